@@ -1,0 +1,26 @@
+# One library per module folder, with its GoogleTest program in tests/.
+#
+#   brisal_module(NAME <target> [KIND STATIC|SHARED|OBJECT] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+#   brisal_module_tests(NAME <target> SOURCES ... [DEPS ...])
+#
+# The module's folder is its public include directory, so headers are included by file name
+# from the module's own folder or with the module folder as prefix.
+function(brisal_module)
+  cmake_parse_arguments(M "" "NAME;KIND" "SOURCES;DEPS;PRIVATE_DEPS;INCLUDES" ${ARGN})
+  if(NOT M_KIND)
+    set(M_KIND STATIC)
+  endif()
+  add_library(${M_NAME} ${M_KIND} ${M_SOURCES})
+  target_include_directories(${M_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${M_INCLUDES})
+  target_link_libraries(${M_NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+endfunction()
+
+function(brisal_module_tests)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${T_NAME} PRIVATE
+    BRISAL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 120)
+endfunction()
