@@ -24,3 +24,13 @@ function(brisal_module_tests)
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120)
 endfunction()
+
+# Adds a module folder when it exists and BRISAL_MODULES (if set) names it.
+function(brisal_subdirectory name path)
+  if(BRISAL_MODULES AND NOT name IN_LIST BRISAL_MODULES)
+    return()
+  endif()
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${path}/CMakeLists.txt)
+    add_subdirectory(${path})
+  endif()
+endfunction()
