@@ -61,7 +61,11 @@ INSTANTIATE_TEST_SUITE_P(Tables, SingleByte,
                                            CodePageCase{CP_ACP, 0x81, 0x0081},    // unassigned
                                            CodePageCase{CP_MACCP, 0x8E, 0x00E9},  // é
                                            CodePageCase{CP_MACCP, 0xA5, 0x2022},  // bullet
-                                           CodePageCase{CP_MACCP, 0xF0, 0xF8FF}));
+                                           CodePageCase{CP_MACCP, 0xF0, 0xF8FF}),
+                         [](const ::testing::TestParamInfo<CodePageCase>& info) {
+                           return std::string(info.param.cp == CP_MACCP ? "MacRoman_" : "Ansi_") +
+                                  std::to_string(info.param.byte);
+                         });
 
 TEST(CodePages, BothSingleByteTablesAreBijective) {
   for (UINT cp : {CP_ACP, CP_MACCP}) {
