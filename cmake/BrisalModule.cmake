@@ -5,10 +5,14 @@
 #
 # The module's folder is its public include directory, so headers are included by file name
 # from the module's own folder or with the module folder as prefix.
+#
+# Modules are shared libraries unless they say otherwise: the layers keep process-wide state
+# (handle tables, the clock, queues), and a static copy inside each shared object that links a
+# layer would split that state in two.
 function(brisal_module)
   cmake_parse_arguments(M "" "NAME;KIND" "SOURCES;DEPS;PRIVATE_DEPS;INCLUDES" ${ARGN})
   if(NOT M_KIND)
-    set(M_KIND STATIC)
+    set(M_KIND SHARED)
   endif()
   add_library(${M_NAME} ${M_KIND} ${M_SOURCES})
   target_include_directories(${M_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${M_INCLUDES})

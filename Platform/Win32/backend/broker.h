@@ -46,4 +46,8 @@ void set_receiver(Receiver receiver);
 // Stops serving and removes this process's entries (also done at exit).
 void shutdown();
 
+// The folder holding the session's sockets (created 0700 on first use); empty when no safe
+// folder can be had, in which case the broker sees and serves nobody.
+std::string folder();
+
 }  // namespace plat::broker

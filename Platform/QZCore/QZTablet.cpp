@@ -1,0 +1,256 @@
+#include "QZTablet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <mutex>
+
+#include "clock.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The queues live beside the tablet object: samples may arrive before the program made it.
+struct TabletState {
+  std::mutex mutex;
+  size_t capacity = 250;
+  uint64_t packet_life_ms = 10000;
+  bool device_present = false;
+  bool background = false;
+  bool collecting = false;  // hover packets wanted
+  bool pen_down = false;
+  bool in_proximity = false;
+  uint8_t pointer_kind = 1;
+  uint32_t next_serial = 1;
+  uint32_t next_context = 1;
+  std::deque<TQZScaledTabletPacket> stroke;
+  std::deque<TQZScaledTabletPacket> hover;
+  // Proximity events waiting for the window procedure, by context number.
+  std::map<uint32_t, TQZTabletEventData> events;
+};
+
+TabletState& state() {
+  static TabletState s;
+  return s;
+}
+
+uint8_t kind_code(plat::PenKind k) {
+  switch (k) {
+    case plat::PenKind::Eraser: return 2;
+    case plat::PenKind::Puck: return 6;
+    case plat::PenKind::Pen: break;
+  }
+  return 1;
+}
+
+double wrap_turns(double degrees) {
+  double t = std::fmod(degrees / 360.0, 1.0);
+  return t < 0 ? t + 1.0 : t;
+}
+
+TQZScaledTabletPacket make_packet(TabletState& s, const plat::TabletEvent& e, bool down) {
+  TQZScaledTabletPacket p;
+  p.serial = s.next_serial++;
+  p.penDown = down ? 1 : 0;
+  p.inProximity = 1;
+  p.pointerKind = kind_code(e.kind);
+  p.buttons = e.buttons;
+  uint64_t t = e.time ? e.time : plat::now_ms();
+  p.time = static_cast<int32_t>(static_cast<uint32_t>(t));
+  double pressure = std::clamp(e.pressure, 0.0, 1.0);
+  p.hasPressure = e.kind == plat::PenKind::Puck ? 0 : 1;
+  p.pressure = pressure;
+  p.rawPressure = static_cast<int16_t>(std::lround(pressure * (kQZTabletPressureLevels - 1)));
+  p.x = e.x;
+  p.y = e.y;
+  double tilt_deg = std::hypot(e.tilt_x, e.tilt_y);
+  p.hasTiltAndBearing = e.kind == plat::PenKind::Puck ? 0 : 1;
+  p.tilt = std::clamp(tilt_deg / 90.0, 0.0, 1.0);
+  // Without a reported bearing, the direction the pen leans in gives it.
+  double bearing = e.bearing;
+  if (bearing == 0 && tilt_deg > 0) bearing = std::atan2(e.tilt_x, -e.tilt_y) * 180.0 / kPi;
+  p.bearing = wrap_turns(bearing);
+  // Wheel and rotation exist only on some pens; a pen without them reports 0.
+  p.hasWheel = e.wheel != 0 ? 1 : 0;
+  p.wheel = std::clamp(e.wheel, 0.0, 1.0);
+  p.hasRotation = e.rotation != 0 ? 1 : 0;
+  p.rotation = wrap_turns(e.rotation);
+  return p;
+}
+
+void push_bounded(std::deque<TQZScaledTabletPacket>& q, const TQZScaledTabletPacket& p, size_t cap) {
+  q.push_back(p);
+  while (q.size() > cap) q.pop_front();
+}
+
+// The pen left the surface: the stroke's last packet says so.
+void end_stroke(TabletState& s, const TQZScaledTabletPacket& last) {
+  TQZScaledTabletPacket up = last;
+  up.penDown = 0;
+  up.rawPressure = 0;
+  up.pressure = 0;
+  push_bounded(s.stroke, up, s.capacity + 1);
+  s.pen_down = false;
+}
+
+qz::TabletNotice proximity(TabletState& s, const plat::TabletEvent& e, bool entered) {
+  TQZTabletEventData d;
+  d.context = s.next_context++;
+  d.event = entered ? 1 : 2;
+  d.pointerKind = kind_code(e.kind);
+  d.buttons = e.buttons;
+  d.identityLow = d.pointerKind;  // the backend does not tell pens of one kind apart
+  d.identityHigh = 0;
+  s.events[d.context] = d;
+  // Bounded: a window procedure that never takes them must not make this grow.
+  while (s.events.size() > 64) s.events.erase(s.events.begin());
+  return {kWTProximity, static_cast<WPARAM>(d.context), static_cast<LPARAM>(entered ? 1 : 0)};
+}
+
+}  // namespace
+
+TWIN_QZTablet* TQZTablet::Create(int32_t queueCapacity, int32_t packetLifeMs) {
+  if (queueCapacity <= 0 || packetLifeMs <= 0) return nullptr;
+  return new (std::nothrow) TWIN_QZTablet(queueCapacity, packetLifeMs);
+}
+
+TQZTablet::TQZTablet(int32_t queueCapacity, int32_t packetLifeMs) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+  static_assert(offsetof(TQZTablet, fTabletPresent) == 10);
+  static_assert(offsetof(TQZTablet, fPressureLevels) == 12);
+#pragma GCC diagnostic pop
+  TabletState& s = state();
+  std::lock_guard lock(s.mutex);
+  s.capacity = static_cast<size_t>(queueCapacity);
+  s.packet_life_ms = static_cast<uint64_t>(packetLifeMs);
+  fTabletPresent = s.device_present ? 1 : 0;
+}
+
+TQZTablet::~TQZTablet() = default;
+
+void TQZTablet::ApplicationToBackground() {
+  TabletState& s = state();
+  std::lock_guard lock(s.mutex);
+  s.background = true;
+  s.collecting = false;
+  s.hover.clear();
+  s.stroke.clear();
+  s.pen_down = false;
+}
+
+void TQZTablet::ApplicationToForeground() {
+  TabletState& s = state();
+  std::lock_guard lock(s.mutex);
+  s.background = false;
+}
+
+bool TQZTablet::StrokeStart(uint32_t tick, int16_t h, int16_t v) {
+  (void)tick;  // the stroke is the one the pen is drawing now, whatever the caller's tick
+  (void)h;
+  (void)v;
+  TabletState& s = state();
+  std::lock_guard lock(s.mutex);
+  s.hover.clear();
+  if (s.stroke.empty()) return s.pen_down;
+  uint64_t now = plat::now_ms();
+  uint32_t first = static_cast<uint32_t>(s.stroke.front().time);
+  uint32_t age = static_cast<uint32_t>(now) - first;
+  if (age > s.packet_life_ms) {
+    s.stroke.clear();
+    return s.pen_down;
+  }
+  return true;
+}
+
+bool TQZTablet::ReadScaledPacket(TQZScaledTabletPacket* packet) {
+  TabletState& s = state();
+  std::lock_guard lock(s.mutex);
+  if (!packet || s.stroke.empty()) return false;
+  *packet = s.stroke.front();
+  s.stroke.pop_front();
+  return true;
+}
+
+bool TQZTablet::ReadScaledHoverPacket(TQZScaledTabletPacket* packet) {
+  TabletState& s = state();
+  std::lock_guard lock(s.mutex);
+  if (!packet || s.hover.empty()) return false;
+  *packet = s.hover.front();
+  s.hover.pop_front();
+  return true;
+}
+
+void TWIN_QZTablet::EnablePacketCollection() {
+  TabletState& s = state();
+  std::lock_guard lock(s.mutex);
+  if (!s.background) s.collecting = true;
+}
+
+bool TWIN_QZTablet::WinTabMessageHook(HWND, UINT message, WPARAM wParam, LPARAM,
+                                      TQZTabletEventData* data) {
+  if (message != kWTProximity || !data) return false;
+  TabletState& s = state();
+  std::lock_guard lock(s.mutex);
+  auto it = s.events.find(static_cast<uint32_t>(wParam));
+  if (it == s.events.end()) return false;
+  *data = it->second;
+  s.events.erase(it);
+  return true;
+}
+
+namespace qz {
+
+TabletNotice tablet_deliver_sample(const plat::TabletEvent& e) {
+  TabletState& s = state();
+  std::lock_guard lock(s.mutex);
+  s.device_present = true;
+  if (s.background) return {};
+  switch (e.type) {
+    case plat::TabletEvent::Type::ProximityIn:
+      s.in_proximity = true;
+      s.pointer_kind = kind_code(e.kind);
+      return proximity(s, e, true);
+    case plat::TabletEvent::Type::ProximityOut: {
+      if (s.pen_down) end_stroke(s, make_packet(s, e, false));
+      s.in_proximity = false;
+      s.hover.clear();
+      return proximity(s, e, false);
+    }
+    case plat::TabletEvent::Type::Packet:
+      break;
+  }
+  bool down = e.pressure > 0 || (e.buttons & 1) != 0;
+  TQZScaledTabletPacket p = make_packet(s, e, down);
+  if (down) {
+    if (!s.pen_down) s.stroke.clear();  // a new stroke: what is left of an old one is stale
+    s.pen_down = true;
+    push_bounded(s.stroke, p, s.capacity);
+  } else {
+    if (s.pen_down) end_stroke(s, p);
+    if (s.collecting) push_bounded(s.hover, p, s.capacity);
+  }
+  s.in_proximity = true;
+  return {};
+}
+
+void tablet_set_device_present(bool present) {
+  TabletState& s = state();
+  std::lock_guard lock(s.mutex);
+  s.device_present = present;
+}
+
+void tablet_reset() {
+  TabletState& s = state();
+  std::lock_guard lock(s.mutex);
+  s.background = s.collecting = s.pen_down = s.in_proximity = false;
+  s.device_present = false;
+  s.stroke.clear();
+  s.hover.clear();
+  s.events.clear();
+}
+
+}  // namespace qz

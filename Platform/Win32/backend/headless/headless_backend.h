@@ -1,0 +1,192 @@
+// The headless display: a virtual screen held in memory, input from a time-stamped script, and a
+// record of everything the program hands to the desktop. Tests and runs without a display use it;
+// with the virtual clock every run is deterministic.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "backend.h"
+
+namespace plat::headless {
+
+struct Config {
+  SIZE screen{1920, 1080};
+  std::vector<Monitor> monitors;  // empty: one primary monitor covering the screen
+  UINT double_click_time = 500;
+  SIZE double_click_size{4, 4};
+  uint32_t desktop_color = 0xFF000000;  // BGRA, what shows where no surface is
+  bool virtual_clock = true;            // switches the one clock to virtual time
+};
+
+// A 32-bit BGRA image, top-down.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// Script entries besides pointer, key and tablet events.
+struct FileDrop {
+  SurfaceId surface = kNoSurface;
+  POINT screen{};
+  std::vector<std::wstring> paths;
+};
+struct ClipboardChange {  // another program takes the clipboard
+  std::map<UINT, std::vector<uint8_t>> data;
+};
+struct DisplayChange {
+  SIZE screen{};
+  std::vector<Monitor> monitors;
+};
+struct FocusChange {
+  SurfaceId surface = kNoSurface;
+  bool gained = true;
+};
+struct CloseRequest {
+  SurfaceId surface = kNoSurface;
+};
+using ScriptEvent = std::variant<PointerEvent, KeyEvent, TabletEvent, FileDrop, ClipboardChange,
+                                 DisplayChange, FocusChange, CloseRequest>;
+
+struct OpenExternalCall {
+  std::wstring target;
+  std::wstring verb;
+};
+struct MailCall {
+  std::vector<std::wstring> attachments;
+  std::wstring subject;
+};
+// What the program asked of the desktop, in order.
+struct SideEffects {
+  std::vector<OpenExternalCall> open_external;
+  std::vector<MailCall> compose_mail;
+  std::vector<UINT> beeps;
+  std::vector<CursorShape> cursors;  // every set_cursor that changed the shape
+};
+
+// What a surface looks like to the backend, for tests.
+struct SurfaceState {
+  SurfaceDesc desc;  // rect, title and owner as last set
+  bool visible = false;
+  std::optional<std::vector<RECT>> shape;
+  std::optional<std::vector<RECT>> input_shape;
+  bool click_through = false;
+  BYTE opacity = 255;
+  bool per_pixel_alpha = false;
+  std::optional<COLORREF> color_key;
+  int presents = 0;
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  explicit HeadlessBackend(Config config = {});
+  ~HeadlessBackend() override;
+
+  const char* name() const override { return "headless"; }
+
+  SurfaceId create_surface(const SurfaceDesc& desc) override;
+  void destroy_surface(SurfaceId id) override;
+  void show_surface(SurfaceId id, bool visible) override;
+  void move_surface(SurfaceId id, const RECT& rect) override;
+  void restack_surface(SurfaceId id, SurfaceId sibling, bool above) override;
+  void set_title(SurfaceId id, const std::wstring& title) override;
+  void set_owner(SurfaceId id, SurfaceId owner) override;
+  void set_input_shape(SurfaceId id, const std::optional<std::vector<RECT>>& shape,
+                       bool click_through) override;
+  void set_shape(SurfaceId id, const std::optional<std::vector<RECT>>& shape) override;
+  void set_opacity(SurfaceId id, BYTE alpha) override;
+  void set_per_pixel_alpha(SurfaceId id, bool on) override;
+  void set_color_key(SurfaceId id, std::optional<COLORREF> key) override;
+  void present(SurfaceId id, const PixelView& pixels, const std::vector<RECT>& dirty) override;
+
+  std::vector<Monitor> monitors() override;
+  SIZE screen_size() override;
+  UINT double_click_time() override { return config_.double_click_time; }
+  SIZE double_click_size() override { return config_.double_click_size; }
+  void set_cursor(CursorShape shape) override;
+  POINT cursor_pos() override;
+  void set_cursor_pos(POINT p) override;
+  void beep(UINT type) override;
+  void publish_clipboard(const std::map<UINT, std::vector<uint8_t>>& data) override;
+  bool open_external(const std::wstring& target, const std::wstring& verb) override;
+  bool compose_mail(const std::vector<std::wstring>& attachments,
+                    const std::wstring& subject) override;
+
+  bool wait(uint64_t timeout_ms) override;
+  void wakeup() override;
+  bool poll() override;
+
+  // The script. Events are delivered, in time order (equal times in the order scheduled), by the
+  // first wait() or poll() at or after their time; the event's own time field is set to `at`.
+  void schedule(uint64_t at, ScriptEvent event);
+  size_t pending_events() const;
+  uint64_t next_event_time() const;  // kNoDeadline when the script is used up
+  // Runs inside wait() when the script is used up and no deadline is registered.
+  void set_idle_hook(std::function<void()> hook);
+
+  // Read-back.
+  Image screen_image() const;
+  uint32_t screen_pixel(POINT p) const;
+  std::optional<Image> surface_image(SurfaceId id) const;
+  std::optional<SurfaceState> surface_state(SurfaceId id) const;
+  std::vector<SurfaceId> z_order() const;  // visible or not, topmost first
+  // The visible surface that takes input at p (shapes, input shapes and click-through honoured).
+  SurfaceId surface_at(POINT p) const;
+  CursorShape cursor() const { return cursor_; }
+
+  // The desktop's side.
+  const SideEffects& recorded() const { return recorded_; }
+  void clear_recorded() { recorded_ = {}; }
+  std::map<UINT, std::vector<uint8_t>> clipboard() const { return clipboard_; }
+  void set_open_external_result(bool ok) { open_external_result_ = ok; }
+  void set_compose_mail_result(bool ok) { compose_mail_result_ = ok; }
+
+ private:
+  struct Surface {
+    SurfaceState state;
+    std::vector<uint32_t> store;  // the last presented backing store
+    int width = 0;
+    int height = 0;
+  };
+  struct Pending {
+    uint64_t at;
+    uint64_t seq;
+    ScriptEvent event;
+  };
+
+  Surface* find(SurfaceId id);
+  const Surface* find(SurfaceId id) const;
+  void compose(const Surface& s, Image& screen) const;
+  bool deliver_due();
+  void deliver(ScriptEvent& event);
+  bool take_wakeup();
+  bool wait_real(uint64_t timeout_ms);
+
+  Config config_;
+  std::map<SurfaceId, Surface> surfaces_;
+  std::vector<SurfaceId> z_;  // topmost first
+  SurfaceId next_id_ = 1;
+  POINT cursor_pos_{};
+  CursorShape cursor_ = CursorShape::Arrow;
+  std::map<UINT, std::vector<uint8_t>> clipboard_;
+  SideEffects recorded_;
+  bool open_external_result_ = true;
+  bool compose_mail_result_ = true;
+  std::function<void()> idle_hook_;
+
+  mutable std::mutex mutex_;  // guards the script and the wake-up flag
+  std::condition_variable cv_;
+  std::vector<Pending> script_;  // sorted by (at, seq)
+  uint64_t seq_ = 0;
+  bool woken_ = false;
+};
+
+}  // namespace plat::headless

@@ -1,0 +1,268 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "clipboard_formats.h"
+#include "clock.h"
+#include "recording_events.h"
+#include "x11/clipboard_convert.h"
+#include "x11/pen_translate.h"
+#include "x11/x11_backend.h"
+
+// Xlib last: its macros (None, Bool, CursorShape) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <X11/extensions/XTest.h>
+#undef None
+#undef Bool
+#undef CursorShape
+
+namespace plat::x11 {
+namespace {
+
+using ::testing::DoubleNear;
+using testing_support::RecordingEvents;
+
+// A pen as a typical driver describes it: pressure 0..65535 on valuator 2, tilt in degrees on 3
+// and 4, the airbrush wheel 0..1023 on 5.
+PenDevice stylus() {
+  PenDevice d;
+  d.pressure = PenAxis{2, 0, 65535};
+  d.tilt_x = PenAxis{3, -64, 63};
+  d.tilt_y = PenAxis{4, -64, 63};
+  d.wheel = PenAxis{5, 0, 1023};
+  return d;
+}
+
+PenSample sample(PenSample::Type type, std::map<int, double> valuators, int button = 0) {
+  PenSample s;
+  s.type = type;
+  s.root_x = 100.25;
+  s.root_y = 50.75;
+  s.valuators = std::move(valuators);
+  s.button = button;
+  s.time = 77;
+  return s;
+}
+
+TEST(PenTranslation, FirstPacketBringsTheDeviceIntoProximity) {
+  PenState state;
+  auto out = translate_pen_sample(stylus(), state, sample(PenSample::Type::Motion, {{2, 32767.5}}));
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].type, TabletEvent::Type::ProximityIn);
+  EXPECT_EQ(out[1].type, TabletEvent::Type::Packet);
+  EXPECT_DOUBLE_EQ(out[1].x, 100.25);
+  EXPECT_DOUBLE_EQ(out[1].y, 50.75);
+  EXPECT_THAT(out[1].pressure, DoubleNear(0.5, 1e-9));
+  EXPECT_EQ(out[1].time, 77u);
+  EXPECT_EQ(translate_pen_sample(stylus(), state, sample(PenSample::Type::Motion, {})).size(), 1u);
+}
+
+struct AxisCase {
+  const char* name;
+  std::map<int, double> valuators;
+  double pressure, tilt_x, tilt_y, bearing, wheel;
+};
+
+void PrintTo(const AxisCase& c, std::ostream* os) { *os << c.name; }
+
+class PenAxes : public ::testing::TestWithParam<AxisCase> {};
+
+TEST_P(PenAxes, ScaledToTabletUnits) {
+  PenState state;
+  state.in_proximity = true;
+  auto out = translate_pen_sample(stylus(), state, sample(PenSample::Type::Motion, GetParam().valuators));
+  ASSERT_EQ(out.size(), 1u);
+  const TabletEvent& e = out[0];
+  EXPECT_THAT(e.pressure, DoubleNear(GetParam().pressure, 1e-6));
+  EXPECT_THAT(e.tilt_x, DoubleNear(GetParam().tilt_x, 1e-6));
+  EXPECT_THAT(e.tilt_y, DoubleNear(GetParam().tilt_y, 1e-6));
+  EXPECT_THAT(e.bearing, DoubleNear(GetParam().bearing, 1e-6));
+  EXPECT_THAT(e.wheel, DoubleNear(GetParam().wheel, 1e-3));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    X11, PenAxes,
+    ::testing::Values(AxisCase{"FullPressure", {{2, 65535}}, 1, 0, 0, 0, 0},
+                      AxisCase{"PressureClamped", {{2, 70000}}, 1, 0, 0, 0, 0},
+                      AxisCase{"LeaningRight", {{3, 40}}, 0, 40, 0, 90, 0},
+                      AxisCase{"LeaningDown", {{4, 30}}, 0, 0, 30, 180, 0},
+                      AxisCase{"LeaningUpLeft", {{3, -20}, {4, -20}}, 0, -20, -20, 315, 0},
+                      AxisCase{"WheelHalfway", {{5, 511.5}}, 0, 0, 0, 0, 0.5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PenTranslation, AxesKeepTheirLastValuesAndButtonsTrack) {
+  PenState state;
+  translate_pen_sample(stylus(), state, sample(PenSample::Type::Motion, {{2, 65535}, {3, 10}}));
+  auto press = translate_pen_sample(stylus(), state, sample(PenSample::Type::Press, {}, 1));
+  ASSERT_EQ(press.size(), 1u);
+  EXPECT_EQ(press[0].buttons, 1u);
+  EXPECT_DOUBLE_EQ(press[0].pressure, 1.0);
+  EXPECT_DOUBLE_EQ(press[0].tilt_x, 10.0);
+  auto barrel = translate_pen_sample(stylus(), state, sample(PenSample::Type::Press, {}, 2));
+  EXPECT_EQ(barrel[0].buttons, 3u);
+  auto release = translate_pen_sample(stylus(), state, sample(PenSample::Type::Release, {}, 1));
+  EXPECT_EQ(release[0].buttons, 2u);
+}
+
+TEST(PenTranslation, ProximityOutOnceAndKindFromName) {
+  PenDevice eraser = stylus();
+  eraser.kind = pen_kind_from_name("Wacom Intuos Pro M Pen eraser");
+  EXPECT_EQ(eraser.kind, PenKind::Eraser);
+  EXPECT_EQ(pen_kind_from_name("Wacom Intuos Pro M Pen stylus"), PenKind::Pen);
+  EXPECT_EQ(pen_kind_from_name("Tablet Cursor"), PenKind::Puck);
+  PenState state;
+  auto in = translate_pen_sample(eraser, state, sample(PenSample::Type::ProximityIn, {}));
+  ASSERT_EQ(in.size(), 1u);
+  EXPECT_EQ(in[0].type, TabletEvent::Type::ProximityIn);
+  EXPECT_EQ(in[0].kind, PenKind::Eraser);
+  auto out = translate_pen_sample(eraser, state, sample(PenSample::Type::ProximityOut, {}));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].type, TabletEvent::Type::ProximityOut);
+  EXPECT_TRUE(translate_pen_sample(eraser, state, sample(PenSample::Type::ProximityOut, {})).empty());
+}
+
+TEST(PenTranslation, NoPressureAxisMeansTipOnOrOff) {
+  PenDevice puck;
+  puck.kind = PenKind::Puck;
+  PenState state;
+  auto up = translate_pen_sample(puck, state, sample(PenSample::Type::Motion, {}));
+  EXPECT_DOUBLE_EQ(up.back().pressure, 0.0);
+  auto down = translate_pen_sample(puck, state, sample(PenSample::Type::Press, {}, 1));
+  EXPECT_DOUBLE_EQ(down.back().pressure, 1.0);
+}
+
+// ---- clipboard and drops ----
+
+TEST(X11Clipboard, TextBothWays) {
+  ClipboardData data;
+  set_clipboard_text(data, "caf\xC3\xA9 \xE2\x82\xAC");  // café €
+  ASSERT_EQ(data.count(CF_UNICODETEXT), 1u);
+  EXPECT_EQ(data[CF_UNICODETEXT].size(), 6u * 2 + 2);  // terminated UTF-16LE
+  EXPECT_EQ(data[CF_TEXT].back(), 0);
+  EXPECT_EQ(clipboard_text_utf8(data), "caf\xC3\xA9 \xE2\x82\xAC");
+  data.erase(CF_UNICODETEXT);
+  EXPECT_EQ(clipboard_text_utf8(data), "caf\xC3\xA9 \xE2\x82\xAC");  // from the ANSI page
+  EXPECT_FALSE(clipboard_text_utf8({}));
+}
+
+std::vector<uint8_t> tiny_dib() {
+  // 2x1, 24 bits, bottom-up: a red and a blue pixel, each row padded to 8 bytes.
+  std::vector<uint8_t> dib(40 + 8, 0);
+  dib[0] = 40;
+  dib[4] = 2;
+  dib[8] = 1;
+  dib[12] = 1;
+  dib[14] = 24;
+  dib[40 + 2] = 0xFF;  // red (B, G, R)
+  dib[40 + 3] = 0xFF;  // blue
+  return dib;
+}
+
+TEST(X11Clipboard, BitmapsThroughBmpAndPng) {
+  auto file = dib_to_bmp_file(tiny_dib());
+  ASSERT_TRUE(file);
+  EXPECT_EQ((*file)[0], 'B');
+  EXPECT_EQ((*file)[10], 54);  // pixels after both headers
+  EXPECT_EQ(bmp_file_to_dib(*file), tiny_dib());
+
+  auto png = dib_to_png(tiny_dib());
+  ASSERT_TRUE(png);
+  auto back = png_to_dib(*png);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->size(), 40u + 8);
+  EXPECT_EQ((*back)[14], 32);
+  EXPECT_EQ((*back)[40 + 2], 0xFF);  // red pixel: B G R A
+  EXPECT_EQ((*back)[40 + 0], 0x00);
+  EXPECT_EQ((*back)[40 + 4], 0xFF);  // blue pixel
+
+  std::vector<uint8_t> truncated = tiny_dib();
+  truncated.resize(20);
+  EXPECT_FALSE(dib_to_bmp_file(truncated));
+  EXPECT_FALSE(png_to_dib({1, 2, 3}));
+}
+
+TEST(X11Drops, LocalFilesFromUriList) {
+  std::string list =
+      "# a comment\r\n"
+      "file:///home/u/My%20Picture.rif\r\n"
+      "file://localhost/tmp/a.rif\r\n"
+      "file://otherhost/tmp/b.rif\r\n"
+      "http://example.org/c.rif\r\n"
+      "file:///tmp/bad%zz.rif\r\n"
+      "file:///tmp/nul%00.rif\r\n"
+      "file:/tmp/short.rif";
+  EXPECT_THAT(paths_from_uri_list(list),
+              ::testing::ElementsAre("/home/u/My Picture.rif", "/tmp/a.rif", "/tmp/short.rif"));
+}
+
+// ---- one real X server (CI starts Xvfb and names it) ----
+
+TEST(X11Smoke, PresentsPixelsAndReceivesClicks) {
+  const char* display = std::getenv("BRISAL_X11_TEST_DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "BRISAL_X11_TEST_DISPLAY is not set";
+  Display* probe = XOpenDisplay(display);
+  ASSERT_NE(probe, nullptr);
+  auto backend = make_x11_backend(display);
+  ASSERT_TRUE(backend);
+  RecordingEvents events;
+  backend->set_events(&events);
+
+  RECT rect{40, 30, 140, 110};
+  SurfaceId id = backend->create_surface(SurfaceDesc{SurfaceKind::Normal, rect, L"smoke"});
+  backend->show_surface(id, true);
+  std::vector<uint32_t> pixels(100 * 80, 0xFF20A040);
+  PixelView view{pixels.data(), 100, 80, 100};
+
+  // Without a window manager the window maps at once; presenting again after each round covers
+  // the time before the map has been processed.
+  unsigned long seen = 0;
+  for (int i = 0; i < 100 && (seen & 0xFFFFFF) != 0x20A040; ++i) {
+    backend->present(id, view, {});
+    backend->wait(20);
+    XImage* img = XGetImage(probe, DefaultRootWindow(probe), 90, 70, 1, 1, AllPlanes, ZPixmap);
+    ASSERT_NE(img, nullptr);
+    seen = XGetPixel(img, 0, 0);
+    XDestroyImage(img);
+  }
+  EXPECT_EQ(seen & 0xFFFFFF, 0x20A040u);
+
+  XTestFakeMotionEvent(probe, DefaultScreen(probe), 60, 50, 0);
+  XTestFakeButtonEvent(probe, 1, True, 0);
+  XTestFakeButtonEvent(probe, 1, False, 0);
+  XFlush(probe);
+  auto has_up = [&] {
+    for (const PointerEvent& p : events.pointer)
+      if (p.type == PointerEvent::Type::Up) return true;
+    return false;
+  };
+  for (int i = 0; i < 100 && !has_up(); ++i) backend->wait(20);
+  std::vector<PointerEvent> clicks;
+  for (const PointerEvent& p : events.pointer)
+    if (p.type != PointerEvent::Type::Move) clicks.push_back(p);
+  ASSERT_EQ(clicks.size(), 2u);
+  EXPECT_EQ(clicks[0].type, PointerEvent::Type::Down);
+  EXPECT_EQ(clicks[0].button, PointerButton::Left);
+  EXPECT_EQ(clicks[0].screen.x, 60);
+  EXPECT_EQ(clicks[0].screen.y, 50);
+  EXPECT_EQ(clicks[1].type, PointerEvent::Type::Up);
+
+  // Without a window manager the keyboard follows the pointer, which is over our window.
+  KeyCode a = XKeysymToKeycode(probe, XK_a);
+  XTestFakeKeyEvent(probe, a, True, 0);
+  XTestFakeKeyEvent(probe, a, False, 0);
+  XFlush(probe);
+  for (int i = 0; i < 100 && events.keys.size() < 2; ++i) backend->wait(20);
+  ASSERT_EQ(events.keys.size(), 2u);
+  EXPECT_TRUE(events.keys[0].down);
+  EXPECT_EQ(events.keys[0].vk, UINT('A'));
+  EXPECT_EQ(events.keys[0].ch, L'a');
+  EXPECT_FALSE(events.keys[1].down);
+  backend->destroy_surface(id);
+  XCloseDisplay(probe);
+}
+
+}  // namespace
+}  // namespace plat::x11

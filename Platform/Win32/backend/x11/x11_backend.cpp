@@ -1,0 +1,1256 @@
+// The X11 backend: one connection, top-levels as undecorated or override-redirect windows,
+// backing stores shown with MIT-SHM (or plain PutImage), input from the core protocol and, for
+// pens, XInput2. See backend.h for the contract.
+#include "x11/x11_backend.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/XInput.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/extensions/shape.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <xkbcommon/xkbcommon.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// X.h names a query class CursorShape; ours is the backend's enum.
+#undef CursorShape
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "clipboard_formats.h"
+#include "clock.h"
+#include "input_codes.h"
+#include "win32_strings.h"
+#include "x11/pen_translate.h"
+#include "x11/x11_clipboard.h"
+
+namespace plat::x11 {
+
+namespace {
+
+// X errors on windows that went away meanwhile are expected; they must not end the program.
+int g_last_error = 0;
+int on_x_error(Display*, XErrorEvent* e) {
+  g_last_error = e->error_code;
+  return 0;
+}
+
+struct KeyMapping {
+  KeySym keysym;
+  UINT vk;
+  bool extended;
+};
+
+// X keysyms of the unshifted key to virtual keys. Letters and digits are mapped by rule.
+constexpr KeyMapping kKeyTable[] = {
+    {XK_BackSpace, vk::Back, false},     {XK_Tab, vk::Tab, false},
+    {XK_ISO_Left_Tab, vk::Tab, false},   {XK_Clear, vk::Clear, false},
+    {XK_Return, vk::Return, false},      {XK_KP_Enter, vk::Return, true},
+    {XK_Pause, vk::Pause, false},        {XK_Caps_Lock, vk::Capital, false},
+    {XK_Escape, vk::Escape, false},      {XK_space, vk::Space, false},
+    {XK_Prior, vk::Prior, true},         {XK_Next, vk::Next, true},
+    {XK_End, vk::End, true},             {XK_Home, vk::Home, true},
+    {XK_Left, vk::Left, true},           {XK_Up, vk::Up, true},
+    {XK_Right, vk::Right, true},         {XK_Down, vk::Down, true},
+    {XK_Print, vk::Snapshot, false},     {XK_Insert, vk::Insert, true},
+    {XK_Delete, vk::Delete, true},       {XK_Help, vk::Help, false},
+    {XK_Super_L, vk::LWin, true},        {XK_Super_R, vk::RWin, true},
+    {XK_Menu, vk::Apps, true},           {XK_KP_0, vk::Numpad0, false},
+    {XK_KP_1, vk::Numpad0 + 1, false},   {XK_KP_2, vk::Numpad0 + 2, false},
+    {XK_KP_3, vk::Numpad0 + 3, false},   {XK_KP_4, vk::Numpad0 + 4, false},
+    {XK_KP_5, vk::Numpad0 + 5, false},   {XK_KP_6, vk::Numpad0 + 6, false},
+    {XK_KP_7, vk::Numpad0 + 7, false},   {XK_KP_8, vk::Numpad0 + 8, false},
+    {XK_KP_9, vk::Numpad0 + 9, false},   {XK_KP_Insert, vk::Insert, false},
+    {XK_KP_End, vk::End, false},         {XK_KP_Down, vk::Down, false},
+    {XK_KP_Next, vk::Next, false},       {XK_KP_Left, vk::Left, false},
+    {XK_KP_Begin, vk::Clear, false},     {XK_KP_Right, vk::Right, false},
+    {XK_KP_Home, vk::Home, false},       {XK_KP_Up, vk::Up, false},
+    {XK_KP_Prior, vk::Prior, false},     {XK_KP_Delete, vk::Delete, false},
+    {XK_KP_Multiply, vk::Multiply, false}, {XK_KP_Add, vk::Add, false},
+    {XK_KP_Separator, vk::Separator, false}, {XK_KP_Subtract, vk::Subtract, false},
+    {XK_KP_Decimal, vk::Decimal, false}, {XK_KP_Divide, vk::Divide, true},
+    {XK_Num_Lock, vk::NumLock, true},    {XK_Scroll_Lock, vk::Scroll, false},
+    {XK_Shift_L, vk::Shift, false},      {XK_Shift_R, vk::Shift, false},
+    {XK_Control_L, vk::Control, false},  {XK_Control_R, vk::Control, true},
+    {XK_Alt_L, vk::Menu, false},         {XK_Alt_R, vk::Menu, true},
+    {XK_ISO_Level3_Shift, vk::Menu, true}, {XK_Meta_L, vk::Menu, false},
+    {XK_semicolon, vk::Oem1, false},     {XK_equal, vk::OemPlus, false},
+    {XK_plus, vk::OemPlus, false},       {XK_comma, vk::OemComma, false},
+    {XK_minus, vk::OemMinus, false},     {XK_period, vk::OemPeriod, false},
+    {XK_slash, vk::Oem2, false},         {XK_grave, vk::Oem3, false},
+    {XK_bracketleft, vk::Oem4, false},   {XK_backslash, vk::Oem5, false},
+    {XK_bracketright, vk::Oem6, false},  {XK_apostrophe, vk::Oem7, false},
+    {XK_less, vk::Oem102, false},
+};
+
+struct Cursors {
+  CursorShape shape;
+  unsigned int glyph;
+};
+constexpr Cursors kCursorTable[] = {
+    {CursorShape::Arrow, XC_left_ptr},          {CursorShape::IBeam, XC_xterm},
+    {CursorShape::Wait, XC_watch},              {CursorShape::Cross, XC_crosshair},
+    {CursorShape::SizeWE, XC_sb_h_double_arrow}, {CursorShape::SizeNS, XC_sb_v_double_arrow},
+    {CursorShape::SizeNWSE, XC_bottom_right_corner}, {CursorShape::SizeNESW, XC_bottom_left_corner},
+    {CursorShape::SizeAll, XC_fleur},           {CursorShape::Hand, XC_hand2},
+    {CursorShape::No, XC_X_cursor},
+};
+
+// Valuator labels that name the pen axes.
+struct AxisLabel {
+  const char* label;
+  PenAxis PenDevice::*axis;
+};
+const AxisLabel kAxisLabels[] = {
+    {"Abs Pressure", &PenDevice::pressure}, {"Abs Tilt X", &PenDevice::tilt_x},
+    {"Abs Tilt Y", &PenDevice::tilt_y},     {"Abs Wheel", &PenDevice::wheel},
+    {"Abs Rotary Z", &PenDevice::rotation}, {"Abs Rz", &PenDevice::rotation},
+};
+
+uint32_t pointer_modifiers(unsigned int state) {
+  uint32_t m = 0;
+  if (state & ShiftMask) m |= mk::Shift;
+  if (state & ControlMask) m |= mk::Control;
+  if (state & Button1Mask) m |= mk::LButton;
+  if (state & Button2Mask) m |= mk::MButton;
+  if (state & Button3Mask) m |= mk::RButton;
+  return m;
+}
+
+inline uint32_t colorref_to_rgb(COLORREF c) {
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+// Runs xdg-open / xdg-email with an argument vector, detached, and reports whether the program
+// could be started at all.
+bool spawn_detached(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  pid_t child = fork();
+  if (child < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return false;
+  }
+  if (child == 0) {
+    // The intermediate child exits at once, so the program is never our zombie.
+    if (fork() != 0) _exit(0);
+    setsid();
+    execvp(argv[0], argv.data());
+    int err = errno;
+    (void)!write(fds[1], &err, sizeof err);
+    _exit(127);
+  }
+  close(fds[1]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  int err = 0;
+  ssize_t n;
+  while ((n = read(fds[0], &err, sizeof err)) < 0 && errno == EINTR) {
+  }
+  close(fds[0]);
+  return n == 0;
+}
+
+// A leading '-' would make the tool read a file name as an option.
+std::string as_argument(const std::string& path) {
+  return !path.empty() && path[0] == '-' ? "./" + path : path;
+}
+
+}  // namespace
+
+class X11Backend : public Backend {
+ public:
+  explicit X11Backend(Display* dpy);
+  ~X11Backend() override;
+
+  const char* name() const override { return "x11"; }
+
+  SurfaceId create_surface(const SurfaceDesc& desc) override;
+  void destroy_surface(SurfaceId id) override;
+  void show_surface(SurfaceId id, bool visible) override;
+  void move_surface(SurfaceId id, const RECT& rect) override;
+  void restack_surface(SurfaceId id, SurfaceId sibling, bool above) override;
+  void set_title(SurfaceId id, const std::wstring& title) override;
+  void set_owner(SurfaceId id, SurfaceId owner) override;
+  void set_input_shape(SurfaceId id, const std::optional<std::vector<RECT>>& shape,
+                       bool click_through) override;
+  void set_shape(SurfaceId id, const std::optional<std::vector<RECT>>& shape) override;
+  void set_opacity(SurfaceId id, BYTE alpha) override;
+  void set_per_pixel_alpha(SurfaceId id, bool on) override;
+  void set_color_key(SurfaceId id, std::optional<COLORREF> key) override;
+  void present(SurfaceId id, const PixelView& pixels, const std::vector<RECT>& dirty) override;
+
+  std::vector<Monitor> monitors() override;
+  SIZE screen_size() override;
+  UINT double_click_time() override { return 500; }
+  SIZE double_click_size() override { return SIZE{4, 4}; }
+  void set_cursor(CursorShape shape) override;
+  POINT cursor_pos() override;
+  void set_cursor_pos(POINT p) override;
+  void beep(UINT type) override;
+  void publish_clipboard(const std::map<UINT, std::vector<uint8_t>>& data) override;
+  bool open_external(const std::wstring& target, const std::wstring& verb) override;
+  bool compose_mail(const std::vector<std::wstring>& attachments,
+                    const std::wstring& subject) override;
+
+  bool wait(uint64_t timeout_ms) override;
+  void wakeup() override;
+  bool poll() override;
+
+ private:
+  struct Surface {
+    Window win = 0;
+    SurfaceDesc desc;
+    bool visible = false;
+    bool argb = false;
+    GC gc = nullptr;
+    XImage* image = nullptr;
+    XShmSegmentInfo shm{};
+    bool shm_attached = false;
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // the last presented backing store, for exposes and masks
+    BYTE opacity = 255;
+    bool per_pixel_alpha = false;
+    std::optional<COLORREF> color_key;
+    std::optional<std::vector<RECT>> shape;
+  };
+  struct DropState {
+    Window source = 0;
+    Window target = 0;
+    bool uri_list = false;
+    POINT pos{};
+  };
+
+  Surface* find(SurfaceId id);
+  SurfaceId surface_of(Window w) const;
+  Atom atom(const char* name) { return XInternAtom(dpy_, name, False); }
+  void release_image(Surface& s);
+  bool ensure_image(Surface& s, int w, int h);
+  void put(Surface& s, int x, int y, int w, int h);
+  void update_bounding_shape(Surface& s);
+  void apply_opacity(Surface& s);
+  void enumerate_pens();
+  void process(XEvent& ev);
+  bool drain();
+  void handle_key(XKeyEvent& ev);
+  void handle_client_message(XClientMessageEvent& ev);
+  void handle_generic(XGenericEventCookie* cookie);
+  void send_xdnd_status(Window source, Window target, bool accept);
+  void send_xdnd_finished(Window source, Window target, bool ok);
+  void handle_drop_data(XSelectionEvent& ev);
+
+  Display* dpy_;
+  int screen_;
+  Window root_;
+  Window helper_;
+  int wake_fd_;
+  bool shm_ = false;
+  bool compositing_ = false;
+  Visual* argb_visual_ = nullptr;
+  Colormap argb_colormap_ = 0;
+  int shape_event_ = 0, shape_error_ = 0;
+  int xi_opcode_ = -1;
+  int xrandr_event_ = -1;
+  int xfixes_event_ = -1;
+  int prox_in_type_ = -1, prox_out_type_ = -1;
+  std::vector<XDevice*> xi1_devices_;
+  std::map<int, PenDevice> pens_;
+  std::map<int, PenState> pen_states_;
+  std::map<SurfaceId, Surface> surfaces_;
+  std::map<Window, SurfaceId> by_window_;
+  SurfaceId next_id_ = 1;
+  std::map<CursorShape, Cursor> cursors_;
+  CursorShape cursor_ = CursorShape::Arrow;
+  std::set<KeyCode> keys_down_;
+  std::unique_ptr<ClipboardBridge> clipboard_;
+  DropState drop_;
+  bool delivered_ = false;
+
+  Atom wm_protocols_, wm_delete_, motif_hints_, net_wm_type_, net_wm_name_, utf8_string_,
+      net_wm_opacity_, net_workarea_;
+  Atom xdnd_aware_, xdnd_enter_, xdnd_position_, xdnd_status_, xdnd_leave_, xdnd_drop_,
+      xdnd_finished_, xdnd_selection_, xdnd_action_copy_, uri_list_, drop_property_;
+};
+
+std::unique_ptr<Backend> make_x11_backend(const char* display_name) {
+  Display* dpy = XOpenDisplay(display_name);
+  if (!dpy) return nullptr;
+  return std::make_unique<X11Backend>(dpy);
+}
+
+X11Backend::X11Backend(Display* dpy) : dpy_(dpy) {
+  XSetErrorHandler(on_x_error);
+  screen_ = DefaultScreen(dpy_);
+  root_ = RootWindow(dpy_, screen_);
+  wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  Bool detectable = False;
+  XkbSetDetectableAutoRepeat(dpy_, True, &detectable);
+
+  wm_protocols_ = atom("WM_PROTOCOLS");
+  wm_delete_ = atom("WM_DELETE_WINDOW");
+  motif_hints_ = atom("_MOTIF_WM_HINTS");
+  net_wm_type_ = atom("_NET_WM_WINDOW_TYPE");
+  net_wm_name_ = atom("_NET_WM_NAME");
+  utf8_string_ = atom("UTF8_STRING");
+  net_wm_opacity_ = atom("_NET_WM_WINDOW_OPACITY");
+  net_workarea_ = atom("_NET_WORKAREA");
+  xdnd_aware_ = atom("XdndAware");
+  xdnd_enter_ = atom("XdndEnter");
+  xdnd_position_ = atom("XdndPosition");
+  xdnd_status_ = atom("XdndStatus");
+  xdnd_leave_ = atom("XdndLeave");
+  xdnd_drop_ = atom("XdndDrop");
+  xdnd_finished_ = atom("XdndFinished");
+  xdnd_selection_ = atom("XdndSelection");
+  xdnd_action_copy_ = atom("XdndActionCopy");
+  uri_list_ = atom("text/uri-list");
+  drop_property_ = atom("BRISAL_DROP");
+
+  // Shared memory only helps (and only works) when the server runs on this machine.
+  int major, minor;
+  Bool pixmaps;
+  const char* name = DisplayString(dpy_);
+  shm_ = XShmQueryVersion(dpy_, &major, &minor, &pixmaps) && name && name[0] == ':';
+  XShapeQueryExtension(dpy_, &shape_event_, &shape_error_);
+
+  std::string cm = "_NET_WM_CM_S" + std::to_string(screen_);
+  compositing_ = XGetSelectionOwner(dpy_, atom(cm.c_str())) != 0;
+  XVisualInfo tmpl{};
+  tmpl.screen = screen_;
+  tmpl.depth = 32;
+  tmpl.c_class = TrueColor;
+  int n = 0;
+  XVisualInfo* infos = XGetVisualInfo(dpy_, VisualScreenMask | VisualDepthMask | VisualClassMask, &tmpl, &n);
+  if (infos && n > 0) {
+    argb_visual_ = infos[0].visual;
+    argb_colormap_ = XCreateColormap(dpy_, root_, argb_visual_, AllocNone);
+  }
+  if (infos) XFree(infos);
+
+  helper_ = XCreateSimpleWindow(dpy_, root_, -10, -10, 1, 1, 0, 0, 0);
+  clipboard_ = std::make_unique<ClipboardBridge>(dpy_, helper_);
+  int fx_error;
+  if (XFixesQueryExtension(dpy_, &xfixes_event_, &fx_error))
+    XFixesSelectSelectionInput(dpy_, helper_, clipboard_->selection(),
+                               XFixesSetSelectionOwnerNotifyMask);
+  int rr_error;
+  if (XRRQueryExtension(dpy_, &xrandr_event_, &rr_error))
+    XRRSelectInput(dpy_, root_, RRScreenChangeNotifyMask);
+  XSelectInput(dpy_, root_, PropertyChangeMask);
+
+  int xi_event, xi_error;
+  if (XQueryExtension(dpy_, "XInputExtension", &xi_opcode_, &xi_event, &xi_error)) {
+    int xmaj = 2, xmin = 2;
+    if (XIQueryVersion(dpy_, &xmaj, &xmin) != Success) xi_opcode_ = -1;
+  } else {
+    xi_opcode_ = -1;
+  }
+  enumerate_pens();
+  XFlush(dpy_);
+}
+
+X11Backend::~X11Backend() {
+  for (auto& [id, s] : surfaces_) {
+    release_image(s);
+    if (s.gc) XFreeGC(dpy_, s.gc);
+    XDestroyWindow(dpy_, s.win);
+  }
+  for (XDevice* d : xi1_devices_) XCloseDevice(dpy_, d);
+  for (auto& [shape, c] : cursors_) XFreeCursor(dpy_, c);
+  clipboard_.reset();
+  XDestroyWindow(dpy_, helper_);
+  if (argb_colormap_) XFreeColormap(dpy_, argb_colormap_);
+  XCloseDisplay(dpy_);
+  close(wake_fd_);
+}
+
+X11Backend::Surface* X11Backend::find(SurfaceId id) {
+  auto it = surfaces_.find(id);
+  return it == surfaces_.end() ? nullptr : &it->second;
+}
+
+SurfaceId X11Backend::surface_of(Window w) const {
+  auto it = by_window_.find(w);
+  return it == by_window_.end() ? kNoSurface : it->second;
+}
+
+void X11Backend::enumerate_pens() {
+  for (XDevice* d : xi1_devices_) XCloseDevice(dpy_, d);
+  xi1_devices_.clear();
+  pens_.clear();
+  if (xi_opcode_ < 0) return;
+  int count = 0;
+  XIDeviceInfo* devices = XIQueryDevice(dpy_, XIAllDevices, &count);
+  std::vector<XEventClass> prox_classes;
+  for (int i = 0; i < count; ++i) {
+    const XIDeviceInfo& d = devices[i];
+    if (d.use != XISlavePointer) continue;
+    PenDevice pen;
+    pen.kind = pen_kind_from_name(d.name ? d.name : "");
+    bool any_axis = false;
+    for (int c = 0; c < d.num_classes; ++c) {
+      if (d.classes[c]->type != XIValuatorClass) continue;
+      auto* v = reinterpret_cast<XIValuatorClassInfo*>(d.classes[c]);
+      if (!v->label) continue;
+      char* label = XGetAtomName(dpy_, v->label);
+      if (!label) continue;
+      for (const AxisLabel& al : kAxisLabels) {
+        if (std::strcmp(label, al.label) == 0) {
+          pen.*al.axis = PenAxis{v->number, v->min, v->max};
+          any_axis = true;
+        }
+      }
+      XFree(label);
+    }
+    // A pointer with pressure is a pen; plain mice and touchpads are left to the core events.
+    if (!any_axis || pen.pressure.number < 0) continue;
+    pens_[d.deviceid] = pen;
+    if (XDevice* xd = XOpenDevice(dpy_, d.deviceid)) {
+      xi1_devices_.push_back(xd);
+      XEventClass in_class, out_class;
+      ProximityIn(xd, prox_in_type_, in_class);
+      ProximityOut(xd, prox_out_type_, out_class);
+      prox_classes.push_back(in_class);
+      prox_classes.push_back(out_class);
+    }
+  }
+  XIFreeDeviceInfo(devices);
+
+  unsigned char mask_bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(mask_bits, XI_HierarchyChanged);
+  XIEventMask hierarchy{XIAllDevices, sizeof mask_bits, mask_bits};
+  XISelectEvents(dpy_, root_, &hierarchy, 1);
+  for (const auto& [id, pen] : pens_) {
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_Motion);
+    XISetMask(bits, XI_ButtonPress);
+    XISetMask(bits, XI_ButtonRelease);
+    XIEventMask m{id, sizeof bits, bits};
+    XISelectEvents(dpy_, root_, &m, 1);
+  }
+  if (!prox_classes.empty())
+    XSelectExtensionEvent(dpy_, root_, prox_classes.data(), static_cast<int>(prox_classes.size()));
+}
+
+// ---- surfaces ----
+
+SurfaceId X11Backend::create_surface(const SurfaceDesc& desc) {
+  Surface s;
+  s.desc = desc;
+  bool override_redirect = desc.kind == SurfaceKind::Popup || desc.kind == SurfaceKind::Tooltip;
+  s.argb = desc.layered && compositing_ && argb_visual_;
+  XSetWindowAttributes attrs{};
+  unsigned long mask = CWEventMask | CWOverrideRedirect | CWBackPixel | CWBorderPixel;
+  attrs.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                     PointerMotionMask | LeaveWindowMask | EnterWindowMask | FocusChangeMask |
+                     ExposureMask | StructureNotifyMask;
+  attrs.override_redirect = override_redirect ? True : False;
+  attrs.background_pixel = 0;
+  attrs.border_pixel = 0;
+  Visual* visual = CopyFromParent;
+  int depth = CopyFromParent;
+  if (s.argb) {
+    visual = argb_visual_;
+    depth = 32;
+    attrs.colormap = argb_colormap_;
+    mask |= CWColormap;
+  }
+  int w = std::max<int>(1, desc.rect.right - desc.rect.left);
+  int h = std::max<int>(1, desc.rect.bottom - desc.rect.top);
+  s.win = XCreateWindow(dpy_, root_, desc.rect.left, desc.rect.top, w, h, 0, depth, InputOutput,
+                        visual, mask, &attrs);
+  s.gc = XCreateGC(dpy_, s.win, 0, nullptr);
+
+  // Undecorated: the core draws its own frames.
+  long motif[5] = {2, 0, 0, 0, 0};
+  XChangeProperty(dpy_, s.win, motif_hints_, motif_hints_, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(motif), 5);
+  const char* type = "_NET_WM_WINDOW_TYPE_NORMAL";
+  if (desc.kind == SurfaceKind::Tool) type = "_NET_WM_WINDOW_TYPE_UTILITY";
+  if (desc.kind == SurfaceKind::Popup) type = "_NET_WM_WINDOW_TYPE_POPUP_MENU";
+  if (desc.kind == SurfaceKind::Tooltip) type = "_NET_WM_WINDOW_TYPE_TOOLTIP";
+  Atom type_atom = atom(type);
+  XChangeProperty(dpy_, s.win, net_wm_type_, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&type_atom), 1);
+  XSetWMProtocols(dpy_, s.win, &wm_delete_, 1);
+  long version = 5;
+  XChangeProperty(dpy_, s.win, xdnd_aware_, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&version), 1);
+  // The window manager must keep the position we ask for.
+  XSizeHints hints{};
+  hints.flags = USPosition | PPosition | USSize | PSize;
+  hints.x = desc.rect.left;
+  hints.y = desc.rect.top;
+  hints.width = w;
+  hints.height = h;
+  XSetWMNormalHints(dpy_, s.win, &hints);
+  // One program to the desktop: its windows group under one name.
+  XClassHint class_hint{const_cast<char*>("brisal"), const_cast<char*>("Brisal")};
+  XSetClassHint(dpy_, s.win, &class_hint);
+  long pid = getpid();
+  XChangeProperty(dpy_, s.win, atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&pid), 1);
+  if (auto it = cursors_.find(cursor_); it != cursors_.end()) XDefineCursor(dpy_, s.win, it->second);
+
+  SurfaceId id = next_id_++;
+  by_window_[s.win] = id;
+  surfaces_.emplace(id, std::move(s));
+  set_title(id, desc.title);
+  if (desc.owner != kNoSurface) set_owner(id, desc.owner);
+  return id;
+}
+
+void X11Backend::release_image(Surface& s) {
+  if (!s.image) return;
+  if (s.shm_attached) {
+    XShmDetach(dpy_, &s.shm);
+    XSync(dpy_, False);
+    shmdt(s.shm.shmaddr);
+    s.shm_attached = false;
+    s.image->data = nullptr;
+  }
+  XDestroyImage(s.image);
+  s.image = nullptr;
+}
+
+bool X11Backend::ensure_image(Surface& s, int w, int h) {
+  if (s.image && s.image->width == w && s.image->height == h) return true;
+  release_image(s);
+  Visual* visual = s.argb ? argb_visual_ : DefaultVisual(dpy_, screen_);
+  int depth = s.argb ? 32 : DefaultDepth(dpy_, screen_);
+  if (shm_) {
+    s.image = XShmCreateImage(dpy_, visual, depth, ZPixmap, nullptr, &s.shm, w, h);
+    if (s.image) {
+      s.shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(s.image->bytes_per_line) * h, IPC_CREAT | 0600);
+      if (s.shm.shmid >= 0) {
+        s.shm.shmaddr = s.image->data = static_cast<char*>(shmat(s.shm.shmid, nullptr, 0));
+        s.shm.readOnly = False;
+        g_last_error = 0;
+        bool ok = s.shm.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(dpy_, &s.shm);
+        XSync(dpy_, False);
+        shmctl(s.shm.shmid, IPC_RMID, nullptr);  // freed once both sides detach
+        if (ok && g_last_error == 0) {
+          s.shm_attached = true;
+          return true;
+        }
+        if (s.shm.shmaddr != reinterpret_cast<char*>(-1)) shmdt(s.shm.shmaddr);
+      }
+      s.image->data = nullptr;
+      XDestroyImage(s.image);
+      s.image = nullptr;
+    }
+    shm_ = false;  // the server cannot share memory with us; plain images from now on
+  }
+  char* data = static_cast<char*>(std::calloc(static_cast<size_t>(w) * h, 4));
+  s.image = XCreateImage(dpy_, visual, depth, ZPixmap, 0, data, w, h, 32, w * 4);
+  return s.image != nullptr;
+}
+
+void X11Backend::put(Surface& s, int x, int y, int w, int h) {
+  if (!s.image || w <= 0 || h <= 0) return;
+  if (s.shm_attached)
+    XShmPutImage(dpy_, s.win, s.gc, s.image, x, y, x, y, w, h, False);
+  else
+    XPutImage(dpy_, s.win, s.gc, s.image, x, y, x, y, w, h);
+}
+
+void X11Backend::destroy_surface(SurfaceId id) {
+  Surface* s = find(id);
+  if (!s) return;
+  release_image(*s);
+  XFreeGC(dpy_, s->gc);
+  XDestroyWindow(dpy_, s->win);
+  by_window_.erase(s->win);
+  surfaces_.erase(id);
+  XFlush(dpy_);
+}
+
+void X11Backend::show_surface(SurfaceId id, bool visible) {
+  Surface* s = find(id);
+  if (!s || s->visible == visible) return;
+  s->visible = visible;
+  if (visible)
+    XMapRaised(dpy_, s->win);
+  else
+    XUnmapWindow(dpy_, s->win);
+  XFlush(dpy_);
+}
+
+void X11Backend::move_surface(SurfaceId id, const RECT& rect) {
+  Surface* s = find(id);
+  if (!s) return;
+  s->desc.rect = rect;
+  XMoveResizeWindow(dpy_, s->win, rect.left, rect.top, std::max<int>(1, rect.right - rect.left),
+                    std::max<int>(1, rect.bottom - rect.top));
+  XFlush(dpy_);
+}
+
+void X11Backend::restack_surface(SurfaceId id, SurfaceId sibling, bool above) {
+  Surface* s = find(id);
+  if (!s) return;
+  if (sibling == kNoSurface) {
+    if (above)
+      XRaiseWindow(dpy_, s->win);
+    else
+      XLowerWindow(dpy_, s->win);
+  } else if (Surface* sib = find(sibling)) {
+    XWindowChanges ch{};
+    ch.sibling = sib->win;
+    ch.stack_mode = above ? Above : Below;
+    XReconfigureWMWindow(dpy_, s->win, screen_, CWSibling | CWStackMode, &ch);
+  }
+  XFlush(dpy_);
+}
+
+void X11Backend::set_title(SurfaceId id, const std::wstring& title) {
+  Surface* s = find(id);
+  if (!s) return;
+  s->desc.title = title;
+  std::string utf8 = to_utf8(title);
+  XChangeProperty(dpy_, s->win, net_wm_name_, utf8_string_, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+  std::string latin1 = narrow(title, CP_ACP);
+  XStoreName(dpy_, s->win, latin1.c_str());
+}
+
+void X11Backend::set_owner(SurfaceId id, SurfaceId owner) {
+  Surface* s = find(id);
+  if (!s) return;
+  s->desc.owner = owner;
+  Surface* o = find(owner);
+  if (o)
+    XSetTransientForHint(dpy_, s->win, o->win);
+  else
+    XDeleteProperty(dpy_, s->win, XA_WM_TRANSIENT_FOR);
+}
+
+void X11Backend::set_input_shape(SurfaceId id, const std::optional<std::vector<RECT>>& shape,
+                                 bool click_through) {
+  Surface* s = find(id);
+  if (!s) return;
+  if (click_through) {
+    XShapeCombineRectangles(dpy_, s->win, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+  } else if (!shape) {
+    XShapeCombineMask(dpy_, s->win, ShapeInput, 0, 0, 0, ShapeSet);
+  } else {
+    std::vector<XRectangle> rects;
+    for (const RECT& r : *shape)
+      rects.push_back(XRectangle{static_cast<short>(r.left), static_cast<short>(r.top),
+                                 static_cast<unsigned short>(std::max<LONG>(0, r.right - r.left)),
+                                 static_cast<unsigned short>(std::max<LONG>(0, r.bottom - r.top))});
+    XShapeCombineRectangles(dpy_, s->win, ShapeInput, 0, 0, rects.data(),
+                            static_cast<int>(rects.size()), ShapeSet, Unsorted);
+  }
+  XFlush(dpy_);
+}
+
+void X11Backend::set_shape(SurfaceId id, const std::optional<std::vector<RECT>>& shape) {
+  Surface* s = find(id);
+  if (!s) return;
+  s->shape = shape;
+  update_bounding_shape(*s);
+}
+
+// The visible shape is the window region, and, for layered windows shown without a compositor,
+// the pixels that would be mostly opaque.
+void X11Backend::update_bounding_shape(Surface& s) {
+  bool mask_pixels = s.desc.layered && !s.argb && (s.per_pixel_alpha || s.color_key) && !s.pixels.empty();
+  if (!s.shape && !mask_pixels) {
+    XShapeCombineMask(dpy_, s.win, ShapeBounding, 0, 0, 0, ShapeSet);
+    XFlush(dpy_);
+    return;
+  }
+  auto shown = [&](int x, int y) {
+    if (s.shape) {
+      bool in = false;
+      for (const RECT& r : *s.shape)
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) in = true;
+      if (!in) return false;
+    }
+    if (!mask_pixels) return true;
+    if (x >= s.width || y >= s.height) return false;
+    uint32_t p = s.pixels[static_cast<size_t>(y) * s.width + x];
+    if (s.color_key && (p & 0xFFFFFF) == colorref_to_rgb(*s.color_key)) return false;
+    if (s.per_pixel_alpha && (p >> 24) < 128) return false;
+    return true;
+  };
+  int w = std::max<int>(s.width, s.desc.rect.right - s.desc.rect.left);
+  int h = std::max<int>(s.height, s.desc.rect.bottom - s.desc.rect.top);
+  std::vector<XRectangle> rects;
+  for (int y = 0; y < h; ++y) {
+    int x = 0;
+    while (x < w) {
+      while (x < w && !shown(x, y)) ++x;
+      int start = x;
+      while (x < w && shown(x, y)) ++x;
+      if (x > start)
+        rects.push_back(XRectangle{static_cast<short>(start), static_cast<short>(y),
+                                   static_cast<unsigned short>(x - start), 1});
+    }
+  }
+  XShapeCombineRectangles(dpy_, s.win, ShapeBounding, 0, 0, rects.data(),
+                          static_cast<int>(rects.size()), ShapeSet, YXBanded);
+  XFlush(dpy_);
+}
+
+void X11Backend::apply_opacity(Surface& s) {
+  if (s.opacity == 255) {
+    XDeleteProperty(dpy_, s.win, net_wm_opacity_);
+  } else {
+    unsigned long v = static_cast<unsigned long>(s.opacity) * 0x01010101ul;
+    XChangeProperty(dpy_, s.win, net_wm_opacity_, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&v), 1);
+  }
+  XFlush(dpy_);
+}
+
+void X11Backend::set_opacity(SurfaceId id, BYTE alpha) {
+  if (Surface* s = find(id)) {
+    s->opacity = alpha;
+    apply_opacity(*s);
+  }
+}
+
+void X11Backend::set_per_pixel_alpha(SurfaceId id, bool on) {
+  if (Surface* s = find(id)) {
+    s->per_pixel_alpha = on;
+    update_bounding_shape(*s);
+  }
+}
+
+void X11Backend::set_color_key(SurfaceId id, std::optional<COLORREF> key) {
+  if (Surface* s = find(id)) {
+    s->color_key = key;
+    update_bounding_shape(*s);
+  }
+}
+
+void X11Backend::present(SurfaceId id, const PixelView& view, const std::vector<RECT>& dirty) {
+  Surface* s = find(id);
+  if (!s || !view.pixels || view.width <= 0 || view.height <= 0) return;
+  bool resized = s->width != view.width || s->height != view.height;
+  if (resized) {
+    s->width = view.width;
+    s->height = view.height;
+    s->pixels.assign(static_cast<size_t>(view.width) * view.height, 0);
+  }
+  if (!ensure_image(*s, view.width, view.height)) return;
+  std::vector<RECT> areas = (dirty.empty() || resized)
+                                ? std::vector<RECT>{RECT{0, 0, view.width, view.height}}
+                                : dirty;
+  std::optional<uint32_t> key;
+  if (s->color_key) key = colorref_to_rgb(*s->color_key);
+  auto* out = reinterpret_cast<uint32_t*>(s->image->data);
+  int out_stride = s->image->bytes_per_line / 4;
+  for (RECT r : areas) {
+    r.left = std::max<LONG>(r.left, 0);
+    r.top = std::max<LONG>(r.top, 0);
+    r.right = std::min<LONG>(r.right, view.width);
+    r.bottom = std::min<LONG>(r.bottom, view.height);
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) {
+        uint32_t p = view.pixels[static_cast<size_t>(y) * view.stride + x];
+        s->pixels[static_cast<size_t>(y) * s->width + x] = p;
+        if (s->argb) {
+          // A compositor takes premultiplied ARGB: keyed pixels become clear, others opaque
+          // unless the window has per-pixel alpha.
+          if (key && (p & 0xFFFFFF) == *key)
+            p = 0;
+          else if (!s->per_pixel_alpha)
+            p |= 0xFF000000u;
+        }
+        out[static_cast<size_t>(y) * out_stride + x] = p;
+      }
+    }
+    put(*s, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+  if (s->desc.layered && !s->argb && (s->per_pixel_alpha || s->color_key)) update_bounding_shape(*s);
+  XFlush(dpy_);
+}
+
+// ---- environment ----
+
+std::vector<Monitor> X11Backend::monitors() {
+  std::vector<Monitor> result;
+  int n = 0;
+  XRRMonitorInfo* infos = xrandr_event_ >= 0 ? XRRGetMonitors(dpy_, root_, True, &n) : nullptr;
+  for (int i = 0; i < n; ++i) {
+    Monitor m;
+    m.rect = RECT{infos[i].x, infos[i].y, infos[i].x + infos[i].width, infos[i].y + infos[i].height};
+    m.work = m.rect;
+    m.primary = infos[i].primary;
+    result.push_back(m);
+  }
+  if (infos) XRRFreeMonitors(infos);
+  if (result.empty()) {
+    SIZE sz = screen_size();
+    result.push_back(Monitor{RECT{0, 0, sz.cx, sz.cy}, RECT{0, 0, sz.cx, sz.cy}, true});
+  }
+  bool has_primary = false;
+  for (const Monitor& m : result) has_primary |= m.primary;
+  if (!has_primary) result[0].primary = true;
+  // The window manager's work area (panels excluded), clipped to each monitor.
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dpy_, root_, net_workarea_, 0, 4, False, XA_CARDINAL, &type, &format,
+                         &count, &after, &data) == Success && data && count >= 4 && format == 32) {
+    long* v = reinterpret_cast<long*>(data);
+    RECT work{static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[0] + v[2]),
+              static_cast<LONG>(v[1] + v[3])};
+    for (Monitor& m : result) {
+      RECT w{std::max(m.rect.left, work.left), std::max(m.rect.top, work.top),
+             std::min(m.rect.right, work.right), std::min(m.rect.bottom, work.bottom)};
+      if (w.right > w.left && w.bottom > w.top) m.work = w;
+    }
+  }
+  if (data) XFree(data);
+  return result;
+}
+
+SIZE X11Backend::screen_size() {
+  return SIZE{DisplayWidth(dpy_, screen_), DisplayHeight(dpy_, screen_)};
+}
+
+void X11Backend::set_cursor(CursorShape shape) {
+  cursor_ = shape;
+  Cursor c = 0;
+  if (auto it = cursors_.find(shape); it != cursors_.end()) {
+    c = it->second;
+  } else if (shape == CursorShape::Hidden) {
+    char bits = 0;
+    Pixmap blank = XCreateBitmapFromData(dpy_, root_, &bits, 1, 1);
+    XColor black{};
+    c = XCreatePixmapCursor(dpy_, blank, blank, &black, &black, 0, 0);
+    XFreePixmap(dpy_, blank);
+    cursors_[shape] = c;
+  } else {
+    for (const Cursors& entry : kCursorTable)
+      if (entry.shape == shape) c = XCreateFontCursor(dpy_, entry.glyph);
+    cursors_[shape] = c;
+  }
+  for (auto& [id, s] : surfaces_) XDefineCursor(dpy_, s.win, c);
+  XFlush(dpy_);
+}
+
+POINT X11Backend::cursor_pos() {
+  Window r, child;
+  int rx = 0, ry = 0, wx, wy;
+  unsigned int mask;
+  XQueryPointer(dpy_, root_, &r, &child, &rx, &ry, &wx, &wy, &mask);
+  return POINT{rx, ry};
+}
+
+void X11Backend::set_cursor_pos(POINT p) {
+  XWarpPointer(dpy_, 0, root_, 0, 0, 0, 0, p.x, p.y);
+  XFlush(dpy_);
+}
+
+void X11Backend::beep(UINT) {
+  XBell(dpy_, 0);
+  XFlush(dpy_);
+}
+
+void X11Backend::publish_clipboard(const std::map<UINT, std::vector<uint8_t>>& data) {
+  clipboard_->publish(data, CurrentTime);
+  XFlush(dpy_);
+}
+
+bool X11Backend::open_external(const std::wstring& target, const std::wstring& verb) {
+  // The desktop opens things; printing or editing through it has no portable form.
+  if (!verb.empty() && !iequals(verb, L"open") && !iequals(verb, L"explore")) return false;
+  if (target.empty()) return false;
+  return spawn_detached({"xdg-open", as_argument(to_utf8(target))});
+}
+
+bool X11Backend::compose_mail(const std::vector<std::wstring>& attachments,
+                              const std::wstring& subject) {
+  std::vector<std::string> args{"xdg-email"};
+  if (!subject.empty()) {
+    args.push_back("--subject");
+    args.push_back(to_utf8(subject));
+  }
+  for (const std::wstring& a : attachments) {
+    args.push_back("--attach");
+    args.push_back(as_argument(to_utf8(a)));
+  }
+  return spawn_detached(args);
+}
+
+// ---- events ----
+
+void X11Backend::handle_key(XKeyEvent& ev) {
+  KeyEvent k;
+  k.down = ev.type == KeyPress;
+  k.time = Clock::instance().now_ms();
+  k.scan = ev.keycode >= 8 ? ev.keycode - 8 : 0;
+  if (k.down) {
+    k.repeat = keys_down_.count(static_cast<KeyCode>(ev.keycode)) > 0;
+    keys_down_.insert(static_cast<KeyCode>(ev.keycode));
+  } else {
+    keys_down_.erase(static_cast<KeyCode>(ev.keycode));
+  }
+  KeySym base = XLookupKeysym(&ev, 0);
+  if (base >= XK_a && base <= XK_z) {
+    k.vk = static_cast<UINT>('A' + (base - XK_a));
+  } else if (base >= XK_0 && base <= XK_9) {
+    k.vk = static_cast<UINT>('0' + (base - XK_0));
+  } else if (base >= XK_F1 && base <= XK_F24) {
+    k.vk = static_cast<UINT>(vk::F1 + (base - XK_F1));
+  } else {
+    for (const KeyMapping& m : kKeyTable) {
+      if (m.keysym == base) {
+        k.vk = m.vk;
+        k.extended = m.extended;
+        break;
+      }
+    }
+  }
+  if (k.down) {
+    char buf[16];
+    KeySym sym = 0;
+    int n = XLookupString(&ev, buf, sizeof buf, &sym, nullptr);
+    auto byte = n == 1 ? static_cast<unsigned char>(buf[0]) : 0;
+    if (n == 1 && (byte < 0x20 || byte == 0x7F))
+      k.ch = static_cast<wchar_t>(byte);  // control characters, as Ctrl+letter makes them
+    else
+      k.ch = static_cast<wchar_t>(xkb_keysym_to_utf32(static_cast<xkb_keysym_t>(sym)));
+  }
+  if (k.vk == 0 && k.ch == 0) return;
+  if (events_) events_->on_key(k);
+  delivered_ = true;
+}
+
+void X11Backend::send_xdnd_status(Window source, Window target, bool accept) {
+  XClientMessageEvent m{};
+  m.type = ClientMessage;
+  m.display = dpy_;
+  m.window = source;
+  m.message_type = xdnd_status_;
+  m.format = 32;
+  m.data.l[0] = static_cast<long>(target);
+  m.data.l[1] = accept ? 1 : 0;
+  m.data.l[4] = accept ? static_cast<long>(xdnd_action_copy_) : 0;
+  XSendEvent(dpy_, source, False, NoEventMask, reinterpret_cast<XEvent*>(&m));
+  XFlush(dpy_);
+}
+
+void X11Backend::send_xdnd_finished(Window source, Window target, bool ok) {
+  XClientMessageEvent m{};
+  m.type = ClientMessage;
+  m.display = dpy_;
+  m.window = source;
+  m.message_type = xdnd_finished_;
+  m.format = 32;
+  m.data.l[0] = static_cast<long>(target);
+  m.data.l[1] = ok ? 1 : 0;
+  m.data.l[2] = ok ? static_cast<long>(xdnd_action_copy_) : 0;
+  XSendEvent(dpy_, source, False, NoEventMask, reinterpret_cast<XEvent*>(&m));
+  XFlush(dpy_);
+}
+
+void X11Backend::handle_client_message(XClientMessageEvent& ev) {
+  SurfaceId id = surface_of(ev.window);
+  if (ev.message_type == wm_protocols_ && static_cast<Atom>(ev.data.l[0]) == wm_delete_) {
+    if (id != kNoSurface && events_) events_->on_close_request(id);
+    delivered_ = true;
+  } else if (ev.message_type == xdnd_enter_) {
+    drop_ = DropState{static_cast<Window>(ev.data.l[0]), ev.window, false, {}};
+    if (ev.data.l[1] & 1) {
+      // More than three types: the full list is a property of the source.
+      Atom type;
+      int format;
+      unsigned long n, after;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(dpy_, drop_.source, atom("XdndTypeList"), 0, 1024, False, XA_ATOM,
+                             &type, &format, &n, &after, &data) == Success && data) {
+        Atom* types = reinterpret_cast<Atom*>(data);
+        for (unsigned long i = 0; i < n; ++i) drop_.uri_list |= types[i] == uri_list_;
+      }
+      if (data) XFree(data);
+    } else {
+      for (int i = 2; i < 5; ++i) drop_.uri_list |= static_cast<Atom>(ev.data.l[i]) == uri_list_;
+    }
+  } else if (ev.message_type == xdnd_position_) {
+    drop_.pos = POINT{static_cast<LONG>((ev.data.l[2] >> 16) & 0xFFFF),
+                      static_cast<LONG>(ev.data.l[2] & 0xFFFF)};
+    send_xdnd_status(static_cast<Window>(ev.data.l[0]), ev.window, drop_.uri_list);
+  } else if (ev.message_type == xdnd_leave_) {
+    drop_ = {};
+  } else if (ev.message_type == xdnd_drop_) {
+    Window source = static_cast<Window>(ev.data.l[0]);
+    if (!drop_.uri_list) {
+      send_xdnd_finished(source, ev.window, false);
+      drop_ = {};
+      return;
+    }
+    XConvertSelection(dpy_, xdnd_selection_, uri_list_, drop_property_, ev.window,
+                      static_cast<Time>(ev.data.l[2]));
+    XFlush(dpy_);
+  }
+}
+
+void X11Backend::handle_drop_data(XSelectionEvent& ev) {
+  std::vector<std::wstring> paths;
+  if (ev.property != 0) {
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy_, ev.requestor, ev.property, 0, 1 << 24, True, AnyPropertyType,
+                           &type, &format, &n, &after, &data) == Success && data) {
+      for (const std::string& p : paths_from_uri_list(std::string(reinterpret_cast<char*>(data), n)))
+        paths.push_back(from_utf8(p));
+    }
+    if (data) XFree(data);
+  }
+  SurfaceId id = surface_of(ev.requestor);
+  if (!paths.empty() && id != kNoSurface && events_) {
+    events_->on_files_dropped(id, drop_.pos, paths);
+    delivered_ = true;
+  }
+  if (drop_.source) send_xdnd_finished(drop_.source, ev.requestor, !paths.empty());
+  drop_ = {};
+}
+
+void X11Backend::handle_generic(XGenericEventCookie* cookie) {
+  if (cookie->evtype == XI_HierarchyChanged) {
+    enumerate_pens();
+    return;
+  }
+  auto* de = static_cast<XIDeviceEvent*>(cookie->data);
+  auto pen = pens_.find(de->sourceid);
+  if (pen == pens_.end()) return;
+  PenSample sample;
+  sample.type = cookie->evtype == XI_ButtonPress     ? PenSample::Type::Press
+                : cookie->evtype == XI_ButtonRelease ? PenSample::Type::Release
+                                                     : PenSample::Type::Motion;
+  sample.root_x = de->root_x;
+  sample.root_y = de->root_y;
+  sample.button = sample.type == PenSample::Type::Motion ? 0 : de->detail;
+  sample.time = Clock::instance().now_ms();
+  const double* values = de->valuators.values;
+  for (int i = 0; i < de->valuators.mask_len * 8; ++i)
+    if (XIMaskIsSet(de->valuators.mask, i)) sample.valuators[i] = *values++;
+  for (const TabletEvent& e : translate_pen_sample(pen->second, pen_states_[de->sourceid], sample)) {
+    if (events_) events_->on_tablet(e);
+    delivered_ = true;
+  }
+}
+
+void X11Backend::process(XEvent& ev) {
+  if (ev.type == GenericEvent && ev.xcookie.extension == xi_opcode_) {
+    if (XGetEventData(dpy_, &ev.xcookie)) {
+      handle_generic(&ev.xcookie);
+      XFreeEventData(dpy_, &ev.xcookie);
+    }
+    return;
+  }
+  if (ev.type == prox_in_type_ || ev.type == prox_out_type_) {
+    auto* pe = reinterpret_cast<XProximityNotifyEvent*>(&ev);
+    auto pen = pens_.find(static_cast<int>(pe->deviceid));
+    if (pen == pens_.end()) return;
+    PenSample sample;
+    sample.type = ev.type == prox_in_type_ ? PenSample::Type::ProximityIn : PenSample::Type::ProximityOut;
+    sample.root_x = pe->x_root;
+    sample.root_y = pe->y_root;
+    sample.time = Clock::instance().now_ms();
+    for (const TabletEvent& e : translate_pen_sample(pen->second, pen_states_[pen->first], sample)) {
+      if (events_) events_->on_tablet(e);
+      delivered_ = true;
+    }
+    return;
+  }
+  if (xrandr_event_ >= 0 && ev.type == xrandr_event_ + RRScreenChangeNotify) {
+    XRRUpdateConfiguration(&ev);
+    if (events_) events_->on_display_change();
+    delivered_ = true;
+    return;
+  }
+  if (xfixes_event_ >= 0 && ev.type == xfixes_event_ + XFixesSelectionNotify) {
+    auto* fe = reinterpret_cast<XFixesSelectionNotifyEvent*>(&ev);
+    if (fe->owner != helper_ && fe->owner != 0) clipboard_->fetch(fe->timestamp);
+    return;
+  }
+  switch (ev.type) {
+    case KeyPress:
+    case KeyRelease:
+      handle_key(ev.xkey);
+      return;
+    case ButtonPress:
+    case ButtonRelease: {
+      PointerEvent p;
+      p.screen = POINT{ev.xbutton.x_root, ev.xbutton.y_root};
+      p.modifiers = pointer_modifiers(ev.xbutton.state);
+      p.time = Clock::instance().now_ms();
+      unsigned int b = ev.xbutton.button;
+      if (b == Button4 || b == Button5) {
+        if (ev.type == ButtonRelease) return;
+        p.type = PointerEvent::Type::Wheel;
+        p.wheel_delta = b == Button4 ? 120 : -120;
+      } else {
+        p.type = ev.type == ButtonPress ? PointerEvent::Type::Down : PointerEvent::Type::Up;
+        switch (b) {
+          case Button1: p.button = PointerButton::Left; break;
+          case Button2: p.button = PointerButton::Middle; break;
+          case Button3: p.button = PointerButton::Right; break;
+          case 8: p.button = PointerButton::X1; break;
+          case 9: p.button = PointerButton::X2; break;
+          default: return;  // horizontal scrolling has no message here
+        }
+      }
+      if (events_) events_->on_pointer(p);
+      delivered_ = true;
+      return;
+    }
+    case MotionNotify: {
+      PointerEvent p;
+      p.type = PointerEvent::Type::Move;
+      p.screen = POINT{ev.xmotion.x_root, ev.xmotion.y_root};
+      p.modifiers = pointer_modifiers(ev.xmotion.state);
+      p.time = Clock::instance().now_ms();
+      if (events_) events_->on_pointer(p);
+      delivered_ = true;
+      return;
+    }
+    case LeaveNotify: {
+      if (ev.xcrossing.mode != NotifyNormal) return;
+      PointerEvent p;
+      p.type = PointerEvent::Type::Leave;
+      p.screen = POINT{ev.xcrossing.x_root, ev.xcrossing.y_root};
+      p.time = Clock::instance().now_ms();
+      if (events_) events_->on_pointer(p);
+      delivered_ = true;
+      return;
+    }
+    case FocusIn:
+    case FocusOut: {
+      if (ev.xfocus.detail == NotifyPointer || ev.xfocus.mode == NotifyGrab ||
+          ev.xfocus.mode == NotifyUngrab)
+        return;
+      SurfaceId id = surface_of(ev.xfocus.window);
+      if (id != kNoSurface && events_) events_->on_focus(id, ev.type == FocusIn);
+      delivered_ = true;
+      return;
+    }
+    case Expose: {
+      SurfaceId id = surface_of(ev.xexpose.window);
+      Surface* s = find(id);
+      if (!s) return;
+      if (s->image && s->width > 0) {
+        // We hold what was last presented: repaint it without bothering the core.
+        put(*s, ev.xexpose.x, ev.xexpose.y, std::min(ev.xexpose.width, s->width - ev.xexpose.x),
+            std::min(ev.xexpose.height, s->height - ev.xexpose.y));
+        XFlush(dpy_);
+      } else if (events_) {
+        events_->on_expose(id, RECT{ev.xexpose.x, ev.xexpose.y, ev.xexpose.x + ev.xexpose.width,
+                                    ev.xexpose.y + ev.xexpose.height});
+        delivered_ = true;
+      }
+      return;
+    }
+    case ConfigureNotify: {
+      SurfaceId id = surface_of(ev.xconfigure.window);
+      Surface* s = find(id);
+      if (!s) return;
+      int x = ev.xconfigure.x, y = ev.xconfigure.y;
+      if (!ev.xconfigure.send_event) {
+        // A reparenting window manager reports the position inside its frame.
+        Window child;
+        XTranslateCoordinates(dpy_, s->win, root_, 0, 0, &x, &y, &child);
+      }
+      RECT r{x, y, x + ev.xconfigure.width, y + ev.xconfigure.height};
+      if (r.left == s->desc.rect.left && r.top == s->desc.rect.top &&
+          r.right == s->desc.rect.right && r.bottom == s->desc.rect.bottom)
+        return;
+      s->desc.rect = r;
+      if (events_) events_->on_surface_moved(id, r);
+      delivered_ = true;
+      return;
+    }
+    case ClientMessage:
+      handle_client_message(ev.xclient);
+      return;
+    case SelectionRequest:
+      clipboard_->answer(ev.xselectionrequest);
+      return;
+    case SelectionClear:
+      clipboard_->lost(ev.xselectionclear);
+      return;
+    case SelectionNotify:
+      if (ev.xselection.selection == xdnd_selection_) {
+        handle_drop_data(ev.xselection);
+      } else if (auto data = clipboard_->received(ev.xselection)) {
+        if (events_) events_->on_external_clipboard(*data);
+        delivered_ = true;
+      }
+      return;
+    case PropertyNotify:
+      if (ev.xproperty.window == root_ && ev.xproperty.atom == net_workarea_) {
+        if (events_) events_->on_display_change();
+        delivered_ = true;
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+bool X11Backend::drain() {
+  delivered_ = false;
+  while (XPending(dpy_)) {
+    XEvent ev;
+    XNextEvent(dpy_, &ev);
+    process(ev);
+  }
+  return delivered_;
+}
+
+bool X11Backend::poll() {
+  uint64_t v;
+  bool woken = read(wake_fd_, &v, sizeof v) == sizeof v;
+  return drain() || woken;
+}
+
+bool X11Backend::wait(uint64_t timeout_ms) {
+  Clock& clock = Clock::instance();
+  uint64_t limit = timeout_ms == kNoTimeout ? kNoDeadline : clock.now_ms() + timeout_ms;
+  for (;;) {
+    if (poll()) return true;
+    XFlush(dpy_);
+    uint64_t now = clock.now_ms();
+    if (limit != kNoDeadline && now >= limit) return false;
+    int left = limit == kNoDeadline ? -1 : static_cast<int>(std::min<uint64_t>(limit - now, 1u << 30));
+    pollfd fds[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+    if (::poll(fds, 2, left) < 0 && errno != EINTR) return false;
+  }
+}
+
+void X11Backend::wakeup() {
+  uint64_t one = 1;
+  (void)!write(wake_fd_, &one, sizeof one);
+}
+
+}  // namespace plat::x11

@@ -1,0 +1,13 @@
+// One colour-table entry: its pixel value and colour.
+#pragma once
+
+#include <cstdint>
+
+#include "RgbColor16.h"
+
+struct TbxColorSpec {
+  int16_t value = 0;
+  RgbColor16 rgb;
+};
+
+static_assert(sizeof(TbxColorSpec) == 8);

@@ -1,0 +1,31 @@
+// What the File Manager shares with the Resource Manager inside the layer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tbx_basics.h"
+
+namespace plat {
+
+// A program path (system code page, Windows or POSIX form) as an absolute, normalised POSIX
+// path; "" for an empty or null path.
+std::string tbx_posix_path(const char* native);
+// A POSIX path as the program sees it (system code page).
+std::string tbx_native_path(const std::string& posix);
+// The POSIX path of name inside (volume, folder id); the folder must exist. A null or empty
+// name gives the folder itself. Names longer than a FileSpec holds are refused.
+TbxResult tbx_location_path(int16_t volume, uint32_t folder_id, const unsigned char* name, std::string* out);
+// Volume and parent folder id of a POSIX path (the path need not exist; its folder should).
+void tbx_location_of(const std::string& posix, int16_t* volume, uint32_t* parent_id);
+TbxResult tbx_result_from_errno(int error);
+
+// File reference numbers: data forks and resource files share one space of positive numbers.
+// 0 when every number is in use.
+int16_t tbx_allocate_file_reference();
+void tbx_release_file_reference(int16_t ref);
+
+// Answered by the Resource Manager: the path and permission of an open resource file.
+bool tbx_resource_file_location(int16_t ref, std::string* path, int8_t* permission);
+
+}  // namespace plat

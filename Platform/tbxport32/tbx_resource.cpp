@@ -1,0 +1,861 @@
+#include "tbx_resource.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "QZResourceFile.h"
+#include "resource_file.h"
+#include "tbx_file.h"
+#include "tbx_file_internal.h"
+#include "tbx_globals.h"
+#include "tbx_memory.h"
+
+namespace {
+
+using Key = std::pair<uint32_t, int16_t>;
+
+constexpr int16_t kFirstFreeId = 128;
+constexpr uint32_t kStringListType = fourcc("Str#");
+constexpr uint32_t kStringListTypeUpper = fourcc("STR#");
+constexpr uint32_t kNumberFormatType = fourcc("itl0");
+constexpr const char* kLayerResourceFile = "TBXPORT.RSR";
+
+// A resource of an open file as the program sees it: the handle it was given, whether the
+// handle holds the data yet, and whether the program changed it since it was last stored.
+struct Slot {
+  TbxHandle handle = nullptr;
+  bool loaded = false;
+  bool changed = false;
+};
+
+struct OpenFile {
+  int16_t ref = kTbxNoResourceFile;
+  std::string path;
+  int8_t permission = kTbxPermRead;
+  bool writable = false;
+  std::unique_ptr<plat::ResourceFile> map;
+  std::map<Key, Slot> slots;
+  bool dirty = false;  // the map differs from the disk
+};
+
+struct Owner {
+  OpenFile* file = nullptr;
+  Key key;
+};
+
+struct ResourceState {
+  std::recursive_mutex mutex;
+  std::vector<std::unique_ptr<OpenFile>> chain;  // most recently opened first
+  int16_t current = kTbxNoResourceFile;
+  std::map<TbxHandle, Owner> owners;
+  TbxResult last = kTbxNoErr;
+  uint8_t loading = 1;
+  TbxHandle number_format = nullptr;
+};
+
+ResourceState& state() {
+  static ResourceState s;
+  return s;
+}
+
+TbxResult set_result(TbxResult r) { return state().last = r; }
+
+uint8_t* loading_byte() {
+  TbxGlobalsTable* g = tbx_program_globals();
+  if (g && g->resourceLoading) return g->resourceLoading;
+  return &state().loading;
+}
+
+// The program's flipper and the type's position in its list, or no call at all.
+void flip(int direction, uint32_t type, std::vector<uint8_t>* bytes_or_null, TbxHandle handle) {
+  TbxInitRecord* init = tbx_init_record();
+  if (!init || !init->resourceFlipper || !init->flipperTypeList) return;
+  int16_t index = -1;
+  for (int16_t i = 0; init->flipperTypeList[i] != 0 && i < 1024; ++i) {
+    if (init->flipperTypeList[i] == type) {
+      index = i;
+      break;
+    }
+  }
+  if (index < 0) return;
+  if (bytes_or_null) {
+    if (!bytes_or_null->empty())
+      init->resourceFlipper(direction, index, static_cast<int32_t>(bytes_or_null->size()), bytes_or_null->data());
+  } else {
+    int32_t size = tbx_get_handle_size(handle);
+    if (size > 0) init->resourceFlipper(direction, index, size, *handle);
+  }
+}
+
+void mark_as_resource(TbxHandle h, bool on) {
+  int8_t st = tbx_get_handle_state(h);
+  st = static_cast<int8_t>(on ? (st | kTbxHandleResource) : (st & ~kTbxHandleResource));
+  tbx_set_handle_state(h, st);
+}
+
+// A handle the program freed with the memory calls is no longer ours to touch.
+bool still_ours(TbxHandle h) { return tbx_is_handle(h) && (tbx_get_handle_state(h) & kTbxHandleResource); }
+
+OpenFile* file_of(int16_t ref) {
+  for (auto& f : state().chain)
+    if (f->ref == ref) return f.get();
+  return nullptr;
+}
+
+OpenFile* current_file() { return file_of(state().current); }
+
+// The files a chain look-up visits: the current one and every one opened before it.
+std::vector<OpenFile*> search_order() {
+  ResourceState& s = state();
+  std::vector<OpenFile*> out;
+  bool started = false;
+  for (auto& f : s.chain) {
+    if (f->ref == s.current) started = true;
+    if (started) out.push_back(f.get());
+  }
+  return out;
+}
+
+Owner* owner_of(TbxHandle h) {
+  ResourceState& s = state();
+  auto it = s.owners.find(h);
+  if (it == s.owners.end()) return nullptr;
+  if (!still_ours(h)) {
+    it->second.file->slots.erase(it->second.key);
+    s.owners.erase(it);
+    return nullptr;
+  }
+  return &it->second;
+}
+
+TbxResult fill(OpenFile& f, const Key& key, Slot& slot) {
+  const plat::ResourceEntry* e = f.map->find(key.first, key.second);
+  if (!e) return kTbxResNotFoundErr;
+  int32_t size = static_cast<int32_t>(e->data.size());
+  tbx_set_handle_size(slot.handle, size);
+  if (tbx_last_memory_result() != kTbxNoErr) return kTbxMemFullErr;
+  if (size > 0) std::memcpy(*slot.handle, e->data.data(), e->data.size());
+  flip(1, key.first, nullptr, slot.handle);
+  slot.loaded = true;
+  return kTbxNoErr;
+}
+
+// Stores what the program holds in a changed resource's handle into the file's map.
+TbxResult capture(OpenFile& f, const Key& key, Slot& slot) {
+  if (!slot.changed) return kTbxNoErr;
+  const plat::ResourceEntry* e = f.map->find(key.first, key.second);
+  if (!e) return kTbxResNotFoundErr;
+  plat::ResourceEntry entry = *e;
+  if (slot.loaded && still_ours(slot.handle)) {
+    int32_t size = tbx_get_handle_size(slot.handle);
+    entry.data.assign(*slot.handle, *slot.handle + size);
+    flip(0, key.first, &entry.data, nullptr);
+  }
+  entry.attributes = static_cast<uint16_t>(entry.attributes & ~plat::kResourceChanged);
+  if (!f.map->put(std::move(entry))) return kTbxAddResFailedErr;
+  slot.changed = false;
+  f.dirty = true;
+  return kTbxNoErr;
+}
+
+TbxHandle handle_for(OpenFile& f, const plat::ResourceEntry& e) {
+  ResourceState& s = state();
+  Key key{e.type, e.id};
+  Slot& slot = f.slots[key];
+  if (slot.handle && !still_ours(slot.handle)) {
+    s.owners.erase(slot.handle);
+    slot = Slot{};
+  }
+  if (!slot.handle) {
+    TbxHandle h = tbx_alloc_handle(0);
+    if (!h) {
+      f.slots.erase(key);
+      set_result(kTbxMemFullErr);
+      return nullptr;
+    }
+    slot.handle = h;
+    mark_as_resource(h, true);
+    s.owners[h] = Owner{&f, key};
+  }
+  if (!slot.loaded && *loading_byte()) {
+    TbxResult r = fill(f, key, slot);
+    if (r != kTbxNoErr) {
+      set_result(r);
+      return nullptr;
+    }
+  }
+  set_result(kTbxNoErr);
+  return slot.handle;
+}
+
+TbxHandle find_in(const std::vector<OpenFile*>& files, uint32_t type, int16_t id) {
+  for (OpenFile* f : files)
+    if (const plat::ResourceEntry* e = f->map->find(type, id)) return handle_for(*f, *e);
+  set_result(kTbxResNotFoundErr);
+  return nullptr;
+}
+
+TbxHandle find_named_in(const std::vector<OpenFile*>& files, uint32_t type, const unsigned char* name) {
+  if (!name) {
+    set_result(kTbxParamErr);
+    return nullptr;
+  }
+  std::string_view text(reinterpret_cast<const char*>(name + 1), name[0]);
+  for (OpenFile* f : files)
+    if (const plat::ResourceEntry* e = f->map->find_named(type, text)) return handle_for(*f, *e);
+  set_result(kTbxResNotFoundErr);
+  return nullptr;
+}
+
+TbxHandle find_indexed_in(const std::vector<OpenFile*>& files, uint32_t type, int16_t index) {
+  if (index >= 1) {
+    size_t n = static_cast<size_t>(index - 1);
+    for (OpenFile* f : files) {
+      size_t count = f->map->count(type);
+      if (n < count) return handle_for(*f, *f->map->at(type, n));
+      n -= count;
+    }
+  }
+  set_result(kTbxResNotFoundErr);
+  return nullptr;
+}
+
+int16_t count_in(const std::vector<OpenFile*>& files, uint32_t type) {
+  size_t n = 0;
+  for (OpenFile* f : files) n += f->map->count(type);
+  set_result(kTbxNoErr);
+  return static_cast<int16_t>(n > 32767 ? 32767 : n);
+}
+
+int16_t unused_in(const std::vector<OpenFile*>& files, uint32_t type) {
+  auto free_id = [&](int32_t id) {
+    for (OpenFile* f : files)
+      if (f->map->find(type, static_cast<int16_t>(id))) return false;
+    return true;
+  };
+  for (int32_t id = kFirstFreeId; id <= 32767; ++id)
+    if (free_id(id)) return set_result(kTbxNoErr), static_cast<int16_t>(id);
+  for (int32_t id = 1; id < kFirstFreeId; ++id)
+    if (free_id(id)) return set_result(kTbxNoErr), static_cast<int16_t>(id);
+  set_result(kTbxAddResFailedErr);
+  return 0;
+}
+
+std::vector<OpenFile*> all_files() {
+  std::vector<OpenFile*> out;
+  for (auto& f : state().chain) out.push_back(f.get());
+  return out;
+}
+
+TbxResult write_file(OpenFile& f) {
+  for (auto& [key, slot] : f.slots) {
+    TbxResult r = capture(f, key, slot);
+    if (r != kTbxNoErr) return r;
+  }
+  if (!f.dirty) return kTbxNoErr;
+  if (!f.writable) return kTbxWritePermissionErr;
+  std::string error;
+  if (!f.map->write(f.path, &error)) return kTbxIoErr;
+  f.dirty = false;
+  return kTbxNoErr;
+}
+
+void install_core_hooks() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    TQZResourceFile::SetHooks({&tbx_selected_resource_file, &tbx_close_all_resource_files});
+  });
+}
+
+int16_t open_path(const std::string& path, int8_t permission) {
+  install_core_hooks();
+  ResourceState& s = state();
+  for (auto& f : s.chain) {
+    if (f->path == path) {
+      s.current = f->ref;
+      set_result(kTbxNoErr);
+      return f->ref;
+    }
+  }
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+    set_result(kTbxFileNotFoundErr);
+    return kTbxNoResourceFile;
+  }
+  if (permission < kTbxPermCurrent || permission > kTbxPermSharedReadWrite) {
+    set_result(kTbxParamErr);
+    return kTbxNoResourceFile;
+  }
+  bool can_write = access(path.c_str(), W_OK) == 0;
+  bool wants_write = permission != kTbxPermRead && permission != kTbxPermCurrent;
+  if (wants_write && !can_write) {
+    set_result(kTbxPermissionErr);
+    return kTbxNoResourceFile;
+  }
+  std::string error;
+  std::unique_ptr<plat::ResourceFile> map = plat::ResourceFile::open(path, &error);
+  if (!map) {
+    set_result(kTbxMapReadErr);
+    return kTbxNoResourceFile;
+  }
+  int16_t ref = plat::tbx_allocate_file_reference();
+  if (ref == 0) {
+    set_result(kTbxTooManyFilesErr);
+    return kTbxNoResourceFile;
+  }
+  auto f = std::make_unique<OpenFile>();
+  f->ref = ref;
+  f->path = path;
+  f->permission = permission;
+  f->writable = permission == kTbxPermCurrent ? can_write : wants_write;
+  f->map = std::move(map);
+  s.chain.insert(s.chain.begin(), std::move(f));
+  s.current = ref;
+  set_result(kTbxNoErr);
+  return ref;
+}
+
+bool writable_or_fail(OpenFile* f, TbxResult failure) {
+  if (f->writable) return true;
+  set_result(failure);
+  return false;
+}
+
+std::optional<std::string> name_of(const unsigned char* name) {
+  if (!name || name[0] == 0) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
+}
+
+}  // namespace
+
+namespace plat {
+
+bool tbx_resource_file_location(int16_t ref, std::string* path, int8_t* permission) {
+  std::lock_guard lock(state().mutex);
+  OpenFile* f = file_of(ref);
+  if (!f) return false;
+  *path = f->path;
+  *permission = f->permission;
+  return true;
+}
+
+}  // namespace plat
+
+// --- Files and the chain --------------------------------------------------------------------
+
+void tbx_create_resource_file(int16_t volume, uint32_t folder_id, const unsigned char* name, uint32_t creator,
+                              uint32_t type, int16_t) {
+  std::lock_guard lock(state().mutex);
+  std::string path;
+  TbxResult r = plat::tbx_location_path(volume, folder_id, name, &path);
+  if (r != kTbxNoErr) {
+    set_result(r);
+    return;
+  }
+  if (!name || name[0] == 0) {
+    set_result(kTbxBadNameErr);
+    return;
+  }
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    set_result(kTbxDuplicateNameErr);
+    return;
+  }
+  plat::ResourceFile file;
+  file.set_file_type(type);
+  file.set_file_creator(creator);
+  std::string error;
+  if (!file.write(path, &error)) {
+    set_result(access(plat::tbx_posix_path(nullptr).empty() ? path.substr(0, path.find_last_of('/') + 1).c_str() : "", W_OK) == 0 ? kTbxIoErr : kTbxPermissionErr);
+    return;
+  }
+  TbxFileInfo info;
+  info.type = type;
+  info.creator = creator;
+  tbx_set_file_info(volume, folder_id, name, &info);  // a file system without extended attributes keeps none
+  set_result(kTbxNoErr);
+}
+
+int16_t tbx_open_resource_file(int16_t volume, uint32_t folder_id, const unsigned char* name, int8_t permission) {
+  std::lock_guard lock(state().mutex);
+  std::string path;
+  TbxResult r = plat::tbx_location_path(volume, folder_id, name, &path);
+  if (r != kTbxNoErr || !name || name[0] == 0) {
+    set_result(r != kTbxNoErr ? r : kTbxBadNameErr);
+    return kTbxNoResourceFile;
+  }
+  return open_path(path, permission);
+}
+
+int16_t tbx_open_resource_file_in(const TbxFileRef* folder, const unsigned char* name, int8_t permission) {
+  if (!folder || !name || name[0] == 0) {
+    set_result(kTbxParamErr);
+    return kTbxNoResourceFile;
+  }
+  TbxCatalogInfo info;
+  TbxResult r = tbx_get_catalog_info(folder, kTbxCatInfoNodeFlags | kTbxCatInfoVolume | kTbxCatInfoNodeId, &info,
+                                     nullptr, nullptr);
+  if (r != kTbxNoErr || !(info.nodeFlags & kTbxNodeIsFolder)) {
+    set_result(r != kTbxNoErr ? r : kTbxFolderNotFoundErr);
+    return kTbxNoResourceFile;
+  }
+  return tbx_open_resource_file(info.volume, info.nodeId, name, permission);
+}
+
+int16_t tbx_resource_file_precheck(const FileSpec*, int16_t*) { return 0; }
+
+int16_t tbx_open_app_resource_file(const unsigned char* path) {
+  std::lock_guard lock(state().mutex);
+  TbxInitRecord* init = tbx_init_record();
+  const char* layer_name = init && init->layerResourceFile ? init->layerResourceFile : kLayerResourceFile;
+  // The layer's own file lies beside the program or in its Resources folder.
+  int16_t layer = kTbxNoResourceFile;
+  for (std::string name : {std::string(layer_name), std::string("Resources/") + layer_name}) {
+    char buffer[256];
+    tbx_app_file_path(buffer, name.c_str());
+    std::string posix = plat::tbx_posix_path(buffer);
+    struct stat st;
+    if (stat(posix.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      layer = open_path(posix, kTbxPermRead);
+      if (layer != kTbxNoResourceFile) break;
+    }
+  }
+  bool default_name = !path || path[0] == 0 || (path[0] == 1 && path[1] == '0');
+  if (default_name) return layer != kTbxNoResourceFile ? 1 : 0;
+  std::string native(reinterpret_cast<const char*>(path + 1), path[0]);
+  int16_t ref = open_path(plat::tbx_posix_path(native.c_str()), kTbxPermRead);
+  return ref != kTbxNoResourceFile ? 1 : 0;
+}
+
+void tbx_flush_resource_file(int16_t ref) {
+  std::lock_guard lock(state().mutex);
+  OpenFile* f = file_of(ref);
+  if (!f) {
+    set_result(kTbxResFileNotFoundErr);
+    return;
+  }
+  set_result(write_file(*f));
+}
+
+void tbx_close_resource_file(int16_t ref) {
+  ResourceState& s = state();
+  std::lock_guard lock(s.mutex);
+  OpenFile* f = file_of(ref);
+  if (!f) {
+    set_result(kTbxResFileNotFoundErr);
+    return;
+  }
+  TbxResult r = f->writable ? write_file(*f) : kTbxNoErr;
+  for (auto& [key, slot] : f->slots) {
+    if (!slot.handle) continue;
+    s.owners.erase(slot.handle);
+    if (still_ours(slot.handle)) {
+      mark_as_resource(slot.handle, false);
+      tbx_free_handle(slot.handle);
+    }
+  }
+  plat::tbx_release_file_reference(ref);
+  for (auto it = s.chain.begin(); it != s.chain.end(); ++it) {
+    if (it->get() == f) {
+      s.chain.erase(it);
+      break;
+    }
+  }
+  if (s.current == ref) s.current = s.chain.empty() ? kTbxNoResourceFile : s.chain.front()->ref;
+  set_result(r);
+}
+
+void tbx_close_all_resource_files() {
+  ResourceState& s = state();
+  std::lock_guard lock(s.mutex);
+  while (!s.chain.empty()) tbx_close_resource_file(s.chain.front()->ref);
+}
+
+int16_t tbx_selected_resource_file() {
+  std::lock_guard lock(state().mutex);
+  set_result(kTbxNoErr);
+  return state().current;
+}
+
+void tbx_select_resource_file(int16_t ref) {
+  std::lock_guard lock(state().mutex);
+  if (!file_of(ref)) {
+    set_result(kTbxResFileNotFoundErr);
+    return;
+  }
+  state().current = ref;
+  set_result(kTbxNoErr);
+}
+
+// --- Look-ups ---------------------------------------------------------------------------------
+
+TbxHandle tbx_find_resource(uint32_t type, int16_t id) {
+  std::lock_guard lock(state().mutex);
+  return find_in(search_order(), type, id);
+}
+
+TbxHandle tbx_find_resource_in_current_file(uint32_t type, int16_t id) {
+  std::lock_guard lock(state().mutex);
+  OpenFile* f = current_file();
+  return find_in(f ? std::vector<OpenFile*>{f} : std::vector<OpenFile*>{}, type, id);
+}
+
+TbxHandle tbx_find_named_resource(uint32_t type, const unsigned char* name) {
+  std::lock_guard lock(state().mutex);
+  return find_named_in(search_order(), type, name);
+}
+
+TbxHandle tbx_find_named_resource_in_current_file(uint32_t type, const unsigned char* name) {
+  std::lock_guard lock(state().mutex);
+  OpenFile* f = current_file();
+  return find_named_in(f ? std::vector<OpenFile*>{f} : std::vector<OpenFile*>{}, type, name);
+}
+
+TbxHandle tbx_find_resource_by_index(uint32_t type, int16_t index) {
+  std::lock_guard lock(state().mutex);
+  return find_indexed_in(search_order(), type, index);
+}
+
+TbxHandle tbx_find_resource_by_index_in_current_file(uint32_t type, int16_t index) {
+  std::lock_guard lock(state().mutex);
+  OpenFile* f = current_file();
+  return find_indexed_in(f ? std::vector<OpenFile*>{f} : std::vector<OpenFile*>{}, type, index);
+}
+
+int16_t tbx_count_resources_of_type(uint32_t type) {
+  std::lock_guard lock(state().mutex);
+  return count_in(search_order(), type);
+}
+
+int16_t tbx_count_current_file_resources(uint32_t type) {
+  std::lock_guard lock(state().mutex);
+  OpenFile* f = current_file();
+  return count_in(f ? std::vector<OpenFile*>{f} : std::vector<OpenFile*>{}, type);
+}
+
+void tbx_get_indexed_string(unsigned char* out, int16_t list_id, int16_t item) {
+  if (!out) return;
+  out[0] = 0;
+  std::lock_guard lock(state().mutex);
+  // A string list: a big-endian count, then the strings one after another.
+  for (OpenFile* f : search_order()) {
+    const plat::ResourceEntry* e = f->map->find(kStringListType, list_id);
+    if (!e) e = f->map->find(kStringListTypeUpper, list_id);
+    if (!e) continue;
+    const std::vector<uint8_t>& d = e->data;
+    if (d.size() < 2 || item < 1) break;
+    size_t count = static_cast<size_t>(d[0]) << 8 | d[1];
+    size_t at = 2;
+    for (size_t i = 1; i <= count && at < d.size(); ++i) {
+      size_t len = d[at];
+      if (at + 1 + len > d.size()) break;
+      if (i == static_cast<size_t>(item)) {
+        out[0] = static_cast<unsigned char>(len);
+        std::memcpy(out + 1, d.data() + at + 1, len);
+        set_result(kTbxNoErr);
+        return;
+      }
+      at += 1 + len;
+    }
+    break;
+  }
+  set_result(kTbxResNotFoundErr);
+}
+
+TbxHandle tbx_get_intl_resource(int16_t selector) {
+  ResourceState& s = state();
+  std::lock_guard lock(s.mutex);
+  if (selector != 0) {
+    set_result(kTbxResNotFoundErr);
+    return nullptr;
+  }
+  for (OpenFile* f : search_order())
+    if (const plat::ResourceEntry* e = f->map->find(kNumberFormatType, 0)) return handle_for(*f, *e);
+  if (!s.number_format || !tbx_is_handle(s.number_format)) {
+    TbxNumberFormat record;
+    s.number_format = nullptr;
+    if (tbx_ptr_to_handle(&record, &s.number_format, sizeof record) != kTbxNoErr) {
+      set_result(kTbxMemFullErr);
+      return nullptr;
+    }
+  }
+  set_result(kTbxNoErr);
+  return s.number_format;
+}
+
+// --- One resource -----------------------------------------------------------------------------
+
+void tbx_read_resource_info(TbxHandle handle, int16_t* id, uint32_t* type, unsigned char* name) {
+  std::lock_guard lock(state().mutex);
+  Owner* o = owner_of(handle);
+  if (!o) {
+    set_result(kTbxResNotFoundErr);
+    return;
+  }
+  const plat::ResourceEntry* e = o->file->map->find(o->key.first, o->key.second);
+  if (id) *id = o->key.second;
+  if (type) *type = o->key.first;
+  if (name) {
+    name[0] = 0;
+    if (e && e->name) {
+      name[0] = static_cast<unsigned char>(e->name->size());
+      std::memcpy(name + 1, e->name->data(), e->name->size());
+    }
+  }
+  set_result(kTbxNoErr);
+}
+
+void tbx_set_resource_info(TbxHandle handle, int16_t id, const unsigned char* name) {
+  ResourceState& s = state();
+  std::lock_guard lock(s.mutex);
+  Owner* o = owner_of(handle);
+  if (!o) {
+    set_result(kTbxResNotFoundErr);
+    return;
+  }
+  OpenFile& f = *o->file;
+  if (!writable_or_fail(&f, kTbxResAttrErr)) return;
+  Key old_key = o->key;
+  Key new_key{old_key.first, id};
+  if (new_key != old_key && f.map->find(new_key.first, new_key.second)) {
+    set_result(kTbxAddResFailedErr);
+    return;
+  }
+  plat::ResourceEntry entry = *f.map->find(old_key.first, old_key.second);
+  entry.id = id;
+  if (name) entry.name = name_of(name);
+  f.map->remove(old_key.first, old_key.second);
+  if (!f.map->add(entry)) {
+    set_result(kTbxAddResFailedErr);
+    return;
+  }
+  if (new_key != old_key) {
+    f.slots[new_key] = f.slots[old_key];
+    f.slots.erase(old_key);
+    o->key = new_key;
+  }
+  f.dirty = true;
+  set_result(kTbxNoErr);
+}
+
+int16_t tbx_get_resource_attrs(TbxHandle handle) {
+  std::lock_guard lock(state().mutex);
+  Owner* o = owner_of(handle);
+  if (!o) {
+    set_result(kTbxResNotFoundErr);
+    return 0;
+  }
+  const plat::ResourceEntry* e = o->file->map->find(o->key.first, o->key.second);
+  uint16_t attributes = e->attributes & 0xFF;
+  if (o->file->slots[o->key].changed) attributes |= kTbxResChanged;
+  set_result(kTbxNoErr);
+  return static_cast<int16_t>(attributes);
+}
+
+void tbx_set_resource_attrs(TbxHandle handle, int16_t attributes) {
+  std::lock_guard lock(state().mutex);
+  Owner* o = owner_of(handle);
+  if (!o) {
+    set_result(kTbxResNotFoundErr);
+    return;
+  }
+  OpenFile& f = *o->file;
+  if (!writable_or_fail(&f, kTbxResAttrErr)) return;
+  plat::ResourceEntry entry = *f.map->find(o->key.first, o->key.second);
+  // The changed bit follows the program's edits; the layer's own high bits stay as they are.
+  uint16_t kept = entry.attributes & 0xFF00;
+  entry.attributes = static_cast<uint16_t>(kept | (attributes & 0xFF & ~kTbxResChanged));
+  f.map->put(std::move(entry));
+  if (attributes & kTbxResChanged) f.slots[o->key].changed = true;
+  f.dirty = true;
+  set_result(kTbxNoErr);
+}
+
+int32_t tbx_resource_data_size(TbxHandle handle) {
+  std::lock_guard lock(state().mutex);
+  Owner* o = owner_of(handle);
+  if (!o) {
+    set_result(kTbxResNotFoundErr);
+    return -1;
+  }
+  const plat::ResourceEntry* e = o->file->map->find(o->key.first, o->key.second);
+  set_result(kTbxNoErr);
+  return static_cast<int32_t>(e->data.size());
+}
+
+void tbx_load_resource_data(TbxHandle handle) {
+  std::lock_guard lock(state().mutex);
+  Owner* o = owner_of(handle);
+  if (!o) {
+    set_result(kTbxResNotFoundErr);
+    return;
+  }
+  Slot& slot = o->file->slots[o->key];
+  set_result(slot.loaded ? kTbxNoErr : fill(*o->file, o->key, slot));
+}
+
+void tbx_set_resource_loading(int16_t on) {
+  std::lock_guard lock(state().mutex);
+  *loading_byte() = on ? 1 : 0;
+  set_result(kTbxNoErr);
+}
+
+bool tbx_resource_loading() {
+  std::lock_guard lock(state().mutex);
+  return *loading_byte() != 0;
+}
+
+void tbx_add_resource_to_file(TbxHandle handle, uint32_t type, int16_t id, const unsigned char* name) {
+  ResourceState& s = state();
+  std::lock_guard lock(s.mutex);
+  OpenFile* f = current_file();
+  if (!f) {
+    set_result(kTbxResFileNotFoundErr);
+    return;
+  }
+  if (!handle || !tbx_is_handle(handle) || owner_of(handle) || (tbx_get_handle_state(handle) & kTbxHandleResource)) {
+    set_result(kTbxAddResFailedErr);
+    return;
+  }
+  if (!writable_or_fail(f, kTbxAddResFailedErr)) return;
+  if (f->map->find(type, id)) {
+    set_result(kTbxAddResFailedErr);
+    return;
+  }
+  plat::ResourceEntry entry;
+  entry.type = type;
+  entry.id = id;
+  entry.name = name_of(name);
+  int32_t size = tbx_get_handle_size(handle);
+  entry.data.assign(*handle, *handle + size);
+  flip(0, type, &entry.data, nullptr);
+  if (!f->map->add(std::move(entry))) {
+    set_result(kTbxAddResFailedErr);
+    return;
+  }
+  Key key{type, id};
+  f->slots[key] = Slot{handle, true, true};
+  s.owners[handle] = Owner{f, key};
+  mark_as_resource(handle, true);
+  f->dirty = true;
+  set_result(kTbxNoErr);
+}
+
+void tbx_mark_resource_changed(TbxHandle handle) {
+  std::lock_guard lock(state().mutex);
+  Owner* o = owner_of(handle);
+  if (!o) {
+    set_result(kTbxResNotFoundErr);
+    return;
+  }
+  if (!writable_or_fail(o->file, kTbxResAttrErr)) return;
+  Slot& slot = o->file->slots[o->key];
+  if (!slot.loaded) {
+    set_result(kTbxResAttrErr);  // nothing the program could have changed
+    return;
+  }
+  slot.changed = true;
+  set_result(kTbxNoErr);
+}
+
+void tbx_save_resource(TbxHandle handle) {
+  std::lock_guard lock(state().mutex);
+  Owner* o = owner_of(handle);
+  if (!o) {
+    set_result(kTbxResNotFoundErr);
+    return;
+  }
+  set_result(capture(*o->file, o->key, o->file->slots[o->key]));
+}
+
+void tbx_take_over_resource(TbxHandle handle) {
+  ResourceState& s = state();
+  std::lock_guard lock(s.mutex);
+  Owner* o = owner_of(handle);
+  if (!o) {
+    set_result(kTbxResNotFoundErr);
+    return;
+  }
+  OpenFile& f = *o->file;
+  Key key = o->key;
+  TbxResult r = capture(f, key, f.slots[key]);
+  f.slots.erase(key);
+  s.owners.erase(handle);
+  mark_as_resource(handle, false);
+  set_result(r);
+}
+
+void tbx_detach_resource(TbxHandle handle) {
+  ResourceState& s = state();
+  std::lock_guard lock(s.mutex);
+  Owner* o = owner_of(handle);
+  if (!o) {
+    set_result(kTbxResNotFoundErr);
+    return;
+  }
+  OpenFile& f = *o->file;
+  if (!writable_or_fail(&f, kTbxRemoveResFailedErr)) return;
+  Key key = o->key;
+  f.map->remove(key.first, key.second);
+  f.slots.erase(key);
+  s.owners.erase(handle);
+  mark_as_resource(handle, false);
+  f.dirty = true;
+  set_result(kTbxNoErr);
+}
+
+void tbx_release_resource_memory(TbxHandle handle) {
+  ResourceState& s = state();
+  std::lock_guard lock(s.mutex);
+  Owner* o = owner_of(handle);
+  if (!o) {
+    set_result(kTbxResNotFoundErr);
+    return;
+  }
+  OpenFile& f = *o->file;
+  Key key = o->key;
+  TbxResult r = capture(f, key, f.slots[key]);
+  if (r != kTbxNoErr) {
+    set_result(r);  // the data stays in the handle rather than being lost
+    return;
+  }
+  f.slots.erase(key);
+  s.owners.erase(handle);
+  mark_as_resource(handle, false);
+  tbx_free_handle(handle);
+  set_result(kTbxNoErr);
+}
+
+int16_t tbx_unique_resource_id(uint32_t type) {
+  std::lock_guard lock(state().mutex);
+  return unused_in(all_files(), type);
+}
+
+int16_t tbx_unused_resource_id(uint32_t type) {
+  std::lock_guard lock(state().mutex);
+  return unused_in(all_files(), type);
+}
+
+int16_t tbx_unused_resource_id_in_current_file(uint32_t type) {
+  std::lock_guard lock(state().mutex);
+  OpenFile* f = current_file();
+  if (!f) {
+    set_result(kTbxResFileNotFoundErr);
+    return 0;
+  }
+  return unused_in({f}, type);
+}
+
+TbxResult tbx_last_resource_result() {
+  std::lock_guard lock(state().mutex);
+  return state().last;
+}
