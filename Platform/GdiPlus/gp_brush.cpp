@@ -235,8 +235,7 @@ bool apply_pen(cairo_t* cr, const GpPen* pen) {
       default: return CAIRO_LINE_CAP_BUTT;
     }
   };
-  // One cap style serves both ends of a stroke here; the start cap stands for both, and the
-  // program always sets the two alike.
+  // cairo has one cap for both ends; strokes whose end cap differs add it themselves.
   cairo_set_line_cap(cr, cap(pen->start_cap));
   switch (pen->join) {
     case LineJoinBevel: cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL); break;

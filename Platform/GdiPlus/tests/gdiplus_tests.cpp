@@ -514,8 +514,12 @@ TEST_P(LineCaps, ReachPastTheEndsTheyBelongTo) {
   for (int x = 27; x < 40; ++x) after += alpha(p[10 * 40 + x]) != 0;
   EXPECT_EQ(GetParam().ink_before, before >= 2);
   EXPECT_EQ(GetParam().ink_after, after >= 2);
-  if (!GetParam().ink_before) EXPECT_EQ(0, before);
-  if (!GetParam().ink_after) EXPECT_EQ(0, after);
+  if (!GetParam().ink_before) {
+    EXPECT_EQ(0, before);
+  }
+  if (!GetParam().ink_after) {
+    EXPECT_EQ(0, after);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Caps, LineCaps,
