@@ -333,24 +333,10 @@ GpStatus GdipCreateFromHDC(HDC hdc, GpGraphics** graphics) {
     g->surface = surface;
     g->origin = plat::dc_origin(hdc);
     g->source_dc = hdc;
-    // Drawing keeps to the device context's clip as it stands now: its bounding box, narrowed
-    // to the application's clip region when one is selected.
-    RECT box{};
-    int kind = GetClipBox(hdc, &box);
+    // Drawing keeps to the device context's clip as it stands now (visible region and the
+    // application's clip), already in surface pixels.
     g->has_dc_clip = true;
-    if (kind == NULLREGION || kind == RGN_ERROR) {
-      g->dc_clip = plat::Region();
-    } else {
-      plat::Region clip(box);
-      HRGN app = CreateRectRgn(0, 0, 0, 0);
-      if (app && GetClipRgn(hdc, app) == 1) {
-        plat::Region r;
-        if (plat::get_region(app, &r)) clip = clip.intersect(r);
-      }
-      if (app) DeleteObject(app);
-      clip.offset(g->origin.x, g->origin.y);
-      g->dc_clip = clip;
-    }
+    if (!plat::dc_device_clip(hdc, &g->dc_clip)) g->dc_clip = plat::Region();
     *graphics = g.release();
     return Ok;
   });

@@ -245,6 +245,14 @@ POINT dc_origin(HDC hdc) {
   return dc ? dc->origin : POINT{0, 0};
 }
 
+bool dc_device_clip(HDC hdc, Region* out) {
+  Lock lock(gdi_mutex());
+  auto dc = find_dc(hdc);
+  if (!dc || !out) return false;
+  *out = dc->device_clip();
+  return true;
+}
+
 bool is_dc(HDC hdc) {
   Lock lock(gdi_mutex());
   return find_dc(hdc) != nullptr;

@@ -41,6 +41,9 @@ std::shared_ptr<Surface> dc_surface(HDC hdc);
 bool commit_dc_surface(HDC hdc);
 POINT dc_origin(HDC hdc);
 bool is_dc(HDC hdc);
+// Where drawing through the DC may land, in surface pixels: the visible region intersected
+// with the application's clip. Lets other rasterisers (GDI+) honour the same clipping.
+bool dc_device_clip(HDC hdc, Region* out);
 
 // Region handles as values, for callers that keep regions of their own (update regions).
 HRGN create_region_handle(const Region& region);
