@@ -1,0 +1,378 @@
+// Row, column, single-value, rectangle and zero-copy row access to a picture database. A run
+// walks the tiles it crosses, serves constant tiles without tile memory, and pre-reads the next
+// tile in its direction of travel while the current one is locked.
+#include <cstdlib>
+#include <cstring>
+
+#include "PicDB/picture_database.h"
+#include "PicDB/run_walk.h"
+#include "PicDB/scanline_iter.h"
+#include "Tiles/tile.h"
+#include "Tiles/tile_manager.h"
+
+using namespace RIP;
+
+namespace {
+
+void fill_values(uint32_t* p, int32_t n, uint32_t value) {
+  for (int32_t i = 0; i < n; ++i) p[i] = value;
+}
+
+int32_t floor_div(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+}  // namespace
+
+void IPictureDatabase::pb_get(int16_t row, int16_t column, int16_t count, uint32_t* buffer) {
+  if (count <= 0) return;
+  const int32_t tr = row / kTileSide, rr = row % kTileSide;
+  prepare_free_tiles(*this, column, count, kTileSide, [&](int32_t tc) { return control_at(tc, tr); });
+  walk_run(column, count, kTileSide, [&](int32_t tc, int32_t first, int32_t n, int32_t pos) {
+    ITileControl* k = control_at(tc, tr);
+    if (k->IsConstant()) {
+      fill_values(buffer + pos, n, k->fill_value);
+      return;
+    }
+    TileUse use = use_tile(tc, tr, false, tc + 1, tr);
+    if (!use) return;
+    ITile* t = use.tile;
+    std::memcpy(buffer + pos, t->tile_pixels + rr * kTileSide + first, static_cast<size_t>(n) * 4);
+    use.release();
+  });
+}
+
+void IPictureDatabase::pb_put(int16_t row, int16_t column, int16_t count, const uint32_t* buffer) {
+  if (!buffer || row < 0 || row >= y_tiles * kTileSide || count < 0 || column < 0 ||
+      column + count > x_tiles * kTileSide || count == 0)
+    return;
+  const int32_t tr = row / kTileSide, rr = row % kTileSide;
+  walk_run(column, count, kTileSide, [&](int32_t tc, int32_t first, int32_t n, int32_t pos) {
+    TileUse use = use_tile(tc, tr, true, tc + 1, tr);
+    if (!use) return;
+    ITile* t = use.tile;
+    std::memcpy(t->tile_pixels + rr * kTileSide + first, buffer + pos, static_cast<size_t>(n) * 4);
+    use.release();
+  });
+}
+
+void IPictureDatabase::pb_put_nomask(int16_t row, int16_t column, int16_t count,
+                                     const uint32_t* buffer) {
+  if (count <= 0) return;
+  const int32_t tr = row / kTileSide, rr = row % kTileSide;
+  walk_run(column, count, kTileSide, [&](int32_t tc, int32_t first, int32_t n, int32_t pos) {
+    TileUse use = use_tile(tc, tr, true, tc + 1, tr);
+    if (!use) return;
+    ITile* t = use.tile;
+    uint32_t* dst = t->tile_pixels + rr * kTileSide + first;
+    for (int32_t i = 0; i < n; ++i) dst[i] = (dst[i] & 0xFF000000u) | (buffer[pos + i] & 0x00FFFFFFu);
+    use.release();
+  });
+}
+
+void IPictureDatabase::pb_get_extended(int16_t row, int16_t column, int16_t count, uint32_t* buffer) {
+  int32_t col = column, rest = count, pos = 0;
+  if (rest <= 0) return;
+  if (col < 0) {
+    const int32_t k = rest < -col ? rest : -col;
+    fill_values(buffer, k, const_value);
+    pos = k;
+    rest -= k;
+    if (rest == 0) return;
+    col = 0;
+  }
+  if (row < 0 || row >= y_tiles * kTileSide || col >= x_tiles * kTileSide) {
+    fill_values(buffer + pos, rest, const_value);
+    return;
+  }
+  const int32_t tr = row / kTileSide, rr = row % kTileSide;
+  walk_run(col, rest, kTileSide, [&](int32_t tc, int32_t first, int32_t n, int32_t at) {
+    uint32_t* out = buffer + pos + at;
+    if (tc >= x_tiles) {
+      fill_values(out, n, const_value);
+      return;
+    }
+    ITileControl* k = control_at(tc, tr);
+    if (k->IsConstant()) {
+      fill_values(out, n, k->fill_value);
+      return;
+    }
+    TileUse use = use_tile(tc, tr, false);
+    if (!use) return;
+    ITile* t = use.tile;
+    std::memcpy(out, t->tile_pixels + rr * kTileSide + first, static_cast<size_t>(n) * 4);
+    use.release();
+  });
+}
+
+void IPictureDatabase::pb_get_column(int16_t row, int16_t column, int16_t count, uint32_t* buffer) {
+  if (count <= 0) return;
+  const int32_t tc = column / kTileSide, cc = column % kTileSide;
+  prepare_free_tiles(*this, row, count, kTileSide, [&](int32_t tr) { return control_at(tc, tr); });
+  walk_run(row, count, kTileSide, [&](int32_t tr, int32_t first, int32_t n, int32_t pos) {
+    ITileControl* k = control_at(tc, tr);
+    if (k->IsConstant()) {
+      fill_values(buffer + pos, n, k->fill_value);
+      return;
+    }
+    TileUse use = use_tile(tc, tr, false, tc, tr + 1);
+    if (!use) return;
+    ITile* t = use.tile;
+    const uint32_t* src = t->tile_pixels + first * kTileSide + cc;
+    for (int32_t i = 0; i < n; ++i) buffer[pos + i] = src[i * kTileSide];
+    use.release();
+  });
+}
+
+void IPictureDatabase::pb_put_column(int16_t row, int16_t column, int16_t count,
+                                     const uint32_t* buffer) {
+  if (count <= 0) return;
+  const int32_t tc = column / kTileSide, cc = column % kTileSide;
+  walk_run(row, count, kTileSide, [&](int32_t tr, int32_t first, int32_t n, int32_t pos) {
+    TileUse use = use_tile(tc, tr, true, tc, tr + 1);
+    if (!use) return;
+    ITile* t = use.tile;
+    uint32_t* dst = t->tile_pixels + first * kTileSide + cc;
+    for (int32_t i = 0; i < n; ++i) dst[i * kTileSide] = buffer[pos + i];
+    use.release();
+  });
+}
+
+void IPictureDatabase::pb_get_column_extended(int16_t row, int16_t column, int16_t count,
+                                              uint32_t* buffer) {
+  int32_t first_row = row, rest = count, pos = 0;
+  if (rest <= 0) return;
+  if (first_row < 0) {
+    const int32_t k = rest < -first_row ? rest : -first_row;
+    fill_values(buffer, k, const_value);
+    pos = k;
+    rest -= k;
+    if (rest == 0) return;
+    first_row = 0;
+  }
+  if (column < 0 || column >= x_tiles * kTileSide || first_row >= y_tiles * kTileSide) {
+    fill_values(buffer + pos, rest, const_value);
+    return;
+  }
+  const int32_t tc = column / kTileSide, cc = column % kTileSide;
+  walk_run(first_row, rest, kTileSide, [&](int32_t tr, int32_t first, int32_t n, int32_t at) {
+    uint32_t* out = buffer + pos + at;
+    if (tr >= y_tiles) {
+      fill_values(out, n, const_value);
+      return;
+    }
+    ITileControl* k = control_at(tc, tr);
+    if (k->IsConstant()) {
+      fill_values(out, n, k->fill_value);
+      return;
+    }
+    TileUse use = use_tile(tc, tr, false);
+    if (!use) return;
+    ITile* t = use.tile;
+    const uint32_t* src = t->tile_pixels + first * kTileSide + cc;
+    for (int32_t i = 0; i < n; ++i) out[i] = src[i * kTileSide];
+    use.release();
+  });
+}
+
+uint32_t IPictureDatabase::GetPixel(int16_t row, int16_t column) {
+  const int32_t tc = column / kTileSide, tr = row / kTileSide;
+  ITileControl* k = control_at(tc, tr);
+  if (k->IsConstant()) return k->fill_value;
+  TileUse use = use_tile(tc, tr, false);
+  if (!use) return 0;
+  ITile* t = use.tile;
+  uint32_t v = t->tile_pixels[(row % kTileSide) * kTileSide + column % kTileSide];
+  use.release();
+  return v;
+}
+
+namespace {
+
+// The tile range of a rectangle, clamped to the grid; false when it does not meet the grid.
+bool rect_tiles(const Rect& r, int32_t x_tiles, int32_t y_tiles, int32_t& c0, int32_t& r0,
+                int32_t& c1, int32_t& r1) {
+  if (r.right <= r.left || r.bottom <= r.top) return false;
+  c0 = floor_div(r.left, kTileSide);
+  c1 = floor_div(r.right - 1, kTileSide);
+  r0 = floor_div(r.top, kTileSide);
+  r1 = floor_div(r.bottom - 1, kTileSide);
+  if (c0 < 0) c0 = 0;
+  if (r0 < 0) r0 = 0;
+  if (c1 >= x_tiles) c1 = x_tiles - 1;
+  if (r1 >= y_tiles) r1 = y_tiles - 1;
+  return c0 <= c1 && r0 <= r1;
+}
+
+}  // namespace
+
+template <bool Write, typename Buffer>
+static void copy_rect(IPictureDatabase& db, const Rect* rect, Buffer* buffer,
+                      TileUse (*load)(IPictureDatabase&, int32_t, int32_t, bool)) {
+  if (!rect || !buffer) return;
+  int32_t c0, r0, c1, r1;
+  if (!rect_tiles(*rect, db.x_tiles, db.y_tiles, c0, r0, c1, r1)) return;
+  const int32_t stride = rect->right - rect->left;
+  for (int32_t tr = r0; tr <= r1; ++tr) {
+    for (int32_t tc = c0; tc <= c1; ++tc) {
+      const int32_t top = tr * kTileSide > rect->top ? tr * kTileSide : rect->top;
+      const int32_t bottom = tr * kTileSide + kTileSide < rect->bottom ? tr * kTileSide + kTileSide : rect->bottom;
+      const int32_t left = tc * kTileSide > rect->left ? tc * kTileSide : rect->left;
+      const int32_t right = tc * kTileSide + kTileSide < rect->right ? tc * kTileSide + kTileSide : rect->right;
+      if (top >= bottom || left >= right) continue;
+      TileUse use = load(db, tc, tr, Write);
+      if (!use) return;
+      ITile* t = use.tile;
+      for (int32_t v = top; v < bottom; ++v) {
+        uint32_t* in_tile = t->tile_pixels + (v - tr * kTileSide) * kTileSide + (left - tc * kTileSide);
+        Buffer* in_buffer = buffer + (v - rect->top) * stride + (left - rect->left);
+        if constexpr (Write)
+          std::memcpy(in_tile, in_buffer, static_cast<size_t>(right - left) * 4);
+        else
+          std::memcpy(in_buffer, in_tile, static_cast<size_t>(right - left) * 4);
+      }
+      use.release();
+    }
+  }
+}
+
+static TileUse rect_tile_loader(IPictureDatabase& db, int32_t column, int32_t row, bool for_write) {
+  return RunAccess::use(db, column, row, for_write);
+}
+
+void IPictureDatabase::pb_get_rect(const Rect* rect, uint32_t* buffer) {
+  copy_rect<false>(*this, rect, buffer, rect_tile_loader);
+}
+
+void IPictureDatabase::pb_put_rect(const Rect* rect, const uint32_t* buffer) {
+  copy_rect<true>(*this, rect, buffer, rect_tile_loader);
+}
+
+// ---- Zero-copy rows -----------------------------------------------------------------------------
+
+ScanLineIter::ScanLineIter()
+    : segment_begins(nullptr),
+      segment_ends(nullptr),
+      segment_count(0),
+      locked_tiles(nullptr),
+      current_segment(0),
+      capacity(0),
+      owns_block(false) {}
+
+void ScanLineIter::unlock_tiles() {
+  if (!locked_tiles) return;
+  for (uint32_t i = 0; i < capacity + 1; ++i) {
+    ITile* t = locked_tiles[i];
+    if (!t) break;
+    t->Unlock();
+  }
+  locked_tiles[0] = nullptr;
+}
+
+ScanLineIter::~ScanLineIter() {
+  if (locked_tiles) {
+    for (uint32_t i = 0; i < capacity; ++i) {
+      ITile* t = locked_tiles[i];
+      if (!t) break;
+      t->Unlock();
+    }
+  }
+  if (owns_block) std::free(segment_begins);
+}
+
+bool ScanLineIter::reserve(uint32_t segments) {
+  if (segments <= capacity && locked_tiles) return true;
+  if (owns_block) std::free(segment_begins);
+  owns_block = false;
+  const size_t pointers = 3 * static_cast<size_t>(segments) + 1;
+  void** room;
+  if (pointers <= 60) {
+    room = inline_room;
+  } else {
+    room = static_cast<void**>(std::malloc(pointers * sizeof(void*)));
+    if (!room) {
+      segment_begins = segment_ends = nullptr;
+      locked_tiles = nullptr;
+      capacity = 0;
+      return false;
+    }
+    owns_block = true;
+  }
+  segment_begins = reinterpret_cast<uint32_t**>(room);
+  segment_ends = reinterpret_cast<uint32_t**>(room + segments);
+  locked_tiles = reinterpret_cast<ITile**>(room + 2 * static_cast<size_t>(segments));
+  capacity = segments;
+  locked_tiles[0] = nullptr;
+  return true;
+}
+
+void IPictureDatabase::pb_get_scanline(int16_t row, int16_t column, int16_t count, uint32_t* buffer,
+                                       ScanLineIter& iter) {
+  iter.unlock_tiles();
+  iter.segment_count = 0;
+  iter.current_segment = 0;
+  if (count < 0) count = 0;
+  int32_t col = column, rest = count, pos = 0;
+  const int32_t grid_w = x_tiles * kTileSide;
+  // Left part, tiles, right part: at most count / 240 + 3 segments.
+  uint32_t wanted = static_cast<uint32_t>(count / kTileSide + 2);
+  const uint32_t most = static_cast<uint32_t>(count / kTileSide + 3);
+  if (!iter.reserve(wanted > iter.capacity ? (most > wanted ? most : wanted) : iter.capacity)) return;
+  int32_t seg = 0;
+  auto finish = [&](int32_t segments) {
+    iter.segment_count = segments;
+    iter.current_segment = 0;
+    iter.current_position = segments > 0 ? iter.segment_begins[0] : nullptr;
+    iter.current_end = segments > 0 ? iter.segment_ends[0] : nullptr;
+  };
+  if (col < 0) {
+    const int32_t k = rest < -col ? rest : -col;
+    fill_values(buffer, k, const_value);
+    iter.segment_begins[seg] = buffer;
+    iter.segment_ends[seg] = buffer + k;
+    ++seg;
+    pos = k;
+    rest -= k;
+    col = 0;
+    if (rest == 0) return finish(seg);
+  }
+  if (row < 0 || row >= y_tiles * kTileSide || col >= grid_w) {
+    fill_values(buffer + pos, rest, const_value);
+    iter.segment_begins[0] = buffer;
+    iter.segment_ends[0] = buffer + pos + rest;
+    return finish(1);
+  }
+  int32_t inside = rest;
+  int32_t right = 0;
+  if (col + rest - 1 > grid_w - 1) {
+    right = col + rest - grid_w;
+    inside = grid_w - col;
+    fill_values(buffer + pos, right, const_value);
+  }
+  const int32_t tr = row / kTileSide, rr = row % kTileSide;
+  int32_t locked = 0;
+  bool failed = false;
+  walk_run(col, inside, kTileSide, [&](int32_t tc, int32_t first, int32_t n, int32_t) {
+    if (failed) return;
+    ITileControl* k = control_at(tc, tr);
+    // A constant position without a tile is materialised so that it can be pointed at; the
+    // tile stays locked for the caller until the iterator lets it go.
+    TileUse use = use_tile(tc, tr, false, k->IsConstant(), -1, -1);
+    if (!use) {
+      failed = true;
+      return;
+    }
+    ITile* t = use.tile;
+    t->Lock();
+    iter.locked_tiles[locked++] = t;
+    uint32_t* begin = t->tile_pixels + rr * kTileSide + first;
+    iter.segment_begins[seg] = begin;
+    iter.segment_ends[seg] = begin + n;
+    ++seg;
+  });
+  iter.locked_tiles[locked] = nullptr;
+  if (!failed && right > 0) {
+    iter.segment_begins[seg] = buffer + pos;
+    iter.segment_ends[seg] = buffer + pos + right;
+    ++seg;
+  }
+  finish(seg);
+}

@@ -1,0 +1,387 @@
+// The tile pool, the memory budget and the choice of a tile for each request.
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "Tiles/async_state.h"
+#include "Tiles/engine_locks.h"
+#include "Tiles/system_calls.h"
+#include "Tiles/tile.h"
+#include "Tiles/tile_control.h"
+#include "Tiles/tile_manager.h"
+#include "Tiles/use_counter.h"
+
+ITileManager* ITileManager::m_instance = nullptr;
+
+using namespace RIP;
+
+ITileManager::ITileManager()
+    : max_tiles(kMinTiles),
+      n_tiles(0),
+      memory_percent(75),
+      temp_file_open(false),
+      temp_overflow(false),
+      desired_free_bytes(5000000),
+      tile_list(new std::list<ITile*>()),
+      temp_file(INVALID_HANDLE_VALUE),
+      pool_count(0),
+      pool_entries(nullptr),
+      pool_base(nullptr),
+      reserve_base(nullptr),
+      tile_stride(0),
+      reserve_size(0),
+      sys_page_size(0),
+      usable_phys_mem(0),
+      temp_name{4, 'T', 'e', 'm', 'p'},
+      slot_map_capacity(kSlotMapInitialBytes),
+      slot_map(nullptr),
+      slot_count(0),
+      slot_size(kTileBytes),
+      disk_failed(false) {}
+
+ITileManager::~ITileManager() {
+  delete tile_list;
+  std::free(slot_map);
+}
+
+ITileManager::ITileManager(const ITileManager& other) : tile_list(nullptr) { *this = other; }
+
+ITileManager& ITileManager::operator=(const ITileManager& other) {
+  if (this == &other) return *this;
+  std::list<ITile*>* list = tile_list ? tile_list : new std::list<ITile*>();
+  list->clear();
+  for (ITile* t : *other.tile_list) list->push_back(t);
+  max_tiles = other.max_tiles;
+  n_tiles = other.n_tiles;
+  memory_percent = other.memory_percent;
+  temp_file_open = other.temp_file_open;
+  temp_overflow = other.temp_overflow;
+  desired_free_bytes = other.desired_free_bytes;
+  tile_list = list;
+  temp_file = other.temp_file;
+  pool_count = other.pool_count;
+  pool_entries = other.pool_entries;
+  pool_base = other.pool_base;
+  reserve_base = other.reserve_base;
+  tile_stride = other.tile_stride;
+  reserve_size = other.reserve_size;
+  sys_page_size = other.sys_page_size;
+  usable_phys_mem = other.usable_phys_mem;
+  std::memcpy(temp_name, other.temp_name, sizeof temp_name);
+  slot_map_capacity = other.slot_map_capacity;
+  slot_map = other.slot_map;
+  slot_count = other.slot_count;
+  slot_size = other.slot_size;
+  disk_failed = other.disk_failed;
+  return *this;
+}
+
+ITileManager& ITileManager::instance() {
+  if (!m_instance) m_instance = new ITileManager();
+  return *m_instance;
+}
+
+void ITileManager::finalize() {
+  delete m_instance;
+  m_instance = nullptr;
+}
+
+void ITileManager::SetTempFileName(const unsigned char* pascal_name) {
+  if (!pascal_name || pascal_name[0] == 0) return;
+  // At most 64 bytes, stopping at the first zero byte; the field stays length-prefixed.
+  size_t n = 0;
+  while (n < sizeof temp_name && pascal_name[n] != 0) ++n;
+  std::memset(temp_name, 0, sizeof temp_name);
+  std::memcpy(temp_name, pascal_name, n);
+  if (temp_name[0] > n - 1) temp_name[0] = static_cast<unsigned char>(n - 1);
+}
+
+void ITileManager::SetupMaximumTiles() {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  uint64_t total = 0;
+  if (system_calls().global_memory_status_ex(&status)) total = status.ullTotalPhys;
+  usable_phys_mem = total >= 150994944ull ? total - 134217728ull : 16777216ull;
+  uint32_t percent = memory_percent < 0 ? 0u : static_cast<uint32_t>(memory_percent);
+  uint32_t tiles = static_cast<uint32_t>(usable_phys_mem / kTileBudgetBytes) * percent / 100u;
+  if (tiles >= static_cast<uint32_t>(kMaxTiles)) tiles = kMaxTiles;
+  if (tiles <= static_cast<uint32_t>(kMinTiles)) tiles = kMinTiles;
+  max_tiles = static_cast<int32_t>(tiles);
+}
+
+void ITileManager::SetPhysicalMemoryUsage(int32_t percent) {
+  memory_percent = percent;
+  SetupMaximumTiles();
+  if (n_tiles > max_tiles) free_mem((n_tiles - max_tiles) * kTileBudgetBytes);
+}
+
+bool ITileManager::init_tiles() {
+  SetupMaximumTiles();
+  open_temp_file(true);
+  if (!InitTilePool()) return false;
+  if (!slot_map) {
+    slot_map = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(slot_map_capacity), 1));
+    if (!slot_map) return false;
+  }
+  return true;
+}
+
+bool ITileManager::InitTilePool() {
+  SYSTEM_INFO info{};
+  system_calls().get_system_info(&info);
+  sys_page_size = info.dwPageSize ? static_cast<int32_t>(info.dwPageSize) : 4096;
+  const int32_t sector = async_state().sector_size;
+  tile_stride = (slot_size + sys_page_size - 1) / sys_page_size * sys_page_size;
+  // A pool made anew holds no tiles yet: the old list would name released entries.
+  tile_list->clear();
+  n_tiles = 0;
+  CleanUpTilePool();
+  uint64_t entries = usable_phys_mem / static_cast<uint64_t>(tile_stride);
+  if (entries >= 9320) entries = kMaxTiles;
+  if (entries < static_cast<uint64_t>(kMinTiles)) return false;
+  pool_count = static_cast<int32_t>(entries);
+  for (;;) {
+    reserve_size = static_cast<int64_t>(pool_count) * tile_stride + sector;
+    reserve_base = static_cast<uint8_t*>(system_calls().virtual_alloc(
+        nullptr, static_cast<SIZE_T>(reserve_size), MEM_RESERVE | MEM_TOP_DOWN, PAGE_NOACCESS));
+    if (reserve_base) break;
+    if (--pool_count < kMinTiles) {
+      pool_count = 0;
+      reserve_size = 0;
+      return false;
+    }
+  }
+  uintptr_t base = reinterpret_cast<uintptr_t>(reserve_base);
+  base = (base + static_cast<uintptr_t>(sector) - 1) / static_cast<uintptr_t>(sector) *
+         static_cast<uintptr_t>(sector);
+  pool_base = reinterpret_cast<uint8_t*>(base);
+  pool_entries = static_cast<ITile*>(std::calloc(static_cast<size_t>(pool_count), sizeof(ITile)));
+  if (!pool_entries) {
+    system_calls().virtual_free(reserve_base, 0, MEM_RELEASE);
+    reserve_base = pool_base = nullptr;
+    pool_count = 0;
+    return false;
+  }
+  for (int32_t i = 0; i < pool_count; ++i) pool_entries[i].self_entry = &pool_entries[i];
+  return true;
+}
+
+void ITileManager::CleanUpTilePool() {
+  if (reserve_base) {
+    if (reserve_size > 0)
+      system_calls().virtual_free(reserve_base, static_cast<SIZE_T>(reserve_size), MEM_DECOMMIT);
+    system_calls().virtual_free(reserve_base, 0, MEM_RELEASE);
+  }
+  std::free(pool_entries);
+  pool_entries = nullptr;
+  reserve_base = pool_base = nullptr;
+  pool_count = 0;
+}
+
+ITile* ITileManager::AllocTile() {
+  for (int32_t i = 0; i < pool_count; ++i) {
+    ITile* tile = &pool_entries[i];
+    if (tile->committed) continue;
+    uint8_t* memory = pool_base + static_cast<int64_t>(i) * tile_stride;
+    if (!system_calls().virtual_alloc(memory, static_cast<SIZE_T>(tile_stride), MEM_COMMIT,
+                                      PAGE_READWRITE))
+      return nullptr;
+    tile->Reset();
+    tile->tile_pixels = reinterpret_cast<uint32_t*>(memory);
+    tile->committed = 1;
+    return tile;
+  }
+  return nullptr;
+}
+
+void ITileManager::FreeTile(ITile* tile) {
+  if (!tile || !tile->committed) return;
+  system_calls().virtual_free(tile->tile_pixels, static_cast<SIZE_T>(tile_stride), MEM_DECOMMIT);
+  tile->committed = 0;
+}
+
+ITile* ITileManager::choose_tile(gft_types kind, uint32_t value) {
+  uint32_t best_stamp = 0x7FFFFFFF;
+  ITile* best = nullptr;
+  bool may_wait = kind != gft_preread;
+  for (;;) {
+    for (ITile* t : *tile_list) {
+      if (t->use_stamp >= best_stamp || t->has_flags(kTileLocked | kTileReadPending)) continue;
+      if (kind == gft_const_match && !(t->has_flags(kTileConstant) && t->tile_value == value))
+        continue;
+      best = t;
+      best_stamp = t->use_stamp;
+      if (best_stamp == 0) break;
+    }
+    if ((kind == gft_ordinary || kind == gft_preread) && (!best || best->use_stamp != 0) &&
+        n_tiles < max_tiles) {
+      ITile* fresh = nullptr;
+      RIP_CRITICAL_POOL
+      fresh = AllocTile();
+      if (fresh) {
+        tile_list->push_back(fresh);
+        ++n_tiles;
+        return fresh;
+      }
+    }
+    if (best) {
+      if (best->has_flags(kTileFree)) {
+      } else if (best->has_flags(kTileScratch)) {
+        best->Reset();
+      } else {
+        ITileControl* owner = best->owner_control;
+        if (!owner) return nullptr;
+        if (best->has_flags(kTileDirty) && !write_tile(best, owner)) {
+          // The free-memory request made during the write may have released the tile's
+          // database; the tile is then free to use.
+          if (best->owner_control || !best->has_flags(kTileFree)) return nullptr;
+        } else {
+          owner->resident_tile = nullptr;
+          best->Reset();
+        }
+      }
+      MoveToListBack(best);
+      return best;
+    }
+    if (!may_wait) return nullptr;
+    FinishPendingReads();
+    may_wait = false;
+  }
+}
+
+ITile* ITileManager::get_free_tile(gft_types kind, uint32_t value) {
+  ITile* tile = nullptr;
+  const bool parallel = omp_in_parallel() != 0;
+  with_tile_list([&] {
+    tile = choose_tile(kind, value);
+    // Between this request and the filling of the tile's record another worker thread could
+    // take the same free tile; it is handed out locked, and the caller's record fill (or its own
+    // unlock) releases it.
+    if (tile && parallel) tile->set_flags(kTileLocked);
+  });
+  return tile;
+}
+
+ITile* ITileManager::grab_tile() {
+  ITile* tile = get_free_tile(gft_ordinary);
+  if (tile) tile->set_flags(kTileLocked | kTileGrabbed);
+  return tile;
+}
+
+void ITileManager::ungrab_tile(ITile* tile) {
+  if (!tile) return;
+  tile->Reset();
+  MoveToListFront(tile);
+}
+
+void ITileManager::remove_from_list(ITile* tile) { tile_list->remove(tile); }
+
+void ITileManager::MoveToListFront(ITile* tile) {
+  with_tile_list([&] {
+    remove_from_list(tile);
+    tile_list->push_front(tile);
+  });
+}
+
+void ITileManager::MoveToListBack(ITile* tile) {
+  with_tile_list([&] {
+    remove_from_list(tile);
+    tile_list->push_back(tile);
+  });
+}
+
+int32_t ITileManager::free_mem(int32_t bytes) {
+  if (bytes < 0) return bytes;
+  int16_t wanted = static_cast<int16_t>((static_cast<int64_t>(bytes) + kTileBudgetBytes - 1) /
+                                        kTileBudgetBytes);
+  if (wanted == 0) return 0;
+  int32_t freed_bytes = 0;
+  int32_t freed = 0;
+  while (n_tiles > 1) {
+    ITile* tile = get_free_tile(gft_evict);
+    if (!tile) break;
+    with_tile_list([&] { remove_from_list(tile); });
+    FreeTile(tile);
+    --n_tiles;
+    freed_bytes += kTileBudgetBytes;
+    if (++freed == wanted) break;
+  }
+  return freed_bytes;
+}
+
+uint64_t ITileManager::GetFreeMem() const {
+  // Below zero (the budget was lowered while tiles were locked) there is nothing free.
+  if (n_tiles >= max_tiles) return 0;
+  return static_cast<uint32_t>((max_tiles - n_tiles) * kTileBudgetBytes);
+}
+
+uint64_t ITileManager::GetTotalMemForApp() const {
+  return static_cast<uint64_t>(max_tiles) * kTileBudgetBytes;
+}
+
+bool ITileManager::memory_prep(uint64_t bytes) {
+  if (n_tiles == 0) return true;
+  uint64_t free_bytes = GetFreeMem();
+  if (free_bytes >= bytes) return true;
+  uint64_t missing = bytes - free_bytes;
+  if (missing > static_cast<uint64_t>(INT32_MAX)) return false;
+  return static_cast<uint64_t>(free_mem(static_cast<int32_t>(missing))) >= missing;
+}
+
+void ITileManager::virtual_reserve_pages(int16_t count) {
+  int32_t c = count;
+  if (n_tiles - c >= 0 && n_tiles - c < kMinTiles) c = static_cast<int16_t>(n_tiles - kMinTiles);
+  if (c >= 136) c = 136;
+  if (c < 2) return;
+  std::vector<ITile*> taken;
+  taken.reserve(static_cast<size_t>(c));
+  for (int32_t i = 0; i < c; ++i) {
+    ITile* tile = get_free_tile(gft_ordinary);
+    if (!tile) break;
+    tile->Lock();
+    taken.push_back(tile);
+  }
+  for (ITile* tile : taken) tile->Unlock();
+}
+
+int16_t ITileManager::locked_tiles() {
+  int16_t n = 0;
+  with_tile_list([&] {
+    for (ITile* t : *tile_list)
+      if (t->has_flags(kTileLocked | kTileGrabbed)) ++n;
+  });
+  return n;
+}
+
+int16_t ITileManager::free_tiles() {
+  int16_t n = 0;
+  with_tile_list([&] {
+    for (ITile* t : *tile_list)
+      if (t->has_flags(kTileFree) && !t->has_flags(kTileLocked | kTileGrabbed)) ++n;
+  });
+  return n;
+}
+
+int16_t ITileManager::memory_free_tiles() {
+  int16_t n = 0;
+  with_tile_list([&] {
+    for (ITile* t : *tile_list)
+      if (t->has_flags(kTileFree)) ++n;
+  });
+  return n;
+}
+
+void ITileManager::cleanupTiles() {
+  RIP_CRITICAL_TEMP_FILE
+  {
+    if (temp_file_open) {
+      system_calls().close_handle(temp_file);
+      temp_file = INVALID_HANDLE_VALUE;
+    }
+    temp_file_open = false;
+    slot_count = 0;
+  }
+  CleanUpTilePool();
+  close_async_events();
+}

@@ -1,0 +1,236 @@
+#include <ostream>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "rip.h"
+
+namespace {
+
+uint32_t apply(FloatCombineProc proc, uint32_t dst, uint32_t src) {
+  uint32_t d = dst, s = src;
+  proc(&d, &s, 1);
+  return d;
+}
+
+struct Masking {
+  bool item_masking, item_inverted, background, background_inverted, coverage;
+};
+
+void choose(uint16_t opacity, int16_t method, Masking s = {true, false, false, false, false},
+            bool show_mask = false) {
+  IRIP::float_combine_setup(opacity, show_mask, method, s.item_masking, s.item_inverted,
+                            s.background, s.background_inverted, s.coverage);
+}
+
+TEST(CombineSetup, OpacityZeroIsANoOpEvenWhenShowingTheMask) {
+  choose(0, 0, {}, true);
+  FloatCombineProc proc = IRIP::GetFloatCombineProc();
+  ASSERT_NE(proc, nullptr);
+  EXPECT_EQ(apply(proc, 0x12345678, 0x00ABCDEF), 0x12345678u);
+}
+
+TEST(CombineSetup, UnimplementedMethodsKeepTheProcedureButTakeTheOpacity) {
+  choose(0xFFFF, 0);
+  FloatCombineProc before = IRIP::GetFloatCombineProc();
+  EXPECT_EQ(before, &RIP_fc_max_mask_flat);
+  for (int16_t method : {7, 10, 16, 20, 26, -1}) {
+    choose(0x1234, method);
+    EXPECT_EQ(IRIP::GetFloatCombineProc(), before) << method;
+    EXPECT_EQ(IRIP::GetFloatCombineOpacity(), 0x1234);
+  }
+}
+
+TEST(CombineSetup, ShowMaskViewsTheMaskForAnyMethodUnlessCompositingCoverage) {
+  for (int16_t method : {0, 7, 19, 30}) {
+    choose(0xFFFF, method, {}, true);
+    EXPECT_EQ(apply(IRIP::GetFloatCombineProc(), 0x12000000, 0x80FFFFFF), 0x12808080u) << method;
+  }
+  choose(0xFFFF, 0, {true, false, false, false, true}, true);
+  // Coverage compositing of an opaque source over a transparent pixel: the source, opaque.
+  const uint32_t out = apply(IRIP::GetFloatCombineProc(), 0xFF000000, 0x00FFFFFF);
+  EXPECT_EQ(out >> 24, 0u);
+  EXPECT_GE((out >> 16) & 0xFF, 0xFEu);
+}
+
+TEST(CombineSetup, ExportedNormalProceduresAreTheChosenVariants) {
+  struct Row {
+    uint16_t opacity;
+    Masking setup;
+    FloatCombineProc expected;
+  } rows[] = {
+      {0xFFFF, {true, false, true, true, false}, RIP_fc_max_mask_inv},
+      {0xFFFF, {true, false, true, false, false}, RIP_fc_max_mask_norm},
+      {0xFFFF, {true, false, false, false, false}, RIP_fc_max_mask_flat},
+      {0x8000, {true, false, true, true, false}, RIP_fc_opacity_mask_inv},
+      {0x8000, {true, false, true, false, false}, RIP_fc_opacity_mask_norm},
+      {0x8000, {true, false, false, false, false}, RIP_fc_opacity_mask_flat},
+  };
+  for (const Row& row : rows) {
+    choose(row.opacity, 8, row.setup);
+    EXPECT_EQ(IRIP::GetFloatCombineProc(), row.expected);
+  }
+  IRIP::float_combine_setup_shapes(0xFFFF, 0);
+  EXPECT_EQ(IRIP::GetFloatCombineProc(), &RIP_fc_max_mask_flat);
+  IRIP::float_combine_setup_shapes(0x4000, 8);
+  EXPECT_EQ(IRIP::GetFloatCombineProc(), &RIP_fc_opacity_mask_flat);
+  FloatCombineProc kept = IRIP::GetFloatCombineProc();
+  IRIP::float_combine_setup_shapes(0x4000, 25);
+  EXPECT_EQ(IRIP::GetFloatCombineProc(), kept);
+}
+
+struct PixelCase {
+  const char* name;
+  FloatCombineProc proc;
+  uint16_t opacity;
+  uint32_t dst, src, expected;
+};
+std::ostream& operator<<(std::ostream& os, const PixelCase& c) { return os << c.name; }
+
+class NormalProcedures : public ::testing::TestWithParam<PixelCase> {};
+
+TEST_P(NormalProcedures, GiveTheStatedPixels) {
+  const PixelCase& c = GetParam();
+  IRIP::SetFloatCombineOpacity(c.opacity);
+  EXPECT_EQ(apply(c.proc, c.dst, c.src), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, NormalProcedures,
+    ::testing::Values(PixelCase{"flat skips transparent", RIP_fc_max_mask_flat, 0xFFFF, 0x12345678, 0xFFABCDEF, 0x12345678},
+                      PixelCase{"flat copies opaque", RIP_fc_max_mask_flat, 0xFFFF, 0x12345678, 0x00ABCDEF, 0x12ABCDEF},
+                      PixelCase{"flat half mask", RIP_fc_max_mask_flat, 0xFFFF, 0x12000000, 0x80FFFFFF, 0x127F7F7F},
+                      PixelCase{"opacity flat half", RIP_fc_opacity_mask_flat, 0x8000, 0x12000000, 0x00FFFFFF, 0x127F7F7F},
+                      PixelCase{"norm never full", RIP_fc_max_mask_norm, 0xFFFF, 0xFF000000, 0x00FFFFFF, 0xFFFDFDFD},
+                      PixelCase{"inv without background", RIP_fc_max_mask_inv, 0xFFFF, 0xFF000000, 0x00FFFFFF, 0xFF000000}));
+
+TEST(CombineMethods, DifferenceScalesTheSourceEvenAtFullOpacity) {
+  choose(0xFFFF, 19, {false, false, false, false, false});
+  EXPECT_EQ(apply(IRIP::GetFloatCombineProc(), 0x55000000, 0x00FFFFFF), 0x55FEFEFEu);
+}
+
+TEST(CombineMethods, OverlayUsesFiveHundredElevenMinusTwiceTheChannel) {
+  choose(0xFFFF, 13, {false, false, false, false, false});
+  EXPECT_EQ(apply(IRIP::GetFloatCombineProc(), 0x00FFFFFF, 0x00000000), 0x00FEFEFEu);
+}
+
+TEST(CombineMethods, MultiplyIsSharedByFourAndEleven) {
+  for (int16_t method : {4, 11}) {
+    choose(0xFFFF, method, {false, false, false, false, false});
+    EXPECT_EQ(apply(IRIP::GetFloatCombineProc(), 0x00808080, 0x00FF4000), 0x007F2000u) << method;
+  }
+}
+
+TEST(CombineMethods, SaturationLeavesGreySourcesAloneExceptWhenCompositingCoverage) {
+  choose(0xFFFF, 22, {false, false, false, false, false});
+  EXPECT_EQ(apply(IRIP::GetFloatCombineProc(), 0x00FF0000, 0x00808080), 0x00FF0000u);
+  choose(0xFFFF, 22, {true, false, false, false, true});
+  EXPECT_NE(apply(IRIP::GetFloatCombineProc(), 0x00FF0000, 0x00808080), 0x00FF0000u);
+}
+
+TEST(CombineMethods, CoverageCompositingOfTwoTransparentPixelsIsTransparentBlack) {
+  for (int16_t method : {0, 2, 3, 4, 5, 6, 12, 13, 14, 15, 17, 18, 19, 21, 22, 23, 24}) {
+    choose(0xFFFF, method, {true, false, false, false, true});
+    EXPECT_EQ(apply(IRIP::GetFloatCombineProc(), 0xFF123456, 0xFF654321), 0xFF000000u) << method;
+  }
+}
+
+// Every integer variant of every method keeps the destination's mask byte.
+class IntegerVariants : public ::testing::TestWithParam<int16_t> {};
+
+TEST_P(IntegerVariants, KeepTheDestinationMaskByte) {
+  static int16_t absorption[256];
+  static uint8_t density[1 << 16];
+  for (int i = 0; i < 256; ++i) absorption[i] = static_cast<int16_t>(i);
+  for (int i = 0; i < (1 << 16); ++i) density[i] = static_cast<uint8_t>(i);
+  IRIP::SetAbsorbtionDensityTables(absorption, density);
+  const Masking variants[] = {{false, false, true, true, false}, {false, false, true, false, false},
+                            {false, false, false, false, false}, {true, true, true, true, false},
+                            {true, true, true, false, false},    {true, true, false, false, false},
+                            {true, false, true, true, false},    {true, false, true, false, false},
+                            {true, false, false, false, false}};
+  std::vector<uint32_t> src = {0x00FF8040, 0x80102030, 0x20FFFFFF, 0xFF000000};
+  for (uint16_t opacity : {static_cast<uint16_t>(0xFFFF), static_cast<uint16_t>(0x6000)}) {
+    for (const Masking& s : variants) {
+      choose(opacity, GetParam(), s);
+      std::vector<uint32_t> dst = {0x11405060, 0xEE808080, 0x00FFFFFF, 0x7F000000};
+      IRIP::SetCombineCoordinates(3, 4);
+      IRIP::GetFloatCombineProc()(dst.data(), src.data(), static_cast<int16_t>(dst.size()));
+      EXPECT_EQ(dst[0] >> 24, 0x11u);
+      EXPECT_EQ(dst[1] >> 24, 0xEEu);
+      EXPECT_EQ(dst[2] >> 24, 0x00u);
+      EXPECT_EQ(dst[3] >> 24, 0x7Fu);
+    }
+  }
+  IRIP::SetAbsorbtionDensityTables(nullptr, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllMethods, IntegerVariants,
+                         ::testing::Values(0, 1, 2, 3, 4, 5, 6, 8, 9, 11, 12, 13, 14, 15, 17, 18,
+                                           19, 21, 22, 23, 24, 25));
+
+TEST(Dissolve, TheSameCoordinatesReproduceTheSamePixels) {
+  choose(0x8000, 9, {false, false, false, false, false});
+  std::vector<uint32_t> src(200, 0x00FFFFFF);
+  auto run = [&]() {
+    std::vector<uint32_t> dst(200, 0x00000000);
+    IRIP::SetCombineCoordinates(10, 20);
+    IRIP::GetFloatCombineProc()(dst.data(), src.data(), 200);
+    return dst;
+  };
+  std::vector<uint32_t> first = run();
+  EXPECT_EQ(run(), first);
+  int replaced = 0;
+  for (uint32_t v : first) replaced += v == 0x00FFFFFF;
+  EXPECT_GT(replaced, 60);
+  EXPECT_LT(replaced, 140);
+  // The hook belongs to the dissolve choice only.
+  choose(0xFFFF, 0);
+  IRIP::SetCombineCoordinates(1, 1);
+  EXPECT_EQ(run(), run());
+}
+
+TEST(Dissolve, WeightZeroNeverReplaces) {
+  choose(0xFFFF, 9, {true, false, false, false, false});
+  std::vector<uint32_t> src(100, 0xFFFFFFFF), dst(100, 0x00000000);
+  IRIP::SetCombineCoordinates(0, 0);
+  IRIP::GetFloatCombineProc()(dst.data(), src.data(), 100);
+  for (uint32_t v : dst) EXPECT_EQ(v, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+struct MethodCase {
+  int16_t method;
+  uint32_t dst, src, expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const MethodCase& c) { return os << "method" << c.method; }
+
+// At full opacity without masking the weight reaches the method's target colour exactly.
+class MethodTargets : public ::testing::TestWithParam<MethodCase> {};
+
+TEST_P(MethodTargets, FullOpacityGivesTheTargetColourAndKeepsTheMask) {
+  const MethodCase& c = GetParam();
+  choose(0xFFFF, c.method, {false, false, false, false, false});
+  EXPECT_EQ(apply(IRIP::GetFloatCombineProc(), c.dst, c.src), c.expected);
+}
+
+constexpr uint32_t kD = 0x33804020;  // 128, 64, 32 under mask 0x33
+constexpr uint32_t kS = 0x0040C0FF;  // 64, 192, 255
+
+INSTANTIATE_TEST_SUITE_P(
+    Channels, MethodTargets,
+    ::testing::Values(MethodCase{3, kD, kS, 0x337FBFDF}, MethodCase{4, kD, kS, 0x3320301F},
+                      MethodCase{11, kD, kS, 0x3320301F}, MethodCase{5, kD, kS, 0x3340C0FF},
+                      MethodCase{5, 0x3340C0FF, 0x00804020, 0x3340C0FF},
+                      MethodCase{12, kD, kS, 0x33A0D0FF}, MethodCase{13, kD, kS, 0x33406040},
+                      MethodCase{14, kD, kS, 0x33705757}, MethodCase{15, kD, kS, 0x3340A0FF},
+                      MethodCase{17, kD, kS, 0x33404020}, MethodCase{18, kD, kS, 0x3380C0FF},
+                      MethodCase{19, kD, kS, 0x33417FDE}, MethodCase{0, kD, kS, 0x3340C0FF},
+                      MethodCase{8, kD, kS, 0x3340C0FF}));
+
+}  // namespace

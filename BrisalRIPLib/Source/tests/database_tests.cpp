@@ -1,0 +1,244 @@
+#include <ostream>
+#include "engine_fixture.h"
+
+namespace {
+
+using ripfix::EngineTest;
+
+class Database : public EngineTest {};
+
+struct SizeCase {
+  int16_t width, height;
+  int16_t x_tiles, y_tiles;
+};
+std::ostream& operator<<(std::ostream& os, const SizeCase& c) { return os << c.width << "x" << c.height; }
+
+class DatabaseSize : public EngineTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(DatabaseSize, GridIsTheCeilingOfTheSizeInTiles) {
+  IPictureDatabase* db = make_db(GetParam().width, GetParam().height, 9);
+  EXPECT_EQ(db->GetXTiles(), GetParam().x_tiles);
+  EXPECT_EQ(db->GetYTiles(), GetParam().y_tiles);
+  for (int i = 0; i < db->GetXTiles() * db->GetYTiles(); ++i) {
+    EXPECT_EQ(db->GetTileControl(i)->GetFlags(), RIP::kCtlConstant);
+    EXPECT_EQ(db->GetTileControl(i)->GetConstValue(), 9u);
+  }
+  db->dispose_database();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DatabaseSize,
+                         ::testing::Values(SizeCase{1, 1, 1, 1}, SizeCase{240, 240, 1, 1},
+                                           SizeCase{241, 480, 2, 2}, SizeCase{1000, 10, 5, 1}));
+
+struct RangeCase {
+  tile_data_type type;
+  double min_in, max_in, min_out, max_out;
+};
+std::ostream& operator<<(std::ostream& os, const RangeCase& c) {
+  return os << "type" << static_cast<int>(c.type) << "_" << c.min_in << "_" << c.max_in;
+}
+
+class DatabaseRange : public EngineTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(DatabaseRange, ZeroRangesOfIntegerAndFloatPlanesBecomeTheFullRange) {
+  const RangeCase& c = GetParam();
+  IPictureDatabase* db = IRIP::CreatePictureDatabase(10, 10, 0, c.type, c.min_in, c.max_in);
+  EXPECT_EQ(db->GetMinVal(), c.min_out);
+  EXPECT_EQ(db->GetMaxVal(), c.max_out);
+  IPictureDatabase* copy = IRIP::CreatePictureDatabase(500, 20, db);
+  EXPECT_EQ(copy->GetType(), c.type);
+  EXPECT_EQ(copy->GetMaxVal(), c.max_out);
+  EXPECT_EQ(copy->GetXTiles(), 3);
+  copy->dispose_database();
+  db->dispose_database();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, DatabaseRange,
+    ::testing::Values(RangeCase{tdt_int32, 0, 0, -2147483647.0, 2147483647.0},
+                      RangeCase{tdt_int32, 0, 65535, 0, 65535},
+                      RangeCase{tdt_float32, 0, 0, -3.4028234663852886e+38, 3.4028234663852886e+38},
+                      RangeCase{tdt_pixel32, 0, 0, 0, 0}));
+
+TEST_F(Database, LoadTileRefusesPositionsOutsideTheGrid) {
+  IPictureDatabase* db = make_db(480, 240);
+  EXPECT_EQ(db->load_tile(-1, 0, false, false), nullptr);
+  EXPECT_EQ(db->load_tile(2, 0, false, false), nullptr);
+  EXPECT_EQ(db->load_tile(0, 1, false, false), nullptr);
+  db->dispose_database();
+}
+
+TEST_F(Database, ReadingAConstantGivesAConstantTileAndKeepsTheControlConstant) {
+  IPictureDatabase* db = make_db(240, 240, 0x55);
+  ITile* t = db->load_tile(0, 0, false, false);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(db->load_tile(0, 0, false, false), t);
+  EXPECT_EQ(t->tile_flags, RIP::kTileConstant);
+  EXPECT_EQ(t->tile_pixels[12345], 0x55u);
+  EXPECT_TRUE(db->GetTileControl(0)->IsConstant());
+  // A second database of the same constant takes the tile over instead of filling a new one.
+  IPictureDatabase* other = make_db(240, 240, 0x55);
+  EXPECT_EQ(other->load_tile(0, 0, false, false), t);
+  EXPECT_EQ(db->GetTileControl(0)->GetTile(), nullptr);
+  other->dispose_database();
+  db->dispose_database();
+}
+
+TEST_F(Database, WritingAConstantMaterialisesItAndTheNoReadFlagSkipsTheData) {
+  IPictureDatabase* db = make_db(480, 240, 0x66);
+  ITile* t = db->load_tile(0, 0, true, false);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->tile_flags, RIP::kTileDirty);
+  EXPECT_EQ(t->tile_pixels[57599], 0x66u);
+  EXPECT_FALSE(db->GetTileControl(0)->IsConstant());
+  ITile* raw = db->load_tile(1, 0, true, true);
+  ASSERT_NE(raw, nullptr);
+  for (int i = 0; i < 57600; ++i) raw->tile_pixels[i] = 1;  // the caller overwrites it all
+  EXPECT_EQ(db->GetPixel(0, 300), 1u);
+  db->dispose_database();
+}
+
+TEST_F(Database, ResizeMovesTilesAndDiscardsTheRest) {
+  IPictureDatabase* db = make_db(3 * 240, 2 * 240, 0);
+  fill_pattern(db, 480, 720);
+  ASSERT_TRUE(db->resize_database(1, 0, 0, -1));
+  EXPECT_EQ(db->GetXTiles(), 2);
+  EXPECT_EQ(db->GetYTiles(), 3);
+  for (int c = 0; c < 2; ++c) EXPECT_TRUE(db->GetTileControl(c)->IsConstant());
+  EXPECT_EQ(db->GetPixel(240 + 17, 400), pattern_value(17, 400));
+  EXPECT_EQ(db->GetPixel(2 * 240 + 239, 479), pattern_value(239 + 240, 479));
+  ITile* t = db->GetTileControl(2 * 2 + 1)->GetTile();
+  if (t) {
+    EXPECT_EQ(t->owner_control, db->GetTileControl(5));
+    EXPECT_EQ(t->tile_bounds.top, 480);
+    EXPECT_EQ(t->tile_bounds.left, 240);
+  }
+  EXPECT_FALSE(db->resize_database(0, -2, 0, 0));
+  EXPECT_EQ(db->GetXTiles(), 2);
+  db->dispose_database();
+}
+
+TEST_F(Database, FreeAndClearBringEveryPositionBackToTheConstant) {
+  IPictureDatabase* db = make_db(480, 480, 3);
+  fill_pattern(db, 480, 480);
+  db->ClearTiles();
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(db->GetTileControl(i)->GetFlags(), RIP::kCtlConstant);
+    EXPECT_EQ(db->GetTileControl(i)->GetTile(), nullptr);
+  }
+  fill_pattern(db, 480, 480);
+  db->free_database();
+  EXPECT_TRUE(db->IsValid());
+  EXPECT_EQ(db->GetPixel(100, 100), 3u);
+  EXPECT_EQ(manager().free_tiles(), manager().get_n_tiles());
+  db->dispose_database();
+}
+
+TEST_F(Database, TileBoundsCoverTheTilesThatDifferFromTheConstant) {
+  IPictureDatabase* db = make_db(5 * 240, 5 * 240, 0);
+  int32_t top = -1, left = -1, bottom = -1, right = -1;
+  EXPECT_FALSE(db->FindDatabaseTileBounds(top, left, bottom, right, 0xFFFFFFFF));
+  EXPECT_EQ(top, 5);
+  db->GetTileControl(3 * 5 + 2)->SetConstantValue(0x01000000);
+  EXPECT_TRUE(db->FindDatabaseTileBounds(top, left, bottom, right, 0xFFFFFFFF));
+  EXPECT_EQ(top, 3);
+  EXPECT_EQ(bottom, 3);
+  EXPECT_EQ(left, 2);
+  EXPECT_EQ(right, 2);
+  EXPECT_FALSE(db->FindDatabaseTileBounds(top, left, bottom, right, 0x00FFFFFF));
+  db->GetTileControl(1 * 5 + 4)->ClearFlag(RIP::kCtlConstant);
+  EXPECT_TRUE(db->FindDatabaseTileBounds(top, left, bottom, right, 0));
+  EXPECT_EQ(top, 1);
+  EXPECT_EQ(left, 4);
+  db->GetTileControl(1 * 5 + 4)->SetFlag(RIP::kCtlConstant);
+  db->dispose_database();
+}
+
+TEST_F(Database, FillExtraDataSetsOnlyTheMarginBeyondThePicture) {
+  IPictureDatabase* db = make_db(480, 240, 1);
+  db->FillExtraData(480, 240, 9);
+  EXPECT_TRUE(db->GetTileControl(1)->IsConstant());  // exact grid: nothing to do
+  db->FillExtraData(300, 240, 9);
+  std::vector<uint32_t> row(480);
+  for (int r : {0, 239}) {
+    db->pb_get(static_cast<int16_t>(r), 0, 480, row.data());
+    for (int c = 0; c < 480; ++c) ASSERT_EQ(row[c], c < 300 ? 1u : 9u) << r << "," << c;
+  }
+  EXPECT_FALSE(db->GetTileControl(1)->IsConstant());
+  db->FillExtraData(480, 200, 4);
+  EXPECT_EQ(db->GetPixel(199, 0), 1u);
+  EXPECT_EQ(db->GetPixel(200, 479), 4u);
+  db->dispose_database();
+}
+
+TEST_F(Database, UnalignedTilesAreAssembledFromUpToFourTiles) {
+  IPictureDatabase* db = make_db(2 * 240, 3 * 240, 0xC0);
+  fill_pattern(db, 720, 480);
+  Rect aligned{480, 240, 720, 480};
+  ITile* own = db->load_unaligned_tile(&aligned, false);
+  EXPECT_EQ(own, db->GetTileControl(2 * 2 + 1)->GetTile());
+  ITile* forced = db->load_unaligned_tile(&aligned, true);
+  ASSERT_NE(forced, nullptr);
+  EXPECT_NE(forced, own);
+  EXPECT_EQ(forced->tile_flags & RIP::kTileScratch, RIP::kTileScratch);
+  EXPECT_FALSE(forced->has_flags(RIP::kTileLocked));
+  Rect shifted{481, 100, 0, 0};
+  ITile* t = db->load_unaligned_tile(&shifted, false);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->tile_pixels[0], pattern_value(481, 100));
+  EXPECT_EQ(t->tile_value, pattern_value(481, 100));
+  EXPECT_EQ(t->tile_pixels[238 * 240 + 239], pattern_value(719, 339));
+  EXPECT_EQ(t->tile_pixels[238 * 240 + 239 + 1], 0xC0u) << "row 720 lies outside";
+  EXPECT_EQ(t->tile_pixels[0 * 240 + 239], pattern_value(481, 339));
+  Rect outside{-1000, -1000, 0, 0};
+  ITile* o = db->load_unaligned_tile(&outside, false);
+  ASSERT_NE(o, nullptr);
+  EXPECT_TRUE(o->has_flags(RIP::kTileConstant));
+  EXPECT_EQ(o->tile_value, 0xC0u);
+  db->dispose_database();
+}
+
+TEST_F(Database, DisposingAnInvalidRecordFreesNothing) {
+  IPictureDatabase record;
+  record.dispose_database();  // not valid: a no-op, even for a record not made by the engine
+  EXPECT_FALSE(record.IsValid());
+}
+
+}  // namespace
+
+namespace {
+
+class DatabaseTiles : public ripfix::EngineTest {};
+
+TEST_F(DatabaseTiles, GetLoadTileKeepsTheGivenTileWhileLoading) {
+  IRIP::SetPhysicalMemoryUsage(0);
+  IPictureDatabase* db = make_db(240 * 12, 240);
+  fill_pattern(db, 1, 240 * 12);
+  ITile* keep = db->GetLoadTile(0, 11, false, nullptr);
+  ASSERT_NE(keep, nullptr);
+  keep->use_stamp = 1;  // the oldest: the next eviction would take it, were it not kept
+  ITile* loaded = db->GetLoadTile(0, 0, false, keep);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_NE(loaded, keep);
+  EXPECT_EQ(db->GetTileControl(11)->GetTile(), keep);
+  EXPECT_FALSE(keep->has_flags(RIP::kTileLocked));
+  EXPECT_EQ(loaded->tile_pixels[3], pattern_value(0, 3));
+  db->dispose_database();
+}
+
+TEST_F(DatabaseTiles, FlushingWritesADirtyTileAndReleaseDetachesIt) {
+  IPictureDatabase* db = make_db(240, 240);
+  fill_pattern(db, 240, 240);
+  ITile* t = db->GetTileControl(0)->GetTile();
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(manager().flush_tile(t, false));
+  EXPECT_FALSE(t->has_flags(RIP::kTileDirty));
+  EXPECT_TRUE(db->GetTileControl(0)->IsOnDisk());
+  EXPECT_TRUE(manager().flush_tile(t, true));
+  EXPECT_EQ(db->GetTileControl(0)->GetTile(), nullptr);
+  EXPECT_FALSE(manager().flush_tile(t, false));  // no owner any more
+  EXPECT_EQ(pattern_mismatches(db, 240, 240), 0);
+  db->dispose_database();
+}
+
+}  // namespace

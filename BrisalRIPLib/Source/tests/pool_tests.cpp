@@ -1,0 +1,168 @@
+#include <ostream>
+#include "engine_fixture.h"
+
+namespace {
+
+using ripfix::EngineTest;
+using ripfix::kMiB;
+
+struct BudgetCase {
+  uint64_t physical;
+  int32_t percent;
+  int32_t max_tiles;
+};
+std::ostream& operator<<(std::ostream& os, const BudgetCase& c) {
+  return os << (c.physical >> 20) << "MiB_" << c.percent << "pct";
+}
+
+class Budget : public EngineTest, public ::testing::WithParamInterface<BudgetCase> {
+ protected:
+  void SetUp() override { start(GetParam().physical, GetParam().percent, false); }
+};
+
+TEST_P(Budget, FollowsPhysicalMemoryAndShare) {
+  ASSERT_TRUE(IRIP::init());
+  EXPECT_EQ(manager().get_max_tiles(), GetParam().max_tiles);
+  EXPECT_EQ(IRIP::GetTotalMemForApp(), static_cast<uint64_t>(GetParam().max_tiles) * 230432u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Memory, Budget,
+                         ::testing::Values(BudgetCase{8192 * kMiB, 75, 9319},
+                                           BudgetCase{512 * kMiB, 75, 1310},
+                                           BudgetCase{128 * kMiB, 75, 54},
+                                           BudgetCase{128 * kMiB, 0, 8}));
+
+class Pool : public EngineTest {
+ protected:
+  // n distinct tiles: each is stamped as used, so the next request does not get it back.
+  std::vector<ITile*> take(int n) {
+    std::vector<ITile*> tiles;
+    for (int i = 0; i < n; ++i) {
+      ITile* t = manager().get_free_tile(gft_ordinary);
+      EXPECT_NE(t, nullptr);
+      if (!t) break;
+      t->use_stamp = RIP::next_use_stamp();
+      tiles.push_back(t);
+    }
+    return tiles;
+  }
+};
+
+TEST_F(Pool, FreshManagerHasItsDocumentedDefaults) {
+  EXPECT_TRUE(manager().IsInitialized());
+  EXPECT_EQ(manager().get_n_tiles(), 0);
+  EXPECT_EQ(manager().GetDesiredFreeMem(), 5000000u);
+  EXPECT_EQ(manager().get_pool_count(), 71);  // 16 MiB / 233472
+  RIPInfo info = IRIP::GetRIPInfo();
+  EXPECT_EQ(info.tiles_allocated, 0);
+  EXPECT_EQ(info.tiles_locked, 0);
+  EXPECT_EQ(info.tiles_free, 0);
+  EXPECT_TRUE(manager().memory_prep(1ull << 40));  // nothing allocated yet
+}
+
+TEST_F(Pool, OrdinaryRequestsCommitWhileUnderBudgetUnlessAStampZeroTileWaits) {
+  ITile* a = manager().get_free_tile(gft_ordinary);
+  ASSERT_NE(a, nullptr);
+  a->use_stamp = 5;  // as if used
+  ITile* b = manager().get_free_tile(gft_ordinary);
+  EXPECT_NE(b, a);
+  EXPECT_EQ(manager().get_n_tiles(), 2);
+  manager().ungrab_tile(b);  // stamp 0 and at the front
+  EXPECT_EQ(manager().get_free_tile(gft_ordinary), b);
+  EXPECT_EQ(manager().get_n_tiles(), 2);
+  b->use_stamp = 9;
+  EXPECT_EQ(manager().get_free_tile(gft_evict), a);  // never commits; oldest stamp
+  EXPECT_EQ(manager().get_n_tiles(), 2);
+}
+
+TEST_F(Pool, RequestsFailOnlyWhenEveryTileIsLockedAtTheBudget) {
+  IRIP::SetPhysicalMemoryUsage(0);
+  std::vector<ITile*> grabbed;
+  for (int i = 0; i < 8; ++i) grabbed.push_back(manager().grab_tile());
+  for (ITile* t : grabbed) ASSERT_NE(t, nullptr);
+  EXPECT_EQ(manager().locked_tiles(), 8);
+  EXPECT_EQ(manager().grab_tile(), nullptr);
+  EXPECT_EQ(manager().get_free_tile(gft_evict), nullptr);
+  EXPECT_EQ(manager().get_free_tile(gft_const_match, 0), nullptr);
+  manager().ungrab_tile(grabbed[3]);
+  EXPECT_EQ(manager().free_tiles(), 1);
+  EXPECT_EQ(manager().grab_tile(), grabbed[3]);
+}
+
+TEST_F(Pool, FreeMemEvictsWholeTilesAndKeepsOne) {
+  take(5);
+  EXPECT_EQ(manager().get_n_tiles(), 5);
+  EXPECT_EQ(manager().free_mem(-7), -7);
+  EXPECT_EQ(manager().free_mem(0), 0);
+  EXPECT_EQ(manager().free_mem(1), 230432);
+  EXPECT_EQ(manager().get_n_tiles(), 4);
+  EXPECT_EQ(manager().free_mem(230432 * 10), 230432 * 3);
+  EXPECT_EQ(manager().get_n_tiles(), 1);
+  EXPECT_EQ(plat::committed_virtual_bytes() > 0, true);
+}
+
+TEST_F(Pool, MemoryPrepFreesWhatTheBudgetLacks) {
+  IRIP::SetPhysicalMemoryUsage(0);
+  take(8);
+  EXPECT_EQ(manager().GetFreeMem(), 0u);
+  EXPECT_TRUE(manager().memory_prep(2 * 230432));
+  EXPECT_EQ(manager().get_n_tiles(), 6);
+  EXPECT_TRUE(manager().memory_prep(230432));
+  EXPECT_EQ(manager().get_n_tiles(), 6);
+}
+
+TEST_F(Pool, LoweringTheShareFreesTilesAboveTheNewBudget) {
+  take(20);
+  IRIP::SetPhysicalMemoryUsage(0);
+  EXPECT_EQ(manager().get_max_tiles(), 8);
+  EXPECT_EQ(manager().get_n_tiles(), 8);
+}
+
+TEST_F(Pool, ReservingAheadTakesAtMost136AndNothingBelowTwo) {
+  ITileManager::instance().cleanupTiles();
+  ITileManager::finalize();
+  plat::set_physical_memory_override(512 * kMiB);
+  ASSERT_TRUE(IRIP::init());
+  manager().virtual_reserve_pages(1);
+  EXPECT_EQ(manager().get_n_tiles(), 0);
+  manager().virtual_reserve_pages(500);
+  EXPECT_EQ(manager().get_n_tiles(), 136);
+  EXPECT_EQ(manager().locked_tiles(), 0);
+}
+
+// Address space refused above a size: the pool shrinks one entry at a time down to 8.
+SIZE_T g_reserve_limit = 0;
+LPVOID limited_reserve(LPVOID address, SIZE_T size, DWORD type, DWORD protect) {
+  if ((type & MEM_RESERVE) && size > g_reserve_limit) return nullptr;
+  return RIP::default_system_calls().virtual_alloc(address, size, type, protect);
+}
+
+TEST_F(Pool, RefusedReservationsShrinkThePoolDownToEight) {
+  ITileManager::instance().cleanupTiles();
+  ITileManager::finalize();
+  RIP::system_calls().virtual_alloc = limited_reserve;
+  g_reserve_limit = 20 * 233472;
+  ASSERT_TRUE(IRIP::init());
+  EXPECT_EQ(manager().get_pool_count(), 19);
+  ITileManager::instance().cleanupTiles();
+  ITileManager::finalize();
+  g_reserve_limit = 7 * 233472 + 512;
+  EXPECT_FALSE(IRIP::init());
+}
+
+TEST_F(Pool, FailedCommitsFallBackToTheLeastRecentlyUsedTile) {
+  // The system's commit charge allows two more tiles.
+  plat::set_virtual_commit_limit(plat::committed_virtual_bytes() +
+                                 2 * static_cast<uint64_t>(manager().get_tile_stride()));
+  std::vector<ITile*> tiles = take(2);
+  ASSERT_EQ(tiles.size(), 2u);
+  ITile* a = tiles[0];
+  ITile* b = tiles[1];
+  a->use_stamp = 3;
+  b->use_stamp = 2;
+  EXPECT_EQ(manager().get_free_tile(gft_ordinary), b);
+  EXPECT_EQ(manager().get_n_tiles(), 2);
+  plat::set_virtual_commit_limit(0);
+}
+
+}  // namespace

@@ -1,0 +1,280 @@
+#include <ostream>
+#include <string>
+
+#include "engine_fixture.h"
+
+namespace {
+
+using ripfix::EngineTest;
+
+class TempFile : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    IRIP::SetPhysicalMemoryUsage(0);  // eight tiles
+  }
+
+  // A tile of db's position (0, 0), written by hand.
+  ITile* tile_with(IPictureDatabase* db, uint32_t value, int32_t odd_index = -1) {
+    ITile* t = db->load_tile(0, 0, true, true);
+    EXPECT_NE(t, nullptr);
+    for (int i = 0; i < 57600; ++i) t->tile_pixels[i] = value;
+    if (odd_index >= 0) t->tile_pixels[odd_index] = value + 1;
+    return t;
+  }
+
+  DWORD file_size() { return GetFileSize(TileManagerAccess::temp_file(manager()), nullptr); }
+};
+
+TEST_F(TempFile, AConstantTileIsNeverWritten) {
+  IPictureDatabase* db = make_db(240, 240);
+  ITile* t = tile_with(db, 0x01020304);
+  ITileControl* k = db->GetTileControl(0);
+  EXPECT_TRUE(manager().write_tile(t, k));
+  EXPECT_TRUE(k->IsConstant());
+  EXPECT_EQ(k->GetConstValue(), 0x01020304u);
+  EXPECT_FALSE(k->IsOnDisk());
+  EXPECT_TRUE(t->has_flags(RIP::kTileConstant));
+  EXPECT_FALSE(t->has_flags(RIP::kTileDirty));
+  EXPECT_FALSE(manager().GetTempFileOpen());
+  db->dispose_database();
+}
+
+TEST_F(TempFile, OneDifferingValueOutsideTheSamplesIsWrittenToTheFirstSlot) {
+  IPictureDatabase* db = make_db(240, 240);
+  ITile* t = tile_with(db, 7, 1000);
+  ITileControl* k = db->GetTileControl(0);
+  EXPECT_TRUE(manager().write_tile(t, k));
+  EXPECT_FALSE(k->IsConstant());
+  EXPECT_TRUE(k->IsOnDisk());
+  EXPECT_EQ(k->GetDiskAddr(), static_cast<uint32_t>(manager().get_slot_size()));
+  EXPECT_EQ(manager().get_slot_size() % 512, 0);
+  EXPECT_TRUE(manager().GetTempFileOpen());
+  EXPECT_EQ(manager().get_slot_count(), 101);
+  EXPECT_EQ(file_size(), 101u * manager().get_slot_size());
+  // The slot's data comes back.
+  std::vector<uint32_t> keep(t->tile_pixels, t->tile_pixels + 57600);
+  for (int i = 0; i < 57600; ++i) t->tile_pixels[i] = 0;
+  EXPECT_TRUE(manager().read_tile(t, static_cast<int32_t>(k->GetDiskAddr())));
+  EXPECT_TRUE(std::equal(keep.begin(), keep.end(), t->tile_pixels));
+  // A freed slot is handed out again; the file never shrinks.
+  manager().free_tile_in_temp_file(k);
+  EXPECT_FALSE(k->IsOnDisk());
+  EXPECT_FALSE(manager().slot_in_use(1));
+  ITileControl other;
+  EXPECT_TRUE(manager().allocate_tile_in_temp_file(&other));
+  EXPECT_EQ(other.GetDiskAddr(), static_cast<uint32_t>(manager().get_slot_size()));
+  db->dispose_database();
+}
+
+TEST_F(TempFile, GrowsBy101SlotsAndNeverPastTwoGigabytes) {
+  ITileControl k;
+  ASSERT_TRUE(manager().allocate_tile_in_temp_file(&k));
+  EXPECT_EQ(manager().get_slot_count(), 101);
+  ASSERT_TRUE(TileManagerAccess::expand(manager(), 150));
+  EXPECT_EQ(manager().get_slot_count(), 151);
+  EXPECT_EQ(file_size(), 151u * manager().get_slot_size());
+  ASSERT_EQ(manager().get_slot_size(), 230400);
+  EXPECT_TRUE(TileManagerAccess::expand(manager(), 9291));
+  EXPECT_EQ(manager().get_slot_count(), 9292);
+  EXPECT_GE(TileManagerAccess::slot_map_capacity(manager()), 9292);
+  // Every slot taken: the next growth of 101 slots would pass 2 GiB.
+  TileManagerAccess::take_all_slots(manager());
+  ITileControl more;
+  EXPECT_FALSE(manager().allocate_tile_in_temp_file(&more));
+  EXPECT_EQ(manager().get_slot_count(), 9292);
+}
+
+std::string g_reported;
+int16_t g_error = 0;
+void record_error(int16_t error, const unsigned char* text) {
+  g_error = error;
+  g_reported.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+int g_requests = 0;
+bool free_once() { return ++g_requests == 1; }
+HANDLE refuse_create(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) {
+  SetLastError(ERROR_ACCESS_DENIED);
+  return INVALID_HANDLE_VALUE;
+}
+
+struct LostCase {
+  tile_data_type type;
+  uint32_t constant;
+  uint32_t expected;
+};
+std::ostream& operator<<(std::ostream& os, const LostCase& c) { return os << "type" << static_cast<int>(c.type); }
+
+class LostTile : public TempFile, public ::testing::WithParamInterface<LostCase> {};
+
+TEST_P(LostTile, ATileTheFileCannotTakeBecomesTheSubstituteOfItsType) {
+  g_error = 0;
+  g_requests = 0;
+  IRIP::SetReportRipErrorCallback(record_error);
+  IRIP::SetFreeMemoryRequestCallback(free_once);
+  RIP::system_calls().create_file = refuse_create;
+  IPictureDatabase* db = make_db(240, 240, GetParam().constant, GetParam().type);
+  ITile* t = tile_with(db, 7, 1000);
+  ITileControl* k = db->GetTileControl(0);
+  EXPECT_FALSE(manager().write_tile(t, k));
+  EXPECT_EQ(g_error, 603);
+  char system_temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, system_temp);
+  EXPECT_EQ(g_reported, std::string(system_temp) + "Temp");
+  EXPECT_EQ(g_requests, 2);  // asked again after it freed something, then given up
+  EXPECT_TRUE(manager().GetTempFileOverflow());
+  EXPECT_TRUE(k->IsConstant());
+  EXPECT_TRUE(k->IsLost());
+  EXPECT_TRUE(t->has_flags(RIP::kTileLost));
+  std::vector<uint32_t> row(240);
+  db->pb_get(17, 0, 240, row.data());
+  for (uint32_t v : row) EXPECT_EQ(v, GetParam().expected);
+  EXPECT_EQ(db->GetPixel(239, 239), GetParam().expected);
+  manager().SetTempFileOverflow(false);
+  EXPECT_FALSE(manager().GetTempFileOverflow());
+  db->dispose_database();
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, LostTile,
+                         ::testing::Values(LostCase{tdt_pixel32, 5, 0x00FF003F},
+                                           LostCase{tdt_pixel10, 5, 0x3FF000FF},
+                                           LostCase{tdt_int32, 5, 5}));
+
+IPictureDatabase* g_released = nullptr;
+bool dispose_and_give_up() {
+  if (g_released) g_released->dispose_database();
+  g_released = nullptr;
+  return false;
+}
+
+TEST_F(TempFile, TheFreeMemoryRequestMayReleaseDatabasesWhileATileIsEvicted) {
+  RIP::system_calls().create_file = refuse_create;
+  IRIP::SetFreeMemoryRequestCallback(dispose_and_give_up);
+  g_released = make_db(240, 480);
+  fill_pattern(g_released, 480, 240, 3);
+  IPictureDatabase* db = make_db(240 * 5, 240 * 2);
+  fill_pattern(db, 480, 1200);  // evictions ask for memory; the callback frees the other database
+  EXPECT_EQ(g_released, nullptr);
+  EXPECT_TRUE(manager().GetTempFileOverflow());
+  EXPECT_EQ(static_cast<int>(TileManagerAccess::tile_list(manager()).size()), manager().get_n_tiles());
+  db->dispose_database();
+}
+
+TEST_F(TempFile, ACustomFolderThatCannotBeUsedFallsBackToTheSystemTempFolder) {
+  auto missing = ripfix::pascal(folder_ + "missing/");
+  IRIP::SetSystemPreferences(missing.data(), true);
+  auto name = ripfix::pascal("rip_fallback_test");
+  IRIP::SetTempFileName(name.data());
+  ITileControl k;
+  EXPECT_TRUE(manager().allocate_tile_in_temp_file(&k));
+  EXPECT_TRUE(manager().GetTempFileOpen());
+}
+
+int g_writes_left = 0;
+BOOL failing_write(HANDLE f, LPCVOID b, DWORD n, LPDWORD done, LPOVERLAPPED ov) {
+  if (g_writes_left-- <= 0) {
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+  }
+  return RIP::default_system_calls().write_file(f, b, n, done, ov);
+}
+BOOL short_write(HANDLE f, LPCVOID b, DWORD n, LPDWORD done, LPOVERLAPPED ov) {
+  return RIP::default_system_calls().write_file(f, b, n / 2, done, ov);
+}
+
+TEST_F(TempFile, AFailedWriteIsStickyUntilCleared) {
+  IPictureDatabase* db = make_db(480, 240);
+  ITile* t = tile_with(db, 11, 5);
+  ITileControl* k = db->GetTileControl(0);
+  ASSERT_TRUE(manager().write_tile(t, k));
+  const int32_t saved = static_cast<int32_t>(k->GetDiskAddr());
+  RIP::system_calls().write_file = failing_write;
+  g_writes_left = 0;
+  t->set_flags(RIP::kTileDirty);
+  EXPECT_FALSE(manager().write_tile(t, k));
+  EXPECT_TRUE(manager().GetDiskError());
+  EXPECT_FALSE(t->has_flags(RIP::kTileDirty));
+  g_writes_left = 100;
+  t->set_flags(RIP::kTileDirty);
+  EXPECT_FALSE(manager().write_tile(t, k));  // the flag is sticky
+  t->tile_pixels[5] = 0;
+  EXPECT_TRUE(manager().read_tile(t, saved));  // reads still work
+  EXPECT_EQ(t->tile_pixels[5], 12u);
+  manager().SetDiskError(false);
+  t->set_flags(RIP::kTileDirty);
+  EXPECT_TRUE(manager().write_tile(t, k));
+  RIP::system_calls().write_file = short_write;
+  t->set_flags(RIP::kTileDirty);
+  EXPECT_FALSE(manager().write_tile(t, k));  // half a slot is a failure, not a success
+  db->dispose_database();
+}
+
+TEST_F(TempFile, ReadingOffsetZeroFailsWithoutFlaggingTheDisk) {
+  ITile* t = manager().grab_tile();
+  ASSERT_NE(t, nullptr);
+  EXPECT_FALSE(manager().read_tile(t, 0));
+  EXPECT_FALSE(manager().read_tile(nullptr, 230400));
+  EXPECT_FALSE(manager().GetDiskError());
+  manager().ungrab_tile(t);
+}
+
+TEST_F(TempFile, IdleWriteBackTakesTheOldestDirtyTile) {
+  EXPECT_FALSE(manager().write_dirty_buffer());
+  IPictureDatabase* db = make_db(480, 240);
+  fill_pattern(db, 240, 480);
+  ITileControl* first = db->GetTileControl(0);
+  ITileControl* second = db->GetTileControl(1);
+  ITileControl spare;
+  ASSERT_TRUE(manager().allocate_tile_in_temp_file(&spare));  // opens the file
+  EXPECT_TRUE(manager().write_dirty_buffer());
+  EXPECT_TRUE(first->IsOnDisk() != second->IsOnDisk());
+  EXPECT_TRUE(manager().write_dirty_buffer());
+  EXPECT_TRUE(first->IsOnDisk() && second->IsOnDisk());
+  EXPECT_FALSE(manager().write_dirty_buffer());
+  db->dispose_database();
+}
+
+TEST_F(TempFile, ADatabaseLargerThanTheBudgetPagesThroughTheFile) {
+  IPictureDatabase* db = make_db(6 * 240, 5 * 240);
+  fill_pattern(db, 5 * 240, 6 * 240);
+  EXPECT_LE(manager().get_n_tiles(), 8);
+  EXPECT_TRUE(manager().GetTempFileOpen());
+  EXPECT_EQ(pattern_mismatches(db, 5 * 240, 6 * 240), 0);
+  std::vector<uint32_t> column(5 * 240);
+  db->pb_get_column(0, 1000, static_cast<int16_t>(column.size()), column.data());
+  for (int r = 0; r < 5 * 240; ++r) ASSERT_EQ(column[r], pattern_value(r, 1000));
+  EXPECT_FALSE(manager().GetDiskError());
+  db->dispose_database();
+}
+
+}  // namespace
+
+namespace {
+
+BOOL large_sectors(LPCSTR, LPDWORD per_cluster, LPDWORD bytes, LPDWORD free_clusters, LPDWORD total) {
+  *per_cluster = 8;
+  *bytes = 4096;
+  *free_clusters = *total = 1u << 20;
+  return TRUE;
+}
+
+class LargeSectors : public ripfix::EngineTest {
+ protected:
+  void SetUp() override {
+    RIP::system_calls().get_disk_free_space = large_sectors;
+    start(128 * ripfix::kMiB, 0);
+  }
+};
+
+TEST_F(LargeSectors, SlotsAreRoundedUpToWholeSectors) {
+  EXPECT_EQ(manager().get_slot_size(), 233472);
+  EXPECT_EQ(manager().get_tile_stride(), 233472);
+  IPictureDatabase* db = make_db(6 * 240, 2 * 240);
+  fill_pattern(db, 480, 1440);  // twelve tiles through eight: pages for real
+  EXPECT_EQ(pattern_mismatches(db, 480, 1440), 0);
+  EXPECT_EQ(GetFileSize(TileManagerAccess::temp_file(manager()), nullptr), 101u * 233472u);
+  EXPECT_FALSE(manager().GetDiskError());
+  db->dispose_database();
+}
+
+}  // namespace
