@@ -17,7 +17,9 @@ TQZVolume* TQZVolume::Create(const TQZStringUTF8& name) {
 bool TQZVolume::IsLocked() const {
   struct statvfs vs;
   if (statvfs(fName.StrGet(), &vs) != 0) return true;
-  return (vs.f_flag & ST_RDONLY) != 0 || access(fName.StrGet(), W_OK) != 0;
+  // A volume is locked when its file system is mounted read-only; whether the user may write
+  // into the volume's root folder says nothing about the folders below it.
+  return (vs.f_flag & ST_RDONLY) != 0;
 }
 
 int32_t TQZVolume::GetSpace(uint64_t* writable, uint64_t* free) const {

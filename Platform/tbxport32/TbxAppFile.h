@@ -14,7 +14,7 @@ struct TbxAppFilesHeader {
 };
 
 struct TbxAppFile {
-  int16_t workingFolder = 0;        // for tbx_get_open_file_location
+  int16_t workingFolder = 0;  // for tbx_get_open_file_location
   uint32_t type = 0;
   int16_t version = 0;
   unsigned char name[256] = {};

@@ -5,7 +5,7 @@
 
 struct TbxFcbInfoBlock {
   int16_t result = 0;
-  unsigned char* name = nullptr;   // receives the file's name as a length-prefixed string when set
+  unsigned char* name = nullptr;  // receives the file's name as a length-prefixed string when set
   int16_t refNum = 0;
   int16_t volume = 0;
   uint32_t parentId = 0;

@@ -23,8 +23,8 @@ struct TbxFileParamBlock {
   int32_t requestCount = 0;
   int32_t actualCount = 0;
   int16_t positionMode = kTbxFsAtMark;
-  int32_t positionOffset = 0;     // after a read or write: the new mark
-  int32_t endOfFile = 0;          // answer of tbx_pb_get_eof
+  int32_t positionOffset = 0;  // after a read or write: the new mark
+  int32_t endOfFile = 0;       // answer of tbx_pb_get_eof
   // File information calls name the file by location.
   int16_t volume = 0;
   uint32_t folderId = 0;

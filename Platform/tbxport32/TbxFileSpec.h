@@ -9,8 +9,8 @@ constexpr int kTbxFileSpecNameMax = 63;
 #pragma pack(push, 1)
 struct FileSpec {
   int16_t volume = 0;
-  uint32_t parentId = 0;          // unaligned in the stored layout
-  unsigned char name[64] = {};    // length byte, then at most 63 bytes (system code page)
+  uint32_t parentId = 0;        // unaligned in the stored layout
+  unsigned char name[64] = {};  // length byte, then at most 63 bytes (system code page)
 };
 #pragma pack(pop)
 

@@ -6,7 +6,7 @@
 
 struct TbxFolderLookupBlock {
   int16_t result = 0;
-  const char* path = nullptr;   // NUL-terminated native path, system code page
+  const char* path = nullptr;  // NUL-terminated native path, system code page
   int16_t volume = 0;
   uint32_t folderId = 0;
   bool begun = false;

@@ -9,6 +9,6 @@ struct TbxMakeRefBlock {
   int16_t result = 0;
   int16_t volume = 0;
   uint32_t folderId = 0;
-  const unsigned char* name = nullptr;   // length-prefixed, system code page
-  TbxFileRef* ref = nullptr;             // receives the reference
+  const unsigned char* name = nullptr;  // length-prefixed, system code page
+  TbxFileRef* ref = nullptr;            // receives the reference
 };

@@ -1,5 +1,6 @@
 #include "tbx_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -7,12 +8,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "QZErrors.h"
 #include "QZFile.h"
 #include "QZVolume.h"
 #include "kernel_paths.h"
@@ -38,7 +41,7 @@ struct OpenFork {
 };
 
 struct FileState {
-  std::recursive_mutex mutex;
+  std::recursive_mutex& mutex = plat::tbx_file_system_mutex();
   std::map<std::string, uint32_t> id_of;
   std::map<uint32_t, std::string> path_of;
   uint32_t next_id = kFirstFolderId;
@@ -47,6 +50,9 @@ struct FileState {
   std::map<int16_t, OpenFork> forks;
   std::string default_folder;  // POSIX; the scratch folder until set
   std::string current_folder;  // the dialogs' folder when the program gave no globals
+  // The folder last listed by index, read again whenever a listing starts at index 1.
+  std::string listed_folder;
+  std::vector<std::string> listing;
 };
 
 FileState& state() {
@@ -133,7 +139,8 @@ std::string volume_root(int16_t volume) { return drive_root_of(letter_of_volume(
 
 bool is_working_folder(int16_t ref) {
   FileState& s = state();
-  return ref >= kFirstWorkingFolder && ref < kFirstWorkingFolder + static_cast<int>(s.working.size());
+  return ref >= kFirstWorkingFolder &&
+         ref < kFirstWorkingFolder + static_cast<int>(s.working.size());
 }
 
 uint32_t id_for(const std::string& posix, int16_t volume) {
@@ -203,7 +210,8 @@ TbxResult name_component(const unsigned char* name, std::string* out) {
   }
   if (name[0] > kTbxFileSpecNameMax) return kTbxBadNameErr;
   std::string ansi(reinterpret_cast<const char*>(name + 1), name[0]);
-  if (ansi.find_first_of(std::string("/\\\0", 3)) != std::string::npos || ansi == "." || ansi == "..")
+  if (ansi.find_first_of(std::string("/\\\0", 3)) != std::string::npos || ansi == "." ||
+      ansi == "..")
     return kTbxBadNameErr;
   *out = plat::path_from_ansi(ansi.c_str());
   return kTbxNoErr;
@@ -295,7 +303,8 @@ TbxResult store_file_info(const std::string& posix, uint32_t type, uint32_t crea
   return r == kQZNoErr ? kTbxNoErr : kTbxIoErr;
 }
 
-TbxResult location(int16_t volume, uint32_t folder_id, const unsigned char* name, std::string* out) {
+TbxResult location(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                   std::string* out) {
   return plat::tbx_location_path(volume, folder_id, name, out);
 }
 
@@ -304,8 +313,8 @@ bool writable(int8_t permission) {
          permission == kTbxPermSharedReadWrite;
 }
 
-TbxResult open_fork(int16_t volume, uint32_t folder_id, const unsigned char* name, int8_t permission,
-                    int16_t* ref) {
+TbxResult open_fork(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                    int8_t permission, int16_t* ref) {
   if (!ref) return kTbxParamErr;
   std::lock_guard lock(state().mutex);
   std::string path;
@@ -319,7 +328,8 @@ TbxResult open_fork(int16_t volume, uint32_t folder_id, const unsigned char* nam
   if (permission == kTbxPermWrite || permission == kTbxPermReadWrite) {
     // One writer at a time, unless both share: the second gets the first one's number.
     for (auto& [n, fork] : s.forks) {
-      if (fork.path == path && (fork.permission == kTbxPermWrite || fork.permission == kTbxPermReadWrite)) {
+      if (fork.path == path &&
+          (fork.permission == kTbxPermWrite || fork.permission == kTbxPermReadWrite)) {
         *ref = n;
         return kTbxOpenForWriteErr;
       }
@@ -410,7 +420,8 @@ TbxResult write_fork(OpenFork* f, int32_t* count, const void* buffer) {
   }
   int32_t done = 0;
   while (done < *count) {
-    ssize_t n = write(f->fd, static_cast<const char*>(buffer) + done, static_cast<size_t>(*count - done));
+    ssize_t n =
+        write(f->fd, static_cast<const char*>(buffer) + done, static_cast<size_t>(*count - done));
     if (n < 0) {
       if (errno == EINTR) continue;
       int e = errno;
@@ -430,8 +441,8 @@ const char* env_folder(const char* name) {
 
 struct SpecialFolder {
   uint32_t type;
-  const char* variable;     // an absolute folder in this variable wins
-  const char* below_home;   // else this folder below $HOME
+  const char* variable;    // an absolute folder in this variable wins
+  const char* below_home;  // else this folder below $HOME
 };
 
 // The special folders the program asks for, as the desktop's base folders name them.
@@ -503,12 +514,19 @@ namespace plat {
 
 std::string tbx_posix_path(const char* native) {
   if (!native || !*native) return "";
-  return normalise(resolve_path(path_from_ansi(native)));
+  // Dots go before the case-insensitive look-up, so that it walks only folders that exist.
+  return normalise(resolve_path(normalise(map_path(path_from_ansi(native)))));
+}
+
+std::recursive_mutex& tbx_file_system_mutex() {
+  static std::recursive_mutex m;
+  return m;
 }
 
 std::string tbx_native_path(const std::string& posix) { return ansi_from_path(posix); }
 
-TbxResult tbx_location_path(int16_t volume, uint32_t folder_id, const unsigned char* name, std::string* out) {
+TbxResult tbx_location_path(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                            std::string* out) {
   std::lock_guard lock(state().mutex);
   std::string folder;
   TbxResult r = folder_path(volume, folder_id, &folder);
@@ -539,20 +557,34 @@ void tbx_location_of(const std::string& posix, int16_t* volume, uint32_t* parent
 
 TbxResult tbx_result_from_errno(int error) {
   switch (error) {
-    case 0: return kTbxNoErr;
-    case ENOENT: return kTbxFileNotFoundErr;
-    case ENOTDIR: return kTbxFolderNotFoundErr;
-    case EEXIST: return kTbxDuplicateNameErr;
+    case 0:
+      return kTbxNoErr;
+    case ENOENT:
+      return kTbxFileNotFoundErr;
+    case ENOTDIR:
+      return kTbxFolderNotFoundErr;
+    case EEXIST:
+      return kTbxDuplicateNameErr;
+    case ENOTEMPTY:
+    case EBUSY:
+      return kTbxFileBusyErr;
     case EACCES:
-    case EPERM: return kTbxPermissionErr;
-    case EROFS: return kTbxVolumeLockedErr;
+    case EPERM:
+      return kTbxPermissionErr;
+    case EROFS:
+      return kTbxVolumeLockedErr;
     case ENOSPC:
-    case EDQUOT: return kTbxDiskFullErr;
+    case EDQUOT:
+      return kTbxDiskFullErr;
     case EMFILE:
-    case ENFILE: return kTbxTooManyFilesErr;
-    case ENAMETOOLONG: return kTbxBadNameErr;
-    case ENOMEM: return kTbxMemFullErr;
-    default: return kTbxIoErr;
+    case ENFILE:
+      return kTbxTooManyFilesErr;
+    case ENAMETOOLONG:
+      return kTbxBadNameErr;
+    case ENOMEM:
+      return kTbxMemFullErr;
+    default:
+      return kTbxIoErr;
   }
 }
 
@@ -582,7 +614,8 @@ int16_t tbx_open_working_folder(int16_t volume, uint32_t folder_id) {
   FileState& s = state();
   std::lock_guard lock(s.mutex);
   for (size_t i = 0; i < s.working.size(); ++i)
-    if (s.working[i] == std::make_pair(volume, folder_id)) return static_cast<int16_t>(kFirstWorkingFolder + i);
+    if (s.working[i] == std::make_pair(volume, folder_id))
+      return static_cast<int16_t>(kFirstWorkingFolder + i);
   if (s.working.size() >= static_cast<size_t>(kMaxWorkingFolders)) return 0;
   s.working.emplace_back(volume, folder_id);
   return static_cast<int16_t>(kFirstWorkingFolder + s.working.size() - 1);
@@ -704,8 +737,8 @@ TbxResult tbx_find_folder(int16_t domain, uint32_t folder_type, bool create, Tbx
   return write_ref(path, out);
 }
 
-TbxResult tbx_find_special_folder(int16_t domain, uint32_t folder_type, bool create, int16_t* volume,
-                                  uint32_t* folder_id) {
+TbxResult tbx_find_special_folder(int16_t domain, uint32_t folder_type, bool create,
+                                  int16_t* volume, uint32_t* folder_id) {
   if (!volume || !folder_id) return kTbxParamErr;
   std::lock_guard lock(state().mutex);
   std::string path;
@@ -716,10 +749,10 @@ TbxResult tbx_find_special_folder(int16_t domain, uint32_t folder_type, bool cre
   return kTbxNoErr;
 }
 
-// --- Specifications, references and paths ---------------------------------------------------
+// --- FileSpecs, FileRefs and paths -------------------------------------------------------
 
-TbxResult tbx_make_file_spec_in_folder(int16_t volume, uint32_t folder_id, const unsigned char* name,
-                                       FileSpec* out) {
+TbxResult tbx_make_file_spec_in_folder(int16_t volume, uint32_t folder_id,
+                                       const unsigned char* name, FileSpec* out) {
   if (!out) return kTbxParamErr;
   std::lock_guard lock(state().mutex);
   std::string path;
@@ -729,39 +762,47 @@ TbxResult tbx_make_file_spec_in_folder(int16_t volume, uint32_t folder_id, const
   if (found) return spec_of(path, out);
   // A missing file: its folder as given, its name as asked.
   FileSpec spec;
-  plat::tbx_location_of(path, &spec.volume, &spec.parentId);
+  int16_t volume_of_path;
+  uint32_t parent;  // the packed record's field is not aligned for a pointer
+  plat::tbx_location_of(path, &volume_of_path, &parent);
+  spec.volume = volume_of_path;
+  spec.parentId = parent;
   std::memcpy(spec.name, name, static_cast<size_t>(name[0]) + 1);
   *out = spec;
   return kTbxFileNotFoundErr;
 }
 
-TbxResult tbx_make_file_spec(int16_t volume, uint32_t folder_id, const unsigned char* name, FileSpec* out) {
+TbxResult tbx_make_file_spec(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                             FileSpec* out) {
   return tbx_make_file_spec_in_folder(volume, folder_id, name, out);
 }
 
-TbxResult tbx_make_fsspec(int16_t volume, uint32_t folder_id, const unsigned char* name, FileSpec* out) {
+TbxResult tbx_make_fsspec(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                          FileSpec* out) {
   return tbx_make_file_spec_in_folder(volume, folder_id, name, out);
 }
 
 TbxResult tbx_make_file_ref(TbxMakeRefBlock* block) {
   if (!block) return kTbxParamErr;
   std::string path;
-  TbxResult r = block->ref ? plat::tbx_location_path(block->volume, block->folderId, block->name, &path)
-                           : kTbxParamErr;
+  TbxResult r = block->ref
+                    ? plat::tbx_location_path(block->volume, block->folderId, block->name, &path)
+                    : kTbxParamErr;
   if (r == kTbxNoErr && !exists(path)) r = kTbxFileNotFoundErr;
   if (r == kTbxNoErr) r = write_ref(path, block->ref);
   return block->result = r;
 }
 
-TbxResult tbx_make_ref_in_folder(const TbxFileRef* folder, int32_t name_length, const uint16_t* name,
-                                 TbxFileRef* out) {
+TbxResult tbx_make_ref_in_folder(const TbxFileRef* folder, int32_t name_length,
+                                 const uint16_t* name, TbxFileRef* out) {
   if (!folder || !out || (!name && name_length > 0) || name_length < 0) return kTbxParamErr;
   if (name_length > 255) return kTbxNameTooLongErr;
   std::string base = ref_path(folder);
   if (!is_folder(base)) return kTbxFolderNotFoundErr;
   std::u16string units(reinterpret_cast<const char16_t*>(name), static_cast<size_t>(name_length));
   std::string component = plat::to_utf8(plat::from_utf16(units));
-  if (component.empty() || component.find('/') != std::string::npos || component == "." || component == "..")
+  if (component.empty() || component.find('/') != std::string::npos || component == "." ||
+      component == "..")
     return kTbxBadNameErr;
   std::string path = normalise(plat::resolve_path((base == "/" ? "" : base) + "/" + component));
   if (!exists(path)) return kTbxFileNotFoundErr;
@@ -796,8 +837,8 @@ TbxResult tbx_path_to_file_spec(const char* path, FileSpec* out, void*) {
   return spec_of(posix, out);
 }
 
-TbxResult tbx_path_to_typed_file_spec(const char* path, uint32_t* type, int16_t* volume, uint32_t* folder_id,
-                                      unsigned char* name) {
+TbxResult tbx_path_to_typed_file_spec(const char* path, uint32_t* type, int16_t* volume,
+                                      uint32_t* folder_id, unsigned char* name) {
   if (!type || !volume || !folder_id || !name) return kTbxParamErr;
   FileSpec spec;
   TbxResult r = tbx_path_to_file_spec(path, &spec, nullptr);
@@ -858,8 +899,8 @@ TbxResult tbx_check_file_ref(const TbxFileRef* ref) {
   return exists(posix) ? kTbxNoErr : kTbxFileNotFoundErr;
 }
 
-TbxResult tbx_get_catalog_info(const TbxFileRef* ref, uint32_t which, TbxCatalogInfo* info, FileSpec* spec,
-                               TbxFileRef* parent) {
+TbxResult tbx_get_catalog_info(const TbxFileRef* ref, uint32_t which, TbxCatalogInfo* info,
+                               FileSpec* spec, TbxFileRef* parent) {
   if (!ref) return kTbxParamErr;
   std::lock_guard lock(state().mutex);
   std::string posix = ref_path(ref);
@@ -896,7 +937,8 @@ TbxResult tbx_get_catalog_info(const TbxFileRef* ref, uint32_t which, TbxCatalog
 
 // --- File information and volumes -----------------------------------------------------------
 
-TbxResult tbx_get_file_info(int16_t volume, uint32_t folder_id, const unsigned char* name, TbxFileInfo* out) {
+TbxResult tbx_get_file_info(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                            TbxFileInfo* out) {
   if (!out) return kTbxParamErr;
   std::string path;
   TbxResult r = location(volume, folder_id, name, &path);
@@ -932,8 +974,8 @@ TbxResult tbx_get_volume_info(int16_t volume, TbxVolumeInfoBlock* out) {
 
 // --- Data forks -------------------------------------------------------------------------------
 
-TbxResult tbx_create_file(int16_t volume, uint32_t folder_id, const unsigned char* name, uint32_t creator,
-                          uint32_t type) {
+TbxResult tbx_create_file(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                          uint32_t creator, uint32_t type) {
   std::string path;
   TbxResult r = location(volume, folder_id, name, &path);
   if (r != kTbxNoErr) return r;
@@ -958,27 +1000,20 @@ TbxResult tbx_delete_file(int16_t volume, uint32_t folder_id, const unsigned cha
   if (!name || name[0] == 0) return kTbxBadNameErr;
   for (auto& [n, fork] : state().forks)
     if (fork.path == path) return kTbxFileBusyErr;
-  std::string resource_path;
-  int8_t permission;
-  for (int n = 1; n < 32768; ++n) {
-    if (!state().used_refs[static_cast<size_t>(n)]) continue;
-    if (plat::tbx_resource_file_location(static_cast<int16_t>(n), &resource_path, &permission) &&
-        resource_path == path)
-      return kTbxFileBusyErr;
-  }
+  if (plat::tbx_resource_file_is_open(path)) return kTbxFileBusyErr;
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return kTbxFileNotFoundErr;
   int rc = S_ISDIR(st.st_mode) ? rmdir(path.c_str()) : unlink(path.c_str());
   return rc == 0 ? kTbxNoErr : plat::tbx_result_from_errno(errno);
 }
 
-TbxResult tbx_open_data_fork(int16_t volume, uint32_t folder_id, const unsigned char* name, int8_t permission,
-                             int16_t* ref) {
+TbxResult tbx_open_data_fork(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                             int8_t permission, int16_t* ref) {
   return open_fork(volume, folder_id, name, permission, ref);
 }
 
-TbxResult tbx_open_file(int16_t volume, uint32_t folder_id, const unsigned char* name, int8_t permission,
-                        int16_t* ref) {
+TbxResult tbx_open_file(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                        int8_t permission, int16_t* ref) {
   return open_fork(volume, folder_id, name, permission, ref);
 }
 
@@ -1103,11 +1138,57 @@ TbxResult tbx_pb_get_fcb_info(TbxFcbInfoBlock* pb, bool) {
   plat::tbx_location_of(path, &pb->volume, &pb->parentId);
   pb->permission = permission;
   struct stat st;
-  pb->endOfFile = stat(path.c_str(), &st) == 0 && st.st_size <= INT32_MAX ? static_cast<int32_t>(st.st_size) : 0;
+  pb->endOfFile = stat(path.c_str(), &st) == 0 && st.st_size <= INT32_MAX
+                      ? static_cast<int32_t>(st.st_size)
+                      : 0;
   if (pb->name) {
     std::string name = plat::ansi_from_path(base_of(path));
     if (name.size() > kTbxFileSpecNameMax) name.resize(kTbxFileSpecNameMax);
     store_pstr(name, pb->name, kTbxFileSpecNameMax);
+  }
+  return pb->result = kTbxNoErr;
+}
+
+TbxResult tbx_pb_get_catalog_entry(TbxCatalogEntryBlock* pb, bool) {
+  if (!pb) return kTbxParamErr;
+  FileState& s = state();
+  std::lock_guard lock(s.mutex);
+  if (pb->index < 1) return pb->result = kTbxParamErr;
+  std::string folder;
+  TbxResult r = plat::tbx_location_path(pb->volume, pb->folderId, nullptr, &folder);
+  if (r != kTbxNoErr) return pb->result = r;
+  if (pb->index == 1 || folder != s.listed_folder) {
+    DIR* d = opendir(folder.c_str());
+    if (!d) return pb->result = plat::tbx_result_from_errno(errno);
+    s.listing.clear();
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
+        s.listing.push_back(e->d_name);
+    closedir(d);
+    std::sort(s.listing.begin(), s.listing.end());
+    s.listed_folder = folder;
+  }
+  if (static_cast<size_t>(pb->index) > s.listing.size()) return pb->result = kTbxFileNotFoundErr;
+  std::string path =
+      (folder == "/" ? "" : folder) + "/" + s.listing[static_cast<size_t>(pb->index - 1)];
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return pb->result = plat::tbx_result_from_errno(errno);
+  int16_t volume = volume_of_letter(letter_of_path(path));
+  pb->nodeFlags = S_ISDIR(st.st_mode) ? kTbxNodeIsFolder : 0;
+  pb->nodeId = id_for(path, volume);
+  pb->dataSize = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+  pb->type = pb->creator = 0;
+  if (!S_ISDIR(st.st_mode)) {
+    TbxFileInfo info;
+    if (file_info_of(path, &info) == kTbxNoErr) {
+      pb->type = info.type;
+      pb->creator = info.creator;
+    }
+  }
+  if (pb->name) {
+    std::string name = plat::ansi_from_path(base_of(path));
+    if (name.size() > 255) return pb->result = kTbxBadNameErr;
+    store_pstr(name, pb->name, 255);
   }
   return pb->result = kTbxNoErr;
 }
@@ -1149,7 +1230,8 @@ TbxResult tbx_pb_flush_volume(TbxVolumeInfoBlock* pb, bool) {
   }
   if (!is_volume(volume)) return pb->result = kTbxNoSuchVolumeErr;
   for (auto& [n, fork] : state().forks)
-    if (letter_of_path(fork.path) == letter_of_volume(volume) && writable(fork.permission)) fsync(fork.fd);
+    if (letter_of_path(fork.path) == letter_of_volume(volume) && writable(fork.permission))
+      fsync(fork.fd);
   return pb->result = kTbxNoErr;
 }
 
@@ -1164,7 +1246,8 @@ TbxResult tbx_pb_folder_from_path(TbxFolderLookupBlock* pb) {
   if (!pb->path || !*pb->path) return pb->result = kTbxParamErr;
   std::lock_guard lock(state().mutex);
   std::string posix = plat::tbx_posix_path(pb->path);
-  if (!is_folder(posix)) return pb->result = exists(posix) ? kTbxFolderNotFoundErr : kTbxFileNotFoundErr;
+  if (!is_folder(posix))
+    return pb->result = exists(posix) ? kTbxFolderNotFoundErr : kTbxFileNotFoundErr;
   pb->volume = volume_of_letter(letter_of_path(posix));
   pb->folderId = id_for(posix, pb->volume);
   pb->named = true;
@@ -1212,6 +1295,7 @@ TbxHandle tbx_get_app_files() {
   TbxHandle h = tbx_alloc_handle(size);
   if (!h) return nullptr;
   std::memcpy(*h, &header, sizeof header);
-  if (!files.empty()) std::memcpy(*h + sizeof header, files.data(), files.size() * sizeof(TbxAppFile));
+  if (!files.empty())
+    std::memcpy(*h + sizeof header, files.data(), files.size() * sizeof(TbxAppFile));
   return h;
 }

@@ -1,4 +1,4 @@
-// File Manager: volumes and folder ids, file specifications and references, catalogue
+// File Manager: volumes and folder ids, FileSpecs and FileRefs, catalogue
 // information, data-fork I/O with 16-bit reference numbers, parameter blocks, special folders,
 // the default folder and the documents of the command line.
 //
@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "TbxAppFile.h"
+#include "TbxCatalogEntryBlock.h"
 #include "TbxCatalogInfo.h"
 #include "TbxFcbInfoBlock.h"
 #include "TbxFileInfo.h"
@@ -36,9 +37,9 @@ constexpr TbxResult kTbxPositionErr = -40;
 constexpr TbxResult kTbxTooManyFilesErr = -42;
 constexpr TbxResult kTbxFileNotFoundErr = -43;
 constexpr TbxResult kTbxVolumeLockedErr = -44;
-constexpr TbxResult kTbxFileBusyErr = -47;        // open, so it cannot be deleted
+constexpr TbxResult kTbxFileBusyErr = -47;  // open, so it cannot be deleted
 constexpr TbxResult kTbxDuplicateNameErr = -48;
-constexpr TbxResult kTbxOpenForWriteErr = -49;    // already open for writing (its number is given)
+constexpr TbxResult kTbxOpenForWriteErr = -49;  // already open for writing (its number is given)
 constexpr TbxResult kTbxRefNumErr = -51;
 constexpr TbxResult kTbxPermissionErr = -54;
 constexpr TbxResult kTbxWritePermissionErr = -61;
@@ -47,7 +48,7 @@ constexpr TbxResult kTbxAccessDeniedErr = -5000;
 constexpr TbxResult kTbxNameTooLongErr = -8785;
 
 // Open permissions.
-constexpr int8_t kTbxPermCurrent = 0;   // read-write when allowed, else read-only
+constexpr int8_t kTbxPermCurrent = 0;  // read-write when allowed, else read-only
 constexpr int8_t kTbxPermRead = 1;
 constexpr int8_t kTbxPermWrite = 2;
 constexpr int8_t kTbxPermReadWrite = 3;
@@ -91,18 +92,20 @@ TbxResult tbx_find_folder(int16_t domain, uint32_t folder_type, bool create, Tbx
 TbxResult tbx_find_special_folder(int16_t domain, uint32_t folder_type, bool create,
                                   int16_t* volume, uint32_t* folder_id);
 
-// --- Specifications, references and paths ------------------------------------------------
+// --- FileSpecs, FileRefs and paths ----------------------------------------------------
 
-// 0 for an existing file, -43 for a missing one in an existing folder (the specification is
+// 0 for an existing file, -43 for a missing one in an existing folder (the FileSpec is
 // filled in both cases); another error leaves it as it was.
-TbxResult tbx_make_file_spec_in_folder(int16_t volume, uint32_t folder_id, const unsigned char* name,
-                                       FileSpec* out);
-TbxResult tbx_make_file_spec(int16_t volume, uint32_t folder_id, const unsigned char* name, FileSpec* out);
-TbxResult tbx_make_fsspec(int16_t volume, uint32_t folder_id, const unsigned char* name, FileSpec* out);
+TbxResult tbx_make_file_spec_in_folder(int16_t volume, uint32_t folder_id,
+                                       const unsigned char* name, FileSpec* out);
+TbxResult tbx_make_file_spec(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                             FileSpec* out);
+TbxResult tbx_make_fsspec(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                          FileSpec* out);
 // References name existing files and folders only.
 TbxResult tbx_make_file_ref(TbxMakeRefBlock* block);
-TbxResult tbx_make_ref_in_folder(const TbxFileRef* folder, int32_t name_length, const uint16_t* name,
-                                 TbxFileRef* out);
+TbxResult tbx_make_ref_in_folder(const TbxFileRef* folder, int32_t name_length,
+                                 const uint16_t* name, TbxFileRef* out);
 TbxResult tbx_file_spec_to_ref(const FileSpec* spec, TbxFileRef* out);
 TbxResult tbx_path_to_file_ref(const char* path, TbxFileRef* out, uint8_t* is_folder);
 // The file need not exist; its folder must.
@@ -124,7 +127,8 @@ TbxResult tbx_get_catalog_info(const TbxFileRef* ref, uint32_t which, TbxCatalog
 
 // Type and creator as stored with the file; a file without them is typed by its extension
 // through the program's file-type table.
-TbxResult tbx_get_file_info(int16_t volume, uint32_t folder_id, const unsigned char* name, TbxFileInfo* out);
+TbxResult tbx_get_file_info(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                            TbxFileInfo* out);
 TbxResult tbx_get_file_info(const FileSpec* spec, TbxFileInfo* out);
 TbxResult tbx_set_file_info(int16_t volume, uint32_t folder_id, const unsigned char* name,
                             const TbxFileInfo* info);
@@ -133,14 +137,15 @@ TbxResult tbx_get_volume_info(int16_t volume, TbxVolumeInfoBlock* out);
 
 // --- Data forks ---------------------------------------------------------------------------
 
-TbxResult tbx_create_file(int16_t volume, uint32_t folder_id, const unsigned char* name, uint32_t creator,
-                          uint32_t type);
-TbxResult tbx_create_file_by_spec(const FileSpec* spec, uint32_t creator, uint32_t type, int16_t script);
+TbxResult tbx_create_file(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                          uint32_t creator, uint32_t type);
+TbxResult tbx_create_file_by_spec(const FileSpec* spec, uint32_t creator, uint32_t type,
+                                  int16_t script);
 TbxResult tbx_delete_file(int16_t volume, uint32_t folder_id, const unsigned char* name);
-TbxResult tbx_open_data_fork(int16_t volume, uint32_t folder_id, const unsigned char* name, int8_t permission,
-                             int16_t* ref);
-TbxResult tbx_open_file(int16_t volume, uint32_t folder_id, const unsigned char* name, int8_t permission,
-                        int16_t* ref);
+TbxResult tbx_open_data_fork(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                             int8_t permission, int16_t* ref);
+TbxResult tbx_open_file(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                        int8_t permission, int16_t* ref);
 // count in: bytes asked; out: bytes moved. Reading past the end gives -39 with the bytes that
 // were there.
 TbxResult tbx_read_file(int16_t ref, int32_t* count, void* buffer);
@@ -159,6 +164,8 @@ TbxResult tbx_pb_close(TbxFileParamBlock* pb, bool async = false);
 TbxResult tbx_pb_get_eof(TbxFileParamBlock* pb, bool async = false);
 TbxResult tbx_pb_get_file_info(TbxFileParamBlock* pb, bool async = false);
 TbxResult tbx_pb_get_fcb_info(TbxFcbInfoBlock* pb, bool async = false);
+// Entries come sorted by name, "." and ".." left out; past the last one: -43.
+TbxResult tbx_pb_get_catalog_entry(TbxCatalogEntryBlock* pb, bool async = false);
 TbxResult tbx_pb_get_volume_info(TbxVolumeInfoBlock* pb, bool async = false);
 TbxResult tbx_pb_flush_volume(TbxVolumeInfoBlock* pb, bool async = false);
 TbxResult tbx_pb_begin_folder_lookup(TbxFolderLookupBlock* pb);

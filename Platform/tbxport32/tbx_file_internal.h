@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "tbx_basics.h"
@@ -15,7 +16,8 @@ std::string tbx_posix_path(const char* native);
 std::string tbx_native_path(const std::string& posix);
 // The POSIX path of name inside (volume, folder id); the folder must exist. A null or empty
 // name gives the folder itself. Names longer than a FileSpec holds are refused.
-TbxResult tbx_location_path(int16_t volume, uint32_t folder_id, const unsigned char* name, std::string* out);
+TbxResult tbx_location_path(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                            std::string* out);
 // Volume and parent folder id of a POSIX path (the path need not exist; its folder should).
 void tbx_location_of(const std::string& posix, int16_t* volume, uint32_t* parent_id);
 TbxResult tbx_result_from_errno(int error);
@@ -25,7 +27,13 @@ TbxResult tbx_result_from_errno(int error);
 int16_t tbx_allocate_file_reference();
 void tbx_release_file_reference(int16_t ref);
 
-// Answered by the Resource Manager: the path and permission of an open resource file.
+// Answered by the Resource Manager: the path and permission of an open resource file, and
+// whether a path is open as a resource file.
 bool tbx_resource_file_location(int16_t ref, std::string* path, int8_t* permission);
+bool tbx_resource_file_is_open(const std::string& path);
+
+// One lock for the file and resource state, so that calls between the two never wait on each
+// other in opposite orders.
+std::recursive_mutex& tbx_file_system_mutex();
 
 }  // namespace plat

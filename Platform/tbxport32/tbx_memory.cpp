@@ -285,7 +285,7 @@ int32_t tbx_replace_in_handle(TbxHandle handle, const unsigned char* pattern,
     if (tbx_last_memory_result() != kTbxNoErr) return tbx_last_memory_result();
   }
   std::memcpy(*handle + at, replacement + 1, static_cast<size_t>(rlen));
-  std::memcpy(*handle + at + rlen, tail.data(), tail.size());
+  if (!tail.empty()) std::memcpy(*handle + at + rlen, tail.data(), tail.size());
   if (new_size < size) tbx_set_handle_size(handle, new_size);
   return 1;
 }

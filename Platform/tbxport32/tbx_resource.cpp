@@ -53,13 +53,14 @@ struct Owner {
 };
 
 struct ResourceState {
-  std::recursive_mutex mutex;
+  std::recursive_mutex& mutex = plat::tbx_file_system_mutex();
   std::vector<std::unique_ptr<OpenFile>> chain;  // most recently opened first
   int16_t current = kTbxNoResourceFile;
   std::map<TbxHandle, Owner> owners;
   TbxResult last = kTbxNoErr;
   uint8_t loading = 1;
   TbxHandle number_format = nullptr;
+  TbxGlobalsTable* globals_seen = nullptr;
 };
 
 ResourceState& state() {
@@ -69,10 +70,17 @@ ResourceState& state() {
 
 TbxResult set_result(TbxResult r) { return state().last = r; }
 
+// Once the program hands its globals over, its byte is the switch; it starts as the layer's
+// own setting so that the hand-over does not turn loading off behind the program's back.
 uint8_t* loading_byte() {
+  ResourceState& s = state();
   TbxGlobalsTable* g = tbx_program_globals();
-  if (g && g->resourceLoading) return g->resourceLoading;
-  return &state().loading;
+  if (!g || !g->resourceLoading) return &s.loading;
+  if (g != s.globals_seen) {
+    s.globals_seen = g;
+    *g->resourceLoading = s.loading;
+  }
+  return g->resourceLoading;
 }
 
 // The program's flipper and the type's position in its list, or no call at all.
@@ -89,7 +97,8 @@ void flip(int direction, uint32_t type, std::vector<uint8_t>* bytes_or_null, Tbx
   if (index < 0) return;
   if (bytes_or_null) {
     if (!bytes_or_null->empty())
-      init->resourceFlipper(direction, index, static_cast<int32_t>(bytes_or_null->size()), bytes_or_null->data());
+      init->resourceFlipper(direction, index, static_cast<int32_t>(bytes_or_null->size()),
+                            bytes_or_null->data());
   } else {
     int32_t size = tbx_get_handle_size(handle);
     if (size > 0) init->resourceFlipper(direction, index, size, *handle);
@@ -103,7 +112,9 @@ void mark_as_resource(TbxHandle h, bool on) {
 }
 
 // A handle the program freed with the memory calls is no longer ours to touch.
-bool still_ours(TbxHandle h) { return tbx_is_handle(h) && (tbx_get_handle_state(h) & kTbxHandleResource); }
+bool still_ours(TbxHandle h) {
+  return tbx_is_handle(h) && (tbx_get_handle_state(h) & kTbxHandleResource);
+}
 
 OpenFile* file_of(int16_t ref) {
   for (auto& f : state().chain)
@@ -130,11 +141,21 @@ Owner* owner_of(TbxHandle h) {
   auto it = s.owners.find(h);
   if (it == s.owners.end()) return nullptr;
   if (!still_ours(h)) {
-    it->second.file->slots.erase(it->second.key);
+    auto& slots = it->second.file->slots;
+    auto slot = slots.find(it->second.key);
+    if (slot != slots.end() && slot->second.handle == h) slots.erase(slot);
     s.owners.erase(it);
     return nullptr;
   }
   return &it->second;
+}
+
+// A slot's handle is valid while it is still a resource handle registered for this slot (the
+// program may have freed it, and the memory calls may have handed the same handle out again).
+bool slot_valid(const OpenFile& f, const Key& key, const Slot& slot) {
+  if (!slot.handle || !still_ours(slot.handle)) return false;
+  auto it = state().owners.find(slot.handle);
+  return it != state().owners.end() && it->second.file == &f && it->second.key == key;
 }
 
 TbxResult fill(OpenFile& f, const Key& key, Slot& slot) {
@@ -155,7 +176,7 @@ TbxResult capture(OpenFile& f, const Key& key, Slot& slot) {
   const plat::ResourceEntry* e = f.map->find(key.first, key.second);
   if (!e) return kTbxResNotFoundErr;
   plat::ResourceEntry entry = *e;
-  if (slot.loaded && still_ours(slot.handle)) {
+  if (slot.loaded && slot_valid(f, key, slot)) {
     int32_t size = tbx_get_handle_size(slot.handle);
     entry.data.assign(*slot.handle, *slot.handle + size);
     flip(0, key.first, &entry.data, nullptr);
@@ -171,8 +192,9 @@ TbxHandle handle_for(OpenFile& f, const plat::ResourceEntry& e) {
   ResourceState& s = state();
   Key key{e.type, e.id};
   Slot& slot = f.slots[key];
-  if (slot.handle && !still_ours(slot.handle)) {
-    s.owners.erase(slot.handle);
+  if (slot.handle && !slot_valid(f, key, slot)) {
+    auto it = s.owners.find(slot.handle);
+    if (it != s.owners.end() && it->second.file == &f && it->second.key == key) s.owners.erase(it);
     slot = Slot{};
   }
   if (!slot.handle) {
@@ -204,7 +226,8 @@ TbxHandle find_in(const std::vector<OpenFile*>& files, uint32_t type, int16_t id
   return nullptr;
 }
 
-TbxHandle find_named_in(const std::vector<OpenFile*>& files, uint32_t type, const unsigned char* name) {
+TbxHandle find_named_in(const std::vector<OpenFile*>& files, uint32_t type,
+                        const unsigned char* name) {
   if (!name) {
     set_result(kTbxParamErr);
     return nullptr;
@@ -330,6 +353,14 @@ bool writable_or_fail(OpenFile* f, TbxResult failure) {
   return false;
 }
 
+// A protected resource keeps its data, number and name until its protection is taken off.
+bool unprotected_or_fail(const OpenFile& f, const Key& key, TbxResult failure) {
+  const plat::ResourceEntry* e = f.map->find(key.first, key.second);
+  if (e && !(e->attributes & plat::kResourceProtected)) return true;
+  set_result(failure);
+  return false;
+}
+
 std::optional<std::string> name_of(const unsigned char* name) {
   if (!name || name[0] == 0) return std::nullopt;
   return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
@@ -338,6 +369,13 @@ std::optional<std::string> name_of(const unsigned char* name) {
 }  // namespace
 
 namespace plat {
+
+bool tbx_resource_file_is_open(const std::string& path) {
+  std::lock_guard lock(state().mutex);
+  for (auto& f : state().chain)
+    if (f->path == path) return true;
+  return false;
+}
 
 bool tbx_resource_file_location(int16_t ref, std::string* path, int8_t* permission) {
   std::lock_guard lock(state().mutex);
@@ -352,8 +390,8 @@ bool tbx_resource_file_location(int16_t ref, std::string* path, int8_t* permissi
 
 // --- Files and the chain --------------------------------------------------------------------
 
-void tbx_create_resource_file(int16_t volume, uint32_t folder_id, const unsigned char* name, uint32_t creator,
-                              uint32_t type, int16_t) {
+void tbx_create_resource_file(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                              uint32_t creator, uint32_t type, int16_t) {
   std::lock_guard lock(state().mutex);
   std::string path;
   TbxResult r = plat::tbx_location_path(volume, folder_id, name, &path);
@@ -375,17 +413,20 @@ void tbx_create_resource_file(int16_t volume, uint32_t folder_id, const unsigned
   file.set_file_creator(creator);
   std::string error;
   if (!file.write(path, &error)) {
-    set_result(access(plat::tbx_posix_path(nullptr).empty() ? path.substr(0, path.find_last_of('/') + 1).c_str() : "", W_OK) == 0 ? kTbxIoErr : kTbxPermissionErr);
+    std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    set_result(access(folder.c_str(), W_OK) == 0 ? kTbxIoErr : kTbxPermissionErr);
     return;
   }
   TbxFileInfo info;
   info.type = type;
   info.creator = creator;
-  tbx_set_file_info(volume, folder_id, name, &info);  // a file system without extended attributes keeps none
+  tbx_set_file_info(volume, folder_id, name,
+                    &info);  // a file system without extended attributes keeps none
   set_result(kTbxNoErr);
 }
 
-int16_t tbx_open_resource_file(int16_t volume, uint32_t folder_id, const unsigned char* name, int8_t permission) {
+int16_t tbx_open_resource_file(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                               int8_t permission) {
   std::lock_guard lock(state().mutex);
   std::string path;
   TbxResult r = plat::tbx_location_path(volume, folder_id, name, &path);
@@ -396,14 +437,16 @@ int16_t tbx_open_resource_file(int16_t volume, uint32_t folder_id, const unsigne
   return open_path(path, permission);
 }
 
-int16_t tbx_open_resource_file_in(const TbxFileRef* folder, const unsigned char* name, int8_t permission) {
+int16_t tbx_open_resource_file_in(const TbxFileRef* folder, const unsigned char* name,
+                                  int8_t permission) {
   if (!folder || !name || name[0] == 0) {
     set_result(kTbxParamErr);
     return kTbxNoResourceFile;
   }
   TbxCatalogInfo info;
-  TbxResult r = tbx_get_catalog_info(folder, kTbxCatInfoNodeFlags | kTbxCatInfoVolume | kTbxCatInfoNodeId, &info,
-                                     nullptr, nullptr);
+  TbxResult r =
+      tbx_get_catalog_info(folder, kTbxCatInfoNodeFlags | kTbxCatInfoVolume | kTbxCatInfoNodeId,
+                           &info, nullptr, nullptr);
   if (r != kTbxNoErr || !(info.nodeFlags & kTbxNodeIsFolder)) {
     set_result(r != kTbxNoErr ? r : kTbxFolderNotFoundErr);
     return kTbxNoResourceFile;
@@ -416,7 +459,8 @@ int16_t tbx_resource_file_precheck(const FileSpec*, int16_t*) { return 0; }
 int16_t tbx_open_app_resource_file(const unsigned char* path) {
   std::lock_guard lock(state().mutex);
   TbxInitRecord* init = tbx_init_record();
-  const char* layer_name = init && init->layerResourceFile ? init->layerResourceFile : kLayerResourceFile;
+  const char* layer_name =
+      init && init->layerResourceFile ? init->layerResourceFile : kLayerResourceFile;
   // The layer's own file lies beside the program or in its Resources folder.
   int16_t layer = kTbxNoResourceFile;
   for (std::string name : {std::string(layer_name), std::string("Resources/") + layer_name}) {
@@ -456,13 +500,13 @@ void tbx_close_resource_file(int16_t ref) {
   }
   TbxResult r = f->writable ? write_file(*f) : kTbxNoErr;
   for (auto& [key, slot] : f->slots) {
-    if (!slot.handle) continue;
+    if (!slot_valid(*f, key, slot)) continue;
     s.owners.erase(slot.handle);
-    if (still_ours(slot.handle)) {
-      mark_as_resource(slot.handle, false);
-      tbx_free_handle(slot.handle);
-    }
+    mark_as_resource(slot.handle, false);
+    tbx_free_handle(slot.handle);
   }
+  for (auto it = s.owners.begin(); it != s.owners.end();)
+    it = it->second.file == f ? s.owners.erase(it) : std::next(it);
   plat::tbx_release_file_reference(ref);
   for (auto it = s.chain.begin(); it != s.chain.end(); ++it) {
     if (it->get() == f) {
@@ -480,9 +524,10 @@ void tbx_close_all_resource_files() {
   while (!s.chain.empty()) tbx_close_resource_file(s.chain.front()->ref);
 }
 
+// Reading the current file and switching loading leave the last result alone, so that a scope
+// restored between a call and its result check does not hide a failure.
 int16_t tbx_selected_resource_file() {
   std::lock_guard lock(state().mutex);
-  set_result(kTbxNoErr);
   return state().current;
 }
 
@@ -579,7 +624,8 @@ TbxHandle tbx_get_intl_resource(int16_t selector) {
     return nullptr;
   }
   for (OpenFile* f : search_order())
-    if (const plat::ResourceEntry* e = f->map->find(kNumberFormatType, 0)) return handle_for(*f, *e);
+    if (const plat::ResourceEntry* e = f->map->find(kNumberFormatType, 0))
+      return handle_for(*f, *e);
   if (!s.number_format || !tbx_is_handle(s.number_format)) {
     TbxNumberFormat record;
     s.number_format = nullptr;
@@ -623,7 +669,7 @@ void tbx_set_resource_info(TbxHandle handle, int16_t id, const unsigned char* na
     return;
   }
   OpenFile& f = *o->file;
-  if (!writable_or_fail(&f, kTbxResAttrErr)) return;
+  if (!writable_or_fail(&f, kTbxResAttrErr) || !unprotected_or_fail(f, o->key, kTbxResAttrErr)) return;
   Key old_key = o->key;
   Key new_key{old_key.first, id};
   if (new_key != old_key && f.map->find(new_key.first, new_key.second)) {
@@ -706,7 +752,7 @@ void tbx_load_resource_data(TbxHandle handle) {
 void tbx_set_resource_loading(int16_t on) {
   std::lock_guard lock(state().mutex);
   *loading_byte() = on ? 1 : 0;
-  set_result(kTbxNoErr);
+  state().loading = on ? 1 : 0;
 }
 
 bool tbx_resource_loading() {
@@ -714,7 +760,8 @@ bool tbx_resource_loading() {
   return *loading_byte() != 0;
 }
 
-void tbx_add_resource_to_file(TbxHandle handle, uint32_t type, int16_t id, const unsigned char* name) {
+void tbx_add_resource_to_file(TbxHandle handle, uint32_t type, int16_t id,
+                              const unsigned char* name) {
   ResourceState& s = state();
   std::lock_guard lock(s.mutex);
   OpenFile* f = current_file();
@@ -722,7 +769,8 @@ void tbx_add_resource_to_file(TbxHandle handle, uint32_t type, int16_t id, const
     set_result(kTbxResFileNotFoundErr);
     return;
   }
-  if (!handle || !tbx_is_handle(handle) || owner_of(handle) || (tbx_get_handle_state(handle) & kTbxHandleResource)) {
+  if (!handle || !tbx_is_handle(handle) || owner_of(handle) ||
+      (tbx_get_handle_state(handle) & kTbxHandleResource)) {
     set_result(kTbxAddResFailedErr);
     return;
   }
@@ -757,7 +805,9 @@ void tbx_mark_resource_changed(TbxHandle handle) {
     set_result(kTbxResNotFoundErr);
     return;
   }
-  if (!writable_or_fail(o->file, kTbxResAttrErr)) return;
+  if (!writable_or_fail(o->file, kTbxResAttrErr) ||
+      !unprotected_or_fail(*o->file, o->key, kTbxResAttrErr))
+    return;
   Slot& slot = o->file->slots[o->key];
   if (!slot.loaded) {
     set_result(kTbxResAttrErr);  // nothing the program could have changed
@@ -803,7 +853,9 @@ void tbx_detach_resource(TbxHandle handle) {
     return;
   }
   OpenFile& f = *o->file;
-  if (!writable_or_fail(&f, kTbxRemoveResFailedErr)) return;
+  if (!writable_or_fail(&f, kTbxRemoveResFailedErr) ||
+      !unprotected_or_fail(f, o->key, kTbxRemoveResFailedErr))
+    return;
   Key key = o->key;
   f.map->remove(key.first, key.second);
   f.slots.erase(key);

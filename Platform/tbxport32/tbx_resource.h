@@ -37,13 +37,15 @@ constexpr int16_t kTbxResSysHeap = 0x40;
 
 // Creates an empty resource file with the type and creator; an existing file is left alone
 // (duplicate-name result).
-void tbx_create_resource_file(int16_t volume, uint32_t folder_id, const unsigned char* name, uint32_t creator,
-                              uint32_t type, int16_t script);
+void tbx_create_resource_file(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                              uint32_t creator, uint32_t type, int16_t script);
 // Reference or -1. Opening makes the file current; opening an open file again gives its
 // reference. Permission 1 read-only, 4 shared read-write (0, 2 and 3 as the file calls).
-int16_t tbx_open_resource_file(int16_t volume, uint32_t folder_id, const unsigned char* name, int8_t permission);
-int16_t tbx_open_resource_file_in(const TbxFileRef* folder, const unsigned char* name, int8_t permission);
-// Asked before an open by specification: 0 to go on (always, here).
+int16_t tbx_open_resource_file(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                               int8_t permission);
+int16_t tbx_open_resource_file_in(const TbxFileRef* folder, const unsigned char* name,
+                                  int8_t permission);
+// Asked before an open by FileSpec: 0 to go on (always, here).
 int16_t tbx_resource_file_precheck(const FileSpec* spec, int16_t* result);
 // Opens the layer's own resource file and the program's (its full path, or "0" for none):
 // nonzero when the program's file (or, for "0", the layer's) is open and current.
@@ -87,7 +89,8 @@ void tbx_load_resource_data(TbxHandle handle);
 void tbx_set_resource_loading(int16_t on);
 bool tbx_resource_loading();
 // Adds the handle to the current file under (type, id, name); the handle becomes a resource.
-void tbx_add_resource_to_file(TbxHandle handle, uint32_t type, int16_t id, const unsigned char* name);
+void tbx_add_resource_to_file(TbxHandle handle, uint32_t type, int16_t id,
+                              const unsigned char* name);
 void tbx_mark_resource_changed(TbxHandle handle);
 // Stores the data of a changed resource in its file's map (on disk at the next flush).
 void tbx_save_resource(TbxHandle handle);

@@ -5,6 +5,7 @@
 #include "tbx_port.h"
 #include "tbx_region_data.h"
 #include "tbx_text_font.h"
+#include "tbx_window.h"
 
 namespace {
 
@@ -18,12 +19,14 @@ plat::Backend* backend() { return plat::current_backend(); }
 TbxCGrafPort g_screen_port;
 bool g_screen_port_open = false;
 TbxRegion g_desktop;
+std::vector<ShortRect> g_given_screens;  // set by the program; empty: the backend's monitors
 
 }  // namespace
 
 namespace tbx {
 
 std::vector<ShortRect> screen_rects() {
+  if (!g_given_screens.empty()) return g_given_screens;
   std::vector<ShortRect> out;
   if (plat::Backend* b = backend()) {
     for (const plat::Monitor& m : b->monitors()) {
@@ -67,4 +70,10 @@ TbxRgnHandle tbx_desktop_region() {
     g_desktop = TbxRegion::combine(g_desktop, TbxRegion::from_rect(r.left, r.top, r.right, r.bottom),
                                    TbxRegion::Op::Union);
   return &g_desktop;
+}
+
+void tbx_set_screen_rects(const ShortRect* rects, int16_t count) {
+  g_given_screens.clear();
+  for (int16_t i = 0; rects && i < count; ++i)
+    if (rects[i].right > rects[i].left && rects[i].bottom > rects[i].top) g_given_screens.push_back(rects[i]);
 }

@@ -149,9 +149,9 @@ class Backend {
   // Thread-safe: makes a wait() on the interface thread return.
   virtual void wakeup() = 0;
   // Delivers whatever input is due now without blocking; true when something was delivered.
-  // Neither poll() nor cursor_pos() moves virtual time: the window core knows which of its
-  // reads are polling reads (an empty PeekMessage, GetAsyncKeyState, ...) and moves the clock on
-  // by 1 ms for each, once.
+  // Under the virtual clock a poll is a polling read, as cursor_pos() is: it moves time on by
+  // 1 ms so that busy loops consume the input script. wait(0) delivers what is due without
+  // moving time.
   virtual bool poll() = 0;
 
  protected:

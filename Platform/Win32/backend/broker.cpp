@@ -17,6 +17,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -200,9 +201,15 @@ std::string folder_for(const std::string& session) {
     base = tmp && *tmp ? tmp : "/tmp";
   }
   std::string root = base + "/brisal-broker-" + std::to_string(getuid());
-  if (!ensure_private_dir(root)) return {};
   std::string dir = root + "/" + escape_session(session);
-  if (!ensure_private_dir(dir)) return {};
+  if (!ensure_private_dir(root) || !ensure_private_dir(dir)) {
+    // Said once: without the folder no other instance can be found or reach this one.
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true))
+      std::fprintf(stderr, "brisal: instance broker disabled: %s is not a private folder of this user\n",
+                   dir.c_str());
+    return {};
+  }
   return dir;
 }
 

@@ -11,16 +11,18 @@ namespace {
 
 TEST(HandOver, GlobalsTableIsCheckedAndThenUsed) {
   EXPECT_EQ(tbx_set_program_globals(nullptr), kTbxGlobalsMissing);
-  TbxGlobalsTable table;
+  // The layer keeps these for the rest of the process, as it does the program's own: static.
+  static TbxGlobalsTable table;
   table.size = 240;  // the 32-bit size
   EXPECT_EQ(tbx_set_program_globals(&table), kTbxGlobalsWrongSize);
   table.size = sizeof(TbxGlobalsTable);
   table.version = 0x200;
   EXPECT_EQ(tbx_set_program_globals(&table), kTbxGlobalsWrongVersion);
   table.version = kTbxGlobalsVersion;
-  int32_t seed = 1;
-  TbxCGrafPort* current = nullptr;
-  TbxPattern white, black, gray, light, dark;
+  static int32_t seed;
+  seed = 1;
+  static TbxCGrafPort* current = nullptr;
+  static TbxPattern white, black, gray, light, dark;
   table.randomSeed = &seed;
   table.currentPort = &current;
   table.white = &white;
@@ -45,7 +47,7 @@ TEST(HandOver, InitRecordFileTypesAndPaths) {
   TbxInitRecord bad;
   bad.version = 0x101;
   EXPECT_FALSE(tbx_init_layer(&bad));
-  TbxInitRecord record;
+  static TbxInitRecord record;
   EXPECT_TRUE(tbx_init_layer(&record));
   EXPECT_EQ(tbx_init_record(), &record);
   static const TbxFileTypeEntry types[] = {

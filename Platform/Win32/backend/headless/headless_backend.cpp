@@ -157,9 +157,10 @@ void HeadlessBackend::set_cursor(CursorShape shape) {
 }
 
 POINT HeadlessBackend::cursor_pos() {
-  // The pointer's physical position: moves whose time has come count even before their events
-  // are delivered, as a busy loop reading the position expects.
+  // A polling read: time moves on so that busy loops consume the script, and the position is the
+  // pointer's physical one, including moves whose events are due but not yet delivered.
   Clock& clock = Clock::instance();
+  if (clock.is_virtual()) clock.advance(1);
   POINT p = cursor_pos_;
   std::lock_guard lock(mutex_);
   uint64_t now = clock.now_ms();
@@ -197,11 +198,12 @@ bool HeadlessBackend::compose_mail(const std::vector<std::wstring>& attachments,
 
 // ---- composition ----
 
-void HeadlessBackend::compose(const Surface& s, Image& screen) const {
+void HeadlessBackend::compose(const Surface& s, Image& screen, POINT origin) const {
   const SurfaceState& st = s.state;
   const RECT& r = st.desc.rect;
-  int x0 = std::max<int>(r.left, 0), y0 = std::max<int>(r.top, 0);
-  int x1 = std::min<int>(r.right, screen.width), y1 = std::min<int>(r.bottom, screen.height);
+  int x0 = std::max<int>(r.left, origin.x), y0 = std::max<int>(r.top, origin.y);
+  int x1 = std::min<int>(r.right, origin.x + screen.width);
+  int y1 = std::min<int>(r.bottom, origin.y + screen.height);
   std::optional<uint32_t> key;
   if (st.color_key) key = colorref_to_rgb(*st.color_key);
   for (int y = y0; y < y1; ++y) {
@@ -213,7 +215,7 @@ void HeadlessBackend::compose(const Surface& s, Image& screen) const {
                          ? s.store[static_cast<size_t>(sy) * s.width + sx]
                          : 0xFF000000u;
       if (key && (src & 0xFFFFFF) == *key) continue;
-      uint32_t& dst = screen.pixels[static_cast<size_t>(y) * screen.width + x];
+      uint32_t& dst = screen.pixels[static_cast<size_t>(y - origin.y) * screen.width + (x - origin.x)];
       uint32_t out = 0xFF000000u;
       if (st.per_pixel_alpha) {
         uint32_t sa = mul255(src >> 24, st.opacity);
@@ -234,21 +236,25 @@ void HeadlessBackend::compose(const Surface& s, Image& screen) const {
   }
 }
 
-Image HeadlessBackend::screen_image() const {
+Image HeadlessBackend::compose_area(const RECT& area) const {
   Image img;
-  img.width = config_.screen.cx;
-  img.height = config_.screen.cy;
+  img.width = area.right - area.left;
+  img.height = area.bottom - area.top;
   img.pixels.assign(static_cast<size_t>(img.width) * img.height, config_.desktop_color | 0xFF000000u);
   for (auto it = z_.rbegin(); it != z_.rend(); ++it) {
     const Surface* s = find(*it);
-    if (s && s->state.visible) compose(*s, img);
+    if (s && s->state.visible) compose(*s, img, POINT{area.left, area.top});
   }
   return img;
 }
 
+Image HeadlessBackend::screen_image() const {
+  return compose_area(RECT{0, 0, config_.screen.cx, config_.screen.cy});
+}
+
 uint32_t HeadlessBackend::screen_pixel(POINT p) const {
   if (p.x < 0 || p.y < 0 || p.x >= config_.screen.cx || p.y >= config_.screen.cy) return 0;
-  return screen_image().at(p.x, p.y);
+  return compose_area(RECT{p.x, p.y, p.x + 1, p.y + 1}).at(0, 0);
 }
 
 std::optional<Image> HeadlessBackend::surface_image(SurfaceId id) const {
@@ -373,7 +379,10 @@ void HeadlessBackend::deliver(ScriptEvent& event) {
 
 bool HeadlessBackend::poll() {
   Clock& clock = Clock::instance();
-  if (clock.is_virtual()) clock.wait_quiescent();
+  if (clock.is_virtual()) {
+    clock.advance(1);
+    clock.wait_quiescent();
+  }
   bool woken = take_wakeup();
   return deliver_due() || woken;
 }

@@ -164,7 +164,9 @@ class HeadlessBackend : public Backend {
 
   Surface* find(SurfaceId id);
   const Surface* find(SurfaceId id) const;
-  void compose(const Surface& s, Image& screen) const;
+  // Composes surface s into `screen`, which holds the screen area starting at origin.
+  void compose(const Surface& s, Image& screen, POINT origin) const;
+  Image compose_area(const RECT& area) const;
   bool deliver_due();
   void deliver(ScriptEvent& event);
   bool take_wakeup();

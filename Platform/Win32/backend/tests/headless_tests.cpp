@@ -33,8 +33,8 @@ struct Backing {
 class Composition : public ::testing::Test {
  protected:
   Composition() : backend(config()) {
-    low = backend.create_surface(SurfaceDesc{SurfaceKind::Normal, RECT{0, 0, 40, 40}});
-    high = backend.create_surface(SurfaceDesc{SurfaceKind::Normal, RECT{20, 20, 60, 45}});
+    low = backend.create_surface(SurfaceDesc{SurfaceKind::Normal, RECT{0, 0, 40, 40}, L""});
+    high = backend.create_surface(SurfaceDesc{SurfaceKind::Normal, RECT{20, 20, 60, 45}, L""});
     backend.present(low, Backing(40, 40, kBlue).view(), {});
     backend.show_surface(low, true);
     backend.show_surface(high, true);
@@ -255,19 +255,20 @@ TEST_F(Script, NothingDueCallsIdleHookWithoutMovingTime) {
   EXPECT_EQ(events.pointer.size(), 1u);
 }
 
-TEST_F(Script, PollingDeliversWhatIsDueWithoutMovingTime) {
+TEST_F(Script, PollingReadsAdvanceOneMillisecond) {
   backend.schedule(t0 + 2, move(40, 50));
-  EXPECT_FALSE(backend.poll());
-  EXPECT_EQ(backend.cursor_pos().x, 0);
-  EXPECT_EQ(now(), t0);
-  Clock::instance().advance(2);  // as the core's polling reads do
-  POINT p = backend.cursor_pos();  // due but not delivered: the pointer is already there
+  POINT p = backend.cursor_pos();
+  EXPECT_EQ(now(), t0 + 1);
+  EXPECT_EQ(p.x, 0);
+  p = backend.cursor_pos();  // due but not delivered: the pointer is already there
+  EXPECT_EQ(now(), t0 + 2);
   EXPECT_EQ(p.x, 40);
   EXPECT_TRUE(events.pointer.empty());
   EXPECT_TRUE(backend.poll());
+  EXPECT_EQ(now(), t0 + 3);
   EXPECT_EQ(events.pointer.size(), 1u);
   EXPECT_FALSE(backend.poll());
-  EXPECT_EQ(now(), t0 + 2);
+  EXPECT_EQ(now(), t0 + 4);
 }
 
 TEST_F(Script, AllKindsOfInputReachTheSink) {

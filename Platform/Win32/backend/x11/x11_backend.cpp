@@ -37,6 +37,7 @@
 #include "clock.h"
 #include "input_codes.h"
 #include "win32_strings.h"
+#include "x11/desktop_handoff.h"
 #include "x11/pen_translate.h"
 #include "x11/x11_clipboard.h"
 
@@ -135,46 +136,6 @@ uint32_t pointer_modifiers(unsigned int state) {
 
 inline uint32_t colorref_to_rgb(COLORREF c) {
   return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-
-// Runs xdg-open / xdg-email with an argument vector, detached, and reports whether the program
-// could be started at all.
-bool spawn_detached(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return false;
-  pid_t child = fork();
-  if (child < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return false;
-  }
-  if (child == 0) {
-    // The intermediate child exits at once, so the program is never our zombie.
-    if (fork() != 0) _exit(0);
-    setsid();
-    execvp(argv[0], argv.data());
-    int err = errno;
-    (void)!write(fds[1], &err, sizeof err);
-    _exit(127);
-  }
-  close(fds[1]);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  int err = 0;
-  ssize_t n;
-  while ((n = read(fds[0], &err, sizeof err)) < 0 && errno == EINTR) {
-  }
-  close(fds[0]);
-  return n == 0;
-}
-
-// A leading '-' would make the tool read a file name as an option.
-std::string as_argument(const std::string& path) {
-  return !path.empty() && path[0] == '-' ? "./" + path : path;
 }
 
 }  // namespace
@@ -879,24 +840,13 @@ void X11Backend::publish_clipboard(const std::map<UINT, std::vector<uint8_t>>& d
 }
 
 bool X11Backend::open_external(const std::wstring& target, const std::wstring& verb) {
-  // The desktop opens things; printing or editing through it has no portable form.
-  if (!verb.empty() && !iequals(verb, L"open") && !iequals(verb, L"explore")) return false;
-  if (target.empty()) return false;
-  return spawn_detached({"xdg-open", as_argument(to_utf8(target))});
+  auto command = open_command(target, verb);
+  return command && run_detached(*command);
 }
 
 bool X11Backend::compose_mail(const std::vector<std::wstring>& attachments,
                               const std::wstring& subject) {
-  std::vector<std::string> args{"xdg-email"};
-  if (!subject.empty()) {
-    args.push_back("--subject");
-    args.push_back(to_utf8(subject));
-  }
-  for (const std::wstring& a : attachments) {
-    args.push_back("--attach");
-    args.push_back(as_argument(to_utf8(a)));
-  }
-  return spawn_detached(args);
+  return run_detached(mail_command(attachments, subject));
 }
 
 // ---- events ----

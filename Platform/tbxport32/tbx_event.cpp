@@ -1,0 +1,582 @@
+#include "tbx_event.h"
+
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+#include "clock.h"
+#include "tbx_cursor.h"
+#include "tbx_event_keys.h"
+#include "tbx_globals.h"
+#include "tbx_menu.h"
+#include "tbx_port.h"
+#include "tbx_region_data.h"
+#include "tbx_window.h"
+#include "win32_strings.h"
+#include "win32_user.h"
+
+namespace {
+
+// More events than this waiting means nobody is reading them: the oldest are dropped.
+constexpr size_t kQueueLimit = 256;
+// The longest single wait; a longer sleep is waited in several steps.
+constexpr uint64_t kLongestWaitMs = 60000;
+
+struct EventState {
+  std::deque<TbxEventRecord> queue;
+  std::vector<TbxEventQueueElement*> elements;  // handed to the program, queued at the next look
+  ShortPoint mouse;                             // global
+  bool button = false;
+  uint8_t keys[16] = {};
+  uint8_t pending_code = 0;  // key code of the key-down whose character message comes next
+  bool pending_auto = false;
+  bool swallow_char = false;  // the key-down already made the event
+  uint8_t last_char[128] = {};
+  bool moved_reported = false;
+  ShortPoint moved_at;
+  bool session_ending = false;
+  int tracking = 0;
+  HWND capture = nullptr;
+};
+
+EventState& ev() {
+  static EventState s;
+  return s;
+}
+
+struct Handler {
+  TbxEventTarget target;
+  TbxEventHandlerProc proc;
+  std::vector<TbxEventTypeSpec> types;
+};
+std::vector<Handler>& handlers() {
+  static std::vector<Handler> h;
+  return h;
+}
+int g_application_target;
+
+bool in_mask(uint16_t mask, uint16_t what) { return what < 16 && (mask & tbx_event_mask_of(what)); }
+
+void set_key_bit(uint8_t code, bool down) {
+  if (code >= 128) return;
+  if (down) ev().keys[code / 8] |= static_cast<uint8_t>(1u << (code % 8));
+  else ev().keys[code / 8] &= static_cast<uint8_t>(~(1u << (code % 8)));
+}
+
+// Elements the program filled since the last look join the queue in order.
+void absorb_elements() {
+  EventState& s = ev();
+  for (TbxEventQueueElement* e : s.elements) {
+    TbxEventRecord r;
+    r.what = static_cast<uint16_t>(e->what);
+    r.message = e->message;
+    r.when = e->when;
+    r.where = e->where;
+    r.modifiers = e->modifiers;
+    s.queue.push_back(r);
+    delete e;
+  }
+  s.elements.clear();
+}
+
+ShortPoint global_of(HWND hwnd, LPARAM lparam) {
+  POINT p{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+  ClientToScreen(hwnd, &p);
+  return ShortPoint{static_cast<int16_t>(p.y), static_cast<int16_t>(p.x)};
+}
+
+// The frontmost visible window with an invalid area makes an update event.
+bool update_event(TbxEventRecord* out) {
+  for (TbxWindowRecord* w = tbx::first_window(); w; w = w->nextWindow) {
+    if (!w->visible || !w->updateRgn || tbx_region_is_empty(w->updateRgn)) continue;
+    *out = TbxEventRecord{};
+    out->what = kTbxUpdateEvent;
+    out->message = reinterpret_cast<uintptr_t>(w);
+    out->when = tbx_ticks_since_start();
+    out->where = ev().mouse;
+    out->modifiers = tbx::current_modifiers();
+    return true;
+  }
+  return false;
+}
+
+bool mouse_moved_event(TbxRgnHandle region, TbxEventRecord* out) {
+  EventState& s = ev();
+  if (!region) return false;
+  if (region->contains(s.mouse.h, s.mouse.v)) {
+    s.moved_reported = false;
+    return false;
+  }
+  // Once per position: the program answers by giving a new region.
+  if (s.moved_reported && s.moved_at.h == s.mouse.h && s.moved_at.v == s.mouse.v) return false;
+  s.moved_reported = true;
+  s.moved_at = s.mouse;
+  *out = TbxEventRecord{};
+  out->what = kTbxOsEvent;
+  out->message = kTbxMouseMovedMessage;
+  out->when = tbx_ticks_since_start();
+  out->where = s.mouse;
+  out->modifiers = tbx::current_modifiers();
+  return true;
+}
+
+bool next_event(uint16_t mask, TbxEventRecord* out, bool remove, TbxRgnHandle region) {
+  absorb_elements();
+  EventState& s = ev();
+  for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
+    if (!in_mask(mask, it->what)) continue;
+    *out = *it;
+    if (remove) s.queue.erase(it);
+    return true;
+  }
+  if (in_mask(mask, kTbxUpdateEvent) && update_event(out)) return true;
+  if (in_mask(mask, kTbxOsEvent) && remove && mouse_moved_event(region, out)) return true;
+  return false;
+}
+
+void null_event(TbxEventRecord* out) {
+  *out = TbxEventRecord{};
+  out->when = tbx_ticks_since_start();
+  out->where = ev().mouse;
+  out->modifiers = tbx::current_modifiers();
+}
+
+// The current port's window may have been drawn into since the layer last looked.
+void present_current_window() {
+  if (TbxWindowRecord* w = tbx::window_of_port(tbx_current_port())) tbx::present_window(w);
+}
+
+uint8_t char_of_key(UINT vk, bool shift) {
+  if (vk >= 'A' && vk <= 'Z') return static_cast<uint8_t>(shift ? vk : vk - 'A' + 'a');
+  if (vk >= '0' && vk <= '9') return static_cast<uint8_t>(vk);
+  switch (vk) {
+    case VK_OEM_1: return ';';
+    case VK_OEM_PLUS: return '=';
+    case VK_OEM_COMMA: return ',';
+    case VK_OEM_MINUS: return '-';
+    case VK_OEM_PERIOD: return '.';
+    case VK_OEM_2: return '/';
+    case VK_OEM_3: return '`';
+    case VK_OEM_4: return '[';
+    case VK_OEM_5: return '\\';
+    case VK_OEM_6: return ']';
+    case VK_OEM_7: return '\'';
+    case VK_SPACE: return ' ';
+    case VK_TAB: return 0x09;
+    case VK_RETURN: return 0x0D;
+    case VK_BACK: return 0x08;
+    case VK_ESCAPE: return 0x1B;
+    default: return 0;
+  }
+}
+
+bool is_modifier_key(UINT vk) {
+  return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || vk == VK_CAPITAL || vk == VK_LSHIFT ||
+         vk == VK_RSHIFT || vk == VK_LCONTROL || vk == VK_RCONTROL || vk == VK_LMENU || vk == VK_RMENU;
+}
+
+void post_key(uint16_t what, uint8_t code, uint8_t character, uint16_t extra_modifiers = 0) {
+  if (code < 128 && what != kTbxKeyUp) ev().last_char[code] = character;
+  tbx::post_event(what, static_cast<uintptr_t>(code) << 8 | character, extra_modifiers);
+}
+
+}  // namespace
+
+namespace tbx {
+
+uint16_t current_modifiers() {
+  uint16_t m = 0;
+  if (!ev().button) m |= kTbxButtonState;
+  if (GetKeyState(VK_SHIFT) & 0x8000) m |= kTbxShiftKey;
+  if (GetKeyState(VK_MENU) & 0x8000) m |= kTbxOptionKey;
+  // Control is this platform's command key as well.
+  if (GetKeyState(VK_CONTROL) & 0x8000) m |= kTbxControlKey | kTbxCmdKey;
+  if (GetKeyState(VK_CAPITAL) & 0x0001) m |= kTbxAlphaLock;
+  return m;
+}
+
+ShortPoint mouse_global() { return ev().mouse; }
+
+void post_event(uint16_t what, uintptr_t message, uint16_t extra_modifiers) {
+  EventState& s = ev();
+  absorb_elements();
+  if (s.queue.size() >= kQueueLimit) s.queue.pop_front();
+  TbxEventRecord r;
+  r.what = what;
+  r.message = message;
+  r.when = tbx_ticks_since_start();
+  r.where = s.mouse;
+  r.modifiers = static_cast<uint16_t>(current_modifiers() | extra_modifiers);
+  s.queue.push_back(r);
+}
+
+void pump_messages() {
+  MSG m{};
+  TbxInitRecord* init = tbx_init_record();
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    // A quit request of the system is not ours to take: the program quits through its own flag.
+    if (m.message == WM_QUIT) continue;
+    if (tbx::menu_keys_take_message(m)) continue;
+    if (init && init->accelerators && init->mainWindow && IsWindow(init->mainWindow) &&
+        TranslateAcceleratorA(init->mainWindow, init->accelerators, &m))
+      continue;
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+}
+
+int32_t send_layer_event(uint32_t event_class, uint32_t event_kind, const EventParameter* params, int count) {
+  TbxLayerEvent event{event_class, event_kind, params, count};
+  // Copied: a handler may install another.
+  std::vector<Handler> list = handlers();
+  for (const Handler& h : list)
+    for (const TbxEventTypeSpec& t : h.types)
+      if (t.eventClass == event_class && t.eventKind == event_kind) {
+        int32_t status = h.proc(nullptr, &event);
+        if (status != kTbxEventNotHandled) return status;
+      }
+  return kTbxEventNotHandled;
+}
+
+}  // namespace tbx
+
+bool tbx_wait_next_event(uint16_t mask, TbxEventRecord* out, uint32_t sleep, TbxRgnHandle mouse_region) {
+  TbxEventRecord scratch;
+  if (!out) out = &scratch;
+  plat::Clock& clock = plat::Clock::instance();
+  uint64_t wait_ms = static_cast<uint64_t>(sleep) * 1000 / 60;
+  uint64_t deadline = clock.now_ms() + wait_ms;
+  for (;;) {
+    tbx::pump_messages();
+    present_current_window();
+    if (next_event(mask, out, true, mouse_region)) return true;
+    uint64_t now = clock.now_ms();
+    if (now >= deadline) break;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min(deadline - now, kLongestWaitMs)),
+                              QS_ALLINPUT);
+  }
+  null_event(out);
+  return false;
+}
+
+bool tbx_take_next_event(uint16_t mask, TbxEventRecord* out) {
+  TbxEventRecord scratch;
+  if (!out) out = &scratch;
+  tbx::pump_messages();
+  if (next_event(mask, out, true, nullptr)) return true;
+  null_event(out);
+  return false;
+}
+
+bool tbx_peek_event(uint16_t mask, TbxEventRecord* out) {
+  TbxEventRecord scratch;
+  if (!out) out = &scratch;
+  tbx::pump_messages();
+  if (next_event(mask, out, false, nullptr)) return true;
+  null_event(out);
+  return false;
+}
+
+// An event of both masks does not stop the flush, so (every, every) empties the queue.
+void tbx_flush_events(uint16_t mask, uint16_t stop_mask) {
+  absorb_elements();
+  auto& q = ev().queue;
+  for (auto it = q.begin(); it != q.end();) {
+    if (in_mask(stop_mask, it->what) && !in_mask(mask, it->what)) break;
+    if (in_mask(mask, it->what)) it = q.erase(it);
+    else ++it;
+  }
+}
+
+TbxResult tbx_new_event_record(int16_t kind, uint32_t message, TbxEventQueueElement** out) {
+  if (!out) return kTbxParamErr;
+  auto* e = new (std::nothrow) TbxEventQueueElement;
+  if (!e) return kTbxMemFullErr;
+  e->what = kind;
+  e->message = message;
+  e->when = tbx_ticks_since_start();
+  e->where = ev().mouse;
+  e->modifiers = tbx::current_modifiers();
+  ev().elements.push_back(e);
+  *out = e;
+  return kTbxNoErr;
+}
+
+void tbx_current_event_state(uint16_t, TbxEventRecord* out) {
+  if (out) null_event(out);
+}
+
+void tbx_mouse_position(ShortPoint* out) {
+  if (!out) return;
+  tbx::pump_messages();
+  *out = ev().mouse;
+  tbx_screen_to_port_point(out);
+}
+
+bool tbx_mouse_button_held() {
+  tbx::pump_messages();
+  present_current_window();
+  if (!ev().button) return false;
+  absorb_elements();
+  for (const TbxEventRecord& r : ev().queue)
+    if (r.what == kTbxMouseUp) return false;
+  return true;
+}
+
+bool tbx_mouse_still_down() { return tbx_mouse_button_held(); }
+
+bool tbx_mouse_button_down() {
+  tbx::pump_messages();
+  return ev().button;
+}
+
+void tbx_read_key_states(uint8_t* out) {
+  if (!out) return;
+  tbx::pump_messages();
+  std::copy(std::begin(ev().keys), std::end(ev().keys), out);
+}
+
+uint32_t tbx_ticks_since_start() {
+  return static_cast<uint32_t>(plat::Clock::instance().now_ms() * 60 / 1000);
+}
+
+uint32_t tbx_double_click_ticks() { return (GetDoubleClickTime() * 60 + 999) / 1000; }
+
+void tbx_delay(int32_t ticks, uint32_t* final_ticks) {
+  if (ticks > 0) plat::Clock::instance().sleep_ms(static_cast<uint64_t>(ticks) * 1000 / 60);
+  if (final_ticks) *final_ticks = tbx_ticks_since_start();
+}
+
+void tbx_delay_ticks(int32_t ticks, uint32_t* final_ticks) { tbx_delay(ticks, final_ticks); }
+
+void tbx_beep(int16_t) { MessageBeep(0); }
+
+// While tracking, the mouse stays with the current port's window even outside it.
+void tbx_begin_tracking() {
+  EventState& s = ev();
+  if (s.tracking++ == 0)
+    if (TbxWindowRecord* w = tbx::window_of_port(tbx_current_port()); w && w->nativeWindow) {
+      s.capture = w->nativeWindow;
+      SetCapture(s.capture);
+    }
+}
+
+void tbx_end_tracking() {
+  EventState& s = ev();
+  if (s.tracking == 0 || --s.tracking > 0) return;
+  if (s.capture && GetCapture() == s.capture) ReleaseCapture();
+  s.capture = nullptr;
+}
+
+void tbx_set_tracking_mode(int16_t mode) {
+  if (mode) tbx_begin_tracking();
+  else tbx_end_tracking();
+}
+
+void tbx_capture_mouse(int16_t flag) { tbx_set_tracking_mode(flag); }
+
+// --- Message entries ---
+
+LRESULT tbx_activate_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  // The layer orders and activates its windows itself (the program selects the window it wants
+  // on a click), so a click never activates one behind the layer's back.
+  if (tbx::window_of_native(hwnd)) return msg == WM_MOUSEACTIVATE ? MA_NOACTIVATE : 0;
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+LRESULT tbx_mouse_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  EventState& s = ev();
+  switch (msg) {
+    case WM_SETCURSOR:
+      if (LOWORD(lparam) == HTCLIENT) {
+        SetCursor(tbx::current_native_cursor());
+        return TRUE;
+      }
+      return DefWindowProcA(hwnd, msg, wparam, lparam);
+    case WM_MOUSEMOVE:
+      s.mouse = global_of(hwnd, lparam);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+      s.mouse = global_of(hwnd, lparam);
+      s.button = true;
+      SetCapture(hwnd);
+      // A secondary click is a control-click.
+      tbx::post_event(kTbxMouseDown, 0, msg == WM_RBUTTONDOWN ? kTbxControlKey : 0);
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+      s.mouse = global_of(hwnd, lparam);
+      if (!s.button) return 0;
+      s.button = false;
+      if (GetCapture() == hwnd && !s.tracking) ReleaseCapture();
+      tbx::post_event(kTbxMouseUp, 0, msg == WM_RBUTTONUP ? kTbxControlKey : 0);
+      return 0;
+    default:
+      return DefWindowProcA(hwnd, msg, wparam, lparam);
+  }
+}
+
+LRESULT tbx_hand_mouse_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return tbx_mouse_message(hwnd, msg, wparam, lparam);
+}
+
+LRESULT tbx_mouse_wheel_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  (void)msg;
+  int32_t raw = GET_WHEEL_DELTA_WPARAM(wparam);
+  int32_t delta = raw / WHEEL_DELTA;
+  if (delta == 0 && raw != 0) delta = raw > 0 ? 1 : -1;
+  // The wheel message's point is global already.
+  ShortPoint where{static_cast<int16_t>(GET_Y_LPARAM(lparam)), static_cast<int16_t>(GET_X_LPARAM(lparam))};
+  uint32_t modifiers = tbx::current_modifiers();
+  const tbx::EventParameter params[] = {{fourcc("kmod"), fourcc("magn"), &modifiers, sizeof modifiers},
+                                        {fourcc("mloc"), fourcc("QDpt"), &where, sizeof where},
+                                        {fourcc("mwdl"), fourcc("long"), &delta, sizeof delta}};
+  int32_t status = tbx::send_layer_event(fourcc("mous"), 10, params, 3);
+  if (status == kTbxEventNotHandled) return DefWindowProcA(hwnd, msg, wparam, lparam);
+  return 0;
+}
+
+LRESULT tbx_key_message(HWND, UINT msg, WPARAM wparam, LPARAM lparam) {
+  EventState& s = ev();
+  UINT vk = static_cast<UINT>(wparam);
+  switch (msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      const tbx::KeyTableEntry* e = tbx::key_entry_of_virtual_key(vk);
+      uint8_t code = e ? e->key_code : 0;
+      set_key_bit(code, true);
+      if (is_modifier_key(vk)) return 0;
+      bool repeat = (lparam & (1 << 30)) != 0;
+      uint16_t what = repeat ? kTbxAutoKey : kTbxKeyDown;
+      bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+      bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0 || msg == WM_SYSKEYDOWN;
+      if (e && e->character) {
+        post_key(what, code, e->character);
+        s.swallow_char = false;
+      } else if ((ctrl || alt) && char_of_key(vk, (GetKeyState(VK_SHIFT) & 0x8000) != 0)) {
+        // With command or option the key itself is reported, not the control character the
+        // system makes of it.
+        post_key(what, code, char_of_key(vk, (GetKeyState(VK_SHIFT) & 0x8000) != 0),
+                 msg == WM_SYSKEYDOWN ? kTbxOptionKey : 0);
+        s.swallow_char = true;
+      } else {
+        s.pending_code = code;
+        s.pending_auto = repeat;
+        s.swallow_char = false;
+      }
+      return 0;
+    }
+    case WM_CHAR:
+    case WM_SYSCHAR: {
+      if (s.swallow_char) {
+        s.swallow_char = false;
+        return 0;
+      }
+      wchar_t wc = static_cast<wchar_t>(wparam);
+      char byte = '?';
+      if (WideCharToMultiByte(CP_ACP, 0, &wc, 1, &byte, 1, nullptr, nullptr) != 1) byte = '?';
+      post_key(s.pending_auto ? kTbxAutoKey : kTbxKeyDown, s.pending_code, static_cast<uint8_t>(byte));
+      s.pending_code = 0;
+      s.pending_auto = false;
+      return 0;
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+      const tbx::KeyTableEntry* e = tbx::key_entry_of_virtual_key(vk);
+      uint8_t code = e ? e->key_code : 0;
+      set_key_bit(code, false);
+      if (is_modifier_key(vk)) return 0;
+      post_key(kTbxKeyUp, code, code < 128 ? s.last_char[code] : 0);
+      return 0;
+    }
+    default:
+      // Dead characters and compositions: the character they end in comes as its own message.
+      return 0;
+  }
+}
+
+LRESULT tbx_handle_key_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return tbx_key_message(hwnd, msg, wparam, lparam);
+}
+
+int32_t tbx_system_command(int32_t, HWND, uint32_t command) {
+  // While the menus are taken (key capture), the keyboard does not open the native menu bar.
+  if (command == SC_KEYMENU && tbx::menu_keys_captured()) return 1;
+  return 0;
+}
+
+LRESULT tbx_enter_idle_message(HWND, UINT, WPARAM, LPARAM) {
+  // A native modal loop (menu tracking) is waiting: keep the current window on screen.
+  present_current_window();
+  return 0;
+}
+
+void tbx_app_activated(int32_t active) {
+  if (TbxInitRecord* init = tbx_init_record(); init && init->clipboardBridge)
+    init->clipboardBridge(active ? 4 : 3, 0, nullptr, nullptr, 0, nullptr, nullptr);
+  if (TbxWindowRecord* front = tbx_front_window()) {
+    tbx_hilite_window(front, active != 0);
+    tbx::post_event(kTbxActivateEvent, reinterpret_cast<uintptr_t>(front), active ? kTbxActiveFlag : 0);
+  }
+}
+
+void tbx_app_to_front() {
+  if (TbxInitRecord* init = tbx_init_record(); init && init->mainWindow && IsWindow(init->mainWindow))
+    SetForegroundWindow(init->mainWindow);
+}
+
+void tbx_set_session_ending(int32_t flag) { ev().session_ending = flag != 0; }
+
+void tbx_system_colours_changed() {
+  for (TbxWindowRecord* w = tbx::first_window(); w; w = w->nextWindow) {
+    tbx::draw_frame(w);
+    tbx::present_window(w);
+  }
+}
+
+void tbx_settings_changed(LPARAM) { tbx_system_colours_changed(); }
+void tbx_theme_changed() { tbx_system_colours_changed(); }
+
+void tbx_clipboard_changed() {
+  // The program's scrap calls see a new count and read the clipboard again.
+  if (TbxGlobalsTable* g = tbx_program_globals(); g && g->scrap) ++g->scrap->scrapCount;
+}
+
+// Every surface is 32-bit direct colour: there are no palettes to realise.
+LRESULT tbx_query_new_palette(HWND) { return FALSE; }
+void tbx_palette_changed(HWND, WPARAM) {}
+
+// --- Layer event handlers ---
+
+struct TbxLayerEvent {
+  uint32_t eventClass;
+  uint32_t eventKind;
+  const tbx::EventParameter* params;
+  int count;
+};
+
+TbxEventTarget tbx_application_event_target() { return &g_application_target; }
+
+TbxResult tbx_install_event_handler(TbxEventTarget target, TbxEventHandlerProc handler, int32_t count,
+                                    const TbxEventTypeSpec* types) {
+  if (!target || !handler || count < 0 || (count > 0 && !types)) return kTbxParamErr;
+  handlers().push_back(Handler{target, handler, std::vector<TbxEventTypeSpec>(types, types + count)});
+  return kTbxNoErr;
+}
+
+int32_t tbx_get_event_parameter(TbxLayerEvent* event, uint32_t name, uint32_t type, uint32_t* out_type,
+                                uint32_t buffer_size, uint32_t* out_size, void* data) {
+  if (!event) return kTbxParamErr;
+  for (int i = 0; i < event->count; ++i) {
+    const tbx::EventParameter& p = event->params[i];
+    if (p.name != name) continue;
+    if (type != p.type && type != fourcc("****")) return kTbxEventParameterNotFound;
+    if (out_type) *out_type = p.type;
+    if (out_size) *out_size = p.size;
+    if (data) std::memcpy(data, p.data, std::min(buffer_size, p.size));
+    return kTbxNoErr;
+  }
+  return kTbxEventParameterNotFound;
+}

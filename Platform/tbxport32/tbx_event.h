@@ -1,0 +1,114 @@
+// The Event Manager: one queue of Toolbox events, fed by the Win32 layer's messages through the
+// message entries that the program's window procedures call, and the mouse, keyboard and time.
+#pragma once
+
+#include <cstdint>
+
+#include "TbxEventQueueElement.h"
+#include "TbxEventRecord.h"
+#include "tbx_basics.h"
+#include "tbx_region.h"
+#include "win32_types.h"
+
+// One event per call, of the kinds in the mask: a queued event, then an update event for the
+// frontmost window with an invalid area, then a mouse-moved event when the mouse has left the
+// region (null: no such events); otherwise it waits up to `sleep` ticks for one and gives a null
+// event (false).
+bool tbx_wait_next_event(uint16_t mask, TbxEventRecord* out, uint32_t sleep, TbxRgnHandle mouse_region);
+// Removes the next event of the mask, without waiting; false (and a null event) when none.
+bool tbx_take_next_event(uint16_t mask, TbxEventRecord* out);
+// The next event of the mask without removing it.
+bool tbx_peek_event(uint16_t mask, TbxEventRecord* out);
+// Removes the events of the mask that come before the first of the stop mask.
+void tbx_flush_events(uint16_t mask, uint16_t stop_mask);
+// A queue element for the program to fill: 0 and the element in *out, or kTbxMemFullErr.
+TbxResult tbx_new_event_record(int16_t kind, uint32_t message, TbxEventQueueElement** out);
+// Fills the record with the current mouse position, modifiers and time (kind 0).
+void tbx_current_event_state(uint16_t mask, TbxEventRecord* out);
+
+// Local to the current port.
+void tbx_mouse_position(ShortPoint* out);
+// True while the button is down and no release is waiting in the queue.
+bool tbx_mouse_button_held();
+bool tbx_mouse_still_down();
+bool tbx_mouse_button_down();
+// 16 bytes, bit k of byte k / 8 (low bit first) = Toolbox key code k is down.
+void tbx_read_key_states(uint8_t* out);
+
+uint32_t tbx_ticks_since_start();
+uint32_t tbx_double_click_ticks();
+void tbx_delay(int32_t ticks, uint32_t* final_ticks);
+void tbx_delay_ticks(int32_t ticks, uint32_t* final_ticks);
+void tbx_beep(int16_t duration);
+void tbx_set_tracking_mode(int16_t mode);
+void tbx_begin_tracking();
+void tbx_end_tracking();
+void tbx_capture_mouse(int16_t flag);
+
+struct TbxWindowRecord;
+
+// --- Message entries: the program's window procedures hand their messages here ---
+LRESULT tbx_activate_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT tbx_mouse_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT tbx_mouse_wheel_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT tbx_key_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT tbx_handle_key_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT tbx_hand_mouse_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT tbx_nonclient_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+// Nonzero when the layer painted the window.
+int32_t tbx_paint_window(HWND hwnd);
+LRESULT tbx_move_size_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT tbx_command_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+int32_t tbx_system_command(int32_t main_window, HWND hwnd, uint32_t command);
+LRESULT tbx_enter_idle_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+// 0: the caller's default procedure answers.
+LRESULT tbx_min_max_info(HWND hwnd, LPARAM lparam);
+TbxWindowRecord* tbx_window_record_of(HWND hwnd);
+bool tbx_window_wants_white_background(HWND hwnd);
+void tbx_app_activated(int32_t active);
+void tbx_app_to_front();
+void tbx_set_session_ending(int32_t flag);
+void tbx_system_colours_changed();
+void tbx_settings_changed(LPARAM lparam);
+void tbx_theme_changed();
+void tbx_clipboard_changed();
+LRESULT tbx_query_new_palette(HWND hwnd);
+void tbx_palette_changed(HWND hwnd, WPARAM wparam);
+void tbx_main_window_destroyed();
+
+// --- Layer event handlers (event class and kind, parameters read by name) ---
+struct TbxEventTypeSpec {
+  uint32_t eventClass;
+  uint32_t eventKind;
+};
+struct TbxLayerEvent;
+using TbxEventTarget = void*;
+using TbxEventHandlerProc = int32_t (*)(void* handler_call, TbxLayerEvent* event);
+constexpr int32_t kTbxEventNotHandled = -9874;
+constexpr int32_t kTbxEventParameterNotFound = -9870;
+
+TbxEventTarget tbx_application_event_target();
+TbxResult tbx_install_event_handler(TbxEventTarget target, TbxEventHandlerProc handler, int32_t count,
+                                    const TbxEventTypeSpec* types);
+// Copies the parameter into data when its type matches and it fits; actual size in *out_size.
+int32_t tbx_get_event_parameter(TbxLayerEvent* event, uint32_t name, uint32_t type, uint32_t* out_type,
+                                uint32_t buffer_size, uint32_t* out_size, void* data);
+
+// Inside the layer.
+namespace tbx {
+void post_event(uint16_t what, uintptr_t message, uint16_t modifiers);
+uint16_t current_modifiers();
+ShortPoint mouse_global();
+// Handles the Win32 layer's waiting messages (the program's window procedures run).
+void pump_messages();
+// Sends a layer event to the installed handlers; kTbxEventNotHandled when none took it.
+struct EventParameter {
+  uint32_t name;
+  uint32_t type;
+  const void* data;
+  uint32_t size;
+};
+int32_t send_layer_event(uint32_t event_class, uint32_t event_kind, const EventParameter* params, int count);
+// The Toolbox key code of a virtual key (0xFF: none).
+uint8_t key_code_of_virtual_key(UINT vk);
+}  // namespace tbx

@@ -1,0 +1,780 @@
+#include "tbx_window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "gdi.h"
+#include "tbx_cursor.h"
+#include "tbx_draw.h"
+#include "tbx_event.h"
+#include "tbx_globals.h"
+#include "tbx_menu.h"
+#include "tbx_port.h"
+#include "tbx_rect.h"
+#include "tbx_region_data.h"
+#include "win32_user.h"
+
+struct TbxWindowBacking {
+  std::vector<uint32_t> pixels;  // the structure, 0x00RRGGBB, top row first
+  int32_t width = 0;
+  int32_t height = 0;
+  int redraw_depth = 0;
+  TbxRgnHandle saved_vis = nullptr;
+};
+
+namespace {
+
+constexpr int16_t kTitleHeight = 19;
+constexpr int16_t kPaletteTitleHeight = 11;
+constexpr int16_t kBoxSize = 11;
+constexpr int16_t kGrowSize = 15;
+constexpr char kLayerWindowClass[] = "TBXLayerWindow";
+
+struct Insets {
+  int16_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct WindowState {
+  std::vector<TbxWindowRecord*> list;  // front first
+  std::map<HWND, TbxWindowRecord*> by_native;
+  bool selecting = false;
+};
+WindowState& ws() {
+  static WindowState s;
+  return s;
+}
+
+bool has_title_bar(int16_t def) {
+  return def != kTbxPopupProc && def != kTbxPlainBoxProc && def != kTbxShadowBoxProc && def != kTbxPaletteBarProc &&
+         def != 1;
+}
+bool has_grow_box(int16_t def) { return def == kTbxDocumentProc || def == kTbxZoomDocProc; }
+
+Insets insets_of(int16_t def) {
+  switch (def) {
+    case kTbxPopupProc: return {};
+    case kTbxPlainBoxProc:
+    case kTbxPaletteBarProc: return {1, 1, 1, 1};
+    case kTbxShadowBoxProc: return {1, 1, 2, 2};
+    case kTbxPaletteFrameProc: return {1, kPaletteTitleHeight, 1, 1};
+    default: return {1, kTitleHeight, 1, 1};
+  }
+}
+
+ShortRect content_global(const TbxWindowRecord* w) {
+  ShortRect r{static_cast<int16_t>(w->port.globalOriginV), static_cast<int16_t>(w->port.globalOriginH), 0, 0};
+  r.bottom = static_cast<int16_t>(r.top + w->port.portRect.bottom - w->port.portRect.top);
+  r.right = static_cast<int16_t>(r.left + w->port.portRect.right - w->port.portRect.left);
+  return r;
+}
+
+ShortRect structure_global(const TbxWindowRecord* w) {
+  ShortRect r = content_global(w);
+  Insets in = insets_of(w->definition);
+  return ShortRect{static_cast<int16_t>(r.top - in.top), static_cast<int16_t>(r.left - in.left),
+                   static_cast<int16_t>(r.bottom + in.bottom), static_cast<int16_t>(r.right + in.right)};
+}
+
+// Title-bar boxes in global coordinates (empty when the frame has none).
+ShortRect close_box_of(const TbxWindowRecord* w) {
+  if (!w->goAwayFlag || !has_title_bar(w->definition)) return {};
+  ShortRect s = structure_global(w);
+  int16_t h = insets_of(w->definition).top;
+  int16_t size = std::min<int16_t>(kBoxSize, static_cast<int16_t>(h - 2));
+  int16_t top = static_cast<int16_t>(s.top + (h - size) / 2);
+  return ShortRect{top, static_cast<int16_t>(s.left + 6), static_cast<int16_t>(top + size),
+                   static_cast<int16_t>(s.left + 6 + size)};
+}
+
+ShortRect zoom_box_of(const TbxWindowRecord* w) {
+  if (!w->spareFlag || !has_title_bar(w->definition)) return {};
+  ShortRect s = structure_global(w);
+  int16_t h = insets_of(w->definition).top;
+  int16_t size = std::min<int16_t>(kBoxSize, static_cast<int16_t>(h - 2));
+  int16_t top = static_cast<int16_t>(s.top + (h - size) / 2);
+  return ShortRect{top, static_cast<int16_t>(s.right - 6 - size), static_cast<int16_t>(top + size),
+                   static_cast<int16_t>(s.right - 6)};
+}
+
+ShortRect grow_box_of(const TbxWindowRecord* w) {
+  if (!has_grow_box(w->definition)) return {};
+  ShortRect c = content_global(w);
+  return ShortRect{static_cast<int16_t>(c.bottom - kGrowSize), static_cast<int16_t>(c.right - kGrowSize), c.bottom,
+                   c.right};
+}
+
+void relink() {
+  auto& l = ws().list;
+  for (size_t i = 0; i < l.size(); ++i) l[i]->nextWindow = i + 1 < l.size() ? l[i + 1] : nullptr;
+}
+
+// The native windows follow the layer's order, back to front.
+void restack() {
+  auto& l = ws().list;
+  for (auto it = l.rbegin(); it != l.rend(); ++it)
+    if ((*it)->nativeWindow)
+      SetWindowPos((*it)->nativeWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// Port, pixel map and regions follow the content rectangle (global) and the buffer.
+void layout(TbxWindowRecord* w, const ShortRect& content) {
+  TbxWindowBacking* b = w->backing;
+  Insets in = insets_of(w->definition);
+  int32_t cw = std::max(0, content.right - content.left), ch = std::max(0, content.bottom - content.top);
+  int32_t width = cw + in.left + in.right, height = ch + in.top + in.bottom;
+  if (width != b->width || height != b->height) {
+    std::vector<uint32_t> fresh(static_cast<size_t>(std::max(width, 1)) * std::max(height, 1), 0x00FFFFFF);
+    for (int32_t y = 0; y < std::min(height, b->height); ++y)
+      std::copy_n(b->pixels.begin() + y * b->width, std::min(width, b->width), fresh.begin() + y * width);
+    b->pixels.swap(fresh);
+    b->width = width;
+    b->height = height;
+  }
+  TbxCGrafPort& p = w->port;
+  p.portRect = ShortRect{0, 0, static_cast<int16_t>(ch), static_cast<int16_t>(cw)};
+  p.globalOriginH = content.left;
+  p.globalOriginV = content.top;
+  if (p.portPixMap && *p.portPixMap) {
+    TbxPixMap& pm = **p.portPixMap;
+    pm.baseAddr = b->pixels.data();
+    uint32_t row = static_cast<uint32_t>(width) * 4;
+    pm.rowBytes = static_cast<uint16_t>((row <= 0x3FFF ? row : 0) | kTbxPixMapFlag);
+    pm.rowBytesLong = row <= 0x3FFF ? 0 : row;
+    pm.bounds = ShortRect{static_cast<int16_t>(-in.top), static_cast<int16_t>(-in.left),
+                          static_cast<int16_t>(ch + in.bottom), static_cast<int16_t>(cw + in.right)};
+    pm.pixelType = kTbxPixelTypeDirect;
+    pm.pixelSize = 32;
+    pm.cmpCount = 3;
+    pm.cmpSize = 8;
+  }
+  if (b->redraw_depth == 0) tbx_rect_region(p.visRgn, &p.portRect);
+  ShortRect s = structure_global(w);
+  tbx_rect_region(w->strucRgn, &s);
+  ShortRect c = content_global(w);
+  tbx_rect_region(w->contRgn, &c);
+}
+
+void invalidate_content(TbxWindowRecord* w) {
+  ShortRect c = content_global(w);
+  TbxRgnHandle r = tbx_new_region();
+  tbx_rect_region(r, &c);
+  tbx_union_region(w->updateRgn, r, w->updateRgn);
+  tbx_free_region(r);
+}
+
+void place_native(TbxWindowRecord* w) {
+  if (!w->nativeWindow) return;
+  ShortRect s = structure_global(w);
+  SetWindowPos(w->nativeWindow, nullptr, s.left, s.top, s.right - s.left, s.bottom - s.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT layer_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  switch (msg) {
+    case WM_PAINT:
+      if (tbx_paint_window(hwnd)) return 0;
+      break;
+    case WM_ERASEBKGND: return 1;
+    case WM_ACTIVATE:
+    case WM_MOUSEACTIVATE: return tbx_activate_message(hwnd, msg, wparam, lparam);
+    case WM_SETCURSOR:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: return tbx_mouse_message(hwnd, msg, wparam, lparam);
+    case WM_MOUSEWHEEL: return tbx_mouse_wheel_message(hwnd, msg, wparam, lparam);
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_DEADCHAR: return tbx_key_message(hwnd, msg, wparam, lparam);
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM: return tbx_owner_draw_message(hwnd, msg, wparam, lparam);
+    case WM_INITMENUPOPUP: tbx_window_menu_popup_init(hwnd, wparam); return 0;
+    default: break;
+  }
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+// The program's sub-window class when it registered one, else the layer's own, whose procedure
+// hands the messages to the same entries.
+const char* window_class() {
+  TbxInitRecord* init = tbx_init_record();
+  WNDCLASSA wc{};
+  if (init && init->subWindowClass && GetClassInfoA(init->programInstance, init->subWindowClass, &wc))
+    return init->subWindowClass;
+  static bool registered = false;
+  if (!registered || !GetClassInfoA(nullptr, kLayerWindowClass, &wc)) {
+    WNDCLASSA own{};
+    own.style = CS_OWNDC;
+    own.lpfnWndProc = layer_window_proc;
+    own.lpszClassName = kLayerWindowClass;
+    own.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    registered = RegisterClassA(&own) != 0;
+  }
+  return kLayerWindowClass;
+}
+
+void fill(TbxWindowBacking* b, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t rgb) {
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, b->width);
+  bottom = std::min(bottom, b->height);
+  for (int32_t y = top; y < bottom; ++y)
+    std::fill(b->pixels.begin() + y * b->width + left, b->pixels.begin() + y * b->width + right, rgb);
+}
+
+void frame(TbxWindowBacking* b, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t rgb) {
+  fill(b, left, top, right, top + 1, rgb);
+  fill(b, left, bottom - 1, right, bottom, rgb);
+  fill(b, left, top, left + 1, bottom, rgb);
+  fill(b, right - 1, top, right, bottom, rgb);
+}
+
+bool point_in(const ShortRect& r, ShortPoint p) { return tbx_point_in_rect(p, &r); }
+
+// Waits for the release of the button, with `step` called at each position; true when it came.
+template <typename Step>
+void follow_mouse(Step step) {
+  while (tbx_mouse_button_held()) step(tbx::mouse_global());
+  step(tbx::mouse_global());
+  TbxEventRecord up;
+  tbx_take_next_event(tbx_event_mask_of(kTbxMouseUp), &up);
+}
+
+}  // namespace
+
+namespace tbx {
+
+TbxWindowRecord* window_of_native(HWND hwnd) {
+  auto it = ws().by_native.find(hwnd);
+  return it == ws().by_native.end() ? nullptr : it->second;
+}
+
+TbxWindowRecord* window_of_port(const TbxCGrafPort* port) {
+  for (TbxWindowRecord* w : ws().list)
+    if (&w->port == port) return w;
+  return nullptr;
+}
+
+TbxWindowRecord* first_window() { return ws().list.empty() ? nullptr : ws().list.front(); }
+
+void present_window(TbxWindowRecord* w) {
+  if (!w || !w->visible || !w->nativeWindow || !w->backing || w->backing->width <= 0) return;
+  TbxWindowBacking* b = w->backing;
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = b->width;
+  bmi.bmiHeader.biHeight = -b->height;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  HDC dc = GetDC(w->nativeWindow);
+  if (!dc) return;
+  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(b->width), static_cast<DWORD>(b->height), 0, 0, 0,
+                    static_cast<UINT>(b->height), b->pixels.data(), &bmi, DIB_RGB_COLORS);
+  ReleaseDC(w->nativeWindow, dc);
+}
+
+void draw_frame(TbxWindowRecord* w) {
+  TbxWindowBacking* b = w->backing;
+  if (!b) return;
+  Insets in = insets_of(w->definition);
+  if (in.left + in.top + in.right + in.bottom == 0) return;
+  const uint32_t black = 0x000000, white = 0xFFFFFF, grey = 0xC0C0C0, dark = 0x808080;
+  frame(b, 0, 0, b->width - (in.right - 1), b->height - (in.bottom - 1), black);
+  if (w->definition == kTbxShadowBoxProc) {
+    fill(b, 2, b->height - 1, b->width, b->height, black);
+    fill(b, b->width - 1, 2, b->width, b->height, black);
+  }
+  if (!has_title_bar(w->definition)) return;
+  fill(b, 1, 1, b->width - 1, in.top, w->hilited ? grey : white);
+  fill(b, 1, in.top - 1, b->width - 1, in.top, black);
+  if (w->hilited)
+    for (int32_t y = 3; y < in.top - 3; y += 2) fill(b, 2, y, b->width - 2, y + 1, dark);
+  ShortRect s = structure_global(w);
+  for (ShortRect box : {close_box_of(w), zoom_box_of(w)}) {
+    if (tbx_rect_is_empty(&box) || !w->hilited) continue;
+    int32_t l = box.left - s.left, t = box.top - s.top;
+    fill(b, l - 1, t, l + (box.right - box.left) + 1, t + (box.bottom - box.top), grey);
+    frame(b, l, t, l + (box.right - box.left), t + (box.bottom - box.top), black);
+  }
+  // The title, centred, through the layer's own text drawing on a port over the whole buffer.
+  if (w->title[0] && w->definition != kTbxPaletteFrameProc) {
+    TbxCGrafPort* saved = tbx_current_port();
+    TbxCGrafPort title_port;
+    tbx_open_port(&title_port);
+    TbxPixMap& pm = **title_port.portPixMap;
+    pm = **w->port.portPixMap;
+    pm.pmTable = nullptr;
+    pm.bounds = ShortRect{0, 0, static_cast<int16_t>(b->height), static_cast<int16_t>(b->width)};
+    title_port.portRect = pm.bounds;
+    tbx_rect_region(title_port.visRgn, &title_port.portRect);
+    ShortRect bar{1, 24, static_cast<int16_t>(in.top - 1), static_cast<int16_t>(b->width - 24)};
+    tbx_clip_rect(&bar);
+    tbx_set_text_size(12);
+    int16_t tw = tbx_pstr_width(w->title);
+    int16_t x = static_cast<int16_t>(std::max<int32_t>(24, (b->width - tw) / 2));
+    ShortRect back{1, static_cast<int16_t>(x - 4), static_cast<int16_t>(in.top - 1), static_cast<int16_t>(x + tw + 4)};
+    if (w->hilited) tbx_erase_rect(&back);
+    tbx_move_pen_to(x, static_cast<int16_t>(in.top - 5));
+    tbx_draw_pstr(w->title);
+    tbx_close_port(&title_port);
+    tbx_set_current_port(saved);
+  }
+}
+
+}  // namespace tbx
+
+void tbx_init_windows() { window_class(); }
+
+TbxWindowRecord* tbx_new_window(const ShortRect* bounds, const unsigned char* title, bool visible, int16_t definition,
+                                TbxWindowRecord* behind, bool close_box, int32_t reference) {
+  if (!bounds) return nullptr;
+  auto* w = new TbxWindowRecord;
+  w->backing = new TbxWindowBacking;
+  w->definition = definition;
+  w->windowKind = (definition == kTbxPaletteFrameProc || definition == kTbxPaletteBarProc) ? definition : kTbxUserKind;
+  w->goAwayFlag = close_box ? 1 : 0;
+  w->spareFlag = definition == kTbxZoomDocProc ? 1 : 0;
+  w->refCon = reference;
+  if (title) std::memcpy(w->title, title, title[0] + 1u);
+  w->strucRgn = tbx_new_region();
+  w->contRgn = tbx_new_region();
+  w->updateRgn = tbx_new_region();
+  TbxCGrafPort* saved = tbx_current_port();
+  tbx_open_port(&w->port);
+  tbx_set_current_port(saved);
+  layout(w, *bounds);
+
+  TbxInitRecord* init = tbx_init_record();
+  HWND owner = init && init->mainWindow && IsWindow(init->mainWindow) ? init->mainWindow : nullptr;
+  ShortRect s = structure_global(w);
+  char name[256];
+  std::memcpy(name, w->title + 1, w->title[0]);
+  name[w->title[0]] = '\0';
+  w->nativeWindow = CreateWindowExA(0, window_class(), name, WS_POPUP | WS_CLIPSIBLINGS, s.left, s.top,
+                                    s.right - s.left, s.bottom - s.top, owner, nullptr,
+                                    init ? init->programInstance : nullptr, nullptr);
+  if (!w->nativeWindow) {
+    tbx_close_port(&w->port);
+    tbx_free_region(w->strucRgn);
+    tbx_free_region(w->contRgn);
+    tbx_free_region(w->updateRgn);
+    delete w->backing;
+    delete w;
+    return nullptr;
+  }
+  ws().by_native[w->nativeWindow] = w;
+  auto& l = ws().list;
+  auto pos = l.begin();
+  if (behind == nullptr) pos = l.end();
+  else if (behind != kTbxInFront) {
+    pos = std::find(l.begin(), l.end(), behind);
+    if (pos != l.end()) ++pos;
+  }
+  l.insert(pos, w);
+  relink();
+  restack();
+  tbx::draw_frame(w);
+  if (visible) tbx_show_window(w);
+  return w;
+}
+
+void tbx_dispose_window(TbxWindowRecord* w) {
+  if (!w || !tbx::window_of_port(&w->port)) return;
+  bool was_front = tbx_front_window() == w;
+  auto& l = ws().list;
+  l.erase(std::find(l.begin(), l.end(), w));
+  relink();
+  if (tbx_current_port() == &w->port) tbx_set_current_port(nullptr);
+  if (w->nativeWindow) {
+    ws().by_native.erase(w->nativeWindow);
+    DestroyWindow(w->nativeWindow);
+  }
+  tbx_flush_events(tbx_event_mask_of(kTbxUpdateEvent) | tbx_event_mask_of(kTbxActivateEvent), 0);
+  tbx_close_port(&w->port);
+  tbx_free_region(w->strucRgn);
+  tbx_free_region(w->contRgn);
+  tbx_free_region(w->updateRgn);
+  if (w->backing->saved_vis) tbx_free_region(w->backing->saved_vis);
+  delete w->backing;
+  delete w;
+  if (was_front)
+    if (TbxWindowRecord* next = tbx_front_window(); next && next->visible) {
+      tbx_hilite_window(next, true);
+      tbx::post_event(kTbxActivateEvent, reinterpret_cast<uintptr_t>(next), kTbxActiveFlag);
+    }
+}
+
+void tbx_show_hide_window(TbxWindowRecord* w, bool show) {
+  if (!w || !w->nativeWindow || (w->visible != 0) == show) return;
+  w->visible = show ? 1 : 0;
+  if (show) {
+    invalidate_content(w);
+    tbx::draw_frame(w);
+    ShowWindow(w->nativeWindow, SW_SHOWNA);
+    tbx::present_window(w);
+  } else {
+    ShowWindow(w->nativeWindow, SW_HIDE);
+  }
+}
+
+void tbx_show_window(TbxWindowRecord* w) {
+  if (!w || w->visible) return;
+  tbx_show_hide_window(w, true);
+  if (tbx_front_window() == w) tbx_select_window(w);
+}
+
+void tbx_hide_window(TbxWindowRecord* w) {
+  if (!w || !w->visible) return;
+  bool was_front = tbx_front_window() == w;
+  tbx_show_hide_window(w, false);
+  if (was_front) {
+    // The next visible window takes the front place.
+    auto& l = ws().list;
+    l.erase(std::find(l.begin(), l.end(), w));
+    auto first_hidden = std::find_if(l.begin(), l.end(), [](TbxWindowRecord* x) { return !x->visible; });
+    l.insert(first_hidden, w);
+    relink();
+    restack();
+    tbx_hilite_window(w, false);
+    tbx::post_event(kTbxActivateEvent, reinterpret_cast<uintptr_t>(w), 0);
+    if (TbxWindowRecord* next = tbx_front_window(); next && next->visible) tbx_select_window(next);
+  }
+}
+
+TbxWindowRecord* tbx_front_window() {
+  for (TbxWindowRecord* w : ws().list)
+    if (w->visible) return w;
+  return nullptr;
+}
+
+void tbx_select_window(TbxWindowRecord* w) {
+  if (!w || !tbx::window_of_port(&w->port)) return;
+  TbxWindowRecord* old = tbx_front_window();
+  auto& l = ws().list;
+  l.erase(std::find(l.begin(), l.end(), w));
+  l.insert(l.begin(), w);
+  relink();
+  restack();
+  if (old && old != w) {
+    tbx_hilite_window(old, false);
+    tbx::post_event(kTbxActivateEvent, reinterpret_cast<uintptr_t>(old), 0);
+  }
+  if (!w->hilited) {
+    tbx_hilite_window(w, true);
+    tbx::post_event(kTbxActivateEvent, reinterpret_cast<uintptr_t>(w), kTbxActiveFlag);
+  }
+  // Keys go to the front window's native window (floating palettes never take them).
+  if (w->visible && w->windowKind != kTbxPaletteFrameProc && w->windowKind != kTbxPaletteBarProc) {
+    ws().selecting = true;
+    SetActiveWindow(w->nativeWindow);
+    SetFocus(w->nativeWindow);
+    ws().selecting = false;
+  }
+}
+
+void tbx_activate_window(TbxWindowRecord* w, bool active) {
+  if (!w) return;
+  tbx_hilite_window(w, active);
+  tbx::post_event(kTbxActivateEvent, reinterpret_cast<uintptr_t>(w), active ? kTbxActiveFlag : 0);
+}
+
+void tbx_hilite_window(TbxWindowRecord* w, bool hilite) {
+  if (!w || (w->hilited != 0) == hilite) return;
+  w->hilited = hilite ? 1 : 0;
+  tbx::draw_frame(w);
+  tbx::present_window(w);
+}
+
+void tbx_highlight_window(TbxWindowRecord* w, bool hilite) { tbx_hilite_window(w, hilite); }
+
+void tbx_move_window(TbxWindowRecord* w, int16_t h, int16_t v, bool bring_to_front) {
+  if (!w) return;
+  ShortRect c = content_global(w);
+  tbx_offset_rect(&c, static_cast<int16_t>(h - c.left), static_cast<int16_t>(v - c.top));
+  layout(w, c);
+  place_native(w);
+  if (bring_to_front) tbx_select_window(w);
+}
+
+void tbx_move_window_frame(TbxWindowRecord* w, int16_t h, int16_t v) {
+  if (!w) return;
+  Insets in = insets_of(w->definition);
+  tbx_move_window(w, static_cast<int16_t>(h + in.left), static_cast<int16_t>(v + in.top), false);
+}
+
+void tbx_size_window(TbxWindowRecord* w, int16_t width, int16_t height, bool update) {
+  if (!w || width < 0 || height < 0) return;
+  ShortRect old = content_global(w);
+  ShortRect c{old.top, old.left, static_cast<int16_t>(old.top + height), static_cast<int16_t>(old.left + width)};
+  layout(w, c);
+  // Only what the new size uncovers needs drawing.
+  if (update) {
+    TbxRgnHandle fresh = tbx_new_region(), kept = tbx_new_region();
+    tbx_rect_region(fresh, &c);
+    tbx_rect_region(kept, &old);
+    tbx_diff_region(fresh, kept, fresh);
+    tbx_union_region(w->updateRgn, fresh, w->updateRgn);
+    tbx_free_region(fresh);
+    tbx_free_region(kept);
+  }
+  tbx_intersect_region(w->updateRgn, w->contRgn, w->updateRgn);
+  tbx::draw_frame(w);
+  place_native(w);
+  tbx::present_window(w);
+}
+
+void tbx_drag_window(TbxWindowRecord* w, ShortPoint start, const ShortRect* limit) {
+  if (!w) return;
+  ShortRect from = content_global(w);
+  ShortRect bounds = limit ? *limit : ShortRect{-16000, -16000, 16000, 16000};
+  follow_mouse([&](ShortPoint p) {
+    p.h = std::clamp(p.h, bounds.left, static_cast<int16_t>(bounds.right - 1));
+    p.v = std::clamp(p.v, bounds.top, static_cast<int16_t>(bounds.bottom - 1));
+    tbx_move_window(w, static_cast<int16_t>(from.left + p.h - start.h), static_cast<int16_t>(from.top + p.v - start.v),
+                    false);
+  });
+  // Dragging a window behind others brings it forward, unless the command key is held.
+  if (tbx_front_window() != w && !(tbx::current_modifiers() & kTbxCmdKey)) tbx_select_window(w);
+}
+
+int32_t tbx_drag_gray_region(TbxRgnHandle region, ShortPoint start, const ShortRect* limit, const ShortRect* slop,
+                             int16_t axis, void (*action)()) {
+  if (!region) return kTbxDragAborted;
+  ShortRect bounds = limit ? *limit : ShortRect{-32767, -32767, 32767, 32767};
+  ShortPoint last = start;
+  TbxCGrafPort* port = tbx_current_port();
+  // The outline is drawn in XOR into the current port, so drawing it again takes it away.
+  TbxRgnHandle outline = tbx_new_region();
+  auto show = [&](ShortPoint at) {
+    if (!port) return;
+    tbx_copy_region(region, outline);
+    tbx_offset_region(outline, static_cast<int16_t>(at.h - start.h), static_cast<int16_t>(at.v - start.v));
+    int16_t mode = port->pnMode;
+    TbxPattern pattern = port->pnPat;
+    const TbxPattern grey{{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}};
+    tbx_set_pen_mode(kTbxPatXor);
+    tbx_set_pen_pattern(&grey);
+    tbx_frame_region(outline);
+    tbx_set_pen_mode(mode);
+    tbx_set_pen_pattern(&pattern);
+  };
+  auto pinned = [&](ShortPoint p) {
+    p.h = std::clamp(p.h, bounds.left, static_cast<int16_t>(bounds.right - 1));
+    p.v = std::clamp(p.v, bounds.top, static_cast<int16_t>(bounds.bottom - 1));
+    if (axis == 1) p.v = start.v;
+    if (axis == 2) p.h = start.h;
+    return p;
+  };
+  ShortPoint raw = start;
+  show(last);
+  follow_mouse([&](ShortPoint global) {
+    ShortPoint local = global;
+    tbx_screen_to_port_point(&local);
+    raw = local;
+    ShortPoint p = pinned(local);
+    if (p.h != last.h || p.v != last.v) {
+      show(last);
+      last = p;
+      show(last);
+    }
+    if (action) action();
+  });
+  show(last);
+  tbx_free_region(outline);
+  if (slop && !tbx_point_in_rect(raw, slop)) return kTbxDragAborted;
+  int32_t dh = last.h - start.h, dv = last.v - start.v;
+  return static_cast<int32_t>(static_cast<uint32_t>(dv) << 16 | (static_cast<uint32_t>(dh) & 0xFFFF));
+}
+
+namespace {
+bool track_box(TbxWindowRecord* w, const ShortRect& box) {
+  bool inside = false;
+  follow_mouse([&](ShortPoint p) { inside = point_in(box, p); });
+  return inside;
+}
+}  // namespace
+
+bool tbx_track_close_box(TbxWindowRecord* w, ShortPoint) { return w && track_box(w, close_box_of(w)); }
+
+bool tbx_track_zoom_box(TbxWindowRecord* w, ShortPoint, int16_t part) {
+  if (!w || !track_box(w, zoom_box_of(w))) return false;
+  w->zoomed = part == kTbxInZoomOut ? 1 : 0;
+  return true;
+}
+
+int16_t tbx_window_at_point(ShortPoint p, TbxWindowRecord** out) {
+  if (out) *out = nullptr;
+  ShortRect bar = tbx::menu_bar_rect();
+  if (point_in(bar, p)) return kTbxInMenuBar;
+  for (TbxWindowRecord* w : ws().list) {
+    if (!w->visible || !point_in(structure_global(w), p)) continue;
+    if (out) *out = w;
+    if (point_in(content_global(w), p)) return point_in(grow_box_of(w), p) ? kTbxInGrow : kTbxInContent;
+    if (point_in(close_box_of(w), p)) return kTbxInGoAway;
+    if (point_in(zoom_box_of(w), p)) return w->zoomed ? kTbxInZoomIn : kTbxInZoomOut;
+    return kTbxInDrag;
+  }
+  return kTbxInNothing;
+}
+
+void tbx_window_screen_rect(TbxWindowRecord* w, int16_t which, ShortRect* out) {
+  if (!w || !out) return;
+  *out = which == kTbxStructureRect ? structure_global(w) : content_global(w);
+}
+
+void tbx_get_window_title(TbxWindowRecord* w, unsigned char* out) {
+  if (!out) return;
+  if (!w) {
+    out[0] = 0;
+    return;
+  }
+  std::memcpy(out, w->title, w->title[0] + 1u);
+}
+
+void tbx_set_window_title(TbxWindowRecord* w, const unsigned char* title) {
+  if (!w) return;
+  w->title[0] = 0;
+  if (title) std::memcpy(w->title, title, title[0] + 1u);
+  char name[256];
+  std::memcpy(name, w->title + 1, w->title[0]);
+  name[w->title[0]] = '\0';
+  if (w->nativeWindow) SetWindowTextA(w->nativeWindow, name);
+  tbx::draw_frame(w);
+  tbx::present_window(w);
+}
+
+HWND tbx_get_native_window(TbxWindowRecord* w) { return w ? w->nativeWindow : nullptr; }
+
+HDC tbx_get_port_dc(TbxCGrafPort* port) {
+  TbxWindowRecord* w = tbx::window_of_port(port);
+  return w && w->nativeWindow ? GetDC(w->nativeWindow) : nullptr;
+}
+
+void tbx_set_window_object(TbxWindowRecord* w, void* object) {
+  if (w) w->object = object;
+}
+void* tbx_window_object(TbxWindowRecord* w) { return w ? w->object : nullptr; }
+
+void tbx_begin_window_redraw(TbxWindowRecord* w) {
+  if (!w) return;
+  TbxWindowBacking* b = w->backing;
+  if (b->redraw_depth++ > 0) return;
+  if (!b->saved_vis) b->saved_vis = tbx_new_region();
+  tbx_copy_region(w->port.visRgn, b->saved_vis);
+  TbxRgnHandle local = tbx_new_region();
+  tbx_copy_region(w->updateRgn, local);
+  tbx_offset_region(local, static_cast<int16_t>(-w->port.globalOriginH), static_cast<int16_t>(-w->port.globalOriginV));
+  tbx_intersect_region(w->port.visRgn, local, w->port.visRgn);
+  tbx_free_region(local);
+  tbx_make_region_empty(w->updateRgn);
+}
+
+void tbx_end_window_redraw(TbxWindowRecord* w) {
+  if (!w) return;
+  TbxWindowBacking* b = w->backing;
+  if (b->redraw_depth == 0 || --b->redraw_depth > 0) return;
+  tbx_copy_region(b->saved_vis, w->port.visRgn);
+  tbx_make_region_empty(w->updateRgn);
+  tbx::present_window(w);
+}
+
+void tbx_invalidate_region(TbxRgnHandle region) {
+  TbxWindowRecord* w = tbx::window_of_port(tbx_current_port());
+  if (!w || !region) return;
+  TbxRgnHandle global = tbx_new_region();
+  tbx_copy_region(region, global);
+  tbx_offset_region(global, static_cast<int16_t>(w->port.globalOriginH), static_cast<int16_t>(w->port.globalOriginV));
+  tbx_union_region(w->updateRgn, global, w->updateRgn);
+  tbx_intersect_region(w->updateRgn, w->contRgn, w->updateRgn);
+  tbx_free_region(global);
+}
+
+void tbx_request_redraw_rect(const ShortRect* rect) {
+  if (!rect) return;
+  TbxRgnHandle r = tbx_new_region();
+  tbx_rect_region(r, rect);
+  tbx_invalidate_region(r);
+  tbx_free_region(r);
+}
+
+void tbx_validate_rect(const ShortRect* rect) {
+  TbxWindowRecord* w = tbx::window_of_port(tbx_current_port());
+  if (!w || !rect) return;
+  ShortRect g = *rect;
+  tbx_offset_rect(&g, static_cast<int16_t>(w->port.globalOriginH), static_cast<int16_t>(w->port.globalOriginV));
+  TbxRgnHandle r = tbx_new_region();
+  tbx_rect_region(r, &g);
+  tbx_diff_region(w->updateRgn, r, w->updateRgn);
+  tbx_free_region(r);
+}
+
+// The menu bar is the top of the screen down to the bottom of the main window's menu bar, so
+// that windows placed below this height never cover it.
+int16_t tbx_menu_bar_height() {
+  ShortRect bar = tbx::menu_bar_rect();
+  if (tbx_rect_is_empty(&bar)) return 0;
+  ShortRect main = tbx_screen_port()->portRect;
+  return static_cast<int16_t>(std::max(0, bar.bottom - main.top));
+}
+
+void tbx_windows_changed(int32_t) {
+  // Another window (the program's own) appeared or went: keep the layer's order on top of the
+  // native stack as the layer knows it.
+  restack();
+}
+
+// --- Message entries that concern windows ---
+
+int32_t tbx_paint_window(HWND hwnd) {
+  TbxWindowRecord* w = tbx::window_of_native(hwnd);
+  if (!w) return 0;
+  PAINTSTRUCT ps;
+  BeginPaint(hwnd, &ps);
+  EndPaint(hwnd, &ps);
+  tbx::present_window(w);
+  return 1;
+}
+
+LRESULT tbx_nonclient_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  // The layer's windows have no native frame: the whole window is client area, and the layer
+  // draws the frame into the back buffer.
+  if (tbx::window_of_native(hwnd)) {
+    if (msg == WM_NCCALCSIZE) return 0;
+    if (msg == WM_NCACTIVATE) return TRUE;
+    if (msg == WM_NCPAINT) return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+LRESULT tbx_move_size_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  TbxWindowRecord* w = tbx::window_of_native(hwnd);
+  if (w && msg == WM_ERASEBKGND) return 1;
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+LRESULT tbx_command_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  // Commands of native menus attached to sub windows are the layer's menu commands.
+  if (msg == WM_COMMAND && lparam == 0 && (LOWORD(wparam) >> 8) != 0 && LOWORD(wparam) < 0xF000) {
+    tbx_menu_command(LOWORD(wparam));
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+LRESULT tbx_min_max_info(HWND, LPARAM) { return 0; }
+
+TbxWindowRecord* tbx_window_record_of(HWND hwnd) { return tbx::window_of_native(hwnd); }
+
+bool tbx_window_wants_white_background(HWND hwnd) {
+  TbxWindowRecord* w = tbx::window_of_native(hwnd);
+  return w && w->windowKind == kTbxDialogKind;
+}
+
+void tbx_main_window_destroyed() { tbx::forget_main_window_menu(); }
