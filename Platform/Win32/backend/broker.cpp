@@ -190,7 +190,7 @@ std::string session_locked(State& s) {
   return headless ? std::string("headless") : std::string(display);
 }
 
-std::string folder_for(const std::string& session) {
+std::string root_folder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   std::string base;
   struct stat st {};
@@ -200,7 +200,11 @@ std::string folder_for(const std::string& session) {
     const char* tmp = std::getenv("TMPDIR");
     base = tmp && *tmp ? tmp : "/tmp";
   }
-  std::string root = base + "/brisal-broker-" + std::to_string(getuid());
+  return base + "/brisal-broker-" + std::to_string(getuid());
+}
+
+std::string folder_for(const std::string& session) {
+  std::string root = root_folder();
   std::string dir = root + "/" + escape_session(session);
   if (!ensure_private_dir(root) || !ensure_private_dir(dir)) {
     // Said once: without the folder no other instance can be found or reach this one.
@@ -360,6 +364,9 @@ void start_locked(State& s) {
   ::unlink(path.c_str());  // a previous process with our pid is gone
   mode_t old = umask(0177);
   int rc = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  // The last process of the session may have removed the folder just now: make it again.
+  if (rc != 0 && errno == ENOENT && !folder_for(session_locked(s)).empty())
+    rc = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
   umask(old);
   if (rc != 0 || chmod(path.c_str(), 0600) != 0 || ::listen(fd, 16) != 0 ||
       pipe2(s.stop_pipe, O_CLOEXEC) != 0) {
@@ -521,6 +528,9 @@ void shutdown() {
   std::unique_lock lock(s.mutex);
   stop_locked(s, lock);
   s.windows.clear();
+  // The session's folder goes with its last process; while others serve, rmdir fails harmlessly.
+  std::string dir = root_folder() + "/" + escape_session(session_locked(s));
+  ::rmdir(dir.c_str());
 }
 
 }  // namespace plat::broker

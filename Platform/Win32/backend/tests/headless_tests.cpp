@@ -398,13 +398,23 @@ TEST(HeadlessDesktop, DefaultsToOneMonitorCoveringTheScreen) {
 }
 
 TEST(BackendChoice, EnvironmentForcesHeadless) {
+  const char* old = getenv("DISPLAY");
+  std::string saved = old ? old : "";
   setenv("BRISAL_BACKEND", "headless", 1);
   setenv("DISPLAY", ":99999", 1);
-  auto b = make_default_backend();
-  EXPECT_STREQ(b->name(), "headless");
+  EXPECT_STREQ(make_default_backend()->name(), "headless");
   unsetenv("BRISAL_BACKEND");
   unsetenv("DISPLAY");
   EXPECT_STREQ(make_default_backend()->name(), "headless");
+  // A display that cannot be opened falls back to headless rather than failing.
+  setenv("BRISAL_BACKEND", "x11", 1);
+  setenv("DISPLAY", ":99999", 1);
+  EXPECT_STREQ(make_default_backend()->name(), "headless");
+  unsetenv("BRISAL_BACKEND");
+  if (old)
+    setenv("DISPLAY", saved.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
 }
 
 }  // namespace

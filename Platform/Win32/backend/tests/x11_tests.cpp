@@ -205,6 +205,7 @@ TEST(X11Smoke, PresentsPixelsAndReceivesClicks) {
   if (!display || !*display) GTEST_SKIP() << "BRISAL_X11_TEST_DISPLAY is not set";
   Display* probe = XOpenDisplay(display);
   ASSERT_NE(probe, nullptr);
+  Clock::instance().set_virtual(false);  // other tests of this program may have left it virtual
   auto backend = make_x11_backend(display);
   ASSERT_TRUE(backend);
   RecordingEvents events;

@@ -1194,7 +1194,10 @@ bool X11Backend::wait(uint64_t timeout_ms) {
     if (limit != kNoDeadline && now >= limit) return false;
     int left = limit == kNoDeadline ? -1 : static_cast<int>(std::min<uint64_t>(limit - now, 1u << 30));
     pollfd fds[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-    if (::poll(fds, 2, left) < 0 && errno != EINTR) return false;
+    int ready = ::poll(fds, 2, left);
+    if (ready < 0 && errno != EINTR) return false;
+    // A real display under virtual time: the time waited for passed, or the wait never ends.
+    if (ready == 0 && clock.is_virtual() && left > 0) clock.advance(static_cast<uint64_t>(left));
   }
 }
 

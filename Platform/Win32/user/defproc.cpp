@@ -1,0 +1,498 @@
+// The default window procedure: our own non-client area (frame, caption, menu bar, scroll
+// bars), hit testing, the move and size loop, system commands and the default answers.
+#include <algorithm>
+#include <cstring>
+
+#include "user_internal.h"
+#include "win32_error.h"
+#include "win32_strings.h"
+
+namespace plat::user {
+
+namespace {
+
+constexpr int kCornerZone = 16;
+
+int frame_width(DWORD style, DWORD ex_style) {
+  if (style & WS_THICKFRAME) return GetSystemMetrics(SM_CXFRAME);
+  if ((style & WS_CAPTION) == WS_CAPTION || (style & WS_DLGFRAME) || (ex_style & WS_EX_DLGMODALFRAME))
+    return GetSystemMetrics(SM_CXDLGFRAME);
+  if (style & WS_BORDER) return GetSystemMetrics(SM_CXBORDER);
+  return 0;
+}
+
+int caption_height(Window* w) {
+  if ((w->style & WS_CAPTION) != WS_CAPTION) return 0;
+  return GetSystemMetrics((w->ex_style & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+}
+
+HBRUSH brush_of(HBRUSH b) {
+  uintptr_t v = reinterpret_cast<uintptr_t>(b);
+  // Class brushes given as COLOR_x + 1 name a system colour.
+  if (v > 0 && v <= static_cast<uintptr_t>(kSysColorCount)) return GetSysColorBrush(static_cast<int>(v - 1));
+  return b;
+}
+
+}  // namespace
+
+int default_hit_test(Window* w, POINT screen) {
+  RECT wr = window_rect_screen(w);
+  if (!PtInRect(&wr, screen)) return HTNOWHERE;
+  RECT cr = client_rect_screen(w);
+  if (PtInRect(&cr, screen)) return HTCLIENT;
+  if (w->minimized) return HTCAPTION;
+  int W = wr.right - wr.left, H = wr.bottom - wr.top;
+  POINT p{screen.x - wr.left, screen.y - wr.top};
+  int b = frame_width(w->style, w->ex_style);
+  if ((w->style & WS_THICKFRAME) && !w->maximized) {
+    bool left = p.x < b, right = p.x >= W - b, top = p.y < b, bottom = p.y >= H - b;
+    bool near_left = p.x < kCornerZone, near_right = p.x >= W - kCornerZone;
+    bool near_top = p.y < kCornerZone, near_bottom = p.y >= H - kCornerZone;
+    if (top) return near_left ? HTTOPLEFT : near_right ? HTTOPRIGHT : HTTOP;
+    if (bottom) return near_left ? HTBOTTOMLEFT : near_right ? HTBOTTOMRIGHT : HTBOTTOM;
+    if (left) return near_top ? HTTOPLEFT : near_bottom ? HTBOTTOMLEFT : HTLEFT;
+    if (right) return near_top ? HTTOPRIGHT : near_bottom ? HTBOTTOMRIGHT : HTRIGHT;
+  } else if (p.x < b || p.y < b || p.x >= W - b || p.y >= H - b) {
+    return HTBORDER;
+  }
+  int cap = caption_height(w);
+  if (cap && p.y >= b && p.y < b + cap) {
+    int x = W - b - p.x;
+    int button = cap;
+    if (w->style & WS_SYSMENU) {
+      if (x <= button) return HTCLOSE;
+      x -= button;
+      if (w->style & WS_MAXIMIZEBOX) {
+        if (x <= button) return HTMAXBUTTON;
+        x -= button;
+      }
+      if (w->style & WS_MINIMIZEBOX) {
+        if (x <= button) return HTMINBUTTON;
+      }
+    }
+    return HTCAPTION;
+  }
+  int menu_h = (!w->parent && w->menu) ? menu_bar_height(w) : 0;
+  if (menu_h && p.y >= b + cap && p.y < b + cap + menu_h) return HTMENU;
+  POINT c{screen.x - cr.left, screen.y - cr.top};
+  int cw = cr.right - cr.left, ch = cr.bottom - cr.top;
+  bool in_v = (w->style & WS_VSCROLL) && c.x >= cw && c.x < cw + GetSystemMetrics(SM_CXVSCROLL);
+  bool in_h = (w->style & WS_HSCROLL) && c.y >= ch && c.y < ch + GetSystemMetrics(SM_CYHSCROLL);
+  if (in_v && in_h) return HTGROWBOX;
+  if (in_v && c.y >= 0 && c.y < ch) return HTVSCROLL;
+  if (in_h && c.x >= 0 && c.x < cw) return HTHSCROLL;
+  return HTBORDER;
+}
+
+void draw_nonclient(Window* w) {
+  HWND hwnd = w->handle;
+  HDC dc = GetWindowDC(hwnd);
+  if (!dc) return;
+  w = win(hwnd);
+  int W = w->rect.right - w->rect.left, H = w->rect.bottom - w->rect.top;
+  int b = frame_width(w->style, w->ex_style);
+  bool active = w->nc_active;
+  if (b > 0) {
+    HBRUSH fb = GetSysColorBrush(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
+    RECT rs[4] = {{0, 0, W, b}, {0, H - b, W, H}, {0, b, b, H - b}, {W - b, b, W, H - b}};
+    for (auto& r : rs) FillRect(dc, &r, fb);
+    RECT outline{0, 0, W, H};
+    FrameRect(dc, &outline, GetSysColorBrush(COLOR_WINDOWFRAME));
+  }
+  int cap = caption_height(w);
+  if (cap) {
+    RECT cr{b, b, W - b, b + cap};
+    FillRect(dc, &cr, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    COLORREF tc = GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, tc);
+    int buttons = 0;
+    if (w->style & WS_SYSMENU) buttons = 1 + ((w->style & WS_MAXIMIZEBOX) ? 1 : 0) + ((w->style & WS_MINIMIZEBOX) ? 1 : 0);
+    RECT tr{cr.left + 4, cr.top, cr.right - buttons * cap - 2, cr.bottom};
+    if (!w->text.empty())
+      DrawTextW(dc, w->text.c_str(), static_cast<int>(w->text.size()), &tr,
+                DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    HPEN pen = CreatePen(PS_SOLID, 1, tc);
+    HGDIOBJ old = SelectObject(dc, pen);
+    int x = cr.right;
+    int m = cap / 4;
+    if (w->style & WS_SYSMENU) {
+      RECT bx{x - cap, cr.top, x, cr.bottom};
+      MoveToEx(dc, bx.left + m, bx.top + m, nullptr);
+      LineTo(dc, bx.right - m, bx.bottom - m);
+      MoveToEx(dc, bx.right - m - 1, bx.top + m, nullptr);
+      LineTo(dc, bx.left + m - 1, bx.bottom - m);
+      x -= cap;
+      if (w->style & WS_MAXIMIZEBOX) {
+        RECT mx{x - cap + m, cr.top + m, x - m, cr.bottom - m};
+        FrameRect(dc, &mx, GetSysColorBrush(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+        x -= cap;
+      }
+      if (w->style & WS_MINIMIZEBOX) {
+        MoveToEx(dc, x - cap + m, cr.bottom - m - 1, nullptr);
+        LineTo(dc, x - m, cr.bottom - m - 1);
+      }
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+  }
+  int menu_h = (!w->parent && w->menu) ? menu_bar_height(w) : 0;
+  if (menu_h) draw_menu_bar(w, dc, RECT{b, b + cap, W - b, b + cap + menu_h});
+  RECT client = w->client;
+  if (w->ex_style & WS_EX_CLIENTEDGE) {
+    int e = GetSystemMetrics(SM_CXEDGE);
+    RECT er{client.left - e, client.top - e, client.right + e, client.bottom + e};
+    if (w->style & WS_VSCROLL) er.right += GetSystemMetrics(SM_CXVSCROLL);
+    if (w->style & WS_HSCROLL) er.bottom += GetSystemMetrics(SM_CYHSCROLL);
+    DrawEdge(dc, &er, EDGE_SUNKEN, BF_RECT);
+  }
+  int sv = GetSystemMetrics(SM_CXVSCROLL), sh = GetSystemMetrics(SM_CYHSCROLL);
+  if (w->style & WS_VSCROLL) {
+    RECT vr{client.right, client.top, client.right + sv, client.bottom};
+    FillRect(dc, &vr, GetSysColorBrush(COLOR_SCROLLBAR));
+    RECT up{vr.left, vr.top, vr.right, vr.top + sv};
+    RECT down{vr.left, vr.bottom - sv, vr.right, vr.bottom};
+    DrawFrameControl(dc, &up, DFC_SCROLL, DFCS_SCROLLUP | DFCS_FLAT);
+    DrawFrameControl(dc, &down, DFC_SCROLL, DFCS_SCROLLDOWN | DFCS_FLAT);
+  }
+  if (w->style & WS_HSCROLL) {
+    RECT hr{client.left, client.bottom, client.right, client.bottom + sh};
+    FillRect(dc, &hr, GetSysColorBrush(COLOR_SCROLLBAR));
+    RECT left{hr.left, hr.top, hr.left + sh, hr.bottom};
+    RECT right{hr.right - sh, hr.top, hr.right, hr.bottom};
+    DrawFrameControl(dc, &left, DFC_SCROLL, DFCS_SCROLLLEFT | DFCS_FLAT);
+    DrawFrameControl(dc, &right, DFC_SCROLL, DFCS_SCROLLRIGHT | DFCS_FLAT);
+  }
+  if ((w->style & WS_VSCROLL) && (w->style & WS_HSCROLL)) {
+    RECT corner{client.right, client.bottom, client.right + sv, client.bottom + sh};
+    FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
+  }
+  ReleaseDC(hwnd, dc);
+}
+
+// The move and size loop: runs while the button is held, with the window's own messages
+// (WM_MOVING/WM_SIZING, WM_WINDOWPOSCHANGING) at each step; returns when the drag ends.
+void run_move_size(HWND hwnd, int hit, POINT start) {
+  Window* w = win(hwnd);
+  if (!w) return;
+  bool moving = hit == HTCAPTION;
+  if (!moving && !(hit >= HTLEFT && hit <= HTBOTTOMRIGHT)) return;
+  if (w->maximized && moving && w->parent) return;
+  SetCapture(hwnd);
+  // The capture goes with the loop, also when a handler throws out of it.
+  struct CaptureGuard {
+    HWND hwnd;
+    ~CaptureGuard() {
+      if (state().capture == hwnd) ReleaseCapture();
+    }
+  } capture_guard{hwnd};
+  send_message(hwnd, WM_ENTERSIZEMOVE, 0, 0, !w->unicode);
+  w = win(hwnd);
+  if (!w) return;
+  RECT orig = window_rect_screen(w);
+  MINMAXINFO mmi{};
+  mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+  mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+  send_message(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi), !w->unicode);
+  auto apply = [&](RECT r) {
+    Window* cur = win(hwnd);
+    if (!cur) return;
+    POINT origin{0, 0};
+    if (cur->parent) origin = client_to_screen(win(cur->parent), POINT{0, 0});
+    OffsetRect(&r, -origin.x, -origin.y);
+    SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | (moving ? SWP_NOSIZE : 0));
+  };
+  for (;;) {
+    MSG m{};
+    if (!GetMessageW(&m, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    if (!IsWindow(hwnd) || state().capture != hwnd) break;
+    if (m.message == WM_MOUSEMOVE && m.hwnd == hwnd) {
+      POINT p = m.pt;
+      int dx = p.x - start.x, dy = p.y - start.y;
+      RECT r = orig;
+      Window* cur = win(hwnd);
+      if (moving) {
+        OffsetRect(&r, dx, dy);
+        send_message(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r), !cur->unicode);
+      } else {
+        if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT) r.left += dx;
+        if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT) r.right += dx;
+        if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) r.top += dy;
+        if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT) r.bottom += dy;
+        int wdt = std::clamp<int>(r.right - r.left, mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
+        int hgt = std::clamp<int>(r.bottom - r.top, mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
+        if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT) r.left = r.right - wdt;
+        else r.right = r.left + wdt;
+        if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) r.top = r.bottom - hgt;
+        else r.bottom = r.top + hgt;
+        send_message(hwnd, WM_SIZING, static_cast<WPARAM>(hit - HTLEFT + 1), reinterpret_cast<LPARAM>(&r), !cur->unicode);
+      }
+      apply(r);
+      continue;
+    }
+    if (m.message == WM_LBUTTONUP) break;
+    if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
+      apply(orig);
+      break;
+    }
+    if (m.message == WM_KEYDOWN && m.wParam == VK_RETURN) break;
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+  if (state().capture == hwnd) ReleaseCapture();
+  if (Window* cur = win(hwnd)) send_message(hwnd, WM_EXITSIZEMOVE, 0, 0, !cur->unicode);
+}
+
+namespace {
+
+LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool ansi) {
+  Window* w = win(hwnd);
+  if (!w) return 0;
+  switch (msg) {
+    case WM_NCCREATE:
+      return TRUE;
+    case WM_NCCALCSIZE: {
+      RECT* r = reinterpret_cast<RECT*>(lparam);
+      if (wparam) r = &reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam)->rgrc[0];
+      if (!r) return 0;
+      RECT in = nonclient_insets(w->style, w->ex_style, w->menu != nullptr && !w->parent, !w->parent);
+      if (!w->parent && w->menu) in.top += menu_bar_height(w) - GetSystemMetrics(SM_CYMENU);
+      r->left += in.left;
+      r->top += in.top;
+      r->right -= in.right;
+      r->bottom -= in.bottom;
+      if (r->right < r->left) r->right = r->left;
+      if (r->bottom < r->top) r->bottom = r->top;
+      return 0;
+    }
+    case WM_NCHITTEST:
+      return default_hit_test(w, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+    case WM_NCPAINT:
+      draw_nonclient(w);
+      return 0;
+    case WM_NCACTIVATE:
+      w->nc_active = wparam != 0;
+      if (w->style & (WS_CAPTION | WS_BORDER | WS_THICKFRAME)) draw_nonclient(w);
+      return TRUE;
+    case WM_ERASEBKGND: {
+      HBRUSH b = w->cls ? brush_of(w->cls->background) : nullptr;
+      if (!b) return 0;
+      RECT r{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+      FillRect(reinterpret_cast<HDC>(wparam), &r, b);
+      return 1;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_SETTEXT: {
+      if (ansi) w->text = lparam ? widen(reinterpret_cast<const char*>(lparam)) : std::wstring();
+      else w->text = lparam ? std::wstring(reinterpret_cast<const wchar_t*>(lparam)) : std::wstring();
+      if (is_top_level(w)) {
+        if (Backend* b = backend(); b && w->surface != kNoSurface) b->set_title(w->surface, w->text);
+        if (!(w->style & (WS_CHILD | WS_POPUP))) broker::publish(reinterpret_cast<uint64_t>(hwnd), to_utf8(w->cls->name), to_utf8(w->text));
+      }
+      if ((w->style & WS_CAPTION) == WS_CAPTION && visible_chain(w)) draw_nonclient(w);
+      return TRUE;
+    }
+    case WM_GETTEXT: {
+      if (!lparam || wparam == 0) return 0;
+      if (ansi) {
+        std::string t = narrow(w->text);
+        size_t n = std::min<size_t>(t.size(), wparam - 1);
+        std::memcpy(reinterpret_cast<char*>(lparam), t.data(), n);
+        reinterpret_cast<char*>(lparam)[n] = 0;
+        return static_cast<LRESULT>(n);
+      }
+      size_t n = std::min<size_t>(w->text.size(), wparam - 1);
+      std::wmemcpy(reinterpret_cast<wchar_t*>(lparam), w->text.data(), n);
+      reinterpret_cast<wchar_t*>(lparam)[n] = 0;
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+      return ansi ? static_cast<LRESULT>(narrow(w->text).size()) : static_cast<LRESULT>(w->text.size());
+    case WM_SETCURSOR: {
+      // The parent has the first say.
+      if ((w->style & WS_CHILD) && w->parent) {
+        if (send_message(w->parent, WM_SETCURSOR, wparam, lparam, ansi)) return TRUE;
+        w = win(hwnd);
+        if (!w) return TRUE;
+      }
+      int hit = static_cast<short>(LOWORD(lparam));
+      HCURSOR c = nullptr;
+      switch (hit) {
+        case HTCLIENT: c = w->cls ? w->cls->cursor : nullptr; break;
+        case HTLEFT:
+        case HTRIGHT: c = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_SIZEWE)); break;
+        case HTTOP:
+        case HTBOTTOM: c = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_SIZENS)); break;
+        case HTTOPLEFT:
+        case HTBOTTOMRIGHT: c = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_SIZENWSE)); break;
+        case HTTOPRIGHT:
+        case HTBOTTOMLEFT: c = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_SIZENESW)); break;
+        case HTERROR:
+          if (HIWORD(lparam) == WM_LBUTTONDOWN) MessageBeep(0);
+          return FALSE;
+        default: c = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)); break;
+      }
+      if (!c) return FALSE;
+      SetCursor(c);
+      return TRUE;
+    }
+    case WM_MOUSEACTIVATE:
+      if ((w->style & WS_CHILD) && w->parent) {
+        LRESULT r = send_message(w->parent, WM_MOUSEACTIVATE, wparam, lparam, ansi);
+        if (r) return r;
+      }
+      return MA_ACTIVATE;
+    case WM_ACTIVATE:
+      if (LOWORD(wparam) != WA_INACTIVE && !w->minimized) SetFocus(hwnd);
+      return 0;
+    case WM_SETFONT:
+      w->font = reinterpret_cast<HFONT>(wparam);
+      if (LOWORD(lparam)) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(w->font);
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: {
+      HDC dc = reinterpret_cast<HDC>(wparam);
+      int bg = COLOR_BTNFACE;
+      if (msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX) bg = COLOR_WINDOW;
+      if (msg == WM_CTLCOLORSCROLLBAR) bg = COLOR_SCROLLBAR;
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      SetBkColor(dc, GetSysColor(bg));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(bg));
+    }
+    case WM_WINDOWPOSCHANGING: {
+      auto* wp = reinterpret_cast<WINDOWPOS*>(lparam);
+      if (wp && !(wp->flags & SWP_NOSIZE) && ((w->style & WS_THICKFRAME) || !(w->style & (WS_POPUP | WS_CHILD))) &&
+          !w->maximized) {
+        MINMAXINFO mmi{};
+        mmi.ptMinTrackSize = {0, 0};
+        mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+        send_message(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi), ansi);
+        wp->cx = std::clamp<int>(wp->cx, 0, std::max<int>(0, mmi.ptMaxTrackSize.x));
+        wp->cy = std::clamp<int>(wp->cy, 0, std::max<int>(0, mmi.ptMaxTrackSize.y));
+      }
+      return 0;
+    }
+    case WM_WINDOWPOSCHANGED:
+      default_window_pos_changed(hwnd, reinterpret_cast<const WINDOWPOS*>(lparam));
+      return 0;
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_SYSCOMMAND:
+      switch (wparam & 0xFFF0) {
+        case SC_CLOSE: send_message(hwnd, WM_CLOSE, 0, 0, ansi); return 0;
+        case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
+        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
+        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+        case SC_MOVE: {
+          POINT p;
+          GetCursorPos(&p);
+          run_move_size(hwnd, HTCAPTION, p);
+          return 0;
+        }
+        case SC_SIZE: {
+          POINT p;
+          GetCursorPos(&p);
+          run_move_size(hwnd, HTBOTTOMRIGHT, p);
+          return 0;
+        }
+        case SC_KEYMENU: {
+          Window* top = top_level_of(w);
+          if (top && top->menu) track_menu_bar(top, POINT{}, static_cast<int>(lparam) ? static_cast<int>(lparam) : -1);
+          return 0;
+        }
+        case SC_MOUSEMENU: {
+          Window* top = top_level_of(w);
+          if (top && top->menu) track_menu_bar(top, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}, 0);
+          return 0;
+        }
+        default: return 0;
+      }
+    case WM_NCLBUTTONDOWN: {
+      POINT p{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+      int hit = static_cast<int>(wparam);
+      switch (hit) {
+        case HTCAPTION:
+          if (w->parent == nullptr || !(w->maximized)) run_move_size(hwnd, hit, p);
+          return 0;
+        case HTCLOSE: send_message(hwnd, WM_SYSCOMMAND, SC_CLOSE, lparam, ansi); return 0;
+        case HTMAXBUTTON:
+          send_message(hwnd, WM_SYSCOMMAND, w->maximized ? SC_RESTORE : SC_MAXIMIZE, lparam, ansi);
+          return 0;
+        case HTMINBUTTON: send_message(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lparam, ansi); return 0;
+        case HTMENU: send_message(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, lparam, ansi); return 0;
+        default:
+          if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT && (w->style & WS_THICKFRAME)) run_move_size(hwnd, hit, p);
+          return 0;
+      }
+    }
+    case WM_NCLBUTTONDBLCLK:
+      if (wparam == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
+        send_message(hwnd, WM_SYSCOMMAND, w->maximized ? SC_RESTORE : SC_MAXIMIZE, lparam, ansi);
+      return 0;
+    case WM_KEYDOWN:
+      if (wparam == VK_F10) send_message(hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0, ansi);
+      return 0;
+    case WM_SYSKEYDOWN:
+      if (wparam == VK_F4 && (HIWORD(lparam) & 0x2000)) {
+        Window* top = top_level_of(w);
+        send_message(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0, ansi);
+      } else if (wparam == VK_F10) {
+        send_message(hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0, ansi);
+      }
+      return 0;
+    case WM_SYSCHAR:
+      if ((HIWORD(lparam) & 0x2000) && wparam != VK_SPACE && wparam != VK_TAB && wparam != VK_ESCAPE) {
+        Window* top = top_level_of(w);
+        if (top && top->menu) send_message(top->handle, WM_SYSCOMMAND, SC_KEYMENU, wparam, ansi);
+        else MessageBeep(0);
+      }
+      return 0;
+    case WM_MOUSEWHEEL:
+      if ((w->style & WS_CHILD) && w->parent) return send_message(w->parent, msg, wparam, lparam, ansi);
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_GETICON:
+      return reinterpret_cast<LRESULT>(w->cls ? (wparam ? w->cls->icon : w->cls->small_icon) : nullptr);
+    case WM_CANCELMODE:
+      if (state().capture == hwnd) ReleaseCapture();
+      return 0;
+    case WM_SHOWWINDOW:
+    case WM_PARENTNOTIFY:
+    case WM_CHILDACTIVATE:
+    case WM_GETMINMAXINFO:
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+}  // namespace plat::user
+
+using namespace plat;
+using namespace plat::user;
+
+LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return def_window_proc(hwnd, msg, wparam, lparam, true);
+}
+LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return def_window_proc(hwnd, msg, wparam, lparam, false);
+}

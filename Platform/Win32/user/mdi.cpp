@@ -1,0 +1,347 @@
+// The MDI client window class ("mdiclient"), the frame's and the children's default
+// procedures: activation, maximising, next and previous child, tiling and cascading.
+#include <algorithm>
+
+#include "user_internal.h"
+#include "win32_error.h"
+#include "win32_strings.h"
+
+namespace plat::user {
+
+namespace {
+
+MdiClientState* mdi_of(HWND client) {
+  Window* w = win(client);
+  return w ? w->mdi.get() : nullptr;
+}
+
+std::vector<HWND> mdi_children(HWND client) {
+  std::vector<HWND> out;
+  Window* w = win(client);
+  if (!w) return out;
+  for (HWND c : w->children)
+    if (Window* cw = win(c); cw && cw->mdi_child) out.push_back(c);
+  return out;
+}
+
+void mdi_activate(HWND client, HWND child) {
+  MdiClientState* s = mdi_of(client);
+  if (!s) return;
+  HWND old = s->active;
+  if (old == child) {
+    if (child) {
+      Window* top = top_level_of(win(client));
+      if (top && top->handle == state().active) SetFocus(child);
+    }
+    return;
+  }
+  if (old && IsWindow(old)) {
+    SendMessageW(old, WM_NCACTIVATE, FALSE, 0);
+    SendMessageW(old, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(child));
+  }
+  s = mdi_of(client);
+  if (!s) return;
+  s->active = child;
+  if (!child) return;
+  auto& order = s->activation_order;
+  order.erase(std::remove(order.begin(), order.end(), child), order.end());
+  order.insert(order.begin(), child);
+  // A maximised child hands its state to the child that takes its place.
+  if (s->maximized && old && IsWindow(old) && IsZoomed(old)) {
+    ShowWindow(old, SW_RESTORE);
+    ShowWindow(child, SW_MAXIMIZE);
+    s = mdi_of(client);
+    if (!s) return;
+  }
+  SendMessageW(child, WM_NCACTIVATE, TRUE, 0);
+  SendMessageW(child, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(child));
+  // Raised without SWP_NOACTIVATE: the child hears WM_CHILDACTIVATE, as it is already active.
+  if (IsWindow(child)) SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  Window* top = top_level_of(win(client));
+  if (top && top->handle == state().active && IsWindow(child)) {
+    HWND f = GetFocus();
+    if (!f || !(f == child || IsChild(child, f))) SetFocus(child);
+  }
+}
+
+HWND next_child(HWND client, HWND from, bool previous) {
+  std::vector<HWND> kids;
+  for (HWND c : mdi_children(client))
+    if (Window* w = win(c); w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED)) kids.push_back(c);
+  if (kids.empty()) return nullptr;
+  // Children sit in z-order, the active one on top: "next" is the one at the bottom... the
+  // system's order walks the z-order list: next = the window behind, previous = the last one.
+  auto it = std::find(kids.begin(), kids.end(), from);
+  if (it == kids.end()) return kids.front();
+  if (previous) return kids.back() == from ? (kids.size() > 1 ? kids[kids.size() - 2] : from) : kids.back();
+  return (it + 1 == kids.end()) ? kids.front() : *(it + 1);
+}
+
+template <typename CS>
+HWND mdi_create(HWND client, const CS* cs, bool unicode) {
+  MdiClientState* s = mdi_of(client);
+  if (!s || !cs) return nullptr;
+  DWORD style = cs->style | WS_CHILD | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+  bool maximize = s->maximized || (cs->style & WS_MAXIMIZE);
+  style &= ~(WS_MAXIMIZE | WS_VISIBLE);
+  UINT id = s->first_child_id + static_cast<UINT>(mdi_children(client).size());
+  HWND h;
+  if constexpr (sizeof(*cs->szClass) == 1)
+    h = CreateWindowExA(WS_EX_MDICHILD, cs->szClass, cs->szTitle, style, cs->x, cs->y, cs->cx, cs->cy, client,
+                        reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), static_cast<HINSTANCE>(cs->hOwner),
+                        reinterpret_cast<LPVOID>(cs->lParam));
+  else
+    h = CreateWindowExW(WS_EX_MDICHILD, cs->szClass, cs->szTitle, style, cs->x, cs->y, cs->cx, cs->cy, client,
+                        reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), static_cast<HINSTANCE>(cs->hOwner),
+                        reinterpret_cast<LPVOID>(cs->lParam));
+  (void)unicode;
+  if (!h) return nullptr;
+  ShowWindow(h, maximize ? SW_SHOWMAXIMIZED : SW_SHOW);
+  if ((s = mdi_of(client))) {
+    if (maximize) s->maximized = true;
+    mdi_activate(client, h);
+  }
+  return h;
+}
+
+void mdi_destroy(HWND client, HWND child) {
+  MdiClientState* s = mdi_of(client);
+  if (!s || !IsWindow(child)) return;
+  bool was_active = s->active == child;
+  bool was_max = IsZoomed(child);
+  auto& order = s->activation_order;
+  order.erase(std::remove(order.begin(), order.end(), child), order.end());
+  if (was_active) {
+    HWND next = nullptr;
+    for (HWND c : order)
+      if (IsWindow(c) && IsWindowVisible(c)) {
+        next = c;
+        break;
+      }
+    s->active = nullptr;
+    if (next) {
+      if (was_max) ShowWindow(next, SW_MAXIMIZE);
+      mdi_activate(client, next);
+    }
+  }
+  DestroyWindow(child);
+  if ((s = mdi_of(client)) && mdi_children(client).empty()) s->maximized = false;
+}
+
+}  // namespace
+
+LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  Window* w = win(hwnd);
+  if (!w) return 0;
+  switch (msg) {
+    case WM_CREATE: {
+      w->mdi = std::make_unique<MdiClientState>();
+      auto* cs = reinterpret_cast<CREATESTRUCTW*>(lparam);
+      if (cs && cs->lpCreateParams)
+        w->mdi->first_child_id = static_cast<const CLIENTCREATESTRUCT*>(cs->lpCreateParams)->idFirstChild;
+      return 0;
+    }
+    case WM_MDICREATE:
+      if (last_call_was_ansi()) return reinterpret_cast<LRESULT>(mdi_create(hwnd, reinterpret_cast<MDICREATESTRUCTA*>(lparam), false));
+      return reinterpret_cast<LRESULT>(mdi_create(hwnd, reinterpret_cast<MDICREATESTRUCTW*>(lparam), true));
+    case WM_MDIDESTROY:
+      mdi_destroy(hwnd, reinterpret_cast<HWND>(wparam));
+      return 0;
+    case WM_MDIACTIVATE: {
+      HWND child = reinterpret_cast<HWND>(wparam);
+      Window* c = win(child);
+      if (c && c->parent == hwnd && c->mdi_child) mdi_activate(hwnd, child);
+      return 0;
+    }
+    case WM_MDIGETACTIVE: {
+      MdiClientState* s = w->mdi.get();
+      if (lparam) *reinterpret_cast<BOOL*>(lparam) = s && s->active && IsZoomed(s->active);
+      return reinterpret_cast<LRESULT>(s ? s->active : nullptr);
+    }
+    case WM_MDIMAXIMIZE: {
+      HWND child = reinterpret_cast<HWND>(wparam);
+      if (!IsWindow(child)) return 0;
+      w->mdi->maximized = true;
+      ShowWindow(child, SW_MAXIMIZE);
+      mdi_activate(hwnd, child);
+      return 0;
+    }
+    case WM_MDIRESTORE: {
+      HWND child = reinterpret_cast<HWND>(wparam);
+      if (!IsWindow(child)) return 0;
+      ShowWindow(child, SW_RESTORE);
+      if ((w = win(hwnd)) && w->mdi) {
+        bool any = false;
+        for (HWND c : mdi_children(hwnd)) any = any || IsZoomed(c);
+        w->mdi->maximized = any;
+      }
+      return 0;
+    }
+    case WM_MDINEXT: {
+      HWND from = wparam ? reinterpret_cast<HWND>(wparam) : w->mdi->active;
+      HWND next = next_child(hwnd, from, lparam != 0);
+      if (next && next != from) {
+        if (lparam == 0 && from) SetWindowPos(from, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        mdi_activate(hwnd, next);
+      }
+      return 0;
+    }
+    case WM_MDITILE:
+    case WM_MDICASCADE: {
+      std::vector<HWND> kids;
+      for (HWND c : mdi_children(hwnd))
+        if (IsWindowVisible(c) && !IsIconic(c)) kids.push_back(c);
+      if (kids.empty()) return FALSE;
+      for (HWND c : kids)
+        if (IsZoomed(c)) ShowWindow(c, SW_RESTORE);
+      w = win(hwnd);
+      if (!w) return FALSE;
+      w->mdi->maximized = false;
+      int cw = w->client.right - w->client.left, ch = w->client.bottom - w->client.top;
+      int n = static_cast<int>(kids.size());
+      if (msg == WM_MDICASCADE) {
+        int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+        int width = cw * 2 / 3, height = ch * 2 / 3;
+        // The back-most child first, so the active one ends on top at the last position.
+        for (int i = 0; i < n; ++i) {
+          HWND c = kids[n - 1 - i];
+          SetWindowPos(c, HWND_TOP, i * step, i * step, width, height, SWP_NOACTIVATE);
+        }
+      } else {
+        int cols = 1;
+        while (cols * cols < n) ++cols;
+        int rows = (n + cols - 1) / cols;
+        for (int i = 0; i < n; ++i) {
+          int r = i / cols, col = i % cols;
+          int x0 = col * cw / cols, x1 = (col + 1) * cw / cols;
+          int y0 = r * ch / rows, y1 = (r + 1) * ch / rows;
+          SetWindowPos(kids[i], nullptr, x0, y0, x1 - x0, y1 - y0, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+      }
+      return TRUE;
+    }
+    case WM_SIZE: {
+      // A maximised child keeps filling the client area.
+      for (HWND c : mdi_children(hwnd))
+        if (IsZoomed(c)) {
+          ShowWindow(c, SW_MAXIMIZE);
+        }
+      return DefWindowProcW(hwnd, msg, wparam, lparam);
+    }
+    case WM_SETFOCUS:
+      if (w->mdi && w->mdi->active && IsWindow(w->mdi->active)) SetFocus(w->mdi->active);
+      return 0;
+    case WM_CHILDACTIVATE:
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, msg, wparam, lparam);
+  }
+}
+
+}  // namespace plat::user
+
+using namespace plat;
+using namespace plat::user;
+
+namespace {
+
+LRESULT def_frame_proc(HWND hwnd, HWND client, UINT msg, WPARAM wparam, LPARAM lparam, bool ansi) {
+  MdiClientState* s = client ? mdi_of(client) : nullptr;
+  switch (msg) {
+    case WM_COMMAND:
+      if (s) {
+        UINT id = LOWORD(wparam);
+        for (HWND c : mdi_children(client))
+          if (Window* cw = win(c); cw && cw->id == static_cast<LONG_PTR>(id) && id >= s->first_child_id) {
+            SendMessageW(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(c), 0);
+            return 0;
+          }
+        if (s->active && (id & 0xF000) == 0xF000) return SendMessageW(s->active, WM_SYSCOMMAND, wparam, lparam);
+      }
+      break;
+    case WM_SETFOCUS:
+      if (client && IsWindow(client)) SetFocus(client);
+      return 0;
+    case WM_SIZE:
+      if (client && IsWindow(client)) {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        MoveWindow(client, 0, 0, r.right, r.bottom, TRUE);
+      }
+      return 0;
+    case WM_SYSCOMMAND: {
+      WPARAM cmd = wparam & 0xFFF0;
+      if (s && (cmd == SC_NEXTWINDOW || cmd == SC_PREVWINDOW)) {
+        SendMessageW(client, WM_MDINEXT, 0, cmd == SC_PREVWINDOW ? 1 : 0);
+        return 0;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return ansi ? DefWindowProcA(hwnd, msg, wparam, lparam) : DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+LRESULT def_mdi_child_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool ansi) {
+  Window* w = win(hwnd);
+  HWND client = w ? w->parent : nullptr;
+  auto dflt = [&] { return ansi ? DefWindowProcA(hwnd, msg, wparam, lparam) : DefWindowProcW(hwnd, msg, wparam, lparam); };
+  if (!w || !client || !mdi_of(client)) return dflt();
+  switch (msg) {
+    case WM_SYSCOMMAND:
+      switch (wparam & 0xFFF0) {
+        case SC_NEXTWINDOW: SendMessageW(client, WM_MDINEXT, reinterpret_cast<WPARAM>(hwnd), 0); return 0;
+        case SC_PREVWINDOW: SendMessageW(client, WM_MDINEXT, reinterpret_cast<WPARAM>(hwnd), 1); return 0;
+        case SC_MAXIMIZE: SendMessageW(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(hwnd), 0); return 0;
+        case SC_RESTORE: SendMessageW(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(hwnd), 0); return 0;
+        default: return dflt();
+      }
+    case WM_CLOSE:
+      SendMessageW(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(hwnd), 0);
+      return 0;
+    case WM_CHILDACTIVATE:
+      SendMessageW(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hwnd), 0);
+      return 0;
+    case WM_SETFOCUS:
+      if (mdi_of(client)->active != hwnd) SendMessageW(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hwnd), 0);
+      return 0;
+    case WM_MOUSEACTIVATE: {
+      LRESULT r = dflt();
+      return r;
+    }
+    case WM_GETMINMAXINFO: {
+      auto* mmi = reinterpret_cast<MINMAXINFO*>(lparam);
+      Window* c = win(client);
+      if (mmi && c) {
+        RECT in = nonclient_insets(w->style, w->ex_style, false, false);
+        mmi->ptMaxSize = {c->client.right - c->client.left + in.left + in.right,
+                          c->client.bottom - c->client.top + in.top + in.bottom};
+        mmi->ptMaxPosition = {-in.left, -in.top};
+      }
+      return 0;
+    }
+    case WM_SIZE:
+      if (wparam == SIZE_MAXIMIZED) {
+        if (MdiClientState* s = mdi_of(client)) s->maximized = true;
+      }
+      return dflt();
+    default:
+      return dflt();
+  }
+}
+
+}  // namespace
+
+LRESULT DefFrameProcA(HWND hwnd, HWND client, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return def_frame_proc(hwnd, client, msg, wparam, lparam, true);
+}
+LRESULT DefFrameProcW(HWND hwnd, HWND client, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return def_frame_proc(hwnd, client, msg, wparam, lparam, false);
+}
+LRESULT DefMDIChildProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return def_mdi_child_proc(hwnd, msg, wparam, lparam, true);
+}
+LRESULT DefMDIChildProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return def_mdi_child_proc(hwnd, msg, wparam, lparam, false);
+}

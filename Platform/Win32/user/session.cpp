@@ -1,0 +1,52 @@
+// Resetting the layer between independent runs in one process.
+#include <cstring>
+
+#include "user_answers.h"
+#include "user_internal.h"
+#include "user_session.h"
+
+namespace plat {
+
+SurfaceId surface_of_window(HWND hwnd) {
+  user::Window* w = user::win(hwnd);
+  if (!w) return kNoSurface;
+  w = user::top_level_of(w);
+  return w ? w->surface : kNoSurface;
+}
+
+void reset_window_layer() {
+  using namespace user;
+  DWORD me = current_thread_id();
+  destroy_all_windows_of_thread(me);
+  auto q = current_queue();
+  {
+    std::lock_guard lock(q->mutex);
+    q->posted.clear();
+    q->input.clear();
+    q->raw.clear();
+    q->quit = false;
+    q->timers.clear();
+    q->mouse_hooks.clear();
+    std::memset(q->key_state, 0, sizeof(q->key_state));
+  }
+  State& s = state();
+  s.focus = s.active = s.capture = s.foreground = nullptr;
+  s.app_active = false;
+  s.track_leave = s.last_mouse_window = s.last_down_window = nullptr;
+  s.last_down_time = 0;
+  s.last_was_double = false;
+  std::memset(s.async_down, 0, sizeof(s.async_down));
+  std::memset(s.async_pressed, 0, sizeof(s.async_pressed));
+  std::memset(s.toggled, 0, sizeof(s.toggled));
+  std::memset(s.msg_key_down, 0, sizeof(s.msg_key_down));
+  if (OpenClipboard(nullptr)) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
+  clipboard_reset_viewer();
+  message_box_answers().clear();
+  // The next backend is attached afresh, even if it comes at the same address.
+  s.attached_backend = nullptr;
+}
+
+}  // namespace plat

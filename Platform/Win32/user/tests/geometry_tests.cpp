@@ -1,0 +1,221 @@
+// Positions and sizes, showing, placement, the move and size loop, z-order and metrics.
+#include "user_fixture.h"
+#include "user_metrics.h"
+
+using namespace user_test;
+using ::testing::ElementsAre;
+using plat::PointerButton;
+
+namespace {
+
+class GeometryTest : public UserTest {};
+
+TEST_F(GeometryTest, PositionChangingCanVetoAMove) {
+  HWND h = top(10, 10, 100, 100);
+  recorder().handlers[WM_WINDOWPOSCHANGING] = [](HWND, UINT, WPARAM, LPARAM l) -> LRESULT {
+    reinterpret_cast<WINDOWPOS*>(l)->flags |= SWP_NOMOVE;
+    return 0;
+  };
+  recorder().calls.clear();
+  SetWindowPos(h, nullptr, 50, 50, 120, 120, SWP_NOZORDER);
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.right - r.left, 120);
+  EXPECT_EQ(recorder().count(WM_MOVE, h), 0);
+  EXPECT_EQ(recorder().count(WM_SIZE, h), 1);
+  EXPECT_THAT(recorder().only({WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_SIZE}, h),
+              ElementsAre(WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_SIZE));
+}
+
+struct ShowCase {
+  int cmd;
+  WPARAM size_kind;
+  BOOL iconic, zoomed;
+};
+void PrintTo(const ShowCase& c, std::ostream* os) { *os << "SW_" << c.cmd; }
+class ShowStateTest : public GeometryTest, public ::testing::WithParamInterface<ShowCase> {};
+
+TEST_P(ShowStateTest, ShowCommandsGiveTheirSizeKind) {
+  HWND h = top(10, 10, 200, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  recorder().calls.clear();
+  ShowWindow(h, GetParam().cmd);
+  const Call* size = recorder().last(WM_SIZE, h);
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->wparam, GetParam().size_kind);
+  EXPECT_EQ(IsIconic(h), GetParam().iconic);
+  EXPECT_EQ(IsZoomed(h), GetParam().zoomed);
+  WINDOWPLACEMENT wp{};
+  wp.length = 44;
+  GetWindowPlacement(h, &wp);
+  EXPECT_EQ(wp.rcNormalPosition.left, 10);
+  EXPECT_EQ(wp.rcNormalPosition.right, 210);
+  ShowWindow(h, SW_RESTORE);
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.right, 210);
+  EXPECT_EQ(recorder().last(WM_SIZE, h)->wparam, SIZE_RESTORED);
+}
+INSTANTIATE_TEST_SUITE_P(Commands, ShowStateTest,
+                         ::testing::Values(ShowCase{SW_MAXIMIZE, SIZE_MAXIMIZED, FALSE, TRUE},
+                                           ShowCase{SW_MINIMIZE, SIZE_MINIMIZED, TRUE, FALSE}));
+
+TEST_F(GeometryTest, MaximisedTopLevelCoversTheWorkArea) {
+  HWND h = top(10, 10, 200, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  SendMessageA(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  RECT c;
+  GetClientRect(h, &c);
+  POINT o{0, 0};
+  ClientToScreen(h, &o);
+  EXPECT_EQ(o.x, 0);
+  EXPECT_EQ(c.right, 800);
+  EXPECT_EQ(o.y + c.bottom, 560);
+  SendMessageA(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_FALSE(IsZoomed(h));
+}
+
+TEST_F(GeometryTest, ShowWindowSendsShowWindowAndReturnsThePreviousState) {
+  HWND h = top(0, 0, 10, 10, WS_POPUP);
+  EXPECT_FALSE(ShowWindow(h, SW_SHOW));
+  EXPECT_EQ(recorder().last(WM_SHOWWINDOW, h)->wparam, 1u);
+  EXPECT_TRUE(IsWindowVisible(h));
+  EXPECT_TRUE(ShowWindow(h, SW_HIDE));
+  EXPECT_FALSE(IsWindowVisible(h));
+  auto st = hb->surface_state(plat::surface_of_window(h));
+  ASSERT_TRUE(st);
+  EXPECT_FALSE(st->visible);
+}
+
+TEST_F(GeometryTest, AdjustWindowRectGivesTheClientSizeAsked) {
+  RECT r{0, 0, 300, 200};
+  AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CLIENTEDGE);
+  HWND h = CreateWindowExA(WS_EX_CLIENTEDGE, recording_class(), "", WS_OVERLAPPEDWINDOW, 0, 0, r.right - r.left,
+                           r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
+  RECT c;
+  GetClientRect(h, &c);
+  EXPECT_EQ(c.right, 300);
+  EXPECT_EQ(c.bottom, 200);
+}
+
+TEST_F(GeometryTest, CoordinatesMapThroughTheTree) {
+  HWND p = top(100, 50, 300, 300);
+  HWND c = child(p, 10, 20, 50, 50);
+  POINT pt{1, 2};
+  ClientToScreen(c, &pt);
+  EXPECT_EQ(pt.x, 111);
+  EXPECT_EQ(pt.y, 72);
+  ScreenToClient(p, &pt);
+  EXPECT_EQ(pt.x, 11);
+  POINT q{0, 0};
+  EXPECT_EQ(MapWindowPoints(c, nullptr, &q, 1), MAKELONG(110, 70));
+  RECT wr;
+  GetWindowRect(c, &wr);
+  EXPECT_EQ(wr.left, 110);
+}
+
+TEST_F(GeometryTest, DeferredPositionsApplyTogether) {
+  HWND p = top(0, 0, 300, 300);
+  HWND a = child(p, 0, 0, 10, 10);
+  HWND b = child(p, 0, 0, 10, 10);
+  HDWP d = BeginDeferWindowPos(2);
+  d = DeferWindowPos(d, a, nullptr, 5, 5, 20, 20, SWP_NOZORDER);
+  d = DeferWindowPos(d, b, nullptr, 50, 50, 30, 30, SWP_NOZORDER);
+  EXPECT_TRUE(EndDeferWindowPos(d));
+  RECT r;
+  GetWindowRect(b, &r);
+  EXPECT_EQ(r.left, 50);
+  EXPECT_EQ(r.right - r.left, 30);
+}
+
+TEST_F(GeometryTest, OwnedWindowsStayAboveTheirOwner) {
+  HWND owner = top(0, 0, 100, 100);
+  HWND owned = CreateWindowExA(0, recording_class(), "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, owner, nullptr, nullptr, nullptr);
+  HWND other = top(0, 0, 100, 100);
+  EXPECT_EQ(GetTopWindow(nullptr), other);
+  BringWindowToTop(owner);
+  EXPECT_EQ(GetTopWindow(nullptr), owned);
+  EXPECT_EQ(GetWindow(owned, GW_HWNDNEXT), owner);
+  auto z = hb->z_order();
+  ASSERT_GE(z.size(), 2u);
+  EXPECT_EQ(z[0], plat::surface_of_window(owned));
+  EXPECT_EQ(z[1], plat::surface_of_window(owner));
+}
+
+TEST_F(GeometryTest, SizeLoopTracksTheDragWithinTheMinimumSize) {
+  HWND h = top(100, 100, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  recorder().handlers[WM_GETMINMAXINFO] = [](HWND, UINT, WPARAM, LPARAM l) -> LRESULT {
+    reinterpret_cast<MINMAXINFO*>(l)->ptMinTrackSize = {250, 150};
+    return 0;
+  };
+  pump();
+  recorder().calls.clear();
+  POINT corner{399, 299};  // the bottom-right corner of the frame
+  pointer(PointerEventType::Move, corner);
+  pointer(PointerEventType::Down, corner, PointerButton::Left);
+  pointer(PointerEventType::Move, {320, 260}, PointerButton::None, 10);
+  pointer(PointerEventType::Move, {200, 200}, PointerButton::None, 20);
+  pointer(PointerEventType::Up, {200, 200}, PointerButton::Left, 30);
+  pump();
+  advance(40);
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.right - r.left, 250);
+  EXPECT_EQ(r.bottom - r.top, 150);
+  EXPECT_EQ(recorder().count(WM_ENTERSIZEMOVE, h), 1);
+  EXPECT_EQ(recorder().count(WM_EXITSIZEMOVE, h), 1);
+  EXPECT_GE(recorder().count(WM_SIZING, h), 1);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(GeometryTest, CaptionDragMovesTheWindow) {
+  HWND h = top(100, 100, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  pump();
+  recorder().calls.clear();
+  POINT caption{200, 110};
+  pointer(PointerEventType::Down, caption, PointerButton::Left);
+  pointer(PointerEventType::Move, {230, 140}, PointerButton::None, 10);
+  pointer(PointerEventType::Up, {230, 140}, PointerButton::Left, 20);
+  pump();
+  advance(30);
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.left, 130);
+  EXPECT_EQ(r.top, 130);
+  EXPECT_THAT(recorder().only({WM_ENTERSIZEMOVE, WM_MOVING, WM_EXITSIZEMOVE}, h),
+              ElementsAre(WM_ENTERSIZEMOVE, WM_MOVING, WM_EXITSIZEMOVE));
+}
+
+TEST_F(GeometryTest, MetricsAndMonitorsComeFromTheBackendAndMayBeOverridden) {
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+  EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 1);
+  EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 800);
+  EXPECT_GT(GetSystemMetrics(SM_CXVSCROLL), 0);
+  plat::set_system_metric(SM_CXVSCROLL, 15);
+  EXPECT_EQ(GetSystemMetrics(2), 15);
+  plat::reset_system_metrics();
+  EXPECT_NE(GetSystemMetrics(2), 15);
+  HMONITOR m = MonitorFromPoint({5000, 5000}, MONITOR_DEFAULTTONEAREST);
+  MONITORINFO mi{};
+  mi.cbSize = 40;
+  ASSERT_TRUE(GetMonitorInfoA(m, &mi));
+  EXPECT_EQ(mi.rcWork.bottom, 560);
+  EXPECT_EQ(mi.dwFlags, MONITORINFOF_PRIMARY);
+  EXPECT_EQ(MonitorFromPoint({5000, 5000}, MONITOR_DEFAULTTONULL), nullptr);
+  RECT work;
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+  EXPECT_EQ(work.bottom, 560);
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), plat::sys_color(COLOR_BTNFACE));
+  EXPECT_NE(GetSysColorBrush(COLOR_BTNFACE), nullptr);
+}
+
+TEST_F(GeometryTest, CursorsMapToBackendShapes) {
+  HCURSOR we = LoadCursorA(nullptr, IDC_SIZEWE);
+  ASSERT_NE(we, nullptr);
+  EXPECT_EQ(LoadCursorA(nullptr, IDC_SIZEWE), we);
+  SetCursor(we);
+  EXPECT_EQ(hb->cursor(), plat::CursorShape::SizeWE);
+  EXPECT_NE(LoadIconA(nullptr, IDI_APPLICATION), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,330 @@
+// Input routing, focus and activation, the key state tables, hooks and the tablet messages.
+#include "user_fixture.h"
+#include "user_tablet.h"
+#include "win32_kernel.h"
+
+using namespace user_test;
+using ::testing::ElementsAre;
+using plat::PointerButton;
+
+namespace {
+
+class InputTest : public UserTest {};
+
+TEST_F(InputTest, CaptureSendsOutsideMovesWithNegativeCoordinates) {
+  HWND h = top(100, 100, 50, 50);
+  pump();
+  SetCapture(h);
+  pointer(PointerEventType::Move, {90, 80});
+  pump();
+  const Call* move = recorder().last(WM_MOUSEMOVE, h);
+  ASSERT_NE(move, nullptr);
+  EXPECT_EQ(GET_X_LPARAM(move->lparam), -10);
+  EXPECT_EQ(GET_Y_LPARAM(move->lparam), -20);
+  HWND other = top(0, 0, 50, 50);
+  recorder().calls.clear();
+  SetCapture(other);
+  EXPECT_EQ(recorder().count(WM_CAPTURECHANGED, h), 1);
+  ReleaseCapture();
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(InputTest, DisabledWindowsGetNoMouseInput) {
+  HWND p = top(0, 0, 100, 100);
+  HWND c = child(p, 10, 10, 30, 30);
+  pump();
+  EnableWindow(c, FALSE);
+  EXPECT_EQ(recorder().last(WM_ENABLE, c)->wparam, 0u);
+  click({20, 20});
+  pump();
+  EXPECT_EQ(recorder().count(WM_LBUTTONDOWN, c), 0);
+  EXPECT_EQ(recorder().count(WM_LBUTTONDOWN, p), 1);
+  EnableWindow(p, FALSE);
+  click({50, 50});
+  pump();
+  EXPECT_EQ(recorder().count(WM_LBUTTONDOWN, p), 1);
+}
+
+TEST_F(InputTest, MouseActivateFourSwallowsTheClickAndKeepsActivation) {
+  HWND a = top(0, 0, 100, 100);
+  HWND b = top(200, 0, 100, 100);
+  SetActiveWindow(a);
+  pump();
+  recorder().handlers[WM_MOUSEACTIVATE] = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return MA_NOACTIVATEANDEAT; };
+  click({250, 50});
+  pump();
+  EXPECT_EQ(recorder().count(WM_MOUSEACTIVATE, b), 1);
+  EXPECT_EQ(recorder().count(WM_LBUTTONDOWN, b), 0);
+  EXPECT_EQ(GetActiveWindow(), a);
+  recorder().handlers.erase(WM_MOUSEACTIVATE);
+  click({250, 50});
+  pump();
+  EXPECT_EQ(GetActiveWindow(), b);
+  EXPECT_EQ(recorder().count(WM_LBUTTONDOWN, b), 1);
+}
+
+struct DoubleCase {
+  UINT class_style;
+  UINT second;
+};
+void PrintTo(const DoubleCase& c, std::ostream* os) { *os << (c.class_style ? "dblclks" : "plain"); }
+class DoubleClickTest : public InputTest, public ::testing::WithParamInterface<DoubleCase> {};
+
+TEST_P(DoubleClickTest, DoubleClicksOnlyForClassesThatAskForThem) {
+  HWND h = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE, 0, GetParam().class_style);
+  pump();
+  click({10, 10});
+  click({11, 10}, 100);
+  pump();
+  advance(100);
+  auto downs = recorder().only({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}, h);
+  EXPECT_THAT(downs, ElementsAre(WM_LBUTTONDOWN, GetParam().second));
+}
+INSTANTIATE_TEST_SUITE_P(Styles, DoubleClickTest,
+                         ::testing::Values(DoubleCase{CS_DBLCLKS, WM_LBUTTONDBLCLK}, DoubleCase{0, WM_LBUTTONDOWN}));
+
+TEST_F(InputTest, SetCursorComesBeforeEachMouseMove) {
+  HWND h = top(0, 0, 100, 100);
+  pump();
+  recorder().calls.clear();
+  pointer(PointerEventType::Move, {10, 10});
+  pump();
+  EXPECT_THAT(recorder().only({WM_SETCURSOR, WM_MOUSEMOVE}, h), ElementsAre(WM_SETCURSOR, WM_MOUSEMOVE));
+}
+
+TEST_F(InputTest, TrackMouseEventReportsTheLeave) {
+  HWND p = top(0, 0, 100, 100);
+  HWND c = child(p, 10, 10, 20, 20);
+  pump();
+  pointer(PointerEventType::Move, {15, 15});
+  pump();
+  TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, c, HOVER_DEFAULT};
+  ASSERT_TRUE(TrackMouseEvent(&tme));
+  pointer(PointerEventType::Move, {60, 60});
+  pump();
+  EXPECT_EQ(recorder().count(WM_MOUSELEAVE, c), 1);
+  pointer(PointerEventType::Move, {70, 70});
+  pump();
+  EXPECT_EQ(recorder().count(WM_MOUSELEAVE, c), 1);
+}
+
+LRESULT g_hook_result = 0;
+std::vector<UINT> g_hook_seen;
+HHOOK g_hook = nullptr;
+LRESULT CALLBACK mouse_hook(int code, WPARAM w, LPARAM l) {
+  if (code == HC_ACTION) g_hook_seen.push_back(static_cast<UINT>(w));
+  if (w == WM_LBUTTONDOWN && g_hook_result) return g_hook_result;
+  return CallNextHookEx(g_hook, code, w, l);
+}
+
+TEST_F(InputTest, MouseHookSeesButtonsBeforeTheirTargetAndMaySwallowThem) {
+  HWND h = top(0, 0, 100, 100);
+  pump();
+  g_hook_seen.clear();
+  g_hook = SetWindowsHookExA(WH_MOUSE, mouse_hook, nullptr, GetCurrentThreadId());
+  ASSERT_NE(g_hook, nullptr);
+  recorder().handlers[WM_LBUTTONDOWN] = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
+    EXPECT_FALSE(g_hook_seen.empty());
+    EXPECT_EQ(g_hook_seen.back(), WM_LBUTTONDOWN);
+    return 0;
+  };
+  click({10, 10});
+  pump();
+  EXPECT_EQ(recorder().count(WM_LBUTTONDOWN, h), 1);
+  g_hook_result = 1;
+  click({10, 10}, 1000);
+  advance(1000);
+  EXPECT_EQ(recorder().count(WM_LBUTTONDOWN, h), 1);
+  g_hook_result = 0;
+  EXPECT_TRUE(UnhookWindowsHookEx(g_hook));
+}
+
+TEST_F(InputTest, KeysCarryRepeatAndReleaseBitsAndTranslateToCharacters) {
+  HWND h = top(0, 0, 100, 100);
+  SetFocus(h);
+  pump();
+  recorder().calls.clear();
+  key('Q', true, L'q');
+  key('Q', true, L'q');
+  key('Q', false);
+  pump();
+  std::vector<LPARAM> lps;
+  for (auto& c : recorder().calls)
+    if (c.msg == WM_KEYDOWN || c.msg == WM_KEYUP) lps.push_back(c.lparam);
+  ASSERT_EQ(lps.size(), 3u);
+  EXPECT_FALSE(lps[0] & (1 << 30));
+  EXPECT_TRUE(lps[1] & (1 << 30));
+  EXPECT_TRUE(lps[2] & (1u << 31));
+  EXPECT_EQ(recorder().count(WM_CHAR, h), 2);
+  EXPECT_EQ(recorder().last(WM_CHAR, h)->wparam, static_cast<WPARAM>('q'));
+  // Alt makes system keys.
+  key(VK_MENU, true);
+  key('F', true, L'f');
+  key('F', false);
+  key(VK_MENU, false);
+  pump();
+  EXPECT_GE(recorder().count(WM_SYSKEYDOWN, h), 2);
+  EXPECT_EQ(recorder().count(WM_SYSCHAR, h), 1);
+}
+
+TEST_F(InputTest, AsyncKeyStateReportsPressesSinceTheLastQuery) {
+  HWND h = top(0, 0, 10, 10);
+  SetFocus(h);
+  pump();
+  key(VK_ESCAPE, true);
+  key(VK_ESCAPE, false);
+  EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 1);  // released, but pressed since the last query
+  EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 0);
+  key(VK_SHIFT, true);
+  EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);
+  pump();
+  EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  EXPECT_TRUE(keys[VK_SHIFT] & 0x80);
+  EXPECT_TRUE(keys[VK_LSHIFT] & 0x80);
+  key(VK_SHIFT, false);
+  pump();
+}
+
+TEST_F(InputTest, WheelGoesToTheFocusWindowWithKeyFlags) {
+  HWND a = top(0, 0, 100, 100);
+  HWND b = top(200, 0, 100, 100);
+  SetFocus(b);
+  pump();
+  plat::PointerEvent e;
+  e.type = PointerEventType::Wheel;
+  e.screen = {10, 10};
+  e.wheel_delta = -120;
+  e.modifiers = MK_CONTROL;
+  hb->schedule(plat::Clock::instance().now_ms(), e);
+  pump();
+  const Call* w = recorder().last(WM_MOUSEWHEEL);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->hwnd, b);
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(w->wparam), -120);
+  EXPECT_EQ(GET_KEYSTATE_WPARAM(w->wparam) & MK_CONTROL, MK_CONTROL);
+  (void)a;
+}
+
+TEST_F(InputTest, KillFocusNamesTheNewFocus) {
+  HWND p = top(0, 0, 100, 100);
+  HWND a = child(p, 0, 0, 10, 10);
+  HWND b = child(p, 20, 0, 10, 10);
+  SetFocus(a);
+  recorder().calls.clear();
+  EXPECT_EQ(SetFocus(b), a);
+  EXPECT_THAT(recorder().only({WM_KILLFOCUS, WM_SETFOCUS}), ElementsAre(WM_KILLFOCUS, WM_SETFOCUS));
+  EXPECT_EQ(recorder().last(WM_KILLFOCUS, a)->wparam, reinterpret_cast<WPARAM>(b));
+  EXPECT_EQ(recorder().last(WM_SETFOCUS, b)->wparam, reinterpret_cast<WPARAM>(a));
+  EXPECT_EQ(GetFocus(), b);
+}
+
+TEST_F(InputTest, ActivateAppReachesHiddenTopLevels) {
+  HWND shown = top(0, 0, 100, 100);
+  HWND hidden = CreateWindowExA(0, recording_class(), "", WS_DISABLED, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  SetActiveWindow(shown);
+  pump();
+  recorder().calls.clear();
+  hb->schedule(plat::Clock::instance().now_ms(), plat::headless::FocusChange{plat::surface_of_window(shown), false});
+  pump();
+  ASSERT_EQ(recorder().count(WM_ACTIVATEAPP, hidden), 1);
+  EXPECT_EQ(recorder().last(WM_ACTIVATEAPP, hidden)->wparam, 0u);
+  EXPECT_EQ(recorder().count(WM_ACTIVATEAPP, shown), 1);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  hb->schedule(plat::Clock::instance().now_ms(), plat::headless::FocusChange{plat::surface_of_window(shown), true});
+  pump();
+  EXPECT_EQ(recorder().last(WM_ACTIVATEAPP, hidden)->wparam, 1u);
+  EXPECT_EQ(GetActiveWindow(), shown);
+}
+
+TEST_F(InputTest, ActivationSendsItsMessagesInOrder) {
+  HWND a = top(0, 0, 100, 100);
+  HWND b = top(200, 0, 100, 100);
+  SetActiveWindow(a);
+  recorder().calls.clear();
+  SetActiveWindow(b);
+  EXPECT_THAT(recorder().only({WM_NCACTIVATE, WM_ACTIVATE}, a), ElementsAre(WM_NCACTIVATE, WM_ACTIVATE));
+  EXPECT_EQ(LOWORD(recorder().last(WM_ACTIVATE, a)->wparam), WA_INACTIVE);
+  EXPECT_EQ(LOWORD(recorder().last(WM_ACTIVATE, b)->wparam), WA_ACTIVE);
+  EXPECT_EQ(GetFocus(), b);  // the default procedure gives the focus to the active window
+}
+
+TEST_F(InputTest, WindowFromPointSkipsHiddenClickThroughAndOutsideRegions) {
+  HWND under = top(0, 0, 100, 100);
+  HWND through = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE, WS_EX_LAYERED | WS_EX_TRANSPARENT);
+  EXPECT_EQ(WindowFromPoint({50, 50}), under);
+  HWND shaped = top(0, 0, 100, 100);
+  SetWindowRgn(shaped, CreateRectRgn(0, 0, 20, 20), FALSE);
+  EXPECT_EQ(WindowFromPoint({10, 10}), shaped);
+  EXPECT_EQ(WindowFromPoint({50, 50}), under);
+  ShowWindow(shaped, SW_HIDE);
+  EXPECT_EQ(WindowFromPoint({10, 10}), under);
+  ShowWindow(through, SW_HIDE);
+  // Colour-key pixels of a layered window are transparent to the mouse as well.
+  HWND keyed = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE, WS_EX_LAYERED);
+  SetLayeredWindowAttributes(keyed, RGB(255, 0, 255), 0, LWA_COLORKEY);
+  HDC dc = GetDC(keyed);
+  RECT left{0, 0, 50, 100};
+  HBRUSH key_brush = CreateSolidBrush(RGB(255, 0, 255));
+  FillRect(dc, &left, key_brush);
+  DeleteObject(key_brush);
+  ReleaseDC(keyed, dc);
+  EXPECT_EQ(WindowFromPoint({10, 10}), under);
+  EXPECT_EQ(WindowFromPoint({70, 10}), keyed);
+}
+
+struct TabletCase {
+  std::vector<plat::TabletEvent::Type> events;
+  std::vector<UINT> messages;
+};
+void PrintTo(const TabletCase& c, std::ostream* os) { *os << c.events.size() << " events"; }
+class TabletTest : public ::testing::TestWithParam<TabletCase> {};
+
+TEST_P(TabletTest, EventsBecomeTabletMessages) {
+  plat::TabletTranslator t;
+  std::vector<UINT> got;
+  uint32_t last_serial = 0;
+  for (auto type : GetParam().events) {
+    plat::TabletEvent e;
+    e.type = type;
+    e.pressure = 0.5;
+    std::optional<plat::TabletPacket> p;
+    for (auto& m : t.translate(e, &p)) got.push_back(m.message);
+    if (p) {
+      EXPECT_GT(p->serial, last_serial);
+      last_serial = p->serial;
+    }
+  }
+  EXPECT_EQ(got, GetParam().messages);
+}
+
+using TT = plat::TabletEvent::Type;
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, TabletTest,
+    ::testing::Values(
+        TabletCase{{TT::ProximityIn, TT::Packet, TT::Packet, TT::ProximityOut},
+                   {WM_TABLET_PROXIMITY, WM_TABLET_CURSOR, WM_TABLET_PACKET, WM_TABLET_PACKET, WM_TABLET_PROXIMITY}},
+        // A packet without a proximity report announces the pen first.
+        TabletCase{{TT::Packet}, {WM_TABLET_PROXIMITY, WM_TABLET_CURSOR, WM_TABLET_PACKET}},
+        TabletCase{{TT::ProximityOut}, {}}));
+
+TEST_F(InputTest, TabletPacketsReachTheWindowUnderThePen) {
+  HWND h = top(0, 0, 100, 100);
+  pump();
+  plat::TabletEvent e;
+  e.type = TT::Packet;
+  e.x = 40.5;
+  e.y = 30.25;
+  e.pressure = 0.75;
+  hb->schedule(plat::Clock::instance().now_ms(), e);
+  pump();
+  const Call* c = recorder().last(WM_TABLET_PACKET, h);
+  ASSERT_NE(c, nullptr);
+  plat::TabletPacket p;
+  ASSERT_TRUE(plat::tablet_packet(static_cast<uint32_t>(c->wparam), &p));
+  EXPECT_DOUBLE_EQ(p.pressure, 0.75);
+  EXPECT_DOUBLE_EQ(p.x, 40.5);
+}
+
+}  // namespace

@@ -1,0 +1,298 @@
+// The MDI client, native menus, accelerators and message boxes.
+#include "user_answers.h"
+#include "user_fixture.h"
+
+using namespace user_test;
+using ::testing::ElementsAre;
+
+namespace {
+
+LRESULT mdi_child_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  recorder().calls.push_back({h, m, w, l});
+  auto it = recorder().handlers.find(m);
+  if (it != recorder().handlers.end()) return it->second(h, m, w, l);
+  return DefMDIChildProcA(h, m, w, l);
+}
+
+class MdiTest : public UserTest {
+ protected:
+  void SetUp() override {
+    UserTest::SetUp();
+    frame = top(0, 0, 600, 400, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN);
+    RECT r;
+    GetClientRect(frame, &r);
+    CLIENTCREATESTRUCT ccs{nullptr, 100};
+    client = CreateWindowExA(0, "mdiclient", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0,
+                             r.right, r.bottom, frame, nullptr, nullptr, &ccs);
+    pump();
+  }
+  HWND create_child(const char* title) {
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = mdi_child_proc;
+      wc.lpszClassName = "Brisal_MdiChild";
+      RegisterClassA(&wc);
+      registered = true;
+    }
+    MDICREATESTRUCTA mcs{"Brisal_MdiChild", title, nullptr, 10, 10, 200, 150, 0, 0};
+    return reinterpret_cast<HWND>(SendMessageA(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+  }
+  HWND active(BOOL* maximized = nullptr) {
+    return reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(maximized)));
+  }
+  HWND frame = nullptr, client = nullptr;
+};
+
+TEST_F(MdiTest, CreatedChildrenBecomeActiveAndTellBothSides) {
+  ASSERT_NE(client, nullptr);
+  HWND a = create_child("a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(GetParent(a), client);
+  EXPECT_EQ(GetDlgCtrlID(a), 100);
+  EXPECT_EQ(active(), a);
+  recorder().calls.clear();
+  HWND b = create_child("b");
+  EXPECT_EQ(active(), b);
+  const Call* off = recorder().last(WM_MDIACTIVATE, a);
+  ASSERT_NE(off, nullptr);
+  EXPECT_EQ(off->lparam, reinterpret_cast<LPARAM>(b));
+  const Call* on = recorder().last(WM_MDIACTIVATE, b);
+  ASSERT_NE(on, nullptr);
+  EXPECT_EQ(on->wparam, reinterpret_cast<WPARAM>(a));
+  recorder().calls.clear();
+  SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a), 0);
+  EXPECT_EQ(active(), a);
+  EXPECT_EQ(recorder().count(WM_CHILDACTIVATE, a), 1);
+  EXPECT_EQ(GetWindow(client, GW_CHILD), a);
+  EXPECT_EQ(GetFocus(), a);
+}
+
+TEST_F(MdiTest, MaximisedChildFillsTheClientAreaAndRestores) {
+  HWND a = create_child("a");
+  pump();
+  SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(a), 0);
+  BOOL maximized = FALSE;
+  EXPECT_EQ(active(&maximized), a);
+  EXPECT_TRUE(maximized);
+  EXPECT_TRUE(IsZoomed(a));
+  RECT cc, ac;
+  GetClientRect(client, &cc);
+  GetClientRect(a, &ac);
+  EXPECT_EQ(ac.right, cc.right);
+  EXPECT_EQ(ac.bottom, cc.bottom);
+  POINT origin{0, 0};
+  MapWindowPoints(a, client, &origin, 1);
+  EXPECT_EQ(origin.x, 0);
+  EXPECT_EQ(origin.y, 0);
+  const Call* size = recorder().last(WM_SIZE, a);
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->wparam, SIZE_MAXIMIZED);
+  SendMessageA(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(a), 0);
+  EXPECT_FALSE(IsZoomed(a));
+  GetClientRect(a, &ac);
+  EXPECT_LT(ac.right, cc.right);
+}
+
+TEST_F(MdiTest, NextAndPreviousWalkTheChildren) {
+  HWND a = create_child("a");
+  HWND b = create_child("b");
+  HWND c = create_child("c");
+  EXPECT_EQ(active(), c);
+  SendMessageA(c, WM_SYSCOMMAND, SC_NEXTWINDOW, 0);
+  HWND after_next = active();
+  EXPECT_NE(after_next, c);
+  SendMessageA(after_next, WM_SYSCOMMAND, SC_PREVWINDOW, 0);
+  EXPECT_EQ(active(), c);
+  SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(c), 0);
+  EXPECT_FALSE(IsWindow(c));
+  HWND now = active();
+  EXPECT_TRUE(now == a || now == b);
+}
+
+TEST_F(MdiTest, ClickingABackgroundChildActivatesItUnlessTheClickIsEaten) {
+  HWND a = create_child("a");
+  HWND b = create_child("b");
+  MoveWindow(a, 0, 0, 100, 100, TRUE);
+  MoveWindow(b, 300, 0, 100, 100, TRUE);
+  pump();
+  POINT in_a{50, 50};
+  ClientToScreen(a, &in_a);
+  recorder().handlers[WM_MOUSEACTIVATE] = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return MA_NOACTIVATEANDEAT; };
+  click(in_a);
+  pump();
+  EXPECT_EQ(active(), b);
+  EXPECT_EQ(recorder().count(WM_LBUTTONDOWN, a), 0);
+  recorder().handlers.erase(WM_MOUSEACTIVATE);
+  click(in_a, 1000);
+  advance(1000);
+  EXPECT_EQ(active(), a);
+  EXPECT_EQ(recorder().count(WM_LBUTTONDOWN, a), 1);
+}
+
+class MenuTest : public UserTest {};
+
+TEST_F(MenuTest, ItemsAreFoundByCommandAndByPosition) {
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 101, "&Open\tCtrl+O");
+  AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(file, MF_STRING | MF_GRAYED, 102, "&Save");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+  AppendMenuA(bar, MF_STRING, 159, "Hide palettes");
+  EXPECT_EQ(GetMenuItemCount(bar), 2);
+  EXPECT_EQ(GetSubMenu(bar, 0), file);
+  EXPECT_EQ(GetMenuItemID(file, 2), 102u);
+  EXPECT_EQ(GetMenuItemID(bar, 0), static_cast<UINT>(-1));
+  EXPECT_EQ(GetMenuState(bar, 102, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+  // The previous state comes back; by position reaches the top-level item.
+  EXPECT_EQ(EnableMenuItem(bar, 102, MF_BYCOMMAND | MF_ENABLED), static_cast<BOOL>(MF_GRAYED));
+  EXPECT_EQ(EnableMenuItem(bar, 1, MF_BYPOSITION | MF_GRAYED | MF_DISABLED), 0);
+  EXPECT_EQ(GetMenuState(bar, 1, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED), MF_GRAYED | MF_DISABLED);
+  EXPECT_EQ(EnableMenuItem(bar, 999, MF_BYCOMMAND), -1);
+  EXPECT_EQ(CheckMenuItem(bar, 101, MF_CHECKED), 0u);
+  EXPECT_EQ(CheckMenuItem(bar, 101, MF_UNCHECKED), static_cast<DWORD>(MF_CHECKED));
+  ModifyMenuW(bar, 159, MF_BYCOMMAND | MF_STRING, 159, L"Show palettes");
+  wchar_t text[32];
+  GetMenuStringW(bar, 159, text, 32, MF_BYCOMMAND);
+  EXPECT_STREQ(text, L"Show palettes");
+  EXPECT_TRUE(DeleteMenu(bar, 0, MF_BYPOSITION));
+  EXPECT_FALSE(IsMenu(file));
+  EXPECT_TRUE(DestroyMenu(bar));
+}
+
+TEST_F(MenuTest, MenuBarTakesRoomAndAltLetterChoosesACommand) {
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 101, "&Open");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+  HWND h = CreateWindowExA(0, recording_class(), "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, bar, nullptr, nullptr);
+  RECT with_menu;
+  GetClientRect(h, &with_menu);
+  RECT adjusted{0, 0, 100, 100};
+  AdjustWindowRectEx(&adjusted, WS_OVERLAPPEDWINDOW, TRUE, 0);
+  RECT without{0, 0, 100, 100};
+  AdjustWindowRectEx(&without, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  EXPECT_EQ(without.top - adjusted.top, GetSystemMetrics(SM_CYMENU));
+  SetFocus(h);
+  pump();
+  recorder().calls.clear();
+  key(VK_MENU, true);
+  key('F', true, L'f');
+  key('F', false);
+  key(VK_MENU, false);
+  key('O', true, L'o', 10);
+  key('O', false, 0, 10);
+  pump();
+  advance(10);
+  EXPECT_EQ(recorder().count(WM_INITMENU, h), 1);
+  EXPECT_EQ(recorder().count(WM_INITMENUPOPUP, h), 1);
+  const Call* cmd = recorder().last(WM_COMMAND, h);
+  ASSERT_NE(cmd, nullptr);
+  EXPECT_EQ(LOWORD(cmd->wparam), 101);
+  EXPECT_EQ(GetMenu(h), bar);
+}
+
+TEST_F(MenuTest, PopupMenuReturnsTheClickedCommand) {
+  HWND h = top(0, 0, 300, 300);
+  HMENU popup = CreatePopupMenu();
+  AppendMenuA(popup, MF_STRING, 7, "Seven");
+  AppendMenuA(popup, MF_STRING, 8, "Eight");
+  pump();
+  // The second item lies one menu row below the first.
+  int row = GetSystemMetrics(SM_CYMENU);
+  click({110, 100 + 2 + row + row / 2}, 10);
+  UINT chosen = static_cast<UINT>(TrackPopupMenuEx(popup, TPM_RETURNCMD, 100, 100, h, nullptr));
+  EXPECT_EQ(chosen, 8u);
+  EXPECT_EQ(recorder().count(WM_COMMAND, h), 0);
+  DestroyMenu(popup);
+}
+
+TEST_F(MenuTest, AcceleratorsSendCommandsUnlessTheirItemIsDisabled) {
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 40, "Save");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "File");
+  HWND h = CreateWindowExA(0, recording_class(), "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, bar, nullptr, nullptr);
+  ACCEL table[] = {{FVIRTKEY | FCONTROL, 'S', 40}, {FVIRTKEY, VK_F5, 41}};
+  HACCEL accel = CreateAcceleratorTableA(table, 2);
+  SetFocus(h);
+  pump();
+  auto run = [&](UINT vk, bool ctrl) {
+    if (ctrl) key(VK_CONTROL, true);
+    key(vk, true);
+    key(vk, false);
+    if (ctrl) key(VK_CONTROL, false);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+      if (!TranslateAcceleratorA(h, accel, &m)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+      }
+  };
+  run('S', true);
+  EXPECT_EQ(LOWORD(recorder().last(WM_COMMAND, h)->wparam), 40);
+  EXPECT_EQ(HIWORD(recorder().last(WM_COMMAND, h)->wparam), 1);
+  run('S', false);
+  EXPECT_EQ(recorder().count(WM_COMMAND, h), 1);
+  EnableMenuItem(bar, 40, MF_GRAYED);
+  run('S', true);
+  EXPECT_EQ(recorder().count(WM_COMMAND, h), 1);
+  run(VK_F5, false);
+  EXPECT_EQ(LOWORD(recorder().last(WM_COMMAND, h)->wparam), 41);
+  DestroyAcceleratorTable(accel);
+}
+
+class MessageBoxTest : public UserTest {};
+
+TEST_F(MessageBoxTest, AnswersComeFromTheQueueAndUnexpectedBoxesFailWithTheirText) {
+  plat::message_box_answers().push(IDNO);
+  EXPECT_EQ(MessageBoxA(nullptr, "Save changes?", "Brisal", MB_YESNOCANCEL | MB_DEFBUTTON2), IDNO);
+  auto shown = plat::message_box_answers().shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, L"Save changes?");
+  EXPECT_EQ(shown[0].type & MB_TYPEMASK, MB_YESNOCANCEL);
+  try {
+    MessageBoxW(nullptr, L"Not enough memory", L"Brisal", MB_ICONERROR);
+    ADD_FAILURE() << "an unanswered box must fail";
+  } catch (const plat::UnexpectedMessageBox& e) {
+    EXPECT_NE(std::string(e.what()).find("Not enough memory"), std::string::npos);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A display with a user in front of it: message boxes are real windows there.
+class DisplayBackend : public plat::headless::HeadlessBackend {
+ public:
+  using HeadlessBackend::HeadlessBackend;
+  const char* name() const override { return "test-display"; }
+};
+
+class RealMessageBoxTest : public UserTest {
+ protected:
+  void SetUp() override {
+    UserTest::SetUp();
+    auto b = std::make_unique<DisplayBackend>();
+    hb = b.get();
+    plat::set_backend(std::move(b));
+  }
+};
+
+TEST_F(RealMessageBoxTest, BoxRunsModallyAndEnterPicksTheDefaultButton) {
+  HWND owner = top(0, 0, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  SetActiveWindow(owner);
+  pump();
+  key(VK_RETURN, true, L'\r', 50);
+  key(VK_RETURN, false, 0, 60);
+  EXPECT_EQ(MessageBoxA(owner, "Replace the file?", "Brisal", MB_YESNO | MB_DEFBUTTON2 | MB_ICONWARNING), IDNO);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  EXPECT_EQ(FindWindowA("#32770", nullptr), nullptr);
+  EXPECT_FALSE(hb->recorded().beeps.empty());
+  key(VK_ESCAPE, true, 0, 50);
+  EXPECT_EQ(MessageBoxA(owner, "Go on?", "Brisal", MB_OKCANCEL), IDCANCEL);
+}
+
+}  // namespace

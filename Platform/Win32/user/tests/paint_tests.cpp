@@ -1,0 +1,206 @@
+// Invalidation and WM_PAINT, clipping of children and siblings, scrolling, window regions and
+// layered windows, read back from the headless screen.
+#include <thread>
+
+#include "user_fixture.h"
+#include "win32_kernel.h"
+
+using namespace user_test;
+using ::testing::ElementsAre;
+
+namespace {
+
+class PaintTest : public UserTest {
+ protected:
+  uint32_t rgb_at(POINT p) { return hb->screen_pixel(p) & 0x00FFFFFF; }
+  static uint32_t rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+  void fill(HWND h, COLORREF c) {
+    HDC dc = GetDC(h);
+    RECT r;
+    GetClientRect(h, &r);
+    HBRUSH b = CreateSolidBrush(c);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+    ReleaseDC(h, dc);
+  }
+};
+
+struct EraseCase {
+  BOOL erase;
+  int erase_messages;
+};
+void PrintTo(const EraseCase& c, std::ostream* os) { *os << (c.erase ? "erase" : "no-erase"); }
+class InvalidateTest : public PaintTest, public ::testing::WithParamInterface<EraseCase> {};
+
+TEST_P(InvalidateTest, EraseFlagDecidesOnEraseBackground) {
+  HWND h = top(10, 10, 100, 100);
+  pump();
+  recorder().calls.clear();
+  InvalidateRect(h, nullptr, GetParam().erase);
+  pump();
+  EXPECT_EQ(recorder().count(WM_PAINT, h), 1);
+  EXPECT_EQ(recorder().count(WM_ERASEBKGND, h), GetParam().erase_messages);
+}
+INSTANTIATE_TEST_SUITE_P(Erase, InvalidateTest, ::testing::Values(EraseCase{TRUE, 1}, EraseCase{FALSE, 0}));
+
+TEST_F(PaintTest, BeginPaintValidatesAndValidateRectCancels) {
+  HWND h = top(0, 0, 50, 50);
+  pump();
+  recorder().calls.clear();
+  InvalidateRect(h, nullptr, FALSE);
+  RECT u;
+  EXPECT_TRUE(GetUpdateRect(h, &u, FALSE));
+  EXPECT_EQ(u.right, 50);
+  pump();
+  pump();
+  EXPECT_EQ(recorder().count(WM_PAINT, h), 1);
+  EXPECT_FALSE(GetUpdateRect(h, &u, FALSE));
+  InvalidateRect(h, nullptr, FALSE);
+  ValidateRect(h, nullptr);
+  pump();
+  EXPECT_EQ(recorder().count(WM_PAINT, h), 1);
+}
+
+TEST_F(PaintTest, UpdateWindowPaintsAtOnce) {
+  HWND h = top(0, 0, 50, 50);
+  pump();
+  recorder().calls.clear();
+  RECT part{0, 0, 10, 10};
+  InvalidateRect(h, &part, TRUE);
+  UpdateWindow(h);
+  EXPECT_EQ(recorder().count(WM_PAINT, h), 1);
+  RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(recorder().count(WM_PAINT, h), 2);
+}
+
+TEST_F(PaintTest, ClassBrushErasesWithTheSystemColour) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = recording_proc;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+  wc.lpszClassName = "Brisal_Brush";
+  RegisterClassA(&wc);
+  HWND h = CreateWindowExA(0, "Brisal_Brush", "", WS_POPUP | WS_VISIBLE, 20, 20, 40, 40, nullptr, nullptr, nullptr, nullptr);
+  pump();
+  EXPECT_EQ(rgb_at({30, 30}), rgb(GetSysColor(COLOR_WINDOW)));
+  DestroyWindow(h);
+  UnregisterClassA("Brisal_Brush", nullptr);
+}
+
+struct ClipCase {
+  DWORD parent_style;
+  bool child_keeps_colour;
+};
+void PrintTo(const ClipCase& c, std::ostream* os) { *os << (c.parent_style ? "clipchildren" : "noclip"); }
+class ClipChildrenTest : public PaintTest, public ::testing::WithParamInterface<ClipCase> {};
+
+TEST_P(ClipChildrenTest, ParentDrawingSparesChildrenOnlyWithClipChildren) {
+  HWND p = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE | GetParam().parent_style);
+  HWND c = child(p, 20, 20, 30, 30);
+  pump();
+  fill(c, RGB(0, 255, 0));
+  fill(p, RGB(255, 0, 0));
+  EXPECT_EQ(rgb_at({5, 5}), 0xFF0000u);
+  EXPECT_EQ(rgb_at({30, 30}), GetParam().child_keeps_colour ? 0x00FF00u : 0xFF0000u);
+}
+INSTANTIATE_TEST_SUITE_P(Clip, ClipChildrenTest,
+                         ::testing::Values(ClipCase{WS_CLIPCHILDREN, true}, ClipCase{0, false}));
+
+TEST_F(PaintTest, SiblingsClipOnlyWithClipSiblings) {
+  HWND p = top(0, 0, 100, 100);
+  HWND lower = child(p, 10, 10, 40, 40, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+  HWND upper = child(p, 30, 30, 40, 40, WS_CHILD | WS_VISIBLE);  // created later: on top
+  pump();
+  fill(upper, RGB(0, 0, 255));
+  fill(lower, RGB(255, 255, 0));
+  EXPECT_EQ(rgb_at({35, 35}), 0x0000FFu);  // the overlap stays the upper sibling's
+  EXPECT_EQ(rgb_at({15, 15}), 0xFFFF00u);
+  SetWindowLongA(lower, GWL_STYLE, WS_CHILD | WS_VISIBLE);
+  fill(lower, RGB(255, 255, 0));
+  EXPECT_EQ(rgb_at({35, 35}), 0xFFFF00u);
+}
+
+TEST_F(PaintTest, WindowRegionClipsDrawing) {
+  HWND h = top(0, 0, 100, 100);
+  pump();
+  fill(h, RGB(0, 0, 0));
+  SetWindowRgn(h, CreateRectRgn(0, 0, 50, 50), FALSE);
+  fill(h, RGB(255, 255, 255));
+  EXPECT_EQ(rgb_at({10, 10}), 0xFFFFFFu);
+  HRGN r = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetWindowRgn(h, r), SIMPLEREGION);
+  RECT box;
+  GetRgnBox(r, &box);
+  EXPECT_EQ(box.right, 50);
+  DeleteObject(r);
+  // The backend shows only the region.
+  auto state = hb->surface_state(plat::surface_of_window(h));
+  ASSERT_TRUE(state && state->shape);
+  EXPECT_EQ(state->shape->size(), 1u);
+}
+
+TEST_F(PaintTest, ScrollWindowMovesPixelsAndInvalidatesTheUncoveredStrip) {
+  HWND h = top(0, 0, 100, 100);
+  pump();
+  HDC dc = GetDC(h);
+  for (int y = 0; y < 100; ++y) {
+    RECT row{0, y, 100, y + 1};
+    HBRUSH b = CreateSolidBrush(RGB(y, 0, 0));
+    FillRect(dc, &row, b);
+    DeleteObject(b);
+  }
+  ReleaseDC(h, dc);
+  ScrollWindow(h, 0, -10, nullptr, nullptr);
+  EXPECT_EQ(rgb_at({50, 20}), static_cast<uint32_t>(30 << 16));
+  RECT u;
+  ASSERT_TRUE(GetUpdateRect(h, &u, FALSE));
+  EXPECT_EQ(u.top, 90);
+  EXPECT_EQ(u.bottom, 100);
+  EXPECT_EQ(u.left, 0);
+  EXPECT_EQ(u.right, 100);
+}
+
+TEST_F(PaintTest, LayeredWindowsHandTheirAlphaToTheBackend) {
+  HWND h = top(0, 0, 20, 20, WS_POPUP | WS_VISIBLE, WS_EX_LAYERED);
+  pump();
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = 20;
+  bi.bmiHeader.biHeight = -20;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC mem = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  SelectObject(mem, bmp);
+  for (int i = 0; i < 400; ++i) static_cast<uint32_t*>(bits)[i] = 0x80400000;  // premultiplied red, half alpha
+  SIZE size{20, 20};
+  POINT src{0, 0};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 200, AC_SRC_ALPHA};
+  ASSERT_TRUE(UpdateLayeredWindow(h, nullptr, nullptr, &size, mem, &src, 0, &blend, ULW_ALPHA));
+  auto st = hb->surface_state(plat::surface_of_window(h));
+  ASSERT_TRUE(st);
+  EXPECT_TRUE(st->per_pixel_alpha);
+  EXPECT_EQ(st->opacity, 200);
+  // Opacity-only updates and attributes may come from another thread; they apply on the
+  // window's own thread.
+  std::thread t([h] { SetLayeredWindowAttributes(h, 0, 77, LWA_ALPHA); });
+  t.join();
+  pump();
+  EXPECT_EQ(hb->surface_state(plat::surface_of_window(h))->opacity, 77);
+  DeleteDC(mem);
+  DeleteObject(bmp);
+}
+
+TEST_F(PaintTest, OurNonClientAreaShowsTheActiveCaption) {
+  HWND h = top(50, 50, 200, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  SetActiveWindow(h);
+  pump();
+  int frame = GetSystemMetrics(SM_CXFRAME);
+  EXPECT_EQ(rgb_at({50 + frame + 2, 50 + frame + 2}), rgb(GetSysColor(COLOR_ACTIVECAPTION)));
+  HWND other = top(400, 50, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  SetActiveWindow(other);
+  pump();
+  EXPECT_EQ(rgb_at({50 + frame + 2, 50 + frame + 2}), rgb(GetSysColor(COLOR_INACTIVECAPTION)));
+}
+
+}  // namespace

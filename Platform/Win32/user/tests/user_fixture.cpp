@@ -1,0 +1,106 @@
+#include "user_fixture.h"
+
+#include <string>
+
+#include "broker.h"
+#include "win32_kernel.h"
+
+namespace user_test {
+
+using namespace plat;
+
+Recorder& recorder() {
+  static Recorder r;
+  return r;
+}
+
+LRESULT recording_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  recorder().calls.push_back({hwnd, msg, wparam, lparam});
+  auto it = recorder().handlers.find(msg);
+  if (it != recorder().handlers.end()) return it->second(hwnd, msg, wparam, lparam);
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+void UserTest::SetUp() {
+  // Windows of other test processes must not be found.
+  broker::set_session("user-tests-" + std::to_string(GetCurrentProcessId()));
+  headless::Config c;
+  c.screen = {800, 600};
+  Monitor m;
+  m.rect = {0, 0, 800, 600};
+  m.work = {0, 0, 800, 560};
+  m.primary = true;
+  c.monitors = {m};
+  auto b = std::make_unique<headless::HeadlessBackend>(c);
+  hb = b.get();
+  set_backend(std::move(b));
+  recorder().calls.clear();
+  recorder().handlers.clear();
+}
+
+void UserTest::TearDown() {
+  recorder().handlers.clear();
+  reset_window_layer();
+  recorder().calls.clear();
+}
+
+const char* UserTest::recording_class(UINT style, HBRUSH background, int extra) {
+  static std::map<std::tuple<UINT, HBRUSH, int>, std::string> names;
+  auto key = std::make_tuple(style, background, extra);
+  auto it = names.find(key);
+  if (it != names.end()) return it->second.c_str();
+  std::string name = "Recording" + std::to_string(names.size());
+  names[key] = name;
+  WNDCLASSA wc{};
+  wc.style = style;
+  wc.lpfnWndProc = recording_proc;
+  wc.hbrBackground = background;
+  wc.cbWndExtra = extra;
+  wc.lpszClassName = names[key].c_str();
+  RegisterClassA(&wc);
+  return names[key].c_str();
+}
+
+HWND UserTest::top(int x, int y, int w, int h, DWORD style, DWORD ex, UINT cls_style) {
+  return CreateWindowExA(ex, recording_class(cls_style), "top", style, x, y, w, h, nullptr, nullptr, nullptr, nullptr);
+}
+
+HWND UserTest::child(HWND parent, int x, int y, int w, int h, DWORD style, UINT cls_style) {
+  return CreateWindowExA(0, recording_class(cls_style), "child", style, x, y, w, h, parent, nullptr, nullptr, nullptr);
+}
+
+void UserTest::pointer(PointerEvent::Type type, POINT screen, PointerButton b, uint64_t delay) {
+  PointerEvent e;
+  e.type = type;
+  e.screen = screen;
+  e.button = b;
+  hb->schedule(Clock::instance().now_ms() + delay, e);
+}
+
+void UserTest::click(POINT screen, uint64_t delay) {
+  pointer(PointerEventType::Down, screen, PointerButton::Left, delay);
+  pointer(PointerEventType::Up, screen, PointerButton::Left, delay);
+}
+
+void UserTest::key(UINT vk, bool down, wchar_t ch, uint64_t delay) {
+  KeyEvent e;
+  e.vk = vk;
+  e.down = down;
+  e.ch = ch;
+  hb->schedule(Clock::instance().now_ms() + delay, e);
+}
+
+void UserTest::pump() {
+  MSG m;
+  for (int guard = 0; guard < 10000 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++guard) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+}
+
+void UserTest::advance(uint64_t ms) {
+  Clock::instance().advance(ms);
+  pump();
+}
+
+}  // namespace user_test

@@ -1,0 +1,49 @@
+// Answers for message boxes in runs without a user: tests queue the answers, and a box that
+// finds no answer in a headless run fails loudly with its text.
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "win32_types.h"
+
+namespace plat {
+
+struct MessageBoxRecord {
+  std::wstring text;
+  std::wstring caption;
+  UINT type = 0;
+  int answer = 0;
+};
+
+class MessageBoxAnswers {
+ public:
+  // The next box returns this (IDOK, IDYES, ...).
+  void push(int answer);
+  void clear();
+  size_t pending() const;
+  // Every box answered from the queue, oldest first.
+  std::vector<MessageBoxRecord> shown() const;
+
+  bool take(int* answer);
+  void record(MessageBoxRecord r);
+
+ private:
+  mutable std::mutex mutex_;
+  std::deque<int> answers_;
+  std::vector<MessageBoxRecord> shown_;
+};
+
+MessageBoxAnswers& message_box_answers();
+
+// Thrown by MessageBox in a headless run when no answer is queued; what() holds the caption
+// and the text.
+class UnexpectedMessageBox : public std::runtime_error {
+ public:
+  explicit UnexpectedMessageBox(const std::string& what) : std::runtime_error(what) {}
+};
+
+}  // namespace plat

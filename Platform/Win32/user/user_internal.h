@@ -1,0 +1,307 @@
+// The window core's own records: classes, windows, thread queues and the process-wide state.
+// Only this layer's sources include it.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "backend.h"
+#include "broker.h"
+#include "clock.h"
+#include "handles.h"
+#include "region.h"
+#include "surface.h"
+#include "surface_dc.h"
+#include "win32_kernel.h"
+#include "win32_user.h"
+
+namespace plat::user {
+
+struct WindowClass {
+  ATOM atom = 0;
+  std::wstring name;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  bool unicode = false;
+  int class_extra_bytes = 0;
+  int window_extra_bytes = 0;
+  HINSTANCE instance = nullptr;
+  HICON icon = nullptr;
+  HICON small_icon = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+  std::wstring menu_name;
+  bool system = false;
+  std::map<int, LONG_PTR> class_extra;
+  int window_count = 0;
+};
+
+struct ThreadQueue;
+
+struct LayeredState {
+  std::mutex mutex;  // SetLayeredWindowAttributes and opacity-only updates come from any thread
+  bool attributes_set = false;
+  bool per_pixel = false;  // content given by UpdateLayeredWindow
+  BYTE alpha = 255;
+  std::optional<COLORREF> color_key;
+  BLENDFUNCTION blend{};
+};
+
+struct MdiClientState {
+  UINT first_child_id = 0;
+  HWND active = nullptr;
+  bool maximized = false;
+  std::vector<HWND> activation_order;  // most recently activated first
+};
+
+struct Window {
+  HWND handle = nullptr;
+  std::shared_ptr<WindowClass> cls;
+  std::shared_ptr<ThreadQueue> queue;
+  DWORD thread_id = 0;
+  WNDPROC proc = nullptr;
+  bool unicode = false;
+  DWORD style = 0;
+  DWORD ex_style = 0;
+  HWND parent = nullptr;  // null for top-level windows
+  HWND owner = nullptr;
+  std::vector<HWND> children;  // z-order, topmost first
+  RECT rect{};    // in the parent's client coordinates; screen coordinates for top-levels
+  RECT client{};  // in window coordinates (0,0 = the window's top-left corner)
+  std::wstring text;
+  LONG_PTR id = 0;
+  HMENU menu = nullptr;
+  HINSTANCE instance = nullptr;
+  LONG_PTR user_data = 0;
+  std::map<int, LONG_PTR> extra;
+  std::map<std::wstring, HANDLE> props;
+  HFONT font = nullptr;
+
+  Region update;  // client coordinates
+  bool erase_pending = false;
+  bool frame_pending = false;
+  bool internal_paint = false;
+
+  bool minimized = false;
+  bool maximized = false;
+  RECT normal{};  // restored rectangle
+  bool created = false;
+  bool destroying = false;
+  std::atomic<bool> destroyed{false};
+  std::optional<Region> window_region;  // window coordinates
+
+  LayeredState layered;
+  std::shared_ptr<Surface> layered_content;
+
+  // Top-levels only: the backing store children paint into, and the backend surface.
+  std::shared_ptr<Surface> backing;
+  SurfaceId surface = kNoSurface;
+  HDC own_dc = nullptr;  // CS_OWNDC
+
+  std::unique_ptr<MdiClientState> mdi;
+  bool mdi_child = false;
+  bool nc_active = false;
+
+  bool remote = false;
+  broker::RemoteWindow remote_info;
+};
+
+struct SentMessage {
+  HWND hwnd = nullptr;
+  UINT msg = 0;
+  WPARAM wparam = 0;
+  LPARAM lparam = 0;
+  bool ansi = true;
+  LRESULT result = 0;
+  bool done = false;
+  bool failed = false;
+  std::shared_ptr<ThreadQueue> sender;  // null for notifications nobody waits for
+};
+
+struct Timer {
+  HWND hwnd = nullptr;
+  UINT_PTR id = 0;
+  UINT interval = 0;
+  uint64_t due = 0;
+  TIMERPROC proc = nullptr;
+};
+
+struct MouseHook {
+  HHOOK handle = nullptr;
+  HOOKPROC proc = nullptr;
+};
+
+struct FocusEvent {
+  SurfaceId surface;
+  bool gained;
+};
+struct MovedEvent {
+  SurfaceId surface;
+  RECT rect;
+};
+struct ClipboardEvent {
+  std::map<UINT, std::vector<uint8_t>> data;
+};
+struct CloseEvent {
+  SurfaceId surface;
+};
+using RawEvent =
+    std::variant<PointerEvent, KeyEvent, TabletEvent, FocusEvent, MovedEvent, ClipboardEvent, CloseEvent>;
+
+struct ThreadQueue {
+  DWORD thread_id = 0;
+  std::mutex mutex;
+  std::condition_variable cv;
+  std::deque<std::shared_ptr<SentMessage>> sent;
+  std::deque<MSG> posted;
+  std::deque<MSG> input;
+  std::deque<RawEvent> raw;
+  bool quit = false;
+  int quit_code = 0;
+  std::vector<Timer> timers;
+  std::vector<std::shared_ptr<SentMessage>> receiving;  // sends being handled, innermost last
+  MSG last{};
+  bool uses_backend = false;
+  std::vector<MouseHook> mouse_hooks;
+  BYTE key_state[256] = {};  // as of the last key message taken from the queue
+
+  // Something arrived: wake a thread blocked in GetMessage/WaitMessage or a send.
+  void wake();
+  bool has_work_locked() const;
+};
+
+// --- Process-wide state ---
+struct State {
+  std::recursive_mutex mutex;  // classes, top-level list, thread registry
+  HandleTable<Window> windows{kKindWindow};
+  std::vector<std::shared_ptr<WindowClass>> classes;
+  std::vector<HWND> top_levels;  // z-order, topmost first
+  std::map<DWORD, std::weak_ptr<ThreadQueue>> queues;
+  HWND desktop = nullptr;
+  // Interface state (interface thread only).
+  HWND focus = nullptr;
+  HWND active = nullptr;
+  HWND capture = nullptr;
+  HWND foreground = nullptr;
+  bool app_active = false;
+  HWND track_leave = nullptr;
+  HWND last_mouse_window = nullptr;
+  POINT cursor{};
+  HCURSOR current_cursor = nullptr;
+  int cursor_show_count = 0;
+  // Double clicks.
+  HWND last_down_window = nullptr;
+  UINT last_down_message = 0;
+  uint64_t last_down_time = 0;
+  POINT last_down_point{};
+  bool last_was_double = false;
+  // Live key state for GetAsyncKeyState: down flag and "pressed since last query".
+  bool async_down[256] = {};
+  bool async_pressed[256] = {};
+  bool toggled[256] = {};
+  Backend* attached_backend = nullptr;
+  DWORD interface_thread = 0;
+  ATOM next_atom = 0xC000;
+  bool msg_key_down[256] = {};
+};
+
+State& state();
+
+// --- Helpers shared by the layer's sources ---
+DWORD current_thread_id();
+std::shared_ptr<ThreadQueue> current_queue();
+std::shared_ptr<ThreadQueue> queue_of_thread(DWORD thread_id);
+std::shared_ptr<Window> get_window(HWND hwnd);  // null for invalid and destroyed windows
+Window* win(HWND hwnd);                         // same, raw (the table keeps it alive)
+bool is_top_level(const Window* w);
+Window* top_level_of(Window* w);
+Backend* backend();  // the current backend, attached to this layer's events; may be null
+
+// Calls the window procedure (converting string messages between the caller's character set
+// and the window's); the caller holds no lock.
+LRESULT call_window_proc(Window* w, UINT msg, WPARAM wparam, LPARAM lparam, bool ansi_caller);
+LRESULT send_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool ansi);
+void process_sent_messages(ThreadQueue& q);
+// Converts backend input that waits in the queue into messages.
+void process_raw_events(ThreadQueue& q);
+
+// Geometry helpers.
+POINT client_origin_in_top(Window* w);  // client (0,0) in top-level window coordinates
+POINT window_origin_in_top(Window* w);  // window (0,0) in top-level window coordinates
+POINT client_to_screen(Window* w, POINT p);
+POINT screen_to_client(Window* w, POINT p);
+RECT window_rect_screen(Window* w);
+RECT client_rect_screen(Window* w);
+bool visible_chain(Window* w);  // WS_VISIBLE on the window and every ancestor
+void compute_client(Window* w, const RECT* old_rect = nullptr, WINDOWPOS* pos = nullptr);  // WM_NCCALCSIZE
+RECT nonclient_insets(DWORD style, DWORD ex_style, bool menu, bool top_level);
+void restack_backend(Window* w);
+void default_window_pos_changed(HWND hwnd, const WINDOWPOS* wp);
+void run_move_size(HWND hwnd, int hit, POINT start_screen);
+void ensure_backing(Window* w);
+
+// Painting helpers.
+void invalidate(Window* w, const Region& client_rgn, bool erase, bool children, bool frame);
+void validate(Window* w, const Region& client_rgn);
+bool find_paint_window(ThreadQueue& q, HWND filter, HWND* out);
+void present_top(Window* top, const RECT& rect_in_top);
+Region visible_region(Window* w, bool client_area);  // in top-level window coordinates
+void paint_now(Window* w, bool children);            // UpdateWindow
+void draw_nonclient(Window* w);
+void release_window_dc(Window* w);
+
+// Focus and activation.
+void activate_window(HWND hwnd, WORD how, bool set_focus);
+void on_window_destroyed(Window* w);
+void set_app_active(bool active);
+
+// Input helpers.
+bool is_mouse_message(UINT msg);
+bool is_key_message(UINT msg);
+bool call_mouse_hooks(ThreadQueue& q, const MSG& msg, bool remove);
+int default_hit_test(Window* w, POINT screen);
+Window* window_from_point(POINT screen, bool for_input);
+
+// Menus.
+void draw_menu_bar(Window* w, HDC hdc, const RECT& bar);
+int menu_bar_height(Window* w);
+void track_menu_bar(Window* w, POINT screen, int key_index);
+void destroy_window_menu(Window* w);
+
+// Messages.
+bool last_call_was_ansi();
+void remember_key_char(DWORD time, UINT vk, wchar_t ch);
+bool queue_has_input_kind(UINT qs_flags);
+
+// Misc.
+void install_broker_receiver();
+void clipboard_reset_viewer();
+void note_async_pointer(const PointerEvent& e);
+void destroy_all_windows_of_thread(DWORD thread_id);
+HDROP make_hdrop(const std::vector<std::wstring>& paths, POINT pt, bool nonclient);
+std::vector<std::wstring> hdrop_paths(HDROP drop);
+void clipboard_window_destroyed(HWND hwnd);
+void clipboard_external(const std::map<UINT, std::vector<uint8_t>>& data);
+std::wstring class_name_from(LPCSTR name);
+std::wstring class_name_from(LPCWSTR name);
+ATOM find_class_atom(const std::wstring& name);
+std::shared_ptr<WindowClass> find_class(const std::wstring& name, HINSTANCE instance);
+void register_system_classes();
+LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+
+// Internal messages (above WM_USER range users see? no: in the system-reserved range below
+// WM_USER, never given to window procedures).
+constexpr UINT kMsgApplyLayered = 0x03F0;
+constexpr UINT kMsgBringToFront = 0x03F1;
+
+inline uint64_t now() { return plat::now_ms(); }
+
+}  // namespace plat::user

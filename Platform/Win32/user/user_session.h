@@ -1,0 +1,20 @@
+// Starting over within one process: what a test fixture calls between tests so that no window,
+// message, timer, focus or clipboard state of one test leaks into the next.
+#pragma once
+
+#include "backend.h"
+#include "win32_types.h"
+
+namespace plat {
+
+// The backend surface that shows a window: its own for a top-level window, its top-level's for a
+// child; kNoSurface for an invalid window.
+SurfaceId surface_of_window(HWND hwnd);
+
+// Destroys every window of the calling thread, empties its queue (posted messages, input, the
+// quit flag and timers), forgets focus, activation, capture and key state, empties the
+// clipboard and its viewer chain, and drops unused message-box answers. Call it before
+// replacing the backend.
+void reset_window_layer();
+
+}  // namespace plat

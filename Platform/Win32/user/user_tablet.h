@@ -1,0 +1,58 @@
+// Tablet input as the window layer hands it on: packets kept in a ring for the core library's
+// tablet reader, and the window messages (0x7FF0-0x7FFF) that tell the window under the pen
+// that packets, proximity changes or a new pointer arrived.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "backend.h"
+#include "win32_types.h"
+
+// The tablet messages, all within the tablet range.
+constexpr UINT WM_TABLET_PACKET = 0x7FF0;     // wParam: packet serial; lParam: the window
+constexpr UINT WM_TABLET_PROXIMITY = 0x7FF5;  // wParam: 0; lParam: LOWORD 1 entering, 0 leaving
+constexpr UINT WM_TABLET_CURSOR = 0x7FF7;     // wParam: packet serial; lParam: pointer kind
+
+namespace plat {
+
+// One tablet sample, in screen coordinates.
+struct TabletPacket {
+  uint32_t serial = 0;
+  uint64_t time = 0;
+  double x = 0, y = 0;
+  double pressure = 0;  // 0..1
+  double tilt_x = 0, tilt_y = 0;
+  double bearing = 0;
+  double wheel = 0;
+  double rotation = 0;
+  PenKind kind = PenKind::Pen;
+  uint32_t buttons = 0;
+  bool in_proximity = true;
+};
+
+// One message the translation asks for.
+struct TabletMessage {
+  UINT message = 0;
+  WPARAM wparam = 0;
+  LPARAM lparam = 0;
+};
+
+// What the translation remembers between events.
+struct TabletTranslator {
+  uint32_t next_serial = 1;
+  bool in_proximity = false;
+  std::optional<PenKind> last_kind;
+
+  // Turns one backend tablet event into the packet to store (if any) and the messages for the
+  // window under the pen, in order. Pure: no window state is touched.
+  std::vector<TabletMessage> translate(const TabletEvent& e, std::optional<TabletPacket>* packet);
+};
+
+// The stored packets (the newest 256), for the core library's tablet reader.
+bool tablet_packet(uint32_t serial, TabletPacket* out);
+std::optional<TabletPacket> latest_tablet_packet();
+std::vector<TabletPacket> tablet_packets_after(uint32_t serial);
+
+}  // namespace plat
