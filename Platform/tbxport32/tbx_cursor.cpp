@@ -1,5 +1,6 @@
 #include "tbx_cursor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -7,6 +8,7 @@
 #include <utility>
 
 #include "gdi.h"
+#include "tbx_globals.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "win32_user.h"

@@ -1,6 +1,8 @@
 #include "tbx_event.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <deque>
 #include <vector>
 
@@ -14,6 +16,13 @@
 #include "tbx_window.h"
 #include "win32_strings.h"
 #include "win32_user.h"
+
+struct TbxLayerEvent {
+  uint32_t eventClass;
+  uint32_t eventKind;
+  const tbx::EventParameter* params;
+  int count;
+};
 
 namespace {
 
@@ -141,10 +150,6 @@ void null_event(TbxEventRecord* out) {
   out->modifiers = tbx::current_modifiers();
 }
 
-// The current port's window may have been drawn into since the layer last looked.
-void present_current_window() {
-  if (TbxWindowRecord* w = tbx::window_of_port(tbx_current_port())) tbx::present_window(w);
-}
 
 uint8_t char_of_key(UINT vk, bool shift) {
   if (vk >= 'A' && vk <= 'Z') return static_cast<uint8_t>(shift ? vk : vk - 'A' + 'a');
@@ -197,7 +202,27 @@ uint16_t current_modifiers() {
 
 ShortPoint mouse_global() { return ev().mouse; }
 
-void post_event(uint16_t what, uintptr_t message, uint16_t extra_modifiers) {
+void remove_last_event(uint16_t what) {
+  absorb_elements();
+  auto& q = ev().queue;
+  for (auto it = q.rbegin(); it != q.rend(); ++it)
+    if (it->what == what) {
+      q.erase(std::next(it).base());
+      return;
+    }
+}
+
+void remove_window_events(uintptr_t window) {
+  absorb_elements();
+  auto& q = ev().queue;
+  q.erase(std::remove_if(q.begin(), q.end(),
+                         [&](const TbxEventRecord& r) {
+                           return (r.what == kTbxUpdateEvent || r.what == kTbxActivateEvent) && r.message == window;
+                         }),
+          q.end());
+}
+
+void post_event(uint16_t what, uintptr_t message, uint16_t extra_modifiers, const ShortPoint* where) {
   EventState& s = ev();
   absorb_elements();
   if (s.queue.size() >= kQueueLimit) s.queue.pop_front();
@@ -205,7 +230,7 @@ void post_event(uint16_t what, uintptr_t message, uint16_t extra_modifiers) {
   r.what = what;
   r.message = message;
   r.when = tbx_ticks_since_start();
-  r.where = s.mouse;
+  r.where = where ? *where : s.mouse;
   r.modifiers = static_cast<uint16_t>(current_modifiers() | extra_modifiers);
   s.queue.push_back(r);
 }
@@ -246,15 +271,25 @@ bool tbx_wait_next_event(uint16_t mask, TbxEventRecord* out, uint32_t sleep, Tbx
   plat::Clock& clock = plat::Clock::instance();
   uint64_t wait_ms = static_cast<uint64_t>(sleep) * 1000 / 60;
   uint64_t deadline = clock.now_ms() + wait_ms;
+  // The mouse may have gone where no window of the program sees it.
+  if (mouse_region) {
+    POINT p{};
+    if (GetCursorPos(&p)) ev().mouse = ShortPoint{static_cast<int16_t>(p.y), static_cast<int16_t>(p.x)};
+  }
   for (;;) {
     tbx::pump_messages();
-    present_current_window();
-    if (next_event(mask, out, true, mouse_region)) return true;
+    if (next_event(mask, out, true, mouse_region)) {
+      tbx::present_current_window(false);
+      return true;
+    }
     uint64_t now = clock.now_ms();
     if (now >= deadline) break;
+    // Nothing to do until input comes: what was drawn goes on screen first.
+    tbx::present_current_window(true);
     MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min(deadline - now, kLongestWaitMs)),
                               QS_ALLINPUT);
   }
+  tbx::present_current_window(false);
   null_event(out);
   return false;
 }
@@ -315,7 +350,7 @@ void tbx_mouse_position(ShortPoint* out) {
 
 bool tbx_mouse_button_held() {
   tbx::pump_messages();
-  present_current_window();
+  tbx::present_current_window(false);
   if (!ev().button) return false;
   absorb_elements();
   for (const TbxEventRecord& r : ev().queue)
@@ -444,6 +479,8 @@ LRESULT tbx_key_message(HWND, UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
+      // A character message comes right after its key's down message or not at all.
+      s.swallow_char = false;
       const tbx::KeyTableEntry* e = tbx::key_entry_of_virtual_key(vk);
       uint8_t code = e ? e->key_code : 0;
       set_key_bit(code, true);
@@ -454,7 +491,6 @@ LRESULT tbx_key_message(HWND, UINT msg, WPARAM wparam, LPARAM lparam) {
       bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0 || msg == WM_SYSKEYDOWN;
       if (e && e->character) {
         post_key(what, code, e->character);
-        s.swallow_char = false;
       } else if ((ctrl || alt) && char_of_key(vk, (GetKeyState(VK_SHIFT) & 0x8000) != 0)) {
         // With command or option the key itself is reported, not the control character the
         // system makes of it.
@@ -464,7 +500,6 @@ LRESULT tbx_key_message(HWND, UINT msg, WPARAM wparam, LPARAM lparam) {
       } else {
         s.pending_code = code;
         s.pending_auto = repeat;
-        s.swallow_char = false;
       }
       return 0;
     }
@@ -484,6 +519,7 @@ LRESULT tbx_key_message(HWND, UINT msg, WPARAM wparam, LPARAM lparam) {
     }
     case WM_KEYUP:
     case WM_SYSKEYUP: {
+      s.swallow_char = false;
       const tbx::KeyTableEntry* e = tbx::key_entry_of_virtual_key(vk);
       uint8_t code = e ? e->key_code : 0;
       set_key_bit(code, false);
@@ -509,7 +545,7 @@ int32_t tbx_system_command(int32_t, HWND, uint32_t command) {
 
 LRESULT tbx_enter_idle_message(HWND, UINT, WPARAM, LPARAM) {
   // A native modal loop (menu tracking) is waiting: keep the current window on screen.
-  present_current_window();
+  tbx::present_current_window(true);
   return 0;
 }
 
@@ -550,12 +586,6 @@ void tbx_palette_changed(HWND, WPARAM) {}
 
 // --- Layer event handlers ---
 
-struct TbxLayerEvent {
-  uint32_t eventClass;
-  uint32_t eventKind;
-  const tbx::EventParameter* params;
-  int count;
-};
 
 TbxEventTarget tbx_application_event_target() { return &g_application_target; }
 

@@ -6,6 +6,8 @@
 
 #include "TbxEventQueueElement.h"
 #include "TbxEventRecord.h"
+#include "TbxEventTypeSpec.h"
+#include "tbx_event_parameter.h"
 #include "tbx_basics.h"
 #include "tbx_region.h"
 #include "win32_types.h"
@@ -77,10 +79,6 @@ void tbx_palette_changed(HWND hwnd, WPARAM wparam);
 void tbx_main_window_destroyed();
 
 // --- Layer event handlers (event class and kind, parameters read by name) ---
-struct TbxEventTypeSpec {
-  uint32_t eventClass;
-  uint32_t eventKind;
-};
 struct TbxLayerEvent;
 using TbxEventTarget = void*;
 using TbxEventHandlerProc = int32_t (*)(void* handler_call, TbxLayerEvent* event);
@@ -96,18 +94,17 @@ int32_t tbx_get_event_parameter(TbxLayerEvent* event, uint32_t name, uint32_t ty
 
 // Inside the layer.
 namespace tbx {
-void post_event(uint16_t what, uintptr_t message, uint16_t modifiers);
+// where: global, null for the mouse position.
+void post_event(uint16_t what, uintptr_t message, uint16_t modifiers, const ShortPoint* where = nullptr);
 uint16_t current_modifiers();
 ShortPoint mouse_global();
+// Drops the queued update and activate events of a window that is going away.
+void remove_window_events(uintptr_t window);
+// Drops the newest queued event of the kind (the layer's own, posted just before).
+void remove_last_event(uint16_t what);
 // Handles the Win32 layer's waiting messages (the program's window procedures run).
 void pump_messages();
 // Sends a layer event to the installed handlers; kTbxEventNotHandled when none took it.
-struct EventParameter {
-  uint32_t name;
-  uint32_t type;
-  const void* data;
-  uint32_t size;
-};
 int32_t send_layer_event(uint32_t event_class, uint32_t event_kind, const EventParameter* params, int count);
 // The Toolbox key code of a virtual key (0xFF: none).
 uint8_t key_code_of_virtual_key(UINT vk);

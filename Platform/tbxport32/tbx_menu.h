@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "ShortPoint.h"
+#include "ShortRect.h"
 #include "TbxMenuRecord.h"
 #include "tbx_basics.h"
 #include "win32_types.h"
@@ -28,6 +30,8 @@ constexpr uint8_t kTbxMenuNoCommandModifier = 8;
 
 // Native command ids of the mirrored items: menu slot in the high byte, item in the low byte.
 constexpr uint32_t kTbxQuitCommand = 0xFFFF;
+
+constexpr TbxResult kTbxMenuPropertyNotFound = -5603;
 
 void tbx_init_menus();
 TbxMenuHandle tbx_load_menu(int16_t id);
@@ -65,8 +69,9 @@ void tbx_set_item_key(TbxMenuHandle menu, int16_t item, int16_t key);
 void tbx_set_menu_item_command_key(TbxMenuHandle menu, int16_t item, int16_t key);
 void tbx_set_menu_item_modifiers(TbxMenuHandle menu, int16_t item, uint8_t modifiers);
 void tbx_set_menu_item_key_text(TbxMenuHandle menu, int16_t item, const unsigned char* text);
-// Item options are the layer's bits; 128 marks an item whose text is shown as it stands.
+// Option bits kept with the item (the program marks its plug-in items with 128).
 void tbx_set_item_option(TbxMenuHandle menu, int16_t item, int32_t option);
+int32_t tbx_get_item_options(TbxMenuHandle menu, int16_t item);
 TbxResult tbx_attach_menu_item_data(TbxMenuHandle menu, int16_t item, uint32_t creator, uint32_t tag, uint32_t size,
                                     const void* data);
 // The property's size in *out_size; copied only when it fits the buffer.
@@ -76,9 +81,9 @@ void tbx_set_popup_menu_font(TbxMenuHandle menu, int16_t font, int16_t size);
 // top, left: global; item: the item placed under the mouse. id << 16 | item, 0 when cancelled.
 int32_t tbx_track_popup_menu(TbxMenuHandle menu, int16_t top, int16_t left, int16_t item);
 void tbx_menu_key_switch(bool menus_given_back);
-// Writes "<modifiers><key name>" as a length-prefixed text.
-void tbx_compose_shortcut_text(unsigned char* out, const unsigned char* key_name, bool command, bool option,
-                               bool shift);
+// Writes "Shift+Ctrl+Alt+<key name>" (the modifiers given) into out, 256 bytes, NUL-terminated;
+// the key name is NUL-terminated too, both in the system code page.
+void tbx_compose_shortcut_text(char* out, const char* key_name, bool command, bool option, bool shift);
 
 // UTF-16 calls (wide strings, NUL-terminated; buffers counted in UTF-16 units).
 TbxMenuHandle NewMenuUnicode(int16_t id, const wchar_t* title);

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "clock.h"
 #include "gdi.h"
 #include "tbx_cursor.h"
 #include "tbx_draw.h"
@@ -21,6 +22,8 @@ struct TbxWindowBacking {
   int32_t width = 0;
   int32_t height = 0;
   int redraw_depth = 0;
+  uint64_t presented_ms = 0;  // clock time of the last present
+  bool stale = false;         // skipped by a throttled present
   TbxRgnHandle saved_vis = nullptr;
 };
 
@@ -47,8 +50,7 @@ WindowState& ws() {
 }
 
 bool has_title_bar(int16_t def) {
-  return def != kTbxPopupProc && def != kTbxPlainBoxProc && def != kTbxShadowBoxProc && def != kTbxPaletteBarProc &&
-         def != 1;
+  return def != kTbxPopupProc && def != kTbxPlainBoxProc && def != kTbxShadowBoxProc && def != kTbxPaletteBarProc;
 }
 bool has_grow_box(int16_t def) { return def == kTbxDocumentProc || def == kTbxZoomDocProc; }
 
@@ -275,9 +277,22 @@ void present_window(TbxWindowRecord* w) {
   bmi.bmiHeader.biCompression = BI_RGB;
   HDC dc = GetDC(w->nativeWindow);
   if (!dc) return;
+  b->presented_ms = plat::Clock::instance().now_ms();
+  b->stale = false;
   SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(b->width), static_cast<DWORD>(b->height), 0, 0, 0,
                     static_cast<UINT>(b->height), b->pixels.data(), &bmi, DIB_RGB_COLORS);
   ReleaseDC(w->nativeWindow, dc);
+}
+
+void present_current_window(bool force) {
+  TbxWindowRecord* w = window_of_port(tbx_current_port());
+  if (!w || !w->backing) return;
+  constexpr uint64_t kTickMs = 17;
+  uint64_t now = plat::Clock::instance().now_ms();
+  if (force ? w->backing->stale || now != w->backing->presented_ms : now - w->backing->presented_ms >= kTickMs)
+    present_window(w);
+  else if (!force)
+    w->backing->stale = true;
 }
 
 void draw_frame(TbxWindowRecord* w) {
@@ -396,7 +411,7 @@ void tbx_dispose_window(TbxWindowRecord* w) {
     ws().by_native.erase(w->nativeWindow);
     DestroyWindow(w->nativeWindow);
   }
-  tbx_flush_events(tbx_event_mask_of(kTbxUpdateEvent) | tbx_event_mask_of(kTbxActivateEvent), 0);
+  tbx::remove_window_events(reinterpret_cast<uintptr_t>(w));
   tbx_close_port(&w->port);
   tbx_free_region(w->strucRgn);
   tbx_free_region(w->contRgn);
@@ -435,16 +450,10 @@ void tbx_hide_window(TbxWindowRecord* w) {
   bool was_front = tbx_front_window() == w;
   tbx_show_hide_window(w, false);
   if (was_front) {
-    // The next visible window takes the front place.
-    auto& l = ws().list;
-    l.erase(std::find(l.begin(), l.end(), w));
-    auto first_hidden = std::find_if(l.begin(), l.end(), [](TbxWindowRecord* x) { return !x->visible; });
-    l.insert(first_hidden, w);
-    relink();
-    restack();
+    // The window keeps its place in the list; the next visible one becomes the front window.
     tbx_hilite_window(w, false);
     tbx::post_event(kTbxActivateEvent, reinterpret_cast<uintptr_t>(w), 0);
-    if (TbxWindowRecord* next = tbx_front_window(); next && next->visible) tbx_select_window(next);
+    if (TbxWindowRecord* next = tbx_front_window()) tbx_select_window(next);
   }
 }
 
@@ -594,17 +603,17 @@ int32_t tbx_drag_gray_region(TbxRgnHandle region, ShortPoint start, const ShortR
 }
 
 namespace {
-bool track_box(TbxWindowRecord* w, const ShortRect& box) {
+bool track_box(const ShortRect& box) {
   bool inside = false;
   follow_mouse([&](ShortPoint p) { inside = point_in(box, p); });
   return inside;
 }
 }  // namespace
 
-bool tbx_track_close_box(TbxWindowRecord* w, ShortPoint) { return w && track_box(w, close_box_of(w)); }
+bool tbx_track_close_box(TbxWindowRecord* w, ShortPoint) { return w && track_box(close_box_of(w)); }
 
 bool tbx_track_zoom_box(TbxWindowRecord* w, ShortPoint, int16_t part) {
-  if (!w || !track_box(w, zoom_box_of(w))) return false;
+  if (!w || !track_box(zoom_box_of(w))) return false;
   w->zoomed = part == kTbxInZoomOut ? 1 : 0;
   return true;
 }

@@ -94,6 +94,9 @@ TbxWindowRecord* window_of_port(const TbxCGrafPort* port);
 TbxWindowRecord* first_window();
 // Presents the back buffer through the native window at once.
 void present_window(TbxWindowRecord* window);
+// Presents the current port's window, which may have been drawn into since the layer last
+// looked; unless forced at most once per tick, so that polling loops stay cheap.
+void present_current_window(bool force);
 // Draws the frame into the back buffer.
 void draw_frame(TbxWindowRecord* window);
 // The menu bar in global coordinates (empty when there is none).

@@ -124,6 +124,17 @@ struct LayerEvents : BackendEvents {
 LayerEvents g_layer_events;
 }  // namespace
 
+// The interface thread is the first thread that makes a window or waits for messages with a
+// backend present; backend input is delivered to its queue alone.
+void claim_interface_thread() {
+  State& s = state();
+  if (s.interface_thread) return;
+  // The layer's own worker threads never become the interface thread.
+  if (!current_backend() || Clock::instance().current_thread_managed()) return;
+  s.interface_thread = current_thread_id();
+  current_queue()->uses_backend = true;
+}
+
 Backend* backend() {
   Backend* b = current_backend();
   State& s = state();
@@ -132,9 +143,10 @@ Backend* backend() {
   if (b != s.attached_backend) {
     s.attached_backend = b;
     if (b) {
-      if (!s.interface_thread) s.interface_thread = current_thread_id();
-      auto q = s.interface_thread == current_thread_id() ? current_queue() : queue_of_thread(s.interface_thread);
-      if (q) q->uses_backend = true;
+      if (s.interface_thread) {
+        auto q = s.interface_thread == current_thread_id() ? current_queue() : queue_of_thread(s.interface_thread);
+        if (q) q->uses_backend = true;
+      }
       Window* d = win(s.desktop);
       if (d) {
         SIZE sz = b->screen_size();
@@ -209,6 +221,7 @@ HWND create_window(DWORD ex_style, const std::wstring& class_name, Str title, DW
                    LPVOID param, bool unicode, Str class_arg) {
   register_system_classes();
   backend();
+  claim_interface_thread();
   auto cls = find_class(class_name, instance);
   if (!cls) {
     SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
@@ -290,62 +303,68 @@ HWND create_window(DWORD ex_style, const std::wstring& class_name, Str title, DW
   } else {
     insert_top_level(w.get());
   }
-  if (w->style & (WS_THICKFRAME | WS_CAPTION) && !(w->style & WS_CHILD)) {
-    MINMAXINFO mmi{};
-    mmi.ptMaxSize = {GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
-    mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-    mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-    send_message(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi), !unicode);
+  try {
+    if (w->style & (WS_THICKFRAME | WS_CAPTION) && !(w->style & WS_CHILD)) {
+      MINMAXINFO mmi{};
+      mmi.ptMaxSize = {GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
+      mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+      mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+      send_message(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi), !unicode);
+    }
+    CS cs{};
+    cs.lpCreateParams = param;
+    cs.hInstance = instance;
+    cs.hMenu = menu;
+    cs.hwndParent = parent;
+    cs.cx = cx;
+    cs.cy = cy;
+    cs.x = x;
+    cs.y = y;
+    cs.style = static_cast<LONG>(style);
+    cs.lpszName = title;
+    cs.lpszClass = class_arg;
+    cs.dwExStyle = ex_style;
+    if (!call_window_proc(w.get(), WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs), !unicode)) {
+      DestroyWindow(hwnd);
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return nullptr;
+    }
+    if (!IsWindow(hwnd)) return nullptr;
+    if (!w->parent) make_surface(w.get());
+    compute_client(w.get());
+    w->created = true;
+    if (call_window_proc(w.get(), WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs), !unicode) == -1) {
+      DestroyWindow(hwnd);
+      return nullptr;
+    }
+    if (!IsWindow(hwnd)) return nullptr;
+    send_message(hwnd, WM_SIZE, SIZE_RESTORED,
+                 MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top), !unicode);
+    if (!IsWindow(hwnd)) return nullptr;
+    {
+      POINT o = {w->rect.left + w->client.left, w->rect.top + w->client.top};
+      send_message(hwnd, WM_MOVE, 0, MAKELPARAM(o.x, o.y), !unicode);
+    }
+    if (!IsWindow(hwnd)) return nullptr;
+    notify_parent(w.get(), WM_CREATE);
+    if (!IsWindow(hwnd)) return nullptr;
+    if (!w->parent && !(w->style & (WS_CHILD | WS_POPUP))) {
+      install_broker_receiver();
+      broker::publish(reinterpret_cast<uint64_t>(hwnd), to_utf8(cls->name), to_utf8(w->text));
+    }
+    if (style & WS_VISIBLE) {
+      int cmd = (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : SW_SHOW;
+      if (style & WS_CHILD) cmd = (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOWNA;
+      ShowWindow(hwnd, cmd);
+    } else if (style & WS_MAXIMIZE) {
+      w->style |= WS_MAXIMIZE;
+    }
+    if (!IsWindow(hwnd)) return nullptr;
+  } catch (...) {
+    // A procedure that throws while its window is made takes the half-made window with it.
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    throw;
   }
-  CS cs{};
-  cs.lpCreateParams = param;
-  cs.hInstance = instance;
-  cs.hMenu = menu;
-  cs.hwndParent = parent;
-  cs.cx = cx;
-  cs.cy = cy;
-  cs.x = x;
-  cs.y = y;
-  cs.style = static_cast<LONG>(style);
-  cs.lpszName = title;
-  cs.lpszClass = class_arg;
-  cs.dwExStyle = ex_style;
-  if (!call_window_proc(w.get(), WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs), !unicode)) {
-    DestroyWindow(hwnd);
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
-  if (!IsWindow(hwnd)) return nullptr;
-  if (!w->parent) make_surface(w.get());
-  compute_client(w.get());
-  w->created = true;
-  if (call_window_proc(w.get(), WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs), !unicode) == -1) {
-    DestroyWindow(hwnd);
-    return nullptr;
-  }
-  if (!IsWindow(hwnd)) return nullptr;
-  send_message(hwnd, WM_SIZE, SIZE_RESTORED,
-               MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top), !unicode);
-  if (!IsWindow(hwnd)) return nullptr;
-  {
-    POINT o = {w->rect.left + w->client.left, w->rect.top + w->client.top};
-    send_message(hwnd, WM_MOVE, 0, MAKELPARAM(o.x, o.y), !unicode);
-  }
-  if (!IsWindow(hwnd)) return nullptr;
-  notify_parent(w.get(), WM_CREATE);
-  if (!IsWindow(hwnd)) return nullptr;
-  if (!w->parent && !(w->style & (WS_CHILD | WS_POPUP))) {
-    install_broker_receiver();
-    broker::publish(reinterpret_cast<uint64_t>(hwnd), to_utf8(cls->name), to_utf8(w->text));
-  }
-  if (style & WS_VISIBLE) {
-    int cmd = (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : SW_SHOW;
-    if (style & WS_CHILD) cmd = (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOWNA;
-    ShowWindow(hwnd, cmd);
-  } else if (style & WS_MAXIMIZE) {
-    w->style |= WS_MAXIMIZE;
-  }
-  if (!IsWindow(hwnd)) return nullptr;
   SetLastError(ERROR_SUCCESS);
   return hwnd;
 }

@@ -249,6 +249,8 @@ void run_move_size(HWND hwnd, int hit, POINT start) {
 
 namespace {
 
+thread_local bool t_alt_alone = false;
+
 LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool ansi) {
   Window* w = win(hwnd);
   if (!w) return 0;
@@ -352,7 +354,11 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool 
       }
       return MA_ACTIVATE;
     case WM_ACTIVATE:
-      if (LOWORD(wparam) != WA_INACTIVE && !w->minimized) SetFocus(hwnd);
+      if (LOWORD(wparam) != WA_INACTIVE && !w->minimized) {
+        HWND saved = w->focus_saved;
+        w->focus_saved = nullptr;
+        SetFocus(saved && IsChild(hwnd, saved) && IsWindowVisible(saved) && IsWindowEnabled(saved) ? saved : hwnd);
+      }
       return 0;
     case WM_SETFONT:
       w->font = reinterpret_cast<HFONT>(wparam);
@@ -447,9 +453,19 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool 
         send_message(hwnd, WM_SYSCOMMAND, w->maximized ? SC_RESTORE : SC_MAXIMIZE, lparam, ansi);
       return 0;
     case WM_KEYDOWN:
+      t_alt_alone = false;
       if (wparam == VK_F10) send_message(hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0, ansi);
       return 0;
+    case WM_SYSKEYUP:
+      // Alt pressed and released alone opens the menu bar from the keyboard.
+      if (wparam == VK_MENU && t_alt_alone) {
+        t_alt_alone = false;
+        Window* top = top_level_of(w);
+        if (top && top->menu) send_message(top->handle, WM_SYSCOMMAND, SC_KEYMENU, 0, ansi);
+      }
+      return 0;
     case WM_SYSKEYDOWN:
+      t_alt_alone = wparam == VK_MENU && !(lparam & (1 << 30));
       if (wparam == VK_F4 && (HIWORD(lparam) & 0x2000)) {
         Window* top = top_level_of(w);
         send_message(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0, ansi);

@@ -35,6 +35,8 @@ void activate_window(HWND hwnd, WORD how, bool) {
   }
   if (old) {
     if (Window* ow = win(old)) {
+      // The focused child comes back when the window is activated again.
+      ow->focus_saved = (s.focus && IsChild(old, s.focus)) ? s.focus : nullptr;
       send_message(old, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(hwnd), !ow->unicode);
       if ((ow = win(old)))
         send_message(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, ow->minimized ? 1 : 0),

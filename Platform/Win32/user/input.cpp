@@ -494,6 +494,10 @@ BOOL GetCursorPos(LPPOINT point) {
 
 BOOL SetCursorPos(int x, int y) {
   State& s = state();
+  if (s.cursor_clip) {
+    x = std::clamp<int>(x, s.cursor_clip->left, std::max(s.cursor_clip->left, s.cursor_clip->right - 1));
+    y = std::clamp<int>(y, s.cursor_clip->top, std::max(s.cursor_clip->top, s.cursor_clip->bottom - 1));
+  }
   s.cursor = {x, y};
   if (Backend* b = backend()) b->set_cursor_pos(s.cursor);
   return TRUE;
@@ -564,7 +568,14 @@ int ShowCursor(BOOL show) {
   return s.cursor_show_count;
 }
 
-BOOL ClipCursor(const RECT*) { return TRUE; }
+// The pointer the program places stays inside the rectangle; the desktop's own pointer is not
+// held (no backend can confine it).
+BOOL ClipCursor(const RECT* rect) {
+  State& s = state();
+  if (rect) s.cursor_clip = *rect;
+  else s.cursor_clip.reset();
+  return TRUE;
+}
 
 UINT GetDoubleClickTime() {
   Backend* b = backend();

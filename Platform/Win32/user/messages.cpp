@@ -1,6 +1,7 @@
 // Sending, posting, the thread queues, the message loop calls and timers.
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "user_internal.h"
 #include "win32_error.h"
@@ -163,20 +164,54 @@ LRESULT send_cross_thread(Window* w, UINT msg, WPARAM wparam, LPARAM lparam, boo
   }
   target->wake();
   uint64_t deadline = timeout_ms == kNoDeadline ? kNoDeadline : now() + timeout_ms;
+  Clock& clock = Clock::instance();
+  // Under virtual time nobody else moves the clock for a thread outside the layer's management
+  // (the interface thread): it lets the workers run until they are quiet, then moves time to the
+  // next deadline itself, so a target that sleeps first still answers, and a time-out expires.
+  bool drive_time = clock.is_virtual() && !clock.current_thread_managed();
+  auto give_up = [&] {
+    std::lock_guard tl(target->mutex);
+    auto& s = target->sent;
+    auto it = std::find(s.begin(), s.end(), m);
+    if (it != s.end()) s.erase(it);
+    if (timed_out) *timed_out = true;
+    SetLastError(ERROR_TIMEOUT);
+  };
+  auto finished = [&] {
+    std::lock_guard lock(me->mutex);
+    return m->done;
+  };
   for (;;) {
     process_sent_messages(*me);
+    if (drive_time) {
+      if (finished()) break;
+      clock.wait_quiescent();
+      if (finished()) break;
+      {
+        std::lock_guard lock(me->mutex);
+        if (!me->sent.empty()) continue;
+      }
+      uint64_t t = clock.now_ms();
+      if (deadline != kNoDeadline && t >= deadline) {
+        give_up();
+        return 0;
+      }
+      uint64_t next = std::min(deadline, clock.next_deadline());
+      if (next != kNoDeadline && next > t) {
+        clock.advance_to(next);
+      } else {
+        // Nothing due: the answer can only come from a thread that runs now.
+        std::this_thread::yield();
+      }
+      continue;
+    }
     std::unique_lock lock(me->mutex);
     if (m->done) break;
-    bool woke = Clock::instance().wait_until(lock, me->cv, deadline, [&] { return m->done || !me->sent.empty(); });
+    bool woke = clock.wait_until(lock, me->cv, deadline, [&] { return m->done || !me->sent.empty(); });
     if (m->done) break;
     if (!woke && deadline != kNoDeadline) {
       lock.unlock();
-      std::lock_guard tl(target->mutex);
-      auto& s = target->sent;
-      auto it = std::find(s.begin(), s.end(), m);
-      if (it != s.end()) s.erase(it);
-      if (timed_out) *timed_out = true;
-      SetLastError(ERROR_TIMEOUT);
+      give_up();
       return 0;
     }
   }
@@ -387,6 +422,7 @@ bool has_pending(ThreadQueue& q) {
 // Blocks until something may have arrived for the queue: input, a post or send from another
 // thread, or the next timer.
 void wait_for_work(ThreadQueue& q) {
+  flush_pending_presents();
   uint64_t due = next_timer_due(q);
   Backend* b = q.uses_backend ? backend() : nullptr;
   if (b) {
@@ -423,6 +459,7 @@ void polling_read_tick() {
 bool peek(MSG* out, HWND filter, UINT first, UINT last, UINT flags, bool block) {
   auto q = current_queue();
   backend();
+  claim_interface_thread();
   bool remove = block || (flags & PM_REMOVE);
   for (;;) {
     process_sent_messages(*q);
@@ -444,7 +481,10 @@ bool peek(MSG* out, HWND filter, UINT first, UINT last, UINT flags, bool block) 
       if (out) *out = m;
       return true;
     }
-    if (!block) return false;
+    if (!block) {
+      flush_pending_presents();
+      return false;
+    }
     wait_for_work(*q);
   }
 }
@@ -594,6 +634,7 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove) {
 BOOL WaitMessage() {
   auto q = current_queue();
   backend();
+  claim_interface_thread();
   process_sent_messages(*q);
   poll_backend(*q);
   process_raw_events(*q);
@@ -607,6 +648,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_al
                                 DWORD milliseconds, DWORD wake_mask) {
   auto q = current_queue();
   backend();
+  claim_interface_thread();
   uint64_t start = now();
   for (;;) {
     process_sent_messages(*q);
@@ -614,7 +656,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_al
       DWORD r = WaitForMultipleObjects(count, handles, wait_all, 0);
       if (r != WAIT_TIMEOUT) return r;
     }
-    poll_backend(*q);
+    // Input arrives through the waits below; a check with no time-out moves no time on.
     process_raw_events(*q);
     bool input = false;
     {

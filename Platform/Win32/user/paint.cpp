@@ -183,6 +183,8 @@ HDC make_dc(Window* w, bool client_area, const Region* extra_clip, bool exclude)
       set_dc_visible_region(w->own_dc, &vis);
     }
     dc = w->own_dc;
+    // A class DC is often kept for good: what is drawn through it shows before the next wait.
+    top->present_pending = true;
   } else {
     dc = create_surface_dc(top->backing, origin, &vis);
   }
@@ -211,6 +213,15 @@ std::shared_ptr<Surface>& screen_surface() {
 }
 
 }  // namespace
+
+void flush_pending_presents() {
+  for (HWND h : state().top_levels) {
+    Window* t = win(h);
+    if (!t || !t->present_pending) continue;
+    t->present_pending = false;
+    present_top(t, RECT{0, 0, t->rect.right - t->rect.left, t->rect.bottom - t->rect.top});
+  }
+}
 
 void release_window_dc(Window* w) {
   if (!w->own_dc) return;
@@ -609,4 +620,3 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* pos, SIZE* size, HDC src_dc, POI
   return TRUE;
 }
 
-BOOL LockWindowUpdate(HWND) { return TRUE; }

@@ -35,6 +35,7 @@ void reset_window_layer() {
   s.track_leave = s.last_mouse_window = s.last_down_window = nullptr;
   s.last_down_time = 0;
   s.last_was_double = false;
+  s.cursor_clip.reset();
   std::memset(s.async_down, 0, sizeof(s.async_down));
   std::memset(s.async_pressed, 0, sizeof(s.async_pressed));
   std::memset(s.toggled, 0, sizeof(s.toggled));

@@ -105,10 +105,12 @@ struct Window {
   std::shared_ptr<Surface> backing;
   SurfaceId surface = kNoSurface;
   HDC own_dc = nullptr;  // CS_OWNDC
+  bool present_pending = false;  // drawn through a DC that may never be released
 
   std::unique_ptr<MdiClientState> mdi;
   bool mdi_child = false;
   bool nc_active = false;
+  HWND focus_saved = nullptr;  // top-levels: the child that had the focus when it was deactivated
 
   bool remote = false;
   broker::RemoteWindow remote_info;
@@ -197,6 +199,7 @@ struct State {
   POINT cursor{};
   HCURSOR current_cursor = nullptr;
   int cursor_show_count = 0;
+  std::optional<RECT> cursor_clip;
   // Double clicks.
   HWND last_down_window = nullptr;
   UINT last_down_message = 0;
@@ -224,6 +227,7 @@ Window* win(HWND hwnd);                         // same, raw (the table keeps it
 bool is_top_level(const Window* w);
 Window* top_level_of(Window* w);
 Backend* backend();  // the current backend, attached to this layer's events; may be null
+void claim_interface_thread();
 
 // Calls the window procedure (converting string messages between the caller's character set
 // and the window's); the caller holds no lock.
@@ -257,6 +261,8 @@ Region visible_region(Window* w, bool client_area);  // in top-level window coor
 void paint_now(Window* w, bool children);            // UpdateWindow
 void draw_nonclient(Window* w);
 void release_window_dc(Window* w);
+// Shows what was drawn through DCs not yet released, before the thread waits.
+void flush_pending_presents();
 
 // Focus and activation.
 void activate_window(HWND hwnd, WORD how, bool set_focus);

@@ -413,7 +413,6 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC screen_dc, POINT* pos, SIZE* size, HDC s
                          POINT* src_pos, COLORREF key, BLENDFUNCTION* blend, DWORD flags);
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
 BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags);
-BOOL LockWindowUpdate(HWND hwnd);
 
 // --- Geometry ---
 BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags);

@@ -218,4 +218,19 @@ TEST_F(GeometryTest, CursorsMapToBackendShapes) {
   EXPECT_NE(LoadIconA(nullptr, IDI_APPLICATION), nullptr);
 }
 
+TEST_F(GeometryTest, TopmostWindowsStayAboveTheRest) {
+  HWND tip = top(0, 0, 10, 10, WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST);
+  HWND normal = top(0, 0, 10, 10);
+  EXPECT_EQ(GetTopWindow(nullptr), tip);
+  SetWindowPos(normal, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(GetTopWindow(nullptr), tip);
+  SetWindowPos(tip, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(normal, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(GetTopWindow(nullptr), normal);
+  EXPECT_TRUE(GetWindowLongA(normal, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_FALSE(GetWindowLongA(tip, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  SetWindowPos(normal, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(GetWindow(tip, GW_HWNDLAST), normal);
+}
+
 }  // namespace

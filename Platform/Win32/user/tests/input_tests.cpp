@@ -248,6 +248,11 @@ TEST_F(InputTest, ActivationSendsItsMessagesInOrder) {
   EXPECT_EQ(LOWORD(recorder().last(WM_ACTIVATE, a)->wparam), WA_INACTIVE);
   EXPECT_EQ(LOWORD(recorder().last(WM_ACTIVATE, b)->wparam), WA_ACTIVE);
   EXPECT_EQ(GetFocus(), b);  // the default procedure gives the focus to the active window
+  HWND field = child(a, 0, 0, 10, 10);
+  SetFocus(field);
+  SetActiveWindow(b);
+  SetActiveWindow(a);
+  EXPECT_EQ(GetFocus(), field);  // and back to the child that had it
 }
 
 TEST_F(InputTest, WindowFromPointSkipsHiddenClickThroughAndOutsideRegions) {

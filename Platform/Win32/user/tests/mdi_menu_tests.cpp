@@ -1,5 +1,9 @@
 // The MDI client, native menus, accelerators and message boxes.
+#include "builtin_module.h"
+#include "menu_template.h"
+#include "accelerator_table.h"
 #include "user_answers.h"
+#include "win32_module.h"
 #include "user_fixture.h"
 
 using namespace user_test;
@@ -241,6 +245,88 @@ TEST_F(MenuTest, AcceleratorsSendCommandsUnlessTheirItemIsDisabled) {
   run(VK_F5, false);
   EXPECT_EQ(LOWORD(recorder().last(WM_COMMAND, h)->wparam), 41);
   DestroyAcceleratorTable(accel);
+}
+
+TEST_F(MenuTest, MenusAndAcceleratorsLoadFromModuleResources) {
+  plat::MenuTemplate menu;
+  plat::MenuTemplate::Item file;
+  file.text = L"&File";
+  file.flags = plat::kMenuItemPopup;
+  plat::MenuTemplate::Item open;
+  open.text = L"&Open...\tCtrl+O";
+  open.id = 101;
+  plat::MenuTemplate::Item gray;
+  gray.text = L"Revert";
+  gray.id = 102;
+  gray.flags = plat::kMenuItemGrayed;
+  file.children = {open, gray};
+  menu.items = {file};
+  plat::AcceleratorTable acc;
+  acc.entries = {{plat::kAccelVirtualKey | plat::kAccelControl, 'O', 101}};
+  auto res = std::make_shared<plat::ResourceFile>();
+  plat::ResourceEntry m{plat::fourcc("WMNU"), 1, plat::kResourceNameOnly, std::string("TBXMenu"), plat::encode_menu_template(menu)};
+  plat::ResourceEntry a{plat::fourcc("WACC"), 1, plat::kResourceNameOnly, std::string("TBXAcc"), plat::encode_accelerator_table(acc)};
+  ASSERT_TRUE(res->add(m));
+  ASSERT_TRUE(res->add(a));
+  plat::BuiltinModule mod;
+  mod.name = "UserTestIntl.dll";
+  mod.resources = res;
+  plat::register_builtin_module(mod);
+  HMODULE intl = LoadLibraryA("UserTestIntl.dll");
+  ASSERT_NE(intl, nullptr);
+  HMENU loaded = LoadMenuA(intl, "TBXMenu");
+  ASSERT_NE(loaded, nullptr);
+  HMENU sub = GetSubMenu(loaded, 0);
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(GetMenuItemID(sub, 0), 101u);
+  EXPECT_EQ(GetMenuState(sub, 102, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+  char text[32];
+  GetMenuStringA(sub, 0, text, sizeof(text), MF_BYPOSITION);
+  EXPECT_STREQ(text, "&Open...\tCtrl+O");
+  EXPECT_EQ(LoadMenuA(intl, "NoSuchMenu"), nullptr);
+  HACCEL accel = LoadAcceleratorsA(intl, "TBXAcc");
+  EXPECT_NE(accel, nullptr);
+  DestroyAcceleratorTable(accel);
+  DestroyMenu(loaded);
+  FreeLibrary(intl);
+  plat::unregister_builtin_module("UserTestIntl.dll");
+}
+
+struct OwnerDrawLog {
+  int measured = 0;
+  int drawn = 0;
+  UINT drawn_id = 0;
+};
+OwnerDrawLog g_owner_draw;
+
+TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner) {
+  HWND h = top(0, 0, 300, 300);
+  recorder().handlers[WM_MEASUREITEM] = [](HWND, UINT, WPARAM, LPARAM l) -> LRESULT {
+    auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+    EXPECT_EQ(mis->CtlType, ODT_MENU);
+    EXPECT_EQ(mis->itemData, 0x5A5Au);
+    mis->itemWidth = 120;
+    mis->itemHeight = 30;
+    ++g_owner_draw.measured;
+    return TRUE;
+  };
+  recorder().handlers[WM_DRAWITEM] = [](HWND, UINT, WPARAM, LPARAM l) -> LRESULT {
+    auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(l);
+    EXPECT_EQ(dis->rcItem.bottom - dis->rcItem.top, 30);
+    g_owner_draw.drawn_id = dis->itemID;
+    ++g_owner_draw.drawn;
+    return TRUE;
+  };
+  HMENU popup = CreatePopupMenu();
+  AppendMenuA(popup, MF_OWNERDRAW, 9, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(0x5A5A)));
+  pump();
+  key(VK_ESCAPE, true, 0, 10);
+  TrackPopupMenuEx(popup, TPM_RETURNCMD, 10, 10, h, nullptr);
+  EXPECT_GE(g_owner_draw.measured, 1);
+  EXPECT_GE(g_owner_draw.drawn, 1);
+  EXPECT_EQ(g_owner_draw.drawn_id, 9u);
+  EXPECT_EQ(recorder().count(WM_INITMENUPOPUP, h), 1);
+  DestroyMenu(popup);
 }
 
 class MessageBoxTest : public UserTest {};

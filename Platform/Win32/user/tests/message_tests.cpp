@@ -301,4 +301,36 @@ TEST_F(MessageTest, QueueStatusIgnoresMouseMovesForKeysAndButtons) {
   (void)h;
 }
 
+DWORD silent_window_thread(LPVOID p) {
+  // A window whose thread sleeps before it ever looks at its queue.
+  auto* h = static_cast<std::atomic<HWND>*>(p);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "Brisal_Silent";
+  RegisterClassA(&wc);
+  *h = CreateWindowExA(0, "Brisal_Silent", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  Sleep(5000);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  DestroyWindow(*h);
+  return 0;
+}
+
+TEST_F(MessageTest, SendTimeoutExpiresInVirtualTimeAndPlainSendsWaitForTheAnswer) {
+  std::atomic<HWND> h{nullptr};
+  HANDLE t = CreateThread(nullptr, 0, silent_window_thread, &h, 0, nullptr);
+  while (!h.load()) std::this_thread::yield();
+  DWORD_PTR result = 7;
+  uint64_t start = plat::Clock::instance().now_ms();
+  EXPECT_EQ(SendMessageTimeoutA(h, WM_NULL, 0, 0, SMTO_NORMAL, 100, &result), 0);
+  EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+  EXPECT_GE(plat::Clock::instance().now_ms() - start, 100u);
+  // Without a time-out the send waits until the thread wakes from its sleep and answers.
+  EXPECT_EQ(SendMessageA(h, WM_GETTEXTLENGTH, 0, 0), 0);
+  EXPECT_GE(plat::Clock::instance().now_ms() - start, 5000u);
+  EXPECT_EQ(WaitForSingleObject(t, INFINITE), WAIT_OBJECT_0);
+  CloseHandle(t);
+  UnregisterClassA("Brisal_Silent", nullptr);
+}
+
 }  // namespace

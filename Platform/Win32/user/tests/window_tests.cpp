@@ -84,6 +84,22 @@ TEST_F(WindowTest, CreateFailsWhenCreateAnswersMinusOne) {
   EXPECT_EQ(top(0, 0, 10, 10), nullptr);
 }
 
+struct CreateAborted {};
+
+TEST_F(WindowTest, AnExceptionDuringCreationTakesTheWindowWithIt) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_CREATE) throw CreateAborted{};
+    return DefWindowProcA(h, m, w, l);
+  };
+  wc.lpszClassName = "Brisal_Throwing";
+  RegisterClassA(&wc);
+  EXPECT_THROW(CreateWindowExA(0, "Brisal_Throwing", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+               CreateAborted);
+  EXPECT_EQ(FindWindowA("Brisal_Throwing", nullptr), nullptr);
+  EXPECT_TRUE(UnregisterClassA("Brisal_Throwing", nullptr));
+}
+
 TEST_F(WindowTest, ExtraBytesHoldFullPointersAtEveryOffset) {
   WNDCLASSA wc{};
   wc.lpfnWndProc = plain_proc;

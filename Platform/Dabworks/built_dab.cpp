@@ -1,0 +1,250 @@
+#include "built_dab.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "brush_variant_record.h"
+#include "dab_random.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The radial coverage of each profile at normalised distance d (1 at the centre, 0 at the rim).
+double profile_value(int32_t profile, double d) {
+  if (d >= 1.0) return 0.0;
+  switch (profile) {
+    case brush::kProfileCusp: return std::pow(1.0 - d, 3.0);
+    case brush::kProfileCubic: return 1.0 - d * d * (3.0 - 2.0 * d);
+    case brush::kProfileLinear: return 1.0 - d;
+    case brush::kProfileRounded: return std::sqrt(1.0 - d * d);
+    case brush::kProfileWaterColor: return 0.6 + 0.4 * std::pow(d, 4.0);
+    case brush::kProfileTrapezoid: return d < 0.5 ? 1.0 : 2.0 * (1.0 - d);
+    case brush::kProfilePencil: return 1.0;
+    case brush::kProfileSoftRound: {
+      const double e = std::exp(-4.5);
+      return (std::exp(-4.5 * d * d) - e) / (1.0 - e);
+    }
+    case 9: return std::pow(1.0 - d, 1.5);           // pointed rake
+    case 10: return d < 0.8 ? 1.0 : (1.0 - d) / 0.2; // flat rake
+    case 11: return 1.0;                              // flat
+    case 12: return 1.0 - d;                          // chisel
+    case 13: return 1.0 - d * d;                      // wedge
+    default: return 1.0 - d * d * (3.0 - 2.0 * d);
+  }
+}
+
+uint16_t to16(double v) {
+  if (v <= 0.0) return 0;
+  if (v >= 1.0) return 65535;
+  return static_cast<uint16_t>(std::lround(v * 65535.0));
+}
+
+// The static bristle pattern: hairs of the hair scale scattered over the disc, clumped by
+// rand-rad, thickened by factor; the same record gives the same pattern.
+std::vector<uint8_t> bristle_bitmap(const BrushVariantRecord& b, double radius, int32_t side) {
+  std::vector<double> acc(static_cast<size_t>(side) * side, 0.0);
+  const double centre = side / 2.0;
+  const double hair = std::max(0.6, radius * 0.06 * b.speckle_scale * b.scale_size *
+                                        (0.5 + b.factor));
+  const int32_t hairs = std::clamp(static_cast<int32_t>(radius * radius / (hair * hair) * 0.6), 3, 4000);
+  DabRandom random(static_cast<uint32_t>(hairs * 7919 + side));
+  for (int32_t i = 0; i < hairs; ++i) {
+    double r = std::sqrt(random.unit()) * (radius - hair);
+    const double a = random.unit() * 2.0 * kPi;
+    r *= 1.0 - 0.5 * b.rand_rad * random.unit();
+    const double hx = centre + r * std::cos(a), hy = centre + r * std::sin(a);
+    const int32_t x0 = std::max(0, static_cast<int32_t>(hx - hair - 1));
+    const int32_t x1 = std::min(side - 1, static_cast<int32_t>(hx + hair + 1));
+    const int32_t y0 = std::max(0, static_cast<int32_t>(hy - hair - 1));
+    const int32_t y1 = std::min(side - 1, static_cast<int32_t>(hy + hair + 1));
+    for (int32_t y = y0; y <= y1; ++y)
+      for (int32_t x = x0; x <= x1; ++x) {
+        const double dx = x + 0.5 - hx, dy = y + 0.5 - hy;
+        const double d = std::sqrt(dx * dx + dy * dy) / hair;
+        double& cell = acc[static_cast<size_t>(y) * side + x];
+        cell = std::max(cell, profile_value(brush::kProfileCubic, d));
+      }
+  }
+  std::vector<uint8_t> out(acc.size());
+  for (size_t i = 0; i < acc.size(); ++i) out[i] = static_cast<uint8_t>(std::lround(acc[i] * 255.0));
+  return out;
+}
+
+}  // namespace
+
+uint16_t BuiltDab::profile_at(double d) const {
+  if (d >= 1.0) return 0;
+  const double d2 = d * d;
+  return profile_table_[static_cast<size_t>(d2 * kProfileSteps)];
+}
+
+BuiltDab* BuiltDab::build(const BrushVariantRecord& b, const uint8_t* captured,
+                          int32_t captured_width, int32_t captured_height) {
+  if (b.dab_type < 0 || b.dab_type > brush::kLastClassicDabType) return nullptr;
+  if (b.dab_type == brush::kDabCaptured && (!captured || captured_width <= 0 || captured_height <= 0))
+    return nullptr;
+  auto* dab = new (std::nothrow) BuiltDab();
+  if (!dab) return nullptr;
+  dab->dab_type_ = b.dab_type;
+  dab->radius_ = b.radius;
+  dab->thinness_ = b.thinness;
+  dab->angle_ = b.base_angle;
+  dab->profile_ = b.profile;
+  for (int32_t i = 0; i <= kProfileSteps; ++i)
+    dab->profile_table_[i] = to16(profile_value(b.profile, std::sqrt(static_cast<double>(i) / kProfileSteps)));
+  if (b.dab_type == brush::kDabStaticBristle) {
+    const int32_t side = std::max(2, static_cast<int32_t>(std::ceil(2.0 * b.radius)));
+    dab->bitmap_width_ = dab->bitmap_height_ = side;
+    dab->bitmap_radius_ = side / 2.0;
+    dab->bitmap_ = bristle_bitmap(b, side / 2.0, side);
+  } else if (b.dab_type == brush::kDabCaptured) {
+    dab->bitmap_width_ = captured_width;
+    dab->bitmap_height_ = captured_height;
+    dab->bitmap_radius_ = std::max(captured_width, captured_height) / 2.0;
+    dab->bitmap_.assign(captured, captured + static_cast<size_t>(captured_width) * captured_height);
+  }
+  return dab;
+}
+
+Rect BuiltDab::extent(double radius) const {
+  double half = radius + 1.0;
+  if (dab_type_ == brush::kDabSinglePixel) half = 1.0;
+  if (!bitmap_.empty()) {
+    const double s = radius / bitmap_radius_;
+    half = 0.5 * s * std::hypot(bitmap_width_, bitmap_height_) + 1.0;
+  }
+  const auto h = static_cast<int16_t>(std::min(32000.0, std::ceil(half)));
+  return Rect{static_cast<int16_t>(-h), static_cast<int16_t>(-h), h, h};
+}
+
+void BuiltDab::stamp(double cx, double cy, double radius, double angle, const Rect& clip,
+                     Footprint& out) const {
+  out.rect = Rect{0, 0, 0, 0};
+  out.coverage.clear();
+  if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(radius)) return;
+  if (dab_type_ == brush::kDabSinglePixel) {
+    const double fx = std::floor(cx), fy = std::floor(cy);
+    if (fx < clip.left || fx >= clip.right || fy < clip.top || fy >= clip.bottom) return;
+    out.rect = Rect{static_cast<int16_t>(fy), static_cast<int16_t>(fx),
+                    static_cast<int16_t>(fy + 1), static_cast<int16_t>(fx + 1)};
+    out.coverage.assign(1, 65535);
+    return;
+  }
+  if (bitmap_.empty())
+    stamp_shape(cx, cy, radius, angle, clip, out);
+  else
+    stamp_bitmap(cx, cy, radius, angle, clip, out);
+}
+
+namespace {
+
+// The dab's rectangle around (cx, cy) with half extents (ex, ey), clipped; false when empty.
+bool clipped_box(double cx, double cy, double ex, double ey, const Rect& clip, Rect& r) {
+  const double left = std::max<double>(clip.left, std::floor(cx - ex));
+  const double right = std::min<double>(clip.right, std::ceil(cx + ex));
+  const double top = std::max<double>(clip.top, std::floor(cy - ey));
+  const double bottom = std::min<double>(clip.bottom, std::ceil(cy + ey));
+  if (right <= left || bottom <= top) return false;
+  r = Rect{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
+           static_cast<int16_t>(right)};
+  return true;
+}
+
+}  // namespace
+
+void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, const Rect& clip,
+                           Footprint& out) const {
+  // Below a pixel the shape would fall between pixel centres: stamp a one-pixel dab carrying
+  // the smaller dab's paint instead.
+  double gain = 1.0;
+  if (radius < 1.0) {
+    gain = radius * radius;
+    radius = 1.0;
+  }
+  const double a = radius, b = std::max(0.5, radius * thinness_);
+  const double c = std::cos(angle), s = std::sin(angle);
+  const double ex = std::sqrt(a * a * c * c + b * b * s * s) + 1.0;
+  const double ey = std::sqrt(a * a * s * s + b * b * c * c) + 1.0;
+  Rect r;
+  if (!clipped_box(cx, cy, ex, ey, clip, r)) return;
+  out.rect = r;
+  const int32_t w = out.width(), h = out.height();
+  out.coverage.assign(static_cast<size_t>(w) * h, 0);
+  // The normalised distance squared is a quadratic in the column along each row:
+  // d2 = P dx^2 + Q dx + R, so each row is walked with forward differences over the span where
+  // it can be inside the shape.
+  const double inv_a2 = 1.0 / (a * a), inv_b2 = 1.0 / (b * b);
+  const double P = c * c * inv_a2 + s * s * inv_b2;
+  const double limit = 1.0 + 2.0 / b;      // beyond this even the rim anti-aliasing is zero
+  // Pixels whose normalised distance squared passes this limit get the rim anti-aliasing.
+  const double rim = std::max(0.0, 1.0 - 1.5 / b);
+  const double rim2 = rim * rim;
+  for (int32_t y = 0; y < h; ++y) {
+    const double dy = r.top + y + 0.5 - cy;
+    const double Q = 2.0 * dy * c * s * (inv_a2 - inv_b2);
+    const double R = dy * dy * (s * s * inv_a2 + c * c * inv_b2);
+    const double disc = Q * Q - 4.0 * P * (R - limit);
+    if (disc <= 0.0) continue;
+    const double root = std::sqrt(disc);
+    const double lo = (-Q - root) / (2.0 * P), hi = (-Q + root) / (2.0 * P);
+    const int32_t x0 = std::max(0, static_cast<int32_t>(std::floor(cx + lo - r.left - 0.5)));
+    const int32_t x1 = std::min(w, static_cast<int32_t>(std::ceil(cx + hi - r.left + 0.5)));
+    uint16_t* row = out.coverage.data() + static_cast<size_t>(y) * w;
+    double dx = r.left + x0 + 0.5 - cx;
+    double d2 = (P * dx + Q) * dx + R;
+    double step = P * (2.0 * dx + 1.0) + Q;   // d2(dx + 1) - d2(dx)
+    const double step2 = 2.0 * P;
+    for (int32_t x = x0; x < x1; ++x, d2 += step, step += step2) {
+      if (d2 >= limit) continue;
+      double value;
+      if (d2 < rim2) {
+        value = profile_table_[static_cast<size_t>(std::max(0.0, d2) * kProfileSteps)];
+      } else {
+        // Within about a pixel of the rim: the profile just inside the rim times the pixel's
+        // share of the shape, so hard profiles get smooth edges too.
+        const double d = std::sqrt(d2);
+        const double inside = std::clamp((1.0 - d) * b + 0.5, 0.0, 1.0);
+        const double inner = std::min(d2, 1.0 - 1.0 / kProfileSteps);
+        value = profile_table_[static_cast<size_t>(inner * kProfileSteps)] * inside;
+      }
+      row[x] = static_cast<uint16_t>(std::min(65535.0, value * gain));
+    }
+  }
+}
+
+void BuiltDab::stamp_bitmap(double cx, double cy, double radius, double angle, const Rect& clip,
+                            Footprint& out) const {
+  const double scale = radius / bitmap_radius_;
+  if (scale <= 0.0) return;
+  const double half = 0.5 * scale * std::hypot(bitmap_width_, bitmap_height_) + 1.0;
+  Rect r;
+  if (!clipped_box(cx, cy, half, half, clip, r)) return;
+  out.rect = r;
+  const int32_t w = out.width(), h = out.height();
+  out.coverage.assign(static_cast<size_t>(w) * h, 0);
+  const double c = std::cos(angle), s = std::sin(angle);
+  const double inv = 1.0 / scale, squeeze = 1.0 / std::max(0.01, thinness_);
+  const double bx0 = bitmap_width_ / 2.0, by0 = bitmap_height_ / 2.0;
+  for (int32_t y = 0; y < h; ++y) {
+    const double dy = r.top + y + 0.5 - cy;
+    uint16_t* row = out.coverage.data() + static_cast<size_t>(y) * w;
+    for (int32_t x = 0; x < w; ++x) {
+      const double dx = r.left + x + 0.5 - cx;
+      // Into the bitmap: undo the rotation, the scale and the squeeze; sample bilinearly.
+      const double u = (dx * c + dy * s) * inv + bx0 - 0.5;
+      const double v = (-dx * s + dy * c) * inv * squeeze + by0 - 0.5;
+      const double fu = std::floor(u), fv = std::floor(v);
+      const int32_t iu = static_cast<int32_t>(fu), iv = static_cast<int32_t>(fv);
+      if (iu < -1 || iv < -1 || iu >= bitmap_width_ || iv >= bitmap_height_) continue;
+      const double tu = u - fu, tv = v - fv;
+      auto texel = [&](int32_t px, int32_t py) -> double {
+        if (px < 0 || py < 0 || px >= bitmap_width_ || py >= bitmap_height_) return 0.0;
+        return bitmap_[static_cast<size_t>(py) * bitmap_width_ + px];
+      };
+      const double value = (1 - tu) * (1 - tv) * texel(iu, iv) + tu * (1 - tv) * texel(iu + 1, iv) +
+                           (1 - tu) * tv * texel(iu, iv + 1) + tu * tv * texel(iu + 1, iv + 1);
+      row[x] = static_cast<uint16_t>(std::lround(value * (65535.0 / 255.0)));
+    }
+  }
+}

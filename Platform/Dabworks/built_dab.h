@@ -1,0 +1,67 @@
+// A prebuilt dab of the classic dab types: the circular and eraser dabs as an elliptical shape
+// with a radial profile table, the single pixel, and the static-bristle and captured dabs as a
+// coverage bitmap that is rotated and scaled when it is stamped.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Tiles/rip_rect.h"
+
+struct BrushVariantRecord;
+
+// One stamped dab: its rectangle in target pixels and a coverage (0 ... 65535) per pixel.
+struct Footprint {
+  Rect rect{0, 0, 0, 0};
+  std::vector<uint16_t> coverage;
+
+  int32_t width() const { return rect.right - rect.left; }
+  int32_t height() const { return rect.bottom - rect.top; }
+  bool empty() const { return rect.right <= rect.left || rect.bottom <= rect.top; }
+  uint16_t at(int32_t row, int32_t column) const {
+    return coverage[static_cast<size_t>(row - rect.top) * width() + (column - rect.left)];
+  }
+};
+
+class BuiltDab {
+ public:
+  static constexpr int32_t kProfileSteps = 4096;
+
+  // Builds from a sanitised record; captured is width x height grey bytes (255 = full paint)
+  // and is needed only by the captured dab type. Null when the record cannot be built.
+  static BuiltDab* build(const BrushVariantRecord& brush, const uint8_t* captured,
+                         int32_t captured_width, int32_t captured_height);
+
+  // Stamps the dab centred at (cx, cy) target pixels with the given radius and angle (radians),
+  // clipped to clip.
+  void stamp(double cx, double cy, double radius, double angle, const Rect& clip,
+             Footprint& out) const;
+
+  // The extent of one dab of the given radius around its centre, at any angle.
+  Rect extent(double radius) const;
+
+  int32_t dab_type() const { return dab_type_; }
+  double radius() const { return radius_; }
+  double angle() const { return angle_; }
+  // The coverage (0 ... 65535) at a normalised distance d in [0, 1] from the centre.
+  uint16_t profile_at(double d) const;
+
+ private:
+  void stamp_shape(double cx, double cy, double radius, double angle, const Rect& clip,
+                   Footprint& out) const;
+  void stamp_bitmap(double cx, double cy, double radius, double angle, const Rect& clip,
+                    Footprint& out) const;
+
+  int32_t dab_type_ = 0;
+  double radius_ = 1.0;
+  double thinness_ = 1.0;
+  double angle_ = 0.0;
+  int32_t profile_ = 0;
+  std::array<uint16_t, kProfileSteps + 1> profile_table_{};   // indexed by d squared
+  int32_t bitmap_width_ = 0;
+  int32_t bitmap_height_ = 0;
+  double bitmap_radius_ = 1.0;      // the radius the bitmap was made for
+  std::vector<uint8_t> bitmap_;
+};

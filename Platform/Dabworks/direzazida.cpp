@@ -1,0 +1,262 @@
+#include "direzazida.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "PicDB/picture_database.h"
+#include "color_converter.h"
+#include "engine.h"
+
+namespace {
+
+constexpr uint32_t kDry = 0;
+constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+constexpr double kSpreadRate = 0.2;      // share of a water difference that moves per pass
+constexpr uint32_t kEvaporation = 2;     // water lost per pass
+
+bool is_wet(uint32_t w) { return w != kDry && w != kEmpty && (w >> 24) != 0; }
+
+bool empty_rect(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+Rect union_rect(const Rect& a, const Rect& b) {
+  if (empty_rect(a)) return b;
+  if (empty_rect(b)) return a;
+  return Rect{std::min(a.top, b.top), std::min(a.left, b.left), std::max(a.bottom, b.bottom),
+              std::max(a.right, b.right)};
+}
+
+// The wet plane and colour plane of a picture, and its size, through the host.
+struct Planes {
+  IPictureDatabase* wet = nullptr;
+  IPictureDatabase* colour = nullptr;
+  int32_t height = 0, width = 0;
+};
+
+Planes planes_of(picture* p, int16_t second_plane = 0) {
+  Planes out;
+  const auto& f = dabworks::Engine::instance().functions();
+  if (!p || !f.get_plane_database) return out;
+  out.wet = f.get_plane_database(p, DirezazIda::kWetPlane);
+  out.colour = f.get_plane_database(p, second_plane);
+  if (out.wet && !out.wet->IsValid()) out.wet = nullptr;
+  if (out.colour && !out.colour->IsValid()) out.colour = nullptr;
+  int16_t h = 0, w = 0;
+  if (f.plugin_picture_size_callback) f.plugin_picture_size_callback(p, &h, &w);
+  out.height = h;
+  out.width = w;
+  return out;
+}
+
+// One visible pixel from a dry pixel and its wet value.
+uint32_t wet_colour(uint32_t dry, uint32_t wet, int32_t fringe) {
+  const int16_t* A = ColorConverter::m_atab;
+  const uint8_t* D = ColorConverter::m_dtab;
+  const uint32_t water = wet >> 24;
+  uint32_t out = 0;
+  for (int shift = 16; shift >= 0; shift -= 8) {
+    const int32_t density = static_cast<int32_t>((wet >> shift) & 0xFF) * 4;
+    int32_t extra = 0;
+    if (fringe > 0)
+      extra = static_cast<int32_t>((static_cast<int64_t>(density) * fringe / 65536) *
+                                   static_cast<int32_t>(255 - water) / 510);
+    const int32_t index = std::min(A[(dry >> shift) & 0xFF] + density + extra,
+                                   ColorConverter::kDensityEntries - 1);
+    out |= static_cast<uint32_t>(D[index]) << shift;
+  }
+  return out;
+}
+
+}  // namespace
+
+DirezazIda::DirezazIda(picture* owner, int16_t setting, bool intermediate)
+    : owner_(owner), setting_(setting), intermediate_(intermediate) {
+  ColorConverter::Initialize();
+}
+
+void DirezazIda::ApplyWetPaint(uint32_t* row, const uint32_t* wet, int32_t count, int32_t fringe) {
+  if (!row || !wet) return;
+  ColorConverter::Initialize();
+  for (int32_t i = 0; i < count; ++i)
+    if (is_wet(wet[i])) row[i] = (row[i] & 0xFF000000u) | wet_colour(row[i], wet[i], fringe);
+}
+
+void DirezazIda::ApplyWetPaintLayer(uint32_t* row, const uint32_t* wet, int32_t count, int32_t fringe) {
+  if (!row || !wet) return;
+  ColorConverter::Initialize();
+  for (int32_t i = 0; i < count; ++i) {
+    if (!is_wet(wet[i])) continue;
+    const uint32_t t = row[i] >> 24;
+    // A clear pixel shows the pigment on white; pigment makes it as opaque as it is dense.
+    const uint32_t base = t == 255 ? 0x00FFFFFFu : row[i];
+    const uint32_t strongest = std::max({(wet[i] >> 16) & 0xFF, (wet[i] >> 8) & 0xFF, wet[i] & 0xFF});
+    const uint32_t opacity = std::min<uint32_t>(255, strongest * 4);
+    const uint32_t nt = t * (255 - opacity) / 255;
+    row[i] = (nt << 24) | wet_colour(base, wet[i], fringe);
+  }
+}
+
+bool DirezazIda::AllDry() const { return empty_rect(wet_rect_); }
+
+void DirezazIda::SetWetRect(picture* p) {
+  wet_rect_ = Rect{0, 0, 0, 0};
+  const Planes planes = planes_of(p);
+  if (!planes.wet || planes.width <= 0) return;
+  std::vector<uint32_t> row(static_cast<size_t>(planes.width));
+  int32_t top = INT32_MAX, left = INT32_MAX, bottom = INT32_MIN, right = INT32_MIN;
+  for (int32_t y = 0; y < planes.height; ++y) {
+    planes.wet->pb_get(static_cast<int16_t>(y), 0, static_cast<int16_t>(planes.width), row.data());
+    for (int32_t x = 0; x < planes.width; ++x)
+      if (is_wet(row[x])) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + 1);
+        left = std::min(left, x);
+        right = std::max(right, x + 1);
+      }
+  }
+  if (top <= bottom && left < right)
+    wet_rect_ = Rect{static_cast<int16_t>(top), static_cast<int16_t>(left),
+                     static_cast<int16_t>(bottom), static_cast<int16_t>(right)};
+}
+
+void DirezazIda::Translate(int16_t h, int16_t v) {
+  if (AllDry()) return;
+  wet_rect_.left = static_cast<int16_t>(wet_rect_.left + h);
+  wet_rect_.right = static_cast<int16_t>(wet_rect_.right + h);
+  wet_rect_.top = static_cast<int16_t>(wet_rect_.top + v);
+  wet_rect_.bottom = static_cast<int16_t>(wet_rect_.bottom + v);
+}
+
+void DirezazIda::ApplyEffects(picture* p, canvas*, const Rect& rect, bool, bool,
+                              bool preserve_transparency) {
+  if (!effects_pending) return;
+  effects_pending = 0;
+  if (intermediate_) return;
+  spread(p, rect, preserve_transparency);
+}
+
+void DirezazIda::PostDiffuse(picture* p, canvas*, bool preserve_transparency) {
+  if (intermediate_ || AllDry()) return;
+  spread(p, wet_rect_, preserve_transparency);
+}
+
+void DirezazIda::spread(picture* p, const Rect& area, bool preserve_transparency) {
+  const Planes planes = planes_of(p);
+  if (!planes.wet || empty_rect(area)) return;
+  // The pass reaches one pixel beyond the area, since water runs into the neighbours.
+  const int32_t top = std::max(0, area.top - 1), left = std::max(0, area.left - 1);
+  const int32_t bottom = std::min(planes.height, area.bottom + 1);
+  const int32_t right = std::min(planes.width, area.right + 1);
+  const int32_t w = right - left, h = bottom - top;
+  if (w <= 0 || h <= 0) return;
+  std::vector<uint32_t> wet(static_cast<size_t>(w) * h), dry;
+  for (int32_t y = 0; y < h; ++y)
+    planes.wet->pb_get(static_cast<int16_t>(top + y), static_cast<int16_t>(left),
+                       static_cast<int16_t>(w), wet.data() + static_cast<size_t>(y) * w);
+  if (preserve_transparency && planes.colour) {
+    dry.resize(wet.size());
+    for (int32_t y = 0; y < h; ++y)
+      planes.colour->pb_get(static_cast<int16_t>(top + y), static_cast<int16_t>(left),
+                            static_cast<int16_t>(w), dry.data() + static_cast<size_t>(y) * w);
+  }
+  // Water and pigment mass per pixel; pigment travels with the water that moves.
+  const size_t n = wet.size();
+  std::vector<double> water(n, 0.0), mass(n * 3, 0.0);
+  for (size_t i = 0; i < n; ++i) {
+    if (!is_wet(wet[i])) continue;
+    water[i] = wet[i] >> 24;
+    for (int c = 0; c < 3; ++c) mass[i * 3 + c] = ((wet[i] >> (16 - 8 * c)) & 0xFF) * water[i];
+  }
+  std::vector<double> nwater = water, nmass = mass;
+  auto open = [&](size_t i) { return dry.empty() || (dry[i] >> 24) != 255; };
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(y) * w + x;
+      if (water[i] <= 0) continue;
+      const int32_t nx[4] = {x - 1, x + 1, x, x};
+      const int32_t ny[4] = {y, y, y - 1, y + 1};
+      for (int k = 0; k < 4; ++k) {
+        if (nx[k] < 0 || ny[k] < 0 || nx[k] >= w || ny[k] >= h) continue;
+        const size_t j = static_cast<size_t>(ny[k]) * w + nx[k];
+        if (!open(j) || water[j] >= water[i]) continue;
+        const double flow = kSpreadRate * (water[i] - water[j]) / 4.0;
+        const double share = flow / water[i];
+        nwater[i] -= flow;
+        nwater[j] += flow;
+        for (int c = 0; c < 3; ++c) {
+          const double moved = mass[i * 3 + c] * share;
+          nmass[i * 3 + c] -= moved;
+          nmass[j * 3 + c] += moved;
+        }
+      }
+    }
+  Rect touched{0, 0, 0, 0};
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(y) * w + x;
+      double wt = nwater[i];
+      if (wt < 0.5) {
+        wet[i] = kDry;
+        continue;
+      }
+      uint32_t value = 0;
+      for (int c = 0; c < 3; ++c) {
+        const double density = std::clamp(std::round(nmass[i * 3 + c] / wt), 0.0, 255.0);
+        value |= static_cast<uint32_t>(density) << (16 - 8 * c);
+      }
+      // Partial drying: water evaporates a little each pass; pigment stays until it dries.
+      const double left_water = std::clamp(std::round(wt) - kEvaporation, 1.0, 254.0);
+      wet[i] = (static_cast<uint32_t>(left_water) << 24) | value;
+      touched = union_rect(touched, Rect{static_cast<int16_t>(top + y), static_cast<int16_t>(left + x),
+                                         static_cast<int16_t>(top + y + 1),
+                                         static_cast<int16_t>(left + x + 1)});
+    }
+  for (int32_t y = 0; y < h; ++y)
+    planes.wet->pb_put(static_cast<int16_t>(top + y), static_cast<int16_t>(left),
+                       static_cast<int16_t>(w), wet.data() + static_cast<size_t>(y) * w);
+  // Pixels inside the old bounds may have dried; bounds outside this pass stay as they were.
+  wet_rect_ = union_rect(wet_rect_, touched);
+}
+
+void DirezazIda::DryAll(picture* p, int32_t fringe) {
+  const Planes planes = planes_of(p);
+  if (planes.wet && planes.colour && !AllDry()) {
+    const int32_t top = std::max<int32_t>(0, wet_rect_.top), left = std::max<int32_t>(0, wet_rect_.left);
+    const int32_t bottom = std::min<int32_t>(planes.height, wet_rect_.bottom);
+    const int32_t right = std::min<int32_t>(planes.width, wet_rect_.right);
+    if (right > left) {
+      const int32_t w = right - left;
+      std::vector<uint32_t> row(static_cast<size_t>(w)), wet(static_cast<size_t>(w)), dry(static_cast<size_t>(w), kDry);
+      for (int32_t y = top; y < bottom; ++y) {
+        planes.colour->pb_get(static_cast<int16_t>(y), static_cast<int16_t>(left), static_cast<int16_t>(w), row.data());
+        planes.wet->pb_get(static_cast<int16_t>(y), static_cast<int16_t>(left), static_cast<int16_t>(w), wet.data());
+        ApplyWetPaint(row.data(), wet.data(), w, fringe);
+        planes.colour->pb_put(static_cast<int16_t>(y), static_cast<int16_t>(left), static_cast<int16_t>(w), row.data());
+        planes.wet->pb_put(static_cast<int16_t>(y), static_cast<int16_t>(left), static_cast<int16_t>(w), dry.data());
+      }
+    }
+  }
+  wet_rect_ = Rect{0, 0, 0, 0};
+  effects_pending = 0;
+}
+
+void DirezazIda::ActivateTransparency(picture* p, int16_t plane) {
+  const Planes planes = planes_of(p, plane);
+  if (!planes.wet || !planes.colour || AllDry()) return;
+  const int32_t top = std::max<int32_t>(0, wet_rect_.top), left = std::max<int32_t>(0, wet_rect_.left);
+  const int32_t bottom = std::min<int32_t>(planes.height, wet_rect_.bottom);
+  const int32_t right = std::min<int32_t>(planes.width, wet_rect_.right);
+  if (right <= left) return;
+  const int32_t w = right - left;
+  std::vector<uint32_t> row(static_cast<size_t>(w)), wet(static_cast<size_t>(w));
+  for (int32_t y = top; y < bottom; ++y) {
+    planes.colour->pb_get(static_cast<int16_t>(y), static_cast<int16_t>(left), static_cast<int16_t>(w), row.data());
+    planes.wet->pb_get(static_cast<int16_t>(y), static_cast<int16_t>(left), static_cast<int16_t>(w), wet.data());
+    for (int32_t x = 0; x < w; ++x) {
+      if (!is_wet(wet[x])) continue;
+      const uint32_t t = row[x] >> 24, water = wet[x] >> 24;
+      row[x] = (row[x] & 0x00FFFFFFu) | ((t * (255 - water) / 255) << 24);
+    }
+    planes.colour->pb_put(static_cast<int16_t>(y), static_cast<int16_t>(left), static_cast<int16_t>(w), row.data());
+  }
+}

@@ -1,0 +1,134 @@
+// The engine behind the exported calls: what the host handed over, the sanitised brush, the
+// built dab, and the state of the stroke being painted.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <tuple>
+#include <unordered_set>
+#include <vector>
+
+#include "brush_save_pnt.h"
+#include "brush_variant_record.h"
+#include "built_dab.h"
+#include "clone_mapping.h"
+#include "dab_random.h"
+#include "global_context.h"
+#include "global_functions.h"
+
+class IPictureDatabase;
+
+namespace dabworks {
+
+// The pen state at one point of the path; pen values in [0, 1].
+struct PenState {
+  double x = 0, y = 0;
+  double pressure = 1, tilt = 0, bearing = 0, wheel = 0, rotation = 0;
+  int32_t time = 0;
+};
+
+// How a dab's paint meets the target, chosen from the method.
+enum class Kernel : uint8_t { kNone, kCover, kBuildup, kEraser, kMask };
+
+// The expression inputs of one dab outside a stroke (dab_of_paint); negative = not given.
+struct DabInputs {
+  double size = -1, angle = -1, opacity = -1, jitter_h = -1, jitter_v = -1;
+  bool absolute_angle = false;
+  double absolute = 0;
+};
+
+class Engine {
+ public:
+  static Engine& instance();
+
+  void bind(const BrisalGlobalContext& context, const BrisalGlobalFunctions& functions);
+  bool bound() const { return bound_; }
+  const BrisalGlobalContext& context() const { return context_; }
+  const BrisalGlobalFunctions& functions() const { return functions_; }
+
+  // Brush.
+  void take_brush();                         // sanitise the current record, choose the kernel
+  int16_t build(uint8_t** captured);
+  void dispose();
+  BuiltDab* current_dab() const;
+  bool buffers_ready() const;
+  void allocate_buffers();
+  // The refusal build_brush would give for a sanitised record (0 when supported).
+  static int16_t support_of(const BrushVariantRecord& brush);
+
+  // Stroke.
+  uint32_t prime_well(BrushSavePnt* points, uint32_t colour, bool clone_sample);
+  void first_point(const PenState& p, uint32_t replay_colour, bool replaying, int32_t* direction_out,
+                   bool option);
+  void next_point(const PenState& p, int32_t* direction_out);
+  void draw_end();
+  Rect single_dab(const PenState& p, const DabInputs& inputs);
+  int32_t direction16() const;
+
+  // Clone.
+  void refigure_clone_mapping();
+  ClonePoint map_clone(ClonePoint destination) const { return mapping_.map(destination); }
+  uint32_t clone_colour_at(double doc_h, double doc_v);
+
+  // Randomness.
+  void reseed(uint32_t seed) { holder_seed_ = seed; }
+  uint32_t seed() const { return holder_seed_; }
+
+  // Colours.
+  uint32_t& colour_word(int index);
+  const BrushVariantRecord& brush() const { return brush_; }
+  bool colour_varies() const;
+  bool vary_colour(uint32_t* colour);
+
+ private:
+  Engine() = default;
+
+  double step_for(double radius) const;
+  double expression(int8_t source, uint32_t invert_bit, double direction_weight, const PenState& p);
+  void lay_dab(const PenState& p, const DabInputs* inputs);
+  void walk_to(const PenState& p);
+  void paint_footprint(bool protocol_per_dab);
+  void paint_mask_rows(uint32_t* pixels, bool packed, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
+                       int32_t y0, int32_t y1);
+  void touch(IPictureDatabase* db, int16_t column, int16_t row, bool dedupe);
+  void open_undo_once();
+
+  bool bound_ = false;
+  BrisalGlobalContext context_{};
+  BrisalGlobalFunctions functions_{};
+
+  BrushVariantRecord brush_{};
+  int16_t refusal_ = 7;
+  Kernel kernel_ = Kernel::kNone;
+  bool flat_ = false;
+  bool clone_colour_ = false;
+  std::unordered_set<const BuiltDab*> live_dabs_;
+  bool buffers_ = false;
+
+  // Stroke state.
+  bool in_stroke_ = false;
+  bool option_ = false;
+  PenState last_{};
+  double since_ = 0, cur_step_ = 1;
+  double direction_ = 0;
+  bool has_direction_ = false;
+  double anchor_x_ = 0, anchor_y_ = 0;    // where the direction was last measured from
+  double velocity_e_ = 0;
+  uint32_t dab_index_ = 0;
+  bool undo_opened_ = false;
+  std::set<std::tuple<IPictureDatabase*, int16_t, int16_t>> touched_;
+  DabRandom stroke_random_;
+  uint32_t holder_seed_ = 19088743;
+  uint32_t paint_colour_ = 0;
+  bool well_primed_ = false;
+  int32_t* direction_out_ = nullptr;
+
+  CloneMapping mapping_;
+  Footprint footprint_;
+  uint16_t dab_opacity_ = 65535;
+  double dab_centre_h_ = 0, dab_centre_v_ = 0;
+  std::vector<uint32_t> colour_scratch_;
+  std::vector<uint16_t> weight_scratch_;
+};
+
+}  // namespace dabworks

@@ -1,0 +1,154 @@
+// The host's procedures handed to the engine: one pointer-sized slot each, in this order.
+// Slots 75 to 77 extend the table with the three questions about the host's pictures that the
+// engine must ask to reach their planes (it has no headers of the host).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Tiles/rip_rect.h"
+#include "engine_point.h"
+
+class IPictureDatabase;
+class TQZStringUTF8;
+class picture;
+class canvas;
+
+namespace host_proc {
+using Notify = void (*)();
+using Query = bool (*)();
+using TileWalk = void (*)(int32_t b, int32_t c, int32_t a);
+using PictureSize = void (*)(picture* p, int16_t* height, int16_t* width);
+using PixelAt = void (*)(picture* p, int16_t plane, uint32_t* out, int16_t h, int16_t v);
+using GetRow = void (*)(picture* p, int16_t plane, int16_t v, int16_t h, int16_t count,
+                        uint32_t* out);
+using SetRow = void (*)(picture* p, int16_t plane, int16_t v, int16_t h, int16_t count,
+                        const uint32_t* row);
+using AtPoint = void (*)(EnginePoint point);
+using CombineRun = void (*)(uint32_t* dst, const uint32_t* src, int16_t amount);
+using PlanePixel = uint32_t (*)(picture* p, int16_t plane, int32_t h, int32_t v);
+using AveragedPixel = uint32_t (*)(picture* p, int16_t plane, int32_t h16, int32_t v16,
+                                   int32_t size16);
+using MaskPixel = uint32_t (*)(picture* p, void* mask, int32_t h, int32_t v);
+using CombineRows = void (*)(uint32_t* dst, const uint32_t* src, int16_t count);
+using PlanePixelPointer = uint32_t* (*)(picture* p, int16_t plane, int32_t h, int32_t v);
+using SampledPixel = uint32_t (*)(picture* p, int16_t plane, int32_t h16, int32_t v16);
+using PictureRow = void (*)(picture* p, int16_t v, int16_t h, int16_t count, uint32_t* out);
+using Origin = int16_t (*)();
+using GhostFeedback = void (*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
+using RectProc = void (*)(const Rect* rect);
+using Checkpoint = bool (*)(canvas* c);
+using MethodCategory = int16_t (*)(int16_t pen_type);
+using BlendPair = uint32_t (*)(uint32_t a, uint32_t b, uint16_t weight);
+using Progress = void (*)(int32_t done, int32_t total);
+using BeginProgress = void (*)(const TQZStringUTF8* label);
+using Alert = void (*)(int16_t number);
+using GrainRow = void (*)(int16_t row, int16_t column, int16_t count, uint8_t* out);
+using TouchTile = void (*)(IPictureDatabase* db, int16_t column, int16_t row, bool save,
+                           IPictureDatabase* undo_copy);
+using AlertText = void (*)(const char* text);
+using ClampColour = void (*)(uint32_t* colour);
+using MixerCopyRow = bool (*)(int32_t a, int32_t b, bool* mirror);
+using MixerStoreRow = void (*)(const uint32_t* colours, bool mirror);
+using MixerSetGrid = void (*)(const uint32_t* grid);
+using MixerSample = uint32_t (*)(double u, double v);
+using PrepareMemory = uint8_t (*)(uint64_t bytes);
+using ReportDabRect = void (*)(const Rect* rect, int32_t unused, bool force);
+using TiltResponse = double (*)(double tilt_fraction);
+using PlaneDatabase = IPictureDatabase* (*)(picture* p, int16_t plane);
+using SelectionState = IPictureDatabase* (*)(canvas* c, int16_t* draw_mode);
+using ChannelMask = IPictureDatabase* (*)(void* channel_entry, int32_t* kind);
+}  // namespace host_proc
+
+// Selection draw modes answered by get_selection_state.
+inline constexpr int16_t kDrawAnywhere = 0;
+inline constexpr int16_t kDrawInsideSelection = 1;
+inline constexpr int16_t kDrawOutsideSelection = 2;
+
+struct BrisalGlobalFunctions {
+  host_proc::Notify plugin_document_changed_callback;       // 0
+  host_proc::TileWalk plugin_for_tiles_callback;            // 1
+  host_proc::PictureSize plugin_picture_size_callback;      // 2
+  host_proc::PixelAt plugin_get_pixel_callback;             // 3
+  host_proc::PixelAt plugin_sample_pixel_callback;          // 4
+  host_proc::GetRow plugin_get_row_callback;                // 5
+  host_proc::SetRow plugin_set_row_callback;                // 6
+  host_proc::AtPoint clone_marker_engine_callback;          // 7
+  host_proc::CombineRun fc_max_mask_flat;                   // 8
+  host_proc::CombineRun fc_max_mask_norm;                   // 9
+  host_proc::CombineRun fc_max_mask_inv;                    // 10
+  host_proc::CombineRun fc_opacity_mask_flat;               // 11
+  host_proc::CombineRun fc_opacity_mask_norm;               // 12
+  host_proc::CombineRun fc_opacity_mask_inv;                // 13
+  host_proc::PlanePixel get_plane_pixel;                    // 14
+  host_proc::PlanePixel get_picture_pixel;                  // 15
+  host_proc::AveragedPixel get_pixel_averaged;              // 16
+  host_proc::AveragedPixel get_depth_averaged;              // 17
+  host_proc::AveragedPixel get_composited_averaged;         // 18
+  host_proc::MaskPixel mask_pixel_at;                       // 19
+  host_proc::PlanePixel sample_composited_pixel;            // 20
+  host_proc::PlanePixel get_plane_pixel_clamped;            // 21
+  host_proc::PlanePixel get_pickup_pixel;                   // 22
+  host_proc::CombineRows combine_rows_callback;             // 23
+  host_proc::PlanePixelPointer get_plane_pixel_pointer;     // 24
+  host_proc::SampledPixel sample_database_bilinear;         // 25
+  host_proc::SampledPixel sample_picture_bilinear;          // 26
+  host_proc::SampledPixel sample_composited_bilinear;       // 27
+  host_proc::SampledPixel sample_picture_rgb_bilinear;      // 28
+  host_proc::PlanePixel get_depth_pixel;                    // 29
+  host_proc::SampledPixel sample_plane_bilinear_2x2;        // 30
+  host_proc::PictureRow get_picture_row_with_wet_paint;     // 31
+  host_proc::SampledPixel sample_plane_bilinear;            // 32
+  host_proc::PictureRow get_composited_row;                 // 33
+  host_proc::Origin paint_target_origin_h;                  // 34
+  host_proc::Origin paint_target_origin_v;                  // 35
+  host_proc::Notify restore_tool_cursor;                    // 36
+  host_proc::Notify set_pointer_cursor;                     // 37
+  host_proc::GhostFeedback ghost_engine_feedback;           // 38
+  host_proc::RectProc update_canvas_area;                   // 39
+  host_proc::Checkpoint checkpoint_canvas_pixels;           // 40
+  host_proc::Checkpoint checkpoint_current_layer;           // 41
+  host_proc::Notify end_undo_checkpoint;                    // 42
+  host_proc::Notify record_dry_callback;                    // 43
+  host_proc::AtPoint add_clone_destination_point;           // 44
+  host_proc::Notify reset_layer_pick_cache;                 // 45
+  host_proc::Query set_paint_target;                        // 46
+  host_proc::Notify build_gradient_ramp;                    // 47
+  host_proc::MethodCategory get_method_category;            // 48
+  host_proc::BlendPair blend_pixel_pairs;                   // 49
+  host_proc::Progress set_progress;                         // 50
+  host_proc::Notify broadcast_brush_change_callback;        // 51
+  host_proc::BeginProgress begin_progress;                  // 52
+  host_proc::Notify end_progress;                           // 53
+  host_proc::Query load_variant_captured_dab;               // 54
+  host_proc::Notify setup_layer_combine_for_document;       // 55
+  host_proc::Notify begin_stroke_undo_callback;             // 56
+  host_proc::Alert error_alert;                             // 57
+  host_proc::GrainRow read_paper_grain_row;                 // 58
+  host_proc::Query paper_grain_inverted;                    // 59
+  host_proc::TouchTile touch_tile_for_undo;                 // 60
+  host_proc::AlertText alert_message_text;                  // 61
+  host_proc::RectProc redraw_canvas_rect;                   // 62
+  host_proc::ClampColour clamp_to_printable_color;          // 63
+  host_proc::Query get_straight_line_strokes;               // 64
+  host_proc::Notify mixer_pickup_reset;                     // 65
+  host_proc::MixerCopyRow mixer_pickup_get_record;          // 66
+  host_proc::MixerStoreRow mixer_pickup_set_record;         // 67
+  host_proc::MixerSetGrid mixer_pickup_set_grid;            // 68
+  host_proc::Query mixer_pickup_grid_ready;                 // 69
+  host_proc::MixerSample mixer_pickup_sample;               // 70
+  host_proc::PrepareMemory prepare_tile_memory;             // 71
+  host_proc::Notify flush_stroke_redraw;                    // 72
+  host_proc::ReportDabRect report_dab_rect;                 // 73
+  host_proc::TiltResponse tilt_response_callback;           // 74
+  host_proc::PlaneDatabase get_plane_database;              // 75: a picture's plane, or null
+  host_proc::SelectionState get_selection_state;            // 76: the canvas plane holding the selection
+  host_proc::ChannelMask get_channel_mask;                  // 77: a channel entry's packed mask plane
+};
+
+inline constexpr int32_t kHostFunctionSlots = 78;
+static_assert(sizeof(BrisalGlobalFunctions) == kHostFunctionSlots * sizeof(void*));
+static_assert(offsetof(BrisalGlobalFunctions, begin_stroke_undo_callback) == 56 * sizeof(void*));
+static_assert(offsetof(BrisalGlobalFunctions, touch_tile_for_undo) == 60 * sizeof(void*));
+static_assert(offsetof(BrisalGlobalFunctions, report_dab_rect) == 73 * sizeof(void*));
+static_assert(offsetof(BrisalGlobalFunctions, tilt_response_callback) == 74 * sizeof(void*));

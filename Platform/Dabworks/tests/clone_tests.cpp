@@ -1,0 +1,130 @@
+// Clone mapping by clone type, and painting with clone colour.
+#include <cmath>
+#include <complex>
+
+#include "clone_mapping.h"
+#include "host_harness.h"
+
+namespace {
+
+using harness::EngineHarness;
+
+const ClonePoint kDest[4] = {{10, 10}, {200, 20}, {190, 180}, {20, 170}};
+
+// A source point for each destination point, made by a transform of the kind the type fits.
+ClonePoint source_for(int type, int i) {
+  const ClonePoint d = kDest[i];
+  using C = std::complex<double>;
+  const C z(d.x, d.y), z0(kDest[0].x, kDest[0].y);
+  C s;
+  switch (type) {
+    case 1: s = z + C(30, -5); break;
+    case 2: s = std::polar(1.5, 0.5) * z + C(7, 3); break;
+    case 3: s = 2.0 * (z - z0) + C(40, 50); break;
+    case 4: s = std::polar(1.0, 0.8) * (z - z0) + C(100, 20); break;
+    case 5: s = std::polar(1.0, 0.3) * std::conj(z - z0) + C(90, 90); break;
+    case 6: return {1.2 * d.x + 0.3 * d.y + 5, -0.2 * d.x + 0.9 * d.y + 11};
+    default: {
+      const ClonePoint quad[4] = {{3, 4}, {150, 30}, {170, 160}, {12, 120}};
+      return quad[i];
+    }
+  }
+  return {s.real(), s.imag()};
+}
+
+class CloneTypes : public EngineHarness, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CloneTypes, EachReferencePointMapsOntoItsSource) {
+  const int type = GetParam();
+  const int n = CloneMapping::points_for_type(type);
+  for (int i = 0; i < 4; ++i) {
+    host_->dest_points[i] = kDest[i];
+    host_->source_points[i] = source_for(type, i);
+  }
+  host_->point_count = static_cast<int16_t>(n);
+  host_->current.clone_type = static_cast<uint8_t>(type);
+  refigure_clone_mapping();
+  for (int i = 0; i < n; ++i) {
+    int16_t h = 0, v = 0;
+    map_clone_short_short(static_cast<int16_t>(kDest[i].x), static_cast<int16_t>(kDest[i].y), &h, &v);
+    const ClonePoint s = source_for(type, i);
+    EXPECT_EQ(h, static_cast<int16_t>(std::floor(s.x + 0.5))) << "point " << i;
+    EXPECT_EQ(v, static_cast<int16_t>(std::floor(s.y + 0.5))) << "point " << i;
+  }
+  const ClonePoint s0 = source_for(type, 0);
+  EXPECT_EQ(host_->offset_h, static_cast<int16_t>(std::lround(s0.x - kDest[0].x)));
+  EXPECT_EQ(host_->offset_v, static_cast<int16_t>(std::lround(s0.y - kDest[0].y)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, CloneTypes, ::testing::Range(1, 9));
+
+TEST_F(EngineHarness, CloneTypeZeroAndMissingPointsMapToThemselves) {
+  host_->current.clone_type = 0;
+  refigure_clone_mapping();
+  EnginePoint in{40, 70}, out{};
+  map_clone_point(&in, &out);
+  EXPECT_EQ(out.h, 70);
+  EXPECT_EQ(out.v, 40);
+  host_->current.clone_type = 8;
+  host_->point_count = 0;
+  refigure_clone_mapping();
+  map_clone_point(&in, &out);
+  EXPECT_EQ(out.h, 70);
+}
+
+TEST_F(EngineHarness, CloningCopiesTheSourceThroughTheMapping) {
+  constexpr int16_t w = 300, h = 300;
+  canvas* cv = make_canvas(w, h, 0x00FFFFFF);
+  picture* source = make_picture(w, h, 0);
+  std::vector<uint32_t> image(static_cast<size_t>(w) * h);
+  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00FFFFFFu;
+  put_pixels(source->planes[0], w, h, image);
+  host_->clone_source = source;
+  host_->source_points[0] = {50, 60};
+  host_->source_h[0] = 50;
+  host_->source_v[0] = 60;
+  host_->point_count = 1;
+  host_->dest_remaining = 1;
+  host_->current.clone_type = 1;
+  host_->current.pen_type = brush::kMethodCloneFlatOverwrite;
+  host_->current.radius = 10.0f;
+  // Placing the destination point is the host's business; the engine asks for it.
+  host_->functions.add_clone_destination_point = nullptr;
+  build();
+  host_->dest_points[0] = {100, 100};
+  stroke(100, 100, 160, 100, 6);
+  const auto after = pixels(cv->planes[0], w, h);
+  int32_t copied = 0;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const uint32_t p = after[static_cast<size_t>(y) * w + x];
+      if (p == 0x00FFFFFFu) continue;
+      ASSERT_EQ(p, image[static_cast<size_t>(y - 40) * w + (x - 50)]) << x << "," << y;
+      ++copied;
+    }
+  EXPECT_GT(copied, 500);
+  EXPECT_FALSE(host_->markers.empty());
+}
+
+TEST_F(EngineHarness, AStrokeAsksForTheRemainingDestinationPoints) {
+  make_canvas(200, 200, 0x00FFFFFF);
+  host_->current.pen_type = brush::kMethodCloneOpacity;
+  host_->current.clone_type = 1;
+  host_->dest_remaining = 1;
+  host_->point_count = 1;
+  build();
+  stroke(40, 50, 60, 50, 2);
+  ASSERT_EQ(host_->clone_destinations.size(), 1u);
+  EXPECT_EQ(host_->clone_destinations[0].h, 40);
+  EXPECT_EQ(host_->clone_destinations[0].v, 50);
+  // A host that never counts down cannot hold the stroke.
+  host_->functions.add_clone_destination_point = [](EnginePoint) {};
+  BrisalGlobalContext c = host_->context;
+  BrisalGlobalFunctions f = host_->functions;
+  BEInit(c, f);
+  host_->dest_remaining = 1;
+  stroke(40, 50, 60, 50, 2);
+  EXPECT_EQ(host_->dest_remaining, 1);
+}
+
+}  // namespace

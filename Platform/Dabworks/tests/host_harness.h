@@ -1,0 +1,313 @@
+// A host for the engine's contract tests: pictures over the real tile engine, the context and
+// function tables filled with the addresses of this harness's globals, and callbacks that record
+// what the engine asks for (undo opening, tile saves with the tile's state at that moment, dab
+// rectangles, clone points).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PicDB/picture_database.h"
+#include "Tiles/tile_manager.h"
+#include "brush_parameters.h"
+#include "dabworks.h"
+#include "kernel_memory.h"
+#include "rip.h"
+
+// The harness's own picture: five planes and a size, as the host's pictures have.
+class picture {
+ public:
+  IPictureDatabase* planes[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+  int16_t height = 0;
+  int16_t width = 0;
+};
+class canvas : public picture {};
+
+// A channel entry as the harness hands it to get_channel_mask.
+struct HarnessChannel {
+  int32_t kind = 0;
+  IPictureDatabase* mask = nullptr;
+};
+
+namespace harness {
+
+struct TouchEvent {
+  IPictureDatabase* db;
+  int16_t column, row;
+  bool save;
+  std::vector<uint32_t> tile_at_touch;   // the tile's values when the save was asked for
+  int32_t undo_opens_before;
+};
+
+struct Host {
+  // Globals whose addresses the context carries.
+  ClonePoint source_points[4]{}, dest_points[4]{};
+  int16_t dest_remaining = 0, second_offset_h = 0, second_offset_v = 0;
+  int16_t source_h[4]{}, source_v[4]{}, dest_h[4]{}, dest_v[4]{};
+  int16_t offset_h = 0, offset_v = 0, source_index = 0, point_count = 0;
+  uint32_t engine_word = 0xDEAD;
+  int16_t captured_height = 0, captured_width = 0;
+  int16_t built_values[6]{};
+  Rect built_rect{};
+  uint32_t colours[3]{};
+  uint32_t last_update = 0;
+  uint8_t preserve_transparency = 0, pick_up = 0, stroke_undo_open = 0, replaying = 0;
+  int32_t clone_size = 20 << 16;
+  uint32_t well_result = 0;
+  int32_t stroke_direction = 0;
+  uint32_t* ramp = nullptr;
+  ColourVariationProc colour_variation = nullptr;
+  ColourVariationQuery colour_query = nullptr;
+  StoreLevelProc store_level = nullptr;
+  void* built_handle = nullptr;
+  picture* clone_source = nullptr;
+  picture* paint_target = nullptr;
+  canvas* paint_canvas = nullptr;
+  canvas* current_canvas = nullptr;
+  void* channel_entry = nullptr;
+  uint32_t colour_pair[2] = {0x00FF0000, 0x00FFFFFF};
+  BrushVariantRecord current{}, last_built{};
+  int32_t tracking_power = 0x16384, tracking_scale = 4 << 16;
+  void* model_holder = reinterpret_cast<void*>(1);
+  void* model_table = reinterpret_cast<void*>(1);
+
+  // What the callbacks saw.
+  int32_t undo_opens = 0;
+  int32_t flushes = 0;
+  std::vector<TouchEvent> touches;
+  std::vector<Rect> reports;
+  std::vector<EnginePoint> clone_destinations;
+  std::vector<EnginePoint> markers;
+  int16_t draw_mode = kDrawAnywhere;
+  int16_t origin_h = 0, origin_v = 0;
+  bool open_record = true;                      // begin_stroke_undo succeeds
+  std::vector<std::pair<IPictureDatabase*, IPictureDatabase*>> undo_copies;  // live, copy
+
+  BrisalGlobalContext context{};
+  BrisalGlobalFunctions functions{};
+
+  IPictureDatabase* undo_copy_of(IPictureDatabase* live) {
+    for (auto& [l, c] : undo_copies)
+      if (l == live) return c;
+    IPictureDatabase* copy = IRIP::CreatePictureDatabase(static_cast<int16_t>(live->GetXTiles() * 240),
+                                                         static_cast<int16_t>(live->GetYTiles() * 240), live);
+    undo_copies.emplace_back(live, copy);
+    return copy;
+  }
+};
+
+inline Host* g_host = nullptr;
+
+inline void fill_tables(Host& h) {
+  BrisalGlobalContext& c = h.context;
+  c.clone_source_points = h.source_points;
+  c.clone_dest_points = h.dest_points;
+  c.clone_dest_remaining = &h.dest_remaining;
+  c.clone_second_offset_h = &h.second_offset_h;
+  c.clone_second_offset_v = &h.second_offset_v;
+  c.clone_source_h = h.source_h;
+  c.clone_source_v = h.source_v;
+  c.clone_dest_h = h.dest_h;
+  c.clone_dest_v = h.dest_v;
+  c.clone_offset_h = &h.offset_h;
+  c.clone_offset_v = &h.offset_v;
+  c.clone_source_index = &h.source_index;
+  c.clone_point_count = &h.point_count;
+  c.engine_word = &h.engine_word;
+  c.captured_dab_height = &h.captured_height;
+  c.captured_dab_width = &h.captured_width;
+  c.built_value1 = &h.built_values[0];
+  c.built_value2 = &h.built_values[1];
+  c.built_value3 = &h.built_values[2];
+  c.built_value4 = &h.built_values[3];
+  c.built_value5 = &h.built_values[4];
+  c.built_value6 = &h.built_values[5];
+  c.built_dab_rect = &h.built_rect;
+  c.primary_hls = &h.colours[0];
+  c.primary_rgb = &h.colours[1];
+  c.secondary_rgb = &h.colours[2];
+  c.last_update_ticks = &h.last_update;
+  c.preserve_transparency = &h.preserve_transparency;
+  c.pick_up_underlying = &h.pick_up;
+  c.clone_sample_size = &h.clone_size;
+  c.well_result = &h.well_result;
+  c.stroke_direction = &h.stroke_direction;
+  c.gradient_ramp = &h.ramp;
+  c.colour_variation = &h.colour_variation;
+  c.colour_variation_query = &h.colour_query;
+  c.store_level = &h.store_level;
+  c.built_dab_handle = &h.built_handle;
+  c.clone_source = &h.clone_source;
+  c.paint_target = &h.paint_target;
+  c.paint_canvas = &h.paint_canvas;
+  c.current_canvas = &h.current_canvas;
+  c.paint_channel_entry = &h.channel_entry;
+  c.stroke_undo_open = &h.stroke_undo_open;
+  c.engine_colour_pair = h.colour_pair;
+  c.current_brush = &h.current;
+  c.last_built_variant = &h.last_built;
+  c.replaying_stored_stroke = &h.replaying;
+  c.tracking_power = &h.tracking_power;
+  c.tracking_scale = &h.tracking_scale;
+  c.dab_model_holder = &h.model_holder;
+  c.dab_model_table = &h.model_table;
+
+  BrisalGlobalFunctions& f = h.functions;
+  f.plugin_picture_size_callback = [](picture* p, int16_t* height, int16_t* width) {
+    *height = p ? p->height : 0;
+    *width = p ? p->width : 0;
+  };
+  f.get_plane_database = [](picture* p, int16_t plane) -> IPictureDatabase* {
+    return p && plane >= 0 && plane < 5 ? p->planes[plane] : nullptr;
+  };
+  f.get_selection_state = [](canvas* c, int16_t* mode) -> IPictureDatabase* {
+    *mode = g_host->draw_mode;
+    return c ? c->planes[0] : nullptr;
+  };
+  f.get_channel_mask = [](void* entry, int32_t* kind) -> IPictureDatabase* {
+    auto* e = static_cast<HarnessChannel*>(entry);
+    *kind = e->kind;
+    return e->mask;
+  };
+  f.paint_target_origin_h = []() { return g_host->origin_h; };
+  f.paint_target_origin_v = []() { return g_host->origin_v; };
+  f.begin_stroke_undo_callback = []() {
+    ++g_host->undo_opens;
+    g_host->stroke_undo_open = g_host->open_record ? 1 : 0;
+  };
+  f.touch_tile_for_undo = [](IPictureDatabase* db, int16_t column, int16_t row, bool save,
+                             IPictureDatabase* copy) {
+    EXPECT_EQ(copy, nullptr);
+    TouchEvent e{db, column, row, save, std::vector<uint32_t>(240 * 240), g_host->undo_opens};
+    for (int32_t y = 0; y < 240; ++y)
+      db->pb_get(static_cast<int16_t>(row * 240 + y), static_cast<int16_t>(column * 240), 240,
+                 e.tile_at_touch.data() + y * 240);
+    g_host->touches.push_back(std::move(e));
+    if (save) db->TouchTile(g_host->undo_copy_of(db), column, row);
+  };
+  f.report_dab_rect = [](const Rect* r, int32_t, bool) { g_host->reports.push_back(*r); };
+  f.flush_stroke_redraw = []() { ++g_host->flushes; };
+  f.add_clone_destination_point = [](EnginePoint p) {
+    g_host->clone_destinations.push_back(p);
+    if (g_host->dest_remaining > 0) --g_host->dest_remaining;
+  };
+  f.clone_marker_engine_callback = [](EnginePoint p) { g_host->markers.push_back(p); };
+}
+
+// A fresh tile engine, host and engine hand-over per test.
+class EngineHarness : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::set_physical_memory_override(256ull << 20);
+    char pattern[] = "/tmp/dabworks_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = std::string(pattern) + "/";
+    std::vector<unsigned char> text(folder_.size() + 2, 0);
+    text[0] = static_cast<unsigned char>(folder_.size());
+    std::memcpy(text.data() + 1, folder_.data(), folder_.size());
+    IRIP::SetSystemPreferences(text.data(), true);
+    IRIP::SetPhysicalMemoryUsage(75);
+    ASSERT_TRUE(IRIP::init());
+    host_ = std::make_unique<Host>();
+    g_host = host_.get();
+    fill_tables(*host_);
+    BrisalGlobalContext context = host_->context;          // a temporary, as the host's is
+    BrisalGlobalFunctions functions = host_->functions;
+    BEInit(context, functions);
+    host_->current = default_brush_record();
+    host_->current.dab_type = brush::kDabCircular;
+    host_->current.pen_type = brush::kMethodOpacity;
+    host_->current.radius = 8.0f;
+    host_->current.profile = brush::kProfileCubic;
+    host_->current.advance = 0.25f;
+    host_->current.min_advance = 0.1f;
+  }
+
+  void TearDown() override {
+    dispose_brush();
+    for (auto& [live, copy] : host_->undo_copies) copy->dispose_database();
+    for (auto& p : pictures_)
+      for (IPictureDatabase* db : p->planes)
+        if (db) db->dispose_database();
+    g_host = nullptr;
+    ITileManager::instance().cleanupTiles();
+    ITileManager::finalize();
+    plat::set_physical_memory_override(0);
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+  // A picture with a colour plane filled with fill (and optionally a wet plane).
+  template <typename T = picture>
+  T* make_picture(int16_t width, int16_t height, uint32_t fill, bool wet_plane = false) {
+    auto p = std::make_unique<T>();
+    p->width = width;
+    p->height = height;
+    p->planes[0] = IRIP::CreatePictureDatabase(width, height, fill, tdt_pixel32, 0.0, 0.0);
+    if (wet_plane) p->planes[3] = IRIP::CreatePictureDatabase(width, height, 0, tdt_pixel32, 0.0, 0.0);
+    T* raw = p.get();
+    pictures_.push_back(std::unique_ptr<picture>(p.release()));
+    return raw;
+  }
+
+  canvas* make_canvas(int16_t width, int16_t height, uint32_t fill) {
+    canvas* c = make_picture<canvas>(width, height, fill);
+    host_->paint_canvas = c;
+    host_->current_canvas = c;
+    host_->paint_target = c;
+    return c;
+  }
+
+  static std::vector<uint32_t> pixels(IPictureDatabase* db, int16_t width, int16_t height) {
+    std::vector<uint32_t> out(static_cast<size_t>(width) * height);
+    for (int16_t y = 0; y < height; ++y) db->pb_get(y, 0, width, out.data() + static_cast<size_t>(y) * width);
+    return out;
+  }
+  static void put_pixels(IPictureDatabase* db, int16_t width, int16_t height, const std::vector<uint32_t>& v) {
+    for (int16_t y = 0; y < height; ++y) db->pb_put(y, 0, width, v.data() + static_cast<size_t>(y) * width);
+  }
+
+  static BrushSavePnt sample(double x, double y, double pressure = 1.0, int32_t time = 0) {
+    return BrushSavePnt{static_cast<int32_t>(std::lround(x * 65536.0)), static_cast<int32_t>(std::lround(y * 65536.0)),
+                        time, static_cast<int32_t>(std::lround(pressure * 65536.0)), 0, 0, 0, 0};
+  }
+
+  // A straight stroke from (x0, y0) to (x1, y1) in n segments with a pressure ramp p0 -> p1.
+  void stroke(double x0, double y0, double x1, double y1, int32_t n, double p0 = 1.0, double p1 = 1.0,
+              bool option = false) {
+    StrokeParams params{};
+    params.stroke_direction = &host_->stroke_direction;
+    StructuredCloneParams clone{};
+    well_init(nullptr, host_->colour_pair[0], false, false);
+    for (int32_t i = 0; i <= n; ++i) {
+      const double t = static_cast<double>(i) / n;
+      BrushSavePnt s = sample(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, p0 + (p1 - p0) * t, i);
+      if (i == 0)
+        Dabworks_brush_first_point(&s, params, clone, option);
+      else
+        Dabworks_brush_next_point(&s, params, clone, option);
+    }
+    Dabworks_brush_draw_end();
+  }
+
+  void build() { ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk); }
+
+  std::unique_ptr<Host> host_;
+  std::vector<std::unique_ptr<picture>> pictures_;
+  std::string folder_;
+};
+
+inline bool inside_any(const std::vector<Rect>& rects, int32_t x, int32_t y) {
+  for (const Rect& r : rects)
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+  return false;
+}
+
+}  // namespace harness

@@ -1,0 +1,390 @@
+// The stroke contract any engine must keep: undo opened once and every tile saved before its
+// first change, every change inside the reported rectangles, undo and redo exact, sampling-rate
+// independence, the method invariants, the selection, seeded replay and terminating spacing.
+#include <cmath>
+#include <limits>
+#include <map>
+#include <tuple>
+
+#include "host_harness.h"
+
+namespace {
+
+using harness::EngineHarness;
+
+constexpr int16_t kWidth = 600, kHeight = 500;
+
+uint32_t pattern(int32_t x, int32_t y, uint32_t salt) {
+  return (static_cast<uint32_t>(x) * 2654435761u) ^ (static_cast<uint32_t>(y) * 40503u + salt * 97u);
+}
+
+std::vector<uint32_t> patterned(uint32_t top_mask, uint32_t salt) {
+  std::vector<uint32_t> v(static_cast<size_t>(kWidth) * kHeight);
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x) {
+      const uint32_t p = pattern(x, y, salt);
+      v[static_cast<size_t>(y) * kWidth + x] = (p & 0x00FFFFFFu) | (p & top_mask);
+    }
+  return v;
+}
+
+struct Case {
+  const char* name;
+  int16_t method;
+  bool on_layer;
+  bool preserve;
+};
+
+class StrokeContract : public EngineHarness, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(StrokeContract, UndoRedrawAndChangesKeepTheProtocol) {
+  const Case& c = GetParam();
+  canvas* cv = make_canvas(kWidth, kHeight, 0);
+  put_pixels(cv->planes[0], kWidth, kHeight, patterned(0, 1));
+  picture* target = cv;
+  if (c.on_layer) {
+    target = make_picture(kWidth, kHeight, 0xFF000000u);
+    put_pixels(target->planes[0], kWidth, kHeight, patterned(0xFF000000u, 2));
+    host_->paint_target = target;
+  }
+  host_->preserve_transparency = c.preserve ? 1 : 0;
+  host_->current.pen_type = c.method;
+  host_->current.radius = 20.0f;
+  host_->current.opacity = 0.7f;
+  build();
+  IPictureDatabase* db = target->planes[0];
+  const auto before = pixels(db, kWidth, kHeight);
+  stroke(20, 30, 560, 470, 40);
+  const auto after = pixels(db, kWidth, kHeight);
+
+  EXPECT_EQ(host_->undo_opens, 1);
+  EXPECT_GE(host_->flushes, 1);
+  std::map<std::pair<int, int>, int> touched;
+  for (const auto& t : host_->touches) {
+    EXPECT_EQ(t.db, db);
+    EXPECT_EQ(t.undo_opens_before, 1) << "a tile was saved before the record was opened";
+    EXPECT_TRUE(t.save);
+    ++touched[{t.column, t.row}];
+    // The tile was saved before anything in it changed.
+    for (int32_t y = 0; y < 240; ++y)
+      for (int32_t x = 0; x < 240; ++x) {
+        const int32_t px = t.column * 240 + x, py = t.row * 240 + y;
+        if (px >= kWidth || py >= kHeight) continue;
+        ASSERT_EQ(t.tile_at_touch[y * 240 + x], before[static_cast<size_t>(py) * kWidth + px]);
+      }
+  }
+  for (const auto& [tile, n] : touched) EXPECT_EQ(n, 1) << "tile saved twice";
+  int32_t changed = 0;
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x) {
+      const size_t i = static_cast<size_t>(y) * kWidth + x;
+      if (before[i] == after[i]) continue;
+      ++changed;
+      ASSERT_TRUE(harness::inside_any(host_->reports, x, y)) << x << "," << y;
+      ASSERT_TRUE(touched.count({x / 240, y / 240})) << x << "," << y;
+    }
+  EXPECT_GT(changed, 1000);
+
+  IPictureDatabase* copy = host_->undo_copy_of(db);
+  Rect r{32767, 32767, -32767, -32767};
+  db->SwapTileArrays(copy, false, r);
+  EXPECT_EQ(pixels(db, kWidth, kHeight), before) << "undo";
+  db->SwapTileArrays(copy, false, r);
+  EXPECT_EQ(pixels(db, kWidth, kHeight), after) << "redo";
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, StrokeContract,
+                         ::testing::Values(Case{"CoverCanvas", brush::kMethodOpacity, false, false},
+                                           Case{"CoverLayer", brush::kMethodOpacity, true, false},
+                                           Case{"FlatCanvas", brush::kMethodFlatOverwrite, false, false},
+                                           Case{"BuildupCanvas", brush::kMethodSubtractive, false, false},
+                                           Case{"BuildupLayer", brush::kMethodSubtractive, true, false},
+                                           Case{"EraserLayer", brush::kMethodEraser, true, false},
+                                           Case{"EraserCanvas", brush::kMethodEraser, false, false},
+                                           Case{"CoverPreserved", brush::kMethodOpacity, true, true},
+                                           Case{"MaskPainting", brush::kMethodFrisket, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class Stroke : public EngineHarness {};
+
+TEST_F(Stroke, SixtyAndTwoHundredFortySamplesASecondLayTheSameDabs) {
+  host_->current.radius = 15.0f;
+  host_->current.radius_animator = brush::kExprPressure;
+  host_->current.min_radius_fraction = 0.3f;
+  build();
+  canvas* a = make_canvas(kWidth, kHeight, 0x00FFFFFF);
+  stroke(10.3, 100.7, 500.1, 140.9, 60, 0.2, 1.0);
+  const auto reports60 = host_->reports;
+  canvas* b = make_canvas(kWidth, kHeight, 0x00FFFFFF);
+  host_->reports.clear();
+  stroke(10.3, 100.7, 500.1, 140.9, 240, 0.2, 1.0);
+  ASSERT_EQ(host_->reports.size(), reports60.size());
+  for (size_t i = 0; i < reports60.size(); ++i) {
+    EXPECT_EQ(host_->reports[i].left, reports60[i].left) << i;
+    EXPECT_EQ(host_->reports[i].top, reports60[i].top) << i;
+    EXPECT_EQ(host_->reports[i].right, reports60[i].right) << i;
+  }
+  EXPECT_EQ(pixels(a->planes[0], kWidth, kHeight), pixels(b->planes[0], kWidth, kHeight));
+}
+
+TEST_F(Stroke, BuildupNeverLightensAndWhiteChangesNothing) {
+  host_->current.pen_type = brush::kMethodSubtractive;
+  host_->current.radius = 25.0f;
+  build();
+  canvas* cv = make_canvas(kWidth, kHeight, 0);
+  put_pixels(cv->planes[0], kWidth, kHeight, patterned(0, 3));
+  const auto before = pixels(cv->planes[0], kWidth, kHeight);
+  host_->colour_pair[0] = 0x0080C040;
+  stroke(30, 30, 550, 450, 20);
+  stroke(550, 30, 30, 450, 20);
+  const auto after = pixels(cv->planes[0], kWidth, kHeight);
+  int32_t darker = 0;
+  for (size_t i = 0; i < before.size(); ++i)
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const uint32_t b = (before[i] >> shift) & 0xFF, a = (after[i] >> shift) & 0xFF;
+      ASSERT_LE(a, b);
+      darker += a < b;
+    }
+  EXPECT_GT(darker, 1000);
+  host_->colour_pair[0] = 0x00FFFFFF;
+  stroke(30, 240, 550, 240, 10);
+  EXPECT_EQ(pixels(cv->planes[0], kWidth, kHeight), after);
+}
+
+TEST_F(Stroke, TheEraserNeverLowersTransparency) {
+  host_->current.pen_type = brush::kMethodEraser;
+  host_->current.radius = 25.0f;
+  host_->current.opacity = 0.5f;
+  build();
+  make_canvas(kWidth, kHeight, 0x00FFFFFF);
+  picture* layer = make_picture(kWidth, kHeight, 0xFF000000u);
+  put_pixels(layer->planes[0], kWidth, kHeight, patterned(0xFF000000u, 4));
+  host_->paint_target = layer;
+  const auto before = pixels(layer->planes[0], kWidth, kHeight);
+  stroke(30, 30, 550, 450, 20);
+  const auto after = pixels(layer->planes[0], kWidth, kHeight);
+  int32_t raised = 0;
+  for (size_t i = 0; i < before.size(); ++i) {
+    ASSERT_GE(after[i] >> 24, before[i] >> 24);
+    ASSERT_EQ(after[i] & 0x00FFFFFFu, before[i] & 0x00FFFFFFu);
+    raised += (after[i] >> 24) > (before[i] >> 24);
+  }
+  EXPECT_GT(raised, 1000);
+}
+
+TEST_F(Stroke, PreserveTransparencyKeepsTheTopBytes) {
+  host_->current.radius = 25.0f;
+  build();
+  make_canvas(kWidth, kHeight, 0x00FFFFFF);
+  picture* layer = make_picture(kWidth, kHeight, 0xFF000000u);
+  put_pixels(layer->planes[0], kWidth, kHeight, patterned(0xFF000000u, 5));
+  host_->paint_target = layer;
+  host_->preserve_transparency = 1;
+  const auto before = pixels(layer->planes[0], kWidth, kHeight);
+  stroke(30, 30, 550, 450, 20);
+  const auto after = pixels(layer->planes[0], kWidth, kHeight);
+  int32_t recoloured = 0;
+  for (size_t i = 0; i < before.size(); ++i) {
+    ASSERT_EQ(after[i] >> 24, before[i] >> 24);
+    if ((before[i] >> 24) == 255) ASSERT_EQ(after[i], before[i]) << "a clear pixel took colour";
+    recoloured += after[i] != before[i];
+  }
+  EXPECT_GT(recoloured, 1000);
+}
+
+class Selection : public EngineHarness, public ::testing::WithParamInterface<int16_t> {};
+
+TEST_P(Selection, PaintingLimitedToTheSelectionLeavesTheRestAlone) {
+  const int16_t mode = GetParam();
+  host_->current.radius = 30.0f;
+  build();
+  canvas* cv = make_canvas(kWidth, kHeight, 0);
+  auto image = patterned(0, 6);
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x)
+      if (x < 300 && y > 100) image[static_cast<size_t>(y) * kWidth + x] |= 0xFF000000u;
+  put_pixels(cv->planes[0], kWidth, kHeight, image);
+  host_->draw_mode = mode;
+  stroke(20, 50, 580, 450, 30);
+  const auto after = pixels(cv->planes[0], kWidth, kHeight);
+  int32_t painted = 0;
+  for (size_t i = 0; i < image.size(); ++i) {
+    const bool selected = (image[i] >> 24) == 255;
+    const bool protected_pixel = mode == kDrawInsideSelection ? !selected : selected;
+    if (protected_pixel) ASSERT_EQ(after[i], image[i]);
+    ASSERT_EQ(after[i] >> 24, image[i] >> 24) << "painting changed the selection";
+    painted += after[i] != image[i];
+  }
+  EXPECT_GT(painted, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Selection, ::testing::Values(kDrawInsideSelection, kDrawOutsideSelection));
+
+TEST_F(Stroke, TheSameSeedReplaysBitIdenticalPixels) {
+  host_->current.radius = 10.0f;
+  host_->current.jitter = 2.0f;
+  host_->current.opacity_animator = brush::kExprRandom;
+  build();
+  auto paint = [&](uint32_t seed) {
+    canvas* cv = make_canvas(kWidth, kHeight, 0x00FFFFFF);
+    reseed_dab_random(seed);
+    EXPECT_EQ(dab_random_seed(), seed);
+    stroke(20, 250, 580, 260, 25);
+    return pixels(cv->planes[0], kWidth, kHeight);
+  };
+  const auto first = paint(42);
+  EXPECT_NE(dab_random_seed(), 42u) << "the generator moves on after a stroke";
+  EXPECT_EQ(paint(42), first);
+  EXPECT_NE(paint(43), first);
+}
+
+struct Spacing {
+  double advance, min_advance, radius;
+};
+
+class DegenerateSpacing : public EngineHarness, public ::testing::WithParamInterface<Spacing> {};
+
+TEST_P(DegenerateSpacing, TheStrokeTerminatesWithBoundedDabs) {
+  const Spacing& s = GetParam();
+  host_->current.advance = static_cast<float>(s.advance);
+  host_->current.min_advance = static_cast<float>(s.min_advance);
+  host_->current.radius = static_cast<float>(s.radius);
+  ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+  make_canvas(kWidth, kHeight, 0x00FFFFFF);
+  stroke(10, 10, 210, 10, 4);
+  EXPECT_GE(host_->reports.size(), 1u);
+  EXPECT_LE(host_->reports.size(), 200u / 0.05 + 2);
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(Extremes, DegenerateSpacing,
+                         ::testing::Values(Spacing{0, 0, 5}, Spacing{kNaN, kNaN, 5},
+                                           Spacing{-1, -1, 5}, Spacing{kInf, 0, 5},
+                                           Spacing{0, 0, kNaN}, Spacing{1e-30, 1e-30, 0}));
+
+TEST_F(Stroke, TheStrokeDirectionFollowsThePen) {
+  build();
+  make_canvas(kWidth, kHeight, 0x00FFFFFF);
+  EXPECT_EQ(GetCurrentDirection(), kNoStrokeDirection);
+  stroke(100, 100, 100, 300, 10);
+  EXPECT_NEAR(host_->stroke_direction / 65536.0, M_PI / 2, 1e-3);
+}
+
+TEST_F(Stroke, AnUnsupportedCurrentRecordPaintsNothing) {
+  build();
+  canvas* cv = make_canvas(kWidth, kHeight, 0x00FFFFFF);
+  host_->current.pen_type = 17;   // drip: refused
+  stroke(20, 20, 300, 300, 10);
+  EXPECT_EQ(host_->undo_opens, 0);
+  EXPECT_TRUE(host_->reports.empty());
+  EXPECT_EQ(pixels(cv->planes[0], kWidth, kHeight), std::vector<uint32_t>(kWidth * kHeight, 0x00FFFFFFu));
+}
+
+TEST_F(Stroke, OneDabOfPaintUsesTheRecordTheCallerOpened) {
+  host_->current.radius = 10.0f;
+  build();
+  canvas* cv = make_canvas(kWidth, kHeight, 0x00FFFFFF);
+  host_->stroke_undo_open = 1;
+  Rect r{};
+  StructuredCloneParams clone{};
+  dab_of_paint(DabPosition{100 << 16, 120 << 16}, &r, 0x10000, 0, 0x10000, 0x10000, 0, 0, 0, false, clone);
+  EXPECT_EQ(host_->undo_opens, 0);
+  ASSERT_EQ(host_->reports.size(), 1u);
+  EXPECT_LE(r.left, 90);
+  EXPECT_GE(r.right, 110);
+  EXPECT_EQ(host_->touches.size(), 1u);
+  EXPECT_NE(cv->planes[0]->GetPixel(120, 100), 0x00FFFFFFu);
+  Rect max{};
+  dab_max_rect(&max, 0, 0);
+  EXPECT_LE(max.left, r.left - 100);
+  EXPECT_GE(max.right, r.right - 100);
+}
+
+}  // namespace
+
+namespace {
+
+class DabTypes : public harness::EngineHarness, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(DabTypes, EachClassicDabTypePaintsInsideItsReports) {
+  const int32_t type = GetParam();
+  std::vector<uint8_t> grey(16 * 16);
+  for (size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<uint8_t>((i * 37) % 256);
+  uint8_t* handle = grey.data();
+  host_->captured_width = 16;
+  host_->captured_height = 16;
+  host_->current.dab_type = type;
+  host_->current.radius = 12.0f;
+  host_->current.thinness = 0.5f;
+  host_->current.base_angle = 0.6f;
+  ASSERT_EQ(build_brush(&handle, nullptr), kBuildOk);
+  canvas* cv = make_canvas(kWidth, kHeight, 0x00FFFFFF);
+  stroke(15, 230, 470, 250, 20);
+  const auto after = pixels(cv->planes[0], kWidth, kHeight);
+  int32_t changed = 0;
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x)
+      if (after[static_cast<size_t>(y) * kWidth + x] != 0x00FFFFFFu) {
+        ++changed;
+        ASSERT_TRUE(harness::inside_any(host_->reports, x, y)) << x << "," << y;
+      }
+  EXPECT_GT(changed, type == brush::kDabSinglePixel ? 400 : 2000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Classic, DabTypes, ::testing::Values(0, 1, 2, 3, 4));
+
+}  // namespace
+
+namespace {
+
+class MaskPainting : public harness::EngineHarness {};
+
+TEST_F(MaskPainting, AChannelTakesThePaintAndThePixelsStayAsTheyAre) {
+  host_->current.pen_type = brush::kMethodFrisket;
+  host_->current.radius = 20.0f;
+  build();
+  canvas* cv = make_canvas(kWidth, kHeight, 0x00808080);
+  // A packed mask plane: one 32-bit tile column holds 960 mask columns.
+  IPictureDatabase* mask = IRIP::CreatePictureDatabase(kWidth / 4, kHeight, 0, tdt_pixel32, 0, 0);
+  HarnessChannel entry{2, mask};
+  host_->channel_entry = &entry;
+  stroke(50, 100, 550, 400, 20);
+  EXPECT_EQ(pixels(cv->planes[0], kWidth, kHeight), std::vector<uint32_t>(kWidth * kHeight, 0x00808080u));
+  std::vector<uint8_t> row(kWidth);
+  int32_t masked = 0;
+  for (int16_t y = 0; y < kHeight; ++y) {
+    mask->pb_get_mask_packed(y, 0, kWidth, row.data(), false);
+    for (int32_t x = 0; x < kWidth; ++x)
+      if (row[x]) {
+        ++masked;
+        ASSERT_TRUE(harness::inside_any(host_->reports, x, y));
+      }
+  }
+  EXPECT_GT(masked, 5000);
+  for (const auto& t : host_->touches) {
+    EXPECT_EQ(t.db, mask);
+    EXPECT_EQ(t.column, 0);
+  }
+  // The Option key takes paint away again.
+  stroke(50, 100, 550, 400, 20, 1.0, 1.0, true);
+  host_->current.opacity = 1.0f;
+  mask->pb_get_mask_packed(250, 0, kWidth, row.data(), false);
+  EXPECT_LT(row[300], 255);
+  mask->dispose_database();
+}
+
+TEST_F(MaskPainting, ColourVariationVariesOnlyWhenTheBrushAsksForIt) {
+  uint32_t colour = 0x00406080;
+  EXPECT_FALSE(host_->colour_variation(3, nullptr, &colour));
+  EXPECT_EQ(colour, 0x00406080u);
+  host_->current.h_jitter = 0.5f;
+  host_->current.v_jitter = 0.5f;
+  EXPECT_TRUE(host_->colour_query(2));
+  EXPECT_FALSE(host_->colour_query(1));
+  EXPECT_TRUE(host_->colour_variation(3, nullptr, &colour));
+  EXPECT_NE(colour, 0x00406080u);
+}
+
+}  // namespace

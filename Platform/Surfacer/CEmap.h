@@ -1,0 +1,69 @@
+// A lighting map for paint depth. From its lights and exposure it builds a table that gives, for
+// every surface normal, the light of each colour the surface returns and the white highlight; the
+// compositor and the effects then shade each pixel from its normal with xrender_shade.
+//
+// Normals are two signed 16-bit values in 4.12 fixed point, x to the right and y up the image,
+// the z part following from x² + y² + z² = 1. Colours go in as three 16-bit channels of 12
+// significant bits (8-bit value × 16) and come out as 0x00RRGGBB.
+//
+// The fields are public: the program's derived map and its lighting dialog read and write them
+// directly, and the native file keeps the lights as they lie here.
+#pragma once
+
+#include <cstdint>
+
+#include "emap_entry.h"
+#include "emap_light.h"
+#include "photvecent.h"
+
+class CEmap {
+ public:
+  static constexpr int16_t kLightCapacity = 20;
+  static constexpr int16_t kDefaultTableSize = 257;
+  static constexpr int32_t kUnitNormal = 4096;  // 1.0 in 4.12
+
+  CEmap();
+  // Copies share the table: the lighting dialog works on a copy and clears the copy's table
+  // pointer before the copy goes, so that the table is freed once.
+  CEmap(const CEmap&) = default;
+  CEmap& operator=(const CEmap&) = default;
+  virtual ~CEmap();
+
+  // Rebuilds the table from the lights and the exposure; false when its memory cannot be had.
+  virtual bool compute_map();
+  // The image the surface reflects, sampled at (x, y) given as fractions of its width and height
+  // in units of 1/8192; writes three 16-bit channels (8-bit value × 16). The plain map reflects
+  // nothing.
+  virtual bool sample_reflected_image(int16_t x, int16_t y, uint16_t* colour);
+
+  // Brings every light's direction back to a unit vector (a zero vector points at the viewer).
+  void init_lightvec();
+  // Appends a light at index light_count; false when the table is full.
+  bool add_light(float brightness, const float direction[3], const float colour[3],
+                 int16_t concentration);
+  // The table's entry for a normal (x and y in 4.12, x² + y² ≤ 4096²; larger normals are taken
+  // at the rim). Without a table the entry is worked out from the lights directly.
+  void get_emap(const emap_entry* table, const int16_t* normal, emap_entry* entry) const;
+  // One pixel's shaded colour, 0x00RRGGBB.
+  uint32_t xrender_shade(const int16_t* normal, const photvecent* light,
+                         const uint16_t* colour);
+
+  int16_t size = 0;
+  emap_entry* table = nullptr;  // size × size entries, row 0 at the top (y = +1)
+  int16_t centre = 0;           // (size − 1) / 2
+  float saved_vector[3] = {0.0f, 0.0f, 1.0f};
+  int16_t light_count = 0;
+  int16_t light_capacity = kLightCapacity;
+  emap_light lights[kLightCapacity];
+  float exposure = 1.0f;
+  float depth_scale = 1.0f / 1024.0f;  // depth differences become slopes by amount × this / 100
+  int16_t amount = 100;                // percent, 0 to 200
+  int16_t picture = 4096;              // 4.12, 0 to 4096 for 0 to 100 %
+  int16_t shine = 1024;
+  int16_t refl = 0;
+
+ private:
+  emap_entry light_normal(float nx, float ny) const;
+
+  int32_t table_entries_ = 0;  // what table was allocated for, so a changed size reallocates
+};

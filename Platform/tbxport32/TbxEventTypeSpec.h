@@ -1,0 +1,10 @@
+// One event type a layer event handler is installed for: its class (a four-character code) and
+// its kind within the class.
+#pragma once
+
+#include <cstdint>
+
+struct TbxEventTypeSpec {
+  uint32_t eventClass;
+  uint32_t eventKind;
+};

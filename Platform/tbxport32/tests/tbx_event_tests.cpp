@@ -1,0 +1,235 @@
+#include <vector>
+
+#include "clock.h"
+#include "tbx_globals.h"
+#include "tbx_menu.h"
+#include "tbx_window_fixture.h"
+#include "win32_user.h"
+
+namespace {
+
+using plat::test::ms;
+using EventTest = TbxDesktopTest;
+
+struct KeyCase {
+  UINT vk;
+  wchar_t ch;
+  bool control;
+  uint8_t character;
+  uint8_t key_code;
+};
+
+class KeyEvents : public TbxDesktopTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyEvents, KeyDownCarriesCharacterKeyCodeAndModifiers) {
+  const KeyCase& c = GetParam();
+  TbxWindowRecord* w = window(100, 100, 100, 100);
+  tbx_select_window(w);
+  tbx_flush_events(kTbxEveryEvent, 0);
+  auto& in = desktop.input().at(ms(10));
+  if (c.control) in.key_down(VK_CONTROL);
+  in.key(c.vk, c.ch);
+  if (c.control) in.key_up(VK_CONTROL);
+  TbxEventRecord e = next(60, tbx_event_mask_of(kTbxKeyDown));
+  ASSERT_EQ(e.what, kTbxKeyDown);
+  EXPECT_EQ(e.message & 0xFF, c.character);
+  EXPECT_EQ((e.message >> 8) & 0xFF, c.key_code);
+  // Control is also this platform's command key.
+  EXPECT_EQ(e.modifiers & (kTbxCmdKey | kTbxControlKey), c.control ? kTbxCmdKey | kTbxControlKey : 0);
+  TbxEventRecord up = next(60, tbx_event_mask_of(kTbxKeyUp));
+  EXPECT_EQ(up.what, kTbxKeyUp);
+  EXPECT_EQ((up.message >> 8) & 0xFF, c.key_code);
+  EXPECT_EQ(next(0, tbx_event_mask_of(kTbxKeyDown)).what, kTbxNullEvent);  // one event per press
+}
+
+TEST_F(EventTest, ACommandKeyWithoutCharacterMessageLosesNoLaterCharacter) {
+  TbxWindowRecord* w = window(100, 100, 100, 100);
+  tbx_select_window(w);
+  tbx_flush_events(kTbxEveryEvent, 0);
+  desktop.input().at(ms(5)).key_down(VK_CONTROL).key('N').key_up(VK_CONTROL).key('A', L'a');
+  const uint16_t downs = tbx_event_mask_of(kTbxKeyDown);
+  EXPECT_EQ(next(30, downs).message & 0xFF, uintptr_t('n'));
+  EXPECT_EQ(next(30, downs).message & 0xFF, uintptr_t('a'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyEvents,
+                         ::testing::Values(KeyCase{'A', L'a', false, 'a', 0x00}, KeyCase{VK_SPACE, L' ', false, ' ', 0x31},
+                                           KeyCase{VK_F1, 0, false, 0x10, 0x7A}, KeyCase{VK_LEFT, 0, false, 0x1C, 0x7B},
+                                           KeyCase{'N', L'n', true, 'n', 0x2D},
+                                           KeyCase{VK_RETURN, L'\r', false, 0x0D, 0x24}));
+
+TEST_F(EventTest, ClicksBecomeMouseDownAndUpAtTheGlobalPoint) {
+  window(100, 100, 200, 100);
+  tbx_flush_events(kTbxEveryEvent, 0);
+  desktop.input().at(ms(10)).move_to(POINT{150, 160}).click();
+  TbxEventRecord down = next(60, tbx_event_mask_of(kTbxMouseDown) | tbx_event_mask_of(kTbxMouseUp));
+  TbxEventRecord up = next(60, tbx_event_mask_of(kTbxMouseDown) | tbx_event_mask_of(kTbxMouseUp));
+  EXPECT_EQ(down.what, kTbxMouseDown);
+  EXPECT_EQ(down.where.h, 150);
+  EXPECT_EQ(down.where.v, 160);
+  EXPECT_EQ(up.what, kTbxMouseUp);
+  EXPECT_FALSE(tbx_mouse_button_down());
+}
+
+TEST_F(EventTest, UpdateEventsComeFrontToBackUntilRedrawn) {
+  TbxWindowRecord* back = window(100, 100, 50, 50);
+  TbxWindowRecord* front = window(300, 100, 50, 50);
+  tbx_flush_events(tbx_event_mask_of(kTbxActivateEvent), 0);
+  const uint16_t updates = tbx_event_mask_of(kTbxUpdateEvent);
+  TbxEventRecord e = next(0, updates);
+  ASSERT_EQ(e.what, kTbxUpdateEvent);
+  EXPECT_EQ(e.message, reinterpret_cast<uintptr_t>(front));
+  // Not redrawn: asked again.
+  EXPECT_EQ(next(0, updates).message, reinterpret_cast<uintptr_t>(front));
+  tbx_begin_window_redraw(front);
+  tbx_end_window_redraw(front);
+  EXPECT_EQ(next(0, updates).message, reinterpret_cast<uintptr_t>(back));
+  tbx_begin_window_redraw(back);
+  tbx_end_window_redraw(back);
+  EXPECT_EQ(next(0, updates).what, kTbxNullEvent);
+  tbx_set_current_port(&back->port);
+  ShortRect r{0, 0, 5, 5};
+  tbx_request_redraw_rect(&r);
+  EXPECT_EQ(next(0, updates).message, reinterpret_cast<uintptr_t>(back));
+}
+
+TEST_F(EventTest, NullEventAfterTheSleepRunsOut) {
+  uint64_t start = plat::Clock::instance().now_ms();
+  TbxEventRecord e;
+  EXPECT_FALSE(tbx_wait_next_event(kTbxEveryEvent, &e, 30, nullptr));
+  EXPECT_EQ(e.what, kTbxNullEvent);
+  EXPECT_GE(plat::Clock::instance().now_ms() - start, 500u);
+  EXPECT_LT(plat::Clock::instance().now_ms() - start, 520u);
+}
+
+TEST_F(EventTest, MouseMovedOnceWhenTheMouseLeavesTheRegion) {
+  window(100, 100, 200, 200);
+  tbx_flush_events(kTbxEveryEvent, 0);
+  TbxRgnHandle region = tbx_new_region();
+  ShortRect inside{100, 100, 150, 150};
+  tbx_rect_region(region, &inside);
+  const uint16_t mask = tbx_event_mask_of(kTbxOsEvent);
+  desktop.input().at(ms(10)).move_to(POINT{120, 120});
+  desktop.run_until_idle();
+  TbxEventRecord e;
+  EXPECT_FALSE(tbx_wait_next_event(mask, &e, 6, region));
+  desktop.input().at(ms(10)).move_to(POINT{200, 200});
+  EXPECT_TRUE(tbx_wait_next_event(mask, &e, 30, region));
+  EXPECT_EQ(e.what, kTbxOsEvent);
+  EXPECT_EQ(e.message & 0xFF000000u, kTbxMouseMovedMessage);
+  EXPECT_EQ(e.where.h, 200);
+  EXPECT_FALSE(tbx_wait_next_event(mask, &e, 6, region));
+  tbx_free_region(region);
+}
+
+TEST_F(EventTest, AProgramFilledQueueElementIsDelivered) {
+  TbxEventQueueElement* element = nullptr;
+  ASSERT_EQ(tbx_new_event_record(kTbxKeyDown, 81, &element), kTbxNoErr);
+  element->what = kTbxKeyDown;
+  element->message = 81;
+  element->modifiers = kTbxCmdKey;
+  TbxEventRecord e = next(0);
+  EXPECT_EQ(e.what, kTbxKeyDown);
+  EXPECT_EQ(e.message, 81u);
+  EXPECT_EQ(e.modifiers, kTbxCmdKey);
+}
+
+TEST_F(EventTest, FlushStopsAtAnEventOfTheStopMaskOnly) {
+  tbx::post_event(kTbxKeyDown, 'a', 0);
+  tbx::post_event(kTbxMouseDown, 0, 0);
+  tbx::post_event(kTbxKeyDown, 'b', 0);
+  tbx_flush_events(tbx_event_mask_of(kTbxKeyDown), tbx_event_mask_of(kTbxMouseDown));
+  EXPECT_EQ(next(0).what, kTbxMouseDown);
+  EXPECT_EQ(next(0).message, uintptr_t('b'));
+}
+
+TEST_F(EventTest, WheelReachesTheInstalledHandlerWithItsParameters) {
+  static int32_t delta = 0;
+  static ShortPoint where;
+  TbxEventTypeSpec types[] = {{fourcc("menu"), 4}, {fourcc("mous"), 10}};
+  auto handler = +[](void*, TbxLayerEvent* event) -> int32_t {
+    uint32_t size = 0;
+    if (tbx_get_event_parameter(event, fourcc("mwdl"), fourcc("long"), nullptr, 4, &size, &delta) != 0) return -1;
+    tbx_get_event_parameter(event, fourcc("mloc"), fourcc("QDpt"), nullptr, 4, &size, &where);
+    return 0;
+  };
+  ASSERT_EQ(tbx_install_event_handler(tbx_application_event_target(), handler, 2, types), kTbxNoErr);
+  TbxWindowRecord* w = window(100, 100, 100, 100);
+  tbx_mouse_wheel_message(tbx_get_native_window(w), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-240)),
+                          MAKELPARAM(120, 130));
+  EXPECT_EQ(delta, -2);
+  EXPECT_EQ(where.h, 120);
+  EXPECT_EQ(where.v, 130);
+}
+
+TEST_F(EventTest, ButtonHeldUntilTheReleaseIsQueued) {
+  window(100, 100, 100, 100);
+  desktop.input().at(ms(5)).move_to(POINT{150, 150}).press(plat::test::Button::Left);
+  next(30, tbx_event_mask_of(kTbxMouseDown));
+  EXPECT_TRUE(tbx_mouse_button_held());
+  desktop.input().at(ms(5)).release(plat::test::Button::Left);
+  int polls = 0;
+  while (tbx_mouse_button_held() && polls < 1000) ++polls;
+  EXPECT_LT(polls, 1000);
+  EXPECT_EQ(next(0, tbx_event_mask_of(kTbxMouseUp)).what, kTbxMouseUp);
+}
+
+TEST_F(EventTest, CapturedMenuKeysArriveAsKeyDownsWithOption) {
+  TbxWindowRecord* w = window(100, 100, 100, 100);
+  tbx_select_window(w);
+  tbx_flush_events(kTbxEveryEvent, 0);
+  tbx_enable_menu_keys(1);
+  tbx_reset_menu_key_chars();
+  tbx_set_menu_key_char('k', 1);
+  tbx_finish_menu_key_chars();
+  desktop.input().at(ms(5)).key_down(VK_MENU).key('K', L'k').key_up(VK_MENU);
+  TbxEventRecord e = next(30, tbx_event_mask_of(kTbxKeyDown));
+  tbx_release_menu_key_chars();
+  ASSERT_EQ(e.what, kTbxKeyDown);
+  EXPECT_EQ(e.message & 0xFF, uintptr_t('k'));
+  EXPECT_EQ((e.message >> 8) & 0xFF, 0x28u);
+  EXPECT_TRUE(e.modifiers & kTbxOptionKey);
+  // Only one event for the press.
+  EXPECT_EQ(next(6, tbx_event_mask_of(kTbxKeyDown)).what, kTbxNullEvent);
+}
+
+TEST_F(EventTest, ApplicationActivationCallsTheClipboardBridge) {
+  static std::vector<int> operations;
+  static TbxInitRecord init;
+  init.clipboardBridge = +[](int op, int, HDC, void*, uint32_t, void*, int32_t*) {
+    operations.push_back(op);
+    return 1;
+  };
+  ASSERT_TRUE(tbx_init_layer(&init));
+  TbxWindowRecord* w = window(100, 100, 50, 50);
+  tbx_flush_events(kTbxEveryEvent, 0);
+  tbx_app_activated(0);
+  tbx_app_activated(1);
+  init.clipboardBridge = nullptr;
+  EXPECT_EQ(operations, (std::vector<int>{3, 4}));
+  TbxEventRecord off = next(0), on = next(0);
+  EXPECT_EQ(off.what, kTbxActivateEvent);
+  EXPECT_EQ(off.modifiers & kTbxActiveFlag, 0);
+  EXPECT_EQ(on.message, reinterpret_cast<uintptr_t>(w));
+  EXPECT_EQ(on.modifiers & kTbxActiveFlag, kTbxActiveFlag);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EventTest, KeyMapFollowsHeldKeysByToolboxCode) {
+  TbxWindowRecord* w = window(100, 100, 100, 100);
+  tbx_select_window(w);
+  desktop.input().at(ms(5)).key_down(VK_SPACE, L' ');
+  next(30, tbx_event_mask_of(kTbxKeyDown));
+  uint8_t keys[16];
+  tbx_read_key_states(keys);
+  EXPECT_TRUE(keys[49 / 8] & (1 << (49 % 8)));
+  desktop.input().at(ms(5)).key_up(VK_SPACE);
+  next(30, tbx_event_mask_of(kTbxKeyUp));
+  tbx_read_key_states(keys);
+  EXPECT_FALSE(keys[49 / 8] & (1 << (49 % 8)));
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include <string>
+
+#include "tbx_globals.h"
+#include "tbx_menu.h"
+#include "tbx_window_fixture.h"
+#include "win32_user.h"
+
+namespace {
+
+using MenuTest = TbxDesktopTest;
+
+std::string text_of(TbxMenuHandle m, int16_t item) {
+  unsigned char out[256];
+  tbx_get_menu_item_text(m, item, out);
+  return std::string(reinterpret_cast<char*>(out + 1), out[0]);
+}
+
+struct Menus {
+  ~Menus() {
+    for (int16_t id : {128, 129, 130}) {
+      TbxMenuHandle m = tbx_find_menu(id);
+      tbx_uninstall_menu(id);
+      if (m) tbx_free_menu(m);
+    }
+  }
+};
+
+TEST_F(MenuTest, AppendedItemsKeepTextsKeysAndStates) {
+  Menus cleanup;
+  TbxMenuHandle m = tbx_create_menu(128, reinterpret_cast<const unsigned char*>("\x04" "File"));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(reinterpret_cast<TbxMenuRecord*>(*m)->menuID, 128);
+  tbx_append_menu_item(m, reinterpret_cast<const unsigned char*>("\x11" "Open/O;(Close;-;X"));
+  ASSERT_EQ(tbx_count_menu_items(m), 4);
+  EXPECT_EQ(text_of(m, 1), "Open");
+  EXPECT_EQ(tbx_get_menu_item_command(m, 1), 'O');
+  EXPECT_FALSE(tbx_menu_item_enabled(m, 2));
+  EXPECT_FALSE(tbx_menu_item_enabled(m, 3));  // the separator line
+  tbx_set_menu_item_text(m, 4, reinterpret_cast<const unsigned char*>("\x05" "(a;b)"));
+  EXPECT_EQ(text_of(m, 4), "(a;b)");  // set texts are literal
+  tbx_insert_menu_item(m, reinterpret_cast<const unsigned char*>("\x03" "New"), 0);
+  EXPECT_EQ(text_of(m, 1), "New");
+  tbx_insert_menu_item(m, reinterpret_cast<const unsigned char*>("\x04" "Last"), 99);
+  EXPECT_EQ(text_of(m, 6), "Last");
+  tbx_delete_menu_item(m, 1);
+  EXPECT_EQ(text_of(m, 1), "Open");
+
+  tbx_check_menu_item(m, 1, true);
+  EXPECT_EQ(tbx_get_menu_item_mark(m, 1), kTbxCheckMark);
+  tbx_check_menu_item(m, 1, false);
+  EXPECT_EQ(tbx_get_menu_item_mark(m, 1), kTbxNoMark);
+  tbx_disable_menu_item(m, 0);
+  EXPECT_FALSE(tbx_is_menu_item_enabled(m, 0));
+  EXPECT_TRUE(tbx_is_menu_item_enabled(m, 1));  // the item keeps its own state
+}
+
+TEST_F(MenuTest, KeysFindEnabledItemsOfEnabledMenus) {
+  Menus cleanup;
+  TbxMenuHandle m = tbx_create_menu(128, reinterpret_cast<const unsigned char*>("\x04" "File"));
+  tbx_append_menu_item(m, reinterpret_cast<const unsigned char*>("\x0d" "Open/O;Save/S"));
+  tbx_install_menu(m, 0);
+  EXPECT_EQ(tbx_menu_key('o'), (128 << 16) | 1);
+  EXPECT_EQ(tbx_menu_key('S'), (128 << 16) | 2);
+  EXPECT_EQ(tbx_menu_key('q'), 0);
+  tbx_disable_menu_item(m, 2);
+  EXPECT_EQ(tbx_menu_key('s'), 0);
+  tbx_disable_menu_item(m, 0);
+  EXPECT_EQ(tbx_menu_key('o'), 0);
+  tbx_enable_menu_item(m, 0);
+  tbx_menu_key_switch(false);
+  EXPECT_EQ(tbx_menu_key('o'), 0);
+  tbx_menu_key_switch(true);
+  EXPECT_EQ(tbx_menu_key('o'), (128 << 16) | 1);
+}
+
+TEST_F(MenuTest, WideTextsRoundTripAndLegacyItemsHaveNone) {
+  Menus cleanup;
+  TbxMenuHandle m = NewMenuUnicode(129, L"Fen\u00eatre \u2192");
+  tbx_install_menu(m, -1);
+  tbx_append_menu_item(m, reinterpret_cast<const unsigned char*>("\x03" "Old"));
+  tbx_insert_menu_item(m, reinterpret_cast<const unsigned char*>("\x01" " "), 1);
+  SetMenuItemTextUnicode(m, 2, L"\u65b0\u3057\u3044");
+  wchar_t buffer[256];
+  EXPECT_EQ(GetUnicodeMenuTitle(129, buffer, 256), 1);
+  EXPECT_EQ(std::wstring(buffer), L"Fen\u00eatre \u2192");
+  EXPECT_EQ(GetUnicodeMenuString(129, 2, buffer, 256, 1), 1);
+  EXPECT_EQ(std::wstring(buffer), L"\u65b0\u3057\u3044");
+  EXPECT_EQ(GetUnicodeMenuString(129, 1, buffer, 256, 1), 0);
+  EXPECT_EQ(buffer[0], L'\0');
+  SetMenuItemShortcutUnicode(m, 2, L"\tCtrl+N");
+  EXPECT_EQ(GetUnicodeMenuString(129, 2, buffer, 256, 2), 1);
+  EXPECT_EQ(std::wstring(buffer), L"Ctrl+N");
+  SetMenuItemShortcutUnicode(m, 2, L"");
+  EXPECT_EQ(GetUnicodeMenuString(129, 2, buffer, 256, 2), 0);
+  // A long text is cut to what the buffer holds with its NUL.
+  SetMenuItemTextUnicode(m, 1, std::wstring(300, L'x').c_str());
+  EXPECT_EQ(GetUnicodeMenuString(129, 1, buffer, 256, 1), 1);
+  EXPECT_EQ(std::wstring(buffer).size(), 255u);
+}
+
+TEST_F(MenuTest, ItemPropertiesAreReadBackOnlyWhole) {
+  Menus cleanup;
+  TbxMenuHandle m = tbx_create_menu(128, reinterpret_cast<const unsigned char*>("\x01" "M"));
+  tbx_append_menu_item(m, reinterpret_cast<const unsigned char*>("\x01" "A"));
+  int record = 7;
+  int* pointer = &record;
+  ASSERT_EQ(tbx_attach_menu_item_data(m, 1, fourcc("VOV1"), fourcc("GUID"), sizeof pointer, &pointer), kTbxNoErr);
+  int* back = nullptr;
+  uint32_t size = 0;
+  EXPECT_EQ(tbx_get_menu_item_data(m, 1, fourcc("VOV1"), fourcc("GUID"), sizeof back, &size, &back), kTbxNoErr);
+  EXPECT_EQ(size, sizeof pointer);
+  EXPECT_EQ(back, pointer);
+  char small[2];
+  EXPECT_NE(tbx_get_menu_item_data(m, 1, fourcc("VOV1"), fourcc("GUID"), sizeof small, &size, small), kTbxNoErr);
+  EXPECT_NE(tbx_get_menu_item_data(m, 1, fourcc("VOV1"), fourcc("XXXX"), sizeof back, &size, &back), kTbxNoErr);
+}
+
+TEST_F(MenuTest, PopUpTrackingAnswersTheChosenItem) {
+  Menus cleanup;
+  TbxWindowRecord* w = window(100, 100, 200, 200);
+  ASSERT_NE(w, nullptr);
+  TbxMenuHandle m = tbx_create_menu(130, reinterpret_cast<const unsigned char*>("\x01" "P"));
+  tbx_append_menu_item(m, reinterpret_cast<const unsigned char*>("\x0b" "One;Two;Six"));
+  tbx_install_menu(m, -1);
+  // Item 2 comes up under the given point; its row is as high as the layer measures it.
+  MEASUREITEMSTRUCT mis{ODT_MENU, 0, 0, 0, 0, tbx::native_command_of(130, 2)};
+  ASSERT_TRUE(tbx_menu_owner_draw(tbx_get_native_window(w), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis)));
+  EXPECT_GT(mis.itemWidth, 20u);
+  int row = static_cast<int>(mis.itemHeight);
+  int top = 300 - GetSystemMetrics(SM_CYMENU);
+  desktop.input().at(plat::test::ms(20)).move_to(POINT{220, top + 2 + row + row / 2}).click();
+  EXPECT_EQ(tbx_track_popup_menu(m, 300, 200, 2), (130 << 16) | 2);
+}
+
+// The program's main window procedure as it hands menu messages to the layer.
+LRESULT main_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM: return tbx_menu_owner_draw(h, msg, wp, lp);
+    case WM_INITMENUPOPUP: tbx_menu_popup_init(wp); return 1;
+    case WM_COMMAND:
+      if ((LOWORD(wp) >> 8) != 0 && LOWORD(wp) < 0xF000) {
+        tbx_menu_command(LOWORD(wp));
+        return 0;
+      }
+      break;
+    default: break;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+TEST_F(MenuTest, NativeMenuMirrorsTheBarAndItsChoiceReachesTheProgram) {
+  Menus cleanup;
+  static TbxInitRecord init;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = main_proc;
+  wc.lpszClassName = "TbxMenuTestMain";
+  RegisterClassA(&wc);
+  HWND main = CreateWindowExA(0, "TbxMenuTestMain", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
+                              nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(main, nullptr);
+  init.mainWindow = main;
+  ASSERT_TRUE(tbx_init_layer(&init));
+
+  TbxMenuHandle m = tbx_create_menu(128, reinterpret_cast<const unsigned char*>("\x04" "File"));
+  tbx_append_menu_item(m, reinterpret_cast<const unsigned char*>("\x0e" "Open/O;(Close"));
+  tbx_install_menu(m, 0);
+  tbx_draw_menu_bar();
+  HMENU bar = GetMenu(main);
+  ASSERT_EQ(bar, tbx::native_menu_bar());
+  ASSERT_EQ(GetMenuItemCount(bar), 1);
+  HMENU popup = GetSubMenu(bar, 0);
+  ASSERT_EQ(GetMenuItemCount(popup), 2);
+  EXPECT_TRUE(GetMenuState(popup, 1, MF_BYPOSITION) & MF_GRAYED);
+  EXPECT_TRUE(GetMenuState(popup, 0, MF_BYPOSITION) & MF_OWNERDRAW);
+
+  ShortRect r = tbx::menu_bar_rect();
+  ASSERT_GT(r.bottom, r.top);
+  EXPECT_EQ(tbx_menu_bar_height(), r.bottom);
+  int item_y = r.bottom + GetSystemMetrics(SM_CYMENU) / 2 + 2;
+  desktop.input().at(plat::test::ms(10)).move_to(POINT{r.left + 12, (r.top + r.bottom) / 2}).click()
+      .after(plat::test::ms(50)).move_to(POINT{r.left + 30, item_y}).click();
+  desktop.run_until_idle();
+  TbxEventRecord e = next(10, tbx_event_mask_of(kTbxMouseDown));
+  ASSERT_EQ(e.what, kTbxMouseDown);
+  EXPECT_EQ(tbx_window_at_point(e.where, nullptr), kTbxInMenuBar);
+  EXPECT_EQ(tbx_menu_select(e.where), (128 << 16) | 1);
+
+  init.mainWindow = nullptr;
+  DestroyWindow(main);
+  EXPECT_EQ(tbx_menu_bar_height(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+#include <vector>
+
+#include "tbx_draw.h"
+#include "tbx_globals.h"
+#include "tbx_rect.h"
+#include "tbx_window_fixture.h"
+#include "win32_user.h"
+
+namespace {
+
+using WindowTest = TbxDesktopTest;
+
+std::vector<TbxWindowRecord*> walk() {
+  std::vector<TbxWindowRecord*> out;
+  for (TbxWindowRecord* w = tbx_front_window(); w; w = w->nextWindow) out.push_back(w);
+  return out;
+}
+
+TEST_F(WindowTest, ListOrderFollowsBehindAndSelection) {
+  TbxWindowRecord* a = window(100, 100, 100, 80);
+  TbxWindowRecord* b = window(150, 150, 100, 80);
+  TbxWindowRecord* c = window(200, 200, 100, 80, a);  // just behind a
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(walk(), (std::vector<TbxWindowRecord*>{b, a, c}));
+  tbx_flush_events(kTbxEveryEvent, 0);
+
+  tbx_select_window(c);
+  EXPECT_EQ(walk(), (std::vector<TbxWindowRecord*>{c, b, a}));
+  EXPECT_TRUE(c->hilited);
+  EXPECT_FALSE(b->hilited);
+  // The old front window is told first, then the new one, with the activate flag.
+  TbxEventRecord e1 = next(0), e2 = next(0);
+  EXPECT_EQ(e1.what, kTbxActivateEvent);
+  EXPECT_EQ(e1.message, reinterpret_cast<uintptr_t>(b));
+  EXPECT_EQ(e1.modifiers & kTbxActiveFlag, 0);
+  EXPECT_EQ(e2.message, reinterpret_cast<uintptr_t>(c));
+  EXPECT_EQ(e2.modifiers & kTbxActiveFlag, kTbxActiveFlag);
+}
+
+struct PartCase {
+  int16_t h, v;
+  int16_t part;
+};
+
+class WindowParts : public TbxDesktopTest, public ::testing::WithParamInterface<PartCase> {};
+
+// Content at (100, 100), 200 x 100; a document frame with a title bar, close and zoom boxes.
+TEST_P(WindowParts, PointsFindTheirPart) {
+  TbxWindowRecord* w = window(100, 100, 200, 100);
+  ASSERT_NE(w, nullptr);
+  TbxWindowRecord* found = nullptr;
+  const PartCase& c = GetParam();
+  EXPECT_EQ(tbx_window_at_point(ShortPoint{c.v, c.h}, &found), c.part);
+  EXPECT_EQ(found, c.part ? w : nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frame, WindowParts,
+                         ::testing::Values(PartCase{150, 150, kTbxInContent}, PartCase{295, 195, kTbxInGrow},
+                                           PartCase{150, 90, kTbxInDrag}, PartCase{111, 90, kTbxInGoAway},
+                                           PartCase{288, 90, kTbxInZoomOut}, PartCase{50, 50, kTbxInNothing},
+                                           PartCase{150, 202, kTbxInNothing}));
+
+TEST_F(WindowTest, HiddenWindowsAreNotFound) {
+  TbxWindowRecord* w = window(100, 100, 50, 50);
+  tbx_hide_window(w);
+  EXPECT_EQ(tbx_window_at_point(ShortPoint{120, 120}, nullptr), kTbxInNothing);
+  EXPECT_EQ(tbx_front_window(), nullptr);
+}
+
+TEST_F(WindowTest, BackBufferDrawingReachesTheNativeWindow) {
+  TbxWindowRecord* w = window(100, 100, 60, 40);
+  ASSERT_NE(w, nullptr);
+  tbx_begin_window_redraw(w);
+  tbx_set_current_port(&w->port);
+  RgbColor16 red{0xFFFF, 0, 0};
+  tbx_set_fore_color(&red);
+  ShortRect r{0, 0, 10, 10};
+  tbx_fill_rect(&r);
+  tbx_end_window_redraw(w);
+  desktop.run_until_idle();
+  // The native window holds the frame too: content starts 1 pixel in and below the title bar.
+  ShortRect frame, content;
+  tbx_window_screen_rect(w, kTbxStructureRect, &frame);
+  tbx_window_screen_rect(w, kTbxContentRect, &content);
+  EXPECT_EQ(content.left - frame.left, 1);
+  POINT inside{content.left - frame.left + 5, content.top - frame.top + 5};
+  POINT beside{content.left - frame.left + 15, content.top - frame.top + 5};
+  EXPECT_EQ(desktop.window_pixel(tbx_get_native_window(w), inside) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(desktop.window_pixel(tbx_get_native_window(w), beside) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(desktop.screen_pixel({105, 105}) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(WindowTest, RedrawIsLimitedToTheInvalidArea) {
+  TbxWindowRecord* w = window(100, 100, 60, 40);
+  tbx_begin_window_redraw(w);
+  tbx_end_window_redraw(w);
+  tbx_set_current_port(&w->port);
+  ShortRect part{0, 0, 10, 10};
+  tbx_request_redraw_rect(&part);
+  tbx_begin_window_redraw(w);
+  ShortRect bounds;
+  tbx_region_bounds(w->port.visRgn, &bounds);
+  EXPECT_TRUE(tbx_equal_rect(&bounds, &part));
+  tbx_end_window_redraw(w);
+  EXPECT_TRUE(tbx_region_is_empty(w->updateRgn));
+  tbx_region_bounds(w->port.visRgn, &bounds);
+  EXPECT_TRUE(tbx_equal_rect(&bounds, &w->port.portRect));
+}
+
+TEST_F(WindowTest, MoveAndSizeKeepPortAndNativeWindowTogether) {
+  TbxWindowRecord* w = window(100, 100, 60, 40);
+  tbx_move_window(w, 300, 200, false);
+  tbx_size_window(w, 80, 50, true);
+  ShortRect content;
+  tbx_window_screen_rect(w, kTbxContentRect, &content);
+  EXPECT_EQ(content.left, 300);
+  EXPECT_EQ(content.top, 200);
+  EXPECT_EQ(content.right, 380);
+  RECT native;
+  GetWindowRect(tbx_get_native_window(w), &native);
+  EXPECT_EQ(native.left, 299);
+  EXPECT_EQ(native.right, 381);
+  tbx_set_current_port(&w->port);
+  ShortPoint origin{0, 0};
+  tbx_port_to_screen_point(&origin);
+  EXPECT_EQ(origin.h, 300);
+  EXPECT_EQ(origin.v, 200);
+}
+
+TEST_F(WindowTest, DragFollowsTheMouseWithinTheLimit) {
+  TbxWindowRecord* w = window(100, 100, 100, 60);
+  ShortPoint start{90, 150};  // in the title bar
+  desktop.input().at(plat::test::ms(5)).move_to(POINT{150, 90}).press(plat::test::Button::Left)
+      .drag_by(POINT{60, 40}, 4, plat::test::ms(10)).release(plat::test::Button::Left);
+  TbxEventRecord down = next(30, tbx_event_mask_of(kTbxMouseDown));
+  ASSERT_EQ(tbx_window_at_point(down.where, nullptr), kTbxInDrag);
+  ShortRect limit{0, 0, 120, 400};  // the mouse may not go below v 119
+  tbx_drag_window(w, start, &limit);
+  ShortRect content;
+  tbx_window_screen_rect(w, kTbxContentRect, &content);
+  EXPECT_EQ(content.left, 160);
+  EXPECT_EQ(content.top, 129);
+  // The release was part of the drag.
+  EXPECT_EQ(next(0, tbx_event_mask_of(kTbxMouseUp)).what, kTbxNullEvent);
+}
+
+struct BoxCase {
+  POINT release;
+  bool inside;
+};
+class CloseBox : public TbxDesktopTest, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(CloseBox, CountsOnlyAReleaseInside) {
+  TbxWindowRecord* w = window(100, 100, 100, 60);
+  desktop.input().at(plat::test::ms(5)).move_to(POINT{110, 90}).press(plat::test::Button::Left)
+      .after(plat::test::ms(20)).move_to(GetParam().release).release(plat::test::Button::Left);
+  TbxEventRecord down = next(30, tbx_event_mask_of(kTbxMouseDown));
+  ASSERT_EQ(tbx_window_at_point(down.where, nullptr), kTbxInGoAway);
+  EXPECT_EQ(tbx_track_close_box(w, down.where), GetParam().inside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, CloseBox,
+                         ::testing::Values(BoxCase{POINT{112, 88}, true}, BoxCase{POINT{160, 90}, false}));
+
+struct GrayDragCase {
+  POINT to;
+  int16_t axis;
+  int32_t result;
+};
+class GrayDrag : public TbxDesktopTest, public ::testing::WithParamInterface<GrayDragCase> {};
+
+// An outline dragged in a window from local (20, 20): the offset, or "aborted" outside the slop.
+TEST_P(GrayDrag, AnswersTheOffsetOfTheNewPosition) {
+  TbxWindowRecord* w = window(100, 100, 200, 200);
+  tbx_set_current_port(&w->port);
+  TbxRgnHandle outline = tbx_new_region();
+  ShortRect r{10, 10, 30, 30};
+  tbx_rect_region(outline, &r);
+  desktop.input().at(plat::test::ms(5)).move_to(POINT{120, 120}).press(plat::test::Button::Left)
+      .drag_by(POINT{GetParam().to.x - 120, GetParam().to.y - 120}, 3, plat::test::ms(10))
+      .release(plat::test::Button::Left);
+  next(30, tbx_event_mask_of(kTbxMouseDown));
+  ShortRect limit{0, 0, 200, 200}, slop{-20, -20, 220, 220};
+  EXPECT_EQ(tbx_drag_gray_region(outline, ShortPoint{20, 20}, &limit, &slop, GetParam().axis, nullptr),
+            GetParam().result);
+  tbx_free_region(outline);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, GrayDrag,
+                         ::testing::Values(GrayDragCase{POINT{150, 130}, 0, (10 << 16) | 30},
+                                           GrayDragCase{POINT{150, 130}, 1, 30},
+                                           GrayDragCase{POINT{110, 150}, 2, 30 << 16},
+                                           GrayDragCase{POINT{110, 105}, 0, static_cast<int32_t>((uint32_t(-15) << 16) | uint16_t(-10))},
+                                           GrayDragCase{POINT{500, 130}, 0, kTbxDragAborted}));
+
+TEST_F(WindowTest, GivenScreensMakeTheDesktop) {
+  ShortRect screens[] = {{0, 0, 600, 800}, {0, 800, 400, 1200}};
+  tbx_set_screen_rects(screens, 2);
+  ShortRect bounds;
+  tbx_region_bounds(tbx_desktop_region(), &bounds);
+  EXPECT_EQ(bounds.right, 1200);
+  EXPECT_EQ(bounds.bottom, 600);
+  EXPECT_FALSE(tbx_region_is_rect(tbx_desktop_region()));
+  tbx_set_screen_rects(nullptr, 0);  // back to the desktop's monitors
+  tbx_region_bounds(tbx_desktop_region(), &bounds);
+  EXPECT_EQ(bounds.right, 1920);
+}
+
+// The program's own sub-window class, whose procedure hands messages to the layer.
+LRESULT program_sub_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  static int paints = 0;
+  switch (msg) {
+    case WM_PAINT:
+      ++paints;
+      if (tbx_paint_window(h)) return 0;
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+    case WM_SETCURSOR: return tbx_mouse_message(h, msg, wp, lp);
+    case WM_MOUSEACTIVATE: return tbx_activate_message(h, msg, wp, lp);
+    default: break;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+TEST_F(WindowTest, WindowsUseTheProgramsSubWindowClass) {
+  static TbxInitRecord init;
+  static const char kClass[] = "TBXSubWndClassTest";
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = program_sub_proc;
+  wc.lpszClassName = kClass;
+  wc.cbWndExtra = 40;
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  init.subWindowClass = kClass;
+  ASSERT_TRUE(tbx_init_layer(&init));
+  TbxWindowRecord* w = window(100, 100, 50, 50);
+  char name[64] = {};
+  GetClassNameA(tbx_get_native_window(w), name, sizeof name);
+  EXPECT_STREQ(name, kClass);
+  EXPECT_EQ(tbx_window_record_of(tbx_get_native_window(w)), w);
+  desktop.input().at(plat::test::ms(5)).move_to(POINT{120, 120}).click();
+  EXPECT_EQ(next(30, tbx_event_mask_of(kTbxMouseDown)).what, kTbxMouseDown);
+  tbx_dispose_window(w);
+  init.subWindowClass = nullptr;
+}
+
+}  // namespace

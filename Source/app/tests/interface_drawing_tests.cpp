@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "desktop.h"
+#include "gdi.h"
+#include "interface_drawing.h"
+#include "sys_colors.h"
+#include "tbx_memory.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
+#include "win32_user.h"
+
+namespace {
+
+constexpr PackedRgb kScreen = 0x00FF00;  // green
+
+// A frameless window on the headless screen whose content shows one colour.
+class InterfaceDrawing : public testing::Test {
+ protected:
+  static constexpr int16_t kLeft = 100, kTop = 80, kWidth = 12, kHeight = 8;
+
+  void SetUp() override {
+    ShortRect r{kTop, kLeft, kTop + kHeight, kLeft + kWidth};
+    window_ = tbx_new_window(&r, reinterpret_cast<const unsigned char*>("\x01W"), true, kTbxPopupProc,
+                             kTbxInFront, false, 0);
+    ASSERT_NE(window_, nullptr);
+    tbx_set_current_port(&window_->port);
+    ShortRect all{0, 0, kHeight, kWidth};
+    paint_rect_packed(nullptr, &all, kScreen);
+    tbx::present_window(window_);
+  }
+  void TearDown() override {
+    for (TbxHandle h : pictures_) tbx_free_handle(h);
+    tbx_dispose_window(window_);
+    tbx_set_current_port(nullptr);
+    plat::reset_sys_colors();
+  }
+
+  // A picture of one pixel value (blue, green, red, transparency) over the bounds.
+  TbxHandle picture(ShortRect bounds, uint8_t b, uint8_t g, uint8_t r, uint8_t t) {
+    const int32_t n = (bounds.bottom - bounds.top) * (bounds.right - bounds.left);
+    TbxHandle h = tbx_alloc_handle(8 + n * 4);
+    std::memcpy(*h, &bounds, 8);
+    for (int32_t i = 0; i < n; ++i) {
+      uint8_t* p = reinterpret_cast<uint8_t*>(*h) + 8 + i * 4;
+      p[0] = b, p[1] = g, p[2] = r, p[3] = t;
+    }
+    pictures_.push_back(h);
+    return h;
+  }
+  // The screen colour at a point local to the window, as 0x00RRGGBB.
+  PackedRgb at(int16_t h, int16_t v) {
+    HDC dc = GetDC(tbx_get_native_window(window_));
+    COLORREF c = GetPixel(dc, h, v);
+    ReleaseDC(tbx_get_native_window(window_), dc);
+    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+  }
+
+  plat::test::Desktop desktop;
+  TbxWindowRecord* window_ = nullptr;
+  std::vector<TbxHandle> pictures_;
+};
+
+struct BlendCase {
+  uint8_t transparency;
+  uint16_t dim;
+  PackedRgb expected;
+};
+
+class Blends : public InterfaceDrawing, public testing::WithParamInterface<BlendCase> {};
+
+TEST_P(Blends, RedPictureOverGreenScreen) {
+  const BlendCase c = GetParam();
+  ShortRect dest{2, 3, 6, 9};
+  AlphaBlit(&window_->port, picture(ShortRect{0, 0, 4, 6}, 0, 0, 255, c.transparency), &dest,
+            &kTbxWideOpenRect, c.dim);
+  EXPECT_EQ(at(3, 2), c.expected);
+  EXPECT_EQ(at(8, 5), c.expected);
+  EXPECT_EQ(at(2, 2), kScreen);  // outside the destination
+  EXPECT_EQ(at(9, 5), kScreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Weights, Blends,
+    testing::Values(BlendCase{0, 0, 0xFF0000},            // opaque
+                    BlendCase{255, 0, kScreen},           // fully transparent: untouched
+                    BlendCase{0, kHalfDim, 0x7F8000},     // an even mix
+                    BlendCase{128, 0, 0x7F8000},          // half transparent
+                    BlendCase{255, kHalfDim, kScreen}));  // dimmed nothing is still nothing
+
+TEST_F(InterfaceDrawing, DimmableHalvesTheStrength) {
+  ShortRect dest{0, 0, 2, 2};
+  TbxHandle red = picture(dest, 0, 0, 255, 0);
+  alpha_blit_dimmable(&window_->port, red, &dest, &kTbxWideOpenRect, 1);
+  EXPECT_EQ(at(0, 0), 0x7F8000u);
+  ShortRect next{4, 4, 6, 6};
+  alpha_blit_dimmable(&window_->port, red, &next, &kTbxWideOpenRect, 0);
+  EXPECT_EQ(at(5, 5), 0xFF0000u);
+}
+
+TEST_F(InterfaceDrawing, ClipLimitsTheBlendAndPicturePixelsFollowTheDestination) {
+  // Left half of the picture blue, right half red; the clip keeps only its right half.
+  ShortRect bounds{0, 0, 2, 4};
+  TbxHandle h = picture(bounds, 0, 0, 255, 0);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) {
+      uint8_t* p = reinterpret_cast<uint8_t*>(*h) + 8 + (y * 4 + x) * 4;
+      p[0] = 255, p[2] = 0;
+    }
+  ShortRect dest{1, 1, 3, 5};
+  ShortRect clip{0, 2, 8, 12};
+  AlphaBlit(&window_->port, h, &dest, &clip, 0);
+  EXPECT_EQ(at(1, 1), kScreen);    // clipped away
+  EXPECT_EQ(at(2, 1), 0x0000FFu);  // picture column 1 (blue)
+  EXPECT_EQ(at(3, 2), 0xFF0000u);  // picture column 2 (red)
+  EXPECT_EQ(at(4, 2), 0xFF0000u);
+}
+
+TEST_F(InterfaceDrawing, NothingDrawnForMissingPicturesMissedClipsOrSizeMismatch) {
+  ShortRect dest{0, 0, 4, 4};
+  TbxHandle red = picture(dest, 0, 0, 255, 0);
+  ShortRect away{6, 6, 8, 8};
+  AlphaBlit(&window_->port, red, &dest, &away, 0);
+  AlphaBlit(&window_->port, nullptr, &dest, &kTbxWideOpenRect, 0);
+  ShortRect wider{0, 0, 4, 5};
+  AlphaBlit(&window_->port, red, &wider, &kTbxWideOpenRect, 0);
+  for (int16_t v = 0; v < 4; ++v)
+    for (int16_t h = 0; h < 5; ++h) EXPECT_EQ(at(h, v), kScreen) << h << "," << v;
+}
+
+TEST_F(InterfaceDrawing, PackedFillsHighlightAndPortColours) {
+  ShortRect r{1, 1, 3, 3};
+  paint_rect_packed(nullptr, &r, 0x123456);
+  tbx::present_window(window_);
+  EXPECT_EQ(at(1, 1), 0x123456u);
+  EXPECT_EQ(at(3, 3), kScreen);
+
+  plat::set_sys_color(COLOR_HIGHLIGHT, RGB(0x10, 0x20, 0x30));
+  EXPECT_EQ(highlight_color_packed(), 0x102030u);
+
+  reset_port_colors();
+  RgbColor16 fore, back;
+  tbx_get_fore_color(&fore);
+  tbx_get_back_color(&back);
+  EXPECT_EQ(fore.red | fore.green | fore.blue, 0);
+  EXPECT_EQ(back.red & back.green & back.blue, 0xFFFF);
+}
+
+}  // namespace

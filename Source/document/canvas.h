@@ -1,0 +1,144 @@
+// One open document: a picture whose planes are the background image and whose children are the
+// layers, with everything the document owns beside them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CanvasViewState.h"
+#include "DivineProportionOverlay.h"
+#include "DocFileInfo.h"
+#include "LayoutGridOverlay.h"
+#include "picture.h"
+#include "tbx_basics.h"
+
+class BrslWinDocWindow;
+class CEmap;
+class CMDocument;
+class ThumbnailCache;
+struct ChannelEntry;
+struct FrameStack;
+struct GuideRecord;
+struct RulerState;
+struct TbxWindowRecord;
+
+// A byte in a record of four, so that callers can hand the flag over by address.
+struct DocumentChangedRecord {
+  uint8_t changed = 0;
+  uint8_t reserved[3] = {0, 0, 0};
+};
+
+// An object another subsystem keeps with the canvas geometry code; deleted with the canvas.
+class CanvasGeometryObject {
+ public:
+  virtual ~CanvasGeometryObject() = default;
+};
+
+enum overlay_flip : int16_t { flip_horizontal = 0, flip_vertical = 1 };
+
+class canvas : public picture {
+ public:
+  canvas();
+  ~canvas() override;
+
+  BrslWinDocWindow* get_doc_window() const { return window; }
+  IPictureDatabase* current_pixels() const { return plane_database(plane_colour); }
+
+  // Names and folders. A folder is empty or ends with the path separator.
+  void set_file_name(const std::string& text);
+  void set_file_name_from_pstring(const unsigned char* pstr);
+  void set_folder_path(const std::string& text);
+  std::string folder_path() const { return folder; }
+  std::string full_path() const { return folder + file_name; }
+  void set_path(const std::string& path);
+  void set_window_handle_data(TbxHandle handle);
+  // "0,0,0,0" without a port; otherwise the window's screen rectangle, left top right bottom.
+  std::string window_bounds_text() const;
+
+  void collect_selected();
+
+  // ---- View mapping ---------------------------------------------------------------------
+  void build_view();  // from document_centre, window_centre, zoom and rotation
+  FixedPoint window_point_to_doc_fixed(ShortPoint p) const;
+  ShortPoint window_point_to_doc(ShortPoint p) const;
+  FixedPoint window_fixed_to_doc_fixed(FixedPoint p) const;
+  FixedPoint window_vector_to_doc(FixedPoint v) const;
+  ShortRect window_rect_to_doc_rect(const ShortRect& r) const;
+  ShortPoint doc_fixed_to_window_point(FixedPoint p) const;
+  ShortPoint doc_point_to_window(ShortPoint p) const;
+  FixedPoint doc_point_to_window_fixed(ShortPoint p) const;
+  FixedPoint doc_fixed_to_window_fixed(FixedPoint p) const;
+  std::array<FixedPoint, 4> doc_rect_to_window_quad(const ShortRect& r) const;
+  ShortRect doc_rect_to_window_bounds(const ShortRect& r) const;
+  // Null: the whole canvas. Clipped to window_rect.
+  ShortRect doc_rect_to_visible_window_rect(const ShortRect* r) const;
+  // The navigator-style mapping about the canvas centre; results (y, x) and top, left, bottom,
+  // right as 32-bit values.
+  void doc_point_to_window_about_centre(FixedPoint p, int32_t out[2]) const;
+  void doc_rect_to_window_bounds_about_centre(const ShortRect* r, int32_t out[4]) const;
+  int32_t doc_step_per_screen_pixel() const;
+  int32_t inverse_zoom() const;
+  void scale_by_zoom(int16_t pair[2]) const;
+
+  // ---- Composition overlays (no-ops while an overlay is disabled) ------------------------
+  void rotate_overlays(double angle, int16_t new_width, int16_t new_height);
+  void flip_overlays(overlay_flip direction);
+  void crop_overlays(int16_t top, int16_t left, int16_t bottom, int16_t right);
+  void copy_overlays_out(DivineProportionOverlay& divine, LayoutGridOverlay& grid) const;
+  void copy_overlays_in(const DivineProportionOverlay& divine, const LayoutGridOverlay& grid);
+
+  DocumentChangedRecord document_changed;
+  ThumbnailCache* thumbnails = nullptr;  // owned
+  uint8_t in_frame_stack = 0;
+  uint8_t surface_switch = 0;
+  ListHead undo_records;
+  ListHead redo_records;
+  uint8_t selection_kind_switch = 0;
+  cruiser* current_layer = nullptr;  // null: the canvas itself
+  CanvasViewState view;
+  uint8_t view_block[8] = {};
+  uint8_t impasto_on = 0;
+  CEmap* lighting_map = nullptr;  // owned
+  int16_t header_word_a = 256;
+  int16_t header_word_b = 7;
+  uint8_t native_option = 0;
+  uint32_t paper_colour = 0;  // 0x00RRGGBB
+  float resolution = 72.0f;
+  int16_t resolution_units[4] = {0, 0, 0, 1};
+  uint8_t transform_bytes[6] = {};
+  FrameStack* frame_stack = nullptr;
+  ListHead mosaic_tiles;
+  ListHead mosaic_grout;
+  RulerState* rulers = nullptr;  // owned
+  GuideRecord* guides = nullptr;  // owned
+  int16_t layout_words[8] = {0, 0, 0, 0, 0, 0, 0, 1};
+  ChannelEntry* current_channel = nullptr;
+  ListHead channels;
+  ListHead statistics_lists[3];
+  void* geometry_blocks[3] = {nullptr, nullptr, nullptr};  // the first and third are owned
+  uint8_t geometry_switch = 0;
+  uint32_t geometry_word = 0;
+  CanvasGeometryObject* geometry_object = nullptr;  // owned
+  DivineProportionOverlay divine_proportion;
+  LayoutGridOverlay layout_grid;
+  TbxWindowRecord* port = nullptr;  // the document's Toolbox-layer window
+  BrslWinDocWindow* window = nullptr;
+  DocFileInfo* file_info = nullptr;  // owned
+  canvas* clone_copy = nullptr;      // private opaque copy of the clone-source layer
+  uint8_t clone_copy_stale = 1;
+  std::string file_name;
+  std::string export_name;
+  std::string folder;
+  TbxHandle window_handle_data = nullptr;  // owned
+  uint32_t undo_word = 0;
+  CMDocument* colour_document = nullptr;  // owned
+  std::vector<cruiser*> selected_items;
+
+ private:
+  void overlays_changed();
+};
+
+// The path separator of folders and full paths.
+constexpr char kPathSeparator = '/';

@@ -1,0 +1,22 @@
+// Item kinds and item flags of the layer stack.
+#pragma once
+
+#include <cstdint>
+
+enum cruiser_kind : int16_t {
+  kind_image_layer = 0,  // also the canvas
+  kind_group = 1,
+  kind_shape = 2,
+  kind_dynamic_layer = 3,
+  kind_watercolour_layer = 4,
+  kind_liquid_ink_layer = 5,
+  kind_text = 6,
+};
+
+constexpr uint32_t kItemStroked = 0x2;          // shapes
+constexpr uint32_t kItemFilled = 0x4;           // shapes
+constexpr uint32_t kItemChanging = 0x20;        // shapes: a change is in progress
+constexpr uint32_t kItemHidden = 0x40;
+constexpr uint32_t kItemCanvasAttribute = 0x800;  // canvas only
+constexpr uint32_t kItemCloneSource = 0x4000;     // the document's "Source Image" layer
+constexpr uint32_t kItemLocked = 0x40000;         // cannot become the paint target

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "CEmap.h"
+#include "canvas.h"
+#include "document_fixture.h"
+#include "layer.h"
+#include "tbx_memory.h"
+#include "tbx_window.h"
+
+using doctest::log;
+
+namespace {
+
+constexpr int32_t kOne = 0x10000;
+
+class CanvasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    doctest::install_recording_hooks();
+    DocumentHooks& h = document_hooks();
+    h.default_unit_code = []() -> int16_t { return 5; };
+    h.new_colour_document = []() { return reinterpret_cast<CMDocument*>(&log()); };
+    h.delete_colour_document = [](CMDocument*) { log().calls.push_back("delete_colour_document"); };
+    h.delete_thumbnail_cache = [](ThumbnailCache*) { log().calls.push_back("delete_thumbnail_cache"); };
+    h.free_undo_record = [](canvas*, ListNode* n) {
+      log().calls.push_back("free_undo_record");
+      log().freed.push_back(n);
+    };
+    h.close_document = [](BrslWinDocWindow*) { log().calls.push_back("close_document"); };
+    h.redraw_overlays = [](canvas*) { log().calls.push_back("redraw_overlays"); };
+  }
+  void TearDown() override {
+    document_hooks() = DocumentHooks{};
+    paint_canvas = nullptr;
+  }
+};
+
+TEST_F(CanvasTest, NewCanvasHasTheDocumentDefaults) {
+  canvas c;
+  EXPECT_EQ(c.header_word_a, 256);
+  EXPECT_EQ(c.header_word_b, 7);
+  EXPECT_EQ(c.resolution, 72.0f);
+  EXPECT_EQ(c.resolution_units[0], 0);
+  EXPECT_EQ(c.resolution_units[1], 5);
+  EXPECT_EQ(c.resolution_units[2], 5);
+  EXPECT_EQ(c.resolution_units[3], 1);
+  EXPECT_EQ(c.layout_words[7], 1);
+  EXPECT_EQ(c.clone_copy_stale, 1);
+  ASSERT_NE(c.file_info, nullptr);
+  EXPECT_EQ(c.file_info->file_type, 1);
+  EXPECT_NE(c.colour_document, nullptr);
+  EXPECT_EQ(c.view.window_rect.top, 100);
+  EXPECT_EQ(c.view.window_rect.right, 300);
+  EXPECT_EQ(c.view.window_centre, (FixedPoint{200 * kOne, 200 * kOne}));
+  EXPECT_EQ(c.view.zoom, kOne);
+  EXPECT_EQ(c.divine_proportion.orientation, 2);
+  EXPECT_EQ(c.divine_proportion.lines[1].colour, 0x02993Cu);
+  EXPECT_EQ(c.divine_proportion.opacity, 75);
+  EXPECT_EQ(c.divine_proportion.second_value, 15);
+  EXPECT_EQ(c.layout_grid.divisions_h, 3);
+  EXPECT_EQ(c.layout_grid.lines[0].colour, 0x45398Cu);
+  EXPECT_EQ(c.layout_grid.opacity, 100);
+  EXPECT_EQ(c.document_changed.changed, 0);
+  EXPECT_TRUE(list_head_empty(c.undo_records));
+  EXPECT_EQ(c.current_pixels(), nullptr);
+}
+
+struct FolderCase {
+  const char* given;
+  const char* folder;
+};
+
+class FolderPathTest : public CanvasTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(FolderPathTest, FolderEndsWithOneSeparatorOrIsEmpty) {
+  canvas c;
+  c.set_file_name("a.rif");
+  c.set_folder_path(GetParam().given);
+  EXPECT_EQ(c.folder_path(), GetParam().folder);
+  EXPECT_EQ(c.full_path(), std::string(GetParam().folder) + "a.rif");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FolderPathTest,
+                         ::testing::Values(FolderCase{"C:", "C:/"}, FolderCase{"a", ""},
+                                           FolderCase{"", ""}, FolderCase{"/x", "/x/"},
+                                           FolderCase{"/home/u/", "/home/u/"}));
+
+TEST_F(CanvasTest, FullPathSplitsAtTheLastSeparator) {
+  canvas c;
+  c.set_path("/home/u/art/pic.rif");
+  EXPECT_EQ(c.folder, "/home/u/art/");
+  EXPECT_EQ(c.file_name, "pic.rif");
+  c.set_path("loose.rif");
+  EXPECT_EQ(c.folder, "");
+  EXPECT_EQ(c.file_name, "loose.rif");
+  const unsigned char pstr[] = {3, 'a', 'b', 'c'};
+  c.set_file_name_from_pstring(pstr);
+  EXPECT_EQ(c.file_name, "abc");
+}
+
+TEST_F(CanvasTest, WindowBoundsTextWithoutAPortUsesCommas) {
+  canvas c;
+  EXPECT_EQ(c.window_bounds_text(), "0,0,0,0");
+  TbxWindowRecord window;
+  window.port.globalOriginH = 10;
+  window.port.globalOriginV = -20;
+  window.port.portRect = ShortRect{0, 0, 60, 30};
+  c.port = &window;
+  ShortRect frame;
+  tbx_window_screen_rect(&window, kTbxStructureRect, &frame);
+  EXPECT_EQ(c.window_bounds_text(), std::to_string(frame.left) + " " + std::to_string(frame.top) +
+                                        " " + std::to_string(frame.right) + " " +
+                                        std::to_string(frame.bottom));
+  EXPECT_LE(frame.left, 10);
+  EXPECT_LE(frame.top, -20);
+  c.port = nullptr;
+}
+
+class CountedMap : public CEmap {
+ public:
+  ~CountedMap() override { log().calls.push_back("delete_lighting_map"); }
+};
+
+TEST_F(CanvasTest, DocumentTearsDownInItsOrder) {
+  auto* c = new canvas;
+  c->is_canvas = 1;
+  paint_canvas = c;
+  c->clone_copy = new canvas;
+  c->clone_copy->window = reinterpret_cast<BrslWinDocWindow*>(c);
+  canvas* copy = c->clone_copy;
+  c->lighting_map = new CountedMap;
+  c->thumbnails = reinterpret_cast<ThumbnailCache*>(c);
+  ListNode undo[2], redo[1];
+  list_append(c->undo_records, undo[0]);
+  list_append(c->undo_records, undo[1]);
+  list_append(c->redo_records, redo[0]);
+  c->window_handle_data = tbx_alloc_handle(8);
+  c->append_child(new layer);
+  release_cruiser(c);
+  EXPECT_EQ(paint_canvas, nullptr);
+  std::vector<std::string> expected = {"close_document", "delete_lighting_map",
+                                       "free_undo_record", "free_undo_record",
+                                       "free_undo_record", "delete_thumbnail_cache",
+                                       "delete_colour_document"};
+  EXPECT_EQ(log().calls, expected);
+  EXPECT_EQ(log().freed, (std::vector<void*>{&undo[0], &undo[1], &redo[0]}));
+  release_cruiser(copy);  // the window's close would have done this
+}
+
+TEST_F(CanvasTest, ZoomHelpers) {
+  canvas c;
+  c.view.zoom = kOne / 2;
+  EXPECT_EQ(c.doc_step_per_screen_pixel(), 2 * kOne);
+  EXPECT_EQ(c.inverse_zoom(), 2 * kOne);
+  int16_t pair[2] = {3, -7};
+  c.scale_by_zoom(pair);
+  EXPECT_EQ(pair[0], 2);  // (3 × 0.5 + 0.5) rounded
+  EXPECT_EQ(pair[1], -3);
+  c.view.zoom = 4 * kOne;
+  EXPECT_EQ(c.doc_step_per_screen_pixel(), kOne);
+  EXPECT_EQ(c.inverse_zoom(), kOne / 4);
+}
+
+TEST_F(CanvasTest, VisibleWindowRectIsClippedToTheWindow) {
+  canvas c;
+  c.width = 400, c.height = 300;
+  c.view.document_centre = {200 * kOne, 150 * kOne};
+  c.build_view();
+  ShortRect inside{150, 150, 160, 170};  // window (200, 200) shows document (200, 150)
+  ShortRect r = c.doc_rect_to_visible_window_rect(&inside);
+  EXPECT_EQ(r.top, 200);
+  EXPECT_EQ(r.left, 150);
+  EXPECT_EQ(r.bottom, 211);
+  EXPECT_EQ(r.right, 171);
+  ShortRect outside{0, 0, 10, 10};
+  r = c.doc_rect_to_visible_window_rect(&outside);
+  EXPECT_TRUE(r.bottom <= r.top || r.right <= r.left);
+  r = c.doc_rect_to_visible_window_rect(nullptr);  // the whole canvas, clipped
+  EXPECT_EQ(r.top, 100);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.bottom, 300);
+  EXPECT_EQ(r.right, 300);
+}
+
+TEST_F(CanvasTest, AboutCentreMappingPutsTheCanvasCentreInTheMiddleOfTheView) {
+  canvas c;
+  c.width = 400, c.height = 300;
+  c.view.zoom = kOne / 4;
+  c.view.view_area[2] = 100;  // view height
+  c.view.view_area[3] = 120;  // view width
+  c.build_view();
+  int32_t yx[2];
+  c.doc_point_to_window_about_centre({200 * kOne, 150 * kOne}, yx);
+  EXPECT_EQ(yx[0], 50);
+  EXPECT_EQ(yx[1], 60);
+  int32_t box[4];
+  c.doc_rect_to_window_bounds_about_centre(nullptr, box);
+  EXPECT_EQ(box[0], 50 - 37);  // 150 / 4 = 37.5, rounded half up from −37.5
+  EXPECT_EQ(box[1], 60 - 50);
+  EXPECT_EQ(box[2], 50 + 38);
+  EXPECT_EQ(box[3], 60 + 50);
+}
+
+TEST_F(CanvasTest, OverlaysStayPutWhenDisabled) {
+  canvas c;
+  c.width = c.height = 100;
+  c.rotate_overlays(1.0, 100, 100);
+  c.flip_overlays(flip_horizontal);
+  c.crop_overlays(10, 10, 10, 10);
+  EXPECT_EQ(c.divine_proportion.angle, 0.0);
+  EXPECT_EQ(c.layout_grid.width, 100.0);
+  EXPECT_TRUE(log().calls.empty());
+}
+
+TEST_F(CanvasTest, WholeTurnsLeaveOverlayAnglesAndFlipsUndoThemselves) {
+  canvas c;
+  c.width = 400, c.height = 200;
+  c.divine_proportion.enabled = c.layout_grid.enabled = 1;
+  c.divine_proportion.angle = 1.0;
+  c.layout_grid.x = 0.2, c.layout_grid.y = -0.1;
+  c.divine_proportion.x = -0.3;
+  c.rotate_overlays(4.0 * std::numbers::pi, 400, 200);
+  EXPECT_NEAR(c.divine_proportion.angle, 1.0, 1e-9);
+  EXPECT_NEAR(c.layout_grid.angle, 0.0, 1e-9);
+  EXPECT_NEAR(c.layout_grid.x, 0.2, 1e-9);
+  EXPECT_NEAR(c.layout_grid.y, -0.1, 1e-9);
+  for (uint8_t o = 0; o < 8; ++o) {
+    for (overlay_flip f : {flip_horizontal, flip_vertical}) {
+      c.divine_proportion.orientation = o;
+      c.flip_overlays(f);
+      c.flip_overlays(f);
+      EXPECT_EQ(c.divine_proportion.orientation, o);
+    }
+  }
+  c.divine_proportion.orientation = 0;
+  c.flip_overlays(flip_horizontal);
+  EXPECT_EQ(c.divine_proportion.orientation, 4);
+  EXPECT_NEAR(c.divine_proportion.x, 0.3, 1e-12);
+  EXPECT_NEAR(c.layout_grid.x, -0.2, 1e-12);
+  c.flip_overlays(flip_vertical);
+  EXPECT_EQ(c.divine_proportion.orientation, 2);
+  EXPECT_NEAR(c.layout_grid.y, 0.1, 1e-12);
+}
+
+TEST_F(CanvasTest, QuarterTurnOfAWideCanvasMovesAndRescalesTheOverlays) {
+  canvas c;
+  c.width = 400, c.height = 200;
+  c.layout_grid.enabled = 1;
+  c.layout_grid.square_cells = 1;
+  c.layout_grid.x = 0.25;  // 100 px right of the centre
+  c.divine_proportion.enabled = 1;
+  c.divine_proportion.orientation = 1;  // measured against the height
+  c.rotate_overlays(std::numbers::pi / 2, 200, 400);
+  // (300, 100) about (200, 100) turns to (200, 200), then moves by (−100, 100): (100, 200).
+  EXPECT_NEAR(c.layout_grid.x, 100.0 / 200 - 0.5, 1e-9);
+  EXPECT_NEAR(c.layout_grid.y, 200.0 / 400 - 0.5 + 0.25, 1e-9);
+  EXPECT_NEAR(c.layout_grid.width, 200.0, 1e-9);
+  EXPECT_NEAR(c.layout_grid.height, 50.0, 1e-9);
+  EXPECT_EQ(c.layout_grid.square_cells, 0);
+  EXPECT_NEAR(c.divine_proportion.size, 50.0, 1e-9);
+  EXPECT_NEAR(c.layout_grid.angle, std::numbers::pi / 2, 1e-12);
+}
+
+TEST_F(CanvasTest, CropScalesPercentagesAndPositionsByTheRemainingSize) {
+  canvas c;
+  c.width = 200, c.height = 100;
+  c.layout_grid.enabled = 1;
+  c.layout_grid.x = 0.5;
+  c.crop_overlays(10, 20, 30, 40);
+  EXPECT_NEAR(c.layout_grid.width, 100.0 * 140 / 200, 1e-9);
+  EXPECT_NEAR(c.layout_grid.height, 100.0 * 60 / 100, 1e-9);
+  EXPECT_NEAR(c.layout_grid.x, (1.0 * 140 + 20) / 200 - 0.5, 1e-12);
+  EXPECT_NEAR(c.layout_grid.y, (0.5 * 60 + 10) / 100 - 0.5, 1e-12);
+  EXPECT_EQ(log().calls, std::vector<std::string>{"redraw_overlays"});
+}
+
+TEST_F(CanvasTest, CopyingOverlaysInNormalisesTheirAngles) {
+  canvas c;
+  DivineProportionOverlay d;
+  LayoutGridOverlay g;
+  d.angle = -std::numbers::pi / 2;
+  g.angle = 7.0;
+  c.copy_overlays_in(d, g);
+  EXPECT_NEAR(c.divine_proportion.angle, 1.5 * std::numbers::pi, 1e-12);
+  EXPECT_NEAR(c.layout_grid.angle, 7.0 - 2 * std::numbers::pi, 1e-12);
+  DivineProportionOverlay d2;
+  LayoutGridOverlay g2;
+  c.copy_overlays_out(d2, g2);
+  EXPECT_EQ(d2.angle, c.divine_proportion.angle);
+}
+
+TEST_F(CanvasTest, CollectSelectedFillsTheCanvasVector) {
+  canvas c;
+  auto* l = new layer;
+  l->selected = 1;
+  c.append_child(l);
+  c.append_child(new layer);
+  c.collect_selected();
+  EXPECT_EQ(c.selected_items, std::vector<cruiser*>{l});
+}
+
+}  // namespace

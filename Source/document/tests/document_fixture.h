@@ -1,0 +1,92 @@
+// A started tile engine with its own scratch folder, and recording hooks in place of the
+// subsystems the document tree calls out to.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PicDB/picture_database.h"
+#include "Tiles/tile_manager.h"
+#include "document_globals.h"
+#include "document_hooks.h"
+#include "picture.h"
+#include "rip.h"
+
+namespace doctest {
+
+// What the hooks were asked, in order.
+struct HookLog {
+  std::vector<std::string> calls;
+  std::vector<int16_t> redrawn_controls;
+  std::vector<cruiser*> queued;
+  picture* nozzle = nullptr;
+  std::vector<picture*> nozzles_set;
+  std::vector<void*> freed;
+};
+
+inline HookLog& log() {
+  static HookLog l;
+  return l;
+}
+
+inline void install_recording_hooks() {
+  log() = HookLog{};
+  DocumentHooks& h = document_hooks();
+  h = DocumentHooks{};
+  h.redraw_bound_controls = [](int16_t id) {
+    log().redrawn_controls.push_back(id);
+    log().calls.push_back("redraw_bound_controls");
+  };
+  h.queue_layer_item = [](cruiser* c) { log().queued.push_back(c); };
+  h.free_layer_mask = [](cruiser*, MaskChannel*) { log().calls.push_back("free_layer_mask"); };
+  h.free_mask_channels = [](picture* p) {
+    log().calls.push_back("free_mask_channels");
+    list_head_init(p->mask_channels);
+  };
+  h.free_frisket_list = [](ListHead* head) {
+    log().calls.push_back("free_frisket_list");
+    list_head_init(*head);
+  };
+  h.delete_digital_wet = [](DirezazIda*) { log().calls.push_back("delete_digital_wet"); };
+  h.current_nozzle_picture = []() { return log().nozzle; };
+  h.set_current_nozzle = [](picture* p) { log().nozzles_set.push_back(p); };
+  h.free_reference_record = [](ReferenceRecord*) { log().calls.push_back("free_reference_record"); };
+  h.delete_text_record = [](TextRecord*) { log().calls.push_back("delete_text_record"); };
+}
+
+class DocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    install_recording_hooks();
+    char pattern[] = "/tmp/doc_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = std::string(pattern) + "/";
+    std::vector<unsigned char> text(folder_.size() + 2, 0);
+    text[0] = static_cast<unsigned char>(folder_.size());
+    folder_.copy(reinterpret_cast<char*>(text.data()) + 1, folder_.size());
+    IRIP::SetSystemPreferences(text.data(), true);
+    IRIP::SetPhysicalMemoryUsage(50);
+    ASSERT_TRUE(IRIP::init());
+  }
+  void TearDown() override {
+    document_hooks() = DocumentHooks{};
+    paint_target = nullptr;
+    clone_source = nullptr;
+    ITileManager::instance().cleanupTiles();
+    ITileManager::finalize();
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  static IPictureDatabase* make_db(int16_t w = 500, int16_t h = 300, uint32_t constant = 0) {
+    IPictureDatabase* db = IRIP::CreatePictureDatabase(w, h, constant, tdt_pixel32, 0.0, 0.0);
+    EXPECT_TRUE(db && db->IsValid());
+    return db;
+  }
+  std::string folder_;
+};
+
+}  // namespace doctest

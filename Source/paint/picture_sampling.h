@@ -1,0 +1,42 @@
+// Reading a picture's planes between pixel centres: the wrap-or-clamp rule for positions
+// outside a picture, the two-by-two fetch around a 16.16 position and its bilinear
+// interpolation. Pixel centres lie at half-pixel positions. A picture with seamless tiling
+// wraps (plainly, or with a brick offset between tile rows or tile columns); any other picture
+// clamps to its edge.
+#pragma once
+
+#include <cstdint>
+
+#include "QZLongRect.h"
+
+class picture;
+
+// The tiling modes of a seamlessly tiling picture.
+constexpr int16_t kTilePlain = 1;
+constexpr int16_t kTileBrickRows = 2;     // each tile row shifted by the offset
+constexpr int16_t kTileBrickColumns = 3;  // each tile column shifted by the offset
+
+// The picture's tiling as these reads see it: wrap flag, mode and brick offset in pixels. A
+// wrap flag with a mode outside 1 to 3 counts as not tiling, so that no read leaves the picture.
+bool picture_tiles(const picture& p);
+int16_t picture_tiling_mode(const picture& p);
+uint16_t picture_tiling_offset(const picture& p);
+
+// Brings a 16.16 position into the picture in place: wrapped for a tiling picture, else
+// clamped one 1/65536 step inside the far edges. Without bounds the picture's own size and
+// brick offset; with bounds (right and bottom excluded) those bounds and the given offset
+// (16.16).
+void wrap_picture_position(const picture* p, int32_t* h, int32_t* v, const LongRect* bounds,
+                           int32_t brick_offset);
+
+// The two-by-two block around (h, v) of a plane (codes 0, 1, 3, 4; others read nothing): the
+// upper row holds row r, columns c and c + 1, the lower row row r + 1. The 15-bit weights are
+// the fractions of the position after the half-pixel offset.
+void fetch_bilinear_quad(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t upper[2],
+                         uint32_t lower[2], uint16_t* weight_h, uint16_t* weight_v,
+                         const LongRect* bounds, int32_t brick_offset);
+// All four bytes interpolated, each column vertically, then the two horizontally.
+uint32_t interpolate_quad(const uint32_t upper[2], const uint32_t lower[2], uint16_t weight_h,
+                          uint16_t weight_v);
+// The bilinear sample of the colour plane at (h, v); 0 when the plane is absent.
+uint32_t sample_picture_bilinear(const picture* p, int32_t h, int32_t v);

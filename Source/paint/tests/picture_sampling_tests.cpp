@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "picture_sampling.h"
+#include "sampling_fixture.h"
+
+namespace {
+
+constexpr int32_t kOne = 0x10000;
+
+// Each pixel names its own position: column in the low byte, row in the next.
+uint32_t position_value(int x, int y) { return uint32_t(y) << 8 | uint32_t(x); }
+
+using Sampling = SamplingTest;
+
+struct QuadCase {
+  const char* name;
+  int16_t mode, offset;  // mode 0: no tiling
+  int32_t h, v;
+  uint32_t upper_left, upper_right, lower_left, lower_right;
+  uint16_t weight_h, weight_v;
+};
+
+class Quads : public SamplingTest, public testing::WithParamInterface<QuadCase> {};
+
+TEST_P(Quads, FetchFollowsClampOrTiling) {
+  const QuadCase c = GetParam();
+  layer* l = make(64, 64, position_value);
+  if (c.mode) tile(l, c.mode, c.offset);
+  uint32_t upper[2] = {}, lower[2] = {};
+  uint16_t wh = 1, wv = 1;
+  fetch_bilinear_quad(l, 0, c.h, c.v, upper, lower, &wh, &wv, nullptr, 0);
+  EXPECT_EQ(upper[0], c.upper_left);
+  EXPECT_EQ(upper[1], c.upper_right);
+  EXPECT_EQ(lower[0], c.lower_left);
+  EXPECT_EQ(lower[1], c.lower_right);
+  EXPECT_EQ(wh, c.weight_h);
+  EXPECT_EQ(wv, c.weight_v);
+}
+
+#define P(x, y) position_value(x, y)
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Quads,
+    testing::Values(
+        // The half-pixel offset is clamped at the near edge, so the weights are 0.
+        QuadCase{"origin", 0, 0, 0, 0, P(0, 0), P(1, 0), P(0, 1), P(1, 1), 0, 0},
+        // The far corner keeps c + 1 and r + 1 inside: the quad at (62, 62), weights 32767.
+        QuadCase{"far", 0, 0, 64 * kOne, 64 * kOne, P(62, 62), P(63, 62), P(62, 63), P(63, 63), 32767, 32767},
+        // On a pixel centre the weight is 0.
+        QuadCase{"centre", 0, 0, 0x18000, 0x28000, P(1, 2), P(2, 2), P(1, 3), P(2, 3), 0, 0},
+        // Plain tiling wraps column 63 onto column 0 and row 63 onto row 0.
+        QuadCase{"plain", 1, 0, 63 * kOne + 0xE666, 63 * kOne + 0x8000, P(63, 63), P(0, 63), P(63, 0), P(0, 0), 0x3333, 0},
+        // Brick rows: below row 63 comes row 0 shifted 16 columns left.
+        QuadCase{"rows", 2, 16, 20 * kOne + 0x8000, 63 * kOne + 0xC000, P(20, 63), P(21, 63), P(4, 0), P(5, 0), 0, 0x2000},
+        // Brick columns: right of column 63 comes column 0 shifted 16 rows up.
+        QuadCase{"columns", 3, 16, 63 * kOne + 0xC000, 20 * kOne + 0x8000, P(63, 20), P(0, 4), P(63, 21), P(0, 5), 0x2000, 0}),
+    [](const testing::TestParamInfo<QuadCase>& info) { return std::string(info.param.name); });
+#undef P
+
+TEST_F(Sampling, WrapPositionClampsOrWrapsWithBricks) {
+  layer* flat = make(64, 64, position_value);
+  int32_t h = -5 * kOne, v = 70 * kOne;
+  wrap_picture_position(flat, &h, &v, nullptr, 0);
+  EXPECT_EQ(h, 0);
+  EXPECT_EQ(v, 64 * kOne - 1);
+
+  layer* bricks = make(64, 64, position_value);
+  tile(bricks, 2, 16);
+  h = 10 * kOne, v = -1 * kOne;  // one tile row up: shifted by -16
+  wrap_picture_position(bricks, &h, &v, nullptr, 0);
+  EXPECT_EQ(h, 58 * kOne);
+  EXPECT_EQ(v, 63 * kOne);
+  // With bounds the caller's period and offset count.
+  LongRect bounds{10 * kOne, 0, 20 * kOne, 5 * kOne};
+  h = 12 * kOne, v = 7 * kOne;
+  wrap_picture_position(bricks, &h, &v, &bounds, 3 * kOne);
+  EXPECT_EQ(v, 2 * kOne);
+  EXPECT_EQ(h, 15 * kOne);
+}
+
+TEST_F(Sampling, BilinearInterpolatesEveryByte) {
+  const uint32_t upper[2] = {0x00FF0000, 0x00FF0000}, lower[2] = {0, 0};
+  EXPECT_EQ(interpolate_quad(upper, lower, 0, 16384) >> 16, 0x7Fu);
+  layer* l = make(4, 4, [](int x, int) { return x < 2 ? 0xFF000000u : 0x00000080u; });
+  // Halfway between columns 1 and 2: every byte halfway.
+  EXPECT_EQ(sample_picture_bilinear(l, 2 * kOne, kOne + 0x8000), 0x7F000040u);
+  EXPECT_EQ(sample_picture_bilinear(l, kOne + 0x8000, kOne + 0x8000), 0xFF000000u);
+  EXPECT_EQ(sample_picture_bilinear(nullptr, 0, 0), 0u);
+}
+
+}  // namespace
