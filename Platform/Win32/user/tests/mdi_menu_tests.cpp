@@ -197,6 +197,27 @@ TEST_F(MenuTest, MenuBarTakesRoomAndAltLetterChoosesACommand) {
   EXPECT_EQ(GetMenu(h), bar);
 }
 
+TEST_F(MenuTest, ClickingTheMenuBarOpensThePopupAndAClickChooses) {
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 201, "New");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "File");
+  HWND h = CreateWindowExA(0, recording_class(), "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, bar,
+                           nullptr, nullptr);
+  pump();
+  int frame = GetSystemMetrics(SM_CXFRAME), cap = GetSystemMetrics(SM_CYCAPTION), row = GetSystemMetrics(SM_CYMENU);
+  POINT on_bar{frame + 10, frame + cap + row / 2};
+  POINT on_item{frame + 20, frame + cap + row + 2 + row / 2};
+  click(on_bar);
+  click(on_item, 20);
+  pump();
+  advance(30);
+  EXPECT_EQ(recorder().count(WM_INITMENUPOPUP, h), 1);
+  ASSERT_NE(recorder().last(WM_COMMAND, h), nullptr);
+  EXPECT_EQ(LOWORD(recorder().last(WM_COMMAND, h)->wparam), 201);
+  EXPECT_NE(recorder().count(WM_MENUSELECT, h), 0);
+}
+
 TEST_F(MenuTest, PopupMenuReturnsTheClickedCommand) {
   HWND h = top(0, 0, 300, 300);
   HMENU popup = CreatePopupMenu();

@@ -203,4 +203,27 @@ TEST_F(PaintTest, OurNonClientAreaShowsTheActiveCaption) {
   EXPECT_EQ(rgb_at({50 + frame + 2, 50 + frame + 2}), rgb(GetSysColor(COLOR_INACTIVECAPTION)));
 }
 
+TEST_F(PaintTest, RegionsAccumulateAndFramesRepaintOnRequest) {
+  HWND h = top(0, 0, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  pump();
+  HRGN a = CreateRectRgn(0, 0, 10, 10);
+  HRGN b = CreateRectRgn(50, 50, 60, 60);
+  InvalidateRgn(h, a, FALSE);
+  InvalidateRgn(h, b, FALSE);
+  HRGN got = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetUpdateRgn(h, got, FALSE), COMPLEXREGION);
+  EXPECT_TRUE(PtInRegion(got, 55, 55));
+  EXPECT_FALSE(PtInRegion(got, 30, 30));
+  ValidateRgn(h, b);
+  EXPECT_EQ(GetUpdateRgn(h, got, FALSE), SIMPLEREGION);
+  ValidateRect(h, nullptr);
+  recorder().calls.clear();
+  RedrawWindow(h, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(recorder().count(WM_NCPAINT, h), 1);
+  EXPECT_EQ(recorder().count(WM_PAINT, h), 1);
+  DeleteObject(a);
+  DeleteObject(b);
+  DeleteObject(got);
+}
+
 }  // namespace
