@@ -235,6 +235,7 @@ enum Profile : int32_t {
 constexpr uint32_t kBehaviorSizeInvert = 0x8;
 constexpr uint32_t kBehaviorJitterInvert = 0x80;
 constexpr uint32_t kBehaviorOpacityInvert = 0x100;
+constexpr uint32_t kBehaviorColorInvert = 0x400;
 constexpr uint32_t kBehaviorAngleInvert = 0x800;
 
 constexpr uint16_t kZDrawColor = 0x1;

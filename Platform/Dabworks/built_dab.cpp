@@ -119,7 +119,7 @@ Rect BuiltDab::extent(double radius) const {
 }
 
 void BuiltDab::stamp(double cx, double cy, double radius, double angle, const Rect& clip,
-                     Footprint& out) const {
+                     Footprint& out, StampStrength strength) const {
   out.rect = Rect{0, 0, 0, 0};
   out.coverage.clear();
   if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(radius)) return;
@@ -128,13 +128,13 @@ void BuiltDab::stamp(double cx, double cy, double radius, double angle, const Re
     if (fx < clip.left || fx >= clip.right || fy < clip.top || fy >= clip.bottom) return;
     out.rect = Rect{static_cast<int16_t>(fy), static_cast<int16_t>(fx),
                     static_cast<int16_t>(fy + 1), static_cast<int16_t>(fx + 1)};
-    out.coverage.assign(1, 65535);
+    out.coverage.assign(1, strength.apply(65535));
     return;
   }
   if (bitmap_.empty())
-    stamp_shape(cx, cy, radius, angle, clip, out);
+    stamp_shape(cx, cy, radius, angle, clip, out, strength);
   else
-    stamp_bitmap(cx, cy, radius, angle, clip, out);
+    stamp_bitmap(cx, cy, radius, angle, clip, out, strength);
 }
 
 namespace {
@@ -154,13 +154,18 @@ bool clipped_box(double cx, double cy, double ex, double ey, const Rect& clip, R
 }  // namespace
 
 void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, const Rect& clip,
-                           Footprint& out) const {
+                           Footprint& out, StampStrength strength) const {
   // Below a pixel the shape would fall between pixel centres: stamp a one-pixel dab carrying
   // the smaller dab's paint instead.
   double gain = 1.0;
   if (radius < 1.0) {
     gain = radius * radius;
     radius = 1.0;
+  }
+  if (!weighted_ready_ || weighted_for_.opacity != strength.opacity || weighted_for_.flat != strength.flat) {
+    for (int32_t i = 0; i <= kProfileSteps; ++i) weighted_table_[i] = strength.apply(profile_table_[i]);
+    weighted_for_ = strength;
+    weighted_ready_ = true;
   }
   const double a = radius, b = std::max(0.5, radius * thinness_);
   const double c = std::cos(angle), s = std::sin(angle);
@@ -197,6 +202,10 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     const double step2 = 2.0 * P;
     for (int32_t x = x0; x < x1; ++x, d2 += step, step += step2) {
       if (d2 >= limit) continue;
+      if (d2 < rim2 && gain == 1.0) {
+        row[x] = weighted_table_[static_cast<size_t>(std::max(0.0, d2) * kProfileSteps)];
+        continue;
+      }
       double value;
       if (d2 < rim2) {
         value = profile_table_[static_cast<size_t>(std::max(0.0, d2) * kProfileSteps)];
@@ -208,13 +217,13 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
         const double inner = std::min(d2, 1.0 - 1.0 / kProfileSteps);
         value = profile_table_[static_cast<size_t>(inner * kProfileSteps)] * inside;
       }
-      row[x] = static_cast<uint16_t>(std::min(65535.0, value * gain));
+      row[x] = strength.apply(static_cast<uint32_t>(std::min(65535.0, value * gain)));
     }
   }
 }
 
 void BuiltDab::stamp_bitmap(double cx, double cy, double radius, double angle, const Rect& clip,
-                            Footprint& out) const {
+                            Footprint& out, StampStrength strength) const {
   const double scale = radius / bitmap_radius_;
   if (scale <= 0.0) return;
   const double half = 0.5 * scale * std::hypot(bitmap_width_, bitmap_height_) + 1.0;
@@ -244,7 +253,7 @@ void BuiltDab::stamp_bitmap(double cx, double cy, double radius, double angle, c
       };
       const double value = (1 - tu) * (1 - tv) * texel(iu, iv) + tu * (1 - tv) * texel(iu + 1, iv) +
                            (1 - tu) * tv * texel(iu, iv + 1) + tu * tv * texel(iu + 1, iv + 1);
-      row[x] = static_cast<uint16_t>(std::lround(value * (65535.0 / 255.0)));
+      row[x] = strength.apply(static_cast<uint32_t>(std::lround(value * (65535.0 / 255.0))));
     }
   }
 }

@@ -12,7 +12,7 @@
 
 struct BrushVariantRecord;
 
-// One stamped dab: its rectangle in target pixels and a coverage (0 ... 65535) per pixel.
+// One stamped dab: its rectangle in target pixels and a paint weight (0 ... 65535) per pixel.
 struct Footprint {
   Rect rect{0, 0, 0, 0};
   std::vector<uint16_t> coverage;
@@ -22,6 +22,17 @@ struct Footprint {
   bool empty() const { return rect.right <= rect.left || rect.bottom <= rect.top; }
   uint16_t at(int32_t row, int32_t column) const {
     return coverage[static_cast<size_t>(row - rect.top) * width() + (column - rect.left)];
+  }
+};
+
+// How a stamp turns coverage into paint weight: a flat stamp takes each pixel whole or not at
+// all (at half coverage), then the opacity (0 ... 65535) scales it.
+struct StampStrength {
+  uint32_t opacity = 65535;
+  bool flat = false;
+  uint16_t apply(uint32_t coverage) const {
+    if (flat) coverage = coverage >= 32768 ? 65535 : 0;
+    return static_cast<uint16_t>((coverage * opacity + 32767) / 65535);
   }
 };
 
@@ -35,9 +46,9 @@ class BuiltDab {
                          int32_t captured_width, int32_t captured_height);
 
   // Stamps the dab centred at (cx, cy) target pixels with the given radius and angle (radians),
-  // clipped to clip.
-  void stamp(double cx, double cy, double radius, double angle, const Rect& clip,
-             Footprint& out) const;
+  // clipped to clip; the footprint holds the paint weight of each pixel.
+  void stamp(double cx, double cy, double radius, double angle, const Rect& clip, Footprint& out,
+             StampStrength strength = StampStrength()) const;
 
   // The extent of one dab of the given radius around its centre, at any angle.
   Rect extent(double radius) const;
@@ -50,9 +61,9 @@ class BuiltDab {
 
  private:
   void stamp_shape(double cx, double cy, double radius, double angle, const Rect& clip,
-                   Footprint& out) const;
+                   Footprint& out, StampStrength strength) const;
   void stamp_bitmap(double cx, double cy, double radius, double angle, const Rect& clip,
-                    Footprint& out) const;
+                    Footprint& out, StampStrength strength) const;
 
   int32_t dab_type_ = 0;
   double radius_ = 1.0;
@@ -60,6 +71,11 @@ class BuiltDab {
   double angle_ = 0.0;
   int32_t profile_ = 0;
   std::array<uint16_t, kProfileSteps + 1> profile_table_{};   // indexed by d squared
+  // The profile table with a stamp strength applied, kept while the strength stays the same
+  // (strokes stamp many dabs of one strength).
+  mutable std::array<uint16_t, kProfileSteps + 1> weighted_table_{};
+  mutable StampStrength weighted_for_{0, false};
+  mutable bool weighted_ready_ = false;
   int32_t bitmap_width_ = 0;
   int32_t bitmap_height_ = 0;
   double bitmap_radius_ = 1.0;      // the radius the bitmap was made for

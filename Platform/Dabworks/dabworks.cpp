@@ -136,6 +136,7 @@ void map_clone_short_short(int16_t h, int16_t v, int16_t* source_h, int16_t* sou
 void clone_get(int16_t row, int16_t first_column, int16_t count, uint32_t* out) {
   if (!out) return;
   Engine& engine = Engine::instance();
+  engine.refresh_clone_source();
   for (int32_t i = 0; i < count; ++i) out[i] = engine.clone_colour_at(first_column + i, row);
 }
 

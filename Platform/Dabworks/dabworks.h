@@ -64,9 +64,9 @@ void clone_get(int16_t row, int16_t first_column, int16_t count, uint32_t* out);
 void clone_get_lum(int16_t row, int16_t first_column, int16_t count, uint32_t* out);
 
 // One dab of the current brush. The seven values are 16.16 expression inputs in [0, 1]: size,
-// angle, opacity, a reserved factor, horizontal and vertical jitter, and colour variation; a
-// size of 0 or less means full size. With absolute_angle the second value is the dab angle in
-// 16.16 radians instead.
+// angle, opacity, a reserved factor, the two jitter draws (distance and direction), and a
+// reserved colour value; a size of 0 or less means full size. With absolute_angle the second
+// value is the dab angle in 16.16 radians instead. The brush's own colour variability applies.
 void dab_of_paint(DabPosition position, Rect* out, int32_t size, int32_t angle, int32_t opacity,
                   int32_t reserved, int32_t jitter_h, int32_t jitter_v, int32_t colour,
                   bool absolute_angle, StructuredCloneParams& clone);

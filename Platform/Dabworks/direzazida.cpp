@@ -17,6 +17,12 @@ constexpr uint32_t kEvaporation = 2;     // water lost per pass
 
 bool is_wet(uint32_t w) { return w != kDry && w != kEmpty && (w >> 24) != 0; }
 
+// The value a dry pixel gets: the plane's own empty value when it has one of the two.
+uint32_t dry_value(IPictureDatabase* plane) {
+  const uint32_t c = plane->GetConstValue();
+  return c == kEmpty ? kEmpty : kDry;
+}
+
 bool empty_rect(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 Rect union_rect(const Rect& a, const Rect& b) {
@@ -196,7 +202,7 @@ void DirezazIda::spread(picture* p, const Rect& area, bool preserve_transparency
       const size_t i = static_cast<size_t>(y) * w + x;
       double wt = nwater[i];
       if (wt < 0.5) {
-        wet[i] = kDry;
+        wet[i] = dry_value(planes.wet);
         continue;
       }
       uint32_t value = 0;
@@ -226,7 +232,8 @@ void DirezazIda::DryAll(picture* p, int32_t fringe) {
     const int32_t right = std::min<int32_t>(planes.width, wet_rect_.right);
     if (right > left) {
       const int32_t w = right - left;
-      std::vector<uint32_t> row(static_cast<size_t>(w)), wet(static_cast<size_t>(w)), dry(static_cast<size_t>(w), kDry);
+      std::vector<uint32_t> row(static_cast<size_t>(w)), wet(static_cast<size_t>(w)),
+          dry(static_cast<size_t>(w), dry_value(planes.wet));
       for (int32_t y = top; y < bottom; ++y) {
         planes.colour->pb_get(static_cast<int16_t>(y), static_cast<int16_t>(left), static_cast<int16_t>(w), row.data());
         planes.wet->pb_get(static_cast<int16_t>(y), static_cast<int16_t>(left), static_cast<int16_t>(w), wet.data());

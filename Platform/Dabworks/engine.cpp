@@ -212,6 +212,7 @@ uint32_t Engine::prime_well(BrushSavePnt* points, uint32_t colour, bool clone_sa
   paint_colour_ = colour & 0x00FFFFFF;
   if (clone_sample && points && context_.clone_source && *context_.clone_source) {
     refigure_clone_mapping();
+    refresh_clone_source();
     const int16_t oh = functions_.paint_target_origin_h ? functions_.paint_target_origin_h() : 0;
     const int16_t ov = functions_.paint_target_origin_v ? functions_.paint_target_origin_v() : 0;
     paint_colour_ = clone_colour_at(points->h / 65536.0 + oh, points->v / 65536.0 + ov);
@@ -415,16 +416,24 @@ void Engine::lay_dab(const PenState& p, const DabInputs* in) {
     cx += r * std::cos(a);
     cy += r * std::sin(a);
   }
+  // The dab's colour: the colour expression mixes the background word into the well colour,
+  // then the brush's colour variability varies it.
+  dab_colour_ = paint_colour_;
+  if (b.graduation_animator != brush::kExprNone && !in) {
+    const double e = expression(b.graduation_animator, brush::kBehaviorColorInvert, b.direction_color, p);
+    dab_colour_ = mix(colour_word(1) & 0x00FFFFFFu, paint_colour_, static_cast<uint32_t>(std::lround(e * 65535.0)));
+  }
+  vary_colour(&dab_colour_, b);
+
   cx = snap(cx);
   cy = snap(cy);
-  dab_centre_h_ = cx;
-  dab_centre_v_ = cy;
 
+  if (clone_colour_) refresh_clone_source();
   int16_t height = 0, width = 0;
   picture* target = *context_.paint_target;
   if (functions_.plugin_picture_size_callback) functions_.plugin_picture_size_callback(target, &height, &width);
   const Rect clip{0, 0, height, width};
-  dab->stamp(cx, cy, radius, angle, clip, footprint_);
+  dab->stamp(cx, cy, radius, angle, clip, footprint_, StampStrength{dab_opacity_, flat_});
   paint_footprint(in != nullptr);
   ++dab_index_;
   // Spacing follows the size of what was stamped: a single-pixel dab is one pixel wide.
@@ -500,21 +509,24 @@ void Engine::paint_footprint(bool single) {
   const int32_t left = std::max<int32_t>(r.left + off_h, 0), right = std::min<int32_t>(r.right + off_h, db_columns);
   const int32_t top = std::max<int32_t>(r.top + off_v, 0), bottom = std::min<int32_t>(r.bottom + off_v, db_rows);
   if (right <= left || bottom <= top) return;
-  bool wrote = false;
   std::vector<uint32_t> selection_row;
   for (int32_t tr = top / kSide; tr <= (bottom - 1) / kSide; ++tr) {
     for (int32_t tc = left / tile_width; tc <= (right - 1) / tile_width; ++tc) {
       const int32_t x0 = std::max(left, tc * tile_width), x1 = std::min(right, (tc + 1) * tile_width);
       const int32_t y0 = std::max(top, tr * kSide), y1 = std::min(bottom, (tr + 1) * kSide);
       const int32_t w = x1 - x0, h = y1 - y0;
-      weight_scratch_.assign(static_cast<size_t>(w) * h, 0);
-      bool any = false;
+      // The stamp holds the paint weights; the selection, when it limits painting, scales a
+      // copy of them.
       const int32_t fp_width = footprint_.width();
-      for (int32_t y = y0; y < y1; ++y) {
-        uint16_t* weights = weight_scratch_.data() + static_cast<size_t>(y - y0) * w;
-        const uint16_t* cover = footprint_.coverage.data() +
-                                static_cast<size_t>(y - off_v - r.top) * fp_width + (x0 - off_h - r.left);
-        if (selection) {
+      const uint16_t* weights = footprint_.coverage.data() +
+                                static_cast<size_t>(y0 - off_v - r.top) * fp_width + (x0 - off_h - r.left);
+      size_t stride = static_cast<size_t>(fp_width);
+      bool any = false;
+      if (selection) {
+        weight_scratch_.assign(static_cast<size_t>(w) * h, 0);
+        for (int32_t y = y0; y < y1; ++y) {
+          const uint16_t* from = weights + static_cast<size_t>(y - y0) * stride;
+          uint16_t* to = weight_scratch_.data() + static_cast<size_t>(y - y0) * w;
           // The selection lives in canvas coordinates; outside the canvas nothing is selected.
           selection_row.assign(static_cast<size_t>(w), 0);
           const int32_t sy = y - off_v + ov, sx0 = x0 - off_h + oh;
@@ -524,27 +536,28 @@ void Engine::paint_footprint(bool single) {
               selection->pb_get(static_cast<int16_t>(sy), static_cast<int16_t>(a),
                                 static_cast<int16_t>(e - a), selection_row.data() + (a - sx0));
           }
-        }
-        for (int32_t x = x0; x < x1; ++x) {
-          uint32_t cov = cover[x - x0];
-          if (flat_) cov = cov >= 32768 ? 65535 : 0;
-          uint32_t wt = (cov * dab_opacity_ + 32767) / 65535;
-          if (selection && wt) {
-            const uint32_t m = selection_row[x - x0] >> 24;
-            wt = weight_times(wt, draw_mode == kDrawInsideSelection ? m : 255 - m);
+          for (int32_t i = 0; i < w; ++i) {
+            const uint32_t m = selection_row[i] >> 24;
+            to[i] = static_cast<uint16_t>(weight_times(from[i], draw_mode == kDrawInsideSelection ? m : 255 - m));
+            any = any || to[i] != 0;
           }
-          weights[x - x0] = static_cast<uint16_t>(wt);
-          any = any || wt != 0;
+        }
+        weights = weight_scratch_.data();
+        stride = static_cast<size_t>(w);
+      } else {
+        for (int32_t y = 0; y < h && !any; ++y) {
+          const uint16_t* from = weights + static_cast<size_t>(y) * stride;
+          for (int32_t i = 0; i < w; ++i) any |= from[i] != 0;
         }
       }
       if (!any) continue;
       const bool cloning = clone_colour_ && kernel_ != Kernel::kMask && kernel_ != Kernel::kEraser;
       if (cloning) {
-        colour_scratch_.assign(static_cast<size_t>(w) * h, paint_colour_);
+        colour_scratch_.assign(static_cast<size_t>(w) * h, dab_colour_);
         for (int32_t y = y0; y < y1; ++y)
           for (int32_t x = x0; x < x1; ++x) {
             const size_t i = static_cast<size_t>(y - y0) * w + (x - x0);
-            if (weight_scratch_[i])
+            if (weights[static_cast<size_t>(y - y0) * stride + (x - x0)])
               colour_scratch_[i] = clone_colour_at(x - off_h + oh, y - off_v + ov);
           }
       }
@@ -559,22 +572,21 @@ void Engine::paint_footprint(bool single) {
       touch(db, static_cast<int16_t>(tc), static_cast<int16_t>(tr), !single);
       ITile* tile = db->load_tile(static_cast<int16_t>(tc), static_cast<int16_t>(tr), true, false);
       if (!tile || !tile->tile_pixels) continue;
-      wrote = true;
       uint32_t* pixels = tile->tile_pixels;
       if (kernel_ == Kernel::kMask) {
-        paint_mask_rows(pixels, packed, tc, tr, x0, x1, y0, y1);
+        paint_mask_rows(pixels, packed, tc, tr, x0, x1, y0, y1, weights, stride);
         continue;
       }
-      const uint32_t paint = paint_colour_;
+      const uint32_t paint = dab_colour_;
       const uint32_t* colours = cloning ? colour_scratch_.data() : nullptr;
       // One row loop per kernel variant, so that the choice is made once per tile.
       auto run = [&](auto op) {
         for (int32_t y = y0; y < y1; ++y) {
           const size_t row = static_cast<size_t>(y - y0) * w;
-          const uint16_t* weights = weight_scratch_.data() + row;
+          const uint16_t* line_weights = weights + static_cast<size_t>(y - y0) * stride;
           uint32_t* line = pixels + static_cast<size_t>(y - tr * kSide) * kSide + (x0 - tc * kSide);
           for (int32_t i = 0; i < w; ++i) {
-            const uint32_t wt = weights[i];
+            const uint32_t wt = line_weights[i];
             if (wt) line[i] = op(line[i], colours ? colours[row + i] : paint, wt);
           }
         }
@@ -624,16 +636,17 @@ void Engine::paint_footprint(bool single) {
       }
     }
   }
-  if (wrote && functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
+  // Every stamped dab is reported, also one that the selection kept from changing anything.
+  if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
 }
 
 void Engine::paint_mask_rows(uint32_t* pixels, bool packed, int32_t tc, int32_t tr, int32_t x0,
-                             int32_t x1, int32_t y0, int32_t y1) {
+                             int32_t x1, int32_t y0, int32_t y1, const uint16_t* weight_rows,
+                             size_t stride) {
   auto* bytes = reinterpret_cast<uint8_t*>(pixels);
-  const int32_t w = x1 - x0;
   for (int32_t y = y0; y < y1; ++y) {
     const int32_t ty = y - tr * kSide;
-    const uint16_t* weights = weight_scratch_.data() + static_cast<size_t>(y - y0) * w;
+    const uint16_t* weights = weight_rows + static_cast<size_t>(y - y0) * stride;
     for (int32_t x = x0; x < x1; ++x) {
       const uint32_t wt = weights[x - x0];
       if (!wt) continue;
@@ -688,14 +701,24 @@ void Engine::refigure_clone_mapping() {
   if (context_.clone_second_offset_v) *context_.clone_second_offset_v = static_cast<int16_t>(std::lround(second.y));
 }
 
-uint32_t Engine::clone_colour_at(double doc_h, double doc_v) {
+void Engine::refresh_clone_source() {
+  clone_db_ = nullptr;
+  clone_width_ = clone_height_ = 0;
   picture* source = context_.clone_source ? *context_.clone_source : nullptr;
-  if (!source || !functions_.get_plane_database) return paint_colour_;
+  if (!source || !functions_.get_plane_database) return;
   IPictureDatabase* db = functions_.get_plane_database(source, 0);
-  if (!db || !db->IsValid()) return paint_colour_;
+  if (!db || !db->IsValid()) return;
   int16_t height = 0, width = 0;
   if (functions_.plugin_picture_size_callback) functions_.plugin_picture_size_callback(source, &height, &width);
-  if (height <= 0 || width <= 0) return paint_colour_;
+  if (height <= 0 || width <= 0) return;
+  clone_db_ = db;
+  clone_width_ = width;
+  clone_height_ = height;
+}
+
+uint32_t Engine::clone_colour_at(double doc_h, double doc_v) {
+  if (!clone_db_) return paint_colour_;
+  const int64_t width = clone_width_, height = clone_height_;
   const ClonePoint s = mapping_.map(ClonePoint{doc_h, doc_v});
   if (!std::isfinite(s.x) || !std::isfinite(s.y)) return paint_colour_;
   int64_t sx = static_cast<int64_t>(std::floor(std::clamp(s.x, -1e9, 1e9) + 0.5));
@@ -707,7 +730,7 @@ uint32_t Engine::clone_colour_at(double doc_h, double doc_v) {
     sx = std::clamp<int64_t>(sx, 0, width - 1);
     sy = std::clamp<int64_t>(sy, 0, height - 1);
   }
-  return db->GetPixel(static_cast<int16_t>(sy), static_cast<int16_t>(sx)) & 0x00FFFFFFu;
+  return clone_db_->GetPixel(static_cast<int16_t>(sy), static_cast<int16_t>(sx)) & 0x00FFFFFFu;
 }
 
 bool Engine::colour_varies() const {
@@ -723,6 +746,10 @@ bool Engine::vary_colour(uint32_t* colour) {
   BrushVariantRecord b{};
   std::memcpy(&b, context_.current_brush, sizeof b);
   sanitise_brush_record(b);
+  return vary_colour(colour, b);
+}
+
+bool Engine::vary_colour(uint32_t* colour, const BrushVariantRecord& b) {
   if (!(b.h_jitter > 0 || b.s_jitter > 0 || b.v_jitter > 0)) return false;
   const uint32_t hsv = rgb_to_hsv(*colour & 0x00FFFFFFu);
   auto vary = [&](int32_t v, double amount, bool wrap) {

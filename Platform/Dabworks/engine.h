@@ -68,7 +68,10 @@ class Engine {
   // Clone.
   void refigure_clone_mapping();
   ClonePoint map_clone(ClonePoint destination) const { return mapping_.map(destination); }
+  // The clone source's colour at a document point through the mapping (the source as last
+  // refreshed).
   uint32_t clone_colour_at(double doc_h, double doc_v);
+  void refresh_clone_source();
 
   // Randomness.
   void reseed(uint32_t seed) { holder_seed_ = seed; }
@@ -79,6 +82,7 @@ class Engine {
   const BrushVariantRecord& brush() const { return brush_; }
   bool colour_varies() const;
   bool vary_colour(uint32_t* colour);
+  bool vary_colour(uint32_t* colour, const BrushVariantRecord& brush);
 
  private:
   Engine() = default;
@@ -89,7 +93,7 @@ class Engine {
   void walk_to(const PenState& p);
   void paint_footprint(bool protocol_per_dab);
   void paint_mask_rows(uint32_t* pixels, bool packed, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
-                       int32_t y0, int32_t y1);
+                       int32_t y0, int32_t y1, const uint16_t* weight_rows, size_t stride);
   void touch(IPictureDatabase* db, int16_t column, int16_t row, bool dedupe);
   void open_undo_once();
 
@@ -120,13 +124,15 @@ class Engine {
   DabRandom stroke_random_;
   uint32_t holder_seed_ = 19088743;
   uint32_t paint_colour_ = 0;
+  uint32_t dab_colour_ = 0;
   bool well_primed_ = false;
   int32_t* direction_out_ = nullptr;
 
   CloneMapping mapping_;
+  IPictureDatabase* clone_db_ = nullptr;
+  int32_t clone_width_ = 0, clone_height_ = 0;
   Footprint footprint_;
   uint16_t dab_opacity_ = 65535;
-  double dab_centre_h_ = 0, dab_centre_v_ = 0;
   std::vector<uint32_t> colour_scratch_;
   std::vector<uint16_t> weight_scratch_;
 };

@@ -144,6 +144,32 @@ std::string canvas::window_bounds_text() const {
   return text;
 }
 
+int32_t canvas::invalidate_window() {
+  DocumentHooks& hooks = document_hooks();
+  return window && hooks.invalidate_window ? hooks.invalidate_window(window) : 0;
+}
+
+void canvas::invalidate_rect(const ShortRect& r) {
+  DocumentHooks& hooks = document_hooks();
+  if (!window || !hooks.invalidate_window_rect) return;
+  const int32_t ltrb[4] = {r.left, r.top, r.right, r.bottom};
+  hooks.invalidate_window_rect(window, ltrb);
+}
+
+void canvas::update_window_title() {
+  DocumentHooks& hooks = document_hooks();
+  if (window && hooks.update_window_title) hooks.update_window_title(window);
+}
+
+void canvas::attach_to_frame_stack(FrameStack* stack) {
+  frame_stack = stack;
+  in_frame_stack = 1;
+  DocumentHooks& hooks = document_hooks();
+  if (hooks.frame_stack_make_onion_pictures) hooks.frame_stack_make_onion_pictures(stack);
+  if (hooks.open_frame_stack_window) hooks.open_frame_stack_window();
+  if (hooks.frame_stack_load_frames) hooks.frame_stack_load_frames(stack, this);
+}
+
 void canvas::collect_selected() { collect_selected_items(*this, selected_items); }
 
 // ---- View mapping ----------------------------------------------------------------------------
@@ -229,6 +255,13 @@ int32_t canvas::inverse_zoom() const { return tbx_fixed_div(0x10000, view.zoom);
 void canvas::scale_by_zoom(int16_t pair[2]) const {
   for (int i = 0; i < 2; ++i)
     pair[i] = static_cast<int16_t>((static_cast<int64_t>(pair[i]) * view.zoom + 0x8000) / 65536);
+}
+
+void canvas::snap_window_point_to_grid(ShortPoint& p, FixedPoint* doc_out) const {
+  FixedPoint d = view_point_to_doc(view.view_transform, p);
+  if (DocumentHooks& hooks = document_hooks(); hooks.snap_point_to_grid) hooks.snap_point_to_grid(&d);
+  if (doc_out) *doc_out = d;
+  p = doc_fixed_to_view(view.view_transform, d);
 }
 
 // ---- Composition overlays ----------------------------------------------------------------------

@@ -17,6 +17,8 @@
 class BrslWinDocWindow;
 class CEmap;
 class CMDocument;
+class Win_CMProfile;
+class Win_CMTransform;
 class ThumbnailCache;
 struct ChannelEntry;
 struct FrameStack;
@@ -44,6 +46,12 @@ class canvas : public picture {
   ~canvas() override;
 
   BrslWinDocWindow* get_doc_window() const { return window; }
+  // The window's own repaint operations; without a window nothing happens (0).
+  int32_t invalidate_window();
+  void invalidate_rect(const ShortRect& r);
+  void update_window_title();
+  // Joins a frame stack (the current canvas does this when a movie frame is shown).
+  void attach_to_frame_stack(FrameStack* stack);
   IPictureDatabase* current_pixels() const { return plane_database(plane_colour); }
 
   // Names and folders. A folder is empty or ends with the path separator.
@@ -58,6 +66,11 @@ class canvas : public picture {
   std::string window_bounds_text() const;
 
   void collect_selected();
+
+  // Converts every layer and then the canvas from the document's profile to another, marks the
+  // document changed; false, with nothing changed, when the transform cannot be built.
+  bool convert_to_profile(Win_CMProfile* profile, int32_t intent, int32_t flags,
+                          bool drop_floating);
 
   // ---- View mapping ---------------------------------------------------------------------
   void build_view();  // from document_centre, window_centre, zoom and rotation
@@ -81,6 +94,8 @@ class canvas : public picture {
   int32_t doc_step_per_screen_pixel() const;
   int32_t inverse_zoom() const;
   void scale_by_zoom(int16_t pair[2]) const;
+  // Moves a window point onto the active grid; the snapped document point goes to doc_out.
+  void snap_window_point_to_grid(ShortPoint& p, FixedPoint* doc_out) const;
 
   // ---- Composition overlays (no-ops while an overlay is disabled) ------------------------
   void rotate_overlays(double angle, int16_t new_width, int16_t new_height);
@@ -139,6 +154,12 @@ class canvas : public picture {
  private:
   void overlays_changed();
 };
+
+// The transform a profile conversion is running with (null between conversions).
+extern Win_CMTransform* current_colour_transform;
+// One item's share of a conversion: a shape's two colours, a text's two colours, a picture's
+// pixels tile by tile (the canvas dries its wet paint first).
+void convert_item_to_profile(cruiser* item);
 
 // The path separator of folders and full paths.
 constexpr char kPathSeparator = '/';

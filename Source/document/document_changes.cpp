@@ -2,10 +2,57 @@
 
 #include <cstdint>
 
+#include "PicDB/picture_database.h"
 #include "Tiles/tile_manager.h"
 #include "document_globals.h"
 #include "document_hooks.h"
 #include "tbx_memory.h"
+
+namespace {
+
+// One byte moved from a towards b by w / 65535 (w = m × 257).
+uint32_t blend_byte(uint32_t a, uint32_t b, uint32_t w) {
+  int32_t d = static_cast<int32_t>(b) - static_cast<int32_t>(a);
+  return static_cast<uint32_t>(static_cast<int32_t>(a) + ((d * static_cast<int32_t>(w >> 1) + 0x3FFF) >> 15));
+}
+
+uint32_t blend_colour(uint32_t a, uint32_t b, uint32_t w) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    out |= blend_byte((a >> shift) & 0xFF, (b >> shift) & 0xFF, w) << shift;
+  return out;
+}
+
+// The selection code's mixes: new pixels towards the stored ones by a mask byte.
+void blend_by_stored_mask(uint32_t* pixels, const uint32_t* stored, int16_t count) {
+  for (int16_t i = 0; i < count; ++i) {
+    uint32_t m = stored[i] >> 24;
+    pixels[i] = blend_colour(pixels[i], stored[i], m * 257) | (stored[i] & 0xFF000000);
+  }
+}
+
+void blend_by_canvas_mask(uint32_t* pixels, const uint32_t* stored, const uint32_t* mask,
+                          int16_t count) {
+  for (int16_t i = 0; i < count; ++i) {
+    uint32_t m = mask[i] >> 24;
+    pixels[i] = blend_colour(pixels[i], stored[i], m * 257) | (stored[i] & 0xFF000000);
+  }
+}
+
+void blend_argb_by_canvas_mask(uint32_t* pixels, const uint32_t* stored, const uint32_t* mask,
+                               int16_t count) {
+  for (int16_t i = 0; i < count; ++i) {
+    uint32_t w = (mask[i] >> 24) * 257;
+    pixels[i] = blend_colour(pixels[i], stored[i], w) |
+                (blend_byte(pixels[i] >> 24, stored[i] >> 24, w) << 24);
+  }
+}
+
+bool scratch_rows_hold(int32_t count) {
+  return (scratch_rows.rows[0] && scratch_rows.capacity >= count) || alloc_scratch_rows(count);
+}
+
+}  // namespace
 
 uint8_t documents_changed = 0;
 ScratchRows scratch_rows;
@@ -54,4 +101,53 @@ bool alloc_scratch_rows(int32_t n) {
 bool prep_desired_memory() {
   ITileManager& manager = ITileManager::instance();
   return manager.memory_prep(manager.GetDesiredFreeMem());
+}
+
+int32_t merge_row_by_mask(picture* p, int16_t row, int16_t column, int16_t count, uint32_t* new_row,
+                          const uint32_t* old_row, bool whole_pixels) {
+  if (!p) return 0;
+  if (count <= 0) return 1;
+  canvas* c = current_canvas;
+  if (p == c || !c || !c->selection_present) {
+    blend_by_stored_mask(new_row, old_row, count);
+    return 1;
+  }
+  IPictureDatabase* selection = c->plane_database(plane_colour);
+  if (!selection || !scratch_rows_hold(count)) return 0;
+  uint32_t* mask = scratch_rows.rows[0];
+  selection->pb_get_extended(static_cast<int16_t>(row + p->origin_v),
+                             static_cast<int16_t>(column + p->origin_h), count, mask);
+  if (whole_pixels)
+    blend_argb_by_canvas_mask(new_row, old_row, mask, count);
+  else
+    blend_by_canvas_mask(new_row, old_row, mask, count);
+  return 1;
+}
+
+void put_row_by_mask(picture* p, int16_t row, int16_t column, int16_t count, uint32_t* new_row,
+                     const uint32_t* old_row) {
+  if (!p || count <= 0) return;
+  IPictureDatabase* db = p->plane_database(plane_colour);
+  if (!db) return;
+  canvas* c = current_canvas;
+  if (!c || !c->draw_in_selection) {
+    db->pb_put_nomask(row, column, count, new_row);
+    return;
+  }
+  if (!scratch_rows_hold(count)) return;
+  if (!old_row) {
+    db->pb_get(row, column, count, scratch_rows.rows[0]);
+    old_row = scratch_rows.rows[0];
+  }
+  if (p == c) {
+    blend_by_stored_mask(new_row, old_row, count);
+  } else {
+    IPictureDatabase* selection = c->plane_database(plane_colour);
+    if (!selection) return;
+    selection->pb_get_extended(static_cast<int16_t>(row + p->origin_v),
+                               static_cast<int16_t>(column + p->origin_h), count,
+                               scratch_rows.rows[1]);
+    blend_by_canvas_mask(new_row, old_row, scratch_rows.rows[1], count);
+  }
+  db->pb_put(row, column, count, new_row);
 }

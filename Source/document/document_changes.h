@@ -22,5 +22,22 @@ extern ScratchRows scratch_rows;
 // Replaces the block with one of four rows of n values; false (capacity 0) when it cannot be had.
 bool alloc_scratch_rows(int32_t n);
 
+// Row write-back through the current canvas's selection. The selection mask is the top byte of
+// the canvas's plane-0 values and says how unselected a pixel is (0 fully selected, 255 not); a
+// layer's top byte is its transparency. A processed pixel keeps its new colour where the weight
+// is 0 and the stored one where it is 255.
+
+// Mixes a processed row (new_row, changed in place) with the stored row of the picture at (row,
+// column): by the stored pixels' own top bytes on the canvas or when there is no selection,
+// otherwise by the canvas's selection under the picture; whole_pixels mixes the top bytes too.
+// 0 without a picture or when the scratch rows cannot be had.
+int32_t merge_row_by_mask(picture* p, int16_t row, int16_t column, int16_t count, uint32_t* new_row,
+                          const uint32_t* old_row, bool whole_pixels);
+// Writes a processed row into the picture's plane 0 at (row, column); while drawing is limited to
+// the selection it is first mixed (in place) with the old row, or the stored row when none is
+// given.
+void put_row_by_mask(picture* p, int16_t row, int16_t column, int16_t count, uint32_t* new_row,
+                     const uint32_t* old_row);
+
 // Asks the tile manager for its desired amount of free memory; its answer.
 bool prep_desired_memory();

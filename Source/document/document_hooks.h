@@ -20,9 +20,13 @@ struct ReferenceRecord;
 class canvas;
 class ThumbnailCache;
 class CMDocument;
+class Win_CMTransform;
+class Win_CMProfile;
 class BrslWinDocWindow;
 struct RulerState;
 struct GuideRecord;
+struct FrameStack;
+struct FixedPoint;
 
 struct DocumentHooks {
   // Command binding: repaint the palette controls bound to a control identifier.
@@ -55,16 +59,42 @@ struct DocumentHooks {
   void (*free_magic_wand_state)() = nullptr;
   void (*free_rulers)(RulerState* rulers) = nullptr;
   void (*free_guides)(GuideRecord* guides) = nullptr;
-  // Document windows: close without asking.
+  // Document windows: close without asking; repaint all or a rectangle (left, top, right,
+  // bottom); recompute the title.
   void (*close_document)(BrslWinDocWindow* window) = nullptr;
-  // Grids: redraw an overlay after its geometry changed.
+  int32_t (*invalidate_window)(BrslWinDocWindow* window) = nullptr;
+  void (*invalidate_window_rect)(BrslWinDocWindow* window, const int32_t rect[4]) = nullptr;
+  void (*update_window_title)(BrslWinDocWindow* window) = nullptr;
+  // Movies: the three steps that give a frame-stack document its onion skins, window and frames.
+  void (*frame_stack_make_onion_pictures)(FrameStack* stack) = nullptr;
+  void (*open_frame_stack_window)() = nullptr;
+  void (*frame_stack_load_frames)(FrameStack* stack, canvas* frame) = nullptr;
+  // Grids: redraw an overlay after its geometry changed; snap a 16.16 document point to the
+  // active grid.
   void (*redraw_overlays)(canvas* owner) = nullptr;
+  void (*snap_point_to_grid)(FixedPoint* point) = nullptr;
   // Thumbnails: drop the document's composite thumbnails, or those of one layer or mask.
   void (*thumbnails_forget_composite)(ThumbnailCache* cache) = nullptr;
   void (*thumbnails_forget_layer)(ThumbnailCache* cache, const void* key) = nullptr;
   // Channels: the mask record a channel-list row names when it is a mask row (a canvas or layer
   // mask channel, or a layer mask), else null.
   const void* (*channel_mask_record)(const ChannelEntry* row) = nullptr;
+  // Colour management: a transform from the document's profile to another (null when it cannot
+  // be built), rows converted in place through it, and its release; the document's profile name;
+  // the colour-matching module of the chosen engine, selected again after each conversion.
+  Win_CMTransform* (*build_colour_transform)(CMDocument* document, Win_CMProfile* target,
+                                             int32_t intent, int32_t flags) = nullptr;
+  bool (*transform_rows)(Win_CMTransform* transform, uint32_t* pixels, int32_t row_bytes,
+                         int32_t rows) = nullptr;
+  void (*release_colour_transform)(Win_CMTransform* transform) = nullptr;
+  void (*assign_profile_name)(CMDocument* document, Win_CMProfile* profile) = nullptr;
+  void (*select_engine_module)() = nullptr;
+  // Selections: drop the selected floating layers (flag as the caller gives it).
+  void (*drop_selected_layers)(canvas* owner, int16_t flag) = nullptr;
+  // Effects: dry a picture's wet paint into its pixels without asking.
+  void (*dry_digital_wet_layer)(picture* target) = nullptr;
+  // Text: the record's text and background colours, two values in a row.
+  uint32_t* (*text_record_colours)(TextRecord* record) = nullptr;
   // Preferences: the unit code new documents show sizes in.
   int16_t (*default_unit_code)() = nullptr;
 };

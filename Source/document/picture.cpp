@@ -54,6 +54,6 @@ int32_t picture::release() {
 }
 
 IPictureDatabase* picture::plane_database(int16_t plane) const {
-  if (plane < 0 || plane >= kPictureplanes) return nullptr;
+  if (plane < 0 || plane >= kPicturePlanes) return nullptr;
   return planes[plane].database();
 }

@@ -18,7 +18,7 @@ enum picture_plane : int16_t {
   plane_wet_1 = 3,  // wet paint, composited through wet_layer
   plane_wet_2 = 4,
 };
-constexpr int16_t kPictureplanes = 5;
+constexpr int16_t kPicturePlanes = 5;
 
 // Values that mark an empty pixel.
 constexpr uint32_t kEmptyLayerPixel = 0xFF000000;
@@ -41,7 +41,7 @@ class picture : public cruiser_group {
   int16_t width = 0;
   int16_t frame_h = 0;
   int16_t frame_v = 0;
-  picture_database planes[kPictureplanes];
+  picture_database planes[kPicturePlanes];
   ShortRect mask_bounds;
   ListHead friskets;  // the vector selection list
   uint8_t frisket_state = 0;

@@ -17,7 +17,9 @@ TEST(BrushParameters, TheTableCoversTheRecordInOrderOnce) {
   bool first = true;
   for (const BrushParameter& p : brush_parameters()) {
     EXPECT_TRUE(names.insert(p.name).second) << p.name;
-    if (!first) EXPECT_GT(p.offset, previous) << p.name;
+    if (!first) {
+      EXPECT_GT(p.offset, previous) << p.name;
+    }
     previous = p.offset;
     first = false;
     if (p.kind != BrushParameterKind::kText && p.kind != BrushParameterKind::kBytes) {

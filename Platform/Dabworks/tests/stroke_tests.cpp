@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "host_harness.h"
@@ -186,7 +187,9 @@ TEST_F(Stroke, PreserveTransparencyKeepsTheTopBytes) {
   int32_t recoloured = 0;
   for (size_t i = 0; i < before.size(); ++i) {
     ASSERT_EQ(after[i] >> 24, before[i] >> 24);
-    if ((before[i] >> 24) == 255) ASSERT_EQ(after[i], before[i]) << "a clear pixel took colour";
+    if ((before[i] >> 24) == 255) {
+      ASSERT_EQ(after[i], before[i]) << "a clear pixel took colour";
+    }
     recoloured += after[i] != before[i];
   }
   EXPECT_GT(recoloured, 1000);
@@ -211,7 +214,9 @@ TEST_P(Selection, PaintingLimitedToTheSelectionLeavesTheRestAlone) {
   for (size_t i = 0; i < image.size(); ++i) {
     const bool selected = (image[i] >> 24) == 255;
     const bool protected_pixel = mode == kDrawInsideSelection ? !selected : selected;
-    if (protected_pixel) ASSERT_EQ(after[i], image[i]);
+    if (protected_pixel) {
+      ASSERT_EQ(after[i], image[i]);
+    }
     ASSERT_EQ(after[i] >> 24, image[i] >> 24) << "painting changed the selection";
     painted += after[i] != image[i];
   }
@@ -369,7 +374,6 @@ TEST_F(MaskPainting, AChannelTakesThePaintAndThePixelsStayAsTheyAre) {
   }
   // The Option key takes paint away again.
   stroke(50, 100, 550, 400, 20, 1.0, 1.0, true);
-  host_->current.opacity = 1.0f;
   mask->pb_get_mask_packed(250, 0, kWidth, row.data(), false);
   EXPECT_LT(row[300], 255);
   mask->dispose_database();
@@ -385,6 +389,34 @@ TEST_F(MaskPainting, ColourVariationVariesOnlyWhenTheBrushAsksForIt) {
   EXPECT_FALSE(host_->colour_query(1));
   EXPECT_TRUE(host_->colour_variation(3, nullptr, &colour));
   EXPECT_NE(colour, 0x00406080u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MaskPainting, ColourVariabilityAndTheColourExpressionChangeTheDabColour) {
+  host_->current.radius = 6.0f;
+  host_->current.pen_type = brush::kMethodFlatOverwrite;
+  host_->current.h_jitter = 0.3f;
+  build();
+  canvas* cv = make_canvas(kWidth, kHeight, 0x00FFFFFF);
+  reseed_dab_random(7);
+  stroke(20, 100, 580, 100, 20);
+  std::set<uint32_t> colours;
+  for (uint32_t p : pixels(cv->planes[0], kWidth, kHeight)) colours.insert(p);
+  EXPECT_GT(colours.size(), 10u);
+
+  host_->current.h_jitter = 0.0f;
+  host_->current.graduation_animator = brush::kExprPressure;
+  host_->colour_pair[0] = 0x00000000;
+  host_->colour_pair[1] = 0x00FFFFFF;
+  build();
+  canvas* ramp = make_canvas(kWidth, kHeight, 0x00FF0000);
+  stroke(20, 100, 580, 100, 20, 0.0, 1.0);
+  const uint32_t start = ramp->planes[0]->GetPixel(100, 22), end = ramp->planes[0]->GetPixel(100, 578);
+  EXPECT_GT(start & 0xFF, 200u) << "low pressure paints the background word";
+  EXPECT_LT(end & 0xFF, 50u) << "full pressure paints the main colour";
 }
 
 }  // namespace

@@ -86,6 +86,19 @@ TEST_F(WetPaint, PreservedTransparencyKeepsWaterOffClearPixels) {
   EXPECT_NE(p->planes[3]->GetPixel(41, 45), 0u);
 }
 
+TEST_F(WetPaint, PostDiffuseSpreadsWithoutAStroke) {
+  picture* p = wet_picture();
+  DirezazIda wet(p, 153, false);
+  wet.SetWetRect(p);
+  wet.PostDiffuse(p, nullptr, false);
+  EXPECT_NE(p->planes[3]->GetPixel(39, 42), 0u);
+  DirezazIda frozen(p, 153, true);     // a transform's intermediate never spreads
+  frozen.SetWetRect(p);
+  const uint32_t before = p->planes[3]->GetPixel(38, 42);
+  frozen.PostDiffuse(p, nullptr, false);
+  EXPECT_EQ(p->planes[3]->GetPixel(38, 42), before);
+}
+
 TEST_F(WetPaint, TranslateAndTransparencyFollowTheWetArea) {
   picture* p = wet_picture();
   DirezazIda wet(p, 153, false);

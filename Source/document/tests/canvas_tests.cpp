@@ -303,3 +303,59 @@ TEST_F(CanvasTest, CollectSelectedFillsTheCanvasVector) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CanvasTest, WindowOperationsReachTheWindowOnlyWhenThereIsOne) {
+  static std::vector<int32_t> rect;
+  DocumentHooks& h = document_hooks();
+  h.invalidate_window = [](BrslWinDocWindow*) -> int32_t { return 7; };
+  h.invalidate_window_rect = [](BrslWinDocWindow*, const int32_t r[4]) { rect.assign(r, r + 4); };
+  h.update_window_title = [](BrslWinDocWindow*) { log().calls.push_back("title"); };
+  canvas c;
+  EXPECT_EQ(c.invalidate_window(), 0);
+  c.invalidate_rect({1, 2, 3, 4});
+  c.update_window_title();
+  EXPECT_TRUE(rect.empty());
+  EXPECT_TRUE(log().calls.empty());
+  c.window = reinterpret_cast<BrslWinDocWindow*>(&c);
+  EXPECT_EQ(c.invalidate_window(), 7);
+  c.invalidate_rect({1, 2, 3, 4});  // top, left, bottom, right
+  EXPECT_EQ(rect, (std::vector<int32_t>{2, 1, 4, 3}));
+  c.update_window_title();
+  EXPECT_EQ(log().calls, std::vector<std::string>{"title"});
+  c.window = nullptr;
+}
+
+TEST_F(CanvasTest, JoiningAFrameStackRunsItsThreeStepsInOrder) {
+  DocumentHooks& h = document_hooks();
+  h.frame_stack_make_onion_pictures = [](FrameStack*) { log().calls.push_back("onion"); };
+  h.open_frame_stack_window = []() { log().calls.push_back("window"); };
+  h.frame_stack_load_frames = [](FrameStack*, canvas*) { log().calls.push_back("frames"); };
+  canvas c;
+  auto* stack = reinterpret_cast<FrameStack*>(&c);
+  c.attach_to_frame_stack(stack);
+  EXPECT_EQ(c.frame_stack, stack);
+  EXPECT_EQ(c.in_frame_stack, 1);
+  EXPECT_EQ(log().calls, (std::vector<std::string>{"onion", "window", "frames"}));
+}
+
+TEST_F(CanvasTest, SnappingGoesThroughTheDocumentAndBack) {
+  document_hooks().snap_point_to_grid = [](FixedPoint* p) {
+    p->x = (p->x + 5 * kOne) / (10 * kOne) * (10 * kOne);  // a 10-pixel grid
+    p->y = (p->y + 5 * kOne) / (10 * kOne) * (10 * kOne);
+  };
+  canvas c;
+  c.width = 400, c.height = 300;
+  c.view.zoom = 2 * kOne;
+  c.view.document_centre = {100 * kOne, 100 * kOne};
+  c.build_view();
+  ShortPoint p{205, 213};  // v, h: document (106.5, 102.5)
+  FixedPoint doc;
+  c.snap_window_point_to_grid(p, &doc);
+  EXPECT_EQ(doc, (FixedPoint{110 * kOne, 100 * kOne}));
+  EXPECT_EQ(p.h, 220);
+  EXPECT_EQ(p.v, 200);
+}
+
+}  // namespace

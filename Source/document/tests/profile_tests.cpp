@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "PicDB/picture_database.h"
+#include "canvas.h"
+#include "document_changes.h"
+#include "document_fixture.h"
+#include "layer.h"
+#include "shape.h"
+#include "text_cruiser.h"
+
+using doctest::DocumentTest;
+using doctest::log;
+
+namespace {
+
+struct FakeColour {
+  int built = 0, released = 0, engine_selected = 0, dropped = 0, dried = 0, rows = 0;
+  bool refuse = false;
+  uint32_t text_colours[2] = {0x00112233, 0x00445566};
+};
+FakeColour& fake() {
+  static FakeColour f;
+  return f;
+}
+
+// A transform that visibly changes every colour byte: it inverts them.
+class ProfileTest : public DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    fake() = FakeColour{};
+    DocumentHooks& h = document_hooks();
+    h.build_colour_transform = [](CMDocument*, Win_CMProfile*, int32_t, int32_t) {
+      ++fake().built;
+      return fake().refuse ? nullptr : reinterpret_cast<Win_CMTransform*>(&fake());
+    };
+    h.transform_rows = [](Win_CMTransform*, uint32_t* px, int32_t row_bytes, int32_t rows) {
+      fake().rows += rows;
+      for (int32_t i = 0; i < row_bytes / 4 * rows; ++i) px[i] ^= 0x00FFFFFF;
+      return true;
+    };
+    h.release_colour_transform = [](Win_CMTransform*) { ++fake().released; };
+    h.select_engine_module = []() { ++fake().engine_selected; };
+    h.drop_selected_layers = [](canvas*, int16_t) { ++fake().dropped; };
+    h.dry_digital_wet_layer = [](picture* p) {
+      ++fake().dried;
+      p->wet_layer = nullptr;
+    };
+    h.text_record_colours = [](TextRecord*) { return fake().text_colours; };
+    doc.is_canvas = 1;
+    ASSERT_TRUE(doc.planes[plane_colour].adopt(make_db(500, 300, 0x80102030), &doc));
+    std::vector<uint32_t> row(500, 0x00FF0000);
+    doc.plane_database(plane_colour)->pb_put(250, 0, 500, row.data());
+    lay = new layer;
+    ASSERT_TRUE(lay->planes[plane_colour].adopt(make_db(50, 50, 0xFF000000), lay));
+    doc.append_child(lay);
+    auto* grp = new cruiser_group;
+    grp->kind = kind_group;
+    doc.append_child(grp);
+    sh = new shape;
+    sh->fill_colour = 0x000000FF;
+    sh->stroke_colour = 0x00FFFFFF;
+    grp->append_child(sh);
+    auto* text = new text_cruiser;
+    text->text_record = reinterpret_cast<TextRecord*>(&fake());
+    doc.append_child(text);
+    document_hooks().delete_text_record = [](TextRecord*) {};
+    current_canvas = &doc;
+  }
+  void TearDown() override {
+    current_canvas = nullptr;
+    release_cruiser(&doc);
+    DocumentTest::TearDown();
+  }
+  uint32_t pixel(picture* p, int16_t row, int16_t column) {
+    uint32_t v;
+    p->plane_database(plane_colour)->pb_get(row, column, 1, &v);
+    return v;
+  }
+  canvas& doc = *new canvas;
+  layer* lay = nullptr;
+  shape* sh = nullptr;
+};
+
+TEST_F(ProfileTest, EveryItemAndTheCanvasPassThroughTheTransform) {
+  doc.wet_layer = reinterpret_cast<DirezazIda*>(&fake());
+  ASSERT_TRUE(doc.convert_to_profile(nullptr, 1, 0, false));
+  EXPECT_EQ(pixel(&doc, 0, 0), 0x80EFDFCFu);      // untouched tile: its constant converted
+  EXPECT_EQ(pixel(&doc, 250, 499), 0x0000FFFFu);  // written row, last tile column
+  EXPECT_EQ(pixel(lay, 49, 49), 0xFFFFFFFFu);
+  EXPECT_EQ(sh->fill_colour, 0x00FFFF00u);
+  EXPECT_EQ(sh->stroke_colour, 0x00000000u);
+  EXPECT_EQ(fake().text_colours[0], 0x00EEDDCCu);
+  EXPECT_EQ(fake().text_colours[1], 0x00BBAA99u);
+  EXPECT_EQ(fake().dried, 1);  // the canvas's wet paint, without asking
+  EXPECT_EQ(fake().dropped, 0);
+  EXPECT_EQ(fake().released, 1);
+  EXPECT_EQ(fake().engine_selected, 1);
+  EXPECT_EQ(doc.document_changed.changed, 1);
+  EXPECT_EQ(current_colour_transform, nullptr);
+  // 6 canvas tiles and 1 layer tile of 240 rows, plus two 1-row pairs of colours.
+  EXPECT_EQ(fake().rows, 7 * 240 + 2);
+}
+
+TEST_F(ProfileTest, FloatingSelectionsAreDroppedOnlyWhenAsked) {
+  ASSERT_TRUE(doc.convert_to_profile(nullptr, 1, 0, true));
+  EXPECT_EQ(fake().dropped, 1);
+  EXPECT_EQ(fake().dried, 0);  // no wet paint
+}
+
+TEST_F(ProfileTest, ATransformThatCannotBeBuiltChangesNothing) {
+  fake().refuse = true;
+  EXPECT_FALSE(doc.convert_to_profile(nullptr, 1, 0, true));
+  EXPECT_EQ(pixel(&doc, 0, 0), 0x80102030u);
+  EXPECT_EQ(sh->fill_colour, 0x000000FFu);
+  EXPECT_EQ(fake().dropped, 0);
+  EXPECT_EQ(doc.document_changed.changed, 0);
+  EXPECT_EQ(fake().released, 0);
+}
+
+}  // namespace
