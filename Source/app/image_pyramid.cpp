@@ -6,7 +6,7 @@
 #include "PicDB/picture_database.h"
 #include "QZAlloc.h"
 #include "layer.h"
-#include "layer_creation.h"
+#include "canvas_creation.h"
 #include "picture_sampling.h"
 #include "pyramid_average.h"
 #include "tbx_rect.h"
@@ -101,7 +101,7 @@ void Mip::Setup(picture* source_picture, bool weighted_average, int32_t grid_col
     for (int32_t c = 0; c < columns; ++c)
       cell_origins[r * columns + c] = MipCellOrigin{static_cast<int16_t>(r * h0), static_cast<int16_t>(c * w0)};
 
-  pyramid_layer = create_layer(static_cast<int16_t>(row), static_cast<int16_t>(level_width[1] * cells), -1);
+  pyramid_layer = create_layer(static_cast<int16_t>(row), static_cast<int16_t>(level_width[1] * cells), 0xFFFFFFFFu);
   if (pyramid_layer) {
     // The pyramid wraps as its source does.
     pyramid_layer->wrap_around = source->wrap_around;

@@ -89,8 +89,9 @@ canvas::~canvas() {
     if (window_handle_data) tbx_free_handle(window_handle_data);
     window_handle_data = nullptr;
     // Owned records the teardown list leaves out; freed here so they do not outlive the document.
-    if (rulers && hooks.free_rulers) hooks.free_rulers(rulers);
-    if (guides && hooks.free_guides) hooks.free_guides(guides);
+    // Without the rulers' own teardown the records are the plain blocks the canvas was made with.
+    if (rulers) hooks.free_rulers ? hooks.free_rulers(rulers) : tbx_free_block(rulers);
+    if (guides) hooks.free_guides ? hooks.free_guides(guides) : tbx_free_block(guides);
     rulers = nullptr;
     guides = nullptr;
   } else {

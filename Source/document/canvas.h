@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CanvasSelectionState.h"
 #include "CanvasViewState.h"
 #include "DivineProportionOverlay.h"
 #include "DocFileInfo.h"
@@ -64,6 +65,19 @@ class canvas : public picture {
   void set_window_handle_data(TbxHandle handle);
   // "0,0,0,0" without a port; otherwise the window's screen rectangle, left top right bottom.
   std::string window_bounds_text() const;
+  // Reads "left top right bottom" back (all zero when fewer than four numbers), keeps it on a
+  // visible screen and places the window there; without a port the top drops by the title bar.
+  // Returns the rectangle used.
+  ShortRect parse_window_bounds(const std::string& text);
+
+  // Rebuilds the private opaque copy of the first clone-source layer (flag 0x4000), or drops it
+  // when there is none.
+  void sync_clone_source_layer();
+  // Makes the copy the program-wide clone source (on) or stops it being one.
+  void use_as_clone_source(bool on);
+  // After a profile change: the colour state refreshes, layer thumbnails go, the window repaints;
+  // returns the window's content view (null without a window).
+  void* refresh_after_profile_change();
 
   void collect_selected();
 
@@ -110,6 +124,9 @@ class canvas : public picture {
   uint8_t surface_switch = 0;
   ListHead undo_records;
   ListHead redo_records;
+  uint8_t undo_off = 0;            // while set nothing is recorded for undo
+  int32_t undo_group = 0;          // the open undo group's number, 0 when none is open
+  CanvasSelectionState selection_state;
   uint8_t selection_kind_switch = 0;
   cruiser* current_layer = nullptr;  // null: the canvas itself
   CanvasViewState view;
@@ -160,6 +177,12 @@ extern Win_CMTransform* current_colour_transform;
 // One item's share of a conversion: a shape's two colours, a text's two colours, a picture's
 // pixels tile by tile (the canvas dries its wet paint first).
 void convert_item_to_profile(cruiser* item);
+
+// Re-renders the dynamic layers over a document rectangle and redraws that area.
+void update_canvas_area(canvas* owner, const ShortRect& rect);
+
+// Flag of the layer whose opaque copy clone brushes sample.
+constexpr uint32_t kCloneSourceFlag = 0x4000;
 
 // The path separator of folders and full paths.
 constexpr char kPathSeparator = '/';

@@ -1,0 +1,59 @@
+#include "tbx_dialog_answers.h"
+
+#include <deque>
+#include <string>
+
+#include "backend.h"
+
+namespace {
+
+struct AnswerState {
+  std::deque<tbx::ModalAnswer> queue;
+  std::vector<TbxShownDialog> shown;
+};
+
+AnswerState& as() {
+  static AnswerState s;
+  return s;
+}
+
+}  // namespace
+
+void tbxtest_push_answer(int16_t item) { as().queue.push_back({item, {}}); }
+
+void tbxtest_push_file_answer(int16_t item, const char* path) { as().queue.push_back({item, path ? path : ""}); }
+
+void tbxtest_clear_answers() { as().queue.clear(); }
+
+size_t tbxtest_pending_answers() { return as().queue.size(); }
+
+std::vector<TbxShownDialog> tbxtest_shown_dialogs() { return as().shown; }
+
+void tbxtest_clear_shown_dialogs() { as().shown.clear(); }
+
+namespace tbx {
+
+bool take_answer(const char* kind, int16_t id, const std::string& text, ModalAnswer* out) {
+  if (as().queue.empty()) return false;
+  *out = as().queue.front();
+  as().queue.pop_front();
+  record_shown(kind, id, text, out->item);
+  return true;
+}
+
+void record_shown(const char* kind, int16_t id, const std::string& text, int16_t item) {
+  as().shown.push_back({kind, id, text, item});
+}
+
+bool unattended() {
+  plat::Backend* b = plat::current_backend();
+  return !b || std::string(b->name()) == "headless";
+}
+
+void unexpected_modal(const char* kind, int16_t id, const std::string& text) {
+  record_shown(kind, id, text, 0);
+  throw TbxUnexpectedModal("unexpected " + std::string(kind) + " " + std::to_string(id) + " with no answer queued: \"" +
+                           text + "\"");
+}
+
+}  // namespace tbx

@@ -1,0 +1,48 @@
+// Answers for the layer's modal interface (alerts, modal dialogs, file dialogs) in runs
+// without a person: each place that would wait for one takes the next queued answer first.
+// Under the headless display an unanswered modal wait throws TbxUnexpectedModal with the
+// dialog's text, so that a test never hangs on a dialog nobody expected.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class TbxUnexpectedModal : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The item the next modal interface ends with (1 OK / default, 2 Cancel, or any item).
+void tbxtest_push_answer(int16_t item);
+// For a file dialog: the item and the native path of the chosen file (or of the folder and the
+// name typed for a save dialog).
+void tbxtest_push_file_answer(int16_t item, const char* path);
+void tbxtest_clear_answers();
+size_t tbxtest_pending_answers();
+
+// What the modal interface showed, in order: its kind ("alert", "dialog", "open", "save",
+// "folder"), its template, its texts (items joined by '\n') and the item it ended with.
+struct TbxShownDialog {
+  std::string kind;
+  int16_t id = 0;
+  std::string text;
+  int16_t item = 0;
+};
+std::vector<TbxShownDialog> tbxtest_shown_dialogs();
+void tbxtest_clear_shown_dialogs();
+
+namespace tbx {
+struct ModalAnswer {
+  int16_t item = 0;
+  std::string path;
+};
+// The next queued answer, recorded with what was shown.
+bool take_answer(const char* kind, int16_t id, const std::string& text, ModalAnswer* out);
+void record_shown(const char* kind, int16_t id, const std::string& text, int16_t item);
+// True under the display back end that has no person in front of it.
+bool unattended();
+// Throws TbxUnexpectedModal.
+[[noreturn]] void unexpected_modal(const char* kind, int16_t id, const std::string& text);
+}  // namespace tbx

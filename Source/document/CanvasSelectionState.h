@@ -1,0 +1,29 @@
+// The selection state a canvas keeps beside its frisket list and mask bounds: the marquee, the
+// draw mode and the mask that is selected for editing.
+#pragma once
+
+#include <cstdint>
+
+#include "ShortRect.h"
+
+class cruiser;
+struct MaskChannel;
+
+// The mask selected for editing: types 2 and 4 hold a selection mask, 3 a layer's mask.
+struct SelectionObject {
+  int16_t type = 0;
+  MaskChannel* channel = nullptr;
+  cruiser* layer = nullptr;  // type 3: the layer whose mask it is
+};
+
+struct CanvasSelectionState {
+  ShortRect marquee;         // document coordinates
+  ShortRect window_marquee;  // the same in the window
+  uint8_t marquee_shown = 0;
+  uint8_t draw_mode = 0;     // painting relative to the selection
+  uint8_t pixel_mask = 0;    // the selection is a pixel mask
+  uint8_t friskets_rasterised = 0;
+  uint8_t mask_selection = 0;
+  uint8_t layer_masking[2] = {0, 0};
+  SelectionObject* active = nullptr;
+};

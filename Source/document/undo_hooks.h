@@ -1,0 +1,76 @@
+// What undo and redo ask of the subsystems around the document: the current tool, the Edit
+// menu, session recording, the photo panel, the selection and the redraw of what changed. Each
+// subsystem installs its entry as it starts; an empty entry means that subsystem is not part of
+// the program, and undo goes on without it (a missing tool guard never refuses).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ShortRect.h"
+
+class canvas;
+class cruiser;
+class picture;
+struct ListNode;
+
+struct UndoHooks {
+  // Tools: suspend the current tool for a request; false when it refuses (then resume is not
+  // called).
+  bool (*suspend_tool)(int16_t request) = nullptr;
+  void (*resume_tool)() = nullptr;
+  // The brush tool's stroke anchor, two 16.16 document coordinates.
+  int32_t* (*last_stroke_point)() = nullptr;
+  // Cursors: make a numbered cursor current.
+  void (*set_cursor_by_id)(int16_t id, int16_t flags) = nullptr;
+  // Photo panel: the step before every undo, and the fresh snapshot at every checkpoint end.
+  void (*photo_panel_before_undo)() = nullptr;
+  void (*photo_panel_resnapshot)() = nullptr;
+  // Command table and Edit menu.
+  void (*update_menu_state)() = nullptr;
+  void (*update_edit_menu)() = nullptr;
+  // Session scripts: write a header-only record of an opcode to every recording session.
+  void (*record_opcode)(int16_t opcode) = nullptr;
+  // Redraws: the whole of a dynamic layer's rectangle (its own coordinates), a picture's area of
+  // the canvas, and a layer's bounds after its contents changed.
+  void (*render_dynamic_layer_rect)(cruiser* layer, const ShortRect& rect) = nullptr;
+  void (*update_canvas_rect)(canvas* owner, picture* target, const ShortRect* rect, bool redraw,
+                             bool include_target) = nullptr;
+  void (*redraw_canvas_rect)(canvas* owner, const ShortRect* rect, int16_t flags) = nullptr;
+  void (*update_layer_bounds)(picture* layer, int16_t flags) = nullptr;
+  // Selections: the outline is stale; the selection data sources are refreshed.
+  void (*invalidate_selection_outline)() = nullptr;
+  void (*refresh_selection_sources)() = nullptr;
+  // Selections and masks: trade the record's saved selection state with the document's (trace
+  // the mask outline; refresh the flags), redraw the marquee outline from the mask, switch the
+  // draw mode relative to the selection, end selection mode when nothing is selected.
+  void (*exchange_selection_undo_state)(struct UndoRecord* record, bool trace_mask,
+                                        bool refresh_flags) = nullptr;
+  void (*rebuild_marquee_outline)(const ShortRect& mask_bounds) = nullptr;
+  void (*apply_selection_draw_mode)(int16_t mode) = nullptr;
+  void (*end_selection_mode_when_empty)() = nullptr;
+  void (*update_channel_view_flags)() = nullptr;
+  void (*rebuild_channels_list)() = nullptr;
+  // Layer commands: a group's bounds from its members; the layer palette controls.
+  void (*recompute_group_bounds)(cruiser* group) = nullptr;
+  void (*refresh_layer_controls)(int16_t flags) = nullptr;
+  // Compositing: recompose and redraw a canvas area.
+  void (*update_canvas_area)(canvas* owner, const ShortRect& rect) = nullptr;
+  // Friskets: a deep copy of a frisket list into an empty head.
+  void (*copy_frisket_list)(const ListNode* from, ListNode* to) = nullptr;
+  // Names of operations: item n of a string list, and the string table's text for a key.
+  std::u16string (*indexed_string)(int16_t list, int16_t item) = nullptr;
+  // Releases of what records hold for other subsystems: a channel taken out, a whole-picture
+  // node, a mosaic tile given back to its pool, a sub-record's contents, a shape point block.
+  void (*free_channel)(struct ChannelEntry* channel) = nullptr;
+  void (*free_picture_snapshot)(ListNode* node) = nullptr;
+  void (*release_mosaic_tile)(ListNode* node) = nullptr;
+  void (*release_sub_record)(ListNode* node) = nullptr;
+  void (*free_shape_points)(ListNode* node) = nullptr;
+  // The aliasing clean-up of the layer-plane copies a record's sub-records hold; the failures.
+  int32_t (*clean_sub_record_copies)(struct UndoRecord* record) = nullptr;
+  std::u16string (*string_table_lookup)(const std::u16string& category,
+                                        const std::u16string& key) = nullptr;
+};
+
+UndoHooks& undo_hooks();
