@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "tbx_control.h"
 #include "tbx_draw.h"
@@ -61,6 +62,23 @@ void draw_default_ring(TbxDialogPtr dialog, int16_t item) {
   tbx_set_pen_size(3, 3);
   tbx_frame_round_rect(&r, 16, 16);
   tbx_set_pen_size(1, 1);
+}
+
+// The style and default item of each alert on screen, for its redraws.
+struct Look {
+  int16_t style = kTbxAlertPlain;
+  int16_t default_item = 1;
+};
+std::unordered_map<TbxDialogPtr, Look>& looks() {
+  static std::unordered_map<TbxDialogPtr, Look> m;
+  return m;
+}
+
+void decorate(TbxDialogPtr dialog) {
+  auto it = looks().find(dialog);
+  if (it == looks().end()) return;
+  draw_icon(it->second.style);
+  draw_default_ring(dialog, it->second.default_item);
 }
 
 void substitute_items(TbxDialogPtr dialog) {
@@ -123,18 +141,20 @@ int16_t run_alert(int16_t alert_id, int16_t style, TbxModalFilterProc filter) {
   tbx_show_window(dialog);
   tbx_select_window(dialog);
   tbx_set_current_port(&dialog->port);
+  looks()[dialog] = Look{style, default_item};
+  set_dialog_decoration(dialog, decorate);
   tbx_draw_dialog(dialog);
-  draw_icon(style);
-  draw_default_ring(dialog, default_item);
   const char* kind = style == kTbxAlertPlain ? "alert" : style == kTbxAlertQuestion ? "alert2" : "alert3";
   int16_t hit = 0;
   try {
     hit = run_modal(dialog, filter, kind, alert_id);
   } catch (...) {
+    looks().erase(dialog);
     tbx_free_dialog(dialog);
     tbx_set_current_port(saved);
     throw;
   }
+  looks().erase(dialog);
   tbx_free_dialog(dialog);
   tbx_set_current_port(saved);
   return hit;

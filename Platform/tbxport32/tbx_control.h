@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "ShortPoint.h"
 #include "TbxControlRecord.h"
 #include "tbx_basics.h"
 

@@ -46,6 +46,7 @@ struct Dialog {
   int16_t editField = -1;  // item - 1
   int16_t defaultItem = 1;
   int16_t cancelItem = 2;
+  tbx::DialogDecoration decoration = nullptr;
 };
 
 std::unordered_map<TbxWindowRecord*, std::unique_ptr<Dialog>>& dialogs() {
@@ -249,7 +250,11 @@ bool handle_mouse_down(Dialog* d, const TbxEventRecord& e, int16_t* out) {
     if (hidden(it) || !tbx_point_in_rect(p, &it.rect)) continue;
     if (!enabled(it)) return false;
     if (it.control) {
-      if (!tbx_track_control_click(it.control, p, e.modifiers, nullptr)) return false;
+      // The program answers presses itself (check boxes are not toggled here); pop-ups choose.
+      int16_t part = it.control->procID == kTbxPopupButtonProc
+                         ? tbx_handle_control_click(it.control, p, e.modifiers, nullptr)
+                         : tbx_track_mouse_in_control(it.control, p, nullptr);
+      if (!part) return false;
       *out = i;
       return true;
     }
@@ -407,6 +412,10 @@ TbxDialogPtr make_dialog(const ShortRect& bounds, int16_t proc, const unsigned c
   return w;
 }
 
+void set_dialog_decoration(TbxDialogPtr dialog, DialogDecoration decoration) {
+  if (Dialog* d = dialog_of(dialog)) d->decoration = decoration;
+}
+
 int16_t append_item(TbxDialogPtr dialog, uint8_t kind, const ShortRect& rect, const unsigned char* text) {
   Dialog* d = dialog_of(dialog);
   if (!d) return 0;
@@ -510,6 +519,7 @@ void tbx_draw_dialog(TbxDialogPtr dialog) {
   tbx_set_back_color(&back);
   tbx_erase_rect(&dialog->port.portRect);
   draw_items(d, nullptr);
+  if (d->decoration) d->decoration(dialog);
   tbx_set_back_color(&saved);
 }
 

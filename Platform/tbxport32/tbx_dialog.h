@@ -86,6 +86,9 @@ TbxDialogPtr make_dialog(const ShortRect& bounds, int16_t proc, const unsigned c
                          int16_t id);
 // Runs the dialog modally until an enabled item is hit (answers first, as the modal step).
 int16_t run_modal(TbxDialogPtr dialog, TbxModalFilterProc filter, const char* kind, int16_t id);
+// Drawn after the items each time the whole dialog is drawn (an alert's icon and ring).
+using DialogDecoration = void (*)(TbxDialogPtr dialog);
+void set_dialog_decoration(TbxDialogPtr dialog, DialogDecoration decoration);
 // Adds an item at the end; its number.
 int16_t append_item(TbxDialogPtr dialog, uint8_t kind, const ShortRect& rect, const unsigned char* text);
 }  // namespace tbx

@@ -1,6 +1,7 @@
 #include "tbx_scrap.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "TbxGlobalsTable.h"
 #include "TbxInitRecord.h"

@@ -5,7 +5,9 @@
 
 #include "TbxCatalogInfo.h"
 #include "Tiles/tile_manager.h"
+#include "file_choosing.h"
 #include "file_references.h"
+#include "pstring_helpers.h"
 #include "rip.h"
 #include "tbx_file.h"
 #include "tbx_memory.h"
@@ -15,6 +17,7 @@ namespace {
 // Room the tile engine is asked to leave beyond the file itself.
 constexpr uint64_t kTextFileMemoryMargin = 256000;
 constexpr int8_t kReadPermission = 1;
+constexpr uint32_t kTextFileType = fourcc("TEXT");
 
 TextFileReader g_reader;
 
@@ -30,7 +33,24 @@ bool is_line_end(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
-int16_t text_file_load(const unsigned char* name, int16_t volume, uint32_t folder_id) {
+int16_t text_file_load(unsigned char* name, int16_t* volume_io, uint32_t* folder_io, const unsigned char* prompt,
+                       uint32_t type, FolderRef* remembered, bool exact) {
+  if (prompt != nullptr) {
+    uint32_t types[2] = {type, 0};
+    int16_t count = 1;
+    if (!exact) {
+      types[0] = kTextFileType;
+      if (type != kTextFileType) types[count++] = type;
+    }
+    FileSpec chosen;
+    uint32_t chosen_type = 0;
+    if (!choose_open_file_spec(&chosen, &chosen_type, prompt, count, types, remembered)) return kTextFileCancelled;
+    pstring_copy(name, chosen.name);
+    *volume_io = chosen.volume;
+    *folder_io = chosen.parentId;
+  }
+  const int16_t volume = *volume_io;
+  const uint32_t folder_id = *folder_io;
   const int32_t size = file_size(name, volume, folder_id);
   if (!RIP_instance().GetTileManager().memory_prep(uint64_t(size) + kTextFileMemoryMargin)) return kTextFileNoMemory;
   char* block = tbx_alloc_block(size + 1);

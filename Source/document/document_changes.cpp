@@ -7,6 +7,8 @@
 #include "document_globals.h"
 #include "document_hooks.h"
 #include "tbx_memory.h"
+#include "undo_checkpoint.h"
+#include "undo_record.h"
 
 namespace {
 
@@ -95,6 +97,17 @@ bool alloc_scratch_rows(int32_t n) {
   if (!block) return false;
   for (int i = 0; i < 4; ++i) scratch_rows.rows[i] = block + i * n;
   scratch_rows.capacity = n;
+  return true;
+}
+
+bool read_pre_operation_row(canvas* c, int16_t row, int16_t column, int16_t count, uint32_t* out) {
+  UndoRecord* record = newest_undo_record(c);
+  if (!record || !record->target || !out || count <= 0) return false;
+  IPictureDatabase* saved = record->planes[0].database();
+  const int16_t plane = record->target->kind == kind_watercolour_layer ? plane_extra : plane_colour;
+  IPictureDatabase* live = record->target->plane_database(plane);
+  if (!saved || !live) return false;
+  saved->pb_get_combined(live, row, column, count, out);
   return true;
 }
 

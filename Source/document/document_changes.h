@@ -39,5 +39,9 @@ int32_t merge_row_by_mask(picture* p, int16_t row, int16_t column, int16_t count
 void put_row_by_mask(picture* p, int16_t row, int16_t column, int16_t count, uint32_t* new_row,
                      const uint32_t* old_row);
 
+// Reads a row of the picture the canvas's newest undo record names as it was before that
+// operation (plane 1 of a watercolour layer); false, out untouched, without such a record.
+bool read_pre_operation_row(canvas* c, int16_t row, int16_t column, int16_t count, uint32_t* out);
+
 // Asks the tile manager for its desired amount of free memory; its answer.
 bool prep_desired_memory();

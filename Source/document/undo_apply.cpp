@@ -15,6 +15,7 @@
 #include "tbx_rect.h"
 #include "undo_checkpoint.h"
 #include "undo_hooks.h"
+#include "undo_layer_stack.h"
 
 ShortRect undo_redraw_rect;
 uint8_t undo_render_dynamic_layer = 0;
@@ -236,6 +237,24 @@ void apply_undo_record(UndoRecord* r) {
     case undo_pixels:
     case undo_mosaic_init:
       exchange_planes(r, plane_temporary);
+      break;
+    case undo_float_selection:
+    case undo_unfloat_selection:
+    case undo_undrop:
+    case undo_drop:
+      exchange_planes(r, plane_temporary);
+      apply_layer_stack_step(r);
+      break;
+    case undo_layer_added:
+    case undo_layer_deleted:
+    case undo_layer_order:
+    case undo_distort:
+    case undo_layer_exchange:
+    case undo_ungroup:
+    case undo_group:
+    case undo_wrap_in_group:
+    case undo_unwrap_from_group:
+      apply_layer_stack_step(r);
       break;
     case undo_selection:
       exchange_selection(r);

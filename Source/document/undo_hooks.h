@@ -29,6 +29,12 @@ struct UndoHooks {
   // Command table and Edit menu.
   void (*update_menu_state)() = nullptr;
   void (*update_edit_menu)() = nullptr;
+  // Session scripts: register a keyword with its opcode and flags; a parsed line must end after
+  // the keyword; a header-only record into one session; one printed line.
+  void (*register_script_command)(const char* keyword, int16_t opcode, uint32_t flags) = nullptr;
+  bool (*script_expect_end_of_line)(void* cursor) = nullptr;
+  void (*session_put_opcode)(struct ScriptSession* session, int16_t opcode) = nullptr;
+  void (*script_print_line)(const char* line) = nullptr;
   // Session scripts: write a header-only record of an opcode to every recording session.
   void (*record_opcode)(int16_t opcode) = nullptr;
   // Redraws: the whole of a dynamic layer's rectangle (its own coordinates), a picture's area of
@@ -51,6 +57,14 @@ struct UndoHooks {
   void (*end_selection_mode_when_empty)() = nullptr;
   void (*update_channel_view_flags)() = nullptr;
   void (*rebuild_channels_list)() = nullptr;
+  // Layer commands: make an item current (null: the canvas); make the first selected layer
+  // current and refresh the layer controls; clear every selection mark; the group at the top of
+  // an item's nesting; an image layer's two masking flags (false for other items).
+  void (*set_current_layer)(canvas* owner, cruiser* item) = nullptr;
+  void (*reselect_current_layer)(canvas* owner) = nullptr;
+  void (*deselect_layers)(canvas* owner) = nullptr;
+  cruiser* (*find_layer_top_group)(cruiser* item) = nullptr;
+  bool (*layer_masking_flags)(cruiser* item, uint8_t flags[2]) = nullptr;
   // Layer commands: a group's bounds from its members; the layer palette controls.
   void (*recompute_group_bounds)(cruiser* group) = nullptr;
   void (*refresh_layer_controls)(int16_t flags) = nullptr;

@@ -108,6 +108,7 @@ void reset_undo_record(UndoRecord* r) {
   r->channel_link = r->held_channel = nullptr;
   r->saved_stroke_anchor[0] = r->saved_stroke_anchor[1] = 0;
   r->first_object = r->second_object = nullptr;
+  r->previous_node = nullptr;
   empty_rect(r->saved_bounds);
   empty_rect(r->saved_marquee);
   empty_rect(r->saved_mask_bounds);

@@ -106,6 +106,9 @@ struct UndoRecord {
   ListHead saved_selection = {};  // prev non-null once a selection state is held
   cruiser* first_object = nullptr;
   cruiser* second_object = nullptr;
+  // The layer-stack kinds: the node after which the item goes back (a sibling's node or the
+  // owner's list head).
+  ListNode* previous_node = nullptr;
   ShortRect saved_bounds;
   ShortRect saved_marquee;
   ShortRect saved_mask_bounds;
@@ -133,6 +136,15 @@ struct UndoRecord {
   picture_database pixel_copy;
   char16_t operation_name[kUndoNameUnits] = {};
   int16_t group = 0;
+};
+
+// An entry of a record's moved-items list: an item, the node after which it stood, and its
+// partner in the stack (kind 11) or the group wrapping it (kinds 14 and 15).
+struct UndoMovedItem {
+  ListNode link;
+  cruiser* item = nullptr;
+  ListNode* after = nullptr;
+  cruiser* partner = nullptr;
 };
 
 // The record whose link a list node is, or null when the node is no pool record's link.

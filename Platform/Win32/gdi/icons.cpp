@@ -108,6 +108,8 @@ BOOL GetIconInfo(HICON icon, ICONINFO* info) {
 
 BOOL DestroyIcon(HICON icon) {
   auto h = from_handle(icon);
+  // Destroying a shared image is a no-op: others still hold its handle.
+  if (auto image = icon_image(icon); image && image->shared) return TRUE;
   if (!HandleTable<IconImage>::has_kind(h, kKindIcon) || !icon_table().remove(h)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;

@@ -16,6 +16,7 @@ struct IconImage {
   int32_t height = 0;
   bool is_icon = true;
   POINT hotspot{0, 0};  // cursors only; an icon's is its centre
+  bool shared = false;  // a system image handed to every caller: DestroyIcon leaves it alive
 };
 
 // Takes copies of the surfaces.

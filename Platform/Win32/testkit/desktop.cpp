@@ -9,7 +9,6 @@
 #include "font.h"
 #include "kernel_sync.h"
 #include "user_answers.h"
-#include "user_internal.h"
 #include "user_session.h"
 #include "win32_user.h"
 
@@ -61,7 +60,7 @@ Desktop::Desktop(DesktopConfig config)
       clock_([this](uint64_t d) { run_for(d); }) {
   // The window layer attaches to a new backend lazily; until it does, a wake-up from another
   // thread would reach the backend this one replaced.
-  user::backend();
+  attached_backend();
   // Each desktop is its own session: processes of other tests never answer it.
   broker::set_session(fresh_session());
   backend_->set_idle_hook([this] {
@@ -126,12 +125,11 @@ void Desktop::run_for(uint64_t d) {
 }
 
 uint32_t Desktop::window_pixel(HWND hwnd, POINT client) const {
-  user::Window* w = user::win(hwnd);
-  user::Window* top = w ? user::top_level_of(w) : nullptr;
-  if (!top || top->surface == kNoSurface) return 0;
-  POINT origin = user::client_origin_in_top(w);
-  auto img = backend_->surface_image(top->surface);
-  int x = origin.x + client.x, y = origin.y + client.y;
+  SurfaceId surface = surface_of_window(hwnd);
+  auto origin = client_origin_in_surface(hwnd);
+  if (surface == kNoSurface || !origin) return 0;
+  auto img = backend_->surface_image(surface);
+  int x = origin->x + client.x, y = origin->y + client.y;
   if (!img || x < 0 || y < 0 || x >= img->width || y >= img->height) return 0;
   return img->at(x, y);
 }

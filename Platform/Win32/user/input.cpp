@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "user_internal.h"
+#include "stock_images.h"
 #include "user_tablet.h"
 #include "win32_error.h"
 
@@ -503,37 +504,6 @@ BOOL SetCursorPos(int x, int y) {
   return TRUE;
 }
 
-namespace {
-
-struct StockCursor {
-  uintptr_t id;
-  CursorShape shape;
-};
-constexpr StockCursor kStockCursors[] = {
-    {32512, CursorShape::Arrow},   {32513, CursorShape::IBeam},    {32514, CursorShape::Wait},
-    {32515, CursorShape::Cross},   {32516, CursorShape::Arrow},    {32642, CursorShape::SizeNWSE},
-    {32643, CursorShape::SizeNESW}, {32644, CursorShape::SizeWE},  {32645, CursorShape::SizeNS},
-    {32646, CursorShape::SizeAll}, {32648, CursorShape::No},       {32649, CursorShape::Hand},
-    {32650, CursorShape::Wait},
-};
-constexpr unsigned kStockCursorBase = 0x100;
-
-HCURSOR stock_cursor(uintptr_t id) {
-  for (unsigned i = 0; i < std::size(kStockCursors); ++i)
-    if (kStockCursors[i].id == id) return to_handle<HCURSOR>(encode_handle(kKindIcon, kStockCursorBase + i, 1));
-  return nullptr;
-}
-
-std::optional<CursorShape> shape_of(HCURSOR c) {
-  uintptr_t v = from_handle(c);
-  if ((v & 0xF) != kKindIcon) return std::nullopt;
-  uint32_t index = static_cast<uint32_t>((v >> kHandleKindBits) & 0x0FFFFFFF) - 2;
-  if (index < kStockCursorBase || index >= kStockCursorBase + std::size(kStockCursors)) return std::nullopt;
-  return kStockCursors[index - kStockCursorBase].shape;
-}
-
-}  // namespace
-
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
   if (IS_INTRESOURCE(name)) {
     if (HCURSOR c = stock_cursor(reinterpret_cast<uintptr_t>(name))) return c;
@@ -552,7 +522,7 @@ HCURSOR SetCursor(HCURSOR cursor) {
   s.current_cursor = cursor;
   if (Backend* b = backend()) {
     if (s.cursor_show_count < 0 || !cursor) b->set_cursor(CursorShape::Hidden);
-    else b->set_cursor(shape_of(cursor).value_or(CursorShape::Arrow));
+    else b->set_cursor(stock_cursor_shape(cursor).value_or(CursorShape::Arrow));
   }
   return old;
 }
@@ -563,7 +533,7 @@ int ShowCursor(BOOL show) {
   s.cursor_show_count += show ? 1 : -1;
   if (Backend* b = backend()) {
     if (s.cursor_show_count < 0) b->set_cursor(CursorShape::Hidden);
-    else b->set_cursor(shape_of(s.current_cursor).value_or(CursorShape::Arrow));
+    else b->set_cursor(stock_cursor_shape(s.current_cursor).value_or(CursorShape::Arrow));
   }
   return s.cursor_show_count;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "module_resources.h"
+#include "stock_images.h"
 #include "surface_dc.h"
 #include "user_internal.h"
 #include "user_metrics.h"
@@ -252,9 +253,6 @@ BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info) { return GetMonitorInf
 
 namespace {
 
-constexpr uintptr_t kStockIconIds[] = {32512, 32513, 32514, 32515, 32516};
-constexpr unsigned kStockIconBase = 0x200;
-
 HICON icon_from_image(const ResourceImage& img) {
   auto s = Surface::create(img.width, img.height, img.has_alpha);
   for (int y = 0; y < img.height; ++y)
@@ -278,9 +276,7 @@ HICON icon_from_image(const ResourceImage& img) {
 template <typename Str>
 HICON load_icon(HINSTANCE instance, Str name) {
   if (!instance && IS_INTRESOURCE(name)) {
-    uintptr_t id = reinterpret_cast<uintptr_t>(name);
-    for (unsigned i = 0; i < std::size(kStockIconIds); ++i)
-      if (kStockIconIds[i] == id) return to_handle<HICON>(encode_handle(kKindIcon, kStockIconBase + i, 1));
+    if (HICON icon = stock_icon(reinterpret_cast<uintptr_t>(name))) return icon;
   }
   // Icons are loaded once per name and module and shared, as the system does.
   static std::map<std::pair<HINSTANCE, std::wstring>, HICON> cache;

@@ -7,6 +7,14 @@
 
 namespace plat {
 
+Backend* attached_backend() { return user::backend(); }
+
+std::optional<POINT> client_origin_in_surface(HWND hwnd) {
+  user::Window* w = user::win(hwnd);
+  if (!w) return std::nullopt;
+  return user::client_origin_in_top(w);
+}
+
 SurfaceId surface_of_window(HWND hwnd) {
   user::Window* w = user::win(hwnd);
   if (!w) return kNoSurface;

@@ -1,5 +1,8 @@
 #include "user_fixture.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <string>
 
 #include "broker.h"
@@ -8,6 +11,48 @@
 namespace user_test {
 
 using namespace plat;
+
+namespace {
+
+// The broker's sockets of this test program live in a runtime folder of its own, removed at the
+// end, so runs leave nothing in the user's shared broker folder. A helper process that a test
+// starts inherits the folder through the environment and leaves its removal to its parent.
+constexpr const char* kOwnRuntime = "BRISAL_USER_TESTS_RUNTIME";
+
+class PrivateRuntime : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (const char* inherited = getenv(kOwnRuntime)) {
+      setenv("XDG_RUNTIME_DIR", inherited, 1);
+      return;
+    }
+    char tmpl[] = "/tmp/brisal-user-tests-XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    folder_ = tmpl;
+    const char* old = getenv("XDG_RUNTIME_DIR");
+    if (old) old_runtime_ = old;
+    had_runtime_ = old != nullptr;
+    setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+    setenv(kOwnRuntime, folder_.c_str(), 1);
+  }
+  void TearDown() override {
+    broker::shutdown();
+    if (folder_.empty()) return;
+    if (had_runtime_) setenv("XDG_RUNTIME_DIR", old_runtime_.c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+    unsetenv(kOwnRuntime);
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+ private:
+  std::string folder_, old_runtime_;
+  bool had_runtime_ = false;
+};
+
+const auto* const g_private_runtime = ::testing::AddGlobalTestEnvironment(new PrivateRuntime);
+
+}  // namespace
 
 Recorder& recorder() {
   static Recorder r;

@@ -1,0 +1,45 @@
+// The standard file dialogs: layer-drawn dialogs (a folder list, a name field, OK and Cancel,
+// and the items of the program's template) that fill a TbxFileReply. Without a person in
+// front of the display each dialog takes its answer from the test answers
+// (tbxtest_push_file_answer); none queued ends the run with TbxUnexpectedModal.
+#pragma once
+
+#include <cstdint>
+
+#include "ShortPoint.h"
+#include "TbxFileRef.h"
+#include "TbxFileReply.h"
+#include "tbx_basics.h"
+#include "win32_types.h"
+
+// The program's dialog procedure (or hook): it sees WM_INITDIALOG when the dialog opens and
+// WM_COMMAND with an item's number when one of the template's items is pressed; TRUE for a
+// press ends the dialog as cancelled (the procedure finished it).
+using TbxFileDialogProc = INT_PTR (*)(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+
+constexpr TbxResult kTbxUserCanceledErr = -128;
+
+// The types the next save dialog offers.
+void tbx_set_save_file_types(int16_t count, const uint32_t* types);
+// The type choice of the next open dialog: the entries and the chosen one (-1: all listed).
+void tbx_set_file_dialog_types(int16_t count, int16_t chosen, const uint32_t* table);
+// (h, v): the dialog's top-left. types: count entries, none (count <= 0) for every file. filter
+// and hook are the classic ones and are not called (none of the program's callers pass one).
+void tbx_choose_file(int16_t h, int16_t v, const unsigned char* prompt, void* filter, int16_t type_count,
+                     const uint32_t* types, void* hook, TbxFileReply* reply);
+void tbx_choose_save_file(int16_t h, int16_t v, const unsigned char* prompt, const unsigned char* default_name,
+                          void* hook, TbxFileReply* reply);
+// An open dialog with the items of template_id and the program's dialog procedure.
+void tbx_choose_file_with_hook(int16_t h, int16_t v, const unsigned char* prompt, int16_t type_count,
+                               const uint32_t* types, int16_t template_id, TbxFileDialogProc proc,
+                               TbxFileReply* reply);
+// where: the top-left (v, h). The modal filter is the program's dialog hook.
+void tbx_standard_get_file(ShortPoint where, const unsigned char* prompt, void* file_filter, int16_t type_count,
+                           const uint32_t* types, TbxFileReply* reply, int16_t template_id,
+                           TbxFileDialogProc hook);
+void tbx_standard_put_file(ShortPoint where, const unsigned char* prompt, const unsigned char* default_name,
+                           TbxFileReply* reply, int16_t template_id, TbxFileDialogProc hook);
+// 0 and the chosen folder, or kTbxUserCanceledErr.
+TbxResult tbx_choose_folder(const void* options, TbxFileRef* out);
+// The classic dialogs are the layer's: always false.
+bool tbx_use_item_file_dialog();

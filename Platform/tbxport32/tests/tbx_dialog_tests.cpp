@@ -1,0 +1,186 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tbx_dialog_fixture.h"
+
+namespace {
+
+class DialogTest : public TbxDialogTest {
+ protected:
+  TbxDialogPtr shown(int16_t id = 300) {
+    TbxDialogPtr d = tbx_new_dialog(id, nullptr, kTbxInFront);
+    if (!d) return nullptr;
+    tbx_show_window(d);
+    tbx_select_window(d);
+    tbx_set_current_port(&d->port);
+    return d;
+  }
+  // Modal steps until `last` is hit (at most `limit` steps); the items hit, in order.
+  static std::vector<int16_t> steps_until(int16_t last, int limit = 10) {
+    std::vector<int16_t> hits;
+    for (int i = 0; i < limit; ++i) {
+      int16_t item = 0;
+      tbx_run_modal_dialog_step(nullptr, &item);
+      hits.push_back(item);
+      if (item == last) break;
+    }
+    return hits;
+  }
+};
+
+TEST_F(DialogTest, TemplateGivesAHiddenDialogWithItsItems) {
+  TbxDialogPtr d = tbx_new_dialog(300, nullptr, kTbxInFront);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->visible, 0);
+  EXPECT_EQ(d->windowKind, kTbxDialogKind);
+  EXPECT_EQ(tbx_count_dialog_items(d), 8);
+  int16_t kind = 0;
+  void* handle = nullptr;
+  ShortRect r;
+  tbx_get_dialog_item(d, 1, &kind, &handle, &r);
+  EXPECT_EQ(kind, kTbxButtonItem);
+  EXPECT_TRUE(tbx::is_control(handle));
+  EXPECT_EQ(r.top, 120);
+  EXPECT_EQ(r.left, 220);
+  tbx_get_dialog_item(d, 7, &kind, nullptr, nullptr);
+  EXPECT_EQ(kind, kTbxEditTextItem | kTbxItemDisabled);
+  EXPECT_EQ(item_text(d, 6), "Name:");
+  EXPECT_EQ(item_text(d, 1), "OK");
+  // The first edit item holds the edit record, its text selected.
+  EXPECT_EQ(tbx_dialog_edit_field(d), 2);
+  EXPECT_EQ(tbx_dialog_text_edit(d)->selEnd, 5);
+  EXPECT_EQ(tbx_new_dialog(999, nullptr, kTbxInFront), nullptr);
+}
+
+TEST_F(DialogTest, ModalDialogTypesTabsAndEndsOnReturn) {
+  TbxDialogPtr d = shown();
+  ASSERT_NE(d, nullptr);
+  key('x');
+  key(9);
+  key('y');
+  key('z');
+  key(8);
+  key(13);
+  EXPECT_EQ(steps_until(1), (std::vector<int16_t>{3, 4, 4, 4, 4, 1}));
+  EXPECT_EQ(item_text(d, 3), "x");
+  EXPECT_EQ(item_text(d, 4), "y");
+  EXPECT_EQ(tbx_dialog_edit_field(d), 3);
+}
+
+TEST_F(DialogTest, TabSkipsDisabledItemsAndWraps) {
+  TbxDialogPtr d = shown();
+  tbx_select_item_text(d, 4, 0, 32767);
+  key(9);
+  EXPECT_EQ(steps_until(3, 1), (std::vector<int16_t>{3}));
+  EXPECT_EQ(tbx_dialog_edit_field(d), 2);
+  TbxTextEditHandle te = tbx_dialog_text_edit(d);
+  EXPECT_EQ(te->selStart, 0);
+  EXPECT_EQ(te->selEnd, 5);
+}
+
+struct KeyCase {
+  uint8_t character;
+  uint16_t modifiers;
+  int16_t item;
+};
+
+class StandardKeys : public DialogTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(StandardKeys, HitTheDefaultOrCancelItem) {
+  shown();
+  key(GetParam().character, GetParam().modifiers);
+  int16_t item = 0;
+  tbx_run_modal_dialog_step(nullptr, &item);
+  EXPECT_EQ(item, GetParam().item);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, StandardKeys,
+                         ::testing::Values(KeyCase{13, 0, 1}, KeyCase{3, 0, 1}, KeyCase{27, 0, 2},
+                                           KeyCase{'.', kTbxCmdKey, 2}));
+
+TEST_F(DialogTest, ClicksHitEnabledItemsOnly) {
+  TbxDialogPtr d = shown();
+  click(item_centre(d, 7));  // disabled: no hit
+  click(item_centre(d, 5));
+  EXPECT_EQ(steps_until(5, 1), (std::vector<int16_t>{5}));
+  // The program answers a check box itself.
+  EXPECT_EQ(tbx_get_dialog_item_value(d, 5), 0);
+  tbx_set_dialog_item_value(d, 5, 1);
+  EXPECT_EQ(tbx_get_dialog_item_value(d, 5), 1);
+  click(item_centre(d, 4));
+  click(item_centre(d, 2));
+  EXPECT_EQ(steps_until(2), (std::vector<int16_t>{4, 2}));
+  EXPECT_EQ(tbx_dialog_edit_field(d), 3);
+}
+
+TEST_F(DialogTest, HiddenItemsAreNotHit) {
+  TbxDialogPtr d = shown();
+  ShortPoint at = item_centre(d, 1);
+  tbx_hide_dialog_item(d, 1);
+  ShortRect r;
+  tbx_get_dialog_item(d, 1, nullptr, nullptr, &r);
+  EXPECT_GE(r.left, kTbxHiddenItemLeft);
+  TbxEventRecord e;
+  e.what = kTbxMouseDown;
+  e.where = at;
+  TbxDialogPtr hit_dialog = nullptr;
+  int16_t item = 0;
+  EXPECT_FALSE(tbx_dialog_handle_event(&e, &hit_dialog, &item));
+  EXPECT_EQ(hit_dialog, d);
+  // Return no longer reaches the hidden default button.
+  e.what = kTbxKeyDown;
+  e.message = 13;
+  EXPECT_FALSE(tbx_get_standard_dialog_filter()(d, &e, &item));
+}
+
+std::vector<std::pair<TbxDialogPtr, int16_t>> g_user_draws;
+void record_user_item(TbxDialogPtr d, int16_t item) { g_user_draws.push_back({d, item}); }
+
+TEST_F(DialogTest, UserItemsAreDrawnByTheirProcedure) {
+  TbxDialogPtr d = shown();
+  g_user_draws.clear();
+  ShortRect r{5, 5, 15, 15};
+  tbx_set_dialog_item(d, 8, kTbxUserItem, reinterpret_cast<void*>(&record_user_item), &r);
+  tbx_draw_dialog(d);
+  ASSERT_EQ(g_user_draws.size(), 1u);
+  EXPECT_EQ(g_user_draws[0], std::make_pair(d, int16_t(8)));
+  void* handle = nullptr;
+  tbx_get_dialog_item(d, 8, nullptr, &handle, nullptr);
+  EXPECT_EQ(handle, reinterpret_cast<void*>(&record_user_item));
+}
+
+TEST_F(DialogTest, SetItemTextShowsInTheEditRecord) {
+  TbxDialogPtr d = shown();
+  void* h = nullptr;
+  tbx_get_dialog_item(d, 3, nullptr, &h, nullptr);
+  tbx_set_item_text(h, tbxtest::PStr("1234"));
+  key('5');
+  EXPECT_EQ(steps_until(3, 1), (std::vector<int16_t>{3}));
+  EXPECT_EQ(item_text(d, 3), "12345");
+}
+
+TEST_F(DialogTest, QueuedAnswerEndsTheStepAndIsRecorded) {
+  shown();
+  tbxtest_push_answer(2);
+  EXPECT_EQ(steps_until(2, 1), (std::vector<int16_t>{2}));
+  auto seen = tbxtest_shown_dialogs();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].kind, "dialog");
+  EXPECT_EQ(seen[0].id, 300);
+  EXPECT_NE(seen[0].text.find("Remember"), std::string::npos);
+}
+
+TEST_F(DialogTest, UnansweredModalWaitFailsWithTheDialogsText) {
+  shown();
+  try {
+    int16_t item = 0;
+    tbx_run_modal_dialog_step(nullptr, &item);
+    FAIL() << "the step returned " << item;
+  } catch (const TbxUnexpectedModal& e) {
+    EXPECT_NE(std::string(e.what()).find("Name:"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace

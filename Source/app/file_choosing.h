@@ -1,0 +1,24 @@
+// The Toolbox-style standard file dialogs as the program uses them: placed at (100, 80),
+// opened in the remembered folder of the kind of file, the choice returned as a FileSpec.
+#pragma once
+
+#include <cstdint>
+
+#include "FolderRef.h"
+#include "TbxFileSpec.h"
+
+// The current folder of the standard dialogs (negated volume, folder identifier): program
+// variables whose addresses the program hands the layer in its globals table.
+extern int16_t g_dialog_folder_volume;
+extern uint32_t g_dialog_folder_id;
+
+constexpr int16_t kFileDialogLeft = 100;
+constexpr int16_t kFileDialogTop = 80;
+
+// True when the user confirmed. A type of '????' offers no type of its own. The remembered
+// folder (may be null) opens the dialog when set and takes the chosen file's folder. Names
+// longer than a FileSpec holds are cut to 63 bytes.
+bool choose_save_file_spec(FileSpec* out, const unsigned char* prompt, const unsigned char* default_name,
+                           uint32_t type, FolderRef* remembered);
+bool choose_open_file_spec(FileSpec* out, uint32_t* out_type, const unsigned char* prompt, int16_t type_count,
+                           const uint32_t* types, FolderRef* remembered);

@@ -1,0 +1,30 @@
+// The main event dispatcher: every event the run loop takes goes here; it chooses how long the
+// next wait may sleep.
+#pragma once
+
+#include <cstdint>
+
+#include "IdleState.h"
+#include "TbxEventRecord.h"
+
+// Ticks a wait may sleep while nothing happens; after an event the next wait does not sleep, so
+// that a burst of events is taken without delay.
+constexpr uint32_t kIdleSleepTicks = 6;
+
+class MainDispatcher {
+ public:
+  // Created on first use, for the life of the process.
+  static MainDispatcher* Instance();
+  virtual ~MainDispatcher() = default;
+  // 1: fetch the next event at once; anything else returns the run loop to its top.
+  virtual int dispatch(TbxEventRecord event, IdleState* idle, bool modal);
+
+  // The last global mouse position seen in an event.
+  ShortPoint mousePosition() const { return mouse_; }
+
+ protected:
+  MainDispatcher() = default;
+
+ private:
+  ShortPoint mouse_{};
+};

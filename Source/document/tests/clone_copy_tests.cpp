@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "canvas_creation.h"
+#include "canvas_services.h"
+#include "document_fixture.h"
+
+namespace {
+
+using doctest::DocumentTest;
+
+class CloneCopyTest : public DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    canvas_services() = CanvasServices{};
+    // The fake window is the document itself; closing it releases the document.
+    canvas_services().new_hidden_doc_window = [](canvas* c) {
+      return reinterpret_cast<BrslWinDocWindow*>(c);
+    };
+    document_hooks().close_document = [](BrslWinDocWindow* w) {
+      release_cruiser(reinterpret_cast<canvas*>(w));
+    };
+    doc = create_canvas(300, 400, "a", 0x00FFFFFF, false);
+    doc->paper_colour = 0x00F0E0D0;
+  }
+  void TearDown() override {
+    release_cruiser(doc);
+    canvas_services() = CanvasServices{};
+    DocumentTest::TearDown();
+  }
+  layer* add_source_layer(int16_t h, int16_t w, int16_t origin_v, int16_t origin_h) {
+    layer* l = create_layer(h, w, kEmptyLayerPixel);
+    l->origin_v = origin_v;
+    l->origin_h = origin_h;
+    l->flags |= kCloneSourceFlag;
+    doc->append_child(l);
+    return l;
+  }
+  uint32_t copy_pixel(int16_t row, int16_t col) {
+    return doc->clone_copy->plane_database(plane_colour)->GetPixel(row, col);
+  }
+  canvas* doc = nullptr;
+};
+
+TEST_F(CloneCopyTest, CopiesOnlyTheOverlapAndFillsTheRestWithPaper) {
+  layer* l = add_source_layer(200, 600, -50, -100);
+  std::vector<uint32_t> row(600, 0x00123456);
+  l->plane_database(plane_colour)->pb_put(60, 0, 600, row.data());  // canvas row 10
+  doc->sync_clone_source_layer();
+  ASSERT_NE(doc->clone_copy, nullptr);
+  EXPECT_EQ(clone_source, doc->clone_copy);
+  EXPECT_EQ(doc->clone_copy->flags & kCloneSourceFlag, kCloneSourceFlag);
+  EXPECT_EQ(copy_pixel(10, 0), 0xFF123456u);
+  EXPECT_EQ(copy_pixel(10, 399), 0xFF123456u);
+  // Empty layer pixels show the paper, opaque.
+  EXPECT_EQ(copy_pixel(11, 5), 0xFFF0E0D0u);
+  // Rows below the layer keep the paper.
+  EXPECT_EQ(copy_pixel(200, 5) & 0x00FFFFFF, 0x00F0E0D0u);
+  EXPECT_EQ(copy_pixel(299, 399) & 0x00FFFFFF, 0x00F0E0D0u);
+  EXPECT_EQ(doc->clone_copy_stale, 0);
+}
+
+TEST_F(CloneCopyTest, WithoutSourceLayerTheCopyAndCloneSourceGo) {
+  layer* l = add_source_layer(100, 100, 0, 0);
+  doc->sync_clone_source_layer();
+  ASSERT_NE(doc->clone_copy, nullptr);
+  l->flags &= ~kCloneSourceFlag;
+  doc->sync_clone_source_layer();
+  EXPECT_EQ(doc->clone_copy, nullptr);
+  EXPECT_EQ(clone_source, nullptr);
+  EXPECT_EQ(doctest::log().redrawn_controls.back(), kCloneSourceControls);
+}
+
+TEST_F(CloneCopyTest, UseAsCloneSourceRebuildsStaleCopyAndTurnsOff) {
+  add_source_layer(100, 100, 0, 0);
+  doc->use_as_clone_source(true);
+  ASSERT_NE(doc->clone_copy, nullptr);
+  EXPECT_EQ(clone_source, doc->clone_copy);
+  doc->use_as_clone_source(false);
+  EXPECT_EQ(clone_source, nullptr);
+  EXPECT_NE(doc->clone_copy, nullptr);
+}
+
+TEST_F(CloneCopyTest, FailedWindowDropsTheCopy) {
+  canvas_services().new_hidden_doc_window = [](canvas*) -> BrslWinDocWindow* { return nullptr; };
+  add_source_layer(100, 100, 0, 0);
+  doc->sync_clone_source_layer();
+  EXPECT_EQ(doc->clone_copy, nullptr);
+  EXPECT_EQ(clone_source, nullptr);
+}
+
+struct BoundsCase {
+  const char* text;
+  ShortRect expected;  // top, left, bottom, right
+};
+class ParseBoundsTest : public CloneCopyTest, public ::testing::WithParamInterface<BoundsCase> {};
+
+TEST_P(ParseBoundsTest, WithoutPortLowersTopByTitleBar) {
+  canvas_services().title_bar_height = []() -> int16_t { return 22; };
+  ShortRect r = doc->parse_window_bounds(GetParam().text);
+  EXPECT_EQ(r.top, GetParam().expected.top);
+  EXPECT_EQ(r.left, GetParam().expected.left);
+  EXPECT_EQ(r.bottom, GetParam().expected.bottom);
+  EXPECT_EQ(r.right, GetParam().expected.right);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ParseBoundsTest,
+                         ::testing::Values(BoundsCase{"10 20 110 220", {42, 10, 220, 110}},
+                                           BoundsCase{"1 2 3", {22, 0, 0, 0}},
+                                           BoundsCase{"junk", {22, 0, 0, 0}}));
+
+}  // namespace

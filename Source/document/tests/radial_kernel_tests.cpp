@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+#include "RadialKernel.h"
+#include "canvas_creation.h"
+#include "document_fixture.h"
+
+namespace {
+
+using doctest::DocumentTest;
+
+class RadialKernelTest : public DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    // A 4 x 4 picture whose pixel (r, c) is 0x00RRCC00 with RR = 16 r, CC = 16 c.
+    pic = create_layer(4, 4, 0);
+    for (int16_t r = 0; r < 4; ++r)
+      for (int16_t c = 0; c < 4; ++c) {
+        uint32_t px = static_cast<uint32_t>((16 * r) << 16 | (16 * c) << 8);
+        pic->plane_database(plane_colour)->pb_put(r, c, 1, &px);
+      }
+  }
+  void TearDown() override {
+    release_cruiser(pic);
+    DocumentTest::TearDown();
+  }
+  layer* pic = nullptr;
+};
+
+TEST(RadialKernelWindow, RadiusTwoSpansMinusTwoToTwo) {
+  RadialKernel k;
+  k.init(2 * 0x10000);
+  EXPECT_EQ(k.top, -2);
+  EXPECT_EQ(k.left, -2);
+  EXPECT_EQ(k.bottom, 3);
+  EXPECT_EQ(k.right, 3);
+  k.init(0x4000);
+  EXPECT_EQ(k.top, 0);
+  EXPECT_EQ(k.bottom, 1);
+}
+
+TEST_F(RadialKernelTest, WeightsFollowTheSmoothStepAndSumToOne) {
+  RadialKernel k;
+  k.init(2 * 0x10000);
+  ASSERT_TRUE(k.build_weights());
+  const int32_t sum = std::accumulate(k.weights, k.weights + k.tap_count(), 0);
+  EXPECT_NEAR(sum, 0x10000, 13);
+  // Taps at distance >= the radius weigh nothing; the centre weighs most.
+  EXPECT_EQ(k.weights[0], 0);           // (-2, -2)
+  EXPECT_EQ(k.weights[2], 0);           // (-2, 0): d = 1
+  EXPECT_GT(k.weights[12], k.weights[7]);
+  // (0, 1): d = 0.5 gives 1 - 0.75 + 0.25 = 0.5 of the centre's weight.
+  EXPECT_NEAR(k.weights[13] * 2, k.weights[12], 2);
+  k.free_weights();
+}
+
+TEST_F(RadialKernelTest, TinyRadiusReturnsThePixelItself) {
+  RadialKernel k;
+  k.init(0x4000);
+  ASSERT_TRUE(k.build_weights());
+  uint32_t v;
+  k.gather(pic, nullptr, 2, 1, &v);
+  // Plane 0 of a layer holds transparency 0 here, so coverage is the inverted top byte.
+  EXPECT_EQ(k.sample(&v, true, false, false, false), 0x00201000u);
+  k.free_weights();
+}
+
+TEST_F(RadialKernelTest, EdgesRepeatOpaqueOrWrap) {
+  uint32_t row[7];
+  read_row_with_edges(pic, nullptr, -1, -2, 7, row);  // row clamps to 0
+  EXPECT_EQ(row[0], 0xFF000000u);
+  EXPECT_EQ(row[2], 0x00000000u);
+  EXPECT_EQ(row[5], 0x00003000u);
+  EXPECT_EQ(row[6], 0xFF003000u);
+  pic->wrap_around = 1;
+  read_row_with_edges(pic, nullptr, -1, -2, 7, row);  // row 3, columns 2 3 | 0 1 2 3 | 0
+  EXPECT_EQ(row[0], 0x00302000u);
+  EXPECT_EQ(row[1], 0x00303000u);
+  EXPECT_EQ(row[6], 0x00300000u);
+}
+
+TEST_F(RadialKernelTest, UncoveredWindowGivesEmptyPixelAndMaskModeAverages) {
+  RadialKernel k;
+  k.init(0x18000);
+  ASSERT_TRUE(k.build_weights());
+  std::vector<uint32_t> taps(static_cast<size_t>(k.tap_count()), 0xFF123456);
+  EXPECT_EQ(k.sample(taps.data(), true, false, false, false), 0xFF000000u);
+  std::fill(taps.begin(), taps.end(), 0x000000C8);
+  EXPECT_NEAR(static_cast<int>(k.sample(taps.data(), false, false, true, false)), 0xC8, 1);
+  std::fill(taps.begin(), taps.end(), 0x80000000);
+  EXPECT_NEAR(static_cast<int>(k.sample(taps.data(), false, false, false, true) >> 24), 0x80, 1);
+  k.free_weights();
+}
+
+TEST_F(RadialKernelTest, PartlyCoveredTapsWeighByCoverage) {
+  RadialKernel k;
+  k.init(0x18000);
+  ASSERT_TRUE(k.build_weights());
+  // Every tap half covered and the same colour: the colour comes back, coverage about half.
+  std::vector<uint32_t> taps(static_cast<size_t>(k.tap_count()), 0x80604020);
+  const uint32_t v = k.sample(taps.data(), true, true, false, false);
+  EXPECT_EQ(v & 0x00FFFFFF, 0x00604020u);
+  EXPECT_NEAR(static_cast<int>(v >> 24), 0x80, 1);
+  k.free_weights();
+}
+
+}  // namespace

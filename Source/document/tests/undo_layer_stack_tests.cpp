@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cruiser_group.h"
+#include "undo_apply.h"
+#include "undo_fixture.h"
+#include "undo_layer_stack.h"
+#include "undo_redo.h"
+
+namespace {
+
+using undotest::UndoFixture;
+
+class UndoLayerStack : public UndoFixture {
+ protected:
+  void SetUp() override {
+    UndoFixture::SetUp();
+    c = make_canvas(300, 240);
+    for (const char* n : {"A", "B", "C"}) {
+      layer* l = add_layer(c, 10, 10, 0, 0);
+      l->name = n;
+    }
+  }
+  static std::string names(const ListHead& h) {
+    std::string out;
+    for (const ListNode* n = h.next; n != &h; n = n->next) out += cruiser::from_link(n)->name;
+    return out;
+  }
+  cruiser* item(const char* name) {
+    for (ListNode* n = c->children.next; n != &c->children; n = n->next)
+      if (cruiser::from_link(n)->name == name) return cruiser::from_link(n);
+    return nullptr;
+  }
+  UndoRecord* record(int16_t kind) {
+    tick();
+    EXPECT_TRUE(begin_undo_record(c, kind, 1, false));
+    return newest_undo_record(c);
+  }
+  canvas* c = nullptr;
+};
+
+TEST_F(UndoLayerStack, AnAddedFirstLayerComesBackAfterTheListHead) {
+  UndoRecord* r = record(undo_layer_added);
+  r->second_object = item("A");
+  undo_last_operation(false);
+  EXPECT_EQ(names(c->children), "BC");
+  EXPECT_EQ(r->kind, undo_layer_deleted);
+  EXPECT_EQ(r->first_object->name, "A");
+  redo_last_operation();
+  EXPECT_EQ(names(c->children), "ABC");
+  EXPECT_EQ(r->kind, undo_layer_added);
+  EXPECT_EQ(c->current_layer, item("A"));
+}
+
+TEST_F(UndoLayerStack, ADeletedLayerHeldByAFreedRecordIsReleased) {
+  UndoRecord* r = record(undo_layer_added);
+  r->second_object = item("C");
+  undo_last_operation(false);
+  EXPECT_EQ(names(c->children), "AB");
+  // Any new record discards the redo list and with it the held layer.
+  record(undo_selection);
+  EXPECT_EQ(r->first_object, nullptr);
+  EXPECT_EQ(names(c->children), "AB");
+}
+
+TEST_F(UndoLayerStack, OrderMovesBackAndForth) {
+  cruiser* a = item("A");
+  UndoRecord* r = record(undo_layer_order);
+  // The command moved A to the end; the record notes where it stood.
+  ListNode* before = a->link.prev;
+  list_unlink(a->link);
+  list_append(c->children, a->link);
+  r->first_object = a;
+  r->previous_node = before;
+  undo_last_operation(false);
+  EXPECT_EQ(names(c->children), "ABC");
+  redo_last_operation();
+  EXPECT_EQ(names(c->children), "BCA");
+}
+
+TEST_F(UndoLayerStack, GroupingUndoesAndRedoes) {
+  // The command grouped B and C into G at B's place.
+  auto* g = new cruiser_group;
+  g->kind = kind_group;
+  g->name = "G";
+  cruiser* b = item("B");
+  cruiser* cc = item("C");
+  UndoRecord* r = record(undo_group);
+  r->first_object = g;
+  ListNode* b_prev = b->link.prev;
+  note_moved_item(r, b, b_prev, nullptr);
+  note_moved_item(r, cc, &b->link, nullptr);
+  list_unlink(b->link);
+  list_unlink(cc->link);
+  list_append(c->children, g->link);
+  list_append(g->children, b->link);
+  list_append(g->children, cc->link);
+  ASSERT_EQ(names(c->children), "AG");
+  undo_last_operation(false);
+  EXPECT_EQ(names(c->children), "ABC");
+  EXPECT_EQ(b->selected, 1);
+  EXPECT_EQ(r->kind, undo_ungroup);
+  redo_last_operation();
+  EXPECT_EQ(names(c->children), "AG");
+  EXPECT_EQ(names(g->children), "BC");
+  EXPECT_EQ(b->selected, 0);
+  for (int i = 0; i < 2; ++i) {
+    undo_last_operation(false);
+    redo_last_operation();
+  }
+  EXPECT_EQ(names(c->children), "AG");
+  EXPECT_EQ(names(g->children), "BC");
+}
+
+TEST_F(UndoLayerStack, DroppedLayersReturnToTheirPlacesUnselected) {
+  cruiser* b = item("B");
+  cruiser* cc = item("C");
+  UndoRecord* r = record(undo_drop);
+  r->second_object = item("A");
+  note_moved_item(r, b, b->link.prev, nullptr);
+  note_moved_item(r, cc, &b->link, nullptr);
+  list_unlink(b->link);
+  list_unlink(cc->link);
+  list_append(r->held_layers, b->link);
+  list_append(r->held_layers, cc->link);
+  b->selected = 1;
+  ASSERT_EQ(names(c->children), "A");
+  undo_last_operation(false);
+  EXPECT_EQ(names(c->children), "ABC");
+  EXPECT_EQ(b->selected, 0);
+  EXPECT_EQ(c->current_layer, item("A"));
+  EXPECT_EQ(r->kind, undo_undrop);
+  redo_last_operation();
+  EXPECT_EQ(names(c->children), "A");
+  EXPECT_EQ(names(r->held_layers), "BC");
+  EXPECT_EQ(r->kind, undo_drop);
+}
+
+}  // namespace

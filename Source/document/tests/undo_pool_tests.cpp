@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "undo_fixture.h"
+#include "undo_redo.h"
+
+namespace {
+
+using undotest::UndoFixture;
+
+class UndoPool : public UndoFixture {
+ protected:
+  // A record of kind 2 (no planes) on the canvas, stamped one tick after the previous one.
+  UndoRecord* record_on(canvas* c, int16_t op = 7) {
+    tick();
+    EXPECT_TRUE(begin_undo_record(c, undo_selection, op, false));
+    UndoRecord* r = newest_undo_record(c);
+    r->target = c;
+    return r;
+  }
+};
+
+TEST_F(UndoPool, SixthRecordRecyclesTheOldestOfAnyDocument) {
+  canvas* a = make_canvas(300, 240);
+  canvas* b = make_canvas(300, 240);
+  UndoRecord* first = record_on(a, 1);
+  record_on(b, 2);
+  record_on(a, 3);
+  record_on(b, 4);
+  record_on(b, 5);
+  EXPECT_EQ(undo_free_count(), 0);
+  UndoRecord* sixth = record_on(b, 6);
+  EXPECT_EQ(sixth, first);  // the freed record is the one taken
+  EXPECT_EQ(list_count(a->undo_records), 1);
+  EXPECT_EQ(list_count(b->undo_records), 4);
+  EXPECT_EQ(newest_undo_record(a)->operation, 3);
+}
+
+TEST_F(UndoPool, ARecordOnARedoListCanBeRecycled) {
+  canvas* a = make_canvas(300, 240);
+  canvas* b = make_canvas(300, 240);
+  record_on(a, 1);
+  current_canvas = a;
+  undo_last_operation(false);
+  ASSERT_EQ(list_count(a->redo_records), 1);
+  for (int i = 0; i < 5; ++i) record_on(b, static_cast<int16_t>(10 + i));
+  EXPECT_EQ(list_count(a->redo_records), 0);
+  EXPECT_EQ(list_count(b->undo_records), 5);
+}
+
+TEST_F(UndoPool, LevelsShrinkByTheOldestAndGrowBackInArrayOrder) {
+  canvas* a = make_canvas(300, 240);
+  set_undo_levels(32);
+  for (int i = 0; i < 4; ++i) record_on(a, static_cast<int16_t>(i));
+  set_undo_levels(1);
+  EXPECT_EQ(undo_levels, 1);
+  EXPECT_EQ(list_count(a->undo_records), 1);
+  EXPECT_EQ(newest_undo_record(a)->operation, 3);
+  int circulating = 0;
+  for (int16_t i = 0; i < kUndoPoolSize; ++i) circulating += undo_pool_record(i)->in_pool;
+  EXPECT_EQ(circulating, 1);
+  set_undo_levels(4);
+  EXPECT_EQ(undo_levels, 4);
+  EXPECT_EQ(undo_free_count(), 3);
+  for (int16_t i = 0; i < kUndoPoolSize; ++i) circulating += undo_pool_record(i)->in_pool;
+  EXPECT_EQ(circulating, 1 + 4);
+}
+
+TEST_F(UndoPool, LevelsOutsideOneToThirtyTwoAreIgnored) {
+  for (int16_t bad : {0, -1, 33, 100}) {
+    set_undo_levels(bad);
+    EXPECT_EQ(undo_levels, 5) << bad;
+  }
+}
+
+TEST_F(UndoPool, StartUpTakesTheStoredLevelsCappedAt32) {
+  struct Case {
+    bool stored;
+    int16_t value;
+    int16_t expected;
+  };
+  for (const Case& k : {Case{false, 0, 32}, Case{true, 40, 32}, Case{true, 12, 12}}) {
+    set_undo_levels(5);
+    start_undo_levels(k.stored ? &k.value : nullptr);
+    EXPECT_EQ(undo_levels, k.expected);
+  }
+}
+
+TEST_F(UndoPool, MemoryRequestSkipsRecordsBuiltOrStampedThisTick) {
+  canvas* a = make_canvas(300, 240);
+  UndoRecord* older = record_on(a, 1);
+  UndoRecord* newer = record_on(a, 2);
+  older->building = 1;
+  EXPECT_FALSE(free_oldest_undo_record());  // newer was stamped in this tick
+  tick();
+  EXPECT_TRUE(free_oldest_undo_record());
+  EXPECT_EQ(newest_undo_record(a), older);
+  EXPECT_EQ(newer->owner, nullptr);
+  older->building = 0;
+  EXPECT_TRUE(free_oldest_undo_record());
+  EXPECT_FALSE(free_oldest_undo_record());
+  EXPECT_EQ(list_count(a->undo_records), 0);
+}
+
+TEST_F(UndoPool, FreeingDropsThePlaneCopiesUse) {
+  canvas* a = make_canvas(300, 240);
+  ASSERT_TRUE(begin_canvas_undo(a, false, 5, nullptr));
+  UndoRecord* r = newest_undo_record(a);
+  PictureDatabaseShare* share = r->planes[0].share;
+  ASSERT_NE(share, nullptr);
+  EXPECT_EQ(share->use_count, 1);
+  list_unlink(r->link);
+  free_undo_record(r);
+  EXPECT_EQ(r->planes[0].share, nullptr);
+  EXPECT_EQ(undo_free_count(), 5);
+}
+
+TEST_F(UndoPool, AvailabilitySourcesFollowTheCurrentCanvasAndNotifyOnChange) {
+  canvas* a = make_canvas(300, 240);
+  enable_undo_source().reset();
+  enable_redo_source().reset();
+  int undo_notes = 0;
+  enable_undo_source().listen([&](bool) { ++undo_notes; });
+  record_on(a);
+  record_on(a);
+  EXPECT_TRUE(enable_undo_source().value());
+  EXPECT_EQ(undo_notes, 1);
+  a->flags |= kItemCloneSource;
+  undo_last_operation(false);
+  undo_last_operation(false);
+  EXPECT_TRUE(enable_undo_source().value());  // a clone-source canvas leaves them alone
+  a->flags &= ~kItemCloneSource;
+  update_undo_availability();
+  EXPECT_FALSE(enable_undo_source().value());
+  EXPECT_TRUE(enable_redo_source().value());
+  enable_undo_source().reset();
+  enable_redo_source().reset();
+}
+
+TEST_F(UndoPool, NestedScopesMakeOneGroupNamedByTheOuterScope) {
+  canvas* a = make_canvas(300, 240);
+  undo_hooks().indexed_string = [](int16_t list, int16_t item) {
+    return u"list " + std::u16string(1, static_cast<char16_t>(u'0' + list % 10)) + u" item " +
+           std::u16string(1, static_cast<char16_t>(u'0' + item));
+  };
+  record_on(a, 9);  // outside any group
+  {
+    UndoGroupScope outer(a, 3);
+    record_on(a);
+    {
+      UndoGroupScope inner(a, 4);
+      record_on(a);
+    }
+    record_on(a);
+  }
+  EXPECT_EQ(a->undo_group, 0);
+  int named = 0;
+  for (ListNode* n = a->undo_records.next; n != &a->undo_records; n = n->next) {
+    UndoRecord* r = undo_record_from_link(n);
+    if (r->group != 0) {
+      EXPECT_EQ(std::u16string(r->operation_name), u"list 7 item 3");
+      ++named;
+    }
+  }
+  EXPECT_EQ(named, 3);
+  undo_last_operation(false);
+  EXPECT_EQ(list_count(a->undo_records), 1);
+  EXPECT_EQ(list_count(a->redo_records), 3);
+}
+
+TEST_F(UndoPool, ANameOf512UnitsLeavesTheRecordsNamesAlone) {
+  canvas* a = make_canvas(300, 240);
+  undo_hooks().string_table_lookup = [](const std::u16string&, const std::u16string& key) {
+    return key;
+  };
+  {
+    UndoGroupScope s(a, u"Canvas", u"Short");
+    record_on(a);
+  }
+  EXPECT_EQ(std::u16string(newest_undo_record(a)->operation_name), u"Short");
+  {
+    UndoGroupScope s(a, u"Canvas", std::u16string(512, u'x'));
+    record_on(a);
+  }
+  EXPECT_EQ(newest_undo_record(a)->operation_name[0], 0);
+}
+
+TEST_F(UndoPool, GroupNumbersCompareByTheirLow16Bits) {
+  canvas* a = make_canvas(300, 240);
+  a->undo_group = 0x10000;  // low bits 0: each record alone
+  record_on(a);
+  record_on(a);
+  a->undo_group = 0x20005;
+  record_on(a);
+  record_on(a);
+  a->undo_group = 0;
+  undo_last_operation(false);
+  EXPECT_EQ(list_count(a->undo_records), 2);
+  undo_last_operation(false);
+  EXPECT_EQ(list_count(a->undo_records), 1);
+}
+
+TEST_F(UndoPool, NewestRecordOrCanvasMarksForUndoToRecord) {
+  canvas* a = make_canvas(300, 240);
+  EXPECT_EQ(newest_undo_record_or_canvas(), a);
+  EXPECT_FALSE(undo_to_record(a));
+  record_on(a, 1);
+  void* marker = newest_undo_record_or_canvas();
+  EXPECT_FALSE(undo_to_record(marker));
+  record_on(a, 2);
+  record_on(a, 3);
+  EXPECT_TRUE(undo_to_record(marker));
+  EXPECT_EQ(newest_undo_record(a), marker);
+  EXPECT_EQ(list_count(a->redo_records), 0);
+  EXPECT_TRUE(undo_to_record(a));
+  EXPECT_EQ(list_count(a->undo_records), 0);
+}
+
+}  // namespace
