@@ -4,10 +4,11 @@
 #include <cmath>
 #include <cstddef>
 #include <deque>
-#include <map>
 #include <mutex>
+#include <optional>
 
 #include "clock.h"
+#include "user_constants.h"
 
 namespace {
 
@@ -23,13 +24,11 @@ struct TabletState {
   bool collecting = false;  // hover packets wanted
   bool pen_down = false;
   bool in_proximity = false;
-  uint8_t pointer_kind = 1;
+  uint8_t pointer_kind = 1;  // of the pointer last reported to the program
   uint32_t next_serial = 1;
   uint32_t next_context = 1;
   std::deque<TQZScaledTabletPacket> stroke;
   std::deque<TQZScaledTabletPacket> hover;
-  // Proximity events waiting for the window procedure, by context number.
-  std::map<uint32_t, TQZTabletEventData> events;
 };
 
 TabletState& state() {
@@ -51,7 +50,7 @@ double wrap_turns(double degrees) {
   return t < 0 ? t + 1.0 : t;
 }
 
-TQZScaledTabletPacket make_packet(TabletState& s, const plat::TabletEvent& e, bool down) {
+TQZScaledTabletPacket make_packet(TabletState& s, const plat::TabletPacket& e, bool down) {
   TQZScaledTabletPacket p;
   p.serial = s.next_serial++;
   p.penDown = down ? 1 : 0;
@@ -96,18 +95,54 @@ void end_stroke(TabletState& s, const TQZScaledTabletPacket& last) {
   s.pen_down = false;
 }
 
-qz::TabletNotice proximity(TabletState& s, const plat::TabletEvent& e, bool entered) {
+// The event record of a pointer that came near (event 1) or left (event 2).
+TQZTabletEventData pointer_event(TabletState& s, uint8_t kind, uint32_t buttons, bool entered) {
   TQZTabletEventData d;
   d.context = s.next_context++;
   d.event = entered ? 1 : 2;
-  d.pointerKind = kind_code(e.kind);
-  d.buttons = e.buttons;
-  d.identityLow = d.pointerKind;  // the backend does not tell pens of one kind apart
+  d.pointerKind = kind;
+  d.buttons = buttons;
+  d.identityLow = kind;  // the backend does not tell pens of one kind apart
   d.identityHigh = 0;
-  s.events[d.context] = d;
-  // Bounded: a window procedure that never takes them must not make this grow.
-  while (s.events.size() > 64) s.events.erase(s.events.begin());
-  return {kWTProximity, static_cast<WPARAM>(d.context), static_cast<LPARAM>(entered ? 1 : 0)};
+  return d;
+}
+
+void take_packet(TabletState& s, const plat::TabletPacket& e) {
+  bool down = e.pressure > 0 || (e.buttons & 1) != 0;
+  TQZScaledTabletPacket p = make_packet(s, e, down);
+  if (down) {
+    if (!s.pen_down) s.stroke.clear();  // a new stroke: what is left of an old one is stale
+    s.pen_down = true;
+    push_bounded(s.stroke, p, s.capacity);
+  } else {
+    if (s.pen_down) end_stroke(s, p);
+    if (s.collecting) push_bounded(s.hover, p, s.capacity);
+  }
+  s.in_proximity = true;
+}
+
+// A proximity change. The packet that brought it may have left the window layer's store when
+// the program fell far behind; the change is reported all the same, for the pointer last seen.
+TQZTabletEventData take_proximity(TabletState& s, const plat::TabletPacket* e, bool entered) {
+  uint8_t kind = e ? kind_code(e->kind) : s.pointer_kind;
+  uint32_t buttons = e ? e->buttons : 0;
+  if (entered) {
+    s.in_proximity = true;
+    s.pointer_kind = kind;
+  } else {
+    if (s.pen_down) {
+      if (e) {
+        end_stroke(s, make_packet(s, *e, false));
+      } else if (!s.stroke.empty()) {
+        end_stroke(s, s.stroke.back());
+      } else {
+        s.pen_down = false;
+      }
+    }
+    s.in_proximity = false;
+    s.hover.clear();
+  }
+  return pointer_event(s, kind, buttons, entered);
 }
 
 }  // namespace
@@ -190,52 +225,43 @@ void TWIN_QZTablet::EnablePacketCollection() {
   if (!s.background) s.collecting = true;
 }
 
-bool TWIN_QZTablet::WinTabMessageHook(HWND, UINT message, WPARAM wParam, LPARAM,
+bool TWIN_QZTablet::WinTabMessageHook(HWND, UINT message, WPARAM wParam, LPARAM lParam,
                                       TQZTabletEventData* data) {
-  if (message != kWTProximity || !data) return false;
+  if (message < WM_TABLET_FIRST || message > WM_TABLET_LAST) return false;
+  plat::TabletPacket packet;
+  bool found = plat::tablet_packet(static_cast<uint32_t>(wParam), &packet);
   TabletState& s = state();
   std::lock_guard lock(s.mutex);
-  auto it = s.events.find(static_cast<uint32_t>(wParam));
-  if (it == s.events.end()) return false;
-  *data = it->second;
-  s.events.erase(it);
+  if (found) s.device_present = true;
+  if (s.background) return false;
+  std::optional<TQZTabletEventData> event;
+  switch (message) {
+    case WM_TABLET_PACKET:
+      if (found) take_packet(s, packet);
+      break;
+    case WM_TABLET_PROXIMITY:
+      event = take_proximity(s, found ? &packet : nullptr, LOWORD(lParam) != 0);
+      break;
+    case WM_TABLET_CURSOR: {
+      // The pointer entering proximity was told already; a different one while the pen stays
+      // near (the pen turned round) is new to the program.
+      auto kind = static_cast<plat::PenKind>(lParam);
+      uint8_t code = kind_code(kind);
+      if (s.in_proximity && code == s.pointer_kind) break;
+      s.in_proximity = true;
+      s.pointer_kind = code;
+      event = pointer_event(s, code, found ? packet.buttons : 0, true);
+      break;
+    }
+    default:
+      break;
+  }
+  if (!event || !data) return false;
+  *data = *event;
   return true;
 }
 
 namespace qz {
-
-TabletNotice tablet_deliver_sample(const plat::TabletEvent& e) {
-  TabletState& s = state();
-  std::lock_guard lock(s.mutex);
-  s.device_present = true;
-  if (s.background) return {};
-  switch (e.type) {
-    case plat::TabletEvent::Type::ProximityIn:
-      s.in_proximity = true;
-      s.pointer_kind = kind_code(e.kind);
-      return proximity(s, e, true);
-    case plat::TabletEvent::Type::ProximityOut: {
-      if (s.pen_down) end_stroke(s, make_packet(s, e, false));
-      s.in_proximity = false;
-      s.hover.clear();
-      return proximity(s, e, false);
-    }
-    case plat::TabletEvent::Type::Packet:
-      break;
-  }
-  bool down = e.pressure > 0 || (e.buttons & 1) != 0;
-  TQZScaledTabletPacket p = make_packet(s, e, down);
-  if (down) {
-    if (!s.pen_down) s.stroke.clear();  // a new stroke: what is left of an old one is stale
-    s.pen_down = true;
-    push_bounded(s.stroke, p, s.capacity);
-  } else {
-    if (s.pen_down) end_stroke(s, p);
-    if (s.collecting) push_bounded(s.hover, p, s.capacity);
-  }
-  s.in_proximity = true;
-  return {};
-}
 
 void tablet_set_device_present(bool present) {
   TabletState& s = state();
@@ -250,7 +276,7 @@ void tablet_reset() {
   s.device_present = false;
   s.stroke.clear();
   s.hover.clear();
-  s.events.clear();
+  s.pointer_kind = 1;
 }
 
 }  // namespace qz

@@ -1,26 +1,25 @@
-// The tablet object: queues the pen samples the window layer hands over and gives them to the
+// The tablet object: queues the pen samples the window layer reports and gives them to the
 // program as scaled packets, per stroke and while the pen hovers.
 //
-// Feed: the window layer calls qz::tablet_deliver_sample for every tablet event the display
-// backend reports (on the interface thread) and posts the message it answers, when not 0, to
-// the program's main frame window (TWIN_QZGlobals::ghMainFrame); the program's window procedure
-// hands such messages (0x7FF0-0x7FFF) to TWIN_QZTablet::WinTabMessageHook, which turns
-// proximity changes into TQZTabletEventData. Pen packets themselves wait in the queues until the
-// program reads them.
+// Feed: the window layer posts the tablet messages (0x7FF0-0x7FFF, user_tablet.h) to the
+// top-level window that owns the one under the pen, and the program's main window procedure
+// hands every message of that range to TWIN_QZTablet::WinTabMessageHook. The hook reads each
+// packet back from the window layer's store by the serial the message carries and queues it;
+// proximity changes and a new pointer become TQZTabletEventData for the caller. Packets wait in
+// the queues until the program reads them.
+//
+// Units: the window layer hands the backend's units on unchanged; this is the one place that
+// converts them: pressure 0..1 to levels 0..kQZTabletPressureLevels-1 (and 0..1 kept beside),
+// the tilt of both axes to one lean from 0 upright to 1 flat, bearing and rotation from degrees
+// to turns clockwise from up, the wheel clamped to 0..1.
 #pragma once
 
 #include <cstdint>
 
 #include "QZScaledTabletPacket.h"
 #include "QZTabletEventData.h"
-#include "QZTabletNotice.h"
-#include "backend.h"
+#include "user_tablet.h"
 #include "win32_types.h"
-
-constexpr UINT kWTMessageFirst = 0x7FF0;
-constexpr UINT kWTPacket = 0x7FF0;
-constexpr UINT kWTProximity = 0x7FF5;
-constexpr UINT kWTMessageLast = 0x7FFF;
 
 constexpr uint16_t kQZTabletPressureLevels = 1024;
 
@@ -60,7 +59,9 @@ class TWIN_QZTablet : public TQZTablet {
  public:
   // Hover packets are queued from now on (until the application goes to the background).
   virtual void EnablePacketCollection();
-  // True when the message was a proximity change and data was filled.
+  // Takes one message of the tablet range (others are ignored): a packet is queued; a proximity
+  // change, or a new pointer while in proximity, fills data (when given) and answers true.
+  // Nothing is taken while the application is in the background.
   static bool WinTabMessageHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                 TQZTabletEventData* data);
 
@@ -71,9 +72,8 @@ class TWIN_QZTablet : public TQZTablet {
 
 namespace qz {
 
-// Called by the window layer, on the interface thread, for every tablet event of the backend.
-TabletNotice tablet_deliver_sample(const plat::TabletEvent& sample);
-// The window layer's knowledge that a tablet device exists (also learnt from the first sample).
+// What the host knows of a tablet device before its first sample (a sample tells it too); the
+// tablet objects made afterwards report it.
 void tablet_set_device_present(bool present);
 // Empties every queue and forgets the pen state (tests, and a tablet that went away).
 void tablet_reset();

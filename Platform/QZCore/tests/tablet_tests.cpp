@@ -7,7 +7,10 @@
 #include "QZPlatform.h"
 #include "QZTablet.h"
 #include "clock.h"
+#include "desktop.h"
 #include "headless/headless_backend.h"
+#include "user_constants.h"
+#include "win32_user.h"
 
 namespace {
 
@@ -18,27 +21,70 @@ class VirtualClock : public ::testing::Environment {
 };
 const auto* const kClock = ::testing::AddGlobalTestEnvironment(new VirtualClock);
 
-plat::TabletEvent sample(double x, double y, double pressure,
-                         plat::TabletEvent::Type type = plat::TabletEvent::Type::Packet) {
-  plat::TabletEvent e;
-  e.type = type;
-  e.x = x;
-  e.y = y;
-  e.pressure = pressure;
-  e.tilt_x = 45;
-  e.time = plat::now_ms();
-  return e;
+// The program's frame: its procedure hands the tablet range to the hook, as the main window
+// procedure does, and keeps the pointer events the hook reports.
+std::vector<TQZTabletEventData>& reported() {
+  static std::vector<TQZTabletEventData> events;
+  return events;
 }
+
+LRESULT frame_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message >= WM_TABLET_FIRST && message <= WM_TABLET_LAST) {
+    TQZTabletEventData data;
+    if (TWIN_QZTablet::WinTabMessageHook(hwnd, message, wParam, lParam, &data)) reported().push_back(data);
+    return 0;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void register_classes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = frame_proc;
+  wc.lpszClassName = "TabletTestFrame";
+  RegisterClassA(&wc);
+  wc.lpfnWndProc = DefWindowProcA;  // a document window: leaves the tablet range to the default
+  wc.lpszClassName = "TabletTestDocument";
+  RegisterClassA(&wc);
+}
+
+using Type = plat::TabletEvent::Type;
 
 class Tablet : public ::testing::Test {
  protected:
   void SetUp() override {
     qz::tablet_reset();
     qz::tablet_set_device_present(true);
+    reported().clear();
+    register_classes();
+    frame = CreateWindowExA(0, "TabletTestFrame", "frame", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                            nullptr, nullptr);
+    document = CreateWindowExA(0, "TabletTestDocument", "document", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, frame,
+                               nullptr, nullptr, nullptr);
+    ASSERT_NE(document, nullptr);
     tablet = TQZTablet::Create(250, 10000);
     ASSERT_NE(tablet, nullptr);
   }
   void TearDown() override { delete tablet; }
+
+  // One backend event now, handled before the call returns.
+  void pen(Type type, double x, double y, double pressure, plat::PenKind kind = plat::PenKind::Pen) {
+    plat::TabletEvent e;
+    e.type = type;
+    e.x = x;
+    e.y = y;
+    e.pressure = pressure;
+    e.kind = kind;
+    e.buttons = pressure > 0 ? 1 : 0;
+    desktop.backend().schedule(plat::now_ms(), e);
+    desktop.run_until_idle();
+  }
+
+  plat::test::Desktop desktop;
+  HWND frame = nullptr;
+  HWND document = nullptr;
   TWIN_QZTablet* tablet = nullptr;
 };
 
@@ -55,76 +101,107 @@ TEST_F(Tablet, ObjectKeepsItsFieldsWhereTheProgramReadsThem) {
   delete none;
 }
 
-TEST_F(Tablet, SampleToStrokePackets) {
+// A stroke over a document window reaches the frame's procedure and, through the hook, the
+// program's packet reads, in the program's units.
+TEST_F(Tablet, DesktopStrokeReachesThePacketReads) {
   EXPECT_FALSE(tablet->StrokeStart(0, 0, 0));  // no pen on the surface
-  qz::TabletNotice in = qz::tablet_deliver_sample(sample(10, 20, 0, plat::TabletEvent::Type::ProximityIn));
-  ASSERT_EQ(in.message, kWTProximity);
-  TQZTabletEventData data;
-  EXPECT_FALSE(TWIN_QZTablet::WinTabMessageHook(nullptr, kWTPacket, in.wParam, in.lParam, &data));
-  ASSERT_TRUE(TWIN_QZTablet::WinTabMessageHook(nullptr, in.message, in.wParam, in.lParam, &data));
-  EXPECT_EQ(data.event, 1u);
-  EXPECT_EQ(data.pointerKind, 1u);
-  EXPECT_FALSE(TWIN_QZTablet::WinTabMessageHook(nullptr, in.message, in.wParam, in.lParam, &data));
+  plat::test::PenStroke stroke;
+  stroke.points = {plat::test::PenPoint{100.25, 80.5, 0.5, 45, 0}, plat::test::PenPoint{101, 81, 1.0, 0, 0, 90, 0, 45},
+                   plat::test::PenPoint{102, 82, 0}};
+  desktop.input().at(plat::test::ms(0)).tablet_stroke(stroke);
+  ASSERT_TRUE(desktop.run_until_idle());
+  ASSERT_EQ(reported().size(), 2u);
+  EXPECT_EQ(reported()[0].event, 1u);  // came near
+  EXPECT_EQ(reported()[0].pointerKind, 1u);
+  EXPECT_EQ(reported()[1].event, 2u);  // left
+  EXPECT_NE(reported()[0].context, reported()[1].context);
 
-  qz::tablet_deliver_sample(sample(10.25, 20.5, 0.5));
-  qz::tablet_deliver_sample(sample(11, 21, 1.0));
-  qz::tablet_deliver_sample(sample(12, 22, 0));  // lifted
-  ASSERT_TRUE(tablet->StrokeStart(1, 10, 20));
+  ASSERT_TRUE(tablet->StrokeStart(1, 100, 80));
   TQZScaledTabletPacket p;
   ASSERT_TRUE(tablet->ReadScaledPacket(&p));
   EXPECT_EQ(p.penDown, 1);
   EXPECT_EQ(p.hasPressure, 1);
   EXPECT_EQ(p.rawPressure, 512);  // 0.5 of 1024 levels, rounded
-  EXPECT_DOUBLE_EQ(p.x, 10.25);
-  EXPECT_DOUBLE_EQ(p.y, 20.5);
+  EXPECT_DOUBLE_EQ(p.pressure, 0.5);
+  EXPECT_DOUBLE_EQ(p.x, 100.25);  // screen pixels
+  EXPECT_DOUBLE_EQ(p.y, 80.5);
   EXPECT_DOUBLE_EQ(p.tilt, 0.5);
   EXPECT_DOUBLE_EQ(p.bearing, 0.25);  // leaning right
   EXPECT_EQ(p.hasWheel, 0);
+  EXPECT_EQ(p.hasRotation, 0);
   ASSERT_TRUE(tablet->ReadScaledPacket(&p));
   EXPECT_EQ(p.rawPressure, 1023);
+  EXPECT_DOUBLE_EQ(p.bearing, 0.25);  // 90 degrees
+  EXPECT_EQ(p.hasRotation, 1);
+  EXPECT_DOUBLE_EQ(p.rotation, 0.125);
   ASSERT_TRUE(tablet->ReadScaledPacket(&p));
   EXPECT_EQ(p.penDown, 0);  // the stroke's end
+  EXPECT_EQ(p.rawPressure, 0);
   EXPECT_FALSE(tablet->ReadScaledPacket(&p));
 }
 
 TEST_F(Tablet, HoverPacketsOnlyWhenCollecting) {
-  qz::tablet_deliver_sample(sample(1, 1, 0));
+  pen(Type::ProximityIn, 1, 1, 0);
+  pen(Type::Packet, 1, 1, 0);
   TQZScaledTabletPacket p;
   EXPECT_FALSE(tablet->ReadScaledHoverPacket(&p));
   tablet->EnablePacketCollection();
-  qz::tablet_deliver_sample(sample(2, 3, 0));
+  pen(Type::Packet, 2, 3, 0);
   ASSERT_TRUE(tablet->ReadScaledHoverPacket(&p));
   EXPECT_EQ(p.penDown, 0);
   EXPECT_DOUBLE_EQ(p.x, 2);
   tablet->ApplicationToBackground();
-  qz::tablet_deliver_sample(sample(4, 4, 0));
-  qz::tablet_deliver_sample(sample(4, 4, 0.3));
+  pen(Type::Packet, 4, 4, 0);
+  pen(Type::Packet, 4, 4, 0.3);
   EXPECT_FALSE(tablet->ReadScaledHoverPacket(&p));
   EXPECT_FALSE(tablet->StrokeStart(0, 4, 4));
   tablet->ApplicationToForeground();
 }
 
 TEST_F(Tablet, StaleStrokeIsDiscardedAndLeavingEndsTheStroke) {
-  qz::tablet_deliver_sample(sample(1, 1, 0.4));
-  qz::tablet_deliver_sample(sample(1, 1, 0));
+  pen(Type::Packet, 1, 1, 0.4);
+  pen(Type::Packet, 1, 1, 0);
   plat::Clock::instance().advance(20000);
   EXPECT_FALSE(tablet->StrokeStart(0, 1, 1));
   TQZScaledTabletPacket p;
   EXPECT_FALSE(tablet->ReadScaledPacket(&p));
 
-  qz::tablet_deliver_sample(sample(5, 5, 0.4));
-  plat::TabletEvent out = sample(5, 5, 0, plat::TabletEvent::Type::ProximityOut);
-  out.kind = plat::PenKind::Eraser;
-  qz::TabletNotice n = qz::tablet_deliver_sample(out);
-  TQZTabletEventData data;
-  ASSERT_TRUE(TWIN_QZTablet::WinTabMessageHook(nullptr, n.message, n.wParam, n.lParam, &data));
-  EXPECT_EQ(data.event, 2u);
-  EXPECT_EQ(data.pointerKind, 2u);
+  // The pen leaves while it still touches: the stroke gets its end all the same.
+  pen(Type::Packet, 5, 5, 0.4);
+  pen(Type::ProximityOut, 5, 5, 0);
+  ASSERT_FALSE(reported().empty());
+  EXPECT_EQ(reported().back().event, 2u);
   ASSERT_TRUE(tablet->StrokeStart(0, 5, 5));
   ASSERT_TRUE(tablet->ReadScaledPacket(&p));
   EXPECT_EQ(p.penDown, 1);
   ASSERT_TRUE(tablet->ReadScaledPacket(&p));
   EXPECT_EQ(p.penDown, 0);
+}
+
+TEST_F(Tablet, TurningThePenRoundReportsTheOtherPointer) {
+  pen(Type::ProximityIn, 10, 10, 0);
+  pen(Type::Packet, 10, 10, 0);  // the same pointer again: nothing new
+  pen(Type::Packet, 10, 10, 0, plat::PenKind::Eraser);
+  pen(Type::ProximityOut, 10, 10, 0, plat::PenKind::Eraser);
+  ASSERT_EQ(reported().size(), 3u);
+  EXPECT_EQ(reported()[0].pointerKind, 1u);
+  EXPECT_EQ(reported()[1].event, 1u);
+  EXPECT_EQ(reported()[1].pointerKind, 2u);
+  EXPECT_EQ(reported()[1].identityLow, 2u);
+  EXPECT_EQ(reported()[2].event, 2u);
+  EXPECT_EQ(reported()[2].pointerKind, 2u);
+}
+
+TEST_F(Tablet, HookIgnoresWhatIsNotItsOwn) {
+  TQZTabletEventData data;
+  EXPECT_FALSE(TWIN_QZTablet::WinTabMessageHook(frame, WM_TABLET_FIRST - 1, 0, 0, &data));
+  EXPECT_FALSE(TWIN_QZTablet::WinTabMessageHook(frame, WM_TABLET_PACKET, 0xFFFFFF00u, 0, &data));
+  TQZScaledTabletPacket p;
+  EXPECT_FALSE(tablet->ReadScaledPacket(&p));
+  // A proximity change whose packet the window layer no longer keeps still counts.
+  ASSERT_TRUE(TWIN_QZTablet::WinTabMessageHook(frame, WM_TABLET_PROXIMITY, 0xFFFFFF00u, MAKELPARAM(1, 1), &data));
+  EXPECT_EQ(data.event, 1u);
+  EXPECT_FALSE(TWIN_QZTablet::WinTabMessageHook(frame, WM_TABLET_PROXIMITY, 0xFFFFFF00u, MAKELPARAM(0, 0), nullptr));
 }
 
 TEST(PlatformUtilities, TicksAndBrowserAddresses) {

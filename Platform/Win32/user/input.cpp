@@ -244,12 +244,17 @@ void handle_tablet(const TabletEvent& e) {
     }
   }
   POINT p{static_cast<LONG>(e.x), static_cast<LONG>(e.y)};
-  Window* target = state().capture ? win(state().capture) : window_from_point(p, true);
-  if (!target) return;
+  Window* under = state().capture ? win(state().capture) : window_from_point(p, true);
+  if (!under) return;
+  // The messages go where a tablet driver sends them, to the top-level window that owns the
+  // one under the pen (the program's frame for its documents, palettes and dialogs): child
+  // windows hand the tablet range to their default procedure, which would drop it.
+  HWND owner = GetAncestor(under->handle, GA_ROOTOWNER);
+  if (!owner) owner = under->handle;
   for (auto& m : msgs) {
     LPARAM lp = m.lparam;
-    if (m.message == WM_TABLET_PACKET) lp = reinterpret_cast<LPARAM>(target->handle);
-    PostMessageW(target->handle, m.message, m.wparam, lp);
+    if (m.message == WM_TABLET_PACKET) lp = reinterpret_cast<LPARAM>(under->handle);
+    PostMessageW(owner, m.message, m.wparam, lp);
   }
 }
 
@@ -265,6 +270,14 @@ HWND top_of_surface(SurfaceId id) {
 }
 
 }  // namespace
+
+void reset_tablet_state() {
+  auto& t = tablet_store();
+  std::lock_guard lock(t.mutex);
+  t.packets.clear();
+  t.translator.in_proximity = false;
+  t.translator.last_kind.reset();
+}
 
 void process_raw_events(ThreadQueue& q) {
   if (q.thread_id != state().interface_thread) return;
@@ -357,7 +370,7 @@ std::vector<TabletMessage> TabletTranslator::translate(const TabletEvent& e, std
   switch (e.type) {
     case TabletEvent::Type::ProximityIn: {
       TabletPacket p = make_packet(true);
-      if (!in_proximity) out.push_back({WM_TABLET_PROXIMITY, 0, MAKELPARAM(1, 1)});
+      if (!in_proximity) out.push_back({WM_TABLET_PROXIMITY, p.serial, MAKELPARAM(1, 1)});
       if (!last_kind || *last_kind != e.kind) out.push_back({WM_TABLET_CURSOR, p.serial, static_cast<LPARAM>(e.kind)});
       in_proximity = true;
       last_kind = e.kind;
@@ -368,7 +381,7 @@ std::vector<TabletMessage> TabletTranslator::translate(const TabletEvent& e, std
       TabletPacket p = make_packet(true);
       // A packet without a proximity report first: the pen came near unannounced.
       if (!in_proximity) {
-        out.push_back({WM_TABLET_PROXIMITY, 0, MAKELPARAM(1, 1)});
+        out.push_back({WM_TABLET_PROXIMITY, p.serial, MAKELPARAM(1, 1)});
         in_proximity = true;
       }
       if (!last_kind || *last_kind != e.kind) {
@@ -380,10 +393,10 @@ std::vector<TabletMessage> TabletTranslator::translate(const TabletEvent& e, std
       break;
     }
     case TabletEvent::Type::ProximityOut: {
-      if (in_proximity) out.push_back({WM_TABLET_PROXIMITY, 0, MAKELPARAM(0, 0)});
-      in_proximity = false;
       TabletPacket p = make_packet(false);
       p.pressure = 0;
+      if (in_proximity) out.push_back({WM_TABLET_PROXIMITY, p.serial, MAKELPARAM(0, 0)});
+      in_proximity = false;
       if (packet) *packet = p;
       break;
     }

@@ -48,6 +48,7 @@ void reset_window_layer() {
   std::memset(s.async_pressed, 0, sizeof(s.async_pressed));
   std::memset(s.toggled, 0, sizeof(s.toggled));
   std::memset(s.msg_key_down, 0, sizeof(s.msg_key_down));
+  reset_tablet_state();
   if (OpenClipboard(nullptr)) {
     EmptyClipboard();
     CloseClipboard();

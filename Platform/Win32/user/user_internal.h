@@ -236,6 +236,8 @@ LRESULT send_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool ans
 void process_sent_messages(ThreadQueue& q);
 // Converts backend input that waits in the queue into messages.
 void process_raw_events(ThreadQueue& q);
+// Forgets the pen (proximity, pointer kind) and the stored packets; serials keep counting up.
+void reset_tablet_state();
 
 // Geometry helpers.
 POINT client_origin_in_top(Window* w);  // client (0,0) in top-level window coordinates

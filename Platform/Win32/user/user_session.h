@@ -23,7 +23,7 @@ std::optional<POINT> client_origin_in_surface(HWND hwnd);
 SurfaceId surface_of_window(HWND hwnd);
 
 // Destroys every window of the calling thread, empties its queue (posted messages, input, the
-// quit flag and timers), forgets focus, activation, capture and key state, empties the
+// quit flag and timers), forgets focus, activation, capture, key state and the pen, empties the
 // clipboard and its viewer chain, and drops unused message-box answers. Call it before
 // replacing the backend.
 void reset_window_layer();

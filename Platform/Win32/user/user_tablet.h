@@ -1,6 +1,11 @@
-// Tablet input as the window layer hands it on: packets kept in a ring for the core library's
-// tablet reader, and the window messages (0x7FF0-0x7FFF) that tell the window under the pen
-// that packets, proximity changes or a new pointer arrived.
+// Tablet input as the window layer hands it on: packets kept in a ring, and the window messages
+// (0x7FF0-0x7FFF) that tell the program that packets, proximity changes or a new pointer arrived.
+// The messages go to the top-level window that owns the one under the pen; its procedure hands
+// them to the core library's tablet object, which reads each packet back by its serial.
+//
+// The packets keep the backend's units as they stand (pressure 0..1, tilt per axis and bearing
+// and rotation in degrees, the wheel 0..1): the one conversion into the program's units
+// (pressure levels, tilt and angles as fractions) is the core library's.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +16,9 @@
 #include "win32_types.h"
 
 // The tablet messages, all within the tablet range.
-constexpr UINT WM_TABLET_PACKET = 0x7FF0;     // wParam: packet serial; lParam: the window
-constexpr UINT WM_TABLET_PROXIMITY = 0x7FF5;  // wParam: 0; lParam: LOWORD 1 entering, 0 leaving
+constexpr UINT WM_TABLET_PACKET = 0x7FF0;     // wParam: packet serial; lParam: the window under the pen
+constexpr UINT WM_TABLET_PROXIMITY = 0x7FF5;  // wParam: serial of the packet that brought the change;
+                                              // lParam: LOWORD 1 entering, 0 leaving
 constexpr UINT WM_TABLET_CURSOR = 0x7FF7;     // wParam: packet serial; lParam: pointer kind
 
 namespace plat {
@@ -50,7 +56,8 @@ struct TabletTranslator {
   std::vector<TabletMessage> translate(const TabletEvent& e, std::optional<TabletPacket>* packet);
 };
 
-// The stored packets (the newest 256), for the core library's tablet reader.
+// The stored packets (the newest 256), for the core library's tablet reader; a serial older than
+// those is gone and reads false.
 bool tablet_packet(uint32_t serial, TabletPacket* out);
 std::optional<TabletPacket> latest_tablet_packet();
 std::vector<TabletPacket> tablet_packets_after(uint32_t serial);

@@ -9,6 +9,7 @@
 #include "gdi.h"
 #include "input_codes.h"
 #include "user_answers.h"
+#include "user_session.h"
 #include "win32_user.h"
 
 namespace plat::test {
@@ -318,6 +319,38 @@ TEST(DesktopWindows, SpySeesMessagesInOrderAndKeepsTheWindowWorking) {
   }
   EXPECT_EQ(Probe::seen.size(), 2u);  // the window's own procedure still runs
   EXPECT_EQ(d.window_pixel(a, {1, 1}), 0xFFC0C0C0u);
+}
+
+// Pixel read-back goes through the window core's public session calls: a child window's pixels
+// lie in its top-level's surface, behind the frame and the child's own offset.
+TEST(DesktopWindows, ChildPixelsAreReadFromTheirTopLevel) {
+  Desktop d;
+  EXPECT_EQ(attached_backend(), &d.backend());
+  static const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  static const HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  static const bool registered = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hbrBackground = red;
+    wc.lpszClassName = "PixelTop";
+    RegisterClassA(&wc);
+    wc.hbrBackground = blue;
+    wc.lpszClassName = "PixelChild";
+    RegisterClassA(&wc);
+    return true;
+  }();
+  ASSERT_TRUE(registered);
+  HWND top = CreateWindowExA(0, "PixelTop", "top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 200, 150, nullptr,
+                             nullptr, nullptr, nullptr);
+  HWND child = CreateWindowExA(0, "PixelChild", "child", WS_CHILD | WS_VISIBLE, 10, 12, 30, 20, top, nullptr,
+                               nullptr, nullptr);
+  d.run_until_idle();
+  EXPECT_EQ(d.window_pixel(top, {5, 5}), 0xFFFF0000u);
+  EXPECT_EQ(d.window_pixel(child, {0, 0}), 0xFF0000FFu);
+  EXPECT_EQ(d.window_pixel(child, {29, 19}), 0xFF0000FFu);
+  EXPECT_EQ(d.window_pixel(top, {10 + 30, 12}), 0xFFFF0000u);  // just beside the child
+  EXPECT_EQ(d.window_pixel(nullptr, {0, 0}), 0u);
+  DestroyWindow(top);
 }
 
 }  // namespace

@@ -314,22 +314,54 @@ INSTANTIATE_TEST_SUITE_P(
         TabletCase{{TT::Packet}, {WM_TABLET_PROXIMITY, WM_TABLET_CURSOR, WM_TABLET_PACKET}},
         TabletCase{{TT::ProximityOut}, {}}));
 
-TEST_F(InputTest, TabletPacketsReachTheWindowUnderThePen) {
+// The top-level window owning the one under the pen gets the messages (a child would leave
+// them to its default procedure); each names a packet that the store still holds.
+TEST_F(InputTest, TabletMessagesReachTheTopLevelOwningTheWindowUnderThePen) {
   HWND h = top(0, 0, 100, 100);
+  HWND c = child(h, 20, 20, 60, 60);
   pump();
+  for (TT type : {TT::ProximityIn, TT::Packet}) {
+    plat::TabletEvent e;
+    e.type = type;
+    e.x = 40.5;
+    e.y = 30.25;
+    e.pressure = type == TT::Packet ? 0.75 : 0;
+    e.kind = plat::PenKind::Eraser;
+    hb->schedule(plat::Clock::instance().now_ms(), e);
+  }
+  pump();
+  EXPECT_EQ(recorder().only({WM_TABLET_PROXIMITY, WM_TABLET_CURSOR, WM_TABLET_PACKET}, c).size(), 0u);
+  EXPECT_THAT(recorder().only({WM_TABLET_PROXIMITY, WM_TABLET_CURSOR, WM_TABLET_PACKET}, h),
+              ElementsAre(WM_TABLET_PROXIMITY, WM_TABLET_CURSOR, WM_TABLET_PACKET));
+  const Call* near = recorder().last(WM_TABLET_PROXIMITY, h);
+  plat::TabletPacket p;
+  ASSERT_TRUE(plat::tablet_packet(static_cast<uint32_t>(near->wparam), &p));
+  EXPECT_EQ(p.kind, plat::PenKind::Eraser);
+  EXPECT_EQ(LOWORD(near->lparam), 1);
+  const Call* packet = recorder().last(WM_TABLET_PACKET, h);
+  ASSERT_NE(packet, nullptr);
+  EXPECT_EQ(reinterpret_cast<HWND>(packet->lparam), c);
+  ASSERT_TRUE(plat::tablet_packet(static_cast<uint32_t>(packet->wparam), &p));
+  EXPECT_DOUBLE_EQ(p.pressure, 0.75);  // the backend's units, unchanged
+  EXPECT_DOUBLE_EQ(p.x, 40.5);
+}
+
+// A new run in the same process starts with the pen away, whatever the last run left.
+TEST_F(InputTest, ResetForgetsThePen) {
   plat::TabletEvent e;
-  e.type = TT::Packet;
-  e.x = 40.5;
-  e.y = 30.25;
-  e.pressure = 0.75;
+  e.type = TT::ProximityIn;
   hb->schedule(plat::Clock::instance().now_ms(), e);
   pump();
-  const Call* c = recorder().last(WM_TABLET_PACKET, h);
-  ASSERT_NE(c, nullptr);
-  plat::TabletPacket p;
-  ASSERT_TRUE(plat::tablet_packet(static_cast<uint32_t>(c->wparam), &p));
-  EXPECT_DOUBLE_EQ(p.pressure, 0.75);
-  EXPECT_DOUBLE_EQ(p.x, 40.5);
+  plat::reset_window_layer();
+  HWND h = top(0, 0, 100, 100);
+  pump();
+  recorder().calls.clear();
+  e.type = TT::Packet;
+  e.pressure = 0.5;
+  hb->schedule(plat::Clock::instance().now_ms(), e);
+  pump();
+  EXPECT_THAT(recorder().only({WM_TABLET_PROXIMITY, WM_TABLET_CURSOR, WM_TABLET_PACKET}, h),
+              ElementsAre(WM_TABLET_PROXIMITY, WM_TABLET_CURSOR, WM_TABLET_PACKET));
 }
 
 }  // namespace

@@ -121,4 +121,15 @@ TEST_F(UserTest, AnotherProcessWindowIsFoundReadAndSentFiles) {
   ::close(fds[0]);
 }
 
+// The broker's sockets of this program live in a runtime folder of its own, which goes when the
+// program ends: runs leave nothing in the user's shared broker folder.
+TEST_F(UserTest, BrokerFolderBelongsToThisRun) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  ASSERT_NE(runtime, nullptr);
+  EXPECT_NE(std::string(runtime).find("/brisal-user-tests-"), std::string::npos);
+  std::string folder = plat::broker::folder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.rfind(std::string(runtime) + "/", 0), 0u) << folder;
+}
+
 }  // namespace

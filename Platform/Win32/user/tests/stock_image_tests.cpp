@@ -123,7 +123,9 @@ TEST_F(UserTest, CreatedIconsNeverTakeAStockHandle) {
     EXPECT_EQ(stock.count(icon), 0u) << "icon " << i;
     made.push_back(icon);
     // Freed slots come back with a new generation, never as a stock value either.
-    if (i % 3 == 0) EXPECT_TRUE(DestroyIcon(icon));
+    if (i % 3 == 0) {
+      EXPECT_TRUE(DestroyIcon(icon));
+    }
   }
   DeleteObject(mask);
   for (size_t i = 0; i < made.size(); ++i)
