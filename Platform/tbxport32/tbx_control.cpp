@@ -10,6 +10,9 @@
 
 #include "TbxWindowRecord.h"
 #include "tbx_control_internal.h"
+#include "tbx_dialog.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_text.h"
 #include "tbx_draw.h"
 #include "tbx_event.h"
 #include "tbx_menu.h"
@@ -348,7 +351,7 @@ int16_t track_thumb(TbxControlHandle c, ShortPoint start, TbxControlActionProc a
   int32_t track = (g0.end - g0.start) - (g0.thumb_end - g0.thumb_start);
   int32_t range = c->contrlMax - c->contrlMin;
   ShortPoint p = start;
-  do {
+  while (tbx_mouse_still_down()) {
     tbx_mouse_position(&p);
     int32_t moved = g0.vertical ? p.v - start.v : p.h - start.h;
     int16_t before = c->contrlValue;
@@ -357,7 +360,7 @@ int16_t track_thumb(TbxControlHandle c, ShortPoint start, TbxControlActionProc a
       redraw(c);
       if (action) action(c, kTbxInThumb);
     }
-  } while (tbx_mouse_still_down());
+  }
   return kTbxInThumb;
 }
 
@@ -441,9 +444,6 @@ void tbx_draw_control(TbxControlHandle c) {
   if (p.ok()) draw_one(c);
 }
 
-void tbx_draw_window_controls(TbxWindowRecord* window) {
-  for (TbxControlHandle c = tbx::first_control(window); c; c = c->nextControl) tbx_draw_control(c);
-}
 
 void tbx_move_control(TbxControlHandle c, int16_t left, int16_t top) {
   if (!c) return;
@@ -498,12 +498,6 @@ void tbx_set_control_value(TbxControlHandle c, int16_t value) {
 int16_t tbx_get_control_min(TbxControlHandle c) { return c ? c->contrlMin : 0; }
 int16_t tbx_get_control_max(TbxControlHandle c) { return c ? c->contrlMax : 0; }
 
-void tbx_set_control_min(TbxControlHandle c, int16_t value) {
-  if (!c) return;
-  c->contrlMin = value;
-  if (c->procID != kTbxPictureButtonProc) set_value_quiet(c, c->contrlValue);
-  redraw(c);
-}
 
 void tbx_set_control_max(TbxControlHandle c, int16_t value) {
   if (!c) return;
@@ -537,16 +531,6 @@ void tbx_get_control_title(TbxControlHandle c, unsigned char* out) {
   out[0] = 0;
   if (c) std::memcpy(out, c->contrlTitle, c->contrlTitle[0] + 1u);
 }
-
-void tbx_set_control_action(TbxControlHandle c, TbxControlActionProc action) {
-  if (c) c->contrlAction = action;
-}
-
-void tbx_set_control_reference(TbxControlHandle c, int32_t reference) {
-  if (c) c->contrlRfCon = reference;
-}
-
-int32_t tbx_get_control_reference(TbxControlHandle c) { return c ? c->contrlRfCon : 0; }
 
 TbxResult tbx_set_control_data(TbxControlHandle c, int16_t part, uint32_t tag, int32_t size, const void* data) {
   if (!c || !data || tag != kTbxTabInfoTag || c->procID != kTbxSmallTabsProc) return kTbxParamErr;
@@ -632,8 +616,6 @@ int16_t tbx_handle_control_click(TbxControlHandle c, ShortPoint point, uint16_t,
     if (choice & 0xFFFF) tbx_set_control_value(c, static_cast<int16_t>(choice & 0xFFFF));
     return (choice & 0xFFFF) ? kTbxInButton : kTbxNoPart;
   }
-  // A control's own action unless the caller gives one; (TbxControlActionProc)-1 asks for it.
-  if (action == reinterpret_cast<TbxControlActionProc>(intptr_t(-1))) action = c->contrlAction;
   int16_t part = tbx_track_mouse_in_control(c, point, action);
   if (!part) return kTbxNoPart;
   switch (c->procID) {
@@ -661,4 +643,59 @@ int16_t tbx_handle_control_click(TbxControlHandle c, ShortPoint point, uint16_t,
 
 int16_t tbx_track_control_click(TbxControlHandle c, ShortPoint point, uint16_t modifiers, TbxControlActionProc action) {
   return tbx_handle_control_click(c, point, modifiers, action);
+}
+
+bool tbx_pick_color(ShortPoint where, const unsigned char* prompt, const RgbColor16* start, RgbColor16* out) {
+  std::string text = prompt ? std::string(reinterpret_cast<const char*>(prompt + 1), prompt[0]) : std::string();
+  RgbColor16 initial = start ? *start : RgbColor16{};
+  tbx::ModalAnswer answer;
+  if (!tbx::take_answer("color", 0, text, &answer)) {
+    if (tbx::unattended()) tbx::unexpected_modal("color", 0, text);
+    // A person types the three components (0-65535) into the layer's own small dialog.
+    ShortRect bounds{where.v, where.h, static_cast<int16_t>(where.v + 150), static_cast<int16_t>(where.h + 300)};
+    TbxDialogPtr d = tbx::make_dialog(bounds, kTbxShadowBoxProc, nullptr, false, 0, nullptr, 0, kTbxInFront, 0);
+    if (!d) return false;
+    static const unsigned char kOk[] = "\x02OK";
+    static const unsigned char kCancel[] = "\x06" "Cancel";
+    tbx::append_item(d, kTbxButtonItem, ShortRect{115, 210, 135, 280}, kOk);
+    tbx::append_item(d, kTbxButtonItem, ShortRect{115, 130, 135, 200}, kCancel);
+    unsigned char p[256];
+    p[0] = static_cast<unsigned char>(std::min<size_t>(text.size(), 255));
+    std::memcpy(p + 1, text.data(), p[0]);
+    tbx::append_item(d, kTbxStaticTextItem | kTbxItemDisabled, ShortRect{8, 10, 24, 290}, p);
+    const uint16_t parts[3] = {initial.red, initial.green, initial.blue};
+    for (int i = 0; i < 3; ++i) {
+      std::string n = std::to_string(parts[i]);
+      p[0] = static_cast<unsigned char>(n.size());
+      std::memcpy(p + 1, n.data(), n.size());
+      int16_t top = static_cast<int16_t>(35 + i * 24);
+      tbx::append_item(d, kTbxEditTextItem, ShortRect{top, 20, static_cast<int16_t>(top + 16), 120}, p);
+    }
+    TbxCGrafPort* saved = nullptr;
+    tbx_get_current_port(&saved);
+    tbx_show_window(d);
+    tbx_select_window(d);
+    tbx_set_current_port(&d->port);
+    tbx_draw_dialog(d);
+    int16_t item = 0;
+    do {
+      item = tbx::run_modal(d, nullptr, "color", 0);
+    } while (item != 1 && item != 2);
+    answer.item = item;
+    uint16_t* fields[3] = {&answer.color.red, &answer.color.green, &answer.color.blue};
+    for (int16_t i = 0; i < 3; ++i) {
+      void* h = nullptr;
+      tbx_get_dialog_item(d, static_cast<int16_t>(4 + i), nullptr, &h, nullptr);
+      unsigned char t[256];
+      tbx_get_item_text(h, t);
+      int32_t v = 0;
+      tbx_pstr_to_number(t, &v);
+      *fields[i] = static_cast<uint16_t>(std::clamp<int32_t>(v, 0, 0xFFFF));
+    }
+    tbx_free_dialog(d);
+    tbx_set_current_port(saved);
+  }
+  if (answer.item != 1) return false;
+  if (out) *out = answer.color;
+  return true;
 }

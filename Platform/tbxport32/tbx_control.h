@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "RgbColor16.h"
 #include "ShortPoint.h"
 #include "TbxControlRecord.h"
 #include "tbx_basics.h"
@@ -45,7 +46,6 @@ void tbx_dispose_control(TbxControlHandle control);
 // Every control of the window.
 void tbx_dispose_window_controls(TbxWindowRecord* window);
 void tbx_draw_control(TbxControlHandle control);
-void tbx_draw_window_controls(TbxWindowRecord* window);
 void tbx_move_control(TbxControlHandle control, int16_t left, int16_t top);
 void tbx_size_control(TbxControlHandle control, int16_t width, int16_t height);
 void tbx_show_control(TbxControlHandle control);
@@ -56,14 +56,10 @@ int16_t tbx_get_control_value(TbxControlHandle control);
 void tbx_set_control_value(TbxControlHandle control, int16_t value);
 int16_t tbx_get_control_min(TbxControlHandle control);
 int16_t tbx_get_control_max(TbxControlHandle control);
-void tbx_set_control_min(TbxControlHandle control, int16_t value);
 void tbx_set_control_max(TbxControlHandle control, int16_t value);
 void tbx_set_control_highlight(TbxControlHandle control, int16_t state);
 void tbx_set_control_title(TbxControlHandle control, const unsigned char* title);
 void tbx_get_control_title(TbxControlHandle control, unsigned char* out);
-void tbx_set_control_action(TbxControlHandle control, TbxControlActionProc action);
-void tbx_set_control_reference(TbxControlHandle control, int32_t reference);
-int32_t tbx_get_control_reference(TbxControlHandle control);
 // Tabs: part n's 'tabi' record (260 bytes). 0, or -50 for another tag, kind or part.
 TbxResult tbx_set_control_data(TbxControlHandle control, int16_t part, uint32_t tag, int32_t size,
                                const void* data);
@@ -84,6 +80,9 @@ int16_t tbx_handle_control_click(TbxControlHandle control, ShortPoint point, uin
                                  TbxControlActionProc action);
 int16_t tbx_track_control_click(TbxControlHandle control, ShortPoint point, uint16_t modifiers,
                                 TbxControlActionProc action);
+
+// The colour picker at where (global top-left): true and *out when confirmed.
+bool tbx_pick_color(ShortPoint where, const unsigned char* prompt, const RgbColor16* start, RgbColor16* out);
 
 namespace tbx {
 TbxControlHandle first_control(TbxWindowRecord* window);

@@ -416,7 +416,8 @@ void set_dialog_decoration(TbxDialogPtr dialog, DialogDecoration decoration) {
   if (Dialog* d = dialog_of(dialog)) d->decoration = decoration;
 }
 
-int16_t append_item(TbxDialogPtr dialog, uint8_t kind, const ShortRect& rect, const unsigned char* text) {
+int16_t append_item(TbxDialogPtr dialog, uint8_t kind, const ShortRect& rect, const unsigned char* text,
+                    int16_t control_kind) {
   Dialog* d = dialog_of(dialog);
   if (!d) return 0;
   Item it;
@@ -426,8 +427,10 @@ int16_t append_item(TbxDialogPtr dialog, uint8_t kind, const ShortRect& rect, co
   d->items.push_back(it);
   if (is_control_kind(kind)) {
     Item& back = d->items.back();
+    int16_t ck = control_kind >= 0 ? control_kind : control_kind_of(kind);
+    back.popup = ck == kTbxPopupButtonProc;
     back.control = tbx_new_control(d->window, &rect, text, !hidden(back) && d->window->visible, 0, 0,
-                                   base_kind(kind) == kTbxButtonItem ? 0 : 1, control_kind_of(kind), 0);
+                                   ck == kTbxCheckBoxProc || ck == kTbxRadioButtonProc ? 1 : 0, ck, 0);
     if (back.control) back.control->contrlVis = hidden(back) ? 0 : 1;
   }
   return static_cast<int16_t>(d->items.size());
@@ -453,7 +456,6 @@ int16_t run_modal(TbxDialogPtr dialog, TbxModalFilterProc filter, const char* ki
   if (!d) return 0;
   ModalAnswer answer;
   if (take_answer(kind, id, dialog_text(dialog), &answer)) return answer.item;
-  if (!filter) filter = standard_filter;
   for (;;) {
     TbxEventRecord e;
     bool got = tbx_wait_next_event(kTbxEveryEvent, &e, unattended() ? 0 : 2, nullptr);
@@ -462,12 +464,20 @@ int16_t run_modal(TbxDialogPtr dialog, TbxModalFilterProc filter, const char* ki
       unexpected_modal(kind, id, dialog_text(dialog));
     }
     // Events of other windows than the modal dialog wait (updates are still drawn).
+    // The caller's filter first; what it leaves, the standard handling of the keys gets.
     int16_t item = 0;
-    if (filter(dialog, &e, &item)) {
+    if ((filter && filter(dialog, &e, &item)) || (filter != standard_filter && standard_filter(dialog, &e, &item))) {
       if (item) return item;
       continue;
     }
-    if (e.what == kTbxUpdateEvent && reinterpret_cast<TbxDialogPtr>(e.message) != dialog) continue;
+    if (e.what == kTbxUpdateEvent && !dialog_of(reinterpret_cast<TbxWindowRecord*>(e.message))) {
+      // Another window's update would come again and again until its area is valid: the
+      // window shows what its buffer holds.
+      auto* other = reinterpret_cast<TbxWindowRecord*>(e.message);
+      tbx_begin_window_redraw(other);
+      tbx_end_window_redraw(other);
+      continue;
+    }
     if ((e.what == kTbxMouseDown) && dialog_of_event(&e) != d) {
       tbx_beep(1);
       continue;

@@ -45,8 +45,8 @@ bool tbx_is_dialog(TbxWindowRecord* window);
 bool tbx_event_is_for_dialog(const TbxEventRecord* event);
 // Handles an event of a dialog: true when an item was hit (*dialog, *item).
 bool tbx_dialog_handle_event(const TbxEventRecord* event, TbxDialogPtr* dialog, int16_t* item);
-// Runs the front dialog until an item is hit. The filter (null: the standard one) sees every
-// event first. Without a person in front of the display an answer is taken from the test
+// Runs the front dialog until an item is hit. The filter (may be null) sees every event first;
+// the keys it leaves are handled as by the standard filter. Without a person in front of the display an answer is taken from the test
 // answers; none queued when the dialog would wait ends the run (TbxUnexpectedModal).
 void tbx_run_modal_dialog_step(TbxModalFilterProc filter, int16_t* item);
 // Return and Enter hit the default item, Escape and Command-period the cancel item.
@@ -90,5 +90,7 @@ int16_t run_modal(TbxDialogPtr dialog, TbxModalFilterProc filter, const char* ki
 using DialogDecoration = void (*)(TbxDialogPtr dialog);
 void set_dialog_decoration(TbxDialogPtr dialog, DialogDecoration decoration);
 // Adds an item at the end; its number.
-int16_t append_item(TbxDialogPtr dialog, uint8_t kind, const ShortRect& rect, const unsigned char* text);
+// control_kind: the kind of control a control item gets (-1: the item kind's own).
+int16_t append_item(TbxDialogPtr dialog, uint8_t kind, const ShortRect& rect, const unsigned char* text,
+                    int16_t control_kind = -1);
 }  // namespace tbx

@@ -19,9 +19,11 @@ AnswerState& as() {
 
 }  // namespace
 
-void tbxtest_push_answer(int16_t item) { as().queue.push_back({item, {}}); }
+void tbxtest_push_answer(int16_t item) { as().queue.push_back({item, {}, {}}); }
 
-void tbxtest_push_file_answer(int16_t item, const char* path) { as().queue.push_back({item, path ? path : ""}); }
+void tbxtest_push_file_answer(int16_t item, const char* path) { as().queue.push_back({item, path ? path : "", {}}); }
+
+void tbxtest_push_color_answer(int16_t item, RgbColor16 color) { as().queue.push_back({item, {}, color}); }
 
 void tbxtest_clear_answers() { as().queue.clear(); }
 

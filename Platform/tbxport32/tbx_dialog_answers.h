@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "RgbColor16.h"
+
 class TbxUnexpectedModal : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -19,6 +21,8 @@ void tbxtest_push_answer(int16_t item);
 // For a file dialog: the item and the native path of the chosen file (or of the folder and the
 // name typed for a save dialog).
 void tbxtest_push_file_answer(int16_t item, const char* path);
+// For the colour picker: the item (1 OK, 2 Cancel) and the colour chosen.
+void tbxtest_push_color_answer(int16_t item, RgbColor16 color);
 void tbxtest_clear_answers();
 size_t tbxtest_pending_answers();
 
@@ -37,6 +41,7 @@ namespace tbx {
 struct ModalAnswer {
   int16_t item = 0;
   std::string path;
+  RgbColor16 color;
 };
 // The next queued answer, recorded with what was shown.
 bool take_answer(const char* kind, int16_t id, const std::string& text, ModalAnswer* out);

@@ -63,6 +63,11 @@ void follow_system_changes() {
 
 }  // namespace
 
+void tbx_sync_clipboard() {
+  st().sequence = GetClipboardSequenceNumber();
+  st().sequence_seen = true;
+}
+
 int16_t tbx_clear_scrap() {
   if (!bridge() || !open_for_writing()) return -1;
   EmptyClipboard();

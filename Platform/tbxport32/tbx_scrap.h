@@ -13,6 +13,10 @@ constexpr int32_t kTbxNoTypeErr = -102;
 constexpr uint32_t kTbxScrapText = fourcc("TEXT");
 constexpr uint32_t kTbxScrapPicture = fourcc("PICT");
 
+// At start-up: the system clipboard as it is now is the scrap's starting point (what changes
+// later counts as a change).
+void tbx_sync_clipboard();
+
 // Empties the system clipboard and counts a change; 0, or -1 without a bridge or clipboard.
 int16_t tbx_clear_scrap();
 // Puts the bytes on the system clipboard as the type ('TEXT' or 'PICT'); 0 or a negative result.

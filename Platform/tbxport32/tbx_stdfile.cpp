@@ -8,16 +8,19 @@
 #include <system_error>
 #include <vector>
 
+#include "tbx_control.h"
 #include "tbx_dialog.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_draw.h"
 #include "tbx_event.h"
 #include "tbx_file.h"
 #include "tbx_memory.h"
+#include "tbx_menu.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "tbx_resource.h"
 #include "tbx_window.h"
+#include "TbxFileTypeEntry.h"
 #include "TbxInitRecord.h"
 #include "module_resources.h"
 #include "tbx_globals.h"
@@ -29,12 +32,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // The layer's own layout of the dialog; the template's items go below it.
-enum : int16_t { kOk = 1, kCancel = 2, kPrompt = 3, kName = 4, kList = 5, kFolder = 6 };
+enum : int16_t { kOk = 1, kCancel = 2, kPrompt = 3, kName = 4, kList = 5, kFolder = 6, kTypes = 7 };
 constexpr int16_t kWidth = 420;
 constexpr int16_t kListTop = 44;
 constexpr int16_t kRowHeight = 16;
 constexpr int16_t kRows = 10;
-constexpr int16_t kBaseHeight = kListTop + kRows * kRowHeight + 70;
+constexpr int16_t kBaseHeight = kListTop + kRows * kRowHeight + 96;
+// The id of the type pop-up's menu (the layer's own, never installed in the bar).
+constexpr int16_t kTypeMenuId = 32001;
 constexpr uint32_t kAnyType = fourcc("????");
 constexpr uint32_t kFolderType = fourcc("fold");
 
@@ -72,6 +77,8 @@ struct Running {
   int16_t selected = -1;
   int16_t top = 0;
   uint32_t last_click = 0;
+  TbxMenuHandle type_menu = nullptr;
+  std::vector<uint32_t> offered;  // the pop-up's entries after "all"
 };
 Running* running = nullptr;
 
@@ -215,6 +222,16 @@ void add_template_items(TbxDialogPtr dialog, int16_t template_id, int16_t* heigh
   *height = bottom;
 }
 
+// The program's description of a type, or its four characters.
+std::string type_description(uint32_t type) {
+  if (const TbxFileTypeEntry* table = tbx_file_types())
+    for (const TbxFileTypeEntry* e = table; e->type != 0; ++e)
+      if (e->type == type && e->description[0]) return std::string(e->description, strnlen(e->description, sizeof e->description));
+  std::string code(4, ' ');
+  for (int i = 0; i < 4; ++i) code[static_cast<size_t>(i)] = static_cast<char>(type >> (24 - 8 * i));
+  return code;
+}
+
 TbxDialogPtr build(const Request& r, std::vector<std::pair<int16_t, uint32_t>>* commands) {
   int16_t height = kBaseHeight;
   ShortRect bounds{r.where.v, r.where.h, static_cast<int16_t>(r.where.v + height),
@@ -240,6 +257,24 @@ TbxDialogPtr build(const Request& r, std::vector<std::pair<int16_t, uint32_t>>* 
   to_pstr(running ? running->folder : std::string(), text);
   tbx_truncate_text(text, 396);
   tbx::append_item(d, kTbxStaticTextItem | kTbxItemDisabled, ShortRect{26, 12, 42, 408}, text);
+  int16_t types_top = static_cast<int16_t>(buttons + 28);
+  static const unsigned char kNoTitle[1] = {0};
+  tbx::append_item(d, kTbxControlItem, ShortRect{types_top, 15, static_cast<int16_t>(types_top + 20), 240}, kNoTitle,
+                   kTbxPopupButtonProc);
+  if (running) {
+    static const unsigned char kMenuTitle[] = "\x05Types";
+    static const unsigned char kAll[] = "\x0F" "All known files";
+    running->type_menu = tbx_create_menu(kTypeMenuId, kMenuTitle);
+    if (running->type_menu) {
+      tbx_append_menu_item(running->type_menu, kAll);
+      running->offered = r.save ? sf().save_types : r.types;
+      for (uint32_t type : running->offered) {
+        to_pstr(type_description(type), text);
+        tbx_append_menu_item(running->type_menu, text);
+      }
+      tbx_native_popup_set_menu(d, kTypes, running->type_menu, 1);
+    }
+  }
   add_template_items(d, r.template_id, &height, commands);
   if (height != kBaseHeight) tbx_size_window(d, kWidth, height, false);
   return d;
@@ -301,6 +336,7 @@ void run(const Request& r, TbxFileReply* reply) {
   if (r.proc) r.proc(native, WM_INITDIALOG, 0, 0);
   auto finish = [&] {
     tbx_free_dialog(d);
+    if (state.type_menu) tbx_free_menu(state.type_menu);
     tbx_set_current_port(saved_port);
     running = outer;
   };
@@ -326,6 +362,18 @@ void run(const Request& r, TbxFileReply* reply) {
         }
         if (answer.item == kList) {
           list_click(d, r);
+          continue;
+        }
+        if (answer.item == kTypes) {
+          // One type, or every offered one again.
+          int16_t choice = tbx_get_dialog_item_value(d, kTypes);
+          Request narrowed = r;
+          if (choice > 1 && choice - 2 < static_cast<int16_t>(running->offered.size()))
+            narrowed.types = {running->offered[static_cast<size_t>(choice - 2)]};
+          if (!r.save) running->entries = list_folder(narrowed, running->folder);
+          running->selected = -1;
+          running->top = 0;
+          tbx_draw_dialog(d);
           continue;
         }
         // A press of a template item answers with its command number.

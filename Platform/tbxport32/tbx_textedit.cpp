@@ -363,7 +363,6 @@ void tbx_text_set_text(const void* text, int32_t length, TbxTextEditHandle te) {
     te->selStart = te->selEnd = te->clickAnchor = te->teLength;
 }
 
-TbxHandle tbx_text_get_text(TbxTextEditHandle te) { return te ? te->hText : nullptr; }
 
 void tbx_text_copy(TbxTextEditHandle te) {
   if (!te || te->selStart == te->selEnd) return;

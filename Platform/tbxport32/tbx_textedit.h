@@ -39,8 +39,6 @@ void tbx_text_set_style(int16_t mode, const TbxTextStyle* style, bool redraw, Tb
 void tbx_text_auto_view(bool on, TbxTextEditHandle te);
 // Replaces the whole text; the selection goes to its end.
 void tbx_text_set_text(const void* text, int32_t length, TbxTextEditHandle te);
-// The record's own text handle (the caller must not free it).
-TbxHandle tbx_text_get_text(TbxTextEditHandle te);
 // The selection through the system clipboard as 'TEXT'.
 void tbx_text_cut(TbxTextEditHandle te);
 void tbx_text_copy(TbxTextEditHandle te);

@@ -5,18 +5,18 @@
 
 #include "TbxFileReply.h"
 #include "tbx_file.h"
+#include "tbx_globals.h"
 #include "tbx_stdfile.h"
 #include "value_helpers.h"
-
-int16_t g_dialog_folder_volume = 0;
-uint32_t g_dialog_folder_id = 0;
 
 namespace {
 
 void open_in_remembered_folder(const FolderRef* remembered) {
   if (remembered == nullptr || remembered->volume == 0) return;
-  g_dialog_folder_volume = remembered->volume;
-  g_dialog_folder_id = remembered->folderId;
+  TbxGlobalsTable* globals = tbx_program_globals();
+  if (globals == nullptr || globals->dialogFolderVolume == nullptr || globals->dialogFolderId == nullptr) return;
+  *globals->dialogFolderVolume = remembered->volume;
+  *globals->dialogFolderId = remembered->folderId;
 }
 
 // Steps after the dialog: the reply's folder and name become the FileSpec, and the remembered

@@ -7,16 +7,12 @@
 #include "FolderRef.h"
 #include "TbxFileSpec.h"
 
-// The current folder of the standard dialogs (negated volume, folder identifier): program
-// variables whose addresses the program hands the layer in its globals table.
-extern int16_t g_dialog_folder_volume;
-extern uint32_t g_dialog_folder_id;
-
 constexpr int16_t kFileDialogLeft = 100;
 constexpr int16_t kFileDialogTop = 80;
 
 // True when the user confirmed. A type of '????' offers no type of its own. The remembered
-// folder (may be null) opens the dialog when set and takes the chosen file's folder. Names
+// folder (may be null), when set, becomes the dialogs' current folder (the program variables
+// handed over in the layer's globals table) and takes the chosen file's folder. Names
 // longer than a FileSpec holds are cut to 63 bytes.
 bool choose_save_file_spec(FileSpec* out, const unsigned char* prompt, const unsigned char* default_name,
                            uint32_t type, FolderRef* remembered);

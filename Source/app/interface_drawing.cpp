@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "RgbColor16.h"
+#include "alerts.h"
 #include "gdi.h"
+#include "screen_geometry.h"
 #include "sys_colors.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
@@ -56,8 +58,10 @@ void AlphaBlit(TbxCGrafPort* port, TbxHandle picture, const ShortRect* destinati
   AlphaPictureHeader header;
   std::memcpy(&header, *picture, sizeof header);
   if (width_of(header.bounds) != width_of(*destination) ||
-      height_of(header.bounds) != height_of(*destination))
+      height_of(header.bounds) != height_of(*destination)) {
+    alert_message_text("AlphaBlit: size mismatch");
     return;
+  }
 
   tbx_set_current_port(port);
   HDC port_dc = tbx_get_port_dc(port);
@@ -101,4 +105,12 @@ void AlphaBlit(TbxCGrafPort* port, TbxHandle picture, const ShortRect* destinati
 void alpha_blit_dimmable(TbxCGrafPort* port, TbxHandle picture, const ShortRect* destination,
                          const ShortRect* clip, uint8_t dimmed) {
   AlphaBlit(port, picture, destination, clip, dimmed ? kHalfDim : 0);
+}
+
+void screen_top_strip_rect(ShortRect* out) {
+  if (!out) return;
+  ScreenGeometry& geometry = get_screen_geometry();
+  if (screen_monitor_count(geometry) < 1) refresh_screen_geometry(geometry);
+  const ShortRect& work = screen_monitor_rect(geometry, 0);
+  *out = ShortRect{0, work.left, work.top, work.right};
 }

@@ -30,9 +30,13 @@ void reset_port_colors();
 
 // Blends the picture onto the port inside destination and clip; dim 0 draws at full
 // strength, any other value scales every pixel's weight by dim / 65536. Nothing is drawn for
-// a missing picture, a clip that misses the destination, or a picture whose size differs
-// from the destination's.
+// a missing picture or a clip that misses the destination; a picture whose size differs from
+// the destination's is reported ("AlphaBlit: size mismatch") and not drawn.
 void AlphaBlit(TbxCGrafPort* port, TbxHandle picture, const ShortRect* destination,
                const ShortRect* clip, uint16_t dim);
+// The strip from the top of the desktop down to the first monitor's work area:
+// {0, work.left, work.top, work.right}.
+void screen_top_strip_rect(ShortRect* out);
+
 void alpha_blit_dimmable(TbxCGrafPort* port, TbxHandle picture, const ShortRect* destination,
                          const ShortRect* clip, uint8_t dimmed);

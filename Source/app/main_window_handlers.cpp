@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "tbx_cursor.h"
+#include "tbx_dialog.h"
 #include "tbx_window.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <locale>
 
+#include "ClassicLocaleScope.h"
 #include "ForcedPunctuation.h"
 
 // The user's locale (std::locale("")); throws std::runtime_error when the system cannot give
@@ -17,16 +18,6 @@ std::locale make_forced_locale(wchar_t decimal_point);
 // tests stand for regional settings the machine does not have installed.
 using UserLocaleSource = std::locale (*)();
 void set_user_locale_source(UserLocaleSource source);
-
-// Switches the C run time's locale to "C" for its lifetime; afterwards the run time runs with
-// the user's default locale.
-class ClassicLocaleScope {
- public:
-  ClassicLocaleScope();
-  ~ClassicLocaleScope();
-  ClassicLocaleScope(const ClassicLocaleScope&) = delete;
-  ClassicLocaleScope& operator=(const ClassicLocaleScope&) = delete;
-};
 
 // In extended precision with pi = 3.141592653589793.
 double radians_to_degrees(float radians);

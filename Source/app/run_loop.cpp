@@ -1,5 +1,7 @@
 #include "run_loop.h"
 
+#include <initializer_list>
+
 #include "crash_recovery.h"
 #include "emergency.h"
 #include "main_dispatcher.h"

@@ -3,6 +3,8 @@
 // behaves as with no document open and no tool drawing its own pointer.
 #pragma once
 
+#include <string>
+
 struct TbxWindowRecord;
 
 struct ShellHooks {
@@ -11,6 +13,12 @@ struct ShellHooks {
   // Tells the current tool that the pointer leaves the front document's edit area, so that a
   // tool drawing its own pointer removes it before the cursor changes.
   void (*tool_pointer_leaves)() = nullptr;
+  // Destroys the splash screen when it is up, before an error is shown.
+  void (*close_splash_screen)() = nullptr;
+  // Disables (true) or re-enables the main menus around a modal message box.
+  void (*disable_main_menus)(bool disabled) = nullptr;
+  // The string table's text under "category|key"; null (or no table yet) reads as a miss.
+  bool (*look_up_text_path)(const std::string& path, std::wstring* text) = nullptr;
 };
 
 ShellHooks& shell_hooks();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Tiles/tile_manager.h"
+#include "alerts.h"
 #include "cubic_weights.h"
 #include "rip.h"
 #include "tbx_fixed.h"
@@ -80,7 +81,10 @@ TbxHandle scale_paper_texture(TbxHandle texture, Fixed factor) {
 
   const uint64_t room = uint64_t(new_height) * uint64_t(new_width) +
                         uint64_t(new_height) * uint64_t(std::max(new_width + 100, 300)) + 32022;
-  if (!RIP_instance().GetTileManager().memory_prep(room)) return nullptr;
+  if (!RIP_instance().GetTileManager().memory_prep(room)) {
+    error_alert(kTextureNoRoomAlert);
+    return nullptr;
+  }
 
   Buffers buffers;
   for (int16_t*& r : buffers.rows) {

@@ -81,6 +81,14 @@ class canvas : public picture {
 
   void collect_selected();
 
+  // ---- Source image ----------------------------------------------------------------------
+  // Puts the composite of a picture into a new hidden clone-source layer fitted to the canvas
+  // (the canvas's earlier one goes), as one undo step.
+  void set_source_image(picture* source);
+  // Makes the document's own composite its source image, clears it to the paper colour and
+  // names it as a painting of itself, as one undo step.
+  void use_open_image();
+
   // Converts every layer and then the canvas from the document's profile to another, marks the
   // document changed; false, with nothing changed, when the transform cannot be built.
   bool convert_to_profile(Win_CMProfile* profile, int32_t intent, int32_t flags,

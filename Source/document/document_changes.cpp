@@ -1,11 +1,14 @@
 #include "document_changes.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "PicDB/picture_database.h"
 #include "Tiles/tile_manager.h"
 #include "document_globals.h"
 #include "document_hooks.h"
+#include "rip.h"
+#include "tbx_alert.h"
 #include "tbx_memory.h"
 #include "undo_checkpoint.h"
 #include "undo_record.h"
@@ -109,6 +112,21 @@ bool read_pre_operation_row(canvas* c, int16_t row, int16_t column, int16_t coun
   if (!saved || !live) return false;
   saved->pb_get_combined(live, row, column, count, out);
   return true;
+}
+
+void show_tile_memory_report() {
+  constexpr int16_t kTileMemoryAlert = 109;
+  const RIPInfo info = IRIP::GetRIPInfo();
+  const long long values[4] = {info.tiles_allocated, info.tiles_locked, info.tiles_free,
+                               static_cast<long long>(IRIP::GetTotalMemForApp() / 1024)};
+  unsigned char texts[4][32];
+  for (int i = 0; i < 4; ++i) {
+    const int n = std::snprintf(reinterpret_cast<char*>(texts[i] + 1), sizeof texts[i] - 1, "%lld",
+                                values[i]);
+    texts[i][0] = static_cast<unsigned char>(n);
+  }
+  tbx_set_alert_params(texts[0], texts[1], texts[2], texts[3]);
+  tbx_show_alert(kTileMemoryAlert, nullptr);
 }
 
 bool prep_desired_memory() {

@@ -43,5 +43,9 @@ void put_row_by_mask(picture* p, int16_t row, int16_t column, int16_t count, uin
 // operation (plane 1 of a watercolour layer); false, out untouched, without such a record.
 bool read_pre_operation_row(canvas* c, int16_t row, int16_t column, int16_t count, uint32_t* out);
 
+// Shows alert 109 with the engine's tiles allocated, locked and free and the tile memory budget
+// in kilobytes as its four texts.
+void show_tile_memory_report();
+
 // Asks the tile manager for its desired amount of free memory; its answer.
 bool prep_desired_memory();

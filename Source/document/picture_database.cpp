@@ -52,6 +52,9 @@ void picture_database::release() {
   if (!share) return;
   if (--share->use_count <= 0) {
     IPictureDatabase* db = share->database;
+    // An undo copy whose tiles are still shared with this plane already holds the saved tiles;
+    // it must only forget the plane, so that ending its checkpoint never reaches a freed plane.
+    if (db && db->IsValid() && db->alias_copy) db->alias_copy->alias_owner = nullptr;
     if (db && db->IsValid()) db->dispose_database();
     delete share;
   }

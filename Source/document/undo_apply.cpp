@@ -15,7 +15,10 @@
 #include "tbx_rect.h"
 #include "undo_checkpoint.h"
 #include "undo_hooks.h"
+#include "undo_selection.h"
+#include "undo_attributes.h"
 #include "undo_layer_stack.h"
+#include "undo_notes.h"
 
 ShortRect undo_redraw_rect;
 uint8_t undo_render_dynamic_layer = 0;
@@ -23,6 +26,8 @@ uint8_t undo_render_dynamic_layer = 0;
 namespace {
 
 constexpr int16_t kBusyCursor = 4;
+constexpr int16_t kOpFlipVertical = 45;
+constexpr int16_t kOpFlipHorizontal = 46;
 
 // What one application does to the kind code: the paired kinds trade codes, the rest keep theirs.
 struct KindPair {
@@ -78,8 +83,7 @@ void trade_members(picture_database& a, picture_database& b, picture_database& t
 void mask_selection_follow_up(UndoRecord* r, canvas* c) {
   UndoHooks& u = undo_hooks();
   CanvasSelectionState& s = c->selection_state;
-  if (r->saved_selection.prev && u.exchange_selection_undo_state)
-    u.exchange_selection_undo_state(r, true, false);
+  if (r->saved_selection.prev) exchange_selection_undo_state(r, true, false);
   if (list_head_empty(c->friskets)) {
     s.friskets_rasterised = 0;
     s.mask_selection = 1;
@@ -185,7 +189,7 @@ void exchange_applied_mask(UndoRecord* r) {
 
 void exchange_selection(UndoRecord* r) {
   UndoHooks& u = undo_hooks();
-  if (u.exchange_selection_undo_state) u.exchange_selection_undo_state(r, false, true);
+  exchange_selection_undo_state(r, false, true);
   if (r->owner) exchange_marquee(r, r->owner);
   if (u.end_selection_mode_when_empty) u.end_selection_mode_when_empty();
 }
@@ -235,8 +239,21 @@ void apply_undo_record(UndoRecord* r) {
   bool applied = true;
   switch (kind) {
     case undo_pixels:
+      exchange_planes(r, plane_temporary);
+      // A flip of the canvas noted how its layers moved; those notes run back the same way on
+      // undo and on redo, the list turning round each time.
+      if ((r->operation == kOpFlipVertical || r->operation == kOpFlipHorizontal) &&
+          !list_head_empty(r->sub_records))
+        undo_walk_sub_records(r, true);
+      break;
     case undo_mosaic_init:
       exchange_planes(r, plane_temporary);
+      break;
+    case undo_layer_list:
+      undo_walk_sub_records(r, false);
+      break;
+    case undo_layer_list_redo:
+      redo_walk_sub_records(r);
       break;
     case undo_float_selection:
     case undo_unfloat_selection:
@@ -261,6 +278,10 @@ void apply_undo_record(UndoRecord* r) {
       break;
     case undo_apply_layer_mask:
       exchange_applied_mask(r);
+      break;
+    case undo_composite_method:
+    case undo_resolution:
+      apply_attribute_step(r);
       break;
     default:
       // Kind 29, codes outside 1 to 42 and the families this program does not record leave the

@@ -12,6 +12,7 @@
 #include "rip.h"
 #include "tbx_event.h"
 #include "undo_hooks.h"
+#include "undo_notes.h"
 #include "undo_pool.h"
 
 int32_t undo_tiles_not_saved = 0;
@@ -387,7 +388,6 @@ void end_undo_checkpoint() {
   if (is_pixel_undo_kind(r->kind)) clean(r->planes[0]);
   for (int i = 0; i < 4; ++i)
     if (r->plane_saved[i]) clean(r->planes[i + 1]);
-  if (UndoHooks& u = undo_hooks(); u.clean_sub_record_copies)
-    undo_tiles_not_saved += u.clean_sub_record_copies(r);
+  undo_tiles_not_saved += clean_sub_record_copies(r);
   r->tiles_aliased = 0;
 }

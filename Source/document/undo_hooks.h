@@ -47,11 +47,15 @@ struct UndoHooks {
   // Selections: the outline is stale; the selection data sources are refreshed.
   void (*invalidate_selection_outline)() = nullptr;
   void (*refresh_selection_sources)() = nullptr;
-  // Selections and masks: trade the record's saved selection state with the document's (trace
-  // the mask outline; refresh the flags), redraw the marquee outline from the mask, switch the
-  // draw mode relative to the selection, end selection mode when nothing is selected.
-  void (*exchange_selection_undo_state)(struct UndoRecord* record, bool trace_mask,
-                                        bool refresh_flags) = nullptr;
+  // Selections and masks: redraw the marquee outline from the mask, switch the draw mode
+  // relative to the selection, end selection mode when nothing is selected.
+  // Selections: trace the target's selection mask into the document's outline paths; render its
+  // friskets into its selection mask; switch the draw mode off when nothing is selected; paint
+  // outside the selection in the current edit area (false when there is none).
+  void (*trace_selection_outline)(canvas* owner, picture* target) = nullptr;
+  void (*rasterize_selection)(picture* target) = nullptr;
+  void (*sync_draw_mode_with_selection)(int16_t flag) = nullptr;
+  bool (*set_draw_outside_selection)() = nullptr;
   void (*rebuild_marquee_outline)(const ShortRect& mask_bounds) = nullptr;
   void (*apply_selection_draw_mode)(int16_t mode) = nullptr;
   void (*end_selection_mode_when_empty)() = nullptr;
@@ -65,6 +69,13 @@ struct UndoHooks {
   void (*deselect_layers)(canvas* owner) = nullptr;
   cruiser* (*find_layer_top_group)(cruiser* item) = nullptr;
   bool (*layer_masking_flags)(cruiser* item, uint8_t flags[2]) = nullptr;
+  // Selections: move an item by a drag offset (position and bounds).
+  void (*translate_layer_by_drag)(cruiser* item, int16_t dh, int16_t dv) = nullptr;
+  // Command binding and layer commands: set the controls bound to an identifier; the composite
+  // and depth method setters (false when they refuse the value).
+  void (*set_bound_controls_short)(int16_t control, int16_t value, int16_t flags) = nullptr;
+  bool (*set_composite_method_value)(int16_t method) = nullptr;
+  bool (*set_depth_method_value)(int16_t method) = nullptr;
   // Layer commands: a group's bounds from its members; the layer palette controls.
   void (*recompute_group_bounds)(cruiser* group) = nullptr;
   void (*refresh_layer_controls)(int16_t flags) = nullptr;
@@ -79,10 +90,7 @@ struct UndoHooks {
   void (*free_channel)(struct ChannelEntry* channel) = nullptr;
   void (*free_picture_snapshot)(ListNode* node) = nullptr;
   void (*release_mosaic_tile)(ListNode* node) = nullptr;
-  void (*release_sub_record)(ListNode* node) = nullptr;
   void (*free_shape_points)(ListNode* node) = nullptr;
-  // The aliasing clean-up of the layer-plane copies a record's sub-records hold; the failures.
-  int32_t (*clean_sub_record_copies)(struct UndoRecord* record) = nullptr;
   std::u16string (*string_table_lookup)(const std::u16string& category,
                                         const std::u16string& key) = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "tbx_event.h"
 #include "tbx_memory.h"
 #include "undo_hooks.h"
+#include "undo_notes.h"
 
 int16_t undo_levels = 5;
 void* undo_barrier = nullptr;
@@ -46,6 +47,18 @@ void dispose_copy(picture_database& copy) {
   // Dropping the use disposes the database at the last one; a share naming an invalid database
   // is given back all the same.
   copy.release();
+}
+
+// A record whose checkpoint is still open shares tiles with the live planes: the copies take
+// their own tiles before they go, so the live planes never name a freed copy.
+void resolve_open_aliasing(UndoRecord* r) {
+  if (!r->tiles_aliased) return;
+  auto resolve = [](picture_database& copy) {
+    if (IPictureDatabase* db = copy.database(); db && db->IsValid()) db->cleanup_aliased_pdb();
+  };
+  for (picture_database& p : r->planes) resolve(p);
+  clean_sub_record_copies(r);
+  r->tiles_aliased = 0;
 }
 
 void zero_head(ListHead& head) { head.next = head.prev = nullptr; }
@@ -89,6 +102,7 @@ int32_t undo_free_count() {
 }
 
 void reset_undo_record(UndoRecord* r) {
+  resolve_open_aliasing(r);
   r->link.next = r->link.prev = nullptr;
   r->time_stamp = 0;
   r->layer_record = r->stroke = r->selection = r->in_pool = r->building = r->tiles_aliased = 0;
@@ -195,6 +209,7 @@ void free_undo_record(UndoRecord* r) {
   if (redo_barrier == r) redo_barrier = nullptr;
   r->layer_record = 0;
   r->stroke = 0;
+  resolve_open_aliasing(r);
   DocumentHooks& hooks = document_hooks();
   if (r->owner) {
     if (is_pixel_undo_kind(r->kind)) dispose_copy(r->planes[0]);
@@ -227,10 +242,8 @@ void free_undo_record(UndoRecord* r) {
     tbx_free_block(n);
   });
   drain(r->mosaic_colours, [](ListNode* n) { tbx_free_block(n); });
-  drain(r->sub_records, [](ListNode* n) {
-    if (UndoHooks& u = undo_hooks(); u.release_sub_record) u.release_sub_record(n);
-    tbx_free_block(n);
-  });
+  drain(r->sub_records,
+        [](ListNode* n) { release_sub_record(reinterpret_cast<UndoSubRecord*>(n)); });
   drain(r->shape_snapshots, [](ListNode* n) {
     if (UndoHooks& u = undo_hooks(); u.free_shape_points) u.free_shape_points(n);
     tbx_free_block(n);

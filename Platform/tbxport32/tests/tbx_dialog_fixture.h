@@ -12,6 +12,9 @@
 #include "TbxInitRecord.h"
 #include "builtin_module.h"
 #include "tbx_control.h"
+#include "tbx_control_internal.h"
+#include "tbx_draw.h"
+#include "tbx_memory.h"
 #include "tbx_dialog.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
@@ -78,6 +81,7 @@ inline HMODULE fixture_module() {
 class TbxDialogTest : public TbxDesktopTest {
  protected:
   void SetUp() override {
+    if (std::string(BRISAL_DIALOG_FIXTURE).empty()) GTEST_SKIP() << "built without the resource compiler";
     static TbxInitRecord record;
     record.clipboardBridge = tbxtest::recording_bridge;
     record.programInstance = tbxtest::fixture_module();
@@ -101,7 +105,7 @@ class TbxDialogTest : public TbxDesktopTest {
       else tbx_dispose_window_controls(w);
       w = next;
     }
-    tbx_close_resource_file(ref_);
+    if (ref_ >= 0) tbx_close_resource_file(ref_);
     tbxtest_clear_answers();
     TbxDesktopTest::TearDown();
   }

@@ -38,6 +38,13 @@ class TempFolder : public ::testing::Test {
   std::string root;
 };
 
+int16_t load_named(const FileSpec& spec) {
+  FileSpec copy = spec;
+  int16_t volume = copy.volume;
+  uint32_t folder = copy.parentId;
+  return text_file_load(copy.name, &volume, &folder, nullptr, fourcc("TEXT"), nullptr, false);
+}
+
 std::set<std::string> listed_paths(TbxHandle handle, int32_t count) {
   std::set<std::string> out;
   for (int32_t i = 0; i < count; ++i) out.insert(reinterpret_cast<FileRef*>(*handle)[i].path);
@@ -171,7 +178,7 @@ TEST_F(TempFolder, EmptyAndMissingFolders) {
 TEST_F(TempFolder, TextLinesSkipEveryRunOfLineEnds) {
   write("t.txt", "a\r\n\r\nb\n\rlast");
   const FileSpec spec = spec_of("t.txt");
-  ASSERT_EQ(text_file_load(spec.name, spec.volume, spec.parentId), kTextFileLoaded);
+  ASSERT_EQ(load_named(spec), kTextFileLoaded);
   char line[64];
   ASSERT_EQ(text_file_next_line(line, sizeof line), 0);
   EXPECT_STREQ(line, "a");
@@ -191,7 +198,7 @@ TEST_F(TempFolder, TextLinesSkipEveryRunOfLineEnds) {
 TEST_F(TempFolder, LongLinesAreCutToTheBuffer) {
   write("long.txt", std::string(100, 'x') + "\ny");
   const FileSpec spec = spec_of("long.txt");
-  ASSERT_EQ(text_file_load(spec.name, spec.volume, spec.parentId), kTextFileLoaded);
+  ASSERT_EQ(load_named(spec), kTextFileLoaded);
   char line[8];
   ASSERT_EQ(text_file_next_line(line, sizeof line), 0);
   EXPECT_STREQ(line, "xxxxxxx");
@@ -202,13 +209,13 @@ TEST_F(TempFolder, LongLinesAreCutToTheBuffer) {
 TEST_F(TempFolder, EmptyAndUnopenableFiles) {
   write("empty.txt", "");
   FileSpec spec = spec_of("empty.txt");
-  ASSERT_EQ(text_file_load(spec.name, spec.volume, spec.parentId), kTextFileLoaded);
+  ASSERT_EQ(load_named(spec), kTextFileLoaded);
   char line[8];
   EXPECT_EQ(text_file_next_line(line, sizeof line), 1);
   text_file_close();
 
   spec = spec_of("nothing.txt");
-  EXPECT_EQ(text_file_load(spec.name, spec.volume, spec.parentId), kTextFileNotOpened);
+  EXPECT_EQ(load_named(spec), kTextFileNotOpened);
   EXPECT_NE(text_file_reader().buffer, nullptr);  // kept for text_file_close
   EXPECT_EQ(text_file_next_line(line, sizeof line), 1);
   text_file_close();

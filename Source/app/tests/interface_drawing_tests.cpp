@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "desktop.h"
 #include "gdi.h"
+#include "alerts.h"
 #include "interface_drawing.h"
+#include "screen_geometry.h"
 #include "sys_colors.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
@@ -124,8 +130,19 @@ TEST_F(InterfaceDrawing, NothingDrawnForMissingPicturesMissedClipsOrSizeMismatch
   ShortRect away{6, 6, 8, 8};
   AlphaBlit(&window_->port, red, &dest, &away, 0);
   AlphaBlit(&window_->port, nullptr, &dest, &kTbxWideOpenRect, 0);
+  // A size mismatch is reported (here into the alert log) and draws nothing.
+  char folder[] = "/tmp/interface_drawing_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string log_file = std::string(folder) + "/alert_log.txt";
+  alert_log_path = TQZStringUTF8(log_file);
+  set_alerts_logged(1);
   ShortRect wider{0, 0, 4, 5};
   AlphaBlit(&window_->port, red, &wider, &kTbxWideOpenRect, 0);
+  set_alerts_logged(0);
+  std::stringstream logged;
+  logged << std::ifstream(log_file).rdbuf();
+  EXPECT_EQ(logged.str(), "Alert: AlphaBlit: size mismatch\n");
+  std::filesystem::remove_all(folder);
   for (int16_t v = 0; v < 4; ++v)
     for (int16_t h = 0; h < 5; ++h) EXPECT_EQ(at(h, v), kScreen) << h << "," << v;
 }
@@ -146,6 +163,18 @@ TEST_F(InterfaceDrawing, PackedFillsHighlightAndPortColours) {
   tbx_get_back_color(&back);
   EXPECT_EQ(fore.red | fore.green | fore.blue, 0);
   EXPECT_EQ(back.red & back.green & back.blue, 0xFFFF);
+}
+
+TEST(ScreenTopStrip, ReachesFromTheDesktopTopToTheFirstWorkArea) {
+  plat::test::Desktop desktop({.screen = {1600, 900},
+                               .monitors = {{RECT{0, 0, 1600, 900}, RECT{0, 40, 1600, 900}, true}}});
+  refresh_screen_geometry(get_screen_geometry());
+  ShortRect strip{1, 1, 1, 1};
+  screen_top_strip_rect(&strip);
+  EXPECT_EQ(strip.top, 0);
+  EXPECT_EQ(strip.left, 0);
+  EXPECT_EQ(strip.bottom, 40);
+  EXPECT_EQ(strip.right, 1600);
 }
 
 }  // namespace

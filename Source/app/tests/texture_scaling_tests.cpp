@@ -3,12 +3,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "PicDB/picture_database.h"
 #include "Tiles/tile_manager.h"
+#include "alerts.h"
 #include "cubic_weights.h"
 #include "kernel_memory.h"
 #include "rip.h"
@@ -149,7 +152,14 @@ TEST_F(TextureScaling, RefusedMemoryGivesNull) {
   db->pb_put(0, 0, 240, row.data());
   ASSERT_GT(ITileManager::instance().get_n_tiles(), 0);
   TbxHandle texture = keep(make_texture(200, 200, [](int, int) { return 9; }));
+  // The alert goes to the alert log, so that the test shows no window.
+  alert_log_path = TQZStringUTF8(folder + "alert_log.txt");
+  set_alerts_logged(1);
   EXPECT_EQ(scale_paper_texture(texture, 0x640000), nullptr);  // 20000 x 20000
+  set_alerts_logged(0);
+  std::stringstream logged;
+  logged << std::ifstream(folder + "alert_log.txt").rdbuf();
+  EXPECT_EQ(logged.str(), "Alert: Alert number '11' was triggered.\n");
   TbxHandle fits = keep(scale_paper_texture(texture, 0x8000));
   EXPECT_NE(fits, nullptr);
   db->dispose_database();

@@ -60,9 +60,9 @@ class UndoFixture : public doctest::DocumentTest {
     set_undo_levels(5);
   }
   void TearDown() override {
+    current_canvas = nullptr;
     for (canvas* c : canvases_) delete c;
     canvases_.clear();
-    current_canvas = nullptr;
     undo_hooks() = UndoHooks{};
     plat::Clock::instance().set_virtual(false);
     doctest::DocumentTest::TearDown();

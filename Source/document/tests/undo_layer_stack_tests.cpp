@@ -134,8 +134,10 @@ TEST_F(UndoLayerStack, DroppedLayersReturnToTheirPlacesUnselected) {
   EXPECT_EQ(r->kind, undo_undrop);
   redo_last_operation();
   EXPECT_EQ(names(c->children), "A");
-  EXPECT_EQ(names(r->held_layers), "BC");
+  EXPECT_EQ(names(r->held_layers), "CB");  // taken out from the last entry to the first
   EXPECT_EQ(r->kind, undo_drop);
+  undo_last_operation(false);
+  EXPECT_EQ(names(c->children), "ABC");
 }
 
 }  // namespace

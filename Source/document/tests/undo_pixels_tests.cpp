@@ -239,9 +239,9 @@ TEST_P(UndoPixels, SoakOfRandomOperationsMatchesTheModel) {
   }
   while (!list_head_empty(c->undo_records)) undo_last_operation(false);
   EXPECT_EQ(pixels(c), now);
+  current_canvas = nullptr;
   delete c;
   canvases_.clear();
-  current_canvas = nullptr;
   EXPECT_EQ(undo_free_count(), 32);
 }
 

@@ -1,0 +1,160 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tbx_dialog_fixture.h"
+#include "tbx_stdfile.h"
+#include "user_constants.h"
+
+namespace {
+
+class StdFileTest : public TbxDialogTest {
+ protected:
+  void SetUp() override {
+    TbxDialogTest::SetUp();
+    if (IsSkipped()) return;
+    tbxtest::write_file(folder_ + "/picture.png", "not really a picture");
+    ASSERT_TRUE(tbxtest::folder_location(folder_, &volume_, &folder_id_));
+  }
+  // The folder a reply's working-folder reference stands for.
+  uint32_t folder_of(const TbxFileReply& reply) {
+    int16_t volume = 0;
+    uint32_t id = 0;
+    EXPECT_EQ(tbx_get_open_file_location(reply.workingFolder, &volume, &id), kTbxNoErr);
+    EXPECT_EQ(volume, volume_);
+    return id;
+  }
+  int16_t volume_ = 0;
+  uint32_t folder_id_ = 0;
+};
+
+TEST_F(StdFileTest, OpenDialogAnsweredWithAFileFillsTheReply) {
+  const std::string path = folder_ + "/picture.png";
+  tbxtest_push_file_answer(1, path.c_str());
+  TbxFileReply reply;
+  tbx_choose_file(100, 80, tbxtest::PStr("Open a picture"), nullptr, 0, nullptr, nullptr, &reply);
+  EXPECT_EQ(reply.good, 1);
+  EXPECT_EQ(tbxtest::text_of(reply.name), "picture.png");
+  EXPECT_EQ(folder_of(reply), folder_id_);
+  auto seen = tbxtest_shown_dialogs();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].kind, "open");
+  EXPECT_EQ(seen[0].text, "Open a picture");
+  // The next dialog starts in that folder.
+  char current[1024];
+  ASSERT_EQ(tbx_get_current_folder(current, sizeof current), kTbxNoErr);
+  EXPECT_EQ(std::string(current), folder_);
+  EXPECT_EQ(tbx::first_window(), nullptr);
+}
+
+TEST_F(StdFileTest, CancelLeavesTheReplyUnconfirmed) {
+  tbxtest_push_answer(2);
+  TbxFileReply reply;
+  reply.good = 1;
+  tbx_choose_file(100, 80, nullptr, nullptr, 0, nullptr, nullptr, &reply);
+  EXPECT_EQ(reply.good, 0);
+}
+
+TEST_F(StdFileTest, AnAnswerTheDialogCannotAcceptFailsLoudly) {
+  const std::string missing = folder_ + "/missing.png";
+  tbxtest_push_file_answer(1, missing.c_str());
+  TbxFileReply reply;
+  EXPECT_THROW(tbx_choose_file(100, 80, nullptr, nullptr, 0, nullptr, nullptr, &reply), TbxUnexpectedModal);
+  // A type the dialog does not offer is refused too.
+  const uint32_t only_tiff[] = {fourcc("TIFF")};
+  const std::string path = folder_ + "/picture.png";
+  tbxtest_push_file_answer(1, path.c_str());
+  EXPECT_THROW(tbx_choose_file(100, 80, nullptr, nullptr, 1, only_tiff, nullptr, &reply), TbxUnexpectedModal);
+  EXPECT_EQ(tbx::first_window(), nullptr);
+}
+
+TEST_F(StdFileTest, UnansweredFileDialogFailsWithItsPrompt) {
+  TbxFileReply reply;
+  try {
+    tbx_choose_save_file(40, 40, tbxtest::PStr("Save the canvas as"), tbxtest::PStr("Untitled"), nullptr, &reply);
+    FAIL();
+  } catch (const TbxUnexpectedModal& e) {
+    EXPECT_NE(std::string(e.what()).find("Save the canvas as"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(StdFileTest, SaveDialogNamesANewFileWithTheOfferedType) {
+  const uint32_t types[] = {fourcc("RIFF")};
+  tbx_set_save_file_types(1, types);
+  const std::string path = folder_ + "/new canvas.rif";
+  tbxtest_push_file_answer(1, path.c_str());
+  TbxFileReply reply;
+  tbx_choose_save_file(40, 40, tbxtest::PStr("Save as"), tbxtest::PStr("Untitled"), nullptr, &reply);
+  EXPECT_EQ(reply.good, 1);
+  EXPECT_EQ(reply.type, fourcc("RIFF"));
+  EXPECT_EQ(tbxtest::text_of(reply.name), "new canvas.rif");
+  EXPECT_EQ(folder_of(reply), folder_id_);
+  EXPECT_EQ(tbxtest_shown_dialogs().back().text, "Save as\nUntitled");
+}
+
+std::vector<std::pair<UINT, WPARAM>> g_messages;
+std::vector<std::string> g_layout;  // the dialog's item titles as the procedure first sees them
+INT_PTR new_file_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM) {
+  g_messages.push_back({message, wparam});
+  if (message == WM_INITDIALOG) {
+    TbxDialogPtr d = tbx_window_record_of(hwnd);
+    for (int16_t i = 1; d && i <= tbx_count_dialog_items(d); ++i) {
+      int16_t kind = 0;
+      void* h = nullptr;
+      tbx_get_dialog_item(d, i, &kind, &h, nullptr);
+      unsigned char t[256];
+      tbx_get_item_text(h, t);
+      g_layout.push_back(std::to_string(kind & 0x7F) + ":" + tbxtest::text_of(t));
+    }
+  }
+  return message == WM_COMMAND && wparam == 1027;
+}
+
+// The program's new-file button of template 1623 reaches its procedure, which ends the dialog.
+TEST_F(StdFileTest, TemplateItemsReachTheProgramsProcedure) {
+  g_messages.clear();
+  g_layout.clear();
+  tbxtest_push_answer(1100);  // a command the procedure does not take: the dialog stays
+  tbxtest_push_answer(1027);
+  TbxFileReply reply;
+  tbx_choose_file_with_hook(40, 40, tbxtest::PStr("Open"), 0, nullptr, 1623, new_file_proc, &reply);
+  EXPECT_EQ(reply.good, 0);
+  EXPECT_EQ(g_messages, (std::vector<std::pair<UINT, WPARAM>>{{WM_INITDIALOG, 0}, {WM_COMMAND, 1100}, {WM_COMMAND, 1027}}));
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  // OK, Cancel, prompt, name, folder list, folder, type pop-up, then the template's controls.
+  ASSERT_EQ(g_layout.size(), 9u);
+  EXPECT_EQ(g_layout[0], "4:OK");
+  EXPECT_EQ(g_layout[2], "8:Open");
+  EXPECT_EQ(g_layout[3], "16:");
+  EXPECT_EQ(g_layout[6], "7:");
+  EXPECT_EQ(g_layout[7], "4:New file");
+  EXPECT_EQ(g_layout[8], "8:Preview");
+}
+
+TEST_F(StdFileTest, ChosenTypeEntryNarrowsTheStandardOpenDialog) {
+  const uint32_t table[] = {fourcc("TIFF"), fourcc("PNGf")};
+  tbx_set_file_dialog_types(2, 0, table);
+  const uint32_t any[] = {fourcc("????")};
+  const std::string path = folder_ + "/picture.png";
+  tbxtest_push_file_answer(1, path.c_str());
+  TbxFileReply reply;
+  EXPECT_THROW(tbx_standard_get_file(ShortPoint{40, 40}, nullptr, nullptr, 1, any, &reply, 0, nullptr), TbxUnexpectedModal);
+  tbx_set_file_dialog_types(2, -1, table);
+  tbxtest_push_file_answer(1, path.c_str());
+  tbx_standard_get_file(ShortPoint{40, 40}, nullptr, nullptr, 1, any, &reply, 0, nullptr);
+  EXPECT_EQ(reply.good, 1);
+}
+
+TEST_F(StdFileTest, FolderChoiceAndTheClassicDialogSwitch) {
+  EXPECT_FALSE(tbx_use_item_file_dialog());
+  tbxtest_push_file_answer(1, folder_.c_str());
+  TbxFileRef ref;
+  EXPECT_EQ(tbx_choose_folder(nullptr, &ref), kTbxNoErr);
+  char path[1024];
+  ASSERT_EQ(tbx_file_ref_to_path(&ref, path, sizeof path), kTbxNoErr);
+  tbxtest_push_answer(2);
+  EXPECT_EQ(tbx_choose_folder(nullptr, &ref), kTbxUserCanceledErr);
+}
+
+}  // namespace

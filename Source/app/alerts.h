@@ -1,0 +1,46 @@
+// Numbered alerts, the generic message alert (template 6) and the alert log. While alerts are
+// logged (only during a clipboard export inside an application switch) nothing is shown: the
+// routines append a line to "alert_log.txt" beside the program instead. Interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "QZStringUTF8.h"
+#include "tbx_dialog.h"
+
+constexpr int16_t kMessageAlertId = 6;
+constexpr int16_t kConfirmAlertId = 146;
+constexpr int16_t kErrorMessageList = 1;
+constexpr int16_t kPluginMessageList = 25;
+constexpr int16_t kPluginNamingList = 27;
+constexpr int16_t kPluginNamingItem = 3;
+constexpr int16_t kScriptMessageList = 32;
+constexpr int16_t kMissingAlertResult = 2;
+constexpr int32_t kPluginLoadErrorResult = static_cast<int32_t>(fourcc("!IMP"));
+constexpr const char* kAlertLogName = "alert_log.txt";
+
+// The log's full path; built from the program's folder by the first logged alert when empty.
+extern TQZStringUTF8 alert_log_path;
+
+uint8_t alerts_are_logged();
+uint8_t set_alerts_logged(int32_t flag);  // stores and returns the low byte
+// One line "Alert: <text>"; a log that cannot be opened loses the line silently.
+void append_to_alert_log(const char* text);
+
+int16_t show_alert(int16_t alert_id);
+int16_t show_alert_style2(int16_t alert_id);
+int16_t show_alert_style3(int16_t alert_id);
+int16_t alert_message_number(int16_t item);
+int16_t alert_message_number_style3(int16_t item);
+int16_t confirm_alert_message(int16_t item);
+int16_t alert_message_text(const char* text);
+int16_t error_alert(int16_t item);
+// text (null: item of the list) is shown as it stands.
+int16_t error_alert_text(int16_t list, int16_t item, const unsigned char* text);
+int16_t plugin_error_alert(int16_t item, int32_t result_code, const char* extra_text);
+int32_t plugin_load_error_alert(int16_t item, int32_t result_code, const char* plugin_name);
+int16_t log_wide_alert(const std::wstring& text);
+int16_t show_script_message(int16_t item);
+// Escape presses the alert's second item when that is a push button.
+bool alert_escape_filter(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item);

@@ -1,0 +1,38 @@
+// The three window procedures of the program's window classes, and the handling of dropped
+// files.
+#pragma once
+
+#include <cstdint>
+
+#include "win32_user.h"
+
+LRESULT CALLBACK main_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT CALLBACK sub_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT CALLBACK mdi_child_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT shared_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool mdi);
+
+void handle_dropped_files(HDROP drop);
+void set_window_docked(HWND hwnd, bool docked);
+BOOL enable_last_main_menu(bool enable);
+bool windows_version_is_4_or_later();
+
+// Where a dropped file goes to be opened: the document-file area's opener (name as a
+// length-prefixed string, its volume and folder, print flag).
+using DocumentOpenProc = void (*)(const unsigned char* name, int16_t volume, uint32_t folder_id, int16_t print);
+void set_document_open_proc(DocumentOpenProc proc);
+
+struct MainWindowState {
+  HBRUSH whiteBrush = nullptr;
+  uint8_t applicationActive = 0;
+  uint8_t activationInProgress = 0;
+  int16_t titleBarDrag = 0;
+  int32_t repaintGuard = 0;
+  uint8_t mouseInput = 1;
+  uint8_t closeBoxSeen = 0;
+};
+MainWindowState& main_window_state();
+
+// Extra bytes of the sub-window classes: the docked flag lies at byte 32.
+constexpr int kSubWindowExtraBytes = 40;
+constexpr int kDockedFlagOffset = 32;
+constexpr UINT kInputMethodProcessKey = 229;

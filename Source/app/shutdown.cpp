@@ -1,0 +1,111 @@
+#include "shutdown.h"
+
+#include "QZResourceFile.h"
+#include "QZTablet.h"
+#include "Tiles/tile_manager.h"
+#include "gdiplus_bridge.h"
+#include "run_loop.h"
+#include "startup.h"
+#include "tbx_menu.h"
+#include "text_conversions.h"
+
+namespace {
+
+std::function<void(const char*)>& observer() {
+  static std::function<void(const char*)> watch;
+  return watch;
+}
+
+bool shut_down_gdiplus() {
+  gdiplus_shutdown();
+  return true;
+}
+
+// The File menu, disabled as a whole, means a modal state: no quit then.
+bool file_menu_disabled() {
+  TbxMenuHandle file = file_menu_handle();
+  return file && !tbx_menu_item_enabled(file, 0);
+}
+
+}  // namespace
+
+// The order is fixed: selectors first, GDI+ next to last, the contents manager last.
+const ShutdownStep kShutdownSteps[kShutdownStepCount] = {
+    {"look selector", nullptr},
+    {"variant selector", nullptr},
+    {"category selector", nullptr},
+    {"gradient selector", nullptr},
+    {"paper selector", nullptr},
+    {"pattern selectors", nullptr},
+    {"nozzle selector", nullptr},
+    {"weave selector", nullptr},
+    {"thumbnail list settings", nullptr},
+    {"variant list", nullptr},
+    {"watercolour random buffer", nullptr},
+    {"grain state archiver and brush controls", nullptr},
+    {"saved file-dialog state", nullptr},
+    {"command bars", nullptr},
+    {"workspace manager", nullptr},
+    {"string substitution", nullptr},
+    {"tablet packet reader", nullptr},
+    {"merge-mode data source", nullptr},
+    {"element factory", nullptr},
+    {"string tables", nullptr},
+    {"data source registry", nullptr},
+    {"texture preview keeper and picture promises", nullptr},
+    {"layout and golden grids", nullptr},
+    {"GDI+", shut_down_gdiplus},
+    {"contents manager", nullptr},
+};
+
+void set_shutdown_observer(std::function<void(const char*)> watch) { observer() = std::move(watch); }
+
+QuitRefusalFlags& quit_refusal_flags() {
+  static QuitRefusalFlags flags;
+  return flags;
+}
+
+uint16_t& saved_fpu_control_word() {
+  static uint16_t word = 0;
+  return word;
+}
+
+bool emergency_shutdown() {
+  bool last = true;
+  for (const ShutdownStep& step : kShutdownSteps) {
+    if (!step.run) continue;
+    last = step.run();
+    if (observer()) observer()(step.name);
+  }
+  return last;
+}
+
+bool save_settings() {
+  save_preference_resources();
+  return true;
+}
+
+void save_preference_resources() {
+  // Every preference resource lives in the contents manager's file, which this build does not
+  // keep: there is nowhere to write them, and nothing is lost by skipping.
+}
+
+bool request_quit() {
+  RunLoopFlags& flags = run_loop_flags();
+  if (!flags.runLoopStarted) return false;
+  if (flags.shutdownDone) {
+    flags.quit = 1;
+    return true;
+  }
+  const QuitRefusalFlags& busy = quit_refusal_flags();
+  if (busy.movieBusy || busy.documentWindowBusy || file_menu_disabled()) return false;
+  if (!save_settings()) return false;
+  TQZResourceFile::ShutDown();
+  free_run_loop_regions();
+  ITileManager::instance().cleanupTiles();
+  delete_tablet();
+  set_fpu_control_word(saved_fpu_control_word());
+  flags.shutdownDone = 1;
+  flags.quit = 1;
+  return true;
+}

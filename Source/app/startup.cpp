@@ -1,0 +1,268 @@
+#include "startup.h"
+
+#include <clocale>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
+#include "QZResourceFile.h"
+#include "alerts.h"
+#include "QZTablet.h"
+#include "TbxFcbInfoBlock.h"
+#include "gdiplus_bridge.h"
+#include "host_globals.h"
+#include "main_window.h"
+#include "rip.h"
+#include "run_loop.h"
+#include "shutdown.h"
+#include "tbx_alert.h"
+#include "tbx_cursor.h"
+#include "tbx_dialog.h"
+#include "tbx_event.h"
+#include "tbx_file.h"
+#include "tbx_globals.h"
+#include "tbx_memory.h"
+#include "tbx_port.h"
+#include "tbx_resource.h"
+#include "tbx_text.h"
+#include "tbx_textedit.h"
+#include "tbx_window.h"
+#include "text_conversions.h"
+#include "win32_user.h"
+
+namespace {
+
+constexpr int16_t kMainResourceNotFoundMessage = 251;
+constexpr uint32_t kLayerFlagsFirst = 0x7FFC00;
+constexpr uint32_t kLayerFlagsSecond = 0x800000;
+
+StartupMessageProc& message_proc() {
+  static StartupMessageProc proc = show_startup_message;
+  return proc;
+}
+
+TWIN_QZTablet*& tablet() {
+  static TWIN_QZTablet* object = nullptr;
+  return object;
+}
+
+TbxMenuHandle& file_menu() {
+  static TbxMenuHandle menu = nullptr;
+  return menu;
+}
+
+WindowHandlerRecord& popup_record() {
+  static WindowHandlerRecord record;
+  return record;
+}
+
+void identify_processor() {
+  StartupGlobals& g = startup_globals();
+  g.mmx = 0;
+  g.secondProcessorFlag = 0;
+#if defined(__x86_64__) || defined(__i386__)
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx)) {
+    g.mmx = (edx >> 23) & 1;
+    g.secondProcessorFlag = (edx >> 21) & 1;
+  }
+#endif
+}
+
+void fill_frame_metrics() {
+  int32_t* m = frame_metrics();
+  m[2] = m[3] = 15;
+  m[0] = GetSystemMetrics(45);
+  m[1] = GetSystemMetrics(46);
+  m[2] = GetSystemMetrics(3);
+  m[3] = GetSystemMetrics(2);
+  m[4] = m[5] = 1;
+  for (int i = 6; i <= 9; ++i) m[i] = 3;
+  m[10] = GetSystemMetrics(46);
+  m[11] = m[12] = GetSystemMetrics(45);
+  m[13] = 16;
+  m[14] = GetSystemMetrics(33);
+  m[15] = m[16] = GetSystemMetrics(32);
+  m[17] = GetSystemMetrics(33) + GetSystemMetrics(4);
+}
+
+void hand_program_folder_to_layer() {
+  tbx_set_layer_option(1, 5, -1);
+  char folder[256] = {};
+  tbx_app_file_path(folder, "");
+  unsigned char pascal[256] = {};
+  tbx_cstr_to_pstr(folder, pascal);
+  tbx_set_program_folder(pascal, 0);
+  tbx_set_layer_option(1, 13, 0);
+}
+
+void read_application_folder() {
+  StartupGlobals& g = startup_globals();
+  TbxFcbInfoBlock pb{};
+  unsigned char name[256] = {};
+  pb.name = name;
+  pb.refNum = g.programResourceFile;
+  if (tbx_pb_get_fcb_info(&pb) == 0) {
+    g.applicationVolume = pb.volume;
+    g.applicationFolderId = static_cast<int32_t>(pb.parentId);
+  }
+}
+
+// Chain step 4: the engine's callbacks and the layer's start-up options.
+bool register_engine_callbacks() {
+  tbx_flush_events(0xFFFF, 0xFFFF);
+  IRIP::SetReportRipErrorCallback(report_tile_engine_error);
+  tbx_set_option_bits(0, 0, 0x1004, 0x1004);
+  return true;
+}
+
+bool make_popup_window() {
+  StartupGlobals& g = startup_globals();
+  ShortRect bounds{0, 0, 1, 1};
+  unsigned char empty_title[1] = {0};
+  g.popupWindow = tbx_new_window(&bounds, empty_title, false, 1, kTbxInFront, false, 0);
+  if (!g.popupWindow) return false;
+  WindowHandlerRecord& record = popup_record();
+  record = WindowHandlerRecord{};
+  set_window_handlers_for_kind(&record, kWindowKindPopup);
+  record.attach(&record, g.popupWindow);
+  return true;
+}
+
+}  // namespace
+
+StartupGlobals& startup_globals() {
+  static StartupGlobals globals;
+  return globals;
+}
+
+int32_t* frame_metrics() {
+  static int32_t metrics[kFrameMetricCount] = {};
+  return metrics;
+}
+
+WindowHandlerRecord* popup_handler_record() { return &popup_record(); }
+TbxWindowRecord** active_popup_window_slot() { return &startup_globals().popupWindow; }
+
+TbxMenuHandle file_menu_handle() { return file_menu(); }
+void set_file_menu_handle(TbxMenuHandle menu) { file_menu() = menu; }
+
+void set_startup_message_proc(StartupMessageProc proc) { message_proc() = proc ? proc : show_startup_message; }
+
+void show_startup_message(int16_t list, int16_t item) { error_alert_text(list, item, nullptr); }
+
+void report_tile_engine_error(int16_t code, const unsigned char* text) {
+  if (text) tbx_set_alert_params(nullptr, nullptr, nullptr, text);
+  message_proc()(kErrorMessageList, code);
+}
+
+// The steps whose areas keep nothing to prepare in this build have no procedure; their
+// messages stay with them for when they do.
+const InitChainStep kInitChain[kInitChainStepCount] = {
+    {"palette text services", 1, nullptr},
+    {"layer compositing buffers", 3, nullptr},
+    {"workspace and content libraries", 0, nullptr},
+    {"engine callbacks and layer options", 0, register_engine_callbacks},
+    {"native file chunk buffers", 5, nullptr},
+    {"display tile", 6, nullptr},
+    {"selection work areas", 7, nullptr},
+    {"brush engine and looks", 8, nullptr},
+    {"script scanner tables", 9, nullptr},
+};
+
+bool run_initialisation_chain(const InitChainStep* steps, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (!steps[i].run || steps[i].run()) continue;
+    if (steps[i].message > 0) message_proc()(kStartupMessageList, steps[i].message);
+    return false;
+  }
+  return true;
+}
+
+bool create_tablet() {
+  uint16_t word = static_cast<uint16_t>(get_fpu_control_word());
+  tablet() = TQZTablet::Create(250, 10000);
+  set_fpu_control_word(word);
+  return tablet() != nullptr;
+}
+
+void delete_tablet() {
+  delete tablet();
+  tablet() = nullptr;
+}
+
+bool tablet_present() { return tablet() && tablet()->TabletPresent(); }
+
+void pre_initialise() {
+  saved_fpu_control_word() = static_cast<uint16_t>(get_fpu_control_word());
+  identify_processor();
+  TbxGlobalsTable* globals = tbx_program_globals();
+  tbx_init_heap();
+  tbx_init_graphics(globals ? globals->currentPort : nullptr);
+  tbx_init_fonts();
+  tbx_init_windows();
+  tbx_init_menus();
+  tbx_init_text_edit();
+  tbx_init_dialogs(0);
+  tbx_show_arrow_cursor();
+  set_fpu_control_word(saved_fpu_control_word());
+  fill_frame_metrics();
+  startup_globals().programResourceFile = tbx_selected_resource_file();
+  for (int i = 0; i < 10; ++i) tbx_more_master_pointers();
+  TQZResourceFile::InitCurrentRessourceFile();
+  hand_program_folder_to_layer();
+  read_application_folder();
+  init_background_record();
+  WindowHandlerRecord* head = background_record();
+  if (head->activate) head->activate(head, reinterpret_cast<const TbxEventRecord*>(head));
+  startup_globals().limitRect = kDragLimitRect;
+}
+
+bool start_up() {
+  StartupGlobals& g = startup_globals();
+  // The program's main resource file is the one the layer opened for it.
+  if (g.applicationResourceFile == kTbxNoResourceFile) g.applicationResourceFile = tbx_selected_resource_file();
+  if (g.applicationResourceFile == kTbxNoResourceFile) {
+    message_proc()(kErrorMessageList, kMainResourceNotFoundMessage);
+    return false;
+  }
+  gdiplus_startup();
+  std::setlocale(LC_ALL, "");
+  if (!run_initialisation_chain(kInitChain, kInitChainStepCount)) return false;
+  if (!IRIP::init()) return false;
+  make_run_loop_regions();
+  tbx_set_layer_flags(kLayerFlagsFirst);
+  tbx_set_layer_flags(kLayerFlagsSecond);
+  g.programRunning = 1;
+  create_tablet();
+  if (!make_popup_window()) return false;
+  // The workspace shows the frame with the palettes it places; without one the frame is shown
+  // here, with the show command the program was started with.
+  HostGlobals& host = host_globals();
+  if (host.mainWindow && !IsWindowVisible(host.mainWindow)) ShowWindow(host.mainWindow, host.showCommand);
+  return true;
+}
+
+void run_program() {
+  StartupGlobals& g = startup_globals();
+  g.startingUp = 1;
+  pre_initialise();
+  if (start_up()) {
+    g.startingUp = 0;
+    run_loop(1);
+  }
+  emergency_shutdown();
+}
+
+void app_suspend() {
+  if (run_loop_flags().shutdownDone) return;
+  main_window_state().applicationActive = 0;
+  if (tablet()) tablet()->ApplicationToBackground();
+}
+
+void app_resume(bool /*clipboard_changed*/) {
+  main_window_state().applicationActive = 1;
+  if (tablet()) tablet()->ApplicationToForeground();
+}

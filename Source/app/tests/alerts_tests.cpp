@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
+#include "TbxInitRecord.h"
+#include "alerts.h"
+#include "desktop.h"
+#include "message_boxes.h"
+#include "screen_geometry.h"
+#include "shell_hooks.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_event.h"
+#include "tbx_resource.h"
+#include "user_answers.h"
+#include "user_constants.h"
+
+namespace {
+
+int g_splash_closes = 0;
+std::vector<bool> g_menu_states;
+
+// The alert templates open in the resource chain, the log in a private folder; logged mode
+// off and no answers left over when a test ends.
+class AlertsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static TbxInitRecord record;
+    tbxtest::install_hand_over(&record);
+    folder_ = tbxtest::test_folder("alerts-");
+    tbxtest::write_file(folder_ + "/alerts.rsr", tbxtest::read_file(BRISAL_APP_ALERT_FIXTURE));
+    int16_t volume = 0;
+    uint32_t id = 0;
+    ASSERT_TRUE(tbxtest::folder_location(folder_, &volume, &id));
+    ref_ = tbx_open_resource_file(volume, id, tbxtest::PStr("alerts.rsr"), 1);
+    ASSERT_GE(ref_, 0);
+    alert_log_path = TQZStringUTF8(folder_ + "/alert_log.txt");
+    refresh_screen_geometry(get_screen_geometry());
+    tbxtest_clear_answers();
+    tbxtest_clear_shown_dialogs();
+    g_splash_closes = 0;
+    g_menu_states.clear();
+    shell_hooks().close_splash_screen = [] { ++g_splash_closes; };
+    shell_hooks().disable_main_menus = [](bool disabled) { g_menu_states.push_back(disabled); };
+  }
+  void TearDown() override {
+    set_alerts_logged(0);
+    shell_hooks().close_splash_screen = nullptr;
+    shell_hooks().disable_main_menus = nullptr;
+    tbx_close_resource_file(ref_);
+    tbxtest_clear_answers();
+    plat::message_box_answers().clear();
+  }
+  std::string log() const { return tbxtest::read_file(folder_ + "/alert_log.txt"); }
+  static std::string shown_text() {
+    auto shown = tbxtest_shown_dialogs();
+    return shown.empty() ? std::string() : shown.back().text;
+  }
+  plat::test::Desktop desktop{{.screen = {1280, 1024}, .monitors = {{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}, true}}}};
+  std::string folder_;
+  int16_t ref_ = -1;
+};
+
+TEST_F(AlertsTest, LoggedNumberedAlertBeepsLogsItsNumberAndShowsNothing) {
+  set_alerts_logged(0x101);  // the low byte counts
+  EXPECT_EQ(alerts_are_logged(), 1);
+  EXPECT_EQ(show_alert(6), 1);
+  EXPECT_EQ(log(), "Alert: Alert number '6' was triggered.\n");
+  EXPECT_EQ(desktop.recorded().beeps.size(), 1u);
+  EXPECT_TRUE(tbxtest_shown_dialogs().empty());
+}
+
+TEST_F(AlertsTest, MissingTemplates) {
+  set_alerts_logged(1);
+  EXPECT_EQ(show_alert(75), 2);  // a beep of the layer, nothing written
+  EXPECT_EQ(log(), "");
+  EXPECT_EQ(show_alert_style2(75), 2);
+  EXPECT_EQ(show_alert_style3(76), 2);
+  EXPECT_EQ(log(), "Alert: ALRT not found - 75\nAlert: ALRT not found - 76\n");
+  set_alerts_logged(0);
+  tbxtest_push_answer(1);
+  EXPECT_EQ(show_alert_style2(77), 2);  // told in the message alert
+  EXPECT_NE(shown_text().find("ALRT not found - 77"), std::string::npos);
+}
+
+TEST_F(AlertsTest, TemplatesAreCentredBothWaysOnTheMainMonitor) {
+  tbxtest_push_answer(1);
+  EXPECT_EQ(show_alert(7), 1);
+  // Stored order, as the layer reads the template.
+  auto* bounds = reinterpret_cast<const unsigned char*>(*tbx_find_resource(fourcc("ALRT"), 7));
+  auto at = [bounds](int i) { return static_cast<int16_t>(bounds[i] << 8 | bounds[i + 1]); };
+  EXPECT_EQ(at(0), 462);
+  EXPECT_EQ(at(2), 540);
+  EXPECT_EQ(at(4), 562);
+  EXPECT_EQ(at(6), 740);
+}
+
+TEST_F(AlertsTest, ErrorAlertsCloseTheSplashAndShowTheListText) {
+  tbxtest_push_answer(1);
+  EXPECT_EQ(error_alert(12), 1);
+  EXPECT_EQ(g_splash_closes, 1);
+  EXPECT_NE(shown_text().find("Enter a number."), std::string::npos);
+  tbxtest_push_answer(2);
+  EXPECT_EQ(error_alert_text(1, 13, tbxtest::PStr("Given text")), 2);
+  EXPECT_NE(shown_text().find("Given text"), std::string::npos);
+  EXPECT_EQ(g_splash_closes, 2);
+  tbxtest_push_answer(1);
+  alert_message_number(12);
+  EXPECT_EQ(g_splash_closes, 2);
+}
+
+TEST_F(AlertsTest, LoggedMessageAlertsLogTheirTextsWithTheirResults) {
+  set_alerts_logged(1);
+  EXPECT_EQ(error_alert(12), 1);
+  EXPECT_EQ(alert_message_text("plain"), 0);
+  EXPECT_EQ(alert_message_number(13), 1);  // logs the template's number, not the text
+  EXPECT_EQ(log_wide_alert(L"wide \u00e9"), 0);
+  EXPECT_EQ(log(), "Alert: Enter a number.\nAlert: plain\nAlert: Alert number '6' was triggered.\nAlert: wide \xe9\n");
+  EXPECT_EQ(desktop.recorded().beeps.size(), 2u);  // error_alert and the numbered alert only
+}
+
+TEST_F(AlertsTest, UnwritableLogLosesTheLineButKeepsTheResult) {
+  alert_log_path = TQZStringUTF8(folder_ + "/missing-folder/alert_log.txt");
+  set_alerts_logged(1);
+  EXPECT_EQ(error_alert(12), 1);
+}
+
+TEST_F(AlertsTest, PluginTextsTakeTheResultCodesBytesAndNeverUseTheTextAsAFormat) {
+  tbxtest_push_answer(1);
+  plugin_error_alert(2, static_cast<int32_t>(fourcc("ab!d")), " extra");
+  EXPECT_NE(shown_text().find("The plug-in answered 'ab!d'. extra"), std::string::npos);
+  tbxtest_push_answer(1);
+  EXPECT_EQ(plugin_load_error_alert(2, static_cast<int32_t>(fourcc("wxyz")), "Sharpen"), kPluginLoadErrorResult);
+  EXPECT_NE(shown_text().find("'wxyz'. (in Sharpen)"), std::string::npos);
+  set_alerts_logged(1);
+  EXPECT_EQ(plugin_load_error_alert(3, 0x41424344, "P"), kPluginLoadErrorResult);
+  EXPECT_EQ(log(), "Alert: Bad %s %d ABCD%c (in P)\n");
+}
+
+TEST_F(AlertsTest, LongTextsAreCutTo255Bytes) {
+  set_alerts_logged(1);
+  alert_message_text(std::string(400, 'x').c_str());
+  EXPECT_EQ(log(), "Alert: " + std::string(255, 'x') + "\n");
+}
+
+TEST_F(AlertsTest, EscapePressesAPushButtonSecondItemOnly) {
+  tbx::post_event(kTbxKeyDown, 27, 0);
+  EXPECT_EQ(show_alert(6), 2);
+  tbx::post_event(kTbxKeyDown, 27, 0);
+  tbxtest_push_answer(1);  // item 2 is static text: the filter leaves Escape alone
+  EXPECT_EQ(show_alert(7), 1);
+}
+
+TEST_F(AlertsTest, ScriptMessagesShowInAnOkBox) {
+  plat::message_box_answers().push(IDOK);
+  EXPECT_EQ(show_script_message(22), 0);
+  auto shown = plat::message_box_answers().shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, L"Playback stopped at \x01.");
+  EXPECT_EQ(shown[0].type, MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+}
+
+struct BoxCase {
+  int kind;
+  int answer;
+  int result;
+  UINT buttons;
+};
+
+class MessageBoxKinds : public AlertsTest, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(MessageBoxKinds, MapTheAnswerToTheKindsResult) {
+  const BoxCase& c = GetParam();
+  plat::message_box_answers().push(c.answer);
+  EXPECT_EQ(message_box(L"Question", c.kind), c.result);
+  auto shown = plat::message_box_answers().shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].type, c.buttons | MB_ICONWARNING | MB_SETFOREGROUND);
+  EXPECT_EQ(shown[0].caption, L"~AppName~");
+  EXPECT_EQ(g_menu_states, (std::vector<bool>{true, false}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MessageBoxKinds,
+    ::testing::Values(BoxCase{1, IDOK, 1, MB_OK}, BoxCase{1, IDCANCEL, 3, MB_OK}, BoxCase{2, IDOK, 1, MB_OKCANCEL},
+                      BoxCase{2, IDCANCEL, 2, MB_OKCANCEL}, BoxCase{3, IDNO, 1, MB_YESNO | MB_DEFBUTTON2},
+                      BoxCase{3, IDYES, 2, MB_YESNO | MB_DEFBUTTON2}, BoxCase{4, IDYES, 1, MB_YESNO},
+                      BoxCase{4, IDNO, 2, MB_YESNO}, BoxCase{5, IDCANCEL, 3, MB_YESNOCANCEL},
+                      BoxCase{5, IDNO, 2, MB_YESNOCANCEL}, BoxCase{0, IDOK, 3, MB_OK}, BoxCase{6, IDOK, 3, MB_OK}));
+
+TEST_F(AlertsTest, LoggedMessageBoxesAnswerOneAndShowNothing) {
+  set_alerts_logged(1);
+  for (int kind : {1, 3, 5, 9}) EXPECT_EQ(message_box(L"Saved?", kind), 1);
+  EXPECT_TRUE(plat::message_box_answers().shown().empty());
+  std::string expected;
+  for (int i = 0; i < 4; ++i) expected += "Alert: Saved?\n";
+  EXPECT_EQ(log(), expected);
+}
+
+TEST_F(AlertsTest, BoxesByKeyLookUpTheirCategory) {
+  static std::vector<std::string> paths;
+  paths.clear();
+  shell_hooks().look_up_text_path = [](const std::string& path, std::wstring* text) {
+    paths.push_back(path);
+    if (path != "Message Boxes|IPM Failure") return false;
+    *text = L"The colour engine failed.";
+    return true;
+  };
+  plat::message_box_answers().push(IDOK);
+  plat::message_box_answers().push(IDOK);
+  message_box_by_key("IPM Failure", 1);
+  message_box_by_key("Other|Missing", 1);
+  shell_hooks().look_up_text_path = nullptr;
+  auto shown = plat::message_box_answers().shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].text, L"The colour engine failed.");
+  EXPECT_EQ(shown[1].text, L"~Missing~");
+  EXPECT_EQ(paths.back(), "Other|Missing");
+}
+
+TEST_F(AlertsTest, TemplatesGetTheirFirstPercentSReplaced) {
+  plat::message_box_answers().push(IDOK);
+  plat::message_box_answers().push(IDOK);
+  show_message_with_text(L"Cannot open %s (%s).", TQZStringUTF8("a.rif"));
+  show_message_with_text(L"No marker.", TQZStringUTF8("a.rif"));
+  auto shown = plat::message_box_answers().shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].text, L"Cannot open a.rif (%s).");
+  EXPECT_EQ(shown[1].text, L"No marker.");
+}
+
+}  // namespace

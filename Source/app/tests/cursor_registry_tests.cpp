@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
+#include "cursor_registry.h"
+#include "desktop.h"
+#include "shell_hooks.h"
+#include "tbx_cursor.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
+#include "win32_user.h"
+
+namespace {
+
+int g_leave_notices = 0;
+
+// A resource file of cursors, current while the test runs; the registry starts empty.
+class CursorRegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static TbxInitRecord record;
+    tbxtest::install_hand_over(&record);
+    std::string dir = tbxtest::test_folder("cursors-");
+    int16_t volume = 0;
+    uint32_t folder = 0;
+    ASSERT_TRUE(tbxtest::folder_location(dir, &volume, &folder));
+    tbx_create_resource_file(volume, folder, tbxtest::PStr("c.rsr"), 0, 0, -1);
+    ASSERT_GT(tbx_open_resource_file(volume, folder, tbxtest::PStr("c.rsr"), 4), 0);
+    CursorRegistry& reg = cursor_registry();
+    reg.bw_cursors.clear();
+    reg.color_cursors.clear();
+    reg.cursors_locked = 0;
+    reg.default_cursor = tbx::arrow_cursor();
+    g_leave_notices = 0;
+    shell_hooks().tool_pointer_leaves = [] { ++g_leave_notices; };
+  }
+  void TearDown() override {
+    shell_hooks().tool_pointer_leaves = nullptr;
+    cursor_registry().bw_cursors.clear();
+    cursor_registry().color_cursors.clear();
+    tbx_close_all_resource_files();
+  }
+  // A cursor whose first image row is `row`, stored big-endian; the colour form carries its
+  // 16 x 16 pixels after the record.
+  static void add_cursor(int16_t id, uint16_t row, bool colour) {
+    std::string bytes(68, '\0');
+    bytes[0] = static_cast<char>(row >> 8);
+    bytes[1] = static_cast<char>(row & 0xFF);
+    if (colour) bytes += std::string(1024, '\x22');
+    TbxHandle h = nullptr;
+    tbx_ptr_to_handle(bytes.data(), &h, static_cast<int32_t>(bytes.size()));
+    tbx_add_resource_to_file(h, colour ? kTbxColorCursorType : kTbxCursorType, id, nullptr);
+    ASSERT_EQ(tbx_last_resource_result(), kTbxNoErr);
+  }
+  plat::test::Desktop desktop;
+};
+
+TEST_F(CursorRegistryTest, BlackAndWhiteCursorsLoadOnceAndMissingOnesStayTheArrow) {
+  add_cursor(300, 0x1234, false);
+  const TbxCursor* found = get_bw_cursor(300);
+  EXPECT_EQ(found->image[0], 0x1234);
+  EXPECT_EQ(get_bw_cursor(300), found);
+  EXPECT_EQ(get_bw_cursor(kDefaultCursorId), &cursor_registry().default_cursor);
+  EXPECT_TRUE(cursor_registry().bw_cursors.empty() == false);
+  EXPECT_EQ(cursor_registry().bw_cursors.count(kDefaultCursorId), 0u);
+
+  EXPECT_EQ(get_bw_cursor(301), &cursor_registry().default_cursor);
+  // The miss is remembered: a resource that turns up later is not looked for again.
+  add_cursor(301, 0x5555, false);
+  EXPECT_EQ(get_bw_cursor(301), &cursor_registry().default_cursor);
+}
+
+TEST_F(CursorRegistryTest, MissingColourCursorsAreLookedForAgain) {
+  EXPECT_EQ(get_color_cursor(310), nullptr);
+  EXPECT_TRUE(cursor_registry().color_cursors.empty());
+  add_cursor(310, 0, true);
+  TbxHandle colour = get_color_cursor(310);
+  ASSERT_NE(colour, nullptr);
+  EXPECT_EQ(get_color_cursor(310), colour);
+}
+
+TEST_F(CursorRegistryTest, SettingPrefersColourOnlyWhenAskedAndFallsBackToBlackAndWhite) {
+  add_cursor(320, 0x8000, false);
+  add_cursor(320, 0x8000, true);
+  set_cursor_by_id(320, 0);
+  EXPECT_TRUE(cursor_registry().color_cursors.empty());
+  HCURSOR bw = GetCursor();
+  set_cursor_by_id(320, 1);
+  EXPECT_EQ(cursor_registry().color_cursors.count(320), 1u);
+  EXPECT_NE(GetCursor(), bw);
+
+  add_cursor(321, 0x4000, false);  // no colour form
+  set_cursor_by_id(321, 1);
+  EXPECT_EQ(cursor_registry().bw_cursors.count(321), 1u);
+  EXPECT_EQ(cursor_registry().color_cursors.count(321), 0u);
+  EXPECT_EQ(g_leave_notices, 3);
+}
+
+TEST_F(CursorRegistryTest, LockedRequestsAndTheSilentIdLeaveTheToolAlone) {
+  add_cursor(330, 0x0101, false);
+  set_cursor_lock(1);
+  HCURSOR before = GetCursor();
+  set_cursor_by_id(330, 0);
+  EXPECT_EQ(g_leave_notices, 0);
+  EXPECT_EQ(GetCursor(), before);
+  EXPECT_TRUE(cursor_registry().bw_cursors.empty());
+
+  set_cursor_lock(0);
+  set_cursor_by_id(kSilentCursorId, 0);
+  EXPECT_EQ(g_leave_notices, 0);
+  set_cursor_by_id(330, 0);
+  EXPECT_EQ(g_leave_notices, 1);
+}
+
+}  // namespace

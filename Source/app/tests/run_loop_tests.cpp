@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "crash_recovery.h"
+#include "desktop.h"
+#include "emergency.h"
+#include "run_loop.h"
+#include "shutdown.h"
+#include "tbx_port.h"
+#include "tbx_region.h"
+#include "win32_user.h"
+
+namespace {
+
+constexpr UINT kAskQuit = WM_USER + 10;
+constexpr UINT kThrow = WM_USER + 11;
+constexpr UINT kEnd = WM_USER + 12;
+
+LRESULT CALLBACK test_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == kAskQuit) return request_quit();
+  if (msg == kThrow) throw std::runtime_error("handler failed");
+  if (msg == kEnd) throw EmergencyEnd();
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+class RunLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    run_loop_flags() = RunLoopFlags{};
+    reset_crash_recovery();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = test_proc;
+    wc.lpszClassName = "RunLoopTestWindow";
+    RegisterClassA(&wc);
+    window = CreateWindowExA(0, "RunLoopTestWindow", "t", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                             nullptr);
+    make_run_loop_regions();
+  }
+  void TearDown() override {
+    DestroyWindow(window);
+    UnregisterClassA("RunLoopTestWindow", nullptr);
+    free_run_loop_regions();
+    run_loop_flags() = RunLoopFlags{};
+  }
+  plat::test::Desktop desktop;
+  HWND window = nullptr;
+};
+
+TEST_F(RunLoop, AQuitBeforeTheFirstWaitIsRefused) {
+  EXPECT_FALSE(request_quit());
+  EXPECT_EQ(run_loop_flags().quit, 0);
+  EXPECT_EQ(run_loop_flags().shutdownDone, 0);
+}
+
+TEST_F(RunLoop, RunsUntilAQuitIsAgreedAndASecondQuitOnlySetsTheFlag) {
+  PostMessageA(window, kAskQuit, 0, 0);
+  run_loop(1);
+  EXPECT_EQ(run_loop_flags().runLoopStarted, 1);
+  EXPECT_EQ(run_loop_flags().shutdownDone, 1);
+  EXPECT_EQ(run_loop_regions().mouse, nullptr);  // the quit freed the regions
+  run_loop_flags().quit = 0;
+  EXPECT_TRUE(request_quit());
+  EXPECT_EQ(run_loop_flags().quit, 1);
+}
+
+TEST_F(RunLoop, FailuresPassOnWhenRecoveryIsInactiveAndTheEmergencyEndIsNeverCaught) {
+  PostMessageA(window, kThrow, 0, 0);
+  EXPECT_THROW(run_loop(1), std::runtime_error);
+  PostMessageA(window, kEnd, 0, 0);
+  EXPECT_THROW(run_loop(1), EmergencyEnd);
+}
+
+TEST_F(RunLoop, WithNoWindowsTheMouseRegionIsTheWholeDesktop) {
+  update_cursor_and_mouse_region(ShortPoint{10, 10});
+  EXPECT_TRUE(tbx_regions_equal(run_loop_regions().mouse, tbx_desktop_region()));
+}
+
+TEST(ShutdownList, KeepsItsFixedOrderWithGdiPlusNextToLastAndRunsWhatExists) {
+  EXPECT_STREQ(kShutdownSteps[0].name, "look selector");
+  EXPECT_STREQ(kShutdownSteps[23].name, "GDI+");
+  EXPECT_STREQ(kShutdownSteps[24].name, "contents manager");
+  std::vector<std::string> ran;
+  set_shutdown_observer([&](const char* step) { ran.push_back(step); });
+  emergency_shutdown();
+  set_shutdown_observer(nullptr);
+  EXPECT_EQ(ran, std::vector<std::string>{"GDI+"});
+}
+
+}  // namespace

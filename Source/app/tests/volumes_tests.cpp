@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
+#include "TbxInitRecord.h"
+#include "canvas.h"
+#include "file_references.h"
+#include "tbx_file.h"
+#include "volumes.h"
+
+namespace {
+
+// A private folder with one file, and the location the layer gives that folder.
+class VolumesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static TbxInitRecord record;
+    tbxtest::install_hand_over(&record);
+    folder_ = tbxtest::test_folder("volumes-");
+    tbxtest::write_file(folder_ + "/picture.rif", "data");
+    ASSERT_TRUE(tbxtest::folder_location(folder_, &volume_, &folder_id_));
+  }
+  std::string folder_;
+  int16_t volume_ = 0;
+  uint32_t folder_id_ = 0;
+};
+
+TEST_F(VolumesTest, AVolumeOfTheSystemIsWritableAndHasRoom) {
+  EXPECT_FALSE(volume_is_locked(volume_));
+  EXPECT_GT(volume_bytes_first(volume_), 0u);
+  EXPECT_GT(volume_free_bytes(volume_), 0u);
+  EXPECT_EQ(flush_volume(volume_), 0);
+}
+
+TEST_F(VolumesTest, VolumeZeroIsNotFlushedAndUnknownVolumesReport) {
+  EXPECT_EQ(flush_volume(0), 0);
+  EXPECT_EQ(flush_volume(12), kTbxNoSuchVolumeErr);
+  EXPECT_EQ(volume_bytes_first(12), 0u);  // no room on a volume that does not exist
+}
+
+TEST_F(VolumesTest, DocumentFoldersComeFromLocationsAndGoBackToReferences) {
+  canvas document;
+  ASSERT_EQ(set_document_folder_from_location(&document, volume_, folder_id_), 0);
+  EXPECT_EQ(document.folder_path(), folder_ + "/");
+  TQZStringUTF8 path;
+  EXPECT_EQ(folder_path_from_location(path, volume_, folder_id_), 0);
+  EXPECT_EQ(path.Bytes().rfind(folder_, 0), 0u);
+
+  FileRef ref;
+  ASSERT_EQ(document_folder_ref(&document, &ref), 0);
+  int16_t volume = 0;
+  EXPECT_EQ(fsref_get_volume(&ref, &volume), 0);
+  EXPECT_EQ(volume, volume_);
+
+  document.set_file_name("picture.rif");
+  FileSpec spec;
+  ASSERT_EQ(document_file_spec(&document, &spec), 0);
+  EXPECT_EQ(spec.parentId, folder_id_);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]), "picture.rif");
+  flush_document_volume(&document);
+  flush_document_volume(nullptr);
+
+  VolumeFolder location{volume_, folder_id_};
+  canvas other;
+  EXPECT_EQ(set_document_folder_from_spec(&other, &location), 0);
+  EXPECT_EQ(other.folder_path(), document.folder_path());
+}
+
+TEST_F(VolumesTest, MissingArgumentsAndUnknownLocationsChangeNothing) {
+  canvas document;
+  document.set_folder_path(folder_);
+  FileRef ref;
+  FileSpec spec;
+  VolumeFolder location{volume_, folder_id_};
+  EXPECT_EQ(set_document_folder_from_location(nullptr, volume_, folder_id_), kMissingArgumentErr);
+  EXPECT_EQ(set_document_folder_from_spec(&document, nullptr), kMissingArgumentErr);
+  EXPECT_EQ(set_document_folder_from_spec(nullptr, &location), kMissingArgumentErr);
+  EXPECT_EQ(document_folder_ref(nullptr, &ref), kMissingArgumentErr);
+  EXPECT_EQ(document_folder_ref(&document, nullptr), kMissingArgumentErr);
+  EXPECT_EQ(document_file_spec(nullptr, &spec), kMissingArgumentErr);
+  EXPECT_EQ(document_file_spec(&document, nullptr), kMissingArgumentErr);
+  EXPECT_NE(set_document_folder_from_location(&document, volume_, 0x7FFFFFF0u), 0);
+  EXPECT_EQ(document.folder_path(), folder_ + "/");
+}
+
+}  // namespace

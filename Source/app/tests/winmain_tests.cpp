@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "desktop.h"
+#include "fourcc.h"
+#include "host_globals.h"
+#include "kernel_memory.h"
+#include "tbx_memory.h"
+#include "tbx_scrap.h"
+#include "winmain.h"
+
+namespace {
+
+TEST(FileTypes, TheTableHoldsFiftyFiveTypesInOrderClosedByZero) {
+  TbxFileTypeEntry* t = file_type_table();
+  EXPECT_EQ(t[0].type, plat::fourcc("RIFF"));
+  EXPECT_STREQ(t[0].alternativeName, "RIFF");
+  EXPECT_EQ(t[5].type, plat::fourcc("TPIC"));
+  EXPECT_STREQ(t[5].extension, "TGA");
+  EXPECT_EQ(t[51].type, plat::fourcc("XKD "));
+  EXPECT_STREQ(t[51].extension, "XKDIMAGE");
+  EXPECT_EQ(t[54].type, plat::fourcc("SKTP"));
+  EXPECT_EQ(t[kFileTypeCount].type, 0u);
+}
+
+class ClipboardBridge : public ::testing::Test {
+ protected:
+  void SetUp() override { OpenClipboard(nullptr); EmptyClipboard(); }
+  void TearDown() override { CloseClipboard(); }
+  plat::test::Desktop desktop;
+};
+
+TEST_F(ClipboardBridge, PutTextComesBackWithItsLength) {
+  const char text[] = "hello";
+  int32_t length = 5;
+  EXPECT_EQ(clipboard_bridge(1, 0, nullptr, nullptr, kTbxScrapText, const_cast<char*>(text), &length), 1);
+  int32_t got = 0;
+  EXPECT_EQ(clipboard_bridge(0, 1, nullptr, nullptr, kTbxScrapText, nullptr, &got), 1);
+  EXPECT_EQ(got, 5);
+  TbxHandle h = tbx_alloc_handle(16);
+  EXPECT_EQ(clipboard_bridge(0, 1, nullptr, h, kTbxScrapText, nullptr, &got), 1);
+  EXPECT_STREQ(*h, "hello");
+  tbx_free_handle(h);
+}
+
+TEST_F(ClipboardBridge, MissingDataAndUnknownOperationsAnswerNothing) {
+  int32_t length = 0;
+  EXPECT_EQ(clipboard_bridge(0, 8, nullptr, nullptr, fourcc("PICT"), nullptr, &length), 0);
+  EXPECT_EQ(length, kTbxNoTypeErr);
+  EXPECT_EQ(clipboard_bridge(2, 8, nullptr, nullptr, 0, nullptr, &length), 0);
+  EXPECT_EQ(clipboard_bridge(1, 0, nullptr, nullptr, fourcc("snd "), nullptr, &length), 0);
+  EXPECT_EQ(clipboard_bridge(7, 0, nullptr, nullptr, 0, nullptr, &length), 0);
+}
+
+TEST(SingleInstance, NoRunningInstanceMeansNoForwarding) {
+  plat::test::Desktop desktop;
+  EXPECT_FALSE(forward_to_running_instance("picture.rif"));
+}
+
+}  // namespace

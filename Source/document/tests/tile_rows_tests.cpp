@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "canvas_creation.h"
+#include "compositor_settings.h"
+#include "document_fixture.h"
+#include "rip.h"
+#include "tile_rows.h"
+
+namespace {
+
+using doctest::DocumentTest;
+
+struct ClipCase {
+  const char* name;
+  int32_t x, dx;  // 16.16, y fixed inside
+  int32_t first, count;
+};
+class ClipTest : public ::testing::TestWithParam<ClipCase> {};
+
+TEST_P(ClipTest, RowEntersAndLeavesTheBoundsExactly) {
+  const SourceBounds b{10 << 16, 20 << 16, 0, 240 << 16};
+  const ClipCase& c = GetParam();
+  const RowClip r = clip_row_to_source(100, 140, c.x, 5 << 16, c.dx, 0, b);
+  EXPECT_EQ(r.count, c.count) << c.name;
+  if (c.count) {
+    EXPECT_EQ(r.first, c.first) << c.name;
+    EXPECT_GE(r.x, b.xmin);
+    EXPECT_LT(r.x, b.xmax);
+    EXPECT_EQ(r.sampling_case, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ClipTest,
+    ::testing::Values(ClipCase{"inside", 12 << 16, 0x10000, 100, 8},
+                      ClipCase{"enters", 0, 0x10000, 110, 10},
+                      ClipCase{"half steps", 0, 0x8000, 120, 20},
+                      ClipCase{"leftward enters", 30 << 16, -0x10000, 111, 10},
+                      ClipCase{"left of it moving left", 5 << 16, -0x10000, 0, 0},
+                      ClipCase{"right of it moving right", 25 << 16, 0x10000, 0, 0}));
+
+TEST(TileRows, CheckerboardFollowsWindowCoordinates) {
+  std::vector<uint32_t> buffer(16 * 16, 0x12345678);
+  FixedAffine identity;
+  TileCombineJob job;
+  job.mode = combine_checkerboard;
+  job.window_to_doc = &identity;
+  job.window_rect = ShortRect{0, 0, 16, 16};
+  job.band = job.window_rect;
+  job.buffer = buffer.data();
+  combine_tile_rows(job);
+  EXPECT_EQ(buffer[0], 0x00CCCCCCu);      // (0, 0)
+  EXPECT_EQ(buffer[8], 0x00FFFFFFu);      // (8, 0)
+  EXPECT_EQ(buffer[8 * 16 + 8], 0x00CCCCCCu);
+}
+
+TEST(TileRows, SnapWidensToTheReductionStep) {
+  compositor_settings().averaged_zoom_out = true;
+  ShortRect r{5, 6, 17, 18};
+  snap_rect_to_zoom_step(r, 0x4000);  // 25 %: z = 4
+  EXPECT_EQ(r.top, 4);
+  EXPECT_EQ(r.left, 4);
+  EXPECT_EQ(r.bottom, 20);
+  EXPECT_EQ(r.right, 20);
+  compositor_settings().averaged_zoom_out = false;
+  ShortRect same{5, 6, 17, 18};
+  snap_rect_to_zoom_step(same, 0x4000);
+  EXPECT_EQ(same.top, 5);
+}
+
+TEST(TileRows, TwoByTwoMeanWeighsByOpacity) {
+  EXPECT_EQ(average_2x2_weighted(0x00FF0000, 0x000000FF, 0xFF00FF00, 0xFF00FF00, false),
+            0x7F7F007Fu);
+  EXPECT_EQ(average_2x2_weighted(0xFF102030, 0xFF102030, 0xFF102030, 0xFF102030, false),
+            0xFFFFFFFFu);
+  // Opaque reductions count every pixel.
+  EXPECT_EQ(average_2x2_weighted(0x00000000, 0x00000000, 0xFF0000FF, 0xFF0000FF, true) & 0xFF,
+            0x7Fu);
+}
+
+struct StepCase {
+  int32_t z;
+  int16_t step;
+};
+class StepTest : public ::testing::TestWithParam<StepCase> {};
+TEST_P(StepTest, BoxStepComesFromTheTable) {
+  EXPECT_EQ(reduction_step(GetParam().z), GetParam().step);
+}
+INSTANTIATE_TEST_SUITE_P(Zooms, StepTest,
+                         ::testing::Values(StepCase{0x10000, 0}, StepCase{0x20000, 2},
+                                           StepCase{0x70000, 6}, StepCase{0x100000, 16},
+                                           StepCase{0x140000, 16}));
+
+class TileCombineTest : public DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    tile.assign(240 * 240, 0);
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 240; ++x) tile[y * 240 + x] = static_cast<uint32_t>(y << 8 | x);
+    mask.assign(960 * 240, 255);
+    buffer.assign(64 * 64, 0x00808080);
+    scratch.assign(512, 0);
+  }
+  void TearDown() override {
+    compositor_settings().averaged_zoom_out = false;
+    release_scratch_tiles();
+    DocumentTest::TearDown();
+  }
+  TileCombineJob job(int16_t mode, const FixedAffine* view) {
+    TileCombineJob j;
+    j.mode = mode;
+    j.window_to_doc = view;
+    j.window_rect = ShortRect{0, 0, 64, 64};
+    j.band = j.window_rect;
+    j.source = tile.data();
+    j.piece = ShortRect{0, 0, 240, 240};
+    j.buffer = buffer.data();
+    j.scratch = scratch.data();
+    return j;
+  }
+  std::vector<uint32_t> tile, buffer, scratch;
+  std::vector<uint8_t> mask;
+};
+
+TEST_F(TileCombineTest, ZoomedOutCopyAveragesOnlyWhenAsked) {
+  FixedAffine half;
+  half.m0 = half.m3 = 0x20000;
+  TileCombineJob j = job(combine_copy, &half);
+  j.zoom = 0x8000;
+  combine_tile_rows(j);
+  EXPECT_EQ(buffer[3 * 64 + 5], static_cast<uint32_t>(6 << 8 | 10));  // nearest neighbour
+  compositor_settings().averaged_zoom_out = true;
+  combine_tile_rows(j);
+  // The 2 x 2 block at (6, 10): rows 6 and 7, columns 10 and 11.
+  const uint32_t want = average_2x2_weighted(tile[6 * 240 + 10], tile[6 * 240 + 11],
+                                             tile[7 * 240 + 10], tile[7 * 240 + 11], true);
+  EXPECT_EQ(buffer[3 * 64 + 5], want);
+}
+
+TEST_F(TileCombineTest, MaskedCombineGoesThroughTheEngineProcedure) {
+  static std::vector<uint32_t> seen;
+  static int32_t calls;
+  seen.clear();
+  calls = 0;
+  const FloatCombineProc previous = IRIP::GetFloatCombineProc();
+  IRIP::SetFloatCombineProc([](uint32_t* dst, const uint32_t* src, int16_t count) {
+    ++calls;
+    seen.assign(src, src + count);
+    for (int16_t i = 0; i < count; ++i) dst[i] = src[i] ^ 0x00FFFFFF;
+  });
+  mask[0] = 0;  // row 0, column 0 unselected
+  FixedAffine identity;
+  TileCombineJob j = job(combine_masked, &identity);
+  j.mask = mask.data();
+  combine_tile_rows(j);
+  IRIP::SetFloatCombineProc(previous);
+  EXPECT_EQ(calls, 64);  // once per window row
+  // The last row's values: mask 255 on an opaque pixel gives transparency 1.
+  EXPECT_EQ(seen[2] >> 24, 1u);
+  EXPECT_EQ(buffer[63 * 64 + 2], (tile[63 * 240 + 2] | 0x01000000) ^ 0x00FFFFFF);
+}
+
+TEST_F(TileCombineTest, MaskedRowsMatchTheEngineProcedureAppliedByHand) {
+  mask[0] = 0;
+  IRIP::float_combine_setup(0x10000 >> 1, false, 0, false, false, false, false, false);
+  const FloatCombineProc proc = IRIP::GetFloatCombineProc();
+  ASSERT_NE(proc, nullptr);
+  FixedAffine identity;
+  TileCombineJob j = job(combine_masked, &identity);
+  j.window_rect = ShortRect{0, 0, 1, 4};
+  j.mask = mask.data();
+  std::vector<uint32_t> expected = buffer;
+  uint32_t src[4] = {tile[0] | 0xFF000000, tile[1] | 0x01000000, tile[2] | 0x01000000,
+                     tile[3] | 0x01000000};
+  proc(expected.data(), src, 4);
+  combine_tile_rows(j);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(buffer[i], expected[i]) << i;
+}
+
+}  // namespace

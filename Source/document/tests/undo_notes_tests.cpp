@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "undo_apply.h"
+#include "undo_fixture.h"
+#include "undo_notes.h"
+#include "undo_redo.h"
+
+namespace {
+
+using undotest::UndoFixture;
+
+class UndoNotes : public UndoFixture, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    UndoFixture::SetUp();
+    if (GetParam()) open_temp_file();
+    c = make_canvas(500, 300);
+    for (const char* n : {"A", "B", "C"}) add_layer(c, 300, 200, 0, 0)->name = n;
+  }
+  static std::string names(const ListHead& h) {
+    std::string out;
+    for (const ListNode* n = h.next; n != &h; n = n->next) out += cruiser::from_link(n)->name;
+    return out;
+  }
+  layer* item(const char* name) {
+    for (ListNode* n = c->children.next; n != &c->children; n = n->next)
+      if (cruiser::from_link(n)->name == name) return static_cast<layer*>(cruiser::from_link(n));
+    return nullptr;
+  }
+  canvas* c = nullptr;
+};
+
+TEST_P(UndoNotes, LayerListChangesUndoNewestFirstAndRedoInOrder) {
+  c->current_layer = item("C");
+  EXPECT_EQ(begin_layer_list_undo(60, nullptr), item("C"));
+  remove_layer_with_undo(item("B"), nullptr);
+  layer* d = add_layer(c, 10, 10, 0, 0);
+  d->name = "D";
+  note_layer_inserted_undo(d, nullptr, nullptr);
+  layer* a = item("A");
+  note_layer_moved(a);
+  list_unlink(a->link);
+  list_append(c->children, a->link);
+  c->current_layer = d;
+  ASSERT_EQ(names(c->children), "CDA");
+  UndoRecord* r = newest_undo_record(c);
+  undo_last_operation(false);
+  EXPECT_EQ(names(c->children), "ABC");
+  EXPECT_EQ(r->kind, undo_layer_list_redo);
+  EXPECT_EQ(c->current_layer, item("C"));
+  redo_last_operation();
+  EXPECT_EQ(names(c->children), "CDA");
+  EXPECT_EQ(r->kind, undo_layer_list);
+  EXPECT_EQ(c->current_layer, d);
+  undo_last_operation(false);
+  EXPECT_EQ(names(c->children), "ABC");
+}
+
+TEST_P(UndoNotes, ALayerListRecordWhileUndoIsOffChangesNothing) {
+  c->undo_off = 1;
+  c->current_layer = item("A");
+  EXPECT_EQ(begin_layer_list_undo(60, c), item("A"));
+  EXPECT_EQ(list_count(c->undo_records), 0);
+}
+
+TEST_P(UndoNotes, LayerPlaneNotesExchangeTilesBitExactly) {
+  layer* b = item("B");
+  fill(b, ShortRect{0, 0, 200, 300}, 4);
+  const std::vector<uint32_t> before = pixels(b);
+  begin_layer_list_undo(61, c);
+  LayerPlanesRequest q;
+  q.layer = b;
+  q.rect = ShortRect{10, 250, 100, 290};
+  q.save_now = 1;
+  q.save_colour = 1;
+  ASSERT_TRUE(note_layer_planes(q));
+  fill(b, ShortRect{10, 250, 100, 290}, 5);
+  const std::vector<uint32_t> after = pixels(b);
+  end_undo_checkpoint();
+  EXPECT_EQ(undo_tiles_not_saved, 0);
+  undo_last_operation(false);
+  EXPECT_EQ(pixels(b), before);
+  redo_last_operation();
+  EXPECT_EQ(pixels(b), after);
+}
+
+TEST_P(UndoNotes, AFlipRecordTurnsItsNotesRoundOnEveryApplication) {
+  ASSERT_TRUE(begin_canvas_undo(c, false, 45, nullptr));
+  note_layer_offset(item("A"), 3, 0);
+  note_layer_offset(item("B"), 4, 0);
+  UndoRecord* r = newest_undo_record(c);
+  auto first_item = [&]() {
+    return reinterpret_cast<UndoSubRecord*>(r->sub_records.next)->item->name;
+  };
+  undo_hooks().translate_layer_by_drag = [](cruiser* item, int16_t dh, int16_t) {
+    item->origin_h = static_cast<int16_t>(item->origin_h + dh);
+  };
+  EXPECT_EQ(first_item(), "A");
+  undo_last_operation(false);
+  EXPECT_EQ(item("A")->origin_h, -3);
+  EXPECT_EQ(item("B")->origin_h, -4);
+  EXPECT_EQ(r->kind, undo_pixels);
+  EXPECT_EQ(first_item(), "B");
+  redo_last_operation();
+  EXPECT_EQ(item("A")->origin_h, -6);  // both directions run the undo walk
+  EXPECT_EQ(first_item(), "A");
+}
+
+TEST_P(UndoNotes, FreeingARecordReleasesTheLayerItRemoved) {
+  begin_layer_list_undo(60, c);
+  layer* b = item("B");
+  b->use_count = 2;  // another holder keeps it alive for the check
+  remove_layer_with_undo(b, nullptr);
+  UndoRecord* r = newest_undo_record(c);
+  list_unlink(r->link);
+  free_undo_record(r);
+  EXPECT_EQ(b->use_count, 1);
+  b->release();
+}
+
+INSTANTIATE_TEST_SUITE_P(TempFile, UndoNotes, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                           return i.param ? "Aliased" : "Copied";
+                         });
+
+}  // namespace
+
+namespace {
+
+using undotest::UndoFixture;
+
+// Friskets stand in as bare list nodes: the copy makes fresh nodes, the free deletes them.
+void copy_nodes(const ListNode* from, ListNode* to) {
+  list_head_init(*to);
+  for (const ListNode* n = from->next; n != from; n = n->next) list_append(*to, *new ListNode);
+}
+void free_nodes(ListHead* head) {
+  while (!list_head_empty(*head)) {
+    ListNode* n = head->next;
+    list_unlink(*n);
+    delete n;
+  }
+  list_head_init(*head);
+}
+int32_t count(const ListHead& h) {
+  int32_t n = 0;
+  for (const ListNode* p = h.next; p && p != &h; p = p->next) ++n;
+  return n;
+}
+
+class UndoSelectionRecord : public UndoFixture {};
+
+TEST_F(UndoSelectionRecord, SelectionAndMarqueeTradePlacesOnEachApplication) {
+  canvas* c = make_canvas(300, 240);
+  undo_hooks().copy_frisket_list = copy_nodes;
+  document_hooks().free_frisket_list = free_nodes;
+  list_append(c->friskets, *new ListNode);
+  list_append(c->friskets, *new ListNode);
+  c->selection_state.marquee_shown = 1;
+  c->selection_state.marquee = ShortRect{1, 2, 30, 40};
+  begin_selection_undo(c, 20);
+  // The command drops the selection.
+  free_nodes(&c->friskets);
+  c->selection_state.marquee = ShortRect{5, 5, 9, 9};
+  undo_last_operation(false);
+  EXPECT_EQ(count(c->friskets), 2);
+  EXPECT_EQ(c->selection_state.marquee.right, 40);
+  EXPECT_EQ(c->selection_state.marquee_shown, 1);
+  redo_last_operation();
+  EXPECT_EQ(count(c->friskets), 0);
+  EXPECT_EQ(c->selection_state.marquee.right, 9);
+  undo_last_operation(false);
+  EXPECT_EQ(count(c->friskets), 2);
+  free_nodes(&c->friskets);
+}
+
+}  // namespace

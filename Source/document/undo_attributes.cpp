@@ -1,0 +1,94 @@
+#include "undo_attributes.h"
+
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "PicDB/picture_database.h"
+#include "canvas.h"
+#include "document_hooks.h"
+#include "layer.h"
+#include "rip.h"
+#include "undo_checkpoint.h"
+#include "undo_hooks.h"
+
+namespace {
+
+constexpr int16_t kCompositeMethodControls = 186;
+constexpr int16_t kDepthMethodControls = 185;
+constexpr int16_t kResolutionControls = 356;
+constexpr int16_t kMostCompositeMethod = 25;
+constexpr int16_t kMostDepthMethod = 3;
+
+void set_controls(int16_t id, int16_t value) {
+  if (UndoHooks& u = undo_hooks(); u.set_bound_controls_short) u.set_bound_controls_short(id, value, 0);
+}
+
+void exchange_composite_methods(UndoRecord* r) {
+  auto* l = static_cast<layer*>(r->second_object);
+  if (!l) return;
+  UndoHooks& u = undo_hooks();
+  std::swap(l->composite_method, r->short_values[0]);
+  if (l->composite_method <= kMostCompositeMethod &&
+      (!u.set_composite_method_value || u.set_composite_method_value(l->composite_method)))
+    set_controls(kCompositeMethodControls, l->composite_method);
+  std::swap(l->depth_method, r->short_values[1]);
+  if (l->depth_method <= kMostDepthMethod &&
+      (!u.set_depth_method_value || u.set_depth_method_value(l->depth_method)))
+    set_controls(kDepthMethodControls, l->depth_method);
+}
+
+void exchange_resolution(UndoRecord* r) {
+  canvas* c = r->owner;
+  if (!c) return;
+  const double old = c->resolution;
+  c->resolution = static_cast<float>(r->double_value);
+  r->double_value = old;
+  if (DocumentHooks& h = document_hooks(); h.redraw_bound_controls)
+    h.redraw_bound_controls(kResolutionControls);
+}
+
+}  // namespace
+
+bool apply_attribute_step(UndoRecord* r) {
+  switch (r->kind) {
+    case undo_composite_method:
+      exchange_composite_methods(r);
+      return true;
+    case undo_resolution:
+      exchange_resolution(r);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool begin_apply_layer_mask_undo(canvas* c, layer* l, int16_t operation) {
+  if (!c || !l) return false;
+  if (!begin_undo_record(c, undo_apply_layer_mask, operation, false)) return false;
+  UndoRecord* r = newest_undo_record(c);
+  r->first_object = l;
+  r->held_layer_mask = l->layer_mask;
+  r->second_mask_owner = l;
+  IPictureDatabase* live = l->planes[plane_colour].database();
+  if (!live || !live->IsValid()) return true;
+  const int32_t w = 240 * live->GetXTiles(), h = 240 * live->GetYTiles();
+  if (w > 32767 || h > 32767) return false;
+  r->building = 1;
+  IPictureDatabase* copy =
+      IRIP::CreatePictureDatabase(static_cast<int16_t>(w), static_cast<int16_t>(h), live);
+  r->building = 0;
+  if (!copy || !r->pixel_copy.adopt(copy, l)) return false;
+  r->pixel_copy.created = l->planes[plane_colour].created;
+  std::vector<uint32_t> row;
+  try {
+    row.resize(static_cast<size_t>(w));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (int32_t y = 0; y < h; ++y) {
+    live->pb_get(static_cast<int16_t>(y), 0, static_cast<int16_t>(w), row.data());
+    copy->pb_put(static_cast<int16_t>(y), 0, static_cast<int16_t>(w), row.data());
+  }
+  return true;
+}

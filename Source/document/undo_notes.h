@@ -1,0 +1,85 @@
+// The small notes an operation adds to the newest undo record while it works: items inserted,
+// removed or moved, layer offsets, group bounds to recompute, and a layer's planes saved from
+// inside an operation. Each note lives until its record is freed; applying the record walks them.
+#pragma once
+
+#include <cstdint>
+
+#include "ListNode.h"
+#include "ShortRect.h"
+#include "picture_database.h"
+#include "undo_record.h"
+
+class canvas;
+class cruiser;
+class picture;
+
+enum undo_sub_kind : int16_t {
+  sub_layer_inserted = 0,
+  sub_layer_removed = 1,
+  sub_layer_moved = 2,
+  sub_layer_offset = 3,
+  sub_shape_offset = 4,
+  sub_transform_state = 5,
+  sub_group_bounds = 6,
+  sub_layer_planes = 7,
+  sub_plugin_layer_state = 8,
+  sub_text_typed = 9,
+  sub_text_deleted = 10,
+  sub_text_attributes = 11,
+  sub_text_contents = 12,
+};
+
+struct UndoSubRecord {
+  ListNode link;
+  int16_t kind = 0;
+  cruiser* item = nullptr;
+  // Kinds 0 to 2: the node after which the item goes back; the owner the caller named.
+  ListNode* insertion_point = nullptr;
+  cruiser* owner = nullptr;
+  // Kinds 3 and 4.
+  int32_t dh = 0;
+  int32_t dv = 0;
+  // Kind 7: copies of the colour, impasto-depth and first wet-paint planes, and the geometry.
+  picture_database copies[3];
+  uint8_t saved[3] = {0, 0, 0};
+  uint8_t geometry_saved = 0;
+  int16_t height = 0;
+  int16_t width = 0;
+  int16_t frame_h = 0;
+  int16_t frame_v = 0;
+  int16_t origin_h = 0;
+  int16_t origin_v = 0;
+  ShortRect bounds;
+};
+
+// What note_layer_planes saves: planes by index into UndoSubRecord::copies (0 colour, 1 impasto
+// depth, 2 first wet paint).
+struct LayerPlanesRequest {
+  picture* layer = nullptr;
+  ShortRect rect;
+  uint8_t save_now = 0;
+  uint8_t save_geometry = 0;
+  uint8_t save_colour = 0;
+  uint8_t save_wet = 0;
+  uint8_t save_depth = 0;
+};
+
+// For kind 0 the canvas may be given (null: the current canvas).
+void note_layer_inserted_undo(cruiser* item, cruiser* owner, canvas* c);
+// Notes the item's place, then unlinks it; the record holds it from then on.
+void remove_layer_with_undo(cruiser* item, cruiser* owner);
+void note_layer_moved(cruiser* item);
+void note_layer_offset(cruiser* item, int16_t dh, int16_t dv);
+void note_object_undo(cruiser* object);
+bool note_layer_planes(const LayerPlanesRequest& request);
+
+// What freeing a record does for one sub-record: the removed item and the plane copies go.
+void release_sub_record(UndoSubRecord* sub);
+// The aliasing clean-up of every layer-planes note of a record; the tiles that failed.
+int32_t clean_sub_record_copies(UndoRecord* record);
+
+// The two walks over a record's notes (newest first for undo, oldest first for redo) with their
+// closing steps. keep_kind leaves the record's kind as it is after the undo walk.
+void undo_walk_sub_records(UndoRecord* record, bool keep_kind);
+void redo_walk_sub_records(UndoRecord* record);

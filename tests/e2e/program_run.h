@@ -1,0 +1,80 @@
+// A whole-program run inside the test process: the program's own entry on a headless desktop,
+// with the program folder of the built executable (its language folder and resource files),
+// and the broker in a folder of the test's own so that no other run is taken for a running
+// instance.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "desktop.h"
+#include "tbx_globals.h"
+#include "tbx_text.h"
+#include "win32_module.h"
+#include "win32_user.h"
+#include "winmain.h"
+
+namespace e2e {
+
+// A private runtime folder: set before anything asks the broker for its folder.
+inline std::string private_runtime_folder() {
+  static std::string folder = [] {
+    char templ[] = "/tmp/brisal-e2e-XXXXXX";
+    std::string made = mkdtemp(templ) ? templ : "/tmp";
+    setenv("XDG_RUNTIME_DIR", made.c_str(), 1);
+    return made;
+  }();
+  return folder;
+}
+
+// Calls back on the interface thread, every `period` of clock time, while the program runs.
+class Ticker {
+ public:
+  static void start(UINT period, std::function<void()> tick) {
+    callback() = std::move(tick);
+    SetTimer(nullptr, 0, period, [](HWND, UINT, UINT_PTR, DWORD) {
+      if (callback()) callback()();
+    });
+  }
+  static void stop() { callback() = nullptr; }
+
+ private:
+  static std::function<void()>& callback() {
+    static std::function<void()> f;
+    return f;
+  }
+};
+
+class ProgramRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    private_runtime_folder();
+    desktop = std::make_unique<plat::test::Desktop>();
+    unsigned char folder[256] = {};
+    tbx_cstr_to_pstr(BRISAL_PROGRAM_FOLDER, folder);
+    tbx_set_program_folder(folder, 0);
+  }
+  void TearDown() override {
+    Ticker::stop();
+    desktop.reset();
+  }
+  int run(const char* command_line) {
+    std::string line = command_line;
+    return WinMain(GetModuleHandleA(nullptr), nullptr, line.data(), SW_SHOWNORMAL);
+  }
+  static HWND main_window() { return FindWindowExA(nullptr, nullptr, kMainWindowClass, nullptr); }
+  static std::string title_of(HWND w) {
+    char text[256] = {};
+    GetWindowTextA(w, text, sizeof text);
+    return text;
+  }
+
+  std::unique_ptr<plat::test::Desktop> desktop;
+};
+
+}  // namespace e2e
