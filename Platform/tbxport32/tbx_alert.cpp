@@ -29,20 +29,11 @@ AlertState& as() {
   return s;
 }
 
-int16_t be16(const uint8_t* p) { return static_cast<int16_t>(p[0] << 8 | p[1]); }
-
-bool plausible(const ShortRect& r) {
-  constexpr int16_t kFar = 16384;
-  return r.left < r.right && r.top < r.bottom && r.left > -kFar && r.top > -kFar && r.right < kFar && r.bottom < kFar;
-}
-
-// The bounds as stored (big-endian), unless the program has rewritten them in memory order
-// (it centres a loaded template before it shows it): the reading that makes a rectangle wins.
-ShortRect template_bounds(const uint8_t* p) {
-  ShortRect stored{be16(p), be16(p + 2), be16(p + 4), be16(p + 6)};
-  ShortRect native;
-  std::memcpy(&native, p, sizeof native);
-  return plausible(native) && !plausible(stored) ? native : stored;
+// The Resource Manager hands templates out in memory order.
+int16_t read16(const uint8_t* p) {
+  int16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
 }
 
 void draw_icon(int16_t style) {
@@ -136,16 +127,11 @@ int16_t run_alert(int16_t alert_id, int16_t style, TbxModalFilterProc filter) {
   TbxHandle t = tbx_find_resource(kAlertType, alert_id);
   if (!t || !*t || tbx_get_handle_size(t) < 12) return -1;
   auto* p = reinterpret_cast<const uint8_t*>(*t);
-  ShortRect bounds = template_bounds(p);
-  int16_t items_id = be16(p + 8);
-  uint16_t stages = static_cast<uint16_t>(be16(p + 10));
+  ShortRect bounds;
+  std::memcpy(&bounds, p, sizeof bounds);
+  int16_t items_id = read16(p + 8);
+  uint16_t stages = static_cast<uint16_t>(read16(p + 10));
   TbxHandle items = tbx_find_resource(kItemListType, items_id);
-  if (!items || !*items) {
-    // A template converted to memory order as a whole.
-    std::memcpy(&items_id, p + 8, 2);
-    std::memcpy(&stages, p + 10, 2);
-    items = tbx_find_resource(kItemListType, items_id);
-  }
   if (!items || !*items) return -1;
   // The template may be released by what the alert's procedures do: keep what was read.
   TbxDialogPtr dialog = make_dialog(bounds, kTbxPlainBoxProc, nullptr, false, 0,

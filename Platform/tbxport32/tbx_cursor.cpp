@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -26,7 +25,6 @@ constexpr int32_t kColorPixelBytes = 16 * 16 * 4;
 
 struct CursorState {
   std::map<std::string, HCURSOR> native;  // by the record's bytes (and colour pixels)
-  std::set<std::pair<TbxHandle, char*>> converted;
   HCURSOR current = nullptr;
 };
 CursorState& cs() {
@@ -34,27 +32,10 @@ CursorState& cs() {
   return s;
 }
 
-uint16_t be16(const unsigned char* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-
-// Resource data (stored order) -> the record in memory order, once per loaded copy.
-bool to_memory_order(TbxHandle h, int32_t pixel_bytes) {
-  if (!h || !*h || tbx_get_handle_size(h) < static_cast<int32_t>(sizeof(TbxCursor)) + pixel_bytes) return false;
-  auto key = std::make_pair(h, *h);
-  if (cs().converted.count(key)) return true;
-  auto* p = reinterpret_cast<unsigned char*>(*h);
-  TbxCursor c;
-  for (int i = 0; i < 16; ++i) c.image[i] = be16(p + 2 * i);
-  for (int i = 0; i < 16; ++i) c.mask[i] = be16(p + 32 + 2 * i);
-  c.hotSpot.v = static_cast<int16_t>(be16(p + 64));
-  c.hotSpot.h = static_cast<int16_t>(be16(p + 66));
-  std::memcpy(p, &c, sizeof c);
-  for (int i = 0; i < pixel_bytes / 4; ++i) {
-    unsigned char* q = p + sizeof(TbxCursor) + 4 * i;
-    uint32_t v = uint32_t(q[0]) << 24 | uint32_t(q[1]) << 16 | uint32_t(q[2]) << 8 | q[3];
-    std::memcpy(q, &v, 4);
-  }
-  cs().converted.insert(key);
-  return true;
+// The Resource Manager hands cursors out in memory order; a record too short for what it
+// claims to be is not a cursor.
+bool complete(TbxHandle h, int32_t pixel_bytes) {
+  return h && *h && tbx_get_handle_size(h) >= static_cast<int32_t>(sizeof(TbxCursor)) + pixel_bytes;
 }
 
 // Toolbox cursors: mask set = opaque, image set = black. The native monochrome form: an AND
@@ -109,12 +90,12 @@ HCURSOR current_native_cursor() {
 
 TbxHandle tbx_get_cursor(int16_t id) {
   TbxHandle h = tbx_find_resource(kTbxCursorType, id);
-  return to_memory_order(h, 0) ? h : nullptr;
+  return complete(h, 0) ? h : nullptr;
 }
 
 TbxHandle tbx_get_color_cursor(int16_t id) {
   TbxHandle h = tbx_find_resource(kTbxColorCursorType, id);
-  return to_memory_order(h, kColorPixelBytes) ? h : nullptr;
+  return complete(h, kColorPixelBytes) ? h : nullptr;
 }
 
 void tbx_set_cursor(const TbxCursor* cursor) { show(make_native(cursor ? *cursor : kArrow, nullptr)); }

@@ -64,10 +64,22 @@ Item* item_of(Dialog* d, int16_t item) {
   return &d->items[static_cast<size_t>(item - 1)];
 }
 
-int16_t be16(const uint8_t* p) { return static_cast<int16_t>(p[0] << 8 | p[1]); }
-int32_t be32(const uint8_t* p) { return static_cast<int32_t>(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]); }
-ShortRect be_rect(const uint8_t* p) { return ShortRect{be16(p), be16(p + 2), be16(p + 4), be16(p + 6)}; }
-
+// Templates and item lists come from the Resource Manager in memory order.
+int16_t read16(const uint8_t* p) {
+  int16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+int32_t read32(const uint8_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+ShortRect read_rect(const uint8_t* p) {
+  ShortRect r;
+  std::memcpy(&r, p, sizeof r);
+  return r;
+}
 uint8_t base_kind(uint8_t kind) { return kind & 0x7F; }
 bool is_control_kind(uint8_t kind) { return base_kind(kind) >= kTbxButtonItem && base_kind(kind) <= kTbxControlItem; }
 bool hidden(const Item& it) { return it.rect.left >= kTbxHiddenItemLeft; }
@@ -315,18 +327,18 @@ Dialog* dialog_of_event(const TbxEventRecord* e) {
 
 void parse_items(Dialog* d, const uint8_t* p, int32_t size) {
   if (size < 2) return;
-  int32_t count = be16(p) + 1;
+  int32_t count = read16(p) + 1;
   int32_t at = 2;
   for (int32_t i = 0; i < count && at + 14 <= size; ++i) {
     Item it;
-    it.rect = be_rect(p + at + 4);
+    it.rect = read_rect(p + at + 4);
     it.kind = p[at + 12];
     int32_t length = p[at + 13];
     const uint8_t* data = p + at + 14;
     if (at + 14 + length > size) break;
     uint8_t k = base_kind(it.kind);
     if (k == kTbxIconItem || k == kTbxPictureItem || k == kTbxControlItem) {
-      if (length >= 2) it.resource = be16(data);
+      if (length >= 2) it.resource = read16(data);
     } else {
       unsigned char text[256];
       text[0] = static_cast<unsigned char>(length);
@@ -497,11 +509,11 @@ TbxDialogPtr tbx_new_dialog(int16_t template_id, void*, TbxWindowRecord* behind)
   int32_t size = tbx_get_handle_size(t);
   auto* p = reinterpret_cast<const uint8_t*>(*t);
   if (size < 21 || 21 + p[20] > size) return nullptr;
-  ShortRect bounds = be_rect(p);
-  int16_t proc = be16(p + 8);
+  ShortRect bounds = read_rect(p);
+  int16_t proc = read16(p + 8);
   bool go_away = p[12] != 0;
-  int32_t reference = be32(p + 14);
-  int16_t items_id = be16(p + 18);
+  int32_t reference = read32(p + 14);
+  int16_t items_id = read16(p + 18);
   unsigned char title[256];
   std::memcpy(title, p + 20, p[20] + 1u);
   TbxHandle items = tbx_find_resource(kItemListType, items_id);

@@ -293,7 +293,6 @@ LRESULT owner_draw(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   return TRUE;
 }
 
-int16_t be16(const unsigned char* p) { return static_cast<int16_t>(p[0] << 8 | p[1]); }
 
 }  // namespace
 
@@ -361,14 +360,17 @@ TbxMenuHandle tbx_load_menu(int16_t id) {
   if (!res || !*res) return nullptr;
   int32_t size = tbx_get_handle_size(res);
   auto* p = reinterpret_cast<const unsigned char*>(*res);
-  // Stored big-endian: id, width, height, definition (4), filler (2), enable flags (4), title.
-  if (size < 17 || 16 + 1 + p[16] > size) return nullptr;
-  uint32_t flags = uint32_t(p[12]) << 24 | uint32_t(p[13]) << 16 | uint32_t(p[14]) << 8 | p[15];
-  TbxMenuHandle h = tbx_create_menu(be16(p), p + 16);
+  // In memory order: id, width, height, definition, filler, enable flags (4), title, items.
+  if (size < 15 || 14 + 1 + p[14] > size) return nullptr;
+  int16_t menu_id;
+  uint32_t flags;
+  std::memcpy(&menu_id, p, 2);
+  std::memcpy(&flags, p + 10, 4);
+  TbxMenuHandle h = tbx_create_menu(menu_id, p + 14);
   if (!h) return nullptr;
   Menu* m = menu_of(h);
   m->enabled = flags & 1;
-  int32_t at = 16 + 1 + p[16];
+  int32_t at = 14 + 1 + p[14];
   while (at < size && p[at] != 0) {
     int32_t n = p[at];
     if (at + 1 + n + 4 > size) break;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -14,6 +15,8 @@
 
 #include "QZResourceFile.h"
 #include "resource_file.h"
+#include "tbx_cursor.h"
+#include "tbx_dialog.h"
 #include "tbx_file.h"
 #include "tbx_file_internal.h"
 #include "tbx_globals.h"
@@ -83,8 +86,111 @@ uint8_t* loading_byte() {
   return g->resourceLoading;
 }
 
-// The program's flipper and the type's position in its list, or no call at all.
+// The layer's own resource types are stored in their classic big-endian layouts and handed
+// out in memory order, so every reader (the layer's and the program's) sees native fields.
+// Direction 1 converts stored -> memory after a load, 0 memory -> stored before a write; a
+// count inside a record is read in memory order either way (after the swap on load, before it
+// on write). Bytes past the end of a short record are never touched.
+void swap16_at(uint8_t* p, int32_t size, int32_t at) {
+  if (at >= 0 && at + 2 <= size) std::swap(p[at], p[at + 1]);
+}
+void swap32_at(uint8_t* p, int32_t size, int32_t at) {
+  if (at < 0 || at + 4 > size) return;
+  std::swap(p[at], p[at + 3]);
+  std::swap(p[at + 1], p[at + 2]);
+}
+void swap16_run(uint8_t* p, int32_t size, int32_t from, int32_t to) {
+  for (int32_t at = from; at + 2 <= std::min(size, to); at += 2) swap16_at(p, size, at);
+}
+void swap32_run(uint8_t* p, int32_t size, int32_t from, int32_t to) {
+  for (int32_t at = from; at + 4 <= std::min(size, to); at += 4) swap32_at(p, size, at);
+}
+int16_t read16(const uint8_t* p) {
+  int16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+// Every field of an alert template, a cursor's image, mask and hot spot, and so on.
+void flip_all16(int, uint8_t* p, int32_t size) { swap16_run(p, size, 0, size); }
+
+// A leading 16-bit count (string lists, pattern tables).
+void flip_count16(int, uint8_t* p, int32_t size) { swap16_at(p, size, 0); }
+
+// Dialog template: rectangle, definition, visible and go-away bytes, 32-bit reference, item
+// list id, title, and an optional position word after the (even-aligned) title.
+void flip_dialog(int, uint8_t* p, int32_t size) {
+  swap16_run(p, size, 0, 10);
+  swap32_at(p, size, 14);
+  swap16_at(p, size, 18);
+  if (size > 20) {
+    int32_t after_title = 21 + p[20];
+    swap16_at(p, size, after_title + (after_title & 1));
+  }
+}
+
+// Item list: (count - 1), then per item a 32-bit placeholder, its rectangle, kind, data length
+// and the data (padded to even); icon, picture and control items carry a 16-bit resource id.
+void flip_item_list(int direction, uint8_t* p, int32_t size) {
+  if (size < 2) return;
+  if (direction) swap16_at(p, size, 0);
+  int32_t count = read16(p) + 1;
+  if (!direction) swap16_at(p, size, 0);
+  int32_t at = 2;
+  for (int32_t i = 0; i < count && at + 14 <= size; ++i) {
+    swap32_at(p, size, at);
+    swap16_run(p, size, at + 4, at + 12);
+    uint8_t kind = p[at + 12] & 0x7F;
+    int32_t length = p[at + 13];
+    if (at + 14 + length > size) break;
+    if ((kind == kTbxIconItem || kind == kTbxPictureItem || kind == kTbxControlItem) && length >= 2)
+      swap16_at(p, size, at + 14);
+    at += 14 + length + (length & 1);
+  }
+}
+
+// Menu: id, width, height, definition id, filler, 32-bit enable flags, then title and items
+// (bytes only).
+void flip_menu(int, uint8_t* p, int32_t size) {
+  swap16_run(p, size, 0, 10);
+  swap32_at(p, size, 10);
+}
+
+// Colour cursor: the black-and-white record, then 16 x 16 32-bit pixels.
+void flip_color_cursor(int, uint8_t* p, int32_t size) {
+  swap16_run(p, size, 0, static_cast<int32_t>(sizeof(TbxCursor)));
+  swap32_run(p, size, static_cast<int32_t>(sizeof(TbxCursor)), size);
+}
+
+struct LayerTypeRule {
+  uint32_t type;
+  void (*flip)(int direction, uint8_t* data, int32_t size);
+};
+
+constexpr LayerTypeRule kLayerTypeRules[] = {
+    {fourcc("ALRT"), flip_all16},       {fourcc("DLOG"), flip_dialog},
+    {fourcc("DITL"), flip_item_list},   {fourcc("MENU"), flip_menu},
+    {fourcc("CURS"), flip_all16},       {fourcc("crsr"), flip_color_cursor},
+    {kStringListType, flip_count16},    {kStringListTypeUpper, flip_count16},
+    {fourcc("TAP#"), flip_count16},
+};
+
+const LayerTypeRule* layer_rule(uint32_t type) {
+  for (const LayerTypeRule& r : kLayerTypeRules)
+    if (r.type == type) return &r;
+  return nullptr;
+}
+
+// The layer's rule for its own types; otherwise the program's flipper and the type's position
+// in its list, or no call at all.
 void flip(int direction, uint32_t type, std::vector<uint8_t>* bytes_or_null, TbxHandle handle) {
+  if (const LayerTypeRule* rule = layer_rule(type)) {
+    if (bytes_or_null)
+      rule->flip(direction, bytes_or_null->data(), static_cast<int32_t>(bytes_or_null->size()));
+    else if (handle && *handle)
+      rule->flip(direction, reinterpret_cast<uint8_t*>(*handle), tbx_get_handle_size(handle));
+    return;
+  }
   TbxInitRecord* init = tbx_init_record();
   if (!init || !init->resourceFlipper || !init->flipperTypeList) return;
   int16_t index = -1;

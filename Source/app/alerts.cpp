@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "QZCharset.h"
-#include "QZFile.h"
 #include "TbxEventRecord.h"
 #include "cursor_registry.h"
 #include "message_boxes.h"
 #include "pstring_helpers.h"
+#include "resource_files.h"
 #include "screen_geometry.h"
 #include "shell_hooks.h"
 #include "tbx_alert.h"
@@ -94,26 +94,16 @@ void close_splash() {
   if (shell_hooks().close_splash_screen) shell_hooks().close_splash_screen();
 }
 
-// The template's bounds stay in their stored (big-endian) order: the flipper has no rule for
-// alert templates, and the layer reads them so.
-int16_t stored16(const unsigned char* p) { return static_cast<int16_t>(p[0] << 8 | p[1]); }
-void store16(unsigned char* p, int16_t v) {
-  p[0] = static_cast<unsigned char>(static_cast<uint16_t>(v) >> 8);
-  p[1] = static_cast<unsigned char>(v);
-}
-
+// The layer hands the template over in memory order; the bounds rectangle comes first.
 void centre_on_monitor(TbxHandle alert_template) {
   ShortRect monitor = main_monitor_rect(get_screen_geometry());
-  auto* bounds = reinterpret_cast<unsigned char*>(*alert_template);
-  int16_t top = stored16(bounds), left = stored16(bounds + 2);
-  int16_t width = static_cast<int16_t>(stored16(bounds + 6) - left);
-  int16_t height = static_cast<int16_t>(stored16(bounds + 4) - top);
-  left = static_cast<int16_t>(monitor.left + static_cast<int16_t>((monitor.right - monitor.left) - width) / 2);
-  top = static_cast<int16_t>(monitor.top + static_cast<int16_t>((monitor.bottom - monitor.top) - height) / 2);
-  store16(bounds, top);
-  store16(bounds + 2, left);
-  store16(bounds + 4, static_cast<int16_t>(top + height));
-  store16(bounds + 6, static_cast<int16_t>(left + width));
+  auto* bounds = reinterpret_cast<ShortRect*>(*alert_template);
+  int16_t width = static_cast<int16_t>(bounds->right - bounds->left);
+  int16_t height = static_cast<int16_t>(bounds->bottom - bounds->top);
+  bounds->left = static_cast<int16_t>(monitor.left + static_cast<int16_t>((monitor.right - monitor.left) - width) / 2);
+  bounds->top = static_cast<int16_t>(monitor.top + static_cast<int16_t>((monitor.bottom - monitor.top) - height) / 2);
+  bounds->right = static_cast<int16_t>(bounds->left + width);
+  bounds->bottom = static_cast<int16_t>(bounds->top + height);
 }
 
 int16_t numbered_alert(int16_t alert_id, LayerAlert layer_call, bool plain_style) {
@@ -188,9 +178,7 @@ uint8_t set_alerts_logged(int32_t flag) {
 
 void append_to_alert_log(const char* text) {
   if (alert_log_path.Empty()) {
-    TQZStringUTF8 program;
-    TQZFile::GetAppPath(program, false);
-    alert_log_path = TQZFile::JustPathFromPathName(program);
+    alert_log_path = program_folder();
     alert_log_path += TQZStringUTF8(kAlertLogName);
   }
   FILE* log = std::fopen(alert_log_path.StrGet(), "a+");

@@ -51,6 +51,16 @@ void free_run_loop_regions() {
   }
 }
 
+namespace {
+bool g_waiting = false;
+bool g_release_after_wait = false;
+}  // namespace
+
+void release_run_loop_regions() {
+  if (g_waiting) g_release_after_wait = true;
+  else free_run_loop_regions();
+}
+
 void reset_idle_timer() {
   IdleState& idle = idle_state();
   idle.idle = 0;
@@ -89,6 +99,19 @@ void update_cursor_and_mouse_region(ShortPoint global) {
 
 namespace {
 
+// Marks the wait, and frees the regions a quit released meanwhile once it has returned (also
+// when a handler's exception leaves it).
+struct WaitScope {
+  WaitScope() { g_waiting = true; }
+  ~WaitScope() {
+    g_waiting = false;
+    if (g_release_after_wait) {
+      g_release_after_wait = false;
+      free_run_loop_regions();
+    }
+  }
+};
+
 void run_loop_body() {
   RunLoopFlags& flags = run_loop_flags();
   IdleState& idle = idle_state();
@@ -107,7 +130,10 @@ void run_loop_body() {
       idle.waitStartTicks = tbx_ticks_since_start();
       idle.lastSleepTicks = idle.sleepTicks;
       flags.runLoopStarted = 1;
-      tbx_wait_next_event(kTbxEveryEvent, &event, idle.sleepTicks, run_loop_regions().mouse);
+      {
+        WaitScope scope;
+        tbx_wait_next_event(kTbxEveryEvent, &event, idle.sleepTicks, run_loop_regions().mouse);
+      }
       result = MainDispatcher::Instance()->dispatch(event, &idle, false);
     } while (result == 1);
   }

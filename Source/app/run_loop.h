@@ -27,6 +27,9 @@ struct RunLoopRegions {
 RunLoopRegions& run_loop_regions();
 void make_run_loop_regions();
 void free_run_loop_regions();
+// Frees the regions now, or, when a wait of the run loop is using the mouse region (a quit
+// agreed while the wait handles a message), as soon as that wait returns.
+void release_run_loop_regions();
 
 // Byte of the script area: set while a session script plays back (waits never sleep then).
 uint8_t& script_playback_flag();

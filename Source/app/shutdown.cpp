@@ -101,7 +101,7 @@ bool request_quit() {
   if (busy.movieBusy || busy.documentWindowBusy || file_menu_disabled()) return false;
   if (!save_settings()) return false;
   TQZResourceFile::ShutDown();
-  free_run_loop_regions();
+  release_run_loop_regions();
   ITileManager::instance().cleanupTiles();
   delete_tablet();
   set_fpu_control_word(saved_fpu_control_word());

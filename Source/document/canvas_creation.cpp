@@ -10,6 +10,7 @@
 #include "TbxPixMap.h"
 #include "Tiles/tile_manager.h"
 #include "canvas_services.h"
+#include "dynamic_layers.h"
 #include "document_globals.h"
 #include "document_hooks.h"
 #include "rip.h"
@@ -431,9 +432,11 @@ void update_layer_bounds(layer* l, bool keep_mask) {
                         static_cast<int16_t>(r.right + l->origin_h)};
   const ShortRect old = l->bounds;
   l->bounds = fresh;
-  if (!same_rect(old, fresh) && current_canvas && s.update_canvas_rect &&
-      (!s.document_redraw_enabled || s.document_redraw_enabled()))
-    s.update_canvas_rect(current_canvas, nullptr, united(old, fresh), true, true);
+  if (!same_rect(old, fresh) && current_canvas &&
+      (!s.document_redraw_enabled || s.document_redraw_enabled())) {
+    const ShortRect changed = united(old, fresh);
+    update_canvas_rect(current_canvas, nullptr, &changed, true, true);
+  }
   if (!keep_mask && s.fit_layer_mask_to_layer) s.fit_layer_mask_to_layer(l, canvas_bounds);
   l->bounds_pending = 0;
 }

@@ -26,6 +26,10 @@ struct CanvasServices {
   void (*set_cursor_by_id)(int16_t id) = nullptr;
   void (*error_alert)(int16_t number) = nullptr;
   std::string (*indexed_string)(int16_t list, int16_t index) = nullptr;
+  // Shell: the progress display of long operations.
+  void (*begin_progress)(const std::string& title) = nullptr;
+  void (*set_progress_fraction)(float done, bool show) = nullptr;
+  void (*end_progress)() = nullptr;
   // Channels: make a canvas's channel-list row with a name, and select a row.
   ChannelEntry* (*new_channel_entry)(canvas* owner, const std::string& name) = nullptr;
   void (*select_channel)(canvas* owner, ChannelEntry* row) = nullptr;
@@ -60,9 +64,6 @@ struct CanvasServices {
   void (*reset_clone_points)() = nullptr;
   // Colour management: the document's colour state refreshes after a profile change.
   void (*refresh_colour_document)(CMDocument* document) = nullptr;
-  // Dynamic layers: re-render the dynamic layers over a document rectangle and redraw it.
-  void (*update_canvas_rect)(canvas* owner, cruiser* start, const ShortRect& rect, bool redraw,
-                             bool include_layers) = nullptr;
 };
 
 CanvasServices& canvas_services();

@@ -8,50 +8,13 @@
 #include "document_globals.h"
 #include "document_hooks.h"
 #include "rip.h"
+#include "selection_blends.h"
 #include "tbx_alert.h"
 #include "tbx_memory.h"
 #include "undo_checkpoint.h"
 #include "undo_record.h"
 
 namespace {
-
-// One byte moved from a towards b by w / 65535 (w = m × 257).
-uint32_t blend_byte(uint32_t a, uint32_t b, uint32_t w) {
-  int32_t d = static_cast<int32_t>(b) - static_cast<int32_t>(a);
-  return static_cast<uint32_t>(static_cast<int32_t>(a) + ((d * static_cast<int32_t>(w >> 1) + 0x3FFF) >> 15));
-}
-
-uint32_t blend_colour(uint32_t a, uint32_t b, uint32_t w) {
-  uint32_t out = 0;
-  for (int shift = 0; shift < 24; shift += 8)
-    out |= blend_byte((a >> shift) & 0xFF, (b >> shift) & 0xFF, w) << shift;
-  return out;
-}
-
-// The selection code's mixes: new pixels towards the stored ones by a mask byte.
-void blend_by_stored_mask(uint32_t* pixels, const uint32_t* stored, int16_t count) {
-  for (int16_t i = 0; i < count; ++i) {
-    uint32_t m = stored[i] >> 24;
-    pixels[i] = blend_colour(pixels[i], stored[i], m * 257) | (stored[i] & 0xFF000000);
-  }
-}
-
-void blend_by_canvas_mask(uint32_t* pixels, const uint32_t* stored, const uint32_t* mask,
-                          int16_t count) {
-  for (int16_t i = 0; i < count; ++i) {
-    uint32_t m = mask[i] >> 24;
-    pixels[i] = blend_colour(pixels[i], stored[i], m * 257) | (stored[i] & 0xFF000000);
-  }
-}
-
-void blend_argb_by_canvas_mask(uint32_t* pixels, const uint32_t* stored, const uint32_t* mask,
-                               int16_t count) {
-  for (int16_t i = 0; i < count; ++i) {
-    uint32_t w = (mask[i] >> 24) * 257;
-    pixels[i] = blend_colour(pixels[i], stored[i], w) |
-                (blend_byte(pixels[i] >> 24, stored[i] >> 24, w) << 24);
-  }
-}
 
 bool scratch_rows_hold(int32_t count) {
   return (scratch_rows.rows[0] && scratch_rows.capacity >= count) || alloc_scratch_rows(count);

@@ -38,7 +38,7 @@ void send(cruiser_plugin* d, const char* selector, void* message, int32_t bytes)
   DynamicLayerServices& s = dynamic_layer_services();
   if (!s.send_plugin_selector) return;
   PluginEntry* saved = s.current_plugin ? *s.current_plugin : nullptr;
-  s.send_plugin_selector(d->plugin, selector, message, bytes);
+  (void)s.send_plugin_selector(d->plugin, selector, message, bytes);
   if (s.current_plugin) *s.current_plugin = saved;
 }
 

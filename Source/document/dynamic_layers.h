@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ShortRect.h"
+#include "tbx_basics.h"
 
 class canvas;
 class cruiser;
@@ -29,11 +30,16 @@ struct PluginFloaterUpdateRectMessage {
 struct DynamicLayerServices {
   // Plug-in host: send a selector with its message block to a plug-in; the plug-in the host
   // names as current (each send here keeps it as it was).
-  void (*send_plugin_selector)(PluginEntry* plugin, const char* selector, void* message,
-                               int32_t bytes) = nullptr;
+  int32_t (*send_plugin_selector)(PluginEntry* plugin, const char* selector, void* message,
+                                  int32_t bytes) = nullptr;
   PluginEntry** current_plugin = nullptr;
   // Selections: the layer drag offset while layers are dragged.
   void (*drag_offset)(int16_t& dv, int16_t& dh) = nullptr;
+  // Plug-in host: an entry's length-prefixed name; the first entry of the plug-in list with a
+  // name; one more use of a plug-in (the first locks it).
+  const unsigned char* (*plugin_name)(PluginEntry* plugin) = nullptr;
+  PluginEntry* (*find_plugin_by_name)(const unsigned char* name) = nullptr;
+  void (*take_plugin_use)(PluginEntry* plugin) = nullptr;
   // Shapes: a shape's outline rectangle in the window, grown by 4; false when it has none.
   bool (*shape_window_bounds)(cruiser* shape, ShortRect& out) = nullptr;
 };
@@ -47,3 +53,44 @@ void update_canvas_rect(canvas* c, cruiser* from, const ShortRect* rect, bool re
 // what they rendered.
 void update_dynamic_layers_in_rect(cruiser_group* owner, ShortRect* out, bool force);
 void render_dynamic_layer_rect(cruiser* item, const ShortRect& rect);
+
+// The undo and redo message of a dynamic layer's saved plug-in state.
+struct PluginFloaterUndoMessage {
+  uint32_t head[3] = {0, 0, 0};
+  cruiser_plugin* layer = nullptr;
+  TbxHandle* saved_data = nullptr;  // the plug-in may replace the handle
+  int16_t rect[4] = {0, 0, 0, 0};
+  uint8_t has_data = 0;
+};
+
+struct PluginFloaterResizeMessage {
+  uint32_t head[3] = {0, 0, 0};
+  cruiser_plugin* layer = nullptr;
+  int16_t values[4] = {0, 0, 0, 0};
+};
+
+struct PluginFloaterLayerMessage {  // Options, Lock and Unlock
+  uint32_t head[3] = {0, 0, 0};
+  cruiser_plugin* layer = nullptr;
+};
+
+// Tells the layer's plug-in that its saved state (the handle, which it may replace, and the
+// rectangle, in place) is being undone or redone.
+void notify_plugin_layer_undo(cruiser_plugin* layer, TbxHandle* saved_data, ShortRect& rect,
+                              bool redo);
+cruiser_plugin* new_dynamic_layer();
+// Zero-fills a message block and puts the layer after its head words; true.
+bool init_dynamic_layer_message(cruiser_plugin* layer, const char* selector,
+                                PluginFloaterLayerMessage& message);
+// The record's caller bytes and the plug-in name, flags, input area and data (n + 51 bytes).
+constexpr int32_t kDynamicLayerRecordHead = 50;
+TbxHandle dynamic_layer_record_size(const cruiser_plugin* layer);
+void write_dynamic_layer_record(const cruiser_plugin* layer, TbxHandle record, uint8_t first,
+                                uint8_t second);
+bool read_dynamic_layer_record(TbxHandle record, cruiser_plugin* layer, uint8_t* first,
+                               uint8_t* second, uint8_t* legacy_text);
+bool resize_dynamic_layer(cruiser_plugin* layer, int16_t a, int16_t b, int16_t c, int16_t d);
+void show_dynamic_layer_options(cruiser* item);
+// The send's result (0 without a plug-in host).
+int32_t lock_layer_plugin(cruiser_plugin* layer);
+int32_t unlock_layer_plugin(cruiser_plugin* layer);

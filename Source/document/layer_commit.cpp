@@ -5,6 +5,7 @@
 
 #include "canvas.h"
 #include "canvas_creation.h"
+#include "canvas_services.h"
 #include "cruiser_plugin.h"
 #include "document_changes.h"
 #include "document_globals.h"
@@ -35,7 +36,7 @@ constexpr int16_t kEventKindActivate = 6;
 constexpr int16_t kEventKindOs = 15;
 
 void alert(int16_t number) {
-  if (LayerCommitHooks& h = layer_commit_hooks(); h.error_alert) h.error_alert(number);
+  if (CanvasServices& s = canvas_services(); s.error_alert) s.error_alert(number);
 }
 
 bool has_pending_transform(const cruiser* item) {
@@ -79,7 +80,7 @@ bool replace_empty_text(cruiser* t) {
   note_layer_inserted_undo(l, nullptr, nullptr);
   if (h.update_layer_area) h.update_layer_area(c, l);
   if (t->selected) {
-    if (u.set_current_layer) u.set_current_layer(c, l);
+    if (CanvasServices& cs = canvas_services(); cs.set_current_layer) cs.set_current_layer(c, l);
     else c->current_layer = l;
     if (h.refresh_target_picture) h.refresh_target_picture();
     l->selected = 1;
@@ -200,8 +201,10 @@ bool replace_dynamic_layer(layer* d, bool from_itself) {
   canvas* c = current_canvas;
   if (c && h.update_layer_area) h.update_layer_area(c, t);
   if (c && c->current_layer == d) {
-    if (u.set_current_layer) u.set_current_layer(c, fresh);
-    else c->current_layer = fresh;
+    if (CanvasServices& cs = canvas_services(); cs.set_current_layer)
+      cs.set_current_layer(c, fresh);
+    else
+      c->current_layer = fresh;
   }
   if (u.rebuild_channels_list) u.rebuild_channels_list();
   if (h.refresh_layers_palette) h.refresh_layers_palette();

@@ -46,10 +46,9 @@ struct LayerCommitHooks {
   // Shapes and text: a shape's third paint value; whether a text layer's text is empty.
   int32_t (*shape_paint_value)(const shape* item, int16_t index) = nullptr;
   bool (*text_is_empty)(const cruiser* item) = nullptr;
-  // Shell: a numbered alert; an indexed string of a list (length-prefixed into out); a dialog
+  // Shell: an indexed string of a list (length-prefixed into out); a dialog
   // centred on screen; the next event; the dialog key filter; the default button's ring; the
   // main menus on or off; the command table's event dispatch (false: the dialog ends).
-  void (*error_alert)(int16_t number) = nullptr;
   void (*get_indexed_pstring)(int16_t list, int16_t item, unsigned char* out) = nullptr;
   TbxWindowRecord* (*new_dialog_centered)(int16_t id) = nullptr;
   bool (*get_next_event)(TbxEventRecord* event) = nullptr;

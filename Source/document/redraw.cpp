@@ -9,6 +9,7 @@
 #include "Tiles/tile_manager.h"
 #include "canvas.h"
 #include "compositor.h"
+#include "dynamic_layers.h"
 #include "gdi.h"
 #include "tbx_memory.h"
 #include "tile_rows.h"
@@ -147,8 +148,8 @@ int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHand
   if (!c || !area.view) return 0;
   RedrawServices& s = redraw_services();
   const bool impasto = impasto_shown(*c);
-  const ShortRect d = rect ? *rect : c->bounds;
-  if (s.update_dynamic_layers_in_rect) s.update_dynamic_layers_in_rect(c, d);
+  ShortRect d = rect ? *rect : c->bounds;
+  update_dynamic_layers_in_rect(c, &d, false);
 
   bool interrupted = false;
   ShortRect screen = area.canvas_area;

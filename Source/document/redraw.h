@@ -36,8 +36,6 @@ void free_composite_buffer();
 
 // What the redraw asks of other subsystems; an entry left empty skips that step.
 struct RedrawServices {
-  // Dynamic layers over a document rectangle render before it is composited.
-  void (*update_dynamic_layers_in_rect)(canvas* c, const ShortRect& rect) = nullptr;
   // Overlays drawn into a finished band (grids, composition overlays).
   void (*draw_canvas_overlays)(EditAreaView& area, uint32_t* buffer, const ShortRect& band) = nullptr;
   // Colour management: whether a display transform applies, and converting rows through it.

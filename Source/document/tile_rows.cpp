@@ -13,6 +13,7 @@
 #include "depth_combine.h"
 #include "photvecent.h"
 #include "rip.h"
+#include "selection_blends.h"
 #include "tbx_fixed.h"
 
 CompositorSettings& compositor_settings() {
@@ -445,16 +446,8 @@ void combine_mask_rows(const MaskCombineJob& job) {
         for (int32_t i = 0; i < k; ++i) {
           const uint32_t m = mask_at(i);
           if (m == 255) continue;
-          const int32_t f = static_cast<int32_t>(((255 - m) * static_cast<uint32_t>(job.opacity) + 0x8000) >> 8);
-          // blend_rgb: a + floor(((b - a) * (f >> 1) + 0x3FFF) / 32768) per channel, top byte 0.
-          uint32_t out = 0;
-          for (int shift = 16; shift >= 0; shift -= 8) {
-            const int32_t a = static_cast<int32_t>((dst[i] >> shift) & 0xFF);
-            const int32_t c = static_cast<int32_t>((job.colour >> shift) & 0xFF);
-            const int32_t v = a + static_cast<int32_t>(std::floor(((c - a) * (f >> 1) + 0x3FFF) / 32768.0));
-            out |= static_cast<uint32_t>(std::clamp(v, 0, 255)) << shift;
-          }
-          dst[i] = out;
+          const uint32_t f = ((255 - m) * static_cast<uint32_t>(job.opacity) + 0x8000) >> 8;
+          dst[i] = blend_rgb(dst[i], job.colour, f);
         }
         break;
       default:

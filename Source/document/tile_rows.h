@@ -84,7 +84,7 @@ struct MaskCombineJob {
   ShortRect band;
   uint32_t* scratch = nullptr;
   uint32_t colour = 0;
-  int32_t opacity = 0;  // 0 to 256
+  int32_t opacity = 0;  // 16 bits, 65535 fully opaque
 };
 
 void combine_mask_rows(const MaskCombineJob& job);

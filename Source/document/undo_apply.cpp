@@ -10,6 +10,7 @@
 #include "MaskChannel.h"
 #include "PicDB/picture_database.h"
 #include "canvas.h"
+#include "canvas_services.h"
 #include "document_changes.h"
 #include "document_globals.h"
 #include "tbx_rect.h"
@@ -19,6 +20,7 @@
 #include "undo_attributes.h"
 #include "undo_layer_stack.h"
 #include "undo_notes.h"
+#include "undo_pictures.h"
 
 ShortRect undo_redraw_rect;
 uint8_t undo_render_dynamic_layer = 0;
@@ -180,7 +182,7 @@ void exchange_applied_mask(UndoRecord* r) {
   }
   UndoHooks& u = undo_hooks();
   canvas* c = current_canvas;
-  if (c && u.update_canvas_area) u.update_canvas_area(c, layer->bounds);
+  if (c) update_canvas_area(c, layer->bounds);
   if (u.update_channel_view_flags) u.update_channel_view_flags();
   if (c) set_document_changed(c->document_changed, true);
   if (u.rebuild_channels_list) u.rebuild_channels_list();
@@ -231,9 +233,7 @@ cruiser* find_top_level_group(canvas* c, cruiser* item) {
 
 void apply_undo_record(UndoRecord* r) {
   if (!r) return;
-  UndoHooks& u = undo_hooks();
-  if (u.set_cursor_by_id) u.set_cursor_by_id(kBusyCursor, 0);
-  std::string name_temporary, note_temporary;
+  if (CanvasServices& s = canvas_services(); s.set_cursor_by_id) s.set_cursor_by_id(kBusyCursor);
   picture_database plane_temporary;
   const int16_t kind = r->kind;
   bool applied = true;
@@ -279,8 +279,19 @@ void apply_undo_record(UndoRecord* r) {
     case undo_apply_layer_mask:
       exchange_applied_mask(r);
       break;
+    case undo_trim:
+    case undo_canvas_rotate:
+    case undo_canvas_flip:
+      exchange_picture_nodes(r);
+      break;
     case undo_composite_method:
     case undo_resolution:
+    case undo_mask_added:
+    case undo_mask_deleted:
+    case undo_layer_mask_added:
+    case undo_layer_mask_deleted:
+    case undo_layer_mask_from_trans_inverse:
+    case undo_layer_mask_from_trans:
       apply_attribute_step(r);
       break;
     default:
@@ -290,6 +301,6 @@ void apply_undo_record(UndoRecord* r) {
       break;
   }
   if (applied) r->kind = undo_kind_after_apply(kind);
-  // The temporaries go here; a share still held by the plane temporary is given back.
+  // A share still held by the plane temporary is given back.
   plane_temporary.release();
 }

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "PicDB/picture_database.h"
+#include "MaskChannel.h"
 #include "canvas.h"
+#include "document_changes.h"
 #include "document_hooks.h"
 #include "layer.h"
 #include "rip.h"
@@ -48,6 +50,72 @@ void exchange_resolution(UndoRecord* r) {
     h.redraw_bound_controls(kResolutionControls);
 }
 
+void channels_changed() {
+  if (UndoHooks& u = undo_hooks(); u.rebuild_channels_list) u.rebuild_channels_list();
+}
+
+void channels_and_layers_changed() {
+  channels_changed();
+  if (UndoHooks& u = undo_hooks(); u.refresh_layer_controls) u.refresh_layer_controls(1);
+}
+
+void mask_added(UndoRecord* r) {  // kind 33
+  ListNode* node = r->channel_link;
+  if (!node) return;
+  r->channel_link = node->prev;
+  list_unlink(*node);
+  r->held_channel = reinterpret_cast<MaskChannel*>(node);
+  channels_changed();
+}
+
+void mask_deleted(UndoRecord* r) {  // kind 34
+  MaskChannel* m = r->held_channel;
+  if (!m || !r->channel_link) return;
+  list_prepend(*r->channel_link, m->link);
+  r->channel_link = &m->link;
+  r->held_channel = nullptr;
+  channels_changed();
+}
+
+void layer_mask_taken(UndoRecord* r, bool fold) {  // kinds 36 and 39
+  cruiser* l = r->first_object;
+  if (!l) return;
+  MaskChannel* m = l->layer_mask;
+  if (fold)
+    if (UndoHooks& u = undo_hooks(); u.fold_layer_mask_into_transparency)
+      u.fold_layer_mask_into_transparency(l);
+  // A mask still held from an earlier application was replaced by the one made again; it would
+  // otherwise be lost here.
+  if (r->held_layer_mask && r->held_layer_mask != m)
+    if (DocumentHooks& h = document_hooks(); h.free_layer_mask)
+      h.free_layer_mask(nullptr, r->held_layer_mask);
+  r->held_layer_mask = m;
+  l->layer_mask = nullptr;
+  channels_and_layers_changed();
+}
+
+void layer_mask_given_back(UndoRecord* r) {  // kind 37
+  cruiser* l = r->first_object;
+  if (!l) return;
+  l->layer_mask = r->held_layer_mask;
+  r->held_layer_mask = nullptr;
+  channels_and_layers_changed();
+}
+
+void layer_mask_made_again(UndoRecord* r) {  // kind 38
+  cruiser* l = r->first_object;
+  canvas* c = r->owner;
+  if (!l || !c) return;
+  UndoHooks& u = undo_hooks();
+  if (u.move_transparency_into_layer_mask) u.move_transparency_into_layer_mask(l, c->bounds);
+  update_canvas_area(c, l->bounds);
+  if (u.update_channel_view_flags) u.update_channel_view_flags();
+  channels_changed();
+  set_document_changed(c->document_changed, true);
+  if (u.update_menu_state) u.update_menu_state();
+  channels_and_layers_changed();
+}
+
 }  // namespace
 
 bool apply_attribute_step(UndoRecord* r) {
@@ -57,6 +125,24 @@ bool apply_attribute_step(UndoRecord* r) {
       return true;
     case undo_resolution:
       exchange_resolution(r);
+      return true;
+    case undo_mask_added:
+      mask_added(r);
+      return true;
+    case undo_mask_deleted:
+      mask_deleted(r);
+      return true;
+    case undo_layer_mask_added:
+      layer_mask_taken(r, false);
+      return true;
+    case undo_layer_mask_from_trans:
+      layer_mask_taken(r, true);
+      return true;
+    case undo_layer_mask_deleted:
+      layer_mask_given_back(r);
+      return true;
+    case undo_layer_mask_from_trans_inverse:
+      layer_mask_made_again(r);
       return true;
     default:
       return false;
@@ -69,7 +155,6 @@ bool begin_apply_layer_mask_undo(canvas* c, layer* l, int16_t operation) {
   UndoRecord* r = newest_undo_record(c);
   r->first_object = l;
   r->held_layer_mask = l->layer_mask;
-  r->second_mask_owner = l;
   IPictureDatabase* live = l->planes[plane_colour].database();
   if (!live || !live->IsValid()) return true;
   const int32_t w = 240 * live->GetXTiles(), h = 240 * live->GetYTiles();

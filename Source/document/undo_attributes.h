@@ -1,5 +1,6 @@
-// The attribute kinds of applying an undo record that trade one value of a layer or the canvas
-// with the record's slot: the composite methods and the resolution.
+// The attribute and mask kinds of applying an undo record: the composite methods and the
+// resolution trade with the record's slots; mask channels and layer masks are taken out into the
+// record and given back.
 #pragma once
 
 #include "undo_record.h"
@@ -7,7 +8,7 @@
 class canvas;
 class layer;
 
-// One application of kinds 20 and 23; false for other kinds.
+// One application of kinds 20, 23 and 33 to 39 (35 aside); false for other kinds.
 bool apply_attribute_step(UndoRecord* record);
 // Starts the record of the apply-layer-mask command: the layer's mask link and a full copy of
 // its colour plane (whole tiles).

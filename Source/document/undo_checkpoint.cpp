@@ -376,6 +376,11 @@ int32_t touch_tile_for_undo(IPictureDatabase* database, int16_t column, int16_t 
   return 0;
 }
 
+void touch_tile_for_undo_callback(IPictureDatabase* database, int16_t column, int16_t row,
+                                  bool save, IPictureDatabase* undo_copy) {
+  touch_tile_for_undo(database, column, row, save, undo_copy);
+}
+
 void end_undo_checkpoint() {
   undo_tiles_not_saved = 0;
   if (UndoHooks& u = undo_hooks(); u.photo_panel_resnapshot) u.photo_panel_resnapshot();

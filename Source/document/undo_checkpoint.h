@@ -54,4 +54,8 @@ void begin_transform_undo(canvas* c, const ShortRect* rect, int16_t operation);
 // not be.
 int32_t touch_tile_for_undo(IPictureDatabase* database, int16_t column, int16_t row, bool save,
                             IPictureDatabase* undo_copy);
+// The same in the shape of the brush engine's tile-save callback, which has no result (the
+// failures are counted in undo_tiles_not_saved).
+void touch_tile_for_undo_callback(IPictureDatabase* database, int16_t column, int16_t row,
+                                  bool save, IPictureDatabase* undo_copy);
 void end_undo_checkpoint();

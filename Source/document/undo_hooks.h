@@ -21,8 +21,6 @@ struct UndoHooks {
   void (*resume_tool)() = nullptr;
   // The brush tool's stroke anchor, two 16.16 document coordinates.
   int32_t* (*last_stroke_point)() = nullptr;
-  // Cursors: make a numbered cursor current.
-  void (*set_cursor_by_id)(int16_t id, int16_t flags) = nullptr;
   // Photo panel: the step before every undo, and the fresh snapshot at every checkpoint end.
   void (*photo_panel_before_undo)() = nullptr;
   void (*photo_panel_resnapshot)() = nullptr;
@@ -37,21 +35,14 @@ struct UndoHooks {
   void (*script_print_line)(const char* line) = nullptr;
   // Session scripts: write a header-only record of an opcode to every recording session.
   void (*record_opcode)(int16_t opcode) = nullptr;
-  // Redraws: the whole of a dynamic layer's rectangle (its own coordinates), a picture's area of
-  // the canvas, and a layer's bounds after its contents changed.
-  void (*render_dynamic_layer_rect)(cruiser* layer, const ShortRect& rect) = nullptr;
-  void (*update_canvas_rect)(canvas* owner, picture* target, const ShortRect* rect, bool redraw,
-                             bool include_target) = nullptr;
-  void (*redraw_canvas_rect)(canvas* owner, const ShortRect* rect, int16_t flags) = nullptr;
-  void (*update_layer_bounds)(picture* layer, int16_t flags) = nullptr;
   // Selections: the outline is stale; the selection data sources are refreshed.
   void (*invalidate_selection_outline)() = nullptr;
   void (*refresh_selection_sources)() = nullptr;
-  // Selections and masks: redraw the marquee outline from the mask, switch the draw mode
-  // relative to the selection, end selection mode when nothing is selected.
-  // Selections: trace the target's selection mask into the document's outline paths; render its
-  // friskets into its selection mask; switch the draw mode off when nothing is selected; paint
-  // outside the selection in the current edit area (false when there is none).
+  // Selections and masks: trace the target's selection mask into the document's outline paths;
+  // render its friskets into its selection mask; switch the draw mode off when nothing is
+  // selected; paint outside the selection in the current edit area (false when there is none);
+  // redraw the marquee outline from the mask; switch the draw mode relative to the selection;
+  // end selection mode when nothing is selected; the channel display flags and list.
   void (*trace_selection_outline)(canvas* owner, picture* target) = nullptr;
   void (*rasterize_selection)(picture* target) = nullptr;
   void (*sync_draw_mode_with_selection)(int16_t flag) = nullptr;
@@ -61,14 +52,15 @@ struct UndoHooks {
   void (*end_selection_mode_when_empty)() = nullptr;
   void (*update_channel_view_flags)() = nullptr;
   void (*rebuild_channels_list)() = nullptr;
-  // Layer commands: make an item current (null: the canvas); make the first selected layer
-  // current and refresh the layer controls; clear every selection mark; the group at the top of
-  // an item's nesting; an image layer's two masking flags (false for other items).
-  void (*set_current_layer)(canvas* owner, cruiser* item) = nullptr;
+  // Layer commands: make the first selected layer current and refresh the layer controls; clear
+  // every selection mark; the group at the top of an item's nesting; an image layer's two
+  // masking flags (false for other items).
   void (*reselect_current_layer)(canvas* owner) = nullptr;
   void (*deselect_layers)(canvas* owner) = nullptr;
   cruiser* (*find_layer_top_group)(cruiser* item) = nullptr;
   bool (*layer_masking_flags)(cruiser* item, uint8_t flags[2]) = nullptr;
+  // Transform: render a layer again from its transform state.
+  void (*rerender_transformed_layer)(cruiser* item) = nullptr;
   // Selections: move an item by a drag offset (position and bounds).
   void (*translate_layer_by_drag)(cruiser* item, int16_t dh, int16_t dv) = nullptr;
   // Command binding and layer commands: set the controls bound to an identifier; the composite
@@ -79,16 +71,23 @@ struct UndoHooks {
   // Layer commands: a group's bounds from its members; the layer palette controls.
   void (*recompute_group_bounds)(cruiser* group) = nullptr;
   void (*refresh_layer_controls)(int16_t flags) = nullptr;
-  // Compositing: recompose and redraw a canvas area.
-  void (*update_canvas_area)(canvas* owner, const ShortRect& rect) = nullptr;
+  // Whole-picture records: move a picture and the view by a picture node's offset (shift the
+  // canvas too; a rotation); redraw an overlay (0 divine proportion, 1 layout grid); reset the
+  // selection mask byte over the mask bounds.
+  void (*shift_layer_and_view)(picture* target, int16_t dh, int16_t dv, bool shift_canvas,
+                               bool rotation) = nullptr;
+  void (*draw_overlay)(canvas* owner, int16_t which) = nullptr;
+  void (*erase_selection_mask)(canvas* owner) = nullptr;
   // Friskets: a deep copy of a frisket list into an empty head.
   void (*copy_frisket_list)(const ListNode* from, ListNode* to) = nullptr;
-  // Names of operations: item n of a string list, and the string table's text for a key.
+  // Names of operations: item n of a string list (the string table's text for a key below).
   std::u16string (*indexed_string)(int16_t list, int16_t item) = nullptr;
-  // Releases of what records hold for other subsystems: a channel taken out, a whole-picture
-  // node, a mosaic tile given back to its pool, a sub-record's contents, a shape point block.
-  void (*free_channel)(struct ChannelEntry* channel) = nullptr;
-  void (*free_picture_snapshot)(ListNode* node) = nullptr;
+  // Releases of what records hold for other subsystems: a channel taken out, a mosaic tile given back to its pool, a sub-record's contents, a shape point block.
+  void (*free_channel)(struct MaskChannel* channel) = nullptr;
+  // Masks: fold a layer's mask back into its transparency; move its transparency into a new
+  // layer mask over a rectangle.
+  void (*fold_layer_mask_into_transparency)(cruiser* item) = nullptr;
+  void (*move_transparency_into_layer_mask)(cruiser* item, const ShortRect& rect) = nullptr;
   void (*release_mosaic_tile)(ListNode* node) = nullptr;
   void (*free_shape_points)(ListNode* node) = nullptr;
   std::u16string (*string_table_lookup)(const std::u16string& category,

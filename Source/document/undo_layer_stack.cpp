@@ -4,6 +4,7 @@
 
 #include "CanvasSelectionState.h"
 #include "canvas.h"
+#include "canvas_services.h"
 #include "cruiser.h"
 #include "cruiser_group.h"
 #include "document_globals.h"
@@ -19,8 +20,8 @@ void link_after(ListNode* after, cruiser* item) {
 }
 
 void set_current(canvas* c, cruiser* item) {
-  UndoHooks& u = undo_hooks();
-  if (u.set_current_layer) u.set_current_layer(c, item);
+  CanvasServices& s = canvas_services();
+  if (s.set_current_layer) s.set_current_layer(c, item);
   else c->current_layer = item;
 }
 

@@ -6,8 +6,12 @@
 #include "CanvasSelectionState.h"
 #include "PicDB/picture_database.h"
 #include "canvas.h"
+#include "canvas_services.h"
 #include "cruiser.h"
 #include "cruiser_plugin.h"
+#include "dynamic_layers.h"
+#include "layer.h"
+#include "tbx_memory.h"
 #include "document_globals.h"
 #include "rip.h"
 #include "tbx_rect.h"
@@ -15,6 +19,7 @@
 #include "undo_checkpoint.h"
 #include "undo_hooks.h"
 #include "undo_selection.h"
+#include "win32_strings.h"
 
 namespace {
 
@@ -45,8 +50,8 @@ void link_after(ListNode* after, ListNode& node) {
 }
 
 void set_current(canvas* c, cruiser* item) {
-  UndoHooks& u = undo_hooks();
-  if (u.set_current_layer) u.set_current_layer(c, item);
+  CanvasServices& s = canvas_services();
+  if (s.set_current_layer) s.set_current_layer(c, item);
   else if (c) c->current_layer = item;
 }
 
@@ -131,6 +136,28 @@ void apply_note(UndoRecord* r, UndoSubRecord* s, bool redo) {
         u.translate_layer_by_drag(s->item, static_cast<int16_t>(redo ? s->dh : -s->dh),
                                   static_cast<int16_t>(redo ? s->dv : -s->dv));
       return;
+    case sub_transform_state: {
+      auto* l = static_cast<layer*>(s->item);
+      if (!l) return;
+      LayerTransformValues& v = l->transform_values;
+      for (int i = 0; i < 12; ++i) std::swap(v.words[i], s->transform_words[i]);
+      const uint8_t layer_byte = v.bytes[0];
+      v.bytes[0] = s->retain_mask;
+      s->retain_mask = layer_byte ? 1 : 0;
+      std::swap(v.shorts[0], s->transform_settings[0]);
+      std::swap(v.shorts[1], s->transform_settings[1]);
+      if (u.rerender_transformed_layer) u.rerender_transformed_layer(l);
+      return;
+    }
+    case sub_plugin_layer_state: {
+      auto* d = static_cast<cruiser_plugin*>(s->item);
+      if (!d) return;
+      if (s->data_handle) std::swap(s->data_handle, d->plugin_data);
+      if (s->full_redraw) undo_render_dynamic_layer = 1;
+      if (s->saved_data || s->data_handle)
+        notify_plugin_layer_undo(d, &s->saved_data, s->plugin_rect, redo);
+      return;
+    }
     case sub_group_bounds:
       if (s->item && u.recompute_group_bounds) u.recompute_group_bounds(s->item);
       return;
@@ -138,8 +165,8 @@ void apply_note(UndoRecord* r, UndoSubRecord* s, bool redo) {
       exchange_layer_planes(r, s);
       return;
     default:
-      // Shape, transform, plug-in and text notes are made only by their own subsystems, which
-      // this program does not contain; nothing of theirs can be in a record.
+      // Shape and text notes are made only by their own subsystems, which this program does not
+      // contain yet; nothing of theirs can be in a record.
       return;
   }
 }
@@ -207,6 +234,30 @@ void note_layer_offset(cruiser* item, int16_t dh, int16_t dv) {
 
 void note_object_undo(cruiser* object) { append_note(nullptr, sub_group_bounds, object); }
 
+void note_transform_state(layer* l) {
+  if (!l) return;
+  UndoSubRecord* s = append_note(nullptr, sub_transform_state, l);
+  if (!s) return;
+  const LayerTransformValues& v = l->transform_values;
+  for (int i = 0; i < 12; ++i) s->transform_words[i] = v.words[i];
+  s->retain_mask = v.bytes[0];
+  s->transform_settings[0] = v.shorts[0];
+  s->transform_settings[1] = v.shorts[1];
+}
+
+void note_plugin_layer_data(const PluginLayerDataRequest& q) {
+  UndoSubRecord* s = append_note(nullptr, sub_plugin_layer_state, q.layer);
+  if (!s) {
+    if (q.saved_data) tbx_free_handle(q.saved_data);
+    if (q.data_before) tbx_free_handle(q.data_before);
+    return;
+  }
+  s->saved_data = q.saved_data;
+  s->data_handle = q.data_before;
+  s->plugin_rect = q.rect;
+  s->full_redraw = q.full_redraw;
+}
+
 bool note_layer_planes(const LayerPlanesRequest& q) {
   picture* l = q.layer;
   if (!l) return true;
@@ -263,6 +314,10 @@ void release_sub_record(UndoSubRecord* s) {
     if (s->owner != s->item) release_cruiser(s->item);
   }
   for (picture_database& copy : s->copies) copy.release();
+  if (s->kind == sub_plugin_layer_state) {
+    if (s->saved_data) tbx_free_handle(s->saved_data);
+    if (s->data_handle) tbx_free_handle(s->data_handle);
+  }
   delete s;
 }
 
@@ -313,4 +368,40 @@ void redo_walk_sub_records(UndoRecord* r) {
   rebuild_channels();
   refresh_controls();
   closing_selection(r);
+}
+
+int32_t touch_plugin_layer_tiles(UndoSubRecord* s, int16_t selector, const ShortRect& rect) {
+  if (!current_canvas) return kPluginNoDocument;
+  if (list_head_empty(current_canvas->undo_records)) return kPluginCannotUndo;
+  if (!s || !s->item) return 0;
+  // Copy 0 holds the colour plane, copy 2 the first wet-paint plane.
+  const int copy_index = selector == 0 ? 0 : selector == 3 ? 2 : -1;
+  if (copy_index < 0 || !s->saved[copy_index]) return 0;
+  auto* l = static_cast<picture*>(s->item);
+  IPictureDatabase* live = l->planes[kNotePlanes[copy_index]].database();
+  IPictureDatabase* copy = s->copies[copy_index].database();
+  if (!live || !copy || !live->IsValid() || !copy->IsValid()) return 0;
+  const int32_t top = rect.top < 0 ? 0 : rect.top, left = rect.left < 0 ? 0 : rect.left;
+  const int32_t bottom = rect.bottom > l->height ? l->height : rect.bottom;
+  const int32_t right = rect.right > l->width ? l->width : rect.right;
+  if (bottom <= top || right <= left) return 0;
+  for (int32_t row = top / kTileSide; row <= (bottom - 1) / kTileSide; ++row)
+    for (int32_t column = left / kTileSide; column <= (right - 1) / kTileSide; ++column)
+      live->TouchTile(copy, static_cast<int16_t>(column), static_cast<int16_t>(row));
+  return 0;
+}
+
+uint16_t next_text_char(const unsigned char** cursor) {
+  const unsigned char* p = *cursor;
+  if (!p || *p == 0) return 0;
+  const unsigned char lead = *p++;
+  const bool double_byte =
+      plat::is_japanese_system() && ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC));
+  if (double_byte && *p != 0) {
+    const unsigned char trail = *p++;
+    *cursor = p;
+    return static_cast<uint16_t>(lead * 256 + trail);
+  }
+  *cursor = p;
+  return lead;
 }

@@ -8,10 +8,12 @@
 #include "ListNode.h"
 #include "ShortRect.h"
 #include "picture_database.h"
+#include "tbx_basics.h"
 #include "undo_record.h"
 
 class canvas;
 class cruiser;
+class layer;
 class picture;
 
 enum undo_sub_kind : int16_t {
@@ -51,6 +53,25 @@ struct UndoSubRecord {
   int16_t origin_h = 0;
   int16_t origin_v = 0;
   ShortRect bounds;
+  // Kind 5: the layer's transform values, its retain-mask byte and its two transform settings.
+  uint32_t transform_words[12] = {};
+  uint8_t retain_mask = 0;
+  int16_t transform_settings[2] = {0, 0};
+  // Kind 8: the layer's plug-in data before the change, what the plug-in saved for its own
+  // undo and redo, the rectangle in the layer's coordinates and whether all of it is redrawn.
+  TbxHandle data_handle = nullptr;
+  TbxHandle saved_data = nullptr;
+  ShortRect plugin_rect;
+  uint8_t full_redraw = 0;
+};
+
+// What note_plugin_layer_data records.
+struct PluginLayerDataRequest {
+  cruiser* layer = nullptr;
+  TbxHandle saved_data = nullptr;
+  TbxHandle data_before = nullptr;
+  ShortRect rect;
+  uint8_t full_redraw = 0;
 };
 
 // What note_layer_planes saves: planes by index into UndoSubRecord::copies (0 colour, 1 impasto
@@ -73,6 +94,20 @@ void note_layer_moved(cruiser* item);
 void note_layer_offset(cruiser* item, int16_t dh, int16_t dv);
 void note_object_undo(cruiser* object);
 bool note_layer_planes(const LayerPlanesRequest& request);
+void note_transform_state(layer* item);
+// The note takes over both handles.
+void note_plugin_layer_data(const PluginLayerDataRequest& request);
+
+// Result codes of the plug-in layer access: no document ('DOC?'), nothing to save into ('CANT').
+constexpr int32_t kPluginNoDocument = 0x444F433F;
+constexpr int32_t kPluginCannotUndo = 0x43414E54;
+// Before a plug-in writes a rectangle of a layer plane (selector 0 the colour plane, 3 the first
+// wet-paint plane): the tiles under it are saved into the note's copy. 0 or a result code.
+int32_t touch_plugin_layer_tiles(UndoSubRecord* note, int16_t selector, const ShortRect& rect);
+
+// The next character of a zero-terminated text, a double-byte character as lead * 256 + trail
+// on a Japanese system; 0 at the end. The cursor moves past it.
+uint16_t next_text_char(const unsigned char** cursor);
 
 // What freeing a record does for one sub-record: the removed item and the plane copies go.
 void release_sub_record(UndoSubRecord* sub);

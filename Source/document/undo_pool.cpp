@@ -12,6 +12,7 @@
 #include "tbx_memory.h"
 #include "undo_hooks.h"
 #include "undo_notes.h"
+#include "undo_pictures.h"
 
 int16_t undo_levels = 5;
 void* undo_barrier = nullptr;
@@ -119,7 +120,8 @@ void reset_undo_record(UndoRecord* r) {
   for (picture_database& p : r->planes) dispose_copy(p);
   dispose_copy(r->pixel_copy);
   r->mask_holder = nullptr;
-  r->channel_link = r->held_channel = nullptr;
+  r->channel_link = nullptr;
+  r->held_channel = nullptr;
   r->saved_stroke_anchor[0] = r->saved_stroke_anchor[1] = 0;
   r->first_object = r->second_object = nullptr;
   r->previous_node = nullptr;
@@ -216,8 +218,10 @@ void free_undo_record(UndoRecord* r) {
     for (int i = 0; i < 4; ++i)
       if (r->plane_saved[i]) dispose_copy(r->planes[i + 1]);
   }
+  // An undone grouping (kind 12) holds its group out of the stack as well; it goes with the
+  // record rather than being lost.
   if (r->kind == undo_layer_deleted || r->kind == undo_unfloat_selection ||
-      r->kind == undo_distort) {
+      r->kind == undo_distort || r->kind == undo_ungroup) {
     if (r->first_object) release_cruiser(r->first_object);
     r->first_object = nullptr;
   }
@@ -232,10 +236,8 @@ void free_undo_record(UndoRecord* r) {
   }
   drain(r->moved_items, [](ListNode* n) { tbx_free_block(n); });
   drain(r->held_layers, [](ListNode* n) { release_cruiser(cruiser::from_link(n)); });
-  drain(r->picture_nodes, [](ListNode* n) {
-    if (UndoHooks& u = undo_hooks(); u.free_picture_snapshot) u.free_picture_snapshot(n);
-    else tbx_free_block(n);
-  });
+  drain(r->picture_nodes,
+        [](ListNode* n) { free_picture_snapshot(reinterpret_cast<UndoPictureNode*>(n)); });
   drain(r->mosaic_tiles, [kind = r->kind](ListNode* n) {
     if (kind == undo_mosaic_erase_tiles)
       if (UndoHooks& u = undo_hooks(); u.release_mosaic_tile) u.release_mosaic_tile(n);
@@ -257,7 +259,8 @@ void free_undo_record(UndoRecord* r) {
   ensure_pool();
   list_prepend(free_list, r->link);
   if (r->held_layer_mask) {
-    if (hooks.free_layer_mask) hooks.free_layer_mask(r->second_mask_owner, r->held_layer_mask);
+    // No owner: the mask is the record's alone, and no layer's link may be cleared for it.
+    if (hooks.free_layer_mask) hooks.free_layer_mask(nullptr, r->held_layer_mask);
     r->held_layer_mask = nullptr;
   }
   if (r->kind == undo_apply_layer_mask) dispose_copy(r->pixel_copy);

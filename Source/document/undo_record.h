@@ -100,8 +100,10 @@ struct UndoRecord {
   int16_t saved_origin_v = 0;
   picture_database planes[5];
   MaskChannel* mask_holder = nullptr;
-  ChannelEntry* channel_link = nullptr;
-  ChannelEntry* held_channel = nullptr;
+  // Kinds 33 and 34: the node after which the channel stands (at first its own node), and the
+  // channel taken out of its list.
+  ListNode* channel_link = nullptr;
+  MaskChannel* held_channel = nullptr;
   int32_t saved_stroke_anchor[2] = {0, 0};
   ListHead saved_selection = {};  // prev non-null once a selection state is held
   cruiser* first_object = nullptr;

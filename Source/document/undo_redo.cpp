@@ -5,7 +5,10 @@
 #include "document_changes.h"
 #include "document_globals.h"
 #include "document_hooks.h"
+#include "canvas_creation.h"
 #include "cruiser_plugin.h"
+#include "dynamic_layers.h"
+#include "redraw.h"
 #include "tbx_rect.h"
 #include "undo_apply.h"
 #include "undo_checkpoint.h"
@@ -45,7 +48,6 @@ void set_whole_canvas(canvas* c) { undo_redraw_rect = ShortRect{0, 0, c->height,
 // Where one record's redraw goes: the current dynamic layer when it renders from the target, the
 // canvas itself, or the target's area of the canvas.
 void redraw_after(UndoRecord* r, bool route_rule) {
-  UndoHooks& u = undo_hooks();
   canvas* c = r->owner;
   picture* t = r->target;
   cruiser* l = c ? c->current_layer : nullptr;
@@ -56,13 +58,14 @@ void redraw_after(UndoRecord* r, bool route_rule) {
   if (undo_render_dynamic_layer && l) {
     tbx_offset_rect(&undo_redraw_rect, static_cast<int16_t>(-l->origin_h),
                     static_cast<int16_t>(-l->origin_v));
-    if (u.render_dynamic_layer_rect) u.render_dynamic_layer_rect(l, undo_redraw_rect);
+    render_dynamic_layer_rect(l, undo_redraw_rect);
   } else if (t == c) {
     c->invalidate_rect(undo_redraw_rect);
-  } else if (u.update_canvas_rect) {
-    u.update_canvas_rect(c, t, &undo_redraw_rect, true, true);
+  } else {
+    update_canvas_rect(c, t, &undo_redraw_rect, true, true);
   }
-  if (t && t != c && u.update_layer_bounds) u.update_layer_bounds(t, 0);
+  // Every target other than the canvas is a layer.
+  if (t && t != c) update_layer_bounds(static_cast<layer*>(t), false);
 }
 
 void after_each(canvas* c) {
@@ -194,9 +197,8 @@ bool undo_to_record(void* marker) {
     }
     undone = true;
   }
-  UndoHooks& u = undo_hooks();
-  if (u.update_canvas_rect) u.update_canvas_rect(c, nullptr, nullptr, true, false);
-  if (u.redraw_canvas_rect) u.redraw_canvas_rect(c, nullptr, 0);
+  update_canvas_rect(c, nullptr, nullptr, true, false);
+  redraw_canvas_rect(c, nullptr, nullptr);
   return undone;
 }
 

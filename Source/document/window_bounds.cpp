@@ -8,6 +8,7 @@
 #include "canvas.h"
 #include "canvas_services.h"
 #include "document_hooks.h"
+#include "dynamic_layers.h"
 #include "layer.h"
 #include "tbx_port.h"
 #include "tbx_prim_window.h"
@@ -48,8 +49,7 @@ ShortRect canvas::parse_window_bounds(const std::string& text) {
 }
 
 void update_canvas_area(canvas* owner, const ShortRect& rect) {
-  if (owner && canvas_services().update_canvas_rect)
-    canvas_services().update_canvas_rect(owner, nullptr, rect, true, true);
+  if (owner) update_canvas_rect(owner, nullptr, &rect, true, true);
 }
 
 void* canvas::refresh_after_profile_change() {

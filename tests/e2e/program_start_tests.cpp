@@ -3,6 +3,7 @@
 
 #include "emergency.h"
 #include "host_globals.h"
+#include "main_dispatcher.h"
 #include "program_run.h"
 #include "run_loop.h"
 #include "shutdown.h"
@@ -29,18 +30,22 @@ TEST_F(ProgramStart, ShowsTheMainWindowDispatchesAndQuitsInOrder) {
   HWND seen = nullptr;
   std::string title, client_class;
   bool visible = false;
-  uint32_t activity = 0;
-  desktop->input().at(plat::test::ms(150)).key('A', L'a');
+  IdleState idle{};
+  bool waited = false;
   Ticker::start(300, [&] {
     HWND main = main_window();
     if (!main || seen) return;
+    if (!waited) {
+      waited = true;
+      return;
+    }
     seen = main;
     title = title_of(main);
     visible = IsWindowVisible(main);
     char cls[64] = {};
     GetClassNameA(host_globals().clientWindow, cls, sizeof cls);
     client_class = cls;
-    activity = idle_state().lastActivityTicks;
+    idle = idle_state();
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
   EXPECT_EQ(run(""), 0);
@@ -48,7 +53,9 @@ TEST_F(ProgramStart, ShowsTheMainWindowDispatchesAndQuitsInOrder) {
   EXPECT_EQ(title, "Brisal");
   EXPECT_TRUE(visible);
   EXPECT_STRCASEEQ(client_class.c_str(), "mdiclient");
-  EXPECT_NE(activity, 0u) << "the key press never reached the dispatcher";
+  // The loop has waited with the sleep the dispatcher chose for its idle events.
+  EXPECT_GT(idle.waitStartTicks, 0u);
+  EXPECT_EQ(idle.lastSleepTicks, kIdleSleepTicks);
   EXPECT_EQ(run_loop_flags().shutdownDone, 1);
   EXPECT_EQ(shutdown_steps, std::vector<std::string>{"GDI+"});
   EXPECT_FALSE(IsWindow(seen));

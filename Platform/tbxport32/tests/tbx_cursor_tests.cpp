@@ -1,6 +1,7 @@
 #include <string>
 
 #include "desktop.h"
+#include "resource_file.h"
 #include "tbx_cursor.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
@@ -18,22 +19,31 @@ class LayerResources : public ::testing::Test {
   void SetUp() override {
     static TbxInitRecord record;
     tbxtest::install_hand_over(&record);
-    std::string dir = tbxtest::test_folder("cur-");
-    int16_t volume = 0;
-    uint32_t folder = 0;
-    ASSERT_TRUE(tbxtest::folder_location(dir, &volume, &folder));
-    tbx_create_resource_file(volume, folder, PStr("c.rsr"), 0, 0, -1);
-    ASSERT_GT(tbx_open_resource_file(volume, folder, PStr("c.rsr"), 4), 0);
+    dir_ = tbxtest::test_folder("cur-");
+    ASSERT_TRUE(tbxtest::folder_location(dir_, &volume_, &folder_));
+    tbx_create_resource_file(volume_, folder_, PStr("c.rsr"), 0, 0, -1);
+    ASSERT_GT(tbx_open_resource_file(volume_, folder_, PStr("c.rsr"), 4), 0);
   }
   void TearDown() override { tbx_close_all_resource_files(); }
-  static void add(uint32_t type, int16_t id, const std::string& bytes) {
-    TbxHandle h = nullptr;
-    tbx_ptr_to_handle(bytes.data(), &h, static_cast<int32_t>(bytes.size()));
-    tbx_add_resource_to_file(h, type, id, nullptr);
-    ASSERT_EQ(tbx_last_resource_result(), kTbxNoErr);
+  // Puts the bytes into the file exactly as stored, then reopens it, so that what the layer
+  // hands out is what it made of the stored form.
+  void add(uint32_t type, int16_t id, const std::string& stored) {
+    tbx_close_all_resource_files();
+    auto file = plat::ResourceFile::open(dir_ + "/c.rsr");
+    ASSERT_TRUE(file);
+    plat::ResourceEntry e;
+    e.type = type;
+    e.id = id;
+    e.data.assign(stored.begin(), stored.end());
+    ASSERT_TRUE(file->add(std::move(e)));
+    ASSERT_TRUE(file->write(dir_ + "/c.rsr"));
+    ASSERT_GT(tbx_open_resource_file(volume_, folder_, PStr("c.rsr"), 4), 0);
   }
   static std::string be16(uint16_t v) { return std::string{char(v >> 8), char(v & 0xFF)}; }
   plat::test::Desktop desktop;
+  std::string dir_;
+  int16_t volume_ = 0;
+  uint32_t folder_ = 0;
 };
 
 TEST_F(LayerResources, CursorRecordsAreHandedOutInMemoryOrderOnce) {
@@ -76,7 +86,8 @@ TEST_F(LayerResources, ColorCursorsNeedTheirPixels) {
 }
 
 TEST_F(LayerResources, MenusLoadWithTheirItemsAndEnableFlags) {
-  std::string bytes = be16(140) + be16(0) + be16(0) + std::string(4, '\0') + be16(0);
+  // Stored: id, width, height, definition id, filler, enable flags, title, items.
+  std::string bytes = be16(140) + be16(0) + be16(0) + be16(0) + be16(0);
   bytes += std::string{'\xFF', '\xFF', '\xFF', char(0xFB)};  // item 2 disabled
   bytes += "\x04" "Edit";
   for (auto [text, key] : {std::pair<std::string, char>{"Undo", 'Z'}, {"Cut", 'X'}, {"-", 0}})

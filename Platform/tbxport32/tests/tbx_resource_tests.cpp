@@ -405,7 +405,7 @@ TEST_F(ResourceFiles, WithLoadingOffHandlesComeEmptyUntilLoaded) {
 
 TEST_F(ResourceFiles, IndexedStringsComeFromTheChain) {
   make("str.rsr", {});
-  std::string list("\0\3\3one\3two\5three", 16);
+  std::string list("\3\0\3one\3two\5three", 16);  // the count in memory order
   tbx_add_resource_to_file(handle_with(list), fourcc("Str#"), 400, nullptr);
   unsigned char out[256];
   tbx_get_indexed_string(out, 400, 2);

@@ -90,13 +90,11 @@ TEST_F(AlertsTest, MissingTemplates) {
 TEST_F(AlertsTest, TemplatesAreCentredBothWaysOnTheMainMonitor) {
   tbxtest_push_answer(1);
   EXPECT_EQ(show_alert(7), 1);
-  // Stored order, as the layer reads the template.
-  auto* bounds = reinterpret_cast<const unsigned char*>(*tbx_find_resource(fourcc("ALRT"), 7));
-  auto at = [bounds](int i) { return static_cast<int16_t>(bounds[i] << 8 | bounds[i + 1]); };
-  EXPECT_EQ(at(0), 462);
-  EXPECT_EQ(at(2), 540);
-  EXPECT_EQ(at(4), 562);
-  EXPECT_EQ(at(6), 740);
+  auto* bounds = reinterpret_cast<const ShortRect*>(*tbx_find_resource(fourcc("ALRT"), 7));
+  EXPECT_EQ(bounds->top, 462);
+  EXPECT_EQ(bounds->left, 540);
+  EXPECT_EQ(bounds->bottom, 562);
+  EXPECT_EQ(bounds->right, 740);
 }
 
 TEST_F(AlertsTest, ErrorAlertsCloseTheSplashAndShowTheListText) {

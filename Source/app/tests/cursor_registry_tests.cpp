@@ -41,12 +41,12 @@ class CursorRegistryTest : public ::testing::Test {
     cursor_registry().color_cursors.clear();
     tbx_close_all_resource_files();
   }
-  // A cursor whose first image row is `row`, stored big-endian; the colour form carries its
-  // 16 x 16 pixels after the record.
+  // A cursor whose first image row is `row`, handed to the layer in memory order; the colour
+  // form carries its 16 x 16 pixels after the record.
   static void add_cursor(int16_t id, uint16_t row, bool colour) {
-    std::string bytes(68, '\0');
-    bytes[0] = static_cast<char>(row >> 8);
-    bytes[1] = static_cast<char>(row & 0xFF);
+    TbxCursor record;
+    record.image[0] = row;
+    std::string bytes(reinterpret_cast<const char*>(&record), sizeof record);
     if (colour) bytes += std::string(1024, '\x22');
     TbxHandle h = nullptr;
     tbx_ptr_to_handle(bytes.data(), &h, static_cast<int32_t>(bytes.size()));

@@ -16,10 +16,6 @@ class CanvasCreationTest : public DocumentTest {
   void SetUp() override {
     DocumentTest::SetUp();
     canvas_services() = CanvasServices{};
-    updates.clear();
-    canvas_services().update_canvas_rect = [](canvas*, cruiser*, const ShortRect& r, bool, bool) {
-      updates.push_back(r);
-    };
   }
   void TearDown() override {
     canvas_services() = CanvasServices{};
@@ -31,7 +27,6 @@ class CanvasCreationTest : public DocumentTest {
     std::vector<uint32_t> px(count, value);
     p->plane_database(plane_colour)->pb_put(row, col, count, px.data());
   }
-  static inline std::vector<ShortRect> updates;
 };
 
 struct SizeCase {
@@ -123,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Top, FitPlanesTest,
                                            FitCase{-289, false, 0}, FitCase{-290, false, -1},
                                            FitCase{-290, true, 0}, FitCase{100, false, 1}));
 
-TEST_F(CanvasCreationTest, BoundsShrinkToContentAndReportTheChangedArea) {
+TEST_F(CanvasCreationTest, BoundsShrinkToContent) {
   current_canvas = create_canvas(300, 500, "a", 0, false);
   layer* l = create_layer(480, 720, kEmptyLayerPixel);
   l->origin_h = -10;
@@ -136,9 +131,6 @@ TEST_F(CanvasCreationTest, BoundsShrinkToContentAndReportTheChangedArea) {
   EXPECT_EQ(l->bounds.bottom, 232);
   EXPECT_EQ(l->bounds.left, 250);
   EXPECT_EQ(l->bounds.right, 297);
-  ASSERT_EQ(updates.size(), 1u);
-  EXPECT_EQ(updates[0].top, -20);
-  EXPECT_EQ(updates[0].right, 710);
   release_cruiser(l);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "canvas_creation.h"
@@ -128,5 +129,49 @@ TEST_F(CompositorTest, PendingInputStopsBeforeTheNextTileAndRecordsTheSkippedAre
   EXPECT_EQ(asked, 2);
   tbx_free_region(pending);
 }
+
+}  // namespace
+
+namespace {
+
+class RotatedViewTest : public CompositorTest {};
+
+struct ViewCase {
+  int32_t zoom;     // 16.16
+  double angle;     // radians
+};
+class RotatedViewCases : public RotatedViewTest, public ::testing::WithParamInterface<ViewCase> {};
+
+// Nearest-neighbour sampling through the view, pixel by pixel, against the compositor's stepped
+// rows; the stepping may round differently from a direct mapping at a few edge pixels.
+TEST_P(RotatedViewCases, BandShowsTheCanvasThroughTheView) {
+  const double a = GetParam().angle;
+  c->view.zoom = GetParam().zoom;
+  c->view.rotation[0] = static_cast<int32_t>(std::lround(std::cos(a) * 65536.0));
+  c->view.rotation[1] = static_cast<int32_t>(std::lround(std::sin(a) * 65536.0));
+  c->view.rotation[2] = -c->view.rotation[1];
+  c->view.rotation[3] = c->view.rotation[0];
+  c->build_view();
+  const ShortRect band{0, 0, 300, 500};
+  std::vector<uint32_t> buffer(static_cast<size_t>(300) * 500, 0);
+  composite_band(c, buffer.data(), band, c->view.view_transform, false, nullptr, c);
+  int checked = 0, differing = 0;
+  for (int16_t y = 2; y < 298; y += 3)
+    for (int16_t x = 2; x < 498; x += 3) {
+      const FixedPoint d = view_point_to_doc(c->view.view_transform, ShortPoint{y, x});
+      const int32_t dx = d.x >> 16, dy = d.y >> 16;
+      // Pixels next to the canvas edge may fall either way.
+      if (dx < 1 || dy < 1 || dx >= kW - 1 || dy >= kH - 1) continue;
+      ++checked;
+      differing += buffer[y * 500 + x] != c->plane_database(plane_colour)->GetPixel(
+                                              static_cast<int16_t>(dy), static_cast<int16_t>(dx));
+    }
+  ASSERT_GT(checked, 1000);
+  EXPECT_LE(differing, checked / 100) << differing << " of " << checked;
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, RotatedViewCases,
+                         ::testing::Values(ViewCase{0x10000, 0.0}, ViewCase{0x8000, 0.5},
+                                           ViewCase{0x6000, -1.2}, ViewCase{0x18000, 2.0}));
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas_services.h"
 #include "cruiser_plugin.h"
 #include "layer_commit.h"
 #include "shape.h"
@@ -32,7 +33,7 @@ class LayerCommit : public UndoFixture {
     commit_dont_ask = 0;
     LayerCommitHooks& h = layer_commit_hooks();
     h = LayerCommitHooks{};
-    h.error_alert = [](int16_t n) { g_log.alerts.push_back(n); };
+    canvas_services().error_alert = [](int16_t n) { g_log.alerts.push_back(n); };
     h.create_layer_from_rect = [](picture*, const ShortRect& r) -> layer* {
       auto* l = new layer;
       l->name = "N";
@@ -65,6 +66,7 @@ class LayerCommit : public UndoFixture {
   }
   void TearDown() override {
     layer_commit_hooks() = LayerCommitHooks{};
+    canvas_services().error_alert = nullptr;
     commit_dont_ask = 0;
     UndoFixture::TearDown();
   }

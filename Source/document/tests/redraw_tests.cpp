@@ -46,7 +46,7 @@ class RedrawTest : public DocumentTest {
     c->append_child(l);
 
     const ShortRect bounds{40, 40, static_cast<int16_t>(40 + kClientH), static_cast<int16_t>(40 + kClientW)};
-    static const unsigned char title[] = "\x03Doc";
+    static const unsigned char title[] = "\x03" "Doc";
     window = tbx_new_window(&bounds, title, true, kTbxPlainBoxProc, kTbxInFront, false, 0);
     ASSERT_NE(window, nullptr);
     area.doc = c;

@@ -181,3 +181,38 @@ TEST_F(TileCombineTest, MaskedRowsMatchTheEngineProcedureAppliedByHand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MaskRows, GreyAndOverlayModes) {
+  std::vector<uint8_t> mask(960 * 240, 255);
+  mask[0] = 0;
+  mask[1] = 128;
+  FixedAffine identity;
+  std::vector<uint32_t> buffer(4, 0x00FFFFFF);
+  MaskCombineJob job;
+  job.window_to_doc = &identity;
+  job.window_rect = ShortRect{0, 0, 1, 4};
+  job.band = job.window_rect;
+  job.mask = mask.data();
+  job.piece = ShortRect{0, 0, 240, 240};
+  job.buffer = buffer.data();
+  job.mode = combine_mask_grey;
+  combine_mask_rows(job);
+  EXPECT_EQ(buffer[0], 0x00000000u);
+  EXPECT_EQ(buffer[1], 0x00808080u);
+  EXPECT_EQ(buffer[2], 0x00FFFFFFu);
+  // The overlay tints unselected pixels with the colour at the opacity; selected ones stay.
+  std::fill(buffer.begin(), buffer.end(), 0x00FFFFFF);
+  job.mode = combine_mask_colour_overlay;
+  job.colour = 0x00FF0000;
+  job.opacity = 65535;
+  combine_mask_rows(job);
+  EXPECT_EQ(buffer[0] >> 16, 0xFFu);
+  EXPECT_LE(buffer[0] & 0xFF, 1u);  // the weight stops just short of 1
+  EXPECT_EQ(buffer[2], 0x00FFFFFFu);
+  EXPECT_EQ(buffer[1] >> 16, 0xFFu);
+  EXPECT_NEAR(static_cast<int>(buffer[1] & 0xFF), 128, 2);
+}
+
+}  // namespace

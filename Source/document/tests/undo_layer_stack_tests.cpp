@@ -114,6 +114,24 @@ TEST_F(UndoLayerStack, GroupingUndoesAndRedoes) {
   EXPECT_EQ(names(g->children), "BC");
 }
 
+TEST_F(UndoLayerStack, AnUndoneGroupingsGroupGoesWithItsRecord) {
+  auto* g = new cruiser_group;
+  g->kind = kind_group;
+  g->name = "G";
+  cruiser* b = item("B");
+  UndoRecord* r = record(undo_group);
+  r->first_object = g;
+  note_moved_item(r, b, b->link.prev, nullptr);
+  list_unlink(b->link);
+  list_append(c->children, g->link);
+  list_append(g->children, b->link);
+  undo_last_operation(false);
+  ASSERT_EQ(r->kind, undo_ungroup);
+  ASSERT_EQ(names(c->children), "ABC");
+  record(undo_selection);  // discards the redo list
+  EXPECT_EQ(r->first_object, nullptr);  // the group was released (checked for leaks under ASan)
+}
+
 TEST_F(UndoLayerStack, DroppedLayersReturnToTheirPlacesUnselected) {
   cruiser* b = item("B");
   cruiser* cc = item("C");

@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "cruiser_plugin.h"
+#include "tbx_memory.h"
 #include "undo_apply.h"
 #include "undo_fixture.h"
 #include "undo_notes.h"
 #include "undo_redo.h"
+#include "win32_strings.h"
 
 namespace {
 
@@ -175,6 +178,85 @@ TEST_F(UndoSelectionRecord, SelectionAndMarqueeTradePlacesOnEachApplication) {
   undo_last_operation(false);
   EXPECT_EQ(count(c->friskets), 2);
   free_nodes(&c->friskets);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NextTextCharTest, DoubleByteCharactersCountOnceOnAJapaneseSystem) {
+  const unsigned char text[] = {'a', 0x82, 0xA0, 0xE0, 0x40, 'b', 0};
+  struct Case {
+    bool japanese;
+    std::vector<uint16_t> chars;
+  };
+  for (const Case& k : {Case{false, {'a', 0x82, 0xA0, 0xE0, 0x40, 'b'}},
+                        Case{true, {'a', 0x82A0, 0xE040, 'b'}}}) {
+    plat::set_japanese_system(k.japanese);
+    const unsigned char* p = text;
+    std::vector<uint16_t> got;
+    while (uint16_t ch = next_text_char(&p)) got.push_back(ch);
+    EXPECT_EQ(got, k.chars);
+  }
+  plat::set_japanese_system(false);
+}
+
+class PluginTiles : public UndoFixture {};
+
+TEST_F(PluginTiles, AnswersWithoutADocumentOrRecordAndSavesTouchedTiles) {
+  UndoSubRecord none;
+  EXPECT_EQ(touch_plugin_layer_tiles(&none, 0, ShortRect{0, 0, 1, 1}), kPluginNoDocument);
+  canvas* c = make_canvas(500, 300);
+  EXPECT_EQ(touch_plugin_layer_tiles(&none, 0, ShortRect{0, 0, 1, 1}), kPluginCannotUndo);
+  layer* l = add_layer(c, 500, 300, 0, 0);
+  fill(l, ShortRect{0, 0, 300, 500}, 2);
+  const std::vector<uint32_t> before = pixels(l);
+  begin_layer_list_undo(61, c);
+  LayerPlanesRequest q;
+  q.layer = l;
+  q.rect = ShortRect{0, 0, 300, 500};
+  q.save_colour = 1;
+  ASSERT_TRUE(note_layer_planes(q));
+  auto* note = reinterpret_cast<UndoSubRecord*>(newest_undo_record(c)->sub_records.prev);
+  EXPECT_EQ(touch_plugin_layer_tiles(note, 0, ShortRect{250, 250, 260, 260}), 0);
+  fill(l, ShortRect{250, 250, 260, 260}, 3);
+  undo_last_operation(false);
+  EXPECT_EQ(pixels(l), before);
+}
+
+}  // namespace
+
+namespace {
+
+class LayerStateNotes : public UndoFixture {};
+
+TEST_F(LayerStateNotes, TransformStateAndPluginDataTradeWithTheirNotes) {
+  canvas* c = make_canvas(300, 240);
+  layer* l = add_layer(c, 10, 10, 0, 0);
+  auto* d = new cruiser_plugin;
+  d->kind = kind_dynamic_layer;
+  c->append_child(d);
+  l->transform_values.words[3] = 7;
+  l->transform_values.bytes[0] = 5;
+  begin_layer_list_undo(300, c);
+  note_transform_state(l);
+  l->transform_values.words[3] = 9;
+  TbxHandle before = tbx_alloc_handle(4);
+  d->plugin_data = tbx_alloc_handle(8);
+  TbxHandle after = d->plugin_data;
+  PluginLayerDataRequest q;
+  q.layer = d;
+  q.data_before = before;
+  q.full_redraw = 1;
+  note_plugin_layer_data(q);
+  undo_last_operation(false);
+  EXPECT_EQ(l->transform_values.words[3], 7u);
+  EXPECT_EQ(d->plugin_data, before);
+  EXPECT_EQ(undo_render_dynamic_layer, 1);
+  redo_last_operation();
+  EXPECT_EQ(l->transform_values.words[3], 9u);
+  EXPECT_EQ(l->transform_values.bytes[0], 1);  // the note keeps the byte as a flag
+  EXPECT_EQ(d->plugin_data, after);
 }
 
 }  // namespace

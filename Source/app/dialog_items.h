@@ -1,0 +1,37 @@
+// Thin wrappers over the layer's event queue and dialog manager with the program's conventions:
+// waiting for a mouse change without burning the processor, ringing a dialog's default button,
+// and the keyboard abort of long operations. Interface thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "ShortPoint.h"
+#include "ShortRect.h"
+#include "TbxEventRecord.h"
+#include "tbx_dialog.h"
+
+struct TbxCGrafPort;
+
+constexpr int16_t kPushButtonItemKind = 4;
+constexpr int16_t kDisabledItemFlag = 0x80;
+constexpr int16_t kMouseReleased = 2;
+constexpr int16_t kMouseMoved = 5;
+constexpr int16_t kMouseWaitTimedOut = 8;
+constexpr uint16_t kLeaveMouseUpQueued = 0x1;
+
+// Set by check_user_abort and never cleared there: the code that starts a long operation
+// clears it.
+extern uint8_t user_abort_requested;
+
+bool get_next_event(uint16_t mask, TbxEventRecord* event);
+void get_dialog_item(TbxDialogPtr dialog, int16_t item, int16_t* kind, void** handle, ShortRect* rect);
+TbxDialogPtr new_dialog(int16_t template_id, void* storage, TbxWindowRecord* behind);
+void detach_and_free_resource(TbxHandle resource);
+// Result 2: the button went up (its event taken); 5: the mouse moved. Returns 0.
+int16_t wait_for_mouse_change(TbxCGrafPort* port, ShortPoint* point, int16_t* result);
+// As above with a time-out in seconds (0: 99999), result 8 when it passed first.
+int16_t wait_for_mouse_change_timed(TbxCGrafPort* port, uint16_t flags, double seconds, ShortPoint* point,
+                                    uint32_t* modifiers, int16_t* result);
+// 0 after ringing item 1; its kind when that is not a push button.
+int16_t draw_default_button_ring(TbxDialogPtr dialog);
+bool check_user_abort();

@@ -1,0 +1,142 @@
+// The three preference records kept in memory for the run and stored as resources in the
+// contents manager's resource file ('BRSQ' 2, 'PLIB' 2, 'SHPF' 1), and the tile-engine
+// settings taken from them. The records are byte images of the resources in memory order
+// (the flipper converts the stored big-endian fields). Interface thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "tbx_basics.h"
+
+constexpr uint32_t kPreferenceType = fourcc("BRSQ");
+constexpr int16_t kPreferenceId = 2;
+constexpr uint32_t kLibraryPreferenceType = fourcc("PLIB");
+constexpr int16_t kLibraryPreferenceId = 2;
+constexpr uint32_t kShapePreferenceType = fourcc("SHPF");
+constexpr int16_t kShapePreferenceId = 1;
+constexpr uint8_t kPreferenceVersion = 9;
+constexpr int kLibraryEntryCount = 7;
+constexpr int kLibraryEntrySize = 514;
+
+#pragma pack(push, 1)
+struct PreferenceRecord {
+  uint8_t version;  // 0
+  uint8_t level;    // 1
+  int16_t value2;
+  char content_name_kind7[64];  // 4
+  uint16_t flags68;             // 68; bit 0x20: the layer's low-colour drawing
+  uint8_t byte70;
+  uint8_t unused71[61];
+  char temp_folder[256];         // 132: folder of the tile engine's temp file
+  char brush_library_name[64];   // 388 (content kind 16)
+  char content_name_kind3[64];   // 452
+  char content_name_kind9[64];   // 516
+  char content_name_kind14[64];  // 580
+  int32_t value644;
+  int16_t value648;
+  int16_t value650;  // a stored 0 reads as 1
+  uint8_t byte652;
+  uint8_t palettes_shown;  // 653
+  uint8_t byte654;         // 1 at every load
+  uint8_t unused655;
+  float value656;
+  uint8_t byte660;
+  uint8_t byte661;
+  uint8_t byte662;
+  uint8_t preserve_transparency;  // 663
+  int32_t value664;
+  int32_t value668;
+  int32_t value672;
+  uint8_t flags676;
+  uint8_t unused677;
+  uint32_t colour678;
+  uint32_t colour682;
+  int32_t memory_percent;  // 686: share of physical memory for tiles
+  int16_t value690;
+  int32_t value692;
+  uint8_t show_welcome;  // 696
+  uint8_t byte697;
+  int16_t value698;
+  float value700;
+  uint8_t byte704;
+  uint8_t byte705;
+  int16_t value706;
+  uint8_t byte708;
+  int16_t value709;  // unaligned; stored in memory order (the flipper leaves it)
+  uint8_t byte711;
+};
+
+struct LibraryPreferenceRecord {
+  char library_paths[kLibraryEntryCount][kLibraryEntrySize];  // UTF-8, empty when byte 0 is 0
+};
+
+struct ShapePreferenceRecord {
+  int32_t value0;
+  uint32_t flags;  // 4
+  uint32_t colour8;
+  uint32_t colour12;
+  uint32_t colour16;
+  int32_t value20;
+  int32_t value24;
+  int32_t value28;
+  uint32_t opacity32;
+  uint32_t opacity36;
+  int32_t fixed40;  // 16.16
+  int32_t fixed44;
+  int16_t value48;
+  int16_t value50;
+  int16_t value52;
+  int16_t value54;
+  int32_t fixed56;
+  uint8_t byte60;
+  uint8_t pad61;
+};
+#pragma pack(pop)
+
+static_assert(sizeof(PreferenceRecord) == 712);
+static_assert(sizeof(LibraryPreferenceRecord) == 3598);
+static_assert(sizeof(ShapePreferenceRecord) == 62);
+
+// What a stored shape record sets in the attributes new shapes are copied from.
+struct ShapeDefaultsUpdate {
+  uint32_t flags;
+  int32_t value24;
+  int32_t value28;
+  uint16_t opacity32;
+  uint16_t opacity36;
+  int32_t fixed40;
+  int32_t fixed44;
+  int16_t value48;
+  uint8_t packed50_52;  // (value at 52 << 4) | value at 50
+};
+
+// The neighbours the preferences use, installed by start-up (the contents manager, the shape
+// defaults, the composition grid and the processor flags). Unset entries do nothing.
+struct PreferenceServices {
+  int16_t (*contents_resource_file)() = nullptr;  // -1 when none
+  int16_t (*application_resource_file)() = nullptr;
+  void (*content_name)(int16_t kind, unsigned char* out) = nullptr;  // PStr255
+  void (*apply_shape_defaults)(const ShapeDefaultsUpdate& update) = nullptr;
+  void (*load_current_grid)() = nullptr;
+  void (*save_current_grid)() = nullptr;
+  uint8_t mmx = 0;
+  uint8_t extended_mmx = 0;
+};
+PreferenceServices& preference_services();
+
+PreferenceRecord& preference_record();
+LibraryPreferenceRecord& library_preference_record();
+ShapePreferenceRecord& shape_preference_record();
+// The processor flags as the preferences copied them.
+uint8_t mmx_in_use();
+uint8_t extended_mmx_in_use();
+
+void set_default_preference_record(PreferenceRecord& record);
+void set_default_shape_preferences(ShapePreferenceRecord& record);
+void load_preference_record();
+void load_shape_preferences();
+void load_library_preference_record();
+void save_preference_records();
+// Null when the tile manager cannot make room for the resource's data (which stays unloaded).
+TbxHandle load_resource_within_tile_memory(uint32_t type, int16_t id);
+bool preserve_transparency_on();

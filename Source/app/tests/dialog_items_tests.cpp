@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "desktop.h"
+#include "dialog_items.h"
+#include "tbx_event.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
+#include "user_constants.h"
+#include "win32_user.h"
+
+namespace {
+
+class AbortKeys : public ::testing::Test {
+ protected:
+  void SetUp() override { user_abort_requested = 0; }
+  void TearDown() override { user_abort_requested = 0; }
+  plat::test::Desktop desktop;
+};
+
+TEST_F(AbortKeys, EscapeOrControlPeriodSetsTheStickyFlag) {
+  EXPECT_FALSE(check_user_abort());
+  desktop.input().at(plat::test::ms(0)).key(VK_ESCAPE);
+  desktop.run_until_idle();
+  EXPECT_TRUE(check_user_abort());
+  EXPECT_TRUE(check_user_abort());  // still set after the key went up
+  user_abort_requested = 0;
+  EXPECT_FALSE(check_user_abort());
+}
+
+}  // namespace
+
+namespace {
+
+using plat::test::ms;
+
+// The button is held over a window of the layer; the script moves and releases it later.
+class MouseWaits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ShortRect r{0, 0, 200, 200};
+    window_ = tbx_new_window(&r, reinterpret_cast<const unsigned char*>("\x01W"), true, kTbxPopupProc, kTbxInFront,
+                             false, 0);
+    tbx_set_current_port(&window_->port);
+    desktop.input().at(ms(0)).move_to({50, 50}).press(plat::test::Button::Left);
+    desktop.run_until_idle();
+  }
+  void TearDown() override {
+    tbx_set_current_port(nullptr);
+    tbx_dispose_window(window_);
+  }
+  plat::test::Desktop desktop;
+  TbxWindowRecord* window_ = nullptr;
+};
+
+TEST_F(MouseWaits, MoveThenReleaseEndTheWait) {
+  desktop.input().at(ms(100)).move_to({60, 50}).at(ms(200)).release(plat::test::Button::Left);
+  ShortPoint point;
+  int16_t result = 0;
+  EXPECT_EQ(wait_for_mouse_change(nullptr, &point, &result), 0);
+  EXPECT_EQ(result, kMouseMoved);
+  EXPECT_EQ(point.h, 60);
+  wait_for_mouse_change(nullptr, &point, &result);
+  EXPECT_EQ(result, kMouseReleased);
+  TbxEventRecord event;
+  EXPECT_FALSE(get_next_event(1 << kTbxMouseUp, &event));  // the mouse-up was taken
+}
+
+TEST_F(MouseWaits, TimedWaitCanLeaveTheMouseUpQueued) {
+  desktop.input().at(ms(50)).release(plat::test::Button::Left);
+  desktop.run_until_idle();
+  ShortPoint point;
+  uint32_t modifiers = 99;
+  int16_t result = 0;
+  wait_for_mouse_change_timed(nullptr, kLeaveMouseUpQueued, 0, &point, &modifiers, &result);
+  EXPECT_EQ(result, kMouseReleased);
+  EXPECT_EQ(modifiers, 0x80u);  // only the button-up state bit: no modifier key held
+  TbxEventRecord event;
+  EXPECT_TRUE(get_next_event(1 << kTbxMouseUp, &event));
+}
+
+}  // namespace

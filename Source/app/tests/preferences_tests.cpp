@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
+#include "TbxInitRecord.h"
+#include "Tiles/tile_manager.h"
+#include "preferences.h"
+#include "resource_flipper.h"
+#include "rip.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
+
+namespace {
+
+int16_t g_contents_file = -1;
+int g_grid_loads = 0;
+int g_grid_saves = 0;
+int g_shape_updates = 0;
+ShapeDefaultsUpdate g_last_update{};
+
+// The contents manager's resource file, new for every test, with the flipper installed so that
+// records go to the file big-endian and come back in memory order.
+class PreferencesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static TbxInitRecord record;
+    record.resourceFlipper = flipper_callback;
+    record.flipperTypeList = kFlipperTypeList;
+    tbxtest::install_hand_over(&record);
+    std::string dir = tbxtest::test_folder("prefs-");
+    int16_t volume = 0;
+    uint32_t folder = 0;
+    ASSERT_TRUE(tbxtest::folder_location(dir, &volume, &folder));
+    tbx_create_resource_file(volume, folder, tbxtest::PStr("Settings.rsr"), 0, 0, -1);
+    g_contents_file = tbx_open_resource_file(volume, folder, tbxtest::PStr("Settings.rsr"), 4);
+    ASSERT_GT(g_contents_file, 0);
+    PreferenceServices& s = preference_services();
+    s.contents_resource_file = [] { return g_contents_file; };
+    s.content_name = [](int16_t kind, unsigned char* out) {
+      std::string name = "Kind " + std::to_string(kind);
+      out[0] = static_cast<unsigned char>(name.size());
+      std::memcpy(out + 1, name.data(), name.size());
+    };
+    s.apply_shape_defaults = [](const ShapeDefaultsUpdate& u) {
+      ++g_shape_updates;
+      g_last_update = u;
+    };
+    s.load_current_grid = [] { ++g_grid_loads; };
+    s.save_current_grid = [] { ++g_grid_saves; };
+    s.mmx = 1;
+    g_grid_loads = g_grid_saves = g_shape_updates = 0;
+  }
+  void TearDown() override {
+    preference_services() = PreferenceServices{};
+    tbx_close_all_resource_files();
+  }
+  static void store(uint32_t type, int16_t id, const void* data, int32_t size) {
+    tbx_select_resource_file(g_contents_file);
+    TbxHandle h = nullptr;
+    tbx_ptr_to_handle(data, &h, size);
+    tbx_add_resource_to_file(h, type, id, nullptr);
+    ASSERT_EQ(tbx_last_resource_result(), 0);
+    tbx_flush_resource_file(g_contents_file);
+  }
+  static int32_t stored_size(uint32_t type, int16_t id) {
+    tbx_select_resource_file(g_contents_file);
+    TbxHandle h = tbx_find_resource_in_current_file(type, id);
+    return h ? tbx_resource_data_size(h) : -1;
+  }
+};
+
+TEST_F(PreferencesTest, MissingRecordIsMadeFromDefaultsStoredAndHandedToTheEngine) {
+  load_preference_record();
+  const PreferenceRecord& r = preference_record();
+  EXPECT_EQ(r.version, 9);
+  EXPECT_STREQ(r.content_name_kind7, "Kind 7");
+  EXPECT_STREQ(r.brush_library_name, "Kind 16");
+  EXPECT_STREQ(r.content_name_kind14, "Kind 14");
+  EXPECT_NE(r.temp_folder[0], 0);
+  EXPECT_EQ(r.value644, 81920);
+  EXPECT_EQ(r.memory_percent, 80);
+  EXPECT_EQ(r.colour678, 0x2A2A2Au);
+  EXPECT_FLOAT_EQ(r.value700, 0.5f);
+  EXPECT_EQ(r.value709, 1);
+  EXPECT_FALSE(preserve_transparency_on());
+  EXPECT_EQ(stored_size(kPreferenceType, kPreferenceId), 712);
+  EXPECT_EQ(mmx_in_use(), 1);
+  EXPECT_EQ(g_grid_loads, 1);
+
+  // What was stored reads back the same through the flipper.
+  PreferenceRecord before = r;
+  preference_record().version = 0;
+  load_preference_record();
+  EXPECT_EQ(std::memcmp(&before, &preference_record(), sizeof before), 0);
+}
+
+struct StoredCase {
+  uint8_t version;
+  int16_t value650;
+  bool kept;
+};
+
+class StoredPreferences : public PreferencesTest, public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(StoredPreferences, OldRecordsAreReplacedAndCurrentOnesMended) {
+  PreferenceRecord r;
+  set_default_preference_record(r);
+  r.version = GetParam().version;
+  r.value650 = GetParam().value650;
+  r.byte654 = 0;
+  r.memory_percent = 55;
+  r.preserve_transparency = 1;
+  preference_record() = r;
+  save_preference_records();
+  EXPECT_EQ(g_grid_saves, 1);
+  std::memset(&preference_record(), 0, sizeof(PreferenceRecord));
+  load_preference_record();
+  const PreferenceRecord& loaded = preference_record();
+  EXPECT_EQ(loaded.memory_percent, GetParam().kept ? 55 : 80);
+  EXPECT_EQ(loaded.version, GetParam().kept ? GetParam().version : 9);
+  EXPECT_EQ(loaded.value650, GetParam().kept && GetParam().value650 ? GetParam().value650 : 1);
+  EXPECT_EQ(loaded.byte654, 1);
+  EXPECT_EQ(preserve_transparency_on(), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, StoredPreferences,
+                         ::testing::Values(StoredCase{9, 3, true}, StoredCase{10, 0, true}, StoredCase{8, 3, false}));
+
+TEST_F(PreferencesTest, WronglySizedRecordIsReplaced) {
+  std::string small(100, '\x09');
+  store(kPreferenceType, kPreferenceId, small.data(), 100);
+  load_preference_record();
+  EXPECT_EQ(stored_size(kPreferenceType, kPreferenceId), 712);
+  EXPECT_EQ(preference_record().memory_percent, 80);
+}
+
+TEST_F(PreferencesTest, StoredShapeRecordIsAppliedWithItsFlagsMended) {
+  ShapePreferenceRecord shape;
+  set_default_shape_preferences(shape);
+  shape.flags = (30u << 20) | (40u << 26) | 0x1;  // impossible fields, neither bit 1 nor 2
+  shape.value50 = 3;
+  shape.value52 = 5;
+  shape.opacity32 = 0x12345678;
+  shape_preference_record() = shape;
+  tbx_select_resource_file(g_contents_file);
+  load_shape_preferences();  // nothing stored yet: defaults, not applied
+  EXPECT_EQ(g_shape_updates, 0);
+  EXPECT_EQ(shape_preference_record().flags, 2u);
+  EXPECT_EQ(stored_size(kShapePreferenceType, kShapePreferenceId), 62);
+
+  tbx_select_resource_file(g_contents_file);
+  TbxHandle h = tbx_find_resource_in_current_file(kShapePreferenceType, kShapePreferenceId);
+  ASSERT_NE(h, nullptr);
+  tbx_detach_resource(h);
+  tbx_free_handle(h);
+  // Stored in memory order here, converted to stored order by the flipper on the way out.
+  store(kShapePreferenceType, kShapePreferenceId, &shape, sizeof shape);
+  load_shape_preferences();
+  ASSERT_EQ(g_shape_updates, 1);
+  EXPECT_EQ(g_last_update.flags, 0x3u);
+  EXPECT_EQ(g_last_update.packed50_52, 0x53);
+  EXPECT_EQ(g_last_update.opacity32, 0x5678);
+  EXPECT_EQ(g_last_update.fixed40, 0x70000);
+}
+
+TEST_F(PreferencesTest, LibraryRecordIsResetButNotStoredWhenUnusable) {
+  std::memset(&library_preference_record(), 'x', sizeof(LibraryPreferenceRecord));
+  std::string small(10, 'a');
+  store(kLibraryPreferenceType, kLibraryPreferenceId, small.data(), 10);
+  load_library_preference_record();
+  EXPECT_EQ(library_preference_record().library_paths[6][0], 0);
+  EXPECT_EQ(stored_size(kLibraryPreferenceType, kLibraryPreferenceId), -1);
+
+  std::strcpy(library_preference_record().library_paths[2], "/home/u/looks.rsr");
+  save_preference_records();
+  std::memset(&library_preference_record(), 0, sizeof(LibraryPreferenceRecord));
+  load_library_preference_record();
+  EXPECT_STREQ(library_preference_record().library_paths[2], "/home/u/looks.rsr");
+}
+
+TEST_F(PreferencesTest, ResourcesLoadOnlyWhenTheTileMemoryCanHoldThem) {
+  std::string data(64, 'd');
+  store(fourcc("PIKT"), 900, data.data(), 64);
+  tbx_select_resource_file(g_contents_file);
+  TbxHandle small = load_resource_within_tile_memory(fourcc("PIKT"), 900);
+  EXPECT_EQ(small == nullptr, !IRIP::GetTileManager().memory_prep(64));
+  EXPECT_EQ(load_resource_within_tile_memory(fourcc("PIKT"), 901), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
+#include "TbxInitRecord.h"
+#include "desktop.h"
+#include "resource_files.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
+#include "win32_registry.h"
+
+namespace {
+
+constexpr uint32_t kType = fourcc("PDTA");
+
+// A program folder of the test's own with a Resources tree, and a registry seeded from a file.
+class ResourceFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static TbxInitRecord record;
+    tbxtest::install_hand_over(&record);
+    folder_ = tbxtest::test_folder("program-");
+    set_program_folder(TQZStringUTF8(folder_ + "/"));
+    for (const char* sub : {"/Resources", "/Resources/EN", "/Resources/DE"}) mkdir((folder_ + sub).c_str(), 0700);
+    plat::registry_reset();
+  }
+  void TearDown() override {
+    set_program_folder(TQZStringUTF8());
+    plat::registry_reset();
+    tbx_close_all_resource_files();
+  }
+  void seed_registry(const std::string& lines) {
+    std::string path = folder_ + "/seed.reg";
+    tbxtest::write_file(path, "[HKLM\\SOFTWARE\\Vantyr\\Brisal\\11.0]\n" + lines);
+    ASSERT_TRUE(plat::registry_load_seed_file(path));
+  }
+  // A new resource file in the program folder, open and current.
+  int16_t new_file(const char* name) {
+    int16_t volume = 0;
+    uint32_t id = 0;
+    EXPECT_TRUE(tbxtest::folder_location(folder_, &volume, &id));
+    EXPECT_EQ(create_resource_file(tbxtest::PStr(name), volume, id, fourcc("KWST"), kLibraryCreator, nullptr), 0);
+    return open_resource_file(volume, id, tbxtest::PStr(name), 4);
+  }
+  std::string folder_;
+};
+
+// Runs first in this suite so that the language is still unread: a miss is not remembered.
+TEST_F(ResourceFilesTest, LanguageIsReadUntilFoundThenCached) {
+  EXPECT_EQ(ui_language_code(), "EN");
+  seed_registry("\"UILanguage\"=sz:\"DE\"\n");
+  EXPECT_EQ(ui_language_code(), "DE");
+  plat::registry_reset();
+  EXPECT_EQ(ui_language_code(), "DE");
+}
+
+struct SearchCase {
+  const char* present;  // where the file lies below the program folder
+  bool found_by_locate;
+  bool found_in_language_folders;
+};
+
+class ResourceSearch : public ResourceFilesTest, public ::testing::WithParamInterface<SearchCase> {
+ protected:
+  void SetUp() override {
+    ResourceFilesTest::SetUp();
+    seed_registry("\"UILanguage\"=sz:\"DE\"\n");
+  }
+};
+
+TEST_P(ResourceSearch, LanguageThenEnglishThenThePlainFolder) {
+  const SearchCase& c = GetParam();
+  if (*c.present) tbxtest::write_file(folder_ + c.present, "x");
+  TQZStringUTF8 path;
+  EXPECT_EQ(locate_resource_file(TQZStringUTF8("Layout.xml"), path), c.found_by_locate);
+  if (c.found_by_locate) EXPECT_EQ(path.Bytes(), folder_ + c.present);
+  else EXPECT_EQ(path.Bytes(), folder_ + "/Resources/Layout.xml");  // the last path tried
+  EXPECT_EQ(find_language_resource(TQZStringUTF8("Layout.xml"), path), c.found_in_language_folders);
+  FileSpec spec;
+  EXPECT_EQ(find_resource_file_spec(TQZStringUTF8("Layout.xml"), &spec), c.found_by_locate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ResourceSearch,
+                         ::testing::Values(SearchCase{"/Resources/DE/Layout.xml", true, true},
+                                           SearchCase{"/Resources/EN/Layout.xml", true, true},
+                                           SearchCase{"/Resources/Layout.xml", true, false},
+                                           SearchCase{"", false, false}));
+
+TEST_F(ResourceFilesTest, SwitchesAreOnOnlyForShortNonZeroValues) {
+  seed_registry("\"On\"=dword:00000001\n\"Off\"=dword:00000000\n\"Long\"=sz:\"enabled\"\n\"Short\"=hex:01\n");
+  EXPECT_TRUE(registry_switch_on("On"));
+  EXPECT_TRUE(registry_switch_on("Short"));
+  EXPECT_FALSE(registry_switch_on("Off"));
+  EXPECT_FALSE(registry_switch_on("Long"));
+  EXPECT_FALSE(registry_switch_on("Missing"));
+}
+
+TEST_F(ResourceFilesTest, OpeningByEveryFormGivesTheOneReference) {
+  int16_t ref = new_file("Library.rsr");
+  ASSERT_GT(ref, 0);
+  EXPECT_EQ(open_resource_file_path((folder_ + "/Library.rsr").c_str(), 4), ref);
+  FileRef folder;
+  ASSERT_EQ(tbx_path_to_file_ref(folder_.c_str(), &folder, nullptr), 0);
+  EXPECT_EQ(open_resource_file_in_folder(&folder, TQZStringUTF8("Library.rsr"), 4), ref);
+  EXPECT_EQ(open_resource_file_path((folder_ + "/none/x.rsr").c_str(), 4), kNoResourceFile);
+  EXPECT_EQ(open_resource_file(12, 2, tbxtest::PStr("x.rsr"), 4), kNoResourceFile);
+  EXPECT_EQ(create_resource_file_in_folder(&folder, TQZStringUTF8("Second.rsr"), fourcc("KWST"), kLibraryCreator), 0);
+  EXPECT_GT(open_resource_file_path((folder_ + "/Second.rsr").c_str(), 4), 0);
+}
+
+TEST_F(ResourceFilesTest, StoresPickIdsRefuseUsedOnesAndAlwaysRestoreTheCurrentFile) {
+  int16_t library = new_file("Store.rsr");
+  int16_t other = new_file("Other.rsr");
+  ASSERT_EQ(tbx_selected_resource_file(), other);
+  int16_t id = -1;
+  const char block[16] = "sixteen bytes..";
+  ASSERT_TRUE(store_block_as_resource(library, 16, block, kType, &id, tbxtest::PStr("first"), false));
+  EXPECT_GE(id, 0);
+  EXPECT_EQ(tbx_selected_resource_file(), other);
+  EXPECT_FALSE(store_block_as_resource(library, 4, "abc", kType, &id, nullptr, false));
+  EXPECT_EQ(tbx_selected_resource_file(), other);
+
+  TbxHandle handle = tbx_alloc_handle(4);
+  std::memcpy(*handle, "new", 4);
+  ASSERT_TRUE(store_handle_as_resource(library, &handle, kType, &id, nullptr, true));
+  EXPECT_EQ(handle, nullptr);
+  EXPECT_EQ(count_resources_in_file(library, kType), 1);
+  EXPECT_EQ(count_resources_in_file(other, kType), 0);
+
+  char read[16] = {};
+  unsigned char name[256] = {};
+  ASSERT_TRUE(read_resource_from_file(library, 16, read, kType, id, name));  // shorter: what exists
+  EXPECT_STREQ(read, "new");
+  EXPECT_FALSE(read_resource_from_file(library, 16, read, kType, id + 1, nullptr));
+  EXPECT_EQ(tbx_selected_resource_file(), other);
+  EXPECT_FALSE(read_resource_from_file(kNoResourceFile, 16, read, kType, id, nullptr));
+  EXPECT_EQ(count_resources_in_file(kNoResourceFile, kType), 0);
+}
+
+TEST_F(ResourceFilesTest, ScopeSelectsAndTurnsLoadingOnOnlyWhenItWasOff) {
+  int16_t a = new_file("A.rsr");
+  int16_t b = new_file("B.rsr");
+  tbx_set_resource_loading(0);
+  {
+    ResFileScope scope(a, true);
+    EXPECT_EQ(tbx_selected_resource_file(), a);
+    EXPECT_TRUE(tbx_resource_loading());
+  }
+  EXPECT_EQ(tbx_selected_resource_file(), b);
+  EXPECT_FALSE(tbx_resource_loading());
+  tbx_set_resource_loading(1);
+  {
+    ResFileScope scope(a, true);
+    tbx_set_resource_loading(1);
+  }
+  EXPECT_TRUE(tbx_resource_loading());
+}
+
+TEST_F(ResourceFilesTest, NewFileButtonLeadsToTheSaveDialogThatCreatesTheFile) {
+  plat::test::Desktop desktop;
+  tbxtest_clear_answers();
+  tbxtest_push_answer(kNewFileButton);
+  tbxtest_push_file_answer(1, (folder_ + "/Made.rsr").c_str());
+  tbxtest::write_file(folder_ + "/Made.rsr", "not a resource file");
+  unsigned char name[256] = {};
+  int16_t volume = 0;
+  uint32_t folder_id = 0;
+  ASSERT_TRUE(choose_or_create_resource_file(tbxtest::PStr("Open a library"), name, &volume, &folder_id,
+                                             fourcc("KWST"), 0, kLibraryCreator, nullptr));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Made.rsr");
+  EXPECT_GT(open_resource_file(volume, folder_id, name, 4), 0);  // the old file was replaced
+  tbxtest_clear_answers();
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "undo_apply.h"
+#include "undo_attributes.h"
+#include "undo_fixture.h"
+#include "undo_redo.h"
+#include "MaskChannel.h"
+
+namespace {
+
+using undotest::UndoFixture;
+
+class UndoAttributes : public UndoFixture {
+ protected:
+  void SetUp() override {
+    UndoFixture::SetUp();
+    c = make_canvas(500, 300);
+    l = add_layer(c, 300, 250, 20, 10);
+    fill(l, ShortRect{0, 0, 250, 300}, 11);
+  }
+  canvas* c = nullptr;
+  layer* l = nullptr;
+};
+
+TEST_F(UndoAttributes, AppliedLayerMaskPixelsComeBackExactly) {
+  const std::vector<uint32_t> before = pixels(l);
+  ASSERT_TRUE(begin_apply_layer_mask_undo(c, l, 331));
+  fill(l, ShortRect{0, 0, 250, 300}, 12);  // the mask folded into the pixels
+  const std::vector<uint32_t> after = pixels(l);
+  UndoRecord* r = newest_undo_record(c);
+  undo_last_operation(false);
+  EXPECT_EQ(pixels(l), before);
+  EXPECT_EQ(r->kind, undo_apply_layer_mask);
+  redo_last_operation();
+  EXPECT_EQ(pixels(l), after);
+}
+
+TEST_F(UndoAttributes, CompositeMethodsAndResolutionTradeWithTheRecord) {
+  static std::vector<int16_t> controls;
+  controls.clear();
+  undo_hooks().set_bound_controls_short = [](int16_t id, int16_t, int16_t) {
+    controls.push_back(id);
+  };
+  l->composite_method = 3;
+  l->depth_method = 1;
+  ASSERT_TRUE(begin_undo_record(c, undo_composite_method, 20, false));
+  UndoRecord* r = newest_undo_record(c);
+  r->second_object = l;
+  r->short_values[0] = l->composite_method;
+  r->short_values[1] = l->depth_method;
+  l->composite_method = 9;
+  l->depth_method = 2;
+  tick();
+  c->resolution = 300.0f;
+  ASSERT_TRUE(begin_undo_record(c, undo_resolution, 79, false));
+  newest_undo_record(c)->double_value = 72.0;
+  c->resolution = 150.0f;
+  undo_last_operation(false);
+  EXPECT_FLOAT_EQ(c->resolution, 72.0f);
+  undo_last_operation(false);
+  EXPECT_EQ(l->composite_method, 3);
+  EXPECT_EQ(l->depth_method, 1);
+  EXPECT_EQ(controls, (std::vector<int16_t>{186, 185}));
+  redo_last_operation();
+  redo_last_operation();
+  EXPECT_EQ(l->composite_method, 9);
+  EXPECT_FLOAT_EQ(c->resolution, 150.0f);
+}
+
+// Kinds that do nothing leave the record and the redraw area alone.
+TEST_F(UndoAttributes, UnknownAndEmptyKindsChangeNothing) {
+  for (int16_t kind : {int16_t{0}, int16_t{29}, int16_t{43}, int16_t{-1}}) {
+    UndoRecord r;
+    r.kind = kind;
+    r.owner = c;
+    undo_redraw_rect = ShortRect{0, 0, c->height, c->width};
+    apply_undo_record(&r);
+    EXPECT_EQ(r.kind, kind);
+    EXPECT_EQ(undo_redraw_rect.bottom, c->height);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using undotest::UndoFixture;
+
+class UndoMasks : public UndoFixture {
+ protected:
+  void SetUp() override {
+    UndoFixture::SetUp();
+    c = make_canvas(300, 240);
+    l = add_layer(c, 10, 10, 0, 0);
+    freed.clear();
+    document_hooks().free_layer_mask = [](cruiser*, MaskChannel* m) {
+      freed.push_back(m);
+      delete m;
+    };
+  }
+  static inline std::vector<MaskChannel*> freed;
+  canvas* c = nullptr;
+  layer* l = nullptr;
+};
+
+TEST_F(UndoMasks, ChannelsLeaveAndReturnToTheirPlace) {
+  auto* first = new MaskChannel;
+  auto* added = new MaskChannel;
+  list_append(c->mask_channels, first->link);
+  list_append(c->mask_channels, added->link);
+  ASSERT_TRUE(begin_undo_record(c, undo_mask_added, 269, false));
+  newest_undo_record(c)->channel_link = &added->link;
+  undo_last_operation(false);
+  EXPECT_EQ(c->mask_channels.prev, &first->link);
+  redo_last_operation();
+  EXPECT_EQ(c->mask_channels.prev, &added->link);
+  list_unlink(first->link);
+  list_unlink(added->link);
+  list_head_init(c->mask_channels);
+  delete first;
+  delete added;
+}
+
+TEST_F(UndoMasks, ALayerMaskIsHeldWhileUndoneAndFreedWithTheRecord) {
+  auto* mask = new MaskChannel;
+  l->layer_mask = mask;
+  ASSERT_TRUE(begin_undo_record(c, undo_layer_mask_added, 329, false));
+  newest_undo_record(c)->first_object = l;
+  undo_last_operation(false);
+  EXPECT_EQ(l->layer_mask, nullptr);
+  redo_last_operation();
+  EXPECT_EQ(l->layer_mask, mask);
+  undo_last_operation(false);
+  tick();
+  ASSERT_TRUE(begin_undo_record(c, undo_selection, 1, false));  // discards the redo list
+  EXPECT_EQ(freed, std::vector<MaskChannel*>{mask});
+}
+
+TEST_F(UndoMasks, MaskFromTransparencyRedoKeepsNoStaleMask) {
+  static MaskChannel* made = nullptr;
+  undo_hooks().move_transparency_into_layer_mask = [](cruiser* item, const ShortRect&) {
+    item->layer_mask = made = new MaskChannel;
+  };
+  auto* mask = new MaskChannel;
+  l->layer_mask = mask;
+  ASSERT_TRUE(begin_undo_record(c, undo_layer_mask_from_trans, 332, false));
+  newest_undo_record(c)->first_object = l;
+  undo_last_operation(false);  // kind 39: folds, holds the mask
+  EXPECT_EQ(l->layer_mask, nullptr);
+  redo_last_operation();  // kind 38: a new mask from the transparency
+  EXPECT_EQ(l->layer_mask, made);
+  undo_last_operation(false);  // the first mask is not needed any more
+  EXPECT_EQ(freed, std::vector<MaskChannel*>{mask});
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+}
+
+}  // namespace

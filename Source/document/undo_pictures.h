@@ -1,0 +1,50 @@
+// Whole-picture undo records: trim, canvas rotation and canvas flips change every picture of a
+// document at once, so their records keep one node per picture and per mask channel, made before
+// the change, and every application exchanges the nodes with the live pictures.
+#pragma once
+
+#include <cstdint>
+
+#include "DivineProportionOverlay.h"
+#include "LayoutGridOverlay.h"
+#include "ListNode.h"
+#include "ShortRect.h"
+#include "picture_database.h"
+#include "undo_record.h"
+
+class canvas;
+class picture;
+struct MaskChannel;
+
+struct UndoPictureNode {
+  ListNode link;
+  uint8_t is_canvas = 0;
+  picture* target = nullptr;
+  MaskChannel* channel = nullptr;  // a channel node: the mask plane was saved
+  int16_t height = 0;
+  int16_t width = 0;
+  picture_database colour;   // the colour plane, or the channel's mask plane
+  picture_database source;   // a dynamic layer's source colour plane
+  picture_database depth;
+  picture_database extra;
+  picture_database wet;
+  ListHead friskets = {};
+  int16_t offset_h = 0;  // the move handed to the layer and view on every application
+  int16_t offset_v = 0;
+  int16_t origin_h = 0;
+  int16_t origin_v = 0;
+  ShortRect bounds;
+  DivineProportionOverlay divine;
+  uint8_t divine_saved = 0;
+  LayoutGridOverlay grid;
+  uint8_t grid_saved = 0;
+};
+
+// Fills the newest record (just started by a flip) with a node for the canvas, holding its
+// planes as they are, and one per mask channel. The canvas keeps identical new planes.
+void begin_layer_snapshot_undo(canvas* c);
+// Appends a node for a layer (made by the trim and rotation commands before they change it).
+UndoPictureNode* snapshot_layer_picture(UndoRecord* record, picture* layer);
+void free_picture_snapshot(UndoPictureNode* node);
+// One application of kinds 21, 41 and 42.
+void exchange_picture_nodes(UndoRecord* record);
