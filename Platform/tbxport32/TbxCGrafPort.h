@@ -9,6 +9,7 @@
 #include "ShortRect.h"
 #include "TbxPattern.h"
 #include "TbxPixMap.h"
+#include "TbxStdProcs.h"
 #include "tbx_region.h"
 
 constexpr uint16_t kTbxColorPortVersion = 0xC000;
@@ -63,4 +64,5 @@ struct TbxCGrafPort {
   int32_t globalOriginV = 0;
   TbxRegionRecorder* regionRecorder = nullptr;  // the outline being recorded, or null
   TbxPixMapHandle ownPixMap = nullptr;          // the record the port made itself
+  TbxStdProcs* grafProcs = nullptr;             // the program's procedures, or null: standard
 };

@@ -4,12 +4,14 @@
 
 #include "RgbColor16.h"
 #include "alerts.h"
+#include "dialog_items.h"
 #include "gdi.h"
 #include "screen_geometry.h"
 #include "sys_colors.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
+#include "tbx_region.h"
 #include "tbx_window.h"
 #include "value_helpers.h"
 #include "win32_user.h"
@@ -113,4 +115,43 @@ void screen_top_strip_rect(ShortRect* out) {
   if (screen_monitor_count(geometry) < 1) refresh_screen_geometry(geometry);
   const ShortRect& work = screen_monitor_rect(geometry, 0);
   *out = ShortRect{0, work.left, work.top, work.right};
+}
+
+int16_t drag_rect_outline(const ShortRect* rect, ShortPoint start, const ShortRect* slop,
+                          ShortPoint* offset, void (*action)()) {
+  // Nothing moves until the mouse has left the slop rectangle.
+  for (;;) {
+    ShortPoint at;
+    int16_t result = 0;
+    wait_for_mouse_change(nullptr, &at, &result);
+    if (result != kMouseMoved) return kDragNone;
+    if (!slop || !tbx_point_in_rect(at, slop)) break;
+  }
+  ShortPoint from = start;
+  tbx_port_to_screen_point(&from);
+  TbxRgnHandle outline = tbx_new_region();
+  tbx_rect_region(outline, rect);
+  TbxCGrafPort* saved = nullptr;
+  tbx_get_current_port(&saved);
+  tbx_set_current_port(tbx_screen_port());
+  const int32_t moved = tbx_drag_gray_region(outline, from, &desktop_bounds, &desktop_bounds, 0, action);
+  tbx_free_region(outline);
+  tbx_set_current_port(saved);
+  if (moved == kTbxDragAborted) return kDragInPlace;
+
+  // The drag answers how far the outline's top-left corner moved (v in the high half).
+  const ShortPoint by{static_cast<int16_t>(static_cast<uint32_t>(moved) >> 16), static_cast<int16_t>(moved & 0xFFFF)};
+  if (offset) *offset = by;
+  const ShortPoint drop{static_cast<int16_t>(from.v + by.v), static_cast<int16_t>(from.h + by.h)};
+  ShortRect strip;
+  screen_top_strip_rect(&strip);
+  if (tbx_point_in_rect(drop, rect) || tbx_point_in_rect(drop, &strip)) return kDragInPlace;
+  return kDragMoved;
+}
+
+int16_t drag_rect_outline_at(const ShortRect* rect, ShortPoint start, int16_t d, ShortPoint* offset,
+                             void (*action)()) {
+  const ShortRect slop{static_cast<int16_t>(start.v - d), static_cast<int16_t>(start.h - d),
+                       static_cast<int16_t>(start.v + d), static_cast<int16_t>(start.h + d)};
+  return drag_rect_outline(rect, start, &slop, offset, action);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "PackedRgb.h"
+#include "ShortPoint.h"
 #include "ShortRect.h"
 #include "TbxCGrafPort.h"
 #include "tbx_basics.h"
@@ -37,6 +38,20 @@ void AlphaBlit(TbxCGrafPort* port, TbxHandle picture, const ShortRect* destinati
 // The strip from the top of the desktop down to the first monitor's work area:
 // {0, work.left, work.top, work.right}.
 void screen_top_strip_rect(ShortRect* out);
+
+// Results of dragging a rectangle's outline.
+constexpr int16_t kDragNone = 0;      // released before the mouse left the slop rectangle
+constexpr int16_t kDragInPlace = 1;   // aborted, or dropped on the old place or the top strip
+constexpr int16_t kDragMoved = 2;
+
+// Drags the grey outline of the rectangle (screen coordinates) once the mouse, pressed at the
+// start point (local to the current port), leaves the slop rectangle (local). The offset of
+// the drop goes into *offset unless the result is kDragNone or the drag was aborted.
+int16_t drag_rect_outline(const ShortRect* rect, ShortPoint start, const ShortRect* slop,
+                          ShortPoint* offset, void (*action)());
+// As drag_rect_outline with the slop square of half-size d around the start point.
+int16_t drag_rect_outline_at(const ShortRect* rect, ShortPoint start, int16_t d, ShortPoint* offset,
+                             void (*action)());
 
 void alpha_blit_dimmable(TbxCGrafPort* port, TbxHandle picture, const ShortRect* destination,
                          const ShortRect* clip, uint8_t dimmed);

@@ -11,6 +11,7 @@
 #include "cruiser_kind.h"
 #include "depth_combine.h"
 #include "document_changes.h"
+#include "dynamic_layers.h"
 #include "layer.h"
 #include "rip.h"
 #include "tbx_rect.h"
@@ -137,8 +138,9 @@ void setup_combine(picture* target) {
     s.setup_layer_combine_for_document(target, 0);
     return;
   }
+  // A layer's own transparency byte masks it (an empty pixel leaves what lies below).
   const layer* l = dynamic_cast<const layer*>(target);
-  IRIP::float_combine_setup(0xFFFF, false, l ? l->composite_method : 0, false, false, false, false,
+  IRIP::float_combine_setup(0xFFFF, false, l ? l->composite_method : 0, true, false, false, false,
                             false);
 }
 
@@ -202,17 +204,24 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
              combine_tile_rows(job);
            });
 
-  // Layers from the bottom of the stack up.
+  // Layers from the bottom of the stack up; layers being dragged show at their new place.
+  int16_t drag_v = 0, drag_h = 0;
+  if (dynamic_layer_services().drag_offset) dynamic_layer_services().drag_offset(drag_v, drag_h);
   LayerWalker walker;
   walker.Init(&p->children, true, true);
   for (cruiser* item = walker.Next(); item; item = walker.Next()) {
     if (item->flags & kItemHidden) continue;
     if (item->kind == kind_group) continue;
-    const ShortRect extent = intersect(item->bounds, o);
+    const bool dragged = (drag_v || drag_h) && (item->selected || walker.effective_selected);
+    const int16_t dv = dragged ? drag_v : 0, dh = dragged ? drag_h : 0;
+    const ShortRect extent = intersect(moved(item->bounds, dv, dh), o);
     if (empty(extent)) continue;
     if (item->kind == kind_shape || item->kind == kind_text) {
       if (interrupted) continue;
-      const FixedAffine to_band = band_mapping(view, band);
+      FixedAffine to_band = band_mapping(view, band);
+      if (dragged)
+        fixed_affine_pretranslate(to_band, FixedPoint{-(static_cast<int32_t>(dh) << 16),
+                                                      -(static_cast<int32_t>(dv) << 16)});
       CompositorServices& s = compositor_services();
       const int16_t rows = static_cast<int16_t>(band_rows), width = static_cast<int16_t>(band_width);
       if (item->kind == kind_shape && s.draw_shape_into_buffer) {
@@ -228,12 +237,12 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
     layer* el = dynamic_cast<layer*>(e);
     setup_combine(e);
     IPictureDatabase* db = e->plane_database(plane_colour);
-    const ShortRect local = moved(extent, static_cast<int16_t>(-e->origin_v),
-                                  static_cast<int16_t>(-e->origin_h));
+    const int16_t pos_v = static_cast<int16_t>(e->origin_v + dv);
+    const int16_t pos_h = static_cast<int16_t>(e->origin_h + dh);
+    const ShortRect local = moved(extent, static_cast<int16_t>(-pos_v), static_cast<int16_t>(-pos_h));
     // A layer piece must stay inside the canvas once placed.
-    const ShortRect inside = moved(canvas_area, static_cast<int16_t>(-e->origin_v),
-                                   static_cast<int16_t>(-e->origin_h));
-    walk.run(local, e->height, e->width, inside, e->origin_v, e->origin_h, false,
+    const ShortRect inside = moved(canvas_area, static_cast<int16_t>(-pos_v), static_cast<int16_t>(-pos_h));
+    walk.run(local, e->height, e->width, inside, pos_v, pos_h, false,
              [&](const ShortRect& piece, int16_t row, int16_t col, const ShortRect& fill) {
                HeldTile tile(db, row, col);
                if (!tile.pixels()) return;
@@ -241,7 +250,7 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
                job.mode = tables && c->current_layer == e ? combine_lookup : combine_masked;
                job.window_to_doc = &view.window_to_doc;
                job.window_rect = fill;
-               job.start = start_point(view, fill, *e, e->origin_v, e->origin_h);
+               job.start = start_point(view, fill, *e, pos_v, pos_h);
                job.source = tile.pixels();
                job.source_top = static_cast<int16_t>(row * kTile);
                job.source_left = static_cast<int16_t>(col * kTile);

@@ -19,7 +19,8 @@ class picture;
 
 struct CompositorServices {
   // Layer commands: select the tile engine's combine procedure for a layer or the canvas (its
-  // composite method, opacity and mask-view flag). Without it the layer's method at full opacity.
+  // composite method, opacity and mask-view flag). Without it the layer's method at full opacity,
+  // masked by the layer's own transparency.
   void (*setup_layer_combine_for_document)(picture* target, int16_t flags) = nullptr;
   // Shapes and text: draw an item into the band buffer through the document-to-band mapping
   // (pass 0 fill, 1 stroke for shapes).

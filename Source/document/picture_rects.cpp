@@ -24,11 +24,6 @@ struct PlaneFill {
   bool use_constant;  // the plane's own constant value
 };
 
-bool plane_exists(const picture* p, int16_t plane) {
-  IPictureDatabase* db = p->plane_database(plane);
-  return db && db->IsValid();
-}
-
 uint32_t* alloc_row(int32_t words) {
   return reinterpret_cast<uint32_t*>(tbx_alloc_block(words * static_cast<int32_t>(sizeof(uint32_t))));
 }

@@ -268,6 +268,14 @@ constexpr AccelFlag kAccelFlags[] = {
     {"alt", plat::kAccelAlt},            {"ascii", 0},
 };
 
+// The table entry whose keyword is the word, or null.
+template <typename Entry, size_t N>
+const Entry* find_keyword(const Entry (&table)[N], const std::string& word) {
+  for (const Entry& entry : table)
+    if (word == entry.keyword) return &entry;
+  return nullptr;
+}
+
 class Compiler {
  public:
   explicit Compiler(CompileResult& result) : result_(result) {}
@@ -386,6 +394,22 @@ class Compiler {
     if (!is_word(w)) return false;
     next();
     return true;
+  }
+  // Any run of the table's keywords, in any order, each adding its flag; with commas, a comma
+  // may stand before each one.
+  template <typename Entry, size_t N, typename Flag>
+  Flag flag_words(const Entry (&table)[N], Flag Entry::*flag, bool commas) {
+    Flag flags{};
+    for (bool more = true; more;) {
+      more = false;
+      if (commas) accept_punct(",");
+      for (const Entry& entry : table)
+        if (accept_word(entry.keyword)) {
+          flags |= entry.*flag;
+          more = true;
+        }
+    }
+    return flags;
   }
   std::string word() {
     if (peek().kind != Tok::Ident) fail("expected a keyword but found " + describe(peek()));
@@ -548,14 +572,7 @@ class Compiler {
     e.id = static_cast<int16_t>(integer(INT16_MIN, INT16_MAX, "a resource number"));
     if (peek().kind == Tok::String || is_word("portable")) e.name = single_byte_text("a resource name");
     if (e.name && e.name->size() > 255) fail("a resource name has at most 255 characters");
-    for (bool more = true; more;) {
-      more = false;
-      for (const auto& a : kAttributes)
-        if (accept_word(a.keyword)) {
-          e.attributes |= a.bit;
-          more = true;
-        }
-    }
+    e.attributes |= flag_words(kAttributes, &ToolboxAttribute::bit, false);
     std::string here = where();
     if (type == kStrList)
       e.data = string_list();
@@ -699,9 +716,7 @@ class Compiler {
       int64_t number = integer(1, 0x7FFF, "an item number");
       if (number != count + 1) fail("items are numbered 1, 2, 3 ...: expected " + std::to_string(count + 1));
       std::string kind_name = word();
-      const DitlKind* kind = nullptr;
-      for (const auto& k : kDitlKinds)
-        if (kind_name == k.keyword) kind = &k;
+      const DitlKind* kind = find_keyword(kDitlKinds, kind_name);
       if (!kind) fail("unknown item kind '" + kind_name + "'");
       int64_t argument = kind->has_argument ? integer(INT16_MIN, INT16_MAX, "a resource number") : 0;
       if (!accept_word("rect")) fail("expected the item's rect");
@@ -975,16 +990,7 @@ class Compiler {
   }
 
   uint32_t menu_flags() {
-    uint32_t flags = 0;
-    for (bool more = true; more;) {
-      more = false;
-      for (const auto& f : kMenuFlags)
-        if (accept_word(f.keyword)) {
-          flags |= f.flag;
-          more = true;
-        }
-    }
-    return flags;
+    return flag_words(kMenuFlags, &MenuFlag::flag, false);
   }
 
   void menu_items(std::vector<plat::MenuTemplate::Item>& items, int depth) {
@@ -1045,15 +1051,7 @@ class Compiler {
       }
       accept_punct(",");
       e.command = static_cast<uint16_t>(expression() & 0xFFFF);
-      for (bool more = true; more;) {
-        more = false;
-        accept_punct(",");
-        for (const auto& f : kAccelFlags)
-          if (accept_word(f.keyword)) {
-            e.flags |= f.flag;
-            more = true;
-          }
-      }
+      e.flags |= flag_words(kAccelFlags, &AccelFlag::flag, true);
       if (named_key) e.flags |= plat::kAccelVirtualKey;
       if (control_char && (e.flags & plat::kAccelVirtualKey)) fail("\"^X\" keys are characters, not virtual keys");
       if ((e.flags & plat::kAccelVirtualKey) && !key_text.empty() && !named_key)
@@ -1163,9 +1161,7 @@ class Compiler {
     bool has_text = true;
     bool generic = key == "control";
     if (!generic) {
-      const ControlKind* kind = nullptr;
-      for (const auto& k : kControlKinds)
-        if (key == k.keyword) kind = &k;
+      const ControlKind* kind = find_keyword(kControlKinds, key);
       if (!kind) fail("unknown dialog field or control '" + key + "'");
       item.window_class = kind->window_class;
       base |= kind->style;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
+#include "QZCharset.h"
 #include "TbxInitRecord.h"
 #include "alerts.h"
 #include "desktop.h"
@@ -139,10 +140,16 @@ TEST_F(AlertsTest, PluginTextsTakeTheResultCodesBytesAndNeverUseTheTextAsAFormat
   EXPECT_EQ(log(), "Alert: Bad %s %d ABCD%c (in P)\n");
 }
 
-TEST_F(AlertsTest, LongTextsAreCutTo255Bytes) {
+TEST_F(AlertsTest, LongTextsAreCutTo255BytesNeverInsideADoubleByteCharacter) {
   set_alerts_logged(1);
   alert_message_text(std::string(400, 'x').c_str());
   EXPECT_EQ(log(), "Alert: " + std::string(255, 'x') + "\n");
+  QZSetJapanSystem(true);
+  std::string japanese;
+  for (int i = 0; i < 200; ++i) japanese += "\x82\xa0";  // byte 255 would split a character
+  alert_message_text(japanese.c_str());
+  QZSetJapanSystem(false);
+  EXPECT_EQ(log().size(), std::string("Alert: \n").size() * 2 + 255 + 254);
 }
 
 TEST_F(AlertsTest, EscapePressesAPushButtonSecondItemOnly) {

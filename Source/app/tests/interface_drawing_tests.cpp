@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "desktop.h"
+#include "input_script.h"
+#include "tbx_event.h"
 #include "gdi.h"
 #include "alerts.h"
 #include "interface_drawing.h"
@@ -164,6 +166,49 @@ TEST_F(InterfaceDrawing, PackedFillsHighlightAndPortColours) {
   EXPECT_EQ(fore.red | fore.green | fore.blue, 0);
   EXPECT_EQ(back.red & back.green & back.blue, 0xFFFF);
 }
+
+// Dragging the outline of a rectangle shown at local (10, 10)-(50, 30) of a window whose
+// content starts at screen (100, 80); the mouse goes down at local (20, 20).
+struct DragCase {
+  const char* name;
+  std::vector<POINT> moves;  // relative steps after the press
+  int16_t result;
+  ShortPoint offset;  // {99, 99}: left untouched
+};
+
+class OutlineDrags : public testing::TestWithParam<DragCase> {};
+
+TEST_P(OutlineDrags, AnswerWhetherAndWhereTheOutlineWent) {
+  plat::test::Desktop desktop;
+  refresh_screen_geometry(get_screen_geometry());
+  ShortRect content{80, 100, 280, 300};
+  TbxWindowRecord* w = tbx_new_window(&content, reinterpret_cast<const unsigned char*>("\x01W"), true,
+                                      kTbxPopupProc, kTbxInFront, false, 0);
+  ASSERT_NE(w, nullptr);
+  tbx_set_current_port(&w->port);
+  auto& script = desktop.input().at(plat::test::ms(5)).move_to(POINT{120, 100}).press(plat::test::Button::Left);
+  for (POINT step : GetParam().moves) script.drag_by(step, 2, plat::test::ms(10));
+  script.release(plat::test::Button::Left);
+  TbxEventRecord down;
+  tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
+  ASSERT_EQ(down.what, kTbxMouseDown);
+
+  const ShortRect on_screen{90, 110, 110, 150};
+  ShortPoint offset{99, 99};
+  EXPECT_EQ(drag_rect_outline_at(&on_screen, ShortPoint{20, 20}, 3, &offset, nullptr), GetParam().result);
+  EXPECT_EQ(offset.v, GetParam().offset.v);
+  EXPECT_EQ(offset.h, GetParam().offset.h);
+  tbx_set_current_port(nullptr);
+  tbx_dispose_window(w);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, OutlineDrags,
+    testing::Values(DragCase{"ReleasedInsideTheSlop", {POINT{1, 1}}, kDragNone, ShortPoint{99, 99}},
+                    DragCase{"Moved", {POINT{40, 30}}, kDragMoved, ShortPoint{30, 40}},
+                    DragCase{"BackOntoItsOwnPlace", {POINT{40, 30}, POINT{-35, -25}}, kDragInPlace,
+                             ShortPoint{5, 5}}),
+    [](const testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
 
 TEST(ScreenTopStrip, ReachesFromTheDesktopTopToTheFirstWorkArea) {
   plat::test::Desktop desktop({.screen = {1600, 900},

@@ -8,6 +8,8 @@
 #include "Tiles/tile_manager.h"
 #include "preferences.h"
 #include "resource_flipper.h"
+#include "screen_geometry.h"
+#include "tbx_globals.h"
 #include "rip.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -187,6 +189,25 @@ TEST_F(PreferencesTest, ResourcesLoadOnlyWhenTheTileMemoryCanHoldThem) {
   TbxHandle small = load_resource_within_tile_memory(fourcc("PIKT"), 900);
   EXPECT_EQ(small == nullptr, !IRIP::GetTileManager().memory_prep(64));
   EXPECT_EQ(load_resource_within_tile_memory(fourcc("PIKT"), 901), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PreferencesTest, LowColourDrawingFollowsTheFlagOrTheDisplay) {
+  load_preference_record();  // defaults: flag clear, a full-colour display
+  EXPECT_EQ(tbx_option_word(1) & 0x1054u, 0x14u);
+  preference_record().flags68 |= 0x20;
+  save_preference_records();
+  load_preference_record();
+  EXPECT_EQ(tbx_option_word(1) & 0x1054u, 0x1014u);
+  preference_record().flags68 &= static_cast<uint16_t>(~0x20);
+  save_preference_records();
+  get_screen_geometry().low_colour_display = 1;
+  load_preference_record();
+  EXPECT_EQ(tbx_option_word(1) & 0x1054u, 0x1014u);
+  get_screen_geometry().low_colour_display = 0;
 }
 
 }  // namespace

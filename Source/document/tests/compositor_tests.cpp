@@ -8,6 +8,7 @@
 #include "compositor.h"
 #include "document_changes.h"
 #include "document_fixture.h"
+#include "dynamic_layers.h"
 #include "rip.h"
 
 namespace {
@@ -65,7 +66,7 @@ class CompositorTest : public DocumentTest {
     }
     for (ListNode* node = c->children.next; node != &c->children; node = node->next) {
       layer* l = static_cast<layer*>(cruiser::from_link(node));
-      IRIP::float_combine_setup(0xFFFF, false, l->composite_method, false, false, false, false, false);
+      IRIP::float_combine_setup(0xFFFF, false, l->composite_method, true, false, false, false, false);
       for (int y = std::max<int>(band.top, l->bounds.top); y < std::min<int>(band.bottom, l->bounds.bottom); ++y) {
         const int x0 = std::max<int>({band.left, l->bounds.left, 0});
         const int x1 = std::min<int>({band.right, l->bounds.right, kW});
@@ -173,5 +174,42 @@ TEST_P(RotatedViewCases, BandShowsTheCanvasThroughTheView) {
 INSTANTIATE_TEST_SUITE_P(Views, RotatedViewCases,
                          ::testing::Values(ViewCase{0x10000, 0.0}, ViewCase{0x8000, 0.5},
                                            ViewCase{0x6000, -1.2}, ViewCase{0x18000, 2.0}));
+
+}  // namespace
+
+namespace {
+
+TEST_F(CompositorTest, DraggedLayersShowAtTheirPositionPlusTheOffset) {
+  layer* l = add_layer(0, 10, 20, 50, 60, 0x00FF00FF);
+  l->selected = 1;
+  dynamic_layer_services().drag_offset = [](int16_t& dv, int16_t& dh) {
+    dv = 5;
+    dh = 7;
+  };
+  const ShortRect band{0, 0, 100, 120};
+  std::vector<uint32_t> buffer(static_cast<size_t>(100) * 120, 0);
+  composite_band(c, buffer.data(), band, c->view.view_transform, false, nullptr, c);
+  dynamic_layer_services() = DynamicLayerServices{};
+  l->origin_v += 5, l->origin_h += 7;
+  l->bounds = ShortRect{15, 27, 65, 87};
+  const std::vector<uint32_t> want = by_hand(band);
+  int differing = 0;
+  for (size_t i = 0; i < buffer.size(); ++i) differing += buffer[i] != want[i];
+  EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CompositorTest, EmptyLayerPixelsLeaveTheCanvasShowing) {
+  add_layer(0, 0, 0, 40, 40, kEmptyLayerPixel);
+  const ShortRect band{0, 0, 40, 40};
+  std::vector<uint32_t> buffer(1600, 0);
+  composite_band(c, buffer.data(), band, c->view.view_transform, false, nullptr, c);
+  // Even rows hold empty pixels; odd rows the same with transparency 0x80, still empty colour.
+  EXPECT_EQ(buffer[0], c->plane_database(plane_colour)->GetPixel(0, 0));
+  EXPECT_EQ(buffer[2 * 40 + 7], c->plane_database(plane_colour)->GetPixel(2, 7));
+}
 
 }  // namespace

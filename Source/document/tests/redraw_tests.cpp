@@ -73,7 +73,7 @@ class RedrawTest : public DocumentTest {
     if (x >= kW || y >= kH) return kBackground;
     uint32_t px = c->plane_database(plane_colour)->GetPixel(y, x);
     if (x >= 100 && x < 300 && y >= 250) {
-      IRIP::float_combine_setup(0xFFFF, false, 3, false, false, false, false, false);
+      IRIP::float_combine_setup(0xFFFF, false, 3, true, false, false, false, false);
       uint32_t src = 0x400000FF;
       IRIP::SetCombineCoordinates(x, y);
       IRIP::GetFloatCombineProc()(&px, &src, 1);
