@@ -31,6 +31,18 @@ Status new_bitmap(int32_t w, int32_t h, PixelFormat format, std::unique_ptr<Bitm
   return Ok;
 }
 
+// A top-down 32-bit GDI bitmap of the size, rows packed, for the bridges to fill.
+HBITMAP create_dib(int32_t width, int32_t height, void** bits) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
 Status read_whole_file(const std::string& path, std::vector<uint8_t>* bytes) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return errno == EACCES ? AccessDenied : FileNotFound;
@@ -163,15 +175,8 @@ GpStatus GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, HBITMAP* hbm, ARGB backgr
   if (!b || !hbm) return InvalidParameter;
   *hbm = nullptr;
   return gp::guarded([&] {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = b->width;
-    info.bmiHeader.biHeight = -b->height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP h = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP h = create_dib(b->width, b->height, &bits);
     if (!h || !bits) return Win32Error;
     // The image composited over the background, kept premultiplied so that a transparent
     // background gives the per-pixel alpha that layered windows take.
@@ -202,15 +207,8 @@ GpStatus GdipCreateHICONFromBitmap(GpBitmap* bitmap, HICON* hicon) {
   if (!b || !hicon) return InvalidParameter;
   *hicon = nullptr;
   return gp::guarded([&] {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = b->width;
-    info.bmiHeader.biHeight = -b->height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP color = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP color = create_dib(b->width, b->height, &bits);
     if (!color || !bits) return Win32Error;
     // Icons carry straight alpha; the mask is all zero so the colour bitmap's alpha decides.
     for (int32_t y = 0; y < b->height; ++y) {

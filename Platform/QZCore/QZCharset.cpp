@@ -68,24 +68,6 @@ bool is_permutation(const uint8_t* map) {
   return true;
 }
 
-void put_utf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 bool is_escape(char32_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
 
 }  // namespace
@@ -135,9 +117,9 @@ std::string w_to_utf8(const std::wstring& text) {
     if (is_escape(c)) {
       out.push_back(static_cast<char>(c - 0xDC00));
     } else if (c > 0x10FFFF) {
-      put_utf8(0xFFFD, out);
+      plat::append_utf8(0xFFFD, out);
     } else {
-      put_utf8(c, out);
+      plat::append_utf8(c, out);
     }
   }
   return out;

@@ -7,6 +7,7 @@
 
 #include "QZCharset.h"
 #include "tbx_paint.h"
+#include "tbx_picture_internal.h"
 #include "tbx_port.h"
 #include "tbx_text_font.h"
 
@@ -201,6 +202,7 @@ void tbx_fill_region(TbxRgnHandle region) {
 void tbx_copy_pixels(const TbxBitMap* source, TbxBitMap* destination, const ShortRect* src_rect,
                      const ShortRect* dst_rect, int16_t mode, TbxRgnHandle mask) {
   if (!source || !destination || !src_rect || !dst_rect) return;
+  destination = tbx::recording_target(destination);  // a picture being recorded takes the drawing
   tbx::MapView sv = tbx::view_of(source), dv = tbx::view_of(destination);
   if (!sv.valid() || !dv.valid()) return;
   int32_t sw = src_rect->right - src_rect->left, sh = src_rect->bottom - src_rect->top;
@@ -250,6 +252,7 @@ void tbx_copy_pixels(const TbxBitMap* source, TbxBitMap* destination, const Shor
 void tbx_copy_mask(const TbxBitMap* source, const TbxBitMap* mask, TbxBitMap* destination,
                    const ShortRect* src_rect, const ShortRect* mask_rect, const ShortRect* dst_rect) {
   if (!source || !mask || !destination || !src_rect || !mask_rect || !dst_rect) return;
+  destination = tbx::recording_target(destination);
   tbx::MapView sv = tbx::view_of(source), mv = tbx::view_of(mask), dv = tbx::view_of(destination);
   if (!sv.valid() || !mv.valid() || !dv.valid()) return;
   int32_t sw = src_rect->right - src_rect->left, sh = src_rect->bottom - src_rect->top;

@@ -6,6 +6,7 @@
 #include "TbxBitMap.h"
 #include "TbxCGrafPort.h"
 #include "tbx_region_data.h"
+#include "win32_types.h"
 
 namespace tbx {
 
@@ -46,6 +47,10 @@ TbxRegion round_rect_region(const ShortRect& r, int32_t ow, int32_t oh);
 TbxRegion line_region(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t pen_w, int32_t pen_h);
 // Pixels of the region with a neighbour (pen_w across, pen_h down) outside it.
 TbxRegion frame_of(const TbxRegion& area, int32_t pen_w, int32_t pen_h);
+
+// The port's own device context over its 32-bit pixel map (local coordinates, clipped to what
+// the port may draw in), or null for a port without such a map. It lives until the port closes.
+HDC port_surface_dc(TbxCGrafPort* port);
 
 // While a region is being recorded: the outline so far.
 void record_edge(TbxCGrafPort* port, int32_t x0, int32_t y0, int32_t x1, int32_t y1);

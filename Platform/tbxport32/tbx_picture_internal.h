@@ -14,6 +14,8 @@ namespace tbx {
 // The recording canvas when the map is the one the recording port drew into before the
 // recording began; otherwise the map itself.
 TbxBitMap* recording_target(TbxBitMap* map);
+// A port being closed ends its recording (the picture keeps just its header).
+void forget_recording_port(TbxCGrafPort* port);
 
 // An image as 0xAARRGGBB pixels, top row first, and which pixels are drawn at all.
 struct ArgbImage {

@@ -6,10 +6,14 @@
 #include <string>
 
 #include "QZCharset.h"
+#include "region.h"
+#include "surface.h"
+#include "surface_dc.h"
 #include "win32_strings.h"
 #include "tbx_globals.h"
 #include "tbx_memory.h"
 #include "tbx_paint.h"
+#include "tbx_picture_internal.h"
 #include "tbx_rect.h"
 #include "tbx_text_font.h"
 
@@ -17,6 +21,68 @@ struct TbxRegionRecorder {
   TbxRgnHandle target = nullptr;
   std::vector<TbxRegion::Edge> edges;
 };
+
+namespace {
+
+// One device context per port over its pixel map, kept until the port closes: callers release
+// it the way they release a window's DC, which leaves a port's own DC alive.
+struct PortDc {
+  HDC dc = nullptr;
+  void* base = nullptr;
+  int32_t width = 0, height = 0, stride = 0;
+};
+std::map<const TbxCGrafPort*, PortDc>& port_dcs() {
+  static std::map<const TbxCGrafPort*, PortDc> m;
+  return m;
+}
+
+void release_port_dc(const TbxCGrafPort* port) {
+  auto it = port_dcs().find(port);
+  if (it == port_dcs().end()) return;
+  plat::release_surface_dc(it->second.dc);
+  port_dcs().erase(it);
+}
+
+}  // namespace
+
+namespace tbx {
+
+HDC port_surface_dc(TbxCGrafPort* port) {
+  MapView v = view_of_port(port);
+  if (!v.valid() || v.depth != 32 || v.stride % 4) {
+    release_port_dc(port);
+    return nullptr;
+  }
+  int32_t width = v.bounds.right - v.bounds.left, height = v.bounds.bottom - v.bounds.top;
+  PortDc& d = port_dcs()[port];
+  auto surface = [&] {
+    return plat::Surface::wrap(reinterpret_cast<uint32_t*>(v.base), width, height, v.stride / 4);
+  };
+  // Local (0, 0) of the port is pixel (-left, -top) of its map.
+  POINT origin{-v.bounds.left, -v.bounds.top};
+  if (!d.dc) {
+    d.dc = plat::create_surface_dc(surface(), origin, nullptr);
+    if (!d.dc) {
+      port_dcs().erase(port);
+      return nullptr;
+    }
+  } else if (d.base != v.base || d.width != width || d.height != height || d.stride != v.stride) {
+    plat::set_dc_surface(d.dc, surface());  // the map was reallocated (a window resized)
+  }
+  d.base = v.base;
+  d.width = width;
+  d.height = height;
+  d.stride = v.stride;
+  plat::set_dc_origin(d.dc, origin);
+  std::vector<RECT> rects;
+  for (const TbxRegion::Band& b : drawable_region(port).bands)
+    for (size_t i = 0; i + 1 < b.xs.size(); i += 2) rects.push_back(RECT{b.xs[i], b.top, b.xs[i + 1], b.bottom});
+  plat::Region visible = plat::Region::from_rects(rects);
+  plat::set_dc_visible_region(d.dc, &visible);
+  return d.dc;
+}
+
+}  // namespace tbx
 
 namespace {
 
@@ -110,6 +176,8 @@ void tbx_open_offscreen_port(TbxCGrafPort* port, TbxPixMapHandle pixmap) {
 
 void tbx_close_port(TbxCGrafPort* port) {
   if (!port) return;
+  tbx::forget_recording_port(port);
+  release_port_dc(port);
   if (current_slot() == port) current_slot() = nullptr;
   tbx_free_region(port->visRgn);
   tbx_free_region(port->clipRgn);

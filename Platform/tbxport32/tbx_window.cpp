@@ -12,6 +12,7 @@
 #include "tbx_event.h"
 #include "tbx_globals.h"
 #include "tbx_menu.h"
+#include "tbx_paint.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "tbx_region_data.h"
@@ -662,8 +663,11 @@ void tbx_set_window_title(TbxWindowRecord* w, const unsigned char* title) {
 HWND tbx_get_native_window(TbxWindowRecord* w) { return w ? w->nativeWindow : nullptr; }
 
 HDC tbx_get_port_dc(TbxCGrafPort* port) {
+  HDC dc = tbx::port_surface_dc(port);
+  // What is drawn through it lands in the window's back buffer: show it on the next pass.
   TbxWindowRecord* w = tbx::window_of_port(port);
-  return w && w->nativeWindow ? GetDC(w->nativeWindow) : nullptr;
+  if (dc && w && w->backing) w->backing->stale = true;
+  return dc;
 }
 
 void tbx_set_window_object(TbxWindowRecord* w, void* object) {

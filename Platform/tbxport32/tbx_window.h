@@ -66,8 +66,9 @@ void tbx_window_screen_rect(TbxWindowRecord* window, int16_t which, ShortRect* o
 void tbx_get_window_title(TbxWindowRecord* window, unsigned char* out);
 void tbx_set_window_title(TbxWindowRecord* window, const unsigned char* title);
 HWND tbx_get_native_window(TbxWindowRecord* window);
-// A device context of the native window behind a window's port (null for other ports); the
-// caller releases it with ReleaseDC.
+// The port's own device context over its pixel map (window back buffer or offscreen map), in
+// the port's local coordinates and clipped like its drawing; null for a port without a 32-bit
+// map. It stays the port's: ReleaseDC leaves it alive and closing the port frees it.
 HDC tbx_get_port_dc(TbxCGrafPort* port);
 void tbx_set_window_object(TbxWindowRecord* window, void* object);
 void* tbx_window_object(TbxWindowRecord* window);

@@ -17,6 +17,7 @@
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "win32_user.h"
+#include "string_lists.h"
 
 TQZStringUTF8 alert_log_path;
 
@@ -86,7 +87,7 @@ std::string text_of(const unsigned char* pstr) {
 }
 
 // Item of a numbered string list.
-void list_text(int16_t list, int16_t item, unsigned char* out) { tbx_get_indexed_string(out, list, item); }
+void list_text(int16_t list, int16_t item, unsigned char* out) { get_indexed_pstring(out, list, item); }
 
 void set_message_text(const unsigned char* text) { tbx_set_alert_params(text, nullptr, nullptr, nullptr); }
 

@@ -12,6 +12,7 @@
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "volumes.h"
+#include "string_lists.h"
 
 static_assert(offsetof(PreferenceRecord, flags68) == 68);
 static_assert(offsetof(PreferenceRecord, temp_folder) == 132);
@@ -234,7 +235,7 @@ void load_preference_record() {
   IRIP::SetSystemPreferences(folder, g_mmx != 0);
   IRIP::SetPhysicalMemoryUsage(g_preferences.memory_percent);
   unsigned char temp_name[256];
-  tbx_get_indexed_string(temp_name, kTempFileNameList, kTempFileNameItem);
+  get_indexed_pstring(temp_name, kTempFileNameList, kTempFileNameItem);
   IRIP::SetTempFileName(temp_name);
   if (preference_services().load_current_grid) preference_services().load_current_grid();
 }

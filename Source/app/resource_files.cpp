@@ -14,6 +14,7 @@
 #include "user_constants.h"
 #include "win32_registry.h"
 #include "win32_user.h"
+#include "string_lists.h"
 
 namespace {
 
@@ -231,8 +232,8 @@ bool choose_or_create_resource_file(const unsigned char* prompt, unsigned char* 
   if (!g_new_file_requested) return false;
   unsigned char save_prompt[256];
   unsigned char default_name[256];
-  tbx_get_indexed_string(save_prompt, kLibraryStrings, kNewLibraryPromptItem);
-  tbx_get_indexed_string(default_name, kLibraryStrings, kNewLibraryNameItem);
+  get_indexed_pstring(save_prompt, kLibraryStrings, kNewLibraryPromptItem);
+  get_indexed_pstring(default_name, kLibraryStrings, kNewLibraryNameItem);
   tbx_set_save_file_types(1, &file_type1);
   TbxFileReply save;
   tbx_choose_save_file(kDialogH, kDialogV, save_prompt, default_name, nullptr, &save);

@@ -4,10 +4,14 @@
 #include "QZTablet.h"
 #include "Tiles/tile_manager.h"
 #include "gdiplus_bridge.h"
+#include "preferences.h"
 #include "run_loop.h"
 #include "startup.h"
 #include "tbx_menu.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
 #include "text_conversions.h"
+#include "undo_pool.h"
 
 namespace {
 
@@ -25,6 +29,37 @@ bool shut_down_gdiplus() {
 bool file_menu_disabled() {
   TbxMenuHandle file = file_menu_handle();
   return file && !tbx_menu_item_enabled(file, 0);
+}
+
+// 'UNPR' 0 in the contents file holds the number of undo levels for the next start.
+void save_undo_levels_resource() {
+  PreferenceServices& services = preference_services();
+  int16_t contents = services.contents_resource_file ? services.contents_resource_file() : -1;
+  if (contents == -1) return;
+  int16_t saved = tbx_selected_resource_file();
+  tbx_select_resource_file(contents);
+  constexpr uint32_t kUndoLevelsType = 0x554E5052;  // 'UNPR'
+  TbxHandle resource = tbx_find_resource_in_current_file(kUndoLevelsType, 0);
+  if (resource) {
+    tbx_load_resource_data(resource);
+  } else if ((resource = tbx_alloc_handle(1)) != nullptr) {
+    **resource = 0;
+    static const unsigned char kNoName[1] = {0};
+    tbx_add_resource_to_file(resource, kUndoLevelsType, 0, kNoName);
+    if (tbx_last_resource_result() != 0) {
+      tbx_free_handle(resource);
+      resource = nullptr;
+    }
+  }
+  if (resource && tbx_resource_data_size(resource) >= 1) {
+    **resource = static_cast<char>(undo_levels);
+    tbx_mark_resource_changed(resource);
+    tbx_save_resource(resource);
+    tbx_take_over_resource(resource);
+    tbx_free_handle(resource);
+  }
+  tbx_flush_resource_file(contents);
+  tbx_select_resource_file(saved);
 }
 
 }  // namespace
@@ -86,8 +121,9 @@ bool save_settings() {
 }
 
 void save_preference_resources() {
-  // Every preference resource lives in the contents manager's file, which this build does not
-  // keep: there is nowhere to write them, and nothing is lost by skipping.
+  // The palette locations and the saved dialog state come with their own subsystems.
+  save_undo_levels_resource();
+  save_preference_records();
 }
 
 bool request_quit() {

@@ -923,7 +923,7 @@ class Compiler {
 
   void scalar_field(ByteWriter& w, const std::string& f) {
     struct Scalar {
-      const char* name;
+      const char* keyword;
       int bytes;
       bool big;
       bool real;
@@ -934,9 +934,7 @@ class Compiler {
         {"le32", 4, false, false}, {"le64", 8, false, false}, {"f32be", 4, true, true},
         {"f64be", 8, true, true},  {"f32le", 4, false, true}, {"f64le", 8, false, true},
     };
-    const Scalar* s = nullptr;
-    for (const auto& k : kScalars)
-      if (f == k.name) s = &k;
+    const Scalar* s = find_keyword(kScalars, f);
     if (!s) fail("unknown field '" + f + "'");
     auto one = [&] {
       uint64_t bits;

@@ -57,6 +57,8 @@ std::wstring widen(std::string_view bytes, UINT code_page = CP_ACP);
 std::string narrow(std::wstring_view text, UINT code_page = CP_ACP);
 std::wstring from_utf8(std::string_view utf8);
 std::string to_utf8(std::wstring_view text);
+// Appends one code point's UTF-8 bytes (callers decide what stands for invalid ones).
+void append_utf8(char32_t c, std::string& out);
 std::u16string to_utf16(std::wstring_view text);
 std::wstring from_utf16(std::u16string_view units);
 // How many UTF-16 code units the text takes (characters beyond the BMP count twice).

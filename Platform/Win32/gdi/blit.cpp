@@ -463,25 +463,6 @@ BOOL SetBitmapDimensionEx(HBITMAP bmp, int width, int height, LPSIZE old) {
 
 // --- Blits ---
 
-BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop) {
-  Lock lock(gdi_mutex());
-  auto d = find_dc(dst);
-  if (!d) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  BlitSource source;
-  POINT origin{0, 0};
-  bool have_source = src && source_from_dc(src, &source, &origin);
-  if (src && !have_source) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  DrawScope scope(*d);
-  return blit(*d, x, y, w, h, have_source ? &source : nullptr, sx + origin.x, sy + origin.y, w, h,
-              rop, d->state.stretch_mode);
-}
-
 BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
                 DWORD rop) {
   Lock lock(gdi_mutex());
@@ -500,6 +481,10 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
   DrawScope scope(*d);
   return blit(*d, x, y, w, h, have_source ? &source : nullptr, sx + origin.x, sy + origin.y, sw,
               sh, rop, d->state.stretch_mode);
+}
+
+BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop) {
+  return StretchBlt(dst, x, y, w, h, src, sx, sy, w, h, rop);
 }
 
 int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, int sh,

@@ -495,88 +495,70 @@ HGDIOBJ GetStockObject(int index) {
 int GetObjectA(HGDIOBJ obj, int size, LPVOID out) { return get_object(obj, size, out, false); }
 int GetObjectW(HGDIOBJ obj, int size, LPVOID out) { return get_object(obj, size, out, true); }
 
-#define BRISAL_DC_SETTER(Name, Type, field, fail)  \
-  Type Name(HDC hdc, Type value) {                 \
-    Lock lock(gdi_mutex());                        \
-    auto dc = find_dc(hdc);                        \
-    if (!dc) {                                     \
-      invalid_handle();                            \
-      return fail;                                 \
-    }                                              \
-    Type old = dc->state.field;                    \
-    dc->state.field = value;                       \
-    return old;                                    \
-  }
-#define BRISAL_DC_GETTER(Name, Type, field, fail)  \
-  Type Name(HDC hdc) {                             \
-    Lock lock(gdi_mutex());                        \
-    auto dc = find_dc(hdc);                        \
-    if (!dc) {                                     \
-      invalid_handle();                            \
-      return fail;                                 \
-    }                                              \
-    return dc->state.field;                        \
-  }
+namespace {
 
-BRISAL_DC_SETTER(SetBkColor, COLORREF, bk_color, CLR_INVALID)
-BRISAL_DC_GETTER(GetBkColor, COLORREF, bk_color, CLR_INVALID)
-BRISAL_DC_SETTER(SetTextColor, COLORREF, text_color, CLR_INVALID)
-BRISAL_DC_GETTER(GetTextColor, COLORREF, text_color, CLR_INVALID)
-BRISAL_DC_GETTER(GetBkMode, int, bk_mode, 0)
-BRISAL_DC_GETTER(GetTextAlign, UINT, text_align, GDI_ERROR)
-BRISAL_DC_GETTER(GetROP2, int, rop2, 0)
-BRISAL_DC_GETTER(GetStretchBltMode, int, stretch_mode, 0)
-
-int SetBkMode(HDC hdc, int mode) {
-  if (mode != TRANSPARENT && mode != OPAQUE) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
+// One field of a DC's state, swapped for a new value or read under the lock; fail when the
+// handle is no DC.
+template <typename T>
+T exchange_state(HDC hdc, T DcState::*field, T value, T fail) {
   Lock lock(gdi_mutex());
   auto dc = find_dc(hdc);
   if (!dc) {
     invalid_handle();
+    return fail;
+  }
+  return std::exchange(dc->state.*field, value);
+}
+
+template <typename T>
+T read_state(HDC hdc, T DcState::*field, T fail) {
+  Lock lock(gdi_mutex());
+  auto dc = find_dc(hdc);
+  if (!dc) {
+    invalid_handle();
+    return fail;
+  }
+  return dc->state.*field;
+}
+
+// A mode outside the call's range is refused before the DC is looked at.
+int exchange_mode(HDC hdc, int DcState::*field, int mode, int lowest, int highest) {
+  if (mode < lowest || mode > highest) {
+    SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  return std::exchange(dc->state.bk_mode, mode);
+  return exchange_state(hdc, field, mode, 0);
+}
+
+}  // namespace
+
+COLORREF SetBkColor(HDC hdc, COLORREF c) {
+  return exchange_state(hdc, &DcState::bk_color, c, CLR_INVALID);
+}
+COLORREF GetBkColor(HDC hdc) { return read_state(hdc, &DcState::bk_color, CLR_INVALID); }
+COLORREF SetTextColor(HDC hdc, COLORREF c) {
+  return exchange_state(hdc, &DcState::text_color, c, CLR_INVALID);
+}
+COLORREF GetTextColor(HDC hdc) { return read_state(hdc, &DcState::text_color, CLR_INVALID); }
+int GetBkMode(HDC hdc) { return read_state(hdc, &DcState::bk_mode, 0); }
+UINT GetTextAlign(HDC hdc) { return read_state(hdc, &DcState::text_align, GDI_ERROR); }
+int GetROP2(HDC hdc) { return read_state(hdc, &DcState::rop2, 0); }
+int GetStretchBltMode(HDC hdc) { return read_state(hdc, &DcState::stretch_mode, 0); }
+
+int SetBkMode(HDC hdc, int mode) {
+  return exchange_mode(hdc, &DcState::bk_mode, mode, TRANSPARENT, OPAQUE);
 }
 
 UINT SetTextAlign(HDC hdc, UINT align) {
-  Lock lock(gdi_mutex());
-  auto dc = find_dc(hdc);
-  if (!dc) {
-    invalid_handle();
-    return GDI_ERROR;
-  }
-  return std::exchange(dc->state.text_align, align);
+  return exchange_state(hdc, &DcState::text_align, align, GDI_ERROR);
 }
 
 int SetROP2(HDC hdc, int rop2) {
-  if (rop2 < R2_BLACK || rop2 > R2_WHITE) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  Lock lock(gdi_mutex());
-  auto dc = find_dc(hdc);
-  if (!dc) {
-    invalid_handle();
-    return 0;
-  }
-  return std::exchange(dc->state.rop2, rop2);
+  return exchange_mode(hdc, &DcState::rop2, rop2, R2_BLACK, R2_WHITE);
 }
 
 int SetStretchBltMode(HDC hdc, int mode) {
-  if (mode < BLACKONWHITE || mode > HALFTONE) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  Lock lock(gdi_mutex());
-  auto dc = find_dc(hdc);
-  if (!dc) {
-    invalid_handle();
-    return 0;
-  }
-  return std::exchange(dc->state.stretch_mode, mode);
+  return exchange_mode(hdc, &DcState::stretch_mode, mode, BLACKONWHITE, HALFTONE);
 }
 
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT old) {

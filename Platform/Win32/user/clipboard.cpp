@@ -420,10 +420,7 @@ UINT DragQueryFileA(HDROP drop, UINT index, LPSTR buffer, UINT size) {
   if (index >= paths.size()) return 0;
   std::string n = narrow(paths[index]);
   if (!buffer || size == 0) return static_cast<UINT>(n.size());
-  size_t k = std::min<size_t>(n.size(), size - 1);
-  std::memcpy(buffer, n.data(), k);
-  buffer[k] = 0;
-  return static_cast<UINT>(k);
+  return static_cast<UINT>(copy_to_buffer(n, buffer, size));
 }
 
 UINT DragQueryFileW(HDROP drop, UINT index, LPWSTR buffer, UINT size) {
@@ -432,10 +429,7 @@ UINT DragQueryFileW(HDROP drop, UINT index, LPWSTR buffer, UINT size) {
   if (index >= paths.size()) return 0;
   const std::wstring& n = paths[index];
   if (!buffer || size == 0) return static_cast<UINT>(n.size());
-  size_t k = std::min<size_t>(n.size(), size - 1);
-  std::wmemcpy(buffer, n.data(), k);
-  buffer[k] = 0;
-  return static_cast<UINT>(k);
+  return static_cast<UINT>(copy_to_buffer(n, buffer, size));
 }
 
 BOOL DragQueryPoint(HDROP drop, LPPOINT point) {

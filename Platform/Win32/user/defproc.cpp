@@ -305,17 +305,10 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool 
     }
     case WM_GETTEXT: {
       if (!lparam || wparam == 0) return 0;
-      if (ansi) {
-        std::string t = narrow(w->text);
-        size_t n = std::min<size_t>(t.size(), wparam - 1);
-        std::memcpy(reinterpret_cast<char*>(lparam), t.data(), n);
-        reinterpret_cast<char*>(lparam)[n] = 0;
-        return static_cast<LRESULT>(n);
-      }
-      size_t n = std::min<size_t>(w->text.size(), wparam - 1);
-      std::wmemcpy(reinterpret_cast<wchar_t*>(lparam), w->text.data(), n);
-      reinterpret_cast<wchar_t*>(lparam)[n] = 0;
-      return static_cast<LRESULT>(n);
+      if (ansi)
+        return static_cast<LRESULT>(
+            copy_to_buffer(narrow(w->text), reinterpret_cast<char*>(lparam), wparam));
+      return static_cast<LRESULT>(copy_to_buffer(w->text, reinterpret_cast<wchar_t*>(lparam), wparam));
     }
     case WM_GETTEXTLENGTH:
       return ansi ? static_cast<LRESULT>(narrow(w->text).size()) : static_cast<LRESULT>(w->text.size());

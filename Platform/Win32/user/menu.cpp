@@ -798,10 +798,7 @@ int GetMenuStringA(HMENU menu, UINT id, LPSTR buffer, int size, UINT flags) {
   if (!find_item(menu, id, flags & MF_BYPOSITION, &owner, &index)) return 0;
   std::string t = narrow(owner->items[index].text);
   if (!buffer || size <= 0) return static_cast<int>(t.size());
-  int n = std::min<int>(static_cast<int>(t.size()), size - 1);
-  std::memcpy(buffer, t.data(), n);
-  buffer[n] = 0;
-  return n;
+  return static_cast<int>(copy_to_buffer(t, buffer, static_cast<size_t>(size)));
 }
 int GetMenuStringW(HMENU menu, UINT id, LPWSTR buffer, int size, UINT flags) {
   std::shared_ptr<Menu> owner;
@@ -809,10 +806,7 @@ int GetMenuStringW(HMENU menu, UINT id, LPWSTR buffer, int size, UINT flags) {
   if (!find_item(menu, id, flags & MF_BYPOSITION, &owner, &index)) return 0;
   const std::wstring& t = owner->items[index].text;
   if (!buffer || size <= 0) return static_cast<int>(t.size());
-  int n = std::min<int>(static_cast<int>(t.size()), size - 1);
-  std::wmemcpy(buffer, t.data(), n);
-  buffer[n] = 0;
-  return n;
+  return static_cast<int>(copy_to_buffer(t, buffer, static_cast<size_t>(size)));
 }
 
 BOOL DrawMenuBar(HWND hwnd) {

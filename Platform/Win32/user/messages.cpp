@@ -73,19 +73,13 @@ LRESULT call_window_proc(Window* w, UINT msg, WPARAM wparam, LPARAM lparam, bool
       if (ansi_caller) {
         std::vector<wchar_t> buf(wparam + 1, 0);
         proc(h, msg, wparam, reinterpret_cast<LPARAM>(buf.data()));
-        std::string t = narrow(buf.data());
-        size_t n = std::min<size_t>(t.size(), wparam - 1);
-        std::memcpy(reinterpret_cast<char*>(lparam), t.data(), n);
-        reinterpret_cast<char*>(lparam)[n] = 0;
-        return static_cast<LRESULT>(n);
+        return static_cast<LRESULT>(
+            copy_to_buffer(narrow(buf.data()), reinterpret_cast<char*>(lparam), wparam));
       }
       std::vector<char> buf(wparam * 2 + 1, 0);
       proc(h, msg, wparam * 2, reinterpret_cast<LPARAM>(buf.data()));
-      std::wstring t = widen(buf.data());
-      size_t n = std::min<size_t>(t.size(), wparam - 1);
-      std::wmemcpy(reinterpret_cast<wchar_t*>(lparam), t.data(), n);
-      reinterpret_cast<wchar_t*>(lparam)[n] = 0;
-      return static_cast<LRESULT>(n);
+      return static_cast<LRESULT>(
+          copy_to_buffer(widen(buf.data()), reinterpret_cast<wchar_t*>(lparam), wparam));
     }
     case WM_CHAR:
     case WM_SYSCHAR:

@@ -173,6 +173,33 @@ void fill_class_info(const WindowClass& c, WC* out, Str menu_name, Str class_nam
   out->lpszClassName = class_name;
 }
 
+// The class a GetClassInfo call names, its description written out; null (and the error set)
+// when there is none.
+template <typename Ch, typename WC>
+std::shared_ptr<WindowClass> class_info(HINSTANCE instance, const Ch* name, WC* out) {
+  register_system_classes();
+  auto c = find_class(class_name_from(name), instance);
+  if (!c || !out) return SetLastError(ERROR_CLASS_DOES_NOT_EXIST), nullptr;
+  fill_class_info(*c, out, static_cast<const Ch*>(nullptr), name);
+  return c;
+}
+
+template <typename Ch, typename WC>
+BOOL class_info_ex(HINSTANCE instance, const Ch* name, WC* out) {
+  auto c = class_info(instance, name, out);
+  if (!c) return FALSE;
+  out->hIconSm = c->small_icon;
+  return c->atom;
+}
+
+template <typename WC>
+ATOM register_class_ex(const WC* wc, bool unicode) {
+  if (!wc) return SetLastError(ERROR_INVALID_PARAMETER), ATOM(0);
+  auto c = class_from(*wc, unicode);
+  c->small_icon = wc->hIconSm;
+  return register_class(c);
+}
+
 }  // namespace
 
 }  // namespace plat::user
@@ -188,69 +215,35 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
   if (!wc) return SetLastError(ERROR_INVALID_PARAMETER), ATOM(0);
   return register_class(class_from(*wc, true));
 }
-ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
-  if (!wc) return SetLastError(ERROR_INVALID_PARAMETER), ATOM(0);
-  auto c = class_from(*wc, false);
-  c->small_icon = wc->hIconSm;
-  return register_class(c);
-}
-ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
-  if (!wc) return SetLastError(ERROR_INVALID_PARAMETER), ATOM(0);
-  auto c = class_from(*wc, true);
-  c->small_icon = wc->hIconSm;
-  return register_class(c);
-}
+ATOM RegisterClassExA(const WNDCLASSEXA* wc) { return register_class_ex(wc, false); }
+ATOM RegisterClassExW(const WNDCLASSEXW* wc) { return register_class_ex(wc, true); }
 BOOL UnregisterClassA(LPCSTR name, HINSTANCE) { return unregister_class(class_name_from(name)); }
 BOOL UnregisterClassW(LPCWSTR name, HINSTANCE) { return unregister_class(class_name_from(name)); }
 
 BOOL GetClassInfoA(HINSTANCE instance, LPCSTR name, WNDCLASSA* out) {
-  register_system_classes();
-  auto c = find_class(class_name_from(name), instance);
-  if (!c || !out) return SetLastError(ERROR_CLASS_DOES_NOT_EXIST), FALSE;
-  fill_class_info(*c, out, static_cast<LPCSTR>(nullptr), name);
-  return TRUE;
+  return class_info(instance, name, out) ? TRUE : FALSE;
 }
 BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR name, WNDCLASSW* out) {
-  register_system_classes();
-  auto c = find_class(class_name_from(name), instance);
-  if (!c || !out) return SetLastError(ERROR_CLASS_DOES_NOT_EXIST), FALSE;
-  fill_class_info(*c, out, static_cast<LPCWSTR>(nullptr), name);
-  return TRUE;
+  return class_info(instance, name, out) ? TRUE : FALSE;
 }
 BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR name, WNDCLASSEXA* out) {
-  register_system_classes();
-  auto c = find_class(class_name_from(name), instance);
-  if (!c || !out) return SetLastError(ERROR_CLASS_DOES_NOT_EXIST), FALSE;
-  fill_class_info(*c, out, static_cast<LPCSTR>(nullptr), name);
-  out->hIconSm = c->small_icon;
-  return c->atom;
+  return class_info_ex(instance, name, out);
 }
 BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR name, WNDCLASSEXW* out) {
-  register_system_classes();
-  auto c = find_class(class_name_from(name), instance);
-  if (!c || !out) return SetLastError(ERROR_CLASS_DOES_NOT_EXIST), FALSE;
-  fill_class_info(*c, out, static_cast<LPCWSTR>(nullptr), name);
-  out->hIconSm = c->small_icon;
-  return c->atom;
+  return class_info_ex(instance, name, out);
 }
 
 int GetClassNameA(HWND hwnd, LPSTR buffer, int size) {
   Window* w = win(hwnd);
   if (!w || !buffer || size <= 0) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), 0;
   std::string n = w->remote ? w->remote_info.class_name : narrow(w->cls->name);
-  int len = std::min<int>(static_cast<int>(n.size()), size - 1);
-  std::memcpy(buffer, n.data(), len);
-  buffer[len] = 0;
-  return len;
+  return static_cast<int>(copy_to_buffer(n, buffer, static_cast<size_t>(size)));
 }
 int GetClassNameW(HWND hwnd, LPWSTR buffer, int size) {
   Window* w = win(hwnd);
   if (!w || !buffer || size <= 0) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), 0;
   std::wstring n = w->remote ? from_utf8(w->remote_info.class_name) : w->cls->name;
-  int len = std::min<int>(static_cast<int>(n.size()), size - 1);
-  std::wmemcpy(buffer, n.data(), len);
-  buffer[len] = 0;
-  return len;
+  return static_cast<int>(copy_to_buffer(n, buffer, static_cast<size_t>(size)));
 }
 
 ULONG_PTR GetClassLongPtrA(HWND hwnd, int index) {
@@ -590,10 +583,7 @@ int GetWindowTextA(HWND hwnd, LPSTR buffer, int size) {
   if (w->remote || w->thread_id != current_thread_id()) {
     // Other threads and processes: the stored text, without calling the procedure.
     std::string t = w->remote ? narrow(from_utf8(w->remote_info.title)) : narrow(w->text);
-    int len = std::min<int>(static_cast<int>(t.size()), size - 1);
-    std::memcpy(buffer, t.data(), len);
-    buffer[len] = 0;
-    return len;
+    return static_cast<int>(copy_to_buffer(t, buffer, static_cast<size_t>(size)));
   }
   return static_cast<int>(send_message(hwnd, WM_GETTEXT, size, reinterpret_cast<LPARAM>(buffer), true));
 }
@@ -602,10 +592,7 @@ int GetWindowTextW(HWND hwnd, LPWSTR buffer, int size) {
   if (!w || !buffer || size <= 0) return 0;
   if (w->remote || w->thread_id != current_thread_id()) {
     std::wstring t = w->remote ? from_utf8(w->remote_info.title) : w->text;
-    int len = std::min<int>(static_cast<int>(t.size()), size - 1);
-    std::wmemcpy(buffer, t.data(), len);
-    buffer[len] = 0;
-    return len;
+    return static_cast<int>(copy_to_buffer(t, buffer, static_cast<size_t>(size)));
   }
   return static_cast<int>(send_message(hwnd, WM_GETTEXT, size, reinterpret_cast<LPARAM>(buffer), false));
 }
@@ -730,10 +717,7 @@ UINT GlobalGetAtomNameA(ATOM atom, LPSTR buffer, int size) {
     if (it == atoms().by_atom.end()) return 0;
     n = narrow(it->second.first);
   }
-  int len = std::min<int>(static_cast<int>(n.size()), size - 1);
-  std::memcpy(buffer, n.data(), len);
-  buffer[len] = 0;
-  return len;
+  return static_cast<int>(copy_to_buffer(n, buffer, static_cast<size_t>(size)));
 }
 
 UINT RegisterWindowMessageA(LPCSTR name) { return name ? add_atom(widen(name)) : 0; }

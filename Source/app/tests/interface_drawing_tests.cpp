@@ -58,8 +58,10 @@ class InterfaceDrawing : public testing::Test {
     pictures_.push_back(h);
     return h;
   }
-  // The screen colour at a point local to the window, as 0x00RRGGBB.
+  // The screen colour at a point local to the window, as 0x00RRGGBB, once the window's back
+  // buffer (where drawing through the port lands) has been shown.
   PackedRgb at(int16_t h, int16_t v) {
+    tbx::present_window(window_);
     HDC dc = GetDC(tbx_get_native_window(window_));
     COLORREF c = GetPixel(dc, h, v);
     ReleaseDC(tbx_get_native_window(window_), dc);
@@ -180,6 +182,7 @@ class OutlineDrags : public testing::TestWithParam<DragCase> {};
 
 TEST_P(OutlineDrags, AnswerWhetherAndWhereTheOutlineWent) {
   plat::test::Desktop desktop;
+  tbx_flush_events(kTbxEveryEvent, 0);  // nothing left over from other tests
   refresh_screen_geometry(get_screen_geometry());
   ShortRect content{80, 100, 280, 300};
   TbxWindowRecord* w = tbx_new_window(&content, reinterpret_cast<const unsigned char*>("\x01W"), true,
@@ -200,6 +203,7 @@ TEST_P(OutlineDrags, AnswerWhetherAndWhereTheOutlineWent) {
   EXPECT_EQ(offset.h, GetParam().offset.h);
   tbx_set_current_port(nullptr);
   tbx_dispose_window(w);
+  tbx_flush_events(kTbxEveryEvent, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,6 +9,8 @@
 #include "preferences.h"
 #include "resource_flipper.h"
 #include "screen_geometry.h"
+#include "shutdown.h"
+#include "undo_pool.h"
 #include "tbx_globals.h"
 #include "rip.h"
 #include "tbx_memory.h"
@@ -208,6 +210,22 @@ TEST_F(PreferencesTest, LowColourDrawingFollowsTheFlagOrTheDisplay) {
   load_preference_record();
   EXPECT_EQ(tbx_option_word(1) & 0x1054u, 0x1014u);
   get_screen_geometry().low_colour_display = 0;
+}
+
+TEST_F(PreferencesTest, QuitStoresTheUndoLevelsAndBothRecords) {
+  int16_t levels = undo_levels;
+  set_undo_levels(12);
+  save_preference_resources();
+  tbx_select_resource_file(g_contents_file);
+  TbxHandle stored = tbx_find_resource_in_current_file(0x554E5052, 0);  // 'UNPR'
+  ASSERT_NE(stored, nullptr);
+  tbx_load_resource_data(stored);
+  EXPECT_EQ(tbx_resource_data_size(stored), 1);
+  EXPECT_EQ(static_cast<unsigned char>(**stored), 12);
+  EXPECT_EQ(stored_size(0x42525351, 2), 712);   // 'BRSQ'
+  EXPECT_EQ(stored_size(0x504C4942, 2), 3598);  // 'PLIB'
+  EXPECT_EQ(g_grid_saves, 1);
+  set_undo_levels(levels);
 }
 
 }  // namespace

@@ -73,6 +73,18 @@ TEST_F(RunLoop, FailuresPassOnWhenRecoveryIsInactiveAndTheEmergencyEndIsNeverCau
   EXPECT_THROW(run_loop(1), EmergencyEnd);
 }
 
+TEST_F(RunLoop, BusyFlagsRefuseTheQuitAndChangeNothing) {
+  run_loop_flags().runLoopStarted = 1;
+  for (uint8_t QuitRefusalFlags::*flag : {&QuitRefusalFlags::movieBusy, &QuitRefusalFlags::documentWindowBusy}) {
+    quit_refusal_flags() = QuitRefusalFlags{};
+    quit_refusal_flags().*flag = 1;
+    EXPECT_FALSE(request_quit());
+    EXPECT_EQ(run_loop_flags().quit, 0);
+    EXPECT_NE(run_loop_regions().mouse, nullptr);
+  }
+  quit_refusal_flags() = QuitRefusalFlags{};
+}
+
 TEST_F(RunLoop, WithNoWindowsTheMouseRegionIsTheWholeDesktop) {
   update_cursor_and_mouse_region(ShortPoint{10, 10});
   EXPECT_TRUE(tbx_regions_equal(run_loop_regions().mouse, tbx_desktop_region()));

@@ -9,21 +9,10 @@ namespace plat::headless {
 
 namespace {
 
-bool in_rects(const std::vector<RECT>& rects, int x, int y) {
-  for (const RECT& r : rects)
-    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
-  return false;
-}
-
 // (a * b) / 255, rounded.
 inline uint32_t mul255(uint32_t a, uint32_t b) {
   uint32_t t = a * b + 128;
   return (t + (t >> 8)) >> 8;
-}
-
-// COLORREF is 0x00BBGGRR; pixels are 0xAARRGGBB in memory order B, G, R, A.
-inline uint32_t colorref_to_rgb(COLORREF c) {
-  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
 uint64_t event_time_set(ScriptEvent& e, uint64_t at) {
@@ -126,23 +115,10 @@ void HeadlessBackend::set_color_key(SurfaceId id, std::optional<COLORREF> key) {
 void HeadlessBackend::present(SurfaceId id, const PixelView& view, const std::vector<RECT>& dirty) {
   Surface* s = find(id);
   if (!s || !view.pixels || view.width <= 0 || view.height <= 0) return;
-  bool whole = dirty.empty() || s->width != view.width || s->height != view.height;
-  if (s->width != view.width || s->height != view.height) {
-    s->width = view.width;
-    s->height = view.height;
-    s->store.assign(static_cast<size_t>(view.width) * view.height, 0);
-  }
-  std::vector<RECT> areas = whole ? std::vector<RECT>{RECT{0, 0, view.width, view.height}} : dirty;
-  for (RECT r : areas) {
-    r.left = std::max<LONG>(r.left, 0);
-    r.top = std::max<LONG>(r.top, 0);
-    r.right = std::min<LONG>(r.right, view.width);
-    r.bottom = std::min<LONG>(r.bottom, view.height);
+  for (const RECT& r : s->store.prepare(view, dirty))
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x)
-        s->store[static_cast<size_t>(y) * s->width + x] =
-            view.pixels[static_cast<size_t>(y) * view.stride + x];
-  }
+        s->store.at(x, y) = view.pixels[static_cast<size_t>(y) * view.stride + x];
   ++s->state.presents;
 }
 
@@ -211,9 +187,7 @@ void HeadlessBackend::compose(const Surface& s, Image& screen, POINT origin) con
       int sx = x - r.left, sy = y - r.top;
       if (st.shape && !in_rects(*st.shape, sx, sy)) continue;
       // Where nothing was presented yet the window shows black, as an unpainted window does.
-      uint32_t src = (sx < s.width && sy < s.height)
-                         ? s.store[static_cast<size_t>(sy) * s.width + sx]
-                         : 0xFF000000u;
+      uint32_t src = s.store.holds(sx, sy) ? s.store.at(sx, sy) : 0xFF000000u;
       if (key && (src & 0xFFFFFF) == *key) continue;
       uint32_t& dst = screen.pixels[static_cast<size_t>(y - origin.y) * screen.width + (x - origin.x)];
       uint32_t out = 0xFF000000u;
@@ -260,7 +234,7 @@ uint32_t HeadlessBackend::screen_pixel(POINT p) const {
 std::optional<Image> HeadlessBackend::surface_image(SurfaceId id) const {
   const Surface* s = find(id);
   if (!s) return std::nullopt;
-  return Image{s->width, s->height, s->store};
+  return Image{s->store.width, s->store.height, s->store.pixels};
 }
 
 std::optional<SurfaceState> HeadlessBackend::surface_state(SurfaceId id) const {
@@ -282,9 +256,8 @@ SurfaceId HeadlessBackend::surface_at(POINT p) const {
     if (st.shape && !in_rects(*st.shape, sx, sy)) continue;
     if (st.input_shape && !in_rects(*st.input_shape, sx, sy)) continue;
     // Colour-keyed pixels are holes for the pointer as well as for the eye.
-    if (st.color_key && sx < s->width && sy < s->height &&
-        (s->store[static_cast<size_t>(sy) * s->width + sx] & 0xFFFFFF) ==
-            colorref_to_rgb(*st.color_key))
+    if (st.color_key && s->store.holds(sx, sy) &&
+        (s->store.at(sx, sy) & 0xFFFFFF) == colorref_to_rgb(*st.color_key))
       continue;
     return id;
   }
@@ -394,13 +367,8 @@ bool HeadlessBackend::wait(uint64_t timeout_ms) {
   for (;;) {
     // Workers woken by the last jump run until they block again before time may move on.
     clock.wait_quiescent();
-    if (take_wakeup()) {
-      deliver_due();
-      return true;
-    }
-    if (deliver_due()) return true;
+    if (std::optional<bool> settled = wait_settled(limit)) return *settled;
     uint64_t now = clock.now_ms();
-    if (limit != kNoDeadline && now >= limit) return false;
     uint64_t target = std::min({next_event_time(), clock.next_deadline(), limit});
     if (target == kNoDeadline) {
       if (idle_hook_) idle_hook_();
@@ -416,17 +384,21 @@ bool HeadlessBackend::wait(uint64_t timeout_ms) {
   }
 }
 
+std::optional<bool> HeadlessBackend::wait_settled(uint64_t limit) {
+  if (take_wakeup()) {
+    deliver_due();
+    return true;
+  }
+  if (deliver_due()) return true;
+  if (limit != kNoDeadline && Clock::instance().now_ms() >= limit) return false;
+  return std::nullopt;
+}
+
 bool HeadlessBackend::wait_real(uint64_t timeout_ms) {
   Clock& clock = Clock::instance();
   uint64_t limit = timeout_ms == kNoTimeout ? kNoDeadline : clock.now_ms() + timeout_ms;
   for (;;) {
-    if (take_wakeup()) {
-      deliver_due();
-      return true;
-    }
-    if (deliver_due()) return true;
-    uint64_t now = clock.now_ms();
-    if (limit != kNoDeadline && now >= limit) return false;
+    if (std::optional<bool> settled = wait_settled(limit)) return *settled;
     std::unique_lock lock(mutex_);
     uint64_t next = script_.empty() ? kNoDeadline : script_.front().at;
     uint64_t deadline = std::min(next, limit);

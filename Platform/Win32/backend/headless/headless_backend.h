@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "backing_store.h"
 
 namespace plat::headless {
 
@@ -152,9 +153,7 @@ class HeadlessBackend : public Backend {
  private:
   struct Surface {
     SurfaceState state;
-    std::vector<uint32_t> store;  // the last presented backing store
-    int width = 0;
-    int height = 0;
+    BackingStore store;
   };
   struct Pending {
     uint64_t at;
@@ -171,6 +170,9 @@ class HeadlessBackend : public Backend {
   void deliver(ScriptEvent& event);
   bool take_wakeup();
   bool wait_real(uint64_t timeout_ms);
+  // One look of a wait: true once woken or something was delivered, false once the limit has
+  // passed, nothing while the wait goes on.
+  std::optional<bool> wait_settled(uint64_t limit);
 
   Config config_;
   std::map<SurfaceId, Surface> surfaces_;

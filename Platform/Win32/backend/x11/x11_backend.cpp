@@ -33,6 +33,7 @@
 #include <map>
 #include <set>
 
+#include "backing_store.h"
 #include "clipboard_formats.h"
 #include "clock.h"
 #include "input_codes.h"
@@ -134,10 +135,6 @@ uint32_t pointer_modifiers(unsigned int state) {
   return m;
 }
 
-inline uint32_t colorref_to_rgb(COLORREF c) {
-  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-
 }  // namespace
 
 class X11Backend : public Backend {
@@ -189,8 +186,7 @@ class X11Backend : public Backend {
     XImage* image = nullptr;
     XShmSegmentInfo shm{};
     bool shm_attached = false;
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;  // the last presented backing store, for exposes and masks
+    BackingStore store;  // for exposes and masks
     BYTE opacity = 255;
     bool per_pixel_alpha = false;
     std::optional<COLORREF> color_key;
@@ -636,28 +632,23 @@ void X11Backend::set_shape(SurfaceId id, const std::optional<std::vector<RECT>>&
 // The visible shape is the window region, and, for layered windows shown without a compositor,
 // the pixels that would be mostly opaque.
 void X11Backend::update_bounding_shape(Surface& s) {
-  bool mask_pixels = s.desc.layered && !s.argb && (s.per_pixel_alpha || s.color_key) && !s.pixels.empty();
+  bool mask_pixels = s.desc.layered && !s.argb && (s.per_pixel_alpha || s.color_key) && !s.store.pixels.empty();
   if (!s.shape && !mask_pixels) {
     XShapeCombineMask(dpy_, s.win, ShapeBounding, 0, 0, 0, ShapeSet);
     XFlush(dpy_);
     return;
   }
   auto shown = [&](int x, int y) {
-    if (s.shape) {
-      bool in = false;
-      for (const RECT& r : *s.shape)
-        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) in = true;
-      if (!in) return false;
-    }
+    if (s.shape && !in_rects(*s.shape, x, y)) return false;
     if (!mask_pixels) return true;
-    if (x >= s.width || y >= s.height) return false;
-    uint32_t p = s.pixels[static_cast<size_t>(y) * s.width + x];
+    if (!s.store.holds(x, y)) return false;
+    uint32_t p = s.store.at(x, y);
     if (s.color_key && (p & 0xFFFFFF) == colorref_to_rgb(*s.color_key)) return false;
     if (s.per_pixel_alpha && (p >> 24) < 128) return false;
     return true;
   };
-  int w = std::max<int>(s.width, s.desc.rect.right - s.desc.rect.left);
-  int h = std::max<int>(s.height, s.desc.rect.bottom - s.desc.rect.top);
+  int w = std::max<int>(s.store.width, s.desc.rect.right - s.desc.rect.left);
+  int h = std::max<int>(s.store.height, s.desc.rect.bottom - s.desc.rect.top);
   std::vector<XRectangle> rects;
   for (int y = 0; y < h; ++y) {
     int x = 0;
@@ -710,29 +701,17 @@ void X11Backend::set_color_key(SurfaceId id, std::optional<COLORREF> key) {
 void X11Backend::present(SurfaceId id, const PixelView& view, const std::vector<RECT>& dirty) {
   Surface* s = find(id);
   if (!s || !view.pixels || view.width <= 0 || view.height <= 0) return;
-  bool resized = s->width != view.width || s->height != view.height;
-  if (resized) {
-    s->width = view.width;
-    s->height = view.height;
-    s->pixels.assign(static_cast<size_t>(view.width) * view.height, 0);
-  }
+  std::vector<RECT> areas = s->store.prepare(view, dirty);
   if (!ensure_image(*s, view.width, view.height)) return;
-  std::vector<RECT> areas = (dirty.empty() || resized)
-                                ? std::vector<RECT>{RECT{0, 0, view.width, view.height}}
-                                : dirty;
   std::optional<uint32_t> key;
   if (s->color_key) key = colorref_to_rgb(*s->color_key);
   auto* out = reinterpret_cast<uint32_t*>(s->image->data);
   int out_stride = s->image->bytes_per_line / 4;
-  for (RECT r : areas) {
-    r.left = std::max<LONG>(r.left, 0);
-    r.top = std::max<LONG>(r.top, 0);
-    r.right = std::min<LONG>(r.right, view.width);
-    r.bottom = std::min<LONG>(r.bottom, view.height);
+  for (const RECT& r : areas) {
     for (int y = r.top; y < r.bottom; ++y) {
       for (int x = r.left; x < r.right; ++x) {
         uint32_t p = view.pixels[static_cast<size_t>(y) * view.stride + x];
-        s->pixels[static_cast<size_t>(y) * s->width + x] = p;
+        s->store.at(x, y) = p;
         if (s->argb) {
           // A compositor takes premultiplied ARGB: keyed pixels become clear, others opaque
           // unless the window has per-pixel alpha.
@@ -1109,10 +1088,10 @@ void X11Backend::process(XEvent& ev) {
       SurfaceId id = surface_of(ev.xexpose.window);
       Surface* s = find(id);
       if (!s) return;
-      if (s->image && s->width > 0) {
+      if (s->image && s->store.width > 0) {
         // We hold what was last presented: repaint it without bothering the core.
-        put(*s, ev.xexpose.x, ev.xexpose.y, std::min(ev.xexpose.width, s->width - ev.xexpose.x),
-            std::min(ev.xexpose.height, s->height - ev.xexpose.y));
+        put(*s, ev.xexpose.x, ev.xexpose.y, std::min(ev.xexpose.width, s->store.width - ev.xexpose.x),
+            std::min(ev.xexpose.height, s->store.height - ev.xexpose.y));
         XFlush(dpy_);
       } else if (events_) {
         events_->on_expose(id, RECT{ev.xexpose.x, ev.xexpose.y, ev.xexpose.x + ev.xexpose.width,

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CStringSubstitution.h"
+#include "QZStringUTF8.h"
+#include "ShellTextServices.h"
+#include "StringTable.h"
+
+namespace {
+
+TQZStringUTF8 fixture(const char* name) { return TQZStringUTF8(std::string(FRAMEWORK_TEST_FILES) + "/" + name); }
+
+struct LookupCase {
+  const wchar_t* category;
+  const wchar_t* key;
+  const wchar_t* expected;
+};
+
+class StringFileTest : public ::testing::TestWithParam<LookupCase> {
+ protected:
+  static void SetUpTestSuite() {
+    table_ = new StringTable();
+    loaded_ = table_->LoadFile(fixture("strings_fixture.xml"), true);
+  }
+  static void TearDownTestSuite() { delete table_; }
+  static StringTable* table_;
+  static bool loaded_;
+};
+StringTable* StringFileTest::table_ = nullptr;
+bool StringFileTest::loaded_ = false;
+
+TEST_P(StringFileTest, FiltersMacrosAndMisses) {
+  ASSERT_TRUE(loaded_);
+  const LookupCase& c = GetParam();
+  EXPECT_EQ(table_->Lookup(c.category, c.key), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixture, StringFileTest,
+    ::testing::Values(LookupCase{L"Dialogs", L"Zeta", L"Z text"}, LookupCase{L"Dialogs", L"Ours", L"yes"},
+                      LookupCase{L"Dialogs", L"Mac only", L"~Mac only~"},
+                      LookupCase{L"Dialogs", L"Other product", L"~Other product~"},
+                      LookupCase{L"Dialogs", L"Lower target", L"~Lower target~"},
+                      LookupCase{L"Dialogs", L"NoValue", L"~NoValue~"}, LookupCase{L"Dialogs", L"Empty", L""},
+                      // Only the first of each macro is expanded.
+                      LookupCase{L"Dialogs", L"Title",
+                                 L"Open Brisal 11 with Vantyr(R) Brisal(TM) 11 and {FullProductName}"},
+                      // The declaration is ignored: the file is read as UTF-8.
+                      LookupCase{L"Dialogs", L"Accented", L"Caf\u00e9 \u2605"},
+                      // An empty category key does not end the current category.
+                      LookupCase{L"Dialogs", L"Still dialogs", L"kept in Dialogs"},
+                      LookupCase{L"Nowhere", L"OK", L"~OK~"}, LookupCase{L"Str#", L"4000_3", L"Subst.rsr"}));
+
+TEST_F(StringFileTest, CountsOnlyAcceptedStrings) {
+  // Zeta, Alpha, Ours, Empty, Title, Accented, Still dialogs.
+  EXPECT_EQ(table_->Count(L"Dialogs"), 7);
+  EXPECT_EQ(table_->Count(L"Nowhere"), 0);
+  EXPECT_TRUE(table_->Contains(L"Str#", L"12_7"));
+  EXPECT_FALSE(table_->Contains(L"Str#", L"12_8"));
+  EXPECT_FALSE(table_->Contains(L"Nowhere", L"OK"));
+}
+
+struct PathCase {
+  const char* path;
+  const wchar_t* expected;
+};
+
+class LookupPathTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(LookupPathTest, SplitsAtTheFirstBar) {
+  StringTable table;
+  ASSERT_TRUE(table.LoadFile(fixture("strings_fixture.xml"), false));
+  EXPECT_EQ(table.LookupPath(GetParam().path), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, LookupPathTest,
+                         ::testing::Values(PathCase{"Dialogs|Alpha", L"A text"},
+                                           PathCase{"Plain caption", L"Plain caption"}, PathCase{"", L""},
+                                           PathCase{"A|B|C", L"~B|C~"}, PathCase{"|Key", L"~Key~"},
+                                           // Without the macro flag the text stays as written.
+                                           PathCase{"Dialogs|Title",
+                                                    L"Open {ShortProductName} with {FullProductName} and "
+                                                    L"{FullProductName}"}));
+
+TEST(StringTableLoad, BrokenFileKeepsWhatCameBeforeTheError) {
+  StringTable table;
+  EXPECT_FALSE(table.LoadFile(fixture("strings_broken.xml"), false));
+  EXPECT_EQ(table.Lookup(L"Menu", L"Before"), L"stays");
+  EXPECT_FALSE(table.LoadFile(fixture("no_such_file.xml"), false));
+}
+
+TEST(StringTableLoad, LaterFilesWinAndInstanceLoadsOnce) {
+  static int located = 0;
+  located = 0;
+  shell_text_services().locate_resource_file = [](const TQZStringUTF8& name, TQZStringUTF8& out) {
+    ++located;
+    // Only the lowest and the highest file exist; both define Str# 4000_3.
+    if (name == TQZStringUTF8("NTS_StringData.xml")) {
+      out = fixture("strings_broken.xml");
+      return true;
+    }
+    if (name == TQZStringUTF8("StringData.xml")) {
+      out = fixture("strings_fixture.xml");
+      return true;
+    }
+    return false;
+  };
+  StringTable* table = StringTable::Instance();
+  EXPECT_EQ(located, 4);
+  EXPECT_EQ(table->Lookup(L"Menu", L"Before"), L"stays");
+  EXPECT_EQ(table->Lookup(L"Str#", L"4000_3"), L"Subst.rsr");
+  EXPECT_EQ(StringTable::Instance(), table);
+  EXPECT_EQ(located, 4);
+  StringTable::Release();
+  shell_text_services().locate_resource_file = nullptr;
+  EXPECT_EQ(StringTable::Instance()->Lookup(L"Str#", L"4000_3"), L"~4000_3~");
+  StringTable::Release();
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// The base of the program's modal dialogs built on the layer's dialog templates: it opens the
+// dialog, runs the modal loop with the program's key conventions and a live owner window behind
+// the dialog, routes item hits, and offers the small item operations subclasses fill and read the
+// dialog with. Items may also be driven by item records (radio groups of picture buttons or radio
+// buttons, group frames). Interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ShortPoint.h"
+#include "ShortRect.h"
+#include "TbxEventRecord.h"
+#include "pstring_helpers.h"
+#include "tbx_dialog.h"
+
+class CDialogHandler;
+
+// Codes of ItemHit and HandleEvent; anything else keeps the loop going.
+constexpr int32_t kDialogCodeOk = 1;
+constexpr int32_t kDialogCodeCancel = 2;
+
+// What Notify is told.
+constexpr uint32_t kNotifyDoubleClick = 0x6462636B;    // 'dbck'
+constexpr uint32_t kNotifyRadioChanged = 0x63687264;   // 'chrd'
+constexpr uint32_t kNotifyTabChanged = 0x63687462;     // 'chtb'
+
+// Kinds of item records.
+constexpr int32_t kItemRecordPictureButton = 0;
+constexpr int32_t kItemRecordRadioButton = 1;
+constexpr int32_t kItemRecordPlain = 2;
+constexpr int32_t kItemRecordGroupFrame = 5;
+
+struct DialogRadioGroup {
+  CDialogHandler* owner = nullptr;
+  int32_t selected = -1;  // item number
+};
+
+struct DialogItemRecord {
+  int32_t item = 0;
+  int32_t kind = kItemRecordPlain;
+  int16_t picture_id = 0;  // picture buttons
+  void* object = nullptr;  // the kind's object: a DialogRadioGroup for kinds 0 and 1
+};
+
+class CDialogHandler {
+ public:
+  CDialogHandler() = default;
+  CDialogHandler(const CDialogHandler&) = delete;
+  CDialogHandler& operator=(const CDialogHandler&) = delete;
+  virtual ~CDialogHandler();
+
+  virtual int32_t DrawItem(int16_t item);
+  virtual int32_t ItemHit(int16_t item, TbxEventRecord* event);
+  virtual int32_t HandleEvent(TbxEventRecord* event) = 0;
+  virtual void ClickInOwner(TbxEventRecord* event, ShortPoint local) = 0;
+  virtual void TrackInOwner(TbxEventRecord* event, ShortPoint local) = 0;
+  virtual void Update();
+  virtual bool FilterKey(int16_t character, TbxEventRecord* event);
+  virtual bool Accept() = 0;
+  virtual void Cancel() = 0;
+  virtual void Idle(TbxEventRecord* event);
+  virtual void Notify(uint32_t code, int16_t item, void* object);
+  virtual void SetItemValue(int16_t item, float value);
+  virtual float GetItemValue(int16_t item);
+
+  // behind: null for in front of every window. A missing template leaves dialog null.
+  CDialogHandler* Init(int32_t template_id, TbxWindowRecord* owner, const ShortPoint* position,
+                       TbxWindowRecord* behind);
+  // True when the dialog ended with OK; the dialog stays until the handler goes.
+  bool RunModal(bool keep_menus);
+
+  void SetControlValue(int16_t item, int16_t value);
+  void HideItem(int16_t item);
+  void ActivateControl(int16_t item);
+  void DeactivateControl(int16_t item);
+  void EnableItem(int16_t item);
+  void DisableItem(int16_t item);
+  void GetItemText(int16_t item, PStr255& text);
+  void SetItemText(int16_t item, const PStr255& text);
+  void SetItemNumber(int16_t item, int32_t value);
+  void DrawItemFrame(int16_t item, bool with_title);
+  // The item is drawn through DrawItem from now on; its kind and rectangle stay.
+  void InstallItemDrawing(int16_t item);
+  // Registers an item record; radio group members share one group object the caller keeps.
+  void AddItemRecord(const DialogItemRecord& record);
+  // Selects item in its radio group (a record of kind 0 or 1).
+  void SelectRadioItem(int16_t item);
+
+  TbxDialogPtr dialog = nullptr;
+  TbxWindowRecord* owner_window = nullptr;
+  uint8_t return_is_ok = 1;
+  uint8_t ok_enabled = 1;
+  int32_t template_id = 0;
+  void* saved_object = nullptr;
+  std::vector<DialogItemRecord> items;
+  int32_t focus_item = -1;
+  int16_t last_click_item = -1;
+  uint32_t last_click_time = 0;
+
+ private:
+  DialogItemRecord* record_of(int32_t item);
+  ShortPoint local_to(TbxWindowRecord* window, ShortPoint global) const;
+  void draw_picture_button(const DialogItemRecord& record);
+};

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "desktop.h"
+#include "dialog_handler.h"
+#include "shell_hooks.h"
+#include "tbx_control.h"
+#include "tbx_dialog.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
+#include "user_constants.h"
+
+namespace {
+
+using plat::test::ms;
+
+const unsigned char* pstr(const char* s) {
+  static unsigned char buffer[8][256];
+  static int next = 0;
+  unsigned char* out = buffer[next++ % 8];
+  out[0] = static_cast<unsigned char>(std::strlen(s));
+  std::memcpy(out + 1, s, out[0]);
+  return out;
+}
+
+// A dialog that records what the base class hands it. Accept answers from a script; the loop
+// running out of input ends the test instead of hanging it.
+class RecordingHandler : public CDialogHandler {
+ public:
+  int32_t HandleEvent(TbxEventRecord* event) override {
+    handled.push_back(event->what);
+    return 0;
+  }
+  void ClickInOwner(TbxEventRecord*, ShortPoint local) override { owner_clicks.push_back(local); }
+  void TrackInOwner(TbxEventRecord*, ShortPoint) override { idle_guard(); }
+  void Update() override {
+    ++updates;
+    CDialogHandler::Update();
+  }
+  bool FilterKey(int16_t character, TbxEventRecord*) override {
+    if (swallow_once == character) {
+      swallow_once = -1;
+      return true;
+    }
+    return false;
+  }
+  bool Accept() override {
+    ++accepts;
+    return accepts > refuse_accepts;
+  }
+  void Cancel() override { ++cancels; }
+  void Idle(TbxEventRecord*) override { idle_guard(); }
+  void Notify(uint32_t code, int16_t item, void*) override { notes.push_back({code, item}); }
+
+  void idle_guard() {
+    if (++idles > 5000) throw std::runtime_error("the dialog never ended");
+  }
+
+  std::vector<uint16_t> handled;
+  std::vector<ShortPoint> owner_clicks;
+  std::vector<std::pair<uint32_t, int16_t>> notes;
+  int updates = 0, accepts = 0, cancels = 0, idles = 0;
+  int refuse_accepts = 0;
+  int16_t swallow_once = -1;
+};
+
+// Items: 1 OK, 2 Cancel, 3 and 4 radio buttons, 5 static text. The owner window lies beside it.
+class DialogHandlerLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ShortRect owner_bounds{100, 500, 400, 900};
+    owner_ = tbx_new_window(&owner_bounds, pstr("Doc"), true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+    handler_.dialog = tbx::make_dialog(ShortRect{100, 100, 300, 400}, kTbxDocumentProc, pstr("D"), false, 0, nullptr,
+                                       0, kTbxInFront, 0);
+    ASSERT_NE(handler_.dialog, nullptr);
+    tbx::append_item(handler_.dialog, kTbxButtonItem, ShortRect{160, 220, 180, 290}, pstr("OK"));
+    tbx::append_item(handler_.dialog, kTbxButtonItem, ShortRect{160, 120, 180, 190}, pstr("Cancel"));
+    tbx::append_item(handler_.dialog, kTbxRadioItem, ShortRect{20, 10, 36, 120}, pstr("A"));
+    tbx::append_item(handler_.dialog, kTbxRadioItem, ShortRect{50, 10, 66, 120}, pstr("B"));
+    tbx::append_item(handler_.dialog, kTbxStaticTextItem, ShortRect{80, 10, 96, 120}, pstr("Text"));
+    tbx_set_window_object(handler_.dialog, &handler_);
+    handler_.owner_window = owner_;
+  }
+  void TearDown() override {
+    tbx_set_current_port(nullptr);
+    tbx_dispose_window(owner_);
+  }
+  // A screen point inside the dialog's item.
+  POINT item_point(int16_t item) const {
+    ShortRect r;
+    tbx_get_dialog_item(handler_.dialog, item, nullptr, nullptr, &r);
+    return POINT{(r.left + r.right) / 2 + handler_.dialog->port.globalOriginH,
+                 (r.top + r.bottom) / 2 + handler_.dialog->port.globalOriginV};
+  }
+  plat::test::InputScript& input() { return desktop.input(); }
+
+  plat::test::Desktop desktop;
+  TbxWindowRecord* owner_ = nullptr;
+  RecordingHandler handler_;
+};
+
+struct KeyCase {
+  const char* name;
+  uint8_t return_is_ok, ok_enabled;
+  int refuse_accepts;
+  int16_t swallow;
+  bool want_result;
+  int want_accepts, want_cancels;
+};
+
+class DialogHandlerKeys : public DialogHandlerLoop, public ::testing::WithParamInterface<KeyCase> {};
+
+// Return, then (when the dialog is still open) Return again, then Escape.
+TEST_P(DialogHandlerKeys, ReturnAndEscapeFollowTheFlags) {
+  const KeyCase& c = GetParam();
+  handler_.return_is_ok = c.return_is_ok;
+  handler_.ok_enabled = c.ok_enabled;
+  handler_.refuse_accepts = c.refuse_accepts;
+  handler_.swallow_once = c.swallow;
+  input().at(ms(10)).key(VK_RETURN, L'\r').at(ms(20)).key(VK_RETURN, L'\r').at(ms(30)).key(VK_ESCAPE, 27);
+  EXPECT_EQ(handler_.RunModal(true), c.want_result);
+  EXPECT_EQ(handler_.accepts, c.want_accepts);
+  EXPECT_EQ(handler_.cancels, c.want_cancels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DialogHandlerKeys,
+    ::testing::Values(KeyCase{"ReturnIsOk", 1, 1, 0, -1, true, 1, 0},
+                      KeyCase{"ReturnNotOk", 0, 1, 0, -1, false, 0, 1},
+                      KeyCase{"OkDisabled", 1, 0, 0, -1, false, 0, 1},
+                      KeyCase{"AcceptRefusedOnce", 1, 1, 1, -1, true, 2, 0},
+                      KeyCase{"FilterSwallowsReturn", 1, 1, 0, 13, true, 1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialogHandlerLoop, FilterKeySwallowsEscape) {
+  handler_.swallow_once = 27;
+  input().at(ms(10)).key(VK_ESCAPE, 27).at(ms(20)).key(VK_RETURN, L'\r');
+  EXPECT_TRUE(handler_.RunModal(true));
+  EXPECT_EQ(handler_.cancels, 0);
+}
+
+TEST_F(DialogHandlerLoop, ClickOnCancelEndsWithoutAccept) {
+  input().at(ms(10)).move_to(item_point(2)).click();
+  EXPECT_FALSE(handler_.RunModal(true));
+  EXPECT_EQ(handler_.cancels, 1);
+  EXPECT_EQ(handler_.accepts, 0);
+}
+
+TEST_F(DialogHandlerLoop, OwnerClickArrivesInOwnerCoordinatesAndTheDialogStays) {
+  input().at(ms(10)).move_to(POINT{530, 140}).click().at(ms(50)).key(VK_ESCAPE, 27);
+  EXPECT_FALSE(handler_.RunModal(true));
+  ASSERT_EQ(handler_.owner_clicks.size(), 1u);
+  EXPECT_EQ(handler_.owner_clicks[0].h, 530 - owner_->port.globalOriginH);
+  EXPECT_EQ(handler_.owner_clicks[0].v, 140 - owner_->port.globalOriginV);
+}
+
+TEST_F(DialogHandlerLoop, MenusAreDisabledAroundTheLoopUnlessKept) {
+  static std::vector<bool> calls;
+  calls.clear();
+  auto saved = shell_hooks().disable_main_menus;
+  shell_hooks().disable_main_menus = [](bool disabled) { calls.push_back(disabled); };
+  input().at(ms(10)).key(VK_ESCAPE, 27);
+  handler_.RunModal(false);
+  shell_hooks().disable_main_menus = saved;
+  EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+}
+
+TEST_F(DialogHandlerLoop, RadioGroupSelectsOnceAndNotifiesOnce) {
+  DialogRadioGroup group{&handler_, -1};
+  handler_.AddItemRecord({3, kItemRecordRadioButton, 0, &group});
+  handler_.AddItemRecord({4, kItemRecordRadioButton, 0, &group});
+  input().at(ms(10)).move_to(item_point(4)).click().at(ms(40)).move_to(item_point(4)).click();
+  input().at(ms(80)).key(VK_ESCAPE, 27);
+  handler_.RunModal(true);
+  EXPECT_EQ(group.selected, 4);
+  EXPECT_EQ(tbx_get_dialog_item_value(handler_.dialog, 4), 1);
+  EXPECT_EQ(tbx_get_dialog_item_value(handler_.dialog, 3), 0);
+  ASSERT_EQ(handler_.notes.size(), 1u);
+  EXPECT_EQ(handler_.notes[0].first, kNotifyRadioChanged);
+  EXPECT_EQ(handler_.focus_item, 4);
+  handler_.SelectRadioItem(3);
+  EXPECT_EQ(tbx_get_dialog_item_value(handler_.dialog, 4), 0);
+  EXPECT_EQ(tbx_get_dialog_item_value(handler_.dialog, 3), 1);
+}
+
+TEST_F(DialogHandlerLoop, ThirdQuickClickOnAPictureButtonIsNoSecondDoubleClick) {
+  DialogRadioGroup group{&handler_, -1};
+  handler_.AddItemRecord({5, kItemRecordPictureButton, 31999, &group});
+  TbxEventRecord event;
+  event.what = kTbxMouseDown;
+  for (int i = 0; i < 3; ++i) handler_.ItemHit(5, &event);
+  int double_clicks = 0;
+  for (const auto& note : handler_.notes) double_clicks += note.first == kNotifyDoubleClick;
+  EXPECT_EQ(double_clicks, 1);
+  EXPECT_EQ(group.selected, 5);
+}
+
+TEST_F(DialogHandlerLoop, EnableAndDisableFlipOnlyTheDisabledBit) {
+  handler_.DisableItem(5);
+  int16_t kind = 0;
+  tbx_get_dialog_item(handler_.dialog, 5, &kind, nullptr, nullptr);
+  EXPECT_EQ(kind, kTbxStaticTextItem | kTbxItemDisabled);
+  handler_.EnableItem(5);
+  tbx_get_dialog_item(handler_.dialog, 5, &kind, nullptr, nullptr);
+  EXPECT_EQ(kind, kTbxStaticTextItem);
+  PStr255 text;
+  handler_.SetItemText(5, *reinterpret_cast<const PStr255*>(pstr("New")));
+  handler_.GetItemText(5, text);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "New");
+}
+
+TEST(DialogHandlerInit, MissingTemplateLeavesNoDialog) {
+  plat::test::Desktop desktop;
+  RecordingHandler handler;
+  EXPECT_EQ(handler.Init(31999, nullptr, nullptr, nullptr), &handler);
+  EXPECT_EQ(handler.dialog, nullptr);
+  EXPECT_EQ(handler.return_is_ok, 1);
+  EXPECT_EQ(handler.ok_enabled, 1);
+  EXPECT_EQ(handler.focus_item, -1);
+}
+
+}  // namespace

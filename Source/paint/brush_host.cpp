@@ -1,0 +1,242 @@
+#include "brush_host.h"
+
+#include <algorithm>
+
+#include "MaskChannel.h"
+#include "canvas.h"
+#include "clone_points.h"
+#include "dabworks.h"
+#include "document_changes.h"
+#include "document_globals.h"
+#include "document_hooks.h"
+#include "paint_target.h"
+#include "redraw.h"
+#include "rip.h"
+#include "Tiles/tile_manager.h"
+#include "tbx_event.h"
+#include "undo_checkpoint.h"
+
+BrushVariantRecord current_brush_variant{};
+BrushVariantRecord last_built_variant{};
+BrushHostGlobals brush_host_globals;
+
+namespace {
+
+bool handed_over = false;
+// Empty rectangles: anything united into them replaces them.
+constexpr ShortRect kNoRect{32767, 32767, -32767, -32767};
+ShortRect pending_rect = kNoRect;
+ShortRect reported_rect = kNoRect;
+
+bool rect_empty(const ShortRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+void unite(ShortRect& into, const ShortRect& r) {
+  if (rect_empty(r)) return;
+  if (rect_empty(into)) {
+    into = r;
+    return;
+  }
+  into.top = std::min(into.top, r.top);
+  into.left = std::min(into.left, r.left);
+  into.bottom = std::max(into.bottom, r.bottom);
+  into.right = std::max(into.right, r.right);
+}
+
+bool target_is_layer() {
+  return paint_target && paint_target != static_cast<picture*>(paint_canvas);
+}
+
+int16_t target_origin_h() { return target_is_layer() ? paint_target->origin_h : 0; }
+int16_t target_origin_v() { return target_is_layer() ? paint_target->origin_v : 0; }
+
+void document_changed_callback() {
+  if (current_canvas) set_document_changed(current_canvas->document_changed, true);
+}
+
+void picture_size_callback(picture* p, int16_t* height, int16_t* width) {
+  *height = p ? p->height : 0;
+  *width = p ? p->width : 0;
+}
+
+IPictureDatabase* plane_database_callback(picture* p, int16_t plane) {
+  return p && plane >= 0 && plane < kPicturePlanes ? p->plane_database(plane) : nullptr;
+}
+
+// The canvas's colour plane carries the selection mask in its top byte.
+IPictureDatabase* selection_state_callback(canvas* c, int16_t* draw_mode) {
+  *draw_mode = c ? c->selection_state.draw_mode : kDrawAnywhere;
+  return c ? c->plane_database(plane_colour) : nullptr;
+}
+
+IPictureDatabase* channel_mask_callback(void* entry, int32_t* kind) {
+  const auto* row = static_cast<const ChannelEntry*>(entry);
+  PaintTargetServices& s = paint_target_services();
+  *kind = row && s.channel_entry_kind ? s.channel_entry_kind(row) : 0;
+  auto record = document_hooks().channel_mask_record;
+  const auto* mask = row && record ? static_cast<const MaskChannel*>(record(row)) : nullptr;
+  return mask ? mask->mask_plane.database() : nullptr;
+}
+
+void update_canvas_area_callback(const Rect* r) {
+  if (current_canvas && r) update_canvas_area(current_canvas, ShortRect{r->top, r->left, r->bottom, r->right});
+}
+
+void redraw_canvas_rect_callback(const Rect* r) {
+  if (!paint_canvas || !r) return;
+  const ShortRect s{r->top, r->left, r->bottom, r->right};
+  redraw_canvas_rect(paint_canvas, &s, nullptr);
+}
+
+bool set_paint_target_callback() { return set_paint_target(); }
+
+}  // namespace
+
+BrisalGlobalContext build_brush_host_context() {
+  BrushHostGlobals& g = brush_host_globals;
+  BrisalGlobalContext c{};
+  c.main_window = g.main_window;
+  c.instance = g.instance;
+  c.colour_set_entries = &g.colour_set_entries;
+  c.colour_set_count = &g.colour_set_count;
+  ClonePoints& cp = clone_points;
+  c.clone_source_points = cp.source_points;
+  c.clone_dest_points = cp.dest_points;
+  c.clone_dest_remaining = &cp.dest_remaining;
+  c.clone_second_offset_h = &cp.second_offset_h;
+  c.clone_second_offset_v = &cp.second_offset_v;
+  c.clone_source_h = cp.source_h;
+  c.clone_source_v = cp.source_v;
+  c.clone_dest_h = cp.dest_h;
+  c.clone_dest_v = cp.dest_v;
+  c.clone_offset_h = &cp.offset_h;
+  c.clone_offset_v = &cp.offset_v;
+  c.clone_source_index = &cp.source_index;
+  c.clone_point_count = &cp.point_count;
+  c.engine_word = &g.engine_word;
+  c.wet_grain_phase_h = &g.wet_grain_phase_h;
+  c.wet_grain_phase_v = &g.wet_grain_phase_v;
+  c.grain_width = &g.grain_width;
+  c.grain_height = &g.grain_height;
+  c.grain_row_bytes = &g.grain_row_bytes;
+  c.grain_size_a = &g.grain_size_a;
+  c.grain_size_b = &g.grain_size_b;
+  c.grain_min = &g.grain_min;
+  c.grain_max = &g.grain_max;
+  c.grain_third = &g.grain_third;
+  c.captured_dab_height = &g.captured_dab_height;
+  c.captured_dab_width = &g.captured_dab_width;
+  c.built_value2 = &g.built_values[1];
+  c.built_value3 = &g.built_values[2];
+  c.built_value4 = &g.built_values[3];
+  c.built_value5 = &g.built_values[4];
+  c.built_value6 = &g.built_values[5];
+  c.built_dab_rect = &g.built_dab_rect;
+  c.primary_hls = &g.primary_hls;
+  c.primary_rgb = &g.primary_rgb;
+  c.secondary_rgb = &g.secondary_rgb;
+  c.built_value1 = &g.built_values[0];
+  c.last_update_ticks = &g.last_update_ticks;
+  c.processor_features = &g.processor_features;
+  c.resource_file_a = &g.resource_file_a;
+  c.resource_file_b = &g.resource_file_b;
+  c.preserve_transparency = &layer_preserve_transparency;
+  c.pick_up_underlying = &layer_pick_up_underlying;
+  c.clone_sample_size = &g.clone_sample_size;
+  c.well_result = &g.well_result;
+  c.stroke_direction = &g.stroke_direction;
+  c.gradient_ramp = &g.gradient_ramp;
+  c.colour_variation = &g.colour_variation;
+  c.colour_variation_query = &g.colour_variation_query;
+  c.store_level = &g.store_level;
+  c.brush_control_values = &g.brush_control_values;
+  c.built_dab_handle = &g.built_dab_handle;
+  c.grain_pixels = &g.grain_pixels;
+  c.brush_control_table = &g.brush_control_table;
+  c.clone_source = &clone_source;
+  c.paint_target = &paint_target;
+  c.paint_canvas = &paint_canvas;
+  c.current_canvas = &current_canvas;
+  c.paint_channel_entry = reinterpret_cast<void**>(&paint_channel_entry);
+  c.stroke_undo_open = &stroke_undo_open;
+  c.engine_colour_pair = g.painting_colour;
+  c.current_brush = &current_brush_variant;
+  c.last_built_variant = &last_built_variant;
+  c.liquid_ink_row_a = &g.liquid_ink_row_a;
+  c.liquid_ink_row_b = &g.liquid_ink_row_b;
+  c.liquid_ink_work = &g.liquid_ink_work;
+  c.liquid_ink_work_length = &g.liquid_ink_work_length;
+  c.replaying_stored_stroke = &g.replaying_stored_stroke;
+  c.tracking_power = &g.velocity_power;
+  c.tracking_scale = &g.velocity_scale;
+  c.dab_model_holder = &g.dab_model_holder;
+  c.dab_model_table = &g.dab_model_table;
+  c.brush_engine_state = &g;
+  return c;
+}
+
+BrisalGlobalFunctions build_brush_host_functions() {
+  BrisalGlobalFunctions f{};
+  f.plugin_document_changed_callback = document_changed_callback;
+  f.plugin_picture_size_callback = picture_size_callback;
+  f.paint_target_origin_h = target_origin_h;
+  f.paint_target_origin_v = target_origin_v;
+  f.update_canvas_area = update_canvas_area_callback;
+  f.end_undo_checkpoint = end_undo_checkpoint;
+  f.set_paint_target = set_paint_target_callback;
+  f.add_clone_destination_point = add_clone_destination_point;
+  f.begin_stroke_undo_callback = begin_stroke_undo_callback;
+  f.touch_tile_for_undo = touch_tile_for_undo_callback;
+  f.redraw_canvas_rect = redraw_canvas_rect_callback;
+  f.prepare_tile_memory = prepare_tile_memory;
+  f.flush_stroke_redraw = flush_stroke_redraw;
+  f.report_dab_rect = report_dab_rect;
+  f.get_plane_database = plane_database_callback;
+  f.get_selection_state = selection_state_callback;
+  f.get_channel_mask = channel_mask_callback;
+  return f;
+}
+
+void init_brush_engine() {
+  if (handed_over) return;
+  handed_over = true;
+  BrisalGlobalContext context = build_brush_host_context();
+  BrisalGlobalFunctions functions = build_brush_host_functions();
+  BEInit(context, functions);
+}
+
+bool brush_engine_initialised() { return handed_over; }
+
+void begin_stroke_undo_callback() { begin_stroke_undo(kStrokeStartOpcode); }
+
+uint8_t prepare_tile_memory(uint64_t bytes) {
+  return IRIP::GetTileManager().memory_prep(bytes) ? 1 : 0;
+}
+
+// Dab rectangles arrive in the paint target's coordinates; the redraw works on the canvas.
+void report_dab_rect(const Rect* rect, int32_t, bool force) {
+  if (!rect) return;
+  const int16_t dh = target_origin_h(), dv = target_origin_v();
+  const ShortRect r{static_cast<int16_t>(rect->top + dv), static_cast<int16_t>(rect->left + dh),
+                    static_cast<int16_t>(rect->bottom + dv), static_cast<int16_t>(rect->right + dh)};
+  unite(pending_rect, r);
+  unite(reported_rect, r);
+  // The screen follows the stroke at most once a tick; a forced report redraws at once.
+  const uint32_t now = tbx_ticks_since_start();
+  if (force || now - brush_host_globals.last_update_ticks > 1) flush_stroke_redraw();
+}
+
+void flush_stroke_redraw() {
+  brush_host_globals.last_update_ticks = tbx_ticks_since_start();
+  if (rect_empty(pending_rect)) return;
+  const ShortRect r = pending_rect;
+  pending_rect = kNoRect;
+  if (paint_canvas) redraw_canvas_rect(paint_canvas, &r, nullptr);
+}
+
+ShortRect stroke_pending_rect() { return pending_rect; }
+ShortRect stroke_reported_rect() { return reported_rect; }
+
+void reset_stroke_rects() {
+  pending_rect = kNoRect;
+  reported_rect = kNoRect;
+}

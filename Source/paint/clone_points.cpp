@@ -1,0 +1,260 @@
+#include "clone_points.h"
+
+#include <cmath>
+
+#include "brush_host.h"
+#include "canvas.h"
+#include "dabworks.h"
+#include "document_globals.h"
+#include "document_hooks.h"
+#include "paint_target.h"
+
+ClonePoints clone_points;
+uint8_t tracing_paper_on = 0;
+uint8_t clone_source_is_movie = 0;
+
+ClonePointServices& clone_point_services() {
+  static ClonePointServices services;
+  return services;
+}
+
+namespace {
+
+ClonePoints& cp = clone_points;
+
+void redraw_pattern_preview() {
+  if (auto redraw = document_hooks().redraw_bound_controls) redraw(kControlPatternPreview);
+}
+
+void zero_offsets() {
+  cp.offset_v = cp.offset_h = 0;
+  cp.second_offset_v = cp.second_offset_h = 0;
+}
+
+void store_source(int16_t slot, double x, double y, int16_t ix, int16_t iy) {
+  cp.source_points[slot] = ClonePoint{x, y};
+  cp.source_h[slot] = ix;
+  cp.source_v[slot] = iy;
+}
+
+void store_dest(int16_t slot, int16_t x, int16_t y) {
+  cp.dest_points[slot] = ClonePoint{static_cast<double>(x), static_cast<double>(y)};
+  cp.dest_h[slot] = x;
+  cp.dest_v[slot] = y;
+}
+
+void copy_sources_to_dests() {
+  for (int i = 0; i < 4; ++i) {
+    cp.dest_points[i] = cp.source_points[i];
+    cp.dest_h[i] = cp.source_h[i];
+    cp.dest_v[i] = cp.source_v[i];
+  }
+}
+
+// The clone source's corners, clockwise from the top left. A nozzle used as clone source is
+// shown scaled, so its far corners follow the displayed size.
+void sources_at_corners() {
+  const int32_t w1 = clone_source->width - 1, h1 = clone_source->height - 1;
+  double right = w1, bottom = h1;
+  int16_t iright = static_cast<int16_t>(w1), ibottom = static_cast<int16_t>(h1);
+  auto nozzle = document_hooks().current_nozzle_picture;
+  auto scale = clone_point_services().nozzle_scale;
+  if (nozzle && scale && nozzle() == clone_source) {
+    const int32_t s = scale();
+    if (s > 0) {
+      const int64_t sw = (static_cast<int64_t>(w1) << 32) / s;
+      const int64_t sh = (static_cast<int64_t>(h1) << 32) / s;
+      right = static_cast<double>(sw) / 65536.0 - 1.0;
+      bottom = static_cast<double>(sh) / 65536.0 - 1.0;
+      iright = static_cast<int16_t>(((sw + 0x8000) >> 16) - 1);
+      ibottom = static_cast<int16_t>(((sh + 0x8000) >> 16) - 1);
+    }
+  }
+  store_source(0, 0.0, 0.0, 0, 0);
+  store_source(1, right, 0.0, iright, 0);
+  store_source(2, right, bottom, iright, ibottom);
+  store_source(3, 0.0, bottom, 0, ibottom);
+}
+
+void rebuild_menus() {
+  if (auto rebuild = clone_point_services().rebuild_document_menus) rebuild();
+}
+
+void set_control(int16_t id, int16_t value) {
+  if (auto set = clone_point_services().set_bound_control) set(id, value);
+}
+
+void record_setting(int16_t index, int16_t value) {
+  if (auto record = clone_point_services().record_short_setting) record(index, value);
+}
+
+void set_clone_flag(uint8_t bit, bool on, int16_t setting, int16_t control) {
+  uint8_t& flags = current_brush_variant.clone_flags;
+  flags = static_cast<uint8_t>(on ? (flags | bit) : (flags & ~bit));
+  record_setting(setting, on ? 1 : 0);
+  set_control(control, on ? 1 : 0);
+}
+
+}  // namespace
+
+void set_clone_type(int16_t type, bool only_if_changed, bool force) {
+  BrushVariantRecord& brush = current_brush_variant;
+  const int16_t old_count = cp.point_count;
+  const bool changed = type != brush.clone_type;
+  if (type < 0 || type >= kCloneTypeCount) type = 0;
+  if (force || changed) {
+    cp.point_count = kClonePointCounts[type];
+    if (cp.point_count != old_count) {
+      if (clone_source) {
+        cp.source_index = cp.point_count;
+        sources_at_corners();
+        if (cp.dest_remaining != 0) {
+          cp.dest_remaining = 0;
+          copy_sources_to_dests();
+        }
+      } else {
+        cp.dest_remaining = cp.point_count;
+        cp.source_index = 0;
+        zero_offsets();
+      }
+      refigure_clone_mapping();
+      redraw_pattern_preview();
+      copy_sources_to_dests();
+    }
+  }
+  brush.clone_type = static_cast<uint8_t>(type);
+  if (force || changed) {
+    zero_offsets();
+    refigure_clone_mapping();
+  }
+  redraw_pattern_preview();
+  if (changed || !only_if_changed) record_setting(kSettingCloneType, type);
+  set_control(kControlCloneType, type);
+  set_control(kControlObeySourceSelection, brush.clone_flags & kCloneObeySourceSelection ? 1 : 0);
+  set_control(kControlCopySourceSelection, brush.clone_flags & kCloneCopySourceSelection ? 1 : 0);
+  set_control(kControl4PointTiling, brush.clone_flags & kClone4PtTiling ? 1 : 0);
+  if (auto enable = clone_point_services().enable_bound_control) {
+    auto category = paint_target_services().get_method_category;
+    const bool clones = (category && category(brush.pen_type) == kMethodCategorySelection) ||
+                        brush.clone_sample != 0;
+    enable(kControl4PointTiling, clones && cp.point_count == 4);
+  }
+  if (tracing_paper_on && type != 0 && type != 1) {
+    ClonePointServices& s = clone_point_services();
+    tracing_paper_on = 0;
+    if (s.set_menu_condition) s.set_menu_condition(kMenuConditionTracingPaper, false);
+    if (s.redraw_all_documents) s.redraw_all_documents();
+    if (s.movie_refresh_current_frame) s.movie_refresh_current_frame();
+    if (current_canvas) current_canvas->invalidate_window();
+  }
+}
+
+void reset_clone_points() {
+  if (clone_source) {
+    cp.source_index = cp.point_count;
+    sources_at_corners();
+    if (cp.dest_remaining != 0) {
+      cp.dest_remaining = 0;
+      copy_sources_to_dests();
+    }
+  } else {
+    cp.source_index = 0;
+    cp.dest_remaining = cp.point_count;
+    zero_offsets();
+  }
+  refigure_clone_mapping();
+  redraw_pattern_preview();
+}
+
+void rearm_clone_points() {
+  cp.source_index = 0;
+  cp.dest_remaining = cp.point_count;
+  zero_offsets();
+}
+
+namespace {
+
+// Shared by the engine's callback and the commands.
+void place_destination(int16_t x, int16_t y) {
+  if (current_brush_variant.clone_type == 0) {
+    zero_offsets();
+    cp.dest_remaining = 0;
+    cp.source_index = 0;
+    return;
+  }
+  const int16_t r = cp.dest_remaining != 0 ? cp.dest_remaining : cp.point_count;
+  const int16_t slot = static_cast<int16_t>(cp.point_count - r);
+  // A count the type does not give (a damaged record) places nothing rather than writing
+  // outside the four slots.
+  if (r <= 0 || slot < 0 || slot > 3) return;
+  store_dest(slot, x, y);
+  cp.dest_remaining = static_cast<int16_t>(r - 1);
+  refigure_clone_mapping();
+  redraw_pattern_preview();
+}
+
+}  // namespace
+
+void add_clone_destination_point(EnginePoint point) { place_destination(point.h, point.v); }
+
+void add_clone_destination_at(int16_t x, int16_t y) {
+  place_destination(x, y);
+  tracing_paper_on = 0;
+  rebuild_menus();
+  if (auto record = clone_point_services().record_clone_point) record(kOpcodeCloneDestAdd, x, y);
+}
+
+void add_clone_source_at(canvas* clicked, int16_t x, int16_t y, bool movie_playback) {
+  ClonePointServices& s = clone_point_services();
+  if (current_brush_variant.clone_type == 0) set_clone_type(1, false, true);
+  if (cp.source_index == 1 && current_brush_variant.clone_type == 1) cp.dest_remaining = 1;
+  if (cp.source_index >= cp.point_count) cp.source_index = 0;
+  if (cp.source_index == 0 && s.record_set_clone_source) {
+    auto* open_document = dynamic_cast<canvas*>(clone_source);
+    if (open_document && open_document->is_canvas) s.record_set_clone_source(open_document);
+  }
+  if (cp.source_index >= 0 && cp.source_index < 4) {
+    store_source(cp.source_index, x, y, x, y);
+    ++cp.source_index;
+  }
+  refigure_clone_mapping();
+  redraw_pattern_preview();
+  auto tool = paint_target_services().current_tool_id;
+  const bool stamp_keeps_source = tool && tool() == kRubberStampToolId;
+  if (clicked && !stamp_keeps_source) clone_source = clicked;
+  if (s.add_pending_change) s.add_pending_change(kPendingCloneSourceChanged);
+  clone_source_is_movie = movie_playback && clone_source_is_movie ? 1 : 0;
+  if (clicked && s.redraw_if_impasto_lit) s.redraw_if_impasto_lit(clicked);
+  tracing_paper_on = 0;
+  rebuild_menus();
+  if (s.record_clone_point) s.record_clone_point(kOpcodeCloneSourceAdd, x, y);
+}
+
+void record_clone_move(int16_t is_source, int16_t index, double dx, double dy) {
+  if (auto record = clone_point_services().record_clone_move) record(is_source, index, dx, dy);
+}
+
+void play_clone_move(int16_t is_source, int16_t index, double dx, double dy) {
+  if (index < 0 || index > 3) return;  // only a damaged session names another slot
+  ClonePoint* points = is_source ? cp.source_points : cp.dest_points;
+  int16_t* hs = is_source ? cp.source_h : cp.dest_h;
+  int16_t* vs = is_source ? cp.source_v : cp.dest_v;
+  points[index].x += dx;
+  points[index].y += dy;
+  hs[index] = static_cast<int16_t>(hs[index] + static_cast<int32_t>(std::trunc(dx)));
+  vs[index] = static_cast<int16_t>(vs[index] + static_cast<int32_t>(std::trunc(dy)));
+  refigure_clone_mapping();
+  redraw_pattern_preview();
+  if (auto redraw = clone_point_services().redraw_all_documents) redraw();
+  record_clone_move(is_source, index, dx, dy);
+}
+
+void set_obey_source_selection(bool on) {
+  set_clone_flag(kCloneObeySourceSelection, on, kSettingObeySourceSelection, kControlObeySourceSelection);
+}
+void set_copy_source_selection(bool on) {
+  set_clone_flag(kCloneCopySourceSelection, on, kSettingCopySourceSelection, kControlCopySourceSelection);
+}
+void set_four_pt_tiling(bool on) {
+  set_clone_flag(kClone4PtTiling, on, kSetting4PtTiling, kControl4PointTiling);
+}

@@ -1,0 +1,96 @@
+// The clone reference points: up to four source points on the clone source and four destination
+// points on the painted document, from which the brush engine fits the mapping of the brush's
+// clone type. The engine reads and writes every field through the addresses it was handed at
+// start-up, so the one instance never moves.
+#pragma once
+
+#include <cstdint>
+
+#include "clone_point.h"
+#include "engine_point.h"
+
+class canvas;
+
+struct ClonePoints {
+  ClonePoint dest_points[4] = {};
+  ClonePoint source_points[4] = {};
+  int16_t point_count = 0;
+  int16_t source_index = 0;
+  int16_t dest_remaining = 0;
+  int16_t dest_v[4] = {};
+  int16_t dest_h[4] = {};
+  int16_t source_v[4] = {};
+  int16_t source_h[4] = {};
+  int16_t offset_v = 0;  // kept by the engine
+  int16_t offset_h = 0;
+  int16_t second_offset_v = 0;
+  int16_t second_offset_h = 0;
+};
+extern ClonePoints clone_points;
+
+extern uint8_t tracing_paper_on;
+extern uint8_t clone_source_is_movie;
+
+constexpr int16_t kCloneTypeCount = 9;
+// Point pairs each clone type uses, by type.
+inline constexpr int16_t kClonePointCounts[kCloneTypeCount] = {0, 1, 2, 2, 2, 2, 3, 4, 4};
+
+constexpr uint8_t kCloneObeySourceSelection = 0x01;
+constexpr uint8_t kCloneCopySourceSelection = 0x02;
+constexpr uint8_t kClone4PtTiling = 0x04;
+
+// Palette controls and recorded settings.
+constexpr int16_t kControl4PointTiling = 0;
+constexpr int16_t kControlCloneType = 102;
+constexpr int16_t kControlCopySourceSelection = 114;
+constexpr int16_t kControlObeySourceSelection = 242;
+constexpr int16_t kControlPatternPreview = 270;
+constexpr int16_t kSettingCloneType = 78;
+constexpr int16_t kSettingObeySourceSelection = 79;
+constexpr int16_t kSettingCopySourceSelection = 80;
+constexpr int16_t kSetting4PtTiling = 81;
+constexpr int16_t kOpcodeCloneSourceAdd = 277;
+constexpr int16_t kOpcodeCloneDestAdd = 278;
+constexpr int16_t kMenuConditionTracingPaper = 86;
+constexpr int16_t kRubberStampToolId = 27;
+constexpr uint32_t kPendingCloneSourceChanged = 0x40;
+
+// What the point rules ask of the subsystems around them; an entry left empty skips that step.
+struct ClonePointServices {
+  // Command binding.
+  void (*set_bound_control)(int16_t control_id, int16_t value) = nullptr;
+  void (*enable_bound_control)(int16_t control_id, bool on) = nullptr;
+  // Session scripts: a 16-bit setting, a clone point command, a point drag, a set-clone-source.
+  void (*record_short_setting)(int16_t index, int16_t value) = nullptr;
+  void (*record_clone_point)(int16_t opcode, int16_t x, int16_t y) = nullptr;
+  void (*record_clone_move)(int16_t is_source, int16_t index, double dx, double dy) = nullptr;
+  void (*record_set_clone_source)(canvas* source) = nullptr;
+  // Content libraries: the display scale (16.16) of the current nozzle.
+  int32_t (*nozzle_scale)() = nullptr;
+  // Plug-in hosts: the pending change flags.
+  void (*add_pending_change)(uint32_t flags) = nullptr;
+  // Tracing paper off: the menu condition, every document, the movie frame, the menus.
+  void (*set_menu_condition)(int16_t condition, bool on) = nullptr;
+  void (*redraw_all_documents)() = nullptr;
+  void (*movie_refresh_current_frame)() = nullptr;
+  void (*rebuild_document_menus)() = nullptr;
+  void (*redraw_if_impasto_lit)(canvas* owner) = nullptr;
+};
+ClonePointServices& clone_point_services();
+
+void set_clone_type(int16_t type, bool only_if_changed, bool force);
+void reset_clone_points();
+void rearm_clone_points();
+// The engine's callback: places the next destination point, recording nothing.
+void add_clone_destination_point(EnginePoint point);
+// A click or a played-back command placing a point at document position (x, y). The source
+// click makes `clicked` the clone source (unless the rubber stamp tool keeps its own);
+// movie_playback is set while a session plays over the frames of a movie.
+void add_clone_source_at(canvas* clicked, int16_t x, int16_t y, bool movie_playback);
+void add_clone_destination_at(int16_t x, int16_t y);
+// The end of a point drag, and its playback (which moves the point and records it again).
+void record_clone_move(int16_t is_source, int16_t index, double dx, double dy);
+void play_clone_move(int16_t is_source, int16_t index, double dx, double dy);
+void set_obey_source_selection(bool on);
+void set_copy_source_selection(bool on);
+void set_four_pt_tiling(bool on);

@@ -1,0 +1,206 @@
+#include "paint_target.h"
+
+#include "brush_host.h"
+#include "canvas.h"
+#include "canvas_services.h"
+#include "cruiser_plugin.h"
+#include "document_globals.h"
+#include "document_hooks.h"
+#include "PicDB/picture_database.h"
+#include "layer.h"
+#include "undo_checkpoint.h"
+
+ChannelEntry* paint_channel_entry = nullptr;
+uint8_t paint_layer_transparent = 0;
+uint8_t paint_picks_up_underlying = 0;
+uint8_t stroke_undo_open = 0;
+uint8_t paint_layer_mismatch = 0;
+uint8_t brush_wants_composite_0 = 0;
+uint8_t brush_wants_composite_1 = 0;
+uint8_t layer_preserve_transparency = 0;
+uint8_t layer_pick_up_underlying = 0;
+
+PaintTargetServices& paint_target_services() {
+  static PaintTargetServices services;
+  return services;
+}
+
+namespace {
+
+int32_t entry_kind(const ChannelEntry* entry) {
+  PaintTargetServices& s = paint_target_services();
+  return entry && s.channel_entry_kind ? s.channel_entry_kind(entry) : 0;
+}
+
+bool paints_mask(int32_t kind) {
+  return kind == kChannelCanvasMask || kind == kChannelLayerMaskChannel || kind == kChannelLayerMask;
+}
+
+picture* as_picture(cruiser* item) { return dynamic_cast<picture*>(item); }
+
+// A layer mask of a group, shape or text is edited through the picture the item links for it.
+picture* layer_mask_target(cruiser* item) {
+  if (!item) return nullptr;
+  if (item->kind == kind_group || item->kind == kind_shape || item->kind == kind_text)
+    return item->mask_picture;
+  return as_picture(item);
+}
+
+cruiser* last_child(picture* p) {
+  if (!p || p->children.prev == &p->children || !p->children.prev) return nullptr;
+  return cruiser::from_link(p->children.prev);
+}
+
+// A depth-drawing brush needs a depth plane on the target and the impasto display on.
+void prepare_depth_painting() {
+  PaintTargetServices& s = paint_target_services();
+  if (!(current_brush_variant.z_drawing_mask & kDrawsDepth) || !paint_canvas || !paint_target) return;
+  if (s.ensure_impasto_map) s.ensure_impasto_map(paint_canvas);
+  IPictureDatabase* depth = paint_target->plane_database(plane_depth);
+  if (!depth || !depth->IsValid()) {
+    if (auto ensure = canvas_services().ensure_depth_database) ensure(paint_target);
+  }
+  if (!paint_canvas->impasto_on && s.toggle_impasto_display) s.toggle_impasto_display();
+  if (static_cast<picture*>(paint_canvas) != paint_target) {
+    if (auto* l = dynamic_cast<layer*>(paint_target); l && l->depth_method == 0) {
+      l->depth_method = 1;
+      if (s.set_depth_composite_choice) s.set_depth_composite_choice(1);
+    }
+  }
+}
+
+}  // namespace
+
+bool set_paint_target() {
+  canvas* c = current_canvas;
+  if (!c) return false;
+  PaintTargetServices& s = paint_target_services();
+  paint_channel_entry = c->current_channel;
+  const int32_t kind = entry_kind(paint_channel_entry);
+  if (paint_channel_entry && paints_mask(kind)) {
+    paint_canvas = c;
+    if (kind == kChannelCanvasMask)
+      paint_target = c;
+    else if (kind == kChannelLayerMaskChannel)
+      paint_target = as_picture(c->current_layer);
+    else
+      paint_target = layer_mask_target(c->current_layer);
+    if (!paint_target) paint_target = c;
+  } else {
+    cruiser* l = c->current_layer;
+    if (!l) {
+      paint_canvas = c;
+      paint_target = c;
+    } else if (l->flags & kItemLocked) {
+      paint_target = as_picture(l);
+      return false;
+    } else if (l->kind == kind_dynamic_layer) {
+      auto* dynamic = dynamic_cast<cruiser_plugin*>(l);
+      paint_target = as_picture(l);
+      paint_canvas = c;
+      if (dynamic && dynamic->source_layer && s.paint_dynamic_layer_source &&
+          s.paint_dynamic_layer_source(dynamic))
+        paint_target = dynamic->source_layer;
+    } else {
+      paint_target = as_picture(l);
+      if (cruiser* floating = last_child(paint_target)) {
+        if (s.commit_layer_into_lower) s.commit_layer_into_lower(c, floating, 0);
+      } else if (s.commit_layer_into_lower && s.commit_layer_into_lower(c, l, 0)) {
+        paint_target = as_picture(c->current_layer);
+        if (!paint_target) paint_target = c;
+      }
+      auto* image = dynamic_cast<layer*>(l);
+      if (image && paint_target == image && image->adopt_brush_composite &&
+          s.brush_wants_composite_1_now && s.brush_wants_composite_1_now()) {
+        image->composite_method = 1;
+        if (s.set_composite_method_choice) s.set_composite_method_choice(1);
+      }
+      if (!paint_target) paint_target = c;
+      paint_channel_entry = c->current_channel;
+      paint_canvas = c;
+    }
+  }
+  current_canvas = paint_canvas;
+  prepare_depth_painting();
+  const bool on_layer = paint_target != static_cast<picture*>(paint_canvas);
+  paint_layer_transparent = on_layer && !layer_preserve_transparency ? 1 : 0;
+  paint_picks_up_underlying = on_layer && layer_pick_up_underlying ? 1 : 0;
+  return true;
+}
+
+void clear_paint_target() {
+  paint_channel_entry = nullptr;
+  paint_canvas = nullptr;
+  paint_target = nullptr;
+}
+
+picture* current_paint_picture() {
+  canvas* c = current_canvas;
+  if (!c) return nullptr;
+  if (c->current_channel) {
+    const int32_t kind = entry_kind(c->current_channel);
+    if (kind == kChannelCanvasMask) return c;
+    if (kind == kChannelLayerMask) return layer_mask_target(c->current_layer);
+    if (kind == kChannelLayerMaskChannel) return as_picture(c->current_layer);
+  }
+  if (picture* l = as_picture(c->current_layer)) return l;
+  return c;
+}
+
+bool current_layer_locked() {
+  canvas* c = current_canvas;
+  if (!c) return false;
+  if (c->current_channel && paints_mask(entry_kind(c->current_channel))) return false;
+  return c->current_layer && (c->current_layer->flags & kItemLocked);
+}
+
+void begin_stroke_undo(int16_t operation) {
+  PaintTargetServices& s = paint_target_services();
+  const int32_t kind = entry_kind(paint_channel_entry);
+  const bool mask = paint_channel_entry && paints_mask(kind);
+  const BrushVariantRecord& brush = current_brush_variant;
+  const bool paints_selection =
+      s.get_method_category && s.get_method_category(brush.pen_type) == kMethodCategorySelection &&
+      (brush.clone_flags & kCloneFlagSelectionBounds);
+  if (!paint_canvas || !paint_target) {
+    stroke_undo_open = 0;
+    return;
+  }
+  if (paint_target == static_cast<picture*>(paint_canvas)) {
+    stroke_undo_open = begin_canvas_undo(paint_canvas, mask, operation, nullptr) ? 1 : 0;
+    if (stroke_undo_open && paints_selection) {
+      UndoRecord* r = newest_undo_record(paint_canvas);
+      if (r && !r->selection && current_canvas) {
+        r->selection = 1;
+        r->saved_mask_bounds = current_canvas->mask_bounds;
+      }
+    }
+    return;
+  }
+  stroke_undo_open = begin_layer_undo(paint_canvas, paint_target, mask, operation, nullptr) ? 1 : 0;
+  if (!stroke_undo_open) return;
+  if (UndoRecord* r = newest_undo_record(paint_canvas)) {
+    r->stroke = 1;
+    if (paints_selection || (paint_channel_entry && (kind == kChannelLayerMask || kind == kChannelLayerPixels)))
+      r->selection = 1;
+  }
+}
+
+void update_paint_layer_mismatch() {
+  PaintTargetServices& s = paint_target_services();
+  const uint8_t old = paint_layer_mismatch;
+  paint_layer_mismatch = 0;
+  canvas* c = current_canvas;
+  const bool mask_selected = c && c->current_channel && paints_mask(entry_kind(c->current_channel));
+  auto* l = c ? dynamic_cast<layer*>(c->current_layer) : nullptr;
+  if (c && !mask_selected && l && l->kind == kind_image_layer && !layer_preserve_transparency &&
+      s.current_tool_id && s.current_tool_id() == kBrushToolId) {
+    if (s.update_brush_composite_wants) s.update_brush_composite_wants();
+    if (!l->adopt_brush_composite &&
+        ((brush_wants_composite_0 && l->composite_method != 0) ||
+         (brush_wants_composite_1 && l->composite_method != 1)))
+      paint_layer_mismatch = 1;
+  }
+  if (paint_layer_mismatch != old)
+    if (auto redraw = document_hooks().redraw_bound_controls) redraw(kLayerMismatchControlId);
+}

@@ -1,0 +1,80 @@
+// Which picture a stroke paints into: the canvas, the current layer, a dynamic layer's source or
+// the picture behind a selected mask, decided anew before every stroke. The brush engine reads
+// these globals through the addresses it was handed at start-up, so they stay fixed for the run.
+#pragma once
+
+#include <cstdint>
+
+class canvas;
+class cruiser;
+class cruiser_plugin;
+class picture;
+struct ChannelEntry;
+
+// The canvas's selected channel entry at the time of the decision, or null. Kinds 2 (a canvas
+// mask channel), 3 (a mask channel of the current layer) and 4 (the current layer's layer mask)
+// send the paint into that mask.
+extern ChannelEntry* paint_channel_entry;
+// The target is a layer whose transparency the brush may change (preserve-transparency off).
+extern uint8_t paint_layer_transparent;
+// The target is a layer and the brush picks up the colour under it.
+extern uint8_t paint_picks_up_underlying;
+// An undo record is open for the stroke being painted.
+extern uint8_t stroke_undo_open;
+// The current brush wants a composite method the current image layer does not have.
+extern uint8_t paint_layer_mismatch;
+// The brush's wishes, written by the brush library's update_brush_composite_wants.
+extern uint8_t brush_wants_composite_0;
+extern uint8_t brush_wants_composite_1;
+
+// The layers' options (owned by the layer commands; the engine reads them by address too).
+extern uint8_t layer_preserve_transparency;
+extern uint8_t layer_pick_up_underlying;
+
+// Channel-entry kinds that send the paint into a mask.
+constexpr int32_t kChannelCanvasMask = 2;
+constexpr int32_t kChannelLayerMaskChannel = 3;
+constexpr int32_t kChannelLayerMask = 4;
+constexpr int32_t kChannelLayerPixels = 1;
+// The brush tool's id and the controls redrawn when the mismatch flag changes.
+constexpr int16_t kBrushToolId = 1;
+constexpr int16_t kLayerMismatchControlId = 21;
+// Method category of brushes that paint the selection; clone flag that keeps its bounds.
+constexpr int16_t kMethodCategorySelection = 5;
+constexpr uint8_t kCloneFlagSelectionBounds = 0x02;
+// Bit of the brush's z-drawing mask that draws depth.
+constexpr uint16_t kDrawsDepth = 0x02;
+
+// What the decision asks of the subsystems around it. An entry left empty means that subsystem
+// is not part of the program: no entry kind is known (pixels), nothing is dropped, the brush asks
+// for no composite method, no impasto display exists.
+struct PaintTargetServices {
+  int32_t (*channel_entry_kind)(const ChannelEntry* entry) = nullptr;
+  // Selections: drops a floating selection into the layer below; true when it was dropped.
+  bool (*commit_layer_into_lower)(canvas* owner, cruiser* item, int16_t mode) = nullptr;
+  // Plug-in hosts: the dynamic layer is to be painted through its source layer.
+  bool (*paint_dynamic_layer_source)(cruiser_plugin* item) = nullptr;
+  // Brush library.
+  bool (*brush_wants_composite_1_now)() = nullptr;
+  void (*update_brush_composite_wants)() = nullptr;
+  int16_t (*get_method_category)(int16_t pen_type) = nullptr;
+  // Layer commands: the composite-method and depth-method controls.
+  void (*set_composite_method_choice)(int16_t method) = nullptr;
+  void (*set_depth_composite_choice)(int16_t method) = nullptr;
+  // Surface and document windows: impasto.
+  void (*ensure_impasto_map)(canvas* owner) = nullptr;
+  void (*toggle_impasto_display)() = nullptr;
+  // Tools.
+  int16_t (*current_tool_id)() = nullptr;
+};
+PaintTargetServices& paint_target_services();
+
+// Decides the target for the current canvas; false without a canvas or with a locked layer.
+bool set_paint_target();
+void clear_paint_target();
+// The picture a stroke would paint, changing nothing.
+picture* current_paint_picture();
+bool current_layer_locked();
+// Opens the stroke's undo record under an operation code and sets stroke_undo_open.
+void begin_stroke_undo(int16_t operation);
+void update_paint_layer_mismatch();

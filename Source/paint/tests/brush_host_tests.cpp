@@ -1,0 +1,378 @@
+// Strokes painted through the tables the host hands the brush engine, into real documents with
+// real undo: the engine must open the record before its first write, save every tile it changes
+// and report every changed pixel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "PicDB/picture_database.h"
+#include "Tiles/tile_control.h"
+#include "Tiles/tile_manager.h"
+#include "brush_host.h"
+#include "brush_parameters.h"
+#include "canvas.h"
+#include "canvas_services.h"
+#include "document_hooks.h"
+#include "clock.h"
+#include "dabworks.h"
+#include "document_globals.h"
+#include "kernel_memory.h"
+#include "layer.h"
+#include "paint_target.h"
+#include "rip.h"
+#include "undo_checkpoint.h"
+#include "undo_pool.h"
+#include "undo_record.h"
+#include "undo_redo.h"
+
+namespace {
+
+uint32_t pattern(int32_t x, int32_t y) {
+  return (static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(y) * 40503u) & 0x00FFFFFFu;
+}
+
+class BrushHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::set_physical_memory_override(256ull << 20);
+    char folder[] = "/tmp/brush_host_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = std::string(folder) + "/";
+    unsigned char pascal[256] = {static_cast<unsigned char>(folder_.size())};
+    std::copy(folder_.begin(), folder_.end(), pascal + 1);
+    IRIP::SetSystemPreferences(pascal, true);
+    IRIP::SetPhysicalMemoryUsage(75);
+    ASSERT_TRUE(IRIP::init());
+    plat::Clock::instance().set_virtual(true);
+    install_undo_pool();
+    set_undo_levels(5);
+    init_brush_engine();
+    layer_preserve_transparency = 0;
+    layer_pick_up_underlying = 0;
+    paint_target_services() = PaintTargetServices{};
+    current_brush_variant = default_brush_record();
+    current_brush_variant.dab_type = brush::kDabCircular;
+    current_brush_variant.pen_type = brush::kMethodOpacity;
+    current_brush_variant.radius = 9.0f;
+    current_brush_variant.profile = brush::kProfileCubic;
+    current_brush_variant.advance = 0.25f;
+    current_brush_variant.min_advance = 0.1f;
+    brush_host_globals.painting_colour[0] = 0x00C03010;
+  }
+  void TearDown() override {
+    dispose_brush();
+    clear_paint_target();
+    current_canvas = nullptr;
+    delete canvas_;
+    canvas_ = nullptr;
+    plat::Clock::instance().set_virtual(false);
+    ITileManager::instance().cleanupTiles();
+    ITileManager::finalize();
+    plat::set_physical_memory_override(0);
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+  static IPictureDatabase* database(int16_t w, int16_t h, uint32_t fill) {
+    return IRIP::CreatePictureDatabase(w, h, fill, tdt_pixel32, 0.0, 0.0);
+  }
+  canvas* make_canvas(int16_t w = 500, int16_t h = 300) {
+    canvas_ = new canvas;
+    canvas_->is_canvas = 1;
+    canvas_->width = w;
+    canvas_->height = h;
+    canvas_->bounds = ShortRect{0, 0, h, w};
+    EXPECT_TRUE(canvas_->planes[plane_colour].adopt(database(w, h, 0), canvas_));
+    std::vector<uint32_t> row(static_cast<size_t>(w));
+    for (int16_t y = 0; y < h; ++y) {
+      for (int16_t x = 0; x < w; ++x) row[x] = pattern(x, y);
+      canvas_->current_pixels()->pb_put(y, 0, w, row.data());
+    }
+    current_canvas = canvas_;
+    return canvas_;
+  }
+  layer* add_layer(int16_t w, int16_t h, int16_t origin_h, int16_t origin_v) {
+    auto* l = new layer;
+    l->width = w;
+    l->height = h;
+    l->origin_h = origin_h;
+    l->origin_v = origin_v;
+    l->bounds = ShortRect{origin_v, origin_h, static_cast<int16_t>(origin_v + h),
+                          static_cast<int16_t>(origin_h + w)};
+    EXPECT_TRUE(l->planes[plane_colour].adopt(database(w, h, kEmptyLayerPixel), l));
+    canvas_->append_child(l);
+    canvas_->current_layer = l;
+    return l;
+  }
+  static std::vector<uint32_t> pixels(picture* p) {
+    std::vector<uint32_t> out(static_cast<size_t>(p->width) * p->height);
+    for (int16_t y = 0; y < p->height; ++y)
+      p->plane_database(plane_colour)->pb_get(y, 0, p->width, out.data() + static_cast<size_t>(y) * p->width);
+    return out;
+  }
+  static BrushSavePnt sample(double x, double y, int32_t time) {
+    return BrushSavePnt{static_cast<int32_t>(std::lround(x * 65536.0)),
+                        static_cast<int32_t>(std::lround(y * 65536.0)), time, 0x10000, 0, 0, 0, 0};
+  }
+  // A stroke as the stroke loop paints it, in the paint target's coordinates.
+  static void stroke(double x0, double y0, double x1, double y1, int32_t n) {
+    ASSERT_TRUE(set_paint_target());
+    ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+    reset_stroke_rects();
+    StrokeParams params{};
+    params.stroke_direction = &brush_host_globals.stroke_direction;
+    StructuredCloneParams clone{};
+    brush_host_globals.well_result = well_init(nullptr, brush_host_globals.painting_colour[0], false, false);
+    for (int32_t i = 0; i <= n; ++i) {
+      const double t = static_cast<double>(i) / n;
+      BrushSavePnt s = sample(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, i);
+      if (i == 0)
+        Dabworks_brush_first_point(&s, params, clone, false);
+      else
+        Dabworks_brush_next_point(&s, params, clone, false);
+    }
+    Dabworks_brush_draw_end();
+    end_undo_checkpoint();
+  }
+
+  canvas* canvas_ = nullptr;
+  std::string folder_;
+};
+
+TEST_F(BrushHostTest, TablesNameTheHostsFixedGlobalsAndProcedures) {
+  const BrisalGlobalContext c = build_brush_host_context();
+  EXPECT_EQ(c.paint_target, &paint_target);
+  EXPECT_EQ(c.paint_canvas, &paint_canvas);
+  EXPECT_EQ(c.current_canvas, &current_canvas);
+  EXPECT_EQ(c.clone_source, &clone_source);
+  EXPECT_EQ(c.stroke_undo_open, &stroke_undo_open);
+  EXPECT_EQ(c.paint_channel_entry, reinterpret_cast<void**>(&paint_channel_entry));
+  EXPECT_EQ(c.preserve_transparency, &layer_preserve_transparency);
+  EXPECT_EQ(c.current_brush, &current_brush_variant);
+  EXPECT_EQ(c.last_built_variant, &last_built_variant);
+  EXPECT_EQ(c.built_value1, &brush_host_globals.built_values[0]);
+  EXPECT_EQ(c.built_value2, &brush_host_globals.built_values[1]);
+  EXPECT_EQ(*c.tracking_power, 0x16384);
+  EXPECT_EQ(*c.tracking_scale, 4 << 16);
+  EXPECT_EQ(*c.clone_sample_size, 20 << 16);
+  // Building twice names the same places: nothing the engine keeps can move.
+  const BrisalGlobalContext again = build_brush_host_context();
+  EXPECT_EQ(std::memcmp(&c, &again, sizeof c), 0);
+
+  const BrisalGlobalFunctions f = build_brush_host_functions();
+  EXPECT_EQ(f.begin_stroke_undo_callback, &begin_stroke_undo_callback);
+  EXPECT_EQ(f.touch_tile_for_undo, &touch_tile_for_undo_callback);
+  EXPECT_EQ(f.end_undo_checkpoint, &end_undo_checkpoint);
+  EXPECT_EQ(f.prepare_tile_memory, &prepare_tile_memory);
+  EXPECT_EQ(f.report_dab_rect, &report_dab_rect);
+  EXPECT_EQ(f.flush_stroke_redraw, &flush_stroke_redraw);
+  EXPECT_NE(f.set_paint_target, nullptr);
+  EXPECT_NE(f.get_plane_database, nullptr);
+  EXPECT_NE(f.get_selection_state, nullptr);
+  EXPECT_NE(f.paint_target_origin_h, nullptr);
+  EXPECT_TRUE(brush_engine_initialised());
+}
+
+// The stroke lands on the canvas itself or on a layer placed away from the canvas origin, with the
+// tile engine's temporary file closed (saved tiles are copied) or open (saved tiles are aliased).
+class StrokeUndo : public BrushHostTest, public ::testing::WithParamInterface<std::tuple<bool, bool>> {
+ protected:
+  void SetUp() override {
+    BrushHostTest::SetUp();
+    if (std::get<1>(GetParam())) {
+      ITileControl spare;
+      ASSERT_TRUE(ITileManager::instance().allocate_tile_in_temp_file(&spare));
+      ASSERT_TRUE(ITileManager::instance().GetTempFileOpen());
+    }
+  }
+  bool on_layer() const { return std::get<0>(GetParam()); }
+};
+
+TEST_P(StrokeUndo, UndoRestoresPixelsBitExactlyAndRedoRestoresTheStroke) {
+  canvas* c = make_canvas();
+  picture* target = c;
+  if (on_layer()) target = add_layer(400, 260, 37, 21);
+  const std::vector<uint32_t> before = pixels(target);
+
+  // Across a tile edge, so that more than one tile is saved.
+  stroke(200.0, 100.0, 300.0, 130.0, 12);
+  ASSERT_EQ(paint_target, target);
+  EXPECT_EQ(stroke_undo_open, 1);
+  EXPECT_EQ(undo_tiles_not_saved, 0);
+  UndoRecord* r = newest_undo_record(c);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->operation, kStrokeStartOpcode);
+  EXPECT_EQ(r->target, target);
+  EXPECT_EQ(r->stroke, on_layer() ? 1 : 0);
+  EXPECT_EQ(r->tiles_aliased, 0);  // the checkpoint ended with the stroke
+
+  const std::vector<uint32_t> after = pixels(target);
+  ASSERT_NE(before, after);
+  // Every changed pixel lies in the reported area (canvas coordinates).
+  const ShortRect reported = stroke_reported_rect();
+  const int32_t oh = on_layer() ? target->origin_h : 0, ov = on_layer() ? target->origin_v : 0;
+  int32_t changed = 0;
+  for (int32_t y = 0; y < target->height; ++y)
+    for (int32_t x = 0; x < target->width; ++x) {
+      const size_t i = static_cast<size_t>(y) * target->width + x;
+      if (before[i] == after[i]) continue;
+      ++changed;
+      EXPECT_TRUE(x + oh >= reported.left && x + oh < reported.right && y + ov >= reported.top &&
+                  y + ov < reported.bottom)
+          << "pixel " << x << "," << y << " changed outside the reported area";
+    }
+  EXPECT_GT(changed, 100);
+
+  undo_last_operation(false);
+  EXPECT_EQ(pixels(target), before);
+  redo_last_operation();
+  EXPECT_EQ(pixels(target), after);
+  undo_last_operation(false);
+  EXPECT_EQ(pixels(target), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(CanvasAndLayer, StrokeUndo, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) ? "Layer" : "Canvas") +
+                                  (std::get<1>(info.param) ? "Aliased" : "Copied");
+                         });
+
+TEST_F(BrushHostTest, PaintTargetFollowsTheDocument) {
+  EXPECT_FALSE(set_paint_target());  // no document
+  EXPECT_EQ(paint_target, nullptr);
+
+  canvas* c = make_canvas();
+  ASSERT_TRUE(set_paint_target());
+  EXPECT_EQ(paint_target, c);
+  EXPECT_EQ(paint_canvas, c);
+  EXPECT_EQ(paint_layer_transparent, 0);
+  EXPECT_EQ(paint_picks_up_underlying, 0);
+  EXPECT_EQ(current_paint_picture(), c);
+
+  layer* l = add_layer(100, 100, 0, 0);
+  layer_pick_up_underlying = 1;
+  ASSERT_TRUE(set_paint_target());
+  EXPECT_EQ(paint_target, l);
+  EXPECT_EQ(paint_layer_transparent, 1);
+  EXPECT_EQ(paint_picks_up_underlying, 1);
+  layer_preserve_transparency = 1;
+  ASSERT_TRUE(set_paint_target());
+  EXPECT_EQ(paint_layer_transparent, 0);
+
+  // A locked layer names the target but refuses it, and leaves the stroke's canvas alone.
+  clear_paint_target();
+  l->flags |= kItemLocked;
+  EXPECT_TRUE(current_layer_locked());
+  EXPECT_FALSE(set_paint_target());
+  EXPECT_EQ(paint_target, l);
+  EXPECT_EQ(paint_canvas, nullptr);
+}
+
+TEST_F(BrushHostTest, AFloatingSelectionIsDroppedBeforeTheLayerIsPainted) {
+  canvas* c = make_canvas();
+  layer* l = add_layer(100, 100, 0, 0);
+  static std::vector<cruiser*> dropped;
+  dropped.clear();
+  paint_target_services().commit_layer_into_lower = [](canvas*, cruiser* item, int16_t) {
+    dropped.push_back(item);
+    return false;
+  };
+  ASSERT_TRUE(set_paint_target());
+  EXPECT_EQ(dropped, std::vector<cruiser*>{l});  // no floating selection: the layer is offered
+
+  auto* floating = new layer;
+  l->append_child(floating);
+  dropped.clear();
+  ASSERT_TRUE(set_paint_target());
+  EXPECT_EQ(dropped, std::vector<cruiser*>{floating});
+  EXPECT_EQ(paint_canvas, c);
+}
+
+// Channel entries belong to the channel list; the tests hand over a stand-in whose first word is
+// the kind.
+ChannelEntry* channel_of_kind(int32_t& storage) { return reinterpret_cast<ChannelEntry*>(&storage); }
+int32_t stand_in_kind(const ChannelEntry* e) { return *reinterpret_cast<const int32_t*>(e); }
+
+std::vector<std::string>& service_calls() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+TEST_F(BrushHostTest, ACanvasMaskChannelSendsThePaintToTheCanvasUnderAMaskRecord) {
+  canvas* c = make_canvas();
+  add_layer(100, 100, 0, 0);
+  static int32_t kind = kChannelCanvasMask;
+  c->current_channel = channel_of_kind(kind);
+  paint_target_services().channel_entry_kind = stand_in_kind;
+  EXPECT_EQ(current_paint_picture(), c);
+  ASSERT_TRUE(set_paint_target());
+  EXPECT_EQ(paint_target, c);
+  EXPECT_EQ(paint_channel_entry, c->current_channel);
+  EXPECT_EQ(paint_layer_transparent, 0);
+  begin_stroke_undo(kStrokeStartOpcode);
+  EXPECT_EQ(stroke_undo_open, 1);
+  ASSERT_NE(newest_undo_record(c), nullptr);
+  EXPECT_EQ(newest_undo_record(c)->selection, 1);  // opened in mask mode
+  end_undo_checkpoint();
+  c->current_channel = nullptr;
+}
+
+TEST_F(BrushHostTest, ADepthBrushGivesTheLayerADepthPlaneAndMethod) {
+  canvas* c = make_canvas();
+  layer* l = add_layer(100, 100, 0, 0);
+  service_calls().clear();
+  canvas_services().ensure_depth_database = [](picture*) { service_calls().push_back("ensure_depth"); };
+  PaintTargetServices& s = paint_target_services();
+  s.ensure_impasto_map = [](canvas*) { service_calls().push_back("impasto_map"); };
+  s.toggle_impasto_display = []() { service_calls().push_back("toggle_impasto"); };
+  s.set_depth_composite_choice = [](int16_t m) { service_calls().push_back("depth_choice " + std::to_string(m)); };
+  current_brush_variant.z_drawing_mask = kDrawsDepth;
+  ASSERT_TRUE(set_paint_target());
+  EXPECT_EQ(l->depth_method, 1);
+  EXPECT_EQ(service_calls(),
+            (std::vector<std::string>{"impasto_map", "ensure_depth", "toggle_impasto", "depth_choice 1"}));
+  canvas_services().ensure_depth_database = nullptr;
+  (void)c;
+}
+
+TEST_F(BrushHostTest, TheMismatchFlagRedrawsItsControlsOnlyWhenItChanges) {
+  canvas* c = make_canvas();
+  layer* l = add_layer(100, 100, 0, 0);
+  static int32_t redraws = 0;
+  redraws = 0;
+  document_hooks().redraw_bound_controls = [](int16_t id) { redraws += id == kLayerMismatchControlId; };
+  PaintTargetServices& s = paint_target_services();
+  s.current_tool_id = []() -> int16_t { return kBrushToolId; };
+  s.update_brush_composite_wants = []() {
+    brush_wants_composite_0 = 0;
+    brush_wants_composite_1 = 1;
+  };
+  update_paint_layer_mismatch();
+  EXPECT_EQ(paint_layer_mismatch, 1);
+  update_paint_layer_mismatch();
+  EXPECT_EQ(redraws, 1);
+  l->adopt_brush_composite = 1;  // the layer will take the brush's method: no mismatch
+  update_paint_layer_mismatch();
+  EXPECT_EQ(paint_layer_mismatch, 0);
+  EXPECT_EQ(redraws, 2);
+  document_hooks().redraw_bound_controls = nullptr;
+  (void)c;
+}
+
+TEST_F(BrushHostTest, AStrokeWithoutAnUndoRecordStillPaints) {
+  canvas* c = make_canvas();
+  c->undo_off = 1;
+  const std::vector<uint32_t> before = pixels(c);
+  stroke(50.0, 50.0, 120.0, 60.0, 6);
+  EXPECT_EQ(stroke_undo_open, 0);
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  EXPECT_NE(pixels(c), before);
+}
+
+}  // namespace
