@@ -57,6 +57,8 @@ void CStringSubstitution::Release() {
   g_substitution = nullptr;
 }
 
+void delete_string_substitution() { CStringSubstitution::Release(); }
+
 CStringSubstitution::~CStringSubstitution() {
   if (ref_num_ != -1) tbx_close_resource_file(ref_num_);
 }

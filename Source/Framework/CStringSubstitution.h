@@ -32,3 +32,6 @@ class CStringSubstitution {
 
   int16_t ref_num_ = -1;
 };
+
+// The service's end at exit: closes its file (CStringSubstitution::Release).
+void delete_string_substitution();

@@ -8,11 +8,6 @@
 #include "QZStringUTF8.h"
 #include "ShellTextServices.h"
 
-ShellTextServices& shell_text_services() {
-  static ShellTextServices services;
-  return services;
-}
-
 const StringFileRow kStringFiles[4] = {
     {"NTS_StringData.xml", false},
     {"BrisalStrings.xml", false},
@@ -96,6 +91,8 @@ StringTable* StringTable::Instance() {
   }
   return g_string_table;
 }
+
+void delete_string_tables() { StringTable::Release(); }
 
 void StringTable::Release() {
   delete g_string_table;

@@ -46,3 +46,6 @@ struct StringFileRow {
   bool expand_product_macros;
 };
 extern const StringFileRow kStringFiles[4];
+
+// The program-wide table's end at exit (StringTable::Release).
+void delete_string_tables();

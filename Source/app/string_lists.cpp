@@ -27,6 +27,10 @@ std::wstring wide_from_pstring(const unsigned char* pstr) {
   return text.GetWide();
 }
 
+// Installed when the program is loaded, so that a first look-up made below the shell (the
+// program's string table, the substitution service) already finds the shell's files.
+[[maybe_unused]] const bool g_shell_text_services_installed = (install_shell_text_services(), true);
+
 }  // namespace
 
 void install_shell_text_services() {

@@ -27,6 +27,6 @@ bool has_indexed_string(int16_t list, int16_t index);
 // "4000_3", "-5_1": classic number format, whatever the user's locale.
 std::wstring make_string_list_key(int16_t list, int16_t index);
 
-// The string services below the shell reach its resource-file look-up through this; every
-// entry point above installs it, and so does start-up before the first look-up of its own.
+// The string services below the shell reach its resource-file look-up and its string lists
+// through this; it is installed when the program is loaded, and again by every entry point above.
 void install_shell_text_services();

@@ -4,12 +4,14 @@
 
 #include "MaskChannel.h"
 #include "canvas.h"
+#include "canvas_services.h"
 #include "clone_points.h"
 #include "dabworks.h"
 #include "document_changes.h"
 #include "document_globals.h"
 #include "document_hooks.h"
 #include "paint_target.h"
+#include "picture_sampling.h"
 #include "redraw.h"
 #include "rip.h"
 #include "Tiles/tile_manager.h"
@@ -23,6 +25,8 @@ BrushHostGlobals brush_host_globals;
 namespace {
 
 bool handed_over = false;
+constexpr int16_t kPointerCursorId = 4;
+constexpr int16_t kPreviousCursorId = -1;
 // Empty rectangles: anything united into them replaces them.
 constexpr ShortRect kNoRect{32767, 32767, -32767, -32767};
 ShortRect pending_rect = kNoRect;
@@ -88,6 +92,27 @@ void redraw_canvas_rect_callback(const Rect* r) {
 }
 
 bool set_paint_target_callback() { return set_paint_target(); }
+
+uint32_t picture_bilinear_callback(picture* p, int16_t, int32_t h, int32_t v) {
+  return sample_picture_bilinear(p, h, v);
+}
+
+int16_t method_category_callback(int16_t pen_type) {
+  auto category = paint_target_services().get_method_category;
+  return category ? category(pen_type) : 0;
+}
+
+void error_alert_callback(int16_t number) {
+  if (auto alert = canvas_services().error_alert) alert(number);
+}
+
+// The engine shows the plain pointer while it works and gives the tool its cursor back after.
+void set_pointer_cursor_callback() {
+  if (auto cursor = canvas_services().set_cursor_by_id) cursor(kPointerCursorId);
+}
+void restore_tool_cursor_callback() {
+  if (auto cursor = canvas_services().set_cursor_by_id) cursor(kPreviousCursorId);
+}
 
 }  // namespace
 
@@ -178,13 +203,24 @@ BrisalGlobalFunctions build_brush_host_functions() {
   BrisalGlobalFunctions f{};
   f.plugin_document_changed_callback = document_changed_callback;
   f.plugin_picture_size_callback = picture_size_callback;
+  f.fc_max_mask_flat = RIP_fc_max_mask_flat;
+  f.fc_max_mask_norm = RIP_fc_max_mask_norm;
+  f.fc_max_mask_inv = RIP_fc_max_mask_inv;
+  f.fc_opacity_mask_flat = RIP_fc_opacity_mask_flat;
+  f.fc_opacity_mask_norm = RIP_fc_opacity_mask_norm;
+  f.fc_opacity_mask_inv = RIP_fc_opacity_mask_inv;
+  f.sample_picture_bilinear = picture_bilinear_callback;
   f.paint_target_origin_h = target_origin_h;
   f.paint_target_origin_v = target_origin_v;
+  f.restore_tool_cursor = restore_tool_cursor_callback;
+  f.set_pointer_cursor = set_pointer_cursor_callback;
   f.update_canvas_area = update_canvas_area_callback;
   f.end_undo_checkpoint = end_undo_checkpoint;
-  f.set_paint_target = set_paint_target_callback;
   f.add_clone_destination_point = add_clone_destination_point;
+  f.set_paint_target = set_paint_target_callback;
+  f.get_method_category = method_category_callback;
   f.begin_stroke_undo_callback = begin_stroke_undo_callback;
+  f.error_alert = error_alert_callback;
   f.touch_tile_for_undo = touch_tile_for_undo_callback;
   f.redraw_canvas_rect = redraw_canvas_rect_callback;
   f.prepare_tile_memory = prepare_tile_memory;

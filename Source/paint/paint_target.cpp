@@ -101,21 +101,27 @@ bool set_paint_target() {
       if (dynamic && dynamic->source_layer && s.paint_dynamic_layer_source &&
           s.paint_dynamic_layer_source(dynamic))
         paint_target = dynamic->source_layer;
+    } else if (!as_picture(l)) {
+      // A group, shape or text holds no pixels of its own; painting it would otherwise fall
+      // through to some other picture.
+      paint_target = nullptr;
+      return false;
     } else {
       paint_target = as_picture(l);
+      // Taken before the drop, which may free the layer.
+      auto* image = dynamic_cast<layer*>(l);
       if (cruiser* floating = last_child(paint_target)) {
         if (s.commit_layer_into_lower) s.commit_layer_into_lower(c, floating, 0);
       } else if (s.commit_layer_into_lower && s.commit_layer_into_lower(c, l, 0)) {
         paint_target = as_picture(c->current_layer);
         if (!paint_target) paint_target = c;
       }
-      auto* image = dynamic_cast<layer*>(l);
       if (image && paint_target == image && image->adopt_brush_composite &&
           s.brush_wants_composite_1_now && s.brush_wants_composite_1_now()) {
         image->composite_method = 1;
         if (s.set_composite_method_choice) s.set_composite_method_choice(1);
       }
-      if (!paint_target) paint_target = c;
+      if (!paint_target) paint_target = c;  // the dropped layer's place went to the canvas
       paint_channel_entry = c->current_channel;
       paint_canvas = c;
     }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cwctype>
@@ -618,14 +619,21 @@ class Compiler {
     return w.take();
   }
 
-  // rect top left bottom right, with or without parentheses and commas.
-  void toolbox_rect(ByteWriter& w) {
+  // Four 16-bit coordinates, with or without parentheses and commas.
+  std::array<int16_t, 4> coordinates(const char* what) {
+    std::array<int16_t, 4> v{};
     bool paren = accept_punct("(");
     for (int i = 0; i < 4; ++i) {
       if (i) accept_punct(",");
-      w.be16(static_cast<uint16_t>(integer(INT16_MIN, INT16_MAX, "a coordinate")));
+      v[i] = static_cast<int16_t>(integer(INT16_MIN, INT16_MAX, what));
     }
     if (paren) expect_punct(")");
+    return v;
+  }
+
+  // rect top left bottom right.
+  void toolbox_rect(ByteWriter& w) {
+    for (int16_t c : coordinates("a coordinate")) w.be16(static_cast<uint16_t>(c));
   }
 
   std::vector<uint8_t> dlog(const std::string& here) {
@@ -1085,13 +1093,11 @@ class Compiler {
   }
 
   void win32_rect(int16_t* x, int16_t* y, int16_t* cx, int16_t* cy) {
-    bool paren = accept_punct("(");
-    int16_t* out[4] = {x, y, cx, cy};
-    for (int i = 0; i < 4; ++i) {
-      if (i) accept_punct(",");
-      *out[i] = static_cast<int16_t>(integer(INT16_MIN, INT16_MAX, "a dialog-unit coordinate"));
-    }
-    if (paren) expect_punct(")");
+    const std::array<int16_t, 4> v = coordinates("a dialog-unit coordinate");
+    *x = v[0];
+    *y = v[1];
+    *cx = v[2];
+    *cy = v[3];
   }
 
   plat::ResourceName name_argument() {

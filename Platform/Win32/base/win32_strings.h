@@ -6,6 +6,7 @@
 // "Japanese system" switch is on; CP_MACCP is Mac Roman.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,22 @@ size_t utf16_units(std::wstring_view text);
 // Single-byte tables: byte → code point and back (for 1252 and Mac Roman); false if unmapped.
 char32_t single_byte_to_unicode(UINT code_page, unsigned char b);
 bool unicode_to_single_byte(UINT code_page, char32_t c, unsigned char* out);
+
+// Copies text into a caller's buffer of size characters (at least one), cut to fit and
+// terminated, as every call and message handing text out does; returns the characters copied.
+template <typename Ch>
+size_t copy_to_buffer(std::basic_string_view<Ch> text, Ch* buffer, size_t size) {
+  const size_t n = std::min(text.size(), size - 1);
+  std::copy_n(text.data(), n, buffer);
+  buffer[n] = 0;
+  return n;
+}
+inline size_t copy_to_buffer(std::string_view text, char* buffer, size_t size) {
+  return copy_to_buffer<char>(text, buffer, size);
+}
+inline size_t copy_to_buffer(std::wstring_view text, wchar_t* buffer, size_t size) {
+  return copy_to_buffer<wchar_t>(text, buffer, size);
+}
 
 // Case-insensitive comparison of ASCII-range names (class names, module names, keys).
 bool iequals(std::string_view a, std::string_view b);

@@ -65,26 +65,16 @@ BOOL blit(DcObject& dst, int dx, int dy, int dw, int dh, const BlitSource* src, 
   uint8_t code = static_cast<uint8_t>(rop >> 16);
   bool flip_x = false, flip_y = false;
   // A negative extent runs from the given pixel leftwards or upwards, that pixel included.
-  if (dw < 0) {
-    dx += dw + 1;
-    dw = -dw;
-    flip_x = !flip_x;
-  }
-  if (dh < 0) {
-    dy += dh + 1;
-    dh = -dh;
-    flip_y = !flip_y;
-  }
-  if (sw < 0) {
-    sx += sw + 1;
-    sw = -sw;
-    flip_x = !flip_x;
-  }
-  if (sh < 0) {
-    sy += sh + 1;
-    sh = -sh;
-    flip_y = !flip_y;
-  }
+  auto unmirror = [](int& at, int& extent, bool& flip) {
+    if (extent >= 0) return;
+    at += extent + 1;
+    extent = -extent;
+    flip = !flip;
+  };
+  unmirror(dx, dw, flip_x);
+  unmirror(dy, dh, flip_y);
+  unmirror(sx, sw, flip_x);
+  unmirror(sy, sh, flip_y);
   if (dw == 0 || dh == 0) return TRUE;
   bool uses_source = rop_uses_source(code);
   if (uses_source && (!src || !src->surface)) {

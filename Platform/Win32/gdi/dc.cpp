@@ -652,8 +652,8 @@ HFONT CreateFontIndirectA(const LOGFONTA* lf) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  Lock lock(gdi_mutex());
-  return create_font(widen_logfont(*lf));
+  const LOGFONTW wide = widen_logfont(*lf);
+  return CreateFontIndirectW(&wide);
 }
 
 HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight,

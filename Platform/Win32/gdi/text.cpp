@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "gdi.h"
@@ -360,6 +361,27 @@ int draw_text(HDC hdc, std::wstring_view text, LPRECT rect, UINT format) {
   return (top - rect->top) + total;
 }
 
+// The face name of the DC's font into the caller's buffer, or its size with the terminator when
+// no buffer is given.
+template <typename Ch>
+int text_face(HDC hdc, int count, Ch* face) {
+  Lock lock(gdi_mutex());
+  auto dc = find_dc(hdc);
+  auto font = dc ? dc_font(*dc) : nullptr;
+  if (!font) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  std::basic_string<Ch> name;
+  if constexpr (std::is_same_v<Ch, char>)
+    name = narrow(from_utf8(font->family()));
+  else
+    name = from_utf8(font->family());
+  if (!face) return static_cast<int>(name.size()) + 1;
+  if (count <= 0) return 0;
+  return static_cast<int>(copy_to_buffer(name, face, static_cast<size_t>(count)));
+}
+
 }  // namespace
 
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count) {
@@ -394,39 +416,8 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int count, LPSIZE size) {
 BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA* tm) { return text_metrics(hdc, tm, false); }
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm) { return text_metrics(hdc, tm, true); }
 
-int GetTextFaceW(HDC hdc, int count, LPWSTR face) {
-  Lock lock(gdi_mutex());
-  auto dc = find_dc(hdc);
-  auto font = dc ? dc_font(*dc) : nullptr;
-  if (!font) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
-  }
-  std::wstring name = from_utf8(font->family());
-  if (!face) return static_cast<int>(name.size()) + 1;
-  if (count <= 0) return 0;
-  size_t n = std::min(name.size(), static_cast<size_t>(count - 1));
-  std::copy(name.begin(), name.begin() + static_cast<ptrdiff_t>(n), face);
-  face[n] = 0;
-  return static_cast<int>(n);
-}
-
-int GetTextFaceA(HDC hdc, int count, LPSTR face) {
-  Lock lock(gdi_mutex());
-  auto dc = find_dc(hdc);
-  auto font = dc ? dc_font(*dc) : nullptr;
-  if (!font) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
-  }
-  std::string name = narrow(from_utf8(font->family()));
-  if (!face) return static_cast<int>(name.size()) + 1;
-  if (count <= 0) return 0;
-  size_t n = std::min(name.size(), static_cast<size_t>(count - 1));
-  std::memcpy(face, name.data(), n);
-  face[n] = 0;
-  return static_cast<int>(n);
-}
+int GetTextFaceW(HDC hdc, int count, LPWSTR face) { return text_face(hdc, count, face); }
+int GetTextFaceA(HDC hdc, int count, LPSTR face) { return text_face(hdc, count, face); }
 
 int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT r, UINT format) {
   return draw_text(hdc, wide_view(text, count), r, format);

@@ -75,6 +75,13 @@ std::optional<T> decoded(const ResourceEntry* entry, Decode decode) {
 }
 
 
+// A named resource of the type, decoded; the module is held while its data is read.
+template <typename T, typename Name, typename Decode>
+std::optional<T> find_decoded(HMODULE module, LPCSTR type, Name name, Decode decode) {
+  std::shared_ptr<LoadedModule> keep;
+  return decoded<T>(lookup(module, type, name, &keep), decode);
+}
+
 template <typename Name>
 std::optional<ResourceImage> icon_image(HMODULE module, Name name, int size) {
   std::shared_ptr<LoadedModule> keep;
@@ -146,36 +153,28 @@ const ResourceEntry* entry_of(HMODULE module, HRSRC resource) {
 }  // namespace
 
 std::optional<MenuTemplate> find_menu_template(HMODULE module, LPCSTR name) {
-  std::shared_ptr<LoadedModule> keep;
-  return decoded<MenuTemplate>(lookup(module, RT_MENU, name, &keep), decode_menu_template);
+  return find_decoded<MenuTemplate>(module, RT_MENU, name, decode_menu_template);
 }
 std::optional<MenuTemplate> find_menu_template(HMODULE module, LPCWSTR name) {
-  std::shared_ptr<LoadedModule> keep;
-  return decoded<MenuTemplate>(lookup(module, RT_MENU, name, &keep), decode_menu_template);
+  return find_decoded<MenuTemplate>(module, RT_MENU, name, decode_menu_template);
 }
 std::optional<AcceleratorTable> find_accelerator_table(HMODULE module, LPCSTR name) {
-  std::shared_ptr<LoadedModule> keep;
-  return decoded<AcceleratorTable>(lookup(module, RT_ACCELERATOR, name, &keep), decode_accelerator_table);
+  return find_decoded<AcceleratorTable>(module, RT_ACCELERATOR, name, decode_accelerator_table);
 }
 std::optional<AcceleratorTable> find_accelerator_table(HMODULE module, LPCWSTR name) {
-  std::shared_ptr<LoadedModule> keep;
-  return decoded<AcceleratorTable>(lookup(module, RT_ACCELERATOR, name, &keep), decode_accelerator_table);
+  return find_decoded<AcceleratorTable>(module, RT_ACCELERATOR, name, decode_accelerator_table);
 }
 std::optional<DialogTemplate> find_dialog_template(HMODULE module, LPCSTR name) {
-  std::shared_ptr<LoadedModule> keep;
-  return decoded<DialogTemplate>(lookup(module, RT_DIALOG, name, &keep), decode_dialog_template);
+  return find_decoded<DialogTemplate>(module, RT_DIALOG, name, decode_dialog_template);
 }
 std::optional<DialogTemplate> find_dialog_template(HMODULE module, LPCWSTR name) {
-  std::shared_ptr<LoadedModule> keep;
-  return decoded<DialogTemplate>(lookup(module, RT_DIALOG, name, &keep), decode_dialog_template);
+  return find_decoded<DialogTemplate>(module, RT_DIALOG, name, decode_dialog_template);
 }
 std::optional<ResourceImage> find_bitmap_image(HMODULE module, LPCSTR name) {
-  std::shared_ptr<LoadedModule> keep;
-  return decoded<ResourceImage>(lookup(module, RT_BITMAP, name, &keep), decode_resource_image);
+  return find_decoded<ResourceImage>(module, RT_BITMAP, name, decode_resource_image);
 }
 std::optional<ResourceImage> find_bitmap_image(HMODULE module, LPCWSTR name) {
-  std::shared_ptr<LoadedModule> keep;
-  return decoded<ResourceImage>(lookup(module, RT_BITMAP, name, &keep), decode_resource_image);
+  return find_decoded<ResourceImage>(module, RT_BITMAP, name, decode_resource_image);
 }
 std::optional<ResourceImage> find_icon_image(HMODULE module, LPCSTR name, int size) {
   return icon_image(module, name, size);

@@ -113,7 +113,9 @@ struct Resolved {
   LONG error = ERROR_SUCCESS;
 };
 
+// The key a handle or root stands for, the registry loaded first if nothing has yet.
 Resolved resolve_locked(Registry& r, HKEY key) {
+  ensure_loaded_locked(r);
   Resolved out;
   if (key == HKEY_LOCAL_MACHINE) {
     out.node = r.roots.machine;
@@ -217,7 +219,6 @@ LONG open_key(HKEY key, const std::wstring* sub_key, REGSAM access, PHKEY result
   *result = nullptr;
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
-  ensure_loaded_locked(r);
   Resolved base = resolve_locked(r, key);
   if (base.error) return base.error;
   std::shared_ptr<RegistryKey> node = base.node;
@@ -236,7 +237,6 @@ LONG create_key(HKEY key, const std::wstring* sub_key, REGSAM access, PHKEY resu
   *result = nullptr;
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
-  ensure_loaded_locked(r);
   Resolved base = resolve_locked(r, key);
   if (base.error) return base.error;
   std::shared_ptr<RegistryKey> node = base.node;
@@ -280,7 +280,6 @@ LONG query_value(HKEY key, const std::wstring& name, LPDWORD type, LPBYTE data, 
                  bool ansi) {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
-  ensure_loaded_locked(r);
   Resolved k = resolve_locked(r, key);
   if (k.error) return k.error;
   if (!(k.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
@@ -295,7 +294,6 @@ LONG set_value(HKEY key, const std::wstring& name, DWORD type, const BYTE* data,
   if (!data && size) return ERROR_NOACCESS;
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
-  ensure_loaded_locked(r);
   Resolved k = resolve_locked(r, key);
   if (k.error) return k.error;
   if (!writable(r, k.hive) || !(k.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
@@ -438,7 +436,6 @@ LONG RegCloseKey(HKEY key) {
 LONG RegFlushKey(HKEY key) {
   plat::Registry& r = plat::registry();
   std::lock_guard lock(r.mutex);
-  plat::ensure_loaded_locked(r);
   plat::Resolved k = plat::resolve_locked(r, key);
   if (k.error) return k.error;
   return plat::save_locked(r) ? ERROR_SUCCESS : ERROR_CANTWRITE;
@@ -491,7 +488,6 @@ LONG RegSetValueExW(HKEY key, LPCWSTR value_name, DWORD, DWORD type, const BYTE*
 LONG RegDeleteValueA(HKEY key, LPCSTR value_name) {
   plat::Registry& r = plat::registry();
   std::lock_guard lock(r.mutex);
-  plat::ensure_loaded_locked(r);
   plat::Resolved k = plat::resolve_locked(r, key);
   if (k.error) return k.error;
   if (!plat::writable(r, k.hive) || !(k.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
@@ -510,7 +506,6 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR sub_key) {
   if (parts.empty()) return ERROR_BADKEY;
   plat::Registry& r = plat::registry();
   std::lock_guard lock(r.mutex);
-  plat::ensure_loaded_locked(r);
   plat::Resolved k = plat::resolve_locked(r, key);
   if (k.error) return k.error;
   std::shared_ptr<plat::RegistryKey> node = k.node;
@@ -535,7 +530,6 @@ LONG RegQueryInfoKeyA(HKEY key, LPSTR key_class, LPDWORD class_chars, LPDWORD, L
                       LPDWORD security_descriptor_bytes, FILETIME* last_write_time) {
   plat::Registry& r = plat::registry();
   std::lock_guard lock(r.mutex);
-  plat::ensure_loaded_locked(r);
   plat::Resolved k = plat::resolve_locked(r, key);
   if (k.error) return k.error;
   if (!(k.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
@@ -563,7 +557,6 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD name_chars, LPDWOR
                    LPSTR key_class, LPDWORD class_chars, FILETIME* last_write_time) {
   plat::Registry& r = plat::registry();
   std::lock_guard lock(r.mutex);
-  plat::ensure_loaded_locked(r);
   plat::Resolved k = plat::resolve_locked(r, key);
   if (k.error) return k.error;
   if (!(k.access & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
@@ -580,7 +573,6 @@ LONG RegEnumValueA(HKEY key, DWORD index, LPSTR value_name, LPDWORD value_name_c
                    LPDWORD type, LPBYTE data, LPDWORD data_size) {
   plat::Registry& r = plat::registry();
   std::lock_guard lock(r.mutex);
-  plat::ensure_loaded_locked(r);
   plat::Resolved k = plat::resolve_locked(r, key);
   if (k.error) return k.error;
   if (!(k.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;

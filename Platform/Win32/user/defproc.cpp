@@ -308,7 +308,8 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool 
       if (ansi)
         return static_cast<LRESULT>(
             copy_to_buffer(narrow(w->text), reinterpret_cast<char*>(lparam), wparam));
-      return static_cast<LRESULT>(copy_to_buffer(w->text, reinterpret_cast<wchar_t*>(lparam), wparam));
+      return static_cast<LRESULT>(
+          copy_to_buffer(w->text, reinterpret_cast<wchar_t*>(lparam), wparam));
     }
     case WM_GETTEXTLENGTH:
       return ansi ? static_cast<LRESULT>(narrow(w->text).size()) : static_cast<LRESULT>(w->text.size());

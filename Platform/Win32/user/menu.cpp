@@ -816,16 +816,14 @@ BOOL DrawMenuBar(HWND hwnd) {
   return TRUE;
 }
 
-HMENU LoadMenuA(HINSTANCE instance, LPCSTR name) {
+template <typename Name>
+static HMENU load_menu(HINSTANCE instance, Name name) {
   auto t = find_menu_template(instance, name);
   if (!t) return nullptr;
   return build_from_template(t->items, false);
 }
-HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name) {
-  auto t = find_menu_template(instance, name);
-  if (!t) return nullptr;
-  return build_from_template(t->items, false);
-}
+HMENU LoadMenuA(HINSTANCE instance, LPCSTR name) { return load_menu(instance, name); }
+HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name) { return load_menu(instance, name); }
 
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND hwnd, LPVOID) {
   if (!menu_of(menu)) return SetLastError(ERROR_INVALID_MENU_HANDLE), FALSE;

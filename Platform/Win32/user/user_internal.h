@@ -2,7 +2,6 @@
 // Only this layer's sources include it.
 #pragma once
 
-#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -11,7 +10,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -26,22 +24,6 @@
 #include "win32_user.h"
 
 namespace plat::user {
-
-// Copies text into a caller's buffer of size characters (at least one), cut to fit and
-// terminated, as every call and message that hands text out does; returns the characters copied.
-template <typename Ch>
-size_t copy_to_buffer(std::basic_string_view<Ch> text, Ch* buffer, size_t size) {
-  const size_t n = std::min(text.size(), size - 1);
-  std::copy_n(text.data(), n, buffer);
-  buffer[n] = 0;
-  return n;
-}
-inline size_t copy_to_buffer(std::string_view text, char* buffer, size_t size) {
-  return copy_to_buffer<char>(text, buffer, size);
-}
-inline size_t copy_to_buffer(std::wstring_view text, wchar_t* buffer, size_t size) {
-  return copy_to_buffer<wchar_t>(text, buffer, size);
-}
 
 struct WindowClass {
   ATOM atom = 0;

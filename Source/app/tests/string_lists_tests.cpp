@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <clocale>
 #include <locale>
 #include <string>
 
@@ -47,7 +48,8 @@ std::string pstring_text(const unsigned char* p) { return std::string(reinterpre
 // chain. The singletons are made anew for this suite and ended after it.
 class StringListsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  // Made at the suite's first test: the sandbox names folders after the running test.
+  static void prepare() {
     static TbxInitRecord record;
     tbxtest::install_hand_over(&record);
     folder_ = tbxtest::test_folder("string-lists-");
@@ -70,8 +72,13 @@ class StringListsTest : public ::testing::Test {
     release_menu_string_table();
     tbx_close_resource_file(lists_ref_);
     set_program_folder(TQZStringUTF8(""));
+    folder_.clear();
+    lists_ref_ = -1;
   }
-  void SetUp() override { ASSERT_GE(lists_ref_, 0); }
+  void SetUp() override {
+    if (folder_.empty()) prepare();
+    ASSERT_GE(lists_ref_, 0);
+  }
   void TearDown() override { QZSetJapanSystem(false); }
 
   static std::string folder_;
@@ -174,11 +181,14 @@ struct GroupingPunct : std::numpunct<wchar_t> {
 };
 
 TEST(StringListKeys, ClassicSignedNumbers) {
+  // The unnamed locale leaves the C library's locale alone; the restore must not touch it either.
+  const std::string c_locale = std::setlocale(LC_ALL, nullptr);
   std::locale saved = std::locale::global(std::locale(std::locale::classic(), new GroupingPunct));
   EXPECT_EQ(make_string_list_key(4000, 3), L"4000_3");
   EXPECT_EQ(make_string_list_key(-5, 1), L"-5_1");
   EXPECT_EQ(make_string_list_key(-32768, 32767), L"-32768_32767");
   std::locale::global(saved);
+  std::setlocale(LC_ALL, c_locale.c_str());
 }
 
 TEST_F(StringListsTest, InterfaceTextsComeFromTheMenuStrings) {

@@ -20,6 +20,7 @@
 #include "canvas_services.h"
 #include "document_hooks.h"
 #include "clock.h"
+#include "clone_points.h"
 #include "dabworks.h"
 #include "document_globals.h"
 #include "kernel_memory.h"
@@ -63,6 +64,8 @@ class BrushHostTest : public ::testing::Test {
     current_brush_variant.profile = brush::kProfileCubic;
     current_brush_variant.advance = 0.25f;
     current_brush_variant.min_advance = 0.1f;
+    current_brush_variant.clone_type = 0;
+    clone_points = ClonePoints{};
     brush_host_globals.painting_colour[0] = 0x00C03010;
   }
   void TearDown() override {
@@ -158,6 +161,9 @@ TEST_F(BrushHostTest, TablesNameTheHostsFixedGlobalsAndProcedures) {
   EXPECT_EQ(c.last_built_variant, &last_built_variant);
   EXPECT_EQ(c.built_value1, &brush_host_globals.built_values[0]);
   EXPECT_EQ(c.built_value2, &brush_host_globals.built_values[1]);
+  EXPECT_EQ(c.clone_source_points, clone_points.source_points);
+  EXPECT_EQ(c.clone_dest_remaining, &clone_points.dest_remaining);
+  EXPECT_EQ(c.clone_offset_h, &clone_points.offset_h);
   EXPECT_EQ(*c.tracking_power, 0x16384);
   EXPECT_EQ(*c.tracking_scale, 4 << 16);
   EXPECT_EQ(*c.clone_sample_size, 20 << 16);
@@ -171,6 +177,11 @@ TEST_F(BrushHostTest, TablesNameTheHostsFixedGlobalsAndProcedures) {
   EXPECT_EQ(f.end_undo_checkpoint, &end_undo_checkpoint);
   EXPECT_EQ(f.prepare_tile_memory, &prepare_tile_memory);
   EXPECT_EQ(f.report_dab_rect, &report_dab_rect);
+  EXPECT_EQ(f.add_clone_destination_point, &add_clone_destination_point);
+  EXPECT_EQ(f.fc_max_mask_flat, &RIP_fc_max_mask_flat);   // the six combine procedures in order
+  EXPECT_EQ(f.fc_max_mask_inv, &RIP_fc_max_mask_inv);
+  EXPECT_EQ(f.fc_opacity_mask_norm, &RIP_fc_opacity_mask_norm);
+  EXPECT_EQ(f.fc_opacity_mask_inv, &RIP_fc_opacity_mask_inv);
   EXPECT_EQ(f.flush_stroke_redraw, &flush_stroke_redraw);
   EXPECT_NE(f.set_paint_target, nullptr);
   EXPECT_NE(f.get_plane_database, nullptr);
@@ -264,6 +275,15 @@ TEST_F(BrushHostTest, PaintTargetFollowsTheDocument) {
   layer_preserve_transparency = 1;
   ASSERT_TRUE(set_paint_target());
   EXPECT_EQ(paint_layer_transparent, 0);
+
+  // A group holds no pixels: nothing is chosen for it.
+  auto* group = new cruiser_group;
+  group->kind = kind_group;
+  c->append_child(group);
+  c->current_layer = group;
+  EXPECT_FALSE(set_paint_target());
+  EXPECT_EQ(paint_target, nullptr);
+  c->current_layer = l;
 
   // A locked layer names the target but refuses it, and leaves the stroke's canvas alone.
   clear_paint_target();
@@ -363,6 +383,26 @@ TEST_F(BrushHostTest, TheMismatchFlagRedrawsItsControlsOnlyWhenItChanges) {
   EXPECT_EQ(redraws, 2);
   document_hooks().redraw_bound_controls = nullptr;
   (void)c;
+}
+
+TEST_F(BrushHostTest, ACloneStrokePlacesTheArmedDestinationAtItsFirstSample) {
+  canvas* c = make_canvas();
+  add_clone_source_at(c, 10, 20, false);  // switches to offset cloning and arms the destination
+  ASSERT_EQ(clone_source, c);
+  ASSERT_EQ(clone_points.dest_remaining, 1);
+  current_brush_variant.pen_type = brush::kMethodCloneOpacity;
+  const std::vector<uint32_t> before = pixels(c);
+  stroke(140.0, 150.0, 180.0, 150.0, 4);
+  EXPECT_EQ(clone_points.dest_remaining, 0);
+  EXPECT_EQ(clone_points.dest_h[0], 140);
+  EXPECT_EQ(clone_points.dest_v[0], 150);
+  // The canvas's pattern is copied from 130 pixels up and to the left.
+  EXPECT_EQ(clone_points.offset_h, -130);
+  EXPECT_EQ(clone_points.offset_v, -130);
+  EXPECT_NE(pixels(c), before);
+  undo_last_operation(false);
+  EXPECT_EQ(pixels(c), before);
+  clone_source = nullptr;
 }
 
 TEST_F(BrushHostTest, AStrokeWithoutAnUndoRecordStillPaints) {

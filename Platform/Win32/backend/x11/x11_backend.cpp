@@ -215,6 +215,7 @@ class X11Backend : public Backend {
   void handle_generic(XGenericEventCookie* cookie);
   void send_xdnd_status(Window source, Window target, bool accept);
   void send_xdnd_finished(Window source, Window target, bool ok);
+  void send_xdnd_reply(Atom type, Window source, Window target, bool yes, int action_slot);
   void handle_drop_data(XSelectionEvent& ev);
 
   Display* dpy_;
@@ -632,7 +633,8 @@ void X11Backend::set_shape(SurfaceId id, const std::optional<std::vector<RECT>>&
 // The visible shape is the window region, and, for layered windows shown without a compositor,
 // the pixels that would be mostly opaque.
 void X11Backend::update_bounding_shape(Surface& s) {
-  bool mask_pixels = s.desc.layered && !s.argb && (s.per_pixel_alpha || s.color_key) && !s.store.pixels.empty();
+  bool mask_pixels = s.desc.layered && !s.argb && (s.per_pixel_alpha || s.color_key) &&
+                     !s.store.pixels.empty();
   if (!s.shape && !mask_pixels) {
     XShapeCombineMask(dpy_, s.win, ShapeBounding, 0, 0, 0, ShapeSet);
     XFlush(dpy_);
@@ -872,32 +874,29 @@ void X11Backend::handle_key(XKeyEvent& ev) {
   delivered_ = true;
 }
 
-void X11Backend::send_xdnd_status(Window source, Window target, bool accept) {
+// The drop target's replies: which window answers, yes or no, and on yes the copy action, in
+// the data slot each message keeps it in.
+void X11Backend::send_xdnd_reply(Atom type, Window source, Window target, bool yes,
+                                 int action_slot) {
   XClientMessageEvent m{};
   m.type = ClientMessage;
   m.display = dpy_;
   m.window = source;
-  m.message_type = xdnd_status_;
+  m.message_type = type;
   m.format = 32;
   m.data.l[0] = static_cast<long>(target);
-  m.data.l[1] = accept ? 1 : 0;
-  m.data.l[4] = accept ? static_cast<long>(xdnd_action_copy_) : 0;
+  m.data.l[1] = yes ? 1 : 0;
+  m.data.l[action_slot] = yes ? static_cast<long>(xdnd_action_copy_) : 0;
   XSendEvent(dpy_, source, False, NoEventMask, reinterpret_cast<XEvent*>(&m));
   XFlush(dpy_);
 }
 
+void X11Backend::send_xdnd_status(Window source, Window target, bool accept) {
+  send_xdnd_reply(xdnd_status_, source, target, accept, 4);
+}
+
 void X11Backend::send_xdnd_finished(Window source, Window target, bool ok) {
-  XClientMessageEvent m{};
-  m.type = ClientMessage;
-  m.display = dpy_;
-  m.window = source;
-  m.message_type = xdnd_finished_;
-  m.format = 32;
-  m.data.l[0] = static_cast<long>(target);
-  m.data.l[1] = ok ? 1 : 0;
-  m.data.l[2] = ok ? static_cast<long>(xdnd_action_copy_) : 0;
-  XSendEvent(dpy_, source, False, NoEventMask, reinterpret_cast<XEvent*>(&m));
-  XFlush(dpy_);
+  send_xdnd_reply(xdnd_finished_, source, target, ok, 2);
 }
 
 void X11Backend::handle_client_message(XClientMessageEvent& ev) {
@@ -1090,7 +1089,8 @@ void X11Backend::process(XEvent& ev) {
       if (!s) return;
       if (s->image && s->store.width > 0) {
         // We hold what was last presented: repaint it without bothering the core.
-        put(*s, ev.xexpose.x, ev.xexpose.y, std::min(ev.xexpose.width, s->store.width - ev.xexpose.x),
+        put(*s, ev.xexpose.x, ev.xexpose.y,
+            std::min(ev.xexpose.width, s->store.width - ev.xexpose.x),
             std::min(ev.xexpose.height, s->store.height - ev.xexpose.y));
         XFlush(dpy_);
       } else if (events_) {

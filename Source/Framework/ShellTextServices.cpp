@@ -1,0 +1,6 @@
+#include "ShellTextServices.h"
+
+ShellTextServices& shell_text_services() {
+  static ShellTextServices services;
+  return services;
+}
