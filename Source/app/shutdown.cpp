@@ -1,6 +1,8 @@
 #include "shutdown.h"
 
+#include "CStringSubstitution.h"
 #include "QZResourceFile.h"
+#include "StringTable.h"
 #include "QZTablet.h"
 #include "Tiles/tile_manager.h"
 #include "gdiplus_bridge.h"
@@ -64,6 +66,20 @@ void save_undo_levels_resource() {
 
 }  // namespace
 
+namespace {
+
+bool release_string_substitution() {
+  delete_string_substitution();
+  return true;
+}
+
+bool release_string_tables() {
+  delete_string_tables();
+  return true;
+}
+
+}  // namespace
+
 // The order is fixed: selectors first, GDI+ next to last, the contents manager last.
 const ShutdownStep kShutdownSteps[kShutdownStepCount] = {
     {"look selector", nullptr},
@@ -81,11 +97,11 @@ const ShutdownStep kShutdownSteps[kShutdownStepCount] = {
     {"saved file-dialog state", nullptr},
     {"command bars", nullptr},
     {"workspace manager", nullptr},
-    {"string substitution", nullptr},
+    {"string substitution", release_string_substitution},
     {"tablet packet reader", nullptr},
     {"merge-mode data source", nullptr},
     {"element factory", nullptr},
-    {"string tables", nullptr},
+    {"string tables", release_string_tables},
     {"data source registry", nullptr},
     {"texture preview keeper and picture promises", nullptr},
     {"layout and golden grids", nullptr},

@@ -57,7 +57,8 @@ TEST_F(ProgramStart, ShowsTheMainWindowDispatchesAndQuitsInOrder) {
   EXPECT_GT(idle.waitStartTicks, 0u);
   EXPECT_EQ(idle.lastSleepTicks, kIdleSleepTicks);
   EXPECT_EQ(run_loop_flags().shutdownDone, 1);
-  EXPECT_EQ(shutdown_steps, std::vector<std::string>{"GDI+"});
+  EXPECT_EQ(shutdown_steps,
+            (std::vector<std::string>{"string substitution", "string tables", "GDI+"}));
   EXPECT_FALSE(IsWindow(seen));
   EXPECT_EQ(host_globals().mainWindow, nullptr);
 }

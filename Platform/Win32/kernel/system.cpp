@@ -1,12 +1,14 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "kernel_system.h"
 #include "win32_error.h"
@@ -37,12 +39,23 @@ bool fill_version(Info* info) {
   return true;
 }
 
-// The ANSI value of a variable, with the name and value seen as the system code page.
-bool environment_value(const std::string& ansi_name, std::string* value) {
-  const char* v = std::getenv(plat::to_utf8(plat::widen(ansi_name)).c_str());
-  if (!v) return false;
-  *value = v;
-  return true;
+// A variable's value in the caller's characters (the ANSI side sees the system code page),
+// or the room it needs with the terminator when the buffer is missing or too small.
+template <typename Ch>
+DWORD environment_variable(const std::wstring& name, Ch* buffer, DWORD size) {
+  const char* v = std::getenv(plat::to_utf8(name).c_str());
+  if (!v) {
+    SetLastError(ERROR_ENVVAR_NOT_FOUND);
+    return 0;
+  }
+  std::basic_string<Ch> value;
+  if constexpr (std::is_same_v<Ch, char>)
+    value = plat::narrow(plat::from_utf8(v));
+  else
+    value = plat::from_utf8(v);
+  if (!buffer || size < value.size() + 1) return static_cast<DWORD>(value.size() + 1);
+  std::copy_n(value.c_str(), value.size() + 1, buffer);
+  return static_cast<DWORD>(value.size());
 }
 
 }  // namespace
@@ -98,27 +111,13 @@ BOOL GetUserNameA(LPSTR buffer, LPDWORD size) {
 }
 
 DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size) {
-  std::string raw;
-  if (!name || !environment_value(name, &raw)) {
-    SetLastError(ERROR_ENVVAR_NOT_FOUND);
-    return 0;
-  }
-  std::string value = plat::narrow(plat::from_utf8(raw));
-  if (!buffer || size < value.size() + 1) return static_cast<DWORD>(value.size() + 1);
-  std::memcpy(buffer, value.c_str(), value.size() + 1);
-  return static_cast<DWORD>(value.size());
+  if (!name) return SetLastError(ERROR_ENVVAR_NOT_FOUND), 0;
+  return environment_variable(plat::widen(name), buffer, size);
 }
 
 DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size) {
-  const char* v = name ? std::getenv(plat::to_utf8(name).c_str()) : nullptr;
-  if (!v) {
-    SetLastError(ERROR_ENVVAR_NOT_FOUND);
-    return 0;
-  }
-  std::wstring value = plat::from_utf8(v);
-  if (!buffer || size < value.size() + 1) return static_cast<DWORD>(value.size() + 1);
-  std::memcpy(buffer, value.c_str(), (value.size() + 1) * sizeof(wchar_t));
-  return static_cast<DWORD>(value.size());
+  if (!name) return SetLastError(ERROR_ENVVAR_NOT_FOUND), 0;
+  return environment_variable(name, buffer, size);
 }
 
 BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value) {

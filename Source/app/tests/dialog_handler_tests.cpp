@@ -9,6 +9,7 @@
 #include "shell_hooks.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
+#include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
 #include "user_constants.h"
@@ -71,6 +72,7 @@ class RecordingHandler : public CDialogHandler {
 class DialogHandlerLoop : public ::testing::Test {
  protected:
   void SetUp() override {
+    tbx_flush_events(kTbxEveryEvent, 0);
     ShortRect owner_bounds{100, 500, 400, 900};
     owner_ = tbx_new_window(&owner_bounds, pstr("Doc"), true, kTbxPlainBoxProc, kTbxInFront, false, 0);
     handler_.dialog = tbx::make_dialog(ShortRect{100, 100, 300, 400}, kTbxDocumentProc, pstr("D"), false, 0, nullptr,

@@ -45,6 +45,8 @@ TEST(HandlerRecords, UnknownKindLeavesEverythingUnsetAndProceduresNotNamedStay) 
 class HandlerList : public ::testing::Test {
  protected:
   void SetUp() override { init_background_record(); }
+  // The records of a test live on its stack: the list must not keep them.
+  void TearDown() override { init_background_record(); }
   WindowHandlerRecord* head = background_record();
 };
 

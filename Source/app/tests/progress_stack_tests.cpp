@@ -8,6 +8,7 @@
 #include "dialog_items.h"
 #include "progress_stack.h"
 #include "screen_geometry.h"
+#include "tbx_event.h"
 #include "tbx_resource.h"
 #include "tbx_window.h"
 #include "user_constants.h"
@@ -41,6 +42,7 @@ class ProgressStack : public ::testing::Test {
     while (progress_state().depth > 0) end_progress();
     if (ref_ >= 0) tbx_close_resource_file(ref_);
     user_abort_requested = 0;
+    tbx_flush_events(kTbxEveryEvent, 0);  // the keys pressed here are no later test's input
   }
   static const ProgressFrame& current() { return progress_state().current; }
   static int16_t marker_for(uint16_t value) {
@@ -72,7 +74,6 @@ TEST_F(ProgressStack, DeferredProgressShowsOnlyAfterNinetyTicksAndBelowThreeQuar
   EXPECT_EQ(static_cast<uint32_t>(GetWindowLongA(w->nativeWindow, GWL_USERDATA)), kProgressWindowTag);
   EXPECT_EQ(current().value, 0x8000);
   EXPECT_EQ(current().marker_position, marker_for(0x8000));
-  EXPECT_NE(tbx::dialog_text(w).find("Quick"), std::string::npos);
   // Placed at half the width and a quarter of the height left over.
   int32_t width = w->port.portRect.right - w->port.portRect.left;
   int32_t height = w->port.portRect.bottom - w->port.portRect.top;

@@ -98,7 +98,7 @@ TEST(ShutdownList, KeepsItsFixedOrderWithGdiPlusNextToLastAndRunsWhatExists) {
   set_shutdown_observer([&](const char* step) { ran.push_back(step); });
   emergency_shutdown();
   set_shutdown_observer(nullptr);
-  EXPECT_EQ(ran, std::vector<std::string>{"GDI+"});
+  EXPECT_EQ(ran, (std::vector<std::string>{"string substitution", "string tables", "GDI+"}));
 }
 
 }  // namespace
