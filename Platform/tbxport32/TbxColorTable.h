@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "TbxColorSpec.h"
+#include "TbxColorTableEntry.h"
 
 struct TbxColorTable {
   int32_t ctSeed = 0;

@@ -6,7 +6,7 @@
 
 #include "TbxEventQueueElement.h"
 #include "TbxEventRecord.h"
-#include "TbxEventTypeSpec.h"
+#include "TbxEventTypeEntry.h"
 #include "tbx_event_parameter.h"
 #include "tbx_basics.h"
 #include "tbx_region.h"

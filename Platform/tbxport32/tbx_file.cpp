@@ -248,17 +248,17 @@ std::string ref_path(const TbxFileRef* ref) {
 }
 
 TbxResult spec_of(const std::string& posix, FileSpec* out) {
-  FileSpec spec;
+  FileSpec fspec;
   int16_t volume;
   uint32_t parent;
   plat::tbx_location_of(posix, &volume, &parent);
-  spec.volume = volume;
-  spec.parentId = parent;
+  fspec.volume = volume;
+  fspec.parentId = parent;
   std::string name = parent == kTbxRootParentId ? std::string(1, letter_of_volume(volume)) + ":"
                                                 : plat::ansi_from_path(base_of(posix));
-  TbxResult r = store_pstr(name, spec.name, kTbxFileSpecNameMax);
+  TbxResult r = store_pstr(name, fspec.name, kTbxFileSpecNameMax);
   if (r != kTbxNoErr) return r;
-  *out = spec;
+  *out = fspec;
   return kTbxNoErr;
 }
 
@@ -761,14 +761,14 @@ TbxResult tbx_make_file_spec_in_folder(int16_t volume, uint32_t folder_id,
   bool found = exists(path);
   if (found) return spec_of(path, out);
   // A missing file: its folder as given, its name as asked.
-  FileSpec spec;
+  FileSpec fspec;
   int16_t volume_of_path;
   uint32_t parent;  // the packed record's field is not aligned for a pointer
   plat::tbx_location_of(path, &volume_of_path, &parent);
-  spec.volume = volume_of_path;
-  spec.parentId = parent;
-  std::memcpy(spec.name, name, static_cast<size_t>(name[0]) + 1);
-  *out = spec;
+  fspec.volume = volume_of_path;
+  fspec.parentId = parent;
+  std::memcpy(fspec.name, name, static_cast<size_t>(name[0]) + 1);
+  *out = fspec;
   return kTbxFileNotFoundErr;
 }
 
@@ -809,10 +809,10 @@ TbxResult tbx_make_ref_in_folder(const TbxFileRef* folder, int32_t name_length,
   return write_ref(path, out);
 }
 
-TbxResult tbx_file_spec_to_ref(const FileSpec* spec, TbxFileRef* out) {
-  if (!spec || !out) return kTbxParamErr;
+TbxResult tbx_file_spec_to_ref(const FileSpec* fspec, TbxFileRef* out) {
+  if (!fspec || !out) return kTbxParamErr;
   std::string path;
-  TbxResult r = plat::tbx_location_path(spec->volume, spec->parentId, spec->name, &path);
+  TbxResult r = plat::tbx_location_path(fspec->volume, fspec->parentId, fspec->name, &path);
   if (r != kTbxNoErr) return r;
   if (!exists(path)) return kTbxFileNotFoundErr;
   return write_ref(path, out);
@@ -840,15 +840,15 @@ TbxResult tbx_path_to_file_spec(const char* path, FileSpec* out, void*) {
 TbxResult tbx_path_to_typed_file_spec(const char* path, uint32_t* type, int16_t* volume,
                                       uint32_t* folder_id, unsigned char* name) {
   if (!type || !volume || !folder_id || !name) return kTbxParamErr;
-  FileSpec spec;
-  TbxResult r = tbx_path_to_file_spec(path, &spec, nullptr);
+  FileSpec fspec;
+  TbxResult r = tbx_path_to_file_spec(path, &fspec, nullptr);
   if (r != kTbxNoErr) return r;
   std::string posix = plat::tbx_posix_path(path);
   if (!exists(posix)) return kTbxFileNotFoundErr;
   *type = type_of_file(posix);
-  *volume = spec.volume;
-  *folder_id = spec.parentId;
-  std::memcpy(name, spec.name, static_cast<size_t>(spec.name[0]) + 1);
+  *volume = fspec.volume;
+  *folder_id = fspec.parentId;
+  std::memcpy(name, fspec.name, static_cast<size_t>(fspec.name[0]) + 1);
   return kTbxNoErr;
 }
 
@@ -900,7 +900,7 @@ TbxResult tbx_check_file_ref(const TbxFileRef* ref) {
 }
 
 TbxResult tbx_get_catalog_info(const TbxFileRef* ref, uint32_t which, TbxCatalogInfo* info,
-                               FileSpec* spec, TbxFileRef* parent) {
+                               FileSpec* fspec, TbxFileRef* parent) {
   if (!ref) return kTbxParamErr;
   std::lock_guard lock(state().mutex);
   std::string posix = ref_path(ref);
@@ -920,8 +920,8 @@ TbxResult tbx_get_catalog_info(const TbxFileRef* ref, uint32_t which, TbxCatalog
       info->dataPhysicalSize = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_blocks) * 512;
     }
   }
-  if (spec) {
-    TbxResult r = spec_of(posix, spec);
+  if (fspec) {
+    TbxResult r = spec_of(posix, fspec);
     if (r != kTbxNoErr) return r;
   }
   if (parent) {
@@ -946,9 +946,9 @@ TbxResult tbx_get_file_info(int16_t volume, uint32_t folder_id, const unsigned c
   return file_info_of(path, out);
 }
 
-TbxResult tbx_get_file_info(const FileSpec* spec, TbxFileInfo* out) {
-  if (!spec) return kTbxParamErr;
-  return tbx_get_file_info(spec->volume, spec->parentId, spec->name, out);
+TbxResult tbx_get_file_info(const FileSpec* fspec, TbxFileInfo* out) {
+  if (!fspec) return kTbxParamErr;
+  return tbx_get_file_info(fspec->volume, fspec->parentId, fspec->name, out);
 }
 
 TbxResult tbx_set_file_info(int16_t volume, uint32_t folder_id, const unsigned char* name,
@@ -961,9 +961,9 @@ TbxResult tbx_set_file_info(int16_t volume, uint32_t folder_id, const unsigned c
   return store_file_info(path, info->type, info->creator);
 }
 
-TbxResult tbx_set_file_info(const FileSpec* spec, const TbxFileInfo* info) {
-  if (!spec) return kTbxParamErr;
-  return tbx_set_file_info(spec->volume, spec->parentId, spec->name, info);
+TbxResult tbx_set_file_info(const FileSpec* fspec, const TbxFileInfo* info) {
+  if (!fspec) return kTbxParamErr;
+  return tbx_set_file_info(fspec->volume, fspec->parentId, fspec->name, info);
 }
 
 TbxResult tbx_get_volume_info(int16_t volume, TbxVolumeInfoBlock* out) {
@@ -987,9 +987,9 @@ TbxResult tbx_create_file(int16_t volume, uint32_t folder_id, const unsigned cha
   return kTbxNoErr;
 }
 
-TbxResult tbx_create_file_by_spec(const FileSpec* spec, uint32_t creator, uint32_t type, int16_t) {
-  if (!spec) return kTbxParamErr;
-  return tbx_create_file(spec->volume, spec->parentId, spec->name, creator, type);
+TbxResult tbx_create_file_by_spec(const FileSpec* fspec, uint32_t creator, uint32_t type, int16_t) {
+  if (!fspec) return kTbxParamErr;
+  return tbx_create_file(fspec->volume, fspec->parentId, fspec->name, creator, type);
 }
 
 TbxResult tbx_delete_file(int16_t volume, uint32_t folder_id, const unsigned char* name) {

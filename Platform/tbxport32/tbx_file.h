@@ -20,7 +20,7 @@
 #include "TbxFileParamBlock.h"
 #include "TbxFileRef.h"
 #include "TbxFileReply.h"
-#include "TbxFileSpec.h"
+#include "TbxFileLocation.h"
 #include "TbxFolderLookupBlock.h"
 #include "TbxMakeRefBlock.h"
 #include "TbxVolumeInfoBlock.h"

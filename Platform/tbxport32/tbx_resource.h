@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "TbxFileRef.h"
-#include "TbxFileSpec.h"
+#include "TbxFileLocation.h"
 #include "TbxNumberFormat.h"
 #include "tbx_basics.h"
 

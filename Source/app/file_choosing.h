@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "FolderRef.h"
-#include "TbxFileSpec.h"
+#include "TbxFileLocation.h"
 
 constexpr int16_t kFileDialogLeft = 100;
 constexpr int16_t kFileDialogTop = 80;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "TbxFileRef.h"
-#include "TbxFileSpec.h"
+#include "TbxFileLocation.h"
 #include "tbx_basics.h"
 
 constexpr TbxResult kFileNotFoundErr = -43;

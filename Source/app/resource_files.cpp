@@ -58,10 +58,10 @@ bool folder_location(const FileRef* folder, int16_t* volume, uint32_t* folder_id
   return fsref_get_volume(folder, volume) == 0 && fsref_get_node_info(folder, folder_id, nullptr) == 0;
 }
 
-int16_t open_by_spec(const FileSpec& spec, int8_t permission) {
+int16_t open_by_spec(const FileSpec& fspec, int8_t permission) {
   int16_t result = kNoResourceFile;
-  if (tbx_resource_file_precheck(&spec, &result) != 0) return result;
-  return tbx_open_resource_file(spec.volume, spec.parentId, spec.name, permission);
+  if (tbx_resource_file_precheck(&fspec, &result) != 0) return result;
+  return tbx_open_resource_file(fspec.volume, fspec.parentId, fspec.name, permission);
 }
 
 // Selects the file for the routine's work and the previous one again on every way out.
@@ -150,48 +150,48 @@ bool find_language_resource(const TQZStringUTF8& name, TQZStringUTF8& out) {
 bool find_resource_file_spec(const TQZStringUTF8& name, FileSpec* out) {
   TQZStringUTF8 path;
   if (!locate_resource_file(name, path)) return false;
-  FileSpec spec;
-  if (file_spec_from_path(path.StrGet(), &spec) != 0) return false;
-  if (out) *out = spec;
+  FileSpec fspec;
+  if (file_spec_from_path(path.StrGet(), &fspec) != 0) return false;
+  if (out) *out = fspec;
   return true;
 }
 
 TbxResult create_resource_file(const unsigned char* name, int16_t volume, uint32_t folder_id, uint32_t file_type,
                                uint32_t creator, FileSpec* out) {
-  FileSpec spec;
-  tbx_make_file_spec_in_folder(volume, folder_id, name, &spec);
+  FileSpec fspec;
+  tbx_make_file_spec_in_folder(volume, folder_id, name, &fspec);
   tbx_create_resource_file(volume, folder_id, name, creator, file_type, -1);
   TbxResult result = tbx_last_resource_result();
-  if (out) *out = spec;
+  if (out) *out = fspec;
   return result;
 }
 
 TbxResult create_resource_file_in_folder(const FileRef* folder, const TQZStringUTF8& name, uint32_t file_type,
                                          uint32_t creator) {
-  FileSpec spec;
-  folder_location(folder, &spec.volume, &spec.parentId);
+  FileSpec fspec;
+  folder_location(folder, &fspec.volume, &fspec.parentId);
   unsigned char pname[256];
   pstring_from_utf8(name, pname);
-  tbx_create_resource_file(spec.volume, spec.parentId, pname, creator, file_type, -1);
+  tbx_create_resource_file(fspec.volume, fspec.parentId, pname, creator, file_type, -1);
   return tbx_last_resource_result();
 }
 
 int16_t open_resource_file(int16_t volume, uint32_t folder_id, const unsigned char* name, int8_t permission) {
-  FileSpec spec;
-  TbxResult made = tbx_make_file_spec_in_folder(volume, folder_id, name, &spec);
+  FileSpec fspec;
+  TbxResult made = tbx_make_file_spec_in_folder(volume, folder_id, name, &fspec);
   if (made != 0 && made != kFileNotFoundErr) return kNoResourceFile;
-  return open_by_spec(spec, permission);
+  return open_by_spec(fspec, permission);
 }
 
-int16_t open_resource_file_spec(const FileSpec* spec, int8_t permission) {
-  if (!spec) return kNoResourceFile;
-  return open_by_spec(*spec, permission);
+int16_t open_resource_file_spec(const FileSpec* fspec, int8_t permission) {
+  if (!fspec) return kNoResourceFile;
+  return open_by_spec(*fspec, permission);
 }
 
 int16_t open_resource_file_path(const char* path, int8_t permission) {
-  FileSpec spec;
-  if (!path || file_spec_from_path(path, &spec) != 0) return kNoResourceFile;
-  return open_by_spec(spec, permission);
+  FileSpec fspec;
+  if (!path || file_spec_from_path(path, &fspec) != 0) return kNoResourceFile;
+  return open_by_spec(fspec, permission);
 }
 
 int16_t open_resource_file_in_folder(const FileRef* folder, const TQZStringUTF8& name, int8_t permission) {

@@ -9,7 +9,7 @@
 #include "FolderRef.h"
 #include "QZStringUTF8.h"
 #include "TbxFileRef.h"
-#include "TbxFileSpec.h"
+#include "TbxFileLocation.h"
 #include "tbx_basics.h"
 
 constexpr int16_t kNoResourceFile = -1;

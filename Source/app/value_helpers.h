@@ -12,7 +12,7 @@
 #include "RgbColor16.h"
 #include "ShortPoint.h"
 #include "ShortRect.h"
-#include "TbxFileSpec.h"
+#include "TbxFileLocation.h"
 #include "tbx_basics.h"
 
 // Four-character code meaning "no particular type".

@@ -6,7 +6,7 @@
 
 #include "QZStringUTF8.h"
 #include "TbxFileRef.h"
-#include "TbxFileSpec.h"
+#include "TbxFileLocation.h"
 #include "tbx_basics.h"
 
 class canvas;

@@ -123,14 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Files, FileSpecsReferencesAndPathsRoundTrip) {
   std::string path = make("image.png", "12345");
-  FileSpec spec;
-  ASSERT_EQ(tbx_path_to_file_spec(path.c_str(), &spec, nullptr), kTbxNoErr);
-  EXPECT_EQ(spec.volume, volume_);
-  EXPECT_EQ(uint32_t{spec.parentId}, folder_);
-  EXPECT_EQ(tbxtest::text_of(spec.name), "image.png");
+  FileSpec fspec;
+  ASSERT_EQ(tbx_path_to_file_spec(path.c_str(), &fspec, nullptr), kTbxNoErr);
+  EXPECT_EQ(fspec.volume, volume_);
+  EXPECT_EQ(uint32_t{fspec.parentId}, folder_);
+  EXPECT_EQ(tbxtest::text_of(fspec.name), "image.png");
 
   TbxFileRef ref;
-  ASSERT_EQ(tbx_file_spec_to_ref(&spec, &ref), kTbxNoErr);
+  ASSERT_EQ(tbx_file_spec_to_ref(&fspec, &ref), kTbxNoErr);
   char back[1024];
   ASSERT_EQ(tbx_file_ref_to_path(&ref, back, sizeof back), kTbxNoErr);
   EXPECT_EQ(std::string(back), path);
@@ -147,7 +147,7 @@ TEST_F(Files, FileSpecsReferencesAndPathsRoundTrip) {
   EXPECT_EQ(info.nodeFlags & kTbxNodeIsFolder, 0);
   EXPECT_EQ(info.parentId, folder_);
   EXPECT_EQ(info.dataLogicalSize, 5u);
-  EXPECT_EQ(std::memcmp(&from_ref, &spec, sizeof spec), 0);
+  EXPECT_EQ(std::memcmp(&from_ref, &fspec, sizeof fspec), 0);
   EXPECT_EQ(std::string(parent.path), dir_);
 
   TbxFileRef root;
@@ -183,8 +183,8 @@ TEST_F(Files, FileSpecsReferencesAndPathsRoundTrip) {
 
 TEST_F(Files, FileSpecsOfMissingFilesAndLongNames) {
   make("there");
-  FileSpec spec;
-  EXPECT_EQ(tbx_make_file_spec_in_folder(volume_, folder_, PStr("there"), &spec), kTbxNoErr);
+  FileSpec fspec;
+  EXPECT_EQ(tbx_make_file_spec_in_folder(volume_, folder_, PStr("there"), &fspec), kTbxNoErr);
   FileSpec missing;
   EXPECT_EQ(tbx_make_file_spec_in_folder(volume_, folder_, PStr("absent"), &missing),
             kTbxFileNotFoundErr);
@@ -194,8 +194,8 @@ TEST_F(Files, FileSpecsOfMissingFilesAndLongNames) {
 
   std::string name63(63, 'a'), name64(64, 'a');
   make(name63);
-  EXPECT_EQ(tbx_make_file_spec_in_folder(volume_, folder_, PStr(name63), &spec), kTbxNoErr);
-  EXPECT_EQ(spec.name[0], 63);
+  EXPECT_EQ(tbx_make_file_spec_in_folder(volume_, folder_, PStr(name63), &fspec), kTbxNoErr);
+  EXPECT_EQ(fspec.name[0], 63);
   FileSpec untouched;
   untouched.volume = 99;
   EXPECT_EQ(tbx_make_file_spec_in_folder(volume_, folder_, PStr(name64), &untouched),
@@ -205,9 +205,9 @@ TEST_F(Files, FileSpecsOfMissingFilesAndLongNames) {
   EXPECT_EQ(tbx_path_to_file_spec((dir_ + "/" + name64).c_str(), &untouched, nullptr),
             kTbxBadNameErr);
   // A name is one component: it never reaches another folder.
-  EXPECT_EQ(tbx_make_file_spec_in_folder(volume_, folder_, PStr("../there"), &spec),
+  EXPECT_EQ(tbx_make_file_spec_in_folder(volume_, folder_, PStr("../there"), &fspec),
             kTbxBadNameErr);
-  EXPECT_EQ(tbx_make_file_spec_in_folder(volume_, folder_, PStr(".."), &spec), kTbxBadNameErr);
+  EXPECT_EQ(tbx_make_file_spec_in_folder(volume_, folder_, PStr(".."), &fspec), kTbxBadNameErr);
 }
 
 TEST_F(Files, DataForkReadWriteAndEndOfFile) {
@@ -332,9 +332,9 @@ TEST_F(Files, TypeAndCreatorAreKeptWithTheFile) {
   EXPECT_EQ(info.type, fourcc("KWLB"));
   EXPECT_EQ(info.creator, fourcc("VOV1"));
   info.type = fourcc("TEXT");
-  FileSpec spec;
-  ASSERT_EQ(tbx_make_file_spec(volume_, folder_, PStr("lib.kwl"), &spec), kTbxNoErr);
-  ASSERT_EQ(tbx_set_file_info(&spec, &info), kTbxNoErr);
+  FileSpec fspec;
+  ASSERT_EQ(tbx_make_file_spec(volume_, folder_, PStr("lib.kwl"), &fspec), kTbxNoErr);
+  ASSERT_EQ(tbx_set_file_info(&fspec, &info), kTbxNoErr);
   TbxFileParamBlock pb;
   pb.volume = volume_;
   pb.folderId = folder_;
@@ -402,10 +402,10 @@ TEST_F(Files, DefaultAndCurrentFolders) {
   EXPECT_EQ(std::string(name), tbxtest::sandbox() + "/cache/Vantyr/Brisal/11.0/");
   ASSERT_EQ(tbx_set_default_folder(dir_.c_str(), 0, 0), kTbxNoErr);
   make("here.txt");
-  FileSpec spec;
-  EXPECT_EQ(tbx_make_file_spec_in_folder(0, 0, PStr("here.txt"), &spec),
+  FileSpec fspec;
+  EXPECT_EQ(tbx_make_file_spec_in_folder(0, 0, PStr("here.txt"), &fspec),
             kTbxNoErr);  // 0, 0: the default
-  EXPECT_EQ(uint32_t{spec.parentId}, folder_);
+  EXPECT_EQ(uint32_t{fspec.parentId}, folder_);
   ASSERT_EQ(tbx_set_default_folder(nullptr, volume, folder), kTbxNoErr);
   EXPECT_EQ(tbx_set_default_folder((dir_ + "/nowhere").c_str(), 0, 0), kTbxFolderNotFoundErr);
 

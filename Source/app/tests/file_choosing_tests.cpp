@@ -36,8 +36,8 @@ class FileChoosing : public ::testing::Test {
     fs::remove_all(root);
     tbx_set_file_types(previous_types, 0);
   }
-  static std::string name_of(const FileSpec& spec) {
-    return std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]);
+  static std::string name_of(const FileSpec& fspec) {
+    return std::string(reinterpret_cast<const char*>(fspec.name + 1), fspec.name[0]);
   }
   plat::test::Desktop desktop;
   const TbxFileTypeEntry* previous_types = nullptr;
@@ -50,13 +50,13 @@ const uint32_t kTextType = fourcc("TEXT");
 
 TEST_F(FileChoosing, OpenReturnsTheChoiceAndRemembersItsFolder) {
   tbxtest_push_file_answer(1, (root + "/notes.txt").c_str());
-  FileSpec spec;
+  FileSpec fspec;
   uint32_t type = 0;
   FolderRef remembered;
-  ASSERT_TRUE(choose_open_file_spec(&spec, &type, kPrompt, 1, &kTextType, &remembered));
-  EXPECT_EQ(name_of(spec), "notes.txt");
-  EXPECT_EQ(spec.volume, expected.volume);
-  EXPECT_EQ(spec.parentId, expected.parentId);
+  ASSERT_TRUE(choose_open_file_spec(&fspec, &type, kPrompt, 1, &kTextType, &remembered));
+  EXPECT_EQ(name_of(fspec), "notes.txt");
+  EXPECT_EQ(fspec.volume, expected.volume);
+  EXPECT_EQ(fspec.parentId, expected.parentId);
   EXPECT_EQ(remembered.volume, -expected.volume);
   EXPECT_EQ(remembered.folderId, expected.parentId);
   EXPECT_EQ(type, kTextType);
@@ -67,9 +67,9 @@ TEST_F(FileChoosing, CancelKeepsTheRememberedFolder) {
   remembered.volume = -7;
   remembered.folderId = 1234;
   tbxtest_push_file_answer(2, "");
-  FileSpec spec;
+  FileSpec fspec;
   uint32_t type = 0;
-  EXPECT_FALSE(choose_open_file_spec(&spec, &type, kPrompt, 0, nullptr, &remembered));
+  EXPECT_FALSE(choose_open_file_spec(&fspec, &type, kPrompt, 0, nullptr, &remembered));
   EXPECT_EQ(remembered.volume, -7);
   EXPECT_EQ(remembered.folderId, 1234u);
 }
@@ -89,9 +89,9 @@ TEST_F(FileChoosing, RememberedFolderBecomesTheDialogsCurrentFolder) {
         remembered.volume = static_cast<int16_t>(-expected.volume);
         remembered.folderId = expected.parentId;
         tbxtest_push_file_answer(2, "");
-        FileSpec spec;
+        FileSpec fspec;
         uint32_t type = 0;
-        choose_open_file_spec(&spec, &type, kPrompt, 0, nullptr, &remembered);
+        choose_open_file_spec(&fspec, &type, kPrompt, 0, nullptr, &remembered);
         char current[1024];
         tbx_get_current_folder(current, sizeof current);
         std::_Exit(volume == remembered.volume && folder == expected.parentId && root == current ? 0 : 1);
@@ -101,11 +101,11 @@ TEST_F(FileChoosing, RememberedFolderBecomesTheDialogsCurrentFolder) {
 
 TEST_F(FileChoosing, SaveNamesTheNewFile) {
   tbxtest_push_file_answer(1, (root + "/new.txt").c_str());
-  FileSpec spec;
-  ASSERT_TRUE(choose_save_file_spec(&spec, kPrompt, reinterpret_cast<const unsigned char*>("\x07new.txt"), kTextType,
+  FileSpec fspec;
+  ASSERT_TRUE(choose_save_file_spec(&fspec, kPrompt, reinterpret_cast<const unsigned char*>("\x07new.txt"), kTextType,
                                     nullptr));
-  EXPECT_EQ(name_of(spec), "new.txt");
-  EXPECT_EQ(spec.parentId, expected.parentId);
+  EXPECT_EQ(name_of(fspec), "new.txt");
+  EXPECT_EQ(fspec.parentId, expected.parentId);
 }
 
 TEST_F(FileChoosing, PromptedTextLoadTakesTheChosenFile) {

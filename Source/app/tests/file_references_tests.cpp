@@ -31,15 +31,15 @@ class TempFolder : public ::testing::Test {
     std::ofstream(root + "/" + name, std::ios::binary) << bytes;
   }
   FileSpec spec_of(const std::string& name) {
-    FileSpec spec;
-    EXPECT_EQ(tbx_path_to_file_spec((root + "/" + name).c_str(), &spec, nullptr), 0);
-    return spec;
+    FileSpec fspec;
+    EXPECT_EQ(tbx_path_to_file_spec((root + "/" + name).c_str(), &fspec, nullptr), 0);
+    return fspec;
   }
   std::string root;
 };
 
-int16_t load_named(const FileSpec& spec) {
-  FileSpec copy = spec;
+int16_t load_named(const FileSpec& fspec) {
+  FileSpec copy = fspec;
   int16_t volume = copy.volume;
   uint32_t folder = copy.parentId;
   return text_file_load(copy.name, &volume, &folder, nullptr, fourcc("TEXT"), nullptr, false);
@@ -53,51 +53,51 @@ std::set<std::string> listed_paths(TbxHandle handle, int32_t count) {
 
 TEST_F(TempFolder, ReferencesRoundTripThroughSpecsAndPaths) {
   write("a.txt", "x");
-  const FileSpec spec = spec_of("a.txt");
+  const FileSpec fspec = spec_of("a.txt");
   FileRef ref;
-  ASSERT_EQ(fsref_make(spec.volume, spec.parentId, spec.name, &ref), 0);
+  ASSERT_EQ(fsref_make(fspec.volume, fspec.parentId, fspec.name, &ref), 0);
   EXPECT_TRUE(file_ref_exists(&ref));
   char path[1024];
-  ASSERT_EQ(fsref_make_path(spec.volume, spec.parentId, spec.name, path, sizeof path), 0);
+  ASSERT_EQ(fsref_make_path(fspec.volume, fspec.parentId, fspec.name, path, sizeof path), 0);
   EXPECT_EQ(std::string(path), root + "/a.txt");
 
   int16_t volume = 0;
   uint32_t parent = 0, node = 0;
   uint8_t is_folder = 9;
   EXPECT_EQ(fsref_get_volume(&ref, &volume), 0);
-  EXPECT_EQ(volume, spec.volume);
+  EXPECT_EQ(volume, fspec.volume);
   EXPECT_EQ(fsref_get_parent_dir_id(&ref, &parent), 0);
-  EXPECT_EQ(parent, spec.parentId);
+  EXPECT_EQ(parent, fspec.parentId);
   EXPECT_EQ(fsref_get_node_info(&ref, &node, &is_folder), 0);
   EXPECT_EQ(is_folder, 0);
   EXPECT_NE(node, 0u);
 
   FileSpec back;
   EXPECT_EQ(file_spec_from_fsref(&ref, &back), 0);
-  EXPECT_EQ(std::memcmp(&back, &spec, sizeof spec), 0);
+  EXPECT_EQ(std::memcmp(&back, &fspec, sizeof fspec), 0);
   EXPECT_EQ(file_spec_from_path((root + "/a.txt").c_str(), &back), 0);
-  EXPECT_EQ(std::memcmp(&back, &spec, sizeof spec), 0);
+  EXPECT_EQ(std::memcmp(&back, &fspec, sizeof fspec), 0);
 
   FileRef folder;
   ASSERT_EQ(fsref_get_parent(&ref, &folder), 0);
   EXPECT_EQ(fsref_get_node_info(&folder, nullptr, &is_folder), 0);
   EXPECT_EQ(is_folder, 1);
   EXPECT_EQ(fsref_get_node_info(&folder, &node, nullptr), 0);
-  EXPECT_EQ(node, spec.parentId);
+  EXPECT_EQ(node, fspec.parentId);
 }
 
 TEST_F(TempFolder, MissingOutputsAndFilesAreRefused) {
   write("a.txt", "x");
-  const FileSpec spec = spec_of("a.txt");
+  const FileSpec fspec = spec_of("a.txt");
   FileRef ref;
-  ASSERT_EQ(fsref_make(spec.volume, spec.parentId, spec.name, &ref), 0);
-  EXPECT_EQ(fsref_make(spec.volume, spec.parentId, spec.name, nullptr), -50);
+  ASSERT_EQ(fsref_make(fspec.volume, fspec.parentId, fspec.name, &ref), 0);
+  EXPECT_EQ(fsref_make(fspec.volume, fspec.parentId, fspec.name, nullptr), -50);
   EXPECT_EQ(fsref_get_volume(&ref, nullptr), -50);
   EXPECT_EQ(fsref_get_parent_dir_id(&ref, nullptr), -50);
   EXPECT_EQ(fsref_get_parent(&ref, nullptr), -50);
   EXPECT_EQ(file_spec_from_fsref(&ref, nullptr), -50);
   EXPECT_EQ(file_spec_from_path("/x", nullptr), -50);
-  EXPECT_EQ(fsref_make_path(spec.volume, spec.parentId, spec.name, nullptr, 10), -50);
+  EXPECT_EQ(fsref_make_path(fspec.volume, fspec.parentId, fspec.name, nullptr, 10), -50);
   fs::remove(root + "/a.txt");
   EXPECT_FALSE(file_ref_exists(&ref));
   int16_t volume = 77;
@@ -177,8 +177,8 @@ TEST_F(TempFolder, EmptyAndMissingFolders) {
 
 TEST_F(TempFolder, TextLinesSkipEveryRunOfLineEnds) {
   write("t.txt", "a\r\n\r\nb\n\rlast");
-  const FileSpec spec = spec_of("t.txt");
-  ASSERT_EQ(load_named(spec), kTextFileLoaded);
+  const FileSpec fspec = spec_of("t.txt");
+  ASSERT_EQ(load_named(fspec), kTextFileLoaded);
   char line[64];
   ASSERT_EQ(text_file_next_line(line, sizeof line), 0);
   EXPECT_STREQ(line, "a");
@@ -197,8 +197,8 @@ TEST_F(TempFolder, TextLinesSkipEveryRunOfLineEnds) {
 
 TEST_F(TempFolder, LongLinesAreCutToTheBuffer) {
   write("long.txt", std::string(100, 'x') + "\ny");
-  const FileSpec spec = spec_of("long.txt");
-  ASSERT_EQ(load_named(spec), kTextFileLoaded);
+  const FileSpec fspec = spec_of("long.txt");
+  ASSERT_EQ(load_named(fspec), kTextFileLoaded);
   char line[8];
   ASSERT_EQ(text_file_next_line(line, sizeof line), 0);
   EXPECT_STREQ(line, "xxxxxxx");
@@ -208,14 +208,14 @@ TEST_F(TempFolder, LongLinesAreCutToTheBuffer) {
 
 TEST_F(TempFolder, EmptyAndUnopenableFiles) {
   write("empty.txt", "");
-  FileSpec spec = spec_of("empty.txt");
-  ASSERT_EQ(load_named(spec), kTextFileLoaded);
+  FileSpec fspec = spec_of("empty.txt");
+  ASSERT_EQ(load_named(fspec), kTextFileLoaded);
   char line[8];
   EXPECT_EQ(text_file_next_line(line, sizeof line), 1);
   text_file_close();
 
-  spec = spec_of("nothing.txt");
-  EXPECT_EQ(load_named(spec), kTextFileNotOpened);
+  fspec = spec_of("nothing.txt");
+  EXPECT_EQ(load_named(fspec), kTextFileNotOpened);
   EXPECT_NE(text_file_reader().buffer, nullptr);  // kept for text_file_close
   EXPECT_EQ(text_file_next_line(line, sizeof line), 1);
   text_file_close();

@@ -54,10 +54,10 @@ TEST_F(VolumesTest, DocumentFoldersComeFromLocationsAndGoBackToReferences) {
   EXPECT_EQ(volume, volume_);
 
   document.set_file_name("picture.rif");
-  FileSpec spec;
-  ASSERT_EQ(document_file_spec(&document, &spec), 0);
-  EXPECT_EQ(spec.parentId, folder_id_);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]), "picture.rif");
+  FileSpec fspec;
+  ASSERT_EQ(document_file_spec(&document, &fspec), 0);
+  EXPECT_EQ(fspec.parentId, folder_id_);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(fspec.name + 1), fspec.name[0]), "picture.rif");
   flush_document_volume(&document);
   flush_document_volume(nullptr);
 
@@ -71,14 +71,14 @@ TEST_F(VolumesTest, MissingArgumentsAndUnknownLocationsChangeNothing) {
   canvas document;
   document.set_folder_path(folder_);
   FileRef ref;
-  FileSpec spec;
+  FileSpec fspec;
   VolumeFolder location{volume_, folder_id_};
   EXPECT_EQ(set_document_folder_from_location(nullptr, volume_, folder_id_), kMissingArgumentErr);
   EXPECT_EQ(set_document_folder_from_spec(&document, nullptr), kMissingArgumentErr);
   EXPECT_EQ(set_document_folder_from_spec(nullptr, &location), kMissingArgumentErr);
   EXPECT_EQ(document_folder_ref(nullptr, &ref), kMissingArgumentErr);
   EXPECT_EQ(document_folder_ref(&document, nullptr), kMissingArgumentErr);
-  EXPECT_EQ(document_file_spec(nullptr, &spec), kMissingArgumentErr);
+  EXPECT_EQ(document_file_spec(nullptr, &fspec), kMissingArgumentErr);
   EXPECT_EQ(document_file_spec(&document, nullptr), kMissingArgumentErr);
   EXPECT_NE(set_document_folder_from_location(&document, volume_, 0x7FFFFFF0u), 0);
   EXPECT_EQ(document.folder_path(), folder_ + "/");

@@ -1,0 +1,36 @@
+// The selection commands' shell services: the dialog that edits a rectangle in document pixels
+// (as origin and size or as two corners) and the menu predicate for a selection to act on.
+#pragma once
+
+#include <cstdint>
+
+#include "ShortRect.h"
+
+constexpr int16_t kSelectionRectDialogId = 150;
+constexpr int16_t kSelectionRectAlertId = 140;
+constexpr uint8_t kRectModeOriginSize = 1;
+constexpr uint8_t kRectModeCorners = 0;
+
+// The selection facts of the current canvas that the predicate weighs.
+struct CanvasSelectionFacts {
+  uint8_t busy = 0;
+  bool has_selection_edit = false;       // a selection-edit object is current
+  bool selection_paths_present = false;  // its path list is not empty
+  uint8_t selection_edit_flag = 0;
+  bool friskets_present = false;
+  bool mask_selection_present = false;
+};
+
+// What the dialog and the predicate ask of the document windows, handed in when those start;
+// until then there is no edit area and no document.
+struct SelectionRectHooks {
+  // The current edit area: false without one; its view scale (16.16) and its picture's size.
+  bool (*current_edit_area)(int32_t* view_scale, int16_t* picture_width, int16_t* picture_height) = nullptr;
+  // false without a current document.
+  bool (*current_canvas_selection)(CanvasSelectionFacts* out) = nullptr;
+};
+SelectionRectHooks& selection_rect_hooks();
+
+// True when the user confirmed a rectangle inside the picture; rect and mode are then replaced.
+bool edit_rectangle_dialog(ShortRect* rect, uint8_t* mode);
+bool canvas_has_selected_content();

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
+#include "TbxInitRecord.h"
+#include "alerts.h"
+#include "desktop.h"
+#include "screen_geometry.h"
+#include "selection_rect_dialog.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_event.h"
+#include "tbx_resource.h"
+#include "tbx_window.h"
+
+namespace {
+
+int32_t g_scale = 0x10000;
+bool g_has_edit_area = true;
+
+// A 100 x 100 picture; dialog 150 open in the resource chain, alerts logged to count them.
+class SelectionRectDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static TbxInitRecord record;
+    tbxtest::install_hand_over(&record);
+    folder_ = tbxtest::test_folder("selrect-");
+    tbxtest::write_file(folder_ + "/dialogs.rsr", tbxtest::read_file(BRISAL_APP_DIALOG_FIXTURE));
+    int16_t volume = 0;
+    uint32_t id = 0;
+    ASSERT_TRUE(tbxtest::folder_location(folder_, &volume, &id));
+    ref_ = tbx_open_resource_file(volume, id, tbxtest::PStr("dialogs.rsr"), 1);
+    ASSERT_GE(ref_, 0);
+    refresh_screen_geometry(get_screen_geometry());
+    alert_log_path = TQZStringUTF8(folder_ + "/alert_log.txt");
+    set_alerts_logged(1);
+    tbxtest_clear_answers();
+    tbxtest_clear_shown_dialogs();
+    g_scale = 0x10000;
+    g_has_edit_area = true;
+    selection_rect_hooks().current_edit_area = [](int32_t* scale, int16_t* width, int16_t* height) {
+      *scale = g_scale;
+      *width = 100;
+      *height = 100;
+      return g_has_edit_area;
+    };
+  }
+  void TearDown() override {
+    selection_rect_hooks() = {};
+    set_alerts_logged(0);
+    tbxtest_clear_answers();
+    if (ref_ >= 0) tbx_close_resource_file(ref_);
+  }
+  int alerts() const {
+    std::string log = tbxtest::read_file(folder_ + "/alert_log.txt");
+    int n = 0;
+    for (char c : log) n += c == '\n';
+    return n;
+  }
+
+  plat::test::Desktop desktop;
+  std::string folder_;
+  int16_t ref_ = -1;
+};
+
+struct RectCase {
+  const char* name;
+  ShortRect rect;
+  uint8_t mode;
+  int32_t scale;
+  std::vector<int16_t> answers;  // item hits in order; the last one ends the dialog
+  bool want_result;
+  ShortRect want_rect;
+  uint8_t want_mode;
+  int want_alerts;
+};
+
+class SelectionRectCases : public SelectionRectDialog, public ::testing::WithParamInterface<RectCase> {};
+
+TEST_P(SelectionRectCases, ConfirmsOnlyRectanglesInsideThePicture) {
+  const RectCase& c = GetParam();
+  g_scale = c.scale;
+  for (int16_t item : c.answers) tbxtest_push_answer(item);
+  ShortRect rect = c.rect;
+  uint8_t mode = c.mode;
+  EXPECT_EQ(edit_rectangle_dialog(&rect, &mode), c.want_result);
+  const ShortRect& want = c.want_result ? c.want_rect : c.rect;
+  EXPECT_EQ(rect.top, want.top);
+  EXPECT_EQ(rect.left, want.left);
+  EXPECT_EQ(rect.bottom, want.bottom);
+  EXPECT_EQ(rect.right, want.right);
+  EXPECT_EQ(mode, c.want_result ? c.want_mode : c.mode);
+  EXPECT_EQ(alerts(), c.want_alerts);
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  EXPECT_EQ(tbx_front_window(), nullptr);  // the dialog is gone
+}
+
+constexpr uint8_t kSize = kRectModeOriginSize, kCorners = kRectModeCorners;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SelectionRectCases,
+    ::testing::Values(
+        RectCase{"OriginSizeOk", {10, 20, 30, 60}, kSize, 0x10000, {1}, true, {10, 20, 30, 60}, kSize, 0},
+        RectCase{"ZeroSizeAccepted", {10, 20, 10, 20}, kSize, 0x10000, {1}, true, {10, 20, 10, 20}, kSize, 0},
+        RectCase{"CornersNotOrderedStaySilently", {10, 20, 10, 60}, kCorners, 0x10000, {1, 2}, false, {}, kCorners, 0},
+        RectCase{"BottomAtPictureHeightRefused", {0, 0, 100, 50}, kSize, 0x10000, {1, 2}, false, {}, kSize, 1},
+        RectCase{"LastPixelAccepted", {0, 0, 99, 99}, kCorners, 0x10000, {1}, true, {0, 0, 99, 99}, kCorners, 0},
+        RectCase{"ZoomedOutStepRefusesLastPixel", {0, 0, 99, 50}, kSize, 0x8000, {1, 2}, false, {}, kSize, 1},
+        RectCase{"ZoomedOutStepFits", {0, 0, 98, 98}, kCorners, 0x8000, {1}, true, {0, 0, 98, 98}, kCorners, 0},
+        RectCase{"SwitchToCornersKeepsTheRectangle", {10, 20, 30, 60}, kSize, 0x10000, {8, 1}, true, {10, 20, 30, 60},
+                 kCorners, 0},
+        RectCase{"SwitchBackAndForth", {5, 6, 50, 60}, kCorners, 0x10000, {7, 12, 8, 7, 1}, true, {5, 6, 50, 60}, kSize,
+                 0},
+        RectCase{"FieldHitsChangeNothing", {10, 20, 30, 60}, kSize, 0x10000, {3, 4, 5, 6, 1}, true, {10, 20, 30, 60},
+                 kSize, 0},
+        RectCase{"Cancel", {10, 20, 30, 60}, kSize, 0x10000, {2}, false, {}, kSize, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SelectionRectDialog, NoEditAreaOrNoTemplateShowsNothing) {
+  ShortRect rect{1, 2, 3, 4};
+  uint8_t mode = kSize;
+  g_has_edit_area = false;
+  EXPECT_FALSE(edit_rectangle_dialog(&rect, &mode));
+  g_has_edit_area = true;
+  tbx_close_resource_file(ref_);
+  ref_ = -1;
+  EXPECT_FALSE(edit_rectangle_dialog(&rect, &mode));
+  EXPECT_TRUE(tbxtest_shown_dialogs().empty());
+  EXPECT_EQ(rect.bottom, 3);
+}
+
+struct PredicateCase {
+  bool document;
+  CanvasSelectionFacts facts;
+  bool want;
+};
+
+class SelectedContent : public ::testing::TestWithParam<PredicateCase> {};
+
+PredicateCase g_case;
+
+TEST_P(SelectedContent, WeighsTheSelectionEditObjectFirst) {
+  g_case = GetParam();
+  selection_rect_hooks().current_canvas_selection = [](CanvasSelectionFacts* out) {
+    *out = g_case.facts;
+    return g_case.document;
+  };
+  EXPECT_EQ(canvas_has_selected_content(), GetParam().want);
+  selection_rect_hooks() = {};
+  EXPECT_FALSE(canvas_has_selected_content());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SelectedContent,
+                         ::testing::Values(PredicateCase{false, {0, false, false, 0, true, true}, false},
+                                           PredicateCase{true, {1, false, false, 0, true, true}, false},
+                                           PredicateCase{true, {0, true, false, 0, true, true}, false},
+                                           PredicateCase{true, {0, true, true, 0, false, false}, true},
+                                           PredicateCase{true, {0, true, false, 1, false, false}, true},
+                                           PredicateCase{true, {0, false, false, 0, true, false}, true},
+                                           PredicateCase{true, {0, false, false, 0, false, true}, true},
+                                           PredicateCase{true, {0, false, false, 0, false, false}, false}));
+
+}  // namespace
