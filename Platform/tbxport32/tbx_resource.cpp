@@ -129,7 +129,7 @@ void flip_dialog(int, uint8_t* p, int32_t size) {
   }
 }
 
-// Item list: (count - 1), then per item a 32-bit placeholder, its rectangle, kind, data length
+// Item list: (count - 1), then per item a 32-bit handle slot (zero when stored), its rectangle, kind, data length
 // and the data (padded to even); icon, picture and control items carry a 16-bit resource id.
 void flip_item_list(int direction, uint8_t* p, int32_t size) {
   if (size < 2) return;

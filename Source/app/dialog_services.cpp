@@ -192,10 +192,10 @@ TbxHandle install_list_def_stub(int16_t resource_id, TbxListDefProc proc) {
   TbxHandle definition = tbx_find_resource(kListDefType, resource_id);
   if (!definition) return nullptr;
   // Our addresses are pointer-sized, so the jump is followed by all of the address's bytes.
-  constexpr int32_t kStubSize = static_cast<int32_t>(sizeof(uint16_t) + sizeof(proc));
-  if (tbx_get_handle_size(definition) < kStubSize) {
-    tbx_set_handle_size(definition, kStubSize);
-    if (tbx_get_handle_size(definition) < kStubSize) return nullptr;
+  constexpr int32_t kJumpSize = static_cast<int32_t>(sizeof(uint16_t) + sizeof(proc));
+  if (tbx_get_handle_size(definition) < kJumpSize) {
+    tbx_set_handle_size(definition, kJumpSize);
+    if (tbx_get_handle_size(definition) < kJumpSize) return nullptr;
   }
   tbx_lock_handle(definition);
   auto* bytes = reinterpret_cast<uint8_t*>(*definition);

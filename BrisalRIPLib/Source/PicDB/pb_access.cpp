@@ -7,6 +7,7 @@
 #include "PicDB/picture_database.h"
 #include "PicDB/run_walk.h"
 #include "PicDB/scanline_iter.h"
+#include "PicDB/tile_values.h"
 #include "Tiles/tile.h"
 #include "Tiles/tile_manager.h"
 
@@ -14,163 +15,92 @@ using namespace RIP;
 
 namespace {
 
-void fill_values(uint32_t* p, int32_t n, uint32_t value) {
-  for (int32_t i = 0; i < n; ++i) p[i] = value;
-}
-
-int32_t floor_div(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+// The caller's buffer side of a run of 32-bit values: constants fill it, tile values copy in.
+struct ValueSink {
+  uint32_t* buffer;
+  void operator()(int32_t pos, int32_t n, uint32_t value) const {
+    fill_values(buffer + pos, n, value);
+  }
+  void operator()(const uint32_t* src, int32_t stride, int32_t pos, int32_t n) const {
+    if (stride == 1) {
+      std::memcpy(buffer + pos, src, static_cast<size_t>(n) * 4);
+      return;
+    }
+    for (int32_t i = 0; i < n; ++i) buffer[pos + i] = src[i * stride];
+  }
+};
 
 }  // namespace
 
 void IPictureDatabase::pb_get(int16_t row, int16_t column, int16_t count, uint32_t* buffer) {
-  if (count <= 0) return;
-  const int32_t tr = row / kTileSide, rr = row % kTileSide;
-  prepare_free_tiles(*this, column, count, kTileSide, [&](int32_t tc) { return control_at(tc, tr); });
-  walk_run(column, count, kTileSide, [&](int32_t tc, int32_t first, int32_t n, int32_t pos) {
-    ITileControl* k = control_at(tc, tr);
-    if (k->IsConstant()) {
-      fill_values(buffer + pos, n, k->fill_value);
-      return;
-    }
-    TileUse use = use_tile(tc, tr, false, tc + 1, tr);
-    if (!use) return;
-    ITile* t = use.tile;
-    std::memcpy(buffer + pos, t->tile_pixels + rr * kTileSide + first, static_cast<size_t>(n) * 4);
-    use.release();
-  });
+  const ValueSink sink{buffer};
+  read_run<uint32_t>(false, row, column, count, kTileSide, true, sink, sink);
 }
 
 void IPictureDatabase::pb_put(int16_t row, int16_t column, int16_t count, const uint32_t* buffer) {
   if (!buffer || row < 0 || row >= y_tiles * kTileSide || count < 0 || column < 0 ||
       column + count > x_tiles * kTileSide || count == 0)
     return;
-  const int32_t tr = row / kTileSide, rr = row % kTileSide;
-  walk_run(column, count, kTileSide, [&](int32_t tc, int32_t first, int32_t n, int32_t pos) {
-    TileUse use = use_tile(tc, tr, true, tc + 1, tr);
-    if (!use) return;
-    ITile* t = use.tile;
-    std::memcpy(t->tile_pixels + rr * kTileSide + first, buffer + pos, static_cast<size_t>(n) * 4);
-    use.release();
-  });
+  write_run<uint32_t>(false, row, column, count, kTileSide,
+                      [&](uint32_t* dst, int32_t, int32_t pos, int32_t n) {
+                        std::memcpy(dst, buffer + pos, static_cast<size_t>(n) * 4);
+                      });
 }
 
 void IPictureDatabase::pb_put_nomask(int16_t row, int16_t column, int16_t count,
                                      const uint32_t* buffer) {
-  if (count <= 0) return;
-  const int32_t tr = row / kTileSide, rr = row % kTileSide;
-  walk_run(column, count, kTileSide, [&](int32_t tc, int32_t first, int32_t n, int32_t pos) {
-    TileUse use = use_tile(tc, tr, true, tc + 1, tr);
-    if (!use) return;
-    ITile* t = use.tile;
-    uint32_t* dst = t->tile_pixels + rr * kTileSide + first;
-    for (int32_t i = 0; i < n; ++i) dst[i] = (dst[i] & 0xFF000000u) | (buffer[pos + i] & 0x00FFFFFFu);
-    use.release();
-  });
+  write_run<uint32_t>(false, row, column, count, kTileSide,
+                      [&](uint32_t* dst, int32_t, int32_t pos, int32_t n) {
+                        for (int32_t i = 0; i < n; ++i)
+                          dst[i] = (dst[i] & 0xFF000000u) | (buffer[pos + i] & 0x00FFFFFFu);
+                      });
 }
 
-void IPictureDatabase::pb_get_extended(int16_t row, int16_t column, int16_t count, uint32_t* buffer) {
-  int32_t col = column, rest = count, pos = 0;
+void IPictureDatabase::get_extended(bool vertical, int16_t row, int16_t column, int16_t count,
+                                    uint32_t* buffer) {
+  int32_t start = vertical ? row : column, rest = count, pos = 0;
+  const int32_t across = vertical ? column : row;
+  const int32_t length = (vertical ? y_tiles : x_tiles) * kTileSide;
+  const int32_t breadth = (vertical ? x_tiles : y_tiles) * kTileSide;
   if (rest <= 0) return;
-  if (col < 0) {
-    const int32_t k = rest < -col ? rest : -col;
+  if (start < 0) {
+    const int32_t k = rest < -start ? rest : -start;
     fill_values(buffer, k, const_value);
     pos = k;
     rest -= k;
     if (rest == 0) return;
-    col = 0;
+    start = 0;
   }
-  if (row < 0 || row >= y_tiles * kTileSide || col >= x_tiles * kTileSide) {
+  if (across < 0 || across >= breadth || start >= length) {
     fill_values(buffer + pos, rest, const_value);
     return;
   }
-  const int32_t tr = row / kTileSide, rr = row % kTileSide;
-  walk_run(col, rest, kTileSide, [&](int32_t tc, int32_t first, int32_t n, int32_t at) {
-    uint32_t* out = buffer + pos + at;
-    if (tc >= x_tiles) {
-      fill_values(out, n, const_value);
-      return;
-    }
-    ITileControl* k = control_at(tc, tr);
-    if (k->IsConstant()) {
-      fill_values(out, n, k->fill_value);
-      return;
-    }
-    TileUse use = use_tile(tc, tr, false);
-    if (!use) return;
-    ITile* t = use.tile;
-    std::memcpy(out, t->tile_pixels + rr * kTileSide + first, static_cast<size_t>(n) * 4);
-    use.release();
-  });
+  const ValueSink sink{buffer + pos};
+  read_run<uint32_t>(vertical, vertical ? start : row, vertical ? column : start, rest, kTileSide,
+                     false, sink, sink);
+}
+
+void IPictureDatabase::pb_get_extended(int16_t row, int16_t column, int16_t count,
+                                       uint32_t* buffer) {
+  get_extended(false, row, column, count, buffer);
 }
 
 void IPictureDatabase::pb_get_column(int16_t row, int16_t column, int16_t count, uint32_t* buffer) {
-  if (count <= 0) return;
-  const int32_t tc = column / kTileSide, cc = column % kTileSide;
-  prepare_free_tiles(*this, row, count, kTileSide, [&](int32_t tr) { return control_at(tc, tr); });
-  walk_run(row, count, kTileSide, [&](int32_t tr, int32_t first, int32_t n, int32_t pos) {
-    ITileControl* k = control_at(tc, tr);
-    if (k->IsConstant()) {
-      fill_values(buffer + pos, n, k->fill_value);
-      return;
-    }
-    TileUse use = use_tile(tc, tr, false, tc, tr + 1);
-    if (!use) return;
-    ITile* t = use.tile;
-    const uint32_t* src = t->tile_pixels + first * kTileSide + cc;
-    for (int32_t i = 0; i < n; ++i) buffer[pos + i] = src[i * kTileSide];
-    use.release();
-  });
+  const ValueSink sink{buffer};
+  read_run<uint32_t>(true, row, column, count, kTileSide, true, sink, sink);
 }
 
 void IPictureDatabase::pb_put_column(int16_t row, int16_t column, int16_t count,
                                      const uint32_t* buffer) {
-  if (count <= 0) return;
-  const int32_t tc = column / kTileSide, cc = column % kTileSide;
-  walk_run(row, count, kTileSide, [&](int32_t tr, int32_t first, int32_t n, int32_t pos) {
-    TileUse use = use_tile(tc, tr, true, tc, tr + 1);
-    if (!use) return;
-    ITile* t = use.tile;
-    uint32_t* dst = t->tile_pixels + first * kTileSide + cc;
-    for (int32_t i = 0; i < n; ++i) dst[i * kTileSide] = buffer[pos + i];
-    use.release();
-  });
+  write_run<uint32_t>(true, row, column, count, kTileSide,
+                      [&](uint32_t* dst, int32_t stride, int32_t pos, int32_t n) {
+                        for (int32_t i = 0; i < n; ++i) dst[i * stride] = buffer[pos + i];
+                      });
 }
 
 void IPictureDatabase::pb_get_column_extended(int16_t row, int16_t column, int16_t count,
                                               uint32_t* buffer) {
-  int32_t first_row = row, rest = count, pos = 0;
-  if (rest <= 0) return;
-  if (first_row < 0) {
-    const int32_t k = rest < -first_row ? rest : -first_row;
-    fill_values(buffer, k, const_value);
-    pos = k;
-    rest -= k;
-    if (rest == 0) return;
-    first_row = 0;
-  }
-  if (column < 0 || column >= x_tiles * kTileSide || first_row >= y_tiles * kTileSide) {
-    fill_values(buffer + pos, rest, const_value);
-    return;
-  }
-  const int32_t tc = column / kTileSide, cc = column % kTileSide;
-  walk_run(first_row, rest, kTileSide, [&](int32_t tr, int32_t first, int32_t n, int32_t at) {
-    uint32_t* out = buffer + pos + at;
-    if (tr >= y_tiles) {
-      fill_values(out, n, const_value);
-      return;
-    }
-    ITileControl* k = control_at(tc, tr);
-    if (k->IsConstant()) {
-      fill_values(out, n, k->fill_value);
-      return;
-    }
-    TileUse use = use_tile(tc, tr, false);
-    if (!use) return;
-    ITile* t = use.tile;
-    const uint32_t* src = t->tile_pixels + first * kTileSide + cc;
-    for (int32_t i = 0; i < n; ++i) out[i] = src[i * kTileSide];
-    use.release();
-  });
+  get_extended(true, row, column, count, buffer);
 }
 
 uint32_t IPictureDatabase::GetPixel(int16_t row, int16_t column) {

@@ -7,22 +7,13 @@
 
 #include "PicDB/picture_database.h"
 #include "PicDB/run_walk.h"
+#include "PicDB/tile_values.h"
 #include "Tiles/tile.h"
 #include "Tiles/tile_manager.h"
 
 using namespace RIP;
 
 namespace {
-
-void fill_values(uint32_t* p, int32_t n, uint32_t value) {
-  for (int32_t i = 0; i < n; ++i) p[i] = value;
-}
-
-void set_bounds(ITile* tile, int32_t column, int32_t row) {
-  tile->tile_bounds = Rect{static_cast<int16_t>(row * kTileSide), static_cast<int16_t>(column * kTileSide),
-                           static_cast<int16_t>(row * kTileSide + kTileSide),
-                           static_cast<int16_t>(column * kTileSide + kTileSide)};
-}
 
 // Exchanges the data of two controls (offsets, values, constant and on-disk flags, resident
 // tiles); every other flag stays with its control.

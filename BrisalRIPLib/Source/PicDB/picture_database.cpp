@@ -8,28 +8,13 @@
 #include <cstring>
 #include <new>
 
+#include "PicDB/tile_values.h"
 #include "Tiles/async_state.h"
 #include "Tiles/engine_locks.h"
 #include "Tiles/tile.h"
 #include "Tiles/tile_manager.h"
 
 using namespace RIP;
-
-namespace {
-
-void fill_values(uint32_t* p, int32_t n, uint32_t value) {
-  for (int32_t i = 0; i < n; ++i) p[i] = value;
-}
-
-void set_bounds(ITile* tile, int32_t column, int32_t row) {
-  tile->tile_bounds = Rect{static_cast<int16_t>(row * kTileSide), static_cast<int16_t>(column * kTileSide),
-                           static_cast<int16_t>(row * kTileSide + kTileSide),
-                           static_cast<int16_t>(column * kTileSide + kTileSide)};
-}
-
-int32_t floor_div(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
-}  // namespace
 
 IPictureDatabase::IPictureDatabase()
     : valid(false),
@@ -272,29 +257,8 @@ ITile* IPictureDatabase::load_tile_internal(int16_t column, int16_t row, bool fo
         claimed->owner_db = this;
         set_bounds(claimed, column, row);
       }
-      bool ok = true;
-      if (!k->IsConstant() && !no_read) {
-        if (k->IsAliased()) {
-          IPictureDatabase* copy = alias_copy;
-          if (copy && copy->valid && copy->in_grid(column, row)) {
-            ITileControl* pk = copy->control_at(column, row);
-            if (ITile* pt = pk->resident_tile) {
-              if (pt->has_all_flags(kTileReadPending | kTileLocked)) ok = manager.finish_read_tile(pt);
-              std::memcpy(claimed->tile_pixels, pt->tile_pixels, kTileBytes);
-            } else if (pk->IsConstant()) {
-              fill_values(claimed->tile_pixels, kTileValues, pk->fill_value);
-            } else {
-              ok = manager.read_tile(claimed, static_cast<int32_t>(pk->slot_offset));
-            }
-          } else {
-            // Without its undo copy the saved values are gone; the position shows the constant
-            // rather than whatever the tile's memory held.
-            fill_values(claimed->tile_pixels, kTileValues, const_value);
-          }
-        } else {
-          ok = manager.read_tile(claimed, static_cast<int32_t>(k->slot_offset));
-        }
-      }
+      const bool ok =
+          k->IsConstant() || no_read || read_saved_values(k, claimed, column, row, false);
       if (!ok) {
         claimed->Reset();
         k->resident_tile = nullptr;
@@ -307,6 +271,35 @@ ITile* IPictureDatabase::load_tile_internal(int16_t column, int16_t row, bool fo
     }
   }
   return result;
+}
+
+bool IPictureDatabase::read_saved_values(ITileControl* k, ITile* claimed, int32_t column,
+                                         int32_t row, bool ahead) {
+  ITileManager& manager = ITileManager::instance();
+  auto read_slot = [&](const ITileControl* from) {
+    const int32_t slot = static_cast<int32_t>(from->slot_offset);
+    return ahead ? manager.preread_tile(claimed, slot) : manager.read_tile(claimed, slot);
+  };
+  if (!k->IsAliased()) return read_slot(k);
+  IPictureDatabase* copy = alias_copy;
+  if (!copy || !copy->valid || !copy->in_grid(column, row)) {
+    // Without its undo copy the saved values are gone; the position shows the constant rather
+    // than whatever the tile's memory held.
+    fill_values(claimed->tile_pixels, kTileValues, const_value);
+    return true;
+  }
+  ITileControl* pk = copy->control_at(column, row);
+  if (ITile* pt = pk->resident_tile) {
+    bool ok = true;
+    if (pt->has_all_flags(kTileReadPending | kTileLocked)) ok = manager.finish_read_tile(pt);
+    std::memcpy(claimed->tile_pixels, pt->tile_pixels, kTileBytes);
+    return ok;
+  }
+  if (pk->IsConstant()) {
+    fill_values(claimed->tile_pixels, kTileValues, pk->fill_value);
+    return true;
+  }
+  return read_slot(pk);
 }
 
 TileUse IPictureDatabase::use_tile_slow(int32_t column, int32_t row, bool for_write,
@@ -474,26 +467,7 @@ void IPictureDatabase::preload_tile(int16_t column, int16_t row) {
         claimed->owner_db = this;
         set_bounds(claimed, column, row);
         if (!k->IsConstant()) {
-          bool ok = true;
-          if (k->IsAliased()) {
-            IPictureDatabase* copy = alias_copy;
-            if (copy && copy->valid && copy->in_grid(column, row)) {
-              ITileControl* pk = copy->control_at(column, row);
-              if (ITile* pt = pk->resident_tile) {
-                if (pt->has_all_flags(kTileReadPending | kTileLocked)) ok = manager.finish_read_tile(pt);
-                std::memcpy(claimed->tile_pixels, pt->tile_pixels, kTileBytes);
-              } else if (pk->IsConstant()) {
-                fill_values(claimed->tile_pixels, kTileValues, pk->fill_value);
-              } else {
-                ok = manager.preread_tile(claimed, static_cast<int32_t>(pk->slot_offset));
-              }
-            } else {
-              fill_values(claimed->tile_pixels, kTileValues, const_value);
-            }
-          } else {
-            ok = manager.preread_tile(claimed, static_cast<int32_t>(k->slot_offset));
-          }
-          if (!ok) {
+          if (!read_saved_values(k, claimed, column, row, true)) {
             claimed->Reset();
             k->resident_tile = nullptr;
           }

@@ -171,7 +171,23 @@ class IPictureDatabase {
   }
   TileUse use_tile_slow(int32_t column, int32_t row, bool for_write, bool load_for_write,
                         int32_t next_column, int32_t next_row);
+  // One run of count values along a row (vertical false: across tile columns) or a column, in a
+  // plane whose tile rows hold `width` elements of T. Reading hands a constant tile, or one off
+  // the grid, to fill(position, n, value) and any other to copy(tile_values, stride, position,
+  // n); with pre_read the free tiles the run needs are reserved at once and each next tile is
+  // pre-read. Writing hands each tile crossed, marked dirty, to copy alike.
+  template <typename T, typename Fill, typename Copy>
+  void read_run(bool vertical, int32_t row, int32_t column, int32_t count, int32_t width,
+                bool pre_read, Fill fill, Copy copy);
+  template <typename T, typename Copy>
+  void write_run(bool vertical, int32_t row, int32_t column, int32_t count, int32_t width,
+                 Copy copy);
+  // A row or column read that may start or run off the grid: those values are const_value.
+  void get_extended(bool vertical, int16_t row, int16_t column, int16_t count, uint32_t* buffer);
   void preload_next(ITile* current, int32_t column, int32_t row);
+  // Fills a claimed tile with a position's stored values: from its slot in the paging file, or
+  // for an aliased position from the undo copy. Ahead queues the slot read instead of waiting.
+  bool read_saved_values(ITileControl* k, ITile* claimed, int32_t column, int32_t row, bool ahead);
   ITile* load_tile_internal(int16_t column, int16_t row, bool for_write, bool no_read,
                             bool* locked_here);
   void release_controls();

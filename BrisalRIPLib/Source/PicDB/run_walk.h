@@ -40,6 +40,80 @@ inline void prepare_free_tiles(IPictureDatabase&, int32_t start, int32_t count, 
 
 }  // namespace RIP
 
+namespace RIP::detail {
+
+// Where a row or column run lies in the tile grid: the tile row (column) it stays in, its row
+// (column) inside those tiles, and how far apart consecutive values lie in a tile.
+struct RunPlace {
+  bool vertical;
+  int32_t start;      // first index along the run
+  int32_t fixed;      // the tile row of a row run, the tile column of a column run
+  int32_t offset;     // the row (column) inside those tiles
+  int32_t along;      // values per tile along the run
+  int32_t stride;     // tile elements between consecutive values
+  int32_t width;      // elements per tile row
+  RunPlace(bool v, int32_t row, int32_t column, int32_t w)
+      : vertical(v),
+        start(v ? row : column),
+        fixed(v ? column / w : row / kTileSide),
+        offset(v ? column % w : row % kTileSide),
+        along(v ? kTileSide : w),
+        stride(v ? w : 1),
+        width(w) {}
+  int32_t column_of(int32_t t) const { return vertical ? fixed : t; }
+  int32_t row_of(int32_t t) const { return vertical ? t : fixed; }
+  // The tile's element at the run's first index inside it.
+  template <typename T>
+  T* first_value(ITile* tile, int32_t first) const {
+    T* values = reinterpret_cast<T*>(tile->tile_pixels);
+    return vertical ? values + first * width + offset : values + offset * width + first;
+  }
+};
+
+}  // namespace RIP::detail
+
+template <typename T, typename Fill, typename Copy>
+void IPictureDatabase::read_run(bool vertical, int32_t row, int32_t column, int32_t count,
+                                int32_t width, bool pre_read, Fill fill, Copy copy) {
+  if (count <= 0) return;
+  const RIP::detail::RunPlace run(vertical, row, column, width);
+  if (pre_read)
+    RIP::prepare_free_tiles(*this, run.start, count, run.along, [&](int32_t t) {
+      return control_at(run.column_of(t), run.row_of(t));
+    });
+  RIP::walk_run(run.start, count, run.along, [&](int32_t t, int32_t first, int32_t n, int32_t pos) {
+    const int32_t c = run.column_of(t), r = run.row_of(t);
+    if (!in_grid(c, r)) {
+      fill(pos, n, const_value);
+      return;
+    }
+    ITileControl* k = control_at(c, r);
+    if (k->IsConstant()) {
+      fill(pos, n, k->fill_value);
+      return;
+    }
+    TileUse use = pre_read ? use_tile(c, r, false, run.column_of(t + 1), run.row_of(t + 1))
+                           : use_tile(c, r, false);
+    if (!use) return;
+    copy(run.first_value<T>(use.tile, first), run.stride, pos, n);
+    use.release();
+  });
+}
+
+template <typename T, typename Copy>
+void IPictureDatabase::write_run(bool vertical, int32_t row, int32_t column, int32_t count,
+                                 int32_t width, Copy copy) {
+  if (count <= 0) return;
+  const RIP::detail::RunPlace run(vertical, row, column, width);
+  RIP::walk_run(run.start, count, run.along, [&](int32_t t, int32_t first, int32_t n, int32_t pos) {
+    const int32_t c = run.column_of(t), r = run.row_of(t);
+    TileUse use = use_tile(c, r, true, run.column_of(t + 1), run.row_of(t + 1));
+    if (!use) return;
+    copy(run.first_value<T>(use.tile, first), run.stride, pos, n);
+    use.release();
+  });
+}
+
 struct RunAccess {
   static TileUse use(IPictureDatabase& db, int32_t column, int32_t row, bool for_write) {
     return db.use_tile(column, row, for_write);
