@@ -1,7 +1,7 @@
 // Small services around the layer's classic dialogs and windows: making a dialog centred on the
 // main monitor, the default event handling of the program's own dialogs, the modal key filter,
-// the etched group frame, list definitions drawn by the program, keeping windows on the desktop and the keyboard
-// modifiers in the layer's form. Interface thread only.
+// the etched group frame, list definitions drawn by the program, keeping windows on the desktop
+// and the keyboard modifiers in the layer's form. Interface thread only.
 #pragma once
 
 #include <cstdint>
