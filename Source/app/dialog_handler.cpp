@@ -182,8 +182,10 @@ int32_t CDialogHandler::DrawItem(int16_t item) {
   ShortRect rect;
   tbx_get_dialog_item(dialog, item, nullptr, nullptr, &rect);
   if (rect.left >= kTbxHiddenItemLeft) return 0;
-  if (const DialogItemRecord* record = record_of(item); record && record->kind == kItemRecordPictureButton)
-    draw_picture_button(*record);
+  const DialogItemRecord* record = record_of(item);
+  if (record && record->kind == kItemRecordPictureButton) draw_picture_button(*record);
+  if (record && record->kind == kItemRecordTabStrip && record->object)
+    draw_tab_strip(*static_cast<const DialogTabStrip*>(record->object));
   return 0;
 }
 
@@ -225,7 +227,94 @@ void CDialogHandler::SelectRadioItem(int16_t item) {
   Notify(kNotifyRadioChanged, item, group);
 }
 
-int32_t CDialogHandler::ItemHit(int16_t item, TbxEventRecord*) {
+void CDialogHandler::draw_tab_strip(const DialogTabStrip& strip) {
+  tbx_set_current_port(&dialog->port);
+  TbxHandle pictures[6] = {};
+  for (int i = 0; i < 6; ++i) {
+    pictures[i] = tbx_find_resource(kPictureType, strip.picture_ids[i]);
+    if (pictures[i]) tbx_lock_handle(pictures[i]);
+  }
+  ShortRect page;
+  tbx_get_dialog_item(dialog, strip.selected, nullptr, nullptr, &page);
+  RgbColor16 black{};
+  tbx_set_fore_color(&black);
+  ShortRect line{static_cast<int16_t>(page.bottom - 1), page.left, page.bottom, page.right};
+  tbx_fill_rect(&line);
+  auto top = page.top;
+  auto bottom = static_cast<int16_t>(page.top + strip.height);
+  for (int16_t i = 0; i < strip.tab_count; ++i) {
+    const DialogTab& tab = strip.tabs[i];
+    bool selected = tab.last_item == strip.selected;
+    int first = selected ? kTabSelectedLeft : kTabLeft;
+    int16_t left_pad = selected ? strip.selected_left_pad : strip.left_pad;
+    int16_t right_pad = selected ? strip.selected_right_pad : strip.right_pad;
+    auto middle_left = static_cast<int16_t>(tab.left + left_pad);
+    auto middle_right = static_cast<int16_t>(tab.left + tab.width - right_pad);
+    ShortRect parts[3] = {{top, tab.left, bottom, middle_left},
+                          {top, middle_left, bottom, middle_right},
+                          {top, middle_right, bottom, static_cast<int16_t>(tab.left + tab.width)}};
+    for (int p = 0; p < 3; ++p)
+      if (pictures[first + p]) tbx_draw_picture_in_rect(pictures[first + p], &parts[p]);
+    int16_t title_width = tbx_pstr_width(tab.title);
+    tbx_set_fore_color(&black);
+    tbx_move_pen_to(static_cast<int16_t>(middle_left + (middle_right - middle_left - title_width) / 2),
+                    static_cast<int16_t>(bottom - 4));
+    tbx_draw_pstr(tab.title);
+  }
+  for (TbxHandle picture : pictures)
+    if (picture) tbx_unlock_handle(picture);
+}
+
+void CDialogHandler::layout_tabs(DialogTabStrip& strip) {
+  tbx_set_current_port(&dialog->port);
+  ShortRect area;
+  tbx_get_dialog_item(dialog, strip.selected, nullptr, nullptr, &area);
+  int32_t used = 0;
+  for (int16_t i = 0; i < strip.tab_count; ++i) {
+    DialogTab& tab = strip.tabs[i];
+    bool selected = tab.last_item == strip.selected;
+    tab.width = static_cast<int16_t>(tbx_pstr_width(tab.title) +
+                                     (selected ? strip.selected_left_pad + strip.selected_right_pad
+                                               : strip.left_pad + strip.right_pad));
+    used += tab.width;
+  }
+  // The width left over is shared out from the first tab on.
+  int32_t left_over = (area.right - area.left) - used;
+  int32_t x = area.left;
+  for (int16_t i = 0; i < strip.tab_count; ++i) {
+    DialogTab& tab = strip.tabs[i];
+    int32_t share = left_over > 0 ? left_over / (strip.tab_count - i) : 0;
+    left_over -= share;
+    tab.width = static_cast<int16_t>(tab.width + share);
+    tab.left = static_cast<int16_t>(x);
+    x += tab.width;
+  }
+}
+
+void CDialogHandler::SelectTab(int16_t strip_item, int16_t tab_id) {
+  DialogItemRecord* record = record_of(strip_item);
+  if (!record || record->kind != kItemRecordTabStrip || !record->object) return;
+  auto* strip = static_cast<DialogTabStrip*>(record->object);
+  if (strip->selected == tab_id) return;
+  int16_t old = strip->selected;
+  strip->selected = tab_id;
+  for (int16_t i = 0; i < strip->tab_count; ++i) {
+    const DialogTab& tab = strip->tabs[i];
+    if (tab.last_item == old)
+      for (int16_t item = tab.first_item; item <= tab.last_item; ++item) HideItem(item);
+  }
+  for (int16_t i = 0; i < strip->tab_count; ++i) {
+    const DialogTab& tab = strip->tabs[i];
+    if (tab.last_item == tab_id)
+      for (int16_t item = tab.first_item; item <= tab.last_item; ++item) show_item(item);
+  }
+  // Laid out once the new page is back in view: a hidden item's edges lie far to the right.
+  layout_tabs(*strip);
+  DrawItem(strip_item);
+  Notify(kNotifyTabChanged, tab_id, strip);
+}
+
+int32_t CDialogHandler::ItemHit(int16_t item, TbxEventRecord* event) {
   focus_item = item;
   DialogItemRecord* record = record_of(item);
   if (!record) return 0;
@@ -241,6 +330,18 @@ int32_t CDialogHandler::ItemHit(int16_t item, TbxEventRecord*) {
     }
   } else if (record->kind == kItemRecordRadioButton) {
     SelectRadioItem(item);
+  } else if (record->kind == kItemRecordTabStrip && record->object && event) {
+    auto* strip = static_cast<DialogTabStrip*>(record->object);
+    ShortPoint p = local_to(dialog, event->where);
+    if (p.v >= strip->strip_rect.top && p.v < strip->strip_rect.top + strip->height) {
+      for (int16_t i = 0; i < strip->tab_count; ++i) {
+        const DialogTab& tab = strip->tabs[i];
+        if (tab.left + tab.width > p.h) {
+          SelectTab(item, tab.last_item);
+          break;
+        }
+      }
+    }
   }
   return 0;
 }
@@ -267,6 +368,24 @@ void CDialogHandler::SetControlValue(int16_t item, int16_t value) {
 }
 
 void CDialogHandler::HideItem(int16_t item) { tbx_hide_dialog_item(dialog, item); }
+
+void CDialogHandler::show_item(int16_t item) {
+  int16_t kind = 0;
+  void* handle = nullptr;
+  ShortRect rect;
+  tbx_get_dialog_item(dialog, item, &kind, &handle, &rect);
+  if (rect.left < kTbxHiddenItemLeft) return;
+  // Hiding moved the item right by this much; showing moves it back.
+  constexpr int16_t kHiddenShift = 16384;
+  rect.left = static_cast<int16_t>(rect.left - kHiddenShift);
+  rect.right = static_cast<int16_t>(rect.right - kHiddenShift);
+  tbx_set_dialog_item(dialog, item, kind, handle, &rect);
+  auto base = static_cast<uint8_t>(kind & 0x7F);
+  if (handle && base >= kTbxButtonItem && base <= kTbxControlItem)
+    tbx_show_control(static_cast<TbxControlHandle>(handle));
+  tbx_set_current_port(&dialog->port);
+  tbx_request_redraw_rect(&rect);
+}
 
 void CDialogHandler::ActivateControl(int16_t item) {
   void* handle = nullptr;

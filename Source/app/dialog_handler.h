@@ -30,17 +30,41 @@ constexpr int32_t kItemRecordPictureButton = 0;
 constexpr int32_t kItemRecordRadioButton = 1;
 constexpr int32_t kItemRecordPlain = 2;
 constexpr int32_t kItemRecordGroupFrame = 5;
+constexpr int32_t kItemRecordTabStrip = 6;
 
 struct DialogRadioGroup {
   CDialogHandler* owner = nullptr;
   int32_t selected = -1;  // item number
 };
 
+struct DialogTab {
+  int16_t first_item = 0;
+  int16_t last_item = 0;  // also the tab's identifier
+  int16_t left = 0;
+  int16_t width = 0;
+  PStr255 title = {};
+};
+
+// Pictures of a tab strip, in this order.
+enum TabPicture { kTabSelectedLeft, kTabSelectedMiddle, kTabSelectedRight, kTabLeft, kTabMiddle, kTabRight };
+
+struct DialogTabStrip {
+  CDialogHandler* owner = nullptr;
+  int16_t tab_count = 0;
+  DialogTab* tabs = nullptr;
+  int16_t selected = -1;  // the selected tab's identifier
+  ShortRect strip_rect;
+  int16_t picture_ids[6] = {};
+  int16_t height = 0;
+  int16_t selected_left_pad = 0, selected_right_pad = 0;
+  int16_t left_pad = 0, right_pad = 0;
+};
+
 struct DialogItemRecord {
   int32_t item = 0;
   int32_t kind = kItemRecordPlain;
   int16_t picture_id = 0;  // picture buttons
-  void* object = nullptr;  // the kind's object: a DialogRadioGroup for kinds 0 and 1
+  void* object = nullptr;  // the kind's object: a DialogRadioGroup for kinds 0 and 1, a DialogTabStrip for 6
 };
 
 class CDialogHandler {
@@ -86,6 +110,9 @@ class CDialogHandler {
   void AddItemRecord(const DialogItemRecord& record);
   // Selects item in its radio group (a record of kind 0 or 1).
   void SelectRadioItem(int16_t item);
+  // Selects the tab of strip item strip_item: the tabs are laid out again, the old page hidden
+  // and the new one shown.
+  void SelectTab(int16_t strip_item, int16_t tab_id);
 
   TbxDialogPtr dialog = nullptr;
   TbxWindowRecord* owner_window = nullptr;
@@ -102,4 +129,7 @@ class CDialogHandler {
   DialogItemRecord* record_of(int32_t item);
   ShortPoint local_to(TbxWindowRecord* window, ShortPoint global) const;
   void draw_picture_button(const DialogItemRecord& record);
+  void draw_tab_strip(const DialogTabStrip& strip);
+  void layout_tabs(DialogTabStrip& strip);
+  void show_item(int16_t item);
 };

@@ -214,6 +214,67 @@ TEST_F(DialogHandlerLoop, EnableAndDisableFlipOnlyTheDisabledBit) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "New");
 }
 
+TEST_F(DialogHandlerLoop, TabSelectionSharesTheWidthAndSwapsThePages) {
+  TbxDialogPtr d = handler_.dialog;
+  tbx::append_item(d, kTbxUserItem, ShortRect{100, 10, 120, 290}, nullptr);          // 6 the strip
+  tbx::append_item(d, kTbxStaticTextItem, ShortRect{125, 10, 140, 100}, pstr("a"));  // 7, 8 page A
+  tbx::append_item(d, kTbxStaticTextItem, ShortRect{125, 110, 140, 210}, pstr("a"));
+  tbx::append_item(d, kTbxStaticTextItem, ShortRect{125, 10, 140, 100}, pstr("b"));  // 9, 10 page B
+  tbx::append_item(d, kTbxStaticTextItem, ShortRect{125, 10, 140, 210}, pstr("b"));
+  handler_.HideItem(9);
+  handler_.HideItem(10);
+  DialogTab tabs[2];
+  tabs[0].first_item = 7;
+  tabs[0].last_item = 8;
+  std::memcpy(tabs[0].title, pstr("A"), 2);
+  tabs[1].first_item = 9;
+  tabs[1].last_item = 10;
+  std::memcpy(tabs[1].title, pstr("BB"), 3);
+  DialogTabStrip strip;
+  strip.owner = &handler_;
+  strip.tab_count = 2;
+  strip.tabs = tabs;
+  strip.selected = 8;
+  strip.strip_rect = ShortRect{100, 10, 120, 290};
+  strip.height = 20;
+  strip.selected_left_pad = strip.selected_right_pad = 5;
+  strip.left_pad = strip.right_pad = 3;
+  handler_.AddItemRecord({6, kItemRecordTabStrip, 0, &strip});
+
+  handler_.SelectTab(6, 10);
+  handler_.SelectTab(6, 10);  // already selected: nothing
+  ASSERT_EQ(handler_.notes.size(), 1u);
+  EXPECT_EQ(handler_.notes[0].first, kNotifyTabChanged);
+  EXPECT_EQ(handler_.notes[0].second, 10);
+  // Item 10 is 200 wide after it is shown again: the tabs fill it, the first taking its half of
+  // the width left over first.
+  EXPECT_EQ(tabs[0].left, 10);
+  EXPECT_EQ(tabs[1].left, tabs[0].left + tabs[0].width);
+  EXPECT_EQ(tabs[0].width + tabs[1].width, 200);
+  auto left_of = [d](int16_t item) {
+    ShortRect r;
+    tbx_get_dialog_item(d, item, nullptr, nullptr, &r);
+    return r.left;
+  };
+  EXPECT_GE(left_of(7), kTbxHiddenItemLeft);
+  EXPECT_GE(left_of(8), kTbxHiddenItemLeft);
+  EXPECT_EQ(left_of(9), 10);
+  EXPECT_EQ(left_of(10), 10);
+
+  // A click on the first tab within the strip's height selects it again.
+  TbxEventRecord click;
+  click.what = kTbxMouseDown;
+  click.where = ShortPoint{static_cast<int16_t>(105 + d->port.globalOriginV),
+                           static_cast<int16_t>(12 + d->port.globalOriginH)};
+  handler_.ItemHit(6, &click);
+  EXPECT_EQ(strip.selected, 8);
+  EXPECT_EQ(left_of(7), 10);
+  EXPECT_GE(left_of(10), kTbxHiddenItemLeft);
+  click.where.v = static_cast<int16_t>(130 + d->port.globalOriginV);  // below the strip
+  handler_.ItemHit(6, &click);
+  EXPECT_EQ(strip.selected, 8);
+}
+
 TEST(DialogHandlerInit, MissingTemplateLeavesNoDialog) {
   plat::test::Desktop desktop;
   RecordingHandler handler;
