@@ -1,5 +1,9 @@
 #include "startup.h"
 
+#include "brush_host.h"
+#include "progress_stack.h"
+#include "undo_pool.h"
+
 #include <clocale>
 #include <cstring>
 
@@ -113,6 +117,8 @@ void read_application_folder() {
 // Chain step 4: the engine's callbacks and the layer's start-up options.
 bool register_engine_callbacks() {
   tbx_flush_events(0xFFFF, 0xFFFF);
+  // The undo pool answers the tile engine's requests for memory by freeing its oldest record.
+  install_undo_pool();
   IRIP::SetReportRipErrorCallback(report_tile_engine_error);
   tbx_set_option_bits(0, 0, 0x1004, 0x1004);
   return true;
@@ -228,6 +234,7 @@ bool start_up() {
     message_proc()(kErrorMessageList, kMainResourceNotFoundMessage);
     return false;
   }
+  init_brush_engine();
   gdiplus_startup();
   std::setlocale(LC_ALL, "");
   if (!run_initialisation_chain(kInitChain, kInitChainStepCount)) return false;
@@ -248,8 +255,12 @@ bool start_up() {
 void run_program() {
   StartupGlobals& g = startup_globals();
   g.startingUp = 1;
+  // Progress is not shown while the program starts.
+  progress_state().suppressed = 1;
   pre_initialise();
-  if (start_up()) {
+  bool started = start_up();
+  progress_state().suppressed = 0;
+  if (started) {
     g.startingUp = 0;
     run_loop(1);
   }

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "dabworks.h"
 #include "emergency.h"
 #include "host_globals.h"
 #include "main_dispatcher.h"
@@ -30,6 +31,7 @@ TEST_F(ProgramStart, ShowsTheMainWindowDispatchesAndQuitsInOrder) {
   HWND seen = nullptr;
   std::string title, client_class;
   bool visible = false;
+  int16_t brush_built = kBuildNotInitialised;
   IdleState idle{};
   bool waited = false;
   Ticker::start(300, [&] {
@@ -46,6 +48,8 @@ TEST_F(ProgramStart, ShowsTheMainWindowDispatchesAndQuitsInOrder) {
     GetClassNameA(host_globals().clientWindow, cls, sizeof cls);
     client_class = cls;
     idle = idle_state();
+    // The brush engine took its hand-over during start-up, so it builds the current brush.
+    brush_built = build_brush(nullptr, nullptr);
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
   EXPECT_EQ(run(""), 0);
@@ -53,6 +57,7 @@ TEST_F(ProgramStart, ShowsTheMainWindowDispatchesAndQuitsInOrder) {
   EXPECT_EQ(title, "Brisal");
   EXPECT_TRUE(visible);
   EXPECT_STRCASEEQ(client_class.c_str(), "mdiclient");
+  EXPECT_NE(brush_built, kBuildNotInitialised);
   // The loop has waited with the sleep the dispatcher chose for its idle events.
   EXPECT_GT(idle.waitStartTicks, 0u);
   EXPECT_EQ(idle.lastSleepTicks, kIdleSleepTicks);
