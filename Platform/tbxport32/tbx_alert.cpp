@@ -86,25 +86,26 @@ void decorate(TbxDialogPtr dialog) {
   draw_default_ring(dialog, it->second.default_item);
 }
 
-void substitute_items(TbxDialogPtr dialog) {
+}  // namespace
+
+namespace tbx {
+
+void substitute_dialog_params(TbxDialogPtr dialog, bool static_text_only) {
   for (int16_t i = 1; i <= tbx_count_dialog_items(dialog); ++i) {
     int16_t kind = 0;
     void* handle = nullptr;
     tbx_get_dialog_item(dialog, i, &kind, &handle, nullptr);
     uint8_t k = kind & 0x7F;
-    if (k != kTbxStaticTextItem && k != kTbxEditTextItem && k != kTbxButtonItem && k != kTbxCheckItem &&
-        k != kTbxRadioItem)
-      continue;
+    bool takes_text = static_text_only ? k == kTbxStaticTextItem
+                                       : (k == kTbxStaticTextItem || k == kTbxEditTextItem ||
+                                          k == kTbxButtonItem || k == kTbxCheckItem || k == kTbxRadioItem);
+    if (!takes_text) continue;
     unsigned char text[256], out[256];
     tbx_get_item_text(handle, text);
-    tbx::substitute_alert_params(text, out);
+    substitute_alert_params(text, out);
     if (std::memcmp(text, out, text[0] + 1u) != 0) tbx_set_item_text(handle, out);
   }
 }
-
-}  // namespace
-
-namespace tbx {
 
 void substitute_alert_params(const unsigned char* text, unsigned char* out) {
   std::string result;
@@ -141,7 +142,7 @@ int16_t run_alert(int16_t alert_id, int16_t style, TbxModalFilterProc filter) {
   int16_t default_item = (stages & kSecondItemDefault) ? 2 : 1;
   tbx_set_dialog_default_item(dialog, default_item);
   tbx_set_dialog_cancel_item(dialog, default_item == 1 ? 2 : 1);
-  substitute_items(dialog);
+  tbx::substitute_dialog_params(dialog, false);
   TbxCGrafPort* saved = nullptr;
   tbx_get_current_port(&saved);
   tbx_show_window(dialog);

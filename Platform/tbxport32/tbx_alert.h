@@ -25,5 +25,8 @@ int16_t tbx_alert_with_filter(int16_t alert_id, TbxModalFilterProc filter);
 namespace tbx {
 // The text with ^0..^3 replaced by the substitution texts (a length-prefixed result, cut at 255).
 void substitute_alert_params(const unsigned char* text, unsigned char* out);
+// Puts the substitution texts into a dialog's items: alerts take them in every text-bearing
+// item, other dialogs in their static texts.
+void substitute_dialog_params(TbxDialogPtr dialog, bool static_text_only);
 int16_t run_alert(int16_t alert_id, int16_t style, TbxModalFilterProc filter);
 }  // namespace tbx

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tbx_alert.h"
 #include "tbx_control.h"
 #include "tbx_control_internal.h"
 #include "tbx_dialog_answers.h"
@@ -518,8 +519,11 @@ TbxDialogPtr tbx_new_dialog(int16_t template_id, void*, TbxWindowRecord* behind)
   std::memcpy(title, p + 20, p[20] + 1u);
   TbxHandle items = tbx_find_resource(kItemListType, items_id);
   if (!items || !*items) return nullptr;
-  return tbx::make_dialog(bounds, proc, title, go_away, reference, reinterpret_cast<const uint8_t*>(*items),
-                          tbx_get_handle_size(items), behind, template_id);
+  TbxDialogPtr dialog = tbx::make_dialog(bounds, proc, title, go_away, reference,
+                                         reinterpret_cast<const uint8_t*>(*items),
+                                         tbx_get_handle_size(items), behind, template_id);
+  if (dialog) tbx::substitute_dialog_params(dialog, true);
+  return dialog;
 }
 
 void tbx_free_dialog(TbxDialogPtr dialog) {

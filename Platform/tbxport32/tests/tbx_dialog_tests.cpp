@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tbx_alert.h"
 #include "tbx_dialog_fixture.h"
 
 namespace {
@@ -52,6 +53,16 @@ TEST_F(DialogTest, TemplateGivesAHiddenDialogWithItsItems) {
   EXPECT_EQ(tbx_dialog_edit_field(d), 2);
   EXPECT_EQ(tbx_dialog_text_edit(d)->selEnd, 5);
   EXPECT_EQ(tbx_new_dialog(999, nullptr, kTbxInFront), nullptr);
+}
+
+TEST_F(DialogTest, StaticTextsTakeTheSubstitutionTextsEditTextsKeepTheirs) {
+  tbx_set_alert_params(reinterpret_cast<const unsigned char*>("\x05" "Blurs"), nullptr, nullptr, nullptr);
+  TbxDialogPtr d = tbx_new_dialog(320, nullptr, kTbxInFront);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(item_text(d, 1), "Working on Blurs");
+  EXPECT_EQ(item_text(d, 2), "^0");
+  tbx_free_dialog(d);
+  tbx_set_alert_params(nullptr, nullptr, nullptr, nullptr);
 }
 
 TEST_F(DialogTest, ModalDialogTypesTabsAndEndsOnReturn) {
