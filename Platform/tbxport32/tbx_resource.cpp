@@ -242,6 +242,14 @@ std::vector<OpenFile*> search_order() {
   return out;
 }
 
+// Ends the tie between a resource and the handle that held its data: the handle becomes a
+// plain block the caller owns (or frees).
+void forget_handle(OpenFile& f, const Key& key, TbxHandle handle) {
+  f.slots.erase(key);
+  state().owners.erase(handle);
+  mark_as_resource(handle, false);
+}
+
 Owner* owner_of(TbxHandle h) {
   ResourceState& s = state();
   auto it = s.owners.find(h);
@@ -944,9 +952,7 @@ void tbx_take_over_resource(TbxHandle handle) {
   OpenFile& f = *o->file;
   Key key = o->key;
   TbxResult r = capture(f, key, f.slots[key]);
-  f.slots.erase(key);
-  s.owners.erase(handle);
-  mark_as_resource(handle, false);
+  forget_handle(f, key, handle);
   set_result(r);
 }
 
@@ -964,9 +970,7 @@ void tbx_detach_resource(TbxHandle handle) {
     return;
   Key key = o->key;
   f.map->remove(key.first, key.second);
-  f.slots.erase(key);
-  s.owners.erase(handle);
-  mark_as_resource(handle, false);
+  forget_handle(f, key, handle);
   f.dirty = true;
   set_result(kTbxNoErr);
 }
@@ -986,9 +990,7 @@ void tbx_release_resource_memory(TbxHandle handle) {
     set_result(r);  // the data stays in the handle rather than being lost
     return;
   }
-  f.slots.erase(key);
-  s.owners.erase(handle);
-  mark_as_resource(handle, false);
+  forget_handle(f, key, handle);
   tbx_free_handle(handle);
   set_result(kTbxNoErr);
 }

@@ -15,7 +15,7 @@
 #include "canvas_services.h"
 #include "compositor.h"
 #include "desktop.h"
-#include "document_fixture.h"
+#include "document_window_fixture.h"
 #include "redraw.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-using doctest::DocumentTest;
+using doctest::DocumentWindowTest;
 
 constexpr int16_t kW = 200, kH = 150;
 constexpr int16_t kClientW = 240, kClientH = 200;
@@ -85,14 +85,10 @@ bool write_png(const std::string& path, const Image& img) {
   return std::fclose(f) == 0 && ok;
 }
 
-class GoldenImageTest : public DocumentTest {
+class GoldenImageTest : public DocumentWindowTest {
  protected:
   void SetUp() override {
-    DocumentTest::SetUp();
-    canvas_services() = CanvasServices{};
-    compositor_services() = CompositorServices{};
-    redraw_services() = RedrawServices{};
-    canvas_services().document_background_colour = []() -> uint32_t { return kBackground; };
+    start(kBackground);
     c = create_canvas(kH, kW, "doc", 0x00FFFFFF, false);
     // A canvas gradient, so that every method has something to work against.
     std::vector<uint32_t> row(kW);
@@ -108,27 +104,7 @@ class GoldenImageTest : public DocumentTest {
     add_layer(11, 20, 120, 90, 60, 0x00F0D000);
     add_layer(17, 100, 140, 80, 100, 0x20C040C0);
 
-    const ShortRect bounds{40, 40, static_cast<int16_t>(40 + kClientH), static_cast<int16_t>(40 + kClientW)};
-    static const unsigned char title[] = "\x03" "Doc";
-    window = tbx_new_window(&bounds, title, true, kTbxPlainBoxProc, kTbxInFront, false, 0);
-    ASSERT_NE(window, nullptr);
-    area.doc = c;
-    area.native = tbx_get_native_window(window);
-    area.client = ShortRect{0, 0, kClientH, kClientW};
-    area.canvas_area = area.client;
-    area.view = &c->view.view_transform;
-    desktop.run_until_idle();
-  }
-  void TearDown() override {
-    free_composite_buffer();
-    while (TbxWindowRecord* w = tbx::first_window()) tbx_dispose_window(w);
-    tbx_flush_events(kTbxEveryEvent, 0);
-    tbx_set_current_port(nullptr);
-    release_cruiser(c);
-    redraw_services() = RedrawServices{};
-    compositor_services() = CompositorServices{};
-    canvas_services() = CanvasServices{};
-    DocumentTest::TearDown();
+    open_window(kClientW, kClientH);
   }
   void add_layer(int16_t method, int16_t v, int16_t h, int16_t rows, int16_t cols, uint32_t value) {
     layer* l = create_layer(rows, cols, kEmptyLayerPixel);
@@ -201,10 +177,6 @@ class GoldenImageTest : public DocumentTest {
         << outliers << " of " << pixels << " pixels differ by more than " << kChannelTolerance
         << " (worst " << worst << ") from " << path;
   }
-  plat::test::Desktop desktop;
-  canvas* c = nullptr;
-  TbxWindowRecord* window = nullptr;
-  EditAreaView area;
 };
 
 TEST_F(GoldenImageTest, FullSizeViewMatchesTheReference) {

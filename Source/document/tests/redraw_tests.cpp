@@ -6,7 +6,7 @@
 #include "canvas_services.h"
 #include "compositor.h"
 #include "desktop.h"
-#include "document_fixture.h"
+#include "document_window_fixture.h"
 #include "redraw.h"
 #include "rip.h"
 #include "tbx_event.h"
@@ -15,19 +15,15 @@
 
 namespace {
 
-using doctest::DocumentTest;
+using doctest::DocumentWindowTest;
 
 constexpr int16_t kW = 500, kH = 300;
 constexpr uint32_t kBackground = 0x00404040;
 
-class RedrawTest : public DocumentTest {
+class RedrawTest : public DocumentWindowTest {
  protected:
   void SetUp() override {
-    DocumentTest::SetUp();
-    canvas_services() = CanvasServices{};
-    compositor_services() = CompositorServices{};
-    redraw_services() = RedrawServices{};
-    canvas_services().document_background_colour = []() -> uint32_t { return kBackground; };
+    start(kBackground);
     c = create_canvas(kH, kW, "doc", 0x00FFFFFF, false);
     c->view.window_centre = c->view.document_centre;
     c->build_view();
@@ -45,28 +41,7 @@ class RedrawTest : public DocumentTest {
     for (int16_t y = 0; y < 100; ++y) l->plane_database(plane_colour)->pb_put(y, 0, 200, lr.data());
     c->append_child(l);
 
-    const ShortRect bounds{40, 40, static_cast<int16_t>(40 + kClientH), static_cast<int16_t>(40 + kClientW)};
-    static const unsigned char title[] = "\x03" "Doc";
-    window = tbx_new_window(&bounds, title, true, kTbxPlainBoxProc, kTbxInFront, false, 0);
-    ASSERT_NE(window, nullptr);
-    area.doc = c;
-    area.native = tbx_get_native_window(window);
-    area.client = ShortRect{0, 0, kClientH, kClientW};
-    area.canvas_area = area.client;
-    area.view = &c->view.view_transform;
-    // The window's own first paint comes before the document is drawn into it.
-    desktop.run_until_idle();
-  }
-  void TearDown() override {
-    free_composite_buffer();
-    while (TbxWindowRecord* w = tbx::first_window()) tbx_dispose_window(w);
-    tbx_flush_events(kTbxEveryEvent, 0);
-    tbx_set_current_port(nullptr);
-    release_cruiser(c);
-    redraw_services() = RedrawServices{};
-    compositor_services() = CompositorServices{};
-    canvas_services() = CanvasServices{};
-    DocumentTest::TearDown();
+    open_window(kClientW, kClientH);
   }
   // The expected window pixel: canvas, then the layer through the engine's procedure.
   uint32_t expected(int16_t x, int16_t y) {
@@ -84,10 +59,6 @@ class RedrawTest : public DocumentTest {
     return desktop.window_pixel(area.native, POINT{x, y}) & 0x00FFFFFF;
   }
   static constexpr int16_t kClientW = 600, kClientH = 500;  // two bands of the buffer
-  plat::test::Desktop desktop;
-  canvas* c = nullptr;
-  TbxWindowRecord* window = nullptr;
-  EditAreaView area;
 };
 
 TEST_F(RedrawTest, WindowShowsTheCompositedCanvasBandByBand) {

@@ -1,0 +1,64 @@
+// A document window on the headless desktop showing a canvas, for the tests that redraw it and
+// read back what the window shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "canvas_services.h"
+#include "compositor.h"
+#include "desktop.h"
+#include "document_fixture.h"
+#include "redraw.h"
+#include "tbx_event.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
+
+namespace doctest {
+
+class DocumentWindowTest : public DocumentTest {
+ protected:
+  // Services start empty but for the window background behind the canvas.
+  void start(uint32_t background) {
+    DocumentTest::SetUp();
+    canvas_services() = CanvasServices{};
+    compositor_services() = CompositorServices{};
+    redraw_services() = RedrawServices{};
+    background_ = background;
+    canvas_services().document_background_colour = [] { return background_; };
+  }
+  // A window whose content area of client_w x client_h pixels shows the canvas c.
+  void open_window(int16_t client_w, int16_t client_h) {
+    const ShortRect bounds{40, 40, static_cast<int16_t>(40 + client_h), static_cast<int16_t>(40 + client_w)};
+    static const unsigned char title[] = "\x03" "Doc";
+    window = tbx_new_window(&bounds, title, true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+    ASSERT_NE(window, nullptr);
+    area.doc = c;
+    area.native = tbx_get_native_window(window);
+    area.client = ShortRect{0, 0, client_h, client_w};
+    area.canvas_area = area.client;
+    area.view = &c->view.view_transform;
+    // The window's own first paint comes before the document is drawn into it.
+    desktop.run_until_idle();
+  }
+  void TearDown() override {
+    free_composite_buffer();
+    while (TbxWindowRecord* w = tbx::first_window()) tbx_dispose_window(w);
+    tbx_flush_events(kTbxEveryEvent, 0);
+    tbx_set_current_port(nullptr);
+    release_cruiser(c);
+    redraw_services() = RedrawServices{};
+    compositor_services() = CompositorServices{};
+    canvas_services() = CanvasServices{};
+    DocumentTest::TearDown();
+  }
+
+  plat::test::Desktop desktop;
+  canvas* c = nullptr;
+  TbxWindowRecord* window = nullptr;
+  EditAreaView area;
+
+ private:
+  static inline uint32_t background_ = 0;
+};
+
+}  // namespace doctest
