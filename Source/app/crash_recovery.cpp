@@ -85,10 +85,10 @@ bool hook_up_crash_recovery() {
     r.core = LoadLibraryA(own.c_str());
     if (!r.core) return fail_hook_up();
   }
-  auto init = reinterpret_cast<InitThreadHandlerProc>(GetProcAddress(r.core, "_RCV_InitThreadHandler"));
-  auto handler = reinterpret_cast<ExceptionHandlerProc>(GetProcAddress(r.core, "_RCV_ExceptionHandler"));
-  auto logger = reinterpret_cast<CommandLoggerProc>(GetProcAddress(r.core, "_RCV_CommandLogger"));
-  auto set_notify = reinterpret_cast<SetNotificationProc>(GetProcAddress(r.core, "_RCV_SetNotificationProc"));
+  auto init = plat::proc_cast<InitThreadHandlerProc>(GetProcAddress(r.core, "_RCV_InitThreadHandler"));
+  auto handler = plat::proc_cast<ExceptionHandlerProc>(GetProcAddress(r.core, "_RCV_ExceptionHandler"));
+  auto logger = plat::proc_cast<CommandLoggerProc>(GetProcAddress(r.core, "_RCV_CommandLogger"));
+  auto set_notify = plat::proc_cast<SetNotificationProc>(GetProcAddress(r.core, "_RCV_SetNotificationProc"));
   if (!init || !handler || !logger || !set_notify) return fail_hook_up();
   if (init() == 0) return fail_hook_up();
   r.exceptionHandler = handler;

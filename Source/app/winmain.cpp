@@ -65,7 +65,7 @@ TbxInitRecord& init_record() {
   return record;
 }
 
-int32_t __attribute__((stdcall)) pass_through(int32_t first, int32_t) { return first; }
+int32_t pass_through(int32_t first, int32_t) { return first; }
 void empty_callback() {}
 
 // The localisation library lies in the language folders beside the program.

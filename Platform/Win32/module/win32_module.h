@@ -27,6 +27,20 @@ HMODULE LoadLibraryW(LPCWSTR name);
 HMODULE LoadLibraryExA(LPCSTR name, HANDLE file, DWORD flags);
 // By name, or by ordinal when name is MAKEINTRESOURCE(n).
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+
+namespace plat {
+// An export as the function type its caller knows it by (and the reverse, for export tables).
+// Function pointers convert through void (*)(), the one pointer type meant to carry any other.
+template <typename Proc>
+Proc proc_cast(FARPROC proc) {
+  return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(proc));
+}
+template <typename Proc>
+FARPROC to_farproc(Proc proc) {
+  return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(proc));
+}
+}  // namespace plat
+
 // Reference counted: the module goes away when the last load is freed.
 BOOL FreeLibrary(HMODULE module);
 // A loaded module by name without adding a reference; NULL gives the program.

@@ -20,10 +20,10 @@ void fake_set_notify(int (*proc)(int32_t, void*)) { g_notify = proc; }
 void register_fake_core(bool with_logger) {
   plat::BuiltinModule m;
   m.name = kRecoveryCoreLibrary;
-  m.exports.push_back({"_RCV_InitThreadHandler", 0, reinterpret_cast<FARPROC>(fake_init)});
-  m.exports.push_back({"_RCV_ExceptionHandler", 0, reinterpret_cast<FARPROC>(fake_exception)});
-  if (with_logger) m.exports.push_back({"_RCV_CommandLogger", 0, reinterpret_cast<FARPROC>(fake_log)});
-  m.exports.push_back({"_RCV_SetNotificationProc", 0, reinterpret_cast<FARPROC>(fake_set_notify)});
+  m.exports.push_back({"_RCV_InitThreadHandler", 0, plat::to_farproc(fake_init)});
+  m.exports.push_back({"_RCV_ExceptionHandler", 0, plat::to_farproc(fake_exception)});
+  if (with_logger) m.exports.push_back({"_RCV_CommandLogger", 0, plat::to_farproc(fake_log)});
+  m.exports.push_back({"_RCV_SetNotificationProc", 0, plat::to_farproc(fake_set_notify)});
   plat::register_builtin_module(std::move(m));
 }
 
