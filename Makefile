@@ -24,7 +24,8 @@ test: build
 run: build
 	@scripts/run-brisal $(BUILD)
 
-bench: deps
+bench:
+	@scripts/install-deps --bench
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISAL_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 

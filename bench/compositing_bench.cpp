@@ -19,6 +19,7 @@
 #include "canvas_creation.h"
 #include "canvas_services.h"
 #include "compositor.h"
+#include "compositor_settings.h"
 #include "layer.h"
 #include "redraw.h"
 #include "rip.h"
@@ -80,14 +81,15 @@ Document& document() {
   return d;
 }
 
-// The compositor keeps one set of scratch rows and the tile engine's combine state is global, so
-// a document is composited on one thread; this is that case.
-void BM_CompositeBandsOneThread(benchmark::State& state) {
+// Band by band as the redraw does, on one thread and on all of them (each band is split into
+// row shares, one per thread).
+void BM_CompositeBands(benchmark::State& state) {
   Document& d = document();
   if (!d.c) {
     state.SkipWithError("cannot make the canvas");
     return;
   }
+  compositor_settings().threads = static_cast<int32_t>(state.range(0));
   std::vector<uint32_t> buffer(kCompositeBufferWords);
   for (auto _ : state) {
     for (int16_t top = 0; top < kSide; top = static_cast<int16_t>(top + kBandRows)) {
@@ -97,11 +99,16 @@ void BM_CompositeBandsOneThread(benchmark::State& state) {
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();
   }
+  compositor_settings().threads = 0;
   // The last band must show the document, not the window background, or nothing was measured.
   if ((buffer[0] & 0x00FFFFFF) == 0x00404040) state.SkipWithError("the band shows no document pixels");
   state.SetItemsProcessed(state.iterations() * int64_t{kSide} * kSide * kLayers);
 }
-BENCHMARK(BM_CompositeBandsOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompositeBands)
+    ->Arg(1)
+    ->Arg(static_cast<int64_t>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 struct PixmanImages {
   std::vector<uint32_t> dest_pixels;
@@ -111,7 +118,7 @@ struct PixmanImages {
   PixmanImages() : dest_pixels(size_t{kSide} * kSide) {
     for (int y = 0; y < kSide; ++y)
       for (int x = 0; x < kSide; ++x)
-        dest_pixels[size_t{y} * kSide + x] = 0xFF000000u | static_cast<uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x40);
+        dest_pixels[static_cast<size_t>(y) * kSide + x] = 0xFF000000u | static_cast<uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x40);
     dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, dest_pixels.data(), kSide * 4);
     for (int i = 0; i < kLayers; ++i) {
       // Premultiplied half cover, the same as the document's layers.

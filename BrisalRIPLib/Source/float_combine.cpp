@@ -8,9 +8,9 @@
 #include "pixel_routines.h"
 #include "rip.h"
 
-uint16_t IRIP::float_combine_opacity = 0;
-FloatCombineProc IRIP::float_combine_proc = nullptr;
-CombineCoordsHook IRIP::set_combine_coords = nullptr;
+thread_local uint16_t IRIP::float_combine_opacity = 0;
+thread_local FloatCombineProc IRIP::float_combine_proc = nullptr;
+thread_local CombineCoordsHook IRIP::set_combine_coords = nullptr;
 
 struct CombineAccess {
   static void set_hook(CombineCoordsHook hook) { IRIP::set_combine_coords = hook; }
@@ -21,8 +21,9 @@ namespace {
 // Variants by masking settings; V9 is the coverage-compositing one.
 enum Variant { V1 = 1, V2, V3, V4, V5, V6, V7, V8, V9, V10 };
 
-int32_t g_dissolve_counter = 1;
-int32_t g_dissolve_seed = 1;
+// The dissolve sequence belongs to the thread's combine state like the procedure that reads it.
+thread_local int32_t g_dissolve_counter = 1;
+thread_local int32_t g_dissolve_seed = 1;
 
 void dissolve_seed_hook(int32_t h, int32_t v) {
   g_dissolve_counter = h;
@@ -449,6 +450,16 @@ FloatCombineProc IRIP::GetFloatCombineProc() { return float_combine_proc; }
 void IRIP::SetFloatCombineProc(FloatCombineProc proc) { float_combine_proc = proc; }
 uint16_t IRIP::GetFloatCombineOpacity() { return float_combine_opacity; }
 void IRIP::SetFloatCombineOpacity(uint16_t opacity) { float_combine_opacity = opacity; }
+
+IRIP::CombineState IRIP::GetCombineState() {
+  return CombineState{float_combine_proc, float_combine_opacity, set_combine_coords};
+}
+
+void IRIP::SetCombineState(const CombineState& state) {
+  float_combine_proc = state.proc;
+  float_combine_opacity = state.opacity;
+  set_combine_coords = state.coordinates;
+}
 
 void IRIP::SetCombineCoordinates(int32_t h, int32_t v) {
   if (set_combine_coords) set_combine_coords(h, v);

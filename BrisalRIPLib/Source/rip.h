@@ -45,7 +45,9 @@ class IRIP {
   static IPictureDatabase* CreatePictureDatabase(int16_t width, int16_t height,
                                                  IPictureDatabase* model);
 
-  // Floating-selection combine: one current procedure, opacity and coordinate hook per process.
+  // Floating-selection combine: one current procedure, opacity and coordinate hook per thread, so
+  // that threads compositing parts of one image each combine with their own layer's set-up. A
+  // thread sees only what it set up itself; a program that combines on one thread is unaffected.
   static void float_combine_setup(uint16_t opacity, bool show_mask, int16_t method,
                                   bool item_masking, bool item_mask_inverted,
                                   bool background_masking, bool background_inverted,
@@ -56,13 +58,22 @@ class IRIP {
   static uint16_t GetFloatCombineOpacity();
   static void SetFloatCombineOpacity(uint16_t opacity);
   static void SetCombineCoordinates(int32_t h, int32_t v);
+  // The calling thread's whole combine state, to hand one thread's set-up to others exactly
+  // (including what a set-up for an unimplemented method kept from before).
+  struct CombineState {
+    FloatCombineProc proc = nullptr;
+    uint16_t opacity = 0;
+    CombineCoordsHook coordinates = nullptr;
+  };
+  static CombineState GetCombineState();
+  static void SetCombineState(const CombineState& state);
 
-  static uint16_t float_combine_opacity;
-  static FloatCombineProc float_combine_proc;
+  static thread_local uint16_t float_combine_opacity;
+  static thread_local FloatCombineProc float_combine_proc;
 
  private:
   friend struct CombineAccess;
-  static CombineCoordsHook set_combine_coords;
+  static thread_local CombineCoordsHook set_combine_coords;
 };
 
 IRIP& RIP_instance();

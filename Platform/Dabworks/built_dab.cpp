@@ -1,6 +1,8 @@
 #include "built_dab.h"
 
 #include <algorithm>
+#include <emmintrin.h>
+#include <xmmintrin.h>
 #include <cmath>
 
 #include "brush_variant_record.h"
@@ -139,6 +141,17 @@ void BuiltDab::stamp(double cx, double cy, double radius, double angle, const Re
 
 namespace {
 
+// floor and ceil of values well inside the int range, without the library calls the baseline
+// instruction set needs for them (they run for every row of every dab).
+int32_t floor_to_int(double v) {
+  const auto i = static_cast<int32_t>(v);
+  return i > v ? i - 1 : i;
+}
+int32_t ceil_to_int(double v) {
+  const auto i = static_cast<int32_t>(v);
+  return i < v ? i + 1 : i;
+}
+
 // The dab's rectangle around (cx, cy) with half extents (ex, ey), clipped; false when empty.
 bool clipped_box(double cx, double cy, double ex, double ey, const Rect& clip, Rect& r) {
   const double left = std::max<double>(clip.left, std::floor(cx - ex));
@@ -177,14 +190,15 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   const int32_t w = out.width(), h = out.height();
   out.coverage.assign(static_cast<size_t>(w) * h, 0);
   // The normalised distance squared is a quadratic in the column along each row:
-  // d2 = P dx^2 + Q dx + R, so each row is walked with forward differences over the span where
-  // it can be inside the shape.
+  // d2 = P dx^2 + Q dx + R, so each row is walked only over the span where it can be inside the
+  // shape.
   const double inv_a2 = 1.0 / (a * a), inv_b2 = 1.0 / (b * b);
   const double P = c * c * inv_a2 + s * s * inv_b2;
   const double limit = 1.0 + 2.0 / b;      // beyond this even the rim anti-aliasing is zero
   // Pixels whose normalised distance squared passes this limit get the rim anti-aliasing.
   const double rim = std::max(0.0, 1.0 - 1.5 / b);
   const double rim2 = rim * rim;
+  const double half_inv_p = 0.5 / P;
   for (int32_t y = 0; y < h; ++y) {
     const double dy = r.top + y + 0.5 - cy;
     const double Q = 2.0 * dy * c * s * (inv_a2 - inv_b2);
@@ -192,32 +206,99 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     const double disc = Q * Q - 4.0 * P * (R - limit);
     if (disc <= 0.0) continue;
     const double root = std::sqrt(disc);
-    const double lo = (-Q - root) / (2.0 * P), hi = (-Q + root) / (2.0 * P);
-    const int32_t x0 = std::max(0, static_cast<int32_t>(std::floor(cx + lo - r.left - 0.5)));
-    const int32_t x1 = std::min(w, static_cast<int32_t>(std::ceil(cx + hi - r.left + 0.5)));
+    const double lo = (-Q - root) * half_inv_p, hi = (-Q + root) * half_inv_p;
+    const int32_t x0 = std::max(0, floor_to_int(cx + lo - r.left - 0.5));
+    const int32_t x1 = std::min(w, ceil_to_int(cx + hi - r.left + 0.5));
     uint16_t* row = out.coverage.data() + static_cast<size_t>(y) * w;
-    double dx = r.left + x0 + 0.5 - cx;
-    double d2 = (P * dx + Q) * dx + R;
-    double step = P * (2.0 * dx + 1.0) + Q;   // d2(dx + 1) - d2(dx)
-    const double step2 = 2.0 * P;
-    for (int32_t x = x0; x < x1; ++x, d2 += step, step += step2) {
-      if (d2 >= limit) continue;
-      if (d2 < rim2 && gain == 1.0) {
-        row[x] = weighted_table_[static_cast<size_t>(std::max(0.0, d2) * kProfileSteps)];
-        continue;
-      }
+    auto distance2 = [&](double dx) { return (P * dx + Q) * dx + R; };
+    auto rim_pixel = [&](int32_t x, double d2) {
+      if (d2 >= limit) return;
       double value;
       if (d2 < rim2) {
-        value = profile_table_[static_cast<size_t>(std::max(0.0, d2) * kProfileSteps)];
+        value = profile_table_[static_cast<int32_t>(std::max(0.0, d2) * kProfileSteps)];
       } else {
         // Within about a pixel of the rim: the profile just inside the rim times the pixel's
         // share of the shape, so hard profiles get smooth edges too.
         const double d = std::sqrt(d2);
         const double inside = std::clamp((1.0 - d) * b + 0.5, 0.0, 1.0);
         const double inner = std::min(d2, 1.0 - 1.0 / kProfileSteps);
-        value = profile_table_[static_cast<size_t>(inner * kProfileSteps)] * inside;
+        value = profile_table_[static_cast<int32_t>(inner * kProfileSteps)] * inside;
       }
       row[x] = strength.apply(static_cast<uint32_t>(std::min(65535.0, value * gain)));
+    };
+    // Each pixel's distance is worked out on its own, four lanes at a time (single precision
+    // moves a distance by far less than one table step): runs inside the rim take the weighted
+    // table directly, runs touching the rim work out each lane's case side by side; the row's
+    // last few pixels go one by one.
+    const __m128 p4 = _mm_set1_ps(static_cast<float>(P)), q4 = _mm_set1_ps(static_cast<float>(Q));
+    const __m128 r4 = _mm_set1_ps(static_cast<float>(R));
+    const __m128 rim4 = _mm_set1_ps(static_cast<float>(rim2)), zero = _mm_setzero_ps();
+    const __m128 steps = _mm_set1_ps(static_cast<float>(kProfileSteps));
+    const __m128 lanes = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
+    const uint16_t* table = weighted_table_.data();
+    alignas(16) int32_t index[4];
+    const __m128 b4 = _mm_set1_ps(static_cast<float>(b)), one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+    const __m128 last_step = _mm_set1_ps(1.0f - 1.0f / kProfileSteps);
+    const __m128 limit4 = _mm_set1_ps(static_cast<float>(limit));
+    const __m128 gain4 = _mm_set1_ps(static_cast<float>(gain)), full = _mm_set1_ps(65535.0f);
+    const __m128d opacity2 = _mm_set1_pd(strength.opacity), round2 = _mm_set1_pd(32767.5);
+    const __m128d per_full2 = _mm_set1_pd(1.0 / 65535.0);
+    for (int32_t x = x0; x < x1;) {
+      const double dx = r.left + x + 0.5 - cx;
+      if (x + 4 <= x1) {
+        const __m128 d = _mm_add_ps(_mm_set1_ps(static_cast<float>(dx)), lanes);
+        const __m128 d2 = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(p4, d), q4), d), r4);
+        const int interior = _mm_movemask_ps(_mm_cmplt_ps(d2, rim4));
+        const __m128 d2c = _mm_max_ps(d2, zero);
+        const __m128i at_inner = _mm_cvttps_epi32(_mm_mul_ps(d2c, steps));
+        if (interior == 0xF && gain == 1.0) {
+          // Indices inside the rim are below 4096: their low halves are the whole index.
+          row[x] = table[_mm_extract_epi16(at_inner, 0)];
+          row[x + 1] = table[_mm_extract_epi16(at_inner, 2)];
+          row[x + 2] = table[_mm_extract_epi16(at_inner, 4)];
+          row[x + 3] = table[_mm_extract_epi16(at_inner, 6)];
+          x += 4;
+          continue;
+        }
+        if (_mm_movemask_ps(_mm_cmplt_ps(d2, limit4)) == 0) {  // all beyond the rim
+          x += 4;
+          continue;
+        }
+        // Inside the rim a lane takes the profile whole, within about a pixel of the rim the
+        // profile just inside the rim times the pixel's share of the shape (so hard profiles get
+        // smooth edges too), beyond the limit nothing; then the stamp strength. Its division by
+        // 65535 is a multiplication here: moved half a step up, every quotient lies at least
+        // 0.5 / 65535 from an integer, far beyond the product's rounding, so the truncation is
+        // exact.
+        const __m128 inner = _mm_cmplt_ps(d2, rim4);
+        const __m128 share = _mm_min_ps(one, _mm_max_ps(zero, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, _mm_sqrt_ps(d2c)), b4), half)));
+        const __m128i rim_at = _mm_cvttps_epi32(_mm_mul_ps(_mm_min_ps(d2c, last_step), steps));
+        const __m128i at = _mm_or_si128(_mm_and_si128(_mm_castps_si128(inner), at_inner),
+                                        _mm_andnot_si128(_mm_castps_si128(inner), rim_at));
+        _mm_store_si128(reinterpret_cast<__m128i*>(index), at);
+        alignas(16) float profile[4];
+        for (int k = 0; k < 4; ++k) profile[k] = profile_table_[index[k]];
+        const __m128 weight = _mm_or_ps(_mm_and_ps(inner, one), _mm_andnot_ps(inner, share));
+        __m128 value = _mm_mul_ps(_mm_mul_ps(_mm_load_ps(profile), weight), gain4);
+        value = _mm_and_ps(_mm_min_ps(value, full), _mm_cmplt_ps(d2, limit4));
+        __m128i coverage = _mm_cvttps_epi32(value);
+        if (strength.flat)
+          coverage = _mm_and_si128(_mm_cmpgt_epi32(coverage, _mm_set1_epi32(32767)), _mm_set1_epi32(65535));
+        const __m128d lo = _mm_cvtepi32_pd(coverage), hi = _mm_cvtepi32_pd(_mm_srli_si128(coverage, 8));
+        auto apply = [&](__m128d c) {
+          return _mm_cvttpd_epi32(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(c, opacity2), round2), per_full2));
+        };
+        _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_unpacklo_epi64(apply(lo), apply(hi)));
+        for (int k = 0; k < 4; ++k) row[x + k] = static_cast<uint16_t>(index[k]);
+        x += 4;
+        continue;
+      }
+      const double d2 = distance2(dx);
+      if (d2 < rim2 && gain == 1.0)
+        row[x] = table[static_cast<int32_t>(std::max(0.0, d2) * kProfileSteps)];
+      else
+        rim_pixel(x, d2);
+      ++x;
     }
   }
 }

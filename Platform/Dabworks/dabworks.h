@@ -75,6 +75,11 @@ void dab_max_rect(Rect* out, int16_t cell_width, int16_t cell_height);
 // Draws a dab centred into a host buffer, darker where it deposits more paint.
 void display_brush_dab(void* captured_dab, int32_t size, int32_t angle, uint32_t* pixels,
                        int16_t rows, int16_t columns, int16_t row_bytes);
+// The preview's profile view and its squeeze-and-angle view of the current brush, drawn into a
+// host buffer like the dab; zoom is the view's 16.16 zoom.
+void brush_fpu(uint32_t* pixels, int16_t rows, int16_t columns, int16_t row_bytes, int32_t zoom);
+void display_brush_squeeze(uint32_t* pixels, int16_t rows, int16_t columns, int16_t row_bytes,
+                           int32_t zoom);
 int32_t GetCurrentDirection();
 
 // The dab random generator: the host records the seed and reseeds before a replay.

@@ -1,6 +1,7 @@
 #include "engine.h"
 
 #include <algorithm>
+#include <emmintrin.h>
 #include <cmath>
 #include <cstring>
 
@@ -45,6 +46,44 @@ inline uint32_t mix(uint32_t d, uint32_t c, uint32_t w) {
   return RIP::pack_rgb(RIP::mix_channel(RIP::channel(d, 16), RIP::channel(c, 16), w),
                        RIP::mix_channel(RIP::channel(d, 8), RIP::channel(c, 8), w),
                        RIP::mix_channel(RIP::channel(d, 0), RIP::channel(c, 0), w));
+}
+
+// mix over a run of canvas pixels, four at a time, keeping each pixel's top byte. SSE2's
+// multiply-add forms (w >> 1) * (c - d) + 0x3FFF exactly in 32 bits, so every pixel comes out
+// as mix gives it; a zero weight leaves the pixel as it was.
+void cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
+                      int32_t n) {
+  int32_t i = 0;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ones = _mm_set1_epi16(1);
+  const __m128i bias = _mm_set1_epi16(0x3FFF);
+  const __m128i top = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  const __m128i same_paint = _mm_set1_epi32(static_cast<int32_t>(paint));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i wt = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(wt, zero)) == 0xFFFF) continue;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+    const __m128i c = colours ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + i)) : same_paint;
+    const __m128i d_lo = _mm_unpacklo_epi8(d, zero), d_hi = _mm_unpackhi_epi8(d, zero);
+    const __m128i diff_lo = _mm_sub_epi16(_mm_unpacklo_epi8(c, zero), d_lo);
+    const __m128i diff_hi = _mm_sub_epi16(_mm_unpackhi_epi8(c, zero), d_hi);
+    const __m128i pairs = _mm_unpacklo_epi16(_mm_srli_epi16(wt, 1), bias);  // (w >> 1, 0x3FFF) a pixel
+    auto step = [&](__m128i diff, bool high, __m128i w) {
+      const __m128i terms = high ? _mm_unpackhi_epi16(diff, ones) : _mm_unpacklo_epi16(diff, ones);
+      return _mm_srai_epi32(_mm_madd_epi16(terms, w), 15);
+    };
+    const __m128i m0 = step(diff_lo, false, _mm_shuffle_epi32(pairs, 0x00));
+    const __m128i m1 = step(diff_lo, true, _mm_shuffle_epi32(pairs, 0x55));
+    const __m128i m2 = step(diff_hi, false, _mm_shuffle_epi32(pairs, 0xAA));
+    const __m128i m3 = step(diff_hi, true, _mm_shuffle_epi32(pairs, 0xFF));
+    const __m128i lo = _mm_add_epi16(d_lo, _mm_packs_epi32(m0, m1));
+    const __m128i hi = _mm_add_epi16(d_hi, _mm_packs_epi32(m2, m3));
+    const __m128i mixed = _mm_packus_epi16(lo, hi);
+    const __m128i out = _mm_or_si128(_mm_andnot_si128(top, mixed), _mm_and_si128(top, d));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), out);
+  }
+  for (; i < n; ++i)
+    if (const uint32_t wt = weights[i]) line[i] = (line[i] & 0xFF000000u) | mix(line[i], colours ? colours[i] : paint, wt);
 }
 
 // Paint over a layer pixel whose top byte is its transparency: the coverage grows toward opaque
@@ -594,9 +633,12 @@ void Engine::paint_footprint(bool single) {
       auto preserved = [](uint32_t wt, uint32_t d) { return weight_times(wt, 255 - (d >> 24)); };
       switch (kernel_) {
         case Kernel::kCover:
-          if (!on_layer)
-            run([](uint32_t d, uint32_t c, uint32_t wt) { return (d & 0xFF000000u) | mix(d, c, wt); });
-          else if (preserve)
+          if (!on_layer) {
+            for (int32_t y = y0; y < y1; ++y)
+              cover_canvas_run(pixels + static_cast<size_t>(y - tr * kSide) * kSide + (x0 - tc * kSide),
+                               weights + static_cast<size_t>(y - y0) * stride,
+                               colours ? colours + static_cast<size_t>(y - y0) * w : nullptr, paint, w);
+          } else if (preserve)
             run([&](uint32_t d, uint32_t c, uint32_t wt) {
               return (d & 0xFF000000u) | mix(d, c, preserved(wt, d));
             });

@@ -191,6 +191,34 @@ void tbx_frame_round_rect(const ShortRect* rect, int16_t ow, int16_t oh) {
     pen_paint(port, framed(port, tbx::round_rect_region(*rect, ow, oh)));
 }
 
+void tbx_frame_arc(const ShortRect* rect, int16_t start, int16_t arc) {
+  if (TbxCGrafPort* port = tbx_current_port(); port && rect)
+    pen_paint(port, tbx::wedge_of(framed(port, tbx::oval_region(*rect)), *rect, start, arc));
+}
+
+void tbx_paint_arc(const ShortRect* rect, int16_t start, int16_t arc) {
+  if (TbxCGrafPort* port = tbx_current_port(); port && rect)
+    tbx::paint_region(port, tbx::wedge_of(tbx::oval_region(*rect), *rect, start, arc), port->pnPat,
+                      port->pnMode);
+}
+
+void tbx_erase_arc(const ShortRect* rect, int16_t start, int16_t arc) {
+  if (TbxCGrafPort* port = tbx_current_port(); port && rect)
+    tbx::paint_region(port, tbx::wedge_of(tbx::oval_region(*rect), *rect, start, arc), port->bkPat,
+                      kTbxPatCopy);
+}
+
+void tbx_invert_arc(const ShortRect* rect, int16_t start, int16_t arc) {
+  if (TbxCGrafPort* port = tbx_current_port(); port && rect)
+    tbx::invert_region(port, tbx::wedge_of(tbx::oval_region(*rect), *rect, start, arc));
+}
+
+void tbx_fill_arc(const ShortRect* rect, int16_t start, int16_t arc, const TbxPattern* pattern) {
+  if (TbxCGrafPort* port = tbx_current_port(); port && rect && pattern)
+    tbx::paint_region(port, tbx::wedge_of(tbx::oval_region(*rect), *rect, start, arc), *pattern,
+                      kTbxPatCopy);
+}
+
 void tbx_frame_region(TbxRgnHandle region) {
   if (TbxCGrafPort* port = tbx_current_port(); port && region) pen_paint(port, framed(port, *region));
 }

@@ -27,6 +27,17 @@ void tbx_frame_oval(const ShortRect* rect);
 void tbx_fill_oval(const ShortRect* rect);
 // Rounded corners: quarter ovals oval_width x oval_height.
 void tbx_frame_round_rect(const ShortRect* rect, int16_t oval_width, int16_t oval_height);
+// Arcs and wedges of the rectangle's oval from start_angle over arc_angle degrees (0 points
+// up, clockwise positive, angles relative to the rectangle so that 45 points at its top-right
+// corner; |arc_angle| >= 360 is the whole oval). Frame: the part of the oval's pen-wide border
+// in the wedge, with the pen; paint: the wedge with the pen's pattern and mode; erase: with
+// the background pattern; invert; fill: with the pattern.
+void tbx_frame_arc(const ShortRect* rect, int16_t start_angle, int16_t arc_angle);
+void tbx_paint_arc(const ShortRect* rect, int16_t start_angle, int16_t arc_angle);
+void tbx_erase_arc(const ShortRect* rect, int16_t start_angle, int16_t arc_angle);
+void tbx_invert_arc(const ShortRect* rect, int16_t start_angle, int16_t arc_angle);
+void tbx_fill_arc(const ShortRect* rect, int16_t start_angle, int16_t arc_angle,
+                  const TbxPattern* pattern);
 // The inside border of the region, the pen's size wide.
 void tbx_frame_region(TbxRgnHandle region);
 void tbx_fill_region(TbxRgnHandle region);

@@ -589,6 +589,9 @@ void tbx_palette_changed(HWND, WPARAM) {}
 
 TbxEventTarget tbx_application_event_target() { return &g_application_target; }
 
+uint32_t tbx_get_event_class(const TbxLayerEvent* event) { return event ? event->eventClass : 0; }
+uint32_t tbx_get_event_kind(const TbxLayerEvent* event) { return event ? event->eventKind : 0; }
+
 TbxResult tbx_install_event_handler(TbxEventTarget target, TbxEventHandlerProc handler, int32_t count,
                                     const TbxEventTypeSpec* types) {
   if (!target || !handler || count < 0 || (count > 0 && !types)) return kTbxParamErr;

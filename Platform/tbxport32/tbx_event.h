@@ -86,6 +86,9 @@ constexpr int32_t kTbxEventNotHandled = -9874;
 constexpr int32_t kTbxEventParameterNotFound = -9870;
 
 TbxEventTarget tbx_application_event_target();
+// The class (a four-character code) and the kind of a layer event; 0 for a null event.
+uint32_t tbx_get_event_class(const TbxLayerEvent* event);
+uint32_t tbx_get_event_kind(const TbxLayerEvent* event);
 TbxResult tbx_install_event_handler(TbxEventTarget target, TbxEventHandlerProc handler, int32_t count,
                                     const TbxEventTypeSpec* types);
 // Copies the parameter into data when its type matches and it fits; actual size in *out_size.

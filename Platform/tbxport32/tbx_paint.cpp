@@ -215,6 +215,48 @@ TbxRegion oval_region(const ShortRect& r) {
   return out;
 }
 
+TbxRegion wedge_of(const TbxRegion& area, const ShortRect& r, int32_t start, int32_t arc) {
+  if (arc >= 360 || arc <= -360) return area;
+  TbxRegion out;
+  const int32_t w = r.right - r.left, h = r.bottom - r.top;
+  if (arc == 0 || w <= 0 || h <= 0) return out;
+  if (arc < 0) {
+    start += arc;
+    arc = -arc;
+  }
+  start %= 360;
+  if (start < 0) start += 360;
+  const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+  const double a = w / 2.0, b = h / 2.0;
+  constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+  auto inside = [&](int32_t x, int32_t y) {
+    const double nx = (x + 0.5 - cx) / a, ny = (y + 0.5 - cy) / b;
+    double angle = std::atan2(nx, -ny) * kDegrees;  // clockwise from up
+    if (angle < 0) angle += 360.0;
+    double from_start = angle - start;
+    if (from_start < 0) from_start += 360.0;
+    return from_start < arc;
+  };
+  for (const TbxRegion::Band& band : area.bands) {
+    for (int32_t y = band.top; y < band.bottom; ++y) {
+      TbxRegion::Band row{y, y + 1, {}};
+      for (size_t k = 0; k + 1 < band.xs.size(); k += 2) {
+        bool open = false;
+        for (int32_t x = band.xs[k]; x < band.xs[k + 1]; ++x) {
+          const bool in = inside(x, y);
+          if (in && !open) row.xs.push_back(x);
+          if (!in && open) row.xs.push_back(x);
+          open = in;
+        }
+        if (open) row.xs.push_back(band.xs[k + 1]);
+      }
+      if (!row.xs.empty()) out.bands.push_back(std::move(row));
+    }
+  }
+  out.normalize();
+  return out;
+}
+
 TbxRegion round_rect_region(const ShortRect& r, int32_t ow, int32_t oh) {
   int32_t w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return {};

@@ -44,6 +44,11 @@ void invert_region(TbxCGrafPort* port, const TbxRegion& area);
 // Shapes as regions (local coordinates).
 TbxRegion oval_region(const ShortRect& r);
 TbxRegion round_rect_region(const ShortRect& r, int32_t ow, int32_t oh);
+// The pixels of area whose centres lie in the wedge of the rectangle's oval from start_angle
+// over arc_angle degrees: 0 points up from the centre, angles grow clockwise and are measured
+// relative to the rectangle (45 points at its top-right corner); a negative arc runs
+// anticlockwise, one of 360 or more takes the whole area, 0 none of it.
+TbxRegion wedge_of(const TbxRegion& area, const ShortRect& r, int32_t start_angle, int32_t arc_angle);
 TbxRegion line_region(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t pen_w, int32_t pen_h);
 // Pixels of the region with a neighbour (pen_w across, pen_h down) outside it.
 TbxRegion frame_of(const TbxRegion& area, int32_t pen_w, int32_t pen_h);

@@ -418,18 +418,31 @@ class Player {
       shape(op >> 4, op & 0x7);
       return true;
     }
-    if (op >= 0x0060 && op <= 0x006F && (op & 0x7) <= 4) {  // arcs: not drawn, data skipped
-      s_.skip((op & 0x8) ? 4 : 12);
+    if (op >= 0x0060 && op <= 0x006F && (op & 0x7) <= 4) {
+      // The "same" forms reuse the rectangle of the last rectangle, oval or arc.
+      if ((op & 0x8) == 0) shape_rect_ = map_.rect(s_.rect());
+      const int16_t start = s_.i16(), arc = s_.i16();
+      if (s_.ok()) arc_shape(op & 0x7, start, arc);
       return true;
     }
-    if (op >= 0x0070 && op <= 0x0074) return polygon(op & 0x7);
-    if (op >= 0x0078 && op <= 0x007C) return true;  // the same polygon: none is remembered
+    if (op >= 0x0070 && op <= 0x0074) {
+      if (!read_polygon()) return false;
+      draw_polygon(op & 0x7);
+      return true;
+    }
+    if (op >= 0x0078 && op <= 0x007C) {
+      draw_polygon(op & 0x7);
+      return true;
+    }
     if (op >= 0x0080 && op <= 0x0084) {
-      TbxRegion r = map_.region(read_region(s_));
-      fill_area(r, op & 0x7, false);
+      last_region_ = map_.region(read_region(s_));
+      fill_area(last_region_, op & 0x7, false);
       return true;
     }
-    if (op >= 0x0088 && op <= 0x008C) return true;
+    if (op >= 0x0088 && op <= 0x008C) {
+      fill_area(last_region_, op & 0x7, false);
+      return true;
+    }
     return version_ == 2 && reserved(op);
   }
 
@@ -437,9 +450,10 @@ class Player {
   bool reserved(uint16_t op) {
     auto in = [op](uint16_t a, uint16_t b) { return op >= a && op <= b; };
     if (in(0x0017, 0x0019) || in(0x003D, 0x003F) || in(0x004D, 0x004F) || in(0x005D, 0x005F) ||
-        in(0x006D, 0x006F) || in(0x007D, 0x007F) || in(0x008D, 0x008F) || in(0x00B0, 0x00CF) ||
-        in(0x8000, 0x80FF))
+        in(0x007D, 0x007F) || in(0x008D, 0x008F) || in(0x00B0, 0x00CF) || in(0x8000, 0x80FF))
       return true;
+    // The reserved "same arc" forms carry the two angles like the ones that draw.
+    if (in(0x006D, 0x006F)) return s_.skip(4), true;
     if (in(0x0035, 0x0037) || in(0x0045, 0x0047) || in(0x0055, 0x0057)) return s_.skip(8), true;
     if (in(0x0065, 0x0067)) return s_.skip(12), true;
     if (in(0x0024, 0x0027) || op == 0x002F || in(0x0075, 0x0077) || in(0x0085, 0x0087) ||
@@ -511,18 +525,36 @@ class Player {
     fill_area(area, verb, true);
   }
 
-  bool polygon(int verb) {
+  void arc_shape(int verb, int16_t start, int16_t arc) {
+    const ShortRect& r = shape_rect_;
+    switch (verb) {
+      case 0: tbx_frame_arc(&r, start, arc); break;
+      case 1: tbx_paint_arc(&r, start, arc); break;
+      case 2: tbx_erase_arc(&r, start, arc); break;
+      case 3: tbx_invert_arc(&r, start, arc); break;
+      case 4: tbx_fill_arc(&r, start, arc, &port_->fillPat); break;
+    }
+  }
+
+  // The polygon is kept for the "same polygon" opcodes that may follow.
+  bool read_polygon() {
     uint16_t size = s_.u16();
     if (size < 10) return false;
     s_.rect();
     size_t n = (size - 10) / 4;
-    std::vector<ShortPoint> pts(n);
-    for (ShortPoint& p : pts) p = s_.point();
+    polygon_.assign(n, ShortPoint{});
+    for (ShortPoint& p : polygon_) p = s_.point();
     if ((size - 10) % 4) s_.skip((size - 10) % 4);
-    if (n < 2) return true;
+    return s_.ok();
+  }
+
+  void draw_polygon(int verb) {
+    const std::vector<ShortPoint>& pts = polygon_;
+    const size_t n = pts.size();
+    if (n < 2) return;
     if (verb == 0) {
       for (size_t i = 1; i < n; ++i) line(pts[i - 1], pts[i]);
-      return true;
+      return;
     }
     std::vector<TbxRegion::Edge> edges;
     for (size_t i = 0; i < n; ++i) {
@@ -531,7 +563,6 @@ class Player {
       edges.push_back({map_.x(a.h), map_.y(a.v), map_.x(b.h), map_.y(b.v)});
     }
     fill_area(TbxRegion::from_edges(edges), verb, true);
-    return true;
   }
 
   struct PixelHeader {
@@ -706,6 +737,8 @@ class Player {
   ShortPoint text_at_;
   ShortPoint oval_;
   ShortRect shape_rect_;
+  std::vector<ShortPoint> polygon_;  // as recorded; mapped when drawn
+  TbxRegion last_region_;            // mapped
 };
 
 // A packed device-independent bitmap after the header: info header, colour table or masks,

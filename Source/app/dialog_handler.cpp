@@ -1,5 +1,8 @@
 #include "dialog_handler.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "RgbColor16.h"
 #include "dialog_items.h"
 #include "dialog_services.h"
@@ -13,6 +16,7 @@
 #include "tbx_picture.h"
 #include "tbx_port.h"
 #include "tbx_resource.h"
+#include "tbx_text.h"
 #include "tbx_window.h"
 
 namespace {
@@ -60,11 +64,78 @@ void fill_frame(const ShortRect& r, int16_t width) {
   for (const ShortRect& strip : strips) tbx_fill_rect(&strip);
 }
 
+int32_t to_fixed(double v) { return static_cast<int32_t>(v * 65536.0 + 0.5); }
+
+// Sliders whose range stays below 10 show and take their values as percentages.
+bool shown_as_percent(const LegacySlider* slider) { return slider && slider->max_value / 65536.0 < 10.0; }
+
+// The number-field syntax: blanks and tabs around an optional '-' and digits with at most one
+// decimal point ('.' or the system separator). False for anything else.
+bool parse_number_field(const unsigned char* text, double* out) {
+  const unsigned char* p = text + 1;
+  const unsigned char* end = p + text[0];
+  auto blank = [](unsigned char c) { return c == ' ' || c == '\t'; };
+  while (p < end && blank(*p)) ++p;
+  bool negative = false;
+  if (p < end && *p == '-') negative = true, ++p;
+  double value = 0.0, scale = 0.0;
+  int digits = 0;
+  bool point = false;
+  for (; p < end; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      ++digits;
+      if (point) value += (*p - '0') * (scale /= 10.0);
+      else value = value * 10.0 + (*p - '0');
+    } else if (*p == '.' || *p == decimal_separator()) {
+      if (point) return false;
+      point = true;
+      scale = 1.0;
+    } else {
+      break;
+    }
+  }
+  while (p < end && blank(*p)) ++p;
+  if (digits == 0 || p != end) return false;
+  *out = negative ? -value : value;
+  return true;
+}
+
+// The handler and slider item whose tracking the action procedure reports to.
+CDialogHandler* g_tracking_handler = nullptr;
+int16_t g_tracking_item = 0;
+
 }  // namespace
 
+int handler_slider_action() {
+  if (g_tracking_handler) g_tracking_handler->rewrite_number_field(g_tracking_item);
+  return 0;
+}
+
+void handler_popup_draw(TbxDialogPtr dialog, int16_t item) {
+  CDialogHandler* handler = handler_of(dialog);
+  if (!handler) return;
+  tbx_set_window_object(dialog, handler->saved_object);
+  popup_user_item_proc(dialog, item);
+  if (tbx_window_object(dialog) != handler) {
+    handler->saved_object = tbx_window_object(dialog);
+    tbx_set_window_object(dialog, handler);
+  }
+}
+
 CDialogHandler::~CDialogHandler() {
+  for (DialogItemRecord& record : items) {
+    auto* binding = static_cast<DialogSliderBinding*>(record.object);
+    if (record.kind == kItemRecordSlider && binding && binding->slider) {
+      slider_dispose(binding->slider);
+      binding->slider = nullptr;
+    }
+  }
+  if (g_tracking_handler == this) g_tracking_handler = nullptr;
   if (dialog) {
-    if (saved_object && tbx_window_object(dialog) == this) tbx_set_window_object(dialog, saved_object);
+    if (saved_object) {
+      if (tbx_window_object(dialog) == this) tbx_set_window_object(dialog, saved_object);
+      dispose_dialog_popups(dialog);
+    }
     tbx_free_dialog(dialog);
     dialog = nullptr;
   }
@@ -86,6 +157,7 @@ CDialogHandler* CDialogHandler::Init(int32_t id, TbxWindowRecord* owner, const S
     dialog = new_dialog_centered(static_cast<int16_t>(id), nullptr, kTbxInFront);
   }
   if (dialog) {
+    clear_dialog_popups(dialog);
     tbx_set_window_object(dialog, this);
     saved_object = nullptr;
   }
@@ -184,6 +256,8 @@ int32_t CDialogHandler::DrawItem(int16_t item) {
   if (rect.left >= kTbxHiddenItemLeft) return 0;
   const DialogItemRecord* record = record_of(item);
   if (record && record->kind == kItemRecordPictureButton) draw_picture_button(*record);
+  if (record && record->kind == kItemRecordSlider && record->object)
+    slider_sync_to_value(static_cast<DialogSliderBinding*>(record->object)->slider);
   if (record && record->kind == kItemRecordTabStrip && record->object)
     draw_tab_strip(*static_cast<const DialogTabStrip*>(record->object));
   return 0;
@@ -315,9 +389,31 @@ void CDialogHandler::SelectTab(int16_t strip_item, int16_t tab_id) {
 }
 
 int32_t CDialogHandler::ItemHit(int16_t item, TbxEventRecord* event) {
+  if (focus_item != item) {
+    const DialogItemRecord* focus = record_of(focus_item);
+    if (focus && focus->kind == kItemRecordNumberField) commit_number_field(static_cast<int16_t>(focus_item), true);
+  }
   focus_item = item;
   DialogItemRecord* record = record_of(item);
   if (!record) return 0;
+  if (record->kind == kItemRecordSlider && record->object && event) {
+    auto* binding = static_cast<DialogSliderBinding*>(record->object);
+    ShortPoint p = local_to(dialog, event->where);
+    if (binding->slider && slider_hit_test(p, binding->slider) && !binding->slider->inactive) {
+      g_tracking_handler = this;
+      g_tracking_item = item;
+      tbx_begin_tracking();
+      slider_track_click(binding->slider, &p);
+      tbx_end_tracking();
+      g_tracking_handler = nullptr;
+    }
+    rewrite_number_field(item);
+    return 0;
+  }
+  if (record->kind == kItemRecordNumberField) {
+    if (event && event->what == kTbxKeyDown) commit_number_field(item, false);
+    return 0;
+  }
   if (record->kind == kItemRecordPictureButton) {
     uint32_t now = tbx_ticks_since_start();
     if (last_click_item == item && now - last_click_time < tbx_double_click_ticks()) {
@@ -434,4 +530,88 @@ void CDialogHandler::InstallItemDrawing(int16_t item) {
   ShortRect rect;
   tbx_get_dialog_item(dialog, item, &kind, nullptr, &rect);
   tbx_set_dialog_item(dialog, item, kind, reinterpret_cast<void*>(&handler_draw_item), &rect);
+}
+
+LegacySlider* CDialogHandler::AddItemSlider(int16_t item, double min, double max, int32_t* variable,
+                                            const char* title, SliderTextProc text_proc, double step) {
+  ShortRect rect;
+  tbx_get_dialog_item(dialog, item, nullptr, nullptr, &rect);
+  return slider_create(&rect, to_fixed(min), to_fixed(max), variable, &dialog->port, handler_slider_action, title,
+                       text_proc, to_fixed(step), 1);
+}
+
+void CDialogHandler::write_field_text(const DialogSliderBinding& binding) {
+  const DialogItemRecord* field = record_of(binding.field_item);
+  if (!field || field->kind != kItemRecordNumberField) return;
+  double shown = binding.value / 65536.0;
+  if (shown_as_percent(binding.slider)) shown *= 100.0;
+  char text[64];
+  std::snprintf(text, sizeof text, "%4.1f", shown);
+  localize_decimal_point(text);
+  PStr255 pstr = {};
+  tbx_cstr_to_pstr(text, pstr);
+  SetItemText(binding.field_item, pstr);
+}
+
+void CDialogHandler::rewrite_number_field(int16_t slider_item) {
+  const DialogItemRecord* record = record_of(slider_item);
+  if (!record || !record->object) return;
+  const auto& binding = *static_cast<const DialogSliderBinding*>(record->object);
+  SetItemValue(slider_item, static_cast<float>(binding.value / 65536.0));
+  write_field_text(binding);
+}
+
+void CDialogHandler::commit_number_field(int16_t field_item, bool rewrite) {
+  const DialogItemRecord* field = record_of(field_item);
+  if (!field || !field->object) return;
+  auto& binding = *static_cast<DialogSliderBinding*>(field->object);
+  PStr255 text = {};
+  GetItemText(field_item, text);
+  double number = 0.0;
+  const bool valid = parse_number_field(text, &number);
+  if (valid && binding.slider) {
+    if (shown_as_percent(binding.slider)) number /= 100.0;
+    number = std::clamp(number, binding.slider->min_value / 65536.0, binding.slider->max_value / 65536.0);
+    if (static_cast<float>(number) != GetItemValue(binding.slider_item)) {
+      SetItemValue(binding.slider_item, static_cast<float>(number));
+      const DialogItemRecord* slider_record = record_of(binding.slider_item);
+      if (slider_record && slider_record->kind == kItemRecordSlider) {
+        binding.value = to_fixed(GetItemValue(binding.slider_item));
+        DrawItem(binding.slider_item);
+      }
+    }
+  }
+  if (rewrite) write_field_text(binding);
+}
+
+void CDialogHandler::AttachHandlerPopup(HandlerPopup* popup, int16_t resource_file, TbxDialogPtr in_dialog,
+                                        int16_t tbxd_id, int16_t item, int16_t title_item, int16_t menu_id,
+                                        TbxMenuHandle menu, int16_t* value_ptr, TbxUserItemProc draw_proc,
+                                        uint8_t mark_items, uint8_t convert_texts) {
+  if (!popup) return;
+  TbxDialogPtr target = in_dialog ? in_dialog : dialog;
+  const bool swapped = target && tbx_window_object(target) == this;
+  if (swapped) tbx_set_window_object(target, saved_object);
+  // The layer finds the handler in the slot when it draws, so drawn pop-ups go through the
+  // handler's procedure, which swaps the chain in for the pop-up code.
+  popup_attach(popup, resource_file, target, tbxd_id, item, title_item, menu_id, menu, value_ptr,
+               draw_proc ? draw_proc : handler_popup_draw, mark_items, convert_texts);
+  if (swapped && tbx_window_object(target) != this) {
+    saved_object = tbx_window_object(target);
+    tbx_set_window_object(target, this);
+  }
+  popup->handler_flag = 1;
+  popup->menu_item_count = popup->menu ? tbx_count_menu_items(popup->menu) : 0;
+}
+
+void CDialogHandler::ClearHandlerPopupMenu(HandlerPopup* popup) {
+  if (!popup || !popup->menu) return;
+  for (int16_t i = tbx_count_menu_items(popup->menu); i >= 1; --i) tbx_delete_menu_item(popup->menu, i);
+}
+
+void CDialogHandler::ResetHandlerPopup(HandlerPopup* popup) {
+  if (!popup) return;
+  popup->handler_value = -1;
+  popup->handler_flag = 0;
+  popup->menu_item_count = 0;
 }

@@ -2,7 +2,8 @@
 // dialog, runs the modal loop with the program's key conventions and a live owner window behind
 // the dialog, routes item hits, and offers the small item operations subclasses fill and read the
 // dialog with. Items may also be driven by item records (radio groups of picture buttons or radio
-// buttons, group frames). Interface thread only.
+// buttons, legacy sliders bound to number fields, group frames, tab strips), and its legacy
+// pop-ups share the dialog's object slot with the handler. Interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include "ShortPoint.h"
 #include "ShortRect.h"
 #include "TbxEventRecord.h"
+#include "legacy_popup.h"
+#include "legacy_slider.h"
 #include "pstring_helpers.h"
 #include "tbx_dialog.h"
 
@@ -29,12 +32,29 @@ constexpr uint32_t kNotifyTabChanged = 0x63687462;     // 'chtb'
 constexpr int32_t kItemRecordPictureButton = 0;
 constexpr int32_t kItemRecordRadioButton = 1;
 constexpr int32_t kItemRecordPlain = 2;
+constexpr int32_t kItemRecordSlider = 3;
+constexpr int32_t kItemRecordNumberField = 4;
 constexpr int32_t kItemRecordGroupFrame = 5;
 constexpr int32_t kItemRecordTabStrip = 6;
 
 struct DialogRadioGroup {
   CDialogHandler* owner = nullptr;
   int32_t selected = -1;  // item number
+};
+
+// Shared by a slider's record and its number field's record.
+struct DialogSliderBinding {
+  int16_t slider_item = 0;
+  int16_t field_item = 0;
+  LegacySlider* slider = nullptr;
+  int32_t value = 0;  // 16.16; the slider's variable
+};
+
+// The pop-ups of handler dialogs: what the handler adds to a legacy pop-up.
+struct HandlerPopup : LegacyPopup {
+  int16_t handler_value = -1;
+  uint8_t handler_flag = 0;     // 1 once attached through the handler
+  int16_t menu_item_count = 0;  // of the pop-up's menu when it was attached
 };
 
 struct DialogTab {
@@ -64,7 +84,9 @@ struct DialogItemRecord {
   int32_t item = 0;
   int32_t kind = kItemRecordPlain;
   int16_t picture_id = 0;  // picture buttons
-  void* object = nullptr;  // the kind's object: a DialogRadioGroup for kinds 0 and 1, a DialogTabStrip for 6
+  // The kind's object: a DialogRadioGroup for kinds 0 and 1, a DialogSliderBinding for 3 and 4,
+  // a DialogTabStrip for 6.
+  void* object = nullptr;
 };
 
 class CDialogHandler {
@@ -106,6 +128,17 @@ class CDialogHandler {
   void DrawItemFrame(int16_t item, bool with_title);
   // The item is drawn through DrawItem from now on; its kind and rectangle stay.
   void InstallItemDrawing(int16_t item);
+  // A slider over the item's rectangle, drawn in the dialog and showing its value; min, max and
+  // step become 16.16.
+  LegacySlider* AddItemSlider(int16_t item, double min, double max, int32_t* variable, const char* title,
+                              SliderTextProc text_proc, double step);
+  // popup_attach in this dialog: the pop-up chain is swapped into the dialog's object slot for
+  // the call (the slot holds the handler while the dialog is open).
+  void AttachHandlerPopup(HandlerPopup* popup, int16_t resource_file, TbxDialogPtr in_dialog, int16_t tbxd_id,
+                          int16_t item, int16_t title_item, int16_t menu_id, TbxMenuHandle menu, int16_t* value_ptr,
+                          TbxUserItemProc draw_proc, uint8_t mark_items, uint8_t convert_texts);
+  void ClearHandlerPopupMenu(HandlerPopup* popup);
+  void ResetHandlerPopup(HandlerPopup* popup);
   // Registers an item record; radio group members share one group object the caller keeps.
   void AddItemRecord(const DialogItemRecord& record);
   // Selects item in its radio group (a record of kind 0 or 1).
@@ -132,4 +165,15 @@ class CDialogHandler {
   void draw_tab_strip(const DialogTabStrip& strip);
   void layout_tabs(DialogTabStrip& strip);
   void show_item(int16_t item);
+  // The slider item's value to the subclass and, as text, into its number field.
+  void rewrite_number_field(int16_t slider_item);
+  // Reads the number field into the bound value; rewrite puts the value back as text.
+  void commit_number_field(int16_t field_item, bool rewrite);
+  void write_field_text(const DialogSliderBinding& binding);
+  friend int handler_slider_action();
+  friend void handler_popup_draw(TbxDialogPtr dialog, int16_t item);
 };
+
+// The slider action procedure and the pop-up drawing procedure the handler installs.
+int handler_slider_action();
+void handler_popup_draw(TbxDialogPtr dialog, int16_t item);

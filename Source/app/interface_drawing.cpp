@@ -1,11 +1,15 @@
 #include "interface_drawing.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "RgbColor16.h"
 #include "alerts.h"
 #include "dialog_items.h"
 #include "gdi.h"
+#include "interface_fonts.h"
+#include "startup.h"
+#include "tbx_resource.h"
 #include "screen_geometry.h"
 #include "sys_colors.h"
 #include "tbx_draw.h"
@@ -17,6 +21,9 @@
 #include "win32_user.h"
 
 namespace {
+
+constexpr uint32_t kPiktType = fourcc("PIKT");
+constexpr int32_t kDefaultLabelSize = 8;
 
 int16_t width_of(const ShortRect& r) { return static_cast<int16_t>(r.right - r.left); }
 int16_t height_of(const ShortRect& r) { return static_cast<int16_t>(r.bottom - r.top); }
@@ -33,7 +40,93 @@ uint8_t blend_channel(uint8_t screen, uint8_t source, int32_t w) {
   return static_cast<uint8_t>(screen + (((int32_t(source) - screen) * w + 0x4000) >> 15));
 }
 
+// Re-read at every use: an empty item keeps the size, a non-positive one becomes the default.
+int32_t refreshed_size(int16_t item, int32_t* size) {
+  int32_t value = 0;
+  if (font_strings_number(item, &value)) *size = value < 1 ? kDefaultLabelSize : value;
+  return *size;
+}
+
+struct LabelFont {
+  TbxFontInfo info;
+  int16_t height() const { return static_cast<int16_t>(info.ascent + info.descent); }
+};
+
+// Selects the label font at the style's size, scaled from points to the screen's pixels.
+LabelFont select_label_font(int16_t style) {
+  tbx_set_text_font(label_font_number);
+  const int32_t points = style == kLabelStyleSmall ? refreshed_size(kSmallLabelSizeItem, &small_label_size)
+                                                   : refreshed_size(kLabelSizeItem, &label_size);
+  int dpi = 96;
+  if (TbxCGrafPort* port = tbx_current_port())
+    if (HDC dc = tbx_get_port_dc(port)) {
+      dpi = GetDeviceCaps(dc, LOGPIXELSY);
+      ReleaseDC(WindowFromDC(dc), dc);
+    }
+  tbx_set_text_size(static_cast<int16_t>(MulDiv(points, dpi, 72)));
+  LabelFont font;
+  tbx_get_font_info(&font.info);
+  return font;
+}
+
+int32_t packed_metrics(int16_t width, int16_t height) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(width)) << 16 |
+                              static_cast<uint16_t>(height));
+}
+
 }  // namespace
+
+int32_t label_size = kDefaultLabelSize;
+int32_t small_label_size = kDefaultLabelSize;
+int16_t label_font_number = 0;
+PackedRgb label_disabled_color = 0;
+
+void draw_pikt_centered(int16_t id, const ShortRect* rect, const ShortRect* clip, TbxCGrafPort** port) {
+  if (!rect || !clip || !port) return;
+  const int16_t previous = tbx_selected_resource_file();
+  tbx_select_resource_file(startup_globals().applicationResourceFile);
+  if (TbxHandle picture = tbx_find_resource(kPiktType, id); picture && *picture) {
+    AlphaPictureHeader header;
+    std::memcpy(&header, *picture, sizeof header);
+    const int32_t w = width_of(header.bounds), h = height_of(header.bounds);
+    const int32_t left = rect->left + std::max<int32_t>(0, width_of(*rect) - w) / 2;
+    const int32_t top = rect->top + std::max<int32_t>(0, height_of(*rect) - h) / 2;
+    const ShortRect destination{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + h),
+                                static_cast<int16_t>(left + w)};
+    AlphaBlit(*port, picture, &destination, clip, 0);
+    tbx_release_resource_memory(picture);
+  }
+  tbx_select_resource_file(previous);
+}
+
+int32_t measure_ui_label(const unsigned char* text, int16_t style) {
+  if (!text || text[0] == 0) return 0;
+  const LabelFont font = select_label_font(style);
+  return packed_metrics(tbx_pstr_width(text), font.height());
+}
+
+int32_t draw_ui_label_colored(const unsigned char* text, const ShortRect* rect, int16_t style,
+                              int16_t alignment, PackedRgb color) {
+  if (!text || text[0] == 0 || !rect) return 0;
+  const LabelFont font = select_label_font(style);
+  set_fore_color_packed(color);
+  unsigned char shown[256];
+  std::memcpy(shown, text, static_cast<size_t>(text[0]) + 1);
+  tbx_truncate_text(shown, width_of(*rect));
+  const int16_t w = tbx_pstr_width(shown);
+  const int32_t v = rect->bottom - font.info.descent - (height_of(*rect) - font.height()) / 2;
+  int32_t h = rect->left;
+  if (alignment == kLabelAlignRight) h = rect->right - w;
+  else if (alignment == kLabelAlignCentre) h = rect->left + (width_of(*rect) - w) / 2;
+  tbx_move_pen_to(static_cast<int16_t>(h), static_cast<int16_t>(v));
+  tbx_draw_pstr(shown);
+  return packed_metrics(w, font.height());
+}
+
+int32_t draw_ui_label(const unsigned char* text, const ShortRect* rect, int16_t style, int16_t alignment,
+                      uint8_t disabled) {
+  return draw_ui_label_colored(text, rect, style, alignment, disabled ? label_disabled_color : 0);
+}
 
 void paint_rect_packed(TbxCGrafPort* /*port*/, const ShortRect* rect, PackedRgb color) {
   set_fore_color_packed(color);

@@ -1,6 +1,8 @@
 // Drawing services shared by the palette widgets, palette windows, selector controls and
-// dialogs, all drawing into the Toolbox layer's current port: fills with a packed colour and
-// the blending of 32-bit pictures with per-pixel transparency onto the screen.
+// dialogs, all drawing into the Toolbox layer's current port: fills with a packed colour, the
+// blending of 32-bit pictures with per-pixel transparency onto the screen (also of 'PIKT'
+// resources centred in a rectangle), interface labels at the screen's resolution and dragging a
+// rectangle's outline.
 #pragma once
 
 #include <cstdint>
@@ -55,3 +57,32 @@ int16_t drag_rect_outline_at(const ShortRect* rect, ShortPoint start, int16_t d,
 
 void alpha_blit_dimmable(TbxCGrafPort* port, TbxHandle picture, const ShortRect* destination,
                          const ShortRect* clip, uint8_t dimmed);
+
+// Draws 'PIKT' id of the program's main resource file centred in rect (from rect's top-left
+// corner when the picture is larger), blended onto *port inside clip. A missing resource draws
+// nothing.
+void draw_pikt_centered(int16_t id, const ShortRect* rect, const ShortRect* clip, TbxCGrafPort** port);
+
+// Interface labels, measured and drawn at the screen's resolution. The sizes are points, read
+// again from the font string list at every use: an empty item keeps the current value, one
+// below 1 becomes 8.
+extern int32_t label_size;        // styles other than 1
+extern int32_t small_label_size;  // style 1
+// Set by the palette windows when they start; until then the system font.
+extern int16_t label_font_number;
+// The colour of disabled labels; black until the palette widgets store the grey-text colour.
+extern PackedRgb label_disabled_color;
+
+constexpr int16_t kLabelStyleSmall = 1;
+constexpr int16_t kLabelAlignLeft = 0;
+constexpr int16_t kLabelAlignRight = -1;
+constexpr int16_t kLabelAlignCentre = 1;
+
+// Width in the high 16 bits, ascent + descent in the low 16 bits; 0 for a null or empty text.
+int32_t measure_ui_label(const unsigned char* text, int16_t style);
+// Draws the label shortened to the rectangle's width, vertically centred on its baseline, in
+// black (label_disabled_color when disabled); the result as measure_ui_label's.
+int32_t draw_ui_label(const unsigned char* text, const ShortRect* rect, int16_t style, int16_t alignment,
+                      uint8_t disabled);
+int32_t draw_ui_label_colored(const unsigned char* text, const ShortRect* rect, int16_t style,
+                              int16_t alignment, PackedRgb color);

@@ -64,6 +64,15 @@ int16_t font_number_from_table(const char* name, int16_t fallback) {
   return fallback;
 }
 
+bool font_strings_number(int16_t index, int32_t* value) {
+  unsigned char text[256];
+  if (!read_item(kFontStrings, index, text)) return false;
+  int32_t parsed = 0;
+  tbx_pstr_to_number(text, &parsed);
+  *value = parsed;
+  return true;
+}
+
 int16_t small_font_size() {
   fill_small_font();
   return g_small_font.size;

@@ -43,3 +43,11 @@ constexpr int16_t kDefaultSmallFontSize = 9;
 constexpr int16_t kDefaultUiFont = 3;
 constexpr int16_t kDefaultUiFontJapanese = 1;
 constexpr int16_t kDefaultUiFontSize = 10;
+// Text sizes of labels and legacy controls in the same list.
+constexpr int16_t kLabelSizeItem = 12;
+constexpr int16_t kSmallLabelSizeItem = 13;
+constexpr int16_t kSliderTextSizeItem = 16;
+
+// Item index of the font string list read as a decimal number; false (value untouched) when
+// the item is missing or empty.
+bool font_strings_number(int16_t index, int32_t* value);

@@ -14,6 +14,13 @@
 #include "tbx_file.h"
 #include "tbx_menu.h"
 #include "winmain.h"
+#include "ItemFactory.h"
+#include "app_service_hooks.h"
+#include "app_services.h"
+#include "preferences.h"
+#include "screen_geometry.h"
+#include "string_lists.h"
+#include "win32_help.h"
 
 namespace {
 
@@ -50,6 +57,77 @@ LRESULT main_default(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcA(hwnd, msg, wparam, lparam);
 }
 
+// The notifications the framework layouts follow the main frame by.
+void notify_layouts(const char* name) { Vantyr::Brisal::Framework::ItemFactory::NotifyAll(name); }
+
+// Re-measures the monitors after a display change and notes that the change has been seen.
+void refresh_screen_geometry_notified(bool noted) {
+  ScreenGeometry& geometry = get_screen_geometry();
+  refresh_screen_geometry(geometry);
+  if (noted) geometry.display_changed = 0;
+}
+
+// The frame's help commands and what each runs; the actions belong to the welcome, help and
+// palette areas, which hand them in through the service hooks.
+enum class HelpAction { welcome, welcome_first_page, help_page, local_help_page, support_page, toggle_palettes };
+struct HelpCommand {
+  UINT id;
+  HelpAction action;
+  int16_t item;  // the help page's item of string list 601
+};
+constexpr HelpCommand kHelpCommands[] = {
+    {128, HelpAction::welcome, 0},       {129, HelpAction::help_page, 1},    {130, HelpAction::help_page, 2},
+    {131, HelpAction::local_help_page, 3}, {137, HelpAction::welcome_first_page, 0},
+    {144, HelpAction::help_page, 13},   {147, HelpAction::help_page, 12},  {155, HelpAction::support_page, 0},
+    {159, HelpAction::toggle_palettes, 0},
+};
+constexpr int16_t kHelpPageList = 601;
+constexpr int16_t kHelpCommandSuspendReason = 859;
+
+// The command of an id whose action this build holds; null otherwise.
+const HelpCommand* find_help_command(UINT id) {
+  const AppServiceHooks& hooks = app_service_hooks();
+  for (const HelpCommand& c : kHelpCommands) {
+    if (c.id != id) continue;
+    switch (c.action) {
+      case HelpAction::welcome:
+      case HelpAction::welcome_first_page: return hooks.show_welcome_dialog ? &c : nullptr;
+      case HelpAction::help_page:
+      case HelpAction::local_help_page: return hooks.open_help_page ? &c : nullptr;
+      case HelpAction::support_page: return hooks.open_support_page ? &c : nullptr;
+      case HelpAction::toggle_palettes: return hooks.toggle_palette_visibility ? &c : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+void run_help_command(const HelpCommand& c) {
+  AppServiceHooks& hooks = app_service_hooks();
+  switch (c.action) {
+    case HelpAction::welcome: hooks.show_welcome_dialog(1, 1); break;
+    case HelpAction::welcome_first_page: hooks.show_welcome_dialog(0, 1); break;
+    case HelpAction::help_page: hooks.open_help_page(kHelpPageList, c.item, 0); break;
+    case HelpAction::local_help_page: hooks.open_help_page(kHelpPageList, c.item, 1); break;
+    case HelpAction::support_page: hooks.open_support_page(); break;
+    case HelpAction::toggle_palettes: hooks.toggle_palette_visibility(); break;
+  }
+}
+
+constexpr UINT kPaletteCommand = 159;
+constexpr int16_t kFrameTextList = 400;
+constexpr int16_t kShowPalettesItem = 19;
+constexpr int16_t kHidePalettesItem = 20;
+
+void init_main_menu(HMENU menu) {
+  AppServiceHooks& hooks = app_service_hooks();
+  if (hooks.update_edit_menu) hooks.update_edit_menu();
+  if (!menu) return;
+  std::wstring text;
+  int16_t item = preference_record().palettes_shown ? kHidePalettesItem : kShowPalettesItem;
+  get_indexed_wstring(text, kFrameTextList, item);
+  ModifyMenuW(menu, kPaletteCommand, MF_BYCOMMAND | MF_STRING, kPaletteCommand, text.c_str());
+}
+
 void make_white_brush() {
   MainWindowState& s = main_window_state();
   if (windows_version_is_4_or_later() && !s.whiteBrush) s.whiteBrush = CreateSolidBrush(0xFFFFFF);
@@ -68,8 +146,18 @@ LRESULT main_command(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     tbx_menu_command(id);
     return 0;
   }
-  // Help-menu commands: their actions belong to the welcome and help areas.
-  return main_default(hwnd, msg, wparam, lparam);
+  const HelpCommand* command = find_help_command(id);
+  if (!command) return main_default(hwnd, msg, wparam, lparam);
+  AppServiceHooks& hooks = app_service_hooks();
+  // The tools stay quiet while the command's window or page comes up; a tool that cannot be
+  // suspended now keeps the command from running.
+  if (hooks.suspend_tools && !hooks.suspend_tools(kHelpCommandSuspendReason)) {
+    if (hooks.resume_tools) hooks.resume_tools();
+    return 0;
+  }
+  run_help_command(*command);
+  if (hooks.suspend_tools && hooks.resume_tools) hooks.resume_tools();
+  return 0;
 }
 
 LRESULT main_system_command(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -207,10 +295,29 @@ LRESULT CALLBACK main_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
       delete_white_brush();
       DragAcceptFiles(hwnd, FALSE);
       if (hwnd == host.mainWindow) {
+        WinHelpA(hwnd, host.helpFilePath, HELP_QUIT, 0);
         leave_clipboard_chain();
         host.mainWindow = nullptr;
       }
       return 0;
+    case WM_MOVE:
+      if (hwnd != host.mainWindow) return main_default(hwnd, msg, wparam, lparam);
+      if (!IsIconic(hwnd)) notify_layouts("main-frame-resize");
+      return 0;
+    case WM_DISPLAYCHANGE:
+      reposition_palette_windows(0, 0, 0);
+      get_screen_geometry().display_changed = 1;
+      if (!host.mainWindow || !IsIconic(host.mainWindow)) refresh_screen_geometry_notified(true);
+      return 0;
+    case WM_INITMENU:
+      init_main_menu(reinterpret_cast<HMENU>(wparam));
+      return 1;
+    case WM_EXITSIZEMOVE:
+      if (hwnd == host.mainWindow) {
+        place_palette_windows_on_monitors();
+        notify_layouts("main-frame-resize-complete");
+      }
+      return main_default(hwnd, msg, wparam, lparam);
     case WM_SIZE:
       if (hwnd == host.mainWindow && host.clientWindow) {
         RECT client{};
@@ -222,6 +329,13 @@ LRESULT CALLBACK main_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
         int height = HIWORD(lparam) - uncovered;
         SetWindowPos(host.clientWindow, nullptr, 0, 0, LOWORD(lparam), height < 0 ? 0 : height,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      if (hwnd == host.mainWindow) {
+        if (wparam == SIZE_RESTORED || wparam == SIZE_MAXIMIZED) {
+          place_palette_windows_on_monitors();
+          if (get_screen_geometry().display_changed) refresh_screen_geometry_notified(true);
+        }
+        if (wparam != SIZE_MINIMIZED) notify_layouts("main-frame-resize");
       }
       return 0;
     case WM_ACTIVATE:

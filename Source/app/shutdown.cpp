@@ -1,6 +1,9 @@
 #include "shutdown.h"
 
 #include "CStringSubstitution.h"
+#include "ItemFactory.h"
+#include "display_buffers.h"
+#include "paint_automation.h"
 #include "QZResourceFile.h"
 #include "StringTable.h"
 #include "QZTablet.h"
@@ -78,6 +81,16 @@ bool release_string_tables() {
   return true;
 }
 
+bool release_watercolour_random_buffer() {
+  free_watercolour_random_buffer();
+  return true;
+}
+
+bool destroy_layout_items() {
+  Vantyr::Brisal::Framework::ItemFactory::DestroyAll();
+  return true;
+}
+
 }  // namespace
 
 // The order is fixed: selectors first, GDI+ next to last, the contents manager last.
@@ -92,7 +105,7 @@ const ShutdownStep kShutdownSteps[kShutdownStepCount] = {
     {"weave selector", nullptr},
     {"thumbnail list settings", nullptr},
     {"variant list", nullptr},
-    {"watercolour random buffer", nullptr},
+    {"watercolour random buffer", release_watercolour_random_buffer},
     {"grain state archiver and brush controls", nullptr},
     {"saved file-dialog state", nullptr},
     {"command bars", nullptr},
@@ -100,7 +113,7 @@ const ShutdownStep kShutdownSteps[kShutdownStepCount] = {
     {"string substitution", release_string_substitution},
     {"tablet packet reader", nullptr},
     {"merge-mode data source", nullptr},
-    {"element factory", nullptr},
+    {"element factory", destroy_layout_items},
     {"string tables", release_string_tables},
     {"data source registry", nullptr},
     {"texture preview keeper and picture promises", nullptr},
@@ -154,6 +167,7 @@ bool request_quit() {
   if (!save_settings()) return false;
   TQZResourceFile::ShutDown();
   release_run_loop_regions();
+  free_display_tiles();
   ITileManager::instance().cleanupTiles();
   delete_tablet();
   set_fpu_control_word(saved_fpu_control_word());

@@ -1,6 +1,13 @@
 #include "startup.h"
 
+#include "ItemFactory.h"
 #include "brush_host.h"
+#include "chunk_buffers.h"
+#include "display_buffers.h"
+#include "document_view_hooks.h"
+#include "lookup_tables.h"
+#include "menu_bars.h"
+#include "paint_automation.h"
 #include "progress_stack.h"
 #include "undo_pool.h"
 
@@ -11,16 +18,23 @@
 #include <cpuid.h>
 #endif
 
+#include "QZCharset.h"
+#include "QZPlatform.h"
 #include "QZResourceFile.h"
+#include "cursor_registry.h"
+#include "screen_geometry.h"
+#include "tbx_scrap.h"
 #include "alerts.h"
 #include "QZTablet.h"
 #include "TbxFcbInfoBlock.h"
 #include "gdiplus_bridge.h"
 #include "host_globals.h"
 #include "main_window.h"
+#include "mosaic_render.h"
 #include "rip.h"
 #include "run_loop.h"
 #include "shutdown.h"
+#include "stroke_loop.h"
 #include "tbx_alert.h"
 #include "tbx_cursor.h"
 #include "tbx_dialog.h"
@@ -41,20 +55,49 @@ namespace {
 constexpr int16_t kMainResourceNotFoundMessage = 251;
 constexpr uint32_t kLayerFlagsFirst = 0x7FFC00;
 constexpr uint32_t kLayerFlagsSecond = 0x800000;
+constexpr int32_t kWatercolourRandomCount = 10000;
+constexpr uint32_t kTranslationTableType = 0x5452534C;  // 'TRSL'
+constexpr int16_t kTranslationTableId = 10000;
+constexpr uint32_t kPatternTableType = 0x54415023;  // 'TAP#'
+const char* const kLookupTablesMessage = "Error creating global allocation tables.";
 
 StartupMessageProc& message_proc() {
   static StartupMessageProc proc = show_startup_message;
   return proc;
 }
 
-TWIN_QZTablet*& tablet() {
-  static TWIN_QZTablet* object = nullptr;
-  return object;
-}
-
 TbxMenuHandle& file_menu() {
   static TbxMenuHandle menu = nullptr;
   return menu;
+}
+
+int16_t& startup_mode_value() {
+  static int16_t mode = kNormalStartupMode;
+  return mode;
+}
+
+bool shift_key_held() { return GetAsyncKeyState(VK_SHIFT) < 0; }
+
+ShiftHeldProc& shift_held_proc() {
+  static ShiftHeldProc proc = shift_key_held;
+  return proc;
+}
+
+const uint8_t*& pattern_table_pointer() {
+  static const uint8_t* table = nullptr;
+  return table;
+}
+
+// The patterns of 'TAP#' 1 lie behind its 16-bit count; the resource stays loaded for the run.
+void locate_pattern_table() {
+  pattern_table_pointer() = nullptr;
+  TbxHandle patterns = tbx_find_resource(kPatternTableType, 1);
+  if (!patterns) return;
+  tbx_load_resource_data(patterns);
+  if (*patterns && tbx_resource_data_size(patterns) >= 2) {
+    tbx_lock_handle(patterns);
+    pattern_table_pointer() = reinterpret_cast<const uint8_t*>(*patterns) + 2;
+  }
 }
 
 WindowHandlerRecord& popup_record() {
@@ -119,6 +162,7 @@ bool register_engine_callbacks() {
   tbx_flush_events(0xFFFF, 0xFFFF);
   // The undo pool answers the tile engine's requests for memory by freeing its oldest record.
   install_undo_pool();
+  install_mosaic_services();
   IRIP::SetReportRipErrorCallback(report_tile_engine_error);
   tbx_set_option_bits(0, 0, 0x1004, 0x1004);
   return true;
@@ -168,13 +212,13 @@ void report_tile_engine_error(int16_t code, const unsigned char* text) {
 // messages stay with them for when they do.
 const InitChainStep kInitChain[kInitChainStepCount] = {
     {"palette text services", 1, nullptr},
-    {"layer compositing buffers", 3, nullptr},
+    {"layer compositing buffers", 3, init_compositing_buffers},
     {"workspace and content libraries", 0, nullptr},
     {"engine callbacks and layer options", 0, register_engine_callbacks},
-    {"native file chunk buffers", 5, nullptr},
-    {"display tile", 6, nullptr},
+    {"native file chunk buffers", 5, init_chunk_buffers},
+    {"display tile", 6, init_display_tile},
     {"selection work areas", 7, nullptr},
-    {"brush engine and looks", 8, nullptr},
+    {"brush engine and looks", 8, init_stroke_capture},
     {"script scanner tables", 9, nullptr},
 };
 
@@ -187,23 +231,12 @@ bool run_initialisation_chain(const InitChainStep* steps, int count) {
   return true;
 }
 
-bool create_tablet() {
-  uint16_t word = static_cast<uint16_t>(get_fpu_control_word());
-  tablet() = TQZTablet::Create(250, 10000);
-  set_fpu_control_word(word);
-  return tablet() != nullptr;
-}
-
-void delete_tablet() {
-  delete tablet();
-  tablet() = nullptr;
-}
-
-bool tablet_present() { return tablet() && tablet()->TabletPresent(); }
-
 void pre_initialise() {
   saved_fpu_control_word() = static_cast<uint16_t>(get_fpu_control_word());
   identify_processor();
+  HostGlobals& host = host_globals();
+  TWIN_QZGlobals::ghInstance = host.programInstance;
+  TWIN_QZGlobals::ghMainFrame = host.mainWindow;
   TbxGlobalsTable* globals = tbx_program_globals();
   tbx_init_heap();
   tbx_init_graphics(globals ? globals->currentPort : nullptr);
@@ -212,12 +245,19 @@ void pre_initialise() {
   tbx_init_menus();
   tbx_init_text_edit();
   tbx_init_dialogs(0);
+  tbx_sync_clipboard();
   tbx_show_arrow_cursor();
   set_fpu_control_word(saved_fpu_control_word());
+  refresh_screen_geometry(get_screen_geometry());
   fill_frame_metrics();
   startup_globals().programResourceFile = tbx_selected_resource_file();
   for (int i = 0; i < 10; ++i) tbx_more_master_pointers();
+  if (!make_lookup_tables()) {
+    alert_message_text(kLookupTablesMessage);
+    tbx_exit_to_system();
+  }
   TQZResourceFile::InitCurrentRessourceFile();
+  cursor_registry().default_cursor = tbx::arrow_cursor();
   hand_program_folder_to_layer();
   read_application_folder();
   init_background_record();
@@ -226,29 +266,61 @@ void pre_initialise() {
   startup_globals().limitRect = kDragLimitRect;
 }
 
+int16_t startup_mode() { return startup_mode_value(); }
+
+void set_shift_held_proc(ShiftHeldProc proc) { shift_held_proc() = proc ? proc : shift_key_held; }
+
+const uint8_t* pattern_table() { return pattern_table_pointer(); }
+
+bool load_translation_table() {
+  TbxHandle resource = tbx_find_resource(kTranslationTableType, kTranslationTableId);
+  if (!resource) return false;
+  tbx_load_resource_data(resource);
+  int32_t size = tbx_resource_data_size(resource);
+  bool loaded = false;
+  if (*resource && size > 0) {
+    tbx_lock_handle(resource);
+    loaded = InitAsciiTranslationTable(*resource, static_cast<size_t>(size));
+    tbx_unlock_handle(resource);
+  }
+  tbx_release_resource_memory(resource);
+  return loaded;
+}
+
 bool start_up() {
   StartupGlobals& g = startup_globals();
+  fill_watercolour_random_buffer(kWatercolourRandomCount);
+  init_brush_engine();
+  install_document_view_hooks();
+  startup_mode_value() = kNormalStartupMode;
+  if (shift_held_proc()()) startup_mode_value() = show_alert_style2(kStartupModeAlert);
   // The program's main resource file is the one the layer opened for it.
   if (g.applicationResourceFile == kTbxNoResourceFile) g.applicationResourceFile = tbx_selected_resource_file();
   if (g.applicationResourceFile == kTbxNoResourceFile) {
     message_proc()(kErrorMessageList, kMainResourceNotFoundMessage);
     return false;
   }
-  init_brush_engine();
   gdiplus_startup();
   std::setlocale(LC_ALL, "");
+  load_translation_table();
   if (!run_initialisation_chain(kInitChain, kInitChainStepCount)) return false;
   if (!IRIP::init()) return false;
   make_run_loop_regions();
+  locate_pattern_table();
+  build_menu_bars();
+  install_layer_event_handler();
+  reset_lookup_tables();
   tbx_set_layer_flags(kLayerFlagsFirst);
   tbx_set_layer_flags(kLayerFlagsSecond);
   g.programRunning = 1;
   create_tablet();
+  open_command_line_document();
   if (!make_popup_window()) return false;
   // The workspace shows the frame with the palettes it places; without one the frame is shown
   // here, with the show command the program was started with.
   HostGlobals& host = host_globals();
   if (host.mainWindow && !IsWindowVisible(host.mainWindow)) ShowWindow(host.mainWindow, host.showCommand);
+  Vantyr::Brisal::Framework::ItemFactory::NotifyAll("application-loaded");
   return true;
 }
 
@@ -267,13 +339,3 @@ void run_program() {
   emergency_shutdown();
 }
 
-void app_suspend() {
-  if (run_loop_flags().shutdownDone) return;
-  main_window_state().applicationActive = 0;
-  if (tablet()) tablet()->ApplicationToBackground();
-}
-
-void app_resume(bool /*clipboard_changed*/) {
-  main_window_state().applicationActive = 1;
-  if (tablet()) tablet()->ApplicationToForeground();
-}

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "app_services.h"
 #include "main_window_handlers.h"
 #include "tbx_menu.h"
 
@@ -19,6 +20,22 @@ struct StartupGlobals {
   TbxWindowRecord* popupWindow = nullptr;
 };
 StartupGlobals& startup_globals();
+
+// The start-up mode handed to the contents manager and the splash screen: 2 a normal start; with
+// Shift held the button the user picks in alert 320.
+constexpr int16_t kNormalStartupMode = 2;
+constexpr int16_t kStartupModeAlert = 320;
+int16_t startup_mode();
+// Whether Shift is held as the program starts (replaceable so that a start with Shift can be
+// watched).
+using ShiftHeldProc = bool (*)();
+void set_shift_held_proc(ShiftHeldProc proc);
+
+// The pattern table: the patterns of 'TAP#' 1, behind its 16-bit count; null without it.
+const uint8_t* pattern_table();
+// Loads 'TRSL' 10000 into the core library's translation table; false (default table kept)
+// when the resource is absent or refused.
+bool load_translation_table();
 
 // The window-frame metrics, eighteen slots of 16-bit values read by the layout code.
 constexpr int kFrameMetricCount = 18;
@@ -51,16 +68,7 @@ using StartupMessageProc = void (*)(int16_t list, int16_t item);
 void set_startup_message_proc(StartupMessageProc proc);
 void show_startup_message(int16_t list, int16_t item);
 
-// The tablet, made at start-up and deleted when the program quits.
-bool create_tablet();
-void delete_tablet();
-bool tablet_present();
-
 // The File menu ("MenuFile|File"), once the menu bars are built; null before.
 TbxMenuHandle file_menu_handle();
 void set_file_menu_handle(TbxMenuHandle menu);
 
-// The program goes to the background / comes back to the front (the clipboard bridge's
-// operations 3 and 4).
-void app_suspend();
-void app_resume(bool clipboard_changed);

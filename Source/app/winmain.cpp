@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "crash_recovery.h"
+#include "win32_help.h"
 #include "emergency.h"
 #include "host_globals.h"
 #include "kernel_memory.h"
@@ -483,6 +484,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_command)
   if (!getcwd(host.workingFolder, sizeof host.workingFolder)) host.workingFolder[0] = 0;
   host.localisationInstance = load_localisation_library();
   if (!host.localisationInstance) return 0;
+  // The embedded web pages and the drag and drop of the framework need the OLE library.
+  OleInitialize(nullptr);
   if (forward_to_running_instance(command_line)) return 0;
   if (!register_window_classes(instance, 0x1000)) return 0;
   try {

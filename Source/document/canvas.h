@@ -151,10 +151,14 @@ class canvas : public picture {
   FrameStack* frame_stack = nullptr;
   ListHead mosaic_tiles;
   ListHead mosaic_grout;
+  uint32_t grout_colour = 0;  // 0x00RRGGBB, between the mosaic tiles
   RulerState* rulers = nullptr;  // owned
   GuideRecord* guides = nullptr;  // owned
   int16_t layout_words[8] = {0, 0, 0, 0, 0, 0, 0, 1};
   ChannelEntry* current_channel = nullptr;
+  // The channel-display switches: [0] a channel is on view, [1] it is shown alone (replacing the
+  // image), [2] the shown channels are laid over the image in their colours.
+  uint8_t channel_view[3] = {0, 0, 0};
   ListHead channels;
   ListHead statistics_lists[3];
   void* geometry_blocks[3] = {nullptr, nullptr, nullptr};  // the first and third are owned

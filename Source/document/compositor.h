@@ -33,6 +33,16 @@ struct CompositorServices {
   const uint8_t* (*layer_mask_block)(layer* target, int16_t row, int16_t column) = nullptr;
   // Input: whether a key or mouse button is waiting (the redraw stops for it).
   bool (*input_probe)() = nullptr;
+  // Clone brushes: tracing paper is switched on (onion skin shows through it).
+  bool (*tracing_paper_on)() = nullptr;
+  // Movies: the onion-skin mode (2 to 5) of the canvas's frame stack with the pictures of its
+  // earlier frames, mode - 1 of them; 0 when the canvas is not in a frame stack.
+  int16_t (*onion_skin_frames)(canvas* c, picture* frames[4]) = nullptr;
+  // Native files: an image layer carrying a rasterised copy of a layer (null when it cannot
+  // be made).
+  layer* (*build_masked_layer_copy)(layer* source) = nullptr;
+  // Brush controls: the wet-fringe value (16.16) the canvas's wet paint is shown with.
+  int32_t (*wet_fringe_value)() = nullptr;
 };
 
 CompositorServices& compositor_services();
@@ -42,6 +52,16 @@ extern TbxRgnHandle window_drawing_region;
 
 // A key or mouse button is waiting.
 bool input_is_pending();
+
+// A wet plane (0 or 1) of the canvas's or a layer's wet paint over one tile piece: the tile's
+// pixels as the paint shows them go into the plane's scratch tile (wet_paint_tile). False when
+// the plane holds no wet paint in this tile (the tile is used unchanged).
+bool apply_canvas_wet_paint(canvas* c, picture* p, const uint32_t* tile, int16_t row, int16_t column,
+                            const ShortRect& piece, int16_t plane);
+bool apply_layer_wet_paint(canvas* c, picture* p, const uint32_t* tile, int16_t row, int16_t column,
+                           const ShortRect& piece, int16_t plane);
+// The scratch tile that wet plane 0 or 1 writes into; null until first needed.
+const uint32_t* wet_paint_tile(int16_t plane);
 
 // Returns true when the band was cut short (or already was), and when the scratch rows cannot
 // be had (nothing drawn).

@@ -7,6 +7,9 @@
 
 struct CompositorSettings {
   bool averaged_zoom_out = false;  // preference bit 0x08
+  // Threads a band is composited on; 0: all the machine offers. The averaged zoomed-out
+  // display reduces tiles in shared scratch tiles, so it always runs on the calling thread.
+  int32_t threads = 0;
   uint8_t red[256];
   uint8_t green[256];
   uint8_t blue[256];

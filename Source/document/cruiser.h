@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ListNode.h"
+#include "LayerAttributes.h"
 #include "ShortRect.h"
 #include "cruiser_kind.h"
 
@@ -43,6 +44,7 @@ class cruiser {
   std::string id;    // decimal, unique among live items
   std::string note;
   uint32_t attribute_word = 0;
+  LayerAttributes attributes;
   MaskChannel* layer_mask = nullptr;  // owned
   uint8_t mask_state[3] = {0, 0, 0};
   uint8_t changed = 0;

@@ -39,6 +39,8 @@ struct DocumentHooks {
   void (*free_frisket_list)(ListHead* friskets) = nullptr;
   // Canvas edits: delete a wet-paint layer of the brush engine.
   void (*delete_digital_wet)(DirezazIda* wet) = nullptr;
+  // Undo: a copy of a picture's wet-paint object (null when it cannot be had).
+  DirezazIda* (*copy_digital_wet)(const DirezazIda* wet) = nullptr;
   // Content libraries: the current nozzle picture and making it current again.
   picture* (*current_nozzle_picture)() = nullptr;
   void (*set_current_nozzle)(picture* nozzle) = nullptr;

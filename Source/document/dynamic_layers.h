@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ShortRect.h"
 #include "tbx_basics.h"
@@ -11,6 +12,8 @@ class canvas;
 class cruiser;
 class cruiser_group;
 class cruiser_plugin;
+class layer;
+class picture;
 struct PluginEntry;
 
 // The head words the plug-in host fills, then the selector's own data.
@@ -94,3 +97,58 @@ void show_dynamic_layer_options(cruiser* item);
 // The send's result (0 without a plug-in host).
 int32_t lock_layer_plugin(cruiser_plugin* layer);
 int32_t unlock_layer_plugin(cruiser_plugin* layer);
+
+// ---- Duplicating, brush-variant data, menu entry points and the plug-in list lookups -------
+
+struct BrushVariantRecord;
+
+// What these commands ask of the layer commands, the shell and the plug-in host; an entry left
+// empty skips that step (a missing copy or list makes the command find or make nothing).
+struct DynamicLayerCommandServices {
+  // Layer commands: a new image layer holding a copy of a picture (null rect: all of it); the
+  // general layer copy of pixels and attributes into another layer.
+  layer* (*create_layer_from_rect)(picture* source, const ShortRect* rect) = nullptr;
+  void (*copy_layer_into)(layer* target, layer* source, const ShortRect* rect) = nullptr;
+  // Shell: the user asked to stop a long command.
+  bool (*check_user_abort)() = nullptr;
+  // Layer commands behind the menu entry points.
+  void (*set_composite_method_choice)(int16_t method) = nullptr;
+  void (*apply_composite_method_to_current_layer)() = nullptr;
+  void (*set_layer_opacity_control)(int16_t opacity) = nullptr;
+  void (*apply_opacity_to_selected_layers)() = nullptr;
+  void (*bring_current_layer_to_front)() = nullptr;
+  // Plug-in host: its plug-in list in order, and of an entry its wide display name, its 16-bit
+  // registration word and its flags.
+  int16_t (*plugin_count)() = nullptr;
+  PluginEntry* (*plugin_at)(int16_t index) = nullptr;
+  std::u16string (*plugin_wide_name)(PluginEntry* plugin) = nullptr;
+  uint16_t (*plugin_registration)(PluginEntry* plugin) = nullptr;
+  uint32_t (*plugin_entry_flags)(PluginEntry* plugin) = nullptr;
+};
+DynamicLayerCommandServices& dynamic_layer_command_services();
+
+// The copy the layer-duplicate command makes of a dynamic layer (null when it cannot be made or
+// the user stopped it); it renders once over its whole bounds.
+cruiser_plugin* duplicate_dynamic_layer(cruiser_plugin* layer);
+
+// A variant that carries dynamic-layer plug-in data (pen-control flag 0x200) hands it to that
+// plug-in when it becomes current.
+constexpr uint32_t kVariantCarriesFloaterData = 0x200;
+struct PluginFloaterUnpackMessage {
+  uint32_t head[3] = {0, 0, 0};
+  unsigned char data[45] = {};  // length-prefixed, at most 44 characters
+};
+void unpack_variant_floater_data(const BrushVariantRecord& variant);
+
+// Menu entry points, for commands given by their menu text.
+void apply_composite_method_by_menu(int16_t method);
+void apply_opacity_by_menu(int16_t opacity);
+void bring_layer_to_front_by_menu();
+
+// Lookups of the plug-in list by the wide name this file keeps (empty unless set): bit 0 of the
+// flags of the first registered entry of that name (false when none); the 0-based position of
+// the first entry of that name, or -1.
+std::u16string& dynamic_layer_wide_name();
+bool plugin_flag_by_wide_name();
+int16_t plugin_index_by_wide_name();
+

@@ -186,6 +186,7 @@ bool replace_dynamic_layer(layer* d, bool from_itself) {
   t->bounds = d->bounds;
   t->note = d->note;
   t->attribute_word = d->attribute_word;
+  t->attributes = d->attributes;
   t->name = d->name;
   const int16_t kind = t->kind;
   t->kind = kind_image_layer;

@@ -60,4 +60,6 @@ class picture : public cruiser_group {
   uint8_t untouched = 0;
   // A stroke is being painted into this picture (the compositor leaves its mask alone).
   uint8_t being_painted = 0;
+  // While the compositor draws this picture: it is shown as its mask rather than its pixels.
+  uint8_t show_mask_view = 0;
 };

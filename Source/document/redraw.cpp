@@ -8,7 +8,14 @@
 #include "TbxPixMap.h"
 #include "Tiles/tile_manager.h"
 #include "canvas.h"
+#include "LayerTreeIterator.h"
+#include "MaskChannel.h"
 #include "compositor.h"
+#include "cruiser_kind.h"
+#include "document_globals.h"
+#include "document_hooks.h"
+#include "text_cruiser.h"
+#include "tbx_rect.h"
 #include "dynamic_layers.h"
 #include "gdi.h"
 #include "tbx_memory.h"
@@ -135,7 +142,83 @@ void show_band(canvas& c, EditAreaView& area, const ShortRect& band, int32_t cap
   ReleaseDC(area.native, dc);
 }
 
+picture* tracing_source(canvas& c) {
+  return c.clone_copy ? static_cast<picture*>(c.clone_copy) : clone_source;
+}
+
+bool tracing_shown(canvas& c) {
+  RedrawServices& s = redraw_services();
+  if (!compositor_services().tracing_paper_on || !compositor_services().tracing_paper_on()) return false;
+  if (!clone_source || clone_source == &c) return false;
+  if (s.clone_brush_traces && !s.clone_brush_traces()) return false;
+  const uint8_t created = s.window_creation_flag ? s.window_creation_flag(&c) : 0;
+  if (!created && (clone_source->width != c.width || clone_source->height != c.height)) return false;
+  if (document_hooks().current_nozzle_picture && document_hooks().current_nozzle_picture() == clone_source)
+    return false;
+  return true;
+}
+
+// A mask being edited that reaches beyond its layer is redrawn whole.
+bool edited_mask_outgrows_layer(canvas& c) {
+  cruiser* current = c.current_layer;
+  if (!current || !current->layer_mask || !current->layer_mask->shown) return false;
+  const SelectionObject* active = c.selection_state.active;
+  if (!active || active->channel != current->layer_mask) return false;
+  const ShortRect mask_rect = mask_bounds_in_canvas(*current->layer_mask);
+  return !tbx_equal_rect(&current->bounds, &mask_rect);
+}
+
+void draw_text_decorations(canvas& c, const EditAreaView& area, const ShortRect& band) {
+  RedrawServices& s = redraw_services();
+  if (!s.draw_text_decorations || !s.current_tool_id) return;
+  const int16_t tool = s.current_tool_id();
+  if (tool != kTextToolId && tool != kAddPointToolId && tool != kRemovePointToolId) return;
+  const ShortRect doc_band = window_rect_to_doc_rect(*area.view, band);
+  int16_t drag_v = 0, drag_h = 0;
+  if (dynamic_layer_services().drag_offset) dynamic_layer_services().drag_offset(drag_v, drag_h);
+  const int16_t rows = static_cast<int16_t>(band.bottom - band.top);
+  const int16_t width = static_cast<int16_t>(band.right - band.left);
+  const ShortRect local_band{0, 0, rows, width};
+  LayerWalker walker;
+  walker.Init(&c.children, true, true);
+  for (cruiser* item = walker.Next(); item; item = walker.Next()) {
+    if (item->kind != kind_text || !item->selected || (item->flags & kItemHidden)) continue;
+    const text_cruiser* text = static_cast<const text_cruiser*>(item);
+    if (!text->text_record) continue;
+    const bool dragged = (drag_v || drag_h) && (item->selected || walker.effective_selected);
+    const int16_t dv = dragged ? drag_v : 0, dh = dragged ? drag_h : 0;
+    const ShortRect b{static_cast<int16_t>(item->bounds.top + dv), static_cast<int16_t>(item->bounds.left + dh),
+                      static_cast<int16_t>(item->bounds.bottom + dv), static_cast<int16_t>(item->bounds.right + dh)};
+    if (empty(intersect(b, doc_band))) continue;
+    FixedAffine to_band = area.view->doc_to_window;
+    to_band.tx -= static_cast<int32_t>(band.left) << 16;
+    to_band.ty -= static_cast<int32_t>(band.top) << 16;
+    if (dragged)
+      fixed_affine_pretranslate(to_band, FixedPoint{-(static_cast<int32_t>(dh) << 16),
+                                                    -(static_cast<int32_t>(dv) << 16)});
+    s.draw_text_decorations(item, to_band, composite_buffer.pixels, rows, width, local_band);
+  }
+}
+
 }  // namespace
+
+void blend_tracing_paper(uint32_t* band, const uint32_t* tracing, int32_t count, float t) {
+  if (t == 0.5f) {
+    for (int32_t i = 0; i < count; ++i)
+      band[i] = ((band[i] >> 1) & 0x7F7F7F7Fu) + ((tracing[i] >> 1) & 0x7F7F7F7Fu);
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const float a = static_cast<float>((band[i] >> shift) & 0xFF);
+      const float b = static_cast<float>((tracing[i] >> shift) & 0xFF);
+      const uint32_t v = static_cast<uint32_t>(0.5f + (1.0f - t) * a + t * b);
+      out |= (v > 255 ? 255 : v) << shift;
+    }
+    band[i] = out;
+  }
+}
 
 void free_composite_buffer() {
   if (composite_buffer.pixels) tbx_free_block(composite_buffer.pixels);
@@ -147,13 +230,26 @@ int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHand
   canvas* c = area.doc;
   if (!c || !area.view) return 0;
   RedrawServices& s = redraw_services();
-  const bool impasto = impasto_shown(*c);
-  ShortRect d = rect ? *rect : c->bounds;
+  const bool tracing_on = compositor_services().tracing_paper_on && compositor_services().tracing_paper_on();
+  if (tracing_on && c->clone_copy_stale) c->sync_clone_source_layer();
+  // The marker cross is taken off first and put back after, so no half cross is left.
+  const bool marker = s.clone_marker_shown && s.toggle_clone_source_marker && s.clone_marker_shown() &&
+                      clone_source == c;
+  if (marker) s.toggle_clone_source_marker();
+  picture* source = tracing_source(*c);
+  const bool tracing = tracing_shown(*c) && source;
+  const bool impasto = !tracing && impasto_shown(*c);
+  const bool whole = !rect || edited_mask_outgrows_layer(*c);
+  ShortRect d = whole ? c->bounds : *rect;
   update_dynamic_layers_in_rect(c, &d, false);
 
   bool interrupted = false;
   ShortRect screen = area.canvas_area;
-  if (rect) screen = intersect(doc_rect_to_window_rect(*area.view, d), area.canvas_area);
+  if (s.perspective_horizon_shown && s.perspective_horizon_shown(c)) {
+    screen = area.client;
+  } else if (rect) {
+    screen = intersect(doc_rect_to_window_rect(*area.view, d), area.canvas_area);
+  }
   if (!empty(screen) && ensure_buffer()) {
     const int32_t w = screen.right - screen.left;
     const int32_t h = screen.bottom - screen.top;
@@ -161,11 +257,17 @@ int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHand
     int32_t r = h * w <= n ? h : n / w;
     uint32_t* depth_rows = nullptr;
     int32_t depth_words = 0;
-    if (impasto) {
+    uint32_t* tracing_rows = nullptr;
+    if (impasto || tracing) {
       if (!(r == h && n / w > 2 * h)) r >>= 1;
-      depth_rows = composite_buffer.pixels + static_cast<ptrdiff_t>(w) * r;
-      depth_words = n - w * r;
+      if (impasto) {
+        depth_rows = composite_buffer.pixels + static_cast<ptrdiff_t>(w) * r;
+        depth_words = n - w * r;
+      } else {
+        tracing_rows = composite_buffer.pixels + static_cast<ptrdiff_t>(w) * r;
+      }
     }
+    const float opacity = s.tracing_paper_opacity ? s.tracing_paper_opacity() : 0.5f;
     ViewTransform identity;
     const int32_t unit[4] = {0x10000, 0, 0, 0x10000};
     build_view_transform(identity, FixedPoint{}, FixedPoint{}, 0x10000, unit);
@@ -187,18 +289,26 @@ int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHand
       if (impasto && !interrupted)
         interrupted = shade_band(*c, area, band, depth_rows, depth_words, identity, interrupted,
                                  pending);
+      if (tracing && !interrupted) {
+        interrupted = composite_band(c, tracing_rows, band, *area.view, interrupted, pending, source);
+        // The whole capacity is blended: rows past a short last band are never shown.
+        if (!interrupted) blend_tracing_paper(composite_buffer.pixels, tracing_rows, w * r, opacity);
+      }
       if (interrupted) {
         // A band cut short is not shown: all of it stays to be painted.
         add_to_pending(pending, band);
         continue;
       }
       if (s.draw_canvas_overlays) s.draw_canvas_overlays(area, composite_buffer.pixels, band);
+      draw_text_decorations(*c, area, band);
       show_band(*c, area, band, r);
     }
     window_drawing_region = saved_region;
     tbx_free_region(region);
   }
   if (s.tools_redraw_feedback) s.tools_redraw_feedback(area);
+  if (c->guides && s.guides_shown && s.draw_guides && s.guides_shown(c)) s.draw_guides(area);
+  if (marker) s.toggle_clone_source_marker();
   return interrupted ? 1 : 0;
 }
 

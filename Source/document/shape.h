@@ -17,6 +17,13 @@ class shape : public cruiser {
   uint8_t shape_bytes[2] = {0, 0};
   uint32_t fill_colour = 0;    // profile conversion rewrites both colours
   uint32_t stroke_colour = 0;
+  // The stroke style (join in the low four bits, a second style in the high four) and a second
+  // style byte; the stroke width and the last paint value; three further style settings.
+  uint8_t style_bytes[2] = {0, 0};
+  uint32_t stroke_width = 0;  // 16.16 pixels
+  uint32_t paint_value = 0;
+  int16_t style_values[3] = {0, 0, 0};
+  int32_t exact_bounds[4] = {0, 0, 0, 0};  // top, left, bottom, right in 16.16 pixels
   int16_t point_count = 0;
   TbxHandle points = nullptr;  // the control-point records; owned
   ListHead members;            // owned

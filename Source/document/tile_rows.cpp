@@ -308,7 +308,9 @@ void combine_tile_rows(TileCombineJob job) {
   FloatCombineProc combine =
       job.mode == combine_masked || job.mode == combine_lookup ? IRIP::GetFloatCombineProc() : nullptr;
 
-  for (int32_t y = job.window_rect.top; y < job.window_rect.bottom; ++y, px += row_dx, py += row_dy) {
+  const int32_t last_row = std::min<int32_t>(job.window_rect.bottom, job.rows_to);
+  for (int32_t y = job.window_rect.top; y < last_row; ++y, px += row_dx, py += row_dy) {
+    if (y < job.rows_from) continue;
     uint32_t* row = job.buffer + static_cast<ptrdiff_t>(y - job.band.top) * band_width +
                     (job.window_rect.left - job.band.left);
     if (job.mode == combine_checkerboard) {
@@ -415,8 +417,9 @@ void combine_mask_rows(const MaskCombineJob& job) {
   int32_t px = job.start.x - (static_cast<int32_t>(job.tile_left) << 16);
   int32_t py = job.start.y - (static_cast<int32_t>(job.tile_top) << 16);
   FloatCombineProc combine = IRIP::GetFloatCombineProc();
-  for (int32_t y = job.window_rect.top; y < job.window_rect.bottom;
-       ++y, px += steps[2], py += steps[3]) {
+  const int32_t last_row = std::min<int32_t>(job.window_rect.bottom, job.rows_to);
+  for (int32_t y = job.window_rect.top; y < last_row; ++y, px += steps[2], py += steps[3]) {
+    if (y < job.rows_from) continue;
     const RowClip clip =
         clip_row_to_source(job.window_rect.left, job.window_rect.right, px, py, steps[0], steps[1], b);
     if (clip.count <= 0) continue;

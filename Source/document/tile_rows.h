@@ -66,6 +66,10 @@ struct TileCombineJob {
   const uint32_t* depth_colour = nullptr;  // mode 12 with depth method 3; same layout as source
   const uint8_t* mask = nullptr;  // mask bytes of the tile column, 960 a row
   int32_t zoom = 0x10000;
+  // The window rows of window_rect this call fills (one thread's share of a band); the rows
+  // before them are stepped over, so every share samples exactly as the whole would.
+  int16_t rows_from = INT16_MIN;
+  int16_t rows_to = INT16_MAX;
 };
 
 void combine_tile_rows(TileCombineJob job);
@@ -85,6 +89,8 @@ struct MaskCombineJob {
   uint32_t* scratch = nullptr;
   uint32_t colour = 0;
   int32_t opacity = 0;  // 16 bits, 65535 fully opaque
+  int16_t rows_from = INT16_MIN;  // as in TileCombineJob
+  int16_t rows_to = INT16_MAX;
 };
 
 void combine_mask_rows(const MaskCombineJob& job);

@@ -21,6 +21,7 @@
 #include "undo_layer_stack.h"
 #include "undo_notes.h"
 #include "undo_pictures.h"
+#include "undo_shapes.h"
 
 ShortRect undo_redraw_rect;
 uint8_t undo_render_dynamic_layer = 0;
@@ -243,16 +244,20 @@ void apply_undo_record(UndoRecord* r) {
       // A flip of the canvas noted how its layers moved; those notes run back the same way on
       // undo and on redo, the list turning round each time.
       if ((r->operation == kOpFlipVertical || r->operation == kOpFlipHorizontal) &&
-          !list_head_empty(r->sub_records))
+          !list_head_empty(r->sub_records)) {
+        exchange_shape_snapshots(r, false);
         undo_walk_sub_records(r, true);
+      }
       break;
     case undo_mosaic_init:
       exchange_planes(r, plane_temporary);
       break;
     case undo_layer_list:
+      exchange_shape_snapshots(r, false);
       undo_walk_sub_records(r, false);
       break;
     case undo_layer_list_redo:
+      exchange_shape_snapshots(r, true);
       redo_walk_sub_records(r);
       break;
     case undo_float_selection:
@@ -284,6 +289,19 @@ void apply_undo_record(UndoRecord* r) {
     case undo_canvas_flip:
       exchange_picture_nodes(r);
       break;
+    case undo_resize:
+      exchange_resized_pictures(r, plane_temporary);
+      break;
+    case undo_layer_options:
+    case undo_layer_masking:
+    case undo_layer_opacity:
+    case undo_layer_feather:
+    case undo_mosaic_lay_tiles:
+    case undo_mosaic_erase_tiles:
+    case undo_mosaic_color_tiles:
+    case undo_mosaic_grout_color:
+    case undo_shape_attributes:
+    case undo_mask_attributes:
     case undo_composite_method:
     case undo_resolution:
     case undo_mask_added:
@@ -295,8 +313,7 @@ void apply_undo_record(UndoRecord* r) {
       apply_attribute_step(r);
       break;
     default:
-      // Kind 29, codes outside 1 to 42 and the families this program does not record leave the
-      // document and the record as they are.
+      // Kind 29 and codes outside 1 to 42 leave the document and the record as they are.
       applied = false;
       break;
   }

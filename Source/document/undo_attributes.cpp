@@ -1,5 +1,7 @@
 #include "undo_attributes.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -8,11 +10,16 @@
 #include "MaskChannel.h"
 #include "canvas.h"
 #include "document_changes.h"
+#include "document_globals.h"
 #include "document_hooks.h"
 #include "layer.h"
+#include "layer_attributes.h"
 #include "rip.h"
+#include "undo_apply.h"
 #include "undo_checkpoint.h"
 #include "undo_hooks.h"
+#include "undo_mosaic.h"
+#include "undo_shapes.h"
 
 namespace {
 
@@ -21,9 +28,119 @@ constexpr int16_t kDepthMethodControls = 185;
 constexpr int16_t kResolutionControls = 356;
 constexpr int16_t kMostCompositeMethod = 25;
 constexpr int16_t kMostDepthMethod = 3;
+constexpr int16_t kMaskingModeControls = 193;
+constexpr size_t kChannelNameBytes = 64;
 
 void set_controls(int16_t id, int16_t value) {
   if (UndoHooks& u = undo_hooks(); u.set_bound_controls_short) u.set_bound_controls_short(id, value, 0);
+}
+
+void recompute(cruiser* g) {
+  if (g && g->kind == kind_group)
+    if (UndoHooks& u = undo_hooks(); u.recompute_group_bounds) u.recompute_group_bounds(g);
+}
+
+cruiser* top_group(canvas* c, cruiser* item) {
+  UndoHooks& u = undo_hooks();
+  if (u.find_layer_top_group) return u.find_layer_top_group(item);
+  return find_top_level_group(c, item);
+}
+
+void channels_changed();
+void channels_and_layers_changed();
+
+// Kind 16: the move back, the name, the note (only when one was kept) and the masking flags.
+void exchange_layer_options(UndoRecord* r) {
+  cruiser* l = r->second_object;
+  if (!l) return;
+  UndoHooks& u = undo_hooks();
+  const int16_t dv = static_cast<int16_t>(-r->short_values[0]);
+  const int16_t dh = static_cast<int16_t>(-r->short_values[1]);
+  r->short_values[0] = dv;
+  r->short_values[1] = dh;
+  if (u.move_layer_by) u.move_layer_by(l, dh, dv);
+  std::swap(l->name, r->saved_name);
+  if (!r->saved_note.empty()) {
+    if (!l->note.empty()) {
+      std::swap(l->note, r->saved_note);
+    } else {
+      l->note = std::move(r->saved_note);
+      r->saved_note.clear();
+    }
+  }
+  if (l->attributes.image) {
+    for (int i = 0; i < 2; ++i) {
+      const uint8_t kept = r->saved_masking[i];
+      r->saved_masking[i] = l->attributes.masking[i] ? 1 : 0;
+      l->attributes.masking[i] = kept;
+    }
+  }
+  recompute(l);
+  recompute(top_group(r->owner, l));
+  channels_and_layers_changed();
+}
+
+void exchange_layer_masking(UndoRecord* r) {  // kind 17
+  cruiser* l = r->second_object;
+  if (!l) return;
+  for (int i = 0; i < 2; ++i) {
+    const int16_t kept = r->short_values[i];
+    r->short_values[i] = l->attributes.masking[i] ? 1 : 0;
+    l->attributes.masking[i] = kept ? 1 : 0;
+  }
+  set_controls(kMaskingModeControls, get_layer_masking_mode());
+}
+
+void exchange_layer_opacity(UndoRecord* r) {  // kind 18
+  cruiser* l = r->second_object;
+  if (!l) return;
+  const uint16_t kept = static_cast<uint16_t>(r->short_values[0]);
+  r->short_values[0] = static_cast<int16_t>(l->attributes.opacity);
+  l->attributes.opacity = kept;
+  if (UndoHooks& u = undo_hooks(); u.set_layer_opacity_control)
+    u.set_layer_opacity_control(l->attributes.opacity);
+}
+
+void exchange_layer_feather(UndoRecord* r) {  // kind 19
+  cruiser* l = r->second_object;
+  if (!l) return;
+  std::swap(l->attributes.feather, r->long_value);
+  if (UndoHooks& u = undo_hooks(); u.set_feather_value) u.set_feather_value(l->attributes.feather);
+  if (l->kind != kind_group && l->kind != kind_shape && l->kind != kind_text)
+    apply_layer_feather(static_cast<picture*>(l), l->attributes.feather, false);
+}
+
+// Kind 35: a channel's flags, opacity, colour and name, or a layer mask's enabled byte,
+// opacity and colour. A channel whose inverted-view flag changes has its plane inverted back.
+void exchange_mask_attributes(UndoRecord* r) {
+  MaskChannel* x = r->channel;
+  MaskChannel* layer_mask = r->second_mask_owner ? r->second_mask_owner->layer_mask : nullptr;
+  if (layer_mask) {
+    std::swap(r->channel_flag, layer_mask->in_use);
+    x = layer_mask;
+  }
+  if (!x) return;
+  const uint8_t kept_flags = r->channel_flags;
+  const uint16_t kept_opacity = static_cast<uint16_t>(r->channel_opacity);
+  const uint32_t kept_colour = r->channel_colour;
+  unsigned char kept_name[kChannelNameBytes];
+  std::memcpy(kept_name, r->channel_name, kChannelNameBytes);
+  r->channel_flags = x->flags;
+  r->channel_opacity = static_cast<int16_t>(x->overlay_opacity);
+  r->channel_colour = x->overlay_colour;
+  std::memcpy(r->channel_name, x->name, kChannelNameBytes);
+  if (!layer_mask) {
+    if (x->flags != kept_flags) {
+      x->flags = kept_flags;
+      canvas* c = current_canvas ? current_canvas : r->owner;
+      if (IPictureDatabase* db = x->mask_plane.database(); db && db->IsValid() && c)
+        db->invert_mask_database(c->height, c->width);
+    }
+    std::memcpy(x->name, kept_name, kChannelNameBytes);
+  }
+  x->overlay_opacity = kept_opacity;
+  x->overlay_colour = kept_colour;
+  channels_changed();
 }
 
 void exchange_composite_methods(UndoRecord* r) {
@@ -120,6 +237,36 @@ void layer_mask_made_again(UndoRecord* r) {  // kind 38
 
 bool apply_attribute_step(UndoRecord* r) {
   switch (r->kind) {
+    case undo_layer_options:
+      exchange_layer_options(r);
+      return true;
+    case undo_layer_masking:
+      exchange_layer_masking(r);
+      return true;
+    case undo_layer_opacity:
+      exchange_layer_opacity(r);
+      return true;
+    case undo_layer_feather:
+      exchange_layer_feather(r);
+      return true;
+    case undo_mosaic_lay_tiles:
+      undo_mosaic_lay_tiles_step(r);
+      return true;
+    case undo_mosaic_erase_tiles:
+      undo_mosaic_erase_tiles_step(r);
+      return true;
+    case undo_mosaic_color_tiles:
+      undo_mosaic_color_tiles_step(r);
+      return true;
+    case undo_mosaic_grout_color:
+      undo_mosaic_grout_color_step(r);
+      return true;
+    case undo_shape_attributes:
+      exchange_shape_attributes(r);
+      return true;
+    case undo_mask_attributes:
+      exchange_mask_attributes(r);
+      return true;
     case undo_composite_method:
       exchange_composite_methods(r);
       return true;

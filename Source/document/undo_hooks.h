@@ -53,12 +53,10 @@ struct UndoHooks {
   void (*update_channel_view_flags)() = nullptr;
   void (*rebuild_channels_list)() = nullptr;
   // Layer commands: make the first selected layer current and refresh the layer controls; clear
-  // every selection mark; the group at the top of an item's nesting; an image layer's two
-  // masking flags (false for other items).
+  // every selection mark; the group at the top of an item's nesting.
   void (*reselect_current_layer)(canvas* owner) = nullptr;
   void (*deselect_layers)(canvas* owner) = nullptr;
   cruiser* (*find_layer_top_group)(cruiser* item) = nullptr;
-  bool (*layer_masking_flags)(cruiser* item, uint8_t flags[2]) = nullptr;
   // Transform: render a layer again from its transform state.
   void (*rerender_transformed_layer)(cruiser* item) = nullptr;
   // Selections: move an item by a drag offset (position and bounds).
@@ -77,21 +75,51 @@ struct UndoHooks {
   void (*shift_layer_and_view)(picture* target, int16_t dh, int16_t dv, bool shift_canvas,
                                bool rotation) = nullptr;
   void (*draw_overlay)(canvas* owner, int16_t which) = nullptr;
+  // Document windows: after a resize, lay the edit area out again, refresh the view and the
+  // scroll bars (or keep the zoom where the control hides the scroll bars).
+  void (*refresh_resized_view)(canvas* owner) = nullptr;
   void (*erase_selection_mask)(canvas* owner) = nullptr;
   // Friskets: a deep copy of a frisket list into an empty head.
   void (*copy_frisket_list)(const ListNode* from, ListNode* to) = nullptr;
   // Names of operations: item n of a string list (the string table's text for a key below).
   std::u16string (*indexed_string)(int16_t list, int16_t item) = nullptr;
-  // Releases of what records hold for other subsystems: a channel taken out, a mosaic tile given back to its pool, a sub-record's contents, a shape point block.
+  // Releases of what records hold for other subsystems: a channel taken out.
   void (*free_channel)(struct MaskChannel* channel) = nullptr;
   // Masks: fold a layer's mask back into its transparency; move its transparency into a new
   // layer mask over a rectangle.
   void (*fold_layer_mask_into_transparency)(cruiser* item) = nullptr;
   void (*move_transparency_into_layer_mask)(cruiser* item, const ShortRect& rect) = nullptr;
-  void (*release_mosaic_tile)(ListNode* node) = nullptr;
-  void (*free_shape_points)(ListNode* node) = nullptr;
   std::u16string (*string_table_lookup)(const std::u16string& category,
                                         const std::u16string& key) = nullptr;
+  // Selections: move an item and its bounds by an offset.
+  void (*move_layer_by)(cruiser* item, int16_t dh, int16_t dv) = nullptr;
+  // Layer commands: the layer-opacity controls; the feather controls; the feather handed to a
+  // picture's friskets (and their members) before they are rendered into its mask again.
+  void (*set_layer_opacity_control)(uint16_t opacity) = nullptr;
+  void (*set_feather_value)(int32_t feather) = nullptr;
+  void (*feather_friskets)(picture* target, int32_t feather) = nullptr;
+  // Effects: draw the mosaic over a rectangle of a picture (16.16 left, top, right, bottom);
+  // whole: the grout changed everywhere.
+  void (*render_mosaic_rect)(picture* target, const int32_t rect[4], bool whole) = nullptr;
+  // Shapes: a shape's bounds from its points; its points moved by (dh, dv) point units.
+  void (*update_object_bounds)(cruiser* shape) = nullptr;
+  void (*offset_shape_points)(cruiser* shape, int32_t dh, int32_t dv) = nullptr;
+  // Text: the editing operations of a text layer's record, its naming after its text and the
+  // exchange of its attributes and contents with a note's blocks (null blocks change nothing).
+  void (*text_select_range)(struct TextRecord* text, int32_t start, int32_t end) = nullptr;
+  void (*text_delete_selection)(struct TextRecord* text) = nullptr;
+  void (*text_set_caret)(struct TextRecord* text, int32_t position) = nullptr;
+  void (*text_insert_char)(struct TextRecord* text, uint16_t character, bool flag) = nullptr;
+  void (*text_relayout)(struct TextRecord* text) = nullptr;
+  void (*name_text_layer_from_text)(cruiser* text_layer) = nullptr;
+  // The note's block (attributes or contents) and the layer's trade places; the block the note
+  // held is freed by the text code once read, the new one is the note's.
+  void (*exchange_text_attributes)(cruiser* text_layer, void** block) = nullptr;
+  void (*exchange_text_contents)(cruiser* text_layer, void** block, float origin[2]) = nullptr;
+  // A new block (tbx_alloc_block) holding the layer's attributes, or its serialised contents
+  // with the text origin; null when it cannot be had.
+  void* (*capture_text_attributes)(cruiser* text_layer) = nullptr;
+  void* (*capture_text_contents)(cruiser* text_layer, float origin[2]) = nullptr;
 };
 
 UndoHooks& undo_hooks();

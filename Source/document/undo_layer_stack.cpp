@@ -45,10 +45,9 @@ void recompute(cruiser* p) {
 }
 
 void mirror(canvas* c, cruiser* l) {
-  uint8_t flags[2] = {0, 0};
-  if (UndoHooks& u = undo_hooks(); l && u.layer_masking_flags && u.layer_masking_flags(l, flags)) {
-    c->selection_state.layer_masking[0] = flags[0];
-    c->selection_state.layer_masking[1] = flags[1];
+  if (l && l->attributes.image) {
+    c->selection_state.layer_masking[0] = l->attributes.masking[0];
+    c->selection_state.layer_masking[1] = l->attributes.masking[1];
   }
 }
 

@@ -9,6 +9,8 @@
 #include "canvas_services.h"
 #include "cruiser.h"
 #include "cruiser_plugin.h"
+#include <cstring>
+#include "text_cruiser.h"
 #include "dynamic_layers.h"
 #include "layer.h"
 #include "tbx_memory.h"
@@ -108,6 +110,51 @@ void exchange_layer_planes(UndoRecord* r, UndoSubRecord* s) {
   tbx_offset_rect(&undo_redraw_rect, l->origin_h, l->origin_v);
 }
 
+TextRecord* text_of(UndoSubRecord* s) {
+  if (!s->item || s->item->kind != kind_text) return nullptr;
+  return static_cast<text_cruiser*>(s->item)->text_record;
+}
+
+// Kind 9: the typed run is selected and deleted; the note then holds a deleted run.
+void remove_typed_text(UndoSubRecord* s) {
+  if (!s->characters) return;
+  UndoHooks& u = undo_hooks();
+  int32_t n = 0;
+  for (const unsigned char* p = s->characters; next_text_char(&p) != 0;) ++n;
+  if (TextRecord* t = text_of(s)) {
+    if (u.text_select_range) u.text_select_range(t, s->position, s->position + n);
+    if (u.text_delete_selection) u.text_delete_selection(t);
+  }
+  if (s->item && u.name_text_layer_from_text) u.name_text_layer_from_text(s->item);
+  s->kind = sub_text_deleted;
+  s->end_position = static_cast<int16_t>(s->position + n);
+}
+
+// Kind 10: the deleted run goes back at its place, character by character.
+void insert_deleted_text(UndoSubRecord* s) {
+  if (!s->characters) return;
+  UndoHooks& u = undo_hooks();
+  if (TextRecord* t = text_of(s)) {
+    if (u.text_set_caret) u.text_set_caret(t, s->position);
+    for (const unsigned char* p = s->characters;;) {
+      const uint16_t ch = next_text_char(&p);
+      if (ch == 0) break;
+      if (u.text_insert_char) u.text_insert_char(t, ch, false);
+    }
+  }
+  if (s->item && u.name_text_layer_from_text) u.name_text_layer_from_text(s->item);
+  s->kind = sub_text_typed;
+  s->end_position = -1;
+}
+
+unsigned char* copy_characters(const char* text) {
+  if (!text) return nullptr;
+  const size_t n = std::strlen(text);
+  auto* block = reinterpret_cast<unsigned char*>(tbx_alloc_block(static_cast<int32_t>(n + 1)));
+  if (block) std::memcpy(block, text, n + 1);
+  return block;
+}
+
 void apply_note(UndoRecord* r, UndoSubRecord* s, bool redo) {
   UndoHooks& u = undo_hooks();
   switch (s->kind) {
@@ -164,9 +211,28 @@ void apply_note(UndoRecord* r, UndoSubRecord* s, bool redo) {
     case sub_layer_planes:
       exchange_layer_planes(r, s);
       return;
+    case sub_shape_offset:
+      if (s->item && u.offset_shape_points)
+        u.offset_shape_points(s->item, redo ? s->dh : -s->dh, redo ? s->dv : -s->dv);
+      return;
+    case sub_text_typed:
+      remove_typed_text(s);
+      return;
+    case sub_text_deleted:
+      insert_deleted_text(s);
+      return;
+    case sub_text_attributes:
+      if (!s->item || s->item->kind != kind_text) return;
+      if (u.exchange_text_attributes) u.exchange_text_attributes(s->item, &s->text_block);
+      if (u.text_relayout) u.text_relayout(static_cast<text_cruiser*>(s->item)->text_record);
+      return;
+    case sub_text_contents:
+      if (!s->item || s->item->kind != kind_text) return;
+      if (u.exchange_text_contents && s->text_block)
+        u.exchange_text_contents(s->item, &s->text_block, s->text_origin);
+      if (u.text_relayout) u.text_relayout(static_cast<text_cruiser*>(s->item)->text_record);
+      return;
     default:
-      // Shape and text notes are made only by their own subsystems, which this program does not
-      // contain yet; nothing of theirs can be in a record.
       return;
   }
 }
@@ -233,6 +299,41 @@ void note_layer_offset(cruiser* item, int16_t dh, int16_t dv) {
 }
 
 void note_object_undo(cruiser* object) { append_note(nullptr, sub_group_bounds, object); }
+
+void note_shape_offset(cruiser* shape, int32_t dh, int32_t dv) {
+  if (UndoSubRecord* s = append_note(nullptr, sub_shape_offset, shape)) {
+    s->dh = dh;
+    s->dv = dv;
+  }
+}
+
+void note_text_typed(cruiser* text_layer, int16_t position, const char* text) {
+  if (UndoSubRecord* s = append_note(nullptr, sub_text_typed, text_layer)) {
+    s->position = position;
+    s->end_position = -1;
+    s->characters = copy_characters(text);
+  }
+}
+
+void note_text_deleted(cruiser* text_layer, int16_t position, int16_t end, const char* text) {
+  if (UndoSubRecord* s = append_note(nullptr, sub_text_deleted, text_layer)) {
+    s->position = position;
+    s->end_position = end;
+    s->characters = copy_characters(text);
+  }
+}
+
+void note_text_undo(cruiser* text_layer) {
+  if (UndoSubRecord* s = append_note(nullptr, sub_text_attributes, text_layer))
+    if (UndoHooks& u = undo_hooks(); u.capture_text_attributes)
+      s->text_block = u.capture_text_attributes(text_layer);
+}
+
+void note_text_contents(cruiser* text_layer) {
+  if (UndoSubRecord* s = append_note(nullptr, sub_text_contents, text_layer))
+    if (UndoHooks& u = undo_hooks(); u.capture_text_contents)
+      s->text_block = u.capture_text_contents(text_layer, s->text_origin);
+}
 
 void note_transform_state(layer* l) {
   if (!l) return;
@@ -318,6 +419,8 @@ void release_sub_record(UndoSubRecord* s) {
     if (s->saved_data) tbx_free_handle(s->saved_data);
     if (s->data_handle) tbx_free_handle(s->data_handle);
   }
+  if (s->characters) tbx_free_block(s->characters);
+  if (s->text_block) tbx_free_block(s->text_block);
   delete s;
 }
 

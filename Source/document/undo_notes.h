@@ -63,6 +63,15 @@ struct UndoSubRecord {
   TbxHandle saved_data = nullptr;
   ShortRect plugin_rect;
   uint8_t full_redraw = 0;
+  // Kinds 9 and 10: where the characters were typed or deleted, the end (-1 until a typed run
+  // is undone) and a zero-terminated copy of them (a block of its own).
+  int16_t position = 0;
+  int16_t end_position = -1;
+  unsigned char* characters = nullptr;
+  // Kinds 11 and 12: the text code's block of attributes or serialised contents, and for the
+  // contents the text origin that goes with them.
+  void* text_block = nullptr;
+  float text_origin[2] = {0.0f, 0.0f};
 };
 
 // What note_plugin_layer_data records.
@@ -95,6 +104,14 @@ void note_layer_offset(cruiser* item, int16_t dh, int16_t dv);
 void note_object_undo(cruiser* object);
 bool note_layer_planes(const LayerPlanesRequest& request);
 void note_transform_state(layer* item);
+// dh and dv in the shape's point units.
+void note_shape_offset(cruiser* shape, int32_t dh, int32_t dv);
+// The characters are copied (zero-terminated).
+void note_text_typed(cruiser* text_layer, int16_t position, const char* text);
+void note_text_deleted(cruiser* text_layer, int16_t position, int16_t end, const char* text);
+// The text code fills the block: the layer's attributes (kind 11) or contents (kind 12).
+void note_text_undo(cruiser* text_layer);
+void note_text_contents(cruiser* text_layer);
 // The note takes over both handles.
 void note_plugin_layer_data(const PluginLayerDataRequest& request);
 

@@ -15,6 +15,8 @@
 #include "undo_checkpoint.h"
 #include "undo_hooks.h"
 #include "undo_notes.h"
+#include "undo_shapes.h"
+#include "tbx_memory.h"
 
 namespace {
 
@@ -27,7 +29,8 @@ UndoPictureNode* node_of(ListNode* n) { return reinterpret_cast<UndoPictureNode*
 UndoPictureNode* new_node(UndoRecord* r) {
   auto* node = new (std::nothrow) UndoPictureNode;
   if (!node) return nullptr;
-  list_head_init(node->friskets);
+  for (ListHead* h : {&node->friskets, &node->annotations, &node->mosaic_tiles, &node->mosaic_grout})
+    list_head_init(*h);
   if (r->picture_nodes.next == nullptr) list_head_init(r->picture_nodes);
   list_append(r->picture_nodes, node->link);
   return node;
@@ -108,6 +111,14 @@ void begin_layer_snapshot_undo(canvas* c) {
   keep_plane(node->depth, c->planes[plane_depth], c->width, c->height, c, false);
   keep_plane(node->wet, c->planes[plane_wet_1], c->width, c->height, c, false);
   r->building = 0;
+  // The node keeps the wet paint's state as it was; the canvas goes on with a copy beside its
+  // copied plane, so that the exchange can hand each side its own.
+  if (c->wet_layer)
+    if (DocumentHooks& d = document_hooks(); d.copy_digital_wet)
+      if (DirezazIda* copy = d.copy_digital_wet(c->wet_layer)) {
+        node->wet_object = c->wet_layer;
+        c->wet_layer = copy;
+      }
   node->bounds = c->bounds;
   node->origin_h = c->origin_h;
   node->origin_v = c->origin_v;
@@ -159,6 +170,16 @@ void free_picture_snapshot(UndoPictureNode* node) {
   DocumentHooks& hooks = document_hooks();
   if (!list_head_empty(node->friskets) && hooks.free_frisket_list)
     hooks.free_frisket_list(&node->friskets);
+  while (!list_head_empty(node->annotations)) {
+    ListNode* block = node->annotations.next;
+    list_unlink(*block);
+    tbx_free_block(block);
+  }
+  if ((!list_head_empty(node->mosaic_tiles) || !list_head_empty(node->mosaic_grout)) &&
+      hooks.free_mosaic_lists)
+    hooks.free_mosaic_lists(&node->mosaic_tiles, &node->mosaic_grout);
+  if (node->wet_object && hooks.delete_digital_wet) hooks.delete_digital_wet(node->wet_object);
+  node->wet_object = nullptr;
   delete node;  // the plane slots give their uses back
 }
 
@@ -183,6 +204,7 @@ void exchange_picture_nodes(UndoRecord* r) {
       std::swap(p->origin_v, node->origin_v);
       std::swap(p->planes[plane_colour], node->colour);
       std::swap(p->planes[plane_depth], node->depth);
+      std::swap(p->wet_layer, node->wet_object);
       std::swap(p->planes[plane_wet_1], node->wet);
       std::swap(p->planes[plane_extra], node->extra);
       if (p->kind == kind_dynamic_layer) {
@@ -191,6 +213,7 @@ void exchange_picture_nodes(UndoRecord* r) {
           std::swap(d->source_layer->planes[plane_colour], node->source);
       }
       if (first_picture && !list_head_empty(r->sub_records)) {
+        exchange_shape_snapshots(r, false);
         undo_walk_sub_records(r, true);
       }
       junction(r, node);
@@ -221,6 +244,136 @@ void exchange_picture_nodes(UndoRecord* r) {
     if (front->thumbnails)
       if (DocumentHooks& d = document_hooks(); d.thumbnails_forget_composite)
         d.thumbnails_forget_composite(front->thumbnails);
+  }
+  if (DocumentHooks& d = document_hooks(); d.redraw_bound_controls)
+    d.redraw_bound_controls(kResolutionControls);
+}
+
+namespace {
+
+// Kind 22 trades members through the applier's temporary, so that a share changing hands is
+// held once while it is in neither place.
+void trade(picture_database& a, picture_database& b, picture_database& temporary) {
+  temporary = a;
+  a = b;
+  b = temporary;
+  rebind_plane_tiles(a);
+  rebind_plane_tiles(b);
+}
+
+UndoPictureNode* resized_node(UndoRecord* r, picture* p) {
+  UndoPictureNode* node = new_node(r);
+  if (!node) return nullptr;
+  node->target = p;
+  node->is_canvas = p->is_canvas;
+  return node;
+}
+
+}  // namespace
+
+UndoPictureNode* snapshot_resized_picture(UndoRecord* r, picture* p) {
+  if (!r || !p) return nullptr;
+  UndoPictureNode* node = resized_node(r, p);
+  if (!node) return nullptr;
+  node->height = p->height;
+  node->width = p->width;
+  node->bounds = p->bounds;
+  node->origin_h = p->origin_h;
+  node->origin_v = p->origin_v;
+  // The node shares the planes; the command gives the picture new ones of the new size.
+  node->colour = p->planes[plane_colour];
+  node->depth = p->planes[plane_depth];
+  node->wet = p->planes[plane_wet_1];
+  node->extra = p->planes[plane_extra];
+  if (p->wet_layer)
+    if (DocumentHooks& d = document_hooks(); d.copy_digital_wet)
+      if (DirezazIda* copy = d.copy_digital_wet(p->wet_layer)) {
+        node->wet_object = p->wet_layer;
+        p->wet_layer = copy;
+      }
+  // The lists tied to pixel positions go with the node; the command builds the resized ones.
+  trade_lists(p->blocks, node->annotations);
+  if (!list_head_empty(p->friskets))
+    if (UndoHooks& u = undo_hooks(); u.copy_frisket_list) u.copy_frisket_list(&p->friskets, &node->friskets);
+  if (p->is_canvas) {
+    auto* c = static_cast<canvas*>(p);
+    trade_lists(c->mosaic_tiles, node->mosaic_tiles);
+    trade_lists(c->mosaic_grout, node->mosaic_grout);
+    node->marquee = c->selection_state.marquee;
+    node->view_origin = c->view.document_centre;
+  }
+  return node;
+}
+
+UndoPictureNode* snapshot_resized_channel(UndoRecord* r, picture* owner, MaskChannel* m) {
+  if (!r || !owner || !m) return nullptr;
+  UndoPictureNode* node = resized_node(r, owner);
+  if (!node) return nullptr;
+  node->is_canvas = 0;
+  node->channel = m;
+  node->colour = m->mask_plane;
+  node->mask_bounds = m->bounds;
+  node->origin_h = m->origin_h;
+  node->origin_v = m->origin_v;
+  return node;
+}
+
+void exchange_resized_pictures(UndoRecord* r, picture_database& temporary) {
+  canvas* c = r->owner;
+  if (!c) return;
+  UndoHooks& u = undo_hooks();
+  ListHead& h = r->picture_nodes;
+  if (h.next != nullptr) {
+    for (ListNode* n = h.next; n != &h; n = n->next) {
+      UndoPictureNode* node = node_of(n);
+      picture* p = node->target;
+      if (!p) continue;
+      if (node->channel) {
+        trade(node->channel->mask_plane, node->colour, temporary);
+        if (p->layer_mask == node->channel) {
+          std::swap(node->channel->bounds, node->mask_bounds);
+          std::swap(node->channel->origin_h, node->origin_h);
+          std::swap(node->channel->origin_v, node->origin_v);
+          p->mark_changed(1);
+        }
+        continue;
+      }
+      std::swap(p->height, node->height);
+      std::swap(p->width, node->width);
+      std::swap(p->bounds, node->bounds);
+      std::swap(p->origin_h, node->origin_h);
+      std::swap(p->origin_v, node->origin_v);
+      trade(p->planes[plane_colour], node->colour, temporary);
+      trade(p->planes[plane_depth], node->depth, temporary);
+      std::swap(p->wet_layer, node->wet_object);
+      trade(p->planes[plane_wet_1], node->wet, temporary);
+      trade(p->planes[plane_extra], node->extra, temporary);
+      trade_lists(p->blocks, node->annotations);
+      if (p == c) {
+        trade_lists(c->mosaic_tiles, node->mosaic_tiles);
+        trade_lists(c->mosaic_grout, node->mosaic_grout);
+      }
+      trade_lists(p->friskets, node->friskets);
+      if (p != c) {
+        node->marquee = p->bounds;
+      } else if (c->get_doc_window()) {
+        std::swap(c->view.document_centre, node->view_origin);
+        std::swap(c->selection_state.marquee, node->marquee);
+      }
+    }
+  }
+  exchange_shape_snapshots(r, false);
+  for (ListNode* n = c->children.next; n && n != &c->children; n = n->next) {
+    cruiser* item = cruiser::from_link(n);
+    if (item->kind == kind_group && u.recompute_group_bounds) u.recompute_group_bounds(item);
+  }
+  const double old = c->resolution;
+  c->resolution = static_cast<float>(r->double_value);
+  r->double_value = old;
+  if (u.rebuild_channels_list) u.rebuild_channels_list();
+  if (c->get_doc_window()) {
+    c->invalidate_window();
+    if (u.refresh_resized_view) u.refresh_resized_view(c);
   }
   if (DocumentHooks& d = document_hooks(); d.redraw_bound_controls)
     d.redraw_bound_controls(kResolutionControls);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "DivineProportionOverlay.h"
+#include "FixedPoint.h"
 #include "LayoutGridOverlay.h"
 #include "ListNode.h"
 #include "ShortRect.h"
@@ -14,6 +15,7 @@
 
 class canvas;
 class picture;
+class DirezazIda;
 struct MaskChannel;
 
 struct UndoPictureNode {
@@ -29,6 +31,16 @@ struct UndoPictureNode {
   picture_database extra;
   picture_database wet;
   ListHead friskets = {};
+  // Resizing: the picture's annotation blocks, the canvas's two mosaic lists, the canvas's
+  // marquee and its view's origin (a layer node keeps the layer's new bounds in marquee).
+  ListHead annotations = {};
+  ListHead mosaic_tiles = {};
+  ListHead mosaic_grout = {};
+  ShortRect marquee;
+  FixedPoint view_origin;
+  // A layer mask's placement (resizing: its bounds here, its origin in origin_h and origin_v).
+  ShortRect mask_bounds;
+  DirezazIda* wet_object = nullptr;  // owned while the node holds it
   int16_t offset_h = 0;  // the move handed to the layer and view on every application
   int16_t offset_v = 0;
   int16_t origin_h = 0;
@@ -46,5 +58,12 @@ void begin_layer_snapshot_undo(canvas* c);
 // Appends a node for a layer (made by the trim and rotation commands before they change it).
 UndoPictureNode* snapshot_layer_picture(UndoRecord* record, picture* layer);
 void free_picture_snapshot(UndoPictureNode* node);
+// Appends a node for a picture that resizing is about to change: its planes, lists and
+// placement trade places with identical copies that the command then resizes.
+UndoPictureNode* snapshot_resized_picture(UndoRecord* record, picture* target);
+// One for a layer's mask (channel is the layer's layer mask) or a canvas channel.
+UndoPictureNode* snapshot_resized_channel(UndoRecord* record, picture* owner, MaskChannel* channel);
 // One application of kinds 21, 41 and 42.
 void exchange_picture_nodes(UndoRecord* record);
+// One application of kind 22; the temporary holds a share while two members trade places.
+void exchange_resized_pictures(UndoRecord* record, picture_database& temporary);

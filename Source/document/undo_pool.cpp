@@ -11,8 +11,10 @@
 #include "tbx_event.h"
 #include "tbx_memory.h"
 #include "undo_hooks.h"
+#include "undo_mosaic.h"
 #include "undo_notes.h"
 #include "undo_pictures.h"
+#include "undo_shapes.h"
 
 int16_t undo_levels = 5;
 void* undo_barrier = nullptr;
@@ -238,18 +240,17 @@ void free_undo_record(UndoRecord* r) {
   drain(r->held_layers, [](ListNode* n) { release_cruiser(cruiser::from_link(n)); });
   drain(r->picture_nodes,
         [](ListNode* n) { free_picture_snapshot(reinterpret_cast<UndoPictureNode*>(n)); });
+  // In the erased state the tiles stand in no list: the record is their last holder.
   drain(r->mosaic_tiles, [kind = r->kind](ListNode* n) {
-    if (kind == undo_mosaic_erase_tiles)
-      if (UndoHooks& u = undo_hooks(); u.release_mosaic_tile) u.release_mosaic_tile(n);
+    auto* e = reinterpret_cast<UndoMosaicTileEntry*>(n);
+    if (kind == undo_mosaic_erase_tiles) free_mosaic_tile(e->tile);
     tbx_free_block(n);
   });
   drain(r->mosaic_colours, [](ListNode* n) { tbx_free_block(n); });
   drain(r->sub_records,
         [](ListNode* n) { release_sub_record(reinterpret_cast<UndoSubRecord*>(n)); });
-  drain(r->shape_snapshots, [](ListNode* n) {
-    if (UndoHooks& u = undo_hooks(); u.free_shape_points) u.free_shape_points(n);
-    tbx_free_block(n);
-  });
+  drain(r->shape_snapshots,
+        [](ListNode* n) { free_shape_snapshot(reinterpret_cast<UndoShapeSnapshot*>(n)); });
   drain(r->shape_attribute_snapshots, [](ListNode* n) { tbx_free_block(n); });
   if (r->plugin_name) tbx_free_handle(r->plugin_name);
   r->plugin_name = nullptr;

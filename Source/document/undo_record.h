@@ -16,7 +16,6 @@ class canvas;
 class cruiser;
 class picture;
 struct MaskChannel;
-struct ChannelEntry;
 
 enum undo_kind : int16_t {
   undo_pixels = 1,
@@ -131,10 +130,10 @@ struct UndoRecord {
   int16_t channel_opacity = 0;
   uint32_t channel_colour = 0;
   unsigned char channel_name[64] = {};
-  ChannelEntry* channel = nullptr;
-  uint8_t channel_flag = 0;
+  MaskChannel* channel = nullptr;  // kind 35: the channel whose attributes changed
+  uint8_t channel_flag = 0;  // kind 35: the layer mask's enabled byte
   MaskChannel* held_layer_mask = nullptr;
-  cruiser* second_mask_owner = nullptr;
+  cruiser* second_mask_owner = nullptr;  // kind 35: the layer whose mask changed, or null
   picture_database pixel_copy;
   char16_t operation_name[kUndoNameUnits] = {};
   int16_t group = 0;

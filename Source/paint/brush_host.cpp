@@ -5,6 +5,7 @@
 #include "MaskChannel.h"
 #include "canvas.h"
 #include "canvas_services.h"
+#include "captured_dab.h"
 #include "clone_points.h"
 #include "dabworks.h"
 #include "document_changes.h"
@@ -14,9 +15,11 @@
 #include "picture_sampling.h"
 #include "redraw.h"
 #include "rip.h"
+#include "stroke_loop.h"
 #include "Tiles/tile_manager.h"
 #include "tbx_event.h"
 #include "undo_checkpoint.h"
+#include "wet_paint_services.h"
 
 BrushVariantRecord current_brush_variant{};
 BrushVariantRecord last_built_variant{};
@@ -27,31 +30,9 @@ namespace {
 bool handed_over = false;
 constexpr int16_t kPointerCursorId = 4;
 constexpr int16_t kPreviousCursorId = -1;
-// Empty rectangles: anything united into them replaces them.
-constexpr ShortRect kNoRect{32767, 32767, -32767, -32767};
-ShortRect pending_rect = kNoRect;
-ShortRect reported_rect = kNoRect;
-
-bool rect_empty(const ShortRect& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-void unite(ShortRect& into, const ShortRect& r) {
-  if (rect_empty(r)) return;
-  if (rect_empty(into)) {
-    into = r;
-    return;
-  }
-  into.top = std::min(into.top, r.top);
-  into.left = std::min(into.left, r.left);
-  into.bottom = std::max(into.bottom, r.bottom);
-  into.right = std::max(into.right, r.right);
-}
-
 bool target_is_layer() {
   return paint_target && paint_target != static_cast<picture*>(paint_canvas);
 }
-
-int16_t target_origin_h() { return target_is_layer() ? paint_target->origin_h : 0; }
-int16_t target_origin_v() { return target_is_layer() ? paint_target->origin_v : 0; }
 
 void document_changed_callback() {
   if (current_canvas) set_document_changed(current_canvas->document_changed, true);
@@ -148,8 +129,8 @@ BrisalGlobalContext build_brush_host_context() {
   c.grain_min = &g.grain_min;
   c.grain_max = &g.grain_max;
   c.grain_third = &g.grain_third;
-  c.captured_dab_height = &g.captured_dab_height;
-  c.captured_dab_width = &g.captured_dab_width;
+  c.captured_dab_height = &the_captured_dab.height;
+  c.captured_dab_width = &the_captured_dab.width;
   c.built_value2 = &g.built_values[1];
   c.built_value3 = &g.built_values[2];
   c.built_value4 = &g.built_values[3];
@@ -210,8 +191,8 @@ BrisalGlobalFunctions build_brush_host_functions() {
   f.fc_opacity_mask_norm = RIP_fc_opacity_mask_norm;
   f.fc_opacity_mask_inv = RIP_fc_opacity_mask_inv;
   f.sample_picture_bilinear = picture_bilinear_callback;
-  f.paint_target_origin_h = target_origin_h;
-  f.paint_target_origin_v = target_origin_v;
+  f.paint_target_origin_h = paint_target_origin_h;
+  f.paint_target_origin_v = paint_target_origin_v;
   f.restore_tool_cursor = restore_tool_cursor_callback;
   f.set_pointer_cursor = set_pointer_cursor_callback;
   f.update_canvas_area = update_canvas_area_callback;
@@ -226,6 +207,7 @@ BrisalGlobalFunctions build_brush_host_functions() {
   f.prepare_tile_memory = prepare_tile_memory;
   f.flush_stroke_redraw = flush_stroke_redraw;
   f.report_dab_rect = report_dab_rect;
+  f.broadcast_brush_change_callback = broadcast_brush_change_callback;
   f.get_plane_database = plane_database_callback;
   f.get_selection_state = selection_state_callback;
   f.get_channel_mask = channel_mask_callback;
@@ -235,6 +217,7 @@ BrisalGlobalFunctions build_brush_host_functions() {
 void init_brush_engine() {
   if (handed_over) return;
   handed_over = true;
+  install_wet_paint_services();
   BrisalGlobalContext context = build_brush_host_context();
   BrisalGlobalFunctions functions = build_brush_host_functions();
   BEInit(context, functions);
@@ -242,37 +225,14 @@ void init_brush_engine() {
 
 bool brush_engine_initialised() { return handed_over; }
 
-void begin_stroke_undo_callback() { begin_stroke_undo(kStrokeStartOpcode); }
+int16_t paint_target_origin_h() { return target_is_layer() ? paint_target->origin_h : 0; }
+int16_t paint_target_origin_v() { return target_is_layer() ? paint_target->origin_v : 0; }
+
+void begin_stroke_undo_callback() {
+  if (stroke_undo_held && stroke_undo_open) return;
+  begin_stroke_undo(kStrokeStartOpcode);
+}
 
 uint8_t prepare_tile_memory(uint64_t bytes) {
   return IRIP::GetTileManager().memory_prep(bytes) ? 1 : 0;
-}
-
-// Dab rectangles arrive in the paint target's coordinates; the redraw works on the canvas.
-void report_dab_rect(const Rect* rect, int32_t, bool force) {
-  if (!rect) return;
-  const int16_t dh = target_origin_h(), dv = target_origin_v();
-  const ShortRect r{static_cast<int16_t>(rect->top + dv), static_cast<int16_t>(rect->left + dh),
-                    static_cast<int16_t>(rect->bottom + dv), static_cast<int16_t>(rect->right + dh)};
-  unite(pending_rect, r);
-  unite(reported_rect, r);
-  // The screen follows the stroke at most once a tick; a forced report redraws at once.
-  const uint32_t now = tbx_ticks_since_start();
-  if (force || now - brush_host_globals.last_update_ticks > 1) flush_stroke_redraw();
-}
-
-void flush_stroke_redraw() {
-  brush_host_globals.last_update_ticks = tbx_ticks_since_start();
-  if (rect_empty(pending_rect)) return;
-  const ShortRect r = pending_rect;
-  pending_rect = kNoRect;
-  if (paint_canvas) redraw_canvas_rect(paint_canvas, &r, nullptr);
-}
-
-ShortRect stroke_pending_rect() { return pending_rect; }
-ShortRect stroke_reported_rect() { return reported_rect; }
-
-void reset_stroke_rects() {
-  pending_rect = kNoRect;
-  reported_rect = kNoRect;
 }

@@ -33,8 +33,6 @@ struct BrushHostGlobals {
   uint8_t grain_min = 0;
   uint8_t grain_max = 0;
   uint8_t grain_third = 0;
-  int16_t captured_dab_height = 0;
-  int16_t captured_dab_width = 0;
   int16_t built_values[6] = {};  // the built dab's six values, first to sixth
   Rect built_dab_rect = {};
   uint32_t primary_hls = 0;
@@ -81,13 +79,18 @@ bool brush_engine_initialised();
 BrisalGlobalContext build_brush_host_context();
 BrisalGlobalFunctions build_brush_host_functions();
 
+// Where the paint target's pixel (0, 0) lies in the canvas (0 for the canvas itself).
+int16_t paint_target_origin_h();
+int16_t paint_target_origin_v();
+
 // Callbacks whose bodies belong to the stroke code.
 void begin_stroke_undo_callback();
 uint8_t prepare_tile_memory(uint64_t bytes);
 void report_dab_rect(const Rect* rect, int32_t unused, bool force);
 void flush_stroke_redraw();
 // The paint target's rectangle still to be redrawn, and the whole area the current stroke has
-// reported, both in canvas coordinates (empty: right <= left).
+// reported, both in canvas coordinates (empty: right <= left). The stroke state keeps them in
+// the target's coordinates.
 ShortRect stroke_pending_rect();
 ShortRect stroke_reported_rect();
 // Forgets the reported area at the start of a stroke.

@@ -1,7 +1,13 @@
 #include <string>
 #include <vector>
 
+#include "ItemFactory.h"
 #include "dabworks.h"
+#include "menu_table.h"
+#include "startup.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_menu.h"
+#include "win32_help.h"
 #include "emergency.h"
 #include "host_globals.h"
 #include "main_dispatcher.h"
@@ -63,7 +69,8 @@ TEST_F(ProgramStart, ShowsTheMainWindowDispatchesAndQuitsInOrder) {
   EXPECT_EQ(idle.lastSleepTicks, kIdleSleepTicks);
   EXPECT_EQ(run_loop_flags().shutdownDone, 1);
   EXPECT_EQ(shutdown_steps,
-            (std::vector<std::string>{"string substitution", "string tables", "GDI+"}));
+            (std::vector<std::string>{"watercolour random buffer", "string substitution", "element factory",
+                                      "string tables", "GDI+"}));
   EXPECT_FALSE(IsWindow(seen));
   EXPECT_EQ(host_globals().mainWindow, nullptr);
 }
@@ -81,6 +88,58 @@ TEST_F(ProgramStart, TheEmergencyEndSkipsTheShutdownListAndStillClosesTheWindow)
   EXPECT_FALSE(IsWindow(seen));
   EXPECT_TRUE(shutdown_steps.empty());
   EXPECT_EQ(run_loop_flags().shutdownDone, 0);
+}
+
+class LoadWatch : public Vantyr::Brisal::Framework::FrameworkObject {
+ public:
+  LoadWatch(std::vector<std::string>* heard) : heard_(heard) {}
+  ~LoadWatch() override { heard_->push_back("deleted"); }
+  void HandleNotification(const std::string& name, const Vantyr::Brisal::Framework::NotificationData&) override {
+    heard_->push_back(name);
+  }
+
+ private:
+  std::vector<std::string>* heard_;
+};
+
+TEST_F(ProgramStart, ShiftAtStartAsksForTheStartModeAndTheFrameIsBuiltAroundTheRun) {
+  set_shift_held_proc([] { return true; });
+  tbxtest_clear_answers();
+  tbxtest_push_answer(1);  // restore the default settings
+  plat::clear_help_requests();
+  std::vector<std::string> heard;
+  Vantyr::Brisal::Framework::ItemFactory::Instance()->AddTopLevel(new LoadWatch(&heard));
+  bool menus_built = false, popup_menus_listed = false;
+  std::string palette_text;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    menus_built = find_menu_table_entry(9) != nullptr && find_menu_table_entry(213) != nullptr;
+    popup_menus_listed = tbx_find_menu(542) != nullptr;
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  EXPECT_EQ(run(""), 0);
+  set_shift_held_proc(nullptr);
+  EXPECT_EQ(startup_mode(), 1);
+  EXPECT_TRUE(menus_built);
+  EXPECT_TRUE(popup_menus_listed);
+  EXPECT_EQ(heard, (std::vector<std::string>{"application-loaded", "deleted"}));
+  auto help = plat::help_requests();
+  ASSERT_FALSE(help.empty());
+  EXPECT_EQ(help.back().command, HELP_QUIT);
+  EXPECT_NE(help.back().file.find("Brisal.hlp"), std::string::npos);
+  EXPECT_GT(plat::ole_initialize_count(), 0);
+}
+
+TEST_F(ProgramStart, WithoutShiftTheStartIsANormalOneAndNoAlertIsShown) {
+  set_shift_held_proc([] { return false; });
+  tbxtest_clear_answers();
+  Ticker::start(300, [&] {
+    if (HWND main = main_window()) PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  EXPECT_EQ(run(""), 0);
+  set_shift_held_proc(nullptr);
+  EXPECT_EQ(startup_mode(), kNormalStartupMode);
 }
 
 }  // namespace

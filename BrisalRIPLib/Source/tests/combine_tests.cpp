@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "rip.h"
@@ -232,5 +233,33 @@ INSTANTIATE_TEST_SUITE_P(
                       MethodCase{17, kD, kS, 0x33404020}, MethodCase{18, kD, kS, 0x3380C0FF},
                       MethodCase{19, kD, kS, 0x33417FDE}, MethodCase{0, kD, kS, 0x3340C0FF},
                       MethodCase{8, kD, kS, 0x3340C0FF}));
+
+}  // namespace
+
+namespace {
+
+// Threads compositing parts of one image each keep their own set-up: a set-up on one thread
+// neither shows on another nor disturbs it.
+TEST(CombineSetup, EachThreadKeepsItsOwnSetUp) {
+  choose(0x8000, 3);
+  const FloatCombineProc here = IRIP::GetFloatCombineProc();
+  FloatCombineProc seen_before = nullptr, seen_after = nullptr;
+  uint16_t opacity_there = 0;
+  uint32_t result_there = 0;
+  std::thread worker([&] {
+    seen_before = IRIP::GetFloatCombineProc();
+    choose(0xFFFF, 0);
+    seen_after = IRIP::GetFloatCombineProc();
+    opacity_there = IRIP::GetFloatCombineOpacity();
+    result_there = apply(seen_after, 0x00000000, 0x00FFFFFF);
+  });
+  worker.join();
+  EXPECT_EQ(seen_before, nullptr);  // a new thread starts without one
+  EXPECT_NE(seen_after, here);
+  EXPECT_EQ(opacity_there, 0xFFFF);
+  EXPECT_EQ(result_there, 0x00FFFFFFu);
+  EXPECT_EQ(IRIP::GetFloatCombineProc(), here);
+  EXPECT_EQ(IRIP::GetFloatCombineOpacity(), 0x8000);
+}
 
 }  // namespace

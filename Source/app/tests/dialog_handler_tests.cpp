@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "tbx_control.h"
 #include "tbx_dialog.h"
 #include "tbx_event.h"
+#include "tbx_menu.h"
+#include "tbx_resource.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
 #include "user_constants.h"
@@ -55,6 +58,8 @@ class RecordingHandler : public CDialogHandler {
   void Cancel() override { ++cancels; }
   void Idle(TbxEventRecord*) override { idle_guard(); }
   void Notify(uint32_t code, int16_t item, void*) override { notes.push_back({code, item}); }
+  void SetItemValue(int16_t item, float value) override { values[item] = value; }
+  float GetItemValue(int16_t item) override { return values.count(item) ? values[item] : 0.0f; }
 
   void idle_guard() {
     if (++idles > 5000) throw std::runtime_error("the dialog never ended");
@@ -63,6 +68,7 @@ class RecordingHandler : public CDialogHandler {
   std::vector<uint16_t> handled;
   std::vector<ShortPoint> owner_clicks;
   std::vector<std::pair<uint32_t, int16_t>> notes;
+  std::map<int16_t, float> values;
   int updates = 0, accepts = 0, cancels = 0, idles = 0;
   int refuse_accepts = 0;
   int16_t swallow_once = -1;
@@ -273,6 +279,103 @@ TEST_F(DialogHandlerLoop, TabSelectionSharesTheWidthAndSwapsThePages) {
   click.where.v = static_cast<int16_t>(130 + d->port.globalOriginV);  // below the strip
   handler_.ItemHit(6, &click);
   EXPECT_EQ(strip.selected, 8);
+}
+
+void set_text(CDialogHandler& h, int16_t item, const char* text) {
+  PStr255 p = {};
+  std::memcpy(p, pstr(text), std::strlen(text) + 1);
+  h.SetItemText(item, p);
+}
+
+std::string item_text(CDialogHandler& h, int16_t item) {
+  PStr255 text = {};
+  h.GetItemText(item, text);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+// A slider (item 6) bound to a number field (item 7); the slider's maximum 1.0 makes the field
+// show and take percentages.
+TEST_F(DialogHandlerLoop, ASliderFieldShowsPercentagesBelowTenAndTakesThemBack) {
+  tbx::append_item(handler_.dialog, kTbxUserItem, ShortRect{100, 10, 116, 200}, pstr(""));
+  tbx::append_item(handler_.dialog, kTbxEditTextItem, ShortRect{130, 10, 146, 80}, pstr(""));
+  static DialogSliderBinding binding;
+  binding = DialogSliderBinding{6, 7, nullptr, 0x8000};
+  binding.slider = handler_.AddItemSlider(6, 0.0, 1.0, &binding.value, nullptr, slider_text_fixed2, 0.1);
+  ASSERT_NE(binding.slider, nullptr);
+  EXPECT_EQ(binding.slider->max_value, 0x10000);
+  EXPECT_EQ(binding.slider->step, 6554);
+  EXPECT_EQ(binding.slider->port, &handler_.dialog->port);
+  handler_.AddItemRecord({6, kItemRecordSlider, 0, &binding});
+  handler_.AddItemRecord({7, kItemRecordNumberField, 0, &binding});
+
+  TbxEventRecord click;
+  click.what = kTbxMouseDown;
+  click.where = ShortPoint{0, 0};  // misses the slider: only the field is rewritten
+  handler_.ItemHit(6, &click);
+  EXPECT_EQ(item_text(handler_, 7), "50.0");
+  EXPECT_FLOAT_EQ(handler_.values[6], 0.5f);
+
+  set_text(handler_, 7, " 25 ");
+  TbxEventRecord key;
+  key.what = kTbxKeyDown;
+  handler_.ItemHit(7, &key);
+  EXPECT_FLOAT_EQ(handler_.values[6], 0.25f);
+  EXPECT_EQ(binding.value, 0x4000);
+  EXPECT_EQ(item_text(handler_, 7), " 25 ");  // typing commits without rewriting
+
+  set_text(handler_, 7, "1.2.5");
+  handler_.ItemHit(3, nullptr);  // leaving the field commits and rewrites it
+  EXPECT_EQ(binding.value, 0x4000);
+  EXPECT_EQ(item_text(handler_, 7), "25.0");
+}
+
+// Item 6's slider has its thumb at local (104, 110) for the value 0.5; dragging it past the right
+// end rewrites the number field while the thumb moves.
+TEST_F(DialogHandlerLoop, TrackingARecordSliderRewritesItsField) {
+  tbx::append_item(handler_.dialog, kTbxUserItem, ShortRect{100, 10, 116, 200}, pstr(""));
+  tbx::append_item(handler_.dialog, kTbxEditTextItem, ShortRect{130, 10, 146, 80}, pstr(""));
+  static DialogSliderBinding binding;
+  binding = DialogSliderBinding{6, 7, nullptr, 0x8000};
+  binding.slider = handler_.AddItemSlider(6, 0.0, 1.0, &binding.value, nullptr, nullptr, 0.1);
+  handler_.AddItemRecord({6, kItemRecordSlider, 0, &binding});
+  handler_.AddItemRecord({7, kItemRecordNumberField, 0, &binding});
+  ASSERT_EQ(binding.slider->thumb_rect.left, 101);
+  tbx_show_window(handler_.dialog);
+  const POINT thumb{104 + handler_.dialog->port.globalOriginH, 110 + handler_.dialog->port.globalOriginV};
+  input().at(ms(5)).move_to(thumb).press(plat::test::Button::Left).drag_by(POINT{300, 0}, 3, ms(10))
+      .release(plat::test::Button::Left);
+  TbxEventRecord down;
+  tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
+  ASSERT_EQ(down.what, kTbxMouseDown);
+  handler_.ItemHit(6, &down);
+  EXPECT_EQ(binding.value, 0x10000);
+  EXPECT_FLOAT_EQ(handler_.values[6], 1.0f);
+  EXPECT_EQ(item_text(handler_, 7), "100.0");
+}
+
+TEST_F(DialogHandlerLoop, HandlerPopupsLiveBesideTheHandlerInTheObjectSlot) {
+  TbxMenuHandle menu = tbx_create_menu(310, pstr("M"));
+  tbx_append_menu_item(menu, pstr("A;B"));
+  static HandlerPopup popup;
+  popup = HandlerPopup{};
+  popup.handler_flag = 7;
+  handler_.ResetHandlerPopup(&popup);
+  EXPECT_EQ(popup.handler_value, -1);
+  EXPECT_EQ(popup.handler_flag, 0);
+  static int16_t value = 2;
+  handler_.AttachHandlerPopup(&popup, tbx_selected_resource_file(), handler_.dialog, 0, 5, -1, 310, menu, &value,
+                              nullptr, 1, 0);
+  EXPECT_EQ(tbx_window_object(handler_.dialog), &handler_);
+  EXPECT_EQ(handler_.saved_object, &popup);
+  EXPECT_EQ(popup.handler_flag, 1);
+  EXPECT_EQ(popup.menu_item_count, 2);
+  void* proc = nullptr;
+  tbx_get_dialog_item(handler_.dialog, 5, nullptr, &proc, nullptr);
+  EXPECT_EQ(proc, reinterpret_cast<void*>(&handler_popup_draw));
+  handler_popup_draw(handler_.dialog, 5);
+  EXPECT_EQ(tbx_window_object(handler_.dialog), &handler_);
+  handler_.ClearHandlerPopupMenu(&popup);
+  EXPECT_EQ(tbx_count_menu_items(menu), 0);
 }
 
 TEST(DialogHandlerInit, MissingTemplateLeavesNoDialog) {

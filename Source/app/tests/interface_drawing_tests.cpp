@@ -19,6 +19,11 @@
 #include "tbx_port.h"
 #include "tbx_window.h"
 #include "win32_user.h"
+#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
+#include "TbxInitRecord.h"
+#include "startup.h"
+#include "tbx_draw.h"
+#include "tbx_resource.h"
 
 namespace {
 
@@ -224,6 +229,169 @@ TEST(ScreenTopStrip, ReachesFromTheDesktopTopToTheFirstWorkArea) {
   EXPECT_EQ(strip.left, 0);
   EXPECT_EQ(strip.bottom, 40);
   EXPECT_EQ(strip.right, 1600);
+}
+
+// A 'PIKT' in the program's main resource file, drawn centred in the window's content.
+class CentredPictures : public InterfaceDrawing {
+ protected:
+  void SetUp() override {
+    InterfaceDrawing::SetUp();
+    static TbxInitRecord record;
+    tbxtest::install_hand_over(&record);
+    const std::string folder = tbxtest::test_folder("pikt-");
+    int16_t volume = 0;
+    uint32_t id = 0;
+    ASSERT_TRUE(tbxtest::folder_location(folder, &volume, &id));
+    tbx_create_resource_file(volume, id, tbxtest::PStr("main.rsr"), 0, 0, 0);
+    ref_ = tbx_open_resource_file(volume, id, tbxtest::PStr("main.rsr"), 4);
+    ASSERT_GE(ref_, 0);
+    add(800, ShortRect{0, 0, 2, 4});
+    add(801, ShortRect{0, 0, 10, 16});
+    startup_globals().applicationResourceFile = ref_;
+    tbx_set_current_port(&window_->port);
+  }
+  void TearDown() override {
+    startup_globals().applicationResourceFile = -1;
+    if (ref_ >= 0) tbx_close_resource_file(ref_);
+    InterfaceDrawing::TearDown();
+  }
+  // An opaque red picture of the bounds.
+  void add(int16_t id, ShortRect bounds) {
+    TbxHandle h = picture(bounds, 0, 0, 0xFF, 0);
+    pictures_.pop_back();  // the file owns it now
+    tbx_add_resource_to_file(h, fourcc("PIKT"), id, nullptr);
+  }
+  int16_t ref_ = -1;
+};
+
+TEST_F(CentredPictures, ASmallPictureIsCentredAndALargeOneHangsOverRightAndBottom) {
+  const ShortRect all{0, 0, kHeight, kWidth};
+  TbxCGrafPort* port = &window_->port;
+  draw_pikt_centered(800, &all, &all, &port);
+  EXPECT_EQ(at(4, 3), 0xFF0000u);  // (12 - 4) / 2, (8 - 2) / 2
+  EXPECT_EQ(at(7, 4), 0xFF0000u);
+  EXPECT_EQ(at(3, 3), kScreen);
+  EXPECT_EQ(at(8, 3), kScreen);
+  EXPECT_EQ(at(4, 5), kScreen);
+
+  const ShortRect small{2, 2, 6, 6};
+  draw_pikt_centered(801, &small, &all, &port);
+  EXPECT_EQ(at(2, 2), 0xFF0000u);
+  EXPECT_EQ(at(11, 7), 0xFF0000u);
+  EXPECT_EQ(at(1, 1), kScreen);
+  draw_pikt_centered(802, &small, &all, &port);  // missing: nothing happens
+  EXPECT_EQ(tbx_selected_resource_file(), ref_);
+}
+
+// The label sizes come from the font string list at every use: 12 for labels, a small label
+// size of 0 falls back to 8, and an empty item keeps the size it had.
+TEST_F(CentredPictures, LabelSizesAreReadAgainAtEveryUse) {
+  auto bytes_with = [](const char* label_size_text) {
+    std::string bytes(2, '\0');
+    const int16_t count = 13;
+    std::memcpy(bytes.data(), &count, 2);
+    for (int i = 1; i <= 13; ++i) {
+      const std::string item = i == 12 ? label_size_text : i == 13 ? "0" : "";
+      bytes += static_cast<char>(item.size());
+      bytes += item;
+    }
+    return bytes;
+  };
+  auto fill = [](TbxHandle h, const std::string& bytes) {
+    tbx_set_handle_size(h, static_cast<int32_t>(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+  };
+  TbxHandle list = tbx_alloc_handle(0);
+  fill(list, bytes_with("12"));
+  tbx_add_resource_to_file(list, fourcc("STR#"), 16031, nullptr);
+  const unsigned char* text = reinterpret_cast<const unsigned char*>("\x02" "Ab");
+  const int32_t at_twelve = measure_ui_label(text, 0);
+  EXPECT_EQ(label_size, 12);
+  measure_ui_label(text, kLabelStyleSmall);
+  EXPECT_EQ(small_label_size, 8);
+  fill(list, bytes_with(""));
+  tbx_mark_resource_changed(list);
+  tbx_save_resource(list);
+  label_size = 20;
+  const int32_t at_twenty = measure_ui_label(text, 0);
+  EXPECT_EQ(label_size, 20);
+  EXPECT_GT(at_twenty & 0xFFFF, at_twelve & 0xFFFF);  // taller text
+  label_size = small_label_size = 8;
+}
+
+// Labels in a 200 x 40 window on white.
+class Labels : public testing::Test {
+ protected:
+  void SetUp() override {
+    ShortRect r{300, 100, 340, 300};
+    window_ = tbx_new_window(&r, reinterpret_cast<const unsigned char*>("\x01L"), true, kTbxPopupProc,
+                             kTbxInFront, false, 0);
+    ASSERT_NE(window_, nullptr);
+    tbx_set_current_port(&window_->port);
+    clear();
+  }
+  void TearDown() override {
+    label_disabled_color = 0;
+    tbx_dispose_window(window_);
+    tbx_set_current_port(nullptr);
+  }
+  void clear() {
+    const ShortRect all{0, 0, 40, 200};
+    paint_rect_packed(nullptr, &all, 0xFFFFFF);
+  }
+  // The columns holding pixels that are not white, as [first, last].
+  std::pair<int, int> inked_columns(PackedRgb* colour = nullptr) {
+    tbx::present_window(window_);
+    HDC dc = GetDC(tbx_get_native_window(window_));
+    int first = -1, last = -1;
+    for (int h = 0; h < 200; ++h)
+      for (int v = 0; v < 40; ++v) {
+        COLORREF c = GetPixel(dc, h, v) & 0xFFFFFF;
+        if (c == 0xFFFFFF) continue;
+        if (first < 0) first = h;
+        last = h;
+        // The most strongly inked pixel tells the colour (edges are blended with the ground).
+        const PackedRgb packed = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+        auto strength = [](PackedRgb p) { return 765 - int(p >> 16 & 0xFF) - int(p >> 8 & 0xFF) - int(p & 0xFF); };
+        if (colour && strength(packed) > strength(*colour)) *colour = packed;
+      }
+    ReleaseDC(tbx_get_native_window(window_), dc);
+    return {first, last};
+  }
+
+  plat::test::Desktop desktop;
+  TbxWindowRecord* window_ = nullptr;
+};
+
+TEST_F(Labels, AreMeasuredAtTheScreensResolutionAndAligned) {
+  const unsigned char* text = reinterpret_cast<const unsigned char*>("\x05Label");
+  EXPECT_EQ(measure_ui_label(nullptr, 0), 0);
+  EXPECT_EQ(measure_ui_label(reinterpret_cast<const unsigned char*>("\x00"), 0), 0);
+  const int32_t metrics = measure_ui_label(text, 0);
+  const int16_t width = static_cast<int16_t>(metrics >> 16), height = static_cast<int16_t>(metrics & 0xFFFF);
+  EXPECT_GT(width, 0);
+  EXPECT_GT(height, 0);
+  EXPECT_EQ(label_size, 8);  // the list holds no size here
+
+  const ShortRect r{0, 0, 40, 200};
+  EXPECT_EQ(draw_ui_label(text, &r, 0, kLabelAlignLeft, 0), metrics);
+  auto left = inked_columns();
+  EXPECT_LT(left.first, 3);
+  EXPECT_LE(left.second, width + 1);
+  clear();
+  draw_ui_label(text, &r, 0, kLabelAlignRight, 0);
+  auto right = inked_columns();
+  EXPECT_GE(right.first, 200 - width - 1);
+  clear();
+  draw_ui_label(text, &r, 0, kLabelAlignCentre, 0);
+  auto centre = inked_columns();
+  EXPECT_NEAR((centre.first + centre.second) / 2.0, 100.0, 3.0);
+  clear();
+  label_disabled_color = 0xFF0000;
+  PackedRgb ink = 0xFFFFFF;
+  draw_ui_label(text, &r, 0, kLabelAlignLeft, 1);
+  inked_columns(&ink);
+  EXPECT_EQ(ink, 0xFF0000u);  // drawn in the disabled colour, not black
 }
 
 }  // namespace

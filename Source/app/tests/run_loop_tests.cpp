@@ -98,7 +98,8 @@ TEST(ShutdownList, KeepsItsFixedOrderWithGdiPlusNextToLastAndRunsWhatExists) {
   set_shutdown_observer([&](const char* step) { ran.push_back(step); });
   emergency_shutdown();
   set_shutdown_observer(nullptr);
-  EXPECT_EQ(ran, (std::vector<std::string>{"string substitution", "string tables", "GDI+"}));
+  EXPECT_EQ(ran, (std::vector<std::string>{"watercolour random buffer", "string substitution", "element factory",
+                                          "string tables", "GDI+"}));
 }
 
 }  // namespace

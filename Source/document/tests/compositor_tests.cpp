@@ -5,7 +5,12 @@
 
 #include "canvas_creation.h"
 #include "canvas_services.h"
+#include "MaskChannel.h"
 #include "compositor.h"
+#include "compositor_settings.h"
+#include "direzazida.h"
+#include "layer.h"
+#include "selection_blends.h"
 #include "document_changes.h"
 #include "document_fixture.h"
 #include "dynamic_layers.h"
@@ -210,6 +215,208 @@ TEST_F(CompositorTest, EmptyLayerPixelsLeaveTheCanvasShowing) {
   // Even rows hold empty pixels; odd rows the same with transparency 0x80, still empty colour.
   EXPECT_EQ(buffer[0], c->plane_database(plane_colour)->GetPixel(0, 0));
   EXPECT_EQ(buffer[2 * 40 + 7], c->plane_database(plane_colour)->GetPixel(2, 7));
+}
+
+}  // namespace
+
+namespace {
+
+// A mask plane of the canvas's size: 8-bit values, four tile columns to a 32-bit tile.
+MaskChannel* add_mask(ListHead& list, uint8_t value_left, uint8_t value_right, int16_t split) {
+  auto* m = new MaskChannel;
+  IPictureDatabase* db = IRIP::CreatePictureDatabase(static_cast<int16_t>((kW + 3) / 4), kH, 0,
+                                                     tdt_pixel32, 0.0, 0.0);
+  m->mask_plane.adopt(db, nullptr);
+  std::vector<uint8_t> row(kW);
+  for (int16_t x = 0; x < kW; ++x) row[x] = x < split ? value_left : value_right;
+  for (int16_t y = 0; y < kH; ++y) db->pb_put_mask_packed(y, 0, kW, row.data());
+  m->bounds = ShortRect{0, 0, kH, kW};
+  list_append(list, m->link);
+  return m;
+}
+
+class CompositorModesTest : public CompositorTest {
+ protected:
+  void TearDown() override {
+    for (MaskChannel* m : masks) {
+      list_unlink(m->link);
+      delete m;
+    }
+    compositor_settings() = CompositorSettings{};
+    CompositorTest::TearDown();
+  }
+  std::vector<uint32_t> draw(const ShortRect& band) {
+    std::vector<uint32_t> buffer(static_cast<size_t>(band.bottom - band.top) * (band.right - band.left), 0);
+    composite_band(c, buffer.data(), band, c->view.view_transform, false, nullptr, c);
+    return buffer;
+  }
+  std::vector<MaskChannel*> masks;
+};
+
+TEST_F(CompositorModesTest, ManyThreadsGiveThePixelsOfOne) {
+  add_layer(0, 10, 20, 280, 300, 0x00FF0000);
+  add_layer(9, 40, 200, 200, 280, 0x0000FF00);  // dissolve: seeded per row
+  add_layer(13, 150, -30, 100, 300, 0x00336699);
+  add_layer(3, 0, 0, 300, 500, 0xC0000000);
+  const double a = 0.7;
+  c->view.zoom = 0x9000;
+  c->view.rotation[0] = static_cast<int32_t>(std::lround(std::cos(a) * 65536.0));
+  c->view.rotation[1] = static_cast<int32_t>(std::lround(std::sin(a) * 65536.0));
+  c->view.rotation[2] = -c->view.rotation[1];
+  c->view.rotation[3] = c->view.rotation[0];
+  c->build_view();
+  const ShortRect band{3, 0, 290, 517};
+  compositor_settings().threads = 1;
+  const std::vector<uint32_t> one = draw(band);
+  for (int32_t threads : {2, 3, 8, 13}) {
+    compositor_settings().threads = threads;
+    EXPECT_EQ(draw(band), one) << threads << " threads";
+  }
+  // The layers did draw: most pixels differ from the canvas alone.
+  for (ListNode* n = c->children.next; n != &c->children; n = n->next) cruiser::from_link(n)->flags |= kItemHidden;
+  const std::vector<uint32_t> canvas_only = draw(band);
+  size_t changed = 0;
+  for (size_t i = 0; i < one.size(); ++i) changed += one[i] != canvas_only[i];
+  EXPECT_GT(changed, one.size() / 4);
+}
+
+TEST_F(CompositorModesTest, ChannelShownAloneDrawsItInGreyAndNoLayer) {
+  add_layer(0, 0, 0, 100, 100, 0x00FF0000);
+  masks.push_back(add_mask(c->mask_channels, 255, 40, 250));
+  masks.back()->shown = 1;
+  c->channel_view[0] = c->channel_view[1] = 1;
+  const ShortRect band{0, 0, 50, 300};
+  for (int32_t threads : {1, 4}) {
+    compositor_settings().threads = threads;
+    const std::vector<uint32_t> out = draw(band);
+    EXPECT_EQ(out[10 * 300 + 10], 0x00FFFFFFu);  // selected: white, the layer is not drawn
+    EXPECT_EQ(out[10 * 300 + 260], 0x00282828u);
+  }
+}
+
+TEST_F(CompositorModesTest, ShownChannelsAreLaidOverInTheirColour) {
+  masks.push_back(add_mask(c->mask_channels, 0, 255, 100));
+  MaskChannel* m = masks.back();
+  m->shown = 1;
+  m->overlay_colour = 0x00FF0000;
+  m->overlay_opacity = 0xFFFF;
+  c->channel_view[0] = c->channel_view[2] = 1;
+  const ShortRect band{0, 0, 20, 200};
+  const std::vector<uint32_t> out = draw(band);
+  const uint32_t canvas_px = c->plane_database(plane_colour)->GetPixel(5, 150);
+  EXPECT_EQ(out[5 * 200 + 150], canvas_px);  // fully selected: untouched
+  EXPECT_EQ(out[5 * 200 + 50] & 0x00FFFFFF, blend_rgb(c->plane_database(plane_colour)->GetPixel(5, 50),
+                                                    0x00FF0000, (255u * 0xFFFF + 0x8000) >> 8) & 0x00FFFFFF);
+}
+
+TEST_F(CompositorModesTest, LayerMaskInUseHidesTheMaskedPart) {
+  layer* l = add_layer(0, 0, 0, 100, 200, 0x000000FF);
+  l->layer_mask = new MaskChannel;
+  ListHead holder;
+  list_head_init(holder);
+  MaskChannel* m = add_mask(holder, 255, 0, 100);
+  list_unlink(m->link);
+  delete l->layer_mask;
+  l->layer_mask = m;
+  m->in_use = 1;
+  const ShortRect band{0, 0, 10, 200};
+  for (int32_t threads : {1, 4}) {
+    compositor_settings().threads = threads;
+    const std::vector<uint32_t> out = draw(band);
+    // Mask 255 leaves the layer's own coverage (255 of 256) on the canvas.
+    const uint32_t shown = out[2 * 200 + 50];
+    EXPECT_LE(shown >> 16 & 0xFF, 1u);
+    EXPECT_LE(shown >> 8 & 0xFF, 1u);
+    EXPECT_GE(shown & 0xFF, 0xFEu);
+    EXPECT_EQ(out[2 * 200 + 150], c->plane_database(plane_colour)->GetPixel(2, 150));  // mask 0
+  }
+  l->layer_mask = nullptr;
+  m->mask_plane.release();
+  delete m;
+}
+
+TEST_F(CompositorModesTest, MaskedLayerBeingTransformedIsDrawnThroughItsCopy) {
+  static layer* source;
+  static int built;
+  built = 0;
+  layer* l = add_layer(0, 0, 0, 60, 60, 0x0000FF00);
+  source = l;
+  l->framed = 1;
+  l->transform_state = transform_in_progress;
+  auto* m = new MaskChannel;
+  m->in_use = 1;  // no database: reads as hidden outside, so only the copy's own pixels decide
+  l->layer_mask = m;
+  compositor_services().build_masked_layer_copy = [](layer* from) -> layer* {
+    ++built;
+    EXPECT_EQ(from, source);
+    layer* copy = create_layer(60, 60, 0x00ABCDEF);
+    copy->bounds = from->bounds;
+    return copy;
+  };
+  const ShortRect band{0, 0, 60, 60};
+  std::vector<uint32_t> out = draw(band);
+  EXPECT_EQ(built, 1);
+  // The copy's mask is the layer's (no plane: nothing shows) so the canvas stays.
+  EXPECT_EQ(out[5 * 60 + 5], c->plane_database(plane_colour)->GetPixel(5, 5));
+  ASSERT_NE(l->masked_copy, nullptr);
+  EXPECT_EQ(l->masked_copy->layer_mask, m);
+  draw(band);
+  EXPECT_EQ(built, 1);  // kept while up to date
+  l->masked_copy_stale = 1;
+  draw(band);
+  EXPECT_EQ(built, 2);
+  l->layer_mask = nullptr;
+  release_cruiser(l->masked_copy);  // the copy borrowed the mask
+  l->masked_copy = nullptr;
+  delete m;
+}
+
+TEST_F(CompositorModesTest, OnionSkinShowsTheEarlierFramesThroughTheViewTracing) {
+  static canvas* earlier;
+  earlier = create_canvas(kH, kW, "frame", 0x00102030, false);
+  compositor_services().tracing_paper_on = [] { return true; };
+  compositor_services().onion_skin_frames = [](canvas*, picture* frames[4]) -> int16_t {
+    frames[0] = earlier;
+    return 2;
+  };
+  const ShortRect band{0, 0, 30, 30};
+  const std::vector<uint32_t> out = draw(band);
+  // The engine's two-frame tracing over the same tile, by hand.
+  ITile* now = c->plane_database(plane_colour)->load_tile(0, 0, false, false);
+  now->Lock();
+  ITile* before = earlier->plane_database(plane_colour)->load_tile(0, 0, false, false);
+  std::vector<uint32_t> want(240 * 240);
+  const Rect r{0, 0, 240, 240};
+  IRIP::get_view_tracing(2)(now, before, nullptr, nullptr, nullptr, want.data(), 240, 240, 1, &r);
+  now->Unlock();
+  for (int16_t y : {0, 7, 29})
+    for (int16_t x : {0, 13, 28}) EXPECT_EQ(out[y * 30 + x], want[y * 240 + x]) << x << "," << y;
+  EXPECT_NE(out[7 * 30 + 13], c->plane_database(plane_colour)->GetPixel(7, 13));
+  release_cruiser(earlier);
+}
+
+TEST_F(CompositorModesTest, CanvasWetPaintShowsWhereItsTileHoldsPaint) {
+  IPictureDatabase* wet = IRIP::CreatePictureDatabase(kW, kH, 0, tdt_pixel32, 0.0, 0.0);
+  ASSERT_TRUE(c->planes[plane_wet_1].adopt(wet, c));
+  const uint32_t paint = 0x80204060;  // water 0x80 and three pigment densities
+  std::vector<uint32_t> row(40, paint);
+  for (int16_t y = 10; y < 20; ++y) wet->pb_put(y, 250, 40, row.data());  // second tile column only
+  DirezazIda wet_paint(c, 0, false);
+  c->wet_layer = &wet_paint;
+  const ShortRect band{0, 0, 30, 300};
+  for (int32_t threads : {1, 4}) {
+    compositor_settings().threads = threads;
+    const std::vector<uint32_t> out = draw(band);
+    uint32_t want = c->plane_database(plane_colour)->GetPixel(15, 260);
+    DirezazIda::ApplyWetPaint(&want, &paint, 1, 0);
+    EXPECT_NE(want, c->plane_database(plane_colour)->GetPixel(15, 260));
+    EXPECT_EQ(out[15 * 300 + 260], want);
+    // Outside the paint, and in the first tile column whose wet tile is constant, the pixels
+    // are the canvas's own.
+    EXPECT_EQ(out[25 * 300 + 260], c->plane_database(plane_colour)->GetPixel(25, 260));
+    EXPECT_EQ(out[15 * 300 + 100], c->plane_database(plane_colour)->GetPixel(15, 100));
+  }
+  c->wet_layer = nullptr;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "canvas_creation.h"
 #include "cruiser_plugin.h"
 #include "document_fixture.h"
+#include "brush_variant_record.h"
 #include "dynamic_layers.h"
 #include "tbx_memory.h"
 
@@ -223,6 +224,126 @@ TEST_F(DynamicRecordTest, ResizeSendsTheValuesInTheHostsOrder) {
   EXPECT_EQ(values[1], 3);
   EXPECT_EQ(values[2], 4);
   EXPECT_EQ(values[3], 2);
+}
+
+}  // namespace
+
+namespace {
+
+class DynamicCommandTest : public DynamicRecordTest {
+ protected:
+  void TearDown() override {
+    dynamic_layer_command_services() = DynamicLayerCommandServices{};
+    dynamic_layer_wide_name().clear();
+    DynamicRecordTest::TearDown();
+  }
+};
+
+TEST_F(DynamicCommandTest, DuplicateCopiesTheLayerItsHandlesAndRendersOnce) {
+  static int uses;
+  uses = 0;
+  dynamic_layer_services().take_plugin_use = [](PluginEntry* p) {
+    EXPECT_EQ(p, kPlugin);
+    ++uses;
+  };
+  dynamic_layer_command_services().copy_layer_into = [](layer* target, layer* source, const ShortRect*) {
+    // The general copy sees two image layers.
+    EXPECT_EQ(target->kind, kind_image_layer);
+    EXPECT_EQ(source->kind, kind_image_layer);
+  };
+  cruiser_plugin* d = add_dynamic(10, 20);
+  d->plugin = kPlugin;
+  d->plugin_flags = kPluginLayerLive | kPluginLayerHoldsUse;
+  d->name = "Lens";
+  d->set_note("kept");
+  d->plugin_data = tbx_alloc_handle(6);
+  std::memcpy(*d->plugin_data, "abcdef", 6);
+  cruiser_plugin* n = duplicate_dynamic_layer(d);
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(live_dynamic_layer_count(), live + 1);  // the copy is live too
+  EXPECT_EQ(d->kind, kind_dynamic_layer);
+  EXPECT_EQ(n->kind, kind_dynamic_layer);
+  EXPECT_EQ(n->name, "Lens");
+  EXPECT_EQ(n->note, "kept");
+  EXPECT_EQ(n->plugin, kPlugin);
+  EXPECT_EQ(uses, 1);
+  EXPECT_EQ(n->bounds.top, 10);
+  EXPECT_EQ(n->dirty_rect.bottom, 110);
+  EXPECT_EQ(n->dirty_rect.right, 120);
+  ASSERT_NE(n->plugin_data, nullptr);
+  EXPECT_NE(n->plugin_data, d->plugin_data);
+  EXPECT_EQ(std::memcmp(*n->plugin_data, "abcdef", 6), 0);
+  EXPECT_EQ(n->plugin_data2, nullptr);
+  release_cruiser(n);  // gives its live count back
+  d->plugin = nullptr;  // the fixture counts the original itself
+}
+
+TEST_F(DynamicCommandTest, DuplicateStoppedByTheUserMakesNothing) {
+  dynamic_layer_command_services().check_user_abort = [] { return true; };
+  cruiser_plugin* d = add_dynamic(0, 0);
+  EXPECT_EQ(duplicate_dynamic_layer(d), nullptr);
+  EXPECT_EQ(live_dynamic_layer_count(), live);
+}
+
+TEST_F(DynamicCommandTest, VariantDataGoesToItsPluginOnlyWhenFlaggedAndShortEnough) {
+  static std::vector<std::string> unpacked;
+  unpacked.clear();
+  dynamic_layer_services().send_plugin_selector = [](PluginEntry* p, const char* selector, void* message,
+                                                     int32_t) -> int32_t {
+    EXPECT_EQ(p, kPlugin);
+    EXPECT_STREQ(selector, "Plugin Floater Unpack");
+    const auto* m = static_cast<PluginFloaterUnpackMessage*>(message);
+    unpacked.emplace_back(reinterpret_cast<const char*>(m->data + 1), m->data[0]);
+    return 0;
+  };
+  BrushVariantRecord v{};
+  std::memcpy(v.pf_identifier, kPluginName, sizeof kPluginName);
+  v.pf_private_data[0] = 5;
+  std::memcpy(v.pf_private_data + 1, "hello", 5);
+  unpack_variant_floater_data(v);  // flag clear
+  v.pen_control_flags = kVariantCarriesFloaterData;
+  unpack_variant_floater_data(v);
+  v.pf_private_data[0] = 60;  // longer than the field
+  unpack_variant_floater_data(v);
+  v.pf_private_data[0] = 5;
+  v.pf_identifier[1] = 'X';  // not installed
+  unpack_variant_floater_data(v);
+  EXPECT_EQ(unpacked, std::vector<std::string>{"hello"});
+}
+
+TEST_F(DynamicCommandTest, WideNameLookupsFindTheFirstMatchingEntry) {
+  static const std::u16string names[] = {u"Blur", u"", u"Lens", u""};
+  DynamicLayerCommandServices& s = dynamic_layer_command_services();
+  EXPECT_EQ(plugin_index_by_wide_name(), -1);  // no plug-in list
+  s.plugin_count = []() -> int16_t { return 4; };
+  s.plugin_at = [](int16_t i) { return reinterpret_cast<PluginEntry*>(0x100 + i); };
+  s.plugin_wide_name = [](PluginEntry* p) { return names[reinterpret_cast<uintptr_t>(p) - 0x100]; };
+  // The second entry is not registered, the fourth is, with flag bit 0.
+  s.plugin_registration = [](PluginEntry* p) -> uint16_t { return reinterpret_cast<uintptr_t>(p) == 0x101 ? 0 : 7; };
+  s.plugin_entry_flags = [](PluginEntry* p) -> uint32_t { return reinterpret_cast<uintptr_t>(p) == 0x103 ? 1 : 0; };
+  EXPECT_EQ(plugin_index_by_wide_name(), 1);
+  EXPECT_TRUE(plugin_flag_by_wide_name());
+  dynamic_layer_wide_name() = u"Lens";
+  EXPECT_EQ(plugin_index_by_wide_name(), 2);
+  EXPECT_FALSE(plugin_flag_by_wide_name());
+  dynamic_layer_wide_name() = u"Len";
+  EXPECT_EQ(plugin_index_by_wide_name(), -1);
+}
+
+TEST_F(DynamicCommandTest, MenuEntryPointsSetTheControlThenApply) {
+  static std::vector<std::string> calls;
+  calls.clear();
+  DynamicLayerCommandServices& s = dynamic_layer_command_services();
+  s.set_composite_method_choice = [](int16_t m) { calls.push_back("method " + std::to_string(m)); };
+  s.apply_composite_method_to_current_layer = [] { calls.push_back("apply method"); };
+  s.set_layer_opacity_control = [](int16_t o) { calls.push_back("opacity " + std::to_string(o)); };
+  s.apply_opacity_to_selected_layers = [] { calls.push_back("apply opacity"); };
+  s.bring_current_layer_to_front = [] { calls.push_back("front"); };
+  apply_composite_method_by_menu(12);
+  apply_opacity_by_menu(40);
+  bring_layer_to_front_by_menu();
+  const std::vector<std::string> want = {"method 12", "apply method", "opacity 40", "apply opacity", "front"};
+  EXPECT_EQ(calls, want);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "canvas.h"
 #include "document_changes.h"
 #include "document_fixture.h"
+#include "document_thumbnail.h"
 #include "layer.h"
 #include "shape.h"
 #include "text_cruiser.h"
@@ -118,6 +119,43 @@ TEST_F(ProfileTest, ATransformThatCannotBeBuiltChangesNothing) {
   EXPECT_EQ(fake().dropped, 0);
   EXPECT_EQ(doc.document_changed.changed, 0);
   EXPECT_EQ(fake().released, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The thumbnail renderer hands back the document itself as its temporary canvas, so that the
+// conversion can be read on known pixels.
+class ThumbnailTest : public ProfileTest {
+ protected:
+  void TearDown() override {
+    document_thumbnail_services() = DocumentThumbnailServices{};
+    ProfileTest::TearDown();
+  }
+};
+
+TEST_F(ThumbnailTest, EmbeddedProfileConvertsTheThumbnailToTheWorkingSpace) {
+  DocumentThumbnailServices& s = document_thumbnail_services();
+  EXPECT_EQ(CDocumentThumbnail(&doc).render(), nullptr);  // no renderer
+  s.render_into_canvas = [](canvas* d) { return d; };
+  // Without an embedded profile the thumbnail keeps the document's colours.
+  EXPECT_EQ(CDocumentThumbnail(&doc).render(), &doc);
+  EXPECT_EQ(fake().built, 0);
+  EXPECT_EQ(pixel(&doc, 0, 0), 0x80102030u);
+  s.embedded_profile = [](CMDocument*) { return reinterpret_cast<Win_CMProfile*>(&fake()); };
+  s.working_profile = [] { return reinterpret_cast<Win_CMProfile*>(&fake()); };
+  doc.document_changed.changed = 0;
+  EXPECT_EQ(CDocumentThumbnail(&doc).render(), &doc);
+  EXPECT_EQ(fake().built, 1);
+  EXPECT_EQ(fake().released, 1);
+  EXPECT_EQ(pixel(&doc, 0, 0), 0x80EFDFCFu);
+  EXPECT_EQ(pixel(lay, 49, 49), 0xFFFFFFFFu);
+  EXPECT_EQ(doc.document_changed.changed, 1);
+  // A transform that cannot be built leaves the thumbnail as rendered.
+  fake().refuse = true;
+  EXPECT_EQ(CDocumentThumbnail(&doc).render(), &doc);
+  EXPECT_EQ(pixel(&doc, 0, 0), 0x80EFDFCFu);
 }
 
 }  // namespace

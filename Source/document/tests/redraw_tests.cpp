@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "canvas_creation.h"
 #include "canvas_services.h"
+#include "GuideRecord.h"
 #include "compositor.h"
+#include "cruiser_kind.h"
+#include "document_globals.h"
+#include "text_cruiser.h"
 #include "desktop.h"
 #include "document_window_fixture.h"
 #include "redraw.h"
 #include "rip.h"
 #include "tbx_event.h"
+#include "tbx_memory.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
 
@@ -92,6 +99,90 @@ TEST_F(RedrawTest, InputStopsTheRedrawAndTheUnshownBandsStayPending) {
   desktop.run_until_idle();
   EXPECT_EQ(shown(5, 5), expected(5, 5));
   EXPECT_EQ(shown(150, 290), expected(150, 290));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TracingPaperBlend, HalfAveragesWordsOtherOpacitiesRoundPerByte) {
+  struct Case {
+    uint32_t band, tracing;
+    float t;
+    uint32_t want;
+  };
+  const Case cases[] = {
+      {0x00FF0080, 0x00000081, 0.5f, 0x007F0080},  // (a >> 1) + (b >> 1) per byte, low bits lost
+      {0xFF102030, 0x00F0E0D0, 0.25f, 0xBF485058},
+      {0x00102030, 0x00F0E0D0, 0.0f, 0x00102030},
+      {0x00102030, 0x00F0E0D0, 1.0f, 0x00F0E0D0},
+  };
+  for (const Case& k : cases) {
+    uint32_t band = k.band;
+    blend_tracing_paper(&band, &k.tracing, 1, k.t);
+    EXPECT_EQ(band, k.want) << k.t;
+  }
+}
+
+class RedrawStepsTest : public RedrawTest {
+ protected:
+  void TearDown() override {
+    clone_source = nullptr;
+    release_cruiser(source);
+    RedrawTest::TearDown();
+  }
+  static inline std::vector<std::string> calls;
+  canvas* source = nullptr;
+};
+
+TEST_F(RedrawStepsTest, TracingPaperShowsTheCloneSourceThroughTheImage) {
+  source = create_canvas(kH, kW, "source", 0x00E0A060, false);
+  clone_source = source;
+  compositor_services().tracing_paper_on = [] { return true; };
+  redraw_services().tracing_paper_opacity = [] { return 0.5f; };
+  EXPECT_EQ(redraw_window_rect(area, nullptr, nullptr), 0);
+  desktop.run_until_idle();
+  for (const auto& p : {std::pair<int16_t, int16_t>{10, 10}, {150, 260}, {480, 120}}) {
+    const uint32_t want = ((expected(p.first, p.second) >> 1) & 0x7F7F7F7F) + ((0x00E0A060 >> 1) & 0x7F7F7F7F);
+    EXPECT_EQ(shown(p.first, p.second), want & 0x00FFFFFF) << p.first << "," << p.second;
+  }
+  // A brush that samples with an offset does not line up with the paper: no tracing.
+  redraw_services().clone_brush_traces = [] { return false; };
+  redraw_window_rect(area, nullptr, nullptr);
+  desktop.run_until_idle();
+  EXPECT_EQ(shown(10, 10), expected(10, 10));
+}
+
+TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
+  calls.clear();
+  clone_source = c;
+  RedrawServices& s = redraw_services();
+  s.clone_marker_shown = [] { return true; };
+  s.toggle_clone_source_marker = [] { calls.push_back("marker"); };
+  s.draw_canvas_overlays = [](EditAreaView&, uint32_t*, const ShortRect&) { calls.push_back("overlays"); };
+  s.current_tool_id = []() -> int16_t { return kTextToolId; };
+  s.draw_text_decorations = [](cruiser*, const FixedAffine&, uint32_t*, int16_t, int16_t,
+                               const ShortRect& band) {
+    EXPECT_EQ(band.top, 0);
+    EXPECT_EQ(band.left, 0);
+    calls.push_back("text");
+  };
+  s.tools_redraw_feedback = [](EditAreaView&) { calls.push_back("feedback"); };
+  s.guides_shown = [](canvas*) { return true; };
+  s.draw_guides = [](EditAreaView&) { calls.push_back("guides"); };
+  auto* text = new text_cruiser;
+  text->kind = kind_text;
+  text->selected = 1;
+  text->bounds = ShortRect{20, 20, 60, 200};
+  text->text_record = reinterpret_cast<TextRecord*>(&calls);  // only tested for presence
+  c->append_child(text);
+  c->guides = reinterpret_cast<GuideRecord*>(tbx_alloc_block(sizeof(GuideRecord)));
+  const ShortRect rect{0, 0, 100, 300};
+  EXPECT_EQ(redraw_window_rect(area, &rect, nullptr), 0);
+  const std::vector<std::string> want = {"marker", "overlays", "text", "feedback", "guides", "marker"};
+  EXPECT_EQ(calls, want);
+  text->text_record = nullptr;
+  clone_source = nullptr;
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "MaskChannel.h"
+#include "MosaicTile.h"
+#include "direzazida.h"
 #include "undo_fixture.h"
 #include "undo_pictures.h"
 #include "undo_redo.h"
@@ -69,6 +72,94 @@ TEST_P(UndoPictures, ATrimmedLayerGetsItsSizeAndPlaneBack) {
   redo_last_operation();
   EXPECT_EQ(l->width, 100);
   EXPECT_EQ(pixels(l)[0], 0x00112233u);
+}
+
+TEST_P(UndoPictures, AFlipHandsTheWetPaintObjectToTheNodeAndBack) {
+  static std::vector<DirezazIda*> deleted;
+  deleted.clear();
+  document_hooks().copy_digital_wet = [](const DirezazIda* w) { return new DirezazIda(*w); };
+  document_hooks().delete_digital_wet = [](DirezazIda* w) {
+    deleted.push_back(w);
+    delete w;
+  };
+  canvas* c = make_canvas(300, 200, 5);
+  ASSERT_TRUE(c->planes[plane_wet_1].adopt(make_db(300, 200, 0), c));
+  auto* wet = new DirezazIda(c, 1, false);
+  c->wet_layer = wet;
+  ASSERT_TRUE(begin_undo_record(c, undo_canvas_flip, 45, false));
+  begin_layer_snapshot_undo(c);
+  DirezazIda* copy = c->wet_layer;
+  ASSERT_NE(copy, wet);  // the canvas goes on with its own copy
+  undo_last_operation(false);
+  EXPECT_EQ(c->wet_layer, wet);
+  redo_last_operation();
+  EXPECT_EQ(c->wet_layer, copy);
+  undo_last_operation(false);
+  tick();
+  ASSERT_TRUE(begin_undo_record(c, undo_selection, 1, false));  // the flip record goes
+  EXPECT_EQ(deleted, std::vector<DirezazIda*>{copy});
+  EXPECT_EQ(c->wet_layer, wet);
+}
+
+TEST_P(UndoPictures, AResizeExchangesPlanesListsAndResolutionBothWays) {
+  canvas* c = make_canvas(500, 300, 5);
+  layer* l = add_layer(c, 200, 100, 30, 40);
+  fill(l, ShortRect{0, 0, 100, 200}, 6);
+  document_hooks().free_layer_mask = [](cruiser*, MaskChannel* m) { delete m; };
+  auto* mask = new MaskChannel;
+  ASSERT_TRUE(mask->mask_plane.adopt(make_db(50, 100, 0x01020304), l));
+  mask->bounds = ShortRect{0, 0, 100, 200};
+  l->layer_mask = mask;
+  MosaicTile* tile = new_mosaic_tile(LongRect{0, 0, 10 << 16, 10 << 16}, 0x123456);
+  list_append(c->mosaic_tiles, tile->link);
+  static int refreshed = 0;
+  refreshed = 0;
+  undo_hooks().refresh_resized_view = [](canvas*) { ++refreshed; };
+  const std::vector<uint32_t> canvas_before = pixels(c);
+  const std::vector<uint32_t> layer_before = pixels(l);
+  c->resolution = 150.0f;
+  ASSERT_TRUE(begin_undo_record(c, undo_resize, 79, false));
+  UndoRecord* r = newest_undo_record(c);
+  r->double_value = c->resolution;
+  ASSERT_NE(snapshot_resized_picture(r, c), nullptr);
+  ASSERT_NE(snapshot_resized_picture(r, l), nullptr);
+  ASSERT_NE(snapshot_resized_channel(r, l, mask), nullptr);
+  EXPECT_TRUE(list_head_empty(c->mosaic_tiles));  // the command lays the resized tiles
+  // The command: everything at half size and resolution.
+  for (picture* p : {static_cast<picture*>(c), static_cast<picture*>(l)}) {
+    const int16_t w = static_cast<int16_t>(p->width / 2), h = static_cast<int16_t>(p->height / 2);
+    p->planes[plane_colour] = picture_database{};
+    ASSERT_TRUE(p->planes[plane_colour].adopt(make_db(w, h, 0x00ABCDEF), p));
+    p->width = w;
+    p->height = h;
+    p->bounds = ShortRect{p->origin_v, p->origin_h, static_cast<int16_t>(p->origin_v + h),
+                          static_cast<int16_t>(p->origin_h + w)};
+  }
+  mask->mask_plane = picture_database{};
+  ASSERT_TRUE(mask->mask_plane.adopt(make_db(25, 50, 0), l));
+  mask->bounds = ShortRect{0, 0, 50, 100};
+  c->resolution = 75.0f;
+  undo_last_operation(false);
+  EXPECT_EQ(c->width, 500);
+  EXPECT_EQ(l->height, 100);
+  EXPECT_EQ(pixels(c), canvas_before);
+  EXPECT_EQ(pixels(l), layer_before);
+  EXPECT_EQ(mask->bounds.right, 200);
+  EXPECT_EQ(mask->mask_plane.database()->GetXTiles(), 1);
+  EXPECT_FLOAT_EQ(c->resolution, 150.0f);
+  EXPECT_EQ(c->mosaic_tiles.next, &tile->link);
+  EXPECT_EQ(refreshed, 0);  // no document window
+  redo_last_operation();
+  EXPECT_EQ(c->width, 250);
+  EXPECT_EQ(pixels(l)[0], 0x00ABCDEFu);
+  EXPECT_EQ(mask->bounds.right, 100);
+  EXPECT_FLOAT_EQ(c->resolution, 75.0f);
+  EXPECT_TRUE(list_head_empty(c->mosaic_tiles));
+  EXPECT_EQ(r->kind, undo_resize);
+  undo_last_operation(false);
+  list_unlink(tile->link);
+  list_head_init(c->mosaic_tiles);
+  free_mosaic_tile(tile);
 }
 
 INSTANTIATE_TEST_SUITE_P(TempFile, UndoPictures, ::testing::Values(false, true),

@@ -1,0 +1,84 @@
+// The live preview of effect dialogs: a rectangle of the dialog that shows part of the picture
+// being processed as the effect would leave it. One preview exists at a time. The effect fills
+// rows of the result map; the preview reads the area from the document, lets the user pan it
+// by dragging, combines the result with the rest of the document and draws it. Interface
+// thread only.
+//
+// An effect dialog calls begin, then for every change of its parameters
+// fill_preview_source_pixmap, its own processing row by row (fill_row_tail_white after each row
+// it shortens), finish_preview_output and invalidate_effect_preview; and end when it closes.
+#pragma once
+
+#include <cstdint>
+
+#include "ShortPoint.h"
+#include "ShortRect.h"
+#include "TbxEventRecord.h"
+#include "TbxPixMap.h"
+#include "tbx_dialog.h"
+
+class canvas;
+class picture;
+class IPictureDatabase;
+
+// The mask a canvas holds selected for editing: kind 2 a channel of the canvas, 3 the mask of a
+// layer, further kinds from 4 on; 0 none.
+struct CanvasMaskTarget {
+  int16_t kind = 0;
+  IPictureDatabase* database = nullptr;  // holds the mask's values
+};
+
+// What the preview asks of the masks and channels, which sit above the shell; without an
+// answer no mask is being edited.
+struct EffectPreviewHooks {
+  bool (*canvas_mask_target)(canvas* c, CanvasMaskTarget* out) = nullptr;
+};
+EffectPreviewHooks& effect_preview_hooks();
+
+struct EffectPreviewState {
+  TbxDialogPtr dialog = nullptr;
+  picture* previewed = nullptr;  // null: no preview active
+  picture* alternate = nullptr;
+  ShortRect preview_rect;  // dialog coordinates
+  ShortRect source_rect;   // picture coordinates: what may be previewed
+  int16_t pan_h = 0, pan_v = 0;
+  TbxPixMapHandle display_map = nullptr;
+  TbxPixMapHandle result_map = nullptr;
+  uint8_t composite_source = 0;  // the area is read from the document's composite
+  uint8_t direct_result = 0;     // the result is shown as it stands
+  uint8_t pick_enabled = 0;      // an effect that lets the user pick a colour sets it
+  int16_t mask_mode = 3;         // the byte of each pixel that receives the mask value
+  int16_t row_width = 0;
+};
+const EffectPreviewState& effect_preview_state();
+// Cleared by begin_effect_preview; set by effects that let the user pick a colour in the preview.
+void set_preview_pick_enabled(bool enabled);
+
+constexpr uint32_t kPreviewWhite = 0xFFFFFF;
+constexpr uint32_t kPreviewGrey = 0x808080;
+constexpr int32_t kPreviewPickCursor = 204;
+constexpr int32_t kPreviewPanCursor = 205;
+
+// A null picture starts nothing (the preview shows grey) and succeeds; false when the pixel
+// maps cannot be made (no preview is active then). A preview still active is ended first.
+bool begin_effect_preview(TbxDialogPtr dialog, picture* previewed, const ShortRect* source_rect,
+                          const ShortRect* preview_rect, uint8_t composite_source, uint8_t direct_result,
+                          uint8_t remember_as_alternate);
+void end_effect_preview();
+// The result map's first pixel, filled with the visible area; null without an active preview.
+uint32_t* fill_preview_source_pixmap();
+// Whites the row from count to the row width; returns the row width.
+int16_t fill_row_tail_white(uint32_t* row, int16_t count);
+// Whites the rows the effect did not write (from next_row on) and builds the display map.
+void finish_preview_output(uint32_t* next_row, int16_t rows_written);
+void draw_effect_preview();
+void invalidate_effect_preview();
+// Pans while the button is held; true when the click was inside the preview rectangle.
+bool preview_track_click(const TbxEventRecord* event);
+void preview_update_cursor(const TbxEventRecord* event);
+// The picture (the alternate one when asked) and the visible area in picture coordinates;
+// *out_picture null (and the rectangle untouched) when there is none.
+void preview_source_rect(picture** out_picture, ShortRect* out_rect, bool alternate);
+// The display map's pixel under the point (dialog coordinates); false outside the preview.
+bool get_preview_pixel(ShortPoint point, uint32_t* out_pixel);
+void set_preview_mask_mode(int16_t mode);

@@ -1,0 +1,48 @@
+// The program's menus: loading and registering the menus by id, the command-bar menu bars and
+// shortcut tables, and the menus found by name afterwards; the layer's event handler for menu
+// enabling and the mouse wheel.
+#pragma once
+
+#include <cstdint>
+
+#include "TbxEventTypeEntry.h"
+#include "tbx_event.h"
+#include "tbx_menu.h"
+
+// The menus found by name once the bars are built.
+struct MenuBarGlobals {
+  TbxMenuHandle fileMenu = nullptr;
+  uint8_t menusExist = 0;
+  int16_t firstAddedWindowItem = 0;
+  TbxMenuHandle customPaletteMenu = nullptr;
+  int16_t firstAddedCustomPaletteItem = 0;
+  TbxMenuHandle arrangePalettesMenu = nullptr;
+  int16_t firstAddedArrangeItem = 0;
+  int16_t dynamicPluginsItem = 0;
+};
+MenuBarGlobals& menu_bar_globals();
+
+// The menus loaded by id, in the order they are loaded.
+constexpr int kBarMenuCount = 14;
+extern const int16_t kBarMenuIds[kBarMenuCount];
+constexpr int kHierarchicalMenuCount = 8;
+extern const int16_t kHierarchicalMenuIds[kHierarchicalMenuCount];
+constexpr int kLateMenuCount = 3;
+extern const int16_t kLateMenuIds[kLateMenuCount];
+
+void build_menu_bars();
+
+// The event types handed to the layer: ('menu', 4) enable a menu's items, ('mous', 10) the wheel.
+constexpr uint32_t kMenuEventClass = 0x6D656E75;   // 'menu'
+constexpr uint32_t kMouseEventClass = 0x6D6F7573;  // 'mous'
+constexpr uint32_t kMenuEnableEventKind = 4;
+constexpr uint32_t kMouseWheelEventKind = 10;
+constexpr int kLayerEventTypeCount = 2;
+extern const TbxEventTypeSpec kLayerEventTypes[kLayerEventTypeCount];
+
+// The property an item's command is kept under.
+constexpr uint32_t kCommandPropertyCreator = 0x564F5631;  // 'VOV1'
+constexpr uint32_t kCommandPropertyTag = 0x47554944;      // 'GUID'
+
+TbxResult install_layer_event_handler();
+int32_t layer_event_handler(void* handler_call, TbxLayerEvent* event);

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PicDB/picture_database.h"
+#include "Tiles/tile_manager.h"
+#include "canvas.h"
+#include "cursor_registry.h"
+#include "desktop.h"
+#include "document_globals.h"
+#include "effect_preview.h"
+#include "gdi.h"
+#include "input_script.h"
+#include "kernel_memory.h"
+#include "layer.h"
+#include "rip.h"
+#include "tbx_dialog.h"
+#include "tbx_event.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
+#include "win32_user.h"
+
+namespace {
+
+using plat::test::Button;
+using plat::test::ms;
+
+uint32_t pattern(int x, int y) { return static_cast<uint32_t>(y << 8 | x); }
+
+CanvasMaskTarget g_target;
+bool g_editing_mask = false;
+
+// A 100 x 60 canvas over the real tile engine whose pixels say where they are, and a dialog at
+// screen (100, 100) with a preview rectangle 40 wide and 20 high at (10, 10).
+class EffectPreview : public testing::Test {
+ protected:
+  void SetUp() override {
+    plat::set_physical_memory_override(128ull << 20);
+    char folder[] = "/tmp/effect_preview_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = std::string(folder) + "/";
+    unsigned char pascal[256] = {static_cast<unsigned char>(folder_.size())};
+    std::memcpy(pascal + 1, folder_.data(), folder_.size());
+    IRIP::SetSystemPreferences(pascal, true);
+    IRIP::SetPhysicalMemoryUsage(75);
+    ASSERT_TRUE(IRIP::init());
+    canvas_ = new canvas;
+    canvas_->is_canvas = 1;
+    canvas_->width = 100;
+    canvas_->height = 60;
+    canvas_->bounds = ShortRect{0, 0, 60, 100};
+    ASSERT_TRUE(canvas_->planes[plane_colour].adopt(IRIP::CreatePictureDatabase(100, 60, 0, tdt_pixel32, 0, 0),
+                                                    canvas_));
+    fill(canvas_->plane_database(plane_colour), 100, 60, pattern);
+    current_canvas = canvas_;
+    dialog_ = tbx::make_dialog(ShortRect{100, 100, 200, 300}, kTbxPlainBoxProc,
+                               reinterpret_cast<const unsigned char*>("\x01P"), false, 0, nullptr, 0, kTbxInFront, 0);
+    ASSERT_NE(dialog_, nullptr);
+    tbx_show_window(dialog_);
+    g_editing_mask = false;
+    effect_preview_hooks().canvas_mask_target = [](canvas*, CanvasMaskTarget* out) {
+      *out = g_target;
+      return g_editing_mask;
+    };
+  }
+  void TearDown() override {
+    end_effect_preview();
+    effect_preview_hooks() = {};
+    tbx_set_current_port(nullptr);
+    tbx_free_dialog(dialog_);
+    current_canvas = nullptr;
+    delete canvas_;
+    if (mask_) mask_->dispose_database();
+    ITileManager::instance().cleanupTiles();
+    ITileManager::finalize();
+    plat::set_physical_memory_override(0);
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  static void fill(IPictureDatabase* db, int w, int h, uint32_t (*value)(int, int)) {
+    std::vector<uint32_t> row(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) row[x] = value(x, y);
+      db->pb_put(static_cast<int16_t>(y), 0, static_cast<int16_t>(w), row.data());
+    }
+  }
+  bool begin(picture* p, ShortRect source, uint8_t direct = 0) {
+    return begin_effect_preview(dialog_, p, &source, &kPreview, 0, direct, 0);
+  }
+  uint32_t shown(int16_t h, int16_t v) {
+    uint32_t pixel = 0xDEADBEEF;
+    EXPECT_TRUE(get_preview_pixel(ShortPoint{static_cast<int16_t>(kPreview.top + v),
+                                             static_cast<int16_t>(kPreview.left + h)},
+                                  &pixel));
+    return pixel;
+  }
+
+  static constexpr ShortRect kPreview{10, 10, 30, 50};
+  plat::test::Desktop desktop;
+  std::string folder_;
+  canvas* canvas_ = nullptr;
+  IPictureDatabase* mask_ = nullptr;
+  TbxDialogPtr dialog_ = nullptr;
+};
+
+TEST_F(EffectPreview, TheVisibleAreaStartsCentredAndStaysInsideTheSource) {
+  ASSERT_TRUE(begin(canvas_, ShortRect{0, 0, 60, 100}));
+  picture* p = nullptr;
+  ShortRect area{};
+  preview_source_rect(&p, &area, false);
+  EXPECT_EQ(p, canvas_);
+  EXPECT_EQ(area.left, 30);  // 100 / 2 - 40 / 2
+  EXPECT_EQ(area.top, 20);   // 60 / 2 - 20 / 2
+  EXPECT_EQ(area.right, 70);
+  EXPECT_EQ(area.bottom, 40);
+  preview_source_rect(&p, &area, true);
+  EXPECT_EQ(p, nullptr);  // no alternate was remembered
+}
+
+TEST_F(EffectPreview, TheResultRowsHoldTheAreaAndTheDirectResultShowsWhatTheEffectWrote) {
+  ASSERT_TRUE(begin(canvas_, ShortRect{0, 0, 60, 100}, 1));
+  uint32_t* row = fill_preview_source_pixmap();
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row[0], pattern(30, 20));
+  EXPECT_EQ(row[40 * 3 + 5], pattern(35, 23));
+  // The effect writes 5 rows, the last one shortened to 10 pixels.
+  for (int i = 0; i < 5 * 40; ++i) row[i] = 0x123456;
+  EXPECT_EQ(fill_row_tail_white(row + 4 * 40, 10), 40);
+  finish_preview_output(row + 5 * 40, 5);
+  EXPECT_EQ(shown(0, 0), 0x123456u);
+  EXPECT_EQ(shown(9, 4), 0x123456u);
+  EXPECT_EQ(shown(10, 4), kPreviewWhite);
+  EXPECT_EQ(shown(0, 5), kPreviewWhite);
+  uint32_t pixel = 0;
+  EXPECT_FALSE(get_preview_pixel(ShortPoint{kPreview.top, kPreview.right}, &pixel));
+  EXPECT_FALSE(get_preview_pixel(ShortPoint{static_cast<int16_t>(kPreview.top - 1), kPreview.left}, &pixel));
+}
+
+TEST_F(EffectPreview, ASourceSmallerThanThePreviewIsPaddedWithWhite) {
+  ASSERT_TRUE(begin(canvas_, ShortRect{5, 5, 15, 25}));  // 20 x 10
+  EXPECT_EQ(effect_preview_state().pan_h, 0);
+  EXPECT_EQ(effect_preview_state().pan_v, 0);
+  uint32_t* row = fill_preview_source_pixmap();
+  EXPECT_EQ(row[0], pattern(5, 5));
+  EXPECT_EQ(row[19], pattern(24, 5));
+  EXPECT_EQ(row[20], kPreviewWhite);
+  EXPECT_EQ(row[40 * 10], kPreviewWhite);
+}
+
+TEST_F(EffectPreview, TheResultIsCombinedWithTheLayersAboveThePreviewedPicture) {
+  auto* top = new layer;
+  top->width = 10;
+  top->height = 5;
+  top->origin_h = 30;
+  top->origin_v = 20;
+  top->bounds = ShortRect{20, 30, 25, 40};
+  ASSERT_TRUE(top->planes[plane_colour].adopt(IRIP::CreatePictureDatabase(10, 5, 0x00ABCDEF, tdt_pixel32, 0, 0), top));
+  canvas_->append_child(top);
+  ASSERT_TRUE(begin(canvas_, ShortRect{0, 0, 60, 100}));
+  uint32_t* row = fill_preview_source_pixmap();
+  for (int i = 0; i < 40 * 20; ++i) row[i] = 0x000080;
+  finish_preview_output(row + 40 * 20, 20);
+  EXPECT_EQ(shown(0, 0) & 0xFFFFFF, 0xABCDEFu);  // the opaque layer covers the result
+  EXPECT_EQ(shown(20, 10) & 0xFFFFFF, 0x000080u);
+}
+
+TEST_F(EffectPreview, AnEditedMaskIsReadIntoTheChosenByte) {
+  mask_ = IRIP::CreatePictureDatabase((100 + 3) / 4, 60, 0, tdt_pixel32, 0, 0);
+  ASSERT_NE(mask_, nullptr);
+  std::vector<uint32_t> values(100);
+  for (int x = 0; x < 100; ++x) values[x] = static_cast<uint32_t>(x) << 24;
+  for (int16_t y = 0; y < 60; ++y) mask_->pb_put_mask(y, 0, 100, values.data(), 3, false);
+  g_target = CanvasMaskTarget{2, mask_};
+  g_editing_mask = true;
+  ASSERT_TRUE(begin(canvas_, ShortRect{0, 0, 60, 100}));
+  uint32_t* row = fill_preview_source_pixmap();
+  EXPECT_EQ(row[0] >> 24, 30u);
+  set_preview_mask_mode(0);
+  row = fill_preview_source_pixmap();
+  // Mode 0: the canvas pixel with the mask value in its low byte.
+  EXPECT_EQ(row[1], (pattern(31, 20) & 0xFFFFFF00) | 31);
+  finish_preview_output(row + 40 * 20, 20);
+  EXPECT_EQ(shown(1, 0), row[1]);  // a mask is shown as it stands
+}
+
+TEST_F(EffectPreview, WithoutAPictureThePreviewIsGreyAndTakesNoClicks) {
+  ASSERT_TRUE(begin(nullptr, ShortRect{0, 0, 60, 100}));
+  draw_effect_preview();
+  tbx::present_window(dialog_);
+  HDC dc = GetDC(tbx_get_native_window(dialog_));
+  EXPECT_EQ(GetPixel(dc, 20, 20) & 0xFFFFFF, 0x808080u);
+  ReleaseDC(tbx_get_native_window(dialog_), dc);
+  TbxEventRecord down;
+  down.what = kTbxMouseDown;
+  down.where = ShortPoint{120, 120};
+  EXPECT_FALSE(preview_track_click(&down));
+  EXPECT_EQ(fill_preview_source_pixmap(), nullptr);
+}
+
+TEST_F(EffectPreview, DraggingPansTheOtherWayAndStopsAtTheEdge) {
+  ASSERT_TRUE(begin(canvas_, ShortRect{0, 0, 60, 100}));
+  desktop.input().at(ms(5)).move_to(POINT{130, 120}).press(Button::Left).drag_by(POINT{10, 0}, 2, ms(10))
+      .drag_by(POINT{200, 300}, 2, ms(10)).release(Button::Left);
+  TbxEventRecord down;
+  tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
+  ASSERT_EQ(down.what, kTbxMouseDown);
+  EXPECT_TRUE(preview_track_click(&down));
+  EXPECT_EQ(effect_preview_state().pan_h, 0);
+  EXPECT_EQ(effect_preview_state().pan_v, 0);
+  EXPECT_EQ(shown(0, 0) & 0xFFFFFF, pattern(0, 0));  // the composite of the new area is shown at once
+}
+
+TEST_F(EffectPreview, TheCursorOverThePreviewPansOrPicks) {
+  cursor_registry().bw_cursors.clear();
+  ASSERT_TRUE(begin(canvas_, ShortRect{0, 0, 60, 100}));
+  TbxEventRecord idle;
+  idle.where = ShortPoint{static_cast<int16_t>(dialog_->port.globalOriginV + 20),
+                          static_cast<int16_t>(dialog_->port.globalOriginH + 20)};
+  idle.modifiers = 0x100;
+  preview_update_cursor(&idle);  // picking is off: the hand even with the command key
+  EXPECT_EQ(cursor_registry().bw_cursors.count(kPreviewPanCursor), 1u);
+  EXPECT_EQ(cursor_registry().bw_cursors.count(kPreviewPickCursor), 0u);
+  set_preview_pick_enabled(true);
+  preview_update_cursor(&idle);
+  EXPECT_EQ(cursor_registry().bw_cursors.count(kPreviewPickCursor), 1u);
+  cursor_registry().bw_cursors.clear();
+}
+
+}  // namespace

@@ -1,0 +1,493 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
+#include "ItemFactory.h"
+#include "TbxInitRecord.h"
+#include "TbxMenuRecord.h"
+#include "TbxWindowRecord.h"
+#include "app_service_hooks.h"
+#include "app_services.h"
+#include "desktop.h"
+#include "host_globals.h"
+#include "preferences.h"
+#include "win32_help.h"
+#include "main_window.h"
+#include "main_window_handlers.h"
+#include "menu_bars.h"
+#include "menu_state_flags.h"
+#include "menu_table.h"
+#include "paint_automation.h"
+#include "run_loop.h"
+#include "screen_geometry.h"
+#include "startup.h"
+#include "tbx_event.h"
+#include "tbx_menu.h"
+#include "tbx_resource.h"
+#include "tbx_window.h"
+#include "win32_user.h"
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+uint32_t fourcc(const char* s) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(s[0])) << 24 | static_cast<uint32_t>(static_cast<uint8_t>(s[1])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(s[2])) << 8 | static_cast<uint8_t>(s[3]);
+}
+
+// The shell's resources open, the hooks empty, the menu state cleared.
+class FrameServices : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    record_ = TbxInitRecord{};
+    tbxtest::install_hand_over(&record_);
+    folder_ = tbxtest::test_folder("frame-");
+    tbxtest::write_file(folder_ + "/shell.rsr", tbxtest::read_file(BRISAL_APP_DIALOG_FIXTURE));
+    int16_t volume = 0;
+    uint32_t id = 0;
+    ASSERT_TRUE(tbxtest::folder_location(folder_, &volume, &id));
+    ref_ = tbx_open_resource_file(volume, id, tbxtest::PStr("shell.rsr"), 1);
+    ASSERT_GE(ref_, 0);
+    tbx_init_menus();
+    g_calls.clear();
+    app_service_hooks() = AppServiceHooks{};
+    menu_state_flags() = MenuStateFlags{};
+    main_menus_disabled() = false;
+    clear_menu_item_refs();
+    reset_command_line_document();
+  }
+  void TearDown() override {
+    app_service_hooks() = AppServiceHooks{};
+    set_command_line_open_proc(nullptr);
+    menu_state_flags() = MenuStateFlags{};
+    clear_menu_table();
+    if (ref_ >= 0) tbx_close_resource_file(ref_);
+    run_loop_flags() = RunLoopFlags{};
+  }
+  plat::test::Desktop desktop_;
+  TbxInitRecord record_;
+  std::string folder_;
+  int16_t ref_ = -1;
+};
+
+std::vector<int16_t> table_ids() {
+  std::vector<int16_t> ids;
+  for (int i = 0; i < kMenuTableSize && menu_table()[i].handle; ++i) ids.push_back(menu_table()[i].id);
+  return ids;
+}
+
+TEST_F(FrameServices, MenuBarsLoadEveryNumberedMenuInOrderAndInstallTheHierarchicalOnes) {
+  build_menu_bars();
+  std::vector<int16_t> expected(kBarMenuIds, kBarMenuIds + kBarMenuCount);
+  expected.insert(expected.end(), kHierarchicalMenuIds, kHierarchicalMenuIds + kHierarchicalMenuCount);
+  expected.insert(expected.end(), kLateMenuIds, kLateMenuIds + kLateMenuCount);
+  EXPECT_EQ(table_ids(), expected);
+  for (int16_t id : kHierarchicalMenuIds) EXPECT_NE(tbx_find_menu(id), nullptr) << id;
+  EXPECT_EQ(tbx_find_menu(24), nullptr);  // loaded, not in the menu list
+  EXPECT_EQ(find_menu_table_entry(9)->itemCount, 6);
+  // Without command bars no menu holds the named items.
+  EXPECT_EQ(menu_bar_globals().fileMenu, nullptr);
+  EXPECT_EQ(menu_bar_globals().menusExist, 1);
+  EXPECT_EQ(menu_bar_globals().firstAddedWindowItem, 2);
+  EXPECT_EQ(menu_bar_globals().firstAddedArrangeItem, 1);
+}
+
+TEST_F(FrameServices, MenuBarsRunTheCommandBarStepsInOrderAndKeepTheNamedMenus) {
+  AppServiceHooks& h = app_service_hooks();
+  h.apply_thumbnail_list_settings = [] { g_calls.push_back("thumbnails"); };
+  h.build_command_bar_menus = [](const char* name, bool, bool) {
+    g_calls.push_back(std::string("bar ") + name);
+    if (std::strcmp(name, "MainBrisalMenuBar") != 0) return;
+    // The command bars put their menus into the item map.
+    static const unsigned char kTitle[] = "\x04" "File";
+    TbxMenuHandle file = tbx_create_menu(300, kTitle);
+    for (int i = 0; i < 5; ++i) tbx_append_menu_item(file, reinterpret_cast<const unsigned char*>("\x01x"));
+    set_menu_item_ref_menu("MenuFile|File", file);
+    set_menu_item_ref_menu("MenuWindow|Window", file);
+    set_menu_item_ref_menu("MenuWindow|Arrange_Palettes", file);
+    menu_item_ref_by_name("MenuLayers|Dynamic_Plugins").item = 17;
+  };
+  h.select_shortcut_table = [](const char* name) { g_calls.push_back(std::string("keys ") + name); };
+  h.fill_brush_palette_menu = [] { g_calls.push_back("brush palette menu"); };
+  h.add_plugin_menu_entries = [] { g_calls.push_back("plug-in menus"); };
+  h.fill_workspace_menu = [](TbxMenuHandle) { g_calls.push_back("workspace menu"); };
+  build_menu_bars();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"thumbnails", "bar MainBrisalMenuBar", "bar PaletteMenus",
+                                               "keys BrushCreatorShortcutKeyTable", "bar BrushCreatorMenuBar",
+                                               "keys MainShortcutKeyTable", "brush palette menu", "plug-in menus",
+                                               "workspace menu"}));
+  MenuBarGlobals& g = menu_bar_globals();
+  ASSERT_NE(g.fileMenu, nullptr);
+  EXPECT_EQ(file_menu_handle(), g.fileMenu);
+  EXPECT_EQ(g.firstAddedWindowItem, 7);
+  EXPECT_EQ(g.arrangePalettesMenu, g.fileMenu);
+  EXPECT_EQ(g.firstAddedArrangeItem, 6);
+  EXPECT_EQ(g.customPaletteMenu, nullptr);
+  EXPECT_EQ(g.firstAddedCustomPaletteItem, 2);
+  EXPECT_EQ(g.dynamicPluginsItem, 17);
+}
+
+// A registered menu of three disabled items; item 2 carries a command.
+class LayerEvents : public FrameServices {
+ protected:
+  void SetUp() override {
+    FrameServices::SetUp();
+    ASSERT_EQ(install_layer_event_handler(), 0);
+    static const unsigned char kTitle[] = "\x04" "Edit";
+    menu_ = tbx_create_menu(401, kTitle);
+    for (int i = 0; i < 3; ++i) {
+      tbx_append_menu_item(menu_, reinterpret_cast<const unsigned char*>("\x01x"));
+      tbx_disable_menu_item(menu_, static_cast<int16_t>(i + 1));
+    }
+    uint32_t command = 0x1234;
+    ASSERT_EQ(tbx_attach_menu_item_data(menu_, 2, kCommandPropertyCreator, kCommandPropertyTag, sizeof command,
+                                        &command), 0);
+    register_menu(menu_);
+  }
+  int32_t send_enable() {
+    const tbx::EventParameter param{fourcc("----"), fourcc("menu"), &menu_, sizeof menu_};
+    return tbx::send_layer_event(kMenuEventClass, kMenuEnableEventKind, &param, 1);
+  }
+  TbxMenuHandle menu_ = nullptr;
+};
+
+TEST_F(LayerEvents, MenuEnablingUpdatesOnlyItemsWithACommandAndLeavesTheRestToTheLayer) {
+  EXPECT_EQ(send_enable(), kTbxEventNotHandled);
+  EXPECT_FALSE(tbx_is_menu_item_enabled(menu_, 1));
+  EXPECT_TRUE(tbx_is_menu_item_enabled(menu_, 2));
+  EXPECT_FALSE(tbx_is_menu_item_enabled(menu_, 3));
+  // While the main menus are disabled the update procedure disables; the override enables.
+  main_menus_disabled() = true;
+  send_enable();
+  EXPECT_FALSE(tbx_is_menu_item_enabled(menu_, 2));
+  menu_state_flags().enableAllOverride = 1;
+  send_enable();
+  EXPECT_TRUE(tbx_is_menu_item_enabled(menu_, 2));
+  EXPECT_FALSE(tbx_is_menu_item_enabled(menu_, 1));
+}
+
+TEST_F(LayerEvents, ALockedMenuStateOrAMalformedMenuParameterChangesNothing) {
+  menu_state_flags().locked = 1;
+  EXPECT_EQ(send_enable(), kTbxEventNotHandled);
+  EXPECT_FALSE(tbx_is_menu_item_enabled(menu_, 2));
+  menu_state_flags().locked = 0;
+  int32_t short_value = 7;
+  const tbx::EventParameter wrong_size{fourcc("----"), fourcc("menu"), &short_value, sizeof short_value};
+  EXPECT_EQ(tbx::send_layer_event(kMenuEventClass, kMenuEnableEventKind, &wrong_size, 1), kTbxEventNotHandled);
+  EXPECT_FALSE(tbx_is_menu_item_enabled(menu_, 2));
+  // No menu parameter at all: the read's status comes back.
+  EXPECT_EQ(tbx::send_layer_event(kMenuEventClass, kMenuEnableEventKind, nullptr, 0), kTbxEventParameterNotFound);
+}
+
+struct WheelCall {
+  int32_t delta;
+  uint32_t modifiers;
+  ShortPoint where;
+};
+std::vector<WheelCall> g_wheel;
+
+TEST_F(LayerEvents, TheWheelGoesToTheDocumentWindowsWithItsModifiersAndPosition) {
+  g_wheel.clear();
+  app_service_hooks().document_wheel_handler = [](int32_t delta, uint32_t modifiers, ShortPoint where) {
+    g_wheel.push_back({delta, modifiers, where});
+    return int32_t{0};
+  };
+  uint32_t modifiers = 0x1100;
+  ShortPoint where{40, 70};
+  int32_t delta = -2;
+  const tbx::EventParameter all[] = {{fourcc("kmod"), fourcc("magn"), &modifiers, sizeof modifiers},
+                                     {fourcc("mloc"), fourcc("QDpt"), &where, sizeof where},
+                                     {fourcc("mwdl"), fourcc("long"), &delta, sizeof delta}};
+  EXPECT_EQ(tbx::send_layer_event(kMouseEventClass, kMouseWheelEventKind, all, 3), 0);
+  // Without a position the wheel turns at (0, 0); without a delta or modifiers it is refused.
+  const tbx::EventParameter no_position[] = {all[0], all[2]};
+  EXPECT_EQ(tbx::send_layer_event(kMouseEventClass, kMouseWheelEventKind, no_position, 2), 0);
+  const tbx::EventParameter no_delta[] = {all[0], all[1]};
+  EXPECT_EQ(tbx::send_layer_event(kMouseEventClass, kMouseWheelEventKind, no_delta, 2), kTbxEventParameterNotFound);
+  const tbx::EventParameter no_modifiers[] = {all[1], all[2]};
+  EXPECT_EQ(tbx::send_layer_event(kMouseEventClass, kMouseWheelEventKind, no_modifiers, 2),
+            kTbxEventParameterNotFound);
+  ASSERT_EQ(g_wheel.size(), 2u);
+  EXPECT_EQ(g_wheel[0].delta, -2);
+  EXPECT_EQ(g_wheel[0].modifiers, 0x1100u);
+  EXPECT_EQ(g_wheel[0].where.v, 40);
+  EXPECT_EQ(g_wheel[0].where.h, 70);
+  EXPECT_EQ(g_wheel[1].where.v, 0);
+  EXPECT_EQ(g_wheel[1].where.h, 0);
+}
+
+TEST_F(LayerEvents, OtherEventsAreNotTaken) {
+  TbxLayerEvent* none = nullptr;
+  EXPECT_EQ(layer_event_handler(nullptr, none), kTbxEventNotHandled);
+  EXPECT_EQ(tbx::send_layer_event(kMouseEventClass, 11, nullptr, 0), kTbxEventNotHandled);
+}
+
+struct OpenCall {
+  std::string name;
+  bool print;
+};
+std::vector<OpenCall> g_opened;
+
+int32_t record_open(const unsigned char* name, int16_t, uint32_t, bool print) {
+  g_opened.push_back({std::string(reinterpret_cast<const char*>(name + 1), name[0]), print});
+  return 42;
+}
+
+TEST_F(FrameServices, TheCommandLineOpensOrPrintsOnlyItsFirstDocumentAndOnlyOnce) {
+  g_opened.clear();
+  tbxtest::write_file(folder_ + "/first.rif", "a");
+  tbxtest::write_file(folder_ + "/second.rif", "b");
+  std::string line = "/p \"" + folder_ + "/first.rif\" \"" + folder_ + "/second.rif\"";
+  record_.commandLine = line.c_str();
+  set_command_line_open_proc(record_open);
+  EXPECT_EQ(open_command_line_document(), 42);
+  EXPECT_EQ(open_command_line_document(), 42);
+  ASSERT_EQ(g_opened.size(), 1u);
+  EXPECT_EQ(g_opened[0].name, "first.rif");
+  EXPECT_TRUE(g_opened[0].print);
+  record_.commandLine = nullptr;
+}
+
+TEST_F(FrameServices, ACommandLineWithoutDocumentsGivesItsCountOfNone) {
+  g_opened.clear();
+  record_.commandLine = "-safe";
+  set_command_line_open_proc(record_open);
+  EXPECT_EQ(open_command_line_document(), 0);
+  EXPECT_TRUE(g_opened.empty());
+  record_.commandLine = nullptr;
+}
+
+std::vector<HWND> g_palettes;
+
+TEST_F(FrameServices, PaletteWindowsOffTheMonitorsAreMovedOntoThemAndOthersLeftAlone) {
+  refresh_screen_geometry(get_screen_geometry());
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "FramePaletteTest";
+  RegisterClassA(&wc);
+  HWND inside = CreateWindowExA(0, "FramePaletteTest", "in", WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, nullptr,
+                                nullptr, nullptr, nullptr);
+  HWND outside = CreateWindowExA(0, "FramePaletteTest", "out", WS_POPUP, 5000, 100, 200, 150, nullptr, nullptr,
+                                 nullptr, nullptr);
+  g_palettes = {inside, outside};
+  app_service_hooks().palette_window_at = [](int i) -> HWND {
+    return i < static_cast<int>(g_palettes.size()) ? g_palettes[static_cast<size_t>(i)] : nullptr;
+  };
+  reposition_palette_windows(0, 0, 0);
+  RECT r{};
+  GetWindowRect(inside, &r);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.top, 100);
+  GetWindowRect(outside, &r);
+  const ShortRect& monitor = screen_monitor_rect(get_screen_geometry(), 0);
+  EXPECT_EQ(r.right, monitor.right);
+  EXPECT_EQ(r.right - r.left, 200);
+  EXPECT_EQ(r.top, 100);
+  EXPECT_FALSE(IsWindowVisible(outside));  // moved, not shown
+  DestroyWindow(inside);
+  DestroyWindow(outside);
+  UnregisterClassA("FramePaletteTest", nullptr);
+}
+
+TEST_F(FrameServices, SuspendAndResumeReachTheirNeighboursInOrder) {
+  AppServiceHooks& h = app_service_hooks();
+  h.private_clipboard_has_data = [] { return true; };
+  h.export_private_clipboard = [] { g_calls.push_back("export clipboard"); };
+  h.palettes_shown = [] { return true; };
+  h.dismiss_palette_tooltip = [] { g_calls.push_back("dismiss tooltip"); };
+  h.set_palettes_active = [](bool active) { g_calls.push_back(active ? "palettes active" : "palettes inactive"); };
+  h.update_edit_command_sources = [] { g_calls.push_back("edit commands"); };
+  h.current_edit_area = []() -> void* { return &g_calls; };
+  h.set_document_highlighted = [](void*, bool on) { g_calls.push_back(on ? "highlight" : "unhighlight"); };
+  automatic_cloning_flag() = 1;
+  app_suspend();
+  EXPECT_EQ(main_window_state().applicationActive, 0);
+  EXPECT_EQ(automatic_cloning_flag(), 0);
+  app_resume(true);
+  EXPECT_EQ(main_window_state().applicationActive, 1);
+  app_resume(false);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"export clipboard", "dismiss tooltip", "palettes inactive",
+                                               "edit commands", "palettes active", "highlight", "palettes active",
+                                               "highlight"}));
+  // After the shutdown the switch to the background does nothing.
+  g_calls.clear();
+  run_loop_flags().shutdownDone = 1;
+  app_suspend();
+  EXPECT_TRUE(g_calls.empty());
+  EXPECT_EQ(main_window_state().applicationActive, 1);
+}
+
+int g_updates = 0;
+
+TEST_F(FrameServices, ARedrawNowRunsTheWindowsUpdateProcedureWithAnUpdateEvent) {
+  ShortRect bounds{40, 40, 100, 140};
+  TbxWindowRecord* window = tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x01w"), true, 0,
+                                           kTbxInFront, false, 0);
+  ASSERT_NE(window, nullptr);
+  init_background_record();  // the list the record joins
+  WindowHandlerRecord record;
+  set_window_handlers_for_kind(&record, kWindowKindPopup);
+  record.attach(&record, window);
+  g_updates = 0;
+  record.update = [](WindowHandlerRecord*, const TbxEventRecord* event) {
+    EXPECT_EQ(event->what, kTbxUpdateEvent);
+    ++g_updates;
+  };
+  redraw_window_now(window);
+  EXPECT_EQ(g_updates, 1);
+  redraw_window_now(nullptr);
+  record.forget(&record);
+  tbx_dispose_window(window);
+}
+
+TEST_F(FrameServices, TheTabletIsMadeWithThePresentFlagFromTheTabletObject) {
+  ASSERT_TRUE(create_tablet());
+  EXPECT_FALSE(tablet_present());  // the headless desktop has no tablet
+  delete_tablet();
+  EXPECT_FALSE(tablet_present());
+}
+
+}  // namespace
+
+namespace {
+
+struct HelpPageCall {
+  int16_t list, item, local;
+};
+std::vector<HelpPageCall> g_pages;
+bool g_tools_refuse = false;
+
+// The main window procedure over a window of its own class, as the program's main window.
+class MainFrameMessages : public FrameServices {
+ protected:
+  void SetUp() override {
+    FrameServices::SetUp();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = main_window_proc;
+    wc.lpszClassName = "FrameMainTest";
+    RegisterClassA(&wc);
+    HostGlobals& host = host_globals();
+    saved_flags_ = host.layerOptionFlags;
+    host.layerOptionFlags = 0;  // no MDI client: the plain default procedure
+    window_ = CreateWindowExA(0, "FrameMainTest", "main", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+                              nullptr, nullptr);
+    host.mainWindow = window_;
+    g_pages.clear();
+    g_tools_refuse = false;
+  }
+  void TearDown() override {
+    HostGlobals& host = host_globals();
+    if (IsWindow(window_)) DestroyWindow(window_);
+    host.mainWindow = nullptr;
+    host.layerOptionFlags = saved_flags_;
+    UnregisterClassA("FrameMainTest", nullptr);
+    FrameServices::TearDown();
+  }
+  HWND window_ = nullptr;
+  uint32_t saved_flags_ = 0;
+};
+
+TEST_F(MainFrameMessages, HelpCommandsOpenTheirPagesUnlessAToolRefusesToBeSuspended) {
+  AppServiceHooks& h = app_service_hooks();
+  h.open_help_page = [](int16_t list, int16_t item, int16_t local) { g_pages.push_back({list, item, local}); };
+  h.suspend_tools = [](int16_t reason) {
+    EXPECT_EQ(reason, 859);
+    g_calls.push_back("suspend");
+    return !g_tools_refuse;
+  };
+  h.resume_tools = [] { g_calls.push_back("resume"); };
+  struct Case {
+    WPARAM id;
+    int16_t item, local;
+  };
+  for (Case c : {Case{129, 1, 0}, Case{130, 2, 0}, Case{131, 3, 1}, Case{144, 13, 0}, Case{147, 12, 0}})
+    EXPECT_EQ(SendMessageA(window_, WM_COMMAND, c.id, 0), 0);
+  ASSERT_EQ(g_pages.size(), 5u);
+  EXPECT_EQ(g_pages[2].list, 601);
+  EXPECT_EQ(g_pages[2].item, 3);
+  EXPECT_EQ(g_pages[2].local, 1);
+  EXPECT_EQ(g_pages[3].item, 13);
+  EXPECT_EQ(g_pages[4].item, 12);
+  EXPECT_EQ(g_calls.size(), 10u);  // suspended and resumed around each
+  g_tools_refuse = true;
+  g_calls.clear();
+  EXPECT_EQ(SendMessageA(window_, WM_COMMAND, 129, 0), 0);
+  EXPECT_EQ(g_pages.size(), 5u);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"suspend", "resume"}));
+  // A help id without an action in this build goes to the default procedure, untouched.
+  g_calls.clear();
+  EXPECT_EQ(SendMessageA(window_, WM_COMMAND, 128, 0), 0);
+  EXPECT_EQ(SendMessageA(window_, WM_COMMAND, 140, 0), 0);
+  EXPECT_TRUE(g_calls.empty());
+}
+
+TEST_F(MainFrameMessages, OpeningTheMenuNamesThePaletteCommandByThePalettesState) {
+  app_service_hooks().update_edit_menu = [] { g_calls.push_back("edit menu"); };
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, 159, L"palettes");
+  uint8_t saved = preference_record().palettes_shown;
+  wchar_t text[64] = {};
+  preference_record().palettes_shown = 1;
+  EXPECT_EQ(SendMessageA(window_, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0), 1);
+  GetMenuStringW(menu, 159, text, 64, MF_BYCOMMAND);
+  EXPECT_STREQ(text, L"Hide Palettes");
+  preference_record().palettes_shown = 0;
+  SendMessageA(window_, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  GetMenuStringW(menu, 159, text, 64, MF_BYCOMMAND);
+  EXPECT_STREQ(text, L"Show Palettes");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"edit menu", "edit menu"}));
+  preference_record().palettes_shown = saved;
+  DestroyMenu(menu);
+}
+
+class NotificationWatch : public Vantyr::Brisal::Framework::FrameworkObject {
+ public:
+  void HandleNotification(const std::string& name, const Vantyr::Brisal::Framework::NotificationData&) override {
+    g_calls.push_back(name);
+  }
+};
+
+TEST_F(MainFrameMessages, MovesAndSizesOfTheFrameNotifyTheLayoutsAndItsEndQuitsHelp) {
+  Vantyr::Brisal::Framework::ItemFactory::DestroyAll();
+  Vantyr::Brisal::Framework::ItemFactory::Instance()->AddTopLevel(new NotificationWatch);
+  SendMessageA(window_, WM_MOVE, 0, MAKELPARAM(10, 10));
+  SendMessageA(window_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 200));
+  SendMessageA(window_, WM_SIZE, SIZE_MINIMIZED, 0);
+  SendMessageA(window_, WM_EXITSIZEMOVE, 0, 0);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"main-frame-resize", "main-frame-resize",
+                                               "main-frame-resize-complete"}));
+  Vantyr::Brisal::Framework::ItemFactory::DestroyAll();
+  get_screen_geometry().display_changed = 0;
+  SendMessageA(window_, WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768));
+  EXPECT_EQ(get_screen_geometry().display_changed, 0);  // re-measured and noted
+  std::strcpy(host_globals().helpFilePath, "/opt/brisal/Brisal.hlp");
+  plat::clear_help_requests();
+  DestroyWindow(window_);
+  auto requests = plat::help_requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].command, HELP_QUIT);
+  EXPECT_EQ(requests[0].file, "/opt/brisal/Brisal.hlp");
+  host_globals().helpFilePath[0] = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameServices, TheTranslationTableIsLoadedWhenTheResourceExistsAndItsAbsenceIsNoError) {
+  EXPECT_FALSE(load_translation_table());  // the shell's own file has none
+  tbxtest::write_file(folder_ + "/alerts.rsr", tbxtest::read_file(BRISAL_APP_ALERT_FIXTURE));
+  int16_t volume = 0;
+  uint32_t id = 0;
+  ASSERT_TRUE(tbxtest::folder_location(folder_, &volume, &id));
+  int16_t alerts = tbx_open_resource_file(volume, id, tbxtest::PStr("alerts.rsr"), 1);
+  ASSERT_GE(alerts, 0);
+  EXPECT_TRUE(load_translation_table());
+  tbx_close_resource_file(alerts);
+}
+
+}  // namespace

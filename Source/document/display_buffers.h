@@ -1,0 +1,34 @@
+// The program-wide buffers of screen compositing that start-up makes once and the quit frees:
+// the layer-compositing block with its four areas and table, and the display tile with the two
+// 240 by 240 pixel maps over it.
+#pragma once
+
+#include <cstdint>
+
+#include "TbxPixMap.h"
+
+constexpr uint32_t kCompositingBlockBytes = 0x40008;
+constexpr uint32_t kCompositingAreaOffsets[4] = {0, 0x10000, 0x20004, 0x30008};
+constexpr uint32_t kCompositingTableBytes = 65538;
+
+struct CompositingBuffers {
+  uint8_t* block = nullptr;
+  uint8_t* area[4] = {};
+  uint8_t* table = nullptr;
+};
+CompositingBuffers& compositing_buffers();
+// False (nothing kept) when an allocation is refused; buffers that exist are kept.
+bool init_compositing_buffers();
+void free_compositing_buffers();
+
+constexpr int16_t kDisplayTileSide = 240;
+constexpr uint32_t kDisplayTileBytes = 230400;  // 240 x 240 32-bit values
+
+struct DisplayTile {
+  uint32_t* pixels = nullptr;
+  TbxPixMapHandle map = nullptr;       // the tile as the screen's pixel map
+  TbxPixMapHandle maskMap = nullptr;   // the same pixels, for the masked copies
+};
+DisplayTile& display_tile();
+bool init_display_tile();
+void free_display_tiles();

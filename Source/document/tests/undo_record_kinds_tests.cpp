@@ -1,0 +1,456 @@
+// The attribute, mosaic, shape and mask-attribute kinds: each record applied twice puts the
+// document and the record back as they were, and the paired kinds switch code on every
+// application.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "MaskChannel.h"
+#include "MosaicTile.h"
+#include "layer_attributes.h"
+#include "shape.h"
+#include "tbx_memory.h"
+#include "undo_apply.h"
+#include "undo_fixture.h"
+#include "undo_mosaic.h"
+#include "undo_redo.h"
+#include "undo_shapes.h"
+
+namespace {
+
+using undotest::UndoFixture;
+
+struct KindLog {
+  std::vector<std::string> calls;
+  std::vector<std::vector<int32_t>> rendered;  // left, top, right, bottom, whole
+};
+
+KindLog& klog() {
+  static KindLog l;
+  return l;
+}
+
+class UndoRecordKinds : public UndoFixture {
+ protected:
+  void SetUp() override {
+    UndoFixture::SetUp();
+    klog() = KindLog{};
+    c = make_canvas(400, 300);
+    l = add_layer(c, 200, 100, 20, 10);
+    UndoHooks& u = undo_hooks();
+    u.move_layer_by = [](cruiser* item, int16_t dh, int16_t dv) {
+      item->origin_h = static_cast<int16_t>(item->origin_h + dh);
+      item->origin_v = static_cast<int16_t>(item->origin_v + dv);
+      klog().calls.push_back("move " + std::to_string(dh) + "," + std::to_string(dv));
+    };
+    u.set_bound_controls_short = [](int16_t id, int16_t value, int16_t) {
+      klog().calls.push_back("controls " + std::to_string(id) + "=" + std::to_string(value));
+    };
+    u.set_layer_opacity_control = [](uint16_t v) {
+      klog().calls.push_back("opacity " + std::to_string(v));
+    };
+    u.set_feather_value = [](int32_t v) { klog().calls.push_back("feather " + std::to_string(v)); };
+    u.rasterize_selection = [](picture*) { klog().calls.push_back("rasterize"); };
+    u.rebuild_channels_list = []() { klog().calls.push_back("channels"); };
+    u.render_mosaic_rect = [](picture*, const int32_t r[4], bool whole) {
+      klog().rendered.push_back({r[0], r[1], r[2], r[3], whole ? 1 : 0});
+    };
+    u.update_object_bounds = [](cruiser*) { klog().calls.push_back("object bounds"); };
+  }
+  void TearDown() override {
+    while (!list_head_empty(c->mosaic_tiles)) {
+      ListNode* n = c->mosaic_tiles.next;
+      list_unlink(*n);
+      free_mosaic_tile(mosaic_tile_from_link(n));
+    }
+    UndoFixture::TearDown();
+  }
+  UndoRecord* begin(int16_t kind, int16_t op) {
+    tick();
+    EXPECT_TRUE(begin_undo_record(c, kind, op, false));
+    return newest_undo_record(c);
+  }
+  // Undo, then redo: the record goes to the other state and back.
+  void round_trip() {
+    undo_last_operation(false);
+    redo_last_operation();
+  }
+  bool called(const std::string& s) const {
+    for (const std::string& x : klog().calls)
+      if (x == s) return true;
+    return false;
+  }
+  canvas* c = nullptr;
+  layer* l = nullptr;
+};
+
+TEST_F(UndoRecordKinds, LayerOptionsTradeNameNoteMasksAndMoveBack) {
+  l->attributes.image = 1;
+  l->name = "Old";
+  l->attributes.masking[0] = 1;
+  l->attributes.masking[1] = 0;
+  UndoRecord* r = begin(undo_layer_options, 91);
+  r->second_object = l;
+  r->saved_name = l->name;
+  r->saved_masking[0] = 1;
+  r->saved_masking[1] = 0;
+  r->short_values[0] = 4;   // the command moved the layer down 4
+  r->short_values[1] = -7;  // and left 7
+  l->name = "New";
+  l->note = "written by the command";
+  l->attributes.masking[1] = 1;
+  l->origin_h = static_cast<int16_t>(l->origin_h - 7);
+  l->origin_v = static_cast<int16_t>(l->origin_v + 4);
+  undo_last_operation(false);
+  EXPECT_EQ(l->name, "Old");
+  EXPECT_EQ(l->origin_h, 20);
+  EXPECT_EQ(l->origin_v, 10);
+  EXPECT_EQ(l->attributes.masking[1], 0);
+  // No note was kept before the command, so the new one stays.
+  EXPECT_EQ(l->note, "written by the command");
+  EXPECT_TRUE(called("move 7,-4"));
+  redo_last_operation();
+  EXPECT_EQ(l->name, "New");
+  EXPECT_EQ(l->origin_h, 13);
+  EXPECT_EQ(l->origin_v, 14);
+  EXPECT_EQ(l->attributes.masking[1], 1);
+  EXPECT_EQ(r->kind, undo_layer_options);
+}
+
+TEST_F(UndoRecordKinds, AKeptNoteTradesWithTheLayersNote) {
+  l->note = "before";
+  UndoRecord* r = begin(undo_layer_options, 91);
+  r->second_object = l;
+  r->saved_name = l->name;
+  r->saved_note = l->note;
+  l->note = "after";
+  undo_last_operation(false);
+  EXPECT_EQ(l->note, "before");
+  EXPECT_EQ(r->saved_note, "after");
+  redo_last_operation();
+  EXPECT_EQ(l->note, "after");
+}
+
+TEST_F(UndoRecordKinds, MaskingOpacityAndFeatherExchangeWithTheirSlots) {
+  ListNode frisket;  // one frisket, so that the feather is rendered again
+  list_append(l->friskets, frisket);
+  c->current_layer = l;
+  l->attributes.masking[0] = 1;
+  l->attributes.masking[1] = 1;
+  l->attributes.opacity = 0x8000;
+  l->attributes.feather = 3 << 16;
+  UndoRecord* masking = begin(undo_layer_masking, 99);
+  masking->second_object = l;
+  masking->short_values[0] = 1;
+  masking->short_values[1] = 1;
+  l->attributes.masking[1] = 0;
+  UndoRecord* opacity = begin(undo_layer_opacity, 98);
+  opacity->second_object = l;
+  opacity->short_values[0] = static_cast<int16_t>(l->attributes.opacity);
+  l->attributes.opacity = 0xFFFF;
+  UndoRecord* feather = begin(undo_layer_feather, 97);
+  feather->second_object = l;
+  feather->long_value = l->attributes.feather;
+  l->attributes.feather = 8 << 16;
+  undo_last_operation(false);
+  EXPECT_EQ(l->attributes.feather, 3 << 16);
+  EXPECT_TRUE(called("feather 196608"));
+  EXPECT_TRUE(called("rasterize"));
+  undo_last_operation(false);
+  EXPECT_EQ(l->attributes.opacity, 0x8000);
+  EXPECT_TRUE(called("opacity 32768"));
+  undo_last_operation(false);
+  EXPECT_EQ(l->attributes.masking[1], 1);
+  EXPECT_TRUE(called("controls 193=1"));  // both flags: masking mode 1
+  EXPECT_EQ(c->selection_state.layer_masking[1], 1);
+  for (int i = 0; i < 3; ++i) redo_last_operation();
+  EXPECT_EQ(l->attributes.masking[0], 1);
+  EXPECT_EQ(l->attributes.masking[1], 0);
+  EXPECT_TRUE(called("controls 193=2"));
+  EXPECT_EQ(l->attributes.opacity, 0xFFFF);
+  EXPECT_EQ(l->attributes.feather, 8 << 16);
+  list_unlink(frisket);
+  list_head_init(l->friskets);
+}
+
+TEST_F(UndoRecordKinds, ApplyLayerFeatherNeedsFrisketsAndOpensItsOwnRecord) {
+  EXPECT_FALSE(apply_layer_feather(l, 5 << 16, true));  // no friskets: nothing
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  ListNode frisket;
+  list_append(l->friskets, frisket);
+  l->attributes.feather = 2 << 16;
+  EXPECT_TRUE(apply_layer_feather(l, 5 << 16, true));
+  UndoRecord* r = newest_undo_record(c);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->kind, undo_layer_feather);
+  EXPECT_EQ(r->operation, 97);
+  EXPECT_EQ(r->long_value, 2 << 16);
+  undo_last_operation(false);
+  EXPECT_EQ(l->attributes.feather, 2 << 16);
+  c->selection_state.mask_selection = 1;  // a mask selection keeps the feather off the friskets
+  EXPECT_FALSE(apply_layer_feather(l, 9 << 16, false));
+  EXPECT_EQ(l->attributes.feather, 2 << 16);
+  list_unlink(frisket);
+  list_head_init(l->friskets);
+}
+
+class UndoMosaicKinds : public UndoRecordKinds {
+ protected:
+  MosaicTile* lay(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) {
+    MosaicTile* t = new_mosaic_tile(LongRect{left << 16, top << 16, right << 16, bottom << 16}, colour);
+    list_append(c->mosaic_tiles, t->link);
+    return t;
+  }
+  std::vector<uint32_t> colours() const {
+    std::vector<uint32_t> out;
+    for (ListNode* n = c->mosaic_tiles.next; n != &c->mosaic_tiles; n = n->next)
+      out.push_back(mosaic_tile_from_link(n)->colour);
+    return out;
+  }
+};
+
+TEST_F(UndoMosaicKinds, LaidTilesLeaveAndComeBackInPlaceRedrawingTheirUnion) {
+  lay(0, 0, 10, 10, 1);
+  UndoRecord* r = begin(undo_mosaic_lay_tiles, 157);
+  r->target = c;
+  // Two tiles laid between existing ones, one at the end.
+  MosaicTile* a = lay(20, 30, 40, 50, 2);
+  lay(100, 0, 110, 5, 3);
+  MosaicTile* b = new_mosaic_tile(LongRect{5 << 16, 60 << 16, 15 << 16, 70 << 16}, 4);
+  list_prepend(a->link, b->link);  // right after a
+  for (MosaicTile* t : {a, b}) ASSERT_TRUE(note_mosaic_tile(r, t));
+  ASSERT_EQ(colours(), (std::vector<uint32_t>{1, 2, 4, 3}));
+  undo_last_operation(false);
+  EXPECT_EQ(colours(), (std::vector<uint32_t>{1, 3}));
+  EXPECT_EQ(r->kind, undo_mosaic_erase_tiles);
+  ASSERT_EQ(klog().rendered.size(), 1u);
+  EXPECT_EQ(klog().rendered[0], (std::vector<int32_t>{5 << 16, 30 << 16, 40 << 16, 70 << 16, 0}));
+  redo_last_operation();
+  EXPECT_EQ(colours(), (std::vector<uint32_t>{1, 2, 4, 3}));
+  EXPECT_EQ(r->kind, undo_mosaic_lay_tiles);
+  EXPECT_EQ(klog().rendered.size(), 2u);
+}
+
+TEST_F(UndoMosaicKinds, ErasedTilesAreFreedWithTheRecordThatHoldsThem) {
+  MosaicTile* t = lay(0, 0, 10, 10, 7);
+  UndoRecord* r = begin(undo_mosaic_lay_tiles, 157);
+  r->target = c;
+  ASSERT_TRUE(note_mosaic_tile(r, t));
+  undo_last_operation(false);  // the tile stands in no list now
+  tick();
+  ASSERT_TRUE(begin_undo_record(c, undo_selection, 1, false));  // drops the redo list
+  EXPECT_TRUE(list_head_empty(c->mosaic_tiles));
+  // LeakSanitizer finds the tile if the record did not free it.
+}
+
+TEST_F(UndoMosaicKinds, ColoursAndGroutExchangeAndAnEmptyRecordRedrawsNothing) {
+  MosaicTile* a = lay(0, 0, 10, 10, 0x111111);
+  MosaicTile* b = lay(50, 50, 60, 60, 0x222222);
+  UndoRecord* r = begin(undo_mosaic_color_tiles, 159);
+  r->target = c;
+  ASSERT_TRUE(note_mosaic_colour(r, a));
+  ASSERT_TRUE(note_mosaic_colour(r, b));
+  a->colour = b->colour = 0x999999;
+  c->grout_colour = 0x0A0B0C;
+  UndoRecord* g = begin(undo_mosaic_grout_color, 161);
+  g->target = c;
+  g->long_value = static_cast<int32_t>(c->grout_colour);
+  c->grout_colour = 0x00FFFF;
+  UndoRecord* empty = begin(undo_mosaic_lay_tiles, 157);
+  empty->target = c;
+  undo_last_operation(false);
+  EXPECT_TRUE(klog().rendered.empty());
+  undo_last_operation(false);
+  EXPECT_EQ(c->grout_colour, 0x0A0B0Cu);
+  ASSERT_EQ(klog().rendered.size(), 1u);
+  EXPECT_EQ(klog().rendered[0], (std::vector<int32_t>{0, 0, 400 << 16, 300 << 16, 1}));
+  undo_last_operation(false);
+  EXPECT_EQ(colours(), (std::vector<uint32_t>{0x111111, 0x222222}));
+  EXPECT_EQ(klog().rendered[1], (std::vector<int32_t>{0, 0, 60 << 16, 60 << 16, 0}));
+  for (int i = 0; i < 3; ++i) redo_last_operation();
+  EXPECT_EQ(colours(), (std::vector<uint32_t>{0x999999, 0x999999}));
+  EXPECT_EQ(c->grout_colour, 0x00FFFFu);
+}
+
+class UndoShapeKinds : public UndoRecordKinds {
+ protected:
+  void SetUp() override {
+    UndoRecordKinds::SetUp();
+    s = new shape;
+    s->name = "Outline";
+    c->append_child(s);
+  }
+  shape* s = nullptr;
+};
+
+TEST_F(UndoShapeKinds, AttributesAndANameOf31CharactersComeBack) {
+  const std::string long_name(40, 'x');
+  s->name = std::string(31, 'n') + "tail";
+  s->flags = 0x11;
+  s->style_bytes[0] = 0x21;
+  s->fill_colour = 0x123456;
+  s->stroke_width = 3 << 16;
+  s->style_values[2] = -5;
+  begin(undo_shape_attributes, 214);
+  ASSERT_TRUE(snapshot_shape_attributes(s));
+  s->name = long_name;
+  s->flags = 0x22;
+  s->style_bytes[0] = 0x43;
+  s->fill_colour = 0xABCDEF;
+  s->stroke_width = 7 << 16;
+  s->style_values[2] = 9;
+  undo_last_operation(false);
+  EXPECT_EQ(s->name, std::string(31, 'n'));  // the snapshot keeps 31 characters
+  EXPECT_EQ(s->flags, 0x11u);
+  EXPECT_EQ(s->style_bytes[0], 0x21);
+  EXPECT_EQ(s->fill_colour, 0x123456u);
+  EXPECT_EQ(s->stroke_width, 3u << 16);
+  EXPECT_EQ(s->style_values[2], -5);
+  EXPECT_TRUE(called("object bounds"));
+  redo_last_operation();
+  EXPECT_EQ(s->name, std::string(31, 'x'));
+  EXPECT_EQ(s->fill_colour, 0xABCDEFu);
+  EXPECT_EQ(s->style_values[2], 9);
+}
+
+TEST_F(UndoShapeKinds, PointSnapshotsExchangeWithTheShapeOnALayerListRecord) {
+  s->point_count = 2;
+  s->points = tbx_alloc_handle(3 * kShapePointBytes);
+  std::memset(*s->points, 0x5A, 3 * kShapePointBytes);
+  s->bounds = ShortRect{10, 20, 30, 40};
+  s->exact_bounds[0] = 10 << 16;
+  begin_layer_list_undo(210, c);
+  ASSERT_TRUE(snapshot_shape_points(s));
+  TbxHandle before = s->points;
+  // The edit gives the shape a new point block and new bounds.
+  TbxHandle after = tbx_alloc_handle(4 * kShapePointBytes);
+  std::memset(*after, 0x33, 4 * kShapePointBytes);
+  s->points = after;
+  s->point_count = 3;
+  s->bounds = ShortRect{0, 0, 50, 60};
+  s->exact_bounds[0] = 0;
+  UndoRecord* r = newest_undo_record(c);
+  undo_last_operation(false);
+  EXPECT_EQ(s->point_count, 2);
+  EXPECT_EQ(s->origin_h, 20);
+  EXPECT_EQ(s->origin_v, 10);
+  EXPECT_EQ(s->bounds.bottom, 30);
+  EXPECT_EQ(s->exact_bounds[0], 10 << 16);
+  EXPECT_EQ(static_cast<unsigned char>((*s->points)[0]), 0x5A);
+  EXPECT_NE(s->points, before);  // the copy, not the shape's first block
+  EXPECT_EQ(r->kind, undo_layer_list_redo);
+  redo_last_operation();
+  EXPECT_EQ(s->points, after);
+  EXPECT_EQ(s->point_count, 3);
+  EXPECT_EQ(s->bounds.right, 60);
+  tbx_free_handle(before);
+}
+
+class UndoMaskAttributes : public UndoRecordKinds,
+                           public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    UndoRecordKinds::SetUp();
+    if (GetParam()) open_temp_file();
+    channel = new MaskChannel;
+    // 8-bit values packed four to a 32-bit value.
+    IPictureDatabase* db = IRIP::CreatePictureDatabase(100, 300, 0u, tdt_pixel32, 0.0, 0.0);
+    ASSERT_TRUE(db && channel->mask_plane.adopt(db, c));
+    std::vector<uint8_t> row(400);
+    for (int16_t y = 0; y < 300; ++y) {
+      for (int i = 0; i < 400; ++i) row[i] = static_cast<uint8_t>(undotest::pattern_value(i, y, 3));
+      db->pb_put_mask_packed(y, 0, 400, row.data());
+    }
+    list_append(c->mask_channels, channel->link);
+  }
+  void TearDown() override {
+    list_unlink(channel->link);
+    list_head_init(c->mask_channels);
+    delete channel;
+    UndoRecordKinds::TearDown();
+  }
+  std::vector<uint8_t> mask_bytes() {
+    std::vector<uint8_t> out(400 * 300);
+    for (int16_t y = 0; y < 300; ++y)
+      channel->mask_plane.database()->pb_get_mask_packed(y, 0, 400, out.data() + y * 400, false);
+    return out;
+  }
+  static void set_name(unsigned char* to, const char* text) {
+    to[0] = static_cast<unsigned char>(std::strlen(text));
+    std::memcpy(to + 1, text, to[0]);
+  }
+  UndoRecord* note(MaskChannel* m) {
+    UndoRecord* r = begin(undo_mask_attributes, 290);
+    r->channel = m;
+    r->channel_flags = m->flags;
+    r->channel_opacity = static_cast<int16_t>(m->overlay_opacity);
+    r->channel_colour = m->overlay_colour;
+    std::memcpy(r->channel_name, m->name, sizeof m->name);
+    return r;
+  }
+  MaskChannel* channel = nullptr;
+};
+
+TEST_P(UndoMaskAttributes, ASwitchedViewFlagInvertsThePlaneBackAndAKeptOneDoesNot) {
+  set_name(channel->name, "Alpha 1");
+  channel->overlay_opacity = 50;
+  channel->overlay_colour = 0xFF0000;
+  const std::vector<uint8_t> before = mask_bytes();
+  note(channel);
+  set_name(channel->name, "Edges");
+  channel->overlay_opacity = 80;
+  channel->overlay_colour = 0x00FF00;
+  undo_last_operation(false);
+  EXPECT_EQ(mask_bytes(), before);  // the flag stayed: the plane is not touched
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(channel->name) + 1, channel->name[0]), "Alpha 1");
+  EXPECT_EQ(channel->overlay_opacity, 50);
+  redo_last_operation();
+  EXPECT_EQ(channel->overlay_colour, 0x00FF00u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(channel->name) + 1, channel->name[0]), "Edges");
+  // The command switched the inverted view and inverted the plane.
+  note(channel);
+  channel->flags = 1;
+  channel->mask_plane.database()->invert_mask_database(300, 400);
+  const std::vector<uint8_t> inverted = mask_bytes();
+  ASSERT_NE(inverted, before);
+  undo_last_operation(false);
+  EXPECT_EQ(channel->flags, 0);
+  EXPECT_EQ(mask_bytes(), before);
+  redo_last_operation();
+  EXPECT_EQ(channel->flags, 1);
+  EXPECT_EQ(mask_bytes(), inverted);
+}
+
+TEST_P(UndoMaskAttributes, ALayerMaskKeepsItsNameAndFlagsAndTradesTheRest) {
+  document_hooks().free_layer_mask = [](cruiser*, MaskChannel* m) { delete m; };
+  auto* mask = new MaskChannel;
+  l->layer_mask = mask;
+  set_name(mask->name, "Mask");
+  mask->in_use = 1;
+  mask->overlay_opacity = 10;
+  UndoRecord* r = note(mask);
+  r->channel = nullptr;
+  r->second_mask_owner = l;
+  r->channel_flag = mask->in_use;
+  r->channel_flags = 1;  // whatever the record holds, a layer mask's flags stay
+  set_name(r->channel_name, "Other");
+  mask->in_use = 0;
+  mask->overlay_opacity = 90;
+  undo_last_operation(false);
+  EXPECT_EQ(mask->in_use, 1);
+  EXPECT_EQ(mask->overlay_opacity, 10);
+  EXPECT_EQ(mask->flags, 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(mask->name) + 1, mask->name[0]), "Mask");
+  redo_last_operation();
+  EXPECT_EQ(mask->in_use, 0);
+  EXPECT_EQ(mask->overlay_opacity, 90);
+}
+
+INSTANTIATE_TEST_SUITE_P(TempFile, UndoMaskAttributes, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                           return i.param ? std::string("Open") : std::string("Closed");
+                         });
+
+}  // namespace

@@ -1,0 +1,20 @@
+// Drawing a canvas's mosaic: the grout colour between the tiles and each tile in its colour,
+// over a rectangle of the canvas's colour plane.
+#pragma once
+
+#include <cstdint>
+
+#include "ListNode.h"
+
+class picture;
+
+// rect: left, top, right, bottom in 16.16 canvas coordinates. whole: the grout changed
+// everywhere (the rectangle is then the whole picture). The selection mask byte of each pixel
+// is kept. Nothing for a picture that is not a canvas.
+void render_mosaic_rect(picture* target, const int32_t rect[4], bool whole);
+// Frees every tile of a tile list with its data, and every entry of a grout list (blocks of
+// their own); both heads are left empty.
+void free_mosaic_lists(ListHead* tiles, ListHead* grout);
+// Hands render_mosaic_rect to undo, which redraws the tiles it puts back, and the freeing of
+// the lists to the documents and undo records that hold them.
+void install_mosaic_services();

@@ -1,0 +1,55 @@
+// Which registered brush plug-in paints the current variant. A plug-in stays locked while it
+// serves the current variant and is unlocked as soon as another variant becomes current, so at
+// most one brush plug-in holds a lock from here at any time. Variants store plug-ins by name;
+// identifiers are handed out at registration and differ from run to run.
+#pragma once
+
+#include <cstdint>
+
+struct BrushVariantRecord;
+struct PluginEntry;
+
+// Brush plug-in flags, as registered.
+constexpr uint32_t kBrushPluginServesMethod = 0x1;
+constexpr uint32_t kBrushPluginServesStrokeType = 0x2;
+constexpr uint32_t kBrushPluginHasOptions = 0x4;
+constexpr uint32_t kBrushPluginKeepsSettings = 0x8;
+
+// Variant flags (the pen-control flags word).
+constexpr uint32_t kVariantCarriesBrushPluginData = 0x100;
+constexpr uint32_t kVariantCarriesLayerPluginData = 0x200;
+
+// The first method and the first stroke type that name a plug-in.
+constexpr int16_t kFirstPluginMethod = 100;
+constexpr int16_t kFirstPluginStrokeType = 10;
+
+// Settings strings of this length or more are neither stored nor handed over.
+constexpr int32_t kBrushPluginDataLimit = 45;
+constexpr int32_t kPackMessageBytes = 64;
+constexpr int32_t kUnpackMessageBytes = 60;
+constexpr int32_t kPluginMessageHeadBytes = 12;
+
+// The plug-in host's list of registered brush plug-ins, walked in registration order. Sending
+// selectors and the plug-in names come through the dynamic layers' plug-in host entries. An
+// empty entry means the program has no plug-in host: the list is empty.
+struct BrushPluginServices {
+  PluginEntry* (*first_brush_plugin)() = nullptr;
+  PluginEntry* (*next_brush_plugin)(PluginEntry* entry) = nullptr;
+  uint32_t (*plugin_flags)(PluginEntry* entry) = nullptr;
+  int16_t (*plugin_identifier)(PluginEntry* entry) = nullptr;
+};
+BrushPluginServices& brush_plugin_services();
+
+// The plug-in that serves the current variant, or null. Only the two selections change it.
+extern PluginEntry* current_brush_plugin;
+
+bool plugin_brush_active();
+bool current_brush_plugin_has_options();
+bool show_brush_plugin_options();
+// Names are length-prefixed.
+bool brush_plugin_exists(const unsigned char* name);
+void select_brush_plugin();
+bool select_brush_plugin_by_name(const unsigned char* name);
+bool assign_brush_plugin_id(const unsigned char* name, BrushVariantRecord& variant);
+void pack_brush_plugin_data(BrushVariantRecord& variant);
+void unpack_brush_plugin_data(const BrushVariantRecord& variant);

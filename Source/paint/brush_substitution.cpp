@@ -1,0 +1,136 @@
+#include "brush_substitution.h"
+
+#include <cstring>
+#include <new>
+
+#include "brush_ghost.h"
+#include "brush_host.h"
+#include "brush_variant_record.h"
+#include "built_dab_state.h"
+#include "captured_dab.h"
+#include "dab_rebuild.h"
+#include "dabworks.h"
+#include "stroke_services.h"
+
+namespace {
+
+// Whole records, padding included, so that the user's brush comes back byte for byte.
+void copy_record(BrushVariantRecord* to, const BrushVariantRecord* from) {
+  if (to && from && to != from) std::memcpy(to, from, sizeof(BrushVariantRecord));
+}
+
+BuiltDabState built_dab_state() {
+  const BrushHostGlobals& g = brush_host_globals;
+  BuiltDabState s{};
+  s.handle = g.built_dab_handle;
+  s.value1 = g.built_values[0];
+  s.value2 = g.built_values[1];
+  s.value3 = g.built_values[2];
+  s.value4 = g.built_values[3];
+  s.value5 = g.built_values[4];
+  s.value6 = g.built_values[5];
+  s.rect = g.built_dab_rect;
+  return s;
+}
+
+bool front_area_is_brush_creator() {
+  const auto front = brush_ghost_services().current_edit_area;
+  EditAreaView* area = front ? front() : nullptr;
+  const auto is_creator = dab_services().edit_area_is_brush_creator;
+  return area && is_creator && is_creator(area);
+}
+
+}  // namespace
+
+BrushSubstitution& the_brush_substitution() {
+  static BrushSubstitution* instance = new BrushSubstitution();
+  return *instance;
+}
+
+BrushVariantRecord& BrushSubstitution::variant() {
+  return substitute && !swapped ? *substitute : current_brush_variant;
+}
+
+BrushVariantRecord* BrushSubstitution::edited_variant() {
+  return swapped ? &current_brush_variant : substitute;
+}
+
+BrushVariantRecord& BrushSubstitution::user_variant() {
+  return swapped && saved ? *saved : current_brush_variant;
+}
+
+void BrushSubstitution::restore_saved_dab() {
+  BrushHostGlobals& g = brush_host_globals;
+  g.built_dab_handle = saved_dab_handle;
+  std::memcpy(g.built_values, saved_dab_values, sizeof saved_dab_values);
+  g.built_dab_rect = saved_dab_rect;
+}
+
+void BrushSubstitution::swap_in() {
+  if (swapped || !substitute || !saved) return;
+  if (front_area_is_brush_creator()) return;
+  copy_record(saved, &current_brush_variant);
+  copy_record(&current_brush_variant, substitute);
+  const BuiltDabState s = built_dab_state();
+  saved_dab_handle = s.handle;
+  const int16_t values[6] = {s.value1, s.value2, s.value3, s.value4, s.value5, s.value6};
+  std::memcpy(saved_dab_values, values, sizeof values);
+  saved_dab_rect = s.rect;
+  // The user's dab stays alive under the saved handle; the build must not free it, and the
+  // substitute must be built even when its shape equals the user's.
+  BrushHostGlobals& g = brush_host_globals;
+  g.built_dab_handle = nullptr;
+  for (int i = 0; i < 4; ++i) g.built_values[i] = 0;
+  last_built_variant.radius = 0.0f;
+  build_current_variant(false);
+  if (!g.built_dab_handle) restore_saved_dab();
+  swapped = 1;
+}
+
+void BrushSubstitution::swap_out() {
+  if (!swapped) return;
+  copy_record(substitute, &current_brush_variant);
+  copy_record(&current_brush_variant, saved);
+  if (brush_host_globals.built_dab_handle) dispose_brush();
+  restore_saved_dab();
+  copy_record(&last_built_variant, &current_brush_variant);
+  if (brush_host_globals.built_dab_handle) {
+    build_current_variant(false);
+    allocate_brush_buffers();
+  }
+  swapped = 0;
+}
+
+void BrushSubstitution::set_substitute(BrushVariantRecord* record) {
+  erase_current_brush_ghost();
+  const bool was = swapped != 0;
+  if (was) swap_out();
+  substitute = record;
+  if (!record) return;
+  if (!saved) saved = new (std::nothrow) BrushVariantRecord{};
+  if (was) swap_in();
+}
+
+void BrushSubstitution::clear_substitute() {
+  if (swapped) swap_out();
+  substitute = nullptr;
+  erase_current_brush_ghost();
+}
+
+bool BrushSubstitution::substitution_allowed(bool ask) {
+  return !ask || !front_area_is_brush_creator();
+}
+
+void install_brush_substitution_services() {
+  BrushGhostServices& ghosts = brush_ghost_services();
+  ghosts.swap_in = [] { the_brush_substitution().swap_in(); };
+  ghosts.swap_out = [] { the_brush_substitution().swap_out(); };
+  ghosts.variant_in_use = []() -> const BrushVariantRecord* { return &the_brush_substitution().variant(); };
+  ghosts.captured_dab = []() -> void* { return the_captured_dab.handle; };
+  StrokeServices& strokes = stroke_services();
+  strokes.swap_in_tool_variant = [] { the_brush_substitution().swap_in(); };
+  strokes.swap_out_tool_variant = [] { the_brush_substitution().swap_out(); };
+  strokes.dab_needs_rebuild = dab_needs_rebuild;
+  strokes.build_current_brush = [] { build_current_brush(the_captured_dab.handle, true); };
+  strokes.rebuild_brush_if_dab_changed = [] { rebuild_brush_if_dab_changed(true); };
+}

@@ -1,0 +1,47 @@
+// The cross that shows, in the clone source's own document window, the point a clone brush is
+// sampling from, and whether tracing paper can be offered for a document. The cross is drawn by
+// exclusive-or, so drawing it again at the same place removes it.
+#pragma once
+
+#include <cstdint>
+
+#include "ShortPoint.h"
+#include "engine_point.h"
+
+class canvas;
+
+struct ClonePointMarker {
+  ShortPoint document_point;  // in clone-source document coordinates
+  ShortPoint window_point;    // the same point in the source window, as last drawn
+  uint8_t shown = 0;
+};
+extern ClonePointMarker clone_point_marker;
+
+// Half the cross's arm: the cross is 2 * 8 + 1 pixels each way.
+constexpr int16_t kMarkerArm = 8;
+
+// What the marker and the tracing-paper test ask of the subsystems around them; an entry left
+// empty skips that step.
+struct ClonePointMarkerServices {
+  // Document windows: the byte a canvas's window was created with; while it is set a clone
+  // source of another size still allows tracing paper (empty: the byte is clear).
+  uint8_t (*window_creation_flag)(canvas* c) = nullptr;
+};
+ClonePointMarkerServices& clone_point_marker_services();
+
+void show_clone_source_marker(int16_t h, int16_t v);
+void hide_clone_source_marker();
+// Draws the cross once more where it is, leaving `shown` as it is: before and after a repaint
+// of the source window while the marker is shown, so that the cross survives the repaint.
+void toggle_clone_source_marker();
+// The cross is gone without being drawn (the window was repainted under it).
+void forget_clone_source_marker();
+// The brush engine's report of the destination pixel a clone brush paints: the marker moves to
+// the source pixel that point samples.
+void clone_marker_engine_callback(EnginePoint destination);
+
+// Hands the marker to the stroke code, which moves it while a clone brush paints.
+void install_clone_point_marker_services();
+
+// Null: the current canvas.
+bool tracing_paper_available(canvas* c);

@@ -1,0 +1,27 @@
+#include "document_view_hooks.h"
+
+#include "brush_host.h"
+#include "clone_point_marker.h"
+#include "clone_points.h"
+#include "compositor.h"
+#include "paint_target.h"
+#include "redraw.h"
+
+void install_document_view_hooks() {
+  compositor_services().tracing_paper_on = [] { return tracing_paper_on != 0; };
+  RedrawServices& s = redraw_services();
+  s.clone_brush_traces = [] {
+    const int16_t type = current_brush_variant.clone_type;
+    return type == 0 || (type == 1 && clone_points.offset_v == 0 && clone_points.offset_h == 0);
+  };
+  s.window_creation_flag = [](canvas* c) -> uint8_t {
+    auto flag = clone_point_marker_services().window_creation_flag;
+    return flag ? flag(c) : 0;
+  };
+  s.clone_marker_shown = [] { return clone_point_marker.shown != 0; };
+  s.toggle_clone_source_marker = toggle_clone_source_marker;
+  s.current_tool_id = [] () -> int16_t {
+    auto tool = paint_target_services().current_tool_id;
+    return tool ? tool() : 0;
+  };
+}

@@ -1,0 +1,158 @@
+#include "stroke_selection.h"
+
+#include <algorithm>
+
+#include "brush_host.h"
+#include "brush_substitution.h"
+#include "brush_variant_record.h"
+#include "canvas.h"
+#include "document_globals.h"
+#include "frisket.h"
+#include "paint_target.h"
+#include "stroke_loop.h"
+#include "stroke_records.h"
+#include "stroke_services.h"
+#include "undo_checkpoint.h"
+#include "undo_hooks.h"
+
+namespace {
+
+constexpr int32_t kHalfPixel = 0x8000;
+
+// Moves every node of one list head to another (the nodes point at the new head).
+void move_list(ListHead& from, ListHead& to) {
+  list_head_init(to);
+  if (list_head_empty(from)) {
+    list_head_init(from);
+    return;
+  }
+  to.next = from.next;
+  to.prev = from.prev;
+  to.next->prev = &to;
+  to.prev->next = &to;
+  list_head_init(from);
+}
+
+// The document's own friskets go back whatever happened, and the selection shows as before.
+void restore_document_friskets(canvas* c, ListHead& detached) {
+  free_frisket_list(c->friskets);
+  move_list(detached, c->friskets);
+  if (!c->selection_state.mask_selection) {
+    if (auto erase = stroke_services().erase_selection_mask) erase(c);
+  } else if (auto marquee = undo_hooks().rebuild_marquee_outline) {
+    marquee(c->mask_bounds);
+  }
+}
+
+// Steps 3 to 5: the traced outline in place and the brush able to paint it.
+bool prepare_outline(canvas* c) {
+  StrokeServices& s = stroke_services();
+  Frisket* group = s.rebuild_selection_outline ? s.rebuild_selection_outline(c, c->mask_bounds) : nullptr;
+  if (!group) return false;
+  if (list_head_empty(group->members)) {
+    free_frisket(group);
+    return false;
+  }
+  list_append(c->friskets, group->link);
+  if (s.draw_picture_friskets) s.draw_picture_friskets(c);
+  if (!s.canvas_has_active_frisket || !s.canvas_has_active_frisket(c)) return false;
+  if (s.dab_needs_rebuild && s.dab_needs_rebuild()) {
+    const int16_t answer = s.show_alert_style2 ? s.show_alert_style2(kAlertRebuildDab) : 1;
+    if (answer != 1) return false;
+    if (s.build_current_brush) s.build_current_brush();
+    if (s.rebuild_brush_if_dab_changed) s.rebuild_brush_if_dab_changed();
+    if (s.enable_bound_controls) s.enable_bound_controls(kBoundControlsBrush, false);
+  }
+  uint8_t skip = 0;
+  return check_stroke_can_paint(StrokeCheckCaller::stroke_selection, &skip) && !skip;
+}
+
+BrushSavePnt path_sample(const FrisketPoint& p, int32_t i) {
+  const int32_t oh = paint_target_origin_h() * 65536, ov = paint_target_origin_v() * 65536;
+  return BrushSavePnt{p.h - oh - kHalfPixel, p.v - ov - kHalfPixel, i, 0x10000, 0, 0, 0x10000, 0};
+}
+
+}  // namespace
+
+void stroke_selection_command() {
+  StrokeServices& s = stroke_services();
+  canvas* c = current_canvas;
+  if (!c) return;
+  if (s.canvas_has_selection) s.canvas_has_selection(c);
+  if (list_head_empty(c->friskets) || !c->frisket_state) return;
+  ListHead detached;
+  move_list(c->friskets, detached);
+
+  if (prepare_outline(c)) {
+    stroking_path = 1;
+    begin_stroke_undo(kStrokeSelectionOpcode);
+    // Every path's dabs go into this one record.
+    stroke_undo_held = stroke_undo_open;
+    const float damping = current_brush_variant.damping;
+    current_brush_variant.damping = 0.0f;
+    stroke_frisket_list(c->friskets);
+    current_brush_variant.damping = damping;
+    perform_pending_update();
+    apply_wet_paint_effects();
+    stroking_path = 0;
+    stroke_undo_held = 0;
+    if (stroke_undo_open) {
+      end_undo_checkpoint();
+      stroke_undo_open = 0;
+    }
+  }
+  restore_document_friskets(c, detached);
+}
+
+void stroke_frisket_list(ListHead& head) {
+  if (list_head_empty(head)) return;
+  for (ListNode* n = head.next; n && n != &head; n = n->next) {
+    Frisket* f = Frisket::from_link(n);
+    if (f->group)
+      stroke_frisket_list(f->members);
+    else if (f->flags & kFrisketStroked)
+      stroke_frisket_path(f);
+  }
+}
+
+void stroke_frisket_path(Frisket* f) {
+  if (!f) return;
+  const int32_t last = std::min<int32_t>(f->last_point, static_cast<int32_t>(f->points.size()) - 1);
+  if (last >= 0) {
+    StrokeEngine& e = stroke_engine();
+    StrokeServices& s = stroke_services();
+    e.set_pen_type();
+    if (!set_paint_target()) return;
+    reset_stroke_update_state();
+    const bool newly_selected = s.select_frisket && s.select_frisket(f);
+    bool painted = true;
+    for (int32_t i = 0; i <= last; ++i) {
+      BrushSavePnt p = path_sample(f->points[static_cast<size_t>(i)], i);
+      if (i == 0) {
+        begin_recorded_stroke();
+        append_recorded_point(p);
+        stroke_state.live_redraw = 1;
+        if (brush_samples_clone_source() && !clone_source) {
+          painted = false;
+          break;
+        }
+        engine_first_point(&p);
+      } else {
+        append_recorded_point(p);
+        if (stroke_state.stroke_aborted || check_abort_keys()) continue;
+        engine_next_point(&p, false);
+      }
+    }
+    if (newly_selected && s.deselect_frisket) s.deselect_frisket(f);
+    if (!painted) return;
+    e.draw_end();
+    end_recorded_stroke();
+    perform_pending_update();
+    apply_wet_paint_effects();
+    stroke_state.stroke_first = 1;
+  }
+  if (list_head_empty(f->members)) return;
+  for (ListNode* n = f->members.next; n && n != &f->members; n = n->next) stroke_frisket_path(Frisket::from_link(n));
+}
+
+void restore_saved_brush() { the_brush_substitution().swap_out(); }

@@ -1,0 +1,615 @@
+// Auto clone over real documents with a counting engine (every dab_of_paint call and its
+// arguments), a scripted generator, mouse and memory budget; one run paints with the real engine
+// and is undone.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PicDB/picture_database.h"
+#include "Tiles/tile_manager.h"
+#include "auto_clone.h"
+#include "brush_host.h"
+#include "brush_parameters.h"
+#include "canvas.h"
+#include "canvas_services.h"
+#include "clock.h"
+#include "clone_points.h"
+#include "cruiser_plugin.h"
+#include "document_globals.h"
+#include "dynamic_layers.h"
+#include "kernel_memory.h"
+#include "layer.h"
+#include "layer_commit.h"
+#include "paint_target.h"
+#include "rip.h"
+#include "undo_checkpoint.h"
+#include "undo_hooks.h"
+#include "undo_pool.h"
+#include "undo_record.h"
+#include "undo_redo.h"
+#include "tbx_fixed.h"
+
+namespace {
+
+struct DabCall {
+  DabPosition at;
+  int32_t values[7];
+  bool absolute;
+};
+
+// What the fakes saw, reset for every test.
+struct Seen {
+  std::vector<DabCall> dabs;
+  std::vector<int16_t> alerts, question_alerts, errors, cursors, menus;
+  std::vector<std::string> selectors, printed;
+  std::vector<std::vector<uint8_t>> recorded, written;
+  uint16_t next_random = 0;
+  std::vector<uint16_t> randoms;  // every value handed out, in order
+  uint64_t memory = UINT64_MAX;
+  int32_t mouse_polls = 0;
+  int32_t mouse_held_after_polls = -1;  // never
+  int32_t mouse_held_after_dabs = -1;   // never
+  uint32_t ms_per_dab = 0;
+  int16_t nozzle_answer = 2;
+  bool nozzle_loaded = false;
+  int32_t menu_updates = 0;
+  uint8_t painted_by_plugin = 0;
+  int32_t stored_count = 0;
+  std::string registered;
+  int16_t registered_opcode = 0;
+  uint32_t registered_flags = 0;
+  std::vector<int32_t> described;
+};
+Seen seen;
+int g_nozzle_token = 0;
+
+uint16_t scripted_random() {
+  seen.next_random = static_cast<uint16_t>(seen.next_random + 4099);
+  seen.randoms.push_back(seen.next_random);
+  return seen.next_random;
+}
+
+void counting_dab(DabPosition at, Rect* out, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e,
+                  int32_t f, int32_t g, bool absolute, StructuredCloneParams&) {
+  seen.dabs.push_back(DabCall{at, {a, b, c, d, e, f, g}, absolute});
+  const int16_t h = static_cast<int16_t>(at.h >> 16), v = static_cast<int16_t>(at.v >> 16);
+  *out = Rect{static_cast<int16_t>(v - 5), static_cast<int16_t>(h - 5), static_cast<int16_t>(v + 5),
+              static_cast<int16_t>(h + 5)};
+  if (seen.ms_per_dab) plat::Clock::instance().advance(seen.ms_per_dab);
+}
+
+void five_pixel_extent(Rect* out, int16_t, int16_t) { *out = Rect{-5, -5, 5, 5}; }
+
+void append(std::vector<uint8_t>& to, const void* data, int32_t bytes) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  to.insert(to.end(), p, p + bytes);
+}
+
+class AutoCloneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::set_physical_memory_override(256ull << 20);
+    char folder[] = "/tmp/auto_clone_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = std::string(folder) + "/";
+    unsigned char pascal[256] = {static_cast<unsigned char>(folder_.size())};
+    std::copy(folder_.begin(), folder_.end(), pascal + 1);
+    IRIP::SetSystemPreferences(pascal, true);
+    IRIP::SetPhysicalMemoryUsage(75);
+    ASSERT_TRUE(IRIP::init());
+    plat::Clock::instance().set_virtual(true);
+    install_undo_pool();
+    set_undo_levels(5);
+    init_brush_engine();
+    seen = Seen{};
+    paint_target_services() = PaintTargetServices{};
+    current_brush_variant = default_brush_record();
+    current_brush_variant.dab_type = brush::kDabCircular;
+    current_brush_variant.pen_type = brush::kMethodOpacity;
+    current_brush_variant.stroke_type = brush::kStrokeSingle;
+    current_brush_variant.radius = 6.0f;
+    current_brush_variant.clone_type = 0;
+    current_brush_variant.wet = 0;
+    clone_points = ClonePoints{};
+    clone_source = nullptr;
+
+    AutoCloneServices& s = auto_clone_services();
+    s = AutoCloneServices{};
+    s.dab_of_paint = counting_dab;
+    s.dab_max_rect = five_pixel_extent;
+    s.total_memory_for_app = [] { return seen.memory; };
+    s.random16 = scripted_random;
+    s.show_alert = [](int16_t n) -> int16_t { seen.alerts.push_back(n); return 1; };
+    s.show_alert_style2 = [](int16_t n) -> int16_t {
+      seen.question_alerts.push_back(n);
+      return seen.nozzle_answer;
+    };
+    s.mouse_button_held = [] {
+      ++seen.mouse_polls;
+      return (seen.mouse_held_after_polls >= 0 && seen.mouse_polls >= seen.mouse_held_after_polls) ||
+             (seen.mouse_held_after_dabs >= 0 &&
+              static_cast<int32_t>(seen.dabs.size()) >= seen.mouse_held_after_dabs);
+    };
+    s.fill_clone_params = [](StructuredCloneParams& p) {
+      p = StructuredCloneParams{};
+      p.cell_width = 8;
+      p.cell_height = 6;
+      p.nozzle = seen.nozzle_loaded ? &g_nozzle_token : nullptr;
+    };
+    s.load_current_nozzle = [] { seen.nozzle_loaded = true; return true; };
+    s.dynamic_layer_painted_by_plugin = &seen.painted_by_plugin;
+    s.record_to_all_sessions = [](const void* d, int32_t n, int16_t type) {
+      if (type == 6) seen.recorded.emplace_back();
+      append(seen.recorded.back(), d, n);
+    };
+    s.session_put_bytes = [](ScriptSession*, const void* d, int32_t n, int16_t type) {
+      if (type == 6) seen.written.emplace_back();
+      append(seen.written.back(), d, n);
+    };
+    s.session_get_bytes = [](ScriptSession*, void* out, int32_t n, int16_t) -> int32_t {
+      std::memcpy(out, &seen.stored_count, static_cast<size_t>(n));
+      return 0;
+    };
+    s.session_tell = [](ScriptSession*) -> int32_t { return 77; };
+    s.script_parse_long_arg = [](void* cursor, const char* keyword, int32_t* out, int32_t mn,
+                                 int32_t mx) {
+      EXPECT_EQ(keyword, nullptr);
+      EXPECT_LT(mx, mn);  // no limits
+      char* end = nullptr;
+      *out = static_cast<int32_t>(std::strtol(*static_cast<const char**>(cursor), &end, 10));
+      *static_cast<const char**>(cursor) = end;
+      return true;
+    };
+    s.describe_script_long_param = [](int16_t label, int32_t at, int32_t mn, int32_t mx) {
+      seen.described = {label, at, mn, mx};
+    };
+
+    canvas_services() = CanvasServices{};
+    canvas_services().error_alert = [](int16_t n) { seen.errors.push_back(n); };
+    canvas_services().set_cursor_by_id = [](int16_t id) { seen.cursors.push_back(id); };
+    layer_commit_hooks() = LayerCommitHooks{};
+    layer_commit_hooks().disable_main_menus = [](int16_t on) { seen.menus.push_back(on); };
+    undo_hooks() = UndoHooks{};
+    undo_hooks().update_menu_state = [] { ++seen.menu_updates; };
+    undo_hooks().register_script_command = [](const char* k, int16_t op, uint32_t flags) {
+      seen.registered = k;
+      seen.registered_opcode = op;
+      seen.registered_flags = flags;
+    };
+    undo_hooks().script_expect_end_of_line = [](void* cursor) {
+      return **static_cast<const char**>(cursor) == '\0';
+    };
+    undo_hooks().script_print_line = [](const char* line) { seen.printed.push_back(line); };
+    dynamic_layer_services() = DynamicLayerServices{};
+    dynamic_layer_services().send_plugin_selector = [](PluginEntry*, const char* selector, void*,
+                                                       int32_t) -> int32_t {
+      seen.selectors.push_back(selector);
+      return 0;
+    };
+  }
+  void TearDown() override {
+    auto_clone_services() = AutoCloneServices{};
+    canvas_services() = CanvasServices{};
+    layer_commit_hooks() = LayerCommitHooks{};
+    undo_hooks() = UndoHooks{};
+    dynamic_layer_services() = DynamicLayerServices{};
+    dispose_brush();
+    clear_paint_target();
+    clone_source = nullptr;
+    current_canvas = nullptr;
+    delete source_;
+    delete canvas_;
+    plat::Clock::instance().set_virtual(false);
+    ITileManager::instance().cleanupTiles();
+    ITileManager::finalize();
+    plat::set_physical_memory_override(0);
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+  static canvas* new_canvas(int16_t w, int16_t h, uint32_t fill) {
+    auto* c = new canvas;
+    c->is_canvas = 1;
+    c->width = w;
+    c->height = h;
+    c->bounds = ShortRect{0, 0, h, w};
+    EXPECT_TRUE(c->planes[plane_colour].adopt(IRIP::CreatePictureDatabase(w, h, fill, tdt_pixel32, 0.0, 0.0), c));
+    return c;
+  }
+  canvas* make_canvas(int16_t w, int16_t h) {
+    canvas_ = new_canvas(w, h, 0x00FFFFFF);
+    current_canvas = canvas_;
+    return canvas_;
+  }
+  template <typename Item = layer>
+  Item* add_layer(int16_t w, int16_t h, int16_t origin_h, int16_t origin_v) {
+    auto* l = new Item;
+    l->width = w;
+    l->height = h;
+    l->origin_h = origin_h;
+    l->origin_v = origin_v;
+    l->bounds = ShortRect{origin_v, origin_h, static_cast<int16_t>(origin_v + h),
+                          static_cast<int16_t>(origin_h + w)};
+    EXPECT_TRUE(l->planes[plane_colour].adopt(
+        IRIP::CreatePictureDatabase(w, h, kEmptyLayerPixel, tdt_pixel32, 0.0, 0.0), l));
+    canvas_->append_child(l);
+    canvas_->current_layer = l;
+    return l;
+  }
+  static int32_t recorded_count(const std::vector<uint8_t>& record) {
+    int32_t n = 0;
+    std::memcpy(&n, record.data() + 8, 4);
+    return n;
+  }
+
+  canvas* canvas_ = nullptr;
+  canvas* source_ = nullptr;
+  std::string folder_;
+};
+
+void expect_head(const std::vector<uint8_t>& record, int32_t count) {
+  ASSERT_EQ(record.size(), 12u);
+  int16_t opcode, sub;
+  int32_t length, n;
+  std::memcpy(&opcode, record.data(), 2);
+  std::memcpy(&sub, record.data() + 2, 2);
+  std::memcpy(&length, record.data() + 4, 4);
+  std::memcpy(&n, record.data() + 8, 4);
+  EXPECT_EQ(opcode, 73);
+  EXPECT_EQ(sub, 0);
+  EXPECT_EQ(length, 12);
+  EXPECT_EQ(n, count);
+}
+
+TEST_F(AutoCloneTest, PlaybackPaintsTheRecordedCountWithRandomsInTheirFixedOrder) {
+  make_canvas(500, 300);
+  layer* l = add_layer(200, 100, 40, 30);  // the area is the layer's: dabs land in its coordinates
+  play_auto_clone(500);
+  ASSERT_EQ(seen.dabs.size(), 500u);
+  ASSERT_EQ(seen.randoms.size(), 500u * 7);
+  for (size_t k = 0; k < seen.dabs.size(); ++k) {
+    const DabCall& d = seen.dabs[k];
+    const uint16_t* r = &seen.randoms[7 * k];
+    EXPECT_EQ(d.at.h, 0 + tbx_fixed_mul(r[0], 200 << 16));
+    EXPECT_EQ(d.at.v, 0 + tbx_fixed_mul(r[1], 100 << 16));
+    const int32_t expected[7] = {r[2], r[3], 0x10000, 0x10000, r[4], r[5], r[6]};
+    EXPECT_EQ(std::memcmp(d.values, expected, sizeof expected), 0) << "dab " << k;
+    EXPECT_FALSE(d.absolute);
+  }
+  ASSERT_EQ(seen.recorded.size(), 1u);
+  expect_head(seen.recorded[0], 500);
+  // The run is modal and one undo step under its own operation code.
+  EXPECT_EQ(seen.cursors, (std::vector<int16_t>{kAutoCloneBusyCursor, -1}));
+  EXPECT_EQ(seen.menus, (std::vector<int16_t>{1, 0}));
+  ASSERT_NE(newest_undo_record(canvas_), nullptr);
+  EXPECT_EQ(newest_undo_record(canvas_)->operation, kAutoCloneOpcode);
+  EXPECT_EQ(stroke_undo_open, 0);
+  EXPECT_EQ(seen.menu_updates, 1);
+  EXPECT_EQ(paint_target, static_cast<picture*>(l));
+  EXPECT_EQ(auto_clone_running, 0);
+}
+
+TEST_F(AutoCloneTest, MouseButtonEndsAnInteractiveRunAndTheCountPaintedIsRecorded) {
+  make_canvas(400, 300);
+  seen.mouse_held_after_dabs = 37;
+  seen.ms_per_dab = 100;  // six ticks a dab: the screen is updated every tenth dab or so
+  auto_clone();
+  EXPECT_EQ(seen.dabs.size(), 37u);
+  ASSERT_EQ(seen.recorded.size(), 1u);
+  expect_head(seen.recorded[0], 37);
+  EXPECT_TRUE(canvas_->document_changed.changed);
+  for (const DabCall& d : seen.dabs) {
+    EXPECT_GE(d.at.h, 0);
+    EXPECT_LT(d.at.h, 400 << 16);
+    EXPECT_LT(d.at.v, 300 << 16);
+  }
+}
+
+TEST_F(AutoCloneTest, InteractiveRunPaintsTheWholeCanvasWhenPaintingIsLimitedToTheSelection) {
+  make_canvas(400, 300);
+  canvas_->selection_state.draw_mode = kDrawInsideSelection;
+  auto_clone_services().compute_operation_rect = [](canvas* c, bool* on) {
+    c->operation_rect = ShortRect{10, 10, 20, 20};
+    *on = false;
+    return true;
+  };
+  seen.mouse_held_after_dabs = 400;
+  auto_clone();
+  int32_t right = 0, bottom = 0;
+  for (const DabCall& d : seen.dabs) {
+    right = std::max(right, d.at.h >> 16);
+    bottom = std::max(bottom, d.at.v >> 16);
+  }
+  EXPECT_GT(right, 300);
+  EXPECT_GT(bottom, 200);
+  // Playback keeps to the operation rectangle.
+  seen.dabs.clear();
+  play_auto_clone(50);
+  ASSERT_EQ(seen.dabs.size(), 50u);
+  for (const DabCall& d : seen.dabs) {
+    EXPECT_GE(d.at.h, 10 << 16);
+    EXPECT_LT(d.at.h, 20 << 16);
+  }
+}
+
+TEST_F(AutoCloneTest, DabTypesBeyondTheClassicOnesDoNothingAndRecordNothing) {
+  make_canvas(100, 100);
+  current_brush_variant.dab_type = 5;  // camel hair
+  auto_clone();
+  EXPECT_TRUE(seen.dabs.empty());
+  EXPECT_TRUE(seen.recorded.empty());
+  EXPECT_FALSE(canvas_->document_changed.changed);
+  current_canvas = nullptr;
+  current_brush_variant.dab_type = 0;
+  auto_clone();
+  EXPECT_TRUE(seen.recorded.empty());
+}
+
+TEST_F(AutoCloneTest, CountLimitedBlocksCalibrateOnTheFirstBlock) {
+  // 960 x 960 is 4 x 4 tiles; a budget nothing fits makes the grid one block per tile.
+  make_canvas(960, 960);
+  seen.memory = 0;
+  play_auto_clone(10);  // 10 / 16 = 0 per block, so the first block paints one and so do all
+  ASSERT_EQ(seen.dabs.size(), 16u);
+  for (int32_t k = 0; k < 16; ++k) {
+    const int32_t column = k % 4, row = k / 4;
+    EXPECT_EQ((seen.dabs[k].at.h >> 16) / 240, column) << k;
+    EXPECT_EQ((seen.dabs[k].at.v >> 16) / 240, row) << k;
+  }
+  expect_head(seen.recorded.at(0), 16);
+
+  seen = Seen{};
+  seen.memory = 0;
+  play_auto_clone(64);  // 4 a block
+  EXPECT_EQ(seen.dabs.size(), 64u);
+}
+
+TEST_F(AutoCloneTest, GridGrowsUntilEveryBlockFits) {
+  // 1000 x 1000 over 5 x 5 tiles; a block of about 500 x 500 (grown by the reach) touches at
+  // most 9 tiles, so a 2 x 2 grid is enough for a budget of 9 tiles but 1 x 1 is not.
+  make_canvas(1000, 1000);
+  seen.memory = 9 * kAutoCloneTileBytes;
+  play_auto_clone(4);
+  ASSERT_EQ(seen.dabs.size(), 4u);
+  std::vector<std::pair<int32_t, int32_t>> quadrants;
+  for (const DabCall& d : seen.dabs) quadrants.emplace_back((d.at.h >> 16) / 500, (d.at.v >> 16) / 500);
+  EXPECT_EQ(quadrants, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+}
+
+TEST_F(AutoCloneTest, UnlimitedBlocksTakeTheFirstBlocksCountUntilTheMouseIsPressed) {
+  make_canvas(480, 240);  // 2 x 1 tiles
+  seen.memory = 0;
+  seen.ms_per_dab = 17;  // about one tick a dab: the first block paints for 60 ticks
+  seen.mouse_held_after_polls = 3;  // polled after each block: the second pass ends after one block
+  auto_clone();
+  ASSERT_GE(seen.dabs.size(), 3u);
+  const size_t first = seen.dabs.size() / 3;
+  EXPECT_EQ(seen.dabs.size(), first * 3);
+  EXPECT_GE(first, 55u);
+  EXPECT_LE(first, 62u);
+  for (size_t k = 0; k < first; ++k) EXPECT_LT(seen.dabs[k].at.h >> 16, 240);
+  for (size_t k = first; k < 2 * first; ++k) EXPECT_GE(seen.dabs[k].at.h >> 16, 240);
+  expect_head(seen.recorded.at(0), static_cast<int32_t>(seen.dabs.size()));
+}
+
+TEST_F(AutoCloneTest, MemoryTestCountsTargetAndCloneSourceTiles) {
+  make_canvas(500, 500);
+  ShortRect affected;
+  // (100, 100, 200, 200) grows to (94, 94, 206, 206): one tile.
+  seen.memory = kAutoCloneTileBytes;
+  EXPECT_TRUE(auto_clone_area_fits_memory(ShortRect{100, 100, 200, 200}, &affected));
+  EXPECT_EQ(affected.top, 94);
+  EXPECT_EQ(affected.right, 206);
+  // (200, 200, 260, 260) grows across a tile corner: four tiles.
+  seen.memory = 4 * kAutoCloneTileBytes - 1;
+  EXPECT_FALSE(auto_clone_area_fits_memory(ShortRect{200, 200, 260, 260}, &affected));
+  seen.memory = 4 * kAutoCloneTileBytes;
+  EXPECT_TRUE(auto_clone_area_fits_memory(ShortRect{200, 200, 260, 260}, &affected));
+  // Outside the target nothing is counted.
+  seen.memory = 0;
+  EXPECT_TRUE(auto_clone_area_fits_memory(ShortRect{800, 800, 900, 900}, &affected));
+
+  // A clone source shifted by the clone offset adds its own tiles; a brush that does not clone
+  // adds none.
+  source_ = new_canvas(600, 600, 0x00102030);
+  clone_source = source_;
+  clone_points.offset_h = 100;
+  clone_points.offset_v = 0;
+  seen.memory = kAutoCloneTileBytes;
+  EXPECT_TRUE(auto_clone_area_fits_memory(ShortRect{100, 100, 200, 200}, &affected));
+  current_brush_variant.pen_type = brush::kMethodCloneOpacity;
+  EXPECT_FALSE(auto_clone_area_fits_memory(ShortRect{100, 100, 200, 200}, &affected));
+  seen.memory = 3 * kAutoCloneTileBytes;  // 1 on the target, 2 on the source (194..306 across 240)
+  EXPECT_TRUE(auto_clone_area_fits_memory(ShortRect{100, 100, 200, 200}, &affected));
+}
+
+TEST_F(AutoCloneTest, CloneSourceAppliesForCloneMethodsAndCloneSampling) {
+  struct Case {
+    int16_t pen_type;
+    uint8_t clone_sample;
+    bool with_source;
+    bool applies;
+  };
+  const Case cases[] = {{2, 0, true, false},  {11, 0, true, true}, {12, 0, true, true},
+                        {13, 0, true, true},  {14, 0, true, true}, {15, 0, true, false},
+                        {2, 1, true, true},   {11, 0, false, false}};
+  make_canvas(10, 10);
+  for (const Case& c : cases) {
+    current_brush_variant.pen_type = c.pen_type;
+    current_brush_variant.clone_sample = c.clone_sample;
+    clone_source = c.with_source ? canvas_ : nullptr;
+    EXPECT_EQ(clone_source_applies(), c.applies) << c.pen_type << " " << int(c.clone_sample);
+  }
+  clone_source = nullptr;
+}
+
+TEST_F(AutoCloneTest, RefusalsPaintNothingAndSayWhy) {
+  make_canvas(300, 300);
+  // A wet brush needs a watercolour layer.
+  current_brush_variant.wet = 1;
+  play_auto_clone(5);
+  EXPECT_EQ(seen.alerts, (std::vector<int16_t>{kAlertWetBrushNeedsWatercolour}));
+  // A watercolour layer needs a wet brush.
+  layer* wc = add_layer(100, 100, 0, 0);
+  wc->kind = kind_watercolour_layer;
+  current_brush_variant.wet = 0;
+  seen.alerts.clear();
+  play_auto_clone(5);
+  EXPECT_EQ(seen.alerts, (std::vector<int16_t>{kAlertWatercolourNeedsWetBrush}));
+  // A group has no pixels: nothing, silently.
+  auto* group = new cruiser_group;
+  group->kind = kind_group;
+  group->bounds = ShortRect{0, 0, 50, 50};
+  canvas_->append_child(group);
+  canvas_->current_layer = group;
+  seen.alerts.clear();
+  play_auto_clone(5);
+  EXPECT_TRUE(seen.alerts.empty());
+  EXPECT_TRUE(seen.dabs.empty());
+  // Each refusal still records what it painted: nothing.
+  ASSERT_EQ(seen.recorded.size(), 3u);
+  for (const auto& r : seen.recorded) expect_head(r, 0);
+  EXPECT_TRUE(seen.cursors.empty());  // none got as far as the modal part
+}
+
+TEST_F(AutoCloneTest, CloneDestinationPointsStillToPlaceBeepAndPaintNothing) {
+  make_canvas(300, 300);
+  source_ = new_canvas(300, 300, 0);
+  clone_source = source_;
+  current_brush_variant.pen_type = brush::kMethodCloneOpacity;
+  current_brush_variant.clone_type = 2;
+  clone_points.dest_remaining = 1;
+  play_auto_clone(5);
+  EXPECT_TRUE(seen.dabs.empty());
+  // Clone type 0 forgets the offsets and the points still to place, and paints.
+  current_brush_variant.clone_type = 0;
+  clone_points.offset_h = 12;
+  play_auto_clone(5);
+  EXPECT_EQ(seen.dabs.size(), 5u);
+  EXPECT_EQ(clone_points.dest_remaining, 0);
+  EXPECT_EQ(clone_points.offset_h, 0);
+}
+
+TEST_F(AutoCloneTest, ImageHoseWithoutNozzleAsksToLoadOne) {
+  make_canvas(300, 300);
+  current_brush_variant.stroke_type = brush::kStrokeImageHose;
+  seen.nozzle_answer = 2;
+  play_auto_clone(5);
+  EXPECT_EQ(seen.question_alerts, (std::vector<int16_t>{kAlertLoadNozzle}));
+  EXPECT_TRUE(seen.dabs.empty());
+  EXPECT_FALSE(seen.nozzle_loaded);
+  seen.nozzle_answer = 1;
+  play_auto_clone(5);
+  EXPECT_TRUE(seen.nozzle_loaded);
+  EXPECT_EQ(seen.dabs.size(), 5u);
+  play_auto_clone(5);  // loaded now: no question
+  EXPECT_EQ(seen.question_alerts.size(), 2u);
+}
+
+TEST_F(AutoCloneTest, NoPaintTargetShowsErrorAndGivesThePluginLockBack) {
+  make_canvas(300, 300);
+  auto* d = add_layer<cruiser_plugin>(100, 100, 0, 0);
+  d->kind = kind_dynamic_layer;
+  d->flags |= kItemLocked;  // a locked layer cannot be the target
+  seen.painted_by_plugin = 1;
+  play_auto_clone(5);
+  EXPECT_EQ(seen.errors, (std::vector<int16_t>{kErrorNoPaintTarget}));
+  EXPECT_EQ(seen.selectors, (std::vector<std::string>{"AI Lock Plug-in", "AI Unlock Plug-in"}));
+  EXPECT_EQ(seen.painted_by_plugin, 0);
+  EXPECT_TRUE(seen.dabs.empty());
+}
+
+TEST_F(AutoCloneTest, DynamicLayerPaintedByItsPluginIsLockedForTheRun) {
+  make_canvas(300, 300);
+  auto* d = add_layer<cruiser_plugin>(100, 100, 0, 0);
+  d->kind = kind_dynamic_layer;
+  seen.painted_by_plugin = 1;
+  dynamic_layer_services().send_plugin_selector = [](PluginEntry*, const char* selector, void*,
+                                                     int32_t) -> int32_t {
+    seen.selectors.push_back(std::string(selector) + "@" + std::to_string(seen.dabs.size()));
+    return 0;
+  };
+  play_auto_clone(7);
+  EXPECT_EQ(seen.selectors, (std::vector<std::string>{"AI Lock Plug-in@0", "AI Unlock Plug-in@7"}));
+  EXPECT_EQ(seen.painted_by_plugin, 0);
+}
+
+TEST_F(AutoCloneTest, ScriptCommandRegistersParsesPrintsDescribesAndPlays) {
+  make_canvas(200, 200);
+  EXPECT_TRUE(auto_clone_command(0, nullptr, nullptr, nullptr));
+  EXPECT_EQ(seen.registered, "auto_clone");
+  EXPECT_EQ(seen.registered_opcode, 73);
+  EXPECT_EQ(seen.registered_flags, 0x2u);
+
+  const char* text = " 1234";
+  EXPECT_TRUE(auto_clone_command(1, nullptr, nullptr, &text));
+  ASSERT_EQ(seen.written.size(), 1u);
+  expect_head(seen.written[0], 1234);
+  const char* trailing = " 12 x";
+  EXPECT_FALSE(auto_clone_command(1, nullptr, nullptr, &trailing));
+
+  seen.stored_count = 500;
+  EXPECT_TRUE(auto_clone_command(2, nullptr, nullptr, nullptr));
+  EXPECT_EQ(seen.printed, (std::vector<std::string>{"auto_clone 500\n"}));
+  EXPECT_TRUE(auto_clone_command(4, nullptr, nullptr, nullptr));
+  EXPECT_EQ(seen.described, (std::vector<int32_t>{96, 77, 1, 1000000000}));
+
+  seen.stored_count = 25;
+  EXPECT_TRUE(auto_clone_command(3, nullptr, nullptr, nullptr));
+  EXPECT_EQ(seen.dabs.size(), 25u);
+  expect_head(seen.recorded.at(0), 25);
+}
+
+TEST_F(AutoCloneTest, SameGeneratorStateRepeatsTheRun) {
+  make_canvas(300, 200);
+  play_auto_clone(20);
+  const std::vector<DabCall> first = seen.dabs;
+  seen.dabs.clear();
+  seen.next_random = 0;
+  play_auto_clone(20);
+  ASSERT_EQ(seen.dabs.size(), first.size());
+  for (size_t k = 0; k < first.size(); ++k) EXPECT_EQ(std::memcmp(&seen.dabs[k], &first[k], sizeof first[k]), 0);
+}
+
+TEST_F(AutoCloneTest, RealEnginePaintsTheCloneSourceIntoTheAreaAndUndoRestoresIt) {
+  make_canvas(300, 200);
+  source_ = new_canvas(300, 200, 0x00204080);
+  clone_source = source_;
+  auto_clone_services().dab_of_paint = nullptr;  // the brush engine itself
+  auto_clone_services().dab_max_rect = nullptr;
+  current_brush_variant.pen_type = brush::kMethodCloneOpacity;
+  current_brush_variant.clone_type = 0;
+  ASSERT_TRUE(set_paint_target());
+  ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+  auto_clone_services().compute_operation_rect = [](canvas* c, bool* on) {
+    c->operation_rect = ShortRect{50, 60, 120, 160};
+    *on = false;
+    return true;
+  };
+  play_auto_clone(300);
+  std::vector<uint32_t> row(300);
+  int32_t cloned = 0, outside = 0;
+  ShortRect reach;
+  auto_clone_area_fits_memory(ShortRect{50, 60, 120, 160}, &reach);
+  for (int16_t y = 0; y < 200; ++y) {
+    canvas_->current_pixels()->pb_get(y, 0, 300, row.data());
+    for (int16_t x = 0; x < 300; ++x) {
+      if ((row[x] & 0x00FFFFFF) == 0x00FFFFFF) continue;
+      const bool inside = y >= reach.top && y < reach.bottom && x >= reach.left && x < reach.right;
+      (inside ? cloned : outside) += 1;
+    }
+  }
+  EXPECT_GT(cloned, 1000);  // random sizes: dabs of up to the full radius over a 70 x 100 area
+  EXPECT_EQ(outside, 0);
+  undo_last_operation(false);
+  for (int16_t y = 0; y < 200; ++y) {
+    canvas_->current_pixels()->pb_get(y, 0, 300, row.data());
+    for (int16_t x = 0; x < 300; ++x) ASSERT_EQ(row[x] & 0x00FFFFFF, 0x00FFFFFFu) << x << "," << y;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// Capturing the rectangular selection of a real canvas as the brush's dab.
+#include <cstdlib>
+#include <filesystem>
+
+#include "PicDB/picture_database.h"
+#include "Tiles/tile_manager.h"
+#include "canvas.h"
+#include "dab_fixture.h"
+#include "document_globals.h"
+#include "kernel_memory.h"
+#include "layer.h"
+#include "rip.h"
+#include "script_player.h"
+#include "script_registry.h"
+#include "script_text.h"
+
+namespace {
+
+TEST(CapturedDabByte, IsTheInverseOfTheMeanColourWhateverTheTopByte) {
+  struct Case {
+    uint32_t pixel;
+    uint8_t byte;
+  } const cases[] = {
+      {0x00FFFFFF, 0},   {0x00000000, 255}, {0x00808080, 127}, {0xFF808080, 127},
+      {0x00FF0000, 170}, {0x0000FF00, 170}, {0x000000FF, 170}, {0x00010000, 255},
+      {0x00020100, 254},  // (2 + 1 + 0) / 3 = 1
+  };
+  for (const Case& c : cases) EXPECT_EQ(captured_dab_byte(c.pixel), c.byte) << std::hex << c.pixel;
+}
+
+class CaptureTest : public DabTest {
+ protected:
+  void SetUp() override {
+    DabTest::SetUp();
+    plat::set_physical_memory_override(128ull << 20);
+    char folder[] = "/tmp/captured_dab_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = std::string(folder) + "/";
+    unsigned char pascal[256] = {static_cast<unsigned char>(folder_.size())};
+    std::copy(folder_.begin(), folder_.end(), pascal + 1);
+    IRIP::SetSystemPreferences(pascal, true);
+    IRIP::SetPhysicalMemoryUsage(75);
+    ASSERT_TRUE(IRIP::init());
+    canvas_ = new canvas;
+    canvas_->is_canvas = 1;
+    canvas_->width = 40;
+    canvas_->height = 30;
+    canvas_->bounds = ShortRect{0, 0, 30, 40};
+    ASSERT_TRUE(canvas_->planes[plane_colour].adopt(
+        IRIP::CreatePictureDatabase(40, 30, 0x00FFFFFF, tdt_pixel32, 0.0, 0.0), canvas_));
+    // The 3 x 2 block at row 5, column 7.
+    const uint32_t top[3] = {0x00FFFFFF, 0x00000000, 0x00808080};
+    const uint32_t bottom[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    canvas_->current_pixels()->pb_put(5, 7, 3, const_cast<uint32_t*>(top));
+    canvas_->current_pixels()->pb_put(6, 7, 3, const_cast<uint32_t*>(bottom));
+    current_canvas = canvas_;
+    select(ShortRect{5, 7, 7, 10});
+    current_brush_variant.dab_type = brush::kDabCircular;
+    std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
+    last_built_variant.dab_flags |= kDabFlagPenPicture;
+  }
+  void TearDown() override {
+    DabTest::TearDown();
+    current_canvas = nullptr;
+    delete canvas_;
+    ITileManager::instance().cleanupTiles();
+    ITileManager::finalize();
+    plat::set_physical_memory_override(0);
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  void select(ShortRect r) {
+    canvas_->selection_state.marquee = r;
+    canvas_->selection_state.marquee_shown = 1;
+  }
+  std::vector<uint8_t> dab_bytes() const {
+    if (!the_captured_dab.handle) return {};
+    const auto* p = reinterpret_cast<const uint8_t*>(*the_captured_dab.handle);
+    return std::vector<uint8_t>(p, p + the_captured_dab.width * the_captured_dab.height);
+  }
+  std::vector<uint8_t> opcode_bytes(int16_t opcode) const {
+    ScriptSession s;
+    session_put_opcode(&s, opcode);
+    return s.bytes;
+  }
+
+  std::string folder_;
+  canvas* canvas_ = nullptr;
+};
+
+TEST_F(CaptureTest, TheSelectedPixelsBecomeGreyBytesAndTheBrushACapturedOne) {
+  capture_brush_dab();
+  EXPECT_EQ(the_captured_dab.width, 3);
+  EXPECT_EQ(the_captured_dab.height, 2);
+  EXPECT_EQ(dab_bytes(), (std::vector<uint8_t>{0, 255, 127, 170, 170, 170}));
+  EXPECT_EQ(current_brush_variant.dab_type, brush::kDabCaptured);
+  EXPECT_EQ(dab_preview_mode.show_dab, 1);
+  EXPECT_EQ(last_built_variant.dab_flags & kDabFlagPenPicture, 0u);
+  EXPECT_EQ(dab_calls.log, (std::vector<std::string>{"set 155 3", "bristles off", "redraw 23", "build progress",
+                                                     "cursor -1", "disable 19", "save variant"}));
+  std::vector<uint8_t> want = short_setting_bytes(kSettingBuildBrush, 0);
+  const std::vector<uint8_t> capture = opcode_bytes(kCaptureBrushOpcode);
+  want.insert(want.end(), capture.begin(), capture.end());
+  EXPECT_EQ(recorded(), want);
+}
+
+TEST_F(CaptureTest, CapturingAgainReplacesTheFirstDab) {
+  capture_brush_dab();
+  select(ShortRect{5, 8, 6, 9});
+  capture_brush_dab();
+  EXPECT_EQ(the_captured_dab.width, 1);
+  EXPECT_EQ(the_captured_dab.height, 1);
+  EXPECT_EQ(dab_bytes(), (std::vector<uint8_t>{255}));
+}
+
+TEST_F(CaptureTest, AMarqueePastThePictureCapturesOnlyThePicturesPixels) {
+  select(ShortRect{28, 38, 35, 50});
+  capture_brush_dab();
+  EXPECT_EQ(the_captured_dab.width, 2);
+  EXPECT_EQ(the_captured_dab.height, 2);
+  EXPECT_EQ(dab_bytes(), (std::vector<uint8_t>(4, 0)));
+}
+
+TEST_F(CaptureTest, NoRectangleOrALayerSelectedDoesNothing) {
+  struct Case {
+    const char* name;
+    void (*arrange)(canvas*);
+  } const cases[] = {
+      {"elliptical selection",
+       [](canvas*) { dab_services().canvas_has_selection = [](canvas*, uint8_t* rect) { *rect = 0; return true; }; }},
+      {"no selection", [](canvas* c) { c->selection_state.marquee_shown = 0; }},
+      {"pixel mask", [](canvas* c) { c->selection_state.pixel_mask = 1; }},
+      {"layer selected", [](canvas* c) { c->current_layer = reinterpret_cast<cruiser*>(c); }},
+      {"no document", [](canvas*) { current_canvas = nullptr; }},
+  };
+  for (const Case& c : cases) {
+    c.arrange(canvas_);
+    capture_brush_dab();
+    EXPECT_EQ(the_captured_dab.handle, nullptr) << c.name;
+    EXPECT_EQ(current_brush_variant.dab_type, brush::kDabCircular) << c.name;
+    EXPECT_TRUE(recorded().empty()) << c.name;
+    EXPECT_TRUE(dab_calls.log.empty()) << c.name;
+    dab_services().canvas_has_selection = nullptr;
+    canvas_->selection_state = CanvasSelectionState{};
+    canvas_->current_layer = nullptr;
+    current_canvas = canvas_;
+    select(ShortRect{5, 7, 7, 10});
+  }
+}
+
+TEST_F(CaptureTest, TheScriptCommandCompilesPrintsAndPlaysBackTheCapture) {
+  static bool registered = capture_brush_command(kScriptRegister, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(registered);
+  EXPECT_EQ(script_opcode_flags(kCaptureBrushOpcode), kCaptureBrushOpcodeFlags);
+  ScriptSession script;
+  ASSERT_TRUE(compile_script_text("capture_brush\n", &script));
+  EXPECT_EQ(script.bytes, opcode_bytes(kCaptureBrushOpcode));
+  std::string text;
+  ASSERT_TRUE(print_session(&script, &text));
+  EXPECT_EQ(text, "capture_brush\n");
+  script.read_position = 0;
+  PlaybackState state{};
+  ASSERT_TRUE(play_session(&script, &state));
+  EXPECT_EQ(dab_bytes(), (std::vector<uint8_t>{0, 255, 127, 170, 170, 170}));
+  const std::vector<uint8_t> r = recorded();
+  const std::vector<uint8_t> capture = opcode_bytes(kCaptureBrushOpcode);
+  ASSERT_GE(r.size(), capture.size());
+  EXPECT_TRUE(std::equal(capture.begin(), capture.end(), r.end() - static_cast<long>(capture.size())));
+}
+
+TEST_F(CaptureTest, TheEngineIsHandedTheCapturedDabsSize) {
+  const BrisalGlobalContext c = build_brush_host_context();
+  EXPECT_EQ(c.captured_dab_width, &the_captured_dab.width);
+  EXPECT_EQ(c.captured_dab_height, &the_captured_dab.height);
+  EXPECT_EQ(build_brush_host_functions().broadcast_brush_change_callback, broadcast_brush_change_callback);
+}
+
+}  // namespace

@@ -1,0 +1,500 @@
+// The stroke loop between the brush tool and the engine: what reaches the engine, what is stored
+// and recorded, when the screen follows, and how stored strokes replay.
+#include <gtest/gtest.h>
+
+#include "stroke_fixture.h"
+#include "undo_hooks.h"
+
+namespace {
+
+using StrokeLoop = StrokeTest;
+
+TEST_F(StrokeLoop, SamplesReachTheEngineRelativeToTheLayerAndPenUpEndsTheStroke) {
+  use_fake_engine();
+  make_canvas();
+  layer* l = add_layer(200, 150, 37, 21);
+  BrushSavePnt p = sample(100.5, 50.25, 0);
+  stroke_first_point(&p);
+  EXPECT_EQ(paint_target, l);
+  EXPECT_EQ(p.h, static_cast<int32_t>((100.5 - 37) * 65536));  // changed in place
+  EXPECT_EQ(p.v, static_cast<int32_t>((50.25 - 21) * 65536));
+  BrushSavePnt q = sample(110, 60, 1);
+  stroke_next_point(&q);
+  finish_stroke();
+  const FakeEngineLog& log = fake_engine_log();
+  ASSERT_EQ(log.calls.size(), 2u);
+  EXPECT_EQ(log.calls[0].kind, 'f');
+  EXPECT_EQ(log.calls[0].p.h, p.h);
+  EXPECT_EQ(log.calls[1].p.h, (110 - 37) << 16);
+  EXPECT_EQ(log.calls[1].params.stroke_direction, &brush_host_globals.stroke_direction);
+  EXPECT_EQ(log.well_inits, 1);
+  EXPECT_EQ(log.draw_ends, 1);
+  EXPECT_EQ(l->being_painted, 0);  // cleared again at pen-up
+  // The stroke was recorded relative to the target, framed by its start and end records.
+  EXPECT_EQ(opcodes(session_), (std::vector<int16_t>{kOpStrokeStart, kOpPnt9Run, kOpStrokeEnd}));
+  const std::vector<BrushSavePnt> rec = recorded_points(session_);
+  ASSERT_EQ(rec.size(), 2u);
+  EXPECT_EQ(rec[0].h, p.h);
+  EXPECT_EQ(rec[1].v, (60 - 21) << 16);
+}
+
+TEST_F(StrokeLoop, ALiveStrokeIsNotMovedByWhatTheLastReplayLeft) {
+  use_fake_engine();
+  make_canvas();
+  stroke_params.stroke_offset_h = 50 << 16;
+  stroke_params.stroke_jitter_v = 3 << 16;
+  stroke_params.stroke_colour = 0x123456;
+  paint_stroke(10, 10, 20, 10, 2);
+  for (const EngineCall& c : fake_engine_log().calls) {
+    EXPECT_EQ(c.params.stroke_offset_h, 0);
+    EXPECT_EQ(c.params.stroke_jitter_v, 0);
+    EXPECT_EQ(c.params.replaying_stored_stroke, 0);
+  }
+  EXPECT_EQ(stroke_params.stroke_offset_h, 50 << 16);  // the globals themselves stay
+}
+
+TEST_F(StrokeLoop, RecordStrokeKeepsTheFirst1200SamplesAndTheSessionKeepsAll) {
+  use_fake_engine();
+  fake_engine_log().dab_radius = 0;
+  make_canvas();
+  stroke_state.record_stroke_armed = 1;
+  paint_stroke(10, 10, 200, 150, 1299);
+  EXPECT_EQ(stored_stroke.count, kStoredStrokeCapacity);
+  EXPECT_EQ(stroke_state.record_stroke_armed, 0);
+  EXPECT_EQ(recorded_points(session_).size(), 1300u);
+  // Stored positions are relative to the centre of the first 1200 samples.
+  const double last_x = 10 + 190.0 * 1199 / 1299, last_y = 10 + 140.0 * 1199 / 1299;
+  EXPECT_EQ(stored_stroke.centre_h, static_cast<int32_t>((std::lround(10 * 65536.0) + std::lround(last_x * 65536)) / 2));
+  EXPECT_EQ(stored_stroke.points[0].h + stored_stroke.centre_h, 10 << 16);
+  EXPECT_EQ(stored_stroke.first_to_centre_h, stored_stroke.centre_h - (10 << 16));
+  EXPECT_EQ(stored_stroke.bounds_left, (10 << 16) - stored_stroke.centre_h);
+  ShortRect b;
+  stored_stroke_bounds(&b);
+  // Rounded to pixels and grown by one on each side.
+  EXPECT_NEAR(b.right - b.left, last_x - 10 + 2, 1.0);
+  EXPECT_NEAR(b.bottom - b.top, last_y - 10 + 2, 1.0);
+  EXPECT_LE(b.left, (stored_stroke.bounds_left >> 16) - 1 + 1);
+  // A stroke without "Record Stroke" leaves the stored one alone.
+  paint_stroke(5, 5, 6, 6, 3);
+  EXPECT_EQ(stored_stroke.count, kStoredStrokeCapacity);
+}
+
+TEST_F(StrokeLoop, EscapeStopsTheDabsButPenUpStillEndsAndRecordsTheStroke) {
+  use_fake_engine();
+  make_canvas();
+  int aborts = 0;
+  static int* abort_count = nullptr;
+  abort_count = &aborts;
+  stroke_services().abort_tool_stroke = []() { ++*abort_count; };
+  BrushSavePnt p = sample(10, 10, 0);
+  stroke_first_point(&p);
+  for (int i = 1; i <= 6; ++i) {
+    if (i == 4) keys_down() = {kAbortKeyEscape};
+    BrushSavePnt q = sample(10 + i, 10, i);
+    stroke_next_point(&q);
+  }
+  finish_stroke();
+  EXPECT_EQ(fake_engine_log().of('n').size(), 3u);
+  EXPECT_EQ(aborts, 1);  // told once; later samples see the aborted stroke
+  EXPECT_EQ(fake_engine_log().draw_ends, 1);
+  EXPECT_EQ(recorded_points(session_).size(), 7u);
+  EXPECT_EQ(opcodes(session_).back(), kOpStrokeEnd);
+
+  // Control with the full stop aborts as well; Control alone does not.
+  fake_engine_log() = FakeEngineLog{};
+  keys_down() = {kAbortKeyControl};
+  paint_stroke(10, 10, 20, 10, 4);
+  EXPECT_EQ(fake_engine_log().of('n').size(), 4u);
+  fake_engine_log() = FakeEngineLog{};
+  keys_down() = {kAbortKeyControl, kAbortKeyFullStop};
+  paint_stroke(10, 10, 20, 10, 4);
+  EXPECT_EQ(fake_engine_log().of('n').size(), 0u);
+}
+
+TEST_F(StrokeLoop, UseStrokeDataTakesPenValuesFromTheStoredStrokeThenPressureZero) {
+  use_fake_engine();
+  make_canvas();
+  stored_stroke.count = 10;
+  for (int i = 0; i < 10; ++i)
+    stored_stroke.points[i] = BrushSavePnt{0, 0, i, 0x1000 * (i + 1), 0x100 * i, 0x200 * i, 0x300 * i, 0x400 * i};
+  stroke_state.use_stroke_data = 1;
+  paint_stroke(10, 10, 40, 10, 11);
+  const std::vector<EngineCall>& calls = fake_engine_log().calls;
+  ASSERT_EQ(calls.size(), 12u);
+  for (int i = 0; i < 12; ++i) {
+    const BrushSavePnt& got = calls[static_cast<size_t>(i)].p;
+    EXPECT_EQ(got.time, i);  // position and time stay the pen's
+    EXPECT_EQ(got.h, std::lround((10 + 30.0 * i / 11) * 65536));
+    const int from = std::min(i, 9);
+    EXPECT_EQ(got.pressure, i < 10 ? 0x1000 * (i + 1) : 0) << i;
+    EXPECT_EQ(got.tilt, 0x100 * from);
+    EXPECT_EQ(got.rotation, 0x400 * from);
+  }
+  EXPECT_EQ(stored_stroke.replay_index, 10);
+  // The recorded samples are the pen's own.
+  EXPECT_EQ(recorded_points(session_)[3].pressure, 0x10000);
+}
+
+TEST_F(StrokeLoop, TheScreenFollowsAtMostOncePerTickAndPenUpFlushesTheRest) {
+  use_fake_engine();
+  make_canvas();
+  layer* l = add_layer(200, 150, 20, 10);
+  l->bounds = ShortRect{10, 20, 10, 20};  // nothing painted yet
+  BrushSavePnt p = sample(50, 50, 0);
+  stroke_first_point(&p);
+  EXPECT_FALSE(stroke_state.pending_empty);  // the first dab waits for the next tick
+  for (int i = 1; i <= 3; ++i) {
+    BrushSavePnt q = sample(50 + i, 50, i);
+    stroke_next_point(&q);
+  }
+  EXPECT_EQ(stroke_state.dabs_since_update, 4);
+  EXPECT_TRUE(stroke_state.stroke_first);
+  plat::Clock::instance().advance(40);  // more than one tick
+  BrushSavePnt q = sample(60, 50, 4);
+  stroke_next_point(&q);
+  EXPECT_TRUE(stroke_state.pending_empty);
+  EXPECT_EQ(stroke_state.dabs_since_update, 0);
+  ASSERT_FALSE(stroke_state.stroke_first);
+  // Target coordinates: the dabs lie around (30 .. 40, 40).
+  EXPECT_EQ(stroke_state.stroke_rect.left, 30 - 2);
+  EXPECT_EQ(stroke_state.stroke_rect.right, 40 + 2);
+  EXPECT_EQ(l->changed, 1);
+  EXPECT_EQ(l->bounds.left, 50 - 2);  // grown in canvas coordinates
+  // A forced report updates at once.
+  const Rect r{5, 5, 9, 9};
+  report_dab_rect(&r, 0, true);
+  EXPECT_TRUE(stroke_state.pending_empty);
+  BrushSavePnt last = sample(70, 50, 5);
+  stroke_next_point(&last);
+  EXPECT_FALSE(stroke_state.pending_empty);
+  finish_stroke();
+  EXPECT_TRUE(stroke_state.pending_empty);
+  EXPECT_EQ(stroke_reported_rect().left, 5 + 20);
+  EXPECT_EQ(stroke_reported_rect().right, 70 + 2);
+}
+
+TEST_F(StrokeLoop, AMultiStrokePaintsItsCopiesAtPenUpInOneUndoRecord) {
+  use_fake_engine();
+  make_canvas();
+  current_brush_variant.stroke_type = brush::kStrokeMulti;
+  current_brush_variant.njitter = 0;
+  paint_stroke(10, 10, 30, 20, 5);
+  EXPECT_TRUE(fake_engine_log().calls.empty());  // nothing while the pen moves, nothing at pen-up
+  EXPECT_EQ(stored_stroke.count, 0);              // the deferred points are forgotten
+  UndoRecord* r = newest_undo_record(canvas_);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->operation, kStrokeStartOpcode);
+  EXPECT_EQ(r->tiles_aliased, 0);  // and closed
+
+  static uint16_t draw = 0;
+  draw = 0;
+  stroke_services().random16 = []() -> uint16_t { return draw += 0x4000; };
+  stroke_services().random_spread = []() -> int32_t { return 0x8000; };
+  current_brush_variant.njitter = 3;
+  current_brush_variant.jitter = 4.0f;
+  paint_stroke(10, 10, 30, 20, 5);
+  const std::vector<EngineCall> firsts = fake_engine_log().of('f');
+  ASSERT_EQ(firsts.size(), 3u);
+  for (const EngineCall& c : firsts) {
+    EXPECT_EQ(c.params.replaying_stored_stroke, 1);
+    EXPECT_EQ(c.p.h, 10 << 16);  // the stored stroke is painted where it was drawn
+    const double jitter = std::hypot(c.params.stroke_jitter_h / 65536.0, c.params.stroke_jitter_v / 65536.0);
+    EXPECT_NEAR(jitter, 2.0, 0.01);  // half the spread
+    EXPECT_EQ(c.params.stroke_colour, 0x00C03010);
+  }
+  EXPECT_NE(firsts[0].params.stroke_jitter_h, firsts[1].params.stroke_jitter_h);
+  EXPECT_EQ(fake_engine_log().of('n').size(), 3u * 5u);
+  // Each copy's first dab met the record the stroke had opened.
+  EXPECT_EQ(stroke_undo_held, 0);
+}
+
+TEST_F(StrokeLoop, AMultiStrokeShowsItsLinePreviewAndTakesTheCloneColourAtPenDown) {
+  use_fake_engine();
+  make_canvas();
+  layer source;
+  source.width = 100;
+  source.height = 100;
+  ASSERT_TRUE(source.planes[plane_colour].adopt(
+      IRIP::CreatePictureDatabase(100, 100, 0x00336699, tdt_pixel32, 0.0, 0.0), &source));
+  clone_source = &source;
+  refigure_clone_mapping();
+  current_brush_variant.stroke_type = brush::kStrokeMulti;
+  current_brush_variant.clone_sample = 1;
+  current_brush_variant.njitter = 1;
+  current_brush_variant.jitter = 0.0f;
+  static std::vector<ShortRect> lines, invalidated;
+  lines.clear();
+  invalidated.clear();
+  StrokeServices& s = stroke_services();
+  s.edit_area_point = [](int32_t h, int32_t v, int16_t* wh, int16_t* wv) {
+    *wh = static_cast<int16_t>(h * 2);  // a window at zoom 2
+    *wv = static_cast<int16_t>(v * 2);
+    return true;
+  };
+  s.draw_preview_line = [](int16_t h0, int16_t v0, int16_t h1, int16_t v1) { lines.push_back({v0, h0, v1, h1}); };
+  s.invalidate_edit_area = [](const ShortRect& r) { invalidated.push_back(r); };
+  paint_stroke(10, 10, 30, 20, 2);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].left, 20);  // the one-point line at pen-down
+  EXPECT_EQ(lines[0].right, 20);
+  EXPECT_EQ(lines[2].left, 40);  // from the previous point to the next
+  EXPECT_EQ(lines[2].right, 60);
+  ASSERT_EQ(invalidated.size(), 1u);
+  EXPECT_EQ(invalidated[0].left, 20);
+  EXPECT_EQ(invalidated[0].right, 61);  // one more to the right and bottom
+  EXPECT_EQ(invalidated[0].bottom, 41);
+  ASSERT_EQ(fake_engine_log().of('f').size(), 1u);
+  EXPECT_EQ(fake_engine_log().of('f')[0].params.stroke_colour, 0x00336699);
+  clone_source = nullptr;
+}
+
+TEST_F(StrokeLoop, ReplaysSkipPointsOnlyAfterTheWholeDurationHasPassed) {
+  use_fake_engine();
+  make_canvas();
+  stored_stroke.count = 40;
+  for (int i = 0; i < 40; ++i) stored_stroke.points[i] = BrushSavePnt{i << 16, 0, i, 0x10000, 0, 0, 0, 0};
+  struct Case {
+    int16_t duration;
+    uint64_t ms_per_point;
+    bool completes;
+    size_t next_points;
+  } cases[] = {
+      {0, 1000, true, 39},  // no duration: every point, however slow
+      {60, 0, true, 39},    // the clock stands: within the duration
+      {30, 100, false, 0},  // far behind: steps grow until the rest is skipped
+  };
+  for (const Case& c : cases) {
+    fake_engine_log() = FakeEngineLog{};
+    fake_engine_log().ms_per_point = c.ms_per_point;
+    ASSERT_TRUE(set_paint_target());
+    const bool ok = replay_stored_stroke(100 << 16, 5 << 16, 0, 0, 0x00FF00, false, 1, c.duration);
+    EXPECT_EQ(ok, c.completes) << c.duration;
+    const std::vector<EngineCall>& calls = fake_engine_log().calls;
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0].params.stroke_offset_h, 100 << 16);
+    EXPECT_EQ(calls[0].params.stroke_colour, 0x00FF00);
+    if (c.completes) {
+      EXPECT_EQ(fake_engine_log().of('n').size(), c.next_points);
+      EXPECT_EQ(calls.back().p.h, 39 << 16);
+    } else {
+      EXPECT_LT(fake_engine_log().of('n').size(), 39u);
+    }
+  }
+}
+
+TEST_F(StrokeLoop, PlaybackStrokePlacesTheFirstPointAtTheClickAndPutsTheStrokeBack) {
+  use_fake_engine();
+  make_canvas();
+  layer* l = add_layer(200, 150, 20, 10);
+  (void)l;
+  stroke_state.record_stroke_armed = 1;
+  paint_stroke(40, 40, 60, 50, 4);
+  const std::vector<BrushSavePnt> before(stored_stroke.points, stored_stroke.points + stored_stroke.count);
+  fake_engine_log() = FakeEngineLog{};
+  stroke_state.playback_stroke_on = 1;
+  ASSERT_TRUE(play_stored_stroke_at(EnginePoint{100, 120}, false, false, 1, 0));
+  const std::vector<EngineCall>& calls = fake_engine_log().calls;
+  ASSERT_EQ(calls.size(), 5u);
+  // Offset (target coordinates) plus the first point's position relative to the click is zero.
+  EXPECT_EQ(calls[0].params.stroke_offset_h + calls[0].p.h, (120 - 20) << 16);
+  EXPECT_EQ(calls[0].params.stroke_offset_v + calls[0].p.v, (100 - 10) << 16);
+  EXPECT_EQ(fake_engine_log().draw_ends, 1);  // "Playback Stroke" ends each replay
+  for (int i = 0; i < stored_stroke.count; ++i) EXPECT_EQ(stored_stroke.points[i].h, before[static_cast<size_t>(i)].h);
+  // From the start: the centre lies at the click.
+  fake_engine_log() = FakeEngineLog{};
+  ASSERT_TRUE(play_stored_stroke_at(EnginePoint{100, 120}, true, false, 1, 0));
+  EXPECT_EQ(fake_engine_log().calls[0].p.h, before[0].h);
+
+  const int32_t centre_h = stored_stroke.centre_h;
+  recentre_stored_stroke(true);
+  EXPECT_EQ(stored_stroke.points[0].h, before[0].h + centre_h);
+  recentre_stored_stroke(false);
+  EXPECT_EQ(stored_stroke.points[0].h, before[0].h);
+  // Without a target nothing is replayed and error 606 is shown.
+  static int16_t shown = 0;
+  shown = 0;
+  canvas_services().error_alert = [](int16_t n) { shown = n; };
+  current_canvas = nullptr;
+  EXPECT_FALSE(play_stored_stroke_at(EnginePoint{1, 1}, true, false, 1, 0));
+  EXPECT_EQ(shown, kErrorNoPaintTarget);
+  canvas_services().error_alert = nullptr;
+  current_canvas = canvas_;
+}
+
+TEST_F(StrokeLoop, CloneBrushesWithoutASourceDoNotPaintAndTool27SamplesItsOwnCanvas) {
+  use_fake_engine();
+  make_canvas();
+  current_brush_variant.clone_sample = 1;
+  paint_stroke(10, 10, 20, 10, 3);
+  EXPECT_TRUE(fake_engine_log().of('f').empty());
+  EXPECT_EQ(fake_engine_log().well_inits, 0);
+  static picture* seen = nullptr;
+  StrokeEngine e = stroke_engine();
+  e.first_point = [](BrushSavePnt*, StrokeParams&, StructuredCloneParams&, bool) { seen = clone_source; };
+  stroke_engine() = e;
+  paint_target_services().current_tool_id = []() -> int16_t { return kCloneToolId; };
+  paint_stroke(10, 10, 20, 10, 3);
+  EXPECT_EQ(seen, canvas_);
+  EXPECT_EQ(clone_source, nullptr);  // put back after every call
+}
+
+TEST_F(StrokeLoop, PenUpWarnsAboutPaintOutsideTheSelectionAndKeepsPaintedSelectionBounds) {
+  use_fake_engine();
+  make_canvas();
+  static std::vector<int16_t> alerts;
+  static bool active_frisket = true;
+  alerts.clear();
+  active_frisket = true;
+  StrokeServices& s = stroke_services();
+  s.legacy_preference_byte1 = []() -> uint8_t { return kPrefWarnOutsideSelection; };
+  s.selection_from_unedited_friskets = [](picture*) { return true; };
+  s.canvas_has_active_frisket = [](canvas*) { return active_frisket; };
+  s.show_alert_style2 = [](int16_t n) -> int16_t {
+    alerts.push_back(n);
+    return 1;
+  };
+  canvas_->mask_bounds = ShortRect{50, 50, 100, 100};
+  paint_stroke(60, 60, 90, 90, 3);  // inside
+  paint_stroke(30, 70, 45, 80, 3);  // just beyond the left edge, within the slack
+  EXPECT_TRUE(alerts.empty());
+  paint_stroke(10, 70, 30, 80, 3);  // more than ten pixels outside
+  EXPECT_EQ(alerts, (std::vector<int16_t>{kAlertPaintOutsideSelection}));
+  active_frisket = false;  // no active frisket: always
+  paint_stroke(60, 60, 90, 90, 3);
+  EXPECT_EQ(alerts.size(), 2u);
+  current_brush_variant.pen_type = brush::kMethodFrisket;  // painting friskets: never
+  paint_stroke(10, 70, 30, 80, 3);
+  EXPECT_EQ(alerts.size(), 2u);
+
+  // A brush that paints the selection of a layer leaves the layer's selection bounds on what
+  // the stroke covered.
+  layer* l = add_layer(120, 100, 40, 30);
+  paint_target_services().get_method_category = [](int16_t) -> int16_t { return kMethodCategorySelection; };
+  current_brush_variant.clone_flags = kCloneFlagSelectionBounds;
+  static int edited = 0;
+  static std::vector<int16_t> draw_modes;
+  edited = 0;
+  draw_modes.clear();
+  s.mark_selection_edited = [](picture*) { ++edited; };
+  undo_hooks().sync_draw_mode_with_selection = [](int16_t mode) { draw_modes.push_back(mode); };
+  plat::Clock::instance().advance(100);
+  paint_stroke(50, 40, 70, 45, 4);
+  undo_hooks().sync_draw_mode_with_selection = nullptr;
+  EXPECT_EQ(edited, 1);
+  EXPECT_EQ(draw_modes, (std::vector<int16_t>{1}));
+  // Dabs around (10 .. 30, 10 .. 15) in the layer.
+  EXPECT_EQ(l->mask_bounds.left, 10 - 2);
+  EXPECT_EQ(l->mask_bounds.right, 30 + 2);
+  EXPECT_EQ(l->mask_bounds.top, 10 - 2);
+  EXPECT_EQ(l->mask_bounds.bottom, 15 + 2);
+}
+
+TEST_F(StrokeLoop, TilesThatCouldNotBeSavedForUndoAreReportedAtPenUp) {
+  use_fake_engine();
+  make_canvas();
+  static int16_t shown = 0;
+  shown = 0;
+  canvas_services().error_alert = [](int16_t n) { shown = n; };
+  paint_stroke(10, 10, 20, 20, 2);
+  EXPECT_EQ(shown, 0);
+  BrushSavePnt p = sample(10, 10, 0);
+  stroke_first_point(&p);
+  undo_tiles_not_saved = 2;
+  finish_stroke();
+  EXPECT_EQ(shown, kErrorTilesNotSaved);
+  undo_tiles_not_saved = 0;
+  canvas_services().error_alert = nullptr;
+}
+
+// What the watercolour and liquid-ink layers were asked to do while the screen followed.
+struct WetLog {
+  std::vector<ShortRect> grown, composited, rendered;
+  int deferred = 0, passes = 0;
+};
+WetLog& wet_log() {
+  static WetLog log;
+  return log;
+}
+
+TEST_F(StrokeLoop, WatercolourAndLiquidInkLayersAreBroughtUpToDateBeforeTheScreen) {
+  use_fake_engine();
+  make_canvas();
+  layer* l = add_layer(200, 150, 20, 10);
+  l->kind = kind_watercolour_layer;
+  wet_log() = WetLog{};
+  StrokeServices& s = stroke_services();
+  s.grow_wet_rect = [](picture*, const ShortRect& r) { wet_log().grown.push_back(r); };
+  s.has_wet_rect = [](picture*) { return true; };
+  s.defer_wet_composite = [](picture*, uint32_t) { ++wet_log().deferred; };
+  s.advance_wet_paint = [](picture*) {
+    ++wet_log().passes;
+    return ShortRect{0, 0, 4, 4};  // the water ran into the corner
+  };
+  s.composite_wet_rect = [](picture*, const ShortRect& r) { wet_log().composited.push_back(r); };
+  s.render_liquid_ink_layer = [](picture*, const ShortRect& r) { wet_log().rendered.push_back(r); };
+  current_brush_variant.wet = 1;
+  current_brush_variant.delayed_diffuse = 0;
+  paint_stroke(50, 50, 60, 50, 2);
+  EXPECT_EQ(wet_log().grown.size(), 3u);  // every dab, in the layer's coordinates
+  EXPECT_EQ(wet_log().grown[0].left, 30 - 2);
+  ASSERT_EQ(wet_log().composited.size(), 1u);  // pen-up's update: one pass, then the composite
+  EXPECT_EQ(wet_log().passes, 1);
+  EXPECT_EQ(wet_log().composited[0].top, 0);   // grown by the area the pass reported
+  EXPECT_EQ(wet_log().composited[0].right, 40 + 2);
+  // A delayed watercolour brush leaves the composite to the layer.
+  current_brush_variant.delayed_diffuse = 1;
+  paint_stroke(50, 50, 60, 50, 2);
+  EXPECT_EQ(wet_log().deferred, 1);
+  EXPECT_EQ(wet_log().composited.size(), 1u);
+  // A liquid-ink layer renders what was painted; its dabs are not wet ones.
+  l->kind = kind_liquid_ink_layer;
+  current_brush_variant.wet = 0;
+  wet_log() = WetLog{};
+  paint_stroke(50, 50, 60, 50, 2);
+  EXPECT_TRUE(wet_log().grown.empty());
+  ASSERT_EQ(wet_log().rendered.size(), 1u);
+  EXPECT_EQ(wet_log().rendered[0].left, 30 - 2);
+}
+
+// The real engine painting through the stroke calls into a canvas and an offset layer.
+class StrokeLoopRealEngine : public StrokeTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StrokeLoopRealEngine, AStrokeThroughTheHostPaintsInsideTheReportedAreaAndUndoes) {
+  canvas* c = make_canvas();
+  picture* target = c;
+  if (GetParam()) target = add_layer(220, 160, 30, 17);
+  ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+  const std::vector<uint32_t> before = pixels(target);
+  paint_stroke(60, 60, 180, 90, 16);
+  const std::vector<uint32_t> after = pixels(target);
+  UndoRecord* r = newest_undo_record(c);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->operation, kStrokeStartOpcode);
+  EXPECT_EQ(r->target, target);
+  const ShortRect reported = stroke_reported_rect();
+  const int32_t oh = GetParam() ? 30 : 0, ov = GetParam() ? 17 : 0;
+  int changed = 0;
+  for (int32_t y = 0; y < target->height; ++y)
+    for (int32_t x = 0; x < target->width; ++x) {
+      const size_t i = static_cast<size_t>(y) * target->width + x;
+      if (before[i] == after[i]) continue;
+      ++changed;
+      ASSERT_TRUE(x + oh >= reported.left && x + oh < reported.right && y + ov >= reported.top && y + ov < reported.bottom)
+          << x << "," << y;
+    }
+  EXPECT_GT(changed, 200);
+  // The pixel under the middle of the stroke took the painting colour (over white, within the
+  // last bit of coverage).
+  const size_t mid = static_cast<size_t>(75 - ov) * target->width + static_cast<size_t>(120 - oh);
+  for (int shift : {0, 8, 16})
+    EXPECT_NEAR(static_cast<int>((after[mid] >> shift) & 0xFF), static_cast<int>((0x00C03010u >> shift) & 0xFF), 3);
+  undo_last_operation(false);
+  EXPECT_EQ(pixels(target), before);
+  redo_last_operation();
+  EXPECT_EQ(pixels(target), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(CanvasAndLayer, StrokeLoopRealEngine, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Layer" : "Canvas"); });
+
+}  // namespace

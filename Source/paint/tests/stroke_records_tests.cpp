@@ -1,0 +1,311 @@
+// Stroke records byte for byte, their text lines both ways, and playback through the stroke calls.
+#include <gtest/gtest.h>
+
+#include "layer_commit.h"
+#include "script_text.h"
+#include "stroke_fixture.h"
+#include "tbx_event.h"
+
+namespace {
+
+std::vector<uint8_t> encode(const std::vector<BrushSavePnt>& points) {
+  ScriptSession s;
+  encode_stroke_points(points.data(), static_cast<int16_t>(points.size()), &s);
+  return s.bytes;
+}
+
+std::vector<BrushSavePnt> decode(const std::vector<uint8_t>& bytes) {
+  ScriptSession s;
+  s.bytes = bytes;
+  std::vector<BrushSavePnt> out;
+  ScriptRecordHeader h;
+  while (session_get_bytes(&s, &h, sizeof h, kScriptHeader) == 0) {
+    std::vector<BrushSavePnt> points;
+    EXPECT_TRUE(read_point_record(&s, h, &points));
+    out.insert(out.end(), points.begin(), points.end());
+  }
+  return out;
+}
+
+int32_t record_length(const std::vector<uint8_t>& b) {
+  return static_cast<int32_t>(b[4] << 24 | b[5] << 16 | b[6] << 8 | b[7]);
+}
+
+TEST(StrokeRecordBytes, OneSampleIsAnEightValueRecordOf40Bytes) {
+  const std::vector<uint8_t> got = encode({BrushSavePnt{0x10000, -0x20000, 5, 0x10000, 0x4000, 0x8000, 0x10000, 0x1234}});
+  const std::vector<uint8_t> want = {0x01, 0x4E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x28,  // 334, 0, 40
+                                     0x00, 0x01, 0x00, 0x00, 0xFF, 0xFE, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05,
+                                     0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x80, 0x00,
+                                     0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x12, 0x34};
+  EXPECT_EQ(got, want);
+  EXPECT_TRUE(encode({}).empty());
+}
+
+TEST(StrokeRecordBytes, ARunPacksDeltasFromTheRebuiltPositionAndFlagsChangedFields) {
+  const BrushSavePnt p0{10 << 16, 20 << 16, 100, 0x8000, 0, 0, 0x10000, 0};
+  const BrushSavePnt p1{p0.h + 0x1234, p0.v - 0x100, 103, 0x10000, 0x4000, 0, 0x10000, 0};
+  const BrushSavePnt p2{p1.h + 0x80, p1.v, 400, 0, 0x4000, 0, 0x10000, 0};
+  const std::vector<uint8_t> got = encode({p0, p1, p2});
+  const std::vector<uint8_t> want = {
+      0x01, 0x4F, 0x00, 0x04, 0x00, 0x00, 0x00, 0x3A,  // 335, tilt present, 42 + 2 * 8
+      0x00, 0x03,                                      // count
+      0x00, 0x0A, 0x00, 0x00, 0x00, 0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00, 0x80, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x12, 0xFF, 0xFF, 0x03, 0xFF, 0x40, 0x00,  // +0x1200, -0x100, 3 ticks, 1.0, tilt
+      0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x40, 0x00,  // 0xB4 short of a step, 297 ticks as 255
+  };
+  EXPECT_EQ(got, want);
+  const std::vector<BrushSavePnt> back = decode(got);
+  ASSERT_EQ(back.size(), 3u);
+  EXPECT_EQ(back[1].h, p0.h + 0x1200);
+  EXPECT_EQ(back[1].pressure, 0x10000);  // 0xFF is exactly 1.0
+  EXPECT_EQ(back[2].h, p0.h + 0x1200);   // within a step of the true position
+  EXPECT_EQ(back[2].time, 103 + 255);    // playback runs 42 ticks behind here
+  EXPECT_EQ(back[2].tilt, 0x4000);
+  EXPECT_EQ(back[0].pressure, 0x8000);
+}
+
+TEST(StrokeRecordBytes, RunLengthsWidthsAndValueLimits) {
+  // Unchanged tilt, bearing, wheel and rotation: 42 + 6 (n - 1).
+  std::vector<BrushSavePnt> run;
+  for (int i = 0; i < 20; ++i) run.push_back(BrushSavePnt{i * 0x1F3, i * 0x7FFFFE, i, 0x8000, 7, 8, 9, 10});
+  std::vector<uint8_t> bytes = encode(run);
+  EXPECT_EQ(record_length(bytes), 42 + 6 * 19);
+  EXPECT_EQ(bytes.size(), static_cast<size_t>(42 + 6 * 19));
+  EXPECT_EQ(bytes[3], 0x00);  // narrow at exactly 0x7FFFFE
+  // Rounding against the rebuilt position never drifts by a whole step.
+  const std::vector<BrushSavePnt> back = decode(bytes);
+  for (size_t i = 0; i < back.size(); ++i) {
+    EXPECT_LT(std::abs(back[i].h - run[i].h), 256);
+    EXPECT_EQ(back[i].pressure, 0x8000);
+    EXPECT_EQ(back[i].wheel, 9);
+  }
+  // One step larger makes the vertical deltas wide for the whole run.
+  run[5].v += 1;
+  bytes = encode(run);
+  EXPECT_EQ(bytes[3], kRunWideV);
+  EXPECT_EQ(record_length(bytes), 42 + 8 * 19);
+  EXPECT_EQ(decode(bytes)[19].v, run[19].v);  // wide deltas are exact
+  // Each optional field present adds two bytes; 1.0 is 0xFFFF.
+  run[3].wheel = 0x10000;
+  run[4].rotation = 0x10000;
+  run[6].bearing = -5;  // limited to 0
+  bytes = encode(run);
+  EXPECT_EQ(bytes[3], kRunWideV | kRunWheel | kRunRotation | kRunBearing);
+  EXPECT_EQ(record_length(bytes), 42 + 14 * 19);
+  const std::vector<BrushSavePnt> more = decode(bytes);
+  EXPECT_EQ(more[3].wheel, 0x10000);
+  EXPECT_EQ(more[4].rotation, 0x10000);
+  EXPECT_EQ(more[6].bearing, 0);
+  EXPECT_EQ(more[7].bearing, 8);
+}
+
+using StrokeRecords = StrokeTest;
+
+TEST_F(StrokeRecords, TwentyOneSamplesGiveARunOfTwentyAndOneSinglePointRecord) {
+  use_fake_engine();
+  make_canvas();
+  paint_stroke(10, 10, 50, 30, 20);
+  EXPECT_EQ(opcodes(session_), (std::vector<int16_t>{kOpStrokeStart, kOpPnt9Run, kOpPnt9, kOpStrokeEnd}));
+  EXPECT_EQ(recorded_points(session_).size(), 21u);
+  // A single sample is one single-point record.
+  session_.bytes.clear();
+  BrushSavePnt p = sample(5, 5, 0);
+  stroke_first_point(&p);
+  finish_stroke();
+  EXPECT_EQ(opcodes(session_), (std::vector<int16_t>{kOpStrokeStart, kOpPnt9, kOpStrokeEnd}));
+  EXPECT_EQ(session_.bytes.size(), 8u + 40u + 8u);
+}
+
+TEST_F(StrokeRecords, PointLinesParseWithDefaultsAndReportTheirErrors) {
+  ScriptSession built;
+  EXPECT_TRUE(compile_script_text("stroke_start\npnt x 1.5 y -2 time 3\nstroke_end\n", &built));
+  std::vector<BrushSavePnt> points = recorded_points(built);
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_EQ(points[0].h, 0x18000);
+  EXPECT_EQ(points[0].v, -0x20000 + 1);  // trunc(v * 65536 + 0.5)
+  EXPECT_EQ(points[0].time, 3);
+  EXPECT_EQ(points[0].pressure, 0x10000);
+  EXPECT_EQ(points[0].wheel, 0);
+  EXPECT_EQ(opcodes(built), (std::vector<int16_t>{kOpStrokeStart, kOpPnt9, kOpStrokeEnd}));
+
+  struct Bad {
+    const char* text;
+    int16_t error;
+  } bad[] = {
+      {"pnt x 1 y 2\n", kScriptErrorMissingKeyword},
+      {"pnt x 1 y 2 prs 1\n", kScriptErrorWrongKeyword},
+      {"pnt x 1 y 2 time 3 prs 0.5 tlt 0.1\n", kScriptErrorMissingKeyword},  // bearing must follow tilt
+      {"pnt x 1 y 2 time 3 prs 1 tlt 0 brg 0 whl 1 rot 0 more\n", kScriptErrorExtraText},
+      {"pnt x one y 2 time 3\n", kScriptErrorNotANumber},
+      {"stroke_end now\n", kScriptErrorExtraText},
+  };
+  for (const Bad& b : bad) {
+    ScriptSession s;
+    set_script_error(0);
+    recording_buffer.count = 0;
+    EXPECT_FALSE(compile_script_text(b.text, &s)) << b.text;
+    EXPECT_EQ(script_error_code, b.error) << b.text;
+  }
+  // Pressure is limited to 0 .. 1; "pnt6" and "pnt9" read alike.
+  ScriptSession s;
+  recording_buffer.count = 0;
+  ASSERT_TRUE(compile_script_text("stroke_start\npnt9 x 0 y 0 time 0 prs 1.7\npnt6 x 1 y 0 time 2 prs 0.5 tlt 0.25 brg 0.75 whl 1 rot 0.5\nstroke_end\n", &s));
+  points = recorded_points(s);
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[0].pressure, 0x10000);
+  EXPECT_EQ(points[1].pressure, 0x8000);
+  EXPECT_EQ(points[1].bearing, 0xC000);
+  EXPECT_EQ(points[1].rotation, 0x8000);
+}
+
+TEST_F(StrokeRecords, PrintedRecordsParseBackToTheSamePoints) {
+  // An old six-value record prints with wheel 1.00 and comes back as an eight-value one.
+  ScriptSession old;
+  session_put_opcode(&old, kOpStrokeStart);
+  const ScriptRecordHeader h{kOpPnt, 0, 32};
+  const int32_t six[6] = {0x28000, 0x30000, 12, 0x8000, 0x4000, 0x2000};
+  session_put_bytes(&old, &h, sizeof h, kScriptHeader);
+  session_put_bytes(&old, six, sizeof six, kScriptLongs);
+  session_put_opcode(&old, kOpStrokeEnd);
+  std::string text;
+  ASSERT_TRUE(print_session(&old, &text));
+  EXPECT_EQ(text, "stroke_start\npnt x    2.50 y    3.00 time 12 prs 0.50 tlt 0.25 brg 0.12 whl 1.00 rot 0.00\nstroke_end\n");
+  ScriptSession again;
+  ASSERT_TRUE(compile_script_text(text, &again));
+  EXPECT_EQ(opcodes(again), (std::vector<int16_t>{kOpStrokeStart, kOpPnt9, kOpStrokeEnd}));
+  const std::vector<BrushSavePnt> back = recorded_points(again);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].wheel, 0x10000);
+  EXPECT_EQ(back[0].h, 0x28000);
+
+  // A recorded run survives printing within the printed precision.
+  use_fake_engine();
+  make_canvas();
+  paint_stroke(10, 10, 47.3, 31.9, 24);
+  text.clear();
+  session_.read_position = 0;
+  ASSERT_TRUE(print_session(&session_, &text));
+  ScriptSession parsed;
+  ASSERT_TRUE(compile_script_text(text, &parsed));
+  const std::vector<BrushSavePnt> a = recorded_points(session_), b = recorded_points(parsed);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_NEAR(a[i].h, b[i].h, 0x300);
+    EXPECT_EQ(a[i].time, b[i].time);
+  }
+}
+
+TEST_F(StrokeRecords, PlaybackPaintsTheRecordedStrokeAgainOnTheCurrentTarget) {
+  use_fake_engine();
+  make_canvas();
+  layer* l = add_layer(200, 150, 20, 10);
+  (void)l;
+  paint_stroke(30, 30, 90, 60, 25);
+  const std::vector<EngineCall> live = fake_engine_log().calls;
+  detach_recording_session(&session_);
+  fake_engine_log() = FakeEngineLog{};
+  PlaybackState state;
+  session_.read_position = 0;
+  ASSERT_TRUE(play_session(&session_, &state));
+  const std::vector<EngineCall>& played = fake_engine_log().calls;
+  ASSERT_EQ(played.size(), live.size());
+  EXPECT_EQ(played[0].kind, 'f');
+  for (size_t i = 0; i < live.size(); ++i) {
+    EXPECT_NEAR(played[i].p.h, live[i].p.h, 256);
+    EXPECT_NEAR(played[i].p.v, live[i].p.v, 256);
+  }
+  EXPECT_EQ(fake_engine_log().draw_ends, 1);
+  EXPECT_EQ(state.stroke_open, 0);
+
+  // Mapped playback: half size around the origin.
+  fake_engine_log() = FakeEngineLog{};
+  state = PlaybackState{};
+  state.map_coordinates = 1;
+  state.scale_h = state.scale_v = 0x8000;
+  session_.read_position = 0;
+  ASSERT_TRUE(play_session(&session_, &state));
+  EXPECT_NEAR(fake_engine_log().calls[0].p.h, (10 << 16) / 2, 256);  // recorded at 10 in the layer
+
+  // Without the engine's buffers the first point fails with error 11 and the player stops.
+  static int16_t shown = 0;
+  shown = 0;
+  canvas_services().error_alert = [](int16_t n) { shown = n; };
+  fake_engine_log() = FakeEngineLog{};
+  fake_engine_log().buffers = false;
+  state = PlaybackState{};
+  session_.read_position = 0;
+  EXPECT_FALSE(play_session(&session_, &state));
+  EXPECT_EQ(shown, kErrorNoBrushBuffers);
+  EXPECT_TRUE(fake_engine_log().calls.empty());
+  canvas_services().error_alert = nullptr;
+}
+
+TEST_F(StrokeRecords, AMoviePlaysOnByAFrameBetweenThePointsOfARun) {
+  use_fake_engine();
+  make_canvas();
+  paint_stroke(30, 30, 90, 60, 25);  // runs of 20 and 6
+  detach_recording_session(&session_);
+  static int frames = 0;
+  frames = 0;
+  stroke_services().movie_advance_frame = []() { ++frames; };
+  frames_during_playback = 1;
+  frames_during_playback_interval = 0;
+  PlaybackState state;
+  session_.read_position = 0;
+  ASSERT_TRUE(play_session(&session_, &state));
+  EXPECT_EQ(frames, 19 + 5);
+  // Not yet due: no frame.
+  frames = 0;
+  frames_during_playback_interval = 600;
+  state = PlaybackState{};
+  state.last_frame_ticks = tbx_ticks_since_start();
+  session_.read_position = 0;
+  ASSERT_TRUE(play_session(&session_, &state));
+  EXPECT_EQ(frames, 0);
+  frames_during_playback = 0;
+  EXPECT_EQ(fake_engine_log().of('f').size(), 3u);  // the live stroke and the two plays
+}
+
+TEST_F(StrokeRecords, StrokeStartChecksStopOrSkipThePlayedStroke) {
+  use_fake_engine();
+  make_canvas();
+  paint_stroke(30, 30, 90, 60, 5);
+  detach_recording_session(&session_);
+  static int16_t answer = 0;
+  answer = 2;
+  static std::vector<int16_t> alerts;
+  alerts.clear();
+  stroke_services().show_alert = [](int16_t n) -> int16_t {
+    alerts.push_back(n);
+    return answer;
+  };
+  canvas_services().error_alert = [](int16_t n) { alerts.push_back(n); };
+  current_brush_variant.clone_sample = 1;
+  fake_engine_log() = FakeEngineLog{};
+  PlaybackState state;
+  session_.read_position = 0;
+  EXPECT_FALSE(play_session(&session_, &state));  // button 2: stop all playback
+  EXPECT_EQ(stop_all_playback, 1);
+  answer = 1;  // button 1: the stroke is passed over and playback goes on
+  state = PlaybackState{};
+  session_.read_position = 0;
+  EXPECT_TRUE(play_session(&session_, &state));
+  EXPECT_TRUE(fake_engine_log().calls.empty());
+  EXPECT_EQ(alerts, (std::vector<int16_t>{kAlertNeedsCloneSource, kAlertNeedsCloneSource}));
+
+  current_brush_variant.clone_sample = 0;
+  alerts.clear();
+  auto* g = new cruiser_group;
+  g->kind = kind_group;
+  canvas_->append_child(g);
+  canvas_->current_layer = g;
+  state = PlaybackState{};
+  session_.read_position = 0;
+  EXPECT_FALSE(play_session(&session_, &state));
+  EXPECT_EQ(alerts, (std::vector<int16_t>{kErrorGroupLayer}));
+  canvas_->current_layer = nullptr;
+  canvas_services().error_alert = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "small_pixmap.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "tbx_memory.h"
+
+namespace {
+
+SmallPixmapHeader* header(TbxHandle p) { return reinterpret_cast<SmallPixmapHeader*>(*p); }
+
+}  // namespace
+
+TbxHandle new_small_pixmap(int16_t rows, int16_t columns) {
+  if (rows <= 0 || columns <= 0) return nullptr;
+  const int32_t bytes = static_cast<int32_t>(sizeof(SmallPixmapHeader)) + int32_t{rows} * columns * 4;
+  TbxHandle p = tbx_alloc_handle_clear(bytes);
+  if (!p) return nullptr;
+  header(p)->bounds = ShortRect{0, 0, rows, columns};
+  return p;
+}
+
+int16_t small_pixmap_rows(TbxHandle p) { return p && *p ? header(p)->bounds.bottom : 0; }
+int16_t small_pixmap_columns(TbxHandle p) { return p && *p ? header(p)->bounds.right : 0; }
+
+uint32_t* small_pixmap_pixels(TbxHandle p) {
+  if (!p || !*p) return nullptr;
+  return reinterpret_cast<uint32_t*>(*p + sizeof(SmallPixmapHeader));
+}
+
+TbxHandle resize_small_pixmap(TbxHandle p, int16_t rows, int16_t columns) {
+  if (p && small_pixmap_rows(p) == rows && small_pixmap_columns(p) == columns) return p;
+  TbxHandle q = new_small_pixmap(rows, columns);
+  if (!q || !p) return q;
+  const int32_t old_rows = small_pixmap_rows(p), old_cols = small_pixmap_columns(p);
+  if (old_rows <= 0 || old_cols <= 0) return q;
+  const uint32_t* src = small_pixmap_pixels(p);
+  uint32_t* dst = small_pixmap_pixels(q);
+  for (int32_t y = 0; y < rows; ++y) {
+    const int32_t sy = y * old_rows / rows;
+    for (int32_t x = 0; x < columns; ++x) dst[y * columns + x] = src[sy * old_cols + x * old_cols / columns];
+  }
+  return q;
+}
+
+void tint_small_pixmap(TbxHandle p, const ShortRect* rect, uint32_t colour, int32_t weight) {
+  if (!p || !*p || !rect) return;
+  const int32_t rows = small_pixmap_rows(p), cols = small_pixmap_columns(p);
+  const int32_t top = std::max<int32_t>(rect->top, 0), bottom = std::min<int32_t>(rect->bottom, rows);
+  const int32_t left = std::max<int32_t>(rect->left, 0), right = std::min<int32_t>(rect->right, cols);
+  uint32_t* px = small_pixmap_pixels(p);
+  for (int32_t y = top; y < bottom; ++y)
+    for (int32_t x = left; x < right; ++x) {
+      uint32_t& v = px[y * cols + x];
+      uint32_t out = v & 0xFF000000u;
+      for (int shift = 16; shift >= 0; shift -= 8) {
+        const int32_t old = static_cast<int32_t>((v >> shift) & 0xFF);
+        const int32_t target = static_cast<int32_t>((colour >> shift) & 0xFF);
+        const int32_t now = old + static_cast<int32_t>((static_cast<int64_t>(target - old) * weight) >> 16);
+        out |= static_cast<uint32_t>(std::clamp(now, 0, 255)) << shift;
+      }
+      v = out;
+    }
+}

@@ -1,0 +1,26 @@
+// Small 32-bit pictures for previews and cursor ghosts: one relocatable block holding the bounds
+// (top 0, left 0, bottom = rows, right = columns) followed by the pixels, row after row.
+#pragma once
+
+#include <cstdint>
+
+#include "ShortRect.h"
+#include "tbx_basics.h"
+
+struct SmallPixmapHeader {
+  ShortRect bounds;
+};
+
+// Null when the size is not positive or the block cannot be had; the pixels start as zero.
+TbxHandle new_small_pixmap(int16_t rows, int16_t columns);
+// The same handle when it already has that size; else a new picture of that size holding the old
+// pixels resampled (nearest pixel), or null. The old picture stays the caller's to free.
+TbxHandle resize_small_pixmap(TbxHandle pixmap, int16_t rows, int16_t columns);
+// Moves the red, green and blue bytes of every pixel of the rectangle towards the colour
+// (0x00RRGGBB) by weight / 65536; the top byte stays.
+void tint_small_pixmap(TbxHandle pixmap, const ShortRect* rect, uint32_t colour, int32_t weight);
+
+int16_t small_pixmap_rows(TbxHandle pixmap);
+int16_t small_pixmap_columns(TbxHandle pixmap);
+// The first pixel; valid until the block is resized or freed.
+uint32_t* small_pixmap_pixels(TbxHandle pixmap);

@@ -1,0 +1,146 @@
+#include "script_text.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "script_registry.h"
+
+namespace {
+
+std::string* print_target = nullptr;
+ScriptParamDescriber param_describer = nullptr;
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+bool line_end(const ScriptTextCursor* c) {
+  return c->position >= c->end || *c->position == '\r' || *c->position == '\n';
+}
+
+// The keyword, when one is asked for, then the number's text (up to the next blank).
+bool keyword_and_value(ScriptTextCursor* cursor, const char* keyword, std::string* text) {
+  if (keyword) {
+    script_skip_blanks(cursor);
+    const std::string word = script_next_word(cursor);
+    if (word.empty()) {
+      set_script_error(kScriptErrorMissingKeyword, keyword);
+      return false;
+    }
+    if (word != keyword) {
+      set_script_error(kScriptErrorWrongKeyword, std::string(keyword) + " " + word);
+      return false;
+    }
+  }
+  script_skip_blanks(cursor);
+  if (line_end(cursor)) {
+    set_script_error(kScriptErrorNoValue, keyword ? keyword : "");
+    return false;
+  }
+  *text = script_next_word(cursor);
+  return true;
+}
+
+}  // namespace
+
+ScriptTextCursor script_cursor(const std::string& line, ScriptSession* session) {
+  return ScriptTextCursor{line.data(), line.data() + line.size(), session};
+}
+
+void script_skip_blanks(ScriptTextCursor* cursor) {
+  while (cursor->position < cursor->end && blank(*cursor->position)) ++cursor->position;
+}
+
+bool script_at_end_of_line(ScriptTextCursor* cursor) {
+  script_skip_blanks(cursor);
+  return line_end(cursor);
+}
+
+std::string script_next_word(ScriptTextCursor* cursor) {
+  const char* start = cursor->position;
+  while (!line_end(cursor) && !blank(*cursor->position)) ++cursor->position;
+  return std::string(start, cursor->position);
+}
+
+bool script_match_keyword(ScriptTextCursor* cursor, const char* word) {
+  ScriptTextCursor probe = *cursor;
+  script_skip_blanks(&probe);
+  if (script_next_word(&probe) != word) return false;
+  *cursor = probe;
+  return true;
+}
+
+bool script_expect_end_of_line(ScriptTextCursor* cursor) {
+  if (script_at_end_of_line(cursor)) return true;
+  set_script_error(kScriptErrorExtraText, std::string(cursor->position, cursor->end));
+  return false;
+}
+
+bool script_parse_long_arg(ScriptTextCursor* cursor, const char* keyword, int32_t* out,
+                           int32_t minimum, int32_t maximum) {
+  std::string text;
+  if (!keyword_and_value(cursor, keyword, &text)) return false;
+  char* stop = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text.c_str(), &stop, 0);
+  if (stop == text.c_str() || *stop || errno || v < INT32_MIN || v > INT32_MAX) {
+    set_script_error(kScriptErrorNotANumber, text);
+    return false;
+  }
+  int32_t value = static_cast<int32_t>(v);
+  if (maximum >= minimum) value = value < minimum ? minimum : value > maximum ? maximum : value;
+  *out = value;
+  return true;
+}
+
+bool script_parse_short_arg(ScriptTextCursor* cursor, const char* keyword, int16_t* out,
+                            int16_t minimum, int16_t maximum) {
+  std::string text;
+  if (!keyword_and_value(cursor, keyword, &text)) return false;
+  char* stop = nullptr;
+  errno = 0;
+  const long v = std::strtol(text.c_str(), &stop, 10);
+  if (stop == text.c_str() || *stop || errno || v < INT16_MIN || v > INT16_MAX) {
+    set_script_error(kScriptErrorNotANumber, text);
+    return false;
+  }
+  int16_t value = static_cast<int16_t>(v);
+  if (maximum >= minimum) value = value < minimum ? minimum : value > maximum ? maximum : value;
+  *out = value;
+  return true;
+}
+
+bool script_parse_double_arg(ScriptTextCursor* cursor, const char* keyword, double* out,
+                             double minimum, double maximum) {
+  std::string text;
+  if (!keyword_and_value(cursor, keyword, &text)) return false;
+  char* stop = nullptr;
+  const double v = std::strtod(text.c_str(), &stop);
+  if (stop == text.c_str() || *stop || !std::isfinite(v)) {
+    set_script_error(kScriptErrorNotANumber, text);
+    return false;
+  }
+  *out = maximum >= minimum ? std::fmin(std::fmax(v, minimum), maximum) : v;
+  return true;
+}
+
+bool script_parse_fixed_arg(ScriptTextCursor* cursor, const char* keyword, int32_t* out,
+                            double minimum, double maximum) {
+  double v = 0.0;
+  if (!script_parse_double_arg(cursor, keyword, &v, minimum, maximum)) return false;
+  const double scaled = std::trunc(v * 65536.0 + 0.5);
+  // Positions far outside any picture saturate instead of wrapping.
+  *out = scaled >= 2147483647.0 ? INT32_MAX : scaled <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(scaled);
+  return true;
+}
+
+void set_script_print_target(std::string* text) { print_target = text; }
+
+void script_print_line(const std::string& text) {
+  if (print_target) print_target->append(text);
+}
+
+void set_script_param_describer(ScriptParamDescriber describer) { param_describer = describer; }
+
+void describe_script_short_param(int16_t label, int32_t position, int32_t minimum, int32_t maximum) {
+  if (param_describer) param_describer(kScriptParamShort, label, position, minimum, maximum);
+}

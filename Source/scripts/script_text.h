@@ -1,0 +1,54 @@
+// The text form of scripts: the cursor that parse handlers read one line with, the argument
+// parsers, and the sink that print handlers write lines into.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// One line of script text; the line ends at a carriage return, a line feed or the end.
+struct ScriptTextCursor {
+  const char* position = nullptr;
+  const char* end = nullptr;
+  // The session that the parsed records go into.
+  struct ScriptSession* session = nullptr;
+};
+
+// Errors of the argument parsers.
+constexpr int16_t kScriptErrorNoValue = 6;
+constexpr int16_t kScriptErrorNotANumber = 7;
+constexpr int16_t kScriptErrorExtraText = 12;
+constexpr int16_t kScriptErrorMissingKeyword = 17;
+constexpr int16_t kScriptErrorWrongKeyword = 18;
+
+ScriptTextCursor script_cursor(const std::string& line, struct ScriptSession* session = nullptr);
+void script_skip_blanks(ScriptTextCursor* cursor);
+bool script_at_end_of_line(ScriptTextCursor* cursor);  // skips blanks first
+// The next word, consumed; empty at the end of the line.
+std::string script_next_word(ScriptTextCursor* cursor);
+bool script_match_keyword(ScriptTextCursor* cursor, const char* word);
+bool script_expect_end_of_line(ScriptTextCursor* cursor);
+
+// Each parses the keyword (when given) and a number. The value is clamped into [minimum,
+// maximum] unless maximum < minimum.
+bool script_parse_short_arg(ScriptTextCursor* cursor, const char* keyword, int16_t* out,
+                            int16_t minimum, int16_t maximum);
+bool script_parse_long_arg(ScriptTextCursor* cursor, const char* keyword, int32_t* out,
+                           int32_t minimum, int32_t maximum);
+bool script_parse_double_arg(ScriptTextCursor* cursor, const char* keyword, double* out,
+                             double minimum, double maximum);
+// A real number stored as 16.16, trunc(v * 65536 + 0.5).
+bool script_parse_fixed_arg(ScriptTextCursor* cursor, const char* keyword, int32_t* out,
+                            double minimum, double maximum);
+
+// The describe pass reports each parameter of a record to the describer, when one is set: its
+// kind (5 for a 16-bit integer), its label (an item of string list 24), its position in the
+// session and its limits (none when maximum < minimum).
+constexpr int16_t kScriptParamShort = 5;
+using ScriptParamDescriber = void (*)(int16_t kind, int16_t label, int32_t position,
+                                      int32_t minimum, int32_t maximum);
+void set_script_param_describer(ScriptParamDescriber describer);
+void describe_script_short_param(int16_t label, int32_t position, int32_t minimum, int32_t maximum);
+
+// Print handlers write whole lines (each ends with its own '\n') into the text being made.
+void set_script_print_target(std::string* text);
+void script_print_line(const std::string& text);

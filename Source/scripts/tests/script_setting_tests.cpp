@@ -1,0 +1,50 @@
+// Control-setting records reach their handler by control index, and only in the record width the
+// index was registered with.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "script_player.h"
+#include "script_registry.h"
+#include "session_script.h"
+
+namespace {
+
+int16_t played = -1;
+
+bool short_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void*) {
+  if (mode != kScriptPlay) return true;
+  int16_t v = 0;
+  if (session_get_bytes(session, &v, 2, kScriptWords) != 0) return false;
+  played = v;
+  return true;
+}
+
+TEST(ScriptSettings, RegistrationChecksTheIndexAndKeepsTakenAndReservedRows) {
+  EXPECT_EQ(register_script_setting_handler(-1, short_handler, false), kScriptErrorBadSetting);
+  EXPECT_EQ(register_script_setting_handler(kScriptSettingRows, short_handler, false), kScriptErrorBadSetting);
+  EXPECT_EQ(register_script_setting_handler(190, short_handler, false), 0);
+  EXPECT_EQ(register_script_setting_handler(190, short_handler, false), kScriptErrorSettingTaken);
+  EXPECT_EQ(register_script_setting_handler(191, nullptr, false), 0);
+  EXPECT_EQ(register_script_setting_handler(191, short_handler, false), kScriptErrorSettingTaken);
+  EXPECT_EQ(script_error_code, kScriptErrorSettingTaken);
+}
+
+TEST(ScriptSettings, PlaybackDispatchesByIndexAndRefusesTheWrongWidth) {
+  ASSERT_EQ(register_script_setting_handler(192, short_handler, false), 0);
+  ScriptSession s;
+  session_put_short_setting(&s, 192, 77);
+  PlaybackState state{};
+  ASSERT_TRUE(play_session(&s, &state));
+  EXPECT_EQ(played, 77);
+
+  ScriptSession wide;
+  const ScriptRecordHeader h{kOpcodeLongSetting, 192, 12};
+  const int32_t value = 5;
+  session_put_bytes(&wide, &h, sizeof h, kScriptHeader);
+  session_put_bytes(&wide, &value, 4, kScriptLongs);
+  EXPECT_EQ(script_setting_handler(h), nullptr);
+  EXPECT_FALSE(play_session(&wide, &state));
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// The argument parsers report the errors that a script's author sees.
+#include <gtest/gtest.h>
+
+#include "script_registry.h"
+#include "script_text.h"
+
+namespace {
+
+struct ParseCase {
+  const char* line;
+  const char* keyword;
+  bool ok;
+  int16_t error;
+  int32_t value;
+};
+
+TEST(ScriptText, FixedArgumentsAndTheirErrors) {
+  const ParseCase cases[] = {
+      {"x  12.5", "x", true, 0, 0xC8000},
+      {"x -0.25", "x", true, 0, -0x3FFF},  // trunc(v * 65536 + 0.5)
+      {"prs 3.0", "prs", true, 0, 0x10000},  // clamped to the limits below
+      {"", "x", false, kScriptErrorMissingKeyword, 0},
+      {"y 1", "x", false, kScriptErrorWrongKeyword, 0},
+      {"x", "x", false, kScriptErrorNoValue, 0},
+      {"x abc", "x", false, kScriptErrorNotANumber, 0},
+  };
+  for (const ParseCase& c : cases) {
+    set_script_error(0);
+    const std::string line = c.line;
+    ScriptTextCursor cursor = script_cursor(line);
+    int32_t v = 0;
+    const double lo = std::string(c.keyword) == "prs" ? 0.0 : 1.0;
+    const double hi = std::string(c.keyword) == "prs" ? 1.0 : 0.0;
+    EXPECT_EQ(script_parse_fixed_arg(&cursor, c.keyword, &v, lo, hi), c.ok) << c.line;
+    EXPECT_EQ(script_error_code, c.error) << c.line;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.line;
+    }
+  }
+}
+
+TEST(ScriptText, IntegersEndOfLineAndKeywords) {
+  const std::string line = "time 0x10 rest\r";
+  ScriptTextCursor cursor = script_cursor(line);
+  int32_t v = 0;
+  ASSERT_TRUE(script_parse_long_arg(&cursor, "time", &v, 1, 0));
+  EXPECT_EQ(v, 16);
+  EXPECT_FALSE(script_match_keyword(&cursor, "other"));
+  EXPECT_FALSE(script_expect_end_of_line(&cursor));
+  EXPECT_EQ(script_error_code, kScriptErrorExtraText);
+  EXPECT_TRUE(script_match_keyword(&cursor, "rest"));
+  EXPECT_TRUE(script_expect_end_of_line(&cursor));
+}
+
+}  // namespace
