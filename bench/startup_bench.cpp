@@ -1,8 +1,14 @@
 // Start-up time of the whole program on the headless desktop: from the call of WinMain to the
 // run loop's first idle moment, when the queue holds nothing but the timer set before the call
 // (timer messages come only when nothing else waits). The quit that follows is not timed.
+//
+// The program starts once per process, as it does in use: each run is a child process of the
+// benchmark (forked before the benchmark's process has made any window or thread), which sends
+// its figure back through a pipe.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -30,36 +36,47 @@ void CALLBACK first_idle(HWND, UINT, UINT_PTR timer, DWORD) {
   if (HWND main = FindWindowExA(nullptr, nullptr, kMainWindowClass, nullptr)) PostMessageA(main, WM_CLOSE, 0, 0);
 }
 
-void private_runtime_folder() {
-  static bool made = [] {
-    char templ[] = "/tmp/brisal-bench-XXXXXX";
-    if (mkdtemp(templ)) setenv("XDG_RUNTIME_DIR", templ, 1);
-    return true;
-  }();
-  (void)made;
+// One start in this (child) process; seconds to the first idle moment, negative when the
+// program ended without reaching it.
+double start_once() {
+  char templ[] = "/tmp/brisal-bench-XXXXXX";
+  if (mkdtemp(templ)) setenv("XDG_RUNTIME_DIR", templ, 1);
+  auto desktop = std::make_unique<plat::test::Desktop>();
+  unsigned char folder[256] = {};
+  tbx_cstr_to_pstr(BRISAL_PROGRAM_FOLDER, folder);
+  tbx_set_program_folder(folder, 0);
+  SetTimer(nullptr, 0, 1, first_idle);
+  std::string line;
+  Clock::time_point start = Clock::now();
+  WinMain(GetModuleHandleA(nullptr), nullptr, line.data(), SW_SHOWNORMAL);
+  if (!g_idle_seen) return -1.0;
+  return std::chrono::duration<double>(g_first_idle - start).count();
 }
 
 void BM_StartupToFirstIdle(benchmark::State& state) {
-  private_runtime_folder();
   for (auto _ : state) {
-    auto desktop = std::make_unique<plat::test::Desktop>();
-    unsigned char folder[256] = {};
-    tbx_cstr_to_pstr(BRISAL_PROGRAM_FOLDER, folder);
-    tbx_set_program_folder(folder, 0);
-    g_idle_seen = false;
-    SetTimer(nullptr, 0, 1, first_idle);
-    std::string line;
-    Clock::time_point start = Clock::now();
-    WinMain(GetModuleHandleA(nullptr), nullptr, line.data(), SW_SHOWNORMAL);
-    if (!g_idle_seen) {
-      state.SkipWithError("the program ended before its first idle moment");
+    int channel[2];
+    if (pipe(channel) != 0) {
+      state.SkipWithError("no pipe for the child's figure");
       break;
     }
-    state.SetIterationTime(std::chrono::duration<double>(g_first_idle - start).count());
-    // Each run registers the program's window classes afresh, as a new process would.
-    UnregisterClassA(kMainWindowClass, nullptr);
-    UnregisterClassA(kSubWindowClass, nullptr);
-    UnregisterClassA(kSubMdiWindowClass, nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+      close(channel[0]);
+      double seconds = start_once();
+      ssize_t written = write(channel[1], &seconds, sizeof seconds);
+      _exit(written == sizeof seconds ? 0 : 1);
+    }
+    close(channel[1]);
+    double seconds = -1.0;
+    bool read_all = child > 0 && read(channel[0], &seconds, sizeof seconds) == sizeof seconds;
+    close(channel[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    if (!read_all || seconds < 0) {
+      state.SkipWithError("a start ended before its first idle moment");
+      break;
+    }
+    state.SetIterationTime(seconds);
   }
 }
 BENCHMARK(BM_StartupToFirstIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

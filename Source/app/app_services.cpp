@@ -268,3 +268,23 @@ bool change_file_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
       return false;
   }
 }
+
+using Vantyr::Brisal::Framework::DataSourceRegistry;
+using Vantyr::Brisal::Framework::IDataListener;
+using Vantyr::Brisal::Framework::IDataSource;
+
+PaletteModeHandler::PaletteModeHandler(IDataSource* source, IDataListener* owned) : owned_(owned) {
+  ListenTo(source);
+}
+
+PaletteModeHandler::~PaletteModeHandler() {
+  ListenTo(nullptr);
+  delete owned_;
+}
+
+void PaletteModeHandler::DataChanged(IDataSource* source) {
+  if (owned_) owned_->DataChanged(source);
+}
+
+PaletteModeVisibilityHandler::PaletteModeVisibilityHandler(IDataListener* owned)
+    : PaletteModeHandler(DataSourceRegistry::FindTyped<long>(kDockedPalettesWidthSource), owned) {}

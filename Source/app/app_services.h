@@ -46,3 +46,35 @@ struct ScriptRecordHeader;
 constexpr int16_t kChangeFileOpcode = 59;
 constexpr uint16_t kChangeFileOpcodeFlags = 1;
 bool change_file_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+
+// Listeners of the palette mode: each follows one data source and hands its changes to the
+// listener object it owns. The visibility handler follows the docked palettes' width.
+#include "DataSource.h"
+
+constexpr const char* kDockedPalettesWidthSource = "docked-palettes-width";
+
+class PaletteModeHandler : public Vantyr::Brisal::Framework::IDataListener {
+ public:
+  // Takes the listener object over; follows the source when there is one.
+  PaletteModeHandler(Vantyr::Brisal::Framework::IDataSource* source,
+                     Vantyr::Brisal::Framework::IDataListener* owned);
+  ~PaletteModeHandler() override;
+  PaletteModeHandler(const PaletteModeHandler&) = delete;
+  PaletteModeHandler& operator=(const PaletteModeHandler&) = delete;
+  void DataChanged(Vantyr::Brisal::Framework::IDataSource* source) override;
+  Vantyr::Brisal::Framework::IDataListener* Owned() const { return owned_; }
+
+ private:
+  Vantyr::Brisal::Framework::IDataListener* owned_;
+};
+
+class PaletteModeVisibilityHandler : public PaletteModeHandler {
+ public:
+  // The source is the registry's "docked-palettes-width"; without it the handler follows none.
+  explicit PaletteModeVisibilityHandler(Vantyr::Brisal::Framework::IDataListener* owned);
+};
+
+class PaletteModeTabHandler : public PaletteModeHandler {
+ public:
+  using PaletteModeHandler::PaletteModeHandler;
+};

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "host_globals.h"
 #include "kernel_files.h"
+#include "tbx_file.h"
 #include "win32_module.h"
 #include "win32_strings.h"
 #include "win32_user.h"
@@ -115,15 +117,138 @@ int log_command(const char* name, int32_t kind, const char* detail) {
                          detail_ok ? wide_detail.c_str() : nullptr);
 }
 
-int recovery_notification(int32_t kind, void* /*record*/) {
+namespace {
+
+std::u16string utf16_of(const std::string& text, bool* ok) {
+  std::wstring wide = thread_wide(text.c_str(), ok);
+  std::u16string out;
+  if (!*ok) return out;
+  for (wchar_t c : wide) {
+    auto code = static_cast<uint32_t>(c);
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(code));
+    }
+  }
+  return out;
+}
+
+// Copies the text with its NUL at the byte offset; false when it does not fit before `limit`.
+bool put_utf16(uint8_t* record, size_t offset, size_t limit, const std::u16string& text) {
+  size_t bytes = (text.size() + 1) * sizeof(char16_t);
+  if (offset + bytes > limit) return false;
+  std::memcpy(record + offset, text.c_str(), bytes);
+  return true;
+}
+
+bool copy_needed(const RecoveryServices& s, int32_t index) {
+  return s.document_needs_copy && s.document_needs_copy(index);
+}
+
+int32_t count_recoverable_documents() {
+  const RecoveryServices& s = recovery_services();
+  int32_t count = s.document_count ? s.document_count() : 0;
+  int32_t needing = 0;
+  for (int32_t i = 0; i < count; ++i)
+    if (copy_needed(s, i)) ++needing;
+  return needing;
+}
+
+// A file name in the folder, with the document's name as prefix and the native extension, that
+// no file has yet.
+std::string new_copy_path(const std::string& folder, const std::string& prefix) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    char made[MAX_PATH] = {};
+    if (GetTempFileNameA(folder.c_str(), prefix.c_str(), 0, made) == 0) return {};
+    // The name is what is wanted; the empty file made for it is not.
+    DeleteFileA(made);
+    std::string path = made;
+    size_t dot = path.rfind('.');
+    if (dot != std::string::npos) path.resize(dot);
+    path += ".RIF";
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return path;
+  }
+  return {};
+}
+
+int write_recovery_copies(uint8_t* record) {
+  std::string folder = recovery_folder();
+  if (folder.empty()) return 0;
+  if (!record) return 0;
+  std::memset(record, 0, kRecoveryRecordBytes);
+  bool ok = false;
+  if (!put_utf16(record, 0, kRecoveryCopiesOffset, utf16_of(folder, &ok)) || !ok) return 0;
+  const RecoveryServices& s = recovery_services();
+  int32_t count = s.document_count ? s.document_count() : 0;
+  size_t offset = kRecoveryCopiesOffset;
+  for (int32_t i = 0; i < count; ++i) {
+    if (!copy_needed(s, i)) continue;
+    std::string prefix = s.document_name ? s.document_name(i) : std::string();
+    std::string path = new_copy_path(folder, prefix);
+    if (path.empty() || !s.save_recovery_copy || !s.save_recovery_copy(i, path.c_str())) return 0;
+    std::u16string wide = utf16_of(path, &ok);
+    // A path that cannot be written into the record is still saved; the record keeps those it holds.
+    if (ok) {
+      if (!put_utf16(record, offset, kRecoveryRecordBytes, wide)) break;
+      offset += (wide.size() + 1) * sizeof(char16_t);
+    }
+  }
+  return 1;
+}
+
+int save_recovery_script(RecoveryScriptReceiver* receiver) {
+  char folder[MAX_PATH] = {};
+  DWORD n = GetTempPathA(sizeof folder, folder);
+  if (n == 0 || n >= sizeof folder) return 1;
+  char path[MAX_PATH] = {};
+  if (GetTempFileNameA(folder, "scr", 0, path) == 0) return 1;
+  const RecoveryServices& s = recovery_services();
+  if (s.save_session_script) s.save_session_script(path);
+  if (receiver) {
+    bool ok = false;
+    std::u16string wide = utf16_of(path, &ok);
+    receiver->ReceivePath(ok ? wide.c_str() : nullptr);
+  }
+  return 1;
+}
+
+}  // namespace
+
+RecoveryServices& recovery_services() {
+  static RecoveryServices services;
+  return services;
+}
+
+std::string recovery_folder() {
+  int16_t volume = 0;
+  uint32_t folder_id = 0;
+  if (tbx_find_special_folder(kTbxUserDomain, kTbxDocumentsFolder, true, &volume, &folder_id) != 0) return {};
+  char documents[256] = {};
+  if (tbx_folder_path(folder_id, volume, documents, sizeof documents) != 0) return {};
+  char name[256] = {};
+  if (LoadStringA(host_globals().localisationInstance, kRecoveryFolderString, name, sizeof name) <= 0) return {};
+  std::string folder = std::string(documents) + "/" + name;
+  if (GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES && !CreateDirectoryA(folder.c_str(), nullptr))
+    return {};
+  return folder;
+}
+
+int recovery_notification(int32_t kind, void* record) {
   switch (kind) {
+    case kRecoveryCountDocuments:
+      return count_recoverable_documents();
+    case kRecoveryWriteCopies:
+      return write_recovery_copies(static_cast<uint8_t*>(record));
     case kRecoveryQuit:
       PostQuitMessage(0);
       recovery().quitRequested = true;
       return 1;
+    case kRecoverySaveScript:
+      return save_recovery_script(static_cast<RecoveryScriptReceiver*>(record));
     default:
-      // Counting, copying and script saving need the document and script areas, which keep
-      // no recoverable state in this build: nothing to report.
       return 0;
   }
 }

@@ -1,6 +1,7 @@
 #include "dialog_position.h"
 
 #include "dialog_services.h"
+#include "port_scopes.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
 
@@ -13,12 +14,11 @@ void remember_dialog_position(TbxDialogPtr dialog, int16_t resource_number) {
     if (!made) return;
     dialog = made;
   }
-  TbxCGrafPort* saved = nullptr;
-  tbx_get_current_port(&saved);
-  tbx_set_current_port(&dialog->port);
   ShortPoint corner{dialog->port.portRect.top, dialog->port.portRect.left};
-  tbx_port_to_screen_point(&corner);
-  tbx_set_current_port(saved);
+  {
+    PortScope scope(&dialog->port);
+    tbx_port_to_screen_point(&corner);
+  }
   remembered_dialog_origin = corner;
   if (made) tbx_free_dialog(made);
 }

@@ -12,6 +12,7 @@
 #include "layer_composite.h"
 #include "picture.h"
 #include "pixmaps.h"
+#include "port_scopes.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
@@ -134,12 +135,6 @@ void free_maps() {
   dispose_pixmap32(g_preview.result_map);
   g_preview.display_map = g_preview.result_map = nullptr;
 }
-
-struct PortScope {
-  TbxCGrafPort* saved = nullptr;
-  PortScope() { tbx_get_current_port(&saved); }
-  ~PortScope() { tbx_set_current_port(saved); }
-};
 
 ShortPoint local_point(ShortPoint global) {
   tbx_set_current_port(&g_preview.dialog->port);
@@ -274,8 +269,7 @@ void draw_effect_preview() {
 
 void invalidate_effect_preview() {
   if (!g_preview.dialog) return;
-  PortScope scope;
-  tbx_set_current_port(&g_preview.dialog->port);
+  PortScope scope(&g_preview.dialog->port);
   tbx_request_redraw_rect(&g_preview.preview_rect);
 }
 

@@ -8,6 +8,7 @@
 #include "dialog_items.h"
 #include "gdi.h"
 #include "interface_fonts.h"
+#include "port_scopes.h"
 #include "startup.h"
 #include "tbx_resource.h"
 #include "screen_geometry.h"
@@ -224,12 +225,12 @@ int16_t drag_rect_outline(const ShortRect* rect, ShortPoint start, const ShortRe
   tbx_port_to_screen_point(&from);
   TbxRgnHandle outline = tbx_new_region();
   tbx_rect_region(outline, rect);
-  TbxCGrafPort* saved = nullptr;
-  tbx_get_current_port(&saved);
-  tbx_set_current_port(tbx_screen_port());
-  const int32_t moved = tbx_drag_gray_region(outline, from, &desktop_bounds, &desktop_bounds, 0, action);
-  tbx_free_region(outline);
-  tbx_set_current_port(saved);
+  int32_t moved = 0;
+  {
+    PortScope scope(tbx_screen_port());
+    moved = tbx_drag_gray_region(outline, from, &desktop_bounds, &desktop_bounds, 0, action);
+    tbx_free_region(outline);
+  }
   if (moved == kTbxDragAborted) return kDragInPlace;
 
   // The drag answers how far the outline's top-left corner moved (v in the high half).

@@ -7,6 +7,7 @@
 #include "TbxPattern.h"
 #include "interface_fonts.h"
 #include "legacy_slider.h"
+#include "port_scopes.h"
 #include "pstring_helpers.h"
 #include "string_lists.h"
 #include "tbx_draw.h"
@@ -24,26 +25,6 @@ constexpr int16_t kSmallBoxHeight = 16;
 constexpr TbxPattern kHalfGrey{{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}};
 
 int16_t s16(int32_t v) { return static_cast<int16_t>(v); }
-
-struct PortScope {
-  TbxCGrafPort* saved = nullptr;
-  explicit PortScope(TbxDialogPtr dialog) {
-    tbx_get_current_port(&saved);
-    if (dialog) tbx_set_current_port(&dialog->port);
-  }
-  ~PortScope() { tbx_set_current_port(saved); }
-};
-
-struct FontScope {
-  int16_t font = 0, size = 0;
-  FontScope() {
-    if (TbxCGrafPort* p = tbx_current_port()) font = p->txFont, size = p->txSize;
-  }
-  ~FontScope() {
-    tbx_set_text_font(font);
-    tbx_set_text_size(size);
-  }
-};
 
 // Whether the dialog's native-control table marks the item as a native pop-up: the first
 // entry naming the item decides. Entries: item, two unread bytes, flags.
@@ -87,7 +68,7 @@ int16_t variable(const LegacyPopup& p) { return p.value_ptr ? *p.value_ptr : 0; 
 
 void redraw_box(const LegacyPopup& p) {
   if (!p.dialog) return;
-  PortScope scope(p.dialog);
+  PortScope scope(&p.dialog->port);
   tbx_request_redraw_rect(&p.box_rect);
 }
 

@@ -9,6 +9,7 @@
 #include "dialog_items.h"
 #include "fixed_math.h"
 #include "interface_fonts.h"
+#include "port_scopes.h"
 #include "pstring_helpers.h"
 #include "sys_colors.h"
 #include "tbx_cursor.h"
@@ -216,26 +217,6 @@ void redraw_between(LegacySlider& s, int16_t old_x, int16_t new_x, int16_t posit
   slider_draw(&s, &strip, position);
   if (s.has_title) slider_draw_texts(&s);
 }
-
-struct FontScope {
-  int16_t font = 0, size = 0;
-  FontScope() {
-    if (TbxCGrafPort* p = tbx_current_port()) font = p->txFont, size = p->txSize;
-  }
-  ~FontScope() {
-    tbx_set_text_font(font);
-    tbx_set_text_size(size);
-  }
-};
-
-struct PortScope {
-  TbxCGrafPort* saved = nullptr;
-  explicit PortScope(TbxCGrafPort* port) {
-    tbx_get_current_port(&saved);
-    if (port) tbx_set_current_port(port);
-  }
-  ~PortScope() { tbx_set_current_port(saved); }
-};
 
 // x of a thumb at the position (the thumb box's centre column).
 int16_t x_at(const LegacySlider& s, int16_t position) {

@@ -1,6 +1,7 @@
 #include "shutdown.h"
 
 #include "CStringSubstitution.h"
+#include "DataSource.h"
 #include "ItemFactory.h"
 #include "display_buffers.h"
 #include "paint_automation.h"
@@ -86,6 +87,11 @@ bool release_watercolour_random_buffer() {
   return true;
 }
 
+bool shut_down_data_sources() {
+  Vantyr::Brisal::Framework::DataSourceRegistry::ShutdownAll();
+  return true;
+}
+
 bool destroy_layout_items() {
   Vantyr::Brisal::Framework::ItemFactory::DestroyAll();
   return true;
@@ -115,7 +121,7 @@ const ShutdownStep kShutdownSteps[kShutdownStepCount] = {
     {"merge-mode data source", nullptr},
     {"element factory", destroy_layout_items},
     {"string tables", release_string_tables},
-    {"data source registry", nullptr},
+    {"data source registry", shut_down_data_sources},
     {"texture preview keeper and picture promises", nullptr},
     {"layout and golden grids", nullptr},
     {"GDI+", shut_down_gdiplus},

@@ -1,12 +1,16 @@
 #include "startup.h"
 
+#include "DataSource.h"
 #include "ItemFactory.h"
 #include "brush_host.h"
+#include "brush_substitution.h"
+#include "clone_point_marker.h"
 #include "chunk_buffers.h"
 #include "display_buffers.h"
 #include "document_view_hooks.h"
 #include "lookup_tables.h"
 #include "menu_bars.h"
+#include "script_registry.h"
 #include "paint_automation.h"
 #include "progress_stack.h"
 #include "undo_pool.h"
@@ -33,8 +37,11 @@
 #include "mosaic_render.h"
 #include "rip.h"
 #include "run_loop.h"
+#include "preferences.h"
 #include "shutdown.h"
+#include "small_utilities.h"
 #include "stroke_loop.h"
+#include "stroke_services.h"
 #include "tbx_alert.h"
 #include "tbx_cursor.h"
 #include "tbx_dialog.h"
@@ -43,6 +50,7 @@
 #include "tbx_globals.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
+#include "tbx_rect.h"
 #include "tbx_resource.h"
 #include "tbx_text.h"
 #include "tbx_textedit.h"
@@ -168,6 +176,27 @@ bool register_engine_callbacks() {
   return true;
 }
 
+// The stroke loop's entries the shell owns. The front edit area and the painted byte of the
+// menu dispatch stay empty: no document window or dispatcher of this build answers them.
+void install_shell_stroke_services() {
+  StrokeServices& s = stroke_services();
+  s.current_modifiers = tbx::current_modifiers;
+  s.legacy_preference_byte1 = [] { return preference_record().level; };
+  s.reload_fpu_control_word = [] { set_fpu_control_word(saved_fpu_control_word()); };
+  s.show_alert = show_alert;
+  s.show_alert_style2 = show_alert_style2;
+  s.random16 = random16;
+  s.random_spread = [] { return static_cast<int32_t>(random_centre_distance16()); };
+}
+
+// Chain step 8: what strokes reach through their hook tables, then the stroke capture buffers.
+bool start_brush_engine_services() {
+  install_clone_point_marker_services();
+  install_brush_substitution_services();
+  install_shell_stroke_services();
+  return init_stroke_capture();
+}
+
 bool make_popup_window() {
   StartupGlobals& g = startup_globals();
   ShortRect bounds{0, 0, 1, 1};
@@ -218,7 +247,7 @@ const InitChainStep kInitChain[kInitChainStepCount] = {
     {"native file chunk buffers", 5, init_chunk_buffers},
     {"display tile", 6, init_display_tile},
     {"selection work areas", 7, nullptr},
-    {"brush engine and looks", 8, init_stroke_capture},
+    {"brush engine and looks", 8, start_brush_engine_services},
     {"script scanner tables", 9, nullptr},
 };
 
@@ -304,11 +333,15 @@ bool start_up() {
   std::setlocale(LC_ALL, "");
   load_translation_table();
   if (!run_initialisation_chain(kInitChain, kInitChainStepCount)) return false;
+  change_file_command(kScriptRegister, nullptr, nullptr, nullptr);
   if (!IRIP::init()) return false;
   make_run_loop_regions();
   locate_pattern_table();
+  // Windows placed against the monitor keep a margin from its edges.
+  tbx_inset_rect(&get_screen_geometry().first_monitor_rect, 4, 4);
   build_menu_bars();
   install_layer_event_handler();
+  Vantyr::Brisal::Framework::DataSourceRegistry::LoadAll();
   reset_lookup_tables();
   tbx_set_layer_flags(kLayerFlagsFirst);
   tbx_set_layer_flags(kLayerFlagsSecond);

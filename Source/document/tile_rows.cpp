@@ -328,8 +328,14 @@ void combine_tile_rows(TileCombineJob job) {
     auto at = [&](int32_t i) -> ptrdiff_t {
       return static_cast<ptrdiff_t>((sy + i * dy) >> 16) * s.stride + ((sx + i * dx) >> 16);
     };
+    // At 100 % without rotation a row of the tile is read as it lies.
+    const bool straight = dx == 0x10000 && dy == 0;
     switch (job.mode) {
       case combine_copy:
+        if (straight) {
+          std::copy_n(s.source + at(0), k, dst);
+          break;
+        }
         for (int32_t i = 0; i < k; ++i) dst[i] = s.source[at(i)];
         break;
       case combine_copy_lookup:
@@ -337,6 +343,11 @@ void combine_tile_rows(TileCombineJob job) {
         break;
       case combine_masked:
       case combine_lookup: {
+        if (straight && job.mode == combine_masked && !s.mask) {
+          IRIP::SetCombineCoordinates(job.window_rect.left, y);
+          if (combine) combine(dst, s.source + at(0), static_cast<int16_t>(k));
+          break;
+        }
         for (int32_t i = 0; i < k; ++i) {
           uint32_t v = s.source[at(i)];
           if (job.mode == combine_lookup) {

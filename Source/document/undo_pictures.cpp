@@ -124,19 +124,7 @@ void begin_layer_snapshot_undo(canvas* c) {
   node->origin_v = c->origin_v;
   if (!list_head_empty(c->friskets))
     if (UndoHooks& u = undo_hooks(); u.copy_frisket_list) u.copy_frisket_list(&c->friskets, &node->friskets);
-  for (ListNode* n = c->mask_channels.next; n && n != &c->mask_channels; n = n->next) {
-    auto* m = reinterpret_cast<MaskChannel*>(n);
-    UndoPictureNode* mn = new_node(r);
-    if (!mn) break;
-    mn->target = c;
-    mn->channel = m;
-    mn->height = c->height;
-    mn->width = c->width;
-    mn->bounds = c->bounds;
-    r->building = 1;
-    keep_plane(mn->colour, m->mask_plane, c->width, c->height, c, true);
-    r->building = 0;
-  }
+  snapshot_mask_channels(c);
   if (c->divine_proportion.enabled) {
     node->divine = c->divine_proportion;
     node->divine_saved = 1;
@@ -147,6 +135,30 @@ void begin_layer_snapshot_undo(canvas* c) {
   }
   c->planes[plane_wet_2].release();
   c->bounds = ShortRect{0, 0, c->height, c->width};
+}
+
+bool snapshot_mask_channels(canvas* c) {
+  UndoRecord* r = newest_undo_record(c);
+  if (!c || !r) return false;
+  for (ListNode* n = c->mask_channels.next; n && n != &c->mask_channels; n = n->next) {
+    auto* m = reinterpret_cast<MaskChannel*>(n);
+    UndoPictureNode* mn = new_node(r);
+    if (!mn) {
+      if (CanvasServices& s = canvas_services(); s.error_alert) s.error_alert(11);
+      return false;
+    }
+    mn->target = c;
+    mn->channel = m;
+    mn->height = c->height;
+    mn->width = c->width;
+    mn->bounds = c->bounds;
+    mn->origin_h = c->origin_h;
+    mn->origin_v = c->origin_v;
+    r->building = 1;
+    keep_plane(mn->colour, m->mask_plane, c->width, c->height, c, true);
+    r->building = 0;
+  }
+  return true;
 }
 
 UndoPictureNode* snapshot_layer_picture(UndoRecord* r, picture* l) {

@@ -55,6 +55,9 @@ struct UndoPictureNode {
 // Fills the newest record (just started by a flip) with a node for the canvas, holding its
 // planes as they are, and one per mask channel. The canvas keeps identical new planes.
 void begin_layer_snapshot_undo(canvas* c);
+// The mask-channel part of it: one node per channel of the canvas, in list order, each holding
+// the channel's plane as it was; false when a node cannot be had (error 11 is shown).
+bool snapshot_mask_channels(canvas* c);
 // Appends a node for a layer (made by the trim and rotation commands before they change it).
 UndoPictureNode* snapshot_layer_picture(UndoRecord* record, picture* layer);
 void free_picture_snapshot(UndoPictureNode* node);

@@ -8,7 +8,6 @@
 #include "canvas_services.h"
 #include "clone_points.h"
 #include "cruiser_kind.h"
-#include "cruiser_plugin.h"
 #include "document_changes.h"
 #include "document_globals.h"
 #include "dynamic_layers.h"
@@ -17,6 +16,12 @@
 #include "paint_target.h"
 #include "redraw.h"
 #include "rip.h"
+#include "script_registry.h"
+#include "script_text.h"
+#include "session_script.h"
+#include "stroke_loop.h"
+#include "stroke_records.h"
+#include "stroke_services.h"
 #include "tbx_event.h"
 #include "tbx_fixed.h"
 #include "tbx_rect.h"
@@ -36,21 +41,13 @@ constexpr int16_t kMethodGrainCloneOpacity = 12;
 constexpr int16_t kMethodGrainCloneBandpassOpacity = 14;
 constexpr int32_t kFixedOne = 0x10000;
 constexpr int16_t kRestoreCursor = -1;
-constexpr int16_t kSessionLongs = 3;
-constexpr int16_t kSessionHeader = 6;
 constexpr char kKeyword[] = "auto_clone";
-
-// The record head as the session converts it: opcode, sub-code, length.
-struct AutoCloneRecordHead {
-  int16_t opcode = kAutoCloneOpcode;
-  int16_t sub_code = 0;
-  int32_t length = kAutoCloneRecordLength;
-};
+constexpr ScriptRecordHeader kRecordHead{kAutoCloneOpcode, 0, kAutoCloneRecordLength};
 
 AutoCloneServices& svc() { return auto_clone_services(); }
 
 uint16_t next_random() {
-  if (svc().random16) return svc().random16();
+  if (auto random = stroke_services().random16) return random();
   return static_cast<uint16_t>(tbx_random());
 }
 
@@ -69,14 +66,11 @@ Rect dab_extent(const StructuredCloneParams& params) {
   return r;
 }
 
-StructuredCloneParams nozzle_params() {
-  StructuredCloneParams p{};
-  if (svc().fill_clone_params) svc().fill_clone_params(p);
-  return p;
-}
+// The nozzle state as the stroke loop hands it to the engine, copied for every call.
+StructuredCloneParams current_nozzle() { return nozzle_params; }
 
 void alert(int16_t number) {
-  if (svc().show_alert) svc().show_alert(number);
+  if (auto show = stroke_services().show_alert) show(number);
 }
 
 void set_cursor(int16_t id) {
@@ -91,7 +85,7 @@ bool rect_empty(const ShortRect& r) { return r.right <= r.left || r.bottom <= r.
 
 // The area grown by the dab's largest extent and one more pixel on each side.
 ShortRect grown_area(const ShortRect& area) {
-  const Rect e = dab_extent(nozzle_params());
+  const Rect e = dab_extent(current_nozzle());
   return ShortRect{static_cast<int16_t>(area.top - 1 + e.top), static_cast<int16_t>(area.left - 1 + e.left),
                    static_cast<int16_t>(area.bottom + 1 + e.bottom),
                    static_cast<int16_t>(area.right + 1 + e.right)};
@@ -154,11 +148,10 @@ bool has_payload(const cruiser* item) {
   return l && !l->is_canvas && l->transform_state > 0 && l->framed;
 }
 
-void unlock_painted_plugin(cruiser* locked) {
-  uint8_t* flag = svc().dynamic_layer_painted_by_plugin;
-  if (!flag || !*flag) return;
-  if (auto* d = dynamic_cast<cruiser_plugin*>(locked)) unlock_layer_plugin(d);
-  *flag = 0;
+// The plug-in host clears its painted-by-plug-in state once the layer's plug-in lets go.
+void unlock_painted_plugin(picture* locked) {
+  if (!locked) return;
+  if (auto unlock = stroke_services().unlock_layer_plugin) unlock(locked);
 }
 
 // One dab at a random place of a block (target coordinates); random16 is drawn in a fixed order
@@ -168,7 +161,7 @@ void paint_random_dab(const ShortRect& block) {
   const int32_t r2 = next_random();
   const int32_t h = (int32_t{block.left} << 16) + tbx_fixed_mul(r1, (block.right - block.left) << 16);
   const int32_t v = (int32_t{block.top} << 16) + tbx_fixed_mul(r2, (block.bottom - block.top) << 16);
-  StructuredCloneParams params = nozzle_params();
+  StructuredCloneParams params = current_nozzle();
   const int32_t r3 = next_random();
   const int32_t r4 = next_random();
   const int32_t r5 = next_random();
@@ -288,10 +281,8 @@ int32_t paint_in_blocks(canvas* c, const ShortRect& area, bool limited, int32_t 
 }
 
 void record_count(int32_t count) {
-  if (!svc().record_to_all_sessions) return;
-  const AutoCloneRecordHead head;
-  svc().record_to_all_sessions(&head, static_cast<int32_t>(sizeof head), kSessionHeader);
-  svc().record_to_all_sessions(&count, static_cast<int32_t>(sizeof count), kSessionLongs);
+  record_to_all_sessions(&kRecordHead, static_cast<int32_t>(sizeof kRecordHead), kScriptHeader);
+  record_to_all_sessions(&count, static_cast<int32_t>(sizeof count), kScriptLongs);
 }
 
 void finish_command(canvas* c, const ShortRect& affected, int32_t count) {
@@ -342,7 +333,7 @@ int32_t run_auto_clone(const ShortRect& area, ShortRect* affected, bool count_li
   operation_area(c, &on_layer);
   picture* p = current_paint_picture();
   cruiser* item = p ? paint_item(c, p) : nullptr;
-  cruiser* locked = nullptr;
+  picture* locked = nullptr;
   bool convert = false;
   if (current_brush_variant.wet) {
     if (!on_layer || !item || item->kind != kind_watercolour_layer) {
@@ -352,18 +343,20 @@ int32_t run_auto_clone(const ShortRect& area, ShortRect* affected, bool count_li
   } else if (on_layer && item) {
     switch (item->kind) {
       case kind_watercolour_layer:
-        alert(kAlertWatercolourNeedsWetBrush);
+        alert(kAlertNotWatercolourBrush);
         return 0;
       case kind_group:
         return 0;
-      case kind_dynamic_layer:
-        if (uint8_t* flag = svc().dynamic_layer_painted_by_plugin; flag && *flag) {
-          if (auto* d = dynamic_cast<cruiser_plugin*>(item)) lock_layer_plugin(d);
-          locked = item;
+      case kind_dynamic_layer: {
+        StrokeServices& s = stroke_services();
+        if (s.dynamic_layer_painted_by_plugin && s.dynamic_layer_painted_by_plugin(p)) {
+          if (s.lock_layer_plugin) s.lock_layer_plugin(p);
+          locked = p;
         } else {
           convert = true;
         }
         break;
+      }
       case kind_image_layer:
         convert = has_payload(item);
         break;
@@ -393,17 +386,17 @@ int32_t run_auto_clone(const ShortRect& area, ShortRect* affected, bool count_li
       return 0;
     }
   }
-  if (current_brush_variant.stroke_type == brush::kStrokeImageHose && !nozzle_params().nozzle) {
-    const int16_t answer = svc().show_alert_style2 ? svc().show_alert_style2(kAlertLoadNozzle) : 2;
-    const bool loaded = answer == 1 && svc().load_current_nozzle && svc().load_current_nozzle() &&
-                        nozzle_params().nozzle;
+  if (current_brush_variant.stroke_type == brush::kStrokeImageHose && !nozzle_params.nozzle) {
+    StrokeServices& s = stroke_services();
+    const int16_t answer = s.show_alert_style2 ? s.show_alert_style2(kAlertNoNozzle) : 2;
+    const bool loaded = answer == 1 && s.load_current_nozzle && s.load_current_nozzle() && nozzle_params.nozzle;
     if (!loaded) {
       unlock_painted_plugin(locked);
       return 0;
     }
   }
 
-  set_cursor(kAutoCloneBusyCursor);
+  set_cursor(kBusyCursorId);
   menus_enabled(false);
   begin_stroke_undo(kAutoCloneOpcode);
   ShortRect grown;
@@ -451,44 +444,36 @@ void play_auto_clone(int32_t count) {
   finish_command(c, affected, painted);
 }
 
-int32_t auto_clone_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*,
-                           void* argument) {
-  AutoCloneServices& s = svc();
-  UndoHooks& u = undo_hooks();
+bool auto_clone_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
   int32_t count = 0;
-  auto read_count = [&]() {
-    return s.session_get_bytes && s.session_get_bytes(session, &count, 4, kSessionLongs) == 0;
-  };
   switch (mode) {
-    case 0:
-      if (u.register_script_command) u.register_script_command(kKeyword, kAutoCloneOpcode, kAutoCloneOpcodeFlags);
-      return 1;
-    case 1: {
-      if (!s.script_parse_long_arg || !s.script_parse_long_arg(argument, nullptr, &count, 0, -1)) return 0;
-      if (u.script_expect_end_of_line && !u.script_expect_end_of_line(argument)) return 0;
-      if (!s.session_put_bytes) return 0;
-      const AutoCloneRecordHead head;
-      s.session_put_bytes(session, &head, static_cast<int32_t>(sizeof head), kSessionHeader);
-      s.session_put_bytes(session, &count, 4, kSessionLongs);
-      return 1;
+    case kScriptRegister:
+      return register_script_command_name(kKeyword, auto_clone_command) == 0 &&
+             register_script_opcode(kAutoCloneOpcode, auto_clone_command, kAutoCloneOpcodeFlags) == 0;
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      if (!script_parse_long_arg(cursor, nullptr, &count, 0, -1) || !script_expect_end_of_line(cursor))
+        return false;
+      ScriptRecordHeader head = kRecordHead;
+      return session_put_bytes(session, &head, static_cast<int32_t>(sizeof head), kScriptHeader) &&
+             session_put_bytes(session, &count, static_cast<int32_t>(sizeof count), kScriptLongs);
     }
-    case 2: {
-      if (!read_count()) return 0;
+    case kScriptPrint: {
+      if (session_get_bytes(session, &count, static_cast<int32_t>(sizeof count), kScriptLongs) != 0) return false;
       char line[32];
       std::snprintf(line, sizeof line, "auto_clone %ld\n", static_cast<long>(count));
-      if (u.script_print_line) u.script_print_line(line);
-      return 1;
+      script_print_line(line);
+      return true;
     }
-    case 3:
-      if (!read_count()) return 0;
+    case kScriptPlay:
+      if (session_get_bytes(session, &count, static_cast<int32_t>(sizeof count), kScriptLongs) != 0) return false;
       play_auto_clone(count);
-      return 1;
-    case 4:
-      if (s.describe_script_long_param)
-        s.describe_script_long_param(kAutoCloneParamLabel, s.session_tell ? s.session_tell(session) : 0, 1,
-                                     kAutoCloneMostDabs);
-      return 1;
+      return true;
+    case kScriptDescribe:
+      if (auto describe = svc().describe_script_long_param)
+        describe(kAutoCloneParamLabel, static_cast<int32_t>(session_tell(session)), 1, kAutoCloneMostDabs);
+      return true;
     default:
-      return 1;
+      return true;
   }
 }

@@ -6,11 +6,13 @@
 #include "canvas.h"
 #include "canvas_services.h"
 #include "captured_dab.h"
+#include "clone_point_marker.h"
 #include "clone_points.h"
 #include "dabworks.h"
 #include "document_changes.h"
 #include "document_globals.h"
 #include "document_hooks.h"
+#include "enhanced_brush_ghost.h"
 #include "paint_target.h"
 #include "picture_sampling.h"
 #include "redraw.h"
@@ -184,6 +186,7 @@ BrisalGlobalFunctions build_brush_host_functions() {
   BrisalGlobalFunctions f{};
   f.plugin_document_changed_callback = document_changed_callback;
   f.plugin_picture_size_callback = picture_size_callback;
+  f.clone_marker_engine_callback = clone_marker_engine_callback;
   f.fc_max_mask_flat = RIP_fc_max_mask_flat;
   f.fc_max_mask_norm = RIP_fc_max_mask_norm;
   f.fc_max_mask_inv = RIP_fc_max_mask_inv;
@@ -195,6 +198,7 @@ BrisalGlobalFunctions build_brush_host_functions() {
   f.paint_target_origin_v = paint_target_origin_v;
   f.restore_tool_cursor = restore_tool_cursor_callback;
   f.set_pointer_cursor = set_pointer_cursor_callback;
+  f.ghost_engine_feedback = ghost_engine_feedback;
   f.update_canvas_area = update_canvas_area_callback;
   f.end_undo_checkpoint = end_undo_checkpoint;
   f.add_clone_destination_point = add_clone_destination_point;

@@ -70,7 +70,7 @@ TEST_F(ProgramStart, ShowsTheMainWindowDispatchesAndQuitsInOrder) {
   EXPECT_EQ(run_loop_flags().shutdownDone, 1);
   EXPECT_EQ(shutdown_steps,
             (std::vector<std::string>{"watercolour random buffer", "string substitution", "element factory",
-                                      "string tables", "GDI+"}));
+                                      "string tables", "data source registry", "GDI+"}));
   EXPECT_FALSE(IsWindow(seen));
   EXPECT_EQ(host_globals().mainWindow, nullptr);
 }

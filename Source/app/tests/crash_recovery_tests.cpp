@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
+#include "TbxInitRecord.h"
 #include "crash_recovery.h"
+#include "host_globals.h"
+#include "kernel_files.h"
 #include "builtin_module.h"
 #include "win32_module.h"
 
@@ -68,6 +75,82 @@ TEST_F(CrashRecovery, WithoutTheLibraryEveryHookIsInactive) {
   // Nothing loaded: the hooks answer 0 without calling anything.
   EXPECT_EQ(crash_exception_hook(CrashReport{"boom", 0}), 0);
   EXPECT_EQ(log_command("Open", 3, "file.rif"), 0);
+}
+
+std::vector<std::string> g_saved;
+
+class PathReceiver : public RecoveryScriptReceiver {
+ public:
+  void ReceivePath(const char16_t* path) override { received = path ? std::u16string(path) : u"(none)"; }
+  std::u16string received;
+};
+
+std::string narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+
+// Three open documents: the first and the last changed and allowed a recovery copy.
+void install_three_documents() {
+  RecoveryServices& r = recovery_services();
+  r.document_count = [] { return int32_t{3}; };
+  r.document_needs_copy = [](int32_t i) { return i != 1; };
+  r.document_name = [](int32_t i) { return std::string(i == 0 ? "Portrait" : "Sea"); };
+  r.save_recovery_copy = [](int32_t, const char* path) {
+    g_saved.emplace_back(path);
+    tbxtest::write_file(path, "copy");
+    return true;
+  };
+  r.save_session_script = [](const char* path) {
+    g_saved.emplace_back(path);
+    return true;
+  };
+}
+
+TEST_F(CrashRecovery, CountsTheDocumentsThatNeedACopyAndHandsOverTheSavedScriptsPath) {
+  EXPECT_EQ(recovery_notification(kRecoveryCountDocuments, nullptr), 0);  // no documents
+  g_saved.clear();
+  install_three_documents();
+  EXPECT_EQ(recovery_notification(kRecoveryCountDocuments, nullptr), 2);
+  PathReceiver receiver;
+  EXPECT_EQ(recovery_notification(kRecoverySaveScript, &receiver), 1);
+  ASSERT_EQ(g_saved.size(), 1u);
+  EXPECT_EQ(narrow(receiver.received), g_saved[0]);
+  EXPECT_NE(g_saved[0].find("/scr"), std::string::npos);
+  EXPECT_EQ(recovery_notification(kRecoverySaveScript, nullptr), 1);  // no record: saved all the same
+  recovery_services() = RecoveryServices{};
+}
+
+TEST_F(CrashRecovery, RecoveryCopiesGoIntoTheRecoveryFolderAndAreListedInTheRecord) {
+  static TbxInitRecord init;
+  tbxtest::install_hand_over(&init);
+  char exe[MAX_PATH] = {};
+  DWORD n = GetModuleFileNameA(nullptr, exe, sizeof exe);
+  std::string intl = std::string(exe, n);
+  intl = intl.substr(0, intl.rfind('/') + 1) + "Resources/EN/BrisalIntl.dll";
+  HMODULE localisation = LoadLibraryA(intl.c_str());
+  ASSERT_NE(localisation, nullptr) << intl;
+  HINSTANCE saved = host_globals().localisationInstance;
+  host_globals().localisationInstance = localisation;
+  g_saved.clear();
+  install_three_documents();
+  std::vector<uint8_t> record(kRecoveryRecordBytes, 0xEE);
+  EXPECT_EQ(recovery_notification(kRecoveryWriteCopies, record.data()), 1);
+  auto text_at = [&](size_t offset) {
+    return narrow(std::u16string(reinterpret_cast<const char16_t*>(record.data() + offset)));
+  };
+  std::string folder = text_at(0);
+  EXPECT_EQ(folder, tbxtest::sandbox() + "/home/Documents/Brisal Recovery");
+  EXPECT_EQ(record[kRecoveryCopiesOffset - 1], 0);  // zeroed between the folder and the copies
+  ASSERT_EQ(g_saved.size(), 2u);
+  std::string first = text_at(kRecoveryCopiesOffset);
+  EXPECT_EQ(first, g_saved[0]);
+  EXPECT_EQ(first.rfind(folder + "/Por", 0), 0u);
+  EXPECT_EQ(first.substr(first.size() - 4), ".RIF");
+  EXPECT_EQ(text_at(kRecoveryCopiesOffset + (first.size() + 1) * 2), g_saved[1]);
+  // A copy that cannot be saved ends the walk with 0.
+  recovery_services().save_recovery_copy = [](int32_t, const char*) { return false; };
+  EXPECT_EQ(recovery_notification(kRecoveryWriteCopies, record.data()), 0);
+  recovery_services() = RecoveryServices{};
+  host_globals().localisationInstance = saved;
+  FreeLibrary(localisation);
 }
 
 TEST_F(CrashRecovery, QuitNotificationSetsTheFlagAndOthersAnswerZero) {

@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "desktop.h"
 #include "dialog_handler.h"
 #include "shell_hooks.h"
+#include "shell_test_fixture.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
 #include "tbx_event.h"
@@ -19,16 +19,8 @@
 
 namespace {
 
+using apptest::pstr;
 using plat::test::ms;
-
-const unsigned char* pstr(const char* s) {
-  static unsigned char buffer[8][256];
-  static int next = 0;
-  unsigned char* out = buffer[next++ % 8];
-  out[0] = static_cast<unsigned char>(std::strlen(s));
-  std::memcpy(out + 1, s, out[0]);
-  return out;
-}
 
 // A dialog that records what the base class hands it. Accept answers from a script; the loop
 // running out of input ends the test instead of hanging it.
@@ -81,8 +73,7 @@ class DialogHandlerLoop : public ::testing::Test {
     tbx_flush_events(kTbxEveryEvent, 0);
     ShortRect owner_bounds{100, 500, 400, 900};
     owner_ = tbx_new_window(&owner_bounds, pstr("Doc"), true, kTbxPlainBoxProc, kTbxInFront, false, 0);
-    handler_.dialog = tbx::make_dialog(ShortRect{100, 100, 300, 400}, kTbxDocumentProc, pstr("D"), false, 0, nullptr,
-                                       0, kTbxInFront, 0);
+    handler_.dialog = apptest::empty_dialog(kTbxDocumentProc);
     ASSERT_NE(handler_.dialog, nullptr);
     tbx::append_item(handler_.dialog, kTbxButtonItem, ShortRect{160, 220, 180, 290}, pstr("OK"));
     tbx::append_item(handler_.dialog, kTbxButtonItem, ShortRect{160, 120, 180, 190}, pstr("Cancel"));
@@ -293,20 +284,25 @@ std::string item_text(CDialogHandler& h, int16_t item) {
   return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
-// A slider (item 6) bound to a number field (item 7); the slider's maximum 1.0 makes the field
-// show and take percentages.
-TEST_F(DialogHandlerLoop, ASliderFieldShowsPercentagesBelowTenAndTakesThemBack) {
-  tbx::append_item(handler_.dialog, kTbxUserItem, ShortRect{100, 10, 116, 200}, pstr(""));
-  tbx::append_item(handler_.dialog, kTbxEditTextItem, ShortRect{130, 10, 146, 80}, pstr(""));
+// A slider (item 6, 0.0 to 1.0 in steps of 0.1, at 0.5) bound to a number field (item 7) below it;
+// the slider's maximum 1.0 makes the field show and take percentages.
+DialogSliderBinding& bind_slider_field(RecordingHandler& h, SliderTextProc text) {
+  tbx::append_item(h.dialog, kTbxUserItem, ShortRect{100, 10, 116, 200}, pstr(""));
+  tbx::append_item(h.dialog, kTbxEditTextItem, ShortRect{130, 10, 146, 80}, pstr(""));
   static DialogSliderBinding binding;
   binding = DialogSliderBinding{6, 7, nullptr, 0x8000};
-  binding.slider = handler_.AddItemSlider(6, 0.0, 1.0, &binding.value, nullptr, slider_text_fixed2, 0.1);
+  binding.slider = h.AddItemSlider(6, 0.0, 1.0, &binding.value, nullptr, text, 0.1);
+  h.AddItemRecord({6, kItemRecordSlider, 0, &binding});
+  h.AddItemRecord({7, kItemRecordNumberField, 0, &binding});
+  return binding;
+}
+
+TEST_F(DialogHandlerLoop, ASliderFieldShowsPercentagesBelowTenAndTakesThemBack) {
+  DialogSliderBinding& binding = bind_slider_field(handler_, slider_text_fixed2);
   ASSERT_NE(binding.slider, nullptr);
   EXPECT_EQ(binding.slider->max_value, 0x10000);
   EXPECT_EQ(binding.slider->step, 6554);
   EXPECT_EQ(binding.slider->port, &handler_.dialog->port);
-  handler_.AddItemRecord({6, kItemRecordSlider, 0, &binding});
-  handler_.AddItemRecord({7, kItemRecordNumberField, 0, &binding});
 
   TbxEventRecord click;
   click.what = kTbxMouseDown;
@@ -332,13 +328,7 @@ TEST_F(DialogHandlerLoop, ASliderFieldShowsPercentagesBelowTenAndTakesThemBack) 
 // Item 6's slider has its thumb at local (104, 110) for the value 0.5; dragging it past the right
 // end rewrites the number field while the thumb moves.
 TEST_F(DialogHandlerLoop, TrackingARecordSliderRewritesItsField) {
-  tbx::append_item(handler_.dialog, kTbxUserItem, ShortRect{100, 10, 116, 200}, pstr(""));
-  tbx::append_item(handler_.dialog, kTbxEditTextItem, ShortRect{130, 10, 146, 80}, pstr(""));
-  static DialogSliderBinding binding;
-  binding = DialogSliderBinding{6, 7, nullptr, 0x8000};
-  binding.slider = handler_.AddItemSlider(6, 0.0, 1.0, &binding.value, nullptr, nullptr, 0.1);
-  handler_.AddItemRecord({6, kItemRecordSlider, 0, &binding});
-  handler_.AddItemRecord({7, kItemRecordNumberField, 0, &binding});
+  DialogSliderBinding& binding = bind_slider_field(handler_, nullptr);
   ASSERT_EQ(binding.slider->thumb_rect.left, 101);
   tbx_show_window(handler_.dialog);
   const POINT thumb{104 + handler_.dialog->port.globalOriginH, 110 + handler_.dialog->port.globalOriginV};

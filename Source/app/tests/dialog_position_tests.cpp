@@ -1,37 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
-#include "TbxInitRecord.h"
-#include "desktop.h"
 #include "dialog_position.h"
-#include "screen_geometry.h"
+#include "shell_test_fixture.h"
 #include "tbx_dialog.h"
 #include "tbx_port.h"
-#include "tbx_resource.h"
 #include "tbx_window.h"
 
 namespace {
 
 // Dialog 150 of the shell's templates open in the resource chain.
-class DialogPosition : public ::testing::Test {
+class DialogPosition : public ShellDialogsTest {
  protected:
+  DialogPosition() : ShellDialogsTest("dlgpos-") {}
   void SetUp() override {
-    static TbxInitRecord record;
-    tbxtest::install_hand_over(&record);
-    folder_ = tbxtest::test_folder("dlgpos-");
-    tbxtest::write_file(folder_ + "/dialogs.rsr", tbxtest::read_file(BRISAL_APP_DIALOG_FIXTURE));
-    int16_t volume = 0;
-    uint32_t id = 0;
-    ASSERT_TRUE(tbxtest::folder_location(folder_, &volume, &id));
-    ref_ = tbx_open_resource_file(volume, id, tbxtest::PStr("dialogs.rsr"), 1);
-    ASSERT_GE(ref_, 0);
-    refresh_screen_geometry(get_screen_geometry());
+    ASSERT_NO_FATAL_FAILURE(ShellDialogsTest::SetUp());
     remembered_dialog_origin = ShortPoint{0, 0};
   }
   void TearDown() override {
-    if (ref_ >= 0) tbx_close_resource_file(ref_);
+    ShellDialogsTest::TearDown();
     tbx_set_current_port(nullptr);
   }
   // Where the dialog's content lies on the screen.
@@ -41,10 +27,6 @@ class DialogPosition : public ::testing::Test {
     tbx_port_to_screen_point(&p);
     return p;
   }
-
-  plat::test::Desktop desktop;
-  std::string folder_;
-  int16_t ref_ = -1;
 };
 
 TEST_F(DialogPosition, RestoringBeforeAnyRememberPlacesTheDialogAtTheScreenOrigin) {

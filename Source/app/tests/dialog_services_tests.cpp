@@ -3,9 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "desktop.h"
 #include "dialog_services.h"
-#include "screen_geometry.h"
+#include "shell_test_fixture.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
 #include "tbx_memory.h"
@@ -16,14 +15,7 @@
 
 namespace {
 
-const unsigned char* pstr(const char* s) {
-  static unsigned char buffer[8][256];
-  static int next = 0;
-  unsigned char* out = buffer[next++ % 8];
-  out[0] = static_cast<unsigned char>(std::strlen(s));
-  std::memcpy(out + 1, s, out[0]);
-  return out;
-}
+using apptest::pstr;
 
 std::string item_text(TbxDialogPtr dialog, int16_t item) {
   void* handle = nullptr;
@@ -38,8 +30,7 @@ std::string item_text(TbxDialogPtr dialog, int16_t item) {
 class DialogEvents : public ::testing::Test {
  protected:
   void SetUp() override {
-    dialog_ = tbx::make_dialog(ShortRect{100, 100, 300, 400}, kTbxDocumentProc, pstr("D"), false, 0, nullptr, 0,
-                               kTbxInFront, 0);
+    dialog_ = apptest::empty_dialog(kTbxDocumentProc);
     ASSERT_NE(dialog_, nullptr);
     tbx::append_item(dialog_, kTbxButtonItem, ShortRect{160, 220, 180, 290}, pstr("OK"));
     tbx::append_item(dialog_, kTbxStaticTextItem | kTbxItemDisabled, ShortRect{10, 10, 40, 150}, pstr("Label"));

@@ -23,6 +23,9 @@
 #include "paint_automation.h"
 #include "run_loop.h"
 #include "screen_geometry.h"
+#include "script_registry.h"
+#include "script_text.h"
+#include "session_script.h"
 #include "startup.h"
 #include "tbx_event.h"
 #include "tbx_menu.h"
@@ -488,6 +491,111 @@ TEST_F(FrameServices, TheTranslationTableIsLoadedWhenTheResourceExistsAndItsAbse
   ASSERT_GE(alerts, 0);
   EXPECT_TRUE(load_translation_table());
   tbx_close_resource_file(alerts);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_made_current;
+
+TEST(ChangeFileCommand, RegistersParsesPrintsAndPlaysItsRecord) {
+  ASSERT_TRUE(change_file_command(kScriptRegister, nullptr, nullptr, nullptr));
+  EXPECT_EQ(script_command_handler("change_file"), change_file_command);
+  EXPECT_EQ(script_opcode_handler(kChangeFileOpcode), change_file_command);
+  EXPECT_EQ(script_opcode_flags(kChangeFileOpcode), kChangeFileOpcodeFlags);
+
+  ScriptSession session;
+  std::string line = "  \"Still Life 2.rif\"  ";
+  ScriptTextCursor cursor = script_cursor(line, &session);
+  ASSERT_TRUE(change_file_command(kScriptParse, &session, nullptr, &cursor));
+  // Header, then the length-prefixed name padded to an even length.
+  ASSERT_EQ(session.bytes.size(), 8u + 18u);
+  EXPECT_EQ(session.bytes[1], kChangeFileOpcode);
+  EXPECT_EQ(session.bytes[8], 16);
+
+  ScriptRecordHeader header;
+  ASSERT_EQ(session_get_bytes(&session, &header, 8, kScriptHeader), 0);
+  EXPECT_EQ(header.length, 26);
+  size_t body = session.read_position;
+  std::string printed;
+  set_script_print_target(&printed);
+  ASSERT_TRUE(change_file_command(kScriptPrint, &session, &header, nullptr));
+  set_script_print_target(nullptr);
+  EXPECT_EQ(printed, "change_file \"Still Life 2.rif\"\n");
+
+  // Playback makes the document current and notes the change in the recording sessions.
+  ScriptSession recording;
+  recording.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&recording);
+  g_made_current.clear();
+  app_service_hooks().make_document_current_by_name = [](const unsigned char* name) {
+    g_made_current.emplace_back(reinterpret_cast<const char*>(name + 1), name[0]);
+    return false;  // not open: the change is still noted
+  };
+  session.read_position = body;
+  ASSERT_TRUE(change_file_command(kScriptPlay, &session, &header, nullptr));
+  detach_recording_session(&recording);
+  app_service_hooks() = AppServiceHooks{};
+  EXPECT_EQ(g_made_current, (std::vector<std::string>{"Still Life 2.rif"}));
+  EXPECT_EQ(recording.bytes, session.bytes);
+
+  session.read_position = body;
+  EXPECT_TRUE(change_file_command(kScriptDescribe, &session, &header, nullptr));
+  EXPECT_EQ(session.read_position, session.bytes.size());
+}
+
+TEST(ChangeFileCommand, RefusesLinesWithoutAWholeQuotedNameAndRecordsTooShort) {
+  for (const char* text : {"", "plain.rif", "\"unclosed.rif", "\"\"", "\"a.rif\" extra"}) {
+    ScriptSession session;
+    std::string line = text;
+    ScriptTextCursor cursor = script_cursor(line, &session);
+    EXPECT_FALSE(change_file_command(kScriptParse, &session, nullptr, &cursor)) << text;
+    EXPECT_TRUE(session.bytes.empty()) << text;
+  }
+  ScriptSession empty;
+  ScriptRecordHeader header{kChangeFileOpcode, 0, 8};
+  EXPECT_FALSE(change_file_command(kScriptPrint, &empty, &header, nullptr));
+  EXPECT_FALSE(change_file_command(kScriptPlay, &empty, &header, nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+int g_owned_deleted = 0;
+std::vector<long> g_widths;
+
+class WidthWatch : public Vantyr::Brisal::Framework::IDataListener {
+ public:
+  ~WidthWatch() override { ++g_owned_deleted; }
+  void DataChanged(Vantyr::Brisal::Framework::IDataSource* source) override {
+    g_widths.push_back(static_cast<Vantyr::Brisal::Framework::DataSource<long>*>(source)->Get());
+  }
+};
+
+TEST(PaletteModeHandlers, FollowTheirSourceThroughTheOwnedListenerAndLeaveItWhenTheyEnd) {
+  using namespace Vantyr::Brisal::Framework;
+  g_owned_deleted = 0;
+  g_widths.clear();
+  DataSource<long> width(kDockedPalettesWidthSource, 180);
+  DataSourceRegistry::Register(&width);
+  DataSource<long> tabs("palette-tabs", 0);
+  {
+    PaletteModeVisibilityHandler visibility(new WidthWatch);
+    PaletteModeTabHandler tab(&tabs, new WidthWatch);
+    EXPECT_EQ(visibility.Source(), &width);
+    width.Set(220);
+    tabs.Set(3);
+    EXPECT_EQ(g_widths, (std::vector<long>{220, 3}));
+  }
+  EXPECT_EQ(g_owned_deleted, 2);
+  EXPECT_EQ(width.ListenerCount(), 0u);
+  EXPECT_EQ(tabs.ListenerCount(), 0u);
+  DataSourceRegistry::Unregister(&width);
+  // Without the width source the visibility handler follows nothing.
+  PaletteModeVisibilityHandler lone(new WidthWatch);
+  EXPECT_EQ(lone.Source(), nullptr);
 }
 
 }  // namespace

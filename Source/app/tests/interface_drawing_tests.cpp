@@ -7,7 +7,6 @@
 #include <sstream>
 #include <vector>
 
-#include "desktop.h"
 #include "input_script.h"
 #include "tbx_event.h"
 #include "gdi.h"
@@ -19,8 +18,7 @@
 #include "tbx_port.h"
 #include "tbx_window.h"
 #include "win32_user.h"
-#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
-#include "TbxInitRecord.h"
+#include "shell_test_fixture.h"
 #include "startup.h"
 #include "tbx_draw.h"
 #include "tbx_resource.h"
@@ -35,9 +33,7 @@ class InterfaceDrawing : public testing::Test {
   static constexpr int16_t kLeft = 100, kTop = 80, kWidth = 12, kHeight = 8;
 
   void SetUp() override {
-    ShortRect r{kTop, kLeft, kTop + kHeight, kLeft + kWidth};
-    window_ = tbx_new_window(&r, reinterpret_cast<const unsigned char*>("\x01W"), true, kTbxPopupProc,
-                             kTbxInFront, false, 0);
+    window_ = apptest::frameless_window(ShortRect{kTop, kLeft, kTop + kHeight, kLeft + kWidth});
     ASSERT_NE(window_, nullptr);
     tbx_set_current_port(&window_->port);
     ShortRect all{0, 0, kHeight, kWidth};
@@ -65,13 +61,7 @@ class InterfaceDrawing : public testing::Test {
   }
   // The screen colour at a point local to the window, as 0x00RRGGBB, once the window's back
   // buffer (where drawing through the port lands) has been shown.
-  PackedRgb at(int16_t h, int16_t v) {
-    tbx::present_window(window_);
-    HDC dc = GetDC(tbx_get_native_window(window_));
-    COLORREF c = GetPixel(dc, h, v);
-    ReleaseDC(tbx_get_native_window(window_), dc);
-    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-  }
+  PackedRgb at(int16_t h, int16_t v) { return apptest::screen_colour(window_, h, v); }
 
   plat::test::Desktop desktop;
   TbxWindowRecord* window_ = nullptr;
@@ -189,9 +179,7 @@ TEST_P(OutlineDrags, AnswerWhetherAndWhereTheOutlineWent) {
   plat::test::Desktop desktop;
   tbx_flush_events(kTbxEveryEvent, 0);  // nothing left over from other tests
   refresh_screen_geometry(get_screen_geometry());
-  ShortRect content{80, 100, 280, 300};
-  TbxWindowRecord* w = tbx_new_window(&content, reinterpret_cast<const unsigned char*>("\x01W"), true,
-                                      kTbxPopupProc, kTbxInFront, false, 0);
+  TbxWindowRecord* w = apptest::frameless_window(ShortRect{80, 100, 280, 300});
   ASSERT_NE(w, nullptr);
   tbx_set_current_port(&w->port);
   auto& script = desktop.input().at(plat::test::ms(5)).move_to(POINT{120, 100}).press(plat::test::Button::Left);
@@ -238,12 +226,7 @@ class CentredPictures : public InterfaceDrawing {
     InterfaceDrawing::SetUp();
     static TbxInitRecord record;
     tbxtest::install_hand_over(&record);
-    const std::string folder = tbxtest::test_folder("pikt-");
-    int16_t volume = 0;
-    uint32_t id = 0;
-    ASSERT_TRUE(tbxtest::folder_location(folder, &volume, &id));
-    tbx_create_resource_file(volume, id, tbxtest::PStr("main.rsr"), 0, 0, 0);
-    ref_ = tbx_open_resource_file(volume, id, tbxtest::PStr("main.rsr"), 4);
+    ref_ = apptest::open_new_resource_file(tbxtest::test_folder("pikt-"), "main.rsr");
     ASSERT_GE(ref_, 0);
     add(800, ShortRect{0, 0, 2, 4});
     add(801, ShortRect{0, 0, 10, 16});
@@ -351,7 +334,7 @@ class Labels : public testing::Test {
         if (first < 0) first = h;
         last = h;
         // The most strongly inked pixel tells the colour (edges are blended with the ground).
-        const PackedRgb packed = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+        const PackedRgb packed = apptest::packed_rgb(c);
         auto strength = [](PackedRgb p) { return 765 - int(p >> 16 & 0xFF) - int(p >> 8 & 0xFF) - int(p & 0xFF); };
         if (colour && strength(packed) > strength(*colour)) *colour = packed;
       }

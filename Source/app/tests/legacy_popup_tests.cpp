@@ -3,12 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
 #include "QZStringUTF8.h"
-#include "TbxInitRecord.h"
-#include "desktop.h"
-#include "gdi.h"
 #include "legacy_popup.h"
+#include "shell_test_fixture.h"
 #include "tbx_dialog.h"
 #include "tbx_memory.h"
 #include "tbx_menu.h"
@@ -19,14 +16,7 @@
 
 namespace {
 
-const unsigned char* pstr(const char* s) {
-  static unsigned char buffer[8][256];
-  static int next = 0;
-  unsigned char* out = buffer[next++ % 8];
-  out[0] = static_cast<unsigned char>(std::strlen(s));
-  std::memcpy(out + 1, s, out[0]);
-  return out;
-}
+using apptest::pstr;
 
 // What the test's user picks from the menu, and where the menu was asked to pop up.
 int32_t g_pick = 0;
@@ -43,8 +33,7 @@ int32_t pick(TbxMenuHandle, int16_t top, int16_t left, int16_t item) {
 class Popup : public testing::Test {
  protected:
   void SetUp() override {
-    dialog_ = tbx::make_dialog(ShortRect{100, 100, 300, 400}, kTbxPlainBoxProc, pstr("D"), false, 0, nullptr, 0,
-                               kTbxInFront, 0);
+    dialog_ = apptest::empty_dialog(kTbxPlainBoxProc);
     ASSERT_NE(dialog_, nullptr);
     tbx::append_item(dialog_, kTbxUserItem, ShortRect{10, 10, 30, 150}, pstr(""));
     tbx::append_item(dialog_, kTbxUserItem, ShortRect{50, 10, 70, 40}, pstr(""));
@@ -184,12 +173,7 @@ class NativePopup : public testing::Test {
   void SetUp() override {
     static TbxInitRecord record;
     tbxtest::install_hand_over(&record);
-    const std::string folder = tbxtest::test_folder("popup-");
-    int16_t volume = 0;
-    uint32_t id = 0;
-    ASSERT_TRUE(tbxtest::folder_location(folder, &volume, &id));
-    tbx_create_resource_file(volume, id, tbxtest::PStr("popups.rsr"), 0, 0, 0);
-    ref_ = tbx_open_resource_file(volume, id, tbxtest::PStr("popups.rsr"), 4);
+    ref_ = apptest::open_new_resource_file(tbxtest::test_folder("popup-"), "popups.rsr");
     ASSERT_GE(ref_, 0);
     // i16 unread, i16 count 1, then item 1 with flags 1 (machine order, as the layer hands it).
     const uint8_t table[] = {0, 0, 1, 0, 1, 0, 0, 1};

@@ -3,12 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "desktop.h"
-#include "gdi.h"
 #include "input_script.h"
 #include "interface_drawing.h"
 #include "legacy_slider.h"
 #include "pstring_helpers.h"
+#include "shell_test_fixture.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
@@ -34,9 +33,7 @@ class Slider : public testing::Test {
   void SetUp() override {
     set_decimal_separator('.');
     tbx_flush_events(kTbxEveryEvent, 0);
-    ShortRect r{kTop, kLeft, kTop + 80, kLeft + 300};
-    window_ = tbx_new_window(&r, reinterpret_cast<const unsigned char*>("\x01W"), true, kTbxPopupProc, kTbxInFront,
-                             false, 0);
+    window_ = apptest::frameless_window(ShortRect{kTop, kLeft, kTop + 80, kLeft + 300});
     ASSERT_NE(window_, nullptr);
     tbx_set_current_port(&window_->port);
     g_actions = 0;
@@ -53,13 +50,7 @@ class Slider : public testing::Test {
     slider_ = slider_create(&r, min, max, &value_, &window_->port, count_action, title, text, 0x1000, 1);
     return slider_;
   }
-  PackedRgb at(int16_t h, int16_t v) {
-    tbx::present_window(window_);
-    HDC dc = GetDC(tbx_get_native_window(window_));
-    COLORREF c = GetPixel(dc, h, v);
-    ReleaseDC(tbx_get_native_window(window_), dc);
-    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-  }
+  PackedRgb at(int16_t h, int16_t v) { return apptest::screen_colour(window_, h, v); }
   // Presses at a local point and waits for the press to arrive, as an owner's mouse-down would.
   plat::test::InputScript& press_at(int16_t h, int16_t v) {
     auto& script =

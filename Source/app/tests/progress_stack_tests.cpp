@@ -2,14 +2,10 @@
 
 #include <string>
 
-#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
-#include "TbxInitRecord.h"
-#include "desktop.h"
 #include "dialog_items.h"
 #include "progress_stack.h"
-#include "screen_geometry.h"
+#include "shell_test_fixture.h"
 #include "tbx_event.h"
-#include "tbx_resource.h"
 #include "tbx_window.h"
 #include "user_constants.h"
 #include "win32_user.h"
@@ -22,25 +18,19 @@ constexpr ms kPastDeferral{1600};  // 96 ticks
 constexpr ms kWithinDeferral{1000};
 
 // The program's dialog templates open; every progress ended when a test ends.
-class ProgressStack : public ::testing::Test {
+class ProgressStack : public ShellDialogsTest {
  protected:
+  ProgressStack()
+      : ShellDialogsTest("progress-",
+                         {.screen = {1280, 1024}, .monitors = {{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}, true}}}) {}
   void SetUp() override {
-    static TbxInitRecord record;
-    tbxtest::install_hand_over(&record);
-    folder_ = tbxtest::test_folder("progress-");
-    tbxtest::write_file(folder_ + "/dialogs.rsr", tbxtest::read_file(BRISAL_APP_DIALOG_FIXTURE));
-    int16_t volume = 0;
-    uint32_t id = 0;
-    ASSERT_TRUE(tbxtest::folder_location(folder_, &volume, &id));
-    ref_ = tbx_open_resource_file(volume, id, tbxtest::PStr("dialogs.rsr"), 1);
-    ASSERT_GE(ref_, 0);
-    refresh_screen_geometry(get_screen_geometry());
+    ASSERT_NO_FATAL_FAILURE(ShellDialogsTest::SetUp());
     user_abort_requested = 0;
   }
   void TearDown() override {
     progress_state().suppressed = 0;
     while (progress_state().depth > 0) end_progress();
-    if (ref_ >= 0) tbx_close_resource_file(ref_);
+    ShellDialogsTest::TearDown();
     user_abort_requested = 0;
     tbx_flush_events(kTbxEveryEvent, 0);  // the keys pressed here are no later test's input
   }
@@ -52,10 +42,6 @@ class ProgressStack : public ::testing::Test {
     desktop.input().at(ms(desktop.clock().now() + 1)).key(VK_ESCAPE);
     desktop.run_until_idle();
   }
-
-  plat::test::Desktop desktop{{.screen = {1280, 1024}, .monitors = {{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}, true}}}};
-  std::string folder_;
-  int16_t ref_ = -1;
 };
 
 TEST_F(ProgressStack, DeferredProgressShowsOnlyAfterNinetyTicksAndBelowThreeQuarters) {

@@ -99,7 +99,7 @@ TEST(ShutdownList, KeepsItsFixedOrderWithGdiPlusNextToLastAndRunsWhatExists) {
   emergency_shutdown();
   set_shutdown_observer(nullptr);
   EXPECT_EQ(ran, (std::vector<std::string>{"watercolour random buffer", "string substitution", "element factory",
-                                          "string tables", "GDI+"}));
+                                          "string tables", "data source registry", "GDI+"}));
 }
 
 }  // namespace

@@ -2,15 +2,11 @@
 
 #include <string>
 
-#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
-#include "TbxInitRecord.h"
 #include "alerts.h"
-#include "desktop.h"
-#include "screen_geometry.h"
 #include "selection_rect_dialog.h"
+#include "shell_test_fixture.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_event.h"
-#include "tbx_resource.h"
 #include "tbx_window.h"
 
 namespace {
@@ -19,19 +15,11 @@ int32_t g_scale = 0x10000;
 bool g_has_edit_area = true;
 
 // A 100 x 100 picture; dialog 150 open in the resource chain, alerts logged to count them.
-class SelectionRectDialog : public ::testing::Test {
+class SelectionRectDialog : public ShellDialogsTest {
  protected:
+  SelectionRectDialog() : ShellDialogsTest("selrect-") {}
   void SetUp() override {
-    static TbxInitRecord record;
-    tbxtest::install_hand_over(&record);
-    folder_ = tbxtest::test_folder("selrect-");
-    tbxtest::write_file(folder_ + "/dialogs.rsr", tbxtest::read_file(BRISAL_APP_DIALOG_FIXTURE));
-    int16_t volume = 0;
-    uint32_t id = 0;
-    ASSERT_TRUE(tbxtest::folder_location(folder_, &volume, &id));
-    ref_ = tbx_open_resource_file(volume, id, tbxtest::PStr("dialogs.rsr"), 1);
-    ASSERT_GE(ref_, 0);
-    refresh_screen_geometry(get_screen_geometry());
+    ASSERT_NO_FATAL_FAILURE(ShellDialogsTest::SetUp());
     alert_log_path = TQZStringUTF8(folder_ + "/alert_log.txt");
     set_alerts_logged(1);
     tbxtest_clear_answers();
@@ -49,7 +37,7 @@ class SelectionRectDialog : public ::testing::Test {
     selection_rect_hooks() = {};
     set_alerts_logged(0);
     tbxtest_clear_answers();
-    if (ref_ >= 0) tbx_close_resource_file(ref_);
+    ShellDialogsTest::TearDown();
   }
   int alerts() const {
     std::string log = tbxtest::read_file(folder_ + "/alert_log.txt");
@@ -57,10 +45,6 @@ class SelectionRectDialog : public ::testing::Test {
     for (char c : log) n += c == '\n';
     return n;
   }
-
-  plat::test::Desktop desktop;
-  std::string folder_;
-  int16_t ref_ = -1;
 };
 
 struct RectCase {

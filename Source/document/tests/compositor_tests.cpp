@@ -419,4 +419,38 @@ TEST_F(CompositorModesTest, CanvasWetPaintShowsWhereItsTileHoldsPaint) {
   c->wet_layer = nullptr;
 }
 
+TEST_F(CompositorModesTest, LayerMaskOnViewShowsOnlyTheCurrentLayerAsItsMask) {
+  add_layer(0, 0, 0, 100, 300, 0x00FF0000);  // another layer: not drawn
+  layer* l = add_layer(0, 0, 0, 100, 200, 0x000000FF);
+  ListHead holder;
+  list_head_init(holder);
+  MaskChannel* m = add_mask(holder, 200, 30, 100);
+  list_unlink(m->link);
+  m->bounds = ShortRect{0, 0, 100, 200};
+  m->shown = 1;
+  l->layer_mask = m;
+  SelectionObject edited;
+  edited.type = 3;
+  edited.channel = m;
+  edited.layer = l;
+  c->selection_state.active = &edited;
+  c->current_layer = l;
+  const ShortRect band{0, 0, 20, 250};
+  for (int32_t threads : {1, 4}) {
+    compositor_settings().threads = threads;
+    const std::vector<uint32_t> out = draw(band);
+    EXPECT_EQ(out[5 * 250 + 50] & 0x00FFFFFF, 0x00C8C8C8u);
+    EXPECT_EQ(out[5 * 250 + 150] & 0x00FFFFFF, 0x001E1E1Eu);
+    // Beyond the layer nothing of it is drawn: the canvas shows.
+    EXPECT_EQ(out[5 * 250 + 220], c->plane_database(plane_colour)->GetPixel(5, 220));
+  }
+  EXPECT_EQ(l->show_mask_view, 0);  // restored after drawing
+  c->selection_state.active = nullptr;
+  c->current_layer = nullptr;
+  l->layer_mask = nullptr;
+  m->mask_plane.release();
+  delete m;
+}
+
 }  // namespace
+

@@ -26,6 +26,12 @@
 #include "layer_commit.h"
 #include "paint_target.h"
 #include "rip.h"
+#include "script_registry.h"
+#include "script_text.h"
+#include "session_script.h"
+#include "stroke_loop.h"
+#include "stroke_records.h"
+#include "stroke_services.h"
 #include "undo_checkpoint.h"
 #include "undo_hooks.h"
 #include "undo_pool.h"
@@ -45,8 +51,7 @@ struct DabCall {
 struct Seen {
   std::vector<DabCall> dabs;
   std::vector<int16_t> alerts, question_alerts, errors, cursors, menus;
-  std::vector<std::string> selectors, printed;
-  std::vector<std::vector<uint8_t>> recorded, written;
+  std::vector<std::string> selectors;
   uint16_t next_random = 0;
   std::vector<uint16_t> randoms;  // every value handed out, in order
   uint64_t memory = UINT64_MAX;
@@ -58,14 +63,20 @@ struct Seen {
   bool nozzle_loaded = false;
   int32_t menu_updates = 0;
   uint8_t painted_by_plugin = 0;
-  int32_t stored_count = 0;
-  std::string registered;
-  int16_t registered_opcode = 0;
-  uint32_t registered_flags = 0;
   std::vector<int32_t> described;
 };
 Seen seen;
 int g_nozzle_token = 0;
+ScriptSession g_recording;
+
+// The records the runs left in the recording session, 12 bytes each.
+std::vector<std::vector<uint8_t>> recorded() {
+  std::vector<std::vector<uint8_t>> out;
+  for (size_t at = 0; at + 12 <= g_recording.bytes.size(); at += 12)
+    out.emplace_back(g_recording.bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                     g_recording.bytes.begin() + static_cast<std::ptrdiff_t>(at + 12));
+  return out;
+}
 
 uint16_t scripted_random() {
   seen.next_random = static_cast<uint16_t>(seen.next_random + 4099);
@@ -83,11 +94,6 @@ void counting_dab(DabPosition at, Rect* out, int32_t a, int32_t b, int32_t c, in
 }
 
 void five_pixel_extent(Rect* out, int16_t, int16_t) { *out = Rect{-5, -5, 5, 5}; }
-
-void append(std::vector<uint8_t>& to, const void* data, int32_t bytes) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  to.insert(to.end(), p, p + bytes);
-}
 
 class AutoCloneTest : public ::testing::Test {
  protected:
@@ -122,51 +128,40 @@ class AutoCloneTest : public ::testing::Test {
     s.dab_of_paint = counting_dab;
     s.dab_max_rect = five_pixel_extent;
     s.total_memory_for_app = [] { return seen.memory; };
-    s.random16 = scripted_random;
-    s.show_alert = [](int16_t n) -> int16_t { seen.alerts.push_back(n); return 1; };
-    s.show_alert_style2 = [](int16_t n) -> int16_t {
-      seen.question_alerts.push_back(n);
-      return seen.nozzle_answer;
-    };
     s.mouse_button_held = [] {
       ++seen.mouse_polls;
       return (seen.mouse_held_after_polls >= 0 && seen.mouse_polls >= seen.mouse_held_after_polls) ||
              (seen.mouse_held_after_dabs >= 0 &&
               static_cast<int32_t>(seen.dabs.size()) >= seen.mouse_held_after_dabs);
     };
-    s.fill_clone_params = [](StructuredCloneParams& p) {
-      p = StructuredCloneParams{};
-      p.cell_width = 8;
-      p.cell_height = 6;
-      p.nozzle = seen.nozzle_loaded ? &g_nozzle_token : nullptr;
-    };
-    s.load_current_nozzle = [] { seen.nozzle_loaded = true; return true; };
-    s.dynamic_layer_painted_by_plugin = &seen.painted_by_plugin;
-    s.record_to_all_sessions = [](const void* d, int32_t n, int16_t type) {
-      if (type == 6) seen.recorded.emplace_back();
-      append(seen.recorded.back(), d, n);
-    };
-    s.session_put_bytes = [](ScriptSession*, const void* d, int32_t n, int16_t type) {
-      if (type == 6) seen.written.emplace_back();
-      append(seen.written.back(), d, n);
-    };
-    s.session_get_bytes = [](ScriptSession*, void* out, int32_t n, int16_t) -> int32_t {
-      std::memcpy(out, &seen.stored_count, static_cast<size_t>(n));
-      return 0;
-    };
-    s.session_tell = [](ScriptSession*) -> int32_t { return 77; };
-    s.script_parse_long_arg = [](void* cursor, const char* keyword, int32_t* out, int32_t mn,
-                                 int32_t mx) {
-      EXPECT_EQ(keyword, nullptr);
-      EXPECT_LT(mx, mn);  // no limits
-      char* end = nullptr;
-      *out = static_cast<int32_t>(std::strtol(*static_cast<const char**>(cursor), &end, 10));
-      *static_cast<const char**>(cursor) = end;
-      return true;
-    };
     s.describe_script_long_param = [](int16_t label, int32_t at, int32_t mn, int32_t mx) {
       seen.described = {label, at, mn, mx};
     };
+    StrokeServices& ss = stroke_services();
+    ss = StrokeServices{};
+    ss.random16 = scripted_random;
+    ss.show_alert = [](int16_t n) -> int16_t { seen.alerts.push_back(n); return 1; };
+    ss.show_alert_style2 = [](int16_t n) -> int16_t {
+      seen.question_alerts.push_back(n);
+      return seen.nozzle_answer;
+    };
+    ss.load_current_nozzle = [] {
+      seen.nozzle_loaded = true;
+      nozzle_params.nozzle = &g_nozzle_token;
+      return true;
+    };
+    ss.dynamic_layer_painted_by_plugin = [](picture*) { return seen.painted_by_plugin != 0; };
+    ss.lock_layer_plugin = [](picture*) { seen.selectors.push_back("lock@" + std::to_string(seen.dabs.size())); };
+    ss.unlock_layer_plugin = [](picture*) {
+      seen.selectors.push_back("unlock@" + std::to_string(seen.dabs.size()));
+      seen.painted_by_plugin = 0;
+    };
+    nozzle_params = StructuredCloneParams{};
+    nozzle_params.cell_width = 8;
+    nozzle_params.cell_height = 6;
+    g_recording = ScriptSession{};
+    g_recording.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&g_recording);
 
     canvas_services() = CanvasServices{};
     canvas_services().error_alert = [](int16_t n) { seen.errors.push_back(n); };
@@ -175,28 +170,15 @@ class AutoCloneTest : public ::testing::Test {
     layer_commit_hooks().disable_main_menus = [](int16_t on) { seen.menus.push_back(on); };
     undo_hooks() = UndoHooks{};
     undo_hooks().update_menu_state = [] { ++seen.menu_updates; };
-    undo_hooks().register_script_command = [](const char* k, int16_t op, uint32_t flags) {
-      seen.registered = k;
-      seen.registered_opcode = op;
-      seen.registered_flags = flags;
-    };
-    undo_hooks().script_expect_end_of_line = [](void* cursor) {
-      return **static_cast<const char**>(cursor) == '\0';
-    };
-    undo_hooks().script_print_line = [](const char* line) { seen.printed.push_back(line); };
-    dynamic_layer_services() = DynamicLayerServices{};
-    dynamic_layer_services().send_plugin_selector = [](PluginEntry*, const char* selector, void*,
-                                                       int32_t) -> int32_t {
-      seen.selectors.push_back(selector);
-      return 0;
-    };
   }
   void TearDown() override {
     auto_clone_services() = AutoCloneServices{};
     canvas_services() = CanvasServices{};
     layer_commit_hooks() = LayerCommitHooks{};
     undo_hooks() = UndoHooks{};
-    dynamic_layer_services() = DynamicLayerServices{};
+    stroke_services() = StrokeServices{};
+    nozzle_params = StructuredCloneParams{};
+    detach_recording_session(&g_recording);
     dispose_brush();
     clear_paint_target();
     clone_source = nullptr;
@@ -240,25 +222,21 @@ class AutoCloneTest : public ::testing::Test {
     canvas_->current_layer = l;
     return l;
   }
-  static int32_t recorded_count(const std::vector<uint8_t>& record) {
-    int32_t n = 0;
-    std::memcpy(&n, record.data() + 8, 4);
-    return n;
-  }
-
   canvas* canvas_ = nullptr;
   canvas* source_ = nullptr;
   std::string folder_;
 };
 
+// A record as sessions store it: big-endian header {73, 0, 12}, then the count.
 void expect_head(const std::vector<uint8_t>& record, int32_t count) {
   ASSERT_EQ(record.size(), 12u);
-  int16_t opcode, sub;
-  int32_t length, n;
-  std::memcpy(&opcode, record.data(), 2);
-  std::memcpy(&sub, record.data() + 2, 2);
-  std::memcpy(&length, record.data() + 4, 4);
-  std::memcpy(&n, record.data() + 8, 4);
+  auto be = [&](size_t at, size_t n) {
+    uint32_t v = 0;
+    for (size_t k = 0; k < n; ++k) v = (v << 8) | record[at + k];
+    return v;
+  };
+  const auto opcode = static_cast<int16_t>(be(0, 2)), sub = static_cast<int16_t>(be(2, 2));
+  const auto length = static_cast<int32_t>(be(4, 4)), n = static_cast<int32_t>(be(8, 4));
   EXPECT_EQ(opcode, 73);
   EXPECT_EQ(sub, 0);
   EXPECT_EQ(length, 12);
@@ -280,10 +258,10 @@ TEST_F(AutoCloneTest, PlaybackPaintsTheRecordedCountWithRandomsInTheirFixedOrder
     EXPECT_EQ(std::memcmp(d.values, expected, sizeof expected), 0) << "dab " << k;
     EXPECT_FALSE(d.absolute);
   }
-  ASSERT_EQ(seen.recorded.size(), 1u);
-  expect_head(seen.recorded[0], 500);
+  ASSERT_EQ(recorded().size(), 1u);
+  expect_head(recorded()[0], 500);
   // The run is modal and one undo step under its own operation code.
-  EXPECT_EQ(seen.cursors, (std::vector<int16_t>{kAutoCloneBusyCursor, -1}));
+  EXPECT_EQ(seen.cursors, (std::vector<int16_t>{kBusyCursorId, -1}));
   EXPECT_EQ(seen.menus, (std::vector<int16_t>{1, 0}));
   ASSERT_NE(newest_undo_record(canvas_), nullptr);
   EXPECT_EQ(newest_undo_record(canvas_)->operation, kAutoCloneOpcode);
@@ -299,8 +277,8 @@ TEST_F(AutoCloneTest, MouseButtonEndsAnInteractiveRunAndTheCountPaintedIsRecorde
   seen.ms_per_dab = 100;  // six ticks a dab: the screen is updated every tenth dab or so
   auto_clone();
   EXPECT_EQ(seen.dabs.size(), 37u);
-  ASSERT_EQ(seen.recorded.size(), 1u);
-  expect_head(seen.recorded[0], 37);
+  ASSERT_EQ(recorded().size(), 1u);
+  expect_head(recorded()[0], 37);
   EXPECT_TRUE(canvas_->document_changed.changed);
   for (const DabCall& d : seen.dabs) {
     EXPECT_GE(d.at.h, 0);
@@ -341,12 +319,12 @@ TEST_F(AutoCloneTest, DabTypesBeyondTheClassicOnesDoNothingAndRecordNothing) {
   current_brush_variant.dab_type = 5;  // camel hair
   auto_clone();
   EXPECT_TRUE(seen.dabs.empty());
-  EXPECT_TRUE(seen.recorded.empty());
+  EXPECT_TRUE(recorded().empty());
   EXPECT_FALSE(canvas_->document_changed.changed);
   current_canvas = nullptr;
   current_brush_variant.dab_type = 0;
   auto_clone();
-  EXPECT_TRUE(seen.recorded.empty());
+  EXPECT_TRUE(recorded().empty());
 }
 
 TEST_F(AutoCloneTest, CountLimitedBlocksCalibrateOnTheFirstBlock) {
@@ -360,9 +338,10 @@ TEST_F(AutoCloneTest, CountLimitedBlocksCalibrateOnTheFirstBlock) {
     EXPECT_EQ((seen.dabs[k].at.h >> 16) / 240, column) << k;
     EXPECT_EQ((seen.dabs[k].at.v >> 16) / 240, row) << k;
   }
-  expect_head(seen.recorded.at(0), 16);
+  expect_head(recorded().at(0), 16);
 
   seen = Seen{};
+  g_recording.bytes.clear();
   seen.memory = 0;
   play_auto_clone(64);  // 4 a block
   EXPECT_EQ(seen.dabs.size(), 64u);
@@ -393,7 +372,7 @@ TEST_F(AutoCloneTest, UnlimitedBlocksTakeTheFirstBlocksCountUntilTheMouseIsPress
   EXPECT_LE(first, 62u);
   for (size_t k = 0; k < first; ++k) EXPECT_LT(seen.dabs[k].at.h >> 16, 240);
   for (size_t k = first; k < 2 * first; ++k) EXPECT_GE(seen.dabs[k].at.h >> 16, 240);
-  expect_head(seen.recorded.at(0), static_cast<int32_t>(seen.dabs.size()));
+  expect_head(recorded().at(0), static_cast<int32_t>(seen.dabs.size()));
 }
 
 TEST_F(AutoCloneTest, MemoryTestCountsTargetAndCloneSourceTiles) {
@@ -459,7 +438,7 @@ TEST_F(AutoCloneTest, RefusalsPaintNothingAndSayWhy) {
   current_brush_variant.wet = 0;
   seen.alerts.clear();
   play_auto_clone(5);
-  EXPECT_EQ(seen.alerts, (std::vector<int16_t>{kAlertWatercolourNeedsWetBrush}));
+  EXPECT_EQ(seen.alerts, (std::vector<int16_t>{kAlertNotWatercolourBrush}));
   // A group has no pixels: nothing, silently.
   auto* group = new cruiser_group;
   group->kind = kind_group;
@@ -471,8 +450,8 @@ TEST_F(AutoCloneTest, RefusalsPaintNothingAndSayWhy) {
   EXPECT_TRUE(seen.alerts.empty());
   EXPECT_TRUE(seen.dabs.empty());
   // Each refusal still records what it painted: nothing.
-  ASSERT_EQ(seen.recorded.size(), 3u);
-  for (const auto& r : seen.recorded) expect_head(r, 0);
+  ASSERT_EQ(recorded().size(), 3u);
+  for (const auto& r : recorded()) expect_head(r, 0);
   EXPECT_TRUE(seen.cursors.empty());  // none got as far as the modal part
 }
 
@@ -499,7 +478,7 @@ TEST_F(AutoCloneTest, ImageHoseWithoutNozzleAsksToLoadOne) {
   current_brush_variant.stroke_type = brush::kStrokeImageHose;
   seen.nozzle_answer = 2;
   play_auto_clone(5);
-  EXPECT_EQ(seen.question_alerts, (std::vector<int16_t>{kAlertLoadNozzle}));
+  EXPECT_EQ(seen.question_alerts, (std::vector<int16_t>{kAlertNoNozzle}));
   EXPECT_TRUE(seen.dabs.empty());
   EXPECT_FALSE(seen.nozzle_loaded);
   seen.nozzle_answer = 1;
@@ -518,7 +497,7 @@ TEST_F(AutoCloneTest, NoPaintTargetShowsErrorAndGivesThePluginLockBack) {
   seen.painted_by_plugin = 1;
   play_auto_clone(5);
   EXPECT_EQ(seen.errors, (std::vector<int16_t>{kErrorNoPaintTarget}));
-  EXPECT_EQ(seen.selectors, (std::vector<std::string>{"AI Lock Plug-in", "AI Unlock Plug-in"}));
+  EXPECT_EQ(seen.selectors, (std::vector<std::string>{"lock@0", "unlock@0"}));
   EXPECT_EQ(seen.painted_by_plugin, 0);
   EXPECT_TRUE(seen.dabs.empty());
 }
@@ -528,40 +507,44 @@ TEST_F(AutoCloneTest, DynamicLayerPaintedByItsPluginIsLockedForTheRun) {
   auto* d = add_layer<cruiser_plugin>(100, 100, 0, 0);
   d->kind = kind_dynamic_layer;
   seen.painted_by_plugin = 1;
-  dynamic_layer_services().send_plugin_selector = [](PluginEntry*, const char* selector, void*,
-                                                     int32_t) -> int32_t {
-    seen.selectors.push_back(std::string(selector) + "@" + std::to_string(seen.dabs.size()));
-    return 0;
-  };
   play_auto_clone(7);
-  EXPECT_EQ(seen.selectors, (std::vector<std::string>{"AI Lock Plug-in@0", "AI Unlock Plug-in@7"}));
+  EXPECT_EQ(seen.selectors, (std::vector<std::string>{"lock@0", "unlock@7"}));
   EXPECT_EQ(seen.painted_by_plugin, 0);
 }
 
 TEST_F(AutoCloneTest, ScriptCommandRegistersParsesPrintsDescribesAndPlays) {
   make_canvas(200, 200);
-  EXPECT_TRUE(auto_clone_command(0, nullptr, nullptr, nullptr));
-  EXPECT_EQ(seen.registered, "auto_clone");
-  EXPECT_EQ(seen.registered_opcode, 73);
-  EXPECT_EQ(seen.registered_flags, 0x2u);
+  ASSERT_TRUE(auto_clone_command(kScriptRegister, nullptr, nullptr, nullptr));
+  EXPECT_EQ(script_command_handler("auto_clone"), &auto_clone_command);
+  EXPECT_EQ(script_opcode_handler(kAutoCloneOpcode), &auto_clone_command);
+  EXPECT_EQ(script_opcode_flags(kAutoCloneOpcode), kOpcodeNeedsDocument);
 
-  const char* text = " 1234";
-  EXPECT_TRUE(auto_clone_command(1, nullptr, nullptr, &text));
-  ASSERT_EQ(seen.written.size(), 1u);
-  expect_head(seen.written[0], 1234);
-  const char* trailing = " 12 x";
-  EXPECT_FALSE(auto_clone_command(1, nullptr, nullptr, &trailing));
+  ScriptSession session;
+  ScriptTextCursor text = script_cursor(" 1234", &session);
+  ASSERT_TRUE(auto_clone_command(kScriptParse, &session, nullptr, &text));
+  expect_head(session.bytes, 1234);
+  ScriptSession refused;
+  ScriptTextCursor trailing = script_cursor(" 12 x", &refused);
+  EXPECT_FALSE(auto_clone_command(kScriptParse, &refused, nullptr, &trailing));
+  EXPECT_TRUE(refused.bytes.empty());
 
-  seen.stored_count = 500;
-  EXPECT_TRUE(auto_clone_command(2, nullptr, nullptr, nullptr));
-  EXPECT_EQ(seen.printed, (std::vector<std::string>{"auto_clone 500\n"}));
-  EXPECT_TRUE(auto_clone_command(4, nullptr, nullptr, nullptr));
-  EXPECT_EQ(seen.described, (std::vector<int32_t>{96, 77, 1, 1000000000}));
+  session.read_position = 8;  // the player has read the header
+  std::string printed;
+  set_script_print_target(&printed);
+  EXPECT_TRUE(auto_clone_command(kScriptPrint, &session, nullptr, nullptr));
+  set_script_print_target(nullptr);
+  EXPECT_EQ(printed, "auto_clone 1234\n");
+  session.read_position = 8;
+  EXPECT_TRUE(auto_clone_command(kScriptDescribe, &session, nullptr, nullptr));
+  EXPECT_EQ(seen.described, (std::vector<int32_t>{96, 8, 1, 1000000000}));
 
-  seen.stored_count = 25;
-  EXPECT_TRUE(auto_clone_command(3, nullptr, nullptr, nullptr));
+  ScriptSession play;
+  ScriptTextCursor count = script_cursor("25", &play);
+  ASSERT_TRUE(auto_clone_command(kScriptParse, &play, nullptr, &count));
+  play.read_position = 8;
+  EXPECT_TRUE(auto_clone_command(kScriptPlay, &play, nullptr, nullptr));
   EXPECT_EQ(seen.dabs.size(), 25u);
-  expect_head(seen.recorded.at(0), 25);
+  expect_head(recorded().at(0), 25);
 }
 
 TEST_F(AutoCloneTest, SameGeneratorStateRepeatsTheRun) {

@@ -20,11 +20,14 @@
 #include "canvas_services.h"
 #include "document_hooks.h"
 #include "clock.h"
+#include "clone_point_marker.h"
 #include "clone_points.h"
 #include "dabworks.h"
 #include "document_globals.h"
+#include "enhanced_brush_ghost.h"
 #include "kernel_memory.h"
 #include "layer.h"
+#include "paint_fixture.h"
 #include "paint_target.h"
 #include "rip.h"
 #include "undo_checkpoint.h"
@@ -41,57 +44,22 @@ uint32_t pattern(int32_t x, int32_t y) {
 class BrushHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::set_physical_memory_override(256ull << 20);
-    char folder[] = "/tmp/brush_host_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = std::string(folder) + "/";
-    unsigned char pascal[256] = {static_cast<unsigned char>(folder_.size())};
-    std::copy(folder_.begin(), folder_.end(), pascal + 1);
-    IRIP::SetSystemPreferences(pascal, true);
-    IRIP::SetPhysicalMemoryUsage(75);
-    ASSERT_TRUE(IRIP::init());
-    plat::Clock::instance().set_virtual(true);
-    install_undo_pool();
-    set_undo_levels(5);
-    init_brush_engine();
-    layer_preserve_transparency = 0;
-    layer_pick_up_underlying = 0;
-    paint_target_services() = PaintTargetServices{};
-    current_brush_variant = default_brush_record();
-    current_brush_variant.dab_type = brush::kDabCircular;
-    current_brush_variant.pen_type = brush::kMethodOpacity;
-    current_brush_variant.radius = 9.0f;
-    current_brush_variant.profile = brush::kProfileCubic;
-    current_brush_variant.advance = 0.25f;
-    current_brush_variant.min_advance = 0.1f;
-    current_brush_variant.clone_type = 0;
+    ASSERT_TRUE(tiles_.start("brush_host"));
+    painttest::start_painting();
+    current_brush_variant = painttest::circular_brush(9.0f);
     clone_points = ClonePoints{};
     brush_host_globals.painting_colour[0] = 0x00C03010;
   }
   void TearDown() override {
-    dispose_brush();
-    clear_paint_target();
+    painttest::end_painting();
     current_canvas = nullptr;
     delete canvas_;
     canvas_ = nullptr;
-    plat::Clock::instance().set_virtual(false);
-    ITileManager::instance().cleanupTiles();
-    ITileManager::finalize();
-    plat::set_physical_memory_override(0);
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
+    tiles_.stop();
   }
 
-  static IPictureDatabase* database(int16_t w, int16_t h, uint32_t fill) {
-    return IRIP::CreatePictureDatabase(w, h, fill, tdt_pixel32, 0.0, 0.0);
-  }
   canvas* make_canvas(int16_t w = 500, int16_t h = 300) {
-    canvas_ = new canvas;
-    canvas_->is_canvas = 1;
-    canvas_->width = w;
-    canvas_->height = h;
-    canvas_->bounds = ShortRect{0, 0, h, w};
-    EXPECT_TRUE(canvas_->planes[plane_colour].adopt(database(w, h, 0), canvas_));
+    canvas_ = painttest::new_canvas(w, h, 0);
     std::vector<uint32_t> row(static_cast<size_t>(w));
     for (int16_t y = 0; y < h; ++y) {
       for (int16_t x = 0; x < w; ++x) row[x] = pattern(x, y);
@@ -101,28 +69,10 @@ class BrushHostTest : public ::testing::Test {
     return canvas_;
   }
   layer* add_layer(int16_t w, int16_t h, int16_t origin_h, int16_t origin_v) {
-    auto* l = new layer;
-    l->width = w;
-    l->height = h;
-    l->origin_h = origin_h;
-    l->origin_v = origin_v;
-    l->bounds = ShortRect{origin_v, origin_h, static_cast<int16_t>(origin_v + h),
-                          static_cast<int16_t>(origin_h + w)};
-    EXPECT_TRUE(l->planes[plane_colour].adopt(database(w, h, kEmptyLayerPixel), l));
-    canvas_->append_child(l);
-    canvas_->current_layer = l;
-    return l;
+    return painttest::add_layer(canvas_, w, h, origin_h, origin_v);
   }
-  static std::vector<uint32_t> pixels(picture* p) {
-    std::vector<uint32_t> out(static_cast<size_t>(p->width) * p->height);
-    for (int16_t y = 0; y < p->height; ++y)
-      p->plane_database(plane_colour)->pb_get(y, 0, p->width, out.data() + static_cast<size_t>(y) * p->width);
-    return out;
-  }
-  static BrushSavePnt sample(double x, double y, int32_t time) {
-    return BrushSavePnt{static_cast<int32_t>(std::lround(x * 65536.0)),
-                        static_cast<int32_t>(std::lround(y * 65536.0)), time, 0x10000, 0, 0, 0, 0};
-  }
+  static std::vector<uint32_t> pixels(picture* p) { return painttest::pixels(p); }
+  static BrushSavePnt sample(double x, double y, int32_t time) { return painttest::sample(x, y, time); }
   // A stroke as the stroke loop paints it, in the paint target's coordinates.
   static void stroke(double x0, double y0, double x1, double y1, int32_t n) {
     ASSERT_TRUE(set_paint_target());
@@ -145,7 +95,7 @@ class BrushHostTest : public ::testing::Test {
   }
 
   canvas* canvas_ = nullptr;
-  std::string folder_;
+  painttest::TileEngineRun tiles_;
 };
 
 TEST_F(BrushHostTest, TablesNameTheHostsFixedGlobalsAndProcedures) {
@@ -183,6 +133,8 @@ TEST_F(BrushHostTest, TablesNameTheHostsFixedGlobalsAndProcedures) {
   EXPECT_EQ(f.fc_opacity_mask_norm, &RIP_fc_opacity_mask_norm);
   EXPECT_EQ(f.fc_opacity_mask_inv, &RIP_fc_opacity_mask_inv);
   EXPECT_EQ(f.flush_stroke_redraw, &flush_stroke_redraw);
+  EXPECT_EQ(f.clone_marker_engine_callback, &clone_marker_engine_callback);  // 7
+  EXPECT_EQ(f.ghost_engine_feedback, &ghost_engine_feedback);                // 38
   EXPECT_NE(f.set_paint_target, nullptr);
   EXPECT_NE(f.get_plane_database, nullptr);
   EXPECT_NE(f.get_selection_state, nullptr);

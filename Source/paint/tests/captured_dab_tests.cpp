@@ -9,6 +9,7 @@
 #include "document_globals.h"
 #include "kernel_memory.h"
 #include "layer.h"
+#include "paint_fixture.h"
 #include "rip.h"
 #include "script_player.h"
 #include "script_registry.h"
@@ -32,22 +33,8 @@ class CaptureTest : public DabTest {
  protected:
   void SetUp() override {
     DabTest::SetUp();
-    plat::set_physical_memory_override(128ull << 20);
-    char folder[] = "/tmp/captured_dab_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = std::string(folder) + "/";
-    unsigned char pascal[256] = {static_cast<unsigned char>(folder_.size())};
-    std::copy(folder_.begin(), folder_.end(), pascal + 1);
-    IRIP::SetSystemPreferences(pascal, true);
-    IRIP::SetPhysicalMemoryUsage(75);
-    ASSERT_TRUE(IRIP::init());
-    canvas_ = new canvas;
-    canvas_->is_canvas = 1;
-    canvas_->width = 40;
-    canvas_->height = 30;
-    canvas_->bounds = ShortRect{0, 0, 30, 40};
-    ASSERT_TRUE(canvas_->planes[plane_colour].adopt(
-        IRIP::CreatePictureDatabase(40, 30, 0x00FFFFFF, tdt_pixel32, 0.0, 0.0), canvas_));
+    ASSERT_TRUE(tiles_.start("captured_dab", 128ull << 20));
+    canvas_ = painttest::new_canvas(40, 30, 0x00FFFFFF);
     // The 3 x 2 block at row 5, column 7.
     const uint32_t top[3] = {0x00FFFFFF, 0x00000000, 0x00808080};
     const uint32_t bottom[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
@@ -63,11 +50,7 @@ class CaptureTest : public DabTest {
     DabTest::TearDown();
     current_canvas = nullptr;
     delete canvas_;
-    ITileManager::instance().cleanupTiles();
-    ITileManager::finalize();
-    plat::set_physical_memory_override(0);
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
+    tiles_.stop();
   }
   void select(ShortRect r) {
     canvas_->selection_state.marquee = r;
@@ -84,7 +67,7 @@ class CaptureTest : public DabTest {
     return s.bytes;
   }
 
-  std::string folder_;
+  painttest::TileEngineRun tiles_;
   canvas* canvas_ = nullptr;
 };
 

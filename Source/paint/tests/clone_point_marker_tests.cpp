@@ -10,6 +10,7 @@
 #include "canvas.h"
 #include "clone_point_marker.h"
 #include "clone_points.h"
+#include "dabworks.h"
 #include "desktop.h"
 #include "document_globals.h"
 #include "document_hooks.h"
@@ -195,7 +196,9 @@ TEST_F(ClonePointMarkerTest, TheStrokeCodeAndTheEngineMoveTheMarkerToTheSourcePo
   EXPECT_EQ(clone_point_marker.document_point.v, 100);
   stroke_services().forget_clone_source_marker();
   EXPECT_EQ(clone_point_marker.shown, 0);
-  // With no clone points the engine maps a point onto itself.
+  // With no clone points the engine maps a point onto itself (a stroke before this one may have
+  // left it a mapping of its own).
+  refigure_clone_mapping();
   clone_marker_engine_callback(EnginePoint{30, 60});
   EXPECT_EQ(clone_point_marker.document_point.h, 60);
   EXPECT_EQ(clone_point_marker.document_point.v, 30);

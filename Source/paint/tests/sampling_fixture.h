@@ -13,28 +13,17 @@
 #include "Tiles/tile_manager.h"
 #include "kernel_memory.h"
 #include "layer.h"
+#include "paint_fixture.h"
 #include "rip.h"
 
 class SamplingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::set_physical_memory_override(128ull << 20);
-    char pattern[] = "/tmp/sampling_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = std::string(pattern) + "/";
-    unsigned char pascal[256] = {static_cast<unsigned char>(folder_.size())};
-    std::copy(folder_.begin(), folder_.end(), pascal + 1);
-    IRIP::SetSystemPreferences(pascal, true);
-    IRIP::SetPhysicalMemoryUsage(75);
-    ASSERT_TRUE(IRIP::init());
+    ASSERT_TRUE(tiles_.start("sampling", 128ull << 20));
   }
   void TearDown() override {
     for (layer* l : layers_) release_cruiser(l);
-    ITileManager::instance().cleanupTiles();
-    ITileManager::finalize();
-    plat::set_physical_memory_override(0);
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
+    tiles_.stop();
   }
 
   // A layer whose colour plane holds value(column, row).
@@ -57,6 +46,6 @@ class SamplingTest : public ::testing::Test {
     l->wrap_values[1] = offset;
   }
 
-  std::string folder_;
+  painttest::TileEngineRun tiles_;
   std::vector<layer*> layers_;
 };

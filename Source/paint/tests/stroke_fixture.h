@@ -22,6 +22,7 @@
 #include "document_globals.h"
 #include "kernel_memory.h"
 #include "layer.h"
+#include "paint_fixture.h"
 #include "paint_target.h"
 #include "rip.h"
 #include "script_player.h"
@@ -112,33 +113,12 @@ inline int16_t fake_key_state(int vk) {
 class StrokeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::set_physical_memory_override(256ull << 20);
-    char folder[] = "/tmp/strokes_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = std::string(folder) + "/";
-    unsigned char pascal[256] = {static_cast<unsigned char>(folder_.size())};
-    std::copy(folder_.begin(), folder_.end(), pascal + 1);
-    IRIP::SetSystemPreferences(pascal, true);
-    IRIP::SetPhysicalMemoryUsage(75);
-    ASSERT_TRUE(IRIP::init());
-    plat::Clock::instance().set_virtual(true);
-    install_undo_pool();
-    set_undo_levels(5);
-    init_brush_engine();
+    ASSERT_TRUE(tiles_.start("strokes"));
+    painttest::start_painting();
     ASSERT_TRUE(alloc_stored_stroke());
     ASSERT_TRUE(register_stroke_records());
-    layer_preserve_transparency = 0;
-    layer_pick_up_underlying = 0;
-    paint_target_services() = PaintTargetServices{};
     stroke_services() = StrokeServices{};
-    current_brush_variant = default_brush_record();
-    current_brush_variant.dab_type = brush::kDabCircular;
-    current_brush_variant.pen_type = brush::kMethodOpacity;
-    current_brush_variant.radius = 6.0f;
-    current_brush_variant.profile = brush::kProfileCubic;
-    current_brush_variant.advance = 0.25f;
-    current_brush_variant.min_advance = 0.1f;
-    current_brush_variant.clone_type = 0;
+    current_brush_variant = painttest::circular_brush(6.0f);
     current_brush_variant.stroke_type = brush::kStrokeSingle;
     clone_points = ClonePoints{};
     clone_source = nullptr;
@@ -164,55 +144,26 @@ class StrokeTest : public ::testing::Test {
     clone_points = ClonePoints{};
     clone_source = nullptr;
     refigure_clone_mapping();
-    dispose_brush();
-    clear_paint_target();
+    painttest::end_painting();
     current_canvas = nullptr;
     delete canvas_;
     canvas_ = nullptr;
-    plat::Clock::instance().set_virtual(false);
-    ITileManager::instance().cleanupTiles();
-    ITileManager::finalize();
-    plat::set_physical_memory_override(0);
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
+    tiles_.stop();
   }
 
   void use_fake_engine() { stroke_engine() = fake_stroke_engine(); }
 
   canvas* make_canvas(int16_t w = 300, int16_t h = 200) {
-    canvas_ = new canvas;
-    canvas_->is_canvas = 1;
-    canvas_->width = w;
-    canvas_->height = h;
-    canvas_->bounds = ShortRect{0, 0, h, w};
-    EXPECT_TRUE(canvas_->planes[plane_colour].adopt(
-        IRIP::CreatePictureDatabase(w, h, 0x00FFFFFF, tdt_pixel32, 0.0, 0.0), canvas_));
+    canvas_ = painttest::new_canvas(w, h, 0x00FFFFFF);
     current_canvas = canvas_;
     return canvas_;
   }
   layer* add_layer(int16_t w, int16_t h, int16_t origin_h, int16_t origin_v) {
-    auto* l = new layer;
-    l->width = w;
-    l->height = h;
-    l->origin_h = origin_h;
-    l->origin_v = origin_v;
-    l->bounds = ShortRect{origin_v, origin_h, static_cast<int16_t>(origin_v + h),
-                          static_cast<int16_t>(origin_h + w)};
-    EXPECT_TRUE(l->planes[plane_colour].adopt(
-        IRIP::CreatePictureDatabase(w, h, kEmptyLayerPixel, tdt_pixel32, 0.0, 0.0), l));
-    canvas_->append_child(l);
-    canvas_->current_layer = l;
-    return l;
+    return painttest::add_layer(canvas_, w, h, origin_h, origin_v);
   }
-  static std::vector<uint32_t> pixels(picture* p) {
-    std::vector<uint32_t> out(static_cast<size_t>(p->width) * p->height);
-    for (int16_t y = 0; y < p->height; ++y)
-      p->plane_database(plane_colour)->pb_get(y, 0, p->width, out.data() + static_cast<size_t>(y) * p->width);
-    return out;
-  }
+  static std::vector<uint32_t> pixels(picture* p) { return painttest::pixels(p); }
   static BrushSavePnt sample(double x, double y, int32_t time, int32_t pressure = 0x10000) {
-    return BrushSavePnt{static_cast<int32_t>(std::lround(x * 65536.0)),
-                        static_cast<int32_t>(std::lround(y * 65536.0)), time, pressure, 0, 0, 0, 0};
+    return painttest::sample(x, y, time, pressure);
   }
   // A stroke as the brush tool hands it over, in canvas coordinates.
   static void paint_stroke(double x0, double y0, double x1, double y1, int32_t n) {
@@ -256,5 +207,5 @@ class StrokeTest : public ::testing::Test {
 
   canvas* canvas_ = nullptr;
   ScriptSession session_;
-  std::string folder_;
+  painttest::TileEngineRun tiles_;
 };

@@ -1,0 +1,112 @@
+// What the shell's dialog and drawing tests set up on the headless desktop: texts in the
+// length-prefixed form the Toolbox layer takes, resource files in the test's own folder, windows
+// and dialogs at known screen places, and the colours that reach the screen.
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
+#include "PackedRgb.h"
+#include "TbxInitRecord.h"
+#include "desktop.h"
+#include "gdi.h"
+#include "screen_geometry.h"
+#include "tbx_dialog.h"
+#include "tbx_resource.h"
+#include "tbx_window.h"
+#include "win32_user.h"
+
+namespace apptest {
+
+// A length-prefixed copy of s. The last eight stay valid, so one call may take several.
+inline const unsigned char* pstr(const char* s) {
+  static unsigned char buffer[8][256];
+  static int next = 0;
+  unsigned char* out = buffer[next++ % 8];
+  out[0] = static_cast<unsigned char>(std::strlen(s));
+  std::memcpy(out + 1, s, out[0]);
+  return out;
+}
+
+// (volume, folder id) of a sandbox folder, or a failure of the running test.
+inline bool located(const std::string& folder, int16_t* volume, uint32_t* id) {
+  if (tbxtest::folder_location(folder, volume, id)) return true;
+  ADD_FAILURE() << "no folder location for " << folder;
+  return false;
+}
+
+// The bytes of the file at source, copied to folder/name and opened for reading; -1 when they
+// cannot be opened.
+inline int16_t open_resource_copy(const std::string& folder, const char* name, const std::string& source) {
+  tbxtest::write_file(folder + "/" + name, tbxtest::read_file(source));
+  int16_t volume = 0;
+  uint32_t id = 0;
+  if (!located(folder, &volume, &id)) return -1;
+  return tbx_open_resource_file(volume, id, tbxtest::PStr(name), 1);
+}
+
+// A new, empty resource file folder/name, opened for writing; -1 when it cannot be opened.
+inline int16_t open_new_resource_file(const std::string& folder, const char* name) {
+  int16_t volume = 0;
+  uint32_t id = 0;
+  if (!located(folder, &volume, &id)) return -1;
+  tbx_create_resource_file(volume, id, tbxtest::PStr(name), 0, 0, 0);
+  return tbx_open_resource_file(volume, id, tbxtest::PStr(name), 4);
+}
+
+// A visible window without a frame, content over the screen rectangle, in front of the others.
+inline TbxWindowRecord* frameless_window(const ShortRect& bounds) {
+  return tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x01W"), true, kTbxPopupProc, kTbxInFront,
+                        false, 0);
+}
+
+// A hidden dialog of no items, content 300 x 200 at screen (100, 100).
+inline TbxDialogPtr empty_dialog(int16_t proc) {
+  return tbx::make_dialog(ShortRect{100, 100, 300, 400}, proc, pstr("D"), false, 0, nullptr, 0, kTbxInFront, 0);
+}
+
+// A screen read's colour (red in the low byte) as 0x00RRGGBB.
+inline PackedRgb packed_rgb(COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
+
+// The screen colour at a point local to the window, once the window's back buffer (where drawing
+// through the port lands) has been shown.
+inline PackedRgb screen_colour(TbxWindowRecord* window, int16_t h, int16_t v) {
+  tbx::present_window(window);
+  HDC dc = GetDC(tbx_get_native_window(window));
+  COLORREF c = GetPixel(dc, h, v);
+  ReleaseDC(tbx_get_native_window(window), dc);
+  return packed_rgb(c);
+}
+
+}  // namespace apptest
+
+// The shell's own dialog and alert templates open in the resource chain of a headless desktop
+// whose geometry the shell has taken; the file lies in a folder of the test's own.
+class ShellDialogsTest : public ::testing::Test {
+ protected:
+  explicit ShellDialogsTest(const char* folder_prefix, plat::test::DesktopConfig config = {})
+      : desktop(std::move(config)), folder_prefix_(folder_prefix) {}
+
+  void SetUp() override {
+    static TbxInitRecord record;
+    tbxtest::install_hand_over(&record);
+    folder_ = tbxtest::test_folder(folder_prefix_);
+    ref_ = apptest::open_resource_copy(folder_, "dialogs.rsr", BRISAL_APP_DIALOG_FIXTURE);
+    ASSERT_GE(ref_, 0);
+    refresh_screen_geometry(get_screen_geometry());
+  }
+  void TearDown() override {
+    if (ref_ >= 0) tbx_close_resource_file(ref_);
+  }
+
+  plat::test::Desktop desktop;
+  std::string folder_;
+  int16_t ref_ = -1;
+
+ private:
+  const char* folder_prefix_;
+};

@@ -1,0 +1,137 @@
+// What the painting tests set up alike: the tile engine in a temporary folder of its own with a
+// memory budget, the hand-over to the brush engine with real undo on the virtual clock, a plain
+// circular brush, and documents (canvases and layers) whose colour plane is read back whole.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PicDB/picture_database.h"
+#include "Tiles/tile_manager.h"
+#include "brush_host.h"
+#include "brush_parameters.h"
+#include "brush_save_pnt.h"
+#include "canvas.h"
+#include "clock.h"
+#include "dabworks.h"
+#include "document_globals.h"
+#include "kernel_memory.h"
+#include "layer.h"
+#include "paint_target.h"
+#include "rip.h"
+#include "undo_pool.h"
+#include "undo_redo.h"
+
+namespace painttest {
+
+// The tile engine, started with its temporary file in a fresh folder under /tmp; stop ends it
+// and removes the folder, so that no test sees another's tiles.
+class TileEngineRun {
+ public:
+  // False when the folder cannot be made or the engine does not start.
+  bool start(const char* name, uint64_t physical_memory = 256ull << 20) {
+    plat::set_physical_memory_override(physical_memory);
+    std::string pattern = std::string("/tmp/") + name + "_XXXXXX";
+    if (!mkdtemp(pattern.data())) return false;
+    folder_ = pattern + "/";
+    unsigned char pascal[256] = {static_cast<unsigned char>(folder_.size())};
+    std::copy(folder_.begin(), folder_.end(), pascal + 1);
+    IRIP::SetSystemPreferences(pascal, true);
+    IRIP::SetPhysicalMemoryUsage(75);
+    return IRIP::init();
+  }
+  void stop() {
+    ITileManager::instance().cleanupTiles();
+    ITileManager::finalize();
+    plat::set_physical_memory_override(0);
+    std::error_code ec;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+    folder_.clear();
+  }
+  const std::string& folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+};
+
+// Strokes with real undo on the virtual clock: the undo pool with five levels, the engine handed
+// the program's globals, the layer options off and no paint-target neighbours.
+inline void start_painting() {
+  plat::Clock::instance().set_virtual(true);
+  install_undo_pool();
+  set_undo_levels(5);
+  init_brush_engine();
+  layer_preserve_transparency = 0;
+  layer_pick_up_underlying = 0;
+  paint_target_services() = PaintTargetServices{};
+}
+// The built dab and the paint target let go, the clock real again.
+inline void end_painting() {
+  dispose_brush();
+  clear_paint_target();
+  plat::Clock::instance().set_virtual(false);
+}
+
+// A circular, cubic-profile brush painting in the opacity method, spaced a quarter of its size,
+// that samples no clone source.
+inline BrushVariantRecord circular_brush(float radius) {
+  BrushVariantRecord b = default_brush_record();
+  b.dab_type = brush::kDabCircular;
+  b.pen_type = brush::kMethodOpacity;
+  b.radius = radius;
+  b.profile = brush::kProfileCubic;
+  b.advance = 0.25f;
+  b.min_advance = 0.1f;
+  b.clone_type = 0;
+  return b;
+}
+
+// A canvas whose colour plane is `fill` everywhere.
+inline canvas* new_canvas(int16_t w, int16_t h, uint32_t fill) {
+  auto* c = new canvas;
+  c->is_canvas = 1;
+  c->width = w;
+  c->height = h;
+  c->bounds = ShortRect{0, 0, h, w};
+  EXPECT_TRUE(c->planes[plane_colour].adopt(IRIP::CreatePictureDatabase(w, h, fill, tdt_pixel32, 0.0, 0.0), c));
+  return c;
+}
+
+// An empty layer of that size with its pixel (0, 0) at (origin_h, origin_v) of the canvas, put
+// on top of the canvas's layers and made current.
+template <typename Item = layer>
+Item* add_layer(canvas* c, int16_t w, int16_t h, int16_t origin_h, int16_t origin_v) {
+  auto* l = new Item;
+  l->width = w;
+  l->height = h;
+  l->origin_h = origin_h;
+  l->origin_v = origin_v;
+  l->bounds = ShortRect{origin_v, origin_h, static_cast<int16_t>(origin_v + h), static_cast<int16_t>(origin_h + w)};
+  EXPECT_TRUE(l->planes[plane_colour].adopt(
+      IRIP::CreatePictureDatabase(w, h, kEmptyLayerPixel, tdt_pixel32, 0.0, 0.0), l));
+  c->append_child(l);
+  c->current_layer = l;
+  return l;
+}
+
+// The colour plane row by row.
+inline std::vector<uint32_t> pixels(picture* p) {
+  std::vector<uint32_t> out(static_cast<size_t>(p->width) * p->height);
+  for (int16_t y = 0; y < p->height; ++y)
+    p->plane_database(plane_colour)->pb_get(y, 0, p->width, out.data() + static_cast<size_t>(y) * p->width);
+  return out;
+}
+
+// A pen sample at a point given in pixels, upright and still.
+inline BrushSavePnt sample(double x, double y, int32_t time, int32_t pressure = 0x10000) {
+  return BrushSavePnt{static_cast<int32_t>(std::lround(x * 65536.0)), static_cast<int32_t>(std::lround(y * 65536.0)),
+                      time, pressure, 0, 0, 0, 0};
+}
+
+}  // namespace painttest
