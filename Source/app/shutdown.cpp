@@ -136,7 +136,9 @@ QuitRefusalFlags& quit_refusal_flags() {
 }
 
 uint16_t& saved_fpu_control_word() {
-  static uint16_t word = 0;
+  // Until start-up saves the word, restoring it must not unmask the x87 exceptions (a zero word
+  // would, and the next inexact long double result would end the process).
+  static uint16_t word = static_cast<uint16_t>(get_fpu_control_word());
   return word;
 }
 

@@ -5,6 +5,7 @@
 
 #include "QZCharset.h"
 #include "tbx_memory.h"
+#include "shutdown.h"
 #include "text_conversions.h"
 
 namespace {
@@ -114,6 +115,16 @@ TEST(FpuControlWord, RoundTrips) {
   EXPECT_EQ(get_fpu_control_word() & 0x0C00u, 0x0C00u);
   set_fpu_control_word(uint16_t(saved));
   EXPECT_EQ(get_fpu_control_word(), saved);
+}
+
+TEST(FpuControlWord, RestoringBeforeStartUpSavedItKeepsTheExceptionsMasked) {
+  const uint32_t before = get_fpu_control_word();
+  set_fpu_control_word(saved_fpu_control_word());
+  EXPECT_EQ(get_fpu_control_word() & 0x3Fu, 0x3Fu);
+  volatile long double tiny = 1.0L;
+  tiny /= 3.0L;  // inexact: traps if the precision exception were unmasked
+  EXPECT_GT(tiny, 0.0L);
+  set_fpu_control_word(uint16_t(before));
 }
 
 }  // namespace
