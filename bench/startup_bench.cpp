@@ -40,7 +40,12 @@ void CALLBACK first_idle(HWND, UINT, UINT_PTR timer, DWORD) {
 // program ended without reaching it.
 double start_once() {
   char templ[] = "/tmp/brisal-bench-XXXXXX";
-  if (mkdtemp(templ)) setenv("XDG_RUNTIME_DIR", templ, 1);
+  if (mkdtemp(templ)) {
+    setenv("XDG_RUNTIME_DIR", templ, 1);
+    // The run's preference file and documents folder stay beside it, out of the user's home.
+    setenv("XDG_CONFIG_HOME", (std::string(templ) + "/config").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (std::string(templ) + "/documents").c_str(), 1);
+  }
   auto desktop = std::make_unique<plat::test::Desktop>();
   unsigned char folder[256] = {};
   tbx_cstr_to_pstr(BRISAL_PROGRAM_FOLDER, folder);

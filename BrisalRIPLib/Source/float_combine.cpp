@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine_settings.h"
+#include "normal_rows.h"
 #include "pixel_routines.h"
 #include "rip.h"
 
@@ -17,9 +18,6 @@ struct CombineAccess {
 };
 
 namespace {
-
-// Variants by masking settings; V9 is the coverage-compositing one.
-enum Variant { V1 = 1, V2, V3, V4, V5, V6, V7, V8, V9, V10 };
 
 // The dissolve sequence belongs to the thread's combine state like the procedure that reads it.
 thread_local int32_t g_dissolve_counter = 1;
@@ -107,42 +105,42 @@ template <int M, int V>
 inline bool combine_pixel(uint32_t d, uint32_t s, uint32_t w, uint32_t& out) {
   uint16_t w16 = static_cast<uint16_t>(w);
   if constexpr (M == 0) {
-    out = mix_color(d, s, w16);
+    out = RIP::mix_rgb(d, s, w16);
   } else if constexpr (M == 1) {
     if (V == V10 && (s >> 24) == 255) return false;
     if (!RIP::absorption_table() || !RIP::density_table()) return false;
     out = absorption_mix(d, s, w16);
   } else if constexpr (is_model_method(M)) {
     if (M == 22 && ((rgb_to_hsv(s) >> 16) & 0xFF) == 0) return false;
-    out = mix_color(d, model_target<M>(d, s), w16);
+    out = RIP::mix_rgb(d, model_target<M>(d, s), w16);
   } else if constexpr (M == 3) {
-    out = mix_color(d, ~d & 0x00FFFFFFu, w16);
+    out = RIP::mix_rgb(d, ~d & 0x00FFFFFFu, w16);
   } else if constexpr (M == 4) {
-    out = mix_color(d, per_channel(d, s, [](int32_t a, int32_t b) { return (a * b) >> 8; }), w16);
+    out = RIP::mix_rgb(d, per_channel(d, s, [](int32_t a, int32_t b) { return (a * b) >> 8; }), w16);
   } else if constexpr (M == 5) {
     if (!(lum(d) < lum(s))) return false;
-    out = mix_color(d, s, w16);
+    out = RIP::mix_rgb(d, s, w16);
   } else if constexpr (M == 9) {
     if (!(next_dissolve_number() < w)) return false;
     out = s;
   } else if constexpr (M == 12) {
-    out = mix_color(d, per_channel(d, s, [](int32_t a, int32_t b) { return 255 - ((255 - b) * (255 - a)) / 255; }), w16);
+    out = RIP::mix_rgb(d, per_channel(d, s, [](int32_t a, int32_t b) { return 255 - ((255 - b) * (255 - a)) / 255; }), w16);
   } else if constexpr (M == 13) {
-    out = mix_color(d, per_channel(d, s, [](int32_t a, int32_t b) {
+    out = RIP::mix_rgb(d, per_channel(d, s, [](int32_t a, int32_t b) {
       return a >= 128 ? 255 - ((511 - 2 * a) * (255 - b)) / 255 : (2 * a * b) / 255;
     }), w16);
   } else if constexpr (M == 14) {
-    out = mix_color(d, per_channel(d, s, [](int32_t a, int32_t b) {
+    out = RIP::mix_rgb(d, per_channel(d, s, [](int32_t a, int32_t b) {
       return b >= 128 ? a + (b - 128) * (255 - a) / 510 : a + (b - 128) * a / 510;
     }), w16);
   } else if constexpr (M == 15) {
-    out = mix_color(d, per_channel(d, s, [](int32_t a, int32_t b) {
+    out = RIP::mix_rgb(d, per_channel(d, s, [](int32_t a, int32_t b) {
       return b >= 128 ? 255 - ((511 - 2 * b) * (255 - a)) / 255 : (2 * b * a) / 255;
     }), w16);
   } else if constexpr (M == 17) {
-    out = mix_color(d, per_channel(d, s, [](int32_t a, int32_t b) { return a < b ? a : b; }), w16);
+    out = RIP::mix_rgb(d, per_channel(d, s, [](int32_t a, int32_t b) { return a < b ? a : b; }), w16);
   } else if constexpr (M == 18) {
-    out = mix_color(d, per_channel(d, s, [](int32_t a, int32_t b) { return a > b ? a : b; }), w16);
+    out = RIP::mix_rgb(d, per_channel(d, s, [](int32_t a, int32_t b) { return a > b ? a : b; }), w16);
   } else if constexpr (M == 19) {
     out = per_channel(d, s, [w](int32_t a, int32_t b) {
       int32_t v = a - static_cast<int32_t>((static_cast<uint32_t>(b) * w) >> 16);
@@ -195,6 +193,30 @@ void integer_proc(uint32_t* dst, const uint32_t* src, int16_t count) {
     uint32_t rgb;
     if (combine_pixel<M, V>(d, s, w, rgb)) dst[i] = (d & 0xFF000000u) | (rgb & 0x00FFFFFFu);
   }
+}
+
+bool processor_has_avx2() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+// Asked once: the choice then costs one test per row.
+const bool g_wide_rows = RIP::wide_normal_rows_built() && processor_has_avx2();
+
+// The normal method's integer variants: whole blocks on vector lanes (the widest the processor
+// has first), the rest of the row one pixel at a time.
+template <int V, bool Full>
+void normal_proc(uint32_t* dst, const uint32_t* src, int16_t count) {
+  const uint32_t opacity = IRIP::float_combine_opacity;
+  int32_t done = g_wide_rows ? RIP::wide_normal_rows(V, Full, dst, src, count, opacity) : 0;
+#if defined(__SSE2__)
+  done += normal_lane_rows<Sse2Lanes, V, Full>(dst + done, src + done, count - done, opacity);
+#endif
+  if (done < count) integer_proc<0, V, Full>(dst + done, src + done, static_cast<int16_t>(count - done));
 }
 
 // ---- Coverage compositing (V9), on premultiplied single-precision colours ----------------------
@@ -353,6 +375,14 @@ constexpr ProcSet make_set() {
           integer_proc<M, V10, Full>};
 }
 
+template <bool Full>
+constexpr ProcSet make_normal_set() {
+  return {normal_proc<V1, Full>, normal_proc<V2, Full>, normal_proc<V3, Full>,
+          normal_proc<V4, Full>, normal_proc<V5, Full>, normal_proc<V6, Full>,
+          normal_proc<V7, Full>, normal_proc<V8, Full>, coverage_proc<0>,
+          normal_proc<V10, Full>};
+}
+
 // The normal method's masked variants are also exported by name; the sets hold those very
 // procedures so that a caller can compare what setup chose.
 constexpr ProcSet with_exports(ProcSet set, FloatCombineProc inv, FloatCombineProc norm,
@@ -364,10 +394,12 @@ constexpr ProcSet with_exports(ProcSet set, FloatCombineProc inv, FloatCombinePr
 }
 
 constexpr ProcSet kNoSet = {};
-constexpr ProcSet kNormalFull = with_exports(make_set<0, true>(), RIP_fc_max_mask_inv,
+constexpr ProcSet kNormalFull = with_exports(make_normal_set<true>(), RIP_fc_max_mask_inv,
                                              RIP_fc_max_mask_norm, RIP_fc_max_mask_flat);
-constexpr ProcSet kNormalPartial = with_exports(make_set<0, false>(), RIP_fc_opacity_mask_inv,
+constexpr ProcSet kNormalPartial = with_exports(make_normal_set<false>(), RIP_fc_opacity_mask_inv,
                                                 RIP_fc_opacity_mask_norm, RIP_fc_opacity_mask_flat);
+constexpr ProcSet kNormalPixelFull = make_set<0, true>();
+constexpr ProcSet kNormalPixelPartial = make_set<0, false>();
 
 // Procedure sets by composite method number; 0 and 8 share one, as do 4 and 11, and 7, 10, 16
 // and 20 have none.
@@ -391,7 +423,7 @@ void mask_view_full(uint32_t* dst, const uint32_t* src, int16_t count) {
 void mask_view_partial(uint32_t* dst, const uint32_t* src, int16_t count) {
   const uint16_t o = IRIP::float_combine_opacity;
   for (int32_t i = 0; i < count; ++i)
-    dst[i] = (dst[i] & 0xFF000000u) | mix_color(dst[i], (src[i] >> 24) * 0x010101u, o);
+    dst[i] = (dst[i] & 0xFF000000u) | RIP::mix_rgb(dst[i], (src[i] >> 24) * 0x010101u, o);
 }
 
 bool method_implemented(int16_t method) {
@@ -446,6 +478,11 @@ void IRIP::float_combine_setup_shapes(uint16_t opacity, int16_t method) {
   float_combine_proc = method_set(method, opacity)[V10 - 1];
 }
 
+FloatCombineProc RIP::normal_pixel_proc(int variant, bool full_opacity) {
+  if (variant < V1 || variant > V10) return nullptr;
+  return (full_opacity ? kNormalPixelFull : kNormalPixelPartial)[variant - 1];
+}
+
 FloatCombineProc IRIP::GetFloatCombineProc() { return float_combine_proc; }
 void IRIP::SetFloatCombineProc(FloatCombineProc proc) { float_combine_proc = proc; }
 uint16_t IRIP::GetFloatCombineOpacity() { return float_combine_opacity; }
@@ -467,21 +504,21 @@ void IRIP::SetCombineCoordinates(int32_t h, int32_t v) {
 
 extern "C" {
 void RIP_fc_max_mask_inv(uint32_t* dst, const uint32_t* src, int16_t count) {
-  integer_proc<0, V7, true>(dst, src, count);
+  normal_proc<V7, true>(dst, src, count);
 }
 void RIP_fc_max_mask_norm(uint32_t* dst, const uint32_t* src, int16_t count) {
-  integer_proc<0, V8, true>(dst, src, count);
+  normal_proc<V8, true>(dst, src, count);
 }
 void RIP_fc_max_mask_flat(uint32_t* dst, const uint32_t* src, int16_t count) {
-  integer_proc<0, V10, true>(dst, src, count);
+  normal_proc<V10, true>(dst, src, count);
 }
 void RIP_fc_opacity_mask_inv(uint32_t* dst, const uint32_t* src, int16_t count) {
-  integer_proc<0, V7, false>(dst, src, count);
+  normal_proc<V7, false>(dst, src, count);
 }
 void RIP_fc_opacity_mask_norm(uint32_t* dst, const uint32_t* src, int16_t count) {
-  integer_proc<0, V8, false>(dst, src, count);
+  normal_proc<V8, false>(dst, src, count);
 }
 void RIP_fc_opacity_mask_flat(uint32_t* dst, const uint32_t* src, int16_t count) {
-  integer_proc<0, V10, false>(dst, src, count);
+  normal_proc<V10, false>(dst, src, count);
 }
 }

@@ -60,12 +60,7 @@ uint32_t absorption_mix(uint32_t dst, uint32_t src, uint16_t weight) {
   return out;
 }
 
-uint32_t mix_color(uint32_t dst, uint32_t src, uint16_t weight) {
-  int32_t r = RIP::mix_channel(RIP::channel(dst, 16), RIP::channel(src, 16), weight);
-  int32_t g = RIP::mix_channel(RIP::channel(dst, 8), RIP::channel(src, 8), weight);
-  int32_t b = RIP::mix_channel(RIP::channel(dst, 0), RIP::channel(src, 0), weight);
-  return RIP::pack_rgb(r, g, b);
-}
+uint32_t mix_color(uint32_t dst, uint32_t src, uint16_t weight) { return RIP::mix_rgb(dst, src, weight); }
 
 uint32_t rgb_to_hsl(uint32_t color) {
   int32_t r = RIP::channel(color, 16), g = RIP::channel(color, 8), b = RIP::channel(color, 0);

@@ -124,6 +124,7 @@ void BuiltDab::stamp(double cx, double cy, double radius, double angle, const Re
                      Footprint& out, StampStrength strength) const {
   out.rect = Rect{0, 0, 0, 0};
   out.coverage.clear();
+  out.row_spans.clear();
   if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(radius)) return;
   if (dab_type_ == brush::kDabSinglePixel) {
     const double fx = std::floor(cx), fy = std::floor(cy);
@@ -189,6 +190,7 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   out.rect = r;
   const int32_t w = out.width(), h = out.height();
   out.coverage.assign(static_cast<size_t>(w) * h, 0);
+  out.row_spans.assign(static_cast<size_t>(h), RowSpan{});
   // The normalised distance squared is a quadratic in the column along each row:
   // d2 = P dx^2 + Q dx + R, so each row is walked only over the span where it can be inside the
   // shape.
@@ -198,18 +200,38 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   // Pixels whose normalised distance squared passes this limit get the rim anti-aliasing.
   const double rim = std::max(0.0, 1.0 - 1.5 / b);
   const double rim2 = rim * rim;
+  const double whole = std::max(0.0, 1.0 - 0.75 / b);
+  const double whole2 = whole * whole;
+  // A pixel's share of the shape ends half a pixel beyond the edge; rows are walked a quarter
+  // pixel further, so that rounding in a span's ends drops no paint.
+  const double reach2 = std::min(limit, (1.0 + 0.75 / b) * (1.0 + 0.75 / b));
   const double half_inv_p = 0.5 / P;
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 steps = _mm_set1_ps(static_cast<float>(kProfileSteps));
+  const __m128 lanes = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f), four = _mm_set1_ps(4.0f);
+  const uint16_t* table = weighted_table_.data();
+  const uint16_t* profile = profile_table_.data();
+  const __m128 b4 = _mm_set1_ps(static_cast<float>(b)), one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+  // Indices stop at the profile's last step before the edge, or for dabs so wide that the rim
+  // lies beyond that step, at the rim: a pixel inside the rim always takes its own step.
+  const __m128 last_step = _mm_set1_ps(std::max(1.0f - 1.0f / kProfileSteps, static_cast<float>(rim2)));
+  const __m128 gain4 = _mm_set1_ps(static_cast<float>(gain)), full = _mm_set1_ps(65535.0f);
+  const __m128d opacity2 = _mm_set1_pd(strength.opacity), round2 = _mm_set1_pd(32767.5);
+  const __m128d per_full2 = _mm_set1_pd(1.0 / 65535.0);
+  const __m128i to_signed = _mm_set1_epi32(32768), from_signed = _mm_set1_epi16(static_cast<int16_t>(0x8000));
   for (int32_t y = 0; y < h; ++y) {
     const double dy = r.top + y + 0.5 - cy;
     const double Q = 2.0 * dy * c * s * (inv_a2 - inv_b2);
     const double R = dy * dy * (s * s * inv_a2 + c * c * inv_b2);
-    const double disc = Q * Q - 4.0 * P * (R - limit);
+    const double disc = Q * Q - 4.0 * P * (R - reach2);
     if (disc <= 0.0) continue;
     const double root = std::sqrt(disc);
     const double lo = (-Q - root) * half_inv_p, hi = (-Q + root) * half_inv_p;
-    const int32_t x0 = std::max(0, floor_to_int(cx + lo - r.left - 0.5));
-    const int32_t x1 = std::min(w, ceil_to_int(cx + hi - r.left + 0.5));
+    // The pixels whose centres lie within the reach.
+    const int32_t x0 = std::max(0, ceil_to_int(cx + lo - r.left - 0.5));
+    const int32_t x1 = std::min(w, floor_to_int(cx + hi - r.left - 0.5) + 1);
     uint16_t* row = out.coverage.data() + static_cast<size_t>(y) * w;
+    out.row_spans[y] = RowSpan{static_cast<int16_t>(x0), static_cast<int16_t>(std::max(x0, x1))};
     auto distance2 = [&](double dx) { return (P * dx + Q) * dx + R; };
     auto rim_pixel = [&](int32_t x, double d2) {
       if (d2 >= limit) return;
@@ -226,79 +248,101 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
       }
       row[x] = strength.apply(static_cast<uint32_t>(std::min(65535.0, value * gain)));
     };
+    if (w < 4) {
+      for (int32_t x = x0; x < x1; ++x) {
+        const double d2 = distance2(r.left + x + 0.5 - cx);
+        if (d2 < rim2 && gain == 1.0)
+          row[x] = weighted_table_[static_cast<int32_t>(std::max(0.0, d2) * kProfileSteps)];
+        else
+          rim_pixel(x, d2);
+      }
+      continue;
+    }
     // Each pixel's distance is worked out on its own, four lanes at a time (single precision
-    // moves a distance by far less than one table step): runs inside the rim take the weighted
-    // table directly, runs touching the rim work out each lane's case side by side; the row's
-    // last few pixels go one by one.
+    // moves a distance by far less than one table step): the run where every share of the shape
+    // is whole takes the weighted table directly, the rest works out each lane's share side by
+    // side. A span that does not divide into groups of four ends with a group moved back to the
+    // span's end, or widened inside the row when the span is shorter than a group: the pixels it
+    // adds lie beyond the reach and stay zero, and one worked out twice gets the same value
+    // again.
+    int32_t span_begin = x0, span_end = x1;
+    if (span_end > span_begin && span_end - span_begin < 4) {
+      span_begin = std::min(x0, w - 4);
+      span_end = span_begin + 4;
+    }
     const __m128 p4 = _mm_set1_ps(static_cast<float>(P)), q4 = _mm_set1_ps(static_cast<float>(Q));
     const __m128 r4 = _mm_set1_ps(static_cast<float>(R));
-    const __m128 rim4 = _mm_set1_ps(static_cast<float>(rim2)), zero = _mm_setzero_ps();
-    const __m128 steps = _mm_set1_ps(static_cast<float>(kProfileSteps));
-    const __m128 lanes = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
-    const uint16_t* table = weighted_table_.data();
-    alignas(16) int32_t index[4];
-    const __m128 b4 = _mm_set1_ps(static_cast<float>(b)), one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
-    const __m128 last_step = _mm_set1_ps(1.0f - 1.0f / kProfileSteps);
-    const __m128 limit4 = _mm_set1_ps(static_cast<float>(limit));
-    const __m128 gain4 = _mm_set1_ps(static_cast<float>(gain)), full = _mm_set1_ps(65535.0f);
-    const __m128d opacity2 = _mm_set1_pd(strength.opacity), round2 = _mm_set1_pd(32767.5);
-    const __m128d per_full2 = _mm_set1_pd(1.0 / 65535.0);
-    for (int32_t x = x0; x < x1;) {
-      const double dx = r.left + x + 0.5 - cx;
-      if (x + 4 <= x1) {
-        const __m128 d = _mm_add_ps(_mm_set1_ps(static_cast<float>(dx)), lanes);
-        const __m128 d2 = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(p4, d), q4), d), r4);
-        const int interior = _mm_movemask_ps(_mm_cmplt_ps(d2, rim4));
-        const __m128 d2c = _mm_max_ps(d2, zero);
-        const __m128i at_inner = _mm_cvttps_epi32(_mm_mul_ps(d2c, steps));
-        if (interior == 0xF && gain == 1.0) {
-          // Indices inside the rim are below 4096: their low halves are the whole index.
-          row[x] = table[_mm_extract_epi16(at_inner, 0)];
-          row[x + 1] = table[_mm_extract_epi16(at_inner, 2)];
-          row[x + 2] = table[_mm_extract_epi16(at_inner, 4)];
-          row[x + 3] = table[_mm_extract_epi16(at_inner, 6)];
-          x += 4;
-          continue;
-        }
-        if (_mm_movemask_ps(_mm_cmplt_ps(d2, limit4)) == 0) {  // all beyond the rim
-          x += 4;
-          continue;
-        }
-        // Inside the rim a lane takes the profile whole, within about a pixel of the rim the
-        // profile just inside the rim times the pixel's share of the shape (so hard profiles get
-        // smooth edges too), beyond the limit nothing; then the stamp strength. Its division by
-        // 65535 is a multiplication here: moved half a step up, every quotient lies at least
-        // 0.5 / 65535 from an integer, far beyond the product's rounding, so the truncation is
-        // exact.
-        const __m128 inner = _mm_cmplt_ps(d2, rim4);
-        const __m128 share = _mm_min_ps(one, _mm_max_ps(zero, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, _mm_sqrt_ps(d2c)), b4), half)));
-        const __m128i rim_at = _mm_cvttps_epi32(_mm_mul_ps(_mm_min_ps(d2c, last_step), steps));
-        const __m128i at = _mm_or_si128(_mm_and_si128(_mm_castps_si128(inner), at_inner),
-                                        _mm_andnot_si128(_mm_castps_si128(inner), rim_at));
-        _mm_store_si128(reinterpret_cast<__m128i*>(index), at);
-        alignas(16) float profile[4];
-        for (int k = 0; k < 4; ++k) profile[k] = profile_table_[index[k]];
-        const __m128 weight = _mm_or_ps(_mm_and_ps(inner, one), _mm_andnot_ps(inner, share));
-        __m128 value = _mm_mul_ps(_mm_mul_ps(_mm_load_ps(profile), weight), gain4);
-        value = _mm_and_ps(_mm_min_ps(value, full), _mm_cmplt_ps(d2, limit4));
-        __m128i coverage = _mm_cvttps_epi32(value);
-        if (strength.flat)
-          coverage = _mm_and_si128(_mm_cmpgt_epi32(coverage, _mm_set1_epi32(32767)), _mm_set1_epi32(65535));
-        const __m128d lo = _mm_cvtepi32_pd(coverage), hi = _mm_cvtepi32_pd(_mm_srli_si128(coverage, 8));
-        auto apply = [&](__m128d c) {
-          return _mm_cvttpd_epi32(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(c, opacity2), round2), per_full2));
-        };
-        _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_unpacklo_epi64(apply(lo), apply(hi)));
-        for (int k = 0; k < 4; ++k) row[x + k] = static_cast<uint16_t>(index[k]);
-        x += 4;
-        continue;
+    // The pixels whose share of the shape is whole (their centres at least three quarters of
+    // a pixel inside the edge), from the same quadratic: there the weighted table gives each
+    // pixel's weight directly, as the general case would. The margin is a quarter pixel wider
+    // than the share needs, so rounding in the run's ends changes no weight.
+    int32_t inside_begin = span_end, inside_end = span_end;
+    if (gain == 1.0) {
+      const double inside_disc = Q * Q - 4.0 * P * (R - whole2);
+      if (inside_disc > 0.0) {
+        const double inside_root = std::sqrt(inside_disc);
+        inside_begin = std::max(span_begin, ceil_to_int(cx + (-Q - inside_root) * half_inv_p - r.left - 0.5));
+        inside_end = std::min(span_end, floor_to_int(cx + (-Q + inside_root) * half_inv_p - r.left - 0.5) + 1);
       }
-      const double d2 = distance2(dx);
-      if (d2 < rim2 && gain == 1.0)
-        row[x] = table[static_cast<int32_t>(std::max(0.0, d2) * kProfileSteps)];
-      else
-        rim_pixel(x, d2);
-      ++x;
+    }
+    auto lanes_at = [&](int32_t x) {
+      return _mm_add_ps(_mm_set1_ps(static_cast<float>(r.left + x + 0.5 - cx)), lanes);
+    };
+    auto inside_group = [&](int32_t x, __m128 d) __attribute__((always_inline)) {
+      const __m128 d2 = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(p4, d), q4), d), r4);
+      // Indices inside the edge are below 4096: their low halves are the whole index.
+      const __m128i at = _mm_cvttps_epi32(_mm_mul_ps(_mm_max_ps(d2, zero), steps));
+      __m128i entries = _mm_cvtsi32_si128(table[_mm_extract_epi16(at, 0)]);
+      entries = _mm_insert_epi16(entries, table[_mm_extract_epi16(at, 2)], 1);
+      entries = _mm_insert_epi16(entries, table[_mm_extract_epi16(at, 4)], 2);
+      entries = _mm_insert_epi16(entries, table[_mm_extract_epi16(at, 6)], 3);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), entries);
+    };
+    auto rim_group = [&](int32_t x) __attribute__((always_inline)) {
+      const __m128 d = lanes_at(x);
+      const __m128 d2 = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(p4, d), q4), d), r4);
+      const __m128 d2c = _mm_max_ps(d2, zero);
+      // Each lane takes the profile (at its last step before the edge for the lanes beyond it)
+      // times the pixel's share of the shape, so hard profiles get smooth edges too: the share
+      // is whole up to about a pixel beyond the rim, so inside the rim this is the profile
+      // itself, and it is zero half a pixel beyond the edge. Then the stamp strength. Its division by 65535 is a
+      // multiplication here: moved half a step up, every quotient lies at least 0.5 / 65535
+      // from an integer, far beyond the product's rounding, so the truncation is exact. The
+      // profile entries are gathered into a register (each index's low half is the whole
+      // index), not through memory, where four narrow stores read back as one wide load would
+      // stall.
+      const __m128 share = _mm_min_ps(one, _mm_max_ps(zero, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, _mm_sqrt_ps(d2c)), b4), half)));
+      const __m128i at = _mm_cvttps_epi32(_mm_mul_ps(_mm_min_ps(d2c, last_step), steps));
+      __m128i entries = _mm_cvtsi32_si128(profile[_mm_extract_epi16(at, 0)]);
+      entries = _mm_insert_epi16(entries, profile[_mm_extract_epi16(at, 2)], 2);
+      entries = _mm_insert_epi16(entries, profile[_mm_extract_epi16(at, 4)], 4);
+      entries = _mm_insert_epi16(entries, profile[_mm_extract_epi16(at, 6)], 6);
+      const __m128 value = _mm_min_ps(_mm_mul_ps(_mm_mul_ps(_mm_cvtepi32_ps(entries), share), gain4), full);
+      __m128i coverage = _mm_cvttps_epi32(value);
+      if (strength.flat)
+        coverage = _mm_and_si128(_mm_cmpgt_epi32(coverage, _mm_set1_epi32(32767)), _mm_set1_epi32(65535));
+      const __m128d lo = _mm_cvtepi32_pd(coverage), hi = _mm_cvtepi32_pd(_mm_srli_si128(coverage, 8));
+      auto apply = [&](__m128d c) {
+        return _mm_cvttpd_epi32(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(c, opacity2), round2), per_full2));
+      };
+      // The weights (0 ... 65535) narrow to 16 bits through the signed range.
+      const __m128i weights = _mm_unpacklo_epi64(apply(lo), apply(hi));
+      const __m128i narrow = _mm_add_epi16(_mm_packs_epi32(_mm_sub_epi32(weights, to_signed), _mm_setzero_si128()), from_signed);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), narrow);
+    };
+    // Groups are laid out from the inside run's ends, so that as few as possible straddle the
+    // rim; where a piece does not divide into four, its group nearest the span's end overlaps
+    // its neighbour.
+    if (inside_end - inside_begin >= 4) {
+      for (int32_t x = inside_begin - 4; x > span_begin - 4; x -= 4) rim_group(std::max(x, span_begin));
+      // Along the run the lanes' offsets step by four (exactly, as dab centres lie on a 1/256
+      // pixel grid).
+      int32_t x = inside_begin;
+      for (__m128 d = lanes_at(x); x + 4 <= inside_end; x += 4, d = _mm_add_ps(d, four)) inside_group(x, d);
+      if (x < inside_end) inside_group(inside_end - 4, lanes_at(inside_end - 4));
+      for (int32_t x = inside_end; x < span_end; x += 4) rim_group(std::min(x, span_end - 4));
+    } else {
+      for (int32_t x = span_begin; x < span_end; x += 4) rim_group(std::min(x, span_end - 4));
     }
   }
 }

@@ -12,10 +12,20 @@
 
 struct BrushVariantRecord;
 
+// The columns of one footprint row, from its rectangle's left, outside which the row's weights
+// are zero.
+struct RowSpan {
+  int16_t begin = 0;
+  int16_t end = 0;
+};
+
 // One stamped dab: its rectangle in target pixels and a paint weight (0 ... 65535) per pixel.
 struct Footprint {
   Rect rect{0, 0, 0, 0};
   std::vector<uint16_t> coverage;
+  // One span a row where the stamp knows them, so that painting can pass the zeros around the
+  // shape by; empty where it does not, and then every row's weights run the full width.
+  std::vector<RowSpan> row_spans;
 
   int32_t width() const { return rect.right - rect.left; }
   int32_t height() const { return rect.bottom - rect.top; }

@@ -12,6 +12,7 @@
 #include "color_converter.h"
 #include "dabworks.h"
 #include "pixel_routines.h"
+#include "wide_rows.h"
 
 namespace dabworks {
 
@@ -48,12 +49,16 @@ inline uint32_t mix(uint32_t d, uint32_t c, uint32_t w) {
                        RIP::mix_channel(RIP::channel(d, 0), RIP::channel(c, 0), w));
 }
 
-// mix over a run of canvas pixels, four at a time, keeping each pixel's top byte. SSE2's
-// multiply-add forms (w >> 1) * (c - d) + 0x3FFF exactly in 32 bits, so every pixel comes out
-// as mix gives it; a zero weight leaves the pixel as it was.
+const bool g_wide_cover = wide_rows_usable();
+
+// mix over a run of canvas pixels, four at a time (eight at a time first where the processor
+// has the wider lanes), keeping each pixel's top byte. SSE2's multiply-add forms
+// (w >> 1) * (c - d) + 0x3FFF exactly in 32 bits, so every pixel comes out as mix gives it; a
+// zero weight leaves the pixel as it was, so the zero weights around a dab go through the same
+// arithmetic (cheaper than a branch that a dab's edge makes unpredictable).
 void cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
                       int32_t n) {
-  int32_t i = 0;
+  int32_t i = g_wide_cover ? wide_cover_canvas_run(line, weights, colours, paint, n) : 0;
   const __m128i zero = _mm_setzero_si128();
   const __m128i ones = _mm_set1_epi16(1);
   const __m128i bias = _mm_set1_epi16(0x3FFF);
@@ -61,7 +66,6 @@ void cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* c
   const __m128i same_paint = _mm_set1_epi32(static_cast<int32_t>(paint));
   for (; i + 4 <= n; i += 4) {
     const __m128i wt = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(wt, zero)) == 0xFFFF) continue;
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
     const __m128i c = colours ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + i)) : same_paint;
     const __m128i d_lo = _mm_unpacklo_epi8(d, zero), d_hi = _mm_unpackhi_epi8(d, zero);
@@ -586,7 +590,9 @@ void Engine::paint_footprint(bool single) {
       } else {
         for (int32_t y = 0; y < h && !any; ++y) {
           const uint16_t* from = weights + static_cast<size_t>(y) * stride;
-          for (int32_t i = 0; i < w; ++i) any |= from[i] != 0;
+          uint32_t seen = 0;
+          for (int32_t i = 0; i < w; ++i) seen |= from[i];
+          any = seen != 0;
         }
       }
       if (!any) continue;
@@ -634,10 +640,20 @@ void Engine::paint_footprint(bool single) {
       switch (kernel_) {
         case Kernel::kCover:
           if (!on_layer) {
-            for (int32_t y = y0; y < y1; ++y)
-              cover_canvas_run(pixels + static_cast<size_t>(y - tr * kSide) * kSide + (x0 - tc * kSide),
-                               weights + static_cast<size_t>(y - y0) * stride,
-                               colours ? colours + static_cast<size_t>(y - y0) * w : nullptr, paint, w);
+            for (int32_t y = y0; y < y1; ++y) {
+              // Only the row's span can carry paint (the selection only ever lowers weights).
+              int32_t a = x0, e = x1;
+              if (!footprint_.row_spans.empty()) {
+                const RowSpan& span = footprint_.row_spans[static_cast<size_t>(y - off_v - r.top)];
+                a = std::max(x0, span.begin + r.left + off_h);
+                e = std::min(x1, span.end + r.left + off_h);
+                if (e <= a) continue;
+              }
+              cover_canvas_run(pixels + static_cast<size_t>(y - tr * kSide) * kSide + (a - tc * kSide),
+                               weights + static_cast<size_t>(y - y0) * stride + (a - x0),
+                               colours ? colours + static_cast<size_t>(y - y0) * w + (a - x0) : nullptr, paint,
+                               e - a);
+            }
           } else if (preserve)
             run([&](uint32_t d, uint32_t c, uint32_t wt) {
               return (d & 0xFF000000u) | mix(d, c, preserved(wt, d));

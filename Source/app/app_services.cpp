@@ -82,6 +82,8 @@ void delete_tablet() {
 
 bool tablet_present() { return tablet_state().present != 0; }
 
+TWIN_QZTablet* tablet_object() { return tablet_state().tablet; }
+
 void app_suspend() {
   if (run_loop_flags().shutdownDone) return;
   AppServiceHooks& hooks = app_service_hooks();

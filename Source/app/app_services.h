@@ -7,12 +7,15 @@
 #include "win32_types.h"
 
 struct TbxWindowRecord;
+class TWIN_QZTablet;
 
 // The tablet, made at start-up (the process ends through the layer when it cannot be made) and
 // deleted when the program quits.
 bool create_tablet();
 void delete_tablet();
 bool tablet_present();
+// The tablet object, null before create_tablet and after delete_tablet.
+TWIN_QZTablet* tablet_object();
 
 // The program goes to the background / comes back to the front (the clipboard bridge's
 // operations 3 and 4).

@@ -147,6 +147,10 @@ constexpr FieldSwap kShpf[] = {{Field::k32, 0, 12}, {Field::k16, 48, 4}, {Field:
 constexpr FieldSwap kNewp[] = {{Field::k32, 0, 2}, {Field::k16, 8, 2}, {Field::k32, 12, 1},
                                {Field::k16, 16, 1}, {Field::k32, 18, 1}};
 constexpr FieldSwap kKwpg[] = {{Field::k16, 0, 5}, {Field::k32, 10, 3}};
+// The current grid: five reals, two colours, four 16-bit values, then the perspective geometry
+// and values and its two colours; the flags and the perspective state are bytes.
+constexpr FieldSwap kGrst[] = {{Field::kFloat, 0, 5}, {Field::k32, 20, 2}, {Field::k16, 28, 4},
+                               {Field::k16, 38, 4}, {Field::k16, 48, 2}, {Field::k32, 52, 2}};
 
 // Element layouts of the counted and repeated records.
 constexpr FieldSwap kKwcmElement[] = {{Field::k32, 0, 2}, {Field::k16, 10, 2}};
@@ -267,6 +271,7 @@ constexpr TypeRule kTypeRules[] = {
     special(fourcc("J3BP"), Rule::kJ3bp), fields(fourcc("J3IN"), kJ3in),
     fields(fourcc("WEAV"), kWeav),       fields(fourcc("SHPF"), kShpf),
     fields(fourcc("NEWP"), kNewp),       fields(fourcc("KWPG"), kKwpg),
+    fields(fourcc("GRST"), kGrst),
 };
 
 void flip(int direction, uint32_t type, Bytes b) {

@@ -3,7 +3,13 @@
 #include "CStringSubstitution.h"
 #include "DataSource.h"
 #include "ItemFactory.h"
+#include "contents_manager.h"
+#include "current_colours.h"
 #include "display_buffers.h"
+#include "resource_files.h"
+#include "saved_sf_state.h"
+#include "tablet_packet_reader.h"
+#include "workspace_manager.h"
 #include "paint_automation.h"
 #include "QZResourceFile.h"
 #include "StringTable.h"
@@ -92,6 +98,16 @@ bool shut_down_data_sources() {
   return true;
 }
 
+bool release_workspace_manager() {
+  delete_workspace_manager();
+  return true;
+}
+
+bool release_tablet_packet_reader() {
+  TabletPacketReader::Release();
+  return true;
+}
+
 bool destroy_layout_items() {
   Vantyr::Brisal::Framework::ItemFactory::DestroyAll();
   return true;
@@ -113,11 +129,11 @@ const ShutdownStep kShutdownSteps[kShutdownStepCount] = {
     {"variant list", nullptr},
     {"watercolour random buffer", release_watercolour_random_buffer},
     {"grain state archiver and brush controls", nullptr},
-    {"saved file-dialog state", nullptr},
+    {"saved file-dialog state", release_saved_sf_state},
     {"command bars", nullptr},
-    {"workspace manager", nullptr},
+    {"workspace manager", release_workspace_manager},
     {"string substitution", release_string_substitution},
-    {"tablet packet reader", nullptr},
+    {"tablet packet reader", release_tablet_packet_reader},
     {"merge-mode data source", nullptr},
     {"element factory", destroy_layout_items},
     {"string tables", release_string_tables},
@@ -125,7 +141,7 @@ const ShutdownStep kShutdownSteps[kShutdownStepCount] = {
     {"texture preview keeper and picture promises", nullptr},
     {"layout and golden grids", nullptr},
     {"GDI+", shut_down_gdiplus},
-    {"contents manager", nullptr},
+    {"contents manager", delete_contents_manager},
 };
 
 void set_shutdown_observer(std::function<void(const char*)> watch) { observer() = std::move(watch); }
@@ -153,12 +169,18 @@ bool emergency_shutdown() {
 }
 
 bool save_settings() {
+  store_colours_in_preferences();
   save_preference_resources();
   return true;
 }
 
 void save_preference_resources() {
-  // The palette locations and the saved dialog state come with their own subsystems.
+  // The palette locations come with the palette windows.
+  int16_t preferences = preference_resource_file();
+  if (preferences != -1 && saved_sf_state()) {
+    ResFileScope scope(preferences);
+    saved_sf_state()->Write();
+  }
   save_undo_levels_resource();
   save_preference_records();
 }

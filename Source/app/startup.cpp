@@ -4,15 +4,37 @@
 #include "ItemFactory.h"
 #include "brush_host.h"
 #include "brush_substitution.h"
+#include "absorption_tables.h"
+#include "contents_manager.h"
+#include "cubic_weights.h"
+#include "engine.h"
+#include "fixed_math.h"
+#include "shape_work_blocks.h"
+#include "tablet_packet_reader.h"
+#include "wand_quantize_tables.h"
+#include "current_colours.h"
+#include "current_grid.h"
+#include "menu_table.h"
+#include "resource_files.h"
+#include "saved_sf_state.h"
+#include "script_scanner.h"
+#include "selection_work_areas.h"
+#include "shell_hooks.h"
+#include "splash_screen.h"
+#include "string_lists.h"
+#include "workspace_manager.h"
+#include "canvas_services.h"
 #include "clone_point_marker.h"
 #include "chunk_buffers.h"
 #include "display_buffers.h"
+#include "document_changes.h"
 #include "document_view_hooks.h"
 #include "lookup_tables.h"
 #include "menu_bars.h"
 #include "script_registry.h"
 #include "paint_automation.h"
 #include "progress_stack.h"
+#include "undo_hooks.h"
 #include "undo_pool.h"
 
 #include <clocale>
@@ -61,6 +83,12 @@
 namespace {
 
 constexpr int16_t kMainResourceNotFoundMessage = 251;
+constexpr int16_t kContentsManagerMessage = 12;
+constexpr int16_t kFrameTextList = 400;
+constexpr int16_t kStartingStatusText = 222;
+constexpr int16_t kPathSelectionBlocksMessage = 10;
+constexpr int16_t kShapeLayerBufferMessage = 11;
+constexpr uint16_t kLowColourDrawingFlag = 0x20;
 constexpr uint32_t kLayerFlagsFirst = 0x7FFC00;
 constexpr uint32_t kLayerFlagsSecond = 0x800000;
 constexpr int32_t kWatercolourRandomCount = 10000;
@@ -172,6 +200,7 @@ bool register_engine_callbacks() {
   install_undo_pool();
   install_mosaic_services();
   IRIP::SetReportRipErrorCallback(report_tile_engine_error);
+  preference_record().flags68 |= kLowColourDrawingFlag;
   tbx_set_option_bits(0, 0, 0x1004, 0x1004);
   return true;
 }
@@ -187,6 +216,10 @@ void install_shell_stroke_services() {
   s.show_alert_style2 = show_alert_style2;
   s.random16 = random16;
   s.random_spread = [] { return static_cast<int32_t>(random_centre_distance16()); };
+  // Their numbered errors and the engine's cursors go through the document's services.
+  CanvasServices& c = canvas_services();
+  c.error_alert = [](int16_t number) { error_alert(number); };
+  c.set_cursor_by_id = [](int16_t id) { set_cursor_by_id(id, 0); };
 }
 
 // Chain step 8: what strokes reach through their hook tables, then the stroke capture buffers.
@@ -195,6 +228,51 @@ bool start_brush_engine_services() {
   install_brush_substitution_services();
   install_shell_stroke_services();
   return init_stroke_capture();
+}
+
+// The preference records live in the contents manager's file; the workspace reads them through
+// the shell's readers, the grid is saved and read with them, and the colours sit in the record.
+void install_preference_services() {
+  PreferenceServices& p = preference_services();
+  p.contents_resource_file = preference_resource_file;
+  p.application_resource_file = [] { return startup_globals().applicationResourceFile; };
+  p.load_current_grid = load_current_grid;
+  p.save_current_grid = save_current_grid;
+  p.mmx = startup_globals().mmx;
+  p.extended_mmx = startup_globals().secondProcessorFlag;
+  WorkspaceServices& w = workspace_services();
+  w.load_preference_record = load_preference_record;
+  w.load_shape_preferences = load_shape_preferences;
+  w.load_library_preference_record = load_library_preference_record;
+  set_colour_preference_fields(&preference_record().colour678, &preference_record().colour682);
+}
+
+// The packet reader reads the shell's tablet, and takes what a packet lacks from the brush.
+void start_tablet_packet_reader() {
+  TabletReaderServices& s = tablet_reader_services();
+  s.tablet = tablet_object;
+  s.tablet_present = tablet_present;
+  s.fixed_pow = fixed_pow;
+  s.mouse_tilt = [] { return dabworks::Engine::instance().brush().mouse_tilt; };
+  s.mouse_bearing = [] { return dabworks::Engine::instance().brush().mouse_bearing; };
+  TabletPacketReader::Instance()->UpdatePressureMap();
+}
+
+// The remembered dialog folders start in the program's folder and take what the last run stored.
+void start_saved_dialog_state() {
+  StartupGlobals& g = startup_globals();
+  int16_t preferences = preference_resource_file();
+  // Without the preference file there is nothing stored: the folders start afresh.
+  ResFileScope scope(preferences != kTbxNoResourceFile ? preferences : tbx_selected_resource_file());
+  init_saved_sf_state(g.applicationVolume, static_cast<uint32_t>(g.applicationFolderId));
+}
+
+void show_splash_screen() {
+  shell_hooks().close_splash_screen = close_splash_screen;
+  create_splash_screen(startup_mode_value());
+  std::wstring status;
+  get_indexed_wstring(status, kFrameTextList, kStartingStatusText);
+  splash_set_status_text(status, L"");
 }
 
 bool make_popup_window() {
@@ -242,13 +320,13 @@ void report_tile_engine_error(int16_t code, const unsigned char* text) {
 const InitChainStep kInitChain[kInitChainStepCount] = {
     {"palette text services", 1, nullptr},
     {"layer compositing buffers", 3, init_compositing_buffers},
-    {"workspace and content libraries", 0, nullptr},
+    {"workspace and content libraries", 0, init_workspace},
     {"engine callbacks and layer options", 0, register_engine_callbacks},
     {"native file chunk buffers", 5, init_chunk_buffers},
     {"display tile", 6, init_display_tile},
-    {"selection work areas", 7, nullptr},
+    {"selection work areas", 7, init_selection_work_areas},
     {"brush engine and looks", 8, start_brush_engine_services},
-    {"script scanner tables", 9, nullptr},
+    {"script scanner tables", 9, init_script_scanner},
 };
 
 bool run_initialisation_chain(const InitChainStep* steps, int count) {
@@ -323,6 +401,11 @@ bool start_up() {
   install_document_view_hooks();
   startup_mode_value() = kNormalStartupMode;
   if (shift_held_proc()()) startup_mode_value() = show_alert_style2(kStartupModeAlert);
+  install_preference_services();
+  if (ContentsManager::Instance()->Startup(g.applicationResourceFile, startup_mode_value()) != 0) {
+    message_proc()(kStartupMessageList, kContentsManagerMessage);
+    return false;
+  }
   // The program's main resource file is the one the layer opened for it.
   if (g.applicationResourceFile == kTbxNoResourceFile) g.applicationResourceFile = tbx_selected_resource_file();
   if (g.applicationResourceFile == kTbxNoResourceFile) {
@@ -331,28 +414,52 @@ bool start_up() {
   }
   gdiplus_startup();
   std::setlocale(LC_ALL, "");
+  show_splash_screen();
+  start_saved_dialog_state();
   load_translation_table();
+  reset_current_colours();
   if (!run_initialisation_chain(kInitChain, kInitChainStepCount)) return false;
   change_file_command(kScriptRegister, nullptr, nullptr, nullptr);
+  init_wand_quantize_tables();
   if (!IRIP::init()) return false;
+  if (!load_preferences_and_workspace()) return false;
   make_run_loop_regions();
   locate_pattern_table();
   // Windows placed against the monitor keep a margin from its edges.
   tbx_inset_rect(&get_screen_geometry().first_monitor_rect, 4, 4);
   build_menu_bars();
   install_layer_event_handler();
+  if (!build_cubic_weight_tables()) return false;
   Vantyr::Brisal::Framework::DataSourceRegistry::LoadAll();
+  if (!fetch_absorption_density_tables()) return false;
+  const AbsorptionDensityTables& dyes = absorption_density_tables();
+  IRIP::SetAbsorbtionDensityTables(dyes.absorption, dyes.density);
   reset_lookup_tables();
+  close_splash_screen();
   tbx_set_layer_flags(kLayerFlagsFirst);
   tbx_set_layer_flags(kLayerFlagsSecond);
   g.programRunning = 1;
+  if (!init_path_selection_blocks()) {
+    message_proc()(kStartupMessageList, kPathSelectionBlocksMessage);
+    return false;
+  }
+  if (!init_shape_layer_buffer()) {
+    message_proc()(kStartupMessageList, kShapeLayerBufferMessage);
+    return false;
+  }
   create_tablet();
+  start_tablet_packet_reader();
+  prep_desired_memory();
+  // Undo and redo refresh the menus through the command table from here on.
+  undo_hooks().update_menu_state = update_menu_state;
+  update_menu_state();
   open_command_line_document();
   if (!make_popup_window()) return false;
   // The workspace shows the frame with the palettes it places; without one the frame is shown
   // here, with the show command the program was started with.
   HostGlobals& host = host_globals();
   if (host.mainWindow && !IsWindowVisible(host.mainWindow)) ShowWindow(host.mainWindow, host.showCommand);
+  CWorkspaceManager::Instance()->FinishStartup();
   Vantyr::Brisal::Framework::ItemFactory::NotifyAll("application-loaded");
   return true;
 }
@@ -364,6 +471,8 @@ void run_program() {
   progress_state().suppressed = 1;
   pre_initialise();
   bool started = start_up();
+  // A start that failed without an alert leaves no splash screen behind either.
+  close_splash_screen();
   progress_state().suppressed = 0;
   if (started) {
     g.startingUp = 0;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "TbxMenuRecord.h"
+#include "menu_state_flags.h"
 #include "tbx_memory.h"
 
 namespace {
@@ -81,3 +82,22 @@ void default_update_menu_item(const MenuItemUpdateRecord* record) {
 }
 
 void update_menu_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+
+void update_menu_state() {
+  if (main_menus_disabled() || menu_state_flags().locked) return;
+  for (int i = 0; i < kMenuTableSize; ++i) {
+    MenuTableEntry& e = entry_at(i);
+    if (!e.handle) continue;
+    e.itemCount = tbx_count_menu_items(e.handle);
+    e.enabledCount = 0;
+    for (int16_t item = 1; item <= e.itemCount; ++item) {
+      MenuItemUpdateRecord record;
+      record.menuId = e.id;
+      record.item = item;
+      record.command = static_cast<uint32_t>(tbx_get_menu_item_command(e.handle, item));
+      update_menu_item(&record);
+      if (tbx_menu_item_enabled(e.handle, item)) ++e.enabledCount;
+    }
+  }
+  menu_state_flags().menuBarDirty = 1;
+}

@@ -35,3 +35,6 @@ bool& main_menus_disabled();
 // the record's update flag is set, and only for a registered menu's existing item.
 void default_update_menu_item(const MenuItemUpdateRecord* record);
 void update_menu_item(const MenuItemUpdateRecord* record);
+// Asks every item of every registered menu for its state again and counts the enabled ones;
+// nothing while the main menus are disabled or the menu state is locked.
+void update_menu_state();

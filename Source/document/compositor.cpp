@@ -502,7 +502,11 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
     const uint32_t background = canvas_services().document_background_colour
                                     ? canvas_services().document_background_colour()
                                     : 0x00FFFFFF;
-    std::fill(buffer, buffer + static_cast<ptrdiff_t>(band_rows) * band_width, background);
+    // One row is filled and copied down: a fill of a four-byte value compiles to a store a
+    // pixel, a copy to the library's wide one.
+    if (band_rows > 0) std::fill(buffer, buffer + band_width, background);
+    for (int32_t y = 1; y < band_rows; ++y)
+      std::copy_n(buffer, band_width, buffer + static_cast<ptrdiff_t>(y) * band_width);
   }
   const ShortRect canvas_area{0, 0, c->height, c->width};
   const ShortRect o = intersect(window_rect_to_doc_rect(view, band), canvas_area);
@@ -658,7 +662,8 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
                                                 col * kTile + e->origin_h);
                combine_tile_rows(job);
              });
-    runner.now();
+    // What was collected for this layer carries its own set-up and runs with the layers after
+    // it, so that a band is handed to the threads once rather than once a layer.
     e->show_mask_view = saved_view;
   }
 

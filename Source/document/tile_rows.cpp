@@ -305,8 +305,19 @@ void combine_tile_rows(TileCombineJob job) {
   const int32_t dx = s.steps[0], dy = s.steps[1], row_dx = s.steps[2], row_dy = s.steps[3];
   const int32_t band_width = job.band.right - job.band.left;
   int32_t px = s.start.x, py = s.start.y;
+  const IRIP::CombineState combine_state = IRIP::GetCombineState();
   FloatCombineProc combine =
-      job.mode == combine_masked || job.mode == combine_lookup ? IRIP::GetFloatCombineProc() : nullptr;
+      job.mode == combine_masked || job.mode == combine_lookup ? combine_state.proc : nullptr;
+  // The coordinate hook is taken once per piece rather than asked for on every row.
+  const CombineCoordsHook coordinates = combine_state.coordinates;
+  auto set_coordinates = [coordinates](int32_t h, int32_t v) {
+    if (coordinates) coordinates(h, v);
+  };
+  // Without rotation every row starts at the same source column, so the column clip of one row
+  // holds for all of them and only the row has to be inside the source.
+  const bool rows_align = dy == 0 && row_dx == 0;
+  RowClip aligned_clip;
+  bool have_aligned_clip = false;
 
   const int32_t last_row = std::min<int32_t>(job.window_rect.bottom, job.rows_to);
   for (int32_t y = job.window_rect.top; y < last_row; ++y, px += row_dx, py += row_dy) {
@@ -319,8 +330,20 @@ void combine_tile_rows(TileCombineJob job) {
       continue;
     }
     if (!s.source && job.mode != combine_canvas_depth) continue;
-    const RowClip clip = clip_row_to_source(job.window_rect.left, job.window_rect.right, px, py, dx,
-                                            dy, s.bounds);
+    RowClip clip;
+    if (!rows_align) {
+      clip = clip_row_to_source(job.window_rect.left, job.window_rect.right, px, py, dx, dy, s.bounds);
+    } else if (py < s.bounds.ymin || py >= s.bounds.ymax) {
+      continue;
+    } else {
+      if (!have_aligned_clip) {
+        aligned_clip = clip_row_to_source(job.window_rect.left, job.window_rect.right, px, py, dx,
+                                          dy, s.bounds);
+        have_aligned_clip = true;
+      }
+      clip = aligned_clip;
+      clip.y = py;
+    }
     if (clip.count <= 0 || !s.source) continue;
     uint32_t* dst = row + (clip.first - job.window_rect.left);
     const int32_t k = clip.count;
@@ -344,7 +367,7 @@ void combine_tile_rows(TileCombineJob job) {
       case combine_masked:
       case combine_lookup: {
         if (straight && job.mode == combine_masked && !s.mask) {
-          IRIP::SetCombineCoordinates(job.window_rect.left, y);
+          set_coordinates(job.window_rect.left, y);
           if (combine) combine(dst, s.source + at(0), static_cast<int16_t>(k));
           break;
         }
@@ -361,7 +384,7 @@ void combine_tile_rows(TileCombineJob job) {
           }
           job.scratch[i] = v;
         }
-        IRIP::SetCombineCoordinates(job.window_rect.left, y);
+        set_coordinates(job.window_rect.left, y);
         if (combine) combine(dst, job.scratch, static_cast<int16_t>(k));
         break;
       }

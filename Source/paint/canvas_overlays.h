@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "FixedPoint.h"
-#include "GridSettings.h"
+#include "GridOverlaySettings.h"
 #include "ShortRect.h"
 #include "line_drawing.h"
 #include "redraw.h"

@@ -27,6 +27,9 @@ inline std::string private_runtime_folder() {
     char templ[] = "/tmp/brisal-e2e-XXXXXX";
     std::string made = mkdtemp(templ) ? templ : "/tmp";
     setenv("XDG_RUNTIME_DIR", made.c_str(), 1);
+    // The preference file and the dialogs' documents folder of the runs stay in it too.
+    setenv("XDG_CONFIG_HOME", (made + "/config").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (made + "/documents").c_str(), 1);
     return made;
   }();
   return folder;

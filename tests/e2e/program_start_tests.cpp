@@ -2,6 +2,22 @@
 #include <vector>
 
 #include "ItemFactory.h"
+#include "absorption_tables.h"
+#include "contents_manager.h"
+#include "cubic_weights.h"
+#include "shape_work_blocks.h"
+#include "wand_quantize_tables.h"
+#include "current_colours.h"
+#include "current_grid.h"
+#include "preferences.h"
+#include "tbx_file.h"
+#include "tbx_resource.h"
+#include "undo_hooks.h"
+#include "saved_sf_state.h"
+#include "script_scanner.h"
+#include "splash_screen.h"
+#include "selection_work_areas.h"
+#include "workspace_manager.h"
 #include "dabworks.h"
 #include "menu_table.h"
 #include "startup.h"
@@ -69,8 +85,10 @@ TEST_F(ProgramStart, ShowsTheMainWindowDispatchesAndQuitsInOrder) {
   EXPECT_EQ(idle.lastSleepTicks, kIdleSleepTicks);
   EXPECT_EQ(run_loop_flags().shutdownDone, 1);
   EXPECT_EQ(shutdown_steps,
-            (std::vector<std::string>{"watercolour random buffer", "string substitution", "element factory",
-                                      "string tables", "data source registry", "GDI+"}));
+            (std::vector<std::string>{
+                "watercolour random buffer", "saved file-dialog state", "workspace manager",
+                "string substitution", "tablet packet reader", "element factory", "string tables",
+                "data source registry", "GDI+", "contents manager"}));
   EXPECT_FALSE(IsWindow(seen));
   EXPECT_EQ(host_globals().mainWindow, nullptr);
 }
@@ -140,6 +158,83 @@ TEST_F(ProgramStart, WithoutShiftTheStartIsANormalOneAndNoAlertIsShown) {
   EXPECT_EQ(run(""), 0);
   set_shift_held_proc(nullptr);
   EXPECT_EQ(startup_mode(), kNormalStartupMode);
+}
+
+// What a run changes of the grid, the colours and the remembered dialog folders is in the
+// preference file once the program has quit, for the next run to read.
+TEST_F(ProgramStart, TheRunsSettingsAreInThePreferenceFileAfterTheQuit) {
+  struct Seen {
+    bool preferences_open = false;
+    bool workspace_loaded = false;
+    bool work_areas = false;
+    bool scanner = false;
+    bool splash_gone = false;
+    bool tables = false;
+    bool menu_hook = false;
+    float spacing = 0.0f;
+    uint32_t colour = 0;
+  } seen;
+  set_shift_held_proc([] { return false; });
+  bool done = false;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    done = true;
+    seen.preferences_open = preference_resource_file() != -1;
+    seen.workspace_loaded = CWorkspaceManager::Instance()->IsLoaded();
+    seen.work_areas = selection_work_areas().record != nullptr;
+    seen.scanner = script_class_table() != nullptr;
+    seen.tables = absorption_density_tables().absorption && cubic_weights_float && cubic_weights_fixed &&
+                  shape_work_blocks().path_selection && shape_work_blocks().shape_layer_buffer &&
+                  wand_colour_cell(255, 255, 255) == 131071;
+    seen.menu_hook = undo_hooks().update_menu_state == &update_menu_state;
+    seen.splash_gone = splash_screen() == nullptr && !FindWindowExW(nullptr, nullptr, kSplashWindowClass, nullptr);
+    seen.spacing = current_grid().spacing_x;
+    seen.colour = current_colours().current;
+    current_grid().spacing_x = 33.0f;
+    current_colours().current = 0x123456;
+    saved_sf_state()->Slot(1).folder_id = 777;
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  EXPECT_EQ(run(""), 0);
+  set_shift_held_proc(nullptr);
+  EXPECT_TRUE(seen.preferences_open);
+  EXPECT_TRUE(seen.workspace_loaded);
+  EXPECT_TRUE(seen.work_areas);
+  EXPECT_TRUE(seen.scanner);
+  EXPECT_TRUE(seen.splash_gone);
+  EXPECT_TRUE(seen.tables);
+  EXPECT_TRUE(seen.menu_hook);
+  EXPECT_EQ(seen.spacing, 12.0f);
+  EXPECT_EQ(seen.colour, 0x2A2A2Au);  // the preference record's default current colour
+  // The shutdown list let go of what the start made.
+  EXPECT_EQ(preference_resource_file(), -1);
+  EXPECT_EQ(saved_sf_state(), nullptr);
+  current_grid() = GridSettings{};
+
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  ASSERT_EQ(tbx_find_special_folder(kTbxUserDomain, kTbxPreferencesFolder, false, &volume, &folder), 0);
+  unsigned char name[64] = {};
+  tbx_cstr_to_pstr(kPreferenceFileName, name);
+  int16_t file = tbx_open_resource_file(volume, folder, name, 1);
+  ASSERT_NE(file, -1);
+  unsigned char grid_name[32] = {};
+  tbx_cstr_to_pstr(kCurrentGridName, grid_name);
+  TbxHandle grid = tbx_find_named_resource_in_current_file(kGridResourceType, grid_name);
+  ASSERT_NE(grid, nullptr);
+  tbx_load_resource_data(grid);
+  ASSERT_EQ(tbx_resource_data_size(grid), static_cast<int32_t>(sizeof(GridSettings)));
+  EXPECT_EQ(reinterpret_cast<const GridSettings*>(*grid)->spacing_x, 33.0f);
+  TbxHandle prefs = tbx_find_resource_in_current_file(kPreferenceType, kPreferenceId);
+  ASSERT_NE(prefs, nullptr);
+  tbx_load_resource_data(prefs);
+  EXPECT_EQ(reinterpret_cast<const PreferenceRecord*>(*prefs)->colour678, 0x123456u);
+  TbxHandle dialogs = tbx_find_resource_in_current_file(kSavedSFResourceType, kSavedSFResourceId);
+  ASSERT_NE(dialogs, nullptr);
+  tbx_load_resource_data(dialogs);
+  EXPECT_EQ(reinterpret_cast<const SavedSFRecord*>(*dialogs)->slots[1].folder_id, 777u);
+  tbx_close_resource_file(file);
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // through the stroke calls with the program's own engine hand-over, the canvas compared with a
 // reference picture, and the recorded session played back to the same pixels.
 // Set BRISAL_UPDATE_GOLDENS=1 to write the reference anew.
-#include <png.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,17 +10,23 @@
 #include <vector>
 
 #include "PicDB/picture_database.h"
+#include "alerts.h"
+#include "brush_ghost.h"
 #include "brush_host.h"
 #include "brush_parameters.h"
 #include "canvas.h"
+#include "canvas_services.h"
 #include "canvas_creation.h"
 #include "dabworks.h"
 #include "document_globals.h"
 #include "paint_target.h"
+#include "png_image.h"
 #include "program_run.h"
 #include "script_player.h"
 #include "session_script.h"
+#include "small_utilities.h"
 #include "stroke_loop.h"
+#include "stroke_services.h"
 #include "undo_redo.h"
 
 namespace {
@@ -53,53 +57,6 @@ std::vector<uint8_t> canvas_rgb(canvas* c) {
   return rgb;
 }
 
-bool write_png(const std::string& path, const std::vector<uint8_t>& rgb) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  bool ok = false;
-  if (png && info && !setjmp(png_jmpbuf(png))) {
-    png_init_io(png, f);
-    png_set_IHDR(png, info, kW, kH, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < kH; ++y) png_write_row(png, const_cast<png_bytep>(&rgb[static_cast<size_t>(y) * kW * 3]));
-    png_write_end(png, nullptr);
-    ok = true;
-  }
-  png_destroy_write_struct(&png, &info);
-  std::fclose(f);
-  return ok;
-}
-
-bool read_png(const std::string& path, std::vector<uint8_t>* rgb) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  bool ok = false;
-  if (png && info && !setjmp(png_jmpbuf(png))) {
-    png_init_io(png, f);
-    png_read_info(png, info);
-    png_set_strip_16(png);
-    png_set_strip_alpha(png);
-    png_read_update_info(png, info);
-    if (png_get_image_width(png, info) == kW && png_get_image_height(png, info) == kH &&
-        png_get_rowbytes(png, info) == static_cast<size_t>(kW) * 3) {
-      rgb->assign(static_cast<size_t>(kW) * kH * 3, 0);
-      std::vector<png_bytep> rows(kH);
-      for (int y = 0; y < kH; ++y) rows[y] = &(*rgb)[static_cast<size_t>(y) * kW * 3];
-      png_read_image(png, rows.data());
-      ok = true;
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
-  return ok;
-}
-
 // Pen-down, an S-shaped pen movement with rising then falling pressure and some tilt, pen-up.
 void paint_tablet_stroke() {
   constexpr int kSamples = 48;
@@ -118,6 +75,42 @@ void paint_tablet_stroke() {
 }
 
 class StrokePainting : public ProgramRun {};
+
+// The brush-engine step of start-up leaves the stroke code reaching the shell, the clone-source
+// marker and the brush substitution; the front edit area is the document windows' to give.
+TEST_F(StrokePainting, StartUpHandsTheStrokeCodeItsServices) {
+  bool checked = false;
+  StrokeServices seen{};
+  bool ghost_swap = false;
+  bool errors_shown = false;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || checked) return;
+    checked = true;
+    seen = stroke_services();
+    ghost_swap = brush_ghost_services().swap_in != nullptr;
+    errors_shown = canvas_services().error_alert != nullptr && canvas_services().set_cursor_by_id != nullptr;
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  ASSERT_TRUE(checked);
+  EXPECT_EQ(seen.show_alert, &show_alert);
+  EXPECT_EQ(seen.show_alert_style2, &show_alert_style2);
+  EXPECT_EQ(seen.random16, &random16);
+  ASSERT_NE(seen.random_spread, nullptr);
+  const int32_t spread = seen.random_spread();
+  EXPECT_GE(spread, 0);
+  EXPECT_LT(spread, 0x10000);
+  EXPECT_NE(seen.current_modifiers, nullptr);
+  EXPECT_NE(seen.legacy_preference_byte1, nullptr);
+  EXPECT_NE(seen.reload_fpu_control_word, nullptr);
+  EXPECT_NE(seen.show_clone_source_marker, nullptr);
+  EXPECT_NE(seen.swap_in_tool_variant, nullptr);
+  EXPECT_NE(seen.dab_needs_rebuild, nullptr);
+  EXPECT_TRUE(ghost_swap);
+  EXPECT_TRUE(errors_shown);
+  EXPECT_EQ(seen.edit_area_point, nullptr);
+}
 
 TEST_F(StrokePainting, ATabletStrokePaintsTheReferenceAndItsRecordingPaintsItAgain) {
   bool done = false, waited = false;
@@ -182,27 +175,24 @@ TEST_F(StrokePainting, ATabletStrokePaintsTheReferenceAndItsRecordingPaintsItAga
   EXPECT_EQ(recorded_opcodes.back(), 3);
 
   if (std::getenv("BRISAL_UPDATE_GOLDENS")) {
-    ASSERT_TRUE(write_png(golden_path(), painted));
+    ASSERT_TRUE(plat::test::write_png(golden_path(), plat::test::RgbImage{kW, kH, painted}));
   }
-  std::vector<uint8_t> golden;
-  ASSERT_TRUE(read_png(golden_path(), &golden)) << golden_path() << " (BRISAL_UPDATE_GOLDENS=1 writes it)";
-  int worst = 0;
+  plat::test::RgbImage golden;
+  ASSERT_TRUE(plat::test::read_png(golden_path(), golden)) << golden_path() << " (BRISAL_UPDATE_GOLDENS=1 writes it)";
+  ASSERT_EQ(golden.width, kW);
+  ASSERT_EQ(golden.height, kH);
+  EXPECT_LE(plat::test::compare_rgb(painted, golden.rgb, kTolerance).worst, kTolerance);
   size_t coloured = 0;
-  for (size_t i = 0; i < golden.size(); ++i) {
-    worst = std::max(worst, std::abs(static_cast<int>(golden[i]) - static_cast<int>(painted[i])));
-    if (painted[i] != 0xFF) ++coloured;
-  }
-  EXPECT_LE(worst, kTolerance);
+  for (uint8_t byte : painted)
+    if (byte != 0xFF) ++coloured;
   EXPECT_GT(coloured, 1500u);  // the stroke is there, not a blank reference
 
   // Undo gives the paper back; the played recording paints what the pen painted (its points are
   // packed to 1/256 pixel, which the dab positions follow within the tolerance).
   EXPECT_EQ(undone, std::vector<uint8_t>(painted.size(), 0xFF));
   EXPECT_TRUE(played);
-  int replay_worst = 0;
-  for (size_t i = 0; i < painted.size(); ++i)
-    replay_worst = std::max(replay_worst, std::abs(static_cast<int>(replayed[i]) - static_cast<int>(painted[i])));
-  EXPECT_LE(replay_worst, kTolerance);
+  ASSERT_EQ(replayed.size(), painted.size());
+  EXPECT_LE(plat::test::compare_rgb(replayed, painted, kTolerance).worst, kTolerance);
 }
 
 }  // namespace

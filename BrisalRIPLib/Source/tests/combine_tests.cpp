@@ -1,10 +1,13 @@
 #include <ostream>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <thread>
 #include <vector>
 
+#include "normal_rows.h"
 #include "rip.h"
 
 namespace {
@@ -260,6 +263,98 @@ TEST(CombineSetup, EachThreadKeepsItsOwnSetUp) {
   EXPECT_EQ(result_there, 0x00FFFFFFu);
   EXPECT_EQ(IRIP::GetFloatCombineProc(), here);
   EXPECT_EQ(IRIP::GetFloatCombineOpacity(), 0x8000);
+}
+
+}  // namespace
+
+namespace {
+
+// The normal method's lane form against the per-pixel procedure it stands in for, bit for bit.
+struct NormalVariant {
+  int number;
+  Masking setup;
+};
+constexpr NormalVariant kNormalVariants[] = {
+    {1, {false, false, true, true, false}}, {2, {false, false, true, false, false}},
+    {3, {false, false, false, false, false}}, {4, {true, true, true, true, false}},
+    {5, {true, true, true, false, false}},   {6, {true, true, false, false, false}},
+    {7, {true, false, true, true, false}},  {8, {true, false, true, false, false}},
+    {10, {true, false, false, false, false}}};
+
+// Runs both procedures over the same rows, each row in pieces of the given lengths so that
+// blocks start at every offset and every tail length occurs; returns the first differing index.
+int64_t first_difference(FloatCombineProc fast, FloatCombineProc reference,
+                         const std::vector<uint32_t>& dst, const std::vector<uint32_t>& src,
+                         int16_t piece) {
+  std::vector<uint32_t> a = dst, b = dst;
+  for (size_t at = 0; at < src.size(); at += static_cast<size_t>(piece)) {
+    const int16_t n = static_cast<int16_t>(std::min<size_t>(static_cast<size_t>(piece), src.size() - at));
+    fast(a.data() + at, src.data() + at, n);
+    reference(b.data() + at, src.data() + at, n);
+  }
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return static_cast<int64_t>(i);
+  return -1;
+}
+
+TEST(NormalLaneRows, MatchThePerPixelProceduresOverRandomRows) {
+  std::mt19937 random(20261219);
+  // Every pair of mask bytes, then runs of transparent, opaque and mixed sources as layers have
+  // them, all under random colours.
+  std::vector<uint32_t> src, dst;
+  for (uint32_t ms = 0; ms < 256; ++ms)
+    for (uint32_t md = 0; md < 256; ++md) {
+      src.push_back(ms << 24 | (random() & 0x00FFFFFF));
+      dst.push_back(md << 24 | (random() & 0x00FFFFFF));
+    }
+  for (int run = 0; run < 2000; ++run) {
+    const uint32_t kind = random() % 4;
+    const uint32_t length = 1 + random() % 23;
+    for (uint32_t k = 0; k < length; ++k) {
+      const uint32_t mask = kind == 0 ? 255 : kind == 1 ? 0 : kind == 2 ? random() & 0xFF : 0x80;
+      src.push_back(mask << 24 | (random() & 0x00FFFFFF));
+      dst.push_back(random());
+    }
+  }
+  const uint16_t opacities[] = {0xFFFF, 0xFFFE, 0x8000, 0x7FFF, 1, static_cast<uint16_t>(random()),
+                                static_cast<uint16_t>(random())};
+  for (int16_t method : {0, 8})
+    for (const NormalVariant& v : kNormalVariants)
+      for (uint16_t opacity : opacities) {
+        choose(opacity, method, v.setup);
+        FloatCombineProc fast = IRIP::GetFloatCombineProc();
+        FloatCombineProc reference = RIP::normal_pixel_proc(v.number, opacity == 0xFFFF);
+        ASSERT_NE(reference, nullptr);
+        ASSERT_NE(fast, reference);
+        // 13 pixels take each register width once and leave one pixel; 5 only the narrower.
+        for (int16_t piece : {240, 13, 5}) {
+          const int64_t at = first_difference(fast, reference, dst, src, piece);
+          EXPECT_EQ(at, -1) << "method " << method << " variant " << v.number << " opacity "
+                            << opacity << " piece " << piece << " src " << std::hex
+                            << (at >= 0 ? src[static_cast<size_t>(at)] : 0u) << " dst "
+                            << (at >= 0 ? dst[static_cast<size_t>(at)] : 0u);
+        }
+      }
+}
+
+// Every destination and source channel pair under every source mask byte, for the flat
+// variant the layers of a document use, at full and at partial opacity.
+TEST(NormalLaneRows, MatchThePerPixelProcedureForEveryChannelPair) {
+  std::vector<uint32_t> src(1 << 16), dst(1 << 16);
+  for (uint16_t opacity : {static_cast<uint16_t>(0xFFFF), static_cast<uint16_t>(0x9A3C)}) {
+    choose(opacity, 0);
+    FloatCombineProc fast = IRIP::GetFloatCombineProc();
+    FloatCombineProc reference = RIP::normal_pixel_proc(10, opacity == 0xFFFF);
+    for (uint32_t ms = 0; ms < 256; ++ms) {
+      for (uint32_t k = 0; k < (1u << 16); ++k) {
+        const uint32_t a = k & 0xFF, b = k >> 8;
+        dst[k] = (k * 7 & 0xFF) << 24 | a << 16 | b << 8 | (a ^ b);
+        src[k] = ms << 24 | b << 16 | a << 8 | (255 - a);
+      }
+      const int64_t at = first_difference(fast, reference, dst, src, 240);
+      ASSERT_EQ(at, -1) << "opacity " << opacity << " source mask " << ms << " pixel " << at;
+    }
+  }
 }
 
 }  // namespace

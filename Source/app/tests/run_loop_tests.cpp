@@ -98,8 +98,10 @@ TEST(ShutdownList, KeepsItsFixedOrderWithGdiPlusNextToLastAndRunsWhatExists) {
   set_shutdown_observer([&](const char* step) { ran.push_back(step); });
   emergency_shutdown();
   set_shutdown_observer(nullptr);
-  EXPECT_EQ(ran, (std::vector<std::string>{"watercolour random buffer", "string substitution", "element factory",
-                                          "string tables", "data source registry", "GDI+"}));
+  EXPECT_EQ(ran, (std::vector<std::string>{
+                     "watercolour random buffer", "saved file-dialog state", "workspace manager",
+                     "string substitution", "tablet packet reader", "element factory",
+                     "string tables", "data source registry", "GDI+", "contents manager"}));
 }
 
 }  // namespace

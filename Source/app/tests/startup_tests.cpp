@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "contents_manager.h"
+#include "script_scanner.h"
+#include "selection_work_areas.h"
 #include "startup.h"
 
 namespace {
@@ -71,6 +74,28 @@ TEST(StartupTables, TheProgramsChainKeepsItsMessagesInOrder) {
   std::vector<int16_t> messages;
   for (const InitChainStep& s : kInitChain) messages.push_back(s.message);
   EXPECT_EQ(messages, (std::vector<int16_t>{1, 3, 0, 0, 5, 6, 7, 8, 9}));
+}
+
+TEST(StartupTables, TheWorkspaceSelectionAndScriptStepsRunTheirAreasOwnStarts) {
+  const InitChainStep& workspace = kInitChain[2];
+  const InitChainStep& selection = kInitChain[6];
+  const InitChainStep& scanner = kInitChain[8];
+  EXPECT_STREQ(workspace.name, "workspace and content libraries");
+  EXPECT_STREQ(selection.name, "selection work areas");
+  EXPECT_STREQ(scanner.name, "script scanner tables");
+  ASSERT_NE(workspace.run, nullptr);
+  ASSERT_NE(selection.run, nullptr);
+  ASSERT_NE(scanner.run, nullptr);
+  // Without the contents manager's preference file the workspace cannot be read.
+  delete_contents_manager();
+  EXPECT_FALSE(workspace.run());
+  free_selection_work_areas();
+  free_script_scanner();
+  EXPECT_TRUE(selection.run());
+  EXPECT_NE(selection_work_areas().record, nullptr);
+  EXPECT_TRUE(scanner.run());
+  EXPECT_EQ(script_char_class('x'), kScriptClassLetter);
+  EXPECT_EQ(kInitChain[0].run, nullptr);  // the palettes' text services are not part of this build
 }
 
 }  // namespace

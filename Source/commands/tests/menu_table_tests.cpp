@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "menu_state_flags.h"
 #include "menu_table.h"
 #include "tbx_menu.h"
 
@@ -68,6 +69,33 @@ TEST_F(MenuTable, ItemUpdatesEnableUnlessTheMainMenusAreDisabledAndOnlyWhenAsked
   record.item = 3;  // past the menu's items: nothing happens
   update_menu_item(&record);
   update_menu_item(nullptr);
+}
+
+TEST_F(MenuTable, TheMenuStatePassUpdatesEveryItemOfEveryMenuUnlessHeldBack) {
+  TbxMenuHandle a = make_menu(40, 3), b = make_menu(41, 2);
+  register_menu(a);
+  register_menu(b);
+  for (int16_t i = 1; i <= 3; ++i) tbx_disable_menu_item(a, i);
+  tbx_disable_menu_item(b, 2);
+  menu_state_flags() = MenuStateFlags{};
+
+  // Held back: a modal state, then the lock; nothing is touched.
+  main_menus_disabled() = true;
+  update_menu_state();
+  main_menus_disabled() = false;
+  menu_state_flags().locked = 1;
+  update_menu_state();
+  EXPECT_FALSE(tbx_is_menu_item_enabled(a, 2));
+  EXPECT_EQ(menu_state_flags().menuBarDirty, 0);
+
+  menu_state_flags().locked = 0;
+  update_menu_state();
+  for (int16_t i = 1; i <= 3; ++i) EXPECT_TRUE(tbx_is_menu_item_enabled(a, i));
+  EXPECT_TRUE(tbx_is_menu_item_enabled(b, 2));
+  EXPECT_EQ(find_menu_table_entry(40)->enabledCount, 3);
+  EXPECT_EQ(find_menu_table_entry(41)->enabledCount, 2);
+  EXPECT_EQ(menu_state_flags().menuBarDirty, 1);
+  menu_state_flags() = MenuStateFlags{};
 }
 
 TEST_F(MenuTable, NamedItemsAreStableEntriesThatAMenuCanBeSetInto) {

@@ -2,7 +2,6 @@
 // canvas with layers in several composite methods, at full size and zoomed out and turned.
 // Set BRISAL_UPDATE_GOLDENS=1 to write the references anew.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "compositor.h"
 #include "desktop.h"
 #include "document_window_fixture.h"
+#include "png_image.h"
 #include "redraw.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
@@ -33,57 +33,9 @@ constexpr int kChannelTolerance = 2;
 // ...and this share of pixels may differ by more (edge pixels of the turned view).
 constexpr double kOutlierShare = 0.002;
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;  // three bytes a pixel, rows top down
-};
-
-bool read_png(const std::string& path, Image& out) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  bool ok = false;
-  if (png && info && !setjmp(png_jmpbuf(png))) {
-    png_init_io(png, f);
-    png_read_info(png, info);
-    png_set_strip_16(png);
-    png_set_strip_alpha(png);
-    png_set_palette_to_rgb(png);
-    png_set_gray_to_rgb(png);
-    png_read_update_info(png, info);
-    out.width = static_cast<int>(png_get_image_width(png, info));
-    out.height = static_cast<int>(png_get_image_height(png, info));
-    out.rgb.assign(static_cast<size_t>(out.width) * out.height * 3, 0);
-    std::vector<png_bytep> rows(out.height);
-    for (int y = 0; y < out.height; ++y) rows[y] = &out.rgb[static_cast<size_t>(y) * out.width * 3];
-    png_read_image(png, rows.data());
-    ok = png_get_rowbytes(png, info) == static_cast<size_t>(out.width) * 3;
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
-  return ok;
-}
-
-bool write_png(const std::string& path, const Image& img) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  bool ok = false;
-  if (png && info && !setjmp(png_jmpbuf(png))) {
-    png_init_io(png, f);
-    png_set_IHDR(png, info, img.width, img.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < img.height; ++y)
-      png_write_row(png, const_cast<png_bytep>(&img.rgb[static_cast<size_t>(y) * img.width * 3]));
-    png_write_end(png, nullptr);
-    ok = true;
-  }
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0 && ok;
-}
+using Image = plat::test::RgbImage;
+using plat::test::read_png;
+using plat::test::write_png;
 
 class GoldenImageTest : public DocumentWindowTest {
  protected:
@@ -164,18 +116,11 @@ class GoldenImageTest : public DocumentWindowTest {
     ASSERT_TRUE(read_png(path, want)) << "cannot read " << path;
     ASSERT_EQ(want.width, got.width);
     ASSERT_EQ(want.height, got.height);
-    size_t outliers = 0;
-    int worst = 0;
-    for (size_t i = 0; i < got.rgb.size(); i += 3) {
-      int d = 0;
-      for (size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(int(got.rgb[i + k]) - int(want.rgb[i + k])));
-      worst = std::max(worst, d);
-      if (d > kChannelTolerance) ++outliers;
-    }
+    const plat::test::RgbDifference d = plat::test::compare_rgb(got.rgb, want.rgb, kChannelTolerance);
     const size_t pixels = got.rgb.size() / 3;
-    EXPECT_LE(static_cast<double>(outliers), kOutlierShare * static_cast<double>(pixels))
-        << outliers << " of " << pixels << " pixels differ by more than " << kChannelTolerance
-        << " (worst " << worst << ") from " << path;
+    EXPECT_LE(static_cast<double>(d.pixels_beyond), kOutlierShare * static_cast<double>(pixels))
+        << d.pixels_beyond << " of " << pixels << " pixels differ by more than " << kChannelTolerance
+        << " (worst " << d.worst << ") from " << path;
   }
 };
 

@@ -24,6 +24,7 @@
 #include "kernel_memory.h"
 #include "layer.h"
 #include "layer_commit.h"
+#include "paint_fixture.h"
 #include "paint_target.h"
 #include "rip.h"
 #include "script_registry.h"
@@ -98,21 +99,9 @@ void five_pixel_extent(Rect* out, int16_t, int16_t) { *out = Rect{-5, -5, 5, 5};
 class AutoCloneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::set_physical_memory_override(256ull << 20);
-    char folder[] = "/tmp/auto_clone_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = std::string(folder) + "/";
-    unsigned char pascal[256] = {static_cast<unsigned char>(folder_.size())};
-    std::copy(folder_.begin(), folder_.end(), pascal + 1);
-    IRIP::SetSystemPreferences(pascal, true);
-    IRIP::SetPhysicalMemoryUsage(75);
-    ASSERT_TRUE(IRIP::init());
-    plat::Clock::instance().set_virtual(true);
-    install_undo_pool();
-    set_undo_levels(5);
-    init_brush_engine();
+    ASSERT_TRUE(tiles_.start("auto_clone"));
+    painttest::start_painting();
     seen = Seen{};
-    paint_target_services() = PaintTargetServices{};
     current_brush_variant = default_brush_record();
     current_brush_variant.dab_type = brush::kDabCircular;
     current_brush_variant.pen_type = brush::kMethodOpacity;
@@ -179,29 +168,15 @@ class AutoCloneTest : public ::testing::Test {
     stroke_services() = StrokeServices{};
     nozzle_params = StructuredCloneParams{};
     detach_recording_session(&g_recording);
-    dispose_brush();
-    clear_paint_target();
+    painttest::end_painting();
     clone_source = nullptr;
     current_canvas = nullptr;
     delete source_;
     delete canvas_;
-    plat::Clock::instance().set_virtual(false);
-    ITileManager::instance().cleanupTiles();
-    ITileManager::finalize();
-    plat::set_physical_memory_override(0);
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
+    tiles_.stop();
   }
 
-  static canvas* new_canvas(int16_t w, int16_t h, uint32_t fill) {
-    auto* c = new canvas;
-    c->is_canvas = 1;
-    c->width = w;
-    c->height = h;
-    c->bounds = ShortRect{0, 0, h, w};
-    EXPECT_TRUE(c->planes[plane_colour].adopt(IRIP::CreatePictureDatabase(w, h, fill, tdt_pixel32, 0.0, 0.0), c));
-    return c;
-  }
+  static canvas* new_canvas(int16_t w, int16_t h, uint32_t fill) { return painttest::new_canvas(w, h, fill); }
   canvas* make_canvas(int16_t w, int16_t h) {
     canvas_ = new_canvas(w, h, 0x00FFFFFF);
     current_canvas = canvas_;
@@ -209,22 +184,11 @@ class AutoCloneTest : public ::testing::Test {
   }
   template <typename Item = layer>
   Item* add_layer(int16_t w, int16_t h, int16_t origin_h, int16_t origin_v) {
-    auto* l = new Item;
-    l->width = w;
-    l->height = h;
-    l->origin_h = origin_h;
-    l->origin_v = origin_v;
-    l->bounds = ShortRect{origin_v, origin_h, static_cast<int16_t>(origin_v + h),
-                          static_cast<int16_t>(origin_h + w)};
-    EXPECT_TRUE(l->planes[plane_colour].adopt(
-        IRIP::CreatePictureDatabase(w, h, kEmptyLayerPixel, tdt_pixel32, 0.0, 0.0), l));
-    canvas_->append_child(l);
-    canvas_->current_layer = l;
-    return l;
+    return painttest::add_layer<Item>(canvas_, w, h, origin_h, origin_v);
   }
   canvas* canvas_ = nullptr;
   canvas* source_ = nullptr;
-  std::string folder_;
+  painttest::TileEngineRun tiles_;
 };
 
 // A record as sessions store it: big-endian header {73, 0, 12}, then the count.

@@ -15,6 +15,7 @@
 #include "document_globals.h"
 #include "document_hooks.h"
 #include "layer.h"
+#include "paint_fixture.h"
 #include "redraw.h"
 #include "stroke_services.h"
 #include "tbx_event.h"
@@ -42,16 +43,9 @@ class ClonePointMarkerTest : public ::testing::Test {
     source.view.document_centre = FixedPoint{300 << 16, 400 << 16};
     source.view.window_centre = source.view.document_centre;
     source.build_view();
-    const ShortRect bounds{40, 40, static_cast<int16_t>(40 + kClientH), static_cast<int16_t>(40 + kClientW)};
     static const unsigned char title[] = "\x03" "Src";
-    window = tbx_new_window(&bounds, title, true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+    window = painttest::open_edit_area(desktop, 40, 40, kClientW, kClientH, title, source, area);
     ASSERT_NE(window, nullptr);
-    desktop.run_until_idle();
-    area.doc = &source;
-    area.native = tbx_get_native_window(window);
-    area.client = ShortRect{0, 0, kClientH, kClientW};
-    area.canvas_area = area.client;
-    area.view = &source.view.view_transform;
     shown_area = &area;
     redraw_services().edit_area_of = [](canvas* c) { return c == shown_area->doc ? shown_area : nullptr; };
     source.port = window;

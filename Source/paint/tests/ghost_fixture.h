@@ -11,6 +11,7 @@
 #include "desktop.h"
 #include "document_globals.h"
 #include "gdiplus.h"
+#include "paint_fixture.h"
 #include "redraw.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
@@ -39,18 +40,11 @@ class GhostTest : public ::testing::Test {
     current_brush_variant.behavior_flags = 0;
     current_brush_variant.base_angle = 0.0f;
     current_brush_variant.stroke_type = 0;
-    const ShortRect bounds{60, 80, static_cast<int16_t>(60 + kH), static_cast<int16_t>(80 + kW)};
     static const unsigned char title[] = "\x03" "Doc";
-    window = tbx_new_window(&bounds, title, true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+    window = painttest::open_edit_area(desktop, 60, 80, kW, kH, title, doc, area);
     ASSERT_NE(window, nullptr);
-    desktop.run_until_idle();
     doc.width = kW;
     doc.height = kH;
-    area.doc = &doc;
-    area.native = tbx_get_native_window(window);
-    area.client = ShortRect{0, 0, kH, kW};
-    area.canvas_area = area.client;
-    area.view = &doc.view.view_transform;
     front_area = &area;
     front_enhanced = false;
     BrushGhostServices& s = brush_ghost_services();

@@ -1,6 +1,7 @@
 // What the painting tests set up alike: the tile engine in a temporary folder of its own with a
 // memory budget, the hand-over to the brush engine with real undo on the virtual clock, a plain
-// circular brush, and documents (canvases and layers) whose colour plane is read back whole.
+// circular brush, documents (canvases and layers) whose colour plane is read back whole, and a
+// document window of the headless desktop with its edit area.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,12 +20,15 @@
 #include "brush_save_pnt.h"
 #include "canvas.h"
 #include "clock.h"
+#include "desktop.h"
 #include "dabworks.h"
 #include "document_globals.h"
 #include "kernel_memory.h"
 #include "layer.h"
 #include "paint_target.h"
+#include "redraw.h"
 #include "rip.h"
+#include "tbx_window.h"
 #include "undo_pool.h"
 #include "undo_redo.h"
 
@@ -132,6 +136,22 @@ inline std::vector<uint32_t> pixels(picture* p) {
 inline BrushSavePnt sample(double x, double y, int32_t time, int32_t pressure = 0x10000) {
   return BrushSavePnt{static_cast<int32_t>(std::lround(x * 65536.0)), static_cast<int32_t>(std::lround(y * 65536.0)),
                       time, pressure, 0, 0, 0, 0};
+}
+
+// A document window on the headless desktop with its top left corner at (left, top), and the
+// edit area showing `doc` over the whole client area; null when the window cannot be made.
+inline TbxWindowRecord* open_edit_area(plat::test::Desktop& desktop, int16_t top, int16_t left, int16_t client_w,
+                                       int16_t client_h, const unsigned char* title, canvas& doc, EditAreaView& area) {
+  const ShortRect bounds{top, left, static_cast<int16_t>(top + client_h), static_cast<int16_t>(left + client_w)};
+  TbxWindowRecord* window = tbx_new_window(&bounds, title, true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+  if (!window) return nullptr;
+  desktop.run_until_idle();
+  area.doc = &doc;
+  area.native = tbx_get_native_window(window);
+  area.client = ShortRect{0, 0, client_h, client_w};
+  area.canvas_area = area.client;
+  area.view = &doc.view.view_transform;
+  return window;
 }
 
 }  // namespace painttest

@@ -177,31 +177,33 @@ class StrokeTest : public ::testing::Test {
     }
     finish_stroke();
   }
-  // The opcodes of the records in a session, in order.
-  static std::vector<int16_t> opcodes(const ScriptSession& s) {
-    std::vector<int16_t> out;
-    ScriptSession copy = s;
-    copy.read_position = 0;
-    ScriptRecordHeader h;
-    while (session_get_bytes(&copy, &h, sizeof h, kScriptHeader) == 0 && h.length >= 8) {
-      out.push_back(h.opcode);
-      copy.read_position += static_cast<size_t>(h.length - 8);
-    }
-    return out;
-  }
-  // Every point of the session's point records.
-  static std::vector<BrushSavePnt> recorded_points(const ScriptSession& s) {
-    std::vector<BrushSavePnt> out;
+  // Hands each record of a session to visit (header, the session read up to the body); the
+  // next record is read from the end of this one whatever visit read.
+  template <typename Visit>
+  static void for_each_record(const ScriptSession& s, Visit visit) {
     ScriptSession copy = s;
     copy.read_position = 0;
     ScriptRecordHeader h;
     while (session_get_bytes(&copy, &h, sizeof h, kScriptHeader) == 0 && h.length >= 8) {
       const size_t end = copy.read_position + static_cast<size_t>(h.length - 8);
-      std::vector<BrushSavePnt> points;
-      if (h.opcode != kOpStrokeStart && h.opcode != kOpStrokeEnd && read_point_record(&copy, h, &points))
-        out.insert(out.end(), points.begin(), points.end());
+      visit(h, copy);
       copy.read_position = end;
     }
+  }
+  // The opcodes of the records in a session, in order.
+  static std::vector<int16_t> opcodes(const ScriptSession& s) {
+    std::vector<int16_t> out;
+    for_each_record(s, [&](const ScriptRecordHeader& h, ScriptSession&) { out.push_back(h.opcode); });
+    return out;
+  }
+  // Every point of the session's point records.
+  static std::vector<BrushSavePnt> recorded_points(const ScriptSession& s) {
+    std::vector<BrushSavePnt> out;
+    for_each_record(s, [&](const ScriptRecordHeader& h, ScriptSession& body) {
+      std::vector<BrushSavePnt> points;
+      if (h.opcode != kOpStrokeStart && h.opcode != kOpStrokeEnd && read_point_record(&body, h, &points))
+        out.insert(out.end(), points.begin(), points.end());
+    });
     return out;
   }
 

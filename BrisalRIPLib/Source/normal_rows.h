@@ -1,0 +1,147 @@
+// The normal method's row loop on vector lanes. Each pixel's weight is the one the per-pixel
+// procedure works out for its variant; the channels then move towards the source exactly as
+// RIP::mix_channel rounds them, with the destination's mask byte kept. The loop is written once
+// over a small set of lane operations so that each instruction set only names its intrinsics;
+// everything here has internal linkage, because the wider set is compiled with other flags.
+#pragma once
+
+#include <cstdint>
+
+#include "rip.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace RIP {
+
+// The per-pixel procedure that the normal method's lane form of a variant (1 to 10, in the
+// numbering below) stands in for, at full or partial opacity: the reference it must match.
+FloatCombineProc normal_pixel_proc(int variant, bool full_opacity);
+
+// The lane form on 256-bit registers: the pixels it combined from the start of the row. Only
+// for a processor with AVX2, and only where the build has it (wide_normal_rows_built).
+int32_t wide_normal_rows(int variant, bool full_opacity, uint32_t* dst, const uint32_t* src,
+                         int32_t count, uint32_t opacity);
+bool wide_normal_rows_built();
+
+}  // namespace RIP
+
+namespace {
+
+// Variants by masking settings, as IRIP::float_combine_setup chooses them; V9 is the
+// coverage-compositing one and has no lane form.
+enum Variant { V1 = 1, V2, V3, V4, V5, V6, V7, V8, V9, V10 };
+
+// Runs the whole blocks of the row; returns how many pixels it combined (the caller does the
+// rest one pixel at a time).
+template <typename L, int V, bool Full>
+int32_t normal_lane_rows(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t opacity) {
+  using R = typename L::Reg;
+  const R zero = L::zero();
+  const R c255 = L::set32(255);
+  const R c257 = L::set32(257);
+  const R all_weight = L::set32(0xFFFF);
+  const R opacity32 = L::set32(opacity);
+  const R mask_byte = L::set32(0xFF000000u);
+  // With the mullo / mulhi split of h * x, (h * x + 0x3FFF) >> 15 is 2 * hi + (lo + 0x3FFF) >> 15,
+  // and the unsigned average with 0x3FFE forms (lo + 0x3FFF) >> 1 without overflowing 16 bits.
+  const R rounding = L::set16(0x3FFE);
+  int32_t i = 0;
+  for (; i + L::kPixels <= count; i += L::kPixels) {
+    const R s = L::load(src + i);
+    const R d = L::load(dst + i);
+    const R ms = L::srl32(s, 24);
+    const R md = L::srl32(d, 24);
+    const R ims = L::bit_xor(ms, c255);
+    const R imd = L::bit_xor(md, c255);
+    // The weights below all fit 16 bits, so a 16-bit product in 32-bit lanes whose upper halves
+    // are zero is the full product.
+    R p;
+    if constexpr (V == V1) p = L::mullo16(imd, c257);
+    if constexpr (V == V2) p = L::mullo16(md, c257);
+    if constexpr (V == V3) p = all_weight;
+    if constexpr (V == V4) p = L::mullo16(ms, imd);
+    if constexpr (V == V5) p = L::mullo16(ms, md);
+    if constexpr (V == V6) p = L::mullo16(ms, c257);
+    if constexpr (V == V7) p = L::mullo16(ims, imd);
+    if constexpr (V == V8) p = L::mullo16(ims, md);
+    if constexpr (V == V10) p = L::mullo16(ims, c257);
+    R w;
+    if constexpr (Full) {
+      w = p;
+    } else if constexpr (V == V3) {
+      w = opacity32;
+    } else {
+      w = L::mulhi16u(p, opacity32);
+      if constexpr (V == V10) {
+        const R opaque = L::eq32(ms, zero);
+        w = L::bit_or(L::bit_andnot(opaque, w), L::bit_and(opaque, opacity32));
+      }
+    }
+    // A run the weight leaves alone (a transparent source in the flat variants) is not written,
+    // and one of whole weight takes the source as it is; a single test covers both in the usual
+    // case of neither.
+    const R none = L::eq32(w, zero);
+    const R whole = L::eq32(w, all_weight);
+    if (L::any_set(L::bit_or(none, whole))) {
+      if (L::all_set(none)) continue;
+      if (L::all_set(whole)) {
+        L::store(dst + i, L::bit_or(L::bit_andnot(mask_byte, s), L::bit_and(mask_byte, d)));
+        continue;
+      }
+    }
+    const R h = L::srl32(w, 1);
+    // h in the three colour lanes of each pixel and 0 in its mask lane, which so stays as it was.
+    const R hh = L::bit_or(h, L::sll32(h, 16));
+    const R h_lo = L::unpacklo32(hh, h);
+    const R h_hi = L::unpackhi32(hh, h);
+    auto mix = [&](R d16, R s16, R h16) {
+      const R x = L::sub16(s16, d16);
+      const R lo = L::mullo16(h16, x);
+      const R hi = L::mulhi16(h16, x);
+      const R carry = L::srl16(L::avg16u(lo, rounding), 14);
+      return L::add16(d16, L::add16(L::add16(hi, hi), carry));
+    };
+    const R out_lo = mix(L::unpacklo8(d, zero), L::unpacklo8(s, zero), h_lo);
+    const R out_hi = mix(L::unpackhi8(d, zero), L::unpackhi8(s, zero), h_hi);
+    L::store(dst + i, L::packus16(out_lo, out_hi));
+  }
+  return i;
+}
+
+#if defined(__SSE2__)
+// Four pixels a register; every x86-64 processor has these.
+struct Sse2Lanes {
+  using Reg = __m128i;
+  static constexpr int32_t kPixels = 4;
+  static Reg zero() { return _mm_setzero_si128(); }
+  static Reg set32(uint32_t v) { return _mm_set1_epi32(static_cast<int32_t>(v)); }
+  static Reg set16(uint16_t v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
+  static Reg load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  static void store(uint32_t* p, Reg v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+  static Reg srl32(Reg v, int n) { return _mm_srli_epi32(v, n); }
+  static Reg sll32(Reg v, int n) { return _mm_slli_epi32(v, n); }
+  static Reg srl16(Reg v, int n) { return _mm_srli_epi16(v, n); }
+  static Reg bit_and(Reg a, Reg b) { return _mm_and_si128(a, b); }
+  static Reg bit_andnot(Reg a, Reg b) { return _mm_andnot_si128(a, b); }
+  static Reg bit_or(Reg a, Reg b) { return _mm_or_si128(a, b); }
+  static Reg bit_xor(Reg a, Reg b) { return _mm_xor_si128(a, b); }
+  static Reg mullo16(Reg a, Reg b) { return _mm_mullo_epi16(a, b); }
+  static Reg mulhi16(Reg a, Reg b) { return _mm_mulhi_epi16(a, b); }
+  static Reg mulhi16u(Reg a, Reg b) { return _mm_mulhi_epu16(a, b); }
+  static Reg avg16u(Reg a, Reg b) { return _mm_avg_epu16(a, b); }
+  static Reg add16(Reg a, Reg b) { return _mm_add_epi16(a, b); }
+  static Reg sub16(Reg a, Reg b) { return _mm_sub_epi16(a, b); }
+  static Reg eq32(Reg a, Reg b) { return _mm_cmpeq_epi32(a, b); }
+  static bool all_set(Reg v) { return _mm_movemask_epi8(v) == 0xFFFF; }
+  static bool any_set(Reg v) { return _mm_movemask_epi8(v) != 0; }
+  static Reg unpacklo8(Reg a, Reg b) { return _mm_unpacklo_epi8(a, b); }
+  static Reg unpackhi8(Reg a, Reg b) { return _mm_unpackhi_epi8(a, b); }
+  static Reg unpacklo32(Reg a, Reg b) { return _mm_unpacklo_epi32(a, b); }
+  static Reg unpackhi32(Reg a, Reg b) { return _mm_unpackhi_epi32(a, b); }
+  static Reg packus16(Reg a, Reg b) { return _mm_packus_epi16(a, b); }
+};
+#endif
+
+}  // namespace

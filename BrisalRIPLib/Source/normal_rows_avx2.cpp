@@ -1,0 +1,74 @@
+// The normal method's lane form on 256-bit registers. This file alone is compiled for
+// processors with AVX2; it is called only once the running processor has reported them.
+#include "normal_rows.h"
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+
+namespace {
+
+// Eight pixels a register. The unpacking and packing work within each 128-bit half, which keeps
+// every pixel in its place as the loop expects.
+struct Avx2Lanes {
+  using Reg = __m256i;
+  static constexpr int32_t kPixels = 8;
+  static Reg zero() { return _mm256_setzero_si256(); }
+  static Reg set32(uint32_t v) { return _mm256_set1_epi32(static_cast<int32_t>(v)); }
+  static Reg set16(uint16_t v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
+  static Reg load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+  static void store(uint32_t* p, Reg v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+  static Reg srl32(Reg v, int n) { return _mm256_srli_epi32(v, n); }
+  static Reg sll32(Reg v, int n) { return _mm256_slli_epi32(v, n); }
+  static Reg srl16(Reg v, int n) { return _mm256_srli_epi16(v, n); }
+  static Reg bit_and(Reg a, Reg b) { return _mm256_and_si256(a, b); }
+  static Reg bit_andnot(Reg a, Reg b) { return _mm256_andnot_si256(a, b); }
+  static Reg bit_or(Reg a, Reg b) { return _mm256_or_si256(a, b); }
+  static Reg bit_xor(Reg a, Reg b) { return _mm256_xor_si256(a, b); }
+  static Reg mullo16(Reg a, Reg b) { return _mm256_mullo_epi16(a, b); }
+  static Reg mulhi16(Reg a, Reg b) { return _mm256_mulhi_epi16(a, b); }
+  static Reg mulhi16u(Reg a, Reg b) { return _mm256_mulhi_epu16(a, b); }
+  static Reg avg16u(Reg a, Reg b) { return _mm256_avg_epu16(a, b); }
+  static Reg add16(Reg a, Reg b) { return _mm256_add_epi16(a, b); }
+  static Reg sub16(Reg a, Reg b) { return _mm256_sub_epi16(a, b); }
+  static Reg eq32(Reg a, Reg b) { return _mm256_cmpeq_epi32(a, b); }
+  static bool all_set(Reg v) { return _mm256_movemask_epi8(v) == -1; }
+  static bool any_set(Reg v) { return _mm256_movemask_epi8(v) != 0; }
+  static Reg unpacklo8(Reg a, Reg b) { return _mm256_unpacklo_epi8(a, b); }
+  static Reg unpackhi8(Reg a, Reg b) { return _mm256_unpackhi_epi8(a, b); }
+  static Reg unpacklo32(Reg a, Reg b) { return _mm256_unpacklo_epi32(a, b); }
+  static Reg unpackhi32(Reg a, Reg b) { return _mm256_unpackhi_epi32(a, b); }
+  static Reg packus16(Reg a, Reg b) { return _mm256_packus_epi16(a, b); }
+};
+
+template <int V>
+int32_t rows(bool full, uint32_t* dst, const uint32_t* src, int32_t count, uint32_t opacity) {
+  return full ? normal_lane_rows<Avx2Lanes, V, true>(dst, src, count, opacity)
+              : normal_lane_rows<Avx2Lanes, V, false>(dst, src, count, opacity);
+}
+
+}  // namespace
+
+int32_t RIP::wide_normal_rows(int variant, bool full_opacity, uint32_t* dst, const uint32_t* src,
+                              int32_t count, uint32_t opacity) {
+  switch (variant) {
+    case V1: return rows<V1>(full_opacity, dst, src, count, opacity);
+    case V2: return rows<V2>(full_opacity, dst, src, count, opacity);
+    case V3: return rows<V3>(full_opacity, dst, src, count, opacity);
+    case V4: return rows<V4>(full_opacity, dst, src, count, opacity);
+    case V5: return rows<V5>(full_opacity, dst, src, count, opacity);
+    case V6: return rows<V6>(full_opacity, dst, src, count, opacity);
+    case V7: return rows<V7>(full_opacity, dst, src, count, opacity);
+    case V8: return rows<V8>(full_opacity, dst, src, count, opacity);
+    case V10: return rows<V10>(full_opacity, dst, src, count, opacity);
+    default: return 0;
+  }
+}
+
+bool RIP::wide_normal_rows_built() { return true; }
+
+#else
+
+int32_t RIP::wide_normal_rows(int, bool, uint32_t*, const uint32_t*, int32_t, uint32_t) { return 0; }
+bool RIP::wide_normal_rows_built() { return false; }
+
+#endif

@@ -1,0 +1,91 @@
+// The round dab's stamp: each row's span holds all its paint (painting passes the rest by), and
+// a pixel's weight does not depend on where the dab is cut, so the stamp's grouping of pixels
+// never shows.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "brush_parameters.h"
+#include "brush_variant_record.h"
+#include "built_dab.h"
+
+namespace {
+
+struct Shape {
+  double radius, thinness, angle;
+  int32_t profile;
+  StampStrength strength;
+};
+
+// Small, large, sub-pixel, thin and turned shapes; hard and soft profiles; flat and weak stamps.
+const Shape kShapes[] = {
+    {15.0, 1.0, 0.0, brush::kProfileCubic, {52428, false}},
+    {150.0, 1.0, 0.0, brush::kProfileCubic, {65535, false}},
+    {0.6, 1.0, 0.0, brush::kProfileCubic, {65535, false}},
+    {2.3, 1.0, 0.0, brush::kProfilePencil, {40000, false}},
+    {9.7, 0.3, 0.9, brush::kProfileLinear, {65535, false}},
+    {31.0, 0.55, 2.2, brush::kProfileSoftRound, {30000, false}},
+    {12.0, 1.0, 0.0, brush::kProfileTrapezoid, {65535, true}},
+    {6.5, 0.2, 1.3, brush::kProfilePencil, {50000, true}},
+};
+
+std::unique_ptr<BuiltDab> build(const Shape& shape) {
+  BrushVariantRecord b = default_brush_record();
+  b.dab_type = brush::kDabCircular;
+  b.radius = static_cast<float>(shape.radius);
+  b.thinness = static_cast<float>(shape.thinness);
+  b.profile = shape.profile;
+  return std::unique_ptr<BuiltDab>(BuiltDab::build(b, nullptr, 0, 0));
+}
+
+TEST(RoundStamp, EveryRowsPaintLiesInsideItsSpan) {
+  for (const Shape& shape : kShapes) {
+    auto dab = build(shape);
+    ASSERT_NE(dab, nullptr);
+    for (const double fraction : {0.0, 0.25, 0.5, 0.75, 0.99609375}) {
+      Footprint f;
+      dab->stamp(300.0 + fraction, 200.0 + fraction / 2, shape.radius, shape.angle, Rect{0, 0, 600, 800}, f,
+                 shape.strength);
+      ASSERT_FALSE(f.empty());
+      ASSERT_EQ(f.row_spans.size(), static_cast<size_t>(f.height()));
+      int64_t painted = 0;
+      for (int32_t y = 0; y < f.height(); ++y) {
+        const RowSpan span = f.row_spans[y];
+        ASSERT_LE(span.begin, span.end);
+        for (int32_t x = 0; x < f.width(); ++x) {
+          const uint16_t weight = f.at(f.rect.top + y, f.rect.left + x);
+          painted += weight != 0;
+          if (x < span.begin || x >= span.end) {
+            ASSERT_EQ(weight, 0) << "radius " << shape.radius << " row " << y << " column " << x;
+          }
+        }
+      }
+      EXPECT_GT(painted, 0);
+    }
+  }
+}
+
+TEST(RoundStamp, CuttingTheDabKeepsTheWeightsOfThePixelsLeft) {
+  for (const Shape& shape : kShapes) {
+    auto dab = build(shape);
+    ASSERT_NE(dab, nullptr);
+    const double cx = 300.0 + 37.0 / 256, cy = 200.0 + 101.0 / 256;
+    Footprint whole;
+    dab->stamp(cx, cy, shape.radius, shape.angle, Rect{0, 0, 600, 800}, whole, shape.strength);
+    ASSERT_FALSE(whole.empty());
+    // Cuts through the middle and near the edges, so that rows start and end at other columns.
+    for (const int16_t cut : {-1, 1, 2, 3, 5}) {
+      const Rect clip{static_cast<int16_t>(200 + cut), static_cast<int16_t>(300 + cut * 3), 600, 800};
+      Footprint part;
+      dab->stamp(cx, cy, shape.radius, shape.angle, clip, part, shape.strength);
+      if (part.empty()) continue;
+      for (int32_t y = part.rect.top; y < part.rect.bottom; ++y)
+        for (int32_t x = part.rect.left; x < part.rect.right; ++x)
+          ASSERT_EQ(part.at(y, x), whole.at(y, x)) << "radius " << shape.radius << " cut " << cut << " at "
+                                                   << x << ", " << y;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "current_colours.h"
+
+namespace {
+
+TEST(CurrentColours, StartBlackOnWhiteAndTravelThroughThePreferenceFields) {
+  reset_current_colours();
+  EXPECT_EQ(current_colours().current, 0x000000u);
+  EXPECT_EQ(current_colours().background, 0xFFFFFFu);
+
+  uint32_t stored_current = 0xFF2A2A2A;  // a stray top byte is not a colour
+  uint32_t stored_background = 0x00123456;
+  set_colour_preference_fields(&stored_current, &stored_background);
+  load_colours_from_preferences();
+  EXPECT_EQ(current_colours().current, 0x2A2A2Au);
+  EXPECT_EQ(current_colours().background, 0x123456u);
+
+  current_colours().current = 0x00FF8000;
+  store_colours_in_preferences();
+  EXPECT_EQ(stored_current, 0x00FF8000u);
+  EXPECT_EQ(stored_background, 0x123456u);
+  set_colour_preference_fields(nullptr, nullptr);
+}
+
+TEST(CurrentColours, WithoutThePreferenceFieldsNothingIsReadOrWritten) {
+  set_colour_preference_fields(nullptr, nullptr);
+  current_colours() = CurrentColours{0x111111, 0x222222};
+  load_colours_from_preferences();
+  store_colours_in_preferences();
+  EXPECT_EQ(current_colours().current, 0x111111u);
+  EXPECT_EQ(current_colours().background, 0x222222u);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// The remembered start folders of the open, save and content-library dialogs, kept for the run
+// and stored among the preference resources. Interface thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "SavedSFRecord.h"
+#include "tbx_basics.h"
+
+constexpr uint32_t kSavedSFResourceType = fourcc("SVSF");
+constexpr int16_t kSavedSFResourceId = 0;
+// The slot that starts in the program's content folder rather than the documents folder.
+constexpr int kContentFolderSlot = 11;
+
+class SavedSFState {
+ public:
+  // Created zero-filled on first use; null again after release_saved_sf_state.
+  static SavedSFState* Instance();
+
+  // Every slot to the user's documents folder except the content slot, which gets the content
+  // folder; every slot to the content folder when there is no documents folder. Volumes are
+  // given as the layer reports them and kept negated.
+  void Reset(int16_t content_volume, uint32_t content_folder);
+  // The record stored in the current resource file replaces the slots; false (nothing changed)
+  // when there is none of the right size.
+  bool Load();
+  // Stores the record as 'SVSF' 0 in the current resource file (the caller flushes it); false
+  // when it cannot be stored, the stored one staying then.
+  bool Write() const;
+
+  void SetRemembered(int16_t volume, uint32_t folder_id);
+  const SavedFolderSlot& Remembered() const { return record_.remembered; }
+  const SavedFolderSlot& Slot(int index) const { return record_.slots[index]; }
+  SavedFolderSlot& Slot(int index) { return record_.slots[index]; }
+  // The slot of a content-library kind (1 to 10), null for any other kind.
+  SavedFolderSlot* Folder(int kind);
+
+ private:
+  SavedSFState() = default;
+  friend bool release_saved_sf_state();
+  SavedSFRecord record_{};
+};
+
+// At start-up: creates the state, resets it, takes the stored folders over it and remembers the
+// program's folder.
+void init_saved_sf_state(int16_t application_volume, uint32_t application_folder);
+// The state when it was created, else null (nothing is created).
+SavedSFState* saved_sf_state();
+// Deletes the state; true also when there was none.
+bool release_saved_sf_state();

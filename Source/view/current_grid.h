@@ -1,0 +1,26 @@
+// The document grid: its settings record and flags, and the record's persistence in the
+// preference resource file. Interface thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "GridSettings.h"
+#include "tbx_basics.h"
+
+constexpr uint32_t kGridResourceType = fourcc("GRST");
+constexpr const char* kCurrentGridName = "CurrentGrid";
+
+GridSettings& current_grid();
+// Not part of the record: the grid starts hidden in every run, snapping on.
+struct GridFlags {
+  uint8_t visible = 0;
+  uint8_t snap = 1;
+};
+GridFlags& grid_flags();
+
+// Copies a stored "CurrentGrid" of the record's size over the record; anything else leaves the
+// record as it is.
+void load_current_grid();
+// Stores the record as "CurrentGrid", replacing a stored one; when it cannot be stored the
+// previous resource stays. Nothing without the preference file.
+void save_current_grid();
