@@ -1,6 +1,7 @@
 #include "built_dab.h"
 
 #include <algorithm>
+#include <bit>
 #include <emmintrin.h>
 #include <xmmintrin.h>
 #include <cmath>
@@ -185,12 +186,50 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   const double c = std::cos(angle), s = std::sin(angle);
   const double ex = std::sqrt(a * a * c * c + b * b * s * s) + 1.0;
   const double ey = std::sqrt(a * a * s * s + b * b * c * c) + 1.0;
-  Rect r;
-  if (!clipped_box(cx, cy, ex, ey, clip, r)) return;
+  // Everything below works from the centre's pixel, so that the weights depend only on the
+  // centre's place within it and the same shape laid again gives the same weights anywhere.
+  const double ox = std::floor(cx), oy = std::floor(cy);
+  const double fx = cx - ox, fy = cy - oy;
+  const double box_left = ox + std::floor(fx - ex), box_right = ox + std::ceil(fx + ex);
+  const double box_top = oy + std::floor(fy - ey), box_bottom = oy + std::ceil(fy + ey);
+  const double left = std::max<double>(clip.left, box_left), right = std::min<double>(clip.right, box_right);
+  const double top = std::max<double>(clip.top, box_top), bottom = std::min<double>(clip.bottom, box_bottom);
+  if (right <= left || bottom <= top) return;
+  const Rect r{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
+               static_cast<int16_t>(right)};
   out.rect = r;
   const int32_t w = out.width(), h = out.height();
-  out.coverage.assign(static_cast<size_t>(w) * h, 0);
+  const size_t area = static_cast<size_t>(w) * h;
+  // An uncut dab of a shape stamped lately is copied; a shape seen once is only noted, and
+  // kept when it comes again, so strokes whose size keeps changing copy nothing.
+  RecentShape* keep = nullptr;
+  if (left == box_left && right == box_right && top == box_top && bottom == box_bottom &&
+      area <= kRecentArea) {
+    const ShapeKey key{std::bit_cast<uint64_t>(fx), std::bit_cast<uint64_t>(fy),
+                       std::bit_cast<uint64_t>(radius), std::bit_cast<uint64_t>(gain),
+                       std::bit_cast<uint64_t>(angle), strength.opacity, strength.flat};
+    for (RecentShape& seen : recent_) {
+      if (!seen.noted || !(seen.key == key)) continue;
+      if (seen.coverage.size() == area) {
+        out.coverage.assign(seen.coverage.begin(), seen.coverage.end());
+        out.row_spans.assign(seen.row_spans.begin(), seen.row_spans.end());
+        return;
+      }
+      keep = &seen;
+      break;
+    }
+    if (!keep) {
+      RecentShape& slot = recent_[next_recent_];
+      next_recent_ = (next_recent_ + 1) % recent_.size();
+      slot.key = key;
+      slot.noted = true;
+      slot.coverage.clear();
+      slot.row_spans.clear();
+    }
+  }
+  out.coverage.assign(area, 0);
   out.row_spans.assign(static_cast<size_t>(h), RowSpan{});
+  const double lx = r.left - ox, ty = r.top - oy;
   // The normalised distance squared is a quadratic in the column along each row:
   // d2 = P dx^2 + Q dx + R, so each row is walked only over the span where it can be inside the
   // shape.
@@ -220,7 +259,7 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   const __m128d per_full2 = _mm_set1_pd(1.0 / 65535.0);
   const __m128i to_signed = _mm_set1_epi32(32768), from_signed = _mm_set1_epi16(static_cast<int16_t>(0x8000));
   for (int32_t y = 0; y < h; ++y) {
-    const double dy = r.top + y + 0.5 - cy;
+    const double dy = ty + y + 0.5 - fy;
     const double Q = 2.0 * dy * c * s * (inv_a2 - inv_b2);
     const double R = dy * dy * (s * s * inv_a2 + c * c * inv_b2);
     const double disc = Q * Q - 4.0 * P * (R - reach2);
@@ -228,8 +267,8 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     const double root = std::sqrt(disc);
     const double lo = (-Q - root) * half_inv_p, hi = (-Q + root) * half_inv_p;
     // The pixels whose centres lie within the reach.
-    const int32_t x0 = std::max(0, ceil_to_int(cx + lo - r.left - 0.5));
-    const int32_t x1 = std::min(w, floor_to_int(cx + hi - r.left - 0.5) + 1);
+    const int32_t x0 = std::max(0, ceil_to_int(fx + lo - lx - 0.5));
+    const int32_t x1 = std::min(w, floor_to_int(fx + hi - lx - 0.5) + 1);
     uint16_t* row = out.coverage.data() + static_cast<size_t>(y) * w;
     out.row_spans[y] = RowSpan{static_cast<int16_t>(x0), static_cast<int16_t>(std::max(x0, x1))};
     auto distance2 = [&](double dx) { return (P * dx + Q) * dx + R; };
@@ -250,7 +289,7 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     };
     if (w < 4) {
       for (int32_t x = x0; x < x1; ++x) {
-        const double d2 = distance2(r.left + x + 0.5 - cx);
+        const double d2 = distance2(lx + x + 0.5 - fx);
         if (d2 < rim2 && gain == 1.0)
           row[x] = weighted_table_[static_cast<int32_t>(std::max(0.0, d2) * kProfileSteps)];
         else
@@ -281,12 +320,12 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
       const double inside_disc = Q * Q - 4.0 * P * (R - whole2);
       if (inside_disc > 0.0) {
         const double inside_root = std::sqrt(inside_disc);
-        inside_begin = std::max(span_begin, ceil_to_int(cx + (-Q - inside_root) * half_inv_p - r.left - 0.5));
-        inside_end = std::min(span_end, floor_to_int(cx + (-Q + inside_root) * half_inv_p - r.left - 0.5) + 1);
+        inside_begin = std::max(span_begin, ceil_to_int(fx + (-Q - inside_root) * half_inv_p - lx - 0.5));
+        inside_end = std::min(span_end, floor_to_int(fx + (-Q + inside_root) * half_inv_p - lx - 0.5) + 1);
       }
     }
     auto lanes_at = [&](int32_t x) {
-      return _mm_add_ps(_mm_set1_ps(static_cast<float>(r.left + x + 0.5 - cx)), lanes);
+      return _mm_add_ps(_mm_set1_ps(static_cast<float>(lx + x + 0.5 - fx)), lanes);
     };
     auto inside_group = [&](int32_t x, __m128 d) __attribute__((always_inline)) {
       const __m128 d2 = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(p4, d), q4), d), r4);
@@ -344,6 +383,10 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     } else {
       for (int32_t x = span_begin; x < span_end; x += 4) rim_group(std::min(x, span_end - 4));
     }
+  }
+  if (keep) {
+    keep->coverage.assign(out.coverage.begin(), out.coverage.end());
+    keep->row_spans.assign(out.row_spans.begin(), out.row_spans.end());
   }
 }
 

@@ -86,6 +86,24 @@ class BuiltDab {
   mutable std::array<uint16_t, kProfileSteps + 1> weighted_table_{};
   mutable StampStrength weighted_for_{0, false};
   mutable bool weighted_ready_ = false;
+  // A round dab's weights follow from its centre's place within the centre's pixel, its size,
+  // angle and strength alone; at a steady pressure a stroke lays the same few of them over and
+  // over, so the latest are kept (up to a bounded size each) and copied instead of stamped.
+  struct ShapeKey {
+    uint64_t fx = 0, fy = 0, radius = 0, gain = 0, angle = 0;   // the doubles' bits
+    uint32_t opacity = 0;
+    bool flat = false;
+    bool operator==(const ShapeKey&) const = default;
+  };
+  struct RecentShape {
+    ShapeKey key;
+    bool noted = false;
+    std::vector<uint16_t> coverage;      // empty until the shape has come twice
+    std::vector<RowSpan> row_spans;
+  };
+  static constexpr size_t kRecentArea = 320 * 320;
+  mutable std::array<RecentShape, 8> recent_{};
+  mutable size_t next_recent_ = 0;
   int32_t bitmap_width_ = 0;
   int32_t bitmap_height_ = 0;
   double bitmap_radius_ = 1.0;      // the radius the bitmap was made for

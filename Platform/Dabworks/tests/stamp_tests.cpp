@@ -89,3 +89,58 @@ TEST(RoundStamp, CuttingTheDabKeepsTheWeightsOfThePixelsLeft) {
 }
 
 }  // namespace
+
+// Stamping the same shapes again, at places whose centres fall on the same spots of their
+// pixels (and at others in between), gives what a dab stamping each of them for the first time
+// gives: rectangle, weights and spans alike.
+TEST(RoundStamp, ShapesLaidAgainMatchAFreshStamp) {
+  const double kFractions[] = {0.0, 0.25, 0.5, 0.75, 37.0 / 256, 0.99609375, 0.1, 1.0 / 3};
+  const Rect clip{0, 0, 600, 800};
+  for (const Shape& shape : kShapes) {
+    auto laid = build(shape);
+    ASSERT_NE(laid, nullptr);
+    for (int32_t pass = 0; pass < 3; ++pass) {
+      for (int32_t i = 0; i < 40; ++i) {
+        const double fx = kFractions[i % 8], fy = kFractions[(i * 3 + pass) % 8];
+        // Whole dabs and dabs cut by every edge of the clip, at changing integer places.
+        const double cx = (i % 5 == 4 ? 0.0 : 100.0 + (37 * i + 170 * pass) % 600) + fx;
+        const double cy = (i % 7 == 6 ? 599.0 : 150.0 + 11 * i) + fy;
+        Footprint again;
+        laid->stamp(cx, cy, shape.radius, shape.angle, clip, again, shape.strength);
+        auto fresh_dab = build(shape);
+        Footprint fresh;
+        fresh_dab->stamp(cx, cy, shape.radius, shape.angle, clip, fresh, shape.strength);
+        ASSERT_EQ(again.rect.left, fresh.rect.left);
+        ASSERT_EQ(again.rect.top, fresh.rect.top);
+        ASSERT_EQ(again.rect.right, fresh.rect.right);
+        ASSERT_EQ(again.rect.bottom, fresh.rect.bottom);
+        ASSERT_EQ(again.coverage, fresh.coverage) << "radius " << shape.radius << " at " << cx << ", " << cy;
+        ASSERT_EQ(again.row_spans.size(), fresh.row_spans.size());
+        for (size_t y = 0; y < fresh.row_spans.size(); ++y) {
+          ASSERT_EQ(again.row_spans[y].begin, fresh.row_spans[y].begin);
+          ASSERT_EQ(again.row_spans[y].end, fresh.row_spans[y].end);
+        }
+      }
+    }
+  }
+}
+
+// The weights depend on the centre's place within its pixel only: the same dab one whole
+// number of pixels away carries the same weights, moved.
+TEST(RoundStamp, MovingByWholePixelsMovesTheWeights) {
+  const Rect clip{0, 0, 30000, 30000};
+  for (const Shape& shape : kShapes) {
+    auto dab = build(shape);
+    ASSERT_NE(dab, nullptr);
+    for (const double fraction : {0.0, 0.5, 85.0 / 256, 0.123456789}) {
+      Footprint near, far;
+      dab->stamp(400.0 + fraction, 300.0 + fraction / 3, shape.radius, shape.angle, clip, near, shape.strength);
+      dab->stamp(29000.0 + fraction, 17000.0 + fraction / 3, shape.radius, shape.angle, clip, far, shape.strength);
+      ASSERT_EQ(far.rect.left - near.rect.left, 28600);
+      ASSERT_EQ(far.rect.top - near.rect.top, 16700);
+      ASSERT_EQ(far.width(), near.width());
+      ASSERT_EQ(far.height(), near.height());
+      EXPECT_EQ(far.coverage, near.coverage) << "radius " << shape.radius << " fraction " << fraction;
+    }
+  }
+}
