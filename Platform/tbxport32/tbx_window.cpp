@@ -325,6 +325,9 @@ void draw_frame(TbxWindowRecord* w) {
     TbxCGrafPort title_port;
     tbx_open_port(&title_port);
     TbxPixMap& pm = **title_port.portPixMap;
+    // The copy below takes the window's map without its colour table; the port's own table
+    // would otherwise be lost with every frame drawn.
+    tbx_free_color_table(pm.pmTable);
     pm = **w->port.portPixMap;
     pm.pmTable = nullptr;
     pm.bounds = ShortRect{0, 0, static_cast<int16_t>(b->height), static_cast<int16_t>(b->width)};

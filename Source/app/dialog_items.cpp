@@ -8,8 +8,6 @@
 #include "user_constants.h"
 #include "win32_user.h"
 
-uint8_t user_abort_requested = 0;
-
 namespace {
 
 constexpr uint16_t kMouseUpMask = 1 << kTbxMouseUp;

@@ -20,7 +20,7 @@ constexpr int16_t kMouseWaitTimedOut = 8;
 constexpr uint16_t kLeaveMouseUpQueued = 0x1;
 
 // Set by check_user_abort and never cleared there: the code that starts a long operation
-// clears it.
+// clears it. Defined once, by the document library, whose undo checkpoints read it too.
 extern uint8_t user_abort_requested;
 
 bool get_next_event(uint16_t mask, TbxEventRecord* event);

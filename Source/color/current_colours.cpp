@@ -1,5 +1,7 @@
 #include "current_colours.h"
 
+#include <cstring>
+
 namespace {
 
 struct PreferenceFields {
@@ -13,6 +15,14 @@ PreferenceFields& fields() {
 }
 
 constexpr uint32_t kRgbMask = 0x00FFFFFF;
+
+// The fields sit in the packed preference record, at any byte address.
+uint32_t read_field(const uint32_t* field) {
+  uint32_t value;
+  std::memcpy(&value, field, sizeof value);
+  return value;
+}
+void write_field(uint32_t* field, uint32_t value) { std::memcpy(field, &value, sizeof value); }
 
 }  // namespace
 
@@ -30,12 +40,12 @@ void set_colour_preference_fields(uint32_t* current, uint32_t* background) {
 
 void load_colours_from_preferences() {
   CurrentColours& c = current_colours();
-  if (fields().background) c.background = *fields().background & kRgbMask;
-  if (fields().current) c.current = *fields().current & kRgbMask;
+  if (fields().background) c.background = read_field(fields().background) & kRgbMask;
+  if (fields().current) c.current = read_field(fields().current) & kRgbMask;
 }
 
 void store_colours_in_preferences() {
   const CurrentColours& c = current_colours();
-  if (fields().current) *fields().current = c.current & kRgbMask;
-  if (fields().background) *fields().background = c.background & kRgbMask;
+  if (fields().current) write_field(fields().current, c.current & kRgbMask);
+  if (fields().background) write_field(fields().background, c.background & kRgbMask);
 }

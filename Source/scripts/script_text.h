@@ -21,6 +21,8 @@ constexpr int16_t kScriptErrorMissingKeyword = 17;
 constexpr int16_t kScriptErrorWrongKeyword = 18;
 
 ScriptTextCursor script_cursor(const std::string& line, struct ScriptSession* session = nullptr);
+// The cursor points into the line, so a temporary one would leave it dangling.
+ScriptTextCursor script_cursor(std::string&& line, struct ScriptSession* session = nullptr) = delete;
 void script_skip_blanks(ScriptTextCursor* cursor);
 bool script_at_end_of_line(ScriptTextCursor* cursor);  // skips blanks first
 // The next word, consumed; empty at the end of the line.

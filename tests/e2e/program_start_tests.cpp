@@ -229,11 +229,11 @@ TEST_F(ProgramStart, TheRunsSettingsAreInThePreferenceFileAfterTheQuit) {
   TbxHandle prefs = tbx_find_resource_in_current_file(kPreferenceType, kPreferenceId);
   ASSERT_NE(prefs, nullptr);
   tbx_load_resource_data(prefs);
-  EXPECT_EQ(reinterpret_cast<const PreferenceRecord*>(*prefs)->colour678, 0x123456u);
+  EXPECT_EQ(+reinterpret_cast<const PreferenceRecord*>(*prefs)->colour678, 0x123456u);
   TbxHandle dialogs = tbx_find_resource_in_current_file(kSavedSFResourceType, kSavedSFResourceId);
   ASSERT_NE(dialogs, nullptr);
   tbx_load_resource_data(dialogs);
-  EXPECT_EQ(reinterpret_cast<const SavedSFRecord*>(*dialogs)->slots[1].folder_id, 777u);
+  EXPECT_EQ(+reinterpret_cast<const SavedSFRecord*>(*dialogs)->slots[1].folder_id, 777u);
   tbx_close_resource_file(file);
 }
 

@@ -52,6 +52,7 @@ TEST_F(MenuTest, AppendedItemsKeepTextsKeysAndStates) {
   tbx_disable_menu_item(m, 0);
   EXPECT_FALSE(tbx_is_menu_item_enabled(m, 0));
   EXPECT_TRUE(tbx_is_menu_item_enabled(m, 1));  // the item keeps its own state
+  tbx_free_menu(m);  // never installed, so the cleanup cannot find it
 }
 
 TEST_F(MenuTest, KeysFindEnabledItemsOfEnabledMenus) {
@@ -113,6 +114,7 @@ TEST_F(MenuTest, ItemPropertiesAreReadBackOnlyWhole) {
   char small[2];
   EXPECT_NE(tbx_get_menu_item_data(m, 1, fourcc("VOV1"), fourcc("GUID"), sizeof small, &size, small), kTbxNoErr);
   EXPECT_NE(tbx_get_menu_item_data(m, 1, fourcc("VOV1"), fourcc("XXXX"), sizeof back, &size, &back), kTbxNoErr);
+  tbx_free_menu(m);
 }
 
 TEST_F(MenuTest, PopUpTrackingAnswersTheChosenItem) {

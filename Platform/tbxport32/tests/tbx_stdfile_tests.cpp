@@ -87,7 +87,7 @@ TEST_F(StdFileTest, SaveDialogNamesANewFileWithTheOfferedType) {
   TbxFileReply reply;
   tbx_choose_save_file(40, 40, tbxtest::PStr("Save as"), tbxtest::PStr("Untitled"), nullptr, &reply);
   EXPECT_EQ(reply.good, 1);
-  EXPECT_EQ(reply.type, fourcc("RIFF"));
+  EXPECT_EQ(+reply.type, fourcc("RIFF"));
   EXPECT_EQ(tbxtest::text_of(reply.name), "new canvas.rif");
   EXPECT_EQ(folder_of(reply), folder_id_);
   EXPECT_EQ(tbxtest_shown_dialogs().back().text, "Save as\nUntitled");

@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "QZAlloc.h"
 #include "tbx_draw.h"
 #include "tbx_globals.h"
 #include "tbx_rect.h"
@@ -88,6 +89,15 @@ TEST_F(WindowTest, BackBufferDrawingReachesTheNativeWindow) {
   EXPECT_EQ(desktop.window_pixel(tbx_get_native_window(w), inside) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(desktop.window_pixel(tbx_get_native_window(w), beside) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(desktop.screen_pixel({105, 105}) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(WindowTest, DrawingATitledFrameKeepsNoMemory) {
+  TbxWindowRecord* w = window(100, 100, 60, 40);
+  ASSERT_NE(w, nullptr);
+  tbx::draw_frame(w);  // settles whatever the first drawing keeps for good
+  const size_t blocks = QZHeapStats().live_blocks;
+  for (int i = 0; i < 3; ++i) tbx::draw_frame(w);
+  EXPECT_EQ(QZHeapStats().live_blocks, blocks);
 }
 
 TEST_F(WindowTest, RedrawIsLimitedToTheInvalidArea) {

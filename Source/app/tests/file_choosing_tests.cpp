@@ -45,7 +45,7 @@ class FileChoosing : public ::testing::Test {
   FileSpec expected;
 };
 
-const unsigned char kPrompt[] = "\x0bChoose one:";
+const unsigned char kPrompt[] = "\x0b" "Choose one:";
 const uint32_t kTextType = fourcc("TEXT");
 
 TEST_F(FileChoosing, OpenReturnsTheChoiceAndRemembersItsFolder) {
@@ -56,9 +56,9 @@ TEST_F(FileChoosing, OpenReturnsTheChoiceAndRemembersItsFolder) {
   ASSERT_TRUE(choose_open_file_spec(&fspec, &type, kPrompt, 1, &kTextType, &remembered));
   EXPECT_EQ(name_of(fspec), "notes.txt");
   EXPECT_EQ(fspec.volume, expected.volume);
-  EXPECT_EQ(fspec.parentId, expected.parentId);
+  EXPECT_EQ(+fspec.parentId, +expected.parentId);
   EXPECT_EQ(remembered.volume, -expected.volume);
-  EXPECT_EQ(remembered.folderId, expected.parentId);
+  EXPECT_EQ(+remembered.folderId, +expected.parentId);
   EXPECT_EQ(type, kTextType);
 }
 
@@ -71,7 +71,7 @@ TEST_F(FileChoosing, CancelKeepsTheRememberedFolder) {
   uint32_t type = 0;
   EXPECT_FALSE(choose_open_file_spec(&fspec, &type, kPrompt, 0, nullptr, &remembered));
   EXPECT_EQ(remembered.volume, -7);
-  EXPECT_EQ(remembered.folderId, 1234u);
+  EXPECT_EQ(+remembered.folderId, 1234u);
 }
 
 // Handing the layer a globals table cannot be undone, so this runs in a child process.
@@ -105,7 +105,7 @@ TEST_F(FileChoosing, SaveNamesTheNewFile) {
   ASSERT_TRUE(choose_save_file_spec(&fspec, kPrompt, reinterpret_cast<const unsigned char*>("\x07new.txt"), kTextType,
                                     nullptr));
   EXPECT_EQ(name_of(fspec), "new.txt");
-  EXPECT_EQ(fspec.parentId, expected.parentId);
+  EXPECT_EQ(+fspec.parentId, +expected.parentId);
 }
 
 TEST_F(FileChoosing, PromptedTextLoadTakesTheChosenFile) {
@@ -116,7 +116,7 @@ TEST_F(FileChoosing, PromptedTextLoadTakesTheChosenFile) {
   ASSERT_EQ(text_file_load(name, &volume, &folder, kPrompt, fourcc("PALT"), nullptr, false), kTextFileLoaded);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "notes.txt");
   EXPECT_EQ(volume, expected.volume);
-  EXPECT_EQ(folder, expected.parentId);
+  EXPECT_EQ(folder, +expected.parentId);
   char line[32];
   ASSERT_EQ(text_file_next_line(line, sizeof line), 0);
   EXPECT_STREQ(line, "first");

@@ -67,7 +67,7 @@ TEST_F(TempFolder, ReferencesRoundTripThroughSpecsAndPaths) {
   EXPECT_EQ(fsref_get_volume(&ref, &volume), 0);
   EXPECT_EQ(volume, fspec.volume);
   EXPECT_EQ(fsref_get_parent_dir_id(&ref, &parent), 0);
-  EXPECT_EQ(parent, fspec.parentId);
+  EXPECT_EQ(parent, +fspec.parentId);
   EXPECT_EQ(fsref_get_node_info(&ref, &node, &is_folder), 0);
   EXPECT_EQ(is_folder, 0);
   EXPECT_NE(node, 0u);
@@ -83,7 +83,7 @@ TEST_F(TempFolder, ReferencesRoundTripThroughSpecsAndPaths) {
   EXPECT_EQ(fsref_get_node_info(&folder, nullptr, &is_folder), 0);
   EXPECT_EQ(is_folder, 1);
   EXPECT_EQ(fsref_get_node_info(&folder, &node, nullptr), 0);
-  EXPECT_EQ(node, fspec.parentId);
+  EXPECT_EQ(node, +fspec.parentId);
 }
 
 TEST_F(TempFolder, MissingOutputsAndFilesAreRefused) {

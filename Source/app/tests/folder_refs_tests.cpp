@@ -61,7 +61,7 @@ TEST_F(FolderRefs, PathsAndRememberedFoldersGoBothWays) {
   uint32_t folder_id = 0;
   ASSERT_TRUE(tbxtest::folder_location(folder_, &volume, &folder_id));
   EXPECT_EQ(folder.volume, -volume);  // stored negated
-  EXPECT_EQ(folder.folderId, folder_id);
+  EXPECT_EQ(+folder.folderId, folder_id);
   unsigned char back[256];
   folder_path_from_ref(&folder, back);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(back + 1), back[0]), folder_ + "/");
@@ -79,7 +79,7 @@ TEST_F(FolderRefs, NothingRememberedOrNothingFoundGivesEmptyResults) {
   folder = {5, -3};
   EXPECT_NE(folder_ref_from_path(&folder, tbxtest::PStr(folder_ + "/missing")), 0);
   EXPECT_EQ(folder.volume, 0);
-  EXPECT_EQ(folder.folderId, 0u);
+  EXPECT_EQ(+folder.folderId, 0u);
 }
 
 }  // namespace

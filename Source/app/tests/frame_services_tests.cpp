@@ -151,6 +151,10 @@ class LayerEvents : public FrameServices {
                                         &command), 0);
     register_menu(menu_);
   }
+  void TearDown() override {
+    FrameServices::TearDown();  // empties the menu table first
+    tbx_free_menu(menu_);
+  }
   int32_t send_enable() {
     const tbx::EventParameter param{fourcc("----"), fourcc("menu"), &menu_, sizeof menu_};
     return tbx::send_layer_event(kMenuEventClass, kMenuEnableEventKind, &param, 1);

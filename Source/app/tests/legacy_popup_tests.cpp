@@ -49,6 +49,7 @@ class Popup : public testing::Test {
   void TearDown() override {
     popup_menu_tracker() = saved_tracker_;
     dispose_dialog_popups(dialog_);
+    tbx_free_menu(menu_);
     tbx_set_current_port(nullptr);
     tbx_free_dialog(dialog_);
   }
@@ -73,10 +74,14 @@ class Popup : public testing::Test {
   TbxMenuHandle menu_ = nullptr;
   int16_t value_ = 1;
   PopupMenuTracker saved_tracker_ = nullptr;
+  // The dialog chains its pop-up records until TearDown disposes of them, so they must outlive
+  // the test body.
+  LegacyPopup first_, second_;
 };
 
 TEST_F(Popup, AttachingChainsTheRecordsAndMarksTheChosenItem) {
-  LegacyPopup a, b;
+  LegacyPopup& a = first_;
+  LegacyPopup& b = second_;
   value_ = 2;
   attach(a, 1);
   attach(b, 2);
@@ -97,7 +102,7 @@ TEST_F(Popup, AttachingChainsTheRecordsAndMarksTheChosenItem) {
 }
 
 TEST_F(Popup, AWideBoxPopsAtItsCornerAndMovesTheMark) {
-  LegacyPopup p;
+  LegacyPopup& p = first_;
   attach(p, 1, 4);
   g_pick = 300 << 16 | 3;
   EXPECT_TRUE(popup_track_click(&p));
@@ -110,7 +115,7 @@ TEST_F(Popup, AWideBoxPopsAtItsCornerAndMovesTheMark) {
 }
 
 TEST_F(Popup, ABoxOneAndAHalfTimesAsWideAsHighIsNarrow) {
-  LegacyPopup p;
+  LegacyPopup& p = first_;
   attach(p, 2);
   g_pick = 300 << 16 | 2;
   EXPECT_TRUE(popup_track_click(&p));
@@ -122,7 +127,7 @@ TEST_F(Popup, ABoxOneAndAHalfTimesAsWideAsHighIsNarrow) {
 }
 
 TEST_F(Popup, TheCurrentItemOrNoChoiceChangesNothing) {
-  LegacyPopup p;
+  LegacyPopup& p = first_;
   attach(p, 1);
   for (int32_t choice : {300 << 16 | 1, 0}) {
     g_pick = choice;
@@ -136,7 +141,8 @@ TEST_F(Popup, TheCurrentItemOrNoChoiceChangesNothing) {
 }
 
 TEST_F(Popup, TextIsDrawnOnlyInEnabledBoxesWideEnoughForIt) {
-  LegacyPopup wide, narrow;
+  LegacyPopup& wide = first_;
+  LegacyPopup& narrow = second_;
   attach(wide, 1);
   attach(narrow, 3);
   popup_user_item_proc(dialog_, 1);
@@ -154,7 +160,7 @@ TEST_F(Popup, TextIsDrawnOnlyInEnabledBoxesWideEnoughForIt) {
 }
 
 TEST_F(Popup, ReleasingFreesAMenuThatIsNoResource) {
-  LegacyPopup p;
+  LegacyPopup& p = first_;
   TbxMenuHandle own = tbx_create_menu(301, pstr("Own"));
   tbx_append_menu_item(own, pstr("One;Two"));
   popup_attach(&p, tbx_selected_resource_file(), dialog_, 0, 1, -1, 301, own, &value_, nullptr, 0, 0);
@@ -200,10 +206,11 @@ class NativePopup : public testing::Test {
   TbxDialogPtr dialog_ = nullptr;
   TbxMenuHandle menu_ = nullptr;
   int16_t value_ = 1;
+  LegacyPopup first_;  // chained to the dialog until TearDown
 };
 
 TEST_F(NativePopup, TheControlKeepsTheVariableAndADisabledChoiceIsSetBack) {
-  LegacyPopup p;
+  LegacyPopup& p = first_;
   popup_attach(&p, ref_, dialog_, 600, 1, -1, 320, menu_, &value_, nullptr, 1, 0);
   EXPECT_EQ(p.flags, kPopupNative | kPopupMenuOwned);
   EXPECT_EQ(tbx_get_dialog_item_value(dialog_, 1), 1);

@@ -11,7 +11,16 @@
 
 namespace {
 
+// The address sanitizer's runtime brings its own global operators, which the loader prefers to
+// ours, and it ends the process on a request too large to meet rather than answering it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kHeapReplacedBySanitizer = true;
+#else
+constexpr bool kHeapReplacedBySanitizer = false;
+#endif
+
 TEST(MemoryOperators, ObjectsAndArraysComeFromTheCoreHeap) {
+  if (kHeapReplacedBySanitizer) GTEST_SKIP() << "the sanitizer owns the global operators";
   auto* value = new int64_t(7);
   EXPECT_EQ(QZBlockSize(value), sizeof(int64_t));
   auto* array = new char[100];
@@ -25,6 +34,7 @@ TEST(MemoryOperators, ObjectsAndArraysComeFromTheCoreHeap) {
 }
 
 TEST(MemoryOperators, FailuresThrowAndTheNothrowFormAnswersNull) {
+  if (kHeapReplacedBySanitizer) GTEST_SKIP() << "the sanitizer owns the global operators";
   volatile size_t huge_request = std::numeric_limits<size_t>::max() / 4;
   const size_t huge = huge_request;
   EXPECT_THROW({ std::vector<char> v; v.reserve(huge); }, std::bad_alloc);

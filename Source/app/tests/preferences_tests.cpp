@@ -83,11 +83,11 @@ TEST_F(PreferencesTest, MissingRecordIsMadeFromDefaultsStoredAndHandedToTheEngin
   EXPECT_STREQ(r.brush_library_name, "Kind 16");
   EXPECT_STREQ(r.content_name_kind14, "Kind 14");
   EXPECT_NE(r.temp_folder[0], 0);
-  EXPECT_EQ(r.value644, 81920);
-  EXPECT_EQ(r.memory_percent, 80);
-  EXPECT_EQ(r.colour678, 0x2A2A2Au);
+  EXPECT_EQ(+r.value644, 81920);
+  EXPECT_EQ(+r.memory_percent, 80);
+  EXPECT_EQ(+r.colour678, 0x2A2A2Au);
   EXPECT_FLOAT_EQ(r.value700, 0.5f);
-  EXPECT_EQ(r.value709, 1);
+  EXPECT_EQ(+r.value709, 1);
   EXPECT_FALSE(preserve_transparency_on());
   EXPECT_EQ(stored_size(kPreferenceType, kPreferenceId), 712);
   EXPECT_EQ(mmx_in_use(), 1);
@@ -122,7 +122,7 @@ TEST_P(StoredPreferences, OldRecordsAreReplacedAndCurrentOnesMended) {
   std::memset(&preference_record(), 0, sizeof(PreferenceRecord));
   load_preference_record();
   const PreferenceRecord& loaded = preference_record();
-  EXPECT_EQ(loaded.memory_percent, GetParam().kept ? 55 : 80);
+  EXPECT_EQ(+loaded.memory_percent, GetParam().kept ? 55 : 80);
   EXPECT_EQ(loaded.version, GetParam().kept ? GetParam().version : 9);
   EXPECT_EQ(loaded.value650, GetParam().kept && GetParam().value650 ? GetParam().value650 : 1);
   EXPECT_EQ(loaded.byte654, 1);
@@ -137,7 +137,7 @@ TEST_F(PreferencesTest, WronglySizedRecordIsReplaced) {
   store(kPreferenceType, kPreferenceId, small.data(), 100);
   load_preference_record();
   EXPECT_EQ(stored_size(kPreferenceType, kPreferenceId), 712);
-  EXPECT_EQ(preference_record().memory_percent, 80);
+  EXPECT_EQ(+preference_record().memory_percent, 80);
 }
 
 TEST_F(PreferencesTest, StoredShapeRecordIsAppliedWithItsFlagsMended) {

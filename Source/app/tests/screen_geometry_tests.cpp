@@ -110,7 +110,7 @@ TEST_F(TwoMonitors, MainMonitorFollowsTheFrameOrTheFrontDocument) {
   // A document wholly outside the frame leaves nothing to measure: the first monitor.
   static TbxWindowRecord* document = nullptr;
   ShortRect outside = sr(100, 100, 300, 300);
-  document = tbx_new_window(&outside, reinterpret_cast<const unsigned char*>("\x01D"), true, kTbxPopupProc,
+  document = tbx_new_window(&outside, reinterpret_cast<const unsigned char*>("\x01" "D"), true, kTbxPopupProc,
                             kTbxInFront, false, 0);
   shell_hooks().front_document_window = [] { return document; };
   EXPECT_TRUE(same(main_monitor_rect(geometry), screen_monitor_rect(geometry, 0)));

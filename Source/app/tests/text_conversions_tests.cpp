@@ -122,7 +122,7 @@ TEST(FpuControlWord, RestoringBeforeStartUpSavedItKeepsTheExceptionsMasked) {
   set_fpu_control_word(saved_fpu_control_word());
   EXPECT_EQ(get_fpu_control_word() & 0x3Fu, 0x3Fu);
   volatile long double tiny = 1.0L;
-  tiny /= 3.0L;  // inexact: traps if the precision exception were unmasked
+  tiny = tiny / 3.0L;  // inexact: traps if the precision exception were unmasked
   EXPECT_GT(tiny, 0.0L);
   set_fpu_control_word(uint16_t(before));
 }

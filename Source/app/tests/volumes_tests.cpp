@@ -56,7 +56,7 @@ TEST_F(VolumesTest, DocumentFoldersComeFromLocationsAndGoBackToReferences) {
   document.set_file_name("picture.rif");
   FileSpec fspec;
   ASSERT_EQ(document_file_spec(&document, &fspec), 0);
-  EXPECT_EQ(fspec.parentId, folder_id_);
+  EXPECT_EQ(+fspec.parentId, folder_id_);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(fspec.name + 1), fspec.name[0]), "picture.rif");
   flush_document_volume(&document);
   flush_document_volume(nullptr);

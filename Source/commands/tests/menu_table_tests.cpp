@@ -1,14 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "menu_state_flags.h"
 #include "menu_table.h"
 #include "tbx_menu.h"
 
 namespace {
 
+// The table does not own its menus: the fixture frees every menu a test made.
+std::vector<TbxMenuHandle>& made_menus() {
+  static std::vector<TbxMenuHandle> menus;
+  return menus;
+}
+
 TbxMenuHandle make_menu(int16_t id, int items) {
   static const unsigned char kTitle[] = "\x04Test";
   TbxMenuHandle menu = tbx_create_menu(id, kTitle);
+  made_menus().push_back(menu);
   for (int i = 0; i < items; ++i) tbx_append_menu_item(menu, reinterpret_cast<const unsigned char*>("\x04Item"));
   return menu;
 }
@@ -21,7 +30,11 @@ class MenuTable : public ::testing::Test {
     clear_menu_item_refs();
     main_menus_disabled() = false;
   }
-  void TearDown() override { clear_menu_table(); }
+  void TearDown() override {
+    clear_menu_table();
+    for (TbxMenuHandle menu : made_menus()) tbx_free_menu(menu);
+    made_menus().clear();
+  }
 };
 
 }  // namespace

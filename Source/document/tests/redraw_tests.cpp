@@ -176,7 +176,7 @@ TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
   text->bounds = ShortRect{20, 20, 60, 200};
   text->text_record = reinterpret_cast<TextRecord*>(&calls);  // only tested for presence
   c->append_child(text);
-  c->guides = reinterpret_cast<GuideRecord*>(tbx_alloc_block(sizeof(GuideRecord)));
+  ASSERT_NE(c->guides, nullptr);  // the canvas brings its own guide record
   const ShortRect rect{0, 0, 100, 300};
   EXPECT_EQ(redraw_window_rect(area, &rect, nullptr), 0);
   const std::vector<std::string> want = {"marker", "overlays", "text", "feedback", "guides", "marker"};

@@ -35,7 +35,7 @@ class SavedSFStateTest : public ::testing::Test {
 
 TEST_F(SavedSFStateTest, ResetStartsEverySlotInTheDocumentsFolderButTheContentSlot) {
   SavedSFState* state = SavedSFState::Instance();
-  EXPECT_EQ(state->Slot(0).folder_id, 0u);  // zero-filled until reset
+  EXPECT_EQ(+state->Slot(0).folder_id, 0u);  // zero-filled until reset
   state->Reset(content_volume_, content_folder_);
   int16_t docs_volume = 0;
   uint32_t docs_folder = 0;
@@ -45,10 +45,10 @@ TEST_F(SavedSFStateTest, ResetStartsEverySlotInTheDocumentsFolderButTheContentSl
   for (int i = 0; i < kSavedFolderSlotCount; ++i) {
     const SavedFolderSlot& slot = state->Slot(i);
     if (i == kContentFolderSlot) {
-      EXPECT_EQ(slot.folder_id, content_folder_);
+      EXPECT_EQ(+slot.folder_id, content_folder_);
       EXPECT_EQ(slot.volume, -content_volume_);
     } else {
-      EXPECT_EQ(slot.folder_id, docs_folder) << "slot " << i;
+      EXPECT_EQ(+slot.folder_id, docs_folder) << "slot " << i;
       EXPECT_EQ(slot.volume, -docs_volume);
     }
   }
@@ -60,7 +60,7 @@ TEST_F(SavedSFStateTest, ResetStartsEverySlotInTheDocumentsFolderButTheContentSl
 
 TEST_F(SavedSFStateTest, TheWrittenStateComesBackAtTheNextStart) {
   init_saved_sf_state(content_volume_, content_folder_);
-  EXPECT_EQ(SavedSFState::Instance()->Remembered().folder_id, content_folder_);
+  EXPECT_EQ(+SavedSFState::Instance()->Remembered().folder_id, content_folder_);
   SavedSFState::Instance()->Slot(2) = SavedFolderSlot{4242, -3};
   ASSERT_TRUE(SavedSFState::Instance()->Write());
   ASSERT_TRUE(SavedSFState::Instance()->Write());  // written again in place
@@ -71,7 +71,7 @@ TEST_F(SavedSFStateTest, TheWrittenStateComesBackAtTheNextStart) {
   release_saved_sf_state();
 
   init_saved_sf_state(content_volume_, content_folder_);
-  EXPECT_EQ(SavedSFState::Instance()->Slot(2).folder_id, 4242u);
+  EXPECT_EQ(+SavedSFState::Instance()->Slot(2).folder_id, 4242u);
   EXPECT_EQ(SavedSFState::Instance()->Slot(2).volume, -3);
 }
 
@@ -86,7 +86,7 @@ TEST_F(SavedSFStateTest, AStoredRecordOfAnotherSizeIsNotTakenAndIsReplacedByTheN
   state->Reset(content_volume_, content_folder_);
   SavedFolderSlot before = state->Slot(5);
   EXPECT_FALSE(state->Load());
-  EXPECT_EQ(state->Slot(5).folder_id, before.folder_id);
+  EXPECT_EQ(+state->Slot(5).folder_id, +before.folder_id);
   ASSERT_TRUE(state->Write());
   EXPECT_EQ(tbx_resource_data_size(
                 tbx_find_resource_in_current_file(kSavedSFResourceType, kSavedSFResourceId)),

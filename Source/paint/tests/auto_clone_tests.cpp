@@ -484,11 +484,13 @@ TEST_F(AutoCloneTest, ScriptCommandRegistersParsesPrintsDescribesAndPlays) {
   EXPECT_EQ(script_opcode_flags(kAutoCloneOpcode), kOpcodeNeedsDocument);
 
   ScriptSession session;
-  ScriptTextCursor text = script_cursor(" 1234", &session);
+  const std::string parsed_line = " 1234";
+  ScriptTextCursor text = script_cursor(parsed_line, &session);
   ASSERT_TRUE(auto_clone_command(kScriptParse, &session, nullptr, &text));
   expect_head(session.bytes, 1234);
   ScriptSession refused;
-  ScriptTextCursor trailing = script_cursor(" 12 x", &refused);
+  const std::string extra_line = " 12 x";
+  ScriptTextCursor trailing = script_cursor(extra_line, &refused);
   EXPECT_FALSE(auto_clone_command(kScriptParse, &refused, nullptr, &trailing));
   EXPECT_TRUE(refused.bytes.empty());
 
@@ -503,7 +505,8 @@ TEST_F(AutoCloneTest, ScriptCommandRegistersParsesPrintsDescribesAndPlays) {
   EXPECT_EQ(seen.described, (std::vector<int32_t>{96, 8, 1, 1000000000}));
 
   ScriptSession play;
-  ScriptTextCursor count = script_cursor("25", &play);
+  const std::string played_line = "25";
+  ScriptTextCursor count = script_cursor(played_line, &play);
   ASSERT_TRUE(auto_clone_command(kScriptParse, &play, nullptr, &count));
   play.read_position = 8;
   EXPECT_TRUE(auto_clone_command(kScriptPlay, &play, nullptr, nullptr));

@@ -6,6 +6,11 @@
 
 namespace {
 
+template <class Line>
+concept CursorCanRead = requires(Line&& line) { script_cursor(static_cast<Line&&>(line)); };
+static_assert(CursorCanRead<const std::string&>);
+static_assert(!CursorCanRead<std::string>, "a cursor must not be built over a temporary line");
+
 struct ParseCase {
   const char* line;
   const char* keyword;

@@ -221,7 +221,7 @@ TEST_F(Registry, PersistsEveryKindThroughItsFile) {
   const std::vector<Stored> stored = {
       {"", REG_SZ, std::string("default", 8)},
       {"UILanguage", REG_SZ, k256},  // no terminator
-      {"Path", REG_EXPAND_SZ, std::string("%1\\x\"y\"", 9)},
+      {"Path", REG_EXPAND_SZ, std::string("%1\\x\"y\"", 8)},
       {"List", REG_MULTI_SZ, std::string("one\0two\0\0", 9)},
       {"Switch", REG_DWORD, std::string("\x01\x02\x03\x04", 4)},
       {"Blob", REG_BINARY, std::string("\0\xff\n", 3)},
