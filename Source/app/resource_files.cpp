@@ -169,7 +169,7 @@ TbxResult create_resource_file(const unsigned char* name, int16_t volume, uint32
 TbxResult create_resource_file_in_folder(const FileRef* folder, const TQZStringUTF8& name, uint32_t file_type,
                                          uint32_t creator) {
   FileSpec fspec;
-  uint32_t folder_id = 0;  // the spec's own field is unaligned
+  uint32_t folder_id = 0;  // the FileSpec's own field is unaligned
   folder_location(folder, &fspec.volume, &folder_id);
   fspec.parentId = folder_id;
   unsigned char pname[256];
