@@ -154,15 +154,7 @@ FixedPoint start_point(const ViewTransform& view, const ShortRect& fill, int16_t
 }
 
 void setup_combine(picture* target) {
-  CompositorServices& s = compositor_services();
-  if (s.setup_layer_combine_for_document) {
-    s.setup_layer_combine_for_document(target, 0);
-    return;
-  }
-  // A layer's own transparency byte masks it (an empty pixel leaves what lies below).
-  const layer* l = dynamic_cast<const layer*>(target);
-  IRIP::float_combine_setup(0xFFFF, target->show_mask_view != 0, l ? l->composite_method : 0, true,
-                            false, false, false, false);
+  setup_picture_combine(target, target->show_mask_view != 0);
 }
 
 FixedAffine band_mapping(const ViewTransform& view, const ShortRect& band) {
@@ -768,4 +760,16 @@ bool composite_depth_band(canvas* c, uint32_t* depth, const ShortRect& chunk,
              });
   }
   return interrupted;
+}
+
+void setup_picture_combine(picture* target, bool mask_view) {
+  CompositorServices& s = compositor_services();
+  if (s.setup_layer_combine_for_document) {
+    s.setup_layer_combine_for_document(target, 0);
+    return;
+  }
+  // A layer's own transparency byte masks it (an empty pixel leaves what lies below).
+  const layer* l = dynamic_cast<const layer*>(target);
+  IRIP::float_combine_setup(0xFFFF, mask_view, l ? l->composite_method : 0, true, false, false,
+                            false, false);
 }

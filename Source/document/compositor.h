@@ -53,6 +53,10 @@ extern TbxRgnHandle window_drawing_region;
 // A key or mouse button is waiting.
 bool input_is_pending();
 
+// Sets the engine's combine procedure up for one picture as the window's compositor does;
+// mask_view shows a layer as its mask.
+void setup_picture_combine(picture* target, bool mask_view);
+
 // A wet plane (0 or 1) of the canvas's or a layer's wet paint over one tile piece: the tile's
 // pixels as the paint shows them go into the plane's scratch tile (wet_paint_tile). False when
 // the plane holds no wet paint in this tile (the tile is used unchanged).

@@ -19,15 +19,6 @@ namespace {
 
 // As the window's compositor chooses it: the layer commands' set-up when they are present, else
 // the layer's method at full opacity masked by its own transparency byte.
-void select_combine(picture* target) {
-  if (auto setup = compositor_services().setup_layer_combine_for_document) {
-    setup(target, 0);
-    return;
-  }
-  const layer* l = dynamic_cast<const layer*>(target);
-  IRIP::float_combine_setup(0xFFFF, false, l ? l->composite_method : 0, true, false, false, false, false);
-}
-
 // One row of the composite into out (count pixels from canvas column x0); substitute, when
 // set, gives the pixels that stand for previewed in this row (indexed from x0).
 void composite_row(canvas* c, int16_t y, int16_t x0, int16_t count, uint32_t* out, picture* previewed,
@@ -62,7 +53,7 @@ void composite_row(canvas* c, int16_t y, int16_t x0, int16_t count, uint32_t* ou
       if (!db) continue;
       db->pb_get(static_cast<int16_t>(local_y), static_cast<int16_t>(from - item->origin_h), n, source.data());
     }
-    select_combine(e);
+    setup_picture_combine(e, false);
     IRIP::SetCombineCoordinates(from, y);
     if (auto combine = IRIP::GetFloatCombineProc()) combine(out + (from - x0), source.data(), n);
   }
