@@ -15,13 +15,13 @@
 
 #include "PicDB/picture_database.h"
 #include "Tiles/tile_manager.h"
-#include "canvas.h"
-#include "canvas_creation.h"
-#include "canvas_services.h"
-#include "compositor.h"
-#include "compositor_settings.h"
-#include "layer.h"
-#include "redraw.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/canvas_services.h"
+#include "document/compositing/compositor.h"
+#include "document/compositing/compositor_settings.h"
+#include "document/tree/layer.h"
+#include "document/compositing/redraw.h"
 #include "rip.h"
 
 namespace {

@@ -36,6 +36,33 @@ function(brisal_module_tests)
     PROPERTIES TIMEOUT 120)
 endfunction()
 
+# One area of the program: an object library of every source below the area's folder (its tests/
+# and resources/ aside), linked with all the other areas into the one program library. Headers are
+# included by their path below Source/ ("document/undo/undo_pool.h"), so an include names the
+# area it reaches into.
+#
+#   brisal_area(NAME <area> [EXCLUDE <regex>...])
+function(brisal_area)
+  cmake_parse_arguments(A "" "NAME" "EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/(tests|resources)/")
+  foreach(pattern ${A_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "${pattern}")
+  endforeach()
+  add_library(${A_NAME} OBJECT ${sources})
+  target_link_libraries(${A_NAME} PUBLIC brisal_area_base)
+  set_property(GLOBAL APPEND PROPERTY BRISAL_AREAS ${A_NAME})
+endfunction()
+
+# An area's GoogleTest program: every source in its tests/ folder, linked with the whole program.
+#
+#   brisal_area_tests(NAME <target> [DEPS ...])
+function(brisal_area_tests)
+  cmake_parse_arguments(T "" "NAME" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  brisal_module_tests(NAME ${T_NAME} SOURCES ${sources} DEPS BrisalProgram ${T_DEPS})
+endfunction()
+
 # Adds a module folder when it exists and BRISAL_MODULES (if set) names it.
 function(brisal_subdirectory name path)
   if(BRISAL_MODULES AND NOT name IN_LIST BRISAL_MODULES)

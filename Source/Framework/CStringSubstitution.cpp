@@ -1,11 +1,11 @@
-#include "CStringSubstitution.h"
+#include "Framework/CStringSubstitution.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "QZStringUTF8.h"
-#include "ShellTextServices.h"
+#include "Framework/ShellTextServices.h"
 #include "tbx_resource.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "DataSource.h"
+#include "Framework/DataSource.h"
 
 namespace Vantyr::Brisal::Framework {
 

@@ -1,4 +1,4 @@
-#include "ItemFactory.h"
+#include "Framework/ItemFactory.h"
 
 namespace Vantyr::Brisal::Framework {
 

@@ -1,4 +1,4 @@
-#include "ShellTextServices.h"
+#include "Framework/ShellTextServices.h"
 
 ShellTextServices& shell_text_services() {
   static ShellTextServices services;

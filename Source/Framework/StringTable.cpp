@@ -1,4 +1,4 @@
-#include "StringTable.h"
+#include "Framework/StringTable.h"
 
 #include <pugixml.hpp>
 
@@ -6,7 +6,7 @@
 
 #include "QZCharset.h"
 #include "QZStringUTF8.h"
-#include "ShellTextServices.h"
+#include "Framework/ShellTextServices.h"
 
 const StringFileRow kStringFiles[4] = {
     {"NTS_StringData.xml", false},

@@ -1,4 +1,4 @@
-#include "splash_screen.h"
+#include "branding/splash_screen.h"
 
 #include "gdi.h"
 #include "win32_module.h"

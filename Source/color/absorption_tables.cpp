@@ -1,4 +1,4 @@
-#include "absorption_tables.h"
+#include "color/absorption_tables.h"
 
 #include "dye_tables.h"
 

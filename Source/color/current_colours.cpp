@@ -1,4 +1,4 @@
-#include "current_colours.h"
+#include "color/current_colours.h"
 
 #include <cstring>
 

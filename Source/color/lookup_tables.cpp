@@ -1,4 +1,4 @@
-#include "lookup_tables.h"
+#include "color/lookup_tables.h"
 
 #include <cstring>
 #include <new>

@@ -1,6 +1,6 @@
-#include "main_dispatcher.h"
+#include "commands/main_dispatcher.h"
 
-#include "menu_state_flags.h"
+#include "commands/menu_state_flags.h"
 #include "tbx_event.h"
 #include "tbx_window.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "IdleState.h"
+#include "commands/IdleState.h"
 #include "TbxEventRecord.h"
 
 // Ticks a wait may sleep while nothing happens; after an event the next wait does not sleep, so

@@ -1,9 +1,9 @@
-#include "menu_table.h"
+#include "commands/menu_table.h"
 
 #include <map>
 
 #include "TbxMenuRecord.h"
-#include "menu_state_flags.h"
+#include "commands/menu_state_flags.h"
 #include "tbx_memory.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "MenuItemRef.h"
-#include "MenuItemUpdateRecord.h"
-#include "MenuTableEntry.h"
+#include "commands/MenuItemRef.h"
+#include "commands/MenuItemUpdateRecord.h"
+#include "commands/MenuTableEntry.h"
 #include "tbx_menu.h"
 
 constexpr int kMenuTableSize = 100;

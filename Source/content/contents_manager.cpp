@@ -1,4 +1,4 @@
-#include "contents_manager.h"
+#include "content/contents_manager.h"
 
 #include "tbx_file.h"
 #include "tbx_resource.h"

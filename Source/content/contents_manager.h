@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "BrisalContents.h"
+#include "content/BrisalContents.h"
 #include "tbx_basics.h"
 
 constexpr const char* kPreferenceFileName = "Brisal Preferences";

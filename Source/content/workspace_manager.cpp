@@ -1,9 +1,9 @@
-#include "workspace_manager.h"
+#include "content/workspace_manager.h"
 
-#include "contents_manager.h"
-#include "current_colours.h"
+#include "content/contents_manager.h"
+#include "color/current_colours.h"
 #include "tbx_resource.h"
-#include "undo_pool.h"
+#include "document/undo/undo_pool.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cubic_weights.h"
+#include "effects/cubic_weights.h"
 
 #include "tbx_memory.h"
 

@@ -1,14 +1,14 @@
-#include "mosaic_render.h"
+#include "effects/mosaic_render.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "MosaicTile.h"
+#include "document/tree/MosaicTile.h"
 #include "PicDB/picture_database.h"
-#include "canvas.h"
-#include "document_hooks.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_hooks.h"
 #include "tbx_memory.h"
-#include "undo_hooks.h"
+#include "document/undo/undo_hooks.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ListNode.h"
+#include "document/tree/ListNode.h"
 
 class picture;
 

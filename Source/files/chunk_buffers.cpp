@@ -1,4 +1,4 @@
-#include "chunk_buffers.h"
+#include "files/chunk_buffers.h"
 
 #include <new>
 

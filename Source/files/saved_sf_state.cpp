@@ -1,4 +1,4 @@
-#include "saved_sf_state.h"
+#include "files/saved_sf_state.h"
 
 #include <cstring>
 

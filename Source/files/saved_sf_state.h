@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "SavedSFRecord.h"
+#include "files/SavedSFRecord.h"
 #include "tbx_basics.h"
 
 constexpr uint32_t kSavedSFResourceType = fourcc("SVSF");

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "IntRect.h"
+#include "paint/IntRect.h"
 
 struct ScanBitmap {
   uint8_t* pixels = nullptr;

@@ -1,19 +1,19 @@
-#include "brush_ghost.h"
+#include "paint/brush_ghost.h"
 
 #include <cmath>
 #include <numbers>
 #include <new>
 
-#include "brush_host.h"
+#include "paint/brush_host.h"
 #include "brush_variant_record.h"
-#include "canvas.h"
-#include "cruiser_kind.h"
+#include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
 #include "dabworks.h"
-#include "document_globals.h"
-#include "enhanced_brush_ghost.h"
+#include "document/tree/document_globals.h"
+#include "paint/enhanced_brush_ghost.h"
 #include "gdi.h"
-#include "redraw.h"
-#include "small_pixmap.h"
+#include "document/compositing/redraw.h"
+#include "palettes/small_pixmap.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
 #include "win32_user.h"

@@ -1,10 +1,10 @@
-#include "brush_plugins.h"
+#include "paint/brush_plugins.h"
 
 #include <cstring>
 
-#include "brush_host.h"
+#include "paint/brush_host.h"
 #include "brush_variant_record.h"
-#include "dynamic_layers.h"
+#include "document/layers/dynamic_layers.h"
 
 PluginEntry* current_brush_plugin = nullptr;
 

@@ -1,16 +1,16 @@
-#include "brush_substitution.h"
+#include "paint/brush_substitution.h"
 
 #include <cstring>
 #include <new>
 
-#include "brush_ghost.h"
-#include "brush_host.h"
+#include "paint/brush_ghost.h"
+#include "paint/brush_host.h"
 #include "brush_variant_record.h"
 #include "built_dab_state.h"
-#include "captured_dab.h"
-#include "dab_rebuild.h"
+#include "paint/captured_dab.h"
+#include "paint/dab_rebuild.h"
 #include "dabworks.h"
-#include "stroke_services.h"
+#include "paint/stroke_services.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "canvas_overlays.h"
+#include "paint/canvas_overlays.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "canvas.h"
+#include "document/tree/canvas.h"
 
 OverlayServices& overlay_services() {
   static OverlayServices services;

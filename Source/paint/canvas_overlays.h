@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "FixedPoint.h"
-#include "GridOverlaySettings.h"
+#include "document/tree/FixedPoint.h"
+#include "paint/GridOverlaySettings.h"
 #include "ShortRect.h"
-#include "line_drawing.h"
-#include "redraw.h"
+#include "paint/line_drawing.h"
+#include "document/compositing/redraw.h"
 
 struct OverlayContext {
   EditAreaView* area = nullptr;

@@ -1,18 +1,18 @@
-#include "captured_dab.h"
+#include "paint/captured_dab.h"
 
 #include <algorithm>
 
 #include "PicDB/picture_database.h"
-#include "brush_ghost.h"
-#include "brush_host.h"
+#include "paint/brush_ghost.h"
+#include "paint/brush_host.h"
 #include "brush_variant_record.h"
-#include "canvas.h"
-#include "dab_preview.h"
-#include "dab_rebuild.h"
-#include "document_globals.h"
-#include "script_registry.h"
-#include "script_text.h"
-#include "session_script.h"
+#include "document/tree/canvas.h"
+#include "paint/dab_preview.h"
+#include "paint/dab_rebuild.h"
+#include "document/tree/document_globals.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
 #include "tbx_memory.h"
 
 CapturedDab the_captured_dab;

@@ -1,13 +1,13 @@
-#include "clone_points.h"
+#include "paint/clone_points.h"
 
 #include <cmath>
 
-#include "brush_host.h"
-#include "canvas.h"
+#include "paint/brush_host.h"
+#include "document/tree/canvas.h"
 #include "dabworks.h"
-#include "document_globals.h"
-#include "document_hooks.h"
-#include "paint_target.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/document_hooks.h"
+#include "paint/paint_target.h"
 
 ClonePoints clone_points;
 uint8_t tracing_paper_on = 0;

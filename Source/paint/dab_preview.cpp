@@ -1,17 +1,17 @@
-#include "dab_preview.h"
+#include "paint/dab_preview.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "brush_ghost.h"
-#include "brush_host.h"
+#include "paint/brush_ghost.h"
+#include "paint/brush_host.h"
 #include "brush_variant_record.h"
-#include "canvas.h"
-#include "captured_dab.h"
-#include "dab_rebuild.h"
+#include "document/tree/canvas.h"
+#include "paint/captured_dab.h"
+#include "paint/dab_rebuild.h"
 #include "dabworks.h"
-#include "redraw.h"
-#include "small_pixmap.h"
+#include "document/compositing/redraw.h"
+#include "palettes/small_pixmap.h"
 #include "tbx_fixed.h"
 
 DabPreviewMode dab_preview_mode;

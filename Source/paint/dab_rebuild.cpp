@@ -1,20 +1,20 @@
-#include "dab_rebuild.h"
+#include "paint/dab_rebuild.h"
 
 #include <cmath>
 #include <iterator>
 
 #include "TbxPattern.h"
-#include "brush_ghost.h"
-#include "brush_host.h"
-#include "brush_substitution.h"
+#include "paint/brush_ghost.h"
+#include "paint/brush_host.h"
+#include "paint/brush_substitution.h"
 #include "brush_variant_record.h"
-#include "canvas.h"
-#include "captured_dab.h"
+#include "document/tree/canvas.h"
+#include "paint/captured_dab.h"
 #include "dabworks.h"
-#include "redraw.h"
-#include "script_registry.h"
-#include "script_text.h"
-#include "session_script.h"
+#include "document/compositing/redraw.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
 

@@ -1,11 +1,11 @@
-#include "document_view_hooks.h"
+#include "paint/document_view_hooks.h"
 
-#include "brush_host.h"
-#include "clone_point_marker.h"
-#include "clone_points.h"
-#include "compositor.h"
-#include "paint_target.h"
-#include "redraw.h"
+#include "paint/brush_host.h"
+#include "paint/clone_point_marker.h"
+#include "paint/clone_points.h"
+#include "document/compositing/compositor.h"
+#include "paint/paint_target.h"
+#include "document/compositing/redraw.h"
 
 void install_document_view_hooks() {
   compositor_services().tracing_paper_on = [] { return tracing_paper_on != 0; };

@@ -1,17 +1,17 @@
-#include "enhanced_brush_ghost.h"
+#include "paint/enhanced_brush_ghost.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "brush_host.h"
+#include "paint/brush_host.h"
 #include "brush_variant_record.h"
 #include "bristles.h"
-#include "canvas.h"
+#include "document/tree/canvas.h"
 #include "dabworks.h"
 #include "gdi.h"
 #include "gdiplus.h"
-#include "redraw.h"
+#include "document/compositing/redraw.h"
 #include "tbx_fixed.h"
 #include "win32_user.h"
 

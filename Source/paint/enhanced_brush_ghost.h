@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "brush_ghost.h"
+#include "paint/brush_ghost.h"
 #include "win32_types.h"
 
 struct BrushVariantRecord;

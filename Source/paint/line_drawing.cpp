@@ -1,4 +1,4 @@
-#include "line_drawing.h"
+#include "paint/line_drawing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "IntRect.h"
-#include "ScanBitmap.h"
+#include "paint/IntRect.h"
+#include "paint/ScanBitmap.h"
 
 struct LineTarget {
   const IntRect* clip = nullptr;  // pixels are written only inside it

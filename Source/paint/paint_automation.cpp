@@ -1,6 +1,6 @@
-#include "paint_automation.h"
+#include "paint/paint_automation.h"
 
-#include "auto_clone.h"
+#include "paint/auto_clone.h"
 
 #include <cstddef>
 #include <new>

@@ -1,14 +1,14 @@
-#include "paint_target.h"
+#include "paint/paint_target.h"
 
-#include "brush_host.h"
-#include "canvas.h"
-#include "canvas_services.h"
-#include "cruiser_plugin.h"
-#include "document_globals.h"
-#include "document_hooks.h"
+#include "paint/brush_host.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_services.h"
+#include "document/tree/cruiser_plugin.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/document_hooks.h"
 #include "PicDB/picture_database.h"
-#include "layer.h"
-#include "undo_checkpoint.h"
+#include "document/tree/layer.h"
+#include "document/undo/undo_checkpoint.h"
 
 ChannelEntry* paint_channel_entry = nullptr;
 uint8_t paint_layer_transparent = 0;

@@ -1,9 +1,9 @@
-#include "picture_sampling.h"
+#include "paint/picture_sampling.h"
 
 #include <algorithm>
 
 #include "PicDB/picture_database.h"
-#include "picture.h"
+#include "document/tree/picture.h"
 
 namespace {
 

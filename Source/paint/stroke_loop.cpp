@@ -1,4 +1,4 @@
-#include "stroke_loop.h"
+#include "paint/stroke_loop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,24 +6,24 @@
 #include <vector>
 
 #include "PicDB/picture_database.h"
-#include "brush_host.h"
+#include "paint/brush_host.h"
 #include "brush_variant_record.h"
-#include "canvas.h"
-#include "canvas_services.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_services.h"
 #include "dabworks.h"
 #include "direzazida.h"
-#include "document_globals.h"
-#include "dynamic_layers.h"
-#include "paint_target.h"
-#include "redraw.h"
-#include "script_player.h"
-#include "stroke_records.h"
-#include "stroke_services.h"
+#include "document/tree/document_globals.h"
+#include "document/layers/dynamic_layers.h"
+#include "paint/paint_target.h"
+#include "document/compositing/redraw.h"
+#include "scripts/script_player.h"
+#include "paint/stroke_records.h"
+#include "paint/stroke_services.h"
 #include "tbx_event.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
-#include "undo_checkpoint.h"
-#include "undo_hooks.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_hooks.h"
 #include "win32_user.h"
 
 StoredStroke stored_stroke;

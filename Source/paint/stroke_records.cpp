@@ -1,21 +1,21 @@
-#include "stroke_records.h"
+#include "paint/stroke_records.h"
 
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
-#include "brush_host.h"
+#include "paint/brush_host.h"
 #include "brush_variant_record.h"
-#include "canvas.h"
-#include "canvas_services.h"
-#include "document_globals.h"
-#include "layer_commit.h"
-#include "paint_target.h"
-#include "script_text.h"
-#include "stroke_loop.h"
-#include "stroke_services.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_services.h"
+#include "document/tree/document_globals.h"
+#include "document/layers/layer_commit.h"
+#include "paint/paint_target.h"
+#include "scripts/script_text.h"
+#include "paint/stroke_loop.h"
+#include "paint/stroke_services.h"
 #include "tbx_event.h"
-#include "undo_checkpoint.h"
+#include "document/undo/undo_checkpoint.h"
 
 RecordingBuffer recording_buffer;
 

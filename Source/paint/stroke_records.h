@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "brush_host.h"
+#include "paint/brush_host.h"
 #include "brush_save_pnt.h"
-#include "script_player.h"
+#include "scripts/script_player.h"
 
 // Opcodes and their flags.
 constexpr int16_t kOpStrokeStart = kStrokeStartOpcode;

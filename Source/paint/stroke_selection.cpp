@@ -1,19 +1,19 @@
-#include "stroke_selection.h"
+#include "paint/stroke_selection.h"
 
 #include <algorithm>
 
-#include "brush_host.h"
-#include "brush_substitution.h"
+#include "paint/brush_host.h"
+#include "paint/brush_substitution.h"
 #include "brush_variant_record.h"
-#include "canvas.h"
-#include "document_globals.h"
-#include "frisket.h"
-#include "paint_target.h"
-#include "stroke_loop.h"
-#include "stroke_records.h"
-#include "stroke_services.h"
-#include "undo_checkpoint.h"
-#include "undo_hooks.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "selection/frisket.h"
+#include "paint/paint_target.h"
+#include "paint/stroke_loop.h"
+#include "paint/stroke_records.h"
+#include "paint/stroke_services.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_hooks.h"
 
 namespace {
 

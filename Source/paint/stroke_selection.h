@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ListNode.h"
+#include "document/tree/ListNode.h"
 
 struct Frisket;
 

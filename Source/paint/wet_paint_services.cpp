@@ -1,9 +1,9 @@
-#include "wet_paint_services.h"
+#include "paint/wet_paint_services.h"
 
 #include <new>
 
 #include "direzazida.h"
-#include "document_hooks.h"
+#include "document/tree/document_hooks.h"
 
 namespace {
 

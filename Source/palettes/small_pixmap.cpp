@@ -1,4 +1,4 @@
-#include "small_pixmap.h"
+#include "palettes/small_pixmap.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "tablet_packet_reader.h"
+#include "prefs/tablet_packet_reader.h"
 
 #include <cmath>
 

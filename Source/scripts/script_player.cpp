@@ -1,6 +1,6 @@
-#include "script_player.h"
+#include "scripts/script_player.h"
 
-#include "script_text.h"
+#include "scripts/script_text.h"
 #include "tbx_fixed.h"
 
 uint8_t script_playback_flag = 0;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "script_registry.h"
+#include "scripts/script_registry.h"
 
 // What a playback keeps between records.
 struct PlaybackState {

@@ -1,4 +1,4 @@
-#include "script_registry.h"
+#include "scripts/script_registry.h"
 
 #include <utility>
 #include <vector>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "session_script.h"
+#include "scripts/session_script.h"
 
 // Handler modes.
 enum ScriptMode : int16_t {

@@ -1,4 +1,4 @@
-#include "script_scanner.h"
+#include "scripts/script_scanner.h"
 
 #include <new>
 

@@ -1,11 +1,11 @@
-#include "script_text.h"
+#include "scripts/script_text.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "script_registry.h"
+#include "scripts/script_registry.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "session_script.h"
+#include "scripts/session_script.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "frisket.h"
+#include "selection/frisket.h"
 
 #include <cstddef>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ListNode.h"
+#include "document/tree/ListNode.h"
 
 // The path is to be stroked by Stroke Selection.
 constexpr uint32_t kFrisketStroked = 0x2000;

@@ -1,9 +1,9 @@
-#include "selection_work_areas.h"
+#include "selection/selection_work_areas.h"
 
 #include <cstring>
 #include <new>
 
-#include "frisket.h"
+#include "selection/frisket.h"
 
 SelectionWorkAreas& selection_work_areas() {
   static SelectionWorkAreas areas;

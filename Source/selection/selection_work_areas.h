@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ListNode.h"
+#include "document/tree/ListNode.h"
 #include "ShortRect.h"
 
 constexpr int32_t kSelectionWorkAreaBytes = 40000;

@@ -1,4 +1,4 @@
-#include "shape_work_blocks.h"
+#include "shapes/shape_work_blocks.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "wand_quantize_tables.h"
+#include "tools/wand_quantize_tables.h"
 
 uint8_t wand_red_cells[256];
 uint8_t wand_blue_green_cells[512];

@@ -1,8 +1,8 @@
-#include "current_grid.h"
+#include "view/current_grid.h"
 
 #include <cstring>
 
-#include "contents_manager.h"
+#include "content/contents_manager.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "GridSettings.h"
+#include "view/GridSettings.h"
 #include "tbx_basics.h"
 
 constexpr uint32_t kGridResourceType = fourcc("GRST");

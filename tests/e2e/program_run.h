@@ -17,7 +17,7 @@
 #include "tbx_text.h"
 #include "win32_module.h"
 #include "win32_user.h"
-#include "winmain.h"
+#include "app/frame/winmain.h"
 
 namespace e2e {
 

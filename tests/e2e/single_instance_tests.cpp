@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "broker.h"
-#include "main_window.h"
+#include "app/frame/main_window.h"
 #include "program_run.h"
 
 extern char** environ;

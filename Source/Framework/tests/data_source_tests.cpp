@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "DataSource.h"
+#include "Framework/DataSource.h"
 
 using namespace Vantyr::Brisal::Framework;
 

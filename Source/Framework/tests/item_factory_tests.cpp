@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ItemFactory.h"
+#include "Framework/ItemFactory.h"
 
 using namespace Vantyr::Brisal::Framework;
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "CStringSubstitution.h"
+#include "Framework/CStringSubstitution.h"
 #include "QZStringUTF8.h"
-#include "ShellTextServices.h"
-#include "StringTable.h"
+#include "Framework/ShellTextServices.h"
+#include "Framework/StringTable.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <sstream>
 #include <string>
 
-#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
+#include "tbx_file_sandbox.h"
 #include "QZCharset.h"
 #include "TbxInitRecord.h"
-#include "alerts.h"
+#include "app/dialogs/alerts.h"
 #include "desktop.h"
-#include "message_boxes.h"
-#include "screen_geometry.h"
-#include "shell_hooks.h"
+#include "app/dialogs/message_boxes.h"
+#include "app/graphics/screen_geometry.h"
+#include "app/frame/shell_hooks.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_event.h"
 #include "tbx_resource.h"

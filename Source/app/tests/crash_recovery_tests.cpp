@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
+#include "tbx_file_sandbox.h"
 #include "TbxInitRecord.h"
-#include "crash_recovery.h"
-#include "host_globals.h"
+#include "app/frame/crash_recovery.h"
+#include "app/frame/host_globals.h"
 #include "kernel_files.h"
 #include "builtin_module.h"
 #include "win32_module.h"

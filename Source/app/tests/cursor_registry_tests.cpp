@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
-#include "cursor_registry.h"
+#include "tbx_file_sandbox.h"
+#include "app/graphics/cursor_registry.h"
 #include "desktop.h"
-#include "shell_hooks.h"
+#include "app/frame/shell_hooks.h"
 #include "tbx_cursor.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"

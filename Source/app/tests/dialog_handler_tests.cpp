@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "dialog_handler.h"
-#include "shell_hooks.h"
+#include "app/dialogs/dialog_handler.h"
+#include "app/frame/shell_hooks.h"
 #include "shell_test_fixture.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"

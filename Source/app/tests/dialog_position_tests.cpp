@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dialog_position.h"
+#include "app/dialogs/dialog_position.h"
 #include "shell_test_fixture.h"
 #include "tbx_dialog.h"
 #include "tbx_port.h"

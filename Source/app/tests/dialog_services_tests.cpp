@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "dialog_services.h"
+#include "app/dialogs/dialog_services.h"
 #include "shell_test_fixture.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"

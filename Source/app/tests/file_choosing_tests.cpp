@@ -6,11 +6,11 @@
 #include <string>
 
 #include "desktop.h"
-#include "file_choosing.h"
+#include "app/dialogs/file_choosing.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file.h"
 #include "tbx_globals.h"
-#include "text_file_reader.h"
+#include "app/text/text_file_reader.h"
 
 namespace {
 

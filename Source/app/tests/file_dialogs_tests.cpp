@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
+#include "tbx_file_sandbox.h"
 #include "TbxInitRecord.h"
 #include "desktop.h"
-#include "file_dialogs.h"
+#include "app/dialogs/file_dialogs.h"
 #include "tbx_dialog_answers.h"
-#include "value_helpers.h"
+#include "app/values/value_helpers.h"
 
 namespace {
 

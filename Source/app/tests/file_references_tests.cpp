@@ -7,10 +7,10 @@
 #include <set>
 #include <string>
 
-#include "file_references.h"
+#include "app/files/file_references.h"
 #include "tbx_file.h"
 #include "tbx_memory.h"
-#include "text_file_reader.h"
+#include "app/text/text_file_reader.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "fixed_math.h"
+#include "app/values/fixed_math.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
+#include "tbx_file_sandbox.h"
 #include "TbxInitRecord.h"
-#include "folder_refs.h"
+#include "app/files/folder_refs.h"
 #include "kernel_files.h"
-#include "value_helpers.h"
+#include "app/values/value_helpers.h"
 
 namespace {
 

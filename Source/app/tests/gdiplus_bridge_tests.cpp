@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "gdiplus_bridge.h"
+#include "app/graphics/gdiplus_bridge.h"
 
 using namespace Gdiplus;
 

@@ -8,10 +8,10 @@
 
 #include "PicDB/picture_database.h"
 #include "Tiles/tile_manager.h"
-#include "image_pyramid.h"
+#include "app/graphics/image_pyramid.h"
 #include "kernel_memory.h"
-#include "layer.h"
-#include "pyramid_average.h"
+#include "document/tree/layer.h"
+#include "app/graphics/pyramid_average.h"
 #include "rip.h"
 
 namespace {

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
-#include "CStringSubstitution.h"
+#include "tbx_file_sandbox.h"
+#include "Framework/CStringSubstitution.h"
 #include "QZCharset.h"
 #include "QZStringUTF8.h"
-#include "StringTable.h"
+#include "Framework/StringTable.h"
 #include "TbxCGrafPort.h"
 #include "TbxInitRecord.h"
-#include "interface_fonts.h"
-#include "resource_files.h"
+#include "app/graphics/interface_fonts.h"
+#include "app/files/resource_files.h"
 #include "tbx_port.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "item_texts.h"
-#include "pstring_helpers.h"
+#include "app/dialogs/item_texts.h"
+#include "app/text/pstring_helpers.h"
 #include "tbx_dialog.h"
 #include "tbx_memory.h"
 

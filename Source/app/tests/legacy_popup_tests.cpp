@@ -4,7 +4,7 @@
 #include <string>
 
 #include "QZStringUTF8.h"
-#include "legacy_popup.h"
+#include "app/dialogs/legacy_popup.h"
 #include "shell_test_fixture.h"
 #include "tbx_dialog.h"
 #include "tbx_memory.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "input_script.h"
-#include "interface_drawing.h"
-#include "legacy_slider.h"
-#include "pstring_helpers.h"
+#include "app/graphics/interface_drawing.h"
+#include "app/dialogs/legacy_slider.h"
+#include "app/text/pstring_helpers.h"
 #include "shell_test_fixture.h"
 #include "tbx_event.h"
 #include "tbx_port.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "main_window_handlers.h"
+#include "app/frame/main_window_handlers.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "numeric_locale.h"
+#include "app/text/numeric_locale.h"
 
 namespace {
 

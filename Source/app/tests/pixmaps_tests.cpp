@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TbxBitMap.h"
-#include "pixmaps.h"
+#include "app/graphics/pixmaps.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
 

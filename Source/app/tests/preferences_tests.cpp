@@ -3,14 +3,14 @@
 #include <cstring>
 #include <string>
 
-#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
+#include "tbx_file_sandbox.h"
 #include "TbxInitRecord.h"
 #include "Tiles/tile_manager.h"
-#include "preferences.h"
-#include "resource_flipper.h"
-#include "screen_geometry.h"
-#include "shutdown.h"
-#include "undo_pool.h"
+#include "app/files/preferences.h"
+#include "app/files/resource_flipper.h"
+#include "app/graphics/screen_geometry.h"
+#include "app/frame/shutdown.h"
+#include "document/undo/undo_pool.h"
 #include "tbx_globals.h"
 #include "rip.h"
 #include "tbx_memory.h"

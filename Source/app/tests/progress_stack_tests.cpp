@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "dialog_items.h"
-#include "progress_stack.h"
+#include "app/dialogs/dialog_items.h"
+#include "app/dialogs/progress_stack.h"
 #include "shell_test_fixture.h"
 #include "tbx_event.h"
 #include "tbx_window.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "QZCharset.h"
-#include "pstring_helpers.h"
+#include "app/text/pstring_helpers.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
 

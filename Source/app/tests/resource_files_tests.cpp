@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
+#include "tbx_file_sandbox.h"
 #include "TbxInitRecord.h"
 #include "desktop.h"
-#include "resource_files.h"
+#include "app/files/resource_files.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"

@@ -4,7 +4,7 @@
 #include <numeric>
 #include <vector>
 
-#include "resource_flipper.h"
+#include "app/files/resource_flipper.h"
 #include "tbx_basics.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "reverse_lookup.h"
+#include "app/text/reverse_lookup.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "crash_recovery.h"
+#include "app/frame/crash_recovery.h"
 #include "desktop.h"
-#include "emergency.h"
-#include "run_loop.h"
-#include "shutdown.h"
+#include "app/frame/emergency.h"
+#include "app/frame/run_loop.h"
+#include "app/frame/shutdown.h"
 #include "tbx_port.h"
 #include "tbx_region.h"
 #include "win32_user.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "alerts.h"
-#include "selection_rect_dialog.h"
+#include "app/dialogs/alerts.h"
+#include "app/dialogs/selection_rect_dialog.h"
 #include "shell_test_fixture.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_event.h"

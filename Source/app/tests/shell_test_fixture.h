@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
-#include "PackedRgb.h"
+#include "tbx_file_sandbox.h"
+#include "app/graphics/PackedRgb.h"
 #include "TbxInitRecord.h"
 #include "desktop.h"
 #include "gdi.h"
-#include "screen_geometry.h"
+#include "app/graphics/screen_geometry.h"
 #include "tbx_dialog.h"
 #include "tbx_resource.h"
 #include "tbx_window.h"

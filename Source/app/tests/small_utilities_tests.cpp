@@ -5,7 +5,7 @@
 #include "QZFile.h"
 #include "QZString.h"
 #include "clock.h"
-#include "small_utilities.h"
+#include "app/values/small_utilities.h"
 #include "tbx_text.h"
 
 namespace {

@@ -6,17 +6,17 @@
 #include <locale>
 #include <string>
 
-#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
-#include "CStringSubstitution.h"
+#include "tbx_file_sandbox.h"
+#include "Framework/CStringSubstitution.h"
 #include "QZCharset.h"
 #include "QZString.h"
 #include "QZStringUTF8.h"
-#include "StringTable.h"
+#include "Framework/StringTable.h"
 #include "TbxInitRecord.h"
-#include "resource_files.h"
-#include "string_lists.h"
+#include "app/files/resource_files.h"
+#include "app/text/string_lists.h"
 #include "tbx_resource.h"
-#include "ui_texts.h"
+#include "app/text/ui_texts.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "QZCharset.h"
 #include "tbx_memory.h"
-#include "shutdown.h"
-#include "text_conversions.h"
+#include "app/frame/shutdown.h"
+#include "app/text/text_conversions.h"
 
 namespace {
 

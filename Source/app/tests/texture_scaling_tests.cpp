@@ -12,12 +12,12 @@
 
 #include "PicDB/picture_database.h"
 #include "Tiles/tile_manager.h"
-#include "alerts.h"
-#include "cubic_weights.h"
+#include "app/dialogs/alerts.h"
+#include "effects/cubic_weights.h"
 #include "kernel_memory.h"
 #include "rip.h"
 #include "tbx_memory.h"
-#include "texture_scaling.h"
+#include "app/graphics/texture_scaling.h"
 
 namespace {
 

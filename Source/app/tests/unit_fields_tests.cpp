@@ -3,18 +3,18 @@
 #include <cstring>
 #include <string>
 
-#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
+#include "tbx_file_sandbox.h"
 #include "TbxInitRecord.h"
-#include "alerts.h"
+#include "app/dialogs/alerts.h"
 #include "desktop.h"
-#include "pstring_helpers.h"
-#include "screen_geometry.h"
+#include "app/text/pstring_helpers.h"
+#include "app/graphics/screen_geometry.h"
 #include "tbx_dialog.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_port.h"
 #include "tbx_resource.h"
 #include "tbx_window.h"
-#include "unit_fields.h"
+#include "app/dialogs/unit_fields.h"
 
 namespace {
 

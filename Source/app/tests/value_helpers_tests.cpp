@@ -5,7 +5,7 @@
 
 #include "TbxEventRecord.h"  // the layer's
 #include "tbx_port.h"
-#include "value_helpers.h"
+#include "app/values/value_helpers.h"
 
 namespace {
 

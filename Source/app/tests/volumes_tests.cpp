@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
+#include "tbx_file_sandbox.h"
 #include "TbxInitRecord.h"
-#include "canvas.h"
-#include "file_references.h"
+#include "document/tree/canvas.h"
+#include "app/files/file_references.h"
 #include "tbx_file.h"
-#include "volumes.h"
+#include "app/files/volumes.h"
 
 namespace {
 

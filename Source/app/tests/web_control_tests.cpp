@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "desktop.h"
-#include "web_control.h"
+#include "app/frame/web_control.h"
 
 namespace {
 

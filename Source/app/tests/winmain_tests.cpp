@@ -5,11 +5,11 @@
 
 #include "desktop.h"
 #include "fourcc.h"
-#include "host_globals.h"
+#include "app/frame/host_globals.h"
 #include "kernel_memory.h"
 #include "tbx_memory.h"
 #include "tbx_scrap.h"
-#include "winmain.h"
+#include "app/frame/winmain.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop.h"
-#include "splash_screen.h"
+#include "branding/splash_screen.h"
 #include "win32_user.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "absorption_tables.h"
+#include "color/absorption_tables.h"
 #include "dye_tables.h"
 
 namespace {

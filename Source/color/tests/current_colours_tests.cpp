@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "current_colours.h"
+#include "color/current_colours.h"
 
 namespace {
 

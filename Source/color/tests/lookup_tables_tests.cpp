@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lookup_tables.h"
+#include "color/lookup_tables.h"
 
 TEST(LookupTables, AreFourConsecutiveTablesOfOneBlockAndResetToTheIdentity) {
   ASSERT_TRUE(make_lookup_tables());

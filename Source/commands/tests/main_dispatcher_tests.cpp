@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "main_dispatcher.h"
+#include "commands/main_dispatcher.h"
 
 TEST(MainDispatcher, NullEventsLetTheNextWaitSleepAndOthersDoNot) {
   IdleState idle;

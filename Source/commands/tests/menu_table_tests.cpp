@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "menu_state_flags.h"
-#include "menu_table.h"
+#include "commands/menu_state_flags.h"
+#include "commands/menu_table.h"
 #include "tbx_menu.h"
 
 namespace {

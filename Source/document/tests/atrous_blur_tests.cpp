@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "AtrousBlur.h"
+#include "document/imaging/AtrousBlur.h"
 #include "document_fixture.h"
 #include "rip.h"
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "canvas_creation.h"
+#include "document/tree/canvas_creation.h"
 #include "TbxPixMap.h"
-#include "canvas_services.h"
+#include "document/tree/canvas_services.h"
 #include "document_fixture.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <numbers>
 
 #include "CEmap.h"
-#include "canvas.h"
+#include "document/tree/canvas.h"
 #include "document_fixture.h"
-#include "layer.h"
+#include "document/tree/layer.h"
 #include "tbx_memory.h"
 #include "tbx_window.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "document_changes.h"
+#include "document/tree/document_changes.h"
 #include "document_fixture.h"
-#include "layer.h"
+#include "document/tree/layer.h"
 
 using doctest::DocumentTest;
 using doctest::log;

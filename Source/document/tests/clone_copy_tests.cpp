@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "canvas_creation.h"
-#include "canvas_services.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/canvas_services.h"
 #include "document_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "display_buffers.h"
+#include "document/compositing/display_buffers.h"
 
 TEST(DisplayBuffers, TheCompositingBlockIsCutAtItsFourOffsetsAndMadeOnce) {
   ASSERT_TRUE(init_compositing_buffers());

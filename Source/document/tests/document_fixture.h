@@ -11,9 +11,9 @@
 
 #include "PicDB/picture_database.h"
 #include "Tiles/tile_manager.h"
-#include "document_globals.h"
-#include "document_hooks.h"
-#include "picture.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/document_hooks.h"
+#include "document/tree/picture.h"
 #include "rip.h"
 
 namespace doctest {

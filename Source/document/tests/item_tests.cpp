@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <set>
 
-#include "cruiser_group.h"
+#include "document/tree/cruiser_group.h"
 #include "document_fixture.h"
-#include "layer.h"
-#include "selected_items.h"
+#include "document/tree/layer.h"
+#include "document/tree/selected_items.h"
 
 using doctest::log;
 

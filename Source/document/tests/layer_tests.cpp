@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "cruiser_plugin.h"
+#include "document/tree/cruiser_plugin.h"
 #include "document_fixture.h"
-#include "shape.h"
+#include "document/tree/shape.h"
 #include "tbx_memory.h"
-#include "text_cruiser.h"
+#include "document/tree/text_cruiser.h"
 
 using doctest::log;
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "document_changes.h"
+#include "document/tree/document_changes.h"
 #include "tbx_alert.h"
 #include "tbx_rect.h"
-#include "undo_checkpoint.h"
+#include "document/undo/undo_checkpoint.h"
 #include "undo_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pict_rows.h"
+#include "document/imaging/pict_rows.h"
 
 namespace {
 

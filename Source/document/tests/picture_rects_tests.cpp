@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "canvas_creation.h"
+#include "document/tree/canvas_creation.h"
 #include "document_fixture.h"
-#include "picture_rects.h"
+#include "document/tree/picture_rects.h"
 #include "rip.h"
 
 namespace {

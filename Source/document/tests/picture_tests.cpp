@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document_fixture.h"
-#include "layer.h"
+#include "document/tree/layer.h"
 #include "tbx_memory.h"
 
 using doctest::DocumentTest;

@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "PicDB/picture_database.h"
-#include "canvas.h"
-#include "document_changes.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_changes.h"
 #include "document_fixture.h"
-#include "document_thumbnail.h"
-#include "layer.h"
-#include "shape.h"
-#include "text_cruiser.h"
+#include "document/compositing/document_thumbnail.h"
+#include "document/tree/layer.h"
+#include "document/tree/shape.h"
+#include "document/tree/text_cruiser.h"
 
 using doctest::DocumentTest;
 using doctest::log;

@@ -3,8 +3,8 @@
 #include <numeric>
 #include <vector>
 
-#include "RadialKernel.h"
-#include "canvas_creation.h"
+#include "document/imaging/RadialKernel.h"
+#include "document/tree/canvas_creation.h"
 #include "document_fixture.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "source_image.h"
+#include "document/undo/source_image.h"
 #include "undo_fixture.h"
-#include "undo_notes.h"
-#include "undo_redo.h"
+#include "document/undo/undo_notes.h"
+#include "document/undo/undo_redo.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "undo_apply.h"
-#include "undo_attributes.h"
+#include "document/undo/undo_apply.h"
+#include "document/undo/undo_attributes.h"
 #include "undo_fixture.h"
-#include "undo_redo.h"
-#include "MaskChannel.h"
+#include "document/undo/undo_redo.h"
+#include "document/tree/MaskChannel.h"
 
 namespace {
 

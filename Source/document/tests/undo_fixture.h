@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "Tiles/tile_control.h"
-#include "canvas.h"
+#include "document/tree/canvas.h"
 #include "clock.h"
 #include "document_fixture.h"
-#include "layer.h"
-#include "undo_checkpoint.h"
-#include "undo_hooks.h"
-#include "undo_pool.h"
+#include "document/tree/layer.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_hooks.h"
+#include "document/undo/undo_pool.h"
 
 namespace undotest {
 

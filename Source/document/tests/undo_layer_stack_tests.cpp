@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "cruiser_group.h"
-#include "undo_apply.h"
+#include "document/tree/cruiser_group.h"
+#include "document/undo/undo_apply.h"
 #include "undo_fixture.h"
-#include "undo_layer_stack.h"
-#include "undo_redo.h"
+#include "document/undo/undo_layer_stack.h"
+#include "document/undo/undo_redo.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "cruiser_plugin.h"
+#include "document/tree/cruiser_plugin.h"
 #include "tbx_memory.h"
-#include "undo_apply.h"
+#include "document/undo/undo_apply.h"
 #include "undo_fixture.h"
-#include "undo_notes.h"
-#include "undo_redo.h"
+#include "document/undo/undo_notes.h"
+#include "document/undo/undo_redo.h"
 #include "win32_strings.h"
 
 namespace {

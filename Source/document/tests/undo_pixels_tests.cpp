@@ -4,10 +4,10 @@
 #include <random>
 #include <vector>
 
-#include "undo_apply.h"
+#include "document/undo/undo_apply.h"
 #include "undo_fixture.h"
 #include "tbx_rect.h"
-#include "undo_redo.h"
+#include "document/undo/undo_redo.h"
 
 namespace {
 

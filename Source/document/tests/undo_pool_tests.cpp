@@ -3,7 +3,7 @@
 #include <string>
 
 #include "undo_fixture.h"
-#include "undo_redo.h"
+#include "document/undo/undo_redo.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "MaskChannel.h"
-#include "MosaicTile.h"
-#include "layer_attributes.h"
-#include "shape.h"
+#include "document/tree/MaskChannel.h"
+#include "document/tree/MosaicTile.h"
+#include "document/layers/layer_attributes.h"
+#include "document/tree/shape.h"
 #include "tbx_memory.h"
-#include "undo_apply.h"
+#include "document/undo/undo_apply.h"
 #include "undo_fixture.h"
-#include "undo_mosaic.h"
-#include "undo_redo.h"
-#include "undo_shapes.h"
+#include "document/undo/undo_mosaic.h"
+#include "document/undo/undo_redo.h"
+#include "document/undo/undo_shapes.h"
 
 namespace {
 

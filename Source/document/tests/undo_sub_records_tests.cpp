@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "shape.h"
+#include "document/tree/shape.h"
 #include "tbx_memory.h"
-#include "text_cruiser.h"
-#include "undo_apply.h"
+#include "document/tree/text_cruiser.h"
+#include "document/undo/undo_apply.h"
 #include "undo_fixture.h"
-#include "undo_notes.h"
-#include "undo_redo.h"
+#include "document/undo/undo_notes.h"
+#include "document/undo/undo_redo.h"
 #include "win32_strings.h"
 
 // The text code's record as far as the notes reach it: the characters, the selection and the

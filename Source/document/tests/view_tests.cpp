@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ViewTransform.h"
+#include "document/compositing/ViewTransform.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "LayerTreeIterator.h"
+#include "document/tree/LayerTreeIterator.h"
 #include "document_fixture.h"
-#include "layer.h"
+#include "document/tree/layer.h"
 
 namespace {
 

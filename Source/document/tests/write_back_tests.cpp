@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "document_changes.h"
+#include "document/tree/document_changes.h"
 #include "document_fixture.h"
-#include "layer.h"
+#include "document/tree/layer.h"
 
 using doctest::DocumentTest;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "cubic_weights.h"
+#include "effects/cubic_weights.h"
 
 namespace {
 

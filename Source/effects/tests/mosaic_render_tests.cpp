@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "MosaicTile.h"
+#include "document/tree/MosaicTile.h"
 #include "PicDB/picture_database.h"
 #include "Tiles/tile_manager.h"
-#include "canvas.h"
-#include "document_hooks.h"
-#include "mosaic_render.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_hooks.h"
+#include "effects/mosaic_render.h"
 #include "rip.h"
 #include "tbx_memory.h"
-#include "undo_hooks.h"
+#include "document/undo/undo_hooks.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "chunk_buffers.h"
+#include "files/chunk_buffers.h"
 
 TEST(ChunkBuffers, AreMadeOnceAtTheirSizesAndFreedToNull) {
   ASSERT_TRUE(init_chunk_buffers());

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
+#include "tbx_file_sandbox.h"
 #include "TbxInitRecord.h"
-#include "saved_sf_state.h"
+#include "files/saved_sf_state.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 

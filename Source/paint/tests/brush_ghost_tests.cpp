@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "brush_ghost.h"
-#include "cruiser_kind.h"
-#include "enhanced_brush_ghost.h"
+#include "paint/brush_ghost.h"
+#include "document/tree/cruiser_kind.h"
+#include "paint/enhanced_brush_ghost.h"
 #include "ghost_fixture.h"
-#include "layer.h"
-#include "small_pixmap.h"
+#include "document/tree/layer.h"
+#include "palettes/small_pixmap.h"
 #include "tbx_memory.h"
 
 namespace {

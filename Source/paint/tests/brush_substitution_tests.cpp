@@ -1,8 +1,8 @@
 // A tool's own variant swapped into the current brush record and back: the user's brush and its
 // built dab must come back byte for byte, and changes made meanwhile must stay with the tool.
 #include "dab_fixture.h"
-#include "redraw.h"
-#include "stroke_services.h"
+#include "document/compositing/redraw.h"
+#include "paint/stroke_services.h"
 
 namespace {
 

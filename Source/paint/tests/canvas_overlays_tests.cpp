@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "canvas.h"
-#include "canvas_overlays.h"
+#include "document/tree/canvas.h"
+#include "paint/canvas_overlays.h"
 
 namespace {
 

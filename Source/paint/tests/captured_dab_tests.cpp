@@ -4,16 +4,16 @@
 
 #include "PicDB/picture_database.h"
 #include "Tiles/tile_manager.h"
-#include "canvas.h"
+#include "document/tree/canvas.h"
 #include "dab_fixture.h"
-#include "document_globals.h"
+#include "document/tree/document_globals.h"
 #include "kernel_memory.h"
-#include "layer.h"
+#include "document/tree/layer.h"
 #include "paint_fixture.h"
 #include "rip.h"
-#include "script_player.h"
-#include "script_registry.h"
-#include "script_text.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
 
 namespace {
 

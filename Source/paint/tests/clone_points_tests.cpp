@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "brush_host.h"
+#include "paint/brush_host.h"
 #include "brush_parameters.h"
-#include "canvas.h"
-#include "clone_points.h"
-#include "document_globals.h"
-#include "paint_target.h"
+#include "document/tree/canvas.h"
+#include "paint/clone_points.h"
+#include "document/tree/document_globals.h"
+#include "paint/paint_target.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "brush_ghost.h"
-#include "brush_host.h"
+#include "paint/brush_ghost.h"
+#include "paint/brush_host.h"
 #include "brush_parameters.h"
-#include "brush_substitution.h"
-#include "captured_dab.h"
-#include "dab_preview.h"
-#include "dab_rebuild.h"
+#include "paint/brush_substitution.h"
+#include "paint/captured_dab.h"
+#include "paint/dab_preview.h"
+#include "paint/dab_rebuild.h"
 #include "dabworks.h"
-#include "session_script.h"
+#include "scripts/session_script.h"
 
 struct DabCalls {
   std::vector<std::string> log;

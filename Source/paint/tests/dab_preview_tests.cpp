@@ -1,8 +1,8 @@
 // The preview's views, seen through a recording engine.
-#include "canvas.h"
+#include "document/tree/canvas.h"
 #include "dab_fixture.h"
-#include "redraw.h"
-#include "small_pixmap.h"
+#include "document/compositing/redraw.h"
+#include "palettes/small_pixmap.h"
 #include "tbx_memory.h"
 
 namespace {

@@ -5,12 +5,12 @@
 
 #include "TbxBitMap.h"
 #include "TbxCGrafPort.h"
-#include "canvas.h"
+#include "document/tree/canvas.h"
 #include "dab_fixture.h"
-#include "redraw.h"
-#include "script_player.h"
-#include "script_registry.h"
-#include "script_text.h"
+#include "document/compositing/redraw.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
 #include "tbx_port.h"
 
 namespace {

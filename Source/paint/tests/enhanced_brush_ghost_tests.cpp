@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "enhanced_brush_ghost.h"
+#include "paint/enhanced_brush_ghost.h"
 #include "ghost_fixture.h"
 #include "win32_user.h"
 #include "user_constants.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "line_drawing.h"
+#include "paint/line_drawing.h"
 
 namespace {
 

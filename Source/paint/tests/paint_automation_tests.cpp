@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "paint_automation.h"
+#include "paint/paint_automation.h"
 
 TEST(WatercolourRandomBuffer, IsFilledOnceWithValuesInTheUnitRangeAndFreedToNull) {
   free_watercolour_random_buffer();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "picture_sampling.h"
+#include "paint/picture_sampling.h"
 #include "sampling_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "PicDB/picture_database.h"
 #include "Tiles/tile_manager.h"
 #include "kernel_memory.h"
-#include "layer.h"
+#include "document/tree/layer.h"
 #include "paint_fixture.h"
 #include "rip.h"
 

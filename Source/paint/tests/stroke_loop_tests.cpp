@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "stroke_fixture.h"
-#include "undo_hooks.h"
+#include "document/undo/undo_hooks.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Stroke records byte for byte, their text lines both ways, and playback through the stroke calls.
 #include <gtest/gtest.h>
 
-#include "layer_commit.h"
-#include "script_text.h"
+#include "document/layers/layer_commit.h"
+#include "scripts/script_text.h"
 #include "stroke_fixture.h"
 #include "tbx_event.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "small_pixmap.h"
+#include "palettes/small_pixmap.h"
 #include "tbx_memory.h"
 
 namespace {

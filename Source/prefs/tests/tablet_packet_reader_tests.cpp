@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "QZTablet.h"
-#include "tablet_packet_reader.h"
+#include "prefs/tablet_packet_reader.h"
 
 namespace {
 

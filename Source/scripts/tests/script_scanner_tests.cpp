@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "script_scanner.h"
+#include "scripts/script_scanner.h"
 
 namespace {
 

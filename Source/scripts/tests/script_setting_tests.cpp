@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "script_player.h"
-#include "script_registry.h"
-#include "session_script.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The argument parsers report the errors that a script's author sees.
 #include <gtest/gtest.h>
 
-#include "script_registry.h"
-#include "script_text.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "script_registry.h"
-#include "session_script.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
 
 namespace {
 

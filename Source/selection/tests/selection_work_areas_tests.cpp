@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "frisket.h"
-#include "selection_work_areas.h"
+#include "selection/frisket.h"
+#include "selection/selection_work_areas.h"
 
 namespace {
 

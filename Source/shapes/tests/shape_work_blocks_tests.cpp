@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shape_work_blocks.h"
+#include "shapes/shape_work_blocks.h"
 #include "tbx_memory.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "wand_quantize_tables.h"
+#include "tools/wand_quantize_tables.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "../../../Platform/tbxport32/tests/tbx_file_sandbox.h"
+#include "tbx_file_sandbox.h"
 #include "TbxInitRecord.h"
-#include "contents_manager.h"
-#include "current_grid.h"
+#include "content/contents_manager.h"
+#include "view/current_grid.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 

@@ -1,0 +1,144 @@
+#include "app/dialogs/dialog_items.h"
+
+#include "tbx_draw.h"
+#include "tbx_event.h"
+#include "tbx_memory.h"
+#include "tbx_port.h"
+#include "tbx_resource.h"
+#include "user_constants.h"
+#include "win32_user.h"
+
+namespace {
+
+constexpr uint16_t kMouseUpMask = 1 << kTbxMouseUp;
+constexpr uint16_t kEventStateMask = 1;
+constexpr double kLongestWaitSeconds = 99999.0;
+
+bool same_point(const ShortPoint& a, const ShortPoint& b) { return a.h == b.h && a.v == b.v; }
+
+// The port made current for a wait, the previous one again afterwards.
+class PortScope {
+ public:
+  explicit PortScope(TbxCGrafPort* port) : saved_(tbx_current_port()), changed_(port != nullptr) {
+    if (changed_) tbx_set_current_port(port);
+  }
+  ~PortScope() {
+    if (changed_) tbx_set_current_port(saved_);
+  }
+
+ private:
+  TbxCGrafPort* saved_;
+  bool changed_;
+};
+
+void dispatch_due_timers() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE | PM_NOYIELD)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+}  // namespace
+
+bool get_next_event(uint16_t mask, TbxEventRecord* event) { return tbx_take_next_event(mask, event); }
+
+void get_dialog_item(TbxDialogPtr dialog, int16_t item, int16_t* kind, void** handle, ShortRect* rect) {
+  tbx_get_dialog_item(dialog, item, kind, handle, rect);
+}
+
+TbxDialogPtr new_dialog(int16_t template_id, void* storage, TbxWindowRecord* behind) {
+  return tbx_new_dialog(template_id, storage, behind);
+}
+
+void detach_and_free_resource(TbxHandle resource) {
+  if (!resource) return;
+  tbx_detach_resource(resource);
+  tbx_free_handle(resource);
+}
+
+int16_t wait_for_mouse_change(TbxCGrafPort* port, ShortPoint* point, int16_t* result) {
+  {
+    PortScope scope(port);
+    ShortPoint start;
+    tbx_mouse_position(&start);
+    *point = start;
+    for (;;) {
+      if (!tbx_mouse_button_held()) {
+        TbxEventRecord up;
+        tbx_take_next_event(kMouseUpMask, &up);
+        *result = kMouseReleased;
+        break;
+      }
+      tbx_mouse_position(point);
+      if (!same_point(*point, start)) {
+        *result = kMouseMoved;
+        break;
+      }
+      WaitMessage();
+    }
+    dispatch_due_timers();
+  }
+  return 0;
+}
+
+int16_t wait_for_mouse_change_timed(TbxCGrafPort* port, uint16_t flags, double seconds, ShortPoint* point,
+                                    uint32_t* modifiers, int16_t* result) {
+  {
+    PortScope scope(port);
+    if (seconds == 0) seconds = kLongestWaitSeconds;
+    const uint32_t deadline = tbx_ticks_since_start() + static_cast<uint32_t>(seconds * 60.0);
+    ShortPoint start;
+    tbx_mouse_position(&start);
+    *point = start;
+    for (;;) {
+      if (!tbx_mouse_button_held()) {
+        if (!(flags & kLeaveMouseUpQueued)) {
+          TbxEventRecord up;
+          tbx_take_next_event(kMouseUpMask, &up);
+        }
+        *result = kMouseReleased;
+        break;
+      }
+      tbx_mouse_position(point);
+      if (!same_point(*point, start)) {
+        *result = kMouseMoved;
+        break;
+      }
+      if (static_cast<int32_t>(tbx_ticks_since_start() - deadline) >= 0) {
+        *result = kMouseWaitTimedOut;
+        break;
+      }
+    }
+  }
+  if (modifiers) {
+    TbxEventRecord state;
+    tbx_current_event_state(kEventStateMask, &state);
+    *modifiers = static_cast<uint16_t>(state.modifiers);
+  }
+  return 0;
+}
+
+int16_t draw_default_button_ring(TbxDialogPtr dialog) {
+  int16_t kind = 0;
+  void* handle = nullptr;
+  ShortRect rect;
+  tbx_get_dialog_item(dialog, 1, &kind, &handle, &rect);
+  if (kind != kPushButtonItemKind) return kind;
+  tbx_set_current_port(&dialog->port);
+  tbx_set_pen_size(3, 3);
+  rect.top = static_cast<int16_t>(rect.top - 4);
+  rect.left = static_cast<int16_t>(rect.left - 4);
+  rect.bottom = static_cast<int16_t>(rect.bottom + 4);
+  rect.right = static_cast<int16_t>(rect.right + 4);
+  tbx_frame_round_rect(&rect, 16, 16);
+  tbx_reset_pen();
+  return 0;
+}
+
+bool check_user_abort() {
+  bool escape = GetAsyncKeyState(VK_ESCAPE) != 0;
+  bool control_period = GetAsyncKeyState(VK_CONTROL) != 0 && GetAsyncKeyState(VK_OEM_PERIOD) != 0;
+  if (escape || control_period) user_abort_requested = 1;
+  return user_abort_requested != 0;
+}

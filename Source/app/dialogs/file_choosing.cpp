@@ -1,0 +1,59 @@
+#include "app/dialogs/file_choosing.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "TbxFileReply.h"
+#include "tbx_file.h"
+#include "tbx_globals.h"
+#include "tbx_stdfile.h"
+#include "app/values/value_helpers.h"
+
+namespace {
+
+void open_in_remembered_folder(const FolderRef* remembered) {
+  if (remembered == nullptr || remembered->volume == 0) return;
+  TbxGlobalsTable* globals = tbx_program_globals();
+  if (globals == nullptr || globals->dialogFolderVolume == nullptr || globals->dialogFolderId == nullptr) return;
+  *globals->dialogFolderVolume = remembered->volume;
+  *globals->dialogFolderId = remembered->folderId;
+}
+
+// Steps after the dialog: the reply's folder and name become the FileSpec, and the remembered
+// folder follows the choice.
+bool take_reply(const TbxFileReply& reply, FileSpec* out, FolderRef* remembered, uint32_t* out_type) {
+  if (reply.good == 0) return false;
+  int16_t volume = 0;
+  uint32_t folder_id = 0;
+  tbx_get_open_file_location(reply.workingFolder, &volume, &folder_id);
+  out->volume = volume;
+  out->parentId = folder_id;
+  const uint8_t length = std::min<uint8_t>(reply.name[0], kTbxFileSpecNameMax);
+  out->name[0] = length;
+  std::memcpy(out->name + 1, reply.name + 1, length);
+  if (out_type != nullptr) *out_type = reply.type;
+  if (remembered != nullptr) {
+    remembered->volume = static_cast<int16_t>(-volume);
+    remembered->folderId = folder_id;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool choose_save_file_spec(FileSpec* out, const unsigned char* prompt, const unsigned char* default_name,
+                           uint32_t type, FolderRef* remembered) {
+  if (type != kAnyFourCC) tbx_set_save_file_types(1, &type);
+  open_in_remembered_folder(remembered);
+  TbxFileReply reply;
+  tbx_choose_save_file(kFileDialogLeft, kFileDialogTop, prompt, default_name, nullptr, &reply);
+  return take_reply(reply, out, remembered, nullptr);
+}
+
+bool choose_open_file_spec(FileSpec* out, uint32_t* out_type, const unsigned char* prompt, int16_t type_count,
+                           const uint32_t* types, FolderRef* remembered) {
+  open_in_remembered_folder(remembered);
+  TbxFileReply reply;
+  tbx_choose_file(kFileDialogLeft, kFileDialogTop, prompt, nullptr, type_count, types, nullptr, &reply);
+  return take_reply(reply, out, remembered, out_type);
+}

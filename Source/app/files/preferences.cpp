@@ -1,0 +1,295 @@
+#include "app/files/preferences.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "QZPlatform.h"
+#include "Tiles/tile_manager.h"
+#include "rip.h"
+#include "app/graphics/screen_geometry.h"
+#include "tbx_file.h"
+#include "tbx_globals.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
+#include "app/files/volumes.h"
+#include "app/text/string_lists.h"
+
+static_assert(offsetof(PreferenceRecord, flags68) == 68);
+static_assert(offsetof(PreferenceRecord, temp_folder) == 132);
+static_assert(offsetof(PreferenceRecord, brush_library_name) == 388);
+static_assert(offsetof(PreferenceRecord, content_name_kind14) == 580);
+static_assert(offsetof(PreferenceRecord, value644) == 644);
+static_assert(offsetof(PreferenceRecord, value656) == 656);
+static_assert(offsetof(PreferenceRecord, preserve_transparency) == 663);
+static_assert(offsetof(PreferenceRecord, flags676) == 676);
+static_assert(offsetof(PreferenceRecord, memory_percent) == 686);
+static_assert(offsetof(PreferenceRecord, show_welcome) == 696);
+static_assert(offsetof(PreferenceRecord, value700) == 700);
+static_assert(offsetof(PreferenceRecord, value709) == 709);
+static_assert(offsetof(ShapePreferenceRecord, fixed40) == 40);
+static_assert(offsetof(ShapePreferenceRecord, value48) == 48);
+static_assert(offsetof(ShapePreferenceRecord, fixed56) == 56);
+
+namespace {
+
+constexpr uint32_t kLowColourOptionMask = 0x1054;
+constexpr uint32_t kLowColourOptionValue = 0x1014;
+constexpr uint32_t kStandardOptionValue = 0x14;
+constexpr uint16_t kLowColourFlag = 0x20;
+constexpr int16_t kTempFileNameList = 3;
+constexpr int16_t kTempFileNameItem = 17;
+constexpr uint32_t kShapeKindFieldShift = 20;
+constexpr uint32_t kShapeKindFieldMask = 0x3Fu << kShapeKindFieldShift;
+constexpr uint32_t kShapeStyleFieldShift = 26;
+constexpr uint32_t kShapeStyleFieldMask = 0x3Fu << kShapeStyleFieldShift;
+constexpr uint32_t kShapeFieldLimit = 26;
+
+PreferenceRecord g_preferences;
+LibraryPreferenceRecord g_library_preferences;
+ShapePreferenceRecord g_shape_preferences;
+uint8_t g_mmx = 0;
+uint8_t g_extended_mmx = 0;
+
+int16_t contents_file() {
+  auto* f = preference_services().contents_resource_file;
+  return f ? f() : kTbxNoResourceFile;
+}
+
+class ContentsFileScope {
+ public:
+  ContentsFileScope() : saved_(tbx_selected_resource_file()) { tbx_select_resource_file(contents_file()); }
+  ~ContentsFileScope() { tbx_select_resource_file(saved_); }
+
+ private:
+  int16_t saved_;
+};
+
+void detach_and_free(TbxHandle handle) {
+  tbx_detach_resource(handle);
+  tbx_free_handle(handle);
+}
+
+// Writes the record into the current file as (type, id): a resource of the right size is
+// reused, one of another size replaced; nothing is stored without memory for a new one.
+void store_record(uint32_t type, int16_t id, const void* record, int32_t size) {
+  TbxHandle resource = tbx_find_resource_in_current_file(type, id);
+  if (resource && tbx_resource_data_size(resource) == size) {
+    tbx_load_resource_data(resource);
+    tbx_mark_resource_changed(resource);
+  } else {
+    if (resource) detach_and_free(resource);
+    resource = tbx_alloc_handle(size);
+    if (!resource) return;
+    static const unsigned char kNoName[1] = {0};
+    tbx_add_resource_to_file(resource, type, id, kNoName);
+    if (tbx_last_resource_result() != 0) {
+      tbx_free_handle(resource);
+      return;
+    }
+  }
+  std::memcpy(*resource, record, static_cast<size_t>(size));
+  tbx_mark_resource_changed(resource);
+  int16_t file = tbx_selected_resource_file();
+  tbx_flush_resource_file(file);
+  int16_t volume = 0;
+  uint32_t folder_id = 0;
+  if (tbx_get_open_file_location(file, &volume, &folder_id) == 0) flush_volume(volume);
+  tbx_release_resource_memory(resource);
+}
+
+void content_name(int16_t kind, char* out) {
+  unsigned char name[256] = {};
+  if (preference_services().content_name) preference_services().content_name(kind, name);
+  size_t n = name[0] < 63 ? name[0] : 63;
+  std::memcpy(out, name + 1, n);
+  out[n] = 0;
+}
+
+void apply_shape_record(const ShapePreferenceRecord& record) {
+  uint32_t flags = record.flags;
+  if (((flags & kShapeKindFieldMask) >> kShapeKindFieldShift) >= kShapeFieldLimit) flags &= ~kShapeKindFieldMask;
+  // The field above it has the same range; an impossible stored value is cleared the same way.
+  if (((flags & kShapeStyleFieldMask) >> kShapeStyleFieldShift) >= kShapeFieldLimit) flags &= ~kShapeStyleFieldMask;
+  if (!(flags & 0x2) && !(flags & 0x4)) flags |= 0x2;
+  ShapeDefaultsUpdate update;
+  update.flags = flags;
+  update.value24 = record.value24;
+  update.value28 = record.value28;
+  update.opacity32 = static_cast<uint16_t>(record.opacity32);
+  update.opacity36 = static_cast<uint16_t>(record.opacity36);
+  update.fixed40 = record.fixed40;
+  update.fixed44 = record.fixed44;
+  update.value48 = record.value48;
+  update.packed50_52 = static_cast<uint8_t>((record.value52 << 4) | record.value50);
+  if (preference_services().apply_shape_defaults) preference_services().apply_shape_defaults(update);
+}
+
+void pstring_of(const char* text, unsigned char* out) {
+  size_t n = std::strlen(text);
+  if (n > 255) n = 255;
+  out[0] = static_cast<unsigned char>(n);
+  std::memcpy(out + 1, text, n);
+}
+
+}  // namespace
+
+PreferenceServices& preference_services() {
+  static PreferenceServices services;
+  return services;
+}
+
+PreferenceRecord& preference_record() { return g_preferences; }
+LibraryPreferenceRecord& library_preference_record() { return g_library_preferences; }
+ShapePreferenceRecord& shape_preference_record() { return g_shape_preferences; }
+uint8_t mmx_in_use() { return g_mmx; }
+uint8_t extended_mmx_in_use() { return g_extended_mmx; }
+
+void set_default_preference_record(PreferenceRecord& r) {
+  std::memset(&r, 0, sizeof r);
+  r.version = kPreferenceVersion;
+  r.level = 9;
+  // The names come from the contents manager with the application resource file current.
+  int16_t saved = tbx_selected_resource_file();
+  if (preference_services().application_resource_file)
+    tbx_select_resource_file(preference_services().application_resource_file());
+  content_name(7, r.content_name_kind7);
+  content_name(16, r.brush_library_name);
+  content_name(3, r.content_name_kind3);
+  content_name(9, r.content_name_kind9);
+  content_name(14, r.content_name_kind14);
+  tbx_select_resource_file(saved);
+  r.flags68 = 4;
+  int16_t volume = 0;
+  uint32_t folder_id = 0;
+  tbx_get_default_volume(r.temp_folder, &volume, &folder_id);
+  r.temp_folder[sizeof r.temp_folder - 1] = 0;
+  r.value644 = 81920;
+  r.value648 = 1;
+  r.value650 = 1;
+  r.palettes_shown = 1;
+  r.byte654 = 1;
+  r.value656 = 1.0f;
+  r.byte660 = 1;
+  r.byte661 = 1;
+  r.flags676 = 7;
+  r.colour678 = 0x2A2A2A;
+  r.colour682 = 0xFFFFFF;
+  r.memory_percent = 80;
+  r.value690 = 1;
+  r.show_welcome = 1;
+  r.byte697 = 1;
+  r.value698 = 5;
+  r.value700 = 0.5f;
+  r.byte705 = 1;
+  r.byte708 = 1;
+  r.value709 = 1;
+  r.byte711 = 1;
+}
+
+void set_default_shape_preferences(ShapePreferenceRecord& r) {
+  std::memset(&r, 0, sizeof r);
+  r.value0 = 10;
+  r.flags = 2;
+  r.colour8 = 0x6060FF;
+  r.colour12 = 0xFF0000;
+  r.colour16 = 0x6060FF;
+  r.opacity32 = 0xFFFFFFFF;
+  r.opacity36 = 0xFFFFFFFF;
+  r.fixed40 = 0x70000;
+  r.fixed44 = 0x30000;
+  r.value48 = 1;
+  r.fixed56 = 0x140000;
+}
+
+void load_preference_record() {
+  {
+    ContentsFileScope scope;
+    TbxHandle stored = tbx_find_resource_in_current_file(kPreferenceType, kPreferenceId);
+    bool usable = false;
+    if (stored && tbx_resource_data_size(stored) == static_cast<int32_t>(sizeof(PreferenceRecord))) {
+      tbx_load_resource_data(stored);
+      if (*stored) {
+        std::memcpy(&g_preferences, *stored, sizeof g_preferences);
+        usable = g_preferences.version >= kPreferenceVersion;
+      }
+    }
+    if (usable) {
+      if (g_preferences.value650 == 0) g_preferences.value650 = 1;
+      g_preferences.byte654 = 1;
+      tbx_release_resource_memory(stored);
+    } else {
+      if (stored) detach_and_free(stored);
+      set_default_preference_record(g_preferences);
+      tbx_select_resource_file(contents_file());
+      store_record(kPreferenceType, kPreferenceId, &g_preferences, sizeof g_preferences);
+    }
+    bool low_colour = get_screen_geometry().low_colour_display || (g_preferences.flags68 & kLowColourFlag);
+    tbx_set_option_bits(0, 0, kLowColourOptionMask, low_colour ? kLowColourOptionValue : kStandardOptionValue);
+    g_mmx = preference_services().mmx;
+    g_extended_mmx = preference_services().extended_mmx;
+    TWIN_QZGlobals::gMMX = g_mmx;
+    TWIN_QZGlobals::gEMMX = g_extended_mmx;
+  }
+  unsigned char folder[256];
+  pstring_of(g_preferences.temp_folder, folder);
+  IRIP::SetSystemPreferences(folder, g_mmx != 0);
+  IRIP::SetPhysicalMemoryUsage(g_preferences.memory_percent);
+  unsigned char temp_name[256];
+  get_indexed_pstring(temp_name, kTempFileNameList, kTempFileNameItem);
+  IRIP::SetTempFileName(temp_name);
+  if (preference_services().load_current_grid) preference_services().load_current_grid();
+}
+
+void load_shape_preferences() {
+  ContentsFileScope scope;
+  TbxHandle stored = tbx_find_resource_in_current_file(kShapePreferenceType, kShapePreferenceId);
+  if (stored && tbx_resource_data_size(stored) == static_cast<int32_t>(sizeof(ShapePreferenceRecord))) {
+    tbx_load_resource_data(stored);
+    if (*stored) {
+      std::memcpy(&g_shape_preferences, *stored, sizeof g_shape_preferences);
+      tbx_release_resource_memory(stored);
+      apply_shape_record(g_shape_preferences);
+      return;
+    }
+  }
+  if (stored) detach_and_free(stored);
+  // The defaults are stored but not applied: the default shape keeps what it has.
+  set_default_shape_preferences(g_shape_preferences);
+  store_record(kShapePreferenceType, kShapePreferenceId, &g_shape_preferences, sizeof g_shape_preferences);
+}
+
+void load_library_preference_record() {
+  ContentsFileScope scope;
+  TbxHandle stored = tbx_find_resource_in_current_file(kLibraryPreferenceType, kLibraryPreferenceId);
+  if (stored && tbx_resource_data_size(stored) == static_cast<int32_t>(sizeof(LibraryPreferenceRecord))) {
+    tbx_load_resource_data(stored);
+    if (*stored) {
+      std::memcpy(&g_library_preferences, *stored, sizeof g_library_preferences);
+      return;
+    }
+  }
+  if (stored) detach_and_free(stored);
+  std::memset(&g_library_preferences, 0, sizeof g_library_preferences);
+}
+
+void save_preference_records() {
+  {
+    ContentsFileScope scope;
+    store_record(kPreferenceType, kPreferenceId, &g_preferences, sizeof g_preferences);
+    store_record(kLibraryPreferenceType, kLibraryPreferenceId, &g_library_preferences, sizeof g_library_preferences);
+  }
+  if (preference_services().save_current_grid) preference_services().save_current_grid();
+}
+
+TbxHandle load_resource_within_tile_memory(uint32_t type, int16_t id) {
+  tbx_set_resource_loading(0);
+  TbxHandle resource = tbx_find_resource_in_current_file(type, id);
+  tbx_set_resource_loading(1);
+  if (!resource) return nullptr;
+  int64_t size = tbx_resource_data_size(resource);
+  if (size < 0 || !IRIP::GetTileManager().memory_prep(static_cast<uint64_t>(size))) return nullptr;
+  tbx_load_resource_data(resource);
+  return resource;
+}
+
+bool preserve_transparency_on() { return g_preferences.preserve_transparency != 0; }

@@ -1,0 +1,292 @@
+#include "app/frame/app_services.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "QZTablet.h"
+#include "ShortRect.h"
+#include "TbxAppFile.h"
+#include "TbxEventRecord.h"
+#include "TbxWindowRecord.h"
+#include "app/frame/app_service_hooks.h"
+#include "app/frame/main_window.h"
+#include "app/frame/main_window_handlers.h"
+#include "paint/paint_automation.h"
+#include "app/frame/run_loop.h"
+#include "app/graphics/screen_geometry.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+#include "app/frame/shutdown.h"
+#include "tbx_file.h"
+#include "tbx_globals.h"
+#include "tbx_memory.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
+#include "app/text/text_conversions.h"
+#include "win32_user.h"
+
+namespace {
+
+struct TabletState {
+  TWIN_QZTablet* tablet = nullptr;
+  uint8_t present = 0;
+};
+
+TabletState& tablet_state() {
+  static TabletState state;
+  return state;
+}
+
+struct CommandLineState {
+  bool taken = false;
+  int32_t result = 0;
+  CommandLineOpenProc open = nullptr;
+};
+
+CommandLineState& command_line() {
+  static CommandLineState state;
+  return state;
+}
+
+ShortRect short_rect_of(const RECT& r) {
+  return ShortRect{static_cast<int16_t>(r.top), static_cast<int16_t>(r.left), static_cast<int16_t>(r.bottom),
+                   static_cast<int16_t>(r.right)};
+}
+
+}  // namespace
+
+AppServiceHooks& app_service_hooks() {
+  static AppServiceHooks hooks;
+  return hooks;
+}
+
+bool create_tablet() {
+  TabletState& s = tablet_state();
+  s.present = 0;
+  s.tablet = TQZTablet::Create(250, 10000);
+  if (!s.tablet) tbx_exit_to_system();
+  if (s.tablet->TabletPresent()) s.present = 1;
+  // The tablet driver may leave the x87 control word changed.
+  set_fpu_control_word(saved_fpu_control_word());
+  return true;
+}
+
+void delete_tablet() {
+  TabletState& s = tablet_state();
+  delete s.tablet;
+  s.tablet = nullptr;
+  s.present = 0;
+}
+
+bool tablet_present() { return tablet_state().present != 0; }
+
+TWIN_QZTablet* tablet_object() { return tablet_state().tablet; }
+
+void app_suspend() {
+  if (run_loop_flags().shutdownDone) return;
+  AppServiceHooks& hooks = app_service_hooks();
+  main_window_state().applicationActive = 0;
+  if (TWIN_QZTablet* tablet = tablet_state().tablet) tablet->ApplicationToBackground();
+  if (hooks.private_clipboard_has_data && hooks.private_clipboard_has_data() && hooks.export_private_clipboard)
+    hooks.export_private_clipboard();
+  automatic_cloning_flag() = 0;
+  if (hooks.palettes_shown && hooks.palettes_shown() && hooks.dismiss_palette_tooltip) hooks.dismiss_palette_tooltip();
+  if (hooks.set_palettes_active) hooks.set_palettes_active(false);
+  if (!hooks.edit_area_for_window || !hooks.set_document_highlighted) return;
+  for (TbxWindowRecord* w = tbx_front_window(); w; w = w->nextWindow)
+    if (void* area = hooks.edit_area_for_window(w)) hooks.set_document_highlighted(area, false);
+}
+
+void app_resume(bool clipboard_changed) {
+  AppServiceHooks& hooks = app_service_hooks();
+  main_window_state().applicationActive = 1;
+  if (TWIN_QZTablet* tablet = tablet_state().tablet) tablet->ApplicationToForeground();
+  if (clipboard_changed && hooks.update_edit_command_sources) hooks.update_edit_command_sources();
+  if (hooks.set_palettes_active) hooks.set_palettes_active(true);
+  if (!hooks.current_edit_area || !hooks.set_document_highlighted) return;
+  if (void* area = hooks.current_edit_area()) hooks.set_document_highlighted(area, true);
+}
+
+void set_command_line_open_proc(CommandLineOpenProc proc) { command_line().open = proc; }
+
+void reset_command_line_document() {
+  command_line().taken = false;
+  command_line().result = 0;
+}
+
+int32_t open_command_line_document() {
+  CommandLineState& c = command_line();
+  if (c.taken) return c.result;
+  c.taken = true;
+  c.result = 0;
+  TbxHandle files = tbx_get_app_files();
+  if (!files) return c.result;
+  TbxAppFilesHeader header;
+  TbxAppFile first;
+  if (*files) {
+    std::memcpy(&header, *files, sizeof header);
+    if (header.count > 0) std::memcpy(&first, *files + sizeof header, sizeof first);
+  }
+  // The list is the program's copy: nothing else frees it.
+  tbx_free_handle(files);
+  c.result = header.count;
+  if (header.count <= 0) return c.result;
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  tbx_get_open_file_location(first.workingFolder, &volume, &folder);
+  c.result = c.open ? c.open(first.name, volume, folder, header.message == kTbxAppFilesPrint) : 0;
+  return c.result;
+}
+
+void place_palette_windows_on_monitors() {
+  auto palette_at = app_service_hooks().palette_window_at;
+  if (!palette_at) return;
+  const ScreenGeometry& geometry = get_screen_geometry();
+  for (int i = 0;; ++i) {
+    HWND window = palette_at(i);
+    if (!window) break;
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(window, &placement)) continue;
+    ShortRect rect = short_rect_of(placement.rcNormalPosition);
+    if (!move_rect_onto_monitor(geometry, rect)) continue;
+    placement.rcNormalPosition = RECT{rect.left, rect.top, rect.right, rect.bottom};
+    placement.flags = 0;
+    placement.showCmd = IsWindowVisible(window) ? SW_SHOW : SW_HIDE;
+    SetWindowPlacement(window, &placement);
+  }
+}
+
+void reposition_palette_windows(intptr_t, intptr_t, intptr_t) {
+  refresh_screen_geometry(get_screen_geometry());
+  place_palette_windows_on_monitors();
+}
+
+void redraw_window_now(TbxWindowRecord* window) {
+  if (!window) return;
+  tbx_begin_window_redraw(window);
+  tbx_set_current_port(&window->port);
+  TbxEventRecord update;
+  update.what = kTbxUpdateEvent;
+  update.message = reinterpret_cast<uintptr_t>(window);
+  WindowHandlerRecord* record = get_window_handlers(window);
+  if (record && record->update) record->update(record, &update);
+  tbx_end_window_redraw(window);
+}
+
+namespace {
+
+constexpr int32_t kRecordHeaderBytes = 8;
+
+// The name as a record body: its length byte and text, padded to an even length.
+std::vector<uint8_t> name_record_body(const unsigned char* name) {
+  std::vector<uint8_t> body(name, name + 1 + name[0]);
+  if (body.size() % 2) body.push_back(0);
+  return body;
+}
+
+// A quoted name up to its closing quote; it may hold blanks but neither a quote nor a line end.
+bool parse_quoted_name(ScriptTextCursor* cursor, unsigned char* name) {
+  script_skip_blanks(cursor);
+  if (cursor->position >= cursor->end || *cursor->position != '"') {
+    set_script_error(kScriptErrorNoValue, "change_file");
+    return false;
+  }
+  const char* start = ++cursor->position;
+  while (cursor->position < cursor->end && *cursor->position != '"') ++cursor->position;
+  if (cursor->position >= cursor->end) {
+    set_script_error(kScriptErrorNoValue, "change_file");
+    return false;
+  }
+  size_t length = static_cast<size_t>(cursor->position - start);
+  ++cursor->position;
+  // A file name longer than a length-prefixed string holds names no file of the program.
+  if (length == 0 || length > 255) {
+    set_script_error(kScriptErrorNoValue, "change_file");
+    return false;
+  }
+  name[0] = static_cast<unsigned char>(length);
+  std::memcpy(name + 1, start, length);
+  return script_expect_end_of_line(cursor);
+}
+
+// The record's name, read from the session behind its header.
+bool read_record_name(ScriptSession* session, const ScriptRecordHeader* header, unsigned char* name) {
+  if (!session || !header) return false;
+  int32_t body = header->length - kRecordHeaderBytes;
+  if (body < 2 || body > 256) return false;
+  uint8_t bytes[256] = {};
+  if (session_get_bytes(session, bytes, body, kScriptRaw) != 0) return false;
+  if (bytes[0] == 0 || bytes[0] + 1 > body) return false;
+  std::memcpy(name, bytes, static_cast<size_t>(bytes[0]) + 1);
+  return true;
+}
+
+void write_name_record(ScriptSession* session, const unsigned char* name, bool to_recorders) {
+  std::vector<uint8_t> body = name_record_body(name);
+  ScriptRecordHeader header{kChangeFileOpcode, 0, static_cast<int32_t>(kRecordHeaderBytes + body.size())};
+  if (to_recorders) {
+    record_to_all_sessions(&header, kRecordHeaderBytes, kScriptHeader);
+    record_to_all_sessions(body.data(), static_cast<int32_t>(body.size()), kScriptRaw);
+    return;
+  }
+  session_put_bytes(session, &header, kRecordHeaderBytes, kScriptHeader);
+  session_put_bytes(session, body.data(), static_cast<int32_t>(body.size()), kScriptRaw);
+}
+
+}  // namespace
+
+bool change_file_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  unsigned char name[256] = {};
+  switch (mode) {
+    case kScriptRegister:
+      register_script_command_name("change_file", change_file_command);
+      register_script_opcode(kChangeFileOpcode, change_file_command, kChangeFileOpcodeFlags);
+      return true;
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      if (!cursor || !parse_quoted_name(cursor, name)) return false;
+      write_name_record(cursor->session ? cursor->session : session, name, false);
+      return true;
+    }
+    case kScriptPrint: {
+      if (!read_record_name(session, header, name)) return false;
+      script_print_line("change_file \"" + std::string(reinterpret_cast<const char*>(name + 1), name[0]) + "\"\n");
+      return true;
+    }
+    case kScriptPlay: {
+      if (!read_record_name(session, header, name)) return false;
+      if (auto make_current = app_service_hooks().make_document_current_by_name) make_current(name);
+      // Recording sessions note the document change whether or not the document is open.
+      write_name_record(nullptr, name, true);
+      return true;
+    }
+    case kScriptDescribe:
+      // The name is the record's only parameter and has no limits to describe: pass it over.
+      return read_record_name(session, header, name);
+    default:
+      return false;
+  }
+}
+
+using Vantyr::Brisal::Framework::DataSourceRegistry;
+using Vantyr::Brisal::Framework::IDataListener;
+using Vantyr::Brisal::Framework::IDataSource;
+
+PaletteModeHandler::PaletteModeHandler(IDataSource* source, IDataListener* owned) : owned_(owned) {
+  ListenTo(source);
+}
+
+PaletteModeHandler::~PaletteModeHandler() {
+  ListenTo(nullptr);
+  delete owned_;
+}
+
+void PaletteModeHandler::DataChanged(IDataSource* source) {
+  if (owned_) owned_->DataChanged(source);
+}
+
+PaletteModeVisibilityHandler::PaletteModeVisibilityHandler(IDataListener* owned)
+    : PaletteModeHandler(DataSourceRegistry::FindTyped<long>(kDockedPalettesWidthSource), owned) {}

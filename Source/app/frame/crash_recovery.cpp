@@ -1,0 +1,263 @@
+#include "app/frame/crash_recovery.h"
+
+#include <cstring>
+#include <string>
+
+#include "app/frame/host_globals.h"
+#include "kernel_files.h"
+#include "tbx_file.h"
+#include "win32_module.h"
+#include "win32_strings.h"
+#include "win32_user.h"
+
+namespace {
+
+// The entry points as the recovery library exports them.
+using InitThreadHandlerProc = int (*)();
+using ExceptionHandlerProc = int (*)(const CrashReport* report);
+using CommandLoggerProc = int (*)(const wchar_t* name, int32_t kind, const wchar_t* detail);
+using NotificationProc = int (*)(int32_t kind, void* record);
+using SetNotificationProc = void (*)(NotificationProc proc);
+
+struct RecoveryState {
+  HMODULE core = nullptr;
+  HMODULE intl = nullptr;
+  ExceptionHandlerProc exceptionHandler = nullptr;
+  CommandLoggerProc commandLogger = nullptr;
+  bool quitRequested = false;
+};
+
+RecoveryState& recovery() {
+  static RecoveryState state;
+  return state;
+}
+
+bool fail_hook_up() {
+  RecoveryState& r = recovery();
+  if (r.core) FreeLibrary(r.core);
+  r.core = nullptr;
+  r.exceptionHandler = nullptr;
+  r.commandLogger = nullptr;
+  return false;
+}
+
+// The localised part of the recovery library lies in the language folders beside the program.
+HMODULE load_language_library(const char* name) {
+  char folder[MAX_PATH] = {};
+  DWORD n = GetModuleFileNameA(nullptr, folder, sizeof folder);
+  if (n == 0 || n >= sizeof folder) return nullptr;
+  std::string base(folder, n);
+  size_t cut = base.rfind('/');
+  if (cut == std::string::npos) return nullptr;
+  base.resize(cut + 1);
+  for (const char* sub : {"Resources/EN/", "Resources/"}) {
+    std::string path = base + sub + name;
+    if (HMODULE m = LoadLibraryA(path.c_str())) return m;
+  }
+  return nullptr;
+}
+
+std::wstring thread_wide(const char* text, bool* ok) {
+  *ok = false;
+  if (!text) return {};
+  int n = MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  if (MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, out.data(), n) != n) return {};
+  out.resize(static_cast<size_t>(n - 1));
+  *ok = true;
+  return out;
+}
+
+}  // namespace
+
+bool hook_up_crash_recovery() {
+  RecoveryState& r = recovery();
+  if (r.core) return true;
+  if (!r.intl) r.intl = load_language_library(kRecoveryIntlLibrary);
+  r.core = LoadLibraryA(kRecoveryCoreLibrary);
+  if (!r.core) {
+    char path[MAX_PATH] = {};
+    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string own(path, n < sizeof path ? n : 0);
+    size_t cut = own.rfind('/');
+    if (cut == std::string::npos) return fail_hook_up();
+    own.resize(cut + 1);
+    own += kRecoveryCoreLibrary;
+    r.core = LoadLibraryA(own.c_str());
+    if (!r.core) return fail_hook_up();
+  }
+  auto init = plat::proc_cast<InitThreadHandlerProc>(GetProcAddress(r.core, "_RCV_InitThreadHandler"));
+  auto handler = plat::proc_cast<ExceptionHandlerProc>(GetProcAddress(r.core, "_RCV_ExceptionHandler"));
+  auto logger = plat::proc_cast<CommandLoggerProc>(GetProcAddress(r.core, "_RCV_CommandLogger"));
+  auto set_notify = plat::proc_cast<SetNotificationProc>(GetProcAddress(r.core, "_RCV_SetNotificationProc"));
+  if (!init || !handler || !logger || !set_notify) return fail_hook_up();
+  if (init() == 0) return fail_hook_up();
+  r.exceptionHandler = handler;
+  r.commandLogger = logger;
+  set_notify(&recovery_notification);
+  return true;
+}
+
+int crash_exception_hook(const CrashReport& report) {
+  RecoveryState& r = recovery();
+  if (!r.exceptionHandler) return 0;
+  r.exceptionHandler(&report);
+  return r.quitRequested ? 0 : 1;
+}
+
+int log_command(const char* name, int32_t kind, const char* detail) {
+  RecoveryState& r = recovery();
+  if (!r.commandLogger) return 0;
+  bool name_ok = false;
+  bool detail_ok = false;
+  std::wstring wide_name = thread_wide(name, &name_ok);
+  std::wstring wide_detail = thread_wide(detail, &detail_ok);
+  return r.commandLogger(name_ok ? wide_name.c_str() : nullptr, kind,
+                         detail_ok ? wide_detail.c_str() : nullptr);
+}
+
+namespace {
+
+std::u16string utf16_of(const std::string& text, bool* ok) {
+  std::wstring wide = thread_wide(text.c_str(), ok);
+  std::u16string out;
+  if (!*ok) return out;
+  for (wchar_t c : wide) {
+    auto code = static_cast<uint32_t>(c);
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(code));
+    }
+  }
+  return out;
+}
+
+// Copies the text with its NUL at the byte offset; false when it does not fit before `limit`.
+bool put_utf16(uint8_t* record, size_t offset, size_t limit, const std::u16string& text) {
+  size_t bytes = (text.size() + 1) * sizeof(char16_t);
+  if (offset + bytes > limit) return false;
+  std::memcpy(record + offset, text.c_str(), bytes);
+  return true;
+}
+
+bool copy_needed(const RecoveryServices& s, int32_t index) {
+  return s.document_needs_copy && s.document_needs_copy(index);
+}
+
+int32_t count_recoverable_documents() {
+  const RecoveryServices& s = recovery_services();
+  int32_t count = s.document_count ? s.document_count() : 0;
+  int32_t needing = 0;
+  for (int32_t i = 0; i < count; ++i)
+    if (copy_needed(s, i)) ++needing;
+  return needing;
+}
+
+// A file name in the folder, with the document's name as prefix and the native extension, that
+// no file has yet.
+std::string new_copy_path(const std::string& folder, const std::string& prefix) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    char made[MAX_PATH] = {};
+    if (GetTempFileNameA(folder.c_str(), prefix.c_str(), 0, made) == 0) return {};
+    // The name is what is wanted; the empty file made for it is not.
+    DeleteFileA(made);
+    std::string path = made;
+    size_t dot = path.rfind('.');
+    if (dot != std::string::npos) path.resize(dot);
+    path += ".RIF";
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return path;
+  }
+  return {};
+}
+
+int write_recovery_copies(uint8_t* record) {
+  std::string folder = recovery_folder();
+  if (folder.empty()) return 0;
+  if (!record) return 0;
+  std::memset(record, 0, kRecoveryRecordBytes);
+  bool ok = false;
+  if (!put_utf16(record, 0, kRecoveryCopiesOffset, utf16_of(folder, &ok)) || !ok) return 0;
+  const RecoveryServices& s = recovery_services();
+  int32_t count = s.document_count ? s.document_count() : 0;
+  size_t offset = kRecoveryCopiesOffset;
+  for (int32_t i = 0; i < count; ++i) {
+    if (!copy_needed(s, i)) continue;
+    std::string prefix = s.document_name ? s.document_name(i) : std::string();
+    std::string path = new_copy_path(folder, prefix);
+    if (path.empty() || !s.save_recovery_copy || !s.save_recovery_copy(i, path.c_str())) return 0;
+    std::u16string wide = utf16_of(path, &ok);
+    // A path that cannot be written into the record is still saved; the record keeps those it holds.
+    if (ok) {
+      if (!put_utf16(record, offset, kRecoveryRecordBytes, wide)) break;
+      offset += (wide.size() + 1) * sizeof(char16_t);
+    }
+  }
+  return 1;
+}
+
+int save_recovery_script(RecoveryScriptReceiver* receiver) {
+  char folder[MAX_PATH] = {};
+  DWORD n = GetTempPathA(sizeof folder, folder);
+  if (n == 0 || n >= sizeof folder) return 1;
+  char path[MAX_PATH] = {};
+  if (GetTempFileNameA(folder, "scr", 0, path) == 0) return 1;
+  const RecoveryServices& s = recovery_services();
+  if (s.save_session_script) s.save_session_script(path);
+  if (receiver) {
+    bool ok = false;
+    std::u16string wide = utf16_of(path, &ok);
+    receiver->ReceivePath(ok ? wide.c_str() : nullptr);
+  }
+  return 1;
+}
+
+}  // namespace
+
+RecoveryServices& recovery_services() {
+  static RecoveryServices services;
+  return services;
+}
+
+std::string recovery_folder() {
+  int16_t volume = 0;
+  uint32_t folder_id = 0;
+  if (tbx_find_special_folder(kTbxUserDomain, kTbxDocumentsFolder, true, &volume, &folder_id) != 0) return {};
+  char documents[256] = {};
+  if (tbx_folder_path(folder_id, volume, documents, sizeof documents) != 0) return {};
+  char name[256] = {};
+  if (LoadStringA(host_globals().localisationInstance, kRecoveryFolderString, name, sizeof name) <= 0) return {};
+  std::string folder = std::string(documents) + "/" + name;
+  if (GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES && !CreateDirectoryA(folder.c_str(), nullptr))
+    return {};
+  return folder;
+}
+
+int recovery_notification(int32_t kind, void* record) {
+  switch (kind) {
+    case kRecoveryCountDocuments:
+      return count_recoverable_documents();
+    case kRecoveryWriteCopies:
+      return write_recovery_copies(static_cast<uint8_t*>(record));
+    case kRecoveryQuit:
+      PostQuitMessage(0);
+      recovery().quitRequested = true;
+      return 1;
+    case kRecoverySaveScript:
+      return save_recovery_script(static_cast<RecoveryScriptReceiver*>(record));
+    default:
+      return 0;
+  }
+}
+
+void reset_crash_recovery() {
+  RecoveryState& r = recovery();
+  if (r.core) FreeLibrary(r.core);
+  if (r.intl) FreeLibrary(r.intl);
+  r = RecoveryState{};
+}
+
+bool crash_recovery_quit_requested() { return recovery().quitRequested; }

@@ -1,0 +1,65 @@
+// Hook-up of the optional crash-recovery libraries. When they are absent (the normal build)
+// every entry here does nothing and answers 0.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "app/frame/emergency.h"
+
+bool hook_up_crash_recovery();
+// 1: the failure was handed to the recovery library and the guard may handle it; 0: recovery
+// is inactive or a quit was requested, keep searching.
+int crash_exception_hook(const CrashReport& report);
+int log_command(const char* name, int32_t kind, const char* detail);
+int recovery_notification(int32_t kind, void* record);
+
+// Recovery notifications.
+constexpr int32_t kRecoveryCountDocuments = 3;
+constexpr int32_t kRecoveryWriteCopies = 4;
+constexpr int32_t kRecoveryQuit = 5;
+constexpr int32_t kRecoverySaveScript = 6;
+
+// The library names and entry points, kept as the recovery libraries export them.
+constexpr const char* kRecoveryCoreLibrary = "VYRRCVYCORE.DLL";
+constexpr const char* kRecoveryIntlLibrary = "VYRRCVYINTL.DLL";
+
+// The recovery record of notification 4: the recovery folder as UTF-16 from byte 0, then from
+// byte 520 one NUL-terminated UTF-16 path per recovery copy, packed.
+constexpr size_t kRecoveryRecordBytes = 102920;
+constexpr size_t kRecoveryCopiesOffset = 520;
+constexpr int kRecoveryFolderString = 2058;
+
+// Notification 6 hands the saved script's path to the record's first operation.
+class RecoveryScriptReceiver {
+ public:
+  virtual void ReceivePath(const char16_t* path) = 0;  // null when the path cannot be converted
+
+ protected:
+  ~RecoveryScriptReceiver() = default;
+};
+
+// What recovery asks of the document and script areas, which hand their answers in when they
+// start; without them there is no open document and no recorded script.
+struct RecoveryServices {
+  // Open documents, in the order of the program's edit areas.
+  int32_t (*document_count)() = nullptr;
+  // Changed since its last save, and its edit area allows a recovery copy.
+  bool (*document_needs_copy)(int32_t index) = nullptr;
+  // The document's name as the copy's file-name prefix.
+  std::string (*document_name)(int32_t index) = nullptr;
+  // Saves the document in the native format to the path under a temporary name and gives it its
+  // own name back; false when the save failed.
+  bool (*save_recovery_copy)(int32_t index, const char* path) = nullptr;
+  // Writes the session script recorded so far to a new script file at the path.
+  bool (*save_session_script)(const char* path) = nullptr;
+};
+RecoveryServices& recovery_services();
+// The recovery folder: the user's documents folder and string 2058 of the localisation library;
+// made when missing. Empty when there is no documents folder.
+std::string recovery_folder();
+
+// For tests: drops the loaded library and the quit-requested flag.
+void reset_crash_recovery();
+bool crash_recovery_quit_requested();

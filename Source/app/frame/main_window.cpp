@@ -1,0 +1,551 @@
+#include "app/frame/main_window.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "QZTablet.h"
+#include "QZTabletEventData.h"
+#include "TbxFileReply.h"
+#include "app/frame/emergency.h"
+#include "app/frame/host_globals.h"
+#include "kernel_system.h"
+#include "app/frame/shutdown.h"
+#include "tbx_event.h"
+#include "tbx_file.h"
+#include "tbx_menu.h"
+#include "app/frame/winmain.h"
+#include "Framework/ItemFactory.h"
+#include "app/frame/app_service_hooks.h"
+#include "app/frame/app_services.h"
+#include "app/files/preferences.h"
+#include "app/graphics/screen_geometry.h"
+#include "app/text/string_lists.h"
+#include "win32_help.h"
+
+namespace {
+
+constexpr UINT kScreenSaverCommand = 0xF140;
+constexpr UINT kFirstTabletMessage = 0x7FF0;
+constexpr UINT kLastTabletMessage = 0x7FFF;
+constexpr UINT kQuietUserMessage = WM_USER + 2;
+constexpr uint32_t kQuitMenuCommand = 0xFFFF;
+constexpr int16_t kCloseEventKind = 3;
+constexpr uint32_t kCloseEventMessage = 81;
+constexpr int kDropNameSize = 256;
+
+// One dropped file waiting to be opened: the link, then the layer's record of the file.
+struct PendingDrop {
+  PendingDrop* next = nullptr;
+  TbxFileReply file;
+};
+
+struct DropState {
+  PendingDrop* pending = nullptr;
+  int nesting = 0;
+  DocumentOpenProc open = nullptr;
+};
+
+DropState& drops() {
+  static DropState state;
+  return state;
+}
+
+bool is_mdi() { return (host_globals().layerOptionFlags & 1) != 0; }
+
+LRESULT main_default(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (is_mdi()) return DefFrameProcA(hwnd, host_globals().clientWindow, msg, wparam, lparam);
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+// The notifications the framework layouts follow the main frame by.
+void notify_layouts(const char* name) { Vantyr::Brisal::Framework::ItemFactory::NotifyAll(name); }
+
+// Re-measures the monitors after a display change and notes that the change has been seen.
+void refresh_screen_geometry_notified(bool noted) {
+  ScreenGeometry& geometry = get_screen_geometry();
+  refresh_screen_geometry(geometry);
+  if (noted) geometry.display_changed = 0;
+}
+
+// The frame's help commands and what each runs; the actions belong to the welcome, help and
+// palette areas, which hand them in through the service hooks.
+enum class HelpAction { welcome, welcome_first_page, help_page, local_help_page, support_page, toggle_palettes };
+struct HelpCommand {
+  UINT id;
+  HelpAction action;
+  int16_t item;  // the help page's item of string list 601
+};
+constexpr HelpCommand kHelpCommands[] = {
+    {128, HelpAction::welcome, 0},       {129, HelpAction::help_page, 1},    {130, HelpAction::help_page, 2},
+    {131, HelpAction::local_help_page, 3}, {137, HelpAction::welcome_first_page, 0},
+    {144, HelpAction::help_page, 13},   {147, HelpAction::help_page, 12},  {155, HelpAction::support_page, 0},
+    {159, HelpAction::toggle_palettes, 0},
+};
+constexpr int16_t kHelpPageList = 601;
+constexpr int16_t kHelpCommandSuspendReason = 859;
+
+// The command of an id whose action this build holds; null otherwise.
+const HelpCommand* find_help_command(UINT id) {
+  const AppServiceHooks& hooks = app_service_hooks();
+  for (const HelpCommand& c : kHelpCommands) {
+    if (c.id != id) continue;
+    switch (c.action) {
+      case HelpAction::welcome:
+      case HelpAction::welcome_first_page: return hooks.show_welcome_dialog ? &c : nullptr;
+      case HelpAction::help_page:
+      case HelpAction::local_help_page: return hooks.open_help_page ? &c : nullptr;
+      case HelpAction::support_page: return hooks.open_support_page ? &c : nullptr;
+      case HelpAction::toggle_palettes: return hooks.toggle_palette_visibility ? &c : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+void run_help_command(const HelpCommand& c) {
+  AppServiceHooks& hooks = app_service_hooks();
+  switch (c.action) {
+    case HelpAction::welcome: hooks.show_welcome_dialog(1, 1); break;
+    case HelpAction::welcome_first_page: hooks.show_welcome_dialog(0, 1); break;
+    case HelpAction::help_page: hooks.open_help_page(kHelpPageList, c.item, 0); break;
+    case HelpAction::local_help_page: hooks.open_help_page(kHelpPageList, c.item, 1); break;
+    case HelpAction::support_page: hooks.open_support_page(); break;
+    case HelpAction::toggle_palettes: hooks.toggle_palette_visibility(); break;
+  }
+}
+
+constexpr UINT kPaletteCommand = 159;
+constexpr int16_t kFrameTextList = 400;
+constexpr int16_t kShowPalettesItem = 19;
+constexpr int16_t kHidePalettesItem = 20;
+
+void init_main_menu(HMENU menu) {
+  AppServiceHooks& hooks = app_service_hooks();
+  if (hooks.update_edit_menu) hooks.update_edit_menu();
+  if (!menu) return;
+  std::wstring text;
+  int16_t item = preference_record().palettes_shown ? kHidePalettesItem : kShowPalettesItem;
+  get_indexed_wstring(text, kFrameTextList, item);
+  ModifyMenuW(menu, kPaletteCommand, MF_BYCOMMAND | MF_STRING, kPaletteCommand, text.c_str());
+}
+
+void make_white_brush() {
+  MainWindowState& s = main_window_state();
+  if (windows_version_is_4_or_later() && !s.whiteBrush) s.whiteBrush = CreateSolidBrush(0xFFFFFF);
+}
+
+void delete_white_brush() {
+  MainWindowState& s = main_window_state();
+  if (s.whiteBrush) DeleteObject(s.whiteBrush);
+  s.whiteBrush = nullptr;
+}
+
+LRESULT main_command(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  UINT id = LOWORD(wparam);
+  if ((id & 0xF000) == 0xF000) return main_default(hwnd, msg, wparam, lparam);
+  if (id & 0xFF00) {
+    tbx_menu_command(id);
+    return 0;
+  }
+  const HelpCommand* command = find_help_command(id);
+  if (!command) return main_default(hwnd, msg, wparam, lparam);
+  AppServiceHooks& hooks = app_service_hooks();
+  // The tools stay quiet while the command's window or page comes up; a tool that cannot be
+  // suspended now keeps the command from running.
+  if (hooks.suspend_tools && !hooks.suspend_tools(kHelpCommandSuspendReason)) {
+    if (hooks.resume_tools) hooks.resume_tools();
+    return 0;
+  }
+  run_help_command(*command);
+  if (hooks.suspend_tools && hooks.resume_tools) hooks.resume_tools();
+  return 0;
+}
+
+LRESULT main_system_command(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  UINT command = static_cast<UINT>(wparam) & 0xFFF0;
+  if (command == kScreenSaverCommand) return main_default(hwnd, msg, wparam, lparam);
+  if (command == SC_CLOSE) {
+    MainWindowState& s = main_window_state();
+    if (!s.closeBoxSeen) {
+      s.closeBoxSeen = 1;
+    } else {
+      TbxEventQueueElement* element = nullptr;
+      if (tbx_new_event_record(kCloseEventKind, kCloseEventMessage, &element) == 0 && element) {
+        auto* bytes = reinterpret_cast<uint8_t*>(element);
+        int16_t kind = kCloseEventKind;
+        int16_t message = static_cast<int16_t>(kCloseEventMessage);
+        int32_t modifiers = 256;
+        std::memcpy(bytes + 6, &kind, 2);
+        std::memcpy(bytes + 8, &message, 2);
+        std::memcpy(bytes + 20, &modifiers, 4);
+      }
+    }
+    return main_default(hwnd, msg, wparam, lparam);
+  }
+  if (tbx_system_command(1, hwnd, command)) return 0;
+  return main_default(hwnd, msg, wparam, lparam);
+}
+
+void open_pending_drops() {
+  DropState& d = drops();
+  d.nesting = 1;
+  while (PendingDrop* block = d.pending) {
+    d.pending = block->next;
+    int16_t volume = 0;
+    uint32_t folder = 0;
+    tbx_get_open_file_location(block->file.workingFolder, &volume, &folder);
+    if (d.open) d.open(block->file.name, volume, folder, 0);
+    delete block;
+  }
+  d.nesting = 0;
+}
+
+}  // namespace
+
+MainWindowState& main_window_state() {
+  static MainWindowState state;
+  return state;
+}
+
+void set_document_open_proc(DocumentOpenProc proc) { drops().open = proc; }
+
+bool windows_version_is_4_or_later() {
+  static int16_t cached = -1;
+  if (cached < 0) cached = (GetVersion() & 0xFF) > 3 ? 1 : 0;
+  return cached == 1;
+}
+
+void handle_dropped_files(HDROP drop) {
+  if (!drop) return;
+  tbx_app_to_front();
+  UINT count = DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0);
+  if (count == 0) return;
+  DropState& d = drops();
+  for (UINT i = 0; i < count; ++i) {
+    char name[kDropNameSize] = {};
+    UINT n = DragQueryFileA(drop, i, name, sizeof name);
+    if (n >= sizeof name) n = sizeof name - 1;
+    name[n] = 0;
+    char* path = name;
+    if (n >= 3 && name[0] == '"' && name[n - 1] == '"') {
+      name[n - 1] = 0;
+      path = name + 1;
+    }
+    auto* block = new PendingDrop();
+    tbx_resolve_path(path, &block->file);
+    if (block->file.good != 0) {
+      block->next = d.pending;
+      d.pending = block;
+    } else {
+      delete block;
+    }
+  }
+  DragFinish(drop);
+  if (d.nesting != 0) return;
+  open_pending_drops();
+}
+
+void set_window_docked(HWND hwnd, bool docked) {
+  LONG_PTR flag = GetWindowLongA(hwnd, kDockedFlagOffset);
+  if ((flag != 0) == docked) return;
+  bool visible = IsWindowVisible(hwnd);
+  ShowWindow(hwnd, SW_HIDE);
+  LONG_PTR style = GetWindowLongA(hwnd, GWL_STYLE);
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  POINT top_left{r.left, r.top};
+  if (docked) {
+    SetWindowLongA(hwnd, kDockedFlagOffset, 1);
+    SetWindowLongA(hwnd, GWL_STYLE, (style & ~static_cast<LONG_PTR>(WS_POPUP)) | WS_CHILD);
+    ScreenToClient(host_globals().mainWindow, &top_left);
+    SetParent(hwnd, host_globals().mainWindow);
+  } else {
+    SetWindowLongA(hwnd, kDockedFlagOffset, 0);
+    SetWindowLongA(hwnd, GWL_STYLE, (style & ~static_cast<LONG_PTR>(WS_CHILD | WS_POPUP)) | WS_POPUP);
+    SetParent(hwnd, nullptr);
+  }
+  SetWindowPos(hwnd, nullptr, top_left.x, top_left.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  if (visible) ShowWindow(hwnd, SW_SHOW);
+}
+
+BOOL enable_last_main_menu(bool enable) {
+  HWND main = host_globals().mainWindow;
+  HMENU menu = main ? GetMenu(main) : nullptr;
+  if (!menu) return 0;
+  int last = GetMenuItemCount(menu) - 1;
+  BOOL result = EnableMenuItem(menu, static_cast<UINT>(last), enable ? MF_BYPOSITION : 0x403);
+  DrawMenuBar(main);
+  return result;
+}
+
+LRESULT CALLBACK main_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  HostGlobals& host = host_globals();
+  MainWindowState& s = main_window_state();
+  if (msg >= kFirstTabletMessage && msg <= kLastTabletMessage) {
+    TQZTabletEventData data{};
+    TWIN_QZTablet::WinTabMessageHook(hwnd, msg, wparam, lparam, &data);
+    return 0;
+  }
+  switch (msg) {
+    case WM_CREATE:
+      make_white_brush();
+      DragAcceptFiles(hwnd, TRUE);
+      return 0;
+    case WM_DESTROY:
+      tbx_theme_changed();
+      delete_white_brush();
+      DragAcceptFiles(hwnd, FALSE);
+      if (hwnd == host.mainWindow) {
+        WinHelpA(hwnd, host.helpFilePath, HELP_QUIT, 0);
+        leave_clipboard_chain();
+        host.mainWindow = nullptr;
+      }
+      return 0;
+    case WM_MOVE:
+      if (hwnd != host.mainWindow) return main_default(hwnd, msg, wparam, lparam);
+      if (!IsIconic(hwnd)) notify_layouts("main-frame-resize");
+      return 0;
+    case WM_DISPLAYCHANGE:
+      reposition_palette_windows(0, 0, 0);
+      get_screen_geometry().display_changed = 1;
+      if (!host.mainWindow || !IsIconic(host.mainWindow)) refresh_screen_geometry_notified(true);
+      return 0;
+    case WM_INITMENU:
+      init_main_menu(reinterpret_cast<HMENU>(wparam));
+      return 1;
+    case WM_EXITSIZEMOVE:
+      if (hwnd == host.mainWindow) {
+        place_palette_windows_on_monitors();
+        notify_layouts("main-frame-resize-complete");
+      }
+      return main_default(hwnd, msg, wparam, lparam);
+    case WM_SIZE:
+      if (hwnd == host.mainWindow && host.clientWindow) {
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        RECT inner{};
+        GetWindowRect(host.clientWindow, &inner);
+        int uncovered = (client.bottom - client.top) - (inner.bottom - inner.top);
+        if (uncovered < 0) uncovered = 0;
+        int height = HIWORD(lparam) - uncovered;
+        SetWindowPos(host.clientWindow, nullptr, 0, 0, LOWORD(lparam), height < 0 ? 0 : height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      if (hwnd == host.mainWindow) {
+        if (wparam == SIZE_RESTORED || wparam == SIZE_MAXIMIZED) {
+          place_palette_windows_on_monitors();
+          if (get_screen_geometry().display_changed) refresh_screen_geometry_notified(true);
+        }
+        if (wparam != SIZE_MINIMIZED) notify_layouts("main-frame-resize");
+      }
+      return 0;
+    case WM_ACTIVATE:
+    case WM_MOUSEACTIVATE:
+      return tbx_activate_message(hwnd, msg, wparam, lparam);
+    case WM_CLOSE:
+      if (request_quit()) {
+        if (hwnd == host.mainWindow) tbx_menu_command(kQuitMenuCommand);
+        else return main_default(hwnd, msg, wparam, lparam);
+      }
+      return 0;
+    case WM_QUERYENDSESSION: {
+      tbx_set_session_ending(1);
+      bool quit = request_quit();
+      tbx_set_session_ending(0);
+      tbx_draw_menu_bar();
+      return quit ? 1 : 0;
+    }
+    case WM_SYSCOLORCHANGE:
+      delete_white_brush();
+      make_white_brush();
+      tbx_system_colours_changed();
+      return 0;
+    case WM_WININICHANGE:
+      tbx_settings_changed(lparam);
+      return 0;
+    case WM_ACTIVATEAPP:
+      s.activationInProgress = 1;
+      s.applicationActive = wparam != 0;
+      tbx_app_activated(s.applicationActive);
+      s.activationInProgress = 0;
+      if (!s.applicationActive && host.mainWindow) SendMessageA(host.mainWindow, WM_NCACTIVATE, FALSE, 0);
+      return 0;
+    case WM_SETCURSOR:
+    case WM_NCHITTEST:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONUP:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      return tbx_mouse_message(hwnd, msg, wparam, lparam);
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+      return tbx_menu_owner_draw(hwnd, msg, wparam, lparam);
+    case WM_NCCALCSIZE:
+    case WM_NCPAINT:
+    case WM_NCACTIVATE:
+      return tbx_nonclient_message(hwnd, msg, wparam, lparam);
+    case WM_KEYDOWN:
+      if (wparam == kInputMethodProcessKey) return main_default(hwnd, msg, wparam, lparam);
+      tbx_key_message(hwnd, msg, wparam, lparam);
+      return 0;
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_DEADCHAR:
+      tbx_key_message(hwnd, msg, wparam, lparam);
+      return 0;
+    case WM_IME_COMPOSITION:
+      tbx_key_message(hwnd, msg, wparam, lparam);
+      return main_default(hwnd, msg, wparam, lparam);
+    case WM_COMMAND:
+      return main_command(hwnd, msg, wparam, lparam);
+    case WM_SYSCOMMAND:
+      return main_system_command(hwnd, msg, wparam, lparam);
+    case WM_INITMENUPOPUP:
+      tbx_menu_popup_init(wparam);
+      return 1;
+    case WM_MENUSELECT:
+      return tbx_menu_select_message(hwnd, msg, wparam, lparam);
+    case WM_ENTERIDLE:
+      tbx_enter_idle_message(hwnd, msg, wparam, lparam);
+      return 0;
+    case WM_POWERBROADCAST:
+    case kQuietUserMessage:
+      return 0;
+    case WM_DROPFILES:
+      handle_dropped_files(reinterpret_cast<HDROP>(wparam));
+      return 0;
+    case WM_DRAWCLIPBOARD:
+      if (host.nextClipboardViewer) SendMessageA(host.nextClipboardViewer, msg, wparam, lparam);
+      tbx_clipboard_changed();
+      return 0;
+    case WM_CHANGECBCHAIN:
+      if (reinterpret_cast<HWND>(wparam) == host.nextClipboardViewer)
+        host.nextClipboardViewer = reinterpret_cast<HWND>(lparam);
+      else if (host.nextClipboardViewer)
+        SendMessageA(host.nextClipboardViewer, msg, wparam, lparam);
+      return 0;
+    case WM_QUERYNEWPALETTE:
+      return tbx_query_new_palette(hwnd);
+    case WM_PALETTECHANGED:
+      tbx_palette_changed(hwnd, wparam);
+      return 0;
+    case WM_THEMECHANGED:
+      tbx_theme_changed();
+      return 0;
+    case kEmergencyEndMessage:
+      throw EmergencyEnd();
+    default:
+      return main_default(hwnd, msg, wparam, lparam);
+  }
+}
+
+LRESULT shared_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool mdi) {
+  auto fallback = [&] {
+    return mdi ? DefMDIChildProcA(hwnd, msg, wparam, lparam) : DefWindowProcA(hwnd, msg, wparam, lparam);
+  };
+  MainWindowState& s = main_window_state();
+  switch (msg) {
+    case WM_CREATE:
+      DragAcceptFiles(hwnd, TRUE);
+      return fallback();
+    case WM_DESTROY:
+      DragAcceptFiles(hwnd, FALSE);
+      return fallback();
+    case WM_QUERYENDSESSION:
+      tbx_window_record_of(hwnd);
+      return 1;
+    case WM_SYSCHAR:
+      if (!mdi && GetParent(hwnd)) SendMessageA(GetParent(hwnd), msg, wparam, lparam);
+      return fallback();
+    case WM_INITMENUPOPUP:
+      tbx_window_menu_popup_init(hwnd, wparam);
+      return fallback();
+    case WM_DROPFILES:
+      handle_dropped_files(reinterpret_cast<HDROP>(wparam));
+      return 0;
+    case WM_ACTIVATE:
+    case WM_CHILDACTIVATE:
+    case WM_MDIACTIVATE:
+      tbx_activate_message(hwnd, msg, wparam, lparam);
+      return fallback();
+    case WM_MOUSEACTIVATE:
+      return tbx_activate_message(hwnd, msg, wparam, lparam);
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+      return tbx_owner_draw_message(hwnd, msg, wparam, lparam);
+    case WM_GETMINMAXINFO:
+      if (tbx_window_record_of(hwnd)) return 0;
+      if (LRESULT r = tbx_min_max_info(hwnd, lparam)) return r;
+      return fallback();
+    case WM_KEYDOWN:
+      if (wparam == kInputMethodProcessKey) return fallback();
+      tbx_key_message(hwnd, msg, wparam, lparam);
+      return 0;
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_DEADCHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+      tbx_key_message(hwnd, msg, wparam, lparam);
+      return 0;
+    case WM_IME_COMPOSITION:
+      tbx_key_message(hwnd, msg, wparam, lparam);
+      return fallback();
+    case WM_SYSCOMMAND:
+      if (tbx_system_command(0, hwnd, static_cast<uint32_t>(wparam) & 0xFFF0)) return 0;
+      return fallback();
+    case WM_ENTERIDLE:
+      tbx_enter_idle_message(hwnd, msg, wparam, lparam);
+      return 0;
+    case WM_ERASEBKGND:
+      if (tbx_window_wants_white_background(hwnd)) return 0;
+      return tbx_move_size_message(hwnd, msg, wparam, lparam);
+    case WM_MOVE:
+    case WM_SIZE:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_SIZING:
+    case WM_MOVING:
+    case WM_EXITSIZEMOVE:
+      return tbx_move_size_message(hwnd, msg, wparam, lparam);
+    case WM_NCACTIVATE:
+      tbx_nonclient_message(hwnd, msg, s.applicationActive, lparam);
+      return 1;
+    case WM_NCCALCSIZE:
+    case WM_NCPAINT:
+      return tbx_nonclient_message(hwnd, msg, wparam, lparam);
+    case WM_PAINT:
+      if (tbx_paint_window(hwnd)) return 0;
+      return fallback();
+    case WM_COMMAND:
+      tbx_command_message(hwnd, msg, wparam, lparam);
+      return fallback();
+    case WM_NCLBUTTONUP:
+      s.titleBarDrag = 0;
+      return tbx_mouse_message(hwnd, msg, wparam, lparam);
+    case WM_NCLBUTTONDOWN:
+    case WM_SETCURSOR:
+    case WM_NCHITTEST:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      if (!s.mouseInput) return 0;
+      return tbx_mouse_message(hwnd, msg, wparam, lparam);
+    case WM_MOUSEWHEEL:
+      return tbx_mouse_wheel_message(hwnd, msg, wparam, lparam);
+    default:
+      return fallback();
+  }
+}
+
+LRESULT CALLBACK sub_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return shared_window_proc(hwnd, msg, wparam, lparam, false);
+}
+
+LRESULT CALLBACK mdi_child_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return shared_window_proc(hwnd, msg, wparam, lparam, true);
+}

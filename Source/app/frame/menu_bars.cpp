@@ -1,0 +1,134 @@
+#include "app/frame/menu_bars.h"
+
+#include "TbxMenuRecord.h"
+#include "app/frame/app_service_hooks.h"
+#include "commands/menu_state_flags.h"
+#include "commands/menu_table.h"
+#include "app/frame/startup.h"
+
+namespace {
+
+constexpr uint32_t kMenuParameterName = 0x2D2D2D2D;  // '----'
+constexpr uint32_t kMenuParameterType = 0x6D656E75;  // 'menu'
+constexpr uint32_t kModifiersName = 0x6B6D6F64;      // 'kmod'
+constexpr uint32_t kModifiersType = 0x6D61676E;      // 'magn'
+constexpr uint32_t kMouseLocationName = 0x6D6C6F63;  // 'mloc'
+constexpr uint32_t kMouseLocationType = 0x51447074;  // 'QDpt'
+constexpr uint32_t kWheelDeltaName = 0x6D77646C;     // 'mwdl'
+constexpr uint32_t kWheelDeltaType = 0x6C6F6E67;     // 'long'
+
+void load_and_register(const int16_t* ids, int count, bool hierarchical) {
+  for (int i = 0; i < count; ++i) {
+    TbxMenuHandle menu = tbx_load_menu(ids[i]);
+    if (!menu) continue;
+    if (hierarchical) tbx_install_menu(menu, -1);
+    register_menu(menu);
+  }
+}
+
+int16_t item_count_of(TbxMenuHandle menu) { return menu ? tbx_count_menu_items(menu) : 0; }
+
+int32_t enable_menu_items(TbxLayerEvent* event) {
+  if (menu_state_flags().locked) return kTbxEventNotHandled;
+  TbxMenuHandle menu = nullptr;
+  uint32_t type = 0, size = 0;
+  int32_t status = tbx_get_event_parameter(event, kMenuParameterName, kMenuParameterType, &type, sizeof menu, &size,
+                                           &menu);
+  if (status != 0) return status;
+  // The layer hands the menu as a handle, a pointer's width.
+  if (size != sizeof menu || !menu || !*menu) return kTbxEventNotHandled;
+  int16_t menu_id = reinterpret_cast<const TbxMenuRecord*>(*menu)->menuID;
+  int16_t count = tbx_count_menu_items(menu);
+  for (int16_t item = 1; item <= count; ++item) {
+    uint32_t command = 0, command_size = 0;
+    if (tbx_get_menu_item_data(menu, item, kCommandPropertyCreator, kCommandPropertyTag, sizeof command,
+                               &command_size, &command) != 0 ||
+        command_size != sizeof command)
+      continue;
+    if (menu_state_flags().enableAllOverride) {
+      tbx_enable_menu_item(menu, item);
+      continue;
+    }
+    MenuItemUpdateRecord record;
+    record.update = 1;
+    record.menuId = menu_id;
+    record.item = item;
+    record.command = command;
+    update_menu_item(&record);
+  }
+  // The layer goes on with its own handling of the menu.
+  return kTbxEventNotHandled;
+}
+
+int32_t turn_wheel(TbxLayerEvent* event) {
+  uint32_t type = 0, size = 0;
+  uint32_t modifiers = 0;
+  int32_t status =
+      tbx_get_event_parameter(event, kModifiersName, kModifiersType, &type, sizeof modifiers, &size, &modifiers);
+  if (status != 0) return status;
+  ShortPoint where{};
+  if (tbx_get_event_parameter(event, kMouseLocationName, kMouseLocationType, &type, sizeof where, &size, &where) != 0)
+    where = ShortPoint{0, 0};
+  int32_t delta = 0;
+  status = tbx_get_event_parameter(event, kWheelDeltaName, kWheelDeltaType, &type, sizeof delta, &size, &delta);
+  if (status != 0) return status;
+  auto wheel = app_service_hooks().document_wheel_handler;
+  // With no document windows in this build nothing takes the wheel.
+  return wheel ? wheel(delta, modifiers, where) : kTbxEventNotHandled;
+}
+
+}  // namespace
+
+const int16_t kBarMenuIds[kBarMenuCount] = {24, 28, 29, 30, 33, 25, 31, 165, 26, 34, 36, 205, 206, 207};
+const int16_t kHierarchicalMenuIds[kHierarchicalMenuCount] = {542, 23, 541, 167, 166, 187, 9, 7};
+const int16_t kLateMenuIds[kLateMenuCount] = {208, 212, 213};
+const TbxEventTypeSpec kLayerEventTypes[kLayerEventTypeCount] = {{kMenuEventClass, kMenuEnableEventKind},
+                                                                 {kMouseEventClass, kMouseWheelEventKind}};
+
+MenuBarGlobals& menu_bar_globals() {
+  static MenuBarGlobals globals;
+  return globals;
+}
+
+void build_menu_bars() {
+  AppServiceHooks& hooks = app_service_hooks();
+  clear_menu_table();
+  load_and_register(kBarMenuIds, kBarMenuCount, false);
+  load_and_register(kHierarchicalMenuIds, kHierarchicalMenuCount, true);
+  load_and_register(kLateMenuIds, kLateMenuCount, false);
+  if (hooks.apply_thumbnail_list_settings) hooks.apply_thumbnail_list_settings();
+  if (hooks.build_command_bar_menus) {
+    hooks.build_command_bar_menus("MainBrisalMenuBar", true, false);
+    hooks.build_command_bar_menus("PaletteMenus", false, false);
+  }
+  if (hooks.select_shortcut_table) hooks.select_shortcut_table("BrushCreatorShortcutKeyTable");
+  if (hooks.build_command_bar_menus) hooks.build_command_bar_menus("BrushCreatorMenuBar", true, false);
+  if (hooks.select_shortcut_table) hooks.select_shortcut_table("MainShortcutKeyTable");
+  if (hooks.fill_brush_palette_menu) hooks.fill_brush_palette_menu();
+  if (hooks.add_plugin_menu_entries) hooks.add_plugin_menu_entries();
+
+  MenuBarGlobals& g = menu_bar_globals();
+  g.fileMenu = menu_item_ref_by_name("MenuFile|File").menu;
+  set_file_menu_handle(g.fileMenu);
+  g.menusExist = 1;
+  g.firstAddedWindowItem = static_cast<int16_t>(item_count_of(menu_item_ref_by_name("MenuWindow|Window").menu) + 2);
+  g.customPaletteMenu = menu_item_ref_by_name("MenuWindow|Custom_Palette").menu;
+  g.firstAddedCustomPaletteItem = static_cast<int16_t>(item_count_of(g.customPaletteMenu) + 2);
+  if (hooks.fill_workspace_menu) hooks.fill_workspace_menu(menu_item_ref_by_name("MenuWorkspace|Workspace").menu);
+  g.arrangePalettesMenu = menu_item_ref_by_name("MenuWindow|Arrange_Palettes").menu;
+  g.firstAddedArrangeItem = static_cast<int16_t>(item_count_of(g.arrangePalettesMenu) + 1);
+  g.dynamicPluginsItem = menu_item_ref_by_name("MenuLayers|Dynamic_Plugins").item;
+}
+
+TbxResult install_layer_event_handler() {
+  return tbx_install_event_handler(tbx_application_event_target(), layer_event_handler, kLayerEventTypeCount,
+                                   kLayerEventTypes);
+}
+
+int32_t layer_event_handler(void* /*handler_call*/, TbxLayerEvent* event) {
+  if (!event) return kTbxEventNotHandled;
+  uint32_t event_class = tbx_get_event_class(event), kind = tbx_get_event_kind(event);
+  if (event_class == kMenuEventClass && kind == kMenuEnableEventKind) return enable_menu_items(event);
+  if (event_class == kMouseEventClass && kind == kMouseWheelEventKind) return turn_wheel(event);
+  return kTbxEventNotHandled;
+}

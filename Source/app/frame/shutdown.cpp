@@ -1,0 +1,207 @@
+#include "app/frame/shutdown.h"
+
+#include "Framework/CStringSubstitution.h"
+#include "Framework/DataSource.h"
+#include "Framework/ItemFactory.h"
+#include "content/contents_manager.h"
+#include "color/current_colours.h"
+#include "document/compositing/display_buffers.h"
+#include "app/files/resource_files.h"
+#include "files/saved_sf_state.h"
+#include "prefs/tablet_packet_reader.h"
+#include "content/workspace_manager.h"
+#include "paint/paint_automation.h"
+#include "QZResourceFile.h"
+#include "Framework/StringTable.h"
+#include "QZTablet.h"
+#include "Tiles/tile_manager.h"
+#include "app/graphics/gdiplus_bridge.h"
+#include "app/files/preferences.h"
+#include "app/frame/run_loop.h"
+#include "app/frame/startup.h"
+#include "tbx_menu.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
+#include "app/text/text_conversions.h"
+#include "document/undo/undo_pool.h"
+
+namespace {
+
+std::function<void(const char*)>& observer() {
+  static std::function<void(const char*)> watch;
+  return watch;
+}
+
+bool shut_down_gdiplus() {
+  gdiplus_shutdown();
+  return true;
+}
+
+// The File menu, disabled as a whole, means a modal state: no quit then.
+bool file_menu_disabled() {
+  TbxMenuHandle file = file_menu_handle();
+  return file && !tbx_menu_item_enabled(file, 0);
+}
+
+// 'UNPR' 0 in the contents file holds the number of undo levels for the next start.
+void save_undo_levels_resource() {
+  PreferenceServices& services = preference_services();
+  int16_t contents = services.contents_resource_file ? services.contents_resource_file() : -1;
+  if (contents == -1) return;
+  int16_t saved = tbx_selected_resource_file();
+  tbx_select_resource_file(contents);
+  constexpr uint32_t kUndoLevelsType = 0x554E5052;  // 'UNPR'
+  TbxHandle resource = tbx_find_resource_in_current_file(kUndoLevelsType, 0);
+  if (resource) {
+    tbx_load_resource_data(resource);
+  } else if ((resource = tbx_alloc_handle(1)) != nullptr) {
+    **resource = 0;
+    static const unsigned char kNoName[1] = {0};
+    tbx_add_resource_to_file(resource, kUndoLevelsType, 0, kNoName);
+    if (tbx_last_resource_result() != 0) {
+      tbx_free_handle(resource);
+      resource = nullptr;
+    }
+  }
+  if (resource && tbx_resource_data_size(resource) >= 1) {
+    **resource = static_cast<char>(undo_levels);
+    tbx_mark_resource_changed(resource);
+    tbx_save_resource(resource);
+    tbx_take_over_resource(resource);
+    tbx_free_handle(resource);
+  }
+  tbx_flush_resource_file(contents);
+  tbx_select_resource_file(saved);
+}
+
+}  // namespace
+
+namespace {
+
+bool release_string_substitution() {
+  delete_string_substitution();
+  return true;
+}
+
+bool release_string_tables() {
+  delete_string_tables();
+  return true;
+}
+
+bool release_watercolour_random_buffer() {
+  free_watercolour_random_buffer();
+  return true;
+}
+
+bool shut_down_data_sources() {
+  Vantyr::Brisal::Framework::DataSourceRegistry::ShutdownAll();
+  return true;
+}
+
+bool release_workspace_manager() {
+  delete_workspace_manager();
+  return true;
+}
+
+bool release_tablet_packet_reader() {
+  TabletPacketReader::Release();
+  return true;
+}
+
+bool destroy_layout_items() {
+  Vantyr::Brisal::Framework::ItemFactory::DestroyAll();
+  return true;
+}
+
+}  // namespace
+
+// The order is fixed: selectors first, GDI+ next to last, the contents manager last.
+const ShutdownStep kShutdownSteps[kShutdownStepCount] = {
+    {"look selector", nullptr},
+    {"variant selector", nullptr},
+    {"category selector", nullptr},
+    {"gradient selector", nullptr},
+    {"paper selector", nullptr},
+    {"pattern selectors", nullptr},
+    {"nozzle selector", nullptr},
+    {"weave selector", nullptr},
+    {"thumbnail list settings", nullptr},
+    {"variant list", nullptr},
+    {"watercolour random buffer", release_watercolour_random_buffer},
+    {"grain state archiver and brush controls", nullptr},
+    {"saved file-dialog state", release_saved_sf_state},
+    {"command bars", nullptr},
+    {"workspace manager", release_workspace_manager},
+    {"string substitution", release_string_substitution},
+    {"tablet packet reader", release_tablet_packet_reader},
+    {"merge-mode data source", nullptr},
+    {"element factory", destroy_layout_items},
+    {"string tables", release_string_tables},
+    {"data source registry", shut_down_data_sources},
+    {"texture preview keeper and picture promises", nullptr},
+    {"layout and golden grids", nullptr},
+    {"GDI+", shut_down_gdiplus},
+    {"contents manager", delete_contents_manager},
+};
+
+void set_shutdown_observer(std::function<void(const char*)> watch) { observer() = std::move(watch); }
+
+QuitRefusalFlags& quit_refusal_flags() {
+  static QuitRefusalFlags flags;
+  return flags;
+}
+
+uint16_t& saved_fpu_control_word() {
+  // Until start-up saves the word, restoring it must not unmask the x87 exceptions (a zero word
+  // would, and the next inexact long double result would end the process).
+  static uint16_t word = static_cast<uint16_t>(get_fpu_control_word());
+  return word;
+}
+
+bool emergency_shutdown() {
+  bool last = true;
+  for (const ShutdownStep& step : kShutdownSteps) {
+    if (!step.run) continue;
+    last = step.run();
+    if (observer()) observer()(step.name);
+  }
+  return last;
+}
+
+bool save_settings() {
+  store_colours_in_preferences();
+  save_preference_resources();
+  return true;
+}
+
+void save_preference_resources() {
+  // The palette locations come with the palette windows.
+  int16_t preferences = preference_resource_file();
+  if (preferences != -1 && saved_sf_state()) {
+    ResFileScope scope(preferences);
+    saved_sf_state()->Write();
+  }
+  save_undo_levels_resource();
+  save_preference_records();
+}
+
+bool request_quit() {
+  RunLoopFlags& flags = run_loop_flags();
+  if (!flags.runLoopStarted) return false;
+  if (flags.shutdownDone) {
+    flags.quit = 1;
+    return true;
+  }
+  const QuitRefusalFlags& busy = quit_refusal_flags();
+  if (busy.movieBusy || busy.documentWindowBusy || file_menu_disabled()) return false;
+  if (!save_settings()) return false;
+  TQZResourceFile::ShutDown();
+  release_run_loop_regions();
+  free_display_tiles();
+  ITileManager::instance().cleanupTiles();
+  delete_tablet();
+  set_fpu_control_word(saved_fpu_control_word());
+  flags.shutdownDone = 1;
+  flags.quit = 1;
+  return true;
+}

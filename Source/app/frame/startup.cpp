@@ -1,0 +1,483 @@
+#include "app/frame/startup.h"
+
+#include "Framework/DataSource.h"
+#include "Framework/ItemFactory.h"
+#include "paint/brush_host.h"
+#include "paint/brush_substitution.h"
+#include "color/absorption_tables.h"
+#include "content/contents_manager.h"
+#include "effects/cubic_weights.h"
+#include "engine.h"
+#include "app/values/fixed_math.h"
+#include "shapes/shape_work_blocks.h"
+#include "prefs/tablet_packet_reader.h"
+#include "tools/wand_quantize_tables.h"
+#include "color/current_colours.h"
+#include "view/current_grid.h"
+#include "commands/menu_table.h"
+#include "app/files/resource_files.h"
+#include "files/saved_sf_state.h"
+#include "scripts/script_scanner.h"
+#include "selection/selection_work_areas.h"
+#include "app/frame/shell_hooks.h"
+#include "branding/splash_screen.h"
+#include "app/text/string_lists.h"
+#include "content/workspace_manager.h"
+#include "document/tree/canvas_services.h"
+#include "paint/clone_point_marker.h"
+#include "files/chunk_buffers.h"
+#include "document/compositing/display_buffers.h"
+#include "document/tree/document_changes.h"
+#include "paint/document_view_hooks.h"
+#include "color/lookup_tables.h"
+#include "app/frame/menu_bars.h"
+#include "scripts/script_registry.h"
+#include "paint/paint_automation.h"
+#include "app/dialogs/progress_stack.h"
+#include "document/undo/undo_hooks.h"
+#include "document/undo/undo_pool.h"
+
+#include <clocale>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
+#include "QZCharset.h"
+#include "QZPlatform.h"
+#include "QZResourceFile.h"
+#include "app/graphics/cursor_registry.h"
+#include "app/graphics/screen_geometry.h"
+#include "tbx_scrap.h"
+#include "app/dialogs/alerts.h"
+#include "QZTablet.h"
+#include "TbxFcbInfoBlock.h"
+#include "app/graphics/gdiplus_bridge.h"
+#include "app/frame/host_globals.h"
+#include "app/frame/main_window.h"
+#include "effects/mosaic_render.h"
+#include "rip.h"
+#include "app/frame/run_loop.h"
+#include "app/files/preferences.h"
+#include "app/frame/shutdown.h"
+#include "app/values/small_utilities.h"
+#include "paint/stroke_loop.h"
+#include "paint/stroke_services.h"
+#include "tbx_alert.h"
+#include "tbx_cursor.h"
+#include "tbx_dialog.h"
+#include "tbx_event.h"
+#include "tbx_file.h"
+#include "tbx_globals.h"
+#include "tbx_memory.h"
+#include "tbx_port.h"
+#include "tbx_rect.h"
+#include "tbx_resource.h"
+#include "tbx_text.h"
+#include "tbx_textedit.h"
+#include "tbx_window.h"
+#include "app/text/text_conversions.h"
+#include "win32_user.h"
+
+namespace {
+
+constexpr int16_t kMainResourceNotFoundMessage = 251;
+constexpr int16_t kContentsManagerMessage = 12;
+constexpr int16_t kFrameTextList = 400;
+constexpr int16_t kStartingStatusText = 222;
+constexpr int16_t kPathSelectionBlocksMessage = 10;
+constexpr int16_t kShapeLayerBufferMessage = 11;
+constexpr uint16_t kLowColourDrawingFlag = 0x20;
+constexpr uint32_t kLayerFlagsFirst = 0x7FFC00;
+constexpr uint32_t kLayerFlagsSecond = 0x800000;
+constexpr int32_t kWatercolourRandomCount = 10000;
+constexpr uint32_t kTranslationTableType = 0x5452534C;  // 'TRSL'
+constexpr int16_t kTranslationTableId = 10000;
+constexpr uint32_t kPatternTableType = 0x54415023;  // 'TAP#'
+const char* const kLookupTablesMessage = "Error creating global allocation tables.";
+
+StartupMessageProc& message_proc() {
+  static StartupMessageProc proc = show_startup_message;
+  return proc;
+}
+
+TbxMenuHandle& file_menu() {
+  static TbxMenuHandle menu = nullptr;
+  return menu;
+}
+
+int16_t& startup_mode_value() {
+  static int16_t mode = kNormalStartupMode;
+  return mode;
+}
+
+bool shift_key_held() { return GetAsyncKeyState(VK_SHIFT) < 0; }
+
+ShiftHeldProc& shift_held_proc() {
+  static ShiftHeldProc proc = shift_key_held;
+  return proc;
+}
+
+const uint8_t*& pattern_table_pointer() {
+  static const uint8_t* table = nullptr;
+  return table;
+}
+
+// The patterns of 'TAP#' 1 lie behind its 16-bit count; the resource stays loaded for the run.
+void locate_pattern_table() {
+  pattern_table_pointer() = nullptr;
+  TbxHandle patterns = tbx_find_resource(kPatternTableType, 1);
+  if (!patterns) return;
+  tbx_load_resource_data(patterns);
+  if (*patterns && tbx_resource_data_size(patterns) >= 2) {
+    tbx_lock_handle(patterns);
+    pattern_table_pointer() = reinterpret_cast<const uint8_t*>(*patterns) + 2;
+  }
+}
+
+WindowHandlerRecord& popup_record() {
+  static WindowHandlerRecord record;
+  return record;
+}
+
+void identify_processor() {
+  StartupGlobals& g = startup_globals();
+  g.mmx = 0;
+  g.secondProcessorFlag = 0;
+#if defined(__x86_64__) || defined(__i386__)
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx)) {
+    g.mmx = (edx >> 23) & 1;
+    g.secondProcessorFlag = (edx >> 21) & 1;
+  }
+#endif
+}
+
+void fill_frame_metrics() {
+  int32_t* m = frame_metrics();
+  m[2] = m[3] = 15;
+  m[0] = GetSystemMetrics(45);
+  m[1] = GetSystemMetrics(46);
+  m[2] = GetSystemMetrics(3);
+  m[3] = GetSystemMetrics(2);
+  m[4] = m[5] = 1;
+  for (int i = 6; i <= 9; ++i) m[i] = 3;
+  m[10] = GetSystemMetrics(46);
+  m[11] = m[12] = GetSystemMetrics(45);
+  m[13] = 16;
+  m[14] = GetSystemMetrics(33);
+  m[15] = m[16] = GetSystemMetrics(32);
+  m[17] = GetSystemMetrics(33) + GetSystemMetrics(4);
+}
+
+void hand_program_folder_to_layer() {
+  tbx_set_layer_option(1, 5, -1);
+  char folder[256] = {};
+  tbx_app_file_path(folder, "");
+  unsigned char pascal[256] = {};
+  tbx_cstr_to_pstr(folder, pascal);
+  tbx_set_program_folder(pascal, 0);
+  tbx_set_layer_option(1, 13, 0);
+}
+
+void read_application_folder() {
+  StartupGlobals& g = startup_globals();
+  TbxFcbInfoBlock pb{};
+  unsigned char name[256] = {};
+  pb.name = name;
+  pb.refNum = g.programResourceFile;
+  if (tbx_pb_get_fcb_info(&pb) == 0) {
+    g.applicationVolume = pb.volume;
+    g.applicationFolderId = static_cast<int32_t>(pb.parentId);
+  }
+}
+
+// Chain step 4: the engine's callbacks and the layer's start-up options.
+bool register_engine_callbacks() {
+  tbx_flush_events(0xFFFF, 0xFFFF);
+  // The undo pool answers the tile engine's requests for memory by freeing its oldest record.
+  install_undo_pool();
+  install_mosaic_services();
+  IRIP::SetReportRipErrorCallback(report_tile_engine_error);
+  preference_record().flags68 |= kLowColourDrawingFlag;
+  tbx_set_option_bits(0, 0, 0x1004, 0x1004);
+  return true;
+}
+
+// The stroke loop's entries the shell owns. The front edit area and the painted byte of the
+// menu dispatch stay empty: no document window or dispatcher of this build answers them.
+void install_shell_stroke_services() {
+  StrokeServices& s = stroke_services();
+  s.current_modifiers = tbx::current_modifiers;
+  s.legacy_preference_byte1 = [] { return preference_record().level; };
+  s.reload_fpu_control_word = [] { set_fpu_control_word(saved_fpu_control_word()); };
+  s.show_alert = show_alert;
+  s.show_alert_style2 = show_alert_style2;
+  s.random16 = random16;
+  s.random_spread = [] { return static_cast<int32_t>(random_centre_distance16()); };
+  // Their numbered errors and the engine's cursors go through the document's services.
+  CanvasServices& c = canvas_services();
+  c.error_alert = [](int16_t number) { error_alert(number); };
+  c.set_cursor_by_id = [](int16_t id) { set_cursor_by_id(id, 0); };
+}
+
+// Chain step 8: what strokes reach through their hook tables, then the stroke capture buffers.
+bool start_brush_engine_services() {
+  install_clone_point_marker_services();
+  install_brush_substitution_services();
+  install_shell_stroke_services();
+  return init_stroke_capture();
+}
+
+// The preference records live in the contents manager's file; the workspace reads them through
+// the shell's readers, the grid is saved and read with them, and the colours sit in the record.
+void install_preference_services() {
+  PreferenceServices& p = preference_services();
+  p.contents_resource_file = preference_resource_file;
+  p.application_resource_file = [] { return startup_globals().applicationResourceFile; };
+  p.load_current_grid = load_current_grid;
+  p.save_current_grid = save_current_grid;
+  p.mmx = startup_globals().mmx;
+  p.extended_mmx = startup_globals().secondProcessorFlag;
+  WorkspaceServices& w = workspace_services();
+  w.load_preference_record = load_preference_record;
+  w.load_shape_preferences = load_shape_preferences;
+  w.load_library_preference_record = load_library_preference_record;
+  set_colour_preference_fields(&preference_record().colour678, &preference_record().colour682);
+}
+
+// The packet reader reads the shell's tablet, and takes what a packet lacks from the brush.
+void start_tablet_packet_reader() {
+  TabletReaderServices& s = tablet_reader_services();
+  s.tablet = tablet_object;
+  s.tablet_present = tablet_present;
+  s.fixed_pow = fixed_pow;
+  s.mouse_tilt = [] { return dabworks::Engine::instance().brush().mouse_tilt; };
+  s.mouse_bearing = [] { return dabworks::Engine::instance().brush().mouse_bearing; };
+  TabletPacketReader::Instance()->UpdatePressureMap();
+}
+
+// The remembered dialog folders start in the program's folder and take what the last run stored.
+void start_saved_dialog_state() {
+  StartupGlobals& g = startup_globals();
+  int16_t preferences = preference_resource_file();
+  // Without the preference file there is nothing stored: the folders start afresh.
+  ResFileScope scope(preferences != kTbxNoResourceFile ? preferences : tbx_selected_resource_file());
+  init_saved_sf_state(g.applicationVolume, static_cast<uint32_t>(g.applicationFolderId));
+}
+
+void show_splash_screen() {
+  shell_hooks().close_splash_screen = close_splash_screen;
+  create_splash_screen(startup_mode_value());
+  std::wstring status;
+  get_indexed_wstring(status, kFrameTextList, kStartingStatusText);
+  splash_set_status_text(status, L"");
+}
+
+bool make_popup_window() {
+  StartupGlobals& g = startup_globals();
+  ShortRect bounds{0, 0, 1, 1};
+  unsigned char empty_title[1] = {0};
+  g.popupWindow = tbx_new_window(&bounds, empty_title, false, 1, kTbxInFront, false, 0);
+  if (!g.popupWindow) return false;
+  WindowHandlerRecord& record = popup_record();
+  record = WindowHandlerRecord{};
+  set_window_handlers_for_kind(&record, kWindowKindPopup);
+  record.attach(&record, g.popupWindow);
+  return true;
+}
+
+}  // namespace
+
+StartupGlobals& startup_globals() {
+  static StartupGlobals globals;
+  return globals;
+}
+
+int32_t* frame_metrics() {
+  static int32_t metrics[kFrameMetricCount] = {};
+  return metrics;
+}
+
+WindowHandlerRecord* popup_handler_record() { return &popup_record(); }
+TbxWindowRecord** active_popup_window_slot() { return &startup_globals().popupWindow; }
+
+TbxMenuHandle file_menu_handle() { return file_menu(); }
+void set_file_menu_handle(TbxMenuHandle menu) { file_menu() = menu; }
+
+void set_startup_message_proc(StartupMessageProc proc) { message_proc() = proc ? proc : show_startup_message; }
+
+void show_startup_message(int16_t list, int16_t item) { error_alert_text(list, item, nullptr); }
+
+void report_tile_engine_error(int16_t code, const unsigned char* text) {
+  if (text) tbx_set_alert_params(nullptr, nullptr, nullptr, text);
+  message_proc()(kErrorMessageList, code);
+}
+
+// The steps whose areas keep nothing to prepare in this build have no procedure; their
+// messages stay with them for when they do.
+const InitChainStep kInitChain[kInitChainStepCount] = {
+    {"palette text services", 1, nullptr},
+    {"layer compositing buffers", 3, init_compositing_buffers},
+    {"workspace and content libraries", 0, init_workspace},
+    {"engine callbacks and layer options", 0, register_engine_callbacks},
+    {"native file chunk buffers", 5, init_chunk_buffers},
+    {"display tile", 6, init_display_tile},
+    {"selection work areas", 7, init_selection_work_areas},
+    {"brush engine and looks", 8, start_brush_engine_services},
+    {"script scanner tables", 9, init_script_scanner},
+};
+
+bool run_initialisation_chain(const InitChainStep* steps, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (!steps[i].run || steps[i].run()) continue;
+    if (steps[i].message > 0) message_proc()(kStartupMessageList, steps[i].message);
+    return false;
+  }
+  return true;
+}
+
+void pre_initialise() {
+  saved_fpu_control_word() = static_cast<uint16_t>(get_fpu_control_word());
+  identify_processor();
+  HostGlobals& host = host_globals();
+  TWIN_QZGlobals::ghInstance = host.programInstance;
+  TWIN_QZGlobals::ghMainFrame = host.mainWindow;
+  TbxGlobalsTable* globals = tbx_program_globals();
+  tbx_init_heap();
+  tbx_init_graphics(globals ? globals->currentPort : nullptr);
+  tbx_init_fonts();
+  tbx_init_windows();
+  tbx_init_menus();
+  tbx_init_text_edit();
+  tbx_init_dialogs(0);
+  tbx_sync_clipboard();
+  tbx_show_arrow_cursor();
+  set_fpu_control_word(saved_fpu_control_word());
+  refresh_screen_geometry(get_screen_geometry());
+  fill_frame_metrics();
+  startup_globals().programResourceFile = tbx_selected_resource_file();
+  for (int i = 0; i < 10; ++i) tbx_more_master_pointers();
+  if (!make_lookup_tables()) {
+    alert_message_text(kLookupTablesMessage);
+    tbx_exit_to_system();
+  }
+  TQZResourceFile::InitCurrentRessourceFile();
+  cursor_registry().default_cursor = tbx::arrow_cursor();
+  hand_program_folder_to_layer();
+  read_application_folder();
+  init_background_record();
+  WindowHandlerRecord* head = background_record();
+  if (head->activate) head->activate(head, reinterpret_cast<const TbxEventRecord*>(head));
+  startup_globals().limitRect = kDragLimitRect;
+}
+
+int16_t startup_mode() { return startup_mode_value(); }
+
+void set_shift_held_proc(ShiftHeldProc proc) { shift_held_proc() = proc ? proc : shift_key_held; }
+
+const uint8_t* pattern_table() { return pattern_table_pointer(); }
+
+bool load_translation_table() {
+  TbxHandle resource = tbx_find_resource(kTranslationTableType, kTranslationTableId);
+  if (!resource) return false;
+  tbx_load_resource_data(resource);
+  int32_t size = tbx_resource_data_size(resource);
+  bool loaded = false;
+  if (*resource && size > 0) {
+    tbx_lock_handle(resource);
+    loaded = InitAsciiTranslationTable(*resource, static_cast<size_t>(size));
+    tbx_unlock_handle(resource);
+  }
+  tbx_release_resource_memory(resource);
+  return loaded;
+}
+
+bool start_up() {
+  StartupGlobals& g = startup_globals();
+  fill_watercolour_random_buffer(kWatercolourRandomCount);
+  init_brush_engine();
+  install_document_view_hooks();
+  startup_mode_value() = kNormalStartupMode;
+  if (shift_held_proc()()) startup_mode_value() = show_alert_style2(kStartupModeAlert);
+  install_preference_services();
+  if (ContentsManager::Instance()->Startup(g.applicationResourceFile, startup_mode_value()) != 0) {
+    message_proc()(kStartupMessageList, kContentsManagerMessage);
+    return false;
+  }
+  // The program's main resource file is the one the layer opened for it.
+  if (g.applicationResourceFile == kTbxNoResourceFile) g.applicationResourceFile = tbx_selected_resource_file();
+  if (g.applicationResourceFile == kTbxNoResourceFile) {
+    message_proc()(kErrorMessageList, kMainResourceNotFoundMessage);
+    return false;
+  }
+  gdiplus_startup();
+  std::setlocale(LC_ALL, "");
+  show_splash_screen();
+  start_saved_dialog_state();
+  load_translation_table();
+  reset_current_colours();
+  if (!run_initialisation_chain(kInitChain, kInitChainStepCount)) return false;
+  change_file_command(kScriptRegister, nullptr, nullptr, nullptr);
+  init_wand_quantize_tables();
+  if (!IRIP::init()) return false;
+  if (!load_preferences_and_workspace()) return false;
+  make_run_loop_regions();
+  locate_pattern_table();
+  // Windows placed against the monitor keep a margin from its edges.
+  tbx_inset_rect(&get_screen_geometry().first_monitor_rect, 4, 4);
+  build_menu_bars();
+  install_layer_event_handler();
+  if (!build_cubic_weight_tables()) return false;
+  Vantyr::Brisal::Framework::DataSourceRegistry::LoadAll();
+  if (!fetch_absorption_density_tables()) return false;
+  const AbsorptionDensityTables& dyes = absorption_density_tables();
+  IRIP::SetAbsorbtionDensityTables(dyes.absorption, dyes.density);
+  reset_lookup_tables();
+  close_splash_screen();
+  tbx_set_layer_flags(kLayerFlagsFirst);
+  tbx_set_layer_flags(kLayerFlagsSecond);
+  g.programRunning = 1;
+  if (!init_path_selection_blocks()) {
+    message_proc()(kStartupMessageList, kPathSelectionBlocksMessage);
+    return false;
+  }
+  if (!init_shape_layer_buffer()) {
+    message_proc()(kStartupMessageList, kShapeLayerBufferMessage);
+    return false;
+  }
+  create_tablet();
+  start_tablet_packet_reader();
+  prep_desired_memory();
+  // Undo and redo refresh the menus through the command table from here on.
+  undo_hooks().update_menu_state = update_menu_state;
+  update_menu_state();
+  open_command_line_document();
+  if (!make_popup_window()) return false;
+  // The workspace shows the frame with the palettes it places; without one the frame is shown
+  // here, with the show command the program was started with.
+  HostGlobals& host = host_globals();
+  if (host.mainWindow && !IsWindowVisible(host.mainWindow)) ShowWindow(host.mainWindow, host.showCommand);
+  CWorkspaceManager::Instance()->FinishStartup();
+  Vantyr::Brisal::Framework::ItemFactory::NotifyAll("application-loaded");
+  return true;
+}
+
+void run_program() {
+  StartupGlobals& g = startup_globals();
+  g.startingUp = 1;
+  // Progress is not shown while the program starts.
+  progress_state().suppressed = 1;
+  pre_initialise();
+  bool started = start_up();
+  // A start that failed without an alert leaves no splash screen behind either.
+  close_splash_screen();
+  progress_state().suppressed = 0;
+  if (started) {
+    g.startingUp = 0;
+    run_loop(1);
+  }
+  emergency_shutdown();
+}
+

@@ -1,0 +1,52 @@
+#include "app/graphics/cursor_registry.h"
+
+#include "app/frame/shell_hooks.h"
+#include "tbx_cursor.h"
+
+ShellHooks& shell_hooks() {
+  static ShellHooks hooks;
+  return hooks;
+}
+
+CursorRegistry& cursor_registry() {
+  // Never destroyed: cursors stay loaded until the process ends.
+  static CursorRegistry* registry = new CursorRegistry();
+  return *registry;
+}
+
+void set_cursor_lock(uint8_t locked) { cursor_registry().cursors_locked = locked; }
+
+TbxHandle get_color_cursor(int32_t id) {
+  CursorRegistry& reg = cursor_registry();
+  auto found = reg.color_cursors.find(id);
+  if (found != reg.color_cursors.end()) return found->second;
+  TbxHandle cursor = tbx_get_color_cursor(static_cast<int16_t>(id));
+  // A missing colour cursor is not remembered: a later request looks for the resource again.
+  if (cursor) reg.color_cursors.emplace(id, cursor);
+  return cursor;
+}
+
+const TbxCursor* get_bw_cursor(int32_t id) {
+  CursorRegistry& reg = cursor_registry();
+  if (id == kDefaultCursorId) return &reg.default_cursor;
+  auto found = reg.bw_cursors.find(id);
+  if (found != reg.bw_cursors.end()) return found->second;
+  TbxHandle handle = tbx_get_cursor(static_cast<int16_t>(id));
+  const TbxCursor* cursor = &reg.default_cursor;
+  if (handle && *handle) cursor = reinterpret_cast<const TbxCursor*>(*handle);
+  reg.bw_cursors.emplace(id, cursor);
+  return cursor;
+}
+
+void set_cursor_by_id(int32_t id, uint8_t prefer_colour) {
+  CursorRegistry& reg = cursor_registry();
+  if (reg.cursors_locked) return;
+  if (id != kSilentCursorId && shell_hooks().tool_pointer_leaves) shell_hooks().tool_pointer_leaves();
+  if (prefer_colour) {
+    if (TbxHandle colour = get_color_cursor(id)) {
+      tbx_set_color_cursor(colour);
+      return;
+    }
+  }
+  tbx_set_cursor(get_bw_cursor(id));
+}

@@ -1,6 +1,0 @@
-#include "host_globals.h"
-
-HostGlobals& host_globals() {
-  static HostGlobals globals;
-  return globals;
-}

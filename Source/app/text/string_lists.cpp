@@ -1,0 +1,107 @@
+#include "app/text/string_lists.h"
+
+#include <cstring>
+#include <locale>
+#include <sstream>
+
+#include "Framework/CStringSubstitution.h"
+#include "QZCharset.h"
+#include "QZString.h"
+#include "QZStringUTF8.h"
+#include "Framework/ShellTextServices.h"
+#include "Framework/StringTable.h"
+#include "app/text/pstring_helpers.h"
+#include "app/files/resource_files.h"
+#include "tbx_resource.h"
+#include "tbx_text.h"
+
+namespace {
+
+bool get_qzstring_for_substitution(TQZStringUTF8& out, int16_t list, int16_t index) {
+  return get_indexed_qzstring(out, list, index);
+}
+
+std::wstring wide_from_pstring(const unsigned char* pstr) {
+  TQZStringUTF8 text;
+  text.FromPPtr(pstr);
+  return text.GetWide();
+}
+
+// Installed when the program is loaded, so that a first look-up made below the shell (the
+// program's string table, the substitution service) already finds the shell's files.
+[[maybe_unused]] const bool g_shell_text_services_installed = (install_shell_text_services(), true);
+
+}  // namespace
+
+void install_shell_text_services() {
+  ShellTextServices& services = shell_text_services();
+  if (services.get_indexed_qzstring) return;
+  services.locate_resource_file = locate_resource_file;
+  services.get_indexed_qzstring = get_qzstring_for_substitution;
+  services.open_resource_file_path = open_resource_file_path;
+}
+
+std::wstring make_string_list_key(int16_t list, int16_t index) {
+  std::wostringstream key;
+  key.imbue(std::locale::classic());
+  key << list << L'_' << index;
+  return key.str();
+}
+
+bool get_indexed_wstring(std::wstring& out, int16_t list, int16_t index) {
+  install_shell_text_services();
+  const std::wstring key = make_string_list_key(list, index);
+  out = StringTable::Instance()->Lookup(kStringListCategory, key);
+  // A stored text equal to the key's own miss form counts as missing.
+  if (out != L"~" + key + L"~") return true;
+  unsigned char buffer[256];
+  std::memset(buffer, 0, sizeof(buffer));
+  tbx_get_indexed_string(buffer, list, index);
+  if (buffer[0] != 0) {
+    out = wide_from_pstring(buffer);
+    return true;
+  }
+  if (CStringSubstitution::Instance()->GetIndString(list, index, nullptr, buffer) && buffer[0] != 0) {
+    out = wide_from_pstring(buffer);
+    return true;
+  }
+  return false;
+}
+
+bool get_indexed_qzstring(TQZStringUTF8& out, int16_t list, int16_t index) {
+  std::wstring text;
+  bool found = get_indexed_wstring(text, list, index);
+  out = TQZStringUTF8(text);
+  return found;
+}
+
+bool get_indexed_qzstring(TQZString& out, int16_t list, int16_t index) {
+  std::wstring text;
+  bool found = get_indexed_wstring(text, list, index);
+  out.FromWide(text);
+  return found;
+}
+
+bool get_indexed_pstring_plain(unsigned char* out, int16_t list, int16_t index) {
+  std::wstring text;
+  bool found = get_indexed_wstring(text, list, index);
+  TQZStringUTF8(text).ToPPtr(out);
+  return found;
+}
+
+bool get_indexed_pstring(unsigned char* out, int16_t list, int16_t index) {
+  bool found = get_indexed_pstring_plain(out, list, index);
+  if (QZIsJapanSystem()) {
+    unsigned char scratch[256];
+    std::memset(scratch, 0, sizeof(scratch));
+    int32_t length = tbx_text_from_portable_charset(out + 1, scratch + 1, out[0]);
+    scratch[0] = static_cast<unsigned char>(length < 0 ? 0 : (length > 255 ? 255 : length));
+    pstring_copy(out, scratch);
+  }
+  return found;
+}
+
+bool has_indexed_string(int16_t list, int16_t index) {
+  install_shell_text_services();
+  return StringTable::Instance()->Contains(kStringListCategory, make_string_list_key(list, index));
+}

@@ -1,0 +1,775 @@
+#include "document/compositing/compositor.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+
+#include "document/tree/LayerTreeIterator.h"
+#include "document/tree/MaskChannel.h"
+#include "PicDB/picture_database.h"
+#include "Tiles/tile.h"
+#include "Tiles/tile_manager.h"
+#include "document/tree/canvas_creation.h"
+#include "direzazida.h"
+#include "document/compositing/mask_display.h"
+#include "document/compositing/band_threads.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_services.h"
+#include "document/compositing/compositor_settings.h"
+#include "document/tree/cruiser_kind.h"
+#include "depth_combine.h"
+#include "document/tree/document_changes.h"
+#include "document/layers/dynamic_layers.h"
+#include "document/tree/layer.h"
+#include "rip.h"
+#include "tbx_rect.h"
+#include "document/compositing/tile_rows.h"
+#include "win32_user.h"
+
+TbxRgnHandle window_drawing_region = nullptr;
+
+CompositorServices& compositor_services() {
+  static CompositorServices services;
+  return services;
+}
+
+namespace {
+
+constexpr int32_t kTile = 240;
+constexpr int32_t kColourScratch = 480;
+constexpr int32_t kDepthScratch = 960;
+constexpr uint32_t kEmptyDepth = 0xFF080000;
+constexpr UINT kKeyOrButton = 5;  // QS_KEY | QS_MOUSEBUTTON
+
+bool lookup_tables_identity() {
+  const CompositorSettings& s = compositor_settings();
+  for (int i = 0; i < 256; ++i)
+    if (s.red[i] != i || s.green[i] != i || s.blue[i] != i || s.grey[i] != i) return false;
+  return true;
+}
+
+ShortRect intersect(const ShortRect& a, const ShortRect& b) {
+  ShortRect r{std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
+              std::min(a.right, b.right)};
+  if (r.bottom <= r.top || r.right <= r.left) return ShortRect{};
+  return r;
+}
+
+bool empty(const ShortRect& r) { return r.bottom <= r.top || r.right <= r.left; }
+
+ShortRect moved(const ShortRect& r, int16_t dv, int16_t dh) {
+  return ShortRect{static_cast<int16_t>(r.top + dv), static_cast<int16_t>(r.left + dh),
+                   static_cast<int16_t>(r.bottom + dv), static_cast<int16_t>(r.right + dh)};
+}
+
+// One walk over the tiles of a rectangle of a picture, with the interruption bookkeeping of
+// the call it belongs to.
+struct TileWalk {
+  const ViewTransform& view;
+  const ShortRect& band;
+  TbxRgnHandle pending;
+  bool& interrupted;
+  bool test_region;
+
+  // Adds the window area of a skipped piece to the pending region.
+  void skip(const ShortRect& window) {
+    if (!pending) return;
+    TbxRgnHandle piece = tbx_new_region();
+    tbx_rect_region(piece, &window);
+    if (window_drawing_region) tbx_intersect_region(piece, window_drawing_region, piece);
+    tbx_union_region(pending, piece, pending);
+    tbx_free_region(piece);
+  }
+
+  // Visits every piece of rect (picture coordinates) clipped to (0, 0, clip_h, clip_w) and to
+  // limit (picture coordinates); draw(piece in tile coordinates, tile row, tile column, window
+  // pixels to fill, piece in picture coordinates).
+  template <typename Draw>
+  void run(const ShortRect& rect, int16_t clip_h, int16_t clip_w, const ShortRect& limit,
+           int16_t pos_v, int16_t pos_h, bool grow, Draw draw) {
+    const ShortRect r = intersect(intersect(rect, ShortRect{0, 0, clip_h, clip_w}), limit);
+    if (empty(r)) return;
+    for (int32_t row = r.top / kTile; row <= (r.bottom - 1) / kTile; ++row) {
+      for (int32_t col = r.left / kTile; col <= (r.right - 1) / kTile; ++col) {
+        const ShortRect tile_rect{static_cast<int16_t>(row * kTile), static_cast<int16_t>(col * kTile),
+                                  static_cast<int16_t>(row * kTile + kTile),
+                                  static_cast<int16_t>(col * kTile + kTile)};
+        const ShortRect in_pic = intersect(tile_rect, r);
+        if (empty(in_pic)) continue;
+        ShortRect window = doc_rect_to_window_rect(view, moved(in_pic, pos_v, pos_h));
+        if (grow) tbx_inset_rect(&window, -1, -1);
+        if (test_region && window_drawing_region && !tbx_rect_in_region(&window, window_drawing_region))
+          continue;
+        const ShortRect fill = intersect(window, band);
+        if (empty(fill)) continue;
+        if (pending && !interrupted && input_is_pending()) interrupted = true;
+        if (interrupted) {
+          skip(window);
+          continue;
+        }
+        const ShortRect local = moved(in_pic, static_cast<int16_t>(-row * kTile),
+                                      static_cast<int16_t>(-col * kTile));
+        draw(local, static_cast<int16_t>(row), static_cast<int16_t>(col), fill);
+      }
+    }
+  }
+};
+
+// A tile held while it is drawn: locked, the next tile to the right asked for ahead.
+struct HeldTile {
+  ITile* tile = nullptr;
+  HeldTile() = default;
+  HeldTile(IPictureDatabase* db, int16_t row, int16_t col) {
+    if (!db || !db->IsValid() || col < 0 || row < 0 || col >= db->GetXTiles() || row >= db->GetYTiles())
+      return;
+    tile = db->load_tile(col, row, false, false);
+    if (!tile) return;
+    tile->Lock();
+    if (col + 1 < db->GetXTiles()) db->preload_tile(static_cast<int16_t>(col + 1), row);
+  }
+  HeldTile(const HeldTile&) = delete;
+  HeldTile& operator=(const HeldTile&) = delete;
+  ~HeldTile() {
+    if (tile) tile->Unlock();
+  }
+  // The caller keeps the lock from now on.
+  ITile* keep() {
+    ITile* t = tile;
+    tile = nullptr;
+    return t;
+  }
+  const uint32_t* pixels() const { return tile ? tile->pixels() : nullptr; }
+  const uint8_t* bytes(int16_t eight_bit_column) const {
+    return tile ? tile->GetData() + (eight_bit_column % 4) * kTile : nullptr;
+  }
+};
+
+FixedPoint start_point(const ViewTransform& view, const ShortRect& fill, int16_t pos_v,
+                       int16_t pos_h) {
+  FixedPoint d = view_point_to_doc(view, ShortPoint{fill.top, fill.left});
+  d.x -= static_cast<int32_t>(pos_h) << 16;
+  d.y -= static_cast<int32_t>(pos_v) << 16;
+  return d;
+}
+
+void setup_combine(picture* target) {
+  setup_picture_combine(target, target->show_mask_view != 0);
+}
+
+FixedAffine band_mapping(const ViewTransform& view, const ShortRect& band) {
+  FixedAffine a = view.doc_to_window;
+  a.tx -= static_cast<int32_t>(band.left) << 16;
+  a.ty -= static_cast<int32_t>(band.top) << 16;
+  return a;
+}
+
+int32_t thread_count() {
+  if (compositor_settings().averaged_zoom_out) return 1;
+  const int32_t wanted = compositor_settings().threads;
+  return wanted > 0 ? wanted : available_band_threads();
+}
+
+// The pieces of a band in stacking order. Pieces that read only locked tiles are collected and
+// then run on every thread, each thread filling its own share of the band's rows with its own
+// scratch row and combine set-up; a piece that reads a buffer meant to be used at once (wet
+// paint, a layer-mask block) or calls into another subsystem (shapes, text) runs at once on the
+// calling thread after everything collected before it. Walking, loading and the input checks
+// stay on the calling thread.
+class BandRunner {
+ public:
+  BandRunner(const ShortRect& band, int32_t threads) : band_(band), threads_(threads) {}
+  BandRunner(const BandRunner&) = delete;
+  BandRunner& operator=(const BandRunner&) = delete;
+  ~BandRunner() { flush(); }
+
+  bool parallel() const { return threads_ > 1; }
+
+  // The set-up runs here; the threads take over the state it left, not a set-up of their own.
+  void setup(picture* target) {
+    setup_combine(target);
+    state_ = IRIP::GetCombineState();
+    have_state_ = true;
+    if (parallel()) steps_.push_back(Step{Step::setup, state_, {}, {}});
+  }
+  // tile: the locked tile the job reads (given up when the job is run).
+  void tile(const TileCombineJob& job, HeldTile& held) {
+    if (!parallel()) {
+      combine_tile_rows(job);
+      return;
+    }
+    begin_step();
+    steps_.push_back(Step{Step::tile_rows, {}, job, {}});
+    keep(held);
+  }
+  void mask(const MaskCombineJob& job, HeldTile& held) {
+    if (!parallel()) {
+      combine_mask_rows(job);
+      return;
+    }
+    begin_step();
+    steps_.push_back(Step{Step::mask_rows, {}, {}, job});
+    keep(held);
+  }
+  // Everything collected is drawn first; the caller then draws on this thread.
+  void now() { flush(); }
+
+  void flush() {
+    if (steps_.empty()) return;
+    const int32_t rows = band_.bottom - band_.top;
+    const int32_t width = band_.right - band_.left;
+    const int32_t threads = std::min(threads_, rows);
+    // Shares of a few rows are handed out as threads come free, so that a thread the system
+    // holds back delays only its own share.
+    const int32_t share = std::max<int32_t>(2, rows / (threads * 2));
+    const int32_t shares = (rows + share - 1) / share;
+    run_band_shares(threads, shares, [&](int32_t k) {
+      const int16_t from = static_cast<int16_t>(band_.top + k * share);
+      const int16_t to = static_cast<int16_t>(std::min<int32_t>(band_.bottom, from + share));
+      static thread_local std::vector<uint32_t> scratch;
+      if (scratch.size() < static_cast<size_t>(width)) scratch.resize(static_cast<size_t>(width));
+      for (const Step& step : steps_) {
+        switch (step.kind) {
+          case Step::setup:
+            IRIP::SetCombineState(step.state);
+            break;
+          case Step::tile_rows: {
+            TileCombineJob job = step.tile_job;
+            job.rows_from = from;
+            job.rows_to = to;
+            if (job.scratch) job.scratch = scratch.data();
+            combine_tile_rows(job);
+            break;
+          }
+          case Step::mask_rows: {
+            MaskCombineJob job = step.mask_job;
+            job.rows_from = from;
+            job.rows_to = to;
+            if (job.scratch) job.scratch = scratch.data();
+            combine_mask_rows(job);
+            break;
+          }
+        }
+      }
+    });
+    // The calling thread goes on with the set-up of the picture being drawn.
+    if (have_state_) IRIP::SetCombineState(state_);
+    steps_.clear();
+    for (ITile* t : held_) t->Unlock();
+    held_.clear();
+  }
+
+ private:
+  struct Step {
+    enum Kind : uint8_t { setup, tile_rows, mask_rows } kind;
+    IRIP::CombineState state;
+    TileCombineJob tile_job;
+    MaskCombineJob mask_job;
+  };
+  // At most a quarter of the tiles the engine may hold stay locked at once, so that collecting
+  // never starves the loads that follow.
+  static size_t most_held_tiles() {
+    constexpr uint64_t kTileBytes = 230432;
+    const uint64_t tiles = IRIP::GetTotalMemForApp() / kTileBytes;
+    return static_cast<size_t>(std::clamp<uint64_t>(tiles / 4, 8, 256));
+  }
+
+  void begin_step() {
+    if (held_.size() >= most_held_) flush();
+    // A new batch starts with the set-up of the picture being drawn.
+    if (steps_.empty() && have_state_) steps_.push_back(Step{Step::setup, state_, {}, {}});
+  }
+  void keep(HeldTile& held) {
+    if (ITile* t = held.keep()) held_.push_back(t);
+  }
+
+  ShortRect band_;
+  int32_t threads_;
+  size_t most_held_ = most_held_tiles();
+  IRIP::CombineState state_;
+  bool have_state_ = false;
+  std::vector<Step> steps_;
+  std::vector<ITile*> held_;
+};
+
+TileCombineJob tile_job(const ViewTransform& view, const ShortRect& fill, const ShortRect& band,
+                        const ShortRect& piece, int16_t row, int16_t col, int16_t pos_v,
+                        int16_t pos_h, uint32_t* buffer, int32_t zoom) {
+  TileCombineJob job;
+  job.window_to_doc = &view.window_to_doc;
+  job.window_rect = fill;
+  job.start = start_point(view, fill, pos_v, pos_h);
+  job.source_top = static_cast<int16_t>(row * kTile);
+  job.source_left = static_cast<int16_t>(col * kTile);
+  job.piece = piece;
+  job.buffer = buffer;
+  job.band = band;
+  job.zoom = zoom;
+  return job;
+}
+
+MaskCombineJob mask_job(const ViewTransform& view, const ShortRect& fill, const ShortRect& band,
+                        const ShortRect& piece, int16_t row, int16_t col, int16_t pos_v,
+                        int16_t pos_h, uint32_t* buffer) {
+  MaskCombineJob job;
+  job.window_to_doc = &view.window_to_doc;
+  job.window_rect = fill;
+  job.start = start_point(view, fill, pos_v, pos_h);
+  job.tile_top = static_cast<int16_t>(row * kTile);
+  job.tile_left = static_cast<int16_t>(col * kTile);
+  job.piece = piece;
+  job.buffer = buffer;
+  job.band = band;
+  return job;
+}
+
+// The wet paint of a picture over one tile piece: the tile that then stands for the pixels.
+const uint32_t* with_wet_paint(canvas* c, picture* p, const uint32_t* pixels, int16_t row,
+                               int16_t col, const ShortRect& piece, bool is_layer) {
+  if (!p->wet_layer) return pixels;
+  auto apply = is_layer ? apply_layer_wet_paint : apply_canvas_wet_paint;
+  if (p->plane_database(plane_wet_1) && apply(c, p, pixels, row, col, piece, 0))
+    pixels = wet_paint_tile(0);
+  if (p->wet_layer && p->plane_database(plane_wet_2) && apply(c, p, pixels, row, col, piece, 1))
+    pixels = wet_paint_tile(1);
+  return pixels;
+}
+
+bool wet_paint_in_tile(picture* p, int16_t row, int16_t col) {
+  if (!p->wet_layer) return false;
+  for (int16_t plane : {plane_wet_1, plane_wet_2}) {
+    IPictureDatabase* db = p->plane_database(plane);
+    if (!db || col >= db->GetXTiles() || row >= db->GetYTiles()) continue;
+    if (!db->GetTileControl(row * db->GetXTiles() + col)->IsConstant()) return true;
+  }
+  return false;
+}
+
+std::vector<uint32_t>& onion_skin_block() {
+  static std::vector<uint32_t> block(static_cast<size_t>(kTile) * kTile);
+  return block;
+}
+
+// Combines the tile with the same tile of the earlier frames into the onion-skin block; null
+// when a frame's tile cannot be had.
+const uint32_t* onion_skin_tile(ITile* tile, int16_t mode, picture* const frames[4], int16_t row,
+                                int16_t col, const ShortRect& piece) {
+  ViewTracingProc trace = IRIP::get_view_tracing(mode);
+  if (!trace) return nullptr;
+  HeldTile earlier[4];
+  ITile* tiles[4] = {nullptr, nullptr, nullptr, nullptr};
+  for (int16_t i = 0; i < mode - 1; ++i) {
+    IPictureDatabase* db = frames[i] ? frames[i]->plane_database(plane_colour) : nullptr;
+    new (&earlier[i]) HeldTile(db, row, col);
+    if (!earlier[i].tile) return nullptr;
+    tiles[i] = earlier[i].tile;
+  }
+  const Rect r{piece.top, piece.left, piece.bottom, piece.right};
+  trace(tile, tiles[0], tiles[1], tiles[2], tiles[3], onion_skin_block().data(), kTile, kTile, 1, &r);
+  return onion_skin_block().data();
+}
+
+bool is_drawn_from_pixels(int16_t kind) {
+  return kind != kind_group && kind != kind_shape && kind != kind_text;
+}
+
+// The picture that stands for a layer whose mask applies: a rasterised copy for the kinds that
+// are not plain pixels, and for image layers being freely transformed or placed.
+picture* masked_stand_in(layer* l) {
+  if (!l || !l->layer_mask || !l->layer_mask->in_use) return l;
+  const bool needs_copy = (l->kind != kind_image_layer && l->kind != 4) ||
+                          (l->kind == kind_image_layer && l->framed && l->transform_state > 0);
+  if (!needs_copy) return l;
+  CompositorServices& s = compositor_services();
+  if (!l->masked_copy || l->masked_copy_stale) {
+    if (!s.build_masked_layer_copy) return l;
+    layer* copy = s.build_masked_layer_copy(l);
+    if (!copy) return l;
+    if (l->masked_copy) {
+      l->masked_copy->layer_mask = nullptr;
+      release_cruiser(l->masked_copy);
+    }
+    l->masked_copy = copy;
+    l->masked_copy_stale = 0;
+  }
+  l->masked_copy->layer_mask = l->layer_mask;
+  l->masked_copy->show_mask_view = l->show_mask_view;
+  return l->masked_copy;
+}
+
+void fit_mask(picture* target, canvas* c) {
+  layer* l = dynamic_cast<layer*>(target);
+  if (!l || !l->layer_mask || l->being_painted) return;
+  if (auto fit = canvas_services().fit_layer_mask_to_layer) fit(l, c->bounds);
+}
+
+bool is_dragged(const cruiser* item, const LayerWalker& walker) {
+  return item->selected || walker.effective_selected;
+}
+
+}  // namespace
+
+const uint32_t* wet_paint_tile(int16_t plane) {
+  ITile* t = compositor_grabbed_tiles[plane == 0 ? 2 : 3];
+  return t ? t->pixels() : nullptr;
+}
+
+namespace {
+
+bool apply_wet_paint(canvas* c, picture* p, const uint32_t* tile, int16_t row, int16_t column,
+                     ShortRect piece, int16_t plane, bool is_layer) {
+  if (!c || !p || !tile || !p->wet_layer) return false;
+  ITile*& scratch = compositor_grabbed_tiles[plane == 0 ? 2 : 3];
+  if (!scratch) scratch = ITileManager::instance().grab_tile();
+  IPictureDatabase* wet = p->plane_database(plane == 0 ? plane_wet_1 : plane_wet_2);
+  if (!scratch || !wet || column >= wet->GetXTiles() || row >= wet->GetYTiles()) return false;
+  if (wet->GetTileControl(row * wet->GetXTiles() + column)->IsConstant()) return false;
+  ITile* wet_tile = wet->GetLoadTile(row, column, false, nullptr);
+  if (!wet_tile) return false;
+  const int32_t fringe = plane == 0 && compositor_services().wet_fringe_value
+                             ? compositor_services().wet_fringe_value()
+                             : 0;
+  if (is_layer) {
+    // A reduced view samples up and to the left of the piece.
+    const double zoom = c->view.zoom / 65536.0;
+    const int16_t g = static_cast<int16_t>(zoom < 1.0 ? static_cast<int32_t>(1.0 / zoom) + 1 : 1);
+    piece.top = static_cast<int16_t>(std::max(0, piece.top - g));
+    piece.left = static_cast<int16_t>(std::max(0, piece.left - g));
+  }
+  snap_rect_to_zoom_step(piece, c->view.zoom);
+  piece = intersect(piece, ShortRect{0, 0, kTile, kTile});
+  uint32_t* out = scratch->pixels();
+  const uint32_t* wet_pixels = wet_tile->pixels();
+  const int32_t count = piece.right - piece.left;
+  if (count <= 0) return true;
+  for (int32_t y = piece.top; y < piece.bottom; ++y) {
+    const ptrdiff_t at = static_cast<ptrdiff_t>(y) * kTile + piece.left;
+    std::copy(tile + at, tile + at + count, out + at);
+    if (is_layer)
+      DirezazIda::ApplyWetPaintLayer(out + at, wet_pixels + at, count, fringe);
+    else
+      DirezazIda::ApplyWetPaint(out + at, wet_pixels + at, count, fringe);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool apply_canvas_wet_paint(canvas* c, picture* p, const uint32_t* tile, int16_t row, int16_t column,
+                            const ShortRect& piece, int16_t plane) {
+  return apply_wet_paint(c, p, tile, row, column, piece, plane, false);
+}
+
+bool apply_layer_wet_paint(canvas* c, picture* p, const uint32_t* tile, int16_t row, int16_t column,
+                           const ShortRect& piece, int16_t plane) {
+  return apply_wet_paint(c, p, tile, row, column, piece, plane, true);
+}
+
+bool input_is_pending() {
+  if (compositor_services().input_probe) return compositor_services().input_probe();
+  return (GetQueueStatus(kKeyOrButton) & 0xFFFF) != 0;
+}
+
+bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTransform& view,
+                    bool interrupted, TbxRgnHandle pending, picture* p) {
+  if (!c || !buffer || !p) return interrupted;
+  CompositorServices& services = compositor_services();
+  const bool tables = !lookup_tables_identity() && p == c;
+  const bool hidden = (p->flags & kItemHidden) != 0;
+  picture* frames[4] = {nullptr, nullptr, nullptr, nullptr};
+  int16_t onion_mode = 0;
+  if (!hidden && services.tracing_paper_on && services.tracing_paper_on() && services.onion_skin_frames)
+    onion_mode = services.onion_skin_frames(c, frames);
+  if (onion_mode < 2 || onion_mode > 5) onion_mode = 0;
+  MaskChannel* canvas_mask = hidden ? nullptr : shown_mask_of(c);
+  const bool channel_alone = c->channel_view[0] && c->channel_view[1];
+  const bool mask_view = !hidden && channel_alone && !c->channel_view[2] && canvas_mask;
+  const bool channel_overlay = !hidden && c->channel_view[0] && c->channel_view[2];
+
+  if (scratch_rows.capacity < kColourScratch && !alloc_scratch_rows(kColourScratch)) return true;
+  const int32_t band_width = band.right - band.left;
+  if (band_width > scratch_rows.capacity && !alloc_scratch_rows(band_width)) return true;
+  const int32_t band_rows = band.bottom - band.top;
+  if (!interrupted) {
+    const uint32_t background = canvas_services().document_background_colour
+                                    ? canvas_services().document_background_colour()
+                                    : 0x00FFFFFF;
+    // One row is filled and copied down: a fill of a four-byte value compiles to a store a
+    // pixel, a copy to the library's wide one.
+    if (band_rows > 0) std::fill(buffer, buffer + band_width, background);
+    for (int32_t y = 1; y < band_rows; ++y)
+      std::copy_n(buffer, band_width, buffer + static_cast<ptrdiff_t>(y) * band_width);
+  }
+  const ShortRect canvas_area{0, 0, c->height, c->width};
+  const ShortRect o = intersect(window_rect_to_doc_rect(view, band), canvas_area);
+  if (empty(o)) return interrupted;
+  TileWalk walk{view, band, pending, interrupted, true};
+  BandRunner runner(band, thread_count());
+  const int32_t zoom = c->view.zoom;
+
+  // The canvas's own pixels; its pieces are grown so that no seam shows between tiles.
+  IPictureDatabase* pixels = p->plane_database(plane_colour);
+  IPictureDatabase* canvas_mask_db = mask_view ? canvas_mask->mask_plane.database() : nullptr;
+  walk.run(o, c->height, c->width, canvas_area, 0, 0, true,
+           [&](const ShortRect& piece, int16_t row, int16_t col, const ShortRect& fill) {
+             if (hidden) {
+               TileCombineJob job = tile_job(view, fill, band, piece, row, col, 0, 0, buffer, zoom);
+               job.mode = combine_checkerboard;
+               HeldTile none;
+               runner.tile(job, none);
+               return;
+             }
+             if (mask_view) {
+               HeldTile tile(canvas_mask_db, row, static_cast<int16_t>(col / 4));
+               if (!tile.tile) return;
+               MaskCombineJob job = mask_job(view, fill, band, piece, row, col, 0, 0, buffer);
+               job.mode = tables && !c->current_layer ? combine_mask_grey_lookup : combine_mask_grey;
+               job.mask = tile.bytes(col);
+               runner.mask(job, tile);
+               return;
+             }
+             HeldTile tile(pixels, row, col);
+             if (!tile.pixels()) return;
+             const uint32_t* source = tile.pixels();
+             const bool immediate = onion_mode || wet_paint_in_tile(p, row, col);
+             if (immediate) {
+               runner.now();
+               source = with_wet_paint(c, p, source, row, col, piece, false);
+               if (onion_mode) {
+                 source = onion_skin_tile(tile.tile, onion_mode, frames, row, col, piece);
+                 if (!source) return;
+               }
+             }
+             TileCombineJob job = tile_job(view, fill, band, piece, row, col, 0, 0, buffer, zoom);
+             job.source = source;
+             job.mode = tables && !c->current_layer ? combine_copy_lookup : combine_copy;
+             if (immediate) {
+               combine_tile_rows(job);
+               return;
+             }
+             runner.tile(job, tile);
+           });
+
+  // Layers from the bottom of the stack up; layers being dragged show at their new place.
+  int16_t drag_v = 0, drag_h = 0;
+  if (dynamic_layer_services().drag_offset) dynamic_layer_services().drag_offset(drag_v, drag_h);
+  const bool layer_mask_on_view = has_shown_layer_mask(c);
+  MaskChannel* edited_mask = c->selection_state.active ? c->selection_state.active->channel : nullptr;
+  LayerWalker walker;
+  walker.Init(&p->children, true, true);
+  for (cruiser* item = walker.Next(); item; item = walker.Next()) {
+    // While a mask is shown alone only the layer that owns it is drawn (as that mask).
+    if ((layer_mask_on_view && item != c->current_layer) || (!layer_mask_on_view && channel_alone)) {
+      if (is_drawn_from_pixels(item->kind)) fit_mask(dynamic_cast<picture*>(item), c);
+      continue;
+    }
+    if (item->flags & kItemHidden) continue;
+    if (item->kind == kind_group) continue;
+    const bool dragged = (drag_v || drag_h) && is_dragged(item, walker);
+    const int16_t dv = dragged ? drag_v : 0, dh = dragged ? drag_h : 0;
+    if (item->kind == kind_shape || item->kind == kind_text) {
+      const ShortRect extent = intersect(moved(item->bounds, dv, dh), o);
+      if (empty(extent) || interrupted) continue;
+      runner.now();
+      FixedAffine to_band = band_mapping(view, band);
+      if (dragged)
+        fixed_affine_pretranslate(to_band, FixedPoint{-(static_cast<int32_t>(dh) << 16),
+                                                      -(static_cast<int32_t>(dv) << 16)});
+      const int16_t rows = static_cast<int16_t>(band_rows), width = static_cast<int16_t>(band_width);
+      if (item->kind == kind_shape && services.draw_shape_into_buffer) {
+        if (item->flags & 0x2) services.draw_shape_into_buffer(item, to_band, 0, buffer, rows, width);
+        if (item->flags & 0x4) services.draw_shape_into_buffer(item, to_band, 1, buffer, rows, width);
+      } else if (item->kind == kind_text && services.render_text_to_buffer) {
+        services.render_text_to_buffer(item, to_band, buffer, rows, width);
+      }
+      continue;
+    }
+    layer* l = dynamic_cast<layer*>(item);
+    picture* e = l ? masked_stand_in(l) : dynamic_cast<picture*>(item);
+    if (!e) continue;
+    // Extent: the whole canvas while the mask is shown everywhere; an image layer's wet paint
+    // may reach beyond its bounds.
+    MaskChannel* shown = shown_mask_of(e);
+    ShortRect extent = e->bounds;
+    if (e->show_mask_view && shown) {
+      extent = c->bounds;
+    } else if (e->kind == kind_image_layer && e->wet_layer) {
+      const Rect w = e->wet_layer->GetWetRect();
+      const ShortRect wet{w.top, w.left, w.bottom, w.right};
+      if (!empty(wet)) tbx_union_rect(&extent, &wet, &extent);
+    }
+    extent = intersect(moved(extent, dv, dh), o);
+    if (empty(extent)) continue;
+
+    const uint8_t saved_view = e->show_mask_view;
+    const bool as_mask = e->layer_mask && e->layer_mask->shown && e->layer_mask == edited_mask;
+    e->show_mask_view = item == c->current_layer && as_mask ? 1 : 0;
+    fit_mask(e, c);
+    runner.setup(e);
+    shown = shown_mask_of(e);
+    const bool draw_mask = e->show_mask_view && shown;
+    IPictureDatabase* shown_db = draw_mask && shown != e->layer_mask ? shown->mask_plane.database() : nullptr;
+    const bool mask_in_use = e->layer_mask && e->layer_mask->in_use;
+    IPictureDatabase* db = e->plane_database(plane_colour);
+    const int16_t pos_v = static_cast<int16_t>(e->origin_v + dv);
+    const int16_t pos_h = static_cast<int16_t>(e->origin_h + dh);
+    const ShortRect local = moved(extent, static_cast<int16_t>(-pos_v), static_cast<int16_t>(-pos_h));
+    // A layer piece must stay inside the canvas once placed.
+    const ShortRect inside = moved(canvas_area, static_cast<int16_t>(-pos_v), static_cast<int16_t>(-pos_h));
+    const bool current = c->current_layer == e || c->current_layer == item;
+    walk.run(local, e->height, e->width, inside, pos_v, pos_h, false,
+             [&](const ShortRect& piece, int16_t row, int16_t col, const ShortRect& fill) {
+               if (draw_mask) {
+                 MaskCombineJob job = mask_job(view, fill, band, piece, row, col, pos_v, pos_h, buffer);
+                 job.mode = tables && !c->current_layer ? combine_mask_grey_lookup_combine
+                                                        : combine_mask_grey_combine;
+                 job.scratch = scratch_rows.rows[0];
+                 if (shown == e->layer_mask) {
+                   runner.now();
+                   job.mask = mask_block_for_tile(shown, row * kTile + e->origin_v, col * kTile + e->origin_h);
+                   combine_mask_rows(job);
+                   return;
+                 }
+                 HeldTile tile(shown_db, row, static_cast<int16_t>(col / 4));
+                 if (!tile.tile) return;
+                 job.mask = tile.bytes(col);
+                 runner.mask(job, tile);
+                 return;
+               }
+               HeldTile tile(db, row, col);
+               if (!tile.pixels()) return;
+               TileCombineJob job = tile_job(view, fill, band, piece, row, col, pos_v, pos_h, buffer, zoom);
+               job.mode = tables && current ? combine_lookup : combine_masked;
+               job.source = tile.pixels();
+               job.scratch = scratch_rows.rows[0];
+               const bool immediate = mask_in_use || wet_paint_in_tile(e, row, col);
+               if (!immediate) {
+                 runner.tile(job, tile);
+                 return;
+               }
+               runner.now();
+               job.source = with_wet_paint(c, e, job.source, row, col, piece, true);
+               if (mask_in_use)
+                 job.mask = mask_block_for_tile(e->layer_mask, row * kTile + e->origin_v,
+                                                col * kTile + e->origin_h);
+               combine_tile_rows(job);
+             });
+    // What was collected for this layer carries its own set-up and runs with the layers after
+    // it, so that a band is handed to the threads once rather than once a layer.
+    e->show_mask_view = saved_view;
+  }
+
+  // The shown channels laid over the image in their colours.
+  if (channel_overlay) {
+    walk.run(o, c->height, c->width, canvas_area, 0, 0, true,
+             [&](const ShortRect& piece, int16_t row, int16_t col, const ShortRect& fill) {
+               for (ListNode* n = c->mask_channels.next; n && n != &c->mask_channels; n = n->next) {
+                 MaskChannel* m = reinterpret_cast<MaskChannel*>(n);
+                 if (!m->shown) continue;
+                 HeldTile tile(m->mask_plane.database(), row, static_cast<int16_t>(col / 4));
+                 if (!tile.tile) continue;
+                 MaskCombineJob job = mask_job(view, fill, band, piece, row, col, 0, 0, buffer);
+                 job.mode = combine_mask_colour_overlay;
+                 job.mask = tile.bytes(col);
+                 job.colour = m->overlay_colour;
+                 job.opacity = m->overlay_opacity;
+                 runner.mask(job, tile);
+               }
+             });
+  }
+  runner.flush();
+  return interrupted;
+}
+
+bool composite_depth_band(canvas* c, uint32_t* depth, const ShortRect& chunk,
+                          const ViewTransform& identity, bool interrupted, TbxRgnHandle pending,
+                          picture* p) {
+  if (!c || !depth || !p) return interrupted;
+  if (scratch_rows.capacity < kDepthScratch && !alloc_scratch_rows(kDepthScratch)) return true;
+  const int32_t width = chunk.right - chunk.left;
+  if (!interrupted)
+    std::fill(depth, depth + static_cast<ptrdiff_t>(chunk.bottom - chunk.top) * width, kEmptyDepth);
+  const ShortRect o = intersect(window_rect_to_doc_rect(identity, chunk), c->bounds);
+  if (empty(o)) return interrupted;
+  TileWalk walk{identity, chunk, pending, interrupted, false};
+  const bool hidden = (p->flags & kItemHidden) != 0;
+  IPictureDatabase* canvas_depth = p->plane_database(plane_depth);
+  if (!hidden && canvas_depth) {
+    walk.run(o, c->height, c->width, c->bounds, 0, 0, true,
+             [&](const ShortRect& piece, int16_t row, int16_t col, const ShortRect& fill) {
+               HeldTile tile(canvas_depth, row, col);
+               if (!tile.pixels()) return;
+               TileCombineJob job;
+               job.mode = combine_canvas_depth;
+               job.window_to_doc = &identity.window_to_doc;
+               job.window_rect = fill;
+               job.start = start_point(identity, fill, 0, 0);
+               job.source = tile.pixels();
+               job.source_top = static_cast<int16_t>(row * kTile);
+               job.source_left = static_cast<int16_t>(col * kTile);
+               job.piece = piece;
+               job.buffer = depth;
+               job.band = chunk;
+               job.scratch = scratch_rows.rows[0];
+               combine_tile_rows(job);
+             });
+  }
+  int16_t drag_v = 0, drag_h = 0;
+  if (dynamic_layer_services().drag_offset) dynamic_layer_services().drag_offset(drag_v, drag_h);
+  LayerWalker walker;
+  walker.Init(&p->children, true, true);
+  for (cruiser* item = walker.Next(); item; item = walker.Next()) {
+    if ((item->flags & kItemHidden) || item->kind == kind_group || item->kind == kind_text) continue;
+    // Shapes contribute nothing to the depth rows.
+    if (item->kind == kind_shape) continue;
+    picture* e = dynamic_cast<picture*>(item);
+    if (!e) continue;
+    const bool dragged = (drag_v || drag_h) && is_dragged(item, walker);
+    const int16_t dv = dragged ? drag_v : 0, dh = dragged ? drag_h : 0;
+    const int16_t pos_v = static_cast<int16_t>(e->origin_v + dv);
+    const int16_t pos_h = static_cast<int16_t>(e->origin_h + dh);
+    const ShortRect extent = intersect(moved(e->bounds, dv, dh), o);
+    if (empty(extent)) continue;
+    IPictureDatabase* ddb = e->plane_database(plane_depth);
+    if (!ddb || !ddb->IsValid()) continue;
+    layer* el = dynamic_cast<layer*>(e);
+    const int16_t method = el ? el->depth_method : 0;
+    depth_combine_setup(method);
+    IPictureDatabase* colour = method == 3 ? e->plane_database(plane_colour) : nullptr;
+    const ShortRect local = moved(extent, static_cast<int16_t>(-pos_v), static_cast<int16_t>(-pos_h));
+    const ShortRect inside = moved(c->bounds, static_cast<int16_t>(-pos_v), static_cast<int16_t>(-pos_h));
+    walk.run(local, e->height, e->width, inside, pos_v, pos_h, false,
+             [&](const ShortRect& piece, int16_t row, int16_t col, const ShortRect& fill) {
+               HeldTile tile(ddb, row, col);
+               if (!tile.pixels()) return;
+               HeldTile colours(colour, row, col);
+               TileCombineJob job;
+               job.mode = combine_layer_depth;
+               job.window_to_doc = &identity.window_to_doc;
+               job.window_rect = fill;
+               job.start = start_point(identity, fill, pos_v, pos_h);
+               job.source = tile.pixels();
+               job.depth_colour = colours.pixels();
+               job.source_top = static_cast<int16_t>(row * kTile);
+               job.source_left = static_cast<int16_t>(col * kTile);
+               job.piece = piece;
+               job.buffer = depth;
+               job.band = chunk;
+               job.scratch = scratch_rows.rows[0];
+               combine_tile_rows(job);
+             });
+  }
+  return interrupted;
+}
+
+void setup_picture_combine(picture* target, bool mask_view) {
+  CompositorServices& s = compositor_services();
+  if (s.setup_layer_combine_for_document) {
+    s.setup_layer_combine_for_document(target, 0);
+    return;
+  }
+  // A layer's own transparency byte masks it (an empty pixel leaves what lies below).
+  const layer* l = dynamic_cast<const layer*>(target);
+  IRIP::float_combine_setup(0xFFFF, mask_view, l ? l->composite_method : 0, true, false, false,
+                            false, false);
+}

@@ -1,0 +1,319 @@
+#include "document/compositing/redraw.h"
+
+#include <algorithm>
+#include <new>
+
+#include "CEmap.h"
+#include "PicDB/picture_database.h"
+#include "TbxPixMap.h"
+#include "Tiles/tile_manager.h"
+#include "document/tree/canvas.h"
+#include "document/tree/LayerTreeIterator.h"
+#include "document/tree/MaskChannel.h"
+#include "document/compositing/compositor.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/document_hooks.h"
+#include "document/tree/text_cruiser.h"
+#include "tbx_rect.h"
+#include "document/layers/dynamic_layers.h"
+#include "gdi.h"
+#include "tbx_memory.h"
+#include "document/compositing/tile_rows.h"
+#include "win32_user.h"
+
+CompositeBuffer composite_buffer;
+
+RedrawServices& redraw_services() {
+  static RedrawServices services;
+  return services;
+}
+
+namespace {
+
+constexpr uint64_t kRedrawMemory = 1048576;
+
+bool ensure_buffer() {
+  if (composite_buffer.pixels) return true;
+  if (!ITileManager::instance().memory_prep(kRedrawMemory)) return false;
+  void* block = tbx_alloc_block(kCompositeBufferWords * 4);
+  if (!block) return false;
+  TbxPixMap* map = new (std::nothrow) TbxPixMap;
+  if (!map) {
+    tbx_free_block(block);
+    return false;
+  }
+  composite_buffer.pixels = static_cast<uint32_t*>(static_cast<void*>(block));
+  composite_buffer.words = kCompositeBufferWords;
+  composite_buffer.map = map;
+  return true;
+}
+
+ShortRect intersect(const ShortRect& a, const ShortRect& b) {
+  ShortRect r{std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
+              std::min(a.right, b.right)};
+  if (r.bottom <= r.top || r.right <= r.left) return ShortRect{};
+  return r;
+}
+
+bool empty(const ShortRect& r) { return r.bottom <= r.top || r.right <= r.left; }
+
+void add_to_pending(TbxRgnHandle pending, const ShortRect& area) {
+  if (!pending) return;
+  TbxRgnHandle piece = tbx_new_region();
+  tbx_rect_region(piece, &area);
+  if (window_drawing_region) tbx_intersect_region(piece, window_drawing_region, piece);
+  tbx_union_region(pending, piece, pending);
+  tbx_free_region(piece);
+}
+
+bool impasto_shown(canvas& c) {
+  IPictureDatabase* depth = c.plane_database(plane_depth);
+  return depth && depth->IsValid() && c.lighting_map && c.impasto_on;
+}
+
+// Shades the band's pixels from the canvas's depth, chunk by chunk of the depth area.
+bool shade_band(canvas& c, EditAreaView& area, const ShortRect& band, uint32_t* depth_rows,
+                int32_t depth_words, const ViewTransform& identity, bool interrupted,
+                TbxRgnHandle pending) {
+  ShortRect d = intersect(window_rect_to_doc_rect(*area.view, band), c.bounds);
+  if (empty(d)) return interrupted;
+  d.top = static_cast<int16_t>(d.top - 1);
+  d.left = static_cast<int16_t>(d.left - 1);
+  const int32_t stride = d.right - d.left;
+  const int32_t k = depth_words / stride;
+  if (k < 3) return interrupted;
+  for (int32_t h = d.top; h < d.bottom; h += k - 1) {
+    const ShortRect chunk{static_cast<int16_t>(h), d.left,
+                          static_cast<int16_t>(std::min<int32_t>(h + k, d.bottom)), d.right};
+    interrupted = composite_depth_band(&c, depth_rows, chunk, identity, interrupted, pending, &c);
+    if (interrupted) return true;
+    const ShortRect inner{static_cast<int16_t>(chunk.top + 1), static_cast<int16_t>(chunk.left + 1),
+                          chunk.bottom, chunk.right};
+    const ShortRect fill = intersect(doc_rect_to_window_rect(*area.view, inner), band);
+    if (!empty(fill)) {
+      TileCombineJob job;
+      job.mode = combine_impasto_shading;
+      job.window_to_doc = &area.view->window_to_doc;
+      job.window_rect = fill;
+      FixedPoint start = view_point_to_doc(*area.view, ShortPoint{fill.top, fill.left});
+      // The depth source starts one row and one column inside the chunk.
+      job.start = FixedPoint{start.x - (static_cast<int32_t>(chunk.left + 1) << 16),
+                             start.y - (static_cast<int32_t>(chunk.top + 1) << 16)};
+      job.source = depth_rows + stride + 1;
+      job.stride = stride;
+      job.piece = ShortRect{0, 0, static_cast<int16_t>(chunk.bottom - chunk.top - 1),
+                            static_cast<int16_t>(stride - 1)};
+      job.source_bottom = job.piece.bottom;
+      job.source_right = job.piece.right;
+      job.buffer = composite_buffer.pixels;
+      job.band = band;
+      job.lighting = c.lighting_map;
+      // The shading reads each pixel's upper and left neighbours, which the chunk holds.
+      job.piece.top = 0;
+      combine_tile_rows(job);
+    }
+    if (chunk.bottom >= d.bottom) break;
+  }
+  return interrupted;
+}
+
+void show_band(canvas& c, EditAreaView& area, const ShortRect& band, int32_t capacity_rows) {
+  const int32_t w = band.right - band.left;
+  const int32_t rows = band.bottom - band.top;
+  RedrawServices& s = redraw_services();
+  if (s.display_transform_applies && s.transform_rows && s.display_transform_applies(&c))
+    s.transform_rows(&c, composite_buffer.pixels, w * 4, rows);
+  if (!area.native) return;
+  HDC dc = GetDC(area.native);
+  if (!dc) return;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = 40;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -capacity_rows;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  info.bmiHeader.biXPelsPerMeter = 300;
+  info.bmiHeader.biYPelsPerMeter = 300;
+  SetDIBitsToDevice(dc, band.left - area.client.left, band.top - area.client.top,
+                    static_cast<DWORD>(w), static_cast<DWORD>(rows), 0, 0, 0,
+                    static_cast<UINT>(rows), composite_buffer.pixels, &info, DIB_RGB_COLORS);
+  ReleaseDC(area.native, dc);
+}
+
+picture* tracing_source(canvas& c) {
+  return c.clone_copy ? static_cast<picture*>(c.clone_copy) : clone_source;
+}
+
+bool tracing_shown(canvas& c) {
+  RedrawServices& s = redraw_services();
+  if (!compositor_services().tracing_paper_on || !compositor_services().tracing_paper_on()) return false;
+  if (!clone_source || clone_source == &c) return false;
+  if (s.clone_brush_traces && !s.clone_brush_traces()) return false;
+  const uint8_t created = s.window_creation_flag ? s.window_creation_flag(&c) : 0;
+  if (!created && (clone_source->width != c.width || clone_source->height != c.height)) return false;
+  if (document_hooks().current_nozzle_picture && document_hooks().current_nozzle_picture() == clone_source)
+    return false;
+  return true;
+}
+
+// A mask being edited that reaches beyond its layer is redrawn whole.
+bool edited_mask_outgrows_layer(canvas& c) {
+  cruiser* current = c.current_layer;
+  if (!current || !current->layer_mask || !current->layer_mask->shown) return false;
+  const SelectionObject* active = c.selection_state.active;
+  if (!active || active->channel != current->layer_mask) return false;
+  const ShortRect mask_rect = mask_bounds_in_canvas(*current->layer_mask);
+  return !tbx_equal_rect(&current->bounds, &mask_rect);
+}
+
+void draw_text_decorations(canvas& c, const EditAreaView& area, const ShortRect& band) {
+  RedrawServices& s = redraw_services();
+  if (!s.draw_text_decorations || !s.current_tool_id) return;
+  const int16_t tool = s.current_tool_id();
+  if (tool != kTextToolId && tool != kAddPointToolId && tool != kRemovePointToolId) return;
+  const ShortRect doc_band = window_rect_to_doc_rect(*area.view, band);
+  int16_t drag_v = 0, drag_h = 0;
+  if (dynamic_layer_services().drag_offset) dynamic_layer_services().drag_offset(drag_v, drag_h);
+  const int16_t rows = static_cast<int16_t>(band.bottom - band.top);
+  const int16_t width = static_cast<int16_t>(band.right - band.left);
+  const ShortRect local_band{0, 0, rows, width};
+  LayerWalker walker;
+  walker.Init(&c.children, true, true);
+  for (cruiser* item = walker.Next(); item; item = walker.Next()) {
+    if (item->kind != kind_text || !item->selected || (item->flags & kItemHidden)) continue;
+    const text_cruiser* text = static_cast<const text_cruiser*>(item);
+    if (!text->text_record) continue;
+    const bool dragged = (drag_v || drag_h) && (item->selected || walker.effective_selected);
+    const int16_t dv = dragged ? drag_v : 0, dh = dragged ? drag_h : 0;
+    const ShortRect b{static_cast<int16_t>(item->bounds.top + dv), static_cast<int16_t>(item->bounds.left + dh),
+                      static_cast<int16_t>(item->bounds.bottom + dv), static_cast<int16_t>(item->bounds.right + dh)};
+    if (empty(intersect(b, doc_band))) continue;
+    FixedAffine to_band = area.view->doc_to_window;
+    to_band.tx -= static_cast<int32_t>(band.left) << 16;
+    to_band.ty -= static_cast<int32_t>(band.top) << 16;
+    if (dragged)
+      fixed_affine_pretranslate(to_band, FixedPoint{-(static_cast<int32_t>(dh) << 16),
+                                                    -(static_cast<int32_t>(dv) << 16)});
+    s.draw_text_decorations(item, to_band, composite_buffer.pixels, rows, width, local_band);
+  }
+}
+
+}  // namespace
+
+void blend_tracing_paper(uint32_t* band, const uint32_t* tracing, int32_t count, float t) {
+  if (t == 0.5f) {
+    for (int32_t i = 0; i < count; ++i)
+      band[i] = ((band[i] >> 1) & 0x7F7F7F7Fu) + ((tracing[i] >> 1) & 0x7F7F7F7Fu);
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const float a = static_cast<float>((band[i] >> shift) & 0xFF);
+      const float b = static_cast<float>((tracing[i] >> shift) & 0xFF);
+      const uint32_t v = static_cast<uint32_t>(0.5f + (1.0f - t) * a + t * b);
+      out |= (v > 255 ? 255 : v) << shift;
+    }
+    band[i] = out;
+  }
+}
+
+void free_composite_buffer() {
+  if (composite_buffer.pixels) tbx_free_block(composite_buffer.pixels);
+  delete composite_buffer.map;
+  composite_buffer = CompositeBuffer{};
+}
+
+int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHandle pending) {
+  canvas* c = area.doc;
+  if (!c || !area.view) return 0;
+  RedrawServices& s = redraw_services();
+  const bool tracing_on = compositor_services().tracing_paper_on && compositor_services().tracing_paper_on();
+  if (tracing_on && c->clone_copy_stale) c->sync_clone_source_layer();
+  // The marker cross is taken off first and put back after, so no half cross is left.
+  const bool marker = s.clone_marker_shown && s.toggle_clone_source_marker && s.clone_marker_shown() &&
+                      clone_source == c;
+  if (marker) s.toggle_clone_source_marker();
+  picture* source = tracing_source(*c);
+  const bool tracing = tracing_shown(*c) && source;
+  const bool impasto = !tracing && impasto_shown(*c);
+  const bool whole = !rect || edited_mask_outgrows_layer(*c);
+  ShortRect d = whole ? c->bounds : *rect;
+  update_dynamic_layers_in_rect(c, &d, false);
+
+  bool interrupted = false;
+  ShortRect screen = area.canvas_area;
+  if (s.perspective_horizon_shown && s.perspective_horizon_shown(c)) {
+    screen = area.client;
+  } else if (rect) {
+    screen = intersect(doc_rect_to_window_rect(*area.view, d), area.canvas_area);
+  }
+  if (!empty(screen) && ensure_buffer()) {
+    const int32_t w = screen.right - screen.left;
+    const int32_t h = screen.bottom - screen.top;
+    const int32_t n = composite_buffer.words;
+    int32_t r = h * w <= n ? h : n / w;
+    uint32_t* depth_rows = nullptr;
+    int32_t depth_words = 0;
+    uint32_t* tracing_rows = nullptr;
+    if (impasto || tracing) {
+      if (!(r == h && n / w > 2 * h)) r >>= 1;
+      if (impasto) {
+        depth_rows = composite_buffer.pixels + static_cast<ptrdiff_t>(w) * r;
+        depth_words = n - w * r;
+      } else {
+        tracing_rows = composite_buffer.pixels + static_cast<ptrdiff_t>(w) * r;
+      }
+    }
+    const float opacity = s.tracing_paper_opacity ? s.tracing_paper_opacity() : 0.5f;
+    ViewTransform identity;
+    const int32_t unit[4] = {0x10000, 0, 0, 0x10000};
+    build_view_transform(identity, FixedPoint{}, FixedPoint{}, 0x10000, unit);
+    composite_buffer.map->baseAddr = composite_buffer.pixels;
+    composite_buffer.map->bounds = ShortRect{0, 0, static_cast<int16_t>(r), static_cast<int16_t>(w)};
+    composite_buffer.map->rowBytes = static_cast<uint16_t>(((w * 4) & 0x3FFF) | 0x8000);
+    composite_buffer.map->rowBytesLong = static_cast<uint32_t>(w * 4);
+
+    TbxRgnHandle region = tbx_new_region();
+    if (area.native) tbx_rect_region(region, &area.client);
+    TbxRgnHandle saved_region = window_drawing_region;
+    window_drawing_region = region;
+    for (int32_t top = screen.top; r > 0 && top < screen.bottom; top += r) {
+      const ShortRect band{static_cast<int16_t>(top), screen.left,
+                           static_cast<int16_t>(std::min<int32_t>(top + r, screen.bottom)),
+                           screen.right};
+      interrupted = composite_band(c, composite_buffer.pixels, band, *area.view, interrupted,
+                                   pending, c);
+      if (impasto && !interrupted)
+        interrupted = shade_band(*c, area, band, depth_rows, depth_words, identity, interrupted,
+                                 pending);
+      if (tracing && !interrupted) {
+        interrupted = composite_band(c, tracing_rows, band, *area.view, interrupted, pending, source);
+        // The whole capacity is blended: rows past a short last band are never shown.
+        if (!interrupted) blend_tracing_paper(composite_buffer.pixels, tracing_rows, w * r, opacity);
+      }
+      if (interrupted) {
+        // A band cut short is not shown: all of it stays to be painted.
+        add_to_pending(pending, band);
+        continue;
+      }
+      if (s.draw_canvas_overlays) s.draw_canvas_overlays(area, composite_buffer.pixels, band);
+      draw_text_decorations(*c, area, band);
+      show_band(*c, area, band, r);
+    }
+    window_drawing_region = saved_region;
+    tbx_free_region(region);
+  }
+  if (s.tools_redraw_feedback) s.tools_redraw_feedback(area);
+  if (c->guides && s.guides_shown && s.draw_guides && s.guides_shown(c)) s.draw_guides(area);
+  if (marker) s.toggle_clone_source_marker();
+  return interrupted ? 1 : 0;
+}
+
+int32_t redraw_canvas_rect(canvas* c, const ShortRect* rect, TbxRgnHandle pending) {
+  if (!c || !c->get_doc_window() || !redraw_services().edit_area_of) return 0;
+  EditAreaView* area = redraw_services().edit_area_of(c);
+  return area ? redraw_window_rect(*area, rect, pending) : 0;
+}

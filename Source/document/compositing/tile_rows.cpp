@@ -1,0 +1,494 @@
+#include "document/compositing/tile_rows.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "CEmap.h"
+#include "Tiles/tile.h"
+#include "Tiles/tile_manager.h"
+#include "document/tree/canvas_creation.h"
+#include "document/compositing/compositor_settings.h"
+#include "depth_combine.h"
+#include "photvecent.h"
+#include "rip.h"
+#include "document/compositing/selection_blends.h"
+#include "tbx_fixed.h"
+
+CompositorSettings& compositor_settings() {
+  static CompositorSettings settings;
+  return settings;
+}
+
+namespace {
+
+constexpr int32_t kTile = 240;
+constexpr int32_t kMaskRow = 960;
+constexpr uint32_t kTransparentAll = 0xFFFFFFFF;
+constexpr int16_t kStepTable[17] = {0, 0, 2, 3, 4, 5, 6, 6, 8, 8, 10, 10, 12, 12, 12, 12, 16};
+constexpr int32_t kFiveToFour = 0x14000;   // 1.25
+constexpr int32_t kThreeToTwo = 0x18000;   // 1.5
+constexpr int32_t kBoxFrom = 0x20000;      // 2.0
+constexpr int32_t kDepthCombineScale = 0x78000;
+constexpr int32_t kNoDifference = static_cast<int32_t>(0xF0000000u);
+
+// The surface light record of the impasto shading: the fixed material, and the three values each
+// shading call copies from the canvas's lighting object.
+photvecent& surface_light() {
+  static photvecent light;
+  return light;
+}
+
+int32_t ceil_steps(int64_t distance, int64_t step) {
+  const int64_t q = (distance << 16) / step;
+  return static_cast<int32_t>((q + 0xFFFF) >> 16);
+}
+
+// Where a coordinate enters [lo, hi): false when it never does within n points.
+bool entry_index(int32_t v, int32_t d, int32_t lo, int32_t hi, int32_t n, int32_t& w) {
+  const int64_t last = static_cast<int64_t>(v) + static_cast<int64_t>(n - 1) * d;
+  if (v < lo) {
+    if (d < 1 || last < lo) return false;
+    w = ceil_steps(static_cast<int64_t>(lo) - v, d);
+  } else if (v >= hi) {
+    if (d >= 0 || last >= hi) return false;
+    w = ceil_steps(static_cast<int64_t>(v) - hi + 1, -static_cast<int64_t>(d));
+  } else {
+    w = 0;
+  }
+  return true;
+}
+
+int32_t leave_limit(int32_t vw, int32_t d, int32_t lo, int32_t hi, int32_t k) {
+  const int64_t last = static_cast<int64_t>(vw) + static_cast<int64_t>(k - 1) * d;
+  if (d >= 1 && last >= hi) return std::min(k, ceil_steps(static_cast<int64_t>(hi) - vw, d));
+  if (d < 0 && last < lo)
+    return std::min(k, ceil_steps(static_cast<int64_t>(vw) - lo + 1, -static_cast<int64_t>(d)));
+  return k;
+}
+
+// 1 / sqrt(v): an estimate from the exponent bits, refined by one Halley and one Newton step.
+float fast_inverse_sqrt(float v) {
+  float y = std::bit_cast<float>(0x5F3759DFu - (std::bit_cast<uint32_t>(v) >> 1));
+  const float u = v * y * y;
+  y = y * (3.0f + u) / (1.0f + 3.0f * u);
+  y = y * (1.5f - 0.5f * v * y * y);
+  return y;
+}
+
+uint32_t lookup_rgb(uint32_t v, const CompositorSettings& s) {
+  return (v & 0xFF000000) | static_cast<uint32_t>(s.red[(v >> 16) & 0xFF]) << 16 |
+         static_cast<uint32_t>(s.green[(v >> 8) & 0xFF]) << 8 | s.blue[v & 0xFF];
+}
+
+// Mean of n pixels weighted by opacity.
+template <int N>
+uint32_t weighted_mean(const uint32_t* const (&px)[N], bool opaque) {
+  uint32_t t_sum = 0, w_sum = 0, r = 0, g = 0, b = 0;
+  for (const uint32_t* p : px) {
+    const uint32_t v = *p;
+    const uint32_t t = v >> 24;
+    const uint32_t w = opaque ? 255 : 255 - t;
+    t_sum += t;
+    w_sum += w;
+    r += w * ((v >> 16) & 0xFF);
+    g += w * ((v >> 8) & 0xFF);
+    b += w * (v & 0xFF);
+  }
+  if (w_sum == 0) return kTransparentAll;
+  return (t_sum / N) << 24 | (r / w_sum) << 16 | (g / w_sum) << 8 | (b / w_sum);
+}
+
+uint32_t* reduced_pixels() {
+  return compositor_grabbed_tiles[0] ? compositor_grabbed_tiles[0]->pixels() : nullptr;
+}
+uint8_t* reduced_mask() {
+  return compositor_grabbed_tiles[1]
+             ? reinterpret_cast<uint8_t*>(compositor_grabbed_tiles[1]->pixels())
+             : nullptr;
+}
+
+void scale_state(ReductionState& s, int32_t factor) {
+  for (int32_t& v : s.steps) v = tbx_fixed_div(v, factor);
+  s.start.x = tbx_fixed_div(s.start.x, factor);
+  s.start.y = tbx_fixed_div(s.start.y, factor);
+  s.bounds.xmin = tbx_fixed_div(s.bounds.xmin, factor);
+  s.bounds.xmax = tbx_fixed_div(s.bounds.xmax, factor);
+  s.bounds.ymin = tbx_fixed_div(s.bounds.ymin, factor);
+  s.bounds.ymax = tbx_fixed_div(s.bounds.ymax, factor);
+}
+
+void reduce_box(ReductionState& s, int32_t c, bool opaque) {
+  uint32_t* out = reduced_pixels();
+  const int32_t n = kTile / c;
+  for (int32_t by = 0; by < n; ++by)
+    for (int32_t bx = 0; bx < n; ++bx) {
+      uint32_t t_sum = 0, w_sum = 0, r = 0, g = 0, b = 0;
+      for (int32_t y = 0; y < c; ++y) {
+        const uint32_t* row = s.source + (by * c + y) * s.stride + bx * c;
+        for (int32_t x = 0; x < c; ++x) {
+          const uint32_t v = row[x];
+          const uint32_t t = v >> 24;
+          const uint32_t w = opaque ? 255 : 255 - t;
+          t_sum += t;
+          w_sum += w;
+          r += w * ((v >> 16) & 0xFF);
+          g += w * ((v >> 8) & 0xFF);
+          b += w * (v & 0xFF);
+        }
+      }
+      out[by * n + bx] = w_sum == 0 ? kTransparentAll
+                                    : (t_sum / (c * c)) << 24 | (r / w_sum) << 16 |
+                                          (g / w_sum) << 8 | (b / w_sum);
+    }
+  if (s.mask) {
+    uint8_t* m = reduced_mask();
+    const int32_t row_bytes = 4 * kTile / c;
+    for (int32_t by = 0; by < n; ++by)
+      for (int32_t bx = 0; bx < n; ++bx) {
+        uint32_t sum = 0;
+        for (int32_t y = 0; y < c; ++y)
+          for (int32_t x = 0; x < c; ++x) sum += s.mask[(by * c + y) * s.mask_stride + bx * c + x];
+        m[by * row_bytes + bx] = static_cast<uint8_t>(sum / (c * c));
+      }
+    s.mask = m;
+    s.mask_stride = row_bytes;
+  }
+  s.source = out;
+  s.stride = n;
+  scale_state(s, c << 16);
+}
+
+// Blocks of `block` source pixels give `outputs` pixels, each the mean of the 2 x 2 pixels at
+// its own offset in the block.
+void reduce_blocks(ReductionState& s, int32_t block, int32_t outputs, int32_t factor, bool opaque) {
+  uint32_t* out = reduced_pixels();
+  const int32_t blocks = kTile / block;
+  const int32_t n = blocks * outputs;
+  for (int32_t a = 0; a < blocks; ++a)
+    for (int32_t i = 0; i < outputs; ++i) {
+      const int32_t sy = block * a + i;
+      const uint32_t* r0 = s.source + sy * s.stride;
+      const uint32_t* r1 = r0 + s.stride;
+      for (int32_t b = 0; b < blocks; ++b)
+        for (int32_t j = 0; j < outputs; ++j) {
+          const int32_t sx = block * b + j;
+          out[(outputs * a + i) * n + outputs * b + j] =
+              average_2x2_weighted(r0[sx], r0[sx + 1], r1[sx], r1[sx + 1], opaque);
+        }
+    }
+  if (s.mask) {
+    uint8_t* m = reduced_mask();
+    const int32_t row_bytes = 4 * n;
+    for (int32_t a = 0; a < blocks; ++a)
+      for (int32_t i = 0; i < outputs; ++i) {
+        const uint8_t* r0 = s.mask + (block * a + i) * s.mask_stride;
+        const uint8_t* r1 = r0 + s.mask_stride;
+        for (int32_t b = 0; b < blocks; ++b)
+          for (int32_t j = 0; j < outputs; ++j) {
+            const int32_t sx = block * b + j;
+            m[(outputs * a + i) * row_bytes + outputs * b + j] =
+                static_cast<uint8_t>((r0[sx] + r0[sx + 1] + r1[sx] + r1[sx + 1]) >> 2);
+          }
+      }
+    s.mask = m;
+    s.mask_stride = row_bytes;
+  }
+  s.source = out;
+  s.stride = n;
+  scale_state(s, factor);
+}
+
+}  // namespace
+
+RowClip clip_row_to_source(int32_t row_start, int32_t row_end, int32_t x, int32_t y, int32_t dx,
+                           int32_t dy, const SourceBounds& b) {
+  RowClip c;
+  const int32_t n = row_end - row_start;
+  c.sampling_case = static_cast<int16_t>(dx != 0 && dy == 0 ? 1 : (dx == 0 && dy != 0 ? 2 : 0));
+  if (n <= 0) return c;
+  int32_t wx = 0, wy = 0;
+  if (!entry_index(x, dx, b.xmin, b.xmax, n, wx) || !entry_index(y, dy, b.ymin, b.ymax, n, wy))
+    return c;
+  const int32_t w = std::max(wx, wy);
+  if (w >= n) return c;
+  const int32_t xw = x + w * dx, yw = y + w * dy;
+  int32_t k = n - w;
+  k = leave_limit(xw, dx, b.xmin, b.xmax, k);
+  k = leave_limit(yw, dy, b.ymin, b.ymax, k);
+  c.first = row_start + w;
+  c.count = std::max(0, k);
+  c.x = xw;
+  c.y = yw;
+  return c;
+}
+
+int16_t reduction_step(int32_t z) {
+  if (z < kBoxFrom) return 0;
+  return kStepTable[std::min(z >> 16, 16)];
+}
+
+uint32_t average_2x2_weighted(uint32_t a, uint32_t b, uint32_t c, uint32_t d, bool opaque) {
+  const uint32_t* const px[4] = {&a, &b, &c, &d};
+  return weighted_mean<4>(px, opaque);
+}
+
+bool grab_reduction_tiles() {
+  ITileManager& manager = ITileManager::instance();
+  for (int i = 0; i < 2; ++i)
+    if (!compositor_grabbed_tiles[i]) compositor_grabbed_tiles[i] = manager.grab_tile();
+  return compositor_grabbed_tiles[0] && compositor_grabbed_tiles[1];
+}
+
+void reduce_tile_for_zoom(ReductionState& s, bool opaque) {
+  const int32_t z = tbx_fixed_div(0x10000, s.zoom);
+  s.zoom = z;
+  if (!s.source || z < kFiveToFour) return;
+  // Without scratch tiles the unreduced tile is sampled.
+  if (!grab_reduction_tiles()) return;
+  if (z < kThreeToTwo) {
+    reduce_blocks(s, 5, 4, kFiveToFour, opaque);
+  } else if (z < kBoxFrom) {
+    reduce_blocks(s, 3, 2, kThreeToTwo, opaque);
+  } else {
+    reduce_box(s, reduction_step(z), opaque);
+  }
+}
+
+void snap_rect_to_zoom_step(ShortRect& r, int32_t zoom) {
+  if (!compositor_settings().averaged_zoom_out) return;
+  const int32_t z = tbx_fixed_div(0x10000, zoom);
+  int32_t c;
+  if (z >= kFiveToFour && z < kThreeToTwo) {
+    c = 5;
+  } else if (z >= kThreeToTwo && z < kBoxFrom) {
+    c = 3;
+  } else {
+    c = reduction_step(z);
+  }
+  if (c == 0) return;
+  r.top = static_cast<int16_t>(r.top - r.top % c);
+  r.left = static_cast<int16_t>(r.left - r.left % c);
+  if (r.bottom % c) r.bottom = static_cast<int16_t>(r.bottom - r.bottom % c + c);
+  if (r.right % c) r.right = static_cast<int16_t>(r.right - r.right % c + c);
+}
+
+void combine_tile_rows(TileCombineJob job) {
+  if (job.mode >= 5 && job.mode <= 10) return;
+  if (!job.buffer || !job.window_to_doc) return;
+  const CompositorSettings& settings = compositor_settings();
+  ReductionState s;
+  fixed_affine_steps(*job.window_to_doc, s.steps);
+  s.source = job.source;
+  s.mask = job.mask;
+  s.stride = job.stride;
+  s.start = FixedPoint{job.start.x - (static_cast<int32_t>(job.source_left) << 16),
+                       job.start.y - (static_cast<int32_t>(job.source_top) << 16)};
+  s.bounds.xmin = job.piece.left >= 3 ? (job.piece.left - 2) << 16 : 0;
+  s.bounds.ymin = job.piece.top >= 3 ? (job.piece.top - 2) << 16 : 0;
+  s.bounds.xmax = static_cast<int32_t>(std::min(job.piece.right, job.source_right)) << 16;
+  s.bounds.ymax = static_cast<int32_t>(std::min(job.piece.bottom, job.source_bottom)) << 16;
+  s.zoom = job.zoom;
+  if (settings.averaged_zoom_out && job.mode != combine_checkerboard)
+    reduce_tile_for_zoom(s, job.mode == combine_copy || job.mode == combine_copy_lookup);
+
+  float shade_scale = 0.0f;
+  if (job.mode == combine_impasto_shading) {
+    if (!job.lighting) return;
+    shade_scale = static_cast<float>(job.lighting->amount) * job.lighting->depth_scale / 100.0f;
+    photvecent& light = surface_light();
+    light.picture = job.lighting->picture;
+    light.shine = job.lighting->shine;
+    light.refl = job.lighting->refl;
+  }
+  const int32_t dx = s.steps[0], dy = s.steps[1], row_dx = s.steps[2], row_dy = s.steps[3];
+  const int32_t band_width = job.band.right - job.band.left;
+  int32_t px = s.start.x, py = s.start.y;
+  const IRIP::CombineState combine_state = IRIP::GetCombineState();
+  FloatCombineProc combine =
+      job.mode == combine_masked || job.mode == combine_lookup ? combine_state.proc : nullptr;
+  // The coordinate hook is taken once per piece rather than asked for on every row.
+  const CombineCoordsHook coordinates = combine_state.coordinates;
+  auto set_coordinates = [coordinates](int32_t h, int32_t v) {
+    if (coordinates) coordinates(h, v);
+  };
+  // Without rotation every row starts at the same source column, so the column clip of one row
+  // holds for all of them and only the row has to be inside the source.
+  const bool rows_align = dy == 0 && row_dx == 0;
+  RowClip aligned_clip;
+  bool have_aligned_clip = false;
+
+  const int32_t last_row = std::min<int32_t>(job.window_rect.bottom, job.rows_to);
+  for (int32_t y = job.window_rect.top; y < last_row; ++y, px += row_dx, py += row_dy) {
+    if (y < job.rows_from) continue;
+    uint32_t* row = job.buffer + static_cast<ptrdiff_t>(y - job.band.top) * band_width +
+                    (job.window_rect.left - job.band.left);
+    if (job.mode == combine_checkerboard) {
+      for (int32_t x = job.window_rect.left; x < job.window_rect.right; ++x)
+        row[x - job.window_rect.left] = ((x >> 3) + (y >> 3)) & 1 ? 0x00FFFFFF : 0x00CCCCCC;
+      continue;
+    }
+    if (!s.source && job.mode != combine_canvas_depth) continue;
+    RowClip clip;
+    if (!rows_align) {
+      clip = clip_row_to_source(job.window_rect.left, job.window_rect.right, px, py, dx, dy, s.bounds);
+    } else if (py < s.bounds.ymin || py >= s.bounds.ymax) {
+      continue;
+    } else {
+      if (!have_aligned_clip) {
+        aligned_clip = clip_row_to_source(job.window_rect.left, job.window_rect.right, px, py, dx,
+                                          dy, s.bounds);
+        have_aligned_clip = true;
+      }
+      clip = aligned_clip;
+      clip.y = py;
+    }
+    if (clip.count <= 0 || !s.source) continue;
+    uint32_t* dst = row + (clip.first - job.window_rect.left);
+    const int32_t k = clip.count;
+    int32_t sx = clip.x, sy = clip.y;
+    auto at = [&](int32_t i) -> ptrdiff_t {
+      return static_cast<ptrdiff_t>((sy + i * dy) >> 16) * s.stride + ((sx + i * dx) >> 16);
+    };
+    // At 100 % without rotation a row of the tile is read as it lies.
+    const bool straight = dx == 0x10000 && dy == 0;
+    switch (job.mode) {
+      case combine_copy:
+        if (straight) {
+          std::copy_n(s.source + at(0), k, dst);
+          break;
+        }
+        for (int32_t i = 0; i < k; ++i) dst[i] = s.source[at(i)];
+        break;
+      case combine_copy_lookup:
+        for (int32_t i = 0; i < k; ++i) dst[i] = lookup_rgb(s.source[at(i)], settings);
+        break;
+      case combine_masked:
+      case combine_lookup: {
+        if (straight && job.mode == combine_masked && !s.mask) {
+          set_coordinates(job.window_rect.left, y);
+          if (combine) combine(dst, s.source + at(0), static_cast<int16_t>(k));
+          break;
+        }
+        for (int32_t i = 0; i < k; ++i) {
+          uint32_t v = s.source[at(i)];
+          if (job.mode == combine_lookup) {
+            v = lookup_rgb(v, settings);
+          } else if (s.mask && (v >> 24) != 255) {
+            const uint32_t m = s.mask[static_cast<ptrdiff_t>((sy + i * dy) >> 16) * s.mask_stride +
+                                      ((sx + i * dx) >> 16)];
+            const uint32_t t = v >> 24;
+            const uint32_t nt = 255 - (((m * (255 - t)) & 0xFFFF) >> 8);
+            v = (v & 0x00FFFFFF) | nt << 24;
+          }
+          job.scratch[i] = v;
+        }
+        set_coordinates(job.window_rect.left, y);
+        if (combine) combine(dst, job.scratch, static_cast<int16_t>(k));
+        break;
+      }
+      case combine_canvas_depth:
+        for (int32_t i = 0; i < k; ++i) job.scratch[i] = s.source[at(i)];
+        depth_composite_add(dst, job.scratch, nullptr, 0, k);
+        break;
+      case combine_layer_depth: {
+        uint32_t* colours = job.depth_colour ? job.scratch + k : nullptr;
+        for (int32_t i = 0; i < k; ++i) {
+          job.scratch[i] = s.source[at(i)];
+          if (colours) colours[i] = job.depth_colour[at(i)];
+        }
+        call_depth_combine_proc(dst, job.scratch, colours, kDepthCombineScale, k);
+        break;
+      }
+      case combine_impasto_shading: {
+        int32_t last_dx = kNoDifference, last_dy = kNoDifference;
+        uint32_t last_in = 0, last_out = 0;
+        for (int32_t i = 0; i < k; ++i) {
+          const ptrdiff_t p = at(i);
+          const int32_t z = static_cast<int32_t>(s.source[p] & 0xFFFFFF);
+          const int32_t l = static_cast<int32_t>(s.source[p - 1] & 0xFFFFFF);
+          const int32_t u = static_cast<int32_t>(s.source[p - s.stride] & 0xFFFFFF);
+          const int32_t ddx = l - z, ddy = z - u;
+          const uint32_t c = dst[i];
+          if (ddx == last_dx && ddy == last_dy && c == last_in) {
+            dst[i] = last_out;
+            continue;
+          }
+          const float fx = static_cast<float>(ddx) * shade_scale;
+          const float fy = static_cast<float>(ddy) * shade_scale;
+          const float kk = 127.0f * fast_inverse_sqrt(1.0f + fx * fx + fy * fy);
+          const int16_t normal[2] = {
+              static_cast<int16_t>(std::clamp(static_cast<int32_t>(fx * kk) * 16, -2047, 2047)),
+              static_cast<int16_t>(std::clamp(static_cast<int32_t>(fy * kk) * 16, -2047, 2047))};
+          const uint16_t colour[3] = {static_cast<uint16_t>(((c >> 16) & 0xFF) << 4),
+                                      static_cast<uint16_t>(((c >> 8) & 0xFF) << 4),
+                                      static_cast<uint16_t>((c & 0xFF) << 4)};
+          last_dx = ddx, last_dy = ddy, last_in = c;
+          last_out = job.lighting->xrender_shade(normal, &surface_light(), colour);
+          dst[i] = last_out;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void combine_mask_rows(const MaskCombineJob& job) {
+  if (job.mode < combine_mask_grey || job.mode > combine_mask_colour_overlay) return;
+  if (!job.buffer || !job.mask || !job.window_to_doc) return;
+  const CompositorSettings& settings = compositor_settings();
+  int32_t steps[4];
+  fixed_affine_steps(*job.window_to_doc, steps);
+  SourceBounds b;
+  b.xmin = job.piece.left >= 3 ? (job.piece.left - 2) << 16 : 0;
+  b.ymin = job.piece.top >= 3 ? (job.piece.top - 2) << 16 : 0;
+  b.xmax = static_cast<int32_t>(job.piece.right) << 16;
+  b.ymax = static_cast<int32_t>(job.piece.bottom) << 16;
+  const int32_t band_width = job.band.right - job.band.left;
+  int32_t px = job.start.x - (static_cast<int32_t>(job.tile_left) << 16);
+  int32_t py = job.start.y - (static_cast<int32_t>(job.tile_top) << 16);
+  FloatCombineProc combine = IRIP::GetFloatCombineProc();
+  const int32_t last_row = std::min<int32_t>(job.window_rect.bottom, job.rows_to);
+  for (int32_t y = job.window_rect.top; y < last_row; ++y, px += steps[2], py += steps[3]) {
+    if (y < job.rows_from) continue;
+    const RowClip clip =
+        clip_row_to_source(job.window_rect.left, job.window_rect.right, px, py, steps[0], steps[1], b);
+    if (clip.count <= 0) continue;
+    uint32_t* dst = job.buffer + static_cast<ptrdiff_t>(y - job.band.top) * band_width +
+                    (clip.first - job.band.left);
+    const int32_t k = clip.count;
+    auto mask_at = [&](int32_t i) -> uint32_t {
+      return job.mask[static_cast<ptrdiff_t>((clip.y + i * steps[1]) >> 16) * job.stride +
+                      ((clip.x + i * steps[0]) >> 16)];
+    };
+    switch (job.mode) {
+      case combine_mask_grey:
+        for (int32_t i = 0; i < k; ++i) dst[i] = mask_at(i) * 0x010101u;
+        break;
+      case combine_mask_grey_lookup:
+        for (int32_t i = 0; i < k; ++i) dst[i] = settings.grey[mask_at(i)] * 0x010101u;
+        break;
+      case combine_mask_grey_combine:
+      case combine_mask_grey_lookup_combine:
+        for (int32_t i = 0; i < k; ++i)
+          job.scratch[i] = job.mode == combine_mask_grey_combine ? mask_at(i) * 0x01010101u
+                                                                 : settings.grey[mask_at(i)] * 0x010101u;
+        IRIP::SetCombineCoordinates(job.window_rect.left, y);
+        if (combine) combine(dst, job.scratch, static_cast<int16_t>(k));
+        break;
+      case combine_mask_colour_overlay:
+        for (int32_t i = 0; i < k; ++i) {
+          const uint32_t m = mask_at(i);
+          if (m == 255) continue;
+          const uint32_t f = ((255 - m) * static_cast<uint32_t>(job.opacity) + 0x8000) >> 8;
+          dst[i] = blend_rgb(dst[i], job.colour, f);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}

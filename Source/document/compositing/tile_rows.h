@@ -1,0 +1,119 @@
+// Moving pixels from one tile of a picture into the composite buffer of a redraw: the window
+// rows are mapped back into the tile by the view and filled by a combine mode, after an optional
+// averaging reduction of the tile when the view is zoomed out.
+#pragma once
+
+#include <cstdint>
+
+#include "document/compositing/FixedAffine.h"
+#include "document/tree/FixedPoint.h"
+#include "ShortRect.h"
+
+class CEmap;
+
+enum tile_combine_mode : int16_t {
+  combine_copy = 0,
+  combine_checkerboard = 1,
+  combine_copy_lookup = 2,
+  combine_masked = 3,
+  combine_lookup = 4,
+  combine_mask_grey = 5,
+  combine_mask_grey_lookup = 6,
+  combine_mask_grey_combine = 7,
+  combine_mask_grey_lookup_combine = 8,
+  combine_mask_colour_overlay = 9,
+  combine_canvas_depth = 11,
+  combine_layer_depth = 12,
+  combine_impasto_shading = 13,
+};
+
+// Source bounds in 16.16 tile coordinates; the upper limits are exclusive.
+struct SourceBounds {
+  int32_t xmin = 0;
+  int32_t xmax = 0;
+  int32_t ymin = 0;
+  int32_t ymax = 0;
+};
+
+struct RowClip {
+  int32_t first = 0;  // index of the first pixel drawn
+  int32_t count = 0;
+  int32_t x = 0;      // source point at the first pixel, 16.16
+  int32_t y = 0;
+  int16_t sampling_case = 0;  // 1: dy = 0; 2: dx = 0; 0: both move
+};
+
+RowClip clip_row_to_source(int32_t row_start, int32_t row_end, int32_t x, int32_t y, int32_t dx,
+                           int32_t dy, const SourceBounds& bounds);
+
+// One tile piece to combine into the band buffer.
+struct TileCombineJob {
+  int16_t mode = combine_copy;
+  const FixedAffine* window_to_doc = nullptr;  // the view's mapping
+  ShortRect window_rect;  // inside band
+  FixedPoint start;       // document point of window_rect's top-left, relative to the picture
+  const uint32_t* source = nullptr;
+  int16_t source_top = 0;  // the tile's top-left in the picture
+  int16_t source_left = 0;
+  int16_t source_bottom = 240;  // the tile's extent in tile coordinates
+  int16_t source_right = 240;
+  int32_t stride = 240;  // words
+  ShortRect piece;       // in tile coordinates
+  uint32_t* buffer = nullptr;
+  ShortRect band;
+  uint32_t* scratch = nullptr;  // at least two window rows of words
+  CEmap* lighting = nullptr;    // mode 13
+  const uint32_t* depth_colour = nullptr;  // mode 12 with depth method 3; same layout as source
+  const uint8_t* mask = nullptr;  // mask bytes of the tile column, 960 a row
+  int32_t zoom = 0x10000;
+  // The window rows of window_rect this call fills (one thread's share of a band); the rows
+  // before them are stepped over, so every share samples exactly as the whole would.
+  int16_t rows_from = INT16_MIN;
+  int16_t rows_to = INT16_MAX;
+};
+
+void combine_tile_rows(TileCombineJob job);
+
+struct MaskCombineJob {
+  int16_t mode = combine_mask_grey;
+  const FixedAffine* window_to_doc = nullptr;
+  ShortRect window_rect;
+  FixedPoint start;
+  const uint8_t* mask = nullptr;
+  int16_t tile_top = 0;
+  int16_t tile_left = 0;
+  int32_t stride = 960;  // bytes
+  ShortRect piece;
+  uint32_t* buffer = nullptr;
+  ShortRect band;
+  uint32_t* scratch = nullptr;
+  uint32_t colour = 0;
+  int32_t opacity = 0;  // 16 bits, 65535 fully opaque
+  int16_t rows_from = INT16_MIN;  // as in TileCombineJob
+  int16_t rows_to = INT16_MAX;
+};
+
+void combine_mask_rows(const MaskCombineJob& job);
+
+// The reduction step for a 16.16 zoom-out factor z = 1 / zoom (0: no box reduction).
+int16_t reduction_step(int32_t z);
+
+// What a reduction changes: the source, its mask bytes and stride, the four steps, the start
+// point and the bounds, all in the reduced tile's space; zoom becomes 1 / zoom.
+struct ReductionState {
+  const uint32_t* source = nullptr;
+  const uint8_t* mask = nullptr;
+  int32_t mask_stride = 960;
+  int32_t stride = 240;
+  int32_t steps[4] = {0, 0, 0, 0};
+  FixedPoint start;
+  SourceBounds bounds;
+  int32_t zoom = 0x10000;
+};
+void reduce_tile_for_zoom(ReductionState& s, bool opaque);
+// Mean of four pixels weighted by opacity (all opaque when the flag is set); four transparent
+// pixels give 0xFFFFFFFF.
+uint32_t average_2x2_weighted(uint32_t a, uint32_t b, uint32_t c, uint32_t d, bool opaque);
+void snap_rect_to_zoom_step(ShortRect& r, int32_t zoom);
+// Grabs the two reduction tiles once; false when the tile manager cannot lend them.
+bool grab_reduction_tiles();

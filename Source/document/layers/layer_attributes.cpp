@@ -1,0 +1,45 @@
+#include "document/layers/layer_attributes.h"
+
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_services.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/picture.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_hooks.h"
+
+namespace {
+constexpr int16_t kOpFloatingFeather = 97;
+constexpr int16_t kErrorCannotUndo = 249;
+}  // namespace
+
+int16_t get_layer_masking_mode() {
+  canvas* c = current_canvas;
+  const cruiser* item = c ? c->current_layer : nullptr;
+  if (!item || item->kind == kind_group || item->kind == kind_shape || item->kind == kind_text)
+    return 0;
+  const LayerAttributes& a = item->attributes;
+  c->selection_state.layer_masking[0] = a.masking[0];
+  c->selection_state.layer_masking[1] = a.masking[1];
+  if (!a.masking[0]) return 0;
+  return a.masking[1] ? 1 : 2;
+}
+
+bool apply_layer_feather(picture* target, int32_t feather, bool make_undo) {
+  canvas* c = current_canvas;
+  if (!target || list_head_empty(target->friskets)) return false;
+  if (c && c->selection_state.mask_selection) return false;
+  if (make_undo && c) {
+    const int32_t before = target->attributes.feather;
+    if (!begin_undo_record(c, undo_layer_feather, kOpFloatingFeather, false)) {
+      if (CanvasServices& s = canvas_services(); s.error_alert) s.error_alert(kErrorCannotUndo);
+    } else if (UndoRecord* r = newest_undo_record(c)) {
+      r->second_object = target;
+      r->long_value = before;
+    }
+  }
+  target->attributes.feather = feather;
+  UndoHooks& u = undo_hooks();
+  if (u.feather_friskets) u.feather_friskets(target, feather);
+  if (u.rasterize_selection) u.rasterize_selection(target);
+  return true;
+}

@@ -1,0 +1,350 @@
+#include "document/layers/layer_commit.h"
+
+#include <cstring>
+#include <string>
+
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/canvas_services.h"
+#include "document/tree/cruiser_plugin.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "document/tree/shape.h"
+#include "tbx_alert.h"
+#include "tbx_control.h"
+#include "tbx_dialog.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_hooks.h"
+#include "document/undo/undo_notes.h"
+
+uint8_t convert_undo_begun = 0;
+uint8_t commit_dont_ask = 0;
+
+LayerCommitHooks& layer_commit_hooks() {
+  static LayerCommitHooks hooks;
+  return hooks;
+}
+
+namespace {
+
+constexpr uint32_t kShapeStroked = 0x2;
+constexpr uint32_t kShapeFilled = 0x4;
+constexpr int16_t kCommitMessages = 400;
+constexpr int16_t kEventKindNull = 0;
+constexpr int16_t kEventKindActivate = 6;
+constexpr int16_t kEventKindOs = 15;
+
+void alert(int16_t number) {
+  if (CanvasServices& s = canvas_services(); s.error_alert) s.error_alert(number);
+}
+
+bool has_pending_transform(const cruiser* item) {
+  if (item->kind != kind_image_layer || item->is_canvas) return false;
+  const auto* l = static_cast<const layer*>(item);
+  return l->framed && l->transform_state > 0;
+}
+
+bool empty_text(const cruiser* item) {
+  LayerCommitHooks& h = layer_commit_hooks();
+  return item->kind == kind_text && h.text_is_empty && h.text_is_empty(item);
+}
+
+void convert(cruiser* item) {
+  if (item->kind == kind_dynamic_layer) {
+    convert_dynamic_layer_to_image(static_cast<layer*>(item));
+    return;
+  }
+  if (LayerCommitHooks& h = layer_commit_hooks(); h.convert_layer_to_image)
+    h.convert_layer_to_image(item);
+}
+
+void commit_transform(cruiser* item) {
+  if (LayerCommitHooks& h = layer_commit_hooks(); h.commit_layer_transform)
+    h.commit_layer_transform(static_cast<layer*>(item));
+}
+
+// An empty text layer gives way to an empty image layer in its place.
+bool replace_empty_text(cruiser* t) {
+  canvas* c = current_canvas;
+  if (!c) return false;
+  LayerCommitHooks& h = layer_commit_hooks();
+  UndoHooks& u = undo_hooks();
+  begin_layer_list_undo(kReplaceEmptyTextOpcode, nullptr);
+  layer* l = create_layer_for_rect(c, ShortRect{}, kEmptyLayerPixel);
+  if (!l) return false;
+  l->kind = kind_image_layer;
+  l->framed = 1;
+  if (h.name_new_layer) h.name_new_layer(l, c);
+  list_prepend(t->link, l->link);
+  note_layer_inserted_undo(l, nullptr, nullptr);
+  if (h.update_layer_area) h.update_layer_area(c, l);
+  if (t->selected) {
+    if (CanvasServices& cs = canvas_services(); cs.set_current_layer) cs.set_current_layer(c, l);
+    else c->current_layer = l;
+    if (h.refresh_target_picture) h.refresh_target_picture();
+    l->selected = 1;
+  }
+  remove_layer_with_undo(t, nullptr);
+  end_undo_checkpoint();
+  set_document_changed(c->document_changed, true);
+  if (u.rebuild_channels_list) u.rebuild_channels_list();
+  if (u.refresh_layer_controls) u.refresh_layer_controls(1);
+  if (u.update_menu_state) u.update_menu_state();
+  return true;
+}
+
+// Outcome of committing the items of one list.
+enum class WalkEnd { go_on, stop };
+
+WalkEnd commit_items(ListHead& items, bool top_level, bool& converted) {
+  for (ListNode* n = items.next; n && n != &items;) {
+    ListNode* next = n->next;  // the item may leave the list
+    cruiser* item = cruiser::from_link(n);
+    if (!item->selected) {
+      if (item->kind == kind_group && item->open &&
+          commit_items(static_cast<cruiser_group*>(item)->children, false, converted) ==
+              WalkEnd::stop)
+        return WalkEnd::stop;
+    } else if (item->kind == kind_image_layer) {
+      if (has_pending_transform(item)) {
+        commit_transform(item);
+        convert_undo_begun = 0;
+        converted = true;
+      }
+    } else if (item->kind == kind_shape && !shape_can_be_converted(static_cast<shape*>(item))) {
+      alert(kAlertCannotConvertShape);
+    } else if (top_level && empty_text(item)) {
+      converted = replace_empty_text(item) || converted;
+      return WalkEnd::stop;
+    } else {
+      convert(item);
+      converted = true;
+    }
+    n = next;
+  }
+  return WalkEnd::go_on;
+}
+
+void copy_pstring(unsigned char* to, const unsigned char* from) {
+  std::memcpy(to, from, static_cast<size_t>(from[0]) + 1);
+}
+
+}  // namespace
+
+bool shape_can_be_converted(const shape* s) {
+  if (s->point_count == 1) return false;
+  if (s->flags & kShapeStroked) return true;
+  if (!(s->flags & kShapeFilled)) return false;
+  LayerCommitHooks& h = layer_commit_hooks();
+  return h.shape_paint_value && h.shape_paint_value(s, 2) >= 1;
+}
+
+void convert_dynamic_layer_to_image(layer* item) {
+  if (!convert_undo_begun) {
+    begin_layer_list_undo(kCommitToFloaterOpcode, nullptr);
+    convert_undo_begun = 1;
+  }
+  if (!replace_dynamic_layer(item, true)) alert(kAlertCannotConvertDynamic);
+}
+
+bool commit_layer(cruiser* item) {
+  convert_undo_begun = 0;
+  bool converted = false;
+  if (item) {
+    if (item->kind == kind_image_layer) {
+      if (!has_pending_transform(item)) return false;
+      commit_transform(item);
+      converted = true;
+    } else if (item->kind == kind_shape && !shape_can_be_converted(static_cast<shape*>(item))) {
+      alert(kAlertCannotConvertShape);
+      return false;
+    } else if (empty_text(item)) {
+      return replace_empty_text(item);
+    } else {
+      convert(item);
+      converted = true;
+    }
+  } else if (canvas* c = current_canvas) {
+    if (commit_items(c->children, true, converted) == WalkEnd::stop) return converted;
+  }
+  if (UndoHooks& u = undo_hooks(); u.record_opcode) u.record_opcode(kCommitToFloaterOpcode);
+  if (LayerCommitHooks& h = layer_commit_hooks(); h.compute_operation_rect) h.compute_operation_rect();
+  return converted;
+}
+
+bool replace_dynamic_layer(layer* d, bool from_itself) {
+  if (!d || d->kind != kind_dynamic_layer) return false;
+  layer* t = from_itself ? d : static_cast<cruiser_plugin*>(d)->source_layer;
+  if (!t) return false;
+  LayerCommitHooks& h = layer_commit_hooks();
+  UndoHooks& u = undo_hooks();
+  t->selected = d->selected;
+  t->flags = d->flags;
+  t->origin_h = d->origin_h;
+  t->origin_v = d->origin_v;
+  t->bounds = d->bounds;
+  t->note = d->note;
+  t->attribute_word = d->attribute_word;
+  t->attributes = d->attributes;
+  t->name = d->name;
+  const int16_t kind = t->kind;
+  t->kind = kind_image_layer;
+  t->tree_level = 1;
+  layer* fresh = h.create_layer_from_rect ? h.create_layer_from_rect(t, t->bounds) : nullptr;
+  t->kind = kind;
+  t->selected = 0;
+  if (!fresh) return false;
+  ListNode* before = d->link.prev;
+  remove_layer_with_undo(d, nullptr);
+  note_layer_inserted_undo(fresh, nullptr, nullptr);
+  if (before) list_prepend(*before, fresh->link);
+  canvas* c = current_canvas;
+  if (c && h.update_layer_area) h.update_layer_area(c, t);
+  if (c && c->current_layer == d) {
+    if (CanvasServices& cs = canvas_services(); cs.set_current_layer)
+      cs.set_current_layer(c, fresh);
+    else
+      c->current_layer = fresh;
+  }
+  if (u.rebuild_channels_list) u.rebuild_channels_list();
+  if (h.refresh_layers_palette) h.refresh_layers_palette();
+  if (u.update_menu_state) u.update_menu_state();
+  return true;
+}
+
+bool confirm_commit_layer(cruiser* item) {
+  unsigned char message[256] = {0};
+  return confirm_commit_layer_message(item, &commit_dont_ask, message);
+}
+
+bool confirm_commit_layer_message(cruiser* item, uint8_t* dont_ask, unsigned char* message) {
+  canvas* c = current_canvas;
+  if (!item && !c) return false;
+  if (item && item->kind == kind_shape && !shape_can_be_converted(static_cast<shape*>(item)))
+    return false;
+  LayerCommitHooks& h = layer_commit_hooks();
+  // Asked not to ask: the caller relies on an image layer afterwards, so convert at once.
+  if (dont_ask && *dont_ask) return commit_layer(item);
+  unsigned char text[256] = {0};
+  if (message && message[0] != 0) {
+    copy_pstring(text, message);
+  } else {
+    cruiser* target = item ? item : (c ? c->current_layer : nullptr);
+    int16_t entry = 0;
+    if (target) {
+      if (target->kind == kind_dynamic_layer) entry = 59;
+      else if (target->kind == kind_shape) entry = 60;
+      else if (target->kind == kind_group) entry = 61;
+      else if (has_pending_transform(target)) entry = 104;
+    }
+    if (entry && h.get_indexed_pstring) h.get_indexed_pstring(kCommitMessages, entry, text);
+    if (message) copy_pstring(message, text);
+  }
+  tbx_set_alert_params(text, nullptr, nullptr, nullptr);
+  TbxWindowRecord* dialog = h.new_dialog_centered ? h.new_dialog_centered(kCommitDialog) : nullptr;
+  if (!dialog) return false;
+  auto set_check = [&](int16_t value) {
+    if (h.set_check_box) h.set_check_box(dialog, kCommitDialogDontAsk, value);
+    else tbx_set_dialog_item_value(dialog, kCommitDialogDontAsk, value);
+  };
+  auto close = [&]() {
+    if (h.free_dialog) h.free_dialog(dialog);
+    else tbx_free_dialog(dialog);
+    if (h.disable_main_menus) h.disable_main_menus(0);
+  };
+  set_check(0);
+  if (h.draw_default_button_ring) h.draw_default_button_ring(dialog);
+  if (h.disable_main_menus) h.disable_main_menus(1);
+  auto for_dialog = h.event_is_for_dialog ? h.event_is_for_dialog : &tbx_event_is_for_dialog;
+  auto handle = h.dialog_handle_event ? h.dialog_handle_event : &tbx_dialog_handle_event;
+  uint8_t own_flag = 0;
+  uint8_t* flag = dont_ask ? dont_ask : &own_flag;
+  TbxEventRecord event{};
+  while (true) {
+    const bool got = h.get_next_event && h.get_next_event(&event);
+    if (!got) {
+      // No event source: nothing can ever answer the dialog.
+      close();
+      return false;
+    }
+    if (event.what == kEventKindOs || event.what == kEventKindActivate ||
+        event.what == kEventKindNull || !for_dialog(&event)) {
+      if (!h.dispatch_event || !h.dispatch_event(&event, dialog)) {
+        close();
+        return false;
+      }
+      continue;
+    }
+    int16_t hit = 0;
+    TbxWindowRecord* which = nullptr;
+    bool got_item = h.dialog_key_filter && h.dialog_key_filter(&event, dialog, &hit);
+    if (!got_item && handle(&event, &which, &hit) && which == dialog) got_item = true;
+    if (!got_item) continue;
+    if (hit == kCommitDialogDontAsk) {
+      *flag = *flag ? 0 : 1;
+      set_check(*flag);
+    } else if (hit == kCommitDialogOk) {
+      close();
+      return commit_layer(item);
+    } else if (hit == kCommitDialogCancel) {
+      close();
+      return false;
+    }
+  }
+}
+
+bool revert_to_original() {
+  canvas* c = current_canvas;
+  if (!c || !c->current_layer || c->current_layer->kind != kind_dynamic_layer) return false;
+  auto* d = static_cast<cruiser_plugin*>(c->current_layer);
+  layer* s = d->source_layer;
+  if (!s) return false;
+  s->selected = d->selected;
+  s->flags = d->flags;
+  s->origin_h = d->origin_h;
+  s->origin_v = d->origin_v;
+  s->bounds = d->bounds;
+  begin_layer_list_undo(kRevertToOriginalOpcode, nullptr);
+  replace_dynamic_layer(d, false);
+  if (UndoHooks& u = undo_hooks(); u.record_opcode) u.record_opcode(kRevertToOriginalOpcode);
+  return true;
+}
+
+namespace {
+int32_t layer_script_command(int16_t mode, ScriptSession* session, void* argument,
+                             const char* keyword, int16_t opcode, bool takes_line) {
+  UndoHooks& u = undo_hooks();
+  switch (mode) {
+    case 0:
+      if (u.register_script_command) u.register_script_command(keyword, opcode, 2);
+      return 1;
+    case 1:
+      if (takes_line && u.script_expect_end_of_line && !u.script_expect_end_of_line(argument))
+        return 0;
+      if (u.session_put_opcode) u.session_put_opcode(session, opcode);
+      return 1;
+    case 2:
+      if (u.script_print_line) u.script_print_line((std::string(keyword) + "\n").c_str());
+      return 1;
+    case 3:
+      if (opcode == kCommitToFloaterOpcode) commit_layer(nullptr);
+      else revert_to_original();
+      return 1;
+    default:
+      return 1;
+  }
+}
+}  // namespace
+
+int32_t commit_to_floater_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*,
+                                  void* argument) {
+  return layer_script_command(mode, session, argument, "commit_to_floater", kCommitToFloaterOpcode,
+                              false);
+}
+
+int32_t revert_to_original_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*,
+                                   void* argument) {
+  return layer_script_command(mode, session, argument, "revert_to_original",
+                              kRevertToOriginalOpcode, true);
+}

@@ -1,0 +1,44 @@
+// Depth-first walks over a layer tree with an explicit stack of at most 16 levels. LayerWalker
+// steps from the bottom of the stack up and writes each returned item's tree_level;
+// LayerTreeIterator steps from the top down. Containers, which the walks enter, are groups (even
+// empty ones) and image layers that hold items; everything else is a leaf.
+#pragma once
+
+#include <cstdint>
+
+#include "document/tree/ListNode.h"
+
+class cruiser;
+class cruiser_group;
+
+struct LayerTreeIterator {
+  static constexpr int16_t kLevels = 16;
+
+  // Starts at the list's first item (from_first) or its last; returns the record.
+  LayerTreeIterator& Init(ListHead* list, bool include_groups, bool from_first);
+  // The next item from the top down, or null at the end.
+  cruiser* Next();
+  // The outermost collapsed group the walk is inside, else fallback.
+  cruiser* OutermostCollapsedGroup(cruiser* fallback) const;
+  cruiser* NextImageLayer();
+
+  int16_t level = 0;
+  ListHead* list_ends[kLevels] = {};
+  ListNode* positions[kLevels] = {};
+  uint8_t saved_in_collapsed[kLevels] = {};
+  uint8_t include_groups = 0;
+  uint8_t effective_selected = 0;  // inherited inside collapsed groups and image layers' items
+  uint8_t in_collapsed_group = 0;
+};
+
+struct LayerWalker : LayerTreeIterator {
+  bool Init(ListHead* list, bool include_groups, bool from_first);
+  // The next item from the bottom up, or null at the end.
+  cruiser* Next();
+};
+
+// The container that holds item (root when item is in root's own list); null when item is not in
+// the tree.
+cruiser* find_layer_parent_group(cruiser_group& root, const cruiser* item);
+// The item of root's own list that is item or holds it; null when item is not in the tree.
+cruiser* find_top_level_layer(cruiser_group& root, const cruiser* item);

@@ -1,0 +1,349 @@
+#include "document/tree/canvas.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "CEmap.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/document_hooks.h"
+#include "document/tree/selected_items.h"
+#include "tbx_fixed.h"
+#include "tbx_memory.h"
+#include "tbx_rect.h"
+#include "tbx_window.h"
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+double normalised_angle(double a) {
+  double r = std::fmod(a, kTwoPi);
+  if (r < 0.0) r += kTwoPi;
+  if (r >= kTwoPi) r = 0.0;
+  return r;
+}
+
+void free_list(ListHead& head, canvas* owner) {
+  DocumentHooks& hooks = document_hooks();
+  while (!list_head_empty(head)) {
+    ListNode* node = head.next;
+    list_unlink(*node);
+    if (!hooks.free_undo_record) break;
+    hooks.free_undo_record(owner, node);
+  }
+  list_head_init(head);
+}
+
+// The divine proportion's size is measured against the height when it lies on its side.
+bool measured_against_height(const DivineProportionOverlay& d) { return (d.orientation & 1) != 0; }
+
+}  // namespace
+
+canvas::canvas() {
+  list_head_init(undo_records);
+  list_head_init(redo_records);
+  list_head_init(mosaic_tiles);
+  list_head_init(mosaic_grout);
+  list_head_init(channels);
+  for (ListHead& h : statistics_lists) list_head_init(h);
+  DocumentHooks& hooks = document_hooks();
+  int16_t unit = hooks.default_unit_code ? hooks.default_unit_code() : 2;
+  resolution_units[1] = resolution_units[2] = unit;
+  file_info = new DocFileInfo;
+  if (hooks.new_colour_document) colour_document = hooks.new_colour_document();
+  build_view();
+}
+
+canvas::~canvas() {
+  DocumentHooks& hooks = document_hooks();
+  if (paint_canvas == this) paint_canvas = nullptr;
+  if (is_canvas) {
+    if (clone_copy) {
+      if (clone_copy->window && hooks.close_document) {
+        hooks.close_document(clone_copy->window);
+      } else {
+        // A copy without a window has no other owner.
+        release_cruiser(clone_copy);
+      }
+      clone_copy = nullptr;
+    }
+    delete lighting_map;
+    lighting_map = nullptr;
+    for (int i : {0, 2}) {
+      if (geometry_blocks[i]) tbx_free_block(geometry_blocks[i]);
+      geometry_blocks[i] = nullptr;
+    }
+    if (hooks.free_magic_wand_state) hooks.free_magic_wand_state();
+    free_list(undo_records, this);
+    free_list(redo_records, this);
+    if (hooks.free_mosaic_lists && (!list_head_empty(mosaic_tiles) || !list_head_empty(mosaic_grout)))
+      hooks.free_mosaic_lists(&mosaic_tiles, &mosaic_grout);
+    if (hooks.free_colour_statistics) hooks.free_colour_statistics(statistics_lists);
+    if (thumbnails && hooks.delete_thumbnail_cache) hooks.delete_thumbnail_cache(thumbnails);
+    thumbnails = nullptr;
+    delete geometry_object;
+    geometry_object = nullptr;
+    delete file_info;
+    file_info = nullptr;
+    if (window_handle_data) tbx_free_handle(window_handle_data);
+    window_handle_data = nullptr;
+    // Owned records the teardown list leaves out; freed here so they do not outlive the document.
+    // Without the rulers' own teardown the records are the plain blocks the canvas was made with.
+    if (rulers) hooks.free_rulers ? hooks.free_rulers(rulers) : tbx_free_block(rulers);
+    if (guides) hooks.free_guides ? hooks.free_guides(guides) : tbx_free_block(guides);
+    rulers = nullptr;
+    guides = nullptr;
+  } else {
+    // A canvas never made a document still owns what its constructor made.
+    delete file_info;
+    file_info = nullptr;
+  }
+  if (colour_document && hooks.delete_colour_document) hooks.delete_colour_document(colour_document);
+  colour_document = nullptr;
+}
+
+// ---- Names and folders ---------------------------------------------------------------------
+
+void canvas::set_file_name(const std::string& text) { file_name = text; }
+
+void canvas::set_file_name_from_pstring(const unsigned char* pstr) {
+  file_name = pstr ? std::string(reinterpret_cast<const char*>(pstr + 1), pstr[0]) : std::string();
+}
+
+void canvas::set_folder_path(const std::string& text) {
+  folder = text;
+  if (folder.size() < 2) {
+    folder.clear();
+  } else if (folder.back() != kPathSeparator) {
+    folder.push_back(kPathSeparator);
+  }
+}
+
+void canvas::set_path(const std::string& path) {
+  std::string::size_type cut = path.rfind(kPathSeparator);
+  if (cut == std::string::npos) {
+    set_folder_path(std::string());
+    file_name = path;
+    return;
+  }
+  set_folder_path(path.substr(0, cut));
+  file_name = path.substr(cut + 1);
+}
+
+void canvas::set_window_handle_data(TbxHandle handle) {
+  if (window_handle_data && window_handle_data != handle) tbx_free_handle(window_handle_data);
+  window_handle_data = handle;
+}
+
+std::string canvas::window_bounds_text() const {
+  if (!port) return "0,0,0,0";
+  ShortRect r;
+  tbx_window_screen_rect(port, kTbxStructureRect, &r);
+  char text[64];
+  std::snprintf(text, sizeof text, "%d %d %d %d", r.left, r.top, r.right, r.bottom);
+  return text;
+}
+
+int32_t canvas::invalidate_window() {
+  DocumentHooks& hooks = document_hooks();
+  return window && hooks.invalidate_window ? hooks.invalidate_window(window) : 0;
+}
+
+void canvas::invalidate_rect(const ShortRect& r) {
+  DocumentHooks& hooks = document_hooks();
+  if (!window || !hooks.invalidate_window_rect) return;
+  const int32_t ltrb[4] = {r.left, r.top, r.right, r.bottom};
+  hooks.invalidate_window_rect(window, ltrb);
+}
+
+void canvas::update_window_title() {
+  DocumentHooks& hooks = document_hooks();
+  if (window && hooks.update_window_title) hooks.update_window_title(window);
+}
+
+void canvas::attach_to_frame_stack(FrameStack* stack) {
+  frame_stack = stack;
+  in_frame_stack = 1;
+  DocumentHooks& hooks = document_hooks();
+  if (hooks.frame_stack_make_onion_pictures) hooks.frame_stack_make_onion_pictures(stack);
+  if (hooks.open_frame_stack_window) hooks.open_frame_stack_window();
+  if (hooks.frame_stack_load_frames) hooks.frame_stack_load_frames(stack, this);
+}
+
+void canvas::collect_selected() { collect_selected_items(*this, selected_items); }
+
+// ---- View mapping ----------------------------------------------------------------------------
+
+void canvas::build_view() {
+  build_view_transform(view.view_transform, view.document_centre, view.window_centre, view.zoom,
+                       view.rotation);
+}
+
+FixedPoint canvas::window_point_to_doc_fixed(ShortPoint p) const {
+  return view_point_to_doc(view.view_transform, p);
+}
+ShortPoint canvas::window_point_to_doc(ShortPoint p) const {
+  return view_point_to_doc_point(view.view_transform, p);
+}
+FixedPoint canvas::window_fixed_to_doc_fixed(FixedPoint p) const {
+  return view_fixed_to_doc(view.view_transform, p);
+}
+FixedPoint canvas::window_vector_to_doc(FixedPoint v) const {
+  return view_vector_to_doc(view.view_transform, v);
+}
+ShortRect canvas::window_rect_to_doc_rect(const ShortRect& r) const {
+  return ::window_rect_to_doc_rect(view.view_transform, r);
+}
+ShortPoint canvas::doc_fixed_to_window_point(FixedPoint p) const {
+  return doc_fixed_to_view(view.view_transform, p);
+}
+ShortPoint canvas::doc_point_to_window(ShortPoint p) const {
+  return doc_point_to_view(view.view_transform, p);
+}
+FixedPoint canvas::doc_point_to_window_fixed(ShortPoint p) const {
+  return doc_point_to_view_fixed(view.view_transform, p);
+}
+FixedPoint canvas::doc_fixed_to_window_fixed(FixedPoint p) const {
+  return ::doc_fixed_to_view_fixed(view.view_transform, p);
+}
+std::array<FixedPoint, 4> canvas::doc_rect_to_window_quad(const ShortRect& r) const {
+  return doc_rect_to_view_quad(view.view_transform, r);
+}
+ShortRect canvas::doc_rect_to_window_bounds(const ShortRect& r) const {
+  return doc_rect_to_window_rect(view.view_transform, r);
+}
+
+ShortRect canvas::doc_rect_to_visible_window_rect(const ShortRect* r) const {
+  ShortRect whole{0, 0, height, width};
+  ShortRect bounds = quad_bounds_to_rect(doc_rect_to_view_quad(view.view_transform, r ? *r : whole));
+  ShortRect out;
+  if (!tbx_intersect_rect(&bounds, &view.window_rect, &out)) out = ShortRect{};
+  return out;
+}
+
+void canvas::doc_point_to_window_about_centre(FixedPoint p, int32_t out[2]) const {
+  // In 24.8 about the canvas centre, through the linear part, then about the view's centre.
+  FixedPoint v{p.x / 256 - (width / 2) * 256, p.y / 256 - (height / 2) * 256};
+  FixedPoint w = view.view_transform.doc_to_window.ApplyLinear(v);
+  out[1] = (w.x + (view.view_area[3] / 2) * 256 + 128) / 256;
+  out[0] = (w.y + (view.view_area[2] / 2) * 256 + 128) / 256;
+}
+
+void canvas::doc_rect_to_window_bounds_about_centre(const ShortRect* r, int32_t out[4]) const {
+  ShortRect rect = r ? *r : ShortRect{0, 0, height, width};
+  const int16_t hs[2] = {rect.left, rect.right}, vs[2] = {rect.top, rect.bottom};
+  bool first = true;
+  for (int16_t v : vs) {
+    for (int16_t h : hs) {
+      int32_t yx[2];
+      doc_point_to_window_about_centre({h * 0x10000, v * 0x10000}, yx);
+      if (first || yx[0] < out[0]) out[0] = yx[0];
+      if (first || yx[1] < out[1]) out[1] = yx[1];
+      if (first || yx[0] > out[2]) out[2] = yx[0];
+      if (first || yx[1] > out[3]) out[3] = yx[1];
+      first = false;
+    }
+  }
+}
+
+int32_t canvas::doc_step_per_screen_pixel() const {
+  return view.zoom < 0x10000 ? tbx_fixed_div(0x10000, view.zoom) : 0x10000;
+}
+
+int32_t canvas::inverse_zoom() const { return tbx_fixed_div(0x10000, view.zoom); }
+
+void canvas::scale_by_zoom(int16_t pair[2]) const {
+  for (int i = 0; i < 2; ++i)
+    pair[i] = static_cast<int16_t>((static_cast<int64_t>(pair[i]) * view.zoom + 0x8000) / 65536);
+}
+
+void canvas::snap_window_point_to_grid(ShortPoint& p, FixedPoint* doc_out) const {
+  FixedPoint d = view_point_to_doc(view.view_transform, p);
+  if (DocumentHooks& hooks = document_hooks(); hooks.snap_point_to_grid) hooks.snap_point_to_grid(&d);
+  if (doc_out) *doc_out = d;
+  p = doc_fixed_to_view(view.view_transform, d);
+}
+
+// ---- Composition overlays ----------------------------------------------------------------------
+
+void canvas::overlays_changed() {
+  if (DocumentHooks& hooks = document_hooks(); hooks.redraw_overlays) hooks.redraw_overlays(this);
+}
+
+void canvas::rotate_overlays(double angle, int16_t new_width, int16_t new_height) {
+  if (!divine_proportion.enabled && !layout_grid.enabled) return;
+  const double w0 = width, h0 = height, w1 = new_width, h1 = new_height;
+  if (w0 <= 0 || h0 <= 0 || w1 <= 0 || h1 <= 0) return;
+  const double c = std::cos(angle), s = std::sin(angle);
+  auto move = [&](double& x, double& y) {
+    double px = (x + 0.5) * w0 - w0 / 2, py = (y + 0.5) * h0 - h0 / 2;
+    double rx = w0 / 2 + px * c - py * s + (w1 - w0) / 2;
+    double ry = h0 / 2 + px * s + py * c + (h1 - h0) / 2;
+    x = rx / w1 - 0.5;
+    y = ry / h1 - 0.5;
+  };
+  if (layout_grid.enabled) {
+    move(layout_grid.x, layout_grid.y);
+    layout_grid.width *= w0 / w1;
+    layout_grid.height *= h0 / h1;
+    if (layout_grid.square_cells && layout_grid.width != layout_grid.height)
+      layout_grid.square_cells = 0;
+    layout_grid.angle = normalised_angle(layout_grid.angle + angle);
+  }
+  if (divine_proportion.enabled) {
+    move(divine_proportion.x, divine_proportion.y);
+    divine_proportion.size *= measured_against_height(divine_proportion) ? h0 / h1 : w0 / w1;
+    divine_proportion.angle = normalised_angle(divine_proportion.angle + angle);
+  }
+  overlays_changed();
+}
+
+void canvas::flip_overlays(overlay_flip direction) {
+  if (!divine_proportion.enabled && !layout_grid.enabled) return;
+  // Orientation after a horizontal and after a vertical flip.
+  static constexpr uint8_t kFlipped[8][2] = {{4, 6}, {5, 7}, {6, 4}, {7, 5},
+                                             {0, 2}, {1, 3}, {2, 0}, {3, 1}};
+  const bool horizontal = direction == flip_horizontal;
+  if (layout_grid.enabled) (horizontal ? layout_grid.x : layout_grid.y) *= -1.0;
+  if (divine_proportion.enabled) {
+    (horizontal ? divine_proportion.x : divine_proportion.y) *= -1.0;
+    if (divine_proportion.orientation < 8)
+      divine_proportion.orientation = kFlipped[divine_proportion.orientation][horizontal ? 0 : 1];
+  }
+  overlays_changed();
+}
+
+void canvas::crop_overlays(int16_t top, int16_t left, int16_t bottom, int16_t right) {
+  if (!divine_proportion.enabled && !layout_grid.enabled) return;
+  const double w = width, h = height;
+  if (w <= 0 || h <= 0) return;
+  const double kept_w = (w - left - right) / w, kept_h = (h - top - bottom) / h;
+  auto move = [&](double& x, double& y) {
+    x = ((x + 0.5) * (w - left - right) + left) / w - 0.5;
+    y = ((y + 0.5) * (h - top - bottom) + top) / h - 0.5;
+  };
+  if (layout_grid.enabled) {
+    layout_grid.width *= kept_w;
+    layout_grid.height *= kept_h;
+    move(layout_grid.x, layout_grid.y);
+  }
+  if (divine_proportion.enabled) {
+    divine_proportion.size *= measured_against_height(divine_proportion) ? kept_h : kept_w;
+    move(divine_proportion.x, divine_proportion.y);
+  }
+  overlays_changed();
+}
+
+void canvas::copy_overlays_out(DivineProportionOverlay& divine, LayoutGridOverlay& grid) const {
+  divine = divine_proportion;
+  grid = layout_grid;
+}
+
+void canvas::copy_overlays_in(const DivineProportionOverlay& divine, const LayoutGridOverlay& grid) {
+  divine_proportion = divine;
+  layout_grid = grid;
+  divine_proportion.angle = normalised_angle(divine_proportion.angle);
+  layout_grid.angle = normalised_angle(layout_grid.angle);
+  overlays_changed();
+}

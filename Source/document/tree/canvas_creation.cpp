@@ -1,0 +1,488 @@
+#include "document/tree/canvas_creation.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "document/tree/GuideRecord.h"
+#include "PicDB/picture_database.h"
+#include "document/tree/RulerState.h"
+#include "TbxPixMap.h"
+#include "Tiles/tile_manager.h"
+#include "document/tree/canvas_services.h"
+#include "document/layers/dynamic_layers.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/document_hooks.h"
+#include "rip.h"
+#include "tbx_memory.h"
+
+ScratchTileMaps scratch_tile_maps;
+ITile* compositor_grabbed_tiles[4] = {nullptr, nullptr, nullptr, nullptr};
+
+CanvasServices& canvas_services() {
+  static CanvasServices services;
+  return services;
+}
+
+namespace {
+
+constexpr int32_t kTile = 240;
+constexpr uint32_t kCoverageMask = 0xFF000000;
+constexpr uint32_t kWholeValueMask = 0xFFFFFFFF;
+// The channel list's first row is named by this string.
+constexpr int16_t kChannelNameList = 400;
+constexpr int16_t kCanvasChannelName = 22;
+
+void show_cursor(int16_t id) {
+  if (canvas_services().set_cursor_by_id) canvas_services().set_cursor_by_id(id);
+}
+
+bool is_bounded_kind(const cruiser& item) {
+  return item.kind == kind_image_layer || item.kind == kind_watercolour_layer ||
+         item.kind == kind_liquid_ink_layer;
+}
+
+// Plane 0 made for the picture: a new database of width x height values, held by a new share.
+bool install_new_plane(picture* owner, int16_t width, int16_t height, uint32_t fill) {
+  IPictureDatabase* db = IRIP::CreatePictureDatabase(width, height, fill, tdt_pixel32, 0.0, 0.0);
+  if (!db) return false;
+  if (!db->IsValid()) {
+    delete db;
+    return false;
+  }
+  return owner->planes[plane_colour].adopt(db, owner);
+}
+
+void make_first_channel_row(canvas* c) {
+  CanvasServices& s = canvas_services();
+  if (!s.new_channel_entry) return;
+  std::string name = s.indexed_string ? s.indexed_string(kChannelNameList, kCanvasChannelName)
+                                      : std::string();
+  ChannelEntry* row = s.new_channel_entry(c, name);
+  if (row && s.select_channel) s.select_channel(c, row);
+}
+
+// Tiles a side gains (positive) or loses (negative) so that the planes reach 50 to 289 pixels
+// beyond the reference edge; only content-free tiles are dropped.
+int16_t side_tile_change(int32_t extent, int32_t free_tiles) {
+  if (extent < kLayerMargin) {
+    int32_t n = (kLayerMargin - extent + kTile - 1) / kTile;
+    return static_cast<int16_t>(std::max<int32_t>(1, n));
+  }
+  int32_t k = extent <= kLayerSlack ? 0 : (extent - kLayerSlack + kTile - 1) / kTile;
+  return static_cast<int16_t>(-std::min(k, std::max<int32_t>(0, free_tiles)));
+}
+
+bool plane_valid(const picture* p, int16_t plane) {
+  IPictureDatabase* db = p->plane_database(plane);
+  return db && db->IsValid();
+}
+
+ShortRect united(const ShortRect& a, const ShortRect& b) {
+  return ShortRect{std::min(a.top, b.top), std::min(a.left, b.left),
+                   std::max(a.bottom, b.bottom), std::max(a.right, b.right)};
+}
+
+bool same_rect(const ShortRect& a, const ShortRect& b) {
+  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+int16_t clamp16(int32_t v, int32_t lo, int32_t hi) {
+  return static_cast<int16_t>(std::clamp(v, lo, std::max(lo, hi)));
+}
+
+}  // namespace
+
+// ---- Canvases ----------------------------------------------------------------------------
+
+canvas* create_canvas(int16_t height, int16_t width, const std::string& path, uint32_t paper,
+                      bool busy) {
+  if (height < 1 || height > kMaxCanvasSide || width < 1 || width > kMaxCanvasSide) return nullptr;
+  if (busy) show_cursor(kBusyCursor);
+  canvas* c = new (std::nothrow) canvas;
+  if (!c) return nullptr;
+  c->port = nullptr;
+  c->height = height;
+  c->width = width;
+  c->bounds = ShortRect{0, 0, height, width};
+  c->layout_words[7] = 1;
+  if (!install_new_plane(c, width, height, paper)) {
+    release_cruiser(c);
+    show_cursor(kRestoreCursor);
+    return nullptr;
+  }
+  c->is_canvas = 1;
+  c->view.zoom_step = 0;
+  c->geometry_switch = 0;
+  c->geometry_word = 0;
+  c->view.window_rect = ShortRect{100, 100, 300, 300};
+  c->view.window_centre = FixedPoint{200 * 0x10000, 200 * 0x10000};
+  c->view.zoom = 0x10000;
+  c->view.document_centre = FixedPoint{(width / 2) * 0x10000, (height / 2) * 0x10000};
+  c->view.rotation[0] = 0x10000;
+  c->view.rotation[1] = 0;
+  c->view.rotation[2] = 0;
+  c->view.rotation[3] = 0x10000;
+  c->build_view();
+
+  c->set_path(path);
+  c->name = c->file_name;
+
+  c->selected = 1;
+  c->current_layer = nullptr;
+  std::fill(std::begin(c->transform_bytes), std::end(c->transform_bytes), 0);
+  c->native_option = 0;
+  c->in_frame_stack = 0;
+  c->header_word_a = 256;
+  c->header_word_b = 7;
+  c->resolution = 72.0f;
+  int16_t unit = document_hooks().default_unit_code ? document_hooks().default_unit_code() : 2;
+  c->resolution_units[1] = c->resolution_units[2] = unit;
+  c->resolution_units[3] = 1;
+
+  void* ruler_block = tbx_alloc_block(sizeof(RulerState));
+  void* guide_block = tbx_alloc_block(sizeof(GuideRecord));
+  if (!ruler_block || !guide_block) {
+    if (ruler_block) tbx_free_block(ruler_block);
+    if (guide_block) tbx_free_block(guide_block);
+    release_cruiser(c);
+    show_cursor(kRestoreCursor);
+    return nullptr;
+  }
+  c->rulers = new (ruler_block) RulerState;
+  c->guides = new (guide_block) GuideRecord;
+  list_head_init(c->guides->guides[0]);
+  list_head_init(c->guides->guides[1]);
+
+  for (ListHead& h : c->statistics_lists) list_head_init(h);
+  if (canvas_services().init_colour_statistics)
+    canvas_services().init_colour_statistics(c->statistics_lists);
+  make_first_channel_row(c);
+
+  if (canvas_services().new_thumbnail_cache) c->thumbnails = canvas_services().new_thumbnail_cache(c);
+  c->geometry_object = nullptr;
+  c->window = nullptr;
+  return c;
+}
+
+canvas* reset_canvas_picture(int16_t height, int16_t width, bool force) {
+  canvas* c = current_canvas;
+  if (!c) return nullptr;
+  CanvasServices& s = canvas_services();
+  DocumentHooks& hooks = document_hooks();
+  for (ListHead* list : {&c->undo_records, &c->redo_records}) {
+    while (!list_head_empty(*list)) {
+      ListNode* node = list->next;
+      list_unlink(*node);
+      if (!hooks.free_undo_record) break;
+      hooks.free_undo_record(c, node);
+    }
+    list_head_init(*list);
+  }
+  const bool resized = height != c->height || width != c->width;
+  if (resized || force) {
+    if (s.clear_marquee_switch) s.clear_marquee_switch();
+    if (!list_head_empty(c->friskets) && hooks.free_frisket_list) hooks.free_frisket_list(&c->friskets);
+    list_head_init(c->friskets);
+    while (!list_head_empty(c->blocks)) {
+      ListNode* block = c->blocks.next;
+      list_unlink(*block);
+      tbx_free_block(block);
+    }
+    list_head_init(c->blocks);
+    if (s.set_current_layer) s.set_current_layer(c, nullptr);
+    c->current_layer = nullptr;
+    while (!list_head_empty(c->children)) {
+      ListNode* node = c->children.next;
+      list_unlink(*node);
+      release_cruiser(cruiser::from_link(node));
+    }
+    if (!list_head_empty(c->mask_channels) && hooks.free_mask_channels) hooks.free_mask_channels(c);
+    if (hooks.free_colour_statistics) hooks.free_colour_statistics(c->statistics_lists);
+    if (s.select_none) s.select_none(c);
+  }
+  if (resized) {
+    show_cursor(kBusyCursor);
+    IPictureDatabase* model = c->plane_database(plane_colour);
+    IPictureDatabase* fresh =
+        model ? IRIP::CreatePictureDatabase(width, height, model)
+              : IRIP::CreatePictureDatabase(width, height, kEmptyLayerPixel, tdt_pixel32, 0.0, 0.0);
+    if (fresh && !fresh->IsValid()) {
+      delete fresh;
+      fresh = nullptr;
+    }
+    picture_database replacement;
+    if (!fresh || !replacement.adopt(fresh, c)) {
+      show_cursor(kRestoreCursor);
+      if (s.error_alert) s.error_alert(kAlertNoMemory);
+      return nullptr;
+    }
+    c->planes[plane_colour] = std::move(replacement);
+    const bool had_depth = c->planes[plane_depth].share != nullptr;
+    c->planes[plane_depth].release();
+    c->height = height;
+    c->width = width;
+    c->bounds = ShortRect{0, 0, height, width};
+    if (had_depth && s.ensure_depth_database) s.ensure_depth_database(c);
+    if (s.set_view_zoom) s.set_view_zoom(c);
+    show_cursor(kRestoreCursor);
+  }
+  c->layout_words[7] = 1;
+  list_head_init(c->channels);
+  c->current_channel = nullptr;
+  list_head_init(c->mask_channels);
+  make_first_channel_row(c);
+  return c;
+}
+
+// ---- Layers ------------------------------------------------------------------------------
+
+layer* create_layer(int16_t height, int16_t width, uint32_t fill) {
+  layer* l = new (std::nothrow) layer;
+  if (!l) return nullptr;
+  if (!init_layer(l, height, width, fill)) {
+    release_cruiser(l);
+    return nullptr;
+  }
+  return l;
+}
+
+layer* init_layer(layer* target, int16_t height, int16_t width, uint32_t fill) {
+  if (!target || height <= 0 || width <= 0) return nullptr;
+  show_cursor(kBusyCursor);
+  target->height = height;
+  target->width = width;
+  list_head_init(target->friskets);
+  list_head_init(target->blocks);
+  list_head_init(target->children);
+  list_head_init(target->mask_channels);
+  target->is_canvas = 0;
+  const bool made = install_new_plane(target, width, height, fill);
+  target->resolution = 72.0f;
+  target->size_units[0] = 0;
+  target->size_units[1] = 2;
+  target->size_units[2] = 2;
+  target->size_units[3] = 1;
+  show_cursor(kRestoreCursor);
+  return made ? target : nullptr;
+}
+
+layer* create_layer_for_rect(canvas* owner, const ShortRect& rect, uint32_t fill) {
+  if (!owner) {
+    return create_layer(static_cast<int16_t>(rect.bottom - rect.top),
+                        static_cast<int16_t>(rect.right - rect.left), fill);
+  }
+  const ShortRect& b = owner->bounds;
+  const int32_t top = std::min<int32_t>(rect.top, b.top) - kLayerMargin;
+  const int32_t left = std::min<int32_t>(rect.left, b.left) - kLayerMargin;
+  const int32_t bottom = std::max<int32_t>(rect.bottom, b.bottom) + kLayerMargin;
+  const int32_t right = std::max<int32_t>(rect.right, b.right) + kLayerMargin;
+  if (bottom - top > INT16_MAX || right - left > INT16_MAX) return nullptr;
+  layer* l = create_layer(static_cast<int16_t>(bottom - top), static_cast<int16_t>(right - left), fill);
+  if (!l) return nullptr;
+  l->framed = 1;
+  l->frame_h = static_cast<int16_t>(std::max<int16_t>(0, rect.left) + kLayerMargin);
+  l->frame_v = static_cast<int16_t>(std::max<int16_t>(0, rect.top) + kLayerMargin);
+  IPictureDatabase* db = l->plane_database(plane_colour);
+  l->height = static_cast<int16_t>(db->GetYTiles() * kTile);
+  l->width = static_cast<int16_t>(db->GetXTiles() * kTile);
+  return l;
+}
+
+// ---- Fitting planes and bounds --------------------------------------------------------------
+
+void fit_picture_to_canvas(picture* target) {
+  if (!current_canvas || !target) return;
+  if (layer* l = dynamic_cast<layer*>(target))
+    fit_layer_planes(l, current_canvas->height, current_canvas->width);
+}
+
+bool content_tile_bounds(picture* target, int32_t& top, int32_t& left, int32_t& bottom,
+                         int32_t& right) {
+  bool any = false;
+  auto unite = [&](int16_t plane, uint32_t mask) {
+    if (!plane_valid(target, plane)) return;
+    int32_t t, l, b, r;
+    if (!target->plane_database(plane)->FindDatabaseTileBounds(t, l, b, r, mask)) return;
+    if (!any) {
+      top = t, left = l, bottom = b, right = r;
+      any = true;
+      return;
+    }
+    top = std::min(top, t), left = std::min(left, l);
+    bottom = std::max(bottom, b), right = std::max(right, r);
+  };
+  unite(plane_colour, kCoverageMask);
+  unite(plane_depth, kWholeValueMask);
+  unite(plane_wet_1, kWholeValueMask);
+  return any;
+}
+
+bool exact_content_bounds(IPictureDatabase* db, uint32_t mask, ShortRect& r) {
+  if (!db || r.bottom <= r.top || r.right <= r.left) return false;
+  const uint32_t empty = db->GetConstValue() & mask;
+  std::vector<uint32_t> line(static_cast<size_t>(std::max(r.bottom - r.top, r.right - r.left)));
+  auto row_has = [&](int16_t y) {
+    const int16_t n = static_cast<int16_t>(r.right - r.left);
+    db->pb_get(y, r.left, n, line.data());
+    for (int16_t i = 0; i < n; ++i)
+      if ((line[i] & mask) != empty) return true;
+    return false;
+  };
+  int16_t top = r.top;
+  while (top < r.bottom && !row_has(top)) ++top;
+  if (top == r.bottom) return false;
+  int16_t bottom = r.bottom;
+  while (bottom - 1 > top && !row_has(static_cast<int16_t>(bottom - 1))) --bottom;
+  auto column_has = [&](int16_t x) {
+    const int16_t n = static_cast<int16_t>(bottom - top);
+    db->pb_get_column(top, x, n, line.data());
+    for (int16_t i = 0; i < n; ++i)
+      if ((line[i] & mask) != empty) return true;
+    return false;
+  };
+  int16_t left = r.left;
+  while (left < r.right && !column_has(left)) ++left;
+  int16_t right = r.right;
+  while (right - 1 > left && !column_has(static_cast<int16_t>(right - 1))) --right;
+  r = ShortRect{top, left, bottom, right};
+  return true;
+}
+
+void fit_layer_planes(layer* l, int16_t height, int16_t width) {
+  if (!l || !is_bounded_kind(*l) || !l->framed) return;
+  if (l->kind == kind_image_layer && l->transform_state > 0) return;
+  IPictureDatabase* db = l->plane_database(plane_colour);
+  if (!db || !db->IsValid()) return;
+  l->frame_h = static_cast<int16_t>(l->bounds.left - l->origin_h);
+  l->frame_v = static_cast<int16_t>(l->bounds.top - l->origin_v);
+
+  const int32_t rows = db->GetYTiles(), cols = db->GetXTiles();
+  int32_t first_row, first_col, last_row, last_col;
+  if (!content_tile_bounds(l, first_row, first_col, last_row, last_col)) {
+    first_row = rows - 1, first_col = cols - 1;
+    last_row = 0, last_col = 0;
+  }
+  const int16_t top = side_tile_change(-l->origin_v, first_row);
+  const int16_t left = side_tile_change(-l->origin_h, first_col);
+  const int16_t bottom = side_tile_change(l->height + l->origin_v - height, rows - 1 - last_row);
+  const int16_t right = side_tile_change(l->width + l->origin_h - width, cols - 1 - last_col);
+  if (top == 0 && left == 0 && bottom == 0 && right == 0) return;
+  if (!db->resize_database(top, left, bottom, right)) return;
+  for (int16_t plane : {plane_extra, plane_wet_1, plane_wet_2, plane_depth})
+    if (plane_valid(l, plane)) l->plane_database(plane)->resize_database(top, left, bottom, right);
+
+  l->height = static_cast<int16_t>(l->height + kTile * (top + bottom));
+  l->width = static_cast<int16_t>(l->width + kTile * (left + right));
+  if (left != 0 || top != 0) {
+    const int16_t dh = static_cast<int16_t>(kTile * left), dv = static_cast<int16_t>(kTile * top);
+    l->origin_h = static_cast<int16_t>(l->origin_h - dh);
+    l->origin_v = static_cast<int16_t>(l->origin_v - dv);
+    l->frame_h = static_cast<int16_t>(l->frame_h + dh);
+    l->frame_v = static_cast<int16_t>(l->frame_v + dv);
+    if (!list_head_empty(l->blocks) && canvas_services().offset_block_list)
+      canvas_services().offset_block_list(&l->blocks, dh, dv);
+    ShortRect& m = l->mask_bounds;
+    if (m.bottom > m.top && m.right > m.left) {
+      m.top = static_cast<int16_t>(m.top + dv), m.bottom = static_cast<int16_t>(m.bottom + dv);
+      m.left = static_cast<int16_t>(m.left + dh), m.right = static_cast<int16_t>(m.right + dh);
+    }
+  }
+  ShortRect& b = l->bounds;
+  b.top = static_cast<int16_t>(clamp16(b.top - l->origin_v, 0, l->height) + l->origin_v);
+  b.bottom = static_cast<int16_t>(clamp16(b.bottom - l->origin_v, 0, l->height) + l->origin_v);
+  b.left = static_cast<int16_t>(clamp16(b.left - l->origin_h, 0, l->width) + l->origin_h);
+  b.right = static_cast<int16_t>(clamp16(b.right - l->origin_h, 0, l->width) + l->origin_h);
+}
+
+void update_layer_bounds(layer* l, bool keep_mask) {
+  if (!l || !is_bounded_kind(*l) || l->is_canvas) return;
+  if (l->kind == kind_image_layer && l->framed && l->transform_state > 0) return;
+  CanvasServices& s = canvas_services();
+  const ShortRect canvas_bounds = current_canvas ? current_canvas->bounds : ShortRect{};
+  if (!keep_mask && s.fit_layer_mask_to_layer) s.fit_layer_mask_to_layer(l, canvas_bounds);
+
+  ShortRect r;
+  bool found = false;
+  int32_t tt, tl, tb, tr;
+  if (content_tile_bounds(l, tt, tl, tb, tr)) {
+    const ShortRect tiles{clamp16(tt * kTile, 0, l->height), clamp16(tl * kTile, 0, l->width),
+                          clamp16((tb + 1) * kTile, 0, l->height),
+                          clamp16((tr + 1) * kTile, 0, l->width)};
+    auto scan = [&](int16_t plane, uint32_t mask) {
+      if (!plane_valid(l, plane)) return;
+      ShortRect part = tiles;
+      if (!exact_content_bounds(l->plane_database(plane), mask, part)) return;
+      r = found ? united(r, part) : part;
+      found = true;
+    };
+    scan(plane_colour, kCoverageMask);
+    scan(plane_depth, kWholeValueMask);
+    scan(plane_wet_1, kWholeValueMask);
+  }
+  if (!found) {
+    r = ShortRect{clamp16(canvas_bounds.top - l->origin_v, 0, l->height),
+                  clamp16(canvas_bounds.left - l->origin_h, 0, l->width),
+                  clamp16(canvas_bounds.bottom - l->origin_v, 0, l->height),
+                  clamp16(canvas_bounds.right - l->origin_h, 0, l->width)};
+  }
+  const ShortRect fresh{static_cast<int16_t>(r.top + l->origin_v),
+                        static_cast<int16_t>(r.left + l->origin_h),
+                        static_cast<int16_t>(r.bottom + l->origin_v),
+                        static_cast<int16_t>(r.right + l->origin_h)};
+  const ShortRect old = l->bounds;
+  l->bounds = fresh;
+  if (!same_rect(old, fresh) && current_canvas &&
+      (!s.document_redraw_enabled || s.document_redraw_enabled())) {
+    const ShortRect changed = united(old, fresh);
+    update_canvas_rect(current_canvas, nullptr, &changed, true, true);
+  }
+  if (!keep_mask && s.fit_layer_mask_to_layer) s.fit_layer_mask_to_layer(l, canvas_bounds);
+  l->bounds_pending = 0;
+}
+
+void fill_plane_edges(picture* target) {
+  if (!target || !plane_valid(target, plane_colour)) return;
+  const uint32_t around =
+      canvas_services().document_background_colour ? canvas_services().document_background_colour()
+                                                   : 0x00FFFFFF;
+  target->plane_database(plane_colour)
+      ->FillExtraData(target->width, target->height, static_cast<int32_t>(around | 0xFF000000));
+}
+
+// ---- Scratch tiles --------------------------------------------------------------------------
+
+bool make_scratch_tile_pixmaps() {
+  free_scratch_tile_pixmaps();
+  void* block = tbx_alloc_block(kTile * kTile * 4);
+  TbxPixMap* first = new (std::nothrow) TbxPixMap;
+  TbxPixMap* second = new (std::nothrow) TbxPixMap;
+  if (!block || !first || !second) {
+    if (block) tbx_free_block(block);
+    delete first;
+    delete second;
+    return false;
+  }
+  first->baseAddr = block;
+  first->bounds = ShortRect{0, 0, static_cast<int16_t>(kTile), static_cast<int16_t>(kTile)};
+  first->rowBytes = static_cast<uint16_t>((kTile * 4) | 0x8000);
+  second->rowBytes = 0x8000;
+  scratch_tile_maps.pixels = static_cast<uint32_t*>(block);
+  scratch_tile_maps.maps[0] = first;
+  scratch_tile_maps.maps[1] = second;
+  return true;
+}
+
+void free_scratch_tile_pixmaps() {
+  if (scratch_tile_maps.pixels) tbx_free_block(scratch_tile_maps.pixels);
+  delete scratch_tile_maps.maps[0];
+  delete scratch_tile_maps.maps[1];
+  scratch_tile_maps = ScratchTileMaps{};
+}
+
+void release_scratch_tiles() {
+  for (ITile*& tile : compositor_grabbed_tiles) {
+    if (tile) ITileManager::instance().ungrab_tile(tile);
+    tile = nullptr;
+  }
+}

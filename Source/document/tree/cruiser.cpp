@@ -1,0 +1,53 @@
+#include "document/tree/cruiser.h"
+
+#include <cstddef>
+
+#include "document/tree/document_hooks.h"
+#include "document/tree/picture.h"
+
+cruiser::cruiser() : id(std::to_string(reinterpret_cast<uintptr_t>(this))) {}
+
+cruiser::~cruiser() {
+  DocumentHooks& hooks = document_hooks();
+  // The clone-source controls must forget the layer before its memory goes.
+  if ((flags & kItemCloneSource) && hooks.redraw_bound_controls)
+    hooks.redraw_bound_controls(kCloneSourceControls);
+  if (layer_mask && hooks.free_layer_mask) hooks.free_layer_mask(this, layer_mask);
+  layer_mask = nullptr;
+}
+
+int32_t cruiser::release() {
+  delete this;
+  return 0;
+}
+
+void cruiser::mark_changed(uint8_t value) {
+  changed = value;
+  if (DocumentHooks& hooks = document_hooks(); hooks.queue_layer_item) hooks.queue_layer_item(this);
+}
+
+void cruiser::set_note(const std::string& text) { note = text; }
+
+void cruiser::drop_linked_item() {
+  if (!mask_picture) return;
+  // The mask record stays with this item; the wrapper only borrowed it.
+  cruiser* wrapper = mask_picture;
+  wrapper->layer_mask = nullptr;
+  release_cruiser(wrapper);
+  mask_picture = nullptr;
+  changed = 1;
+}
+
+cruiser* cruiser::from_link(ListNode* node) {
+  return node ? reinterpret_cast<cruiser*>(reinterpret_cast<char*>(node) - sizeof(void*)) : nullptr;
+}
+
+const cruiser* cruiser::from_link(const ListNode* node) {
+  return node ? reinterpret_cast<const cruiser*>(reinterpret_cast<const char*>(node) -
+                                                 sizeof(void*))
+              : nullptr;
+}
+
+void release_cruiser(cruiser* item) {
+  if (item) item->release();
+}

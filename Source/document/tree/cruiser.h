@@ -1,0 +1,55 @@
+// The common part of every entry of a document's layer stack, the document itself included.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "document/tree/ListNode.h"
+#include "document/layers/LayerAttributes.h"
+#include "ShortRect.h"
+#include "document/tree/cruiser_kind.h"
+
+class picture;
+struct MaskChannel;
+
+class cruiser {
+ public:
+  cruiser();
+  cruiser(const cruiser&) = delete;
+  cruiser& operator=(const cruiser&) = delete;
+  virtual ~cruiser();
+  // Drops the holder's reference. Plain items go at once; pictures count their holders.
+  virtual int32_t release();
+
+  // Queues the item's row and thumbnail for a refresh in the Layers palette.
+  void mark_changed(uint8_t value);
+  void set_note(const std::string& text);
+  // Ends the editing of the layer mask through its wrapping picture.
+  void drop_linked_item();
+  // The item behind a list node: the node lies right after the virtual-table pointer.
+  static cruiser* from_link(ListNode* node);
+  static const cruiser* from_link(const ListNode* node);
+
+  ListNode link;
+  int16_t kind = kind_image_layer;
+  int16_t tree_level = 0;  // 1 at the top level, as the last depth-first walk wrote it
+  uint8_t selected = 0;
+  uint8_t open = 0;
+  uint8_t is_canvas = 0;
+  int16_t origin_h = 0;
+  int16_t origin_v = 0;
+  ShortRect bounds;
+  uint32_t flags = 0;
+  std::string name;  // UTF-8
+  std::string id;    // decimal, unique among live items
+  std::string note;
+  uint32_t attribute_word = 0;
+  LayerAttributes attributes;
+  MaskChannel* layer_mask = nullptr;  // owned
+  uint8_t mask_state[3] = {0, 0, 0};
+  uint8_t changed = 0;
+  picture* mask_picture = nullptr;  // wraps the layer mask's database while it is edited
+};
+
+// How every holder drops an item; a null item is left alone.
+void release_cruiser(cruiser* item);

@@ -1,0 +1,147 @@
+#include "document/tree/document_changes.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "PicDB/picture_database.h"
+#include "Tiles/tile_manager.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/document_hooks.h"
+#include "rip.h"
+#include "document/compositing/selection_blends.h"
+#include "tbx_alert.h"
+#include "tbx_memory.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_record.h"
+
+namespace {
+
+bool scratch_rows_hold(int32_t count) {
+  return (scratch_rows.rows[0] && scratch_rows.capacity >= count) || alloc_scratch_rows(count);
+}
+
+}  // namespace
+
+uint8_t documents_changed = 0;
+ScratchRows scratch_rows;
+
+void set_document_changed(DocumentChangedRecord& flag, bool value) {
+  flag.changed = value ? 1 : 0;
+  canvas* c = current_canvas;
+  if (!c || !value) return;
+  documents_changed = 1;
+  ThumbnailCache* thumbnails = c->thumbnails;
+  if (!thumbnails) return;
+  DocumentHooks& hooks = document_hooks();
+  if (hooks.thumbnails_forget_composite) hooks.thumbnails_forget_composite(thumbnails);
+  const void* mask = c->current_channel && hooks.channel_mask_record
+                         ? hooks.channel_mask_record(c->current_channel)
+                         : nullptr;
+  if (mask) {
+    if (hooks.thumbnails_forget_layer) hooks.thumbnails_forget_layer(thumbnails, mask);
+    return;
+  }
+  if (c->current_layer) {
+    // Selected top-level items only; members of a selected group are not marked.
+    for (ListNode* n = c->children.next; n && n != &c->children; n = n->next) {
+      cruiser* item = cruiser::from_link(n);
+      if (!item->selected) continue;
+      item->mark_changed(1);
+      if (hooks.thumbnails_forget_layer) hooks.thumbnails_forget_layer(thumbnails, item);
+    }
+    return;
+  }
+  if (hooks.queue_layer_item) hooks.queue_layer_item(c);
+  if (hooks.thumbnails_forget_layer) hooks.thumbnails_forget_layer(thumbnails, c);
+}
+
+bool alloc_scratch_rows(int32_t n) {
+  if (scratch_rows.rows[0]) tbx_free_block(scratch_rows.rows[0]);
+  scratch_rows = ScratchRows{};
+  if (n <= 0 || n > INT32_MAX / 16) return false;
+  auto* block = static_cast<uint32_t*>(static_cast<void*>(tbx_alloc_block(16 * n)));
+  if (!block) return false;
+  for (int i = 0; i < 4; ++i) scratch_rows.rows[i] = block + i * n;
+  scratch_rows.capacity = n;
+  return true;
+}
+
+bool read_pre_operation_row(canvas* c, int16_t row, int16_t column, int16_t count, uint32_t* out) {
+  UndoRecord* record = newest_undo_record(c);
+  if (!record || !record->target || !out || count <= 0) return false;
+  IPictureDatabase* saved = record->planes[0].database();
+  const int16_t plane = record->target->kind == kind_watercolour_layer ? plane_extra : plane_colour;
+  IPictureDatabase* live = record->target->plane_database(plane);
+  if (!saved || !live) return false;
+  saved->pb_get_combined(live, row, column, count, out);
+  return true;
+}
+
+void show_tile_memory_report() {
+  constexpr int16_t kTileMemoryAlert = 109;
+  const RIPInfo info = IRIP::GetRIPInfo();
+  const long long values[4] = {info.tiles_allocated, info.tiles_locked, info.tiles_free,
+                               static_cast<long long>(IRIP::GetTotalMemForApp() / 1024)};
+  unsigned char texts[4][32];
+  for (int i = 0; i < 4; ++i) {
+    const int n = std::snprintf(reinterpret_cast<char*>(texts[i] + 1), sizeof texts[i] - 1, "%lld",
+                                values[i]);
+    texts[i][0] = static_cast<unsigned char>(n);
+  }
+  tbx_set_alert_params(texts[0], texts[1], texts[2], texts[3]);
+  tbx_show_alert(kTileMemoryAlert, nullptr);
+}
+
+bool prep_desired_memory() {
+  ITileManager& manager = ITileManager::instance();
+  return manager.memory_prep(manager.GetDesiredFreeMem());
+}
+
+int32_t merge_row_by_mask(picture* p, int16_t row, int16_t column, int16_t count, uint32_t* new_row,
+                          const uint32_t* old_row, bool whole_pixels) {
+  if (!p) return 0;
+  if (count <= 0) return 1;
+  canvas* c = current_canvas;
+  if (p == c || !c || !c->selection_present) {
+    blend_by_stored_mask(new_row, old_row, count);
+    return 1;
+  }
+  IPictureDatabase* selection = c->plane_database(plane_colour);
+  if (!selection || !scratch_rows_hold(count)) return 0;
+  uint32_t* mask = scratch_rows.rows[0];
+  selection->pb_get_extended(static_cast<int16_t>(row + p->origin_v),
+                             static_cast<int16_t>(column + p->origin_h), count, mask);
+  if (whole_pixels)
+    blend_argb_by_canvas_mask(new_row, old_row, mask, count);
+  else
+    blend_by_canvas_mask(new_row, old_row, mask, count);
+  return 1;
+}
+
+void put_row_by_mask(picture* p, int16_t row, int16_t column, int16_t count, uint32_t* new_row,
+                     const uint32_t* old_row) {
+  if (!p || count <= 0) return;
+  IPictureDatabase* db = p->plane_database(plane_colour);
+  if (!db) return;
+  canvas* c = current_canvas;
+  if (!c || !c->draw_in_selection) {
+    db->pb_put_nomask(row, column, count, new_row);
+    return;
+  }
+  if (!scratch_rows_hold(count)) return;
+  if (!old_row) {
+    db->pb_get(row, column, count, scratch_rows.rows[0]);
+    old_row = scratch_rows.rows[0];
+  }
+  if (p == c) {
+    blend_by_stored_mask(new_row, old_row, count);
+  } else {
+    IPictureDatabase* selection = c->plane_database(plane_colour);
+    if (!selection) return;
+    selection->pb_get_extended(static_cast<int16_t>(row + p->origin_v),
+                               static_cast<int16_t>(column + p->origin_h), count,
+                               scratch_rows.rows[1]);
+    blend_by_canvas_mask(new_row, old_row, scratch_rows.rows[1], count);
+  }
+  db->pb_put(row, column, count, new_row);
+}

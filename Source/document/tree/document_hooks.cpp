@@ -1,0 +1,13 @@
+#include "document/tree/document_hooks.h"
+
+#include "document/tree/document_globals.h"
+
+picture* paint_target = nullptr;
+canvas* paint_canvas = nullptr;
+picture* clone_source = nullptr;
+canvas* current_canvas = nullptr;
+
+DocumentHooks& document_hooks() {
+  static DocumentHooks hooks;
+  return hooks;
+}

@@ -1,0 +1,24 @@
+#include "document/tree/layer.h"
+
+#include "document/tree/document_hooks.h"
+
+layer::~layer() {
+  if (masked_copy) {
+    masked_copy->layer_mask = nullptr;  // borrowed from this layer
+    release_cruiser(masked_copy);
+    masked_copy = nullptr;
+  }
+  // The transform state means something only while the layer is framed.
+  if (framed) {
+    if (transform_state == transform_in_progress) {
+      release_cruiser(transform_source);
+    } else if (transform_state == transform_reference && reference_record) {
+      if (DocumentHooks& hooks = document_hooks(); hooks.free_reference_record)
+        hooks.free_reference_record(reference_record);
+    }
+    transform_source = nullptr;
+    reference_record = nullptr;
+  }
+}
+
+IPictureDatabase* layer::extra_plane(int16_t) { return nullptr; }

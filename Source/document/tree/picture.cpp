@@ -1,0 +1,59 @@
+#include "document/tree/picture.h"
+
+#include "PicDB/picture_database.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/document_hooks.h"
+#include "tbx_memory.h"
+
+picture::picture() {
+  list_head_init(friskets);
+  list_head_init(blocks);
+  list_head_init(mask_channels);
+}
+
+picture::~picture() {
+  DocumentHooks& hooks = document_hooks();
+  if (paint_target == this) paint_target = nullptr;
+  if (clone_source == this) {
+    clone_source = nullptr;
+    // Making the nozzle current again resets the clone-source menu marks.
+    picture* nozzle = hooks.current_nozzle_picture ? hooks.current_nozzle_picture() : nullptr;
+    if (nozzle && hooks.set_current_nozzle) hooks.set_current_nozzle(nozzle);
+  }
+  delete attachment;
+  attachment = nullptr;
+  while (!list_head_empty(blocks)) {
+    ListNode* block = blocks.next;
+    list_unlink(*block);
+    tbx_free_block(block);
+  }
+  // Whoever else holds a plane's share finds it absent from now on.
+  for (int16_t plane : {plane_extra, plane_wet_1, plane_wet_2, plane_depth, plane_colour}) {
+    picture_database& member = planes[plane];
+    if (member.share && member.share->database) {
+      IPictureDatabase* db = member.share->database;
+      if (db->IsValid()) {
+        db->dispose_database();
+        member.share->database = nullptr;
+      }
+    }
+    member.release();
+  }
+  if (!list_head_empty(mask_channels) && hooks.free_mask_channels) hooks.free_mask_channels(this);
+  if (!list_head_empty(friskets) && hooks.free_frisket_list) hooks.free_frisket_list(&friskets);
+  if (wet_layer && hooks.delete_digital_wet) hooks.delete_digital_wet(wet_layer);
+  wet_layer = nullptr;
+}
+
+int32_t picture::release() {
+  if (use_count <= 1) {
+    delete this;
+    return 0;
+  }
+  return --use_count;
+}
+
+IPictureDatabase* picture::plane_database(int16_t plane) const {
+  if (plane < 0 || plane >= kPicturePlanes) return nullptr;
+  return planes[plane].database();
+}

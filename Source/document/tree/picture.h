@@ -1,0 +1,65 @@
+// An item of the layer stack that owns pixels: the canvas and every layer. Pictures are reference
+// counted; each of the five planes names a shared tile-engine database.
+#pragma once
+
+#include <cstdint>
+
+#include "document/tree/PictureAttachment.h"
+#include "ShortRect.h"
+#include "document/tree/cruiser_group.h"
+#include "document/tree/picture_database.h"
+
+class DirezazIda;
+
+enum picture_plane : int16_t {
+  plane_colour = 0,
+  plane_extra = 1,  // watercolour and liquid-ink layers
+  plane_depth = 2,  // impasto depth
+  plane_wet_1 = 3,  // wet paint, composited through wet_layer
+  plane_wet_2 = 4,
+};
+constexpr int16_t kPicturePlanes = 5;
+
+// Values that mark an empty pixel.
+constexpr uint32_t kEmptyLayerPixel = 0xFF000000;
+constexpr uint32_t kEmptyDepthOrWetValue = 0xFFFFFFFF;
+
+class picture : public cruiser_group {
+ public:
+  picture();
+  ~picture() override;
+  // At a count of 1 or less the picture goes; otherwise the count drops and is returned.
+  int32_t release() override;
+
+  IPictureDatabase* plane_database(int16_t plane) const;
+
+  ShortRect operation_rect;        // document coordinates
+  ShortRect operation_rect_local;  // the same in this picture's coordinates
+  uint8_t framed = 0;  // made with margins for a rectangle (frame_h, frame_v hold them)
+  int16_t use_count = 0;
+  int16_t height = 0;
+  int16_t width = 0;
+  int16_t frame_h = 0;
+  int16_t frame_v = 0;
+  picture_database planes[kPicturePlanes];
+  ShortRect mask_bounds;
+  ListHead friskets;  // the vector selection list
+  uint8_t frisket_state = 0;
+  int32_t frisket_value = 0;
+  uint8_t draw_outside_selection = 0;
+  uint8_t draw_in_selection = 0;
+  uint8_t selection_present = 0;
+  uint8_t selection_switches[4] = {0, 0, 0, 0};  // the selection code's other switches
+  ListHead blocks;  // memory blocks, each starting with its list node
+  uint8_t wrap_around = 0;
+  int16_t wrap_values[4] = {0, 0, 0, 0};
+  ListHead mask_channels;
+  PictureAttachment* attachment = nullptr;  // owned
+  DirezazIda* wet_layer = nullptr;          // owned
+  // Set on a newly created empty layer; the first undo record for it clears it.
+  uint8_t untouched = 0;
+  // A stroke is being painted into this picture (the compositor leaves its mask alone).
+  uint8_t being_painted = 0;
+  // While the compositor draws this picture: it is shown as its mask rather than its pixels.
+  uint8_t show_mask_view = 0;
+};

@@ -1,0 +1,81 @@
+#include "document/tree/LayerTreeIterator.h"
+#include "PicDB/picture_database.h"
+#include "Tiles/tile.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_hooks.h"
+#include "document/tree/shape.h"
+#include "document/tree/text_cruiser.h"
+
+Win_CMTransform* current_colour_transform = nullptr;
+
+namespace {
+
+constexpr int16_t kTileSide = 240;
+
+void convert_pixels(uint32_t* pixels, int32_t count, int32_t rows) {
+  DocumentHooks& hooks = document_hooks();
+  if (hooks.transform_rows && current_colour_transform)
+    hooks.transform_rows(current_colour_transform, pixels, count * 4, rows);
+}
+
+void convert_plane(IPictureDatabase* db) {
+  if (!db || !db->IsValid()) return;
+  for (int16_t row = 0; row < db->GetYTiles(); ++row) {
+    for (int16_t column = 0; column < db->GetXTiles(); ++column) {
+      ITile* tile = db->load_tile(column, row, true, false);
+      if (!tile) continue;
+      tile->Lock();
+      convert_pixels(tile->pixels(), kTileSide, kTileSide);
+      tile->Unlock();
+    }
+  }
+}
+
+}  // namespace
+
+void convert_item_to_profile(cruiser* item) {
+  if (!item) return;
+  DocumentHooks& hooks = document_hooks();
+  if (item->kind == kind_shape) {
+    if (auto* s = dynamic_cast<shape*>(item)) {
+      uint32_t colours[2] = {s->fill_colour, s->stroke_colour};
+      convert_pixels(colours, 2, 1);
+      s->fill_colour = colours[0];
+      s->stroke_colour = colours[1];
+    }
+    return;
+  }
+  if (item->kind == kind_text) {
+    auto* t = dynamic_cast<text_cruiser*>(item);
+    if (t && t->text_record && hooks.text_record_colours) {
+      if (uint32_t* colours = hooks.text_record_colours(t->text_record)) convert_pixels(colours, 2, 1);
+    }
+    return;
+  }
+  auto* p = dynamic_cast<picture*>(item);
+  if (!p) return;
+  if (p->is_canvas && p->wet_layer && hooks.dry_digital_wet_layer) hooks.dry_digital_wet_layer(p);
+  convert_plane(p->plane_database(plane_colour));
+}
+
+bool canvas::convert_to_profile(Win_CMProfile* profile, int32_t intent, int32_t flags,
+                                bool drop_floating) {
+  DocumentHooks& hooks = document_hooks();
+  Win_CMTransform* transform =
+      hooks.build_colour_transform ? hooks.build_colour_transform(colour_document, profile, intent, flags)
+                                   : nullptr;
+  if (!transform) return false;
+  current_colour_transform = transform;
+  if (drop_floating && hooks.drop_selected_layers) hooks.drop_selected_layers(this, 0);
+  LayerWalker walk;
+  walk.Init(&children, true, true);
+  for (cruiser* item = walk.Next(); item; item = walk.Next()) convert_item_to_profile(item);
+  convert_item_to_profile(this);
+  current_colour_transform = nullptr;
+  if (hooks.assign_profile_name) hooks.assign_profile_name(colour_document, profile);
+  set_document_changed(document_changed, true);
+  if (hooks.release_colour_transform) hooks.release_colour_transform(transform);
+  if (hooks.select_engine_module) hooks.select_engine_module();
+  return true;
+}

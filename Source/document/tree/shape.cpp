@@ -1,0 +1,22 @@
+#include "document/tree/shape.h"
+
+#include "tbx_memory.h"
+
+shape::shape() {
+  kind = kind_shape;
+  list_head_init(members);
+}
+
+shape::~shape() {
+  if (points) tbx_free_handle(points);
+  points = nullptr;
+  while (!list_head_empty(members)) {
+    ListNode* node = members.next;
+    list_unlink(*node);
+    delete cruiser::from_link(node);
+  }
+}
+
+void shape::append_member(shape* member) {
+  if (member) list_append(members, member->link);
+}

@@ -1,0 +1,70 @@
+// Where a document's window goes when a saved placement is read back, and the screen updates
+// that follow changes of a document area or of its colour profile.
+#include <cstdio>
+
+#include "document/tree/LayerTreeIterator.h"
+#include "TbxCGrafPort.h"
+#include "TbxWindowRecord.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_services.h"
+#include "document/tree/document_hooks.h"
+#include "document/layers/dynamic_layers.h"
+#include "document/tree/layer.h"
+#include "tbx_port.h"
+#include "tbx_prim_window.h"
+#include "tbx_rect.h"
+#include "tbx_window.h"
+
+namespace {
+
+// A placement that lies on no screen any more (a monitor was removed) moves to the main
+// screen's top-left corner, keeping its size.
+void keep_on_visible_screen(ShortRect& r) {
+  if (tbx_rect_is_empty(&r)) return;
+  TbxCGrafPort* screen = tbx_screen_port();
+  if (!screen) return;
+  const ShortRect& s = screen->portRect;
+  ShortRect common;
+  if (tbx_intersect_rect(&r, &s, &common)) return;
+  tbx_offset_rect(&r, static_cast<int16_t>(s.left - r.left), static_cast<int16_t>(s.top - r.top));
+}
+
+}  // namespace
+
+ShortRect canvas::parse_window_bounds(const std::string& text) {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  ShortRect r;
+  if (std::sscanf(text.c_str(), "%d %d %d %d", &left, &top, &right, &bottom) == 4) {
+    r = ShortRect{static_cast<int16_t>(top), static_cast<int16_t>(left),
+                  static_cast<int16_t>(bottom), static_cast<int16_t>(right)};
+  }
+  keep_on_visible_screen(r);
+  if (!port) {
+    const int16_t title = canvas_services().title_bar_height ? canvas_services().title_bar_height() : 0;
+    r.top = static_cast<int16_t>(r.top + title);
+  } else if (!tbx_rect_is_empty(&r)) {
+    tbx_set_window_screen_rect(port, kTbxStructureRect, &r);
+  }
+  return r;
+}
+
+void update_canvas_area(canvas* owner, const ShortRect& rect) {
+  if (owner) update_canvas_rect(owner, nullptr, &rect, true, true);
+}
+
+void* canvas::refresh_after_profile_change() {
+  DocumentHooks& hooks = document_hooks();
+  if (colour_document && canvas_services().refresh_colour_document)
+    canvas_services().refresh_colour_document(colour_document);
+  if (thumbnails && hooks.thumbnails_forget_layer) {
+    LayerWalker walk;
+    walk.Init(&children, true, true);
+    for (cruiser* item = walk.Next(); item; item = walk.Next())
+      hooks.thumbnails_forget_layer(thumbnails, item);
+  }
+  if (!window) return nullptr;
+  invalidate_window();
+  update_window_title();
+  return canvas_services().document_content_view ? canvas_services().document_content_view(window)
+                                                 : nullptr;
+}

@@ -1,0 +1,25 @@
+// Putting an undo record into effect. Applying exchanges what the record holds with the
+// document's state, so one call undoes and the next call redoes; paired kinds switch their code
+// so the kind always says which way the next call goes.
+#pragma once
+
+#include <cstdint>
+
+#include "ShortRect.h"
+#include "document/undo/undo_record.h"
+
+class canvas;
+class cruiser;
+
+// The area to redraw after one record: the callers set it to the whole canvas, plane exchanges
+// narrow it to the tiles exchanged (in canvas coordinates).
+extern ShortRect undo_redraw_rect;
+// While set, each record's redraw goes to the current dynamic layer instead of the canvas.
+extern uint8_t undo_render_dynamic_layer;
+
+void apply_undo_record(UndoRecord* record);
+// The kind a record has after one application.
+int16_t undo_kind_after_apply(int16_t kind);
+// The top-level item of the canvas that holds the item inside it, or null when the item is at
+// the top level or not found.
+cruiser* find_top_level_group(canvas* c, cruiser* item);

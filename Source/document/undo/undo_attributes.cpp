@@ -1,0 +1,326 @@
+#include "document/undo/undo_attributes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "PicDB/picture_database.h"
+#include "document/tree/MaskChannel.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/document_hooks.h"
+#include "document/tree/layer.h"
+#include "document/layers/layer_attributes.h"
+#include "rip.h"
+#include "document/undo/undo_apply.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_hooks.h"
+#include "document/undo/undo_mosaic.h"
+#include "document/undo/undo_shapes.h"
+
+namespace {
+
+constexpr int16_t kCompositeMethodControls = 186;
+constexpr int16_t kDepthMethodControls = 185;
+constexpr int16_t kResolutionControls = 356;
+constexpr int16_t kMostCompositeMethod = 25;
+constexpr int16_t kMostDepthMethod = 3;
+constexpr int16_t kMaskingModeControls = 193;
+constexpr size_t kChannelNameBytes = 64;
+
+void set_controls(int16_t id, int16_t value) {
+  if (UndoHooks& u = undo_hooks(); u.set_bound_controls_short) u.set_bound_controls_short(id, value, 0);
+}
+
+void recompute(cruiser* g) {
+  if (g && g->kind == kind_group)
+    if (UndoHooks& u = undo_hooks(); u.recompute_group_bounds) u.recompute_group_bounds(g);
+}
+
+cruiser* top_group(canvas* c, cruiser* item) {
+  UndoHooks& u = undo_hooks();
+  if (u.find_layer_top_group) return u.find_layer_top_group(item);
+  return find_top_level_group(c, item);
+}
+
+void channels_changed();
+void channels_and_layers_changed();
+
+// Kind 16: the move back, the name, the note (only when one was kept) and the masking flags.
+void exchange_layer_options(UndoRecord* r) {
+  cruiser* l = r->second_object;
+  if (!l) return;
+  UndoHooks& u = undo_hooks();
+  const int16_t dv = static_cast<int16_t>(-r->short_values[0]);
+  const int16_t dh = static_cast<int16_t>(-r->short_values[1]);
+  r->short_values[0] = dv;
+  r->short_values[1] = dh;
+  if (u.move_layer_by) u.move_layer_by(l, dh, dv);
+  std::swap(l->name, r->saved_name);
+  if (!r->saved_note.empty()) {
+    if (!l->note.empty()) {
+      std::swap(l->note, r->saved_note);
+    } else {
+      l->note = std::move(r->saved_note);
+      r->saved_note.clear();
+    }
+  }
+  if (l->attributes.image) {
+    for (int i = 0; i < 2; ++i) {
+      const uint8_t kept = r->saved_masking[i];
+      r->saved_masking[i] = l->attributes.masking[i] ? 1 : 0;
+      l->attributes.masking[i] = kept;
+    }
+  }
+  recompute(l);
+  recompute(top_group(r->owner, l));
+  channels_and_layers_changed();
+}
+
+void exchange_layer_masking(UndoRecord* r) {  // kind 17
+  cruiser* l = r->second_object;
+  if (!l) return;
+  for (int i = 0; i < 2; ++i) {
+    const int16_t kept = r->short_values[i];
+    r->short_values[i] = l->attributes.masking[i] ? 1 : 0;
+    l->attributes.masking[i] = kept ? 1 : 0;
+  }
+  set_controls(kMaskingModeControls, get_layer_masking_mode());
+}
+
+void exchange_layer_opacity(UndoRecord* r) {  // kind 18
+  cruiser* l = r->second_object;
+  if (!l) return;
+  const uint16_t kept = static_cast<uint16_t>(r->short_values[0]);
+  r->short_values[0] = static_cast<int16_t>(l->attributes.opacity);
+  l->attributes.opacity = kept;
+  if (UndoHooks& u = undo_hooks(); u.set_layer_opacity_control)
+    u.set_layer_opacity_control(l->attributes.opacity);
+}
+
+void exchange_layer_feather(UndoRecord* r) {  // kind 19
+  cruiser* l = r->second_object;
+  if (!l) return;
+  std::swap(l->attributes.feather, r->long_value);
+  if (UndoHooks& u = undo_hooks(); u.set_feather_value) u.set_feather_value(l->attributes.feather);
+  if (l->kind != kind_group && l->kind != kind_shape && l->kind != kind_text)
+    apply_layer_feather(static_cast<picture*>(l), l->attributes.feather, false);
+}
+
+// Kind 35: a channel's flags, opacity, colour and name, or a layer mask's enabled byte,
+// opacity and colour. A channel whose inverted-view flag changes has its plane inverted back.
+void exchange_mask_attributes(UndoRecord* r) {
+  MaskChannel* x = r->channel;
+  MaskChannel* layer_mask = r->second_mask_owner ? r->second_mask_owner->layer_mask : nullptr;
+  if (layer_mask) {
+    std::swap(r->channel_flag, layer_mask->in_use);
+    x = layer_mask;
+  }
+  if (!x) return;
+  const uint8_t kept_flags = r->channel_flags;
+  const uint16_t kept_opacity = static_cast<uint16_t>(r->channel_opacity);
+  const uint32_t kept_colour = r->channel_colour;
+  unsigned char kept_name[kChannelNameBytes];
+  std::memcpy(kept_name, r->channel_name, kChannelNameBytes);
+  r->channel_flags = x->flags;
+  r->channel_opacity = static_cast<int16_t>(x->overlay_opacity);
+  r->channel_colour = x->overlay_colour;
+  std::memcpy(r->channel_name, x->name, kChannelNameBytes);
+  if (!layer_mask) {
+    if (x->flags != kept_flags) {
+      x->flags = kept_flags;
+      canvas* c = current_canvas ? current_canvas : r->owner;
+      if (IPictureDatabase* db = x->mask_plane.database(); db && db->IsValid() && c)
+        db->invert_mask_database(c->height, c->width);
+    }
+    std::memcpy(x->name, kept_name, kChannelNameBytes);
+  }
+  x->overlay_opacity = kept_opacity;
+  x->overlay_colour = kept_colour;
+  channels_changed();
+}
+
+void exchange_composite_methods(UndoRecord* r) {
+  auto* l = static_cast<layer*>(r->second_object);
+  if (!l) return;
+  UndoHooks& u = undo_hooks();
+  std::swap(l->composite_method, r->short_values[0]);
+  if (l->composite_method <= kMostCompositeMethod &&
+      (!u.set_composite_method_value || u.set_composite_method_value(l->composite_method)))
+    set_controls(kCompositeMethodControls, l->composite_method);
+  std::swap(l->depth_method, r->short_values[1]);
+  if (l->depth_method <= kMostDepthMethod &&
+      (!u.set_depth_method_value || u.set_depth_method_value(l->depth_method)))
+    set_controls(kDepthMethodControls, l->depth_method);
+}
+
+void exchange_resolution(UndoRecord* r) {
+  canvas* c = r->owner;
+  if (!c) return;
+  const double old = c->resolution;
+  c->resolution = static_cast<float>(r->double_value);
+  r->double_value = old;
+  if (DocumentHooks& h = document_hooks(); h.redraw_bound_controls)
+    h.redraw_bound_controls(kResolutionControls);
+}
+
+void channels_changed() {
+  if (UndoHooks& u = undo_hooks(); u.rebuild_channels_list) u.rebuild_channels_list();
+}
+
+void channels_and_layers_changed() {
+  channels_changed();
+  if (UndoHooks& u = undo_hooks(); u.refresh_layer_controls) u.refresh_layer_controls(1);
+}
+
+void mask_added(UndoRecord* r) {  // kind 33
+  ListNode* node = r->channel_link;
+  if (!node) return;
+  r->channel_link = node->prev;
+  list_unlink(*node);
+  r->held_channel = reinterpret_cast<MaskChannel*>(node);
+  channels_changed();
+}
+
+void mask_deleted(UndoRecord* r) {  // kind 34
+  MaskChannel* m = r->held_channel;
+  if (!m || !r->channel_link) return;
+  list_prepend(*r->channel_link, m->link);
+  r->channel_link = &m->link;
+  r->held_channel = nullptr;
+  channels_changed();
+}
+
+void layer_mask_taken(UndoRecord* r, bool fold) {  // kinds 36 and 39
+  cruiser* l = r->first_object;
+  if (!l) return;
+  MaskChannel* m = l->layer_mask;
+  if (fold)
+    if (UndoHooks& u = undo_hooks(); u.fold_layer_mask_into_transparency)
+      u.fold_layer_mask_into_transparency(l);
+  // A mask still held from an earlier application was replaced by the one made again; it would
+  // otherwise be lost here.
+  if (r->held_layer_mask && r->held_layer_mask != m)
+    if (DocumentHooks& h = document_hooks(); h.free_layer_mask)
+      h.free_layer_mask(nullptr, r->held_layer_mask);
+  r->held_layer_mask = m;
+  l->layer_mask = nullptr;
+  channels_and_layers_changed();
+}
+
+void layer_mask_given_back(UndoRecord* r) {  // kind 37
+  cruiser* l = r->first_object;
+  if (!l) return;
+  l->layer_mask = r->held_layer_mask;
+  r->held_layer_mask = nullptr;
+  channels_and_layers_changed();
+}
+
+void layer_mask_made_again(UndoRecord* r) {  // kind 38
+  cruiser* l = r->first_object;
+  canvas* c = r->owner;
+  if (!l || !c) return;
+  UndoHooks& u = undo_hooks();
+  if (u.move_transparency_into_layer_mask) u.move_transparency_into_layer_mask(l, c->bounds);
+  update_canvas_area(c, l->bounds);
+  if (u.update_channel_view_flags) u.update_channel_view_flags();
+  channels_changed();
+  set_document_changed(c->document_changed, true);
+  if (u.update_menu_state) u.update_menu_state();
+  channels_and_layers_changed();
+}
+
+}  // namespace
+
+bool apply_attribute_step(UndoRecord* r) {
+  switch (r->kind) {
+    case undo_layer_options:
+      exchange_layer_options(r);
+      return true;
+    case undo_layer_masking:
+      exchange_layer_masking(r);
+      return true;
+    case undo_layer_opacity:
+      exchange_layer_opacity(r);
+      return true;
+    case undo_layer_feather:
+      exchange_layer_feather(r);
+      return true;
+    case undo_mosaic_lay_tiles:
+      undo_mosaic_lay_tiles_step(r);
+      return true;
+    case undo_mosaic_erase_tiles:
+      undo_mosaic_erase_tiles_step(r);
+      return true;
+    case undo_mosaic_color_tiles:
+      undo_mosaic_color_tiles_step(r);
+      return true;
+    case undo_mosaic_grout_color:
+      undo_mosaic_grout_color_step(r);
+      return true;
+    case undo_shape_attributes:
+      exchange_shape_attributes(r);
+      return true;
+    case undo_mask_attributes:
+      exchange_mask_attributes(r);
+      return true;
+    case undo_composite_method:
+      exchange_composite_methods(r);
+      return true;
+    case undo_resolution:
+      exchange_resolution(r);
+      return true;
+    case undo_mask_added:
+      mask_added(r);
+      return true;
+    case undo_mask_deleted:
+      mask_deleted(r);
+      return true;
+    case undo_layer_mask_added:
+      layer_mask_taken(r, false);
+      return true;
+    case undo_layer_mask_from_trans:
+      layer_mask_taken(r, true);
+      return true;
+    case undo_layer_mask_deleted:
+      layer_mask_given_back(r);
+      return true;
+    case undo_layer_mask_from_trans_inverse:
+      layer_mask_made_again(r);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool begin_apply_layer_mask_undo(canvas* c, layer* l, int16_t operation) {
+  if (!c || !l) return false;
+  if (!begin_undo_record(c, undo_apply_layer_mask, operation, false)) return false;
+  UndoRecord* r = newest_undo_record(c);
+  r->first_object = l;
+  r->held_layer_mask = l->layer_mask;
+  IPictureDatabase* live = l->planes[plane_colour].database();
+  if (!live || !live->IsValid()) return true;
+  const int32_t w = 240 * live->GetXTiles(), h = 240 * live->GetYTiles();
+  if (w > 32767 || h > 32767) return false;
+  r->building = 1;
+  IPictureDatabase* copy =
+      IRIP::CreatePictureDatabase(static_cast<int16_t>(w), static_cast<int16_t>(h), live);
+  r->building = 0;
+  if (!copy || !r->pixel_copy.adopt(copy, l)) return false;
+  r->pixel_copy.created = l->planes[plane_colour].created;
+  std::vector<uint32_t> row;
+  try {
+    row.resize(static_cast<size_t>(w));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (int32_t y = 0; y < h; ++y) {
+    live->pb_get(static_cast<int16_t>(y), 0, static_cast<int16_t>(w), row.data());
+    copy->pb_put(static_cast<int16_t>(y), 0, static_cast<int16_t>(w), row.data());
+  }
+  return true;
+}

@@ -1,0 +1,398 @@
+#include "document/undo/undo_checkpoint.h"
+
+#include <algorithm>
+
+#include "document/tree/CanvasSelectionState.h"
+#include "document/tree/MaskChannel.h"
+#include "PicDB/picture_database.h"
+#include "Tiles/tile_manager.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/document_hooks.h"
+#include "rip.h"
+#include "tbx_event.h"
+#include "document/undo/undo_hooks.h"
+#include "document/undo/undo_notes.h"
+#include "document/undo/undo_pool.h"
+
+int32_t undo_tiles_not_saved = 0;
+uint8_t user_abort_requested = 0;
+
+namespace {
+
+constexpr int16_t kTileSide = 240;
+constexpr int16_t kMaskTileColumns = 960;
+
+bool is_paintable_layer(const cruiser* item) {
+  return item && (item->kind == kind_image_layer || item->kind == kind_watercolour_layer ||
+                  item->kind == kind_liquid_ink_layer);
+}
+
+bool temp_file_open() { return IRIP::GetTileManager().GetTempFileOpen(); }
+
+void discard_redo_list(canvas* c) {
+  while (!list_head_empty(c->redo_records)) {
+    ListNode* n = c->redo_records.next;
+    list_unlink(*n);
+    UndoRecord* r = undo_record_from_link(n);
+    r->link.next = r->link.prev = nullptr;
+    free_undo_record(r);
+  }
+}
+
+// Takes a record from the pool and makes it the canvas's newest.
+UndoRecord* take_record(canvas* c, int16_t kind, int16_t operation) {
+  discard_redo_list(c);
+  UndoRecord* r = allocate_undo_record();
+  if (!r) return nullptr;
+  r->group = static_cast<int16_t>(c->undo_group);
+  r->kind = kind;
+  r->operation = operation;
+  r->time_stamp = tbx_ticks_since_start();
+  list_prepend(c->undo_records, r->link);
+  for (ListHead* h : {&r->held_layers, &r->moved_items, &r->picture_nodes, &r->sub_records,
+                      &r->shape_snapshots, &r->shape_attribute_snapshots, &r->mosaic_tiles,
+                      &r->mosaic_colours})
+    list_head_init(*h);
+  return r;
+}
+
+// A copy of the plane's size and kind, held by one new share; left empty when the engine cannot
+// make it (saves and frees skip it then).
+void make_copy(picture_database& copy, const picture_database& like, int16_t w, int16_t h,
+               canvas* owner) {
+  copy.release();
+  IPictureDatabase* model = like.database();
+  if (!model) return;
+  IPictureDatabase* db = IRIP::CreatePictureDatabase(w, h, model);
+  if (!db) return;
+  if (copy.adopt(db, owner)) copy.created = like.created;
+}
+
+void save_plane(UndoRecord* r, const picture_database& source, picture_database& copy,
+                int32_t r0, int32_t c0, int32_t r1, int32_t c1) {
+  if (!source.in_use() || !copy.in_use()) return;
+  // Both shares stay alive for the call even if the engine asks for memory meanwhile.
+  picture_database hold_source = source;
+  picture_database hold_copy = copy;
+  hold_source.database()->alias_db(r->tiles_aliased != 0, hold_copy.database(), r0, c0, r1, c1);
+}
+
+// The common body of the canvas and layer records (kind 1).
+bool begin_planes_undo(canvas* c, picture* target, bool selection_mode, int16_t operation,
+                       SelectionObject* object, bool layer) {
+  end_undo_checkpoint();
+  if (!c || c->undo_off) return false;
+  if (layer && !target) return false;
+  if (layer) target->untouched = 0;
+  UndoRecord* r = take_record(c, undo_pixels, operation);
+  if (!r) return false;
+  int16_t h = target->height, w = target->width;
+  SelectionObject* o = object ? object : c->selection_state.active;
+  if (selection_mode && o && o->channel) {
+    if (!layer && (o->type == 4 || o->type == 2)) {
+      r->mask_holder = o->channel;
+      if (o->type == 4) {
+        const ShortRect b = mask_bounds_in_canvas(*o->channel);
+        w = static_cast<int16_t>((c->width - b.left + 3) / 4);
+        h = static_cast<int16_t>(c->height - b.top);
+      } else {
+        w = static_cast<int16_t>((c->width + 3) / 4);
+      }
+    } else if (layer && (o->type == 4 || (o->type == 3 && o->layer == target))) {
+      r->mask_holder = o->channel;
+      w = static_cast<int16_t>((target->width + 3) / 4);
+    }
+  }
+  r->building = 1;
+  make_copy(r->planes[0], r->mask_holder ? r->mask_holder->mask_plane : target->planes[0], w, h,
+            c);
+  for (int i = 0; i < 4; ++i) {
+    r->plane_saved[i] = 0;
+    if (selection_mode) continue;
+    const picture_database& p = target->planes[i + 1];
+    if (!p.in_use() || (i == 3 && r->mask_holder)) continue;
+    r->plane_saved[i] = 1;
+    make_copy(r->planes[i + 1], p, w, h, c);
+  }
+  r->building = 0;
+  r->tiles_aliased = temp_file_open() ? 1 : 0;
+  r->owner = c;
+  r->target = target;
+  r->saved_bounds = target->bounds;
+  r->selection = selection_mode ? 1 : 0;
+  const int32_t* anchor = undo_stroke_anchor();
+  r->saved_stroke_anchor[0] = anchor[0];
+  r->saved_stroke_anchor[1] = anchor[1];
+  r->layer_record = 0;
+  r->stroke = 0;
+  r->first_object = r->second_object = nullptr;
+  r->plugin_name = nullptr;
+  if (layer) {
+    r->saved_height = target->height;
+    r->saved_width = target->width;
+    r->saved_frame_h = target->frame_h;
+    r->saved_frame_v = target->frame_v;
+    r->saved_origin_h = target->origin_h;
+    r->saved_origin_v = target->origin_v;
+    r->layer_record = 1;
+  }
+  update_undo_availability();
+  return true;
+}
+
+ShortRect whole(const picture* p) { return ShortRect{0, 0, p->height, p->width}; }
+
+void copy_selection_flags(canvas* c, UndoRecord* r) {
+  r->selection = 1;
+  r->saved_mask_bounds = c->mask_bounds;
+  r->short_values[2] = c->selection_state.draw_mode;
+  r->short_values[1] = c->selection_state.marquee_shown;
+  if (!list_head_empty(c->friskets)) {
+    save_selection_to_undo(c);
+    if (c->selection_state.marquee_shown) r->saved_marquee = c->selection_state.marquee;
+  }
+}
+
+}  // namespace
+
+int32_t* undo_stroke_anchor() {
+  static int32_t own[2] = {0, 0};
+  UndoHooks& u = undo_hooks();
+  if (u.last_stroke_point)
+    if (int32_t* p = u.last_stroke_point()) return p;
+  return own;
+}
+
+UndoRecord* newest_undo_record(canvas* c) {
+  if (!c || list_head_empty(c->undo_records)) return nullptr;
+  return undo_record_from_link(c->undo_records.next);
+}
+
+bool begin_undo_record(canvas* c, int16_t kind, int16_t operation, bool with_wet_copy) {
+  end_undo_checkpoint();
+  if (!c || c->undo_off) return false;
+  UndoRecord* r = take_record(c, kind, operation);
+  if (!r) return false;
+  if (is_pixel_undo_kind(kind)) {
+    r->building = 1;
+    make_copy(r->planes[0], c->planes[0], c->width, c->height, c);
+    r->building = 0;
+  }
+  r->tiles_aliased = temp_file_open() ? 1 : 0;
+  r->plane_saved[0] = r->plane_saved[1] = r->plane_saved[3] = 0;
+  r->target = c;
+  r->owner = c;
+  r->saved_bounds = c->bounds;
+  r->layer_record = r->stroke = 0;
+  r->saved_masking[0] = c->selection_state.layer_masking[0];
+  r->saved_masking[1] = c->selection_state.layer_masking[1];
+  r->selection = 0;
+  r->first_object = r->second_object = nullptr;
+  r->plugin_name = nullptr;
+  r->held_layer_mask = nullptr;
+  r->second_mask_owner = nullptr;
+  if (with_wet_copy && c->wet_layer && c->planes[plane_wet_1].in_use()) {
+    r->plane_saved[2] = 1;
+    r->building = 1;
+    make_copy(r->planes[3], c->planes[plane_wet_1], c->width, c->height, c);
+    r->building = 0;
+  } else {
+    r->plane_saved[2] = 0;
+  }
+  update_undo_availability();
+  return true;
+}
+
+bool begin_canvas_undo(canvas* c, bool selection_mode, int16_t operation,
+                       SelectionObject* object) {
+  return begin_planes_undo(c, c, selection_mode, operation, object, false);
+}
+
+bool begin_layer_undo(canvas* c, picture* layer, bool selection_mode, int16_t operation,
+                      SelectionObject* object) {
+  return begin_planes_undo(c, layer, selection_mode, operation, object, true);
+}
+
+cruiser* begin_layer_list_undo(int16_t operation, canvas* c) {
+  if (!c) c = current_canvas;
+  if (!c) return nullptr;
+  if (begin_undo_record(c, undo_layer_list, operation, false))
+    newest_undo_record(c)->second_object = c->current_layer;
+  return c->current_layer;
+}
+
+void save_rect_tiles_for_undo(canvas* c, picture* t, ShortRect rect, bool mask_mode) {
+  if (!c || !t || c->undo_off) return;
+  UndoRecord* r = newest_undo_record(c);
+  if (!r) return;
+  int32_t top = std::max<int32_t>(rect.top, 0), left = std::max<int32_t>(rect.left, 0);
+  int32_t bottom = std::min<int32_t>(rect.bottom, t->height);
+  int32_t right = std::min<int32_t>(rect.right, t->width);
+  if (bottom <= top || right <= left) return;
+  if (mask_mode && r->mask_holder) {
+    SelectionObject* o = c->selection_state.active;
+    if (o && o->type == 4) {
+      top -= r->mask_holder->bounds.top;
+      bottom -= r->mask_holder->bounds.top;
+      left -= r->mask_holder->bounds.left;
+      right -= r->mask_holder->bounds.left;
+    }
+    save_plane(r, r->mask_holder->mask_plane, r->planes[0], top / kTileSide, left / kMaskTileColumns,
+               (bottom - 1) / kTileSide, (right - 1) / kMaskTileColumns);
+    return;
+  }
+  const int32_t r0 = top / kTileSide, c0 = left / kTileSide;
+  const int32_t r1 = (bottom - 1) / kTileSide, c1 = (right - 1) / kTileSide;
+  save_plane(r, t->planes[0], r->planes[0], r0, c0, r1, c1);
+  for (int i = 0; i < 4; ++i)
+    if (r->plane_saved[i]) save_plane(r, t->planes[i + 1], r->planes[i + 1], r0, c0, r1, c1);
+}
+
+void checkpoint_canvas_rect(canvas* c, const ShortRect& rect, bool selection_mode,
+                            int16_t operation) {
+  if (begin_canvas_undo(c, selection_mode, operation, nullptr))
+    save_rect_tiles_for_undo(c, c, rect, selection_mode);
+}
+
+void checkpoint_canvas_pixels(canvas* c, const ShortRect& rect, int16_t operation) {
+  if (begin_canvas_undo(c, false, operation, nullptr)) save_rect_tiles_for_undo(c, c, rect, false);
+}
+
+void checkpoint_more_rect(canvas* c, const ShortRect& rect, bool mask_mode) {
+  save_rect_tiles_for_undo(c, c, rect, mask_mode);
+}
+
+void checkpoint_more_picture_rect(canvas* c, picture* target, const ShortRect& rect,
+                                  bool mask_mode) {
+  save_rect_tiles_for_undo(c, target, rect, mask_mode);
+}
+
+namespace {
+void checkpoint_layer(canvas* c, picture* layer, const ShortRect* rect, bool selection_mode,
+                      int16_t operation) {
+  if (!c || !is_paintable_layer(layer)) return;
+  if (!begin_layer_undo(c, layer, selection_mode, operation, nullptr)) return;
+  save_rect_tiles_for_undo(c, layer, rect ? *rect : whole(layer), selection_mode);
+}
+picture* current_picture_layer(canvas* c) {
+  return c && is_paintable_layer(c->current_layer) ? static_cast<picture*>(c->current_layer)
+                                                   : nullptr;
+}
+}  // namespace
+
+void checkpoint_layer_rect(canvas* c, const ShortRect* rect, bool selection_mode,
+                           int16_t operation) {
+  checkpoint_layer(c, current_picture_layer(c), rect, selection_mode, operation);
+}
+
+void checkpoint_current_layer(canvas* c, const ShortRect* rect, int16_t operation) {
+  checkpoint_layer(c, current_picture_layer(c), rect, false, operation);
+}
+
+void checkpoint_given_layer(canvas* c, picture* layer, const ShortRect* rect, int16_t operation) {
+  checkpoint_layer(c, layer, rect, false, operation);
+}
+
+void save_selection_to_undo(canvas* c) {
+  if (!c || c->undo_off) return;
+  UndoRecord* r = newest_undo_record(c);
+  if (!r) {
+    ++undo_tiles_not_saved;
+    return;
+  }
+  cruiser* source = r->layer_record ? c->current_layer : c;
+  if (r->saved_selection.prev) {
+    DocumentHooks& hooks = document_hooks();
+    if (!list_head_empty(r->saved_selection) && hooks.free_frisket_list)
+      hooks.free_frisket_list(&r->saved_selection);
+    r->saved_selection.next = r->saved_selection.prev = nullptr;
+  }
+  if (source && (source->kind == kind_image_layer || source->kind == kind_watercolour_layer)) {
+    list_head_init(r->saved_selection);
+    const picture* p = static_cast<const picture*>(source);
+    if (UndoHooks& u = undo_hooks(); u.copy_frisket_list)
+      u.copy_frisket_list(&p->friskets, &r->saved_selection);
+  }
+  r->saved_mask_bounds = c->mask_bounds;
+  r->short_values[2] = c->selection_state.draw_mode;
+  r->short_values[1] = c->selection_state.marquee_shown;
+}
+
+void begin_selection_undo(canvas* c, int16_t operation) {
+  if (!c) return;
+  if (c->selection_state.pixel_mask) {
+    if (begin_canvas_undo(c, false, operation, nullptr)) save_rect_tiles_for_undo(c, c, whole(c), false);
+    if (user_abort_requested) return;
+    if (UndoRecord* r = newest_undo_record(c)) r->selection = 1;
+    save_selection_to_undo(c);
+    return;
+  }
+  const bool started = begin_undo_record(c, undo_selection, operation, false);
+  save_selection_to_undo(c);
+  if (started && c->selection_state.marquee_shown)
+    newest_undo_record(c)->saved_marquee = c->selection_state.marquee;
+}
+
+void begin_mask_undo(canvas* c, const ShortRect* rect, int16_t operation) {
+  if (!c) return;
+  const ShortRect area = rect ? *rect : c->bounds;
+  if (!begin_canvas_undo(c, false, operation, nullptr)) return;
+  save_rect_tiles_for_undo(c, c, area, false);
+  if (user_abort_requested) return;
+  copy_selection_flags(c, newest_undo_record(c));
+}
+
+void begin_transform_undo(canvas* c, const ShortRect* rect, int16_t operation) {
+  UndoGroupScope scope(c, operation);
+  if (!c) return;
+  const ShortRect area = rect ? *rect : c->bounds;
+  if (picture* layer = current_picture_layer(c))
+    if (begin_layer_undo(c, layer, false, operation, nullptr))
+      save_rect_tiles_for_undo(c, layer, area, false);
+  if (begin_canvas_undo(c, false, operation, nullptr)) save_rect_tiles_for_undo(c, c, area, false);
+  if (user_abort_requested) return;
+  if (UndoRecord* r = newest_undo_record(c)) copy_selection_flags(c, r);
+}
+
+int32_t touch_tile_for_undo(IPictureDatabase* database, int16_t column, int16_t row, bool save,
+                            IPictureDatabase* undo_copy) {
+  if (!database) return 1;
+  if (!save) {
+    database->load_tile(column, row, true, false);
+    return 0;
+  }
+  UndoRecord* r = newest_undo_record(current_canvas);
+  if (!r) {
+    ++undo_tiles_not_saved;
+    return 1;
+  }
+  if (!undo_copy) undo_copy = r->planes[0].database();
+  if (!undo_copy || !undo_copy->IsValid()) {
+    ++undo_tiles_not_saved;
+    return 1;
+  }
+  database->TouchTile(undo_copy, column, row);
+  return 0;
+}
+
+void touch_tile_for_undo_callback(IPictureDatabase* database, int16_t column, int16_t row,
+                                  bool save, IPictureDatabase* undo_copy) {
+  touch_tile_for_undo(database, column, row, save, undo_copy);
+}
+
+void end_undo_checkpoint() {
+  undo_tiles_not_saved = 0;
+  if (UndoHooks& u = undo_hooks(); u.photo_panel_resnapshot) u.photo_panel_resnapshot();
+  UndoRecord* r = newest_undo_record(current_canvas);
+  if (!r || !r->tiles_aliased) return;
+  auto clean = [](picture_database& copy) {
+    if (IPictureDatabase* db = copy.database(); db && db->IsValid())
+      undo_tiles_not_saved += db->cleanup_aliased_pdb();
+  };
+  if (is_pixel_undo_kind(r->kind)) clean(r->planes[0]);
+  for (int i = 0; i < 4; ++i)
+    if (r->plane_saved[i]) clean(r->planes[i + 1]);
+  undo_tiles_not_saved += clean_sub_record_copies(r);
+  r->tiles_aliased = 0;
+}

@@ -1,0 +1,61 @@
+// Starting undo records and saving into the newest one what a command is about to overwrite:
+// tiles under a rectangle, tiles one at a time as painting first touches them, and the selection.
+// A checkpoint stays open (its aliased tiles still shared with the live planes) until the next
+// end_undo_checkpoint.
+#pragma once
+
+#include <cstdint>
+
+#include "ShortRect.h"
+#include "document/undo/undo_record.h"
+
+class canvas;
+class cruiser;
+class picture;
+class IPictureDatabase;
+struct SelectionObject;
+
+// Tiles that could not be saved for undo in the current operation (error 249 after a stroke).
+extern int32_t undo_tiles_not_saved;
+// Set once the user asked to stop a long operation.
+extern uint8_t user_abort_requested;
+
+// The brush tool's stroke anchor (two 16.16 values), as canvas and layer records save it.
+int32_t* undo_stroke_anchor();
+// The newest record of a canvas, or null.
+UndoRecord* newest_undo_record(canvas* c);
+
+bool begin_undo_record(canvas* c, int16_t kind, int16_t operation, bool with_wet_copy);
+bool begin_canvas_undo(canvas* c, bool selection_mode, int16_t operation,
+                       SelectionObject* object);
+bool begin_layer_undo(canvas* c, picture* layer, bool selection_mode, int16_t operation,
+                      SelectionObject* object);
+// Starts a layer-list record noting the current layer; returns the current layer.
+cruiser* begin_layer_list_undo(int16_t operation, canvas* c);
+void save_rect_tiles_for_undo(canvas* c, picture* target, ShortRect rect, bool mask_mode);
+
+void checkpoint_canvas_rect(canvas* c, const ShortRect& rect, bool selection_mode,
+                            int16_t operation);
+void checkpoint_canvas_pixels(canvas* c, const ShortRect& rect, int16_t operation);
+void checkpoint_more_rect(canvas* c, const ShortRect& rect, bool mask_mode);
+void checkpoint_more_picture_rect(canvas* c, picture* target, const ShortRect& rect,
+                                  bool mask_mode);
+void checkpoint_layer_rect(canvas* c, const ShortRect* rect, bool selection_mode,
+                           int16_t operation);
+void checkpoint_current_layer(canvas* c, const ShortRect* rect, int16_t operation);
+void checkpoint_given_layer(canvas* c, picture* layer, const ShortRect* rect, int16_t operation);
+
+void begin_mask_undo(canvas* c, const ShortRect* rect, int16_t operation);
+void begin_selection_undo(canvas* c, int16_t operation);
+void save_selection_to_undo(canvas* c);
+void begin_transform_undo(canvas* c, const ShortRect* rect, int16_t operation);
+
+// Before a tile's first write: 0 when the tile was saved (or no save was asked), 1 when it could
+// not be.
+int32_t touch_tile_for_undo(IPictureDatabase* database, int16_t column, int16_t row, bool save,
+                            IPictureDatabase* undo_copy);
+// The same in the shape of the brush engine's tile-save callback, which has no result (the
+// failures are counted in undo_tiles_not_saved).
+void touch_tile_for_undo_callback(IPictureDatabase* database, int16_t column, int16_t row,
+                                  bool save, IPictureDatabase* undo_copy);
+void end_undo_checkpoint();

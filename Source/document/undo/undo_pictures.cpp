@@ -1,0 +1,392 @@
+#include "document/undo/undo_pictures.h"
+
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "document/tree/MaskChannel.h"
+#include "PicDB/picture_database.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_services.h"
+#include "document/tree/cruiser_plugin.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/document_hooks.h"
+#include "rip.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_hooks.h"
+#include "document/undo/undo_notes.h"
+#include "document/undo/undo_shapes.h"
+#include "tbx_memory.h"
+
+namespace {
+
+constexpr int16_t kResolutionControls = 356;
+constexpr int16_t kBusyCursor = 4;
+constexpr uint32_t kPluginSourceShared = 0x1;
+
+UndoPictureNode* node_of(ListNode* n) { return reinterpret_cast<UndoPictureNode*>(n); }
+
+UndoPictureNode* new_node(UndoRecord* r) {
+  auto* node = new (std::nothrow) UndoPictureNode;
+  if (!node) return nullptr;
+  for (ListHead* h : {&node->friskets, &node->annotations, &node->mosaic_tiles, &node->mosaic_grout})
+    list_head_init(*h);
+  if (r->picture_nodes.next == nullptr) list_head_init(r->picture_nodes);
+  list_append(r->picture_nodes, node->link);
+  return node;
+}
+
+// A new plane of the picture's size filled with value, then every row of the live plane copied
+// into it (byte planes through the mask calls), and the two trade places: the node holds the
+// plane as it was, the picture an identical copy to change.
+void keep_plane(picture_database& slot, picture_database& live, int16_t w, int16_t h,
+                picture* owner, bool mask_plane) {
+  IPictureDatabase* model = live.database();
+  if (!model || !model->IsValid()) return;
+  IPictureDatabase* db = IRIP::CreatePictureDatabase(w, h, model);
+  if (!db || !slot.adopt(db, owner)) return;
+  slot.created = live.created;
+  std::vector<uint32_t> row(static_cast<size_t>(w));
+  for (int16_t y = 0; y < h; ++y) {
+    if (mask_plane) {
+      model->pb_get_mask(y, 0, w, row.data(), 3, false);
+      db->pb_put_mask(y, 0, w, row.data(), 3, false);
+    } else {
+      model->pb_get(y, 0, w, row.data());
+      db->pb_put(y, 0, w, row.data());
+    }
+  }
+  std::swap(slot, live);
+}
+
+void trade_lists(ListHead& a, ListHead& b) {
+  const bool a_empty = list_head_empty(a), b_empty = list_head_empty(b);
+  ListNode* a_first = a.next;
+  ListNode* a_last = a.prev;
+  list_head_init(a);
+  if (!b_empty) {
+    a.next = b.next;
+    a.prev = b.prev;
+    a.next->prev = &a;
+    a.prev->next = &a;
+  }
+  list_head_init(b);
+  if (!a_empty) {
+    b.next = a_first;
+    b.prev = a_last;
+    a_first->prev = &b;
+    a_last->next = &b;
+  }
+}
+
+int32_t list_count(const ListHead& h) {
+  int32_t n = 0;
+  for (const ListNode* p = h.next; p && p != &h; p = p->next) ++n;
+  return n;
+}
+
+void junction(UndoRecord* r, UndoPictureNode* node) {
+  if (UndoHooks& u = undo_hooks(); u.shift_layer_and_view)
+    u.shift_layer_and_view(node->target, node->offset_h, node->offset_v, node->is_canvas != 0,
+                           r->kind == undo_canvas_rotate);
+}
+
+}  // namespace
+
+void begin_layer_snapshot_undo(canvas* c) {
+  UndoRecord* r = newest_undo_record(c);
+  if (!c || !r || c->height < 1 || c->width < 1) return;
+  UndoPictureNode* node = new_node(r);
+  if (!node) {
+    if (CanvasServices& s = canvas_services(); s.error_alert) s.error_alert(11);
+    return;
+  }
+  node->is_canvas = 1;
+  node->target = c;
+  node->height = c->height;
+  node->width = c->width;
+  if (CanvasServices& s = canvas_services(); s.set_cursor_by_id) s.set_cursor_by_id(kBusyCursor);
+  r->building = 1;
+  keep_plane(node->colour, c->planes[plane_colour], c->width, c->height, c, false);
+  keep_plane(node->depth, c->planes[plane_depth], c->width, c->height, c, false);
+  keep_plane(node->wet, c->planes[plane_wet_1], c->width, c->height, c, false);
+  r->building = 0;
+  // The node keeps the wet paint's state as it was; the canvas goes on with a copy beside its
+  // copied plane, so that the exchange can hand each side its own.
+  if (c->wet_layer)
+    if (DocumentHooks& d = document_hooks(); d.copy_digital_wet)
+      if (DirezazIda* copy = d.copy_digital_wet(c->wet_layer)) {
+        node->wet_object = c->wet_layer;
+        c->wet_layer = copy;
+      }
+  node->bounds = c->bounds;
+  node->origin_h = c->origin_h;
+  node->origin_v = c->origin_v;
+  if (!list_head_empty(c->friskets))
+    if (UndoHooks& u = undo_hooks(); u.copy_frisket_list) u.copy_frisket_list(&c->friskets, &node->friskets);
+  snapshot_mask_channels(c);
+  if (c->divine_proportion.enabled) {
+    node->divine = c->divine_proportion;
+    node->divine_saved = 1;
+  }
+  if (c->layout_grid.enabled) {
+    node->grid = c->layout_grid;
+    node->grid_saved = 1;
+  }
+  c->planes[plane_wet_2].release();
+  c->bounds = ShortRect{0, 0, c->height, c->width};
+}
+
+bool snapshot_mask_channels(canvas* c) {
+  UndoRecord* r = newest_undo_record(c);
+  if (!c || !r) return false;
+  for (ListNode* n = c->mask_channels.next; n && n != &c->mask_channels; n = n->next) {
+    auto* m = reinterpret_cast<MaskChannel*>(n);
+    UndoPictureNode* mn = new_node(r);
+    if (!mn) {
+      if (CanvasServices& s = canvas_services(); s.error_alert) s.error_alert(11);
+      return false;
+    }
+    mn->target = c;
+    mn->channel = m;
+    mn->height = c->height;
+    mn->width = c->width;
+    mn->bounds = c->bounds;
+    mn->origin_h = c->origin_h;
+    mn->origin_v = c->origin_v;
+    r->building = 1;
+    keep_plane(mn->colour, m->mask_plane, c->width, c->height, c, true);
+    r->building = 0;
+  }
+  return true;
+}
+
+UndoPictureNode* snapshot_layer_picture(UndoRecord* r, picture* l) {
+  if (!r || !l) return nullptr;
+  UndoPictureNode* node = new_node(r);
+  if (!node) return nullptr;
+  node->target = l;
+  node->height = l->height;
+  node->width = l->width;
+  node->bounds = l->bounds;
+  node->origin_h = l->origin_h;
+  node->origin_v = l->origin_v;
+  r->building = 1;
+  keep_plane(node->colour, l->planes[plane_colour], l->width, l->height, l, false);
+  r->building = 0;
+  return node;
+}
+
+void free_picture_snapshot(UndoPictureNode* node) {
+  if (!node) return;
+  DocumentHooks& hooks = document_hooks();
+  if (!list_head_empty(node->friskets) && hooks.free_frisket_list)
+    hooks.free_frisket_list(&node->friskets);
+  while (!list_head_empty(node->annotations)) {
+    ListNode* block = node->annotations.next;
+    list_unlink(*block);
+    tbx_free_block(block);
+  }
+  if ((!list_head_empty(node->mosaic_tiles) || !list_head_empty(node->mosaic_grout)) &&
+      hooks.free_mosaic_lists)
+    hooks.free_mosaic_lists(&node->mosaic_tiles, &node->mosaic_grout);
+  if (node->wet_object && hooks.delete_digital_wet) hooks.delete_digital_wet(node->wet_object);
+  node->wet_object = nullptr;
+  delete node;  // the plane slots give their uses back
+}
+
+void exchange_picture_nodes(UndoRecord* r) {
+  ListHead& h = r->picture_nodes;
+  canvas* c = r->owner;
+  if (!c || h.next == nullptr) return;
+  bool first_picture = true;
+  for (ListNode* n = h.next; n != &h; n = n->next) {
+    UndoPictureNode* node = node_of(n);
+    picture* p = node->target;
+    if (!p) continue;
+    node->offset_h = static_cast<int16_t>(-node->offset_h);
+    node->offset_v = static_cast<int16_t>(-node->offset_v);
+    if (node->channel) {
+      std::swap(node->channel->mask_plane, node->colour);
+    } else {
+      std::swap(p->height, node->height);
+      std::swap(p->width, node->width);
+      std::swap(p->bounds, node->bounds);
+      std::swap(p->origin_h, node->origin_h);
+      std::swap(p->origin_v, node->origin_v);
+      std::swap(p->planes[plane_colour], node->colour);
+      std::swap(p->planes[plane_depth], node->depth);
+      std::swap(p->wet_layer, node->wet_object);
+      std::swap(p->planes[plane_wet_1], node->wet);
+      std::swap(p->planes[plane_extra], node->extra);
+      if (p->kind == kind_dynamic_layer) {
+        auto* d = static_cast<cruiser_plugin*>(p);
+        if ((d->plugin_flags & kPluginSourceShared) && d->source_layer)
+          std::swap(d->source_layer->planes[plane_colour], node->source);
+      }
+      if (first_picture && !list_head_empty(r->sub_records)) {
+        exchange_shape_snapshots(r, false);
+        undo_walk_sub_records(r, true);
+      }
+      junction(r, node);
+      first_picture = false;
+    }
+    if (node->is_canvas) {
+      if (node->divine_saved) {
+        std::swap(c->divine_proportion, node->divine);
+        if (UndoHooks& u = undo_hooks(); u.draw_overlay) u.draw_overlay(c, 0);
+      }
+      if (node->grid_saved) {
+        std::swap(c->layout_grid, node->grid);
+        if (UndoHooks& u = undo_hooks(); u.draw_overlay) u.draw_overlay(c, 1);
+      }
+      if (list_count(node->friskets) > 0) {
+        trade_lists(c->friskets, node->friskets);
+        if (UndoHooks& u = undo_hooks(); u.erase_selection_mask) u.erase_selection_mask(c);
+      }
+    }
+  }
+  UndoHooks& u = undo_hooks();
+  if (canvas* front = current_canvas) {
+    if (front->selection_state.mask_selection) {
+      if (u.rebuild_marquee_outline) u.rebuild_marquee_outline(front->mask_bounds);
+    } else if (u.rasterize_selection) {
+      u.rasterize_selection(front);
+    }
+    if (front->thumbnails)
+      if (DocumentHooks& d = document_hooks(); d.thumbnails_forget_composite)
+        d.thumbnails_forget_composite(front->thumbnails);
+  }
+  if (DocumentHooks& d = document_hooks(); d.redraw_bound_controls)
+    d.redraw_bound_controls(kResolutionControls);
+}
+
+namespace {
+
+// Kind 22 trades members through the applier's temporary, so that a share changing hands is
+// held once while it is in neither place.
+void trade(picture_database& a, picture_database& b, picture_database& temporary) {
+  temporary = a;
+  a = b;
+  b = temporary;
+  rebind_plane_tiles(a);
+  rebind_plane_tiles(b);
+}
+
+UndoPictureNode* resized_node(UndoRecord* r, picture* p) {
+  UndoPictureNode* node = new_node(r);
+  if (!node) return nullptr;
+  node->target = p;
+  node->is_canvas = p->is_canvas;
+  return node;
+}
+
+}  // namespace
+
+UndoPictureNode* snapshot_resized_picture(UndoRecord* r, picture* p) {
+  if (!r || !p) return nullptr;
+  UndoPictureNode* node = resized_node(r, p);
+  if (!node) return nullptr;
+  node->height = p->height;
+  node->width = p->width;
+  node->bounds = p->bounds;
+  node->origin_h = p->origin_h;
+  node->origin_v = p->origin_v;
+  // The node shares the planes; the command gives the picture new ones of the new size.
+  node->colour = p->planes[plane_colour];
+  node->depth = p->planes[plane_depth];
+  node->wet = p->planes[plane_wet_1];
+  node->extra = p->planes[plane_extra];
+  if (p->wet_layer)
+    if (DocumentHooks& d = document_hooks(); d.copy_digital_wet)
+      if (DirezazIda* copy = d.copy_digital_wet(p->wet_layer)) {
+        node->wet_object = p->wet_layer;
+        p->wet_layer = copy;
+      }
+  // The lists tied to pixel positions go with the node; the command builds the resized ones.
+  trade_lists(p->blocks, node->annotations);
+  if (!list_head_empty(p->friskets))
+    if (UndoHooks& u = undo_hooks(); u.copy_frisket_list) u.copy_frisket_list(&p->friskets, &node->friskets);
+  if (p->is_canvas) {
+    auto* c = static_cast<canvas*>(p);
+    trade_lists(c->mosaic_tiles, node->mosaic_tiles);
+    trade_lists(c->mosaic_grout, node->mosaic_grout);
+    node->marquee = c->selection_state.marquee;
+    node->view_origin = c->view.document_centre;
+  }
+  return node;
+}
+
+UndoPictureNode* snapshot_resized_channel(UndoRecord* r, picture* owner, MaskChannel* m) {
+  if (!r || !owner || !m) return nullptr;
+  UndoPictureNode* node = resized_node(r, owner);
+  if (!node) return nullptr;
+  node->is_canvas = 0;
+  node->channel = m;
+  node->colour = m->mask_plane;
+  node->mask_bounds = m->bounds;
+  node->origin_h = m->origin_h;
+  node->origin_v = m->origin_v;
+  return node;
+}
+
+void exchange_resized_pictures(UndoRecord* r, picture_database& temporary) {
+  canvas* c = r->owner;
+  if (!c) return;
+  UndoHooks& u = undo_hooks();
+  ListHead& h = r->picture_nodes;
+  if (h.next != nullptr) {
+    for (ListNode* n = h.next; n != &h; n = n->next) {
+      UndoPictureNode* node = node_of(n);
+      picture* p = node->target;
+      if (!p) continue;
+      if (node->channel) {
+        trade(node->channel->mask_plane, node->colour, temporary);
+        if (p->layer_mask == node->channel) {
+          std::swap(node->channel->bounds, node->mask_bounds);
+          std::swap(node->channel->origin_h, node->origin_h);
+          std::swap(node->channel->origin_v, node->origin_v);
+          p->mark_changed(1);
+        }
+        continue;
+      }
+      std::swap(p->height, node->height);
+      std::swap(p->width, node->width);
+      std::swap(p->bounds, node->bounds);
+      std::swap(p->origin_h, node->origin_h);
+      std::swap(p->origin_v, node->origin_v);
+      trade(p->planes[plane_colour], node->colour, temporary);
+      trade(p->planes[plane_depth], node->depth, temporary);
+      std::swap(p->wet_layer, node->wet_object);
+      trade(p->planes[plane_wet_1], node->wet, temporary);
+      trade(p->planes[plane_extra], node->extra, temporary);
+      trade_lists(p->blocks, node->annotations);
+      if (p == c) {
+        trade_lists(c->mosaic_tiles, node->mosaic_tiles);
+        trade_lists(c->mosaic_grout, node->mosaic_grout);
+      }
+      trade_lists(p->friskets, node->friskets);
+      if (p != c) {
+        node->marquee = p->bounds;
+      } else if (c->get_doc_window()) {
+        std::swap(c->view.document_centre, node->view_origin);
+        std::swap(c->selection_state.marquee, node->marquee);
+      }
+    }
+  }
+  exchange_shape_snapshots(r, false);
+  for (ListNode* n = c->children.next; n && n != &c->children; n = n->next) {
+    cruiser* item = cruiser::from_link(n);
+    if (item->kind == kind_group && u.recompute_group_bounds) u.recompute_group_bounds(item);
+  }
+  const double old = c->resolution;
+  c->resolution = static_cast<float>(r->double_value);
+  r->double_value = old;
+  if (u.rebuild_channels_list) u.rebuild_channels_list();
+  if (c->get_doc_window()) {
+    c->invalidate_window();
+    if (u.refresh_resized_view) u.refresh_resized_view(c);
+  }
+  if (DocumentHooks& d = document_hooks(); d.redraw_bound_controls)
+    d.redraw_bound_controls(kResolutionControls);
+}

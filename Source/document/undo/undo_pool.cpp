@@ -1,0 +1,361 @@
+#include "document/undo/undo_pool.h"
+
+#include <new>
+
+#include "PicDB/picture_database.h"
+#include "document/tree/canvas.h"
+#include "document/tree/cruiser.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/document_hooks.h"
+#include "rip.h"
+#include "tbx_event.h"
+#include "tbx_memory.h"
+#include "document/undo/undo_hooks.h"
+#include "document/undo/undo_mosaic.h"
+#include "document/undo/undo_notes.h"
+#include "document/undo/undo_pictures.h"
+#include "document/undo/undo_shapes.h"
+
+int16_t undo_levels = 5;
+void* undo_barrier = nullptr;
+void* redo_barrier = nullptr;
+int32_t undo_group_counter = 0;
+
+UndoHooks& undo_hooks() {
+  static UndoHooks hooks;
+  return hooks;
+}
+
+namespace {
+
+// Never freed: records may be referenced by canvases until the process ends.
+UndoRecord* pool = nullptr;
+ListHead free_list = {};
+
+bool ensure_pool() {
+  if (pool) return true;
+  pool = new (std::nothrow) UndoRecord[kUndoPoolSize];
+  if (!pool) return false;
+  list_head_init(free_list);
+  for (int16_t i = 0; i < kUndoPoolSize && i < undo_levels; ++i) {
+    list_append(free_list, pool[i].link);
+    pool[i].in_pool = 1;
+  }
+  return true;
+}
+
+void empty_rect(ShortRect& r) { r.left = r.bottom = r.right = r.top; }
+
+void dispose_copy(picture_database& copy) {
+  // Dropping the use disposes the database at the last one; a share naming an invalid database
+  // is given back all the same.
+  copy.release();
+}
+
+// A record whose checkpoint is still open shares tiles with the live planes: the copies take
+// their own tiles before they go, so the live planes never name a freed copy.
+void resolve_open_aliasing(UndoRecord* r) {
+  if (!r->tiles_aliased) return;
+  auto resolve = [](picture_database& copy) {
+    if (IPictureDatabase* db = copy.database(); db && db->IsValid()) db->cleanup_aliased_pdb();
+  };
+  for (picture_database& p : r->planes) resolve(p);
+  clean_sub_record_copies(r);
+  r->tiles_aliased = 0;
+}
+
+void zero_head(ListHead& head) { head.next = head.prev = nullptr; }
+
+// Walks a list the record owns, unlinking each node before handing it over.
+template <typename Fn>
+void drain(ListHead& head, Fn&& release) {
+  if (head.next == nullptr) return;
+  while (!list_head_empty(head)) {
+    ListNode* node = head.next;
+    list_unlink(*node);
+    release(node);
+  }
+  list_head_init(head);
+}
+
+void unlink_record(UndoRecord* r) {
+  if (r->link.next && r->link.prev) list_unlink(r->link);
+  r->link.next = r->link.prev = nullptr;
+}
+
+}  // namespace
+
+UndoRecord* undo_record_from_link(ListNode* node) {
+  if (!pool || !node) return nullptr;
+  for (int16_t i = 0; i < kUndoPoolSize; ++i)
+    if (&pool[i].link == node) return &pool[i];
+  return nullptr;
+}
+
+UndoRecord* undo_pool_record(int16_t index) {
+  if (!pool || index < 0 || index >= kUndoPoolSize) return nullptr;
+  return &pool[index];
+}
+
+int32_t undo_free_count() {
+  if (!pool) return 0;
+  int32_t n = 0;
+  for (ListNode* p = free_list.next; p && p != &free_list; p = p->next) ++n;
+  return n;
+}
+
+void reset_undo_record(UndoRecord* r) {
+  resolve_open_aliasing(r);
+  r->link.next = r->link.prev = nullptr;
+  r->time_stamp = 0;
+  r->layer_record = r->stroke = r->selection = r->in_pool = r->building = r->tiles_aliased = 0;
+  r->saved_masking[0] = r->saved_masking[1] = 0;
+  r->name_choice[0] = r->name_choice[1] = 0;
+  for (uint8_t& f : r->plane_saved) f = 0;
+  r->kind = r->operation = 0;
+  if (r->plugin_name) tbx_free_handle(r->plugin_name);
+  r->plugin_name = nullptr;
+  r->owner = nullptr;
+  r->target = nullptr;
+  r->saved_height = r->saved_width = r->saved_frame_h = r->saved_frame_v = 0;
+  r->saved_origin_h = r->saved_origin_v = 0;
+  for (picture_database& p : r->planes) dispose_copy(p);
+  dispose_copy(r->pixel_copy);
+  r->mask_holder = nullptr;
+  r->channel_link = nullptr;
+  r->held_channel = nullptr;
+  r->saved_stroke_anchor[0] = r->saved_stroke_anchor[1] = 0;
+  r->first_object = r->second_object = nullptr;
+  r->previous_node = nullptr;
+  empty_rect(r->saved_bounds);
+  empty_rect(r->saved_marquee);
+  empty_rect(r->saved_mask_bounds);
+  for (ListHead* h : {&r->saved_selection, &r->held_layers, &r->moved_items, &r->picture_nodes,
+                      &r->sub_records, &r->shape_snapshots, &r->shape_attribute_snapshots,
+                      &r->mosaic_tiles, &r->mosaic_colours})
+    zero_head(*h);
+  r->saved_name.clear();
+  r->saved_note.clear();
+  r->short_values[0] = r->short_values[1] = r->short_values[2] = 0;
+  r->long_value = 0;
+  r->double_value = 0.0;
+  r->channel_flags = 0;
+  r->channel_opacity = 0;
+  r->channel_colour = 0;
+  r->channel_name[0] = 0;
+  r->channel = nullptr;
+  r->channel_flag = 0;
+  r->held_layer_mask = nullptr;
+  r->second_mask_owner = nullptr;
+  r->operation_name[0] = 0;
+  r->group = 0;
+}
+
+UndoRecord* allocate_undo_record() {
+  if (!ensure_pool()) return nullptr;
+  if (list_head_empty(free_list)) {
+    const uint32_t now = tbx_ticks_since_start() + 1;
+    UndoRecord* oldest = nullptr;
+    for (int16_t i = 0; i < kUndoPoolSize; ++i) {
+      UndoRecord& r = pool[i];
+      if (!r.in_pool || r.time_stamp >= now) continue;
+      if (!oldest || r.time_stamp < oldest->time_stamp) oldest = &r;
+    }
+    if (!oldest) return nullptr;  // nothing circulates
+    unlink_record(oldest);
+    free_undo_record(oldest);
+  }
+  ListNode* first = free_list.next;
+  list_unlink(*first);
+  UndoRecord* r = undo_record_from_link(first);
+  reset_undo_record(r);
+  r->in_pool = 1;
+  return r;
+}
+
+void set_undo_levels(int16_t count) {
+  if (!ensure_pool()) return;
+  if (count > kUndoPoolSize || count < 1 || count == undo_levels) return;
+  if (count > undo_levels) {
+    if (free_list.next == nullptr) list_head_init(free_list);
+    for (int16_t i = 0; i < kUndoPoolSize && undo_levels < count; ++i) {
+      UndoRecord& r = pool[i];
+      if (r.in_pool) continue;
+      reset_undo_record(&r);
+      list_append(free_list, r.link);
+      r.in_pool = 1;
+      ++undo_levels;
+    }
+    return;
+  }
+  while (undo_levels > count) {
+    UndoRecord* r = allocate_undo_record();
+    if (!r) break;
+    r->in_pool = 0;
+    --undo_levels;
+  }
+}
+
+void start_undo_levels(const int16_t* stored) {
+  int16_t value = stored ? *stored : kUndoPoolSize;
+  if (value > kUndoPoolSize) value = kUndoPoolSize;
+  if (!pool) {
+    // Before the pool exists the value only decides how many records it starts with.
+    if (value >= 1) undo_levels = value;
+    return;
+  }
+  set_undo_levels(value);
+}
+
+void free_undo_record(UndoRecord* r) {
+  if (!r) return;
+  if (undo_barrier == r) undo_barrier = nullptr;
+  if (redo_barrier == r) redo_barrier = nullptr;
+  r->layer_record = 0;
+  r->stroke = 0;
+  resolve_open_aliasing(r);
+  DocumentHooks& hooks = document_hooks();
+  if (r->owner) {
+    if (is_pixel_undo_kind(r->kind)) dispose_copy(r->planes[0]);
+    for (int i = 0; i < 4; ++i)
+      if (r->plane_saved[i]) dispose_copy(r->planes[i + 1]);
+  }
+  // An undone grouping (kind 12) holds its group out of the stack as well; it goes with the
+  // record rather than being lost.
+  if (r->kind == undo_layer_deleted || r->kind == undo_unfloat_selection ||
+      r->kind == undo_distort || r->kind == undo_ungroup) {
+    if (r->first_object) release_cruiser(r->first_object);
+    r->first_object = nullptr;
+  }
+  if (r->kind == undo_mask_deleted && r->held_channel) {
+    if (UndoHooks& u = undo_hooks(); u.free_channel) u.free_channel(r->held_channel);
+    r->held_channel = nullptr;
+  }
+  if (r->saved_selection.prev) {
+    if (!list_head_empty(r->saved_selection) && hooks.free_frisket_list)
+      hooks.free_frisket_list(&r->saved_selection);
+    zero_head(r->saved_selection);
+  }
+  drain(r->moved_items, [](ListNode* n) { tbx_free_block(n); });
+  drain(r->held_layers, [](ListNode* n) { release_cruiser(cruiser::from_link(n)); });
+  drain(r->picture_nodes,
+        [](ListNode* n) { free_picture_snapshot(reinterpret_cast<UndoPictureNode*>(n)); });
+  // In the erased state the tiles stand in no list: the record is their last holder.
+  drain(r->mosaic_tiles, [kind = r->kind](ListNode* n) {
+    auto* e = reinterpret_cast<UndoMosaicTileEntry*>(n);
+    if (kind == undo_mosaic_erase_tiles) free_mosaic_tile(e->tile);
+    tbx_free_block(n);
+  });
+  drain(r->mosaic_colours, [](ListNode* n) { tbx_free_block(n); });
+  drain(r->sub_records,
+        [](ListNode* n) { release_sub_record(reinterpret_cast<UndoSubRecord*>(n)); });
+  drain(r->shape_snapshots,
+        [](ListNode* n) { free_shape_snapshot(reinterpret_cast<UndoShapeSnapshot*>(n)); });
+  drain(r->shape_attribute_snapshots, [](ListNode* n) { tbx_free_block(n); });
+  if (r->plugin_name) tbx_free_handle(r->plugin_name);
+  r->plugin_name = nullptr;
+  r->saved_marquee = ShortRect{};
+  r->owner = nullptr;
+  r->target = nullptr;
+  ensure_pool();
+  list_prepend(free_list, r->link);
+  if (r->held_layer_mask) {
+    // No owner: the mask is the record's alone, and no layer's link may be cleared for it.
+    if (hooks.free_layer_mask) hooks.free_layer_mask(nullptr, r->held_layer_mask);
+    r->held_layer_mask = nullptr;
+  }
+  if (r->kind == undo_apply_layer_mask) dispose_copy(r->pixel_copy);
+  update_undo_availability();
+}
+
+bool free_oldest_undo_record() {
+  if (!pool) return false;
+  const uint32_t now = tbx_ticks_since_start();
+  UndoRecord* oldest = nullptr;
+  for (int16_t i = 0; i < kUndoPoolSize; ++i) {
+    UndoRecord& r = pool[i];
+    if (!r.target || !r.in_pool || r.time_stamp >= now || r.building) continue;
+    if (!oldest || r.time_stamp < oldest->time_stamp) oldest = &r;
+  }
+  if (!oldest) return false;
+  unlink_record(oldest);
+  free_undo_record(oldest);
+  return true;
+}
+
+void BoolDataSource::set(bool value) {
+  if (value == value_) return;
+  value_ = value;
+  for (auto& l : listeners_) l(value);
+}
+
+BoolDataSource& enable_undo_source() {
+  static BoolDataSource s("enable-undo");
+  return s;
+}
+
+BoolDataSource& enable_redo_source() {
+  static BoolDataSource s("enable-redo");
+  return s;
+}
+
+void update_undo_availability() {
+  canvas* c = current_canvas;
+  if (!c || (c->flags & kItemCloneSource)) return;
+  enable_redo_source().set(!list_head_empty(c->redo_records));
+  enable_undo_source().set(!list_head_empty(c->undo_records));
+}
+
+void* newest_undo_record_or_canvas() {
+  canvas* c = current_canvas;
+  if (!c) return nullptr;
+  if (list_head_empty(c->undo_records)) return c;
+  return undo_record_from_link(c->undo_records.next);
+}
+
+void install_undo_pool() {
+  document_hooks().free_undo_record = [](canvas*, ListNode* node) {
+    if (UndoRecord* r = undo_record_from_link(node)) {
+      r->link.next = r->link.prev = nullptr;
+      free_undo_record(r);
+    }
+  };
+  IRIP::SetFreeMemoryRequestCallback(&free_oldest_undo_record);
+}
+
+UndoGroupScope::UndoGroupScope(canvas* owner, int16_t operation)
+    : owner_(owner), operation_(operation) {
+  open();
+}
+
+UndoGroupScope::UndoGroupScope(canvas* owner, std::u16string category, std::u16string key)
+    : owner_(owner), category_(std::move(category)), key_(std::move(key)), operation_(0) {
+  open();
+}
+
+void UndoGroupScope::open() {
+  if (!owner_) return;
+  saved_group_ = owner_->undo_group;
+  if (saved_group_ == 0) owner_->undo_group = ++undo_group_counter;
+}
+
+UndoGroupScope::~UndoGroupScope() {
+  if (!owner_) return;
+  UndoHooks& u = undo_hooks();
+  std::u16string name;
+  if (operation_ < 1) {
+    name = u.string_table_lookup ? u.string_table_lookup(category_, key_) : u"~" + key_ + u"~";
+  } else if (u.indexed_string) {
+    name = u.indexed_string(17, operation_);
+  }
+  const int16_t group = static_cast<int16_t>(owner_->undo_group);
+  for (ListNode* n = owner_->undo_records.next; n && n != &owner_->undo_records; n = n->next) {
+    UndoRecord* r = undo_record_from_link(n);
+    if (!r || r->group != group) break;
+    if (name.size() < static_cast<size_t>(kUndoNameUnits)) {
+      name.copy(r->operation_name, name.size());
+      r->operation_name[name.size()] = 0;
+    }
+  }
+  owner_->undo_group = saved_group_;
+}

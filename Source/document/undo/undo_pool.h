@@ -1,0 +1,84 @@
+// The process-wide pool of undo records shared by all open documents, the number of records that
+// circulate, recycling of the oldest record, the tile engine's memory-request answer, undo groups
+// and the "enable-undo"/"enable-redo" data sources.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/undo/undo_record.h"
+
+class canvas;
+
+// How many records circulate. 5 until start-up replaces it with the stored setting.
+extern int16_t undo_levels;
+// While an integrated plug-in runs modally: the newest undo and redo records of the current
+// canvas when it started (a list head for an empty list); the Edit menu offers nothing past them.
+extern void* undo_barrier;
+extern void* redo_barrier;
+
+UndoRecord* allocate_undo_record();
+void reset_undo_record(UndoRecord* record);
+void set_undo_levels(int16_t count);
+// Start-up: the stored levels setting, 32 when it is missing, at most 32.
+void start_undo_levels(const int16_t* stored);
+// Releases everything the record holds and puts it at the front of the free list. The caller has
+// unlinked it from its canvas's list.
+void free_undo_record(UndoRecord* record);
+// The tile engine's answer when it runs short: frees the oldest record that is not being built
+// and was not stamped in the current tick.
+bool free_oldest_undo_record();
+void update_undo_availability();
+// The newest record of the current canvas, or the canvas itself when it has none.
+void* newest_undo_record_or_canvas();
+// Installs the pool's share of the document hooks (records freed with their canvas) and the
+// memory-request answer of the tile engine.
+void install_undo_pool();
+
+// Inspection for the Edit menu and for tests.
+UndoRecord* undo_pool_record(int16_t index);  // null before the pool exists
+int32_t undo_free_count();
+
+// A bool data source: not persistent, written and its listeners told only on change.
+class BoolDataSource {
+ public:
+  explicit BoolDataSource(std::string name) : name_(std::move(name)) {}
+  const std::string& name() const { return name_; }
+  bool value() const { return value_; }
+  void set(bool value);
+  void listen(std::function<void(bool)> listener) { listeners_.push_back(std::move(listener)); }
+  void reset() {
+    value_ = false;
+    listeners_.clear();
+  }
+
+ private:
+  std::string name_;
+  bool value_ = false;
+  std::vector<std::function<void(bool)>> listeners_;
+};
+BoolDataSource& enable_undo_source();
+BoolDataSource& enable_redo_source();
+
+// Groups the records made while it lives into one operation, and names them when it closes. An
+// inner scope joins a group already open; the outer scope, closing last, names them all.
+class UndoGroupScope {
+ public:
+  UndoGroupScope(canvas* owner, int16_t operation);
+  UndoGroupScope(canvas* owner, std::u16string category, std::u16string key);
+  ~UndoGroupScope();
+  UndoGroupScope(const UndoGroupScope&) = delete;
+  UndoGroupScope& operator=(const UndoGroupScope&) = delete;
+
+ private:
+  void open();
+  canvas* owner_;
+  std::u16string category_;
+  std::u16string key_;
+  int32_t saved_group_ = 0;
+  int16_t operation_ = 0;
+};
+// The program-wide group counter; the first group is 1.
+extern int32_t undo_group_counter;

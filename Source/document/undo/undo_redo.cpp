@@ -1,0 +1,219 @@
+#include "document/undo/undo_redo.h"
+
+#include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/document_hooks.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser_plugin.h"
+#include "document/layers/dynamic_layers.h"
+#include "document/compositing/redraw.h"
+#include "tbx_rect.h"
+#include "document/undo/undo_apply.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_hooks.h"
+#include "document/undo/undo_pool.h"
+
+namespace {
+
+// Suspends the current tool for the length of an undo or redo; a refusal stops the command.
+class ToolSuspension {
+ public:
+  ToolSuspension() {
+    UndoHooks& u = undo_hooks();
+    entered_ = !u.suspend_tool || u.suspend_tool(kToolSuspendForUndo);
+  }
+  ~ToolSuspension() {
+    UndoHooks& u = undo_hooks();
+    if (entered_ && u.suspend_tool && u.resume_tool) u.resume_tool();
+  }
+  bool entered() const { return entered_; }
+
+ private:
+  bool entered_;
+};
+
+UndoRecord* first_of(ListHead& list) {
+  return list_head_empty(list) ? nullptr : undo_record_from_link(list.next);
+}
+
+void take_out(UndoRecord* r) {
+  list_unlink(r->link);
+  r->link.next = r->link.prev = nullptr;
+}
+
+void set_whole_canvas(canvas* c) { undo_redraw_rect = ShortRect{0, 0, c->height, c->width}; }
+
+// Where one record's redraw goes: the current dynamic layer when it renders from the target, the
+// canvas itself, or the target's area of the canvas.
+void redraw_after(UndoRecord* r, bool route_rule) {
+  canvas* c = r->owner;
+  picture* t = r->target;
+  cruiser* l = c ? c->current_layer : nullptr;
+  if (!c) return;
+  if (route_rule && t != c && t != l && l && l->kind == kind_dynamic_layer &&
+      static_cast<cruiser_plugin*>(l)->source_layer == t)
+    undo_render_dynamic_layer = 1;
+  if (undo_render_dynamic_layer && l) {
+    tbx_offset_rect(&undo_redraw_rect, static_cast<int16_t>(-l->origin_h),
+                    static_cast<int16_t>(-l->origin_v));
+    render_dynamic_layer_rect(l, undo_redraw_rect);
+  } else if (t == c) {
+    c->invalidate_rect(undo_redraw_rect);
+  } else {
+    update_canvas_rect(c, t, &undo_redraw_rect, true, true);
+  }
+  // Every target other than the canvas is a layer.
+  if (t && t != c) update_layer_bounds(static_cast<layer*>(t), false);
+}
+
+void after_each(canvas* c) {
+  UndoHooks& u = undo_hooks();
+  set_document_changed(c->document_changed, true);
+  if (u.invalidate_selection_outline) u.invalidate_selection_outline();
+  if (u.update_menu_state) u.update_menu_state();
+}
+
+// The clone-source copy is rebuilt before the next redraw, and the controls showing it refresh.
+void clone_source_changed() {
+  if (!current_canvas) return;
+  current_canvas->clone_copy_stale = 1;
+  if (DocumentHooks& h = document_hooks(); h.redraw_bound_controls)
+    h.redraw_bound_controls(kCloneSourceControls);
+}
+
+int32_t script_command(int16_t mode, ScriptSession* session, void* argument, const char* keyword,
+                       int16_t opcode, uint32_t flags) {
+  UndoHooks& u = undo_hooks();
+  switch (mode) {
+    case 0:
+      if (u.register_script_command) u.register_script_command(keyword, opcode, flags);
+      return 1;
+    case 1:
+      if (u.script_expect_end_of_line && !u.script_expect_end_of_line(argument)) return 0;
+      if (u.session_put_opcode) u.session_put_opcode(session, opcode);
+      return 1;
+    case 2:
+      if (u.script_print_line) u.script_print_line((std::string(keyword) + "\n").c_str());
+      return 1;
+    case 3:
+      if (!current_canvas) return 1;
+      if (opcode == kUndoOpcode) undo_last_operation(false);
+      else if (!list_head_empty(current_canvas->redo_records)) redo_last_operation();
+      return 1;
+    default:
+      return 1;
+  }
+}
+
+}  // namespace
+
+void undo_last_operation(bool discard) {
+  canvas* c = current_canvas;
+  if (!c) return;
+  ToolSuspension guard;
+  if (!guard.entered()) return;
+  UndoHooks& u = undo_hooks();
+  if (u.photo_panel_before_undo) u.photo_panel_before_undo();
+  end_undo_checkpoint();
+  UndoRecord* r = first_of(c->undo_records);
+  if (!r) return;
+  undo_render_dynamic_layer = 0;
+  const int16_t group = r->group;
+  while (r) {
+    canvas* owner = r->owner ? r->owner : c;
+    set_whole_canvas(owner);
+    apply_undo_record(r);
+    take_out(r);
+    if (discard) {
+      free_undo_record(r);
+    } else {
+      redraw_after(r, true);
+      after_each(owner);
+      if (u.record_opcode) u.record_opcode(kUndoOpcode);
+      list_prepend(c->redo_records, r->link);
+      if (u.update_edit_menu) u.update_edit_menu();
+    }
+    clone_source_changed();
+    UndoRecord* next = first_of(c->undo_records);
+    if (!next || group == 0 || next->group != group) break;
+    r = next;
+  }
+  update_undo_availability();
+  if (u.refresh_selection_sources) u.refresh_selection_sources();
+}
+
+void redo_last_operation() {
+  canvas* c = current_canvas;
+  if (!c || list_head_empty(c->redo_records)) return;
+  ToolSuspension guard;
+  if (!guard.entered()) return;
+  UndoHooks& u = undo_hooks();
+  UndoRecord* r = first_of(c->redo_records);
+  undo_render_dynamic_layer = 0;
+  const int16_t group = r->group;
+  while (r) {
+    take_out(r);
+    list_prepend(c->undo_records, r->link);
+    canvas* owner = r->owner ? r->owner : c;
+    set_whole_canvas(owner);
+    apply_undo_record(r);
+    redraw_after(r, true);
+    after_each(owner);
+    if (u.update_edit_menu) u.update_edit_menu();
+    if (u.record_opcode) u.record_opcode(kRedoOpcode);
+    clone_source_changed();
+    UndoRecord* next = first_of(c->redo_records);
+    if (!next || group == 0 || next->group != group) break;
+    r = next;
+  }
+  update_undo_availability();
+  if (u.refresh_selection_sources) u.refresh_selection_sources();
+}
+
+bool undo_to_record(void* marker) {
+  canvas* c = current_canvas;
+  if (!c || !marker) return false;
+  bool undone = false;
+  if (marker == c) {
+    if (list_head_empty(c->undo_records)) return false;
+    while (UndoRecord* r = first_of(c->undo_records)) {
+      take_out(r);
+      apply_undo_record(r);
+      free_undo_record(r);
+    }
+    undone = true;
+  } else {
+    bool found = false;
+    for (ListNode* n = c->undo_records.next; n && n != &c->undo_records; n = n->next)
+      if (undo_record_from_link(n) == marker) found = true;
+    if (!found || first_of(c->undo_records) == marker) return false;
+    while (UndoRecord* r = first_of(c->undo_records)) {
+      if (r == marker) break;
+      take_out(r);
+      apply_undo_record(r);
+      free_undo_record(r);
+    }
+    undone = true;
+  }
+  update_canvas_rect(c, nullptr, nullptr, true, false);
+  redraw_canvas_rect(c, nullptr, nullptr);
+  return undone;
+}
+
+bool is_newest_undo_operation(int16_t kind, int16_t operation) {
+  end_undo_checkpoint();
+  UndoRecord* r = newest_undo_record(current_canvas);
+  return r && r->kind == kind && r->operation == operation;
+}
+
+int32_t undo_script_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*,
+                            void* argument) {
+  return script_command(mode, session, argument, "undo", kUndoOpcode, kUndoOpcodeFlags);
+}
+
+int32_t redo_script_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*,
+                            void* argument) {
+  return script_command(mode, session, argument, "redo", kRedoOpcode, kRedoOpcodeFlags);
+}

@@ -1,0 +1,31 @@
+// Undo and redo of whole operations of the current document: a group of records with one
+// non-zero group number, or a single record. The records move between the canvas's undo and redo
+// lists; applying each is apply_undo_record's work.
+#pragma once
+
+#include <cstdint>
+
+#include "document/undo/undo_record.h"
+
+struct ScriptSession;
+struct ScriptRecordHeader;
+
+constexpr int16_t kToolSuspendForUndo = 859;
+constexpr int16_t kUndoOpcode = 35;
+constexpr int16_t kRedoOpcode = 154;
+constexpr uint32_t kUndoOpcodeFlags = 0x42;
+constexpr uint32_t kRedoOpcodeFlags = 0x2;
+
+// With discard the records are freed instead of going to the redo list.
+void undo_last_operation(bool discard);
+void redo_last_operation();
+// Undoes and frees every record newer than a marker from newest_undo_record_or_canvas; true when
+// something was undone.
+bool undo_to_record(void* marker);
+bool is_newest_undo_operation(int16_t kind, int16_t operation);
+
+// The session commands "undo" and "redo" (modes 0 register, 1 parse, 2 print, 3 play).
+int32_t undo_script_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header,
+                            void* argument);
+int32_t redo_script_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header,
+                            void* argument);

@@ -1,0 +1,76 @@
+#include "document/undo/undo_selection.h"
+
+#include <utility>
+
+#include "document/tree/CanvasSelectionState.h"
+#include "document/tree/canvas.h"
+#include "document/undo/undo_hooks.h"
+
+namespace {
+
+// Trades two frisket list heads, keeping each well formed (an empty list stays empty).
+void trade_lists(ListHead& a, ListHead& b) {
+  const bool a_empty = list_head_empty(a), b_empty = list_head_empty(b);
+  ListNode* a_first = a.next;
+  ListNode* a_last = a.prev;
+  ListNode* b_first = b.next;
+  ListNode* b_last = b.prev;
+  list_head_init(a);
+  list_head_init(b);
+  if (!b_empty) {
+    a.next = b_first;
+    a.prev = b_last;
+    b_first->prev = &a;
+    b_last->next = &a;
+  }
+  if (!a_empty) {
+    b.next = a_first;
+    b.prev = a_last;
+    a_first->prev = &b;
+    a_last->next = &b;
+  }
+}
+
+void draw_mode(int16_t mode) {
+  if (UndoHooks& u = undo_hooks(); u.apply_selection_draw_mode) u.apply_selection_draw_mode(mode);
+}
+
+}  // namespace
+
+void exchange_selection_undo_state(UndoRecord* r, bool trace_mask, bool refresh_flags) {
+  picture* p = r->target;
+  canvas* c = r->owner;
+  if (!p || !c) return;
+  UndoHooks& u = undo_hooks();
+  CanvasSelectionState& s = c->selection_state;
+  const bool old_marquee = r->short_values[1] != 0;
+  const bool old_draw_mode = r->short_values[2] != 0;
+  if (refresh_flags) {
+    r->short_values[1] = s.marquee_shown;
+    r->short_values[2] = s.draw_mode;
+  }
+  if (r->saved_selection.next == nullptr) list_head_init(r->saved_selection);
+  const bool record_was_empty = list_head_empty(r->saved_selection);
+  trade_lists(r->saved_selection, p->friskets);
+  if (record_was_empty) {
+    list_head_init(p->friskets);
+    s.draw_mode = 0;
+    s.marquee_shown = 0;
+    draw_mode(0);
+    return;
+  }
+  if (trace_mask || (r->layer_record && !r->stroke)) {
+    if (u.trace_selection_outline) u.trace_selection_outline(c, p);
+  } else if (u.rasterize_selection) {
+    u.rasterize_selection(p);
+  }
+  s.pixel_mask = 0;
+  if (u.sync_draw_mode_with_selection) u.sync_draw_mode_with_selection(1);
+  if (old_draw_mode) {
+    if (!u.set_draw_outside_selection || !u.set_draw_outside_selection()) {
+      s.draw_mode = 0;
+      draw_mode(0);
+    }
+  }
+  s.marquee_shown = old_marquee ? 1 : 0;
+}
