@@ -24,7 +24,7 @@
 #include "program_run.h"
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
-#include "app/values/small_utilities.h"
+#include "app/values/random_numbers.h"
 #include "paint/stroke_loop.h"
 #include "paint/stroke_services.h"
 #include "document/undo/undo_redo.h"

@@ -17,7 +17,7 @@
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "tbx_window.h"
-#include "app/values/value_helpers.h"
+#include "app/graphics/packed_colours.h"
 
 namespace {
 

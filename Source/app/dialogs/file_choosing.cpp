@@ -7,7 +7,8 @@
 #include "tbx_file.h"
 #include "tbx_globals.h"
 #include "tbx_stdfile.h"
-#include "app/values/value_helpers.h"
+#include "app/values/byte_order.h"
+#include "TbxFileLocation.h"
 
 namespace {
 

@@ -61,7 +61,7 @@
 #include "app/frame/run_loop.h"
 #include "app/files/preferences.h"
 #include "app/frame/shutdown.h"
-#include "app/values/small_utilities.h"
+#include "app/values/random_numbers.h"
 #include "paint/stroke_loop.h"
 #include "paint/stroke_services.h"
 #include "tbx_alert.h"

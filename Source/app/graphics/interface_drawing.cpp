@@ -18,7 +18,7 @@
 #include "tbx_rect.h"
 #include "tbx_region.h"
 #include "tbx_window.h"
-#include "app/values/value_helpers.h"
+#include "app/graphics/packed_colours.h"
 #include "win32_user.h"
 
 namespace {

@@ -8,7 +8,8 @@
 #include "desktop.h"
 #include "app/dialogs/file_dialogs.h"
 #include "tbx_dialog_answers.h"
-#include "app/values/value_helpers.h"
+#include "app/values/byte_order.h"
+#include "TbxFileLocation.h"
 
 namespace {
 

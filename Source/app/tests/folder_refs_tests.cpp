@@ -6,7 +6,8 @@
 #include "TbxInitRecord.h"
 #include "app/files/folder_refs.h"
 #include "kernel_files.h"
-#include "app/values/value_helpers.h"
+#include "app/values/byte_order.h"
+#include "TbxFileLocation.h"
 
 namespace {
 

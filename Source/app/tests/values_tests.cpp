@@ -5,7 +5,11 @@
 
 #include "TbxEventRecord.h"  // the layer's
 #include "tbx_port.h"
-#include "app/values/value_helpers.h"
+#include "TbxFileLocation.h"
+#include "app/graphics/packed_colours.h"
+#include "app/values/byte_order.h"
+#include "app/values/long_rects.h"
+#include "app/values/roundings.h"
 
 namespace {
 

@@ -5,7 +5,11 @@
 #include "QZFile.h"
 #include "QZString.h"
 #include "clock.h"
-#include "app/values/small_utilities.h"
+#include "app/text/key_script.h"
+#include "app/values/circular_lists.h"
+#include "app/values/core_objects.h"
+#include "app/values/fills.h"
+#include "app/values/random_numbers.h"
 #include "tbx_text.h"
 
 namespace {
