@@ -13,16 +13,16 @@
 #include <thread>
 #include <vector>
 
-#include "PicDB/picture_database.h"
-#include "Tiles/tile_manager.h"
+#include "document/compositing/compositor.h"
+#include "document/compositing/compositor_settings.h"
+#include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/canvas_services.h"
-#include "document/compositing/compositor.h"
-#include "document/compositing/compositor_settings.h"
 #include "document/tree/layer.h"
-#include "document/compositing/redraw.h"
+#include "PicDB/picture_database.h"
 #include "rip.h"
+#include "Tiles/tile_manager.h"
 
 namespace {
 

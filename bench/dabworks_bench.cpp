@@ -20,10 +20,10 @@ extern "C" {
 }
 #endif
 
-#include "PicDB/picture_database.h"
 #include "brush_parameters.h"
 #include "dabworks.h"
 #include "kernel_memory.h"
+#include "PicDB/picture_database.h"
 #include "rip.h"
 
 class picture {

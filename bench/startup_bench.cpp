@@ -14,12 +14,12 @@
 #include <memory>
 #include <string>
 
+#include "app/frame/winmain.h"
 #include "desktop.h"
 #include "tbx_globals.h"
 #include "tbx_text.h"
 #include "win32_module.h"
 #include "win32_user.h"
-#include "app/frame/winmain.h"
 
 namespace {
 

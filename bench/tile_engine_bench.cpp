@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "PicDB/picture_database.h"
-#include "Tiles/tile_manager.h"
 #include "kernel_memory.h"
+#include "PicDB/picture_database.h"
 #include "rip.h"
+#include "Tiles/tile_manager.h"
 
 namespace {
 

@@ -54,13 +54,16 @@ function(brisal_area)
   set_property(GLOBAL APPEND PROPERTY BRISAL_AREAS ${A_NAME})
 endfunction()
 
-# An area's GoogleTest program: every source in its tests/ folder, linked with the whole program.
+# An area's GoogleTest program: every source in its tests/ folder, linked with the whole program
+# and the test kits (the headless desktop, the file sandbox, the tile engine run, scoped
+# overrides of fault-injection tables).
 #
 #   brisal_area_tests(NAME <target> [DEPS ...])
 function(brisal_area_tests)
   cmake_parse_arguments(T "" "NAME" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  brisal_module_tests(NAME ${T_NAME} SOURCES ${sources} DEPS BrisalProgram ${T_DEPS})
+  brisal_module_tests(NAME ${T_NAME} SOURCES ${sources}
+    DEPS BrisalProgram win32_testkit tbx_testkit tile_testkit program_testkit ${T_DEPS})
 endfunction()
 
 # Adds a module folder when it exists and BRISAL_MODULES (if set) names it.

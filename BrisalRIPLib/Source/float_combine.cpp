@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "composite_methods.h"
 #include "engine_settings.h"
 #include "normal_rows.h"
 #include "pixel_routines.h"
@@ -86,67 +87,75 @@ inline uint32_t per_channel(uint32_t d, uint32_t s, F f) {
 // The target colour of the integer methods that mix towards a colour-model composition.
 template <int M>
 inline uint32_t model_target(uint32_t d, uint32_t s) {
-  if constexpr (M == 2) return hsl_to_rgb((rgb_to_hsl(s) & 0xFFFF0000u) | (rgb_to_hsl(d) & 0xFF00u));
-  if constexpr (M == 6) {
+  if constexpr (M == kCompositeColour)
+    return hsl_to_rgb((rgb_to_hsl(s) & 0xFFFF0000u) | (rgb_to_hsl(d) & 0xFF00u));
+  if constexpr (M == kCompositeLuminanceToHue) {
     uint32_t hs = rgb_to_hsl(s);
     return hsl_to_rgb((((hs >> 8) & 0xFF) << 24) | (rgb_to_hsl(d) & 0x00FFFF00u));
   }
-  if constexpr (M == 21) return hsv_to_rgb((rgb_to_hsv(s) & 0xFF000000u) | (rgb_to_hsv(d) & 0x00FFFF00u));
-  if constexpr (M == 22) return hsv_to_rgb((rgb_to_hsv(d) & 0xFF00FF00u) | (rgb_to_hsv(s) & 0x00FF0000u));
-  if constexpr (M == 23) return hsv_to_rgb((rgb_to_hsv(s) & 0xFFFF0000u) | (rgb_to_hsv(d) & 0xFF00u));
-  if constexpr (M == 24) return hsv_to_rgb((rgb_to_hsv(d) & 0xFFFF0000u) | (rgb_to_hsv(s) & 0xFF00u));
+  if constexpr (M == kCompositeHue)
+    return hsv_to_rgb((rgb_to_hsv(s) & 0xFF000000u) | (rgb_to_hsv(d) & 0x00FFFF00u));
+  if constexpr (M == kCompositeSaturation)
+    return hsv_to_rgb((rgb_to_hsv(d) & 0xFF00FF00u) | (rgb_to_hsv(s) & 0x00FF0000u));
+  if constexpr (M == kCompositeColourByValue)
+    return hsv_to_rgb((rgb_to_hsv(s) & 0xFFFF0000u) | (rgb_to_hsv(d) & 0xFF00u));
+  if constexpr (M == kCompositeValue)
+    return hsv_to_rgb((rgb_to_hsv(d) & 0xFFFF0000u) | (rgb_to_hsv(s) & 0xFF00u));
   return 0;
 }
 
-constexpr bool is_model_method(int m) { return m == 2 || m == 6 || (m >= 21 && m <= 24); }
+constexpr bool is_model_method(int m) {
+  return m == kCompositeColour || m == kCompositeLuminanceToHue ||
+         (m >= kCompositeHue && m <= kCompositeValue);
+}
 
 // One pixel of an integer method: returns false when the pixel is left unchanged.
 template <int M, int V>
 inline bool combine_pixel(uint32_t d, uint32_t s, uint32_t w, uint32_t& out) {
   uint16_t w16 = static_cast<uint16_t>(w);
-  if constexpr (M == 0) {
+  if constexpr (M == kCompositeNormal) {
     out = RIP::mix_rgb(d, s, w16);
-  } else if constexpr (M == 1) {
+  } else if constexpr (M == kCompositeAbsorption) {
     if (V == V10 && (s >> 24) == 255) return false;
     if (!RIP::absorption_table() || !RIP::density_table()) return false;
     out = absorption_mix(d, s, w16);
   } else if constexpr (is_model_method(M)) {
-    if (M == 22 && ((rgb_to_hsv(s) >> 16) & 0xFF) == 0) return false;
+    if (M == kCompositeSaturation && ((rgb_to_hsv(s) >> 16) & 0xFF) == 0) return false;
     out = RIP::mix_rgb(d, model_target<M>(d, s), w16);
-  } else if constexpr (M == 3) {
+  } else if constexpr (M == kCompositeReverse) {
     out = RIP::mix_rgb(d, ~d & 0x00FFFFFFu, w16);
-  } else if constexpr (M == 4) {
+  } else if constexpr (M == kCompositeMultiply) {
     out = RIP::mix_rgb(d, per_channel(d, s, [](int32_t a, int32_t b) { return (a * b) >> 8; }), w16);
-  } else if constexpr (M == 5) {
+  } else if constexpr (M == kCompositeLighterLuminance) {
     if (!(lum(d) < lum(s))) return false;
     out = RIP::mix_rgb(d, s, w16);
-  } else if constexpr (M == 9) {
+  } else if constexpr (M == kCompositeDissolve) {
     if (!(next_dissolve_number() < w)) return false;
     out = s;
-  } else if constexpr (M == 12) {
+  } else if constexpr (M == kCompositeScreen) {
     out = RIP::mix_rgb(d, per_channel(d, s, [](int32_t a, int32_t b) { return 255 - ((255 - b) * (255 - a)) / 255; }), w16);
-  } else if constexpr (M == 13) {
+  } else if constexpr (M == kCompositeOverlay) {
     out = RIP::mix_rgb(d, per_channel(d, s, [](int32_t a, int32_t b) {
       return a >= 128 ? 255 - ((511 - 2 * a) * (255 - b)) / 255 : (2 * a * b) / 255;
     }), w16);
-  } else if constexpr (M == 14) {
+  } else if constexpr (M == kCompositeSoftLight) {
     out = RIP::mix_rgb(d, per_channel(d, s, [](int32_t a, int32_t b) {
       return b >= 128 ? a + (b - 128) * (255 - a) / 510 : a + (b - 128) * a / 510;
     }), w16);
-  } else if constexpr (M == 15) {
+  } else if constexpr (M == kCompositeHardLight) {
     out = RIP::mix_rgb(d, per_channel(d, s, [](int32_t a, int32_t b) {
       return b >= 128 ? 255 - ((511 - 2 * b) * (255 - a)) / 255 : (2 * b * a) / 255;
     }), w16);
-  } else if constexpr (M == 17) {
+  } else if constexpr (M == kCompositeDarken) {
     out = RIP::mix_rgb(d, per_channel(d, s, [](int32_t a, int32_t b) { return a < b ? a : b; }), w16);
-  } else if constexpr (M == 18) {
+  } else if constexpr (M == kCompositeLighten) {
     out = RIP::mix_rgb(d, per_channel(d, s, [](int32_t a, int32_t b) { return a > b ? a : b; }), w16);
-  } else if constexpr (M == 19) {
+  } else if constexpr (M == kCompositeDifference) {
     out = per_channel(d, s, [w](int32_t a, int32_t b) {
       int32_t v = a - static_cast<int32_t>((static_cast<uint32_t>(b) * w) >> 16);
       return v < 0 ? -v : v;
     });
-  } else if constexpr (M == 25) {
+  } else if constexpr (M == kCompositeAbsorptionGlaze) {
     const int16_t* absorption = RIP::absorption_table();
     const uint8_t* density = RIP::density_table();
     if (w == 0 || !absorption || !density) return false;
@@ -186,7 +195,7 @@ void integer_proc(uint32_t* dst, const uint32_t* src, int16_t count) {
       w = full_weight<V>(ms, md);
     } else {
       w = variant_weight<V>(o, ms, md);
-      if constexpr (M == 0 && V == V10) {
+      if constexpr (M == kCompositeNormal && V == V10) {
         if (ms == 0) w = o;
       }
     }
@@ -243,14 +252,16 @@ inline int32_t trunc_index(float v) {
 
 template <int M>
 inline float blend(float cs, float cd) {
-  if constexpr (M == 3) return 1.0f - cd;
-  if constexpr (M == 4) return cs * cd;
-  if constexpr (M == 12) return cs + cd - cs * cd;
-  if constexpr (M == 13) return 2.0f * cd <= 1.0f ? 2.0f * cs * cd : 1.0f - 2.0f * (1.0f - cd) * (1.0f - cs);
-  if constexpr (M == 15) return 2.0f * cs <= 1.0f ? 2.0f * cs * cd : 1.0f - 2.0f * (1.0f - cs) * (1.0f - cd);
-  if constexpr (M == 17) return cs < cd ? cs : cd;
-  if constexpr (M == 18) return cs > cd ? cs : cd;
-  if constexpr (M == 19) return std::fabs(cs - cd);
+  if constexpr (M == kCompositeReverse) return 1.0f - cd;
+  if constexpr (M == kCompositeMultiply) return cs * cd;
+  if constexpr (M == kCompositeScreen) return cs + cd - cs * cd;
+  if constexpr (M == kCompositeOverlay)
+    return 2.0f * cd <= 1.0f ? 2.0f * cs * cd : 1.0f - 2.0f * (1.0f - cd) * (1.0f - cs);
+  if constexpr (M == kCompositeHardLight)
+    return 2.0f * cs <= 1.0f ? 2.0f * cs * cd : 1.0f - 2.0f * (1.0f - cs) * (1.0f - cd);
+  if constexpr (M == kCompositeDarken) return cs < cd ? cs : cd;
+  if constexpr (M == kCompositeLighten) return cs > cd ? cs : cd;
+  if constexpr (M == kCompositeDifference) return std::fabs(cs - cd);
   return cs;
 }
 
@@ -282,13 +293,13 @@ inline bool coverage_pixel(uint32_t d, uint32_t s, uint32_t& out) {
   const float as = src.a, ad = dst.a;
   const float a = as + ad - as * ad;
 
-  if constexpr (M == 0) {
+  if constexpr (M == kCompositeNormal) {
     out = source_over(src, dst);
-  } else if constexpr (M == 9) {
+  } else if constexpr (M == kCompositeDissolve) {
     uint32_t w = variant_weight<V10>(IRIP::float_combine_opacity, s >> 24, 0);
     if (!(next_dissolve_number() <= w)) return false;
     out = source_over(src, dst);
-  } else if constexpr (M == 5) {
+  } else if constexpr (M == kCompositeLighterLuminance) {
     if (lum(d) < lum(s)) {
       out = source_over(src, dst);
     } else {
@@ -296,7 +307,7 @@ inline bool coverage_pixel(uint32_t d, uint32_t s, uint32_t& out) {
       scale_float_color(factor, &top.a, &top.c[0], &top.c[1], &top.c[2]);
       out = source_over(top, raw_src);
     }
-  } else if constexpr (M == 1 || M == 25) {
+  } else if constexpr (M == kCompositeAbsorption || M == kCompositeAbsorptionGlaze) {
     const int16_t* absorption = RIP::absorption_table();
     const uint8_t* density = RIP::density_table();
     if (!absorption || !density) return false;
@@ -306,7 +317,7 @@ inline bool coverage_pixel(uint32_t d, uint32_t s, uint32_t& out) {
       int shift = 16 - 8 * k;
       int32_t sc = RIP::channel(s, shift), dc = RIP::channel(d, shift);
       float x;
-      if constexpr (M == 1) {
+      if constexpr (M == kCompositeAbsorption) {
         float xs = absorption[sc] / 1024.0f * as;
         float xd = absorption[dc] / 1024.0f * ad;
         x = xs * (1.0f - ad) + xd * (1.0f - as) + as * ad * (xs + xd);
@@ -339,7 +350,7 @@ inline bool coverage_pixel(uint32_t d, uint32_t s, uint32_t& out) {
       target[2] = RIP::channel(t, 0) * kInv255;
     }
     for (int k = 0; k < 3; ++k) {
-      if constexpr (M == 14) {
+      if constexpr (M == kCompositeSoftLight) {
         c[k] = soft_light(src.c[k], as, dst.c[k], ad);
       } else {
         float b = 0.0f;
@@ -379,7 +390,7 @@ template <bool Full>
 constexpr ProcSet make_normal_set() {
   return {normal_proc<V1, Full>, normal_proc<V2, Full>, normal_proc<V3, Full>,
           normal_proc<V4, Full>, normal_proc<V5, Full>, normal_proc<V6, Full>,
-          normal_proc<V7, Full>, normal_proc<V8, Full>, coverage_proc<0>,
+          normal_proc<V7, Full>, normal_proc<V8, Full>, coverage_proc<kCompositeNormal>,
           normal_proc<V10, Full>};
 }
 
@@ -398,19 +409,38 @@ constexpr ProcSet kNormalFull = with_exports(make_normal_set<true>(), RIP_fc_max
                                              RIP_fc_max_mask_norm, RIP_fc_max_mask_flat);
 constexpr ProcSet kNormalPartial = with_exports(make_normal_set<false>(), RIP_fc_opacity_mask_inv,
                                                 RIP_fc_opacity_mask_norm, RIP_fc_opacity_mask_flat);
-constexpr ProcSet kNormalPixelFull = make_set<0, true>();
-constexpr ProcSet kNormalPixelPartial = make_set<0, false>();
+constexpr ProcSet kNormalPixelFull = make_set<kCompositeNormal, true>();
+constexpr ProcSet kNormalPixelPartial = make_set<kCompositeNormal, false>();
 
 // Procedure sets by composite method number; 0 and 8 share one, as do 4 and 11, and 7, 10, 16
 // and 20 have none.
-constexpr std::array<ProcSet, 26> kMethodSets = {
-    kNormalPartial,        make_set<1, false>(),  make_set<2, false>(),  make_set<3, false>(),
-    make_set<4, false>(),  make_set<5, false>(),  make_set<6, false>(),  kNoSet,
-    kNormalPartial,        make_set<9, false>(),  kNoSet,                make_set<4, false>(),
-    make_set<12, false>(), make_set<13, false>(), make_set<14, false>(), make_set<15, false>(),
-    kNoSet,                make_set<17, false>(), make_set<18, false>(), make_set<19, false>(),
-    kNoSet,                make_set<21, false>(), make_set<22, false>(), make_set<23, false>(),
-    make_set<24, false>(), make_set<25, false>(),
+constexpr std::array<ProcSet, kCompositeMethodCount> kMethodSets = {
+    kNormalPartial,
+    make_set<kCompositeAbsorption, false>(),
+    make_set<kCompositeColour, false>(),
+    make_set<kCompositeReverse, false>(),
+    make_set<kCompositeMultiply, false>(),
+    make_set<kCompositeLighterLuminance, false>(),
+    make_set<kCompositeLuminanceToHue, false>(),
+    kNoSet,  // 7
+    kNormalPartial,
+    make_set<kCompositeDissolve, false>(),
+    kNoSet,  // 10
+    make_set<kCompositeMultiply, false>(),
+    make_set<kCompositeScreen, false>(),
+    make_set<kCompositeOverlay, false>(),
+    make_set<kCompositeSoftLight, false>(),
+    make_set<kCompositeHardLight, false>(),
+    kNoSet,  // 16
+    make_set<kCompositeDarken, false>(),
+    make_set<kCompositeLighten, false>(),
+    make_set<kCompositeDifference, false>(),
+    kNoSet,  // 20
+    make_set<kCompositeHue, false>(),
+    make_set<kCompositeSaturation, false>(),
+    make_set<kCompositeColourByValue, false>(),
+    make_set<kCompositeValue, false>(),
+    make_set<kCompositeAbsorptionGlaze, false>(),
 };
 
 void no_op_proc(uint32_t*, const uint32_t*, int16_t) {}
@@ -427,11 +457,11 @@ void mask_view_partial(uint32_t* dst, const uint32_t* src, int16_t count) {
 }
 
 bool method_implemented(int16_t method) {
-  return method >= 0 && method <= 25 && kMethodSets[method][0] != nullptr;
+  return composite_method_in_range(method) && kMethodSets[method][0] != nullptr;
 }
 
 const ProcSet& method_set(int16_t method, uint16_t opacity) {
-  if ((method == 0 || method == 8) && opacity == 0xFFFF) return kNormalFull;
+  if (composite_method_is_normal(method) && opacity == 0xFFFF) return kNormalFull;
   return kMethodSets[method];
 }
 
@@ -462,7 +492,7 @@ void IRIP::float_combine_setup(uint16_t opacity, bool show_mask, int16_t method,
   Variant v = choose_variant(item_masking, item_mask_inverted, background_masking,
                              background_inverted, composite_coverage);
   float_combine_proc = method_set(method, opacity)[v - 1];
-  if (method == 9) CombineAccess::set_hook(dissolve_seed_hook);
+  if (method == kCompositeDissolve) CombineAccess::set_hook(dissolve_seed_hook);
 }
 
 void IRIP::float_combine_setup_shapes(uint16_t opacity, int16_t method) {
@@ -474,7 +504,7 @@ void IRIP::float_combine_setup_shapes(uint16_t opacity, int16_t method) {
   }
   // Shapes have no absorption-glaze procedure: method 25 keeps the current one, as the
   // unimplemented numbers do.
-  if (!method_implemented(method) || method == 25) return;
+  if (!method_implemented(method) || method == kCompositeAbsorptionGlaze) return;
   float_combine_proc = method_set(method, opacity)[V10 - 1];
 }
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "QZStringUTF8.h"
 #include "Framework/ShellTextServices.h"
+#include "QZStringUTF8.h"
 #include "tbx_resource.h"
 
 namespace {

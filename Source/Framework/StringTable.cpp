@@ -4,9 +4,9 @@
 
 #include <cwchar>
 
+#include "Framework/ShellTextServices.h"
 #include "QZCharset.h"
 #include "QZStringUTF8.h"
-#include "Framework/ShellTextServices.h"
 
 const StringFileRow kStringFiles[4] = {
     {"NTS_StringData.xml", false},

@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "TbxMenuRecord.h"
 #include "commands/menu_state_flags.h"
 #include "tbx_memory.h"
+#include "TbxMenuRecord.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "content/workspace_manager.h"
 
-#include "content/contents_manager.h"
 #include "color/current_colours.h"
-#include "tbx_resource.h"
+#include "content/contents_manager.h"
 #include "document/undo/undo_pool.h"
+#include "tbx_resource.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "document/tree/MosaicTile.h"
-#include "PicDB/picture_database.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_hooks.h"
-#include "tbx_memory.h"
+#include "document/tree/MosaicTile.h"
 #include "document/undo/undo_hooks.h"
+#include "PicDB/picture_database.h"
+#include "tbx_memory.h"
 
 namespace {
 

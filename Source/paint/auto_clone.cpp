@@ -3,30 +3,31 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "paint/brush_host.h"
+#include "document/compositing/redraw.h"
+#include "document/layers/dynamic_layers.h"
+#include "document/layers/layer_commit.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
-#include "paint/clone_points.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
-#include "document/layers/dynamic_layers.h"
 #include "document/tree/layer.h"
-#include "document/layers/layer_commit.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_hooks.h"
+#include "paint/brush_host.h"
+#include "paint/clone_points.h"
 #include "paint/paint_target.h"
-#include "document/compositing/redraw.h"
+#include "paint/stroke_loop.h"
+#include "paint/stroke_records.h"
+#include "paint/stroke_services.h"
 #include "rip.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
-#include "paint/stroke_loop.h"
-#include "paint/stroke_records.h"
-#include "paint/stroke_services.h"
 #include "tbx_event.h"
 #include "tbx_fixed.h"
 #include "tbx_rect.h"
-#include "document/undo/undo_checkpoint.h"
-#include "document/undo/undo_hooks.h"
+#include "Tiles/tile_constants.h"
 
 uint8_t auto_clone_running = 0;
 
@@ -107,8 +108,8 @@ uint64_t tiles_touched(const ShortRect& r, int16_t height, int16_t width) {
   const ShortRect bounds{0, 0, height, width};
   ShortRect in;
   if (!tbx_intersect_rect(&r, &bounds, &in) || rect_empty(in)) return 0;
-  const int32_t rows = (in.bottom - 1) / kAutoCloneTileSide - in.top / kAutoCloneTileSide + 1;
-  const int32_t columns = (in.right - 1) / kAutoCloneTileSide - in.left / kAutoCloneTileSide + 1;
+  const int32_t rows = (in.bottom - 1) / RIP::kTileSide - in.top / RIP::kTileSide + 1;
+  const int32_t columns = (in.right - 1) / RIP::kTileSide - in.left / RIP::kTileSide + 1;
   return static_cast<uint64_t>(rows) * static_cast<uint64_t>(columns);
 }
 
@@ -229,8 +230,8 @@ bool every_block_fits(const ShortRect& area, const BlockGrid& g) {
 // Grows the grid one column or row at a time, wider blocks first splitting across, until every
 // block fits or the grid has one block per tile of the target.
 BlockGrid choose_grid(const ShortRect& area) {
-  const int32_t tile_columns = std::max(1, (paint_target->width + kAutoCloneTileSide - 1) / kAutoCloneTileSide);
-  const int32_t tile_rows = std::max(1, (paint_target->height + kAutoCloneTileSide - 1) / kAutoCloneTileSide);
+  const int32_t tile_columns = std::max(1, (paint_target->width + RIP::kTileSide - 1) / RIP::kTileSide);
+  const int32_t tile_rows = std::max(1, (paint_target->height + RIP::kTileSide - 1) / RIP::kTileSide);
   BlockGrid g;
   for (;;) {
     const int32_t bw = (area.right - area.left) / g.columns;

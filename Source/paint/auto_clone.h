@@ -6,9 +6,10 @@
 
 #include <cstdint>
 
+#include "dabworks.h"
 #include "ShortRect.h"
 #include "Tiles/rip_rect.h"
-#include "dabworks.h"
+#include "Tiles/tile_constants.h"
 
 class canvas;
 struct ScriptSession;
@@ -21,8 +22,7 @@ constexpr int16_t kAutoCloneParamLabel = 96;     // item of string list 24
 constexpr int32_t kAutoCloneMostDabs = 1000000000;
 // The other alerts, the busy cursor and the missing paint target are the stroke code's.
 constexpr int16_t kAlertWetBrushNeedsWatercolour = 51;
-constexpr int16_t kAutoCloneTileSide = 240;
-constexpr uint64_t kAutoCloneTileBytes = 230400;  // one 240 x 240 tile of 32-bit values
+constexpr uint64_t kAutoCloneTileBytes = RIP::kTileBytes;
 constexpr uint32_t kAutoCloneUpdateTicks = 60;
 
 // Set while a run paints; the mouse button or the dab limit clears it.

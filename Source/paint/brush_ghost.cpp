@@ -4,15 +4,15 @@
 #include <numbers>
 #include <new>
 
-#include "paint/brush_host.h"
 #include "brush_variant_record.h"
+#include "dabworks.h"
+#include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
-#include "dabworks.h"
 #include "document/tree/document_globals.h"
-#include "paint/enhanced_brush_ghost.h"
 #include "gdi.h"
-#include "document/compositing/redraw.h"
+#include "paint/brush_host.h"
+#include "paint/enhanced_brush_ghost.h"
 #include "palettes/small_pixmap.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"

@@ -2,26 +2,26 @@
 
 #include <algorithm>
 
-#include "document/tree/MaskChannel.h"
+#include "dabworks.h"
+#include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
-#include "paint/captured_dab.h"
-#include "paint/clone_point_marker.h"
-#include "paint/clone_points.h"
-#include "dabworks.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
+#include "document/tree/MaskChannel.h"
+#include "document/undo/undo_checkpoint.h"
+#include "paint/captured_dab.h"
+#include "paint/clone_point_marker.h"
+#include "paint/clone_points.h"
 #include "paint/enhanced_brush_ghost.h"
 #include "paint/paint_target.h"
 #include "paint/picture_sampling.h"
-#include "document/compositing/redraw.h"
-#include "rip.h"
 #include "paint/stroke_loop.h"
-#include "Tiles/tile_manager.h"
-#include "tbx_event.h"
-#include "document/undo/undo_checkpoint.h"
 #include "paint/wet_paint_services.h"
+#include "rip.h"
+#include "tbx_event.h"
+#include "Tiles/tile_manager.h"
 
 BrushVariantRecord current_brush_variant{};
 BrushVariantRecord last_built_variant{};

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "ShortRect.h"
 #include "brush_variant_record.h"
 #include "global_context.h"
 #include "global_functions.h"
+#include "ShortRect.h"
 
 // The current brush record and the engine's copy of the last record it built (the host never
 // writes that copy).

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "paint/brush_host.h"
 #include "brush_variant_record.h"
 #include "document/layers/dynamic_layers.h"
+#include "paint/brush_host.h"
 
 PluginEntry* current_brush_plugin = nullptr;
 

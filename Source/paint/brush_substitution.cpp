@@ -3,13 +3,13 @@
 #include <cstring>
 #include <new>
 
-#include "paint/brush_ghost.h"
-#include "paint/brush_host.h"
 #include "brush_variant_record.h"
 #include "built_dab_state.h"
+#include "dabworks.h"
+#include "paint/brush_ghost.h"
+#include "paint/brush_host.h"
 #include "paint/captured_dab.h"
 #include "paint/dab_rebuild.h"
-#include "dabworks.h"
 #include "paint/stroke_services.h"
 
 namespace {

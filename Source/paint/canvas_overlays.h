@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
+#include "document/compositing/redraw.h"
 #include "document/tree/FixedPoint.h"
 #include "paint/GridOverlaySettings.h"
-#include "ShortRect.h"
 #include "paint/line_drawing.h"
-#include "document/compositing/redraw.h"
+#include "ShortRect.h"
 
 struct OverlayContext {
   EditAreaView* area = nullptr;

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "PicDB/picture_database.h"
-#include "paint/brush_ghost.h"
-#include "paint/brush_host.h"
 #include "brush_variant_record.h"
 #include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "paint/brush_ghost.h"
+#include "paint/brush_host.h"
 #include "paint/dab_preview.h"
 #include "paint/dab_rebuild.h"
-#include "document/tree/document_globals.h"
+#include "PicDB/picture_database.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"

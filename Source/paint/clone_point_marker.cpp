@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "ShortRect.h"
-#include "TbxWindowRecord.h"
-#include "paint/brush_host.h"
-#include "document/tree/canvas.h"
-#include "paint/clone_points.h"
 #include "dabworks.h"
+#include "document/compositing/redraw.h"
+#include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
-#include "document/compositing/redraw.h"
+#include "paint/brush_host.h"
+#include "paint/clone_points.h"
 #include "paint/stroke_services.h"
+#include "ShortRect.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
 #include "tbx_region.h"
+#include "TbxWindowRecord.h"
 
 ClonePointMarker clone_point_marker;
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "ShortPoint.h"
 #include "engine_point.h"
+#include "ShortPoint.h"
 
 class canvas;
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "paint/brush_host.h"
-#include "document/tree/canvas.h"
 #include "dabworks.h"
+#include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
+#include "paint/brush_host.h"
 #include "paint/paint_target.h"
 
 ClonePoints clone_points;

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "paint/brush_ghost.h"
-#include "paint/brush_host.h"
 #include "brush_variant_record.h"
-#include "document/tree/canvas.h"
-#include "paint/captured_dab.h"
-#include "paint/dab_rebuild.h"
 #include "dabworks.h"
 #include "document/compositing/redraw.h"
+#include "document/tree/canvas.h"
+#include "paint/brush_ghost.h"
+#include "paint/brush_host.h"
+#include "paint/captured_dab.h"
+#include "paint/dab_rebuild.h"
 #include "palettes/small_pixmap.h"
 #include "tbx_fixed.h"
 

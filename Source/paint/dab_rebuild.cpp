@@ -3,20 +3,20 @@
 #include <cmath>
 #include <iterator>
 
-#include "TbxPattern.h"
+#include "brush_variant_record.h"
+#include "dabworks.h"
+#include "document/compositing/redraw.h"
+#include "document/tree/canvas.h"
 #include "paint/brush_ghost.h"
 #include "paint/brush_host.h"
 #include "paint/brush_substitution.h"
-#include "brush_variant_record.h"
-#include "document/tree/canvas.h"
 #include "paint/captured_dab.h"
-#include "dabworks.h"
-#include "document/compositing/redraw.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
+#include "TbxPattern.h"
 
 uint8_t dab_rebuild_enabled = 1;
 

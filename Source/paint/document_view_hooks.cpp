@@ -1,11 +1,11 @@
 #include "paint/document_view_hooks.h"
 
+#include "document/compositing/compositor.h"
+#include "document/compositing/redraw.h"
 #include "paint/brush_host.h"
 #include "paint/clone_point_marker.h"
 #include "paint/clone_points.h"
-#include "document/compositing/compositor.h"
 #include "paint/paint_target.h"
-#include "document/compositing/redraw.h"
 
 void install_document_view_hooks() {
   compositor_services().tracing_paper_on = [] { return tracing_paper_on != 0; };

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <numbers>
 
-#include "paint/brush_host.h"
-#include "brush_variant_record.h"
 #include "bristles.h"
-#include "document/tree/canvas.h"
+#include "brush_variant_record.h"
 #include "dabworks.h"
+#include "document/compositing/redraw.h"
+#include "document/tree/canvas.h"
 #include "gdi.h"
 #include "gdiplus.h"
-#include "document/compositing/redraw.h"
+#include "paint/brush_host.h"
 #include "tbx_fixed.h"
 #include "win32_user.h"
 

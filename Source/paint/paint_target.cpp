@@ -1,14 +1,15 @@
 #include "paint/paint_target.h"
 
-#include "paint/brush_host.h"
+#include "composite_methods.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
-#include "PicDB/picture_database.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
+#include "paint/brush_host.h"
+#include "PicDB/picture_database.h"
 
 ChannelEntry* paint_channel_entry = nullptr;
 uint8_t paint_layer_transparent = 0;
@@ -118,8 +119,8 @@ bool set_paint_target() {
       }
       if (image && paint_target == image && image->adopt_brush_composite &&
           s.brush_wants_composite_1_now && s.brush_wants_composite_1_now()) {
-        image->composite_method = 1;
-        if (s.set_composite_method_choice) s.set_composite_method_choice(1);
+        image->composite_method = kCompositeAbsorption;
+        if (s.set_composite_method_choice) s.set_composite_method_choice(kCompositeAbsorption);
       }
       if (!paint_target) paint_target = c;  // the dropped layer's place went to the canvas
       paint_channel_entry = c->current_channel;
@@ -203,8 +204,8 @@ void update_paint_layer_mismatch() {
       s.current_tool_id && s.current_tool_id() == kBrushToolId) {
     if (s.update_brush_composite_wants) s.update_brush_composite_wants();
     if (!l->adopt_brush_composite &&
-        ((brush_wants_composite_0 && l->composite_method != 0) ||
-         (brush_wants_composite_1 && l->composite_method != 1)))
+        ((brush_wants_composite_0 && l->composite_method != kCompositeNormal) ||
+         (brush_wants_composite_1 && l->composite_method != kCompositeAbsorption)))
       paint_layer_mismatch = 1;
   }
   if (paint_layer_mismatch != old)

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "PicDB/picture_database.h"
 #include "document/tree/picture.h"
+#include "PicDB/picture_database.h"
 
 namespace {
 

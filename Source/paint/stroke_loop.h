@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "ShortRect.h"
 #include "brush_save_pnt.h"
 #include "engine_point.h"
+#include "ShortRect.h"
 #include "stroke_params.h"
 #include "structured_clone_params.h"
 

@@ -4,18 +4,18 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "paint/brush_host.h"
 #include "brush_variant_record.h"
+#include "document/layers/layer_commit.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
 #include "document/tree/document_globals.h"
-#include "document/layers/layer_commit.h"
+#include "document/undo/undo_checkpoint.h"
+#include "paint/brush_host.h"
 #include "paint/paint_target.h"
-#include "scripts/script_text.h"
 #include "paint/stroke_loop.h"
 #include "paint/stroke_services.h"
+#include "scripts/script_text.h"
 #include "tbx_event.h"
-#include "document/undo/undo_checkpoint.h"
 
 RecordingBuffer recording_buffer;
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "paint/brush_host.h"
 #include "brush_save_pnt.h"
+#include "paint/brush_host.h"
 #include "scripts/script_player.h"
 
 // Opcodes and their flags.

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "paint/brush_host.h"
-#include "paint/brush_substitution.h"
 #include "brush_variant_record.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
-#include "selection/frisket.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_hooks.h"
+#include "paint/brush_host.h"
+#include "paint/brush_substitution.h"
 #include "paint/paint_target.h"
 #include "paint/stroke_loop.h"
 #include "paint/stroke_records.h"
 #include "paint/stroke_services.h"
-#include "document/undo/undo_checkpoint.h"
-#include "document/undo/undo_hooks.h"
+#include "selection/frisket.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "ShortRect.h"
 #include "engine_point.h"
+#include "ShortRect.h"
 
 class canvas;
 class cruiser;

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "view/GridSettings.h"
 #include "tbx_basics.h"
+#include "view/GridSettings.h"
 
 constexpr uint32_t kGridResourceType = fourcc("GRST");
 constexpr const char* kCurrentGridName = "CurrentGrid";

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "broker.h"
 #include "app/frame/main_window.h"
+#include "broker.h"
 #include "program_run.h"
 
 extern char** environ;

@@ -9,25 +9,25 @@
 #include <string>
 #include <vector>
 
-#include "PicDB/picture_database.h"
 #include "app/dialogs/alerts.h"
+#include "app/values/random_numbers.h"
+#include "brush_parameters.h"
+#include "dabworks.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/canvas_services.h"
+#include "document/tree/document_globals.h"
+#include "document/undo/undo_redo.h"
 #include "paint/brush_ghost.h"
 #include "paint/brush_host.h"
-#include "brush_parameters.h"
-#include "document/tree/canvas.h"
-#include "document/tree/canvas_services.h"
-#include "document/tree/canvas_creation.h"
-#include "dabworks.h"
-#include "document/tree/document_globals.h"
 #include "paint/paint_target.h"
+#include "paint/stroke_loop.h"
+#include "paint/stroke_services.h"
+#include "PicDB/picture_database.h"
 #include "png_image.h"
 #include "program_run.h"
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
-#include "app/values/random_numbers.h"
-#include "paint/stroke_loop.h"
-#include "paint/stroke_services.h"
-#include "document/undo/undo_redo.h"
 
 namespace {
 

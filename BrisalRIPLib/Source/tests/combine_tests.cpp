@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "composite_methods.h"
 #include "normal_rows.h"
 #include "rip.h"
 
@@ -29,17 +30,19 @@ void choose(uint16_t opacity, int16_t method, Masking s = {true, false, false, f
 }
 
 TEST(CombineSetup, OpacityZeroIsANoOpEvenWhenShowingTheMask) {
-  choose(0, 0, {}, true);
+  choose(0, kCompositeNormal, {}, true);
   FloatCombineProc proc = IRIP::GetFloatCombineProc();
   ASSERT_NE(proc, nullptr);
   EXPECT_EQ(apply(proc, 0x12345678, 0x00ABCDEF), 0x12345678u);
 }
 
 TEST(CombineSetup, UnimplementedMethodsKeepTheProcedureButTakeTheOpacity) {
-  choose(0xFFFF, 0);
+  choose(0xFFFF, kCompositeNormal);
   FloatCombineProc before = IRIP::GetFloatCombineProc();
   EXPECT_EQ(before, &RIP_fc_max_mask_flat);
-  for (int16_t method : {7, 10, 16, 20, 26, -1}) {
+  for (int16_t method : std::initializer_list<int16_t>{
+           kCompositeUnassigned7, kCompositeUnassigned10, kCompositeUnassigned16,
+           kCompositeUnassigned20, kCompositeMethodCount, -1}) {
     choose(0x1234, method);
     EXPECT_EQ(IRIP::GetFloatCombineProc(), before) << method;
     EXPECT_EQ(IRIP::GetFloatCombineOpacity(), 0x1234);
@@ -47,11 +50,12 @@ TEST(CombineSetup, UnimplementedMethodsKeepTheProcedureButTakeTheOpacity) {
 }
 
 TEST(CombineSetup, ShowMaskViewsTheMaskForAnyMethodUnlessCompositingCoverage) {
-  for (int16_t method : {0, 7, 19, 30}) {
+  for (int16_t method : std::initializer_list<int16_t>{kCompositeNormal, kCompositeUnassigned7,
+                                                       kCompositeDifference, 30}) {
     choose(0xFFFF, method, {}, true);
     EXPECT_EQ(apply(IRIP::GetFloatCombineProc(), 0x12000000, 0x80FFFFFF), 0x12808080u) << method;
   }
-  choose(0xFFFF, 0, {true, false, false, false, true}, true);
+  choose(0xFFFF, kCompositeNormal, {true, false, false, false, true}, true);
   // Coverage compositing of an opaque source over a transparent pixel: the source, opaque.
   const uint32_t out = apply(IRIP::GetFloatCombineProc(), 0xFF000000, 0x00FFFFFF);
   EXPECT_EQ(out >> 24, 0u);
@@ -72,7 +76,7 @@ TEST(CombineSetup, ExportedNormalProceduresAreTheChosenVariants) {
       {0x8000, {true, false, false, false, false}, RIP_fc_opacity_mask_flat},
   };
   for (const Row& row : rows) {
-    choose(row.opacity, 8, row.setup);
+    choose(row.opacity, kCompositeNormalAlike, row.setup);
     EXPECT_EQ(IRIP::GetFloatCombineProc(), row.expected);
   }
   IRIP::float_combine_setup_shapes(0xFFFF, 0);
@@ -110,31 +114,35 @@ INSTANTIATE_TEST_SUITE_P(
                       PixelCase{"inv without background", RIP_fc_max_mask_inv, 0xFFFF, 0xFF000000, 0x00FFFFFF, 0xFF000000}));
 
 TEST(CombineMethods, DifferenceScalesTheSourceEvenAtFullOpacity) {
-  choose(0xFFFF, 19, {false, false, false, false, false});
+  choose(0xFFFF, kCompositeDifference, {false, false, false, false, false});
   EXPECT_EQ(apply(IRIP::GetFloatCombineProc(), 0x55000000, 0x00FFFFFF), 0x55FEFEFEu);
 }
 
 TEST(CombineMethods, OverlayUsesFiveHundredElevenMinusTwiceTheChannel) {
-  choose(0xFFFF, 13, {false, false, false, false, false});
+  choose(0xFFFF, kCompositeOverlay, {false, false, false, false, false});
   EXPECT_EQ(apply(IRIP::GetFloatCombineProc(), 0x00FFFFFF, 0x00000000), 0x00FEFEFEu);
 }
 
 TEST(CombineMethods, MultiplyIsSharedByFourAndEleven) {
-  for (int16_t method : {4, 11}) {
+  for (int16_t method : {kCompositeMultiply, kCompositeMultiplyAlike}) {
     choose(0xFFFF, method, {false, false, false, false, false});
     EXPECT_EQ(apply(IRIP::GetFloatCombineProc(), 0x00808080, 0x00FF4000), 0x007F2000u) << method;
   }
 }
 
 TEST(CombineMethods, SaturationLeavesGreySourcesAloneExceptWhenCompositingCoverage) {
-  choose(0xFFFF, 22, {false, false, false, false, false});
+  choose(0xFFFF, kCompositeSaturation, {false, false, false, false, false});
   EXPECT_EQ(apply(IRIP::GetFloatCombineProc(), 0x00FF0000, 0x00808080), 0x00FF0000u);
-  choose(0xFFFF, 22, {true, false, false, false, true});
+  choose(0xFFFF, kCompositeSaturation, {true, false, false, false, true});
   EXPECT_NE(apply(IRIP::GetFloatCombineProc(), 0x00FF0000, 0x00808080), 0x00FF0000u);
 }
 
 TEST(CombineMethods, CoverageCompositingOfTwoTransparentPixelsIsTransparentBlack) {
-  for (int16_t method : {0, 2, 3, 4, 5, 6, 12, 13, 14, 15, 17, 18, 19, 21, 22, 23, 24}) {
+  for (int16_t method : {kCompositeNormal, kCompositeColour, kCompositeReverse, kCompositeMultiply,
+                         kCompositeLighterLuminance, kCompositeLuminanceToHue, kCompositeScreen,
+                         kCompositeOverlay, kCompositeSoftLight, kCompositeHardLight,
+                         kCompositeDarken, kCompositeLighten, kCompositeDifference, kCompositeHue,
+                         kCompositeSaturation, kCompositeColourByValue, kCompositeValue}) {
     choose(0xFFFF, method, {true, false, false, false, true});
     EXPECT_EQ(apply(IRIP::GetFloatCombineProc(), 0xFF123456, 0xFF654321), 0xFF000000u) << method;
   }
@@ -175,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(AllMethods, IntegerVariants,
                                            19, 21, 22, 23, 24, 25));
 
 TEST(Dissolve, TheSameCoordinatesReproduceTheSamePixels) {
-  choose(0x8000, 9, {false, false, false, false, false});
+  choose(0x8000, kCompositeDissolve, {false, false, false, false, false});
   std::vector<uint32_t> src(200, 0x00FFFFFF);
   auto run = [&]() {
     std::vector<uint32_t> dst(200, 0x00000000);
@@ -190,13 +198,13 @@ TEST(Dissolve, TheSameCoordinatesReproduceTheSamePixels) {
   EXPECT_GT(replaced, 60);
   EXPECT_LT(replaced, 140);
   // The hook belongs to the dissolve choice only.
-  choose(0xFFFF, 0);
+  choose(0xFFFF, kCompositeNormal);
   IRIP::SetCombineCoordinates(1, 1);
   EXPECT_EQ(run(), run());
 }
 
 TEST(Dissolve, WeightZeroNeverReplaces) {
-  choose(0xFFFF, 9, {true, false, false, false, false});
+  choose(0xFFFF, kCompositeDissolve, {true, false, false, false, false});
   std::vector<uint32_t> src(100, 0xFFFFFFFF), dst(100, 0x00000000);
   IRIP::SetCombineCoordinates(0, 0);
   IRIP::GetFloatCombineProc()(dst.data(), src.data(), 100);
@@ -228,14 +236,20 @@ constexpr uint32_t kS = 0x0040C0FF;  // 64, 192, 255
 
 INSTANTIATE_TEST_SUITE_P(
     Channels, MethodTargets,
-    ::testing::Values(MethodCase{3, kD, kS, 0x337FBFDF}, MethodCase{4, kD, kS, 0x3320301F},
-                      MethodCase{11, kD, kS, 0x3320301F}, MethodCase{5, kD, kS, 0x3340C0FF},
-                      MethodCase{5, 0x3340C0FF, 0x00804020, 0x3340C0FF},
-                      MethodCase{12, kD, kS, 0x33A0D0FF}, MethodCase{13, kD, kS, 0x33406040},
-                      MethodCase{14, kD, kS, 0x33705757}, MethodCase{15, kD, kS, 0x3340A0FF},
-                      MethodCase{17, kD, kS, 0x33404020}, MethodCase{18, kD, kS, 0x3380C0FF},
-                      MethodCase{19, kD, kS, 0x33417FDE}, MethodCase{0, kD, kS, 0x3340C0FF},
-                      MethodCase{8, kD, kS, 0x3340C0FF}));
+    ::testing::Values(MethodCase{kCompositeReverse, kD, kS, 0x337FBFDF},
+                      MethodCase{kCompositeMultiply, kD, kS, 0x3320301F},
+                      MethodCase{kCompositeMultiplyAlike, kD, kS, 0x3320301F},
+                      MethodCase{kCompositeLighterLuminance, kD, kS, 0x3340C0FF},
+                      MethodCase{kCompositeLighterLuminance, 0x3340C0FF, 0x00804020, 0x3340C0FF},
+                      MethodCase{kCompositeScreen, kD, kS, 0x33A0D0FF},
+                      MethodCase{kCompositeOverlay, kD, kS, 0x33406040},
+                      MethodCase{kCompositeSoftLight, kD, kS, 0x33705757},
+                      MethodCase{kCompositeHardLight, kD, kS, 0x3340A0FF},
+                      MethodCase{kCompositeDarken, kD, kS, 0x33404020},
+                      MethodCase{kCompositeLighten, kD, kS, 0x3380C0FF},
+                      MethodCase{kCompositeDifference, kD, kS, 0x33417FDE},
+                      MethodCase{kCompositeNormal, kD, kS, 0x3340C0FF},
+                      MethodCase{kCompositeNormalAlike, kD, kS, 0x3340C0FF}));
 
 }  // namespace
 
@@ -244,14 +258,14 @@ namespace {
 // Threads compositing parts of one image each keep their own set-up: a set-up on one thread
 // neither shows on another nor disturbs it.
 TEST(CombineSetup, EachThreadKeepsItsOwnSetUp) {
-  choose(0x8000, 3);
+  choose(0x8000, kCompositeReverse);
   const FloatCombineProc here = IRIP::GetFloatCombineProc();
   FloatCombineProc seen_before = nullptr, seen_after = nullptr;
   uint16_t opacity_there = 0;
   uint32_t result_there = 0;
   std::thread worker([&] {
     seen_before = IRIP::GetFloatCombineProc();
-    choose(0xFFFF, 0);
+    choose(0xFFFF, kCompositeNormal);
     seen_after = IRIP::GetFloatCombineProc();
     opacity_there = IRIP::GetFloatCombineOpacity();
     result_there = apply(seen_after, 0x00000000, 0x00FFFFFF);
@@ -318,7 +332,7 @@ TEST(NormalLaneRows, MatchThePerPixelProceduresOverRandomRows) {
   }
   const uint16_t opacities[] = {0xFFFF, 0xFFFE, 0x8000, 0x7FFF, 1, static_cast<uint16_t>(random()),
                                 static_cast<uint16_t>(random())};
-  for (int16_t method : {0, 8})
+  for (int16_t method : {kCompositeNormal, kCompositeNormalAlike})
     for (const NormalVariant& v : kNormalVariants)
       for (uint16_t opacity : opacities) {
         choose(opacity, method, v.setup);
@@ -342,7 +356,7 @@ TEST(NormalLaneRows, MatchThePerPixelProceduresOverRandomRows) {
 TEST(NormalLaneRows, MatchThePerPixelProcedureForEveryChannelPair) {
   std::vector<uint32_t> src(1 << 16), dst(1 << 16);
   for (uint16_t opacity : {static_cast<uint16_t>(0xFFFF), static_cast<uint16_t>(0x9A3C)}) {
-    choose(opacity, 0);
+    choose(opacity, kCompositeNormal);
     FloatCombineProc fast = IRIP::GetFloatCombineProc();
     FloatCombineProc reference = RIP::normal_pixel_proc(10, opacity == 0xFFFF);
     for (uint32_t ms = 0; ms < 256; ++ms) {

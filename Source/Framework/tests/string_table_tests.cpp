@@ -3,9 +3,9 @@
 #include <string>
 
 #include "Framework/CStringSubstitution.h"
-#include "QZStringUTF8.h"
 #include "Framework/ShellTextServices.h"
 #include "Framework/StringTable.h"
+#include "QZStringUTF8.h"
 
 namespace {
 

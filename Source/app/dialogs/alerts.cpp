@@ -3,21 +3,21 @@
 #include <cstdio>
 #include <cstring>
 
-#include "QZCharset.h"
-#include "TbxEventRecord.h"
-#include "app/graphics/cursor_registry.h"
 #include "app/dialogs/message_boxes.h"
-#include "app/text/pstring_helpers.h"
 #include "app/files/resource_files.h"
-#include "app/graphics/screen_geometry.h"
 #include "app/frame/shell_hooks.h"
+#include "app/graphics/cursor_registry.h"
+#include "app/graphics/screen_geometry.h"
+#include "app/text/pstring_helpers.h"
+#include "app/text/string_lists.h"
+#include "QZCharset.h"
 #include "tbx_alert.h"
 #include "tbx_control.h"
 #include "tbx_event.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
+#include "TbxEventRecord.h"
 #include "win32_user.h"
-#include "app/text/string_lists.h"
 
 TQZStringUTF8 alert_log_path;
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "RgbColor16.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/item_texts.h"
 #include "app/frame/shell_hooks.h"
+#include "RgbColor16.h"
 #include "tbx_control.h"
 #include "tbx_cursor.h"
 #include "tbx_draw.h"

@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "ShortPoint.h"
-#include "ShortRect.h"
-#include "TbxEventRecord.h"
 #include "app/dialogs/legacy_popup.h"
 #include "app/dialogs/legacy_slider.h"
 #include "app/text/pstring_helpers.h"
+#include "ShortPoint.h"
+#include "ShortRect.h"
 #include "tbx_dialog.h"
+#include "TbxEventRecord.h"
 
 class CDialogHandler;
 

@@ -7,8 +7,8 @@
 
 #include "ShortPoint.h"
 #include "ShortRect.h"
-#include "TbxEventRecord.h"
 #include "tbx_dialog.h"
+#include "TbxEventRecord.h"
 
 struct TbxCGrafPort;
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "RgbColor16.h"
-#include "app/graphics/cursor_registry.h"
 #include "app/dialogs/dialog_items.h"
+#include "app/graphics/cursor_registry.h"
 #include "app/graphics/screen_geometry.h"
+#include "RgbColor16.h"
 #include "sys_colors.h"
 #include "tbx_control.h"
 #include "tbx_draw.h"

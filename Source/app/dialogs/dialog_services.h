@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "ShortRect.h"
-#include "TbxEventRecord.h"
 #include "tbx_basics.h"
 #include "tbx_dialog.h"
 #include "tbx_list.h"
+#include "TbxEventRecord.h"
 
 // A hidden dialog from its template, centred on the main monitor; null without the template.
 TbxDialogPtr new_dialog_centered(int16_t template_id, void* storage, TbxWindowRecord* behind);

@@ -2,22 +2,22 @@
 
 #include <algorithm>
 
-#include "PicDB/picture_database.h"
-#include "RgbColor16.h"
-#include "TbxBitMap.h"
-#include "document/tree/canvas.h"
-#include "app/graphics/cursor_registry.h"
 #include "app/dialogs/dialog_items.h"
-#include "document/tree/document_globals.h"
-#include "document/compositing/layer_composite.h"
-#include "document/tree/picture.h"
+#include "app/graphics/cursor_registry.h"
+#include "app/graphics/packed_colours.h"
 #include "app/graphics/pixmaps.h"
 #include "app/graphics/port_scopes.h"
+#include "document/compositing/layer_composite.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/picture.h"
+#include "PicDB/picture_database.h"
+#include "RgbColor16.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "tbx_window.h"
-#include "app/graphics/packed_colours.h"
+#include "TbxBitMap.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "ShortPoint.h"
 #include "ShortRect.h"
+#include "tbx_dialog.h"
 #include "TbxEventRecord.h"
 #include "TbxPixMap.h"
-#include "tbx_dialog.h"
 
 class canvas;
 class picture;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "TbxFileReply.h"
+#include "app/values/byte_order.h"
 #include "tbx_file.h"
 #include "tbx_globals.h"
 #include "tbx_stdfile.h"
-#include "app/values/byte_order.h"
 #include "TbxFileLocation.h"
+#include "TbxFileReply.h"
 
 namespace {
 

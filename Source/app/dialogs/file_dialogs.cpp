@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "app/files/FolderRef.h"
-#include "QZFile.h"
-#include "TbxFileReply.h"
-#include "TbxGlobalsTable.h"
 #include "app/files/folder_refs.h"
+#include "app/files/FolderRef.h"
+#include "app/values/byte_order.h"
+#include "QZFile.h"
 #include "tbx_file.h"
 #include "tbx_globals.h"
 #include "tbx_stdfile.h"
-#include "app/values/byte_order.h"
 #include "TbxFileLocation.h"
+#include "TbxFileReply.h"
+#include "TbxGlobalsTable.h"
 
 namespace Vantyr::Brisal::Framework {
 

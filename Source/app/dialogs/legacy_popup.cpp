@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
-#include "QZStringUTF8.h"
-#include "TbxPattern.h"
-#include "app/graphics/interface_fonts.h"
 #include "app/dialogs/legacy_slider.h"
+#include "app/graphics/interface_fonts.h"
 #include "app/graphics/port_scopes.h"
 #include "app/text/pstring_helpers.h"
 #include "app/text/string_lists.h"
+#include "QZStringUTF8.h"
 #include "tbx_draw.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
 #include "tbx_resource.h"
 #include "tbx_text.h"
 #include "tbx_window.h"
+#include "TbxPattern.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <new>
 
-#include "RgbColor16.h"
 #include "app/dialogs/dialog_items.h"
-#include "app/values/fixed_math.h"
 #include "app/graphics/interface_fonts.h"
 #include "app/graphics/port_scopes.h"
 #include "app/text/pstring_helpers.h"
+#include "app/values/fixed_math.h"
+#include "RgbColor16.h"
 #include "sys_colors.h"
 #include "tbx_cursor.h"
 #include "tbx_draw.h"

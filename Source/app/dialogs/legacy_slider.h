@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "document/tree/ListNode.h"
 #include "app/graphics/PackedRgb.h"
+#include "document/tree/ListNode.h"
 #include "ShortPoint.h"
 #include "ShortRect.h"
 #include "TbxCGrafPort.h"

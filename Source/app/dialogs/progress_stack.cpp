@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/graphics/cursor_registry.h"
 #include "app/dialogs/dialog_items.h"
-#include "app/text/pstring_helpers.h"
+#include "app/graphics/cursor_registry.h"
 #include "app/graphics/screen_geometry.h"
+#include "app/text/pstring_helpers.h"
 #include "tbx_alert.h"
 #include "tbx_draw.h"
 #include "tbx_event.h"

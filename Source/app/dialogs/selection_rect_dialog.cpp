@@ -3,16 +3,16 @@
 #include <cmath>
 
 #include "app/dialogs/alerts.h"
-#include "app/graphics/cursor_registry.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/item_texts.h"
+#include "app/dialogs/unit_fields.h"
+#include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
 #include "tbx_dialog.h"
 #include "tbx_port.h"
 #include "tbx_text.h"
 #include "tbx_window.h"
-#include "app/dialogs/unit_fields.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <new>
 
-#include "app/text/ClassicLocaleScope.h"
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/item_texts.h"
+#include "app/text/ClassicLocaleScope.h"
 #include "app/text/pstring_helpers.h"
 #include "tbx_text.h"
 

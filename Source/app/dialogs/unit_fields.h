@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "ShortRect.h"
-#include "TbxEventRecord.h"
 #include "tbx_dialog.h"
+#include "TbxEventRecord.h"
 
 constexpr int16_t kUnitPixels = 1;
 constexpr int16_t kUnitInches = 2;

@@ -3,13 +3,13 @@
 #include <cstring>
 #include <string>
 
+#include "kernel_files.h"
 #include "QZCharset.h"
 #include "QZFile.h"
-#include "TbxCatalogInfo.h"
-#include "TbxMakeRefBlock.h"
-#include "kernel_files.h"
 #include "tbx_file.h"
 #include "tbx_memory.h"
+#include "TbxCatalogInfo.h"
+#include "TbxMakeRefBlock.h"
 #include "win32_strings.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "TbxFileRef.h"
-#include "TbxFileLocation.h"
 #include "tbx_basics.h"
+#include "TbxFileLocation.h"
+#include "TbxFileRef.h"
 
 constexpr TbxResult kFileNotFoundErr = -43;
 constexpr TbxResult kNameTooLongErr = -8785;

@@ -3,11 +3,11 @@
 #include <cctype>
 #include <cstring>
 
-#include "QZFile.h"
-#include "TbxFolderLookupBlock.h"
-#include "kernel_files.h"
-#include "tbx_file.h"
 #include "app/frame/winmain.h"
+#include "kernel_files.h"
+#include "QZFile.h"
+#include "tbx_file.h"
+#include "TbxFolderLookupBlock.h"
 
 namespace {
 

@@ -3,16 +3,16 @@
 #include <cstddef>
 #include <cstring>
 
-#include "QZPlatform.h"
-#include "Tiles/tile_manager.h"
-#include "rip.h"
+#include "app/files/volumes.h"
 #include "app/graphics/screen_geometry.h"
+#include "app/text/string_lists.h"
+#include "QZPlatform.h"
+#include "rip.h"
 #include "tbx_file.h"
 #include "tbx_globals.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
-#include "app/files/volumes.h"
-#include "app/text/string_lists.h"
+#include "Tiles/tile_manager.h"
 
 static_assert(offsetof(PreferenceRecord, flags68) == 68);
 static_assert(offsetof(PreferenceRecord, temp_folder) == 132);

@@ -3,18 +3,18 @@
 #include <cstring>
 #include <memory>
 
-#include "QZFile.h"
-#include "TbxGlobalsTable.h"
 #include "app/files/file_references.h"
+#include "app/text/string_lists.h"
+#include "QZFile.h"
 #include "tbx_file.h"
 #include "tbx_globals.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "tbx_stdfile.h"
+#include "TbxGlobalsTable.h"
 #include "user_constants.h"
 #include "win32_registry.h"
 #include "win32_user.h"
-#include "app/text/string_lists.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "app/files/FolderRef.h"
 #include "QZStringUTF8.h"
-#include "TbxFileRef.h"
-#include "TbxFileLocation.h"
 #include "tbx_basics.h"
+#include "TbxFileLocation.h"
+#include "TbxFileRef.h"
 
 constexpr int16_t kNoResourceFile = -1;
 constexpr uint32_t kLibraryCreator = fourcc("VOV1");

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "QZVolume.h"
-#include "TbxVolumeInfoBlock.h"
-#include "document/tree/canvas.h"
 #include "app/files/file_references.h"
+#include "document/tree/canvas.h"
+#include "QZVolume.h"
 #include "tbx_file.h"
 #include "tbx_globals.h"
+#include "TbxVolumeInfoBlock.h"
 
 namespace {
 

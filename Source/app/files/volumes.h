@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "QZStringUTF8.h"
-#include "TbxFileRef.h"
-#include "TbxFileLocation.h"
 #include "tbx_basics.h"
+#include "TbxFileLocation.h"
+#include "TbxFileRef.h"
 
 class canvas;
 

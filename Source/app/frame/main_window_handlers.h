@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "TbxEventRecord.h"
 #include "tbx_menu.h"
-#include "TbxWindowRecord.h"
 #include "tbx_region.h"
+#include "TbxEventRecord.h"
+#include "TbxWindowRecord.h"
 
 struct WindowHandlerRecord;
 

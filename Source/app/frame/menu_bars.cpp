@@ -1,10 +1,10 @@
 #include "app/frame/menu_bars.h"
 
-#include "TbxMenuRecord.h"
 #include "app/frame/app_service_hooks.h"
+#include "app/frame/startup.h"
 #include "commands/menu_state_flags.h"
 #include "commands/menu_table.h"
-#include "app/frame/startup.h"
+#include "TbxMenuRecord.h"
 
 namespace {
 

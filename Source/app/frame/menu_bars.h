@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "TbxEventTypeEntry.h"
 #include "tbx_event.h"
 #include "tbx_menu.h"
+#include "TbxEventTypeEntry.h"
 
 // The menus found by name once the bars are built.
 struct MenuBarGlobals {

@@ -4,8 +4,8 @@
 
 #include "app/frame/crash_recovery.h"
 #include "app/frame/emergency.h"
-#include "commands/main_dispatcher.h"
 #include "app/frame/main_window_handlers.h"
+#include "commands/main_dispatcher.h"
 #include "commands/menu_state_flags.h"
 #include "tbx_event.h"
 #include "tbx_menu.h"

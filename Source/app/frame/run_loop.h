@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "commands/IdleState.h"
-#include "TbxEventRecord.h"
 #include "tbx_region.h"
+#include "TbxEventRecord.h"
 
 struct RunLoopFlags {
   uint8_t quit = 0;            // set only by request_quit; ends the loop

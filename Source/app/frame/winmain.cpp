@@ -6,22 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "app/files/resource_flipper.h"
 #include "app/frame/crash_recovery.h"
-#include "win32_help.h"
 #include "app/frame/emergency.h"
 #include "app/frame/host_globals.h"
-#include "kernel_memory.h"
-#include "kernel_system.h"
 #include "app/frame/main_window.h"
-#include "app/files/resource_flipper.h"
 #include "app/frame/shutdown.h"
 #include "app/frame/startup.h"
+#include "kernel_memory.h"
+#include "kernel_system.h"
 #include "tbx_event.h"
 #include "tbx_globals.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "tbx_scrap.h"
 #include "tbx_text.h"
+#include "win32_help.h"
 #include "win32_module.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // line the way the system hands it to a windowed program, as one string.
 #include <string>
 
-#include "win32_module.h"
 #include "app/frame/winmain.h"
+#include "win32_module.h"
 
 int main(int argc, char** argv) {
   std::string line;

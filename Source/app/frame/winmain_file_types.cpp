@@ -1,5 +1,5 @@
-#include "fourcc.h"
 #include "app/frame/winmain.h"
+#include "fourcc.h"
 
 namespace {
 

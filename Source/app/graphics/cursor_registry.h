@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <map>
 
-#include "TbxCursor.h"
 #include "tbx_basics.h"
+#include "TbxCursor.h"
 
 constexpr int32_t kDefaultCursorId = -1;
 constexpr int32_t kPlainPointerCursorId = 4;

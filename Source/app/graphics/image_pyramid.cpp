@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/graphics/pyramid_average.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/layer.h"
+#include "paint/picture_sampling.h"
 #include "PicDB/picture_database.h"
 #include "QZAlloc.h"
-#include "document/tree/layer.h"
-#include "document/tree/canvas_creation.h"
-#include "paint/picture_sampling.h"
-#include "app/graphics/pyramid_average.h"
 #include "tbx_rect.h"
 
 namespace {

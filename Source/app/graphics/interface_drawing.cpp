@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <cstring>
 
-#include "RgbColor16.h"
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
-#include "gdi.h"
-#include "app/graphics/interface_fonts.h"
-#include "app/graphics/port_scopes.h"
 #include "app/frame/startup.h"
-#include "tbx_resource.h"
+#include "app/graphics/interface_fonts.h"
+#include "app/graphics/packed_colours.h"
+#include "app/graphics/port_scopes.h"
 #include "app/graphics/screen_geometry.h"
+#include "gdi.h"
+#include "RgbColor16.h"
 #include "sys_colors.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "tbx_region.h"
+#include "tbx_resource.h"
 #include "tbx_window.h"
-#include "app/graphics/packed_colours.h"
 #include "win32_user.h"
 
 namespace {

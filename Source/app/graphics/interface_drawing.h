@@ -10,8 +10,8 @@
 #include "app/graphics/PackedRgb.h"
 #include "ShortPoint.h"
 #include "ShortRect.h"
-#include "TbxCGrafPort.h"
 #include "tbx_basics.h"
+#include "TbxCGrafPort.h"
 
 // A picture as AlphaBlit takes it (a 'PIKT' resource, or a block built the same way): its
 // bounds, then (bottom - top) rows of (right - left) pixels, top row first, each 4 bytes in the

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "QZCharset.h"
 #include "app/text/string_lists.h"
+#include "QZCharset.h"
 #include "tbx_port.h"
 #include "tbx_text.h"
 

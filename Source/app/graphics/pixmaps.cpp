@@ -2,9 +2,9 @@
 
 #include <climits>
 
-#include "TbxBitMap.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
+#include "TbxBitMap.h"
 
 namespace {
 

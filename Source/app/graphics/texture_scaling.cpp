@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Tiles/tile_manager.h"
 #include "app/dialogs/alerts.h"
 #include "effects/cubic_weights.h"
 #include "rip.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
+#include "Tiles/tile_manager.h"
 
 namespace {
 

@@ -6,17 +6,17 @@
 #include <sstream>
 #include <string>
 
-#include "tbx_file_sandbox.h"
-#include "QZCharset.h"
-#include "TbxInitRecord.h"
 #include "app/dialogs/alerts.h"
-#include "desktop.h"
 #include "app/dialogs/message_boxes.h"
-#include "app/graphics/screen_geometry.h"
 #include "app/frame/shell_hooks.h"
+#include "app/graphics/screen_geometry.h"
+#include "desktop.h"
+#include "QZCharset.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_event.h"
+#include "tbx_file_sandbox.h"
 #include "tbx_resource.h"
+#include "TbxInitRecord.h"
 #include "user_answers.h"
 #include "user_constants.h"
 

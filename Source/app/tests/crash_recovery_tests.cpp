@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "tbx_file_sandbox.h"
-#include "TbxInitRecord.h"
 #include "app/frame/crash_recovery.h"
 #include "app/frame/host_globals.h"
-#include "kernel_files.h"
 #include "builtin_module.h"
+#include "kernel_files.h"
+#include "tbx_file_sandbox.h"
+#include "TbxInitRecord.h"
 #include "win32_module.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "tbx_file_sandbox.h"
+#include "app/frame/shell_hooks.h"
 #include "app/graphics/cursor_registry.h"
 #include "desktop.h"
-#include "app/frame/shell_hooks.h"
 #include "tbx_cursor.h"
+#include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "win32_user.h"

@@ -12,8 +12,8 @@
 #include "tbx_dialog.h"
 #include "tbx_event.h"
 #include "tbx_menu.h"
-#include "tbx_resource.h"
 #include "tbx_port.h"
+#include "tbx_resource.h"
 #include "tbx_window.h"
 #include "user_constants.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "desktop.h"
 #include "app/dialogs/dialog_items.h"
+#include "desktop.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_window.h"

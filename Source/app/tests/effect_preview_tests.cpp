@@ -5,23 +5,24 @@
 #include <string>
 #include <vector>
 
-#include "PicDB/picture_database.h"
-#include "Tiles/tile_manager.h"
-#include "document/tree/canvas.h"
+#include "app/dialogs/effect_preview.h"
 #include "app/graphics/cursor_registry.h"
 #include "desktop.h"
+#include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
-#include "app/dialogs/effect_preview.h"
+#include "document/tree/layer.h"
 #include "gdi.h"
 #include "input_script.h"
 #include "kernel_memory.h"
-#include "document/tree/layer.h"
+#include "PicDB/picture_database.h"
 #include "rip.h"
 #include "tbx_dialog.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
+#include "Tiles/tile_manager.h"
 #include "win32_user.h"
+#include "tile_engine_run.h"
 
 namespace {
 
@@ -38,15 +39,7 @@ bool g_editing_mask = false;
 class EffectPreview : public testing::Test {
  protected:
   void SetUp() override {
-    plat::set_physical_memory_override(128ull << 20);
-    char folder[] = "/tmp/effect_preview_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = std::string(folder) + "/";
-    unsigned char pascal[256] = {static_cast<unsigned char>(folder_.size())};
-    std::memcpy(pascal + 1, folder_.data(), folder_.size());
-    IRIP::SetSystemPreferences(pascal, true);
-    IRIP::SetPhysicalMemoryUsage(75);
-    ASSERT_TRUE(IRIP::init());
+    ASSERT_TRUE(tiles_.start("effect_preview", 128ull << 20));
     canvas_ = new canvas;
     canvas_->is_canvas = 1;
     canvas_->width = 100;
@@ -74,11 +67,7 @@ class EffectPreview : public testing::Test {
     current_canvas = nullptr;
     delete canvas_;
     if (mask_) mask_->dispose_database();
-    ITileManager::instance().cleanupTiles();
-    ITileManager::finalize();
-    plat::set_physical_memory_override(0);
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
+    tiles_.stop();
   }
   static void fill(IPictureDatabase* db, int w, int h, uint32_t (*value)(int, int)) {
     std::vector<uint32_t> row(static_cast<size_t>(w));
@@ -100,7 +89,7 @@ class EffectPreview : public testing::Test {
 
   static constexpr ShortRect kPreview{10, 10, 30, 50};
   plat::test::Desktop desktop;
-  std::string folder_;
+  riptest::TileEngineRun tiles_;
   canvas* canvas_ = nullptr;
   IPictureDatabase* mask_ = nullptr;
   TbxDialogPtr dialog_ = nullptr;

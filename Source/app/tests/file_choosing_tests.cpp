@@ -5,12 +5,12 @@
 #include <fstream>
 #include <string>
 
-#include "desktop.h"
 #include "app/dialogs/file_choosing.h"
+#include "app/text/text_file_reader.h"
+#include "desktop.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file.h"
 #include "tbx_globals.h"
-#include "app/text/text_file_reader.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "tbx_file_sandbox.h"
-#include "TbxInitRecord.h"
-#include "desktop.h"
 #include "app/dialogs/file_dialogs.h"
-#include "tbx_dialog_answers.h"
 #include "app/values/byte_order.h"
+#include "desktop.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_file_sandbox.h"
 #include "TbxFileLocation.h"
+#include "TbxInitRecord.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/files/file_references.h"
+#include "app/text/text_file_reader.h"
 #include "tbx_file.h"
 #include "tbx_memory.h"
-#include "app/text/text_file_reader.h"
 
 namespace {
 

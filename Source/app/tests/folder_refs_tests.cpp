@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "tbx_file_sandbox.h"
-#include "TbxInitRecord.h"
 #include "app/files/folder_refs.h"
-#include "kernel_files.h"
 #include "app/values/byte_order.h"
+#include "kernel_files.h"
+#include "tbx_file_sandbox.h"
 #include "TbxFileLocation.h"
+#include "TbxInitRecord.h"
 
 namespace {
 

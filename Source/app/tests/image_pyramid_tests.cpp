@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "PicDB/picture_database.h"
-#include "Tiles/tile_manager.h"
 #include "app/graphics/image_pyramid.h"
-#include "kernel_memory.h"
-#include "document/tree/layer.h"
 #include "app/graphics/pyramid_average.h"
+#include "document/tree/layer.h"
+#include "kernel_memory.h"
+#include "PicDB/picture_database.h"
 #include "rip.h"
+#include "Tiles/tile_manager.h"
+#include "tile_engine_run.h"
 
 namespace {
 
@@ -55,24 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
 class ImagePyramid : public testing::Test {
  protected:
   void SetUp() override {
-    plat::set_physical_memory_override(128ull << 20);
-    char pattern[] = "/tmp/image_pyramid_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = std::string(pattern) + "/";
-    unsigned char pascal[256] = {static_cast<unsigned char>(folder_.size())};
-    std::copy(folder_.begin(), folder_.end(), pascal + 1);
-    IRIP::SetSystemPreferences(pascal, true);
-    IRIP::SetPhysicalMemoryUsage(75);
-    ASSERT_TRUE(IRIP::init());
+    ASSERT_TRUE(tiles_.start("image_pyramid", 128ull << 20));
   }
   void TearDown() override {
     mips_.clear();
     for (layer* l : pictures_) release_cruiser(l);
-    ITileManager::instance().cleanupTiles();
-    ITileManager::finalize();
-    plat::set_physical_memory_override(0);
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
+    tiles_.stop();
   }
 
   layer* make(int16_t width, int16_t height, const std::function<uint32_t(int, int)>& value = nullptr) {
@@ -95,7 +84,7 @@ class ImagePyramid : public testing::Test {
     return m.pyramid_layer->plane_database(0)->GetPixel(static_cast<int16_t>(row), static_cast<int16_t>(column));
   }
 
-  std::string folder_;
+  riptest::TileEngineRun tiles_;
   std::vector<layer*> pictures_;
   std::vector<std::unique_ptr<Mip>> mips_;
 };

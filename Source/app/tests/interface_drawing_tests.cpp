@@ -7,21 +7,21 @@
 #include <sstream>
 #include <vector>
 
-#include "input_script.h"
-#include "tbx_event.h"
-#include "gdi.h"
 #include "app/dialogs/alerts.h"
+#include "app/frame/startup.h"
 #include "app/graphics/interface_drawing.h"
 #include "app/graphics/screen_geometry.h"
+#include "gdi.h"
+#include "input_script.h"
+#include "shell_test_fixture.h"
 #include "sys_colors.h"
+#include "tbx_draw.h"
+#include "tbx_event.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
+#include "tbx_resource.h"
 #include "tbx_window.h"
 #include "win32_user.h"
-#include "shell_test_fixture.h"
-#include "app/frame/startup.h"
-#include "tbx_draw.h"
-#include "tbx_resource.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "tbx_file_sandbox.h"
+#include "app/files/resource_files.h"
+#include "app/graphics/interface_fonts.h"
 #include "Framework/CStringSubstitution.h"
+#include "Framework/StringTable.h"
 #include "QZCharset.h"
 #include "QZStringUTF8.h"
-#include "Framework/StringTable.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_port.h"
 #include "TbxCGrafPort.h"
 #include "TbxInitRecord.h"
-#include "app/graphics/interface_fonts.h"
-#include "app/files/resource_files.h"
-#include "tbx_port.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "QZStringUTF8.h"
 #include "app/dialogs/legacy_popup.h"
+#include "QZStringUTF8.h"
 #include "shell_test_fixture.h"
 #include "tbx_dialog.h"
 #include "tbx_memory.h"

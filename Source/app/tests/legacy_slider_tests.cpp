@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "input_script.h"
-#include "app/graphics/interface_drawing.h"
 #include "app/dialogs/legacy_slider.h"
+#include "app/graphics/interface_drawing.h"
 #include "app/text/pstring_helpers.h"
+#include "input_script.h"
 #include "shell_test_fixture.h"
 #include "tbx_event.h"
 #include "tbx_port.h"

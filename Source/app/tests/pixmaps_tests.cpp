@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "TbxBitMap.h"
 #include "app/graphics/pixmaps.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
+#include "TbxBitMap.h"
 
 namespace {
 

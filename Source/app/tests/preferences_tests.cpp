@@ -3,18 +3,18 @@
 #include <cstring>
 #include <string>
 
-#include "tbx_file_sandbox.h"
-#include "TbxInitRecord.h"
-#include "Tiles/tile_manager.h"
 #include "app/files/preferences.h"
 #include "app/files/resource_flipper.h"
-#include "app/graphics/screen_geometry.h"
 #include "app/frame/shutdown.h"
+#include "app/graphics/screen_geometry.h"
 #include "document/undo/undo_pool.h"
-#include "tbx_globals.h"
 #include "rip.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_globals.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
+#include "TbxInitRecord.h"
+#include "Tiles/tile_manager.h"
 
 namespace {
 

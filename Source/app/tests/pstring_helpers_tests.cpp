@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "QZCharset.h"
 #include "app/text/pstring_helpers.h"
+#include "QZCharset.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
 

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "tbx_file_sandbox.h"
-#include "TbxInitRecord.h"
-#include "desktop.h"
 #include "app/files/resource_files.h"
+#include "desktop.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
+#include "TbxInitRecord.h"
 #include "win32_registry.h"
 
 namespace {

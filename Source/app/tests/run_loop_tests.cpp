@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/frame/crash_recovery.h"
-#include "desktop.h"
 #include "app/frame/emergency.h"
 #include "app/frame/run_loop.h"
 #include "app/frame/shutdown.h"
+#include "desktop.h"
 #include "tbx_port.h"
 #include "tbx_region.h"
 #include "win32_user.h"

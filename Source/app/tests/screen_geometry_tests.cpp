@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "desktop.h"
 #include "app/frame/host_globals.h"
-#include "app/graphics/screen_geometry.h"
 #include "app/frame/shell_hooks.h"
+#include "app/graphics/screen_geometry.h"
+#include "desktop.h"
 #include "tbx_window.h"
 #include "win32_user.h"
 

@@ -9,15 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include "tbx_file_sandbox.h"
 #include "app/graphics/PackedRgb.h"
-#include "TbxInitRecord.h"
+#include "app/graphics/screen_geometry.h"
 #include "desktop.h"
 #include "gdi.h"
-#include "app/graphics/screen_geometry.h"
 #include "tbx_dialog.h"
+#include "tbx_file_sandbox.h"
 #include "tbx_resource.h"
 #include "tbx_window.h"
+#include "TbxInitRecord.h"
 #include "win32_user.h"
 
 namespace apptest {

@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "QZFile.h"
-#include "QZString.h"
-#include "clock.h"
 #include "app/text/key_script.h"
 #include "app/values/circular_lists.h"
 #include "app/values/core_objects.h"
 #include "app/values/fills.h"
 #include "app/values/random_numbers.h"
+#include "clock.h"
+#include "QZFile.h"
+#include "QZString.h"
 #include "tbx_text.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/frame/startup.h"
 #include "content/contents_manager.h"
 #include "scripts/script_scanner.h"
 #include "selection/selection_work_areas.h"
-#include "app/frame/startup.h"
 
 namespace {
 

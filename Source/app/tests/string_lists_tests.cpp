@@ -6,17 +6,17 @@
 #include <locale>
 #include <string>
 
-#include "tbx_file_sandbox.h"
+#include "app/files/resource_files.h"
+#include "app/text/string_lists.h"
+#include "app/text/ui_texts.h"
 #include "Framework/CStringSubstitution.h"
+#include "Framework/StringTable.h"
 #include "QZCharset.h"
 #include "QZString.h"
 #include "QZStringUTF8.h"
-#include "Framework/StringTable.h"
-#include "TbxInitRecord.h"
-#include "app/files/resource_files.h"
-#include "app/text/string_lists.h"
+#include "tbx_file_sandbox.h"
 #include "tbx_resource.h"
-#include "app/text/ui_texts.h"
+#include "TbxInitRecord.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "QZCharset.h"
-#include "tbx_memory.h"
 #include "app/frame/shutdown.h"
 #include "app/text/text_conversions.h"
+#include "QZCharset.h"
+#include "tbx_memory.h"
 
 namespace {
 

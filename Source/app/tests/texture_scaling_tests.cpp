@@ -10,14 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "PicDB/picture_database.h"
-#include "Tiles/tile_manager.h"
 #include "app/dialogs/alerts.h"
+#include "app/graphics/texture_scaling.h"
 #include "effects/cubic_weights.h"
 #include "kernel_memory.h"
+#include "PicDB/picture_database.h"
 #include "rip.h"
 #include "tbx_memory.h"
-#include "app/graphics/texture_scaling.h"
+#include "Tiles/tile_manager.h"
+#include "tile_engine_run.h"
 
 namespace {
 
@@ -137,15 +138,9 @@ TEST_F(TextureScaling, SinglePixelWideTextureRepeatsItsPixel) {
 
 // The tile engine with a small budget refuses a scaled texture that does not fit.
 TEST_F(TextureScaling, RefusedMemoryGivesNull) {
-  plat::set_physical_memory_override(128ull << 20);
-  char pattern[] = "/tmp/texture_scaling_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  std::string folder = std::string(pattern) + "/";
-  unsigned char pascal[256] = {static_cast<unsigned char>(folder.size())};
-  std::memcpy(pascal + 1, folder.data(), folder.size());
-  IRIP::SetSystemPreferences(pascal, true);
-  IRIP::SetPhysicalMemoryUsage(75);
-  ASSERT_TRUE(IRIP::init());
+  riptest::TileEngineRun tiles;
+  ASSERT_TRUE(tiles.start("texture_scaling", 128ull << 20));
+  const std::string folder = tiles.folder();
   // The budget only counts once the engine holds tiles.
   IPictureDatabase* db = IRIP::CreatePictureDatabase(240, 240, 0, tdt_pixel32, 0.0, 0.0);
   ASSERT_NE(db, nullptr);
@@ -167,11 +162,6 @@ TEST_F(TextureScaling, RefusedMemoryGivesNull) {
   TbxHandle fits = keep(scale_paper_texture(texture, 0x8000));
   EXPECT_NE(fits, nullptr);
   db->dispose_database();
-  ITileManager::instance().cleanupTiles();
-  ITileManager::finalize();
-  plat::set_physical_memory_override(0);
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
 }
 
 }  // namespace

@@ -3,18 +3,18 @@
 #include <cstring>
 #include <string>
 
-#include "tbx_file_sandbox.h"
-#include "TbxInitRecord.h"
 #include "app/dialogs/alerts.h"
-#include "desktop.h"
-#include "app/text/pstring_helpers.h"
+#include "app/dialogs/unit_fields.h"
 #include "app/graphics/screen_geometry.h"
+#include "app/text/pstring_helpers.h"
+#include "desktop.h"
 #include "tbx_dialog.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_file_sandbox.h"
 #include "tbx_port.h"
 #include "tbx_resource.h"
 #include "tbx_window.h"
-#include "app/dialogs/unit_fields.h"
+#include "TbxInitRecord.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "TbxEventRecord.h"  // the layer's
-#include "tbx_port.h"
-#include "TbxFileLocation.h"
 #include "app/graphics/packed_colours.h"
 #include "app/values/byte_order.h"
 #include "app/values/long_rects.h"
 #include "app/values/roundings.h"
+#include "tbx_port.h"
+#include "TbxEventRecord.h"  // the layer's
+#include "TbxFileLocation.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "app/files/file_references.h"
+#include "app/files/volumes.h"
+#include "document/tree/canvas.h"
+#include "tbx_file.h"
 #include "tbx_file_sandbox.h"
 #include "TbxInitRecord.h"
-#include "document/tree/canvas.h"
-#include "app/files/file_references.h"
-#include "tbx_file.h"
-#include "app/files/volumes.h"
 
 namespace {
 

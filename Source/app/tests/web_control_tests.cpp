@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "desktop.h"
 #include "app/frame/web_control.h"
+#include "desktop.h"
 
 namespace {
 

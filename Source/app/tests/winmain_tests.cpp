@@ -3,13 +3,13 @@
 #include <cstring>
 #include <string>
 
+#include "app/frame/host_globals.h"
+#include "app/frame/winmain.h"
 #include "desktop.h"
 #include "fourcc.h"
-#include "app/frame/host_globals.h"
 #include "kernel_memory.h"
 #include "tbx_memory.h"
 #include "tbx_scrap.h"
-#include "app/frame/winmain.h"
 
 namespace {
 

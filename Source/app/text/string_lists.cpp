@@ -4,14 +4,14 @@
 #include <locale>
 #include <sstream>
 
+#include "app/files/resource_files.h"
+#include "app/text/pstring_helpers.h"
 #include "Framework/CStringSubstitution.h"
+#include "Framework/ShellTextServices.h"
+#include "Framework/StringTable.h"
 #include "QZCharset.h"
 #include "QZString.h"
 #include "QZStringUTF8.h"
-#include "Framework/ShellTextServices.h"
-#include "Framework/StringTable.h"
-#include "app/text/pstring_helpers.h"
-#include "app/files/resource_files.h"
 #include "tbx_resource.h"
 #include "tbx_text.h"
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "TbxCatalogInfo.h"
-#include "Tiles/tile_manager.h"
 #include "app/dialogs/file_choosing.h"
 #include "app/files/file_references.h"
 #include "app/text/pstring_helpers.h"
 #include "rip.h"
 #include "tbx_file.h"
 #include "tbx_memory.h"
+#include "TbxCatalogInfo.h"
+#include "Tiles/tile_manager.h"
 
 namespace {
 

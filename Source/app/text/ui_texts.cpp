@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "app/files/resource_files.h"
+#include "Framework/StringTable.h"
 #include "QZCharset.h"
 #include "QZStringUTF8.h"
-#include "Framework/StringTable.h"
-#include "app/files/resource_files.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "QZFile.h"
 #include "QZString.h"
-#include "Tiles/tile_manager.h"
 #include "rip.h"
+#include "Tiles/tile_manager.h"
 
 namespace {
 constexpr uint64_t kFreeMemoryRetryBytes = 10000;

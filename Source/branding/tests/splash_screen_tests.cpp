@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "desktop.h"
 #include "branding/splash_screen.h"
+#include "desktop.h"
 #include "win32_user.h"
 
 namespace {

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "tbx_file_sandbox.h"
-#include "TbxInitRecord.h"
-#include "content/contents_manager.h"
 #include "color/current_colours.h"
+#include "content/contents_manager.h"
+#include "content/workspace_manager.h"
+#include "document/undo/undo_pool.h"
+#include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
-#include "document/undo/undo_pool.h"
-#include "content/workspace_manager.h"
+#include "TbxInitRecord.h"
 
 namespace {
 

@@ -4,27 +4,28 @@
 #include <new>
 #include <vector>
 
-
+#include "depth_combine.h"
+#include "direzazida.h"
+#include "document/compositing/band_threads.h"
+#include "document/compositing/compositor_settings.h"
+#include "document/compositing/mask_display.h"
+#include "document/compositing/tile_rows.h"
+#include "document/layers/dynamic_layers.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/canvas_services.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/layer.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "document/tree/MaskChannel.h"
+#include "composite_methods.h"
 #include "PicDB/picture_database.h"
-#include "Tiles/tile.h"
-#include "Tiles/tile_manager.h"
-#include "document/tree/canvas_creation.h"
-#include "direzazida.h"
-#include "document/compositing/mask_display.h"
-#include "document/compositing/band_threads.h"
-#include "document/tree/canvas.h"
-#include "document/tree/canvas_services.h"
-#include "document/compositing/compositor_settings.h"
-#include "document/tree/cruiser_kind.h"
-#include "depth_combine.h"
-#include "document/tree/document_changes.h"
-#include "document/layers/dynamic_layers.h"
-#include "document/tree/layer.h"
 #include "rip.h"
 #include "tbx_rect.h"
-#include "document/compositing/tile_rows.h"
+#include "Tiles/tile.h"
+#include "Tiles/tile_constants.h"
+#include "Tiles/tile_manager.h"
 #include "win32_user.h"
 
 TbxRgnHandle window_drawing_region = nullptr;
@@ -36,7 +37,6 @@ CompositorServices& compositor_services() {
 
 namespace {
 
-constexpr int32_t kTile = 240;
 constexpr int32_t kColourScratch = 480;
 constexpr int32_t kDepthScratch = 960;
 constexpr uint32_t kEmptyDepth = 0xFF080000;
@@ -90,11 +90,12 @@ struct TileWalk {
            int16_t pos_v, int16_t pos_h, bool grow, Draw draw) {
     const ShortRect r = intersect(intersect(rect, ShortRect{0, 0, clip_h, clip_w}), limit);
     if (empty(r)) return;
-    for (int32_t row = r.top / kTile; row <= (r.bottom - 1) / kTile; ++row) {
-      for (int32_t col = r.left / kTile; col <= (r.right - 1) / kTile; ++col) {
-        const ShortRect tile_rect{static_cast<int16_t>(row * kTile), static_cast<int16_t>(col * kTile),
-                                  static_cast<int16_t>(row * kTile + kTile),
-                                  static_cast<int16_t>(col * kTile + kTile)};
+    for (int32_t row = r.top / RIP::kTileSide; row <= (r.bottom - 1) / RIP::kTileSide; ++row) {
+      for (int32_t col = r.left / RIP::kTileSide; col <= (r.right - 1) / RIP::kTileSide; ++col) {
+        const ShortRect tile_rect{static_cast<int16_t>(row * RIP::kTileSide),
+                                  static_cast<int16_t>(col * RIP::kTileSide),
+                                  static_cast<int16_t>(row * RIP::kTileSide + RIP::kTileSide),
+                                  static_cast<int16_t>(col * RIP::kTileSide + RIP::kTileSide)};
         const ShortRect in_pic = intersect(tile_rect, r);
         if (empty(in_pic)) continue;
         ShortRect window = doc_rect_to_window_rect(view, moved(in_pic, pos_v, pos_h));
@@ -108,8 +109,8 @@ struct TileWalk {
           skip(window);
           continue;
         }
-        const ShortRect local = moved(in_pic, static_cast<int16_t>(-row * kTile),
-                                      static_cast<int16_t>(-col * kTile));
+        const ShortRect local = moved(in_pic, static_cast<int16_t>(-row * RIP::kTileSide),
+                                      static_cast<int16_t>(-col * RIP::kTileSide));
         draw(local, static_cast<int16_t>(row), static_cast<int16_t>(col), fill);
       }
     }
@@ -141,7 +142,7 @@ struct HeldTile {
   }
   const uint32_t* pixels() const { return tile ? tile->pixels() : nullptr; }
   const uint8_t* bytes(int16_t eight_bit_column) const {
-    return tile ? tile->GetData() + (eight_bit_column % 4) * kTile : nullptr;
+    return tile ? tile->GetData() + (eight_bit_column % 4) * RIP::kTileSide : nullptr;
   }
 };
 
@@ -299,8 +300,8 @@ TileCombineJob tile_job(const ViewTransform& view, const ShortRect& fill, const 
   job.window_to_doc = &view.window_to_doc;
   job.window_rect = fill;
   job.start = start_point(view, fill, pos_v, pos_h);
-  job.source_top = static_cast<int16_t>(row * kTile);
-  job.source_left = static_cast<int16_t>(col * kTile);
+  job.source_top = static_cast<int16_t>(row * RIP::kTileSide);
+  job.source_left = static_cast<int16_t>(col * RIP::kTileSide);
   job.piece = piece;
   job.buffer = buffer;
   job.band = band;
@@ -315,8 +316,8 @@ MaskCombineJob mask_job(const ViewTransform& view, const ShortRect& fill, const 
   job.window_to_doc = &view.window_to_doc;
   job.window_rect = fill;
   job.start = start_point(view, fill, pos_v, pos_h);
-  job.tile_top = static_cast<int16_t>(row * kTile);
-  job.tile_left = static_cast<int16_t>(col * kTile);
+  job.tile_top = static_cast<int16_t>(row * RIP::kTileSide);
+  job.tile_left = static_cast<int16_t>(col * RIP::kTileSide);
   job.piece = piece;
   job.buffer = buffer;
   job.band = band;
@@ -346,7 +347,7 @@ bool wet_paint_in_tile(picture* p, int16_t row, int16_t col) {
 }
 
 std::vector<uint32_t>& onion_skin_block() {
-  static std::vector<uint32_t> block(static_cast<size_t>(kTile) * kTile);
+  static std::vector<uint32_t> block(static_cast<size_t>(RIP::kTileSide) * RIP::kTileSide);
   return block;
 }
 
@@ -365,7 +366,8 @@ const uint32_t* onion_skin_tile(ITile* tile, int16_t mode, picture* const frames
     tiles[i] = earlier[i].tile;
   }
   const Rect r{piece.top, piece.left, piece.bottom, piece.right};
-  trace(tile, tiles[0], tiles[1], tiles[2], tiles[3], onion_skin_block().data(), kTile, kTile, 1, &r);
+  trace(tile, tiles[0], tiles[1], tiles[2], tiles[3], onion_skin_block().data(), RIP::kTileSide,
+        RIP::kTileSide, 1, &r);
   return onion_skin_block().data();
 }
 
@@ -437,13 +439,13 @@ bool apply_wet_paint(canvas* c, picture* p, const uint32_t* tile, int16_t row, i
     piece.left = static_cast<int16_t>(std::max(0, piece.left - g));
   }
   snap_rect_to_zoom_step(piece, c->view.zoom);
-  piece = intersect(piece, ShortRect{0, 0, kTile, kTile});
+  piece = intersect(piece, ShortRect{0, 0, RIP::kTileSide, RIP::kTileSide});
   uint32_t* out = scratch->pixels();
   const uint32_t* wet_pixels = wet_tile->pixels();
   const int32_t count = piece.right - piece.left;
   if (count <= 0) return true;
   for (int32_t y = piece.top; y < piece.bottom; ++y) {
-    const ptrdiff_t at = static_cast<ptrdiff_t>(y) * kTile + piece.left;
+    const ptrdiff_t at = static_cast<ptrdiff_t>(y) * RIP::kTileSide + piece.left;
     std::copy(tile + at, tile + at + count, out + at);
     if (is_layer)
       DirezazIda::ApplyWetPaintLayer(out + at, wet_pixels + at, count, fringe);
@@ -626,7 +628,8 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
                  job.scratch = scratch_rows.rows[0];
                  if (shown == e->layer_mask) {
                    runner.now();
-                   job.mask = mask_block_for_tile(shown, row * kTile + e->origin_v, col * kTile + e->origin_h);
+                   job.mask = mask_block_for_tile(shown, row * RIP::kTileSide + e->origin_v,
+                                                  col * RIP::kTileSide + e->origin_h);
                    combine_mask_rows(job);
                    return;
                  }
@@ -650,8 +653,8 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
                runner.now();
                job.source = with_wet_paint(c, e, job.source, row, col, piece, true);
                if (mask_in_use)
-                 job.mask = mask_block_for_tile(e->layer_mask, row * kTile + e->origin_v,
-                                                col * kTile + e->origin_h);
+                 job.mask = mask_block_for_tile(e->layer_mask, row * RIP::kTileSide + e->origin_v,
+                                                col * RIP::kTileSide + e->origin_h);
                combine_tile_rows(job);
              });
     // What was collected for this layer carries its own set-up and runs with the layers after
@@ -705,8 +708,8 @@ bool composite_depth_band(canvas* c, uint32_t* depth, const ShortRect& chunk,
                job.window_rect = fill;
                job.start = start_point(identity, fill, 0, 0);
                job.source = tile.pixels();
-               job.source_top = static_cast<int16_t>(row * kTile);
-               job.source_left = static_cast<int16_t>(col * kTile);
+               job.source_top = static_cast<int16_t>(row * RIP::kTileSide);
+               job.source_left = static_cast<int16_t>(col * RIP::kTileSide);
                job.piece = piece;
                job.buffer = depth;
                job.band = chunk;
@@ -750,8 +753,8 @@ bool composite_depth_band(canvas* c, uint32_t* depth, const ShortRect& chunk,
                job.start = start_point(identity, fill, pos_v, pos_h);
                job.source = tile.pixels();
                job.depth_colour = colours.pixels();
-               job.source_top = static_cast<int16_t>(row * kTile);
-               job.source_left = static_cast<int16_t>(col * kTile);
+               job.source_top = static_cast<int16_t>(row * RIP::kTileSide);
+               job.source_left = static_cast<int16_t>(col * RIP::kTileSide);
                job.piece = piece;
                job.buffer = depth;
                job.band = chunk;
@@ -770,6 +773,6 @@ void setup_picture_combine(picture* target, bool mask_view) {
   }
   // A layer's own transparency byte masks it (an empty pixel leaves what lies below).
   const layer* l = dynamic_cast<const layer*>(target);
-  IRIP::float_combine_setup(0xFFFF, mask_view, l ? l->composite_method : 0, true, false, false,
-                            false, false);
+  IRIP::float_combine_setup(0xFFFF, mask_view, l ? l->composite_method : int16_t{kCompositeNormal}, true,
+                            false, false, false, false);
 }

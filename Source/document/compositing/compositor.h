@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "ShortRect.h"
 #include "document/compositing/ViewTransform.h"
+#include "ShortRect.h"
 #include "tbx_basics.h"
 #include "tbx_region.h"
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "tbx_port.h"
+#include "Tiles/tile_constants.h"
 
 namespace {
 
@@ -13,9 +14,9 @@ TbxPixMapHandle pixmap_over(uint32_t* pixels) {
   if (!map || !*map) return nullptr;
   TbxPixMap& m = **map;
   m.baseAddr = pixels;
-  m.bounds = ShortRect{0, 0, kDisplayTileSide, kDisplayTileSide};
-  m.rowBytes = static_cast<uint16_t>(kDisplayTileSide * 4) | kRowBytesFlag;
-  m.rowBytesLong = kDisplayTileSide * 4;
+  m.bounds = ShortRect{0, 0, RIP::kTileSide, RIP::kTileSide};
+  m.rowBytes = static_cast<uint16_t>(RIP::kTileSide * 4) | kRowBytesFlag;
+  m.rowBytesLong = RIP::kTileSide * 4;
   m.pixelType = kTbxPixelTypeDirect;
   m.pixelSize = 32;
   m.cmpCount = 4;

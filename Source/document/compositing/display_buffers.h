@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "TbxPixMap.h"
+#include "Tiles/tile_constants.h"
 
 constexpr uint32_t kCompositingBlockBytes = 0x40008;
 constexpr uint32_t kCompositingAreaOffsets[4] = {0, 0x10000, 0x20004, 0x30008};
@@ -21,8 +22,7 @@ CompositingBuffers& compositing_buffers();
 bool init_compositing_buffers();
 void free_compositing_buffers();
 
-constexpr int16_t kDisplayTileSide = 240;
-constexpr uint32_t kDisplayTileBytes = 230400;  // 240 x 240 32-bit values
+constexpr uint32_t kDisplayTileBytes = RIP::kTileBytes;
 
 struct DisplayTile {
   uint32_t* pixels = nullptr;

@@ -1,9 +1,9 @@
 #include "document/compositing/document_thumbnail.h"
 
-#include "document/tree/LayerTreeIterator.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_hooks.h"
+#include "document/tree/LayerTreeIterator.h"
 
 DocumentThumbnailServices& document_thumbnail_services() {
   static DocumentThumbnailServices services;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "document/tree/LayerTreeIterator.h"
-#include "PicDB/picture_database.h"
-#include "document/tree/canvas.h"
 #include "document/compositing/compositor.h"
+#include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/layer.h"
+#include "document/tree/LayerTreeIterator.h"
+#include "PicDB/picture_database.h"
 #include "rip.h"
 
 int16_t layer_pick_cache[3] = {-1, -1, -1};

@@ -4,15 +4,15 @@
 #include <cstddef>
 #include <cstring>
 
+#include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
 #include "document/tree/MaskChannel.h"
 #include "PicDB/picture_database.h"
 #include "Tiles/tile.h"
-#include "document/tree/canvas.h"
-#include "document/tree/cruiser_kind.h"
+#include "Tiles/tile_constants.h"
 
 namespace {
 
-constexpr int32_t kTile = 240;
 constexpr int32_t kPackedRow = 960;
 
 bool mask_shown(const MaskChannel* m) { return m && m->shown; }
@@ -47,7 +47,7 @@ bool has_shown_layer_mask(picture* p) {
 }
 
 const uint8_t* mask_block_for_tile(const MaskChannel* mask, int32_t v, int32_t h) {
-  static uint8_t block[kPackedRow * kTile];
+  static uint8_t block[kPackedRow * RIP::kTileSide];
   const uint8_t outside = mask && (mask->flags & 1) ? 255 : 0;
   IPictureDatabase* db = mask ? mask->mask_plane.database() : nullptr;
   if (!db || !db->IsValid()) {
@@ -56,7 +56,7 @@ const uint8_t* mask_block_for_tile(const MaskChannel* mask, int32_t v, int32_t h
   }
   // The mask covers its tile grid, narrowed to its bounds when it records them.
   int32_t top = 0, left = 0;
-  int32_t height = db->GetYTiles() * kTile, width = db->GetXTiles() * kPackedRow;
+  int32_t height = db->GetYTiles() * RIP::kTileSide, width = db->GetXTiles() * kPackedRow;
   const ShortRect& r = mask->bounds;
   if (r.bottom > r.top && r.right > r.left) {
     top = std::max<int32_t>(0, r.top);
@@ -64,23 +64,23 @@ const uint8_t* mask_block_for_tile(const MaskChannel* mask, int32_t v, int32_t h
     height = std::min<int32_t>(height, r.bottom);
     width = std::min<int32_t>(width, r.right);
   }
-  for (int32_t y = 0; y < kTile; ++y) {
+  for (int32_t y = 0; y < RIP::kTileSide; ++y) {
     uint8_t* out = block + static_cast<ptrdiff_t>(y) * kPackedRow;
     std::memset(out, outside, kPackedRow);
     const int32_t my = v + y - mask->origin_v;
     if (my < top || my >= height) continue;
     // Runs of the row that lie in one 8-bit tile column of the mask.
     int32_t x = std::max<int32_t>(0, mask->origin_h + left - h);
-    const int32_t x_end = std::min<int32_t>(kTile, width + mask->origin_h - h);
+    const int32_t x_end = std::min<int32_t>(RIP::kTileSide, width + mask->origin_h - h);
     while (x < x_end) {
       const int32_t mx = h + x - mask->origin_h;
-      const int32_t column = mx / kTile;
-      const int32_t run = std::min<int32_t>(x_end - x, kTile - mx % kTile);
-      ITile* tile = db->load_tile(static_cast<int16_t>(column / 4), static_cast<int16_t>(my / kTile),
+      const int32_t column = mx / RIP::kTileSide;
+      const int32_t run = std::min<int32_t>(x_end - x, RIP::kTileSide - mx % RIP::kTileSide);
+      ITile* tile = db->load_tile(static_cast<int16_t>(column / 4), static_cast<int16_t>(my / RIP::kTileSide),
                                   false, false);
       if (tile) {
-        const uint8_t* bytes = tile->GetData() + static_cast<ptrdiff_t>(my % kTile) * kPackedRow +
-                               (column % 4) * kTile + mx % kTile;
+        const uint8_t* bytes = tile->GetData() + static_cast<ptrdiff_t>(my % RIP::kTileSide) * kPackedRow +
+                               (column % 4) * RIP::kTileSide + mx % RIP::kTileSide;
         std::memcpy(out + x, bytes, static_cast<size_t>(run));
       }
       x += run;

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "ShortRect.h"
 #include "document/compositing/ViewTransform.h"
+#include "ShortRect.h"
 #include "tbx_region.h"
 #include "win32_types.h"
 

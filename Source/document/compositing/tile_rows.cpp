@@ -6,15 +6,16 @@
 #include <cstring>
 
 #include "CEmap.h"
-#include "Tiles/tile.h"
-#include "Tiles/tile_manager.h"
-#include "document/tree/canvas_creation.h"
-#include "document/compositing/compositor_settings.h"
 #include "depth_combine.h"
+#include "document/compositing/compositor_settings.h"
+#include "document/compositing/selection_blends.h"
+#include "document/tree/canvas_creation.h"
 #include "photvecent.h"
 #include "rip.h"
-#include "document/compositing/selection_blends.h"
 #include "tbx_fixed.h"
+#include "Tiles/tile.h"
+#include "Tiles/tile_constants.h"
+#include "Tiles/tile_manager.h"
 
 CompositorSettings& compositor_settings() {
   static CompositorSettings settings;
@@ -23,7 +24,6 @@ CompositorSettings& compositor_settings() {
 
 namespace {
 
-constexpr int32_t kTile = 240;
 constexpr int32_t kMaskRow = 960;
 constexpr uint32_t kTransparentAll = 0xFFFFFFFF;
 constexpr int16_t kStepTable[17] = {0, 0, 2, 3, 4, 5, 6, 6, 8, 8, 10, 10, 12, 12, 12, 12, 16};
@@ -121,7 +121,7 @@ void scale_state(ReductionState& s, int32_t factor) {
 
 void reduce_box(ReductionState& s, int32_t c, bool opaque) {
   uint32_t* out = reduced_pixels();
-  const int32_t n = kTile / c;
+  const int32_t n = RIP::kTileSide / c;
   for (int32_t by = 0; by < n; ++by)
     for (int32_t bx = 0; bx < n; ++bx) {
       uint32_t t_sum = 0, w_sum = 0, r = 0, g = 0, b = 0;
@@ -144,7 +144,7 @@ void reduce_box(ReductionState& s, int32_t c, bool opaque) {
     }
   if (s.mask) {
     uint8_t* m = reduced_mask();
-    const int32_t row_bytes = 4 * kTile / c;
+    const int32_t row_bytes = 4 * RIP::kTileSide / c;
     for (int32_t by = 0; by < n; ++by)
       for (int32_t bx = 0; bx < n; ++bx) {
         uint32_t sum = 0;
@@ -164,7 +164,7 @@ void reduce_box(ReductionState& s, int32_t c, bool opaque) {
 // its own offset in the block.
 void reduce_blocks(ReductionState& s, int32_t block, int32_t outputs, int32_t factor, bool opaque) {
   uint32_t* out = reduced_pixels();
-  const int32_t blocks = kTile / block;
+  const int32_t blocks = RIP::kTileSide / block;
   const int32_t n = blocks * outputs;
   for (int32_t a = 0; a < blocks; ++a)
     for (int32_t i = 0; i < outputs; ++i) {

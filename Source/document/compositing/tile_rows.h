@@ -8,6 +8,7 @@
 #include "document/compositing/FixedAffine.h"
 #include "document/tree/FixedPoint.h"
 #include "ShortRect.h"
+#include "Tiles/tile_constants.h"
 
 class CEmap;
 
@@ -55,9 +56,9 @@ struct TileCombineJob {
   const uint32_t* source = nullptr;
   int16_t source_top = 0;  // the tile's top-left in the picture
   int16_t source_left = 0;
-  int16_t source_bottom = 240;  // the tile's extent in tile coordinates
-  int16_t source_right = 240;
-  int32_t stride = 240;  // words
+  int16_t source_bottom = RIP::kTileSide;  // the tile's extent in tile coordinates
+  int16_t source_right = RIP::kTileSide;
+  int32_t stride = RIP::kTileSide;  // words
   ShortRect piece;       // in tile coordinates
   uint32_t* buffer = nullptr;
   ShortRect band;
@@ -103,8 +104,8 @@ int16_t reduction_step(int32_t z);
 struct ReductionState {
   const uint32_t* source = nullptr;
   const uint8_t* mask = nullptr;
-  int32_t mask_stride = 960;
-  int32_t stride = 240;
+  int32_t mask_stride = RIP::kMaskTileRowBytes;
+  int32_t stride = RIP::kTileSide;
   int32_t steps[4] = {0, 0, 0, 0};
   FixedPoint start;
   SourceBounds bounds;

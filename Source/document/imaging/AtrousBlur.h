@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "ShortRect.h"
 #include "document/tree/picture_database.h"
+#include "ShortRect.h"
 
 using AtrousProgress = void (*)(float fraction);
 // Shows a numbered alert of the error list (set by the shell).

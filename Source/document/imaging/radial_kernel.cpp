@@ -2,12 +2,12 @@
 #include <cmath>
 #include <vector>
 
-#include "PicDB/picture_database.h"
 #include "document/imaging/RadialKernel.h"
-#include "Tiles/tile_manager.h"
 #include "document/tree/picture.h"
+#include "PicDB/picture_database.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
+#include "Tiles/tile_manager.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <cstring>
 
 #include "brush_variant_record.h"
+#include "document/layers/dynamic_layers.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/cruiser_plugin.h"
-#include "document/layers/dynamic_layers.h"
 #include "tbx_memory.h"
 
 DynamicLayerCommandServices& dynamic_layer_command_services() {

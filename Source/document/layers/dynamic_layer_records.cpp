@@ -2,9 +2,9 @@
 #include <cstring>
 #include <new>
 
+#include "document/layers/dynamic_layers.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/cruiser_plugin.h"
-#include "document/layers/dynamic_layers.h"
 #include "tbx_memory.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "document/layers/dynamic_layers.h"
 
-#include "document/tree/LayerTreeIterator.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/LayerTreeIterator.h"
 #include "tbx_rect.h"
 
 DynamicLayerServices& dynamic_layer_services() {

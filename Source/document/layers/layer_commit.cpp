@@ -11,12 +11,12 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/tree/shape.h"
-#include "tbx_alert.h"
-#include "tbx_control.h"
-#include "tbx_dialog.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_notes.h"
+#include "tbx_alert.h"
+#include "tbx_control.h"
+#include "tbx_dialog.h"
 
 uint8_t convert_undo_begun = 0;
 uint8_t commit_dont_ask = 0;

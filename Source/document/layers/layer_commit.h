@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "ShortRect.h"
-#include "TbxEventRecord.h"
 #include "tbx_basics.h"
+#include "TbxEventRecord.h"
 
 class canvas;
 class cruiser;

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "document/tree/canvas_creation.h"
-#include "TbxPixMap.h"
 #include "document/tree/canvas_services.h"
 #include "document_fixture.h"
+#include "TbxPixMap.h"
 
 namespace {
 

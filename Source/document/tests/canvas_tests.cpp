@@ -5,8 +5,8 @@
 
 #include "CEmap.h"
 #include "document/tree/canvas.h"
-#include "document_fixture.h"
 #include "document/tree/layer.h"
+#include "document_fixture.h"
 #include "tbx_memory.h"
 #include "tbx_window.h"
 

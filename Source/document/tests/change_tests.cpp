@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "document/tree/document_changes.h"
-#include "document_fixture.h"
 #include "document/tree/layer.h"
+#include "document_fixture.h"
 
 using doctest::DocumentTest;
 using doctest::log;

@@ -3,17 +3,17 @@
 #include <cmath>
 #include <vector>
 
-#include "document/tree/canvas_creation.h"
-#include "document/tree/canvas_services.h"
-#include "document/tree/MaskChannel.h"
+#include "direzazida.h"
 #include "document/compositing/compositor.h"
 #include "document/compositing/compositor_settings.h"
-#include "direzazida.h"
-#include "document/tree/layer.h"
 #include "document/compositing/selection_blends.h"
-#include "document/tree/document_changes.h"
-#include "document_fixture.h"
 #include "document/layers/dynamic_layers.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/canvas_services.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/layer.h"
+#include "document/tree/MaskChannel.h"
+#include "document_fixture.h"
 #include "rip.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/compositing/display_buffers.h"
+#include "Tiles/tile_constants.h"
 
 TEST(DisplayBuffers, TheCompositingBlockIsCutAtItsFourOffsetsAndMadeOnce) {
   ASSERT_TRUE(init_compositing_buffers());
@@ -25,9 +26,9 @@ TEST(DisplayBuffers, TheDisplayTileCarriesTwo240PixelMapsOverItsPixels) {
   for (TbxPixMapHandle map : {t.map, t.maskMap}) {
     const TbxPixMap& m = **map;
     EXPECT_EQ(m.baseAddr, t.pixels);
-    EXPECT_EQ(m.bounds.bottom - m.bounds.top, kDisplayTileSide);
-    EXPECT_EQ(m.bounds.right - m.bounds.left, kDisplayTileSide);
-    EXPECT_EQ(m.rowBytes & 0x3FFF, kDisplayTileSide * 4);
+    EXPECT_EQ(m.bounds.bottom - m.bounds.top, RIP::kTileSide);
+    EXPECT_EQ(m.bounds.right - m.bounds.left, RIP::kTileSide);
+    EXPECT_EQ(m.rowBytes & 0x3FFF, RIP::kTileSide * 4);
     EXPECT_EQ(m.pixelSize, 32);
   }
   t.pixels[kDisplayTileBytes / 4 - 1] = 0xFFFFFFFFu;

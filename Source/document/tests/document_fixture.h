@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "PicDB/picture_database.h"
-#include "Tiles/tile_manager.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
 #include "document/tree/picture.h"
+#include "PicDB/picture_database.h"
 #include "rip.h"
+#include "tile_engine_run.h"
+#include "Tiles/tile_manager.h"
 
 namespace doctest {
 
@@ -62,31 +63,20 @@ class DocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     install_recording_hooks();
-    char pattern[] = "/tmp/doc_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = std::string(pattern) + "/";
-    std::vector<unsigned char> text(folder_.size() + 2, 0);
-    text[0] = static_cast<unsigned char>(folder_.size());
-    folder_.copy(reinterpret_cast<char*>(text.data()) + 1, folder_.size());
-    IRIP::SetSystemPreferences(text.data(), true);
-    IRIP::SetPhysicalMemoryUsage(50);
-    ASSERT_TRUE(IRIP::init());
+    ASSERT_TRUE(tiles_.start("doc_test", 0, 50));
   }
   void TearDown() override {
     document_hooks() = DocumentHooks{};
     paint_target = nullptr;
     clone_source = nullptr;
-    ITileManager::instance().cleanupTiles();
-    ITileManager::finalize();
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
+    tiles_.stop();
   }
   static IPictureDatabase* make_db(int16_t w = 500, int16_t h = 300, uint32_t constant = 0) {
     IPictureDatabase* db = IRIP::CreatePictureDatabase(w, h, constant, tdt_pixel32, 0.0, 0.0);
     EXPECT_TRUE(db && db->IsValid());
     return db;
   }
-  std::string folder_;
+  riptest::TileEngineRun tiles_;
 };
 
 }  // namespace doctest

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "document/tree/canvas_services.h"
-#include "document/compositing/compositor.h"
 #include "desktop.h"
-#include "document_fixture.h"
+#include "document/compositing/compositor.h"
 #include "document/compositing/redraw.h"
+#include "document/tree/canvas_services.h"
+#include "document_fixture.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_window.h"

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "brush_variant_record.h"
+#include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document_fixture.h"
-#include "brush_variant_record.h"
-#include "document/layers/dynamic_layers.h"
 #include "tbx_memory.h"
 
 namespace {

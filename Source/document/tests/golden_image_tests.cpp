@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "desktop.h"
+#include "document/compositing/compositor.h"
+#include "document/compositing/redraw.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/canvas_services.h"
-#include "document/compositing/compositor.h"
-#include "desktop.h"
 #include "document_window_fixture.h"
 #include "png_image.h"
-#include "document/compositing/redraw.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_window.h"

@@ -4,9 +4,9 @@
 #include <set>
 
 #include "document/tree/cruiser_group.h"
-#include "document_fixture.h"
 #include "document/tree/layer.h"
 #include "document/tree/selected_items.h"
+#include "document_fixture.h"
 
 using doctest::log;
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "document/layers/layer_commit.h"
 #include "document/tree/canvas_services.h"
 #include "document/tree/cruiser_plugin.h"
-#include "document/layers/layer_commit.h"
 #include "document/tree/shape.h"
-#include "undo_fixture.h"
 #include "document/undo/undo_redo.h"
+#include "undo_fixture.h"
 
 namespace {
 

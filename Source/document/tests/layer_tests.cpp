@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "document/tree/cruiser_plugin.h"
-#include "document_fixture.h"
 #include "document/tree/shape.h"
-#include "tbx_memory.h"
 #include "document/tree/text_cruiser.h"
+#include "document_fixture.h"
+#include "tbx_memory.h"
 
 using doctest::log;
 

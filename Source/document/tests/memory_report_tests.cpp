@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "document/tree/document_changes.h"
+#include "document/undo/undo_checkpoint.h"
 #include "tbx_alert.h"
 #include "tbx_rect.h"
-#include "document/undo/undo_checkpoint.h"
 #include "undo_fixture.h"
 
 namespace {

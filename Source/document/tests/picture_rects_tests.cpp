@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "document/tree/canvas_creation.h"
-#include "document_fixture.h"
 #include "document/tree/picture_rects.h"
+#include "document_fixture.h"
 #include "rip.h"
 
 namespace {

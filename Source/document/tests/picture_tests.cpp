@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "document_fixture.h"
 #include "document/tree/layer.h"
+#include "document_fixture.h"
 #include "tbx_memory.h"
 
 using doctest::DocumentTest;

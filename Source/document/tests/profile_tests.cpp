@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "PicDB/picture_database.h"
+#include "document/compositing/document_thumbnail.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
-#include "document_fixture.h"
-#include "document/compositing/document_thumbnail.h"
 #include "document/tree/layer.h"
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
+#include "document_fixture.h"
+#include "PicDB/picture_database.h"
 
 using doctest::DocumentTest;
 using doctest::log;

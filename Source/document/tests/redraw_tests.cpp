@@ -4,16 +4,16 @@
 #include <utility>
 #include <vector>
 
+#include "desktop.h"
+#include "document/compositing/compositor.h"
+#include "document/compositing/redraw.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/canvas_services.h"
-#include "document/tree/GuideRecord.h"
-#include "document/compositing/compositor.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/GuideRecord.h"
 #include "document/tree/text_cruiser.h"
-#include "desktop.h"
 #include "document_window_fixture.h"
-#include "document/compositing/redraw.h"
 #include "rip.h"
 #include "tbx_event.h"
 #include "tbx_memory.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "document/undo/source_image.h"
-#include "undo_fixture.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_redo.h"
+#include "undo_fixture.h"
 
 namespace {
 

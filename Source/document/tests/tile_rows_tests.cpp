@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "document/tree/canvas_creation.h"
 #include "document/compositing/compositor_settings.h"
+#include "document/compositing/tile_rows.h"
+#include "document/tree/canvas_creation.h"
 #include "document_fixture.h"
 #include "rip.h"
-#include "document/compositing/tile_rows.h"
 
 namespace {
 

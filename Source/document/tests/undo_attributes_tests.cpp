@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "document/tree/MaskChannel.h"
 #include "document/undo/undo_apply.h"
 #include "document/undo/undo_attributes.h"
-#include "undo_fixture.h"
 #include "document/undo/undo_redo.h"
-#include "document/tree/MaskChannel.h"
+#include "undo_fixture.h"
 
 namespace {
 

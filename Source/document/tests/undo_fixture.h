@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "Tiles/tile_control.h"
-#include "document/tree/canvas.h"
 #include "clock.h"
-#include "document_fixture.h"
+#include "document/tree/canvas.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_pool.h"
+#include "document_fixture.h"
+#include "Tiles/tile_control.h"
 
 namespace undotest {
 

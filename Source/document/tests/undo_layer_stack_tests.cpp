@@ -5,9 +5,9 @@
 
 #include "document/tree/cruiser_group.h"
 #include "document/undo/undo_apply.h"
-#include "undo_fixture.h"
 #include "document/undo/undo_layer_stack.h"
 #include "document/undo/undo_redo.h"
+#include "undo_fixture.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "document/tree/cruiser_plugin.h"
-#include "tbx_memory.h"
 #include "document/undo/undo_apply.h"
-#include "undo_fixture.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_redo.h"
+#include "tbx_memory.h"
+#include "undo_fixture.h"
 #include "win32_strings.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "direzazida.h"
 #include "document/tree/MaskChannel.h"
 #include "document/tree/MosaicTile.h"
-#include "direzazida.h"
-#include "undo_fixture.h"
 #include "document/undo/undo_pictures.h"
 #include "document/undo/undo_redo.h"
+#include "undo_fixture.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "document/undo/undo_apply.h"
-#include "undo_fixture.h"
-#include "tbx_rect.h"
 #include "document/undo/undo_redo.h"
+#include "tbx_rect.h"
+#include "undo_fixture.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "undo_fixture.h"
 #include "document/undo/undo_redo.h"
+#include "undo_fixture.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "document/layers/layer_attributes.h"
 #include "document/tree/MaskChannel.h"
 #include "document/tree/MosaicTile.h"
-#include "document/layers/layer_attributes.h"
 #include "document/tree/shape.h"
-#include "tbx_memory.h"
 #include "document/undo/undo_apply.h"
-#include "undo_fixture.h"
 #include "document/undo/undo_mosaic.h"
 #include "document/undo/undo_redo.h"
 #include "document/undo/undo_shapes.h"
+#include "tbx_memory.h"
+#include "undo_fixture.h"
 
 namespace {
 

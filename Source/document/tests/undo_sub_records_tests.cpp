@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "document/tree/shape.h"
-#include "tbx_memory.h"
 #include "document/tree/text_cruiser.h"
 #include "document/undo/undo_apply.h"
-#include "undo_fixture.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_redo.h"
+#include "tbx_memory.h"
+#include "undo_fixture.h"
 #include "win32_strings.h"
 
 // The text code's record as far as the notes reach it: the characters, the selection and the

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "document/tree/layer.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "document_fixture.h"
-#include "document/tree/layer.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "document/tree/document_changes.h"
-#include "document_fixture.h"
 #include "document/tree/layer.h"
+#include "document_fixture.h"
 
 using doctest::DocumentTest;
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "document/compositing/ViewTransform.h"
 #include "document/tree/FixedPoint.h"
 #include "ShortRect.h"
-#include "document/compositing/ViewTransform.h"
 
 struct CanvasViewState {
   uint32_t view_word = 0;

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "document/tree/ListNode.h"
-#include "ShortRect.h"
 #include "document/tree/picture_database.h"
+#include "ShortRect.h"
 
 struct MaskChannel {
   ListNode link;

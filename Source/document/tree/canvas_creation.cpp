@@ -4,17 +4,18 @@
 #include <new>
 #include <vector>
 
-#include "document/tree/GuideRecord.h"
-#include "PicDB/picture_database.h"
-#include "document/tree/RulerState.h"
-#include "TbxPixMap.h"
-#include "Tiles/tile_manager.h"
-#include "document/tree/canvas_services.h"
 #include "document/layers/dynamic_layers.h"
+#include "document/tree/canvas_services.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
+#include "document/tree/GuideRecord.h"
+#include "document/tree/RulerState.h"
+#include "PicDB/picture_database.h"
 #include "rip.h"
 #include "tbx_memory.h"
+#include "TbxPixMap.h"
+#include "Tiles/tile_constants.h"
+#include "Tiles/tile_manager.h"
 
 ScratchTileMaps scratch_tile_maps;
 ITile* compositor_grabbed_tiles[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -26,7 +27,6 @@ CanvasServices& canvas_services() {
 
 namespace {
 
-constexpr int32_t kTile = 240;
 constexpr uint32_t kCoverageMask = 0xFF000000;
 constexpr uint32_t kWholeValueMask = 0xFFFFFFFF;
 // The channel list's first row is named by this string.
@@ -66,10 +66,10 @@ void make_first_channel_row(canvas* c) {
 // beyond the reference edge; only content-free tiles are dropped.
 int16_t side_tile_change(int32_t extent, int32_t free_tiles) {
   if (extent < kLayerMargin) {
-    int32_t n = (kLayerMargin - extent + kTile - 1) / kTile;
+    int32_t n = (kLayerMargin - extent + RIP::kTileSide - 1) / RIP::kTileSide;
     return static_cast<int16_t>(std::max<int32_t>(1, n));
   }
-  int32_t k = extent <= kLayerSlack ? 0 : (extent - kLayerSlack + kTile - 1) / kTile;
+  int32_t k = extent <= kLayerSlack ? 0 : (extent - kLayerSlack + RIP::kTileSide - 1) / RIP::kTileSide;
   return static_cast<int16_t>(-std::min(k, std::max<int32_t>(0, free_tiles)));
 }
 
@@ -284,8 +284,8 @@ layer* create_layer_for_rect(canvas* owner, const ShortRect& rect, uint32_t fill
   l->frame_h = static_cast<int16_t>(std::max<int16_t>(0, rect.left) + kLayerMargin);
   l->frame_v = static_cast<int16_t>(std::max<int16_t>(0, rect.top) + kLayerMargin);
   IPictureDatabase* db = l->plane_database(plane_colour);
-  l->height = static_cast<int16_t>(db->GetYTiles() * kTile);
-  l->width = static_cast<int16_t>(db->GetXTiles() * kTile);
+  l->height = static_cast<int16_t>(db->GetYTiles() * RIP::kTileSide);
+  l->width = static_cast<int16_t>(db->GetXTiles() * RIP::kTileSide);
   return l;
 }
 
@@ -372,10 +372,10 @@ void fit_layer_planes(layer* l, int16_t height, int16_t width) {
   for (int16_t plane : {plane_extra, plane_wet_1, plane_wet_2, plane_depth})
     if (plane_valid(l, plane)) l->plane_database(plane)->resize_database(top, left, bottom, right);
 
-  l->height = static_cast<int16_t>(l->height + kTile * (top + bottom));
-  l->width = static_cast<int16_t>(l->width + kTile * (left + right));
+  l->height = static_cast<int16_t>(l->height + RIP::kTileSide * (top + bottom));
+  l->width = static_cast<int16_t>(l->width + RIP::kTileSide * (left + right));
   if (left != 0 || top != 0) {
-    const int16_t dh = static_cast<int16_t>(kTile * left), dv = static_cast<int16_t>(kTile * top);
+    const int16_t dh = static_cast<int16_t>(RIP::kTileSide * left), dv = static_cast<int16_t>(RIP::kTileSide * top);
     l->origin_h = static_cast<int16_t>(l->origin_h - dh);
     l->origin_v = static_cast<int16_t>(l->origin_v - dv);
     l->frame_h = static_cast<int16_t>(l->frame_h + dh);
@@ -406,9 +406,9 @@ void update_layer_bounds(layer* l, bool keep_mask) {
   bool found = false;
   int32_t tt, tl, tb, tr;
   if (content_tile_bounds(l, tt, tl, tb, tr)) {
-    const ShortRect tiles{clamp16(tt * kTile, 0, l->height), clamp16(tl * kTile, 0, l->width),
-                          clamp16((tb + 1) * kTile, 0, l->height),
-                          clamp16((tr + 1) * kTile, 0, l->width)};
+    const ShortRect tiles{clamp16(tt * RIP::kTileSide, 0, l->height), clamp16(tl * RIP::kTileSide, 0, l->width),
+                          clamp16((tb + 1) * RIP::kTileSide, 0, l->height),
+                          clamp16((tr + 1) * RIP::kTileSide, 0, l->width)};
     auto scan = [&](int16_t plane, uint32_t mask) {
       if (!plane_valid(l, plane)) return;
       ShortRect part = tiles;
@@ -454,7 +454,7 @@ void fill_plane_edges(picture* target) {
 
 bool make_scratch_tile_pixmaps() {
   free_scratch_tile_pixmaps();
-  void* block = tbx_alloc_block(kTile * kTile * 4);
+  void* block = tbx_alloc_block(RIP::kTileSide * RIP::kTileSide * 4);
   TbxPixMap* first = new (std::nothrow) TbxPixMap;
   TbxPixMap* second = new (std::nothrow) TbxPixMap;
   if (!block || !first || !second) {
@@ -464,8 +464,8 @@ bool make_scratch_tile_pixmaps() {
     return false;
   }
   first->baseAddr = block;
-  first->bounds = ShortRect{0, 0, static_cast<int16_t>(kTile), static_cast<int16_t>(kTile)};
-  first->rowBytes = static_cast<uint16_t>((kTile * 4) | 0x8000);
+  first->bounds = ShortRect{0, 0, static_cast<int16_t>(RIP::kTileSide), static_cast<int16_t>(RIP::kTileSide)};
+  first->rowBytes = static_cast<uint16_t>((RIP::kTileSide * 4) | 0x8000);
   second->rowBytes = 0x8000;
   scratch_tile_maps.pixels = static_cast<uint32_t*>(block);
   scratch_tile_maps.maps[0] = first;

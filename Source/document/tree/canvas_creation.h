@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "ShortRect.h"
 #include "document/tree/canvas.h"
 #include "document/tree/layer.h"
+#include "ShortRect.h"
 
 class ITile;
 struct TbxPixMap;

@@ -2,13 +2,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "document/tree/LayerTreeIterator.h"
-#include "PicDB/picture_database.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/canvas_services.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
+#include "document/tree/LayerTreeIterator.h"
+#include "PicDB/picture_database.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "document/tree/ListNode.h"
 #include "document/layers/LayerAttributes.h"
-#include "ShortRect.h"
 #include "document/tree/cruiser_kind.h"
+#include "document/tree/ListNode.h"
+#include "ShortRect.h"
 
 class picture;
 struct MaskChannel;

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "ShortRect.h"
 #include "document/tree/layer.h"
+#include "ShortRect.h"
 #include "tbx_basics.h"
 
 class canvas;

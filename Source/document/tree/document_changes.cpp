@@ -3,16 +3,16 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "PicDB/picture_database.h"
-#include "Tiles/tile_manager.h"
+#include "document/compositing/selection_blends.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
-#include "rip.h"
-#include "document/compositing/selection_blends.h"
-#include "tbx_alert.h"
-#include "tbx_memory.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_record.h"
+#include "PicDB/picture_database.h"
+#include "rip.h"
+#include "tbx_alert.h"
+#include "tbx_memory.h"
+#include "Tiles/tile_manager.h"
 
 namespace {
 

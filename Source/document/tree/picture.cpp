@@ -1,8 +1,8 @@
 #include "document/tree/picture.h"
 
-#include "PicDB/picture_database.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
+#include "PicDB/picture_database.h"
 #include "tbx_memory.h"
 
 picture::picture() {

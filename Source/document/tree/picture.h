@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "document/tree/PictureAttachment.h"
-#include "ShortRect.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/picture_database.h"
+#include "document/tree/PictureAttachment.h"
+#include "ShortRect.h"
 
 class DirezazIda;
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "PicDB/picture_database.h"
+#include "document/compositing/selection_blends.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/canvas_services.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
-#include "document/compositing/selection_blends.h"
+#include "PicDB/picture_database.h"
 #include "tbx_memory.h"
 
 namespace {

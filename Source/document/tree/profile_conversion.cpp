@@ -1,17 +1,17 @@
-#include "document/tree/LayerTreeIterator.h"
-#include "PicDB/picture_database.h"
-#include "Tiles/tile.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_hooks.h"
+#include "document/tree/LayerTreeIterator.h"
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
+#include "PicDB/picture_database.h"
+#include "Tiles/tile.h"
+#include "Tiles/tile_constants.h"
 
 Win_CMTransform* current_colour_transform = nullptr;
 
 namespace {
 
-constexpr int16_t kTileSide = 240;
 
 void convert_pixels(uint32_t* pixels, int32_t count, int32_t rows) {
   DocumentHooks& hooks = document_hooks();
@@ -26,7 +26,7 @@ void convert_plane(IPictureDatabase* db) {
       ITile* tile = db->load_tile(column, row, true, false);
       if (!tile) continue;
       tile->Lock();
-      convert_pixels(tile->pixels(), kTileSide, kTileSide);
+      convert_pixels(tile->pixels(), RIP::kTileSide, RIP::kTileSide);
       tile->Unlock();
     }
   }

@@ -2,18 +2,18 @@
 // that follow changes of a document area or of its colour profile.
 #include <cstdio>
 
-#include "document/tree/LayerTreeIterator.h"
-#include "TbxCGrafPort.h"
-#include "TbxWindowRecord.h"
+#include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
 #include "document/tree/document_hooks.h"
-#include "document/layers/dynamic_layers.h"
 #include "document/tree/layer.h"
+#include "document/tree/LayerTreeIterator.h"
 #include "tbx_port.h"
 #include "tbx_prim_window.h"
 #include "tbx_rect.h"
 #include "tbx_window.h"
+#include "TbxCGrafPort.h"
+#include "TbxWindowRecord.h"
 
 namespace {
 

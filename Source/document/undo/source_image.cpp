@@ -4,15 +4,15 @@
 #include <new>
 #include <vector>
 
-#include "document/tree/LayerTreeIterator.h"
-#include "PicDB/picture_database.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
 #include "document/tree/layer.h"
+#include "document/tree/LayerTreeIterator.h"
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_pool.h"
+#include "PicDB/picture_database.h"
 #include "win32_strings.h"
 
 SourceImageHooks& source_image_hooks() {

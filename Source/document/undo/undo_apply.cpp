@@ -6,22 +6,23 @@
 #include <string>
 #include <utility>
 
-#include "document/tree/CanvasSelectionState.h"
-#include "document/tree/MaskChannel.h"
-#include "PicDB/picture_database.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
+#include "document/tree/CanvasSelectionState.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
-#include "tbx_rect.h"
+#include "document/tree/MaskChannel.h"
+#include "document/undo/undo_attributes.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
-#include "document/undo/undo_selection.h"
-#include "document/undo/undo_attributes.h"
 #include "document/undo/undo_layer_stack.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_pictures.h"
+#include "document/undo/undo_selection.h"
 #include "document/undo/undo_shapes.h"
+#include "PicDB/picture_database.h"
+#include "tbx_rect.h"
+#include "Tiles/tile_constants.h"
 
 ShortRect undo_redraw_rect;
 uint8_t undo_render_dynamic_layer = 0;
@@ -167,8 +168,8 @@ void exchange_applied_mask(UndoRecord* r) {
   IPictureDatabase* a = layer->planes[0].database();
   IPictureDatabase* b = r->pixel_copy.database();
   if (a && b && a->IsValid() && b->IsValid()) {
-    const int32_t w = 240 * std::min(a->GetXTiles(), b->GetXTiles());
-    const int32_t h = 240 * std::min(a->GetYTiles(), b->GetYTiles());
+    const int32_t w = RIP::kTileSide * std::min(a->GetXTiles(), b->GetXTiles());
+    const int32_t h = RIP::kTileSide * std::min(a->GetYTiles(), b->GetYTiles());
     std::unique_ptr<uint32_t[]> first(new (std::nothrow) uint32_t[w > 0 ? w : 1]);
     std::unique_ptr<uint32_t[]> second(new (std::nothrow) uint32_t[w > 0 ? w : 1]);
     if (first && second && h > 0 && w > 0 && w <= 32767) {

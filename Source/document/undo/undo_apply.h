@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "ShortRect.h"
 #include "document/undo/undo_record.h"
+#include "ShortRect.h"
 
 class canvas;
 class cruiser;

@@ -6,27 +6,28 @@
 #include <utility>
 #include <vector>
 
-#include "PicDB/picture_database.h"
-#include "document/tree/MaskChannel.h"
+#include "document/layers/layer_attributes.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
 #include "document/tree/layer.h"
-#include "document/layers/layer_attributes.h"
-#include "rip.h"
+#include "document/tree/MaskChannel.h"
 #include "document/undo/undo_apply.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_mosaic.h"
 #include "document/undo/undo_shapes.h"
+#include "PicDB/picture_database.h"
+#include "composite_methods.h"
+#include "rip.h"
+#include "Tiles/tile_constants.h"
 
 namespace {
 
 constexpr int16_t kCompositeMethodControls = 186;
 constexpr int16_t kDepthMethodControls = 185;
 constexpr int16_t kResolutionControls = 356;
-constexpr int16_t kMostCompositeMethod = 25;
 constexpr int16_t kMostDepthMethod = 3;
 constexpr int16_t kMaskingModeControls = 193;
 constexpr size_t kChannelNameBytes = 64;
@@ -148,7 +149,7 @@ void exchange_composite_methods(UndoRecord* r) {
   if (!l) return;
   UndoHooks& u = undo_hooks();
   std::swap(l->composite_method, r->short_values[0]);
-  if (l->composite_method <= kMostCompositeMethod &&
+  if (l->composite_method < kCompositeMethodCount &&
       (!u.set_composite_method_value || u.set_composite_method_value(l->composite_method)))
     set_controls(kCompositeMethodControls, l->composite_method);
   std::swap(l->depth_method, r->short_values[1]);
@@ -304,7 +305,7 @@ bool begin_apply_layer_mask_undo(canvas* c, layer* l, int16_t operation) {
   r->held_layer_mask = l->layer_mask;
   IPictureDatabase* live = l->planes[plane_colour].database();
   if (!live || !live->IsValid()) return true;
-  const int32_t w = 240 * live->GetXTiles(), h = 240 * live->GetYTiles();
+  const int32_t w = RIP::kTileSide * live->GetXTiles(), h = RIP::kTileSide * live->GetYTiles();
   if (w > 32767 || h > 32767) return false;
   r->building = 1;
   IPictureDatabase* copy =

@@ -2,25 +2,25 @@
 
 #include <algorithm>
 
-#include "document/tree/CanvasSelectionState.h"
-#include "document/tree/MaskChannel.h"
-#include "PicDB/picture_database.h"
-#include "Tiles/tile_manager.h"
 #include "document/tree/canvas.h"
+#include "document/tree/CanvasSelectionState.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
-#include "rip.h"
-#include "tbx_event.h"
+#include "document/tree/MaskChannel.h"
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_pool.h"
+#include "PicDB/picture_database.h"
+#include "rip.h"
+#include "tbx_event.h"
+#include "Tiles/tile_constants.h"
+#include "Tiles/tile_manager.h"
 
 int32_t undo_tiles_not_saved = 0;
 uint8_t user_abort_requested = 0;
 
 namespace {
 
-constexpr int16_t kTileSide = 240;
 constexpr int16_t kMaskTileColumns = 960;
 
 bool is_paintable_layer(const cruiser* item) {
@@ -238,12 +238,12 @@ void save_rect_tiles_for_undo(canvas* c, picture* t, ShortRect rect, bool mask_m
       left -= r->mask_holder->bounds.left;
       right -= r->mask_holder->bounds.left;
     }
-    save_plane(r, r->mask_holder->mask_plane, r->planes[0], top / kTileSide, left / kMaskTileColumns,
-               (bottom - 1) / kTileSide, (right - 1) / kMaskTileColumns);
+    save_plane(r, r->mask_holder->mask_plane, r->planes[0], top / RIP::kTileSide, left / kMaskTileColumns,
+               (bottom - 1) / RIP::kTileSide, (right - 1) / kMaskTileColumns);
     return;
   }
-  const int32_t r0 = top / kTileSide, c0 = left / kTileSide;
-  const int32_t r1 = (bottom - 1) / kTileSide, c1 = (right - 1) / kTileSide;
+  const int32_t r0 = top / RIP::kTileSide, c0 = left / RIP::kTileSide;
+  const int32_t r1 = (bottom - 1) / RIP::kTileSide, c1 = (right - 1) / RIP::kTileSide;
   save_plane(r, t->planes[0], r->planes[0], r0, c0, r1, c1);
   for (int i = 0; i < 4; ++i)
     if (r->plane_saved[i]) save_plane(r, t->planes[i + 1], r->planes[i + 1], r0, c0, r1, c1);

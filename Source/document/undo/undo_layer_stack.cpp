@@ -2,15 +2,15 @@
 
 #include <new>
 
-#include "document/tree/CanvasSelectionState.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
+#include "document/tree/CanvasSelectionState.h"
 #include "document/tree/cruiser.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/document_globals.h"
-#include "tbx_memory.h"
 #include "document/undo/undo_apply.h"
 #include "document/undo/undo_hooks.h"
+#include "tbx_memory.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "document/tree/canvas.h"
-#include "tbx_memory.h"
 #include "document/undo/undo_hooks.h"
+#include "tbx_memory.h"
 
 namespace {
 

@@ -3,29 +3,29 @@
 #include <new>
 #include <utility>
 
-#include "document/tree/CanvasSelectionState.h"
-#include "PicDB/picture_database.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
+#include "document/tree/CanvasSelectionState.h"
 #include "document/tree/cruiser.h"
 #include "document/tree/cruiser_plugin.h"
+#include "PicDB/picture_database.h"
 #include <cstring>
-#include "document/tree/text_cruiser.h"
 #include "document/layers/dynamic_layers.h"
-#include "document/tree/layer.h"
-#include "tbx_memory.h"
 #include "document/tree/document_globals.h"
-#include "rip.h"
-#include "tbx_rect.h"
+#include "document/tree/layer.h"
+#include "document/tree/text_cruiser.h"
 #include "document/undo/undo_apply.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_selection.h"
+#include "rip.h"
+#include "tbx_memory.h"
+#include "tbx_rect.h"
+#include "Tiles/tile_constants.h"
 #include "win32_strings.h"
 
 namespace {
 
-constexpr int16_t kTileSide = 240;
 constexpr int16_t kOpScaleSelection = 78;
 constexpr int16_t kOpFlipVertical = 45;
 constexpr int16_t kOpFlipHorizontal = 46;
@@ -385,8 +385,8 @@ bool note_layer_planes(const LayerPlanesRequest& q) {
   s->origin_v = l->origin_v;
   s->bounds = l->bounds;
   const uint8_t wanted[3] = {q.save_colour, q.save_depth, q.save_wet};
-  const int32_t r0 = rect.top / kTileSide, c0 = rect.left / kTileSide;
-  const int32_t r1 = (rect.bottom - 1) / kTileSide, c1 = (rect.right - 1) / kTileSide;
+  const int32_t r0 = rect.top / RIP::kTileSide, c0 = rect.left / RIP::kTileSide;
+  const int32_t r1 = (rect.bottom - 1) / RIP::kTileSide, c1 = (rect.right - 1) / RIP::kTileSide;
   for (int i = 0; i < 3; ++i) {
     if (!wanted[i]) continue;
     const picture_database& plane = l->planes[kNotePlanes[i]];
@@ -488,8 +488,8 @@ int32_t touch_plugin_layer_tiles(UndoSubRecord* s, int16_t selector, const Short
   const int32_t bottom = rect.bottom > l->height ? l->height : rect.bottom;
   const int32_t right = rect.right > l->width ? l->width : rect.right;
   if (bottom <= top || right <= left) return 0;
-  for (int32_t row = top / kTileSide; row <= (bottom - 1) / kTileSide; ++row)
-    for (int32_t column = left / kTileSide; column <= (right - 1) / kTileSide; ++column)
+  for (int32_t row = top / RIP::kTileSide; row <= (bottom - 1) / RIP::kTileSide; ++row)
+    for (int32_t column = left / RIP::kTileSide; column <= (right - 1) / RIP::kTileSide; ++column)
       live->TouchTile(copy, static_cast<int16_t>(column), static_cast<int16_t>(row));
   return 0;
 }

@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "document/tree/ListNode.h"
-#include "ShortRect.h"
 #include "document/tree/picture_database.h"
-#include "tbx_basics.h"
 #include "document/undo/undo_record.h"
+#include "ShortRect.h"
+#include "tbx_basics.h"
 
 class canvas;
 class cruiser;

@@ -4,18 +4,18 @@
 #include <utility>
 #include <vector>
 
-#include "document/tree/MaskChannel.h"
-#include "PicDB/picture_database.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
-#include "rip.h"
+#include "document/tree/MaskChannel.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_shapes.h"
+#include "PicDB/picture_database.h"
+#include "rip.h"
 #include "tbx_memory.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "document/tree/FixedPoint.h"
 #include "document/tree/LayoutGridOverlay.h"
 #include "document/tree/ListNode.h"
-#include "ShortRect.h"
 #include "document/tree/picture_database.h"
 #include "document/undo/undo_record.h"
+#include "ShortRect.h"
 
 class canvas;
 class picture;

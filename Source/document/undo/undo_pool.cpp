@@ -2,19 +2,19 @@
 
 #include <new>
 
-#include "PicDB/picture_database.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
-#include "rip.h"
-#include "tbx_event.h"
-#include "tbx_memory.h"
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_mosaic.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_pictures.h"
 #include "document/undo/undo_shapes.h"
+#include "PicDB/picture_database.h"
+#include "rip.h"
+#include "tbx_event.h"
+#include "tbx_memory.h"
 
 int16_t undo_levels = 5;
 void* undo_barrier = nullptr;

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "document/tree/ListNode.h"
-#include "ShortRect.h"
 #include "document/tree/picture_database.h"
+#include "ShortRect.h"
 #include "tbx_basics.h"
 
 class canvas;

@@ -1,19 +1,19 @@
 #include "document/undo/undo_redo.h"
 
+#include "document/compositing/redraw.h"
+#include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_kind.h"
+#include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
-#include "document/tree/canvas_creation.h"
-#include "document/tree/cruiser_plugin.h"
-#include "document/layers/dynamic_layers.h"
-#include "document/compositing/redraw.h"
-#include "tbx_rect.h"
 #include "document/undo/undo_apply.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_pool.h"
+#include "tbx_rect.h"
 
 namespace {
 

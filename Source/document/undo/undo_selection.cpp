@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "document/tree/CanvasSelectionState.h"
 #include "document/tree/canvas.h"
+#include "document/tree/CanvasSelectionState.h"
 #include "document/undo/undo_hooks.h"
 
 namespace {

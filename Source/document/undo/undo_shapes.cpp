@@ -8,9 +8,9 @@
 
 #include "document/tree/document_globals.h"
 #include "document/tree/shape.h"
-#include "tbx_memory.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
+#include "tbx_memory.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "document/tree/ListNode.h"
+#include "document/undo/undo_record.h"
 #include "ShortRect.h"
 #include "tbx_basics.h"
-#include "document/undo/undo_record.h"
 
 class shape;
 

@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "document/tree/MosaicTile.h"
-#include "PicDB/picture_database.h"
-#include "Tiles/tile_manager.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_hooks.h"
+#include "document/tree/MosaicTile.h"
+#include "document/undo/undo_hooks.h"
 #include "effects/mosaic_render.h"
+#include "PicDB/picture_database.h"
 #include "rip.h"
 #include "tbx_memory.h"
-#include "document/undo/undo_hooks.h"
+#include "Tiles/tile_manager.h"
+#include "tile_engine_run.h"
 
 namespace {
 
@@ -26,15 +27,7 @@ LongRect fixed_rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 class MosaicRender : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/mosaic_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = std::string(pattern) + "/";
-    std::vector<unsigned char> text(folder_.size() + 2, 0);
-    text[0] = static_cast<unsigned char>(folder_.size());
-    folder_.copy(reinterpret_cast<char*>(text.data()) + 1, folder_.size());
-    IRIP::SetSystemPreferences(text.data(), true);
-    IRIP::SetPhysicalMemoryUsage(50);
-    ASSERT_TRUE(IRIP::init());
+    ASSERT_TRUE(tiles_.start("mosaic_test", 0, 50));
     c = new canvas;
     c->is_canvas = 1;
     c->width = 300;
@@ -48,10 +41,7 @@ class MosaicRender : public ::testing::Test {
     if (c) free_mosaic_lists(&c->mosaic_tiles, &c->mosaic_grout);
     delete c;
     undo_hooks() = UndoHooks{};
-    ITileManager::instance().cleanupTiles();
-    ITileManager::finalize();
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
+    tiles_.stop();
   }
   uint32_t at(int16_t x, int16_t y) {
     uint32_t v = 0;
@@ -64,7 +54,7 @@ class MosaicRender : public ::testing::Test {
     list_append(c->mosaic_tiles, t->link);
   }
   canvas* c = nullptr;
-  std::string folder_;
+  riptest::TileEngineRun tiles_;
 };
 
 TEST_F(MosaicRender, TilesCoverTheGroutInLayingOrderInsideTheRectangleOnly) {

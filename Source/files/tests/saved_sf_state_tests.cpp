@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "tbx_file_sandbox.h"
-#include "TbxInitRecord.h"
 #include "files/saved_sf_state.h"
+#include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
+#include "TbxInitRecord.h"
 
 namespace {
 

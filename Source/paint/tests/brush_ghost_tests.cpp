@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "paint/brush_ghost.h"
 #include "document/tree/cruiser_kind.h"
-#include "paint/enhanced_brush_ghost.h"
-#include "ghost_fixture.h"
 #include "document/tree/layer.h"
+#include "ghost_fixture.h"
+#include "paint/brush_ghost.h"
+#include "paint/enhanced_brush_ghost.h"
 #include "palettes/small_pixmap.h"
 #include "tbx_memory.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "document/layers/dynamic_layers.h"
 #include "paint/brush_host.h"
 #include "paint/brush_plugins.h"
-#include "document/layers/dynamic_layers.h"
 
 struct PluginEntry {
   unsigned char name[33];

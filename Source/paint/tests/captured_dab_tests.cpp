@@ -2,18 +2,18 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "PicDB/picture_database.h"
-#include "Tiles/tile_manager.h"
-#include "document/tree/canvas.h"
 #include "dab_fixture.h"
+#include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
-#include "kernel_memory.h"
 #include "document/tree/layer.h"
+#include "kernel_memory.h"
 #include "paint_fixture.h"
+#include "PicDB/picture_database.h"
 #include "rip.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
+#include "Tiles/tile_manager.h"
 
 namespace {
 

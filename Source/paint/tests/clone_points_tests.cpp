@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "paint/brush_host.h"
 #include "brush_parameters.h"
 #include "document/tree/canvas.h"
-#include "paint/clone_points.h"
 #include "document/tree/document_globals.h"
+#include "paint/brush_host.h"
+#include "paint/clone_points.h"
 #include "paint/paint_target.h"
 
 namespace {

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "brush_parameters.h"
+#include "dabworks.h"
 #include "paint/brush_ghost.h"
 #include "paint/brush_host.h"
-#include "brush_parameters.h"
 #include "paint/brush_substitution.h"
 #include "paint/captured_dab.h"
 #include "paint/dab_preview.h"
 #include "paint/dab_rebuild.h"
-#include "dabworks.h"
 #include "scripts/session_script.h"
 
 struct DabCalls {

@@ -1,7 +1,7 @@
 // The preview's views, seen through a recording engine.
-#include "document/tree/canvas.h"
 #include "dab_fixture.h"
 #include "document/compositing/redraw.h"
+#include "document/tree/canvas.h"
 #include "palettes/small_pixmap.h"
 #include "tbx_memory.h"
 

@@ -3,15 +3,15 @@
 #include <cmath>
 #include <limits>
 
-#include "TbxBitMap.h"
-#include "TbxCGrafPort.h"
-#include "document/tree/canvas.h"
 #include "dab_fixture.h"
 #include "document/compositing/redraw.h"
+#include "document/tree/canvas.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "tbx_port.h"
+#include "TbxBitMap.h"
+#include "TbxCGrafPort.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "paint/enhanced_brush_ghost.h"
 #include "ghost_fixture.h"
-#include "win32_user.h"
+#include "paint/enhanced_brush_ghost.h"
 #include "user_constants.h"
+#include "win32_user.h"
 
 namespace {
 

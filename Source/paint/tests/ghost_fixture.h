@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "paint/brush_ghost.h"
-#include "paint/brush_host.h"
 #include "brush_parameters.h"
-#include "document/tree/canvas.h"
 #include "desktop.h"
+#include "document/compositing/redraw.h"
+#include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "gdiplus.h"
+#include "paint/brush_ghost.h"
+#include "paint/brush_host.h"
 #include "paint_fixture.h"
-#include "document/compositing/redraw.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_window.h"

@@ -13,56 +13,29 @@
 #include <string>
 #include <vector>
 
-#include "PicDB/picture_database.h"
-#include "Tiles/tile_manager.h"
-#include "paint/brush_host.h"
 #include "brush_parameters.h"
 #include "brush_save_pnt.h"
-#include "document/tree/canvas.h"
 #include "clock.h"
-#include "desktop.h"
 #include "dabworks.h"
-#include "document/tree/document_globals.h"
-#include "kernel_memory.h"
-#include "document/tree/layer.h"
-#include "paint/paint_target.h"
+#include "desktop.h"
 #include "document/compositing/redraw.h"
-#include "rip.h"
-#include "tbx_window.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
+#include "kernel_memory.h"
+#include "paint/brush_host.h"
+#include "paint/paint_target.h"
+#include "PicDB/picture_database.h"
+#include "rip.h"
+#include "tbx_window.h"
+#include "Tiles/tile_manager.h"
+#include "tile_engine_run.h"
 
 namespace painttest {
 
-// The tile engine, started with its temporary file in a fresh folder under /tmp; stop ends it
-// and removes the folder, so that no test sees another's tiles.
-class TileEngineRun {
- public:
-  // False when the folder cannot be made or the engine does not start.
-  bool start(const char* name, uint64_t physical_memory = 256ull << 20) {
-    plat::set_physical_memory_override(physical_memory);
-    std::string pattern = std::string("/tmp/") + name + "_XXXXXX";
-    if (!mkdtemp(pattern.data())) return false;
-    folder_ = pattern + "/";
-    unsigned char pascal[256] = {static_cast<unsigned char>(folder_.size())};
-    std::copy(folder_.begin(), folder_.end(), pascal + 1);
-    IRIP::SetSystemPreferences(pascal, true);
-    IRIP::SetPhysicalMemoryUsage(75);
-    return IRIP::init();
-  }
-  void stop() {
-    ITileManager::instance().cleanupTiles();
-    ITileManager::finalize();
-    plat::set_physical_memory_override(0);
-    std::error_code ec;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
-    folder_.clear();
-  }
-  const std::string& folder() const { return folder_; }
-
- private:
-  std::string folder_;
-};
+using TileEngineRun = riptest::TileEngineRun;
 
 // Strokes with real undo on the virtual clock: the undo pool with five levels, the engine handed
 // the program's globals, the layer options off and no paint-target neighbours.

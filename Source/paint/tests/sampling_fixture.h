@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "PicDB/picture_database.h"
-#include "Tiles/tile_manager.h"
-#include "kernel_memory.h"
 #include "document/tree/layer.h"
+#include "kernel_memory.h"
 #include "paint_fixture.h"
+#include "PicDB/picture_database.h"
 #include "rip.h"
+#include "Tiles/tile_manager.h"
 
 class SamplingTest : public ::testing::Test {
  protected:

@@ -2,8 +2,8 @@
 // and recorded, when the screen follows, and how stored strokes replay.
 #include <gtest/gtest.h>
 
-#include "stroke_fixture.h"
 #include "document/undo/undo_hooks.h"
+#include "stroke_fixture.h"
 
 namespace {
 

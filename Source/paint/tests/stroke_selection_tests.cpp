@@ -2,10 +2,10 @@
 // undo record, with the document's own friskets and the brush's damping always put back.
 #include <gtest/gtest.h>
 
+#include "document/undo/undo_hooks.h"
+#include "paint/stroke_selection.h"
 #include "selection/frisket.h"
 #include "stroke_fixture.h"
-#include "paint/stroke_selection.h"
-#include "document/undo/undo_hooks.h"
 
 namespace {
 

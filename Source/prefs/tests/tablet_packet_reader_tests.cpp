@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "QZTablet.h"
 #include "prefs/tablet_packet_reader.h"
+#include "QZTablet.h"
 
 namespace {
 

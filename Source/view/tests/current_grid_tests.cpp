@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "tbx_file_sandbox.h"
-#include "TbxInitRecord.h"
 #include "content/contents_manager.h"
-#include "view/current_grid.h"
+#include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
+#include "TbxInitRecord.h"
+#include "view/current_grid.h"
 
 namespace {
 
