@@ -23,13 +23,12 @@ function(brisal_module_tests)
   cmake_parse_arguments(T "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # Fixtures live in the module's tests/data, whether the tests are declared from the module
-  # folder or from tests/ itself.
-  get_filename_component(here ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  if(here STREQUAL "tests")
-    set(test_data ${CMAKE_CURRENT_SOURCE_DIR}/data)
-  else()
+  # Fixtures live in the module's tests/data, or in data/ beside the tests when the tests are
+  # declared from their own folder.
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
     set(test_data ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
+  else()
+    set(test_data ${CMAKE_CURRENT_SOURCE_DIR}/data)
   endif()
   target_compile_definitions(${T_NAME} PRIVATE BRISAL_TEST_DATA="${test_data}")
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

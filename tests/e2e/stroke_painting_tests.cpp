@@ -40,7 +40,7 @@ constexpr int16_t kW = 160, kH = 120;
 constexpr int kTolerance = 2;
 
 std::string golden_path() {
-  return (std::filesystem::path(__FILE__).parent_path() / "data" / "stroke_golden.png").string();
+  return (std::filesystem::path(BRISAL_TEST_DATA) / "stroke_golden.png").string();
 }
 
 std::vector<uint8_t> canvas_rgb(canvas* c) {
