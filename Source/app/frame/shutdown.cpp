@@ -13,7 +13,7 @@
 #include "document/undo/undo_pool.h"
 #include "files/saved_sf_state.h"
 #include "Framework/CStringSubstitution.h"
-#include "Framework/DataSource.h"
+#include "Framework/DataSourceRegistry.h"
 #include "Framework/ItemFactory.h"
 #include "Framework/StringTable.h"
 #include "paint/paint_automation.h"
@@ -94,7 +94,7 @@ bool release_watercolour_random_buffer() {
 }
 
 bool shut_down_data_sources() {
-  Vantyr::Brisal::Framework::DataSourceRegistry::ShutdownAll();
+  DataSourceRegistry::Instance()->ShutdownAll();
   return true;
 }
 

@@ -22,7 +22,7 @@
 #include "engine.h"
 #include "files/chunk_buffers.h"
 #include "files/saved_sf_state.h"
-#include "Framework/DataSource.h"
+#include "Framework/DataSourceRegistry.h"
 #include "Framework/ItemFactory.h"
 #include "paint/brush_host.h"
 #include "paint/brush_substitution.h"
@@ -430,7 +430,7 @@ bool start_up() {
   build_menu_bars();
   install_layer_event_handler();
   if (!build_cubic_weight_tables()) return false;
-  Vantyr::Brisal::Framework::DataSourceRegistry::LoadAll();
+  DataSourceRegistry::Instance()->LoadAll();
   if (!fetch_absorption_density_tables()) return false;
   const AbsorptionDensityTables& dyes = absorption_density_tables();
   IRIP::SetAbsorbtionDensityTables(dyes.absorption, dyes.density);
