@@ -54,8 +54,10 @@ bool is_integer_text(const std::wstring& text) {
   size_t last_sign = std::wstring::npos;
   for (size_t i = 0; i < text.size(); ++i) {
     wchar_t c = text[i];
-    if (c == L'+' || c == L'-') last_sign = i;
-    else if (!digit(c)) return false;
+    if (c == L'+' || c == L'-')
+      last_sign = i;
+    else if (!digit(c))
+      return false;
   }
   return last_sign == std::wstring::npos || last_sign == 0;
 }
@@ -108,13 +110,15 @@ struct AlignmentWord {
 
 // The written order: "fit" comes last although its bit lies between wrap and top.
 constexpr AlignmentWord kWrittenWords[] = {
-    {0x1, L"left;"},     {0x2, L"right;"}, {0x4, L"h-center;"}, {0x8, L"truncate;"}, {0x10, L"ellipsis;"},
-    {0x20, L"wrap;"},    {0x80, L"top;"},  {0x100, L"bottom;"}, {0x200, L"v-center"}, {0x40, L"fit;"},
+    {0x1, L"left;"},      {0x2, L"right;"}, {0x4, L"h-center;"}, {0x8, L"truncate;"},
+    {0x10, L"ellipsis;"}, {0x20, L"wrap;"}, {0x80, L"top;"},     {0x100, L"bottom;"},
+    {0x200, L"v-center"}, {0x40, L"fit;"},
 };
 
 // Each group takes the first of its words, in this order, found anywhere in the text.
 constexpr AlignmentWord kHorizontalWords[] = {{0x1, L"left"}, {0x2, L"right"}, {0x4, L"h-center"}};
-constexpr AlignmentWord kVerticalWords[] = {{0x80, L"top"}, {0x100, L"bottom"}, {0x200, L"v-center"}};
+constexpr AlignmentWord kVerticalWords[] = {
+    {0x80, L"top"}, {0x100, L"bottom"}, {0x200, L"v-center"}};
 constexpr AlignmentWord kOverflowWords[] = {
     {0x8, L"truncate"}, {0x10, L"ellipsis"}, {0x20, L"wrap"}, {0x40, L"fit"}};
 
@@ -136,8 +140,8 @@ std::wstring ConversionPolicy<TextAlignment>::ToText(const TypedValue& value) co
 }
 
 TypedValue ConversionPolicy<TextAlignment>::FromText(const std::wstring& text) const {
-  uint32_t flags = first_word_found(text, kHorizontalWords) | first_word_found(text, kVerticalWords) |
-                   first_word_found(text, kOverflowWords);
+  uint32_t flags = first_word_found(text, kHorizontalWords) |
+                   first_word_found(text, kVerticalWords) | first_word_found(text, kOverflowWords);
   return TypedValue(static_cast<TextAlignment>(flags));
 }
 

@@ -69,13 +69,14 @@ class TypeInfo final : public ITypeInfo {
 class TypedValue {
  public:
   template <typename T>
-    requires(!std::is_same_v<T, TypedValue>)
-  explicit TypedValue(const T& value) : storage_(sizeof(T)) {
+  requires(!std::is_same_v<T, TypedValue>) explicit TypedValue(const T& value)
+      : storage_(sizeof(T)) {
     auto type = std::make_unique<TypeInfo<T>>();
     if (type->IsType(typeid(T))) type->CopyConstruct(storage_.data(), &value);
     type_ = type.release();
   }
-  TypedValue(TypedValue&& other) noexcept : storage_(std::move(other.storage_)), type_(other.type_) {
+  TypedValue(TypedValue&& other) noexcept
+      : storage_(std::move(other.storage_)), type_(other.type_) {
     other.type_ = nullptr;
   }
   TypedValue& operator=(TypedValue&&) = delete;
@@ -220,7 +221,8 @@ class ConversionPolicy<Vantyr::Brisal::Framework::IDataFormatter*> final
 template <>
 class ConversionPolicy<NativePicture*> final : public UnsupportedTypePolicy<NativePicture*> {};
 template <>
-class ConversionPolicy<NativePicturePromise> final : public UnsupportedTypePolicy<NativePicturePromise> {};
+class ConversionPolicy<NativePicturePromise> final
+    : public UnsupportedTypePolicy<NativePicturePromise> {};
 
 // A whole list as one text: "<" length ">" text for each item, nothing between; the length
 // counts the item text's UTF-16 code units and is written by the unsigned policy.

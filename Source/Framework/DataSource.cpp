@@ -24,7 +24,8 @@ bool differs(const TQZStringUTF8& a, const TQZStringUTF8& b) { return a != b; }
 
 IDataListener::~IDataListener() {
   if (source_) source_->RemoveListener(this);
-  if (DataSourceRegistry* registry = DataSourceRegistry::Existing()) registry->RemoveWaitingListener(this);
+  if (DataSourceRegistry* registry = DataSourceRegistry::Existing())
+    registry->RemoveWaitingListener(this);
 }
 
 void IDataListener::VisitSource(IDataSourceCollection* visitor) {
@@ -42,9 +43,10 @@ DataSource<T>::DataSource(const std::string& name, const T& value, bool persiste
 }
 
 template <typename T>
-DataSource<T>::DataSource(const T& value)
-  requires(std::is_same_v<T, bool> || std::is_same_v<T, short> || std::is_same_v<T, long> ||
-           std::is_same_v<T, TQZStringUTF8>)
+DataSource<T>::DataSource(const T& value) requires(std::is_same_v<T, bool> ||
+                                                   std::is_same_v<T, short> ||
+                                                   std::is_same_v<T, long> ||
+                                                   std::is_same_v<T, TQZStringUTF8>)
     : value_(value) {}
 
 template <typename T>

@@ -74,9 +74,10 @@ class DataSource final : public IDataSourceSerializable {
   // Registers the source under a non-empty name as its very last step.
   DataSource(const std::string& name, const T& value, bool persistent);
   // An unnamed, non-persistent source that never enters the registry.
-  explicit DataSource(const T& value)
-    requires(std::is_same_v<T, bool> || std::is_same_v<T, short> || std::is_same_v<T, long> ||
-             std::is_same_v<T, TQZStringUTF8>);
+  explicit DataSource(const T& value) requires(std::is_same_v<T, bool> ||
+                                               std::is_same_v<T, short> ||
+                                               std::is_same_v<T, long> ||
+                                               std::is_same_v<T, TQZStringUTF8>);
   // Runs this class's Shutdown unless it has run, then lets go of any listener still attached.
   ~DataSource() override;
   DataSource(const DataSource&) = delete;

@@ -50,8 +50,10 @@ void DataSourceRegistry::AddWaitingListener(const std::string& name, IDataListen
 
 void DataSourceRegistry::RemoveWaitingListener(IDataListener* listener) {
   for (auto it = waiting_.begin(); it != waiting_.end();) {
-    if (it->second == listener) it = waiting_.erase(it);
-    else ++it;
+    if (it->second == listener)
+      it = waiting_.erase(it);
+    else
+      ++it;
   }
 }
 

@@ -23,7 +23,8 @@ class DataSourceRegistry {
   void Unregister(Vantyr::Brisal::Framework::IDataSource* source);
   // Leaves the listener waiting for the name (replacing an earlier one); nothing when a source
   // of the name is registered.
-  void AddWaitingListener(const std::string& name, Vantyr::Brisal::Framework::IDataListener* listener);
+  void AddWaitingListener(const std::string& name,
+                          Vantyr::Brisal::Framework::IDataListener* listener);
   // Withdraws the listener from every name it waits for (a listener that ends unattached).
   void RemoveWaitingListener(Vantyr::Brisal::Framework::IDataListener* listener);
   // Loads every registered source in name order and marks the registry loaded. Start-up runs it

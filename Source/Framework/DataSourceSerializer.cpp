@@ -40,8 +40,10 @@ void resolve_user_prefs_path(std::wstring& path) {
   contents->GetContentName(name, kUserPrefsFileKind, 0);
   BrisalContents& item = contents->UserPreferencesFile();
   TQZStringUTF8 full;
-  if (item.Resolve(name, kResolveUserCopy, false) == 0) full = item.Location() + name;
-  else path_in_contents_folder(full, name);
+  if (item.Resolve(name, kResolveUserCopy, false) == 0)
+    full = item.Location() + name;
+  else
+    path_in_contents_folder(full, name);
   path = utf8_to_w(full.Bytes());
 }
 
@@ -61,7 +63,8 @@ void delete_data_source_serializers() {
   map.clear();
 }
 
-DataSourceSerializer::DataSourceSerializer(const std::wstring& path) : document_(new Vyr::XmlFile), path_(path) {
+DataSourceSerializer::DataSourceSerializer(const std::wstring& path)
+    : document_(new Vyr::XmlFile), path_(path) {
   resolve_user_prefs_path(path_);
   if (Vyr::load_xml_file(*document_, path_) == Vyr::XmlFileState::Unusable)
     writable_ = !Vyr::set_aside_unusable_file(path_).empty();
@@ -92,11 +95,13 @@ bool DataSourceSerializer::ReadValue(const wchar_t* name, T& value) {
 
 template <typename T>
 void DataSourceSerializer::WriteValue(const wchar_t* name, const T& value) {
-  if constexpr (IsList<T>::value) document_->WriteTextListAt(value_element(name), value, L"listElement");
-  else document_->WriteValueAt(value_element(name), value);
+  if constexpr (IsList<T>::value)
+    document_->WriteTextListAt(value_element(name), value, L"listElement");
+  else
+    document_->WriteValueAt(value_element(name), value);
 }
 
-#define BRISAL_SERIALIZED_TYPE(T)                                                 \
+#define BRISAL_SERIALIZED_TYPE(T)                                       \
   template bool DataSourceSerializer::ReadValue<T>(const wchar_t*, T&); \
   template void DataSourceSerializer::WriteValue<T>(const wchar_t*, T const&);
 

@@ -30,11 +30,16 @@ EventResponder::~EventResponder() {
 }
 
 void EventResponder::HandleEvent(IEvent* event, IEventSender* sender, int32_t data) {
-  if (dynamic_cast<EventClick*>(event)) OnClick(sender, data);
-  else if (dynamic_cast<EventDoubleClick*>(event)) OnDoubleClick(sender, data);
-  else if (dynamic_cast<EventClickAndHold*>(event)) OnClickAndHold(sender, data);
-  else if (dynamic_cast<EventDrag*>(event)) OnDrag(sender, data);
-  else if (dynamic_cast<EventRightClick*>(event)) OnRightClick(sender, data);
+  if (dynamic_cast<EventClick*>(event))
+    OnClick(sender, data);
+  else if (dynamic_cast<EventDoubleClick*>(event))
+    OnDoubleClick(sender, data);
+  else if (dynamic_cast<EventClickAndHold*>(event))
+    OnClickAndHold(sender, data);
+  else if (dynamic_cast<EventDrag*>(event))
+    OnDrag(sender, data);
+  else if (dynamic_cast<EventRightClick*>(event))
+    OnRightClick(sender, data);
 }
 
 }  // namespace Vantyr::Brisal::Framework
@@ -64,7 +69,8 @@ bool EventResponderRegistry::BindToEvent(const std::string& reference, IEvent* e
   using Vantyr::Brisal::Framework::kEventResponderPrefix;
   using Vantyr::Brisal::Framework::kEventResponderPrefixLength;
   std::string name = reference;
-  if (name.compare(0, kEventResponderPrefixLength, kEventResponderPrefix) == 0) name.erase(0, kEventResponderPrefixLength);
+  if (name.compare(0, kEventResponderPrefixLength, kEventResponderPrefix) == 0)
+    name.erase(0, kEventResponderPrefixLength);
   IEventResponder* responder = Find(name);
   if (!responder || !event) return false;
   event->AddResponder(responder);

@@ -24,10 +24,18 @@ void PaletteObjectProxy::SetCommandName(const std::string& command_name) {
   tbx_cstr_to_pstr(command_name.substr(0, 255).c_str(), command_name_);
 }
 
-bool PaletteObjectProxy::HasLongValue() { return dynamic_cast<DataSource<long>*>(value_source_) != nullptr; }
-bool PaletteObjectProxy::HasShortValue() { return dynamic_cast<DataSource<short>*>(value_source_) != nullptr; }
-bool PaletteObjectProxy::HasBoolValue() { return dynamic_cast<DataSource<bool>*>(value_source_) != nullptr; }
-bool PaletteObjectProxy::HasText() { return dynamic_cast<DataSource<TQZStringUTF8>*>(value_source_) != nullptr; }
+bool PaletteObjectProxy::HasLongValue() {
+  return dynamic_cast<DataSource<long>*>(value_source_) != nullptr;
+}
+bool PaletteObjectProxy::HasShortValue() {
+  return dynamic_cast<DataSource<short>*>(value_source_) != nullptr;
+}
+bool PaletteObjectProxy::HasBoolValue() {
+  return dynamic_cast<DataSource<bool>*>(value_source_) != nullptr;
+}
+bool PaletteObjectProxy::HasText() {
+  return dynamic_cast<DataSource<TQZStringUTF8>*>(value_source_) != nullptr;
+}
 
 int32_t PaletteObjectProxy::GetLongValue() {
   auto* s = dynamic_cast<DataSource<long>*>(value_source_);
@@ -81,11 +89,20 @@ IDataSource* PaletteObjectProxy::AttachListener(IDataListener* listener) {
   if (!value_source_) {
     const unsigned char empty[1] = {0};
     switch (value_kind_) {
-      case kProxyLongValue: SetLongValue(0, false); break;
-      case kProxyShortValue: SetShortValue(0, false); break;
-      case kProxyBoolValue: SetBoolValue(false, false); break;
-      case kProxyTextValue: SetText(empty, false); break;
-      default: return nullptr;
+      case kProxyLongValue:
+        SetLongValue(0, false);
+        break;
+      case kProxyShortValue:
+        SetShortValue(0, false);
+        break;
+      case kProxyBoolValue:
+        SetBoolValue(false, false);
+        break;
+      case kProxyTextValue:
+        SetText(empty, false);
+        break;
+      default:
+        return nullptr;
     }
   }
   value_source_->AddListener(listener, true);
@@ -112,7 +129,9 @@ void PaletteObjectProxy::OnDoubleClick(IEventSender*, int32_t) {
 int16_t PaletteObjectProxy::ModifierFlags() {
   BYTE state[256] = {};
   GetKeyboardState(state);
-  auto held = [&](int left, int right) { return (state[left] & 0xF0) != 0 || (state[right] & 0xF0) != 0; };
+  auto held = [&](int left, int right) {
+    return (state[left] & 0xF0) != 0 || (state[right] & 0xF0) != 0;
+  };
   int16_t flags = 0;
   if (held(VK_LSHIFT, VK_RSHIFT)) flags |= kShiftModifier;
   if (held(VK_LCONTROL, VK_RCONTROL)) flags |= kCommandModifier;

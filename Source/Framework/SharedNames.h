@@ -69,7 +69,8 @@ inline constexpr char kDockedPalettesWidthSource[] = "docked-palettes-width";
 inline constexpr char kDockedPalettesHeightSource[] = "docked-palettes-height";
 inline constexpr char kBackgroundWindowSource[] = "background-window-source";
 inline constexpr char kDrawerOpenCloseButtonTooltipSource[] = "drawer-open-close-button-tooltip";
-inline constexpr char kPalettesOpenCloseButtonTooltipSource[] = "palettes-open-close-button-tooltip";
+inline constexpr char kPalettesOpenCloseButtonTooltipSource[] =
+    "palettes-open-close-button-tooltip";
 inline constexpr char kEnableUndoSource[] = "enable-undo";
 inline constexpr char kEnableRedoSource[] = "enable-redo";
 inline constexpr char kDrawerOpenButtonVisibleSource[] = "drawer-open-button-visible";

@@ -16,8 +16,10 @@ std::vector<std::wstring> split_xpath(const std::wstring& text, std::wstring del
   wchar_t open_quote = 0;
   for (wchar_t c : text) {
     if (is_quote(c)) {
-      if (!open_quote) open_quote = c;
-      else if (open_quote == c) open_quote = 0;
+      if (!open_quote)
+        open_quote = c;
+      else if (open_quote == c)
+        open_quote = 0;
       piece += c;
     } else if (!open_quote && delimiters.find(c) != std::wstring::npos) {
       if (!piece.empty()) pieces.push_back(piece);
@@ -47,7 +49,8 @@ bool XmlFile::IsAttributePath(std::wstring path) {
   return path[slash + 1] == L'@' && path.back() != L']';
 }
 
-bool XmlFile::SplitAttributePath(const std::wstring& path, std::wstring* element, std::wstring* attribute) {
+bool XmlFile::SplitAttributePath(const std::wstring& path, std::wstring* element,
+                                 std::wstring* attribute) {
   const size_t at = path.rfind(L'@');
   if (at == std::wstring::npos || at == 0 || at + 1 >= path.size()) return false;
   *attribute = path.substr(at + 1);
@@ -107,7 +110,8 @@ bool XmlFile::ParseWritePath(const wchar_t* path, XmlSteps* steps) const {
       if (eq < 2 || predicate.size() < eq + 3) return false;
       const wchar_t quote = predicate[eq + 1];
       if (!is_quote(quote) || predicate.back() != quote) return false;
-      if (predicate.substr(eq + 2, predicate.size() - eq - 3).find(quote) != std::wstring::npos) return false;
+      if (predicate.substr(eq + 2, predicate.size() - eq - 3).find(quote) != std::wstring::npos)
+        return false;
     }
     steps->push_back(XmlStep{StepElementName(step), ParseStepPredicates(step)});
   }
@@ -156,14 +160,17 @@ void XmlFile::SetText(pugi::xml_node element, const std::wstring& text) {
   pugi::xml_node first = element.first_child();
   if (first && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
     // An empty sole text is no text node at all, so that the file reads back as it was written.
-    if (utf8.empty() && !first.next_sibling()) element.remove_child(first);
-    else first.set_value(utf8.c_str());
+    if (utf8.empty() && !first.next_sibling())
+      element.remove_child(first);
+    else
+      first.set_value(utf8.c_str());
     return;
   }
   if (!utf8.empty()) element.append_child(pugi::node_pcdata).set_value(utf8.c_str());
 }
 
-void XmlFile::SetAttributeText(pugi::xml_node element, const std::wstring& name, const std::wstring& text) {
+void XmlFile::SetAttributeText(pugi::xml_node element, const std::wstring& name,
+                               const std::wstring& text) {
   const std::string utf8_name = w_to_utf8(name);
   pugi::xml_attribute attribute = element.attribute(utf8_name.c_str());
   if (!attribute) attribute = element.append_attribute(utf8_name.c_str());
@@ -193,7 +200,8 @@ bool XmlFile::SelectNodes(const std::wstring& expression, const XPathVariables* 
   }
 }
 
-std::string XmlFile::EvaluateString(const std::wstring& expression, const XPathVariables* variables) const {
+std::string XmlFile::EvaluateString(const std::wstring& expression,
+                                    const XPathVariables* variables) const {
   pugi::xml_node root = document_.document_element();
   if (!root) return std::string();
   try {
@@ -203,6 +211,15 @@ std::string XmlFile::EvaluateString(const std::wstring& expression, const XPathV
   } catch (const pugi::xpath_exception&) {
     return std::string();
   }
+}
+
+pugi::xml_node XmlFile::FirstElementAt(const wchar_t* path, const XPathVariables* variables) {
+  pugi::xpath_node_set nodes;
+  if (!SelectNodes(path ? path : L"", variables, &nodes)) return pugi::xml_node();
+  nodes.sort();
+  for (const pugi::xpath_node& node : nodes)
+    if (node.node().type() == pugi::node_element) return node.node();
+  return pugi::xml_node();
 }
 
 bool XmlFile::Exists(const wchar_t* path, const XPathVariables* variables) {
@@ -216,11 +233,13 @@ size_t XmlFile::CountNodes(const wchar_t* path, const XPathVariables* variables)
 
 std::wstring XmlFile::ReadText(const XPathVariables* variables) {
   if (!Exists(currentPath_.c_str(), variables)) throw VyrPref::Detail::BadConversion();
-  const std::wstring expression = IsAttributePath(currentPath_) ? currentPath_ : join_xpath(currentPath_, L"text()");
+  const std::wstring expression =
+      IsAttributePath(currentPath_) ? currentPath_ : join_xpath(currentPath_, L"text()");
   return utf8_to_w(EvaluateString(expression, variables));
 }
 
-std::wstring XmlFile::ReadTextAt(const wchar_t* path, bool* found, const XPathVariables* variables) {
+std::wstring XmlFile::ReadTextAt(const wchar_t* path, bool* found,
+                                 const XPathVariables* variables) {
   PathScope scope(*this);
   currentPath_ = join_xpath(currentPath_, path ? path : L"");
   try {

@@ -77,7 +77,8 @@ class XmlFile {
   template <typename E>
   void WriteTextListAt(const wchar_t* path, const std::vector<E>& list, std::wstring element_name);
   template <typename E>
-  void WriteTextListAt(const XmlSteps& element, const std::vector<E>& list, std::wstring element_name);
+  void WriteTextListAt(const XmlSteps& element, const std::vector<E>& list,
+                       std::wstring element_name);
   // Removes the element the path selects when it selects exactly one.
   bool RemoveElementAt(const wchar_t* path, const XPathVariables* variables = nullptr);
 
@@ -92,15 +93,21 @@ class XmlFile {
   std::wstring ReadText(const XPathVariables* variables = nullptr);
   // The text at the current path joined with path. Missing: found false and "", or BadConversion
   // without a found flag. The current path is restored either way.
-  std::wstring ReadTextAt(const wchar_t* path, bool* found, const XPathVariables* variables = nullptr);
+  std::wstring ReadTextAt(const wchar_t* path, bool* found,
+                          const XPathVariables* variables = nullptr);
   // Every node the path selects, as a list; a failing item ends the list (found false, or
   // BadConversion without a flag) and the items read so far are returned.
   template <typename E>
-  std::vector<E> ReadTextListAt(const wchar_t* path, bool* found, const XPathVariables* variables = nullptr);
+  std::vector<E> ReadTextListAt(const wchar_t* path, bool* found,
+                                const XPathVariables* variables = nullptr);
   // The text at the path converted to T; a missing node or a text that is no value of T gives
   // found false and T's default, or BadConversion without a flag.
   template <typename T>
   T ReadValueAt(const wchar_t* path, bool* found, const XPathVariables* variables = nullptr);
+
+  // The first element the expression selects, in document order; a null node when it selects
+  // none.
+  pugi::xml_node FirstElementAt(const wchar_t* path, const XPathVariables* variables = nullptr);
 
   // True when the last step is an attribute step ("/@name") and the path does not end in ']'.
   static bool IsAttributePath(std::wstring path);
@@ -143,7 +150,8 @@ class XmlFile {
   std::string EvaluateString(const std::wstring& expression, const XPathVariables* variables) const;
   void SetAttributeText(pugi::xml_node element, const std::wstring& name, const std::wstring& text);
   // Splits "/element/path/@attribute" into its two parts; false when the attribute name is empty.
-  static bool SplitAttributePath(const std::wstring& path, std::wstring* element, std::wstring* attribute);
+  static bool SplitAttributePath(const std::wstring& path, std::wstring* element,
+                                 std::wstring* attribute);
   template <typename E>
   E ReadItem(const XPathVariables* variables);
 
@@ -174,13 +182,15 @@ void XmlFile::WriteValueAt(const XmlSteps& steps, const T& value) {
 }
 
 template <typename E>
-void XmlFile::WriteTextListAt(const wchar_t* path, const std::vector<E>& list, std::wstring element_name) {
+void XmlFile::WriteTextListAt(const wchar_t* path, const std::vector<E>& list,
+                              std::wstring element_name) {
   XmlSteps steps;
   if (ParseWritePath(path, &steps)) WriteTextListAt(steps, list, std::move(element_name));
 }
 
 template <typename E>
-void XmlFile::WriteTextListAt(const XmlSteps& steps, const std::vector<E>& list, std::wstring element_name) {
+void XmlFile::WriteTextListAt(const XmlSteps& steps, const std::vector<E>& list,
+                              std::wstring element_name) {
   pugi::xml_node element = GetOrCreateElement(steps);
   if (!element) return;
   element.remove_children();
@@ -193,12 +203,15 @@ void XmlFile::WriteTextListAt(const XmlSteps& steps, const std::vector<E>& list,
 
 template <typename E>
 E XmlFile::ReadItem(const XPathVariables* variables) {
-  if constexpr (std::is_same_v<E, std::wstring>) return ReadTextAt(L"", nullptr, variables);
-  else return ReadValueAt<E>(L"", nullptr, variables);
+  if constexpr (std::is_same_v<E, std::wstring>)
+    return ReadTextAt(L"", nullptr, variables);
+  else
+    return ReadValueAt<E>(L"", nullptr, variables);
 }
 
 template <typename E>
-std::vector<E> XmlFile::ReadTextListAt(const wchar_t* path, bool* found, const XPathVariables* variables) {
+std::vector<E> XmlFile::ReadTextListAt(const wchar_t* path, bool* found,
+                                       const XPathVariables* variables) {
   PathScope scope(*this);
   const std::wstring given = path ? path : L"";
   currentPath_ = join_xpath(currentPath_, given);

@@ -67,7 +67,8 @@ bool deeper_than_limit(const pugi::xml_document& document) {
 // comments or processing instructions; stray text makes it something else.
 bool holds_only_markup(const char* data, size_t size) {
   pugi::xml_document fragment;
-  if (!fragment.load_buffer(data, size, kParseOptions | pugi::parse_fragment, pugi::encoding_auto)) return false;
+  if (!fragment.load_buffer(data, size, kParseOptions | pugi::parse_fragment, pugi::encoding_auto))
+    return false;
   for (pugi::xml_node node : fragment.children()) {
     if (node.type() != pugi::node_pcdata && node.type() != pugi::node_cdata) continue;
     const char* text = node.value();
@@ -83,8 +84,10 @@ class TextWriter : public pugi::xml_writer {
     // The printer leaves carriage returns of text raw, and a reader turns them into line feeds.
     const char* p = static_cast<const char*>(data);
     for (size_t i = 0; i < size; ++i) {
-      if (p[i] == '\r') out_->append("&#13;");
-      else out_->push_back(p[i]);
+      if (p[i] == '\r')
+        out_->append("&#13;");
+      else
+        out_->push_back(p[i]);
     }
   }
 
@@ -133,9 +136,11 @@ XmlFileState load_xml_file(XmlFile& file, const std::wstring& path) {
   const size_t size = bytes.size() - (bom ? 3 : 0);
   pugi::xml_document& document = file.Document();
   document.reset();
-  pugi::xml_parse_result result = document.load_buffer(data, size, kParseOptions, pugi::encoding_auto);
-  bool usable = result.status == pugi::status_ok ||
-                (result.status == pugi::status_no_document_element && holds_only_markup(data, size));
+  pugi::xml_parse_result result =
+      document.load_buffer(data, size, kParseOptions, pugi::encoding_auto);
+  bool usable =
+      result.status == pugi::status_ok ||
+      (result.status == pugi::status_no_document_element && holds_only_markup(data, size));
   if (usable && deeper_than_limit(document)) usable = false;
   if (!usable) {
     start_empty(file);
@@ -149,7 +154,8 @@ std::string xml_file_text(XmlFile& file) {
   std::string text;
   if (file.HadByteOrderMark()) text.assign(reinterpret_cast<const char*>(kUtf8Bom), 3);
   TextWriter writer(&text);
-  file.Document().save(writer, "    ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+  file.Document().save(writer, "    ", pugi::format_indent | pugi::format_no_declaration,
+                       pugi::encoding_utf8);
   return text;
 }
 
@@ -178,7 +184,8 @@ std::wstring set_aside_unusable_file(const std::wstring& path) {
   const bool moved = std::rename(w_to_utf8(path).c_str(), w_to_utf8(aside).c_str()) == 0;
   reported().push_back(path);
   if (host_globals().mainWindow) {
-    std::string text = "The settings file \"" + w_to_utf8(file_name_of(path)) + "\" could not be read";
+    std::string text =
+        "The settings file \"" + w_to_utf8(file_name_of(path)) + "\" could not be read";
     text += moved ? " and was kept as \"" + w_to_utf8(file_name_of(aside)) + "\"." : ".";
     text += " The default settings are used.";
     alert_message_text(text.c_str());

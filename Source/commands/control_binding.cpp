@@ -60,7 +60,9 @@ void bind_control_by_id(bool bind, int16_t control_id, palette_obj* object) {
     }
   const int16_t old_count = entry->slot_count;
   tbx_set_handle_size(entry->slots, static_cast<int32_t>(2 * old_count * sizeof(palette_obj*)));
-  if (tbx_get_handle_size(entry->slots) < static_cast<int32_t>(2 * old_count * sizeof(palette_obj*))) return;
+  if (tbx_get_handle_size(entry->slots) <
+      static_cast<int32_t>(2 * old_count * sizeof(palette_obj*)))
+    return;
   entry->slot_count = static_cast<int16_t>(2 * old_count);
   for (int16_t i = old_count; i < entry->slot_count; ++i) slots_of(*entry)[i] = nullptr;
   slots_of(*entry)[old_count] = object;

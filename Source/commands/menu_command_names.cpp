@@ -854,7 +854,9 @@ constexpr MenuCommandName kMenuCommandNames[] = {
 
 int16_t menu_command_from_name(const char* name) {
   if (!name) return kNoMenuCommand;
-  auto less = [](const MenuCommandName& row, const char* key) { return std::strcmp(row.name, key) < 0; };
+  auto less = [](const MenuCommandName& row, const char* key) {
+    return std::strcmp(row.name, key) < 0;
+  };
   const MenuCommandName* end = std::end(kMenuCommandNames);
   const MenuCommandName* row = std::lower_bound(std::begin(kMenuCommandNames), end, name, less);
   return row != end && std::strcmp(row->name, name) == 0 ? row->number : kNoMenuCommand;

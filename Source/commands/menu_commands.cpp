@@ -43,9 +43,11 @@ std::string command_log_detail(int16_t number, palette_obj* object) {
   return detail;
 }
 
-void perform_menu_command_by_text(const unsigned char* text, palette_obj* object, int32_t, int16_t) {
+void perform_menu_command_by_text(const unsigned char* text, palette_obj* object, int32_t,
+                                  int16_t) {
   if (!text) return;
-  if (startup_globals().applicationResourceFile != -1) tbx_select_resource_file(startup_globals().applicationResourceFile);
+  if (startup_globals().applicationResourceFile != -1)
+    tbx_select_resource_file(startup_globals().applicationResourceFile);
   const std::string name(reinterpret_cast<const char*>(text + 1), text[0]);
   const int16_t number = menu_command_from_name(name.c_str());
   if (number == kNoMenuCommand) return;

@@ -26,8 +26,8 @@ struct FixedContentName {
 
 // The content kinds whose names are fixed; the others are string-list items.
 constexpr FixedContentName kFixedContentNames[] = {
-    {22, "Workspace.xml"},        {23, "UserPrefs.xml"},       {24, "Auto Painting Styles"},
-    {25, "Smart Stroke Styles"},  {26, "Custom AP Style.xml"}, {27, "Presets"},
+    {22, "Workspace.xml"},       {23, "UserPrefs.xml"},       {24, "Auto Painting Styles"},
+    {25, "Smart Stroke Styles"}, {26, "Custom AP Style.xml"}, {27, "Presets"},
 };
 
 bool exists_as(const std::string& path, bool folder) {
@@ -44,7 +44,8 @@ std::string with_separator(std::string folder) {
 }  // namespace
 
 BrisalContents& ContentsManager::UserPreferencesFile() {
-  if (user_preferences_file_.Folder().Empty()) user_preferences_file_.SetFolder(GetFolderPath(kDefaultContentFolder));
+  if (user_preferences_file_.Folder().Empty())
+    user_preferences_file_.SetFolder(GetFolderPath(kDefaultContentFolder));
   return user_preferences_file_;
 }
 
@@ -69,7 +70,8 @@ void ContentsManager::GetFolderRef(TbxFileRef* ref, int16_t folder) {
 void ContentsManager::FindFolders() {
   folders_found_ = true;
   folders_[kProgramContentFolder] = TQZStringUTF8(with_separator(program_folder().Bytes()));
-  folders_[kDefaultContentFolder] = TQZStringUTF8(with_separator(program_folder().Bytes() + kResourcesFolder));
+  folders_[kDefaultContentFolder] =
+      TQZStringUTF8(with_separator(program_folder().Bytes() + kResourcesFolder));
   // Finding is not making: a query (at the end of a run, say) never creates a folder.
   PrepareUserFolders(2, false);
 }
@@ -79,12 +81,14 @@ int16_t ContentsManager::PrepareUserFolders(int16_t mode, bool create) {
   TbxFileRef base;
   TbxResult found = tbx_find_folder(kTbxUserDomain, kTbxPreferencesFolder, true, &base);
   if (found != kTbxNoErr) return static_cast<int16_t>(found);
-  const std::string version =
-      with_separator(plat::path_from_ansi(base.path)) + kUserFolderName + "/" + kVersionFolderName + "/";
-  const std::string workspace = version + CWorkspaceManager::Instance()->GetCurrentName().Bytes() + "/";
+  const std::string version = with_separator(plat::path_from_ansi(base.path)) + kUserFolderName +
+                              "/" + kVersionFolderName + "/";
+  const std::string workspace =
+      version + CWorkspaceManager::Instance()->GetCurrentName().Bytes() + "/";
   if (create) {
     std::error_code error;
-    if (mode == kRestoreDefaultsStartupMode || mode == 3) std::filesystem::remove_all(workspace, error);
+    if (mode == kRestoreDefaultsStartupMode || mode == 3)
+      std::filesystem::remove_all(workspace, error);
     std::filesystem::create_directories(workspace, error);
     if (error) return kNoUserFolder;
   }
@@ -111,8 +115,10 @@ int16_t BrisalContents::Resolve(const TQZStringUTF8& name, int16_t mode, bool is
   const std::string shipped = folder_.Bytes() + name.Bytes();
   if (!folder_.Empty() && exists_as(shipped, is_folder)) {
     std::error_code error;
-    if (is_folder) std::filesystem::create_directories(target, error);
-    else std::filesystem::copy_file(shipped, target, error);
+    if (is_folder)
+      std::filesystem::create_directories(target, error);
+    else
+      std::filesystem::copy_file(shipped, target, error);
   }
   return exists_as(target, is_folder) ? 0 : kFileNotFound;
 }

@@ -42,7 +42,8 @@ EmptyNativePicturePromiseKeeper& empty_native_picture_promise_keeper() {
   return *keeper;
 }
 
-NativePicturePromise::NativePicturePromise() : key_(L"N/A"), keeper_(&empty_native_picture_promise_keeper()) {}
+NativePicturePromise::NativePicturePromise()
+    : key_(L"N/A"), keeper_(&empty_native_picture_promise_keeper()) {}
 
 NativePicturePromise::NativePicturePromise(std::wstring key, NativePicturePromiseKeeper* keeper)
     : key_(std::move(key)), keeper_(keeper ? keeper : &empty_native_picture_promise_keeper()) {}

@@ -6,8 +6,8 @@
 #include "commands/CCommand.h"
 #include "tbx_rect.h"
 
-palette_obj::palette_obj(int16_t object_id_, int16_t kind_, uint32_t flags_, PaletteRecord* palette_,
-                         const ShortRect* rect, const unsigned char* name)
+palette_obj::palette_obj(int16_t object_id_, int16_t kind_, uint32_t flags_,
+                         PaletteRecord* palette_, const ShortRect* rect, const unsigned char* name)
     : object_id(object_id_), kind(kind_), flags(flags_), palette(palette_) {
   if (rect) bounds = draw_rect = *rect;
   if (name) {

@@ -48,8 +48,8 @@ class palette_obj : public TQueue {
   palette_obj() = default;
   // The rectangle form the program builds objects with: bounds and draw rectangle are the
   // rectangle (or empty), the name is cut to 31 characters.
-  palette_obj(int16_t object_id, int16_t kind, uint32_t flags, PaletteRecord* palette, const ShortRect* rect,
-              const unsigned char* name);
+  palette_obj(int16_t object_id, int16_t kind, uint32_t flags, PaletteRecord* palette,
+              const ShortRect* rect, const unsigned char* name);
   // Deletes the attached command object.
   ~palette_obj() override;
 
@@ -92,7 +92,8 @@ class palette_obj : public TQueue {
   virtual void SetPalette(PaletteRecord* palette);
   virtual bool OptionClick(TbxEventRecord* event);
   virtual void PaletteShown(bool shown);
-  virtual void GetSizeLimits(int16_t* min_width, int16_t* max_width, int16_t* min_height, int16_t* max_height);
+  virtual void GetSizeLimits(int16_t* min_width, int16_t* max_width, int16_t* min_height,
+                             int16_t* max_height);
   virtual void GetSizeLimits2(int16_t* width, int16_t* height);
 
   // Adds the distance to all four rectangles, then tells the class.

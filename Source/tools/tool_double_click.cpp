@@ -10,9 +10,16 @@ namespace {
 // Display names of the tools whose buttons carry a name instead of an index.
 const std::map<std::wstring, int16_t>& tool_name_table() {
   static const auto* table = new std::map<std::wstring, int16_t>{
-      {L"Rectangular Select Tool", 3}, {L"Oval Select Tool", 4}, {L"Lasso Tool", 5}, {L"Eyedropper Tool", 28},
-      {L"Crop Tool", 8},               {L"Move Tool", 1},        {L"Zoom Tool", 30}, {L"Pan Tool", 31},
-      {L"Rotate Tool", 32},            {L"Fill Tool", 29},
+      {L"Rectangular Select Tool", 3},
+      {L"Oval Select Tool", 4},
+      {L"Lasso Tool", 5},
+      {L"Eyedropper Tool", 28},
+      {L"Crop Tool", 8},
+      {L"Move Tool", 1},
+      {L"Zoom Tool", 30},
+      {L"Pan Tool", 31},
+      {L"Rotate Tool", 32},
+      {L"Fill Tool", 29},
   };
   return *table;
 }

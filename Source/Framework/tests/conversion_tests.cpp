@@ -31,20 +31,24 @@ struct Reading {
 }  // namespace
 
 TEST(IntegerText, OneOrMoreDigitsWithAtMostOneLeadingSign) {
-  for (const wchar_t* good : {L"0", L"7", L"+7", L"-0", L"007", L"-2147483649"}) EXPECT_TRUE(is_integer_text(good)) << good;
-  for (const wchar_t* bad : {L"", L"+", L"-", L" 7", L"7 ", L"7.0", L"0x7", L"1e2", L"+-1", L"1-", L"--1", L"\x0663"})
+  for (const wchar_t* good : {L"0", L"7", L"+7", L"-0", L"007", L"-2147483649"})
+    EXPECT_TRUE(is_integer_text(good)) << good;
+  for (const wchar_t* bad :
+       {L"", L"+", L"-", L" 7", L"7 ", L"7.0", L"0x7", L"1e2", L"+-1", L"1-", L"--1", L"\x0663"})
     EXPECT_FALSE(is_integer_text(bad)) << bad;
 }
 
 TEST(NumberPolicies, ReadTheirRangesAndWrite32BitDecimal) {
-  for (auto r : std::vector<Reading<short>>{{L"+7", 7}, {L"-0", 0}, {L"007", 7}, {L"32767", 32767}, {L"-32768", -32768}})
+  for (auto r : std::vector<Reading<short>>{
+           {L"+7", 7}, {L"-0", 0}, {L"007", 7}, {L"32767", 32767}, {L"-32768", -32768}})
     EXPECT_EQ(TextToValue<short>(r.text), r.value) << r.text;
   for (const wchar_t* bad : {L"32768", L"-32769", L"", L"+", L" 7", L"7 ", L"7.0", L"0x7", L"1e2"})
     EXPECT_TRUE(rejects<short>(bad)) << bad;
   EXPECT_EQ(ValueToText<short>(-5), L"-5");
 
   // long is 64 bits here, but its text is 32-bit: the range check is our own.
-  for (auto r : std::vector<Reading<long>>{{L"2147483647", 2147483647L}, {L"-2147483648", -2147483648L}, {L"+42", 42}})
+  for (auto r : std::vector<Reading<long>>{
+           {L"2147483647", 2147483647L}, {L"-2147483648", -2147483648L}, {L"+42", 42}})
     EXPECT_EQ(TextToValue<long>(r.text), r.value) << r.text;
   for (const wchar_t* bad : {L"2147483648", L"-2147483649", L"99999999999", L"12a", L""}) {
     EXPECT_TRUE(rejects<long>(bad)) << bad;
@@ -81,7 +85,8 @@ TEST(NumberPolicies, TextIsTheSameInEveryLocale) {
 TEST(BoolPolicy, IsExactlyOneOrZero) {
   EXPECT_TRUE(TextToValue<bool>(L"1"));
   EXPECT_FALSE(TextToValue<bool>(L"0"));
-  for (const wchar_t* bad : {L"true", L"false", L"", L" 1", L"01", L"1 "}) EXPECT_TRUE(rejects<bool>(bad)) << bad;
+  for (const wchar_t* bad : {L"true", L"false", L"", L" 1", L"01", L"1 "})
+    EXPECT_TRUE(rejects<bool>(bad)) << bad;
   EXPECT_EQ(ValueToText(true), L"1");
   EXPECT_EQ(ValueToText(false), L"0");
 }
@@ -109,10 +114,12 @@ TEST(ListPolicy, ItemsAreLengthPrefixedInUtf16Units) {
   EXPECT_EQ(TextToValue<List>(L"<3>a<b<1>c"), (List{L"a<b", L"c"}));
   EXPECT_EQ(TextToValue<List>(L"<+2>ab"), List{L"ab"});
   EXPECT_EQ(TextToValue<List>(L"<2>\U0001F600<1>z"), (List{L"\U0001F600", L"z"}));
-  for (const wchar_t* bad : {L"abc", L"<>", L"<2", L"< 2>ab", L"<x>ab", L"<5>ab", L"<-1>x", L"<1>\U0001F600"})
+  for (const wchar_t* bad :
+       {L"abc", L"<>", L"<2", L"< 2>ab", L"<x>ab", L"<5>ab", L"<-1>x", L"<1>\U0001F600"})
     EXPECT_TRUE(rejects<List>(bad)) << bad;
 
-  const std::vector<List> lists = {{L"<2>", L">>", L"12"}, {L"", L"", L""}, {L"\U0001F600\u00e9", L"line\nbreak"}, {}};
+  const std::vector<List> lists = {
+      {L"<2>", L">>", L"12"}, {L"", L"", L""}, {L"\U0001F600\u00e9", L"line\nbreak"}, {}};
   for (const List& list : lists) EXPECT_EQ(TextToValue<List>(ValueToText(list)), list);
   using Strings = std::vector<TQZDynamicString>;
   Strings fonts{TQZDynamicString(L"Serif"), TQZDynamicString(L"Sans <Bold>")};
@@ -121,7 +128,9 @@ TEST(ListPolicy, ItemsAreLengthPrefixedInUtf16Units) {
 
 TEST(AlignmentPolicy, WritesFitLastAndReadsTheFirstWordOfEachGroup) {
   auto text = [](uint32_t flags) { return ValueToText(static_cast<TextAlignment>(flags)); };
-  auto flags = [](const wchar_t* t) { return static_cast<uint32_t>(TextToValue<TextAlignment>(t)); };
+  auto flags = [](const wchar_t* t) {
+    return static_cast<uint32_t>(TextToValue<TextAlignment>(t));
+  };
   EXPECT_EQ(text(0x201), L"left;v-center");
   EXPECT_EQ(text(0x240), L"v-centerfit;");
   EXPECT_EQ(text(0x11), L"left;ellipsis;");
@@ -144,7 +153,8 @@ TEST(UnsupportedPolicies, WriteNothingAndReadTheEmptyValue) {
   EXPECT_EQ(promise.Key(), L"N/A");
   EXPECT_EQ(promise.Keeper(), &empty_native_picture_promise_keeper());
   EXPECT_EQ(ValueToText(NativePicturePromise(L"a", nullptr)), L"");
-  std::vector<NativePicturePromise> two{NativePicturePromise(L"a", nullptr), NativePicturePromise(L"b", nullptr)};
+  std::vector<NativePicturePromise> two{NativePicturePromise(L"a", nullptr),
+                                        NativePicturePromise(L"b", nullptr)};
   EXPECT_EQ(ValueToText(two), L"<0><0>");
   EXPECT_EQ(TextToValue<std::vector<NativePicturePromise>>(L"<0><0>").size(), 2u);
   EXPECT_EQ(ConversionPolicy<NativePicture*>().Clone(), nullptr);

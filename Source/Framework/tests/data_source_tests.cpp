@@ -51,7 +51,8 @@ TEST_F(DataSourceListeners, AreNotifiedInAddressOrderOnlyOnARealChange) {
   text.SetValue(L"Ab");  // the same code units: nobody hears it
   EXPECT_TRUE(g_log.empty());
   text.SetValue(L"ab");  // letter case is a change
-  EXPECT_EQ(g_log, (std::vector<std::string>{"a:listeners-order", "b:listeners-order", "c:listeners-order"}));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"a:listeners-order", "b:listeners-order",
+                                             "c:listeners-order"}));
   g_log.clear();
   text.NotifyListeners();  // no change test of its own
   EXPECT_EQ(g_log.size(), 3u);
@@ -110,7 +111,8 @@ TEST_F(DataSourceListeners, TheWalkReachesLaterAdditionsSkipsRemovalsAndNests) {
 TEST_F(DataSourceListeners, ARejectedTextChangesNothingAndAcceptedTextActsAsSetValue) {
   DataSource<long> n("from-text", 7, false);
   n.AddListener(&r[0], false);
-  for (const wchar_t* bad : {L"2147483648", L"-2147483649", L"", L"+", L" 7", L"1.0", L"1e3", L"0x10", L"+-1", L"1-", L"--1"})
+  for (const wchar_t* bad : {L"2147483648", L"-2147483649", L"", L"+", L" 7", L"1.0", L"1e3",
+                             L"0x10", L"+-1", L"1-", L"--1"})
     EXPECT_THROW(n.FromText(bad), VyrPref::Detail::BadConversion) << bad;
   n.FromText(L"007");  // the value it holds: nobody hears it
   EXPECT_TRUE(g_log.empty());

@@ -18,7 +18,8 @@ class Sender : public IEventSender {};
 // Records which reaction ran, with which sender and data; may run a scripted action once.
 class Recording : public EventResponder {
  public:
-  explicit Recording(std::string id = "", std::string name = "") : EventResponder(name), id_(std::move(id)) {}
+  explicit Recording(std::string id = "", std::string name = "")
+      : EventResponder(name), id_(std::move(id)) {}
   void OnClick(IEventSender* s, int32_t d) override { note("click", s, d); }
   void OnDoubleClick(IEventSender* s, int32_t d) override { note("double", s, d); }
   void OnClickAndHold(IEventSender* s, int32_t d) override { note("hold", s, d); }
@@ -96,8 +97,10 @@ TEST(Events, DispatchRunsTheFirstMatchingReactionOnly) {
   EventDrag drag;
   EventRightClick right;
   Event plain;
-  for (Event* e : std::vector<Event*>{&click, &double_click, &hold, &drag, &right, &plain}) r.HandleEvent(e, nullptr, 2);
-  EXPECT_EQ(g_heard, (std::vector<std::string>{"r click 2", "r double 2", "r hold 2", "r drag 2", "r right 2"}));
+  for (Event* e : std::vector<Event*>{&click, &double_click, &hold, &drag, &right, &plain})
+    r.HandleEvent(e, nullptr, 2);
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"r click 2", "r double 2", "r hold 2", "r drag 2",
+                                               "r right 2"}));
   g_heard.clear();
   OnlyDoubleClicks only;
   only.HandleEvent(&click, nullptr, 0);

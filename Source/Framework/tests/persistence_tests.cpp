@@ -29,7 +29,9 @@ class Changes : public IDataListener {
   int count = 0;
 };
 
-std::string fixture(const char* name) { return tbxtest::read_file(std::string(BRISAL_TEST_DATA) + "/" + name); }
+std::string fixture(const char* name) {
+  return tbxtest::read_file(std::string(BRISAL_TEST_DATA) + "/" + name);
+}
 
 class Persistence : public PrefsFolder {
  protected:
@@ -93,10 +95,12 @@ TEST_F(Persistence, EveryValueTypeSurvivesTheNextRun) {
     run.dynamic.SetValue(TQZDynamicString(L"dyn"));
     run.formatter.SetValue(&formatter_object);
     run.picture.SetValue(&picture_object);
-    run.promises.SetValue({NativePicturePromise(L"a", nullptr), NativePicturePromise(L"b", nullptr)});
+    run.promises.SetValue(
+        {NativePicturePromise(L"a", nullptr), NativePicturePromise(L"b", nullptr)});
     quit();
   }
-  EXPECT_NE(read_prefs().find("<datasource name=\"t-ulong\">-1</datasource>"), std::string::npos) << read_prefs();
+  EXPECT_NE(read_prefs().find("<datasource name=\"t-ulong\">-1</datasource>"), std::string::npos)
+      << read_prefs();
   EveryType next(true);
   Changes heard;
   next.wide.AddListener(&heard, false);
@@ -109,7 +113,8 @@ TEST_F(Persistence, EveryValueTypeSurvivesTheNextRun) {
   EXPECT_EQ(next.wide.GetValue(), 2147483647L);
   EXPECT_EQ(next.bits.GetValue(), 4294967295UL);
   EXPECT_EQ(next.utf8.GetValue().Bytes(), "caf\xC3\xA9");
-  EXPECT_EQ(next.fonts.GetValue(), (std::vector<TQZDynamicString>{TQZDynamicString(L"Serif"), TQZDynamicString(L"")}));
+  EXPECT_EQ(next.fonts.GetValue(),
+            (std::vector<TQZDynamicString>{TQZDynamicString(L"Serif"), TQZDynamicString(L"")}));
   EXPECT_EQ(next.dynamic.GetValue(), TQZDynamicString(L"dyn"));
   // Pointers have no text form: they come back empty; promises come back as many defaults.
   EXPECT_EQ(next.formatter.GetValue(), nullptr);
@@ -141,7 +146,8 @@ TEST_F(Persistence, AFirstRunKeepsTheDefaultsAndWritesOneElementPerSourceInNameO
 
 TEST_F(Persistence, ABadOrEmptyStoredTextKeepsTheValueAndAnEmptyTextIsAppliedToText) {
   write_prefs(fixture("prefs-bad.xml"));
-  DataSource<long> letters("letters", 5, true), empty_number("empty", 5, true), eleven("eleven", 5, true);
+  DataSource<long> letters("letters", 5, true), empty_number("empty", 5, true),
+      eleven("eleven", 5, true);
   DataSource<long> plus("signed", 0, true), minus("negative", 0, true);
   DataSource<bool> flag("flag", true, true);
   Changes heard;
@@ -176,12 +182,13 @@ TEST_F(Persistence, DuplicateNamesReadTheFirstTextAndWriteTheFirstElement) {
   DataSource<std::wstring> b("b", L"", true);
   DataSource<std::vector<std::wstring>> l("l", {L"kept"}, true);
   registry()->LoadAll();
-  EXPECT_EQ(b.GetValue(), L"second");  // the first text in document order
+  EXPECT_EQ(b.GetValue(), L"second");                           // the first text in document order
   EXPECT_EQ(l.GetValue(), std::vector<std::wstring>{L"kept"});  // items and count disagree
   b.SetValue(L"new");
   quit();
   const std::string file = read_prefs();
-  EXPECT_NE(file.find("<datasource name=\"b\">new</datasource>\n    <datasource name=\"b\">second</datasource>"),
+  EXPECT_NE(file.find("<datasource name=\"b\">new</datasource>\n    <datasource "
+                      "name=\"b\">second</datasource>"),
             std::string::npos)
       << file;
 }
@@ -203,7 +210,8 @@ TEST_F(Persistence, ListsAndSingleValuesReplaceEachOtherInOneElement) {
     quit();
   }
   const std::string file = read_prefs();
-  EXPECT_NE(file.find("<datasource name=\"x\">\n        <listElement>p</listElement>\n        <listElement>q</listElement>"),
+  EXPECT_NE(file.find("<datasource name=\"x\">\n        <listElement>p</listElement>\n        "
+                      "<listElement>q</listElement>"),
             std::string::npos)
       << file;
   EXPECT_EQ(file.find("<listElement>b</listElement>"), std::string::npos) << file;
@@ -286,7 +294,8 @@ TEST_F(Persistence, AnUnusableFileIsSetAsideReportedOnceAndTheDefaultsAreUsed) {
     EXPECT_EQ(Vyr::unusable_files_reported().size(), reports + 1);
     quit();
     const std::string written = read_prefs();
-    EXPECT_NE(written.find("<datasource name=\"a\">100</datasource>"), std::string::npos) << written.substr(0, 200);
+    EXPECT_NE(written.find("<datasource name=\"a\">100</datasource>"), std::string::npos)
+        << written.substr(0, 200);
   }
   // A file with a declaration and comments but no root yet is a settings file.
   write_prefs(fixture("prefs-noroot.xml"));
@@ -301,11 +310,13 @@ TEST_F(Persistence, AnUnusableFileIsSetAsideReportedOnceAndTheDefaultsAreUsed) {
 }
 
 TEST_F(Persistence, NamesOfAnyCharactersAreStoredAndReadBackLiterally) {
-  const std::vector<std::string> names = {"it's", "say \"hi\"", "a/b", "[x]", "both ' and \"", "", "@name", "x']|//*"};
+  const std::vector<std::string> names = {"it's",          "say \"hi\"", "a/b",   "[x]",
+                                          "both ' and \"", "",           "@name", "x']|//*"};
   {
     std::vector<std::unique_ptr<DataSource<std::wstring>>> sources;
     for (const std::string& name : names)
-      sources.push_back(std::make_unique<DataSource<std::wstring>>(name, utf8_to_w("value of " + name), true));
+      sources.push_back(
+          std::make_unique<DataSource<std::wstring>>(name, utf8_to_w("value of " + name), true));
     registry()->LoadAll();
     for (auto& s : sources) s->Shutdown();  // the unnamed one too: its shutdown writes it
     quit();
@@ -327,7 +338,8 @@ TEST_F(Persistence, AWorkspaceSwitchWritesTheFileAndLeavesTheValuesInMemory) {
   width.Shutdown();  // its value goes into the document of the workspace being left
   width.AddListener(&heard, false);
   delete_data_source_serializers();
-  EXPECT_NE(read_prefs().find("<datasource name=\"switch-width\">11</datasource>"), std::string::npos);
+  EXPECT_NE(read_prefs().find("<datasource name=\"switch-width\">11</datasource>"),
+            std::string::npos);
   EXPECT_EQ(width.GetValue(), 11);
   EXPECT_EQ(heard.count, 1);
   // The next request resolves the path again (the contents manager points elsewhere now).
@@ -336,7 +348,8 @@ TEST_F(Persistence, AWorkspaceSwitchWritesTheFileAndLeavesTheValuesInMemory) {
   delete_contents_manager();
   width.Shutdown();
   delete_data_source_serializers();
-  EXPECT_NE(tbxtest::read_file(other + "/Vantyr/Brisal/11.0/Default/UserPrefs.xml").find(">11<"), std::string::npos);
+  EXPECT_NE(tbxtest::read_file(other + "/Vantyr/Brisal/11.0/Default/UserPrefs.xml").find(">11<"),
+            std::string::npos);
   width.RemoveListener(&heard);
 }
 
@@ -358,6 +371,7 @@ TEST_F(Persistence, AFileThatCannotBeReplacedStaysAsItWas) {
   EXPECT_EQ(read_prefs(), "<preferences><datasource name=\"kept\">1</datasource></preferences>");
   // No temporary file is left behind.
   size_t entries = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(user_folder())) entries += entry.is_regular_file();
+  for (const auto& entry : std::filesystem::directory_iterator(user_folder()))
+    entries += entry.is_regular_file();
   EXPECT_EQ(entries, 1u);
 }

@@ -71,7 +71,8 @@ TEST_F(Proxy, ClicksPerformTheCommandReadingTheValueAndValueChangesOnceAttached)
   EXPECT_EQ(source, proxy.GetSource());
   EXPECT_EQ(element.count, 1);
   proxy.SetShortValue(11, false);  // the same value: nobody hears it
-  proxy.SetShortValue(12, false);  // pushed by the command layer: the element hears it, the command runs
+  proxy.SetShortValue(
+      12, false);  // pushed by the command layer: the element hears it, the command runs
   EXPECT_EQ(element.count, 2);
   ASSERT_EQ(g_performed.size(), 2u);
   EXPECT_EQ(g_performed[1], L"Set Floater Composite Method | 403 S:12");

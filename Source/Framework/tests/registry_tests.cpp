@@ -79,11 +79,12 @@ TEST_F(Registry, LoadsAndShutsDownInByteOrderOfTheNames) {
   for (LoggedSource* s : {&b, &a, &ab, &e_acute, &z}) registry()->Register(s);
   registry()->LoadAll();
   EXPECT_TRUE(registry()->Loaded());
-  EXPECT_EQ(g_log, (std::vector<std::string>{"load a", "load ab", "load b", "load z", "load \xC3\xA9"}));
+  EXPECT_EQ(g_log,
+            (std::vector<std::string>{"load a", "load ab", "load b", "load z", "load \xC3\xA9"}));
   g_log.clear();
   registry()->ShutdownAll();
-  EXPECT_EQ(g_log, (std::vector<std::string>{"shutdown a", "shutdown ab", "shutdown b", "shutdown z",
-                                             "shutdown \xC3\xA9"}));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"shutdown a", "shutdown ab", "shutdown b",
+                                             "shutdown z", "shutdown \xC3\xA9"}));
   EXPECT_EQ(DataSourceRegistry::Existing(), nullptr);
   EXPECT_EQ(registry()->Count(), 0u);  // a new, empty registry
 }
@@ -145,8 +146,10 @@ TEST_F(Registry, ShutdownAllWritesEveryValueBeforeTheFileAndShutsEachSourceDownO
   EXPECT_TRUE(one->IsShutDown());
   EXPECT_TRUE(two->IsShutDown());
   const std::string file = read_prefs();
-  EXPECT_NE(file.find("<datasource name=\"persisted-one\">12</datasource>"), std::string::npos) << file;
-  EXPECT_NE(file.find("<datasource name=\"persisted-two\">two</datasource>"), std::string::npos) << file;
+  EXPECT_NE(file.find("<datasource name=\"persisted-one\">12</datasource>"), std::string::npos)
+      << file;
+  EXPECT_NE(file.find("<datasource name=\"persisted-two\">two</datasource>"), std::string::npos)
+      << file;
   // Destroying them after their shutdown writes nothing more.
   delete one;
   delete two;

@@ -57,11 +57,16 @@ TEST(XPathHelpers, JoinPutsExactlyOneSlashBetween) {
     const wchar_t *first, *second, *joined;
   };
   const Case cases[] = {
-      {L"", L"", L""},           {L"/", L"/", L"/"},          {L"", L"/a/b", L"/a/b"},
-      {L"/a//", L"//b", L"/a/b"}, {L"/a", L"text()", L"/a/text()"}, {L"/a/", L"", L"/a/"},
+      {L"", L"", L""},
+      {L"/", L"/", L"/"},
+      {L"", L"/a/b", L"/a/b"},
+      {L"/a//", L"//b", L"/a/b"},
+      {L"/a", L"text()", L"/a/text()"},
+      {L"/a/", L"", L"/a/"},
       {L"///", L"b", L"b"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Vyr::join_xpath(c.first, c.second), c.joined) << c.first << " + " << c.second;
+  for (const Case& c : cases)
+    EXPECT_EQ(Vyr::join_xpath(c.first, c.second), c.joined) << c.first << " + " << c.second;
 }
 
 TEST(XPathHelpers, AttributePathsEndInAnAttributeStep) {
@@ -83,8 +88,8 @@ TEST(XPathHelpers, AttributePathsEndInAnAttributeStep) {
 }
 
 TEST(XmlFileWriting, MalformedPathsMakeNothing) {
-  for (const wchar_t* bad : {L"", L"/", L"a/b", L"/a/", L"/a[@x=]", L"/a[@x='1']b", L"/@x", L"/a[@x='it's']",
-                             L"/[@x='1']", L"/a[x='1']", L"/a["}) {
+  for (const wchar_t* bad : {L"", L"/", L"a/b", L"/a/", L"/a[@x=]", L"/a[@x='1']b", L"/@x",
+                             L"/a[@x='it's']", L"/[@x='1']", L"/a[x='1']", L"/a["}) {
     XmlFile file;
     EXPECT_FALSE(file.GetOrCreateElement(bad)) << bad;
     EXPECT_FALSE(file.Document().first_child()) << bad;
@@ -99,23 +104,27 @@ TEST(XmlFileWriting, FindsOrCreatesEachStepAndOrdersNewAttributesByName) {
   pugi::xml_node a = file.GetOrCreateElement(query);
   ASSERT_TRUE(a);
   EXPECT_EQ(file.GetOrCreateElement(query), a);
-  EXPECT_EQ(file.GetOrCreateElement(L"//preferences//datasource[@name='a']"), a);  // doubled slashes
+  EXPECT_EQ(file.GetOrCreateElement(L"//preferences//datasource[@name='a']"),
+            a);  // doubled slashes
   file.GetOrCreateElement(L"/preferences/datasource[@name='b']");
   file.GetOrCreateElement(L"/preferences/preset[@name='p'][@ID='7']");
   file.GetOrCreateElement(L"/preferences/flag[@set]");
   file.GetOrCreateElement(L"/preferences/q[@v='a/b[c]']");
   EXPECT_EQ(text_of(file),
-            "<preferences><datasource name=\"a\" /><datasource name=\"b\" /><preset ID=\"7\" name=\"p\" />"
+            "<preferences><datasource name=\"a\" /><datasource name=\"b\" /><preset ID=\"7\" "
+            "name=\"p\" />"
             "<flag set=\"\" /><q v=\"a/b[c]\" /></preferences>");
   // The wildcard matches any value; extra attributes do not matter; the first match wins.
-  EXPECT_EQ(file.GetOrCreateElement(L"/preferences/preset[@ID]"), file.GetOrCreateElement(L"/preferences/preset[@name='p']"));
+  EXPECT_EQ(file.GetOrCreateElement(L"/preferences/preset[@ID]"),
+            file.GetOrCreateElement(L"/preferences/preset[@name='p']"));
   EXPECT_EQ(file.GetOrCreateElement(L"/preferences/datasource"), a);
   EXPECT_NE(file.GetOrCreateElement(L"/preferences/datasource[@name='c']"), a);
 }
 
 TEST(XmlFileWriting, SetTextReplacesOnlyAFirstTextChild) {
   XmlFile file;
-  load(file, "<r><t x=\"1\">old<b/></t><e/><l><listElement>1</listElement></l><c><!--n-->x</c></r>");
+  load(file,
+       "<r><t x=\"1\">old<b/></t><e/><l><listElement>1</listElement></l><c><!--n-->x</c></r>");
   file.SetText(file.GetOrCreateElement(L"/r/t"), L"new");
   file.SetText(file.GetOrCreateElement(L"/r/e"), L"added");
   file.SetText(file.GetOrCreateElement(L"/r/l"), L"after");
@@ -132,7 +141,9 @@ TEST(XmlFileWriting, ListsReplaceAllChildrenAndAttributesAreSet) {
   XmlFile file;
   load(file, "<r><d name=\"l\">single<!--c--><x/></d></r>");
   file.WriteTextListAt<std::wstring>(L"/r/d[@name='l']", {L"1", L"", L"3"}, L"listElement");
-  EXPECT_EQ(text_of(file), "<r><d name=\"l\"><listElement>1</listElement><listElement /><listElement>3</listElement></d></r>");
+  EXPECT_EQ(text_of(file),
+            "<r><d name=\"l\"><listElement>1</listElement><listElement "
+            "/><listElement>3</listElement></d></r>");
   file.WriteTextListAt<std::wstring>(L"/r/d[@name='l']", {L"only"}, L"listElement");
   EXPECT_EQ(text_of(file), "<r><d name=\"l\"><listElement>only</listElement></d></r>");
   file.WriteValueAt(L"/r/d[@name='l']/@count", 1L);
@@ -145,7 +156,9 @@ TEST(XmlFileWriting, ListsReplaceAllChildrenAndAttributesAreSet) {
 
 TEST(XmlFileReading, MissingNodesGiveFoundFalseOrBadConversionAndRestoreThePath) {
   XmlFile file;
-  load(file, "<p><d name=\"e\"/><d name=\"b\"></d><d name=\"b\">second</d><d name=\"n\">12a</d><d name=\"v\">7</d></p>");
+  load(file,
+       "<p><d name=\"e\"/><d name=\"b\"></d><d name=\"b\">second</d><d name=\"n\">12a</d><d "
+       "name=\"v\">7</d></p>");
   bool found = true;
   EXPECT_EQ(file.ReadTextAt(L"/p/d[@name='missing']", &found), L"");
   EXPECT_FALSE(found);
@@ -178,11 +191,13 @@ TEST(XmlFileReading, ListsReadEveryNodeAndAVariableCarriesAnyName) {
   EXPECT_EQ(file.ReadTextListAt<std::wstring>(L"/preset-control/preset/@name", &found),
             (std::vector<std::wstring>{L"A", L"C", L"it's \"q\""}));
   EXPECT_TRUE(found);
-  EXPECT_EQ(file.ReadTextListAt<std::wstring>(L"/preset-control/nothing", &found), std::vector<std::wstring>{});
+  EXPECT_EQ(file.ReadTextListAt<std::wstring>(L"/preset-control/nothing", &found),
+            std::vector<std::wstring>{});
   EXPECT_TRUE(found);
   Vyr::XPathVariables vars;
   vars.set("n", "it's \"q\"");
-  EXPECT_EQ(file.ReadTextListAt<long>(L"/preset-control/preset[@name=$n]/v", &found, &vars), (std::vector<long>{1, 2}));
+  EXPECT_EQ(file.ReadTextListAt<long>(L"/preset-control/preset[@name=$n]/v", &found, &vars),
+            (std::vector<long>{1, 2}));
   EXPECT_TRUE(file.RemoveElementAt(L"/preset-control/preset[@name=$n]", &vars));
   EXPECT_FALSE(file.RemoveElementAt(L"/preset-control/preset[@name=$n]", &vars));
   EXPECT_FALSE(file.RemoveElementAt(L"/preset-control/preset"));  // more than one

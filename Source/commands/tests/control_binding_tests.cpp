@@ -21,7 +21,9 @@ class Widget : public palette_obj {
       run();
     }
   }
-  void SetEnabled(bool enabled, bool) override { g_calls.push_back(id_ + (enabled ? " on" : " off")); }
+  void SetEnabled(bool enabled, bool) override {
+    g_calls.push_back(id_ + (enabled ? " on" : " off"));
+  }
   std::function<void()> on_call;
 
  private:
@@ -46,7 +48,9 @@ TEST(ControlBinding, SlotsDoubleAndFreedSlotsAreReused) {
   bind_control_by_id(true, kControl, &d);
   EXPECT_EQ(entry.slot_count, 4);
   std::vector<palette_obj*> order;
-  for (palette_obj* p = next_bound_control(nullptr, kControl); p; p = next_bound_control(p, kControl)) order.push_back(p);
+  for (palette_obj* p = next_bound_control(nullptr, kControl); p;
+       p = next_bound_control(p, kControl))
+    order.push_back(p);
   EXPECT_EQ(order, (std::vector<palette_obj*>{&a, &d, &c}));
   Widget stranger("s");
   EXPECT_EQ(next_bound_control(&stranger, kControl), nullptr);
@@ -62,11 +66,12 @@ TEST(ControlBinding, BroadcastsReachTheSlotsPresentWhenTheyBegan) {
   bind_control_by_id(true, kControl, &b);
   bind_control_by_id(true, kControl, &b);  // twice: hears everything twice
   a.on_call = [&] {
-    bind_control_by_id(false, kControl, &b);  // its lower slot only
+    bind_control_by_id(false, kControl, &b);    // its lower slot only
     bind_control_by_id(true, kControl, &late);  // into a new slot: not reached by this walk
   };
   set_bound_controls_short(kControl, 7, true);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"a short 7 now", "late short 7 now", "b short 7 now"}));
+  EXPECT_EQ(g_calls,
+            (std::vector<std::string>{"a short 7 now", "late short 7 now", "b short 7 now"}));
   g_calls.clear();
   enable_bound_controls(false, kControl, false);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"a off", "late off", "b off"}));
@@ -81,10 +86,17 @@ TEST(MenuCommandNames, AreMatchedExactlyIncludingTheirPunctuation) {
     int16_t number;
   };
   const Case cases[] = {
-      {"Zoom In", 623},          {"16 x 16 Pixels", 0},           {"Set Floater Composite Method", 403},
-      {"Find Color", 135},       {"Find Swatch...", 135},         {"Toggle deformable brush", 780},
-      {"Select Layer Content", 849}, {"Find Swatch", -1},         {"zoom in", -1},
-      {"Set Brush", -1},         {"", -1},
+      {"Zoom In", 623},
+      {"16 x 16 Pixels", 0},
+      {"Set Floater Composite Method", 403},
+      {"Find Color", 135},
+      {"Find Swatch...", 135},
+      {"Toggle deformable brush", 780},
+      {"Select Layer Content", 849},
+      {"Find Swatch", -1},
+      {"zoom in", -1},
+      {"Set Brush", -1},
+      {"", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(menu_command_from_name(c.name), c.number) << c.name;
   EXPECT_EQ(menu_command_from_name(nullptr), -1);

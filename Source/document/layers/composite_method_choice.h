@@ -6,7 +6,7 @@
 #include <cstdint>
 
 constexpr int16_t kCompositeMethodCount = 26;
-constexpr int16_t kCompositeMethodSetting = 74;         // the session-script setting
+constexpr int16_t kCompositeMethodSetting = 74;          // the session-script setting
 constexpr int16_t kFloaterCompositeMethodControl = 186;  // the palette control of the choice
 
 int16_t composite_method_choice();

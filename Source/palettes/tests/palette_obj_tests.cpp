@@ -12,7 +12,9 @@ class CountedCommand : public Vantyr::Brisal::Commands::CCommand {
   ~CountedCommand() override { ++g_commands_deleted; }
 };
 
-ShortRect rect(int16_t top, int16_t left, int16_t bottom, int16_t right) { return ShortRect{top, left, bottom, right}; }
+ShortRect rect(int16_t top, int16_t left, int16_t bottom, int16_t right) {
+  return ShortRect{top, left, bottom, right};
+}
 
 bool same(const ShortRect& a, const ShortRect& b) {
   return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
@@ -22,12 +24,15 @@ bool same(const ShortRect& a, const ShortRect& b) {
 
 TEST(PaletteObj, AFreshObjectHoldsNoValueAndBelongsToNoPalette) {
   const ShortRect r = rect(10, 20, 30, 60);
-  const unsigned char long_name[] = "\x28" "A name far longer than thirty-one bytes!";
+  const unsigned char long_name[] =
+      "\x28"
+      "A name far longer than thirty-one bytes!";
   palette_obj object(7, 8, 0, nullptr, &r, long_name);
   EXPECT_EQ(object.next, &object);
   EXPECT_EQ(object.prev, &object);
   EXPECT_EQ(object.control_name[0], 31);
-  EXPECT_FALSE(object.HasLongValue() || object.HasShortValue() || object.HasBoolValue() || object.HasText());
+  EXPECT_FALSE(object.HasLongValue() || object.HasShortValue() || object.HasBoolValue() ||
+               object.HasText());
   EXPECT_EQ(object.GetLongValue(), static_cast<int32_t>(0xFFFF0000u));
   EXPECT_EQ(object.GetShortValue(), -1);
   unsigned char text[256] = {5, 'x'};
@@ -50,7 +55,8 @@ TEST(PaletteObj, AnchoringBitsDecideWhichEdgesFollowAResize) {
   const Case cases[] = {
       {kPaletteObjLeftPinned | kPaletteObjTopPinned, rect(10, 10, 20, 20)},
       {kPaletteObjRightFollows | kPaletteObjBottomFollows, rect(30, 40, 40, 50)},
-      {kPaletteObjRightFollows | kPaletteObjLeftPinned | kPaletteObjTopPinned, rect(10, 10, 20, 50)},
+      {kPaletteObjRightFollows | kPaletteObjLeftPinned | kPaletteObjTopPinned,
+       rect(10, 10, 20, 50)},
   };
   for (const Case& c : cases) {
     const ShortRect start = rect(10, 10, 20, 20);
