@@ -23,16 +23,6 @@ using namespace Vantyr::Brisal::Framework;
 
 namespace {
 
-class Changes : public IDataListener {
- public:
-  void DataChanged(IDataSource*) override { ++count; }
-  int count = 0;
-};
-
-std::string fixture(const char* name) {
-  return tbxtest::read_file(std::string(BRISAL_TEST_DATA) + "/" + name);
-}
-
 class Persistence : public PrefsFolder {
  protected:
   void SetUp() override {

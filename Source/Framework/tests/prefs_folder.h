@@ -8,9 +8,22 @@
 
 #include <gtest/gtest.h>
 
+#include "Framework/DataSource.h"
 #include "Framework/DataSourceSerializer.h"
 #include "content/contents_manager.h"
 #include "tbx_file_sandbox.h"
+
+// A fixture file of tests/data, whole.
+inline std::string fixture(const char* name) {
+  return tbxtest::read_file(std::string(BRISAL_TEST_DATA) + "/" + name);
+}
+
+// Counts the notifications a source sends it.
+class Changes : public Vantyr::Brisal::Framework::IDataListener {
+ public:
+  void DataChanged(Vantyr::Brisal::Framework::IDataSource*) override { ++count; }
+  int count = 0;
+};
 
 class PrefsFolder : public ::testing::Test {
  protected:

@@ -15,10 +15,6 @@ using namespace Vantyr::Brisal::Framework;
 
 namespace {
 
-std::string fixture(const char* name) {
-  return tbxtest::read_file(std::string(BRISAL_TEST_DATA) + "/" + name);
-}
-
 // Controls of one preset ID bound to a number and a text source, as the layout loader makes them.
 class Presets : public PrefsFolder {
  protected:

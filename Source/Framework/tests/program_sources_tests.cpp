@@ -17,16 +17,6 @@
 
 using namespace Vantyr::Brisal::Framework;
 
-namespace {
-
-class Changes : public IDataListener {
- public:
-  void DataChanged(IDataSource*) override { ++count; }
-  int count = 0;
-};
-
-}  // namespace
-
 TEST(MergeMode, EachTextGivesItsCompositeMethodAndAnyOtherTextTheFirst) {
   auto* source = find_data_source<std::wstring>(kCurrentMergeModeSource);
   ASSERT_NE(source, nullptr);
