@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Framework/PaletteObjectProxy.h"
+#include "QZCharset.h"
 #include "app/frame/crash_recovery.h"
 #include "builtin_module.h"
 #include "commands/control_binding.h"
@@ -112,6 +114,24 @@ TEST_F(Proxy, ValueQueriesAnswerForTheHeldTypeOnlyAndAnotherTypeReplacesTheSourc
   proxy.SetBoolValue(true, false);
   EXPECT_TRUE(proxy.HasBoolValue());
   EXPECT_TRUE(proxy.GetBoolValue());
+}
+
+TEST_F(Proxy, TextTravelsInTheSystemCodePageOnAJapaneseSystemToo) {
+  PaletteObjectProxy proxy("Set Text Font", kProxyTextValue);
+  const unsigned char cp1252[] = {4, 'C', 'a', 'f', 0xE9};
+  proxy.SetText(cp1252, false);
+  unsigned char back[256] = {};
+  proxy.GetText(back);
+  EXPECT_EQ(std::memcmp(back, cp1252, sizeof cp1252), 0);
+  QZSetJapanSystem(true);
+  const unsigned char shift_jis[] = {4, 0x93, 0xFA, 0x96, 0x7B};  // two kanji
+  proxy.SetText(shift_jis, false);
+  proxy.GetText(back);
+  QZSetJapanSystem(false);
+  EXPECT_EQ(std::memcmp(back, shift_jis, sizeof shift_jis), 0);
+  auto* text = dynamic_cast<DataSource<TQZStringUTF8>*>(proxy.GetSource());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetValue().GetWide(), L"\u65E5\u672C");
 }
 
 TEST_F(Proxy, AttachingMakesAZeroSourceOfTheKindAndNotifiesOnce) {
