@@ -1,75 +1,147 @@
 #include "Framework/DataSource.h"
 
+#include "Framework/ConversionPolicy.h"
+#include "Framework/DataSourceRegistry.h"
+#include "Framework/DataSourceSerializer.h"
+#include "Framework/IDataSourceCollection.h"
+#include "QZCharset.h"
+
 namespace Vantyr::Brisal::Framework {
 
 namespace {
 
-struct RegistryState {
-  std::vector<IDataSource*> sources;
-  bool loaded = false;
-};
-
-RegistryState& registry() {
-  static RegistryState state;
-  return state;
+// The change test of a value type: code units for wide text, element pairs in order for lists,
+// the keeper and key for promises, the address for pointers, the bytes for the core library's
+// UTF-8 strings.
+template <typename T>
+bool differs(const T& a, const T& b) {
+  return !(a == b);
 }
+
+bool differs(const TQZStringUTF8& a, const TQZStringUTF8& b) { return a != b; }
 
 }  // namespace
 
-IDataListener::~IDataListener() { ListenTo(nullptr); }
+IDataListener::~IDataListener() {
+  if (source_) source_->RemoveListener(this);
+  if (DataSourceRegistry* registry = DataSourceRegistry::Existing())
+    registry->RemoveWaitingListener(this);
+}
 
-void IDataListener::ListenTo(IDataSource* source) {
-  if (source_ == source) return;
-  if (source_) {
-    auto& v = source_->listeners_;
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+void IDataListener::VisitSource(IDataSourceCollection* visitor) {
+  if (visitor) visitor->Visit(GetSource());
+}
+
+IDataSource* IDataListener::GetSource() { return source_; }
+
+void IDataListener::SetSource(IDataSource* source) { source_ = source; }
+
+template <typename T>
+DataSource<T>::DataSource(const std::string& name, const T& value, bool persistent)
+    : value_(value), name_(name), persistent_(persistent) {
+  if (!name_.empty()) DataSourceRegistry::Instance()->Register(this);
+}
+
+template <typename T>
+DataSource<T>::DataSource(const T& value) requires(std::is_same_v<T, bool> ||
+                                                   std::is_same_v<T, short> ||
+                                                   std::is_same_v<T, long> ||
+                                                   std::is_same_v<T, TQZStringUTF8>)
+    : value_(value) {}
+
+template <typename T>
+DataSource<T>::~DataSource() {
+  if (!shut_down_) DataSource<T>::Shutdown();
+  // Listeners attached after the shutdown must not keep a pointer to a source that is gone.
+  for (IDataListener* listener : listeners_) listener->SetSource(nullptr);
+}
+
+template <typename T>
+void DataSource<T>::Load() {
+  if (!persistent_) return;
+  DataSourceSerializer* serializer = get_data_source_serializer(std::wstring());
+  const std::wstring name = utf8_to_w(name_);
+  T stored = T();
+  if (!serializer->ReadValue(name.c_str(), stored)) return;
+  SetValue(stored);
+}
+
+template <typename T>
+void DataSource<T>::Shutdown() {
+  // After the registry's own shutdown there is no registry to leave.
+  if (!name_.empty())
+    if (DataSourceRegistry* registry = DataSourceRegistry::Existing()) registry->Unregister(this);
+  DetachAllListeners();
+  if (persistent_) {
+    const std::wstring name = utf8_to_w(name_);
+    get_data_source_serializer(std::wstring())->WriteValue(name.c_str(), value_);
   }
-  source_ = source;
-  if (source_) source_->listeners_.push_back(this);
+  shut_down_ = true;
 }
 
-IDataSource::~IDataSource() {
-  for (IDataListener* listener : listeners_) listener->source_ = nullptr;
-  DataSourceRegistry::Unregister(this);
+template <typename T>
+void DataSource<T>::AddListener(IDataListener* listener, bool notify) {
+  listener->SetSource(this);
+  listeners_.insert(listener);
+  if (notify) listener->DataChanged(this);
 }
 
-void IDataSource::NotifyListeners() {
-  // A copy: a listener may stop listening (or start another) while it hears the change.
-  std::vector<IDataListener*> listeners = listeners_;
-  for (IDataListener* listener : listeners)
-    if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) listener->DataChanged(this);
+template <typename T>
+void DataSource<T>::RemoveListener(IDataListener* listener) {
+  if (listener->GetSource() == this) listener->SetSource(nullptr);
+  listeners_.erase(listener);
 }
 
-void DataSourceRegistry::Register(IDataSource* source) {
-  if (!source) return;
-  Unregister(source);
-  registry().sources.push_back(source);
+template <typename T>
+void DataSource<T>::NotifyListeners() {
+  // The walk steps from the listener just called to the next larger address in the set as it is
+  // now: a listener added behind the current one is called in this walk, one removed before it
+  // was reached is not, and the current one may leave while it hears the change.
+  for (auto it = listeners_.begin(); it != listeners_.end();) {
+    IDataListener* listener = *it;
+    listener->DataChanged(this);
+    it = listeners_.upper_bound(listener);
+  }
 }
 
-void DataSourceRegistry::Unregister(IDataSource* source) {
-  auto& v = registry().sources;
-  v.erase(std::remove(v.begin(), v.end(), source), v.end());
+template <typename T>
+void DataSource<T>::DetachAllListeners() {
+  std::set<IDataListener*> listeners;
+  listeners.swap(listeners_);
+  for (IDataListener* listener : listeners) listener->SetSource(nullptr);
 }
 
-IDataSource* DataSourceRegistry::Find(const std::string& name) {
-  auto& v = registry().sources;
-  for (auto it = v.rbegin(); it != v.rend(); ++it)
-    if ((*it)->Name() == name) return *it;
-  return nullptr;
+template <typename T>
+void DataSource<T>::ToText(std::wstring& text) {
+  text = VyrPref::Detail::ValueToText(value_);
 }
 
-void DataSourceRegistry::LoadAll() {
-  std::vector<IDataSource*> sources = registry().sources;
-  for (IDataSource* source : sources) source->Load();
-  registry().loaded = true;
+template <typename T>
+void DataSource<T>::FromText(const std::wstring& text) {
+  // The conversion comes first: a text that is no value changes nothing.
+  T value = VyrPref::Detail::TextToValue<T>(text);
+  SetValue(value);
 }
 
-bool DataSourceRegistry::Loaded() { return registry().loaded; }
-
-void DataSourceRegistry::ShutdownAll() {
-  std::vector<IDataSource*> sources = registry().sources;
-  for (auto it = sources.rbegin(); it != sources.rend(); ++it) (*it)->Shutdown();
-  registry().loaded = false;
+template <typename T>
+void DataSource<T>::SetValue(const T& value) {
+  if (!differs(value, value_)) return;
+  value_ = value;
+  NotifyListeners();
 }
+
+template class DataSource<std::wstring>;
+template class DataSource<std::vector<std::wstring>>;
+template class DataSource<bool>;
+template class DataSource<short>;
+template class DataSource<int>;
+template class DataSource<long>;
+template class DataSource<unsigned long>;
+template class DataSource<TQZStringUTF8>;
+template class DataSource<std::vector<TQZDynamicString>>;
+template class DataSource<TQZDynamicString>;
+template class DataSource<IDataFormatter*>;
+template class DataSource<NativePicture*>;
+template class DataSource<std::vector<NativePicturePromise>>;
 
 }  // namespace Vantyr::Brisal::Framework

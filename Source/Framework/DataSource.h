@@ -1,87 +1,128 @@
-// Typed, named values of the interface that controls and preferences share, the listeners that
-// follow their changes, and the program-wide registry that finds them by name.
+// Named, typed, observable values of the interface. Every control, palette, dialog and binding
+// keeps its state in data sources and listens to them; persistent sources keep their value
+// between runs in the preferences file. Interface thread only: nothing here is locked.
+//
+// A source tells its listeners synchronously, only when its value really changes, in ascending
+// order of the listeners' addresses. A named source registers itself as the last step of its
+// construction (and may be loaded and given a waiting listener right there) and leaves the
+// registry when it shuts down.
 #pragma once
 
-#include <algorithm>
+#include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#include "Framework/IDataFormatter.h"
+#include "QZDynamicString.h"
+#include "QZStringUTF8.h"
+#include "palettes/NativePicture.h"
+#include "palettes/NativePicturePromise.h"
 
 namespace Vantyr::Brisal::Framework {
 
-class IDataSource;
-
-// Hears the changes of one data source; leaving it when the listener ends.
-class IDataListener {
- public:
-  virtual ~IDataListener();
-  virtual void DataChanged(IDataSource* source) = 0;
-
-  // Listens to the source (null: to none), leaving the one listened to before.
-  void ListenTo(IDataSource* source);
-  IDataSource* Source() const { return source_; }
-
- private:
-  friend class IDataSource;
-  IDataSource* source_ = nullptr;
-};
+class IDataListener;
+class IDataSourceCollection;
 
 class IDataSource {
  public:
-  explicit IDataSource(std::string name) : name_(std::move(name)) {}
-  virtual ~IDataSource();
-  IDataSource(const IDataSource&) = delete;
-  IDataSource& operator=(const IDataSource&) = delete;
-
-  const std::string& Name() const { return name_; }
-  // Reads the stored value (preferences) and lets it go at the end of the run; a source of its
-  // own keeps nothing.
-  virtual void Load() {}
-  virtual void Shutdown() {}
-
-  size_t ListenerCount() const { return listeners_.size(); }
-
- protected:
-  // Every listener hears the change, in the order they came; one may leave while it hears it.
-  void NotifyListeners();
-
- private:
-  friend class IDataListener;
-  std::string name_;
-  std::vector<IDataListener*> listeners_;
+  virtual ~IDataSource() = default;
+  virtual const std::string& GetName() const = 0;
+  // Brings a persistent value in from the preferences document.
+  virtual void Load() = 0;
+  // Leaves the registry, lets every listener go and writes a persistent value.
+  virtual void Shutdown() = 0;
+  virtual void AddListener(IDataListener* listener, bool notify) = 0;
+  virtual void RemoveListener(IDataListener* listener) = 0;
+  virtual void NotifyListeners() = 0;
 };
 
-template <typename T>
-class DataSource : public IDataSource {
+// A source whose value has a text form.
+class IDataSourceSerializable : public IDataSource {
  public:
-  DataSource(std::string name, T initial) : IDataSource(std::move(name)), value_(std::move(initial)) {}
-  const T& Get() const { return value_; }
-  // Listeners hear only a change.
-  void Set(const T& value) {
-    if (value == value_) return;
-    value_ = value;
-    NotifyListeners();
-  }
+  // Replaces the text with the value's text form.
+  virtual void ToText(std::wstring& text) = 0;
+  // Sets the value from its text form (as SetValue: listeners hear only a change); text that
+  // is no value of the type raises VyrPref::Detail::BadConversion and changes nothing.
+  virtual void FromText(const std::wstring& text) = 0;
+};
+
+// The receiving side: attached to at most one source at a time.
+class IDataListener {
+ public:
+  IDataListener() = default;
+  IDataListener(const IDataListener&) = delete;
+  IDataListener& operator=(const IDataListener&) = delete;
+  // Leaves the source it holds (the stored one, not what an override of GetSource would find
+  // now), and withdraws itself from the registry's waiting listeners.
+  virtual ~IDataListener();
+  // Hands the visitor the source GetSource reports (possibly none).
+  virtual void VisitSource(IDataSourceCollection* visitor);
+  virtual IDataSource* GetSource();
+  virtual void SetSource(IDataSource* source);
+  virtual void DataChanged(IDataSource* source) = 0;
+
+ private:
+  IDataSource* source_ = nullptr;
+};
+
+// One value type per instantiation; no class derives from it. The family of value types is
+// fixed (the explicit instantiations in DataSource.cpp).
+template <typename T>
+class DataSource final : public IDataSourceSerializable {
+ public:
+  // Registers the source under a non-empty name as its very last step.
+  DataSource(const std::string& name, const T& value, bool persistent);
+  // An unnamed, non-persistent source that never enters the registry.
+  explicit DataSource(const T& value) requires(std::is_same_v<T, bool> ||
+                                               std::is_same_v<T, short> ||
+                                               std::is_same_v<T, long> ||
+                                               std::is_same_v<T, TQZStringUTF8>);
+  // Runs this class's Shutdown unless it has run, then lets go of any listener still attached.
+  ~DataSource() override;
+  DataSource(const DataSource&) = delete;
+  DataSource& operator=(const DataSource&) = delete;
+
+  const std::string& GetName() const override { return name_; }
+  void Load() override;
+  void Shutdown() override;
+  void AddListener(IDataListener* listener, bool notify) override;
+  void RemoveListener(IDataListener* listener) override;
+  void NotifyListeners() override;
+  void ToText(std::wstring& text) override;
+  void FromText(const std::wstring& text) override;
+  virtual void DetachAllListeners();
+
+  const T& GetValue() const { return value_; }
+  // Assigns and notifies only when the value differs by the type's change test.
+  void SetValue(const T& value);
+  // For owners that change the value in place; they call NotifyListeners themselves.
+  T& MutableValue() { return value_; }
+
+  bool IsPersistent() const { return persistent_; }
+  bool IsShutDown() const { return shut_down_; }
+  const std::set<IDataListener*>& Listeners() const { return listeners_; }
 
  private:
   T value_;
+  std::string name_;
+  std::set<IDataListener*> listeners_;
+  bool persistent_ = false;
+  bool shut_down_ = false;
 };
 
-class DataSourceRegistry {
- public:
-  // A later source of a name takes the name over; a source leaves the registry when it ends.
-  static void Register(IDataSource* source);
-  static void Unregister(IDataSource* source);
-  static IDataSource* Find(const std::string& name);
-  // The source of the name when it holds values of type T, else null.
-  template <typename T>
-  static DataSource<T>* FindTyped(const std::string& name) {
-    return dynamic_cast<DataSource<T>*>(Find(name));
-  }
-  // Load every registered source, in the order they were registered, and note it.
-  static void LoadAll();
-  static bool Loaded();
-  // Every source's Shutdown, newest first.
-  static void ShutdownAll();
-};
+extern template class DataSource<std::wstring>;
+extern template class DataSource<std::vector<std::wstring>>;
+extern template class DataSource<bool>;
+extern template class DataSource<short>;
+extern template class DataSource<int>;
+extern template class DataSource<long>;
+extern template class DataSource<unsigned long>;
+extern template class DataSource<TQZStringUTF8>;
+extern template class DataSource<std::vector<TQZDynamicString>>;
+extern template class DataSource<TQZDynamicString>;
+extern template class DataSource<IDataFormatter*>;
+extern template class DataSource<NativePicture*>;
+extern template class DataSource<std::vector<NativePicturePromise>>;
 
 }  // namespace Vantyr::Brisal::Framework

@@ -1,7 +1,10 @@
-// One content item of the contents manager: a file it keeps open for the run, with where it lies.
+// One content item of the contents manager: a file it keeps open for the run, with where it lies,
+// or a data file that it finds for its readers in the user's folder.
 #pragma once
 
 #include <cstdint>
+
+#include "QZStringUTF8.h"
 
 class BrisalContents {
  public:
@@ -18,8 +21,24 @@ class BrisalContents {
   // Writes what changed and closes the file.
   void Close();
 
+  // The content folder the item belongs to (a folder path ending with the separator).
+  void SetFolder(const TQZStringUTF8& folder) { folder_ = folder; }
+  const TQZStringUTF8& Folder() const { return folder_; }
+  // Finds the item's file of that name. Mode 0: where it lies in the content folder. Mode 3: the
+  // user's copy in the user's folder, copied from the content folder's default when the user has
+  // none yet. 0 when the file (a folder when is_folder) is there; -43 when it is not, any other
+  // mode included; -120 when the user's folder cannot be had. The location is the folder
+  // searched, whatever the result. (Items that create a missing resource file of their own type
+  // come with the content libraries.)
+  int16_t Resolve(const TQZStringUTF8& name, int16_t mode, bool is_folder);
+  const TQZStringUTF8& Location() const { return location_; }
+  bool IsFolder() const { return is_folder_; }
+
  private:
   int16_t ref_num_ = -1;
   int16_t volume_ = 0;
   uint32_t dir_id_ = 0;
+  TQZStringUTF8 folder_;
+  TQZStringUTF8 location_;
+  bool is_folder_ = false;
 };

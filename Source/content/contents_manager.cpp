@@ -37,6 +37,9 @@ ContentsManager::~ContentsManager() { preferences_.Close(); }
 int16_t ContentsManager::Startup(int16_t application_resource_file, int16_t startup_mode) {
   application_resource_file_ = application_resource_file;
   startup_mode_ = startup_mode;
+  // The user's folders are made now; without them the data files are looked for and made where
+  // they will be once the folders exist.
+  PrepareUserFolders(startup_mode, true);
   if (preferences_.GetRefNum() != -1) return 0;
   int16_t volume = 0;
   uint32_t folder = 0;

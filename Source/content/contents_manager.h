@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "QZStringUTF8.h"
+#include "TbxFileRef.h"
 #include "content/BrisalContents.h"
 #include "tbx_basics.h"
 
@@ -13,6 +15,19 @@ constexpr uint32_t kPreferenceFileType = fourcc("BPRF");
 constexpr uint32_t kContentsCreator = fourcc("VOV1");
 // The start-up mode the user picks to start again from the default settings.
 constexpr int16_t kRestoreDefaultsStartupMode = 1;
+
+// Content folders (numbers 0 to 6) and content kinds with a fixed name.
+constexpr int16_t kProgramContentFolder = 0;
+constexpr int16_t kDefaultContentFolder = 1;
+constexpr int16_t kUserContentFolder = 3;
+constexpr int16_t kVersionContentFolder = 4;
+constexpr int16_t kContentFolderCount = 7;
+constexpr int16_t kWorkspaceFileKind = 22;
+constexpr int16_t kUserPrefsFileKind = 23;
+constexpr int16_t kPresetsFolderKind = 27;
+// Below the user's configuration folder: the program's folder and its version folder.
+constexpr const char* kUserFolderName = "Vantyr/Brisal";
+constexpr const char* kVersionFolderName = "11.0";
 
 class ContentsManager {
  public:
@@ -25,6 +40,24 @@ class ContentsManager {
   int16_t Startup(int16_t application_resource_file, int16_t startup_mode);
 
   BrisalContents& Preferences() { return preferences_; }
+  // The user's preferences file ("UserPrefs.xml"), a data file of the default content folder
+  // that its readers resolve in the user's folder.
+  BrisalContents& UserPreferencesFile();
+
+  // The default file or folder name of a content kind (form 1 is the name that session scripts
+  // record for a default library); nothing for a kind that has none here. The names kept in the
+  // string lists come with the content libraries.
+  void GetContentName(TQZStringUTF8& name, int16_t kind, int16_t form);
+  // The path of content folder 0 to 6, ending with the separator; empty for a folder that is not
+  // set up (and for any other number).
+  TQZStringUTF8 GetFolderPath(int16_t folder);
+  // The reference of content folder 0 to 6; any other number leaves it unchanged.
+  void GetFolderRef(TbxFileRef* ref, int16_t folder);
+  // Finds the user's folders (making them when create is set): folder 4, the program version's
+  // folder below the user's configuration folder, and folder 3, the current workspace's folder
+  // in it. Mode 1 or 3 (the start-up modes that restore the defaults) empties the workspace's
+  // folder first. 0, or the layer's error when the configuration folder cannot be had.
+  int16_t PrepareUserFolders(int16_t mode, bool create);
   int16_t ApplicationResourceFile() const { return application_resource_file_; }
   int16_t StartupMode() const { return startup_mode_; }
 
@@ -34,7 +67,13 @@ class ContentsManager {
   ContentsManager() = default;
   friend bool delete_contents_manager();
 
+  // Folders 0, 1, 3 and 4 as folder paths, found on the first query.
+  void FindFolders();
+
   BrisalContents preferences_;
+  BrisalContents user_preferences_file_;
+  TQZStringUTF8 folders_[kContentFolderCount];
+  bool folders_found_ = false;
   int16_t application_resource_file_ = -1;
   int16_t startup_mode_ = 2;
 };

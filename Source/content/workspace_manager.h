@@ -5,8 +5,12 @@
 
 #include <cstdint>
 
+#include "QZStringUTF8.h"
+
 constexpr uint32_t kUndoLevelsResourceType = 0x554E5052;  // 'UNPR'
 constexpr int16_t kUndoLevelsResourceId = 0;
+// The workspace a new user starts in.
+constexpr const char* kDefaultWorkspaceName = "Default";
 
 // The shell's preference readers; unset entries are passed over.
 struct WorkspaceServices {
@@ -23,11 +27,14 @@ class CWorkspaceManager {
   // The end of the program's start-up: from here on the workspace counts as loaded.
   void FinishStartup() { loaded_ = true; }
   bool IsLoaded() const { return loaded_; }
+  // The current workspace's name: the folder of the user's folders that holds its content.
+  const TQZStringUTF8& GetCurrentName() const { return current_name_; }
 
  private:
   CWorkspaceManager() = default;
   friend void delete_workspace_manager();
   bool loaded_ = false;
+  TQZStringUTF8 current_name_{kDefaultWorkspaceName};
 };
 
 // Before the tile engine starts: the library preference record. False when the contents

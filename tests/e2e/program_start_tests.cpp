@@ -87,7 +87,8 @@ TEST_F(ProgramStart, ShowsTheMainWindowDispatchesAndQuitsInOrder) {
   EXPECT_EQ(shutdown_steps,
             (std::vector<std::string>{
                 "watercolour random buffer", "saved file-dialog state", "workspace manager",
-                "string substitution", "tablet packet reader", "element factory", "string tables",
+                "string substitution", "tablet packet reader", "merge-mode data source", "element factory",
+                "string tables",
                 "data source registry", "GDI+", "contents manager"}));
   EXPECT_FALSE(IsWindow(seen));
   EXPECT_EQ(host_globals().mainWindow, nullptr);

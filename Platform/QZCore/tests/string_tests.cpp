@@ -7,6 +7,7 @@
 #include "QZDynamicString.h"
 #include "QZString.h"
 #include "QZStringUTF8.h"
+#include "win32_strings.h"
 
 namespace {
 
@@ -188,3 +189,17 @@ TEST(QZStringFamily, DynamicStringKeepsEveryCodeUnit) {
 }
 
 }  // namespace
+
+TEST(QZStringUTF8, UTF16TextSurvivesTheTripThroughTheClassAndComparesByBytes) {
+  // UTF-16 with a surrogate pair, as a stored file gives it, to the class and back.
+  const std::u16string units = u"Caf\u00e9 \U0001F600 \u65E5";
+  TQZStringUTF8 text(plat::from_utf16(units));
+  EXPECT_EQ(text.Bytes(), "Caf\xC3\xA9 \xF0\x9F\x98\x80 \xE6\x97\xA5");
+  EXPECT_EQ(plat::to_utf16(static_cast<std::wstring>(text)), units);
+  TQZStringUTF8 copy(text);
+  EXPECT_FALSE(copy != text);
+  EXPECT_TRUE(TQZStringUTF8("Name") != TQZStringUTF8("name"));  // letter case is a difference
+  TQZStringUTF8 assigned;
+  assigned = text;
+  EXPECT_EQ(assigned.Bytes(), text.Bytes());
+}

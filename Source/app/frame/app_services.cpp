@@ -11,6 +11,7 @@
 #include "app/frame/shutdown.h"
 #include "app/graphics/screen_geometry.h"
 #include "app/text/text_conversions.h"
+#include "Framework/DataSourceRegistry.h"
 #include "paint/paint_automation.h"
 #include "QZTablet.h"
 #include "scripts/script_registry.h"
@@ -271,16 +272,15 @@ bool change_file_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
   }
 }
 
-using Vantyr::Brisal::Framework::DataSourceRegistry;
 using Vantyr::Brisal::Framework::IDataListener;
 using Vantyr::Brisal::Framework::IDataSource;
 
 PaletteModeHandler::PaletteModeHandler(IDataSource* source, IDataListener* owned) : owned_(owned) {
-  ListenTo(source);
+  if (source) source->AddListener(this, false);
 }
 
 PaletteModeHandler::~PaletteModeHandler() {
-  ListenTo(nullptr);
+  if (IDataSource* source = GetSource()) source->RemoveListener(this);
   delete owned_;
 }
 
@@ -289,4 +289,4 @@ void PaletteModeHandler::DataChanged(IDataSource* source) {
 }
 
 PaletteModeVisibilityHandler::PaletteModeVisibilityHandler(IDataListener* owned)
-    : PaletteModeHandler(DataSourceRegistry::FindTyped<long>(kDockedPalettesWidthSource), owned) {}
+    : PaletteModeHandler(Vantyr::Brisal::Framework::find_data_source<long>(kDockedPalettesWidthSource), owned) {}

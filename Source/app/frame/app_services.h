@@ -53,8 +53,9 @@ bool change_file_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
 // Listeners of the palette mode: each follows one data source and hands its changes to the
 // listener object it owns. The visibility handler follows the docked palettes' width.
 #include "Framework/DataSource.h"
+#include "Framework/SharedNames.h"
 
-constexpr const char* kDockedPalettesWidthSource = "docked-palettes-width";
+constexpr const char* kDockedPalettesWidthSource = Vantyr::Brisal::Framework::kDockedPalettesWidthSource;
 
 class PaletteModeHandler : public Vantyr::Brisal::Framework::IDataListener {
  public:

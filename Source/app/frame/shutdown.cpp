@@ -13,8 +13,10 @@
 #include "document/undo/undo_pool.h"
 #include "files/saved_sf_state.h"
 #include "Framework/CStringSubstitution.h"
-#include "Framework/DataSource.h"
+#include "Framework/DataSourceRegistry.h"
 #include "Framework/ItemFactory.h"
+#include "Framework/MergeModeDataSource.h"
+#include "Framework/PaletteVisibilitySources.h"
 #include "Framework/StringTable.h"
 #include "paint/paint_automation.h"
 #include "prefs/tablet_packet_reader.h"
@@ -93,8 +95,13 @@ bool release_watercolour_random_buffer() {
   return true;
 }
 
+bool shut_down_merge_mode_source() {
+  Vantyr::Brisal::Framework::shutdown_merge_mode_source();
+  return true;
+}
+
 bool shut_down_data_sources() {
-  Vantyr::Brisal::Framework::DataSourceRegistry::ShutdownAll();
+  DataSourceRegistry::Instance()->ShutdownAll();
   return true;
 }
 
@@ -134,7 +141,7 @@ const ShutdownStep kShutdownSteps[kShutdownStepCount] = {
     {"workspace manager", release_workspace_manager},
     {"string substitution", release_string_substitution},
     {"tablet packet reader", release_tablet_packet_reader},
-    {"merge-mode data source", nullptr},
+    {"merge-mode data source", shut_down_merge_mode_source},
     {"element factory", destroy_layout_items},
     {"string tables", release_string_tables},
     {"data source registry", shut_down_data_sources},
@@ -195,6 +202,8 @@ bool request_quit() {
   const QuitRefusalFlags& busy = quit_refusal_flags();
   if (busy.movieBusy || busy.documentWindowBusy || file_menu_disabled()) return false;
   if (!save_settings()) return false;
+  // Palettes hidden for a while show again before their states are kept for the next run.
+  PaletteVisibilitySources::Instance().RestoreSavedStates();
   TQZResourceFile::ShutDown();
   release_run_loop_regions();
   free_display_tiles();

@@ -22,7 +22,8 @@
 #include "engine.h"
 #include "files/chunk_buffers.h"
 #include "files/saved_sf_state.h"
-#include "Framework/DataSource.h"
+#include "Framework/DataSourceRegistry.h"
+#include "Framework/GeneralInitializer.h"
 #include "Framework/ItemFactory.h"
 #include "paint/brush_host.h"
 #include "paint/brush_substitution.h"
@@ -430,10 +431,13 @@ bool start_up() {
   build_menu_bars();
   install_layer_event_handler();
   if (!build_cubic_weight_tables()) return false;
-  Vantyr::Brisal::Framework::DataSourceRegistry::LoadAll();
+  DataSourceRegistry::Instance()->LoadAll();
   if (!fetch_absorption_density_tables()) return false;
   const AbsorptionDensityTables& dyes = absorption_density_tables();
   IRIP::SetAbsorbtionDensityTables(dyes.absorption, dyes.density);
+  // The framework's one-time start-up work, after the interface layouts (which load here, with
+  // new timers refused, once they exist) and before the plug-ins.
+  Vantyr::Brisal::Framework::run_general_initializers();
   reset_lookup_tables();
   close_splash_screen();
   tbx_set_layer_flags(kLayerFlagsFirst);

@@ -17,6 +17,7 @@
 #include "commands/menu_state_flags.h"
 #include "commands/menu_table.h"
 #include "desktop.h"
+#include "Framework/DataSourceRegistry.h"
 #include "Framework/ItemFactory.h"
 #include "paint/paint_automation.h"
 #include "scripts/script_registry.h"
@@ -574,7 +575,7 @@ class WidthWatch : public Vantyr::Brisal::Framework::IDataListener {
  public:
   ~WidthWatch() override { ++g_owned_deleted; }
   void DataChanged(Vantyr::Brisal::Framework::IDataSource* source) override {
-    g_widths.push_back(static_cast<Vantyr::Brisal::Framework::DataSource<long>*>(source)->Get());
+    g_widths.push_back(static_cast<Vantyr::Brisal::Framework::DataSource<long>*>(source)->GetValue());
   }
 };
 
@@ -582,24 +583,27 @@ TEST(PaletteModeHandlers, FollowTheirSourceThroughTheOwnedListenerAndLeaveItWhen
   using namespace Vantyr::Brisal::Framework;
   g_owned_deleted = 0;
   g_widths.clear();
-  DataSource<long> width(kDockedPalettesWidthSource, 180);
-  DataSourceRegistry::Register(&width);
-  DataSource<long> tabs("palette-tabs", 0);
+  // The registry's own "docked-palettes-width" is taken over for the test, and given back.
+  IDataSource* published = DataSourceRegistry::Instance()->Find(::kDockedPalettesWidthSource);
   {
-    PaletteModeVisibilityHandler visibility(new WidthWatch);
-    PaletteModeTabHandler tab(&tabs, new WidthWatch);
-    EXPECT_EQ(visibility.Source(), &width);
-    width.Set(220);
-    tabs.Set(3);
-    EXPECT_EQ(g_widths, (std::vector<long>{220, 3}));
+    DataSource<long> width(::kDockedPalettesWidthSource, 180, false);
+    DataSource<long> tabs("palette-tabs", 0, false);
+    {
+      PaletteModeVisibilityHandler visibility(new WidthWatch);
+      PaletteModeTabHandler tab(&tabs, new WidthWatch);
+      EXPECT_EQ(visibility.GetSource(), &width);
+      width.SetValue(220);
+      tabs.SetValue(3);
+      EXPECT_EQ(g_widths, (std::vector<long>{220, 3}));
+    }
+    EXPECT_EQ(g_owned_deleted, 2);
+    EXPECT_TRUE(width.Listeners().empty());
+    EXPECT_TRUE(tabs.Listeners().empty());
   }
-  EXPECT_EQ(g_owned_deleted, 2);
-  EXPECT_EQ(width.ListenerCount(), 0u);
-  EXPECT_EQ(tabs.ListenerCount(), 0u);
-  DataSourceRegistry::Unregister(&width);
   // Without the width source the visibility handler follows nothing.
   PaletteModeVisibilityHandler lone(new WidthWatch);
-  EXPECT_EQ(lone.Source(), nullptr);
+  EXPECT_EQ(lone.GetSource(), nullptr);
+  if (published) DataSourceRegistry::Instance()->Register(published);
 }
 
 }  // namespace

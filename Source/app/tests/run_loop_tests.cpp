@@ -100,7 +100,7 @@ TEST(ShutdownList, KeepsItsFixedOrderWithGdiPlusNextToLastAndRunsWhatExists) {
   set_shutdown_observer(nullptr);
   EXPECT_EQ(ran, (std::vector<std::string>{
                      "watercolour random buffer", "saved file-dialog state", "workspace manager",
-                     "string substitution", "tablet packet reader", "element factory",
+                     "string substitution", "tablet packet reader", "merge-mode data source", "element factory",
                      "string tables", "data source registry", "GDI+", "contents manager"}));
 }
 

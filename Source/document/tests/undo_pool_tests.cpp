@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
+#include "Framework/DataSourceRegistry.h"
 #include "undo_fixture.h"
 
 namespace {
@@ -116,26 +118,36 @@ TEST_F(UndoPool, FreeingDropsThePlaneCopiesUse) {
   EXPECT_EQ(undo_free_count(), 5);
 }
 
+// Counts the changes a data source announces.
+class ChangeCount : public Vantyr::Brisal::Framework::IDataListener {
+ public:
+  void DataChanged(Vantyr::Brisal::Framework::IDataSource*) override { ++changes; }
+  int changes = 0;
+};
+
 TEST_F(UndoPool, AvailabilitySourcesFollowTheCurrentCanvasAndNotifyOnChange) {
   canvas* a = make_canvas(300, 240);
-  enable_undo_source().reset();
-  enable_redo_source().reset();
-  int undo_notes = 0;
-  enable_undo_source().listen([&](bool) { ++undo_notes; });
+  enable_undo_source().SetValue(false);
+  enable_redo_source().SetValue(false);
+  EXPECT_EQ(DataSourceRegistry::Instance()->Find("enable-undo"), &enable_undo_source());
+  EXPECT_EQ(DataSourceRegistry::Instance()->Find("enable-redo"), &enable_redo_source());
+  ChangeCount undo_notes;
+  enable_undo_source().AddListener(&undo_notes, false);
   record_on(a);
   record_on(a);
-  EXPECT_TRUE(enable_undo_source().value());
-  EXPECT_EQ(undo_notes, 1);
+  EXPECT_TRUE(enable_undo_source().GetValue());
+  EXPECT_EQ(undo_notes.changes, 1);
   a->flags |= kItemCloneSource;
   undo_last_operation(false);
   undo_last_operation(false);
-  EXPECT_TRUE(enable_undo_source().value());  // a clone-source canvas leaves them alone
+  EXPECT_TRUE(enable_undo_source().GetValue());  // a clone-source canvas leaves them alone
   a->flags &= ~kItemCloneSource;
   update_undo_availability();
-  EXPECT_FALSE(enable_undo_source().value());
-  EXPECT_TRUE(enable_redo_source().value());
-  enable_undo_source().reset();
-  enable_redo_source().reset();
+  EXPECT_FALSE(enable_undo_source().GetValue());
+  EXPECT_TRUE(enable_redo_source().GetValue());
+  enable_undo_source().RemoveListener(&undo_notes);
+  enable_undo_source().SetValue(false);
+  enable_redo_source().SetValue(false);
 }
 
 TEST_F(UndoPool, NestedScopesMakeOneGroupNamedByTheOuterScope) {

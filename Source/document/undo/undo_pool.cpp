@@ -1,5 +1,7 @@
 #include "document/undo/undo_pool.h"
 
+#include "Framework/SharedNames.h"
+
 #include <new>
 
 #include "document/tree/canvas.h"
@@ -283,27 +285,29 @@ bool free_oldest_undo_record() {
   return true;
 }
 
-void BoolDataSource::set(bool value) {
-  if (value == value_) return;
-  value_ = value;
-  for (auto& l : listeners_) l(value);
+Vantyr::Brisal::Framework::DataSource<bool>& enable_undo_source() {
+  static Vantyr::Brisal::Framework::DataSource<bool> source(Vantyr::Brisal::Framework::kEnableUndoSource, false, false);
+  return source;
 }
 
-BoolDataSource& enable_undo_source() {
-  static BoolDataSource s("enable-undo");
-  return s;
+Vantyr::Brisal::Framework::DataSource<bool>& enable_redo_source() {
+  static Vantyr::Brisal::Framework::DataSource<bool> source(Vantyr::Brisal::Framework::kEnableRedoSource, false, false);
+  return source;
 }
 
-BoolDataSource& enable_redo_source() {
-  static BoolDataSource s("enable-redo");
-  return s;
-}
+namespace {
+
+// Both are in the registry from the start, for the layouts that bind to them by name.
+[[maybe_unused]] auto& g_enable_undo = enable_undo_source();
+[[maybe_unused]] auto& g_enable_redo = enable_redo_source();
+
+}  // namespace
 
 void update_undo_availability() {
   canvas* c = current_canvas;
   if (!c || (c->flags & kItemCloneSource)) return;
-  enable_redo_source().set(!list_head_empty(c->redo_records));
-  enable_undo_source().set(!list_head_empty(c->undo_records));
+  enable_redo_source().SetValue(!list_head_empty(c->redo_records));
+  enable_undo_source().SetValue(!list_head_empty(c->undo_records));
 }
 
 void* newest_undo_record_or_canvas() {

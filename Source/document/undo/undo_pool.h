@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Framework/DataSource.h"
 #include "document/undo/undo_record.h"
 
 class canvas;
@@ -41,26 +42,10 @@ void install_undo_pool();
 UndoRecord* undo_pool_record(int16_t index);  // null before the pool exists
 int32_t undo_free_count();
 
-// A bool data source: not persistent, written and its listeners told only on change.
-class BoolDataSource {
- public:
-  explicit BoolDataSource(std::string name) : name_(std::move(name)) {}
-  const std::string& name() const { return name_; }
-  bool value() const { return value_; }
-  void set(bool value);
-  void listen(std::function<void(bool)> listener) { listeners_.push_back(std::move(listener)); }
-  void reset() {
-    value_ = false;
-    listeners_.clear();
-  }
-
- private:
-  std::string name_;
-  bool value_ = false;
-  std::vector<std::function<void(bool)>> listeners_;
-};
-BoolDataSource& enable_undo_source();
-BoolDataSource& enable_redo_source();
+// Whether the current document can undo and redo: the data sources "enable-undo" and
+// "enable-redo", not persistent; their listeners hear only a change.
+Vantyr::Brisal::Framework::DataSource<bool>& enable_undo_source();
+Vantyr::Brisal::Framework::DataSource<bool>& enable_redo_source();
 
 // Groups the records made while it lives into one operation, and names them when it closes. An
 // inner scope joins a group already open; the outer scope, closing last, names them all.

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Framework/PaletteObjectProxy.h"
+#include "QZCharset.h"
+#include "app/frame/crash_recovery.h"
+#include "builtin_module.h"
+#include "commands/control_binding.h"
+#include "tbx_text.h"
+#include "win32_module.h"
+#include "win32_user.h"
+
+using namespace Vantyr::Brisal::Framework;
+
+namespace {
+
+// The crash-recovery library's command logger, standing in the process under the library's
+// name: it keeps each command the dispatcher performed, with its detail.
+std::vector<std::wstring> g_performed;
+
+int recovery_init() { return 1; }
+int recovery_exception(const CrashReport*) { return 0; }
+int recovery_log(const wchar_t* name, int32_t, const wchar_t* detail) {
+  g_performed.push_back(std::wstring(name ? name : L"") + L" | " + (detail ? detail : L""));
+  return 0;
+}
+void recovery_notify(int (*)(int32_t, void*)) {}
+
+class Heard : public IDataListener {
+ public:
+  void DataChanged(IDataSource*) override { ++count; }
+  int count = 0;
+};
+
+class Proxy : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_crash_recovery();
+    plat::BuiltinModule m;
+    m.name = kRecoveryCoreLibrary;
+    m.exports.push_back({"_RCV_InitThreadHandler", 0, plat::to_farproc(recovery_init)});
+    m.exports.push_back({"_RCV_ExceptionHandler", 0, plat::to_farproc(recovery_exception)});
+    m.exports.push_back({"_RCV_CommandLogger", 0, plat::to_farproc(recovery_log)});
+    m.exports.push_back({"_RCV_SetNotificationProc", 0, plat::to_farproc(recovery_notify)});
+    plat::register_builtin_module(std::move(m));
+    ASSERT_TRUE(hook_up_crash_recovery());
+    g_performed.clear();
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+  }
+  void TearDown() override {
+    reset_crash_recovery();
+    plat::unregister_builtin_module(kRecoveryCoreLibrary);
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+  }
+};
+
+}  // namespace
+
+TEST_F(Proxy, ClicksPerformTheCommandReadingTheValueAndValueChangesOnceAttached) {
+  PaletteObjectProxy proxy("Set Floater Composite Method", kProxyShortValue);
+  proxy.OnClick(nullptr, 0);  // no value yet: the command logs without one
+  EXPECT_EQ(g_performed, std::vector<std::wstring>{L"Set Floater Composite Method | 403"});
+  proxy.SetShortValue(11, true);
+  proxy.DataChanged(nullptr);  // not attached: value changes perform nothing
+  EXPECT_EQ(g_performed.size(), 1u);
+  Heard element;
+  IDataSource* source = proxy.AttachListener(&element);
+  EXPECT_EQ(source, proxy.GetSource());
+  EXPECT_EQ(element.count, 1);
+  proxy.SetShortValue(11, false);  // the same value: nobody hears it
+  proxy.SetShortValue(
+      12, false);  // pushed by the command layer: the element hears it, the command runs
+  EXPECT_EQ(element.count, 2);
+  ASSERT_EQ(g_performed.size(), 2u);
+  EXPECT_EQ(g_performed[1], L"Set Floater Composite Method | 403 S:12");
+  // The element changes the value itself.
+  static_cast<DataSource<short>*>(source)->SetValue(13);
+  EXPECT_EQ(g_performed.back(), L"Set Floater Composite Method | 403 S:13");
+  source->RemoveListener(&element);
+}
+
+TEST_F(Proxy, ValueQueriesAnswerForTheHeldTypeOnlyAndAnotherTypeReplacesTheSource) {
+  PaletteObjectProxy proxy("Set Brush Size", kProxyNoValue);
+  EXPECT_EQ(proxy.AttachListener(nullptr), nullptr);  // no kind and no value: nothing to attach to
+  EXPECT_FALSE(proxy.Attached());
+  proxy.SetLongValue(0x10000, false);
+  EXPECT_TRUE(proxy.HasLongValue());
+  EXPECT_EQ(proxy.GetLongValue(), 0x10000);
+  EXPECT_EQ(proxy.GetShortValue(), 0);
+  Heard old_listener;
+  proxy.GetSource()->AddListener(&old_listener, false);
+  proxy.SetShortValue(5, false);
+  EXPECT_FALSE(proxy.HasLongValue());
+  EXPECT_TRUE(proxy.HasShortValue());
+  EXPECT_EQ(proxy.GetLongValue(), 0);
+  EXPECT_EQ(old_listener.GetSource(), nullptr);  // detached with the old source, not moved
+  proxy.SetShortValue(6, false);
+  EXPECT_EQ(old_listener.count, 0);
+  unsigned char text[256];
+  tbx_cstr_to_pstr("untouched", text);
+  proxy.GetText(text);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "untouched");
+  tbx_cstr_to_pstr("Zoom Tool", text);
+  proxy.SetText(text, false);
+  EXPECT_TRUE(proxy.HasText());
+  unsigned char back[256] = {};
+  proxy.GetText(back);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(back + 1), back[0]), "Zoom Tool");
+  proxy.SetBoolValue(true, false);
+  EXPECT_TRUE(proxy.HasBoolValue());
+  EXPECT_TRUE(proxy.GetBoolValue());
+}
+
+TEST_F(Proxy, TextTravelsInTheSystemCodePageOnAJapaneseSystemToo) {
+  PaletteObjectProxy proxy("Set Text Font", kProxyTextValue);
+  const unsigned char cp1252[] = {4, 'C', 'a', 'f', 0xE9};
+  proxy.SetText(cp1252, false);
+  unsigned char back[256] = {};
+  proxy.GetText(back);
+  EXPECT_EQ(std::memcmp(back, cp1252, sizeof cp1252), 0);
+  QZSetJapanSystem(true);
+  const unsigned char shift_jis[] = {4, 0x93, 0xFA, 0x96, 0x7B};  // two kanji
+  proxy.SetText(shift_jis, false);
+  proxy.GetText(back);
+  QZSetJapanSystem(false);
+  EXPECT_EQ(std::memcmp(back, shift_jis, sizeof shift_jis), 0);
+  auto* text = dynamic_cast<DataSource<TQZStringUTF8>*>(proxy.GetSource());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetValue().GetWide(), L"\u65E5\u672C");
+}
+
+TEST_F(Proxy, AttachingMakesAZeroSourceOfTheKindAndNotifiesOnce) {
+  PaletteObjectProxy proxy("Toggle Grid", kProxyBoolValue);
+  Heard element;
+  proxy.AttachListener(&element);
+  EXPECT_TRUE(proxy.HasBoolValue());
+  EXPECT_FALSE(proxy.GetBoolValue());
+  EXPECT_EQ(element.count, 1);
+  EXPECT_TRUE(g_performed.empty());
+  proxy.SetBoolValue(true, true);
+  EXPECT_EQ(g_performed, std::vector<std::wstring>{L"Toggle Grid | 557 B:1"});
+  proxy.SetBoolValue(true, true);
+  EXPECT_EQ(g_performed.size(), 1u);
+  PaletteObjectProxy text_proxy("Set Text Font", kProxyTextValue);
+  Heard text_element;
+  text_proxy.AttachListener(&text_element);
+  EXPECT_TRUE(text_proxy.HasText());
+  proxy.GetSource()->RemoveListener(&element);
+  text_proxy.GetSource()->RemoveListener(&text_element);
+}
+
+TEST_F(Proxy, ModifiersComeFromTheLeftOrRightKeys) {
+  BYTE keys[256] = {};
+  keys[VK_LSHIFT] = 0x80;
+  keys[VK_RCONTROL] = 0x80;
+  SetKeyboardState(keys);
+  EXPECT_EQ(PaletteObjectProxy::ModifierFlags(), 0x0300);
+  keys[VK_RMENU] = 0x81;
+  keys[VK_LSHIFT] = 0x01;  // toggled but not held
+  SetKeyboardState(keys);
+  EXPECT_EQ(PaletteObjectProxy::ModifierFlags(), 0x0900);
+}
+
+TEST_F(Proxy, ItTakesPartInTheBindingTableUnderOneIdentifierAtATime) {
+  auto* proxy = new PaletteObjectProxy("Set Floater Composite Method", kProxyShortValue);
+  proxy->SetControlId(186);
+  EXPECT_EQ(next_bound_control(nullptr, 186), proxy);
+  set_bound_controls_short(186, 4, false);
+  EXPECT_EQ(proxy->GetShortValue(), 4);
+  proxy->SetControlId(187);
+  EXPECT_EQ(next_bound_control(nullptr, 186), nullptr);
+  EXPECT_EQ(next_bound_control(nullptr, 187), proxy);
+  Heard element;
+  proxy->AttachListener(&element);
+  delete proxy;  // unbinds, and lets the element's listener go with the source
+  EXPECT_EQ(next_bound_control(nullptr, 187), nullptr);
+  EXPECT_EQ(element.GetSource(), nullptr);
+  // The responder part has no name: the registry never sees a proxy.
+  PaletteObjectProxy unnamed("x", kProxyNoValue);
+  EXPECT_EQ(unnamed.GetName(), "");
+}

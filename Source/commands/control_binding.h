@@ -1,0 +1,43 @@
+// The control binding table: for each control identifier (0 to 491) the palette widgets that
+// show that setting, so that program code pushes a value, an enabled state, a text or a redraw
+// to all of them at once. The table does not own the widgets; whoever binds one unbinds it
+// before it goes. Interface thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "tbx_basics.h"
+
+class palette_obj;
+
+constexpr int16_t kControlBindingCount = 492;
+constexpr int16_t kNoControlId = -1;
+
+// One identifier's widgets: a relocatable block of slot_count pointers, a null one a free slot.
+struct ControlBindingEntry {
+  int16_t slot_count = 0;  // 0 or a power of two
+  TbxHandle slots = nullptr;
+};
+
+ControlBindingEntry* control_binding_table();
+// Forgets every binding (the blocks stay the layer's); start-up runs it before any palette.
+void clear_control_bindings();
+// Puts the object into the first free slot of the identifier (doubling the block when none is
+// free), or empties the first slot holding it; identifier -1 and identifiers outside the table do
+// nothing.
+void bind_control_by_id(bool bind, int16_t control_id, palette_obj* object);
+
+// The broadcasts: every bound object of the identifier, in slot order, gets the call with the
+// caller's redraw-now flag. A slot emptied during the walk is skipped; objects bound into new
+// slots during the walk are not reached.
+void redraw_bound_controls(int16_t control_id, bool now);
+void enable_bound_controls(bool enabled, int16_t control_id, bool now);
+void set_bound_controls_bool(int16_t control_id, bool value, bool now);
+void set_bound_controls_short(int16_t control_id, int16_t value, bool now);
+void set_bound_controls_long(int16_t control_id, int32_t value, bool now);
+void set_bound_controls_color(int16_t control_id, uint32_t value, bool now);
+void set_bound_controls_text(int16_t control_id, const unsigned char* text, bool now);
+
+// The bound objects in slot order: next_bound_control(nullptr, i) is the first, null after the
+// last (and for an object not bound to the identifier).
+palette_obj* next_bound_control(palette_obj* after, int16_t control_id);

@@ -1,0 +1,124 @@
+// The content folders the contents manager knows today and the items that look for their files
+// in them: the program's folder, its default content, and the user's folders for this version
+// and the current workspace, where the user's copies of all content live.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/files/resource_files.h"
+#include "content/contents_manager.h"
+#include "content/workspace_manager.h"
+#include "kernel_paths.h"
+#include "tbx_file.h"
+
+namespace {
+
+constexpr int16_t kFileNotFound = -43;
+constexpr int16_t kNoUserFolder = -120;
+constexpr int16_t kResolveWhereItLies = 0;
+constexpr int16_t kResolveUserCopy = 3;
+
+struct FixedContentName {
+  int16_t kind;
+  const char* name;
+};
+
+// The content kinds whose names are fixed; the others are string-list items.
+constexpr FixedContentName kFixedContentNames[] = {
+    {22, "Workspace.xml"},       {23, "UserPrefs.xml"},       {24, "Auto Painting Styles"},
+    {25, "Smart Stroke Styles"}, {26, "Custom AP Style.xml"}, {27, "Presets"},
+};
+
+bool exists_as(const std::string& path, bool folder) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+}
+
+std::string with_separator(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+}  // namespace
+
+BrisalContents& ContentsManager::UserPreferencesFile() {
+  if (user_preferences_file_.Folder().Empty())
+    user_preferences_file_.SetFolder(GetFolderPath(kDefaultContentFolder));
+  return user_preferences_file_;
+}
+
+void ContentsManager::GetContentName(TQZStringUTF8& name, int16_t kind, int16_t) {
+  for (const FixedContentName& fixed : kFixedContentNames)
+    if (fixed.kind == kind) name = TQZStringUTF8(fixed.name);
+}
+
+TQZStringUTF8 ContentsManager::GetFolderPath(int16_t folder) {
+  if (folder < 0 || folder >= kContentFolderCount) return TQZStringUTF8();
+  if (!folders_found_) FindFolders();
+  return folders_[folder];
+}
+
+void ContentsManager::GetFolderRef(TbxFileRef* ref, int16_t folder) {
+  if (!ref || folder < 0 || folder >= kContentFolderCount) return;
+  std::string native = plat::ansi_from_path(GetFolderPath(folder).Bytes());
+  *ref = TbxFileRef{};
+  if (native.size() < sizeof ref->path) native.copy(ref->path, native.size());
+}
+
+void ContentsManager::FindFolders() {
+  folders_found_ = true;
+  folders_[kProgramContentFolder] = TQZStringUTF8(with_separator(program_folder().Bytes()));
+  folders_[kDefaultContentFolder] =
+      TQZStringUTF8(with_separator(program_folder().Bytes() + kResourcesFolder));
+  // Finding is not making: a query (at the end of a run, say) never creates a folder.
+  PrepareUserFolders(2, false);
+}
+
+int16_t ContentsManager::PrepareUserFolders(int16_t mode, bool create) {
+  // The user's configuration folder itself is made whenever it is missing: every user has one.
+  TbxFileRef base;
+  TbxResult found = tbx_find_folder(kTbxUserDomain, kTbxPreferencesFolder, true, &base);
+  if (found != kTbxNoErr) return static_cast<int16_t>(found);
+  const std::string version = with_separator(plat::path_from_ansi(base.path)) + kUserFolderName +
+                              "/" + kVersionFolderName + "/";
+  const std::string workspace =
+      version + CWorkspaceManager::Instance()->GetCurrentName().Bytes() + "/";
+  if (create) {
+    std::error_code error;
+    if (mode == kRestoreDefaultsStartupMode || mode == 3)
+      std::filesystem::remove_all(workspace, error);
+    std::filesystem::create_directories(workspace, error);
+    if (error) return kNoUserFolder;
+  }
+  if (!folders_found_) FindFolders();
+  folders_[kVersionContentFolder] = TQZStringUTF8(version);
+  folders_[kUserContentFolder] = TQZStringUTF8(workspace);
+  return 0;
+}
+
+int16_t BrisalContents::Resolve(const TQZStringUTF8& name, int16_t mode, bool is_folder) {
+  is_folder_ = is_folder;
+  if (mode == kResolveWhereItLies) {
+    location_ = folder_;
+    return exists_as(folder_.Bytes() + name.Bytes(), is_folder) ? 0 : kFileNotFound;
+  }
+  if (mode != kResolveUserCopy) return kFileNotFound;
+  const TQZStringUTF8 user = ContentsManager::Instance()->GetFolderPath(kUserContentFolder);
+  if (user.Empty()) return kNoUserFolder;
+  location_ = user;
+  const std::string target = user.Bytes() + name.Bytes();
+  if (exists_as(target, is_folder)) return 0;
+  // The user has no copy yet: the shipped default becomes the user's (an empty folder for a
+  // folder item).
+  const std::string shipped = folder_.Bytes() + name.Bytes();
+  if (!folder_.Empty() && exists_as(shipped, is_folder)) {
+    std::error_code error;
+    if (is_folder)
+      std::filesystem::create_directories(target, error);
+    else
+      std::filesystem::copy_file(shipped, target, error);
+  }
+  return exists_as(target, is_folder) ? 0 : kFileNotFound;
+}

@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "document/layers/composite_method_choice.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+
+TEST(CompositeMethodChoice, IsKeptForTheCurrentDocumentAndAppliedToImageLayers) {
+  current_canvas = nullptr;
+  set_composite_method_choice(11);  // no document: nothing changes
+  EXPECT_EQ(composite_method_choice(), 0);
+  apply_composite_method_to_current_layer();
+
+  canvas document;
+  layer image;
+  current_canvas = &document;
+  apply_composite_method_to_current_layer();  // no current layer: nothing
+  EXPECT_EQ(document.document_changed.changed, 0);
+  set_composite_method_choice(26);  // outside 0 to 25
+  EXPECT_EQ(composite_method_choice(), 0);
+  set_composite_method_choice(19);
+  EXPECT_EQ(composite_method_choice(), 19);
+  document.current_layer = &image;
+  apply_composite_method_to_current_layer();
+  EXPECT_EQ(image.composite_method, 19);
+  EXPECT_EQ(document.document_changed.changed, 1);
+
+  layer shape;
+  shape.kind = kind_shape;
+  document.current_layer = &shape;
+  apply_composite_method_to_current_layer();
+  EXPECT_EQ(shape.composite_method, 0);  // shapes keep their methods in their flags
+  document.current_layer = nullptr;
+  set_composite_method_choice(0);
+  current_canvas = nullptr;
+}

@@ -1,0 +1,94 @@
+#include "palettes/palette_obj.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "commands/CCommand.h"
+#include "tbx_rect.h"
+
+palette_obj::palette_obj(int16_t object_id_, int16_t kind_, uint32_t flags_,
+                         PaletteRecord* palette_, const ShortRect* rect, const unsigned char* name)
+    : object_id(object_id_), kind(kind_), flags(flags_), palette(palette_) {
+  if (rect) bounds = draw_rect = *rect;
+  if (name) {
+    const uint8_t n = std::min<uint8_t>(name[0], kPaletteObjNameBytes - 1);
+    control_name[0] = n;
+    std::memcpy(control_name + 1, name + 1, n);
+  }
+}
+
+palette_obj::~palette_obj() {
+  delete command;
+  command = nullptr;
+}
+
+bool palette_obj::Draw(TbxHandle, const ShortRect*, int16_t) { return false; }
+bool palette_obj::Click(TbxEventRecord*) { return false; }
+void palette_obj::WriteRecord(uint8_t*&, bool) {}
+int16_t palette_obj::KeyDown(TbxEventRecord*) { return 0; }
+int32_t palette_obj::RecordSize() { return 0; }
+void palette_obj::Moved(int16_t, int16_t) {}
+bool palette_obj::HasExtraHitRect() { return false; }
+
+bool palette_obj::HitTest(ShortPoint point) {
+  if (tbx_point_in_rect(point, &bounds)) return true;
+  return HasExtraHitRect() && tbx_point_in_rect(point, &extra_hit_rect);
+}
+
+palette_obj* palette_obj::FindAt(ShortPoint point) { return HitTest(point) ? this : nullptr; }
+void palette_obj::PageShown(bool) {}
+void palette_obj::FitToContent() {}
+
+void palette_obj::PaletteResized(int16_t dh, int16_t dv) {
+  for (ShortRect* r : {&bounds, &draw_rect}) {
+    if (flags & kPaletteObjRightFollows) r->right = static_cast<int16_t>(r->right + dh);
+    if (!(flags & kPaletteObjLeftPinned)) r->left = static_cast<int16_t>(r->left + dh);
+    if (flags & kPaletteObjBottomFollows) r->bottom = static_cast<int16_t>(r->bottom + dv);
+    if (!(flags & kPaletteObjTopPinned)) r->top = static_cast<int16_t>(r->top + dv);
+  }
+}
+
+bool palette_obj::HasLongValue() { return false; }
+bool palette_obj::HasShortValue() { return false; }
+bool palette_obj::HasBoolValue() { return false; }
+bool palette_obj::HasText() { return false; }
+int32_t palette_obj::GetLongValue() { return kPaletteObjNoFixedValue; }
+int16_t palette_obj::GetShortValue() { return -1; }
+bool palette_obj::GetBoolValue() { return false; }
+
+void palette_obj::GetText(unsigned char* text) {
+  if (text) text[0] = 0;
+}
+
+void palette_obj::Bind(bool) {}
+
+bool palette_obj::InvalidateRect(bool, const ShortRect&) {
+  // Only a placed object on the page its palette shows has anything to redraw; palettes and
+  // their redraw come with the palette windows.
+  return false;
+}
+
+void palette_obj::Refresh(bool now) { InvalidateRect(now, draw_rect); }
+void palette_obj::SetEnabled(bool, bool) {}
+void palette_obj::SetBoolValue(bool, bool) {}
+void palette_obj::SetShortValue(int16_t, bool) {}
+void palette_obj::SetLongValue(int32_t, bool) {}
+void palette_obj::SetColorValue(uint32_t, bool) {}
+void palette_obj::SetText(const unsigned char*, bool) {}
+void palette_obj::SetPictureId(int16_t, bool) {}
+int16_t palette_obj::GetCursorId(TbxEventRecord*) { return -1; }
+void palette_obj::SetPalette(PaletteRecord* palette_) { palette = palette_; }
+bool palette_obj::OptionClick(TbxEventRecord*) { return false; }
+void palette_obj::PaletteShown(bool) {}
+void palette_obj::GetSizeLimits(int16_t*, int16_t*, int16_t*, int16_t*) {}
+void palette_obj::GetSizeLimits2(int16_t*, int16_t*) {}
+
+void palette_obj::MoveBy(int16_t dh, int16_t dv) {
+  for (ShortRect* r : {&bounds, &draw_rect, &extra_hit_rect, &aux_rect}) {
+    r->left = static_cast<int16_t>(r->left + dh);
+    r->right = static_cast<int16_t>(r->right + dh);
+    r->top = static_cast<int16_t>(r->top + dv);
+    r->bottom = static_cast<int16_t>(r->bottom + dv);
+  }
+  Moved(dh, dv);
+}

@@ -1,0 +1,116 @@
+// The base of the resource-described palette widgets: a rectangle on a palette, linked into one
+// of its object lists, optionally bound to a control identifier, and drawn, clicked, typed into
+// and given values through one fixed table of 38 virtual operations. The defaults here are those
+// of an object that shows nothing: it draws nothing, holds no value and takes no input.
+#pragma once
+
+#include <cstdint>
+
+#include "ShortPoint.h"
+#include "ShortRect.h"
+#include "TbxEventRecord.h"
+#include "tbx_basics.h"
+
+namespace Vantyr::Brisal::Commands {
+class CCommand;
+}
+
+struct PaletteRecord;
+
+// The list link of every palette object and the sentinel of every object list; a new element
+// points to itself.
+class TQueue {
+ public:
+  TQueue() : prev(this), next(this) {}
+  virtual ~TQueue() = default;
+  TQueue(const TQueue&) = delete;
+  TQueue& operator=(const TQueue&) = delete;
+
+  TQueue* prev;
+  TQueue* next;
+};
+
+// Anchoring and state bits of `flags` shared by the family.
+constexpr uint32_t kPaletteObjBottomFollows = 0x100;
+constexpr uint32_t kPaletteObjTopPinned = 0x200;
+constexpr uint32_t kPaletteObjRightFollows = 0x400;
+constexpr uint32_t kPaletteObjLeftPinned = 0x800;
+constexpr uint32_t kPaletteObjVariant = 0x1000;
+constexpr uint32_t kPaletteObjTracksPointer = 0x10000;
+constexpr uint32_t kPaletteObjMarked = 0x200000;
+constexpr uint32_t kPaletteObjActive = 0x8000000;
+// The 16.16 value of an object that holds none.
+constexpr int32_t kPaletteObjNoFixedValue = static_cast<int32_t>(0xFFFF0000u);
+constexpr int kPaletteObjNameBytes = 32;  // length byte + at most 31 characters
+
+class palette_obj : public TQueue {
+ public:
+  palette_obj() = default;
+  // The rectangle form the program builds objects with: bounds and draw rectangle are the
+  // rectangle (or empty), the name is cut to 31 characters.
+  palette_obj(int16_t object_id, int16_t kind, uint32_t flags, PaletteRecord* palette,
+              const ShortRect* rect, const unsigned char* name);
+  // Deletes the attached command object.
+  ~palette_obj() override;
+
+  virtual void Nop() {}
+  virtual bool Draw(TbxHandle offscreen, const ShortRect* clip, int16_t pass);
+  virtual bool Click(TbxEventRecord* event);
+  virtual void WriteRecord(uint8_t*& cursor, bool big_endian);
+  virtual int16_t KeyDown(TbxEventRecord* event);
+  virtual int32_t RecordSize();
+  virtual void Moved(int16_t dh, int16_t dv);
+  virtual bool HasExtraHitRect();
+  // In bounds (left and top inclusive, right and bottom exclusive), or in the extra rectangle
+  // when the class has one.
+  virtual bool HitTest(ShortPoint point);
+  virtual palette_obj* FindAt(ShortPoint point);
+  virtual void PageShown(bool shown);
+  virtual void FitToContent();
+  // Moves the edges that follow the palette's right and bottom edges, by the anchoring bits.
+  virtual void PaletteResized(int16_t dh, int16_t dv);
+  virtual bool HasLongValue();
+  virtual bool HasShortValue();
+  virtual bool HasBoolValue();
+  virtual bool HasText();
+  virtual int32_t GetLongValue();
+  virtual int16_t GetShortValue();
+  virtual bool GetBoolValue();
+  virtual void GetText(unsigned char* text);
+  virtual void Bind(bool bind);
+  // No palette (or another page than the one shown): nothing to mark, false.
+  virtual bool InvalidateRect(bool now, const ShortRect& rect);
+  virtual void Refresh(bool now);
+  virtual void SetEnabled(bool enabled, bool now);
+  virtual void SetBoolValue(bool value, bool now);
+  virtual void SetShortValue(int16_t value, bool now);
+  virtual void SetLongValue(int32_t value, bool now);
+  virtual void SetColorValue(uint32_t value, bool now);
+  virtual void SetText(const unsigned char* text, bool now);
+  virtual void SetPictureId(int16_t picture, bool now);
+  virtual int16_t GetCursorId(TbxEventRecord* event);
+  virtual void SetPalette(PaletteRecord* palette);
+  virtual bool OptionClick(TbxEventRecord* event);
+  virtual void PaletteShown(bool shown);
+  virtual void GetSizeLimits(int16_t* min_width, int16_t* max_width, int16_t* min_height,
+                             int16_t* max_height);
+  virtual void GetSizeLimits2(int16_t* width, int16_t* height);
+
+  // Adds the distance to all four rectangles, then tells the class.
+  void MoveBy(int16_t dh, int16_t dv);
+
+  int16_t object_id = 0;
+  int16_t kind = 0;
+  uint32_t flags = 0;
+  PaletteRecord* palette = nullptr;
+  void* page_record = nullptr;
+  palette_obj* container = nullptr;
+  int16_t page = 0;
+  int16_t tag = 0;
+  ShortRect bounds{};
+  ShortRect draw_rect{};
+  ShortRect extra_hit_rect{};
+  ShortRect aux_rect{};
+  unsigned char control_name[kPaletteObjNameBytes] = {};
+  Vantyr::Brisal::Commands::CCommand* command = nullptr;
+};
