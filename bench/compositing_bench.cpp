@@ -23,6 +23,7 @@
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "Tiles/tile_manager.h"
+#include "windows/view_settings.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ struct Document {
     IRIP::SetSystemPreferences(text.data(), true);
     IRIP::SetPhysicalMemoryUsage(50);
     if (!IRIP::init()) return;
-    canvas_services().document_background_colour = []() -> uint32_t { return 0x00404040; };
+    set_document_background_colour(0x00404040);
     c = create_canvas(kSide, kSide, "bench", 0x00FFFFFF, false);
     if (!c) return;
     c->view.window_centre = c->view.document_centre;

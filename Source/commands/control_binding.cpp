@@ -1,9 +1,16 @@
 #include "commands/control_binding.h"
 
+#include <initializer_list>
+
 #include "palettes/palette_obj.h"
 #include "tbx_memory.h"
 
 namespace {
+
+constexpr int16_t kBristleClumpinessControl = 5;
+constexpr int16_t kBristleHairScaleControl = 6;
+constexpr int16_t kBristleScaleSizeControl = 8;
+constexpr int16_t kBristleThicknessControl = 9;
 
 ControlBindingEntry g_table[kControlBindingCount];
 
@@ -107,4 +114,10 @@ palette_obj* next_bound_control(palette_obj* after, int16_t control_id) {
     if (object == after) passed = true;
   }
   return nullptr;
+}
+
+void enable_bristle_controls(bool enabled, bool now) {
+  for (int16_t id : {kBristleClumpinessControl, kBristleHairScaleControl, kBristleScaleSizeControl,
+                     kBristleThicknessControl})
+    enable_bound_controls(enabled, id, now);
 }

@@ -37,6 +37,8 @@ void set_bound_controls_short(int16_t control_id, int16_t value, bool now);
 void set_bound_controls_long(int16_t control_id, int32_t value, bool now);
 void set_bound_controls_color(int16_t control_id, uint32_t value, bool now);
 void set_bound_controls_text(int16_t control_id, const unsigned char* text, bool now);
+// The four static-bristle controls together: clumpiness, hair scale, scale size and thickness.
+void enable_bristle_controls(bool enabled, bool now);
 
 // The bound objects in slot order: next_bound_control(nullptr, i) is the first, null after the
 // last (and for an object not bound to the identifier).

@@ -1,8 +1,14 @@
 #include "commands/main_dispatcher.h"
 
+#include "app/frame/main_window_handlers.h"
 #include "commands/menu_state_flags.h"
+#include "tbx_dialog.h"
 #include "tbx_event.h"
+#include "tbx_port.h"
 #include "tbx_window.h"
+#include "win32_user.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
 MenuStateFlags& menu_state_flags() {
   static MenuStateFlags flags;
@@ -29,4 +35,82 @@ int MainDispatcher::dispatch(TbxEventRecord event, IdleState* idle, bool /*modal
   }
   idle->sleepTicks = 0;
   return 0;
+}
+
+uint8_t& document_painted() {
+  static uint8_t painted = 0;
+  return painted;
+}
+
+namespace {
+
+TbxWindowRecord* front_document_toolbox_window() {
+  BrslEditArea* area = current_edit_area();
+  return area ? area->GetToolboxWindow() : nullptr;
+}
+
+void background_mouse_down(const TbxEventRecord& e, TbxWindowRecord* dialog) {
+  TbxWindowRecord* w = nullptr;
+  const int16_t part = tbx_window_at_point(e.where, &w);
+  WindowHandlerRecord* h = w && w != dialog ? get_window_handlers(w) : nullptr;
+  switch (part) {
+    case kTbxInContent:
+      // Documents stay as they are while a dialog runs; other windows take the click.
+      if (h && !window_has_flag(h, kWindowKindDocument | kWindowKindMovie) && h->click) {
+        tbx_set_current_port(&w->port);
+        h->click(h, &e);
+      } else if (!h || window_has_flag(h, kWindowKindMovie)) {
+        MessageBeep(0);
+      }
+      break;
+    case kTbxInDrag:
+      if (h && h->drag)
+        h->drag(h, &e);
+      else if (w == dialog)
+        tbx_drag_window(dialog, e.where, &kDragLimitRect);
+      else
+        MessageBeep(0);
+      break;
+    case kTbxInGrow:
+      if (h && h->grow) h->grow(h, &e);
+      break;
+    default:
+      MessageBeep(0);
+      break;
+  }
+}
+
+void background_update(const TbxEventRecord& e, TbxWindowRecord* dialog, void (*update)(const TbxEventRecord*)) {
+  if (tbx_event_is_for_dialog(&e)) {
+    tbx_set_current_port(&dialog->port);
+    TbxDialogPtr hit = nullptr;
+    int16_t item = 0;
+    tbx_dialog_handle_event(&e, &hit, &item);
+    return;
+  }
+  auto* w = reinterpret_cast<TbxWindowRecord*>(e.message);
+  if (!w) return;
+  tbx_begin_window_redraw(w);
+  tbx_set_current_port(&w->port);
+  if (WindowHandlerRecord* h = get_window_handlers(w); h && h->update) h->update(h, &e);
+  if (update && w == front_document_toolbox_window()) update(&e);
+  tbx_end_window_redraw(w);
+}
+
+}  // namespace
+
+bool dispatch_event(const TbxEventRecord* event, TbxWindowRecord* dialog, int32_t,
+                    void (*update)(const TbxEventRecord* event)) {
+  if (event) {
+    switch (event->what) {
+      case kTbxMouseDown: background_mouse_down(*event, dialog); break;
+      case kTbxUpdateEvent: background_update(*event, dialog, update); break;
+      default: break;
+    }
+  }
+  if (dialog) {
+    if (tbx_front_window() != dialog || !dialog->hilited) tbx_select_window(dialog);
+    tbx_set_current_port(&dialog->port);
+  }
+  return true;
 }

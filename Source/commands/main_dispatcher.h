@@ -7,6 +7,8 @@
 #include "commands/IdleState.h"
 #include "TbxEventRecord.h"
 
+struct TbxWindowRecord;
+
 // Ticks a wait may sleep while nothing happens; after an event the next wait does not sleep, so
 // that a burst of events is taken without delay.
 constexpr uint32_t kIdleSleepTicks = 6;
@@ -28,3 +30,14 @@ class MainDispatcher {
  private:
   ShortPoint mouse_{};
 };
+
+// Set by the stroke code at the end of every stroke: the document was painted since the
+// dispatcher last looked.
+uint8_t& document_painted();
+
+// The background handler of modal dialogs: the dialog's event loop passes here every event that
+// is not for the dialog itself. Other windows are redrawn (the update procedure, when given, after
+// the front document's window), the dialog can be dragged, other windows' drag bars and grow
+// boxes work, and the dialog is kept in front. Always true.
+bool dispatch_event(const TbxEventRecord* event, TbxWindowRecord* dialog, int32_t unused,
+                    void (*update)(const TbxEventRecord* event));

@@ -49,6 +49,11 @@ bool register_menu(TbxMenuHandle menu) {
 
 const MenuTableEntry* menu_table() { return &entry_at(0); }
 
+void remove_menu_from_manager(int16_t id) {
+  for (int i = 0; i < kMenuTableSize; ++i)
+    if (entry_at(i).handle && entry_at(i).id == id) entry_at(i) = MenuTableEntry{};
+}
+
 const MenuTableEntry* find_menu_table_entry(int16_t id) {
   for (int i = 0; i < kMenuTableSize; ++i)
     if (entry_at(i).handle && entry_at(i).id == id) return &entry_at(i);

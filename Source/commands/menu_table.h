@@ -18,6 +18,8 @@ void clear_menu_table();
 // for a null menu or a full table.
 bool register_menu(TbxMenuHandle menu);
 const MenuTableEntry* menu_table();
+// The entry of the menu id goes back to empty (the menu itself stays its owner's).
+void remove_menu_from_manager(int16_t id);
 // The entry of a menu id, null when the menu was never registered.
 const MenuTableEntry* find_menu_table_entry(int16_t id);
 

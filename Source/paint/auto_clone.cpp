@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "commands/menu_table.h"
 #include "document/compositing/redraw.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_commit.h"
@@ -290,7 +291,7 @@ void finish_command(canvas* c, const ShortRect& affected, int32_t count) {
   record_count(count);
   if (!rect_empty(affected)) update_canvas_area(c, affected);
   set_document_changed(c->document_changed, true);
-  if (auto update = undo_hooks().update_menu_state) update();
+  update_menu_state();
 }
 
 }  // namespace

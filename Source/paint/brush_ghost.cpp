@@ -17,6 +17,8 @@
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
 #include "win32_user.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
 BrushGhostServices& brush_ghost_services() {
   static BrushGhostServices services;
@@ -33,9 +35,8 @@ bool is_flat_dab_type(int32_t t) { return t == 6 || t == 15 || t == 20 || t == 2
 bool is_palette_knife_dab_type(int32_t t) { return t == 7 || t == 16 || t == 21; }
 
 int32_t ghost_zoomed_size(const BrushVariantRecord& brush) {
-  auto front = brush_ghost_services().current_edit_area;
-  EditAreaView* area = front ? front() : nullptr;
-  const int32_t zoom = area && area->doc ? area->doc->view.zoom : 0x10000;
+  const BrslEditArea* area = current_edit_area();
+  const int32_t zoom = area && area->GetCanvas() ? area->GetCanvas()->view.zoom : 0x10000;
   int32_t s = tbx_fixed_mul(static_cast<int32_t>(std::trunc(brush.radius * 65536.0 + 0.5)), zoom);
   if (is_flat_dab_type(brush.dab_type)) s = static_cast<int32_t>(std::trunc(s * kFlatSizeFactor));
   return s;
@@ -221,8 +222,7 @@ void release_brush_ghost(BrushGhostSlot& slot) {
 }
 
 void erase_current_brush_ghost() {
-  const BrushGhostServices& services = brush_ghost_services();
-  EditAreaView* area = services.current_edit_area ? services.current_edit_area() : nullptr;
-  if (!area || !services.brush_ghost_of) return;
-  if (CBrushGhost* ghost = services.brush_ghost_of(area)) ghost->Invalidate();
+  BrslEditArea* area = current_edit_area();
+  if (!area) return;
+  if (CBrushGhost* ghost = area->GetBrushGhost()) ghost->Invalidate();
 }

@@ -11,6 +11,8 @@
 #include "paint/captured_dab.h"
 #include "paint/dab_rebuild.h"
 #include "paint/stroke_services.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -34,10 +36,8 @@ BuiltDabState built_dab_state() {
 }
 
 bool front_area_is_brush_creator() {
-  const auto front = brush_ghost_services().current_edit_area;
-  EditAreaView* area = front ? front() : nullptr;
-  const auto is_creator = dab_services().edit_area_is_brush_creator;
-  return area && is_creator && is_creator(area);
+  const BrslEditArea* area = current_edit_area();
+  return area && area->IsBrushCreator();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brush_variant_record.h"
+#include "commands/control_binding.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "paint/brush_ghost.h"
@@ -74,11 +75,10 @@ void capture_brush_dab() {
 
   DabServices& services = dab_services();
   current_brush_variant.dab_type = brush::kDabCaptured;
-  if (services.set_bound_controls_short) services.set_bound_controls_short(kControlDabType, brush::kDabCaptured, false);
-  if (services.enable_bristle_controls)
-    services.enable_bristle_controls(current_brush_variant.dab_type == brush::kDabStaticBristle, false);
+  set_bound_controls_short(kControlDabType, brush::kDabCaptured, false);
+  enable_bristle_controls(current_brush_variant.dab_type == brush::kDabStaticBristle, false);
   dab_preview_mode.show_dab = 1;
-  if (services.redraw_bound_controls) services.redraw_bound_controls(kControlBrushDabPreview, false);
+  redraw_bound_controls(kControlBrushDabPreview, false);
   erase_current_brush_ghost();
   last_built_variant.dab_flags &= ~kDabFlagPenPicture;
   rebuild_brush_if_dab_changed(true);

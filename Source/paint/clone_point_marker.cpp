@@ -15,6 +15,8 @@
 #include "tbx_port.h"
 #include "tbx_region.h"
 #include "TbxWindowRecord.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
 ClonePointMarker clone_point_marker;
 
@@ -36,8 +38,8 @@ SourceWindow source_window() {
   SourceWindow s;
   if (!clone_source || !clone_source->is_canvas) return s;
   auto* doc = static_cast<canvas*>(clone_source);
-  auto edit_area_of = redraw_services().edit_area_of;
-  EditAreaView* area = edit_area_of ? edit_area_of(doc) : nullptr;
+  BrslEditArea* edit_area = edit_area_of(doc);
+  EditAreaView* area = edit_area ? &edit_area->GetView() : nullptr;
   if (!area || !doc->port) return s;
   s.doc = doc;
   s.area = area;
@@ -138,9 +140,9 @@ bool tracing_paper_available(canvas* c) {
   bool available = clone_source && clone_source != c && clone_points.offset_v == 0 &&
                    clone_points.offset_h == 0;
   if (c->current_layer && (c->current_layer->flags & kCloneSourceFlag)) return false;
-  const ClonePointMarkerServices& services = clone_point_marker_services();
   const bool has_window = c->port || c->get_doc_window();
-  if (has_window && clone_source && !(services.window_creation_flag && services.window_creation_flag(c)))
+  const BrslEditArea* area = edit_area_of(c);
+  if (has_window && clone_source && !(area && area->IsBrushCreator()))
     available = available && clone_source->height == c->height && clone_source->width == c->width;
   auto nozzle = document_hooks().current_nozzle_picture;
   if (clone_source && nozzle && clone_source == nozzle()) return false;

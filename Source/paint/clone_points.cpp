@@ -2,12 +2,16 @@
 
 #include <cmath>
 
+#include "commands/control_binding.h"
+#include "commands/document_menus.h"
+#include "commands/menu_conditions.h"
 #include "dabworks.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
 #include "paint/brush_host.h"
 #include "paint/paint_target.h"
+#include "windows/document_lifecycle.h"
 
 ClonePoints clone_points;
 uint8_t tracing_paper_on = 0;
@@ -23,7 +27,7 @@ namespace {
 ClonePoints& cp = clone_points;
 
 void redraw_pattern_preview() {
-  if (auto redraw = document_hooks().redraw_bound_controls) redraw(kControlPatternPreview);
+  redraw_bound_controls(kControlPatternPreview, false);
 }
 
 void zero_offsets() {
@@ -77,11 +81,11 @@ void sources_at_corners() {
 }
 
 void rebuild_menus() {
-  if (auto rebuild = clone_point_services().rebuild_document_menus) rebuild();
+  rebuild_document_menus();
 }
 
 void set_control(int16_t id, int16_t value) {
-  if (auto set = clone_point_services().set_bound_control) set(id, value);
+  set_bound_controls_short(id, value, false);
 }
 
 void record_setting(int16_t index, int16_t value) {
@@ -133,17 +137,17 @@ void set_clone_type(int16_t type, bool only_if_changed, bool force) {
   set_control(kControlObeySourceSelection, brush.clone_flags & kCloneObeySourceSelection ? 1 : 0);
   set_control(kControlCopySourceSelection, brush.clone_flags & kCloneCopySourceSelection ? 1 : 0);
   set_control(kControl4PointTiling, brush.clone_flags & kClone4PtTiling ? 1 : 0);
-  if (auto enable = clone_point_services().enable_bound_control) {
+  {
     auto category = paint_target_services().get_method_category;
     const bool clones = (category && category(brush.pen_type) == kMethodCategorySelection) ||
                         brush.clone_sample != 0;
-    enable(kControl4PointTiling, clones && cp.point_count == 4);
+    enable_bound_controls(clones && cp.point_count == 4, kControl4PointTiling, false);
   }
   if (tracing_paper_on && type != 0 && type != 1) {
     ClonePointServices& s = clone_point_services();
     tracing_paper_on = 0;
-    if (s.set_menu_condition) s.set_menu_condition(kMenuConditionTracingPaper, false);
-    if (s.redraw_all_documents) s.redraw_all_documents();
+    set_menu_condition(kMenuConditionTracingPaper, 0);
+    redraw_all_documents();
     if (s.movie_refresh_current_frame) s.movie_refresh_current_frame();
     if (current_canvas) current_canvas->invalidate_window();
   }
@@ -245,7 +249,7 @@ void play_clone_move(int16_t is_source, int16_t index, double dx, double dy) {
   vs[index] = static_cast<int16_t>(vs[index] + static_cast<int32_t>(std::trunc(dy)));
   refigure_clone_mapping();
   redraw_pattern_preview();
-  if (auto redraw = clone_point_services().redraw_all_documents) redraw();
+  redraw_all_documents();
   record_clone_move(is_source, index, dx, dy);
 }
 

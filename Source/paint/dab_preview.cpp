@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "brush_variant_record.h"
+#include "commands/control_binding.h"
 #include "dabworks.h"
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
@@ -13,6 +14,8 @@
 #include "paint/dab_rebuild.h"
 #include "palettes/small_pixmap.h"
 #include "tbx_fixed.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
 DabPreviewMode dab_preview_mode;
 
@@ -22,7 +25,7 @@ DabPreviewEngine& dab_preview_engine() {
 }
 
 void refresh_dab_preview(bool now) {
-  if (auto redraw = dab_services().redraw_bound_controls) redraw(kControlBrushDabPreview, now);
+  redraw_bound_controls(kControlBrushDabPreview, now);
   erase_current_brush_ghost();
 }
 
@@ -46,9 +49,8 @@ void draw_dab_preview(TbxHandle picture, const ShortRect*, int16_t message, uint
   const int16_t rows = small_pixmap_rows(picture), columns = small_pixmap_columns(picture);
   uint32_t* pixels = small_pixmap_pixels(picture);
   if (!pixels || rows <= 0 || columns <= 0) return;
-  const auto front = brush_ghost_services().current_edit_area;
-  const EditAreaView* area = front ? front() : nullptr;
-  const int32_t zoom = area && area->doc ? area->doc->view.zoom : 0x10000;
+  const BrslEditArea* area = current_edit_area();
+  const int32_t zoom = area && area->GetCanvas() ? area->GetCanvas()->view.zoom : 0x10000;
   std::fill_n(pixels, int32_t{rows} * columns, background);
 
   const BrushVariantRecord& b = current_brush_variant;

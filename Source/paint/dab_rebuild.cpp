@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "brush_variant_record.h"
+#include "commands/control_binding.h"
 #include "dabworks.h"
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
@@ -17,6 +18,8 @@
 #include "tbx_draw.h"
 #include "tbx_port.h"
 #include "TbxPattern.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
 uint8_t dab_rebuild_enabled = 1;
 
@@ -54,7 +57,7 @@ constexpr int16_t kPenModeInvert = 10;
 constexpr int16_t kMouseReleased = 2;
 
 void enable_built_brush_controls_off() {
-  if (auto enable = dab_services().enable_bound_controls) enable(false, kControlBuiltBrush, false);
+  enable_bound_controls(false, kControlBuiltBrush, false);
 }
 
 void arrow_cursor() {
@@ -87,10 +90,8 @@ bool dab_needs_rebuild() {
 int16_t build_current_brush(TbxHandle captured_dab, bool with_progress) {
   if (auto build = dab_services().build_current_brush) return build(captured_dab, with_progress);
   const int16_t result = build_brush(reinterpret_cast<uint8_t**>(captured_dab), nullptr);
-  const BrushGhostServices& ghosts = brush_ghost_services();
-  EditAreaView* area = ghosts.current_edit_area ? ghosts.current_edit_area() : nullptr;
-  if (area && ghosts.brush_ghost_of)
-    if (CBrushGhost* ghost = ghosts.brush_ghost_of(area)) ghost->BrushChanged();
+  if (BrslEditArea* area = current_edit_area())
+    if (CBrushGhost* ghost = area->GetBrushGhost()) ghost->BrushChanged();
   return result;
 }
 

@@ -14,10 +14,6 @@ void install_document_view_hooks() {
     const int16_t type = current_brush_variant.clone_type;
     return type == 0 || (type == 1 && clone_points.offset_v == 0 && clone_points.offset_h == 0);
   };
-  s.window_creation_flag = [](canvas* c) -> uint8_t {
-    auto flag = clone_point_marker_services().window_creation_flag;
-    return flag ? flag(c) : 0;
-  };
   s.clone_marker_shown = [] { return clone_point_marker.shown != 0; };
   s.toggle_clone_source_marker = toggle_clone_source_marker;
   s.current_tool_id = [] () -> int16_t {

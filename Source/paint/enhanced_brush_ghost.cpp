@@ -14,6 +14,8 @@
 #include "paint/brush_host.h"
 #include "tbx_fixed.h"
 #include "win32_user.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
 using namespace Gdiplus;
 
@@ -56,10 +58,9 @@ PenStateRecord pen_state_from_hover(int32_t tilt16, int32_t bearing16, int32_t r
 }
 
 void ghost_engine_feedback(int32_t h, int32_t v, int32_t c, int32_t d, int32_t e, int32_t f) {
-  const BrushGhostServices& services = brush_ghost_services();
-  EditAreaView* area = services.current_edit_area ? services.current_edit_area() : nullptr;
-  if (!area || !services.brush_ghost_of) return;
-  if (CBrushGhost* ghost = services.brush_ghost_of(area)) ghost->SetEngineOffset(h, v, c, d, e, f);
+  BrslEditArea* area = current_edit_area();
+  if (!area) return;
+  if (CBrushGhost* ghost = area->GetBrushGhost()) ghost->SetEngineOffset(h, v, c, d, e, f);
 }
 
 // ---- CEnhancedBrushGhost -------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "paint/paint_target.h"
 
+#include "commands/control_binding.h"
 #include "composite_methods.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
@@ -209,5 +210,5 @@ void update_paint_layer_mismatch() {
       paint_layer_mismatch = 1;
   }
   if (paint_layer_mismatch != old)
-    if (auto redraw = document_hooks().redraw_bound_controls) redraw(kLayerMismatchControlId);
+    redraw_bound_controls(kLayerMismatchControlId, false);
 }

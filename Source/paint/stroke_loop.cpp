@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "brush_variant_record.h"
+#include "commands/main_dispatcher.h"
+#include "commands/menu_table.h"
 #include "dabworks.h"
 #include "direzazida.h"
 #include "document/compositing/redraw.h"
@@ -21,10 +23,16 @@
 #include "paint/stroke_services.h"
 #include "PicDB/picture_database.h"
 #include "scripts/script_player.h"
+#include "tbx_draw.h"
 #include "tbx_event.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
+#include "tbx_port.h"
+#include "tbx_rect.h"
+#include "TbxWindowRecord.h"
 #include "win32_user.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
 StoredStroke stored_stroke;
 StrokeState stroke_state;
@@ -167,20 +175,32 @@ void reload_fpu() {
   if (auto reload = stroke_services().reload_fpu_control_word) reload();
 }
 
+// The line preview of a deferred stroke, drawn with the current pen into the front edit area's
+// window.
+void draw_preview_line(BrslEditArea& area, int16_t from_h, int16_t from_v, int16_t to_h, int16_t to_v) {
+  TbxCGrafPort* saved = nullptr;
+  tbx_get_current_port(&saved);
+  tbx_set_current_port(&area.GetToolboxWindow()->port);
+  tbx_move_pen_to(from_h, from_v);
+  tbx_draw_line_to(to_h, to_v);
+  tbx_set_current_port(saved);
+}
+
 void extend_preview(const BrushSavePnt& p_target, bool start) {
-  StrokeServices& s = stroke_services();
-  if (script_playback_flag || !s.edit_area_point) return;
+  BrslEditArea* area = current_edit_area();
+  if (script_playback_flag || !area || !area->GetToolboxWindow()) return;
   const int32_t h = (p_target.h >> 16) + paint_target_origin_h();
   const int32_t v = (p_target.v >> 16) + paint_target_origin_v();
-  int16_t wh = 0, wv = 0;
-  if (!s.edit_area_point(h, v, &wh, &wv)) return;
+  const ShortPoint w = area->DocPointToWindow(ShortPoint{static_cast<int16_t>(v), static_cast<int16_t>(h)});
+  if (!tbx_point_in_rect(w, &area->ViewRect())) return;
+  const int16_t wh = w.h, wv = w.v;
   int16_t& pen_h = stroke_state.preview_pen_h;
   int16_t& pen_v = stroke_state.preview_pen_v;
   if (start) {
-    if (s.draw_preview_line) s.draw_preview_line(wh, wv, wh, wv);
+    draw_preview_line(*area, wh, wv, wh, wv);
     stroke_state.preview_bounds = ShortRect{wv, wh, wv, wh};
   } else {
-    if (s.draw_preview_line) s.draw_preview_line(pen_h, pen_v, wh, wv);
+    draw_preview_line(*area, pen_h, pen_v, wh, wv);
     ShortRect& b = stroke_state.preview_bounds;
     b.top = std::min(b.top, wv);
     b.left = std::min(b.left, wh);
@@ -329,7 +349,7 @@ void update_selection_bounds() {
 }
 
 void update_menus() {
-  if (auto menus = undo_hooks().update_menu_state) menus();
+  update_menu_state();
 }
 
 }  // namespace
@@ -600,11 +620,12 @@ void finish_stroke() {
 
   if (current_brush_variant.stroke_type == brush::kStrokeMulti) {
     render_multi_stroke(0, 0, true);
-    if (!script_playback_flag && s.invalidate_edit_area) {
+    BrslEditArea* area = current_edit_area();
+    if (!script_playback_flag && area) {
       ShortRect b = st.preview_bounds;
       ++b.right;
       ++b.bottom;
-      s.invalidate_edit_area(b);
+      area->InvalidateArea(b);
     }
   } else {
     stroke_engine().draw_end();
@@ -629,7 +650,7 @@ void finish_stroke() {
   if (paint_target) paint_target->being_painted = 0;
   end_undo_checkpoint();
   update_menus();
-  if (s.set_document_painted) s.set_document_painted();
+  document_painted() = 1;
 }
 
 void render_multi_stroke(int32_t base_h, int32_t base_v, bool busy_cursor) {

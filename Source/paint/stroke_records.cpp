@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "brush_variant_record.h"
+#include "commands/control_binding.h"
 #include "document/layers/layer_commit.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
@@ -463,7 +464,7 @@ bool stroke_start_command(int16_t mode, ScriptSession* session, ScriptRecordHead
       if (s.dab_needs_rebuild && s.dab_needs_rebuild()) {
         if (s.build_current_brush) s.build_current_brush();
         if (s.rebuild_brush_if_dab_changed) s.rebuild_brush_if_dab_changed();
-        if (s.enable_bound_controls) s.enable_bound_controls(kBoundControlsBrush, false);
+        enable_bound_controls(false, kBoundControlsBrush, false);
         if (s.dab_needs_rebuild()) state->skip_painting = 1;
       }
       return check_stroke_can_paint(StrokeCheckCaller::playback, &state->skip_painting);

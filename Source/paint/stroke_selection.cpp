@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brush_variant_record.h"
+#include "commands/control_binding.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
@@ -61,7 +62,7 @@ bool prepare_outline(canvas* c) {
     if (answer != 1) return false;
     if (s.build_current_brush) s.build_current_brush();
     if (s.rebuild_brush_if_dab_changed) s.rebuild_brush_if_dab_changed();
-    if (s.enable_bound_controls) s.enable_bound_controls(kBoundControlsBrush, false);
+    enable_bound_controls(false, kBoundControlsBrush, false);
   }
   uint8_t skip = 0;
   return check_stroke_can_paint(StrokeCheckCaller::stroke_selection, &skip) && !skip;

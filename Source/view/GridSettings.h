@@ -30,4 +30,15 @@ struct GridSettings {
   uint8_t perspective_state[8] = {0x06, 0xFF, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00};  // 60
 };
 #pragma pack(pop)
+
+// How the perspective drawing reads the record: the geometry holds the horizon height, the
+// vanishing point's abscissa, the ground line's height and the wall's abscissa; the perspective
+// value is the spacing (0 taken as 10); two bytes of its state are the switch that fits the
+// geometry to the canvas at the next drawing and the switch of the horizon with its ground line.
+constexpr int kPerspectiveHorizon = 0;
+constexpr int kPerspectiveVanishingPoint = 1;
+constexpr int kPerspectiveGround = 2;
+constexpr int kPerspectiveWall = 3;
+constexpr int kPerspectiveRefitByte = 2;
+constexpr int kPerspectiveHorizonShownByte = 4;
 static_assert(sizeof(GridSettings) == 68);

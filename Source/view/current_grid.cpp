@@ -1,5 +1,6 @@
 #include "view/current_grid.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "content/contents_manager.h"
@@ -86,4 +87,33 @@ void save_current_grid() {
   tbx_save_resource(stored);
   tbx_flush_resource_file(file);
   tbx_release_resource_memory(stored);
+}
+
+namespace {
+
+// The grid line nearest to a coordinate (16.16), along one axis.
+int32_t snapped(int32_t v, float offset, float spacing) {
+  const float e = (static_cast<float>(v) / 65536.0f - offset) / spacing;
+  float n = std::trunc(e);
+  if (n < e - 0.5f)
+    n += 1.0f;
+  else if (n > e + 0.5f)
+    n -= 1.0f;
+  return static_cast<int32_t>(std::trunc(0.5f + (offset + n * spacing) * 65536.0f));
+}
+
+}  // namespace
+
+void snap_point_to_grid(FixedPoint* point) {
+  const GridSettings& g = current_grid();
+  if (!point || !grid_flags().visible || !grid_flags().snap) return;
+  const bool across = g.kind == 1 || g.kind == 2 || g.kind == 4;
+  const bool down = g.kind == 1 || g.kind == 3 || g.kind == 4;
+  if (across && g.spacing_x != 0.0f) point->x = snapped(point->x, g.offset_x, g.spacing_x);
+  if (down && g.spacing_y != 0.0f) point->y = snapped(point->y, g.offset_y, g.spacing_y);
+}
+
+bool perspective_horizon_shown() {
+  const GridSettings& g = current_grid();
+  return grid_flags().visible && g.perspective_mode && g.perspective_state[kPerspectiveHorizonShownByte];
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "document/tree/FixedPoint.h"
 #include "tbx_basics.h"
 #include "view/GridSettings.h"
 
@@ -24,3 +25,10 @@ void load_current_grid();
 // Stores the record as "CurrentGrid", replacing a stored one; when it cannot be stored the
 // previous resource stays. Nothing without the preference file.
 void save_current_grid();
+
+// Moves a 16.16 document point (horizontal first) onto the nearest grid line or crossing of the
+// shown grid, when snapping is on; a point halfway between two lines stays with the lower one.
+void snap_point_to_grid(FixedPoint* point);
+// The perspective grid is on view with its horizon, which reaches past the canvas across the
+// whole window.
+bool perspective_horizon_shown();

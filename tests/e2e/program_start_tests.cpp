@@ -15,7 +15,6 @@
 #include "content/contents_manager.h"
 #include "content/workspace_manager.h"
 #include "dabworks.h"
-#include "document/undo/undo_hooks.h"
 #include "effects/cubic_weights.h"
 #include "files/saved_sf_state.h"
 #include "Framework/ItemFactory.h"
@@ -171,7 +170,7 @@ TEST_F(ProgramStart, TheRunsSettingsAreInThePreferenceFileAfterTheQuit) {
     bool scanner = false;
     bool splash_gone = false;
     bool tables = false;
-    bool menu_hook = false;
+    bool menus_updated = false;
     float spacing = 0.0f;
     uint32_t colour = 0;
   } seen;
@@ -188,7 +187,9 @@ TEST_F(ProgramStart, TheRunsSettingsAreInThePreferenceFileAfterTheQuit) {
     seen.tables = absorption_density_tables().absorption && cubic_weights_float && cubic_weights_fixed &&
                   shape_work_blocks().path_selection && shape_work_blocks().shape_layer_buffer &&
                   wand_colour_cell(255, 255, 255) == 131071;
-    seen.menu_hook = undo_hooks().update_menu_state == &update_menu_state;
+    // The start computed every loaded menu's enable state.
+    const MenuTableEntry* units = find_menu_table_entry(9);
+    seen.menus_updated = units && units->itemCount > 0 && units->enabledCount == units->itemCount;
     seen.splash_gone = splash_screen() == nullptr && !FindWindowExW(nullptr, nullptr, kSplashWindowClass, nullptr);
     seen.spacing = current_grid().spacing_x;
     seen.colour = current_colours().current;
@@ -205,7 +206,7 @@ TEST_F(ProgramStart, TheRunsSettingsAreInThePreferenceFileAfterTheQuit) {
   EXPECT_TRUE(seen.scanner);
   EXPECT_TRUE(seen.splash_gone);
   EXPECT_TRUE(seen.tables);
-  EXPECT_TRUE(seen.menu_hook);
+  EXPECT_TRUE(seen.menus_updated);
   EXPECT_EQ(seen.spacing, 12.0f);
   EXPECT_EQ(seen.colour, 0x2A2A2Au);  // the preference record's default current colour
   // The shutdown list let go of what the start made.

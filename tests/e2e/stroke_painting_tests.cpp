@@ -109,7 +109,6 @@ TEST_F(StrokePainting, StartUpHandsTheStrokeCodeItsServices) {
   EXPECT_NE(seen.dab_needs_rebuild, nullptr);
   EXPECT_TRUE(ghost_swap);
   EXPECT_TRUE(errors_shown);
-  EXPECT_EQ(seen.edit_area_point, nullptr);
 }
 
 TEST_F(StrokePainting, ATabletStrokePaintsTheReferenceAndItsRecordingPaintsItAgain) {

@@ -9,10 +9,13 @@
 #include "app/dialogs/unit_fields.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
+#include "document/tree/canvas.h"
 #include "tbx_dialog.h"
 #include "tbx_port.h"
 #include "tbx_text.h"
 #include "tbx_window.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -144,10 +147,11 @@ SelectionRectHooks& selection_rect_hooks() {
 }
 
 bool edit_rectangle_dialog(ShortRect* rect, uint8_t* mode) {
-  int32_t scale = kFixedOne;
-  int16_t picture_width = 0, picture_height = 0;
-  auto edit_area = selection_rect_hooks().current_edit_area;
-  if (!edit_area || !edit_area(&scale, &picture_width, &picture_height)) return false;
+  const BrslEditArea* area = current_edit_area();
+  const canvas* picture = area ? area->GetCanvas() : nullptr;
+  if (!picture) return false;
+  const int32_t scale = picture->view.zoom;
+  const int16_t picture_width = picture->width, picture_height = picture->height;
   set_cursor_by_id(-1, 1);
   TbxDialogPtr dialog = new_dialog_centered(kSelectionRectDialogId, nullptr, kTbxInFront);
   if (!dialog) return false;

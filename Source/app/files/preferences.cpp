@@ -13,6 +13,7 @@
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "Tiles/tile_manager.h"
+#include "view/current_grid.h"
 
 static_assert(offsetof(PreferenceRecord, flags68) == 68);
 static_assert(offsetof(PreferenceRecord, temp_folder) == 132);
@@ -237,7 +238,7 @@ void load_preference_record() {
   unsigned char temp_name[256];
   get_indexed_pstring(temp_name, kTempFileNameList, kTempFileNameItem);
   IRIP::SetTempFileName(temp_name);
-  if (preference_services().load_current_grid) preference_services().load_current_grid();
+  load_current_grid();
 }
 
 void load_shape_preferences() {
@@ -278,7 +279,7 @@ void save_preference_records() {
     store_record(kPreferenceType, kPreferenceId, &g_preferences, sizeof g_preferences);
     store_record(kLibraryPreferenceType, kLibraryPreferenceId, &g_library_preferences, sizeof g_library_preferences);
   }
-  if (preference_services().save_current_grid) preference_services().save_current_grid();
+  save_current_grid();
 }
 
 TbxHandle load_resource_within_tile_memory(uint32_t type, int16_t id) {

@@ -13,6 +13,9 @@
 #include "app/text/text_conversions.h"
 #include "Framework/DataSourceRegistry.h"
 #include "paint/paint_automation.h"
+#include "palettes/palette_help_tags.h"
+#include "palettes/palette_list.h"
+#include "palettes/palette_visibility.h"
 #include "QZTablet.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -27,6 +30,10 @@
 #include "TbxEventRecord.h"
 #include "TbxWindowRecord.h"
 #include "win32_user.h"
+#include "windows/BrslDocWindow.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -93,11 +100,11 @@ void app_suspend() {
   if (hooks.private_clipboard_has_data && hooks.private_clipboard_has_data() && hooks.export_private_clipboard)
     hooks.export_private_clipboard();
   automatic_cloning_flag() = 0;
-  if (hooks.palettes_shown && hooks.palettes_shown() && hooks.dismiss_palette_tooltip) hooks.dismiss_palette_tooltip();
-  if (hooks.set_palettes_active) hooks.set_palettes_active(false);
-  if (!hooks.edit_area_for_window || !hooks.set_document_highlighted) return;
+  if (palettes_shown()) dismiss_palette_tooltip();
+  set_floating_windows_active(false);
   for (TbxWindowRecord* w = tbx_front_window(); w; w = w->nextWindow)
-    if (void* area = hooks.edit_area_for_window(w)) hooks.set_document_highlighted(area, false);
+    if (BrslEditArea* area = edit_area_for_window(w))
+      if (BrslDocWindow* window = area->GetDocWindow()) window->SetHilited(false);
 }
 
 void app_resume(bool clipboard_changed) {
@@ -105,9 +112,8 @@ void app_resume(bool clipboard_changed) {
   main_window_state().applicationActive = 1;
   if (TWIN_QZTablet* tablet = tablet_state().tablet) tablet->ApplicationToForeground();
   if (clipboard_changed && hooks.update_edit_command_sources) hooks.update_edit_command_sources();
-  if (hooks.set_palettes_active) hooks.set_palettes_active(true);
-  if (!hooks.current_edit_area || !hooks.set_document_highlighted) return;
-  if (void* area = hooks.current_edit_area()) hooks.set_document_highlighted(area, true);
+  set_floating_windows_active(true);
+  if (BrslDocWindow* window = front_document_window()) window->SetHilited(true);
 }
 
 void set_command_line_open_proc(CommandLineOpenProc proc) { command_line().open = proc; }
@@ -142,12 +148,10 @@ int32_t open_command_line_document() {
 }
 
 void place_palette_windows_on_monitors() {
-  auto palette_at = app_service_hooks().palette_window_at;
-  if (!palette_at) return;
   const ScreenGeometry& geometry = get_screen_geometry();
-  for (int i = 0;; ++i) {
-    HWND window = palette_at(i);
-    if (!window) break;
+  for (PaletteRecord* palette : palette_list()) {
+    HWND window = palette->window ? tbx_get_native_window(palette->window) : nullptr;
+    if (!window) continue;
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
     if (!GetWindowPlacement(window, &placement)) continue;
@@ -259,7 +263,7 @@ bool change_file_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
     }
     case kScriptPlay: {
       if (!read_record_name(session, header, name)) return false;
-      if (auto make_current = app_service_hooks().make_document_current_by_name) make_current(name);
+      make_document_current_by_name(name);
       // Recording sessions note the document change whether or not the document is open.
       write_name_record(nullptr, name, true);
       return true;

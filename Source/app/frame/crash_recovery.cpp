@@ -2,13 +2,17 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/frame/host_globals.h"
+#include "document/tree/canvas.h"
 #include "kernel_files.h"
 #include "tbx_file.h"
 #include "win32_module.h"
 #include "win32_strings.h"
 #include "win32_user.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -144,16 +148,23 @@ bool put_utf16(uint8_t* record, size_t offset, size_t limit, const std::u16strin
   return true;
 }
 
-bool copy_needed(const RecoveryServices& s, int32_t index) {
-  return s.document_needs_copy && s.document_needs_copy(index);
+// The open documents, in the order of the program's edit areas.
+std::vector<BrslEditArea*> open_edit_areas() {
+  std::vector<BrslEditArea*> areas;
+  for (const auto& [window, area] : edit_area_registry())
+    if (area->GetCanvas()) areas.push_back(area);
+  return areas;
+}
+
+// Changed since its last save, and its edit area allows a recovery copy.
+bool copy_needed(const BrslEditArea* area) {
+  return area->AllowsRecoveryCopy() && area->GetCanvas()->document_changed.changed != 0;
 }
 
 int32_t count_recoverable_documents() {
-  const RecoveryServices& s = recovery_services();
-  int32_t count = s.document_count ? s.document_count() : 0;
   int32_t needing = 0;
-  for (int32_t i = 0; i < count; ++i)
-    if (copy_needed(s, i)) ++needing;
+  for (BrslEditArea* area : open_edit_areas())
+    if (copy_needed(area)) ++needing;
   return needing;
 }
 
@@ -182,12 +193,11 @@ int write_recovery_copies(uint8_t* record) {
   bool ok = false;
   if (!put_utf16(record, 0, kRecoveryCopiesOffset, utf16_of(folder, &ok)) || !ok) return 0;
   const RecoveryServices& s = recovery_services();
-  int32_t count = s.document_count ? s.document_count() : 0;
+  const std::vector<BrslEditArea*> areas = open_edit_areas();
   size_t offset = kRecoveryCopiesOffset;
-  for (int32_t i = 0; i < count; ++i) {
-    if (!copy_needed(s, i)) continue;
-    std::string prefix = s.document_name ? s.document_name(i) : std::string();
-    std::string path = new_copy_path(folder, prefix);
+  for (int32_t i = 0; i < static_cast<int32_t>(areas.size()); ++i) {
+    if (!copy_needed(areas[i])) continue;
+    std::string path = new_copy_path(folder, areas[i]->GetCanvas()->file_name);
     if (path.empty() || !s.save_recovery_copy || !s.save_recovery_copy(i, path.c_str())) return 0;
     std::u16string wide = utf16_of(path, &ok);
     // A path that cannot be written into the record is still saved; the record keeps those it holds.

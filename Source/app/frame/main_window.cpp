@@ -12,8 +12,11 @@
 #include "app/frame/winmain.h"
 #include "app/graphics/screen_geometry.h"
 #include "app/text/string_lists.h"
+#include "commands/edit_menu.h"
+#include "commands/help_documents.h"
 #include "Framework/ItemFactory.h"
 #include "kernel_system.h"
+#include "palettes/palette_visibility.h"
 #include "QZTablet.h"
 #include "QZTabletEventData.h"
 #include "tbx_event.h"
@@ -67,8 +70,9 @@ void refresh_screen_geometry_notified(bool noted) {
   if (noted) geometry.display_changed = 0;
 }
 
-// The frame's help commands and what each runs; the actions belong to the welcome, help and
-// palette areas, which hand them in through the service hooks.
+// The frame's help commands and what each runs: the help pages of the command dispatch, the
+// palettes' Show/Hide Palettes, and the welcome window, which hands its action in through the
+// service hooks.
 enum class HelpAction { welcome, welcome_first_page, help_page, local_help_page, support_page, toggle_palettes };
 struct HelpCommand {
   UINT id;
@@ -93,9 +97,9 @@ const HelpCommand* find_help_command(UINT id) {
       case HelpAction::welcome:
       case HelpAction::welcome_first_page: return hooks.show_welcome_dialog ? &c : nullptr;
       case HelpAction::help_page:
-      case HelpAction::local_help_page: return hooks.open_help_page ? &c : nullptr;
-      case HelpAction::support_page: return hooks.open_support_page ? &c : nullptr;
-      case HelpAction::toggle_palettes: return hooks.toggle_palette_visibility ? &c : nullptr;
+      case HelpAction::local_help_page:
+      case HelpAction::support_page:
+      case HelpAction::toggle_palettes: return &c;
     }
   }
   return nullptr;
@@ -106,10 +110,10 @@ void run_help_command(const HelpCommand& c) {
   switch (c.action) {
     case HelpAction::welcome: hooks.show_welcome_dialog(1, 1); break;
     case HelpAction::welcome_first_page: hooks.show_welcome_dialog(0, 1); break;
-    case HelpAction::help_page: hooks.open_help_page(kHelpPageList, c.item, 0); break;
-    case HelpAction::local_help_page: hooks.open_help_page(kHelpPageList, c.item, 1); break;
-    case HelpAction::support_page: hooks.open_support_page(); break;
-    case HelpAction::toggle_palettes: hooks.toggle_palette_visibility(); break;
+    case HelpAction::help_page: open_help_document(kHelpPageList, c.item, true); break;
+    case HelpAction::local_help_page: open_help_document(kHelpPageList, c.item, false); break;
+    case HelpAction::support_page: open_fixed_web_page(); break;
+    case HelpAction::toggle_palettes: toggle_palette_visibility(); break;
   }
 }
 
@@ -119,8 +123,7 @@ constexpr int16_t kShowPalettesItem = 19;
 constexpr int16_t kHidePalettesItem = 20;
 
 void init_main_menu(HMENU menu) {
-  AppServiceHooks& hooks = app_service_hooks();
-  if (hooks.update_edit_menu) hooks.update_edit_menu();
+  update_edit_menu();
   if (!menu) return;
   std::wstring text;
   int16_t item = preference_record().palettes_shown ? kHidePalettesItem : kShowPalettesItem;

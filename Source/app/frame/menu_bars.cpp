@@ -2,9 +2,13 @@
 
 #include "app/frame/app_service_hooks.h"
 #include "app/frame/startup.h"
+#include "commands/command_bar_menus.h"
+#include "commands/CommandBarManager.h"
 #include "commands/menu_state_flags.h"
 #include "commands/menu_table.h"
+#include "palettes/CThumbListSettings.h"
 #include "TbxMenuRecord.h"
+#include "windows/document_wheel.h"
 
 namespace {
 
@@ -72,9 +76,7 @@ int32_t turn_wheel(TbxLayerEvent* event) {
   int32_t delta = 0;
   status = tbx_get_event_parameter(event, kWheelDeltaName, kWheelDeltaType, &type, sizeof delta, &size, &delta);
   if (status != 0) return status;
-  auto wheel = app_service_hooks().document_wheel_handler;
-  // With no document windows in this build nothing takes the wheel.
-  return wheel ? wheel(delta, modifiers, where) : kTbxEventNotHandled;
+  return document_wheel_handler(delta, modifiers, where);
 }
 
 }  // namespace
@@ -96,14 +98,12 @@ void build_menu_bars() {
   load_and_register(kBarMenuIds, kBarMenuCount, false);
   load_and_register(kHierarchicalMenuIds, kHierarchicalMenuCount, true);
   load_and_register(kLateMenuIds, kLateMenuCount, false);
-  if (hooks.apply_thumbnail_list_settings) hooks.apply_thumbnail_list_settings();
-  if (hooks.build_command_bar_menus) {
-    hooks.build_command_bar_menus("MainBrisalMenuBar", true, false);
-    hooks.build_command_bar_menus("PaletteMenus", false, false);
-  }
-  if (hooks.select_shortcut_table) hooks.select_shortcut_table("BrushCreatorShortcutKeyTable");
-  if (hooks.build_command_bar_menus) hooks.build_command_bar_menus("BrushCreatorMenuBar", true, false);
-  if (hooks.select_shortcut_table) hooks.select_shortcut_table("MainShortcutKeyTable");
+  thumb_list_settings().Load();
+  build_bar_menus("MainBrisalMenuBar", true, false);
+  build_bar_menus("PaletteMenus", false, false);
+  command_bar_manager().SelectShortcutTable("BrushCreatorShortcutKeyTable");
+  build_bar_menus("BrushCreatorMenuBar", true, true);
+  command_bar_manager().SelectShortcutTable("MainShortcutKeyTable");
   if (hooks.fill_brush_palette_menu) hooks.fill_brush_palette_menu();
   if (hooks.add_plugin_menu_entries) hooks.add_plugin_menu_entries();
 

@@ -237,8 +237,6 @@ void install_preference_services() {
   PreferenceServices& p = preference_services();
   p.contents_resource_file = preference_resource_file;
   p.application_resource_file = [] { return startup_globals().applicationResourceFile; };
-  p.load_current_grid = load_current_grid;
-  p.save_current_grid = save_current_grid;
   p.mmx = startup_globals().mmx;
   p.extended_mmx = startup_globals().secondProcessorFlag;
   WorkspaceServices& w = workspace_services();
@@ -454,8 +452,6 @@ bool start_up() {
   create_tablet();
   start_tablet_packet_reader();
   prep_desired_memory();
-  // Undo and redo refresh the menus through the command table from here on.
-  undo_hooks().update_menu_state = update_menu_state;
   update_menu_state();
   open_command_line_document();
   if (!make_popup_window()) return false;

@@ -1,7 +1,6 @@
 #include "app/graphics/screen_geometry.h"
 
 #include "app/frame/host_globals.h"
-#include "app/frame/shell_hooks.h"
 #include "gdi.h"
 #include "gdi_types.h"
 #include "tbx_port.h"
@@ -10,6 +9,8 @@
 #include "tbx_window.h"
 #include "user_constants.h"
 #include "win32_user.h"
+#include "windows/BrslDocWindow.h"
+#include "windows/edit_area_registry.h"
 
 ShortRect desktop_bounds;
 
@@ -57,8 +58,8 @@ ShortRect main_reference_rect() {
   GetWindowRect(host_globals().mainWindow, &frame_native);
   ShortRect frame;
   tbx_win_rect_to_rect(&frame_native, &frame);
-  TbxWindowRecord* document =
-      shell_hooks().front_document_window ? shell_hooks().front_document_window() : nullptr;
+  BrslDocWindow* front = front_document_window();
+  TbxWindowRecord* document = front ? front->GetToolboxWindow() : nullptr;
   ShortRect reference;
   if (document) {
     ShortRect window_bounds;

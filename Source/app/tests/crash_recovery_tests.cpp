@@ -6,10 +6,13 @@
 #include "app/frame/crash_recovery.h"
 #include "app/frame/host_globals.h"
 #include "builtin_module.h"
+#include "document/tree/canvas.h"
 #include "kernel_files.h"
 #include "tbx_file_sandbox.h"
 #include "TbxInitRecord.h"
+#include "TbxWindowRecord.h"
 #include "win32_module.h"
+#include "windows/BrslEditArea.h"
 
 namespace {
 
@@ -87,12 +90,27 @@ class PathReceiver : public RecoveryScriptReceiver {
 
 std::string narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 
-// Three open documents: the first and the last changed and allowed a recovery copy.
-void install_three_documents() {
+// Three open documents, in the order of their windows: the first and the last changed, the
+// second unchanged, and a changed brush-creator scratch pad that is never copied.
+struct ThreeDocuments {
+  ThreeDocuments() {
+    const char* names[] = {"Portrait", "Still life", "Sea", "Scratch"};
+    for (int i = 0; i < 4; ++i) {
+      docs[i].set_file_name(names[i]);
+      docs[i].document_changed.changed = i == 1 ? 0 : 1;
+      areas[i] = new BrslEditArea(LongRect{}, &docs[i], &windows[i], i == 3);
+    }
+  }
+  ~ThreeDocuments() {
+    for (BrslEditArea* area : areas) delete area;
+  }
+  TbxWindowRecord windows[4];
+  canvas docs[4];
+  BrslEditArea* areas[4] = {};
+};
+
+void install_recovery_services() {
   RecoveryServices& r = recovery_services();
-  r.document_count = [] { return int32_t{3}; };
-  r.document_needs_copy = [](int32_t i) { return i != 1; };
-  r.document_name = [](int32_t i) { return std::string(i == 0 ? "Portrait" : "Sea"); };
   r.save_recovery_copy = [](int32_t, const char* path) {
     g_saved.emplace_back(path);
     tbxtest::write_file(path, "copy");
@@ -107,7 +125,8 @@ void install_three_documents() {
 TEST_F(CrashRecovery, CountsTheDocumentsThatNeedACopyAndHandsOverTheSavedScriptsPath) {
   EXPECT_EQ(recovery_notification(kRecoveryCountDocuments, nullptr), 0);  // no documents
   g_saved.clear();
-  install_three_documents();
+  install_recovery_services();
+  ThreeDocuments open;
   EXPECT_EQ(recovery_notification(kRecoveryCountDocuments, nullptr), 2);
   PathReceiver receiver;
   EXPECT_EQ(recovery_notification(kRecoverySaveScript, &receiver), 1);
@@ -130,7 +149,8 @@ TEST_F(CrashRecovery, RecoveryCopiesGoIntoTheRecoveryFolderAndAreListedInTheReco
   HINSTANCE saved = host_globals().localisationInstance;
   host_globals().localisationInstance = localisation;
   g_saved.clear();
-  install_three_documents();
+  install_recovery_services();
+  ThreeDocuments open;
   std::vector<uint8_t> record(kRecoveryRecordBytes, 0xEE);
   EXPECT_EQ(recovery_notification(kRecoveryWriteCopies, record.data()), 1);
   auto text_at = [&](size_t offset) {
@@ -145,6 +165,7 @@ TEST_F(CrashRecovery, RecoveryCopiesGoIntoTheRecoveryFolderAndAreListedInTheReco
   EXPECT_EQ(first.rfind(folder + "/Por", 0), 0u);
   EXPECT_EQ(first.substr(first.size() - 4), ".RIF");
   EXPECT_EQ(text_at(kRecoveryCopiesOffset + (first.size() + 1) * 2), g_saved[1]);
+  EXPECT_EQ(g_saved[1].rfind(folder + "/Sea", 0), 0u);  // the unchanged one and the scratch pad have none
   // A copy that cannot be saved ends the walk with 0.
   recovery_services().save_recovery_copy = [](int32_t, const char*) { return false; };
   EXPECT_EQ(recovery_notification(kRecoveryWriteCopies, record.data()), 0);

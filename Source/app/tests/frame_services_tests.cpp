@@ -14,12 +14,20 @@
 #include "app/frame/run_loop.h"
 #include "app/frame/startup.h"
 #include "app/graphics/screen_geometry.h"
+#include "app/text/ui_texts.h"
+#include "commands/CommandBarManager.h"
 #include "commands/menu_state_flags.h"
 #include "commands/menu_table.h"
 #include "desktop.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/ItemFactory.h"
+#include "kernel_files.h"
 #include "paint/paint_automation.h"
+#include "palettes/CThumbListSettings.h"
+#include "palettes/palette_help_tags.h"
+#include "palettes/palette_list.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -33,6 +41,10 @@
 #include "TbxWindowRecord.h"
 #include "win32_help.h"
 #include "win32_user.h"
+#include "windows/BrslEditArea.h"
+#include "windows/BrslWinDocWindow.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -100,39 +112,61 @@ TEST_F(FrameServices, MenuBarsLoadEveryNumberedMenuInOrderAndInstallTheHierarchi
   EXPECT_EQ(menu_bar_globals().firstAddedArrangeItem, 1);
 }
 
+// A bar whose items are plain commands.
+CommandBarData* command_bar(const std::string& name, int items) {
+  auto* bar = new CommandBarData{name, {}};
+  for (int i = 0; i < items; ++i) bar->items.push_back(name + "|" + std::to_string(i));
+  return bar;
+}
+
 TEST_F(FrameServices, MenuBarsRunTheCommandBarStepsInOrderAndKeepTheNamedMenus) {
   AppServiceHooks& h = app_service_hooks();
-  h.apply_thumbnail_list_settings = [] { g_calls.push_back("thumbnails"); };
-  h.build_command_bar_menus = [](const char* name, bool, bool) {
-    g_calls.push_back(std::string("bar ") + name);
-    if (std::strcmp(name, "MainBrisalMenuBar") != 0) return;
-    // The command bars put their menus into the item map.
-    static const unsigned char kTitle[] = "\x04" "File";
-    TbxMenuHandle file = tbx_create_menu(300, kTitle);
-    for (int i = 0; i < 5; ++i) tbx_append_menu_item(file, reinterpret_cast<const unsigned char*>("\x01x"));
-    set_menu_item_ref_menu("MenuFile|File", file);
-    set_menu_item_ref_menu("MenuWindow|Window", file);
-    set_menu_item_ref_menu("MenuWindow|Arrange_Palettes", file);
-    menu_item_ref_by_name("MenuLayers|Dynamic_Plugins").item = 17;
-  };
-  h.select_shortcut_table = [](const char* name) { g_calls.push_back(std::string("keys ") + name); };
   h.fill_brush_palette_menu = [] { g_calls.push_back("brush palette menu"); };
   h.add_plugin_menu_entries = [] { g_calls.push_back("plug-in menus"); };
   h.fill_workspace_menu = [](TbxMenuHandle) { g_calls.push_back("workspace menu"); };
+  // The description: the main bar's File and Window menus, the palettes' Arrange menu and the
+  // brush creator's File menu, whose first command has a shortcut in each table.
+  register_command_bar(new CommandBarData{"MainBrisalMenuBar", {"MenuFile|File", "MenuWindow|Window"}});
+  register_command_bar(new CommandBarData{"PaletteMenus", {"MenuWindow|Arrange_Palettes"}});
+  register_command_bar(new CommandBarData{"BrushCreatorMenuBar", {"MenuCreator|File"}});
+  register_command_bar(command_bar("FileBar", 5));
+  register_command_bar(command_bar("WindowBar", 5));
+  register_command_bar(command_bar("ArrangeBar", 4));
+  register_command_bar(command_bar("CreatorBar", 2));
+  register_item_data(new ItemData{"MenuFile|File", "FileBar"});
+  register_item_data(new ItemData{"MenuWindow|Window", "WindowBar"});
+  register_item_data(new ItemData{"MenuWindow|Arrange_Palettes", "ArrangeBar"});
+  register_item_data(new ItemData{"MenuCreator|File", "CreatorBar"});
+  register_item_data(new ItemData{"CreatorBar|0", ""});
+  CommandBarManager& bars = command_bar_manager();
+  bars.AddShortcutTable("BrushCreatorShortcutKeyTable");
+  bars.AddShortcut(kShortcutCommand | 'b', "CreatorBar|0");
+  bars.AddShortcutTable("MainShortcutKeyTable");
+  bars.AddShortcut(kShortcutCommand | 'm', "CreatorBar|0");
+  menu_item_ref_by_name("MenuLayers|Dynamic_Plugins").item = 17;
+  thumb_list_settings().SetLayerSizeIndex(3);
   build_menu_bars();
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"thumbnails", "bar MainBrisalMenuBar", "bar PaletteMenus",
-                                               "keys BrushCreatorShortcutKeyTable", "bar BrushCreatorMenuBar",
-                                               "keys MainShortcutKeyTable", "brush palette menu", "plug-in menus",
-                                               "workspace menu"}));
+  EXPECT_EQ(thumb_list_settings().LayerSizeIndex(), 1);  // the stored sizes were read: none, small
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"brush palette menu", "plug-in menus", "workspace menu"}));
   MenuBarGlobals& g = menu_bar_globals();
   ASSERT_NE(g.fileMenu, nullptr);
   EXPECT_EQ(file_menu_handle(), g.fileMenu);
+  EXPECT_EQ(tbx_count_menu_items(g.fileMenu), 5);
   EXPECT_EQ(g.firstAddedWindowItem, 7);
-  EXPECT_EQ(g.arrangePalettesMenu, g.fileMenu);
-  EXPECT_EQ(g.firstAddedArrangeItem, 6);
+  ASSERT_NE(g.arrangePalettesMenu, nullptr);
+  EXPECT_EQ(g.firstAddedArrangeItem, 5);
   EXPECT_EQ(g.customPaletteMenu, nullptr);
   EXPECT_EQ(g.firstAddedCustomPaletteItem, 2);
   EXPECT_EQ(g.dynamicPluginsItem, 17);
+  // The main and palette menus are installed, the brush creator's only built, with the shortcut
+  // of its own table; the main table is current again afterwards.
+  EXPECT_NE(tbx_find_menu(menu_item_ref_by_name("MenuWindow|Window").menuId), nullptr);
+  EXPECT_NE(tbx_find_menu(menu_item_ref_by_name("MenuWindow|Arrange_Palettes").menuId), nullptr);
+  TbxMenuHandle creator = menu_item_ref_by_name("MenuCreator|File").menu;
+  ASSERT_NE(creator, nullptr);
+  EXPECT_EQ(tbx_find_menu(menu_item_ref_by_name("MenuCreator|File").menuId), nullptr);
+  EXPECT_EQ(tbx_get_menu_item_command(creator, 1), 'B');
+  EXPECT_EQ(bars.CurrentShortcutTableName(), "MainShortcutKeyTable");
 }
 
 // A registered menu of three disabled items; item 2 carries a command.
@@ -191,41 +225,36 @@ TEST_F(LayerEvents, ALockedMenuStateOrAMalformedMenuParameterChangesNothing) {
   EXPECT_EQ(tbx::send_layer_event(kMenuEventClass, kMenuEnableEventKind, nullptr, 0), kTbxEventParameterNotFound);
 }
 
-struct WheelCall {
-  int32_t delta;
-  uint32_t modifiers;
-  ShortPoint where;
-};
-std::vector<WheelCall> g_wheel;
-
-TEST_F(LayerEvents, TheWheelGoesToTheDocumentWindowsWithItsModifiersAndPosition) {
-  g_wheel.clear();
-  app_service_hooks().document_wheel_handler = [](int32_t delta, uint32_t modifiers, ShortPoint where) {
-    g_wheel.push_back({delta, modifiers, where});
-    return int32_t{0};
-  };
+TEST_F(LayerEvents, TheWheelGoesToTheFrontDocumentWithItsModifiers) {
   uint32_t modifiers = 0x1100;
   ShortPoint where{40, 70};
   int32_t delta = -2;
   const tbx::EventParameter all[] = {{fourcc("kmod"), fourcc("magn"), &modifiers, sizeof modifiers},
                                      {fourcc("mloc"), fourcc("QDpt"), &where, sizeof where},
                                      {fourcc("mwdl"), fourcc("long"), &delta, sizeof delta}};
+  // With no document open nothing takes the wheel.
+  EXPECT_EQ(tbx::send_layer_event(kMouseEventClass, kMouseWheelEventKind, all, 3), kTbxEventNotHandled);
+  canvas doc;
+  BrslEditArea area(LongRect{}, &doc, nullptr, false);
+  set_current_edit_area(&area);
+  // Two notches towards the user zoom out twice by a tenth.
   EXPECT_EQ(tbx::send_layer_event(kMouseEventClass, kMouseWheelEventKind, all, 3), 0);
-  // Without a position the wheel turns at (0, 0); without a delta or modifiers it is refused.
+  EXPECT_EQ(doc.view.zoom, 53083);
+  // Without a position the wheel turns all the same; without a delta or modifiers it is refused.
   const tbx::EventParameter no_position[] = {all[0], all[2]};
   EXPECT_EQ(tbx::send_layer_event(kMouseEventClass, kMouseWheelEventKind, no_position, 2), 0);
+  EXPECT_EQ(doc.view.zoom, 42996);
   const tbx::EventParameter no_delta[] = {all[0], all[1]};
   EXPECT_EQ(tbx::send_layer_event(kMouseEventClass, kMouseWheelEventKind, no_delta, 2), kTbxEventParameterNotFound);
   const tbx::EventParameter no_modifiers[] = {all[1], all[2]};
   EXPECT_EQ(tbx::send_layer_event(kMouseEventClass, kMouseWheelEventKind, no_modifiers, 2),
             kTbxEventParameterNotFound);
-  ASSERT_EQ(g_wheel.size(), 2u);
-  EXPECT_EQ(g_wheel[0].delta, -2);
-  EXPECT_EQ(g_wheel[0].modifiers, 0x1100u);
-  EXPECT_EQ(g_wheel[0].where.v, 40);
-  EXPECT_EQ(g_wheel[0].where.h, 70);
-  EXPECT_EQ(g_wheel[1].where.v, 0);
-  EXPECT_EQ(g_wheel[1].where.h, 0);
+  EXPECT_EQ(doc.view.zoom, 42996);
+  // Ctrl alone is the layer-opacity gesture, not a zoom.
+  modifiers = 0x100;
+  EXPECT_EQ(tbx::send_layer_event(kMouseEventClass, kMouseWheelEventKind, all, 3), 0);
+  EXPECT_EQ(doc.view.zoom, 42996);
+  set_current_edit_area(nullptr);
 }
 
 TEST_F(LayerEvents, OtherEventsAreNotTaken) {
@@ -269,8 +298,6 @@ TEST_F(FrameServices, ACommandLineWithoutDocumentsGivesItsCountOfNone) {
   record_.commandLine = nullptr;
 }
 
-std::vector<HWND> g_palettes;
-
 TEST_F(FrameServices, PaletteWindowsOffTheMonitorsAreMovedOntoThemAndOthersLeftAlone) {
   refresh_screen_geometry(get_screen_geometry());
   WNDCLASSA wc{};
@@ -281,11 +308,14 @@ TEST_F(FrameServices, PaletteWindowsOffTheMonitorsAreMovedOntoThemAndOthersLeftA
                                 nullptr, nullptr, nullptr);
   HWND outside = CreateWindowExA(0, "FramePaletteTest", "out", WS_POPUP, 5000, 100, 200, 150, nullptr, nullptr,
                                  nullptr, nullptr);
-  g_palettes = {inside, outside};
-  app_service_hooks().palette_window_at = [](int i) -> HWND {
-    return i < static_cast<int>(g_palettes.size()) ? g_palettes[static_cast<size_t>(i)] : nullptr;
-  };
+  // Two open palettes on those windows.
+  TbxWindowRecord in_window, out_window;
+  in_window.nativeWindow = inside;
+  out_window.nativeWindow = outside;
+  PaletteRecord in_palette{1, &in_window}, out_palette{2, &out_window};
+  palette_list() = {&in_palette, &out_palette};
   reposition_palette_windows(0, 0, 0);
+  init_palette_list();
   RECT r{};
   GetWindowRect(inside, &r);
   EXPECT_EQ(r.left, 100);
@@ -305,28 +335,51 @@ TEST_F(FrameServices, SuspendAndResumeReachTheirNeighboursInOrder) {
   AppServiceHooks& h = app_service_hooks();
   h.private_clipboard_has_data = [] { return true; };
   h.export_private_clipboard = [] { g_calls.push_back("export clipboard"); };
-  h.palettes_shown = [] { return true; };
-  h.dismiss_palette_tooltip = [] { g_calls.push_back("dismiss tooltip"); };
-  h.set_palettes_active = [](bool active) { g_calls.push_back(active ? "palettes active" : "palettes inactive"); };
   h.update_edit_command_sources = [] { g_calls.push_back("edit commands"); };
-  h.current_edit_area = []() -> void* { return &g_calls; };
-  h.set_document_highlighted = [](void*, bool on) { g_calls.push_back(on ? "highlight" : "unhighlight"); };
+  // A palette's help tag, a floating palette window and the front document's window.
+  const uint8_t shown = preference_record().palettes_shown;
+  preference_record().palettes_shown = 1;
+  ShortRect r{100, 100, 120, 200};
+  TbxWindowRecord* tag = tbx_new_window(&r, tbxtest::PStr(""), true, kTbxShadowBoxProc, kTbxInFront, false, 0);
+  set_help_tag_window(tag);
+  init_background_record();
+  r = ShortRect{100, 300, 300, 400};
+  TbxWindowRecord* palette_window = tbx_new_window(&r, tbxtest::PStr("P"), true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+  WindowHandlerRecord palette;
+  set_window_handlers_for_kind(&palette, kWindowKindFloating);
+  palette.attach(&palette, palette_window);
+  r = ShortRect{100, 500, 300, 800};
+  TbxWindowRecord* document = tbx_new_window(&r, tbxtest::PStr("D"), true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+  auto* front = new BrslWinDocWindow(document, nullptr, false);
+  set_current_edit_area(front->GetEditArea());
+  front->SetHilited(true);
+  tbx_hilite_window(palette_window, true);
   automatic_cloning_flag() = 1;
   app_suspend();
   EXPECT_EQ(main_window_state().applicationActive, 0);
   EXPECT_EQ(automatic_cloning_flag(), 0);
+  EXPECT_EQ(help_tag_window(), nullptr);  // the tag went
+  EXPECT_EQ(palette_window->hilited, 0);  // the palettes look inactive
+  EXPECT_EQ(document->hilited, 0);
   app_resume(true);
   EXPECT_EQ(main_window_state().applicationActive, 1);
+  EXPECT_EQ(palette_window->hilited, 1);
+  EXPECT_EQ(document->hilited, 1);
   app_resume(false);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"export clipboard", "dismiss tooltip", "palettes inactive",
-                                               "edit commands", "palettes active", "highlight", "palettes active",
-                                               "highlight"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"export clipboard", "edit commands"}));
   // After the shutdown the switch to the background does nothing.
   g_calls.clear();
   run_loop_flags().shutdownDone = 1;
   app_suspend();
   EXPECT_TRUE(g_calls.empty());
   EXPECT_EQ(main_window_state().applicationActive, 1);
+  EXPECT_EQ(document->hilited, 1);
+  set_current_edit_area(nullptr);
+  front->Dispose();
+  palette.forget(&palette);
+  tbx_dispose_window(palette_window);
+  init_background_record();
+  preference_record().palettes_shown = shown;
 }
 
 int g_updates = 0;
@@ -363,11 +416,15 @@ TEST_F(FrameServices, TheTabletIsMadeWithThePresentFlagFromTheTabletObject) {
 
 namespace {
 
-struct HelpPageCall {
-  int16_t list, item, local;
-};
-std::vector<HelpPageCall> g_pages;
 bool g_tools_refuse = false;
+
+// The folder of the program's built resource files, beside the test program.
+std::string program_resources_folder() {
+  char exe[MAX_PATH] = {};
+  const DWORD n = GetModuleFileNameA(nullptr, exe, sizeof exe);
+  const std::string path(exe, n);
+  return path.substr(0, path.rfind('/') + 1) + "Resources/EN";
+}
 
 // The main window procedure over a window of its own class, as the program's main window.
 class MainFrameMessages : public FrameServices {
@@ -384,7 +441,6 @@ class MainFrameMessages : public FrameServices {
     window_ = CreateWindowExA(0, "FrameMainTest", "main", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
                               nullptr, nullptr);
     host.mainWindow = window_;
-    g_pages.clear();
     g_tools_refuse = false;
   }
   void TearDown() override {
@@ -400,8 +456,13 @@ class MainFrameMessages : public FrameServices {
 };
 
 TEST_F(MainFrameMessages, HelpCommandsOpenTheirPagesUnlessAToolRefusesToBeSuspended) {
+  // The program's own resources hold the help pages' addresses.
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  ASSERT_TRUE(tbxtest::folder_location(program_resources_folder(), &volume, &folder));
+  const int16_t main_file = tbx_open_resource_file(volume, folder, tbxtest::PStr("BrisalMain.rsr"), 1);
+  ASSERT_GE(main_file, 0);
   AppServiceHooks& h = app_service_hooks();
-  h.open_help_page = [](int16_t list, int16_t item, int16_t local) { g_pages.push_back({list, item, local}); };
   h.suspend_tools = [](int16_t reason) {
     EXPECT_EQ(reason, 859);
     g_calls.push_back("suspend");
@@ -414,27 +475,41 @@ TEST_F(MainFrameMessages, HelpCommandsOpenTheirPagesUnlessAToolRefusesToBeSuspen
   };
   for (Case c : {Case{129, 1, 0}, Case{130, 2, 0}, Case{131, 3, 1}, Case{144, 13, 0}, Case{147, 12, 0}})
     EXPECT_EQ(SendMessageA(window_, WM_COMMAND, c.id, 0), 0);
-  ASSERT_EQ(g_pages.size(), 5u);
-  EXPECT_EQ(g_pages[2].list, 601);
-  EXPECT_EQ(g_pages[2].item, 3);
-  EXPECT_EQ(g_pages[2].local, 1);
-  EXPECT_EQ(g_pages[3].item, 13);
-  EXPECT_EQ(g_pages[4].item, 12);
+  // The web pages of string list 601 went to the browser; the local read-me is no file here.
+  auto opened = [this] {
+    std::vector<std::wstring> targets;
+    for (const auto& call : desktop_.recorded().shell_execute) targets.push_back(call.target);
+    return targets;
+  };
+  EXPECT_EQ(opened(), (std::vector<std::wstring>{L"https://www.vantyr.example/brisal/help/guide.html",
+                                                 L"https://www.vantyr.example/brisal/help/tutorials.html",
+                                                 L"https://www.vantyr.example/brisal/help/shortcuts.html",
+                                                 L"https://www.vantyr.example/brisal/help/whatsnew.html"}));
   EXPECT_EQ(g_calls.size(), 10u);  // suspended and resumed around each
   g_tools_refuse = true;
   g_calls.clear();
   EXPECT_EQ(SendMessageA(window_, WM_COMMAND, 129, 0), 0);
-  EXPECT_EQ(g_pages.size(), 5u);
+  EXPECT_EQ(opened().size(), 4u);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"suspend", "resume"}));
   // A help id without an action in this build goes to the default procedure, untouched.
   g_calls.clear();
   EXPECT_EQ(SendMessageA(window_, WM_COMMAND, 128, 0), 0);
   EXPECT_EQ(SendMessageA(window_, WM_COMMAND, 140, 0), 0);
   EXPECT_TRUE(g_calls.empty());
+  // The support page, with its blanks written as "%20".
+  g_tools_refuse = false;
+  EXPECT_EQ(SendMessageA(window_, WM_COMMAND, 155, 0), 0);
+  EXPECT_EQ(opened().back(), L"https://www.vantyr.example/brisal/support/contact%20us.html");
+  tbx_close_resource_file(main_file);
 }
 
 TEST_F(MainFrameMessages, OpeningTheMenuNamesThePaletteCommandByThePalettesState) {
-  app_service_hooks().update_edit_menu = [] { g_calls.push_back("edit menu"); };
+  // The Edit menu is brought up to date first: with no document open nothing can be redone.
+  static const unsigned char kEdit[] = "\x04" "Edit";
+  TbxMenuHandle edit = tbx_create_menu(402, kEdit);
+  tbx_append_menu_item(edit, tbxtest::PStr("Undo"));
+  tbx_append_menu_item(edit, tbxtest::PStr("Redo"));
+  set_menu_item_ref_menu("MenuEdit|Edit", edit);
   HMENU menu = CreatePopupMenu();
   AppendMenuW(menu, MF_STRING, 159, L"palettes");
   uint8_t saved = preference_record().palettes_shown;
@@ -447,9 +522,16 @@ TEST_F(MainFrameMessages, OpeningTheMenuNamesThePaletteCommandByThePalettesState
   SendMessageA(window_, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
   GetMenuStringW(menu, 159, text, 64, MF_BYCOMMAND);
   EXPECT_STREQ(text, L"Show Palettes");
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"edit menu", "edit menu"}));
+  EXPECT_FALSE(tbx_menu_item_enabled(edit, 2));
+  std::wstring cannot_undo;
+  look_up_ui_text("UndoPaste|Cannot_Undo", cannot_undo);
+  wchar_t undo_text[64] = {};
+  GetUnicodeMenuString(402, 1, undo_text, 64, 0);
+  EXPECT_EQ(std::wstring(undo_text), cannot_undo);
   preference_record().palettes_shown = saved;
   DestroyMenu(menu);
+  clear_menu_item_refs();
+  tbx_free_menu(edit);
 }
 
 class NotificationWatch : public Vantyr::Brisal::Framework::FrameworkObject {
@@ -502,8 +584,6 @@ TEST_F(FrameServices, TheTranslationTableIsLoadedWhenTheResourceExistsAndItsAbse
 
 namespace {
 
-std::vector<std::string> g_made_current;
-
 TEST(ChangeFileCommand, RegistersParsesPrintsAndPlaysItsRecord) {
   ASSERT_TRUE(change_file_command(kScriptRegister, nullptr, nullptr, nullptr));
   EXPECT_EQ(script_command_handler("change_file"), change_file_command);
@@ -533,17 +613,32 @@ TEST(ChangeFileCommand, RegistersParsesPrintsAndPlaysItsRecord) {
   ScriptSession recording;
   recording.flags = kSessionOpen | kSessionRecording;
   attach_recording_session(&recording);
-  g_made_current.clear();
-  app_service_hooks().make_document_current_by_name = [](const unsigned char* name) {
-    g_made_current.emplace_back(reinterpret_cast<const char*>(name + 1), name[0]);
-    return false;  // not open: the change is still noted
-  };
+  // Two open documents; the recorded one becomes current.
+  auto* still_life = new canvas;
+  auto* sea = new canvas;
+  still_life->set_file_name("Still Life 2.rif");
+  sea->set_file_name("Sea.rif");
+  list_prepend(document_list(), still_life->link);
+  list_prepend(document_list(), sea->link);
+  current_canvas = sea;
   session.read_position = body;
   ASSERT_TRUE(change_file_command(kScriptPlay, &session, &header, nullptr));
-  detach_recording_session(&recording);
-  app_service_hooks() = AppServiceHooks{};
-  EXPECT_EQ(g_made_current, (std::vector<std::string>{"Still Life 2.rif"}));
+  EXPECT_EQ(current_canvas, still_life);
   EXPECT_EQ(recording.bytes, session.bytes);
+  // A document that is not open changes nothing, but the change is still noted.
+  list_unlink(still_life->link);
+  current_canvas = sea;
+  const size_t noted = recording.bytes.size();
+  session.read_position = body;
+  ASSERT_TRUE(change_file_command(kScriptPlay, &session, &header, nullptr));
+  EXPECT_EQ(current_canvas, sea);
+  EXPECT_EQ(recording.bytes.size(), 2 * noted);
+  detach_recording_session(&recording);
+  current_canvas = nullptr;
+  list_unlink(sea->link);
+  list_head_init(document_list());
+  release_cruiser(still_life);
+  release_cruiser(sea);
 
   session.read_position = body;
   EXPECT_TRUE(change_file_command(kScriptDescribe, &session, &header, nullptr));

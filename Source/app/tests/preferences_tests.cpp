@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "app/files/resource_flipper.h"
 #include "app/frame/shutdown.h"
 #include "app/graphics/screen_geometry.h"
+#include "content/contents_manager.h"
 #include "document/undo/undo_pool.h"
 #include "rip.h"
 #include "tbx_file_sandbox.h"
@@ -15,12 +17,11 @@
 #include "tbx_resource.h"
 #include "TbxInitRecord.h"
 #include "Tiles/tile_manager.h"
+#include "view/current_grid.h"
 
 namespace {
 
 int16_t g_contents_file = -1;
-int g_grid_loads = 0;
-int g_grid_saves = 0;
 int g_shape_updates = 0;
 ShapeDefaultsUpdate g_last_update{};
 
@@ -51,10 +52,8 @@ class PreferencesTest : public ::testing::Test {
       ++g_shape_updates;
       g_last_update = u;
     };
-    s.load_current_grid = [] { ++g_grid_loads; };
-    s.save_current_grid = [] { ++g_grid_saves; };
     s.mmx = 1;
-    g_grid_loads = g_grid_saves = g_shape_updates = 0;
+    g_shape_updates = 0;
   }
   void TearDown() override {
     preference_services() = PreferenceServices{};
@@ -91,7 +90,6 @@ TEST_F(PreferencesTest, MissingRecordIsMadeFromDefaultsStoredAndHandedToTheEngin
   EXPECT_FALSE(preserve_transparency_on());
   EXPECT_EQ(stored_size(kPreferenceType, kPreferenceId), 712);
   EXPECT_EQ(mmx_in_use(), 1);
-  EXPECT_EQ(g_grid_loads, 1);
 
   // What was stored reads back the same through the flipper.
   PreferenceRecord before = r;
@@ -118,7 +116,6 @@ TEST_P(StoredPreferences, OldRecordsAreReplacedAndCurrentOnesMended) {
   r.preserve_transparency = 1;
   preference_record() = r;
   save_preference_records();
-  EXPECT_EQ(g_grid_saves, 1);
   std::memset(&preference_record(), 0, sizeof(PreferenceRecord));
   load_preference_record();
   const PreferenceRecord& loaded = preference_record();
@@ -224,8 +221,28 @@ TEST_F(PreferencesTest, QuitStoresTheUndoLevelsAndBothRecords) {
   EXPECT_EQ(static_cast<unsigned char>(**stored), 12);
   EXPECT_EQ(stored_size(0x42525351, 2), 712);   // 'BRSQ'
   EXPECT_EQ(stored_size(0x504C4942, 2), 3598);  // 'PLIB'
-  EXPECT_EQ(g_grid_saves, 1);
   set_undo_levels(levels);
+}
+
+// The document grid travels with the preference records, in the contents manager's own
+// preference file.
+TEST_F(PreferencesTest, TheGridIsStoredAtQuitAndReadWithTheRecords) {
+  tbxtest::remove_tree(std::string(std::getenv("XDG_CONFIG_HOME")) + "/" + kPreferenceFileName);
+  ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
+  current_grid().spacing_x = 33.0f;
+  current_grid().kind = 2;
+  save_preference_resources();
+  current_grid() = GridSettings{};
+  load_preference_record();
+  EXPECT_EQ(current_grid().spacing_x, 33.0f);
+  EXPECT_EQ(current_grid().kind, 2);
+  current_grid() = GridSettings{};
+  save_preference_records();  // the plain store of the records writes it too
+  current_grid().kind = 3;
+  load_preference_record();
+  EXPECT_EQ(current_grid().kind, 1);
+  delete_contents_manager();
+  current_grid() = GridSettings{};
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "app/frame/host_globals.h"
-#include "app/frame/shell_hooks.h"
 #include "app/graphics/screen_geometry.h"
 #include "desktop.h"
 #include "tbx_window.h"
 #include "win32_user.h"
+#include "windows/BrslWinDocWindow.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class TwoMonitors : public ::testing::Test {
   void TearDown() override {
     if (window) tbx_dispose_window(window);
     host_globals().mainWindow = nullptr;
-    shell_hooks().front_document_window = nullptr;
+    set_current_edit_area(nullptr);
   }
   // A window on the desktop, made the main frame.
   HWND main_frame(ShortRect r) {
@@ -108,13 +109,15 @@ TEST_F(TwoMonitors, MainMonitorFollowsTheFrameOrTheFrontDocument) {
   main_frame(sr(100, 1400, 600, 2000));
   EXPECT_TRUE(same(main_monitor_rect(geometry), screen_monitor_rect(geometry, 1)));
   // A document wholly outside the frame leaves nothing to measure: the first monitor.
-  static TbxWindowRecord* document = nullptr;
   ShortRect outside = sr(100, 100, 300, 300);
-  document = tbx_new_window(&outside, reinterpret_cast<const unsigned char*>("\x01" "D"), true, kTbxPopupProc,
-                            kTbxInFront, false, 0);
-  shell_hooks().front_document_window = [] { return document; };
+  TbxWindowRecord* document = tbx_new_window(&outside, reinterpret_cast<const unsigned char*>("\x01" "D"), true,
+                                             kTbxPopupProc, kTbxInFront, false, 0);
+  auto* front = new BrslWinDocWindow(document, nullptr, false);
+  set_current_edit_area(front->GetEditArea());
   EXPECT_TRUE(same(main_monitor_rect(geometry), screen_monitor_rect(geometry, 0)));
-  tbx_dispose_window(document);
+  set_current_edit_area(nullptr);
+  EXPECT_TRUE(same(main_monitor_rect(geometry), screen_monitor_rect(geometry, 1)));
+  front->Dispose();
 }
 
 TEST_F(TwoMonitors, CentringSitsNinePixelsLeftOfTheMiddle) {

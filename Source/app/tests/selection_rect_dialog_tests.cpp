@@ -4,15 +4,16 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/selection_rect_dialog.h"
+#include "document/tree/canvas.h"
 #include "shell_test_fixture.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_event.h"
 #include "tbx_window.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
-int32_t g_scale = 0x10000;
-bool g_has_edit_area = true;
 
 // A 100 x 100 picture; dialog 150 open in the resource chain, alerts logged to count them.
 class SelectionRectDialog : public ShellDialogsTest {
@@ -24,16 +25,11 @@ class SelectionRectDialog : public ShellDialogsTest {
     set_alerts_logged(1);
     tbxtest_clear_answers();
     tbxtest_clear_shown_dialogs();
-    g_scale = 0x10000;
-    g_has_edit_area = true;
-    selection_rect_hooks().current_edit_area = [](int32_t* scale, int16_t* width, int16_t* height) {
-      *scale = g_scale;
-      *width = 100;
-      *height = 100;
-      return g_has_edit_area;
-    };
+    picture_.width = picture_.height = 100;
+    set_current_edit_area(&area_);
   }
   void TearDown() override {
+    set_current_edit_area(nullptr);
     selection_rect_hooks() = {};
     set_alerts_logged(0);
     tbxtest_clear_answers();
@@ -45,6 +41,9 @@ class SelectionRectDialog : public ShellDialogsTest {
     for (char c : log) n += c == '\n';
     return n;
   }
+  // The front document: a 100 x 100 picture.
+  canvas picture_;
+  BrslEditArea area_{LongRect{}, &picture_, nullptr, false};
 };
 
 struct RectCase {
@@ -63,7 +62,7 @@ class SelectionRectCases : public SelectionRectDialog, public ::testing::WithPar
 
 TEST_P(SelectionRectCases, ConfirmsOnlyRectanglesInsideThePicture) {
   const RectCase& c = GetParam();
-  g_scale = c.scale;
+  picture_.view.zoom = c.scale;
   for (int16_t item : c.answers) tbxtest_push_answer(item);
   ShortRect rect = c.rect;
   uint8_t mode = c.mode;
@@ -103,9 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SelectionRectDialog, NoEditAreaOrNoTemplateShowsNothing) {
   ShortRect rect{1, 2, 3, 4};
   uint8_t mode = kSize;
-  g_has_edit_area = false;
+  set_current_edit_area(nullptr);
   EXPECT_FALSE(edit_rectangle_dialog(&rect, &mode));
-  g_has_edit_area = true;
+  set_current_edit_area(&area_);
   tbx_close_resource_file(ref_);
   ref_ = -1;
   EXPECT_FALSE(edit_rectangle_dialog(&rect, &mode));

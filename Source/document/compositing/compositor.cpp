@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "composite_methods.h"
 #include "depth_combine.h"
 #include "direzazida.h"
 #include "document/compositing/band_threads.h"
@@ -19,7 +20,6 @@
 #include "document/tree/layer.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "document/tree/MaskChannel.h"
-#include "composite_methods.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "tbx_rect.h"
@@ -27,6 +27,7 @@
 #include "Tiles/tile_constants.h"
 #include "Tiles/tile_manager.h"
 #include "win32_user.h"
+#include "windows/view_settings.h"
 
 TbxRgnHandle window_drawing_region = nullptr;
 
@@ -493,9 +494,7 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
   if (band_width > scratch_rows.capacity && !alloc_scratch_rows(band_width)) return true;
   const int32_t band_rows = band.bottom - band.top;
   if (!interrupted) {
-    const uint32_t background = canvas_services().document_background_colour
-                                    ? canvas_services().document_background_colour()
-                                    : 0x00FFFFFF;
+    const uint32_t background = document_background_colour();
     // One row is filled and copied down: a fill of a four-byte value compiles to a store a
     // pixel, a copy to the library's wide one.
     if (band_rows > 0) std::fill(buffer, buffer + band_width, background);

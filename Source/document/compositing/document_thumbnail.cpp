@@ -4,16 +4,16 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_hooks.h"
 #include "document/tree/LayerTreeIterator.h"
+#include "palettes/thumbnail_document.h"
 
 DocumentThumbnailServices& document_thumbnail_services() {
   static DocumentThumbnailServices services;
   return services;
 }
 
-canvas* CDocumentThumbnail::render() {
+canvas* CDocumentThumbnail::render(int16_t max_size) {
   DocumentThumbnailServices& s = document_thumbnail_services();
-  if (!document_ || !s.render_into_canvas) return nullptr;
-  canvas* thumb = s.render_into_canvas(document_);
+  canvas* thumb = make_thumbnail_document(document_, max_size);
   if (!thumb) return nullptr;
   Win_CMProfile* embedded = s.embedded_profile ? s.embedded_profile(document_->colour_document) : nullptr;
   Win_CMProfile* working = s.working_profile ? s.working_profile() : nullptr;

@@ -9,7 +9,7 @@ class CMDocument;
 class Win_CMProfile;
 
 // What the render asks of the thumbnail and colour-management code; an entry left empty skips
-// that step (without the thumbnail renderer nothing is rendered).
+// that step.
 struct DocumentThumbnailServices {
   // Thumbnails: a temporary canvas holding the whole document drawn at thumbnail size (null when
   // it cannot be made). The caller releases it.
@@ -24,10 +24,10 @@ DocumentThumbnailServices& document_thumbnail_services();
 class CDocumentThumbnail {
  public:
   explicit CDocumentThumbnail(canvas* document) : document_(document) {}
-  // The temporary thumbnail canvas, converted from the document's embedded profile to the
-  // working profile and marked changed; null when it cannot be rendered. A conversion that
-  // cannot be built leaves the thumbnail in the document's colours.
-  canvas* render();
+  // The temporary thumbnail canvas, its larger side at most max_size pixels, converted from the
+  // document's embedded profile to the working profile and marked changed; null when it cannot
+  // be rendered. A conversion that cannot be built leaves the thumbnail in the document's colours.
+  canvas* render(int16_t max_size);
 
  private:
   canvas* document_;

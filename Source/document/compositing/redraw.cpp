@@ -20,7 +20,12 @@
 #include "tbx_rect.h"
 #include "TbxPixMap.h"
 #include "Tiles/tile_manager.h"
+#include "view/canvas_overlays.h"
+#include "view/current_grid.h"
+#include "view/guides.h"
 #include "win32_user.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
 CompositeBuffer composite_buffer;
 
@@ -151,7 +156,8 @@ bool tracing_shown(canvas& c) {
   if (!compositor_services().tracing_paper_on || !compositor_services().tracing_paper_on()) return false;
   if (!clone_source || clone_source == &c) return false;
   if (s.clone_brush_traces && !s.clone_brush_traces()) return false;
-  const uint8_t created = s.window_creation_flag ? s.window_creation_flag(&c) : 0;
+  BrslEditArea* area = edit_area_of(&c);
+  const bool created = area && area->IsBrushCreator();
   if (!created && (clone_source->width != c.width || clone_source->height != c.height)) return false;
   if (document_hooks().current_nozzle_picture && document_hooks().current_nozzle_picture() == clone_source)
     return false;
@@ -245,7 +251,7 @@ int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHand
 
   bool interrupted = false;
   ShortRect screen = area.canvas_area;
-  if (s.perspective_horizon_shown && s.perspective_horizon_shown(c)) {
+  if (perspective_horizon_shown()) {
     screen = area.client;
   } else if (rect) {
     screen = intersect(doc_rect_to_window_rect(*area.view, d), area.canvas_area);
@@ -299,7 +305,7 @@ int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHand
         add_to_pending(pending, band);
         continue;
       }
-      if (s.draw_canvas_overlays) s.draw_canvas_overlays(area, composite_buffer.pixels, band);
+      draw_canvas_overlays(area, composite_buffer.pixels, band);
       draw_text_decorations(*c, area, band);
       show_band(*c, area, band, r);
     }
@@ -307,13 +313,12 @@ int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHand
     tbx_free_region(region);
   }
   if (s.tools_redraw_feedback) s.tools_redraw_feedback(area);
-  if (c->guides && s.guides_shown && s.draw_guides && s.guides_shown(c)) s.draw_guides(area);
+  if (guides_shown(c)) draw_guides(area);
   if (marker) s.toggle_clone_source_marker();
   return interrupted ? 1 : 0;
 }
 
 int32_t redraw_canvas_rect(canvas* c, const ShortRect* rect, TbxRgnHandle pending) {
-  if (!c || !c->get_doc_window() || !redraw_services().edit_area_of) return 0;
-  EditAreaView* area = redraw_services().edit_area_of(c);
-  return area ? redraw_window_rect(*area, rect, pending) : 0;
+  BrslEditArea* area = edit_area_of(c);
+  return area ? redraw_window_rect(area->GetView(), rect, pending) : 0;
 }

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "commands/main_dispatcher.h"
+#include "commands/menu_table.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/canvas_services.h"
@@ -90,7 +92,7 @@ bool replace_empty_text(cruiser* t) {
   set_document_changed(c->document_changed, true);
   if (u.rebuild_channels_list) u.rebuild_channels_list();
   if (u.refresh_layer_controls) u.refresh_layer_controls(1);
-  if (u.update_menu_state) u.update_menu_state();
+  update_menu_state();
   return true;
 }
 
@@ -209,7 +211,7 @@ bool replace_dynamic_layer(layer* d, bool from_itself) {
   }
   if (u.rebuild_channels_list) u.rebuild_channels_list();
   if (h.refresh_layers_palette) h.refresh_layers_palette();
-  if (u.update_menu_state) u.update_menu_state();
+  update_menu_state();
   return true;
 }
 
@@ -270,7 +272,7 @@ bool confirm_commit_layer_message(cruiser* item, uint8_t* dont_ask, unsigned cha
     }
     if (event.what == kEventKindOs || event.what == kEventKindActivate ||
         event.what == kEventKindNull || !for_dialog(&event)) {
-      if (!h.dispatch_event || !h.dispatch_event(&event, dialog)) {
+      if (!dispatch_event(&event, dialog, 1, nullptr)) {
         close();
         return false;
       }

@@ -4,11 +4,20 @@
 #include <numbers>
 
 #include "CEmap.h"
+#include "desktop.h"
 #include "document/tree/canvas.h"
 #include "document/tree/layer.h"
 #include "document_fixture.h"
+#include "palettes/ThumbnailCache.h"
 #include "tbx_memory.h"
 #include "tbx_window.h"
+#include "TbxWindowRecord.h"
+#include "view/current_grid.h"
+#include "win32_user.h"
+#include "windows/BrslEditArea.h"
+#include "windows/BrslWinDocWindow.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
 
 using doctest::log;
 
@@ -24,13 +33,10 @@ class CanvasTest : public ::testing::Test {
     h.default_unit_code = []() -> int16_t { return 5; };
     h.new_colour_document = []() { return reinterpret_cast<CMDocument*>(&log()); };
     h.delete_colour_document = [](CMDocument*) { log().calls.push_back("delete_colour_document"); };
-    h.delete_thumbnail_cache = [](ThumbnailCache*) { log().calls.push_back("delete_thumbnail_cache"); };
     h.free_undo_record = [](canvas*, ListNode* n) {
       log().calls.push_back("free_undo_record");
       log().freed.push_back(n);
     };
-    h.close_document = [](BrslWinDocWindow*) { log().calls.push_back("close_document"); };
-    h.redraw_overlays = [](canvas*) { log().calls.push_back("redraw_overlays"); };
   }
   void TearDown() override {
     document_hooks() = DocumentHooks{};
@@ -124,15 +130,36 @@ class CountedMap : public CEmap {
   ~CountedMap() override { log().calls.push_back("delete_lighting_map"); }
 };
 
+// A cached thumbnail that notes, as its cache lets it go, whose it was.
+class NotedThumbnail : public CThumbnail {
+ public:
+  explicit NotedThumbnail(const char* note) : note_(note) {}
+  ~NotedThumbnail() override { log().calls.push_back(note_); }
+
+ private:
+  const char* note_;
+};
+
 TEST_F(CanvasTest, DocumentTearsDownInItsOrder) {
+  plat::test::Desktop desktop;
   auto* c = new canvas;
   c->is_canvas = 1;
   paint_canvas = c;
+  // The private copy lives in a hidden document window, which goes first and takes the copy.
   c->clone_copy = new canvas;
-  c->clone_copy->window = reinterpret_cast<BrslWinDocWindow*>(c);
   canvas* copy = c->clone_copy;
+  copy->is_canvas = 1;
+  copy->width = copy->height = 20;
+  copy->thumbnails = new ThumbnailCache;
+  copy->thumbnails->InsertComposite(new NotedThumbnail("copy's thumbnails"), 32);
+  BrslWinDocWindow* hidden = new_hidden_doc_window(copy);
+  ASSERT_NE(hidden, nullptr);
+  TbxWindowRecord* hidden_window = hidden->GetToolboxWindow();
+  ASSERT_EQ(edit_area_for_window(hidden_window), hidden->GetEditArea());
+  EXPECT_FALSE(hidden_window->visible);
   c->lighting_map = new CountedMap;
-  c->thumbnails = reinterpret_cast<ThumbnailCache*>(c);
+  c->thumbnails = new ThumbnailCache;
+  c->thumbnails->Insert(new NotedThumbnail("thumbnails"), c, 32);
   ListNode undo[2], redo[1];
   list_append(c->undo_records, undo[0]);
   list_append(c->undo_records, undo[1]);
@@ -141,13 +168,13 @@ TEST_F(CanvasTest, DocumentTearsDownInItsOrder) {
   c->append_child(new layer);
   release_cruiser(c);
   EXPECT_EQ(paint_canvas, nullptr);
-  std::vector<std::string> expected = {"close_document", "delete_lighting_map",
-                                       "free_undo_record", "free_undo_record",
-                                       "free_undo_record", "delete_thumbnail_cache",
-                                       "delete_colour_document"};
+  std::vector<std::string> expected = {"copy's thumbnails",  "delete_colour_document", "delete_lighting_map",
+                                       "free_undo_record",   "free_undo_record",       "free_undo_record",
+                                       "thumbnails",         "delete_colour_document"};
   EXPECT_EQ(log().calls, expected);
   EXPECT_EQ(log().freed, (std::vector<void*>{&undo[0], &undo[1], &redo[0]}));
-  release_cruiser(copy);  // the window's close would have done this
+  EXPECT_EQ(edit_area_for_window(hidden_window), nullptr);  // the window went with the copy
+  EXPECT_EQ(tbx::first_window(), nullptr);
 }
 
 TEST_F(CanvasTest, ZoomHelpers) {
@@ -269,12 +296,26 @@ TEST_F(CanvasTest, CropScalesPercentagesAndPositionsByTheRemainingSize) {
   c.width = 200, c.height = 100;
   c.layout_grid.enabled = 1;
   c.layout_grid.x = 0.5;
+  plat::test::Desktop desktop;
+  const ShortRect bounds{40, 40, 240, 340};
+  TbxWindowRecord* window = tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x01" "D"), true,
+                                           kTbxPlainBoxProc, kTbxInFront, false, 0);
+  BrslEditArea area(LongRect{0, 0, 300, 200}, &c, window, false);
+  desktop.run_until_idle();
+  set_current_edit_area(&area);
+  current_canvas = &c;
   c.crop_overlays(10, 20, 30, 40);
   EXPECT_NEAR(c.layout_grid.width, 100.0 * 140 / 200, 1e-9);
   EXPECT_NEAR(c.layout_grid.height, 100.0 * 60 / 100, 1e-9);
   EXPECT_NEAR(c.layout_grid.x, (1.0 * 140 + 20) / 200 - 0.5, 1e-12);
   EXPECT_NEAR(c.layout_grid.y, (0.5 * 60 + 10) / 100 - 0.5, 1e-12);
-  EXPECT_EQ(log().calls, std::vector<std::string>{"redraw_overlays"});
+  // The front view is drawn again with the grid where it now is.
+  RECT update{};
+  EXPECT_TRUE(GetUpdateRect(tbx_get_native_window(window), &update, FALSE));
+  EXPECT_EQ(update.right - update.left, 300);
+  set_current_edit_area(nullptr);
+  current_canvas = nullptr;
+  tbx_dispose_window(window);
 }
 
 TEST_F(CanvasTest, CopyingOverlaysInNormalisesTheirAngles) {
@@ -307,24 +348,38 @@ TEST_F(CanvasTest, CollectSelectedFillsTheCanvasVector) {
 namespace {
 
 TEST_F(CanvasTest, WindowOperationsReachTheWindowOnlyWhenThereIsOne) {
-  static std::vector<int32_t> rect;
-  DocumentHooks& h = document_hooks();
-  h.invalidate_window = [](BrslWinDocWindow*) -> int32_t { return 7; };
-  h.invalidate_window_rect = [](BrslWinDocWindow*, const int32_t r[4]) { rect.assign(r, r + 4); };
-  h.update_window_title = [](BrslWinDocWindow*) { log().calls.push_back("title"); };
-  canvas c;
-  EXPECT_EQ(c.invalidate_window(), 0);
-  c.invalidate_rect({1, 2, 3, 4});
-  c.update_window_title();
-  EXPECT_TRUE(rect.empty());
-  EXPECT_TRUE(log().calls.empty());
-  c.window = reinterpret_cast<BrslWinDocWindow*>(&c);
-  EXPECT_EQ(c.invalidate_window(), 7);
-  c.invalidate_rect({1, 2, 3, 4});  // top, left, bottom, right
-  EXPECT_EQ(rect, (std::vector<int32_t>{2, 1, 4, 3}));
-  c.update_window_title();
-  EXPECT_EQ(log().calls, std::vector<std::string>{"title"});
-  c.window = nullptr;
+  plat::test::Desktop desktop;
+  auto* c = new canvas;
+  c->width = 200, c->height = 100;
+  c->set_file_name("Sketch");
+  EXPECT_EQ(c->invalidate_window(), 0);
+  c->invalidate_rect({1, 2, 3, 4});
+  c->update_window_title();  // nothing to reach
+  const ShortRect bounds{40, 40, 240, 340};
+  TbxWindowRecord* window = tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x01" "D"), true,
+                                           kTbxPlainBoxProc, kTbxInFront, false, 0);
+  auto* document = new BrslWinDocWindow(window, c, false);
+  EXPECT_EQ(c->get_doc_window(), document);
+  HWND native = tbx_get_native_window(window);
+  desktop.run_until_idle();
+  ValidateRect(native, nullptr);
+  c->invalidate_rect({1, 2, 3, 4});  // top, left, bottom, right
+  RECT update{};
+  ASSERT_TRUE(GetUpdateRect(native, &update, FALSE));
+  EXPECT_EQ(update.left, 2);
+  EXPECT_EQ(update.top, 1);
+  EXPECT_EQ(update.right, 4);
+  EXPECT_EQ(update.bottom, 3);
+  EXPECT_NE(c->invalidate_window(), 0);
+  ASSERT_TRUE(GetUpdateRect(native, &update, FALSE));
+  EXPECT_EQ(update.right, 300);
+  EXPECT_EQ(update.bottom, 200);
+  c->update_window_title();
+  wchar_t title[64] = {};
+  GetWindowTextW(native, title, 64);
+  EXPECT_NE(std::wstring(title).find(L"Sketch"), std::wstring::npos);
+  document->Close(false);
+  EXPECT_EQ(tbx::first_window(), nullptr);
 }
 
 TEST_F(CanvasTest, JoiningAFrameStackRunsItsThreeStepsInOrder) {
@@ -341,10 +396,8 @@ TEST_F(CanvasTest, JoiningAFrameStackRunsItsThreeStepsInOrder) {
 }
 
 TEST_F(CanvasTest, SnappingGoesThroughTheDocumentAndBack) {
-  document_hooks().snap_point_to_grid = [](FixedPoint* p) {
-    p->x = (p->x + 5 * kOne) / (10 * kOne) * (10 * kOne);  // a 10-pixel grid
-    p->y = (p->y + 5 * kOne) / (10 * kOne) * (10 * kOne);
-  };
+  current_grid().spacing_x = current_grid().spacing_y = 10.0f;  // a 10-pixel grid, shown
+  grid_flags().visible = 1;
   canvas c;
   c.width = 400, c.height = 300;
   c.view.zoom = 2 * kOne;
@@ -356,6 +409,12 @@ TEST_F(CanvasTest, SnappingGoesThroughTheDocumentAndBack) {
   EXPECT_EQ(doc, (FixedPoint{110 * kOne, 100 * kOne}));
   EXPECT_EQ(p.h, 220);
   EXPECT_EQ(p.v, 200);
+  grid_flags().snap = 0;  // snapping off: the point stays
+  p = ShortPoint{205, 213};
+  c.snap_window_point_to_grid(p, &doc);
+  EXPECT_EQ(doc, (FixedPoint{106 * kOne + kOne / 2, 102 * kOne + kOne / 2}));
+  current_grid() = GridSettings{};
+  grid_flags() = GridFlags{};
 }
 
 }  // namespace

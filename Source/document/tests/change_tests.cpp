@@ -3,6 +3,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/layer.h"
 #include "document_fixture.h"
+#include "palettes/ThumbnailCache.h"
 
 using doctest::DocumentTest;
 using doctest::log;
@@ -18,6 +19,21 @@ Forgotten& forgotten() {
   return f;
 }
 
+// A cached thumbnail that notes whose it was when the cache lets it go.
+class NotedThumbnail : public CThumbnail {
+ public:
+  explicit NotedThumbnail(const void* key) : key_(key) {}
+  ~NotedThumbnail() override {
+    if (key_)
+      forgotten().layers.push_back(key_);
+    else
+      ++forgotten().composites;
+  }
+
+ private:
+  const void* key_;
+};
+
 class ChangeTest : public DocumentTest {
  protected:
   void SetUp() override {
@@ -25,23 +41,37 @@ class ChangeTest : public DocumentTest {
     forgotten() = Forgotten{};
     documents_changed = 0;
     DocumentHooks& h = document_hooks();
-    h.thumbnails_forget_composite = [](ThumbnailCache*) { ++forgotten().composites; };
-    h.thumbnails_forget_layer = [](ThumbnailCache*, const void* key) {
-      forgotten().layers.push_back(key);
-    };
     h.channel_mask_record = [](const ChannelEntry* row) -> const void* { return row; };
-    doc.thumbnails = reinterpret_cast<ThumbnailCache*>(&doc);
+    doc.thumbnails = new ThumbnailCache;
+    cache(&doc);
+    doc.thumbnails->InsertComposite(new NotedThumbnail(nullptr), 32);
     current_canvas = &doc;
   }
   void TearDown() override {
     current_canvas = nullptr;
+    delete doc.thumbnails;
     doc.thumbnails = nullptr;
     DocumentTest::TearDown();
+  }
+  // Two sizes of thumbnails of the key, which go together when it is forgotten.
+  void cache(const void* key) {
+    doc.thumbnails->Insert(new NotedThumbnail(key), key, 32);
+    doc.thumbnails->Insert(new NotedThumbnail(key), key, 64);
+  }
+  // Nothing forgotten yet; the thumbnails of the keys are cached.
+  void cache_all(std::initializer_list<const void*> keys) {
+    for (const void* key : keys) cache(key);
+  }
+  std::vector<const void*> twice(std::initializer_list<const void*> keys) {
+    std::vector<const void*> out;
+    for (const void* key : keys) out.insert(out.end(), 2, key);
+    return out;
   }
   layer* add_layer(bool selected) {
     auto* l = new layer;
     l->selected = selected;
     doc.append_child(l);
+    cache(l);
     return l;
   }
   canvas doc;
@@ -66,12 +96,15 @@ TEST_F(ChangeTest, WithALayerCurrentOnlySelectedTopLevelItemsAreMarked) {
   member->selected = 1;
   group->append_child(member);
   doc.append_child(group);
+  cache_all({group, member});
   doc.current_layer = a;
   set_document_changed(doc.document_changed, true);
   EXPECT_EQ(doc.document_changed.changed, 1);
   EXPECT_EQ(documents_changed, 1);
   EXPECT_EQ(forgotten().composites, 1);
-  EXPECT_EQ(forgotten().layers, (std::vector<const void*>{a, group}));
+  EXPECT_EQ(forgotten().layers, twice({a, group}));
+  EXPECT_EQ(doc.thumbnails->CompositeCount(), 0u);
+  EXPECT_NE(doc.thumbnails->Find(member, 32), nullptr);
   EXPECT_EQ(log().queued, (std::vector<cruiser*>{a, group}));
   EXPECT_EQ(a->changed, 1);
   EXPECT_EQ(member->changed, 0);
@@ -81,15 +114,16 @@ TEST_F(ChangeTest, WithTheCanvasCurrentTheCanvasIsQueued) {
   add_layer(true);
   set_document_changed(doc.document_changed, true);
   EXPECT_EQ(log().queued, std::vector<cruiser*>{&doc});
-  EXPECT_EQ(forgotten().layers, std::vector<const void*>{&doc});
+  EXPECT_EQ(forgotten().layers, twice({&doc}));
 }
 
 TEST_F(ChangeTest, AMaskRowCurrentForgetsOnlyTheMask) {
   layer* a = add_layer(true);
   doc.current_layer = a;
   doc.current_channel = reinterpret_cast<ChannelEntry*>(&forgotten());
+  cache(&forgotten());
   set_document_changed(doc.document_changed, true);
-  EXPECT_EQ(forgotten().layers, std::vector<const void*>{&forgotten()});
+  EXPECT_EQ(forgotten().layers, twice({&forgotten()}));
   EXPECT_TRUE(log().queued.empty());
   doc.current_channel = nullptr;
 }
@@ -99,7 +133,7 @@ TEST_F(ChangeTest, AnotherCanvasFlagStillReportsForTheCurrentCanvas) {
   set_document_changed(other.document_changed, true);
   EXPECT_EQ(other.document_changed.changed, 1);
   EXPECT_EQ(doc.document_changed.changed, 0);
-  EXPECT_EQ(forgotten().layers, std::vector<const void*>{&doc});
+  EXPECT_EQ(forgotten().layers, twice({&doc}));
   current_canvas = nullptr;  // no document open: only the flag
   documents_changed = 0;
   set_document_changed(other.document_changed, true);

@@ -2,9 +2,17 @@
 
 #include <vector>
 
+#include "desktop.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/canvas_services.h"
 #include "document_fixture.h"
+#include "scoped_override.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+#include "windows/BrslEditArea.h"
+#include "windows/BrslWinDocWindow.h"
+#include "windows/edit_area_registry.h"
+#include "windows/window_faults.h"
 
 namespace {
 
@@ -15,21 +23,16 @@ class CloneCopyTest : public DocumentTest {
   void SetUp() override {
     DocumentTest::SetUp();
     canvas_services() = CanvasServices{};
-    // The fake window is the document itself; closing it releases the document.
-    canvas_services().new_hidden_doc_window = [](canvas* c) {
-      return reinterpret_cast<BrslWinDocWindow*>(c);
-    };
-    document_hooks().close_document = [](BrslWinDocWindow* w) {
-      release_cruiser(reinterpret_cast<canvas*>(w));
-    };
     doc = create_canvas(300, 400, "a", 0x00FFFFFF, false);
     doc->paper_colour = 0x00F0E0D0;
   }
   void TearDown() override {
     release_cruiser(doc);
     canvas_services() = CanvasServices{};
+    EXPECT_EQ(tbx::first_window(), nullptr);  // the copy's hidden window went with the document
     DocumentTest::TearDown();
   }
+  plat::test::Desktop desktop;
   layer* add_source_layer(int16_t h, int16_t w, int16_t origin_v, int16_t origin_h) {
     layer* l = create_layer(h, w, kEmptyLayerPixel);
     l->origin_v = origin_v;
@@ -60,15 +63,23 @@ TEST_F(CloneCopyTest, CopiesOnlyTheOverlapAndFillsTheRestWithPaper) {
   EXPECT_EQ(copy_pixel(200, 5) & 0x00FFFFFF, 0x00F0E0D0u);
   EXPECT_EQ(copy_pixel(299, 399) & 0x00FFFFFF, 0x00F0E0D0u);
   EXPECT_EQ(doc->clone_copy_stale, 0);
+  // The copy lives in a hidden document window of its own size.
+  ASSERT_NE(doc->clone_copy->window, nullptr);
+  TbxWindowRecord* hidden = doc->clone_copy->window->GetToolboxWindow();
+  EXPECT_FALSE(hidden->visible);
+  EXPECT_EQ(edit_area_for_window(hidden)->GetCanvas(), doc->clone_copy);
+  EXPECT_EQ(doc->clone_copy->port, hidden);
 }
 
 TEST_F(CloneCopyTest, WithoutSourceLayerTheCopyAndCloneSourceGo) {
   layer* l = add_source_layer(100, 100, 0, 0);
   doc->sync_clone_source_layer();
   ASSERT_NE(doc->clone_copy, nullptr);
+  TbxWindowRecord* hidden = doc->clone_copy->window->GetToolboxWindow();
   l->flags &= ~kCloneSourceFlag;
   doc->sync_clone_source_layer();
   EXPECT_EQ(doc->clone_copy, nullptr);
+  EXPECT_EQ(edit_area_for_window(hidden), nullptr);  // its window closed
   EXPECT_EQ(clone_source, nullptr);
   EXPECT_EQ(doctest::log().redrawn_controls.back(), kCloneSourceControls);
 }
@@ -84,7 +95,9 @@ TEST_F(CloneCopyTest, UseAsCloneSourceRebuildsStaleCopyAndTurnsOff) {
 }
 
 TEST_F(CloneCopyTest, FailedWindowDropsTheCopy) {
-  canvas_services().new_hidden_doc_window = [](canvas*) -> BrslWinDocWindow* { return nullptr; };
+  testkit::ScopedOverride refuse(window_faults().new_window,
+                                 [](const ShortRect*, const unsigned char*, bool, int16_t, TbxWindowRecord*, bool,
+                                    int32_t) -> TbxWindowRecord* { return nullptr; });
   add_source_layer(100, 100, 0, 0);
   doc->sync_clone_source_layer();
   EXPECT_EQ(doc->clone_copy, nullptr);

@@ -15,6 +15,7 @@
 #include "document/tree/MaskChannel.h"
 #include "document_fixture.h"
 #include "rip.h"
+#include "windows/view_settings.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class CompositorTest : public DocumentTest {
     DocumentTest::SetUp();
     canvas_services() = CanvasServices{};
     compositor_services() = CompositorServices{};
-    canvas_services().document_background_colour = []() -> uint32_t { return 0x00404040; };
+    set_document_background_colour(0x00404040);
     c = create_canvas(kH, kW, "doc", 0x00FFFFFF, false);
     // Window pixel (x, y) shows document pixel (x, y).
     c->view.window_centre = c->view.document_centre;
@@ -40,6 +41,7 @@ class CompositorTest : public DocumentTest {
     }
   }
   void TearDown() override {
+    set_document_background_colour(kDefaultDocumentBackground);
     release_cruiser(c);
     compositor_services() = CompositorServices{};
     canvas_services() = CanvasServices{};
@@ -238,6 +240,7 @@ MaskChannel* add_mask(ListHead& list, uint8_t value_left, uint8_t value_right, i
 class CompositorModesTest : public CompositorTest {
  protected:
   void TearDown() override {
+    set_document_background_colour(kDefaultDocumentBackground);
     for (MaskChannel* m : masks) {
       list_unlink(m->link);
       delete m;

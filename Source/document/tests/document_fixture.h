@@ -1,5 +1,6 @@
-// A started tile engine with its own scratch folder, and recording hooks in place of the
-// subsystems the document tree calls out to.
+// A started tile engine with its own scratch folder, recording hooks in place of the subsystems
+// the document tree calls out to, and palette controls bound to the clone-source controls that
+// note every redraw the document code asks of them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "commands/control_binding.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
 #include "document/tree/picture.h"
+#include "palettes/palette_obj.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "tile_engine_run.h"
@@ -34,14 +37,24 @@ inline HookLog& log() {
   return l;
 }
 
+// A control bound to an identifier through the control binding table.
+class NotingControl : public palette_obj {
+ public:
+  explicit NotingControl(int16_t id) : id_(id) { bind_control_by_id(true, id_, this); }
+  ~NotingControl() override { bind_control_by_id(false, id_, this); }
+  void Refresh(bool) override {
+    log().redrawn_controls.push_back(id_);
+    log().calls.push_back("redraw_bound_controls");
+  }
+
+ private:
+  int16_t id_;
+};
+
 inline void install_recording_hooks() {
   log() = HookLog{};
   DocumentHooks& h = document_hooks();
   h = DocumentHooks{};
-  h.redraw_bound_controls = [](int16_t id) {
-    log().redrawn_controls.push_back(id);
-    log().calls.push_back("redraw_bound_controls");
-  };
   h.queue_layer_item = [](cruiser* c) { log().queued.push_back(c); };
   h.free_layer_mask = [](cruiser*, MaskChannel*) { log().calls.push_back("free_layer_mask"); };
   h.free_mask_channels = [](picture* p) {
@@ -65,6 +78,7 @@ class DocumentTest : public ::testing::Test {
     install_recording_hooks();
     ASSERT_TRUE(tiles_.start("doc_test", 0, 50));
   }
+  NotingControl clone_source_controls_{kCloneSourceControls};
   void TearDown() override {
     document_hooks() = DocumentHooks{};
     paint_target = nullptr;

@@ -12,19 +12,19 @@
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
+#include "windows/view_settings.h"
 
 namespace doctest {
 
 class DocumentWindowTest : public DocumentTest {
  protected:
-  // Services start empty but for the window background behind the canvas.
+  // Services start empty; the window background behind the canvas is the one given.
   void start(uint32_t background) {
     DocumentTest::SetUp();
     canvas_services() = CanvasServices{};
     compositor_services() = CompositorServices{};
     redraw_services() = RedrawServices{};
-    background_ = background;
-    canvas_services().document_background_colour = [] { return background_; };
+    set_document_background_colour(background);
   }
   // A window whose content area of client_w x client_h pixels shows the canvas c.
   void open_window(int16_t client_w, int16_t client_h) {
@@ -41,6 +41,7 @@ class DocumentWindowTest : public DocumentTest {
     desktop.run_until_idle();
   }
   void TearDown() override {
+    set_document_background_colour(kDefaultDocumentBackground);
     free_composite_buffer();
     while (TbxWindowRecord* w = tbx::first_window()) tbx_dispose_window(w);
     tbx_flush_events(kTbxEveryEvent, 0);
@@ -56,9 +57,6 @@ class DocumentWindowTest : public DocumentTest {
   canvas* c = nullptr;
   TbxWindowRecord* window = nullptr;
   EditAreaView area;
-
- private:
-  static inline uint32_t background_ = 0;
 };
 
 }  // namespace doctest

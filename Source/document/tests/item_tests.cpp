@@ -30,6 +30,7 @@ class ItemTest : public ::testing::Test {
  protected:
   void SetUp() override { doctest::install_recording_hooks(); }
   void TearDown() override { document_hooks() = DocumentHooks{}; }
+  doctest::NotingControl clone_source_controls_{kCloneSourceControls};
 };
 
 TEST_F(ItemTest, NewItemsAreBlankWithDistinctDecimalIdentifiers) {

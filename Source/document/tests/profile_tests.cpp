@@ -125,10 +125,15 @@ TEST_F(ProfileTest, ATransformThatCannotBeBuiltChangesNothing) {
 
 namespace {
 
-// The thumbnail renderer hands back the document itself as its temporary canvas, so that the
-// conversion can be read on known pixels.
+// The thumbnail is the document's composite at the size asked, converted on its own pixels.
 class ThumbnailTest : public ProfileTest {
  protected:
+  void SetUp() override {
+    ProfileTest::SetUp();
+    doc.width = 500;
+    doc.height = 300;
+    doc.bounds = ShortRect{0, 0, 300, 500};
+  }
   void TearDown() override {
     document_thumbnail_services() = DocumentThumbnailServices{};
     ProfileTest::TearDown();
@@ -137,25 +142,48 @@ class ThumbnailTest : public ProfileTest {
 
 TEST_F(ThumbnailTest, EmbeddedProfileConvertsTheThumbnailToTheWorkingSpace) {
   DocumentThumbnailServices& s = document_thumbnail_services();
-  EXPECT_EQ(CDocumentThumbnail(&doc).render(), nullptr);  // no renderer
-  s.render_into_canvas = [](canvas* d) { return d; };
+  EXPECT_EQ(CDocumentThumbnail(nullptr).render(64), nullptr);  // nothing to render
+  EXPECT_EQ(CDocumentThumbnail(&doc).render(0), nullptr);
   // Without an embedded profile the thumbnail keeps the document's colours.
-  EXPECT_EQ(CDocumentThumbnail(&doc).render(), &doc);
+  canvas* thumb = CDocumentThumbnail(&doc).render(500);
+  ASSERT_NE(thumb, nullptr);
+  EXPECT_NE(thumb, &doc);
+  EXPECT_EQ(thumb->width, 500);
+  EXPECT_EQ(thumb->height, 300);
   EXPECT_EQ(fake().built, 0);
-  EXPECT_EQ(pixel(&doc, 0, 0), 0x80102030u);
+  EXPECT_EQ(pixel(thumb, 0, 0), 0x80102030u);  // the transparent layer leaves the canvas showing
+  EXPECT_EQ(pixel(thumb, 250, 499), 0x00FF0000u);
+  release_cruiser(thumb);
   s.embedded_profile = [](CMDocument*) { return reinterpret_cast<Win_CMProfile*>(&fake()); };
   s.working_profile = [] { return reinterpret_cast<Win_CMProfile*>(&fake()); };
   doc.document_changed.changed = 0;
-  EXPECT_EQ(CDocumentThumbnail(&doc).render(), &doc);
+  thumb = CDocumentThumbnail(&doc).render(500);
+  ASSERT_NE(thumb, nullptr);
   EXPECT_EQ(fake().built, 1);
   EXPECT_EQ(fake().released, 1);
-  EXPECT_EQ(pixel(&doc, 0, 0), 0x80EFDFCFu);
-  EXPECT_EQ(pixel(lay, 49, 49), 0xFFFFFFFFu);
-  EXPECT_EQ(doc.document_changed.changed, 1);
+  EXPECT_EQ(pixel(thumb, 0, 0), 0x80EFDFCFu);
+  EXPECT_EQ(thumb->document_changed.changed, 1);
+  // The document itself keeps its colours.
+  EXPECT_EQ(pixel(&doc, 0, 0), 0x80102030u);
+  EXPECT_EQ(pixel(lay, 49, 49), 0xFF000000u);
+  EXPECT_EQ(doc.document_changed.changed, 0);
+  release_cruiser(thumb);
   // A transform that cannot be built leaves the thumbnail as rendered.
   fake().refuse = true;
-  EXPECT_EQ(CDocumentThumbnail(&doc).render(), &doc);
-  EXPECT_EQ(pixel(&doc, 0, 0), 0x80EFDFCFu);
+  thumb = CDocumentThumbnail(&doc).render(500);
+  ASSERT_NE(thumb, nullptr);
+  EXPECT_EQ(pixel(thumb, 0, 0), 0x80102030u);
+  release_cruiser(thumb);
+}
+
+TEST_F(ThumbnailTest, TheLargerSideFitsTheSizeAndRowsAreSampledAlongTheWay) {
+  canvas* thumb = CDocumentThumbnail(&doc).render(100);
+  ASSERT_NE(thumb, nullptr);
+  EXPECT_EQ(thumb->width, 100);
+  EXPECT_EQ(thumb->height, 60);
+  EXPECT_EQ(pixel(thumb, 50, 99), 0x00FF0000u);  // source row 250 at a step of 5
+  EXPECT_EQ(pixel(thumb, 49, 0), 0x80102030u);
+  release_cruiser(thumb);
 }
 
 }  // namespace

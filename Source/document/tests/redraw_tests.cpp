@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/graphics/packed_colours.h"
 #include "desktop.h"
 #include "document/compositing/compositor.h"
 #include "document/compositing/redraw.h"
@@ -14,11 +15,17 @@
 #include "document/tree/GuideRecord.h"
 #include "document/tree/text_cruiser.h"
 #include "document_window_fixture.h"
+#include "port_pixels.h"
 #include "rip.h"
+#include "tbx_draw.h"
 #include "tbx_event.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
+#include "TbxWindowRecord.h"
+#include "view/current_grid.h"
+#include "view/Guide.h"
+#include "view/guides.h"
 
 namespace {
 
@@ -153,36 +160,75 @@ TEST_F(RedrawStepsTest, TracingPaperShowsTheCloneSourceThroughTheImage) {
   EXPECT_EQ(shown(10, 10), expected(10, 10));
 }
 
+// Paints a small rectangle of a colour straight into the window.
+void paint_into(TbxWindowRecord* window, const ShortRect& r, uint32_t colour) {
+  TbxCGrafPort* saved = nullptr;
+  tbx_get_current_port(&saved);
+  tbx_set_current_port(&window->port);
+  set_fore_color_packed(colour);
+  tbx_fill_rect(&r);
+  tbx_set_current_port(saved);
+}
+
+TbxWindowRecord* g_window = nullptr;
+int g_markers = 0;
+constexpr uint32_t kGridColour = 0x00FF00FF, kGuideColour = 0x00123456, kFeedbackColour = 0x0000AA00,
+                   kMarkerColour = 0x00AA0000;
+
+// The grid lines are drawn into each band before the text decorations; the guides go into the
+// window after the tools' feedback; the marker is put back last of all.
 TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
   calls.clear();
+  g_window = window;
+  g_markers = 0;
   clone_source = c;
+  c->port = window;
+  grid_flags().visible = 1;
+  current_grid().kind = 2;  // vertical lines every 50 pixels
+  current_grid().spacing_x = 50.0f;
+  current_grid().line_colour = kGridColour;
+  c->guides->flags[kGuidesShownFlag] = 1;
+  add_guide(c, 120 << 16, true)->colour = kGuideColour;
   RedrawServices& s = redraw_services();
   s.clone_marker_shown = [] { return true; };
-  s.toggle_clone_source_marker = [] { calls.push_back("marker"); };
-  s.draw_canvas_overlays = [](EditAreaView&, uint32_t*, const ShortRect&) { calls.push_back("overlays"); };
+  s.toggle_clone_source_marker = [] {
+    calls.push_back("marker");
+    if (++g_markers == 2) paint_into(g_window, ShortRect{10, 119, 12, 121}, kMarkerColour);
+  };
   s.current_tool_id = []() -> int16_t { return kTextToolId; };
-  s.draw_text_decorations = [](cruiser*, const FixedAffine&, uint32_t*, int16_t, int16_t,
+  s.draw_text_decorations = [](cruiser*, const FixedAffine&, uint32_t* buffer, int16_t, int16_t,
                                const ShortRect& band) {
     EXPECT_EQ(band.top, 0);
     EXPECT_EQ(band.left, 0);
+    if ((buffer[50] & 0x00FFFFFF) == kGridColour) calls.push_back("overlays");
     calls.push_back("text");
   };
-  s.tools_redraw_feedback = [](EditAreaView&) { calls.push_back("feedback"); };
-  s.guides_shown = [](canvas*) { return true; };
-  s.draw_guides = [](EditAreaView&) { calls.push_back("guides"); };
+  s.tools_redraw_feedback = [](EditAreaView&) {
+    calls.push_back("feedback");
+    paint_into(g_window, ShortRect{40, 115, 60, 126}, kFeedbackColour);
+  };
   auto* text = new text_cruiser;
   text->kind = kind_text;
   text->selected = 1;
   text->bounds = ShortRect{20, 20, 60, 200};
   text->text_record = reinterpret_cast<TextRecord*>(&calls);  // only tested for presence
   c->append_child(text);
-  ASSERT_NE(c->guides, nullptr);  // the canvas brings its own guide record
   const ShortRect rect{0, 0, 100, 300};
   EXPECT_EQ(redraw_window_rect(area, &rect, nullptr), 0);
-  const std::vector<std::string> want = {"marker", "overlays", "text", "feedback", "guides", "marker"};
+  const std::vector<std::string> want = {"marker", "overlays", "text", "feedback", "marker"};
   EXPECT_EQ(calls, want);
+  desktop.run_until_idle();
+  EXPECT_EQ(shown(150, 80), kGridColour);  // in the composited bands
+  // What was drawn through the port shows once the layer presents its back buffer.
+  auto port_pixel = [&](int h, int v) { return testkit::port_pixel(desktop, window, h, v); };
+  EXPECT_EQ(port_pixel(120, 50), kGuideColour);  // the guide over the feedback
+  EXPECT_EQ(port_pixel(121, 50), kFeedbackColour);
+  EXPECT_EQ(port_pixel(120, 11), kMarkerColour);  // the marker over the guide
   text->text_record = nullptr;
   clone_source = nullptr;
+  c->port = nullptr;
+  current_grid() = GridSettings{};
+  grid_flags() = GridFlags{};
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "bound_control_spy.h"
 #include "document/tree/MaskChannel.h"
 #include "document/undo/undo_apply.h"
 #include "document/undo/undo_attributes.h"
@@ -38,11 +39,8 @@ TEST_F(UndoAttributes, AppliedLayerMaskPixelsComeBackExactly) {
 }
 
 TEST_F(UndoAttributes, CompositeMethodsAndResolutionTradeWithTheRecord) {
-  static std::vector<int16_t> controls;
-  controls.clear();
-  undo_hooks().set_bound_controls_short = [](int16_t id, int16_t, int16_t) {
-    controls.push_back(id);
-  };
+  std::vector<int16_t> controls;
+  testkit::BoundControlSpy method(186, &controls), depth_method(185, &controls), resolution(356);
   l->composite_method = 3;
   l->depth_method = 1;
   ASSERT_TRUE(begin_undo_record(c, undo_composite_method, 20, false));
@@ -59,9 +57,13 @@ TEST_F(UndoAttributes, CompositeMethodsAndResolutionTradeWithTheRecord) {
   c->resolution = 150.0f;
   undo_last_operation(false);
   EXPECT_FLOAT_EQ(c->resolution, 72.0f);
+  EXPECT_EQ(resolution.redraws.size(), 1u);
   undo_last_operation(false);
   EXPECT_EQ(l->composite_method, 3);
   EXPECT_EQ(l->depth_method, 1);
+  EXPECT_EQ(method.values, std::vector<int16_t>{3});
+  EXPECT_EQ(depth_method.values, std::vector<int16_t>{1});
+  EXPECT_EQ(method.values_now, std::vector<bool>{false});
   EXPECT_EQ(controls, (std::vector<int16_t>{186, 185}));
   redo_last_operation();
   redo_last_operation();

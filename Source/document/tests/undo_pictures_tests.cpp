@@ -112,9 +112,6 @@ TEST_P(UndoPictures, AResizeExchangesPlanesListsAndResolutionBothWays) {
   l->layer_mask = mask;
   MosaicTile* tile = new_mosaic_tile(LongRect{0, 0, 10 << 16, 10 << 16}, 0x123456);
   list_append(c->mosaic_tiles, tile->link);
-  static int refreshed = 0;
-  refreshed = 0;
-  undo_hooks().refresh_resized_view = [](canvas*) { ++refreshed; };
   const std::vector<uint32_t> canvas_before = pixels(c);
   const std::vector<uint32_t> layer_before = pixels(l);
   c->resolution = 150.0f;
@@ -148,7 +145,6 @@ TEST_P(UndoPictures, AResizeExchangesPlanesListsAndResolutionBothWays) {
   EXPECT_EQ(mask->mask_plane.database()->GetXTiles(), 1);
   EXPECT_FLOAT_EQ(c->resolution, 150.0f);
   EXPECT_EQ(c->mosaic_tiles.next, &tile->link);
-  EXPECT_EQ(refreshed, 0);  // no document window
   redo_last_operation();
   EXPECT_EQ(c->width, 250);
   EXPECT_EQ(pixels(l)[0], 0x00ABCDEFu);

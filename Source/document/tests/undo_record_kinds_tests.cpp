@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/control_binding.h"
 #include "document/layers/layer_attributes.h"
 #include "document/tree/MaskChannel.h"
 #include "document/tree/MosaicTile.h"
@@ -15,6 +16,7 @@
 #include "document/undo/undo_mosaic.h"
 #include "document/undo/undo_redo.h"
 #include "document/undo/undo_shapes.h"
+#include "palettes/palette_obj.h"
 #include "tbx_memory.h"
 #include "undo_fixture.h"
 
@@ -32,6 +34,19 @@ KindLog& klog() {
   return l;
 }
 
+// A control bound to one identifier, noting each value pushed to it into the log.
+class LoggedControl : public palette_obj {
+ public:
+  explicit LoggedControl(int16_t id) : id_(id) { bind_control_by_id(true, id_, this); }
+  ~LoggedControl() override { bind_control_by_id(false, id_, this); }
+  void SetShortValue(int16_t value, bool) override {
+    klog().calls.push_back("controls " + std::to_string(id_) + "=" + std::to_string(value));
+  }
+
+ private:
+  int16_t id_;
+};
+
 class UndoRecordKinds : public UndoFixture {
  protected:
   void SetUp() override {
@@ -44,9 +59,6 @@ class UndoRecordKinds : public UndoFixture {
       item->origin_h = static_cast<int16_t>(item->origin_h + dh);
       item->origin_v = static_cast<int16_t>(item->origin_v + dv);
       klog().calls.push_back("move " + std::to_string(dh) + "," + std::to_string(dv));
-    };
-    u.set_bound_controls_short = [](int16_t id, int16_t value, int16_t) {
-      klog().calls.push_back("controls " + std::to_string(id) + "=" + std::to_string(value));
     };
     u.set_layer_opacity_control = [](uint16_t v) {
       klog().calls.push_back("opacity " + std::to_string(v));
@@ -84,6 +96,7 @@ class UndoRecordKinds : public UndoFixture {
   }
   canvas* c = nullptr;
   layer* l = nullptr;
+  LoggedControl masking_mode_{193};
 };
 
 TEST_F(UndoRecordKinds, LayerOptionsTradeNameNoteMasksAndMoveBack) {

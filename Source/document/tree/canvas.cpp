@@ -8,10 +8,16 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
 #include "document/tree/selected_items.h"
+#include "palettes/ThumbnailCache.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
 #include "tbx_rect.h"
 #include "tbx_window.h"
+#include "view/composition_grids.h"
+#include "view/current_grid.h"
+#include "view/guides.h"
+#include "view/rulers.h"
+#include "windows/BrslWinDocWindow.h"
 
 namespace {
 
@@ -60,8 +66,8 @@ canvas::~canvas() {
   if (paint_canvas == this) paint_canvas = nullptr;
   if (is_canvas) {
     if (clone_copy) {
-      if (clone_copy->window && hooks.close_document) {
-        hooks.close_document(clone_copy->window);
+      if (clone_copy->window) {
+        clone_copy->window->Close(false);
       } else {
         // A copy without a window has no other owner.
         release_cruiser(clone_copy);
@@ -80,7 +86,7 @@ canvas::~canvas() {
     if (hooks.free_mosaic_lists && (!list_head_empty(mosaic_tiles) || !list_head_empty(mosaic_grout)))
       hooks.free_mosaic_lists(&mosaic_tiles, &mosaic_grout);
     if (hooks.free_colour_statistics) hooks.free_colour_statistics(statistics_lists);
-    if (thumbnails && hooks.delete_thumbnail_cache) hooks.delete_thumbnail_cache(thumbnails);
+    delete_thumbnail_cache(thumbnails);
     thumbnails = nullptr;
     delete geometry_object;
     geometry_object = nullptr;
@@ -89,9 +95,8 @@ canvas::~canvas() {
     if (window_handle_data) tbx_free_handle(window_handle_data);
     window_handle_data = nullptr;
     // Owned records the teardown list leaves out; freed here so they do not outlive the document.
-    // Without the rulers' own teardown the records are the plain blocks the canvas was made with.
-    if (rulers) hooks.free_rulers ? hooks.free_rulers(rulers) : tbx_free_block(rulers);
-    if (guides) hooks.free_guides ? hooks.free_guides(guides) : tbx_free_block(guides);
+    free_rulers(rulers);
+    free_guides(guides);
     rulers = nullptr;
     guides = nullptr;
   } else {
@@ -145,21 +150,14 @@ std::string canvas::window_bounds_text() const {
   return text;
 }
 
-int32_t canvas::invalidate_window() {
-  DocumentHooks& hooks = document_hooks();
-  return window && hooks.invalidate_window ? hooks.invalidate_window(window) : 0;
-}
+int32_t canvas::invalidate_window() { return window ? window->Invalidate() : 0; }
 
 void canvas::invalidate_rect(const ShortRect& r) {
-  DocumentHooks& hooks = document_hooks();
-  if (!window || !hooks.invalidate_window_rect) return;
-  const int32_t ltrb[4] = {r.left, r.top, r.right, r.bottom};
-  hooks.invalidate_window_rect(window, ltrb);
+  if (window) window->InvalidateRect(LongRect{r.left, r.top, r.right, r.bottom});
 }
 
 void canvas::update_window_title() {
-  DocumentHooks& hooks = document_hooks();
-  if (window && hooks.update_window_title) hooks.update_window_title(window);
+  if (window) window->Refresh();
 }
 
 void canvas::attach_to_frame_stack(FrameStack* stack) {
@@ -260,15 +258,18 @@ void canvas::scale_by_zoom(int16_t pair[2]) const {
 
 void canvas::snap_window_point_to_grid(ShortPoint& p, FixedPoint* doc_out) const {
   FixedPoint d = view_point_to_doc(view.view_transform, p);
-  if (DocumentHooks& hooks = document_hooks(); hooks.snap_point_to_grid) hooks.snap_point_to_grid(&d);
+  snap_point_to_grid(&d);
   if (doc_out) *doc_out = d;
   p = doc_fixed_to_view(view.view_transform, d);
 }
 
 // ---- Composition overlays ----------------------------------------------------------------------
 
+// The overlays are drawn in the front document's view only.
 void canvas::overlays_changed() {
-  if (DocumentHooks& hooks = document_hooks(); hooks.redraw_overlays) hooks.redraw_overlays(this);
+  if (this != current_canvas) return;
+  draw_layout_grid_overlay(true);
+  draw_divine_proportion_overlay(true);
 }
 
 void canvas::rotate_overlays(double angle, int16_t new_width, int16_t new_height) {

@@ -10,12 +10,16 @@
 #include "document/tree/document_hooks.h"
 #include "document/tree/GuideRecord.h"
 #include "document/tree/RulerState.h"
+#include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "tbx_memory.h"
 #include "TbxPixMap.h"
 #include "Tiles/tile_constants.h"
 #include "Tiles/tile_manager.h"
+#include "windows/edit_area_registry.h"
+#include "windows/view_settings.h"
+#include "windows/view_zoom.h"
 
 ScratchTileMaps scratch_tile_maps;
 ITile* compositor_grabbed_tiles[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -159,7 +163,7 @@ canvas* create_canvas(int16_t height, int16_t width, const std::string& path, ui
     canvas_services().init_colour_statistics(c->statistics_lists);
   make_first_channel_row(c);
 
-  if (canvas_services().new_thumbnail_cache) c->thumbnails = canvas_services().new_thumbnail_cache(c);
+  c->thumbnails = new_thumbnail_cache(c);
   c->geometry_object = nullptr;
   c->window = nullptr;
   return c;
@@ -224,7 +228,7 @@ canvas* reset_canvas_picture(int16_t height, int16_t width, bool force) {
     c->width = width;
     c->bounds = ShortRect{0, 0, height, width};
     if (had_depth && s.ensure_depth_database) s.ensure_depth_database(c);
-    if (s.set_view_zoom) s.set_view_zoom(c);
+    set_view_zoom(c->view.zoom, edit_area_of(c), false, nullptr);
     show_cursor(kRestoreCursor);
   }
   c->layout_words[7] = 1;
@@ -433,7 +437,7 @@ void update_layer_bounds(layer* l, bool keep_mask) {
   const ShortRect old = l->bounds;
   l->bounds = fresh;
   if (!same_rect(old, fresh) && current_canvas &&
-      (!s.document_redraw_enabled || s.document_redraw_enabled())) {
+      document_redraw_enabled()) {
     const ShortRect changed = united(old, fresh);
     update_canvas_rect(current_canvas, nullptr, &changed, true, true);
   }
@@ -443,9 +447,7 @@ void update_layer_bounds(layer* l, bool keep_mask) {
 
 void fill_plane_edges(picture* target) {
   if (!target || !plane_valid(target, plane_colour)) return;
-  const uint32_t around =
-      canvas_services().document_background_colour ? canvas_services().document_background_colour()
-                                                   : 0x00FFFFFF;
+  const uint32_t around = document_background_colour();
   target->plane_database(plane_colour)
       ->FillExtraData(target->width, target->height, static_cast<int32_t>(around | 0xFF000000));
 }

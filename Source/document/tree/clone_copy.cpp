@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "commands/control_binding.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/canvas_services.h"
@@ -9,21 +10,21 @@
 #include "document/tree/document_hooks.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "PicDB/picture_database.h"
+#include "windows/BrslEditArea.h"
+#include "windows/BrslWinDocWindow.h"
+#include "windows/document_lifecycle.h"
 
 namespace {
 
-void redraw_clone_controls() {
-  if (document_hooks().redraw_bound_controls)
-    document_hooks().redraw_bound_controls(kCloneSourceControls);
-}
+void redraw_clone_controls() { redraw_bound_controls(kCloneSourceControls, false); }
 
 // Closes the copy's window without asking (its document goes with it); a copy that never got a
 // window has no other owner.
 void drop_copy(canvas*& copy) {
   if (!copy) return;
   if (clone_source == copy) clone_source = nullptr;
-  if (copy->window && document_hooks().close_document) {
-    document_hooks().close_document(copy->window);
+  if (copy->window) {
+    copy->window->Close(false);
   } else {
     release_cruiser(copy);
   }
@@ -70,15 +71,12 @@ void canvas::sync_clone_source_layer() {
     if (canvas_services().set_cursor_by_id) canvas_services().set_cursor_by_id(kRestoreCursor);
     if (!clone_copy) return;
     clone_copy->flags |= kCloneSourceFlag;
-    BrslWinDocWindow* hidden = canvas_services().new_hidden_doc_window
-                                   ? canvas_services().new_hidden_doc_window(clone_copy)
-                                   : nullptr;
+    BrslWinDocWindow* hidden = new_hidden_doc_window(clone_copy);
     if (!hidden) {
       drop_copy(clone_copy);
       return;
     }
-    clone_copy->window = hidden;
-    if (canvas_services().refresh_doc_view) canvas_services().refresh_doc_view(clone_copy);
+    hidden->GetEditArea()->RefreshView();
   }
 
   clone_copy->paper_colour = paper_colour;

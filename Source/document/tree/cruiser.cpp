@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "commands/control_binding.h"
 #include "document/tree/document_hooks.h"
 #include "document/tree/picture.h"
 
@@ -10,8 +11,7 @@ cruiser::cruiser() : id(std::to_string(reinterpret_cast<uintptr_t>(this))) {}
 cruiser::~cruiser() {
   DocumentHooks& hooks = document_hooks();
   // The clone-source controls must forget the layer before its memory goes.
-  if ((flags & kItemCloneSource) && hooks.redraw_bound_controls)
-    hooks.redraw_bound_controls(kCloneSourceControls);
+  if (flags & kItemCloneSource) redraw_bound_controls(kCloneSourceControls, false);
   if (layer_mask && hooks.free_layer_mask) hooks.free_layer_mask(this, layer_mask);
   layer_mask = nullptr;
 }

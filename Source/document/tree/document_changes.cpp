@@ -8,6 +8,7 @@
 #include "document/tree/document_hooks.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_record.h"
+#include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "tbx_alert.h"
@@ -33,12 +34,12 @@ void set_document_changed(DocumentChangedRecord& flag, bool value) {
   ThumbnailCache* thumbnails = c->thumbnails;
   if (!thumbnails) return;
   DocumentHooks& hooks = document_hooks();
-  if (hooks.thumbnails_forget_composite) hooks.thumbnails_forget_composite(thumbnails);
+  thumbnails->ForgetComposite();
   const void* mask = c->current_channel && hooks.channel_mask_record
                          ? hooks.channel_mask_record(c->current_channel)
                          : nullptr;
   if (mask) {
-    if (hooks.thumbnails_forget_layer) hooks.thumbnails_forget_layer(thumbnails, mask);
+    thumbnails->ForgetLayer(mask);
     return;
   }
   if (c->current_layer) {
@@ -47,12 +48,12 @@ void set_document_changed(DocumentChangedRecord& flag, bool value) {
       cruiser* item = cruiser::from_link(n);
       if (!item->selected) continue;
       item->mark_changed(1);
-      if (hooks.thumbnails_forget_layer) hooks.thumbnails_forget_layer(thumbnails, item);
+      thumbnails->ForgetLayer(item);
     }
     return;
   }
   if (hooks.queue_layer_item) hooks.queue_layer_item(c);
-  if (hooks.thumbnails_forget_layer) hooks.thumbnails_forget_layer(thumbnails, c);
+  thumbnails->ForgetLayer(c);
 }
 
 bool alloc_scratch_rows(int32_t n) {

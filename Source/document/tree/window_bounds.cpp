@@ -5,15 +5,17 @@
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
-#include "document/tree/document_hooks.h"
 #include "document/tree/layer.h"
 #include "document/tree/LayerTreeIterator.h"
+#include "palettes/ThumbnailCache.h"
 #include "tbx_port.h"
 #include "tbx_prim_window.h"
 #include "tbx_rect.h"
 #include "tbx_window.h"
 #include "TbxCGrafPort.h"
 #include "TbxWindowRecord.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -53,18 +55,15 @@ void update_canvas_area(canvas* owner, const ShortRect& rect) {
 }
 
 void* canvas::refresh_after_profile_change() {
-  DocumentHooks& hooks = document_hooks();
   if (colour_document && canvas_services().refresh_colour_document)
     canvas_services().refresh_colour_document(colour_document);
-  if (thumbnails && hooks.thumbnails_forget_layer) {
+  if (thumbnails) {
     LayerWalker walk;
     walk.Init(&children, true, true);
-    for (cruiser* item = walk.Next(); item; item = walk.Next())
-      hooks.thumbnails_forget_layer(thumbnails, item);
+    for (cruiser* item = walk.Next(); item; item = walk.Next()) thumbnails->ForgetLayer(item);
   }
   if (!window) return nullptr;
   invalidate_window();
   update_window_title();
-  return canvas_services().document_content_view ? canvas_services().document_content_view(window)
-                                                 : nullptr;
+  return edit_area_of(this);
 }

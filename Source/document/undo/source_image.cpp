@@ -4,6 +4,8 @@
 #include <new>
 #include <vector>
 
+#include "commands/control_binding.h"
+#include "commands/document_menus.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -96,8 +98,7 @@ void canvas::set_source_image(picture* source) {
   if (fit.scale < 1.0f && h.scale_layer_item) h.scale_layer_item(l, fit.scale, 0);
   clone_copy_stale = 1;
   if (h.refresh_auto_painting_controls) h.refresh_auto_painting_controls();
-  if (DocumentHooks& d = document_hooks(); d.redraw_bound_controls)
-    d.redraw_bound_controls(kCloneSourceControls);
+  redraw_bound_controls(kCloneSourceControls, false);
 }
 
 void canvas::use_open_image() {
@@ -125,7 +126,7 @@ void canvas::use_open_image() {
   set_file_name(painting_name(file_name, string_table_text(kCanvasCategory, u"Painting Suffix")));
   if (file_info) file_info->SetType(1);
   update_window_title();
-  if (h.rebuild_document_menus) h.rebuild_document_menus();
+  rebuild_document_menus();
   set_document_changed(document_changed, true);
 }
 

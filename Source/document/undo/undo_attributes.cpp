@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "commands/control_binding.h"
+#include "commands/menu_table.h"
+#include "composite_methods.h"
 #include "document/layers/layer_attributes.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
@@ -19,7 +22,6 @@
 #include "document/undo/undo_mosaic.h"
 #include "document/undo/undo_shapes.h"
 #include "PicDB/picture_database.h"
-#include "composite_methods.h"
 #include "rip.h"
 #include "Tiles/tile_constants.h"
 
@@ -33,7 +35,7 @@ constexpr int16_t kMaskingModeControls = 193;
 constexpr size_t kChannelNameBytes = 64;
 
 void set_controls(int16_t id, int16_t value) {
-  if (UndoHooks& u = undo_hooks(); u.set_bound_controls_short) u.set_bound_controls_short(id, value, 0);
+  set_bound_controls_short(id, value, false);
 }
 
 void recompute(cruiser* g) {
@@ -164,8 +166,7 @@ void exchange_resolution(UndoRecord* r) {
   const double old = c->resolution;
   c->resolution = static_cast<float>(r->double_value);
   r->double_value = old;
-  if (DocumentHooks& h = document_hooks(); h.redraw_bound_controls)
-    h.redraw_bound_controls(kResolutionControls);
+  redraw_bound_controls(kResolutionControls, false);
 }
 
 void channels_changed() {
@@ -230,7 +231,7 @@ void layer_mask_made_again(UndoRecord* r) {  // kind 38
   if (u.update_channel_view_flags) u.update_channel_view_flags();
   channels_changed();
   set_document_changed(c->document_changed, true);
-  if (u.update_menu_state) u.update_menu_state();
+  update_menu_state();
   channels_and_layers_changed();
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/control_binding.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
 #include "document/tree/cruiser_plugin.h"
@@ -14,9 +15,13 @@
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_shapes.h"
+#include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "tbx_memory.h"
+#include "view/composition_grids.h"
+#include "windows/edit_area_registry.h"
+#include "windows/view_zoom.h"
 
 namespace {
 
@@ -234,11 +239,11 @@ void exchange_picture_nodes(UndoRecord* r) {
     if (node->is_canvas) {
       if (node->divine_saved) {
         std::swap(c->divine_proportion, node->divine);
-        if (UndoHooks& u = undo_hooks(); u.draw_overlay) u.draw_overlay(c, 0);
+        draw_divine_proportion_overlay(true);
       }
       if (node->grid_saved) {
         std::swap(c->layout_grid, node->grid);
-        if (UndoHooks& u = undo_hooks(); u.draw_overlay) u.draw_overlay(c, 1);
+        draw_layout_grid_overlay(true);
       }
       if (list_count(node->friskets) > 0) {
         trade_lists(c->friskets, node->friskets);
@@ -254,11 +259,9 @@ void exchange_picture_nodes(UndoRecord* r) {
       u.rasterize_selection(front);
     }
     if (front->thumbnails)
-      if (DocumentHooks& d = document_hooks(); d.thumbnails_forget_composite)
-        d.thumbnails_forget_composite(front->thumbnails);
+      front->thumbnails->ForgetComposite();
   }
-  if (DocumentHooks& d = document_hooks(); d.redraw_bound_controls)
-    d.redraw_bound_controls(kResolutionControls);
+  redraw_bound_controls(kResolutionControls, false);
 }
 
 namespace {
@@ -385,8 +388,7 @@ void exchange_resized_pictures(UndoRecord* r, picture_database& temporary) {
   if (u.rebuild_channels_list) u.rebuild_channels_list();
   if (c->get_doc_window()) {
     c->invalidate_window();
-    if (u.refresh_resized_view) u.refresh_resized_view(c);
+    set_view_zoom(c->view.zoom, edit_area_of(c), false, nullptr);
   }
-  if (DocumentHooks& d = document_hooks(); d.redraw_bound_controls)
-    d.redraw_bound_controls(kResolutionControls);
+  redraw_bound_controls(kResolutionControls, false);
 }

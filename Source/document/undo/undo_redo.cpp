@@ -1,5 +1,8 @@
 #include "document/undo/undo_redo.h"
 
+#include "commands/control_binding.h"
+#include "commands/edit_menu.h"
+#include "commands/menu_table.h"
 #include "document/compositing/redraw.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
@@ -72,15 +75,14 @@ void after_each(canvas* c) {
   UndoHooks& u = undo_hooks();
   set_document_changed(c->document_changed, true);
   if (u.invalidate_selection_outline) u.invalidate_selection_outline();
-  if (u.update_menu_state) u.update_menu_state();
+  update_menu_state();
 }
 
 // The clone-source copy is rebuilt before the next redraw, and the controls showing it refresh.
 void clone_source_changed() {
   if (!current_canvas) return;
   current_canvas->clone_copy_stale = 1;
-  if (DocumentHooks& h = document_hooks(); h.redraw_bound_controls)
-    h.redraw_bound_controls(kCloneSourceControls);
+  redraw_bound_controls(kCloneSourceControls, false);
 }
 
 int32_t script_command(int16_t mode, ScriptSession* session, void* argument, const char* keyword,
@@ -133,7 +135,7 @@ void undo_last_operation(bool discard) {
       after_each(owner);
       if (u.record_opcode) u.record_opcode(kUndoOpcode);
       list_prepend(c->redo_records, r->link);
-      if (u.update_edit_menu) u.update_edit_menu();
+      update_edit_menu();
     }
     clone_source_changed();
     UndoRecord* next = first_of(c->undo_records);
@@ -161,7 +163,7 @@ void redo_last_operation() {
     apply_undo_record(r);
     redraw_after(r, true);
     after_each(owner);
-    if (u.update_edit_menu) u.update_edit_menu();
+    update_edit_menu();
     if (u.record_opcode) u.record_opcode(kRedoOpcode);
     clone_source_changed();
     UndoRecord* next = first_of(c->redo_records);

@@ -11,6 +11,7 @@
 
 #include "brush_parameters.h"
 #include "clock.h"
+#include "commands/menu_state_flags.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_commit.h"
 #include "document/tree/canvas.h"
@@ -62,7 +63,6 @@ struct Seen {
   uint32_t ms_per_dab = 0;
   int16_t nozzle_answer = 2;
   bool nozzle_loaded = false;
-  int32_t menu_updates = 0;
   uint8_t painted_by_plugin = 0;
   std::vector<int32_t> described;
 };
@@ -158,7 +158,7 @@ class AutoCloneTest : public ::testing::Test {
     layer_commit_hooks() = LayerCommitHooks{};
     layer_commit_hooks().disable_main_menus = [](int16_t on) { seen.menus.push_back(on); };
     undo_hooks() = UndoHooks{};
-    undo_hooks().update_menu_state = [] { ++seen.menu_updates; };
+    menu_state_flags() = MenuStateFlags{};
   }
   void TearDown() override {
     auto_clone_services() = AutoCloneServices{};
@@ -230,7 +230,7 @@ TEST_F(AutoCloneTest, PlaybackPaintsTheRecordedCountWithRandomsInTheirFixedOrder
   ASSERT_NE(newest_undo_record(canvas_), nullptr);
   EXPECT_EQ(newest_undo_record(canvas_)->operation, kAutoCloneOpcode);
   EXPECT_EQ(stroke_undo_open, 0);
-  EXPECT_EQ(seen.menu_updates, 1);
+  EXPECT_EQ(menu_state_flags().menuBarDirty, 1);  // the menus' state was computed again
   EXPECT_EQ(paint_target, static_cast<picture*>(l));
   EXPECT_EQ(auto_clone_running, 0);
 }

@@ -211,12 +211,14 @@ TEST_F(GhostTest, TheEditAreaReplacesAGhostOfTheOtherKind) {
 }
 
 TEST_F(GhostTest, ABrushChangeInvalidatesTheFrontGhost) {
-  CBrushGhost* ghost = brush_ghost_services().brush_ghost_of(&area);
+  CBrushGhost* ghost = edit_area->GetBrushGhost();
+  ASSERT_NE(dynamic_cast<CWinBrushGhost*>(ghost), nullptr);
+  EXPECT_EQ(edit_area->GetBrushGhost(), ghost);  // made once
   ASSERT_TRUE(ghost->MoveTo(100, 100, false));
   EXPECT_EQ(ghost->image_valid, 1);
   erase_current_brush_ghost();
   EXPECT_EQ(ghost->image_valid, 0);
-  ghosttest::front_area = nullptr;
+  set_current_edit_area(nullptr);
   erase_current_brush_ghost();  // no document open: nothing
 }
 

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "bound_control_spy.h"
 #include "brush_parameters.h"
 #include "clock.h"
 #include "dabworks.h"
@@ -316,9 +317,7 @@ TEST_F(BrushHostTest, ADepthBrushGivesTheLayerADepthPlaneAndMethod) {
 TEST_F(BrushHostTest, TheMismatchFlagRedrawsItsControlsOnlyWhenItChanges) {
   canvas* c = make_canvas();
   layer* l = add_layer(100, 100, 0, 0);
-  static int32_t redraws = 0;
-  redraws = 0;
-  document_hooks().redraw_bound_controls = [](int16_t id) { redraws += id == kLayerMismatchControlId; };
+  testkit::BoundControlSpy warning(kLayerMismatchControlId);
   PaintTargetServices& s = paint_target_services();
   s.current_tool_id = []() -> int16_t { return kBrushToolId; };
   s.update_brush_composite_wants = []() {
@@ -328,12 +327,11 @@ TEST_F(BrushHostTest, TheMismatchFlagRedrawsItsControlsOnlyWhenItChanges) {
   update_paint_layer_mismatch();
   EXPECT_EQ(paint_layer_mismatch, 1);
   update_paint_layer_mismatch();
-  EXPECT_EQ(redraws, 1);
+  EXPECT_EQ(warning.redraws.size(), 1u);
   l->adopt_brush_composite = 1;  // the layer will take the brush's method: no mismatch
   update_paint_layer_mismatch();
   EXPECT_EQ(paint_layer_mismatch, 0);
-  EXPECT_EQ(redraws, 2);
-  document_hooks().redraw_bound_controls = nullptr;
+  EXPECT_EQ(warning.redraws.size(), 2u);
   (void)c;
 }
 

@@ -2,7 +2,10 @@
 // built dab must come back byte for byte, and changes made meanwhile must stay with the tool.
 #include "dab_fixture.h"
 #include "document/compositing/redraw.h"
+#include "document/tree/canvas.h"
 #include "paint/stroke_services.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -122,9 +125,9 @@ TEST_F(BrushSubstitutionTest, ANewSubstituteTakesTheOldOnesPlaceInTheSameState) 
 }
 
 TEST_F(BrushSubstitutionTest, ABrushCreatorWindowKeepsItsOwnBrush) {
-  EditAreaView area;
-  dab_calls.front = &area;
-  dab_calls.brush_creator = true;
+  canvas scratch_pad, document;
+  BrslEditArea creator(LongRect{}, &scratch_pad, nullptr, true);
+  set_current_edit_area(&creator);
   BrushSubstitution& s = the_brush_substitution();
   s.set_substitute(&tool_);
   s.swap_in();
@@ -133,8 +136,10 @@ TEST_F(BrushSubstitutionTest, ABrushCreatorWindowKeepsItsOwnBrush) {
   EXPECT_EQ(dab_calls.variant_builds, 0);
   EXPECT_FALSE(s.substitution_allowed(true));
   EXPECT_TRUE(s.substitution_allowed(false));
-  dab_calls.brush_creator = false;
+  BrslEditArea ordinary(LongRect{}, &document, nullptr, false);
+  set_current_edit_area(&ordinary);
   EXPECT_TRUE(s.substitution_allowed(true));
+  set_current_edit_area(nullptr);
 }
 
 TEST_F(BrushSubstitutionTest, WithTheRealEngineTheUsersBuiltDabSurvivesTheSubstitutesBuild) {

@@ -22,12 +22,12 @@
 #include "tbx_port.h"
 #include "tbx_region.h"
 #include "tbx_window.h"
+#include "windows/BrslEditArea.h"
+#include "windows/BrslWinDocWindow.h"
 
 namespace {
 
 constexpr int16_t kClientW = 300, kClientH = 400;
-
-EditAreaView* shown_area = nullptr;
 
 class ClonePointMarkerTest : public ::testing::Test {
  protected:
@@ -46,14 +46,18 @@ class ClonePointMarkerTest : public ::testing::Test {
     static const unsigned char title[] = "\x03" "Src";
     window = painttest::open_edit_area(desktop, 40, 40, kClientW, kClientH, title, source, area);
     ASSERT_NE(window, nullptr);
-    shown_area = &area;
-    redraw_services().edit_area_of = [](canvas* c) { return c == shown_area->doc ? shown_area : nullptr; };
-    source.port = window;
+    // The source's document window, its edit area keeping the view the tests' points are in.
+    const CanvasViewState view = source.view;
+    document_window = new BrslWinDocWindow(window, &source, false);
+    source.view = view;
+    document_window->GetEditArea()->GetView() = area;
     clone_source = &source;
   }
   void TearDown() override {
     clone_source = nullptr;
     source.port = nullptr;
+    source.window = nullptr;
+    delete document_window;  // the window's tree only: the source is the test's
     redraw_services() = RedrawServices{};
     while (TbxWindowRecord* w = tbx::first_window()) tbx_dispose_window(w);
     tbx_flush_events(kTbxEveryEvent, 0);
@@ -101,6 +105,7 @@ class ClonePointMarkerTest : public ::testing::Test {
   canvas source;
   TbxWindowRecord* window = nullptr;
   EditAreaView area;
+  BrslWinDocWindow* document_window = nullptr;
   POINT inset{0, 0};
 };
 
@@ -119,7 +124,7 @@ TEST_F(ClonePointMarkerTest, TheCrossIsSeventeenPixelsEachWayAndHidingRestoresTh
 }
 
 TEST_F(ClonePointMarkerTest, TheCrossIsClippedToTheViewRectangle) {
-  area.canvas_area = ShortRect{20, 10, kClientH, kClientW};
+  document_window->GetEditArea()->GetView().canvas_area = ShortRect{20, 10, kClientH, kClientW};
   show_clone_source_marker(40, 25);  // 5 pixels inside the view's top edge
   EXPECT_EQ(changed_around(40, 25), cross(40, 25, 20, 10, kClientH, kClientW));
   EXPECT_EQ(pixel(40, 19), 0x00FFFFFFu);
@@ -205,7 +210,6 @@ TEST_F(ClonePointMarkerTest, TheStrokeCodeAndTheEngineMoveTheMarkerToTheSourcePo
 // ---- Tracing paper -----------------------------------------------------------------------
 
 picture* nozzle_picture = nullptr;
-uint8_t window_flag = 0;
 
 class TracingPaperTest : public ::testing::Test {
  protected:
@@ -222,9 +226,7 @@ class TracingPaperTest : public ::testing::Test {
     clone_source = &source;
     current_canvas = &doc;
     nozzle_picture = nullptr;
-    window_flag = 0;
     document_hooks().current_nozzle_picture = [] { return nozzle_picture; };
-    clone_point_marker_services().window_creation_flag = [](canvas*) { return window_flag; };
   }
   void TearDown() override {
     doc.port = nullptr;
@@ -277,9 +279,17 @@ TEST_F(TracingPaperTest, EachRuleThatTakesItAway) {
 
 TEST_F(TracingPaperTest, TheWindowFlagOrNoWindowLiftsTheSizeTest) {
   source.height = 481;
-  window_flag = 1;
+  EXPECT_FALSE(tracing_paper_available(&doc));  // an ordinary window: the sizes must agree
+  // The brush creator's scratch pad traces a source of any size.
+  plat::test::Desktop desktop;
+  const ShortRect bounds{40, 40, 300, 400};
+  TbxWindowRecord* w = tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x01" "S"), true,
+                                      kTbxPlainBoxProc, kTbxInFront, false, 0);
+  auto* scratch_pad = new BrslWinDocWindow(w, &doc, true);
   EXPECT_TRUE(tracing_paper_available(&doc));
-  window_flag = 0;
+  doc.window = nullptr;
+  delete scratch_pad;  // the window's tree only: the document is the test's
+  tbx_dispose_window(w);
   doc.port = nullptr;
   EXPECT_TRUE(tracing_paper_available(&doc));
 }

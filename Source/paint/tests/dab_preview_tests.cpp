@@ -4,6 +4,7 @@
 #include "document/tree/canvas.h"
 #include "palettes/small_pixmap.h"
 #include "tbx_memory.h"
+#include "windows/BrslEditArea.h"
 
 namespace {
 
@@ -16,12 +17,6 @@ struct EngineCall {
 };
 std::vector<EngineCall> engine_calls;
 
-class TestGhost : public CBrushGhost {
- public:
-  TestGhost() : CBrushGhost(nullptr) { image_valid = 1; }
-  bool DrawAt(int32_t, int32_t) override { return true; }
-};
-TestGhost* ghost = nullptr;
 
 class DabPreviewTest : public DabTest {
  protected:
@@ -42,11 +37,11 @@ class DabPreviewTest : public DabTest {
                                         int32_t zoom) {
       engine_calls.push_back({"profile", nullptr, 0, 0, zoom, rows, columns, row_bytes, px[0]});
     };
+    set_current_edit_area(&area_);
     doc_.view.zoom = 0x10000;
-    area_.doc = &doc_;
-    dab_calls.front = &area_;
-    ghost = &ghost_;
-    brush_ghost_services().brush_ghost_of = [](EditAreaView*) -> CBrushGhost* { return ghost; };
+    ghost_ = area_.GetBrushGhost();
+    ASSERT_NE(ghost_, nullptr);
+    ghost_->image_valid = 1;
     picture_ = new_small_pixmap(20, 24);
     ASSERT_NE(picture_, nullptr);
   }
@@ -63,8 +58,8 @@ class DabPreviewTest : public DabTest {
 
   DabPreviewEngine saved_engine_{};
   canvas doc_;
-  EditAreaView area_;
-  TestGhost ghost_;
+  BrslEditArea area_{LongRect{}, &doc_, nullptr, false};
+  CBrushGhost* ghost_ = nullptr;
   TbxHandle picture_ = nullptr;
 };
 
@@ -78,7 +73,7 @@ TEST_F(DabPreviewTest, ClicksStepProfileSqueezeDabAndBack) {
   cycle_dab_preview_mode(false);
   EXPECT_EQ(view_drawn(), "profile");
   EXPECT_EQ(dab_calls.log, (std::vector<std::string>{"redraw 23 now", "redraw 23", "redraw 23"}));
-  EXPECT_EQ(ghost_.image_valid, 0);
+  EXPECT_EQ(ghost_->image_valid, 0);
 }
 
 TEST_F(DabPreviewTest, ASinglePixelBrushIsAlwaysShownAsItsDab) {
@@ -93,9 +88,9 @@ TEST_F(DabPreviewTest, OnlyTheDrawMessageDrawsButEveryMessageInvalidatesTheGhost
   uint32_t* px = small_pixmap_pixels(picture_);
   std::fill_n(px, 20 * 24, 0x12345678u);
   for (int16_t message : {0, 1, 3}) {
-    ghost_.image_valid = 1;
+    ghost_->image_valid = 1;
     draw_dab_preview(picture_, nullptr, message, 0x00FFFFFF, 0x2300);
-    EXPECT_EQ(ghost_.image_valid, 0) << message;
+    EXPECT_EQ(ghost_->image_valid, 0) << message;
   }
   EXPECT_TRUE(engine_calls.empty());
   EXPECT_EQ(std::count(px, px + 20 * 24, 0x12345678u), 20 * 24);
@@ -138,7 +133,7 @@ TEST_F(DabPreviewTest, TheDiagramViewsGetTheFrontZoomOrOneWithoutADocument) {
   doc_.view.zoom = 0x30000;
   EXPECT_EQ(view_drawn(), "profile");
   EXPECT_EQ(engine_calls[0].zoom, 0x30000);
-  dab_calls.front = nullptr;
+  set_current_edit_area(nullptr);
   dab_preview_mode.show_squeeze = 1;
   EXPECT_EQ(view_drawn(), "squeeze");
   EXPECT_EQ(engine_calls[0].zoom, 0x10000);

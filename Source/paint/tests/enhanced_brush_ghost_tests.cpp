@@ -17,7 +17,7 @@ class EnhancedGhostTest : public GhostTest {
  protected:
   void SetUp() override {
     GhostTest::SetUp();
-    ghosttest::front_enhanced = true;
+    brush_ghost_preferences().enhanced = 1;
   }
   // A pixel of the ghost window as last handed over, (0, 0) its top-left corner.
   uint32_t ghost_pixel(const CWinEnhancedBrushGhost& g, int32_t x, int32_t y) {
@@ -89,7 +89,7 @@ TEST_F(EnhancedGhostTest, ThinnessSqueezeAndBaseAngleShapeAnOrdinaryDab) {
 }
 
 TEST_F(EnhancedGhostTest, TheWindowFloatsCentredOnThePenWithATransparentCentreAndARing) {
-  CBrushGhost* ghost = brush_ghost_services().brush_ghost_of(&area);
+  CBrushGhost* ghost = edit_area->GetBrushGhost();
   auto* g = dynamic_cast<CWinEnhancedBrushGhost*>(ghost);
   ASSERT_NE(g, nullptr);
   ASSERT_TRUE(g->MoveTo(120, 90, false));
@@ -263,7 +263,7 @@ TEST_F(EnhancedGhostTest, EngineFeedbackPlacesADeformableBristleGhost) {
   current_brush_variant.dab_type = 5;
   current_brush_variant.behavior_flags = kDeformableBristles;
   ghost_engine_feedback(7, 3, 1, 2, 3, 4);
-  auto* g = dynamic_cast<CWinEnhancedBrushGhost*>(ghosttest::front_slot.ghost);
+  auto* g = dynamic_cast<CWinEnhancedBrushGhost*>(edit_area->GetBrushGhost());
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->engine_offset_h, 7);
   EXPECT_EQ(g->engine_offset_v, 3);

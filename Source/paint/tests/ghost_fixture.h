@@ -1,8 +1,10 @@
-// A document window on the headless desktop with its edit area, a circular brush of radius 10
-// at zoom 1 and the ghost services pointing at that edit area.
+// A document window on the headless desktop with its edit area, current, covering the whole
+// content, and a circular brush of radius 10 at zoom 1.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "brush_parameters.h"
 #include "desktop.h"
@@ -16,12 +18,11 @@
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
+#include "windows/view_settings.h"
 
 namespace ghosttest {
-
-inline EditAreaView* front_area = nullptr;
-inline BrushGhostSlot front_slot;
-inline bool front_enhanced = false;
 
 class GhostTest : public ::testing::Test {
  protected:
@@ -45,17 +46,20 @@ class GhostTest : public ::testing::Test {
     ASSERT_NE(window, nullptr);
     doc.width = kW;
     doc.height = kH;
-    front_area = &area;
-    front_enhanced = false;
-    BrushGhostServices& s = brush_ghost_services();
-    s = BrushGhostServices{};
-    s.current_edit_area = [] { return front_area; };
-    s.brush_ghost_of = [](EditAreaView* a) { return brush_ghost_for(front_slot, a, front_enhanced); };
+    // The window's edit area, keeping the view the tests' coordinates are given in.
+    const CanvasViewState view = doc.view;
+    edit_area = std::make_unique<BrslEditArea>(LongRect{0, 0, kW, kH}, &doc, window, false);
+    doc.view = view;
+    edit_area->GetView() = area;
+    set_current_edit_area(edit_area.get());
+    brush_ghost_preferences() = BrushGhostPreferences{};
+    brush_ghost_services() = BrushGhostServices{};
   }
   void TearDown() override {
-    release_brush_ghost(front_slot);
+    set_current_edit_area(nullptr);
+    edit_area.reset();
+    brush_ghost_preferences() = BrushGhostPreferences{};
     brush_ghost_services() = BrushGhostServices{};
-    front_area = nullptr;
     paint_target = nullptr;
     while (TbxWindowRecord* w = tbx::first_window()) tbx_dispose_window(w);
     tbx_flush_events(kTbxEveryEvent, 0);
@@ -71,6 +75,7 @@ class GhostTest : public ::testing::Test {
   TbxWindowRecord* window = nullptr;
   canvas doc;
   EditAreaView area;
+  std::unique_ptr<BrslEditArea> edit_area;
   ULONG_PTR gdiplus_token = 0;
 };
 

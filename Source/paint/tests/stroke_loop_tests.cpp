@@ -2,8 +2,15 @@
 // and recorded, when the screen follows, and how stored strokes replay.
 #include <gtest/gtest.h>
 
+#include "desktop.h"
 #include "document/undo/undo_hooks.h"
+#include "port_pixels.h"
 #include "stroke_fixture.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+#include "win32_user.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -222,27 +229,41 @@ TEST_F(StrokeLoop, AMultiStrokeShowsItsLinePreviewAndTakesTheCloneColourAtPenDow
   current_brush_variant.clone_sample = 1;
   current_brush_variant.njitter = 1;
   current_brush_variant.jitter = 0.0f;
-  static std::vector<ShortRect> lines, invalidated;
-  lines.clear();
-  invalidated.clear();
-  StrokeServices& s = stroke_services();
-  s.edit_area_point = [](int32_t h, int32_t v, int16_t* wh, int16_t* wv) {
-    *wh = static_cast<int16_t>(h * 2);  // a window at zoom 2
-    *wv = static_cast<int16_t>(v * 2);
-    return true;
-  };
-  s.draw_preview_line = [](int16_t h0, int16_t v0, int16_t h1, int16_t v1) { lines.push_back({v0, h0, v1, h1}); };
-  s.invalidate_edit_area = [](const ShortRect& r) { invalidated.push_back(r); };
+  // The front document's window at zoom 2, its top-left corner showing the canvas's.
+  plat::test::Desktop desktop;
+  const ShortRect bounds{40, 40, 440, 640};
+  TbxWindowRecord* window = tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x01" "D"), true,
+                                           kTbxPlainBoxProc, kTbxInFront, false, 0);
+  ASSERT_NE(window, nullptr);
+  BrslEditArea area(LongRect{0, 0, 600, 400}, canvas_, window, false);
+  canvas_->view.zoom = 0x20000;
+  canvas_->view.document_centre = FixedPoint{};
+  canvas_->view.window_centre = FixedPoint{};
+  canvas_->build_view();
+  set_current_edit_area(&area);
+  HWND native = tbx_get_native_window(window);
+  desktop.run_until_idle();
+  ValidateRect(native, nullptr);
   paint_stroke(10, 10, 30, 20, 2);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0].left, 20);  // the one-point line at pen-down
-  EXPECT_EQ(lines[0].right, 20);
-  EXPECT_EQ(lines[2].left, 40);  // from the previous point to the next
-  EXPECT_EQ(lines[2].right, 60);
-  ASSERT_EQ(invalidated.size(), 1u);
-  EXPECT_EQ(invalidated[0].left, 20);
-  EXPECT_EQ(invalidated[0].right, 61);  // one more to the right and bottom
-  EXPECT_EQ(invalidated[0].bottom, 41);
+  // The line preview ran from the pen-down point to the last one, in window coordinates.
+  const ShortRect& preview = stroke_state.preview_bounds;
+  EXPECT_EQ(preview.left, 20);
+  EXPECT_EQ(preview.top, 20);
+  EXPECT_EQ(preview.right, 60);
+  EXPECT_EQ(preview.bottom, 40);
+  // At the end the preview's area, one more to the right and bottom, waits to be painted.
+  RECT update{};
+  ASSERT_TRUE(GetUpdateRect(native, &update, FALSE));
+  EXPECT_EQ(update.left, 20);
+  EXPECT_EQ(update.top, 20);
+  EXPECT_EQ(update.right, 61);
+  EXPECT_EQ(update.bottom, 41);
+  auto shown = [&](int x, int y) { return testkit::port_pixel(desktop, window, x, y); };
+  EXPECT_EQ(shown(20, 20), 0u);  // drawn with the port's black pen
+  EXPECT_EQ(shown(60, 40), 0u);
+  EXPECT_EQ(shown(20, 40), 0x00FFFFFFu);
+  set_current_edit_area(nullptr);
+  tbx_dispose_window(window);
   ASSERT_EQ(fake_engine_log().of('f').size(), 1u);
   EXPECT_EQ(fake_engine_log().of('f')[0].params.stroke_colour, 0x00336699);
   clone_source = nullptr;

@@ -1,0 +1,106 @@
+#include "commands/command_bar_menus.h"
+
+#include <cctype>
+#include <cstdint>
+
+#include "app/frame/menu_bars.h"
+#include "app/text/ui_texts.h"
+#include "commands/CommandBarManager.h"
+#include "commands/menu_table.h"
+#include "tbx_menu.h"
+
+namespace {
+
+constexpr const char* kSeparatorItem = "MenuFile|(-";
+const unsigned char kSeparatorText[] = "\x02(-";
+const unsigned char kPlaceholderText[] = "\x01 ";
+
+int16_t next_menu_id() {
+  static int32_t counter = 100;
+  return static_cast<int16_t>(counter++ & 0xFFFF);
+}
+
+// The item shows the shortcut of its key word: the character with the modifiers. Special keys
+// (function keys, arrows) have no character to show here.
+void show_shortcut(TbxMenuHandle menu, int16_t item, uint32_t key_word) {
+  const int character = static_cast<int>(key_word & 0xFF);
+  if (key_word == 0 || character < 0x21 || character > 0x7E) return;
+  uint8_t modifiers = 0;
+  if (key_word & kShortcutShift) modifiers |= kTbxMenuShiftModifier;
+  if (key_word & kShortcutOption) modifiers |= kTbxMenuOptionModifier;
+  if (key_word & kShortcutControl) modifiers |= kTbxMenuControlModifier;
+  if (!(key_word & kShortcutCommand)) modifiers |= kTbxMenuNoCommandModifier;
+  tbx_set_menu_item_command_key(menu, item, static_cast<int16_t>(std::toupper(character)));
+  tbx_set_menu_item_modifiers(menu, item, modifiers);
+}
+
+std::wstring title_of(const std::string& guid) {
+  std::wstring title = L"Bad Resource";
+  look_up_ui_text(guid.c_str(), title);
+  return title;
+}
+
+void fill_menu_from_bar(TbxMenuHandle menu, const CommandBarData& bar) {
+  int16_t n = 0;
+  for (const std::string& guid : bar.items) {
+    const std::wstring title = title_of(guid);
+    const int16_t item = static_cast<int16_t>(n + 1);
+    if (guid == kSeparatorItem) {
+      tbx_insert_menu_item(menu, kSeparatorText, n);
+    } else {
+      tbx_insert_menu_item(menu, kPlaceholderText, n);
+      SetMenuItemTextUnicode(menu, static_cast<uint16_t>(item), title.c_str());
+    }
+    if (ItemData* data = find_item_data_by_name(guid)) {
+      tbx_attach_menu_item_data(menu, item, kCommandPropertyCreator, kCommandPropertyTag, sizeof data, &data);
+      if (data->flyout_bar_ref.empty()) show_shortcut(menu, item, shortcut_key_for_item(data));
+      if (!data->flyout_bar_ref.empty()) {
+        const int16_t id = next_menu_id();
+        TbxMenuHandle sub = NewMenuUnicode(id, title.c_str());
+        tbx_set_menu_item_command(menu, item, kTbxSubmenuCommand);
+        tbx_set_menu_item_mark(menu, item, id);
+        if (const CommandBarData* flyout = find_command_bar_by_name(data->flyout_bar_ref); flyout && sub) {
+          fill_menu_from_bar(sub, *flyout);
+          tbx_install_menu(sub, -1);
+          set_menu_item_ref_menu(guid, sub);
+        }
+      }
+    }
+    ++n;
+  }
+}
+
+void build_item_menu(const std::string& guid, bool in_bar, bool build_only) {
+  const int16_t id = next_menu_id();
+  const std::wstring title = title_of(guid);
+  const ItemData* data = find_item_data_by_name(guid);
+  const CommandBarData* flyout = data && !data->flyout_bar_ref.empty() ? find_command_bar_by_name(data->flyout_bar_ref)
+                                                                       : nullptr;
+  if (!flyout) return;
+  TbxMenuHandle menu = NewMenuUnicode(id, title.c_str());
+  if (!menu) return;
+  fill_menu_from_bar(menu, *flyout);
+  if (!build_only) tbx_install_menu(menu, in_bar ? 0 : -1);
+  set_menu_item_ref_menu(guid, menu);
+}
+
+}  // namespace
+
+void build_bar_menus(const std::string& bar_name, bool in_bar, bool build_only) {
+  const CommandBarData* bar = find_command_bar_by_name(bar_name);
+  if (!bar) return;
+  for (const std::string& guid : bar->items) build_item_menu(guid, in_bar, build_only);
+}
+
+void set_bar_menus_enabled(const std::string& bar_name, bool enable) {
+  const CommandBarData* bar = find_command_bar_by_name(bar_name);
+  if (!bar) return;
+  for (const std::string& guid : bar->items) {
+    TbxMenuHandle menu = menu_item_ref_by_name(guid).menu;
+    if (!menu) continue;
+    if (enable)
+      tbx_enable_menu_item(menu, 0);
+    else
+      tbx_disable_menu_item(menu, 0);
+  }
+}

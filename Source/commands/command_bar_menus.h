@@ -1,0 +1,13 @@
+// Menus built from the command bars: each entry of a bar whose item names a flyout bar becomes a
+// menu filled from that bar (sub-menus recursively), recorded under the item's name so that the
+// item finds its menu (menu_item_ref_by_name). Menu ids come from one counter that starts at 100.
+#pragma once
+
+#include <string>
+
+// Builds the menus of every entry of the named bar; in_bar: the menus go into the menu bar,
+// otherwise among the pop-up and sub-menus; build_only: made and recorded, not installed. A name
+// no bar has builds nothing.
+void build_bar_menus(const std::string& bar_name, bool in_bar, bool build_only);
+// Enables or greys every recorded menu of the named bar's items.
+void set_bar_menus_enabled(const std::string& bar_name, bool enable);

@@ -1,0 +1,91 @@
+#include "commands/edit_menu.h"
+
+#include <cwchar>
+
+#include "app/text/ui_texts.h"
+#include "commands/menu_conditions.h"
+#include "commands/menu_table.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "document/undo/undo_pool.h"
+#include "document/undo/undo_record.h"
+#include "tbx_memory.h"
+#include "tbx_menu.h"
+
+namespace {
+
+constexpr int16_t kUndoItem = 1;
+constexpr int16_t kRedoItem = 2;
+
+std::wstring ui_text(const std::string& key) {
+  std::wstring text;
+  look_up_ui_text(key.c_str(), text);
+  return text;
+}
+
+// The newest record of the list, unless a plug-in running modally holds the list at it.
+UndoRecord* offered(ListHead& list, const void* barrier) {
+  UndoRecord* r = list_head_empty(list) ? nullptr : undo_record_from_link(list.next);
+  return r && r != barrier ? r : nullptr;
+}
+
+// The layer commands record some operations under a number their menu item does not show.
+int16_t shown_operation(const UndoRecord& r, bool for_redo) {
+  if (!(r.name_choice[0] && !r.name_choice[1])) return r.operation;
+  switch (r.operation) {
+    case 64: return 8;
+    case 93: return 6;
+    case 94: return 4;
+    case 95: return 3;
+    case 99: return 5;
+    case 31: return for_redo ? 7 : 11;
+    default: return r.operation;
+  }
+}
+
+// Fade applies to a plain pixel change of the canvas or of an image layer that kept its size.
+bool fade_applies(const UndoRecord& r, const canvas& c) {
+  if (r.kind != undo_pixels || r.selection) return false;
+  if (c.current_layer && c.current_layer->kind >= 3 && c.current_layer->kind <= 5) return false;
+  if (!r.layer_record || r.stroke) return true;
+  return r.target && r.saved_height == r.target->height && r.saved_width == r.target->width;
+}
+
+}  // namespace
+
+std::wstring undo_operation_name(const UndoRecord& r, bool for_redo) {
+  if (r.plugin_name && *r.plugin_name) {
+    const auto* text = reinterpret_cast<const wchar_t*>(*r.plugin_name);
+    const size_t units = static_cast<size_t>(tbx_get_handle_size(r.plugin_name)) / sizeof(wchar_t);
+    return std::wstring(text, wcsnlen(text, units));
+  }
+  if (r.operation_name[0]) {
+    std::wstring name;
+    for (const char16_t* p = r.operation_name; *p && p < r.operation_name + kUndoNameUnits; ++p)
+      name.push_back(static_cast<wchar_t>(*p));
+    return name;
+  }
+  return ui_text("ScriptExtName|" + std::to_string(shown_operation(r, for_redo)));
+}
+
+void update_edit_menu() {
+  TbxMenuHandle menu = menu_item_ref_by_name("MenuEdit|Edit").menu;
+  if (!menu) return;
+  canvas* c = current_canvas;
+  if (UndoRecord* undo = c ? offered(c->undo_records, undo_barrier) : nullptr) {
+    tbx_enable_menu_item(menu, kUndoItem);
+    const std::wstring text = ui_text("UndoPaste|Undo_") + L" " + undo_operation_name(*undo, false);
+    SetMenuItemTextUnicode(menu, kUndoItem, text.c_str());
+    set_menu_condition(kFadeCondition, fade_applies(*undo, *c) ? 1 : 0);
+  } else {
+    SetMenuItemTextUnicode(menu, kUndoItem, ui_text("UndoPaste|Cannot_Undo").c_str());
+  }
+  if (UndoRecord* redo = c ? offered(c->redo_records, redo_barrier) : nullptr) {
+    tbx_enable_menu_item(menu, kRedoItem);
+    const std::wstring text = ui_text("UndoPaste|Redo_") + L" " + undo_operation_name(*redo, true);
+    SetMenuItemTextUnicode(menu, kRedoItem, text.c_str());
+  } else {
+    tbx_disable_menu_item(menu, kRedoItem);
+    SetMenuItemTextUnicode(menu, kRedoItem, ui_text("UndoPaste|Cannot_Redo").c_str());
+  }
+}

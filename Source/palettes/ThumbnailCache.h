@@ -1,0 +1,48 @@
+// The thumbnails the palettes asked of one document, kept until something changes what they show:
+// per layer-stack item or mask channel (keyed by its address) one thumbnail per size, and the
+// composite thumbnails of the whole document per size. Editing code does not update thumbnails,
+// it tells the cache to forget them. The cache owns every thumbnail it holds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+
+#include "palettes/CThumbnail.h"
+
+class canvas;
+
+class ThumbnailCache {
+ public:
+  ThumbnailCache() = default;
+  // Forgets everything.
+  ~ThumbnailCache();
+  ThumbnailCache(const ThumbnailCache&) = delete;
+  ThumbnailCache& operator=(const ThumbnailCache&) = delete;
+
+  CThumbnail* Find(const void* key, int16_t size) const;
+  bool IsMissing(const void* key, int16_t size) const;
+  // Files the thumbnail (taken over) under the key and size; a thumbnail already there goes.
+  void Insert(CThumbnail* thumbnail, const void* key, int16_t size);
+  // The document's composite thumbnails.
+  CThumbnail* FindComposite(int16_t size) const;
+  void InsertComposite(CThumbnail* thumbnail, int16_t size);
+
+  // Every thumbnail of the key, of every size; nothing for a null or unknown key.
+  void ForgetLayer(const void* key);
+  void ForgetComposite();
+  // Every item's and every composite thumbnail.
+  void ForgetAllLayers();
+
+  size_t ItemCount() const { return items_.size(); }
+  size_t CompositeCount() const { return composites_.size(); }
+
+ private:
+  using SizeMap = std::map<int16_t, CThumbnail*>;
+  std::map<const void*, SizeMap> items_;
+  SizeMap composites_;
+};
+
+// A new empty cache for a document; the canvas deletes it with itself.
+ThumbnailCache* new_thumbnail_cache(canvas* owner);
+void delete_thumbnail_cache(ThumbnailCache* cache);

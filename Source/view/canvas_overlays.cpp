@@ -1,0 +1,180 @@
+#include "view/canvas_overlays.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "document/tree/canvas.h"
+#include "view/composition_grids.h"
+#include "view/current_grid.h"
+
+namespace {
+
+constexpr int32_t kFullStrength = 0x10000;
+
+int32_t to_fixed(double v) { return static_cast<int32_t>(v * 65536.0 + 0.5); }
+FixedPoint fixed_point(double x, double y) { return FixedPoint{to_fixed(x), to_fixed(y)}; }
+
+ShortRect intersect(const ShortRect& a, const ShortRect& b) {
+  ShortRect r{std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
+              std::min(a.right, b.right)};
+  if (r.bottom <= r.top || r.right <= r.left) return ShortRect{};
+  return r;
+}
+
+// Fixed-point division of the grid code, truncating towards zero.
+int32_t idiv(int64_t a, int64_t b) { return b == 0 ? 0 : static_cast<int32_t>(a / b); }
+
+void perspective_line(OverlayContext& c, double x0, double y0, double x1, double y1,
+                      uint32_t colour) {
+  draw_perspective_grid_line(c, fixed_point(x0, y0), fixed_point(x1, y1), colour, kFullStrength);
+}
+
+}  // namespace
+
+void draw_grid_line(OverlayContext& c, FixedPoint p0, FixedPoint p1, uint32_t colour,
+                    int32_t strength) {
+  const FixedAffine& a = c.area->view->doc_to_window;
+  FixedPoint q0 = a.Apply(p0), q1 = a.Apply(p1);
+  const int32_t dx = static_cast<int32_t>(c.band.left) << 16, dy = static_cast<int32_t>(c.band.top) << 16;
+  q0.x -= dx, q0.y -= dy, q1.x -= dx, q1.y -= dy;
+  if (q0.x == q1.x && q0.y == q1.y) q1.x += strength;
+  draw_line_into_bitmap(c.target, static_cast<float>(q0.x / 65536.0), static_cast<float>(q0.y / 65536.0),
+                        static_cast<float>(q1.x / 65536.0), static_cast<float>(q1.y / 65536.0),
+                        static_cast<float>(strength), colour);
+}
+
+void draw_perspective_grid_line(OverlayContext& c, FixedPoint p0, FixedPoint p1, uint32_t colour,
+                                int32_t strength) {
+  const FixedAffine& a = c.area->view->doc_to_window;
+  double x0 = p0.x, y0 = p0.y, x1 = p1.x, y1 = p1.y;
+  fixed_affine_apply_double(a, x0, y0);
+  fixed_affine_apply_double(a, x1, y1);
+  const double dx = c.band.left * 65536.0, dy = c.band.top * 65536.0;
+  x0 -= dx, y0 -= dy, x1 -= dx, y1 -= dy;
+  if (x0 == x1 && y0 == y1) x1 += strength;
+  draw_line_into_bitmap(c.target, static_cast<float>(x0 / 65536.0), static_cast<float>(y0 / 65536.0),
+                        static_cast<float>(x1 / 65536.0), static_cast<float>(y1 / 65536.0),
+                        static_cast<float>(strength), colour);
+}
+
+void draw_canvas_overlays(EditAreaView& area, uint32_t* buffer, const ShortRect& band) {
+  if (!area.doc || !area.view || !buffer) return;
+  OverlayContext c;
+  c.area = &area;
+  c.buffer = buffer;
+  c.band = band;
+  const int32_t w = band.right - band.left, rows = band.bottom - band.top;
+  c.bitmap.pixels = reinterpret_cast<uint8_t*>(buffer);
+  c.bitmap.row_bytes = w * 4;
+  c.bitmap.width = w;
+  c.bitmap.rows = rows;
+  c.clip = IntRect{0, 0, w, rows};
+  c.bitmap.clip = c.clip;
+  c.target.clip = &c.clip;
+  c.target.bitmap = &c.bitmap;
+  const ShortRect clip = intersect(window_rect_to_doc_rect(*area.view, band),
+                                   ShortRect{0, 0, area.doc->height, area.doc->width});
+  draw_grid_paper(area, c, clip);
+}
+
+void draw_grid_paper(EditAreaView& area, OverlayContext& c, const ShortRect& r) {
+  const GridSettings& g = current_grid();
+  const bool shown = grid_flags().visible != 0;
+  if (shown && g.perspective_mode) {
+    draw_perspective_grid(area, c);
+  } else if (shown && g.spacing_x > 0.0f && g.spacing_y > 0.0f) {
+    const float x0 = std::floor((r.left - g.offset_x) / g.spacing_x) * g.spacing_x + g.offset_x;
+    const float y0 = std::floor((r.top - g.offset_y) / g.spacing_y) * g.spacing_y + g.offset_y;
+    auto line = [&](double ax, double ay, double bx, double by) {
+      draw_grid_line(c, fixed_point(ax, ay), fixed_point(bx, by), g.line_colour, kFullStrength);
+    };
+    if (g.kind == 1 || g.kind == 3)
+      for (float y = y0; y < r.bottom; y += g.spacing_y) line(r.left, y, r.right, y);
+    if (g.kind == 1 || g.kind == 2)
+      for (float x = x0; x < r.right; x += g.spacing_x) line(x, r.top, x, r.bottom);
+    if (g.kind == 4)
+      for (float y = y0; y < r.bottom; y += g.spacing_y)
+        for (float x = x0; x < r.right; x += g.spacing_x) line(x, y, x, y);
+  }
+  if (area.doc && area.doc->layout_grid.enabled) draw_layout_grid(area, c, draw_perspective_grid_line);
+  if (area.doc && area.doc->divine_proportion.enabled) draw_golden_grid(area, c, draw_perspective_grid_line);
+}
+
+void draw_perspective_grid(EditAreaView& area, OverlayContext& c) {
+  if (!area.doc) return;
+  GridSettings& g = current_grid();
+  int16_t* geometry = g.perspective_geometry;
+  const int32_t wc = area.doc->bounds.right - area.doc->bounds.left;
+  const int32_t hc = area.doc->bounds.bottom - area.doc->bounds.top;
+  if (g.perspective_state[kPerspectiveRefitByte]) {
+    g.perspective_state[kPerspectiveRefitByte] = 0;
+    geometry[kPerspectiveHorizon] = static_cast<int16_t>(hc / 4);
+    geometry[kPerspectiveVanishingPoint] = static_cast<int16_t>(wc / 4);
+    geometry[kPerspectiveGround] = static_cast<int16_t>(3 * geometry[kPerspectiveHorizon]);
+    geometry[kPerspectiveWall] = static_cast<int16_t>(3 * geometry[kPerspectiveVanishingPoint]);
+  }
+  if (g.perspective_value == 0) g.perspective_value = 10;
+  const int32_t S = g.perspective_value, Y1 = geometry[kPerspectiveHorizon],
+                X1 = geometry[kPerspectiveVanishingPoint], Y2 = geometry[kPerspectiveGround],
+                X2 = geometry[kPerspectiveWall];
+  const bool show_horizon = g.perspective_state[kPerspectiveHorizonShownByte] != 0;
+  const bool show_floor = g.show_horizontal_lines != 0, show_wall = g.show_vertical_lines != 0;
+  const uint32_t horizontal_colour = g.horizontal_line_colour, vertical_colour = g.vertical_line_colour;
+  const int32_t n = hc / S;
+  const double e = n <= 10 ? n * 3.5 : n * 2.5;
+  const int32_t M = 3 * (wc / S);
+  const int32_t h = wc / 2;
+  const ShortRect content = window_rect_to_doc_rect(*area.view, area.client);
+
+  if (show_horizon) {
+    perspective_line(c, content.left, Y1, content.right, Y1, horizontal_colour);
+    perspective_line(c, X1, Y1, X1, Y1 <= Y2 ? Y1 - 10 : Y1 + 10, vertical_colour);
+  }
+  if (show_floor) {
+    for (int32_t k = -M; M > 0 && k < M; ++k) {
+      const int32_t xl = k * S + (wc - S) / 2, xr = k * S + (wc + S) / 2;
+      double first_l[2] = {0, 0}, first_r[2] = {0, 0}, last_l[2] = {0, 0}, last_r[2] = {0, 0};
+      bool any = false;
+      for (int32_t j = 0; j < e; ++j) {
+        const int32_t d = j * S + h;
+        const int32_t y = Y2 - idiv(static_cast<int64_t>(j) * S * (Y2 - Y1), d);
+        const int32_t x_l = X1 - idiv(static_cast<int64_t>(X1 - xl) * h, d);
+        const int32_t x_r = X1 - idiv(static_cast<int64_t>(X1 - xr) * h, d);
+        perspective_line(c, x_l, y, x_r, y, horizontal_colour);
+        if (!any) {
+          first_l[0] = x_l, first_l[1] = y, first_r[0] = x_r, first_r[1] = y;
+          any = true;
+        }
+        last_l[0] = x_l, last_l[1] = y, last_r[0] = x_r, last_r[1] = y;
+      }
+      if (!any) continue;
+      if (k == -M) perspective_line(c, last_l[0], last_l[1], first_l[0], first_l[1], horizontal_colour);
+      perspective_line(c, last_r[0], last_r[1], first_r[0], first_r[1], horizontal_colour);
+    }
+  } else if (show_horizon) {
+    perspective_line(c, content.left, Y2, content.right, Y2, horizontal_colour);
+  }
+  if (show_wall) {
+    const int32_t dir = Y1 <= Y2 ? 1 : -1;
+    for (int32_t i = 0; std::abs(i) < M; i += dir) {
+      double first_a[2] = {0, 0}, first_b[2] = {0, 0}, last_a[2] = {0, 0}, last_b[2] = {0, 0};
+      bool any = false;
+      for (int32_t j = 0; j < e; ++j) {
+        const int32_t d = j * S + h;
+        const int32_t x = X1 - idiv(static_cast<int64_t>(h) * (X1 - X2), d);
+        const double a = Y1 - (static_cast<double>(Y1 - Y2 + S * i) * h) / d;
+        const double b = Y1 - (static_cast<double>(Y1 - Y2 + S * (i + dir)) * h) / d;
+        perspective_line(c, x, a, x, b, vertical_colour);
+        if (!any) {
+          first_a[0] = x, first_a[1] = a, first_b[0] = x, first_b[1] = b;
+          any = true;
+        }
+        last_a[0] = x, last_a[1] = a, last_b[0] = x, last_b[1] = b;
+      }
+      if (!any) continue;
+      if (i == 0) perspective_line(c, last_a[0], last_a[1], first_a[0], first_a[1], vertical_colour);
+      perspective_line(c, last_b[0], last_b[1], first_b[0], first_b[1], vertical_colour);
+    }
+  }
+}

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "document/tree/canvas.h"
+#include "view/canvas_overlays.h"
+#include "view/composition_grids.h"
+#include "view/current_grid.h"
+
+namespace {
+
+class OverlayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    doc = new canvas;
+    doc->height = 800;
+    doc->width = 1000;
+    doc->bounds = ShortRect{0, 0, 800, 1000};
+    doc->view.document_centre = FixedPoint{500 << 16, 400 << 16};
+    doc->view.window_centre = doc->view.document_centre;
+    doc->build_view();
+    area.doc = doc;
+    area.client = ShortRect{0, 0, 800, 1000};
+    area.canvas_area = area.client;
+    area.view = &doc->view.view_transform;
+    current_grid() = GridSettings{};
+    grid_flags() = GridFlags{};
+  }
+  void TearDown() override {
+    current_grid() = GridSettings{};
+    grid_flags() = GridFlags{};
+    release_cruiser(doc);
+  }
+  // Draws into a white band and returns it.
+  std::vector<uint32_t> draw(const ShortRect& b) {
+    band = b;
+    std::vector<uint32_t> px(static_cast<size_t>(b.right - b.left) * (b.bottom - b.top), 0x00FFFFFF);
+    draw_canvas_overlays(area, px.data(), b);
+    return px;
+  }
+  uint32_t at(const std::vector<uint32_t>& px, int x, int y) const {
+    return px[(y - band.top) * (band.right - band.left) + (x - band.left)];
+  }
+  canvas* doc = nullptr;
+  EditAreaView area;
+  ShortRect band;
+};
+
+TEST_F(OverlayTest, AHiddenGridDrawsNothing) {
+  current_grid().line_colour = 0;
+  const std::vector<uint32_t> px = draw(ShortRect{0, 0, 30, 30});
+  for (uint32_t p : px) ASSERT_EQ(p, 0x00FFFFFFu);
+}
+
+TEST_F(OverlayTest, HorizontalGridSeriesStartsBeforeTheClip) {
+  grid_flags().visible = 1;
+  GridSettings& g = current_grid();
+  g.kind = 3;
+  g.offset_y = 5.0f;
+  g.spacing_y = 20.0f;
+  g.line_colour = 0;
+  const std::vector<uint32_t> px = draw(ShortRect{47, 0, 90, 100});
+  // Lines at rows 65 and 85 (the one at 45 lies above the band).
+  EXPECT_EQ(at(px, 50, 65), 0u);
+  EXPECT_EQ(at(px, 50, 85), 0u);
+  EXPECT_EQ(at(px, 50, 66), 0x00FFFFFFu);
+  EXPECT_EQ(at(px, 50, 47), 0x00FFFFFFu);
+}
+
+TEST_F(OverlayTest, DotsAreSinglePixels) {
+  grid_flags().visible = 1;
+  GridSettings& g = current_grid();
+  g.kind = 4;
+  g.spacing_x = g.spacing_y = 10.0f;
+  g.line_colour = 0;
+  const std::vector<uint32_t> px = draw(ShortRect{0, 0, 30, 30});
+  EXPECT_EQ(at(px, 10, 10), 0u);
+  EXPECT_EQ(at(px, 11, 10), 0x00FFFFFFu);
+  EXPECT_EQ(at(px, 10, 11), 0x00FFFFFFu);
+  EXPECT_EQ(at(px, 15, 15), 0x00FFFFFFu);
+}
+
+TEST_F(OverlayTest, ResetPerspectiveGridTakesItsPlaceFromTheCanvas) {
+  grid_flags().visible = 1;
+  GridSettings& g = current_grid();
+  g.perspective_mode = 1;
+  g.show_horizontal_lines = 0;
+  g.show_vertical_lines = 0;
+  g.horizontal_line_colour = 0x000000FF;
+  ASSERT_EQ(g.perspective_state[kPerspectiveRefitByte], 1);  // a new grid fits itself first
+  EXPECT_TRUE(perspective_horizon_shown());
+  const std::vector<uint32_t> px = draw(ShortRect{190, 0, 210, 1000});
+  EXPECT_EQ(g.perspective_state[kPerspectiveRefitByte], 0);
+  EXPECT_EQ(g.perspective_geometry[kPerspectiveHorizon], 200);
+  EXPECT_EQ(g.perspective_geometry[kPerspectiveVanishingPoint], 250);
+  EXPECT_EQ(g.perspective_geometry[kPerspectiveGround], 600);
+  EXPECT_EQ(g.perspective_geometry[kPerspectiveWall], 750);
+  EXPECT_EQ(g.perspective_value, 10);
+  EXPECT_EQ(at(px, 700, 200), 0x000000FFu);  // the horizon crosses the whole band
+  EXPECT_EQ(at(px, 700, 199), 0x00FFFFFFu);
+  g.perspective_state[kPerspectiveHorizonShownByte] = 0;
+  EXPECT_FALSE(perspective_horizon_shown());
+}
+
+// The composition grids draw through the line procedure they are given: the lines they hand
+// over, in document coordinates.
+struct Line {
+  FixedPoint from, to;
+  uint32_t colour;
+  int32_t strength;
+};
+std::vector<Line> g_lines;
+void record_line(OverlayContext&, FixedPoint p0, FixedPoint p1, uint32_t colour, int32_t strength) {
+  g_lines.push_back({p0, p1, colour, strength});
+}
+
+TEST_F(OverlayTest, TheDefaultLayoutGridDividesTheCanvasInThirds) {
+  doc->bounds = ShortRect{0, 0, 400, 600};
+  OverlayContext context;
+  g_lines.clear();
+  draw_layout_grid(area, context, record_line);
+  EXPECT_TRUE(g_lines.empty());  // hidden
+  doc->layout_grid.enabled = 1;
+  draw_layout_grid(area, context, record_line);
+  ASSERT_EQ(g_lines.size(), 8u);
+  const int32_t xs[] = {0, 200, 400, 600}, ys[] = {0, 133, 266, 400};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(g_lines[i].from, (FixedPoint{xs[i] << 16, 0})) << i;
+    EXPECT_EQ(g_lines[i].to, (FixedPoint{xs[i] << 16, 400 << 16})) << i;
+    EXPECT_EQ(g_lines[i].colour, 0x45398Cu);
+    EXPECT_EQ(g_lines[4 + i].from, (FixedPoint{0, ys[i] << 16})) << i;
+    EXPECT_EQ(g_lines[4 + i].to, (FixedPoint{600 << 16, ys[i] << 16})) << i;
+    EXPECT_EQ(g_lines[4 + i].colour, 0x016F3Eu);
+  }
+  EXPECT_EQ(g_lines[0].strength, 0x10000);  // opacity 100 percent
+}
+
+TEST_F(OverlayTest, TheGoldenRectangleKeepsTheFullWidthOfALandscapeCanvas) {
+  doc->bounds = ShortRect{0, 0, 1000, 1000};
+  DivineProportionOverlay& d = doc->divine_proportion;
+  d.enabled = 1;
+  d.lines[1].shown = 0;  // no spiral
+  d.lines[2].shown = 0;  // no axes
+  d.second_value = 0;    // no subdivisions
+  OverlayContext context;
+  g_lines.clear();
+  draw_golden_grid(area, context, record_line);
+  ASSERT_EQ(g_lines.size(), 4u);  // the frame only
+  // 618 high (1000 / phi), inset by 191 at the top and the bottom.
+  EXPECT_EQ(g_lines[0].from, (FixedPoint{0, 191 << 16}));
+  EXPECT_EQ(g_lines[0].to, (FixedPoint{1000 << 16, 191 << 16}));
+  EXPECT_EQ(g_lines[1].from, (FixedPoint{0, 809 << 16}));
+  EXPECT_EQ(g_lines[0].colour, 0x0176BCu);
+  EXPECT_EQ(g_lines[0].strength, 49152);  // opacity 75 percent
+}
+
+TEST_F(OverlayTest, TheGoldenGridAddsSpiralArcsAndSubdivisionsWhenShown) {
+  doc->bounds = ShortRect{0, 0, 1000, 1000};
+  DivineProportionOverlay& d = doc->divine_proportion;
+  d.enabled = 1;
+  d.lines[2].shown = 0;
+  d.second_value = 1;  // one step
+  OverlayContext context;
+  g_lines.clear();
+  draw_golden_grid(area, context, record_line);
+  // The frame, the 157 chords of one quarter arc and one cut line.
+  ASSERT_EQ(g_lines.size(), 4u + 157u + 1u);
+  EXPECT_EQ(g_lines[4].colour, 0x02993Cu);
+  EXPECT_EQ(g_lines.back().colour, 0x0176BCu);
+}
+
+TEST_F(OverlayTest, LayoutGridDrawsIntoTheBandThroughThePerspectiveLine) {
+  doc->layout_grid.enabled = 1;
+  doc->layout_grid.lines[1].shown = 0;
+  doc->layout_grid.lines[0].colour = 0;
+  const std::vector<uint32_t> px = draw(ShortRect{0, 0, 10, 30});
+  EXPECT_EQ(at(px, 0, 5) & 0x00FFFFFF, 0u);  // the line at x = 0 at full opacity
+  EXPECT_EQ(at(px, 20, 5), 0x00FFFFFFu);
+}
+
+}  // namespace

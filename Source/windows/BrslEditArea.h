@@ -1,0 +1,61 @@
+// The view of a document window in which its canvas is shown and painted. The view state itself
+// (zoom, rotation, centres, the view rectangle and the transform) is the canvas's; the edit area
+// reads and changes it, hands the redraw what it needs of the view, and owns the brush ghost.
+// Every edit area is registered under its Toolbox window while it exists.
+#pragma once
+
+#include <cstdint>
+
+#include "document/compositing/redraw.h"
+#include "paint/brush_ghost.h"
+#include "ShortPoint.h"
+#include "ShortRect.h"
+#include "windows/BrslView.h"
+
+class canvas;
+struct TbxWindowRecord;
+
+class BrslEditArea : public BrslView {
+ public:
+  // rect: the view's rectangle in the window; window may be null (nothing is ever shown).
+  BrslEditArea(const LongRect& rect, canvas* c, TbxWindowRecord* window, bool brush_creator);
+  ~BrslEditArea() override;
+
+  canvas* GetCanvas() const { return canvas_; }
+  TbxWindowRecord* GetToolboxWindow() const { return window_; }
+  // The edit area of the brush creator's scratch pad.
+  bool IsBrushCreator() const { return brush_creator_ != 0; }
+  bool IsCurrent() const;
+  // The crash-recovery code may save a copy of a changed document: not of the brush creator's
+  // scratch pad, which is never offered for saving, nor of a private copy.
+  bool AllowsRecoveryCopy() const;
+  // What the redraw reads of this view: the canvas, the native window and its rectangles.
+  EditAreaView& GetView() { return view_; }
+
+  // The ghost of the current kind (the enhanced-ghost preference), made on first request and
+  // replaced when the preference changed; null when none can be made.
+  CBrushGhost* GetBrushGhost();
+
+  // Marks the view's whole rectangle of the document window for repaint, without erasing.
+  int32_t Invalidate() override;
+  // Marks the part of a window rectangle that lies in the view.
+  void InvalidateArea(const ShortRect& window_rect);
+  // After a change of zoom, rotation, centre or canvas size: the transform is built again and
+  // the view repainted.
+  void RefreshView();
+  // The document's name and zoom, or the frame stack's name and frame, as the window's text.
+  void UpdateWindowTitle();
+
+  // Mappings through the canvas's view transform.
+  ShortPoint DocPointToWindow(ShortPoint document_point) const;
+  int32_t InverseZoom() const;
+  // The view rectangle in window coordinates.
+  const ShortRect& ViewRect() const;
+
+ private:
+  canvas* canvas_;
+  TbxWindowRecord* window_;
+  uint8_t brush_creator_;
+  BrushGhostSlot ghost_;
+  EditAreaView view_;
+};

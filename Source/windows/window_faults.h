@@ -1,0 +1,19 @@
+// The calls of the document windows that can fail, gathered in one table so that tests can make
+// them fail. Production code never changes the table; its defaults are the real calls.
+#pragma once
+
+#include <cstdint>
+
+#include "ShortRect.h"
+
+struct TbxWindowRecord;
+
+struct WindowFaults {
+  // The Toolbox window of a new document window (null when it cannot be made).
+  TbxWindowRecord* (*new_window)(const ShortRect* bounds, const unsigned char* title, bool visible,
+                                 int16_t definition, TbxWindowRecord* behind, bool close_box,
+                                 int32_t reference);
+};
+
+WindowFaults& window_faults();
+const WindowFaults& default_window_faults();
