@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/control_binding.h"
@@ -77,6 +78,18 @@ TEST(ControlBinding, BroadcastsReachTheSlotsPresentWhenTheyBegan) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"a off", "late off", "b off"}));
   set_bound_controls_short(kNoControlId, 1, false);
   set_bound_controls_long(999, 1, false);
+  clear_control_bindings();
+}
+
+TEST(ControlBinding, TheBristleControlsAreEnabledTogether) {
+  clear_control_bindings();
+  g_calls.clear();
+  Widget clumpiness("5"), hair_scale("6"), other("7"), scale_size("8"), thickness("9");
+  for (auto [id, w] : {std::pair<int16_t, Widget*>{5, &clumpiness}, {6, &hair_scale}, {7, &other},
+                       {8, &scale_size}, {9, &thickness}})
+    bind_control_by_id(true, id, w);
+  enable_bristle_controls(false, false);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"5 off", "6 off", "8 off", "9 off"}));
   clear_control_bindings();
 }
 

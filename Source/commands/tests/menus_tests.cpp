@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/frame/menu_bars.h"
+#include "app/text/ui_texts.h"
+#include "commands/command_bar_menus.h"
+#include "commands/CommandBarManager.h"
+#include "commands/document_menus.h"
+#include "commands/edit_menu.h"
+#include "commands/menu_conditions.h"
+#include "commands/menu_table.h"
+#include "desktop.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "document/undo/undo_pool.h"
+#include "document/undo/undo_record.h"
+#include "palettes/palette_obj.h"
+#include "tbx_memory.h"
+#include "tbx_menu.h"
+#include "tbx_window.h"
+#include "windows/BrslEditArea.h"
+#include "windows/BrslWinDocWindow.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+
+namespace {
+
+std::wstring item_text(TbxMenuHandle menu, int16_t item) {
+  unsigned char text[256] = {};
+  tbx_get_menu_item_text(menu, item, text);
+  return std::wstring(text + 1, text + 1 + text[0]);
+}
+
+TbxMenuHandle menu_of(int16_t id, int items) {
+  static const unsigned char kTitle[] = "\x04Test";
+  TbxMenuHandle menu = tbx_create_menu(id, kTitle);
+  for (int i = 0; i < items; ++i) tbx_append_menu_item(menu, reinterpret_cast<const unsigned char*>("\x01x"));
+  return menu;
+}
+
+class Menus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tbx_init_menus();
+    clear_menu_table();
+    clear_menu_item_refs();
+  }
+  void TearDown() override {
+    clear_menu_item_refs();
+    clear_menu_table();
+  }
+};
+
+TEST_F(Menus, ConditionsCheckUncheckAndDisableByTheirRules) {
+  TbxMenuHandle menu = menu_of(300, 3);
+  MenuConditionEntry checked{menu, 1, 1, 0, 0, nullptr}, inverse{menu, 2, 2, 1, 0, nullptr}, text{menu, 3, 0, 0, 0, nullptr};
+  attach_menu_condition_entry(86, &checked);
+  attach_menu_condition_entry(86, &inverse);
+  attach_menu_condition_entry(86, &text);
+  set_menu_condition(86, 5);  // any non-zero value is true
+  EXPECT_EQ(tbx_get_menu_item_mark(menu, 1), kTbxCheckMark);
+  EXPECT_EQ(tbx_get_menu_item_mark(menu, 2), kTbxNoMark);
+  EXPECT_FALSE(tbx_menu_item_enabled(menu, 2));
+  EXPECT_TRUE(tbx_menu_item_enabled(menu, 3));  // a text entry is neither checked nor disabled
+  set_menu_condition(86, 0);
+  EXPECT_EQ(tbx_get_menu_item_mark(menu, 1), kTbxNoMark);
+  EXPECT_EQ(tbx_get_menu_item_mark(menu, 2), kTbxCheckMark);
+  EXPECT_FALSE(tbx_menu_item_enabled(menu, 2));  // values never enable
+  tbx_check_menu_item(menu, 1, true);
+  set_menu_condition(86, 2);  // no rule: nothing changes
+  EXPECT_EQ(tbx_get_menu_item_mark(menu, 1), kTbxCheckMark);
+  for (MenuConditionEntry* e : {&checked, &inverse, &text}) detach_menu_condition_entry(86, e);
+  EXPECT_TRUE(menu_condition_entries(86).empty());
+  EXPECT_TRUE(menu_condition_entries(185).empty());
+  tbx_free_menu(menu);
+}
+
+TEST_F(Menus, AControlOfAConditionIsDisabledButNeverEnabled) {
+  struct Control : palette_obj {
+    void SetEnabled(bool on, bool) override { states.push_back(on); }
+    std::vector<bool> states;
+  } control;
+  MenuConditionEntry entry{nullptr, 0, 0, 1, 0, &control};
+  attach_menu_condition_entry(10, &entry);
+  set_menu_condition(10, 1);
+  set_menu_condition(10, 0);
+  EXPECT_EQ(control.states, std::vector<bool>{false});
+  detach_menu_condition_entry(10, &entry);
+}
+
+// Builds the menus of a description registered here; items are named "<bar>|<n>".
+TEST_F(Menus, BarsBecomeMenusWithSeparatorsSubmenusAndShortcuts) {
+  register_command_bar(new CommandBarData{"TestMenuBar", {"TestMenu|Tools", "TestMenu|Missing"}});
+  register_command_bar(new CommandBarData{"ToolsBar", {"Tools|Open", "MenuFile|(-", "MenuFile|(-x", "Tools|More"}});
+  register_command_bar(new CommandBarData{"MoreBar", {"More|Deeper"}});
+  register_item_data(new ItemData{"TestMenu|Tools", "ToolsBar"});
+  register_item_data(new ItemData{"Tools|Open", ""});
+  register_item_data(new ItemData{"Tools|More", "MoreBar"});
+  CommandBarManager& bars = command_bar_manager();
+  bars.AddShortcutTable("TestKeys");
+  bars.AddShortcut(kShortcutCommand | kShortcutShift | 'o', "Tools|Open");
+  bars.AddShortcut(kShortcutCommand | kShortcutShift | 'o', "Tools|More");  // the first binding wins
+  build_bar_menus("TestMenuBar", true, false);
+  const MenuItemRef& tools = menu_item_ref_by_name("TestMenu|Tools");
+  ASSERT_NE(tools.menu, nullptr);
+  EXPECT_EQ(tbx_count_menu_items(tools.menu), 4);  // the separator takes an item number
+  EXPECT_EQ(tbx_get_menu_item_command(tools.menu, 1), 'O');
+  EXPECT_EQ(tbx_get_menu_item_command(tools.menu, 4), kTbxSubmenuCommand);
+  const MenuItemRef& more = menu_item_ref_by_name("Tools|More");
+  ASSERT_NE(more.menu, nullptr);
+  EXPECT_EQ(tbx_get_menu_item_mark(tools.menu, 4), more.menuId);
+  EXPECT_EQ(more.menuId, tools.menuId + 1);  // ids are taken depth first
+  EXPECT_NE(tbx_find_menu(tools.menuId), nullptr);
+  ItemData* open = nullptr;
+  uint32_t size = 0;
+  ASSERT_EQ(tbx_get_menu_item_data(tools.menu, 1, kCommandPropertyCreator, kCommandPropertyTag, sizeof open, &size, &open),
+            0);
+  EXPECT_EQ(open, find_item_data_by_name("Tools|Open"));
+  EXPECT_EQ(shortcut_key_for_item(open), kShortcutCommand | kShortcutShift | 'o');
+  // An entry without a flyout bar makes no menu; greying the bar greys the menus it made.
+  EXPECT_EQ(menu_item_ref_by_name("TestMenu|Missing").menu, nullptr);
+  set_bar_menus_enabled("TestMenuBar", false);
+  EXPECT_FALSE(tbx_menu_item_enabled(tools.menu, 0));
+  set_bar_menus_enabled("TestMenuBar", true);
+  EXPECT_TRUE(tbx_menu_item_enabled(tools.menu, 0));
+  EXPECT_EQ(bars.SelectShortcutTable("NoSuchTable"), 0);
+  EXPECT_EQ(bars.CurrentShortcutTable(), nullptr);
+  EXPECT_EQ(shortcut_key_for_item(open), 0u);
+  EXPECT_NE(bars.SelectShortcutTable("TestKeys"), 0);
+}
+
+TEST_F(Menus, TheWindowMenuListsTheOpenDocumentsAndChecksTheFrontOne) {
+  plat::test::Desktop desktop;
+  TbxMenuHandle window_menu = menu_of(310, 3);
+  set_menu_item_ref_menu("MenuWindow|Window", window_menu);
+  menu_bar_globals().firstAddedWindowItem = 5;  // three items of its own, then a dividing line
+  TbxMenuHandle clone_menu = menu_of(311, 0);
+  set_menu_item_ref_menu("MenuFile|Clone_Source", clone_menu);
+  auto* a = new canvas;
+  a->set_file_name("Alpha");
+  auto* b = new canvas;
+  b->set_file_name("Beta");
+  ASSERT_TRUE(open_document_window(a, false, ""));
+  ASSERT_TRUE(open_document_window(b, false, ""));
+  clone_source = a;
+  rebuild_document_menus();
+  ASSERT_EQ(tbx_count_menu_items(window_menu), 6);
+  EXPECT_EQ(item_text(window_menu, 4), L"-");  // the dividing line
+  wchar_t name[32] = {};
+  GetUnicodeMenuString(310, 5, name, 32, 0);
+  EXPECT_STREQ(name, L"Alpha");
+  EXPECT_EQ(tbx_get_menu_item_mark(window_menu, 5), kTbxNoMark);
+  EXPECT_EQ(tbx_get_menu_item_mark(window_menu, 6), kTbxCheckMark);  // Beta is in front
+  // The clone-source submenu is made again, with the clone source checked.
+  TbxMenuHandle rebuilt = menu_item_ref_by_name("MenuFile|Clone_Source").menu;
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_EQ(tbx_count_menu_items(rebuilt), 3);
+  EXPECT_EQ(tbx_get_menu_item_mark(rebuilt, 2), kTbxCheckMark);
+  EXPECT_EQ(tbx_get_menu_item_mark(rebuilt, 3), kTbxNoMark);
+  clone_source = nullptr;
+  close_all_documents(false);
+  // The last document closed: the Window menu ends where its own items end.
+  EXPECT_EQ(tbx_count_menu_items(window_menu), 3);
+  tbx_free_menu(window_menu);
+}
+
+class EditMenu : public Menus {
+ protected:
+  void SetUp() override {
+    Menus::SetUp();
+    edit = menu_of(320, 2);
+    set_menu_item_ref_menu("MenuEdit|Edit", edit);
+    list_head_init(doc.undo_records);
+    list_head_init(doc.redo_records);
+  }
+  void TearDown() override {
+    current_canvas = nullptr;
+    tbx_free_menu(edit);
+    Menus::TearDown();
+  }
+  std::wstring text(int16_t item) {
+    wchar_t buffer[128] = {};
+    GetUnicodeMenuString(320, item, buffer, 128, 0);
+    return buffer;
+  }
+  static std::wstring ui(const char* key) {
+    std::wstring t;
+    look_up_ui_text(key, t);
+    return t;
+  }
+  TbxMenuHandle edit = nullptr;
+  canvas doc;
+};
+
+TEST_F(EditMenu, NothingToUndoOrRedoWithoutADocument) {
+  tbx_enable_menu_item(edit, 2);
+  update_edit_menu();
+  EXPECT_EQ(text(1), ui("UndoPaste|Cannot_Undo"));
+  EXPECT_EQ(text(2), ui("UndoPaste|Cannot_Redo"));
+  EXPECT_FALSE(tbx_menu_item_enabled(edit, 2));
+}
+
+TEST_F(EditMenu, TheItemsNameTheNewestRecordsOperations) {
+  current_canvas = &doc;
+  UndoRecord& undo = *allocate_undo_record();
+  UndoRecord& redo = *allocate_undo_record();
+  undo.kind = undo_pixels;
+  const std::u16string name = u"Brush Stroke";
+  std::copy(name.begin(), name.end(), undo.operation_name);
+  list_prepend(doc.undo_records, undo.link);
+  redo.operation = 64;
+  list_prepend(doc.redo_records, redo.link);
+  MenuConditionEntry fade{edit, 2, 1, 0, 0, nullptr};  // the Fade condition checks item 2 here
+  attach_menu_condition_entry(kFadeCondition, &fade);
+  tbx_disable_menu_item(edit, 1);
+  update_edit_menu();
+  EXPECT_TRUE(tbx_menu_item_enabled(edit, 1));
+  EXPECT_EQ(text(1), ui("UndoPaste|Undo_") + L" Brush Stroke");
+  EXPECT_EQ(text(2), ui("UndoPaste|Redo_") + L" " + ui("ScriptExtName|64"));
+  EXPECT_EQ(tbx_get_menu_item_mark(edit, 2), kTbxCheckMark);  // a plain pixel change can fade
+  // While a plug-in holds the undo list at its newest record nothing is offered for undo.
+  undo_barrier = &undo;
+  update_edit_menu();
+  EXPECT_EQ(text(1), ui("UndoPaste|Cannot_Undo"));
+  undo_barrier = nullptr;
+  detach_menu_condition_entry(kFadeCondition, &fade);
+  for (UndoRecord* r : {&undo, &redo}) {
+    list_unlink(r->link);
+    free_undo_record(r);
+  }
+  list_head_init(doc.undo_records);
+  list_head_init(doc.redo_records);
+}
+
+TEST(UndoOperationName, LayerCommandsShowTheNumberOfTheirMenuItem) {
+  UndoRecord r;
+  r.operation = 31;
+  r.name_choice[0] = 1;
+  std::wstring undo_key, redo_key;
+  look_up_ui_text("ScriptExtName|11", undo_key);
+  look_up_ui_text("ScriptExtName|7", redo_key);
+  EXPECT_EQ(undo_operation_name(r, false), undo_key);
+  EXPECT_EQ(undo_operation_name(r, true), redo_key);
+  r.name_choice[1] = 1;  // both flags: the number as it stands
+  std::wstring plain;
+  look_up_ui_text("ScriptExtName|31", plain);
+  EXPECT_EQ(undo_operation_name(r, false), plain);
+  // A plug-in's name comes first of all.
+  const std::wstring plugin = L"Glow";
+  r.plugin_name = tbx_alloc_handle(static_cast<int32_t>((plugin.size() + 1) * sizeof(wchar_t)));
+  std::copy(plugin.c_str(), plugin.c_str() + plugin.size() + 1, reinterpret_cast<wchar_t*>(*r.plugin_name));
+  EXPECT_EQ(undo_operation_name(r, false), L"Glow");
+  tbx_free_handle(r.plugin_name);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "app/files/preferences.h"
+#include "app/frame/main_window_handlers.h"
+#include "desktop.h"
+#include "palettes/palette_help_tags.h"
+#include "palettes/palette_list.h"
+#include "palettes/palette_visibility.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+
+namespace {
+
+TbxWindowRecord* new_window(int16_t left) {
+  const ShortRect r{100, left, 200, static_cast<int16_t>(left + 100)};
+  return tbx_new_window(&r, reinterpret_cast<const unsigned char*>("\x01W"), true, kTbxPlainBoxProc, kTbxInFront,
+                        false, 0);
+}
+
+TEST(PaletteHelpTags, OneTagAtATimeAndDismissingDisposesIt) {
+  plat::test::Desktop desktop;
+  EXPECT_EQ(dismiss_palette_tooltip(), nullptr);  // none open
+  TbxWindowRecord* first = new_window(10);
+  TbxWindowRecord* second = new_window(200);
+  set_help_tag_window(first);
+  set_help_tag_window(second);  // the first stays registered
+  EXPECT_EQ(help_tag_window(), first);
+  EXPECT_EQ(dismiss_palette_tooltip(), first);
+  EXPECT_EQ(help_tag_window(), nullptr);
+  EXPECT_EQ(tbx::first_window(), second);  // the tag's window went
+  tbx_dispose_window(second);
+}
+
+TEST(PaletteWindows, FloatingWindowsTakeTheActiveOrInactiveLook) {
+  plat::test::Desktop desktop;
+  init_background_record();
+  TbxWindowRecord* floating_window = new_window(10);
+  TbxWindowRecord* plain_window = new_window(200);
+  WindowHandlerRecord floating, plain;
+  set_window_handlers_for_kind(&floating, kWindowKindFloating);
+  set_window_handlers_for_kind(&plain, kWindowKindPlain);
+  floating.attach(&floating, floating_window);
+  plain.attach(&plain, plain_window);
+  tbx_hilite_window(plain_window, true);
+  set_floating_windows_active(true);
+  EXPECT_TRUE(floating_window->hilited);
+  set_floating_windows_active(false);
+  EXPECT_FALSE(floating_window->hilited);
+  EXPECT_TRUE(plain_window->hilited);  // not a floating window
+  floating.forget(&floating);
+  plain.forget(&plain);
+  init_background_record();
+  tbx_dispose_window(floating_window);
+  tbx_dispose_window(plain_window);
+}
+
+TEST(PaletteWindows, TheListFindsPalettesByTheirId) {
+  PaletteRecord colours{5, nullptr}, layers{7, nullptr};
+  init_palette_list();
+  palette_list() = {&colours, &layers};
+  EXPECT_EQ(find_palette_by_id(7), &layers);
+  EXPECT_EQ(find_palette_by_id(6), nullptr);
+  init_palette_list();
+  EXPECT_TRUE(palette_list().empty());
+}
+
+TEST(PaletteVisibility, TheToggleFlipsThePreference) {
+  const uint8_t saved = preference_record().palettes_shown;
+  preference_record().palettes_shown = 1;
+  EXPECT_TRUE(palettes_shown());
+  toggle_palette_visibility();
+  EXPECT_FALSE(palettes_shown());
+  EXPECT_EQ(preference_record().palettes_shown, 0);
+  toggle_palette_visibility();
+  EXPECT_TRUE(palettes_shown());
+  preference_record().palettes_shown = saved;
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "paint/enhanced_brush_ghost.h"
+#include "scoped_override.h"
+#include "TbxWindowRecord.h"
+#include "win32_user.h"
+#include "windows/BrslEditArea.h"
+#include "windows/BrslWinDocWindow.h"
+#include "windows/view_settings.h"
+#include "windows/window_faults.h"
+#include "windows_fixture.h"
+
+namespace {
+
+using windowstest::released_canvases;
+using windowstest::WindowsTest;
+
+TEST(ViewTree, ChildrenGoWithTheirParentAndFindTheirWindow) {
+  struct Noted : BrslView {
+    explicit Noted(int* gone) : BrslView(LongRect{0, 0, 10, 10}), gone_(gone) {}
+    ~Noted() override { ++*gone_; }
+    int* gone_;
+  };
+  int gone = 0;
+  auto* loose = new Noted(&gone);
+  EXPECT_EQ(loose->GetTopWindow(), nullptr);  // not in a window yet
+  auto* root = new BrslDocWindow(nullptr);
+  root->AddChild(loose);
+  auto* inner = new Noted(&gone);
+  loose->AddChild(inner);
+  EXPECT_EQ(inner->GetParent(), loose);
+  EXPECT_EQ(inner->GetTopWindow(), root);
+  EXPECT_EQ(inner->GetDocWindow(), root);
+  EXPECT_EQ(root->GetRect().right, 0);  // no window: an empty rectangle
+  delete root;
+  EXPECT_EQ(gone, 2);
+}
+
+TEST_F(WindowsTest, AnOpenedDocumentShowsInItsWindowCurrentAndListed) {
+  canvas* c = open(300, 200, "Portrait");
+  ASSERT_NE(c->window, nullptr);
+  BrslEditArea* area = c->window->GetEditArea();
+  EXPECT_EQ(current_canvas, c);
+  EXPECT_EQ(current_edit_area(), area);
+  EXPECT_EQ(front_document_window(), c->window);
+  EXPECT_EQ(edit_area_for_window(c->port), area);
+  EXPECT_EQ(area->GetDocWindow(), c->window);
+  EXPECT_TRUE(c->port->visible);
+  EXPECT_TRUE(c->port->hilited);
+  EXPECT_EQ(document_of_link(document_list().next), c);
+  EXPECT_EQ(window_menu_documents(), std::vector<BrslEditArea*>{area});
+  EXPECT_EQ(title_of(c), L"Portrait @ 100%");
+  // The view lies inside the scroll bars' room and shows the image centred.
+  const ShortRect& port = c->port->port.portRect;
+  EXPECT_EQ(area->ViewRect().right, port.right - 15);
+  EXPECT_EQ(area->ViewRect().bottom, port.bottom - 15);
+  EXPECT_EQ(c->view.document_centre, (FixedPoint{150 << 16, 100 << 16}));
+}
+
+TEST_F(WindowsTest, ALargeImageOpensFittedAndALongNameShortened) {
+  canvas* c = open(8000, 6000, "A very long name for a document of the studio.rif");
+  EXPECT_LT(c->view.zoom, 0x10000);
+  const ShortRect& port = c->port->port.portRect;
+  EXPECT_LE((c->width * static_cast<int64_t>(c->view.zoom)) >> 16, port.right - 15);
+  // A name longer than 25 characters keeps 11 at each end around "...".
+  const std::wstring title = title_of(c);
+  EXPECT_EQ(title.substr(0, title.find(L" @ ")), L"A very long... studio.rif");
+}
+
+TEST_F(WindowsTest, ClosingTheFrontDocumentMakesTheOneBehindItCurrent) {
+  canvas* first = open(100, 100, "First");
+  canvas* second = open(100, 100, "Second");
+  EXPECT_EQ(current_canvas, second);
+  EXPECT_FALSE(first->port->hilited);
+  ASSERT_TRUE(second->window->Close(false));
+  EXPECT_EQ(released_canvases, 1);
+  EXPECT_EQ(current_canvas, first);
+  EXPECT_TRUE(first->port->hilited);
+  EXPECT_EQ(window_menu_documents().size(), 1u);
+  EXPECT_EQ(document_of_link(document_list().next), first);
+  EXPECT_EQ(document_list().next->next, &document_list());
+  // A changed document is not closed when asked to ask: nothing is lost.
+  first->document_changed.changed = 1;
+  EXPECT_FALSE(close_all_documents(true));
+  EXPECT_EQ(current_canvas, first);
+  EXPECT_TRUE(close_all_documents(false));
+  EXPECT_EQ(current_canvas, nullptr);
+  EXPECT_EQ(current_edit_area(), nullptr);
+  EXPECT_EQ(released_canvases, 2);
+  EXPECT_TRUE(list_head_empty(document_list()));
+}
+
+TEST_F(WindowsTest, APrivateCopyBehindIsNeverMadeCurrent) {
+  canvas* shown = open(100, 100, "Shown");
+  auto* copy = new windowstest::NotedCanvas(100, 100, "Clone");
+  copy->flags |= kCloneSourceFlag;
+  BrslWinDocWindow* hidden = new_hidden_doc_window(copy);
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_FALSE(hidden->GetToolboxWindow()->visible);
+  EXPECT_FALSE(hidden->GetEditArea()->AllowsRecoveryCopy());
+  // The private copy's window lies in front of the shown one, but is passed over.
+  shown->window->Close(false);
+  EXPECT_EQ(current_canvas, nullptr);
+  EXPECT_EQ(released_canvases, 1);
+  hidden->Close(false);
+  EXPECT_EQ(released_canvases, 2);
+}
+
+TEST_F(WindowsTest, AWindowThatCannotBeMadeDropsTheDocument) {
+  testkit::ScopedOverride refuse(window_faults().new_window,
+                                 [](const ShortRect*, const unsigned char*, bool, int16_t, TbxWindowRecord*, bool,
+                                    int32_t) -> TbxWindowRecord* { return nullptr; });
+  EXPECT_FALSE(open_document_window(new windowstest::NotedCanvas(10, 10, "x"), false, ""));
+  EXPECT_EQ(released_canvases, 1);
+  EXPECT_EQ(new_hidden_doc_window(new windowstest::NotedCanvas(10, 10, "y")), nullptr);
+  EXPECT_EQ(current_canvas, nullptr);
+}
+
+TEST_F(WindowsTest, SwitchingByNameAndRepaintingEveryDocument) {
+  canvas* a = open(100, 100, "Alpha.rif");
+  canvas* b = open(100, 100, "Beta.rif");
+  EXPECT_TRUE(make_document_current_by_name(tbxtest::PStr("Alpha.rif")));
+  EXPECT_EQ(current_canvas, a);
+  EXPECT_FALSE(make_document_current_by_name(tbxtest::PStr("Gamma.rif")));
+  EXPECT_EQ(current_canvas, a);
+  desktop.run_until_idle();
+  for (canvas* c : {a, b}) ValidateRect(tbx_get_native_window(c->port), nullptr);
+  redraw_all_documents();
+  RECT r{};
+  for (canvas* c : {a, b}) EXPECT_TRUE(GetUpdateRect(tbx_get_native_window(c->port), &r, FALSE));
+}
+
+TEST_F(WindowsTest, NewWindowsTakeTheLargestFractionOfTheImageThatFits) {
+  windowstest::NotedCanvas small(50, 40, "small"), wide(30000, 300, "wide");
+  const ShortRect s = default_document_window_rect(&small, false);
+  EXPECT_EQ(s.right - s.left, 100);  // at least 100 pixels each way
+  EXPECT_EQ(s.bottom - s.top, 100);
+  windowstest::NotedCanvas mid(400, 300, "mid");
+  const ShortRect m = default_document_window_rect(&mid, false);
+  EXPECT_EQ(m.right - m.left, 415);  // the whole image and the scroll bars
+  EXPECT_EQ(m.bottom - m.top, 315);
+  const ShortRect w = default_document_window_rect(&wide, false);
+  EXPECT_LT(w.right - w.left, 30000);  // a fraction of it
+  const ShortRect creator = default_document_window_rect(&mid, true);
+  EXPECT_EQ(creator.right - creator.left, 400 + 15 + 380 + 9);
+  EXPECT_EQ(creator.bottom - creator.top, 300 + 15 + 34 + 34);
+}
+
+TEST_F(WindowsTest, TheEditAreaHandsOutAGhostOfTheKindThePreferencesAsk) {
+  canvas* c = open(100, 100, "Ghost");
+  BrslEditArea* area = c->window->GetEditArea();
+  CBrushGhost* plain = area->GetBrushGhost();
+  ASSERT_NE(dynamic_cast<CWinBrushGhost*>(plain), nullptr);
+  EXPECT_EQ(plain->owner, &area->GetView());
+  brush_ghost_preferences().enhanced = 1;
+  EXPECT_NE(dynamic_cast<CWinEnhancedBrushGhost*>(area->GetBrushGhost()), nullptr);
+  brush_ghost_preferences() = BrushGhostPreferences{};
+}
+
+TEST_F(WindowsTest, TheRegistryKeepsOneEditAreaPerWindow) {
+  TbxWindowRecord window;
+  windowstest::NotedCanvas c(10, 10, "c");
+  auto* first = new BrslEditArea(LongRect{}, &c, &window, false);
+  auto* second = new BrslEditArea(LongRect{}, &c, &window, false);
+  EXPECT_EQ(edit_area_for_window(&window), second);
+  delete first;  // either one's end takes the window's entry
+  EXPECT_EQ(edit_area_for_window(&window), nullptr);
+  delete second;
+}
+
+TEST(ViewSettings, TheSurroundIsGreyAndRedrawIsOnUntilTheyAreChanged) {
+  EXPECT_EQ(document_background_colour(), 0x606060u);
+  set_document_background_colour(0xFF123456);
+  EXPECT_EQ(document_background_colour(), 0x123456u);
+  set_document_background_colour(kDefaultDocumentBackground);
+  EXPECT_TRUE(document_redraw_enabled());
+  set_document_redraw_enabled(false);
+  EXPECT_FALSE(document_redraw_enabled());
+  set_document_redraw_enabled(true);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "bound_control_spy.h"
+#include "tbx_fixed.h"
+#include "windows/BrslEditArea.h"
+#include "windows/BrslWinDocWindow.h"
+#include "windows/document_wheel.h"
+#include "windows/view_zoom.h"
+#include "windows_fixture.h"
+
+namespace {
+
+using windowstest::WindowsTest;
+
+class ViewZoomTest : public WindowsTest {
+ protected:
+  void SetUp() override {
+    WindowsTest::SetUp();
+    doc = open(400, 300, "Zoomed");
+    area = doc->window->GetEditArea();
+  }
+  canvas* doc = nullptr;
+  BrslEditArea* area = nullptr;
+};
+
+TEST_F(ViewZoomTest, ZoomsJustAboveOneHalfSnapToIt) {
+  set_view_zoom(0x8005, area, false, nullptr);
+  EXPECT_EQ(doc->view.zoom, 0x8000);
+  EXPECT_EQ(zoom_level_index(), 4);
+  set_view_zoom(0x8010, area, false, nullptr);
+  EXPECT_EQ(doc->view.zoom, 0x8010);  // no scale slider in this window: stored as asked
+  EXPECT_EQ(zoom_level_index(), 4);   // still within 0.0005 of one half
+  EXPECT_EQ(title_of(doc), L"Zoomed @ 50%");
+}
+
+TEST_F(ViewZoomTest, TheLevelIndexFollowsTheFrontViewAndKeepsItsValueBetweenLevels) {
+  testkit::BoundControlSpy zoom_factor(kZoomFactorControl);
+  set_view_zoom(0x10000 + 30, area, false, nullptr);
+  EXPECT_EQ(zoom_level_index(), 7);
+  EXPECT_EQ(zoom_factor.values.back(), 7);
+  set_view_zoom(0x10000 + 40, area, false, nullptr);
+  EXPECT_EQ(zoom_level_index(), 7);  // matches no level: unchanged
+  set_view_zoom(zoom_level(13), area, false, nullptr);
+  EXPECT_EQ(zoom_level_index(), 13);
+  EXPECT_EQ(title_of(doc), L"Zoomed @ 800%");
+  set_view_zoom(0x20000, nullptr, false, nullptr);  // no view: nothing
+  EXPECT_EQ(doc->view.zoom, zoom_level(13));
+  set_current_document(nullptr);
+  EXPECT_EQ(zoom_level_index(), kNoDocumentZoomLevel);
+}
+
+TEST_F(ViewZoomTest, ACentreBecomesTheDocumentPointInTheMiddleOfTheView) {
+  const int32_t centre[2] = {10, 20};
+  set_view_zoom(0x20000, area, true, centre);
+  EXPECT_EQ(doc->view.document_centre, (FixedPoint{10 << 16, 20 << 16}));
+  EXPECT_EQ(doc->window_point_to_doc(ShortPoint{static_cast<int16_t>(doc->view.window_centre.y >> 16),
+                                                static_cast<int16_t>(doc->view.window_centre.x >> 16)})
+                .h,
+            10);
+}
+
+TEST_F(ViewZoomTest, TitlesShowTheZoomAsAWholePercentage) {
+  struct Case {
+    int32_t zoom;
+    const wchar_t* title;
+  };
+  for (const Case& c : {Case{0xAAAB, L"Zoomed @ 66%"}, Case{tbx_fixed_ratio(1, 3), L"Zoomed @ 33%"},
+                        Case{tbx_fixed_ratio(1, 20), L"Zoomed @ 5%"}, Case{0x100000, L"Zoomed @ 1600%"}}) {
+    doc->view.zoom = c.zoom;
+    doc->update_window_title();
+    EXPECT_EQ(title_of(doc), c.title) << c.zoom;
+  }
+}
+
+TEST_F(ViewZoomTest, TheWheelZoomsInStepsOfATenth) {
+  edit_area_wheel(ShortPoint{}, 0, -5);
+  EXPECT_EQ(doc->view.zoom, 38696);
+  doc->view.zoom = 15 * 0x10000;
+  edit_area_wheel(ShortPoint{}, 0, 1);
+  EXPECT_EQ(doc->view.zoom, 16 * 0x10000);
+  edit_area_wheel(ShortPoint{}, 0x200 | 0x800, 3);  // Shift+Alt is no gesture of its own: a zoom
+  EXPECT_EQ(doc->view.zoom, 16 * 0x10000);
+  edit_area_wheel(ShortPoint{}, kWheelLayerStep, -3);  // the layers' gesture
+  EXPECT_EQ(doc->view.zoom, 16 * 0x10000);
+  EXPECT_EQ(document_wheel_handler(-1, 0, ShortPoint{}), 0);
+  EXPECT_LT(doc->view.zoom, 16 * 0x10000);
+  set_current_document(nullptr);
+  EXPECT_NE(document_wheel_handler(-1, 0, ShortPoint{}), 0);  // nobody takes it
+}
+
+}  // namespace

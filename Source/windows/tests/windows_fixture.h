@@ -1,0 +1,72 @@
+// The headless desktop with the program's own resource file open (its window-title template),
+// and canvases that note when they go.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "desktop.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_resource.h"
+#include "tbx_window.h"
+#include "TbxInitRecord.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+
+namespace windowstest {
+
+inline int released_canvases = 0;
+
+// A document of a size, counting its own end.
+class NotedCanvas : public canvas {
+ public:
+  NotedCanvas(int16_t w, int16_t h, const std::string& name) {
+    width = w;
+    height = h;
+    bounds = ShortRect{0, 0, h, w};
+    is_canvas = 1;
+    set_file_name(name);
+  }
+  ~NotedCanvas() override { ++released_canvases; }
+};
+
+class WindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static TbxInitRecord record;
+    tbxtest::install_hand_over(&record);
+    const std::string folder = tbxtest::test_folder("windows-");
+    tbxtest::write_file(folder + "/main.rsr", tbxtest::read_file(BRISAL_MAIN_RESOURCES_FIXTURE));
+    int16_t volume = 0;
+    uint32_t id = 0;
+    ASSERT_TRUE(tbxtest::folder_location(folder, &volume, &id));
+    resources_ = tbx_open_resource_file(volume, id, tbxtest::PStr("main.rsr"), 1);
+    ASSERT_GE(resources_, 0);
+    released_canvases = 0;
+  }
+  void TearDown() override {
+    close_all_documents(false);
+    set_current_document(nullptr);
+    while (TbxWindowRecord* w = tbx::first_window()) tbx_dispose_window(w);
+    tbx_close_resource_file(resources_);
+  }
+  // A document opened in its own window, current afterwards.
+  canvas* open(int16_t w, int16_t h, const std::string& name) {
+    auto* c = new NotedCanvas(w, h, name);
+    EXPECT_TRUE(open_document_window(c, false, ""));
+    return c;
+  }
+  std::wstring title_of(canvas* c) {
+    wchar_t text[128] = {};
+    GetWindowTextW(tbx_get_native_window(c->port), text, 128);
+    return text;
+  }
+
+  plat::test::Desktop desktop;
+  int16_t resources_ = -1;
+};
+
+}  // namespace windowstest
