@@ -581,7 +581,7 @@ void Engine::paint_footprint(bool single) {
           }
           for (int32_t i = 0; i < w; ++i) {
             const uint32_t m = selection_row[i] >> 24;
-            to[i] = static_cast<uint16_t>(weight_times(from[i], draw_mode == kDrawInsideSelection ? m : 255 - m));
+            to[i] = static_cast<uint16_t>(weight_times(from[i], draw_mode == kDrawInsideSelection ? 255 - m : m));
             any = any || to[i] != 0;
           }
         }

@@ -60,10 +60,13 @@ using SelectionState = IPictureDatabase* (*)(canvas* c, int16_t* draw_mode);
 using ChannelMask = IPictureDatabase* (*)(void* channel_entry, int32_t* kind);
 }  // namespace host_proc
 
-// Selection draw modes answered by get_selection_state.
+// Selection draw modes answered by get_selection_state. The selection mask byte measures how
+// unselected a pixel is (0 fully selected, 255 not selected): mode 1 paints outside the
+// selection, where the byte is above 0, and mode 2 inside it, where the byte is below 255, each
+// in proportion.
 inline constexpr int16_t kDrawAnywhere = 0;
-inline constexpr int16_t kDrawInsideSelection = 1;
-inline constexpr int16_t kDrawOutsideSelection = 2;
+inline constexpr int16_t kDrawOutsideSelection = 1;
+inline constexpr int16_t kDrawInsideSelection = 2;
 
 struct BrisalGlobalFunctions {
   host_proc::Notify plugin_document_changed_callback;       // 0

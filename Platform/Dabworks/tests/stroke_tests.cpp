@@ -200,27 +200,43 @@ class Selection : public EngineHarness, public ::testing::WithParamInterface<int
 TEST_P(Selection, PaintingLimitedToTheSelectionLeavesTheRestAlone) {
   const int16_t mode = GetParam();
   host_->current.radius = 30.0f;
+  host_->current.pen_type = brush::kMethodFlatOverwrite;
   build();
   canvas* cv = make_canvas(kWidth, kHeight, 0);
+  // The mask byte measures how unselected a pixel is: the lower left is selected (0), a band
+  // across the middle half selected (128), the rest not selected (255).
   auto image = patterned(0, 6);
   for (int32_t y = 0; y < kHeight; ++y)
-    for (int32_t x = 0; x < kWidth; ++x)
-      if (x < 300 && y > 100) image[static_cast<size_t>(y) * kWidth + x] |= 0xFF000000u;
+    for (int32_t x = 0; x < kWidth; ++x) {
+      const uint32_t m = x < 300 && y > 100 ? 0 : (y > 230 && y < 270 ? 128 : 255);
+      image[static_cast<size_t>(y) * kWidth + x] |= m << 24;
+    }
   put_pixels(cv->planes[0], kWidth, kHeight, image);
   host_->draw_mode = mode;
+  host_->colour_pair[0] = 0x00000000;
   stroke(20, 50, 580, 450, 30);
   const auto after = pixels(cv->planes[0], kWidth, kHeight);
   int32_t painted = 0;
   for (size_t i = 0; i < image.size(); ++i) {
-    const bool selected = (image[i] >> 24) == 255;
-    const bool protected_pixel = mode == kDrawInsideSelection ? !selected : selected;
+    const uint32_t m = image[i] >> 24;
+    // Mode 2 paints where the byte is below 255, mode 1 where it is above 0.
+    const bool protected_pixel = mode == kDrawInsideSelection ? m == 255 : m == 0;
     if (protected_pixel) {
       ASSERT_EQ(after[i], image[i]);
     }
-    ASSERT_EQ(after[i] >> 24, image[i] >> 24) << "painting changed the selection";
+    ASSERT_EQ(after[i] >> 24, m) << "painting changed the selection";
     painted += after[i] != image[i];
   }
   EXPECT_GT(painted, 1000);
+
+  // One dab of black at full weight over a half-selected pixel takes it half way.
+  canvas* half = make_canvas(kWidth, kHeight, 0x80FFFFFFu);
+  Rect r{};
+  StructuredCloneParams clone{};
+  dab_of_paint(DabPosition{300 << 16, 250 << 16}, &r, 0x10000, 0, 0x10000, 0x10000, 0, 0, 0, false, clone);
+  const uint32_t centre = half->planes[0]->GetPixel(250, 300);
+  EXPECT_EQ(centre >> 24, 0x80u);
+  EXPECT_NEAR(static_cast<int>(centre & 0xFF), 128, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Selection, ::testing::Values(kDrawInsideSelection, kDrawOutsideSelection));
