@@ -126,6 +126,7 @@ void BuiltDab::stamp(double cx, double cy, double radius, double angle, const Re
   out.rect = Rect{0, 0, 0, 0};
   out.coverage.clear();
   out.row_spans.clear();
+  out.colours.clear();
   if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(radius)) return;
   if (dab_type_ == brush::kDabSinglePixel) {
     const double fx = std::floor(cx), fy = std::floor(cy);

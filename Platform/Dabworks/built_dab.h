@@ -26,6 +26,9 @@ struct Footprint {
   // One span a row where the stamp knows them, so that painting can pass the zeros around the
   // shape by; empty where it does not, and then every row's weights run the full width.
   std::vector<RowSpan> row_spans;
+  // The paint of each pixel (0x00RRGGBB) where the paint varies across the dab; empty when the
+  // dab lays one colour.
+  std::vector<uint32_t> colours;
 
   int32_t width() const { return rect.right - rect.left; }
   int32_t height() const { return rect.bottom - rect.top; }

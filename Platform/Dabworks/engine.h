@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "dab_random.h"
 #include "global_context.h"
 #include "global_functions.h"
+#include "grain/paper_grain.h"
+#include "methods/method_table.h"
 
 class IPictureDatabase;
 
@@ -27,14 +30,36 @@ struct PenState {
   int32_t time = 0;
 };
 
-// How a dab's paint meets the target, chosen from the method.
-enum class Kernel : uint8_t { kNone, kCover, kBuildup, kEraser, kMask };
-
 // The expression inputs of one dab outside a stroke (dab_of_paint); negative = not given.
 struct DabInputs {
   double size = -1, angle = -1, opacity = -1, jitter_h = -1, jitter_v = -1;
   bool absolute_angle = false;
   double absolute = 0;
+};
+
+// Everything one dab is laid with, after the expressions.
+struct DabParams {
+  PenState pen;                 // the pen at the dab's place on the path
+  double x = 0, y = 0;          // the dab's centre (target pixels), jitter included
+  double radius = 1;
+  double angle = 0;
+  double opacity = 1;           // 0 ... 1
+  double grain = 1;             // the grain level, 0 ... 1
+  double motion_x = 0, motion_y = 0;   // the centre's move since the previous dab
+  uint32_t colour = 0;          // 0x00RRGGBB
+};
+
+// Where a stroke's pixels go.
+struct Destination {
+  IPictureDatabase* db = nullptr;
+  bool mask = false;            // the selection mask or a channel instead of pixels
+  bool packed = false;          // a channel of packed mask bytes
+  int32_t off_h = 0, off_v = 0; // target pixel -> database position
+  bool on_layer = false;
+  bool preserve = false;        // keep a layer's transparency
+  IPictureDatabase* selection = nullptr;   // the canvas plane whose top byte limits painting
+  int16_t draw_mode = kDrawAnywhere;
+  int32_t columns = 0, rows = 0;           // of the database, in pixels (or mask bytes)
 };
 
 class Engine {
@@ -47,7 +72,7 @@ class Engine {
   const BrisalGlobalFunctions& functions() const { return functions_; }
 
   // Brush.
-  void take_brush();                         // sanitise the current record, choose the kernel
+  void take_brush();                         // sanitise the current record, choose the method
   int16_t build(uint8_t** captured);
   void dispose();
   BuiltDab* current_dab() const;
@@ -69,7 +94,7 @@ class Engine {
   void refigure_clone_mapping();
   ClonePoint map_clone(ClonePoint destination) const { return mapping_.map(destination); }
   // The clone source's colour at a document point through the mapping (the source as last
-  // refreshed).
+  // refreshed), nearest pixel.
   uint32_t clone_colour_at(double doc_h, double doc_v);
   void refresh_clone_source();
 
@@ -80,6 +105,7 @@ class Engine {
   // Colours.
   uint32_t& colour_word(int index);
   const BrushVariantRecord& brush() const { return brush_; }
+  const MethodInfo& method() const { return *method_; }
   bool colour_varies() const;
   bool vary_colour(uint32_t* colour);
   bool vary_colour(uint32_t* colour, const BrushVariantRecord& brush);
@@ -91,11 +117,26 @@ class Engine {
   double expression(int8_t source, uint32_t invert_bit, double direction_weight, const PenState& p);
   void lay_dab(const PenState& p, const DabInputs* inputs);
   void walk_to(const PenState& p);
-  void paint_footprint(bool protocol_per_dab);
-  void paint_mask_rows(uint32_t* pixels, bool packed, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
-                       int32_t y0, int32_t y1, const uint16_t* weight_rows, size_t stride);
+
+  // Painting one footprint (engine_paint.cpp).
+  void paint_footprint(const DabParams& dab, bool single);
+  bool find_destination(Destination& out);
+  void shape_by_grain(const DabParams& dab);
+  bool fill_clone_colours(const DabParams& dab);
+  void fill_drip_colours(const Destination& to, const DabParams& dab);
+  void paint_tile_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
+                       int32_t y0, int32_t y1, const uint16_t* weights, size_t stride);
+  void paint_mask_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
+                       int32_t y0, int32_t y1, const uint16_t* weights, size_t stride);
+  struct MarkerTile {
+    std::vector<uint32_t> start;     // the tile as the stroke found it
+    std::vector<uint16_t> most;      // the strongest weight the stroke laid on each pixel
+  };
+  MarkerTile& marker_tile(IPictureDatabase* db, int32_t column, int32_t row, const uint32_t* pixels);
   void touch(IPictureDatabase* db, int16_t column, int16_t row, bool dedupe);
   void open_undo_once();
+  int16_t origin_h() const;
+  int16_t origin_v() const;
 
   bool bound_ = false;
   BrisalGlobalContext context_{};
@@ -103,9 +144,8 @@ class Engine {
 
   BrushVariantRecord brush_{};
   int16_t refusal_ = 7;
-  Kernel kernel_ = Kernel::kNone;
-  bool flat_ = false;
-  bool clone_colour_ = false;
+  const MethodInfo* method_ = &method_info(0);
+  bool clone_colour_ = false;          // each pixel's paint comes from the clone source
   std::unordered_set<const BuiltDab*> live_dabs_;
   bool buffers_ = false;
 
@@ -121,20 +161,30 @@ class Engine {
   uint32_t dab_index_ = 0;
   bool undo_opened_ = false;
   std::set<std::tuple<IPictureDatabase*, int16_t, int16_t>> touched_;
+  std::unordered_map<uint64_t, MarkerTile> marker_tiles_;
   DabRandom stroke_random_;
   uint32_t holder_seed_ = 19088743;
   uint32_t paint_colour_ = 0;
-  uint32_t dab_colour_ = 0;
+  uint32_t dab_colour_ = 0;            // the colour of the dab being painted
   bool well_primed_ = false;
   int32_t* direction_out_ = nullptr;
+  bool have_last_centre_ = false;
+  double last_centre_x_ = 0, last_centre_y_ = 0;
 
+  // Clone.
   CloneMapping mapping_;
   IPictureDatabase* clone_db_ = nullptr;
   int32_t clone_width_ = 0, clone_height_ = 0;
+  double clone_jitter_x_ = 0, clone_jitter_y_ = 0;
+  uint32_t clone_jitter_age_ = 0;
+
+  PaperGrain grain_;
+  int32_t grain_shift_h_ = 0, grain_shift_v_ = 0;
   Footprint footprint_;
   uint16_t dab_opacity_ = 65535;
-  std::vector<uint32_t> colour_scratch_;
   std::vector<uint16_t> weight_scratch_;
+  std::vector<uint32_t> row_scratch_;
+  std::vector<uint8_t> texel_scratch_;
 };
 
 }  // namespace dabworks

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +78,35 @@ struct Host {
   int32_t tracking_power = 0x16384, tracking_scale = 4 << 16;
   void* model_holder = reinterpret_cast<void*>(1);
   void* model_table = reinterpret_cast<void*>(1);
+  // The installed paper grain, as the content libraries hand it over.
+  int16_t grain_width = 0, grain_height = 0, grain_stride = 0, grain_row_offset = 0, grain_column_offset = 0;
+  uint8_t grain_min = 0, grain_max = 0, grain_median = 0;
+  std::vector<uint8_t> grain_block;
+  char* grain_master = nullptr;
+  void* grain_handle = nullptr;
+
+  // Installs a paper of rows x columns texels from texel(row, column), widened as installed
+  // grains are (stride columns + 240, at least 300).
+  template <typename F>
+  void install_paper(int16_t rows, int16_t columns, F texel) {
+    grain_height = rows;
+    grain_width = columns;
+    grain_stride = static_cast<int16_t>(std::max(columns + 240, 300));
+    grain_block.assign(static_cast<size_t>(rows) * grain_stride, 0);
+    grain_min = 255;
+    grain_max = 0;
+    for (int32_t y = 0; y < rows; ++y)
+      for (int32_t x = 0; x < grain_stride; ++x) {
+        const uint8_t v = texel(y, x % columns);
+        grain_block[static_cast<size_t>(y) * grain_stride + x] = v;
+        if (x < columns) {
+          grain_min = std::min(grain_min, v);
+          grain_max = std::max(grain_max, v);
+        }
+      }
+    grain_master = reinterpret_cast<char*>(grain_block.data());
+    grain_handle = &grain_master;
+  }
 
   // What the callbacks saw.
   int32_t undo_opens = 0;
@@ -156,6 +186,15 @@ inline void fill_tables(Host& h) {
   c.replaying_stored_stroke = &h.replaying;
   c.tracking_power = &h.tracking_power;
   c.tracking_scale = &h.tracking_scale;
+  c.grain_width = &h.grain_width;
+  c.grain_height = &h.grain_height;
+  c.grain_row_bytes = &h.grain_stride;
+  c.grain_size_a = &h.grain_row_offset;
+  c.grain_size_b = &h.grain_column_offset;
+  c.grain_min = &h.grain_min;
+  c.grain_max = &h.grain_max;
+  c.grain_third = &h.grain_median;
+  c.grain_pixels = &h.grain_handle;
   c.dab_model_holder = &h.model_holder;
   c.dab_model_table = &h.model_table;
 

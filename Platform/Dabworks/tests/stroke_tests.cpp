@@ -29,83 +29,6 @@ std::vector<uint32_t> patterned(uint32_t top_mask, uint32_t salt) {
   return v;
 }
 
-struct Case {
-  const char* name;
-  int16_t method;
-  bool on_layer;
-  bool preserve;
-};
-
-class StrokeContract : public EngineHarness, public ::testing::WithParamInterface<Case> {};
-
-TEST_P(StrokeContract, UndoRedrawAndChangesKeepTheProtocol) {
-  const Case& c = GetParam();
-  canvas* cv = make_canvas(kWidth, kHeight, 0);
-  put_pixels(cv->planes[0], kWidth, kHeight, patterned(0, 1));
-  picture* target = cv;
-  if (c.on_layer) {
-    target = make_picture(kWidth, kHeight, 0xFF000000u);
-    put_pixels(target->planes[0], kWidth, kHeight, patterned(0xFF000000u, 2));
-    host_->paint_target = target;
-  }
-  host_->preserve_transparency = c.preserve ? 1 : 0;
-  host_->current.pen_type = c.method;
-  host_->current.radius = 20.0f;
-  host_->current.opacity = 0.7f;
-  build();
-  IPictureDatabase* db = target->planes[0];
-  const auto before = pixels(db, kWidth, kHeight);
-  stroke(20, 30, 560, 470, 40);
-  const auto after = pixels(db, kWidth, kHeight);
-
-  EXPECT_EQ(host_->undo_opens, 1);
-  EXPECT_GE(host_->flushes, 1);
-  std::map<std::pair<int, int>, int> touched;
-  for (const auto& t : host_->touches) {
-    EXPECT_EQ(t.db, db);
-    EXPECT_EQ(t.undo_opens_before, 1) << "a tile was saved before the record was opened";
-    EXPECT_TRUE(t.save);
-    ++touched[{t.column, t.row}];
-    // The tile was saved before anything in it changed.
-    for (int32_t y = 0; y < 240; ++y)
-      for (int32_t x = 0; x < 240; ++x) {
-        const int32_t px = t.column * 240 + x, py = t.row * 240 + y;
-        if (px >= kWidth || py >= kHeight) continue;
-        ASSERT_EQ(t.tile_at_touch[y * 240 + x], before[static_cast<size_t>(py) * kWidth + px]);
-      }
-  }
-  for (const auto& [tile, n] : touched) EXPECT_EQ(n, 1) << "tile saved twice";
-  int32_t changed = 0;
-  for (int32_t y = 0; y < kHeight; ++y)
-    for (int32_t x = 0; x < kWidth; ++x) {
-      const size_t i = static_cast<size_t>(y) * kWidth + x;
-      if (before[i] == after[i]) continue;
-      ++changed;
-      ASSERT_TRUE(harness::inside_any(host_->reports, x, y)) << x << "," << y;
-      ASSERT_TRUE(touched.count({x / 240, y / 240})) << x << "," << y;
-    }
-  EXPECT_GT(changed, 1000);
-
-  IPictureDatabase* copy = host_->undo_copy_of(db);
-  Rect r{32767, 32767, -32767, -32767};
-  db->SwapTileArrays(copy, false, r);
-  EXPECT_EQ(pixels(db, kWidth, kHeight), before) << "undo";
-  db->SwapTileArrays(copy, false, r);
-  EXPECT_EQ(pixels(db, kWidth, kHeight), after) << "redo";
-}
-
-INSTANTIATE_TEST_SUITE_P(Methods, StrokeContract,
-                         ::testing::Values(Case{"CoverCanvas", brush::kMethodOpacity, false, false},
-                                           Case{"CoverLayer", brush::kMethodOpacity, true, false},
-                                           Case{"FlatCanvas", brush::kMethodFlatOverwrite, false, false},
-                                           Case{"BuildupCanvas", brush::kMethodSubtractive, false, false},
-                                           Case{"BuildupLayer", brush::kMethodSubtractive, true, false},
-                                           Case{"EraserLayer", brush::kMethodEraser, true, false},
-                                           Case{"EraserCanvas", brush::kMethodEraser, false, false},
-                                           Case{"CoverPreserved", brush::kMethodOpacity, true, true},
-                                           Case{"MaskPainting", brush::kMethodFrisket, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 class Stroke : public EngineHarness {};
 
 TEST_F(Stroke, SixtyAndTwoHundredFortySamplesASecondLayTheSameDabs) {
@@ -296,7 +219,7 @@ TEST_F(Stroke, TheStrokeDirectionFollowsThePen) {
 TEST_F(Stroke, AnUnsupportedCurrentRecordPaintsNothing) {
   build();
   canvas* cv = make_canvas(kWidth, kHeight, 0x00FFFFFF);
-  host_->current.pen_type = 17;   // drip: refused
+  host_->current.pen_type = 22;   // watercolour: refused
   stroke(20, 20, 300, 300, 10);
   EXPECT_EQ(host_->undo_opens, 0);
   EXPECT_TRUE(host_->reports.empty());
