@@ -121,8 +121,14 @@ Rect BuiltDab::extent(double radius) const {
   return Rect{static_cast<int16_t>(-h), static_cast<int16_t>(-h), h, h};
 }
 
+void BuiltDab::set_transform(double radius, double angle, double thinness) {
+  if (std::isfinite(radius) && radius > 0) radius_ = radius;
+  if (std::isfinite(angle)) angle_ = angle;
+  if (std::isfinite(thinness) && thinness > 0) thinness_ = std::min(1.0, thinness);
+}
+
 void BuiltDab::stamp(double cx, double cy, double radius, double angle, const Rect& clip,
-                     Footprint& out, StampStrength strength) const {
+                     Footprint& out, StampStrength strength, double squeeze_x, double squeeze_y) const {
   out.rect = Rect{0, 0, 0, 0};
   out.coverage.clear();
   out.row_spans.clear();
@@ -136,10 +142,12 @@ void BuiltDab::stamp(double cx, double cy, double radius, double angle, const Re
     out.coverage.assign(1, strength.apply(65535));
     return;
   }
+  if (!(squeeze_x > 0.0) || squeeze_x > 1.0) squeeze_x = 1.0;
+  if (!(squeeze_y > 0.0) || squeeze_y > 1.0) squeeze_y = 1.0;
   if (bitmap_.empty())
-    stamp_shape(cx, cy, radius, angle, clip, out, strength);
+    stamp_shape(cx, cy, radius, angle, clip, out, strength, squeeze_x, squeeze_y);
   else
-    stamp_bitmap(cx, cy, radius, angle, clip, out, strength);
+    stamp_bitmap(cx, cy, radius, angle, clip, out, strength, squeeze_x, squeeze_y);
 }
 
 namespace {
@@ -170,7 +178,7 @@ bool clipped_box(double cx, double cy, double ex, double ey, const Rect& clip, R
 }  // namespace
 
 void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, const Rect& clip,
-                           Footprint& out, StampStrength strength) const {
+                           Footprint& out, StampStrength strength, double squeeze_x, double squeeze_y) const {
   // Below a pixel the shape would fall between pixel centres: stamp a one-pixel dab carrying
   // the smaller dab's paint instead.
   double gain = 1.0;
@@ -183,7 +191,7 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     weighted_for_ = strength;
     weighted_ready_ = true;
   }
-  const double a = radius, b = std::max(0.5, radius * thinness_);
+  const double a = std::max(0.5, radius * squeeze_x), b = std::max(0.5, radius * thinness_ * squeeze_y);
   const double c = std::cos(angle), s = std::sin(angle);
   const double ex = std::sqrt(a * a * c * c + b * b * s * s) + 1.0;
   const double ey = std::sqrt(a * a * s * s + b * b * c * c) + 1.0;
@@ -208,7 +216,8 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
       area <= kRecentArea) {
     const ShapeKey key{std::bit_cast<uint64_t>(fx), std::bit_cast<uint64_t>(fy),
                        std::bit_cast<uint64_t>(radius), std::bit_cast<uint64_t>(gain),
-                       std::bit_cast<uint64_t>(angle), strength.opacity, strength.flat};
+                       std::bit_cast<uint64_t>(angle), std::bit_cast<uint64_t>(squeeze_x),
+                       std::bit_cast<uint64_t>(squeeze_y), strength.opacity, strength.flat};
     for (RecentShape& seen : recent_) {
       if (!seen.noted || !(seen.key == key)) continue;
       if (seen.coverage.size() == area) {
@@ -392,7 +401,7 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
 }
 
 void BuiltDab::stamp_bitmap(double cx, double cy, double radius, double angle, const Rect& clip,
-                            Footprint& out, StampStrength strength) const {
+                            Footprint& out, StampStrength strength, double squeeze_x, double squeeze_y) const {
   const double scale = radius / bitmap_radius_;
   if (scale <= 0.0) return;
   const double half = 0.5 * scale * std::hypot(bitmap_width_, bitmap_height_) + 1.0;
@@ -402,7 +411,7 @@ void BuiltDab::stamp_bitmap(double cx, double cy, double radius, double angle, c
   const int32_t w = out.width(), h = out.height();
   out.coverage.assign(static_cast<size_t>(w) * h, 0);
   const double c = std::cos(angle), s = std::sin(angle);
-  const double inv = 1.0 / scale, squeeze = 1.0 / std::max(0.01, thinness_);
+  const double inv_u = 1.0 / (scale * squeeze_x), inv_v = 1.0 / (scale * std::max(0.01, thinness_ * squeeze_y));
   const double bx0 = bitmap_width_ / 2.0, by0 = bitmap_height_ / 2.0;
   for (int32_t y = 0; y < h; ++y) {
     const double dy = r.top + y + 0.5 - cy;
@@ -410,8 +419,8 @@ void BuiltDab::stamp_bitmap(double cx, double cy, double radius, double angle, c
     for (int32_t x = 0; x < w; ++x) {
       const double dx = r.left + x + 0.5 - cx;
       // Into the bitmap: undo the rotation, the scale and the squeeze; sample bilinearly.
-      const double u = (dx * c + dy * s) * inv + bx0 - 0.5;
-      const double v = (-dx * s + dy * c) * inv * squeeze + by0 - 0.5;
+      const double u = (dx * c + dy * s) * inv_u + bx0 - 0.5;
+      const double v = (-dx * s + dy * c) * inv_v + by0 - 0.5;
       const double fu = std::floor(u), fv = std::floor(v);
       const int32_t iu = static_cast<int32_t>(fu), iv = static_cast<int32_t>(fv);
       if (iu < -1 || iv < -1 || iu >= bitmap_width_ || iv >= bitmap_height_) continue;

@@ -28,6 +28,9 @@ PenState pen_from(const BrushSavePnt& s, const StrokeParams* params) {
     const double t = std::fmod(value / 65536.0, 1.0);
     return t < 0 ? t + 1.0 : t;
   };
+  // The tools send a mouse's samples with no time and no pen values; the brush's mouse values
+  // stand in for them.
+  p.mouse = s.time == -1 && s.pressure == 0 && s.tilt == 0 && s.bearing == 0 && s.wheel == 0 && s.rotation == 0;
   p.pressure = unit(s.pressure);
   p.tilt = unit(s.tilt);
   p.bearing = turn(s.bearing);
@@ -45,20 +48,20 @@ bool colour_variation_query(int16_t question) {
   }
 }
 
-bool colour_variation(int16_t message, void*, uint32_t* colour) {
+}  // namespace
+
+bool jitter_hsvcolor(int16_t message, void*, uint32_t* colour) {
   if (message == 1) return false;
   if (message == 2) return Engine::instance().colour_varies();
   if (message == 3) return Engine::instance().vary_colour(colour);
   return false;
 }
 
-}  // namespace
-
 void BEInit(BrisalGlobalContext& context, BrisalGlobalFunctions& functions) {
   // The records are the host's temporary copies: keep the slot values, not the records.
   Engine::instance().bind(context, functions);
   if (context.engine_word) *context.engine_word = 0;
-  if (context.colour_variation) *context.colour_variation = &colour_variation;
+  if (context.colour_variation) *context.colour_variation = &jitter_hsvcolor;
   if (context.colour_variation_query) *context.colour_variation_query = &colour_variation_query;
   if (context.store_level) *context.store_level = &standard_store;
   // This engine has no dab models (dab types 5 and up are refused), so both stay empty.
@@ -68,16 +71,36 @@ void BEInit(BrisalGlobalContext& context, BrisalGlobalFunctions& functions) {
 
 void set_pen_type() { Engine::instance().take_brush(); }
 
+void update_transform() { Engine::instance().update_transform(); }
+
+void set_standard_store_level_procs() {
+  Engine& engine = Engine::instance();
+  engine.take_brush();
+  if (engine.context().store_level) *engine.context().store_level = &standard_store;
+}
+
+void set_brush_state_grain(int32_t grain) { Engine::instance().commit_grain(std::max(0, grain)); }
+void set_brush_state_opacity(int32_t opacity) { Engine::instance().commit_opacity(std::max(0, opacity)); }
+
 uint32_t well_init(BrushSavePnt* points, uint32_t colour, bool clone_sample, bool) {
   return Engine::instance().prime_well(points, colour, clone_sample);
 }
 
-// This engine's wells never pick up canvas colour or depth, so the host never calls the two
-// initialisers below (it calls them only after these queries say yes).
-bool use_pixel_well() { return false; }
-bool use_pixel_well_depth() { return false; }
-void pixel_well_init(EnginePoint) {}
-void pixel_well_depth_init(EnginePoint) {}
+bool use_pixel_well() {
+  Engine::instance().take_brush();
+  return Engine::instance().picks_up_canvas();
+}
+
+bool use_pixel_well_depth() {
+  Engine::instance().take_brush();
+  return Engine::instance().picks_up_depth();
+}
+
+void pixel_well_init(EnginePoint point) { Engine::instance().load_pixel_well(point); }
+void pixel_well_depth_init(EnginePoint point) { Engine::instance().load_pixel_well_depth(point); }
+
+bool use_multi_color_loading() { return Engine::instance().loads_several_colours(); }
+void multi_color_loading_setup(EnginePoint document_point) { Engine::instance().set_up_multi_colour_loading(document_point); }
 
 void Dabworks_brush_first_point(BrushSavePnt* sample, StrokeParams& params,
                                 StructuredCloneParams&, bool option) {
@@ -233,7 +256,7 @@ void set_brush_state_bkg_color(uint32_t colour) { Engine::instance().colour_word
 
 void brush_color_change() {
   // The next stroke takes its paint from the colour words again.
-  Engine::instance().prime_well(nullptr, Engine::instance().colour_word(0), false);
+  Engine::instance().colours_changed();
 }
 
 void standard_store(uint32_t* pixels, const uint16_t* coverage, int32_t count) {

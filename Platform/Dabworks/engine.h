@@ -2,6 +2,7 @@
 // built dab, and the state of the stroke being painted.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <tuple>
@@ -16,18 +17,22 @@
 #include "dab_random.h"
 #include "global_context.h"
 #include "global_functions.h"
+#include "colour/colour_variability.h"
 #include "grain/paper_grain.h"
 #include "methods/method_table.h"
+#include "well/paint_well.h"
 
 class IPictureDatabase;
 
 namespace dabworks {
 
-// The pen state at one point of the path; pen values in [0, 1].
+// The pen state at one point of the path; pen values in [0, 1]. A sample without pen data (the
+// tools send a mouse's samples with time -1 and every pen value 0) takes the brush's mouse values.
 struct PenState {
   double x = 0, y = 0;
   double pressure = 1, tilt = 0, bearing = 0, wheel = 0, rotation = 0;
   int32_t time = 0;
+  bool mouse = false;
 };
 
 // The expression inputs of one dab outside a stroke (dab_of_paint); negative = not given.
@@ -44,9 +49,15 @@ struct DabParams {
   double radius = 1;
   double angle = 0;
   double opacity = 1;           // 0 ... 1
+  double squeeze_x = 1, squeeze_y = 1;   // hard media: the dab's axes, squeezed by the tilt
   double grain = 1;             // the grain level, 0 ... 1
+  double resat = 1, bleed = 0;  // the well's, after their expressions
+  double flow = 1, feature = 1, volume = 1, depth = 1;   // expression shares of the models
+  int32_t ranks[3] = {0, 0, 0}; // image-hose cell indices
+  double direction = 0;         // the stroke's direction at the dab
   double motion_x = 0, motion_y = 0;   // the centre's move since the previous dab
-  uint32_t colour = 0;          // 0x00RRGGBB
+  double travelled = 0;         // the path's length up to the dab
+  uint32_t colour = 0;          // 0x00RRGGBB, before the well
 };
 
 // Where a stroke's pixels go.
@@ -81,8 +92,21 @@ class Engine {
   // The refusal build_brush would give for a sanitised record (0 when supported).
   static int16_t support_of(const BrushVariantRecord& brush);
 
+  // The transform of the built dab (size, angle and squeeze) from the current record.
+  void update_transform();
+  // Committed grain and opacity for the next stroke (16.16).
+  void commit_grain(int32_t grain) { committed_grain_ = grain; }
+  void commit_opacity(int32_t opacity) { committed_opacity_ = opacity; }
+
   // Stroke.
   uint32_t prime_well(BrushSavePnt* points, uint32_t colour, bool clone_sample);
+  bool picks_up_canvas() const;              // use_pixel_well
+  bool picks_up_depth() const;               // use_pixel_well_depth
+  void load_pixel_well(EnginePoint at);
+  void load_pixel_well_depth(EnginePoint at);
+  bool loads_several_colours();              // use_multi_color_loading
+  void set_up_multi_colour_loading(EnginePoint document_point);
+  void colours_changed();                    // brush_color_change
   void first_point(const PenState& p, uint32_t replay_colour, bool replaying, int32_t* direction_out,
                    bool option);
   void next_point(const PenState& p, int32_t* direction_out);
@@ -95,7 +119,7 @@ class Engine {
   ClonePoint map_clone(ClonePoint destination) const { return mapping_.map(destination); }
   // The clone source's colour at a document point through the mapping (the source as last
   // refreshed), nearest pixel.
-  uint32_t clone_colour_at(double doc_h, double doc_v);
+  uint32_t clone_colour_at(double doc_h, double doc_v, bool through_mapping = true);
   void refresh_clone_source();
 
   // Randomness.
@@ -106,17 +130,30 @@ class Engine {
   uint32_t& colour_word(int index);
   const BrushVariantRecord& brush() const { return brush_; }
   const MethodInfo& method() const { return *method_; }
+  ColourSources colour_sources(bool build_ramp) const;
   bool colour_varies() const;
   bool vary_colour(uint32_t* colour);
   bool vary_colour(uint32_t* colour, const BrushVariantRecord& brush);
+  const PaintWell& well() const { return well_; }
 
  private:
   Engine() = default;
 
   double step_for(double radius) const;
-  double expression(int8_t source, uint32_t invert_bit, double direction_weight, const PenState& p);
+  double expression(int8_t source, uint32_t invert_bit, double direction_weight, const PenState& p,
+                    double x, double y);
+  DabParams dab_params(const PenState& p, const DabInputs* inputs);
   void lay_dab(const PenState& p, const DabInputs* inputs);
   void walk_to(const PenState& p);
+  void walk_segment(const PenState& from, const PenState& to);
+  void follow(const PenState& p);                 // damping, direction, speed
+  void lay_for_time(const PenState& p);           // continuous-time deposition
+  double damping_length() const;
+  void take_up_canvas(const DabParams& dab);      // the well's step for one dab
+  void sample_cells(EnginePoint at, std::array<uint32_t, PaintWell::kCells>& out, bool depth,
+                    std::array<uint16_t, PaintWell::kCells>* depths);
+  void colour_from_well(DabParams& dab);
+  bool well_applies() const;
 
   // Painting one footprint (engine_paint.cpp).
   void paint_footprint(const DabParams& dab, bool single);
@@ -158,6 +195,16 @@ class Engine {
   bool has_direction_ = false;
   double anchor_x_ = 0, anchor_y_ = 0;    // where the direction was last measured from
   double velocity_e_ = 0;
+  double speed_ = 0;                     // damped pen speed, pixels per time unit
+  PenState raw_{};                       // the last sample as it came
+  PenState damped_{};                    // where the damped path has got to
+  double travelled_ = 0;
+  int32_t last_emit_time_ = -1;          // continuous-time deposition
+  bool laid_this_segment_ = false;
+  PaintWell well_;
+  bool multi_loaded_ = false;            // a multi-colour load waits for the next strokes
+  std::array<uint32_t, PaintWell::kCells> multi_colours_{};
+  int32_t committed_grain_ = -1, committed_opacity_ = -1;
   uint32_t dab_index_ = 0;
   bool undo_opened_ = false;
   std::set<std::tuple<IPictureDatabase*, int16_t, int16_t>> touched_;
