@@ -103,16 +103,16 @@ bool use_multi_color_loading() { return Engine::instance().loads_several_colours
 void multi_color_loading_setup(EnginePoint document_point) { Engine::instance().set_up_multi_colour_loading(document_point); }
 
 void Dabworks_brush_first_point(BrushSavePnt* sample, StrokeParams& params,
-                                StructuredCloneParams&, bool option) {
+                                StructuredCloneParams& clone, bool option) {
   if (!sample) return;
   Engine::instance().first_point(pen_from(*sample, &params), static_cast<uint32_t>(params.stroke_colour),
-                                 params.replaying_stored_stroke != 0, params.stroke_direction, option);
+                                 params.replaying_stored_stroke != 0, params.stroke_direction, option, clone);
 }
 
 void Dabworks_brush_next_point(BrushSavePnt* sample, StrokeParams& params,
-                               StructuredCloneParams&, bool) {
+                               StructuredCloneParams& clone, bool) {
   if (!sample) return;
-  Engine::instance().next_point(pen_from(*sample, &params), params.stroke_direction);
+  Engine::instance().next_point(pen_from(*sample, &params), params.stroke_direction, clone);
 }
 
 void Dabworks_brush_draw_end() { Engine::instance().draw_end(); }

@@ -37,6 +37,8 @@ void Engine::bind(const BrisalGlobalContext& context, const BrisalGlobalFunction
   in_stroke_ = false;
   has_direction_ = false;
   well_primed_ = false;
+  multi_loaded_ = false;
+  committed_grain_ = committed_opacity_ = -1;
   direction_out_ = nullptr;
   ColorConverter::Initialize();
 }
@@ -48,8 +50,8 @@ uint32_t& Engine::colour_word(int index) {
 
 int16_t Engine::support_of(const BrushVariantRecord& b) {
   if (b.dab_type < 0 || b.dab_type > brush::kLastClassicDabType) return kBuildUnsupportedDabType;
-  if (b.stroke_type != brush::kStrokeSingle && b.stroke_type != brush::kStrokeMulti)
-    return kBuildUnsupportedStrokeType;
+  // Plug-in stroke types belong to the plug-in brushes.
+  if (b.stroke_type >= brush::kStrokePluginFirst || b.stroke_type < 0) return kBuildUnsupportedStrokeType;
   const MethodInfo& m = method_info(b.pen_type);
   // Plug-in methods belong to the plug-in brushes; the wet families deposit into wet planes.
   if (m.family == MethodFamily::kNone || m.family == MethodFamily::kWet || m.family == MethodFamily::kDigitalWet)
@@ -142,7 +144,16 @@ void Engine::allocate_buffers() {
   row_scratch_.reserve(kSide);
 }
 
-bool Engine::buffers_ready() const { return buffers_ && current_dab() != nullptr; }
+bool Engine::buffers_ready() const {
+  // The image hose paints with the nozzle that comes with each stroke.
+  if (brush_.stroke_type == brush::kStrokeImageHose && refusal_ == kBuildOk) return true;
+  return buffers_ && current_dab() != nullptr;
+}
+
+bool Engine::can_paint() const {
+  if (brush_.stroke_type == brush::kStrokeImageHose) return nozzle_.nozzle != nullptr;
+  return current_dab() != nullptr;
+}
 
 void Engine::open_undo_once() {
   if (undo_opened_) return;

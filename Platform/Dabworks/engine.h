@@ -13,6 +13,8 @@
 #include "brush_save_pnt.h"
 #include "brush_variant_record.h"
 #include "built_dab.h"
+#include "dabs/nozzle_cell.h"
+#include "structured_clone_params.h"
 #include "clone_mapping.h"
 #include "dab_random.h"
 #include "global_context.h"
@@ -55,6 +57,8 @@ struct DabParams {
   double flow = 1, feature = 1, volume = 1, depth = 1;   // expression shares of the models
   int32_t ranks[3] = {0, 0, 0}; // image-hose cell indices
   double direction = 0;         // the stroke's direction at the dab
+  double cross_angle = 0;       // the direction across which a two-dimensional well's strips lie
+  double cross_half = 1;        // half the width of the dab across that direction
   double motion_x = 0, motion_y = 0;   // the centre's move since the previous dab
   double travelled = 0;         // the path's length up to the dab
   uint32_t colour = 0;          // 0x00RRGGBB, before the well
@@ -108,8 +112,8 @@ class Engine {
   void set_up_multi_colour_loading(EnginePoint document_point);
   void colours_changed();                    // brush_color_change
   void first_point(const PenState& p, uint32_t replay_colour, bool replaying, int32_t* direction_out,
-                   bool option);
-  void next_point(const PenState& p, int32_t* direction_out);
+                   bool option, const StructuredCloneParams& nozzle);
+  void next_point(const PenState& p, int32_t* direction_out, const StructuredCloneParams& nozzle);
   void draw_end();
   Rect single_dab(const PenState& p, const DabInputs& inputs);
   int32_t direction16() const;
@@ -154,6 +158,10 @@ class Engine {
                     std::array<uint16_t, PaintWell::kCells>* depths);
   void colour_from_well(DabParams& dab);
   bool well_applies() const;
+  bool can_paint() const;                         // a dab source is there to paint with
+  void stamp_rake(DabParams& dab, BuiltDab* built, const Rect& clip, StampStrength strength);
+  bool stamp_nozzle(const DabParams& dab, const Rect& clip);
+  void choose_cell(DabParams& dab, const PenState& p);
 
   // Painting one footprint (engine_paint.cpp).
   void paint_footprint(const DabParams& dab, bool single);
@@ -225,6 +233,9 @@ class Engine {
   double clone_jitter_x_ = 0, clone_jitter_y_ = 0;
   uint32_t clone_jitter_age_ = 0;
 
+  StructuredCloneParams nozzle_{};       // the image hose's nozzle, as the last point call gave it
+  NozzleCell nozzle_cell_;
+  Footprint part_;                       // one bristle of a rake
   PaperGrain grain_;
   int32_t grain_shift_h_ = 0, grain_shift_v_ = 0;
   Footprint footprint_;

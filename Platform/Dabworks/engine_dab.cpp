@@ -157,23 +157,27 @@ bool Engine::well_applies() const {
 }
 
 void Engine::lay_dab(const PenState& p, const DabInputs* in) {
+  if (!can_paint()) return;
   BuiltDab* dab = current_dab();
-  if (!dab) return;
   DabParams d = dab_params(p, in);
+  d.cross_angle = d.direction;
+  d.cross_half = d.radius;
+  const bool hose = brush_.stroke_type == brush::kStrokeImageHose;
+  if (hose) choose_cell(d, p);
   if (brush_.clone_sample && !method_->clone) {
     // The brush takes its colour from the clone source under the dab.
     refresh_clone_source();
     if (clone_db_) d.colour = clone_colour_at(d.x + origin_h(), d.y + origin_v());
   }
   // The paint the well still holds, and the dryout over the stroke's length.
-  const bool well = well_applies() && !in;
-  double strength = 1.0;
+  const bool well = well_applies() && !in && !hose;
+  double held = 1.0;
   if (well) {
-    strength = well_.load();
+    held = well_.load();
     if (brush_.resat_taper_dist < 10.0f && !brush_.tapering_resat)
-      strength *= std::max(0.0, 1.0 - d.travelled / std::exp(static_cast<double>(brush_.resat_taper_dist)));
+      held *= std::max(0.0, 1.0 - d.travelled / std::exp(static_cast<double>(brush_.resat_taper_dist)));
   }
-  dab_opacity_ = static_cast<uint16_t>(std::lround(std::clamp(d.opacity * strength, 0.0, 1.0) * 65535.0));
+  dab_opacity_ = static_cast<uint16_t>(std::lround(std::clamp(d.opacity * held, 0.0, 1.0) * 65535.0));
 
   if (clone_colour_) refresh_clone_source();
   int16_t height = 0, width = 0;
@@ -183,8 +187,15 @@ void Engine::lay_dab(const PenState& p, const DabInputs* in) {
   // The cut form decides each pixel from its raw coverage and the paper, so its stamp carries
   // neither the opacity nor the hard edge; the grain stage applies both.
   const bool cut = method_->grain == GrainForm::kCut;
-  dab->stamp(d.x, d.y, d.radius, d.angle, clip, footprint_,
-             cut ? StampStrength{65535, false} : StampStrength{dab_opacity_, method_->hard}, d.squeeze_x, d.squeeze_y);
+  const StampStrength strength = cut ? StampStrength{65535, false} : StampStrength{dab_opacity_, method_->hard};
+  bool stamped = true;
+  if (hose)
+    stamped = stamp_nozzle(d, clip);
+  else if (brush_.stroke_type == brush::kStrokeRake)
+    stamp_rake(d, dab, clip, strength);
+  else
+    dab->stamp(d.x, d.y, d.radius, d.angle, clip, footprint_, strength, d.squeeze_x, d.squeeze_y);
+  if (!stamped) footprint_.rect = Rect{0, 0, 0, 0};
   if (well) {
     take_up_canvas(d);
     colour_from_well(d);
@@ -195,7 +206,7 @@ void Engine::lay_dab(const PenState& p, const DabInputs* in) {
   last_centre_x_ = d.x;
   last_centre_y_ = d.y;
   // Spacing follows the size of what was stamped: a single-pixel dab is one pixel wide.
-  cur_step_ = step_for(dab->dab_type() == brush::kDabSinglePixel ? 0.5 : d.radius);
+  cur_step_ = step_for(!hose && dab && dab->dab_type() == brush::kDabSinglePixel ? 0.5 : d.radius);
 
   const int32_t dir = direction16();
   if (direction_out_) *direction_out_ = dir;
@@ -226,7 +237,7 @@ void Engine::take_up_canvas(const DabParams& d) {
     const Rect& r = footprint_.rect;
     const int32_t w = footprint_.width(), h = footprint_.height();
     const int32_t sx = std::max(1, w / kSamplesAcross), sy = std::max(1, h / kSamplesAcross);
-    const double c = std::cos(d.direction), s = std::sin(d.direction);
+    const double c = std::cos(d.cross_angle), s = std::sin(d.cross_angle);
     std::array<double, PaintWell::kCells> sum_r{}, sum_g{}, sum_b{}, weight{}, cover{};
     const bool pick_up = to.on_layer && context_.pick_up_underlying && *context_.pick_up_underlying &&
                          functions_.get_pickup_pixel;
@@ -252,7 +263,7 @@ void Engine::take_up_canvas(const DabParams& d) {
         size_t cell = 0;
         if (cells) {
           // Across the stroke: -1 at one edge of the dab, 1 at the other.
-          const double u = (-(r.left + x + 0.5 - d.x) * s + (r.top + y + 0.5 - d.y) * c) / std::max(0.5, d.radius);
+          const double u = (-(r.left + x + 0.5 - d.x) * s + (r.top + y + 0.5 - d.y) * c) / std::max(0.5, d.cross_half);
           cell = static_cast<size_t>(std::clamp(static_cast<int32_t>((u + 1.0) * 0.5 * PaintWell::kCells), 0, PaintWell::kCells - 1));
         }
         cover[cell] += cov / 65535.0;
@@ -295,11 +306,11 @@ void Engine::colour_from_well(DabParams& d) {
   }
   const Rect& r = footprint_.rect;
   const int32_t w = footprint_.width(), h = footprint_.height();
-  const double c = std::cos(d.direction), s = std::sin(d.direction);
+  const double c = std::cos(d.cross_angle), s = std::sin(d.cross_angle);
   std::array<uint32_t, PaintWell::kCells> cell{};
   for (int32_t i = 0; i < PaintWell::kCells; ++i) cell[static_cast<size_t>(i)] = well_.cell(i);
   footprint_.colours.assign(static_cast<size_t>(w) * h, 0);
-  const double inv_r = 1.0 / std::max(0.5, d.radius);
+  const double inv_r = 1.0 / std::max(0.5, d.cross_half);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
       const double u = (-(r.left + x + 0.5 - d.x) * s + (r.top + y + 0.5 - d.y) * c) * inv_r;
@@ -310,6 +321,108 @@ void Engine::colour_from_well(DabParams& d) {
       const uint32_t a = cell[static_cast<size_t>(i)], b = cell[static_cast<size_t>(std::min(i + 1, PaintWell::kCells - 1))];
       footprint_.colours[static_cast<size_t>(y) * w + x] = kernels::mix_nearest(a, b, t);
     }
+}
+
+void Engine::stamp_rake(DabParams& d, BuiltDab* dab, const Rect& clip, StampStrength strength) {
+  footprint_.rect = Rect{0, 0, 0, 0};
+  footprint_.coverage.clear();
+  footprint_.row_spans.clear();
+  footprint_.colours.clear();
+  if (!dab) return;
+  const BrushVariantRecord& b = brush_;
+  const int32_t n = std::clamp<int32_t>(b.njitter, 1, 30);
+  const double pressure = d.pen.mouse ? b.mouse_pressure : d.pen.pressure;
+  // The rake lies across its own direction, which follows the stroke by the turn amount. Its
+  // bristles fan over the contact angle (as the enhanced ghost lays them out), or with "spread
+  // bristles" over a right angle that opens with the pressure.
+  const double phi = b.base_angle + b.turn * d.direction;
+  const double fan = b.pressure_radius ? (kPi / 2.0) * (0.3 + 0.7 * pressure) : b.contact_angle;
+  const double reach = b.bristle_scale * d.radius * fan;
+  const double nx = -std::sin(phi), ny = std::cos(phi);
+  d.cross_angle = phi;
+  d.cross_half = std::max(d.radius, reach + d.radius);
+  const Rect e = dab->extent(d.radius);
+  // Every bristle's dab in one footprint, each pixel taking the strongest bristle over it.
+  struct Bristle {
+    double x, y, share;
+  };
+  std::vector<Bristle> bristles;
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  for (int32_t i = 0; i < n; ++i) {
+    const double v = n > 1 ? 2.0 * i / (n - 1) - 1.0 : 0.0;
+    // The outer bristles touch only under more pressure.
+    if (std::fabs(v) > 0.25 + 0.75 * pressure + 1e-9) continue;
+    const double share = (b.behavior_flags & brush::kBehaviorFullEdge) != 0 ? 1.0 - 0.75 * v * v : 1.0;
+    const double x = snap(d.x + nx * reach * v), y = snap(d.y + ny * reach * v);
+    bristles.push_back({x, y, share});
+    left = std::min(left, x + e.left);
+    right = std::max(right, x + e.right);
+    top = std::min(top, y + e.top);
+    bottom = std::max(bottom, y + e.bottom);
+  }
+  if (bristles.empty()) return;
+  const Rect all{static_cast<int16_t>(std::max<double>(clip.top, std::floor(top))),
+                 static_cast<int16_t>(std::max<double>(clip.left, std::floor(left))),
+                 static_cast<int16_t>(std::min<double>(clip.bottom, std::ceil(bottom))),
+                 static_cast<int16_t>(std::min<double>(clip.right, std::ceil(right)))};
+  if (all.right <= all.left || all.bottom <= all.top) return;
+  footprint_.rect = all;
+  const int32_t w = footprint_.width();
+  footprint_.coverage.assign(static_cast<size_t>(w) * footprint_.height(), 0);
+  for (const Bristle& br : bristles) {
+    StampStrength s = strength;
+    s.opacity = static_cast<uint32_t>(std::lround(strength.opacity * br.share));
+    dab->stamp(br.x, br.y, d.radius, d.angle, all, part_, s, d.squeeze_x, d.squeeze_y);
+    if (part_.empty()) continue;
+    const int32_t pw = part_.width();
+    for (int32_t y = part_.rect.top; y < part_.rect.bottom; ++y) {
+      const uint16_t* from = part_.coverage.data() + static_cast<size_t>(y - part_.rect.top) * pw;
+      uint16_t* to = footprint_.coverage.data() + static_cast<size_t>(y - all.top) * w + (part_.rect.left - all.left);
+      for (int32_t x = 0; x < pw; ++x) to[x] = std::max(to[x], from[x]);
+    }
+  }
+}
+
+void Engine::choose_cell(DabParams& d, const PenState& p) {
+  const BrushVariantRecord& b = brush_;
+  const int8_t sources[3] = {b.rank1_animator, b.rank2_animator, b.rank3_animator};
+  const uint32_t inverts[3] = {brush::kBehaviorRank1Invert, brush::kBehaviorRank2Invert, brush::kBehaviorRank3Invert};
+  const int32_t rank = std::clamp<int32_t>(nozzle_.rank[0], 1, 3);
+  for (int32_t r = 0; r < 3; ++r) {
+    int32_t count = r < rank ? nozzle_.rank[r + 1] : 1;
+    if (count <= 0) count = 1;
+    int32_t index = 0;
+    if (r >= rank || count == 1) {
+      index = 0;
+    } else if (sources[r] == brush::kExprSequential) {
+      // The host's stepping counter of this rank: read, then advanced.
+      int32_t* counter = nozzle_.nozzle_counters[r];
+      const int32_t at = counter ? *counter : static_cast<int32_t>(dab_index_);
+      index = ((at % count) + count) % count;
+      if (counter) *counter = (index + 1) % count;
+    } else {
+      const double e = expression(sources[r], inverts[r], b.direction_rank, p, p.x, p.y);
+      index = std::min(count - 1, static_cast<int32_t>(e * count));
+    }
+    d.ranks[r] = index;
+  }
+}
+
+bool Engine::stamp_nozzle(const DabParams& d, const Rect& clip) {
+  auto* nozzle = static_cast<picture*>(nozzle_.nozzle);
+  if (!nozzle || !functions_.get_plane_database) return false;
+  IPictureDatabase* db = functions_.get_plane_database(nozzle, 0);
+  int16_t height = 0, width = 0;
+  if (functions_.plugin_picture_size_callback) functions_.plugin_picture_size_callback(nozzle, &height, &width);
+  if (!db || !db->IsValid()) return false;
+  const int32_t rank = std::clamp<int32_t>(nozzle_.rank[0], 1, 3);
+  const int32_t n1 = rank >= 1 ? std::max<int16_t>(1, nozzle_.rank[1]) : 1;
+  const int32_t n2 = rank >= 2 ? std::max<int16_t>(1, nozzle_.rank[2]) : 1;
+  const int32_t cell = d.ranks[0] + n1 * (d.ranks[1] + n2 * d.ranks[2]);
+  if (!nozzle_cell_.read(db, width, height, nozzle_.cells_across, nozzle_.cell_width, nozzle_.cell_height, cell))
+    return false;
+  nozzle_cell_.stamp(d.x, d.y, d.radius, d.angle, clip, footprint_, dab_opacity_);
+  return !footprint_.empty();
 }
 
 void Engine::sample_cells(EnginePoint at, std::array<uint32_t, PaintWell::kCells>& out, bool depth,

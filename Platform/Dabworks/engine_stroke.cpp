@@ -71,7 +71,7 @@ uint32_t Engine::prime_well(BrushSavePnt* points, uint32_t colour, bool clone_sa
       }
     paint_colour_ = static_cast<uint32_t>(((sum[0] / n) << 16) | ((sum[1] / n) << 8) | (sum[2] / n));
   }
-  if (multi_loaded_)
+  if (multi_loaded_ && (brush_.behavior_flags & brush::kBehaviorMultiColorBrush) != 0)
     well_.load_cells(multi_colours_);
   else
     well_.load(paint_colour_);
@@ -157,15 +157,15 @@ int32_t Engine::direction16() const {
 }
 
 void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replaying,
-                         int32_t* direction_out, bool option) {
+                         int32_t* direction_out, bool option, const StructuredCloneParams& nozzle) {
+  nozzle_ = nozzle;
   take_brush();
   // The grain and opacity the brush controls committed apply from this stroke on.
   if (committed_grain_ >= 0) brush_.grain = static_cast<float>(std::clamp(committed_grain_ / 65536.0, 0.0, 1.0));
   if (committed_opacity_ >= 0) brush_.opacity = static_cast<float>(std::clamp(committed_opacity_ / 65536.0, 0.0, 1.0));
   committed_grain_ = committed_opacity_ = -1;
   in_stroke_ = false;
-  if (!bound_ || refusal_ != kBuildOk || !current_dab() || !context_.paint_target ||
-      !*context_.paint_target)
+  if (!bound_ || refusal_ != kBuildOk || !can_paint() || !context_.paint_target || !*context_.paint_target)
     return;
   in_stroke_ = true;
   option_ = option;
@@ -218,8 +218,9 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
   lay_dab(p, nullptr);
 }
 
-void Engine::next_point(const PenState& p, int32_t* direction_out) {
+void Engine::next_point(const PenState& p, int32_t* direction_out, const StructuredCloneParams& nozzle) {
   if (!in_stroke_) return;
+  nozzle_ = nozzle;
   direction_out_ = direction_out;
   walk_to(p);
 }
@@ -342,7 +343,7 @@ Rect Engine::single_dab(const PenState& p, const DabInputs& inputs) {
     grain_.take(context_, functions_, origin_h(), origin_v(), 0, 0);
   }
   footprint_.rect = Rect{0, 0, 0, 0};
-  if (refusal_ != kBuildOk || !current_dab() || !context_.paint_target || !*context_.paint_target)
+  if (refusal_ != kBuildOk || !can_paint() || !context_.paint_target || !*context_.paint_target)
     return footprint_.rect;
   if ((clone_colour_ || brush_.clone_sample) && !in_stroke_) refigure_clone_mapping();
   const double keep_step = cur_step_;

@@ -87,8 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"watercolour method", 0, 22, 0, 1, 0, kBuildUnsupportedMethod},
                       Refusal{"digital wet method", 0, 36, 0, 1, 0, kBuildUnsupportedMethod},
                       Refusal{"plug-in method", 0, 100, 0, 1, 0, kBuildUnsupportedMethod},
-                      Refusal{"rake", 0, 2, 2, 1, 0, kBuildUnsupportedStrokeType},
-                      Refusal{"image hose", 0, 2, 3, 1, 0, kBuildUnsupportedStrokeType},
+                      Refusal{"plug-in stroke type", 0, 2, 10, 1, 0, kBuildUnsupportedStrokeType},
                       Refusal{"depth", 0, 2, 0, 3, 0, kBuildUnsupportedOption},
                       Refusal{"digital wet", 0, 2, 0, 1, 1, kBuildUnsupportedOption},
                       Refusal{"captured without a dab", 3, 2, 0, 1, 0, kBuildNoCapturedDab}));
