@@ -9,10 +9,6 @@
 #include "brush_variant_record.h"
 #include "dab_random.h"
 
-namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
 // The radial coverage of each profile at normalised distance d (1 at the centre, 0 at the rim).
 double profile_value(int32_t profile, double d) {
   if (d >= 1.0) return 0.0;
@@ -36,6 +32,10 @@ double profile_value(int32_t profile, double d) {
     default: return 1.0 - d * d * (3.0 - 2.0 * d);
   }
 }
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
 
 uint16_t to16(double v) {
   if (v <= 0.0) return 0;

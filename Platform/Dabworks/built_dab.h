@@ -12,6 +12,10 @@
 
 struct BrushVariantRecord;
 
+// The coverage (0 ... 1) of a profile (1 Cusp ... 13 Wedge) at normalised distance d from the
+// centre (0 at the centre, 1 at the rim).
+double profile_value(int32_t profile, double d);
+
 // The columns of one footprint row, from its rectangle's left, outside which the row's weights
 // are zero.
 struct RowSpan {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "brush_parameters.h"
 #include "engine.h"
@@ -64,9 +65,8 @@ void BEInit(BrisalGlobalContext& context, BrisalGlobalFunctions& functions) {
   if (context.colour_variation) *context.colour_variation = &jitter_hsvcolor;
   if (context.colour_variation_query) *context.colour_variation_query = &colour_variation_query;
   if (context.store_level) *context.store_level = &standard_store;
-  // This engine has no dab models (dab types 5 and up are refused), so both stay empty.
-  if (context.dab_model_holder) *context.dab_model_holder = nullptr;
-  if (context.dab_model_table) *context.dab_model_table = nullptr;
+  if (context.dab_model_holder) *context.dab_model_holder = &dab_model_holder();
+  if (context.dab_model_table) *context.dab_model_table = dab_model_table();
 }
 
 void set_pen_type() { Engine::instance().take_brush(); }
@@ -214,21 +214,27 @@ void display_brush_dab(void* captured_dab, int32_t size, int32_t angle, uint32_t
   if (!pixels || rows <= 0 || columns <= 0 || row_bytes < columns * 4) return;
   Engine& engine = Engine::instance();
   engine.take_brush();
-  BuiltDab* dab = engine.current_dab();
-  BuiltDab* own = nullptr;
-  if (!dab) {
-    // No built dab yet: show what the current record would build.
-    const BrisalGlobalContext& c = engine.context();
-    auto* bytes = captured_dab ? *static_cast<uint8_t**>(captured_dab) : nullptr;
-    own = BuiltDab::build(engine.brush(), bytes, c.captured_dab_width ? *c.captured_dab_width : 0,
-                          c.captured_dab_height ? *c.captured_dab_height : 0);
-    dab = own;
-  }
-  if (!dab) return;
-  const double radius = size > 0 ? size / 65536.0 : dab->radius();
   Footprint f;
   const Rect clip{0, 0, rows, columns};
-  dab->stamp(columns / 2.0, rows / 2.0, radius, angle / 65536.0, clip, f);
+  if (engine.model()) {
+    // A dab model shows one of its dabs, hairs and droplets and all.
+    const double radius = size > 0 ? size / 65536.0 : static_cast<double>(engine.brush().radius);
+    if (!engine.preview_model_dab(columns / 2.0, rows / 2.0, radius, clip, f)) return;
+  } else {
+    BuiltDab* dab = engine.current_dab();
+    std::unique_ptr<BuiltDab> own;
+    if (!dab) {
+      // No built dab yet: show what the current record would build.
+      const BrisalGlobalContext& c = engine.context();
+      auto* bytes = captured_dab ? *static_cast<uint8_t**>(captured_dab) : nullptr;
+      own.reset(BuiltDab::build(engine.brush(), bytes, c.captured_dab_width ? *c.captured_dab_width : 0,
+                                c.captured_dab_height ? *c.captured_dab_height : 0));
+      dab = own.get();
+    }
+    if (!dab) return;
+    const double radius = size > 0 ? size / 65536.0 : dab->radius();
+    dab->stamp(columns / 2.0, rows / 2.0, radius, angle / 65536.0, clip, f);
+  }
   for (int32_t y = f.rect.top; y < f.rect.bottom; ++y) {
     auto* line = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * row_bytes);
     for (int32_t x = f.rect.left; x < f.rect.right; ++x) {
@@ -243,7 +249,6 @@ void display_brush_dab(void* captured_dab, int32_t size, int32_t angle, uint32_t
       p = out;
     }
   }
-  delete own;
 }
 
 int32_t GetCurrentDirection() { return Engine::instance().direction16(); }

@@ -49,7 +49,9 @@ uint32_t& Engine::colour_word(int index) {
 }
 
 int16_t Engine::support_of(const BrushVariantRecord& b) {
-  if (b.dab_type < 0 || b.dab_type > brush::kLastClassicDabType) return kBuildUnsupportedDabType;
+  // The liquid-ink and watercolour dab types deposit into the wet layers.
+  if (b.dab_type < 0 || b.dab_type >= brush::kDabTypeCount || (b.dab_type >= 14 && b.dab_type <= 23))
+    return kBuildUnsupportedDabType;
   // Plug-in stroke types belong to the plug-in brushes.
   if (b.stroke_type >= brush::kStrokePluginFirst || b.stroke_type < 0) return kBuildUnsupportedStrokeType;
   const MethodInfo& m = method_info(b.pen_type);
@@ -71,6 +73,9 @@ void Engine::take_brush() {
   refusal_ = support_of(brush_);
   method_ = &method_info(refusal_ == kBuildOk ? brush_.pen_type : 0);
   clone_colour_ = method_->clone;
+  const int32_t entry = dab_model_entry(brush_.dab_type);
+  model_ = entry >= 0 ? dab_model_table()[entry] : nullptr;
+  if (model_) model_->ensure_built(brush_);
 }
 
 BuiltDab* Engine::current_dab() const {
@@ -94,7 +99,17 @@ int16_t Engine::build(uint8_t** captured) {
     ch = *context_.captured_dab_height;
     if (cw <= 0 || ch <= 0) return kBuildNoCapturedDab;
   }
-  BuiltDab* dab = BuiltDab::build(brush_, bytes, cw, ch);
+  // A dab model is rebuilt from the record; its built dab is the round dab of its size, which
+  // gives the previews and the extent.
+  if (model_) {
+    model_->rebuild();
+    model_->ensure_built(brush_);
+    DabModelHolder& holder = dab_model_holder();
+    holder.current = model_;
+  }
+  BrushVariantRecord shape = brush_;
+  if (model_) shape.dab_type = brush::kDabCircular;
+  BuiltDab* dab = BuiltDab::build(shape, bytes, cw, ch);
   if (!dab) return kBuildNoMemory;
   if (!context_.built_dab_handle) {
     delete dab;
@@ -145,12 +160,14 @@ void Engine::allocate_buffers() {
 }
 
 bool Engine::buffers_ready() const {
-  // The image hose paints with the nozzle that comes with each stroke.
-  if (brush_.stroke_type == brush::kStrokeImageHose && refusal_ == kBuildOk) return true;
+  // The image hose paints with the nozzle that comes with each stroke, the dab models with
+  // themselves.
+  if ((brush_.stroke_type == brush::kStrokeImageHose || model_) && refusal_ == kBuildOk) return true;
   return buffers_ && current_dab() != nullptr;
 }
 
 bool Engine::can_paint() const {
+  if (model_) return true;
   if (brush_.stroke_type == brush::kStrokeImageHose) return nozzle_.nozzle != nullptr;
   return current_dab() != nullptr;
 }

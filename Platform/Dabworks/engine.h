@@ -20,6 +20,9 @@
 #include "global_context.h"
 #include "global_functions.h"
 #include "colour/colour_variability.h"
+#include "dab_models.h"
+#include "models/model_context.h"
+#include "target/patch.h"
 #include "grain/paper_grain.h"
 #include "methods/method_table.h"
 #include "well/paint_well.h"
@@ -61,6 +64,7 @@ struct DabParams {
   double cross_half = 1;        // half the width of the dab across that direction
   double motion_x = 0, motion_y = 0;   // the centre's move since the previous dab
   double travelled = 0;         // the path's length up to the dab
+  double colour_position = 1;   // the colour expression's value
   uint32_t colour = 0;          // 0x00RRGGBB, before the well
 };
 
@@ -77,7 +81,7 @@ struct Destination {
   int32_t columns = 0, rows = 0;           // of the database, in pixels (or mask bytes)
 };
 
-class Engine {
+class Engine : private ModelServices {
  public:
   static Engine& instance();
 
@@ -126,9 +130,16 @@ class Engine {
   uint32_t clone_colour_at(double doc_h, double doc_v, bool through_mapping = true);
   void refresh_clone_source();
 
-  // Randomness.
-  void reseed(uint32_t seed) { holder_seed_ = seed; }
-  uint32_t seed() const { return holder_seed_; }
+  // Randomness: the dab random generator is the dab-model holder's.
+  void reseed(uint32_t seed) { dab_model_holder().random.reseed(seed); }
+  uint32_t seed() const { return dab_model_holder().random.seed; }
+
+  // Dab models.
+  DabModel* model() const { return model_; }
+  // The grain form the current brush answers with (none for dab types that ignore the paper).
+  GrainForm grain_form() const;
+  // Draws one dab of the current model into a footprint around (x, y), as a preview.
+  bool preview_model_dab(double x, double y, double radius, const Rect& clip, Footprint& out);
 
   // Colours.
   uint32_t& colour_word(int index);
@@ -142,6 +153,19 @@ class Engine {
 
  private:
   Engine() = default;
+
+  // What the dab models ask of the engine (ModelServices).
+  uint32_t canvas_at(int32_t x, int32_t y) override;
+  DabRandom& random() override { return stroke_random_; }
+  const uint32_t* gradient_ramp() override;
+  bool pattern_at(int32_t x, int32_t y, uint32_t* value) override;
+  int32_t origin_h() override { return origin_h_of(); }
+  int32_t origin_v() override { return origin_v_of(); }
+  bool dirty_row(uint32_t* row, bool* mirror) override;
+  bool dirty_grid_sample(double u, double v, uint32_t* value) override;
+  void store_dirty_row(const uint32_t* row, bool mirror) override;
+  void ghost_feedback(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f) override;
+  void stamp_model(DabParams& dab, const Rect& clip);
 
   double step_for(double radius) const;
   double expression(int8_t source, uint32_t invert_bit, double direction_weight, const PenState& p,
@@ -180,8 +204,8 @@ class Engine {
   MarkerTile& marker_tile(IPictureDatabase* db, int32_t column, int32_t row, const uint32_t* pixels);
   void touch(IPictureDatabase* db, int16_t column, int16_t row, bool dedupe);
   void open_undo_once();
-  int16_t origin_h() const;
-  int16_t origin_v() const;
+  int16_t origin_h_of() const;
+  int16_t origin_v_of() const;
 
   bool bound_ = false;
   BrisalGlobalContext context_{};
@@ -213,12 +237,15 @@ class Engine {
   bool multi_loaded_ = false;            // a multi-colour load waits for the next strokes
   std::array<uint32_t, PaintWell::kCells> multi_colours_{};
   int32_t committed_grain_ = -1, committed_opacity_ = -1;
+  DabModel* model_ = nullptr;            // the current record's dab model (dab types 5 to 26)
+  Patch model_patch_;                    // the canvas under a model's dab, before it
+  bool model_patch_ready_ = false;
+  bool smear_dab_ = false;               // the dab moves paint (the palette knife)
   uint32_t dab_index_ = 0;
   bool undo_opened_ = false;
   std::set<std::tuple<IPictureDatabase*, int16_t, int16_t>> touched_;
   std::unordered_map<uint64_t, MarkerTile> marker_tiles_;
   DabRandom stroke_random_;
-  uint32_t holder_seed_ = 19088743;
   uint32_t paint_colour_ = 0;
   uint32_t dab_colour_ = 0;            // the colour of the dab being painted
   bool well_primed_ = false;

@@ -46,7 +46,7 @@ double Engine::expression(int8_t source, uint32_t invert_bit, double weight, con
     case brush::kExprClone: {
       // The brightness of the clone source under the dab.
       refresh_clone_source();
-      e = clone_db_ ? kernels::luminance(clone_colour_at(x + origin_h(), y + origin_v())) / 255.0 : 1.0;
+      e = clone_db_ ? kernels::luminance(clone_colour_at(x + origin_h_of(), y + origin_v_of())) / 255.0 : 1.0;
       break;
     }
     case brush::kExprRandom: e = stroke_random_.unit(); break;
@@ -107,7 +107,9 @@ DabParams Engine::dab_params(const PenState& p, const DabInputs* in) {
 
   double cx = p.x, cy = p.y;
   const double jitter_e = expr(b.jitter_animator, brush::kBehaviorJitterInvert, b.direction_jitter);
-  const double reach = b.jitter * jitter_e * 2.0 * d.radius;
+  // The projection, the rendered dab and the digital oil tool keep to the path.
+  const bool placed = b.dab_type == 12 || b.dab_type == 13 || b.dab_type == 26;
+  const double reach = placed ? 0.0 : b.jitter * jitter_e * 2.0 * d.radius;
   if (reach > 0.0) {
     const double u1 = in && in->jitter_h >= 0 ? in->jitter_h : stroke_random_.unit();
     const double u2 = in && in->jitter_v >= 0 ? in->jitter_v : stroke_random_.unit();
@@ -117,7 +119,8 @@ DabParams Engine::dab_params(const PenState& p, const DabInputs* in) {
   }
   // The grain level: the brush's grain, its expression ranging between min-grain and max-grain
   // (the bandpass forms take those two as their band instead).
-  const bool band = method_->grain == GrainForm::kBandpass || method_->grain == GrainForm::kGrainBandpass;
+  const GrainForm form = grain_form();
+  const bool band = form == GrainForm::kBandpass || form == GrainForm::kGrainBandpass;
   const double grain_e = expr(b.grain_animator, brush::kBehaviorGrainInvert, b.direction_grain);
   d.grain = band ? b.grain * grain_e : b.grain * (b.min_grain + (b.max_grain - b.min_grain) * grain_e);
   d.resat = b.resat * expr(b.resat_animator, brush::kBehaviorResaturationInvert, b.direction_resaturation);
@@ -133,6 +136,7 @@ DabParams Engine::dab_params(const PenState& p, const DabInputs* in) {
   d.colour = paint_colour_;
   if (b.graduation_animator != brush::kExprNone && !in) {
     const double e = expression(b.graduation_animator, brush::kBehaviorColorInvert, b.direction_color, p, p.x, p.y);
+    d.colour_position = e;
     d.colour = kernels::mix(colour_word(1) & 0x00FFFFFFu, paint_colour_, static_cast<uint32_t>(std::lround(e * 65535.0)));
   }
   vary_colour(&d.colour, b);
@@ -167,10 +171,10 @@ void Engine::lay_dab(const PenState& p, const DabInputs* in) {
   if (brush_.clone_sample && !method_->clone) {
     // The brush takes its colour from the clone source under the dab.
     refresh_clone_source();
-    if (clone_db_) d.colour = clone_colour_at(d.x + origin_h(), d.y + origin_v());
+    if (clone_db_) d.colour = clone_colour_at(d.x + origin_h_of(), d.y + origin_v_of());
   }
   // The paint the well still holds, and the dryout over the stroke's length.
-  const bool well = well_applies() && !in && !hose;
+  const bool well = well_applies() && !in && !hose && !model_;
   double held = 1.0;
   if (well) {
     held = well_.load();
@@ -186,10 +190,13 @@ void Engine::lay_dab(const PenState& p, const DabInputs* in) {
   const Rect clip{0, 0, height, width};
   // The cut form decides each pixel from its raw coverage and the paper, so its stamp carries
   // neither the opacity nor the hard edge; the grain stage applies both.
-  const bool cut = method_->grain == GrainForm::kCut;
+  const bool cut = grain_form() == GrainForm::kCut;
   const StampStrength strength = cut ? StampStrength{65535, false} : StampStrength{dab_opacity_, method_->hard};
   bool stamped = true;
-  if (hose)
+  smear_dab_ = false;
+  if (model_)
+    stamp_model(d, clip);
+  else if (hose)
     stamped = stamp_nozzle(d, clip);
   else if (brush_.stroke_type == brush::kStrokeRake)
     stamp_rake(d, dab, clip, strength);
@@ -206,14 +213,14 @@ void Engine::lay_dab(const PenState& p, const DabInputs* in) {
   last_centre_x_ = d.x;
   last_centre_y_ = d.y;
   // Spacing follows the size of what was stamped: a single-pixel dab is one pixel wide.
-  cur_step_ = step_for(!hose && dab && dab->dab_type() == brush::kDabSinglePixel ? 0.5 : d.radius);
+  cur_step_ = step_for(!hose && !model_ && dab && dab->dab_type() == brush::kDabSinglePixel ? 0.5 : d.radius);
 
   const int32_t dir = direction16();
   if (direction_out_) *direction_out_ = dir;
   if (context_.stroke_direction) *context_.stroke_direction = dir;
   if ((clone_colour_ || brush_.clone_sample) && functions_.clone_marker_engine_callback)
-    functions_.clone_marker_engine_callback(EnginePoint{static_cast<int16_t>(std::lround(d.y) + origin_v()),
-                                                        static_cast<int16_t>(std::lround(d.x) + origin_h())});
+    functions_.clone_marker_engine_callback(EnginePoint{static_cast<int16_t>(std::lround(d.y) + origin_v_of()),
+                                                        static_cast<int16_t>(std::lround(d.x) + origin_h_of())});
 }
 
 void Engine::take_up_canvas(const DabParams& d) {

@@ -11,6 +11,7 @@
 #include "Tiles/tile_constants.h"
 #include "engine.h"
 #include "methods/pixel_kernels.h"
+#include "target/patch.h"
 #include "wide_rows.h"
 
 namespace dabworks {
@@ -64,75 +65,12 @@ void cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* c
     if (const uint32_t wt = weights[i]) line[i] = (line[i] & kTop) | mix(line[i], colours ? colours[i] : paint, wt);
 }
 
-// A pixel of a picture held as rows read once: positions outside clamp to the edge, or wrap
-// when the source repeats.
-struct Patch {
-  std::vector<uint32_t> pixels;
-  int32_t left = 0, top = 0, width = 0, height = 0;
-  uint32_t at(int32_t x, int32_t y) const {
-    x = std::clamp(x - left, 0, width - 1);
-    y = std::clamp(y - top, 0, height - 1);
-    return pixels[static_cast<size_t>(y) * width + x];
-  }
-  // Bilinear over all four bytes; whole positions give the pixel itself.
-  uint32_t sample(double x, double y) const {
-    const double fx = std::floor(x), fy = std::floor(y);
-    const auto ix = static_cast<int32_t>(fx), iy = static_cast<int32_t>(fy);
-    const auto tx = static_cast<uint32_t>((x - fx) * 256.0), ty = static_cast<uint32_t>((y - fy) * 256.0);
-    const uint32_t p00 = at(ix, iy);
-    if (tx == 0 && ty == 0) return p00;
-    const uint32_t p10 = at(ix + 1, iy), p01 = at(ix, iy + 1), p11 = at(ix + 1, iy + 1);
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 24; shift += 8) {
-      const uint32_t a = (p00 >> shift) & 0xFF, b = (p10 >> shift) & 0xFF;
-      const uint32_t c = (p01 >> shift) & 0xFF, d = (p11 >> shift) & 0xFF;
-      const uint32_t top = a * (256 - tx) + b * tx, bottom = c * (256 - tx) + d * tx;
-      out |= ((top * (256 - ty) + bottom * ty + 32768) >> 16) << shift;
-    }
-    return out;
-  }
-};
-
-// Reads the rectangle [left, right) x [top, bottom) of a database of columns x rows pixels,
-// clamping (or, with wrap, repeating) positions outside it.
-void read_patch(IPictureDatabase* db, int32_t columns, int32_t rows, int32_t left, int32_t top, int32_t right,
-                int32_t bottom, bool wrap, Patch& out) {
-  out.left = left;
-  out.top = top;
-  out.width = right - left;
-  out.height = bottom - top;
-  out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
-  std::vector<uint32_t> line(static_cast<size_t>(columns));
-  for (int32_t y = top; y < bottom; ++y) {
-    const int32_t sy = wrap ? ((y % rows) + rows) % rows : std::clamp(y, 0, rows - 1);
-    uint32_t* to = out.pixels.data() + static_cast<size_t>(y - top) * out.width;
-    const int32_t a = std::clamp(left, 0, columns), e = std::clamp(right, 0, columns);
-    if (!wrap && e > a) {
-      db->pb_get(static_cast<int16_t>(sy), static_cast<int16_t>(a), static_cast<int16_t>(e - a), to + (a - left));
-      for (int32_t x = left; x < a; ++x) to[x - left] = to[a - left];
-      for (int32_t x = e; x < right; ++x) to[x - left] = to[e - 1 - left];
-      if (a == e) {
-        const uint32_t edge = db->GetPixel(static_cast<int16_t>(sy), static_cast<int16_t>(std::clamp(left, 0, columns - 1)));
-        std::fill(to, to + out.width, edge);
-      }
-      continue;
-    }
-    if (!wrap) {
-      const uint32_t edge = db->GetPixel(static_cast<int16_t>(sy), static_cast<int16_t>(left < 0 ? 0 : columns - 1));
-      std::fill(to, to + out.width, edge);
-      continue;
-    }
-    db->pb_get(static_cast<int16_t>(sy), 0, static_cast<int16_t>(columns), line.data());
-    for (int32_t x = left; x < right; ++x) to[x - left] = line[static_cast<size_t>(((x % columns) + columns) % columns)];
-  }
-}
-
 }  // namespace
 
 bool Engine::find_destination(Destination& to) {
   picture* target = *context_.paint_target;
   canvas* cv = context_.paint_canvas ? *context_.paint_canvas : nullptr;
-  const int16_t oh = origin_h(), ov = origin_v();
+  const int16_t oh = origin_h_of(), ov = origin_v_of();
   // The paint goes to the target's colour plane, or for the mask methods to the selected mask
   // channel (packed bytes) or else the canvas selection (top byte of its colour plane).
   if (method_->family == MethodFamily::kMask) {
@@ -163,7 +101,7 @@ bool Engine::find_destination(Destination& to) {
 }
 
 void Engine::shape_by_grain(const DabParams& d) {
-  const GrainForm form = method_->grain;
+  const GrainForm form = grain_form();
   if (form == GrainForm::kNone) return;
   // Without a paper the tooth is filled: only the forms that do not read the paper still act.
   if (!grain_.present() && form != GrainForm::kAmount && form != GrainForm::kCut) return;
@@ -196,7 +134,7 @@ bool Engine::fill_clone_colours(const DabParams& d) {
   if (!clone_db_) return false;
   const Rect& r = footprint_.rect;
   const int32_t w = footprint_.width(), h = footprint_.height();
-  const double oh = origin_h(), ov = origin_v();
+  const double oh = origin_h_of(), ov = origin_v_of();
   // The clone jitter moves the source under the dab, drawn again every so many dabs; random
   // clone lookup takes the source from anywhere, a new place each dab.
   if ((brush_.behavior_flags & brush::kBehaviorRandomCloneLookup) != 0) {
@@ -284,11 +222,13 @@ void Engine::fill_drip_colours(const Destination& to, const DabParams& d) {
 void Engine::paint_footprint(const DabParams& d, bool single) {
   if (footprint_.empty() || method_->family == MethodFamily::kNone) return;
   dab_colour_ = d.colour;
-  const int16_t oh = origin_h(), ov = origin_v();
+  const int16_t oh = origin_h_of(), ov = origin_v_of();
   Destination to;
   if (!find_destination(to)) return;
   shape_by_grain(d);
-  if (method_->family == MethodFamily::kDrip)
+  if (smear_dab_)
+    ;   // the model has filled in the paint it moves
+  else if (method_->family == MethodFamily::kDrip)
     fill_drip_colours(to, d);
   else if (clone_colour_ && method_->family != MethodFamily::kMask && method_->family != MethodFamily::kEraser)
     fill_clone_colours(d);
@@ -399,7 +339,7 @@ void Engine::paint_tile_rows(const Destination& to, uint32_t* pixels, int32_t tc
     }
   };
   const bool canvas_target = !to.on_layer;
-  switch (method_->family) {
+  switch (smear_dab_ ? MethodFamily::kDrip : method_->family) {
     case MethodFamily::kDrip:
       if (canvas_target)
         run([](uint32_t d, uint32_t s, uint32_t w) { return (d & kTop) | mix_nearest(d, s, w); });

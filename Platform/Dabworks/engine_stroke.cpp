@@ -55,7 +55,7 @@ uint32_t Engine::prime_well(BrushSavePnt* points, uint32_t colour, bool clone_sa
     // clone-colour sampling size.
     const double size = context_.clone_sample_size && *context_.clone_sample_size > 0
                             ? *context_.clone_sample_size / 65536.0 : 20.0;
-    const ClonePoint at = mapping_.map(ClonePoint{points->h / 65536.0 + origin_h(), points->v / 65536.0 + origin_v()});
+    const ClonePoint at = mapping_.map(ClonePoint{points->h / 65536.0 + origin_h_of(), points->v / 65536.0 + origin_v_of()});
     uint64_t sum[3] = {0, 0, 0};
     int32_t n = 0;
     const int32_t steps = std::clamp(static_cast<int32_t>(size), 1, 8);
@@ -110,6 +110,8 @@ void Engine::load_pixel_well_depth(EnginePoint at) {
 bool Engine::loads_several_colours() {
   take_brush();
   const BrushVariantRecord& b = brush_;
+  // The artists' oils load the colours under the brush into the host's dirty-brush grid.
+  if (b.dab_type >= 24 && b.dab_type <= 26) return true;
   return b.dab_type >= 0 && b.dab_type <= brush::kLastClassicDabType && b.stroke_type != brush::kStrokeImageHose &&
          (b.behavior_flags & brush::kBehaviorMultiColorBrush) != 0;
 }
@@ -117,15 +119,35 @@ bool Engine::loads_several_colours() {
 void Engine::set_up_multi_colour_loading(EnginePoint document_point) {
   if (!loads_several_colours()) return;
   // Document coordinates: the dropper's point is on the canvas, whatever layer is painted.
-  const EnginePoint at{static_cast<int16_t>(document_point.v - origin_v()),
-                       static_cast<int16_t>(document_point.h - origin_h())};
+  const EnginePoint at{static_cast<int16_t>(document_point.v - origin_v_of()),
+                       static_cast<int16_t>(document_point.h - origin_h_of())};
+  if (brush_.dab_type >= 24 && brush_.dab_type <= 26) {
+    // The grid over the brush's footprint: 100 rows across it by 100 columns along it, opaque.
+    picture* target = context_.paint_target ? *context_.paint_target : nullptr;
+    IPictureDatabase* db = target && functions_.get_plane_database ? functions_.get_plane_database(target, 0) : nullptr;
+    if (!db || !db->IsValid() || !functions_.mixer_pickup_set_grid) return;
+    const int32_t columns = db->GetXTiles() * 240, rows = db->GetYTiles() * 240;
+    std::vector<uint32_t> grid(100 * 100);
+    const double r = std::max(1.0, static_cast<double>(brush_.radius));
+    for (int32_t gy = 0; gy < 100; ++gy)
+      for (int32_t gx = 0; gx < 100; ++gx) {
+        const int32_t x = std::clamp(static_cast<int32_t>(std::lround(at.h + (gx / 99.0 * 2.0 - 1.0) * r)), 0, columns - 1);
+        const int32_t y = std::clamp(static_cast<int32_t>(std::lround(at.v + (gy / 99.0 * 2.0 - 1.0) * r)), 0, rows - 1);
+        grid[static_cast<size_t>(gy) * 100 + gx] = 0xFF000000u | db->GetPixel(static_cast<int16_t>(y), static_cast<int16_t>(x));
+      }
+    functions_.mixer_pickup_set_grid(grid.data());
+    return;
+  }
   sample_cells(at, multi_colours_, false, nullptr);
   multi_loaded_ = true;
 }
 
 void Engine::colours_changed() {
-  // A new colour is a clean brush: what the dropper loaded is let go.
+  // A new colour is a clean brush: what the dropper loaded is let go, and an oil brush lets go
+  // of the colours it kept in the host's dirty-brush store.
   multi_loaded_ = false;
+  take_brush();
+  if (brush_.dab_type >= 24 && brush_.dab_type <= 26 && functions_.mixer_pickup_reset) functions_.mixer_pickup_reset();
   prime_well(nullptr, colour_word(0), false);
 }
 
@@ -143,11 +165,11 @@ double Engine::damping_length() const {
   return d > 0 ? d * d * (3.0 * brush_.radius + 8.0) : 0.0;
 }
 
-int16_t Engine::origin_h() const {
+int16_t Engine::origin_h_of() const {
   return functions_.paint_target_origin_h ? functions_.paint_target_origin_h() : 0;
 }
 
-int16_t Engine::origin_v() const {
+int16_t Engine::origin_v_of() const {
   return functions_.paint_target_origin_v ? functions_.paint_target_origin_v() : 0;
 }
 
@@ -183,7 +205,7 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
   travelled_ = 0;
   last_emit_time_ = p.time;
   direction_out_ = direction_out;
-  stroke_random_.reseed(holder_seed_);
+  stroke_random_.reseed(seed());
   marker_tiles_.clear();
   have_last_centre_ = false;
   clone_jitter_age_ = 0;
@@ -195,7 +217,7 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
     grain_shift_h_ = static_cast<int32_t>(stroke_random_.next() % 4096);
     grain_shift_v_ = static_cast<int32_t>(stroke_random_.next() % 4096);
   }
-  grain_.take(context_, functions_, origin_h(), origin_v(), grain_shift_h_, grain_shift_v_);
+  grain_.take(context_, functions_, origin_h_of(), origin_v_of(), grain_shift_h_, grain_shift_v_);
   colour_sources(true);   // the gradient ramp, built when the variability takes its colours
   if (!well_primed_) prime_well(nullptr, colour_word(0), false);
   if (replaying) {
@@ -203,7 +225,7 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
     well_.load(paint_colour_);
   }
   if (clone_colour_ || brush_.clone_sample) {
-    const int16_t oh = origin_h(), ov = origin_v();
+    const int16_t oh = origin_h_of(), ov = origin_v_of();
     if (functions_.add_clone_destination_point && context_.clone_dest_remaining) {
       const EnginePoint at{static_cast<int16_t>(std::lround(p.y) + ov),
                            static_cast<int16_t>(std::lround(p.x) + oh)};
@@ -214,6 +236,7 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
     }
     refigure_clone_mapping();
   }
+  if (model_) model_->begin_stroke(*this);
   last_ = p;
   lay_dab(p, nullptr);
 }
@@ -325,8 +348,9 @@ void Engine::draw_end() {
     // A damped path catches up with where the pen was lifted.
     if (damping_length() > 0.0) walk_segment(damped_, raw_);
     if (since_ > cur_step_ * 0.5) lay_dab(last_, nullptr);
+    if (model_) model_->end_stroke(*this);
     if (functions_.flush_stroke_redraw) functions_.flush_stroke_redraw();
-    holder_seed_ = static_cast<uint32_t>(stroke_random_.next());
+    reseed(static_cast<uint32_t>(stroke_random_.next()));
   }
   in_stroke_ = false;
   well_primed_ = false;
@@ -340,7 +364,7 @@ Rect Engine::single_dab(const PenState& p, const DabInputs& inputs) {
       paint_colour_ = colour_word(0) & 0x00FFFFFF;
       well_.load(paint_colour_);
     }
-    grain_.take(context_, functions_, origin_h(), origin_v(), 0, 0);
+    grain_.take(context_, functions_, origin_h_of(), origin_v_of(), 0, 0);
   }
   footprint_.rect = Rect{0, 0, 0, 0};
   if (refusal_ != kBuildOk || !can_paint() || !context_.paint_target || !*context_.paint_target)

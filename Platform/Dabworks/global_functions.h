@@ -48,10 +48,10 @@ using TouchTile = void (*)(IPictureDatabase* db, int16_t column, int16_t row, bo
                            IPictureDatabase* undo_copy);
 using AlertText = void (*)(const char* text);
 using ClampColour = void (*)(uint32_t* colour);
-using MixerCopyRow = bool (*)(int32_t a, int32_t b, bool* mirror);
+using MixerCopyRow = bool (*)(uint32_t* a, uint32_t* b, bool* mirror);   // 100 colours into each
 using MixerStoreRow = void (*)(const uint32_t* colours, bool mirror);
 using MixerSetGrid = void (*)(const uint32_t* grid);
-using MixerSample = uint32_t (*)(double u, double v);
+using MixerSample = uint32_t (*)(float u, float v);
 using PrepareMemory = uint8_t (*)(uint64_t bytes);
 using ReportDabRect = void (*)(const Rect* rect, int32_t unused, bool force);
 using TiltResponse = double (*)(double tilt_fraction);

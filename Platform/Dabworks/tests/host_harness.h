@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -107,6 +108,13 @@ struct Host {
     grain_master = reinterpret_cast<char*>(grain_block.data());
     grain_handle = &grain_master;
   }
+
+  // The host's dirty-brush store and the enhanced ghost's engine offset.
+  std::vector<uint32_t> dirty_row;
+  bool dirty_row_valid = false;
+  std::vector<uint32_t> dirty_grid;
+  int32_t dirty_clears = 0;
+  std::vector<std::array<int32_t, 6>> ghost_feedback;
 
   // What the callbacks saw.
   int32_t undo_opens = 0;
@@ -238,6 +246,36 @@ inline void fill_tables(Host& h) {
     if (g_host->dest_remaining > 0) --g_host->dest_remaining;
   };
   f.clone_marker_engine_callback = [](EnginePoint p) { g_host->markers.push_back(p); };
+  f.ghost_engine_feedback = [](int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t g) {
+    g_host->ghost_feedback.push_back({a, b, c, d, e, g});
+  };
+  f.mixer_pickup_reset = [] {
+    ++g_host->dirty_clears;
+    g_host->dirty_row_valid = false;
+    g_host->dirty_grid.clear();
+  };
+  f.mixer_pickup_get_record = [](uint32_t* a, uint32_t* b, bool* mirror) {
+    if (!g_host->dirty_row_valid || !a || !b) return false;
+    std::copy(g_host->dirty_row.begin(), g_host->dirty_row.end(), a);
+    std::copy(g_host->dirty_row.begin(), g_host->dirty_row.end(), b);
+    *mirror = false;
+    return true;
+  };
+  f.mixer_pickup_set_record = [](const uint32_t* row, bool) {
+    if (!row) return;
+    g_host->dirty_row.assign(row, row + 100);
+    g_host->dirty_row_valid = true;
+  };
+  f.mixer_pickup_set_grid = [](const uint32_t* grid) {
+    if (grid) g_host->dirty_grid.assign(grid, grid + 100 * 100);
+  };
+  f.mixer_pickup_grid_ready = [] { return !g_host->dirty_grid.empty(); };
+  f.mixer_pickup_sample = [](float u, float v) {
+    // Nearest cell, as a host would sample it bilinearly (u down the rows, v across).
+    const int32_t r = std::clamp(static_cast<int32_t>(std::lround((u + 1) / 2 * 99)), 0, 99);
+    const int32_t c = std::clamp(static_cast<int32_t>(std::lround((v + 1) / 2 * 99)), 0, 99);
+    return g_host->dirty_grid[static_cast<size_t>(r) * 100 + c];
+  };
 }
 
 // A fresh tile engine, host and engine hand-over per test.
