@@ -160,8 +160,22 @@ bool Engine::well_applies() const {
   }
 }
 
-void Engine::lay_dab(const PenState& p, const DabInputs* in) {
+void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
   if (!can_paint()) return;
+  // The pen's values at the dab come to a 16-bit grid, and the direction is measured between the
+  // dabs' own (snapped) places, so that a path sampled more or less densely lays the same dabs to
+  // the last bit.
+  PenState p = raw;
+  for (double* v : {&p.pressure, &p.tilt, &p.bearing, &p.wheel, &p.rotation}) *v = std::round(*v * 65536.0) / 65536.0;
+  if (!in) {
+    const double sx = snap(p.x), sy = snap(p.y);
+    if (std::hypot(sx - anchor_x_, sy - anchor_y_) >= 0.5) {
+      direction_ = std::atan2(sy - anchor_y_, sx - anchor_x_);
+      has_direction_ = true;
+      anchor_x_ = sx;
+      anchor_y_ = sy;
+    }
+  }
   BuiltDab* dab = current_dab();
   DabParams d = dab_params(p, in);
   d.cross_angle = d.direction;

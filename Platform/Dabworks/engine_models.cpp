@@ -106,7 +106,10 @@ void Engine::stamp_model(DabParams& d, const Rect& clip) {
   }
   model_->stamp(m, *this, footprint_);
   model_patch_ready_ = false;
-  smear_dab_ = brush_.dab_type == kPaletteKnife;
+  // The knife moves paint with the covering methods; with any other method its blade lays that
+  // method's paint.
+  const MethodFamily family = method_->family;
+  smear_dab_ = brush_.dab_type == kPaletteKnife && (family == MethodFamily::kCover || family == MethodFamily::kDrip);
   if (smear_dab_ && !footprint_.empty() && find_destination(to) && !to.mask) {
     // The knife moves the paint under it along with its motion, and lays a little of its own.
     fill_drip_colours(to, d);

@@ -197,8 +197,8 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
   since_ = 0;
   has_direction_ = false;
   direction_ = 0;
-  anchor_x_ = p.x;
-  anchor_y_ = p.y;
+  anchor_x_ = std::round(p.x * 256.0) / 256.0;
+  anchor_y_ = std::round(p.y * 256.0) / 256.0;
   velocity_e_ = 0;
   speed_ = 0;
   raw_ = damped_ = p;
@@ -302,13 +302,6 @@ void Engine::walk_segment(const PenState& a, const PenState& p) {
   const double dx = p.x - a.x, dy = p.y - a.y;
   const double length = std::hypot(dx, dy);
   if (!std::isfinite(length)) return;
-  const double moved = std::hypot(p.x - anchor_x_, p.y - anchor_y_);
-  if (moved >= 0.5) {
-    direction_ = std::atan2(p.y - anchor_y_, p.x - anchor_x_);
-    has_direction_ = true;
-    anchor_x_ = p.x;
-    anchor_y_ = p.y;
-  }
   if (length <= 0.0) {
     last_ = p;
     return;

@@ -133,6 +133,23 @@ TEST_F(Models, CamelHairSplaysUnderPressureAndItsHairsStreakWhatTheyPickUp) {
   EXPECT_GT(blues, 2);
 }
 
+TEST_F(Models, HairsWithoutResaturationRunDry) {
+  host_->current.resat = 0.0f;
+  host_->current.bleed = 0.0f;
+  use(5);
+  canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
+  host_->colour_pair[0] = 0;
+  stroke(20, 150, 580, 150, 40);
+  const int32_t early = painted_across(cv, 60, 0x00FFFFFF);
+  int32_t late_ink = 0, early_ink = 0;
+  for (int16_t y = 130; y < 170; ++y) {
+    early_ink += 255 - channel(at(cv, 60, y), 0);
+    late_ink += 255 - channel(at(cv, 560, y), 0);
+  }
+  EXPECT_GT(early, 10);
+  EXPECT_LT(late_ink * 2, early_ink);
+}
+
 TEST_F(Models, AFlatIsBroadAcrossItsAngleAndThinAlongIt) {
   host_->current.base_angle = 1.5707963f;   // the hairs lie in a column
   use(6);
