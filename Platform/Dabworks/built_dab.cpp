@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <emmintrin.h>
+#include <omp.h>
 #include <xmmintrin.h>
 #include <cmath>
 
@@ -36,6 +37,9 @@ double profile_value(int32_t profile, double d) {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// A dab this big (in pixels of its box) shares its rows among threads.
+constexpr size_t kParallelArea = 128 * 128;
+constexpr int32_t kMostThreads = 8;   // as for painting the dab: a team of one size, never larger
 
 uint16_t to16(double v) {
   if (v <= 0.0) return 0;
@@ -268,6 +272,10 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   const __m128d opacity2 = _mm_set1_pd(strength.opacity), round2 = _mm_set1_pd(32767.5);
   const __m128d per_full2 = _mm_set1_pd(1.0 / 65535.0);
   const __m128i to_signed = _mm_set1_epi32(32768), from_signed = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+  // A big dab shares its rows among threads: each row is worked out on its own.
+  const int32_t threads = area >= kParallelArea && omp_get_max_threads() > 1 && !omp_in_parallel()
+                              ? std::min(omp_get_max_threads(), kMostThreads) : 1;
+#pragma omp parallel for schedule(static, 8) num_threads(threads) if (threads > 1)
   for (int32_t y = 0; y < h; ++y) {
     const double dy = ty + y + 0.5 - fy;
     const double Q = 2.0 * dy * c * s * (inv_a2 - inv_b2);

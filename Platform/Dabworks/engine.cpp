@@ -179,9 +179,17 @@ void Engine::open_undo_once() {
 }
 
 void Engine::touch(IPictureDatabase* db, int16_t column, int16_t row, bool dedupe) {
-  const auto key = std::make_tuple(db, column, row);
-  if (dedupe && touched_.count(key)) return;
-  touched_.insert(key);
+  // The stroke's own destination keeps a flag a tile; any other database a set.
+  const bool own = stroke_to_ready_ && db == stroke_to_.db && !touched_tiles_.empty();
+  const size_t index = own ? static_cast<size_t>(row) * db->GetXTiles() + static_cast<size_t>(column) : 0;
+  if (own) {
+    if (dedupe && touched_tiles_[index]) return;
+    touched_tiles_[index] = 1;
+  } else {
+    const auto key = std::make_tuple(db, column, row);
+    if (dedupe && touched_.count(key)) return;
+    touched_.insert(key);
+  }
   const bool save = context_.stroke_undo_open && *context_.stroke_undo_open != 0;
   if (functions_.touch_tile_for_undo) functions_.touch_tile_for_undo(db, column, row, save, nullptr);
 }

@@ -28,6 +28,7 @@
 #include "well/paint_well.h"
 
 class IPictureDatabase;
+class ITile;
 
 namespace dabworks {
 
@@ -189,7 +190,8 @@ class Engine : private ModelServices {
 
   // Painting one footprint (engine_paint.cpp).
   void paint_footprint(const DabParams& dab, bool single);
-  bool find_destination(Destination& out);
+  bool find_destination(Destination& out);    // the stroke's, once it has begun
+  bool look_up_destination(Destination& out);
   void shape_by_grain(const DabParams& dab);
   bool fill_clone_colours(const DabParams& dab);
   void fill_drip_colours(const Destination& to, const DabParams& dab);
@@ -244,6 +246,10 @@ class Engine : private ModelServices {
   uint32_t dab_index_ = 0;
   bool undo_opened_ = false;
   std::set<std::tuple<IPictureDatabase*, int16_t, int16_t>> touched_;
+  // The stroke's destination, found once at its start, and which of its tiles were saved.
+  Destination stroke_to_{};
+  bool stroke_to_ready_ = false;
+  std::vector<uint8_t> touched_tiles_;
   std::unordered_map<uint64_t, MarkerTile> marker_tiles_;
   DabRandom stroke_random_;
   uint32_t paint_colour_ = 0;
@@ -268,6 +274,20 @@ class Engine : private ModelServices {
   Footprint footprint_;
   uint16_t dab_opacity_ = 65535;
   std::vector<uint16_t> weight_scratch_;
+  struct TileJob {
+    ITile* tile;
+    bool locked_here;
+    int32_t tc, tr, x0, x1, y0, y1;
+    const uint16_t* weights;
+    size_t stride;
+  };
+  struct Band {
+    size_t job;
+    int32_t y0, y1;
+  };
+  std::vector<TileJob> jobs_;
+  std::vector<Band> bands_;
+  std::vector<std::vector<uint16_t>> job_weights_;
   std::vector<uint32_t> row_scratch_;
   std::vector<uint8_t> texel_scratch_;
 };

@@ -239,6 +239,11 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
 
 void Engine::take_up_canvas(const DabParams& d) {
   const bool cells = (brush_.behavior_flags & brush::kBehaviorTwoDimensionalWell) != 0 || well_.several_colours();
+  const bool tapering = brush_.resat_taper_dist < 10.0f && brush_.tapering_resat;
+  if (!cells && d.bleed <= 0.0 && d.resat >= 1.0 && !tapering) {
+    well_.renew(d.colour);
+    return;
+  }
   std::array<uint32_t, PaintWell::kCells> under{};
   std::array<double, PaintWell::kCells> share{};
   WellStep step;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
+#include <omp.h>
 
 #include "PicDB/picture_database.h"
 #include "Tiles/tile.h"
@@ -25,6 +26,14 @@ constexpr int32_t kPackedColumns = RIP::kMaskTileRowBytes;   // mask columns per
 constexpr uint32_t kPaper = 0x00FFFFFFu;                     // what the eraser uncovers on the canvas
 
 const bool g_wide_cover = wide_rows_usable();
+
+// A dab this big shares its rows among threads, in bands of this many rows.
+constexpr int32_t kParallelArea = 128 * 128;
+constexpr int32_t kBandRows = 16;
+// One dab gains little from more threads than this, and on a busy machine a team larger than
+// the cores that are free costs more than it gives. The team keeps one size, so that the thread
+// pool is not built again for each dab.
+constexpr int32_t kMostThreads = 8;
 
 // mix over a run of canvas pixels, four at a time (eight at a time first where the processor
 // has the wider lanes), keeping each pixel's top byte. SSE2's multiply-add forms
@@ -68,6 +77,14 @@ void cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* c
 }  // namespace
 
 bool Engine::find_destination(Destination& to) {
+  if (in_stroke_ && stroke_to_ready_) {
+    to = stroke_to_;
+    return to.db != nullptr;
+  }
+  return look_up_destination(to);
+}
+
+bool Engine::look_up_destination(Destination& to) {
   picture* target = *context_.paint_target;
   canvas* cv = context_.paint_canvas ? *context_.paint_canvas : nullptr;
   const int16_t oh = origin_h_of(), ov = origin_v_of();
@@ -239,25 +256,31 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   const Rect& r = footprint_.rect;
   const int32_t left = std::max<int32_t>(r.left + to.off_h, 0), right = std::min<int32_t>(r.right + to.off_h, to.columns);
   const int32_t top = std::max<int32_t>(r.top + to.off_v, 0), bottom = std::min<int32_t>(r.bottom + to.off_v, to.rows);
+  // First, on this thread, each tile the dab changes: its weights (scaled by the selection when
+  // it limits painting), the undo record and the tile's save, the tile itself; then the rows,
+  // shared among threads for a big dab (each pixel depends only on itself before the dab, so
+  // the result is the same on any number of threads).
+  jobs_.clear();
+  size_t scratch_used = 0;
   if (right > left && bottom > top) {
     for (int32_t tr = top / kSide; tr <= (bottom - 1) / kSide; ++tr) {
       for (int32_t tc = left / tile_width; tc <= (right - 1) / tile_width; ++tc) {
         const int32_t x0 = std::max(left, tc * tile_width), x1 = std::min(right, (tc + 1) * tile_width);
         const int32_t y0 = std::max(top, tr * kSide), y1 = std::min(bottom, (tr + 1) * kSide);
         const int32_t w = x1 - x0, h = y1 - y0;
-        // The stamp holds the paint weights; the selection, when it limits painting, scales a
-        // copy of them.
         const int32_t fp_width = footprint_.width();
         const uint16_t* weights = footprint_.coverage.data() +
                                   static_cast<size_t>(y0 - to.off_v - r.top) * fp_width + (x0 - to.off_h - r.left);
         size_t stride = static_cast<size_t>(fp_width);
         bool any = false;
         if (to.selection) {
-          weight_scratch_.assign(static_cast<size_t>(w) * h, 0);
+          if (job_weights_.size() <= scratch_used) job_weights_.emplace_back();
+          std::vector<uint16_t>& scratch = job_weights_[scratch_used++];
+          scratch.assign(static_cast<size_t>(w) * h, 0);
           row_scratch_.resize(static_cast<size_t>(w));
           for (int32_t y = y0; y < y1; ++y) {
             const uint16_t* from = weights + static_cast<size_t>(y - y0) * stride;
-            uint16_t* into = weight_scratch_.data() + static_cast<size_t>(y - y0) * w;
+            uint16_t* into = scratch.data() + static_cast<size_t>(y - y0) * w;
             // The selection lives in canvas coordinates; outside the canvas nothing is selected.
             std::fill(row_scratch_.begin(), row_scratch_.end(), kTop);
             const int32_t sy = y - to.off_v + ov, sx0 = x0 - to.off_h + oh;
@@ -273,8 +296,16 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
               any = any || into[i] != 0;
             }
           }
-          weights = weight_scratch_.data();
+          weights = scratch.data();
           stride = static_cast<size_t>(w);
+        } else if (!footprint_.row_spans.empty()) {
+          // The rows' spans hold all their paint: a tile under no span's part has nothing to take.
+          for (int32_t y = y0; y < y1 && !any; ++y) {
+            const RowSpan& span = footprint_.row_spans[static_cast<size_t>(y - to.off_v - r.top)];
+            const int32_t a = std::max(x0, span.begin + r.left + to.off_h), e = std::min(x1, span.end + r.left + to.off_h);
+            const uint16_t* from = weights + static_cast<size_t>(y - y0) * stride;
+            for (int32_t x = a; x < e && !any; ++x) any = from[x - x0] != 0;
+          }
         } else {
           for (int32_t y = 0; y < h && !any; ++y) {
             const uint16_t* from = weights + static_cast<size_t>(y) * stride;
@@ -295,13 +326,39 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
         touch(to.db, static_cast<int16_t>(tc), static_cast<int16_t>(tr), !single);
         ITile* tile = to.db->load_tile(static_cast<int16_t>(tc), static_cast<int16_t>(tr), true, false);
         if (!tile || !tile->tile_pixels) continue;
-        if (to.mask)
-          paint_mask_rows(to, tile->tile_pixels, tc, tr, x0, x1, y0, y1, weights, stride);
-        else
-          paint_tile_rows(to, tile->tile_pixels, tc, tr, x0, x1, y0, y1, weights, stride);
+        // Held while the dab's other tiles come in, so that none of them can push it out.
+        const bool several = (right - 1) / tile_width > left / tile_width || (bottom - 1) / kSide > top / kSide;
+        const bool locked_here = several && !tile->has_flags(RIP::kTileLocked);
+        if (locked_here) tile->Lock();
+        if (method_->family == MethodFamily::kMarkerCover || method_->family == MethodFamily::kMarkerBuildup)
+          marker_tile(to.db, tc, tr, tile->tile_pixels);
+        jobs_.push_back(TileJob{tile, locked_here, tc, tr, x0, x1, y0, y1, weights, stride});
       }
     }
   }
+  auto paint_rows = [&](const TileJob& j, int32_t y0, int32_t y1) {
+    if (to.mask)
+      paint_mask_rows(to, j.tile->tile_pixels, j.tc, j.tr, j.x0, j.x1, y0, y1, j.weights + static_cast<size_t>(y0 - j.y0) * j.stride, j.stride);
+    else
+      paint_tile_rows(to, j.tile->tile_pixels, j.tc, j.tr, j.x0, j.x1, y0, y1, j.weights + static_cast<size_t>(y0 - j.y0) * j.stride, j.stride);
+  };
+  const int32_t area = footprint_.width() * footprint_.height();
+  // The marker's stroke buffers are looked up by tile, so its tiles go one after another.
+  const bool marker = method_->family == MethodFamily::kMarkerCover || method_->family == MethodFamily::kMarkerBuildup;
+  const int32_t threads = area >= kParallelArea && !marker && omp_get_max_threads() > 1 && !omp_in_parallel()
+                              ? std::min(omp_get_max_threads(), kMostThreads) : 1;
+  if (threads > 1) {
+    // Bands of rows across all the tiles, handed out in order.
+    bands_.clear();
+    for (size_t k = 0; k < jobs_.size(); ++k)
+      for (int32_t y = jobs_[k].y0; y < jobs_[k].y1; y += kBandRows) bands_.push_back({k, y, std::min(jobs_[k].y1, y + kBandRows)});
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
+    for (size_t i = 0; i < bands_.size(); ++i) paint_rows(jobs_[bands_[i].job], bands_[i].y0, bands_[i].y1);
+  } else {
+    for (const TileJob& j : jobs_) paint_rows(j, j.y0, j.y1);
+  }
+  for (const TileJob& j : jobs_)
+    if (j.locked_here) j.tile->Unlock();
   // Every stamped dab is reported, also one that the selection kept from changing anything.
   if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
 }

@@ -192,6 +192,9 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
   in_stroke_ = true;
   option_ = option;
   touched_.clear();
+  stroke_to_ = Destination{};
+  stroke_to_ready_ = look_up_destination(stroke_to_);
+  touched_tiles_.assign(stroke_to_ready_ ? static_cast<size_t>(stroke_to_.db->GetXTiles()) * stroke_to_.db->GetYTiles() : 0, 0);
   undo_opened_ = false;
   dab_index_ = 0;
   since_ = 0;
@@ -346,6 +349,7 @@ void Engine::draw_end() {
     reseed(static_cast<uint32_t>(stroke_random_.next()));
   }
   in_stroke_ = false;
+  stroke_to_ready_ = false;
   well_primed_ = false;
   direction_out_ = nullptr;
 }

@@ -1,6 +1,8 @@
 // The stroke contract any engine must keep: undo opened once and every tile saved before its
 // first change, every change inside the reported rectangles, undo and redo exact, sampling-rate
 // independence, the method invariants, the selection, seeded replay and terminating spacing.
+#include <omp.h>
+
 #include <cmath>
 #include <limits>
 #include <map>
@@ -356,6 +358,36 @@ TEST_F(MaskPainting, ColourVariabilityAndTheColourExpressionChangeTheDabColour) 
   const uint32_t start = ramp->planes[0]->GetPixel(100, 22), end = ramp->planes[0]->GetPixel(100, 578);
   EXPECT_GT(start & 0xFF, 200u) << "low pressure paints the background word";
   EXPECT_LT(end & 0xFF, 50u) << "full pressure paints the main colour";
+}
+
+}  // namespace
+
+namespace {
+
+// A dab big enough to share its rows among threads paints the same pixels on any number of
+// them, across tile seams, with and without a selection.
+TEST_F(MaskPainting, ABigDabPaintsTheSameOnOneThreadAndOnMany) {
+  host_->current.radius = 170.0f;
+  host_->current.advance = 0.05f;
+  host_->current.radius_animator = brush::kExprPressure;
+  host_->current.min_radius_fraction = 0.6f;
+  build();
+  auto paint = [&](int threads, int16_t mode) {
+    omp_set_num_threads(threads);
+    canvas* cv = make_canvas(kWidth, kHeight, 0);
+    auto image = patterned(0, 9);
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) image[static_cast<size_t>(y) * kWidth + x] |= static_cast<uint32_t>((x * 7 + y) % 256) << 24;
+    put_pixels(cv->planes[0], kWidth, kHeight, image);
+    host_->draw_mode = mode;
+    stroke(150, 150, 450, 330, 12, 0.3, 1.0);
+    return pixels(cv->planes[0], kWidth, kHeight);
+  };
+  for (int16_t mode : {kDrawAnywhere, kDrawInsideSelection}) {
+    const auto one = paint(1, mode), many = paint(8, mode);
+    EXPECT_EQ(one, many) << mode;
+  }
+  omp_set_num_threads(omp_get_num_procs());
 }
 
 }  // namespace

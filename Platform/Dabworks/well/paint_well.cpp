@@ -19,7 +19,15 @@ uint32_t pack(double r, double g, double b) {
 
 }  // namespace
 
+void PaintWell::renew(uint32_t fresh) {
+  fresh &= 0x00FFFFFFu;
+  if (!uniform_ || uniform_colour_ != fresh) load(fresh);
+}
+
 void PaintWell::load(uint32_t colour) {
+  colour &= 0x00FFFFFFu;
+  uniform_ = true;
+  uniform_colour_ = colour;
   for (Rgb& c : cells_)
     c = Rgb{static_cast<double>((colour >> 16) & 0xFF), static_cast<double>((colour >> 8) & 0xFF),
             static_cast<double>(colour & 0xFF)};
@@ -29,6 +37,7 @@ void PaintWell::load(uint32_t colour) {
 }
 
 void PaintWell::load_cells(const std::array<uint32_t, kCells>& colours) {
+  uniform_ = false;
   for (size_t i = 0; i < cells_.size(); ++i)
     cells_[i] = Rgb{static_cast<double>((colours[i] >> 16) & 0xFF), static_cast<double>((colours[i] >> 8) & 0xFF),
                     static_cast<double>(colours[i] & 0xFF)};
@@ -40,6 +49,7 @@ void PaintWell::load_depths(const std::array<uint16_t, kCells>& depths) { depths
 
 void PaintWell::step(const WellStep& s, const std::array<uint32_t, kCells>& canvas,
                      const std::array<double, kCells>& weight, bool per_cell) {
+  uniform_ = false;
   const double travel = std::max(0.0, s.travel);
   double resat = std::clamp(s.resat, 0.0, 1.0), bleed = std::clamp(s.bleed, 0.0, 1.0);
   if (!s.first) {
@@ -74,6 +84,7 @@ void PaintWell::step(const WellStep& s, const std::array<uint32_t, kCells>& canv
 }
 
 uint32_t PaintWell::colour() const {
+  if (uniform_) return uniform_colour_;
   double r = 0, g = 0, b = 0;
   for (const Rgb& c : cells_) {
     r += c.r;

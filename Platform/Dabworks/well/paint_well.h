@@ -38,6 +38,10 @@ class PaintWell {
   void step(const WellStep& step, const std::array<uint32_t, kCells>& canvas,
             const std::array<double, kCells>& canvas_weight, bool per_cell);
 
+  // A brush that renews all its colour every dab and picks up none: every cell the fresh colour,
+  // the load full (the common case, kept cheap).
+  void renew(uint32_t fresh);
+
   uint32_t colour() const;                 // the well's one colour (the mean of the cells)
   uint32_t cell(int32_t i) const;          // 0x00RRGGBB
   uint16_t depth(int32_t i) const { return depths_[static_cast<size_t>(i)]; }
@@ -52,6 +56,8 @@ class PaintWell {
   std::array<uint16_t, kCells> depths_{};
   double load_ = 1;
   bool several_ = false;
+  bool uniform_ = false;                   // every cell holds uniform_colour_
+  uint32_t uniform_colour_ = 0;
 };
 
 }  // namespace dabworks
