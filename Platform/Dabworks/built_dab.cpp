@@ -111,6 +111,13 @@ BuiltDab* BuiltDab::build(const BrushVariantRecord& b, const uint8_t* captured,
     dab->bitmap_radius_ = std::max(captured_width, captured_height) / 2.0;
     dab->bitmap_.assign(captured, captured + static_cast<size_t>(captured_width) * captured_height);
   }
+  if (!dab->bitmap_.empty()) {
+    const int32_t pw = dab->bitmap_width_ + 2;
+    dab->padded_.assign(static_cast<size_t>(pw) * (dab->bitmap_height_ + 2), 0);
+    for (int32_t y = 0; y < dab->bitmap_height_; ++y)
+      std::copy_n(dab->bitmap_.data() + static_cast<size_t>(y) * dab->bitmap_width_, dab->bitmap_width_,
+                  dab->padded_.data() + static_cast<size_t>(y + 1) * pw + 1);
+  }
   return dab;
 }
 
@@ -420,26 +427,37 @@ void BuiltDab::stamp_bitmap(double cx, double cy, double radius, double angle, c
   out.coverage.assign(static_cast<size_t>(w) * h, 0);
   const double c = std::cos(angle), s = std::sin(angle);
   const double inv_u = 1.0 / (scale * squeeze_x), inv_v = 1.0 / (scale * std::max(0.01, thinness_ * squeeze_y));
-  const double bx0 = bitmap_width_ / 2.0, by0 = bitmap_height_ / 2.0;
+  // Positions in the bitmap with its border of empty texels, so that every sample's four texels
+  // lie inside.
+  const double bx0 = bitmap_width_ / 2.0 + 0.5, by0 = bitmap_height_ / 2.0 + 0.5;
+  const int32_t pw = bitmap_width_ + 2;
+  const double limit_u = bitmap_width_ + 1.0, limit_v = bitmap_height_ + 1.0;
+  const double du = c * inv_u, dv = -s * inv_v;
+  const uint8_t* texels = padded_.data();
+  const double to_weight = 65535.0 / 255.0;
+  // Each row's span of paint, so that the grain and the painting pass the rest by.
+  out.row_spans.assign(static_cast<size_t>(h), RowSpan{});
   for (int32_t y = 0; y < h; ++y) {
-    const double dy = r.top + y + 0.5 - cy;
+    int32_t first = w, last = -1;
+    const double dy = r.top + y + 0.5 - cy, dx0 = r.left + 0.5 - cx;
+    // Into the bitmap: undo the rotation, the scale and the squeeze; sample bilinearly.
+    const double u0 = (dx0 * c + dy * s) * inv_u + bx0, v0 = (-dx0 * s + dy * c) * inv_v + by0;
     uint16_t* row = out.coverage.data() + static_cast<size_t>(y) * w;
     for (int32_t x = 0; x < w; ++x) {
-      const double dx = r.left + x + 0.5 - cx;
-      // Into the bitmap: undo the rotation, the scale and the squeeze; sample bilinearly.
-      const double u = (dx * c + dy * s) * inv_u + bx0 - 0.5;
-      const double v = (-dx * s + dy * c) * inv_v + by0 - 0.5;
-      const double fu = std::floor(u), fv = std::floor(v);
-      const int32_t iu = static_cast<int32_t>(fu), iv = static_cast<int32_t>(fv);
-      if (iu < -1 || iv < -1 || iu >= bitmap_width_ || iv >= bitmap_height_) continue;
-      const double tu = u - fu, tv = v - fv;
-      auto texel = [&](int32_t px, int32_t py) -> double {
-        if (px < 0 || py < 0 || px >= bitmap_width_ || py >= bitmap_height_) return 0.0;
-        return bitmap_[static_cast<size_t>(py) * bitmap_width_ + px];
-      };
-      const double value = (1 - tu) * (1 - tv) * texel(iu, iv) + tu * (1 - tv) * texel(iu + 1, iv) +
-                           (1 - tu) * tv * texel(iu, iv + 1) + tu * tv * texel(iu + 1, iv + 1);
-      row[x] = strength.apply(static_cast<uint32_t>(std::lround(value * (65535.0 / 255.0))));
+      const double u = u0 + x * du, v = v0 + x * dv;
+      if (!(u >= 0.0 && v >= 0.0 && u < limit_u && v < limit_v)) continue;
+      const auto iu = static_cast<int32_t>(u), iv = static_cast<int32_t>(v);
+      const double tu = u - iu, tv = v - iv;
+      const uint8_t* p = texels + static_cast<size_t>(iv) * pw + iu;
+      const double top = p[0] + tu * (p[1] - p[0]), bottom = p[pw] + tu * (p[pw + 1] - p[pw]);
+      const double value = top + tv * (bottom - top);
+      if (value <= 0.0) continue;
+      row[x] = strength.apply(static_cast<uint32_t>(value * to_weight + 0.5));
+      if (row[x]) {
+        first = std::min(first, x);
+        last = x;
+      }
     }
+    if (last >= first) out.row_spans[static_cast<size_t>(y)] = RowSpan{static_cast<int16_t>(first), static_cast<int16_t>(last + 1)};
   }
 }

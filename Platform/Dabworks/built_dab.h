@@ -119,4 +119,5 @@ class BuiltDab {
   int32_t bitmap_height_ = 0;
   double bitmap_radius_ = 1.0;      // the radius the bitmap was made for
   std::vector<uint8_t> bitmap_;
+  std::vector<uint8_t> padded_;     // the bitmap with a border of one empty texel all round
 };
