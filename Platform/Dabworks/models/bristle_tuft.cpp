@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "built_dab.h"
-#include "color_converter.h"
 #include "dab_random.h"
 
 namespace dabworks {
@@ -25,25 +24,6 @@ double feature_of(const BrushVariantRecord& b) {
     return std::clamp(spacing / std::max(1.0, 0.5 * static_cast<double>(b.radius)), 0.0, 1.0);
   }
   return b.feature_size;
-}
-
-// Colours mixed in density space (subtractive oils): the mix of two paints is darker than either.
-void mix_subtractive(double& r, double& g, double& b, uint32_t with, double k) {
-  const int16_t* A = ColorConverter::m_atab;
-  const uint8_t* D = ColorConverter::m_dtab;
-  auto one = [&](double& c, uint32_t w) {
-    const double a = A[std::clamp(static_cast<int32_t>(std::lround(c)), 0, 255)];
-    const double mixed = a + (A[w] - a) * k;
-    c = D[std::clamp(static_cast<int32_t>(std::lround(mixed)), 0, ColorConverter::kDensityEntries - 1)];
-  };
-  one(r, (with >> 16) & 0xFF);
-  one(g, (with >> 8) & 0xFF);
-  one(b, with & 0xFF);
-}
-
-uint32_t pack(double r, double g, double b) {
-  auto byte = [](double v) { return static_cast<uint32_t>(std::clamp(static_cast<int32_t>(std::lround(v)), 0, 255)); };
-  return (byte(r) << 16) | (byte(g) << 8) | byte(b);
 }
 
 }  // namespace
@@ -143,7 +123,7 @@ void BristleTuft::end_stroke(ModelServices& services) {
           best = i;
         }
       }
-      row[static_cast<size_t>(k)] = 0xFF000000u | pack(hairs_[best].r, hairs_[best].g, hairs_[best].b);
+      row[static_cast<size_t>(k)] = 0xFF000000u | hairs_[best].colour.packed();
     }
     services.store_dirty_row(row.data(), false);
   }
@@ -173,9 +153,7 @@ void BristleTuft::stamp(const ModelDab& d, ModelServices& services, Footprint& o
         uint32_t sampled = 0;
         if (services.dirty_grid_sample(bristles_[i].v, bristles_[i].u, &sampled) && (sampled >> 24) != 0) c = sampled;
       }
-      hairs_[i].r = (c >> 16) & 0xFF;
-      hairs_[i].g = (c >> 8) & 0xFF;
-      hairs_[i].b = c & 0xFF;
+      hairs_[i].colour = CarriedColour::of(c);
       hairs_[i].load = oil_ ? std::min(1.5, 3.0 * b.oil_load) * bristles_[i].volume : 1.0;
     }
     loaded_ = true;
@@ -232,7 +210,6 @@ void BristleTuft::stamp(const ModelDab& d, ModelServices& services, Footprint& o
     take_up = d.first ? b.bleed : 1.0 - std::exp(-3.0 * b.bleed * travel);
     renew = d.first ? 0.0 : (b.resat >= 1.0f ? 1.0 : 1.0 - std::pow(1.0 - b.resat, travel));
   }
-  const double fr = (d.colour >> 16) & 0xFF, fg = (d.colour >> 8) & 0xFF, fb = d.colour & 0xFF;
   DabRandom& random = services.random();
   for (size_t i = 0; i < bristles_.size(); ++i) {
     const Bristle& h = bristles_[i];
@@ -253,19 +230,9 @@ void BristleTuft::stamp(const ModelDab& d, ModelServices& services, Footprint& o
     if (take_up > 0 && held > 0) {
       // A hair full of oil lays its own paint; as the load runs out it smears what it finds.
       const double k = take_up * held * (oil_ ? 1.0 - 0.7 * std::min(1.0, hair.load) : 1.0);
-      if (oil_ && b.oil_subtractive) {
-        mix_subtractive(hair.r, hair.g, hair.b, under, k);
-      } else {
-        hair.r += (((under >> 16) & 0xFF) - hair.r) * k;
-        hair.g += (((under >> 8) & 0xFF) - hair.g) * k;
-        hair.b += ((under & 0xFF) - hair.b) * k;
-      }
+      hair.colour.mix(under, k, oil_ && b.oil_subtractive);
     }
-    if (renew > 0) {
-      hair.r += (fr - hair.r) * renew;
-      hair.g += (fg - hair.g) * renew;
-      hair.b += (fb - hair.b) * renew;
-    }
+    if (renew > 0) hair.colour.mix(d.colour, renew);
     double strength;
     if (oil_) {
       // The load runs out with the trail-off; an empty hair still drags the paint it picked up.
@@ -277,7 +244,7 @@ void BristleTuft::stamp(const ModelDab& d, ModelServices& services, Footprint& o
       strength = d.opacity * h.volume * hair.load * boost;
     }
     const double size = tip * h.size * (1.0 - taper * h.length);
-    canvas_.spot(x, y, size, std::min(1.0, strength), pack(hair.r, hair.g, hair.b));
+    canvas_.spot(x, y, size, std::min(1.0, strength), hair.colour.packed());
   }
   canvas_.finish(out);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "brush_variant_record.h"
+#include "colour/carried_colour.h"
 #include "dab_models.h"
 #include "models/model_context.h"
 #include "models/spot_canvas.h"
@@ -44,7 +45,7 @@ class BristleTuft : public DabModel {
 
  private:
   struct HairState {
-    double r = 0, g = 0, b = 0;   // the colour the hair carries
+    CarriedColour colour;         // the colour the hair carries
     double load = 1;              // the paint it still holds
   };
   void build_from(const BrushVariantRecord& b);

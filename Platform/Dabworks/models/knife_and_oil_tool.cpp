@@ -5,36 +5,12 @@
 #include <vector>
 
 #include "built_dab.h"
-#include "color_converter.h"
 
 namespace dabworks {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-uint32_t pack(double r, double g, double b) {
-  auto byte = [](double v) { return static_cast<uint32_t>(std::clamp(static_cast<int32_t>(std::lround(v)), 0, 255)); };
-  return (byte(r) << 16) | (byte(g) << 8) | byte(b);
-}
-
-void mix_into(double& r, double& g, double& b, uint32_t with, double k, bool subtractive) {
-  if (!subtractive) {
-    r += (((with >> 16) & 0xFF) - r) * k;
-    g += (((with >> 8) & 0xFF) - g) * k;
-    b += ((with & 0xFF) - b) * k;
-    return;
-  }
-  const int16_t* A = ColorConverter::m_atab;
-  const uint8_t* D = ColorConverter::m_dtab;
-  auto one = [&](double& c, uint32_t w) {
-    const double a = A[std::clamp(static_cast<int32_t>(std::lround(c)), 0, 255)];
-    c = D[std::clamp(static_cast<int32_t>(std::lround(a + (A[w] - a) * k)), 0, ColorConverter::kDensityEntries - 1)];
-  };
-  one(r, (with >> 16) & 0xFF);
-  one(g, (with >> 8) & 0xFF);
-  one(b, with & 0xFF);
-}
 
 }  // namespace
 
@@ -97,7 +73,7 @@ void OilTool::begin_stroke(ModelServices&) { loaded_ = false; }
 
 void OilTool::end_stroke(ModelServices& services) {
   if (record_.oil_dirty_mode && loaded_) {
-    std::vector<uint32_t> row(100, 0xFF000000u | pack(r_, g_, b_));
+    std::vector<uint32_t> row(100, 0xFF000000u | colour_.packed());
     services.store_dirty_row(row.data(), false);
   }
   loaded_ = false;
@@ -115,32 +91,33 @@ void OilTool::stamp(const ModelDab& d, ModelServices& services, Footprint& out) 
     bool mirror = false;
     if (b.oil_dirty_mode && services.dirty_row(row.data(), &mirror)) {
       // What the brush kept from its last stroke, on average.
-      double sr = 0, sg = 0, sb = 0;
+      CarriedColour mean;
       for (uint32_t v : row) {
-        sr += (v >> 16) & 0xFF;
-        sg += (v >> 8) & 0xFF;
-        sb += v & 0xFF;
+        const CarriedColour one = CarriedColour::of(v);
+        mean.r += one.r / 100;
+        mean.g += one.g / 100;
+        mean.b += one.b / 100;
       }
-      c = pack(sr / 100, sg / 100, sb / 100);
+      c = mean.packed();
     }
-    r_ = (c >> 16) & 0xFF;
-    g_ = (c >> 8) & 0xFF;
-    b_ = c & 0xFF;
+    colour_ = CarriedColour::of(c);
     load_ = std::min(1.5, 3.0 * b.oil_load);
     loaded_ = true;
   }
   const double R = std::max(0.5, d.radius);
   const double travel = d.first ? 0.0 : d.travel / (2.0 * R);
   // The paint under the tip mixes into what the tool carries.
-  double sr = 0, sg = 0, sb = 0, held = 0;
+  CarriedColour under_sum;
+  double held = 0;
   const double c = std::cos(d.angle), s = std::sin(d.angle);
   for (const auto& [u, v] : {std::pair{0.0, 0.0}, std::pair{0.6, 0.0}, std::pair{-0.6, 0.0}, std::pair{0.0, 0.25}, std::pair{0.0, -0.25}}) {
     const uint32_t under = services.canvas_at(static_cast<int32_t>(std::floor(d.x + R * (u * c - v * s))),
                                               static_cast<int32_t>(std::floor(d.y + R * (u * s + v * c))));
     const double k = (255 - (under >> 24)) / 255.0;
-    sr += k * ((under >> 16) & 0xFF);
-    sg += k * ((under >> 8) & 0xFF);
-    sb += k * (under & 0xFF);
+    const CarriedColour one = CarriedColour::of(under);
+    under_sum.r += k * one.r;
+    under_sum.g += k * one.g;
+    under_sum.b += k * one.b;
     held += k;
   }
   if (held > 0) {
@@ -148,7 +125,8 @@ void OilTool::stamp(const ModelDab& d, ModelServices& services, Footprint& out) 
     // A full tool lays its own paint; as the load runs out it smears what it finds.
     const double k = (d.first ? 0.5 * b.oil_blend : 1.0 - std::exp(-3.0 * blend * travel)) * (held / 5.0) *
                      (1.0 - 0.7 * std::min(1.0, load_));
-    mix_into(r_, g_, b_, pack(sr / held, sg / held, sb / held), k, b.oil_subtractive != 0);
+    const uint32_t mean = CarriedColour{under_sum.r / held, under_sum.g / held, under_sum.b / held}.packed();
+    colour_.mix(mean, k, b.oil_subtractive != 0);
   }
   load_ = std::max(0.0, load_ - b.oil_trailoff * travel * 0.12 * (1.2 - b.oil_viscosity));
   const double strength = d.opacity * std::clamp(load_, 0.15, 1.0) * std::min(2.0, 1.0 + b.boost / 250.0);
@@ -163,7 +141,7 @@ void OilTool::stamp(const ModelDab& d, ModelServices& services, Footprint& out) 
   }
   // Sampled four times a pixel, so that the hard-edged tips come out smooth.
   const double inv = 1.0 / R;
-  const uint32_t colour = pack(r_, g_, b_);
+  const uint32_t colour = colour_.packed();
   for (int32_t y = box.top; y < box.bottom; ++y)
     for (int32_t x = box.left; x < box.right; ++x) {
       double sum = 0;

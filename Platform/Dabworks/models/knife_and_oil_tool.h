@@ -5,6 +5,7 @@
 // grain.
 #pragma once
 
+#include "colour/carried_colour.h"
 #include "models/spray_models.h"
 
 namespace dabworks {
@@ -29,7 +30,8 @@ class OilTool : public RecordModel {
   double tip(double u, double v) const;
 
  private:
-  double r_ = 0, g_ = 0, b_ = 0, load_ = 1;
+  CarriedColour colour_;
+  double load_ = 1;
   bool loaded_ = false;
   SpotCanvas canvas_;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "built_dab.h"
+#include "methods/pixel_kernels.h"
 
 namespace dabworks {
 
@@ -18,8 +19,6 @@ Rect box_around(const ModelDab& d, double reach) {
               static_cast<int16_t>(std::min<double>(d.clip.bottom, std::ceil(d.y + reach))),
               static_cast<int16_t>(std::min<double>(d.clip.right, std::ceil(d.x + reach)))};
 }
-
-uint32_t luminance(uint32_t c) { return (77 * ((c >> 16) & 0xFF) + 150 * ((c >> 8) & 0xFF) + 29 * (c & 0xFF)) >> 8; }
 
 }  // namespace
 
@@ -53,7 +52,7 @@ bool brush_source_at(const BrushVariantRecord& b, const ModelDab& d, ModelServic
       // The pattern lies on the canvas, so a stroke uncovers it.
       if (!services.pattern_at(x + services.origin_h(), y + services.origin_v(), &p)) return true;
       if (b.brush_source == 5) {
-        *share = luminance(p) / 255.0;
+        *share = kernels::luminance(p) / 255.0;
       } else {
         *colour = p & 0x00FFFFFFu;
         if (b.brush_source == 4) *share = (255 - (p >> 24)) / 255.0;

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "colour/carried_colour.h"
+
 namespace dabworks {
 
 // What one dab does to the well. Resaturation and bleed are rates over the distance travelled,
@@ -49,10 +51,7 @@ class PaintWell {
   bool several_colours() const { return several_; }
 
  private:
-  struct Rgb {
-    double r = 0, g = 0, b = 0;
-  };
-  std::array<Rgb, kCells> cells_{};
+  std::array<CarriedColour, kCells> cells_{};
   std::array<uint16_t, kCells> depths_{};
   double load_ = 1;
   bool several_ = false;
