@@ -232,16 +232,41 @@ enum Profile : int32_t {
   kProfileLast = 13,
 };
 
+constexpr uint32_t kBehaviorGrain = 0x1;
+constexpr uint32_t kBehaviorBristleModel = 0x2;
+constexpr uint32_t kBehaviorRandomGrainLookup = 0x4;
 constexpr uint32_t kBehaviorSizeInvert = 0x8;
+constexpr uint32_t kBehaviorRandomCloneLookup = 0x10;
+constexpr uint32_t kBehaviorFullEdge = 0x20;
+constexpr uint32_t kBehaviorTwoDimensionalWell = 0x40;
 constexpr uint32_t kBehaviorJitterInvert = 0x80;
 constexpr uint32_t kBehaviorOpacityInvert = 0x100;
+constexpr uint32_t kBehaviorGrainInvert = 0x200;
 constexpr uint32_t kBehaviorColorInvert = 0x400;
 constexpr uint32_t kBehaviorAngleInvert = 0x800;
+constexpr uint32_t kBehaviorResaturationInvert = 0x1000;
+constexpr uint32_t kBehaviorBleedInvert = 0x2000;
+constexpr uint32_t kBehaviorFeatureSizeInvert = 0x4000;
+constexpr uint32_t kBehaviorFlowInvert = 0x8000;
+constexpr uint32_t kBehaviorDepthInvert = 0x10000;
+constexpr uint32_t kBehaviorRank1Invert = 0x20000;
+constexpr uint32_t kBehaviorRank2Invert = 0x40000;
+constexpr uint32_t kBehaviorRank3Invert = 0x80000;
+constexpr uint32_t kBehaviorVolumeInvert = 0x100000;   // has no name in brush definitions
+constexpr uint32_t kBehaviorMultiColorBrush = 0x200000;
+constexpr uint32_t kBehaviorDeformableBrush = 0x400000;
 
 constexpr uint16_t kZDrawColor = 0x1;
 constexpr uint16_t kZDrawDepth = 0x2;
 
+constexpr uint16_t kZDrawInvert = 0x4;
+constexpr uint16_t kZDrawSubtract = 0x8;
+
+constexpr uint8_t kCloneObeySourceSelection = 0x01;
+constexpr uint8_t kCloneCopySourceSelection = 0x02;
 constexpr uint8_t kClone4PtTiling = 0x04;
+
+constexpr uint32_t kPenControlPluginBrush = 0x100;
 
 constexpr int32_t kLastClassicDabType = kDabEraser;
 

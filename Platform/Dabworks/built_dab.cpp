@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <emmintrin.h>
+#include <omp.h>
 #include <xmmintrin.h>
 #include <cmath>
 
 #include "brush_variant_record.h"
 #include "dab_random.h"
-
-namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The radial coverage of each profile at normalised distance d (1 at the centre, 0 at the rim).
 double profile_value(int32_t profile, double d) {
@@ -36,6 +33,13 @@ double profile_value(int32_t profile, double d) {
     default: return 1.0 - d * d * (3.0 - 2.0 * d);
   }
 }
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// A dab this big (in pixels of its box) shares its rows among threads.
+constexpr size_t kParallelArea = 128 * 128;
+constexpr int32_t kMostThreads = 8;   // as for painting the dab: a team of one size, never larger
 
 uint16_t to16(double v) {
   if (v <= 0.0) return 0;
@@ -107,6 +111,13 @@ BuiltDab* BuiltDab::build(const BrushVariantRecord& b, const uint8_t* captured,
     dab->bitmap_radius_ = std::max(captured_width, captured_height) / 2.0;
     dab->bitmap_.assign(captured, captured + static_cast<size_t>(captured_width) * captured_height);
   }
+  if (!dab->bitmap_.empty()) {
+    const int32_t pw = dab->bitmap_width_ + 2;
+    dab->padded_.assign(static_cast<size_t>(pw) * (dab->bitmap_height_ + 2), 0);
+    for (int32_t y = 0; y < dab->bitmap_height_; ++y)
+      std::copy_n(dab->bitmap_.data() + static_cast<size_t>(y) * dab->bitmap_width_, dab->bitmap_width_,
+                  dab->padded_.data() + static_cast<size_t>(y + 1) * pw + 1);
+  }
   return dab;
 }
 
@@ -121,11 +132,18 @@ Rect BuiltDab::extent(double radius) const {
   return Rect{static_cast<int16_t>(-h), static_cast<int16_t>(-h), h, h};
 }
 
+void BuiltDab::set_transform(double radius, double angle, double thinness) {
+  if (std::isfinite(radius) && radius > 0) radius_ = radius;
+  if (std::isfinite(angle)) angle_ = angle;
+  if (std::isfinite(thinness) && thinness > 0) thinness_ = std::min(1.0, thinness);
+}
+
 void BuiltDab::stamp(double cx, double cy, double radius, double angle, const Rect& clip,
-                     Footprint& out, StampStrength strength) const {
+                     Footprint& out, StampStrength strength, double squeeze_x, double squeeze_y) const {
   out.rect = Rect{0, 0, 0, 0};
   out.coverage.clear();
   out.row_spans.clear();
+  out.colours.clear();
   if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(radius)) return;
   if (dab_type_ == brush::kDabSinglePixel) {
     const double fx = std::floor(cx), fy = std::floor(cy);
@@ -135,10 +153,12 @@ void BuiltDab::stamp(double cx, double cy, double radius, double angle, const Re
     out.coverage.assign(1, strength.apply(65535));
     return;
   }
+  if (!(squeeze_x > 0.0) || squeeze_x > 1.0) squeeze_x = 1.0;
+  if (!(squeeze_y > 0.0) || squeeze_y > 1.0) squeeze_y = 1.0;
   if (bitmap_.empty())
-    stamp_shape(cx, cy, radius, angle, clip, out, strength);
+    stamp_shape(cx, cy, radius, angle, clip, out, strength, squeeze_x, squeeze_y);
   else
-    stamp_bitmap(cx, cy, radius, angle, clip, out, strength);
+    stamp_bitmap(cx, cy, radius, angle, clip, out, strength, squeeze_x, squeeze_y);
 }
 
 namespace {
@@ -169,7 +189,7 @@ bool clipped_box(double cx, double cy, double ex, double ey, const Rect& clip, R
 }  // namespace
 
 void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, const Rect& clip,
-                           Footprint& out, StampStrength strength) const {
+                           Footprint& out, StampStrength strength, double squeeze_x, double squeeze_y) const {
   // Below a pixel the shape would fall between pixel centres: stamp a one-pixel dab carrying
   // the smaller dab's paint instead.
   double gain = 1.0;
@@ -182,7 +202,7 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     weighted_for_ = strength;
     weighted_ready_ = true;
   }
-  const double a = radius, b = std::max(0.5, radius * thinness_);
+  const double a = std::max(0.5, radius * squeeze_x), b = std::max(0.5, radius * thinness_ * squeeze_y);
   const double c = std::cos(angle), s = std::sin(angle);
   const double ex = std::sqrt(a * a * c * c + b * b * s * s) + 1.0;
   const double ey = std::sqrt(a * a * s * s + b * b * c * c) + 1.0;
@@ -207,7 +227,8 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
       area <= kRecentArea) {
     const ShapeKey key{std::bit_cast<uint64_t>(fx), std::bit_cast<uint64_t>(fy),
                        std::bit_cast<uint64_t>(radius), std::bit_cast<uint64_t>(gain),
-                       std::bit_cast<uint64_t>(angle), strength.opacity, strength.flat};
+                       std::bit_cast<uint64_t>(angle), std::bit_cast<uint64_t>(squeeze_x),
+                       std::bit_cast<uint64_t>(squeeze_y), strength.opacity, strength.flat};
     for (RecentShape& seen : recent_) {
       if (!seen.noted || !(seen.key == key)) continue;
       if (seen.coverage.size() == area) {
@@ -258,6 +279,10 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   const __m128d opacity2 = _mm_set1_pd(strength.opacity), round2 = _mm_set1_pd(32767.5);
   const __m128d per_full2 = _mm_set1_pd(1.0 / 65535.0);
   const __m128i to_signed = _mm_set1_epi32(32768), from_signed = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+  // A big dab shares its rows among threads: each row is worked out on its own.
+  const int32_t threads = area >= kParallelArea && omp_get_max_threads() > 1 && !omp_in_parallel()
+                              ? std::min(omp_get_max_threads(), kMostThreads) : 1;
+#pragma omp parallel for schedule(static, 8) num_threads(threads) if (threads > 1)
   for (int32_t y = 0; y < h; ++y) {
     const double dy = ty + y + 0.5 - fy;
     const double Q = 2.0 * dy * c * s * (inv_a2 - inv_b2);
@@ -391,7 +416,7 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
 }
 
 void BuiltDab::stamp_bitmap(double cx, double cy, double radius, double angle, const Rect& clip,
-                            Footprint& out, StampStrength strength) const {
+                            Footprint& out, StampStrength strength, double squeeze_x, double squeeze_y) const {
   const double scale = radius / bitmap_radius_;
   if (scale <= 0.0) return;
   const double half = 0.5 * scale * std::hypot(bitmap_width_, bitmap_height_) + 1.0;
@@ -401,27 +426,38 @@ void BuiltDab::stamp_bitmap(double cx, double cy, double radius, double angle, c
   const int32_t w = out.width(), h = out.height();
   out.coverage.assign(static_cast<size_t>(w) * h, 0);
   const double c = std::cos(angle), s = std::sin(angle);
-  const double inv = 1.0 / scale, squeeze = 1.0 / std::max(0.01, thinness_);
-  const double bx0 = bitmap_width_ / 2.0, by0 = bitmap_height_ / 2.0;
+  const double inv_u = 1.0 / (scale * squeeze_x), inv_v = 1.0 / (scale * std::max(0.01, thinness_ * squeeze_y));
+  // Positions in the bitmap with its border of empty texels, so that every sample's four texels
+  // lie inside.
+  const double bx0 = bitmap_width_ / 2.0 + 0.5, by0 = bitmap_height_ / 2.0 + 0.5;
+  const int32_t pw = bitmap_width_ + 2;
+  const double limit_u = bitmap_width_ + 1.0, limit_v = bitmap_height_ + 1.0;
+  const double du = c * inv_u, dv = -s * inv_v;
+  const uint8_t* texels = padded_.data();
+  const double to_weight = 65535.0 / 255.0;
+  // Each row's span of paint, so that the grain and the painting pass the rest by.
+  out.row_spans.assign(static_cast<size_t>(h), RowSpan{});
   for (int32_t y = 0; y < h; ++y) {
-    const double dy = r.top + y + 0.5 - cy;
+    int32_t first = w, last = -1;
+    const double dy = r.top + y + 0.5 - cy, dx0 = r.left + 0.5 - cx;
+    // Into the bitmap: undo the rotation, the scale and the squeeze; sample bilinearly.
+    const double u0 = (dx0 * c + dy * s) * inv_u + bx0, v0 = (-dx0 * s + dy * c) * inv_v + by0;
     uint16_t* row = out.coverage.data() + static_cast<size_t>(y) * w;
     for (int32_t x = 0; x < w; ++x) {
-      const double dx = r.left + x + 0.5 - cx;
-      // Into the bitmap: undo the rotation, the scale and the squeeze; sample bilinearly.
-      const double u = (dx * c + dy * s) * inv + bx0 - 0.5;
-      const double v = (-dx * s + dy * c) * inv * squeeze + by0 - 0.5;
-      const double fu = std::floor(u), fv = std::floor(v);
-      const int32_t iu = static_cast<int32_t>(fu), iv = static_cast<int32_t>(fv);
-      if (iu < -1 || iv < -1 || iu >= bitmap_width_ || iv >= bitmap_height_) continue;
-      const double tu = u - fu, tv = v - fv;
-      auto texel = [&](int32_t px, int32_t py) -> double {
-        if (px < 0 || py < 0 || px >= bitmap_width_ || py >= bitmap_height_) return 0.0;
-        return bitmap_[static_cast<size_t>(py) * bitmap_width_ + px];
-      };
-      const double value = (1 - tu) * (1 - tv) * texel(iu, iv) + tu * (1 - tv) * texel(iu + 1, iv) +
-                           (1 - tu) * tv * texel(iu, iv + 1) + tu * tv * texel(iu + 1, iv + 1);
-      row[x] = strength.apply(static_cast<uint32_t>(std::lround(value * (65535.0 / 255.0))));
+      const double u = u0 + x * du, v = v0 + x * dv;
+      if (!(u >= 0.0 && v >= 0.0 && u < limit_u && v < limit_v)) continue;
+      const auto iu = static_cast<int32_t>(u), iv = static_cast<int32_t>(v);
+      const double tu = u - iu, tv = v - iv;
+      const uint8_t* p = texels + static_cast<size_t>(iv) * pw + iu;
+      const double top = p[0] + tu * (p[1] - p[0]), bottom = p[pw] + tu * (p[pw + 1] - p[pw]);
+      const double value = top + tv * (bottom - top);
+      if (value <= 0.0) continue;
+      row[x] = strength.apply(static_cast<uint32_t>(value * to_weight + 0.5));
+      if (row[x]) {
+        first = std::min(first, x);
+        last = x;
+      }
     }
+    if (last >= first) out.row_spans[static_cast<size_t>(y)] = RowSpan{static_cast<int16_t>(first), static_cast<int16_t>(last + 1)};
   }
 }

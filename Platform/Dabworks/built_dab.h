@@ -12,6 +12,10 @@
 
 struct BrushVariantRecord;
 
+// The coverage (0 ... 1) of a profile (1 Cusp ... 13 Wedge) at normalised distance d from the
+// centre (0 at the centre, 1 at the rim).
+double profile_value(int32_t profile, double d);
+
 // The columns of one footprint row, from its rectangle's left, outside which the row's weights
 // are zero.
 struct RowSpan {
@@ -26,6 +30,9 @@ struct Footprint {
   // One span a row where the stamp knows them, so that painting can pass the zeros around the
   // shape by; empty where it does not, and then every row's weights run the full width.
   std::vector<RowSpan> row_spans;
+  // The paint of each pixel (0x00RRGGBB) where the paint varies across the dab; empty when the
+  // dab lays one colour.
+  std::vector<uint32_t> colours;
 
   int32_t width() const { return rect.right - rect.left; }
   int32_t height() const { return rect.bottom - rect.top; }
@@ -56,9 +63,13 @@ class BuiltDab {
                          int32_t captured_width, int32_t captured_height);
 
   // Stamps the dab centred at (cx, cy) target pixels with the given radius and angle (radians),
-  // clipped to clip; the footprint holds the paint weight of each pixel.
+  // clipped to clip; the footprint holds the paint weight of each pixel. The squeezes (0 ... 1)
+  // narrow the dab along its own axes (hard media, by the pen's tilt).
   void stamp(double cx, double cy, double radius, double angle, const Rect& clip, Footprint& out,
-             StampStrength strength = StampStrength()) const;
+             StampStrength strength = StampStrength(), double squeeze_x = 1.0, double squeeze_y = 1.0) const;
+
+  // A new size, angle and thinness for the built dab, without building its shape again.
+  void set_transform(double radius, double angle, double thinness);
 
   // The extent of one dab of the given radius around its centre, at any angle.
   Rect extent(double radius) const;
@@ -71,9 +82,9 @@ class BuiltDab {
 
  private:
   void stamp_shape(double cx, double cy, double radius, double angle, const Rect& clip,
-                   Footprint& out, StampStrength strength) const;
+                   Footprint& out, StampStrength strength, double squeeze_x, double squeeze_y) const;
   void stamp_bitmap(double cx, double cy, double radius, double angle, const Rect& clip,
-                    Footprint& out, StampStrength strength) const;
+                    Footprint& out, StampStrength strength, double squeeze_x, double squeeze_y) const;
 
   int32_t dab_type_ = 0;
   double radius_ = 1.0;
@@ -90,7 +101,7 @@ class BuiltDab {
   // angle and strength alone; at a steady pressure a stroke lays the same few of them over and
   // over, so the latest are kept (up to a bounded size each) and copied instead of stamped.
   struct ShapeKey {
-    uint64_t fx = 0, fy = 0, radius = 0, gain = 0, angle = 0;   // the doubles' bits
+    uint64_t fx = 0, fy = 0, radius = 0, gain = 0, angle = 0, sx = 0, sy = 0;   // the doubles' bits
     uint32_t opacity = 0;
     bool flat = false;
     bool operator==(const ShapeKey&) const = default;
@@ -108,4 +119,5 @@ class BuiltDab {
   int32_t bitmap_height_ = 0;
   double bitmap_radius_ = 1.0;      // the radius the bitmap was made for
   std::vector<uint8_t> bitmap_;
+  std::vector<uint8_t> padded_;     // the bitmap with a border of one empty texel all round
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "brush_parameters.h"
 #include "engine.h"
@@ -28,6 +29,9 @@ PenState pen_from(const BrushSavePnt& s, const StrokeParams* params) {
     const double t = std::fmod(value / 65536.0, 1.0);
     return t < 0 ? t + 1.0 : t;
   };
+  // The tools send a mouse's samples with no time and no pen values; the brush's mouse values
+  // stand in for them.
+  p.mouse = s.time == -1 && s.pressure == 0 && s.tilt == 0 && s.bearing == 0 && s.wheel == 0 && s.rotation == 0;
   p.pressure = unit(s.pressure);
   p.tilt = unit(s.tilt);
   p.bearing = turn(s.bearing);
@@ -45,51 +49,70 @@ bool colour_variation_query(int16_t question) {
   }
 }
 
-bool colour_variation(int16_t message, void*, uint32_t* colour) {
+}  // namespace
+
+bool jitter_hsvcolor(int16_t message, void*, uint32_t* colour) {
   if (message == 1) return false;
   if (message == 2) return Engine::instance().colour_varies();
   if (message == 3) return Engine::instance().vary_colour(colour);
   return false;
 }
 
-}  // namespace
-
 void BEInit(BrisalGlobalContext& context, BrisalGlobalFunctions& functions) {
   // The records are the host's temporary copies: keep the slot values, not the records.
   Engine::instance().bind(context, functions);
   if (context.engine_word) *context.engine_word = 0;
-  if (context.colour_variation) *context.colour_variation = &colour_variation;
+  if (context.colour_variation) *context.colour_variation = &jitter_hsvcolor;
   if (context.colour_variation_query) *context.colour_variation_query = &colour_variation_query;
   if (context.store_level) *context.store_level = &standard_store;
-  // This engine has no dab models (dab types 5 and up are refused), so both stay empty.
-  if (context.dab_model_holder) *context.dab_model_holder = nullptr;
-  if (context.dab_model_table) *context.dab_model_table = nullptr;
+  if (context.dab_model_holder) *context.dab_model_holder = &dab_model_holder();
+  if (context.dab_model_table) *context.dab_model_table = dab_model_table();
 }
 
 void set_pen_type() { Engine::instance().take_brush(); }
+
+void update_transform() { Engine::instance().update_transform(); }
+
+void set_standard_store_level_procs() {
+  Engine& engine = Engine::instance();
+  engine.take_brush();
+  if (engine.context().store_level) *engine.context().store_level = &standard_store;
+}
+
+void set_brush_state_grain(int32_t grain) { Engine::instance().commit_grain(std::max(0, grain)); }
+void set_brush_state_opacity(int32_t opacity) { Engine::instance().commit_opacity(std::max(0, opacity)); }
 
 uint32_t well_init(BrushSavePnt* points, uint32_t colour, bool clone_sample, bool) {
   return Engine::instance().prime_well(points, colour, clone_sample);
 }
 
-// This engine's wells never pick up canvas colour or depth, so the host never calls the two
-// initialisers below (it calls them only after these queries say yes).
-bool use_pixel_well() { return false; }
-bool use_pixel_well_depth() { return false; }
-void pixel_well_init(EnginePoint) {}
-void pixel_well_depth_init(EnginePoint) {}
+bool use_pixel_well() {
+  Engine::instance().take_brush();
+  return Engine::instance().picks_up_canvas();
+}
+
+bool use_pixel_well_depth() {
+  Engine::instance().take_brush();
+  return Engine::instance().picks_up_depth();
+}
+
+void pixel_well_init(EnginePoint point) { Engine::instance().load_pixel_well(point); }
+void pixel_well_depth_init(EnginePoint point) { Engine::instance().load_pixel_well_depth(point); }
+
+bool use_multi_color_loading() { return Engine::instance().loads_several_colours(); }
+void multi_color_loading_setup(EnginePoint document_point) { Engine::instance().set_up_multi_colour_loading(document_point); }
 
 void Dabworks_brush_first_point(BrushSavePnt* sample, StrokeParams& params,
-                                StructuredCloneParams&, bool option) {
+                                StructuredCloneParams& clone, bool option) {
   if (!sample) return;
   Engine::instance().first_point(pen_from(*sample, &params), static_cast<uint32_t>(params.stroke_colour),
-                                 params.replaying_stored_stroke != 0, params.stroke_direction, option);
+                                 params.replaying_stored_stroke != 0, params.stroke_direction, option, clone);
 }
 
 void Dabworks_brush_next_point(BrushSavePnt* sample, StrokeParams& params,
-                               StructuredCloneParams&, bool) {
+                               StructuredCloneParams& clone, bool) {
   if (!sample) return;
-  Engine::instance().next_point(pen_from(*sample, &params), params.stroke_direction);
+  Engine::instance().next_point(pen_from(*sample, &params), params.stroke_direction, clone);
 }
 
 void Dabworks_brush_draw_end() { Engine::instance().draw_end(); }
@@ -191,21 +214,27 @@ void display_brush_dab(void* captured_dab, int32_t size, int32_t angle, uint32_t
   if (!pixels || rows <= 0 || columns <= 0 || row_bytes < columns * 4) return;
   Engine& engine = Engine::instance();
   engine.take_brush();
-  BuiltDab* dab = engine.current_dab();
-  BuiltDab* own = nullptr;
-  if (!dab) {
-    // No built dab yet: show what the current record would build.
-    const BrisalGlobalContext& c = engine.context();
-    auto* bytes = captured_dab ? *static_cast<uint8_t**>(captured_dab) : nullptr;
-    own = BuiltDab::build(engine.brush(), bytes, c.captured_dab_width ? *c.captured_dab_width : 0,
-                          c.captured_dab_height ? *c.captured_dab_height : 0);
-    dab = own;
-  }
-  if (!dab) return;
-  const double radius = size > 0 ? size / 65536.0 : dab->radius();
   Footprint f;
   const Rect clip{0, 0, rows, columns};
-  dab->stamp(columns / 2.0, rows / 2.0, radius, angle / 65536.0, clip, f);
+  if (engine.model()) {
+    // A dab model shows one of its dabs, hairs and droplets and all.
+    const double radius = size > 0 ? size / 65536.0 : static_cast<double>(engine.brush().radius);
+    if (!engine.preview_model_dab(columns / 2.0, rows / 2.0, radius, clip, f)) return;
+  } else {
+    BuiltDab* dab = engine.current_dab();
+    std::unique_ptr<BuiltDab> own;
+    if (!dab) {
+      // No built dab yet: show what the current record would build.
+      const BrisalGlobalContext& c = engine.context();
+      auto* bytes = captured_dab ? *static_cast<uint8_t**>(captured_dab) : nullptr;
+      own.reset(BuiltDab::build(engine.brush(), bytes, c.captured_dab_width ? *c.captured_dab_width : 0,
+                                c.captured_dab_height ? *c.captured_dab_height : 0));
+      dab = own.get();
+    }
+    if (!dab) return;
+    const double radius = size > 0 ? size / 65536.0 : dab->radius();
+    dab->stamp(columns / 2.0, rows / 2.0, radius, angle / 65536.0, clip, f);
+  }
   for (int32_t y = f.rect.top; y < f.rect.bottom; ++y) {
     auto* line = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * row_bytes);
     for (int32_t x = f.rect.left; x < f.rect.right; ++x) {
@@ -220,7 +249,6 @@ void display_brush_dab(void* captured_dab, int32_t size, int32_t angle, uint32_t
       p = out;
     }
   }
-  delete own;
 }
 
 int32_t GetCurrentDirection() { return Engine::instance().direction16(); }
@@ -233,7 +261,7 @@ void set_brush_state_bkg_color(uint32_t colour) { Engine::instance().colour_word
 
 void brush_color_change() {
   // The next stroke takes its paint from the colour words again.
-  Engine::instance().prime_well(nullptr, Engine::instance().colour_word(0), false);
+  Engine::instance().colours_changed();
 }
 
 void standard_store(uint32_t* pixels, const uint16_t* coverage, int32_t count) {

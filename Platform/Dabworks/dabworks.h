@@ -24,10 +24,10 @@ struct DabPosition {
 // Results of build_brush other than 0 (built).
 enum BuildBrushResult : int16_t {
   kBuildOk = 0,
-  kBuildUnsupportedDabType = 1,     // dab types 5 to 26 are not built by this engine
-  kBuildUnsupportedMethod = 2,      // grain, drip, density, wet, marker and plug-in methods
-  kBuildUnsupportedStrokeType = 3,  // rake, image hose and plug-in stroke types
-  kBuildUnsupportedOption = 4,      // depth drawing and digital wet paint
+  kBuildUnsupportedDabType = 1,     // the liquid-ink and watercolour dab types (14 to 23)
+  kBuildUnsupportedMethod = 2,      // the watercolour, digital wet and plug-in methods
+  kBuildUnsupportedStrokeType = 3,  // plug-in stroke types
+  kBuildUnsupportedOption = 4,      // depth drawing and the wet flag
   kBuildNoCapturedDab = 5,          // a captured dab type without a captured dab
   kBuildNoMemory = 6,
   kBuildNotInitialised = 7,         // no hand-over yet
@@ -39,11 +39,23 @@ inline constexpr int32_t kNoStrokeDirection = 0x640000;
 void BEInit(BrisalGlobalContext& context, BrisalGlobalFunctions& functions);
 
 void set_pen_type();
+// The built dab's transform (size, angle, squeeze) from the current record, for live slider
+// drags; no rebuild.
+void update_transform();
+// Reinstalls the standard paint-storing routine in context slot 52.
+void set_standard_store_level_procs();
+// The committed grain and opacity (16.16) for the next stroke.
+void set_brush_state_grain(int32_t grain);
+void set_brush_state_opacity(int32_t opacity);
 uint32_t well_init(BrushSavePnt* points, uint32_t colour, bool clone_sample, bool replay);
 bool use_pixel_well();
 bool use_pixel_well_depth();
 void pixel_well_init(EnginePoint point);
 void pixel_well_depth_init(EnginePoint point);
+// Whether the current brush loads several colours at once; the dropper then sets up the load
+// at a document point instead of picking a colour.
+bool use_multi_color_loading();
+void multi_color_loading_setup(EnginePoint document_point);
 
 void Dabworks_brush_first_point(BrushSavePnt* sample, StrokeParams& params,
                                 StructuredCloneParams& clone, bool option);
@@ -89,6 +101,9 @@ uint32_t dab_random_seed();
 void set_brush_state_cur_color(uint32_t colour);
 void set_brush_state_bkg_color(uint32_t colour);
 void brush_color_change();
+// The colour-variation hook (context slot 50): message 1 asks whether variation works on packed
+// HLS, 2 whether it is active, 3 varies the colour in place and answers whether it did.
+bool jitter_hsvcolor(int16_t message, void* tracking_state, uint32_t* colour);
 
 // The standard store stage (context slot 52).
 void standard_store(uint32_t* pixels, const uint16_t* coverage, int32_t count);

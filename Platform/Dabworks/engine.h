@@ -2,33 +2,44 @@
 // built dab, and the state of the stroke being painted.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "brush_save_pnt.h"
 #include "brush_variant_record.h"
 #include "built_dab.h"
+#include "dabs/nozzle_cell.h"
+#include "structured_clone_params.h"
 #include "clone_mapping.h"
 #include "dab_random.h"
 #include "global_context.h"
 #include "global_functions.h"
+#include "colour/colour_variability.h"
+#include "dab_models.h"
+#include "models/model_context.h"
+#include "target/patch.h"
+#include "grain/paper_grain.h"
+#include "methods/method_table.h"
+#include "well/paint_well.h"
 
 class IPictureDatabase;
+class ITile;
 
 namespace dabworks {
 
-// The pen state at one point of the path; pen values in [0, 1].
+// The pen state at one point of the path; pen values in [0, 1]. A sample without pen data (the
+// tools send a mouse's samples with time -1 and every pen value 0) takes the brush's mouse values.
 struct PenState {
   double x = 0, y = 0;
   double pressure = 1, tilt = 0, bearing = 0, wheel = 0, rotation = 0;
   int32_t time = 0;
+  bool mouse = false;
 };
-
-// How a dab's paint meets the target, chosen from the method.
-enum class Kernel : uint8_t { kNone, kCover, kBuildup, kEraser, kMask };
 
 // The expression inputs of one dab outside a stroke (dab_of_paint); negative = not given.
 struct DabInputs {
@@ -37,7 +48,41 @@ struct DabInputs {
   double absolute = 0;
 };
 
-class Engine {
+// Everything one dab is laid with, after the expressions.
+struct DabParams {
+  PenState pen;                 // the pen at the dab's place on the path
+  double x = 0, y = 0;          // the dab's centre (target pixels), jitter included
+  double radius = 1;
+  double angle = 0;
+  double opacity = 1;           // 0 ... 1
+  double squeeze_x = 1, squeeze_y = 1;   // hard media: the dab's axes, squeezed by the tilt
+  double grain = 1;             // the grain level, 0 ... 1
+  double resat = 1, bleed = 0;  // the well's, after their expressions
+  double flow = 1, feature = 1, volume = 1, depth = 1;   // expression shares of the models
+  int32_t ranks[3] = {0, 0, 0}; // image-hose cell indices
+  double direction = 0;         // the stroke's direction at the dab
+  double cross_angle = 0;       // the direction across which a two-dimensional well's strips lie
+  double cross_half = 1;        // half the width of the dab across that direction
+  double motion_x = 0, motion_y = 0;   // the centre's move since the previous dab
+  double travelled = 0;         // the path's length up to the dab
+  double colour_position = 1;   // the colour expression's value
+  uint32_t colour = 0;          // 0x00RRGGBB, before the well
+};
+
+// Where a stroke's pixels go.
+struct Destination {
+  IPictureDatabase* db = nullptr;
+  bool mask = false;            // the selection mask or a channel instead of pixels
+  bool packed = false;          // a channel of packed mask bytes
+  int32_t off_h = 0, off_v = 0; // target pixel -> database position
+  bool on_layer = false;
+  bool preserve = false;        // keep a layer's transparency
+  IPictureDatabase* selection = nullptr;   // the canvas plane whose top byte limits painting
+  int16_t draw_mode = kDrawAnywhere;
+  int32_t columns = 0, rows = 0;           // of the database, in pixels (or mask bytes)
+};
+
+class Engine : private ModelServices {
  public:
   static Engine& instance();
 
@@ -47,7 +92,7 @@ class Engine {
   const BrisalGlobalFunctions& functions() const { return functions_; }
 
   // Brush.
-  void take_brush();                         // sanitise the current record, choose the kernel
+  void take_brush();                         // sanitise the current record, choose the method
   int16_t build(uint8_t** captured);
   void dispose();
   BuiltDab* current_dab() const;
@@ -56,11 +101,24 @@ class Engine {
   // The refusal build_brush would give for a sanitised record (0 when supported).
   static int16_t support_of(const BrushVariantRecord& brush);
 
+  // The transform of the built dab (size, angle and squeeze) from the current record.
+  void update_transform();
+  // Committed grain and opacity for the next stroke (16.16).
+  void commit_grain(int32_t grain) { committed_grain_ = grain; }
+  void commit_opacity(int32_t opacity) { committed_opacity_ = opacity; }
+
   // Stroke.
   uint32_t prime_well(BrushSavePnt* points, uint32_t colour, bool clone_sample);
+  bool picks_up_canvas() const;              // use_pixel_well
+  bool picks_up_depth() const;               // use_pixel_well_depth
+  void load_pixel_well(EnginePoint at);
+  void load_pixel_well_depth(EnginePoint at);
+  bool loads_several_colours();              // use_multi_color_loading
+  void set_up_multi_colour_loading(EnginePoint document_point);
+  void colours_changed();                    // brush_color_change
   void first_point(const PenState& p, uint32_t replay_colour, bool replaying, int32_t* direction_out,
-                   bool option);
-  void next_point(const PenState& p, int32_t* direction_out);
+                   bool option, const StructuredCloneParams& nozzle);
+  void next_point(const PenState& p, int32_t* direction_out, const StructuredCloneParams& nozzle);
   void draw_end();
   Rect single_dab(const PenState& p, const DabInputs& inputs);
   int32_t direction16() const;
@@ -69,33 +127,87 @@ class Engine {
   void refigure_clone_mapping();
   ClonePoint map_clone(ClonePoint destination) const { return mapping_.map(destination); }
   // The clone source's colour at a document point through the mapping (the source as last
-  // refreshed).
-  uint32_t clone_colour_at(double doc_h, double doc_v);
+  // refreshed), nearest pixel.
+  uint32_t clone_colour_at(double doc_h, double doc_v, bool through_mapping = true);
   void refresh_clone_source();
 
-  // Randomness.
-  void reseed(uint32_t seed) { holder_seed_ = seed; }
-  uint32_t seed() const { return holder_seed_; }
+  // Randomness: the dab random generator is the dab-model holder's.
+  void reseed(uint32_t seed) { dab_model_holder().random.reseed(seed); }
+  uint32_t seed() const { return dab_model_holder().random.seed; }
+
+  // Dab models.
+  DabModel* model() const { return model_; }
+  // The grain form the current brush answers with (none for dab types that ignore the paper).
+  GrainForm grain_form() const;
+  // Draws one dab of the current model into a footprint around (x, y), as a preview.
+  bool preview_model_dab(double x, double y, double radius, const Rect& clip, Footprint& out);
 
   // Colours.
   uint32_t& colour_word(int index);
   const BrushVariantRecord& brush() const { return brush_; }
+  const MethodInfo& method() const { return *method_; }
+  ColourSources colour_sources(bool build_ramp) const;
   bool colour_varies() const;
   bool vary_colour(uint32_t* colour);
   bool vary_colour(uint32_t* colour, const BrushVariantRecord& brush);
+  const PaintWell& well() const { return well_; }
 
  private:
   Engine() = default;
 
+  // What the dab models ask of the engine (ModelServices).
+  uint32_t canvas_at(int32_t x, int32_t y) override;
+  DabRandom& random() override { return stroke_random_; }
+  const uint32_t* gradient_ramp() override;
+  bool pattern_at(int32_t x, int32_t y, uint32_t* value) override;
+  int32_t origin_h() override { return origin_h_of(); }
+  int32_t origin_v() override { return origin_v_of(); }
+  bool dirty_row(uint32_t* row, bool* mirror) override;
+  bool dirty_grid_sample(double u, double v, uint32_t* value) override;
+  void store_dirty_row(const uint32_t* row, bool mirror) override;
+  void ghost_feedback(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f) override;
+  void stamp_model(DabParams& dab, const Rect& clip);
+
   double step_for(double radius) const;
-  double expression(int8_t source, uint32_t invert_bit, double direction_weight, const PenState& p);
+  double expression(int8_t source, uint32_t invert_bit, double direction_weight, const PenState& p,
+                    double x, double y);
+  DabParams dab_params(const PenState& p, const DabInputs* inputs);
   void lay_dab(const PenState& p, const DabInputs* inputs);
   void walk_to(const PenState& p);
-  void paint_footprint(bool protocol_per_dab);
-  void paint_mask_rows(uint32_t* pixels, bool packed, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
-                       int32_t y0, int32_t y1, const uint16_t* weight_rows, size_t stride);
+  void walk_segment(const PenState& from, const PenState& to);
+  void follow(const PenState& p);                 // damping, direction, speed
+  void lay_for_time(const PenState& p);           // continuous-time deposition
+  double damping_length() const;
+  void take_up_canvas(const DabParams& dab);      // the well's step for one dab
+  void sample_cells(EnginePoint at, std::array<uint32_t, PaintWell::kCells>& out, bool depth,
+                    std::array<uint16_t, PaintWell::kCells>* depths);
+  void colour_from_well(DabParams& dab);
+  bool well_applies() const;
+  bool can_paint() const;                         // a dab source is there to paint with
+  void stamp_rake(DabParams& dab, BuiltDab* built, const Rect& clip, StampStrength strength);
+  bool stamp_nozzle(const DabParams& dab, const Rect& clip);
+  void choose_cell(DabParams& dab, const PenState& p);
+
+  // Painting one footprint (engine_paint.cpp).
+  void paint_footprint(const DabParams& dab, bool single);
+  bool find_destination(Destination& out);    // the stroke's, once it has begun
+  bool look_up_destination(Destination& out);
+  void shape_by_grain(const DabParams& dab);
+  bool fill_clone_colours(const DabParams& dab);
+  void fill_drip_colours(const Destination& to, const DabParams& dab);
+  void paint_tile_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
+                       int32_t y0, int32_t y1, const uint16_t* weights, size_t stride);
+  void paint_mask_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
+                       int32_t y0, int32_t y1, const uint16_t* weights, size_t stride);
+  struct MarkerTile {
+    std::vector<uint32_t> start;     // the tile as the stroke found it
+    std::vector<uint16_t> most;      // the strongest weight the stroke laid on each pixel
+  };
+  MarkerTile& marker_tile(IPictureDatabase* db, int32_t column, int32_t row, const uint32_t* pixels);
   void touch(IPictureDatabase* db, int16_t column, int16_t row, bool dedupe);
   void open_undo_once();
+  int16_t origin_h_of() const;
+  int16_t origin_v_of() const;
 
   bool bound_ = false;
   BrisalGlobalContext context_{};
@@ -103,9 +215,8 @@ class Engine {
 
   BrushVariantRecord brush_{};
   int16_t refusal_ = 7;
-  Kernel kernel_ = Kernel::kNone;
-  bool flat_ = false;
-  bool clone_colour_ = false;
+  const MethodInfo* method_ = &method_info(0);
+  bool clone_colour_ = false;          // each pixel's paint comes from the clone source
   std::unordered_set<const BuiltDab*> live_dabs_;
   bool buffers_ = false;
 
@@ -118,23 +229,67 @@ class Engine {
   bool has_direction_ = false;
   double anchor_x_ = 0, anchor_y_ = 0;    // where the direction was last measured from
   double velocity_e_ = 0;
+  double speed_ = 0;                     // damped pen speed, pixels per time unit
+  PenState raw_{};                       // the last sample as it came
+  PenState damped_{};                    // where the damped path has got to
+  double travelled_ = 0;
+  int32_t last_emit_time_ = -1;          // continuous-time deposition
+  bool laid_this_segment_ = false;
+  PaintWell well_;
+  bool multi_loaded_ = false;            // a multi-colour load waits for the next strokes
+  std::array<uint32_t, PaintWell::kCells> multi_colours_{};
+  int32_t committed_grain_ = -1, committed_opacity_ = -1;
+  DabModel* model_ = nullptr;            // the current record's dab model (dab types 5 to 26)
+  Patch model_patch_;                    // the canvas under a model's dab, before it
+  bool model_patch_ready_ = false;
+  bool smear_dab_ = false;               // the dab moves paint (the palette knife)
   uint32_t dab_index_ = 0;
   bool undo_opened_ = false;
   std::set<std::tuple<IPictureDatabase*, int16_t, int16_t>> touched_;
+  // The stroke's destination, found once at its start, and which of its tiles were saved.
+  Destination stroke_to_{};
+  bool stroke_to_ready_ = false;
+  std::vector<uint8_t> touched_tiles_;
+  std::unordered_map<uint64_t, MarkerTile> marker_tiles_;
   DabRandom stroke_random_;
-  uint32_t holder_seed_ = 19088743;
   uint32_t paint_colour_ = 0;
-  uint32_t dab_colour_ = 0;
+  uint32_t dab_colour_ = 0;            // the colour of the dab being painted
   bool well_primed_ = false;
   int32_t* direction_out_ = nullptr;
+  bool have_last_centre_ = false;
+  double last_centre_x_ = 0, last_centre_y_ = 0;
 
+  // Clone.
   CloneMapping mapping_;
   IPictureDatabase* clone_db_ = nullptr;
   int32_t clone_width_ = 0, clone_height_ = 0;
+  double clone_jitter_x_ = 0, clone_jitter_y_ = 0;
+  uint32_t clone_jitter_age_ = 0;
+
+  StructuredCloneParams nozzle_{};       // the image hose's nozzle, as the last point call gave it
+  NozzleCell nozzle_cell_;
+  Footprint part_;                       // one bristle of a rake
+  PaperGrain grain_;
+  int32_t grain_shift_h_ = 0, grain_shift_v_ = 0;
   Footprint footprint_;
   uint16_t dab_opacity_ = 65535;
-  std::vector<uint32_t> colour_scratch_;
   std::vector<uint16_t> weight_scratch_;
+  struct TileJob {
+    ITile* tile;
+    bool locked_here;
+    int32_t tc, tr, x0, x1, y0, y1;
+    const uint16_t* weights;
+    size_t stride;
+  };
+  struct Band {
+    size_t job;
+    int32_t y0, y1;
+  };
+  std::vector<TileJob> jobs_;
+  std::vector<Band> bands_;
+  std::vector<std::vector<uint16_t>> job_weights_;
+  std::vector<uint32_t> row_scratch_;
+  std::vector<uint8_t> texel_scratch_;
 };
 
 }  // namespace dabworks

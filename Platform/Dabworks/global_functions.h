@@ -48,10 +48,10 @@ using TouchTile = void (*)(IPictureDatabase* db, int16_t column, int16_t row, bo
                            IPictureDatabase* undo_copy);
 using AlertText = void (*)(const char* text);
 using ClampColour = void (*)(uint32_t* colour);
-using MixerCopyRow = bool (*)(int32_t a, int32_t b, bool* mirror);
+using MixerCopyRow = bool (*)(uint32_t* a, uint32_t* b, bool* mirror);   // 100 colours into each
 using MixerStoreRow = void (*)(const uint32_t* colours, bool mirror);
 using MixerSetGrid = void (*)(const uint32_t* grid);
-using MixerSample = uint32_t (*)(double u, double v);
+using MixerSample = uint32_t (*)(float u, float v);
 using PrepareMemory = uint8_t (*)(uint64_t bytes);
 using ReportDabRect = void (*)(const Rect* rect, int32_t unused, bool force);
 using TiltResponse = double (*)(double tilt_fraction);
@@ -60,10 +60,13 @@ using SelectionState = IPictureDatabase* (*)(canvas* c, int16_t* draw_mode);
 using ChannelMask = IPictureDatabase* (*)(void* channel_entry, int32_t* kind);
 }  // namespace host_proc
 
-// Selection draw modes answered by get_selection_state.
+// Selection draw modes answered by get_selection_state. The selection mask byte measures how
+// unselected a pixel is (0 fully selected, 255 not selected): mode 1 paints outside the
+// selection, where the byte is above 0, and mode 2 inside it, where the byte is below 255, each
+// in proportion.
 inline constexpr int16_t kDrawAnywhere = 0;
-inline constexpr int16_t kDrawInsideSelection = 1;
-inline constexpr int16_t kDrawOutsideSelection = 2;
+inline constexpr int16_t kDrawOutsideSelection = 1;
+inline constexpr int16_t kDrawInsideSelection = 2;
 
 struct BrisalGlobalFunctions {
   host_proc::Notify plugin_document_changed_callback;       // 0

@@ -2,6 +2,7 @@
 // dab preview.
 #include <cstring>
 
+#include "dab_models.h"
 #include "host_harness.h"
 
 namespace {
@@ -15,7 +16,8 @@ TEST_F(Build, TheHandOverFillsTheEngineOwnedSlotsThroughTheirAddresses) {
   EXPECT_NE(host_->colour_variation, nullptr);
   EXPECT_NE(host_->colour_query, nullptr);
   EXPECT_EQ(host_->store_level, &standard_store);
-  EXPECT_EQ(host_->model_holder, nullptr);
+  EXPECT_EQ(host_->model_holder, &dab_model_holder());
+  EXPECT_EQ(host_->model_table, static_cast<void*>(dab_model_table()));
   // The engine kept the slot values: the temporary records of SetUp are gone.
   host_->current.h_jitter = 0.2f;
   EXPECT_TRUE(host_->colour_query(2));
@@ -80,15 +82,12 @@ TEST_P(Refusals, AnUnsupportedRecordIsRefusedAndLeavesLastBuiltAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Refusals,
-    ::testing::Values(Refusal{"camel hair", 5, 2, 0, 1, 0, kBuildUnsupportedDabType},
-                      Refusal{"airbrush", 9, 2, 0, 1, 0, kBuildUnsupportedDabType},
+    ::testing::Values(Refusal{"liquid ink", 14, 2, 0, 1, 0, kBuildUnsupportedDabType},
                       Refusal{"watercolour", 19, 22, 0, 1, 0, kBuildUnsupportedDabType},
-                      Refusal{"digital oil", 26, 2, 0, 1, 0, kBuildUnsupportedDabType},
-                      Refusal{"grain method", 0, 4, 0, 1, 0, kBuildUnsupportedMethod},
-                      Refusal{"drip", 0, 17, 0, 1, 0, kBuildUnsupportedMethod},
+                      Refusal{"watercolour method", 0, 22, 0, 1, 0, kBuildUnsupportedMethod},
+                      Refusal{"digital wet method", 0, 36, 0, 1, 0, kBuildUnsupportedMethod},
                       Refusal{"plug-in method", 0, 100, 0, 1, 0, kBuildUnsupportedMethod},
-                      Refusal{"rake", 0, 2, 2, 1, 0, kBuildUnsupportedStrokeType},
-                      Refusal{"image hose", 0, 2, 3, 1, 0, kBuildUnsupportedStrokeType},
+                      Refusal{"plug-in stroke type", 0, 2, 10, 1, 0, kBuildUnsupportedStrokeType},
                       Refusal{"depth", 0, 2, 0, 3, 0, kBuildUnsupportedOption},
                       Refusal{"digital wet", 0, 2, 0, 1, 1, kBuildUnsupportedOption},
                       Refusal{"captured without a dab", 3, 2, 0, 1, 0, kBuildNoCapturedDab}));

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +79,42 @@ struct Host {
   int32_t tracking_power = 0x16384, tracking_scale = 4 << 16;
   void* model_holder = reinterpret_cast<void*>(1);
   void* model_table = reinterpret_cast<void*>(1);
+  // The installed paper grain, as the content libraries hand it over.
+  int16_t grain_width = 0, grain_height = 0, grain_stride = 0, grain_row_offset = 0, grain_column_offset = 0;
+  uint8_t grain_min = 0, grain_max = 0, grain_median = 0;
+  std::vector<uint8_t> grain_block;
+  char* grain_master = nullptr;
+  void* grain_handle = nullptr;
+
+  // Installs a paper of rows x columns texels from texel(row, column), widened as installed
+  // grains are (stride columns + 240, at least 300).
+  template <typename F>
+  void install_paper(int16_t rows, int16_t columns, F texel) {
+    grain_height = rows;
+    grain_width = columns;
+    grain_stride = static_cast<int16_t>(std::max(columns + 240, 300));
+    grain_block.assign(static_cast<size_t>(rows) * grain_stride, 0);
+    grain_min = 255;
+    grain_max = 0;
+    for (int32_t y = 0; y < rows; ++y)
+      for (int32_t x = 0; x < grain_stride; ++x) {
+        const uint8_t v = texel(y, x % columns);
+        grain_block[static_cast<size_t>(y) * grain_stride + x] = v;
+        if (x < columns) {
+          grain_min = std::min(grain_min, v);
+          grain_max = std::max(grain_max, v);
+        }
+      }
+    grain_master = reinterpret_cast<char*>(grain_block.data());
+    grain_handle = &grain_master;
+  }
+
+  // The host's dirty-brush store and the enhanced ghost's engine offset.
+  std::vector<uint32_t> dirty_row;
+  bool dirty_row_valid = false;
+  std::vector<uint32_t> dirty_grid;
+  int32_t dirty_clears = 0;
+  std::vector<std::array<int32_t, 6>> ghost_feedback;
 
   // What the callbacks saw.
   int32_t undo_opens = 0;
@@ -156,6 +194,15 @@ inline void fill_tables(Host& h) {
   c.replaying_stored_stroke = &h.replaying;
   c.tracking_power = &h.tracking_power;
   c.tracking_scale = &h.tracking_scale;
+  c.grain_width = &h.grain_width;
+  c.grain_height = &h.grain_height;
+  c.grain_row_bytes = &h.grain_stride;
+  c.grain_size_a = &h.grain_row_offset;
+  c.grain_size_b = &h.grain_column_offset;
+  c.grain_min = &h.grain_min;
+  c.grain_max = &h.grain_max;
+  c.grain_third = &h.grain_median;
+  c.grain_pixels = &h.grain_handle;
   c.dab_model_holder = &h.model_holder;
   c.dab_model_table = &h.model_table;
 
@@ -199,6 +246,36 @@ inline void fill_tables(Host& h) {
     if (g_host->dest_remaining > 0) --g_host->dest_remaining;
   };
   f.clone_marker_engine_callback = [](EnginePoint p) { g_host->markers.push_back(p); };
+  f.ghost_engine_feedback = [](int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t g) {
+    g_host->ghost_feedback.push_back({a, b, c, d, e, g});
+  };
+  f.mixer_pickup_reset = [] {
+    ++g_host->dirty_clears;
+    g_host->dirty_row_valid = false;
+    g_host->dirty_grid.clear();
+  };
+  f.mixer_pickup_get_record = [](uint32_t* a, uint32_t* b, bool* mirror) {
+    if (!g_host->dirty_row_valid || !a || !b) return false;
+    std::copy(g_host->dirty_row.begin(), g_host->dirty_row.end(), a);
+    std::copy(g_host->dirty_row.begin(), g_host->dirty_row.end(), b);
+    *mirror = false;
+    return true;
+  };
+  f.mixer_pickup_set_record = [](const uint32_t* row, bool) {
+    if (!row) return;
+    g_host->dirty_row.assign(row, row + 100);
+    g_host->dirty_row_valid = true;
+  };
+  f.mixer_pickup_set_grid = [](const uint32_t* grid) {
+    if (grid) g_host->dirty_grid.assign(grid, grid + 100 * 100);
+  };
+  f.mixer_pickup_grid_ready = [] { return !g_host->dirty_grid.empty(); };
+  f.mixer_pickup_sample = [](float u, float v) {
+    // Nearest cell, as a host would sample it bilinearly (u down the rows, v across).
+    const int32_t r = std::clamp(static_cast<int32_t>(std::lround((u + 1) / 2 * 99)), 0, 99);
+    const int32_t c = std::clamp(static_cast<int32_t>(std::lround((v + 1) / 2 * 99)), 0, 99);
+    return g_host->dirty_grid[static_cast<size_t>(r) * 100 + c];
+  };
 }
 
 // A fresh tile engine, host and engine hand-over per test.

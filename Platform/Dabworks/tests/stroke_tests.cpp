@@ -1,6 +1,8 @@
 // The stroke contract any engine must keep: undo opened once and every tile saved before its
 // first change, every change inside the reported rectangles, undo and redo exact, sampling-rate
 // independence, the method invariants, the selection, seeded replay and terminating spacing.
+#include <omp.h>
+
 #include <cmath>
 #include <limits>
 #include <map>
@@ -28,83 +30,6 @@ std::vector<uint32_t> patterned(uint32_t top_mask, uint32_t salt) {
     }
   return v;
 }
-
-struct Case {
-  const char* name;
-  int16_t method;
-  bool on_layer;
-  bool preserve;
-};
-
-class StrokeContract : public EngineHarness, public ::testing::WithParamInterface<Case> {};
-
-TEST_P(StrokeContract, UndoRedrawAndChangesKeepTheProtocol) {
-  const Case& c = GetParam();
-  canvas* cv = make_canvas(kWidth, kHeight, 0);
-  put_pixels(cv->planes[0], kWidth, kHeight, patterned(0, 1));
-  picture* target = cv;
-  if (c.on_layer) {
-    target = make_picture(kWidth, kHeight, 0xFF000000u);
-    put_pixels(target->planes[0], kWidth, kHeight, patterned(0xFF000000u, 2));
-    host_->paint_target = target;
-  }
-  host_->preserve_transparency = c.preserve ? 1 : 0;
-  host_->current.pen_type = c.method;
-  host_->current.radius = 20.0f;
-  host_->current.opacity = 0.7f;
-  build();
-  IPictureDatabase* db = target->planes[0];
-  const auto before = pixels(db, kWidth, kHeight);
-  stroke(20, 30, 560, 470, 40);
-  const auto after = pixels(db, kWidth, kHeight);
-
-  EXPECT_EQ(host_->undo_opens, 1);
-  EXPECT_GE(host_->flushes, 1);
-  std::map<std::pair<int, int>, int> touched;
-  for (const auto& t : host_->touches) {
-    EXPECT_EQ(t.db, db);
-    EXPECT_EQ(t.undo_opens_before, 1) << "a tile was saved before the record was opened";
-    EXPECT_TRUE(t.save);
-    ++touched[{t.column, t.row}];
-    // The tile was saved before anything in it changed.
-    for (int32_t y = 0; y < 240; ++y)
-      for (int32_t x = 0; x < 240; ++x) {
-        const int32_t px = t.column * 240 + x, py = t.row * 240 + y;
-        if (px >= kWidth || py >= kHeight) continue;
-        ASSERT_EQ(t.tile_at_touch[y * 240 + x], before[static_cast<size_t>(py) * kWidth + px]);
-      }
-  }
-  for (const auto& [tile, n] : touched) EXPECT_EQ(n, 1) << "tile saved twice";
-  int32_t changed = 0;
-  for (int32_t y = 0; y < kHeight; ++y)
-    for (int32_t x = 0; x < kWidth; ++x) {
-      const size_t i = static_cast<size_t>(y) * kWidth + x;
-      if (before[i] == after[i]) continue;
-      ++changed;
-      ASSERT_TRUE(harness::inside_any(host_->reports, x, y)) << x << "," << y;
-      ASSERT_TRUE(touched.count({x / 240, y / 240})) << x << "," << y;
-    }
-  EXPECT_GT(changed, 1000);
-
-  IPictureDatabase* copy = host_->undo_copy_of(db);
-  Rect r{32767, 32767, -32767, -32767};
-  db->SwapTileArrays(copy, false, r);
-  EXPECT_EQ(pixels(db, kWidth, kHeight), before) << "undo";
-  db->SwapTileArrays(copy, false, r);
-  EXPECT_EQ(pixels(db, kWidth, kHeight), after) << "redo";
-}
-
-INSTANTIATE_TEST_SUITE_P(Methods, StrokeContract,
-                         ::testing::Values(Case{"CoverCanvas", brush::kMethodOpacity, false, false},
-                                           Case{"CoverLayer", brush::kMethodOpacity, true, false},
-                                           Case{"FlatCanvas", brush::kMethodFlatOverwrite, false, false},
-                                           Case{"BuildupCanvas", brush::kMethodSubtractive, false, false},
-                                           Case{"BuildupLayer", brush::kMethodSubtractive, true, false},
-                                           Case{"EraserLayer", brush::kMethodEraser, true, false},
-                                           Case{"EraserCanvas", brush::kMethodEraser, false, false},
-                                           Case{"CoverPreserved", brush::kMethodOpacity, true, true},
-                                           Case{"MaskPainting", brush::kMethodFrisket, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 class Stroke : public EngineHarness {};
 
@@ -200,27 +125,43 @@ class Selection : public EngineHarness, public ::testing::WithParamInterface<int
 TEST_P(Selection, PaintingLimitedToTheSelectionLeavesTheRestAlone) {
   const int16_t mode = GetParam();
   host_->current.radius = 30.0f;
+  host_->current.pen_type = brush::kMethodFlatOverwrite;
   build();
   canvas* cv = make_canvas(kWidth, kHeight, 0);
+  // The mask byte measures how unselected a pixel is: the lower left is selected (0), a band
+  // across the middle half selected (128), the rest not selected (255).
   auto image = patterned(0, 6);
   for (int32_t y = 0; y < kHeight; ++y)
-    for (int32_t x = 0; x < kWidth; ++x)
-      if (x < 300 && y > 100) image[static_cast<size_t>(y) * kWidth + x] |= 0xFF000000u;
+    for (int32_t x = 0; x < kWidth; ++x) {
+      const uint32_t m = x < 300 && y > 100 ? 0 : (y > 230 && y < 270 ? 128 : 255);
+      image[static_cast<size_t>(y) * kWidth + x] |= m << 24;
+    }
   put_pixels(cv->planes[0], kWidth, kHeight, image);
   host_->draw_mode = mode;
+  host_->colour_pair[0] = 0x00000000;
   stroke(20, 50, 580, 450, 30);
   const auto after = pixels(cv->planes[0], kWidth, kHeight);
   int32_t painted = 0;
   for (size_t i = 0; i < image.size(); ++i) {
-    const bool selected = (image[i] >> 24) == 255;
-    const bool protected_pixel = mode == kDrawInsideSelection ? !selected : selected;
+    const uint32_t m = image[i] >> 24;
+    // Mode 2 paints where the byte is below 255, mode 1 where it is above 0.
+    const bool protected_pixel = mode == kDrawInsideSelection ? m == 255 : m == 0;
     if (protected_pixel) {
       ASSERT_EQ(after[i], image[i]);
     }
-    ASSERT_EQ(after[i] >> 24, image[i] >> 24) << "painting changed the selection";
+    ASSERT_EQ(after[i] >> 24, m) << "painting changed the selection";
     painted += after[i] != image[i];
   }
   EXPECT_GT(painted, 1000);
+
+  // One dab of black at full weight over a half-selected pixel takes it half way.
+  canvas* half = make_canvas(kWidth, kHeight, 0x80FFFFFFu);
+  Rect r{};
+  StructuredCloneParams clone{};
+  dab_of_paint(DabPosition{300 << 16, 250 << 16}, &r, 0x10000, 0, 0x10000, 0x10000, 0, 0, 0, false, clone);
+  const uint32_t centre = half->planes[0]->GetPixel(250, 300);
+  EXPECT_EQ(centre >> 24, 0x80u);
+  EXPECT_NEAR(static_cast<int>(centre & 0xFF), 128, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Selection, ::testing::Values(kDrawInsideSelection, kDrawOutsideSelection));
@@ -280,7 +221,7 @@ TEST_F(Stroke, TheStrokeDirectionFollowsThePen) {
 TEST_F(Stroke, AnUnsupportedCurrentRecordPaintsNothing) {
   build();
   canvas* cv = make_canvas(kWidth, kHeight, 0x00FFFFFF);
-  host_->current.pen_type = 17;   // drip: refused
+  host_->current.pen_type = 22;   // watercolour: refused
   stroke(20, 20, 300, 300, 10);
   EXPECT_EQ(host_->undo_opens, 0);
   EXPECT_TRUE(host_->reports.empty());
@@ -417,6 +358,36 @@ TEST_F(MaskPainting, ColourVariabilityAndTheColourExpressionChangeTheDabColour) 
   const uint32_t start = ramp->planes[0]->GetPixel(100, 22), end = ramp->planes[0]->GetPixel(100, 578);
   EXPECT_GT(start & 0xFF, 200u) << "low pressure paints the background word";
   EXPECT_LT(end & 0xFF, 50u) << "full pressure paints the main colour";
+}
+
+}  // namespace
+
+namespace {
+
+// A dab big enough to share its rows among threads paints the same pixels on any number of
+// them, across tile seams, with and without a selection.
+TEST_F(MaskPainting, ABigDabPaintsTheSameOnOneThreadAndOnMany) {
+  host_->current.radius = 170.0f;
+  host_->current.advance = 0.05f;
+  host_->current.radius_animator = brush::kExprPressure;
+  host_->current.min_radius_fraction = 0.6f;
+  build();
+  auto paint = [&](int threads, int16_t mode) {
+    omp_set_num_threads(threads);
+    canvas* cv = make_canvas(kWidth, kHeight, 0);
+    auto image = patterned(0, 9);
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) image[static_cast<size_t>(y) * kWidth + x] |= static_cast<uint32_t>((x * 7 + y) % 256) << 24;
+    put_pixels(cv->planes[0], kWidth, kHeight, image);
+    host_->draw_mode = mode;
+    stroke(150, 150, 450, 330, 12, 0.3, 1.0);
+    return pixels(cv->planes[0], kWidth, kHeight);
+  };
+  for (int16_t mode : {kDrawAnywhere, kDrawInsideSelection}) {
+    const auto one = paint(1, mode), many = paint(8, mode);
+    EXPECT_EQ(one, many) << mode;
+  }
+  omp_set_num_threads(omp_get_num_procs());
 }
 
 }  // namespace

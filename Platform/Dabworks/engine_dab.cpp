@@ -1,0 +1,477 @@
+// One dab: its parameters from the brush's expressions, its colour from the well (which takes up
+// the colour under the dab), its footprint, and its painting.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "PicDB/picture_database.h"
+#include "Tiles/tile_constants.h"
+#include "brush_parameters.h"
+#include "dabworks.h"
+#include "engine.h"
+#include "methods/pixel_kernels.h"
+
+namespace dabworks {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int32_t kSide = RIP::kTileSide;
+
+// Dab centres and radii are snapped to 1/256 pixel, so that the same path sampled more or less
+// densely lays bit-identical dabs despite rounding in the walk.
+double snap(double v) { return std::round(v * 256.0) / 256.0; }
+
+// The largest number of canvas samples along each side of a dab that the well takes up from.
+constexpr int32_t kSamplesAcross = 24;
+
+bool hard_media(const BrushVariantRecord& b) {
+  return b.min_x_squeeze < 1.0f || b.min_y_squeeze < 1.0f || b.max_x_squeeze < 1.0f || b.max_y_squeeze < 1.0f;
+}
+
+}  // namespace
+
+double Engine::expression(int8_t source, uint32_t invert_bit, double weight, const PenState& p, double x, double y) {
+  const BrushVariantRecord& b = brush_;
+  double e = 1.0;
+  switch (source) {
+    case brush::kExprNone: e = 1.0; break;
+    case brush::kExprVelocity: e = velocity_e_; break;
+    case brush::kExprDirection: e = std::fabs(std::cos(direction_ - kPi * weight)); break;
+    case brush::kExprPressure: e = p.mouse ? b.mouse_pressure : p.pressure; break;
+    case brush::kExprWheel: e = p.mouse ? b.mouse_wheel : p.wheel; break;
+    case brush::kExprTilt: e = p.mouse ? b.mouse_tilt : p.tilt; break;
+    case brush::kExprBearing: e = p.mouse ? b.mouse_bearing : p.bearing; break;
+    case brush::kExprRotation: e = p.rotation; break;
+    case brush::kExprClone: {
+      // The brightness of the clone source under the dab.
+      refresh_clone_source();
+      e = clone_db_ ? kernels::luminance(clone_colour_at(x + origin_h_of(), y + origin_v_of())) / 255.0 : 1.0;
+      break;
+    }
+    case brush::kExprRandom: e = stroke_random_.unit(); break;
+    case brush::kExprSequential: e = static_cast<double>(dab_index_ % 16) / 15.0; break;
+    default: e = 1.0; break;
+  }
+  if (!std::isfinite(e)) e = 1.0;
+  e = std::clamp(e, 0.0, 1.0);
+  if ((b.behavior_flags & invert_bit) != 0) e = 1.0 - e;
+  return e;
+}
+
+DabParams Engine::dab_params(const PenState& p, const DabInputs* in) {
+  const BrushVariantRecord& b = brush_;
+  DabParams d;
+  d.pen = p;
+  d.direction = direction_;
+  auto expr = [&](int8_t source, uint32_t invert, double weight) {
+    return in ? 1.0 : expression(source, invert, weight, p, p.x, p.y);
+  };
+  const double size_e = in && in->size > 0 ? std::min(in->size, 1.0)
+                        : in ? 1.0 : expr(b.radius_animator, brush::kBehaviorSizeInvert, b.direction_size);
+  const double f = b.min_radius_fraction;
+  d.radius = snap(std::max(0.25, b.radius * (f + (1.0 - f) * size_e)));
+
+  double angle = b.base_angle;
+  const double bearing = p.mouse ? b.mouse_bearing : p.bearing;
+  if (in && in->absolute_angle) {
+    angle = in->absolute;
+  } else if (b.angle_animator == brush::kExprDirection && !in) {
+    angle += direction_;
+  } else if (b.angle_animator == brush::kExprBearing) {
+    angle += 2.0 * kPi * bearing;
+  } else if (b.angle_animator == brush::kExprRotation) {
+    angle += 2.0 * kPi * p.rotation;
+  } else {
+    const double e = in ? (in->angle >= 0 ? in->angle : 0.0)
+                        : expression(b.angle_animator, brush::kBehaviorAngleInvert, b.direction_angle, p, p.x, p.y);
+    angle += b.delta_angle * e;
+  }
+  // Hard media: the tilt squeezes the dab through the host's tilt response, and the dab lies
+  // along the bearing, so an upright pen draws a fine line and a tilted one a broad side stroke.
+  if (hard_media(b) && b.dab_type != brush::kDabSinglePixel && b.dab_type != brush::kDabStaticBristle) {
+    const double tilt = p.mouse ? b.mouse_tilt : p.tilt;
+    double w = functions_.tilt_response_callback ? functions_.tilt_response_callback(tilt) : tilt;
+    if (!std::isfinite(w)) w = tilt;
+    w = std::clamp(w, 0.0, 1.0);
+    d.squeeze_x = b.min_x_squeeze + (b.max_x_squeeze - b.min_x_squeeze) * w;
+    d.squeeze_y = b.min_y_squeeze + (b.max_y_squeeze - b.min_y_squeeze) * w;
+    if (!(in && in->absolute_angle)) angle += 2.0 * kPi * bearing;
+  }
+  if (b.min_angle > 0.0f) angle = std::round(angle / b.min_angle) * b.min_angle;
+  d.angle = angle;
+
+  const double opacity_e = in ? (in->opacity >= 0 ? std::min(in->opacity, 1.0) : 1.0)
+                              : expr(b.opacity_animator, brush::kBehaviorOpacityInvert, b.direction_opacity);
+  d.opacity = std::clamp(b.opacity * opacity_e, 0.0, 1.0);
+
+  double cx = p.x, cy = p.y;
+  const double jitter_e = expr(b.jitter_animator, brush::kBehaviorJitterInvert, b.direction_jitter);
+  // The projection, the rendered dab and the digital oil tool keep to the path.
+  const bool placed = b.dab_type == 12 || b.dab_type == 13 || b.dab_type == 26;
+  const double reach = placed ? 0.0 : b.jitter * jitter_e * 2.0 * d.radius;
+  if (reach > 0.0) {
+    const double u1 = in && in->jitter_h >= 0 ? in->jitter_h : stroke_random_.unit();
+    const double u2 = in && in->jitter_v >= 0 ? in->jitter_v : stroke_random_.unit();
+    const double r = std::sqrt(std::clamp(u1, 0.0, 1.0)) * reach, a = 2.0 * kPi * u2;
+    cx += r * std::cos(a);
+    cy += r * std::sin(a);
+  }
+  // The grain level: the brush's grain, its expression ranging between min-grain and max-grain
+  // (the bandpass forms take those two as their band instead).
+  const GrainForm form = grain_form();
+  const bool band = form == GrainForm::kBandpass || form == GrainForm::kGrainBandpass;
+  const double grain_e = expr(b.grain_animator, brush::kBehaviorGrainInvert, b.direction_grain);
+  d.grain = band ? b.grain * grain_e : b.grain * (b.min_grain + (b.max_grain - b.min_grain) * grain_e);
+  d.resat = b.resat * expr(b.resat_animator, brush::kBehaviorResaturationInvert, b.direction_resaturation);
+  d.bleed = b.bleed * expr(b.bleed_animator, brush::kBehaviorBleedInvert, b.direction_bleed);
+  d.flow = b.min_flow + (1.0 - b.min_flow) * expr(b.flow_animator, brush::kBehaviorFlowInvert, b.direction_flow);
+  d.feature = b.min_feature_size + (1.0 - b.min_feature_size) *
+                                       expr(b.feature_size_animator, brush::kBehaviorFeatureSizeInvert, b.direction_feature);
+  d.volume = b.min_volume + (1.0 - b.min_volume) * expr(b.volume_animator, brush::kBehaviorVolumeInvert, b.direction_volume);
+  d.depth = expr(b.depth_animator, brush::kBehaviorDepthInvert, b.direction_depth);
+
+  // The dab's colour: the colour expression mixes the background word into the well colour,
+  // then the brush's colour variability varies it.
+  d.colour = paint_colour_;
+  if (b.graduation_animator != brush::kExprNone && !in) {
+    const double e = expression(b.graduation_animator, brush::kBehaviorColorInvert, b.direction_color, p, p.x, p.y);
+    d.colour_position = e;
+    d.colour = kernels::mix(colour_word(1) & 0x00FFFFFFu, paint_colour_, static_cast<uint32_t>(std::lround(e * 65535.0)));
+  }
+  vary_colour(&d.colour, b);
+
+  d.x = snap(cx);
+  d.y = snap(cy);
+  d.motion_x = have_last_centre_ ? d.x - last_centre_x_ : 0.0;
+  d.motion_y = have_last_centre_ ? d.y - last_centre_y_ : 0.0;
+  d.travelled = travelled_;
+  return d;
+}
+
+bool Engine::well_applies() const {
+  switch (method_->family) {
+    case MethodFamily::kCover:
+    case MethodFamily::kBuildup:
+    case MethodFamily::kMarkerCover:
+    case MethodFamily::kMarkerBuildup:
+    case MethodFamily::kColorize: return !method_->clone;
+    default: return false;
+  }
+}
+
+void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
+  if (!can_paint()) return;
+  // The pen's values at the dab come to a 16-bit grid, and the direction is measured between the
+  // dabs' own (snapped) places, so that a path sampled more or less densely lays the same dabs to
+  // the last bit.
+  PenState p = raw;
+  for (double* v : {&p.pressure, &p.tilt, &p.bearing, &p.wheel, &p.rotation}) *v = std::round(*v * 65536.0) / 65536.0;
+  if (!in) {
+    const double sx = snap(p.x), sy = snap(p.y);
+    if (std::hypot(sx - anchor_x_, sy - anchor_y_) >= 0.5) {
+      direction_ = std::atan2(sy - anchor_y_, sx - anchor_x_);
+      has_direction_ = true;
+      anchor_x_ = sx;
+      anchor_y_ = sy;
+    }
+  }
+  BuiltDab* dab = current_dab();
+  DabParams d = dab_params(p, in);
+  d.cross_angle = d.direction;
+  d.cross_half = d.radius;
+  const bool hose = brush_.stroke_type == brush::kStrokeImageHose;
+  if (hose) choose_cell(d, p);
+  if (brush_.clone_sample && !method_->clone) {
+    // The brush takes its colour from the clone source under the dab.
+    refresh_clone_source();
+    if (clone_db_) d.colour = clone_colour_at(d.x + origin_h_of(), d.y + origin_v_of());
+  }
+  // The paint the well still holds, and the dryout over the stroke's length.
+  const bool well = well_applies() && !in && !hose && !model_;
+  double held = 1.0;
+  if (well) {
+    held = well_.load();
+    if (brush_.resat_taper_dist < 10.0f && !brush_.tapering_resat)
+      held *= std::max(0.0, 1.0 - d.travelled / std::exp(static_cast<double>(brush_.resat_taper_dist)));
+  }
+  dab_opacity_ = static_cast<uint16_t>(std::lround(std::clamp(d.opacity * held, 0.0, 1.0) * 65535.0));
+
+  if (clone_colour_) refresh_clone_source();
+  int16_t height = 0, width = 0;
+  picture* target = *context_.paint_target;
+  if (functions_.plugin_picture_size_callback) functions_.plugin_picture_size_callback(target, &height, &width);
+  const Rect clip{0, 0, height, width};
+  // The cut form decides each pixel from its raw coverage and the paper, so its stamp carries
+  // neither the opacity nor the hard edge; the grain stage applies both.
+  const bool cut = grain_form() == GrainForm::kCut;
+  const StampStrength strength = cut ? StampStrength{65535, false} : StampStrength{dab_opacity_, method_->hard};
+  bool stamped = true;
+  smear_dab_ = false;
+  if (model_)
+    stamp_model(d, clip);
+  else if (hose)
+    stamped = stamp_nozzle(d, clip);
+  else if (brush_.stroke_type == brush::kStrokeRake)
+    stamp_rake(d, dab, clip, strength);
+  else
+    dab->stamp(d.x, d.y, d.radius, d.angle, clip, footprint_, strength, d.squeeze_x, d.squeeze_y);
+  if (!stamped) footprint_.rect = Rect{0, 0, 0, 0};
+  if (well) {
+    take_up_canvas(d);
+    colour_from_well(d);
+  }
+  paint_footprint(d, in != nullptr);
+  ++dab_index_;
+  have_last_centre_ = true;
+  last_centre_x_ = d.x;
+  last_centre_y_ = d.y;
+  // Spacing follows the size of what was stamped: a single-pixel dab is one pixel wide.
+  cur_step_ = step_for(!hose && !model_ && dab && dab->dab_type() == brush::kDabSinglePixel ? 0.5 : d.radius);
+
+  const int32_t dir = direction16();
+  if (direction_out_) *direction_out_ = dir;
+  if (context_.stroke_direction) *context_.stroke_direction = dir;
+  if ((clone_colour_ || brush_.clone_sample) && functions_.clone_marker_engine_callback)
+    functions_.clone_marker_engine_callback(EnginePoint{static_cast<int16_t>(std::lround(d.y) + origin_v_of()),
+                                                        static_cast<int16_t>(std::lround(d.x) + origin_h_of())});
+}
+
+void Engine::take_up_canvas(const DabParams& d) {
+  const bool cells = (brush_.behavior_flags & brush::kBehaviorTwoDimensionalWell) != 0 || well_.several_colours();
+  const bool tapering = brush_.resat_taper_dist < 10.0f && brush_.tapering_resat;
+  if (!cells && d.bleed <= 0.0 && d.resat >= 1.0 && !tapering) {
+    well_.renew(d.colour);
+    return;
+  }
+  std::array<uint32_t, PaintWell::kCells> under{};
+  std::array<double, PaintWell::kCells> share{};
+  WellStep step;
+  step.fresh = d.colour;
+  step.resat = d.resat;
+  step.bleed = d.bleed;
+  if (brush_.resat_taper_dist < 10.0f && brush_.tapering_resat)
+    step.resat *= std::max(0.0, 1.0 - d.travelled / std::exp(static_cast<double>(brush_.resat_taper_dist)));
+  step.travel = std::hypot(d.motion_x, d.motion_y) / (2.0 * std::max(1.0, d.radius));
+  step.first = !have_last_centre_;
+  if (step.bleed > 0.0 && !footprint_.empty()) {
+    // The colour under the dab, each sample weighted by the dab's coverage there (and on a
+    // layer by what the layer holds there); for a two-dimensional well, one colour for each
+    // strip across the dab.
+    Destination to;
+    const bool have = find_destination(to) && !to.mask;
+    const Rect& r = footprint_.rect;
+    const int32_t w = footprint_.width(), h = footprint_.height();
+    const int32_t sx = std::max(1, w / kSamplesAcross), sy = std::max(1, h / kSamplesAcross);
+    const double c = std::cos(d.cross_angle), s = std::sin(d.cross_angle);
+    std::array<double, PaintWell::kCells> sum_r{}, sum_g{}, sum_b{}, weight{}, cover{};
+    const bool pick_up = to.on_layer && context_.pick_up_underlying && *context_.pick_up_underlying &&
+                         functions_.get_pickup_pixel;
+    picture* target = *context_.paint_target;
+    for (int32_t y = sy / 2; have && y < h; y += sy) {
+      const int32_t dy = r.top + y + to.off_v;
+      if (dy < 0 || dy >= to.rows) continue;
+      const int32_t a = std::max(0, r.left + to.off_h), e = std::min(to.columns, r.right + to.off_h);
+      if (e <= a) continue;
+      row_scratch_.resize(static_cast<size_t>(e - a));
+      to.db->pb_get(static_cast<int16_t>(dy), static_cast<int16_t>(a), static_cast<int16_t>(e - a), row_scratch_.data());
+      for (int32_t x = sx / 2; x < w; x += sx) {
+        const uint32_t cov = footprint_.coverage[static_cast<size_t>(y) * w + x];
+        const int32_t dx = r.left + x + to.off_h;
+        if (!cov || dx < a || dx >= e) continue;
+        uint32_t px = row_scratch_[static_cast<size_t>(dx - a)];
+        double k = cov / 65535.0;
+        if (pick_up) {
+          px = functions_.get_pickup_pixel(target, 0, r.left + x, r.top + y);
+        } else if (to.on_layer) {
+          k *= kernels::opacity_of(px) / 255.0;
+        }
+        size_t cell = 0;
+        if (cells) {
+          // Across the stroke: -1 at one edge of the dab, 1 at the other.
+          const double u = (-(r.left + x + 0.5 - d.x) * s + (r.top + y + 0.5 - d.y) * c) / std::max(0.5, d.cross_half);
+          cell = static_cast<size_t>(std::clamp(static_cast<int32_t>((u + 1.0) * 0.5 * PaintWell::kCells), 0, PaintWell::kCells - 1));
+        }
+        cover[cell] += cov / 65535.0;
+        weight[cell] += k;
+        sum_r[cell] += k * ((px >> 16) & 0xFF);
+        sum_g[cell] += k * ((px >> 8) & 0xFF);
+        sum_b[cell] += k * (px & 0xFF);
+      }
+    }
+    for (size_t i = 0; i < under.size(); ++i) {
+      if (weight[i] <= 0) continue;
+      auto byte = [&](double v) { return static_cast<uint32_t>(std::clamp(std::lround(v / weight[i]), 0L, 255L)); };
+      under[i] = (byte(sum_r[i]) << 16) | (byte(sum_g[i]) << 8) | byte(sum_b[i]);
+      share[i] = weight[i] / cover[i];
+    }
+    // A cell the dab's samples missed picks up what its neighbours do.
+    if (cells)
+      for (size_t i = 0; i < under.size(); ++i)
+        if (share[i] <= 0)
+          for (size_t k = 1; k < under.size(); ++k) {
+            const size_t lo = i >= k ? i - k : under.size(), hi = i + k;
+            const size_t n = lo < under.size() && share[lo] > 0 ? lo : (hi < under.size() && share[hi] > 0 ? hi : under.size());
+            if (n < under.size()) {
+              under[i] = under[n];
+              share[i] = share[n];
+              break;
+            }
+          }
+  }
+  well_.step(step, under, share, cells);
+}
+
+void Engine::colour_from_well(DabParams& d) {
+  const bool cells = (brush_.behavior_flags & brush::kBehaviorTwoDimensionalWell) != 0 || well_.several_colours();
+  // A well that only ever took fresh colour lays that colour exactly.
+  d.colour = well_.colour();
+  if (!cells || footprint_.empty()) {
+    footprint_.colours.clear();
+    return;
+  }
+  const Rect& r = footprint_.rect;
+  const int32_t w = footprint_.width(), h = footprint_.height();
+  const double c = std::cos(d.cross_angle), s = std::sin(d.cross_angle);
+  std::array<uint32_t, PaintWell::kCells> cell{};
+  for (int32_t i = 0; i < PaintWell::kCells; ++i) cell[static_cast<size_t>(i)] = well_.cell(i);
+  footprint_.colours.assign(static_cast<size_t>(w) * h, 0);
+  const double inv_r = 1.0 / std::max(0.5, d.cross_half);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const double u = (-(r.left + x + 0.5 - d.x) * s + (r.top + y + 0.5 - d.y) * c) * inv_r;
+      // Between the two nearest cells, so that the strips blend into each other.
+      const double at = std::clamp((u + 1.0) * 0.5 * PaintWell::kCells - 0.5, 0.0, PaintWell::kCells - 1.0);
+      const auto i = static_cast<int32_t>(at);
+      const auto t = static_cast<uint32_t>((at - i) * 65535.0);
+      const uint32_t a = cell[static_cast<size_t>(i)], b = cell[static_cast<size_t>(std::min(i + 1, PaintWell::kCells - 1))];
+      footprint_.colours[static_cast<size_t>(y) * w + x] = kernels::mix_nearest(a, b, t);
+    }
+}
+
+void Engine::stamp_rake(DabParams& d, BuiltDab* dab, const Rect& clip, StampStrength strength) {
+  footprint_.rect = Rect{0, 0, 0, 0};
+  footprint_.coverage.clear();
+  footprint_.row_spans.clear();
+  footprint_.colours.clear();
+  if (!dab) return;
+  const BrushVariantRecord& b = brush_;
+  const int32_t n = std::clamp<int32_t>(b.njitter, 1, 30);
+  const double pressure = d.pen.mouse ? b.mouse_pressure : d.pen.pressure;
+  // The rake lies across its own direction, which follows the stroke by the turn amount. Its
+  // bristles fan over the contact angle (as the enhanced ghost lays them out), or with "spread
+  // bristles" over a right angle that opens with the pressure.
+  const double phi = b.base_angle + b.turn * d.direction;
+  const double fan = b.pressure_radius ? (kPi / 2.0) * (0.3 + 0.7 * pressure) : b.contact_angle;
+  const double reach = b.bristle_scale * d.radius * fan;
+  const double nx = -std::sin(phi), ny = std::cos(phi);
+  d.cross_angle = phi;
+  d.cross_half = std::max(d.radius, reach + d.radius);
+  const Rect e = dab->extent(d.radius);
+  // Every bristle's dab in one footprint, each pixel taking the strongest bristle over it.
+  struct Bristle {
+    double x, y, share;
+  };
+  std::vector<Bristle> bristles;
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  for (int32_t i = 0; i < n; ++i) {
+    const double v = n > 1 ? 2.0 * i / (n - 1) - 1.0 : 0.0;
+    // The outer bristles touch only under more pressure.
+    if (std::fabs(v) > 0.25 + 0.75 * pressure + 1e-9) continue;
+    const double share = (b.behavior_flags & brush::kBehaviorFullEdge) != 0 ? 1.0 - 0.75 * v * v : 1.0;
+    const double x = snap(d.x + nx * reach * v), y = snap(d.y + ny * reach * v);
+    bristles.push_back({x, y, share});
+    left = std::min(left, x + e.left);
+    right = std::max(right, x + e.right);
+    top = std::min(top, y + e.top);
+    bottom = std::max(bottom, y + e.bottom);
+  }
+  if (bristles.empty()) return;
+  const Rect all{static_cast<int16_t>(std::max<double>(clip.top, std::floor(top))),
+                 static_cast<int16_t>(std::max<double>(clip.left, std::floor(left))),
+                 static_cast<int16_t>(std::min<double>(clip.bottom, std::ceil(bottom))),
+                 static_cast<int16_t>(std::min<double>(clip.right, std::ceil(right)))};
+  if (all.right <= all.left || all.bottom <= all.top) return;
+  footprint_.rect = all;
+  const int32_t w = footprint_.width();
+  footprint_.coverage.assign(static_cast<size_t>(w) * footprint_.height(), 0);
+  for (const Bristle& br : bristles) {
+    StampStrength s = strength;
+    s.opacity = static_cast<uint32_t>(std::lround(strength.opacity * br.share));
+    dab->stamp(br.x, br.y, d.radius, d.angle, all, part_, s, d.squeeze_x, d.squeeze_y);
+    if (part_.empty()) continue;
+    const int32_t pw = part_.width();
+    for (int32_t y = part_.rect.top; y < part_.rect.bottom; ++y) {
+      const uint16_t* from = part_.coverage.data() + static_cast<size_t>(y - part_.rect.top) * pw;
+      uint16_t* to = footprint_.coverage.data() + static_cast<size_t>(y - all.top) * w + (part_.rect.left - all.left);
+      for (int32_t x = 0; x < pw; ++x) to[x] = std::max(to[x], from[x]);
+    }
+  }
+}
+
+void Engine::choose_cell(DabParams& d, const PenState& p) {
+  const BrushVariantRecord& b = brush_;
+  const int8_t sources[3] = {b.rank1_animator, b.rank2_animator, b.rank3_animator};
+  const uint32_t inverts[3] = {brush::kBehaviorRank1Invert, brush::kBehaviorRank2Invert, brush::kBehaviorRank3Invert};
+  const int32_t rank = std::clamp<int32_t>(nozzle_.rank[0], 1, 3);
+  for (int32_t r = 0; r < 3; ++r) {
+    int32_t count = r < rank ? nozzle_.rank[r + 1] : 1;
+    if (count <= 0) count = 1;
+    int32_t index = 0;
+    if (r >= rank || count == 1) {
+      index = 0;
+    } else if (sources[r] == brush::kExprSequential) {
+      // The host's stepping counter of this rank: read, then advanced.
+      int32_t* counter = nozzle_.nozzle_counters[r];
+      const int32_t at = counter ? *counter : static_cast<int32_t>(dab_index_);
+      index = ((at % count) + count) % count;
+      if (counter) *counter = (index + 1) % count;
+    } else {
+      const double e = expression(sources[r], inverts[r], b.direction_rank, p, p.x, p.y);
+      index = std::min(count - 1, static_cast<int32_t>(e * count));
+    }
+    d.ranks[r] = index;
+  }
+}
+
+bool Engine::stamp_nozzle(const DabParams& d, const Rect& clip) {
+  auto* nozzle = static_cast<picture*>(nozzle_.nozzle);
+  if (!nozzle || !functions_.get_plane_database) return false;
+  IPictureDatabase* db = functions_.get_plane_database(nozzle, 0);
+  int16_t height = 0, width = 0;
+  if (functions_.plugin_picture_size_callback) functions_.plugin_picture_size_callback(nozzle, &height, &width);
+  if (!db || !db->IsValid()) return false;
+  const int32_t rank = std::clamp<int32_t>(nozzle_.rank[0], 1, 3);
+  const int32_t n1 = rank >= 1 ? std::max<int16_t>(1, nozzle_.rank[1]) : 1;
+  const int32_t n2 = rank >= 2 ? std::max<int16_t>(1, nozzle_.rank[2]) : 1;
+  const int32_t cell = d.ranks[0] + n1 * (d.ranks[1] + n2 * d.ranks[2]);
+  if (!nozzle_cell_.read(db, width, height, nozzle_.cells_across, nozzle_.cell_width, nozzle_.cell_height, cell))
+    return false;
+  nozzle_cell_.stamp(d.x, d.y, d.radius, d.angle, clip, footprint_, dab_opacity_);
+  return !footprint_.empty();
+}
+
+void Engine::sample_cells(EnginePoint at, std::array<uint32_t, PaintWell::kCells>& out, bool depth,
+                          std::array<uint16_t, PaintWell::kCells>* depths) {
+  out.fill(paint_colour_);
+  picture* target = context_.paint_target ? *context_.paint_target : nullptr;
+  if (!target || !functions_.get_plane_database) return;
+  IPictureDatabase* db = functions_.get_plane_database(target, depth ? 2 : 0);
+  if (!db || !db->IsValid()) return;
+  const int32_t columns = db->GetXTiles() * kSide, rows = db->GetYTiles() * kSide;
+  // The cells lie across the brush at its resting angle, one brush radius either side.
+  const double radius = std::max(1.0, static_cast<double>(brush_.radius));
+  const double c = std::cos(brush_.base_angle), s = std::sin(brush_.base_angle);
+  for (int32_t i = 0; i < PaintWell::kCells; ++i) {
+    const double u = ((i + 0.5) / PaintWell::kCells) * 2.0 - 1.0;
+    const int32_t x = std::clamp(static_cast<int32_t>(std::lround(at.h - u * radius * s)), 0, columns - 1);
+    const int32_t y = std::clamp(static_cast<int32_t>(std::lround(at.v + u * radius * c)), 0, rows - 1);
+    const uint32_t v = db->GetPixel(static_cast<int16_t>(y), static_cast<int16_t>(x));
+    if (depth && depths)
+      (*depths)[static_cast<size_t>(i)] = static_cast<uint16_t>(std::min<uint32_t>(v, 0xFFFF));
+    else
+      out[static_cast<size_t>(i)] = v & 0x00FFFFFFu;
+  }
+}
+
+}  // namespace dabworks

@@ -1,0 +1,545 @@
+// Painting one stamped footprint into the paint target: where the paint goes, the paper grain,
+// the paint of each pixel (clone source, moved pixels), the selection, the undo protocol and
+// the method's pixel kernel.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <emmintrin.h>
+#include <omp.h>
+
+#include "PicDB/picture_database.h"
+#include "Tiles/tile.h"
+#include "Tiles/tile_constants.h"
+#include "engine.h"
+#include "methods/pixel_kernels.h"
+#include "target/patch.h"
+#include "wide_rows.h"
+
+namespace dabworks {
+
+namespace {
+
+using namespace kernels;
+
+constexpr int32_t kSide = RIP::kTileSide;
+constexpr int32_t kPackedColumns = RIP::kMaskTileRowBytes;   // mask columns per 32-bit tile
+constexpr uint32_t kPaper = 0x00FFFFFFu;                     // what the eraser uncovers on the canvas
+
+const bool g_wide_cover = wide_rows_usable();
+
+// A dab this big shares its rows among threads, in bands of this many rows.
+constexpr int32_t kParallelArea = 128 * 128;
+constexpr int32_t kBandRows = 16;
+// One dab gains little from more threads than this, and on a busy machine a team larger than
+// the cores that are free costs more than it gives. The team keeps one size, so that the thread
+// pool is not built again for each dab.
+constexpr int32_t kMostThreads = 8;
+
+// mix over a run of canvas pixels, four at a time (eight at a time first where the processor
+// has the wider lanes), keeping each pixel's top byte. SSE2's multiply-add forms
+// (w >> 1) * (c - d) + 0x3FFF exactly in 32 bits, so every pixel comes out as mix gives it; a
+// zero weight leaves the pixel as it was, so the zero weights around a dab go through the same
+// arithmetic (cheaper than a branch that a dab's edge makes unpredictable).
+void cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
+                      int32_t n) {
+  int32_t i = g_wide_cover ? wide_cover_canvas_run(line, weights, colours, paint, n) : 0;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ones = _mm_set1_epi16(1);
+  const __m128i bias = _mm_set1_epi16(0x3FFF);
+  const __m128i top = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  const __m128i same_paint = _mm_set1_epi32(static_cast<int32_t>(paint));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i wt = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+    const __m128i c = colours ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + i)) : same_paint;
+    const __m128i d_lo = _mm_unpacklo_epi8(d, zero), d_hi = _mm_unpackhi_epi8(d, zero);
+    const __m128i diff_lo = _mm_sub_epi16(_mm_unpacklo_epi8(c, zero), d_lo);
+    const __m128i diff_hi = _mm_sub_epi16(_mm_unpackhi_epi8(c, zero), d_hi);
+    const __m128i pairs = _mm_unpacklo_epi16(_mm_srli_epi16(wt, 1), bias);  // (w >> 1, 0x3FFF) a pixel
+    auto step = [&](__m128i diff, bool high, __m128i w) {
+      const __m128i terms = high ? _mm_unpackhi_epi16(diff, ones) : _mm_unpacklo_epi16(diff, ones);
+      return _mm_srai_epi32(_mm_madd_epi16(terms, w), 15);
+    };
+    const __m128i m0 = step(diff_lo, false, _mm_shuffle_epi32(pairs, 0x00));
+    const __m128i m1 = step(diff_lo, true, _mm_shuffle_epi32(pairs, 0x55));
+    const __m128i m2 = step(diff_hi, false, _mm_shuffle_epi32(pairs, 0xAA));
+    const __m128i m3 = step(diff_hi, true, _mm_shuffle_epi32(pairs, 0xFF));
+    const __m128i lo = _mm_add_epi16(d_lo, _mm_packs_epi32(m0, m1));
+    const __m128i hi = _mm_add_epi16(d_hi, _mm_packs_epi32(m2, m3));
+    const __m128i mixed = _mm_packus_epi16(lo, hi);
+    const __m128i out = _mm_or_si128(_mm_andnot_si128(top, mixed), _mm_and_si128(top, d));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), out);
+  }
+  for (; i < n; ++i)
+    if (const uint32_t wt = weights[i]) line[i] = (line[i] & kTop) | mix(line[i], colours ? colours[i] : paint, wt);
+}
+
+}  // namespace
+
+bool Engine::find_destination(Destination& to) {
+  if (in_stroke_ && stroke_to_ready_) {
+    to = stroke_to_;
+    return to.db != nullptr;
+  }
+  return look_up_destination(to);
+}
+
+bool Engine::look_up_destination(Destination& to) {
+  picture* target = *context_.paint_target;
+  canvas* cv = context_.paint_canvas ? *context_.paint_canvas : nullptr;
+  const int16_t oh = origin_h_of(), ov = origin_v_of();
+  // The paint goes to the target's colour plane, or for the mask methods to the selected mask
+  // channel (packed bytes) or else the canvas selection (top byte of its colour plane).
+  if (method_->family == MethodFamily::kMask) {
+    void* entry = context_.paint_channel_entry ? *context_.paint_channel_entry : nullptr;
+    int32_t kind = 0;
+    if (entry && functions_.get_channel_mask) to.db = functions_.get_channel_mask(entry, &kind);
+    to.packed = to.db && kind >= 2 && kind <= 4;
+    to.mask = true;
+    if (!to.packed) {
+      int16_t mode = 0;
+      to.db = cv && functions_.get_selection_state ? functions_.get_selection_state(cv, &mode) : nullptr;
+      to.off_h = oh;
+      to.off_v = ov;
+    }
+  } else {
+    to.db = functions_.get_plane_database ? functions_.get_plane_database(target, 0) : nullptr;
+    if (cv && functions_.get_selection_state) {
+      to.selection = functions_.get_selection_state(cv, &to.draw_mode);
+      if (to.draw_mode != kDrawInsideSelection && to.draw_mode != kDrawOutsideSelection) to.selection = nullptr;
+    }
+  }
+  if (!to.db || !to.db->IsValid()) return false;
+  to.on_layer = static_cast<void*>(target) != static_cast<void*>(cv);
+  to.preserve = to.on_layer && context_.preserve_transparency && *context_.preserve_transparency;
+  to.columns = to.db->GetXTiles() * kSide * (to.packed ? 4 : 1);
+  to.rows = to.db->GetYTiles() * kSide;
+  return true;
+}
+
+void Engine::shape_by_grain(const DabParams& d) {
+  const GrainForm form = grain_form();
+  if (form == GrainForm::kNone) return;
+  // Without a paper the tooth is filled: only the forms that do not read the paper still act.
+  if (!grain_.present() && form != GrainForm::kAmount && form != GrainForm::kCut) return;
+  GrainSetting setting;
+  setting.form = form;
+  setting.level = d.grain;
+  setting.pressure = d.pen.pressure;
+  setting.band_low = std::min(brush_.min_grain, brush_.max_grain);
+  setting.band_high = std::max(brush_.min_grain, brush_.max_grain);
+  setting.opacity = dab_opacity_;
+  GrainResponse response = grain_response(setting);
+  if (!grain_.present()) response.fill(65535);
+  const Rect& r = footprint_.rect;
+  const int32_t w = footprint_.width();
+  texel_scratch_.resize(static_cast<size_t>(w));
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    int32_t a = 0, e = w;
+    if (!footprint_.row_spans.empty()) {
+      a = footprint_.row_spans[static_cast<size_t>(y - r.top)].begin;
+      e = footprint_.row_spans[static_cast<size_t>(y - r.top)].end;
+    }
+    if (e <= a) continue;
+    grain_.row(y, r.left + a, e - a, texel_scratch_.data());
+    apply_grain(footprint_.coverage.data() + static_cast<size_t>(y - r.top) * w + a, texel_scratch_.data(), e - a,
+                response, setting);
+  }
+}
+
+bool Engine::fill_clone_colours(const DabParams& d) {
+  if (!clone_db_) return false;
+  const Rect& r = footprint_.rect;
+  const int32_t w = footprint_.width(), h = footprint_.height();
+  const double oh = origin_h_of(), ov = origin_v_of();
+  // The clone jitter moves the source under the dab, drawn again every so many dabs; random
+  // clone lookup takes the source from anywhere, a new place each dab.
+  if ((brush_.behavior_flags & brush::kBehaviorRandomCloneLookup) != 0) {
+    const ClonePoint centre = mapping_.map(ClonePoint{d.x + oh, d.y + ov});
+    clone_jitter_x_ = stroke_random_.unit() * clone_width_ - centre.x;
+    clone_jitter_y_ = stroke_random_.unit() * clone_height_ - centre.y;
+  } else if (brush_.clone_jitter_amount > 0) {
+    if (clone_jitter_age_ == 0) {
+      const double reach = brush_.clone_jitter_amount * std::sqrt(stroke_random_.unit());
+      const double a = 6.283185307179586 * stroke_random_.unit();
+      clone_jitter_x_ = reach * std::cos(a);
+      clone_jitter_y_ = reach * std::sin(a);
+    }
+    clone_jitter_age_ = (clone_jitter_age_ + 1) % static_cast<uint32_t>(std::max<int16_t>(1, brush_.clone_jitter_time_threshold));
+  }
+  auto source_of = [&](int32_t x, int32_t y) {
+    const ClonePoint s = mapping_.map(ClonePoint{x + oh, y + ov});
+    return ClonePoint{s.x + clone_jitter_x_, s.y + clone_jitter_y_};
+  };
+  // The source area under the dab: the mapped corners and edge midpoints, widened for the
+  // curved mappings.
+  double sl = 1e18, st = 1e18, sr = -1e18, sb = -1e18;
+  for (int32_t i = 0; i <= 2; ++i)
+    for (int32_t j = 0; j <= 2; ++j) {
+      const ClonePoint s = source_of(r.left + (w * i) / 2, r.top + (h * j) / 2);
+      if (!std::isfinite(s.x) || !std::isfinite(s.y)) return false;
+      sl = std::min(sl, s.x);
+      sr = std::max(sr, s.x);
+      st = std::min(st, s.y);
+      sb = std::max(sb, s.y);
+    }
+  const double margin = 2.0 + 0.25 * std::max(sr - sl, sb - st) * (mapping_.kind() >= 3 ? 1.0 : 0.0);
+  const double area = (sr - sl + 2 * margin) * (sb - st + 2 * margin);
+  if (!(area < 16.0e6)) return false;
+  const bool wrap = (brush_.clone_flags & brush::kClone4PtTiling) != 0;
+  Patch patch;
+  read_patch(clone_db_, clone_width_, clone_height_, static_cast<int32_t>(std::floor(sl - margin)),
+             static_cast<int32_t>(std::floor(st - margin)), static_cast<int32_t>(std::ceil(sr + margin)) + 1,
+             static_cast<int32_t>(std::ceil(sb + margin)) + 1, wrap, patch);
+  const bool obey = (brush_.clone_flags & brush::kCloneObeySourceSelection) != 0;
+  footprint_.colours.assign(static_cast<size_t>(w) * h, d.colour);
+  for (int32_t y = 0; y < h; ++y) {
+    uint16_t* weights = footprint_.coverage.data() + static_cast<size_t>(y) * w;
+    uint32_t* colours = footprint_.colours.data() + static_cast<size_t>(y) * w;
+    for (int32_t x = 0; x < w; ++x) {
+      if (!weights[x]) continue;
+      const ClonePoint s = source_of(r.left + x, r.top + y);
+      const uint32_t v = method_->hard ? patch.at(static_cast<int32_t>(std::floor(s.x + 0.5)), static_cast<int32_t>(std::floor(s.y + 0.5)))
+                                       : patch.sample(s.x, s.y);
+      colours[x] = v;
+      // The source's top byte is its selection (or, for a layer, its transparency): 0 selected.
+      if (obey) weights[x] = static_cast<uint16_t>(weight_times(weights[x], 255 - (v >> 24)));
+    }
+  }
+  return true;
+}
+
+void Engine::fill_drip_colours(const Destination& to, const DabParams& d) {
+  const Rect& r = footprint_.rect;
+  const int32_t w = footprint_.width(), h = footprint_.height();
+  const double mx = d.motion_x, my = d.motion_y;
+  // The pixels the dab drags come from behind it, as they were before this dab.
+  Patch before;
+  const int32_t reach_x = static_cast<int32_t>(std::ceil(std::fabs(mx))) + 2;
+  const int32_t reach_y = static_cast<int32_t>(std::ceil(std::fabs(my))) + 2;
+  read_patch(to.db, to.columns, to.rows, r.left + to.off_h - reach_x, r.top + to.off_v - reach_y,
+             r.right + to.off_h + reach_x, r.bottom + to.off_v + reach_y, false, before);
+  const bool with_clone = method_->clone && fill_clone_colours(d);
+  if (!with_clone) footprint_.colours.assign(static_cast<size_t>(w) * h, 0);
+  for (int32_t y = 0; y < h; ++y) {
+    const uint16_t* weights = footprint_.coverage.data() + static_cast<size_t>(y) * w;
+    uint32_t* colours = footprint_.colours.data() + static_cast<size_t>(y) * w;
+    for (int32_t x = 0; x < w; ++x) {
+      if (!weights[x]) continue;
+      const double sx = r.left + x + to.off_h - mx, sy = r.top + y + to.off_v - my;
+      uint32_t moved = method_->hard ? before.at(static_cast<int32_t>(std::floor(sx + 0.5)), static_cast<int32_t>(std::floor(sy + 0.5)))
+                                     : before.sample(sx, sy);
+      // The clone drop drags the clone source in with what it moves, half and half.
+      if (with_clone) moved = (moved & kTop) | mix_nearest(moved, colours[x], 32768);
+      colours[x] = moved;
+    }
+  }
+}
+
+void Engine::paint_footprint(const DabParams& d, bool single) {
+  if (footprint_.empty() || method_->family == MethodFamily::kNone) return;
+  dab_colour_ = d.colour;
+  const int16_t oh = origin_h_of(), ov = origin_v_of();
+  Destination to;
+  if (!find_destination(to)) return;
+  shape_by_grain(d);
+  if (smear_dab_)
+    ;   // the model has filled in the paint it moves
+  else if (method_->family == MethodFamily::kDrip)
+    fill_drip_colours(to, d);
+  else if (clone_colour_ && method_->family != MethodFamily::kMask && method_->family != MethodFamily::kEraser)
+    fill_clone_colours(d);
+
+  const int32_t sel_columns = to.selection ? to.selection->GetXTiles() * kSide : 0;
+  const int32_t sel_rows = to.selection ? to.selection->GetYTiles() * kSide : 0;
+  const int32_t tile_width = to.packed ? kPackedColumns : kSide;
+  const Rect& r = footprint_.rect;
+  const int32_t left = std::max<int32_t>(r.left + to.off_h, 0), right = std::min<int32_t>(r.right + to.off_h, to.columns);
+  const int32_t top = std::max<int32_t>(r.top + to.off_v, 0), bottom = std::min<int32_t>(r.bottom + to.off_v, to.rows);
+  // First, on this thread, each tile the dab changes: its weights (scaled by the selection when
+  // it limits painting), the undo record and the tile's save, the tile itself; then the rows,
+  // shared among threads for a big dab (each pixel depends only on itself before the dab, so
+  // the result is the same on any number of threads).
+  jobs_.clear();
+  size_t scratch_used = 0;
+  if (right > left && bottom > top) {
+    for (int32_t tr = top / kSide; tr <= (bottom - 1) / kSide; ++tr) {
+      for (int32_t tc = left / tile_width; tc <= (right - 1) / tile_width; ++tc) {
+        const int32_t x0 = std::max(left, tc * tile_width), x1 = std::min(right, (tc + 1) * tile_width);
+        const int32_t y0 = std::max(top, tr * kSide), y1 = std::min(bottom, (tr + 1) * kSide);
+        const int32_t w = x1 - x0, h = y1 - y0;
+        const int32_t fp_width = footprint_.width();
+        const uint16_t* weights = footprint_.coverage.data() +
+                                  static_cast<size_t>(y0 - to.off_v - r.top) * fp_width + (x0 - to.off_h - r.left);
+        size_t stride = static_cast<size_t>(fp_width);
+        bool any = false;
+        if (to.selection) {
+          if (job_weights_.size() <= scratch_used) job_weights_.emplace_back();
+          std::vector<uint16_t>& scratch = job_weights_[scratch_used++];
+          scratch.assign(static_cast<size_t>(w) * h, 0);
+          row_scratch_.resize(static_cast<size_t>(w));
+          for (int32_t y = y0; y < y1; ++y) {
+            const uint16_t* from = weights + static_cast<size_t>(y - y0) * stride;
+            uint16_t* into = scratch.data() + static_cast<size_t>(y - y0) * w;
+            // The selection lives in canvas coordinates; outside the canvas nothing is selected.
+            std::fill(row_scratch_.begin(), row_scratch_.end(), kTop);
+            const int32_t sy = y - to.off_v + ov, sx0 = x0 - to.off_h + oh;
+            if (sy >= 0 && sy < sel_rows) {
+              const int32_t a = std::max(sx0, 0), e = std::min(sx0 + w, sel_columns);
+              if (e > a)
+                to.selection->pb_get(static_cast<int16_t>(sy), static_cast<int16_t>(a), static_cast<int16_t>(e - a),
+                                     row_scratch_.data() + (a - sx0));
+            }
+            for (int32_t i = 0; i < w; ++i) {
+              const uint32_t m = row_scratch_[static_cast<size_t>(i)] >> 24;
+              into[i] = static_cast<uint16_t>(weight_times(from[i], to.draw_mode == kDrawInsideSelection ? 255 - m : m));
+              any = any || into[i] != 0;
+            }
+          }
+          weights = scratch.data();
+          stride = static_cast<size_t>(w);
+        } else if (!footprint_.row_spans.empty()) {
+          // The rows' spans hold all their paint: a tile under no span's part has nothing to take.
+          for (int32_t y = y0; y < y1 && !any; ++y) {
+            const RowSpan& span = footprint_.row_spans[static_cast<size_t>(y - to.off_v - r.top)];
+            const int32_t a = std::max(x0, span.begin + r.left + to.off_h), e = std::min(x1, span.end + r.left + to.off_h);
+            const uint16_t* from = weights + static_cast<size_t>(y - y0) * stride;
+            for (int32_t x = a; x < e && !any; ++x) any = from[x - x0] != 0;
+          }
+        } else {
+          for (int32_t y = 0; y < h && !any; ++y) {
+            const uint16_t* from = weights + static_cast<size_t>(y) * stride;
+            uint32_t seen = 0;
+            for (int32_t i = 0; i < w; ++i) seen |= from[i];
+            any = seen != 0;
+          }
+        }
+        if (!any) continue;
+        // Undo first: the record opens once per stroke and each tile is saved before its first
+        // change.
+        if (single) {
+          if (!(context_.stroke_undo_open && *context_.stroke_undo_open) && functions_.begin_stroke_undo_callback)
+            functions_.begin_stroke_undo_callback();
+        } else {
+          open_undo_once();
+        }
+        touch(to.db, static_cast<int16_t>(tc), static_cast<int16_t>(tr), !single);
+        ITile* tile = to.db->load_tile(static_cast<int16_t>(tc), static_cast<int16_t>(tr), true, false);
+        if (!tile || !tile->tile_pixels) continue;
+        // Held while the dab's other tiles come in, so that none of them can push it out.
+        const bool several = (right - 1) / tile_width > left / tile_width || (bottom - 1) / kSide > top / kSide;
+        const bool locked_here = several && !tile->has_flags(RIP::kTileLocked);
+        if (locked_here) tile->Lock();
+        if (method_->family == MethodFamily::kMarkerCover || method_->family == MethodFamily::kMarkerBuildup)
+          marker_tile(to.db, tc, tr, tile->tile_pixels);
+        jobs_.push_back(TileJob{tile, locked_here, tc, tr, x0, x1, y0, y1, weights, stride});
+      }
+    }
+  }
+  auto paint_rows = [&](const TileJob& j, int32_t y0, int32_t y1) {
+    if (to.mask)
+      paint_mask_rows(to, j.tile->tile_pixels, j.tc, j.tr, j.x0, j.x1, y0, y1, j.weights + static_cast<size_t>(y0 - j.y0) * j.stride, j.stride);
+    else
+      paint_tile_rows(to, j.tile->tile_pixels, j.tc, j.tr, j.x0, j.x1, y0, y1, j.weights + static_cast<size_t>(y0 - j.y0) * j.stride, j.stride);
+  };
+  const int32_t area = footprint_.width() * footprint_.height();
+  // The marker's stroke buffers are looked up by tile, so its tiles go one after another.
+  const bool marker = method_->family == MethodFamily::kMarkerCover || method_->family == MethodFamily::kMarkerBuildup;
+  const int32_t threads = area >= kParallelArea && !marker && omp_get_max_threads() > 1 && !omp_in_parallel()
+                              ? std::min(omp_get_max_threads(), kMostThreads) : 1;
+  if (threads > 1) {
+    // Bands of rows across all the tiles, handed out in order.
+    bands_.clear();
+    for (size_t k = 0; k < jobs_.size(); ++k)
+      for (int32_t y = jobs_[k].y0; y < jobs_[k].y1; y += kBandRows) bands_.push_back({k, y, std::min(jobs_[k].y1, y + kBandRows)});
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
+    for (size_t i = 0; i < bands_.size(); ++i) paint_rows(jobs_[bands_[i].job], bands_[i].y0, bands_[i].y1);
+  } else {
+    for (const TileJob& j : jobs_) paint_rows(j, j.y0, j.y1);
+  }
+  for (const TileJob& j : jobs_)
+    if (j.locked_here) j.tile->Unlock();
+  // Every stamped dab is reported, also one that the selection kept from changing anything.
+  if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
+}
+
+Engine::MarkerTile& Engine::marker_tile(IPictureDatabase* db, int32_t column, int32_t row, const uint32_t* pixels) {
+  const uint64_t key = (reinterpret_cast<uintptr_t>(db) << 20) ^ (static_cast<uint64_t>(column) << 10) ^
+                       static_cast<uint64_t>(row);
+  MarkerTile& m = marker_tiles_[key];
+  if (m.start.empty()) {
+    m.start.assign(pixels, pixels + static_cast<size_t>(kSide) * kSide);
+    m.most.assign(static_cast<size_t>(kSide) * kSide, 0);
+  }
+  return m;
+}
+
+void Engine::paint_tile_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0,
+                             int32_t x1, int32_t y0, int32_t y1, const uint16_t* weights, size_t stride) {
+  const Rect& r = footprint_.rect;
+  const int32_t fp_width = footprint_.width();
+  const uint32_t* colour_base = footprint_.colours.empty() ? nullptr : footprint_.colours.data();
+  const uint32_t uniform = dab_colour_;
+  auto colours_at = [&](int32_t y) -> const uint32_t* {
+    return colour_base ? colour_base + static_cast<size_t>(y - to.off_v - r.top) * fp_width + (x0 - to.off_h - r.left)
+                       : nullptr;
+  };
+  auto line_at = [&](int32_t y) { return pixels + static_cast<size_t>(y - tr * kSide) * kSide + (x0 - tc * kSide); };
+  // One row loop per kernel, so that the choice is made once per tile.
+  auto run = [&](auto op) {
+    for (int32_t y = y0; y < y1; ++y) {
+      const uint16_t* ws = weights + static_cast<size_t>(y - y0) * stride;
+      const uint32_t* cs = colours_at(y);
+      uint32_t* line = line_at(y);
+      for (int32_t i = 0; i < x1 - x0; ++i)
+        if (const uint32_t wt = ws[i]) line[i] = op(line[i], cs ? cs[i] : uniform, wt);
+    }
+  };
+  const bool canvas_target = !to.on_layer;
+  switch (smear_dab_ ? MethodFamily::kDrip : method_->family) {
+    case MethodFamily::kDrip:
+      if (canvas_target)
+        run([](uint32_t d, uint32_t s, uint32_t w) { return (d & kTop) | mix_nearest(d, s, w); });
+      else if (to.preserve)
+        run([](uint32_t d, uint32_t s, uint32_t w) { return (d & kTop) | mix_nearest(d, s, held(w, d)); });
+      else
+        run(drip_layer);
+      break;
+    case MethodFamily::kCover:
+      if (canvas_target) {
+        for (int32_t y = y0; y < y1; ++y) {
+          // Only the row's span can carry paint (the grain and the selection only lower weights).
+          int32_t a = x0, e = x1;
+          if (!footprint_.row_spans.empty()) {
+            const RowSpan& span = footprint_.row_spans[static_cast<size_t>(y - to.off_v - r.top)];
+            a = std::max(x0, span.begin + r.left + to.off_h);
+            e = std::min(x1, span.end + r.left + to.off_h);
+            if (e <= a) continue;
+          }
+          const uint32_t* cs = colours_at(y);
+          cover_canvas_run(line_at(y) + (a - x0), weights + static_cast<size_t>(y - y0) * stride + (a - x0),
+                           cs ? cs + (a - x0) : nullptr, uniform, e - a);
+        }
+      } else if (to.preserve) {
+        run([](uint32_t d, uint32_t c, uint32_t w) { return (d & kTop) | mix(d, c, held(w, d)); });
+      } else {
+        run(cover_layer);
+      }
+      break;
+    case MethodFamily::kBuildup:
+      if (canvas_target)
+        run([](uint32_t d, uint32_t c, uint32_t w) { return (d & kTop) | buildup(d, c, w); });
+      else if (to.preserve)
+        run([](uint32_t d, uint32_t c, uint32_t w) { return (d & kTop) | buildup(d, c, held(w, d)); });
+      else
+        run(buildup_layer);
+      break;
+    case MethodFamily::kEraser:
+      if (canvas_target)
+        run([](uint32_t d, uint32_t, uint32_t w) { return (d & kTop) | mix(d, kPaper, w); });
+      else if (to.preserve)
+        run([](uint32_t d, uint32_t, uint32_t w) { return (d & kTop) | mix(d, kPaper, held(w, d)); });
+      else
+        run([](uint32_t d, uint32_t, uint32_t w) {
+          const uint32_t t = d >> 24;
+          return (d & kColour) | ((t + ((255 - t) * w + 32767) / 65535) << 24);
+        });
+      break;
+    case MethodFamily::kRemoveDensity:
+    case MethodFamily::kIncreaseDensity: {
+      const bool increase = method_->family == MethodFamily::kIncreaseDensity;
+      // A layer's clear pixels have no colour to bleach or darken.
+      if (canvas_target)
+        run([increase](uint32_t d, uint32_t, uint32_t w) { return (d & kTop) | density(d, w, increase); });
+      else
+        run([increase](uint32_t d, uint32_t, uint32_t w) { return (d & kTop) | density(d, held(w, d), increase); });
+      break;
+    }
+    case MethodFamily::kColorize:
+      if (canvas_target)
+        run([](uint32_t d, uint32_t c, uint32_t w) { return (d & kTop) | colorize(d, c, w); });
+      else
+        run([](uint32_t d, uint32_t c, uint32_t w) { return (d & kTop) | colorize(d, c, held(w, d)); });
+      break;
+    case MethodFamily::kMarkerCover:
+    case MethodFamily::kMarkerBuildup: {
+      // Within one stroke a pixel takes the strongest weight the stroke laid on it, applied to
+      // what the pixel was when the stroke began: going over the stroke's own paint adds nothing.
+      MarkerTile& m = marker_tile(to.db, tc, tr, pixels);
+      const bool cover = method_->family == MethodFamily::kMarkerCover;
+      for (int32_t y = y0; y < y1; ++y) {
+        const uint16_t* ws = weights + static_cast<size_t>(y - y0) * stride;
+        const uint32_t* cs = colours_at(y);
+        const size_t base = static_cast<size_t>(y - tr * kSide) * kSide + (x0 - tc * kSide);
+        for (int32_t i = 0; i < x1 - x0; ++i) {
+          const uint32_t wt = ws[i];
+          uint16_t& most = m.most[base + i];
+          if (wt <= most) continue;
+          most = static_cast<uint16_t>(wt);
+          const uint32_t s = m.start[base + i], c = cs ? cs[i] : uniform;
+          uint32_t& px = pixels[base + i];
+          if (canvas_target)
+            px = (px & kTop) | (cover ? mix(s, c, wt) : buildup(s, c, wt));
+          else if (to.preserve)
+            px = (px & kTop) | (cover ? mix(s, c, held(wt, s)) : buildup(s, c, held(wt, s)));
+          else
+            px = cover ? cover_layer(s, c, wt) : buildup_layer(s, c, wt);
+        }
+      }
+      break;
+    }
+    default: break;
+  }
+  // A clone that copies the source's selection carries the source's top byte along too.
+  if (colour_base && method_->clone && (brush_.clone_flags & brush::kCloneCopySourceSelection) != 0 && !to.preserve) {
+    for (int32_t y = y0; y < y1; ++y) {
+      const uint16_t* ws = weights + static_cast<size_t>(y - y0) * stride;
+      const uint32_t* cs = colours_at(y);
+      uint32_t* line = line_at(y);
+      for (int32_t i = 0; i < x1 - x0; ++i) {
+        if (!ws[i]) continue;
+        const uint32_t m = mask_towards(line[i] >> 24, cs[i] >> 24, ws[i]);
+        line[i] = (line[i] & kColour) | (m << 24);
+      }
+    }
+  }
+}
+
+void Engine::paint_mask_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0,
+                             int32_t x1, int32_t y0, int32_t y1, const uint16_t* weight_rows, size_t stride) {
+  auto* bytes = reinterpret_cast<uint8_t*>(pixels);
+  const Rect& r = footprint_.rect;
+  const int32_t fp_width = footprint_.width();
+  const uint32_t* colour_base = footprint_.colours.empty() ? nullptr : footprint_.colours.data();
+  for (int32_t y = y0; y < y1; ++y) {
+    const int32_t ty = y - tr * kSide;
+    const uint16_t* weights = weight_rows + static_cast<size_t>(y - y0) * stride;
+    const uint32_t* colours =
+        colour_base ? colour_base + static_cast<size_t>(y - to.off_v - r.top) * fp_width + (x0 - to.off_h - r.left) : nullptr;
+    for (int32_t x = x0; x < x1; ++x) {
+      const uint32_t wt = weights[x - x0];
+      if (!wt) continue;
+      uint8_t* byte = nullptr;
+      uint32_t* word = nullptr;
+      uint32_t v;
+      if (to.packed) {
+        byte = bytes + static_cast<size_t>(ty) * kPackedColumns + (x - tc * kPackedColumns);
+        v = *byte;
+      } else {
+        word = pixels + static_cast<size_t>(ty) * kSide + (x - tc * kSide);
+        v = *word >> 24;
+      }
+      // The mask takes the grey of the paint: black selects, white deselects; with the Option
+      // key the paint works the other way.
+      uint32_t target = luminance(colours ? colours[x - x0] : dab_colour_);
+      if (option_) target = 255 - target;
+      const uint32_t nv = mask_towards(v, target, wt);
+      if (to.packed)
+        *byte = static_cast<uint8_t>(nv);
+      else
+        *word = (*word & kColour) | (nv << 24);
+    }
+  }
+}
+
+}  // namespace dabworks

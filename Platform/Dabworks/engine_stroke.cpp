@@ -1,0 +1,379 @@
+// The stroke: the well at its start, the pen's path (damping, direction, speed), the spacing
+// walk that lays the same dabs however densely the path is sampled, continuous-time deposition,
+// and the end of the stroke.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "PicDB/picture_database.h"
+#include "brush_parameters.h"
+#include "dabworks.h"
+#include "engine.h"
+
+namespace dabworks {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Continuous-time deposition lays this many dabs a second while the pen rests (sample times are
+// in milliseconds).
+constexpr double kRestingDabsPerSecond = 60.0;
+constexpr int32_t kMostRestingDabsPerSample = 8;
+
+// A turn value (bearing, rotation) between a and b by the shorter way round.
+double turn_between(double a, double b, double t) {
+  double d = b - a;
+  if (d > 0.5) d -= 1.0;
+  if (d < -0.5) d += 1.0;
+  const double v = a + d * t;
+  return v - std::floor(v);
+}
+
+PenState between(const PenState& a, const PenState& b, double t) {
+  PenState q;
+  q.x = a.x + (b.x - a.x) * t;
+  q.y = a.y + (b.y - a.y) * t;
+  q.pressure = a.pressure + (b.pressure - a.pressure) * t;
+  q.tilt = a.tilt + (b.tilt - a.tilt) * t;
+  q.bearing = turn_between(a.bearing, b.bearing, t);
+  q.wheel = a.wheel + (b.wheel - a.wheel) * t;
+  q.rotation = turn_between(a.rotation, b.rotation, t);
+  q.time = a.time < 0 || b.time < 0 ? -1 : a.time + static_cast<int32_t>(std::lround((b.time - a.time) * t));
+  q.mouse = b.mouse;
+  return q;
+}
+
+}  // namespace
+
+uint32_t Engine::prime_well(BrushSavePnt* points, uint32_t colour, bool clone_sample) {
+  take_brush();
+  paint_colour_ = colour & 0x00FFFFFF;
+  if (clone_sample && points && context_.clone_source && *context_.clone_source) {
+    refigure_clone_mapping();
+    refresh_clone_source();
+    // The clone colour: the mean of the source around the mapped point, over the host's
+    // clone-colour sampling size.
+    const double size = context_.clone_sample_size && *context_.clone_sample_size > 0
+                            ? *context_.clone_sample_size / 65536.0 : 20.0;
+    const ClonePoint at = mapping_.map(ClonePoint{points->h / 65536.0 + origin_h_of(), points->v / 65536.0 + origin_v_of()});
+    uint64_t sum[3] = {0, 0, 0};
+    int32_t n = 0;
+    const int32_t steps = std::clamp(static_cast<int32_t>(size), 1, 8);
+    for (int32_t i = 0; i < steps; ++i)
+      for (int32_t j = 0; j < steps; ++j) {
+        const double dx = steps == 1 ? 0.0 : (i / (steps - 1.0) - 0.5) * size;
+        const double dy = steps == 1 ? 0.0 : (j / (steps - 1.0) - 0.5) * size;
+        const uint32_t c = clone_colour_at(at.x + dx, at.y + dy, false);
+        sum[0] += (c >> 16) & 0xFF;
+        sum[1] += (c >> 8) & 0xFF;
+        sum[2] += c & 0xFF;
+        ++n;
+      }
+    paint_colour_ = static_cast<uint32_t>(((sum[0] / n) << 16) | ((sum[1] / n) << 8) | (sum[2] / n));
+  }
+  if (multi_loaded_ && (brush_.behavior_flags & brush::kBehaviorMultiColorBrush) != 0)
+    well_.load_cells(multi_colours_);
+  else
+    well_.load(paint_colour_);
+  well_primed_ = true;
+  return paint_colour_;
+}
+
+bool Engine::picks_up_canvas() const {
+  const BrushVariantRecord& b = brush_;
+  if (b.dab_type < 0 || b.dab_type > brush::kLastClassicDabType || b.stroke_type == brush::kStrokeImageHose) return false;
+  return (b.behavior_flags & brush::kBehaviorMultiColorBrush) != 0 ||
+         ((b.behavior_flags & brush::kBehaviorTwoDimensionalWell) != 0 && b.bleed > 0);
+}
+
+bool Engine::picks_up_depth() const { return picks_up_canvas() && (brush_.z_drawing_mask & brush::kZDrawDepth) != 0; }
+
+void Engine::load_pixel_well(EnginePoint at) {
+  take_brush();
+  // A multi-colour brush starts each stroke loaded with the colours under its first dab,
+  // unless the dropper has loaded it.
+  if ((brush_.behavior_flags & brush::kBehaviorMultiColorBrush) == 0 || multi_loaded_) return;
+  std::array<uint32_t, PaintWell::kCells> colours{};
+  sample_cells(at, colours, false, nullptr);
+  well_.load_cells(colours);
+}
+
+void Engine::load_pixel_well_depth(EnginePoint at) {
+  take_brush();
+  std::array<uint32_t, PaintWell::kCells> colours{};
+  std::array<uint16_t, PaintWell::kCells> depths{};
+  depths.fill(0x8000);
+  sample_cells(at, colours, true, &depths);
+  well_.load_depths(depths);
+}
+
+bool Engine::loads_several_colours() {
+  take_brush();
+  const BrushVariantRecord& b = brush_;
+  // The artists' oils load the colours under the brush into the host's dirty-brush grid.
+  if (b.dab_type >= 24 && b.dab_type <= 26) return true;
+  return b.dab_type >= 0 && b.dab_type <= brush::kLastClassicDabType && b.stroke_type != brush::kStrokeImageHose &&
+         (b.behavior_flags & brush::kBehaviorMultiColorBrush) != 0;
+}
+
+void Engine::set_up_multi_colour_loading(EnginePoint document_point) {
+  if (!loads_several_colours()) return;
+  // Document coordinates: the dropper's point is on the canvas, whatever layer is painted.
+  const EnginePoint at{static_cast<int16_t>(document_point.v - origin_v_of()),
+                       static_cast<int16_t>(document_point.h - origin_h_of())};
+  if (brush_.dab_type >= 24 && brush_.dab_type <= 26) {
+    // The grid over the brush's footprint: 100 rows across it by 100 columns along it, opaque.
+    picture* target = context_.paint_target ? *context_.paint_target : nullptr;
+    IPictureDatabase* db = target && functions_.get_plane_database ? functions_.get_plane_database(target, 0) : nullptr;
+    if (!db || !db->IsValid() || !functions_.mixer_pickup_set_grid) return;
+    const int32_t columns = db->GetXTiles() * 240, rows = db->GetYTiles() * 240;
+    std::vector<uint32_t> grid(100 * 100);
+    const double r = std::max(1.0, static_cast<double>(brush_.radius));
+    for (int32_t gy = 0; gy < 100; ++gy)
+      for (int32_t gx = 0; gx < 100; ++gx) {
+        const int32_t x = std::clamp(static_cast<int32_t>(std::lround(at.h + (gx / 99.0 * 2.0 - 1.0) * r)), 0, columns - 1);
+        const int32_t y = std::clamp(static_cast<int32_t>(std::lround(at.v + (gy / 99.0 * 2.0 - 1.0) * r)), 0, rows - 1);
+        grid[static_cast<size_t>(gy) * 100 + gx] = 0xFF000000u | db->GetPixel(static_cast<int16_t>(y), static_cast<int16_t>(x));
+      }
+    functions_.mixer_pickup_set_grid(grid.data());
+    return;
+  }
+  sample_cells(at, multi_colours_, false, nullptr);
+  multi_loaded_ = true;
+}
+
+void Engine::colours_changed() {
+  // A new colour is a clean brush: what the dropper loaded is let go, and an oil brush lets go
+  // of the colours it kept in the host's dirty-brush store.
+  multi_loaded_ = false;
+  take_brush();
+  if (brush_.dab_type >= 24 && brush_.dab_type <= 26 && functions_.mixer_pickup_reset) functions_.mixer_pickup_reset();
+  prime_well(nullptr, colour_word(0), false);
+}
+
+double Engine::step_for(double radius) const {
+  double step = brush_.advance * 2.0 * radius;
+  step = std::max(step, static_cast<double>(brush_.min_advance));
+  if (!(step >= 0.05)) step = 0.05;   // also catches NaN
+  return step;
+}
+
+double Engine::damping_length() const {
+  // Damping makes the painted path trail the pen by up to about a diameter and a half: heavy
+  // damping smooths a shaky hand into a calm curve.
+  const double d = brush_.damping;
+  return d > 0 ? d * d * (3.0 * brush_.radius + 8.0) : 0.0;
+}
+
+int16_t Engine::origin_h_of() const {
+  return functions_.paint_target_origin_h ? functions_.paint_target_origin_h() : 0;
+}
+
+int16_t Engine::origin_v_of() const {
+  return functions_.paint_target_origin_v ? functions_.paint_target_origin_v() : 0;
+}
+
+int32_t Engine::direction16() const {
+  if (!has_direction_) return kNoStrokeDirection;
+  return static_cast<int32_t>(std::lround(direction_ * 65536.0));
+}
+
+void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replaying,
+                         int32_t* direction_out, bool option, const StructuredCloneParams& nozzle) {
+  nozzle_ = nozzle;
+  take_brush();
+  // The grain and opacity the brush controls committed apply from this stroke on.
+  if (committed_grain_ >= 0) brush_.grain = static_cast<float>(std::clamp(committed_grain_ / 65536.0, 0.0, 1.0));
+  if (committed_opacity_ >= 0) brush_.opacity = static_cast<float>(std::clamp(committed_opacity_ / 65536.0, 0.0, 1.0));
+  committed_grain_ = committed_opacity_ = -1;
+  in_stroke_ = false;
+  if (!bound_ || refusal_ != kBuildOk || !can_paint() || !context_.paint_target || !*context_.paint_target)
+    return;
+  in_stroke_ = true;
+  option_ = option;
+  touched_.clear();
+  stroke_to_ = Destination{};
+  stroke_to_ready_ = look_up_destination(stroke_to_);
+  touched_tiles_.assign(stroke_to_ready_ ? static_cast<size_t>(stroke_to_.db->GetXTiles()) * stroke_to_.db->GetYTiles() : 0, 0);
+  undo_opened_ = false;
+  dab_index_ = 0;
+  since_ = 0;
+  has_direction_ = false;
+  direction_ = 0;
+  anchor_x_ = std::round(p.x * 256.0) / 256.0;
+  anchor_y_ = std::round(p.y * 256.0) / 256.0;
+  velocity_e_ = 0;
+  speed_ = 0;
+  raw_ = damped_ = p;
+  travelled_ = 0;
+  last_emit_time_ = p.time;
+  direction_out_ = direction_out;
+  stroke_random_.reseed(seed());
+  marker_tiles_.clear();
+  have_last_centre_ = false;
+  clone_jitter_age_ = 0;
+  clone_jitter_x_ = clone_jitter_y_ = 0;
+  // Random grain lookup moves the paper under each stroke, so that strokes laid over each
+  // other do not catch on the same peaks.
+  grain_shift_h_ = grain_shift_v_ = 0;
+  if ((brush_.behavior_flags & brush::kBehaviorRandomGrainLookup) != 0) {
+    grain_shift_h_ = static_cast<int32_t>(stroke_random_.next() % 4096);
+    grain_shift_v_ = static_cast<int32_t>(stroke_random_.next() % 4096);
+  }
+  grain_.take(context_, functions_, origin_h_of(), origin_v_of(), grain_shift_h_, grain_shift_v_);
+  colour_sources(true);   // the gradient ramp, built when the variability takes its colours
+  if (!well_primed_) prime_well(nullptr, colour_word(0), false);
+  if (replaying) {
+    paint_colour_ = replay_colour & 0x00FFFFFF;
+    well_.load(paint_colour_);
+  }
+  if (clone_colour_ || brush_.clone_sample) {
+    const int16_t oh = origin_h_of(), ov = origin_v_of();
+    if (functions_.add_clone_destination_point && context_.clone_dest_remaining) {
+      const EnginePoint at{static_cast<int16_t>(std::lround(p.y) + ov),
+                           static_cast<int16_t>(std::lround(p.x) + oh)};
+      // The host counts the remaining points down; the bound keeps a host that does not from
+      // holding the stroke.
+      for (int32_t placed = 0; *context_.clone_dest_remaining != 0 && placed < 4; ++placed)
+        functions_.add_clone_destination_point(at);
+    }
+    refigure_clone_mapping();
+  }
+  if (model_) model_->begin_stroke(*this);
+  last_ = p;
+  lay_dab(p, nullptr);
+}
+
+void Engine::next_point(const PenState& p, int32_t* direction_out, const StructuredCloneParams& nozzle) {
+  if (!in_stroke_) return;
+  nozzle_ = nozzle;
+  direction_out_ = direction_out;
+  walk_to(p);
+}
+
+void Engine::follow(const PenState& p) {
+  // The pen's speed, in pixels per time unit of the samples; a missing, backward or absurd
+  // time keeps the last speed.
+  const double length = std::hypot(p.x - raw_.x, p.y - raw_.y);
+  const int32_t dt = p.time - raw_.time;
+  if (p.time >= 0 && raw_.time >= 0 && dt > 0 && dt < 5000 && std::isfinite(length)) {
+    const double speed = length / dt;
+    // Averaged over the last few pixels of travel, so that the figure does not jump with the
+    // spacing of the samples.
+    speed_ += (speed - speed_) * (1.0 - std::exp(-length / 8.0));
+    const double scale = context_.tracking_scale && *context_.tracking_scale > 0 ? *context_.tracking_scale / 65536.0 : 4.0;
+    const double power = context_.tracking_power && *context_.tracking_power != 0 ? *context_.tracking_power / 65536.0 : 1.3887;
+    const double v = std::clamp(brush_.velocity_bias * speed_ / scale, 0.0, 1.0);
+    velocity_e_ = v > 0 ? std::pow(v, power) : 0.0;
+    if (!std::isfinite(velocity_e_)) velocity_e_ = 0;
+  }
+}
+
+void Engine::walk_to(const PenState& p) {
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+  follow(p);
+  laid_this_segment_ = false;
+  const double lambda = damping_length();
+  const double dx = p.x - raw_.x, dy = p.y - raw_.y;
+  const double length = std::hypot(dx, dy);
+  if (lambda <= 0.0 || length <= 0.0) {
+    walk_segment(damped_, p);
+    damped_ = p;
+  } else {
+    // The painted point trails the pen: along the pen's straight segment it obeys
+    // dD/ds = (P(s) - D) / lambda, whose exact solution moves it in pieces short against
+    // lambda, so the curve it draws hardly depends on how the pen was sampled.
+    const double ux = dx / length, uy = dy / length;
+    const int32_t pieces = std::clamp(static_cast<int32_t>(std::ceil(length / (0.5 * lambda))), 1, 256);
+    const double piece = length / pieces;
+    for (int32_t k = 1; k <= pieces; ++k) {
+      const double s = piece * k;
+      const double ax = raw_.x + ux * (s - piece), ay = raw_.y + uy * (s - piece);
+      const double decay = std::exp(-piece / lambda);
+      PenState next = between(raw_, p, s / length);
+      next.x = ax + ux * piece - lambda * ux + (damped_.x - ax + lambda * ux) * decay;
+      next.y = ay + uy * piece - lambda * uy + (damped_.y - ay + lambda * uy) * decay;
+      walk_segment(damped_, next);
+      damped_ = next;
+    }
+  }
+  raw_ = p;
+  lay_for_time(p);
+}
+
+void Engine::walk_segment(const PenState& a, const PenState& p) {
+  const double dx = p.x - a.x, dy = p.y - a.y;
+  const double length = std::hypot(dx, dy);
+  if (!std::isfinite(length)) return;
+  if (length <= 0.0) {
+    last_ = p;
+    return;
+  }
+  double pos = 0.0;
+  // cur_step_ is at least 0.05 pixel, so a segment lays a bounded number of dabs.
+  while (cur_step_ - since_ <= length - pos) {
+    pos += cur_step_ - since_;
+    since_ = 0.0;
+    travelled_ += cur_step_;
+    lay_dab(between(a, p, pos / length), nullptr);
+    laid_this_segment_ = true;
+  }
+  since_ += length - pos;
+  last_ = p;
+}
+
+void Engine::lay_for_time(const PenState& p) {
+  if (!brush_.continuous_time_deposition || p.time < 0 || last_emit_time_ < 0) {
+    last_emit_time_ = p.time;
+    return;
+  }
+  // While the pen moves, the dabs come with the distance; when it rests they come with the time.
+  if (laid_this_segment_ || p.time < last_emit_time_) {
+    last_emit_time_ = p.time;
+    return;
+  }
+  const double interval = 1000.0 / kRestingDabsPerSecond;
+  const auto due = static_cast<int32_t>((p.time - last_emit_time_) / interval);
+  const int32_t n = std::min(due, kMostRestingDabsPerSample);
+  for (int32_t i = 0; i < n; ++i) lay_dab(damped_, nullptr);
+  last_emit_time_ = due > kMostRestingDabsPerSample ? p.time : last_emit_time_ + static_cast<int32_t>(n * interval);
+}
+
+void Engine::draw_end() {
+  if (in_stroke_) {
+    // A damped path catches up with where the pen was lifted.
+    if (damping_length() > 0.0) walk_segment(damped_, raw_);
+    if (since_ > cur_step_ * 0.5) lay_dab(last_, nullptr);
+    if (model_) model_->end_stroke(*this);
+    if (functions_.flush_stroke_redraw) functions_.flush_stroke_redraw();
+    reseed(static_cast<uint32_t>(stroke_random_.next()));
+  }
+  in_stroke_ = false;
+  stroke_to_ready_ = false;
+  well_primed_ = false;
+  direction_out_ = nullptr;
+}
+
+Rect Engine::single_dab(const PenState& p, const DabInputs& inputs) {
+  if (!in_stroke_) {
+    take_brush();
+    if (!well_primed_) {
+      paint_colour_ = colour_word(0) & 0x00FFFFFF;
+      well_.load(paint_colour_);
+    }
+    grain_.take(context_, functions_, origin_h_of(), origin_v_of(), 0, 0);
+  }
+  footprint_.rect = Rect{0, 0, 0, 0};
+  if (refusal_ != kBuildOk || !can_paint() || !context_.paint_target || !*context_.paint_target)
+    return footprint_.rect;
+  if ((clone_colour_ || brush_.clone_sample) && !in_stroke_) refigure_clone_mapping();
+  const double keep_step = cur_step_;
+  int32_t* keep_out = direction_out_;
+  if (!in_stroke_) direction_out_ = nullptr;
+  lay_dab(p, &inputs);
+  cur_step_ = keep_step;
+  direction_out_ = keep_out;
+  return footprint_.rect;
+}
+
+}  // namespace dabworks

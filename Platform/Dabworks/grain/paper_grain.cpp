@@ -1,0 +1,148 @@
+#include "grain/paper_grain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dabworks {
+
+namespace {
+
+int32_t wrap(int64_t v, int32_t n) {
+  const int64_t r = v % n;
+  return static_cast<int32_t>(r < 0 ? r + n : r);
+}
+
+uint16_t to16(double v) {
+  if (!(v > 0.0)) return 0;
+  if (v >= 1.0) return 65535;
+  return static_cast<uint16_t>(std::lround(v * 65535.0));
+}
+
+// The width of the soft edge between a texel that takes paint and one that does not, in
+// fractions of the paper's range: enough to keep the grain free of stair steps, small enough
+// that the tooth stays crisp.
+constexpr double kSoftEdge = 0.25;
+constexpr double kBandEdge = 0.04;
+
+// The grain form's share for a texel h in [0, 1] at grain level g: the paint fills the tooth up
+// from its peaks, down to a level that falls from above the highest peak (g = 0, nothing) to
+// below the deepest valley (g = 1, everything).
+double catch_share(double h, double g) {
+  const double level = (1.0 - g) * (1.0 + kSoftEdge) - kSoftEdge;
+  return std::clamp((h - level) / kSoftEdge, 0.0, 1.0);
+}
+
+double band_share(double h, double low, double high, double edge) {
+  if (edge <= 0.0) return h >= low && h <= high ? 1.0 : 0.0;
+  return std::clamp(std::min(h - low, high - h) / edge + 0.5, 0.0, 1.0);
+}
+
+}  // namespace
+
+void PaperGrain::take(const BrisalGlobalContext& c, const BrisalGlobalFunctions& f, int32_t origin_h,
+                      int32_t origin_v, int32_t shift_h, int32_t shift_v) {
+  present_ = false;
+  texels_ = nullptr;
+  reader_ = nullptr;
+  origin_h_ = origin_h;
+  origin_v_ = origin_v;
+  shift_h_ = shift_h;
+  shift_v_ = shift_v;
+  rows_ = c.grain_height ? *c.grain_height : 0;
+  columns_ = c.grain_width ? *c.grain_width : 0;
+  stride_ = c.grain_row_bytes ? *c.grain_row_bytes : 0;
+  row_offset_ = c.grain_size_a ? *c.grain_size_a : 0;
+  column_offset_ = c.grain_size_b ? *c.grain_size_b : 0;
+  if (rows_ <= 0 || columns_ <= 0) return;
+  // The texel block is a handle: the address of the block's master pointer.
+  char** handle = c.grain_pixels ? static_cast<char**>(*c.grain_pixels) : nullptr;
+  if (handle && *handle && stride_ >= columns_) {
+    texels_ = reinterpret_cast<const uint8_t*>(*handle);
+  } else if (f.read_paper_grain_row) {
+    reader_ = f.read_paper_grain_row;
+  } else {
+    return;
+  }
+  present_ = true;
+  uint8_t low = c.grain_min ? *c.grain_min : 0, high = c.grain_max ? *c.grain_max : 255;
+  if (high <= low) {
+    low = 0;
+    high = 255;
+  }
+  for (int32_t v = 0; v < 256; ++v) {
+    const double t = (std::clamp<int32_t>(v, low, high) - low) / static_cast<double>(high - low);
+    spread_[static_cast<size_t>(v)] = static_cast<uint8_t>(std::lround(t * 255.0));
+  }
+}
+
+void PaperGrain::row(int32_t row, int32_t column, int32_t count, uint8_t* out) const {
+  if (count <= 0) return;
+  if (!present_) {
+    std::fill(out, out + count, uint8_t{255});
+    return;
+  }
+  if (reader_) {
+    // The host's reader takes target positions and adds the target's origin itself.
+    raw_.resize(static_cast<size_t>(count));
+    int32_t done = 0;
+    while (done < count) {
+      const int32_t n = std::min(count - done, 30000);
+      reader_(static_cast<int16_t>(row + shift_v_), static_cast<int16_t>(column + done + shift_h_),
+              static_cast<int16_t>(n), raw_.data() + done);
+      done += n;
+    }
+    for (int32_t i = 0; i < count; ++i) out[i] = spread_[raw_[static_cast<size_t>(i)]];
+    return;
+  }
+  const int32_t r = wrap(static_cast<int64_t>(row) + origin_v_ + shift_v_ - row_offset_, rows_);
+  int32_t k = wrap(static_cast<int64_t>(column) + origin_h_ + shift_h_ - column_offset_, columns_);
+  const uint8_t* line = texels_ + static_cast<size_t>(r) * static_cast<size_t>(stride_);
+  for (int32_t i = 0; i < count; ++i) {
+    out[i] = spread_[line[k]];
+    if (++k == columns_) k = 0;
+  }
+}
+
+GrainResponse grain_response(const GrainSetting& s) {
+  GrainResponse out;
+  const double g = std::clamp(s.level, 0.0, 1.0);
+  for (int32_t v = 0; v < 256; ++v) {
+    const double h = v / 255.0;
+    double share = 1.0;
+    switch (s.form) {
+      case GrainForm::kNone: share = 1.0; break;
+      case GrainForm::kAmount: share = g; break;
+      case GrainForm::kGrain:
+      case GrainForm::kCut: share = catch_share(h, g); break;
+      case GrainForm::kPen: {
+        // Pressing harder pushes the paint further into the tooth.
+        const double p = std::clamp(s.pressure, 0.0, 1.0);
+        share = catch_share(h, 1.0 - (1.0 - g) * (1.0 - 0.75 * p));
+        break;
+      }
+      case GrainForm::kThreshold: share = g >= 1.0 || h > 1.0 - g ? 1.0 : 0.0; break;
+      case GrainForm::kBandpass: share = band_share(h, s.band_low, s.band_high, 0.0); break;
+      case GrainForm::kGrainBandpass:
+        share = catch_share(h, g) * band_share(h, s.band_low, s.band_high, kBandEdge);
+        break;
+    }
+    out[static_cast<size_t>(v)] = to16(share);
+  }
+  return out;
+}
+
+void apply_grain(uint16_t* weights, const uint8_t* texels, int32_t count, const GrainResponse& response,
+                 const GrainSetting& setting) {
+  if (setting.form == GrainForm::kCut) {
+    const auto opacity = static_cast<uint16_t>(setting.opacity);
+    for (int32_t i = 0; i < count; ++i) {
+      const uint32_t w = (static_cast<uint32_t>(weights[i]) * response[texels[i]] + 32767) / 65535;
+      weights[i] = w >= 32768 ? opacity : 0;
+    }
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i)
+    weights[i] = static_cast<uint16_t>((static_cast<uint32_t>(weights[i]) * response[texels[i]] + 32767) / 65535);
+}
+
+}  // namespace dabworks

@@ -1,0 +1,137 @@
+// The stroke types the engine lays itself: the rake's bristle tracks and the image hose's cells.
+#include <set>
+
+#include "host_harness.h"
+
+namespace {
+
+using harness::EngineHarness;
+
+constexpr int16_t kW = 600, kH = 300;
+
+class StrokeTypes : public EngineHarness {
+ protected:
+  // The painted runs crossing a column: how many separate tracks pass there.
+  static int32_t tracks(canvas* cv, int32_t x, uint32_t ground) {
+    int32_t runs = 0;
+    bool in = false;
+    for (int16_t y = 0; y < kH; ++y) {
+      const bool painted = cv->planes[0]->GetPixel(y, static_cast<int16_t>(x)) != ground;
+      runs += painted && !in;
+      in = painted;
+    }
+    return runs;
+  }
+};
+
+TEST_F(StrokeTypes, ARakeLaysOneTrackABristleAndPressureBringsTheOuterOnesDown) {
+  host_->current.stroke_type = brush::kStrokeRake;
+  host_->current.radius = 3.0f;
+  host_->current.njitter = 7;
+  host_->current.contact_angle = 1.0f;
+  host_->current.bristle_scale = 18.0f;   // a rake 2 x 18 x 3 pixels wide: bristles 18 apart
+  host_->current.turn = 1.0f;
+  host_->current.base_angle = 0.0f;
+  build();
+  canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
+  stroke(20, 150, 580, 150, 30);
+  EXPECT_EQ(tracks(cv, 300, 0x00FFFFFF), 7);
+  // Light pressure: only the middle bristles touch.
+  canvas* light = make_canvas(kW, kH, 0x00FFFFFF);
+  stroke(20, 150, 580, 150, 30, 0.2, 0.2);
+  EXPECT_EQ(tracks(light, 300, 0x00FFFFFF), 3);
+  // The rake turns with the stroke: going down, the tracks lie side by side across a row.
+  canvas* down = make_canvas(kW, kH, 0x00FFFFFF);
+  stroke(300, 20, 300, 280, 30);
+  int32_t runs = 0;
+  bool in = false;
+  for (int16_t x = 0; x < kW; ++x) {
+    const bool painted = down->planes[0]->GetPixel(150, x) != 0x00FFFFFFu;
+    runs += painted && !in;
+    in = painted;
+  }
+  EXPECT_EQ(runs, 7);
+}
+
+TEST_F(StrokeTypes, EachRakeBristleCarriesItsOwnColourWithATwoDimensionalWell) {
+  // Over bands of colour across the rake, a blending rake keeps each band under its own bristle
+  // when its well has a colour for each strip; a one-colour well mixes them all.
+  auto spread = [&](bool two_d) {
+    host_->current.stroke_type = brush::kStrokeRake;
+    host_->current.radius = 4.0f;
+    host_->current.njitter = 5;
+    host_->current.contact_angle = 1.0f;
+    host_->current.bristle_scale = 5.0f;   // bristles 10 pixels apart
+    host_->current.resat = 0.0f;
+    host_->current.bleed = 0.8f;
+    host_->current.behavior_flags = two_d ? brush::kBehaviorTwoDimensionalWell : 0;
+    build();
+    canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
+    const uint32_t bands[5] = {0x00E00000, 0x0000E000, 0x000000E0, 0x00E0E000, 0x0000E0E0};
+    for (int16_t y = 0; y < kH; ++y) {
+      std::vector<uint32_t> row(kW, bands[std::clamp((y - 125) / 10, 0, 4)]);
+      cv->planes[0]->pb_put(y, 0, kW, row.data());
+    }
+    stroke(50, 150, 500, 150, 30);
+    // The bristles run at rows 130, 140, ..., 170.
+    int32_t most = 0;
+    const uint32_t a = cv->planes[0]->GetPixel(130, 300);
+    for (int16_t y : {140, 150, 160, 170}) {
+      const uint32_t p = cv->planes[0]->GetPixel(y, 300);
+      int32_t d = 0;
+      for (int shift = 0; shift <= 16; shift += 8) d += std::abs(static_cast<int32_t>((p >> shift) & 0xFF) - static_cast<int32_t>((a >> shift) & 0xFF));
+      most = std::max(most, d);
+    }
+    return most;
+  };
+  EXPECT_GT(spread(true), spread(false) + 150);
+}
+
+TEST_F(StrokeTypes, TheImageHoseStampsTheNozzlesCellsAndStepsItsCounter) {
+  host_->current.stroke_type = brush::kStrokeImageHose;
+  host_->current.radius = 10.0f;
+  host_->current.advance = 1.0f;   // one cell a diameter
+  host_->current.rank1_animator = brush::kExprSequential;
+  build();
+  // A nozzle of three 20 x 20 cells: a red disc, a green disc, a blue disc, transparent around.
+  picture* nozzle = make_picture(60, 20, 0xFF000000u);
+  const uint32_t colours[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
+  for (int16_t y = 0; y < 20; ++y)
+    for (int16_t x = 0; x < 60; ++x) {
+      const double dx = x % 20 - 9.5, dy = y - 9.5;
+      const uint32_t v = dx * dx + dy * dy < 64 ? colours[x / 20] : 0xFF000000u;
+      nozzle->planes[0]->pb_put(y, x, 1, &v);
+    }
+  int32_t counters[7] = {0, 0, 0, 0, 0, 0, 0};
+  StructuredCloneParams hose{};
+  hose.cells_across = 3;
+  hose.cell_width = 20;
+  hose.cell_height = 20;
+  hose.rank[0] = 1;
+  hose.rank[1] = 3;
+  for (int i = 0; i < 7; ++i) hose.nozzle_counters[i] = &counters[i];
+  hose.nozzle = nozzle;
+  canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
+  StrokeParams params{};
+  params.stroke_direction = &host_->stroke_direction;
+  well_init(nullptr, 0, false, false);
+  BrushSavePnt s = sample(20, 150);
+  Dabworks_brush_first_point(&s, params, hose, false);
+  s = sample(120, 150);   // dabs at 20, 40, ..., 120
+  Dabworks_brush_next_point(&s, params, hose, false);
+  Dabworks_brush_draw_end();
+  for (int32_t k = 0; k <= 5; ++k)
+    EXPECT_EQ(cv->planes[0]->GetPixel(150, static_cast<int16_t>(20 + 20 * k)) & 0x00FFFFFFu, colours[k % 3]) << k;
+  EXPECT_EQ(counters[0], 0) << "six cells stepped the counter round twice";
+  // Around the discs the nozzle is transparent: the canvas shows through.
+  EXPECT_EQ(cv->planes[0]->GetPixel(140, 30), 0x00FFFFFFu);
+  // Without a nozzle the hose paints nothing.
+  hose.nozzle = nullptr;
+  canvas* none = make_canvas(kW, kH, 0x00FFFFFF);
+  s = sample(20, 150);
+  Dabworks_brush_first_point(&s, params, hose, false);
+  Dabworks_brush_draw_end();
+  EXPECT_EQ(none->planes[0]->GetPixel(150, 20), 0x00FFFFFFu);
+}
+
+}  // namespace
