@@ -10,6 +10,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
 #include "document/tree/cruiser_kind.h"
+#include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
@@ -21,6 +22,7 @@
 #include "paint/stroke_loop.h"
 #include "paint/stroke_records.h"
 #include "paint/stroke_services.h"
+#include "plugins/plugin_flags.h"
 #include "rip.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -153,7 +155,7 @@ bool has_payload(const cruiser* item) {
 // The plug-in host clears its painted-by-plug-in state once the layer's plug-in lets go.
 void unlock_painted_plugin(picture* locked) {
   if (!locked) return;
-  if (auto unlock = stroke_services().unlock_layer_plugin) unlock(locked);
+  if (auto* d = dynamic_cast<cruiser_plugin*>(locked)) unlock_layer_plugin(d);
 }
 
 // One dab at a random place of a block (target coordinates); random16 is drawn in a fixed order
@@ -350,9 +352,8 @@ int32_t run_auto_clone(const ShortRect& area, ShortRect* affected, bool count_li
       case kind_group:
         return 0;
       case kind_dynamic_layer: {
-        StrokeServices& s = stroke_services();
-        if (s.dynamic_layer_painted_by_plugin && s.dynamic_layer_painted_by_plugin(p)) {
-          if (s.lock_layer_plugin) s.lock_layer_plugin(p);
+        if (dynamic_layer_painted_by_plugin) {
+          if (auto* d = dynamic_cast<cruiser_plugin*>(p)) lock_layer_plugin(d);
           locked = p;
         } else {
           convert = true;

@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "brush_variant_record.h"
-#include "document/layers/dynamic_layers.h"
 #include "paint/brush_host.h"
+#include "plugins/plugin_host.h"
+#include "plugins/plugin_selectors.h"
 
 PluginEntry* current_brush_plugin = nullptr;
 
@@ -15,8 +16,6 @@ BrushPluginServices& brush_plugin_services() {
 
 namespace {
 
-constexpr char kLockSelector[] = "AI Lock Plug-in";
-constexpr char kUnlockSelector[] = "AI Unlock Plug-in";
 constexpr char kOptionsSelector[] = "Plugin Brush Options";
 constexpr char kPackSelector[] = "Plugin Brush Pack";
 constexpr char kUnpackSelector[] = "Plugin Brush Unpack";
@@ -26,36 +25,24 @@ constexpr size_t kDataField = sizeof(BrushVariantRecord::private_data);
 // character short of what the plug-ins may send; such answers are dropped rather than cut.
 bool storable(const unsigned char* s) { return s[0] < kBrushPluginDataLimit && s[0] < kDataField; }
 
-uint32_t flags_of(PluginEntry* entry) {
-  auto flags = brush_plugin_services().plugin_flags;
-  return entry && flags ? flags(entry) : 0;
-}
+uint32_t flags_of(PluginEntry* entry) { return entry ? entry->flags : 0; }
 
-int16_t identifier_of(PluginEntry* entry) {
-  auto identifier = brush_plugin_services().plugin_identifier;
-  return entry && identifier ? identifier(entry) : 0;
-}
+int16_t identifier_of(PluginEntry* entry) { return entry ? entry->brush_number : 0; }
 
-const unsigned char* name_of(PluginEntry* entry) {
-  auto name = dynamic_layer_services().plugin_name;
-  return entry && name ? name(entry) : nullptr;
-}
+const unsigned char* name_of(PluginEntry* entry) { return entry ? entry->identifier : nullptr; }
 
 bool same_name(const unsigned char* a, const unsigned char* b) {
   return a && b && a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
 }
 
 // The lock and unlock sends report their own failures; nobody here looks at the results.
-int32_t send(PluginEntry* entry, const char* selector, void* message, int32_t bytes) {
-  auto sender = dynamic_layer_services().send_plugin_selector;
-  return sender ? sender(entry, selector, message, bytes) : 0;
+int32_t send(PluginEntry* entry, const char* selector, void* message) {
+  return send_plugin_selector(entry, selector, message);
 }
 
 template <typename Match>
 PluginEntry* first_entry(Match match) {
-  BrushPluginServices& s = brush_plugin_services();
-  if (!s.first_brush_plugin) return nullptr;
-  for (PluginEntry* e = s.first_brush_plugin(); e; e = s.next_brush_plugin ? s.next_brush_plugin(e) : nullptr)
+  for (PluginEntry* e = brush_plugin_list().first; e; e = e->next)
     if (match(e)) return e;
   return nullptr;
 }
@@ -82,8 +69,8 @@ PluginEntry* plugin_of_current_variant() {
 
 void make_current(PluginEntry* p) {
   if (p == current_brush_plugin) return;
-  if (current_brush_plugin) send(current_brush_plugin, kUnlockSelector, nullptr, 0);
-  if (p) send(p, kLockSelector, nullptr, 0);
+  if (current_brush_plugin) send(current_brush_plugin, kUnlockSelector, nullptr);
+  if (p) send(p, kLockSelector, nullptr);
   current_brush_plugin = p;
 }
 
@@ -109,7 +96,7 @@ bool current_brush_plugin_has_options() {
 
 bool show_brush_plugin_options() {
   if (!current_brush_plugin) return false;
-  send(current_brush_plugin, kOptionsSelector, nullptr, 0);
+  send(current_brush_plugin, kOptionsSelector, nullptr);
   return true;
 }
 
@@ -146,7 +133,7 @@ void pack_brush_plugin_data(BrushVariantRecord& variant) {
   copy_pstring(variant.identifier, kNameField, name_of(current_brush_plugin));
   if (!(flags_of(current_brush_plugin) & kBrushPluginKeepsSettings)) return;
   unsigned char message[kPackMessageBytes] = {};
-  send(current_brush_plugin, kPackSelector, message, kPackMessageBytes);
+  send(current_brush_plugin, kPackSelector, message);
   const unsigned char* answer = message + kPluginMessageHeadBytes;
   if (storable(answer)) copy_pstring(variant.private_data, kDataField, answer);
 }
@@ -157,5 +144,5 @@ void unpack_brush_plugin_data(const BrushVariantRecord& variant) {
   if (!storable(data)) return;
   unsigned char message[kUnpackMessageBytes] = {};
   std::memcpy(message + kPluginMessageHeadBytes, data, size_t(data[0]) + 1);
-  send(current_brush_plugin, kUnpackSelector, message, kUnpackMessageBytes);
+  send(current_brush_plugin, kUnpackSelector, message);
 }

@@ -11,6 +11,7 @@
 #include "document/tree/document_hooks.h"
 #include "paint/brush_host.h"
 #include "paint/paint_target.h"
+#include "plugins/plugin_flags.h"
 #include "windows/document_lifecycle.h"
 
 ClonePoints clone_points;
@@ -226,7 +227,7 @@ void add_clone_source_at(canvas* clicked, int16_t x, int16_t y, bool movie_playb
   auto tool = paint_target_services().current_tool_id;
   const bool stamp_keeps_source = tool && tool() == kRubberStampToolId;
   if (clicked && !stamp_keeps_source) clone_source = clicked;
-  if (s.add_pending_change) s.add_pending_change(kPendingCloneSourceChanged);
+  pending_change_flags |= kPendingCloneSourceChanged;
   clone_source_is_movie = movie_playback && clone_source_is_movie ? 1 : 0;
   if (clicked && s.redraw_if_impasto_lit) s.redraw_if_impasto_lit(clicked);
   tracing_paper_on = 0;

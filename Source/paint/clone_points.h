@@ -53,7 +53,6 @@ constexpr int16_t kOpcodeCloneSourceAdd = 277;
 constexpr int16_t kOpcodeCloneDestAdd = 278;
 constexpr int16_t kMenuConditionTracingPaper = 86;
 constexpr int16_t kRubberStampToolId = 27;
-constexpr uint32_t kPendingCloneSourceChanged = 0x40;
 
 // What the point rules ask of the subsystems around them; an entry left empty skips that step.
 struct ClonePointServices {

@@ -11,6 +11,7 @@
 #include "document/undo/undo_checkpoint.h"
 #include "paint/brush_host.h"
 #include "PicDB/picture_database.h"
+#include "plugins/plugin_flags.h"
 
 ChannelEntry* paint_channel_entry = nullptr;
 uint8_t paint_layer_transparent = 0;
@@ -100,8 +101,7 @@ bool set_paint_target() {
       auto* dynamic = dynamic_cast<cruiser_plugin*>(l);
       paint_target = as_picture(l);
       paint_canvas = c;
-      if (dynamic && dynamic->source_layer && s.paint_dynamic_layer_source &&
-          s.paint_dynamic_layer_source(dynamic))
+      if (dynamic && dynamic->source_layer && paint_dynamic_layer_source)
         paint_target = dynamic->source_layer;
     } else if (!as_picture(l)) {
       // A group, shape or text holds no pixels of its own; painting it would otherwise fall

@@ -6,15 +6,19 @@
 
 #include "brush_variant_record.h"
 #include "commands/control_binding.h"
+#include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_commit.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
+#include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
 #include "paint/brush_host.h"
+#include "paint/brush_plugins.h"
 #include "paint/paint_target.h"
 #include "paint/stroke_loop.h"
 #include "paint/stroke_services.h"
+#include "plugins/plugin_flags.h"
 #include "scripts/script_text.h"
 #include "tbx_event.h"
 
@@ -24,6 +28,11 @@ namespace {
 
 // The picture whose plug-in was locked for a played stroke (unlocked at its end).
 picture* locked_plugin_picture = nullptr;
+
+void unlock_locked_plugin() {
+  if (auto* d = dynamic_cast<cruiser_plugin*>(locked_plugin_picture)) unlock_layer_plugin(d);
+  locked_plugin_picture = nullptr;
+}
 
 // How many 32-bit values the first point of each record form carries.
 int first_point_values(int16_t opcode) {
@@ -425,8 +434,8 @@ bool check_stroke_can_paint(StrokeCheckCaller caller, uint8_t* skip_painting) {
   picture* p = current_paint_picture();
   stroke_engine().set_pen_type();
   if (p && p->kind == kind_dynamic_layer) {
-    if (s.dynamic_layer_painted_by_plugin && s.dynamic_layer_painted_by_plugin(p)) {
-      if (s.lock_layer_plugin) s.lock_layer_plugin(p);
+    if (dynamic_layer_painted_by_plugin) {
+      if (auto* d = dynamic_cast<cruiser_plugin*>(p)) lock_layer_plugin(d);
       locked_plugin_picture = p;
     } else {
       const bool converted = playback ? commit_layer(p) : confirm_commit_layer(p);
@@ -436,7 +445,7 @@ bool check_stroke_can_paint(StrokeCheckCaller caller, uint8_t* skip_painting) {
       if (!p || p->kind != kind_image_layer) *skip_painting = 1;
     }
   }
-  if (s.plugin_brush_active && s.plugin_brush_active() && p &&
+  if (plugin_brush_active() && p &&
       (p->kind == kind_image_layer || p->kind == kind_watercolour_layer || p->kind == kind_liquid_ink_layer) &&
       channel_kind != 0)
     return error(kErrorPluginBrushOnChannel);
@@ -491,10 +500,7 @@ bool stroke_end_command(int16_t mode, ScriptSession* session, ScriptRecordHeader
       state->stroke_open = 0;
       if (!state->skip_painting) finish_stroke();
       StrokeServices& s = stroke_services();
-      if (locked_plugin_picture) {
-        if (s.unlock_layer_plugin) s.unlock_layer_plugin(locked_plugin_picture);
-        locked_plugin_picture = nullptr;
-      }
+      unlock_locked_plugin();
       if (s.swap_out_tool_variant) s.swap_out_tool_variant();
       return true;
     }
@@ -507,10 +513,7 @@ void finish_open_stroke(PlaybackState* state) {
   if (!state || !state->stroke_open) return;
   state->stroke_open = 0;
   if (!state->skip_painting) finish_stroke();
-  if (locked_plugin_picture) {
-    if (auto unlock = stroke_services().unlock_layer_plugin) unlock(locked_plugin_picture);
-    locked_plugin_picture = nullptr;
-  }
+  unlock_locked_plugin();
 }
 
 bool register_stroke_records() {

@@ -7,6 +7,7 @@
 #include "commands/menu_state_flags.h"
 #include "commands/menu_table.h"
 #include "palettes/CThumbListSettings.h"
+#include "plugins/plugin_host.h"
 #include "TbxMenuRecord.h"
 #include "windows/document_wheel.h"
 
@@ -105,7 +106,7 @@ void build_menu_bars() {
   build_bar_menus("BrushCreatorMenuBar", true, true);
   command_bar_manager().SelectShortcutTable("MainShortcutKeyTable");
   if (hooks.fill_brush_palette_menu) hooks.fill_brush_palette_menu();
-  if (hooks.add_plugin_menu_entries) hooks.add_plugin_menu_entries();
+  init_plugin_host_menus();
 
   MenuBarGlobals& g = menu_bar_globals();
   g.fileMenu = menu_item_ref_by_name("MenuFile|File").menu;

@@ -28,6 +28,7 @@
 #include "palettes/CThumbListSettings.h"
 #include "palettes/palette_help_tags.h"
 #include "palettes/palette_list.h"
+#include "plugins/plugin_host.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -78,6 +79,7 @@ class FrameServices : public ::testing::Test {
   }
   void TearDown() override {
     app_service_hooks() = AppServiceHooks{};
+    reset_plugin_host();
     set_command_line_open_proc(nullptr);
     menu_state_flags() = MenuStateFlags{};
     clear_menu_table();
@@ -89,6 +91,10 @@ class FrameServices : public ::testing::Test {
   std::string folder_;
   int16_t ref_ = -1;
 };
+
+std::string plugin_menus_found() {
+  return plugin_host_menus().dynamic_layer_menu ? " (plug-in menus found)" : "";
+}
 
 std::vector<int16_t> table_ids() {
   std::vector<int16_t> ids;
@@ -121,9 +127,9 @@ CommandBarData* command_bar(const std::string& name, int items) {
 
 TEST_F(FrameServices, MenuBarsRunTheCommandBarStepsInOrderAndKeepTheNamedMenus) {
   AppServiceHooks& h = app_service_hooks();
-  h.fill_brush_palette_menu = [] { g_calls.push_back("brush palette menu"); };
-  h.add_plugin_menu_entries = [] { g_calls.push_back("plug-in menus"); };
-  h.fill_workspace_menu = [](TbxMenuHandle) { g_calls.push_back("workspace menu"); };
+  // The plug-in host finds its dynamic-layer menu between these two steps.
+  h.fill_brush_palette_menu = [] { g_calls.push_back("brush palette menu" + plugin_menus_found()); };
+  h.fill_workspace_menu = [](TbxMenuHandle) { g_calls.push_back("workspace menu" + plugin_menus_found()); };
   // The description: the main bar's File and Window menus, the palettes' Arrange menu and the
   // brush creator's File menu, whose first command has a shortcut in each table.
   register_command_bar(new CommandBarData{"MainBrisalMenuBar", {"MenuFile|File", "MenuWindow|Window"}});
@@ -143,11 +149,14 @@ TEST_F(FrameServices, MenuBarsRunTheCommandBarStepsInOrderAndKeepTheNamedMenus) 
   bars.AddShortcut(kShortcutCommand | 'b', "CreatorBar|0");
   bars.AddShortcutTable("MainShortcutKeyTable");
   bars.AddShortcut(kShortcutCommand | 'm', "CreatorBar|0");
+  static const unsigned char kPlugins[] = "\x07" "Dynamic";
+  set_menu_item_ref_menu("MenuLayers|Dynamic_Plugins", tbx_create_menu(301, kPlugins));
   menu_item_ref_by_name("MenuLayers|Dynamic_Plugins").item = 17;
   thumb_list_settings().SetLayerSizeIndex(3);
   build_menu_bars();
   EXPECT_EQ(thumb_list_settings().LayerSizeIndex(), 1);  // the stored sizes were read: none, small
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"brush palette menu", "plug-in menus", "workspace menu"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"brush palette menu", "workspace menu (plug-in menus found)"}));
+  EXPECT_EQ(plugin_host_menus().dynamic_layer_menu, menu_item_ref_by_name("MenuLayers|Dynamic_Plugins").menu);
   MenuBarGlobals& g = menu_bar_globals();
   ASSERT_NE(g.fileMenu, nullptr);
   EXPECT_EQ(file_menu_handle(), g.fileMenu);

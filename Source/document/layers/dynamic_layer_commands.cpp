@@ -4,6 +4,7 @@
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/cruiser_plugin.h"
+#include "plugins/plugin_host.h"
 #include "tbx_memory.h"
 
 DynamicLayerCommandServices& dynamic_layer_command_services() {
@@ -19,15 +20,6 @@ TbxHandle duplicate(TbxHandle h) {
   if (!h) return nullptr;
   TbxHandle copy = h;
   return tbx_duplicate_handle(&copy) == 0 ? copy : nullptr;
-}
-
-int32_t send_to(PluginEntry* plugin, const char* selector, void* message, int32_t bytes) {
-  DynamicLayerServices& s = dynamic_layer_services();
-  if (!plugin || !s.send_plugin_selector) return 0;
-  PluginEntry* saved = s.current_plugin ? *s.current_plugin : nullptr;
-  const int32_t result = s.send_plugin_selector(plugin, selector, message, bytes);
-  if (s.current_plugin) *s.current_plugin = saved;
-  return result;
 }
 
 }  // namespace
@@ -64,8 +56,7 @@ cruiser_plugin* duplicate_dynamic_layer(cruiser_plugin* d) {
   n->input_area = d->input_area;
   n->dirty_rect = ShortRect{0, 0, d->bounds.bottom, d->bounds.right};
   n->plugin = d->plugin;
-  if ((n->plugin_flags & kHoldsUseMask) && dynamic_layer_services().take_plugin_use)
-    dynamic_layer_services().take_plugin_use(n->plugin);
+  if (n->plugin_flags & kHoldsUseMask) take_plugin_use(n->plugin);
   if (d->plugin_flags & kPluginLayerLive) count_live_dynamic_layer(1);
   n->plugin_data = duplicate(d->plugin_data);
   n->plugin_data2 = duplicate(d->plugin_data2);
@@ -75,13 +66,12 @@ cruiser_plugin* duplicate_dynamic_layer(cruiser_plugin* d) {
 
 void unpack_variant_floater_data(const BrushVariantRecord& v) {
   if (!(v.pen_control_flags & kVariantCarriesFloaterData)) return;
-  DynamicLayerServices& s = dynamic_layer_services();
-  PluginEntry* plugin = s.find_plugin_by_name ? s.find_plugin_by_name(v.pf_identifier) : nullptr;
+  PluginEntry* plugin = find_plugin_by_name(v.pf_identifier);
   // A length byte that claims more than the field holds is never read past the field.
   if (!plugin || v.pf_private_data[0] >= sizeof v.pf_private_data) return;
   PluginFloaterUnpackMessage m;
   std::memcpy(m.data, v.pf_private_data, static_cast<size_t>(v.pf_private_data[0]) + 1);
-  send_to(plugin, "Plugin Floater Unpack", &m, static_cast<int32_t>(sizeof m));
+  send_keeping_current_plugin(plugin, "Plugin Floater Unpack", &m);
 }
 
 void apply_composite_method_by_menu(int16_t method) {
@@ -100,31 +90,22 @@ void bring_layer_to_front_by_menu() {
   if (auto front = dynamic_layer_command_services().bring_current_layer_to_front) front();
 }
 
-std::u16string& dynamic_layer_wide_name() {
-  static std::u16string name;
+std::wstring& dynamic_layer_wide_name() {
+  static std::wstring name;
   return name;
 }
 
 bool plugin_flag_by_wide_name() {
-  DynamicLayerCommandServices& s = dynamic_layer_command_services();
-  if (!s.plugin_count || !s.plugin_at || !s.plugin_wide_name) return false;
-  const int16_t n = s.plugin_count();
-  for (int16_t i = 0; i < n; ++i) {
-    PluginEntry* e = s.plugin_at(i);
-    if (!e || (s.plugin_registration && s.plugin_registration(e) == 0)) continue;
-    if (s.plugin_wide_name(e) == dynamic_layer_wide_name())
-      return s.plugin_entry_flags && (s.plugin_entry_flags(e) & 1) != 0;
+  for (PluginEntry* e = plugin_list().first; e; e = e->next) {
+    if (e->menu_flag == 0) continue;
+    if (e->title == dynamic_layer_wide_name()) return (e->flags & 1) != 0;
   }
   return false;
 }
 
 int16_t plugin_index_by_wide_name() {
-  DynamicLayerCommandServices& s = dynamic_layer_command_services();
-  if (!s.plugin_count || !s.plugin_at || !s.plugin_wide_name) return -1;
-  const int16_t n = s.plugin_count();
-  for (int16_t i = 0; i < n; ++i) {
-    PluginEntry* e = s.plugin_at(i);
-    if (e && s.plugin_wide_name(e) == dynamic_layer_wide_name()) return i;
-  }
+  int16_t i = 0;
+  for (PluginEntry* e = plugin_list().first; e; e = e->next, ++i)
+    if (e->title == dynamic_layer_wide_name()) return i;
   return -1;
 }

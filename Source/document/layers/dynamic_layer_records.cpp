@@ -5,6 +5,7 @@
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/cruiser_plugin.h"
+#include "plugins/plugin_host.h"
 #include "tbx_memory.h"
 
 namespace {
@@ -17,14 +18,8 @@ constexpr int32_t kRecordExtra = 51;
 constexpr uint32_t kHoldsUseMask = kPluginLayerHoldsUse | kPluginLayerLive;
 constexpr char kLegacyTextPlugin[] = "QZN Dynamic Text Floater";
 
-// The sends keep the host's current plug-in as it was.
-int32_t send(cruiser_plugin* d, const char* selector, void* message, int32_t bytes) {
-  DynamicLayerServices& s = dynamic_layer_services();
-  if (!d || !s.send_plugin_selector) return 0;
-  PluginEntry* saved = s.current_plugin ? *s.current_plugin : nullptr;
-  const int32_t result = s.send_plugin_selector(d->plugin, selector, message, bytes);
-  if (s.current_plugin) *s.current_plugin = saved;
-  return result;
+int32_t send(cruiser_plugin* d, const char* selector, void* message) {
+  return d ? send_keeping_current_plugin(d->plugin, selector, message) : 0;
 }
 
 template <typename T>
@@ -54,7 +49,7 @@ void notify_plugin_layer_undo(cruiser_plugin* layer, TbxHandle* saved_data, Shor
   m.saved_data = saved_data;
   m.rect[0] = rect.top, m.rect[1] = rect.left, m.rect[2] = rect.bottom, m.rect[3] = rect.right;
   m.has_data = saved_data && *saved_data ? 1 : 0;
-  send(layer, redo ? "Plugin Floater Redo" : "Plugin Floater Undo", &m, static_cast<int32_t>(sizeof m));
+  send(layer, redo ? "Plugin Floater Redo" : "Plugin Floater Undo", &m);
   rect = ShortRect{m.rect[0], m.rect[1], m.rect[2], m.rect[3]};
 }
 
@@ -79,9 +74,7 @@ void write_dynamic_layer_record(const cruiser_plugin* d, TbxHandle record, uint8
   const int32_t room = tbx_get_handle_size(record);
   b[0] = first;
   b[1] = second;
-  const unsigned char* name = d->plugin && dynamic_layer_services().plugin_name
-                                  ? dynamic_layer_services().plugin_name(d->plugin)
-                                  : nullptr;
+  const unsigned char* name = d->plugin ? d->plugin->identifier : nullptr;
   if (name) {
     // Length byte first, byte by byte up to the first zero byte.
     for (int32_t i = 0; i < kNameBytes && (i == 0 || name[i] != 0) && i <= name[0]; ++i) b[2 + i] = name[i];
@@ -116,11 +109,10 @@ bool read_dynamic_layer_record(TbxHandle record, cruiser_plugin* d, uint8_t* fir
   unsigned char name[kNameBytes + 1] = {};
   std::memcpy(name, b + 2, kNameBytes);
   if (name[0] > kNameBytes - 1) name[0] = kNameBytes - 1;
-  DynamicLayerServices& s = dynamic_layer_services();
-  d->plugin = s.find_plugin_by_name ? s.find_plugin_by_name(name) : nullptr;
+  d->plugin = find_plugin_by_name(name);
   const uint8_t* data = b + kDataSizeAt + 4;
   if (d->plugin) {
-    if ((d->plugin_flags & kHoldsUseMask) && s.take_plugin_use) s.take_plugin_use(d->plugin);
+    if (d->plugin_flags & kHoldsUseMask) take_plugin_use(d->plugin);
     if (d->plugin_flags & kPluginLayerLive) count_live_dynamic_layer(1);
     d->plugin_data = nullptr;
     if (n > 0) {
@@ -143,7 +135,7 @@ bool resize_dynamic_layer(cruiser_plugin* d, int16_t a, int16_t b, int16_t c, in
   PluginFloaterResizeMessage m;
   m.layer = d;
   m.values[0] = a, m.values[1] = c, m.values[2] = e, m.values[3] = b;
-  send(d, "Plugin Floater Resize", &m, static_cast<int32_t>(sizeof m));
+  send(d, "Plugin Floater Resize", &m);
   return true;
 }
 
@@ -153,17 +145,17 @@ void show_dynamic_layer_options(cruiser* item) {
   if (!d) return;
   PluginFloaterLayerMessage m;
   m.layer = d;
-  send(d, "Plugin Floater Options", &m, static_cast<int32_t>(sizeof m));
+  send(d, "Plugin Floater Options", &m);
 }
 
 int32_t lock_layer_plugin(cruiser_plugin* d) {
   PluginFloaterLayerMessage m;
   m.layer = d;
-  return send(d, "AI Lock Plug-in", &m, static_cast<int32_t>(sizeof m));
+  return send(d, "AI Lock Plug-in", &m);
 }
 
 int32_t unlock_layer_plugin(cruiser_plugin* d) {
   PluginFloaterLayerMessage m;
   m.layer = d;
-  return send(d, "AI Unlock Plug-in", &m, static_cast<int32_t>(sizeof m));
+  return send(d, "AI Unlock Plug-in", &m);
 }

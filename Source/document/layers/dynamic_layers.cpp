@@ -34,12 +34,8 @@ ShortRect united(const ShortRect& a, const ShortRect& b) {
   return out;
 }
 
-void send(cruiser_plugin* d, const char* selector, void* message, int32_t bytes) {
-  DynamicLayerServices& s = dynamic_layer_services();
-  if (!s.send_plugin_selector) return;
-  PluginEntry* saved = s.current_plugin ? *s.current_plugin : nullptr;
-  (void)s.send_plugin_selector(d->plugin, selector, message, bytes);
-  if (s.current_plugin) *s.current_plugin = saved;
+void send(cruiser_plugin* d, const char* selector, void* message) {
+  (void)send_keeping_current_plugin(d->plugin, selector, message);
 }
 
 bool is_live_dynamic(const cruiser* item) {
@@ -52,10 +48,18 @@ void render(cruiser_plugin* d, const ShortRect& rect) {
   PluginFloaterRenderMessage m;
   m.layer = d;
   m.rect = &rect;
-  send(d, kRenderSelector, &m, static_cast<int32_t>(sizeof m));
+  send(d, kRenderSelector, &m);
 }
 
 }  // namespace
+
+int32_t send_keeping_current_plugin(PluginEntry* plugin, const char* selector, void* message) {
+  if (!plugin) return 0;
+  PluginEntry* saved = current_plugin_target;
+  const int32_t result = send_plugin_selector(plugin, selector, message);
+  current_plugin_target = saved;
+  return result;
+}
 
 void update_canvas_rect(canvas* c, cruiser* from, const ShortRect* rect, bool redraw, bool include) {
   if (!c) c = current_canvas;
@@ -82,7 +86,7 @@ void update_canvas_rect(canvas* c, cruiser* from, const ShortRect* rect, bool re
       m.layer = d;
       m.changed = &q;
       m.answer = &answer;
-      send(d, kUpdateRectSelector, &m, static_cast<int32_t>(sizeof m));
+      send(d, kUpdateRectSelector, &m);
       if (rect_empty(answer)) continue;
       d->dirty_rect = united(d->dirty_rect, answer);
       r = united(r, moved(answer, d->origin_v, d->origin_h));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "plugins/plugin_selectors.h"
 #include "ShortRect.h"
 #include "tbx_basics.h"
 
@@ -18,28 +19,24 @@ struct PluginEntry;
 
 // The head words the plug-in host fills, then the selector's own data.
 struct PluginFloaterRenderMessage {
-  uint32_t head[3] = {0, 0, 0};
+  PluginMessage head;
   cruiser_plugin* layer = nullptr;
   const ShortRect* rect = nullptr;
 };
 
 struct PluginFloaterUpdateRectMessage {
-  uint32_t head[3] = {0, 0, 0};
+  PluginMessage head;
   cruiser_plugin* layer = nullptr;
   const ShortRect* changed = nullptr;
   ShortRect* answer = nullptr;
 };
 
 struct DynamicLayerServices {
-  // Plug-in host: send a selector with its message block to a plug-in; the plug-in the host
-  // names as current (each send here keeps it as it was).
   int32_t (*send_plugin_selector)(PluginEntry* plugin, const char* selector, void* message,
                                   int32_t bytes) = nullptr;
   PluginEntry** current_plugin = nullptr;
   // Selections: the layer drag offset while layers are dragged.
   void (*drag_offset)(int16_t& dv, int16_t& dh) = nullptr;
-  // Plug-in host: an entry's length-prefixed name; the first entry of the plug-in list with a
-  // name; one more use of a plug-in (the first locks it).
   const unsigned char* (*plugin_name)(PluginEntry* plugin) = nullptr;
   PluginEntry* (*find_plugin_by_name)(const unsigned char* name) = nullptr;
   void (*take_plugin_use)(PluginEntry* plugin) = nullptr;
@@ -47,6 +44,10 @@ struct DynamicLayerServices {
   bool (*shape_window_bounds)(cruiser* shape, ShortRect& out) = nullptr;
 };
 DynamicLayerServices& dynamic_layer_services();
+
+// Sends a selector to a dynamic layer's plug-in; the plug-in host's current target stays what
+// it was, since the document code sends from inside other plug-ins' calls. 0 without a plug-in.
+int32_t send_keeping_current_plugin(PluginEntry* plugin, const char* selector, void* message);
 
 // A rectangle of the canvas (null: the current one) changed: the live dynamic layers above
 // `from` (all without it; `from` itself with include) hear of it and may widen it; with redraw
@@ -59,7 +60,7 @@ void render_dynamic_layer_rect(cruiser* item, const ShortRect& rect);
 
 // The undo and redo message of a dynamic layer's saved plug-in state.
 struct PluginFloaterUndoMessage {
-  uint32_t head[3] = {0, 0, 0};
+  PluginMessage head;
   cruiser_plugin* layer = nullptr;
   TbxHandle* saved_data = nullptr;  // the plug-in may replace the handle
   int16_t rect[4] = {0, 0, 0, 0};
@@ -67,13 +68,13 @@ struct PluginFloaterUndoMessage {
 };
 
 struct PluginFloaterResizeMessage {
-  uint32_t head[3] = {0, 0, 0};
+  PluginMessage head;
   cruiser_plugin* layer = nullptr;
   int16_t values[4] = {0, 0, 0, 0};
 };
 
 struct PluginFloaterLayerMessage {  // Options, Lock and Unlock
-  uint32_t head[3] = {0, 0, 0};
+  PluginMessage head;
   cruiser_plugin* layer = nullptr;
 };
 
@@ -117,8 +118,6 @@ struct DynamicLayerCommandServices {
   void (*set_layer_opacity_control)(int16_t opacity) = nullptr;
   void (*apply_opacity_to_selected_layers)() = nullptr;
   void (*bring_current_layer_to_front)() = nullptr;
-  // Plug-in host: its plug-in list in order, and of an entry its wide display name, its 16-bit
-  // registration word and its flags.
   int16_t (*plugin_count)() = nullptr;
   PluginEntry* (*plugin_at)(int16_t index) = nullptr;
   std::u16string (*plugin_wide_name)(PluginEntry* plugin) = nullptr;
@@ -135,7 +134,7 @@ cruiser_plugin* duplicate_dynamic_layer(cruiser_plugin* layer);
 // plug-in when it becomes current.
 constexpr uint32_t kVariantCarriesFloaterData = 0x200;
 struct PluginFloaterUnpackMessage {
-  uint32_t head[3] = {0, 0, 0};
+  PluginMessage head;
   unsigned char data[45] = {};  // length-prefixed, at most 44 characters
 };
 void unpack_variant_floater_data(const BrushVariantRecord& variant);
@@ -148,7 +147,7 @@ void bring_layer_to_front_by_menu();
 // Lookups of the plug-in list by the wide name this file keeps (empty unless set): bit 0 of the
 // flags of the first registered entry of that name (false when none); the 0-based position of
 // the first entry of that name, or -1.
-std::u16string& dynamic_layer_wide_name();
+std::wstring& dynamic_layer_wide_name();
 bool plugin_flag_by_wide_name();
 int16_t plugin_index_by_wide_name();
 

@@ -9,25 +9,29 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document_fixture.h"
+#include "recording_plugin.h"
 #include "tbx_memory.h"
 
 namespace {
 
 using doctest::DocumentTest;
 
-// A plug-in host that records what it is sent and answers Update Rect from a script.
-struct FakeHost {
+const unsigned char kPluginName[] = "\x0bLiquid Lens";
+
+// What the layer's plug-in was sent, with the layer and the rectangle the message names; Update
+// Rect is answered from a script.
+struct Heard {
   struct Sent {
     std::string selector;
     cruiser_plugin* layer;
     ShortRect rect;
+    uint32_t item = 0;  // the plug-in value of the item the send was addressed by
   };
   std::vector<Sent> sent;
   std::vector<ShortRect> answers;
-  PluginEntry* current = nullptr;
 };
-FakeHost& host() {
-  static FakeHost h;
+Heard& heard() {
+  static Heard h;
   return h;
 }
 
@@ -35,24 +39,19 @@ class DynamicLayerTest : public DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
-    host() = FakeHost{};
-    dynamic_layer_services() = DynamicLayerServices{};
-    dynamic_layer_services().current_plugin = &host().current;
-    dynamic_layer_services().send_plugin_selector = [](PluginEntry*, const char* selector,
-                                                       void* message, int32_t) -> int32_t {
-      // Sending makes the addressed plug-in current; the caller must put the old one back.
-      host().current = reinterpret_cast<PluginEntry*>(0x1234);
+    heard() = Heard{};
+    plugin_.answer = [](const char* selector, void* message) -> int32_t {
       const std::string name = selector;
       if (name == "Plugin Floater Update Rect") {
         auto* m = static_cast<PluginFloaterUpdateRectMessage*>(message);
-        host().sent.push_back({name, m->layer, *m->changed});
-        if (!host().answers.empty()) {
-          *m->answer = host().answers.front();
-          host().answers.erase(host().answers.begin());
+        heard().sent.push_back({name, m->layer, *m->changed, m->head.plugin_value});
+        if (!heard().answers.empty()) {
+          *m->answer = heard().answers.front();
+          heard().answers.erase(heard().answers.begin());
         }
-      } else {
+      } else if (name == "Plugin Floater Render") {
         auto* m = static_cast<PluginFloaterRenderMessage*>(message);
-        host().sent.push_back({name, m->layer, *m->rect});
+        heard().sent.push_back({name, m->layer, *m->rect, m->head.plugin_value});
       }
       return 0;
     };
@@ -63,12 +62,13 @@ class DynamicLayerTest : public DocumentTest {
     release_cruiser(c);
     current_canvas = nullptr;
     count_live_dynamic_layer(-live);
-    dynamic_layer_services() = DynamicLayerServices{};
     DocumentTest::TearDown();
   }
+  static PluginEntry* lens() { return testkit::RecordingPlugin::entry("Liquid Lens"); }
   cruiser_plugin* add_dynamic(int16_t v, int16_t h) {
     auto* d = new cruiser_plugin;
     d->kind = kind_dynamic_layer;
+    d->plugin = lens();
     d->plugin_flags = kPluginLayerLive;
     d->origin_v = v;
     d->origin_h = h;
@@ -79,6 +79,7 @@ class DynamicLayerTest : public DocumentTest {
     ++live;
     return d;
   }
+  testkit::RecordingPlugin plugin_{{{kPluginItemFloater, L"Liquid Lens", "Liquid Lens", 0, 0x77}}};
   canvas* c = nullptr;
   int32_t live = 0;
 };
@@ -86,19 +87,22 @@ class DynamicLayerTest : public DocumentTest {
 TEST_F(DynamicLayerTest, ChangesReachTheLayersAboveAndWidenForThoseHigherUp) {
   cruiser_plugin* low = add_dynamic(0, 0);
   cruiser_plugin* high = add_dynamic(50, 50);
-  host().answers = {ShortRect{10, 10, 90, 95}, ShortRect{}};
+  heard().answers = {ShortRect{10, 10, 90, 95}, ShortRect{}};
+  PluginEntry* other = lens();  // the host's target before: the sends must leave it so
+  current_plugin_target = other;
   const ShortRect changed{20, 20, 30, 30};
   update_canvas_rect(c, nullptr, &changed, false, false);
-  ASSERT_EQ(host().sent.size(), 2u);
-  EXPECT_EQ(host().sent[0].layer, low);
-  EXPECT_EQ(host().sent[0].rect.top, 20);
+  ASSERT_EQ(heard().sent.size(), 2u);
+  EXPECT_EQ(heard().sent[0].layer, low);
+  EXPECT_EQ(heard().sent[0].rect.top, 20);
   // The upper layer hears of the area the lower one will change, in its own coordinates.
-  EXPECT_EQ(host().sent[1].layer, high);
-  EXPECT_EQ(host().sent[1].rect.top, -40);
-  EXPECT_EQ(host().sent[1].rect.bottom, 40);
-  EXPECT_EQ(host().sent[1].rect.right, 45);
+  EXPECT_EQ(heard().sent[1].layer, high);
+  EXPECT_EQ(heard().sent[1].rect.top, -40);
+  EXPECT_EQ(heard().sent[1].rect.bottom, 40);
+  EXPECT_EQ(heard().sent[1].rect.right, 45);
   EXPECT_EQ(low->dirty_rect.bottom, 90);
-  EXPECT_EQ(host().current, nullptr);  // kept as it was
+  EXPECT_EQ(current_plugin_target, other);
+  EXPECT_EQ(heard().sent[0].item, 0x77u);  // each send names the layer's own item
 }
 
 TEST_F(DynamicLayerTest, WalkStartsAboveTheGivenLayerUnlessIncluded) {
@@ -106,10 +110,10 @@ TEST_F(DynamicLayerTest, WalkStartsAboveTheGivenLayerUnlessIncluded) {
   add_dynamic(0, 0);
   const ShortRect changed{0, 0, 10, 10};
   update_canvas_rect(c, low, &changed, false, false);
-  EXPECT_EQ(host().sent.size(), 1u);
-  host().sent.clear();
+  EXPECT_EQ(heard().sent.size(), 1u);
+  heard().sent.clear();
   update_canvas_rect(c, low, &changed, false, true);
-  EXPECT_EQ(host().sent.size(), 2u);
+  EXPECT_EQ(heard().sent.size(), 2u);
 }
 
 TEST_F(DynamicLayerTest, RenderWalkRendersDirtyLayersAndGrowsTheArea) {
@@ -118,9 +122,9 @@ TEST_F(DynamicLayerTest, RenderWalkRendersDirtyLayersAndGrowsTheArea) {
   d->dirty_rect = ShortRect{5, 6, 15, 16};
   ShortRect area{0, 0, 10, 10};
   update_dynamic_layers_in_rect(c, &area, false);
-  ASSERT_EQ(host().sent.size(), 1u);
-  EXPECT_EQ(host().sent[0].selector, "Plugin Floater Render");
-  EXPECT_EQ(host().sent[0].rect.left, 6);
+  ASSERT_EQ(heard().sent.size(), 1u);
+  EXPECT_EQ(heard().sent[0].selector, "Plugin Floater Render");
+  EXPECT_EQ(heard().sent[0].rect.left, 6);
   EXPECT_EQ(d->dirty_rect.bottom, 0);
   EXPECT_EQ(area.bottom, 115);
   EXPECT_EQ(area.right, 216);
@@ -135,33 +139,20 @@ TEST_F(DynamicLayerTest, LayerBoundsChangeIsReportedToTheLayersAbove) {
   l->plane_database(plane_colour)->pb_put(40, 40, 1, &px);
   update_layer_bounds(l, true);
   EXPECT_EQ(l->bounds.top, 40);
-  ASSERT_EQ(host().sent.size(), 1u);
+  ASSERT_EQ(heard().sent.size(), 1u);
   // The union of the old and new bounds.
-  EXPECT_EQ(host().sent[0].rect.bottom, 100);
+  EXPECT_EQ(heard().sent[0].rect.bottom, 100);
 }
 
 }  // namespace
 
 namespace {
 
-PluginEntry* const kPlugin = reinterpret_cast<PluginEntry*>(0x5000);
-const unsigned char kPluginName[] = "\x0bLiquid Lens";
-
-class DynamicRecordTest : public DynamicLayerTest {
- protected:
-  void SetUp() override {
-    DynamicLayerTest::SetUp();
-    dynamic_layer_services().plugin_name = [](PluginEntry*) { return kPluginName; };
-    dynamic_layer_services().find_plugin_by_name = [](const unsigned char* name) -> PluginEntry* {
-      return name[0] == kPluginName[0] && std::memcmp(name + 1, kPluginName + 1, name[0]) == 0
-                 ? kPlugin : nullptr;
-    };
-  }
-};
+using DynamicRecordTest = DynamicLayerTest;
 
 TEST_F(DynamicRecordTest, RecordLayoutIsExactAndReadsBack) {
   cruiser_plugin d;
-  d.plugin = kPlugin;
+  d.plugin = lens();
   d.plugin_flags = 0x01;  // not live: no use, no count
   d.input_area = ShortRect{-3, 4, 200, 300};
   d.plugin_data = tbx_alloc_handle(3);
@@ -185,7 +176,7 @@ TEST_F(DynamicRecordTest, RecordLayoutIsExactAndReadsBack) {
   cruiser_plugin back;
   uint8_t first = 0, second = 0, legacy = 0;
   ASSERT_TRUE(read_dynamic_layer_record(record, &back, &first, &second, &legacy));
-  EXPECT_EQ(back.plugin, kPlugin);
+  EXPECT_EQ(back.plugin, lens());
   EXPECT_EQ(back.input_area.top, -3);
   EXPECT_EQ(back.input_area.right, 300);
   EXPECT_EQ(tbx_get_handle_size(back.plugin_data), 3);
@@ -213,17 +204,21 @@ TEST_F(DynamicRecordTest, MissingPluginOrOverlongSizeIsRefused) {
 
 TEST_F(DynamicRecordTest, ResizeSendsTheValuesInTheHostsOrder) {
   static int16_t values[4];
-  dynamic_layer_services().send_plugin_selector = [](PluginEntry*, const char*, void* message,
-                                                     int32_t) -> int32_t {
-    std::memcpy(values, static_cast<PluginFloaterResizeMessage*>(message)->values, sizeof values);
+  plugin_.answer = [](const char* selector, void* message) -> int32_t {
+    if (std::string(selector) == "Plugin Floater Resize")
+      std::memcpy(values, static_cast<PluginFloaterResizeMessage*>(message)->values, sizeof values);
     return 0;
   };
   cruiser_plugin d;
+  d.plugin = lens();
   EXPECT_TRUE(resize_dynamic_layer(&d, 1, 2, 3, 4));
   EXPECT_EQ(values[0], 1);
   EXPECT_EQ(values[1], 3);
   EXPECT_EQ(values[2], 4);
   EXPECT_EQ(values[3], 2);
+  // The plug-in is loaded for the one call.
+  EXPECT_EQ(plugin_.selectors(), (std::vector<std::string>{kReloadSelector, "Plugin Floater Resize", kUnloadSelector}));
+  d.plugin = nullptr;
 }
 
 }  // namespace
@@ -240,20 +235,14 @@ class DynamicCommandTest : public DynamicRecordTest {
 };
 
 TEST_F(DynamicCommandTest, DuplicateCopiesTheLayerItsHandlesAndRendersOnce) {
-  static int uses;
-  uses = 0;
-  dynamic_layer_services().take_plugin_use = [](PluginEntry* p) {
-    EXPECT_EQ(p, kPlugin);
-    ++uses;
-  };
   dynamic_layer_command_services().copy_layer_into = [](layer* target, layer* source, const ShortRect*) {
     // The general copy sees two image layers.
     EXPECT_EQ(target->kind, kind_image_layer);
     EXPECT_EQ(source->kind, kind_image_layer);
   };
   cruiser_plugin* d = add_dynamic(10, 20);
-  d->plugin = kPlugin;
   d->plugin_flags = kPluginLayerLive | kPluginLayerHoldsUse;
+  plugin_.sent.clear();
   d->name = "Lens";
   d->set_note("kept");
   d->plugin_data = tbx_alloc_handle(6);
@@ -265,8 +254,10 @@ TEST_F(DynamicCommandTest, DuplicateCopiesTheLayerItsHandlesAndRendersOnce) {
   EXPECT_EQ(n->kind, kind_dynamic_layer);
   EXPECT_EQ(n->name, "Lens");
   EXPECT_EQ(n->note, "kept");
-  EXPECT_EQ(n->plugin, kPlugin);
-  EXPECT_EQ(uses, 1);
+  EXPECT_EQ(n->plugin, lens());
+  // The copy holds a use of the plug-in: the first one loads it.
+  EXPECT_EQ(lens()->owner->layer_use_count, 1);
+  EXPECT_EQ(plugin_.selectors(), std::vector<std::string>{kReloadSelector});
   EXPECT_EQ(n->bounds.top, 10);
   EXPECT_EQ(n->dirty_rect.bottom, 110);
   EXPECT_EQ(n->dirty_rect.right, 120);
@@ -274,7 +265,9 @@ TEST_F(DynamicCommandTest, DuplicateCopiesTheLayerItsHandlesAndRendersOnce) {
   EXPECT_NE(n->plugin_data, d->plugin_data);
   EXPECT_EQ(std::memcmp(*n->plugin_data, "abcdef", 6), 0);
   EXPECT_EQ(n->plugin_data2, nullptr);
-  release_cruiser(n);  // gives its live count back
+  release_cruiser(n);  // gives its live count and its use back
+  EXPECT_EQ(lens()->owner->layer_use_count, 0);
+  EXPECT_EQ(plugin_.selectors().back(), kUnloadSelector);
   d->plugin = nullptr;  // the fixture counts the original itself
 }
 
@@ -288,10 +281,8 @@ TEST_F(DynamicCommandTest, DuplicateStoppedByTheUserMakesNothing) {
 TEST_F(DynamicCommandTest, VariantDataGoesToItsPluginOnlyWhenFlaggedAndShortEnough) {
   static std::vector<std::string> unpacked;
   unpacked.clear();
-  dynamic_layer_services().send_plugin_selector = [](PluginEntry* p, const char* selector, void* message,
-                                                     int32_t) -> int32_t {
-    EXPECT_EQ(p, kPlugin);
-    EXPECT_STREQ(selector, "Plugin Floater Unpack");
+  plugin_.answer = [](const char* selector, void* message) -> int32_t {
+    if (std::string(selector) != "Plugin Floater Unpack") return 0;
     const auto* m = static_cast<PluginFloaterUnpackMessage*>(message);
     unpacked.emplace_back(reinterpret_cast<const char*>(m->data + 1), m->data[0]);
     return 0;
@@ -309,25 +300,29 @@ TEST_F(DynamicCommandTest, VariantDataGoesToItsPluginOnlyWhenFlaggedAndShortEnou
   v.pf_identifier[1] = 'X';  // not installed
   unpack_variant_floater_data(v);
   EXPECT_EQ(unpacked, std::vector<std::string>{"hello"});
+  EXPECT_EQ(plugin_.sent.back().plugin_value, 0x77u);
 }
 
-TEST_F(DynamicCommandTest, WideNameLookupsFindTheFirstMatchingEntry) {
-  static const std::u16string names[] = {u"Blur", u"", u"Lens", u""};
-  DynamicLayerCommandServices& s = dynamic_layer_command_services();
-  EXPECT_EQ(plugin_index_by_wide_name(), -1);  // no plug-in list
-  s.plugin_count = []() -> int16_t { return 4; };
-  s.plugin_at = [](int16_t i) { return reinterpret_cast<PluginEntry*>(0x100 + i); };
-  s.plugin_wide_name = [](PluginEntry* p) { return names[reinterpret_cast<uintptr_t>(p) - 0x100]; };
-  // The second entry is not registered, the fourth is, with flag bit 0.
-  s.plugin_registration = [](PluginEntry* p) -> uint16_t { return reinterpret_cast<uintptr_t>(p) == 0x101 ? 0 : 7; };
-  s.plugin_entry_flags = [](PluginEntry* p) -> uint32_t { return reinterpret_cast<uintptr_t>(p) == 0x103 ? 1 : 0; };
+TEST(DynamicLayerLookups, WideNameLookupsFindTheFirstMatchingEntry) {
+  {
+    testkit::RecordingPlugin none({});
+    EXPECT_EQ(plugin_index_by_wide_name(), -1);  // no plug-in list
+  }
+  // Without a dynamic-layer menu each item goes to the front: the list reads Blur, "", Lens, "".
+  testkit::RecordingPlugin plugin({{kPluginItemFloater, L"", "d", 1},
+                                   {kPluginItemFloater, L"Lens", "c"},
+                                   {kPluginItemFloater, L"", "b"},
+                                   {kPluginItemFloater, L"Blur", "a"}});
+  ASSERT_EQ(plugin_list().first, testkit::RecordingPlugin::entry("a"));
+  testkit::RecordingPlugin::entry("b")->menu_flag = 0;  // listed but not registered
   EXPECT_EQ(plugin_index_by_wide_name(), 1);
   EXPECT_TRUE(plugin_flag_by_wide_name());
-  dynamic_layer_wide_name() = u"Lens";
+  dynamic_layer_wide_name() = L"Lens";
   EXPECT_EQ(plugin_index_by_wide_name(), 2);
   EXPECT_FALSE(plugin_flag_by_wide_name());
-  dynamic_layer_wide_name() = u"Len";
+  dynamic_layer_wide_name() = L"Len";
   EXPECT_EQ(plugin_index_by_wide_name(), -1);
+  dynamic_layer_wide_name().clear();
 }
 
 TEST_F(DynamicCommandTest, MenuEntryPointsSetTheControlThenApply) {

@@ -4,27 +4,33 @@
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
 #include "document_fixture.h"
+#include "recording_plugin.h"
 #include "tbx_memory.h"
 
 using doctest::log;
-
-struct PluginEntry {
-  int32_t uses = 0;
-  int32_t unlocks = 0;
-};
 
 namespace {
 
 class StackItemTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    doctest::install_recording_hooks();
-    // A plug-in host that counts uses and unlocks at the last one.
-    document_hooks().release_plugin_use = [](PluginEntry* p) {
-      if (--p->uses == 0) ++p->unlocks;
-    };
-  }
+  void SetUp() override { doctest::install_recording_hooks(); }
   void TearDown() override { document_hooks() = DocumentHooks{}; }
+};
+
+// A dynamic-layer plug-in of the real host, holding `uses` layer uses (and so one lock).
+struct HeldPlugin {
+  explicit HeldPlugin(int32_t uses) : plugin({{kPluginItemFloater, L"Lens", "Lens"}}) {
+    for (int32_t i = 0; i < uses; ++i) take_plugin_use(entry());
+    plugin.sent.clear();
+  }
+  PluginEntry* entry() const { return testkit::RecordingPlugin::entry("Lens"); }
+  int32_t uses() const { return entry()->owner->layer_use_count; }
+  size_t unloads() const {
+    size_t n = 0;
+    for (const std::string& s : plugin.selectors()) n += s == kUnloadSelector;
+    return n;
+  }
+  testkit::RecordingPlugin plugin;
 };
 
 TEST_F(StackItemTest, NewLayerFieldsAreZero) {
@@ -73,12 +79,12 @@ class DynamicLayerTest : public StackItemTest, public ::testing::WithParamInterf
 
 TEST_P(DynamicLayerTest, GivesBackWhatItHolds) {
   const PluginCase& c = GetParam();
-  PluginEntry plugin{5, 0};
+  HeldPlugin plugin(5);
   auto* source = new layer;
   source->use_count = 2;
   auto* dyn = new cruiser_plugin;
   dyn->kind = kind_dynamic_layer;
-  dyn->plugin = &plugin;
+  dyn->plugin = plugin.entry();
   dyn->plugin_flags = c.flags;
   dyn->source_layer = source;
   dyn->plugin_data = tbx_alloc_handle(16);
@@ -87,7 +93,8 @@ TEST_P(DynamicLayerTest, GivesBackWhatItHolds) {
   int32_t live = live_dynamic_layer_count();
   release_cruiser(dyn);
   EXPECT_EQ(live_dynamic_layer_count(), live + c.live_change);
-  EXPECT_EQ(plugin.uses, 5 - c.uses_given_back);
+  EXPECT_EQ(plugin.uses(), 5 - c.uses_given_back);
+  EXPECT_EQ(plugin.unloads(), 0u);
   EXPECT_EQ(source->use_count, 1);
   release_cruiser(source);
 }
@@ -98,20 +105,22 @@ INSTANTIATE_TEST_SUITE_P(Flags, DynamicLayerTest,
                                            PluginCase{0x01, 0, 0}));
 
 TEST_F(StackItemTest, LastDynamicLayerOfAPluginUnlocksItOnceAndOneWithoutPluginUnlocksNothing) {
-  PluginEntry plugin{2, 0};
+  HeldPlugin plugin(2);
   for (int i = 0; i < 2; ++i) {
     auto* dyn = new cruiser_plugin;
-    dyn->plugin = &plugin;
+    dyn->plugin = plugin.entry();
     dyn->plugin_flags = kPluginLayerHoldsUse;
     release_cruiser(dyn);
   }
-  EXPECT_EQ(plugin.unlocks, 1);
+  EXPECT_EQ(plugin.uses(), 0);
+  EXPECT_EQ(plugin.unloads(), 1u);
+  EXPECT_EQ(plugin.entry()->owner->lock_count, 0);
   auto* orphan = new cruiser_plugin;
   orphan->plugin_flags = kPluginLayerLive | kPluginLayerHoldsUse;
   int32_t live = live_dynamic_layer_count();
   release_cruiser(orphan);
   EXPECT_EQ(live_dynamic_layer_count(), live);
-  EXPECT_EQ(plugin.unlocks, 1);
+  EXPECT_EQ(plugin.unloads(), 1u);
 }
 
 // Counts its destructions, to see a shape group take its members with it.

@@ -1,6 +1,6 @@
 #include "document/tree/cruiser_plugin.h"
 
-#include "document/tree/document_hooks.h"
+#include "plugins/plugin_host.h"
 #include "tbx_memory.h"
 
 namespace {
@@ -13,10 +13,7 @@ void count_live_dynamic_layer(int32_t change) { live_dynamic_layers += change; }
 cruiser_plugin::~cruiser_plugin() {
   if (plugin) {
     if (plugin_flags & kPluginLayerLive) --live_dynamic_layers;
-    if (plugin_flags & (kPluginLayerHoldsUse | kPluginLayerLive)) {
-      if (DocumentHooks& hooks = document_hooks(); hooks.release_plugin_use)
-        hooks.release_plugin_use(plugin);
-    }
+    if (plugin_flags & (kPluginLayerHoldsUse | kPluginLayerLive)) release_plugin_use(plugin);
   }
   release_cruiser(source_layer);
   source_layer = nullptr;

@@ -34,6 +34,8 @@
 #include "paint/stroke_services.h"
 #include "paint_fixture.h"
 #include "PicDB/picture_database.h"
+#include "plugins/plugin_flags.h"
+#include "recording_plugin.h"
 #include "rip.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -63,7 +65,6 @@ struct Seen {
   uint32_t ms_per_dab = 0;
   int16_t nozzle_answer = 2;
   bool nozzle_loaded = false;
-  uint8_t painted_by_plugin = 0;
   std::vector<int32_t> described;
 };
 Seen seen;
@@ -139,12 +140,6 @@ class AutoCloneTest : public ::testing::Test {
       nozzle_params.nozzle = &g_nozzle_token;
       return true;
     };
-    ss.dynamic_layer_painted_by_plugin = [](picture*) { return seen.painted_by_plugin != 0; };
-    ss.lock_layer_plugin = [](picture*) { seen.selectors.push_back("lock@" + std::to_string(seen.dabs.size())); };
-    ss.unlock_layer_plugin = [](picture*) {
-      seen.selectors.push_back("unlock@" + std::to_string(seen.dabs.size()));
-      seen.painted_by_plugin = 0;
-    };
     nozzle_params = StructuredCloneParams{};
     nozzle_params.cell_width = 8;
     nozzle_params.cell_height = 6;
@@ -166,6 +161,7 @@ class AutoCloneTest : public ::testing::Test {
     layer_commit_hooks() = LayerCommitHooks{};
     undo_hooks() = UndoHooks{};
     stroke_services() = StrokeServices{};
+    dynamic_layer_painted_by_plugin = 0;
     nozzle_params = StructuredCloneParams{};
     detach_recording_session(&g_recording);
     painttest::end_painting();
@@ -453,27 +449,43 @@ TEST_F(AutoCloneTest, ImageHoseWithoutNozzleAsksToLoadOne) {
   EXPECT_EQ(seen.question_alerts.size(), 2u);
 }
 
+// A dynamic layer whose plug-in (of the real host) notes at which dab it is locked and unlocked.
+struct PaintedByPlugin {
+  explicit PaintedByPlugin(cruiser_plugin* d) : layer(d) {
+    d->kind = kind_dynamic_layer;
+    d->plugin = testkit::RecordingPlugin::entry("Lens");
+    dynamic_layer_painted_by_plugin = 1;
+    plugin.answer = [](const char* selector, void*) -> int32_t {
+      const std::string name = selector;
+      if (name == kLockSelector) seen.selectors.push_back("lock@" + std::to_string(seen.dabs.size()));
+      if (name == kUnlockSelector) seen.selectors.push_back("unlock@" + std::to_string(seen.dabs.size()));
+      return 0;
+    };
+  }
+  ~PaintedByPlugin() { layer->plugin = nullptr; }
+  int32_t locks() const { return layer->plugin->owner->lock_count; }
+  testkit::RecordingPlugin plugin{{{kPluginItemFloater, L"Lens", "Lens"}}};
+  cruiser_plugin* layer;
+};
+
 TEST_F(AutoCloneTest, NoPaintTargetShowsErrorAndGivesThePluginLockBack) {
   make_canvas(300, 300);
   auto* d = add_layer<cruiser_plugin>(100, 100, 0, 0);
-  d->kind = kind_dynamic_layer;
   d->flags |= kItemLocked;  // a locked layer cannot be the target
-  seen.painted_by_plugin = 1;
+  PaintedByPlugin painted(d);
   play_auto_clone(5);
   EXPECT_EQ(seen.errors, (std::vector<int16_t>{kErrorNoPaintTarget}));
   EXPECT_EQ(seen.selectors, (std::vector<std::string>{"lock@0", "unlock@0"}));
-  EXPECT_EQ(seen.painted_by_plugin, 0);
+  EXPECT_EQ(painted.locks(), 0);
   EXPECT_TRUE(seen.dabs.empty());
 }
 
 TEST_F(AutoCloneTest, DynamicLayerPaintedByItsPluginIsLockedForTheRun) {
   make_canvas(300, 300);
-  auto* d = add_layer<cruiser_plugin>(100, 100, 0, 0);
-  d->kind = kind_dynamic_layer;
-  seen.painted_by_plugin = 1;
+  PaintedByPlugin painted(add_layer<cruiser_plugin>(100, 100, 0, 0));
   play_auto_clone(7);
   EXPECT_EQ(seen.selectors, (std::vector<std::string>{"lock@0", "unlock@7"}));
-  EXPECT_EQ(seen.painted_by_plugin, 0);
+  EXPECT_EQ(painted.locks(), 0);
 }
 
 TEST_F(AutoCloneTest, ScriptCommandRegistersParsesPrintsDescribesAndPlays) {

@@ -1,42 +1,32 @@
-// Which brush plug-in serves the current variant, against a fake plug-in host that lists
-// registered plug-ins and records every selector sent with its message bytes.
+// Which brush plug-in serves the current variant, against brush plug-ins registered with the
+// real plug-in host by a recording plug-in: the host numbers method brushes from 100 and
+// stroke-type brushes from 10, in registration order.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "document/layers/dynamic_layers.h"
 #include "paint/brush_host.h"
 #include "paint/brush_plugins.h"
-
-struct PluginEntry {
-  unsigned char name[33];
-  uint32_t flags;
-  int16_t identifier;
-  std::string pack_answer;  // what "Plugin Brush Pack" leaves after the message head
-};
+#include "plugins/plugin_host.h"
+#include "recording_plugin.h"
 
 namespace {
 
+using testkit::RecordingPlugin;
+
 struct Sent {
-  PluginEntry* to;
   std::string selector;
-  std::vector<uint8_t> message;
+  std::string to;
+  std::vector<uint8_t> data;  // the message after the host's head (the host's own block for none)
 };
 
-std::vector<PluginEntry> g_plugins;
 std::vector<Sent> g_sent;
+std::map<std::string, std::string> g_pack_answers;  // what "Plugin Brush Pack" leaves, by plug-in
 
-PluginEntry make(const char* name, uint32_t flags, int16_t id, std::string answer = {}) {
-  PluginEntry e{};
-  e.name[0] = static_cast<unsigned char>(std::strlen(name));
-  std::memcpy(e.name + 1, name, e.name[0]);
-  e.flags = flags;
-  e.identifier = id;
-  e.pack_answer = std::move(answer);
-  return e;
-}
+const char* const kNames[] = {"Glow", "Liquid", "Rake+", "Both", "Glow2"};
 
 std::vector<unsigned char> pstr(const std::string& s) {
   std::vector<unsigned char> out(s.size() + 1);
@@ -45,44 +35,34 @@ std::vector<unsigned char> pstr(const std::string& s) {
   return out;
 }
 
+std::string name_of(const PluginEntry* e) {
+  return e ? std::string(reinterpret_cast<const char*>(e->identifier + 1), e->identifier[0]) : "";
+}
+
 class BrushPluginsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_sent.clear();
-    g_plugins = {make("Glow", kBrushPluginServesMethod | kBrushPluginHasOptions, 100),
-                 make("Liquid", kBrushPluginServesMethod | kBrushPluginKeepsSettings, 101, "soft=3"),
-                 make("Rake+", kBrushPluginServesStrokeType, 10),
-                 make("Both", kBrushPluginServesMethod | kBrushPluginServesStrokeType, 11),
-                 make("Glow2", kBrushPluginServesMethod, 100)};
-    BrushPluginServices& s = brush_plugin_services();
-    s.first_brush_plugin = []() -> PluginEntry* { return g_plugins.empty() ? nullptr : &g_plugins[0]; };
-    s.next_brush_plugin = [](PluginEntry* e) -> PluginEntry* {
-      const size_t i = static_cast<size_t>(e - g_plugins.data()) + 1;
-      return i < g_plugins.size() ? &g_plugins[i] : nullptr;
-    };
-    s.plugin_flags = [](PluginEntry* e) { return e->flags; };
-    s.plugin_identifier = [](PluginEntry* e) { return e->identifier; };
-    DynamicLayerServices& d = dynamic_layer_services();
-    d = DynamicLayerServices{};
-    d.plugin_name = [](PluginEntry* e) -> const unsigned char* { return e->name; };
-    d.send_plugin_selector = [](PluginEntry* e, const char* selector, void* message, int32_t bytes) -> int32_t {
-      const auto* p = static_cast<const uint8_t*>(message);
-      g_sent.push_back(Sent{e, selector, p ? std::vector<uint8_t>(p, p + bytes) : std::vector<uint8_t>{}});
-      if (std::string(selector) == "Plugin Brush Pack" && message) {
-        auto* answer = static_cast<unsigned char*>(message) + kPluginMessageHeadBytes;
-        answer[0] = static_cast<unsigned char>(e->pack_answer.size());
-        std::memcpy(answer + 1, e->pack_answer.data(), std::min<size_t>(e->pack_answer.size(), 51));
+    g_pack_answers = {{"Liquid", "soft=3"}};
+    plugin_.answer = [](const char* selector, void* message) -> int32_t {
+      auto* bytes = static_cast<unsigned char*>(message);
+      const std::string to = kNames[static_cast<const PluginMessage*>(message)->plugin_value];
+      const size_t size = std::string(selector) == "Plugin Brush Pack" ? kPackMessageBytes
+                          : std::string(selector) == "Plugin Brush Unpack" ? kUnpackMessageBytes
+                                                                          : kPluginMessageHeadBytes + 4;
+      g_sent.push_back(Sent{selector, to, std::vector<uint8_t>(bytes + kPluginMessageHeadBytes, bytes + size)});
+      if (std::string(selector) == "Plugin Brush Pack") {
+        const std::string& answer = g_pack_answers[to];
+        unsigned char* out = bytes + kPluginMessageHeadBytes;
+        out[0] = static_cast<unsigned char>(answer.size());
+        std::memcpy(out + 1, answer.data(), std::min<size_t>(answer.size(), 51));
       }
       return 0;
     };
     current_brush_plugin = nullptr;
     current_brush_variant = BrushVariantRecord{};
   }
-  void TearDown() override {
-    brush_plugin_services() = BrushPluginServices{};
-    dynamic_layer_services() = DynamicLayerServices{};
-    current_brush_plugin = nullptr;
-  }
+  void TearDown() override { current_brush_plugin = nullptr; }
   static void use(int16_t pen_type, int16_t stroke_type) {
     current_brush_variant.pen_type = pen_type;
     current_brush_variant.stroke_type = stroke_type;
@@ -90,9 +70,17 @@ class BrushPluginsTest : public ::testing::Test {
   }
   static std::vector<std::string> sends() {
     std::vector<std::string> out;
-    for (const Sent& s : g_sent) out.push_back(s.selector + " " + std::string(s.to->name + 1, s.to->name + 1 + s.to->name[0]));
+    for (const Sent& s : g_sent) out.push_back(s.selector + " " + s.to);
     return out;
   }
+  // Registered in this order: Glow 100, Liquid 101, Rake+ 10, Both 102, Glow2 103.
+  RecordingPlugin plugin_{{
+      {kPluginItemBrush, L"Glow", "Glow", kBrushPluginServesMethod | kBrushPluginHasOptions, 0},
+      {kPluginItemBrush, L"Liquid", "Liquid", kBrushPluginServesMethod | kBrushPluginKeepsSettings, 1},
+      {kPluginItemBrush, L"Rake+", "Rake+", kBrushPluginServesStrokeType, 2},
+      {kPluginItemBrush, L"Both", "Both", kBrushPluginServesMethod | kBrushPluginServesStrokeType, 3},
+      {kPluginItemBrush, L"Glow2", "Glow2", kBrushPluginServesMethod, 4},
+  }};
 };
 
 TEST_F(BrushPluginsTest, SelectionFindsTheServingPluginByMethodFirstThenStrokeType) {
@@ -102,14 +90,12 @@ TEST_F(BrushPluginsTest, SelectionFindsTheServingPluginByMethodFirstThenStrokeTy
   } const cases[] = {
       {99, 9, nullptr},       {100, 0, "Glow"},   {101, 0, "Liquid"}, {2, 10, "Rake+"},
       {100, 10, "Glow"},      {105, 10, nullptr},  // a method of 100 or more is the only one looked for
-      {2, 11, "Both"},        {11, 0, nullptr},     {2, 12, nullptr},
+      {102, 0, "Both"},       {2, 102, "Both"},     {103, 0, "Glow2"},  {11, 0, nullptr},
+      {2, 12, nullptr},
   };
   for (const Case& c : cases) {
     use(c.pen_type, c.stroke_type);
-    const std::string got = current_brush_plugin
-                                ? std::string(current_brush_plugin->name + 1, current_brush_plugin->name + 1 + current_brush_plugin->name[0])
-                                : "";
-    EXPECT_EQ(got, c.expected ? c.expected : "") << c.pen_type << "/" << c.stroke_type;
+    EXPECT_EQ(name_of(current_brush_plugin), c.expected ? c.expected : "") << c.pen_type << "/" << c.stroke_type;
     EXPECT_EQ(plugin_brush_active(), c.expected != nullptr);
   }
 }
@@ -120,9 +106,14 @@ TEST_F(BrushPluginsTest, AtMostOnePluginHoldsALockAndReselectingSendsNothing) {
   use(2, 10);
   use(2, 0);
   use(2, 0);
-  EXPECT_EQ(sends(), (std::vector<std::string>{"AI Lock Plug-in Glow", "AI Unlock Plug-in Glow",
-                                               "AI Lock Plug-in Rake+", "AI Unlock Plug-in Rake+"}));
-  for (const Sent& s : g_sent) EXPECT_TRUE(s.message.empty());
+  // The first lock loads the plug-in and the last unlock unloads it again.
+  EXPECT_EQ(sends(), (std::vector<std::string>{"AI Reload Plug-in Glow", "AI Lock Plug-in Glow",
+                                               "AI Unlock Plug-in Glow", "AI Unload Plug-in Glow",
+                                               "AI Reload Plug-in Rake+", "AI Lock Plug-in Rake+",
+                                               "AI Unlock Plug-in Rake+", "AI Unload Plug-in Rake+"}));
+  // Locks carry no data: the host's own block, whose word after the head is zero.
+  for (const Sent& s : g_sent) EXPECT_EQ(s.data, std::vector<uint8_t>(4, 0));
+  EXPECT_EQ(RecordingPlugin::entry("Glow")->owner->lock_count, 0);
   EXPECT_EQ(current_brush_plugin, nullptr);
 }
 
@@ -134,8 +125,9 @@ TEST_F(BrushPluginsTest, SelectByNameTakesMethodPluginsOnly) {
   EXPECT_TRUE(g_sent.empty());
   EXPECT_TRUE(select_brush_plugin_by_name(pstr("Liquid").data()));
   EXPECT_EQ(current_brush_variant.pen_type, 101);
-  EXPECT_EQ(current_brush_plugin, &g_plugins[1]);
-  EXPECT_EQ(sends(), (std::vector<std::string>{"AI Lock Plug-in Liquid"}));
+  EXPECT_EQ(current_brush_plugin, RecordingPlugin::entry("Liquid"));
+  EXPECT_EQ(sends(), (std::vector<std::string>{"AI Reload Plug-in Liquid", "AI Lock Plug-in Liquid"}));
+  EXPECT_EQ(current_brush_plugin->owner->lock_count, 1);  // held while it serves the variant
 }
 
 TEST_F(BrushPluginsTest, AssigningIdentifiersPrefersTheStrokeTypeAboveNine) {
@@ -143,11 +135,11 @@ TEST_F(BrushPluginsTest, AssigningIdentifiersPrefersTheStrokeTypeAboveNine) {
   v.stroke_type = 10;
   v.pen_type = 120;
   EXPECT_TRUE(assign_brush_plugin_id(pstr("Both").data(), v));
-  EXPECT_EQ(v.stroke_type, 11);
+  EXPECT_EQ(v.stroke_type, 102);
   EXPECT_EQ(v.pen_type, 120);
   v.stroke_type = 9;
   EXPECT_TRUE(assign_brush_plugin_id(pstr("Both").data(), v));
-  EXPECT_EQ(v.pen_type, 11);
+  EXPECT_EQ(v.pen_type, 102);
   v.pen_type = 99;
   EXPECT_FALSE(assign_brush_plugin_id(pstr("Both").data(), v));
   EXPECT_FALSE(assign_brush_plugin_id(pstr("Nope").data(), v));
@@ -155,7 +147,7 @@ TEST_F(BrushPluginsTest, AssigningIdentifiersPrefersTheStrokeTypeAboveNine) {
   EXPECT_FALSE(assign_brush_plugin_id(pstr("Glow").data(), v));  // methods only
   EXPECT_TRUE(brush_plugin_exists(pstr("Glow2").data()));
   EXPECT_FALSE(brush_plugin_exists(pstr("Glow3").data()));
-  g_plugins.clear();
+  reset_plugin_host();
   EXPECT_FALSE(brush_plugin_exists(pstr("Glow").data()));
 }
 
@@ -176,14 +168,15 @@ TEST_F(BrushPluginsTest, PackingStoresNameAndSettingsOfPluginsThatKeepThem) {
   pack_brush_plugin_data(v);
   ASSERT_EQ(g_sent.size(), 1u);
   EXPECT_EQ(g_sent[0].selector, "Plugin Brush Pack");
-  EXPECT_EQ(g_sent[0].message, std::vector<uint8_t>(kPackMessageBytes, 0));
+  EXPECT_EQ(g_sent[0].to, "Liquid");
+  EXPECT_EQ(g_sent[0].data, std::vector<uint8_t>(kPackMessageBytes - kPluginMessageHeadBytes, 0));
   EXPECT_EQ(std::string(v.private_data + 1, v.private_data + 1 + v.private_data[0]), "soft=3");
 
   // Answers too long for the variant are ignored, and the earlier settings stay.
-  g_plugins[1].pack_answer = std::string(45, 'x');
+  g_pack_answers["Liquid"] = std::string(45, 'x');
   pack_brush_plugin_data(v);
   EXPECT_EQ(std::string(v.private_data + 1, v.private_data + 1 + v.private_data[0]), "soft=3");
-  g_plugins[1].pack_answer = std::string(43, 'y');
+  g_pack_answers["Liquid"] = std::string(43, 'y');
   pack_brush_plugin_data(v);
   EXPECT_EQ(v.private_data[0], 43);
 }
@@ -203,10 +196,10 @@ TEST_F(BrushPluginsTest, UnpackingHandsStoredSettingsToAPluginThatKeepsThem) {
   unpack_brush_plugin_data(v);
   ASSERT_EQ(g_sent.size(), 1u);
   EXPECT_EQ(g_sent[0].selector, "Plugin Brush Unpack");
-  ASSERT_EQ(g_sent[0].message.size(), static_cast<size_t>(kUnpackMessageBytes));
-  std::vector<uint8_t> expected(kUnpackMessageBytes, 0);
-  std::memcpy(expected.data() + kPluginMessageHeadBytes, data.data(), data.size());
-  EXPECT_EQ(g_sent[0].message, expected);
+  EXPECT_EQ(g_sent[0].to, "Liquid");
+  std::vector<uint8_t> expected(kUnpackMessageBytes - kPluginMessageHeadBytes, 0);
+  std::memcpy(expected.data(), data.data(), data.size());
+  EXPECT_EQ(g_sent[0].data, expected);
   // A damaged length is never sent.
   v.private_data[0] = 60;
   g_sent.clear();

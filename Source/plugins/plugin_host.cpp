@@ -1,0 +1,316 @@
+#include "plugins/plugin_host.h"
+
+#include <algorithm>
+#include <cstring>
+#include <list>
+#include <new>
+
+#include "app/dialogs/alerts.h"
+#include "app/text/string_lists.h"
+#include "commands/menu_table.h"
+#include "plugins/plugin_selectors.h"
+#include "tbx_resource.h"
+#include "win32_strings.h"
+
+PluginRecord* current_plugin_record = nullptr;
+uint8_t plugin_registered_flag = 0;
+
+namespace {
+
+constexpr char kMissingIdentifier[] = "floater/brush plugin missing identifier";
+constexpr char kBadFloaterMenuCount[] = "bad floater menu count";
+constexpr int32_t kBrushInitError = static_cast<int32_t>(0x494E4954);  // 'INIT'
+constexpr int16_t kPluginReportMessage = 8;
+constexpr int16_t kBrushNamingList = 27;
+constexpr int16_t kBrushNamingItem = 7;
+constexpr uint32_t kBrushMenuABit = 0x1;
+constexpr uint32_t kBrushMenuBBit = 0x2;
+
+PluginRecord*& record_list() {
+  static PluginRecord* first = nullptr;
+  return first;
+}
+
+// Created on first use: integrated plug-ins register from their own static initialisers, which
+// may run before this file's.
+std::list<AI_Integrated_Plugin*>& integrated_plugins() {
+  static std::list<AI_Integrated_Plugin*> plugins;
+  return plugins;
+}
+
+void append(PluginItemList& list, PluginEntry* item) {
+  item->next = nullptr;
+  item->prev = list.last;
+  if (list.last)
+    list.last->next = item;
+  else
+    list.first = item;
+  list.last = item;
+}
+
+// After `before` (null: at the front).
+void insert_after(PluginItemList& list, PluginEntry* before, PluginEntry* item) {
+  if (!before) {
+    item->prev = nullptr;
+    item->next = list.first;
+    if (list.first) list.first->prev = item;
+    list.first = item;
+    if (!list.last) list.last = item;
+    return;
+  }
+  item->prev = before;
+  item->next = before->next;
+  if (before->next)
+    before->next->prev = item;
+  else
+    list.last = item;
+  before->next = item;
+}
+
+void copy_identifier(unsigned char* to, const unsigned char* from) {
+  std::memset(to, 0, kPluginIdentifierBytes);
+  if (!from || from[0] == 0) return;
+  const size_t n = std::min<size_t>(from[0], kPluginIdentifierBytes - 1);
+  to[0] = static_cast<unsigned char>(n);
+  std::memcpy(to + 1, from + 1, n);
+}
+
+bool same_identifier(const unsigned char* a, const unsigned char* b) {
+  return a && b && a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
+}
+
+// Byte-wise over the shorter length; a shorter text is smaller when equal so far.
+bool text_greater(const std::string& text, const std::string& name) {
+  const size_t n = std::min(text.size(), name.size());
+  const int order = std::memcmp(text.data(), name.data(), n);
+  if (order != 0) return order > 0;
+  return text.size() > name.size();
+}
+
+std::string pstring_text(const unsigned char* p) {
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
+
+void add_brush_menu_item(PluginEntry* item) {
+  PluginHostMenus& m = plugin_host_menus();
+  auto into = [&](TbxMenuHandle menu, int16_t& counter) {
+    if (menu) {
+      tbx_append_menu_item(menu, reinterpret_cast<const unsigned char*>("\x02XX"));
+      SetMenuItemTextUnicode(menu, static_cast<uint16_t>(tbx_count_menu_items(menu)), item->title.c_str());
+    }
+    item->brush_number = counter++;
+  };
+  if (item->flags & kBrushMenuABit) {
+    into(m.brush_menu_a, m.brush_counter_a);
+  } else if (item->flags & kBrushMenuBBit) {
+    into(m.brush_menu_b, m.brush_counter_b);
+  } else {
+    // A brush that names neither menu is still listed; the user hears why it has no item.
+    unsigned char format[256] = {0};
+    get_indexed_pstring(format, kBrushNamingList, kBrushNamingItem);
+    std::string text = pstring_text(format);
+    const std::string title = plat::narrow(item->title);
+    if (size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, title);
+    plugin_error_alert(kPluginReportMessage, kBrushInitError, text.c_str());
+  }
+  item->menu_flag = 1;
+  append(brush_plugin_list(), item);
+}
+
+}  // namespace
+
+PluginItemList& plugin_list() {
+  static PluginItemList list;
+  return list;
+}
+PluginItemList& brush_plugin_list() {
+  static PluginItemList list;
+  return list;
+}
+PluginItemList& acquire_plugin_list() {
+  static PluginItemList list;
+  return list;
+}
+PluginItemList& export_plugin_list() {
+  static PluginItemList list;
+  return list;
+}
+PluginItemList& output_preview_list() {
+  static PluginItemList list;
+  return list;
+}
+PluginItemList& filter_plugin_list() {
+  static PluginItemList list;
+  return list;
+}
+
+PluginHostMenus& plugin_host_menus() {
+  static PluginHostMenus menus;
+  return menus;
+}
+
+void init_plugin_host_menus() {
+  PluginHostMenus& m = plugin_host_menus();
+  if (!m.dynamic_layer_menu) {
+    if (TbxMenuHandle menu = menu_item_ref_by_name(kDynamicLayerMenuName).menu) {
+      m.dynamic_layer_menu = menu;
+      // Items listed before the menu was known would not match its items.
+      if (!m.dynamic_layer_menu_sought) plugin_list() = PluginItemList{};
+      tbx_install_menu(menu, -1);
+    }
+    m.dynamic_layer_menu_sought = 1;
+  }
+  if (!m.brush_menu_a) {
+    m.brush_menu_a = tbx_load_menu(kBrushMenuA);
+    if (m.brush_menu_a) tbx_install_menu(m.brush_menu_a, -1);
+    if (!m.brush_menu_b) m.brush_menu_b = tbx_load_menu(kBrushMenuB);
+    // The list is emptied only the first time: a later call must not lose registered brushes
+    // because the menu resource is missing.
+    if (!m.brush_menus_sought) brush_plugin_list() = PluginItemList{};
+    m.brush_menus_sought = 1;
+  }
+}
+
+void add_plugin_item(int16_t /*first_value*/, int32_t /*second_value*/, int16_t kind,
+                     const std::wstring& /*category*/, const std::wstring& title,
+                     const unsigned char* identifier, int16_t extra_value, uint32_t file_type,
+                     uint32_t plugin_value, uint32_t flags) {
+  const bool named = identifier && identifier[0] != 0;
+  if ((kind == kPluginItemFloater || kind == kPluginItemBrush) && !named) {
+    alert_message_text(kMissingIdentifier);
+    return;
+  }
+  plugin_registered_flag = 1;
+  PluginEntry* item = new (std::nothrow) PluginEntry;
+  if (!item) return;
+  item->kind = kind;
+  item->extra_value = extra_value;
+  item->file_type = file_type;
+  item->plugin_value = plugin_value;
+  item->flags = flags;
+  item->owner = current_plugin_record;
+  item->title = title.substr(0, kPluginTitleLimit);
+  copy_identifier(item->identifier, named ? identifier : nullptr);
+  switch (kind) {
+    case kPluginItemAcquire:
+    case kPluginItemAcquireHidden:
+      append(acquire_plugin_list(), item);
+      break;
+    case kPluginItemExport:
+    case kPluginItemExportHidden:
+      append(export_plugin_list(), item);
+      break;
+    case kPluginItemFloater:
+      add_floater_menu_item(item);
+      break;
+    case kPluginItemBrush:
+      add_brush_menu_item(item);
+      break;
+    case kPluginItemOutputPreview:
+      append(output_preview_list(), item);
+      break;
+    default:
+      item->menu_flag = 1;
+      append(filter_plugin_list(), item);
+      break;
+  }
+}
+
+int32_t add_floater_menu_item(PluginEntry* item) {
+  if (!item) return 0;
+  PluginItemList& list = plugin_list();
+  TbxMenuHandle menu = plugin_host_menus().dynamic_layer_menu;
+  if (menu && tbx_count_menu_items(menu) != list.menu_count) return alert_message_text(kBadFloaterMenuCount);
+  ++list.menu_count;
+  int16_t position = 0;
+  if (menu) {
+    const std::string name = plat::to_utf8(item->title);
+    const int16_t n = tbx_count_menu_items(menu);
+    unsigned char text[256];
+    while (position < n) {
+      tbx_get_menu_item_text(menu, static_cast<int16_t>(position + 1), text);
+      if (text_greater(pstring_text(text), name)) break;
+      ++position;
+    }
+  }
+  PluginEntry* before = nullptr;
+  for (int16_t i = 0; i < position; ++i) before = before ? before->next : list.first;
+  insert_after(list, before, item);
+  if (menu) {
+    tbx_insert_menu_item(menu, reinterpret_cast<const unsigned char*>("\x01" "0"), position);
+    SetMenuItemTextUnicode(menu, static_cast<uint16_t>(position + 1), item->title.c_str());
+  }
+  item->menu_flag = 1;
+  return 1;
+}
+
+PluginEntry* find_plugin_by_name(const unsigned char* name) {
+  if (!name) return nullptr;
+  for (PluginEntry* e = plugin_list().first; e; e = e->next)
+    if (same_identifier(e->identifier, name)) return e;
+  return nullptr;
+}
+
+void take_plugin_use(PluginEntry* plugin) {
+  if (!plugin || !plugin->owner) return;
+  if (plugin->owner->layer_use_count++ == 0) lock_plugin(plugin, true);
+}
+
+void release_plugin_use(PluginEntry* plugin) {
+  if (!plugin || !plugin->owner || plugin->owner->layer_use_count <= 0) return;
+  if (--plugin->owner->layer_use_count == 0) unlock_plugin(plugin);
+}
+
+AI_Integrated_Plugin::AI_Integrated_Plugin(PluginEntryProc e) : entry(e) {
+  integrated_plugins().push_back(this);
+}
+
+AI_Integrated_Plugin::~AI_Integrated_Plugin() { integrated_plugins().remove(this); }
+
+PluginRecord* first_plugin_record() { return record_list(); }
+
+void start_integrated_plugins() {
+  for (AI_Integrated_Plugin* plugin : integrated_plugins()) {
+    auto* record = new (std::nothrow) PluginRecord;
+    if (!record) continue;
+    record->origin = kPluginIntegrated;
+    record->resource_file = tbx_selected_resource_file();
+    record->entry = plugin->entry;
+    record->next = record_list();
+    if (record->next) record->next->prev = record;
+    record_list() = record;
+
+    plugin_registered_flag = 0;
+    current_plugin_record = record;
+    PluginEntry blank;
+    blank.owner = record;
+    send_plugin_selector(&blank, kStartupSelector, nullptr);
+    current_plugin_record = nullptr;
+    if (plugin_registered_flag) continue;
+    record_list() = record->next;
+    if (record->next) record->next->prev = nullptr;
+    delete record;
+  }
+}
+
+void reset_plugin_host() {
+  for (PluginItemList* list : {&plugin_list(), &brush_plugin_list(), &acquire_plugin_list(), &export_plugin_list(),
+                               &output_preview_list(), &filter_plugin_list()}) {
+    for (PluginEntry* e = list->first; e;) {
+      PluginEntry* next = e->next;
+      delete e;
+      e = next;
+    }
+    *list = PluginItemList{};
+  }
+  for (PluginRecord* r = record_list(); r;) {
+    PluginRecord* next = r->next;
+    delete r;
+    r = next;
+  }
+  record_list() = nullptr;
+  plugin_host_menus() = PluginHostMenus{};
+  current_plugin_record = nullptr;
+  plugin_registered_flag = 0;
+  current_plugin_target = nullptr;
+}

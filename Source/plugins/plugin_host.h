@@ -1,0 +1,83 @@
+// The host of integrated-style plug-ins: the records of the plug-ins it knows, the items they
+// registered while they started (listed by kind), the plug-in menus those items appear in, and
+// the uses that dynamic layers hold of their plug-in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "plugins/PluginEntry.h"
+#include "plugins/PluginRecord.h"
+#include "tbx_menu.h"
+
+// The record being started; items added meanwhile belong to it.
+extern PluginRecord* current_plugin_record;
+// Cleared before a plug-in starts, set when it registers an item.
+extern uint8_t plugin_registered_flag;
+
+// The items by list: dynamic-layer plug-ins (in the order of their menu), brush plug-ins (in
+// registration order), acquire and export file formats, output-preview providers and filters.
+PluginItemList& plugin_list();
+PluginItemList& brush_plugin_list();
+PluginItemList& acquire_plugin_list();
+PluginItemList& export_plugin_list();
+PluginItemList& output_preview_list();
+PluginItemList& filter_plugin_list();
+
+// The menus the items go into; null while the menu bars have not named them.
+struct PluginHostMenus {
+  TbxMenuHandle dynamic_layer_menu = nullptr;
+  TbxMenuHandle brush_menu_a = nullptr;  // installed as a submenu; brushes numbered from 100
+  TbxMenuHandle brush_menu_b = nullptr;  // loaded only; brushes numbered from 10
+  int16_t brush_counter_a = 100;
+  int16_t brush_counter_b = 10;
+  uint8_t dynamic_layer_menu_sought = 0;
+  uint8_t brush_menus_sought = 0;
+};
+PluginHostMenus& plugin_host_menus();
+
+constexpr int16_t kBrushMenuA = 2159;
+constexpr int16_t kBrushMenuB = 187;
+constexpr char kDynamicLayerMenuName[] = "MenuLayers|Dynamic_Plugins";
+
+// Finds the plug-in menus once the menu bars exist; the menu building may call it again.
+void init_plugin_host_menus();
+
+// Registers an item of the plug-in being started (what the suites' registration calls end in).
+// Dynamic-layer and brush items need an identifier (length-prefixed); without one the item is
+// refused with a message.
+void add_plugin_item(int16_t first_value, int32_t second_value, int16_t kind, const std::wstring& category,
+                     const std::wstring& title, const unsigned char* identifier, int16_t extra_value,
+                     uint32_t file_type, uint32_t plugin_value, uint32_t flags);
+// Puts a dynamic-layer item into its menu, sorted by name, and into plugin_list at the same
+// place; 1, or the answer of the message shown when menu and list disagree.
+int32_t add_floater_menu_item(PluginEntry* item);
+
+// The first dynamic-layer item whose identifier equals the length-prefixed name, or null.
+PluginEntry* find_plugin_by_name(const unsigned char* name);
+
+// A dynamic layer takes one use of its plug-in (the first locks it) and gives it back (the last
+// unlocks it).
+void take_plugin_use(PluginEntry* plugin);
+void release_plugin_use(PluginEntry* plugin);
+
+// A plug-in compiled into the program: one static object per plug-in, listed in construction
+// order, each with its main entry.
+class AI_Integrated_Plugin {
+ public:
+  explicit AI_Integrated_Plugin(PluginEntryProc entry);
+  virtual ~AI_Integrated_Plugin();
+  AI_Integrated_Plugin(const AI_Integrated_Plugin&) = delete;
+  AI_Integrated_Plugin& operator=(const AI_Integrated_Plugin&) = delete;
+
+  PluginEntryProc entry;
+};
+
+// Gives every integrated plug-in a record and starts it; a plug-in that registers nothing is
+// forgotten at once.
+void start_integrated_plugins();
+// The records the host keeps, newest first.
+PluginRecord* first_plugin_record();
+
+// For tests: forgets every record, item and menu, as before start-up.
+void reset_plugin_host();
