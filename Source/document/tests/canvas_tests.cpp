@@ -7,6 +7,7 @@
 #include "desktop.h"
 #include "document/tree/canvas.h"
 #include "document/tree/layer.h"
+#include "document/undo/undo_pool.h"
 #include "document_fixture.h"
 #include "palettes/ThumbnailCache.h"
 #include "tbx_memory.h"
@@ -33,10 +34,6 @@ class CanvasTest : public ::testing::Test {
     h.default_unit_code = []() -> int16_t { return 5; };
     h.new_colour_document = []() { return reinterpret_cast<CMDocument*>(&log()); };
     h.delete_colour_document = [](CMDocument*) { log().calls.push_back("delete_colour_document"); };
-    h.free_undo_record = [](canvas*, ListNode* n) {
-      log().calls.push_back("free_undo_record");
-      log().freed.push_back(n);
-    };
   }
   void TearDown() override {
     document_hooks() = DocumentHooks{};
@@ -140,6 +137,14 @@ class NotedThumbnail : public CThumbnail {
   const char* note_;
 };
 
+// The document's own thumbnail notes how many undo records are free by then.
+class CountingThumbnail : public CThumbnail {
+ public:
+  ~CountingThumbnail() override {
+    log().calls.push_back("thumbnails, " + std::to_string(undo_free_count()) + " free");
+  }
+};
+
 TEST_F(CanvasTest, DocumentTearsDownInItsOrder) {
   plat::test::Desktop desktop;
   auto* c = new canvas;
@@ -159,22 +164,33 @@ TEST_F(CanvasTest, DocumentTearsDownInItsOrder) {
   EXPECT_FALSE(hidden_window->visible);
   c->lighting_map = new CountedMap;
   c->thumbnails = new ThumbnailCache;
-  c->thumbnails->Insert(new NotedThumbnail("thumbnails"), c, 32);
-  ListNode undo[2], redo[1];
-  list_append(c->undo_records, undo[0]);
-  list_append(c->undo_records, undo[1]);
-  list_append(c->redo_records, redo[0]);
+  c->thumbnails->Insert(new CountingThumbnail, c, 32);
+  UndoRecord* undo[2] = {allocate_undo_record(), allocate_undo_record()};
+  UndoRecord* redo = allocate_undo_record();
+  ASSERT_TRUE(undo[0] && undo[1] && redo);
+  const int32_t free_before = undo_free_count();
+  list_append(c->undo_records, undo[0]->link);
+  list_append(c->undo_records, undo[1]->link);
+  list_append(c->redo_records, redo->link);
   c->window_handle_data = tbx_alloc_handle(8);
   c->append_child(new layer);
   release_cruiser(c);
   EXPECT_EQ(paint_canvas, nullptr);
-  std::vector<std::string> expected = {"copy's thumbnails",  "delete_colour_document", "delete_lighting_map",
-                                       "free_undo_record",   "free_undo_record",       "free_undo_record",
-                                       "thumbnails",         "delete_colour_document"};
+  // The undo records go back to the pool before the thumbnails go.
+  std::vector<std::string> expected = {"copy's thumbnails", "delete_colour_document", "delete_lighting_map",
+                                       "thumbnails, " + std::to_string(free_before + 3) + " free",
+                                       "delete_colour_document"};
   EXPECT_EQ(log().calls, expected);
-  EXPECT_EQ(log().freed, (std::vector<void*>{&undo[0], &undo[1], &redo[0]}));
   EXPECT_EQ(edit_area_for_window(hidden_window), nullptr);  // the window went with the copy
   EXPECT_EQ(tbx::first_window(), nullptr);
+  // Freed in list order, undo before redo: each went to the front of the free list, so they come
+  // back the other way round.
+  EXPECT_EQ(undo_free_count(), free_before + 3);
+  UndoRecord* again[3] = {allocate_undo_record(), allocate_undo_record(), allocate_undo_record()};
+  EXPECT_EQ(again[0], redo);
+  EXPECT_EQ(again[1], undo[1]);
+  EXPECT_EQ(again[2], undo[0]);
+  for (UndoRecord* r : again) free_undo_record(r);
 }
 
 TEST_F(CanvasTest, ZoomHelpers) {

@@ -8,6 +8,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
 #include "document/tree/selected_items.h"
+#include "document/undo/undo_pool.h"
 #include "palettes/ThumbnailCache.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
@@ -28,17 +29,6 @@ double normalised_angle(double a) {
   if (r < 0.0) r += kTwoPi;
   if (r >= kTwoPi) r = 0.0;
   return r;
-}
-
-void free_list(ListHead& head, canvas* owner) {
-  DocumentHooks& hooks = document_hooks();
-  while (!list_head_empty(head)) {
-    ListNode* node = head.next;
-    list_unlink(*node);
-    if (!hooks.free_undo_record) break;
-    hooks.free_undo_record(owner, node);
-  }
-  list_head_init(head);
 }
 
 // The divine proportion's size is measured against the height when it lies on its side.
@@ -81,8 +71,8 @@ canvas::~canvas() {
       geometry_blocks[i] = nullptr;
     }
     if (hooks.free_magic_wand_state) hooks.free_magic_wand_state();
-    free_list(undo_records, this);
-    free_list(redo_records, this);
+    free_undo_list(undo_records);
+    free_undo_list(redo_records);
     if (hooks.free_mosaic_lists && (!list_head_empty(mosaic_tiles) || !list_head_empty(mosaic_grout)))
       hooks.free_mosaic_lists(&mosaic_tiles, &mosaic_grout);
     if (hooks.free_colour_statistics) hooks.free_colour_statistics(statistics_lists);

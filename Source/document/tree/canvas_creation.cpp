@@ -10,6 +10,7 @@
 #include "document/tree/document_hooks.h"
 #include "document/tree/GuideRecord.h"
 #include "document/tree/RulerState.h"
+#include "document/undo/undo_pool.h"
 #include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
@@ -174,15 +175,8 @@ canvas* reset_canvas_picture(int16_t height, int16_t width, bool force) {
   if (!c) return nullptr;
   CanvasServices& s = canvas_services();
   DocumentHooks& hooks = document_hooks();
-  for (ListHead* list : {&c->undo_records, &c->redo_records}) {
-    while (!list_head_empty(*list)) {
-      ListNode* node = list->next;
-      list_unlink(*node);
-      if (!hooks.free_undo_record) break;
-      hooks.free_undo_record(c, node);
-    }
-    list_head_init(*list);
-  }
+  free_undo_list(c->undo_records);
+  free_undo_list(c->redo_records);
   const bool resized = height != c->height || width != c->width;
   if (resized || force) {
     if (s.clear_marquee_switch) s.clear_marquee_switch();

@@ -317,15 +317,19 @@ void* newest_undo_record_or_canvas() {
   return undo_record_from_link(c->undo_records.next);
 }
 
-void install_undo_pool() {
-  document_hooks().free_undo_record = [](canvas*, ListNode* node) {
+void free_undo_list(ListHead& list) {
+  while (!list_head_empty(list)) {
+    ListNode* node = list.next;
+    list_unlink(*node);
     if (UndoRecord* r = undo_record_from_link(node)) {
       r->link.next = r->link.prev = nullptr;
       free_undo_record(r);
     }
-  };
-  IRIP::SetFreeMemoryRequestCallback(&free_oldest_undo_record);
+  }
+  list_head_init(list);
 }
+
+void install_undo_pool() { IRIP::SetFreeMemoryRequestCallback(&free_oldest_undo_record); }
 
 UndoGroupScope::UndoGroupScope(canvas* owner, int16_t operation)
     : owner_(owner), operation_(operation) {

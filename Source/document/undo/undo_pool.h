@@ -28,14 +28,16 @@ void start_undo_levels(const int16_t* stored);
 // Releases everything the record holds and puts it at the front of the free list. The caller has
 // unlinked it from its canvas's list.
 void free_undo_record(UndoRecord* record);
+// Unlinks and frees every record of a canvas's undo or redo list, first to last; the head ends
+// empty.
+void free_undo_list(ListHead& list);
 // The tile engine's answer when it runs short: frees the oldest record that is not being built
 // and was not stamped in the current tick.
 bool free_oldest_undo_record();
 void update_undo_availability();
 // The newest record of the current canvas, or the canvas itself when it has none.
 void* newest_undo_record_or_canvas();
-// Installs the pool's share of the document hooks (records freed with their canvas) and the
-// memory-request answer of the tile engine.
+// Hands the tile engine the pool's answer to its memory requests.
 void install_undo_pool();
 
 // Inspection for the Edit menu and for tests.
