@@ -2,6 +2,7 @@
 
 #include "commands/control_binding.h"
 #include "composite_methods.h"
+#include "document/layers/method_choices.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
 #include "document/tree/cruiser_plugin.h"
@@ -67,7 +68,7 @@ void prepare_depth_painting() {
   if (static_cast<picture*>(paint_canvas) != paint_target) {
     if (auto* l = dynamic_cast<layer*>(paint_target); l && l->depth_method == 0) {
       l->depth_method = 1;
-      if (s.set_depth_composite_choice) s.set_depth_composite_choice(1);
+      set_depth_method_choice(1);
     }
   }
 }
@@ -121,7 +122,7 @@ bool set_paint_target() {
       if (image && paint_target == image && image->adopt_brush_composite &&
           s.brush_wants_composite_1_now && s.brush_wants_composite_1_now()) {
         image->composite_method = kCompositeAbsorption;
-        if (s.set_composite_method_choice) s.set_composite_method_choice(kCompositeAbsorption);
+        set_composite_method_choice(kCompositeAbsorption);
       }
       if (!paint_target) paint_target = c;  // the dropped layer's place went to the canvas
       paint_channel_entry = c->current_channel;

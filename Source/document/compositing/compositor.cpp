@@ -12,6 +12,7 @@
 #include "document/compositing/mask_display.h"
 #include "document/compositing/tile_rows.h"
 #include "document/layers/dynamic_layers.h"
+#include "document/layers/layer_combine.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/canvas_services.h"
@@ -765,13 +766,9 @@ bool composite_depth_band(canvas* c, uint32_t* depth, const ShortRect& chunk,
 }
 
 void setup_picture_combine(picture* target, bool mask_view) {
-  CompositorServices& s = compositor_services();
-  if (s.setup_layer_combine_for_document) {
-    s.setup_layer_combine_for_document(target, 0);
-    return;
-  }
-  // A layer's own transparency byte masks it (an empty pixel leaves what lies below).
-  const layer* l = dynamic_cast<const layer*>(target);
-  IRIP::float_combine_setup(0xFFFF, mask_view, l ? l->composite_method : int16_t{kCompositeNormal}, true,
-                            false, false, false, false);
+  if (!target) return;
+  const uint8_t shown = target->show_mask_view;
+  target->show_mask_view = mask_view ? 1 : 0;
+  setup_layer_combine_for_document(target, 0);
+  target->show_mask_view = shown;
 }

@@ -1,7 +1,12 @@
 #include <cstring>
 
 #include "brush_variant_record.h"
+#include "document/layers/duplicate_items.h"
 #include "document/layers/dynamic_layers.h"
+#include "document/layers/layer_controls.h"
+#include "document/layers/layer_order.h"
+#include "document/layers/method_choices.h"
+#include "document/layers/opacity_values.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/cruiser_plugin.h"
 #include "plugins/plugin_host.h"
@@ -29,16 +34,13 @@ cruiser_plugin* duplicate_dynamic_layer(cruiser_plugin* d) {
   DynamicLayerCommandServices& s = dynamic_layer_command_services();
   cruiser_plugin* n = new_dynamic_layer();
   if (!n) return nullptr;
-  if (d->source_layer && s.create_layer_from_rect)
-    n->source_layer = s.create_layer_from_rect(d->source_layer, nullptr);
+  if (d->source_layer) n->source_layer = create_layer_from_rect(d->source_layer, nullptr);
   // The general copy handles image layers: both pose as one while it runs.
-  if (s.copy_layer_into) {
-    d->kind = kind_image_layer;
-    n->kind = kind_image_layer;
-    s.copy_layer_into(n, d, nullptr);
-    d->kind = kind_dynamic_layer;
-    n->kind = kind_dynamic_layer;
-  }
+  d->kind = kind_image_layer;
+  n->kind = kind_image_layer;
+  duplicate_item(n, d, nullptr);
+  d->kind = kind_dynamic_layer;
+  n->kind = kind_dynamic_layer;
   if (s.check_user_abort && s.check_user_abort()) {
     release_cruiser(n);
     return nullptr;
@@ -75,20 +77,16 @@ void unpack_variant_floater_data(const BrushVariantRecord& v) {
 }
 
 void apply_composite_method_by_menu(int16_t method) {
-  DynamicLayerCommandServices& s = dynamic_layer_command_services();
-  if (s.set_composite_method_choice) s.set_composite_method_choice(method);
-  if (s.apply_composite_method_to_current_layer) s.apply_composite_method_to_current_layer();
+  set_composite_method_choice(method);
+  apply_composite_method_to_current_layer();
 }
 
 void apply_opacity_by_menu(int16_t opacity) {
-  DynamicLayerCommandServices& s = dynamic_layer_command_services();
-  if (s.set_layer_opacity_control) s.set_layer_opacity_control(opacity);
-  if (s.apply_opacity_to_selected_layers) s.apply_opacity_to_selected_layers();
+  set_layer_opacity_control(opacity);
+  apply_opacity_to_selected_layers();
 }
 
-void bring_layer_to_front_by_menu() {
-  if (auto front = dynamic_layer_command_services().bring_current_layer_to_front) front();
-}
+void bring_layer_to_front_by_menu() { bring_current_layer_to_front(); }
 
 std::wstring& dynamic_layer_wide_name() {
   static std::wstring name;

@@ -5,6 +5,12 @@
 
 #include "commands/main_dispatcher.h"
 #include "commands/menu_table.h"
+#include "document/layers/current_layer.h"
+#include "document/layers/duplicate_items.h"
+#include "document/layers/layer_controls.h"
+#include "document/layers/layer_conversion.h"
+#include "document/layers/layer_creation.h"
+#include "document/layers/layers_palette.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/canvas_services.h"
@@ -57,8 +63,7 @@ void convert(cruiser* item) {
     convert_dynamic_layer_to_image(static_cast<layer*>(item));
     return;
   }
-  if (LayerCommitHooks& h = layer_commit_hooks(); h.convert_layer_to_image)
-    h.convert_layer_to_image(item);
+  convert_item_to_layer(item);
 }
 
 void commit_transform(cruiser* item) {
@@ -77,21 +82,20 @@ bool replace_empty_text(cruiser* t) {
   if (!l) return false;
   l->kind = kind_image_layer;
   l->framed = 1;
-  if (h.name_new_layer) h.name_new_layer(l, c);
+  name_new_layer(l, c);
   list_prepend(t->link, l->link);
   note_layer_inserted_undo(l, nullptr, nullptr);
   if (h.update_layer_area) h.update_layer_area(c, l);
   if (t->selected) {
-    if (CanvasServices& cs = canvas_services(); cs.set_current_layer) cs.set_current_layer(c, l);
-    else c->current_layer = l;
-    if (h.refresh_target_picture) h.refresh_target_picture();
+    c->set_current_layer(l);
+    refresh_target_picture();
     l->selected = 1;
   }
   remove_layer_with_undo(t, nullptr);
   end_undo_checkpoint();
   set_document_changed(c->document_changed, true);
   if (u.rebuild_channels_list) u.rebuild_channels_list();
-  if (u.refresh_layer_controls) u.refresh_layer_controls(1);
+  refresh_layer_controls(true);
   update_menu_state();
   return true;
 }
@@ -193,7 +197,7 @@ bool replace_dynamic_layer(layer* d, bool from_itself) {
   const int16_t kind = t->kind;
   t->kind = kind_image_layer;
   t->tree_level = 1;
-  layer* fresh = h.create_layer_from_rect ? h.create_layer_from_rect(t, t->bounds) : nullptr;
+  layer* fresh = create_layer_from_rect(t, &t->bounds);
   t->kind = kind;
   t->selected = 0;
   if (!fresh) return false;
@@ -203,14 +207,9 @@ bool replace_dynamic_layer(layer* d, bool from_itself) {
   if (before) list_prepend(*before, fresh->link);
   canvas* c = current_canvas;
   if (c && h.update_layer_area) h.update_layer_area(c, t);
-  if (c && c->current_layer == d) {
-    if (CanvasServices& cs = canvas_services(); cs.set_current_layer)
-      cs.set_current_layer(c, fresh);
-    else
-      c->current_layer = fresh;
-  }
+  if (c && c->current_layer == d) c->set_current_layer(fresh);
   if (u.rebuild_channels_list) u.rebuild_channels_list();
-  if (h.refresh_layers_palette) h.refresh_layers_palette();
+  refresh_layers_palette();
   update_menu_state();
   return true;
 }

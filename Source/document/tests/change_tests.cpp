@@ -105,15 +105,18 @@ TEST_F(ChangeTest, WithALayerCurrentOnlySelectedTopLevelItemsAreMarked) {
   EXPECT_EQ(forgotten().layers, twice({a, group}));
   EXPECT_EQ(doc.thumbnails->CompositeCount(), 0u);
   EXPECT_NE(doc.thumbnails->Find(member, 32), nullptr);
-  EXPECT_EQ(log().queued, (std::vector<cruiser*>{a, group}));
+  // The selected top-level items are marked for the Layers palette, the members are not.
+  EXPECT_TRUE(Layers::Instance().thumbnailsChanged);
   EXPECT_EQ(a->changed, 1);
+  EXPECT_EQ(group->changed, 1);
   EXPECT_EQ(member->changed, 0);
 }
 
 TEST_F(ChangeTest, WithTheCanvasCurrentTheCanvasIsQueued) {
   add_layer(true);
   set_document_changed(doc.document_changed, true);
-  EXPECT_EQ(log().queued, std::vector<cruiser*>{&doc});
+  EXPECT_TRUE(Layers::Instance().thumbnailsChanged);
+  EXPECT_EQ(doc.changed, 0);  // queued as it stands, not marked
   EXPECT_EQ(forgotten().layers, twice({&doc}));
 }
 
@@ -124,7 +127,7 @@ TEST_F(ChangeTest, AMaskRowCurrentForgetsOnlyTheMask) {
   cache(&forgotten());
   set_document_changed(doc.document_changed, true);
   EXPECT_EQ(forgotten().layers, twice({&forgotten()}));
-  EXPECT_TRUE(log().queued.empty());
+  EXPECT_FALSE(Layers::Instance().thumbnailsChanged);
   doc.current_channel = nullptr;
 }
 

@@ -53,6 +53,7 @@ class CompositorTest : public DocumentTest {
     l->origin_h = h;
     l->bounds = ShortRect{v, h, static_cast<int16_t>(v + rows), static_cast<int16_t>(h + cols)};
     l->composite_method = method;
+    l->attributes.masking[0] = 1;  // a new layer's own transparency shows what lies below
     std::vector<uint32_t> row(cols, value);
     for (int16_t y = 0; y < rows; ++y) {
       // Every other row half transparent, so that the methods' coverage handling shows.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands/control_binding.h"
+#include "document/layers/layers_provider.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
 #include "document/tree/picture.h"
@@ -26,10 +27,8 @@ namespace doctest {
 struct HookLog {
   std::vector<std::string> calls;
   std::vector<int16_t> redrawn_controls;
-  std::vector<cruiser*> queued;
   picture* nozzle = nullptr;
   std::vector<picture*> nozzles_set;
-  std::vector<void*> freed;
 };
 
 inline HookLog& log() {
@@ -55,7 +54,7 @@ inline void install_recording_hooks() {
   log() = HookLog{};
   DocumentHooks& h = document_hooks();
   h = DocumentHooks{};
-  h.queue_layer_item = [](cruiser* c) { log().queued.push_back(c); };
+  Layers::Instance().thumbnailsChanged = false;
   h.free_layer_mask = [](cruiser*, MaskChannel*) { log().calls.push_back("free_layer_mask"); };
   h.free_mask_channels = [](picture* p) {
     log().calls.push_back("free_mask_channels");

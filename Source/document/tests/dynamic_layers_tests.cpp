@@ -8,8 +8,10 @@
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_plugin.h"
+#include "document/layers/layer_controls.h"
 #include "document_fixture.h"
 #include "recording_plugin.h"
+#include "scripts/session_script.h"
 #include "tbx_memory.h"
 
 namespace {
@@ -67,6 +69,7 @@ class DynamicLayerTest : public DocumentTest {
   static PluginEntry* lens() { return testkit::RecordingPlugin::entry("Liquid Lens"); }
   cruiser_plugin* add_dynamic(int16_t v, int16_t h) {
     auto* d = new cruiser_plugin;
+    init_layer(d, 100, 100, kEmptyLayerPixel);
     d->kind = kind_dynamic_layer;
     d->plugin = lens();
     d->plugin_flags = kPluginLayerLive;
@@ -235,12 +238,9 @@ class DynamicCommandTest : public DynamicRecordTest {
 };
 
 TEST_F(DynamicCommandTest, DuplicateCopiesTheLayerItsHandlesAndRendersOnce) {
-  dynamic_layer_command_services().copy_layer_into = [](layer* target, layer* source, const ShortRect*) {
-    // The general copy sees two image layers.
-    EXPECT_EQ(target->kind, kind_image_layer);
-    EXPECT_EQ(source->kind, kind_image_layer);
-  };
   cruiser_plugin* d = add_dynamic(10, 20);
+  const uint32_t px = 0x00123456;
+  d->plane_database(plane_colour)->pb_put(7, 9, 1, &px);
   d->plugin_flags = kPluginLayerLive | kPluginLayerHoldsUse;
   plugin_.sent.clear();
   d->name = "Lens";
@@ -265,6 +265,10 @@ TEST_F(DynamicCommandTest, DuplicateCopiesTheLayerItsHandlesAndRendersOnce) {
   EXPECT_NE(n->plugin_data, d->plugin_data);
   EXPECT_EQ(std::memcmp(*n->plugin_data, "abcdef", 6), 0);
   EXPECT_EQ(n->plugin_data2, nullptr);
+  // The general layer copy gave it planes of its own holding the layer's pixels.
+  ASSERT_NE(n->plane_database(plane_colour), nullptr);
+  EXPECT_NE(n->plane_database(plane_colour), d->plane_database(plane_colour));
+  EXPECT_EQ(n->plane_database(plane_colour)->GetPixel(7, 9), px);
   release_cruiser(n);  // gives its live count and its use back
   EXPECT_EQ(lens()->owner->layer_use_count, 0);
   EXPECT_EQ(plugin_.selectors().back(), kUnloadSelector);
@@ -325,20 +329,33 @@ TEST(DynamicLayerLookups, WideNameLookupsFindTheFirstMatchingEntry) {
   dynamic_layer_wide_name().clear();
 }
 
-TEST_F(DynamicCommandTest, MenuEntryPointsSetTheControlThenApply) {
-  static std::vector<std::string> calls;
-  calls.clear();
-  DynamicLayerCommandServices& s = dynamic_layer_command_services();
-  s.set_composite_method_choice = [](int16_t m) { calls.push_back("method " + std::to_string(m)); };
-  s.apply_composite_method_to_current_layer = [] { calls.push_back("apply method"); };
-  s.set_layer_opacity_control = [](int16_t o) { calls.push_back("opacity " + std::to_string(o)); };
-  s.apply_opacity_to_selected_layers = [] { calls.push_back("apply opacity"); };
-  s.bring_current_layer_to_front = [] { calls.push_back("front"); };
+TEST_F(DynamicCommandTest, MenuEntryPointsSetTheChoiceThenApplyIt) {
+  ScriptSession recording;
+  recording.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&recording);
+  layer* l = create_layer(50, 50, kEmptyLayerPixel);
+  l->bounds = ShortRect{0, 0, 50, 50};
+  c->append_child(l);
+  layer* above = create_layer(50, 50, kEmptyLayerPixel);
+  c->append_child(above);
+  l->selected = 1;
+  c->current_layer = l;
   apply_composite_method_by_menu(12);
+  EXPECT_EQ(composite_method_choice, 12);
+  EXPECT_EQ(l->composite_method, 12);
   apply_opacity_by_menu(40);
+  EXPECT_EQ(FloaterOpacity::Instance().Value(), 40);
+  EXPECT_EQ(l->attributes.opacity, 40);
+  EXPECT_EQ(above->attributes.opacity, 0xFFFF);  // not selected
   bring_layer_to_front_by_menu();
-  const std::vector<std::string> want = {"method 12", "apply method", "opacity 40", "apply opacity", "front"};
-  EXPECT_EQ(calls, want);
+  EXPECT_EQ(c->children.prev, &l->link);
+  detach_recording_session(&recording);
+  // Setting 74 with the method, opcode 98 with the opacity, opcode 94 "bring to front".
+  const std::vector<uint8_t> want = {0, 6, 0, 74, 0, 0, 0, 10, 0, 12,
+                                     0, 98, 0, 0, 0, 0, 0, 12, 0, 0, 0, 40,
+                                     0, 94, 0, 1, 0, 0, 0, 8};
+  EXPECT_EQ(recording.bytes, want);
+  FloaterOpacity::Instance().SetValueQuietly(kOpaqueLayer);
 }
 
 }  // namespace

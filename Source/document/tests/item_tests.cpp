@@ -97,8 +97,7 @@ TEST_F(ItemTest, MarkChangedSetsTheFlagAndQueuesTheItem) {
   cruiser item;
   item.mark_changed(1);
   EXPECT_EQ(item.changed, 1);
-  ASSERT_EQ(log().queued.size(), 1u);
-  EXPECT_EQ(log().queued[0], &item);
+  EXPECT_TRUE(Layers::Instance().thumbnailsChanged);
   item.set_note("wet edge");
   EXPECT_EQ(item.note, "wet edge");
 }

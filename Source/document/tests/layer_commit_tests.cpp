@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/layers/layer_commit.h"
+#include "document/tree/canvas_creation.h"
 #include "document/tree/canvas_services.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/shape.h"
@@ -34,12 +35,6 @@ class LayerCommit : public UndoFixture {
     LayerCommitHooks& h = layer_commit_hooks();
     h = LayerCommitHooks{};
     canvas_services().error_alert = [](int16_t n) { g_log.alerts.push_back(n); };
-    h.create_layer_from_rect = [](picture*, const ShortRect& r) -> layer* {
-      auto* l = new layer;
-      l->name = "N";
-      l->bounds = r;
-      return l;
-    };
     h.new_dialog_centered = [](int16_t id) { return id == kCommitDialog ? kFakeDialog : nullptr; };
     h.get_next_event = [](TbxEventRecord* e) {
       if (g_log.items.empty()) return false;
@@ -59,6 +54,10 @@ class LayerCommit : public UndoFixture {
     a = add_layer(c, 10, 10, 0, 0);
     a->name = "A";
     d = new cruiser_plugin;
+    init_layer(d, 40, 40, kEmptyLayerPixel);
+    d->bounds = ShortRect{0, 0, 40, 40};
+    const uint32_t px = 0x00FF8000;
+    d->plane_database(plane_colour)->pb_put(3, 4, 1, &px);
     d->kind = kind_dynamic_layer;
     d->name = "D";
     c->append_child(d);
@@ -70,11 +69,17 @@ class LayerCommit : public UndoFixture {
     commit_dont_ask = 0;
     UndoFixture::TearDown();
   }
-  static std::string names(const ListHead& h) {
+  // A and D for the fixture's layers, N for any layer made since.
+  std::string names(const ListHead& h) const {
     std::string out;
-    for (const ListNode* n = h.next; n != &h; n = n->next) out += cruiser::from_link(n)->name;
+    for (const ListNode* n = h.next; n != &h; n = n->next) {
+      const cruiser* item = cruiser::from_link(n);
+      out += item == a ? 'A' : item == d ? 'D' : 'N';
+    }
     return out;
   }
+  // The layer that took the dynamic layer's place, a copy of its pixels.
+  layer* replacement() const { return static_cast<layer*>(cruiser::from_link(c->children.prev)); }
   canvas* c = nullptr;
   layer* a = nullptr;
   cruiser_plugin* d = nullptr;
@@ -83,7 +88,12 @@ class LayerCommit : public UndoFixture {
 TEST_F(LayerCommit, ADynamicLayerBecomesAnImageLayerInItsPlaceAndUndoes) {
   EXPECT_TRUE(commit_layer(d));
   EXPECT_EQ(names(c->children), "AN");
-  EXPECT_NE(c->current_layer, d);
+  EXPECT_EQ(c->current_layer, replacement());
+  EXPECT_EQ(replacement()->kind, kind_image_layer);
+  EXPECT_EQ(replacement()->name, "D");
+  EXPECT_EQ(replacement()->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(3 - replacement()->origin_v),
+                                                                   static_cast<int16_t>(4 - replacement()->origin_h)),
+            0x00FF8000u);
   EXPECT_EQ(ulog().recorded_opcodes, std::vector<int16_t>{kCommitToFloaterOpcode});
   undo_last_operation(false);
   EXPECT_EQ(names(c->children), "AD");
@@ -129,7 +139,7 @@ TEST_F(LayerCommit, CancelLeavesTheLayer) {
 }
 
 TEST_F(LayerCommit, RevertReplacesTheDynamicLayerByOneFromItsSource) {
-  auto* source = new layer;  // held by the dynamic layer, outside the stack
+  layer* source = create_layer(40, 40, kEmptyLayerPixel);  // held by the dynamic layer, outside the stack
   source->name = "S";
   d->source_layer = source;
   d->origin_h = 7;

@@ -38,35 +38,8 @@ TEST(SourceImageFitTest, PaintingNameCutsAtTheLastPoint) {
   EXPECT_EQ(painting_name("a.b.tif", "-p"), "a.b-p");
 }
 
-layer* g_made = nullptr;
-
 class SourceImage : public UndoFixture {
  protected:
-  void SetUp() override {
-    UndoFixture::SetUp();
-    source_image_hooks() = SourceImageHooks{};
-    SourceImageHooks& h = source_image_hooks();
-    h.create_layer_at_rect = [](canvas* c, const ShortRect& r, uint32_t fill) -> layer* {
-      auto* l = new layer;
-      l->height = r.bottom;
-      l->width = r.right;
-      l->bounds = r;
-      l->planes[plane_colour].adopt(
-          IRIP::CreatePictureDatabase(r.right, r.bottom, fill, tdt_pixel32, 0.0, 0.0), l);
-      begin_layer_list_undo(195, c);
-      c->append_child(l);
-      note_layer_inserted_undo(l, nullptr, nullptr);
-      g_made = l;
-      return l;
-    };
-    h.unlink_layer_from_stack = [](canvas* c, cruiser* item) {
-      begin_layer_list_undo(196, c);
-      remove_layer_with_undo(item, nullptr);
-    };
-    h.get_composited_row = [](picture* p, int16_t row, int16_t count, uint32_t* out) {
-      p->planes[plane_colour].database()->pb_get(row, 0, count, out);
-    };
-  }
   void TearDown() override {
     source_image_hooks() = SourceImageHooks{};
     UndoFixture::TearDown();
@@ -77,6 +50,22 @@ class SourceImage : public UndoFixture {
       n += (cruiser::from_link(p)->flags & kItemCloneSource) ? 1 : 0;
     return n;
   }
+  static layer* source_layer(canvas* c) {
+    for (ListNode* p = c->children.next; p != &c->children; p = p->next)
+      if (cruiser::from_link(p)->flags & kItemCloneSource) return static_cast<layer*>(cruiser::from_link(p));
+    return nullptr;
+  }
+  // The pixels of the layer's rectangle, row after row.
+  static std::vector<uint32_t> shown(layer* l) {
+    const ShortRect& b = l->bounds;
+    std::vector<uint32_t> out(static_cast<size_t>(b.right - b.left) * (b.bottom - b.top));
+    for (int16_t y = b.top; y < b.bottom; ++y)
+      l->planes[plane_colour].database()->pb_get(static_cast<int16_t>(y - l->origin_v),
+                                                 static_cast<int16_t>(b.left - l->origin_h),
+                                                 static_cast<int16_t>(b.right - b.left),
+                                                 out.data() + static_cast<size_t>(y - b.top) * (b.right - b.left));
+    return out;
+  }
 };
 
 TEST_F(SourceImage, ReplacesTheSourceLayerAsOneUndoStep) {
@@ -85,18 +74,20 @@ TEST_F(SourceImage, ReplacesTheSourceLayerAsOneUndoStep) {
   current_canvas = c;
   c->set_source_image(src);
   ASSERT_EQ(source_layers(c), 1);
-  layer* first = g_made;
+  layer* first = source_layer(c);
   EXPECT_EQ(first->flags & kSourceImageLayerFlags, kSourceImageLayerFlags);
-  EXPECT_EQ(first->origin_h, 125);
-  EXPECT_EQ(first->origin_v, 100);
+  // Centred on the canvas, the source's composite in it, its top bytes cleared.
+  EXPECT_EQ(first->bounds.left, 125);
+  EXPECT_EQ(first->bounds.top, 100);
+  EXPECT_EQ(first->bounds.right, 125 + 250);
   std::vector<uint32_t> expected = pixels(src);
   for (uint32_t& p : expected) p &= 0x00FFFFFF;
-  EXPECT_EQ(pixels(first), expected);
+  EXPECT_EQ(shown(first), expected);
   EXPECT_EQ(c->clone_copy_stale, 1);
   tick();
   c->set_source_image(src);
   EXPECT_EQ(source_layers(c), 1);
-  EXPECT_NE(g_made, first);
+  EXPECT_NE(source_layer(c), first);
   undo_last_operation(false);  // the whole second call
   EXPECT_EQ(source_layers(c), 1);
   EXPECT_EQ(cruiser::from_link(c->children.next), first);

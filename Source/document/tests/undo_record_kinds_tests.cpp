@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "commands/control_binding.h"
+#include "document/layers/layer_controls.h"
+#include "document/layers/opacity_values.h"
 #include "document/layers/layer_attributes.h"
 #include "document/tree/MaskChannel.h"
 #include "document/tree/MosaicTile.h"
@@ -60,10 +62,6 @@ class UndoRecordKinds : public UndoFixture {
       item->origin_v = static_cast<int16_t>(item->origin_v + dv);
       klog().calls.push_back("move " + std::to_string(dh) + "," + std::to_string(dv));
     };
-    u.set_layer_opacity_control = [](uint16_t v) {
-      klog().calls.push_back("opacity " + std::to_string(v));
-    };
-    u.set_feather_value = [](int32_t v) { klog().calls.push_back("feather " + std::to_string(v)); };
     u.rasterize_selection = [](picture*) { klog().calls.push_back("rasterize"); };
     u.rebuild_channels_list = []() { klog().calls.push_back("channels"); };
     u.render_mosaic_rect = [](picture*, const int32_t r[4], bool whole) {
@@ -169,11 +167,11 @@ TEST_F(UndoRecordKinds, MaskingOpacityAndFeatherExchangeWithTheirSlots) {
   l->attributes.feather = 8 << 16;
   undo_last_operation(false);
   EXPECT_EQ(l->attributes.feather, 3 << 16);
-  EXPECT_TRUE(called("feather 196608"));
+  EXPECT_EQ(feather_choice, 3 << 16);  // the feather controls show the restored value
   EXPECT_TRUE(called("rasterize"));
   undo_last_operation(false);
   EXPECT_EQ(l->attributes.opacity, 0x8000);
-  EXPECT_TRUE(called("opacity 32768"));
+  EXPECT_EQ(FloaterOpacity::Instance().Value(), 0x8000);  // shown, not applied to other layers
   undo_last_operation(false);
   EXPECT_EQ(l->attributes.masking[1], 1);
   EXPECT_TRUE(called("controls 193=1"));  // both flags: masking mode 1
@@ -184,6 +182,9 @@ TEST_F(UndoRecordKinds, MaskingOpacityAndFeatherExchangeWithTheirSlots) {
   EXPECT_TRUE(called("controls 193=2"));
   EXPECT_EQ(l->attributes.opacity, 0xFFFF);
   EXPECT_EQ(l->attributes.feather, 8 << 16);
+  EXPECT_EQ(feather_choice, 8 << 16);
+  FloaterOpacity::Instance().SetValueQuietly(kOpaqueLayer);
+  set_feather_choice(0);
   list_unlink(frisket);
   list_head_init(l->friskets);
 }

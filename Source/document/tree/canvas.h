@@ -81,6 +81,10 @@ class canvas : public picture {
 
   void collect_selected();
 
+  // Makes the item current (null: the canvas itself) unless the tool in use refuses; marks the
+  // document changed and selects the item. The current document's target picture follows.
+  void set_current_layer(cruiser* item);
+
   // ---- Source image ----------------------------------------------------------------------
   // Puts the composite of a picture into a new hidden clone-source layer fitted to the canvas
   // (the canvas's earlier one goes), as one undo step.

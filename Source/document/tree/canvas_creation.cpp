@@ -188,7 +188,7 @@ canvas* reset_canvas_picture(int16_t height, int16_t width, bool force) {
       tbx_free_block(block);
     }
     list_head_init(c->blocks);
-    if (s.set_current_layer) s.set_current_layer(c, nullptr);
+    c->set_current_layer(nullptr);
     c->current_layer = nullptr;
     while (!list_head_empty(c->children)) {
       ListNode* node = c->children.next;

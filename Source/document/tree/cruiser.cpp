@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "commands/control_binding.h"
+#include "document/layers/layers_provider.h"
 #include "document/tree/document_hooks.h"
 #include "document/tree/picture.h"
 
@@ -23,7 +24,7 @@ int32_t cruiser::release() {
 
 void cruiser::mark_changed(uint8_t value) {
   changed = value;
-  if (DocumentHooks& hooks = document_hooks(); hooks.queue_layer_item) hooks.queue_layer_item(this);
+  Layers::Instance().MarkThumbnailsChanged(this);
 }
 
 void cruiser::set_note(const std::string& text) { note = text; }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "document/compositing/selection_blends.h"
+#include "document/layers/layers_provider.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
 #include "document/undo/undo_checkpoint.h"
@@ -52,7 +53,7 @@ void set_document_changed(DocumentChangedRecord& flag, bool value) {
     }
     return;
   }
-  if (hooks.queue_layer_item) hooks.queue_layer_item(c);
+  Layers::Instance().MarkThumbnailsChanged(c);
   thumbnails->ForgetLayer(c);
 }
 

@@ -6,12 +6,17 @@
 
 #include "commands/control_binding.h"
 #include "commands/document_menus.h"
+#include "document/layers/composited_rows.h"
+#include "document/layers/layer_controls.h"
+#include "document/layers/layer_creation.h"
+#include "document/layers/layer_stack.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
 #include "document/tree/layer.h"
 #include "document/tree/LayerTreeIterator.h"
+#include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_pool.h"
 #include "PicDB/picture_database.h"
@@ -25,6 +30,7 @@ SourceImageHooks& source_image_hooks() {
 namespace {
 
 constexpr const char16_t* kCanvasCategory = u"Canvas";
+constexpr int16_t kOpRemoveSourceLayer = 49;
 
 std::string string_table_text(const std::u16string& category, const std::u16string& key) {
   UndoHooks& u = undo_hooks();
@@ -39,8 +45,10 @@ void remove_old_source_layer(canvas* c) {
   walk.Init(&c->children, true, true);
   while (cruiser* item = walk.Next()) {
     if (!(item->flags & kItemCloneSource)) continue;
-    if (SourceImageHooks& h = source_image_hooks(); h.unlink_layer_from_stack)
-      h.unlink_layer_from_stack(c, item);
+    // The removal goes into a record of its own, so that the group's undo brings the layer back
+    // (rather than into whatever record was newest).
+    begin_layer_list_undo(kOpRemoveSourceLayer, c);
+    unlink_layer_from_stack(c, item);
     return;
   }
 }
@@ -71,22 +79,22 @@ void canvas::set_source_image(picture* source) {
   SourceImageHooks& h = source_image_hooks();
   UndoHooks& u = undo_hooks();
   remove_old_source_layer(this);
-  layer* l = nullptr;
-  if (h.create_layer_at_rect)
-    l = h.create_layer_at_rect(this, ShortRect{0, 0, source->height, source->width},
-                               paper_colour);
+  layer* l = create_layer_at_rect(this, 0, 0, source->width, source->height, false, false, paper_colour, false,
+                                  true, true);
   if (!l) return;
   l->flags |= kSourceImageLayerFlags;
   if (u.rebuild_channels_list) u.rebuild_channels_list();
-  if (u.refresh_layer_controls) u.refresh_layer_controls(1);
+  refresh_layer_controls(true);
   // A failing buffer throws; the scope closes the group on the way out.
   std::vector<uint32_t> row(static_cast<size_t>(source->width));
+  // Row r goes to the layer's row r: where its rectangle lies in its planes.
   IPictureDatabase* plane = l->planes[plane_colour].database();
+  const auto top = static_cast<int16_t>(l->bounds.top - l->origin_v);
+  const auto left = static_cast<int16_t>(l->bounds.left - l->origin_h);
   for (int16_t r = 0; r < source->height; ++r) {
-    if (h.get_composited_row) h.get_composited_row(source, r, source->width, row.data());
+    get_composited_row(source, r, 0, source->width, row.data(), 0, 0, 0);
     for (uint32_t& p : row) p &= 0x00FFFFFF;
-    if (plane)
-      plane->pb_put(static_cast<int16_t>(l->origin_v + r), l->origin_h, source->width, row.data());
+    if (plane) plane->pb_put(static_cast<int16_t>(top + r), left, source->width, row.data());
   }
   const SourceImageFit fit = fit_source_image(width, height, source->width, source->height);
   l->origin_h = static_cast<int16_t>(l->origin_h + fit.dh);

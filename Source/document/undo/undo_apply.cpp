@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "document/layers/layer_bounds.h"
+#include "document/layers/layer_controls.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
 #include "document/tree/CanvasSelectionState.h"
@@ -156,7 +158,7 @@ void exchange_planes(UndoRecord* r, picture_database& temporary) {
     std::swap(r->saved_bounds, t->bounds);
     cruiser* g = find_top_level_group(c, t);
     if (g && g->kind == kind_group)
-      if (UndoHooks& u = undo_hooks(); u.recompute_group_bounds) u.recompute_group_bounds(g);
+      recompute_group_bounds(g);
   }
 }
 
@@ -188,7 +190,7 @@ void exchange_applied_mask(UndoRecord* r) {
   if (u.update_channel_view_flags) u.update_channel_view_flags();
   if (c) set_document_changed(c->document_changed, true);
   if (u.rebuild_channels_list) u.rebuild_channels_list();
-  if (u.refresh_layer_controls) u.refresh_layer_controls(1);
+  refresh_layer_controls(true);
 }
 
 void exchange_selection(UndoRecord* r) {

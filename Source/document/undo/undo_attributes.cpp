@@ -9,7 +9,11 @@
 #include "commands/control_binding.h"
 #include "commands/menu_table.h"
 #include "composite_methods.h"
+#include "document/layers/current_layer.h"
 #include "document/layers/layer_attributes.h"
+#include "document/layers/layer_bounds.h"
+#include "document/layers/layer_controls.h"
+#include "document/layers/opacity_values.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -27,11 +31,8 @@
 
 namespace {
 
-constexpr int16_t kCompositeMethodControls = 186;
-constexpr int16_t kDepthMethodControls = 185;
 constexpr int16_t kResolutionControls = 356;
 constexpr int16_t kMostDepthMethod = 3;
-constexpr int16_t kMaskingModeControls = 193;
 constexpr size_t kChannelNameBytes = 64;
 
 void set_controls(int16_t id, int16_t value) {
@@ -39,14 +40,7 @@ void set_controls(int16_t id, int16_t value) {
 }
 
 void recompute(cruiser* g) {
-  if (g && g->kind == kind_group)
-    if (UndoHooks& u = undo_hooks(); u.recompute_group_bounds) u.recompute_group_bounds(g);
-}
-
-cruiser* top_group(canvas* c, cruiser* item) {
-  UndoHooks& u = undo_hooks();
-  if (u.find_layer_top_group) return u.find_layer_top_group(item);
-  return find_top_level_group(c, item);
+  if (g && g->kind == kind_group) recompute_group_bounds(g);
 }
 
 void channels_changed();
@@ -79,7 +73,7 @@ void exchange_layer_options(UndoRecord* r) {
     }
   }
   recompute(l);
-  recompute(top_group(r->owner, l));
+  recompute(find_layer_top_group(l));
   channels_and_layers_changed();
 }
 
@@ -91,7 +85,7 @@ void exchange_layer_masking(UndoRecord* r) {  // kind 17
     r->short_values[i] = l->attributes.masking[i] ? 1 : 0;
     l->attributes.masking[i] = kept ? 1 : 0;
   }
-  set_controls(kMaskingModeControls, get_layer_masking_mode());
+  set_controls(kControlMaskViewMode, get_layer_masking_mode());
 }
 
 void exchange_layer_opacity(UndoRecord* r) {  // kind 18
@@ -100,15 +94,14 @@ void exchange_layer_opacity(UndoRecord* r) {  // kind 18
   const uint16_t kept = static_cast<uint16_t>(r->short_values[0]);
   r->short_values[0] = static_cast<int16_t>(l->attributes.opacity);
   l->attributes.opacity = kept;
-  if (UndoHooks& u = undo_hooks(); u.set_layer_opacity_control)
-    u.set_layer_opacity_control(l->attributes.opacity);
+  set_layer_opacity_control(l->attributes.opacity);
 }
 
 void exchange_layer_feather(UndoRecord* r) {  // kind 19
   cruiser* l = r->second_object;
   if (!l) return;
   std::swap(l->attributes.feather, r->long_value);
-  if (UndoHooks& u = undo_hooks(); u.set_feather_value) u.set_feather_value(l->attributes.feather);
+  set_feather_choice(l->attributes.feather);
   if (l->kind != kind_group && l->kind != kind_shape && l->kind != kind_text)
     apply_layer_feather(static_cast<picture*>(l), l->attributes.feather, false);
 }
@@ -149,15 +142,12 @@ void exchange_mask_attributes(UndoRecord* r) {
 void exchange_composite_methods(UndoRecord* r) {
   auto* l = static_cast<layer*>(r->second_object);
   if (!l) return;
-  UndoHooks& u = undo_hooks();
   std::swap(l->composite_method, r->short_values[0]);
-  if (l->composite_method < kCompositeMethodCount &&
-      (!u.set_composite_method_value || u.set_composite_method_value(l->composite_method)))
-    set_controls(kCompositeMethodControls, l->composite_method);
+  if (l->composite_method < kCompositeMethodCount && store_composite_method_choice(l->composite_method))
+    set_controls(kControlCompositeMethod, l->composite_method);
   std::swap(l->depth_method, r->short_values[1]);
-  if (l->depth_method <= kMostDepthMethod &&
-      (!u.set_depth_method_value || u.set_depth_method_value(l->depth_method)))
-    set_controls(kDepthMethodControls, l->depth_method);
+  if (l->depth_method <= kMostDepthMethod && store_depth_method_choice(l->depth_method))
+    set_controls(kControlCompositeDepth, l->depth_method);
 }
 
 void exchange_resolution(UndoRecord* r) {
@@ -175,7 +165,7 @@ void channels_changed() {
 
 void channels_and_layers_changed() {
   channels_changed();
-  if (UndoHooks& u = undo_hooks(); u.refresh_layer_controls) u.refresh_layer_controls(1);
+  refresh_layer_controls(true);
 }
 
 void mask_added(UndoRecord* r) {  // kind 33

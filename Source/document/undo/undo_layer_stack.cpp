@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "document/layers/current_layer.h"
+#include "document/layers/layer_bounds.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
 #include "document/tree/CanvasSelectionState.h"
@@ -19,29 +21,17 @@ void link_after(ListNode* after, cruiser* item) {
   if (after) list_prepend(*after, item->link);
 }
 
-void set_current(canvas* c, cruiser* item) {
-  CanvasServices& s = canvas_services();
-  if (s.set_current_layer) s.set_current_layer(c, item);
-  else c->current_layer = item;
-}
+void set_current(canvas* c, cruiser* item) { c->set_current_layer(item); }
 
-void reselect(canvas* c) {
-  if (UndoHooks& u = undo_hooks(); u.reselect_current_layer) u.reselect_current_layer(c);
-}
+void reselect(canvas*) { make_first_selected_layer_current(); }
 
-void deselect(canvas* c) {
-  if (UndoHooks& u = undo_hooks(); u.deselect_layers) u.deselect_layers(c);
-}
+// The undo applier's deselection, which records nothing.
+void deselect(canvas* c) { deselect_all_layers(c); }
 
-cruiser* top_group(canvas* c, cruiser* item) {
-  UndoHooks& u = undo_hooks();
-  if (u.find_layer_top_group) return u.find_layer_top_group(item);
-  return find_top_level_group(c, item);
-}
+cruiser* top_group(canvas*, cruiser* item) { return find_layer_top_group(item); }
 
 void recompute(cruiser* p) {
-  if (p && p->kind == kind_group)
-    if (UndoHooks& u = undo_hooks(); u.recompute_group_bounds) u.recompute_group_bounds(p);
+  if (p && p->kind == kind_group) recompute_group_bounds(p);
 }
 
 void mirror(canvas* c, cruiser* l) {

@@ -3,6 +3,9 @@
 #include <new>
 #include <utility>
 
+#include "document/layers/current_layer.h"
+#include "document/layers/layer_bounds.h"
+#include "document/layers/layer_controls.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
 #include "document/tree/CanvasSelectionState.h"
@@ -52,19 +55,14 @@ void link_after(ListNode* after, ListNode& node) {
 }
 
 void set_current(canvas* c, cruiser* item) {
-  CanvasServices& s = canvas_services();
-  if (s.set_current_layer) s.set_current_layer(c, item);
-  else if (c) c->current_layer = item;
+  if (c) c->set_current_layer(item);
 }
 
 void recompute(cruiser* g) {
-  if (g && g->kind == kind_group)
-    if (UndoHooks& u = undo_hooks(); u.recompute_group_bounds) u.recompute_group_bounds(g);
+  if (g && g->kind == kind_group) recompute_group_bounds(g);
 }
 
-void refresh_controls() {
-  if (UndoHooks& u = undo_hooks(); u.refresh_layer_controls) u.refresh_layer_controls(1);
-}
+void refresh_controls() { refresh_layer_controls(true); }
 
 void rebuild_channels() {
   if (UndoHooks& u = undo_hooks(); u.rebuild_channels_list) u.rebuild_channels_list();
@@ -206,7 +204,7 @@ void apply_note(UndoRecord* r, UndoSubRecord* s, bool redo) {
       return;
     }
     case sub_group_bounds:
-      if (s->item && u.recompute_group_bounds) u.recompute_group_bounds(s->item);
+      if (s->item) recompute_group_bounds(s->item);
       return;
     case sub_layer_planes:
       exchange_layer_planes(r, s);
@@ -249,7 +247,7 @@ void trade_current_layer(UndoRecord* r, bool undo_walk) {
   if (undo_walk) {
     canvas* front = current_canvas;
     if (!front || !front->current_layer || front->current_layer->kind != kind_text)
-      if (UndoHooks& u = undo_hooks(); u.deselect_layers) u.deselect_layers(front ? front : c);
+      deselect_all_layers(front ? front : c);
   }
   set_current(c, old);
   recompute(old);

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "commands/control_binding.h"
+#include "document/layers/layer_bounds.h"
+#include "document/layers/layer_stack.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
 #include "document/tree/cruiser_plugin.h"
@@ -91,9 +93,8 @@ int32_t list_count(const ListHead& h) {
 }
 
 void junction(UndoRecord* r, UndoPictureNode* node) {
-  if (UndoHooks& u = undo_hooks(); u.shift_layer_and_view)
-    u.shift_layer_and_view(node->target, node->offset_h, node->offset_v, node->is_canvas != 0,
-                           r->kind == undo_canvas_rotate);
+  const bool rotation = r->kind == undo_canvas_rotate;
+  shift_layer_and_view(node->target, node->offset_h, node->offset_v, node->is_canvas != 0, rotation, rotation);
 }
 
 }  // namespace
@@ -380,7 +381,7 @@ void exchange_resized_pictures(UndoRecord* r, picture_database& temporary) {
   exchange_shape_snapshots(r, false);
   for (ListNode* n = c->children.next; n && n != &c->children; n = n->next) {
     cruiser* item = cruiser::from_link(n);
-    if (item->kind == kind_group && u.recompute_group_bounds) u.recompute_group_bounds(item);
+    if (item->kind == kind_group) recompute_group_bounds(item);
   }
   const double old = c->resolution;
   c->resolution = static_cast<float>(r->double_value);

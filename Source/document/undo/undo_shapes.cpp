@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "document/layers/layer_controls.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
@@ -138,7 +139,7 @@ void exchange_shape_attributes(UndoRecord* r) {
     if (u.update_object_bounds) u.update_object_bounds(s);
   });
   if (u.rebuild_channels_list) u.rebuild_channels_list();
-  if (u.refresh_layer_controls) u.refresh_layer_controls(1);
+  refresh_layer_controls(true);
 }
 
 void free_shape_snapshot(UndoShapeSnapshot* snap) {

@@ -1,0 +1,193 @@
+#include "document/layers/composited_rows.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "direzazida.h"
+#include "document/compositing/compositor.h"
+#include "document/layers/layer_combine.h"
+#include "document/tree/canvas.h"
+#include "document/tree/layer.h"
+#include "document/tree/MaskChannel.h"
+#include "PicDB/picture_database.h"
+#include "rip.h"
+
+namespace {
+
+constexpr int16_t kLevels = 16;
+constexpr int32_t kNoFringeChange = 0x10000;
+
+// The working rows the compositing routines share (they run one at a time on the interface
+// thread), grown to the widest span asked for.
+struct RowBuffers {
+  std::vector<uint32_t> layer;
+  std::vector<uint32_t> wet;
+  std::vector<uint8_t> mask;
+  void hold(int16_t count) {
+    const auto n = static_cast<size_t>(count);
+    if (layer.size() < n) {
+      layer.resize(n);
+      wet.resize(n);
+      mask.resize(n);
+    }
+  }
+};
+RowBuffers& buffers() {
+  static RowBuffers b;
+  return b;
+}
+
+int32_t wet_fringe() {
+  auto fringe = compositor_services().wet_fringe_value;
+  return fringe ? fringe() : kNoFringeChange;
+}
+
+bool has_wet_paint(const picture* p) {
+  return p->wet_layer && p->planes[plane_wet_1].in_use() && !p->wet_layer->AllDry();
+}
+
+void lay_wet_paint(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* row) {
+  if (!has_wet_paint(p)) return;
+  uint32_t* wet = buffers().wet.data();
+  p->plane_database(plane_wet_1)->pb_get(r, c, n, wet);
+  if (p->is_canvas)
+    DirezazIda::ApplyWetPaint(row, wet, n, wet_fringe());
+  else
+    DirezazIda::ApplyWetPaintLayer(row, wet, n, wet_fringe());
+}
+
+bool image_like(int16_t kind) {
+  return kind == kind_image_layer || kind == kind_dynamic_layer || kind == kind_watercolour_layer ||
+         kind == kind_liquid_ink_layer;
+}
+
+struct RowRun {
+  int16_t row, col, count;
+  uint32_t* out;
+  bool accumulate_all;          // every item builds up the transparency
+  bool keep_transparency;       // the first combined item does not, later ones do
+  bool copy_first_layer;
+  bool no_layer_combined = true;
+};
+
+void draw_item(cruiser* x, RowRun& run) {
+  if (x->flags & kItemHidden) return;
+  cruiser* d = x;
+  if (x->layer_mask && x->layer_mask->in_use) {
+    auto* l = dynamic_cast<layer*>(x);
+    if (l && l->masked_copy && !l->masked_copy_stale) d = l->masked_copy;
+  }
+  if (run.row < d->bounds.top || run.row >= d->bounds.bottom) return;
+  if (!image_like(d->kind)) return;  // shapes and texts are drawn by their own subsystems
+  auto* p = dynamic_cast<picture*>(d);
+  IPictureDatabase* plane = p ? p->plane_database(plane_colour) : nullptr;
+  if (!plane) return;
+  int16_t s = std::max(run.col, d->bounds.left);
+  int16_t n = static_cast<int16_t>(std::min<int32_t>(run.col + run.count, d->bounds.right) - s);
+  int16_t c = static_cast<int16_t>(s - d->origin_h);
+  const int16_t r = static_cast<int16_t>(run.row - d->origin_v);
+  if (c < 0) {
+    s = static_cast<int16_t>(s - c);
+    n = static_cast<int16_t>(n + c);
+    c = 0;
+  }
+  if (n <= 0) return;
+  const int16_t o = static_cast<int16_t>(s - run.col);
+  uint32_t* source = buffers().layer.data();
+  plane->pb_get(r, c, n, source);
+  lay_wet_paint(p, r, c, n, source);
+  if (run.copy_first_layer) {
+    plane->pb_get(r, c, n, run.out + o);
+    lay_wet_paint(p, r, c, n, run.out + o);
+    run.copy_first_layer = false;
+  }
+  if (MaskChannel* mask = d->layer_mask; mask && mask->in_use) {
+    if (IPictureDatabase* db = mask->mask_plane.database()) {
+      const ShortRect at = mask_bounds_in_canvas(*mask);
+      uint8_t* bytes = buffers().mask.data();
+      db->pb_get_mask_packed(static_cast<int16_t>(d->origin_v + r - at.top),
+                             static_cast<int16_t>(d->origin_h + c - at.left), n, bytes, false);
+      for (int16_t i = 0; i < n; ++i) {
+        const uint32_t t = source[i] >> 24;
+        if (t == 255) continue;
+        const uint32_t m = bytes[i];
+        const uint32_t shown = 255 - ((m * (255 - t)) >> 8);
+        source[i] = (source[i] & 0x00FFFFFF) | (shown << 24);
+      }
+    }
+  }
+  const bool accumulate = run.accumulate_all || (run.keep_transparency && !run.no_layer_combined);
+  setup_layer_combine_for_document(p, accumulate ? 1 : 0);
+  IRIP::SetCombineCoordinates(run.col, run.row);
+  if (FloatCombineProc combine = IRIP::GetFloatCombineProc()) combine(run.out + o, source, n);
+  run.no_layer_combined = false;
+}
+
+bool is_container(const cruiser* item) {
+  if (item->kind == kind_group) return true;
+  if (item->kind != kind_image_layer) return false;
+  const auto* g = dynamic_cast<const cruiser_group*>(item);
+  return g && !list_head_empty(g->children);
+}
+
+// Bottom to top, 16 levels deep: a group is entered, not drawn; an image layer holding items is
+// drawn below them; a group on the last level ends the walk.
+void walk(cruiser_group& list, int16_t level, RowRun& run, bool& ended) {
+  for (ListNode* n = list.children.next; n && n != &list.children && !ended; n = n->next) {
+    cruiser* item = cruiser::from_link(n);
+    if (!is_container(item)) {
+      item->tree_level = static_cast<int16_t>(level + 1);
+      draw_item(item, run);
+      continue;
+    }
+    if (item->kind == kind_group) {
+      if (level == kLevels - 1) {
+        ended = true;
+        return;
+      }
+      walk(*static_cast<cruiser_group*>(item), static_cast<int16_t>(level + 1), run, ended);
+      continue;
+    }
+    item->tree_level = static_cast<int16_t>(level + 1);
+    draw_item(item, run);
+    if (level < kLevels - 1) walk(*static_cast<cruiser_group*>(item), static_cast<int16_t>(level + 1), run, ended);
+  }
+}
+
+}  // namespace
+
+bool combine_list_row(cruiser_group& list, int16_t row, int16_t col, int16_t count, uint32_t* out, bool accumulate) {
+  if (!out || count <= 0) return false;
+  buffers().hold(count);
+  RowRun run{row, col, count, out, accumulate, false, false};
+  bool ended = false;
+  walk(list, 0, run, ended);
+  return !run.no_layer_combined;
+}
+
+void get_composited_row(picture* source, int16_t row, int16_t col, int16_t count, uint32_t* out,
+                        uint8_t /*vector_export*/, uint8_t keep_transparency, uint8_t opaque_canvas) {
+  if (!source || !out || count <= 0) return;
+  buffers().hold(count);
+  std::fill(out, out + count, 0xFFFFFFFFu);
+  RowRun run{row, col, count, out, false, keep_transparency != 0, false};
+  if (source->flags & kItemHidden) {
+    run.copy_first_layer = keep_transparency != 0;
+    run.no_layer_combined = keep_transparency == 0;
+  } else {
+    if (IPictureDatabase* plane = source->plane_database(plane_colour)) plane->pb_get(row, col, count, out);
+    if (has_wet_paint(source)) {
+      uint32_t* wet = buffers().wet.data();
+      source->plane_database(plane_wet_1)->pb_get(row, col, count, wet);
+      DirezazIda::ApplyWetPaint(out, wet, count, wet_fringe());
+    }
+    if (opaque_canvas)
+      for (int16_t i = 0; i < count; ++i) out[i] |= 0xFF000000u;
+  }
+  if (!list_head_empty(source->children)) {
+    bool ended = false;
+    walk(*source, 0, run, ended);
+  }
+  if (run.no_layer_combined)
+    for (int16_t i = 0; i < count; ++i) out[i] |= 0xFF000000u;
+}

@@ -1,0 +1,112 @@
+#include "document/layers/current_layer.h"
+
+#include <new>
+
+#include "commands/menu_table.h"
+#include "document/layers/layer_controls.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/canvas_services.h"
+#include "document/tree/cruiser_group.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/LayerTreeIterator.h"
+#include "document/undo/undo_hooks.h"
+#include "paint/clone_points.h"
+
+cruiser* target_picture = nullptr;
+
+namespace {
+
+// Changing the current layer waits for the tool in use, which may refuse.
+constexpr int16_t kLayerChangeRequest = 859;
+
+bool is_container(const cruiser* item) {
+  if (item->kind == kind_group) return true;
+  if (item->kind != kind_image_layer || item->is_canvas) return false;
+  const auto* g = dynamic_cast<const cruiser_group*>(item);
+  return g && !list_head_empty(g->children);
+}
+
+// The first selected item from the top of the stack down, in the Layers list's order: open
+// groups and image layers that hold items are entered, closed groups are one row.
+cruiser* first_selected(cruiser_group& list) {
+  for (ListNode* n = list.children.prev; n && n != &list.children; n = n->prev) {
+    cruiser* item = cruiser::from_link(n);
+    if (item->selected) return item;
+    const bool entered = item->kind == kind_group ? item->open != 0 : is_container(item);
+    if (entered)
+      if (cruiser* inner = first_selected(*static_cast<cruiser_group*>(item))) return inner;
+  }
+  return nullptr;
+}
+
+void clear_selection(cruiser_group& list) {
+  for (ListNode* n = list.children.next; n && n != &list.children; n = n->next) {
+    cruiser* item = cruiser::from_link(n);
+    item->selected = 0;
+    if (is_container(item)) clear_selection(*static_cast<cruiser_group*>(item));
+  }
+}
+
+}  // namespace
+
+void canvas::set_current_layer(cruiser* item) {
+  UndoHooks& u = undo_hooks();
+  if (u.suspend_tool && !u.suspend_tool(kLayerChangeRequest)) return;
+  if (item && (item->flags & kItemCloneSource)) {
+    // The clone source is about to change under the tracing-paper view.
+    if (tracing_paper_on) {
+      tracing_paper_on = 0;
+      invalidate_window();
+    }
+    clone_copy_stale = 1;
+  }
+  current_layer = item;
+  set_document_changed(document_changed, true);
+  if (item) {
+    item->selected = 1;
+    selected = 0;
+  } else {
+    selected = 1;
+    selection_state.layer_masking[0] = selection_state.layer_masking[1] = 0;
+  }
+  if (this == current_canvas) target_picture = item;
+  if (u.suspend_tool && u.resume_tool) u.resume_tool();
+}
+
+void refresh_target_picture() {
+  canvas* c = current_canvas;
+  if (!c) return;
+  target_picture = c->current_layer ? c->current_layer : c;
+}
+
+void make_first_selected_layer_current() {
+  canvas* c = current_canvas;
+  if (!c) return;
+  c->set_current_layer(first_selected(*c));
+  UndoHooks& u = undo_hooks();
+  if (u.rebuild_channels_list) u.rebuild_channels_list();
+  refresh_layer_controls(true);
+  update_menu_state();
+}
+
+void deselect_all_layers(canvas* c) {
+  if (c) clear_selection(*c);
+}
+
+cruiser* find_layer_top_group(cruiser* item) {
+  canvas* c = current_canvas;
+  if (!c || !item) return nullptr;
+  cruiser* top = find_top_level_layer(*c, item);
+  return top == item ? nullptr : top;
+}
+
+cruiser_group* create_layer_group() {
+  CanvasServices& s = canvas_services();
+  if (s.set_cursor_by_id) s.set_cursor_by_id(kBusyCursor);
+  auto* group = new (std::nothrow) cruiser_group;
+  if (group) group->kind = kind_group;
+  if (s.set_cursor_by_id) s.set_cursor_by_id(kRestoreCursor);
+  return group;
+}

@@ -1,0 +1,211 @@
+#include "document/layers/duplicate_items.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/text/string_lists.h"
+#include "document/layers/current_layer.h"
+#include "document/layers/dynamic_layers.h"
+#include "document/layers/layer_bounds.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/canvas_services.h"
+#include "document/tree/cruiser_plugin.h"
+#include "document/tree/document_globals.h"
+#include "document/undo/undo_hooks.h"
+#include "PicDB/picture_database.h"
+#include "rip.h"
+#include "tbx_fixed.h"
+#include "win32_strings.h"
+
+namespace {
+
+// The extra planes a copy carries, in the order they are copied.
+constexpr int16_t kExtraPlanes[] = {plane_extra, plane_wet_1, plane_wet_2, plane_depth};
+constexpr int16_t kWatercolourMethod = 1;
+
+bool image_like(int16_t kind) {
+  return kind == kind_image_layer || kind == kind_watercolour_layer || kind == kind_liquid_ink_layer;
+}
+
+ShortRect moved(const ShortRect& r, int16_t dh, int16_t dv) {
+  return ShortRect{static_cast<int16_t>(r.top + dv), static_cast<int16_t>(r.left + dh),
+                   static_cast<int16_t>(r.bottom + dv), static_cast<int16_t>(r.right + dh)};
+}
+
+bool plane_present(const picture* p, int16_t plane) {
+  IPictureDatabase* db = p->plane_database(plane);
+  return db && db->IsValid();
+}
+
+// Rows copied of all planes so far against all rows to copy, for the progress and its stop.
+class CopyProgress {
+ public:
+  CopyProgress(int32_t total) : total_(total) {
+    CanvasServices& s = canvas_services();
+    if (!s.begin_progress) return;
+    std::wstring title;
+    get_indexed_wstring(title, 1, kCopyProgressTitle);
+    s.begin_progress(plat::to_utf8(title));
+  }
+  ~CopyProgress() {
+    if (CanvasServices& s = canvas_services(); s.end_progress) s.end_progress();
+  }
+  // False when the user asked to stop.
+  bool row_done() {
+    ++done_;
+    const int32_t ratio = std::min<int32_t>(tbx_fixed_ratio(done_, total_), 0xFFFF);
+    if (CanvasServices& s = canvas_services(); s.set_progress_fraction)
+      s.set_progress_fraction(static_cast<float>(ratio) / 65536.0f, true);
+    auto stop = dynamic_layer_command_services().check_user_abort;
+    return !(stop && stop());
+  }
+
+ private:
+  int32_t total_;
+  int32_t done_ = 0;
+};
+
+bool copy_rows(IPictureDatabase* from, IPictureDatabase* to, const ShortRect& source, const ShortRect& target,
+               std::vector<uint32_t>& row, CopyProgress& progress) {
+  const int16_t width = static_cast<int16_t>(source.right - source.left);
+  for (int16_t y = 0; y < source.bottom - source.top; ++y) {
+    from->pb_get(static_cast<int16_t>(source.top + y), source.left, width, row.data());
+    to->pb_put(static_cast<int16_t>(target.top + y), target.left, width, row.data());
+    if (!progress.row_done()) return false;
+  }
+  return true;
+}
+
+// The members of item, copied bottom to top into the copy's own list.
+bool duplicate_members(cruiser_group& from, cruiser_group& to, const cruiser& item, const ShortRect* place) {
+  for (ListNode* n = from.children.next; n && n != &from.children; n = n->next) {
+    cruiser* child = cruiser::from_link(n);
+    ShortRect child_place;
+    const ShortRect* where = nullptr;
+    if (place) {
+      child_place = moved(child->bounds, static_cast<int16_t>(place->left - item.bounds.left),
+                          static_cast<int16_t>(place->top - item.bounds.top));
+      where = &child_place;
+    }
+    cruiser* copy = duplicate_item(nullptr, child, where);
+    if (!copy) return false;
+    to.append_child(copy);
+  }
+  return true;
+}
+
+layer* duplicate_picture(layer* target, layer* item, const ShortRect* place) {
+  const ShortRect& b = item->bounds;
+  const int16_t height = static_cast<int16_t>(b.bottom - b.top);
+  const int16_t width = static_cast<int16_t>(b.right - b.left);
+  if (height <= 0 || width <= 0 || !plane_present(item, plane_colour)) return nullptr;
+  int32_t planes = 1;
+  for (int16_t p : kExtraPlanes) planes += plane_present(item, p) ? 1 : 0;
+  std::vector<uint32_t> row(static_cast<size_t>(width));
+  canvas* c = current_canvas;
+  layer* copy = nullptr;
+  if (item->kind != kind_image_layer && c) {
+    copy = create_layer_for_rect(c, place ? *place : b, kEmptyLayerPixel);
+  } else if (place && c) {
+    copy = create_layer_for_rect(c, *place, kEmptyLayerPixel);
+  } else if (target) {
+    copy = init_layer(target, height, width, kEmptyLayerPixel);
+  } else {
+    copy = create_layer(height, width, kEmptyLayerPixel);
+  }
+  if (!copy) return nullptr;
+  if (IPictureDatabase* own = copy->plane_database(plane_colour), *theirs = item->plane_database(plane_colour);
+      own && theirs)
+    own->SetType(theirs->GetType());
+  const int16_t item_offset_h = static_cast<int16_t>(b.left - item->origin_h);
+  const int16_t item_offset_v = static_cast<int16_t>(b.top - item->origin_v);
+  const int16_t copy_offset_h = copy->framed ? copy->frame_h : 0;
+  const int16_t copy_offset_v = copy->framed ? copy->frame_v : 0;
+  const int16_t dh = static_cast<int16_t>(copy_offset_h - item_offset_h);
+  const int16_t dv = static_cast<int16_t>(copy_offset_v - item_offset_v);
+  copy->kind = item->kind;
+  const ShortRect source = moved(b, static_cast<int16_t>(-item->origin_h), static_cast<int16_t>(-item->origin_v));
+  copy->bounds = b;
+  copy->origin_h = static_cast<int16_t>(b.left - copy_offset_h);
+  copy->origin_v = static_cast<int16_t>(b.top - copy_offset_v);
+  const ShortRect dest = moved(b, static_cast<int16_t>(-copy->origin_h), static_cast<int16_t>(-copy->origin_v));
+
+  auto give_up = [&]() -> layer* {
+    if (copy != target) release_cruiser(copy);
+    return nullptr;
+  };
+  {
+    CopyProgress progress(height * planes);
+    if (!copy_rows(item->plane_database(plane_colour), copy->plane_database(plane_colour), source, dest, row, progress))
+      return give_up();
+    for (int16_t p : kExtraPlanes) {
+      if (!plane_present(item, p)) continue;
+      if (!plane_present(copy, p)) {
+        copy->planes[p].release();
+        IPictureDatabase* theirs = item->plane_database(p);
+        IPictureDatabase* db = IRIP::CreatePictureDatabase(copy->width, copy->height, theirs->GetConstValue(),
+                                                           theirs->GetType(), 0.0, 0.0);
+        if (!db || !db->IsValid() || !copy->planes[p].adopt(db, copy)) {
+          if (db && !db->IsValid()) delete db;
+          return give_up();
+        }
+        copy->planes[p].created = item->planes[p].created;
+      }
+      if (!copy_rows(item->plane_database(p), copy->plane_database(p), source, dest, row, progress)) return give_up();
+    }
+  }
+  copy->attributes = item->attributes;
+  copy->draw_in_selection = item->draw_in_selection;
+  copy->draw_outside_selection = item->draw_outside_selection;
+  copy->selection_present = item->selection_present;
+  copy->composite_method = item->composite_method;
+  copy->depth_method = item->depth_method;
+  copy->mask_bounds = item->mask_bounds;
+  const ShortRect& m = copy->mask_bounds;
+  if (m.bottom > m.top && m.right > m.left) copy->mask_bounds = moved(m, dh, dv);
+  if (!list_head_empty(item->friskets))
+    if (UndoHooks& u = undo_hooks(); u.copy_frisket_list) u.copy_frisket_list(&item->friskets, &copy->friskets);
+  if (!duplicate_members(*item, *copy, *item, place)) return give_up();
+  if (!item->note.empty()) copy->note = item->note;
+  if (item->kind == kind_watercolour_layer) copy->composite_method = kWatercolourMethod;
+  return copy;
+}
+
+}  // namespace
+
+cruiser* duplicate_item(layer* target, cruiser* item, const ShortRect* place) {
+  if (!item) return nullptr;
+  if (!current_canvas) place = nullptr;
+  if (target && (place || (item->kind != kind_image_layer && item->kind != kind_watercolour_layer))) return nullptr;
+  cruiser* copy = nullptr;
+  if (image_like(item->kind)) {
+    auto* l = dynamic_cast<layer*>(item);
+    if (!l) return nullptr;
+    copy = duplicate_picture(target, l, place);
+  } else if (item->kind == kind_group) {
+    recompute_group_bounds(item);
+    cruiser_group* group = create_layer_group();
+    if (!group) return nullptr;
+    if (!duplicate_members(*static_cast<cruiser_group*>(item), *group, *item, place)) {
+      release_cruiser(group);
+      return nullptr;
+    }
+    if (!item->note.empty()) group->note = item->note;
+    group->open = item->open;
+    copy = group;
+  } else if (item->kind == kind_dynamic_layer) {
+    copy = duplicate_dynamic_layer(dynamic_cast<cruiser_plugin*>(item));
+  } else {
+    return nullptr;  // shapes and texts are copied by their own subsystems
+  }
+  if (!copy) return nullptr;
+  copy->bounds = item->bounds;
+  copy->name = item->name;
+  return copy;
+}
+
+layer* create_layer_from_rect(picture* item, const ShortRect* place) {
+  return dynamic_cast<layer*>(duplicate_item(nullptr, item, place));
+}

@@ -1,0 +1,173 @@
+#include "document/layers/layer_controls.h"
+
+#include "document/layers/layer_attributes.h"
+#include "document/layers/layers_palette.h"
+#include "document/layers/opacity_values.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "document/tree/shape.h"
+#include "document/undo/source_image.h"
+#include "document/undo/undo_hooks.h"
+#include "paint/paint_target.h"
+#include "paint/stroke_services.h"
+
+int16_t composite_method_choice = 0;
+int16_t depth_method_choice = 0;
+int16_t shape_method_memo = 0;
+int16_t mask_view_choice = 1;
+int16_t frisket_draw_mode_choice = 1;
+int32_t feather_choice = 0;
+int32_t previous_feather_choice = 0;
+int32_t shape_line_width = 0;
+uint8_t layer_controls_frozen = 0;
+bool layer_selected = false;
+
+namespace {
+
+constexpr int16_t kTransformToolId = 3;
+constexpr uint32_t kShapeMethodShift = 20;
+constexpr uint32_t kShapeMethodMask = 0x3F;
+
+void set_controls(int16_t id, int16_t value) {
+  if (UndoHooks& u = undo_hooks(); u.set_bound_controls_short) u.set_bound_controls_short(id, value, 0);
+}
+
+void enable_controls(int16_t id, bool on) {
+  if (StrokeServices& s = stroke_services(); s.enable_bound_controls) s.enable_bound_controls(id, on);
+}
+
+void take_feather(int32_t feather) {
+  previous_feather_choice = feather_choice;
+  set_feather_choice(feather);
+}
+
+void take_methods(int16_t composite, int16_t depth) {
+  if (store_composite_method_choice(composite)) set_controls(kControlCompositeMethod, composite);
+  if (store_depth_method_choice(depth)) set_controls(kControlCompositeDepth, depth);
+}
+
+// The frisket draw mode the pair of a picture's draw bytes gives: 0 everywhere, 1 inside the
+// selection, 2 outside it.
+int16_t frisket_draw_mode(const picture* p) {
+  if (p->draw_in_selection) return 1;
+  if (p->draw_outside_selection) return 2;
+  return 0;
+}
+
+}  // namespace
+
+FloaterOpacity& FloaterOpacity::Instance() {
+  static FloaterOpacity opacity;
+  return opacity;
+}
+
+void FloaterOpacity::SetValue(int32_t value) {
+  if (value == value_) return;
+  value_ = value;
+  DataChanged();
+}
+
+void FloaterOpacity::SetValueQuietly(int32_t value) {
+  updating_ = 1;
+  SetValue(value);
+  updating_ = 0;
+}
+
+void FloaterOpacity::DataChanged() {
+  if (!updating_) apply_opacity_to_selected_layers();
+}
+
+bool store_composite_method_choice(int16_t value) {
+  if (value < 0 || value > 25) return false;
+  composite_method_choice = value;
+  return true;
+}
+
+bool store_depth_method_choice(int16_t value) {
+  if (value < 0 || value > 3) return false;
+  depth_method_choice = value;
+  return true;
+}
+
+void store_shape_method_memo(int16_t value) { shape_method_memo = value; }
+
+void set_shape_line_width_value(int32_t width) {
+  shape_line_width = width;
+  set_controls(kControlShapeStrokeWidth, static_cast<int16_t>(width >> 16));
+}
+
+void set_layer_opacity_control(int32_t value) { FloaterOpacity::Instance().SetValueQuietly(value); }
+
+int16_t mask_view_choice_from_current_layer() {
+  canvas* c = current_canvas;
+  const cruiser* l = c ? c->current_layer : nullptr;
+  if (!l || l->kind == kind_group || l->kind == kind_shape || l->kind == kind_text) return 0;
+  mask_view_choice = static_cast<int16_t>(get_layer_masking_mode() + 1);
+  return static_cast<int16_t>(mask_view_choice - 1);
+}
+
+void refresh_layer_controls(bool with_palette) {
+  if (SourceImageHooks& h = source_image_hooks(); h.refresh_auto_painting_controls)
+    h.refresh_auto_painting_controls();
+  if (layer_controls_frozen) return;
+  canvas* c = current_canvas;
+  cruiser* l = c ? c->current_layer : nullptr;
+  auto tool = paint_target_services().current_tool_id;
+  const bool attributes_on = l && l->kind != kind_text && !(tool && tool() == kTransformToolId);
+  for (int16_t id : {kControlPreserveTransparency, kControlPickUpUnderlying, kControlCompositeDepth,
+                     kControlCompositeMethod, kControlOpacity})
+    enable_controls(id, attributes_on);
+  layer_selected = l != nullptr;
+  if (!l) {
+    composite_method_choice = 0;
+    depth_method_choice = 0;
+    set_layer_opacity_control(kOpaqueLayer);
+    set_shape_line_width_value(0);
+    previous_feather_choice = 0;
+    set_feather_choice(0);
+    frisket_draw_mode_choice = 1;
+  } else {
+    set_controls(kControlLayerLock, (l->flags & kItemLocked) ? 1 : 0);
+    switch (l->kind) {
+      case kind_image_layer:
+      case kind_watercolour_layer:
+      case kind_liquid_ink_layer:
+      case kind_dynamic_layer: {
+        auto* p = static_cast<layer*>(l);
+        take_methods(p->composite_method, p->depth_method);
+        set_layer_opacity_control(p->attributes.opacity);
+        take_feather(p->attributes.feather);
+        frisket_draw_mode_choice = static_cast<int16_t>(frisket_draw_mode(p) + 1);
+        if (l->kind == kind_watercolour_layer || l->kind == kind_liquid_ink_layer)
+          enable_controls(kControlPreserveTransparency, false);
+        break;
+      }
+      case kind_group:
+        take_methods(0, 0);
+        set_layer_opacity_control(kOpaqueLayer);
+        set_shape_line_width_value(0);
+        take_feather(0);
+        frisket_draw_mode_choice = 1;
+        break;
+      case kind_shape: {
+        auto* s = static_cast<shape*>(l);
+        const auto method = static_cast<int16_t>((s->flags >> kShapeMethodShift) & kShapeMethodMask);
+        store_shape_method_memo(method);
+        take_methods(method, 0);
+        set_layer_opacity_control(s->attributes.opacity);
+        set_shape_line_width_value(static_cast<int32_t>(s->stroke_width));
+        take_feather(0);
+        frisket_draw_mode_choice = 1;
+        break;
+      }
+      default:
+        break;  // a text layer's controls are the text tool's
+    }
+  }
+  const bool has_mask_view = l && (l->kind == kind_image_layer || l->kind == kind_dynamic_layer ||
+                                   l->kind == kind_watercolour_layer || l->kind == kind_liquid_ink_layer);
+  set_controls(kControlMaskViewMode, has_mask_view ? mask_view_choice_from_current_layer() : 0);
+  if (with_palette) refresh_layers_palette();
+  update_paint_layer_mismatch();
+}

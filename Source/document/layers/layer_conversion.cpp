@@ -1,0 +1,133 @@
+#include "document/layers/layer_conversion.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/dialogs/alerts.h"
+#include "commands/menu_table.h"
+#include "document/layers/composited_rows.h"
+#include "document/layers/layer_bounds.h"
+#include "document/layers/layer_commit.h"
+#include "document/layers/layer_controls.h"
+#include "document/layers/layer_creation.h"
+#include "document/layers/dynamic_layers.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "document/tree/shape.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_hooks.h"
+#include "document/undo/undo_notes.h"
+#include "PicDB/picture_database.h"
+
+namespace {
+
+constexpr int16_t kAlertNoMemoryForLayer = 11;
+
+bool holds_watercolour(cruiser_group& g) {
+  for (ListNode* n = g.children.next; n && n != &g.children; n = n->next) {
+    cruiser* item = cruiser::from_link(n);
+    if (item->kind == kind_watercolour_layer) return true;
+    if (item->kind == kind_group || item->kind == kind_image_layer)
+      if (auto* inner = dynamic_cast<cruiser_group*>(item); inner && holds_watercolour(*inner)) return true;
+  }
+  return false;
+}
+
+void begin_conversion_undo(int16_t operation) {
+  if (convert_undo_begun) return;
+  begin_layer_list_undo(operation, current_canvas);
+  convert_undo_begun = 1;
+}
+
+}  // namespace
+
+bool can_collapse_group(cruiser* group) {
+  canvas* c = current_canvas;
+  if (!c || !c->current_layer) return false;
+  if (!group) group = c->current_layer;
+  if (group->kind != kind_group) return false;
+  return !holds_watercolour(*static_cast<cruiser_group*>(group));
+}
+
+void collapse_group(cruiser* item) {
+  canvas* c = current_canvas;
+  if (!c || !item || item->kind != kind_group || !can_collapse_group(item)) return;
+  auto* group = static_cast<cruiser_group*>(item);
+  recompute_group_bounds(group);
+  const ShortRect b = group->bounds;
+  layer* l = create_layer_for_rect(c, b, kEmptyLayerPixel);
+  if (!l) {
+    error_alert(kAlertNoMemoryForLayer);
+    return;
+  }
+  l->bounds = b;
+  l->origin_h = static_cast<int16_t>(b.left - (l->framed ? l->frame_h : 0));
+  l->origin_v = static_cast<int16_t>(b.top - (l->framed ? l->frame_v : 0));
+  l->attributes.masking[0] = 1;
+  l->attributes.masking[1] = 0;
+  l->attributes.opacity = 0xFFFF;
+  l->mask_bounds = b;
+  // Every member renders over clear pixels, building up the transparency.
+  const int16_t width = static_cast<int16_t>(b.right - b.left);
+  if (width > 0) {
+    std::vector<uint32_t> row(static_cast<size_t>(width));
+    IPictureDatabase* plane = l->plane_database(plane_colour);
+    for (int16_t y = b.top; y < b.bottom; ++y) {
+      std::fill(row.begin(), row.end(), kEmptyLayerPixel);
+      combine_list_row(*group, y, b.left, width, row.data(), true);
+      plane->pb_put(static_cast<int16_t>(y - l->origin_v), static_cast<int16_t>(b.left - l->origin_h), width,
+                    row.data());
+    }
+  }
+  note_layer_inserted_undo(l, nullptr, c);
+  ListNode* before = group->link.prev;
+  const bool was_current = group->selected && c->current_layer == group;
+  l->selected = group->selected;
+  l->name = group->name;
+  l->tree_level = group->tree_level;
+  l->open = group->open;
+  remove_layer_with_undo(group, nullptr);
+  if (before) list_prepend(*before, l->link);
+  if (l->name.empty()) name_new_layer(l, c);
+  if (was_current) c->set_current_layer(l);
+  if (UndoHooks& u = undo_hooks(); u.rebuild_channels_list) u.rebuild_channels_list();
+  refresh_layer_controls(true);
+  update_menu_state();
+  update_canvas_rect(c, l, nullptr, true, true);
+}
+
+void convert_item_to_layer(cruiser* item) {
+  if (!item) return;
+  switch (item->kind) {
+    case kind_image_layer:
+      return;
+    case kind_group:
+      begin_conversion_undo(kOpCollapseGroup);
+      collapse_group(item);
+      return;
+    case kind_dynamic_layer:
+      begin_conversion_undo(kOpConvertDynamic);
+      if (!replace_dynamic_layer(static_cast<layer*>(item), true)) error_alert(kAlertConversionFailed);
+      return;
+    case kind_shape:
+      // Shapes become pixels through the outline rasteriser, which this program does not have
+      // yet: a convertible shape cannot be converted.
+      if (!shape_can_be_converted(static_cast<const shape*>(item))) return;
+      begin_conversion_undo(kOpConvertShape);
+      error_alert(kAlertConversionFailed);
+      return;
+    case kind_watercolour_layer:
+    case kind_liquid_ink_layer:
+      // Their paint becomes pixels through the wet-paint layers' own conversion, not built yet.
+      begin_conversion_undo(kOpConvertDynamic);
+      error_alert(kAlertConversionFailed);
+      return;
+    case kind_text:
+      begin_conversion_undo(kOpConvertText);  // a text that cannot be rasterised tells nothing
+      return;
+    default:
+      return;
+  }
+}

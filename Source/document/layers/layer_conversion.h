@@ -1,0 +1,22 @@
+// Turning other items into image layers: collapsing a group into one layer, committing a
+// dynamic layer; and the operation that picks the conversion by the item's kind.
+#pragma once
+
+#include <cstdint>
+
+class cruiser;
+
+constexpr int16_t kOpCollapseGroup = 136;
+constexpr int16_t kOpConvertShape = 195;
+constexpr int16_t kOpConvertDynamic = 284;
+constexpr int16_t kOpConvertText = 312;
+constexpr int16_t kAlertConversionFailed = 568;
+
+// By kind; before the first conversion of a command (convert_undo_begun clear) a layer-list undo
+// record labelled for that kind is begun. A failed conversion shows alert 568.
+void convert_item_to_layer(cruiser* item);
+
+// A group (holding no watercolour layer) gives way to one image layer holding its rendered
+// content, in its place; the caller has begun the undo record.
+bool can_collapse_group(cruiser* group);
+void collapse_group(cruiser* group);

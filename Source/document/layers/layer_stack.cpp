@@ -1,0 +1,65 @@
+#include "document/layers/layer_stack.h"
+
+#include "document/layers/dynamic_layers.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/LayerTreeIterator.h"
+#include "document/undo/undo_notes.h"
+
+uint8_t unlink_records_undo = 1;
+
+namespace {
+
+void move_item(cruiser* item, int16_t dh, int16_t dv) {
+  item->origin_h = static_cast<int16_t>(item->origin_h + dh);
+  item->origin_v = static_cast<int16_t>(item->origin_v + dv);
+  ShortRect& b = item->bounds;
+  b.top = static_cast<int16_t>(b.top + dv);
+  b.bottom = static_cast<int16_t>(b.bottom + dv);
+  b.left = static_cast<int16_t>(b.left + dh);
+  b.right = static_cast<int16_t>(b.right + dh);
+}
+
+cruiser* visible_neighbour(ListHead& list, cruiser* item) {
+  for (ListNode* n = item->link.prev; n && n != &list; n = n->prev)
+    if (!(cruiser::from_link(n)->flags & kItemHidden)) return cruiser::from_link(n);
+  for (ListNode* n = item->link.next; n && n != &list; n = n->next)
+    if (!(cruiser::from_link(n)->flags & kItemHidden)) return cruiser::from_link(n);
+  return nullptr;
+}
+
+}  // namespace
+
+void unlink_layer_from_stack(canvas* c, cruiser* item) {
+  if (!c || !item) return;
+  auto* parent = dynamic_cast<cruiser_group*>(find_layer_parent_group(*c, item));
+  if (!parent) return;
+  cruiser* next_current = c->current_layer == item ? visible_neighbour(parent->children, item) : nullptr;
+  const bool was_current = c->current_layer == item;
+  if (unlink_records_undo)
+    remove_layer_with_undo(item, nullptr);
+  else
+    list_unlink(item->link);
+  if (was_current) c->set_current_layer(next_current);
+}
+
+void shift_layer_and_view(cruiser* item, int16_t dh, int16_t dv, bool shift_canvas, bool skip_members,
+                          bool /*skip_friskets*/) {
+  canvas* c = current_canvas;
+  if (!item) return;
+  if (!shift_canvas) {
+    move_item(item, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv));
+    update_canvas_rect(c, item, nullptr, true, true);
+    return;
+  }
+  auto* owner = dynamic_cast<canvas*>(item);
+  if (!owner) owner = c;
+  if (!owner) return;
+  if (!skip_members)
+    for (ListNode* n = owner->children.next; n && n != &owner->children; n = n->next)
+      move_item(cruiser::from_link(n), dh, dv);
+  owner->view.document_centre.x += static_cast<int32_t>(dh) * 0x10000;
+  owner->view.document_centre.y += static_cast<int32_t>(dv) * 0x10000;
+  owner->build_view();
+  owner->invalidate_window();
+}

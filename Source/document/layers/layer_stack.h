@@ -1,0 +1,20 @@
+// Taking an item out of its list, and moving an item or the whole content of a canvas.
+#pragma once
+
+#include <cstdint>
+
+class canvas;
+class cruiser;
+
+// Set (the default): unlink_layer_from_stack notes each removal in the open undo record.
+extern uint8_t unlink_records_undo;
+
+// Removes the item from its parent's list; when it was the canvas's current layer, the nearest
+// visible item below (else above) it in that list, or the canvas, becomes current.
+void unlink_layer_from_stack(canvas* owner, cruiser* item);
+
+// Without shift_canvas: the item's position and bounds move by (-dh, -dv) and its area is
+// redrawn. With it: the canvas's top-level items (unless skip_members) and the view move by
+// (dh, dv).
+void shift_layer_and_view(cruiser* item, int16_t dh, int16_t dv, bool shift_canvas, bool skip_members,
+                          bool skip_friskets);
