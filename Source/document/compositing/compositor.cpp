@@ -21,6 +21,8 @@
 #include "document/tree/layer.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "document/tree/MaskChannel.h"
+#include "composite_methods.h"
+#include "files/raster_companion.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "tbx_rect.h"
@@ -384,17 +386,10 @@ picture* masked_stand_in(layer* l) {
   const bool needs_copy = (l->kind != kind_image_layer && l->kind != 4) ||
                           (l->kind == kind_image_layer && l->framed && l->transform_state > 0);
   if (!needs_copy) return l;
-  CompositorServices& s = compositor_services();
   if (!l->masked_copy || l->masked_copy_stale) {
-    if (!s.build_masked_layer_copy) return l;
-    layer* copy = s.build_masked_layer_copy(l);
-    if (!copy) return l;
-    if (l->masked_copy) {
-      l->masked_copy->layer_mask = nullptr;
-      release_cruiser(l->masked_copy);
-    }
-    l->masked_copy = copy;
-    l->masked_copy_stale = 0;
+    // The native files' raster companion, kept in the layer; an image layer stands for itself.
+    layer* copy = make_raster_companion(l);
+    if (!copy || copy == l) return l;
   }
   l->masked_copy->layer_mask = l->layer_mask;
   l->masked_copy->show_mask_view = l->show_mask_view;

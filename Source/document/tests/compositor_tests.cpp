@@ -339,39 +339,49 @@ TEST_F(CompositorModesTest, LayerMaskInUseHidesTheMaskedPart) {
   delete m;
 }
 
-TEST_F(CompositorModesTest, MaskedLayerBeingTransformedIsDrawnThroughItsCopy) {
-  static layer* source;
-  static int built;
-  built = 0;
+TEST_F(CompositorModesTest, AMaskedLayerOfAnotherKindIsDrawnThroughItsRasterCompanion) {
   layer* l = add_layer(0, 0, 0, 60, 60, 0x0000FF00);
-  source = l;
+  l->kind = kind_dynamic_layer;
+  auto* m = new MaskChannel;
+  m->in_use = 1;  // no database: reads as hidden outside, so only the companion's own pixels decide
+  l->layer_mask = m;
+  const ShortRect band{0, 0, 60, 60};
+  std::vector<uint32_t> out = draw(band);
+  ASSERT_NE(l->masked_copy, nullptr);
+  layer* first = l->masked_copy;
+  EXPECT_EQ(first->kind, kind_image_layer);
+  EXPECT_EQ(first->layer_mask, m);
+  // The companion holds the layer's pixels at the layer's place.
+  EXPECT_EQ(first->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(4 - first->origin_v),
+                                                          static_cast<int16_t>(4 - first->origin_h)),
+            0x0000FF00u);
+  // The companion's mask is the layer's (no plane: nothing shows) so the canvas stays.
+  EXPECT_EQ(out[5 * 60 + 5], c->plane_database(plane_colour)->GetPixel(5, 5));
+  draw(band);
+  EXPECT_EQ(l->masked_copy, first);  // kept while up to date
+  l->masked_copy_stale = 1;
+  draw(band);
+  EXPECT_NE(l->masked_copy, nullptr);
+  EXPECT_EQ(l->masked_copy_stale, 0);
+  l->layer_mask = nullptr;
+  release_cruiser(l->masked_copy);  // the companion borrowed the mask
+  l->masked_copy = nullptr;
+  l->kind = kind_image_layer;
+  delete m;
+}
+
+TEST_F(CompositorModesTest, AnImageLayerBeingTransformedStandsForItself) {
+  layer* l = add_layer(0, 0, 0, 60, 60, 0x0000FF00);
   l->framed = 1;
   l->transform_state = transform_in_progress;
   auto* m = new MaskChannel;
-  m->in_use = 1;  // no database: reads as hidden outside, so only the copy's own pixels decide
+  m->in_use = 1;
   l->layer_mask = m;
-  compositor_services().build_masked_layer_copy = [](layer* from) -> layer* {
-    ++built;
-    EXPECT_EQ(from, source);
-    layer* copy = create_layer(60, 60, 0x00ABCDEF);
-    copy->bounds = from->bounds;
-    return copy;
-  };
-  const ShortRect band{0, 0, 60, 60};
-  std::vector<uint32_t> out = draw(band);
-  EXPECT_EQ(built, 1);
-  // The copy's mask is the layer's (no plane: nothing shows) so the canvas stays.
-  EXPECT_EQ(out[5 * 60 + 5], c->plane_database(plane_colour)->GetPixel(5, 5));
-  ASSERT_NE(l->masked_copy, nullptr);
-  EXPECT_EQ(l->masked_copy->layer_mask, m);
-  draw(band);
-  EXPECT_EQ(built, 1);  // kept while up to date
-  l->masked_copy_stale = 1;
-  draw(band);
-  EXPECT_EQ(built, 2);
+  draw(ShortRect{0, 0, 60, 60});
+  EXPECT_EQ(l->masked_copy, nullptr);
   l->layer_mask = nullptr;
-  release_cruiser(l->masked_copy);  // the copy borrowed the mask
-  l->masked_copy = nullptr;
+  l->transform_state = transform_none;
+  l->framed = 0;
   delete m;
 }
 

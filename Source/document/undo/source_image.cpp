@@ -1,5 +1,6 @@
 #include "document/undo/source_image.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_pool.h"
+#include "files/open_flow.h"
 #include "PicDB/picture_database.h"
 #include "win32_strings.h"
 
@@ -139,22 +141,24 @@ void canvas::use_open_image() {
 }
 
 void source_image_select_command() {
-  SourceImageHooks& h = source_image_hooks();
-  if (!h.choose_image_file) return;
   UndoHooks& u = undo_hooks();
   const std::u16string title = u.string_table_lookup
                                    ? u.string_table_lookup(u"General", u"Select Source Image")
                                    : u"~Select Source Image~";
-  const std::string path = h.choose_image_file(title);
-  if (path.empty()) return;
+  const std::string text = plat::narrow(plat::from_utf16(title)).substr(0, 255);
+  unsigned char prompt[256] = {static_cast<unsigned char>(text.size())};
+  std::memcpy(prompt + 1, text.data(), text.size());
+  OpenRequest request;
+  request.prompt = prompt;
   if (canvas* c = current_canvas) {
-    picture* p = h.open_picture ? h.open_picture(path) : nullptr;
+    request.remember_recent = false;
+    canvas* p = open_document(nullptr, request);
     if (!p) return;
     c->set_source_image(p);
     p->release();
     return;
   }
-  if (canvas* opened = h.open_document ? h.open_document(path) : nullptr) opened->use_open_image();
+  if (canvas* opened = open_document(nullptr, request)) opened->use_open_image();
 }
 
 void use_open_image_command() {

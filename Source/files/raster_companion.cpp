@@ -1,0 +1,68 @@
+#include "files/raster_companion.h"
+
+#include <vector>
+
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/canvas_services.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "document/tree/MaskChannel.h"
+#include "PicDB/picture_database.h"
+
+namespace {
+
+// What the layer shows, into the companion at the same place.
+void render_into(layer* item, layer* companion) {
+  IPictureDatabase* from = item->plane_database(plane_colour);
+  IPictureDatabase* to = companion->plane_database(plane_colour);
+  const ShortRect& b = item->bounds;
+  const int16_t width = static_cast<int16_t>(b.right - b.left);
+  if (!from || !to || width <= 0) return;
+  std::vector<uint32_t> row(static_cast<size_t>(width));
+  for (int16_t y = b.top; y < b.bottom; ++y) {
+    from->pb_get(static_cast<int16_t>(y - item->origin_v), static_cast<int16_t>(b.left - item->origin_h), width,
+                 row.data());
+    to->pb_put(static_cast<int16_t>(y - companion->origin_v), static_cast<int16_t>(b.left - companion->origin_h),
+               width, row.data());
+  }
+}
+
+}  // namespace
+
+layer* make_raster_companion(layer* item) {
+  if (!item) return nullptr;
+  if (layer* old = item->masked_copy) {
+    old->layer_mask = nullptr;  // the mask stays the layer's
+    release_cruiser(old);
+    item->masked_copy = nullptr;
+    item->masked_copy_stale = 1;
+  }
+  if (item->kind == kind_image_layer) return item;
+  layer* companion = create_layer_for_rect(current_canvas, item->bounds, kEmptyLayerPixel);
+  if (!companion) return nullptr;
+  MaskChannel* mask = item->layer_mask;
+  const uint8_t mask_in_use = mask ? mask->in_use : 0;
+  if (mask) mask->in_use = 0;
+  const ShortRect& b = item->bounds;
+  companion->origin_h = static_cast<int16_t>(b.left - (companion->framed ? companion->frame_h : 0));
+  companion->origin_v = static_cast<int16_t>(b.top - (companion->framed ? companion->frame_v : 0));
+  companion->bounds = b;
+  companion->attributes.masking[0] = 1;
+  if (canvas* c = current_canvas; c && c->planes[plane_depth].in_use()) {
+    if (auto ensure = canvas_services().ensure_depth_database) ensure(companion);
+    companion->depth_method = 1;
+  }
+  render_into(item, companion);
+  companion->selected = item->selected;
+  companion->name = item->name;
+  companion->tree_level = item->tree_level;
+  companion->open = item->open;
+  companion->note.clear();
+  companion->mask_bounds = b;
+  if (mask) mask->in_use = mask_in_use;
+  item->mark_changed(0);
+  item->masked_copy = companion;
+  item->masked_copy_stale = 0;
+  return companion;
+}
