@@ -9,6 +9,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
+#include "files/movies/movie_frames.h"
 #include "paint/brush_host.h"
 #include "paint/paint_target.h"
 #include "plugins/plugin_flags.h"
@@ -145,11 +146,10 @@ void set_clone_type(int16_t type, bool only_if_changed, bool force) {
     enable_bound_controls(clones && cp.point_count == 4, kControl4PointTiling, false);
   }
   if (tracing_paper_on && type != 0 && type != 1) {
-    ClonePointServices& s = clone_point_services();
     tracing_paper_on = 0;
     set_menu_condition(kMenuConditionTracingPaper, 0);
     redraw_all_documents();
-    if (s.movie_refresh_current_frame) s.movie_refresh_current_frame();
+    movie_refresh_current_frame();
     if (current_canvas) current_canvas->invalidate_window();
   }
 }

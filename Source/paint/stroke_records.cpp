@@ -13,6 +13,7 @@
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
+#include "files/movies/frame_navigation.h"
 #include "paint/brush_host.h"
 #include "paint/brush_plugins.h"
 #include "paint/paint_target.h"
@@ -143,11 +144,10 @@ void advance_frame_if_due(PlaybackState* state) {
   if (!frames_during_playback) return;
   const uint32_t now = tbx_ticks_since_start();
   if (now - state->last_frame_ticks < static_cast<uint32_t>(frames_during_playback_interval)) return;
-  StrokeServices& s = stroke_services();
   end_undo_checkpoint();
-  if (s.movie_advance_frame) s.movie_advance_frame();
+  movie_advance_frame(false);
   begin_stroke_undo(kStrokeStartOpcode);
-  if (state->map_coordinates && s.restore_frame_selection) s.restore_frame_selection();
+  if (state->map_coordinates) restore_frame_selection();
   state->last_frame_ticks = now;
 }
 

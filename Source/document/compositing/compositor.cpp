@@ -22,6 +22,7 @@
 #include "document/tree/LayerTreeIterator.h"
 #include "document/tree/MaskChannel.h"
 #include "composite_methods.h"
+#include "files/movies/MovieRecord.h"
 #include "files/raster_companion.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
@@ -375,6 +376,16 @@ const uint32_t* onion_skin_tile(ITile* tile, int16_t mode, picture* const frames
   return onion_skin_block().data();
 }
 
+// The movie's onion-skin mode (its slot count) and the pictures its other slots show, in slot
+// order; 0 without two slots at least.
+int16_t onion_skin_frames(const MovieRecord& movie, picture* frames[4]) {
+  if (movie.slot_count < 2 || movie.slot_count > kMaxOnionSlots) return 0;
+  int n = 0;
+  for (int16_t i = 0; i < movie.slot_count && n < 4; ++i)
+    if (i != movie.document_slot) frames[n++] = movie.slots[i].shown;
+  return movie.slot_count;
+}
+
 bool is_drawn_from_pixels(int16_t kind) {
   return kind != kind_group && kind != kind_shape && kind != kind_text;
 }
@@ -477,8 +488,8 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
   const bool hidden = (p->flags & kItemHidden) != 0;
   picture* frames[4] = {nullptr, nullptr, nullptr, nullptr};
   int16_t onion_mode = 0;
-  if (!hidden && services.tracing_paper_on && services.tracing_paper_on() && services.onion_skin_frames)
-    onion_mode = services.onion_skin_frames(c, frames);
+  if (!hidden && services.tracing_paper_on && services.tracing_paper_on() && c->frame_stack)
+    onion_mode = onion_skin_frames(*c->frame_stack, frames);
   if (onion_mode < 2 || onion_mode > 5) onion_mode = 0;
   MaskChannel* canvas_mask = hidden ? nullptr : shown_mask_of(c);
   const bool channel_alone = c->channel_view[0] && c->channel_view[1];

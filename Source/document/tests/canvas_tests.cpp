@@ -398,19 +398,6 @@ TEST_F(CanvasTest, WindowOperationsReachTheWindowOnlyWhenThereIsOne) {
   EXPECT_EQ(tbx::first_window(), nullptr);
 }
 
-TEST_F(CanvasTest, JoiningAFrameStackRunsItsThreeStepsInOrder) {
-  DocumentHooks& h = document_hooks();
-  h.frame_stack_make_onion_pictures = [](FrameStack*) { log().calls.push_back("onion"); };
-  h.open_frame_stack_window = []() { log().calls.push_back("window"); };
-  h.frame_stack_load_frames = [](FrameStack*, canvas*) { log().calls.push_back("frames"); };
-  canvas c;
-  auto* stack = reinterpret_cast<FrameStack*>(&c);
-  c.attach_to_frame_stack(stack);
-  EXPECT_EQ(c.frame_stack, stack);
-  EXPECT_EQ(c.in_frame_stack, 1);
-  EXPECT_EQ(log().calls, (std::vector<std::string>{"onion", "window", "frames"}));
-}
-
 TEST_F(CanvasTest, SnappingGoesThroughTheDocumentAndBack) {
   current_grid().spacing_x = current_grid().spacing_y = 10.0f;  // a 10-pixel grid, shown
   grid_flags().visible = 1;

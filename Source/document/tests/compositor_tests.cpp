@@ -14,6 +14,7 @@
 #include "document/tree/layer.h"
 #include "document/tree/MaskChannel.h"
 #include "document_fixture.h"
+#include "files/movies/MovieRecord.h"
 #include "rip.h"
 #include "windows/view_settings.h"
 
@@ -386,13 +387,15 @@ TEST_F(CompositorModesTest, AnImageLayerBeingTransformedStandsForItself) {
 }
 
 TEST_F(CompositorModesTest, OnionSkinShowsTheEarlierFramesThroughTheViewTracing) {
-  static canvas* earlier;
-  earlier = create_canvas(kH, kW, "frame", 0x00102030, false);
+  canvas* earlier = create_canvas(kH, kW, "frame", 0x00102030, false);
   compositor_services().tracing_paper_on = [] { return true; };
-  compositor_services().onion_skin_frames = [](canvas*, picture* frames[4]) -> int16_t {
-    frames[0] = earlier;
-    return 2;
-  };
+  // A movie of two slots: the earlier frame below the document.
+  MovieRecord movie;
+  movie.slot_count = 2;
+  movie.document_slot = 1;
+  movie.slots[0].shown = earlier;
+  movie.slots[1].shown = c;
+  c->frame_stack = &movie;
   const ShortRect band{0, 0, 30, 30};
   const std::vector<uint32_t> out = draw(band);
   // The engine's two-frame tracing over the same tile, by hand.
@@ -406,6 +409,7 @@ TEST_F(CompositorModesTest, OnionSkinShowsTheEarlierFramesThroughTheViewTracing)
   for (int16_t y : {0, 7, 29})
     for (int16_t x : {0, 13, 28}) EXPECT_EQ(out[y * 30 + x], want[y * 240 + x]) << x << "," << y;
   EXPECT_NE(out[7 * 30 + 13], c->plane_database(plane_colour)->GetPixel(7, 13));
+  c->frame_stack = nullptr;
   release_cruiser(earlier);
 }
 

@@ -9,6 +9,8 @@
 #include "document/tree/document_hooks.h"
 #include "document/tree/selected_items.h"
 #include "document/undo/undo_pool.h"
+#include "files/movies/frame_stack_window.h"
+#include "files/movies/movie_frames.h"
 #include "palettes/ThumbnailCache.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
@@ -150,13 +152,12 @@ void canvas::update_window_title() {
   if (window) window->Refresh();
 }
 
-void canvas::attach_to_frame_stack(FrameStack* stack) {
+void canvas::attach_to_frame_stack(MovieRecord* stack) {
   frame_stack = stack;
   in_frame_stack = 1;
-  DocumentHooks& hooks = document_hooks();
-  if (hooks.frame_stack_make_onion_pictures) hooks.frame_stack_make_onion_pictures(stack);
-  if (hooks.open_frame_stack_window) hooks.open_frame_stack_window();
-  if (hooks.frame_stack_load_frames) hooks.frame_stack_load_frames(stack, this);
+  create_onion_layers(stack);
+  open_frame_stack_window();
+  link_onion_slots(stack, this);
 }
 
 void canvas::collect_selected() { collect_selected_items(*this, selected_items); }

@@ -22,7 +22,7 @@ class Win_CMProfile;
 class Win_CMTransform;
 class ThumbnailCache;
 struct ChannelEntry;
-struct FrameStack;
+struct MovieRecord;
 struct GuideRecord;
 struct RulerState;
 struct TbxWindowRecord;
@@ -52,7 +52,7 @@ class canvas : public picture {
   void invalidate_rect(const ShortRect& r);
   void update_window_title();
   // Joins a frame stack (the current canvas does this when a movie frame is shown).
-  void attach_to_frame_stack(FrameStack* stack);
+  void attach_to_frame_stack(MovieRecord* stack);
   IPictureDatabase* current_pixels() const { return plane_database(plane_colour); }
 
   // Names and folders. A folder is empty or ends with the path separator.
@@ -152,7 +152,7 @@ class canvas : public picture {
   float resolution = 72.0f;
   int16_t resolution_units[4] = {0, 0, 0, 1};
   uint8_t transform_bytes[6] = {};
-  FrameStack* frame_stack = nullptr;
+  MovieRecord* frame_stack = nullptr;  // the movie whose frames this document shows
   ListHead mosaic_tiles;
   ListHead mosaic_grout;
   uint32_t grout_colour = 0;  // 0x00RRGGBB, between the mosaic tiles

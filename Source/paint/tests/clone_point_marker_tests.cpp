@@ -13,6 +13,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
 #include "document/tree/layer.h"
+#include "files/movies/MovieRecord.h"
 #include "paint/brush_host.h"
 #include "paint/clone_point_marker.h"
 #include "paint/clone_points.h"
@@ -297,7 +298,7 @@ TEST_F(TracingPaperTest, TheWindowFlagOrNoWindowLiftsTheSizeTest) {
 TEST_F(TracingPaperTest, AMovieAlwaysHasIt) {
   clone_source = nullptr;
   current_brush_variant.clone_type = 5;
-  doc.frame_stack = reinterpret_cast<FrameStack*>(&fake_window);
+  doc.frame_stack = reinterpret_cast<MovieRecord*>(&fake_window);
   EXPECT_TRUE(tracing_paper_available(&doc));
 }
 

@@ -1,7 +1,13 @@
 // Stroke records byte for byte, their text lines both ways, and playback through the stroke calls.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include "document/layers/layer_commit.h"
+#include "files/movies/movie_frames.h"
 #include "scripts/script_text.h"
 #include "stroke_fixture.h"
 #include "tbx_event.h"
@@ -243,28 +249,40 @@ TEST_F(StrokeRecords, PlaybackPaintsTheRecordedStrokeAgainOnTheCurrentTarget) {
 
 TEST_F(StrokeRecords, AMoviePlaysOnByAFrameBetweenThePointsOfARun) {
   use_fake_engine();
-  make_canvas();
+  canvas* c = make_canvas();
   paint_stroke(30, 30, 90, 60, 25);  // runs of 20 and 6
   detach_recording_session(&session_);
-  static int frames = 0;
-  frames = 0;
-  stroke_services().movie_advance_frame = []() { ++frames; };
+  // A new movie of no frames shown through the document: each step forward stores the frame and
+  // makes a new one.
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("stroke_movie_" + std::to_string(::getpid()) + ".frm")).string();
+  ASSERT_TRUE(create_frame_stack_file(path, c->height, c->width, 1, 0));
+  MovieRecord* movie = open_movie_record(path, true, 2, 1);
+  ASSERT_NE(movie, nullptr);
+  current_movie = movie;
+  c->attach_to_frame_stack(movie);
   frames_during_playback = 1;
   frames_during_playback_interval = 0;
   PlaybackState state;
   session_.read_position = 0;
   ASSERT_TRUE(play_session(&session_, &state));
-  EXPECT_EQ(frames, 19 + 5);
+  EXPECT_EQ(movie->current_frame, 19 + 5);
+  EXPECT_EQ(movie->header.frame_count, 19u + 5u);
   // Not yet due: no frame.
-  frames = 0;
   frames_during_playback_interval = 600;
   state = PlaybackState{};
   state.last_frame_ticks = tbx_ticks_since_start();
   session_.read_position = 0;
   ASSERT_TRUE(play_session(&session_, &state));
-  EXPECT_EQ(frames, 0);
+  EXPECT_EQ(movie->current_frame, 19 + 5);
   frames_during_playback = 0;
   EXPECT_EQ(fake_engine_log().of('f').size(), 3u);  // the live stroke and the two plays
+  c->frame_stack = nullptr;
+  current_movie = nullptr;
+  delete_onion_layers(movie);
+  movie_close_file(movie);
+  delete movie;
+  std::filesystem::remove(path);
 }
 
 TEST_F(StrokeRecords, StrokeStartChecksStopOrSkipThePlayedStroke) {

@@ -1,0 +1,455 @@
+#include "files/movies/movie_frames.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "app/dialogs/alerts.h"
+#include "document/layers/composited_rows.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "document/undo/undo_pool.h"
+#include "files/movies/frame_stack_window.h"
+#include "paint/clone_points.h"
+#include "PicDB/picture_database.h"
+#include "rip.h"
+#include "tbx_fixed.h"
+#include "tbx_memory.h"
+#include "Tiles/tile_manager.h"
+
+MovieRecord* current_movie = nullptr;
+uint8_t movie_composite_switch = 1;
+
+MovieRecord*& movie_list() {
+  static MovieRecord* first = nullptr;
+  return first;
+}
+
+namespace {
+
+constexpr int32_t kHeaderBytes = 20;
+constexpr int32_t kMemoryMargin = 128000;
+constexpr int16_t kThumbnailColumns = 89;
+constexpr int16_t kThumbnailRows = 67;
+constexpr uint32_t kEmptyThumbnail = 0xFFFFFFFF;
+
+// Onion-slot values by slot count: the fill of an empty onion layer and the dimming divisor.
+constexpr uint32_t kOnionFill[kMaxOnionSlots + 1] = {0, 0, 0xFFFFFFFF, 0x3F3F3F3F, 0x2A2A2A2A, 0x1F1F1F1F};
+constexpr int kDimming[kMaxOnionSlots + 1] = {1, 1, 1, 4, 6, 8};
+
+int32_t bytes_per_pixel(int16_t code) {
+  if (code == 3 || code == 4) return 1;
+  if (code == 2) return 2;
+  return 4;
+}
+
+uint32_t swap32(uint32_t v) { return __builtin_bswap32(v); }
+uint16_t swap16(uint16_t v) { return __builtin_bswap16(v); }
+
+void put_header(std::fstream& out, const FrameStackHeader& h) {
+  const bool big = h.byte_order == 0;
+  auto put32 = [&](uint32_t v) {
+    if (big) v = swap32(v);
+    out.write(reinterpret_cast<const char*>(&v), 4);
+  };
+  auto put16 = [&](int16_t v, bool swap) {
+    auto u = static_cast<uint16_t>(v);
+    if (swap) u = swap16(u);
+    out.write(reinterpret_cast<const char*>(&u), 2);
+  };
+  put32(h.frame_count);
+  put16(h.height, big);
+  put16(h.width, big);
+  put16(h.byte_order, false);
+  put16(h.depth_code, big);
+  put32(h.first_frame_offset);
+  put32(h.bytes_per_frame);
+}
+
+bool get_header(std::fstream& in, FrameStackHeader& h) {
+  uint8_t b[kHeaderBytes];
+  if (!in.read(reinterpret_cast<char*>(b), kHeaderBytes)) return false;
+  auto get32 = [&](int at) {
+    uint32_t v;
+    std::memcpy(&v, b + at, 4);
+    return v;
+  };
+  auto get16 = [&](int at) {
+    uint16_t v;
+    std::memcpy(&v, b + at, 2);
+    return v;
+  };
+  h.byte_order = static_cast<int16_t>(get16(8));
+  const bool big = h.byte_order == 0;
+  h.frame_count = big ? swap32(get32(0)) : get32(0);
+  h.height = static_cast<int16_t>(big ? swap16(get16(4)) : get16(4));
+  h.width = static_cast<int16_t>(big ? swap16(get16(6)) : get16(6));
+  h.depth_code = static_cast<int16_t>(big ? swap16(get16(10)) : get16(10));
+  h.first_frame_offset = big ? swap32(get32(12)) : get32(12);
+  h.bytes_per_frame = big ? swap32(get32(16)) : get32(16);
+  return true;
+}
+
+// The 6 x 6 x 6 colour cube of depth code 3.
+uint8_t cube_level(uint32_t v) { return static_cast<uint8_t>(5 - (5 * v + 127) / 255); }
+
+void fill_picture(picture* p, uint32_t value) {
+  IPictureDatabase* db = p ? p->plane_database(plane_colour) : nullptr;
+  if (!db) return;
+  std::vector<uint32_t> row(static_cast<size_t>(std::max<int16_t>(p->width, 1)), value);
+  for (int16_t y = 0; y < p->height; ++y) db->pb_put(y, 0, p->width, row.data());
+}
+
+void fill_thumbnail(MovieRecord* m, OnionSlot& slot, uint32_t value) {
+  if (!slot.thumbnail || !*slot.thumbnail) return;
+  auto* px = reinterpret_cast<uint32_t*>(*slot.thumbnail);
+  std::fill(px, px + static_cast<size_t>(m->thumbnail_height) * m->thumbnail_width, value);
+}
+
+// Nearest neighbour in 16.16 steps, one source row read per thumbnail row.
+void make_thumbnail(MovieRecord* m, OnionSlot& slot, picture* from) {
+  IPictureDatabase* db = from ? from->plane_database(plane_colour) : nullptr;
+  if (!slot.thumbnail || !*slot.thumbnail || !db || m->thumbnail_height <= 0) return;
+  const int32_t row_step = tbx_fixed_ratio(m->header.height, m->thumbnail_height);
+  const int32_t col_step = tbx_fixed_ratio(m->header.width, m->thumbnail_width);
+  std::vector<uint32_t> row(static_cast<size_t>(m->header.width));
+  auto* out = reinterpret_cast<uint32_t*>(*slot.thumbnail);
+  int32_t v = 0x8000;
+  for (int16_t t = 0; t < m->thumbnail_height; ++t, v += row_step) {
+    db->pb_get(static_cast<int16_t>(v >> 16), 0, m->header.width, row.data());
+    int32_t h = 0x8000;
+    for (int16_t u = 0; u < m->thumbnail_width; ++u, h += col_step)
+      out[static_cast<size_t>(t) * m->thumbnail_width + u] = row[static_cast<size_t>(h >> 16)];
+  }
+}
+
+void dim(picture* p, int divisor) {
+  IPictureDatabase* db = p ? p->plane_database(plane_colour) : nullptr;
+  if (!db || divisor == 1) return;
+  std::vector<uint32_t> row(static_cast<size_t>(p->width));
+  for (int16_t y = 0; y < p->height; ++y) {
+    db->pb_get(y, 0, p->width, row.data());
+    for (uint32_t& px : row) {
+      if (divisor == 4) px = (px >> 2) & 0x3F3F3F3F;
+      else if (divisor == 8) px = (px >> 3) & 0x1F1F1F1F;
+      else px = ((px >> 16 & 0xFF) / 6) << 16 | ((px >> 8 & 0xFF) / 6) << 8 | (px & 0xFF) / 6;
+    }
+    db->pb_put(y, 0, p->width, row.data());
+  }
+}
+
+}  // namespace
+
+void pixels_to_rgb555(const uint32_t* in, uint16_t* out, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t p = in[i];
+    out[i] = static_cast<uint16_t>((p >> 31) << 15 | ((p >> 19) & 0x1F) << 10 | ((p >> 11) & 0x1F) << 5 |
+                                   ((p >> 3) & 0x1F));
+  }
+}
+
+void rgb555_to_pixels(const uint16_t* in, uint32_t* out, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t v = in[i];
+    auto channel = [](uint32_t c) { return (c * 33) >> 2; };
+    out[i] = (v & 0x8000 ? 0xFF000000u : 0u) | channel(v >> 10 & 0x1F) << 16 | channel(v >> 5 & 0x1F) << 8 |
+             channel(v & 0x1F);
+  }
+}
+
+void pixels_to_indexed8(const uint32_t* in, uint8_t* out, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t p = in[i];
+    const int index = 36 * cube_level(p >> 16 & 0xFF) + 6 * cube_level(p >> 8 & 0xFF) + cube_level(p & 0xFF);
+    out[i] = static_cast<uint8_t>(index == 215 ? 255 : index);
+  }
+}
+
+void indexed8_to_pixels(const uint8_t* in, uint32_t* out, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t index = in[i];
+    if (index == 255) {
+      out[i] = 0xFF000000u;
+      continue;
+    }
+    const uint32_t r = (255 - 51 * (index / 36)) & 0xFF, g = 255 - 51 * (index / 6 % 6), b = 255 - 51 * (index % 6);
+    out[i] = 0xFF000000u | r << 16 | g << 8 | b;
+  }
+}
+
+void pixels_to_grey8(const uint32_t* in, uint8_t* out, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t p = in[i];
+    out[i] = static_cast<uint8_t>(((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF) + 1) / 3);
+  }
+}
+
+void grey8_to_pixels(const uint8_t* in, uint32_t* out, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) out[i] = in[i] * 0x010101u;
+}
+
+bool create_frame_stack_file(const std::string& path, int16_t height, int16_t width, int16_t depth_code,
+                             uint32_t frame_count) {
+  std::fstream out(path, std::ios::out | std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  FrameStackHeader h;
+  h.frame_count = frame_count;
+  h.height = height;
+  h.width = width;
+  h.depth_code = depth_code;
+  h.bytes_per_frame = static_cast<uint32_t>(height) * static_cast<uint32_t>(width) *
+                      static_cast<uint32_t>(bytes_per_pixel(depth_code));
+  put_header(out, h);
+  const bool good = static_cast<bool>(out);
+  out.close();
+  return good && !out.fail();
+}
+
+MovieRecord* open_movie_record(const std::string& path, bool make_slots, int16_t slot_count, int16_t document_slot) {
+  auto* m = new (std::nothrow) MovieRecord;
+  if (!m) return nullptr;
+  m->stream.open(path, std::ios::in | std::ios::out | std::ios::binary);
+  if (!m->stream || !get_header(m->stream, m->header) ||
+      !ITileManager::instance().memory_prep(static_cast<int32_t>(m->header.bytes_per_frame) + kMemoryMargin)) {
+    delete m;
+    return nullptr;
+  }
+  m->frame_buffer = tbx_alloc_handle(static_cast<int32_t>(m->header.bytes_per_frame));
+  if (!m->frame_buffer) {
+    delete m;
+    return nullptr;
+  }
+  m->slot_count = std::clamp<int16_t>(slot_count, 2, kMaxOnionSlots);
+  m->document_slot = std::clamp<int16_t>(document_slot, 0, static_cast<int16_t>(m->slot_count - 1));
+  if (make_slots) {
+    const int16_t h = m->header.height, w = m->header.width;
+    if (h * kThumbnailColumns < w * kThumbnailRows) {
+      m->thumbnail_width = kThumbnailColumns;
+      m->thumbnail_height = static_cast<int16_t>(std::max(1, h * kThumbnailColumns / std::max<int16_t>(w, 1)));
+    } else {
+      m->thumbnail_height = kThumbnailRows;
+      m->thumbnail_width = static_cast<int16_t>(std::max(1, w * kThumbnailRows / std::max<int16_t>(h, 1)));
+    }
+    for (int16_t i = 0; i < m->slot_count; ++i)
+      m->slots[i].thumbnail = tbx_alloc_handle(m->thumbnail_height * 4 * m->thumbnail_width);
+    m->document = current_canvas;
+  }
+  m->path = path;
+  return m;
+}
+
+void movie_close_file(MovieRecord* m) {
+  if (!m) return;
+  for (OnionSlot& s : m->slots) {
+    if (s.thumbnail) tbx_free_handle(s.thumbnail);
+    s.thumbnail = nullptr;
+  }
+  if (m->frame_buffer) tbx_free_handle(m->frame_buffer);
+  m->frame_buffer = nullptr;
+  if (m->stream.is_open()) {
+    m->stream.flush();
+    m->stream.close();
+  }
+  if (m->prev) m->prev->next = m->next;
+  else if (movie_list() == m) movie_list() = m->next;
+  if (m->next) m->next->prev = m->prev;
+  m->next = m->prev = nullptr;
+  if (m == current_movie) close_frame_stack_window();
+}
+
+bool movie_write_frame(MovieRecord* m, int32_t index, picture* p) {
+  if (!m || !p || index < 0 || static_cast<uint32_t>(index) > m->header.frame_count || !m->frame_buffer) return false;
+  const int16_t w = m->header.width, code = m->header.depth_code;
+  const bool big = m->header.byte_order == 0;
+  std::vector<uint32_t> row(static_cast<size_t>(w));
+  auto* buffer = reinterpret_cast<uint8_t*>(*m->frame_buffer);
+  const size_t row_bytes = static_cast<size_t>(w) * bytes_per_pixel(code);
+  IPictureDatabase* plane = p->plane_database(plane_colour);
+  for (int16_t r = 0; r < m->header.height; ++r) {
+    if (movie_composite_switch)
+      get_composited_row(p, r, 0, w, row.data(), 0, 0, 0);
+    else if (plane)
+      plane->pb_get(r, 0, w, row.data());
+    uint8_t* at = buffer + r * row_bytes;
+    switch (code) {
+      case 2: {
+        auto* out = reinterpret_cast<uint16_t*>(at);
+        pixels_to_rgb555(row.data(), out, w);
+        if (big) for (int16_t i = 0; i < w; ++i) out[i] = swap16(out[i]);
+        break;
+      }
+      case 3: pixels_to_indexed8(row.data(), at, w); break;
+      case 4: pixels_to_grey8(row.data(), at, w); break;
+      default: {
+        if (big) for (uint32_t& v : row) v = swap32(v);
+        std::memcpy(at, row.data(), row_bytes);
+      }
+    }
+  }
+  if (m->stream.good()) {
+    m->stream.seekp(m->header.first_frame_offset + static_cast<std::streamoff>(index) * m->header.bytes_per_frame);
+    m->stream.write(reinterpret_cast<const char*>(buffer), m->header.bytes_per_frame);
+  }
+  if (!m->stream.good()) {
+    error_alert(kAlertFrameWriteFailed);
+    return false;
+  }
+  if (auto* c = dynamic_cast<canvas*>(p)) set_document_changed(c->document_changed, false);
+  return true;
+}
+
+bool movie_read_frame(MovieRecord* m, int32_t index, picture* p) {
+  if (!m || !p || index < 0 || static_cast<uint32_t>(index) >= m->header.frame_count || !m->frame_buffer) return false;
+  auto* buffer = reinterpret_cast<uint8_t*>(*m->frame_buffer);
+  if (m->stream.good()) {
+    m->stream.seekg(m->header.first_frame_offset + static_cast<std::streamoff>(index) * m->header.bytes_per_frame);
+    m->stream.read(reinterpret_cast<char*>(buffer), m->header.bytes_per_frame);
+  }
+  if (!m->stream.good()) return false;
+  const int16_t w = m->header.width, code = m->header.depth_code;
+  const bool big = m->header.byte_order == 0;
+  const size_t row_bytes = static_cast<size_t>(w) * bytes_per_pixel(code);
+  std::vector<uint32_t> row(static_cast<size_t>(w));
+  IPictureDatabase* plane = p->plane_database(plane_colour);
+  if (code < 1 || code > 4 || !plane) return false;
+  for (int16_t r = 0; r < m->header.height; ++r) {
+    const uint8_t* at = buffer + r * row_bytes;
+    switch (code) {
+      case 2: {
+        std::vector<uint16_t> words(static_cast<size_t>(w));
+        std::memcpy(words.data(), at, row_bytes);
+        if (big) for (uint16_t& v : words) v = swap16(v);
+        rgb555_to_pixels(words.data(), row.data(), w);
+        break;
+      }
+      case 3: indexed8_to_pixels(at, row.data(), w); break;
+      case 4: grey8_to_pixels(at, row.data(), w); break;
+      default:
+        std::memcpy(row.data(), at, row_bytes);
+        if (big) for (uint32_t& v : row) v = swap32(v);
+    }
+    plane->pb_put(r, 0, w, row.data());
+  }
+  if (auto* c = dynamic_cast<canvas*>(p)) set_document_changed(c->document_changed, false);
+  return true;
+}
+
+bool movie_append_frame(MovieRecord* m) {
+  if (!m) return false;
+  if (m->stream.good())
+    m->stream.seekp(static_cast<std::streamoff>(m->header.frame_count + 1) * m->header.bytes_per_frame +
+                    m->header.first_frame_offset);
+  if (!m->stream.good()) {
+    error_alert(kAlertFrameWriteFailed);
+    return false;
+  }
+  ++m->header.frame_count;
+  m->stream.seekp(0);
+  put_header(m->stream, m->header);
+  return m->stream.good();
+}
+
+bool movie_commit_frame(MovieRecord* m) {
+  if (!m || m->current_frame < 0 || static_cast<uint32_t>(m->current_frame) > m->header.frame_count) return false;
+  if (canvas* d = m->document) {
+    const bool unchanged = !d->document_changed.changed &&
+                           static_cast<uint32_t>(m->current_frame) < m->header.frame_count &&
+                           list_head_empty(d->children);
+    if (!unchanged) {
+      if (!movie_write_frame(m, m->current_frame, d)) return false;
+      set_document_changed(d->document_changed, false);
+    }
+  }
+  if (static_cast<uint32_t>(m->current_frame) == m->header.frame_count && !movie_append_frame(m)) return false;
+  if (canvas* d = m->document) d->planes[plane_depth].release();
+  return true;
+}
+
+void movie_show_frame(MovieRecord* m, int16_t index, bool clear_new) {
+  if (!m) return;
+  m->current_frame = index;
+  const bool new_frame = static_cast<uint32_t>(index) == m->header.frame_count;
+  for (int16_t i = 0; i < m->slot_count; ++i) {
+    OnionSlot& slot = m->slots[i];
+    if (i == m->document_slot) {
+      canvas* d = m->document;
+      if (!d) continue;
+      if (!new_frame) movie_read_frame(m, index, d);
+      else if (clear_new && m->clear_new_frames) fill_picture(d, d->paper_colour | 0xFF000000u);
+      make_thumbnail(m, slot, d);
+      continue;
+    }
+    const int32_t n = index + i - m->document_slot;
+    if (n < 0 || static_cast<uint32_t>(n) >= m->header.frame_count) {
+      fill_picture(slot.shown, kOnionFill[m->slot_count]);
+      fill_thumbnail(m, slot, kEmptyThumbnail);
+      continue;
+    }
+    if (!slot.shown) continue;
+    movie_read_frame(m, n, slot.shown);
+    make_thumbnail(m, slot, slot.shown);
+    if (tracing_paper_on) dim(slot.shown, kDimming[m->slot_count]);
+  }
+}
+
+bool movie_go_to_frame(MovieRecord* m, int16_t index, bool clear_new) {
+  if (!m || !movie_commit_frame(m)) return false;
+  if (!m->document) return true;
+  movie_show_frame(m, index, clear_new);
+  if (m == current_movie) update_frame_stack_window();
+  canvas* d = m->document;
+  update_canvas_area(d, ShortRect{0, 0, d->height, d->width});
+  d->update_window_title();
+  // Changing frames cannot be undone.
+  free_undo_list(d->undo_records);
+  free_undo_list(d->redo_records);
+  return true;
+}
+
+bool movie_is_current() { return current_canvas && current_canvas->frame_stack && current_movie; }
+
+void movie_refresh_current_frame() {
+  if (!current_movie || !current_canvas || !current_canvas->frame_stack) return;
+  movie_composite_switch = 0;
+  const bool committed = movie_commit_frame(current_movie);
+  movie_composite_switch = 1;
+  if (!committed) return;
+  movie_show_frame(current_movie, current_movie->current_frame, false);
+  update_frame_stack_window();
+}
+
+void create_onion_layers(MovieRecord* m) {
+  if (!m) return;
+  std::fill(std::begin(m->onion_layers), std::end(m->onion_layers), nullptr);
+  canvas* c = current_canvas;
+  if (!c || m->slot_count < 2) return;
+  for (int16_t i = 0; i < m->slot_count - 1; ++i) m->onion_layers[i] = create_layer(c->height, c->width, kEmptyLayerPixel);
+}
+
+void delete_onion_layers(MovieRecord* m) {
+  if (!m) return;
+  for (layer*& l : m->onion_layers) {
+    release_cruiser(l);
+    l = nullptr;
+  }
+}
+
+void link_onion_slots(MovieRecord* m, canvas* document) {
+  if (!m) return;
+  m->document = document;
+  int next = 0;
+  for (int16_t i = 0; i < m->slot_count; ++i) {
+    OnionSlot& slot = m->slots[i];
+    if (i == m->document_slot) {
+      slot.shown = document;
+      make_thumbnail(m, slot, document);
+      continue;
+    }
+    slot.shown = next < 4 ? m->onion_layers[next++] : nullptr;
+    fill_picture(slot.shown, kOnionFill[m->slot_count]);
+    fill_thumbnail(m, slot, kEmptyThumbnail);
+  }
+}
