@@ -1,0 +1,472 @@
+// The layer commands over real documents: the current layer, selections, group bounds, new
+// layers and their names, copies, the combine set-up and composited rows, the attribute choices
+// with undo and script records, stacking order, collapsing and unlinking.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/layers/composited_rows.h"
+#include "document/layers/current_layer.h"
+#include "document/layers/duplicate_items.h"
+#include "document/layers/layer_bounds.h"
+#include "document/layers/layer_combine.h"
+#include "document/layers/layer_controls.h"
+#include "document/layers/layer_conversion.h"
+#include "document/layers/layer_creation.h"
+#include "document/layers/layer_order.h"
+#include "document/layers/layer_stack.h"
+#include "document/layers/layers_provider.h"
+#include "document/layers/method_choices.h"
+#include "document/layers/opacity_values.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/MaskChannel.h"
+#include "document/tree/shape.h"
+#include "document/undo/undo_redo.h"
+#include "paint/clone_points.h"
+#include "rip.h"
+#include "scripts/session_script.h"
+#include "undo_fixture.h"
+
+namespace {
+
+using undotest::UndoFixture;
+using undotest::ulog;
+
+class LayerCommands : public UndoFixture {
+ protected:
+  void SetUp() override {
+    UndoFixture::SetUp();
+    c = make_canvas(400, 300, 7);
+    current_canvas = c;
+    recording.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording);
+  }
+  void TearDown() override {
+    detach_recording_session(&recording);
+    target_picture = nullptr;
+    FloaterOpacity::Instance().SetValueQuietly(kOpaqueLayer);
+    store_composite_method_choice(0);
+    store_depth_method_choice(0);
+    UndoFixture::TearDown();
+  }
+  layer* image(int16_t w = 40, int16_t h = 30, int16_t x = 0, int16_t y = 0, cruiser_group* into = nullptr) {
+    layer* l = add_layer(c, w, h, x, y);
+    l->attributes.masking[0] = 1;
+    if (into) {
+      list_unlink(l->link);
+      into->append_child(l);
+    }
+    return l;
+  }
+  cruiser_group* group(bool open = true) {
+    cruiser_group* g = create_layer_group();
+    g->open = open ? 1 : 0;
+    c->append_child(g);
+    return g;
+  }
+  canvas* c = nullptr;
+  ScriptSession recording;
+};
+
+TEST_F(LayerCommands, MakingALayerCurrentSelectsItAndTheTargetFollowsTheCurrentDocumentOnly) {
+  layer* l = image();
+  c->selection_state.layer_masking[0] = 1;
+  c->set_current_layer(l);
+  EXPECT_EQ(c->current_layer, l);
+  EXPECT_EQ(l->selected, 1);
+  EXPECT_EQ(c->selected, 0);
+  EXPECT_EQ(target_picture, l);
+  EXPECT_EQ(c->document_changed.changed, 1);
+  c->set_current_layer(nullptr);
+  EXPECT_EQ(c->selected, 1);
+  EXPECT_EQ(target_picture, nullptr);
+  EXPECT_EQ(c->selection_state.layer_masking[0], 0);
+  refresh_target_picture();
+  EXPECT_EQ(target_picture, c);
+  canvas* other = make_canvas(100, 100, 2);
+  layer* elsewhere = add_layer(other, 10, 10, 0, 0);
+  other->set_current_layer(elsewhere);
+  EXPECT_EQ(target_picture, c);  // not the current document
+}
+
+TEST_F(LayerCommands, ARefusingToolKeepsTheCurrentLayerAndTheCloneSourceLayerEndsTracingPaper) {
+  layer* l = image();
+  ulog().refuse_tool = true;
+  c->set_current_layer(l);
+  EXPECT_EQ(c->current_layer, nullptr);
+  EXPECT_EQ(l->selected, 0);
+  ulog().refuse_tool = false;
+  l->flags |= kItemCloneSource;
+  tracing_paper_on = 1;
+  c->clone_copy_stale = 0;
+  c->set_current_layer(l);
+  EXPECT_EQ(tracing_paper_on, 0);
+  EXPECT_EQ(c->clone_copy_stale, 1);
+  EXPECT_EQ(ulog().calls, (std::vector<std::string>{"suspend 859", "suspend 859", "resume"}));
+}
+
+TEST_F(LayerCommands, TheTopmostSelectedRowBecomesCurrentAndDeselectingReachesClosedGroups) {
+  layer* low = image();
+  cruiser_group* open = group(true);
+  layer* inside = image(10, 10, 0, 0, open);
+  cruiser_group* closed = group(false);
+  layer* hidden_member = image(10, 10, 0, 0, closed);
+  low->selected = inside->selected = hidden_member->selected = 1;
+  make_first_selected_layer_current();
+  EXPECT_EQ(c->current_layer, inside);  // the closed group's member is no row
+  deselect_all_layers(c);
+  for (cruiser* item : {static_cast<cruiser*>(low), static_cast<cruiser*>(inside), static_cast<cruiser*>(hidden_member)})
+    EXPECT_EQ(item->selected, 0);
+  make_first_selected_layer_current();
+  EXPECT_EQ(c->current_layer, nullptr);
+  EXPECT_EQ(find_layer_top_group(inside), open);
+  EXPECT_EQ(find_layer_top_group(low), nullptr);
+}
+
+TEST_F(LayerCommands, GroupBoundsComeFromTheMembersNestedFirst) {
+  cruiser_group* outer = group();
+  cruiser_group* inner = create_layer_group();
+  outer->append_child(inner);
+  image(10, 10, 5, 7, inner);
+  layer* beside = image(20, 30, 100, 50, outer);
+  EXPECT_EQ(recompute_group_bounds(outer), outer);
+  EXPECT_EQ(inner->bounds.left, 5);
+  EXPECT_EQ(outer->bounds.top, 7);
+  EXPECT_EQ(outer->bounds.right, 120);
+  EXPECT_EQ(outer->bounds.bottom, 80);
+  EXPECT_EQ(outer->origin_h, 5);  // a group's origin is its bounds' corner
+  EXPECT_EQ(outer->origin_v, 7);
+  // An image layer holding items takes their bounds but keeps its origin; the canvas and an
+  // empty group keep theirs.
+  layer* holder = image(10, 10, 3, 3);
+  image(5, 5, 50, 60, holder);
+  recompute_group_bounds(holder);
+  EXPECT_EQ(holder->bounds.left, 50);
+  EXPECT_EQ(holder->origin_h, 3);
+  cruiser_group* empty = group();
+  empty->bounds = ShortRect{1, 2, 3, 4};
+  recompute_group_bounds(empty);
+  EXPECT_EQ(empty->bounds.right, 4);
+  const ShortRect before = c->bounds;
+  recompute_group_bounds(c);
+  EXPECT_EQ(c->bounds.right, before.right);
+  (void)beside;
+}
+
+TEST_F(LayerCommands, NumberedNamesGoOneAboveTheHighestNumberInThePattern) {
+  struct Case {
+    std::vector<std::string> names;
+    std::string pattern, want;
+  } const cases[] = {
+      {{"Layer 1", "Layer 7", "Other 9"}, "Layer %d", "Layer 8"},
+      {{}, "Layer %d", "Layer 1"},
+      {{"Layer -1"}, "Layer %d", "Layer 1"},  // -1 reads as the largest unsigned number
+      {{"Wash 3 copy", "Wash 4"}, "Wash %d copy", "Wash 4 copy"},
+  };
+  for (const Case& k : cases) {
+    for (const std::string& n : k.names) image()->name = n;
+    std::string out = "untouched";
+    make_numbered_layer_name(c, k.pattern, out);
+    EXPECT_EQ(out, k.want) << k.pattern;
+    while (!list_head_empty(c->children)) {
+      cruiser* item = cruiser::from_link(c->children.next);
+      list_unlink(item->link);
+      release_cruiser(item);
+    }
+  }
+  cruiser_group* g = group();
+  g->name = "Layer 4";  // groups count too
+  std::string out;
+  make_numbered_layer_name(c, "Layer %d", out);
+  EXPECT_EQ(out, "Layer 5");
+  out = "kept";
+  make_numbered_layer_name(c, "No number", out);
+  EXPECT_EQ(out, "kept");
+}
+
+TEST_F(LayerCommands, NewLayersGoOnTopAtTheBottomOrJustAboveTheCurrentOne) {
+  layer* base = image();
+  layer* top = create_layer_at_rect(c, 10, 20, 50, 40, false, false, kEmptyLayerPixel, false, false, false);
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(c->children.prev, &top->link);
+  EXPECT_EQ(top->bounds.left, 10);
+  EXPECT_EQ(top->bounds.bottom, 60);
+  EXPECT_EQ(top->attributes.masking[0], 1);
+  // The rectangle lies where the bounds say in the layer's planes.
+  EXPECT_EQ(top->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(20 - top->origin_v),
+                                                        static_cast<int16_t>(10 - top->origin_h)),
+            kEmptyLayerPixel);
+  layer* bottom = create_layer_at_rect(c, 0, 0, 5, 5, false, true, kEmptyLayerPixel, false, false, false);
+  EXPECT_EQ(c->children.next, &bottom->link);
+  cruiser_group* g = group();
+  layer* member = image(10, 10, 0, 0, g);
+  c->current_layer = member;
+  member->selected = base->selected = 1;
+  layer* above = create_layer_at_rect(c, 0, 0, 5, 5, false, true, kEmptyLayerPixel, false, false, false);
+  EXPECT_EQ(member->link.next, &above->link);  // inside the group
+  EXPECT_EQ(base->selected, 0);                // the layers were deselected
+  layer* wet = create_layer_at_rect(c, 0, 0, 5, 5, true, false, kEmptyLayerPixel, true, false, false);
+  EXPECT_EQ(wet->kind, kind_watercolour_layer);
+  EXPECT_EQ(wet->composite_method, 1);
+  ASSERT_NE(wet->plane_database(plane_extra), nullptr);
+  EXPECT_EQ(wet->plane_database(plane_extra)->GetConstValue(), 0xFFFFFFFFu);
+  EXPECT_EQ(c->current_layer, wet);  // selected alone and made current
+}
+
+TEST_F(LayerCommands, ARecordedNewLayerUndoesAndGoesIntoTheSession) {
+  layer* l = create_layer_at_rect(c, 10, 20, 50, 40, false, false, kEmptyLayerPixel, false, true, false);
+  ASSERT_NE(l, nullptr);
+  const std::vector<uint8_t> want = {0x01, 0x20, 0, 0, 0, 0, 0, 16, 0, 10, 0, 20, 0, 50, 0, 40};
+  EXPECT_EQ(recording.bytes, want);
+  EXPECT_EQ(list_count(c->children), 1);
+  undo_last_operation(false);
+  EXPECT_EQ(list_count(c->children), 0);
+}
+
+TEST_F(LayerCommands, CopiesHaveTheirOwnPlanesAndKeepOrderAndAttributes) {
+  cruiser_group* g = group();
+  g->name = "G";
+  layer* members[3];
+  for (int i = 0; i < 3; ++i) {
+    members[i] = image(20, 20, static_cast<int16_t>(10 * i), 0, g);
+    members[i]->name = std::string(1, static_cast<char>('a' + i));
+    members[i]->composite_method = static_cast<int16_t>(11 + i);
+    const uint32_t px = 0x00010101u * static_cast<uint32_t>(i + 1);
+    members[i]->plane_database(plane_colour)->pb_put(2, 3, 1, &px);
+  }
+  auto* copy = dynamic_cast<cruiser_group*>(duplicate_item(nullptr, g, nullptr));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name, "G");
+  std::string order;
+  int i = 0;
+  for (ListNode* n = copy->children.next; n != &copy->children; n = n->next, ++i) {
+    auto* l = static_cast<layer*>(cruiser::from_link(n));
+    order += l->name;
+    EXPECT_NE(l->plane_database(plane_colour), members[i]->plane_database(plane_colour));
+    EXPECT_EQ(l->composite_method, 11 + i);
+    EXPECT_EQ(l->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(2 + l->bounds.top - l->origin_v),
+                                                        static_cast<int16_t>(3 + l->bounds.left - l->origin_h)),
+              0x00010101u * static_cast<uint32_t>(i + 1));
+  }
+  EXPECT_EQ(order, "abc");
+  release_cruiser(copy);
+  layer target;
+  const ShortRect place{0, 0, 10, 10};
+  EXPECT_EQ(duplicate_item(&target, members[0], &place), nullptr);
+  EXPECT_EQ(duplicate_item(&target, g, nullptr), nullptr);
+}
+
+TEST_F(LayerCommands, TheCombineSetUpFollowsTheItemsSettings) {
+  layer* l = image();
+  uint32_t dst[2] = {0x00112233, 0x00112233};
+  const uint32_t src[2] = {0x00FF0000, 0x00FF0000};
+  l->attributes.opacity = 0;
+  setup_layer_combine_for_document(l, 0);
+  IRIP::GetFloatCombineProc()(dst, src, 2);
+  EXPECT_EQ(dst[0], 0x00112233u);  // opacity 0 leaves what lies below
+  l->attributes.opacity = 0xFFFF;
+  l->attributes.masking[0] = 2;  // any non-zero byte counts
+  setup_layer_combine_for_document(l, 0);
+  IRIP::GetFloatCombineProc()(dst, src, 2);
+  EXPECT_EQ(dst[0] & 0x00FFFFFF, 0x00FF0000u);
+}
+
+TEST_F(LayerCommands, CompositedRowsShowTheCanvasTheLayersAndTheirMasks) {
+  std::vector<uint32_t> row(400);
+  // No layers: the canvas row, every top byte 255.
+  get_composited_row(c, 5, 0, 400, row.data(), 0, 0, 0);
+  const uint32_t canvas_px = c->plane_database(plane_colour)->GetPixel(5, 8);
+  EXPECT_EQ(row[8], canvas_px | 0xFF000000u);
+  c->flags |= kItemHidden;
+  get_composited_row(c, 5, 0, 400, row.data(), 0, 0, 0);
+  EXPECT_EQ(row[8], 0xFFFFFFFFu);
+  c->flags &= ~kItemHidden;
+  // An opaque layer over the canvas, its mask byte 255: transparency 1, not 0.
+  layer* l = image(20, 20, 0, 0);
+  std::vector<uint32_t> fill(20, 0x00FF0000);
+  for (int16_t y = 0; y < 20; ++y) l->plane_database(plane_colour)->pb_put(y, 0, 20, fill.data());
+  auto* m = new MaskChannel;
+  m->in_use = 1;
+  m->bounds = ShortRect{0, 0, 20, 20};
+  ASSERT_TRUE(m->mask_plane.adopt(IRIP::CreatePictureDatabase(20, 20, 0xFFFFFFFF, tdt_pixel32, 0.0, 0.0), nullptr));
+  l->layer_mask = m;
+  std::vector<uint32_t> expected(4, canvas_px);
+  get_composited_row(c, 5, 8, 1, expected.data(), 0, 0, 0);
+  uint32_t layer_row = 0x01FF0000;  // the masked layer pixel
+  uint32_t below = c->plane_database(plane_colour)->GetPixel(5, 8);
+  setup_layer_combine_for_document(l, 0);
+  IRIP::SetCombineCoordinates(8, 5);
+  IRIP::GetFloatCombineProc()(&below, &layer_row, 1);
+  EXPECT_EQ(expected[0] & 0x00FFFFFF, below & 0x00FFFFFF);
+  // A hidden group still shows its members.
+  list_unlink(l->link);
+  cruiser_group* g = group();
+  g->flags |= kItemHidden;
+  g->append_child(l);
+  std::vector<uint32_t> again(1);
+  get_composited_row(c, 5, 8, 1, again.data(), 0, 0, 0);
+  EXPECT_EQ(again[0], expected[0]);
+  l->layer_mask = nullptr;
+  m->mask_plane.release();
+  delete m;
+}
+
+TEST_F(LayerCommands, TheControlsFollowTheCurrentLayerAndTheChoicesRefuseOutOfRangeValues) {
+  layer* l = image();
+  l->composite_method = 13;
+  l->depth_method = 2;
+  l->attributes.opacity = 1234;
+  l->attributes.feather = 5 << 16;
+  c->current_layer = l;
+  refresh_layer_controls(false);
+  EXPECT_EQ(composite_method_choice, 13);
+  EXPECT_EQ(depth_method_choice, 2);
+  EXPECT_EQ(FloaterOpacity::Instance().Value(), 1234);
+  EXPECT_EQ(feather_choice, 5 << 16);
+  EXPECT_TRUE(layer_selected);
+  // A group shows full opacity and changes no layer.
+  cruiser_group* g = group();
+  c->current_layer = g;
+  refresh_layer_controls(false);
+  EXPECT_EQ(FloaterOpacity::Instance().Value(), kOpaqueLayer);
+  EXPECT_EQ(l->attributes.opacity, 1234);
+  EXPECT_EQ(composite_method_choice, 0);
+  layer_controls_frozen = 1;
+  c->current_layer = l;
+  refresh_layer_controls(false);
+  EXPECT_EQ(composite_method_choice, 0);
+  layer_controls_frozen = 0;
+  EXPECT_FALSE(store_composite_method_choice(26));
+  EXPECT_FALSE(store_depth_method_choice(4));
+  EXPECT_EQ(composite_method_choice, 0);
+}
+
+TEST_F(LayerCommands, TheCompositeMethodAppliesWithOneUndoStepAndASetting) {
+  layer* l = image();
+  l->composite_method = 3;
+  l->depth_method = 1;
+  c->current_layer = l;
+  set_composite_method_choice(26);  // refused: the choice stays
+  EXPECT_EQ(composite_method_choice, 0);
+  set_composite_method_choice(12);
+  set_depth_method_choice(2);
+  apply_composite_method_to_current_layer();
+  apply_depth_method_to_current_layer();
+  EXPECT_EQ(l->composite_method, 12);
+  EXPECT_EQ(l->depth_method, 2);
+  const std::vector<uint8_t> want = {0, 6, 0, 74, 0, 0, 0, 10, 0, 12, 0, 6, 0, 128, 0, 0, 0, 10, 0, 2};
+  EXPECT_EQ(recording.bytes, want);
+  undo_last_operation(false);
+  EXPECT_EQ(l->composite_method, 12);
+  EXPECT_EQ(l->depth_method, 1);
+  undo_last_operation(false);
+  EXPECT_EQ(l->composite_method, 3);
+}
+
+TEST_F(LayerCommands, ShapesTakeTheMethodInTheirFlagsAndGroupsOfLayersNothing) {
+  auto* s = new shape;
+  s->flags = 0xFC000000u | kItemFilled;  // a stroke method in the top bits
+  s->selected = 1;
+  c->append_child(s);
+  c->current_layer = s;
+  set_composite_method_choice(12);
+  apply_composite_method_to_current_layer();
+  EXPECT_EQ((s->flags >> 20) & 0x3F, 12u);
+  EXPECT_EQ(s->flags & 0xFC000000u, 0xFC000000u);
+  EXPECT_EQ(shape_method_memo, 12);
+  recording.bytes.clear();
+  cruiser_group* g = group();
+  image(10, 10, 0, 0, g);
+  c->current_layer = g;
+  apply_composite_method_to_current_layer();
+  EXPECT_TRUE(recording.bytes.empty());
+}
+
+TEST_F(LayerCommands, OpacityGoesToTheSelectedLayersWhenAUserChangesIt) {
+  layer* a = image();
+  layer* b = image();
+  a->selected = 1;
+  FloaterOpacity::Instance().SetValueQuietly(100);
+  EXPECT_EQ(a->attributes.opacity, 0xFFFF);  // the program's own change applies nothing
+  FloaterOpacity::Instance().SetValue(200);
+  EXPECT_EQ(a->attributes.opacity, 200);
+  EXPECT_EQ(b->attributes.opacity, 0xFFFF);
+  apply_layer_opacity(a, 0x10000);
+  EXPECT_EQ(a->attributes.opacity, 0xFFFF);
+  const std::vector<uint8_t> want = {0, 98, 0, 0, 0, 0, 0, 12, 0, 0, 0, 200};
+  EXPECT_EQ(recording.bytes, want);
+}
+
+TEST_F(LayerCommands, BringingToTheFrontStaysInsideTheGroupAndUndoes) {
+  cruiser_group* g = group();
+  layer* first = image(10, 10, 0, 0, g);
+  layer* second = image(10, 10, 0, 0, g);
+  layer* outside = image();
+  c->current_layer = first;
+  bring_current_layer_to_front();
+  EXPECT_EQ(g->children.prev, &first->link);
+  EXPECT_EQ(c->children.prev, &outside->link);
+  const std::vector<uint8_t> want = {0, 94, 0, 1, 0, 0, 0, 8};
+  EXPECT_EQ(recording.bytes, want);
+  undo_last_operation(false);
+  EXPECT_EQ(g->children.prev, &second->link);
+}
+
+TEST_F(LayerCommands, ACollapsedGroupBecomesOneLayerOfItsContentInItsPlace) {
+  layer* below = image();
+  cruiser_group* g = group();
+  g->name = "G";
+  layer* a = image(20, 20, 0, 0, g);
+  std::vector<uint32_t> red(20, 0x00FF0000);
+  for (int16_t y = 0; y < 20; ++y) a->plane_database(plane_colour)->pb_put(y, 0, 20, red.data());
+  image(20, 20, 30, 0, g);
+  c->current_layer = g;
+  g->selected = 1;
+  begin_layer_list_undo(kOpCollapseGroup, c);
+  collapse_group(g);
+  ASSERT_EQ(list_count(c->children), 2);
+  auto* made = static_cast<layer*>(cruiser::from_link(c->children.prev));
+  EXPECT_EQ(made->kind, kind_image_layer);
+  EXPECT_EQ(made->name, "G");
+  EXPECT_EQ(c->current_layer, made);
+  EXPECT_EQ(made->bounds.right, 50);
+  EXPECT_EQ(made->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(5 - made->origin_v),
+                                                         static_cast<int16_t>(5 - made->origin_h)) & 0x00FFFFFF,
+            0x00FF0000u);
+  EXPECT_EQ(made->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(5 - made->origin_v),
+                                                         static_cast<int16_t>(25 - made->origin_h)),
+            kEmptyLayerPixel);  // between the members nothing was drawn
+  undo_last_operation(false);
+  EXPECT_EQ(c->children.prev, &g->link);
+  EXPECT_EQ(c->children.next, &below->link);
+}
+
+TEST_F(LayerCommands, UnlinkingTheCurrentLayerMakesAVisibleNeighbourCurrent) {
+  layer* a = image();
+  layer* hidden = image();
+  hidden->flags |= kItemHidden;
+  layer* gone = image();
+  c->current_layer = gone;
+  begin_layer_list_undo(49, c);
+  unlink_layer_from_stack(c, gone);
+  EXPECT_EQ(list_count(c->children), 2);
+  EXPECT_EQ(c->current_layer, a);
+  undo_last_operation(false);
+  EXPECT_EQ(list_count(c->children), 3);
+}
+
+TEST_F(LayerCommands, TheLayersPaletteListsTheDocumentThenItsLayersWithOpenGroupsGivingMembers) {
+  layer* a = image();
+  cruiser_group* open = group(true);
+  layer* member = image(10, 10, 0, 0, open);
+  cruiser_group* closed = group(false);
+  image(10, 10, 0, 0, closed);
+  Layers::Instance().Rebuild();
+  std::vector<cruiser*> items;
+  for (const Layers::ItemEntry& e : Layers::Instance().items()) items.push_back(e.item);
+  EXPECT_EQ(items, (std::vector<cruiser*>{c, a, member, closed}));
+  Layers::Instance().ReleaseAll();
+}
+
+}  // namespace

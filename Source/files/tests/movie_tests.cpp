@@ -1,0 +1,204 @@
+// Movies over real frame-stack files and documents: the file and its pixel formats, committing
+// and showing frames with their onion-skin slots, stepping forward and the movie clone source.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/dialogs/alerts.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "files/movies/frame_navigation.h"
+#include "files/movies/frame_stack_window.h"
+#include "files/movies/movie_frames.h"
+#include "PicDB/picture_database.h"
+#include "tile_engine_run.h"
+
+namespace {
+
+class MovieTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tiles_.start("movie_test"));
+    path_ = tiles_.folder() + "movie.frm";
+    alert_log_path = TQZStringUTF8(tiles_.folder() + "alerts.txt");
+    set_alerts_logged(1);
+    doc_ = create_canvas(6, 10, "movie", 0x00FFFFFF, false);
+    current_canvas = doc_;
+  }
+  void TearDown() override {
+    set_alerts_logged(0);
+    for (MovieRecord* m : movies_) {
+      delete_onion_layers(m);
+      movie_close_file(m);
+      delete m;
+    }
+    if (doc_) doc_->frame_stack = nullptr;
+    current_movie = nullptr;
+    current_canvas = nullptr;
+    clone_source = nullptr;
+    movie_clone_sync() = MovieCloneSync{};
+    release_cruiser(doc_);
+    tiles_.stop();
+  }
+  MovieRecord* open(int16_t slots, int16_t document_slot, uint32_t frames = 0, int16_t depth = 1) {
+    EXPECT_TRUE(create_frame_stack_file(path_, doc_->height, doc_->width, depth, frames));
+    MovieRecord* m = open_movie_record(path_, true, slots, document_slot);
+    EXPECT_NE(m, nullptr);
+    movies_.push_back(m);
+    return m;
+  }
+  void paint(uint32_t value) {
+    std::vector<uint32_t> row(static_cast<size_t>(doc_->width), value);
+    for (int16_t y = 0; y < doc_->height; ++y) doc_->plane_database(plane_colour)->pb_put(y, 0, doc_->width, row.data());
+  }
+  uint32_t pixel(picture* p) { return p->plane_database(plane_colour)->GetPixel(2, 3); }
+  std::string alerts() const {
+    std::ifstream in(tiles_.folder() + "alerts.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  riptest::TileEngineRun tiles_;
+  std::string path_;
+  canvas* doc_ = nullptr;
+  std::vector<MovieRecord*> movies_;
+};
+
+TEST_F(MovieTest, ANewFrameStackFileIsItsHeaderAlone) {
+  ASSERT_TRUE(create_frame_stack_file(path_, 2, 3, 2, 0));
+  EXPECT_EQ(std::filesystem::file_size(path_), 20u);
+  MovieRecord* m = open_movie_record(path_, false, 2, 1);
+  ASSERT_NE(m, nullptr);
+  movies_.push_back(m);
+  EXPECT_EQ(m->header.first_frame_offset, 20u);
+  EXPECT_EQ(m->header.bytes_per_frame, 12u);  // 3 x 2 at 16 bits
+  EXPECT_EQ(m->header.byte_order, -1);
+}
+
+TEST_F(MovieTest, PixelFormatsConvertAsTheirDepthCodesSay) {
+  uint16_t w;
+  const uint32_t red_masked = 0x80FF0000;
+  pixels_to_rgb555(&red_masked, &w, 1);
+  EXPECT_EQ(w, 0xFC00);
+  uint32_t p;
+  rgb555_to_pixels(&w, &p, 1);
+  EXPECT_EQ(p, 0xFFFF0000u);
+  const uint16_t plain = 0x7C00;
+  rgb555_to_pixels(&plain, &p, 1);
+  EXPECT_EQ(p, 0x00FF0000u);
+  const uint32_t black = 0, white = 0x00FFFFFF;
+  uint8_t i;
+  pixels_to_indexed8(&black, &i, 1);
+  EXPECT_EQ(i, 255);
+  pixels_to_indexed8(&white, &i, 1);
+  EXPECT_EQ(i, 0);
+  struct Case {
+    uint8_t index;
+    uint32_t pixel;
+  } const cube[] = {{0, 0xFFFFFFFF}, {255, 0xFF000000}, {1, 0xFFFFFFCC}, {216, 0xFFCDFFFF}};
+  for (const Case& k : cube) {
+    indexed8_to_pixels(&k.index, &p, 1);
+    EXPECT_EQ(p, k.pixel) << int(k.index);
+  }
+  pixels_to_grey8(&white, &i, 1);
+  EXPECT_EQ(i, 255);
+  grey8_to_pixels(&i, &p, 1);
+  EXPECT_EQ(p, 0x00FFFFFFu);
+}
+
+TEST_F(MovieTest, FramesGoToTheFileAndComeBack) {
+  MovieRecord* m = open(2, 1, 0, 1);
+  paint(0x00102030);
+  ASSERT_TRUE(movie_write_frame(m, 0, doc_));
+  ASSERT_TRUE(movie_append_frame(m));
+  EXPECT_EQ(m->header.frame_count, 1u);
+  paint(0x00FFFFFF);
+  ASSERT_TRUE(movie_read_frame(m, 0, doc_));
+  EXPECT_EQ(pixel(doc_) & 0x00FFFFFF, 0x00102030u);
+  EXPECT_FALSE(movie_read_frame(m, 1, doc_));  // past the stored frames
+  // The header on disk counts the frame.
+  MovieRecord* again = open_movie_record(path_, false, 2, 1);
+  ASSERT_NE(again, nullptr);
+  movies_.push_back(again);
+  EXPECT_EQ(again->header.frame_count, 1u);
+}
+
+TEST_F(MovieTest, JoiningAMovieMakesTheOnionLayersTriesTheWindowAndLinksTheSlots) {
+  MovieRecord* m = open(3, 2);
+  current_movie = m;
+  doc_->attach_to_frame_stack(m);
+  EXPECT_EQ(doc_->frame_stack, m);
+  EXPECT_EQ(doc_->in_frame_stack, 1);
+  ASSERT_NE(m->onion_layers[0], nullptr);
+  ASSERT_NE(m->onion_layers[1], nullptr);
+  EXPECT_EQ(m->onion_layers[2], nullptr);
+  EXPECT_EQ(m->onion_layers[0]->height, doc_->height);
+  // No dialog resource for three slots in the test: the window says so.
+  EXPECT_NE(alerts().find("~1_11~"), std::string::npos);
+  EXPECT_EQ(m->slots[2].shown, doc_);
+  EXPECT_EQ(m->slots[0].shown, m->onion_layers[0]);
+  EXPECT_EQ(pixel(m->onion_layers[1]), 0x3F3F3F3Fu);  // empty slots of three
+  EXPECT_EQ(frame_stack_window_resource(3), 166);
+  EXPECT_EQ(frame_stack_window_resource(7), 164);
+}
+
+TEST_F(MovieTest, SteppingForwardStoresTheFrameAndShowsTheNeighboursInTheSlots) {
+  MovieRecord* m = open(2, 1);
+  current_movie = m;
+  doc_->attach_to_frame_stack(m);
+  paint(0x00AA0000);
+  doc_->document_changed.changed = 1;
+  ASSERT_TRUE(movie_advance_frame(false));
+  EXPECT_EQ(m->current_frame, 1);
+  EXPECT_EQ(m->header.frame_count, 1u);
+  EXPECT_EQ(pixel(m->slots[0].shown) & 0x00FFFFFF, 0x00AA0000u);  // the frame before, in the onion layer
+  EXPECT_EQ(pixel(doc_) & 0x00FFFFFF, 0x00AA0000u);  // a new frame keeps the pixels shown before
+  EXPECT_TRUE(list_head_empty(doc_->undo_records));
+  // Nothing changed and the frame is stored: committing writes nothing and adds no frame.
+  paint(0x0000BB00);
+  ASSERT_TRUE(movie_go_to_frame(m, 0, false));
+  EXPECT_EQ(m->header.frame_count, 2u);  // frame 1 was new: stored and added
+  EXPECT_EQ(pixel(doc_) & 0x00FFFFFF, 0x00AA0000u);
+  ASSERT_TRUE(movie_commit_frame(m));
+  EXPECT_EQ(m->header.frame_count, 2u);
+  movie_refresh_current_frame();  // without a current movie document: nothing
+  current_canvas = doc_;
+  paint(0x000000CC);
+  doc_->document_changed.changed = 1;
+  movie_refresh_current_frame();  // stores the document's own pixels and shows them again
+  EXPECT_EQ(pixel(doc_) & 0x00FFFFFF, 0x000000CCu);
+}
+
+TEST_F(MovieTest, TheMovieCloneSourceFollowsAtItsDistanceAndStaysInsideItsFrames) {
+  MovieRecord* m = open(2, 1, 0);
+  current_movie = m;
+  doc_->attach_to_frame_stack(m);
+  canvas* source_doc = create_canvas(6, 10, "source", 0x00FFFFFF, false);
+  const std::string source_path = tiles_.folder() + "source.frm";
+  ASSERT_TRUE(create_frame_stack_file(source_path, 6, 10, 1, 8));
+  current_canvas = source_doc;
+  MovieRecord* source = open_movie_record(source_path, true, 2, 1);
+  ASSERT_NE(source, nullptr);
+  movies_.push_back(source);
+  source_doc->frame_stack = source;
+  source->current_frame = 5;
+  current_canvas = doc_;
+  clone_source = source_doc;
+  movie_clone_sync() = MovieCloneSync{1, 5, 1, 0};
+  // Chosen at its frame 5 while this movie was at frame 2: three frames ahead from then on.
+  EXPECT_TRUE(sync_movie_clone_source(2, 3));
+  EXPECT_EQ(movie_clone_sync().frame_offset, 3);
+  EXPECT_EQ(source->current_frame, 6);
+  EXPECT_TRUE(sync_movie_clone_source(3, 4));
+  EXPECT_EQ(source->current_frame, 7);
+  EXPECT_FALSE(sync_movie_clone_source(4, 5));  // 8 lies past its eight frames
+  EXPECT_EQ(source->current_frame, 7);
+  source_doc->frame_stack = nullptr;
+  delete_onion_layers(source);
+  release_cruiser(source_doc);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// Document file types and the open flow: the dialog with its prompt and remembered folder, and
+// files that no reader of this program can read yet.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/dialogs/alerts.h"
+#include "document/tree/canvas.h"
+#include "files/doc_file_types.h"
+#include "files/open_flow.h"
+#include "tbx_basics.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_file.h"
+#include "tbx_file_sandbox.h"
+#include "TbxFileInfo.h"
+
+namespace {
+
+TEST(DocFileTypes, FourCharacterTypesGiveTheirCodesAndExtensions) {
+  struct Case {
+    const char type[5];
+    int16_t code;
+  } const cases[] = {{"RIFF", 1}, {"TPIC", 7}, {"PICT", 11}, {"XKD ", 12}, {"TGA ", -1}, {"PSD ", -1}};
+  for (const Case& k : cases) EXPECT_EQ(doc_file_type_of_ostype(fourcc(k.type)), k.code) << k.type;
+  EXPECT_EQ(doc_file_type_of_ostype(0), -1);
+  EXPECT_STREQ(doc_file_type_extension(3), ".png");
+  EXPECT_STREQ(doc_file_type_extension(0), "");
+  EXPECT_STREQ(doc_file_type_extension(13), "");
+}
+
+class OpenFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static TbxInitRecord record;
+    tbxtest::install_hand_over(&record);
+    folder_ = tbxtest::test_folder("open-flow-");
+    alert_log_path = TQZStringUTF8(folder_ + "/alerts.txt");
+    set_alerts_logged(1);
+    tbxtest_clear_answers();
+    tbxtest_clear_shown_dialogs();
+  }
+  void TearDown() override {
+    set_alerts_logged(0);
+    tbxtest_clear_answers();
+  }
+  std::string alerts() const {
+    std::ifstream in(folder_ + "/alerts.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string folder_;
+};
+
+TEST_F(OpenFlow, ACancelledDialogOpensNothingAndShowsTheCallersPrompt) {
+  tbxtest_push_file_answer(2, "");
+  OpenRequest request;
+  request.prompt = reinterpret_cast<const unsigned char*>("\x0cPick a file!");
+  EXPECT_EQ(open_document(nullptr, request), nullptr);
+  const auto shown = tbxtest_shown_dialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, "open");
+  EXPECT_NE(shown[0].text.find("Pick a file!"), std::string::npos);
+  EXPECT_TRUE(alerts().empty());
+}
+
+// A file of the given four-character type in the test folder.
+FileSpec typed_file(const std::string& path, uint32_t type) {
+  tbxtest::write_file(path, "not a picture");
+  FileSpec spec;
+  EXPECT_EQ(tbx_path_to_file_spec(path.c_str(), &spec, nullptr), 0);
+  TbxFileInfo info;
+  info.type = type;
+  EXPECT_EQ(tbx_set_file_info(&spec, &info), 0);
+  return spec;
+}
+
+TEST_F(OpenFlow, AFileNoReaderTakesIsReportedAndOpensNothing) {
+  // A known format whose reader this program lacks, and a type no format has.
+  for (uint32_t type : {fourcc("PNGf"), fourcc("TEXT")}) {
+    FileSpec spec = typed_file(folder_ + "/file" + std::to_string(type), type);
+    EXPECT_EQ(open_document(&spec, OpenRequest{}), nullptr) << type;
+    EXPECT_NE(alerts().find("~1_19~"), std::string::npos) << type;
+    std::remove((folder_ + "/alerts.txt").c_str());
+  }
+  // Without report_errors nothing is shown.
+  FileSpec spec = typed_file(folder_ + "/quiet", fourcc("TEXT"));
+  OpenRequest quiet;
+  quiet.report_errors = false;
+  EXPECT_EQ(open_document(&spec, quiet), nullptr);
+  EXPECT_TRUE(alerts().empty());
+}
+
+}  // namespace
