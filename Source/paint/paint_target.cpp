@@ -2,7 +2,7 @@
 
 #include "commands/control_binding.h"
 #include "composite_methods.h"
-#include "document/layers/method_choices.h"
+#include "document/layers/composite_method_choice.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
 #include "document/tree/cruiser_plugin.h"

@@ -1,10 +1,15 @@
 #include "document/layers/composite_method_choice.h"
 
 #include "commands/control_binding.h"
+#include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/tree/shape.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_shapes.h"
+#include "paint/paint_target.h"
 #include "scripts/session_script.h"
 
 namespace {
@@ -12,32 +17,118 @@ namespace {
 // Constant-initialised: the merge-mode source sets the choice during static initialisation,
 // when no document exists.
 constinit int16_t g_composite_method_choice = 0;
+constinit int16_t g_depth_method_choice = 0;
+constinit int16_t g_shape_method_memo = 0;
+
+constexpr uint32_t kShapeMethodBits = 0x03F00000;
+constexpr uint32_t kShapeMethodShift = 20;
+
+bool is_image_like(int16_t kind) {
+  return kind == kind_image_layer || kind == kind_watercolour_layer || kind == kind_liquid_ink_layer;
+}
+
+// A group whose members are all shapes or such groups.
+bool group_has_only_shapes(const cruiser* item) {
+  if (item->kind != kind_group) return false;
+  const auto* g = static_cast<const cruiser_group*>(item);
+  for (const ListNode* n = g->children.next; n && n != &g->children; n = n->next) {
+    const cruiser* m = cruiser::from_link(n);
+    if (m->kind != kind_shape && !group_has_only_shapes(m)) return false;
+  }
+  return true;
+}
+
+// The kind-20 record that restores both methods of the layer in one step.
+void note_methods(canvas* c, layer* l) {
+  if (!begin_undo_record(c, undo_composite_method, kOpCompositeMethod, false)) return;
+  if (UndoRecord* r = newest_undo_record(c)) {
+    r->second_object = l;
+    r->short_values[0] = l->composite_method;
+    r->short_values[1] = l->depth_method;
+  }
+}
+
+void apply_shape_composite_method(canvas* c, cruiser* item) {
+  if (!item) return;
+  if (item->kind == kind_group) {
+    auto* g = static_cast<cruiser_group*>(item);
+    for (ListNode* n = g->children.next; n && n != &g->children; n = n->next)
+      apply_shape_composite_method(c, cruiser::from_link(n));
+    return;
+  }
+  auto* s = dynamic_cast<shape*>(item);
+  if (!s) return;
+  snapshot_shape_attributes(s);
+  s->flags = (s->flags & ~kShapeMethodBits) | (static_cast<uint32_t>(g_shape_method_memo) << kShapeMethodShift);
+  update_canvas_rect(c, s, nullptr, true, true);
+}
 
 }  // namespace
 
 int16_t composite_method_choice() { return g_composite_method_choice; }
+int16_t depth_method_choice() { return g_depth_method_choice; }
+int16_t shape_method_memo() { return g_shape_method_memo; }
+
+bool store_composite_method_choice(int16_t value) {
+  if (!composite_method_in_range(value)) return false;
+  g_composite_method_choice = value;
+  return true;
+}
+
+bool store_depth_method_choice(int16_t value) {
+  if (value < 0 || value >= kDepthMethodCount) return false;
+  g_depth_method_choice = value;
+  return true;
+}
+
+void store_shape_method_memo(int16_t value) { g_shape_method_memo = value; }
 
 void set_composite_method_choice(int16_t method) {
-  if (!current_canvas) return;
-  if (method < 0 || method >= kCompositeMethodCount) return;
-  g_composite_method_choice = method;
+  if (!current_canvas || !store_composite_method_choice(method)) return;
+  if (cruiser* l = current_canvas->current_layer; l && l->kind == kind_shape) g_shape_method_memo = method;
   set_bound_controls_short(kFloaterCompositeMethodControl, method, false);
 }
 
 void apply_composite_method_to_current_layer() {
   canvas* c = current_canvas;
-  if (!c || !c->current_layer) return;
-  switch (c->current_layer->kind) {
-    case kind_image_layer:
-    case kind_watercolour_layer:
-    case kind_liquid_ink_layer:
-    case kind_dynamic_layer:
-      break;
-    default:
-      return;  // shapes and groups keep their methods elsewhere
+  cruiser* item = c ? c->current_layer : nullptr;
+  if (!item) return;
+  if (is_image_like(item->kind) || item->kind == kind_dynamic_layer) {
+    auto* l = static_cast<layer*>(item);
+    note_methods(c, l);
+    l->composite_method = g_composite_method_choice;
+    update_canvas_rect(c, l, nullptr, true, true);
+    set_document_changed(c->document_changed, true);
+    record_short_setting(kCompositeMethodSetting, g_composite_method_choice);
+    if (item->kind != kind_dynamic_layer) update_paint_layer_mismatch();
+    return;
   }
-  auto* target = static_cast<layer*>(c->current_layer);
-  target->composite_method = g_composite_method_choice;
+  if (item->kind == kind_shape || group_has_only_shapes(item)) {
+    g_shape_method_memo = g_composite_method_choice;
+    begin_undo_record(c, undo_shape_attributes, kOpShapeComposite, false);
+    c->collect_selected();
+    const std::vector<cruiser*> items = c->selected_items;
+    for (cruiser* selected : items) apply_shape_composite_method(c, selected);
+    set_document_changed(c->document_changed, true);
+    record_short_setting(kCompositeMethodSetting, g_shape_method_memo);
+  }
+}
+
+int16_t set_depth_method_choice(int16_t method) {
+  if (!current_canvas) return method;
+  if (!store_depth_method_choice(method)) return 0;
+  set_bound_controls_short(kFloaterCompositeDepthControl, method, false);
+  return method;
+}
+
+void apply_depth_method_to_current_layer() {
+  canvas* c = current_canvas;
+  cruiser* item = c ? c->current_layer : nullptr;
+  if (!item || (item->kind != kind_image_layer && item->kind != kind_dynamic_layer)) return;
+  auto* l = static_cast<layer*>(item);
+  note_methods(c, l);
+  l->depth_method = g_depth_method_choice;
+  update_canvas_rect(c, l, nullptr, true, true);
   set_document_changed(c->document_changed, true);
-  record_short_setting(kCompositeMethodSetting, g_composite_method_choice);
+  record_short_setting(kDepthMethodSetting, g_depth_method_choice);
 }

@@ -1,18 +1,39 @@
-// The composite method shown for the current layer (the program-wide choice, 0 to 25) and its
-// application to that layer, as the Layers palette's pop-up, the command table, the merge-mode
-// data source and script playback use them. Interface thread only.
+// The composite and depth methods shown for the current layer (the program-wide choices) and
+// their application to that layer with undo and a session-script setting, as the Layers
+// palette's pop-ups, the command table, the merge-mode data source and script playback use them;
+// the method remembered for the selected shapes. Interface thread only.
 #pragma once
 
 #include <cstdint>
 
-constexpr int16_t kCompositeMethodCount = 26;
-constexpr int16_t kCompositeMethodSetting = 74;          // the session-script setting
-constexpr int16_t kFloaterCompositeMethodControl = 186;  // the palette control of the choice
+#include "composite_methods.h"
 
-int16_t composite_method_choice();
+constexpr int16_t kCompositeMethodSetting = 74;          // the session-script settings
+constexpr int16_t kDepthMethodSetting = 128;
+constexpr int16_t kFloaterCompositeMethodControl = 186;  // the palette controls of the choices
+constexpr int16_t kFloaterCompositeDepthControl = 185;
+constexpr int16_t kDepthMethodCount = 4;
+constexpr int16_t kOpCompositeMethod = 2;                // the undo labels
+constexpr int16_t kOpShapeComposite = 211;
+
+int16_t composite_method_choice();  // 0..25
+int16_t depth_method_choice();      // 0..3
+int16_t shape_method_memo();        // 0..25
+
+// False, keeping the choice, for a composite method outside 0..25 or a depth method outside 0..3.
+bool store_composite_method_choice(int16_t value);
+bool store_depth_method_choice(int16_t value);
+void store_shape_method_memo(int16_t value);
+
 // Without a current document, or for a method outside 0 to 25, nothing changes; otherwise the
-// method becomes the choice and the controls of the choice show it.
+// method becomes the choice (and the selected shapes' memo while a shape is current) and the
+// controls of the choice show it.
 void set_composite_method_choice(int16_t method);
-// Gives an image, watercolour, liquid-ink or dynamic current layer the choice, marks the document
-// changed and records setting 74; nothing without a current document or current layer.
+// An image, watercolour, liquid-ink or dynamic current layer takes the choice, with one undo step
+// for both its methods; a current shape, or a group of shapes only, gives the selected shapes the
+// method in their flags. The document is marked changed and setting 74 recorded.
 void apply_composite_method_to_current_layer();
+// 0, changing nothing, for a method outside 0..3; the method unchanged without a canvas.
+int16_t set_depth_method_choice(int16_t method);
+// Only an image or dynamic current layer: its depth method, with undo and setting 128.
+void apply_depth_method_to_current_layer();

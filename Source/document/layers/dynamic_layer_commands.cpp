@@ -1,11 +1,11 @@
 #include <cstring>
 
 #include "brush_variant_record.h"
+#include "document/layers/composite_method_choice.h"
 #include "document/layers/duplicate_items.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/layer_order.h"
-#include "document/layers/method_choices.h"
 #include "document/layers/opacity_values.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/cruiser_plugin.h"

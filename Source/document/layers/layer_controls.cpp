@@ -1,5 +1,8 @@
 #include "document/layers/layer_controls.h"
 
+#include "commands/control_binding.h"
+
+#include "document/layers/composite_method_choice.h"
 #include "document/layers/layer_attributes.h"
 #include "document/layers/layers_palette.h"
 #include "document/layers/opacity_values.h"
@@ -8,20 +11,14 @@
 #include "document/tree/layer.h"
 #include "document/tree/shape.h"
 #include "document/undo/source_image.h"
-#include "document/undo/undo_hooks.h"
 #include "paint/paint_target.h"
-#include "paint/stroke_services.h"
 
-int16_t composite_method_choice = 0;
-int16_t depth_method_choice = 0;
-int16_t shape_method_memo = 0;
 int16_t mask_view_choice = 1;
 int16_t frisket_draw_mode_choice = 1;
 int32_t feather_choice = 0;
 int32_t previous_feather_choice = 0;
 int32_t shape_line_width = 0;
 uint8_t layer_controls_frozen = 0;
-bool layer_selected = false;
 
 namespace {
 
@@ -29,13 +26,9 @@ constexpr int16_t kTransformToolId = 3;
 constexpr uint32_t kShapeMethodShift = 20;
 constexpr uint32_t kShapeMethodMask = 0x3F;
 
-void set_controls(int16_t id, int16_t value) {
-  if (UndoHooks& u = undo_hooks(); u.set_bound_controls_short) u.set_bound_controls_short(id, value, 0);
-}
+void set_controls(int16_t id, int16_t value) { set_bound_controls_short(id, value, false); }
 
-void enable_controls(int16_t id, bool on) {
-  if (StrokeServices& s = stroke_services(); s.enable_bound_controls) s.enable_bound_controls(id, on);
-}
+void enable_controls(int16_t id, bool on) { enable_bound_controls(on, id, false); }
 
 void take_feather(int32_t feather) {
   previous_feather_choice = feather_choice;
@@ -43,8 +36,8 @@ void take_feather(int32_t feather) {
 }
 
 void take_methods(int16_t composite, int16_t depth) {
-  if (store_composite_method_choice(composite)) set_controls(kControlCompositeMethod, composite);
-  if (store_depth_method_choice(depth)) set_controls(kControlCompositeDepth, depth);
+  if (store_composite_method_choice(composite)) set_controls(kFloaterCompositeMethodControl, composite);
+  if (store_depth_method_choice(depth)) set_controls(kFloaterCompositeDepthControl, depth);
 }
 
 // The frisket draw mode the pair of a picture's draw bytes gives: 0 everywhere, 1 inside the
@@ -57,47 +50,41 @@ int16_t frisket_draw_mode(const picture* p) {
 
 }  // namespace
 
+FloaterOpacity::FloaterOpacity() : source_(kLayerOpacitySource, kOpaqueLayer, false) { source_.AddListener(this, true); }
+
+FloaterOpacity::~FloaterOpacity() {
+  if (!source_.IsShutDown()) source_.Shutdown();
+}
+
 FloaterOpacity& FloaterOpacity::Instance() {
   static FloaterOpacity opacity;
   return opacity;
 }
 
-void FloaterOpacity::SetValue(int32_t value) {
-  if (value == value_) return;
-  value_ = value;
-  DataChanged();
-}
-
 void FloaterOpacity::SetValueQuietly(int32_t value) {
   updating_ = 1;
-  SetValue(value);
+  source_.SetValue(value);
   updating_ = 0;
 }
 
-void FloaterOpacity::DataChanged() {
+void FloaterOpacity::DataChanged(Vantyr::Brisal::Framework::IDataSource*) {
   if (!updating_) apply_opacity_to_selected_layers();
 }
 
-bool store_composite_method_choice(int16_t value) {
-  if (value < 0 || value > 25) return false;
-  composite_method_choice = value;
-  return true;
+Vantyr::Brisal::Framework::DataSource<bool>& layer_selected_source() {
+  static Vantyr::Brisal::Framework::DataSource<bool> source(kLayerSelectedSource, false, false);
+  return source;
 }
-
-bool store_depth_method_choice(int16_t value) {
-  if (value < 0 || value > 3) return false;
-  depth_method_choice = value;
-  return true;
-}
-
-void store_shape_method_memo(int16_t value) { shape_method_memo = value; }
 
 void set_shape_line_width_value(int32_t width) {
   shape_line_width = width;
-  set_controls(kControlShapeStrokeWidth, static_cast<int16_t>(width >> 16));
+  set_bound_controls_long(kControlShapeStrokeWidth, width, false);
 }
 
-void set_layer_opacity_control(int32_t value) { FloaterOpacity::Instance().SetValueQuietly(value); }
+void set_layer_opacity_control(int32_t value) {
+  FloaterOpacity::Instance().SetValueQuietly(value);
+  set_bound_controls_long(kControlOpacity, FloaterOpacity::Instance().Value(), false);
+}
 
 int16_t mask_view_choice_from_current_layer() {
   canvas* c = current_canvas;
@@ -115,13 +102,13 @@ void refresh_layer_controls(bool with_palette) {
   cruiser* l = c ? c->current_layer : nullptr;
   auto tool = paint_target_services().current_tool_id;
   const bool attributes_on = l && l->kind != kind_text && !(tool && tool() == kTransformToolId);
-  for (int16_t id : {kControlPreserveTransparency, kControlPickUpUnderlying, kControlCompositeDepth,
-                     kControlCompositeMethod, kControlOpacity})
+  for (int16_t id : {kControlPreserveTransparency, kControlPickUpUnderlying, kFloaterCompositeDepthControl,
+                     kFloaterCompositeMethodControl, kControlOpacity})
     enable_controls(id, attributes_on);
-  layer_selected = l != nullptr;
+  layer_selected_source().SetValue(l != nullptr);
   if (!l) {
-    composite_method_choice = 0;
-    depth_method_choice = 0;
+    store_composite_method_choice(0);
+    store_depth_method_choice(0);
     set_layer_opacity_control(kOpaqueLayer);
     set_shape_line_width_value(0);
     previous_feather_choice = 0;
@@ -171,3 +158,9 @@ void refresh_layer_controls(bool with_palette) {
   if (with_palette) refresh_layers_palette();
   update_paint_layer_mismatch();
 }
+
+namespace {
+// The sources exist from start-up on, for the interface elements that bind to them by name.
+[[maybe_unused]] FloaterOpacity& g_floater_opacity = FloaterOpacity::Instance();
+[[maybe_unused]] auto& g_layer_selected = layer_selected_source();
+}  // namespace

@@ -5,9 +5,8 @@
 
 #include <cstdint>
 
-extern int16_t composite_method_choice;   // 0..25
-extern int16_t depth_method_choice;       // 0..3
-extern int16_t shape_method_memo;         // 0..25, for the selected shapes
+#include "Framework/DataSource.h"
+
 extern int16_t mask_view_choice;          // 1..3
 extern int16_t frisket_draw_mode_choice;  // 1..3
 extern int32_t feather_choice;            // 16.16 pixels
@@ -15,12 +14,13 @@ extern int32_t previous_feather_choice;
 extern int32_t shape_line_width;          // 16.16 pixels
 // While set, the refresh leaves every choice and control as it is.
 extern uint8_t layer_controls_frozen;
-// The "layer-selected" value: the current canvas has a current layer.
-extern bool layer_selected;
+
+constexpr char kLayerOpacitySource[] = "layer-opacity";
+constexpr char kLayerSelectedSource[] = "layer-selected";
+// The "layer-selected" source: the current canvas has a current layer.
+Vantyr::Brisal::Framework::DataSource<bool>& layer_selected_source();
 
 // Bound palette controls of the layer attributes.
-constexpr int16_t kControlCompositeDepth = 185;
-constexpr int16_t kControlCompositeMethod = 186;
 constexpr int16_t kControlFeather = 188;
 constexpr int16_t kControlMaskViewMode = 193;
 constexpr int16_t kControlOpacity = 195;
@@ -31,19 +31,21 @@ constexpr int16_t kControlLayerLock = 389;
 
 constexpr int32_t kOpaqueLayer = 65535;
 
-// Owns the "layer-opacity" value (0 to 65535, 65535 opaque). A change made by an interface
-// element applies the value to the selected layers; a change made by the program does not.
-class FloaterOpacity {
+// Owns the "layer-opacity" source (0 to 65535, 65535 opaque) and listens to it: a change made
+// by an interface element applies the value to the selected layers; a change the program makes
+// through SetValueQuietly does not.
+class FloaterOpacity : public Vantyr::Brisal::Framework::IDataListener {
  public:
   static FloaterOpacity& Instance();
-  int32_t Value() const { return value_; }
-  // The value an interface element set.
-  void SetValue(int32_t value);
+  ~FloaterOpacity() override;
+  int32_t Value() const { return static_cast<int32_t>(source_.GetValue()); }
+  Vantyr::Brisal::Framework::DataSource<long>& Source() { return source_; }
   void SetValueQuietly(int32_t value);
-  void DataChanged();
+  void DataChanged(Vantyr::Brisal::Framework::IDataSource* source) override;
 
  private:
-  int32_t value_ = kOpaqueLayer;
+  FloaterOpacity();
+  Vantyr::Brisal::Framework::DataSource<long> source_;
   uint8_t updating_ = 0;
 };
 
@@ -51,10 +53,6 @@ void refresh_layer_controls(bool with_palette);
 // mask_view_choice from the current layer's masking flags, and that choice less one; 0, with
 // nothing changed, without a canvas or layer and for a group, shape or text.
 int16_t mask_view_choice_from_current_layer();
-// False, keeping the choice, for a composite method of 26 or more or a depth method of 4 or more.
-bool store_composite_method_choice(int16_t value);
-bool store_depth_method_choice(int16_t value);
-void store_shape_method_memo(int16_t value);
 void set_shape_line_width_value(int32_t width);
 // Sets the "layer-opacity" value without applying it, and the controls that show it.
 void set_layer_opacity_control(int32_t value);

@@ -1,7 +1,8 @@
 #include "document/layers/opacity_values.h"
 
-#include "document/layers/layer_controls.h"
+#include "commands/control_binding.h"
 #include "document/layers/dynamic_layers.h"
+#include "document/layers/layer_controls.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -66,4 +67,7 @@ void apply_opacity_to_selected_layers() {
   }
 }
 
-void set_feather_choice(int32_t value) { feather_choice = value; }
+void set_feather_choice(int32_t value) {
+  feather_choice = value;
+  set_bound_controls_long(kControlFeather, value, true);
+}

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "brush_variant_record.h"
+#include "document/layers/composite_method_choice.h"
 #include "document/layers/dynamic_layers.h"
+#include "document/layers/layer_controls.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_plugin.h"
-#include "document/layers/layer_controls.h"
 #include "document_fixture.h"
 #include "recording_plugin.h"
 #include "scripts/session_script.h"
@@ -341,7 +342,7 @@ TEST_F(DynamicCommandTest, MenuEntryPointsSetTheChoiceThenApplyIt) {
   l->selected = 1;
   c->current_layer = l;
   apply_composite_method_by_menu(12);
-  EXPECT_EQ(composite_method_choice, 12);
+  EXPECT_EQ(composite_method_choice(), 12);
   EXPECT_EQ(l->composite_method, 12);
   apply_opacity_by_menu(40);
   EXPECT_EQ(FloaterOpacity::Instance().Value(), 40);

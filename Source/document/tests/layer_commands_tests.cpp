@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "document/layers/composite_method_choice.h"
 #include "document/layers/composited_rows.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/duplicate_items.h"
@@ -17,7 +18,6 @@
 #include "document/layers/layer_order.h"
 #include "document/layers/layer_stack.h"
 #include "document/layers/layers_provider.h"
-#include "document/layers/method_choices.h"
 #include "document/layers/opacity_values.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/MaskChannel.h"
@@ -320,26 +320,26 @@ TEST_F(LayerCommands, TheControlsFollowTheCurrentLayerAndTheChoicesRefuseOutOfRa
   l->attributes.feather = 5 << 16;
   c->current_layer = l;
   refresh_layer_controls(false);
-  EXPECT_EQ(composite_method_choice, 13);
-  EXPECT_EQ(depth_method_choice, 2);
+  EXPECT_EQ(composite_method_choice(), 13);
+  EXPECT_EQ(depth_method_choice(), 2);
   EXPECT_EQ(FloaterOpacity::Instance().Value(), 1234);
   EXPECT_EQ(feather_choice, 5 << 16);
-  EXPECT_TRUE(layer_selected);
+  EXPECT_TRUE(layer_selected_source().GetValue());
   // A group shows full opacity and changes no layer.
   cruiser_group* g = group();
   c->current_layer = g;
   refresh_layer_controls(false);
   EXPECT_EQ(FloaterOpacity::Instance().Value(), kOpaqueLayer);
   EXPECT_EQ(l->attributes.opacity, 1234);
-  EXPECT_EQ(composite_method_choice, 0);
+  EXPECT_EQ(composite_method_choice(), 0);
   layer_controls_frozen = 1;
   c->current_layer = l;
   refresh_layer_controls(false);
-  EXPECT_EQ(composite_method_choice, 0);
+  EXPECT_EQ(composite_method_choice(), 0);
   layer_controls_frozen = 0;
   EXPECT_FALSE(store_composite_method_choice(26));
   EXPECT_FALSE(store_depth_method_choice(4));
-  EXPECT_EQ(composite_method_choice, 0);
+  EXPECT_EQ(composite_method_choice(), 0);
 }
 
 TEST_F(LayerCommands, TheCompositeMethodAppliesWithOneUndoStepAndASetting) {
@@ -348,7 +348,7 @@ TEST_F(LayerCommands, TheCompositeMethodAppliesWithOneUndoStepAndASetting) {
   l->depth_method = 1;
   c->current_layer = l;
   set_composite_method_choice(26);  // refused: the choice stays
-  EXPECT_EQ(composite_method_choice, 0);
+  EXPECT_EQ(composite_method_choice(), 0);
   set_composite_method_choice(12);
   set_depth_method_choice(2);
   apply_composite_method_to_current_layer();
@@ -374,7 +374,7 @@ TEST_F(LayerCommands, ShapesTakeTheMethodInTheirFlagsAndGroupsOfLayersNothing) {
   apply_composite_method_to_current_layer();
   EXPECT_EQ((s->flags >> 20) & 0x3F, 12u);
   EXPECT_EQ(s->flags & 0xFC000000u, 0xFC000000u);
-  EXPECT_EQ(shape_method_memo, 12);
+  EXPECT_EQ(shape_method_memo(), 12);
   recording.bytes.clear();
   cruiser_group* g = group();
   image(10, 10, 0, 0, g);
@@ -389,7 +389,7 @@ TEST_F(LayerCommands, OpacityGoesToTheSelectedLayersWhenAUserChangesIt) {
   a->selected = 1;
   FloaterOpacity::Instance().SetValueQuietly(100);
   EXPECT_EQ(a->attributes.opacity, 0xFFFF);  // the program's own change applies nothing
-  FloaterOpacity::Instance().SetValue(200);
+  FloaterOpacity::Instance().Source().SetValue(200);  // as a slider bound to "layer-opacity" does
   EXPECT_EQ(a->attributes.opacity, 200);
   EXPECT_EQ(b->attributes.opacity, 0xFFFF);
   apply_layer_opacity(a, 0x10000);

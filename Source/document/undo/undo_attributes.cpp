@@ -9,6 +9,7 @@
 #include "commands/control_binding.h"
 #include "commands/menu_table.h"
 #include "composite_methods.h"
+#include "document/layers/composite_method_choice.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/layer_attributes.h"
 #include "document/layers/layer_bounds.h"
@@ -144,10 +145,10 @@ void exchange_composite_methods(UndoRecord* r) {
   if (!l) return;
   std::swap(l->composite_method, r->short_values[0]);
   if (l->composite_method < kCompositeMethodCount && store_composite_method_choice(l->composite_method))
-    set_controls(kControlCompositeMethod, l->composite_method);
+    set_controls(kFloaterCompositeMethodControl, l->composite_method);
   std::swap(l->depth_method, r->short_values[1]);
   if (l->depth_method <= kMostDepthMethod && store_depth_method_choice(l->depth_method))
-    set_controls(kControlCompositeDepth, l->depth_method);
+    set_controls(kFloaterCompositeDepthControl, l->depth_method);
 }
 
 void exchange_resolution(UndoRecord* r) {

@@ -15,7 +15,7 @@
 #include "brush_parameters.h"
 #include "clock.h"
 #include "dabworks.h"
-#include "document/layers/layer_controls.h"
+#include "document/layers/composite_method_choice.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
 #include "document/tree/document_globals.h"
@@ -306,13 +306,13 @@ TEST_F(BrushHostTest, ADepthBrushGivesTheLayerADepthPlaneAndMethod) {
   s.ensure_impasto_map = [](canvas*) { service_calls().push_back("impasto_map"); };
   // The layers' depth-method choice follows the layer after the display is switched on.
   s.toggle_impasto_display = []() {
-    service_calls().push_back("toggle_impasto, depth choice " + std::to_string(depth_method_choice));
+    service_calls().push_back("toggle_impasto, depth choice " + std::to_string(depth_method_choice()));
   };
   store_depth_method_choice(0);
   current_brush_variant.z_drawing_mask = kDrawsDepth;
   ASSERT_TRUE(set_paint_target());
   EXPECT_EQ(l->depth_method, 1);
-  EXPECT_EQ(depth_method_choice, 1);
+  EXPECT_EQ(depth_method_choice(), 1);
   EXPECT_EQ(service_calls(),
             (std::vector<std::string>{"impasto_map", "ensure_depth", "toggle_impasto, depth choice 0"}));
   store_depth_method_choice(0);
