@@ -2,11 +2,11 @@
 
 #include <new>
 
+#include "app/graphics/cursor_registry.h"
 #include "commands/menu_table.h"
 #include "document/layers/layer_controls.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -103,10 +103,9 @@ cruiser* find_layer_top_group(cruiser* item) {
 }
 
 cruiser_group* create_layer_group() {
-  CanvasServices& s = canvas_services();
-  if (s.set_cursor_by_id) s.set_cursor_by_id(kBusyCursor);
+  set_cursor_by_id(kBusyCursor, 0);
   auto* group = new (std::nothrow) cruiser_group;
   if (group) group->kind = kind_group;
-  if (s.set_cursor_by_id) s.set_cursor_by_id(kRestoreCursor);
+  set_cursor_by_id(kRestoreCursor, 0);
   return group;
 }

@@ -4,20 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/progress_stack.h"
 #include "app/text/string_lists.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_bounds.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_hooks.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "tbx_fixed.h"
-#include "win32_strings.h"
 
 namespace {
 
@@ -42,24 +41,17 @@ bool plane_present(const picture* p, int16_t plane) {
 // Rows copied of all planes so far against all rows to copy, for the progress and its stop.
 class CopyProgress {
  public:
-  CopyProgress(int32_t total) : total_(total) {
-    CanvasServices& s = canvas_services();
-    if (!s.begin_progress) return;
-    std::wstring title;
-    get_indexed_wstring(title, 1, kCopyProgressTitle);
-    s.begin_progress(plat::to_utf8(title));
+  explicit CopyProgress(int32_t total) : total_(total) {
+    unsigned char title[256] = {0};
+    get_indexed_pstring(title, 1, kCopyProgressTitle);
+    begin_progress(title);
   }
-  ~CopyProgress() {
-    if (CanvasServices& s = canvas_services(); s.end_progress) s.end_progress();
-  }
+  ~CopyProgress() { end_progress(); }
   // False when the user asked to stop.
   bool row_done() {
     ++done_;
     const int32_t ratio = std::min<int32_t>(tbx_fixed_ratio(done_, total_), 0xFFFF);
-    if (CanvasServices& s = canvas_services(); s.set_progress_fraction)
-      s.set_progress_fraction(static_cast<float>(ratio) / 65536.0f, true);
-    auto stop = dynamic_layer_command_services().check_user_abort;
-    return !(stop && stop());
+    return !set_progress(static_cast<uint16_t>(ratio), true);
   }
 
  private:

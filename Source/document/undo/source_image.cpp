@@ -23,6 +23,7 @@
 #include "files/open_flow.h"
 #include "PicDB/picture_database.h"
 #include "win32_strings.h"
+#include "windows/document_lifecycle.h"
 
 SourceImageHooks& source_image_hooks() {
   static SourceImageHooks hooks;
@@ -158,7 +159,9 @@ void source_image_select_command() {
     p->release();
     return;
   }
-  if (canvas* opened = open_document(nullptr, request)) opened->use_open_image();
+  // A new document of the file, shown in its own window, becomes a painting of itself.
+  canvas* opened = open_document(nullptr, request);
+  if (opened && open_document_window(opened, false, std::string())) opened->use_open_image();
 }
 
 void use_open_image_command() {
