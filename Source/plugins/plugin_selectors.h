@@ -16,6 +16,8 @@ struct PluginMessage {
   // The basic suite's word: the suites plug-ins acquire through it are not part of the host yet.
   uint32_t basic_suite = 0;
 };
+// The selectors' data starts 12 bytes into every block.
+static_assert(sizeof(PluginMessage) == 12);
 
 constexpr int32_t kPluginErrorParameter = static_cast<int32_t>(0x5041524D);  // 'PARM'
 constexpr int32_t kPluginErrorNotLoaded = static_cast<int32_t>(0x4E414D3F);  // 'NAM?'
