@@ -11,6 +11,7 @@
 #include "document/undo/undo_checkpoint.h"
 #include "paint/brush_host.h"
 #include "PicDB/picture_database.h"
+#include "tools/tool_stack.h"
 
 ChannelEntry* paint_channel_entry = nullptr;
 uint8_t paint_layer_transparent = 0;
@@ -202,7 +203,7 @@ void update_paint_layer_mismatch() {
   const bool mask_selected = c && c->current_channel && paints_mask(entry_kind(c->current_channel));
   auto* l = c ? dynamic_cast<layer*>(c->current_layer) : nullptr;
   if (c && !mask_selected && l && l->kind == kind_image_layer && !layer_preserve_transparency &&
-      s.current_tool_id && s.current_tool_id() == kBrushToolId) {
+      current_tool_id() == kBrushToolId) {
     if (s.update_brush_composite_wants) s.update_brush_composite_wants();
     if (!l->adopt_brush_composite &&
         ((brush_wants_composite_0 && l->composite_method != kCompositeNormal) ||

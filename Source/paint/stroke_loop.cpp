@@ -30,6 +30,8 @@
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "TbxWindowRecord.h"
+#include "tools/event_modifiers.h"
+#include "tools/tool_stack.h"
 #include "win32_user.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
@@ -134,8 +136,7 @@ void keep_clone_colour(uint32_t colour) {
 class CloneSourceSwap {
  public:
   CloneSourceSwap() : saved_(clone_source) {
-    auto tool = paint_target_services().current_tool_id;
-    if (tool && tool() == kCloneToolId && current_canvas) clone_source = current_canvas;
+    if (current_tool_id() == kCloneToolId && current_canvas) clone_source = current_canvas;
   }
   ~CloneSourceSwap() { clone_source = saved_; }
   CloneSourceSwap(const CloneSourceSwap&) = delete;
@@ -384,8 +385,7 @@ StrokeServices& stroke_services() {
 }
 
 bool option_key_down() {
-  auto modifiers = stroke_services().current_modifiers;
-  return modifiers && (modifiers() & kOptionModifier) != 0;
+  return (event_modifiers() & kOptionModifier) != 0;
 }
 
 bool brush_samples_clone_source() { return current_brush_variant.clone_sample != 0; }
@@ -453,7 +453,7 @@ bool check_abort_keys() {
   const bool control_stop = stroke_key_state(kAbortKeyControl) < 0 && stroke_key_state(kAbortKeyFullStop) < 0;
   if (!escape && !control_stop) return false;
   stroke_state.stroke_aborted = 1;
-  if (auto abort = stroke_services().abort_tool_stroke) abort();
+  if (Vantyr::Brisal::Tools::CTool* tool = tool_stack().current()) tool->EndStroke();
   return true;
 }
 

@@ -28,6 +28,7 @@
 #include "palettes/CThumbListSettings.h"
 #include "palettes/palette_help_tags.h"
 #include "palettes/palette_list.h"
+#include "scoped_tool.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -416,7 +417,6 @@ TEST_F(FrameServices, TheTabletIsMadeWithThePresentFlagFromTheTabletObject) {
 
 namespace {
 
-bool g_tools_refuse = false;
 
 // The folder of the program's built resource files, beside the test program.
 std::string program_resources_folder() {
@@ -441,7 +441,6 @@ class MainFrameMessages : public FrameServices {
     window_ = CreateWindowExA(0, "FrameMainTest", "main", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
                               nullptr, nullptr);
     host.mainWindow = window_;
-    g_tools_refuse = false;
   }
   void TearDown() override {
     HostGlobals& host = host_globals();
@@ -462,13 +461,8 @@ TEST_F(MainFrameMessages, HelpCommandsOpenTheirPagesUnlessAToolRefusesToBeSuspen
   ASSERT_TRUE(tbxtest::folder_location(program_resources_folder(), &volume, &folder));
   const int16_t main_file = tbx_open_resource_file(volume, folder, tbxtest::PStr("BrisalMain.rsr"), 1);
   ASSERT_GE(main_file, 0);
-  AppServiceHooks& h = app_service_hooks();
-  h.suspend_tools = [](int16_t reason) {
-    EXPECT_EQ(reason, 859);
-    g_calls.push_back("suspend");
-    return !g_tools_refuse;
-  };
-  h.resume_tools = [] { g_calls.push_back("resume"); };
+  testkit::ScopedTool<testkit::RecordingTool> tool;
+  tool->calls.clear();
   struct Case {
     WPARAM id;
     int16_t item, local;
@@ -485,19 +479,24 @@ TEST_F(MainFrameMessages, HelpCommandsOpenTheirPagesUnlessAToolRefusesToBeSuspen
                                                  L"https://www.vantyr.example/brisal/help/tutorials.html",
                                                  L"https://www.vantyr.example/brisal/help/shortcuts.html",
                                                  L"https://www.vantyr.example/brisal/help/whatsnew.html"}));
-  EXPECT_EQ(g_calls.size(), 10u);  // suspended and resumed around each
-  g_tools_refuse = true;
-  g_calls.clear();
+  // Asked with the document-operation number, suspended and resumed around each.
+  ASSERT_EQ(tool->calls.size(), 20u);
+  EXPECT_EQ(std::vector<std::string>(tool->calls.begin(), tool->calls.begin() + 4),
+            (std::vector<std::string>{"affected 859", "ready", "suspend", "resume"}));
+  EXPECT_EQ(tool_suspension_count(), 0);
+  tool->ready = false;
+  tool->calls.clear();
   EXPECT_EQ(SendMessageA(window_, WM_COMMAND, 129, 0), 0);
   EXPECT_EQ(opened().size(), 4u);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"suspend", "resume"}));
+  EXPECT_EQ(tool->calls, (std::vector<std::string>{"affected 859", "ready"}));
+  EXPECT_EQ(tool_suspension_count(), 0);
   // A help id without an action in this build goes to the default procedure, untouched.
-  g_calls.clear();
+  tool->calls.clear();
   EXPECT_EQ(SendMessageA(window_, WM_COMMAND, 128, 0), 0);
   EXPECT_EQ(SendMessageA(window_, WM_COMMAND, 140, 0), 0);
-  EXPECT_TRUE(g_calls.empty());
+  EXPECT_TRUE(tool->calls.empty());
   // The support page, with its blanks written as "%20".
-  g_tools_refuse = false;
+  tool->ready = true;
   EXPECT_EQ(SendMessageA(window_, WM_COMMAND, 155, 0), 0);
   EXPECT_EQ(opened().back(), L"https://www.vantyr.example/brisal/support/contact%20us.html");
   tbx_close_resource_file(main_file);

@@ -20,6 +20,7 @@
 #include "tbx_rect.h"
 #include "TbxPixMap.h"
 #include "Tiles/tile_manager.h"
+#include "tools/tool_stack.h"
 #include "view/canvas_overlays.h"
 #include "view/current_grid.h"
 #include "view/guides.h"
@@ -176,8 +177,8 @@ bool edited_mask_outgrows_layer(canvas& c) {
 
 void draw_text_decorations(canvas& c, const EditAreaView& area, const ShortRect& band) {
   RedrawServices& s = redraw_services();
-  if (!s.draw_text_decorations || !s.current_tool_id) return;
-  const int16_t tool = s.current_tool_id();
+  if (!s.draw_text_decorations) return;
+  const int16_t tool = current_tool_id();
   if (tool != kTextToolId && tool != kAddPointToolId && tool != kRemovePointToolId) return;
   const ShortRect doc_band = window_rect_to_doc_rect(*area.view, band);
   int16_t drag_v = 0, drag_h = 0;
@@ -312,7 +313,7 @@ int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHand
     window_drawing_region = saved_region;
     tbx_free_region(region);
   }
-  if (s.tools_redraw_feedback) s.tools_redraw_feedback(area);
+  tools_redraw_feedback(c->get_doc_window());
   if (guides_shown(c)) draw_guides(area);
   if (marker) s.toggle_clone_source_marker();
   return interrupted ? 1 : 0;

@@ -13,6 +13,7 @@
 #include "tbx_memory.h"
 #include "tbx_rect.h"
 #include "tbx_window.h"
+#include "tools/magic_wand_state.h"
 #include "view/composition_grids.h"
 #include "view/current_grid.h"
 #include "view/guides.h"
@@ -80,7 +81,7 @@ canvas::~canvas() {
       if (geometry_blocks[i]) tbx_free_block(geometry_blocks[i]);
       geometry_blocks[i] = nullptr;
     }
-    if (hooks.free_magic_wand_state) hooks.free_magic_wand_state();
+    free_canvas_mask_reference(this);
     free_list(undo_records, this);
     free_list(redo_records, this);
     if (hooks.free_mosaic_lists && (!list_head_empty(mosaic_tiles) || !list_head_empty(mosaic_grout)))

@@ -23,6 +23,7 @@
 #include "PicDB/picture_database.h"
 #include "tbx_rect.h"
 #include "Tiles/tile_constants.h"
+#include "tools/stroke_anchor.h"
 
 ShortRect undo_redraw_rect;
 uint8_t undo_render_dynamic_layer = 0;
@@ -122,9 +123,8 @@ void exchange_planes(UndoRecord* r, picture_database& temporary) {
   if (!tbx_rect_is_empty(&r->saved_mask_bounds)) std::swap(r->saved_mask_bounds, c->mask_bounds);
   const bool layer_record = r->layer_record && !r->stroke;
   if (!layer_record) {
-    int32_t* anchor = undo_stroke_anchor();
-    std::swap(r->saved_stroke_anchor[0], anchor[0]);
-    std::swap(r->saved_stroke_anchor[1], anchor[1]);
+    std::swap(r->saved_stroke_anchor[0], last_stroke_point[0]);
+    std::swap(r->saved_stroke_anchor[1], last_stroke_point[1]);
     set_inverted_empty(undo_redraw_rect);
     if (r->selection && r->mask_holder) {
       swap_tiles(r->mask_holder->mask_plane, r->planes[0], true);

@@ -17,24 +17,24 @@
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_pool.h"
 #include "tbx_rect.h"
+#include "tools/tool_stack.h"
+#include "tools/tool_suspend_guard.h"
 
 namespace {
 
 // Suspends the current tool for the length of an undo or redo; a refusal stops the command.
 class ToolSuspension {
  public:
-  ToolSuspension() {
-    UndoHooks& u = undo_hooks();
-    entered_ = !u.suspend_tool || u.suspend_tool(kToolSuspendForUndo);
-  }
-  ~ToolSuspension() {
-    UndoHooks& u = undo_hooks();
-    if (entered_ && u.suspend_tool && u.resume_tool) u.resume_tool();
-  }
+  ToolSuspension() { entered_ = guard_.suspend_tool(kToolSuspendForUndo); }
   bool entered() const { return entered_; }
 
  private:
-  bool entered_;
+  // The nesting count goes up before the guard opens; the guard's end lowers it.
+  struct RaisedCount {
+    RaisedCount() { ++tool_suspension_count(); }
+  } raised_;
+  ToolSuspendGuard guard_;
+  bool entered_ = false;
 };
 
 UndoRecord* first_of(ListHead& list) {

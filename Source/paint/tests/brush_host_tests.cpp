@@ -35,6 +35,7 @@
 #include "rip.h"
 #include "Tiles/tile_control.h"
 #include "Tiles/tile_manager.h"
+#include "tools/tool_stack.h"
 
 namespace {
 
@@ -319,7 +320,7 @@ TEST_F(BrushHostTest, TheMismatchFlagRedrawsItsControlsOnlyWhenItChanges) {
   layer* l = add_layer(100, 100, 0, 0);
   testkit::BoundControlSpy warning(kLayerMismatchControlId);
   PaintTargetServices& s = paint_target_services();
-  s.current_tool_id = []() -> int16_t { return kBrushToolId; };
+  ASSERT_EQ(current_tool_id(), kBrushToolId);
   s.update_brush_composite_wants = []() {
     brush_wants_composite_0 = 0;
     brush_wants_composite_1 = 1;

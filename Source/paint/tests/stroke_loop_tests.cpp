@@ -5,6 +5,7 @@
 #include "desktop.h"
 #include "document/undo/undo_hooks.h"
 #include "port_pixels.h"
+#include "scoped_tool.h"
 #include "stroke_fixture.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
@@ -89,10 +90,8 @@ TEST_F(StrokeLoop, RecordStrokeKeepsTheFirst1200SamplesAndTheSessionKeepsAll) {
 TEST_F(StrokeLoop, EscapeStopsTheDabsButPenUpStillEndsAndRecordsTheStroke) {
   use_fake_engine();
   make_canvas();
-  int aborts = 0;
-  static int* abort_count = nullptr;
-  abort_count = &aborts;
-  stroke_services().abort_tool_stroke = []() { ++*abort_count; };
+  testkit::ScopedTool<testkit::RecordingTool> tool;
+  tool->calls.clear();
   BrushSavePnt p = sample(10, 10, 0);
   stroke_first_point(&p);
   for (int i = 1; i <= 6; ++i) {
@@ -102,7 +101,8 @@ TEST_F(StrokeLoop, EscapeStopsTheDabsButPenUpStillEndsAndRecordsTheStroke) {
   }
   finish_stroke();
   EXPECT_EQ(fake_engine_log().of('n').size(), 3u);
-  EXPECT_EQ(aborts, 1);  // told once; later samples see the aborted stroke
+  // The current tool is told once to end its stroke; later samples see the aborted stroke.
+  EXPECT_EQ(tool->calls, std::vector<std::string>{"end stroke"});
   EXPECT_EQ(fake_engine_log().draw_ends, 1);
   EXPECT_EQ(recorded_points(session_).size(), 7u);
   EXPECT_EQ(opcodes(session_).back(), kOpStrokeEnd);
@@ -353,7 +353,7 @@ TEST_F(StrokeLoop, CloneBrushesWithoutASourceDoNotPaintAndTool27SamplesItsOwnCan
   StrokeEngine e = stroke_engine();
   e.first_point = [](BrushSavePnt*, StrokeParams&, StructuredCloneParams&, bool) { seen = clone_source; };
   stroke_engine() = e;
-  paint_target_services().current_tool_id = []() -> int16_t { return kCloneToolId; };
+  testkit::ScopedTool<Vantyr::Brisal::Tools::CTool> stamp(kCloneToolId);
   paint_stroke(10, 10, 20, 10, 3);
   EXPECT_EQ(seen, canvas_);
   EXPECT_EQ(clone_source, nullptr);  // put back after every call
