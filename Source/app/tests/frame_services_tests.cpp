@@ -13,6 +13,7 @@
 #include "app/frame/menu_bars.h"
 #include "app/frame/run_loop.h"
 #include "app/frame/startup.h"
+#include "app/frame/winmain.h"
 #include "app/graphics/screen_geometry.h"
 #include "app/text/ui_texts.h"
 #include "commands/CommandBarManager.h"
@@ -20,6 +21,7 @@
 #include "commands/menu_table.h"
 #include "desktop.h"
 #include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/ItemFactory.h"
@@ -32,14 +34,17 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "selection/private_clipboard.h"
 #include "tbx_event.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_menu.h"
 #include "tbx_resource.h"
+#include "tbx_scrap.h"
 #include "tbx_window.h"
 #include "TbxInitRecord.h"
 #include "TbxMenuRecord.h"
 #include "TbxWindowRecord.h"
+#include "tile_engine_run.h"
 #include "win32_help.h"
 #include "win32_user.h"
 #include "windows/BrslEditArea.h"
@@ -333,10 +338,12 @@ TEST_F(FrameServices, PaletteWindowsOffTheMonitorsAreMovedOntoThemAndOthersLeftA
 }
 
 TEST_F(FrameServices, SuspendAndResumeReachTheirNeighboursInOrder) {
-  AppServiceHooks& h = app_service_hooks();
-  h.private_clipboard_has_data = [] { return true; };
-  h.export_private_clipboard = [] { g_calls.push_back("export clipboard"); };
-  h.update_edit_command_sources = [] { g_calls.push_back("edit commands"); };
+  riptest::TileEngineRun tiles;
+  ASSERT_TRUE(tiles.start("frame-clipboard", 64ull << 20));
+  record_.clipboardBridge = clipboard_bridge;
+  // What Copy left on the private clipboard.
+  set_private_clipboard(create_layer(2, 3, 0x00123456));
+  ASSERT_EQ(private_clipboard_flag, 1);
   // A palette's help tag, a floating palette window and the front document's window.
   const uint8_t shown = preference_record().palettes_shown;
   preference_record().palettes_shown = 1;
@@ -362,12 +369,22 @@ TEST_F(FrameServices, SuspendAndResumeReachTheirNeighboursInOrder) {
   EXPECT_EQ(help_tag_window(), nullptr);  // the tag went
   EXPECT_EQ(palette_window->hilited, 0);  // the palettes look inactive
   EXPECT_EQ(document->hilited, 0);
+  // The private clipboard went to the system clipboard as a picture of the layer, once.
+  EXPECT_EQ(private_clipboard_flag, 0);
+  EXPECT_GT(tbx_get_scrap(nullptr, kTbxScrapPicture, nullptr), 0);
+  EXPECT_NE(private_clipboard_layer(), nullptr);
+  // Another program copies text: coming back takes the change in, which empties the clipboard.
+  tbx_clear_scrap();
+  tbx_put_scrap(4, kTbxScrapText, "text");
+  tbx_end_clipboard_access();
   app_resume(true);
   EXPECT_EQ(main_window_state().applicationActive, 1);
+  EXPECT_EQ(private_clipboard_layer(), nullptr);
   EXPECT_EQ(palette_window->hilited, 1);
   EXPECT_EQ(document->hilited, 1);
   app_resume(false);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"export clipboard", "edit commands"}));
+  EXPECT_TRUE(g_calls.empty());
+  record_.clipboardBridge = nullptr;
   // After the shutdown the switch to the background does nothing.
   g_calls.clear();
   run_loop_flags().shutdownDone = 1;

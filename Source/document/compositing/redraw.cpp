@@ -16,6 +16,7 @@
 #include "document/tree/text_cruiser.h"
 #include "gdi.h"
 #include "PicDB/picture_database.h"
+#include "selection/layer_moves.h"
 #include "tbx_memory.h"
 #include "tbx_rect.h"
 #include "TbxPixMap.h"
@@ -181,8 +182,7 @@ void draw_text_decorations(canvas& c, const EditAreaView& area, const ShortRect&
   const int16_t tool = current_tool_id();
   if (tool != kTextToolId && tool != kAddPointToolId && tool != kRemovePointToolId) return;
   const ShortRect doc_band = window_rect_to_doc_rect(*area.view, band);
-  int16_t drag_v = 0, drag_h = 0;
-  if (dynamic_layer_services().drag_offset) dynamic_layer_services().drag_offset(drag_v, drag_h);
+  const int16_t drag_v = drag_offset_v, drag_h = drag_offset_h;
   const int16_t rows = static_cast<int16_t>(band.bottom - band.top);
   const int16_t width = static_cast<int16_t>(band.right - band.left);
   const ShortRect local_band{0, 0, rows, width};

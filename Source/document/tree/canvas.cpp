@@ -9,6 +9,7 @@
 #include "document/tree/document_hooks.h"
 #include "document/tree/selected_items.h"
 #include "palettes/ThumbnailCache.h"
+#include "selection/channel_list.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
 #include "tbx_rect.h"
@@ -82,6 +83,7 @@ canvas::~canvas() {
       geometry_blocks[i] = nullptr;
     }
     free_canvas_mask_reference(this);
+    free_channel_entries(this);
     free_list(undo_records, this);
     free_list(redo_records, this);
     if (hooks.free_mosaic_lists && (!list_head_empty(mosaic_tiles) || !list_head_empty(mosaic_grout)))

@@ -21,6 +21,9 @@
 #include "document/undo/undo_selection.h"
 #include "document/undo/undo_shapes.h"
 #include "PicDB/picture_database.h"
+#include "selection/channel_list.h"
+#include "selection/draw_mode.h"
+#include "selection/selection_outline.h"
 #include "tbx_rect.h"
 #include "Tiles/tile_constants.h"
 #include "tools/stroke_anchor.h"
@@ -86,20 +89,19 @@ void trade_members(picture_database& a, picture_database& b, picture_database& t
 }
 
 void mask_selection_follow_up(UndoRecord* r, canvas* c) {
-  UndoHooks& u = undo_hooks();
   CanvasSelectionState& s = c->selection_state;
   if (r->saved_selection.prev) exchange_selection_undo_state(r, true, false);
   if (list_head_empty(c->friskets)) {
     s.friskets_rasterised = 0;
     s.mask_selection = 1;
-    if (u.rebuild_marquee_outline) u.rebuild_marquee_outline(c->mask_bounds);
+    rebuild_marquee_outline(&c->mask_bounds);
   }
   if (r->short_values[2] != 0) {
     r->short_values[2] = s.draw_mode;
-    if (u.apply_selection_draw_mode) u.apply_selection_draw_mode(2);
+    apply_selection_draw_mode(2);
   } else {
     r->short_values[2] = s.draw_mode;
-    if (u.apply_selection_draw_mode) u.apply_selection_draw_mode(0);
+    apply_selection_draw_mode(0);
     s.draw_mode = 0;
   }
   const int16_t saved = r->short_values[1];
@@ -185,17 +187,16 @@ void exchange_applied_mask(UndoRecord* r) {
   UndoHooks& u = undo_hooks();
   canvas* c = current_canvas;
   if (c) update_canvas_area(c, layer->bounds);
-  if (u.update_channel_view_flags) u.update_channel_view_flags();
+  update_channel_view_flags();
   if (c) set_document_changed(c->document_changed, true);
-  if (u.rebuild_channels_list) u.rebuild_channels_list();
+  rebuild_channels_list();
   if (u.refresh_layer_controls) u.refresh_layer_controls(1);
 }
 
 void exchange_selection(UndoRecord* r) {
-  UndoHooks& u = undo_hooks();
   exchange_selection_undo_state(r, false, true);
   if (r->owner) exchange_marquee(r, r->owner);
-  if (u.end_selection_mode_when_empty) u.end_selection_mode_when_empty();
+  end_selection_mode_when_empty();
 }
 
 cruiser* search_inside(ListHead& children, cruiser* item) {

@@ -12,6 +12,7 @@
 #include "document/undo/undo_pool.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
+#include "selection/frisket.h"
 #include "tbx_event.h"
 #include "Tiles/tile_constants.h"
 #include "Tiles/tile_manager.h"
@@ -295,16 +296,13 @@ void save_selection_to_undo(canvas* c) {
   }
   cruiser* source = r->layer_record ? c->current_layer : c;
   if (r->saved_selection.prev) {
-    DocumentHooks& hooks = document_hooks();
-    if (!list_head_empty(r->saved_selection) && hooks.free_frisket_list)
-      hooks.free_frisket_list(&r->saved_selection);
+    free_frisket_list(r->saved_selection);
     r->saved_selection.next = r->saved_selection.prev = nullptr;
   }
   if (source && (source->kind == kind_image_layer || source->kind == kind_watercolour_layer)) {
     list_head_init(r->saved_selection);
     const picture* p = static_cast<const picture*>(source);
-    if (UndoHooks& u = undo_hooks(); u.copy_frisket_list)
-      u.copy_frisket_list(&p->friskets, &r->saved_selection);
+    copy_frisket_list(r->saved_selection, p->friskets);
   }
   r->saved_mask_bounds = c->mask_bounds;
   r->short_values[2] = c->selection_state.draw_mode;

@@ -16,6 +16,8 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_pool.h"
+#include "selection/private_clipboard.h"
+#include "selection/selection_outline.h"
 #include "tbx_rect.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
@@ -72,9 +74,8 @@ void redraw_after(UndoRecord* r, bool route_rule) {
 }
 
 void after_each(canvas* c) {
-  UndoHooks& u = undo_hooks();
   set_document_changed(c->document_changed, true);
-  if (u.invalidate_selection_outline) u.invalidate_selection_outline();
+  invalidate_selection_outline();
   update_menu_state();
 }
 
@@ -143,7 +144,7 @@ void undo_last_operation(bool discard) {
     r = next;
   }
   update_undo_availability();
-  if (u.refresh_selection_sources) u.refresh_selection_sources();
+  refresh_edit_command_sources();
 }
 
 void redo_last_operation() {
@@ -171,7 +172,7 @@ void redo_last_operation() {
     r = next;
   }
   update_undo_availability();
-  if (u.refresh_selection_sources) u.refresh_selection_sources();
+  refresh_edit_command_sources();
 }
 
 bool undo_to_record(void* marker) {

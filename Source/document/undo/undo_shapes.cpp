@@ -10,6 +10,7 @@
 #include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
+#include "selection/channel_list.h"
 #include "tbx_memory.h"
 
 namespace {
@@ -137,7 +138,7 @@ void exchange_shape_attributes(UndoRecord* r) {
     put_name(a->name, kept);
     if (u.update_object_bounds) u.update_object_bounds(s);
   });
-  if (u.rebuild_channels_list) u.rebuild_channels_list();
+  rebuild_channels_list();
   if (u.refresh_layer_controls) u.refresh_layer_controls(1);
 }
 
