@@ -232,10 +232,11 @@ void drop_selected_layers(canvas* c, bool with_undo) {
   if (c->is_canvas && current && c->get_doc_window())
     if (auto deselect = undo_hooks().deselect_layers) deselect(c);
 
-  // The layers (groups are entered, not counted) and the union of their bounds.
+  // The layers from the bottom of the stack up, as they are composited (groups are entered,
+  // not counted), and the union of their bounds.
   std::vector<cruiser*> layers;
   ShortRect united{};
-  LayerTreeIterator walk;
+  LayerWalker walk;
   walk.Init(&c->children, true, true);
   for (cruiser* item = walk.Next(); item; item = walk.Next()) {
     if (item->kind == kind_group) continue;

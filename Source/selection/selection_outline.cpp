@@ -257,13 +257,13 @@ Frisket* rebuild_selection_outline(canvas* c, const ShortRect& rect) {
       if (next == at) break;
       at = next;
     }
-    // Closed: the first point again, after the last corner.
-    if (pts.size() >= 2) {
-      const FrisketPoint& a = pts[pts.size() - 2];
-      const FrisketPoint& b = pts.back();
-      const FrisketPoint& p = pts.front();
-      if ((a.h == b.h && b.h == p.h) || (a.v == b.v && b.v == p.v)) pts.pop_back();
-    }
+    // Closed at a corner: a walk that began or ended in the middle of a straight run drops the
+    // point there, and the first point comes again at the end.
+    auto straight = [](const FrisketPoint& a, const FrisketPoint& b, const FrisketPoint& p) {
+      return (a.h == b.h && b.h == p.h) || (a.v == b.v && b.v == p.v);
+    };
+    if (pts.size() >= 3 && straight(pts[pts.size() - 2], pts.back(), pts.front())) pts.pop_back();
+    if (pts.size() >= 3 && straight(pts.back(), pts.front(), pts[1])) pts.erase(pts.begin());
     pts.push_back(pts.front());
     outline->last_point = static_cast<int16_t>(std::min<size_t>(pts.size() - 1, INT16_MAX));
     list_append(group->members, outline->link);

@@ -20,6 +20,7 @@
 #include "selection/frisket.h"
 #include "selection/layer_masks.h"
 #include "tbx_event.h"
+#include "transform/layer_planes.h"
 #include "transform/ReferenceRecord.h"
 #include "transform/transform_mapping.h"
 
@@ -137,8 +138,10 @@ int32_t resample_transformed_layer(layer* l) {
 void render_transformed_layer(cruiser* item) {
   auto* l = dynamic_cast<layer*>(item);
   if (!l) return;
-  LayerTransformValues record;
-  picture* source = source_of(*l, record);
+  // The full-size source gives the bounds; the sampling may take a smaller pyramid level.
+  picture* source = nullptr;
+  if (l->transform_state == transform_in_progress) source = l->transform_source;
+  if (l->transform_state == transform_reference && l->reference_record) source = l->reference_record->levels[0];
   if (!source) return;
   const ShortRect rect = transformed_rect_bounds(l->transform_values, source->bounds);
   layer* fresh = create_layer_for_rect(current_canvas, rect, kClearedPixel);
@@ -146,19 +149,7 @@ void render_transformed_layer(cruiser* item) {
     tbx_beep(1);
     return;
   }
-  l->height = fresh->height;
-  l->width = fresh->width;
-  std::swap(l->planes[plane_colour], fresh->planes[plane_colour]);
-  l->planes[plane_colour].owner = l;
-  rebind_plane_tiles(l->planes[plane_colour]);
-  rebind_plane_tiles(fresh->planes[plane_colour]);
-  l->framed = 1;
-  l->frame_h = fresh->frame_h;
-  l->frame_v = fresh->frame_v;
-  release_cruiser(fresh);
-  l->bounds = rect;
-  l->origin_h = static_cast<int16_t>(rect.left - l->frame_h);
-  l->origin_v = static_cast<int16_t>(rect.top - l->frame_v);
+  take_planes_of(l, fresh, rect);
   resample_transformed_layer(l);
   rebuild_transform_outline(l, *source);
 }

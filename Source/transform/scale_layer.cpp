@@ -9,6 +9,7 @@
 #include "document/tree/layer.h"
 #include "paint/picture_sampling.h"
 #include "PicDB/picture_database.h"
+#include "transform/layer_planes.h"
 
 namespace {
 
@@ -41,19 +42,7 @@ bool scale_picture_layer(layer* l, double factor) {
     }
     to->pb_put(static_cast<int16_t>(y - origin_v), static_cast<int16_t>(rect.left - origin_h), w, row.data());
   }
-  std::swap(l->planes[plane_colour], fresh->planes[plane_colour]);
-  l->planes[plane_colour].owner = l;
-  rebind_plane_tiles(l->planes[plane_colour]);
-  rebind_plane_tiles(fresh->planes[plane_colour]);
-  l->height = fresh->height;
-  l->width = fresh->width;
-  l->framed = 1;
-  l->frame_h = fresh->frame_h;
-  l->frame_v = fresh->frame_v;
-  release_cruiser(fresh);
-  l->bounds = rect;
-  l->origin_h = origin_h;
-  l->origin_v = origin_v;
+  take_planes_of(l, fresh, rect);
   return true;
 }
 
