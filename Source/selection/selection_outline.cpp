@@ -34,6 +34,7 @@ OutlineSegment* take_segment(canvas* c) {
     void* memory = tbx_alloc_block(static_cast<int32_t>(sizeof(OutlineSegmentBlock)));
     if (!memory) return nullptr;
     auto* block = static_cast<OutlineSegmentBlock*>(memory);
+    block->tag = kOutlineSegmentBlockTag;
     block->use_count = 0;
     list_append(c->blocks, block->link);
     for (OutlineSegment& s : block->segments) {
@@ -189,6 +190,7 @@ void offset_block_list(picture* p, int16_t dh, int16_t dv) {
   if (!p || list_head_empty(p->blocks)) return;
   for (ListNode* n = p->blocks.next; n != &p->blocks; n = n->next) {
     auto* block = reinterpret_cast<OutlineSegmentBlock*>(n);
+    if (block->tag != kOutlineSegmentBlockTag) continue;
     for (OutlineSegment& s : block->segments) {
       s.start[0] += dh * kOne, s.end[0] += dh * kOne;
       s.start[1] += dv * kOne, s.end[1] += dv * kOne;

@@ -25,8 +25,12 @@ struct OutlineSegment {
 
 constexpr int32_t kSegmentsPerBlock = 1000;
 
+// Marks a block of the segment pool among the other blocks a picture may own.
+constexpr uint32_t kOutlineSegmentBlockTag = 0x4F534547;  // 'OSEG'
+
 struct OutlineSegmentBlock {
   ListNode link;  // in the canvas's block list
+  uint32_t tag;   // kOutlineSegmentBlockTag
   int16_t use_count;  // segments of this block on an outline
   OutlineSegment segments[kSegmentsPerBlock];
 };
@@ -53,7 +57,8 @@ void rebuild_marquee_outline(const ShortRect* rect);
 void invalidate_selection_outline();
 // False from an invalidation until the marquee drawing takes the outline up again.
 extern uint8_t marquee_outline_valid;
-// Moves every segment of the picture's block list by whole pixels (the picture's planes moved).
+// Moves every segment in the picture's block list by whole pixels (the picture's planes moved);
+// blocks that are not the segment pool's are left alone.
 void offset_block_list(picture* p, int16_t dh, int16_t dv);
 // Forgets the outline of a canvas whose block list is about to be freed.
 void forget_selection_outline(canvas* c);

@@ -9,7 +9,7 @@
 #include "document/tree/document_hooks.h"
 #include "document/tree/selected_items.h"
 #include "palettes/ThumbnailCache.h"
-#include "selection/channel_list.h"
+#include "selection/mask_channels.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
 #include "tbx_rect.h"
@@ -65,6 +65,9 @@ canvas::canvas() {
 
 canvas::~canvas() {
   DocumentHooks& hooks = document_hooks();
+  // The channel rows and the mask channels go while the canvas is whole (the magic wand's block
+  // may name a channel).
+  free_channel_list(this);
   if (paint_canvas == this) paint_canvas = nullptr;
   if (is_canvas) {
     if (clone_copy) {
@@ -83,7 +86,6 @@ canvas::~canvas() {
       geometry_blocks[i] = nullptr;
     }
     free_canvas_mask_reference(this);
-    free_channel_entries(this);
     free_list(undo_records, this);
     free_list(redo_records, this);
     if (hooks.free_mosaic_lists && (!list_head_empty(mosaic_tiles) || !list_head_empty(mosaic_grout)))

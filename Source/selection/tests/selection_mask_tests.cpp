@@ -5,6 +5,7 @@
 #include "selection/selection_outline.h"
 #include "selection/selection_state.h"
 #include "selection_fixture.h"
+#include "tbx_memory.h"
 #include "tbx_rect.h"
 
 namespace {
@@ -110,9 +111,13 @@ TEST_F(SelectionMask, TheOutlineTracesTheSelectedPixelsAndMovesWithThePlanes) {
   const auto* first = reinterpret_cast<const OutlineSegment*>(c->selection_state.ants_outline.next);
   EXPECT_EQ(first->start[0], 20 << 16);
   EXPECT_EQ(first->start[1], 10 << 16);
+  // Another area's block in the same list is left as it is.
+  auto* foreign = reinterpret_cast<uint32_t*>(tbx_alloc_block_clear(64));
+  list_append(c->blocks, *reinterpret_cast<ListNode*>(foreign));
   offset_block_list(c, 5, -2);
   EXPECT_EQ(first->start[0], 25 << 16);
   EXPECT_EQ(first->start[1], 8 << 16);
+  for (int i = 4; i < 16; ++i) EXPECT_EQ(foreign[i], 0u);
   // With a rectangle the outline covers it united with the old bounds, which stay that union.
   const ShortRect more{100, 100, 110, 110};
   rebuild_marquee_outline(&more);
