@@ -27,6 +27,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "selection/operation_rect.h"
 #include "tbx_event.h"
 #include "tbx_fixed.h"
 #include "tbx_rect.h"
@@ -116,27 +117,12 @@ uint64_t tiles_touched(const ShortRect& r, int16_t height, int16_t width) {
   return static_cast<uint64_t>(rows) * static_cast<uint64_t>(columns);
 }
 
-// The selections subsystem decides the area; without one there is no selection, so the area is
-// the current layer's or the whole canvas.
+// The selections decide the area: the selection, the current layer's bounds or the whole canvas.
 bool operation_area(canvas* c, bool* on_current_layer) {
-  *on_current_layer = false;
-  if (svc().compute_operation_rect) return svc().compute_operation_rect(c, on_current_layer);
-  const ShortRect whole{0, 0, c->height, c->width};
-  c->operation_rect = whole;
-  c->operation_rect_local = whole;
-  if (cruiser* item = c->current_layer) {
-    ShortRect r;
-    if (!tbx_intersect_rect(&item->bounds, &whole, &r)) r = ShortRect{};
-    c->operation_rect = r;
-    c->operation_rect_local = r;
-    if (auto* l = dynamic_cast<picture*>(item)) {
-      c->operation_rect_local = moved(r, -l->origin_h, -l->origin_v);
-      l->operation_rect = c->operation_rect;
-      l->operation_rect_local = c->operation_rect_local;
-    }
-    *on_current_layer = true;
-  }
-  return true;
+  uint8_t rectangular = 0, has_layer = 0;
+  const bool found = compute_operation_rect(c, &rectangular, &has_layer, nullptr, nullptr, false);
+  *on_current_layer = has_layer != 0;
+  return found;
 }
 
 // What the run would paint, as an item of the stack: groups, shapes and text have no pixels of

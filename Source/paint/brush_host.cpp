@@ -20,6 +20,7 @@
 #include "paint/stroke_loop.h"
 #include "paint/wet_paint_services.h"
 #include "rip.h"
+#include "selection/channel_list.h"
 #include "tbx_event.h"
 #include "Tiles/tile_manager.h"
 
@@ -57,10 +58,8 @@ IPictureDatabase* selection_state_callback(canvas* c, int16_t* draw_mode) {
 
 IPictureDatabase* channel_mask_callback(void* entry, int32_t* kind) {
   const auto* row = static_cast<const ChannelEntry*>(entry);
-  PaintTargetServices& s = paint_target_services();
-  *kind = row && s.channel_entry_kind ? s.channel_entry_kind(row) : 0;
-  auto record = document_hooks().channel_mask_record;
-  const auto* mask = row && record ? static_cast<const MaskChannel*>(record(row)) : nullptr;
+  *kind = channel_entry_kind(row);
+  const MaskChannel* mask = channel_mask_record(row);
   return mask ? mask->mask_plane.database() : nullptr;
 }
 

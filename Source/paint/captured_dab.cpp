@@ -14,19 +14,16 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "selection/selection_state.h"
 #include "tbx_memory.h"
 
 CapturedDab the_captured_dab;
 
 namespace {
 
-// Without the selections' own answer, the marquee is the only selection a canvas can show.
 bool has_rectangular_selection(canvas* c) {
   uint8_t is_rectangle = 0;
-  if (auto ask = dab_services().canvas_has_selection) return ask(c, &is_rectangle) && is_rectangle;
-  const ShortRect& m = c->selection_state.marquee;
-  return c->selection_state.marquee_shown && !c->selection_state.pixel_mask && m.right > m.left &&
-         m.bottom > m.top;
+  return canvas_has_selection(c, &is_rectangle) && is_rectangle;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "paint/brush_host.h"
 #include "paint/paint_target.h"
 #include "plugins/plugin_flags.h"
+#include "tools/tool_stack.h"
 #include "windows/document_lifecycle.h"
 
 ClonePoints clone_points;
@@ -224,8 +225,7 @@ void add_clone_source_at(canvas* clicked, int16_t x, int16_t y, bool movie_playb
   }
   refigure_clone_mapping();
   redraw_pattern_preview();
-  auto tool = paint_target_services().current_tool_id;
-  const bool stamp_keeps_source = tool && tool() == kRubberStampToolId;
+  const bool stamp_keeps_source = current_tool_id() == kRubberStampToolId;
   if (clicked && !stamp_keeps_source) clone_source = clicked;
   pending_change_flags |= kPendingCloneSourceChanged;
   clone_source_is_movie = movie_playback && clone_source_is_movie ? 1 : 0;

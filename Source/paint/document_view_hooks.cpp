@@ -16,8 +16,4 @@ void install_document_view_hooks() {
   };
   s.clone_marker_shown = [] { return clone_point_marker.shown != 0; };
   s.toggle_clone_source_marker = toggle_clone_source_marker;
-  s.current_tool_id = [] () -> int16_t {
-    auto tool = paint_target_services().current_tool_id;
-    return tool ? tool() : 0;
-  };
 }

@@ -13,6 +13,9 @@
 #include "paint/brush_host.h"
 #include "PicDB/picture_database.h"
 #include "plugins/plugin_flags.h"
+#include "selection/channel_list.h"
+#include "selection/floating_selections.h"
+#include "tools/tool_stack.h"
 
 ChannelEntry* paint_channel_entry = nullptr;
 uint8_t paint_layer_transparent = 0;
@@ -30,11 +33,6 @@ PaintTargetServices& paint_target_services() {
 }
 
 namespace {
-
-int32_t entry_kind(const ChannelEntry* entry) {
-  PaintTargetServices& s = paint_target_services();
-  return entry && s.channel_entry_kind ? s.channel_entry_kind(entry) : 0;
-}
 
 bool paints_mask(int32_t kind) {
   return kind == kChannelCanvasMask || kind == kChannelLayerMaskChannel || kind == kChannelLayerMask;
@@ -80,7 +78,7 @@ bool set_paint_target() {
   if (!c) return false;
   PaintTargetServices& s = paint_target_services();
   paint_channel_entry = c->current_channel;
-  const int32_t kind = entry_kind(paint_channel_entry);
+  const int32_t kind = channel_entry_kind(paint_channel_entry);
   if (paint_channel_entry && paints_mask(kind)) {
     paint_canvas = c;
     if (kind == kChannelCanvasMask)
@@ -114,8 +112,8 @@ bool set_paint_target() {
       // Taken before the drop, which may free the layer.
       auto* image = dynamic_cast<layer*>(l);
       if (cruiser* floating = last_child(paint_target)) {
-        if (s.commit_layer_into_lower) s.commit_layer_into_lower(c, floating, 0);
-      } else if (s.commit_layer_into_lower && s.commit_layer_into_lower(c, l, 0)) {
+        commit_layer_into_lower(c, floating, false);
+      } else if (commit_layer_into_lower(c, l, false)) {
         paint_target = as_picture(c->current_layer);
         if (!paint_target) paint_target = c;
       }
@@ -147,7 +145,7 @@ picture* current_paint_picture() {
   canvas* c = current_canvas;
   if (!c) return nullptr;
   if (c->current_channel) {
-    const int32_t kind = entry_kind(c->current_channel);
+    const int32_t kind = channel_entry_kind(c->current_channel);
     if (kind == kChannelCanvasMask) return c;
     if (kind == kChannelLayerMask) return layer_mask_target(c->current_layer);
     if (kind == kChannelLayerMaskChannel) return as_picture(c->current_layer);
@@ -159,13 +157,13 @@ picture* current_paint_picture() {
 bool current_layer_locked() {
   canvas* c = current_canvas;
   if (!c) return false;
-  if (c->current_channel && paints_mask(entry_kind(c->current_channel))) return false;
+  if (c->current_channel && paints_mask(channel_entry_kind(c->current_channel))) return false;
   return c->current_layer && (c->current_layer->flags & kItemLocked);
 }
 
 void begin_stroke_undo(int16_t operation) {
   PaintTargetServices& s = paint_target_services();
-  const int32_t kind = entry_kind(paint_channel_entry);
+  const int32_t kind = channel_entry_kind(paint_channel_entry);
   const bool mask = paint_channel_entry && paints_mask(kind);
   const BrushVariantRecord& brush = current_brush_variant;
   const bool paints_selection =
@@ -200,10 +198,10 @@ void update_paint_layer_mismatch() {
   const uint8_t old = paint_layer_mismatch;
   paint_layer_mismatch = 0;
   canvas* c = current_canvas;
-  const bool mask_selected = c && c->current_channel && paints_mask(entry_kind(c->current_channel));
+  const bool mask_selected = c && c->current_channel && paints_mask(channel_entry_kind(c->current_channel));
   auto* l = c ? dynamic_cast<layer*>(c->current_layer) : nullptr;
   if (c && !mask_selected && l && l->kind == kind_image_layer && !layer_preserve_transparency &&
-      s.current_tool_id && s.current_tool_id() == kBrushToolId) {
+      current_tool_id() == kBrushToolId) {
     if (s.update_brush_composite_wants) s.update_brush_composite_wants();
     if (!l->adopt_brush_composite &&
         ((brush_wants_composite_0 && l->composite_method != kCompositeNormal) ||

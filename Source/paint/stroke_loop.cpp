@@ -23,6 +23,10 @@
 #include "paint/stroke_services.h"
 #include "PicDB/picture_database.h"
 #include "scripts/script_player.h"
+#include "selection/draw_mode.h"
+#include "selection/selection_mask.h"
+#include "selection/selection_outline.h"
+#include "selection/selection_state.h"
 #include "tbx_draw.h"
 #include "tbx_event.h"
 #include "tbx_fixed.h"
@@ -30,6 +34,8 @@
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "TbxWindowRecord.h"
+#include "tools/event_modifiers.h"
+#include "tools/tool_stack.h"
 #include "win32_user.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
@@ -134,8 +140,7 @@ void keep_clone_colour(uint32_t colour) {
 class CloneSourceSwap {
  public:
   CloneSourceSwap() : saved_(clone_source) {
-    auto tool = paint_target_services().current_tool_id;
-    if (tool && tool() == kCloneToolId && current_canvas) clone_source = current_canvas;
+    if (current_tool_id() == kCloneToolId && current_canvas) clone_source = current_canvas;
   }
   ~CloneSourceSwap() { clone_source = saved_; }
   CloneSourceSwap(const CloneSourceSwap&) = delete;
@@ -297,7 +302,7 @@ void warn_when_outside_selection() {
   StrokeServices& s = stroke_services();
   picture* target = paint_target;
   if (!target || script_playback_flag) return;
-  if (!s.selection_from_unedited_friskets || !s.selection_from_unedited_friskets(target)) return;
+  if (!selection_from_unedited_friskets(target)) return;
   if (!(preference_byte1() & kPrefWarnOutsideSelection)) return;
   const int16_t pen = current_brush_variant.pen_type;
   if (pen >= kFrisketPenFirst && pen <= kFrisketPenLast) return;
@@ -306,7 +311,7 @@ void warn_when_outside_selection() {
   const bool outside = !stroke_state.dab_empty &&
                        (d.right < m.left - kOutsideSelectionSlack || d.left > m.right + kOutsideSelectionSlack ||
                         d.bottom < m.top - kOutsideSelectionSlack || d.top > m.bottom + kOutsideSelectionSlack);
-  const bool no_frisket = !s.canvas_has_active_frisket || !s.canvas_has_active_frisket(paint_canvas);
+  const bool no_frisket = !canvas_has_active_frisket(paint_canvas);
   if (!no_frisket && !outside) return;
   if (GetCapture()) ReleaseCapture();
   if (s.show_alert_style2) s.show_alert_style2(kAlertPaintOutsideSelection);
@@ -320,20 +325,17 @@ void update_selection_bounds() {
   if (!(b.clone_flags & kCloneFlagSelectionBounds)) return;
   picture* target = paint_target;
   if (!target) return;
-  StrokeServices& s = stroke_services();
-  UndoHooks& u = undo_hooks();
   bool draw_mode = false;
   if (!target_is_layer()) {
-    if (!list_head_empty(target->friskets) && s.clear_picture_friskets) s.clear_picture_friskets(target);
+    if (!list_head_empty(target->friskets)) clear_picture_friskets(target);
     const bool white = (brush_host_globals.painting_colour[0] & kWhite) == kWhite;
-    if ((b.clone_sample || !white) && u.rebuild_marquee_outline && !stroke_state.stroke_first)
-      u.rebuild_marquee_outline(stroke_state.stroke_rect);
+    if ((b.clone_sample || !white) && !stroke_state.stroke_first) rebuild_marquee_outline(&stroke_state.stroke_rect);
   } else {
     if (current_canvas && !stroke_state.stroke_first)
       update_canvas_area(current_canvas, moved(stroke_state.stroke_rect, target->origin_h, target->origin_v));
-    if (s.mark_selection_edited) s.mark_selection_edited(target);
+    mark_selection_edited(target);
     if (!list_head_empty(target->friskets)) {
-      if (s.clear_picture_friskets) s.clear_picture_friskets(target);
+      clear_picture_friskets(target);
       target->mask_bounds = ShortRect{0, 0, target->height, target->width};
     } else if (!stroke_state.stroke_first) {
       target->mask_bounds = stroke_state.stroke_rect;
@@ -345,7 +347,7 @@ void update_selection_bounds() {
   m.left = std::max<int16_t>(m.left, 0);
   m.bottom = std::min(m.bottom, target->height);
   m.right = std::min(m.right, target->width);
-  if (u.sync_draw_mode_with_selection) u.sync_draw_mode_with_selection(draw_mode ? 1 : 0);
+  sync_draw_mode_with_selection(draw_mode ? 1 : 0);
 }
 
 void update_menus() {
@@ -384,8 +386,7 @@ StrokeServices& stroke_services() {
 }
 
 bool option_key_down() {
-  auto modifiers = stroke_services().current_modifiers;
-  return modifiers && (modifiers() & kOptionModifier) != 0;
+  return (event_modifiers() & kOptionModifier) != 0;
 }
 
 bool brush_samples_clone_source() { return current_brush_variant.clone_sample != 0; }
@@ -453,7 +454,7 @@ bool check_abort_keys() {
   const bool control_stop = stroke_key_state(kAbortKeyControl) < 0 && stroke_key_state(kAbortKeyFullStop) < 0;
   if (!escape && !control_stop) return false;
   stroke_state.stroke_aborted = 1;
-  if (auto abort = stroke_services().abort_tool_stroke) abort();
+  if (Vantyr::Brisal::Tools::CTool* tool = tool_stack().current()) tool->EndStroke();
   return true;
 }
 

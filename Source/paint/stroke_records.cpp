@@ -21,6 +21,7 @@
 #include "paint/stroke_services.h"
 #include "plugins/plugin_flags.h"
 #include "scripts/script_text.h"
+#include "selection/channel_list.h"
 #include "tbx_event.h"
 
 RecordingBuffer recording_buffer;
@@ -180,11 +181,6 @@ bool point_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* hea
       return true;
     }
   }
-}
-
-int32_t entry_kind_of(const ChannelEntry* entry) {
-  auto kind = paint_target_services().channel_entry_kind;
-  return entry && kind ? kind(entry) : 0;
 }
 
 bool alert(int16_t number) {
@@ -372,7 +368,7 @@ bool check_stroke_can_paint(StrokeCheckCaller caller, uint8_t* skip_painting) {
   if (!c) return error(kErrorNoPaintTarget);
   auto category = paint_target_services().get_method_category;
   const int16_t method_category = category ? category(b.pen_type) : 0;
-  const int32_t channel_kind = entry_kind_of(c->current_channel);
+  const int32_t channel_kind = channel_entry_kind(c->current_channel);
   const bool mask_channel = channel_kind >= 1 && channel_kind <= 4;
   cruiser* item = c->current_layer;
   const int16_t layer_kind = item ? item->kind : static_cast<int16_t>(kind_image_layer);
@@ -412,8 +408,7 @@ bool check_stroke_can_paint(StrokeCheckCaller caller, uint8_t* skip_painting) {
   }
   // 4. to 7.
   if (b.pen_type >= 35 && b.pen_type <= 39 && mask_channel) return error(kErrorPenOnChannel);
-  if (c->current_channel && channel_kind != 1 && s.channel_entry_paintable &&
-      !s.channel_entry_paintable(c->current_channel))
+  if (c->current_channel && channel_kind != 1 && !channel_entry_paintable(c->current_channel))
     return error(kErrorChannelNotPaintable);
   if (b.stroke_type == brush::kStrokeImageHose && !nozzle_params.nozzle) {
     const int16_t answer = s.show_alert_style2 ? s.show_alert_style2(kAlertNoNozzle) : 1;

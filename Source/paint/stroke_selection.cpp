@@ -15,6 +15,9 @@
 #include "paint/stroke_records.h"
 #include "paint/stroke_services.h"
 #include "selection/frisket.h"
+#include "selection/selection_mask.h"
+#include "selection/selection_outline.h"
+#include "selection/selection_state.h"
 
 namespace {
 
@@ -38,25 +41,24 @@ void move_list(ListHead& from, ListHead& to) {
 void restore_document_friskets(canvas* c, ListHead& detached) {
   free_frisket_list(c->friskets);
   move_list(detached, c->friskets);
-  if (!c->selection_state.mask_selection) {
-    if (auto erase = stroke_services().erase_selection_mask) erase(c);
-  } else if (auto marquee = undo_hooks().rebuild_marquee_outline) {
-    marquee(c->mask_bounds);
-  }
+  if (!c->selection_state.mask_selection)
+    erase_selection_mask(c);
+  else
+    rebuild_marquee_outline(&c->mask_bounds);
 }
 
 // Steps 3 to 5: the traced outline in place and the brush able to paint it.
 bool prepare_outline(canvas* c) {
   StrokeServices& s = stroke_services();
-  Frisket* group = s.rebuild_selection_outline ? s.rebuild_selection_outline(c, c->mask_bounds) : nullptr;
+  Frisket* group = rebuild_selection_outline(c, c->mask_bounds);
   if (!group) return false;
   if (list_head_empty(group->members)) {
     free_frisket(group);
     return false;
   }
   list_append(c->friskets, group->link);
-  if (s.draw_picture_friskets) s.draw_picture_friskets(c);
-  if (!s.canvas_has_active_frisket || !s.canvas_has_active_frisket(c)) return false;
+  draw_picture_friskets(c);
+  if (!canvas_has_active_frisket(c)) return false;
   if (s.dab_needs_rebuild && s.dab_needs_rebuild()) {
     const int16_t answer = s.show_alert_style2 ? s.show_alert_style2(kAlertRebuildDab) : 1;
     if (answer != 1) return false;
@@ -76,10 +78,9 @@ BrushSavePnt path_sample(const FrisketPoint& p, int32_t i) {
 }  // namespace
 
 void stroke_selection_command() {
-  StrokeServices& s = stroke_services();
   canvas* c = current_canvas;
   if (!c) return;
-  if (s.canvas_has_selection) s.canvas_has_selection(c);
+  canvas_has_selection(c, nullptr);
   if (list_head_empty(c->friskets) || !c->frisket_state) return;
   ListHead detached;
   move_list(c->friskets, detached);
@@ -121,11 +122,10 @@ void stroke_frisket_path(Frisket* f) {
   const int32_t last = std::min<int32_t>(f->last_point, static_cast<int32_t>(f->points.size()) - 1);
   if (last >= 0) {
     StrokeEngine& e = stroke_engine();
-    StrokeServices& s = stroke_services();
     e.set_pen_type();
     if (!set_paint_target()) return;
     reset_stroke_update_state();
-    const bool newly_selected = s.select_frisket && s.select_frisket(f);
+    const bool newly_selected = select_frisket(f);
     bool painted = true;
     for (int32_t i = 0; i <= last; ++i) {
       BrushSavePnt p = path_sample(f->points[static_cast<size_t>(i)], i);
@@ -144,7 +144,7 @@ void stroke_frisket_path(Frisket* f) {
         engine_next_point(&p, false);
       }
     }
-    if (newly_selected && s.deselect_frisket) s.deselect_frisket(f);
+    deselect_frisket(f, newly_selected);
     if (!painted) return;
     e.draw_end();
     end_recorded_stroke();

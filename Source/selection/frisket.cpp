@@ -1,8 +1,27 @@
 #include "selection/frisket.h"
 
 #include <cstddef>
+#include <new>
 
 static_assert(offsetof(Frisket, link) == 0, "a list node must be its frisket");
+
+namespace {
+
+template <typename Fn>
+void for_each_member(ListHead& list, Fn&& fn) {
+  if (list_head_empty(list)) return;
+  for (ListNode* n = list.next; n != &list; n = n->next) fn(Frisket::from_link(n));
+}
+
+void set_selected(Frisket* f, bool on) {
+  if (on)
+    f->flags |= kFrisketSelected;
+  else
+    f->flags &= ~kFrisketSelected;
+  for_each_member(f->members, [on](Frisket* m) { set_selected(m, on); });
+}
+
+}  // namespace
 
 void free_frisket(Frisket* f) {
   if (!f) return;
@@ -26,4 +45,61 @@ void free_frisket_list(ListHead& head) {
     node = next;
   }
   list_head_init(head);
+}
+
+Frisket* duplicate_frisket(const Frisket& source) {
+  Frisket* copy = new (std::nothrow) Frisket;
+  if (!copy) return nullptr;
+  copy->flags = source.flags & ~kFrisketSelected;
+  copy->group = source.group;
+  copy->last_point = source.last_point;
+  copy->feather_radius = source.feather_radius;
+  try {
+    copy->points = source.points;
+  } catch (const std::bad_alloc&) {
+    delete copy;
+    return nullptr;
+  }
+  if (!list_head_empty(source.members)) {
+    for (const ListNode* n = source.members.next; n != &source.members; n = n->next) {
+      Frisket* member = duplicate_frisket(*Frisket::from_link(n));
+      if (!member) {
+        free_frisket(copy);
+        return nullptr;
+      }
+      list_append(copy->members, member->link);
+    }
+  }
+  return copy;
+}
+
+void copy_frisket_list(ListHead& target, const ListHead& source) {
+  free_frisket_list(target);
+  if (list_head_empty(source)) return;
+  for (const ListNode* n = source.next; n != &source; n = n->next) {
+    Frisket* copy = duplicate_frisket(*Frisket::from_link(n));
+    if (!copy) {
+      free_frisket_list(target);
+      return;
+    }
+    list_append(target, copy->link);
+  }
+}
+
+bool frisket_is_active(const Frisket& f) {
+  if (f.flags & kFrisketActive) return true;
+  if (!f.group || list_head_empty(f.members)) return false;
+  for (const ListNode* n = f.members.next; n != &f.members; n = n->next)
+    if (frisket_is_active(*Frisket::from_link(n))) return true;
+  return false;
+}
+
+bool select_frisket(Frisket* f) {
+  if (!f || (f->flags & kFrisketSelected)) return false;
+  set_selected(f, true);
+  return true;
+}
+
+void deselect_frisket(Frisket* f, bool do_it) {
+  if (f && do_it) set_selected(f, false);
 }

@@ -1,5 +1,6 @@
 // Friskets: the vector paths of a selection. A frisket is a node of its picture's frisket list
-// (or of a group's member list); a group's members are friskets themselves.
+// (or of a group's member list): a polygon of 16.16 points, or a group whose members are
+// friskets themselves; the members of an outline that is not a group are its holes.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,17 @@
 
 #include "document/tree/ListNode.h"
 
-// The path is to be stroked by Stroke Selection.
-constexpr uint32_t kFrisketStroked = 0x2000;
+// Flag bits.
+constexpr uint32_t kFrisketSelected = 0x0001;   // drawn as selected
+constexpr uint32_t kFrisketMarked = 0x0002;
+constexpr uint32_t kFrisketInverted = 0x0004;   // deselects instead of selecting
+constexpr uint32_t kFrisketCurve = 0x0008;      // given by control points, not by its polygon
+constexpr uint32_t kFrisketHidden = 0x0400;
+constexpr uint32_t kFrisketWinding = 0x0800;    // non-zero winding instead of even-odd
+constexpr uint32_t kFrisketAutoOutline = 0x1000;  // traced from the mask, never rasterised
+// Active: the frisket takes part in the selection (and Stroke Selection strokes it).
+constexpr uint32_t kFrisketActive = 0x2000;
+constexpr uint32_t kFrisketStroked = kFrisketActive;
 
 struct FrisketPoint {
   int32_t h;  // 16.16, in the frisket's picture
@@ -28,11 +38,25 @@ struct Frisket {
   ListHead members;
   int16_t last_point = -1;  // index of the last point; -1 without points
   std::vector<FrisketPoint> points;
+  int32_t feather_radius = 0;  // 16.16 pixels
 
   static Frisket* from_link(ListNode* node) { return reinterpret_cast<Frisket*>(node); }
+  static const Frisket* from_link(const ListNode* node) { return reinterpret_cast<const Frisket*>(node); }
 };
 
 // Frees a frisket with its members (unlinking it first when it is in a list).
 void free_frisket(Frisket* f);
 // Frees every frisket of a list and leaves the head empty.
 void free_frisket_list(ListHead& head);
+// A deep copy with its members, never selected; null when memory runs out.
+Frisket* duplicate_frisket(const Frisket& source);
+// Replaces the target's friskets by copies of the source's, in order; the target ends empty when
+// a copy fails. A target head whose links are both null is made an empty list first.
+void copy_frisket_list(ListHead& target, const ListHead& source);
+// Active: the flag set, or, for a group, on any member at any depth.
+bool frisket_is_active(const Frisket& f);
+// Sets the selected bit of the frisket and of all its members; false (nothing changed) when it
+// was selected already.
+bool select_frisket(Frisket* f);
+// Clears the selected bits again when do_it is set.
+void deselect_frisket(Frisket* f, bool do_it);

@@ -101,7 +101,6 @@ TEST_F(StrokePainting, StartUpHandsTheStrokeCodeItsServices) {
   const int32_t spread = seen.random_spread();
   EXPECT_GE(spread, 0);
   EXPECT_LT(spread, 0x10000);
-  EXPECT_NE(seen.current_modifiers, nullptr);
   EXPECT_NE(seen.legacy_preference_byte1, nullptr);
   EXPECT_NE(seen.reload_fpu_control_word, nullptr);
   EXPECT_NE(seen.show_clone_source_marker, nullptr);

@@ -2,7 +2,7 @@
 // value it had back when the scope ends, so that a failing test cannot leave a neighbour broken
 // for the tests after it.
 //
-//   ScopedOverride refuse(tool_faults().suspend_tool, [](int16_t) { return false; });
+//   ScopedOverride no_memory(tool_faults().new_tool, [](int16_t) -> CTool* { return nullptr; });
 #pragma once
 
 #include <utility>

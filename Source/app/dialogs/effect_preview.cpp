@@ -9,10 +9,13 @@
 #include "app/graphics/port_scopes.h"
 #include "document/compositing/layer_composite.h"
 #include "document/tree/canvas.h"
+#include "document/tree/CanvasSelectionState.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/MaskChannel.h"
 #include "document/tree/picture.h"
 #include "PicDB/picture_database.h"
 #include "RgbColor16.h"
+#include "selection/channel_list.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
@@ -36,8 +39,10 @@ int16_t map_width(TbxPixMapHandle map) { return width_of((*map)->bounds); }
 int16_t map_height(TbxPixMapHandle map) { return height_of((*map)->bounds); }
 
 bool mask_target(CanvasMaskTarget* out) {
-  auto ask = effect_preview_hooks().canvas_mask_target;
-  if (!ask || !current_canvas || !ask(current_canvas, out)) return false;
+  const SelectionObject* edited = canvas_mask_target(current_canvas);
+  if (!edited) return false;
+  out->kind = edited->type;
+  out->database = edited->channel->mask_plane.database();
   return out->database && out->kind >= 2 && out->kind <= 4;
 }
 

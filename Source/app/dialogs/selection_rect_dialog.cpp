@@ -10,6 +10,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
 #include "document/tree/canvas.h"
+#include "selection/selection_state.h"
 #include "tbx_dialog.h"
 #include "tbx_port.h"
 #include "tbx_text.h"
@@ -219,9 +220,8 @@ bool edit_rectangle_dialog(ShortRect* rect, uint8_t* mode) {
 }
 
 bool canvas_has_selected_content() {
-  auto facts_of = selection_rect_hooks().current_canvas_selection;
   CanvasSelectionFacts facts;
-  if (!facts_of || !facts_of(&facts) || facts.busy) return false;
+  if (!current_canvas_selection(&facts) || facts.busy) return false;
   if (facts.has_selection_edit) return facts.selection_paths_present || facts.selection_edit_flag != 0;
   return facts.friskets_present || facts.mask_selection_present;
 }

@@ -20,6 +20,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "selection/private_clipboard.h"
 #include "ShortRect.h"
 #include "tbx_file.h"
 #include "tbx_globals.h"
@@ -94,11 +95,9 @@ TWIN_QZTablet* tablet_object() { return tablet_state().tablet; }
 
 void app_suspend() {
   if (run_loop_flags().shutdownDone) return;
-  AppServiceHooks& hooks = app_service_hooks();
   main_window_state().applicationActive = 0;
   if (TWIN_QZTablet* tablet = tablet_state().tablet) tablet->ApplicationToBackground();
-  if (hooks.private_clipboard_has_data && hooks.private_clipboard_has_data() && hooks.export_private_clipboard)
-    hooks.export_private_clipboard();
+  if (private_clipboard_flag) export_private_clipboard();
   automatic_cloning_flag() = 0;
   if (palettes_shown()) dismiss_palette_tooltip();
   set_floating_windows_active(false);
@@ -108,10 +107,9 @@ void app_suspend() {
 }
 
 void app_resume(bool clipboard_changed) {
-  AppServiceHooks& hooks = app_service_hooks();
   main_window_state().applicationActive = 1;
   if (TWIN_QZTablet* tablet = tablet_state().tablet) tablet->ApplicationToForeground();
-  if (clipboard_changed && hooks.update_edit_command_sources) hooks.update_edit_command_sources();
+  if (clipboard_changed) update_edit_command_sources();
   set_floating_windows_active(true);
   if (BrslDocWindow* window = front_document_window()) window->SetHilited(true);
 }

@@ -23,6 +23,8 @@
 #include "tbx_file.h"
 #include "tbx_menu.h"
 #include "TbxFileReply.h"
+#include "tools/tool_stack.h"
+#include "tools/tool_suspend_guard.h"
 #include "win32_help.h"
 
 namespace {
@@ -151,15 +153,12 @@ LRESULT main_command(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   }
   const HelpCommand* command = find_help_command(id);
   if (!command) return main_default(hwnd, msg, wparam, lparam);
-  AppServiceHooks& hooks = app_service_hooks();
   // The tools stay quiet while the command's window or page comes up; a tool that cannot be
   // suspended now keeps the command from running.
-  if (hooks.suspend_tools && !hooks.suspend_tools(kHelpCommandSuspendReason)) {
-    if (hooks.resume_tools) hooks.resume_tools();
-    return 0;
-  }
+  ++tool_suspension_count();
+  ToolSuspendGuard guard;
+  if (!guard.suspend_tool(kHelpCommandSuspendReason)) return 0;
   run_help_command(*command);
-  if (hooks.suspend_tools && hooks.resume_tools) hooks.resume_tools();
   return 0;
 }
 

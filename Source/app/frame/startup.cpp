@@ -210,7 +210,6 @@ bool register_engine_callbacks() {
 // menu dispatch stay empty: no document window or dispatcher of this build answers them.
 void install_shell_stroke_services() {
   StrokeServices& s = stroke_services();
-  s.current_modifiers = tbx::current_modifiers;
   s.legacy_preference_byte1 = [] { return preference_record().level; };
   s.reload_fpu_control_word = [] { set_fpu_control_word(saved_fpu_control_word()); };
   s.show_alert = show_alert;

@@ -2,6 +2,8 @@
 
 #include "app/frame/shell_hooks.h"
 #include "tbx_cursor.h"
+#include "tools/tool_stack.h"
+#include "windows/edit_area_registry.h"
 
 ShellHooks& shell_hooks() {
   static ShellHooks hooks;
@@ -41,7 +43,10 @@ const TbxCursor* get_bw_cursor(int32_t id) {
 void set_cursor_by_id(int32_t id, uint8_t prefer_colour) {
   CursorRegistry& reg = cursor_registry();
   if (reg.cursors_locked) return;
-  if (id != kSilentCursorId && shell_hooks().tool_pointer_leaves) shell_hooks().tool_pointer_leaves();
+  // A tool that draws its own pointer takes it away before the cursor changes.
+  if (id != kSilentCursorId) {
+    if (Vantyr::Brisal::Tools::CTool* tool = tool_stack().current()) tool->HideFeedback(current_edit_area(), true);
+  }
   if (prefer_colour) {
     if (TbxHandle colour = get_color_cursor(id)) {
       tbx_set_color_cursor(colour);

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/frame/shell_hooks.h"
 #include "app/graphics/cursor_registry.h"
 #include "desktop.h"
+#include "scoped_tool.h"
 #include "tbx_cursor.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
@@ -13,7 +13,12 @@
 
 namespace {
 
-int g_leave_notices = 0;
+// How often the current tool was told that the pointer leaves before a cursor change.
+int leave_notices(const testkit::RecordingTool& tool) {
+  int n = 0;
+  for (const std::string& call : tool.calls) n += call == "hide leaving";
+  return n;
+}
 
 // A resource file of cursors, current while the test runs; the registry starts empty.
 class CursorRegistryTest : public ::testing::Test {
@@ -32,11 +37,8 @@ class CursorRegistryTest : public ::testing::Test {
     reg.color_cursors.clear();
     reg.cursors_locked = 0;
     reg.default_cursor = tbx::arrow_cursor();
-    g_leave_notices = 0;
-    shell_hooks().tool_pointer_leaves = [] { ++g_leave_notices; };
   }
   void TearDown() override {
-    shell_hooks().tool_pointer_leaves = nullptr;
     cursor_registry().bw_cursors.clear();
     cursor_registry().color_cursors.clear();
     tbx_close_all_resource_files();
@@ -54,6 +56,7 @@ class CursorRegistryTest : public ::testing::Test {
     ASSERT_EQ(tbx_last_resource_result(), kTbxNoErr);
   }
   plat::test::Desktop desktop;
+  testkit::ScopedTool<testkit::RecordingTool> tool;
 };
 
 TEST_F(CursorRegistryTest, BlackAndWhiteCursorsLoadOnceAndMissingOnesStayTheArrow) {
@@ -94,7 +97,7 @@ TEST_F(CursorRegistryTest, SettingPrefersColourOnlyWhenAskedAndFallsBackToBlackA
   set_cursor_by_id(321, 1);
   EXPECT_EQ(cursor_registry().bw_cursors.count(321), 1u);
   EXPECT_EQ(cursor_registry().color_cursors.count(321), 0u);
-  EXPECT_EQ(g_leave_notices, 3);
+  EXPECT_EQ(leave_notices(*tool), 3);
 }
 
 TEST_F(CursorRegistryTest, LockedRequestsAndTheSilentIdLeaveTheToolAlone) {
@@ -102,15 +105,15 @@ TEST_F(CursorRegistryTest, LockedRequestsAndTheSilentIdLeaveTheToolAlone) {
   set_cursor_lock(1);
   HCURSOR before = GetCursor();
   set_cursor_by_id(330, 0);
-  EXPECT_EQ(g_leave_notices, 0);
+  EXPECT_EQ(leave_notices(*tool), 0);
   EXPECT_EQ(GetCursor(), before);
   EXPECT_TRUE(cursor_registry().bw_cursors.empty());
 
   set_cursor_lock(0);
   set_cursor_by_id(kSilentCursorId, 0);
-  EXPECT_EQ(g_leave_notices, 0);
+  EXPECT_EQ(leave_notices(*tool), 0);
   set_cursor_by_id(330, 0);
-  EXPECT_EQ(g_leave_notices, 1);
+  EXPECT_EQ(leave_notices(*tool), 1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/tree/MaskChannel.h"
 #include "gdi.h"
 #include "input_script.h"
 #include "kernel_memory.h"
@@ -31,8 +32,6 @@ using plat::test::ms;
 
 uint32_t pattern(int x, int y) { return static_cast<uint32_t>(y << 8 | x); }
 
-CanvasMaskTarget g_target;
-bool g_editing_mask = false;
 
 // A 100 x 60 canvas over the real tile engine whose pixels say where they are, and a dialog at
 // screen (100, 100) with a preview rectangle 40 wide and 20 high at (10, 10).
@@ -53,20 +52,14 @@ class EffectPreview : public testing::Test {
                                reinterpret_cast<const unsigned char*>("\x01P"), false, 0, nullptr, 0, kTbxInFront, 0);
     ASSERT_NE(dialog_, nullptr);
     tbx_show_window(dialog_);
-    g_editing_mask = false;
-    effect_preview_hooks().canvas_mask_target = [](canvas*, CanvasMaskTarget* out) {
-      *out = g_target;
-      return g_editing_mask;
-    };
   }
   void TearDown() override {
     end_effect_preview();
-    effect_preview_hooks() = {};
     tbx_set_current_port(nullptr);
     tbx_free_dialog(dialog_);
     current_canvas = nullptr;
     delete canvas_;
-    if (mask_) mask_->dispose_database();
+    delete edited_.channel;
     tiles_.stop();
   }
   static void fill(IPictureDatabase* db, int w, int h, uint32_t (*value)(int, int)) {
@@ -91,7 +84,7 @@ class EffectPreview : public testing::Test {
   plat::test::Desktop desktop;
   riptest::TileEngineRun tiles_;
   canvas* canvas_ = nullptr;
-  IPictureDatabase* mask_ = nullptr;
+  SelectionObject edited_;
   TbxDialogPtr dialog_ = nullptr;
 };
 
@@ -157,13 +150,16 @@ TEST_F(EffectPreview, TheResultIsCombinedWithTheLayersAboveThePreviewedPicture) 
 }
 
 TEST_F(EffectPreview, AnEditedMaskIsReadIntoTheChosenByte) {
-  mask_ = IRIP::CreatePictureDatabase((100 + 3) / 4, 60, 0, tdt_pixel32, 0, 0);
-  ASSERT_NE(mask_, nullptr);
+  // A channel of the canvas selected for editing.
+  IPictureDatabase* mask = IRIP::CreatePictureDatabase((100 + 3) / 4, 60, 0, tdt_pixel32, 0, 0);
+  ASSERT_NE(mask, nullptr);
   std::vector<uint32_t> values(100);
   for (int x = 0; x < 100; ++x) values[x] = static_cast<uint32_t>(x) << 24;
-  for (int16_t y = 0; y < 60; ++y) mask_->pb_put_mask(y, 0, 100, values.data(), 3, false);
-  g_target = CanvasMaskTarget{2, mask_};
-  g_editing_mask = true;
+  for (int16_t y = 0; y < 60; ++y) mask->pb_put_mask(y, 0, 100, values.data(), 3, false);
+  edited_.type = 2;
+  edited_.channel = new MaskChannel;
+  ASSERT_TRUE(edited_.channel->mask_plane.adopt(mask, canvas_));
+  canvas_->selection_state.active = &edited_;
   ASSERT_TRUE(begin(canvas_, ShortRect{0, 0, 60, 100}));
   uint32_t* row = fill_preview_source_pixmap();
   EXPECT_EQ(row[0] >> 24, 30u);

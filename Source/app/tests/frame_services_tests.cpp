@@ -13,6 +13,7 @@
 #include "app/frame/menu_bars.h"
 #include "app/frame/run_loop.h"
 #include "app/frame/startup.h"
+#include "app/frame/winmain.h"
 #include "app/graphics/screen_geometry.h"
 #include "app/text/ui_texts.h"
 #include "commands/CommandBarManager.h"
@@ -20,6 +21,7 @@
 #include "commands/menu_table.h"
 #include "desktop.h"
 #include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/ItemFactory.h"
@@ -29,17 +31,21 @@
 #include "palettes/palette_help_tags.h"
 #include "palettes/palette_list.h"
 #include "plugins/plugin_host.h"
+#include "scoped_tool.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "selection/private_clipboard.h"
 #include "tbx_event.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_menu.h"
 #include "tbx_resource.h"
+#include "tbx_scrap.h"
 #include "tbx_window.h"
 #include "TbxInitRecord.h"
 #include "TbxMenuRecord.h"
 #include "TbxWindowRecord.h"
+#include "tile_engine_run.h"
 #include "win32_help.h"
 #include "win32_user.h"
 #include "windows/BrslEditArea.h"
@@ -341,10 +347,12 @@ TEST_F(FrameServices, PaletteWindowsOffTheMonitorsAreMovedOntoThemAndOthersLeftA
 }
 
 TEST_F(FrameServices, SuspendAndResumeReachTheirNeighboursInOrder) {
-  AppServiceHooks& h = app_service_hooks();
-  h.private_clipboard_has_data = [] { return true; };
-  h.export_private_clipboard = [] { g_calls.push_back("export clipboard"); };
-  h.update_edit_command_sources = [] { g_calls.push_back("edit commands"); };
+  riptest::TileEngineRun tiles;
+  ASSERT_TRUE(tiles.start("frame-clipboard", 64ull << 20));
+  record_.clipboardBridge = clipboard_bridge;
+  // What Copy left on the private clipboard.
+  set_private_clipboard(create_layer(2, 3, 0x00123456));
+  ASSERT_EQ(private_clipboard_flag, 1);
   // A palette's help tag, a floating palette window and the front document's window.
   const uint8_t shown = preference_record().palettes_shown;
   preference_record().palettes_shown = 1;
@@ -370,12 +378,22 @@ TEST_F(FrameServices, SuspendAndResumeReachTheirNeighboursInOrder) {
   EXPECT_EQ(help_tag_window(), nullptr);  // the tag went
   EXPECT_EQ(palette_window->hilited, 0);  // the palettes look inactive
   EXPECT_EQ(document->hilited, 0);
+  // The private clipboard went to the system clipboard as a picture of the layer, once.
+  EXPECT_EQ(private_clipboard_flag, 0);
+  EXPECT_GT(tbx_get_scrap(nullptr, kTbxScrapPicture, nullptr), 0);
+  EXPECT_NE(private_clipboard_layer(), nullptr);
+  // Another program copies text: coming back takes the change in, which empties the clipboard.
+  tbx_clear_scrap();
+  tbx_put_scrap(4, kTbxScrapText, "text");
+  tbx_end_clipboard_access();
   app_resume(true);
   EXPECT_EQ(main_window_state().applicationActive, 1);
+  EXPECT_EQ(private_clipboard_layer(), nullptr);
   EXPECT_EQ(palette_window->hilited, 1);
   EXPECT_EQ(document->hilited, 1);
   app_resume(false);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"export clipboard", "edit commands"}));
+  EXPECT_TRUE(g_calls.empty());
+  record_.clipboardBridge = nullptr;
   // After the shutdown the switch to the background does nothing.
   g_calls.clear();
   run_loop_flags().shutdownDone = 1;
@@ -425,7 +443,6 @@ TEST_F(FrameServices, TheTabletIsMadeWithThePresentFlagFromTheTabletObject) {
 
 namespace {
 
-bool g_tools_refuse = false;
 
 // The folder of the program's built resource files, beside the test program.
 std::string program_resources_folder() {
@@ -450,7 +467,6 @@ class MainFrameMessages : public FrameServices {
     window_ = CreateWindowExA(0, "FrameMainTest", "main", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
                               nullptr, nullptr);
     host.mainWindow = window_;
-    g_tools_refuse = false;
   }
   void TearDown() override {
     HostGlobals& host = host_globals();
@@ -471,13 +487,8 @@ TEST_F(MainFrameMessages, HelpCommandsOpenTheirPagesUnlessAToolRefusesToBeSuspen
   ASSERT_TRUE(tbxtest::folder_location(program_resources_folder(), &volume, &folder));
   const int16_t main_file = tbx_open_resource_file(volume, folder, tbxtest::PStr("BrisalMain.rsr"), 1);
   ASSERT_GE(main_file, 0);
-  AppServiceHooks& h = app_service_hooks();
-  h.suspend_tools = [](int16_t reason) {
-    EXPECT_EQ(reason, 859);
-    g_calls.push_back("suspend");
-    return !g_tools_refuse;
-  };
-  h.resume_tools = [] { g_calls.push_back("resume"); };
+  testkit::ScopedTool<testkit::RecordingTool> tool;
+  tool->calls.clear();
   struct Case {
     WPARAM id;
     int16_t item, local;
@@ -494,19 +505,24 @@ TEST_F(MainFrameMessages, HelpCommandsOpenTheirPagesUnlessAToolRefusesToBeSuspen
                                                  L"https://www.vantyr.example/brisal/help/tutorials.html",
                                                  L"https://www.vantyr.example/brisal/help/shortcuts.html",
                                                  L"https://www.vantyr.example/brisal/help/whatsnew.html"}));
-  EXPECT_EQ(g_calls.size(), 10u);  // suspended and resumed around each
-  g_tools_refuse = true;
-  g_calls.clear();
+  // Asked with the document-operation number, suspended and resumed around each.
+  ASSERT_EQ(tool->calls.size(), 20u);
+  EXPECT_EQ(std::vector<std::string>(tool->calls.begin(), tool->calls.begin() + 4),
+            (std::vector<std::string>{"affected 859", "ready", "suspend", "resume"}));
+  EXPECT_EQ(tool_suspension_count(), 0);
+  tool->ready = false;
+  tool->calls.clear();
   EXPECT_EQ(SendMessageA(window_, WM_COMMAND, 129, 0), 0);
   EXPECT_EQ(opened().size(), 4u);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"suspend", "resume"}));
+  EXPECT_EQ(tool->calls, (std::vector<std::string>{"affected 859", "ready"}));
+  EXPECT_EQ(tool_suspension_count(), 0);
   // A help id without an action in this build goes to the default procedure, untouched.
-  g_calls.clear();
+  tool->calls.clear();
   EXPECT_EQ(SendMessageA(window_, WM_COMMAND, 128, 0), 0);
   EXPECT_EQ(SendMessageA(window_, WM_COMMAND, 140, 0), 0);
-  EXPECT_TRUE(g_calls.empty());
+  EXPECT_TRUE(tool->calls.empty());
   // The support page, with its blanks written as "%20".
-  g_tools_refuse = false;
+  tool->ready = true;
   EXPECT_EQ(SendMessageA(window_, WM_COMMAND, 155, 0), 0);
   EXPECT_EQ(opened().back(), L"https://www.vantyr.example/brisal/support/contact%20us.html");
   tbx_close_resource_file(main_file);

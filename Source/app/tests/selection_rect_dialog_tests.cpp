@@ -5,6 +5,8 @@
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/selection_rect_dialog.h"
 #include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "selection/frisket.h"
 #include "shell_test_fixture.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_event.h"
@@ -120,17 +122,27 @@ struct PredicateCase {
 
 class SelectedContent : public ::testing::TestWithParam<PredicateCase> {};
 
-PredicateCase g_case;
-
 TEST_P(SelectedContent, WeighsTheSelectionEditObjectFirst) {
-  g_case = GetParam();
-  selection_rect_hooks().current_canvas_selection = [](CanvasSelectionFacts* out) {
-    *out = g_case.facts;
-    return g_case.document;
-  };
-  EXPECT_EQ(canvas_has_selected_content(), GetParam().want);
-  selection_rect_hooks() = {};
+  const PredicateCase& k = GetParam();
+  // A document whose selection state holds what the case says.
+  canvas doc;
+  CanvasSelectionState& s = doc.selection_state;
+  SelectionEditObject edit;
+  ListNode path;
+  Frisket* frisket = new Frisket;
+  s.busy = k.facts.busy;
+  if (k.facts.has_selection_edit) {
+    s.edit = &edit;
+    edit.flag = k.facts.selection_edit_flag;
+    if (k.facts.selection_paths_present) list_append(edit.paths, path);
+  }
+  if (k.facts.friskets_present) list_append(doc.friskets, frisket->link);
+  s.mask_selection = k.facts.mask_selection_present ? 1 : 0;
+  current_canvas = k.document ? &doc : nullptr;
+  EXPECT_EQ(canvas_has_selected_content(), k.want);
+  current_canvas = nullptr;
   EXPECT_FALSE(canvas_has_selected_content());
+  if (!k.facts.friskets_present) delete frisket;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SelectedContent,

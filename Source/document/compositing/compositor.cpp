@@ -26,6 +26,8 @@
 #include "files/raster_companion.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
+#include "selection/layer_masks.h"
+#include "selection/layer_moves.h"
 #include "tbx_rect.h"
 #include "Tiles/tile.h"
 #include "Tiles/tile_constants.h"
@@ -410,7 +412,7 @@ picture* masked_stand_in(layer* l) {
 void fit_mask(picture* target, canvas* c) {
   layer* l = dynamic_cast<layer*>(target);
   if (!l || !l->layer_mask || l->being_painted) return;
-  if (auto fit = canvas_services().fit_layer_mask_to_layer) fit(l, c->bounds);
+  fit_layer_mask_to_layer(l, c->bounds);
 }
 
 bool is_dragged(const cruiser* item, const LayerWalker& walker) {
@@ -559,8 +561,7 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
            });
 
   // Layers from the bottom of the stack up; layers being dragged show at their new place.
-  int16_t drag_v = 0, drag_h = 0;
-  if (dynamic_layer_services().drag_offset) dynamic_layer_services().drag_offset(drag_v, drag_h);
+  const int16_t drag_v = drag_offset_v, drag_h = drag_offset_h;
   const bool layer_mask_on_view = has_shown_layer_mask(c);
   MaskChannel* edited_mask = c->selection_state.active ? c->selection_state.active->channel : nullptr;
   LayerWalker walker;
@@ -723,8 +724,7 @@ bool composite_depth_band(canvas* c, uint32_t* depth, const ShortRect& chunk,
                combine_tile_rows(job);
              });
   }
-  int16_t drag_v = 0, drag_h = 0;
-  if (dynamic_layer_services().drag_offset) dynamic_layer_services().drag_offset(drag_v, drag_h);
+  const int16_t drag_v = drag_offset_v, drag_h = drag_offset_h;
   LayerWalker walker;
   walker.Init(&p->children, true, true);
   for (cruiser* item = walker.Next(); item; item = walker.Next()) {

@@ -16,10 +16,12 @@
 #include "document/tree/text_cruiser.h"
 #include "gdi.h"
 #include "PicDB/picture_database.h"
+#include "selection/layer_moves.h"
 #include "tbx_memory.h"
 #include "tbx_rect.h"
 #include "TbxPixMap.h"
 #include "Tiles/tile_manager.h"
+#include "tools/tool_stack.h"
 #include "view/canvas_overlays.h"
 #include "view/current_grid.h"
 #include "view/guides.h"
@@ -176,12 +178,11 @@ bool edited_mask_outgrows_layer(canvas& c) {
 
 void draw_text_decorations(canvas& c, const EditAreaView& area, const ShortRect& band) {
   RedrawServices& s = redraw_services();
-  if (!s.draw_text_decorations || !s.current_tool_id) return;
-  const int16_t tool = s.current_tool_id();
+  if (!s.draw_text_decorations) return;
+  const int16_t tool = current_tool_id();
   if (tool != kTextToolId && tool != kAddPointToolId && tool != kRemovePointToolId) return;
   const ShortRect doc_band = window_rect_to_doc_rect(*area.view, band);
-  int16_t drag_v = 0, drag_h = 0;
-  if (dynamic_layer_services().drag_offset) dynamic_layer_services().drag_offset(drag_v, drag_h);
+  const int16_t drag_v = drag_offset_v, drag_h = drag_offset_h;
   const int16_t rows = static_cast<int16_t>(band.bottom - band.top);
   const int16_t width = static_cast<int16_t>(band.right - band.left);
   const ShortRect local_band{0, 0, rows, width};
@@ -312,7 +313,7 @@ int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHand
     window_drawing_region = saved_region;
     tbx_free_region(region);
   }
-  if (s.tools_redraw_feedback) s.tools_redraw_feedback(area);
+  tools_redraw_feedback(c->get_doc_window());
   if (guides_shown(c)) draw_guides(area);
   if (marker) s.toggle_clone_source_marker();
   return interrupted ? 1 : 0;

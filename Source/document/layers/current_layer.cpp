@@ -13,6 +13,8 @@
 #include "document/tree/LayerTreeIterator.h"
 #include "document/undo/undo_hooks.h"
 #include "paint/clone_points.h"
+#include "selection/channel_list.h"
+#include "tools/tool_suspend_guard.h"
 
 cruiser* target_picture = nullptr;
 
@@ -52,8 +54,8 @@ void clear_selection(cruiser_group& list) {
 }  // namespace
 
 void canvas::set_current_layer(cruiser* item) {
-  UndoHooks& u = undo_hooks();
-  if (u.suspend_tool && !u.suspend_tool(kLayerChangeRequest)) return;
+  GuardedToolOperation guarded(kLayerChangeRequest);
+  if (!guarded.may_proceed()) return;
   if (item && (item->flags & kItemCloneSource)) {
     // The clone source is about to change under the tracing-paper view.
     if (tracing_paper_on) {
@@ -72,7 +74,6 @@ void canvas::set_current_layer(cruiser* item) {
     selection_state.layer_masking[0] = selection_state.layer_masking[1] = 0;
   }
   if (this == current_canvas) target_picture = item;
-  if (u.suspend_tool && u.resume_tool) u.resume_tool();
 }
 
 void refresh_target_picture() {
@@ -85,8 +86,7 @@ void make_first_selected_layer_current() {
   canvas* c = current_canvas;
   if (!c) return;
   c->set_current_layer(first_selected(*c));
-  UndoHooks& u = undo_hooks();
-  if (u.rebuild_channels_list) u.rebuild_channels_list();
+  rebuild_channels_list();
   refresh_layer_controls(true);
   update_menu_state();
 }

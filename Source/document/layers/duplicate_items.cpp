@@ -16,6 +16,7 @@
 #include "document/undo/undo_hooks.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
+#include "selection/frisket.h"
 #include "tbx_fixed.h"
 
 namespace {
@@ -158,7 +159,7 @@ layer* duplicate_picture(layer* target, layer* item, const ShortRect* place) {
   const ShortRect& m = copy->mask_bounds;
   if (m.bottom > m.top && m.right > m.left) copy->mask_bounds = moved(m, dh, dv);
   if (!list_head_empty(item->friskets))
-    if (UndoHooks& u = undo_hooks(); u.copy_frisket_list) u.copy_frisket_list(&item->friskets, &copy->friskets);
+    copy_frisket_list(copy->friskets, item->friskets);
   if (!duplicate_members(*item, *copy, *item, place)) return give_up();
   if (!item->note.empty()) copy->note = item->note;
   if (item->kind == kind_watercolour_layer) copy->composite_method = kWatercolourMethod;

@@ -5,6 +5,7 @@
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/LayerTreeIterator.h"
+#include "selection/layer_moves.h"
 #include "tbx_rect.h"
 
 DynamicLayerServices& dynamic_layer_services() {
@@ -104,8 +105,7 @@ void update_canvas_rect(canvas* c, cruiser* from, const ShortRect* rect, bool re
 
 void update_dynamic_layers_in_rect(cruiser_group* owner, ShortRect* out, bool force) {
   if (live_dynamic_layer_count() == 0 || !owner || !out) return;
-  int16_t dv = 0, dh = 0;
-  if (dynamic_layer_services().drag_offset) dynamic_layer_services().drag_offset(dv, dh);
+  const int16_t dv = drag_offset_v, dh = drag_offset_h;
   const bool dragging = dv != 0 || dh != 0;
   for (ListNode* node = owner->children.next; node && node != &owner->children; node = node->next) {
     cruiser* item = cruiser::from_link(node);

@@ -6,6 +6,7 @@
 #include "document/tree/picture.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
+#include "selection/selection_mask.h"
 
 namespace {
 constexpr int16_t kOpFloatingFeather = 97;
@@ -38,8 +39,7 @@ bool apply_layer_feather(picture* target, int32_t feather, bool make_undo) {
     }
   }
   target->attributes.feather = feather;
-  UndoHooks& u = undo_hooks();
-  if (u.feather_friskets) u.feather_friskets(target, feather);
-  if (u.rasterize_selection) u.rasterize_selection(target);
+  feather_friskets(target, feather);
+  rasterize_selection(target);
   return true;
 }

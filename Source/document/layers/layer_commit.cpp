@@ -22,9 +22,13 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_notes.h"
+#include "selection/channel_list.h"
+#include "selection/layer_moves.h"
+#include "selection/operation_rect.h"
 #include "tbx_alert.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
+#include "transform/reference_layers.h"
 
 uint8_t convert_undo_begun = 0;
 uint8_t commit_dont_ask = 0;
@@ -66,17 +70,12 @@ void convert(cruiser* item) {
   convert_item_to_layer(item);
 }
 
-void commit_transform(cruiser* item) {
-  if (LayerCommitHooks& h = layer_commit_hooks(); h.commit_layer_transform)
-    h.commit_layer_transform(static_cast<layer*>(item));
-}
+void commit_transform(cruiser* item) { commit_layer_transform(static_cast<layer*>(item)); }
 
 // An empty text layer gives way to an empty image layer in its place.
 bool replace_empty_text(cruiser* t) {
   canvas* c = current_canvas;
   if (!c) return false;
-  LayerCommitHooks& h = layer_commit_hooks();
-  UndoHooks& u = undo_hooks();
   begin_layer_list_undo(kReplaceEmptyTextOpcode, nullptr);
   layer* l = create_layer_for_rect(c, ShortRect{}, kEmptyLayerPixel);
   if (!l) return false;
@@ -85,7 +84,7 @@ bool replace_empty_text(cruiser* t) {
   name_new_layer(l, c);
   list_prepend(t->link, l->link);
   note_layer_inserted_undo(l, nullptr, nullptr);
-  if (h.update_layer_area) h.update_layer_area(c, l);
+  update_layer_area(c, l);
   if (t->selected) {
     c->set_current_layer(l);
     refresh_target_picture();
@@ -94,7 +93,7 @@ bool replace_empty_text(cruiser* t) {
   remove_layer_with_undo(t, nullptr);
   end_undo_checkpoint();
   set_document_changed(c->document_changed, true);
-  if (u.rebuild_channels_list) u.rebuild_channels_list();
+  rebuild_channels_list();
   refresh_layer_controls(true);
   update_menu_state();
   return true;
@@ -175,7 +174,8 @@ bool commit_layer(cruiser* item) {
     if (commit_items(c->children, true, converted) == WalkEnd::stop) return converted;
   }
   if (UndoHooks& u = undo_hooks(); u.record_opcode) u.record_opcode(kCommitToFloaterOpcode);
-  if (LayerCommitHooks& h = layer_commit_hooks(); h.compute_operation_rect) h.compute_operation_rect();
+  uint8_t rectangular = 0, has_layer = 0;
+  compute_operation_rect(current_canvas, &rectangular, &has_layer, nullptr, nullptr, false);
   return converted;
 }
 
@@ -183,8 +183,6 @@ bool replace_dynamic_layer(layer* d, bool from_itself) {
   if (!d || d->kind != kind_dynamic_layer) return false;
   layer* t = from_itself ? d : static_cast<cruiser_plugin*>(d)->source_layer;
   if (!t) return false;
-  LayerCommitHooks& h = layer_commit_hooks();
-  UndoHooks& u = undo_hooks();
   t->selected = d->selected;
   t->flags = d->flags;
   t->origin_h = d->origin_h;
@@ -206,9 +204,9 @@ bool replace_dynamic_layer(layer* d, bool from_itself) {
   note_layer_inserted_undo(fresh, nullptr, nullptr);
   if (before) list_prepend(*before, fresh->link);
   canvas* c = current_canvas;
-  if (c && h.update_layer_area) h.update_layer_area(c, t);
+  if (c) update_layer_area(c, t);
   if (c && c->current_layer == d) c->set_current_layer(fresh);
-  if (u.rebuild_channels_list) u.rebuild_channels_list();
+  rebuild_channels_list();
   refresh_layers_palette();
   update_menu_state();
   return true;

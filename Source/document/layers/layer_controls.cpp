@@ -12,6 +12,7 @@
 #include "document/tree/shape.h"
 #include "document/undo/source_image.h"
 #include "paint/paint_target.h"
+#include "tools/tool_stack.h"
 
 int16_t mask_view_choice = 1;
 int16_t frisket_draw_mode_choice = 1;
@@ -100,8 +101,7 @@ void refresh_layer_controls(bool with_palette) {
   if (layer_controls_frozen) return;
   canvas* c = current_canvas;
   cruiser* l = c ? c->current_layer : nullptr;
-  auto tool = paint_target_services().current_tool_id;
-  const bool attributes_on = l && l->kind != kind_text && !(tool && tool() == kTransformToolId);
+  const bool attributes_on = l && l->kind != kind_text && current_tool_id() != kTransformToolId;
   for (int16_t id : {kControlPreserveTransparency, kControlPickUpUnderlying, kFloaterCompositeDepthControl,
                      kFloaterCompositeMethodControl, kControlOpacity})
     enable_controls(id, attributes_on);

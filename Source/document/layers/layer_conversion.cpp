@@ -20,6 +20,7 @@
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_notes.h"
 #include "PicDB/picture_database.h"
+#include "selection/channel_list.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ void collapse_group(cruiser* item) {
   if (before) list_prepend(*before, l->link);
   if (l->name.empty()) name_new_layer(l, c);
   if (was_current) c->set_current_layer(l);
-  if (UndoHooks& u = undo_hooks(); u.rebuild_channels_list) u.rebuild_channels_list();
+  rebuild_channels_list();
   refresh_layer_controls(true);
   update_menu_state();
   update_canvas_rect(c, l, nullptr, true, true);

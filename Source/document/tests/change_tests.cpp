@@ -2,8 +2,10 @@
 
 #include "document/tree/document_changes.h"
 #include "document/tree/layer.h"
+#include "document/tree/MaskChannel.h"
 #include "document_fixture.h"
 #include "palettes/ThumbnailCache.h"
+#include "selection/ChannelEntry.h"
 
 using doctest::DocumentTest;
 using doctest::log;
@@ -40,8 +42,6 @@ class ChangeTest : public DocumentTest {
     DocumentTest::SetUp();
     forgotten() = Forgotten{};
     documents_changed = 0;
-    DocumentHooks& h = document_hooks();
-    h.channel_mask_record = [](const ChannelEntry* row) -> const void* { return row; };
     doc.thumbnails = new ThumbnailCache;
     cache(&doc);
     doc.thumbnails->InsertComposite(new NotedThumbnail(nullptr), 32);
@@ -123,11 +123,21 @@ TEST_F(ChangeTest, WithTheCanvasCurrentTheCanvasIsQueued) {
 TEST_F(ChangeTest, AMaskRowCurrentForgetsOnlyTheMask) {
   layer* a = add_layer(true);
   doc.current_layer = a;
-  doc.current_channel = reinterpret_cast<ChannelEntry*>(&forgotten());
-  cache(&forgotten());
+  MaskChannel mask;
+  ChannelEntry row{};
+  row.kind = kChannelEntryLayerMaskChannel;
+  row.owner = a;
+  row.mask = &mask;
+  doc.current_channel = &row;
+  cache(&mask);
   set_document_changed(doc.document_changed, true);
-  EXPECT_EQ(forgotten().layers, twice({&forgotten()}));
+  EXPECT_EQ(forgotten().layers, twice({&mask}));
   EXPECT_FALSE(Layers::Instance().thumbnailsChanged);
+  // The canvas's own row names no mask: the layers are marked as usual.
+  row.kind = kChannelEntryCanvas;
+  forgotten() = Forgotten{};
+  set_document_changed(doc.document_changed, true);
+  EXPECT_EQ(forgotten().layers, twice({a}));
   doc.current_channel = nullptr;
 }
 

@@ -16,6 +16,8 @@
 #include "document_fixture.h"
 #include "files/movies/MovieRecord.h"
 #include "rip.h"
+#include "scoped_override.h"
+#include "selection/layer_moves.h"
 #include "windows/view_settings.h"
 
 namespace {
@@ -191,14 +193,14 @@ namespace {
 TEST_F(CompositorTest, DraggedLayersShowAtTheirPositionPlusTheOffset) {
   layer* l = add_layer(0, 10, 20, 50, 60, 0x00FF00FF);
   l->selected = 1;
-  dynamic_layer_services().drag_offset = [](int16_t& dv, int16_t& dh) {
-    dv = 5;
-    dh = 7;
-  };
   const ShortRect band{0, 0, 100, 120};
   std::vector<uint32_t> buffer(static_cast<size_t>(100) * 120, 0);
-  composite_band(c, buffer.data(), band, c->view.view_transform, false, nullptr, c);
-  dynamic_layer_services() = DynamicLayerServices{};
+  {
+    // The layer is being dragged by (7, 5).
+    testkit::ScopedOverride dragged_v(drag_offset_v, int16_t{5});
+    testkit::ScopedOverride dragged_h(drag_offset_h, int16_t{7});
+    composite_band(c, buffer.data(), band, c->view.view_transform, false, nullptr, c);
+  }
   l->origin_v += 5, l->origin_h += 7;
   l->bounds = ShortRect{15, 27, 65, 87};
   const std::vector<uint32_t> want = by_hand(band);
@@ -365,7 +367,8 @@ TEST_F(CompositorModesTest, AMaskedLayerOfAnotherKindIsDrawnThroughItsRasterComp
   EXPECT_NE(l->masked_copy, nullptr);
   EXPECT_EQ(l->masked_copy_stale, 0);
   l->layer_mask = nullptr;
-  release_cruiser(l->masked_copy);  // the companion borrowed the mask
+  l->masked_copy->layer_mask = nullptr;  // the companion borrowed the mask
+  release_cruiser(l->masked_copy);
   l->masked_copy = nullptr;
   l->kind = kind_image_layer;
   delete m;

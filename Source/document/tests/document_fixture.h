@@ -55,19 +55,9 @@ inline void install_recording_hooks() {
   DocumentHooks& h = document_hooks();
   h = DocumentHooks{};
   Layers::Instance().thumbnailsChanged = false;
-  h.free_layer_mask = [](cruiser*, MaskChannel*) { log().calls.push_back("free_layer_mask"); };
-  h.free_mask_channels = [](picture* p) {
-    log().calls.push_back("free_mask_channels");
-    list_head_init(p->mask_channels);
-  };
-  h.free_frisket_list = [](ListHead* head) {
-    log().calls.push_back("free_frisket_list");
-    list_head_init(*head);
-  };
   h.delete_digital_wet = [](DirezazIda*) { log().calls.push_back("delete_digital_wet"); };
   h.current_nozzle_picture = []() { return log().nozzle; };
   h.set_current_nozzle = [](picture* p) { log().nozzles_set.push_back(p); };
-  h.free_reference_record = [](ReferenceRecord*) { log().calls.push_back("free_reference_record"); };
   h.delete_text_record = [](TextRecord*) { log().calls.push_back("delete_text_record"); };
 }
 

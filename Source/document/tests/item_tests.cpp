@@ -5,6 +5,7 @@
 
 #include "document/tree/cruiser_group.h"
 #include "document/tree/layer.h"
+#include "document/tree/MaskChannel.h"
 #include "document/tree/selected_items.h"
 #include "document_fixture.h"
 
@@ -84,10 +85,14 @@ TEST_F(ItemTest, GroupReleasesItsChildrenInListOrderAndSharedPicturesSurvive) {
 TEST_F(ItemTest, DestroyingTheCloneSourceLayerRefreshesItsControlsAndFreesTheMask) {
   auto* item = new cruiser;
   item->flags = kItemCloneSource;
-  item->layer_mask = reinterpret_cast<MaskChannel*>(item);  // any non-null record
+  item->layer_mask = new MaskChannel;
+  ASSERT_TRUE(item->layer_mask->mask_plane.adopt(nullptr, nullptr));  // a share, held twice below
+  const picture_database other_holder = item->layer_mask->mask_plane;
   release_cruiser(item);
   EXPECT_EQ(log().redrawn_controls, std::vector<int16_t>{kCloneSourceControls});
-  EXPECT_EQ(log().calls, (std::vector<std::string>{"redraw_bound_controls", "free_layer_mask"}));
+  EXPECT_EQ(log().calls, (std::vector<std::string>{"redraw_bound_controls"}));
+  // The mask record went and gave its use of the database back.
+  EXPECT_EQ(other_holder.share->use_count, 1);
   log().calls.clear();
   delete new cruiser;  // a plain item touches neither
   EXPECT_TRUE(log().calls.empty());

@@ -27,6 +27,7 @@
 #include "rip.h"
 #include "scripts/session_script.h"
 #include "undo_fixture.h"
+#include "scoped_tool.h"
 
 namespace {
 
@@ -92,18 +93,22 @@ TEST_F(LayerCommands, MakingALayerCurrentSelectsItAndTheTargetFollowsTheCurrentD
 
 TEST_F(LayerCommands, ARefusingToolKeepsTheCurrentLayerAndTheCloneSourceLayerEndsTracingPaper) {
   layer* l = image();
-  ulog().refuse_tool = true;
+  testkit::ScopedTool<testkit::RecordingTool> tool;
+  tool->ready = false;
+  tool->calls.clear();
   c->set_current_layer(l);
   EXPECT_EQ(c->current_layer, nullptr);
   EXPECT_EQ(l->selected, 0);
-  ulog().refuse_tool = false;
+  EXPECT_EQ(tool->calls, (std::vector<std::string>{"affected 859", "ready"}));
+  tool->ready = true;
+  tool->calls.clear();
   l->flags |= kItemCloneSource;
   tracing_paper_on = 1;
   c->clone_copy_stale = 0;
   c->set_current_layer(l);
   EXPECT_EQ(tracing_paper_on, 0);
   EXPECT_EQ(c->clone_copy_stale, 1);
-  EXPECT_EQ(ulog().calls, (std::vector<std::string>{"suspend 859", "suspend 859", "resume"}));
+  EXPECT_EQ(tool->calls, (std::vector<std::string>{"affected 859", "ready", "suspend", "resume"}));
 }
 
 TEST_F(LayerCommands, TheTopmostSelectedRowBecomesCurrentAndDeselectingReachesClosedGroups) {

@@ -6,6 +6,7 @@
 #include "document_fixture.h"
 #include "recording_plugin.h"
 #include "tbx_memory.h"
+#include "transform/ReferenceRecord.h"
 
 using doctest::log;
 
@@ -61,12 +62,19 @@ TEST_F(StackItemTest, TransformSourceIsReleasedOnlyForAFramedLayer) {
   EXPECT_EQ(source->use_count, 1);
   release_cruiser(source);
 
+  // A placed image's pyramid that another layer shows as well loses this layer's use.
+  auto* pyramid = reinterpret_cast<ReferenceRecord*>(tbx_alloc_block_clear(sizeof(ReferenceRecord)));
+  ASSERT_NE(pyramid, nullptr);
+  pyramid->use_count = 2;
+  pyramid->level_count = 1;
+  pyramid->levels[0] = new layer;
   auto* placed = new layer;
   placed->framed = 1;
   placed->transform_state = transform_reference;
-  placed->reference_record = reinterpret_cast<ReferenceRecord*>(placed);
+  placed->reference_record = pyramid;
   release_cruiser(placed);
-  EXPECT_EQ(log().calls, std::vector<std::string>{"free_reference_record"});
+  EXPECT_EQ(pyramid->use_count, 1);
+  release_image_pyramid(pyramid);  // the last use frees it with its levels
 }
 
 struct PluginCase {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "document/tree/layer.h"
+#include "document/tree/MaskChannel.h"
 #include "document_fixture.h"
+#include "selection/frisket.h"
 #include "tbx_memory.h"
 
 using doctest::DocumentTest;
@@ -86,10 +88,11 @@ TEST_F(DocumentTest, DestroyingAPictureDisposesPlanesOthersStillShareAndFreesWha
     ASSERT_NE(block, nullptr);
     list_append(p->blocks, *block);
   }
-  list_append(p->friskets, *new ListNode);  // released by the selection code's hook
-  ListNode* frisket = p->friskets.next;
-  ListNode channel;
-  list_append(p->mask_channels, channel);
+  list_append(p->friskets, (new Frisket)->link);
+  auto* channel = new MaskChannel;
+  ASSERT_TRUE(channel->mask_plane.adopt(make_db(10, 10), p));
+  const picture_database mask_holder = channel->mask_plane;
+  list_append(p->mask_channels, channel->link);
   p->wet_layer = reinterpret_cast<DirezazIda*>(p);
   release_cruiser(p);
 
@@ -97,9 +100,10 @@ TEST_F(DocumentTest, DestroyingAPictureDisposesPlanesOthersStillShareAndFreesWha
   ASSERT_NE(undo_copy.share, nullptr);
   EXPECT_EQ(undo_copy.share->use_count, 1);
   EXPECT_EQ(undo_copy.database(), nullptr);  // the other holder now sees the plane as absent
-  EXPECT_EQ(log().calls, (std::vector<std::string>{"free_mask_channels", "free_frisket_list",
-                                                   "delete_digital_wet"}));
-  delete frisket;
+  // The mask channel went with its database at once, whoever else held it.
+  EXPECT_EQ(mask_holder.share->use_count, 1);
+  EXPECT_EQ(mask_holder.database(), nullptr);
+  EXPECT_EQ(log().calls, (std::vector<std::string>{"delete_digital_wet"}));
 }
 
 TEST_F(DocumentTest, DestroyingTheCloneSourceOrPaintTargetLeavesNoDanglingGlobal) {

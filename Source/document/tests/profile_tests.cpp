@@ -17,7 +17,7 @@ using doctest::log;
 namespace {
 
 struct FakeColour {
-  int built = 0, released = 0, engine_selected = 0, dropped = 0, dried = 0, rows = 0;
+  int built = 0, released = 0, engine_selected = 0, dried = 0, rows = 0;
   bool refuse = false;
   uint32_t text_colours[2] = {0x00112233, 0x00445566};
 };
@@ -44,7 +44,6 @@ class ProfileTest : public DocumentTest {
     };
     h.release_colour_transform = [](Win_CMTransform*) { ++fake().released; };
     h.select_engine_module = []() { ++fake().engine_selected; };
-    h.drop_selected_layers = [](canvas*, int16_t) { ++fake().dropped; };
     h.dry_digital_wet_layer = [](picture* p) {
       ++fake().dried;
       p->wet_layer = nullptr;
@@ -56,6 +55,7 @@ class ProfileTest : public DocumentTest {
     doc.plane_database(plane_colour)->pb_put(250, 0, 500, row.data());
     lay = new layer;
     ASSERT_TRUE(lay->planes[plane_colour].adopt(make_db(50, 50, 0xFF000000), lay));
+    lay->attributes.masking[0] = 1;  // a new layer's own transparency shows what lies below
     doc.append_child(lay);
     auto* grp = new cruiser_group;
     grp->kind = kind_group;
@@ -80,6 +80,11 @@ class ProfileTest : public DocumentTest {
     p->plane_database(plane_colour)->pb_get(row, column, 1, &v);
     return v;
   }
+  bool in_stack(const cruiser* item) const {
+    for (const ListNode* n = doc.children.next; n != &doc.children; n = n->next)
+      if (cruiser::from_link(n) == item) return true;
+    return false;
+  }
   canvas& doc = *new canvas;
   layer* lay = nullptr;
   shape* sh = nullptr;
@@ -96,7 +101,7 @@ TEST_F(ProfileTest, EveryItemAndTheCanvasPassThroughTheTransform) {
   EXPECT_EQ(fake().text_colours[0], 0x00EEDDCCu);
   EXPECT_EQ(fake().text_colours[1], 0x00BBAA99u);
   EXPECT_EQ(fake().dried, 1);  // the canvas's wet paint, without asking
-  EXPECT_EQ(fake().dropped, 0);
+  EXPECT_TRUE(in_stack(lay));  // not dropped
   EXPECT_EQ(fake().released, 1);
   EXPECT_EQ(fake().engine_selected, 1);
   EXPECT_EQ(doc.document_changed.changed, 1);
@@ -106,8 +111,21 @@ TEST_F(ProfileTest, EveryItemAndTheCanvasPassThroughTheTransform) {
 }
 
 TEST_F(ProfileTest, FloatingSelectionsAreDroppedOnlyWhenAsked) {
+  doc.height = 300, doc.width = 500;
+  doc.bounds = ShortRect{0, 0, 300, 500};
+  lay->bounds = ShortRect{0, 0, 50, 50};
+  const uint32_t opaque = 0x00ABCDEF;
+  lay->plane_database(plane_colour)->pb_put(10, 10, 1, &opaque);
   ASSERT_TRUE(doc.convert_to_profile(nullptr, 1, 0, true));
-  EXPECT_EQ(fake().dropped, 1);
+  // The layer went into the canvas first, so its pixel was converted there with the canvas's.
+  EXPECT_FALSE(in_stack(lay));
+  EXPECT_EQ(pixel(&doc, 10, 10), 0x80543210u);  // the canvas keeps its mask byte
+  EXPECT_EQ(pixel(&doc, 11, 10), 0x80EFDFCFu);  // where the layer was empty the canvas stays
+  // A shape and a text have no pixels to drop here: they keep their place, converted.
+  int left = 0;
+  for (const ListNode* n = doc.children.next; n != &doc.children; n = n->next) ++left;
+  EXPECT_EQ(left, 2);  // the group with the shape, and the text
+  EXPECT_EQ(sh->fill_colour, 0x00FFFF00u);
   EXPECT_EQ(fake().dried, 0);  // no wet paint
 }
 
@@ -116,7 +134,7 @@ TEST_F(ProfileTest, ATransformThatCannotBeBuiltChangesNothing) {
   EXPECT_FALSE(doc.convert_to_profile(nullptr, 1, 0, true));
   EXPECT_EQ(pixel(&doc, 0, 0), 0x80102030u);
   EXPECT_EQ(sh->fill_colour, 0x000000FFu);
-  EXPECT_EQ(fake().dropped, 0);
+  EXPECT_TRUE(in_stack(lay));  // not dropped
   EXPECT_EQ(doc.document_changed.changed, 0);
   EXPECT_EQ(fake().released, 0);
 }

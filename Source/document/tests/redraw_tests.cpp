@@ -17,6 +17,7 @@
 #include "document_window_fixture.h"
 #include "port_pixels.h"
 #include "rip.h"
+#include "scoped_tool.h"
 #include "tbx_draw.h"
 #include "tbx_event.h"
 #include "tbx_memory.h"
@@ -196,17 +197,22 @@ TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
     calls.push_back("marker");
     if (++g_markers == 2) paint_into(g_window, ShortRect{10, 119, 12, 121}, kMarkerColour);
   };
-  s.current_tool_id = []() -> int16_t { return kTextToolId; };
+  // The text tool is current, and draws its own feedback over the fresh pixels.
+  class TextTool : public Vantyr::Brisal::Tools::CTool {
+   public:
+    using CTool::CTool;
+    void DrawOverlay(BrslWinDocWindow*) override {
+      calls.push_back("feedback");
+      paint_into(g_window, ShortRect{40, 115, 60, 126}, kFeedbackColour);
+    }
+  };
+  testkit::ScopedTool<TextTool> text_tool(kTextToolId);
   s.draw_text_decorations = [](cruiser*, const FixedAffine&, uint32_t* buffer, int16_t, int16_t,
                                const ShortRect& band) {
     EXPECT_EQ(band.top, 0);
     EXPECT_EQ(band.left, 0);
     if ((buffer[50] & 0x00FFFFFF) == kGridColour) calls.push_back("overlays");
     calls.push_back("text");
-  };
-  s.tools_redraw_feedback = [](EditAreaView&) {
-    calls.push_back("feedback");
-    paint_into(g_window, ShortRect{40, 115, 60, 126}, kFeedbackColour);
   };
   auto* text = new text_cruiser;
   text->kind = kind_text;

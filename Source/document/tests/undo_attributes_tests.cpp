@@ -96,13 +96,16 @@ class UndoMasks : public UndoFixture {
     UndoFixture::SetUp();
     c = make_canvas(300, 240);
     l = add_layer(c, 10, 10, 0, 0);
-    freed.clear();
-    document_hooks().free_layer_mask = [](cruiser*, MaskChannel* m) {
-      freed.push_back(m);
-      delete m;
-    };
   }
-  static inline std::vector<MaskChannel*> freed;
+  // A mask record with a database that this test holds a second use of: the use count tells
+  // when the record itself has gone.
+  MaskChannel* new_mask(picture_database& held) {
+    auto* m = new MaskChannel;
+    EXPECT_TRUE(m->mask_plane.adopt(make_db(3, 10, 0xFFFFFFFF), l));  // 255: the layer shows
+    m->bounds = ShortRect{0, 0, 10, 10};
+    held = m->mask_plane;
+    return m;
+  }
   canvas* c = nullptr;
   layer* l = nullptr;
 };
@@ -126,7 +129,8 @@ TEST_F(UndoMasks, ChannelsLeaveAndReturnToTheirPlace) {
 }
 
 TEST_F(UndoMasks, ALayerMaskIsHeldWhileUndoneAndFreedWithTheRecord) {
-  auto* mask = new MaskChannel;
+  picture_database held;
+  MaskChannel* mask = new_mask(held);
   l->layer_mask = mask;
   ASSERT_TRUE(begin_undo_record(c, undo_layer_mask_added, 329, false));
   newest_undo_record(c)->first_object = l;
@@ -136,25 +140,39 @@ TEST_F(UndoMasks, ALayerMaskIsHeldWhileUndoneAndFreedWithTheRecord) {
   EXPECT_EQ(l->layer_mask, mask);
   undo_last_operation(false);
   tick();
+  EXPECT_EQ(held.share->use_count, 2);  // the record holds it
   ASSERT_TRUE(begin_undo_record(c, undo_selection, 1, false));  // discards the redo list
-  EXPECT_EQ(freed, std::vector<MaskChannel*>{mask});
+  EXPECT_EQ(held.share->use_count, 1);  // freed with the record
 }
 
 TEST_F(UndoMasks, MaskFromTransparencyRedoKeepsNoStaleMask) {
-  static MaskChannel* made = nullptr;
-  undo_hooks().move_transparency_into_layer_mask = [](cruiser* item, const ShortRect&) {
-    item->layer_mask = made = new MaskChannel;
-  };
-  auto* mask = new MaskChannel;
+  // A layer with one opaque pixel.
+  const uint32_t opaque = 0x00102030;
+  l->plane_database(plane_colour)->pb_put(2, 3, 1, &opaque);
+  picture_database held;
+  MaskChannel* mask = new_mask(held);
   l->layer_mask = mask;
   ASSERT_TRUE(begin_undo_record(c, undo_layer_mask_from_trans, 332, false));
   newest_undo_record(c)->first_object = l;
   undo_last_operation(false);  // kind 39: folds, holds the mask
   EXPECT_EQ(l->layer_mask, nullptr);
   redo_last_operation();  // kind 38: a new mask from the transparency
-  EXPECT_EQ(l->layer_mask, made);
+  MaskChannel* made = l->layer_mask;
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(made, mask);
+  // The transparency went into the mask: shown where the pixel was (the fold of the full mask
+  // left it 1/256 transparent), hidden elsewhere; the layer is opaque now.
+  const ShortRect r = mask_bounds_in_canvas(*made);
+  uint8_t values[2] = {};
+  made->mask_plane.database()->pb_get_mask_packed(static_cast<int16_t>(2 - r.top), static_cast<int16_t>(3 - r.left), 2,
+                                                  values, false);
+  EXPECT_EQ(values[0], 254);
+  EXPECT_EQ(values[1], 0);
+  uint32_t pixel = 0;
+  l->plane_database(plane_colour)->pb_get(2, 4, 1, &pixel);
+  EXPECT_EQ(pixel >> 24, 0u);
   undo_last_operation(false);  // the first mask is not needed any more
-  EXPECT_EQ(freed, std::vector<MaskChannel*>{mask});
+  EXPECT_EQ(held.share->use_count, 1);
   EXPECT_EQ(newest_undo_record(c), nullptr);
 }
 

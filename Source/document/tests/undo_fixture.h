@@ -21,8 +21,6 @@ namespace undotest {
 struct UndoLog {
   std::vector<std::string> calls;
   std::vector<int16_t> recorded_opcodes;
-  bool refuse_tool = false;
-  int32_t stroke_point[2] = {0, 0};
 };
 
 inline UndoLog& ulog() {
@@ -34,12 +32,6 @@ inline void install_recording_undo_hooks() {
   ulog() = UndoLog{};
   UndoHooks& u = undo_hooks();
   u = UndoHooks{};
-  u.suspend_tool = [](int16_t request) {
-    ulog().calls.push_back("suspend " + std::to_string(request));
-    return !ulog().refuse_tool;
-  };
-  u.resume_tool = []() { ulog().calls.push_back("resume"); };
-  u.last_stroke_point = []() { return ulog().stroke_point; };
   u.record_opcode = [](int16_t op) { ulog().recorded_opcodes.push_back(op); };
   u.photo_panel_before_undo = []() { ulog().calls.push_back("photo_panel_before_undo"); };
 }

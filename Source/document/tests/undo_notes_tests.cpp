@@ -7,6 +7,7 @@
 #include "document/undo/undo_apply.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_redo.h"
+#include "selection/frisket.h"
 #include "tbx_memory.h"
 #include "undo_fixture.h"
 #include "win32_strings.h"
@@ -98,9 +99,6 @@ TEST_P(UndoNotes, AFlipRecordTurnsItsNotesRoundOnEveryApplication) {
   auto first_item = [&]() {
     return reinterpret_cast<UndoSubRecord*>(r->sub_records.next)->item->name;
   };
-  undo_hooks().translate_layer_by_drag = [](cruiser* item, int16_t dh, int16_t) {
-    item->origin_h = static_cast<int16_t>(item->origin_h + dh);
-  };
   EXPECT_EQ(first_item(), "A");
   undo_last_operation(false);
   EXPECT_EQ(item("A")->origin_h, -3);
@@ -135,19 +133,6 @@ namespace {
 
 using undotest::UndoFixture;
 
-// Friskets stand in as bare list nodes: the copy makes fresh nodes, the free deletes them.
-void copy_nodes(const ListNode* from, ListNode* to) {
-  list_head_init(*to);
-  for (const ListNode* n = from->next; n != from; n = n->next) list_append(*to, *new ListNode);
-}
-void free_nodes(ListHead* head) {
-  while (!list_head_empty(*head)) {
-    ListNode* n = head->next;
-    list_unlink(*n);
-    delete n;
-  }
-  list_head_init(*head);
-}
 int32_t count(const ListHead& h) {
   int32_t n = 0;
   for (const ListNode* p = h.next; p && p != &h; p = p->next) ++n;
@@ -158,15 +143,13 @@ class UndoSelectionRecord : public UndoFixture {};
 
 TEST_F(UndoSelectionRecord, SelectionAndMarqueeTradePlacesOnEachApplication) {
   canvas* c = make_canvas(300, 240);
-  undo_hooks().copy_frisket_list = copy_nodes;
-  document_hooks().free_frisket_list = free_nodes;
-  list_append(c->friskets, *new ListNode);
-  list_append(c->friskets, *new ListNode);
+  list_append(c->friskets, (new Frisket)->link);
+  list_append(c->friskets, (new Frisket)->link);
   c->selection_state.marquee_shown = 1;
   c->selection_state.marquee = ShortRect{1, 2, 30, 40};
   begin_selection_undo(c, 20);
   // The command drops the selection.
-  free_nodes(&c->friskets);
+  free_frisket_list(c->friskets);
   c->selection_state.marquee = ShortRect{5, 5, 9, 9};
   undo_last_operation(false);
   EXPECT_EQ(count(c->friskets), 2);
@@ -177,7 +160,6 @@ TEST_F(UndoSelectionRecord, SelectionAndMarqueeTradePlacesOnEachApplication) {
   EXPECT_EQ(c->selection_state.marquee.right, 9);
   undo_last_operation(false);
   EXPECT_EQ(count(c->friskets), 2);
-  free_nodes(&c->friskets);
 }
 
 }  // namespace

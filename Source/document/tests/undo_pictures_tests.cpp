@@ -105,7 +105,6 @@ TEST_P(UndoPictures, AResizeExchangesPlanesListsAndResolutionBothWays) {
   canvas* c = make_canvas(500, 300, 5);
   layer* l = add_layer(c, 200, 100, 30, 40);
   fill(l, ShortRect{0, 0, 100, 200}, 6);
-  document_hooks().free_layer_mask = [](cruiser*, MaskChannel* m) { delete m; };
   auto* mask = new MaskChannel;
   ASSERT_TRUE(mask->mask_plane.adopt(make_db(50, 100, 0x01020304), l));
   mask->bounds = ShortRect{0, 0, 100, 200};

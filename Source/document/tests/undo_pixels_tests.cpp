@@ -6,7 +6,9 @@
 
 #include "document/undo/undo_apply.h"
 #include "document/undo/undo_redo.h"
+#include "scoped_tool.h"
 #include "tbx_rect.h"
+#include "tools/stroke_anchor.h"
 #include "undo_fixture.h"
 
 namespace {
@@ -104,8 +106,8 @@ TEST_P(UndoPixels, StrokeTilesAreSavedOnFirstTouchOnly) {
   layer* l = add_layer(c, 480, 240, 10, 20);
   fill(l, ShortRect{0, 0, 240, 480}, 3);
   const std::vector<uint32_t> before = pixels(l);
-  ulog().stroke_point[0] = 0x10000;
-  ulog().stroke_point[1] = 0x20000;
+  last_stroke_point[0] = 0x10000;
+  last_stroke_point[1] = 0x20000;
   ASSERT_TRUE(begin_layer_undo(c, l, false, 1, nullptr));
   UndoRecord* r = newest_undo_record(c);
   r->stroke = 1;
@@ -115,16 +117,16 @@ TEST_P(UndoPixels, StrokeTilesAreSavedOnFirstTouchOnly) {
   EXPECT_EQ(touch_tile_for_undo(live, 1, 0, true, nullptr), 0);  // already saved: kept
   fill(l, ShortRect{100, 240, 200, 480}, 9);
   EXPECT_EQ(saved_tiles(r->planes[0]), 1);
-  ulog().stroke_point[0] = 0x50000;
+  last_stroke_point[0] = 0x50000;
   end_undo_checkpoint();
   const std::vector<uint32_t> after = pixels(l);
   undo_last_operation(false);
   EXPECT_EQ(pixels(l), before);
-  EXPECT_EQ(ulog().stroke_point[0], 0x10000);
+  EXPECT_EQ(last_stroke_point[0], 0x10000);
   EXPECT_EQ(l->origin_h, 10);  // the tile path leaves the geometry alone
   redo_last_operation();
   EXPECT_EQ(pixels(l), after);
-  EXPECT_EQ(ulog().stroke_point[0], 0x50000);
+  EXPECT_EQ(last_stroke_point[0], 0x50000);
 }
 
 TEST_P(UndoPixels, TouchWithoutARecordCountsAnUnsavedTile) {
@@ -188,10 +190,19 @@ TEST_P(UndoPixels, DiscardFreesTheGroupAndKeepsTheRedoList) {
 TEST_P(UndoPixels, ARefusingToolStopsUndo) {
   canvas* c = make_canvas();
   checkpoint_canvas_pixels(c, ShortRect{0, 0, 50, 50}, 1);
-  ulog().refuse_tool = true;
+  testkit::ScopedTool<testkit::RecordingTool> tool;
+  tool->ready = false;
+  tool->calls.clear();
   undo_last_operation(false);
   EXPECT_EQ(list_count(c->undo_records), 1);
   EXPECT_TRUE(ulog().recorded_opcodes.empty());
+  EXPECT_EQ(tool->calls, (std::vector<std::string>{"affected 859", "ready"}));
+  // A tool that lets it is suspended for the undo and resumed after.
+  tool->ready = true;
+  tool->calls.clear();
+  undo_last_operation(false);
+  EXPECT_EQ(list_count(c->undo_records), 0);
+  EXPECT_EQ(tool->calls, (std::vector<std::string>{"affected 859", "ready", "suspend", "resume"}));
 }
 
 // Random plane writes, undos and redos against a model of what undo must give back.

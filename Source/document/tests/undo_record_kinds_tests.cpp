@@ -19,7 +19,9 @@
 #include "document/undo/undo_redo.h"
 #include "document/undo/undo_shapes.h"
 #include "palettes/palette_obj.h"
+#include "selection/frisket.h"
 #include "tbx_memory.h"
+#include "tbx_rect.h"
 #include "undo_fixture.h"
 
 namespace {
@@ -57,13 +59,6 @@ class UndoRecordKinds : public UndoFixture {
     c = make_canvas(400, 300);
     l = add_layer(c, 200, 100, 20, 10);
     UndoHooks& u = undo_hooks();
-    u.move_layer_by = [](cruiser* item, int16_t dh, int16_t dv) {
-      item->origin_h = static_cast<int16_t>(item->origin_h + dh);
-      item->origin_v = static_cast<int16_t>(item->origin_v + dv);
-      klog().calls.push_back("move " + std::to_string(dh) + "," + std::to_string(dv));
-    };
-    u.rasterize_selection = [](picture*) { klog().calls.push_back("rasterize"); };
-    u.rebuild_channels_list = []() { klog().calls.push_back("channels"); };
     u.render_mosaic_rect = [](picture*, const int32_t r[4], bool whole) {
       klog().rendered.push_back({r[0], r[1], r[2], r[3], whole ? 1 : 0});
     };
@@ -114,6 +109,7 @@ TEST_F(UndoRecordKinds, LayerOptionsTradeNameNoteMasksAndMoveBack) {
   l->attributes.masking[1] = 1;
   l->origin_h = static_cast<int16_t>(l->origin_h - 7);
   l->origin_v = static_cast<int16_t>(l->origin_v + 4);
+  tbx_offset_rect(&l->bounds, -7, 4);
   undo_last_operation(false);
   EXPECT_EQ(l->name, "Old");
   EXPECT_EQ(l->origin_h, 20);
@@ -121,7 +117,9 @@ TEST_F(UndoRecordKinds, LayerOptionsTradeNameNoteMasksAndMoveBack) {
   EXPECT_EQ(l->attributes.masking[1], 0);
   // No note was kept before the command, so the new one stays.
   EXPECT_EQ(l->note, "written by the command");
-  EXPECT_TRUE(called("move 7,-4"));
+  // Moved back by (7, -4), bounds and all.
+  EXPECT_EQ(l->bounds.left, 20);
+  EXPECT_EQ(l->bounds.top, 10);
   redo_last_operation();
   EXPECT_EQ(l->name, "New");
   EXPECT_EQ(l->origin_h, 13);
@@ -145,8 +143,13 @@ TEST_F(UndoRecordKinds, AKeptNoteTradesWithTheLayersNote) {
 }
 
 TEST_F(UndoRecordKinds, MaskingOpacityAndFeatherExchangeWithTheirSlots) {
-  ListNode frisket;  // one frisket, so that the feather is rendered again
-  list_append(l->friskets, frisket);
+  // One frisket, a square, so that the feather is rendered again.
+  auto* frisket = new Frisket;
+  frisket->flags = kFrisketActive;
+  for (auto [h, v] : {std::pair{10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}})
+    frisket->points.push_back(FrisketPoint{h << 16, v << 16});
+  frisket->last_point = 4;
+  list_append(l->friskets, frisket->link);
   c->current_layer = l;
   l->attributes.masking[0] = 1;
   l->attributes.masking[1] = 1;
@@ -168,7 +171,13 @@ TEST_F(UndoRecordKinds, MaskingOpacityAndFeatherExchangeWithTheirSlots) {
   undo_last_operation(false);
   EXPECT_EQ(l->attributes.feather, 3 << 16);
   EXPECT_EQ(feather_choice, 3 << 16);  // the feather controls show the restored value
-  EXPECT_TRUE(called("rasterize"));
+  // The frisket took the feather and the layer's mask was made from it again.
+  EXPECT_EQ(frisket->feather_radius, 3 << 16);
+  uint32_t inside = 0, outside = 0;
+  l->plane_database(plane_colour)->pb_get(15, 15, 1, &inside);
+  l->plane_database(plane_colour)->pb_get(50, 50, 1, &outside);
+  EXPECT_EQ(inside >> 24, 0u);
+  EXPECT_EQ(outside >> 24, 255u);
   undo_last_operation(false);
   EXPECT_EQ(l->attributes.opacity, 0x8000);
   EXPECT_EQ(FloaterOpacity::Instance().Value(), 0x8000);  // shown, not applied to other layers
@@ -185,17 +194,16 @@ TEST_F(UndoRecordKinds, MaskingOpacityAndFeatherExchangeWithTheirSlots) {
   EXPECT_EQ(feather_choice, 8 << 16);
   FloaterOpacity::Instance().SetValueQuietly(kOpaqueLayer);
   set_feather_choice(0);
-  list_unlink(frisket);
-  list_head_init(l->friskets);
 }
 
 TEST_F(UndoRecordKinds, ApplyLayerFeatherNeedsFrisketsAndOpensItsOwnRecord) {
   EXPECT_FALSE(apply_layer_feather(l, 5 << 16, true));  // no friskets: nothing
   EXPECT_EQ(newest_undo_record(c), nullptr);
-  ListNode frisket;
-  list_append(l->friskets, frisket);
+  auto* frisket = new Frisket;
+  list_append(l->friskets, frisket->link);
   l->attributes.feather = 2 << 16;
   EXPECT_TRUE(apply_layer_feather(l, 5 << 16, true));
+  EXPECT_EQ(frisket->feather_radius, 5 << 16);
   UndoRecord* r = newest_undo_record(c);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->kind, undo_layer_feather);
@@ -206,8 +214,6 @@ TEST_F(UndoRecordKinds, ApplyLayerFeatherNeedsFrisketsAndOpensItsOwnRecord) {
   c->selection_state.mask_selection = 1;  // a mask selection keeps the feather off the friskets
   EXPECT_FALSE(apply_layer_feather(l, 9 << 16, false));
   EXPECT_EQ(l->attributes.feather, 2 << 16);
-  list_unlink(frisket);
-  list_head_init(l->friskets);
 }
 
 class UndoMosaicKinds : public UndoRecordKinds {
@@ -438,7 +444,6 @@ TEST_P(UndoMaskAttributes, ASwitchedViewFlagInvertsThePlaneBackAndAKeptOneDoesNo
 }
 
 TEST_P(UndoMaskAttributes, ALayerMaskKeepsItsNameAndFlagsAndTradesTheRest) {
-  document_hooks().free_layer_mask = [](cruiser*, MaskChannel* m) { delete m; };
   auto* mask = new MaskChannel;
   l->layer_mask = mask;
   set_name(mask->name, "Mask");

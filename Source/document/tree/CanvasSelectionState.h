@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "document/tree/ListNode.h"
 #include "ShortRect.h"
 
 class cruiser;
@@ -16,6 +17,13 @@ struct SelectionObject {
   cruiser* layer = nullptr;  // type 3: the layer whose mask it is
 };
 
+// The selection being edited as paths: its path list and its flag.
+struct SelectionEditObject {
+  SelectionEditObject() { list_head_init(paths); }
+  ListHead paths;
+  uint8_t flag = 0;
+};
+
 struct CanvasSelectionState {
   ShortRect marquee;         // document coordinates
   ShortRect window_marquee;  // the same in the window
@@ -26,4 +34,10 @@ struct CanvasSelectionState {
   uint8_t mask_selection = 0;
   uint8_t layer_masking[2] = {0, 0};
   SelectionObject* active = nullptr;
+  uint8_t busy = 0;  // a long operation works on the document's selection
+  SelectionEditObject* edit = nullptr;  // not owned
+  // The marching-ants outline traced from the mask, and the unused segments of the canvas's
+  // segment pool (whose blocks are in the canvas's block list). Both heads null: never traced.
+  ListHead ants_outline{};
+  ListHead free_segments{};
 };

@@ -17,9 +17,11 @@ struct MaskChannel {
   uint32_t overlay_colour = 0;
   unsigned char name[64] = {};  // length-prefixed, at most 63 characters
   picture_database mask_plane;
-  ShortRect bounds;
+  ShortRect bounds;  // relative to the origin
   int16_t origin_h = 0;
   int16_t origin_v = 0;
+  // A layer mask: its layer's bounds when it was made or last fitted (empty when not known).
+  ShortRect layer_bounds;
 };
 
 // The channel's bounds in canvas coordinates.

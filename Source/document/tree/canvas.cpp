@@ -12,10 +12,12 @@
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_frames.h"
 #include "palettes/ThumbnailCache.h"
+#include "selection/mask_channels.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
 #include "tbx_rect.h"
 #include "tbx_window.h"
+#include "tools/magic_wand_state.h"
 #include "view/composition_grids.h"
 #include "view/current_grid.h"
 #include "view/guides.h"
@@ -55,6 +57,9 @@ canvas::canvas() {
 
 canvas::~canvas() {
   DocumentHooks& hooks = document_hooks();
+  // The channel rows and the mask channels go while the canvas is whole (the magic wand's block
+  // may name a channel).
+  free_channel_list(this);
   if (paint_canvas == this) paint_canvas = nullptr;
   if (is_canvas) {
     if (clone_copy) {
@@ -72,7 +77,7 @@ canvas::~canvas() {
       if (geometry_blocks[i]) tbx_free_block(geometry_blocks[i]);
       geometry_blocks[i] = nullptr;
     }
-    if (hooks.free_magic_wand_state) hooks.free_magic_wand_state();
+    free_canvas_mask_reference(this);
     free_undo_list(undo_records);
     free_undo_list(redo_records);
     if (hooks.free_mosaic_lists && (!list_head_empty(mosaic_tiles) || !list_head_empty(mosaic_grout)))

@@ -14,6 +14,13 @@
 #include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
+#include "selection/channel_list.h"
+#include "selection/frisket.h"
+#include "selection/layer_masks.h"
+#include "selection/marquee.h"
+#include "selection/mask_channels.h"
+#include "selection/select_none.h"
+#include "selection/selection_outline.h"
 #include "tbx_memory.h"
 #include "TbxPixMap.h"
 #include "Tiles/tile_constants.h"
@@ -60,11 +67,10 @@ bool install_new_plane(picture* owner, int16_t width, int16_t height, uint32_t f
 
 void make_first_channel_row(canvas* c) {
   CanvasServices& s = canvas_services();
-  if (!s.new_channel_entry) return;
   std::string name = s.indexed_string ? s.indexed_string(kChannelNameList, kCanvasChannelName)
                                       : std::string();
-  ChannelEntry* row = s.new_channel_entry(c, name);
-  if (row && s.select_channel) s.select_channel(c, row);
+  ChannelEntry* row = new_channel_entry(c, c, kChannelEntryCanvas, name, nullptr);
+  if (row) select_channel(c, row);
 }
 
 // Tiles a side gains (positive) or loses (negative) so that the planes reach 50 to 289 pixels
@@ -179,9 +185,8 @@ canvas* reset_canvas_picture(int16_t height, int16_t width, bool force) {
   free_undo_list(c->redo_records);
   const bool resized = height != c->height || width != c->width;
   if (resized || force) {
-    if (s.clear_marquee_switch) s.clear_marquee_switch();
-    if (!list_head_empty(c->friskets) && hooks.free_frisket_list) hooks.free_frisket_list(&c->friskets);
-    list_head_init(c->friskets);
+    clear_marquee_switch(c);
+    free_frisket_list(c->friskets);
     while (!list_head_empty(c->blocks)) {
       ListNode* block = c->blocks.next;
       list_unlink(*block);
@@ -195,9 +200,9 @@ canvas* reset_canvas_picture(int16_t height, int16_t width, bool force) {
       list_unlink(*node);
       release_cruiser(cruiser::from_link(node));
     }
-    if (!list_head_empty(c->mask_channels) && hooks.free_mask_channels) hooks.free_mask_channels(c);
+    free_channel_list(c);
     if (hooks.free_colour_statistics) hooks.free_colour_statistics(c->statistics_lists);
-    if (s.select_none) s.select_none(c);
+    select_none(c);
   }
   if (resized) {
     show_cursor(kBusyCursor);
@@ -226,8 +231,7 @@ canvas* reset_canvas_picture(int16_t height, int16_t width, bool force) {
     show_cursor(kRestoreCursor);
   }
   c->layout_words[7] = 1;
-  list_head_init(c->channels);
-  c->current_channel = nullptr;
+  free_channel_entries(c);
   list_head_init(c->mask_channels);
   make_first_channel_row(c);
   return c;
@@ -378,8 +382,7 @@ void fit_layer_planes(layer* l, int16_t height, int16_t width) {
     l->origin_v = static_cast<int16_t>(l->origin_v - dv);
     l->frame_h = static_cast<int16_t>(l->frame_h + dh);
     l->frame_v = static_cast<int16_t>(l->frame_v + dv);
-    if (!list_head_empty(l->blocks) && canvas_services().offset_block_list)
-      canvas_services().offset_block_list(&l->blocks, dh, dv);
+    offset_block_list(l, dh, dv);
     ShortRect& m = l->mask_bounds;
     if (m.bottom > m.top && m.right > m.left) {
       m.top = static_cast<int16_t>(m.top + dv), m.bottom = static_cast<int16_t>(m.bottom + dv);
@@ -396,9 +399,8 @@ void fit_layer_planes(layer* l, int16_t height, int16_t width) {
 void update_layer_bounds(layer* l, bool keep_mask) {
   if (!l || !is_bounded_kind(*l) || l->is_canvas) return;
   if (l->kind == kind_image_layer && l->framed && l->transform_state > 0) return;
-  CanvasServices& s = canvas_services();
   const ShortRect canvas_bounds = current_canvas ? current_canvas->bounds : ShortRect{};
-  if (!keep_mask && s.fit_layer_mask_to_layer) s.fit_layer_mask_to_layer(l, canvas_bounds);
+  if (!keep_mask) fit_layer_mask_to_layer(l, canvas_bounds);
 
   ShortRect r;
   bool found = false;
@@ -435,7 +437,7 @@ void update_layer_bounds(layer* l, bool keep_mask) {
     const ShortRect changed = united(old, fresh);
     update_canvas_rect(current_canvas, nullptr, &changed, true, true);
   }
-  if (!keep_mask && s.fit_layer_mask_to_layer) s.fit_layer_mask_to_layer(l, canvas_bounds);
+  if (!keep_mask) fit_layer_mask_to_layer(l, canvas_bounds);
   l->bounds_pending = 0;
 }
 

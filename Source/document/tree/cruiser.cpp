@@ -6,15 +6,14 @@
 #include "document/layers/layers_provider.h"
 #include "document/tree/document_hooks.h"
 #include "document/tree/picture.h"
+#include "selection/mask_channels.h"
 
 cruiser::cruiser() : id(std::to_string(reinterpret_cast<uintptr_t>(this))) {}
 
 cruiser::~cruiser() {
-  DocumentHooks& hooks = document_hooks();
   // The clone-source controls must forget the layer before its memory goes.
   if (flags & kItemCloneSource) redraw_bound_controls(kCloneSourceControls, false);
-  if (layer_mask && hooks.free_layer_mask) hooks.free_layer_mask(this, layer_mask);
-  layer_mask = nullptr;
+  free_layer_mask(this);
 }
 
 int32_t cruiser::release() {

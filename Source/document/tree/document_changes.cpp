@@ -12,6 +12,7 @@
 #include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
+#include "selection/channel_list.h"
 #include "tbx_alert.h"
 #include "tbx_memory.h"
 #include "Tiles/tile_manager.h"
@@ -34,11 +35,8 @@ void set_document_changed(DocumentChangedRecord& flag, bool value) {
   documents_changed = 1;
   ThumbnailCache* thumbnails = c->thumbnails;
   if (!thumbnails) return;
-  DocumentHooks& hooks = document_hooks();
   thumbnails->ForgetComposite();
-  const void* mask = c->current_channel && hooks.channel_mask_record
-                         ? hooks.channel_mask_record(c->current_channel)
-                         : nullptr;
+  const void* mask = channel_mask_record(c->current_channel);
   if (mask) {
     thumbnails->ForgetLayer(mask);
     return;

@@ -1,6 +1,6 @@
 #include "document/tree/layer.h"
 
-#include "document/tree/document_hooks.h"
+#include "transform/ReferenceRecord.h"
 
 layer::~layer() {
   if (masked_copy) {
@@ -13,8 +13,7 @@ layer::~layer() {
     if (transform_state == transform_in_progress) {
       release_cruiser(transform_source);
     } else if (transform_state == transform_reference && reference_record) {
-      if (DocumentHooks& hooks = document_hooks(); hooks.free_reference_record)
-        hooks.free_reference_record(reference_record);
+      release_image_pyramid(reference_record);
     }
     transform_source = nullptr;
     reference_record = nullptr;

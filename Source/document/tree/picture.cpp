@@ -3,6 +3,8 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
 #include "PicDB/picture_database.h"
+#include "selection/frisket.h"
+#include "selection/mask_channels.h"
 #include "tbx_memory.h"
 
 picture::picture() {
@@ -39,8 +41,8 @@ picture::~picture() {
     }
     member.release();
   }
-  if (!list_head_empty(mask_channels) && hooks.free_mask_channels) hooks.free_mask_channels(this);
-  if (!list_head_empty(friskets) && hooks.free_frisket_list) hooks.free_frisket_list(&friskets);
+  free_mask_channels(this);
+  free_frisket_list(friskets);
   if (wet_layer && hooks.delete_digital_wet) hooks.delete_digital_wet(wet_layer);
   wet_layer = nullptr;
 }

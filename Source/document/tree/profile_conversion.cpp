@@ -5,6 +5,7 @@
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
 #include "PicDB/picture_database.h"
+#include "selection/floating_selections.h"
 #include "Tiles/tile.h"
 #include "Tiles/tile_constants.h"
 
@@ -67,7 +68,7 @@ bool canvas::convert_to_profile(Win_CMProfile* profile, int32_t intent, int32_t 
                                    : nullptr;
   if (!transform) return false;
   current_colour_transform = transform;
-  if (drop_floating && hooks.drop_selected_layers) hooks.drop_selected_layers(this, 0);
+  if (drop_floating) drop_selected_layers(this, false);
   LayerWalker walk;
   walk.Init(&children, true, true);
   for (cruiser* item = walk.Next(); item; item = walk.Next()) convert_item_to_profile(item);

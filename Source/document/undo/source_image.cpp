@@ -22,6 +22,9 @@
 #include "document/undo/undo_pool.h"
 #include "files/open_flow.h"
 #include "PicDB/picture_database.h"
+#include "selection/channel_list.h"
+#include "selection/floating_selections.h"
+#include "transform/scale_layer.h"
 #include "win32_strings.h"
 #include "windows/document_lifecycle.h"
 
@@ -80,13 +83,12 @@ void canvas::set_source_image(picture* source) {
   if (!source || source->width <= 0 || source->height <= 0) return;
   UndoGroupScope group(this, kCanvasCategory, u"Source Image");
   SourceImageHooks& h = source_image_hooks();
-  UndoHooks& u = undo_hooks();
   remove_old_source_layer(this);
   layer* l = create_layer_at_rect(this, 0, 0, source->width, source->height, false, false, paper_colour, false,
                                   true, true);
   if (!l) return;
   l->flags |= kSourceImageLayerFlags;
-  if (u.rebuild_channels_list) u.rebuild_channels_list();
+  rebuild_channels_list();
   refresh_layer_controls(true);
   // A failing buffer throws; the scope closes the group on the way out.
   std::vector<uint32_t> row(static_cast<size_t>(source->width));
@@ -106,7 +108,7 @@ void canvas::set_source_image(picture* source) {
   l->bounds.bottom = static_cast<int16_t>(l->bounds.bottom + fit.dv);
   l->bounds.left = static_cast<int16_t>(l->bounds.left + fit.dh);
   l->bounds.right = static_cast<int16_t>(l->bounds.right + fit.dh);
-  if (fit.scale < 1.0f && h.scale_layer_item) h.scale_layer_item(l, fit.scale, 0);
+  if (fit.scale < 1.0f) scale_layer_item(l, fit.scale, 0);
   clone_copy_stale = 1;
   if (h.refresh_auto_painting_controls) h.refresh_auto_painting_controls();
   redraw_bound_controls(kCloneSourceControls, false);
@@ -115,7 +117,7 @@ void canvas::set_source_image(picture* source) {
 void canvas::use_open_image() {
   UndoGroupScope group(this, kCanvasCategory, u"Source Image");
   SourceImageHooks& h = source_image_hooks();
-  if (DocumentHooks& d = document_hooks(); d.drop_selected_layers) d.drop_selected_layers(this, 1);
+  drop_selected_layers(this, true);
   if (wet_layer && h.dry_all_wet_paint) h.dry_all_wet_paint(this);
   set_source_image(this);
   if (h.painting_colour && h.set_painting_colour && h.fill_kind && h.fill_opacity &&

@@ -23,8 +23,12 @@
 #include "document/undo/undo_selection.h"
 #include "document/undo/undo_shapes.h"
 #include "PicDB/picture_database.h"
+#include "selection/channel_list.h"
+#include "selection/draw_mode.h"
+#include "selection/selection_outline.h"
 #include "tbx_rect.h"
 #include "Tiles/tile_constants.h"
+#include "tools/stroke_anchor.h"
 
 ShortRect undo_redraw_rect;
 uint8_t undo_render_dynamic_layer = 0;
@@ -87,20 +91,19 @@ void trade_members(picture_database& a, picture_database& b, picture_database& t
 }
 
 void mask_selection_follow_up(UndoRecord* r, canvas* c) {
-  UndoHooks& u = undo_hooks();
   CanvasSelectionState& s = c->selection_state;
   if (r->saved_selection.prev) exchange_selection_undo_state(r, true, false);
   if (list_head_empty(c->friskets)) {
     s.friskets_rasterised = 0;
     s.mask_selection = 1;
-    if (u.rebuild_marquee_outline) u.rebuild_marquee_outline(c->mask_bounds);
+    rebuild_marquee_outline(&c->mask_bounds);
   }
   if (r->short_values[2] != 0) {
     r->short_values[2] = s.draw_mode;
-    if (u.apply_selection_draw_mode) u.apply_selection_draw_mode(2);
+    apply_selection_draw_mode(2);
   } else {
     r->short_values[2] = s.draw_mode;
-    if (u.apply_selection_draw_mode) u.apply_selection_draw_mode(0);
+    apply_selection_draw_mode(0);
     s.draw_mode = 0;
   }
   const int16_t saved = r->short_values[1];
@@ -124,9 +127,8 @@ void exchange_planes(UndoRecord* r, picture_database& temporary) {
   if (!tbx_rect_is_empty(&r->saved_mask_bounds)) std::swap(r->saved_mask_bounds, c->mask_bounds);
   const bool layer_record = r->layer_record && !r->stroke;
   if (!layer_record) {
-    int32_t* anchor = undo_stroke_anchor();
-    std::swap(r->saved_stroke_anchor[0], anchor[0]);
-    std::swap(r->saved_stroke_anchor[1], anchor[1]);
+    std::swap(r->saved_stroke_anchor[0], last_stroke_point[0]);
+    std::swap(r->saved_stroke_anchor[1], last_stroke_point[1]);
     set_inverted_empty(undo_redraw_rect);
     if (r->selection && r->mask_holder) {
       swap_tiles(r->mask_holder->mask_plane, r->planes[0], true);
@@ -184,20 +186,18 @@ void exchange_applied_mask(UndoRecord* r) {
       }
     }
   }
-  UndoHooks& u = undo_hooks();
   canvas* c = current_canvas;
   if (c) update_canvas_area(c, layer->bounds);
-  if (u.update_channel_view_flags) u.update_channel_view_flags();
+  update_channel_view_flags();
   if (c) set_document_changed(c->document_changed, true);
-  if (u.rebuild_channels_list) u.rebuild_channels_list();
+  rebuild_channels_list();
   refresh_layer_controls(true);
 }
 
 void exchange_selection(UndoRecord* r) {
-  UndoHooks& u = undo_hooks();
   exchange_selection_undo_state(r, false, true);
   if (r->owner) exchange_marquee(r, r->owner);
-  if (u.end_selection_mode_when_empty) u.end_selection_mode_when_empty();
+  end_selection_mode_when_empty();
 }
 
 cruiser* search_inside(ListHead& children, cruiser* item) {

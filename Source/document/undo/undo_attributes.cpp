@@ -28,6 +28,10 @@
 #include "document/undo/undo_shapes.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
+#include "selection/channel_list.h"
+#include "selection/layer_masks.h"
+#include "selection/layer_moves.h"
+#include "selection/mask_channels.h"
 #include "Tiles/tile_constants.h"
 
 namespace {
@@ -51,12 +55,11 @@ void channels_and_layers_changed();
 void exchange_layer_options(UndoRecord* r) {
   cruiser* l = r->second_object;
   if (!l) return;
-  UndoHooks& u = undo_hooks();
   const int16_t dv = static_cast<int16_t>(-r->short_values[0]);
   const int16_t dh = static_cast<int16_t>(-r->short_values[1]);
   r->short_values[0] = dv;
   r->short_values[1] = dh;
-  if (u.move_layer_by) u.move_layer_by(l, dh, dv);
+  move_layer_by(l, dh, dv);
   std::swap(l->name, r->saved_name);
   if (!r->saved_note.empty()) {
     if (!l->note.empty()) {
@@ -161,7 +164,7 @@ void exchange_resolution(UndoRecord* r) {
 }
 
 void channels_changed() {
-  if (UndoHooks& u = undo_hooks(); u.rebuild_channels_list) u.rebuild_channels_list();
+  rebuild_channels_list();
 }
 
 void channels_and_layers_changed() {
@@ -191,14 +194,10 @@ void layer_mask_taken(UndoRecord* r, bool fold) {  // kinds 36 and 39
   cruiser* l = r->first_object;
   if (!l) return;
   MaskChannel* m = l->layer_mask;
-  if (fold)
-    if (UndoHooks& u = undo_hooks(); u.fold_layer_mask_into_transparency)
-      u.fold_layer_mask_into_transparency(l);
+  if (fold) fold_layer_mask_into_transparency(l);
   // A mask still held from an earlier application was replaced by the one made again; it would
   // otherwise be lost here.
-  if (r->held_layer_mask && r->held_layer_mask != m)
-    if (DocumentHooks& h = document_hooks(); h.free_layer_mask)
-      h.free_layer_mask(nullptr, r->held_layer_mask);
+  if (r->held_layer_mask && r->held_layer_mask != m) free_channel(r->held_layer_mask);
   r->held_layer_mask = m;
   l->layer_mask = nullptr;
   channels_and_layers_changed();
@@ -216,10 +215,9 @@ void layer_mask_made_again(UndoRecord* r) {  // kind 38
   cruiser* l = r->first_object;
   canvas* c = r->owner;
   if (!l || !c) return;
-  UndoHooks& u = undo_hooks();
-  if (u.move_transparency_into_layer_mask) u.move_transparency_into_layer_mask(l, c->bounds);
+  move_transparency_into_layer_mask(l, c->bounds);
   update_canvas_area(c, l->bounds);
-  if (u.update_channel_view_flags) u.update_channel_view_flags();
+  update_channel_view_flags();
   channels_changed();
   set_document_changed(c->document_changed, true);
   update_menu_state();

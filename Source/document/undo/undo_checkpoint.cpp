@@ -12,9 +12,11 @@
 #include "document/undo/undo_pool.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
+#include "selection/frisket.h"
 #include "tbx_event.h"
 #include "Tiles/tile_constants.h"
 #include "Tiles/tile_manager.h"
+#include "tools/stroke_anchor.h"
 
 int32_t undo_tiles_not_saved = 0;
 uint8_t user_abort_requested = 0;
@@ -121,9 +123,8 @@ bool begin_planes_undo(canvas* c, picture* target, bool selection_mode, int16_t 
   r->target = target;
   r->saved_bounds = target->bounds;
   r->selection = selection_mode ? 1 : 0;
-  const int32_t* anchor = undo_stroke_anchor();
-  r->saved_stroke_anchor[0] = anchor[0];
-  r->saved_stroke_anchor[1] = anchor[1];
+  r->saved_stroke_anchor[0] = last_stroke_point[0];
+  r->saved_stroke_anchor[1] = last_stroke_point[1];
   r->layer_record = 0;
   r->stroke = 0;
   r->first_object = r->second_object = nullptr;
@@ -155,14 +156,6 @@ void copy_selection_flags(canvas* c, UndoRecord* r) {
 }
 
 }  // namespace
-
-int32_t* undo_stroke_anchor() {
-  static int32_t own[2] = {0, 0};
-  UndoHooks& u = undo_hooks();
-  if (u.last_stroke_point)
-    if (int32_t* p = u.last_stroke_point()) return p;
-  return own;
-}
 
 UndoRecord* newest_undo_record(canvas* c) {
   if (!c || list_head_empty(c->undo_records)) return nullptr;
@@ -303,16 +296,13 @@ void save_selection_to_undo(canvas* c) {
   }
   cruiser* source = r->layer_record ? c->current_layer : c;
   if (r->saved_selection.prev) {
-    DocumentHooks& hooks = document_hooks();
-    if (!list_head_empty(r->saved_selection) && hooks.free_frisket_list)
-      hooks.free_frisket_list(&r->saved_selection);
+    free_frisket_list(r->saved_selection);
     r->saved_selection.next = r->saved_selection.prev = nullptr;
   }
   if (source && (source->kind == kind_image_layer || source->kind == kind_watercolour_layer)) {
     list_head_init(r->saved_selection);
     const picture* p = static_cast<const picture*>(source);
-    if (UndoHooks& u = undo_hooks(); u.copy_frisket_list)
-      u.copy_frisket_list(&p->friskets, &r->saved_selection);
+    copy_frisket_list(r->saved_selection, p->friskets);
   }
   r->saved_mask_bounds = c->mask_bounds;
   r->short_values[2] = c->selection_state.draw_mode;

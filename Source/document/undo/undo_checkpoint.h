@@ -20,8 +20,6 @@ extern int32_t undo_tiles_not_saved;
 // Set once the user asked to stop a long operation.
 extern uint8_t user_abort_requested;
 
-// The brush tool's stroke anchor (two 16.16 values), as canvas and layer records save it.
-int32_t* undo_stroke_anchor();
 // The newest record of a canvas, or null.
 UndoRecord* newest_undo_record(canvas* c);
 

@@ -12,6 +12,7 @@
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_apply.h"
 #include "document/undo/undo_hooks.h"
+#include "selection/draw_mode.h"
 #include "tbx_memory.h"
 
 namespace {
@@ -70,7 +71,7 @@ void layer_added(UndoRecord* r, canvas* c, int16_t kind_after) {
   if (kind_after == undo_unfloat_selection && !s.draw_mode &&
       (s.friskets_rasterised || s.mask_selection)) {
     if (s.marquee_shown) s.marquee = c->mask_bounds;
-    if (UndoHooks& u = undo_hooks(); u.apply_selection_draw_mode) u.apply_selection_draw_mode(2);
+    apply_selection_draw_mode(2);
   }
 }
 

@@ -22,9 +22,12 @@
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_selection.h"
 #include "rip.h"
+#include "selection/channel_list.h"
+#include "selection/layer_moves.h"
 #include "tbx_memory.h"
 #include "tbx_rect.h"
 #include "Tiles/tile_constants.h"
+#include "transform/reference_layers.h"
 #include "win32_strings.h"
 
 namespace {
@@ -65,7 +68,7 @@ void recompute(cruiser* g) {
 void refresh_controls() { refresh_layer_controls(true); }
 
 void rebuild_channels() {
-  if (UndoHooks& u = undo_hooks(); u.rebuild_channels_list) u.rebuild_channels_list();
+  rebuild_channels_list();
 }
 
 void exchange_layer_planes(UndoRecord* r, UndoSubRecord* s) {
@@ -177,9 +180,11 @@ void apply_note(UndoRecord* r, UndoSubRecord* s, bool redo) {
       return;
     }
     case sub_layer_offset:
-      if (s->item && u.translate_layer_by_drag)
-        u.translate_layer_by_drag(s->item, static_cast<int16_t>(redo ? s->dh : -s->dh),
-                                  static_cast<int16_t>(redo ? s->dv : -s->dv));
+      if (s->item) {
+        layer_move_offset[0] = static_cast<int16_t>(redo ? s->dh : -s->dh);
+        layer_move_offset[1] = static_cast<int16_t>(redo ? s->dv : -s->dv);
+        translate_layer_by_drag(s->item);
+      }
       return;
     case sub_transform_state: {
       auto* l = static_cast<layer*>(s->item);
@@ -191,7 +196,7 @@ void apply_note(UndoRecord* r, UndoSubRecord* s, bool redo) {
       s->retain_mask = layer_byte ? 1 : 0;
       std::swap(v.shorts[0], s->transform_settings[0]);
       std::swap(v.shorts[1], s->transform_settings[1]);
-      if (u.rerender_transformed_layer) u.rerender_transformed_layer(l);
+      render_transformed_layer(l);
       return;
     }
     case sub_plugin_layer_state: {

@@ -20,6 +20,10 @@
 #include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
+#include "selection/channel_list.h"
+#include "selection/frisket.h"
+#include "selection/selection_mask.h"
+#include "selection/selection_outline.h"
 #include "tbx_memory.h"
 #include "view/composition_grids.h"
 #include "windows/edit_area_registry.h"
@@ -129,7 +133,7 @@ void begin_layer_snapshot_undo(canvas* c) {
   node->origin_h = c->origin_h;
   node->origin_v = c->origin_v;
   if (!list_head_empty(c->friskets))
-    if (UndoHooks& u = undo_hooks(); u.copy_frisket_list) u.copy_frisket_list(&c->friskets, &node->friskets);
+    copy_frisket_list(node->friskets, c->friskets);
   snapshot_mask_channels(c);
   if (c->divine_proportion.enabled) {
     node->divine = c->divine_proportion;
@@ -186,8 +190,7 @@ UndoPictureNode* snapshot_layer_picture(UndoRecord* r, picture* l) {
 void free_picture_snapshot(UndoPictureNode* node) {
   if (!node) return;
   DocumentHooks& hooks = document_hooks();
-  if (!list_head_empty(node->friskets) && hooks.free_frisket_list)
-    hooks.free_frisket_list(&node->friskets);
+  free_frisket_list(node->friskets);
   while (!list_head_empty(node->annotations)) {
     ListNode* block = node->annotations.next;
     list_unlink(*block);
@@ -248,16 +251,15 @@ void exchange_picture_nodes(UndoRecord* r) {
       }
       if (list_count(node->friskets) > 0) {
         trade_lists(c->friskets, node->friskets);
-        if (UndoHooks& u = undo_hooks(); u.erase_selection_mask) u.erase_selection_mask(c);
+        erase_selection_mask(c);
       }
     }
   }
-  UndoHooks& u = undo_hooks();
   if (canvas* front = current_canvas) {
     if (front->selection_state.mask_selection) {
-      if (u.rebuild_marquee_outline) u.rebuild_marquee_outline(front->mask_bounds);
-    } else if (u.rasterize_selection) {
-      u.rasterize_selection(front);
+      rebuild_marquee_outline(&front->mask_bounds);
+    } else {
+      rasterize_friskets_into_mask(front, front->friskets, &front->mask_bounds);
     }
     if (front->thumbnails)
       front->thumbnails->ForgetComposite();
@@ -310,7 +312,7 @@ UndoPictureNode* snapshot_resized_picture(UndoRecord* r, picture* p) {
   // The lists tied to pixel positions go with the node; the command builds the resized ones.
   trade_lists(p->blocks, node->annotations);
   if (!list_head_empty(p->friskets))
-    if (UndoHooks& u = undo_hooks(); u.copy_frisket_list) u.copy_frisket_list(&p->friskets, &node->friskets);
+    copy_frisket_list(node->friskets, p->friskets);
   if (p->is_canvas) {
     auto* c = static_cast<canvas*>(p);
     trade_lists(c->mosaic_tiles, node->mosaic_tiles);
@@ -337,7 +339,6 @@ UndoPictureNode* snapshot_resized_channel(UndoRecord* r, picture* owner, MaskCha
 void exchange_resized_pictures(UndoRecord* r, picture_database& temporary) {
   canvas* c = r->owner;
   if (!c) return;
-  UndoHooks& u = undo_hooks();
   ListHead& h = r->picture_nodes;
   if (h.next != nullptr) {
     for (ListNode* n = h.next; n != &h; n = n->next) {
@@ -386,7 +387,7 @@ void exchange_resized_pictures(UndoRecord* r, picture_database& temporary) {
   const double old = c->resolution;
   c->resolution = static_cast<float>(r->double_value);
   r->double_value = old;
-  if (u.rebuild_channels_list) u.rebuild_channels_list();
+  rebuild_channels_list();
   if (c->get_doc_window()) {
     c->invalidate_window();
     set_view_zoom(c->view.zoom, edit_area_of(c), false, nullptr);

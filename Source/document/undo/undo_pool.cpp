@@ -15,6 +15,8 @@
 #include "document/undo/undo_shapes.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
+#include "selection/frisket.h"
+#include "selection/mask_channels.h"
 #include "tbx_event.h"
 #include "tbx_memory.h"
 
@@ -216,7 +218,6 @@ void free_undo_record(UndoRecord* r) {
   r->layer_record = 0;
   r->stroke = 0;
   resolve_open_aliasing(r);
-  DocumentHooks& hooks = document_hooks();
   if (r->owner) {
     if (is_pixel_undo_kind(r->kind)) dispose_copy(r->planes[0]);
     for (int i = 0; i < 4; ++i)
@@ -230,12 +231,11 @@ void free_undo_record(UndoRecord* r) {
     r->first_object = nullptr;
   }
   if (r->kind == undo_mask_deleted && r->held_channel) {
-    if (UndoHooks& u = undo_hooks(); u.free_channel) u.free_channel(r->held_channel);
+    free_channel(r->held_channel);
     r->held_channel = nullptr;
   }
   if (r->saved_selection.prev) {
-    if (!list_head_empty(r->saved_selection) && hooks.free_frisket_list)
-      hooks.free_frisket_list(&r->saved_selection);
+    free_frisket_list(r->saved_selection);
     zero_head(r->saved_selection);
   }
   drain(r->moved_items, [](ListNode* n) { tbx_free_block(n); });
@@ -263,7 +263,7 @@ void free_undo_record(UndoRecord* r) {
   list_prepend(free_list, r->link);
   if (r->held_layer_mask) {
     // No owner: the mask is the record's alone, and no layer's link may be cleared for it.
-    if (hooks.free_layer_mask) hooks.free_layer_mask(nullptr, r->held_layer_mask);
+    free_channel(r->held_layer_mask);
     r->held_layer_mask = nullptr;
   }
   if (r->kind == undo_apply_layer_mask) dispose_copy(r->pixel_copy);

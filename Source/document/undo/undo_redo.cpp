@@ -16,26 +16,14 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_pool.h"
+#include "selection/private_clipboard.h"
+#include "selection/selection_outline.h"
 #include "tbx_rect.h"
+#include "tools/tool_stack.h"
+#include "tools/tool_suspend_guard.h"
 
 namespace {
 
-// Suspends the current tool for the length of an undo or redo; a refusal stops the command.
-class ToolSuspension {
- public:
-  ToolSuspension() {
-    UndoHooks& u = undo_hooks();
-    entered_ = !u.suspend_tool || u.suspend_tool(kToolSuspendForUndo);
-  }
-  ~ToolSuspension() {
-    UndoHooks& u = undo_hooks();
-    if (entered_ && u.suspend_tool && u.resume_tool) u.resume_tool();
-  }
-  bool entered() const { return entered_; }
-
- private:
-  bool entered_;
-};
 
 UndoRecord* first_of(ListHead& list) {
   return list_head_empty(list) ? nullptr : undo_record_from_link(list.next);
@@ -72,9 +60,8 @@ void redraw_after(UndoRecord* r, bool route_rule) {
 }
 
 void after_each(canvas* c) {
-  UndoHooks& u = undo_hooks();
   set_document_changed(c->document_changed, true);
-  if (u.invalidate_selection_outline) u.invalidate_selection_outline();
+  invalidate_selection_outline();
   update_menu_state();
 }
 
@@ -114,8 +101,8 @@ int32_t script_command(int16_t mode, ScriptSession* session, void* argument, con
 void undo_last_operation(bool discard) {
   canvas* c = current_canvas;
   if (!c) return;
-  ToolSuspension guard;
-  if (!guard.entered()) return;
+  GuardedToolOperation guard(kToolSuspendForUndo);
+  if (!guard.may_proceed()) return;
   UndoHooks& u = undo_hooks();
   if (u.photo_panel_before_undo) u.photo_panel_before_undo();
   end_undo_checkpoint();
@@ -143,14 +130,14 @@ void undo_last_operation(bool discard) {
     r = next;
   }
   update_undo_availability();
-  if (u.refresh_selection_sources) u.refresh_selection_sources();
+  refresh_edit_command_sources();
 }
 
 void redo_last_operation() {
   canvas* c = current_canvas;
   if (!c || list_head_empty(c->redo_records)) return;
-  ToolSuspension guard;
-  if (!guard.entered()) return;
+  GuardedToolOperation guard(kToolSuspendForUndo);
+  if (!guard.may_proceed()) return;
   UndoHooks& u = undo_hooks();
   UndoRecord* r = first_of(c->redo_records);
   undo_render_dynamic_layer = 0;
@@ -171,7 +158,7 @@ void redo_last_operation() {
     r = next;
   }
   update_undo_availability();
-  if (u.refresh_selection_sources) u.refresh_selection_sources();
+  refresh_edit_command_sources();
 }
 
 bool undo_to_record(void* marker) {

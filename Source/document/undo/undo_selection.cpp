@@ -5,6 +5,9 @@
 #include "document/tree/canvas.h"
 #include "document/tree/CanvasSelectionState.h"
 #include "document/undo/undo_hooks.h"
+#include "selection/draw_mode.h"
+#include "selection/selection_mask.h"
+#include "selection/selection_outline.h"
 
 namespace {
 
@@ -32,7 +35,7 @@ void trade_lists(ListHead& a, ListHead& b) {
 }
 
 void draw_mode(int16_t mode) {
-  if (UndoHooks& u = undo_hooks(); u.apply_selection_draw_mode) u.apply_selection_draw_mode(mode);
+  apply_selection_draw_mode(mode);
 }
 
 }  // namespace
@@ -41,7 +44,6 @@ void exchange_selection_undo_state(UndoRecord* r, bool trace_mask, bool refresh_
   picture* p = r->target;
   canvas* c = r->owner;
   if (!p || !c) return;
-  UndoHooks& u = undo_hooks();
   CanvasSelectionState& s = c->selection_state;
   const bool old_marquee = r->short_values[1] != 0;
   const bool old_draw_mode = r->short_values[2] != 0;
@@ -60,14 +62,14 @@ void exchange_selection_undo_state(UndoRecord* r, bool trace_mask, bool refresh_
     return;
   }
   if (trace_mask || (r->layer_record && !r->stroke)) {
-    if (u.trace_selection_outline) u.trace_selection_outline(c, p);
-  } else if (u.rasterize_selection) {
-    u.rasterize_selection(p);
+    trace_selection_outline(c, p);
+  } else {
+    rasterize_selection(p);
   }
   s.pixel_mask = 0;
-  if (u.sync_draw_mode_with_selection) u.sync_draw_mode_with_selection(1);
+  sync_draw_mode_with_selection(1);
   if (old_draw_mode) {
-    if (!u.set_draw_outside_selection || !u.set_draw_outside_selection()) {
+    if (!set_draw_outside_selection()) {
       s.draw_mode = 0;
       draw_mode(0);
     }

@@ -11,6 +11,7 @@
 #include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
+#include "selection/channel_list.h"
 #include "tbx_memory.h"
 
 namespace {
@@ -138,7 +139,7 @@ void exchange_shape_attributes(UndoRecord* r) {
     put_name(a->name, kept);
     if (u.update_object_bounds) u.update_object_bounds(s);
   });
-  if (u.rebuild_channels_list) u.rebuild_channels_list();
+  rebuild_channels_list();
   refresh_layer_controls(true);
 }
 

@@ -6,6 +6,7 @@
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_hooks.h"
 #include "files/movies/movie_frames.h"
+#include "selection/selection_outline.h"
 
 MovieCloneSync& movie_clone_sync() {
   static MovieCloneSync sync;
@@ -51,6 +52,6 @@ bool movie_advance_frame(bool clear_new) {
 void restore_frame_selection() {
   canvas* c = current_canvas;
   if (!c || !c->frame_stack) return;
-  UndoHooks& u = undo_hooks();
-  if (u.rebuild_marquee_outline) u.rebuild_marquee_outline(ShortRect{0, 0, c->height, c->width});
+  const ShortRect whole{0, 0, c->height, c->width};
+  rebuild_marquee_outline(&whole);
 }

@@ -173,6 +173,12 @@ class AutoCloneTest : public ::testing::Test {
   }
 
   static canvas* new_canvas(int16_t w, int16_t h, uint32_t fill) { return painttest::new_canvas(w, h, fill); }
+  // A rectangle selection in force on the canvas: the area the run acts on.
+  void select_rectangle(const ShortRect& r) {
+    canvas_->selection_present = 1;
+    canvas_->selection_kind_switch = 1;
+    canvas_->selection_state.marquee = r;
+  }
   canvas* make_canvas(int16_t w, int16_t h) {
     canvas_ = new_canvas(w, h, 0x00FFFFFF);
     current_canvas = canvas_;
@@ -250,11 +256,7 @@ TEST_F(AutoCloneTest, MouseButtonEndsAnInteractiveRunAndTheCountPaintedIsRecorde
 TEST_F(AutoCloneTest, InteractiveRunPaintsTheWholeCanvasWhenPaintingIsLimitedToTheSelection) {
   make_canvas(400, 300);
   canvas_->selection_state.draw_mode = kDrawInsideSelection;
-  auto_clone_services().compute_operation_rect = [](canvas* c, bool* on) {
-    c->operation_rect = ShortRect{10, 10, 20, 20};
-    *on = false;
-    return true;
-  };
+  select_rectangle(ShortRect{10, 10, 20, 20});
   seen.mouse_held_after_dabs = 400;
   auto_clone();
   int32_t right = 0, bottom = 0;
@@ -547,11 +549,7 @@ TEST_F(AutoCloneTest, RealEnginePaintsTheCloneSourceIntoTheAreaAndUndoRestoresIt
   current_brush_variant.clone_type = 0;
   ASSERT_TRUE(set_paint_target());
   ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
-  auto_clone_services().compute_operation_rect = [](canvas* c, bool* on) {
-    c->operation_rect = ShortRect{50, 60, 120, 160};
-    *on = false;
-    return true;
-  };
+  select_rectangle(ShortRect{50, 60, 120, 160});
   play_auto_clone(300);
   std::vector<uint32_t> row(300);
   int32_t cloned = 0, outside = 0;

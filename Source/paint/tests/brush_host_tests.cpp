@@ -17,6 +17,7 @@
 #include "dabworks.h"
 #include "document/layers/composite_method_choice.h"
 #include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
 #include "document/tree/canvas_services.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
@@ -34,8 +35,10 @@
 #include "paint_fixture.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
+#include "selection/ChannelEntry.h"
 #include "Tiles/tile_control.h"
 #include "Tiles/tile_manager.h"
+#include "tools/tool_stack.h"
 
 namespace {
 
@@ -251,27 +254,24 @@ TEST_F(BrushHostTest, PaintTargetFollowsTheDocument) {
 TEST_F(BrushHostTest, AFloatingSelectionIsDroppedBeforeTheLayerIsPainted) {
   canvas* c = make_canvas();
   layer* l = add_layer(100, 100, 0, 0);
-  static std::vector<cruiser*> dropped;
-  dropped.clear();
-  paint_target_services().commit_layer_into_lower = [](canvas*, cruiser* item, int16_t) {
-    dropped.push_back(item);
-    return false;
-  };
+  // A layer the canvas holds is no floating selection: it stays and is painted.
   ASSERT_TRUE(set_paint_target());
-  EXPECT_EQ(dropped, std::vector<cruiser*>{l});  // no floating selection: the layer is offered
+  EXPECT_EQ(paint_target, l);
+  EXPECT_EQ(c->current_layer, l);
 
-  auto* floating = new layer;
+  // A floating selection the layer holds goes into it first.
+  layer* floating = create_layer(10, 10, 0x00112233);
+  ASSERT_NE(floating, nullptr);
+  floating->bounds = ShortRect{0, 0, 10, 10};
   l->append_child(floating);
-  dropped.clear();
   ASSERT_TRUE(set_paint_target());
-  EXPECT_EQ(dropped, std::vector<cruiser*>{floating});
+  EXPECT_TRUE(list_head_empty(l->children));
+  EXPECT_EQ(paint_target, l);
   EXPECT_EQ(paint_canvas, c);
+  uint32_t merged = 0;
+  l->plane_database(plane_colour)->pb_get(5, 5, 1, &merged);
+  EXPECT_EQ(merged, 0x00112233u);  // over an empty layer the floating pixels stand as they are
 }
-
-// Channel entries belong to the channel list; the tests hand over a stand-in whose first word is
-// the kind.
-ChannelEntry* channel_of_kind(int32_t& storage) { return reinterpret_cast<ChannelEntry*>(&storage); }
-int32_t stand_in_kind(const ChannelEntry* e) { return *reinterpret_cast<const int32_t*>(e); }
 
 std::vector<std::string>& service_calls() {
   static std::vector<std::string> log;
@@ -281,9 +281,9 @@ std::vector<std::string>& service_calls() {
 TEST_F(BrushHostTest, ACanvasMaskChannelSendsThePaintToTheCanvasUnderAMaskRecord) {
   canvas* c = make_canvas();
   add_layer(100, 100, 0, 0);
-  static int32_t kind = kChannelCanvasMask;
-  c->current_channel = channel_of_kind(kind);
-  paint_target_services().channel_entry_kind = stand_in_kind;
+  ChannelEntry row{};
+  row.kind = kChannelEntryCanvasMask;
+  c->current_channel = &row;
   EXPECT_EQ(current_paint_picture(), c);
   ASSERT_TRUE(set_paint_target());
   EXPECT_EQ(paint_target, c);
@@ -325,7 +325,7 @@ TEST_F(BrushHostTest, TheMismatchFlagRedrawsItsControlsOnlyWhenItChanges) {
   layer* l = add_layer(100, 100, 0, 0);
   testkit::BoundControlSpy warning(kLayerMismatchControlId);
   PaintTargetServices& s = paint_target_services();
-  s.current_tool_id = []() -> int16_t { return kBrushToolId; };
+  ASSERT_EQ(current_tool_id(), kBrushToolId);
   s.update_brush_composite_wants = []() {
     brush_wants_composite_0 = 0;
     brush_wants_composite_1 = 1;

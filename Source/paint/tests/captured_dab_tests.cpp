@@ -52,7 +52,10 @@ class CaptureTest : public DabTest {
     delete canvas_;
     tiles_.stop();
   }
+  // A rectangle selection in force, its marquee shown.
   void select(ShortRect r) {
+    canvas_->selection_present = 1;
+    canvas_->selection_kind_switch = 1;
     canvas_->selection_state.marquee = r;
     canvas_->selection_state.marquee_shown = 1;
   }
@@ -110,9 +113,15 @@ TEST_F(CaptureTest, NoRectangleOrALayerSelectedDoesNothing) {
     void (*arrange)(canvas*);
   } const cases[] = {
       {"elliptical selection",
-       [](canvas*) { dab_services().canvas_has_selection = [](canvas*, uint8_t* rect) { *rect = 0; return true; }; }},
-      {"no selection", [](canvas* c) { c->selection_state.marquee_shown = 0; }},
-      {"pixel mask", [](canvas* c) { c->selection_state.pixel_mask = 1; }},
+       [](canvas* c) {
+         c->selection_kind_switch = 0;
+         c->selection_state.mask_selection = 1;
+       }},
+      {"no selection", [](canvas* c) { c->selection_present = 0; }},
+      {"pixel mask", [](canvas* c) {
+         c->selection_kind_switch = 0;
+         c->selection_state.pixel_mask = 1;
+       }},
       {"layer selected", [](canvas* c) { c->current_layer = reinterpret_cast<cruiser*>(c); }},
       {"no document", [](canvas*) { current_canvas = nullptr; }},
   };
@@ -123,7 +132,6 @@ TEST_F(CaptureTest, NoRectangleOrALayerSelectedDoesNothing) {
     EXPECT_EQ(current_brush_variant.dab_type, brush::kDabCircular) << c.name;
     EXPECT_TRUE(recorded().empty()) << c.name;
     EXPECT_TRUE(dab_calls.log.empty()) << c.name;
-    dab_services().canvas_has_selection = nullptr;
     canvas_->selection_state = CanvasSelectionState{};
     canvas_->current_layer = nullptr;
     current_canvas = canvas_;

@@ -5,6 +5,10 @@
 #include "desktop.h"
 #include "document/undo/undo_hooks.h"
 #include "port_pixels.h"
+#include "scoped_tool.h"
+#include "selection/draw_mode.h"
+#include "selection/frisket.h"
+#include "selection/selection_mask.h"
 #include "stroke_fixture.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
@@ -89,10 +93,8 @@ TEST_F(StrokeLoop, RecordStrokeKeepsTheFirst1200SamplesAndTheSessionKeepsAll) {
 TEST_F(StrokeLoop, EscapeStopsTheDabsButPenUpStillEndsAndRecordsTheStroke) {
   use_fake_engine();
   make_canvas();
-  int aborts = 0;
-  static int* abort_count = nullptr;
-  abort_count = &aborts;
-  stroke_services().abort_tool_stroke = []() { ++*abort_count; };
+  testkit::ScopedTool<testkit::RecordingTool> tool;
+  tool->calls.clear();
   BrushSavePnt p = sample(10, 10, 0);
   stroke_first_point(&p);
   for (int i = 1; i <= 6; ++i) {
@@ -102,7 +104,8 @@ TEST_F(StrokeLoop, EscapeStopsTheDabsButPenUpStillEndsAndRecordsTheStroke) {
   }
   finish_stroke();
   EXPECT_EQ(fake_engine_log().of('n').size(), 3u);
-  EXPECT_EQ(aborts, 1);  // told once; later samples see the aborted stroke
+  // The current tool is told once to end its stroke; later samples see the aborted stroke.
+  EXPECT_EQ(tool->calls, std::vector<std::string>{"end stroke"});
   EXPECT_EQ(fake_engine_log().draw_ends, 1);
   EXPECT_EQ(recorded_points(session_).size(), 7u);
   EXPECT_EQ(opcodes(session_).back(), kOpStrokeEnd);
@@ -353,7 +356,7 @@ TEST_F(StrokeLoop, CloneBrushesWithoutASourceDoNotPaintAndTool27SamplesItsOwnCan
   StrokeEngine e = stroke_engine();
   e.first_point = [](BrushSavePnt*, StrokeParams&, StructuredCloneParams&, bool) { seen = clone_source; };
   stroke_engine() = e;
-  paint_target_services().current_tool_id = []() -> int16_t { return kCloneToolId; };
+  testkit::ScopedTool<Vantyr::Brisal::Tools::CTool> stamp(kCloneToolId);
   paint_stroke(10, 10, 20, 10, 3);
   EXPECT_EQ(seen, canvas_);
   EXPECT_EQ(clone_source, nullptr);  // put back after every call
@@ -363,13 +366,14 @@ TEST_F(StrokeLoop, PenUpWarnsAboutPaintOutsideTheSelectionAndKeepsPaintedSelecti
   use_fake_engine();
   make_canvas();
   static std::vector<int16_t> alerts;
-  static bool active_frisket = true;
   alerts.clear();
-  active_frisket = true;
   StrokeServices& s = stroke_services();
   s.legacy_preference_byte1 = []() -> uint8_t { return kPrefWarnOutsideSelection; };
-  s.selection_from_unedited_friskets = [](picture*) { return true; };
-  s.canvas_has_active_frisket = [](canvas*) { return active_frisket; };
+  // The selection: an active frisket rasterised into the mask, not painted since.
+  auto* frisket = new Frisket;
+  frisket->flags = kFrisketActive;
+  list_append(canvas_->friskets, frisket->link);
+  canvas_->selection_state.friskets_rasterised = 1;
   s.show_alert_style2 = [](int16_t n) -> int16_t {
     alerts.push_back(n);
     return 1;
@@ -380,7 +384,7 @@ TEST_F(StrokeLoop, PenUpWarnsAboutPaintOutsideTheSelectionAndKeepsPaintedSelecti
   EXPECT_TRUE(alerts.empty());
   paint_stroke(10, 70, 30, 80, 3);  // more than ten pixels outside
   EXPECT_EQ(alerts, (std::vector<int16_t>{kAlertPaintOutsideSelection}));
-  active_frisket = false;  // no active frisket: always
+  frisket->flags = 0;  // no active frisket: always
   paint_stroke(60, 60, 90, 90, 3);
   EXPECT_EQ(alerts.size(), 2u);
   current_brush_variant.pen_type = brush::kMethodFrisket;  // painting friskets: never
@@ -392,17 +396,17 @@ TEST_F(StrokeLoop, PenUpWarnsAboutPaintOutsideTheSelectionAndKeepsPaintedSelecti
   layer* l = add_layer(120, 100, 40, 30);
   paint_target_services().get_method_category = [](int16_t) -> int16_t { return kMethodCategorySelection; };
   current_brush_variant.clone_flags = kCloneFlagSelectionBounds;
-  static int edited = 0;
-  static std::vector<int16_t> draw_modes;
-  edited = 0;
-  draw_modes.clear();
-  s.mark_selection_edited = [](picture*) { ++edited; };
-  undo_hooks().sync_draw_mode_with_selection = [](int16_t mode) { draw_modes.push_back(mode); };
+  // The canvas paints inside a selection that no longer exists: no frisket, nothing in the mask.
+  free_frisket_list(canvas_->friskets);
+  ShortRect whole{0, 0, canvas_->height, canvas_->width};
+  fill_mask_rect(canvas_, &whole);
+  apply_draw_mode(canvas_, 2);
+  ASSERT_EQ(selection_draw_mode(), 2);
   plat::Clock::instance().advance(100);
   paint_stroke(50, 40, 70, 45, 4);
-  undo_hooks().sync_draw_mode_with_selection = nullptr;
-  EXPECT_EQ(edited, 1);
-  EXPECT_EQ(draw_modes, (std::vector<int16_t>{1}));
+  // The layer's selection is its own now, and the draw mode followed the selection: off.
+  EXPECT_EQ(l->selection_switches[kSelectionEditedSwitch], 1);
+  EXPECT_EQ(selection_draw_mode(), 0);
   // Dabs around (10 .. 30, 10 .. 15) in the layer.
   EXPECT_EQ(l->mask_bounds.left, 10 - 2);
   EXPECT_EQ(l->mask_bounds.right, 30 + 2);

@@ -1,11 +1,16 @@
-// Stroke Selection: the traced outline fed vertex by vertex through the stroke calls, inside one
-// undo record, with the document's own friskets and the brush's damping always put back.
+// Stroke Selection: the outline traced from the selection mask fed vertex by vertex through the
+// stroke calls, inside one undo record, with the document's own friskets and the brush's damping
+// always put back.
 #include <gtest/gtest.h>
 
-#include "document/undo/undo_hooks.h"
+#include <vector>
+
 #include "paint/stroke_selection.h"
+#include "PicDB/picture_database.h"
 #include "selection/frisket.h"
+#include "selection/selection_mask.h"
 #include "stroke_fixture.h"
+#include "tbx_rect.h"
 
 namespace {
 
@@ -21,34 +26,16 @@ FrisketPoint fp(double h, double v) {
   return FrisketPoint{static_cast<int32_t>(h * 65536), static_cast<int32_t>(v * 65536)};
 }
 
-// What the selection code was asked to do, and the outline it hands out.
-struct SelectionLog {
-  int traces = 0;
-  int erased = 0;
-  std::vector<float> damping_seen;
-  std::vector<std::vector<FrisketPoint>> outline;
-  bool active_frisket = true;
-};
-SelectionLog& selection_log() {
-  static SelectionLog log;
-  return log;
+std::vector<float>& damping_seen() {
+  static std::vector<float> seen;
+  return seen;
 }
 
 class StrokeSelection : public StrokeTest {
  protected:
   void SetUp() override {
     StrokeTest::SetUp();
-    selection_log() = SelectionLog{};
-    StrokeServices& s = stroke_services();
-    s.rebuild_selection_outline = [](canvas*, const ShortRect&) -> Frisket* {
-      ++selection_log().traces;
-      auto* group = new Frisket;
-      group->group = 1;
-      for (const auto& points : selection_log().outline) list_append(group->members, path(points)->link);
-      return group;
-    };
-    s.canvas_has_active_frisket = [](canvas*) { return selection_log().active_frisket; };
-    s.erase_selection_mask = [](canvas*) { ++selection_log().erased; };
+    damping_seen().clear();
     current_brush_variant.damping = 0.7f;
   }
   void TearDown() override {
@@ -62,10 +49,31 @@ class StrokeSelection : public StrokeTest {
     canvas_->frisket_state = 1;
     return own;
   }
+  // The selection mask: these pixel rectangles selected, nothing else; the mask bounds cover
+  // the whole canvas.
+  void select_pixels(std::initializer_list<ShortRect> areas) {
+    ShortRect whole{0, 0, canvas_->height, canvas_->width};
+    fill_mask_rect(canvas_, &whole);
+    IPictureDatabase* db = canvas_->current_pixels();
+    for (const ShortRect& r : areas) {
+      std::vector<uint32_t> row(static_cast<size_t>(r.right - r.left));
+      for (int16_t y = r.top; y < r.bottom; ++y) {
+        db->pb_get(y, r.left, static_cast<int16_t>(row.size()), row.data());
+        for (uint32_t& v : row) v &= 0x00FFFFFF;
+        db->pb_put(y, r.left, static_cast<int16_t>(row.size()), row.data());
+      }
+    }
+    canvas_->mask_bounds = whole;
+  }
+  uint8_t mask_at(int16_t h, int16_t v) const {
+    uint32_t value = 0;
+    canvas_->current_pixels()->pb_get(v, h, 1, &value);
+    return static_cast<uint8_t>(value >> 24);
+  }
   void watch_damping() {
     StrokeEngine e = fake_stroke_engine();
     e.first_point = [](BrushSavePnt* p, StrokeParams& params, StructuredCloneParams&, bool option) {
-      selection_log().damping_seen.push_back(current_brush_variant.damping);
+      damping_seen().push_back(current_brush_variant.damping);
       fake_engine_log().calls.push_back({'f', *p, params, option});
     };
     stroke_engine() = e;
@@ -75,14 +83,14 @@ class StrokeSelection : public StrokeTest {
 TEST_F(StrokeSelection, APixelMaskAloneLeavesTheCommandNothingToDo) {
   use_fake_engine();
   make_canvas();
+  select_pixels({ShortRect{40, 30, 60, 50}});
   canvas_->frisket_state = 0;
   stroke_selection_command();
-  EXPECT_EQ(selection_log().traces, 0);
   document_frisket();
   canvas_->frisket_state = 0;  // friskets, but the selection is not made of them
   stroke_selection_command();
-  EXPECT_EQ(selection_log().traces, 0);
   EXPECT_TRUE(fake_engine_log().calls.empty());
+  EXPECT_EQ(mask_at(35, 45), 0);  // untouched
 }
 
 TEST_F(StrokeSelection, EveryVertexBecomesASampleOfItsPathsStroke) {
@@ -90,21 +98,22 @@ TEST_F(StrokeSelection, EveryVertexBecomesASampleOfItsPathsStroke) {
   make_canvas();
   add_layer(200, 150, 20, 10);
   Frisket* own = document_frisket();
-  selection_log().outline = {{fp(30, 40), fp(50, 40), fp(50, 60)}, {fp(70.5, 80.25)}};
+  // Two selected areas: 20 x 20 pixels from (30, 40), and the pixel (70, 80).
+  select_pixels({ShortRect{40, 30, 60, 50}, ShortRect{80, 70, 81, 71}});
   watch_damping();
   stroke_selection_command();
 
+  // Each area's outline runs round its pixels' edges from the top-left corner, clockwise.
+  const double at[][2] = {{30, 40}, {50, 40}, {50, 60}, {30, 60}, {30, 40},
+                          {70, 80}, {71, 80}, {71, 81}, {70, 81}, {70, 80}};
   const std::vector<EngineCall>& calls = fake_engine_log().calls;
-  ASSERT_EQ(calls.size(), 4u);
-  const char kinds[] = {'f', 'n', 'n', 'f'};
-  const double at[][2] = {{30, 40}, {50, 40}, {50, 60}, {70.5, 80.25}};
-  const int32_t times[] = {0, 1, 2, 0};
+  ASSERT_EQ(calls.size(), 10u);
   for (size_t i = 0; i < calls.size(); ++i) {
-    EXPECT_EQ(calls[i].kind, kinds[i]) << i;
+    EXPECT_EQ(calls[i].kind, i % 5 == 0 ? 'f' : 'n') << i;
     // Target coordinates, half a pixel back so that the dab centres on the vertex.
     EXPECT_EQ(calls[i].p.h, static_cast<int32_t>((at[i][0] - 20) * 65536) - 0x8000) << i;
     EXPECT_EQ(calls[i].p.v, static_cast<int32_t>((at[i][1] - 10) * 65536) - 0x8000) << i;
-    EXPECT_EQ(calls[i].p.time, times[i]);
+    EXPECT_EQ(calls[i].p.time, static_cast<int32_t>(i % 5));
     EXPECT_EQ(calls[i].p.pressure, 0x10000);
     EXPECT_EQ(calls[i].p.wheel, 0x10000);
     EXPECT_EQ(calls[i].p.tilt, 0);
@@ -112,27 +121,40 @@ TEST_F(StrokeSelection, EveryVertexBecomesASampleOfItsPathsStroke) {
   }
   EXPECT_EQ(fake_engine_log().draw_ends, 2);
   EXPECT_EQ(stroking_path, 0);
-  // A one-vertex path is recorded as a single-point record.
   EXPECT_EQ(opcodes(session_), (std::vector<int16_t>{kOpStrokeStart, kOpPnt9Run, kOpStrokeEnd, kOpStrokeStart,
-                                                     kOpPnt9, kOpStrokeEnd}));
-  EXPECT_EQ(selection_log().damping_seen, (std::vector<float>{0.0f, 0.0f}));
+                                                     kOpPnt9Run, kOpStrokeEnd}));
+  EXPECT_EQ(damping_seen(), (std::vector<float>{0.0f, 0.0f}));
   EXPECT_EQ(current_brush_variant.damping, 0.7f);
   // The traced outline is gone and the document's own frisket is back, alone.
   ASSERT_FALSE(list_head_empty(canvas_->friskets));
   EXPECT_EQ(canvas_->friskets.next, &own->link);
   EXPECT_EQ(own->link.next, &canvas_->friskets);
   EXPECT_EQ(canvas_->friskets.prev, &own->link);
-  EXPECT_EQ(selection_log().erased, 1);
+  // Without a mask selection the mask is made again from the document's friskets: none is
+  // active, so nothing is selected by them.
+  EXPECT_EQ(canvas_->selection_state.friskets_rasterised, 1);
+  EXPECT_TRUE(tbx_rect_is_empty(&canvas_->mask_bounds));
   UndoRecord* r = newest_undo_record(canvas_);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->operation, kStrokeSelectionOpcode);
+}
+
+TEST_F(StrokeSelection, AOneVertexPathIsRecordedAsASinglePoint) {
+  use_fake_engine();
+  make_canvas();
+  ListHead paths;
+  list_head_init(paths);
+  list_append(paths, path({fp(70.5, 80.25)})->link);
+  stroke_frisket_list(paths);
+  EXPECT_EQ(opcodes(session_), (std::vector<int16_t>{kOpStrokeStart, kOpPnt9, kOpStrokeEnd}));
+  free_frisket_list(paths);
 }
 
 TEST_F(StrokeSelection, AFailedCheckPaintsNothingAndPutsEverythingBack) {
   use_fake_engine();
   make_canvas();
   Frisket* own = document_frisket();
-  selection_log().outline = {{fp(30, 40), fp(50, 40)}};
+  select_pixels({ShortRect{40, 30, 41, 50}});
   static std::vector<int16_t> alerts;
   alerts.clear();
   stroke_services().show_alert = [](int16_t n) -> int16_t {
@@ -141,24 +163,19 @@ TEST_F(StrokeSelection, AFailedCheckPaintsNothingAndPutsEverythingBack) {
   };
   current_brush_variant.clone_sample = 1;  // and no clone source
   canvas_->selection_state.mask_selection = 1;
-  static int marquees = 0;
-  marquees = 0;
-  undo_hooks().rebuild_marquee_outline = [](const ShortRect&) { ++marquees; };
   stroke_selection_command();
-  undo_hooks().rebuild_marquee_outline = nullptr;
   EXPECT_TRUE(fake_engine_log().calls.empty());
   EXPECT_EQ(alerts, (std::vector<int16_t>{kAlertSelectionNeedsCloneSource}));
   EXPECT_EQ(current_brush_variant.damping, 0.7f);
   EXPECT_EQ(canvas_->friskets.next, &own->link);
-  EXPECT_EQ(selection_log().erased, 0);
-  EXPECT_EQ(marquees, 1);  // a mask selection gets its marquee back
+  // A mask selection keeps its mask and gets its marquee back over its bounds.
+  EXPECT_EQ(mask_at(35, 40), 0);
+  EXPECT_EQ(canvas_->selection_state.mask_selection, 1);
+  EXPECT_EQ(canvas_->mask_bounds.right, canvas_->width);
 
-  // An outline without members, or no active frisket after tracing, ends the same way.
+  // An empty mask traces an outline without members: nothing to stroke either.
   current_brush_variant.clone_sample = 0;
-  selection_log().outline = {};
-  stroke_selection_command();
-  selection_log().outline = {{fp(30, 40)}};
-  selection_log().active_frisket = false;
+  select_pixels({});
   stroke_selection_command();
   EXPECT_TRUE(fake_engine_log().calls.empty());
   EXPECT_EQ(canvas_->friskets.next, &own->link);
@@ -169,29 +186,30 @@ TEST_F(StrokeSelection, EscapeEndsTheCurrentPathAndTheNextStopsAfterItsFirstDab)
   use_fake_engine();
   make_canvas();
   document_frisket();
-  selection_log().outline = {{fp(30, 40), fp(50, 40), fp(60, 40)}, {fp(10, 10), fp(20, 20)}};
+  select_pixels({ShortRect{40, 30, 50, 60}, ShortRect{10, 10, 20, 20}});
   keys_down() = {kAbortKeyEscape};
   stroke_selection_command();
   const std::vector<EngineCall>& calls = fake_engine_log().calls;
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].kind, 'f');
   EXPECT_EQ(calls[1].kind, 'f');
-  EXPECT_EQ(recorded_points(session_).size(), 5u);  // every vertex is still recorded
+  EXPECT_EQ(recorded_points(session_).size(), 10u);  // every vertex is still recorded
 }
 
 TEST_F(StrokeSelection, WithTheRealEngineAllPathsAreOneUndoStep) {
   make_canvas();
   document_frisket();
   ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
-  selection_log().outline = {{fp(30, 40), fp(120, 40), fp(120, 90)}, {fp(200, 150), fp(240, 120)}};
+  select_pixels({ShortRect{40, 30, 90, 120}, ShortRect{120, 200, 150, 240}});
+  canvas_->selection_state.mask_selection = 1;
   const std::vector<uint32_t> before = pixels(canvas_);
   UndoRecord* previous = newest_undo_record(canvas_);
   stroke_selection_command();
   const std::vector<uint32_t> after = pixels(canvas_);
   ASSERT_NE(after, before);
-  // Both paths painted: pixels along each changed.
-  EXPECT_NE(after[40u * 300u + 80u], before[40u * 300u + 80u]);
-  EXPECT_NE(after[135u * 300u + 220u], before[135u * 300u + 220u]);
+  // Both outlines painted: pixels along each changed.
+  EXPECT_NE(after[40u * 300u + 80u] & 0x00FFFFFF, before[40u * 300u + 80u] & 0x00FFFFFF);
+  EXPECT_NE(after[135u * 300u + 240u] & 0x00FFFFFF, before[135u * 300u + 240u] & 0x00FFFFFF);
   UndoRecord* r = newest_undo_record(canvas_);
   ASSERT_NE(r, nullptr);
   EXPECT_NE(r, previous);

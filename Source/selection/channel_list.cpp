@@ -1,0 +1,235 @@
+#include "selection/channel_list.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "app/text/string_lists.h"
+#include "commands/control_binding.h"
+#include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/MaskChannel.h"
+#include "tbx_memory.h"
+#include "win32_strings.h"
+
+namespace {
+
+constexpr size_t kNameCharacters = 63;
+
+ChannelEntry* entry_of(ListNode* n) { return reinterpret_cast<ChannelEntry*>(n); }
+
+void set_name(ChannelEntry* e, const std::string& text) {
+  const size_t n = std::min(text.size(), kNameCharacters);
+  e->name[0] = static_cast<unsigned char>(n);
+  std::memcpy(e->name + 1, text.data(), n);
+}
+
+std::string name_of(const unsigned char* pstr) {
+  return std::string(reinterpret_cast<const char*>(pstr + 1), pstr[0]);
+}
+
+// A layer's name (UTF-8) in the system code page, followed by an item of string list 400.
+std::string layer_row_name(const cruiser* owner, int16_t item) {
+  std::string name = owner ? plat::narrow(plat::from_utf8(owner->name)) : std::string();
+  unsigned char suffix[256] = {};
+  if (get_indexed_pstring(suffix, kChannelNames, item)) name += name_of(suffix);
+  return name;
+}
+
+ChannelEntry* first_of_kind(canvas* c, uint32_t kind) {
+  for (ListNode* n = c->channels.next; n && n != &c->channels; n = n->next)
+    if (entry_of(n)->kind == kind) return entry_of(n);
+  return nullptr;
+}
+
+void ready_list(canvas* c) {
+  if (!c->channels.next) list_head_init(c->channels);
+}
+
+template <typename Fn>
+void remove_entries_if(canvas* c, Fn&& doomed) {
+  for (ListNode* n = c->channels.next; n && n != &c->channels;) {
+    ListNode* next = n->next;
+    if (doomed(*entry_of(n))) remove_channel_entry(c, entry_of(n));
+    n = next;
+  }
+}
+
+bool mask_row_kind(uint32_t kind) {
+  return kind == kChannelEntryCanvasMask || kind == kChannelEntryLayerMaskChannel ||
+         kind == kChannelEntryLayerMask;
+}
+
+// The layer's own switches follow its masks: shown and mask-only when its layer mask, or (for
+// an image layer) one of its channels, is on view.
+void update_layer_mask_flags(cruiser* l) {
+  if (!l) return;
+  bool shown = l->layer_mask && l->layer_mask->shown;
+  if (!shown && l->kind == kind_image_layer) {
+    const auto* p = dynamic_cast<const picture*>(l);
+    for (ListNode* n = p ? p->mask_channels.next : nullptr; n && n != &p->mask_channels; n = n->next)
+      shown = shown || reinterpret_cast<MaskChannel*>(n)->shown;
+  }
+  l->mask_state[0] = l->mask_state[1] = shown ? 1 : 0;
+  l->mask_state[2] = 0;
+}
+
+}  // namespace
+
+ChannelEntry* new_channel_entry(canvas* c, cruiser* owner, uint32_t kind, const std::string& name,
+                                MaskChannel* mask) {
+  if (!c || kind == 1 || kind > kChannelEntryLayerMask) return nullptr;
+  void* block = tbx_alloc_block_clear(static_cast<int32_t>(sizeof(ChannelEntry)));
+  if (!block) return nullptr;
+  auto* e = static_cast<ChannelEntry*>(block);
+  e->kind = kind;
+  e->owner = kind == kChannelEntryCanvas ? c : owner;
+  if (kind == kChannelEntryLayerMask) {
+    e->mask = owner ? owner->layer_mask : nullptr;
+    set_name(e, layer_row_name(owner, kLayerMaskNameItem));
+  } else {
+    e->mask = kind == kChannelEntryCanvas ? nullptr : mask;
+    set_name(e, name);
+  }
+  ready_list(c);
+  switch (kind) {
+    case kChannelEntryCanvas:
+      list_prepend(c->channels, e->link);
+      break;
+    case kChannelEntryLayerMask:
+      if (list_head_empty(c->channels))
+        list_append(c->channels, e->link);
+      else
+        list_prepend(*c->channels.next, e->link);  // right after the first row
+      break;
+    case kChannelEntryLayerMaskChannel:
+      if (ChannelEntry* before = first_of_kind(c, kChannelEntryCanvasMask)) {
+        e->link.next = &before->link;
+        e->link.prev = before->link.prev;
+        before->link.prev->next = &e->link;
+        before->link.prev = &e->link;
+      } else {
+        list_append(c->channels, e->link);
+      }
+      break;
+    default:
+      list_append(c->channels, e->link);
+      break;
+  }
+  return e;
+}
+
+void remove_channel_entry(canvas* c, ChannelEntry* entry) {
+  if (!c || !entry) return;
+  ChannelEntry* successor = nullptr;
+  if (entry->selected || c->current_channel == entry) {
+    ListNode* n = entry->link.next != &c->channels ? entry->link.next : entry->link.prev;
+    if (n != &c->channels) successor = entry_of(n);
+  }
+  const bool was_selected = entry->selected || c->current_channel == entry;
+  list_unlink(entry->link);
+  if (c->current_channel == entry) c->current_channel = nullptr;
+  tbx_free_block(entry);
+  if (was_selected) select_channel(c, successor);
+}
+
+void free_channel_entries(canvas* c) {
+  if (!c || !c->channels.next) return;
+  while (!list_head_empty(c->channels)) {
+    ListNode* n = c->channels.next;
+    list_unlink(*n);
+    tbx_free_block(n);
+  }
+  list_head_init(c->channels);
+  c->current_channel = nullptr;
+}
+
+void select_channel(canvas* c, ChannelEntry* entry) {
+  if (!c) return;
+  for (ListNode* n = c->channels.next; n && n != &c->channels; n = n->next) entry_of(n)->selected = 0;
+  if (entry) entry->selected = 1;
+  redraw_bound_controls(kChannelListControl, false);
+  c->current_channel = entry;
+}
+
+void rebuild_channels_list() {
+  canvas* c = current_canvas;
+  if (!c) return;
+  ready_list(c);
+  // What was selected, to find again.
+  const ChannelEntry* selected = c->current_channel;
+  const uint32_t kind = selected ? selected->kind : 0;
+  const MaskChannel* mask = selected ? selected->mask : nullptr;
+  const cruiser* owner = selected ? selected->owner : nullptr;
+
+  remove_entries_if(c, [](const ChannelEntry& e) {
+    return e.kind == kChannelEntryLayerMaskChannel || e.kind == kChannelEntryLayerMask ||
+           e.kind == kChannelEntryCanvasMask;
+  });
+  if (cruiser* l = c->current_layer) {
+    if (l->layer_mask) new_channel_entry(c, l, kChannelEntryLayerMask, std::string(), nullptr);
+    if (l->kind == kind_image_layer || l->kind == kind_watercolour_layer)
+      if (auto* p = dynamic_cast<picture*>(l))
+        for (ListNode* n = p->mask_channels.next; n && n != &p->mask_channels; n = n->next) {
+          auto* m = reinterpret_cast<MaskChannel*>(n);
+          new_channel_entry(c, l, kChannelEntryLayerMaskChannel, name_of(m->name), m);
+        }
+  }
+  for (ListNode* n = c->mask_channels.next; n && n != &c->mask_channels; n = n->next) {
+    auto* m = reinterpret_cast<MaskChannel*>(n);
+    new_channel_entry(c, c, kChannelEntryCanvasMask, name_of(m->name), m);
+  }
+  update_layer_mask_flags(c->current_layer);
+  update_channel_view_flags();
+
+  ChannelEntry* match = nullptr;
+  for (ListNode* n = c->channels.next; n && n != &c->channels && !match; n = n->next) {
+    ChannelEntry* e = entry_of(n);
+    if (e->kind != kind) continue;
+    if (kind == kChannelEntryCanvas || (e->mask == mask && (kind == kChannelEntryCanvasMask || e->owner == owner)))
+      match = e;
+  }
+  if (!match && !list_head_empty(c->channels)) match = entry_of(c->channels.next);
+  select_channel(c, match);
+}
+
+void update_channel_view_flags() {
+  canvas* c = current_canvas;
+  if (!c) return;
+  int32_t shown = 0;
+  for (ListNode* n = c->mask_channels.next; n && n != &c->mask_channels; n = n->next)
+    shown += reinterpret_cast<MaskChannel*>(n)->shown ? 1 : 0;
+  if (c->current_layer && c->current_layer->layer_mask && c->current_layer->layer_mask->shown) ++shown;
+  uint8_t* v = c->channel_view;
+  if (shown == 0) {
+    v[0] = v[1] = v[2] = 0;
+  } else if (shown == 1) {
+    v[0] = 1;
+    v[2] = v[1] ? 0 : 1;
+  } else {
+    v[0] = 1;
+    v[1] = 0;
+    v[2] = 1;
+  }
+}
+
+int32_t channel_entry_kind(const ChannelEntry* entry) {
+  return entry ? static_cast<int32_t>(entry->kind) : 0;
+}
+
+bool channel_entry_paintable(const ChannelEntry* entry) {
+  if (!entry) return false;
+  if (entry->kind == kChannelEntryCanvas || entry->kind == 1)
+    return entry->owner && !(entry->owner->flags & kItemLocked);
+  return mask_row_kind(entry->kind) && entry->mask && entry->mask->shown;
+}
+
+const MaskChannel* channel_mask_record(const ChannelEntry* entry) {
+  return entry && mask_row_kind(entry->kind) ? entry->mask : nullptr;
+}
+
+const SelectionObject* canvas_mask_target(const canvas* c) {
+  if (!c || !c->selection_state.active || !c->selection_state.active->channel) return nullptr;
+  return c->selection_state.active;
+}

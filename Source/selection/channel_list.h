@@ -1,0 +1,48 @@
+// The channel list of a canvas (ChannelEntry rows), the selection of one row, the visibility of
+// masks it drives, and the services that painting, effects and undo reach the list through.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "selection/ChannelEntry.h"
+
+class canvas;
+class cruiser;
+class picture;
+struct SelectionObject;
+
+// The palette controls that show the channel list.
+constexpr int16_t kChannelListControl = 222;
+// String list 400: the canvas row's name and the suffix of a layer mask row's name.
+constexpr int16_t kChannelNames = 400;
+constexpr int16_t kLayerMaskNameItem = 208;
+
+// A row of the kind linked at its place (kind 0 first, 4 after the first row, 3 before the first
+// canvas mask row, 2 at the end), not selected; null for kind 1 or without memory. The name is
+// in the system code page; a layer mask row is always named after its layer.
+ChannelEntry* new_channel_entry(canvas* c, cruiser* owner, uint32_t kind, const std::string& name,
+                                MaskChannel* mask);
+// Unlinks and frees a row; when it was selected, the next row (or the one before the last) is
+// selected instead.
+void remove_channel_entry(canvas* c, ChannelEntry* entry);
+// Frees every row of the canvas's list.
+void free_channel_entries(canvas* c);
+// Makes the row (or none) the selected one and redraws the list.
+void select_channel(canvas* c, ChannelEntry* entry);
+// The current canvas's list made again: the current layer's layer mask and mask channels, then
+// the canvas's mask channels, with the selected row kept where it still exists.
+void rebuild_channels_list();
+// Counts the shown masks of the current canvas (its channels and its current layer's layer
+// mask) and sets its three channel-display switches: none shown clears them; one shows it (over
+// the image unless shown alone); several lay them over the image.
+void update_channel_view_flags();
+
+// The row's kind; 0 (the canvas) without a row.
+int32_t channel_entry_kind(const ChannelEntry* entry);
+// Paint may go into the row: the canvas unlocked (kind 0), the mask on view (kinds 2 to 4).
+bool channel_entry_paintable(const ChannelEntry* entry);
+// The mask record a mask row names (kinds 2 to 4), else null.
+const MaskChannel* channel_mask_record(const ChannelEntry* entry);
+// The mask the canvas holds selected for editing (its kind and channel), null when none.
+const SelectionObject* canvas_mask_target(const canvas* c);

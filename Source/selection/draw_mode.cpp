@@ -1,0 +1,80 @@
+#include "selection/draw_mode.h"
+
+#include "commands/control_binding.h"
+#include "commands/menu_table.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "paint/stroke_loop.h"
+#include "scripts/session_script.h"
+#include "selection/marquee.h"
+
+namespace {
+
+// The document in front: the current one (the document windows' edit areas show it).
+canvas* front_document() { return current_canvas; }
+
+void show_mode_on_controls() {
+  set_bound_controls_short(kDrawModeControl, selection_draw_mode(), false);
+}
+
+void record_mode(int16_t mode) {
+  const ScriptRecordHeader header{kFrisketDrawModeOpcode, 0, 10};
+  record_to_all_sessions(&header, 8, kScriptHeader);
+  record_to_all_sessions(&mode, 2, kScriptWords);
+}
+
+}  // namespace
+
+void apply_selection_draw_mode(int16_t mode) { apply_draw_mode(current_canvas, mode); }
+
+void apply_draw_mode(canvas* c, int16_t mode) {
+  if (c) {
+    if (mode == 0) {
+      c->draw_in_selection = 0;
+      c->selection_state.draw_mode = 0;
+    } else if (mode == 1 || mode == 2) {
+      c->draw_in_selection = 1;
+      c->selection_present = 1;
+      show_marquee(c, true);
+      c->draw_outside_selection = mode == 2 ? 1 : 0;
+      c->selection_state.draw_mode = static_cast<uint8_t>(mode);
+    } else {
+      show_mode_on_controls();
+      return;
+    }
+    if (auto pen = stroke_engine().set_pen_type) pen();
+  }
+  show_mode_on_controls();
+}
+
+void set_selection_draw_mode(int16_t mode) {
+  apply_selection_draw_mode(mode);
+  record_mode(mode);
+}
+
+int16_t selection_draw_mode() {
+  const canvas* c = current_canvas;
+  if (!c || !c->draw_in_selection) return 0;
+  return c->draw_outside_selection ? 2 : 1;
+}
+
+bool set_draw_outside_selection() {
+  canvas* c = front_document();
+  if (!c) return false;
+  show_marquee(c, true);
+  c->selection_present = 1;
+  set_selection_draw_mode(2);
+  update_menu_state();
+  return true;
+}
+
+void sync_draw_mode_with_selection(int16_t flag) {
+  if (flag) end_selection_mode_when_empty();
+}
+
+void end_selection_mode_when_empty() {
+  canvas* c = front_document();
+  if (!c || !list_head_empty(c->friskets) || c->selection_state.mask_selection) return;
+  apply_selection_draw_mode(0);
+  show_marquee(c, false);
+}

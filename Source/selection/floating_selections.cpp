@@ -1,0 +1,296 @@
+#include "selection/floating_selections.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/dialogs/alerts.h"
+#include "color/absorption_tables.h"
+#include "commands/menu_table.h"
+#include "document/compositing/compositor.h"
+#include "document/layers/current_layer.h"
+#include "document/layers/dynamic_layers.h"
+#include "document/layers/layer_bounds.h"
+#include "document/layers/layer_controls.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/canvas_services.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "document/tree/LayerTreeIterator.h"
+#include "document/tree/MaskChannel.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_hooks.h"
+#include "document/undo/undo_layer_stack.h"
+#include "document/undo/undo_redo.h"
+#include "paint/paint_target.h"
+#include "PicDB/picture_database.h"
+#include "rip.h"
+#include "scripts/session_script.h"
+#include "selection/channel_list.h"
+#include "tbx_rect.h"
+
+namespace {
+
+constexpr int16_t kCompositeAbsorb = 1;
+
+int16_t width_of(const ShortRect& r) { return static_cast<int16_t>(r.right - r.left); }
+
+void set_current(canvas* c, cruiser* item) { c->set_current_layer(item); }
+
+void recompute_group(cruiser* group) {
+  if (group && group->kind == kind_group)
+    recompute_group_bounds(group);
+}
+
+// One pixel of a floating selection s over its holder's pixel d, at coverage weight u (15 bits).
+uint32_t merge_pixel(uint32_t s, uint32_t d, uint32_t opacity, int16_t method) {
+  const uint32_t x = s >> 24;
+  const uint32_t a_full = opacity * (255 - x) + 256;
+  const uint32_t u = a_full >> 9;
+  if (u == 0) return d;
+  if ((d >> 24) == 255) return s;
+  const uint32_t a = a_full >> 16;
+  if (a == 0) return d;
+  uint32_t ch[3] = {(d >> 16) & 0xFF, (d >> 8) & 0xFF, d & 0xFF};
+  const uint32_t src[3] = {(s >> 16) & 0xFF, (s >> 8) & 0xFF, s & 0xFF};
+  const uint32_t m = d >> 24;
+  if (m != 0)
+    for (uint32_t& c : ch) c = 255 - (((255 - c) * 257 * (255 - m) + 0x8000) >> 16);
+  const uint32_t t = 255 - m;
+  uint32_t top;
+  if (a == 255 || t == 0)
+    top = 255 - a;
+  else if (t == 255)
+    top = 0;
+  else
+    top = (255 - a) - (((255 - a) * t * 257 + 0x8000) >> 16);
+  const AbsorptionDensityTables& dyes = absorption_density_tables();
+  for (int i = 0; i < 3; ++i) {
+    if (method == kCompositeAbsorb && dyes.absorption && dyes.density) {
+      const int32_t sum = dyes.absorption[ch[i]] + ((dyes.absorption[src[i]] * static_cast<int32_t>(u) + 0x4000) >> 15);
+      ch[i] = dyes.density[std::max(sum, 0)];
+    } else {
+      const int32_t diff = static_cast<int32_t>(src[i]) - static_cast<int32_t>(ch[i]);
+      ch[i] = static_cast<uint32_t>(static_cast<int32_t>(ch[i]) + ((diff * static_cast<int32_t>(u)) >> 15));
+    }
+  }
+  if (top != 0 && top != 255) {
+    top = std::min({top, ch[0], ch[1], ch[2]});
+    const uint32_t e = 0x7F8000 / (255 - top);
+    for (uint32_t& c : ch) c = (e * c - e * top + 0x4000) >> 15;
+  }
+  return top << 24 | (ch[0] & 0xFF) << 16 | (ch[1] & 0xFF) << 8 | (ch[2] & 0xFF);
+}
+
+// The layer's layer mask scales its coverage (255 - transparency) by mask / 256.
+void apply_layer_mask(const cruiser& l, int16_t canvas_row, int16_t canvas_left, std::vector<uint32_t>& row) {
+  const MaskChannel* m = l.layer_mask;
+  if (!m || !m->in_use || !m->mask_plane.in_use()) return;
+  const ShortRect r = mask_bounds_in_canvas(*m);
+  std::vector<uint8_t> values(row.size(), (m->flags & 1) ? 255 : 0);
+  if (canvas_row >= r.top && canvas_row < r.bottom) {
+    const int32_t from = std::max<int32_t>(canvas_left, r.left);
+    const int32_t to = std::min<int32_t>(canvas_left + static_cast<int32_t>(row.size()), r.right);
+    if (to > from)
+      m->mask_plane.database()->pb_get_mask_packed(static_cast<int16_t>(canvas_row - r.top),
+                                                    static_cast<int16_t>(from - r.left),
+                                                    static_cast<int16_t>(to - from), values.data() + (from - canvas_left),
+                                                    false);
+  }
+  for (size_t i = 0; i < row.size(); ++i) {
+    const uint32_t a = row[i] >> 24;
+    if (a == 255) continue;
+    const uint32_t scaled = 255 - ((values[i] * (255 - a)) >> 8);
+    row[i] = (row[i] & 0x00FFFFFF) | (scaled << 24);
+  }
+}
+
+// Takes an item out of the stack as a drop does: it stops being the paint target and the current
+// layer, and the group that held it fits its members again.
+void take_out_of_stack(canvas* c, cruiser* item) {
+  if (paint_target == item) clear_paint_target();
+  cruiser* parent = find_layer_parent_group(*c, item);
+  list_unlink(item->link);
+  if (parent != c) recompute_group(parent);
+  if (c->current_layer == item) set_current(c, nullptr);
+}
+
+// Notes an item's place at the front of the record's list (undo puts the items back from the
+// first entry on, so the last one taken out goes back first) and keeps the item in the record.
+void keep_in_record(UndoRecord* r, cruiser* item, ListNode* after) {
+  if (!r || !note_moved_item(r, item, after, nullptr)) return;
+  ListNode* entry = r->moved_items.prev;
+  list_unlink(*entry);
+  list_prepend(r->moved_items, *entry);
+}
+
+void hold_in_record(UndoRecord* r, cruiser* item) {
+  if (!r) {
+    release_cruiser(item);
+    return;
+  }
+  if (r->held_layers.next == nullptr) list_head_init(r->held_layers);
+  list_prepend(r->held_layers, item->link);
+}
+
+}  // namespace
+
+bool commit_layer_into_lower(canvas* c, cruiser* item, bool keep) {
+  if (!c) return false;
+  cruiser* l_item = item ? item : c->current_layer;
+  auto* l = dynamic_cast<layer*>(l_item);
+  if (!l || l->kind != kind_image_layer) return false;
+  auto* h = dynamic_cast<layer*>(find_layer_parent_group(*c, l));
+  if (!h || static_cast<picture*>(h) == c || h->kind != kind_image_layer) return false;
+  IPictureDatabase* source = l->plane_database(plane_colour);
+  IPictureDatabase* target = h->plane_database(plane_colour);
+  if (!source || !target) return false;
+
+  update_canvas_rect(c, l, nullptr, true, true);
+  if (!begin_layer_undo(c, h, false, kDropOpcode, nullptr)) {
+    error_alert(kAlertCannotUndo);
+    return false;
+  }
+  UndoRecord* r = newest_undo_record(c);
+  // The area in the holder's coordinates, clipped to it.
+  ShortRect area = l->bounds;
+  tbx_offset_rect(&area, static_cast<int16_t>(-h->origin_h), static_cast<int16_t>(-h->origin_v));
+  const ShortRect holder{0, 0, h->height, h->width};
+  if (!tbx_intersect_rect(&area, &holder, &area)) area = ShortRect{};
+  if (!tbx_rect_is_empty(&area)) {
+    save_rect_tiles_for_undo(c, h, area, false);
+    const int16_t w = width_of(area);
+    std::vector<uint32_t> s(static_cast<size_t>(w)), d(static_cast<size_t>(w));
+    const uint32_t opacity = l->attributes.opacity;
+    for (int16_t y = area.top; y < area.bottom; ++y) {
+      source->pb_get(static_cast<int16_t>(y + h->origin_v - l->origin_v),
+                     static_cast<int16_t>(area.left + h->origin_h - l->origin_h), w, s.data());
+      target->pb_get(y, area.left, w, d.data());
+      for (int16_t i = 0; i < w; ++i) d[i] = merge_pixel(s[i], d[i], opacity, l->composite_method);
+      target->pb_put(y, area.left, w, d.data());
+    }
+  }
+  if (!keep && r) {
+    r->kind = undo_drop;
+    r->second_object = l;
+    note_moved_item(r, l, l->link.prev, nullptr);
+    list_unlink(l->link);
+    hold_in_record(r, l);
+    set_current(c, h);
+    rebuild_channels_list();
+    refresh_layer_controls(true);
+  }
+  end_undo_checkpoint();
+  update_layer_bounds(h, false);
+  update_menu_state();
+  if (!keep) update_canvas_rect(c, h, nullptr, true, true);
+  return true;
+}
+
+bool composite_layer_into_canvas(canvas* c, cruiser* item) {
+  if (!c || !item) return false;
+  if (item->kind == kind_group) {
+    auto* g = dynamic_cast<cruiser_group*>(item);
+    bool any = false;
+    for (ListNode* n = g ? g->children.next : nullptr; n && n != &g->children; n = n->next)
+      any = composite_layer_into_canvas(c, cruiser::from_link(n)) || any;
+    return any;
+  }
+  if (item->kind == kind_shape || item->kind == kind_text) return false;
+  auto* l = dynamic_cast<picture*>(item);
+  IPictureDatabase* source = l ? l->plane_database(plane_colour) : nullptr;
+  IPictureDatabase* target = c->plane_database(plane_colour);
+  if (!source || !target) return false;
+  ShortRect area;
+  if (!tbx_intersect_rect(&c->bounds, &item->bounds, &area)) return true;
+  const int16_t w = width_of(area);
+  std::vector<uint32_t> s(static_cast<size_t>(w)), d(static_cast<size_t>(w));
+  setup_picture_combine(l, false);
+  const FloatCombineProc combine = IRIP::GetFloatCombineProc();
+  if (!combine) return false;
+  for (int16_t y = area.top; y < area.bottom; ++y) {
+    source->pb_get(static_cast<int16_t>(y - item->origin_v), static_cast<int16_t>(area.left - item->origin_h), w,
+                   s.data());
+    apply_layer_mask(*item, y, area.left, s);
+    target->pb_get(y, area.left, w, d.data());
+    IRIP::SetCombineCoordinates(area.left, y);
+    combine(d.data(), s.data(), w);
+    target->pb_put(y, area.left, w, d.data());
+  }
+  return true;
+}
+
+void drop_selected_layers(canvas* c, bool with_undo) {
+  if (!c) return;
+  const uint8_t recording = recording_suspended;
+  recording_suspended = 1;
+  cruiser* current = c->current_layer;
+  if (c->is_canvas && current && c->get_doc_window())
+    deselect_all_layers(c);
+
+  // The layers from the bottom of the stack up, as they are composited (groups are entered,
+  // not counted), and the union of their bounds.
+  std::vector<cruiser*> layers;
+  ShortRect united{};
+  LayerWalker walk;
+  walk.Init(&c->children, true, true);
+  for (cruiser* item = walk.Next(); item; item = walk.Next()) {
+    if (item->kind == kind_group) continue;
+    if (layers.empty())
+      united = item->bounds;
+    else
+      tbx_union_rect(&united, &item->bounds, &united);
+    layers.push_back(item);
+  }
+
+  UndoRecord* r = nullptr;
+  if (with_undo) {
+    if (!begin_undo_record(c, undo_drop, kDropAllOpcode, false)) {
+      error_alert(kAlertCannotUndo);
+      recording_suspended = recording;
+      update_menu_state();
+      return;
+    }
+    r = newest_undo_record(c);
+    r->second_object = current;
+    ShortRect saved;
+    const ShortRect whole{0, 0, c->height, c->width};
+    if (tbx_intersect_rect(&united, &whole, &saved)) checkpoint_more_rect(c, saved, false);
+  }
+
+  for (cruiser* n : layers) {
+    ListNode* after = n->link.prev;
+    if (!(n->flags & kItemHidden)) {
+      // What has no pixels to composite here keeps its place instead of being lost.
+      if (!composite_layer_into_canvas(c, n)) continue;
+      set_document_changed(c->document_changed, true);
+      update_canvas_rect(c, n, nullptr, true, true);
+    }
+    take_out_of_stack(c, n);
+    keep_in_record(r, n, after);
+    hold_in_record(r, n);
+  }
+  if (c->current_layer)
+    deselect_all_layers(c);
+
+  // Groups left empty go into the record as well.
+  if (r) {
+    for (ListNode* node = c->children.next; node && node != &c->children;) {
+      ListNode* next = node->next;
+      cruiser* item = cruiser::from_link(node);
+      auto* g = dynamic_cast<cruiser_group*>(item);
+      if (item->kind == kind_group && g && list_head_empty(g->children)) {
+        ListNode* after = node->prev;
+        list_unlink(*node);
+        keep_in_record(r, item, after);
+        hold_in_record(r, item);
+      }
+      node = next;
+    }
+  }
+  recording_suspended = recording;
+  if (r) end_undo_checkpoint();
+  update_menu_state();
+}

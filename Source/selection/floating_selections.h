@@ -1,0 +1,26 @@
+// Putting layer pixels back into the picture beneath and taking the layer away: a floating
+// selection merged into the image layer that holds it, and every layer of a canvas dropped into
+// the canvas.
+#pragma once
+
+#include <cstdint>
+
+class canvas;
+class cruiser;
+
+// The session command of a drop.
+constexpr int16_t kDropOpcode = 89;
+constexpr int16_t kDropAllOpcode = 100;
+constexpr int16_t kAlertCannotUndo = 249;
+
+// Merges a floating selection (an image layer held by another image layer; null: the canvas's
+// current layer) into its holder with undo, and makes the holder current. With keep set the
+// pixels are merged but the floating selection stays. False, nothing done, for any other layer.
+bool commit_layer_into_lower(canvas* c, cruiser* item, bool keep);
+// Composites one layer (a group: each of its members) into the canvas's colour plane through
+// its layer mask and the tile engine's floating-selection combine; false when its kind has no
+// pixels to composite here (shapes and text, which keep their place in the stack).
+bool composite_layer_into_canvas(canvas* c, cruiser* item);
+// Drops every layer of the canvas into it, in one undo record with with_undo; hidden layers go
+// without being composited. Afterwards no layer is current.
+void drop_selected_layers(canvas* c, bool with_undo);

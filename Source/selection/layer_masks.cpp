@@ -1,0 +1,243 @@
+#include "selection/layer_masks.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "document/tree/MaskChannel.h"
+#include "palettes/ThumbnailCache.h"
+#include "PicDB/picture_database.h"
+#include "selection/mask_channels.h"
+#include "rip.h"
+#include "tbx_rect.h"
+#include "Tiles/tile_constants.h"
+
+namespace {
+
+constexpr uint32_t kWholeMaskOpacity = 0x8000;
+constexpr uint32_t kRedOverlay = 0xFFFF0000;
+
+int16_t width_of(const ShortRect& r) { return static_cast<int16_t>(r.right - r.left); }
+int16_t height_of(const ShortRect& r) { return static_cast<int16_t>(r.bottom - r.top); }
+
+ShortRect moved(ShortRect r, int32_t dh, int32_t dv) {
+  tbx_offset_rect(&r, static_cast<int16_t>(dh), static_cast<int16_t>(dv));
+  return r;
+}
+
+void forget_thumbnail(const MaskChannel* m) {
+  if (canvas* c = current_canvas; c && c->thumbnails) c->thumbnails->ForgetLayer(m);
+}
+
+// A new database covering `to`, the old rows (the rectangle `from` of the canvas) copied into
+// it where they lie; false, with the mask unchanged, when it cannot be had.
+bool rebuild_mask_database(MaskChannel* m, const ShortRect& from, const ShortRect& to) {
+  IPictureDatabase* old = m->mask_plane.database();
+  const int16_t words = static_cast<int16_t>((width_of(to) + 3) / 4);
+  IPictureDatabase* fresh = IRIP::CreatePictureDatabase(words, height_of(to), old);
+  if (!fresh) return false;
+  if (!fresh->IsValid()) {
+    delete fresh;
+    return false;
+  }
+  const int16_t w = width_of(from);
+  std::vector<uint8_t> row;
+  try {
+    row.resize(static_cast<size_t>(std::max<int16_t>(w, 1)));
+  } catch (const std::bad_alloc&) {
+    fresh->dispose_database();
+    return false;
+  }
+  for (int16_t i = 0; i < height_of(from) && w > 0; ++i) {
+    old->pb_get_mask_packed(i, 0, w, row.data(), false);
+    fresh->pb_put_mask_packed(static_cast<int16_t>(i + from.top - to.top),
+                              static_cast<int16_t>(from.left - to.left), w, row.data());
+  }
+  picture* owner = m->mask_plane.owner;
+  const uint8_t created = m->mask_plane.created;
+  if (!m->mask_plane.adopt(fresh, owner)) return false;
+  m->mask_plane.created = created;
+  return true;
+}
+
+// The mask value at a canvas point: the outside value where the mask does not reach.
+uint8_t mask_value_at(const MaskChannel& m, int32_t h, int32_t v, std::vector<uint8_t>& row,
+                      int32_t& row_v) {
+  const ShortRect r = mask_bounds_in_canvas(m);
+  if (h < r.left || h >= r.right || v < r.top || v >= r.bottom) return (m.flags & 1) ? 255 : 0;
+  if (row_v != v) {
+    row.resize(static_cast<size_t>(width_of(r)));
+    m.mask_plane.database()->pb_get_mask_packed(static_cast<int16_t>(v - r.top), 0, width_of(r), row.data(),
+                                                false);
+    row_v = v;
+  }
+  return row[static_cast<size_t>(h - r.left)];
+}
+
+}  // namespace
+
+bool create_layer_mask(cruiser* item, const ShortRect& rect, const ShortRect& canvas_rect, uint8_t fill) {
+  auto* l = dynamic_cast<layer*>(item);
+  if (!l) return false;
+  if (l->masked_copy) {
+    l->masked_copy->layer_mask = nullptr;
+    release_cruiser(l->masked_copy);
+    l->masked_copy = nullptr;
+  }
+  l->mark_changed(1);
+  l->mask_state[0] = l->mask_state[1] = l->mask_state[2] = 0;
+  if (l->layer_mask) return false;
+  ShortRect u;
+  tbx_union_rect(&rect, &canvas_rect, &u);
+  if (width_of(u) <= 0 || height_of(u) <= 0) return false;
+  const uint32_t constant = fill * 0x01010101u;
+  IPictureDatabase* db = IRIP::CreatePictureDatabase(static_cast<int16_t>((width_of(u) + 3) / 4), height_of(u),
+                                                     constant, tdt_pixel32, 0.0, 0.0);
+  if (!db) return false;
+  if (!db->IsValid()) {
+    delete db;
+    return false;
+  }
+  auto* m = new (std::nothrow) MaskChannel;
+  if (!m) {
+    db->dispose_database();
+    return false;
+  }
+  if (!m->mask_plane.adopt(db, l)) {
+    delete m;
+    return false;
+  }
+  m->flags = 1;
+  m->in_use = 1;
+  m->overlay_opacity = kWholeMaskOpacity;
+  m->overlay_colour = kRedOverlay;
+  m->layer_bounds = l->bounds;
+  m->origin_h = l->bounds.left;
+  m->origin_v = l->bounds.top;
+  m->bounds = moved(u, -l->bounds.left, -l->bounds.top);
+  l->layer_mask = m;
+  return true;
+}
+
+bool fit_layer_mask_to_layer(layer* l, const ShortRect& limit, bool force) {
+  MaskChannel* m = l ? l->layer_mask : nullptr;
+  if (!m || !m->mask_plane.in_use()) return false;
+  const ShortRect L = l->bounds;
+  ShortRect O = m->layer_bounds;
+  if (tbx_rect_is_empty(&O))  // not known: the layer kept its size
+    O = ShortRect{m->origin_v, m->origin_h, static_cast<int16_t>(m->origin_v + height_of(L)),
+                  static_cast<int16_t>(m->origin_h + width_of(L))};
+  if (!force && tbx_equal_rect(&O, &L)) return true;
+  const ShortRect M = mask_bounds_in_canvas(*m);
+  const int32_t d_top = L.top - O.top, d_left = L.left - O.left;
+  ShortRect fitted;
+  if (L.bottom - O.bottom == d_top && L.right - O.right == d_left) {
+    // The layer moved: its mask moves with it, and takes in the limit.
+    const ShortRect shifted = moved(M, d_left, d_top);
+    ShortRect u;
+    tbx_union_rect(&shifted, &limit, &u);
+    if (!tbx_equal_rect(&u, &shifted) && !rebuild_mask_database(m, shifted, u)) return false;
+    fitted = u;
+    forget_thumbnail(m);
+  } else {
+    // The layer changed its size: the mask stays and grows by whole tiles to cover it.
+    ShortRect u;
+    tbx_union_rect(&L, &M, &u);
+    fitted = M;
+    if (!tbx_equal_rect(&u, &M)) {
+      const int32_t rows = RIP::kTileSide, values = RIP::kMaskTileRowBytes;
+      ShortRect v = u;
+      v.bottom = static_cast<int16_t>(v.top + (height_of(u) + rows - 1) / rows * rows);
+      v.right = static_cast<int16_t>(v.left + (width_of(u) + values - 1) / values * values);
+      if (!rebuild_mask_database(m, M, v)) return false;
+      fitted = v;
+    }
+  }
+  m->bounds = moved(fitted, -L.left, -L.top);
+  m->origin_h = L.left;
+  m->origin_v = L.top;
+  m->layer_bounds = L;
+  return true;
+}
+
+bool copy_layer_mask(cruiser* source, cruiser* target, const ShortRect& limit) {
+  if (!source || !target || !source->layer_mask) return false;
+  if (target->layer_mask == source->layer_mask) return true;
+  free_layer_mask(target);
+  target->drop_linked_item();
+  const MaskChannel& from = *source->layer_mask;
+  const ShortRect r = mask_bounds_in_canvas(from);
+  IPictureDatabase* old = from.mask_plane.database();
+  if (!old || !create_layer_mask(target, r, limit, static_cast<uint8_t>(old->GetConstValue() & 0xFF))) return false;
+  MaskChannel* to = target->layer_mask;
+  const ShortRect t = mask_bounds_in_canvas(*to);
+  std::vector<uint8_t> row(static_cast<size_t>(width_of(r)));
+  for (int16_t i = 0; i < height_of(r); ++i) {
+    old->pb_get_mask_packed(i, 0, width_of(r), row.data(), false);
+    to->mask_plane.database()->pb_put_mask_packed(static_cast<int16_t>(r.top - t.top + i),
+                                                  static_cast<int16_t>(r.left - t.left), width_of(r), row.data());
+  }
+  to->flags = from.flags;
+  to->in_use = from.in_use;
+  to->shown = from.shown;
+  return true;
+}
+
+void fold_layer_mask_into_transparency(cruiser* item) {
+  auto* l = dynamic_cast<layer*>(item);
+  if (!l || !l->layer_mask || !l->layer_mask->mask_plane.in_use()) return;
+  IPictureDatabase* db = l->plane_database(plane_colour);
+  if (!db) return;
+  const ShortRect b = l->bounds;
+  const int16_t w = width_of(b);
+  if (w <= 0) return;
+  std::vector<uint32_t> pixels(static_cast<size_t>(w));
+  std::vector<uint8_t> mask_row;
+  int32_t mask_row_v = INT32_MIN;
+  for (int16_t v = b.top; v < b.bottom; ++v) {
+    const int16_t row = static_cast<int16_t>(v - l->origin_v), column = static_cast<int16_t>(b.left - l->origin_h);
+    db->pb_get(row, column, w, pixels.data());
+    for (int16_t i = 0; i < w; ++i) {
+      const uint32_t t = pixels[static_cast<size_t>(i)] >> 24;
+      if (t == 255) continue;
+      const uint32_t m = mask_value_at(*l->layer_mask, b.left + i, v, mask_row, mask_row_v);
+      const uint32_t folded = 255 - ((255 - t) * m / 256);
+      pixels[static_cast<size_t>(i)] = (pixels[static_cast<size_t>(i)] & 0x00FFFFFF) | (folded << 24);
+    }
+    db->pb_put(row, column, w, pixels.data());
+  }
+}
+
+void move_transparency_into_layer_mask(cruiser* item, const ShortRect& canvas_rect) {
+  auto* l = dynamic_cast<layer*>(item);
+  if (!l) return;
+  if (!l->layer_mask) {
+    if (!create_layer_mask(l, l->bounds, canvas_rect, 0)) return;
+    l->layer_mask->flags = 0;  // hidden wherever the layer had nothing
+  }
+  MaskChannel* m = l->layer_mask;
+  IPictureDatabase* db = l->plane_database(plane_colour);
+  IPictureDatabase* mask_db = m->mask_plane.database();
+  if (!db || !mask_db) return;
+  const ShortRect r = mask_bounds_in_canvas(*m);
+  ShortRect area;
+  if (!tbx_intersect_rect(&l->bounds, &r, &area)) return;
+  const int16_t w = width_of(area);
+  std::vector<uint32_t> pixels(static_cast<size_t>(w));
+  std::vector<uint8_t> values(static_cast<size_t>(w));
+  for (int16_t v = area.top; v < area.bottom; ++v) {
+    const int16_t row = static_cast<int16_t>(v - l->origin_v), column = static_cast<int16_t>(area.left - l->origin_h);
+    db->pb_get(row, column, w, pixels.data());
+    for (int16_t i = 0; i < w; ++i) {
+      uint32_t& p = pixels[static_cast<size_t>(i)];
+      values[static_cast<size_t>(i)] = static_cast<uint8_t>(255 - (p >> 24));
+      p &= 0x00FFFFFF;
+    }
+    db->pb_put(row, column, w, pixels.data());
+    mask_db->pb_put_mask_packed(static_cast<int16_t>(v - r.top), static_cast<int16_t>(area.left - r.left), w,
+                                values.data());
+  }
+}

@@ -1,0 +1,28 @@
+// Layer masks: the grey-level mask of a layer, 8-bit values packed four to a word of their
+// database, covering a rectangle of the canvas that always takes in the layer and the canvas.
+#pragma once
+
+#include <cstdint>
+
+#include "ShortRect.h"
+
+class cruiser;
+class layer;
+
+// Gives a layer without a layer mask one over the union of the two rectangles (its bounds and
+// the canvas's), every value the fill value; false when it has one already or memory fails.
+bool create_layer_mask(cruiser* item, const ShortRect& rect, const ShortRect& canvas_rect, uint8_t fill);
+// Makes the layer's mask follow the layer: it moves with a layer that moved and grows to cover
+// the layer and the limit (the canvas's bounds). True when the mask fits; false without a mask
+// or when growing failed (the mask is then unchanged).
+bool fit_layer_mask_to_layer(layer* l, const ShortRect& limit, bool force = false);
+// Gives the target a copy of the source's layer mask (its own replaced) that also covers the
+// limit; true as well when both already share one mask, false when the source has none or
+// memory fails.
+bool copy_layer_mask(cruiser* source, cruiser* target, const ShortRect& limit);
+// Over the layer's bounds every pixel's transparency t (other than 255) becomes
+// 255 - (255 - t) * m / 256, m the mask value there; nothing without a layer mask.
+void fold_layer_mask_into_transparency(cruiser* item);
+// The layer's transparency goes into its layer mask (made when it has none, within the canvas
+// rectangle): each pixel's opacity becomes the mask value and the pixel turns opaque.
+void move_transparency_into_layer_mask(cruiser* item, const ShortRect& canvas_rect);

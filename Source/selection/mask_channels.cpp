@@ -1,0 +1,46 @@
+#include "selection/mask_channels.h"
+
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/MaskChannel.h"
+#include "palettes/ThumbnailCache.h"
+#include "PicDB/picture_database.h"
+#include "selection/channel_list.h"
+#include "tools/magic_wand_state.h"
+
+void free_channel(MaskChannel* mask) { delete mask; }
+
+void remove_mask_channel(picture* owner, MaskChannel* mask) {
+  if (!owner || !mask) return;
+  if (owner->is_canvas) {
+    canvas* c = static_cast<canvas*>(owner);
+    if (canvas_mask_reference(c) == mask) free_canvas_mask_reference(c);
+  }
+  list_unlink(mask->link);
+  mask->link.next = mask->link.prev = nullptr;
+  if (PictureDatabaseShare* share = mask->mask_plane.share; share && share->database) {
+    if (share->database->IsValid()) share->database->dispose_database();
+    share->database = nullptr;
+  }
+  delete mask;
+}
+
+void free_mask_channels(picture* owner) {
+  if (!owner || !owner->mask_channels.next) return;
+  while (!list_head_empty(owner->mask_channels))
+    remove_mask_channel(owner, reinterpret_cast<MaskChannel*>(owner->mask_channels.prev));
+  list_head_init(owner->mask_channels);
+}
+
+void free_channel_list(picture* owner) {
+  if (owner && owner->is_canvas) free_channel_entries(static_cast<canvas*>(owner));
+  free_mask_channels(owner);
+}
+
+void free_layer_mask(cruiser* item) {
+  if (!item || !item->layer_mask) return;
+  MaskChannel* mask = item->layer_mask;
+  if (canvas* c = current_canvas; c && c->thumbnails) c->thumbnails->ForgetLayer(mask);
+  item->layer_mask = nullptr;
+  free_channel(mask);
+}

@@ -1,0 +1,22 @@
+// Freeing the masks of a document: mask channels of a picture, a layer's layer mask, and the
+// records undo holds on to.
+#pragma once
+
+class canvas;
+class cruiser;
+class picture;
+struct MaskChannel;
+
+// Deletes a mask record that is in no list (one an undo record took out, or a layer mask that
+// is no longer any layer's); its database goes with its last reference.
+void free_channel(MaskChannel* mask);
+// Unlinks a mask channel from its owner and frees it, its database at once; a canvas's magic
+// wand forgets it first.
+void remove_mask_channel(picture* owner, MaskChannel* mask);
+// Removes every mask channel of the picture, the last first.
+void free_mask_channels(picture* owner);
+// A canvas's channel rows, then its mask channels (a layer has only the latter).
+void free_channel_list(picture* owner);
+// Removes the item's layer mask: the document's thumbnails forget it, its database and record
+// are freed and the item's pointer cleared.
+void free_layer_mask(cruiser* item);

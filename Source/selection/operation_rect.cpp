@@ -1,0 +1,85 @@
+#include "selection/operation_rect.h"
+
+#include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/layer.h"
+#include "selection/ChannelEntry.h"
+#include "selection/floating_selections.h"
+#include "selection/selection_state.h"
+#include "tbx_rect.h"
+
+namespace {
+
+void set(uint8_t* flag, uint8_t value) {
+  if (flag) *flag = value;
+}
+
+bool edited_kind(int16_t kind) {
+  return kind == kind_image_layer || kind == kind_watercolour_layer || kind == kind_liquid_ink_layer;
+}
+
+ShortRect moved(ShortRect r, int16_t dh, int16_t dv) {
+  tbx_offset_rect(&r, dh, dv);
+  return r;
+}
+
+// The selection decides the area, when one is in force: true then.
+bool by_selection(canvas* c, uint8_t* rectangular) {
+  if (!c->selection_present) return false;
+  if (c->selection_kind_switch) {
+    c->operation_rect = c->selection_state.marquee;
+    set(rectangular, 1);
+    return true;
+  }
+  if (c->selection_state.mask_selection || canvas_has_active_frisket(c)) {
+    c->operation_rect = c->mask_bounds;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool compute_operation_rect(canvas* c, uint8_t* rectangular, uint8_t* has_layer, uint8_t* channel_flag,
+                            uint8_t* whole_area, bool keep_floating) {
+  for (uint8_t* flag : {rectangular, has_layer, channel_flag, whole_area}) set(flag, 0);
+  // A document of this build has no window of its own yet, so being a document is what counts.
+  if (!c || c->kind != kind_image_layer || !c->is_canvas) return false;
+  const ChannelEntry* entry = c->current_channel;
+  const bool canvas_channel = entry && entry->kind == kChannelEntryCanvasMask;
+  if (canvas_channel) set(channel_flag, 1);
+  cruiser* l = canvas_channel ? nullptr : c->current_layer;
+  if (l) {
+    if (!keep_floating && l->kind == kind_image_layer) {
+      auto* p = static_cast<picture*>(l);
+      if (!list_head_empty(p->children)) {
+        commit_layer_into_lower(c, cruiser::from_link(p->children.prev), false);
+      } else if (commit_layer_into_lower(c, l, false) && c->current_layer) {
+        l = c->current_layer;
+      }
+    }
+    set(has_layer, 1);
+    if (entry && (entry->kind == kChannelEntryLayerMask || entry->kind == 1)) set(channel_flag, 1);
+    auto* target = dynamic_cast<picture*>(l);
+    if (!by_selection(c, rectangular)) {
+      c->operation_rect = l->bounds;
+      set(rectangular, 1);
+      auto* image = dynamic_cast<layer*>(l);
+      if (l->kind == kind_image_layer && !(image && image->framed && image->transform_state > 0)) set(whole_area, 1);
+    }
+    c->operation_rect_local = moved(c->operation_rect, static_cast<int16_t>(-l->origin_h),
+                                    static_cast<int16_t>(-l->origin_v));
+    if (target && edited_kind(l->kind)) {
+      target->operation_rect = c->operation_rect;
+      target->operation_rect_local = c->operation_rect_local;
+    }
+    return true;
+  }
+  if (!by_selection(c, rectangular)) {
+    set(whole_area, 1);
+    set(rectangular, 1);
+    c->operation_rect = ShortRect{0, 0, c->height, c->width};
+  }
+  c->operation_rect_local = c->operation_rect;
+  return true;
+}

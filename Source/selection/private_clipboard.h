@@ -1,0 +1,36 @@
+// The program's private clipboard, a layer only this program understands, and its exchange with
+// the system clipboard: other programs see it as a picture ('PICT', a device-independent bitmap
+// behind a 10-byte header) once the program hands it over, and what they copy comes back in as a
+// new clipboard layer. Also the enable state of the edit commands that follows it.
+#pragma once
+
+#include <cstdint>
+
+class layer;
+
+// Set while the private clipboard holds something the system clipboard has not been given yet.
+extern uint8_t private_clipboard_flag;
+// The system clipboard's change count as last seen.
+extern int16_t system_clipboard_count;
+
+// Limits of the exchange.
+constexpr int32_t kClipboardAskBytes = 0x80000;      // larger exports ask first
+constexpr int32_t kClipboardMostPixels = 64000000;   // larger imports are refused
+constexpr int16_t kAlertClipboardExport = 132;
+constexpr int16_t kClipboardSizeQuestion = 452;  // items of string list 1
+constexpr int16_t kClipboardLayerName = 357;
+
+// The clipboard layer, null when empty.
+layer* private_clipboard_layer();
+// The clipboard takes the layer (null: empties it); it is to be handed over on the next switch.
+void set_private_clipboard(layer* l);
+// Hands the clipboard layer to the system clipboard as a picture, asking first when it is large.
+void export_private_clipboard();
+// Replaces the private clipboard by the system clipboard's picture, or empties it.
+void import_system_clipboard();
+
+// Recomputes the enable state of Cut, Copy and Paste in their three data sources (listeners
+// hear only a change).
+void refresh_edit_command_sources();
+// Takes in a change of the system clipboard first, then refreshes the sources.
+void update_edit_command_sources();

@@ -1,0 +1,18 @@
+#include "selection/select_none.h"
+
+#include "commands/menu_table.h"
+#include "document/tree/canvas.h"
+#include "scripts/session_script.h"
+#include "selection/draw_mode.h"
+#include "selection/marquee.h"
+#include "selection/selection_state.h"
+
+void select_none(canvas* c) {
+  if (!canvas_has_selection(c, nullptr)) return;
+  c->selection_present = 0;
+  show_marquee(c, false);
+  apply_draw_mode(c, 0);
+  update_menu_state();
+  const ScriptRecordHeader header{kSelectNoneOpcode, kSelectNoneSubCode, 8};
+  record_to_all_sessions(&header, 8, kScriptHeader);
+}

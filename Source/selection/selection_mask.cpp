@@ -1,0 +1,268 @@
+#include "selection/selection_mask.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "document/tree/canvas.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "PicDB/picture_database.h"
+#include "selection/draw_mode.h"
+#include "selection/frisket.h"
+#include "selection/selection_outline.h"
+#include "tbx_draw.h"
+#include "tbx_port.h"
+#include "tbx_rect.h"
+#include "TbxWindowRecord.h"
+#include "tools/tool_stack.h"
+
+namespace {
+
+constexpr int32_t kSubSamples = 4;  // per pixel, in each direction
+constexpr double kFixedOne = 65536.0;
+
+struct ScanEdge {
+  double x0, y0, x1, y1;  // pixels, y0 < y1
+  int32_t winding;        // +1 running down the picture, -1 up
+};
+
+// The polygon edges of an outline and of its holes (its members), at any depth.
+void collect_edges(const Frisket& f, std::vector<ScanEdge>& out) {
+  const int32_t last = std::min<int32_t>(f.last_point, static_cast<int32_t>(f.points.size()) - 1);
+  for (int32_t i = 0; i < last; ++i) {
+    const FrisketPoint& a = f.points[static_cast<size_t>(i)];
+    const FrisketPoint& b = f.points[static_cast<size_t>(i) + 1];
+    if (a.v == b.v) continue;
+    const bool down = b.v > a.v;
+    const FrisketPoint& top = down ? a : b;
+    const FrisketPoint& bottom = down ? b : a;
+    out.push_back(ScanEdge{top.h / kFixedOne, top.v / kFixedOne, bottom.h / kFixedOne,
+                           bottom.v / kFixedOne, down ? 1 : -1});
+  }
+  if (list_head_empty(f.members)) return;
+  for (const ListNode* n = f.members.next; n != &f.members; n = n->next)
+    collect_edges(*Frisket::from_link(n), out);
+}
+
+bool drawn(const Frisket& f) {
+  return (f.flags & kFrisketActive) && !(f.flags & (kFrisketAutoOutline | kFrisketCurve));
+}
+
+// Scan-converts one outline with its holes into the picture's mask; the rectangle of the
+// pixels written comes back (empty when none).
+ShortRect scan_convert_frisket(picture* p, const Frisket& f) {
+  IPictureDatabase* db = p->plane_database(plane_colour);
+  if (!db || p->width <= 0 || p->height <= 0) return ShortRect{};
+  std::vector<ScanEdge> edges;
+  collect_edges(f, edges);
+  if (edges.empty()) return ShortRect{};
+  double top = edges[0].y0, bottom = edges[0].y1, left = edges[0].x0, right = edges[0].x0;
+  for (const ScanEdge& e : edges) {
+    top = std::min(top, e.y0), bottom = std::max(bottom, e.y1);
+    left = std::min({left, e.x0, e.x1}), right = std::max({right, e.x0, e.x1});
+  }
+  const int32_t band_top = std::max<int32_t>(0, static_cast<int32_t>(std::floor(top)));
+  const int32_t band_bottom = std::min<int32_t>(p->height, static_cast<int32_t>(std::ceil(bottom)));
+  const int32_t band_left = std::max<int32_t>(0, static_cast<int32_t>(std::floor(left)));
+  const int32_t band_right = std::min<int32_t>(p->width, static_cast<int32_t>(std::ceil(right)));
+  if (band_bottom <= band_top || band_right <= band_left) return ShortRect{};
+  const int32_t width = band_right - band_left;
+  const bool winding = (f.flags & kFrisketWinding) != 0;
+  const bool inverted = (f.flags & kFrisketInverted) != 0;
+  std::vector<uint16_t> coverage(static_cast<size_t>(width));
+  std::vector<uint32_t> row(static_cast<size_t>(width));
+  std::vector<std::pair<double, int32_t>> crossings;
+  int32_t w_top = INT32_MAX, w_left = INT32_MAX, w_bottom = INT32_MIN, w_right = INT32_MIN;
+  for (int32_t y = band_top; y < band_bottom; ++y) {
+    std::fill(coverage.begin(), coverage.end(), 0);
+    bool any = false;
+    for (int32_t k = 0; k < kSubSamples; ++k) {
+      const double sy = y + (k + 0.5) / kSubSamples;
+      crossings.clear();
+      for (const ScanEdge& e : edges)
+        if (e.y0 <= sy && sy < e.y1)
+          crossings.emplace_back(e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.winding);
+      std::sort(crossings.begin(), crossings.end());
+      int32_t count = 0;
+      for (size_t i = 0; i + 1 < crossings.size(); ++i) {
+        count += winding ? crossings[i].second : 1;
+        const bool inside = winding ? count != 0 : (count & 1) != 0;
+        if (!inside) continue;
+        // Sub-samples whose centres lie in [a, b).
+        const int32_t first = static_cast<int32_t>(std::ceil(crossings[i].first * kSubSamples - 0.5));
+        const int32_t end = static_cast<int32_t>(std::ceil(crossings[i + 1].first * kSubSamples - 0.5));
+        for (int32_t s = std::max(first, band_left * kSubSamples);
+             s < std::min(end, band_right * kSubSamples); ++s) {
+          ++coverage[static_cast<size_t>(s / kSubSamples - band_left)];
+          any = true;
+        }
+      }
+    }
+    if (!any) continue;
+    db->pb_get(static_cast<int16_t>(y), static_cast<int16_t>(band_left), static_cast<int16_t>(width), row.data());
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t c = coverage[static_cast<size_t>(x)] * 255u / (kSubSamples * kSubSamples);
+      if (c == 0) continue;
+      uint32_t m = row[static_cast<size_t>(x)] >> 24;
+      m = inverted ? m + (255 - m) * c / 255 : m - c * m / 255;
+      row[static_cast<size_t>(x)] = (row[static_cast<size_t>(x)] & 0x00FFFFFF) | (m << 24);
+      w_top = std::min(w_top, y), w_bottom = std::max(w_bottom, y + 1);
+      w_left = std::min(w_left, band_left + x), w_right = std::max(w_right, band_left + x + 1);
+    }
+    db->pb_put(static_cast<int16_t>(y), static_cast<int16_t>(band_left), static_cast<int16_t>(width), row.data());
+  }
+  if (w_top == INT32_MAX) return ShortRect{};
+  return ShortRect{static_cast<int16_t>(w_top), static_cast<int16_t>(w_left), static_cast<int16_t>(w_bottom),
+                   static_cast<int16_t>(w_right)};
+}
+
+void rasterize_list(picture* p, const ListHead& list, ShortRect& result, bool& any) {
+  if (list_head_empty(list)) return;
+  for (const ListNode* n = list.next; n != &list; n = n->next) {
+    const Frisket& f = *Frisket::from_link(n);
+    if (f.group) {
+      rasterize_list(p, f.members, result, any);
+      continue;
+    }
+    if (!drawn(f)) continue;
+    const ShortRect r = scan_convert_frisket(p, f);
+    if (tbx_rect_is_empty(&r)) continue;
+    if (any)
+      tbx_union_rect(&result, &r, &result);
+    else
+      result = r;
+    any = true;
+  }
+}
+
+void set_feather(ListHead& list, int32_t feather) {
+  if (list_head_empty(list)) return;
+  for (ListNode* n = list.next; n != &list; n = n->next) {
+    Frisket* f = Frisket::from_link(n);
+    f->feather_radius = feather;
+    set_feather(f->members, feather);
+  }
+}
+
+ShortRect grown_window_rect(canvas* c, const ShortRect& doc_rect, int16_t by) {
+  ShortRect r = c->doc_rect_to_visible_window_rect(&doc_rect);
+  tbx_inset_rect(&r, static_cast<int16_t>(-by), static_cast<int16_t>(-by));
+  return r;
+}
+
+void draw_outlines(canvas* c, const ListHead& list) {
+  if (list_head_empty(list)) return;
+  for (const ListNode* n = list.next; n != &list; n = n->next) {
+    const Frisket& f = *Frisket::from_link(n);
+    const int32_t last = std::min<int32_t>(f.last_point, static_cast<int32_t>(f.points.size()) - 1);
+    for (int32_t i = 0; i <= last; ++i) {
+      const FrisketPoint& pt = f.points[static_cast<size_t>(i)];
+      const ShortPoint w = c->doc_fixed_to_window_point(FixedPoint{pt.h, pt.v});
+      if (i == 0)
+        tbx_move_pen_to(w.h, w.v);
+      else
+        tbx_draw_line_to(w.h, w.v);
+    }
+    draw_outlines(c, f.members);
+  }
+}
+
+}  // namespace
+
+void fill_mask_rect(picture* p, ShortRect* rect) {
+  if (!p || !rect) return;
+  rect->top = std::max<int16_t>(rect->top, 0), rect->left = std::max<int16_t>(rect->left, 0);
+  rect->bottom = std::min(rect->bottom, p->height), rect->right = std::min(rect->right, p->width);
+  IPictureDatabase* db = p->plane_database(plane_colour);
+  if (!db || rect->left >= rect->right || rect->top >= rect->bottom) return;
+  const int16_t n = static_cast<int16_t>(rect->right - rect->left);
+  std::vector<uint32_t> row(static_cast<size_t>(n));
+  for (int16_t y = rect->top; y < rect->bottom; ++y) {
+    db->pb_get(y, rect->left, n, row.data());
+    for (uint32_t& v : row) v |= 0xFF000000u;
+    db->pb_put(y, rect->left, n, row.data());
+  }
+}
+
+ShortRect* rasterize_friskets_into_mask(picture* p, const ListHead& friskets, ShortRect* out) {
+  ShortRect result{};
+  bool any = false;
+  canvas* current = p && p == current_canvas ? current_canvas : nullptr;
+  if (current) clear_selection_path_list(current);
+  if (p) rasterize_list(p, friskets, result, any);
+  if (current) {
+    const ShortRect whole{0, 0, current->height, current->width};
+    tbx_intersect_rect(&result, &whole, &current->mask_bounds);
+    current->selection_state.friskets_rasterised = 1;
+    current->selection_state.mask_selection = 0;
+    clear_selection_path_list(current);
+    trace_mask_outline(current, current->mask_bounds);
+    result = current->mask_bounds;
+  }
+  if (out) *out = result;
+  return out;
+}
+
+void rasterize_selection(picture* p) {
+  if (!p) return;
+  ShortRect whole{0, 0, p->height, p->width};
+  fill_mask_rect(p, &whole);
+  rasterize_friskets_into_mask(p, p->friskets, &p->mask_bounds);
+}
+
+void erase_selection_mask(canvas* c) {
+  if (!c) return;
+  CanvasSelectionState& s = c->selection_state;
+  if (s.friskets_rasterised) {
+    fill_mask_rect(c, &c->mask_bounds);
+    s.friskets_rasterised = 0;
+    if (c->get_doc_window()) c->invalidate_rect(grown_window_rect(c, c->mask_bounds, 1));
+  } else if (s.mask_selection) {
+    fill_mask_rect(c, &c->mask_bounds);
+    s.friskets_rasterised = 0;
+    s.mask_selection = 0;
+    c->invalidate_window();
+  }
+  update_canvas_area(c, c->mask_bounds);
+  rasterize_friskets_into_mask(c, c->friskets, &c->mask_bounds);
+  if (c->selection_kind_switch) s.marquee = c->mask_bounds;
+  s.mask_selection = 0;
+  s.friskets_rasterised = 1;
+  set_document_changed(c->document_changed, true);
+  update_canvas_area(c, c->mask_bounds);
+  end_selection_mode_when_empty();
+  sync_draw_mode_with_selection(1);
+}
+
+void clear_picture_friskets(picture* p) {
+  if (!p) return;
+  free_frisket_list(p->friskets);
+  if (canvas* c = current_canvas) c->invalidate_window();
+}
+
+void feather_friskets(picture* p, int32_t feather) {
+  if (p) set_feather(p->friskets, feather);
+}
+
+bool selection_from_unedited_friskets(const picture* p) {
+  if (!p || p->selection_switches[kSelectionEditedSwitch]) return false;
+  const bool rasterised = p->is_canvas ? static_cast<const canvas*>(p)->selection_state.friskets_rasterised != 0
+                                       : !list_head_empty(p->friskets);
+  return rasterised && !tbx_rect_is_empty(&p->mask_bounds);
+}
+
+void mark_selection_edited(picture* p) {
+  if (p) p->selection_switches[kSelectionEditedSwitch] = 1;
+}
+
+void draw_picture_friskets(canvas* c) {
+  if (!c || c != current_canvas || !c->port || current_tool_id() != kPathAdjusterTool) return;
+  TbxCGrafPort* saved = nullptr;
+  tbx_get_current_port(&saved);
+  tbx_set_current_port(&c->port->port);
+  tbx_set_pen_mode(kTbxPatXor);
+  draw_outlines(c, c->friskets);
+  tbx_set_pen_mode(kTbxPatCopy);
+  tbx_set_current_port(saved);
+}

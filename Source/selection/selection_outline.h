@@ -1,0 +1,72 @@
+// The outline of a canvas's mask selection: the marching-ants outline, a list of short straight
+// segments traced around the pixels whose mask byte is below 128, and the automatic outline
+// friskets that Stroke Selection strokes. Segments come from a pool of blocks that the canvas
+// owns in its block list, 1000 segments a block.
+#pragma once
+
+#include <cstdint>
+
+#include "document/tree/ListNode.h"
+#include "ShortRect.h"
+
+class canvas;
+class picture;
+class IPictureDatabase;
+struct Frisket;
+
+struct OutlineSegmentBlock;
+
+struct OutlineSegment {
+  ListNode link;       // in the outline or in the pool's free list
+  int32_t start[2];    // h, v in 16.16 canvas pixels
+  int32_t end[2];
+  OutlineSegmentBlock* block;
+};
+
+constexpr int32_t kSegmentsPerBlock = 1000;
+
+// Marks a block of the segment pool among the other blocks a picture may own.
+constexpr uint32_t kOutlineSegmentBlockTag = 0x4F534547;  // 'OSEG'
+
+struct OutlineSegmentBlock {
+  ListNode link;  // in the canvas's block list
+  uint32_t tag;   // kOutlineSegmentBlockTag
+  int16_t use_count;  // segments of this block on an outline
+  OutlineSegment segments[kSegmentsPerBlock];
+};
+
+// A mask value below this counts as selected in the outline.
+constexpr uint8_t kOutlineThreshold = 128;
+
+// Traces the mask of the canvas's colour plane inside the rectangle (canvas pixels) and appends
+// the segments to the canvas's outline. Returns the bounds of the pixels whose mask byte is not
+// 255; empty when there is none or when no segment could be had.
+ShortRect trace_mask_outline(canvas* c, const ShortRect& rect);
+// The same over another plane of the document (a layer's, in its own coordinates).
+ShortRect trace_mask_outline(canvas* c, IPictureDatabase* plane, const ShortRect& rect);
+// Gives the outline's segments back to the pool (a never traced outline becomes an empty one).
+void clear_selection_path_list(canvas* c);
+// The outline segments, for the marquee drawing and the tests.
+int32_t selection_outline_length(const canvas* c);
+
+// For the current canvas: the outline traced again over the rectangle united with the mask
+// bounds (null: the whole canvas, which also makes the mask bounds what the trace found); the
+// mask flags follow a non-empty result.
+void rebuild_marquee_outline(const ShortRect* rect);
+// The traced outline and the bitmaps drawn from it are out of date.
+void invalidate_selection_outline();
+// False from an invalidation until the marquee drawing takes the outline up again.
+extern uint8_t marquee_outline_valid;
+// Moves every segment in the picture's block list by whole pixels (the picture's planes moved);
+// blocks that are not the segment pool's are left alone.
+void offset_block_list(picture* p, int16_t dh, int16_t dv);
+// Forgets the outline of a canvas whose block list is about to be freed.
+void forget_selection_outline(canvas* c);
+
+// Regenerates the canvas's automatic outline paths from its mask inside the rectangle, dropping
+// the old ones from its frisket list first: a group (not linked anywhere) whose members are the
+// closed outlines, active, so that Stroke Selection strokes them; null without memory.
+Frisket* rebuild_selection_outline(canvas* c, const ShortRect& rect);
+// Undo's rebuild of a picture's traced selection: the canvas's outline cleared and traced again
+// from the picture's mask over its mask bounds.
+void trace_selection_outline(canvas* c, picture* target);

@@ -1,0 +1,42 @@
+#include "selection/selection_state.h"
+
+#include "app/dialogs/selection_rect_dialog.h"
+#include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_globals.h"
+#include "selection/frisket.h"
+
+bool canvas_has_selection(const picture* p, uint8_t* is_rectangle) {
+  if (is_rectangle) *is_rectangle = 0;
+  if (!p || p->kind != kind_image_layer || !p->is_canvas || !p->selection_present) return false;
+  const auto* c = static_cast<const canvas*>(p);
+  if (c->selection_kind_switch) {
+    if (is_rectangle) *is_rectangle = 1;
+    return true;
+  }
+  if (c->selection_state.mask_selection) return true;
+  return canvas_has_active_frisket(p);
+}
+
+bool canvas_has_active_frisket(const picture* p) {
+  if (!p || list_head_empty(p->friskets)) return false;
+  for (const ListNode* n = p->friskets.next; n != &p->friskets; n = n->next)
+    if (frisket_is_active(*Frisket::from_link(n))) return true;
+  return false;
+}
+
+bool current_canvas_selection(CanvasSelectionFacts* out) {
+  const canvas* c = current_canvas;
+  if (!c || !out) return false;
+  *out = CanvasSelectionFacts{};
+  const CanvasSelectionState& s = c->selection_state;
+  out->busy = s.busy;
+  if (s.edit) {
+    out->has_selection_edit = true;
+    out->selection_paths_present = !list_head_empty(s.edit->paths);
+    out->selection_edit_flag = s.edit->flag;
+  }
+  out->friskets_present = !list_head_empty(c->friskets);
+  out->mask_selection_present = c->selection_state.mask_selection != 0;
+  return true;
+}

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "selection/frisket.h"
+
+namespace {
+
+Frisket* square(int32_t left, int32_t top, int32_t size, uint32_t flags = kFrisketActive) {
+  auto* f = new Frisket;
+  f->flags = flags;
+  for (auto [h, v] : {std::pair{0, 0}, {size, 0}, {size, size}, {0, size}, {0, 0}})
+    f->points.push_back(FrisketPoint{(left + h) << 16, (top + v) << 16});
+  f->last_point = 4;
+  return f;
+}
+
+TEST(Frisket, AListCopyIsDeepUnselectedAndInOrder) {
+  ListHead source, target;
+  list_head_init(source);
+  target.next = target.prev = nullptr;  // a head never made a list
+  Frisket* outline = square(0, 0, 10, kFrisketActive | kFrisketSelected);
+  outline->feather_radius = 3 << 16;
+  list_append(outline->members, square(2, 2, 2)->link);  // a hole
+  list_append(source, outline->link);
+  auto* group = new Frisket;
+  group->group = 1;
+  list_append(group->members, square(20, 20, 5)->link);
+  list_append(source, group->link);
+
+  copy_frisket_list(target, source);
+  ASSERT_FALSE(list_head_empty(target));
+  const Frisket* first = Frisket::from_link(target.next);
+  EXPECT_NE(first, outline);
+  EXPECT_EQ(first->flags, kFrisketActive);  // the copy is never selected
+  EXPECT_EQ(first->feather_radius, 3 << 16);
+  EXPECT_EQ(first->points.size(), 5u);
+  ASSERT_FALSE(list_head_empty(first->members));
+  EXPECT_NE(first->members.next, outline->members.next);
+  const Frisket* second = Frisket::from_link(first->link.next);
+  EXPECT_TRUE(second->group);
+  EXPECT_EQ(second->link.next, &target);
+  // Copying again replaces what the target held.
+  copy_frisket_list(target, source);
+  int count = 0;
+  for (ListNode* n = target.next; n != &target; n = n->next) ++count;
+  EXPECT_EQ(count, 2);
+  free_frisket_list(target);
+  free_frisket_list(source);
+  EXPECT_TRUE(list_head_empty(source));
+}
+
+TEST(Frisket, AGroupIsActiveThroughAnyMemberAtAnyDepth) {
+  Frisket group;
+  group.group = 1;
+  EXPECT_FALSE(frisket_is_active(group));
+  auto* inner = new Frisket;
+  inner->group = 1;
+  list_append(group.members, inner->link);
+  list_append(inner->members, square(0, 0, 1, 0)->link);
+  EXPECT_FALSE(frisket_is_active(group));
+  list_append(inner->members, square(0, 0, 1)->link);
+  EXPECT_TRUE(frisket_is_active(group));
+  free_frisket_list(group.members);
+}
+
+TEST(Frisket, SelectingMarksTheMembersAndReportsOnlyANewSelection) {
+  Frisket* f = square(0, 0, 4, 0);
+  Frisket* member = square(1, 1, 1, 0);
+  list_append(f->members, member->link);
+  EXPECT_TRUE(select_frisket(f));
+  EXPECT_TRUE(member->flags & kFrisketSelected);
+  member->flags &= ~kFrisketSelected;
+  EXPECT_FALSE(select_frisket(f));  // already selected: the member's bit stays as it is
+  EXPECT_FALSE(member->flags & kFrisketSelected);
+  deselect_frisket(f, false);
+  EXPECT_TRUE(f->flags & kFrisketSelected);
+  deselect_frisket(f, true);
+  EXPECT_FALSE(f->flags & kFrisketSelected);
+  free_frisket(f);
+}
+
+}  // namespace

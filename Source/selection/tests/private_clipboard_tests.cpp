@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/frame/winmain.h"
+#include "desktop.h"
+#include "Framework/DataSource.h"
+#include "Framework/DataSourceRegistry.h"
+#include "Framework/SharedNames.h"
+#include "selection/edit_command_sources.h"
+#include "selection/private_clipboard.h"
+#include "selection_fixture.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_scrap.h"
+#include "TbxInitRecord.h"
+#include "user_answers.h"
+
+namespace {
+
+using Vantyr::Brisal::Framework::IDataListener;
+using Vantyr::Brisal::Framework::IDataSource;
+namespace names = Vantyr::Brisal::Framework;
+
+struct Counting : IDataListener {
+  void DataChanged(IDataSource*) override { ++heard; }
+  int heard = 0;
+};
+
+// The program's clipboard bridge over the headless desktop's clipboard.
+class PrivateClipboard : public seltest::SelectionTest {
+ protected:
+  void SetUp() override {
+    SelectionTest::SetUp();
+    record_ = TbxInitRecord{};
+    record_.clipboardBridge = clipboard_bridge;
+    tbxtest::install_hand_over(&record_);
+    plat::message_box_answers().clear();
+  }
+  void TearDown() override {
+    set_private_clipboard(nullptr);
+    SelectionTest::TearDown();
+  }
+  plat::test::Desktop desktop;
+  TbxInitRecord record_;
+};
+
+TEST_F(PrivateClipboard, TheLayerGoesOutAsAPictureAndComesBackOpaque) {
+  layer* copied = create_layer(2, 3, 0x80102030);
+  const uint32_t corner = 0x00AABBCC;
+  copied->plane_database(plane_colour)->pb_put(1, 2, 1, &corner);
+  set_private_clipboard(copied);
+  EXPECT_EQ(private_clipboard_flag, 1);
+  export_private_clipboard();
+  EXPECT_EQ(private_clipboard_flag, 0);
+  EXPECT_EQ(system_clipboard_count, tbx_scrap_info()->scrapCount);
+  EXPECT_GT(tbx_get_scrap(nullptr, kTbxScrapPicture, nullptr), 10 + 40 + 6 * 4 - 1);
+  // Another program's change brings the picture back as a new clipboard layer.
+  --system_clipboard_count;
+  import_system_clipboard();
+  layer* back = private_clipboard_layer();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->width, 3);
+  EXPECT_EQ(back->height, 2);
+  EXPECT_EQ(pixel(back, 2, 1), 0x00AABBCCu);
+  // The half-transparent pixels went out over the paper, and come back opaque.
+  EXPECT_EQ(pixel(back, 0, 0) >> 24, 0u);
+  EXPECT_EQ(private_clipboard_flag, 0);
+}
+
+TEST_F(PrivateClipboard, ALargeLayerIsHandedOverOnlyWhenTheUserAgrees) {
+  set_private_clipboard(create_layer(400, 400, 0x00FFFFFF));  // 640000 bytes
+  tbx_clear_scrap();
+  tbx_end_clipboard_access();
+  plat::message_box_answers().push(IDNO);
+  export_private_clipboard();
+  EXPECT_EQ(plat::message_box_answers().shown().size(), 1u);
+  EXPECT_LE(tbx_get_scrap(nullptr, kTbxScrapPicture, nullptr), 0);
+  EXPECT_EQ(private_clipboard_flag, 0);  // not asked again at the next switch
+  set_private_clipboard(create_layer(362, 362, 0x00FFFFFF));  // 524176 bytes: no question
+  export_private_clipboard();
+  EXPECT_EQ(plat::message_box_answers().shown().size(), 1u);
+  EXPECT_GT(tbx_get_scrap(nullptr, kTbxScrapPicture, nullptr), 0);
+}
+
+TEST_F(PrivateClipboard, TheEditCommandsFollowTheSelectionAndTheClipboard) {
+  EXPECT_EQ(names::find_data_source<bool>(names::kEnablePasteSource), &enable_paste_source());
+  Counting copy_heard;
+  enable_copy_source().AddListener(&copy_heard, false);
+  update_edit_command_sources();
+  EXPECT_FALSE(enable_copy_source().GetValue());
+  const int before = copy_heard.heard;
+  c->selection_present = 1;
+  c->selection_kind_switch = 1;
+  refresh_edit_command_sources();
+  EXPECT_TRUE(enable_copy_source().GetValue());
+  EXPECT_TRUE(enable_cut_source().GetValue());
+  EXPECT_EQ(copy_heard.heard, before + 1);
+  refresh_edit_command_sources();  // nothing changed: nobody hears it
+  EXPECT_EQ(copy_heard.heard, before + 1);
+  set_private_clipboard(create_layer(2, 2, 0));
+  refresh_edit_command_sources();
+  EXPECT_TRUE(enable_paste_source().GetValue());
+  current_canvas = nullptr;  // no document: nothing to paste into
+  refresh_edit_command_sources();
+  EXPECT_FALSE(enable_paste_source().GetValue());
+  current_canvas = c;
+  enable_copy_source().RemoveListener(&copy_heard);
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_pool.h"
+#include "document/undo/undo_redo.h"
+#include "scripts/session_script.h"
+#include "selection/ChannelEntry.h"
+#include "selection/draw_mode.h"
+#include "selection/floating_selections.h"
+#include "selection/frisket.h"
+#include "selection/layer_moves.h"
+#include "selection/operation_rect.h"
+#include "selection/select_none.h"
+#include "selection/selection_mask.h"
+#include "selection_fixture.h"
+#include "tbx_rect.h"
+
+namespace {
+
+class SelectionCommands : public seltest::SelectionTest {
+ protected:
+  void SetUp() override {
+    SelectionTest::SetUp();
+    install_undo_pool();
+    set_undo_levels(8);
+    ShortRect whole{0, 0, kHeight, kWidth};
+    fill_mask_rect(c, &whole);
+    recording_ = ScriptSession{};
+    recording_.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording_);
+  }
+  void TearDown() override {
+    detach_recording_session(&recording_);
+    SelectionTest::TearDown();
+  }
+  // A rectangle selection in force.
+  void select_rectangle(const ShortRect& r) {
+    c->selection_present = 1;
+    c->selection_kind_switch = 1;
+    c->selection_state.marquee = r;
+  }
+  int children(const cruiser_group& g) const {
+    int n = 0;
+    for (const ListNode* p = g.children.next; p != &g.children; p = p->next) ++n;
+    return n;
+  }
+  ScriptSession recording_;
+};
+
+TEST_F(SelectionCommands, DrawModesRestrictPaintingAndModesOneAndTwoPutTheSelectionInForce) {
+  apply_selection_draw_mode(2);
+  EXPECT_EQ(selection_draw_mode(), 2);
+  EXPECT_EQ(c->selection_state.draw_mode, 2);
+  EXPECT_EQ(c->draw_in_selection, 1);
+  EXPECT_EQ(c->selection_present, 1);
+  EXPECT_EQ(c->selection_state.marquee_shown, 1);
+  EXPECT_TRUE(recording_.bytes.empty());  // applying records nothing
+  apply_selection_draw_mode(0);
+  EXPECT_EQ(selection_draw_mode(), 0);
+  EXPECT_EQ(c->selection_present, 1);  // mode 0 leaves the selection as it is
+  set_selection_draw_mode(1);
+  EXPECT_EQ(selection_draw_mode(), 1);
+  // "frisket_draw_mode 1": opcode 28, sub-code 0, length 10, the mode.
+  EXPECT_EQ(recording_.bytes, (std::vector<uint8_t>{0, 28, 0, 0, 0, 0, 0, 10, 0, 1}));
+}
+
+TEST_F(SelectionCommands, WithNothingLeftTheDrawModeAndMarqueeGo) {
+  list_append(c->friskets, (new Frisket)->link);
+  apply_selection_draw_mode(2);
+  end_selection_mode_when_empty();
+  EXPECT_EQ(selection_draw_mode(), 2);  // a frisket is still there
+  free_frisket_list(c->friskets);
+  sync_draw_mode_with_selection(0);
+  EXPECT_EQ(selection_draw_mode(), 2);  // only when asked
+  sync_draw_mode_with_selection(1);
+  EXPECT_EQ(selection_draw_mode(), 0);
+  EXPECT_EQ(c->selection_state.marquee_shown, 0);
+  EXPECT_TRUE(set_draw_outside_selection());
+  EXPECT_EQ(selection_draw_mode(), 2);
+  current_canvas = nullptr;
+  EXPECT_FALSE(set_draw_outside_selection());
+}
+
+TEST_F(SelectionCommands, SelectNoneKeepsTheSelectionForLaterAndRecordsItself) {
+  select_rectangle(ShortRect{10, 10, 20, 20});
+  apply_selection_draw_mode(2);
+  recording_.bytes.clear();
+  select_none(c);
+  EXPECT_EQ(c->selection_present, 0);
+  EXPECT_EQ(c->selection_kind_switch, 1);
+  EXPECT_EQ(selection_draw_mode(), 0);
+  EXPECT_EQ(c->selection_state.marquee_shown, 0);
+  EXPECT_EQ(recording_.bytes, (std::vector<uint8_t>{0, 30, 0, 1, 0, 0, 0, 8}));
+  recording_.bytes.clear();
+  select_none(c);  // nothing in force: no record
+  EXPECT_TRUE(recording_.bytes.empty());
+}
+
+TEST_F(SelectionCommands, TheOperationAreaIsTheSelectionTheLayerOrTheWholeCanvas) {
+  uint8_t rectangular = 0, has_layer = 0, channel = 0, whole = 0;
+  ASSERT_TRUE(compute_operation_rect(c, &rectangular, &has_layer, &channel, &whole, false));
+  const ShortRect canvas_area{0, 0, kHeight, kWidth};
+  EXPECT_TRUE(tbx_equal_rect(&c->operation_rect, &canvas_area));
+  EXPECT_EQ(rectangular + has_layer * 2 + whole * 4, 1 + 4);
+
+  layer* l = add_layer(50, 40, 20, 10);
+  c->current_layer = l;
+  compute_operation_rect(c, &rectangular, &has_layer, &channel, &whole, false);
+  EXPECT_TRUE(tbx_equal_rect(&c->operation_rect, &l->bounds));
+  EXPECT_EQ(c->operation_rect_local.left, 0);
+  EXPECT_EQ(l->operation_rect_local.bottom, 40);
+  EXPECT_EQ(rectangular + has_layer * 2 + whole * 4, 1 + 2 + 4);
+
+  // A rectangle selection beats the layer; local coordinates follow the layer's offset.
+  select_rectangle(ShortRect{30, 40, 50, 60});
+  compute_operation_rect(c, &rectangular, &has_layer, &channel, &whole, false);
+  EXPECT_EQ(c->operation_rect.left, 40);
+  EXPECT_EQ(c->operation_rect_local.left, 20);
+  EXPECT_EQ(c->operation_rect_local.top, 20);
+  EXPECT_EQ(rectangular + has_layer * 2 + whole * 4, 1 + 2);
+
+  // A mask selection gives its bounds, and the caller applies the mask.
+  c->selection_kind_switch = 0;
+  c->selection_state.mask_selection = 1;
+  c->mask_bounds = ShortRect{5, 6, 7, 8};
+  compute_operation_rect(c, &rectangular, &has_layer, &channel, &whole, false);
+  EXPECT_TRUE(tbx_equal_rect(&c->operation_rect, &c->mask_bounds));
+  EXPECT_EQ(rectangular, 0);
+
+  // Switched off, the selection does not count.
+  c->selection_present = 0;
+  compute_operation_rect(c, &rectangular, &has_layer, &channel, &whole, false);
+  EXPECT_TRUE(tbx_equal_rect(&c->operation_rect, &l->bounds));
+
+  // A canvas mask channel selected makes the canvas the target.
+  ChannelEntry row{};
+  row.kind = kChannelEntryCanvasMask;
+  c->current_channel = &row;
+  compute_operation_rect(c, &rectangular, &has_layer, &channel, &whole, false);
+  EXPECT_EQ(has_layer, 0);
+  EXPECT_EQ(channel, 1);
+  EXPECT_TRUE(tbx_equal_rect(&c->operation_rect, &canvas_area));
+  c->current_channel = nullptr;
+  EXPECT_FALSE(compute_operation_rect(nullptr, &rectangular, &has_layer, nullptr, nullptr, false));
+}
+
+TEST_F(SelectionCommands, AFloatingSelectionMergesIntoItsHolderAsOneUndoStep) {
+  layer* holder = add_layer(40, 40, 10, 10, 0xFF000000);
+  const uint32_t red = 0x00FF0000;
+  for (int16_t y = 0; y < 40; ++y)
+    for (int16_t x = 0; x < 15; ++x) holder->plane_database(plane_colour)->pb_put(y, x, 1, &red);
+  layer* floating = create_layer(10, 10, 0x000000FF);  // opaque blue
+  floating->origin_h = floating->origin_v = 20;
+  floating->bounds = ShortRect{20, 20, 30, 30};
+  floating->attributes.opacity = 0x8000;  // half
+  holder->append_child(floating);
+  c->current_layer = floating;
+  EXPECT_FALSE(commit_layer_into_lower(c, holder, false));  // the holder is no floating selection
+  ASSERT_TRUE(commit_layer_into_lower(c, nullptr, false));
+  EXPECT_EQ(children(*holder), 0);
+  EXPECT_EQ(c->current_layer, holder);
+  // Over red: half blue; over nothing: blue as it is.
+  // The floating selection covers the holder's pixels 10 to 19, red up to 14.
+  const uint32_t over_red = pixel(holder, 12, 15), over_empty = pixel(holder, 17, 15);
+  EXPECT_EQ(over_red >> 24, 0u);
+  EXPECT_NEAR(static_cast<int>((over_red >> 16) & 0xFF), 128, 1);
+  EXPECT_NEAR(static_cast<int>(over_red & 0xFF), 127, 1);
+  EXPECT_EQ(over_empty, 0x000000FFu);
+  undo_last_operation(false);
+  EXPECT_EQ(children(*holder), 1);
+  EXPECT_EQ(pixel(holder, 12, 15), red);
+  EXPECT_EQ(c->current_layer, floating);
+  redo_last_operation();
+  EXPECT_EQ(children(*holder), 0);
+  EXPECT_EQ(pixel(holder, 12, 15), over_red);
+}
+
+TEST_F(SelectionCommands, DroppingLayersCompositesThemAndUndoPutsThemBack) {
+  layer* a = add_layer(10, 10, 0, 0, 0x0000FF00);  // opaque green
+  layer* hidden = add_layer(10, 10, 50, 50, 0x00FFFFFF);
+  hidden->flags |= kItemHidden;
+  c->current_layer = a;
+  const uint32_t before = pixel(c, 5, 5);
+  drop_selected_layers(c, true);
+  EXPECT_EQ(children(*c), 0);
+  EXPECT_EQ(c->current_layer, nullptr);
+  EXPECT_EQ(pixel(c, 5, 5) & 0x00FFFFFF, 0x0000FF00u);
+  EXPECT_EQ(pixel(c, 55, 55), pixel(c, 45, 45));  // the hidden one was not composited
+  undo_last_operation(false);
+  EXPECT_EQ(children(*c), 2);
+  EXPECT_EQ(cruiser::from_link(c->children.next), a);
+  EXPECT_EQ(pixel(c, 5, 5), before);
+  EXPECT_EQ(c->current_layer, a);
+}
+
+TEST_F(SelectionCommands, MovesShiftLayersWithTheirFloatingSelectionsAndGroups) {
+  layer* l = add_layer(10, 10, 0, 0);
+  layer* floating = create_layer(5, 5, 0xFF000000);
+  floating->bounds = ShortRect{0, 0, 5, 5};
+  l->append_child(floating);
+  move_layer_by(l, 7, -3);
+  EXPECT_EQ(l->origin_h, 7);
+  EXPECT_EQ(l->bounds.top, -3);
+  EXPECT_EQ(floating->bounds.left, 7);  // moved along
+  // A drag moves by the move offset and leaves floating selections where they are.
+  layer_move_offset[0] = 2;
+  layer_move_offset[1] = 1;
+  translate_layer_by_drag(l);
+  EXPECT_EQ(l->origin_h, 9);
+  EXPECT_EQ(l->origin_v, -2);
+  EXPECT_EQ(floating->bounds.left, 7);
+  EXPECT_EQ(c->document_changed.changed, 1);
+  layer_move_offset[0] = layer_move_offset[1] = 0;
+}
+
+}  // namespace

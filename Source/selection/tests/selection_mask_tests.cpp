@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "selection/frisket.h"
+#include "selection/selection_mask.h"
+#include "selection/selection_outline.h"
+#include "selection/selection_state.h"
+#include "selection_fixture.h"
+#include "tbx_memory.h"
+#include "tbx_rect.h"
+
+namespace {
+
+using seltest::SelectionTest;
+
+Frisket* polygon(std::initializer_list<std::pair<double, double>> points, uint32_t flags = kFrisketActive) {
+  auto* f = new Frisket;
+  f->flags = flags;
+  for (auto [h, v] : points)
+    f->points.push_back(FrisketPoint{static_cast<int32_t>(h * 65536), static_cast<int32_t>(v * 65536)});
+  f->last_point = static_cast<int16_t>(f->points.size() - 1);
+  return f;
+}
+
+Frisket* square(double left, double top, double size, uint32_t flags = kFrisketActive) {
+  return polygon({{left, top}, {left + size, top}, {left + size, top + size}, {left, top + size}, {left, top}}, flags);
+}
+
+class SelectionMask : public SelectionTest {
+ protected:
+  void SetUp() override {
+    SelectionTest::SetUp();
+    ShortRect whole{0, 0, kHeight, kWidth};
+    fill_mask_rect(c, &whole);  // nothing selected
+  }
+};
+
+TEST_F(SelectionMask, ActiveFrisketsAreScanConvertedWithPartlyCoveredEdges) {
+  Frisket* f = square(10, 20, 10);
+  list_append(c->friskets, f->link);
+  list_append(c->friskets, square(50.5, 20, 2)->link);
+  list_append(c->friskets, square(100, 100, 5, 0)->link);  // not active: left out
+  ShortRect covered;
+  rasterize_friskets_into_mask(c, c->friskets, &covered);
+  EXPECT_EQ(mask_at(c, 15, 25), 0);      // inside
+  EXPECT_EQ(mask_at(c, 9, 25), 255);     // outside
+  EXPECT_EQ(mask_at(c, 50, 21), 128);    // half the pixel: half selected
+  EXPECT_EQ(mask_at(c, 102, 102), 255);  // the inactive one
+  EXPECT_EQ(pixel(c, 15, 25) & 0x00FFFFFF, 0x102030u);  // the colours stay
+  EXPECT_TRUE(tbx_equal_rect(&covered, &c->mask_bounds));
+  EXPECT_EQ(c->mask_bounds.left, 10);
+  EXPECT_EQ(c->mask_bounds.top, 20);
+  EXPECT_EQ(c->mask_bounds.right, 53);
+  EXPECT_EQ(c->mask_bounds.bottom, 30);
+  // On the current canvas the mask now holds the friskets, and the marquee outline follows.
+  EXPECT_EQ(c->selection_state.friskets_rasterised, 1);
+  EXPECT_EQ(c->selection_state.mask_selection, 0);
+  EXPECT_GT(selection_outline_length(c), 0);
+}
+
+TEST_F(SelectionMask, AHoleStaysOutAndAnInvertedFrisketDeselects) {
+  Frisket* f = square(10, 10, 20);
+  list_append(f->members, square(15, 15, 5)->link);
+  list_append(c->friskets, f->link);
+  list_append(c->friskets, square(10, 10, 3, kFrisketActive | kFrisketInverted)->link);
+  rasterize_selection(c);
+  EXPECT_EQ(mask_at(c, 12, 20), 0);
+  EXPECT_EQ(mask_at(c, 17, 17), 255);  // in the hole
+  EXPECT_EQ(mask_at(c, 11, 11), 255);  // taken out again by the inverted one
+}
+
+TEST_F(SelectionMask, ErasingRebuildsTheMaskFromTheFrisketsAlone) {
+  // A pixel selection that the friskets replace.
+  set_mask(c, ShortRect{100, 100, 150, 150}, 0);
+  c->mask_bounds = ShortRect{100, 100, 150, 150};
+  c->selection_state.mask_selection = 1;
+  list_append(c->friskets, square(10, 10, 10)->link);
+  erase_selection_mask(c);
+  EXPECT_EQ(mask_at(c, 120, 120), 255);
+  EXPECT_EQ(mask_at(c, 15, 15), 0);
+  EXPECT_EQ(c->selection_state.friskets_rasterised, 1);
+  EXPECT_EQ(c->selection_state.mask_selection, 0);
+  EXPECT_EQ(c->mask_bounds.left, 10);
+  EXPECT_EQ(c->document_changed.changed, 1);
+}
+
+TEST_F(SelectionMask, AFeatherIsHandedToEveryFrisketAndTheEditedMarkGoesOnThePicture) {
+  Frisket* f = square(0, 0, 4);
+  list_append(f->members, square(1, 1, 1)->link);
+  list_append(c->friskets, f->link);
+  feather_friskets(c, 5 << 16);
+  EXPECT_EQ(f->feather_radius, 5 << 16);
+  EXPECT_EQ(Frisket::from_link(f->members.next)->feather_radius, 5 << 16);
+  rasterize_selection(c);
+  EXPECT_TRUE(selection_from_unedited_friskets(c));
+  mark_selection_edited(c);
+  EXPECT_FALSE(selection_from_unedited_friskets(c));
+  clear_picture_friskets(c);
+  EXPECT_TRUE(list_head_empty(c->friskets));
+}
+
+TEST_F(SelectionMask, TheOutlineTracesTheSelectedPixelsAndMovesWithThePlanes) {
+  set_mask(c, ShortRect{10, 20, 12, 23}, 0);    // 3 x 2 pixels selected
+  set_mask(c, ShortRect{50, 50, 51, 51}, 200);  // partly selected: counted in the bounds only
+  rebuild_marquee_outline(nullptr);
+  EXPECT_EQ(c->mask_bounds.top, 10);
+  EXPECT_EQ(c->mask_bounds.left, 20);
+  EXPECT_EQ(c->mask_bounds.bottom, 51);
+  EXPECT_EQ(c->mask_bounds.right, 51);
+  EXPECT_EQ(c->selection_state.mask_selection, 1);
+  EXPECT_EQ(selection_outline_length(c), 10);  // the edges round the 3 x 2 block
+  const auto* first = reinterpret_cast<const OutlineSegment*>(c->selection_state.ants_outline.next);
+  EXPECT_EQ(first->start[0], 20 << 16);
+  EXPECT_EQ(first->start[1], 10 << 16);
+  // Another area's block in the same list is left as it is.
+  auto* foreign = reinterpret_cast<uint32_t*>(tbx_alloc_block_clear(64));
+  list_append(c->blocks, *reinterpret_cast<ListNode*>(foreign));
+  offset_block_list(c, 5, -2);
+  EXPECT_EQ(first->start[0], 25 << 16);
+  EXPECT_EQ(first->start[1], 8 << 16);
+  for (int i = 4; i < 16; ++i) EXPECT_EQ(foreign[i], 0u);
+  // With a rectangle the outline covers it united with the old bounds, which stay that union.
+  const ShortRect more{100, 100, 110, 110};
+  rebuild_marquee_outline(&more);
+  EXPECT_EQ(c->mask_bounds.bottom, 110);
+  EXPECT_EQ(selection_outline_length(c), 10);
+  // Nothing selected any more: the bounds come back empty and the flag stays clear.
+  ShortRect whole{0, 0, kHeight, kWidth};
+  fill_mask_rect(c, &whole);
+  c->selection_state.mask_selection = 0;
+  rebuild_marquee_outline(nullptr);
+  EXPECT_TRUE(tbx_rect_is_empty(&c->mask_bounds));
+  EXPECT_EQ(c->selection_state.mask_selection, 0);
+  EXPECT_EQ(selection_outline_length(c), 0);
+}
+
+TEST_F(SelectionMask, TheAutomaticOutlineIsOneClosedPathAroundEachArea) {
+  set_mask(c, ShortRect{10, 10, 20, 30}, 0);
+  set_mask(c, ShortRect{14, 14, 16, 16}, 255);  // a hole
+  Frisket* old = polygon({{0, 0}, {1, 1}}, kFrisketActive | kFrisketAutoOutline);
+  list_append(c->friskets, old->link);
+  Frisket* group = rebuild_selection_outline(c, ShortRect{0, 0, kHeight, kWidth});
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(list_head_empty(c->friskets));  // the old automatic path went first
+  int outlines = 0;
+  for (ListNode* n = group->members.next; n != &group->members; n = n->next) {
+    const Frisket* f = Frisket::from_link(n);
+    EXPECT_TRUE(f->flags & kFrisketActive);
+    ASSERT_EQ(f->points.size(), 5u);  // four corners and the first one again
+    EXPECT_EQ(f->points.front().h, f->points.back().h);
+    ++outlines;
+  }
+  EXPECT_EQ(outlines, 2);
+  const Frisket* outer = Frisket::from_link(group->members.next);
+  EXPECT_EQ(outer->points[0].h, 10 << 16);
+  EXPECT_EQ(outer->points[2].h, 30 << 16);
+  EXPECT_EQ(outer->points[2].v, 20 << 16);
+  free_frisket(group);
+}
+
+TEST_F(SelectionMask, ASelectionIsInForceOnlyWhileActive) {
+  uint8_t rectangle = 9;
+  EXPECT_FALSE(canvas_has_selection(c, &rectangle));
+  EXPECT_EQ(rectangle, 0);
+  c->selection_kind_switch = 1;
+  EXPECT_FALSE(canvas_has_selection(c, &rectangle));  // stored but not in force
+  c->selection_present = 1;
+  EXPECT_TRUE(canvas_has_selection(c, &rectangle));
+  EXPECT_EQ(rectangle, 1);
+  c->selection_kind_switch = 0;
+  EXPECT_FALSE(canvas_has_selection(c, &rectangle));
+  c->selection_state.friskets_rasterised = 1;  // alone it does not count
+  EXPECT_FALSE(canvas_has_selection(c, &rectangle));
+  list_append(c->friskets, square(0, 0, 2)->link);
+  EXPECT_TRUE(canvas_has_selection(c, &rectangle));
+  EXPECT_EQ(rectangle, 0);
+  EXPECT_FALSE(canvas_has_selection(nullptr, nullptr));
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// The pointer-event record that a tool's mouse and key operations receive: the document view
+// builds it from an event, the pointer position or a document point; tools read and copy it.
+#pragma once
+
+#include <cstdint>
+
+class canvas;
+class BrslEditArea;
+struct TbxWindowRecord;
+
+namespace Vantyr::Brisal::Tools {
+
+// Modifier flags, Toolbox style; tools compare them under kToolModifierMask.
+constexpr uint32_t kToolModifierCommand = 0x0100;  // the Ctrl key
+constexpr uint32_t kToolModifierShift = 0x0200;
+constexpr uint32_t kToolModifierOption = 0x0800;   // the Alt key
+constexpr uint32_t kToolModifierControl = 0x1000;  // a release of the secondary button
+constexpr uint32_t kToolModifierMask = 0x1B00;
+
+struct DocMousePoint {
+  canvas* doc = nullptr;           // null when the point is over no document
+  BrslEditArea* view = nullptr;    // the view under the point
+  TbxWindowRecord* port = nullptr;  // the view's Toolbox window
+  int32_t doc_h = 0, doc_v = 0;        // whole document pixels
+  int32_t window_h = 0, window_v = 0;  // window-local
+  int32_t global_h = 0, global_v = 0;  // screen
+  uint32_t modifiers = 0;
+  uint32_t ticks = 0;
+  uint8_t played_back = 0;  // script playback made the record
+
+  // A record is handed on only when its canvas, view and window are all set.
+  bool usable() const { return doc && view && port; }
+};
+
+}  // namespace Vantyr::Brisal::Tools

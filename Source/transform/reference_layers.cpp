@@ -1,0 +1,209 @@
+#include "transform/reference_layers.h"
+
+#include <cmath>
+#include <vector>
+
+#include "commands/menu_table.h"
+#include "document/layers/layer_controls.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/canvas_services.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_hooks.h"
+#include "document/undo/undo_layer_stack.h"
+#include "paint/picture_sampling.h"
+#include "PicDB/picture_database.h"
+#include "scripts/session_script.h"
+#include "selection/channel_list.h"
+#include "selection/frisket.h"
+#include "selection/layer_masks.h"
+#include "tbx_event.h"
+#include "transform/layer_planes.h"
+#include "transform/ReferenceRecord.h"
+#include "transform/transform_mapping.h"
+
+namespace {
+
+constexpr int32_t kOne = 0x10000;
+constexpr int32_t kHalf = 0x8000;
+constexpr uint32_t kClearedPixel = 0xFF000000;
+
+int16_t interpolation_of(const layer& l) { return l.transform_values.shorts[0]; }
+
+// The coarsest pyramid level at which the image is not magnified, and the record scaled for it.
+picture* pyramid_level(ReferenceRecord* pyramid, LayerTransformValues& record) {
+  if (!pyramid || pyramid->level_count <= 0) return nullptr;
+  auto length = [](int32_t a, int32_t b) { return std::hypot(a / 65536.0, b / 65536.0); };
+  double sx = length(transform_value(record, kForwardXX), transform_value(record, kForwardYX));
+  double sy = length(transform_value(record, kForwardXY), transform_value(record, kForwardYY));
+  auto scale = [&record](bool coarser) {
+    for (int i : {kBackwardXX, kBackwardXY, kBackwardYX, kBackwardYY})
+      set_transform_value(record, i, coarser ? transform_value(record, i) / 2 : transform_value(record, i) * 2);
+    for (int i : {kForwardXX, kForwardXY, kForwardYX, kForwardYY})
+      set_transform_value(record, i, coarser ? transform_value(record, i) * 2 : transform_value(record, i) / 2);
+    // The source origin is in the level's pixels too.
+    for (int i : {kSourceX, kSourceY})
+      set_transform_value(record, i, coarser ? transform_value(record, i) / 2 : transform_value(record, i) * 2);
+  };
+  int level = 0;
+  while (sx <= 1.0 && sy <= 1.0 && level < pyramid->level_count - 1) {
+    scale(true);
+    sx *= 2, sy *= 2;
+    ++level;
+  }
+  if (level > 0) {
+    scale(false);
+    --level;
+  }
+  return pyramid->levels[level];
+}
+
+picture* source_of(const layer& l, LayerTransformValues& record) {
+  record = l.transform_values;
+  if (l.transform_state == transform_in_progress) return l.transform_source;
+  if (l.transform_state == transform_reference) return pyramid_level(l.reference_record, record);
+  return nullptr;
+}
+
+// The layer's own outline: the source's four corners mapped forward, in the layer's coordinates.
+void rebuild_transform_outline(layer* l, const picture& source) {
+  free_frisket_list(l->friskets);
+  Frisket* f = new (std::nothrow) Frisket;
+  if (!f) return;
+  f->flags = kFrisketActive | kFrisketMarked;
+  const int32_t w = source.width * kOne, h = source.height * kOne;
+  const int32_t left = source.origin_h * kOne, top = source.origin_v * kOne;
+  for (auto [x, y] : {std::pair{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}}) {
+    int32_t px = left + x, py = top + y;
+    map_forward(l->transform_values, px, py);
+    f->points.push_back(FrisketPoint{px - l->origin_h * kOne, py - l->origin_v * kOne});
+  }
+  f->last_point = 4;
+  list_append(l->friskets, f->link);
+}
+
+void set_current(canvas* c, cruiser* item) { c->set_current_layer(item); }
+
+}  // namespace
+
+int32_t resample_transformed_layer(layer* l) {
+  if (!l || l->transform_state == transform_none) return 0;
+  LayerTransformValues record;
+  picture* source = source_of(*l, record);
+  IPictureDatabase* from = source ? source->plane_database(plane_colour) : nullptr;
+  IPictureDatabase* to = l->plane_database(plane_colour);
+  if (!from || !to) return 0;
+  const int16_t interpolation = interpolation_of(*l);
+  if (interpolation != kNearestNeighbour && interpolation != kBilinear) return 0;
+  const ShortRect b = l->bounds;
+  const int16_t w = static_cast<int16_t>(b.right - b.left);
+  if (w <= 0) return 0;
+  std::vector<uint32_t> row(static_cast<size_t>(w));
+  const uint32_t background = from->GetConstValue();
+  // The top-left pixel mapped back into the source, then stepped by the backward matrix.
+  int32_t start_x = b.left * kOne, start_y = b.top * kOne;
+  map_backward(record, start_x, start_y);
+  start_x -= source->origin_h * kOne;
+  start_y -= source->origin_v * kOne;
+  if (interpolation == kBilinear) start_x += kHalf, start_y += kHalf;
+  const int32_t xx = transform_value(record, kBackwardXX), yx = transform_value(record, kBackwardYX);
+  const int32_t xy = transform_value(record, kBackwardXY), yy = transform_value(record, kBackwardYY);
+  const int64_t limit_x = int64_t{source->width} * kOne, limit_y = int64_t{source->height} * kOne;
+  for (int16_t y = b.top; y < b.bottom; ++y) {
+    int32_t sx = start_x, sy = start_y;
+    for (int16_t i = 0; i < w; ++i, sx += xx, sy += yx) {
+      if (sx < 0 || sy < 0 || sx >= limit_x || sy >= limit_y) {
+        row[static_cast<size_t>(i)] = background;
+      } else if (interpolation == kNearestNeighbour) {
+        row[static_cast<size_t>(i)] = from->GetPixel(static_cast<int16_t>((sy + kHalf) >> 16),
+                                                     static_cast<int16_t>((sx + kHalf) >> 16));
+      } else {
+        row[static_cast<size_t>(i)] = sample_picture_bilinear(source, sx, sy);
+      }
+    }
+    to->pb_put(static_cast<int16_t>(y - l->origin_v), static_cast<int16_t>(b.left - l->origin_h), w, row.data());
+    start_x += xy;
+    start_y += yy;
+  }
+  return 1;
+}
+
+void render_transformed_layer(cruiser* item) {
+  auto* l = dynamic_cast<layer*>(item);
+  if (!l) return;
+  // The full-size source gives the bounds; the sampling may take a smaller pyramid level.
+  picture* source = nullptr;
+  if (l->transform_state == transform_in_progress) source = l->transform_source;
+  if (l->transform_state == transform_reference && l->reference_record) source = l->reference_record->levels[0];
+  if (!source) return;
+  const ShortRect rect = transformed_rect_bounds(l->transform_values, source->bounds);
+  layer* fresh = create_layer_for_rect(current_canvas, rect, kClearedPixel);
+  if (!fresh) {
+    tbx_beep(1);
+    return;
+  }
+  take_planes_of(l, fresh, rect);
+  resample_transformed_layer(l);
+  rebuild_transform_outline(l, *source);
+}
+
+void commit_layer_transform(layer* l) {
+  canvas* c = current_canvas;
+  if (!c || !l || l->kind == kind_group || l->kind == kind_shape || l->transform_state == transform_none) return;
+  layer* fresh = create_layer_for_rect(c, l->bounds, kClearedPixel);
+  if (!fresh) return;
+  fresh->framed = 1;
+  fresh->bounds = l->bounds;
+  fresh->origin_h = static_cast<int16_t>(l->bounds.left - fresh->frame_h);
+  fresh->origin_v = static_cast<int16_t>(l->bounds.top - fresh->frame_v);
+  fresh->transform_state = l->transform_state;
+  fresh->transform_values = l->transform_values;
+  if (l->transform_state == transform_in_progress && l->transform_source) {
+    fresh->transform_source = l->transform_source;
+    ++fresh->transform_source->use_count;
+  } else if (l->transform_state == transform_reference && l->reference_record) {
+    fresh->reference_record = l->reference_record;
+    ++fresh->reference_record->use_count;
+  }
+  fresh->name = l->name;
+  fresh->composite_method = l->composite_method;
+  fresh->depth_method = l->depth_method;
+  fresh->attributes = l->attributes;
+
+  // The new layer takes the old one's place; the record keeps the old one to bring it back.
+  list_prepend(l->link, fresh->link);
+  if (begin_undo_record(c, undo_layer_exchange, kCommitTransformOpcode, false)) {
+    UndoRecord* r = newest_undo_record(c);
+    note_moved_item(r, l, nullptr, fresh);
+    list_unlink(l->link);
+    if (r->held_layers.next == nullptr) list_head_init(r->held_layers);
+    list_append(r->held_layers, l->link);
+  } else {
+    list_unlink(l->link);
+    l->link.next = l->link.prev = nullptr;
+  }
+
+  fresh->transform_values.shorts[0] = kBilinear;
+  render_transformed_layer(fresh);
+  if (fresh->transform_state == transform_in_progress) release_cruiser(fresh->transform_source);
+  if (fresh->transform_state == transform_reference) release_image_pyramid(fresh->reference_record);
+  fresh->transform_source = nullptr;
+  fresh->reference_record = nullptr;
+  fresh->transform_state = transform_none;
+  free_frisket_list(fresh->friskets);
+  update_layer_bounds(fresh, true);
+  if (l->layer_mask) copy_layer_mask(l, fresh, c->bounds);
+  if (fresh->layer_mask) fit_layer_mask_to_layer(fresh, c->bounds);
+  if (l->link.next == nullptr) release_cruiser(l);  // no record could keep it
+
+  set_current(c, fresh);
+  const ScriptRecordHeader header{kCommitTransformOpcode, 0, 8};
+  record_to_all_sessions(&header, 8, kScriptHeader);
+  end_undo_checkpoint();
+  rebuild_channels_list();
+  refresh_layer_controls(true);
+  update_menu_state();
+}

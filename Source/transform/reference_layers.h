@@ -1,0 +1,21 @@
+// Reference layers: image layers whose pixels are rendered, whenever their transform changes,
+// from an untouched source (the layer as it was before a free transform, or a placed image's
+// pyramid) through the layer's transform values; and committing one into a plain layer.
+#pragma once
+
+#include <cstdint>
+
+class cruiser;
+class layer;
+
+constexpr int16_t kCommitTransformOpcode = 185;
+
+// Renders the layer again from its source into fresh planes over the transformed bounds;
+// nothing for a layer without a source; a beep, the layer unchanged, without memory.
+void render_transformed_layer(cruiser* item);
+// Fills the layer's colour plane within its bounds from its source, by its interpolation
+// (0 nearest neighbour, 1 bilinear, anything else renders nothing). 1 when it rendered.
+int32_t resample_transformed_layer(layer* l);
+// Turns the reference layer into a plain layer rendered with bilinear sampling, in place of the
+// old one in the stack, as one undoable step; nothing for a plain layer, a group or a shape.
+void commit_layer_transform(layer* l);

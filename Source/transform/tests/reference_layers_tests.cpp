@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_pool.h"
+#include "document/undo/undo_redo.h"
+#include "PicDB/picture_database.h"
+#include "tbx_memory.h"
+#include "tile_engine_run.h"
+#include "transform/reference_layers.h"
+#include "transform/ReferenceRecord.h"
+#include "transform/scale_layer.h"
+#include "transform/transform_mapping.h"
+
+namespace {
+
+uint32_t pattern(int x, int y) { return static_cast<uint32_t>((x * 7 + y * 13) & 0xFF) << 8 | 0x00000040; }
+
+class ReferenceLayers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tiles_.start("transform", 128ull << 20));
+    c = create_canvas(200, 300, "doc", 0x00FFFFFF, false);
+    current_canvas = c;
+    install_undo_pool();
+    set_undo_levels(8);
+  }
+  void TearDown() override {
+    current_canvas = nullptr;
+    release_cruiser(c);
+    tiles_.stop();
+  }
+  // A layer of 20 x 10 patterned pixels at (30, 40), taken out of the stack as a free
+  // transform's source, and the reference layer that shows it through the identity.
+  layer* reference_of_source() {
+    source = create_layer(10, 20, 0);
+    source->origin_h = 30, source->origin_v = 40;
+    source->bounds = ShortRect{40, 30, 50, 50};
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 20; ++x) {
+        const uint32_t v = pattern(x, y);
+        source->plane_database(plane_colour)->pb_put(static_cast<int16_t>(y), static_cast<int16_t>(x), 1, &v);
+      }
+    layer* l = create_layer(1, 1, 0xFF000000);
+    l->framed = 1;
+    l->transform_state = transform_in_progress;
+    l->transform_source = source;
+    ++source->use_count;
+    set_identity_transform(l->transform_values, 30 << 16, 40 << 16);
+    c->append_child(l);
+    return l;
+  }
+  static uint32_t at(picture* p, int h, int v) {  // canvas coordinates
+    uint32_t value = 0;
+    p->plane_database(plane_colour)->pb_get(static_cast<int16_t>(v - p->origin_v),
+                                            static_cast<int16_t>(h - p->origin_h), 1, &value);
+    return value;
+  }
+  riptest::TileEngineRun tiles_;
+  canvas* c = nullptr;
+  layer* source = nullptr;
+};
+
+TEST_F(ReferenceLayers, TheIdentityRendersTheSourceAsItIsWithEitherSampling) {
+  layer* l = reference_of_source();
+  render_transformed_layer(l);
+  EXPECT_EQ(l->bounds.left, 30);
+  EXPECT_EQ(l->bounds.bottom, 50);
+  for (int y : {0, 9})
+    for (int x : {0, 7, 19}) EXPECT_EQ(at(l, 30 + x, 40 + y), pattern(x, y)) << x << "," << y;
+  EXPECT_FALSE(list_head_empty(l->friskets));  // its outline
+  l->transform_values.shorts[0] = kBilinear;
+  render_transformed_layer(l);
+  EXPECT_EQ(at(l, 37, 45), pattern(7, 5));
+  // Any other interpolation renders nothing: the layer comes out cleared.
+  l->transform_values.shorts[0] = 2;
+  render_transformed_layer(l);
+  EXPECT_EQ(at(l, 37, 45), 0xFF000000u);
+}
+
+TEST_F(ReferenceLayers, TheDestinationMovesTheRenderedLayer) {
+  layer* l = reference_of_source();
+  set_transform_value(l->transform_values, kDestX, 100 << 16);
+  set_transform_value(l->transform_values, kDestY, 10 << 16);
+  render_transformed_layer(l);
+  EXPECT_EQ(l->bounds.left, 100);
+  EXPECT_EQ(l->bounds.top, 10);
+  EXPECT_EQ(at(l, 103, 12), pattern(3, 2));
+  // A layer without a source is left alone.
+  layer* plain = create_layer(5, 5, 0x00123456);
+  plain->bounds = ShortRect{0, 0, 5, 5};
+  render_transformed_layer(plain);
+  EXPECT_EQ(at(plain, 2, 2), 0x00123456u);
+  release_cruiser(plain);
+}
+
+TEST_F(ReferenceLayers, CommittingLeavesAPlainLayerInItsPlaceAndUndoBringsTheReferenceBack) {
+  layer* l = reference_of_source();
+  render_transformed_layer(l);
+  c->current_layer = l;
+  commit_layer_transform(l);
+  ASSERT_FALSE(list_head_empty(c->children));
+  auto* plain = static_cast<layer*>(cruiser::from_link(c->children.next));
+  EXPECT_NE(plain, l);
+  EXPECT_EQ(plain->transform_state, transform_none);
+  EXPECT_EQ(plain->transform_source, nullptr);
+  EXPECT_EQ(c->current_layer, plain);
+  EXPECT_EQ(at(plain, 37, 45), pattern(7, 5));
+  EXPECT_EQ(plain->children.next, &plain->children);
+  undo_last_operation(false);
+  EXPECT_EQ(cruiser::from_link(c->children.next), l);
+  EXPECT_EQ(l->transform_state, transform_in_progress);
+  commit_layer_transform(plain);  // a plain layer: nothing
+}
+
+TEST_F(ReferenceLayers, APyramidShowsTheCoarsestLevelThatIsNotMagnified) {
+  auto* pyramid = reinterpret_cast<ReferenceRecord*>(tbx_alloc_block_clear(sizeof(ReferenceRecord)));
+  pyramid->use_count = 1;
+  pyramid->level_count = 3;
+  const uint32_t fills[3] = {0x00000011, 0x00000022, 0x00000033};
+  for (int i = 0; i < 3; ++i) {
+    const int16_t side = static_cast<int16_t>(80 >> i);
+    pyramid->levels[i] = create_layer(side, side, fills[i]);
+    pyramid->levels[i]->bounds = ShortRect{0, 0, side, side};
+  }
+  layer* l = create_layer(1, 1, 0xFF000000);
+  l->framed = 1;
+  l->transform_state = transform_reference;
+  l->reference_record = pyramid;
+  set_identity_transform(l->transform_values, 0, 0);
+  for (int i : {kForwardXX, kForwardYY}) set_transform_value(l->transform_values, i, 0x10000 / 10);
+  for (int i : {kBackwardXX, kBackwardYY}) set_transform_value(l->transform_values, i, 10 << 16);
+  c->append_child(l);
+  render_transformed_layer(l);
+  EXPECT_EQ(l->bounds.right, 8);  // 80 pixels at a tenth
+  EXPECT_EQ(at(l, 2, 2) & 0xFF, 0x22u);  // level 1: the step back after the last level
+}
+
+TEST_F(ReferenceLayers, ScalingResamplesALayerAboutTheDocumentOrigin) {
+  layer* l = create_layer(40, 40, 0x00804020);
+  l->origin_h = l->origin_v = 20;
+  l->bounds = ShortRect{20, 20, 60, 60};
+  c->append_child(l);
+  ASSERT_TRUE(scale_layer_item(l, 0.5, 0));
+  EXPECT_EQ(l->bounds.left, 10);
+  EXPECT_EQ(l->bounds.right, 30);
+  EXPECT_EQ(at(l, 20, 20), 0x00804020u);
+  EXPECT_FALSE(scale_layer_item(l, 0.0, 0));
+}
+
+}  // namespace
