@@ -41,6 +41,7 @@ const TbxCursor* get_bw_cursor(int32_t id) {
 void set_cursor_by_id(int32_t id, uint8_t prefer_colour) {
   CursorRegistry& reg = cursor_registry();
   if (reg.cursors_locked) return;
+  reg.current_id = id;
   if (id != kSilentCursorId && shell_hooks().tool_pointer_leaves) shell_hooks().tool_pointer_leaves();
   if (prefer_colour) {
     if (TbxHandle colour = get_color_cursor(id)) {

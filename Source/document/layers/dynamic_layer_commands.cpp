@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "app/dialogs/dialog_items.h"
 #include "brush_variant_record.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/cruiser_kind.h"
@@ -47,7 +48,7 @@ cruiser_plugin* duplicate_dynamic_layer(cruiser_plugin* d) {
     d->kind = kind_dynamic_layer;
     n->kind = kind_dynamic_layer;
   }
-  if (s.check_user_abort && s.check_user_abort()) {
+  if (check_user_abort()) {
     release_cruiser(n);
     return nullptr;
   }

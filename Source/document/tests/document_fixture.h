@@ -27,8 +27,6 @@ struct HookLog {
   std::vector<std::string> calls;
   std::vector<int16_t> redrawn_controls;
   std::vector<cruiser*> queued;
-  picture* nozzle = nullptr;
-  std::vector<picture*> nozzles_set;
   std::vector<void*> freed;
 };
 
@@ -66,8 +64,6 @@ inline void install_recording_hooks() {
     list_head_init(*head);
   };
   h.delete_digital_wet = [](DirezazIda*) { log().calls.push_back("delete_digital_wet"); };
-  h.current_nozzle_picture = []() { return log().nozzle; };
-  h.set_current_nozzle = [](picture* p) { log().nozzles_set.push_back(p); };
   h.free_reference_record = [](ReferenceRecord*) { log().calls.push_back("free_reference_record"); };
   h.delete_text_record = [](TextRecord*) { log().calls.push_back("delete_text_record"); };
 }

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/dialog_items.h"
 #include "brush_variant_record.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document_fixture.h"
+#include "scoped_override.h"
 #include "tbx_memory.h"
 
 namespace {
@@ -279,7 +281,8 @@ TEST_F(DynamicCommandTest, DuplicateCopiesTheLayerItsHandlesAndRendersOnce) {
 }
 
 TEST_F(DynamicCommandTest, DuplicateStoppedByTheUserMakesNothing) {
-  dynamic_layer_command_services().check_user_abort = [] { return true; };
+  // The user pressed Escape during the copy: the flag stays set until a progress begins.
+  testkit::ScopedOverride aborted(user_abort_requested, uint8_t{1});
   cruiser_plugin* d = add_dynamic(0, 0);
   EXPECT_EQ(duplicate_dynamic_layer(d), nullptr);
   EXPECT_EQ(live_dynamic_layer_count(), live);

@@ -12,6 +12,7 @@
 namespace {
 
 using undotest::UndoFixture;
+using undotest::recorded_opcodes;
 using undotest::ulog;
 
 // Every case runs with the temporary file closed (tiles copied) and open (tiles aliased).
@@ -55,7 +56,7 @@ TEST_P(UndoPixels, CanvasRectUndoesAndRedoesBitExactly) {
   EXPECT_EQ(pixels(c), after);
   undo_last_operation(false);
   EXPECT_EQ(pixels(c), before);
-  EXPECT_EQ(ulog().recorded_opcodes, (std::vector<int16_t>{kUndoOpcode, kRedoOpcode, kUndoOpcode}));
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kUndoOpcode, kRedoOpcode, kUndoOpcode}));
 }
 
 TEST_P(UndoPixels, OnlyTheTilesUnderTheRectangleAreSavedAndRedrawn) {
@@ -191,7 +192,7 @@ TEST_P(UndoPixels, ARefusingToolStopsUndo) {
   ulog().refuse_tool = true;
   undo_last_operation(false);
   EXPECT_EQ(list_count(c->undo_records), 1);
-  EXPECT_TRUE(ulog().recorded_opcodes.empty());
+  EXPECT_TRUE(recorded_opcodes().empty());
 }
 
 // Random plane writes, undos and redos against a model of what undo must give back.

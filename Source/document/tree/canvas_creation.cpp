@@ -4,6 +4,10 @@
 #include <new>
 #include <vector>
 
+#include "app/dialogs/alerts.h"
+#include "app/files/preferences.h"
+#include "app/graphics/cursor_registry.h"
+#include "app/text/string_lists.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas_services.h"
 #include "document/tree/document_globals.h"
@@ -12,6 +16,7 @@
 #include "document/tree/RulerState.h"
 #include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
+#include "QZCharset.h"
 #include "rip.h"
 #include "tbx_memory.h"
 #include "TbxPixMap.h"
@@ -37,9 +42,7 @@ constexpr uint32_t kWholeValueMask = 0xFFFFFFFF;
 constexpr int16_t kChannelNameList = 400;
 constexpr int16_t kCanvasChannelName = 22;
 
-void show_cursor(int16_t id) {
-  if (canvas_services().set_cursor_by_id) canvas_services().set_cursor_by_id(id);
-}
+void show_cursor(int16_t id) { set_cursor_by_id(id, 0); }
 
 bool is_bounded_kind(const cruiser& item) {
   return item.kind == kind_image_layer || item.kind == kind_watercolour_layer ||
@@ -60,9 +63,10 @@ bool install_new_plane(picture* owner, int16_t width, int16_t height, uint32_t f
 void make_first_channel_row(canvas* c) {
   CanvasServices& s = canvas_services();
   if (!s.new_channel_entry) return;
-  std::string name = s.indexed_string ? s.indexed_string(kChannelNameList, kCanvasChannelName)
-                                      : std::string();
-  ChannelEntry* row = s.new_channel_entry(c, name);
+  std::wstring name;
+  get_indexed_wstring(name, kChannelNameList, kCanvasChannelName);
+  // The channel list keeps its row names in the system code page.
+  ChannelEntry* row = s.new_channel_entry(c, w_to_mb(name));
   if (row && s.select_channel) s.select_channel(c, row);
 }
 
@@ -140,7 +144,7 @@ canvas* create_canvas(int16_t height, int16_t width, const std::string& path, ui
   c->header_word_a = 256;
   c->header_word_b = 7;
   c->resolution = 72.0f;
-  int16_t unit = document_hooks().default_unit_code ? document_hooks().default_unit_code() : 2;
+  const int16_t unit = default_unit_code();
   c->resolution_units[1] = c->resolution_units[2] = unit;
   c->resolution_units[3] = 1;
 
@@ -218,7 +222,7 @@ canvas* reset_canvas_picture(int16_t height, int16_t width, bool force) {
     picture_database replacement;
     if (!fresh || !replacement.adopt(fresh, c)) {
       show_cursor(kRestoreCursor);
-      if (s.error_alert) s.error_alert(kAlertNoMemory);
+      error_alert(kAlertNoMemory);
       return nullptr;
     }
     c->planes[plane_colour] = std::move(replacement);

@@ -14,6 +14,7 @@
 #include "document/tree/LayerTreeIterator.h"
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_pool.h"
+#include "Framework/StringTable.h"
 #include "PicDB/picture_database.h"
 #include "win32_strings.h"
 
@@ -24,14 +25,7 @@ SourceImageHooks& source_image_hooks() {
 
 namespace {
 
-constexpr const char16_t* kCanvasCategory = u"Canvas";
-
-std::string string_table_text(const std::u16string& category, const std::u16string& key) {
-  UndoHooks& u = undo_hooks();
-  const std::u16string text =
-      u.string_table_lookup ? u.string_table_lookup(category, key) : u"~" + key + u"~";
-  return plat::to_utf8(plat::from_utf16(text));
-}
+constexpr const wchar_t* kCanvasCategory = L"Canvas";
 
 void remove_old_source_layer(canvas* c) {
   if (list_head_empty(c->children)) return;
@@ -67,7 +61,7 @@ std::string painting_name(const std::string& file_name, const std::string& suffi
 
 void canvas::set_source_image(picture* source) {
   if (!source || source->width <= 0 || source->height <= 0) return;
-  UndoGroupScope group(this, kCanvasCategory, u"Source Image");
+  UndoGroupScope group(this, kCanvasCategory, L"Source Image");
   SourceImageHooks& h = source_image_hooks();
   UndoHooks& u = undo_hooks();
   remove_old_source_layer(this);
@@ -102,7 +96,7 @@ void canvas::set_source_image(picture* source) {
 }
 
 void canvas::use_open_image() {
-  UndoGroupScope group(this, kCanvasCategory, u"Source Image");
+  UndoGroupScope group(this, kCanvasCategory, L"Source Image");
   SourceImageHooks& h = source_image_hooks();
   if (DocumentHooks& d = document_hooks(); d.drop_selected_layers) d.drop_selected_layers(this, 1);
   if (wet_layer && h.dry_all_wet_paint) h.dry_all_wet_paint(this);
@@ -123,7 +117,8 @@ void canvas::use_open_image() {
   } else {
     selection_present = 0;
   }
-  set_file_name(painting_name(file_name, string_table_text(kCanvasCategory, u"Painting Suffix")));
+  const std::wstring suffix = StringTable::Instance()->Lookup(kCanvasCategory, L"Painting Suffix");
+  set_file_name(painting_name(file_name, plat::to_utf8(suffix)));
   if (file_info) file_info->SetType(1);
   update_window_title();
   rebuild_document_menus();
@@ -133,11 +128,8 @@ void canvas::use_open_image() {
 void source_image_select_command() {
   SourceImageHooks& h = source_image_hooks();
   if (!h.choose_image_file) return;
-  UndoHooks& u = undo_hooks();
-  const std::u16string title = u.string_table_lookup
-                                   ? u.string_table_lookup(u"General", u"Select Source Image")
-                                   : u"~Select Source Image~";
-  const std::string path = h.choose_image_file(title);
+  const std::wstring title = StringTable::Instance()->Lookup(L"General", L"Select Source Image");
+  const std::string path = h.choose_image_file(plat::to_utf16(title));
   if (path.empty()) return;
   if (canvas* c = current_canvas) {
     picture* p = h.open_picture ? h.open_picture(path) : nullptr;

@@ -4,6 +4,7 @@
 
 #include "document/undo/undo_hooks.h"
 #include "paint/stroke_selection.h"
+#include "program_alerts.h"
 #include "selection/frisket.h"
 #include "stroke_fixture.h"
 
@@ -133,12 +134,8 @@ TEST_F(StrokeSelection, AFailedCheckPaintsNothingAndPutsEverythingBack) {
   make_canvas();
   Frisket* own = document_frisket();
   selection_log().outline = {{fp(30, 40), fp(50, 40)}};
-  static std::vector<int16_t> alerts;
-  alerts.clear();
-  stroke_services().show_alert = [](int16_t n) -> int16_t {
-    alerts.push_back(n);
-    return 1;
-  };
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
   current_brush_variant.clone_sample = 1;  // and no clone source
   canvas_->selection_state.mask_selection = 1;
   static int marquees = 0;
@@ -147,7 +144,7 @@ TEST_F(StrokeSelection, AFailedCheckPaintsNothingAndPutsEverythingBack) {
   stroke_selection_command();
   undo_hooks().rebuild_marquee_outline = nullptr;
   EXPECT_TRUE(fake_engine_log().calls.empty());
-  EXPECT_EQ(alerts, (std::vector<int16_t>{kAlertSelectionNeedsCloneSource}));
+  EXPECT_EQ(alerts.shown(), (std::vector<int16_t>{kAlertSelectionNeedsCloneSource}));
   EXPECT_EQ(current_brush_variant.damping, 0.7f);
   EXPECT_EQ(canvas_->friskets.next, &own->link);
   EXPECT_EQ(selection_log().erased, 0);
