@@ -11,14 +11,18 @@ namespace {
 constexpr int16_t kAlertNoLayoutDialog = 217;
 constexpr const char* kCloneSourceMenu = "MenuFile|Clone_Source";
 
-// The image hose reads the loaded nozzle from the engine's nozzle parameters.
-void hand_layout_to_hose(const CurrentNozzleState& s) {
+// The image hose reads the loaded nozzle from the engine's nozzle parameters: the rank first,
+// then the item counts of the three ranks, and the counters it steps through the cells with.
+void hand_layout_to_hose(CurrentNozzleState& s) {
   StructuredCloneParams& p = nozzle_params;
   p.cells_across = s.layout.columns;
   p.cell_width = s.layout.cell_width;
   p.cell_height = s.layout.cell_height;
-  for (int i = 0; i < 3; ++i) p.rank[i] = s.layout.item_count[i];
-  p.rank[3] = s.layout.rank;
+  p.rank[0] = s.layout.rank;
+  for (int i = 0; i < 3; ++i) {
+    p.rank[i + 1] = s.layout.item_count[i];
+    p.nozzle_counters[i] = &s.stepping[i];
+  }
   p.nozzle_flags = s.use_brush_grid;
 }
 
@@ -58,6 +62,8 @@ void set_current_nozzle(picture* nozzle) {
   CurrentNozzleState& s = current_nozzle_state();
   s.nozzle = nozzle;
   clear_clone_source_marks();
+  // The cell step follows from the layout on this picture.
+  if (nozzle) fit_image_hose_layout(s.layout, nozzle->width, nozzle->height);
   hand_layout_to_hose(s);
 }
 
@@ -70,6 +76,7 @@ bool load_current_nozzle() {
     error_alert(kAlertNoLayoutDialog);
     return false;
   }
+  for (int32_t& counter : s.stepping) counter = 0;
   hand_layout_to_hose(s);
   nozzle_params.nozzle = s.nozzle;
   return true;

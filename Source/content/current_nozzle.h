@@ -23,6 +23,8 @@ struct CurrentNozzleState {
   int32_t scale = 0x10000;     // 16.16, 1.0 after every new selection
   ImageHoseLayout layout;
   uint8_t use_brush_grid = 0;
+  // The hose's cell-stepping counters of the three ranks, which the engine advances.
+  int32_t stepping[3] = {0, 0, 0};
 };
 CurrentNozzleState& current_nozzle_state();
 
@@ -37,6 +39,6 @@ int32_t nozzle_scale();
 // hose takes the nozzle's flags and cell steps from its layout.
 void set_current_nozzle(picture* nozzle);
 // Loads the current nozzle for painting: true when one is loaded afterwards (the image hose's
-// nozzle handle is then set). Without a current nozzle nothing is loaded; a layout that does not
-// fit its picture shows numbered alert 217.
+// nozzle handle is then set and its stepping counters start again at 0). Without a current
+// nozzle nothing is loaded; a layout that does not fit its picture shows numbered alert 217.
 bool load_current_nozzle();

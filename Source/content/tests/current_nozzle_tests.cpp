@@ -73,9 +73,15 @@ TEST_F(CurrentNozzle, LoadingHandsTheNozzleAndItsCellsToTheImageHose) {
   EXPECT_EQ(nozzle_params.cells_across, 4);
   EXPECT_EQ(nozzle_params.cell_width, 30);
   EXPECT_EQ(nozzle_params.cell_height, 40);
-  EXPECT_EQ(nozzle_params.rank[0], 5);
-  EXPECT_EQ(nozzle_params.rank[3], 1);
+  EXPECT_EQ(nozzle_params.rank[0], 1);  // the rank, then the items of each rank
+  EXPECT_EQ(nozzle_params.rank[1], 5);
+  EXPECT_EQ(nozzle_params.rank[2], 1);
   EXPECT_EQ(nozzle_params.nozzle_flags, 1);
+  // The stepping starts again at the first cell with every load.
+  ASSERT_EQ(nozzle_params.nozzle_counters[0], &s.stepping[0]);
+  s.stepping[0] = 3;
+  ASSERT_TRUE(load_current_nozzle());
+  EXPECT_EQ(s.stepping[0], 0);
 }
 
 TEST_F(CurrentNozzle, ALayoutThatDoesNotFitIsReportedAndLoadsNothing) {

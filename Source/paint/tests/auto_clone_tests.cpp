@@ -466,7 +466,7 @@ TEST_F(AutoCloneTest, ImageHoseWithoutNozzleAsksToLoadOne) {
   play_auto_clone(5);
   EXPECT_EQ(nozzle_params.nozzle, &nozzle);
   EXPECT_EQ(nozzle_params.cells_across, 2);
-  EXPECT_EQ(nozzle_params.rank[0], 4);
+  EXPECT_EQ(nozzle_params.rank[1], 4);
   EXPECT_EQ(seen.dabs.size(), 5u);
   play_auto_clone(5);  // loaded now: no question
   EXPECT_EQ(alerts.shown().size(), 2u);
