@@ -4,7 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "Framework/ShellTextServices.h"
+#include "app/files/resource_files.h"
+#include "app/text/string_lists.h"
 #include "QZStringUTF8.h"
 #include "tbx_resource.h"
 
@@ -64,15 +65,13 @@ CStringSubstitution::~CStringSubstitution() {
 }
 
 void CStringSubstitution::OpenResourceFile() {
-  const ShellTextServices& services = shell_text_services();
-  TQZStringUTF8 name;
-  if (services.get_indexed_qzstring) services.get_indexed_qzstring(name, kFileNameList, kFileNameItem);
+  // The file's name is an item of the shell's string lists; it becomes a path only here.
+  std::wstring wide_name;
+  get_indexed_wstring(wide_name, kFileNameList, kFileNameItem);
+  const TQZStringUTF8 name(wide_name);
   int16_t previous = tbx_selected_resource_file();
   TQZStringUTF8 path;
-  if (!name.Empty() && services.locate_resource_file && services.open_resource_file_path &&
-      services.locate_resource_file(name, path)) {
-    ref_num_ = services.open_resource_file_path(path.StrGet(), 1);
-  }
+  if (!wide_name.empty() && locate_resource_file(name, path)) ref_num_ = open_resource_file_path(path.StrGet(), 1);
   tbx_select_resource_file(previous);
 }
 

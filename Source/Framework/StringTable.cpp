@@ -4,7 +4,7 @@
 
 #include <cwchar>
 
-#include "Framework/ShellTextServices.h"
+#include "app/files/resource_files.h"
 #include "QZCharset.h"
 #include "QZStringUTF8.h"
 
@@ -142,10 +142,8 @@ bool StringTable::LoadFile(const TQZStringUTF8& path, bool expand_product_macros
 }
 
 void StringTable::LoadAll() {
-  const ShellTextServices& services = shell_text_services();
-  if (!services.locate_resource_file) return;
   for (const StringFileRow& row : kStringFiles) {
     TQZStringUTF8 path;
-    if (services.locate_resource_file(TQZStringUTF8(row.name), path)) LoadFile(path, row.expand_product_macros);
+    if (locate_resource_file(TQZStringUTF8(row.name), path)) LoadFile(path, row.expand_product_macros);
   }
 }

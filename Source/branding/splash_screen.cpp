@@ -1,5 +1,6 @@
 #include "branding/splash_screen.h"
 
+#include "branding/window_class.h"
 #include "gdi.h"
 #include "win32_module.h"
 #include "win32_user.h"
@@ -29,19 +30,6 @@ LRESULT CALLBACK splash_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
-bool register_splash_class() {
-  static bool registered = false;
-  if (registered) return true;
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = splash_proc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  wc.lpszClassName = kSplashWindowClass;
-  registered = RegisterClassW(&wc) != 0;
-  return registered;
-}
-
 void draw_line(HDC dc, int line, const std::wstring& text) {
   if (text.empty()) return;
   TextOutW(dc, kMargin, kMargin + line * kLineHeight, text.c_str(), static_cast<int>(text.size()));
@@ -50,7 +38,7 @@ void draw_line(HDC dc, int line, const std::wstring& text) {
 }  // namespace
 
 SplashScreen::SplashScreen(int16_t startup_mode) : startup_mode_(startup_mode) {
-  if (!register_splash_class()) return;
+  if (!register_branding_class(kSplashWindowClass, splash_proc)) return;
   int x = (GetSystemMetrics(SM_CXSCREEN) - kSplashWidth) / 2;
   int y = (GetSystemMetrics(SM_CYSCREEN) - kSplashHeight) / 2;
   window_ = CreateWindowExW(WS_EX_TOPMOST, kSplashWindowClass, kProgramName, WS_POPUP | WS_VISIBLE,

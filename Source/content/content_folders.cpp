@@ -19,17 +19,6 @@ constexpr int16_t kNoUserFolder = -120;
 constexpr int16_t kResolveWhereItLies = 0;
 constexpr int16_t kResolveUserCopy = 3;
 
-struct FixedContentName {
-  int16_t kind;
-  const char* name;
-};
-
-// The content kinds whose names are fixed; the others are string-list items.
-constexpr FixedContentName kFixedContentNames[] = {
-    {22, "Workspace.xml"},       {23, "UserPrefs.xml"},       {24, "Auto Painting Styles"},
-    {25, "Smart Stroke Styles"}, {26, "Custom AP Style.xml"}, {27, "Presets"},
-};
-
 bool exists_as(const std::string& path, bool folder) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return false;
@@ -47,11 +36,6 @@ BrisalContents& ContentsManager::UserPreferencesFile() {
   if (user_preferences_file_.Folder().Empty())
     user_preferences_file_.SetFolder(GetFolderPath(kDefaultContentFolder));
   return user_preferences_file_;
-}
-
-void ContentsManager::GetContentName(TQZStringUTF8& name, int16_t kind, int16_t) {
-  for (const FixedContentName& fixed : kFixedContentNames)
-    if (fixed.kind == kind) name = TQZStringUTF8(fixed.name);
 }
 
 TQZStringUTF8 ContentsManager::GetFolderPath(int16_t folder) {
@@ -83,8 +67,10 @@ int16_t ContentsManager::PrepareUserFolders(int16_t mode, bool create) {
   if (found != kTbxNoErr) return static_cast<int16_t>(found);
   const std::string version = with_separator(plat::path_from_ansi(base.path)) + kUserFolderName +
                               "/" + kVersionFolderName + "/";
-  const std::string workspace =
-      version + CWorkspaceManager::Instance()->GetCurrentName().Bytes() + "/";
+  // The version's folder holds the workspaces and the name of the current one.
+  CWorkspaceManager* workspaces = CWorkspaceManager::Instance();
+  if (workspaces->WorkspacesFolder() != version) workspaces->SetWorkspacesFolder(version);
+  const std::string workspace = version + workspaces->GetCurrentName().Bytes() + "/";
   if (create) {
     std::error_code error;
     if (mode == kRestoreDefaultsStartupMode || mode == 3)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "QZStringUTF8.h"
 #include "TbxFileRef.h"
@@ -39,15 +40,18 @@ class ContentsManager {
   // resource file stays current. 0 on success, else the layer's result.
   int16_t Startup(int16_t application_resource_file, int16_t startup_mode);
 
+  // The default name of a content kind (1 to 27): a string-list item or a fixed name; form 1 is
+  // the second name some kinds have in session records (a default library as scripts record it).
+  // A kind without a name leaves out untouched. Length-prefixed, in the system code page:
+  static void GetContentName(unsigned char* out, int16_t kind, int16_t form);
+
   BrisalContents& Preferences() { return preferences_; }
   // The user's preferences file ("UserPrefs.xml"), a data file of the default content folder
   // that its readers resolve in the user's folder.
   BrisalContents& UserPreferencesFile();
 
-  // The default file or folder name of a content kind (form 1 is the name that session scripts
-  // record for a default library); nothing for a kind that has none here. The names kept in the
-  // string lists come with the content libraries.
-  void GetContentName(TQZStringUTF8& name, int16_t kind, int16_t form);
+  // and as a string.
+  static void GetContentName(TQZStringUTF8& name, int16_t kind, int16_t form);
   // The path of content folder 0 to 6, ending with the separator; empty for a folder that is not
   // set up (and for any other number).
   TQZStringUTF8 GetFolderPath(int16_t folder);
@@ -80,5 +84,7 @@ class ContentsManager {
 
 // The contents manager's preference resource file, -1 before its start-up succeeded.
 int16_t preference_resource_file();
+// The user's folder of the current workspace (content folder 3) followed by the name.
+std::string path_in_contents_folder(const std::string& name);
 // Closes the contents manager's files and deletes it; true also when there was none.
 bool delete_contents_manager();

@@ -1,19 +1,34 @@
 #include "content/workspace_manager.h"
 
+#include <filesystem>
+#include <fstream>
+
+#include "app/files/preferences.h"
+#include "app/text/string_lists.h"
 #include "color/current_colours.h"
 #include "content/contents_manager.h"
 #include "document/undo/undo_pool.h"
+#include "QZFile.h"
+#include "QZStringUTF8.h"
 #include "tbx_resource.h"
 
 namespace {
 
+// The separator after the fixed commands, and the text an item has before its name is set (the
+// set text is taken as it stands, with no menu metacharacters).
+constexpr unsigned char kSeparatorItem[] = {2, '(', '-'};
+constexpr unsigned char kPlaceholderItem[] = {1, ' '};
+constexpr size_t kLongestNameLine = 1022;
+
+TQZStringUTF8 default_workspace_name() {
+  std::wstring name;
+  if (!get_indexed_wstring(name, kWorkspaceNameList, 1) || name.empty()) return TQZStringUTF8(kDefaultWorkspaceName);
+  return TQZStringUTF8(name);
+}
+
 CWorkspaceManager*& instance() {
   static CWorkspaceManager* manager = nullptr;
   return manager;
-}
-
-void call(void (*procedure)()) {
-  if (procedure) procedure();
 }
 
 }  // namespace
@@ -28,6 +43,66 @@ CWorkspaceManager* CWorkspaceManager::Instance() {
   return instance();
 }
 
+CWorkspaceManager::CWorkspaceManager() : current_name_(default_workspace_name()) {}
+
+void CWorkspaceManager::SetWorkspacesFolder(const std::string& path) {
+  workspaces_folder_ = path;
+  current_name_ = default_workspace_name();
+  ReadCurrentNameFile();
+}
+
+// The name file holds the name and one carriage return; a longer line is cut.
+void CWorkspaceManager::ReadCurrentNameFile() {
+  if (workspaces_folder_.empty()) return;
+  std::ifstream file(workspaces_folder_ + TQZFile::fgSeparator + kWorkspaceNameFile, std::ios::binary);
+  if (!file) return;
+  std::string name;
+  char c = 0;
+  while (name.size() < kLongestNameLine && file.get(c) && c != '\r') name += c;
+  current_name_ = TQZStringUTF8(name);
+}
+
+std::vector<std::string> CWorkspaceManager::ListWorkspaces() const {
+  std::vector<std::string> names;
+  if (workspaces_folder_.empty()) return names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(workspaces_folder_, error))
+    if (entry.is_directory(error)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+void CWorkspaceManager::SetWorkspaceMenu(TbxMenuHandle menu) {
+  menu_ = menu;
+  if (!menu) return;
+  // The separator stays between the fixed commands and the workspace names.
+  tbx_append_menu_item(menu, kSeparatorItem);
+  fixed_items_ = tbx_count_menu_items(menu);
+  RebuildWorkspaceMenu();
+  ready_ = true;
+}
+
+void CWorkspaceManager::RebuildWorkspaceMenu() {
+  if (!menu_) return;
+  for (int16_t item = tbx_count_menu_items(menu_); item > fixed_items_; --item) tbx_delete_menu_item(menu_, item);
+  int16_t checked = 0;
+  int16_t n = fixed_items_;
+  for (const std::string& name : ListWorkspaces()) {
+    unsigned char text[256];
+    TQZStringUTF8(name).ToPPtr(text);
+    tbx_append_menu_item(menu_, kPlaceholderItem);
+    tbx_set_menu_item_text(menu_, ++n, text);
+    if (name == current_name_.Bytes()) checked = static_cast<int16_t>(n - fixed_items_);
+  }
+  CheckWorkspaceItem(checked);
+}
+
+void CWorkspaceManager::CheckWorkspaceItem(int16_t index) {
+  if (!menu_) return;
+  tbx_check_menu_item(menu_, static_cast<int16_t>(fixed_items_ + checked_item_), false);
+  checked_item_ = index;
+  tbx_check_menu_item(menu_, static_cast<int16_t>(fixed_items_ + index), true);
+}
+
 void delete_workspace_manager() {
   delete instance();
   instance() = nullptr;
@@ -35,7 +110,7 @@ void delete_workspace_manager() {
 
 bool init_workspace() {
   if (preference_resource_file() == -1) return false;
-  call(workspace_services().load_library_preference_record);
+  load_library_preference_record();
   return true;
 }
 
@@ -61,9 +136,8 @@ bool read_stored_undo_levels(int16_t* out) {
 
 bool load_preferences_and_workspace() {
   if (preference_resource_file() == -1) return false;
-  const WorkspaceServices& services = workspace_services();
-  call(services.load_preference_record);
-  call(services.load_shape_preferences);
+  load_preference_record();
+  load_shape_preferences();
   int16_t stored = 0;
   start_undo_levels(read_stored_undo_levels(&stored) ? &stored : nullptr);
   load_colours_from_preferences();

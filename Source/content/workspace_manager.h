@@ -1,16 +1,21 @@
 // The workspace manager: the start-up reading of the preferences and the workspace, and the
 // singleton that marks the workspace as loaded. The preference records belong to the shell,
-// which hands their readers in before the start-up runs. Interface thread only.
+// whose readers it calls. Interface thread only.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "QZStringUTF8.h"
+#include "tbx_menu.h"
 
 constexpr uint32_t kUndoLevelsResourceType = 0x554E5052;  // 'UNPR'
 constexpr int16_t kUndoLevelsResourceId = 0;
-// The workspace a new user starts in.
+// The workspace a new user starts in: item 1 of string list 1006, this name without it.
+constexpr int16_t kWorkspaceNameList = 1006;
 constexpr const char* kDefaultWorkspaceName = "Default";
+constexpr const char* kWorkspaceNameFile = "Workspace.name";
 
 // The shell's preference readers; unset entries are passed over.
 struct WorkspaceServices {
@@ -30,11 +35,34 @@ class CWorkspaceManager {
   // The current workspace's name: the folder of the user's folders that holds its content.
   const TQZStringUTF8& GetCurrentName() const { return current_name_; }
 
+  // The folder that holds one folder per workspace and the name file of the current one (UTF-8
+  // path); the current name starts as the default and then as the name file says.
+  void SetWorkspacesFolder(const std::string& path);
+  const std::string& WorkspacesFolder() const { return workspaces_folder_; }
+  // The names of the workspace folders, in the order the folder lists them.
+  std::vector<std::string> ListWorkspaces() const;
+
+  // The Workspace submenu, handed over once by the menu build: a separator ends its fixed
+  // commands, the workspaces follow, the current one checked.
+  void SetWorkspaceMenu(TbxMenuHandle menu);
+  void RebuildWorkspaceMenu();
+  void CheckWorkspaceItem(int16_t index);
+  TbxMenuHandle WorkspaceMenu() const { return menu_; }
+  int16_t FixedItemCount() const { return fixed_items_; }
+  int16_t CheckedItem() const { return checked_item_; }
+  bool Ready() const { return ready_; }
+
  private:
-  CWorkspaceManager() = default;
+  CWorkspaceManager();
   friend void delete_workspace_manager();
+  void ReadCurrentNameFile();
   bool loaded_ = false;
-  TQZStringUTF8 current_name_{kDefaultWorkspaceName};
+  bool ready_ = false;
+  TbxMenuHandle menu_ = nullptr;
+  int16_t fixed_items_ = 0;
+  int16_t checked_item_ = 0;
+  std::string workspaces_folder_;
+  TQZStringUTF8 current_name_;
 };
 
 // Before the tile engine starts: the library preference record. False when the contents

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/dialogs/alerts.h"
+#include "app/graphics/cursor_registry.h"
+#include "app/values/random_numbers.h"
 #include "commands/menu_table.h"
+#include "commands/modal_menus.h"
+#include "content/current_nozzle.h"
 #include "document/compositing/redraw.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_commit.h"
 #include "document/tree/canvas.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_changes.h"
@@ -51,10 +55,7 @@ constexpr ScriptRecordHeader kRecordHead{kAutoCloneOpcode, 0, kAutoCloneRecordLe
 
 AutoCloneServices& svc() { return auto_clone_services(); }
 
-uint16_t next_random() {
-  if (auto random = stroke_services().random16) return random();
-  return static_cast<uint16_t>(tbx_random());
-}
+uint16_t next_random() { return random16(); }
 
 bool mouse_held() {
   return svc().mouse_button_held ? svc().mouse_button_held() : tbx_mouse_button_held();
@@ -74,17 +75,11 @@ Rect dab_extent(const StructuredCloneParams& params) {
 // The nozzle state as the stroke loop hands it to the engine, copied for every call.
 StructuredCloneParams current_nozzle() { return nozzle_params; }
 
-void alert(int16_t number) {
-  if (auto show = stroke_services().show_alert) show(number);
-}
+void alert(int16_t number) { show_alert(number); }
 
-void set_cursor(int16_t id) {
-  if (auto cursor = canvas_services().set_cursor_by_id) cursor(id);
-}
+void set_cursor(int16_t id) { set_cursor_by_id(id, 0); }
 
-void menus_enabled(bool on) {
-  if (auto disable = layer_commit_hooks().disable_main_menus) disable(on ? 0 : 1);
-}
+void menus_enabled(bool on) { disable_main_menus(!on); }
 
 bool rect_empty(const ShortRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -359,7 +354,7 @@ int32_t run_auto_clone(const ShortRect& area, ShortRect* affected, bool count_li
   // Every return from here gives back the plug-in lock taken above.
   int32_t count = 0;
   if (!set_paint_target()) {
-    if (auto error = canvas_services().error_alert) error(kErrorNoPaintTarget);
+    error_alert(kErrorNoPaintTarget);
     unlock_painted_plugin(locked);
     return 0;
   }
@@ -376,9 +371,7 @@ int32_t run_auto_clone(const ShortRect& area, ShortRect* affected, bool count_li
     }
   }
   if (current_brush_variant.stroke_type == brush::kStrokeImageHose && !nozzle_params.nozzle) {
-    StrokeServices& s = stroke_services();
-    const int16_t answer = s.show_alert_style2 ? s.show_alert_style2(kAlertNoNozzle) : 2;
-    const bool loaded = answer == 1 && s.load_current_nozzle && s.load_current_nozzle() && nozzle_params.nozzle;
+    const bool loaded = show_alert_style2(kAlertNoNozzle) == 1 && load_current_nozzle() && nozzle_params.nozzle;
     if (!loaded) {
       unlock_painted_plugin(locked);
       return 0;
@@ -459,8 +452,8 @@ bool auto_clone_command(int16_t mode, ScriptSession* session, ScriptRecordHeader
       play_auto_clone(count);
       return true;
     case kScriptDescribe:
-      if (auto describe = svc().describe_script_long_param)
-        describe(kAutoCloneParamLabel, static_cast<int32_t>(session_tell(session)), 1, kAutoCloneMostDabs);
+      describe_script_long_param(kAutoCloneParamLabel, static_cast<int32_t>(session_tell(session)), 1,
+                                 kAutoCloneMostDabs);
       return true;
     default:
       return true;

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "app/dialogs/alerts.h"
+#include "app/graphics/cursor_registry.h"
 #include "dabworks.h"
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
@@ -84,17 +85,11 @@ int16_t method_category_callback(int16_t pen_type) {
   return category ? category(pen_type) : 0;
 }
 
-void error_alert_callback(int16_t number) {
-  if (auto alert = canvas_services().error_alert) alert(number);
-}
+void error_alert_callback(int16_t number) { error_alert(number); }
 
 // The engine shows the plain pointer while it works and gives the tool its cursor back after.
-void set_pointer_cursor_callback() {
-  if (auto cursor = canvas_services().set_cursor_by_id) cursor(kPointerCursorId);
-}
-void restore_tool_cursor_callback() {
-  if (auto cursor = canvas_services().set_cursor_by_id) cursor(kPreviousCursorId);
-}
+void set_pointer_cursor_callback() { set_cursor_by_id(kPointerCursorId, 0); }
+void restore_tool_cursor_callback() { set_cursor_by_id(kPreviousCursorId, 0); }
 
 }  // namespace
 

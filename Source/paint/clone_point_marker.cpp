@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/current_nozzle.h"
 #include "dabworks.h"
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
@@ -144,7 +145,6 @@ bool tracing_paper_available(canvas* c) {
   const BrslEditArea* area = edit_area_of(c);
   if (has_window && clone_source && !(area && area->IsBrushCreator()))
     available = available && clone_source->height == c->height && clone_source->width == c->width;
-  auto nozzle = document_hooks().current_nozzle_picture;
-  if (clone_source && nozzle && clone_source == nozzle()) return false;
+  if (clone_source && clone_source == current_nozzle_picture()) return false;
   return available;
 }

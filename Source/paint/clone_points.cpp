@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "commands/clone_source_records.h"
 #include "commands/control_binding.h"
 #include "commands/document_menus.h"
 #include "commands/menu_conditions.h"
+#include "content/current_nozzle.h"
 #include "dabworks.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -13,6 +15,7 @@
 #include "paint/brush_host.h"
 #include "paint/paint_target.h"
 #include "plugins/plugin_flags.h"
+#include "scripts/session_script.h"
 #include "tools/tool_stack.h"
 #include "windows/document_lifecycle.h"
 
@@ -64,10 +67,8 @@ void sources_at_corners() {
   const int32_t w1 = clone_source->width - 1, h1 = clone_source->height - 1;
   double right = w1, bottom = h1;
   int16_t iright = static_cast<int16_t>(w1), ibottom = static_cast<int16_t>(h1);
-  auto nozzle = document_hooks().current_nozzle_picture;
-  auto scale = clone_point_services().nozzle_scale;
-  if (nozzle && scale && nozzle() == clone_source) {
-    const int32_t s = scale();
+  if (current_nozzle_picture() && current_nozzle_picture() == clone_source) {
+    const int32_t s = nozzle_scale();
     if (s > 0) {
       const int64_t sw = (static_cast<int64_t>(w1) << 32) / s;
       const int64_t sh = (static_cast<int64_t>(h1) << 32) / s;
@@ -91,8 +92,15 @@ void set_control(int16_t id, int16_t value) {
   set_bound_controls_short(id, value, false);
 }
 
-void record_setting(int16_t index, int16_t value) {
-  if (auto record = clone_point_services().record_short_setting) record(index, value);
+void record_setting(int16_t index, int16_t value) { record_short_setting(index, value); }
+
+// A clone point command: the header {opcode, 0, 12}, then X and Y.
+void record_clone_point(int16_t opcode, int16_t x, int16_t y) {
+  if (!any_session_recording()) return;
+  const ScriptRecordHeader header{opcode, 0, kClonePointRecordLength};
+  const int16_t point[2] = {x, y};
+  record_to_all_sessions(&header, sizeof header, kScriptHeader);
+  record_to_all_sessions(point, sizeof point, kScriptWords);
 }
 
 void set_clone_flag(uint8_t bit, bool on, int16_t setting, int16_t control) {
@@ -207,7 +215,7 @@ void add_clone_destination_at(int16_t x, int16_t y) {
   place_destination(x, y);
   tracing_paper_on = 0;
   rebuild_menus();
-  if (auto record = clone_point_services().record_clone_point) record(kOpcodeCloneDestAdd, x, y);
+  record_clone_point(kOpcodeCloneDestAdd, x, y);
 }
 
 void add_clone_source_at(canvas* clicked, int16_t x, int16_t y, bool movie_playback) {
@@ -215,9 +223,9 @@ void add_clone_source_at(canvas* clicked, int16_t x, int16_t y, bool movie_playb
   if (current_brush_variant.clone_type == 0) set_clone_type(1, false, true);
   if (cp.source_index == 1 && current_brush_variant.clone_type == 1) cp.dest_remaining = 1;
   if (cp.source_index >= cp.point_count) cp.source_index = 0;
-  if (cp.source_index == 0 && s.record_set_clone_source) {
+  if (cp.source_index == 0) {
     auto* open_document = dynamic_cast<canvas*>(clone_source);
-    if (open_document && open_document->is_canvas) s.record_set_clone_source(open_document);
+    if (open_document && open_document->is_canvas) record_set_clone_source(open_document);
   }
   if (cp.source_index >= 0 && cp.source_index < 4) {
     store_source(cp.source_index, x, y, x, y);
@@ -232,11 +240,17 @@ void add_clone_source_at(canvas* clicked, int16_t x, int16_t y, bool movie_playb
   if (clicked && s.redraw_if_impasto_lit) s.redraw_if_impasto_lit(clicked);
   tracing_paper_on = 0;
   rebuild_menus();
-  if (s.record_clone_point) s.record_clone_point(kOpcodeCloneSourceAdd, x, y);
+  record_clone_point(kOpcodeCloneSourceAdd, x, y);
 }
 
 void record_clone_move(int16_t is_source, int16_t index, double dx, double dy) {
-  if (auto record = clone_point_services().record_clone_move) record(is_source, index, dx, dy);
+  if (!any_session_recording()) return;
+  const ScriptRecordHeader header{kOpcodeCloneMove, 0, kCloneMoveRecordLength};
+  const int16_t point[2] = {is_source, index};
+  const double delta[2] = {dx, dy};
+  record_to_all_sessions(&header, sizeof header, kScriptHeader);
+  record_to_all_sessions(point, sizeof point, kScriptWords);
+  record_to_all_sessions(delta, sizeof delta, kScriptExtended);
 }
 
 void play_clone_move(int16_t is_source, int16_t index, double dx, double dy) {

@@ -51,6 +51,11 @@ constexpr int16_t kSettingCopySourceSelection = 80;
 constexpr int16_t kSetting4PtTiling = 81;
 constexpr int16_t kOpcodeCloneSourceAdd = 277;
 constexpr int16_t kOpcodeCloneDestAdd = 278;
+constexpr int16_t kOpcodeCloneMove = 286;
+// The records' lengths with their 8-byte headers: X and Y; is_source, index and two extended
+// reals.
+constexpr int32_t kClonePointRecordLength = 12;
+constexpr int32_t kCloneMoveRecordLength = 36;
 constexpr int16_t kMenuConditionTracingPaper = 86;
 constexpr int16_t kRubberStampToolId = 27;
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "app/dialogs/dialog_items.h"
+#include "app/graphics/cursor_registry.h"
 #include "brush_variant_record.h"
 #include "commands/control_binding.h"
 #include "dabworks.h"
@@ -54,15 +56,12 @@ constexpr int32_t kFirstModelDabType = 5;
 // The 50 % grey that disabled frames use: a size circle that shows on any picture.
 constexpr TbxPattern kHalfGrey{{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}};
 constexpr int16_t kPenModeInvert = 10;
-constexpr int16_t kMouseReleased = 2;
 
 void enable_built_brush_controls_off() {
   enable_bound_controls(false, kControlBuiltBrush, false);
 }
 
-void arrow_cursor() {
-  if (auto set = dab_services().set_cursor_by_id) set(kArrowCursorId, false);
-}
+void arrow_cursor() { set_cursor_by_id(kArrowCursorId, 0); }
 
 bool read_setting_value(ScriptSession* session) {
   int16_t value = 0;
@@ -153,13 +152,12 @@ bool build_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader*, vo
 }
 
 void drag_brush_size(const BrushSizeDragEvent& event) {
-  const auto wait = dab_services().wait_for_mouse_change;
-  if (!wait || !event.port) return;
+  if (!event.port) return;
   tbx_set_current_port(event.port);
   const ShortPoint c = event.where;
   ShortPoint p = c;
   int16_t result = 0;
-  wait(event.port, &p, &result);
+  wait_for_mouse_change(event.port, &p, &result);
   if (result == kMouseReleased) return;
   double d = 0.0;
   ShortRect shown{};
@@ -173,7 +171,7 @@ void drag_brush_size(const BrushSizeDragEvent& event) {
     shown = circle_around(c, r);
     tbx_frame_oval(&shown);
     drawn = true;
-    wait(event.port, &p, &result);
+    wait_for_mouse_change(event.port, &p, &result);
     if (result == kMouseReleased) {
       tbx_frame_oval(&shown);
       break;

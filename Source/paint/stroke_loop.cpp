@@ -5,6 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "app/dialogs/alerts.h"
+#include "app/files/preferences.h"
+#include "app/frame/shutdown.h"
+#include "app/graphics/cursor_registry.h"
+#include "app/text/text_conversions.h"
+#include "app/values/random_numbers.h"
 #include "brush_variant_record.h"
 #include "commands/main_dispatcher.h"
 #include "commands/menu_table.h"
@@ -13,7 +19,6 @@
 #include "document/compositing/redraw.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
@@ -76,10 +81,8 @@ ShortRect moved(const ShortRect& r, int16_t dh, int16_t dv) {
                    static_cast<int16_t>(r.bottom + dv), static_cast<int16_t>(r.right + dh)};
 }
 
-uint8_t preference_byte1() {
-  auto pref = stroke_services().legacy_preference_byte1;
-  return pref ? pref() : 0;
-}
+// The second byte of the legacy preference record holds the painting switches.
+uint8_t preference_byte1() { return preference_record().level; }
 
 bool clone_marker_preference() { return (preference_byte1() & kPrefCloneMarker) != 0; }
 
@@ -176,9 +179,7 @@ void call_next_point(BrushSavePnt* p) {
   stroke_engine().next_point(p, params, clone, option_key_down());
 }
 
-void reload_fpu() {
-  if (auto reload = stroke_services().reload_fpu_control_word) reload();
-}
+void reload_fpu() { set_fpu_control_word(saved_fpu_control_word()); }
 
 // The line preview of a deferred stroke, drawn with the current pen into the front edit area's
 // window.
@@ -299,7 +300,6 @@ void store_stroke_geometry() {
 }
 
 void warn_when_outside_selection() {
-  StrokeServices& s = stroke_services();
   picture* target = paint_target;
   if (!target || script_playback_flag) return;
   if (!selection_from_unedited_friskets(target)) return;
@@ -314,7 +314,7 @@ void warn_when_outside_selection() {
   const bool no_frisket = !canvas_has_active_frisket(paint_canvas);
   if (!no_frisket && !outside) return;
   if (GetCapture()) ReleaseCapture();
-  if (s.show_alert_style2) s.show_alert_style2(kAlertPaintOutsideSelection);
+  show_alert_style2(kAlertPaintOutsideSelection);
 }
 
 // A stroke that painted the selection mask brings the target's selection bounds up to date.
@@ -646,7 +646,7 @@ void finish_stroke() {
     }
   }
   if (undo_tiles_not_saved > 0)
-    if (auto alert = canvas_services().error_alert) alert(kErrorTilesNotSaved);
+    error_alert(kErrorTilesNotSaved);
   // The compositor fits the layer's mask again once nothing paints into it.
   if (paint_target) paint_target->being_painted = 0;
   end_undo_checkpoint();
@@ -656,8 +656,7 @@ void finish_stroke() {
 
 void render_multi_stroke(int32_t base_h, int32_t base_v, bool busy_cursor) {
   StrokeServices& s = stroke_services();
-  if (busy_cursor)
-    if (auto cursor = canvas_services().set_cursor_by_id) cursor(kBusyCursorId);
+  if (busy_cursor) set_cursor_by_id(kBusyCursorId, 0);
   begin_stroke_undo(kStrokeStartOpcode);
   const uint8_t was_held = stroke_undo_held;
   stroke_undo_held = stroke_undo_open;
@@ -672,9 +671,9 @@ void render_multi_stroke(int32_t base_h, int32_t base_v, bool busy_cursor) {
   const int16_t copies = current_brush_variant.njitter;
   const int32_t spread = static_cast<int32_t>(std::trunc(current_brush_variant.jitter * 65536.0 + 0.5));
   for (int16_t n = 0; n < copies; ++n) {
-    const int32_t random = s.random16 ? s.random16() : 0;
+    const int32_t random = random16();
     const int32_t angle = tbx_fixed_mul(random, kFixedTwoPi);
-    const int32_t r = tbx_fixed_mul(s.random_spread ? s.random_spread() : 0, spread);
+    const int32_t r = tbx_fixed_mul(random_centre_distance16(), spread);
     uint32_t colour = clone ? stroke_state.clone_colour[0] : primary;
     if (colour_question(2) && brush_host_globals.colour_variation) {
       uint32_t value = base;
@@ -761,7 +760,7 @@ bool replay_stored_stroke(int32_t h, int32_t v, int32_t jitter_h, int32_t jitter
 bool play_stored_stroke_at(EnginePoint p, bool from_start, bool check_keys, int16_t min_step,
                            int16_t duration) {
   if (!set_paint_target()) {
-    if (auto alert = canvas_services().error_alert) alert(kErrorNoPaintTarget);
+    error_alert(kErrorNoPaintTarget);
     return false;
   }
   const int32_t h = (static_cast<int32_t>(p.h) - paint_target_origin_h()) * 65536;

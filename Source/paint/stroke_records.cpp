@@ -4,8 +4,10 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "app/dialogs/alerts.h"
 #include "brush_variant_record.h"
 #include "commands/control_binding.h"
+#include "content/current_nozzle.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_commit.h"
 #include "document/tree/canvas.h"
@@ -129,7 +131,7 @@ bool play_point(BrushSavePnt p, PlaybackState* state) {
   p.v += paint_target_origin_v() * 65536;
   if (state->first_point_pending) {
     if (!stroke_engine().test_brush_buffers_allocated()) {
-      if (auto alert = canvas_services().error_alert) alert(kErrorNoBrushBuffers);
+      error_alert(kErrorNoBrushBuffers);
       return false;
     }
     stroke_first_point(&p);
@@ -184,12 +186,12 @@ bool point_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* hea
 }
 
 bool alert(int16_t number) {
-  if (auto show = stroke_services().show_alert) show(number);
+  show_alert(number);
   return false;
 }
 
 bool error(int16_t number) {
-  if (auto show = canvas_services().error_alert) show(number);
+  error_alert(number);
   return false;
 }
 
@@ -376,8 +378,7 @@ bool check_stroke_can_paint(StrokeCheckCaller caller, uint8_t* skip_painting) {
   // 1. a clone brush needs its source
   if ((method_category == kMethodCategorySelection || b.clone_sample) && !clone_source) {
     if (!playback) return alert(30);
-    const int16_t answer = s.show_alert ? s.show_alert(kAlertNeedsCloneSource) : 1;
-    if (answer == 2) {
+    if (show_alert(kAlertNeedsCloneSource) == 2) {
       stop_all_playback = 1;
       return false;
     }
@@ -411,9 +412,8 @@ bool check_stroke_can_paint(StrokeCheckCaller caller, uint8_t* skip_painting) {
   if (c->current_channel && channel_kind != 1 && !channel_entry_paintable(c->current_channel))
     return error(kErrorChannelNotPaintable);
   if (b.stroke_type == brush::kStrokeImageHose && !nozzle_params.nozzle) {
-    const int16_t answer = s.show_alert_style2 ? s.show_alert_style2(kAlertNoNozzle) : 1;
-    if (answer != 1) return false;
-    if (!s.load_current_nozzle || !s.load_current_nozzle() || !nozzle_params.nozzle) return false;
+    if (show_alert_style2(kAlertNoNozzle) != 1) return false;
+    if (!load_current_nozzle() || !nozzle_params.nozzle) return false;
   }
   item = c->current_layer;
   if (item && item->kind == kind_group) return error(kErrorGroupLayer);

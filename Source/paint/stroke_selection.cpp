@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/dialogs/alerts.h"
 #include "brush_variant_record.h"
 #include "commands/control_binding.h"
 #include "document/tree/canvas.h"
@@ -60,8 +61,7 @@ bool prepare_outline(canvas* c) {
   draw_picture_friskets(c);
   if (!canvas_has_active_frisket(c)) return false;
   if (s.dab_needs_rebuild && s.dab_needs_rebuild()) {
-    const int16_t answer = s.show_alert_style2 ? s.show_alert_style2(kAlertRebuildDab) : 1;
-    if (answer != 1) return false;
+    if (show_alert_style2(kAlertRebuildDab) != 1) return false;
     if (s.build_current_brush) s.build_current_brush();
     if (s.rebuild_brush_if_dab_changed) s.rebuild_brush_if_dab_changed();
     enable_bound_controls(false, kBoundControlsBrush, false);

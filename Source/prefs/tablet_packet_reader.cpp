@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "app/frame/app_services.h"
+#include "app/values/fixed_math.h"
+#include "engine.h"
 #include "QZScaledTabletPacket.h"
 #include "QZTablet.h"
 #include "tbx_fixed.h"
@@ -24,15 +27,8 @@ int32_t position_to_fixed(double pixels) {
 // The other quantities: biased by a half and cut toward zero.
 int32_t value_to_fixed(double value) { return static_cast<int32_t>(value * 65536.0 + 0.5); }
 
-bool tablet_is_present() {
-  auto present = tablet_reader_services().tablet_present;
-  return present && present();
-}
-
-TWIN_QZTablet* tablet_object() {
-  auto tablet = tablet_reader_services().tablet;
-  return tablet ? tablet() : nullptr;
-}
+// What a packet lacks comes from the brush the engine paints with.
+const BrushVariantRecord& engine_brush() { return dabworks::Engine::instance().brush(); }
 
 }  // namespace
 
@@ -70,7 +66,7 @@ void TabletPacketReader::UpdatePressureMap() { BuildPressureMap(false); }
 void TabletPacketReader::RebuildPressureMap(bool force) { BuildPressureMap(!force); }
 
 void TabletPacketReader::BuildPressureMap(bool stop_when_unchanged) {
-  if (!tablet_is_present()) return;
+  if (!tablet_present()) return;
   TWIN_QZTablet* tablet = tablet_object();
   if (!tablet) return;
   int32_t levels = tablet->PressureLevels();
@@ -88,12 +84,11 @@ void TabletPacketReader::BuildPressureMap(bool stop_when_unchanged) {
     pressure_map_[0] = pressure_map_[1] = kOne;
     return;
   }
-  auto power = tablet_reader_services().fixed_pow;
   const PressureCurve& curve = pressure_curve();
   for (int32_t i = 0; i <= highest; ++i) {
     Fixed base = tbx_fixed_div(tbx_fixed_ratio(i, highest), curve.scale);
     if (base > kOne) base = kOne;
-    pressure_map_[i] = power ? power(base, curve.power) : base;
+    pressure_map_[i] = fixed_pow(base, curve.power);
   }
 }
 
@@ -126,7 +121,6 @@ bool TabletPacketReader::Read(bool hover, int32_t* x, int32_t* y, int32_t* press
   TQZScaledTabletPacket packet;
   if (!(hover ? tablet->ReadScaledHoverPacket(&packet) : tablet->ReadScaledPacket(&packet)))
     return false;
-  const TabletReaderServices& services = tablet_reader_services();
   *x = position_to_fixed(packet.x);
   *y = position_to_fixed(packet.y);
   bool mapped = packet.hasPressure && pressure_map_ && packet.rawPressure >= 0 &&
@@ -137,8 +131,8 @@ bool TabletPacketReader::Read(bool hover, int32_t* x, int32_t* y, int32_t* press
     *tilt = value_to_fixed(packet.tilt);
     *bearing = value_to_fixed(packet.bearing);
   } else {
-    *tilt = value_to_fixed(services.mouse_tilt ? services.mouse_tilt() : 0.0f);
-    *bearing = value_to_fixed(services.mouse_bearing ? services.mouse_bearing() : 0.0f);
+    *tilt = value_to_fixed(engine_brush().mouse_tilt);
+    *bearing = value_to_fixed(engine_brush().mouse_bearing);
   }
   *wheel = packet.hasWheel ? value_to_fixed(packet.wheel) : mouse_defaults().wheel;
   if (rotation) *rotation = packet.hasRotation ? value_to_fixed(packet.rotation) : 0;

@@ -144,3 +144,7 @@ void set_script_param_describer(ScriptParamDescriber describer) { param_describe
 void describe_script_short_param(int16_t label, int32_t position, int32_t minimum, int32_t maximum) {
   if (param_describer) param_describer(kScriptParamShort, label, position, minimum, maximum);
 }
+
+void describe_script_long_param(int16_t label, int32_t position, int32_t minimum, int32_t maximum) {
+  if (param_describer) param_describer(kScriptParamLong, label, position, minimum, maximum);
+}

@@ -43,13 +43,15 @@ bool script_parse_fixed_arg(ScriptTextCursor* cursor, const char* keyword, int32
                             double minimum, double maximum);
 
 // The describe pass reports each parameter of a record to the describer, when one is set: its
-// kind (5 for a 16-bit integer), its label (an item of string list 24), its position in the
-// session and its limits (none when maximum < minimum).
+// kind (5 for a 16-bit integer, 11 for a 32-bit one), its label (an item of string list 24), its
+// position in the session and its limits (none when maximum < minimum).
 constexpr int16_t kScriptParamShort = 5;
+constexpr int16_t kScriptParamLong = 11;
 using ScriptParamDescriber = void (*)(int16_t kind, int16_t label, int32_t position,
                                       int32_t minimum, int32_t maximum);
 void set_script_param_describer(ScriptParamDescriber describer);
 void describe_script_short_param(int16_t label, int32_t position, int32_t minimum, int32_t maximum);
+void describe_script_long_param(int16_t label, int32_t position, int32_t minimum, int32_t maximum);
 
 // Print handlers write whole lines (each ends with its own '\n') into the text being made.
 void set_script_print_target(std::string* text);

@@ -200,6 +200,12 @@ bool any_session_recording() {
   return false;
 }
 
+const ScriptSession* current_recording_session() {
+  for (ScriptSession* s : recording_sessions())
+    if (recording(s)) return s;
+  return nullptr;
+}
+
 void record_to_all_sessions(const void* data, int32_t count, int16_t conversion) {
   if (recording_suspended) return;
   for (ScriptSession* s : recording_sessions())

@@ -51,6 +51,8 @@ void detach_recording_session(ScriptSession* session);
 // Set while a command must not leave records (its own replay, for instance).
 extern uint8_t recording_suspended;
 bool any_session_recording();
+// The first attached session that is open and recording, or null.
+const ScriptSession* current_recording_session();
 void record_to_all_sessions(const void* data, int32_t count, int16_t conversion);
 void record_opcode(int16_t opcode);
 void record_short_setting(int16_t control_index, int16_t value);

@@ -9,13 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs/alerts.h"
-#include "app/values/random_numbers.h"
 #include "brush_parameters.h"
 #include "dabworks.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_redo.h"
 #include "paint/brush_ghost.h"
@@ -76,38 +73,27 @@ void paint_tablet_stroke() {
 
 class StrokePainting : public ProgramRun {};
 
-// The brush-engine step of start-up leaves the stroke code reaching the shell, the clone-source
-// marker and the brush substitution; the front edit area is the document windows' to give.
+// The brush-engine step of start-up leaves the stroke code reaching the tools, the clone-source
+// marker and the brush substitution; the front edit area is the document windows' to give. The
+// shell's alerts, cursors, random numbers and preferences it calls by name.
 TEST_F(StrokePainting, StartUpHandsTheStrokeCodeItsServices) {
   bool checked = false;
   StrokeServices seen{};
   bool ghost_swap = false;
-  bool errors_shown = false;
   Ticker::start(300, [&] {
     HWND main = main_window();
     if (!main || checked) return;
     checked = true;
     seen = stroke_services();
     ghost_swap = brush_ghost_services().swap_in != nullptr;
-    errors_shown = canvas_services().error_alert != nullptr && canvas_services().set_cursor_by_id != nullptr;
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
   run("");
   ASSERT_TRUE(checked);
-  EXPECT_EQ(seen.show_alert, &show_alert);
-  EXPECT_EQ(seen.show_alert_style2, &show_alert_style2);
-  EXPECT_EQ(seen.random16, &random16);
-  ASSERT_NE(seen.random_spread, nullptr);
-  const int32_t spread = seen.random_spread();
-  EXPECT_GE(spread, 0);
-  EXPECT_LT(spread, 0x10000);
-  EXPECT_NE(seen.legacy_preference_byte1, nullptr);
-  EXPECT_NE(seen.reload_fpu_control_word, nullptr);
   EXPECT_NE(seen.show_clone_source_marker, nullptr);
   EXPECT_NE(seen.swap_in_tool_variant, nullptr);
   EXPECT_NE(seen.dab_needs_rebuild, nullptr);
   EXPECT_TRUE(ghost_swap);
-  EXPECT_TRUE(errors_shown);
 }
 
 TEST_F(StrokePainting, ATabletStrokePaintsTheReferenceAndItsRecordingPaintsItAgain) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "app/files/resource_files.h"
 #include "Framework/CStringSubstitution.h"
-#include "Framework/ShellTextServices.h"
 #include "Framework/StringTable.h"
 #include "QZStringUTF8.h"
+#include "tbx_file_sandbox.h"
 
 namespace {
 
@@ -90,30 +92,27 @@ TEST(StringTableLoad, BrokenFileKeepsWhatCameBeforeTheError) {
   EXPECT_FALSE(table.LoadFile(fixture("no_such_file.xml"), false));
 }
 
+// The program-wide table reads the string files that the shell finds below the program folder.
 TEST(StringTableLoad, LaterFilesWinAndInstanceLoadsOnce) {
-  static int located = 0;
-  located = 0;
-  shell_text_services().locate_resource_file = [](const TQZStringUTF8& name, TQZStringUTF8& out) {
-    ++located;
-    // Only the lowest and the highest file exist; both define Str# 4000_3.
-    if (name == TQZStringUTF8("NTS_StringData.xml")) {
-      out = fixture("strings_broken.xml");
-      return true;
-    }
-    if (name == TQZStringUTF8("StringData.xml")) {
-      out = fixture("strings_fixture.xml");
-      return true;
-    }
-    return false;
-  };
+  const std::string folder = tbxtest::test_folder("strings-");
+  const std::string language = folder + "/Resources/EN";
+  std::filesystem::create_directories(language);
+  // Only the lowest and the highest file exist; both define Str# 4000_3.
+  std::filesystem::copy_file(fixture("strings_broken.xml").Bytes(), language + "/NTS_StringData.xml");
+  std::filesystem::copy_file(fixture("strings_fixture.xml").Bytes(), language + "/StringData.xml");
+  struct ProgramFolder {
+    explicit ProgramFolder(const std::string& path) { set_program_folder(TQZStringUTF8(path)); }
+    ~ProgramFolder() { set_program_folder(TQZStringUTF8()); }
+  } program_folder(folder + "/");
+  StringTable::Release();
   StringTable* table = StringTable::Instance();
-  EXPECT_EQ(located, 4);
   EXPECT_EQ(table->Lookup(L"Menu", L"Before"), L"stays");
   EXPECT_EQ(table->Lookup(L"Str#", L"4000_3"), L"Subst.rsr");
+  // Loaded once: files gone afterwards change nothing until the table is released.
+  std::filesystem::remove_all(language);
   EXPECT_EQ(StringTable::Instance(), table);
-  EXPECT_EQ(located, 4);
+  EXPECT_EQ(table->Lookup(L"Str#", L"4000_3"), L"Subst.rsr");
   StringTable::Release();
-  shell_text_services().locate_resource_file = nullptr;
   EXPECT_EQ(StringTable::Instance()->Lookup(L"Str#", L"4000_3"), L"~4000_3~");
   StringTable::Release();
 }

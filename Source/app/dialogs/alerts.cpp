@@ -5,11 +5,11 @@
 
 #include "app/dialogs/message_boxes.h"
 #include "app/files/resource_files.h"
-#include "app/frame/shell_hooks.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/graphics/screen_geometry.h"
 #include "app/text/pstring_helpers.h"
 #include "app/text/string_lists.h"
+#include "branding/splash_screen.h"
 #include "QZCharset.h"
 #include "tbx_alert.h"
 #include "tbx_control.h"
@@ -90,10 +90,6 @@ std::string text_of(const unsigned char* pstr) {
 void list_text(int16_t list, int16_t item, unsigned char* out) { get_indexed_pstring(out, list, item); }
 
 void set_message_text(const unsigned char* text) { tbx_set_alert_params(text, nullptr, nullptr, nullptr); }
-
-void close_splash() {
-  if (shell_hooks().close_splash_screen) shell_hooks().close_splash_screen();
-}
 
 // The layer hands the template over in memory order; the bounds rectangle comes first.
 void centre_on_monitor(TbxHandle alert_template) {
@@ -226,14 +222,14 @@ int16_t alert_message_text(const char* text) {
 }
 
 int16_t error_alert(int16_t item) {
-  close_splash();
+  close_splash_screen();
   unsigned char text[256];
   list_text(kErrorMessageList, item, text);
   return message_in_template(text, show_alert);
 }
 
 int16_t error_alert_text(int16_t list, int16_t item, const unsigned char* text) {
-  close_splash();
+  close_splash_screen();
   unsigned char message[256];
   if (text) pstring_copy(message, text);
   else list_text(list, item, message);

@@ -6,7 +6,7 @@
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/item_texts.h"
-#include "app/frame/shell_hooks.h"
+#include "commands/modal_menus.h"
 #include "RgbColor16.h"
 #include "tbx_control.h"
 #include "tbx_cursor.h"
@@ -177,8 +177,7 @@ bool CDialogHandler::RunModal(bool keep_menus) {
   tbx_show_window(dialog);
   tbx_set_current_port(&dialog->port);
   draw_default_button_ring(dialog);
-  auto disable_menus = shell_hooks().disable_main_menus;
-  if (!keep_menus && disable_menus) disable_menus(true);
+  if (!keep_menus) disable_main_menus(true);
   bool result = false;
   for (bool running = true; running;) {
     tbx_set_current_port(&dialog->port);
@@ -238,7 +237,7 @@ bool CDialogHandler::RunModal(bool keep_menus) {
       running = false;
     }
   }
-  if (!keep_menus && disable_menus) disable_menus(false);
+  if (!keep_menus) disable_main_menus(false);
   return result;
 }
 

@@ -2,7 +2,8 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/frame/host_globals.h"
-#include "app/frame/shell_hooks.h"
+#include "commands/modal_menus.h"
+#include "Framework/StringTable.h"
 #include "user_constants.h"
 #include "win32_user.h"
 
@@ -27,18 +28,9 @@ constexpr MessageKind kMessageKinds[] = {
     {MB_YESNOCANCEL, IDYES, IDNO},
 };
 
-// The string table's text under the path; a miss reads as the key between '~' signs.
-std::wstring look_up_path(const std::string& path) {
-  std::wstring text;
-  if (shell_hooks().look_up_text_path && shell_hooks().look_up_text_path(path, &text)) return text;
-  size_t bar = path.find('|');
-  std::string key = bar == std::string::npos ? path : path.substr(bar + 1);
-  return L"~" + TQZStringUTF8(key).GetWide() + L"~";
-}
-
-void set_menus_disabled(bool disabled) {
-  if (shell_hooks().disable_main_menus) shell_hooks().disable_main_menus(disabled);
-}
+// The program-wide string table's text under "category|key"; a miss reads as the key between
+// '~' signs.
+std::wstring look_up_path(const std::string& path) { return StringTable::Instance()->LookupPath(path); }
 
 }  // namespace
 
@@ -48,7 +40,7 @@ const std::wstring& message_box_caption() {
 }
 
 int message_box(const std::wstring& text, int kind) {
-  set_menus_disabled(true);
+  disable_main_menus(true);
   const std::wstring& caption = message_box_caption();
   int result = 1;
   if (alerts_are_logged()) {
@@ -62,7 +54,7 @@ int message_box(const std::wstring& text, int kind) {
     else if (known && row.answer_for_2 && answer == row.answer_for_2) result = 2;
     else result = 3;
   }
-  set_menus_disabled(false);
+  disable_main_menus(false);
   return result;
 }
 

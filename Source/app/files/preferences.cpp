@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "app/files/volumes.h"
+#include "app/frame/startup.h"
 #include "app/graphics/screen_geometry.h"
 #include "app/text/string_lists.h"
+#include "content/contents_manager.h"
 #include "QZPlatform.h"
 #include "rip.h"
 #include "tbx_file.h"
@@ -51,10 +53,7 @@ ShapePreferenceRecord g_shape_preferences;
 uint8_t g_mmx = 0;
 uint8_t g_extended_mmx = 0;
 
-int16_t contents_file() {
-  auto* f = preference_services().contents_resource_file;
-  return f ? f() : kTbxNoResourceFile;
-}
+int16_t contents_file() { return preference_resource_file(); }
 
 class ContentsFileScope {
  public:
@@ -100,7 +99,7 @@ void store_record(uint32_t type, int16_t id, const void* record, int32_t size) {
 
 void content_name(int16_t kind, char* out) {
   unsigned char name[256] = {};
-  if (preference_services().content_name) preference_services().content_name(kind, name);
+  ContentsManager::GetContentName(name, kind, 0);
   size_t n = name[0] < 63 ? name[0] : 63;
   std::memcpy(out, name + 1, n);
   out[n] = 0;
@@ -142,6 +141,7 @@ PreferenceServices& preference_services() {
 PreferenceRecord& preference_record() { return g_preferences; }
 LibraryPreferenceRecord& library_preference_record() { return g_library_preferences; }
 ShapePreferenceRecord& shape_preference_record() { return g_shape_preferences; }
+int16_t default_unit_code() { return g_preferences.default_units; }
 uint8_t mmx_in_use() { return g_mmx; }
 uint8_t extended_mmx_in_use() { return g_extended_mmx; }
 
@@ -151,8 +151,8 @@ void set_default_preference_record(PreferenceRecord& r) {
   r.level = 9;
   // The names come from the contents manager with the application resource file current.
   int16_t saved = tbx_selected_resource_file();
-  if (preference_services().application_resource_file)
-    tbx_select_resource_file(preference_services().application_resource_file());
+  if (startup_globals().applicationResourceFile != kTbxNoResourceFile)
+    tbx_select_resource_file(startup_globals().applicationResourceFile);
   content_name(7, r.content_name_kind7);
   content_name(16, r.brush_library_name);
   content_name(3, r.content_name_kind3);
@@ -165,7 +165,7 @@ void set_default_preference_record(PreferenceRecord& r) {
   tbx_get_default_volume(r.temp_folder, &volume, &folder_id);
   r.temp_folder[sizeof r.temp_folder - 1] = 0;
   r.value644 = 81920;
-  r.value648 = 1;
+  r.default_units = 1;
   r.value650 = 1;
   r.palettes_shown = 1;
   r.byte654 = 1;
@@ -226,8 +226,8 @@ void load_preference_record() {
     }
     bool low_colour = get_screen_geometry().low_colour_display || (g_preferences.flags68 & kLowColourFlag);
     tbx_set_option_bits(0, 0, kLowColourOptionMask, low_colour ? kLowColourOptionValue : kStandardOptionValue);
-    g_mmx = preference_services().mmx;
-    g_extended_mmx = preference_services().extended_mmx;
+    g_mmx = startup_globals().mmx;
+    g_extended_mmx = startup_globals().secondProcessorFlag;
     TWIN_QZGlobals::gMMX = g_mmx;
     TWIN_QZGlobals::gEMMX = g_extended_mmx;
   }

@@ -33,7 +33,7 @@ struct PreferenceRecord {
   char content_name_kind9[64];   // 516
   char content_name_kind14[64];  // 580
   int32_t value644;
-  int16_t value648;
+  int16_t default_units;  // 648: the unit code lengths are shown in first
   int16_t value650;  // a stored 0 reads as 1
   uint8_t byte652;
   uint8_t palettes_shown;  // 653
@@ -127,6 +127,8 @@ PreferenceServices& preference_services();
 PreferenceRecord& preference_record();
 LibraryPreferenceRecord& library_preference_record();
 ShapePreferenceRecord& shape_preference_record();
+// The unit code new documents show their sizes in (the General preferences' default units).
+int16_t default_unit_code();
 // The processor flags as the preferences copied them.
 uint8_t mmx_in_use();
 uint8_t extended_mmx_in_use();

@@ -7,6 +7,7 @@
 #include "app/frame/host_globals.h"
 #include "document/tree/canvas.h"
 #include "kernel_files.h"
+#include "scripts/script_files.h"
 #include "tbx_file.h"
 #include "win32_module.h"
 #include "win32_strings.h"
@@ -215,8 +216,7 @@ int save_recovery_script(RecoveryScriptReceiver* receiver) {
   if (n == 0 || n >= sizeof folder) return 1;
   char path[MAX_PATH] = {};
   if (GetTempFileNameA(folder, "scr", 0, path) == 0) return 1;
-  const RecoveryServices& s = recovery_services();
-  if (s.save_session_script) s.save_session_script(path);
+  save_session_script(path);
   if (receiver) {
     bool ok = false;
     std::u16string wide = utf16_of(path, &ok);

@@ -12,6 +12,7 @@
 #include "app/frame/winmain.h"
 #include "app/graphics/screen_geometry.h"
 #include "app/text/string_lists.h"
+#include "branding/welcome_window.h"
 #include "commands/edit_menu.h"
 #include "commands/help_documents.h"
 #include "Framework/ItemFactory.h"
@@ -90,28 +91,17 @@ constexpr HelpCommand kHelpCommands[] = {
 constexpr int16_t kHelpPageList = 601;
 constexpr int16_t kHelpCommandSuspendReason = 859;
 
-// The command of an id whose action this build holds; null otherwise.
+// The command of an id, null for an id that is none of the help commands.
 const HelpCommand* find_help_command(UINT id) {
-  const AppServiceHooks& hooks = app_service_hooks();
-  for (const HelpCommand& c : kHelpCommands) {
-    if (c.id != id) continue;
-    switch (c.action) {
-      case HelpAction::welcome:
-      case HelpAction::welcome_first_page: return hooks.show_welcome_dialog ? &c : nullptr;
-      case HelpAction::help_page:
-      case HelpAction::local_help_page:
-      case HelpAction::support_page:
-      case HelpAction::toggle_palettes: return &c;
-    }
-  }
+  for (const HelpCommand& c : kHelpCommands)
+    if (c.id == id) return &c;
   return nullptr;
 }
 
 void run_help_command(const HelpCommand& c) {
-  AppServiceHooks& hooks = app_service_hooks();
   switch (c.action) {
-    case HelpAction::welcome: hooks.show_welcome_dialog(1, 1); break;
-    case HelpAction::welcome_first_page: hooks.show_welcome_dialog(0, 1); break;
+    case HelpAction::welcome: show_welcome_window(kAboutMode, true); break;
+    case HelpAction::welcome_first_page: show_welcome_window(kWelcomeMode, true); break;
     case HelpAction::help_page: open_help_document(kHelpPageList, c.item, true); break;
     case HelpAction::local_help_page: open_help_document(kHelpPageList, c.item, false); break;
     case HelpAction::support_page: open_fixed_web_page(); break;

@@ -6,6 +6,7 @@
 #include "commands/CommandBarManager.h"
 #include "commands/menu_state_flags.h"
 #include "commands/menu_table.h"
+#include "content/workspace_manager.h"
 #include "palettes/CThumbListSettings.h"
 #include "plugins/plugin_host.h"
 #include "TbxMenuRecord.h"
@@ -115,7 +116,7 @@ void build_menu_bars() {
   g.firstAddedWindowItem = static_cast<int16_t>(item_count_of(menu_item_ref_by_name("MenuWindow|Window").menu) + 2);
   g.customPaletteMenu = menu_item_ref_by_name("MenuWindow|Custom_Palette").menu;
   g.firstAddedCustomPaletteItem = static_cast<int16_t>(item_count_of(g.customPaletteMenu) + 2);
-  if (hooks.fill_workspace_menu) hooks.fill_workspace_menu(menu_item_ref_by_name("MenuWorkspace|Workspace").menu);
+  CWorkspaceManager::Instance()->SetWorkspaceMenu(menu_item_ref_by_name("MenuWorkspace|Workspace").menu);
   g.arrangePalettesMenu = menu_item_ref_by_name("MenuWindow|Arrange_Palettes").menu;
   g.firstAddedArrangeItem = static_cast<int16_t>(item_count_of(g.arrangePalettesMenu) + 1);
   g.dynamicPluginsItem = menu_item_ref_by_name("MenuLayers|Dynamic_Plugins").item;

@@ -47,8 +47,7 @@ bool file_menu_disabled() {
 
 // 'UNPR' 0 in the contents file holds the number of undo levels for the next start.
 void save_undo_levels_resource() {
-  PreferenceServices& services = preference_services();
-  int16_t contents = services.contents_resource_file ? services.contents_resource_file() : -1;
+  int16_t contents = preference_resource_file();
   if (contents == -1) return;
   int16_t saved = tbx_selected_resource_file();
   tbx_select_resource_file(contents);

@@ -3,7 +3,6 @@
 #include "app/dialogs/progress_stack.h"
 #include "app/files/resource_files.h"
 #include "app/frame/menu_bars.h"
-#include "app/frame/shell_hooks.h"
 #include "app/text/string_lists.h"
 #include "app/values/fixed_math.h"
 #include "branding/splash_screen.h"
@@ -84,6 +83,7 @@
 namespace {
 
 constexpr int16_t kMainResourceNotFoundMessage = 251;
+constexpr int kTitleBarMetric = 17;
 constexpr int16_t kContentsManagerMessage = 12;
 constexpr int16_t kFrameTextList = 400;
 constexpr int16_t kStartingStatusText = 222;
@@ -206,55 +206,20 @@ bool register_engine_callbacks() {
   return true;
 }
 
-// The stroke loop's entries the shell owns. The front edit area and the painted byte of the
-// menu dispatch stay empty: no document window or dispatcher of this build answers them.
-void install_shell_stroke_services() {
-  StrokeServices& s = stroke_services();
-  s.legacy_preference_byte1 = [] { return preference_record().level; };
-  s.reload_fpu_control_word = [] { set_fpu_control_word(saved_fpu_control_word()); };
-  s.show_alert = show_alert;
-  s.show_alert_style2 = show_alert_style2;
-  s.random16 = random16;
-  s.random_spread = [] { return static_cast<int32_t>(random_centre_distance16()); };
-  // Their numbered errors and the engine's cursors go through the document's services.
-  CanvasServices& c = canvas_services();
-  c.error_alert = [](int16_t number) { error_alert(number); };
-  c.set_cursor_by_id = [](int16_t id) { set_cursor_by_id(id, 0); };
-}
-
 // Chain step 8: what strokes reach through their hook tables, then the stroke capture buffers.
 bool start_brush_engine_services() {
   install_clone_point_marker_services();
   install_brush_substitution_services();
-  install_shell_stroke_services();
   return init_stroke_capture();
 }
 
-// The preference records live in the contents manager's file; the workspace reads them through
-// the shell's readers, the grid is saved and read with them, and the colours sit in the record.
-void install_preference_services() {
-  PreferenceServices& p = preference_services();
-  p.contents_resource_file = preference_resource_file;
-  p.application_resource_file = [] { return startup_globals().applicationResourceFile; };
-  p.mmx = startup_globals().mmx;
-  p.extended_mmx = startup_globals().secondProcessorFlag;
-  WorkspaceServices& w = workspace_services();
-  w.load_preference_record = load_preference_record;
-  w.load_shape_preferences = load_shape_preferences;
-  w.load_library_preference_record = load_library_preference_record;
+// The current colours sit in the preference record.
+void link_colours_to_preferences() {
   set_colour_preference_fields(&preference_record().colour678, &preference_record().colour682);
 }
 
-// The packet reader reads the shell's tablet, and takes what a packet lacks from the brush.
-void start_tablet_packet_reader() {
-  TabletReaderServices& s = tablet_reader_services();
-  s.tablet = tablet_object;
-  s.tablet_present = tablet_present;
-  s.fixed_pow = fixed_pow;
-  s.mouse_tilt = [] { return dabworks::Engine::instance().brush().mouse_tilt; };
-  s.mouse_bearing = [] { return dabworks::Engine::instance().brush().mouse_bearing; };
-  TabletPacketReader::Instance()->UpdatePressureMap();
-}
+// The packet reader's pressure map follows the tablet just made.
+void start_tablet_packet_reader() { TabletPacketReader::Instance()->UpdatePressureMap(); }
 
 // The remembered dialog folders start in the program's folder and take what the last run stored.
 void start_saved_dialog_state() {
@@ -266,7 +231,6 @@ void start_saved_dialog_state() {
 }
 
 void show_splash_screen() {
-  shell_hooks().close_splash_screen = close_splash_screen;
   create_splash_screen(startup_mode_value());
   std::wstring status;
   get_indexed_wstring(status, kFrameTextList, kStartingStatusText);
@@ -297,6 +261,8 @@ int32_t* frame_metrics() {
   static int32_t metrics[kFrameMetricCount] = {};
   return metrics;
 }
+
+int16_t title_bar_height() { return static_cast<int16_t>(frame_metrics()[kTitleBarMetric]); }
 
 WindowHandlerRecord* popup_handler_record() { return &popup_record(); }
 TbxWindowRecord** active_popup_window_slot() { return &startup_globals().popupWindow; }
@@ -399,7 +365,7 @@ bool start_up() {
   install_document_view_hooks();
   startup_mode_value() = kNormalStartupMode;
   if (shift_held_proc()()) startup_mode_value() = show_alert_style2(kStartupModeAlert);
-  install_preference_services();
+  link_colours_to_preferences();
   if (ContentsManager::Instance()->Startup(g.applicationResourceFile, startup_mode_value()) != 0) {
     message_proc()(kStartupMessageList, kContentsManagerMessage);
     return false;

@@ -40,6 +40,9 @@ bool load_translation_table();
 // The window-frame metrics, eighteen slots of 16-bit values read by the layout code.
 constexpr int kFrameMetricCount = 18;
 int32_t* frame_metrics();
+// The height of a window's title bar with its sizing frame, as start-up measured it (slot 17 of
+// the frame metrics); 0 before.
+int16_t title_bar_height();
 
 void run_program();
 void pre_initialise();

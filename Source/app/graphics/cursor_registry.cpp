@@ -43,6 +43,7 @@ const TbxCursor* get_bw_cursor(int32_t id) {
 void set_cursor_by_id(int32_t id, uint8_t prefer_colour) {
   CursorRegistry& reg = cursor_registry();
   if (reg.cursors_locked) return;
+  reg.current_id = id;
   // A tool that draws its own pointer takes it away before the cursor changes.
   if (id != kSilentCursorId) {
     if (Vantyr::Brisal::Tools::CTool* tool = tool_stack().current()) tool->HideFeedback(current_edit_area(), true);

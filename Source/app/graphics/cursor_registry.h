@@ -16,6 +16,7 @@ constexpr int32_t kSilentCursorId = 155;
 struct CursorRegistry {
   TbxCursor default_cursor;  // the arrow, copied in by the program's pre-initialisation
   uint8_t cursors_locked = 0;
+  int32_t current_id = kDefaultCursorId;  // the id of the cursor set last
   std::map<int32_t, const TbxCursor*> bw_cursors;  // a missing cursor maps to default_cursor
   std::map<int32_t, TbxHandle> color_cursors;      // only cursors that were found
 };

@@ -8,9 +8,11 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/message_boxes.h"
-#include "app/frame/shell_hooks.h"
 #include "app/graphics/screen_geometry.h"
+#include "branding/splash_screen.h"
 #include "desktop.h"
+#include "modal_state_watch.h"
+#include "program_strings.h"
 #include "QZCharset.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_event.h"
@@ -21,9 +23,6 @@
 #include "user_constants.h"
 
 namespace {
-
-int g_splash_closes = 0;
-std::vector<bool> g_menu_states;
 
 // The alert templates open in the resource chain, the log in a private folder; logged mode
 // off and no answers left over when a test ends.
@@ -43,15 +42,10 @@ class AlertsTest : public ::testing::Test {
     refresh_screen_geometry(get_screen_geometry());
     tbxtest_clear_answers();
     tbxtest_clear_shown_dialogs();
-    g_splash_closes = 0;
-    g_menu_states.clear();
-    shell_hooks().close_splash_screen = [] { ++g_splash_closes; };
-    shell_hooks().disable_main_menus = [](bool disabled) { g_menu_states.push_back(disabled); };
   }
   void TearDown() override {
     set_alerts_logged(0);
-    shell_hooks().close_splash_screen = nullptr;
-    shell_hooks().disable_main_menus = nullptr;
+    close_splash_screen();
     tbx_close_resource_file(ref_);
     tbxtest_clear_answers();
     plat::message_box_answers().clear();
@@ -62,6 +56,7 @@ class AlertsTest : public ::testing::Test {
     return shown.empty() ? std::string() : shown.back().text;
   }
   plat::test::Desktop desktop{{.screen = {1280, 1024}, .monitors = {{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}, true}}}};
+  testkit::ModalStateWatch modal_;
   std::string folder_;
   int16_t ref_ = -1;
 };
@@ -99,17 +94,21 @@ TEST_F(AlertsTest, TemplatesAreCentredBothWaysOnTheMainMonitor) {
 }
 
 TEST_F(AlertsTest, ErrorAlertsCloseTheSplashAndShowTheListText) {
+  create_splash_screen(2);
   tbxtest_push_answer(1);
   EXPECT_EQ(error_alert(12), 1);
-  EXPECT_EQ(g_splash_closes, 1);
+  EXPECT_EQ(splash_screen(), nullptr);
   EXPECT_NE(shown_text().find("Enter a number."), std::string::npos);
+  create_splash_screen(2);
   tbxtest_push_answer(2);
   EXPECT_EQ(error_alert_text(1, 13, tbxtest::PStr("Given text")), 2);
   EXPECT_NE(shown_text().find("Given text"), std::string::npos);
-  EXPECT_EQ(g_splash_closes, 2);
+  EXPECT_EQ(splash_screen(), nullptr);
+  // The message alert of a number leaves the splash screen up.
+  create_splash_screen(2);
   tbxtest_push_answer(1);
   alert_message_number(12);
-  EXPECT_EQ(g_splash_closes, 2);
+  EXPECT_NE(splash_screen(), nullptr);
 }
 
 TEST_F(AlertsTest, LoggedMessageAlertsLogTheirTextsWithTheirResults) {
@@ -186,7 +185,9 @@ TEST_P(MessageBoxKinds, MapTheAnswerToTheKindsResult) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].type, c.buttons | MB_ICONWARNING | MB_SETFOREGROUND);
   EXPECT_EQ(shown[0].caption, L"~AppName~");
-  EXPECT_EQ(g_menu_states, (std::vector<bool>{true, false}));
+  // The main menus are out of use while the box is up, and back afterwards.
+  EXPECT_EQ(modal_.changes(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(modal_.menus_disabled(), (std::vector<bool>{true, false}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -207,24 +208,18 @@ TEST_F(AlertsTest, LoggedMessageBoxesAnswerOneAndShowNothing) {
 }
 
 TEST_F(AlertsTest, BoxesByKeyLookUpTheirCategory) {
-  static std::vector<std::string> paths;
-  paths.clear();
-  shell_hooks().look_up_text_path = [](const std::string& path, std::wstring* text) {
-    paths.push_back(path);
-    if (path != "Message Boxes|IPM Failure") return false;
-    *text = L"The colour engine failed.";
-    return true;
-  };
+  // A key with a category of its own is not looked for among the message boxes.
+  testkit::ProgramStrings strings({{"Message Boxes", "IPM Failure", "The colour engine failed."},
+                                   {"Message Boxes", "Missing", "Looked up in the wrong category."}});
+  ASSERT_TRUE(strings.loaded());
   plat::message_box_answers().push(IDOK);
   plat::message_box_answers().push(IDOK);
   message_box_by_key("IPM Failure", 1);
   message_box_by_key("Other|Missing", 1);
-  shell_hooks().look_up_text_path = nullptr;
   auto shown = plat::message_box_answers().shown();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].text, L"The colour engine failed.");
   EXPECT_EQ(shown[1].text, L"~Missing~");
-  EXPECT_EQ(paths.back(), "Other|Missing");
 }
 
 TEST_F(AlertsTest, TemplatesGetTheirFirstPercentSReplaced) {

@@ -8,6 +8,7 @@
 #include "builtin_module.h"
 #include "document/tree/canvas.h"
 #include "kernel_files.h"
+#include "scripts/session_script.h"
 #include "tbx_file_sandbox.h"
 #include "TbxInitRecord.h"
 #include "TbxWindowRecord.h"
@@ -116,10 +117,6 @@ void install_recovery_services() {
     tbxtest::write_file(path, "copy");
     return true;
   };
-  r.save_session_script = [](const char* path) {
-    g_saved.emplace_back(path);
-    return true;
-  };
 }
 
 TEST_F(CrashRecovery, CountsTheDocumentsThatNeedACopyAndHandsOverTheSavedScriptsPath) {
@@ -128,12 +125,19 @@ TEST_F(CrashRecovery, CountsTheDocumentsThatNeedACopyAndHandsOverTheSavedScripts
   install_recovery_services();
   ThreeDocuments open;
   EXPECT_EQ(recovery_notification(kRecoveryCountDocuments, nullptr), 2);
+  // The session recorded so far goes into the script file whose path the record receives.
+  ScriptSession recording;
+  recording.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&recording);
+  record_opcode(35);
   PathReceiver receiver;
   EXPECT_EQ(recovery_notification(kRecoverySaveScript, &receiver), 1);
-  ASSERT_EQ(g_saved.size(), 1u);
-  EXPECT_EQ(narrow(receiver.received), g_saved[0]);
-  EXPECT_NE(g_saved[0].find("/scr"), std::string::npos);
+  const std::string path = narrow(receiver.received);
+  EXPECT_NE(path.find("/scr"), std::string::npos);
+  EXPECT_EQ(tbxtest::read_file(path), std::string("\x00\x23\x00\x00\x00\x00\x00\x08", 8));
+  record_opcode(154);
   EXPECT_EQ(recovery_notification(kRecoverySaveScript, nullptr), 1);  // no record: saved all the same
+  detach_recording_session(&recording);
   recovery_services() = RecoveryServices{};
 }
 

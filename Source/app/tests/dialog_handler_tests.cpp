@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/dialogs/dialog_handler.h"
-#include "app/frame/shell_hooks.h"
+#include "modal_state_watch.h"
 #include "shell_test_fixture.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
@@ -157,14 +157,15 @@ TEST_F(DialogHandlerLoop, OwnerClickArrivesInOwnerCoordinatesAndTheDialogStays) 
 }
 
 TEST_F(DialogHandlerLoop, MenusAreDisabledAroundTheLoopUnlessKept) {
-  static std::vector<bool> calls;
-  calls.clear();
-  auto saved = shell_hooks().disable_main_menus;
-  shell_hooks().disable_main_menus = [](bool disabled) { calls.push_back(disabled); };
+  testkit::ModalStateWatch modal;
   input().at(ms(10)).key(VK_ESCAPE, 27);
   handler_.RunModal(false);
-  shell_hooks().disable_main_menus = saved;
-  EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+  EXPECT_EQ(modal.changes(), (std::vector<bool>{true, false}));
+  EXPECT_FALSE(main_menus_disabled());
+  modal.clear();
+  input().at(ms(40)).key(VK_ESCAPE, 27);
+  handler_.RunModal(true);  // a nested dialog keeps the menus as they are
+  EXPECT_TRUE(modal.changes().empty());
 }
 
 TEST_F(DialogHandlerLoop, RadioGroupSelectsOnceAndNotifiesOnce) {

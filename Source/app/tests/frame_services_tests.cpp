@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,9 +18,11 @@
 #include "app/frame/winmain.h"
 #include "app/graphics/screen_geometry.h"
 #include "app/text/ui_texts.h"
+#include "branding/welcome_window.h"
 #include "commands/CommandBarManager.h"
 #include "commands/menu_state_flags.h"
 #include "commands/menu_table.h"
+#include "content/workspace_manager.h"
 #include "desktop.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -91,6 +95,7 @@ class FrameServices : public ::testing::Test {
     clear_menu_table();
     if (ref_ >= 0) tbx_close_resource_file(ref_);
     run_loop_flags() = RunLoopFlags{};
+    delete_workspace_manager();
   }
   plat::test::Desktop desktop_;
   TbxInitRecord record_;
@@ -133,9 +138,8 @@ CommandBarData* command_bar(const std::string& name, int items) {
 
 TEST_F(FrameServices, MenuBarsRunTheCommandBarStepsInOrderAndKeepTheNamedMenus) {
   AppServiceHooks& h = app_service_hooks();
-  // The plug-in host finds its dynamic-layer menu between these two steps.
+  // The plug-in host finds its dynamic-layer menu after the brush palette's step.
   h.fill_brush_palette_menu = [] { g_calls.push_back("brush palette menu" + plugin_menus_found()); };
-  h.fill_workspace_menu = [](TbxMenuHandle) { g_calls.push_back("workspace menu" + plugin_menus_found()); };
   // The description: the main bar's File and Window menus, the palettes' Arrange menu and the
   // brush creator's File menu, whose first command has a shortcut in each table.
   register_command_bar(new CommandBarData{"MainBrisalMenuBar", {"MenuFile|File", "MenuWindow|Window"}});
@@ -158,11 +162,40 @@ TEST_F(FrameServices, MenuBarsRunTheCommandBarStepsInOrderAndKeepTheNamedMenus) 
   static const unsigned char kPlugins[] = "\x07" "Dynamic";
   set_menu_item_ref_menu("MenuLayers|Dynamic_Plugins", tbx_create_menu(301, kPlugins));
   menu_item_ref_by_name("MenuLayers|Dynamic_Plugins").item = 17;
+  // The Workspace submenu with its fixed command, and two workspaces, the second current.
+  static const unsigned char kWorkspaceTitle[] = "\x09" "Workspace";
+  TbxMenuHandle workspace = tbx_create_menu(301, kWorkspaceTitle);
+  tbx_append_menu_item(workspace, reinterpret_cast<const unsigned char*>("\x03New"));
+  set_menu_item_ref_menu("MenuWorkspace|Workspace", workspace);
+  const std::string workspaces = folder_ + "/Workspaces";
+  std::filesystem::create_directories(workspaces + "/Painting");
+  std::filesystem::create_directories(workspaces + "/Sketching");
+  tbxtest::write_file(workspaces + "/Workspace.name", "Sketching\r");
+  CWorkspaceManager::Instance()->SetWorkspacesFolder(workspaces);
   thumb_list_settings().SetLayerSizeIndex(3);
   build_menu_bars();
   EXPECT_EQ(thumb_list_settings().LayerSizeIndex(), 1);  // the stored sizes were read: none, small
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"brush palette menu", "workspace menu (plug-in menus found)"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"brush palette menu"}));
   EXPECT_EQ(plugin_host_menus().dynamic_layer_menu, menu_item_ref_by_name("MenuLayers|Dynamic_Plugins").menu);
+  // The workspace manager took the Workspace submenu and listed the workspaces after its fixed
+  // command and a separator.
+  CWorkspaceManager* manager = CWorkspaceManager::Instance();
+  ASSERT_EQ(manager->WorkspaceMenu(), workspace);
+  EXPECT_TRUE(manager->Ready());
+  ASSERT_EQ(tbx_count_menu_items(workspace), 4);
+  std::vector<std::string> names;
+  for (int16_t item = 3; item <= 4; ++item) {
+    unsigned char text[256] = {};
+    tbx_get_menu_item_text(workspace, item, text);
+    names.push_back(tbxtest::text_of(text));
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Painting", "Sketching"}));
+  const int16_t checked = static_cast<int16_t>(manager->FixedItemCount() + manager->CheckedItem());
+  unsigned char current[256] = {};
+  tbx_get_menu_item_text(workspace, checked, current);
+  EXPECT_EQ(tbxtest::text_of(current), "Sketching");
+  EXPECT_EQ(tbx_get_menu_item_mark(workspace, checked), kTbxCheckMark);
   MenuBarGlobals& g = menu_bar_globals();
   ASSERT_NE(g.fileMenu, nullptr);
   EXPECT_EQ(file_menu_handle(), g.fileMenu);
@@ -516,9 +549,17 @@ TEST_F(MainFrameMessages, HelpCommandsOpenTheirPagesUnlessAToolRefusesToBeSuspen
   EXPECT_EQ(opened().size(), 4u);
   EXPECT_EQ(tool->calls, (std::vector<std::string>{"affected 859", "ready"}));
   EXPECT_EQ(tool_suspension_count(), 0);
-  // A help id without an action in this build goes to the default procedure, untouched.
+  // The about screen (128) is the welcome window's, shown modally until Escape closes it.
+  tool->ready = true;
   tool->calls.clear();
+  desktop_.input().at(plat::test::ms(20)).key(VK_ESCAPE, 27);
   EXPECT_EQ(SendMessageA(window_, WM_COMMAND, 128, 0), 0);
+  EXPECT_EQ(welcome_window(), nullptr);
+  EXPECT_FALSE(main_menus_disabled());
+  EXPECT_EQ(tool->calls, (std::vector<std::string>{"affected 859", "ready", "suspend", "resume"}));
+  // A help id without an action in this build goes to the default procedure, untouched.
+  tool->ready = false;
+  tool->calls.clear();
   EXPECT_EQ(SendMessageA(window_, WM_COMMAND, 140, 0), 0);
   EXPECT_TRUE(tool->calls.empty());
   // The support page, with its blanks written as "%20".

@@ -7,9 +7,11 @@
 #include "app/files/preferences.h"
 #include "app/files/resource_flipper.h"
 #include "app/frame/shutdown.h"
+#include "app/frame/startup.h"
 #include "app/graphics/screen_geometry.h"
 #include "content/contents_manager.h"
 #include "document/undo/undo_pool.h"
+#include "program_strings.h"
 #include "rip.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_globals.h"
@@ -41,22 +43,20 @@ class PreferencesTest : public ::testing::Test {
     tbx_create_resource_file(volume, folder, tbxtest::PStr("Settings.rsr"), 0, 0, -1);
     g_contents_file = tbx_open_resource_file(volume, folder, tbxtest::PStr("Settings.rsr"), 4);
     ASSERT_GT(g_contents_file, 0);
+    // The file is the contents manager's preference file for the test.
+    ContentsManager::Instance()->Preferences().Opened(g_contents_file, volume, folder);
+    startup_globals().mmx = 1;
     PreferenceServices& s = preference_services();
-    s.contents_resource_file = [] { return g_contents_file; };
-    s.content_name = [](int16_t kind, unsigned char* out) {
-      std::string name = "Kind " + std::to_string(kind);
-      out[0] = static_cast<unsigned char>(name.size());
-      std::memcpy(out + 1, name.data(), name.size());
-    };
     s.apply_shape_defaults = [](const ShapeDefaultsUpdate& u) {
       ++g_shape_updates;
       g_last_update = u;
     };
-    s.mmx = 1;
     g_shape_updates = 0;
   }
   void TearDown() override {
     preference_services() = PreferenceServices{};
+    startup_globals().mmx = 0;
+    delete_contents_manager();
     tbx_close_all_resource_files();
   }
   static void store(uint32_t type, int16_t id, const void* data, int32_t size) {
@@ -75,6 +75,10 @@ class PreferencesTest : public ::testing::Test {
 };
 
 TEST_F(PreferencesTest, MissingRecordIsMadeFromDefaultsStoredAndHandedToTheEngine) {
+  // The default library names are the contents manager's names of the content kinds: paper
+  // library (string list 3, item 4), brush library (item 1), colour set (item 29).
+  testkit::ProgramStrings names({{"Str#", "3_4", "Kind 7"}, {"Str#", "3_1", "Kind 16"}, {"Str#", "3_29", "Kind 14"}});
+  ASSERT_TRUE(names.loaded());
   load_preference_record();
   const PreferenceRecord& r = preference_record();
   EXPECT_EQ(r.version, 9);

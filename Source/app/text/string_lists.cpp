@@ -4,10 +4,8 @@
 #include <locale>
 #include <sstream>
 
-#include "app/files/resource_files.h"
 #include "app/text/pstring_helpers.h"
 #include "Framework/CStringSubstitution.h"
-#include "Framework/ShellTextServices.h"
 #include "Framework/StringTable.h"
 #include "QZCharset.h"
 #include "QZString.h"
@@ -17,29 +15,13 @@
 
 namespace {
 
-bool get_qzstring_for_substitution(TQZStringUTF8& out, int16_t list, int16_t index) {
-  return get_indexed_qzstring(out, list, index);
-}
-
 std::wstring wide_from_pstring(const unsigned char* pstr) {
   TQZStringUTF8 text;
   text.FromPPtr(pstr);
   return text.GetWide();
 }
 
-// Installed when the program is loaded, so that a first look-up made below the shell (the
-// program's string table, the substitution service) already finds the shell's files.
-[[maybe_unused]] const bool g_shell_text_services_installed = (install_shell_text_services(), true);
-
 }  // namespace
-
-void install_shell_text_services() {
-  ShellTextServices& services = shell_text_services();
-  if (services.get_indexed_qzstring) return;
-  services.locate_resource_file = locate_resource_file;
-  services.get_indexed_qzstring = get_qzstring_for_substitution;
-  services.open_resource_file_path = open_resource_file_path;
-}
 
 std::wstring make_string_list_key(int16_t list, int16_t index) {
   std::wostringstream key;
@@ -49,7 +31,6 @@ std::wstring make_string_list_key(int16_t list, int16_t index) {
 }
 
 bool get_indexed_wstring(std::wstring& out, int16_t list, int16_t index) {
-  install_shell_text_services();
   const std::wstring key = make_string_list_key(list, index);
   out = StringTable::Instance()->Lookup(kStringListCategory, key);
   // A stored text equal to the key's own miss form counts as missing.
@@ -102,6 +83,5 @@ bool get_indexed_pstring(unsigned char* out, int16_t list, int16_t index) {
 }
 
 bool has_indexed_string(int16_t list, int16_t index) {
-  install_shell_text_services();
   return StringTable::Instance()->Contains(kStringListCategory, make_string_list_key(list, index));
 }

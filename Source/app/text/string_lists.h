@@ -26,7 +26,3 @@ bool get_indexed_pstring_plain(unsigned char* out, int16_t list, int16_t index);
 bool has_indexed_string(int16_t list, int16_t index);
 // "4000_3", "-5_1": classic number format, whatever the user's locale.
 std::wstring make_string_list_key(int16_t list, int16_t index);
-
-// The string services below the shell reach its resource-file look-up and its string lists
-// through this; it is installed when the program is loaded, and again by every entry point above.
-void install_shell_text_services();

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "app/files/preferences.h"
 #include "color/current_colours.h"
 #include "content/contents_manager.h"
 #include "content/workspace_manager.h"
 #include "document/undo/undo_pool.h"
+#include "program_strings.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -27,7 +30,6 @@ class ContentsTest : public ::testing::Test {
   void TearDown() override {
     delete_workspace_manager();
     delete_contents_manager();
-    workspace_services() = WorkspaceServices{};
     set_colour_preference_fields(nullptr, nullptr);
     tbx_close_all_resource_files();
   }
@@ -76,33 +78,44 @@ TEST_F(ContentsTest, StoredResourcesSurviveARestartUnlessTheDefaultsAreAskedFor)
   EXPECT_FALSE(read_stored_undo_levels(&read));
 }
 
-int g_loaded_records = 0;
-int g_loaded_shapes = 0;
-int g_loaded_libraries = 0;
+// Whether the preference file holds the resource.
+bool stored_in_preferences(uint32_t type, int16_t id) {
+  int16_t previous = tbx_selected_resource_file();
+  tbx_select_resource_file(preference_resource_file());
+  const bool found = tbx_find_resource_in_current_file(type, id) != nullptr;
+  tbx_select_resource_file(previous);
+  return found;
+}
 
 TEST_F(ContentsTest, TheWorkspaceLoadReadsThePreferencesUndoLevelsAndColours) {
-  WorkspaceServices& s = workspace_services();
-  g_loaded_records = g_loaded_shapes = g_loaded_libraries = 0;
-  s.load_preference_record = [] { ++g_loaded_records; };
-  s.load_shape_preferences = [] { ++g_loaded_shapes; };
-  s.load_library_preference_record = [] { ++g_loaded_libraries; };
   uint32_t current = 0x2A2A2A, background = 0xFFFFFF;
   set_colour_preference_fields(&current, &background);
   reset_current_colours();
+  // Marks that a read of each record would overwrite.
+  preference_record().version = 0;
+  library_preference_record().library_paths[0][0] = 'x';
+  shape_preference_record().value0 = 12345;
 
   // Without the preference file nothing is read.
   EXPECT_FALSE(init_workspace());
   EXPECT_FALSE(load_preferences_and_workspace());
-  EXPECT_EQ(g_loaded_records + g_loaded_shapes + g_loaded_libraries, 0);
+  EXPECT_EQ(preference_record().version, 0);
+  EXPECT_EQ(library_preference_record().library_paths[0][0], 'x');
+  EXPECT_EQ(shape_preference_record().value0, 12345);
 
   ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
   EXPECT_TRUE(init_workspace());
-  EXPECT_EQ(g_loaded_libraries, 1);
+  // Nothing stored yet: the library record starts empty.
+  EXPECT_EQ(library_preference_record().library_paths[0][0], 0);
+  EXPECT_EQ(preference_record().version, 0);
   // No stored levels: the full 32.
   EXPECT_TRUE(load_preferences_and_workspace());
   EXPECT_EQ(undo_levels, 32);
-  EXPECT_EQ(g_loaded_records, 1);
-  EXPECT_EQ(g_loaded_shapes, 1);
+  // The preference and shape records were made from their defaults and stored.
+  EXPECT_EQ(preference_record().version, kPreferenceVersion);
+  EXPECT_NE(shape_preference_record().value0, 12345);
+  EXPECT_TRUE(stored_in_preferences(kPreferenceType, kPreferenceId));
+  EXPECT_TRUE(stored_in_preferences(kShapePreferenceType, kShapePreferenceId));
   EXPECT_EQ(current_colours().current, 0x2A2A2Au);
   EXPECT_EQ(current_colours().background, 0xFFFFFFu);
 
@@ -110,6 +123,58 @@ TEST_F(ContentsTest, TheWorkspaceLoadReadsThePreferencesUndoLevelsAndColours) {
   store_in_preferences(kUndoLevelsResourceType, kUndoLevelsResourceId, &levels, 1);
   EXPECT_TRUE(load_preferences_and_workspace());
   EXPECT_EQ(undo_levels, 7);
+}
+
+TEST_F(ContentsTest, PathsInTheContentsFolderLieInTheCurrentWorkspacesFolder) {
+  EXPECT_EQ(path_in_contents_folder("Clone"), std::string(std::getenv("XDG_CONFIG_HOME")) + "/" + kUserFolderName +
+                                                  "/" + kVersionFolderName + "/" + kDefaultWorkspaceName + "/Clone");
+}
+
+TEST_F(ContentsTest, ContentNamesComeFromTheirStringListsOrAreFixed) {
+  testkit::ProgramStrings strings({{"Str#", "3_4", "Basic Paper"}, {"Str#", "3_3", "Basic Paper (1)"},
+                                   {"Str#", "1003_3", "Gradients"}});
+  ASSERT_TRUE(strings.loaded());
+  struct Case {
+    int16_t kind, form;
+    const char* name;
+  };
+  for (const Case& c : {Case{7, 0, "Basic Paper"}, Case{7, 1, "Basic Paper (1)"}, Case{4, 1, "Gradients"},
+                        Case{22, 0, "Workspace.xml"}, Case{27, 3, "Presets"}}) {
+    unsigned char name[256] = {};
+    ContentsManager::GetContentName(name, c.kind, c.form);
+    EXPECT_EQ(tbxtest::text_of(name), c.name) << c.kind << " " << c.form;
+  }
+  // Kinds without a name leave the buffer as it was.
+  for (int16_t kind : {0, 5, 11, 28}) {
+    unsigned char name[256] = {3, 'o', 'l', 'd'};
+    ContentsManager::GetContentName(name, kind, 0);
+    EXPECT_EQ(tbxtest::text_of(name), "old") << kind;
+  }
+}
+
+TEST_F(ContentsTest, TheCurrentWorkspaceIsTheDefaultUntilTheNameFileSaysOtherwise) {
+  delete_workspace_manager();
+  EXPECT_EQ(CWorkspaceManager::Instance()->GetCurrentName().Bytes(), kDefaultWorkspaceName);
+  testkit::ProgramStrings strings({{"Str#", "1006_1", "Standard"}});
+  ASSERT_TRUE(strings.loaded());
+  delete_workspace_manager();
+  CWorkspaceManager* manager = CWorkspaceManager::Instance();
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), "Standard");
+  const std::string folder = tbxtest::test_folder("workspaces-");
+  manager->SetWorkspacesFolder(folder);  // no name file
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), "Standard");
+  EXPECT_TRUE(manager->ListWorkspaces().empty());
+  // The name ends at the carriage return; plain files are no workspaces.
+  tbxtest::write_file(folder + "/" + kWorkspaceNameFile, "Portraits\rignored");
+  mkdir((folder + "/Portraits").c_str(), 0700);
+  manager->SetWorkspacesFolder(folder);
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), "Portraits");
+  EXPECT_EQ(manager->ListWorkspaces(), std::vector<std::string>{"Portraits"});
+  // Without a menu the list and its check mark have nowhere to go.
+  manager->RebuildWorkspaceMenu();
+  manager->CheckWorkspaceItem(1);
+  EXPECT_EQ(manager->CheckedItem(), 0);
+  EXPECT_FALSE(manager->Ready());
 }
 
 TEST_F(ContentsTest, TheWorkspaceManagerCountsAsLoadedOnlyAfterItsStartupFinished) {

@@ -477,10 +477,7 @@ bool apply_layer_wet_paint(canvas* c, picture* p, const uint32_t* tile, int16_t 
   return apply_wet_paint(c, p, tile, row, column, piece, plane, true);
 }
 
-bool input_is_pending() {
-  if (compositor_services().input_probe) return compositor_services().input_probe();
-  return (GetQueueStatus(kKeyOrButton) & 0xFFFF) != 0;
-}
+bool input_is_pending() { return GetInputState() && (GetQueueStatus(kKeyOrButton) & 0xFFFF) != 0; }
 
 bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTransform& view,
                     bool interrupted, TbxRgnHandle pending, picture* p) {

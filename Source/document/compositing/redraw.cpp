@@ -4,6 +4,7 @@
 #include <new>
 
 #include "CEmap.h"
+#include "content/current_nozzle.h"
 #include "document/compositing/compositor.h"
 #include "document/compositing/tile_rows.h"
 #include "document/layers/dynamic_layers.h"
@@ -161,8 +162,7 @@ bool tracing_shown(canvas& c) {
   BrslEditArea* area = edit_area_of(&c);
   const bool created = area && area->IsBrushCreator();
   if (!created && (clone_source->width != c.width || clone_source->height != c.height)) return false;
-  if (document_hooks().current_nozzle_picture && document_hooks().current_nozzle_picture() == clone_source)
-    return false;
+  if (current_nozzle_picture() && current_nozzle_picture() == clone_source) return false;
   return true;
 }
 

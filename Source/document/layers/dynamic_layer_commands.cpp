@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "app/dialogs/dialog_items.h"
 #include "brush_variant_record.h"
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/duplicate_items.h"
@@ -31,7 +32,6 @@ TbxHandle duplicate(TbxHandle h) {
 
 cruiser_plugin* duplicate_dynamic_layer(cruiser_plugin* d) {
   if (!d) return nullptr;
-  DynamicLayerCommandServices& s = dynamic_layer_command_services();
   cruiser_plugin* n = new_dynamic_layer();
   if (!n) return nullptr;
   if (d->source_layer) n->source_layer = create_layer_from_rect(d->source_layer, nullptr);
@@ -41,7 +41,7 @@ cruiser_plugin* duplicate_dynamic_layer(cruiser_plugin* d) {
   duplicate_item(n, d, nullptr);
   d->kind = kind_dynamic_layer;
   n->kind = kind_dynamic_layer;
-  if (s.check_user_abort && s.check_user_abort()) {
+  if (check_user_abort()) {
     release_cruiser(n);
     return nullptr;
   }

@@ -1,7 +1,7 @@
 #include "document/layers/layer_attributes.h"
 
+#include "app/dialogs/alerts.h"
 #include "document/tree/canvas.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/picture.h"
 #include "document/undo/undo_checkpoint.h"
@@ -32,7 +32,7 @@ bool apply_layer_feather(picture* target, int32_t feather, bool make_undo) {
   if (make_undo && c) {
     const int32_t before = target->attributes.feather;
     if (!begin_undo_record(c, undo_layer_feather, kOpFloatingFeather, false)) {
-      if (CanvasServices& s = canvas_services(); s.error_alert) s.error_alert(kErrorCannotUndo);
+      error_alert(kErrorCannotUndo);
     } else if (UndoRecord* r = newest_undo_record(c)) {
       r->second_object = target;
       r->long_value = before;

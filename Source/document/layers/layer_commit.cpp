@@ -3,8 +3,13 @@
 #include <cstring>
 #include <string>
 
+#include "app/dialogs/alerts.h"
+#include "app/dialogs/dialog_items.h"
+#include "app/dialogs/dialog_services.h"
+#include "app/text/string_lists.h"
 #include "commands/main_dispatcher.h"
 #include "commands/menu_table.h"
+#include "commands/modal_menus.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/duplicate_items.h"
 #include "document/layers/layer_controls.h"
@@ -22,12 +27,15 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_notes.h"
+#include "scripts/keyword_commands.h"
+#include "scripts/session_script.h"
 #include "selection/channel_list.h"
 #include "selection/layer_moves.h"
 #include "selection/operation_rect.h"
 #include "tbx_alert.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
+#include "tbx_window.h"
 #include "transform/reference_layers.h"
 
 uint8_t convert_undo_begun = 0;
@@ -47,9 +55,7 @@ constexpr int16_t kEventKindNull = 0;
 constexpr int16_t kEventKindActivate = 6;
 constexpr int16_t kEventKindOs = 15;
 
-void alert(int16_t number) {
-  if (CanvasServices& s = canvas_services(); s.error_alert) s.error_alert(number);
-}
+void alert(int16_t number) { error_alert(number); }
 
 bool has_pending_transform(const cruiser* item) {
   if (item->kind != kind_image_layer || item->is_canvas) return false;
@@ -173,7 +179,7 @@ bool commit_layer(cruiser* item) {
   } else if (canvas* c = current_canvas) {
     if (commit_items(c->children, true, converted) == WalkEnd::stop) return converted;
   }
-  if (UndoHooks& u = undo_hooks(); u.record_opcode) u.record_opcode(kCommitToFloaterOpcode);
+  record_opcode(kCommitToFloaterOpcode);
   uint8_t rectangular = 0, has_layer = 0;
   compute_operation_rect(current_canvas, &rectangular, &has_layer, nullptr, nullptr, false);
   return converted;
@@ -222,7 +228,6 @@ bool confirm_commit_layer_message(cruiser* item, uint8_t* dont_ask, unsigned cha
   if (!item && !c) return false;
   if (item && item->kind == kind_shape && !shape_can_be_converted(static_cast<shape*>(item)))
     return false;
-  LayerCommitHooks& h = layer_commit_hooks();
   // Asked not to ask: the caller relies on an image layer afterwards, so convert at once.
   if (dont_ask && *dont_ask) return commit_layer(item);
   unsigned char text[256] = {0};
@@ -237,38 +242,29 @@ bool confirm_commit_layer_message(cruiser* item, uint8_t* dont_ask, unsigned cha
       else if (target->kind == kind_group) entry = 61;
       else if (has_pending_transform(target)) entry = 104;
     }
-    if (entry && h.get_indexed_pstring) h.get_indexed_pstring(kCommitMessages, entry, text);
+    if (entry) get_indexed_pstring(text, kCommitMessages, entry);
     if (message) copy_pstring(message, text);
   }
   tbx_set_alert_params(text, nullptr, nullptr, nullptr);
-  TbxWindowRecord* dialog = h.new_dialog_centered ? h.new_dialog_centered(kCommitDialog) : nullptr;
+  TbxWindowRecord* dialog = new_dialog_centered(kCommitDialog, nullptr, kTbxInFront);
   if (!dialog) return false;
-  auto set_check = [&](int16_t value) {
-    if (h.set_check_box) h.set_check_box(dialog, kCommitDialogDontAsk, value);
-    else tbx_set_dialog_item_value(dialog, kCommitDialogDontAsk, value);
-  };
+  auto set_check = [&](int16_t value) { tbx_set_dialog_item_value(dialog, kCommitDialogDontAsk, value); };
   auto close = [&]() {
-    if (h.free_dialog) h.free_dialog(dialog);
-    else tbx_free_dialog(dialog);
-    if (h.disable_main_menus) h.disable_main_menus(0);
+    tbx_free_dialog(dialog);
+    disable_main_menus(false);
   };
   set_check(0);
-  if (h.draw_default_button_ring) h.draw_default_button_ring(dialog);
-  if (h.disable_main_menus) h.disable_main_menus(1);
-  auto for_dialog = h.event_is_for_dialog ? h.event_is_for_dialog : &tbx_event_is_for_dialog;
-  auto handle = h.dialog_handle_event ? h.dialog_handle_event : &tbx_dialog_handle_event;
+  tbx_show_window(dialog);
+  draw_default_button_ring(dialog);
+  disable_main_menus(true);
   uint8_t own_flag = 0;
   uint8_t* flag = dont_ask ? dont_ask : &own_flag;
   TbxEventRecord event{};
   while (true) {
-    const bool got = h.get_next_event && h.get_next_event(&event);
-    if (!got) {
-      // No event source: nothing can ever answer the dialog.
-      close();
-      return false;
-    }
+    // A null event when nothing is pending: the dispatcher sees it like any other.
+    get_next_event(kTbxEveryEvent, &event);
     if (event.what == kEventKindOs || event.what == kEventKindActivate ||
-        event.what == kEventKindNull || !for_dialog(&event)) {
+        event.what == kEventKindNull || !tbx_event_is_for_dialog(&event)) {
       if (!dispatch_event(&event, dialog, 1, nullptr)) {
         close();
         return false;
@@ -277,8 +273,8 @@ bool confirm_commit_layer_message(cruiser* item, uint8_t* dont_ask, unsigned cha
     }
     int16_t hit = 0;
     TbxWindowRecord* which = nullptr;
-    bool got_item = h.dialog_key_filter && h.dialog_key_filter(&event, dialog, &hit);
-    if (!got_item && handle(&event, &which, &hit) && which == dialog) got_item = true;
+    bool got_item = dialog_key_filter(&event, dialog, &hit);
+    if (!got_item && tbx_dialog_handle_event(&event, &which, &hit) && which == dialog) got_item = true;
     if (!got_item) continue;
     if (hit == kCommitDialogDontAsk) {
       *flag = *flag ? 0 : 1;
@@ -306,44 +302,29 @@ bool revert_to_original() {
   s->bounds = d->bounds;
   begin_layer_list_undo(kRevertToOriginalOpcode, nullptr);
   replace_dynamic_layer(d, false);
-  if (UndoHooks& u = undo_hooks(); u.record_opcode) u.record_opcode(kRevertToOriginalOpcode);
+  record_opcode(kRevertToOriginalOpcode);
   return true;
 }
 
 namespace {
-int32_t layer_script_command(int16_t mode, ScriptSession* session, void* argument,
-                             const char* keyword, int16_t opcode, bool takes_line) {
-  UndoHooks& u = undo_hooks();
-  switch (mode) {
-    case 0:
-      if (u.register_script_command) u.register_script_command(keyword, opcode, 2);
-      return 1;
-    case 1:
-      if (takes_line && u.script_expect_end_of_line && !u.script_expect_end_of_line(argument))
-        return 0;
-      if (u.session_put_opcode) u.session_put_opcode(session, opcode);
-      return 1;
-    case 2:
-      if (u.script_print_line) u.script_print_line((std::string(keyword) + "\n").c_str());
-      return 1;
-    case 3:
-      if (opcode == kCommitToFloaterOpcode) commit_layer(nullptr);
-      else revert_to_original();
-      return 1;
-    default:
-      return 1;
-  }
+constexpr uint16_t kLayerCommandFlags = kOpcodeNeedsDocument;
+
+bool layer_script_command(int16_t mode, ScriptSession* session, void* argument, const KeywordCommand& command) {
+  if (mode != kScriptPlay) return run_keyword_command_mode(mode, session, argument, command);
+  if (command.opcode == kCommitToFloaterOpcode) commit_layer(nullptr);
+  else revert_to_original();
+  return true;
 }
 }  // namespace
 
-int32_t commit_to_floater_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*,
-                                  void* argument) {
-  return layer_script_command(mode, session, argument, "commit_to_floater", kCommitToFloaterOpcode,
-                              false);
+bool commit_to_floater_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  return layer_script_command(mode, session, argument,
+                              KeywordCommand{"commit_to_floater", kCommitToFloaterOpcode, kLayerCommandFlags,
+                                             commit_to_floater_command, false});
 }
 
-int32_t revert_to_original_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*,
-                                   void* argument) {
-  return layer_script_command(mode, session, argument, "revert_to_original",
-                              kRevertToOriginalOpcode, true);
+bool revert_to_original_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  return layer_script_command(mode, session, argument,
+                              KeywordCommand{"revert_to_original", kRevertToOriginalOpcode, kLayerCommandFlags,
+                                             revert_to_original_command, true});
 }

@@ -84,7 +84,5 @@ void convert_dynamic_layer_to_image(layer* item);
 // The current layer back to its source layer.
 bool revert_to_original();
 
-int32_t commit_to_floater_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header,
-                                  void* argument);
-int32_t revert_to_original_command(int16_t mode, ScriptSession* session,
-                                   ScriptRecordHeader* header, void* argument);
+bool commit_to_floater_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+bool revert_to_original_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/graphics/cursor_registry.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/canvas_services.h"
 #include "document_fixture.h"
@@ -47,10 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Sides, CanvasSizeTest,
                                            SizeCase{1, 1, true}));
 
 TEST_F(CanvasCreationTest, NewCanvasHoldsPaperNamesAndDefaultView) {
-  std::vector<int16_t> cursors;
-  static std::vector<int16_t>* seen;
-  seen = &cursors;
-  canvas_services().set_cursor_by_id = [](int16_t id) { seen->push_back(id); };
+  set_cursor_by_id(kDefaultCursorId, 0);
   canvas* c = create_canvas(300, 500, "/home/u/Pics/sky.rif", 0x00336699, true);
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->name, "sky.rif");
@@ -70,7 +68,7 @@ TEST_F(CanvasCreationTest, NewCanvasHoldsPaperNamesAndDefaultView) {
   EXPECT_EQ(db->GetYTiles(), 2);
   EXPECT_EQ(db->GetPixel(299, 499), 0x00336699u);
   // The busy cursor stays on for the caller.
-  EXPECT_EQ(cursors, std::vector<int16_t>{kBusyCursor});
+  EXPECT_EQ(cursor_registry().current_id, kBusyCursor);
   release_cruiser(c);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/files/preferences.h"
 #include "CEmap.h"
 #include "desktop.h"
 #include "document/tree/canvas.h"
@@ -31,14 +32,17 @@ class CanvasTest : public ::testing::Test {
   void SetUp() override {
     doctest::install_recording_hooks();
     DocumentHooks& h = document_hooks();
-    h.default_unit_code = []() -> int16_t { return 5; };
+    saved_units_ = preference_record().default_units;
+    preference_record().default_units = 5;  // the General preferences' default units
     h.new_colour_document = []() { return reinterpret_cast<CMDocument*>(&log()); };
     h.delete_colour_document = [](CMDocument*) { log().calls.push_back("delete_colour_document"); };
   }
   void TearDown() override {
     document_hooks() = DocumentHooks{};
     paint_canvas = nullptr;
+    preference_record().default_units = saved_units_;
   }
+  int16_t saved_units_ = 0;
 };
 
 TEST_F(CanvasTest, NewCanvasHasTheDocumentDefaults) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/frame/startup.h"
 #include "desktop.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/canvas_services.h"
@@ -111,7 +112,9 @@ struct BoundsCase {
 class ParseBoundsTest : public CloneCopyTest, public ::testing::WithParamInterface<BoundsCase> {};
 
 TEST_P(ParseBoundsTest, WithoutPortLowersTopByTitleBar) {
-  canvas_services().title_bar_height = []() -> int16_t { return 22; };
+  // The title bar as start-up measured it: the sizing frame and the caption.
+  int32_t& measured = frame_metrics()[17];
+  testkit::ScopedOverride title_bar(measured, 22);
   ShortRect r = doc->parse_window_bounds(GetParam().text);
   EXPECT_EQ(r.top, GetParam().expected.top);
   EXPECT_EQ(r.left, GetParam().expected.left);

@@ -13,11 +13,13 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/layer.h"
 #include "document/tree/MaskChannel.h"
+#include "desktop.h"
 #include "document_fixture.h"
 #include "files/movies/MovieRecord.h"
 #include "rip.h"
 #include "scoped_override.h"
 #include "selection/layer_moves.h"
+#include "win32_user.h"
 #include "windows/view_settings.h"
 
 namespace {
@@ -120,15 +122,20 @@ TEST_F(CompositorTest, HiddenCanvasShowsTheCheckerboardUnderItsLayers) {
 }
 
 TEST_F(CompositorTest, PendingInputStopsBeforeTheNextTileAndRecordsTheSkippedArea) {
-  static int asked;
-  asked = 0;
-  // Input arrives after the first tile.
-  compositor_services().input_probe = []() { return ++asked > 1; };
+  // A click arrives a moment after the redraw began: after the first tile, as the headless
+  // desktop's clock moves on with each look at the input queue.
+  plat::test::Desktop desktop;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "CompositorInputTarget";
+  RegisterClassA(&wc);
+  HWND target = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                                nullptr, nullptr);
+  desktop.input().at(plat::test::ms(2)).move_to(target, POINT{10, 10}).click();
   TbxRgnHandle pending = tbx_new_region();
   const ShortRect band{0, 0, 300, 500};
   std::vector<uint32_t> buffer(static_cast<size_t>(300) * 500, 0);
   EXPECT_TRUE(composite_band(c, buffer.data(), band, c->view.view_transform, false, pending, c));
-  EXPECT_EQ(asked, 2);
   ShortRect skipped;
   tbx_region_bounds(pending, &skipped);
   EXPECT_LE(skipped.top, 0);
@@ -136,10 +143,12 @@ TEST_F(CompositorTest, PendingInputStopsBeforeTheNextTileAndRecordsTheSkippedAre
   // The first tile was drawn, the rest of the band keeps the background.
   EXPECT_EQ(buffer[5 * 500 + 5], c->plane_database(plane_colour)->GetPixel(5, 5));
   EXPECT_EQ(buffer[5 * 500 + 400], 0x00404040u);
-  // A band after an interrupted one draws nothing and asks nothing.
+  // A band after an interrupted one draws nothing.
+  std::fill(buffer.begin(), buffer.end(), 0u);
   EXPECT_TRUE(composite_band(c, buffer.data(), band, c->view.view_transform, true, pending, c));
-  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(buffer[5 * 500 + 5], 0u);
   tbx_free_region(pending);
+  DestroyWindow(target);
 }
 
 }  // namespace

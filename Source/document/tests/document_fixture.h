@@ -27,8 +27,6 @@ namespace doctest {
 struct HookLog {
   std::vector<std::string> calls;
   std::vector<int16_t> redrawn_controls;
-  picture* nozzle = nullptr;
-  std::vector<picture*> nozzles_set;
 };
 
 inline HookLog& log() {
@@ -56,8 +54,6 @@ inline void install_recording_hooks() {
   h = DocumentHooks{};
   Layers::Instance().thumbnailsChanged = false;
   h.delete_digital_wet = [](DirezazIda*) { log().calls.push_back("delete_digital_wet"); };
-  h.current_nozzle_picture = []() { return log().nozzle; };
-  h.set_current_nozzle = [](picture* p) { log().nozzles_set.push_back(p); };
   h.delete_text_record = [](TextRecord*) { log().calls.push_back("delete_text_record"); };
 }
 

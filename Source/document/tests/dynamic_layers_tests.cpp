@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/dialog_items.h"
 #include "brush_variant_record.h"
+#include "desktop.h"
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_controls.h"
@@ -12,6 +14,7 @@
 #include "document/tree/cruiser_plugin.h"
 #include "document_fixture.h"
 #include "recording_plugin.h"
+#include "scoped_override.h"
 #include "scripts/session_script.h"
 #include "tbx_memory.h"
 
@@ -277,10 +280,15 @@ TEST_F(DynamicCommandTest, DuplicateCopiesTheLayerItsHandlesAndRendersOnce) {
 }
 
 TEST_F(DynamicCommandTest, DuplicateStoppedByTheUserMakesNothing) {
-  dynamic_layer_command_services().check_user_abort = [] { return true; };
+  // The user holds Escape down while the copy runs.
+  plat::test::Desktop desktop;
+  desktop.input().at(plat::test::ms(0)).key_down(VK_ESCAPE);
+  desktop.run_until_idle();
   cruiser_plugin* d = add_dynamic(0, 0);
   EXPECT_EQ(duplicate_dynamic_layer(d), nullptr);
   EXPECT_EQ(live_dynamic_layer_count(), live);
+  desktop.input().at(plat::test::ms(0)).key_up(VK_ESCAPE);
+  desktop.run_until_idle();
 }
 
 TEST_F(DynamicCommandTest, VariantDataGoesToItsPluginOnlyWhenFlaggedAndShortEnough) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -9,22 +8,57 @@
 #include "document/tree/canvas_services.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/shape.h"
+#include "app/files/resource_files.h"
+#include "commands/menu_table.h"
+#include "desktop.h"
 #include "document/undo/undo_redo.h"
+#include "program_alerts.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+#include "tbx_dialog.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
 #include "undo_fixture.h"
+#include "win32_user.h"
 
 namespace {
 
 using undotest::UndoFixture;
+using undotest::recorded_opcodes;
 using undotest::ulog;
 
+// What the commit confirmation showed: the items the user clicks, in order, the states its check
+// box showed, and its window.
 struct CommitLog {
-  std::vector<int16_t> alerts;
-  std::deque<int16_t> items;  // the dialog items the user hits, in order
-  int dialogs_freed = 0;
+  std::vector<int16_t> items;
+  bool scheduled = false;
   std::vector<int16_t> check_box;
+  HWND dialog_window = nullptr;
+  plat::test::Desktop* desktop = nullptr;
 };
 CommitLog g_log;
-TbxWindowRecord* const kFakeDialog = reinterpret_cast<TbxWindowRecord*>(0x1550);
+
+// A timer of the test, which the dialog's event loop dispatches while it waits: it looks at the
+// dialog in front and, the first time, has the user click the items one after another.
+void CALLBACK watch_commit_dialog(HWND, UINT, UINT_PTR, DWORD) {
+  TbxWindowRecord* dialog = tbx_front_window();
+  if (!dialog || tbx_count_dialog_items(dialog) != kCommitDialogDontAsk) return;
+  g_log.dialog_window = dialog->nativeWindow;
+  const int16_t shown = tbx_get_dialog_item_value(dialog, kCommitDialogDontAsk);
+  if (g_log.check_box.empty() || g_log.check_box.back() != shown) g_log.check_box.push_back(shown);
+  if (g_log.scheduled) return;
+  g_log.scheduled = true;
+  plat::test::InputScript& input = g_log.desktop->input();
+  input.at(plat::test::ms(0));
+  for (int16_t item : g_log.items) {
+    ShortRect r{};
+    tbx_get_dialog_item(dialog, item, nullptr, nullptr, &r);
+    const POINT where{(r.left + r.right) / 2 + dialog->port.globalOriginH,
+                      (r.top + r.bottom) / 2 + dialog->port.globalOriginV};
+    input.after(plat::test::ms(30)).move_to(where).click();
+  }
+}
 
 class LayerCommit : public UndoFixture {
  protected:
@@ -34,22 +68,10 @@ class LayerCommit : public UndoFixture {
     commit_dont_ask = 0;
     LayerCommitHooks& h = layer_commit_hooks();
     h = LayerCommitHooks{};
-    canvas_services().error_alert = [](int16_t n) { g_log.alerts.push_back(n); };
-    h.new_dialog_centered = [](int16_t id) { return id == kCommitDialog ? kFakeDialog : nullptr; };
-    h.get_next_event = [](TbxEventRecord* e) {
-      if (g_log.items.empty()) return false;
-      e->what = 1;  // a click
-      return true;
-    };
-    h.event_is_for_dialog = [](const TbxEventRecord*) { return true; };
-    h.dialog_handle_event = [](const TbxEventRecord*, TbxWindowRecord** d, int16_t* item) {
-      *d = kFakeDialog;
-      *item = g_log.items.front();
-      g_log.items.pop_front();
-      return true;
-    };
-    h.set_check_box = [](TbxWindowRecord*, int16_t, int16_t v) { g_log.check_box.push_back(v); };
-    h.free_dialog = [](TbxWindowRecord*) { ++g_log.dialogs_freed; };
+    g_log.desktop = &desktop_;
+    watch_timer_ = SetTimer(nullptr, 0, 5, watch_commit_dialog);
+    commit_file_ = open_resource_file_path(BRISAL_LAYER_COMMIT_FIXTURE, 1);
+    ASSERT_NE(commit_file_, kNoResourceFile);
     c = make_canvas(300, 240);
     a = add_layer(c, 10, 10, 0, 0);
     a->name = "A";
@@ -65,7 +87,8 @@ class LayerCommit : public UndoFixture {
   }
   void TearDown() override {
     layer_commit_hooks() = LayerCommitHooks{};
-    canvas_services().error_alert = nullptr;
+    KillTimer(nullptr, watch_timer_);
+    if (commit_file_ != kNoResourceFile) tbx_close_resource_file(commit_file_);
     commit_dont_ask = 0;
     UndoFixture::TearDown();
   }
@@ -83,6 +106,9 @@ class LayerCommit : public UndoFixture {
   canvas* c = nullptr;
   layer* a = nullptr;
   cruiser_plugin* d = nullptr;
+  int16_t commit_file_ = kNoResourceFile;
+  UINT_PTR watch_timer_ = 0;
+  plat::test::Desktop desktop_;
 };
 
 TEST_F(LayerCommit, ADynamicLayerBecomesAnImageLayerInItsPlaceAndUndoes) {
@@ -94,7 +120,7 @@ TEST_F(LayerCommit, ADynamicLayerBecomesAnImageLayerInItsPlaceAndUndoes) {
   EXPECT_EQ(replacement()->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(3 - replacement()->origin_v),
                                                                    static_cast<int16_t>(4 - replacement()->origin_h)),
             0x00FF8000u);
-  EXPECT_EQ(ulog().recorded_opcodes, std::vector<int16_t>{kCommitToFloaterOpcode});
+  EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kCommitToFloaterOpcode});
   undo_last_operation(false);
   EXPECT_EQ(names(c->children), "AD");
   EXPECT_EQ(c->current_layer, d);
@@ -115,11 +141,13 @@ TEST_F(LayerCommit, ShapesThatCannotBecomePixelsAreRefused) {
     s.flags = k.flags;
     EXPECT_EQ(shape_can_be_converted(&s), k.convertible);
   }
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
   shape s;
   s.point_count = 1;
   EXPECT_FALSE(commit_layer(&s));
-  EXPECT_EQ(g_log.alerts, std::vector<int16_t>{kAlertCannotConvertShape});
-  EXPECT_TRUE(ulog().recorded_opcodes.empty());
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kAlertCannotConvertShape});
+  EXPECT_TRUE(recorded_opcodes().empty());
 }
 
 TEST_F(LayerCommit, TheDialogTogglesItsCheckBoxAndCommitsOnOk) {
@@ -127,7 +155,10 @@ TEST_F(LayerCommit, TheDialogTogglesItsCheckBoxAndCommitsOnOk) {
   EXPECT_TRUE(confirm_commit_layer(d));
   EXPECT_EQ(commit_dont_ask, 1);
   EXPECT_EQ(g_log.check_box, (std::vector<int16_t>{0, 1}));
-  EXPECT_EQ(g_log.dialogs_freed, 1);
+  // The dialog is gone and the menus are back.
+  ASSERT_NE(g_log.dialog_window, nullptr);
+  EXPECT_FALSE(IsWindow(g_log.dialog_window));
+  EXPECT_FALSE(main_menus_disabled());
   EXPECT_EQ(names(c->children), "AN");
 }
 
@@ -135,7 +166,8 @@ TEST_F(LayerCommit, CancelLeavesTheLayer) {
   g_log.items = {kCommitDialogCancel};
   EXPECT_FALSE(confirm_commit_layer(d));
   EXPECT_EQ(names(c->children), "AD");
-  EXPECT_EQ(g_log.dialogs_freed, 1);
+  ASSERT_NE(g_log.dialog_window, nullptr);
+  EXPECT_FALSE(IsWindow(g_log.dialog_window));
 }
 
 TEST_F(LayerCommit, RevertReplacesTheDynamicLayerByOneFromItsSource) {
@@ -146,21 +178,38 @@ TEST_F(LayerCommit, RevertReplacesTheDynamicLayerByOneFromItsSource) {
   EXPECT_TRUE(revert_to_original());
   EXPECT_EQ(source->origin_h, 7);
   EXPECT_EQ(names(c->children), "AN");
-  EXPECT_EQ(ulog().recorded_opcodes, std::vector<int16_t>{kRevertToOriginalOpcode});
+  EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kRevertToOriginalOpcode});
   undo_last_operation(false);
   EXPECT_EQ(names(c->children), "AD");
 }
 
 TEST_F(LayerCommit, SessionCommandsPrintTheirKeyword) {
-  static std::vector<std::string> lines;
-  lines.clear();
-  undo_hooks().script_print_line = [](const char* l) { lines.emplace_back(l); };
-  commit_to_floater_command(2, nullptr, nullptr, nullptr);
-  revert_to_original_command(2, nullptr, nullptr, nullptr);
-  undo_script_command(2, nullptr, nullptr, nullptr);
-  redo_script_command(2, nullptr, nullptr, nullptr);
-  EXPECT_EQ(lines, (std::vector<std::string>{"commit_to_floater\n", "revert_to_original\n",
-                                             "undo\n", "redo\n"}));
+  std::string printed;
+  set_script_print_target(&printed);
+  commit_to_floater_command(kScriptPrint, nullptr, nullptr, nullptr);
+  revert_to_original_command(kScriptPrint, nullptr, nullptr, nullptr);
+  undo_script_command(kScriptPrint, nullptr, nullptr, nullptr);
+  redo_script_command(kScriptPrint, nullptr, nullptr, nullptr);
+  set_script_print_target(nullptr);
+  EXPECT_EQ(printed, "commit_to_floater\nrevert_to_original\nundo\nredo\n");
+}
+
+TEST_F(LayerCommit, SessionCommandsRegisterUnderTheirOpcodesAndParseIntoHeaderOnlyRecords) {
+  ASSERT_TRUE(commit_to_floater_command(kScriptRegister, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(revert_to_original_command(kScriptRegister, nullptr, nullptr, nullptr));
+  EXPECT_EQ(script_command_handler("commit_to_floater"), &commit_to_floater_command);
+  EXPECT_EQ(script_opcode_handler(kRevertToOriginalOpcode), &revert_to_original_command);
+  EXPECT_EQ(script_opcode_flags(kCommitToFloaterOpcode), kOpcodeNeedsDocument);
+  ScriptSession session;
+  const std::string line = "";
+  ScriptTextCursor cursor = script_cursor(line, &session);
+  ASSERT_TRUE(revert_to_original_command(kScriptParse, &session, nullptr, &cursor));
+  EXPECT_EQ(session.bytes, (std::vector<uint8_t>{0x01, 0x24, 0, 0, 0, 0, 0, 8}));
+  // Anything after the keyword is refused.
+  const std::string extra = " now";
+  ScriptTextCursor trailing = script_cursor(extra, &session);
+  EXPECT_FALSE(revert_to_original_command(kScriptParse, &session, nullptr, &trailing));
+  EXPECT_EQ(session.bytes.size(), 8u);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "commands/menu_table.h"
+#include "content/current_nozzle.h"
 #include "document/tree/layer.h"
 #include "document/tree/MaskChannel.h"
 #include "document_fixture.h"
+#include "scoped_override.h"
 #include "selection/frisket.h"
 #include "tbx_memory.h"
+#include "tbx_menu.h"
 
 using doctest::DocumentTest;
 using doctest::log;
@@ -108,22 +112,33 @@ TEST_F(DocumentTest, DestroyingAPictureDisposesPlanesOthersStillShareAndFreesWha
 
 TEST_F(DocumentTest, DestroyingTheCloneSourceOrPaintTargetLeavesNoDanglingGlobal) {
   picture nozzle;
-  log().nozzle = &nozzle;
+  testkit::ScopedOverride current(current_nozzle_state().nozzle, &nozzle);
+  // The clone-source submenu with its document checked.
+  static const unsigned char kTitle[] = "\x0c" "Clone Source";
+  TbxMenuHandle menu = tbx_create_menu(320, kTitle);
+  tbx_append_menu_item(menu, reinterpret_cast<const unsigned char*>("\x03Sky"));
+  tbx_check_menu_item(menu, 1, true);
+  set_menu_item_ref_menu("MenuFile|Clone_Source", menu);
   auto* p = new layer;
   clone_source = p;
   paint_target = p;
   release_cruiser(p);
   EXPECT_EQ(clone_source, nullptr);
   EXPECT_EQ(paint_target, nullptr);
-  EXPECT_EQ(log().nozzles_set, std::vector<picture*>{&nozzle});
+  // The nozzle was made current again: the clone-source marks are gone.
+  EXPECT_EQ(current_nozzle_picture(), &nozzle);
+  EXPECT_EQ(tbx_get_menu_item_mark(menu, 1), kTbxNoMark);
 
+  tbx_check_menu_item(menu, 1, true);
   auto* other = new layer;
   picture keep;
   clone_source = &keep;
   release_cruiser(other);
   EXPECT_EQ(clone_source, &keep);
-  EXPECT_EQ(log().nozzles_set.size(), 1u);
+  EXPECT_EQ(tbx_get_menu_item_mark(menu, 1), kTbxCheckMark);
   clone_source = nullptr;
+  clear_menu_item_refs();
+  tbx_free_menu(menu);
 }
 
 TEST_F(DocumentTest, RebindingPointsResidentTilesAtTheirDatabaseAndDropsTheCopy) {

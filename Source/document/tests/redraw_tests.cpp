@@ -86,9 +86,9 @@ TEST_F(RedrawTest, WindowShowsTheCompositedCanvasBandByBand) {
 }
 
 TEST_F(RedrawTest, InputStopsTheRedrawAndTheUnshownBandsStayPending) {
-  static int asked;
-  asked = 0;
-  compositor_services().input_probe = []() { return ++asked > 2; };
+  // A click comes in while the first band is drawn (the headless clock moves on with each look
+  // at the input queue).
+  desktop.input().at(plat::test::ms(3)).move_to(area.native, POINT{10, 10}).click();
   TbxRgnHandle pending = tbx_new_region();
   EXPECT_EQ(redraw_window_rect(area, nullptr, pending), 1);
   desktop.run_until_idle();
@@ -101,8 +101,7 @@ TEST_F(RedrawTest, InputStopsTheRedrawAndTheUnshownBandsStayPending) {
   EXPECT_EQ(left.right, kClientW);
   EXPECT_NE(shown(5, 5), expected(5, 5));
   tbx_free_region(pending);
-  // Without input the next redraw paints what was left.
-  compositor_services().input_probe = []() { return false; };
+  // The click was handled: without input the next redraw paints what was left.
   const ShortRect rect{0, 0, kH, kW};
   EXPECT_EQ(redraw_window_rect(area, &rect, nullptr), 0);
   desktop.run_until_idle();

@@ -14,13 +14,15 @@
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_pool.h"
 #include "document_fixture.h"
+#include "scripts/session_script.h"
 #include "Tiles/tile_control.h"
 
 namespace undotest {
 
 struct UndoLog {
   std::vector<std::string> calls;
-  std::vector<int16_t> recorded_opcodes;
+  // The session the undo and layer commands record into while the test runs.
+  ScriptSession recording;
 };
 
 inline UndoLog& ulog() {
@@ -28,11 +30,27 @@ inline UndoLog& ulog() {
   return l;
 }
 
+// The opcodes of the records in the test's recording session, in order.
+inline std::vector<int16_t> recorded_opcodes() {
+  ScriptSession read = ulog().recording;
+  read.read_position = 0;
+  std::vector<int16_t> opcodes;
+  ScriptRecordHeader header;
+  while (session_get_bytes(&read, &header, sizeof header, kScriptHeader) == 0) {
+    opcodes.push_back(header.opcode);
+    if (header.length < 8) break;
+    read.read_position += static_cast<size_t>(header.length - 8);
+  }
+  return opcodes;
+}
+
 inline void install_recording_undo_hooks() {
+  detach_recording_session(&ulog().recording);
   ulog() = UndoLog{};
+  ulog().recording.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&ulog().recording);
   UndoHooks& u = undo_hooks();
   u = UndoHooks{};
-  u.record_opcode = [](int16_t op) { ulog().recorded_opcodes.push_back(op); };
   u.photo_panel_before_undo = []() { ulog().calls.push_back("photo_panel_before_undo"); };
 }
 
@@ -56,6 +74,7 @@ class UndoFixture : public doctest::DocumentTest {
     for (canvas* c : canvases_) delete c;
     canvases_.clear();
     undo_hooks() = UndoHooks{};
+    detach_recording_session(&ulog().recording);
     plat::Clock::instance().set_virtual(false);
     doctest::DocumentTest::TearDown();
   }

@@ -14,6 +14,7 @@
 namespace {
 
 using undotest::UndoFixture;
+using undotest::recorded_opcodes;
 using undotest::ulog;
 
 // Every case runs with the temporary file closed (tiles copied) and open (tiles aliased).
@@ -57,7 +58,7 @@ TEST_P(UndoPixels, CanvasRectUndoesAndRedoesBitExactly) {
   EXPECT_EQ(pixels(c), after);
   undo_last_operation(false);
   EXPECT_EQ(pixels(c), before);
-  EXPECT_EQ(ulog().recorded_opcodes, (std::vector<int16_t>{kUndoOpcode, kRedoOpcode, kUndoOpcode}));
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kUndoOpcode, kRedoOpcode, kUndoOpcode}));
 }
 
 TEST_P(UndoPixels, OnlyTheTilesUnderTheRectangleAreSavedAndRedrawn) {
@@ -195,14 +196,16 @@ TEST_P(UndoPixels, ARefusingToolStopsUndo) {
   tool->calls.clear();
   undo_last_operation(false);
   EXPECT_EQ(list_count(c->undo_records), 1);
-  EXPECT_TRUE(ulog().recorded_opcodes.empty());
+  EXPECT_TRUE(recorded_opcodes().empty());
   EXPECT_EQ(tool->calls, (std::vector<std::string>{"affected 859", "ready"}));
-  // A tool that lets it is suspended for the undo and resumed after.
+  // A tool that lets it is suspended for the undo and resumed after; the busy cursor of the
+  // undo takes the tool's own pointer away first.
   tool->ready = true;
   tool->calls.clear();
   undo_last_operation(false);
   EXPECT_EQ(list_count(c->undo_records), 0);
-  EXPECT_EQ(tool->calls, (std::vector<std::string>{"affected 859", "ready", "suspend", "resume"}));
+  EXPECT_EQ(tool->calls,
+            (std::vector<std::string>{"affected 859", "ready", "suspend", "hide leaving", "resume"}));
 }
 
 // Random plane writes, undos and redos against a model of what undo must give back.

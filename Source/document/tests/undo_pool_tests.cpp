@@ -5,6 +5,7 @@
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "Framework/DataSourceRegistry.h"
+#include "program_strings.h"
 #include "undo_fixture.h"
 
 namespace {
@@ -152,10 +153,9 @@ TEST_F(UndoPool, AvailabilitySourcesFollowTheCurrentCanvasAndNotifyOnChange) {
 
 TEST_F(UndoPool, NestedScopesMakeOneGroupNamedByTheOuterScope) {
   canvas* a = make_canvas(300, 240);
-  undo_hooks().indexed_string = [](int16_t list, int16_t item) {
-    return u"list " + std::u16string(1, static_cast<char16_t>(u'0' + list % 10)) + u" item " +
-           std::u16string(1, static_cast<char16_t>(u'0' + item));
-  };
+  // Groups made under an operation code take its name from string list 17.
+  testkit::ProgramStrings strings({{"Str#", "17_3", "list 7 item 3"}, {"Str#", "17_4", "list 7 item 4"}});
+  ASSERT_TRUE(strings.loaded());
   record_on(a, 9);  // outside any group
   {
     UndoGroupScope outer(a, 3);
@@ -183,16 +183,15 @@ TEST_F(UndoPool, NestedScopesMakeOneGroupNamedByTheOuterScope) {
 
 TEST_F(UndoPool, ANameOf512UnitsLeavesTheRecordsNamesAlone) {
   canvas* a = make_canvas(300, 240);
-  undo_hooks().string_table_lookup = [](const std::u16string&, const std::u16string& key) {
-    return key;
-  };
+  testkit::ProgramStrings strings({{"Canvas", "Short", "Short name"}, {"Canvas", "Long", std::string(512, 'x')}});
+  ASSERT_TRUE(strings.loaded());
   {
-    UndoGroupScope s(a, u"Canvas", u"Short");
+    UndoGroupScope s(a, L"Canvas", L"Short");
     record_on(a);
   }
-  EXPECT_EQ(std::u16string(newest_undo_record(a)->operation_name), u"Short");
+  EXPECT_EQ(std::u16string(newest_undo_record(a)->operation_name), u"Short name");
   {
-    UndoGroupScope s(a, u"Canvas", std::u16string(512, u'x'));
+    UndoGroupScope s(a, L"Canvas", L"Long");
     record_on(a);
   }
   EXPECT_EQ(newest_undo_record(a)->operation_name[0], 0);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "app/files/preferences.h"
 #include "CEmap.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
@@ -48,8 +49,7 @@ canvas::canvas() {
   list_head_init(channels);
   for (ListHead& h : statistics_lists) list_head_init(h);
   DocumentHooks& hooks = document_hooks();
-  int16_t unit = hooks.default_unit_code ? hooks.default_unit_code() : 2;
-  resolution_units[1] = resolution_units[2] = unit;
+  resolution_units[1] = resolution_units[2] = default_unit_code();
   file_info = new DocFileInfo;
   if (hooks.new_colour_document) colour_document = hooks.new_colour_document();
   build_view();

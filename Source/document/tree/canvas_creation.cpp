@@ -4,6 +4,10 @@
 #include <new>
 #include <vector>
 
+#include "app/dialogs/alerts.h"
+#include "app/files/preferences.h"
+#include "app/graphics/cursor_registry.h"
+#include "app/text/string_lists.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas_services.h"
 #include "document/tree/document_globals.h"
@@ -13,6 +17,7 @@
 #include "document/undo/undo_pool.h"
 #include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
+#include "QZCharset.h"
 #include "rip.h"
 #include "selection/channel_list.h"
 #include "selection/frisket.h"
@@ -45,9 +50,7 @@ constexpr uint32_t kWholeValueMask = 0xFFFFFFFF;
 constexpr int16_t kChannelNameList = 400;
 constexpr int16_t kCanvasChannelName = 22;
 
-void show_cursor(int16_t id) {
-  if (canvas_services().set_cursor_by_id) canvas_services().set_cursor_by_id(id);
-}
+void show_cursor(int16_t id) { set_cursor_by_id(id, 0); }
 
 bool is_bounded_kind(const cruiser& item) {
   return item.kind == kind_image_layer || item.kind == kind_watercolour_layer ||
@@ -66,10 +69,10 @@ bool install_new_plane(picture* owner, int16_t width, int16_t height, uint32_t f
 }
 
 void make_first_channel_row(canvas* c) {
-  CanvasServices& s = canvas_services();
-  std::string name = s.indexed_string ? s.indexed_string(kChannelNameList, kCanvasChannelName)
-                                      : std::string();
-  ChannelEntry* row = new_channel_entry(c, c, kChannelEntryCanvas, name, nullptr);
+  std::wstring name;
+  get_indexed_wstring(name, kChannelNameList, kCanvasChannelName);
+  // The channel list keeps its row names in the system code page.
+  ChannelEntry* row = new_channel_entry(c, c, kChannelEntryCanvas, w_to_mb(name), nullptr);
   if (row) select_channel(c, row);
 }
 
@@ -147,7 +150,7 @@ canvas* create_canvas(int16_t height, int16_t width, const std::string& path, ui
   c->header_word_a = 256;
   c->header_word_b = 7;
   c->resolution = 72.0f;
-  int16_t unit = document_hooks().default_unit_code ? document_hooks().default_unit_code() : 2;
+  const int16_t unit = default_unit_code();
   c->resolution_units[1] = c->resolution_units[2] = unit;
   c->resolution_units[3] = 1;
 
@@ -217,7 +220,7 @@ canvas* reset_canvas_picture(int16_t height, int16_t width, bool force) {
     picture_database replacement;
     if (!fresh || !replacement.adopt(fresh, c)) {
       show_cursor(kRestoreCursor);
-      if (s.error_alert) s.error_alert(kAlertNoMemory);
+      error_alert(kAlertNoMemory);
       return nullptr;
     }
     c->planes[plane_colour] = std::move(replacement);

@@ -2,7 +2,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/graphics/cursor_registry.h"
 #include "commands/control_binding.h"
+#include "content/contents_manager.h"
+#include "content/current_nozzle.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/canvas_services.h"
@@ -64,11 +67,8 @@ void canvas::sync_clone_source_layer() {
       if (y < first_row || y >= last_row)
         db->pb_put(static_cast<int16_t>(y), 0, width, paper_row.data());
   } else {
-    std::string path = canvas_services().path_in_contents_folder
-                           ? canvas_services().path_in_contents_folder("Clone")
-                           : std::string("Clone");
-    clone_copy = create_canvas(height, width, path, paper_colour, true);
-    if (canvas_services().set_cursor_by_id) canvas_services().set_cursor_by_id(kRestoreCursor);
+    clone_copy = create_canvas(height, width, path_in_contents_folder("Clone"), paper_colour, true);
+    set_cursor_by_id(kRestoreCursor, 0);
     if (!clone_copy) return;
     clone_copy->flags |= kCloneSourceFlag;
     BrslWinDocWindow* hidden = new_hidden_doc_window(clone_copy);
@@ -116,8 +116,6 @@ void canvas::use_as_clone_source(bool on) {
     clone_source = clone_copy;
     if (canvas_services().reset_clone_points) canvas_services().reset_clone_points();
   } else if (!clone_source) {
-    DocumentHooks& hooks = document_hooks();
-    picture* nozzle = hooks.current_nozzle_picture ? hooks.current_nozzle_picture() : nullptr;
-    if (nozzle && hooks.set_current_nozzle) hooks.set_current_nozzle(nozzle);
+    if (picture* nozzle = current_nozzle_picture()) set_current_nozzle(nozzle);
   }
 }

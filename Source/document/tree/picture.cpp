@@ -1,5 +1,6 @@
 #include "document/tree/picture.h"
 
+#include "content/current_nozzle.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
 #include "PicDB/picture_database.h"
@@ -19,8 +20,7 @@ picture::~picture() {
   if (clone_source == this) {
     clone_source = nullptr;
     // Making the nozzle current again resets the clone-source menu marks.
-    picture* nozzle = hooks.current_nozzle_picture ? hooks.current_nozzle_picture() : nullptr;
-    if (nozzle && hooks.set_current_nozzle) hooks.set_current_nozzle(nozzle);
+    if (picture* nozzle = current_nozzle_picture()) set_current_nozzle(nozzle);
   }
   delete attachment;
   attachment = nullptr;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "app/dialogs/progress_stack.h"
+#include "app/graphics/cursor_registry.h"
+#include "app/text/string_lists.h"
 #include "document/compositing/selection_blends.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -36,10 +38,12 @@ void fill_picture_rect(picture* target, const ShortRect* rect, uint32_t value, b
   const int32_t w = rect->right - rect->left, h = rect->bottom - rect->top;
   uint32_t* row = alloc_row(std::max(w, 1));
   if (!row) return;
-  CanvasServices& s = canvas_services();
-  if (s.set_cursor_by_id) s.set_cursor_by_id(kBusyCursor);
-  if (show_progress && s.begin_progress)
-    s.begin_progress(s.indexed_string ? s.indexed_string(kProgressStrings, kFillProgressTitle) : "");
+  set_cursor_by_id(kBusyCursor, 0);
+  if (show_progress) {
+    PStr255 title = {};
+    get_indexed_pstring(title, kProgressStrings, kFillProgressTitle);
+    begin_progress(title);
+  }
   const float step = h > 0 ? 1.0f / static_cast<float>(h) : 0.0f;
   float done = 0.0f;
 
@@ -79,12 +83,12 @@ void fill_picture_rect(picture* target, const ShortRect* rect, uint32_t value, b
       std::fill(row, row + w, others[i].use_constant ? db->GetConstValue() : others[i].value);
       db->pb_put(r, rect->left, count, row);
     }
-    if (show_progress && s.set_progress_fraction) {
+    if (show_progress) {
       done += step;
-      s.set_progress_fraction(done, true);
+      set_progress_fraction(done, true);
     }
   }
-  if (show_progress && s.end_progress) s.end_progress();
+  if (show_progress) end_progress();
   tbx_free_block(row);
 }
 

@@ -2,6 +2,7 @@
 // that follow changes of a document area or of its colour profile.
 #include <cstdio>
 
+#include "app/frame/startup.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
@@ -42,8 +43,7 @@ ShortRect canvas::parse_window_bounds(const std::string& text) {
   }
   keep_on_visible_screen(r);
   if (!port) {
-    const int16_t title = canvas_services().title_bar_height ? canvas_services().title_bar_height() : 0;
-    r.top = static_cast<int16_t>(r.top + title);
+    r.top = static_cast<int16_t>(r.top + title_bar_height());
   } else if (!tbx_rect_is_empty(&r)) {
     tbx_set_window_screen_rect(port, kTbxStructureRect, &r);
   }

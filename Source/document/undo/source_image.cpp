@@ -21,6 +21,7 @@
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_pool.h"
 #include "files/open_flow.h"
+#include "Framework/StringTable.h"
 #include "PicDB/picture_database.h"
 #include "selection/channel_list.h"
 #include "selection/floating_selections.h"
@@ -35,15 +36,8 @@ SourceImageHooks& source_image_hooks() {
 
 namespace {
 
-constexpr const char16_t* kCanvasCategory = u"Canvas";
+constexpr const wchar_t* kCanvasCategory = L"Canvas";
 constexpr int16_t kOpRemoveSourceLayer = 49;
-
-std::string string_table_text(const std::u16string& category, const std::u16string& key) {
-  UndoHooks& u = undo_hooks();
-  const std::u16string text =
-      u.string_table_lookup ? u.string_table_lookup(category, key) : u"~" + key + u"~";
-  return plat::to_utf8(plat::from_utf16(text));
-}
 
 void remove_old_source_layer(canvas* c) {
   if (list_head_empty(c->children)) return;
@@ -81,7 +75,7 @@ std::string painting_name(const std::string& file_name, const std::string& suffi
 
 void canvas::set_source_image(picture* source) {
   if (!source || source->width <= 0 || source->height <= 0) return;
-  UndoGroupScope group(this, kCanvasCategory, u"Source Image");
+  UndoGroupScope group(this, kCanvasCategory, L"Source Image");
   SourceImageHooks& h = source_image_hooks();
   remove_old_source_layer(this);
   layer* l = create_layer_at_rect(this, 0, 0, source->width, source->height, false, false, paper_colour, false,
@@ -115,7 +109,7 @@ void canvas::set_source_image(picture* source) {
 }
 
 void canvas::use_open_image() {
-  UndoGroupScope group(this, kCanvasCategory, u"Source Image");
+  UndoGroupScope group(this, kCanvasCategory, L"Source Image");
   SourceImageHooks& h = source_image_hooks();
   drop_selected_layers(this, true);
   if (wet_layer && h.dry_all_wet_paint) h.dry_all_wet_paint(this);
@@ -136,7 +130,8 @@ void canvas::use_open_image() {
   } else {
     selection_present = 0;
   }
-  set_file_name(painting_name(file_name, string_table_text(kCanvasCategory, u"Painting Suffix")));
+  const std::wstring suffix = StringTable::Instance()->Lookup(kCanvasCategory, L"Painting Suffix");
+  set_file_name(painting_name(file_name, plat::to_utf8(suffix)));
   if (file_info) file_info->SetType(1);
   update_window_title();
   rebuild_document_menus();
@@ -144,11 +139,8 @@ void canvas::use_open_image() {
 }
 
 void source_image_select_command() {
-  UndoHooks& u = undo_hooks();
-  const std::u16string title = u.string_table_lookup
-                                   ? u.string_table_lookup(u"General", u"Select Source Image")
-                                   : u"~Select Source Image~";
-  const std::string text = plat::narrow(plat::from_utf16(title)).substr(0, 255);
+  const std::wstring title = StringTable::Instance()->Lookup(L"General", L"Select Source Image");
+  const std::string text = plat::narrow(title).substr(0, 255);
   unsigned char prompt[256] = {static_cast<unsigned char>(text.size())};
   std::memcpy(prompt + 1, text.data(), text.size());
   OpenRequest request;

@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
+#include "app/graphics/cursor_registry.h"
 #include "document/layers/layer_bounds.h"
 #include "document/layers/layer_controls.h"
 #include "document/tree/canvas.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/CanvasSelectionState.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -237,7 +237,7 @@ cruiser* find_top_level_group(canvas* c, cruiser* item) {
 
 void apply_undo_record(UndoRecord* r) {
   if (!r) return;
-  if (CanvasServices& s = canvas_services(); s.set_cursor_by_id) s.set_cursor_by_id(kBusyCursor);
+  set_cursor_by_id(kBusyCursor, 0);
   picture_database plane_temporary;
   const int16_t kind = r->kind;
   bool applied = true;

@@ -4,11 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/dialogs/alerts.h"
+#include "app/graphics/cursor_registry.h"
 #include "commands/control_binding.h"
 #include "document/layers/layer_bounds.h"
 #include "document/layers/layer_stack.h"
 #include "document/tree/canvas.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
@@ -33,6 +34,7 @@ namespace {
 
 constexpr int16_t kResolutionControls = 356;
 constexpr int16_t kBusyCursor = 4;
+constexpr int16_t kAlertNoMemoryForSnapshot = 11;
 constexpr uint32_t kPluginSourceShared = 0x1;
 
 UndoPictureNode* node_of(ListNode* n) { return reinterpret_cast<UndoPictureNode*>(n); }
@@ -108,14 +110,14 @@ void begin_layer_snapshot_undo(canvas* c) {
   if (!c || !r || c->height < 1 || c->width < 1) return;
   UndoPictureNode* node = new_node(r);
   if (!node) {
-    if (CanvasServices& s = canvas_services(); s.error_alert) s.error_alert(11);
+    error_alert(kAlertNoMemoryForSnapshot);
     return;
   }
   node->is_canvas = 1;
   node->target = c;
   node->height = c->height;
   node->width = c->width;
-  if (CanvasServices& s = canvas_services(); s.set_cursor_by_id) s.set_cursor_by_id(kBusyCursor);
+  set_cursor_by_id(kBusyCursor, 0);
   r->building = 1;
   keep_plane(node->colour, c->planes[plane_colour], c->width, c->height, c, false);
   keep_plane(node->depth, c->planes[plane_depth], c->width, c->height, c, false);
@@ -154,7 +156,7 @@ bool snapshot_mask_channels(canvas* c) {
     auto* m = reinterpret_cast<MaskChannel*>(n);
     UndoPictureNode* mn = new_node(r);
     if (!mn) {
-      if (CanvasServices& s = canvas_services(); s.error_alert) s.error_alert(11);
+      error_alert(kAlertNoMemoryForSnapshot);
       return false;
     }
     mn->target = c;

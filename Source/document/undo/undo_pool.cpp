@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "app/text/string_lists.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser.h"
 #include "document/tree/document_globals.h"
@@ -13,10 +14,12 @@
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_pictures.h"
 #include "document/undo/undo_shapes.h"
+#include "Framework/StringTable.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/frisket.h"
 #include "selection/mask_channels.h"
+#include "win32_strings.h"
 #include "tbx_event.h"
 #include "tbx_memory.h"
 
@@ -31,6 +34,9 @@ UndoHooks& undo_hooks() {
 }
 
 namespace {
+
+// The names of undo groups made under an operation code.
+constexpr int16_t kUndoGroupNameList = 17;
 
 // Never freed: records may be referenced by canvases until the process ends.
 UndoRecord* pool = nullptr;
@@ -336,7 +342,7 @@ UndoGroupScope::UndoGroupScope(canvas* owner, int16_t operation)
   open();
 }
 
-UndoGroupScope::UndoGroupScope(canvas* owner, std::u16string category, std::u16string key)
+UndoGroupScope::UndoGroupScope(canvas* owner, std::wstring category, std::wstring key)
     : owner_(owner), category_(std::move(category)), key_(std::move(key)), operation_(0) {
   open();
 }
@@ -349,13 +355,11 @@ void UndoGroupScope::open() {
 
 UndoGroupScope::~UndoGroupScope() {
   if (!owner_) return;
-  UndoHooks& u = undo_hooks();
-  std::u16string name;
-  if (operation_ < 1) {
-    name = u.string_table_lookup ? u.string_table_lookup(category_, key_) : u"~" + key_ + u"~";
-  } else if (u.indexed_string) {
-    name = u.indexed_string(17, operation_);
-  }
+  std::wstring text;
+  if (operation_ < 1) text = StringTable::Instance()->Lookup(category_, key_);
+  else get_indexed_wstring(text, kUndoGroupNameList, operation_);
+  // The records keep their names as UTF-16.
+  const std::u16string name = plat::to_utf16(text);
   const int16_t group = static_cast<int16_t>(owner_->undo_group);
   for (ListNode* n = owner_->undo_records.next; n && n != &owner_->undo_records; n = n->next) {
     UndoRecord* r = undo_record_from_link(n);

@@ -54,7 +54,8 @@ Vantyr::Brisal::Framework::DataSource<bool>& enable_redo_source();
 class UndoGroupScope {
  public:
   UndoGroupScope(canvas* owner, int16_t operation);
-  UndoGroupScope(canvas* owner, std::u16string category, std::u16string key);
+  // Named by the string table's text for the key (interface text, wide).
+  UndoGroupScope(canvas* owner, std::wstring category, std::wstring key);
   ~UndoGroupScope();
   UndoGroupScope(const UndoGroupScope&) = delete;
   UndoGroupScope& operator=(const UndoGroupScope&) = delete;
@@ -62,8 +63,8 @@ class UndoGroupScope {
  private:
   void open();
   canvas* owner_;
-  std::u16string category_;
-  std::u16string key_;
+  std::wstring category_;
+  std::wstring key_;
   int32_t saved_group_ = 0;
   int16_t operation_ = 0;
 };

@@ -16,6 +16,8 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_pool.h"
+#include "scripts/keyword_commands.h"
+#include "scripts/session_script.h"
 #include "selection/private_clipboard.h"
 #include "selection/selection_outline.h"
 #include "tbx_rect.h"
@@ -72,28 +74,12 @@ void clone_source_changed() {
   redraw_bound_controls(kCloneSourceControls, false);
 }
 
-int32_t script_command(int16_t mode, ScriptSession* session, void* argument, const char* keyword,
-                       int16_t opcode, uint32_t flags) {
-  UndoHooks& u = undo_hooks();
-  switch (mode) {
-    case 0:
-      if (u.register_script_command) u.register_script_command(keyword, opcode, flags);
-      return 1;
-    case 1:
-      if (u.script_expect_end_of_line && !u.script_expect_end_of_line(argument)) return 0;
-      if (u.session_put_opcode) u.session_put_opcode(session, opcode);
-      return 1;
-    case 2:
-      if (u.script_print_line) u.script_print_line((std::string(keyword) + "\n").c_str());
-      return 1;
-    case 3:
-      if (!current_canvas) return 1;
-      if (opcode == kUndoOpcode) undo_last_operation(false);
-      else if (!list_head_empty(current_canvas->redo_records)) redo_last_operation();
-      return 1;
-    default:
-      return 1;
-  }
+bool script_command(int16_t mode, ScriptSession* session, void* argument, const KeywordCommand& command) {
+  if (mode != kScriptPlay) return run_keyword_command_mode(mode, session, argument, command);
+  if (!current_canvas) return true;
+  if (command.opcode == kUndoOpcode) undo_last_operation(false);
+  else if (!list_head_empty(current_canvas->redo_records)) redo_last_operation();
+  return true;
 }
 
 }  // namespace
@@ -120,7 +106,7 @@ void undo_last_operation(bool discard) {
     } else {
       redraw_after(r, true);
       after_each(owner);
-      if (u.record_opcode) u.record_opcode(kUndoOpcode);
+      record_opcode(kUndoOpcode);
       list_prepend(c->redo_records, r->link);
       update_edit_menu();
     }
@@ -138,7 +124,6 @@ void redo_last_operation() {
   if (!c || list_head_empty(c->redo_records)) return;
   GuardedToolOperation guard(kToolSuspendForUndo);
   if (!guard.may_proceed()) return;
-  UndoHooks& u = undo_hooks();
   UndoRecord* r = first_of(c->redo_records);
   undo_render_dynamic_layer = 0;
   const int16_t group = r->group;
@@ -151,7 +136,7 @@ void redo_last_operation() {
     redraw_after(r, true);
     after_each(owner);
     update_edit_menu();
-    if (u.record_opcode) u.record_opcode(kRedoOpcode);
+    record_opcode(kRedoOpcode);
     clone_source_changed();
     UndoRecord* next = first_of(c->redo_records);
     if (!next || group == 0 || next->group != group) break;
@@ -197,12 +182,12 @@ bool is_newest_undo_operation(int16_t kind, int16_t operation) {
   return r && r->kind == kind && r->operation == operation;
 }
 
-int32_t undo_script_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*,
-                            void* argument) {
-  return script_command(mode, session, argument, "undo", kUndoOpcode, kUndoOpcodeFlags);
+bool undo_script_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  return script_command(mode, session, argument,
+                        KeywordCommand{"undo", kUndoOpcode, kUndoOpcodeFlags, undo_script_command, true});
 }
 
-int32_t redo_script_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*,
-                            void* argument) {
-  return script_command(mode, session, argument, "redo", kRedoOpcode, kRedoOpcodeFlags);
+bool redo_script_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  return script_command(mode, session, argument,
+                        KeywordCommand{"redo", kRedoOpcode, kRedoOpcodeFlags, redo_script_command, true});
 }

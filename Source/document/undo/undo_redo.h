@@ -13,8 +13,8 @@ struct ScriptRecordHeader;
 constexpr int16_t kToolSuspendForUndo = 859;
 constexpr int16_t kUndoOpcode = 35;
 constexpr int16_t kRedoOpcode = 154;
-constexpr uint32_t kUndoOpcodeFlags = 0x42;
-constexpr uint32_t kRedoOpcodeFlags = 0x2;
+constexpr uint16_t kUndoOpcodeFlags = 0x42;
+constexpr uint16_t kRedoOpcodeFlags = 0x2;
 
 // With discard the records are freed instead of going to the redo list.
 void undo_last_operation(bool discard);
@@ -25,7 +25,5 @@ bool undo_to_record(void* marker);
 bool is_newest_undo_operation(int16_t kind, int16_t operation);
 
 // The session commands "undo" and "redo" (modes 0 register, 1 parse, 2 print, 3 play).
-int32_t undo_script_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header,
-                            void* argument);
-int32_t redo_script_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header,
-                            void* argument);
+bool undo_script_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+bool redo_script_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

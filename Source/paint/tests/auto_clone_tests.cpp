@@ -1,6 +1,6 @@
 // Auto clone over real documents with a counting engine (every dab_of_paint call and its
-// arguments), a scripted generator, mouse and memory budget; one run paints with the real engine
-// and is undone.
+// arguments), the program's generator from a known seed, a scripted mouse and memory budget, and
+// the program's own alerts; one run paints with the real engine and is undone.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/graphics/cursor_registry.h"
+#include "app/values/random_numbers.h"
 #include "brush_parameters.h"
 #include "clock.h"
 #include "commands/menu_state_flags.h"
+#include "content/current_nozzle.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_commit.h"
 #include "document/tree/canvas.h"
@@ -25,6 +28,7 @@
 #include "document/undo/undo_record.h"
 #include "document/undo/undo_redo.h"
 #include "kernel_memory.h"
+#include "modal_state_watch.h"
 #include "paint/auto_clone.h"
 #include "paint/brush_host.h"
 #include "paint/clone_points.h"
@@ -35,6 +39,7 @@
 #include "paint_fixture.h"
 #include "PicDB/picture_database.h"
 #include "plugins/plugin_flags.h"
+#include "program_alerts.h"
 #include "recording_plugin.h"
 #include "rip.h"
 #include "scripts/script_registry.h"
@@ -54,22 +59,27 @@ struct DabCall {
 // What the fakes saw, reset for every test.
 struct Seen {
   std::vector<DabCall> dabs;
-  std::vector<int16_t> alerts, question_alerts, errors, cursors, menus;
   std::vector<std::string> selectors;
-  uint16_t next_random = 0;
-  std::vector<uint16_t> randoms;  // every value handed out, in order
   uint64_t memory = UINT64_MAX;
   int32_t mouse_polls = 0;
   int32_t mouse_held_after_polls = -1;  // never
   int32_t mouse_held_after_dabs = -1;   // never
   uint32_t ms_per_dab = 0;
-  int16_t nozzle_answer = 2;
-  bool nozzle_loaded = false;
-  std::vector<int32_t> described;
+  std::vector<int32_t> described;  // kind, label, position, limits
 };
 Seen seen;
-int g_nozzle_token = 0;
 ScriptSession g_recording;
+constexpr int32_t kSeed = 97531;
+
+// The generator's values from the seed on, in the order the runs draw them.
+std::vector<uint16_t> randoms_from_seed(size_t count) {
+  const int32_t state = g_random_state;
+  g_random_state = kSeed;
+  std::vector<uint16_t> values;
+  for (size_t i = 0; i < count; ++i) values.push_back(random16());
+  g_random_state = state;
+  return values;
+}
 
 // The records the runs left in the recording session, 12 bytes each.
 std::vector<std::vector<uint8_t>> recorded() {
@@ -78,12 +88,6 @@ std::vector<std::vector<uint8_t>> recorded() {
     out.emplace_back(g_recording.bytes.begin() + static_cast<std::ptrdiff_t>(at),
                      g_recording.bytes.begin() + static_cast<std::ptrdiff_t>(at + 12));
   return out;
-}
-
-uint16_t scripted_random() {
-  seen.next_random = static_cast<uint16_t>(seen.next_random + 4099);
-  seen.randoms.push_back(seen.next_random);
-  return seen.next_random;
 }
 
 void counting_dab(DabPosition at, Rect* out, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e,
@@ -124,22 +128,13 @@ class AutoCloneTest : public ::testing::Test {
              (seen.mouse_held_after_dabs >= 0 &&
               static_cast<int32_t>(seen.dabs.size()) >= seen.mouse_held_after_dabs);
     };
-    s.describe_script_long_param = [](int16_t label, int32_t at, int32_t mn, int32_t mx) {
-      seen.described = {label, at, mn, mx};
-    };
+    set_script_param_describer([](int16_t kind, int16_t label, int32_t at, int32_t mn, int32_t mx) {
+      seen.described = {kind, label, at, mn, mx};
+    });
+    g_random_state = kSeed;
+    g_random_seeded = 1;
     StrokeServices& ss = stroke_services();
     ss = StrokeServices{};
-    ss.random16 = scripted_random;
-    ss.show_alert = [](int16_t n) -> int16_t { seen.alerts.push_back(n); return 1; };
-    ss.show_alert_style2 = [](int16_t n) -> int16_t {
-      seen.question_alerts.push_back(n);
-      return seen.nozzle_answer;
-    };
-    ss.load_current_nozzle = [] {
-      seen.nozzle_loaded = true;
-      nozzle_params.nozzle = &g_nozzle_token;
-      return true;
-    };
     nozzle_params = StructuredCloneParams{};
     nozzle_params.cell_width = 8;
     nozzle_params.cell_height = 6;
@@ -148,14 +143,16 @@ class AutoCloneTest : public ::testing::Test {
     attach_recording_session(&g_recording);
 
     canvas_services() = CanvasServices{};
-    canvas_services().error_alert = [](int16_t n) { seen.errors.push_back(n); };
-    canvas_services().set_cursor_by_id = [](int16_t id) { seen.cursors.push_back(id); };
     layer_commit_hooks() = LayerCommitHooks{};
-    layer_commit_hooks().disable_main_menus = [](int16_t on) { seen.menus.push_back(on); };
+    // The cursors asked for from here on; the default one is current.
+    cursor_registry().bw_cursors.clear();
+    set_cursor_by_id(kDefaultCursorId, 0);
     undo_hooks() = UndoHooks{};
     menu_state_flags() = MenuStateFlags{};
   }
   void TearDown() override {
+    set_script_param_describer(nullptr);
+    current_nozzle_state() = CurrentNozzleState{};
     auto_clone_services() = AutoCloneServices{};
     canvas_services() = CanvasServices{};
     layer_commit_hooks() = LayerCommitHooks{};
@@ -191,6 +188,7 @@ class AutoCloneTest : public ::testing::Test {
   canvas* canvas_ = nullptr;
   canvas* source_ = nullptr;
   painttest::TileEngineRun tiles_;
+  testkit::ModalStateWatch modal_;
 };
 
 // A record as sessions store it: big-endian header {73, 0, 12}, then the count.
@@ -214,10 +212,15 @@ TEST_F(AutoCloneTest, PlaybackPaintsTheRecordedCountWithRandomsInTheirFixedOrder
   layer* l = add_layer(200, 100, 40, 30);  // the area is the layer's: dabs land in its coordinates
   play_auto_clone(500);
   ASSERT_EQ(seen.dabs.size(), 500u);
-  ASSERT_EQ(seen.randoms.size(), 500u * 7);
+  const std::vector<uint16_t> randoms = randoms_from_seed(500u * 7);
+  // Nothing else drew from the generator.
+  const int32_t after_run = g_random_state;
+  g_random_state = kSeed;
+  for (int i = 0; i < 500 * 7; ++i) random16();
+  EXPECT_EQ(after_run, g_random_state);
   for (size_t k = 0; k < seen.dabs.size(); ++k) {
     const DabCall& d = seen.dabs[k];
-    const uint16_t* r = &seen.randoms[7 * k];
+    const uint16_t* r = &randoms[7 * k];
     EXPECT_EQ(d.at.h, 0 + tbx_fixed_mul(r[0], 200 << 16));
     EXPECT_EQ(d.at.v, 0 + tbx_fixed_mul(r[1], 100 << 16));
     const int32_t expected[7] = {r[2], r[3], 0x10000, 0x10000, r[4], r[5], r[6]};
@@ -226,9 +229,10 @@ TEST_F(AutoCloneTest, PlaybackPaintsTheRecordedCountWithRandomsInTheirFixedOrder
   }
   ASSERT_EQ(recorded().size(), 1u);
   expect_head(recorded()[0], 500);
-  // The run is modal and one undo step under its own operation code.
-  EXPECT_EQ(seen.cursors, (std::vector<int16_t>{kBusyCursorId, -1}));
-  EXPECT_EQ(seen.menus, (std::vector<int16_t>{1, 0}));
+  // The run is modal, shows the busy cursor, and is one undo step under its own operation code.
+  EXPECT_EQ(cursor_registry().bw_cursors.count(kBusyCursorId), 1u);
+  EXPECT_EQ(cursor_registry().current_id, kDefaultCursorId);
+  EXPECT_EQ(modal_.changes(), (std::vector<bool>{true, false}));
   ASSERT_NE(newest_undo_record(canvas_), nullptr);
   EXPECT_EQ(newest_undo_record(canvas_)->operation, kAutoCloneOpcode);
   EXPECT_EQ(stroke_undo_open, 0);
@@ -390,31 +394,35 @@ TEST_F(AutoCloneTest, CloneSourceAppliesForCloneMethodsAndCloneSampling) {
 
 TEST_F(AutoCloneTest, RefusalsPaintNothingAndSayWhy) {
   make_canvas(300, 300);
+  testkit::ProgramAlerts alerts({1, 1});
+  ASSERT_TRUE(alerts.open());
   // A wet brush needs a watercolour layer.
   current_brush_variant.wet = 1;
   play_auto_clone(5);
-  EXPECT_EQ(seen.alerts, (std::vector<int16_t>{kAlertWetBrushNeedsWatercolour}));
+  EXPECT_EQ(alerts.shown(), (std::vector<int16_t>{kAlertWetBrushNeedsWatercolour}));
   // A watercolour layer needs a wet brush.
   layer* wc = add_layer(100, 100, 0, 0);
   wc->kind = kind_watercolour_layer;
   current_brush_variant.wet = 0;
-  seen.alerts.clear();
+  alerts.clear();
   play_auto_clone(5);
-  EXPECT_EQ(seen.alerts, (std::vector<int16_t>{kAlertNotWatercolourBrush}));
+  EXPECT_EQ(alerts.shown(), (std::vector<int16_t>{kAlertNotWatercolourBrush}));
   // A group has no pixels: nothing, silently.
   auto* group = new cruiser_group;
   group->kind = kind_group;
   group->bounds = ShortRect{0, 0, 50, 50};
   canvas_->append_child(group);
   canvas_->current_layer = group;
-  seen.alerts.clear();
+  alerts.clear();
   play_auto_clone(5);
-  EXPECT_TRUE(seen.alerts.empty());
+  EXPECT_TRUE(alerts.shown().empty());
   EXPECT_TRUE(seen.dabs.empty());
   // Each refusal still records what it painted: nothing.
   ASSERT_EQ(recorded().size(), 3u);
   for (const auto& r : recorded()) expect_head(r, 0);
-  EXPECT_TRUE(seen.cursors.empty());  // none got as far as the modal part
+  // None got as far as the modal part.
+  EXPECT_EQ(cursor_registry().bw_cursors.count(kBusyCursorId), 0u);
+  EXPECT_TRUE(modal_.changes().empty());
 }
 
 TEST_F(AutoCloneTest, CloneDestinationPointsStillToPlaceBeepAndPaintNothing) {
@@ -437,18 +445,30 @@ TEST_F(AutoCloneTest, CloneDestinationPointsStillToPlaceBeepAndPaintNothing) {
 
 TEST_F(AutoCloneTest, ImageHoseWithoutNozzleAsksToLoadOne) {
   make_canvas(300, 300);
+  // The library's current nozzle: 4 items of 8 by 6 in a picture of 2 by 2 cells.
+  picture nozzle;
+  nozzle.width = 16;
+  nozzle.height = 12;
+  CurrentNozzleState& current = current_nozzle_state();
+  current.nozzle = &nozzle;
+  current.layout.item_count[0] = 4;
+  current.layout.cell_width = 8;
+  current.layout.cell_height = 6;
+  testkit::ProgramAlerts alerts({2, 1});
+  ASSERT_TRUE(alerts.open());
   current_brush_variant.stroke_type = brush::kStrokeImageHose;
-  seen.nozzle_answer = 2;
   play_auto_clone(5);
-  EXPECT_EQ(seen.question_alerts, (std::vector<int16_t>{kAlertNoNozzle}));
+  EXPECT_EQ(alerts.shown(), (std::vector<int16_t>{kAlertNoNozzle}));
   EXPECT_TRUE(seen.dabs.empty());
-  EXPECT_FALSE(seen.nozzle_loaded);
-  seen.nozzle_answer = 1;
+  EXPECT_EQ(nozzle_params.nozzle, nullptr);
   play_auto_clone(5);
-  EXPECT_TRUE(seen.nozzle_loaded);
+  EXPECT_EQ(nozzle_params.nozzle, &nozzle);
+  EXPECT_EQ(nozzle_params.cells_across, 2);
+  EXPECT_EQ(nozzle_params.rank[1], 4);
   EXPECT_EQ(seen.dabs.size(), 5u);
   play_auto_clone(5);  // loaded now: no question
-  EXPECT_EQ(seen.question_alerts.size(), 2u);
+  EXPECT_EQ(alerts.shown().size(), 2u);
+  nozzle_params.nozzle = nullptr;
 }
 
 // A dynamic layer whose plug-in (of the real host) notes at which dab it is locked and unlocked.
@@ -475,8 +495,10 @@ TEST_F(AutoCloneTest, NoPaintTargetShowsErrorAndGivesThePluginLockBack) {
   auto* d = add_layer<cruiser_plugin>(100, 100, 0, 0);
   d->flags |= kItemLocked;  // a locked layer cannot be the target
   PaintedByPlugin painted(d);
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
   play_auto_clone(5);
-  EXPECT_EQ(seen.errors, (std::vector<int16_t>{kErrorNoPaintTarget}));
+  EXPECT_EQ(alerts.messages(), (std::vector<int16_t>{kErrorNoPaintTarget}));
   EXPECT_EQ(seen.selectors, (std::vector<std::string>{"lock@0", "unlock@0"}));
   EXPECT_EQ(painted.locks(), 0);
   EXPECT_TRUE(seen.dabs.empty());
@@ -516,7 +538,7 @@ TEST_F(AutoCloneTest, ScriptCommandRegistersParsesPrintsDescribesAndPlays) {
   EXPECT_EQ(printed, "auto_clone 1234\n");
   session.read_position = 8;
   EXPECT_TRUE(auto_clone_command(kScriptDescribe, &session, nullptr, nullptr));
-  EXPECT_EQ(seen.described, (std::vector<int32_t>{96, 8, 1, 1000000000}));
+  EXPECT_EQ(seen.described, (std::vector<int32_t>{kScriptParamLong, 96, 8, 1, 1000000000}));
 
   ScriptSession play;
   const std::string played_line = "25";
@@ -533,7 +555,7 @@ TEST_F(AutoCloneTest, SameGeneratorStateRepeatsTheRun) {
   play_auto_clone(20);
   const std::vector<DabCall> first = seen.dabs;
   seen.dabs.clear();
-  seen.next_random = 0;
+  g_random_state = kSeed;
   play_auto_clone(20);
   ASSERT_EQ(seen.dabs.size(), first.size());
   for (size_t k = 0; k < first.size(); ++k) EXPECT_EQ(std::memcmp(&seen.dabs[k], &first[k], sizeof first[k]), 0);

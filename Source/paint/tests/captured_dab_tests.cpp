@@ -82,7 +82,7 @@ TEST_F(CaptureTest, TheSelectedPixelsBecomeGreyBytesAndTheBrushACapturedOne) {
   EXPECT_EQ(current_brush_variant.dab_type, brush::kDabCaptured);
   EXPECT_EQ(dab_preview_mode.show_dab, 1);
   EXPECT_EQ(last_built_variant.dab_flags & kDabFlagPenPicture, 0u);
-  EXPECT_EQ(dab_calls.log, (std::vector<std::string>{"set 155 3", "disable 5", "disable 6", "disable 8", "disable 9", "redraw 23", "build progress",
+  EXPECT_EQ(logged_calls(), (std::vector<std::string>{"set 155 3", "disable 5", "disable 6", "disable 8", "disable 9", "redraw 23", "build progress",
                                                      "cursor -1", "disable 19", "save variant"}));
   std::vector<uint8_t> want = short_setting_bytes(kSettingBuildBrush, 0);
   const std::vector<uint8_t> capture = opcode_bytes(kCaptureBrushOpcode);
@@ -131,7 +131,7 @@ TEST_F(CaptureTest, NoRectangleOrALayerSelectedDoesNothing) {
     EXPECT_EQ(the_captured_dab.handle, nullptr) << c.name;
     EXPECT_EQ(current_brush_variant.dab_type, brush::kDabCircular) << c.name;
     EXPECT_TRUE(recorded().empty()) << c.name;
-    EXPECT_TRUE(dab_calls.log.empty()) << c.name;
+    EXPECT_TRUE(logged_calls().empty()) << c.name;
     canvas_->selection_state = CanvasSelectionState{};
     canvas_->current_layer = nullptr;
     current_canvas = canvas_;

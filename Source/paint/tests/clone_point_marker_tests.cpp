@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "brush_parameters.h"
+#include "content/current_nozzle.h"
 #include "dabworks.h"
 #include "desktop.h"
 #include "document/compositing/redraw.h"
@@ -210,7 +211,6 @@ TEST_F(ClonePointMarkerTest, TheStrokeCodeAndTheEngineMoveTheMarkerToTheSourcePo
 
 // ---- Tracing paper -----------------------------------------------------------------------
 
-picture* nozzle_picture = nullptr;
 
 class TracingPaperTest : public ::testing::Test {
  protected:
@@ -226,8 +226,7 @@ class TracingPaperTest : public ::testing::Test {
     doc.port = reinterpret_cast<TbxWindowRecord*>(&fake_window);
     clone_source = &source;
     current_canvas = &doc;
-    nozzle_picture = nullptr;
-    document_hooks().current_nozzle_picture = [] { return nozzle_picture; };
+    current_nozzle_state().nozzle = nullptr;
   }
   void TearDown() override {
     doc.port = nullptr;
@@ -236,6 +235,7 @@ class TracingPaperTest : public ::testing::Test {
     clone_source = nullptr;
     current_canvas = nullptr;
     document_hooks() = DocumentHooks{};
+    current_nozzle_state().nozzle = nullptr;
     clone_point_marker_services() = ClonePointMarkerServices{};
   }
 
@@ -268,7 +268,7 @@ TEST_F(TracingPaperTest, EachRuleThatTakesItAway) {
          t.doc.current_layer = &t.source_layer;
        }},
       {"one row taller", [](TracingPaperTest& t) { t.source.height = 481; }},
-      {"the nozzle", [](TracingPaperTest& t) { nozzle_picture = &t.source; }},
+      {"the nozzle", [](TracingPaperTest& t) { current_nozzle_state().nozzle = &t.source; }},
   };
   for (const Case& c : cases) {
     SetUp();

@@ -11,13 +11,45 @@
 #include "paint/brush_host.h"
 #include "paint/clone_points.h"
 #include "paint/paint_target.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
 
 namespace {
 
-std::vector<std::string>& calls() {
-  static std::vector<std::string> log;
-  return log;
+// The session the point rules record into, read back as one line per record: a 16-bit setting,
+// a clone point command, a point drag, or any other record by its opcode.
+ScriptSession g_recording;
+
+std::vector<std::string> calls() {
+  ScriptSession read = g_recording;
+  read.read_position = 0;
+  std::vector<std::string> lines;
+  ScriptRecordHeader h;
+  while (session_get_bytes(&read, &h, sizeof h, kScriptHeader) == 0) {
+    const size_t body = read.read_position + static_cast<size_t>(h.length - 8);
+    if (h.opcode == kOpcodeShortSetting) {
+      int16_t value = 0;
+      session_get_bytes(&read, &value, 2, kScriptWords);
+      lines.push_back("setting " + std::to_string(h.sub_code) + " " + std::to_string(value));
+    } else if (h.opcode == kOpcodeCloneSourceAdd || h.opcode == kOpcodeCloneDestAdd) {
+      int16_t xy[2] = {};
+      session_get_bytes(&read, xy, 4, kScriptWords);
+      lines.push_back("op " + std::to_string(h.opcode) + " " + std::to_string(xy[0]) + " " + std::to_string(xy[1]));
+    } else if (h.opcode == kOpcodeCloneMove) {
+      int16_t which[2] = {};
+      double delta[2] = {};
+      session_get_bytes(&read, which, 4, kScriptWords);
+      session_get_bytes(&read, delta, sizeof delta, kScriptExtended);
+      lines.push_back("move " + std::to_string(which[0]) + " " + std::to_string(which[1]) + " " +
+                      std::to_string(delta[0]) + " " + std::to_string(delta[1]));
+    } else {
+      lines.push_back("record " + std::to_string(h.opcode));
+    }
+    read.read_position = body;
+  }
+  return lines;
 }
+void clear_calls() { g_recording.bytes.clear(); }
 
 class ClonePointsTest : public ::testing::Test {
  protected:
@@ -29,25 +61,17 @@ class ClonePointsTest : public ::testing::Test {
     clone_source_is_movie = 0;
     current_brush_variant = default_brush_record();
     current_brush_variant.clone_type = 0;
-    calls().clear();
-    ClonePointServices& s = clone_point_services();
-    s = ClonePointServices{};
-    s.record_short_setting = [](int16_t index, int16_t value) {
-      calls().push_back("setting " + std::to_string(index) + " " + std::to_string(value));
-    };
-    s.record_clone_point = [](int16_t op, int16_t x, int16_t y) {
-      calls().push_back("op " + std::to_string(op) + " " + std::to_string(x) + " " + std::to_string(y));
-    };
-    s.record_clone_move = [](int16_t src, int16_t i, double dx, double dy) {
-      calls().push_back("move " + std::to_string(src) + " " + std::to_string(i) + " " +
-                        std::to_string(dx) + " " + std::to_string(dy));
-    };
+    g_recording = ScriptSession{};
+    g_recording.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&g_recording);
+    clone_point_services() = ClonePointServices{};
     source_.width = 300;
     source_.height = 200;
   }
   void TearDown() override {
     clone_source = nullptr;
     clone_point_services() = ClonePointServices{};
+    detach_recording_session(&g_recording);
   }
   static void expect_corners(const ClonePoint* p, const int16_t* h, const int16_t* v) {
     const int16_t xs[4] = {0, 299, 299, 0}, ys[4] = {0, 0, 199, 199};
@@ -66,7 +90,7 @@ TEST_F(ClonePointsTest, ANewTypeWithACloneSourceStartsAtItsCorners) {
   set_clone_type(1, false, true);
   clone_points.offset_h = 5;
   clone_points.second_offset_v = 7;
-  calls().clear();
+  clear_calls();
   set_clone_type(5, true, true);
   const ClonePoints& cp = clone_points;
   EXPECT_EQ(cp.point_count, 2);
@@ -80,7 +104,7 @@ TEST_F(ClonePointsTest, ANewTypeWithACloneSourceStartsAtItsCorners) {
   // The same type again only zeroes the offsets: the points stay and nothing is recorded.
   clone_points.source_points[1].x = 42.5;
   clone_points.offset_v = 3;
-  calls().clear();
+  clear_calls();
   set_clone_type(5, true, true);
   EXPECT_EQ(clone_points.source_points[1].x, 42.5);
   EXPECT_EQ(clone_points.offset_v, 0);
@@ -102,6 +126,21 @@ TEST_F(ClonePointsTest, ASourceClickWithTypeZeroSwitchesToOffsetCloning) {
   EXPECT_EQ(clone_source, &doc);
   EXPECT_EQ(clone_points.source_points[0].x, 40.0);
   EXPECT_EQ(clone_points.source_v[0], 60);
+  clone_source = nullptr;
+}
+
+TEST_F(ClonePointsTest, TheFirstSourcePointOnAnOpenDocumentNamesItAsTheCloneSource) {
+  canvas open;
+  open.is_canvas = 1;
+  open.file_name = "Sky";  // an odd length: no pad byte
+  clone_source = &open;
+  set_clone_type(1, false, true);
+  clear_calls();
+  canvas doc;
+  add_clone_source_at(&doc, 3, 4, false);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"record 76", "op 277 3 4"}));
+  const std::vector<uint8_t> named(g_recording.bytes.begin(), g_recording.bytes.begin() + 12);
+  EXPECT_EQ(named, (std::vector<uint8_t>{0, 76, 0, 0, 0, 0, 0, 12, 3, 'S', 'k', 'y'}));
   clone_source = nullptr;
 }
 
@@ -132,7 +171,7 @@ TEST_F(ClonePointsTest, DestinationClicksCycleThroughTheSlots) {
   EXPECT_EQ(clone_points.dest_h[0], 99);
   EXPECT_EQ(clone_points.dest_remaining, 3);
   // The engine's callback places points the same way but records nothing.
-  calls().clear();
+  clear_calls();
   add_clone_destination_point(EnginePoint{7, 8});
   EXPECT_EQ(clone_points.dest_h[1], 8);
   EXPECT_EQ(clone_points.dest_v[1], 7);
@@ -163,7 +202,7 @@ TEST_F(ClonePointsTest, OnlyMappingTypesTurnTracingPaperOff) {
 TEST_F(ClonePointsTest, APlayedBackMoveAddsTheDeltaToBothForms) {
   clone_source = &source_;
   set_clone_type(7, false, true);
-  calls().clear();
+  clear_calls();
   play_clone_move(1, 2, 1.75, -0.5);
   EXPECT_EQ(clone_points.source_points[2].x, 299 + 1.75);
   EXPECT_EQ(clone_points.source_points[2].y, 199 - 0.5);

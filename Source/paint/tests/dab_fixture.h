@@ -1,6 +1,6 @@
-// The neighbours of the dab code as recorders: every call into the brush library and the shell,
-// and what the palette controls bound to the brush's controls receive, is kept in order, and a
-// recording script session shows what was recorded.
+// The neighbours of the dab code as recorders: every call into the brush library, and what the
+// palette controls bound to the brush's controls receive, is kept in order with the shell's
+// cursor whenever it changed in between, and a recording script session shows what was recorded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/graphics/cursor_registry.h"
 #include "brush_parameters.h"
 #include "commands/control_binding.h"
 #include "dabworks.h"
@@ -28,8 +29,26 @@ struct DabCalls {
   int builds = 0;
   int variant_builds = 0;
   bool rebuild_wanted_at_variant_build = false;
+  int32_t cursor_seen = kDefaultCursorId;
 };
 inline DabCalls dab_calls;
+
+// A change of the shell's cursor since the last call is logged before the next one.
+inline void note_cursor() {
+  const int32_t now = cursor_registry().current_id;
+  if (now == dab_calls.cursor_seen) return;
+  dab_calls.cursor_seen = now;
+  dab_calls.log.push_back("cursor " + std::to_string(now));
+}
+inline void log_call(const std::string& call) {
+  note_cursor();
+  dab_calls.log.push_back(call);
+}
+// The calls so far, the cursor as it stands now included.
+inline const std::vector<std::string>& logged_calls() {
+  note_cursor();
+  return dab_calls.log;
+}
 
 // A palette control bound to one identifier, logging what reaches it.
 class LoggedControl : public palette_obj {
@@ -37,11 +56,11 @@ class LoggedControl : public palette_obj {
   explicit LoggedControl(int16_t id) : id_(id) { bind_control_by_id(true, id_, this); }
   ~LoggedControl() override { bind_control_by_id(false, id_, this); }
   void SetShortValue(int16_t value, bool now) override {
-    dab_calls.log.push_back("set " + std::to_string(id_) + " " + std::to_string(value) + (now ? " now" : ""));
+    log_call("set " + std::to_string(id_) + " " + std::to_string(value) + (now ? " now" : ""));
   }
-  void Refresh(bool now) override { dab_calls.log.push_back("redraw " + std::to_string(id_) + (now ? " now" : "")); }
+  void Refresh(bool now) override { log_call("redraw " + std::to_string(id_) + (now ? " now" : "")); }
   void SetEnabled(bool on, bool now) override {
-    dab_calls.log.push_back(std::string(on ? "enable " : "disable ") + std::to_string(id_) + (now ? " now" : ""));
+    log_call(std::string(on ? "enable " : "disable ") + std::to_string(id_) + (now ? " now" : ""));
   }
 
  private:
@@ -52,15 +71,17 @@ class DabTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dab_calls = DabCalls{};
+    // A cursor other than the arrow, so that the arrow coming back shows.
+    set_cursor_by_id(kPlainPointerCursorId, 0);
+    dab_calls.cursor_seen = cursor_registry().current_id;
     dab_services() = DabServices{};
     DabServices& s = dab_services();
     s.build_current_brush = [](TbxHandle, bool progress) -> int16_t {
       ++dab_calls.builds;
-      dab_calls.log.push_back(progress ? "build progress" : "build");
+      log_call(progress ? "build progress" : "build");
       return dab_calls.build_result;
     };
-    s.set_cursor_by_id = [](int16_t id, bool) { dab_calls.log.push_back("cursor " + std::to_string(id)); };
-    s.save_current_variant_state = [] { dab_calls.log.push_back("save variant"); };
+    s.save_current_variant_state = [] { log_call("save variant"); };
     brush_ghost_services() = BrushGhostServices{};
     dab_rebuild_enabled = 1;
     dab_preview_mode = DabPreviewMode{};
@@ -78,7 +99,7 @@ class DabTest : public ::testing::Test {
     set_current_edit_area(nullptr);
   }
   bool logged(const std::string& entry) const {
-    for (const auto& e : dab_calls.log)
+    for (const auto& e : logged_calls())
       if (e == entry) return true;
     return false;
   }

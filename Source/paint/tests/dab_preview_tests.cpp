@@ -72,7 +72,7 @@ TEST_F(DabPreviewTest, ClicksStepProfileSqueezeDabAndBack) {
   EXPECT_EQ(view_drawn(), "dab");
   cycle_dab_preview_mode(false);
   EXPECT_EQ(view_drawn(), "profile");
-  EXPECT_EQ(dab_calls.log, (std::vector<std::string>{"redraw 23 now", "redraw 23", "redraw 23"}));
+  EXPECT_EQ(logged_calls(), (std::vector<std::string>{"redraw 23 now", "redraw 23", "redraw 23"}));
   EXPECT_EQ(ghost_->image_valid, 0);
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "dab_fixture.h"
+#include "desktop.h"
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
 #include "scripts/script_player.h"
@@ -11,11 +12,14 @@
 #include "scripts/script_text.h"
 #include "tbx_port.h"
 #include "TbxBitMap.h"
+#include "tbx_window.h"
 #include "TbxCGrafPort.h"
+#include "win32_user.h"
 
 namespace {
 
 using Field = void (*)(BrushVariantRecord&);
+using plat::test::ms;
 struct ShapeCase {
   const char* name;
   Field change;
@@ -75,7 +79,7 @@ TEST_F(DabRebuildTest, RebuildingOffAnswersOneAndTouchesNothing) {
   current_brush_variant.radius += 1.0f;
   set_dab_rebuild_enabled(false);
   EXPECT_EQ(rebuild_brush_if_dab_changed(true), 1);
-  EXPECT_TRUE(dab_calls.log.empty());
+  EXPECT_TRUE(logged_calls().empty());
   EXPECT_TRUE(recorded().empty());
   set_dab_rebuild_enabled(true);
   EXPECT_EQ(dab_rebuild_enabled, 1);
@@ -84,7 +88,7 @@ TEST_F(DabRebuildTest, RebuildingOffAnswersOneAndTouchesNothing) {
 TEST_F(DabRebuildTest, ASuccessfulRebuildRecordsBuildAndDisablesTheBuildControls) {
   current_brush_variant.radius += 1.0f;
   EXPECT_EQ(rebuild_brush_if_dab_changed(true), 0);
-  EXPECT_EQ(dab_calls.log, (std::vector<std::string>{"build progress", "cursor -1", "disable 19"}));
+  EXPECT_EQ(logged_calls(), (std::vector<std::string>{"build progress", "cursor -1", "disable 19"}));
   EXPECT_EQ(recorded(), short_setting_bytes(kSettingBuildBrush, 0));
 }
 
@@ -92,20 +96,20 @@ TEST_F(DabRebuildTest, AFailedRebuildRecordsNothingAndReturnsTheEngineResult) {
   current_brush_variant.radius += 1.0f;
   dab_calls.build_result = kBuildUnsupportedMethod;
   EXPECT_EQ(rebuild_brush_if_dab_changed(false), kBuildUnsupportedMethod);
-  EXPECT_EQ(dab_calls.log, (std::vector<std::string>{"build", "disable 19"}));
+  EXPECT_EQ(logged_calls(), (std::vector<std::string>{"build", "disable 19"}));
   EXPECT_TRUE(recorded().empty());
 }
 
 TEST_F(DabRebuildTest, NoChangeOnlyDisablesTheBuildControls) {
   current_brush_variant.foreground_color ^= 0x00123456;
   EXPECT_EQ(rebuild_brush_if_dab_changed(true), 0);
-  EXPECT_EQ(dab_calls.log, (std::vector<std::string>{"disable 19"}));
+  EXPECT_EQ(logged_calls(), (std::vector<std::string>{"disable 19"}));
 }
 
 TEST_F(DabRebuildTest, BuildBrushStopsWhenTheBuildDidNotTake) {
   current_brush_variant.radius += 1.0f;
   build_brush_command();  // the recorder does not bring last_built_variant up to date
-  EXPECT_EQ(dab_calls.log, (std::vector<std::string>{"build progress", "cursor -1"}));
+  EXPECT_EQ(logged_calls(), (std::vector<std::string>{"build progress", "cursor -1"}));
   EXPECT_TRUE(recorded().empty());
 }
 
@@ -117,7 +121,7 @@ TEST_F(DabRebuildTest, BuildBrushWithTheRealEngineBuildsAndRecordsOnce) {
   EXPECT_FALSE(dab_needs_rebuild());
   EXPECT_NE(brush_host_globals.built_dab_handle, nullptr);
   EXPECT_EQ(recorded(), short_setting_bytes(kSettingBuildBrush, 0));
-  EXPECT_EQ(dab_calls.log, (std::vector<std::string>{"cursor -1", "disable 19"}));
+  EXPECT_EQ(logged_calls(), (std::vector<std::string>{"cursor -1", "disable 19"}));
   dispose_brush();
 }
 
@@ -149,7 +153,7 @@ TEST_F(BuildSettingTest, PlayingBackRebuildsAndRecordsBuildAgain) {
   ASSERT_TRUE(compile_script_text("build\n", &script));
   PlaybackState state{};
   ASSERT_TRUE(play_session(&script, &state));
-  EXPECT_EQ(dab_calls.log, (std::vector<std::string>{"build progress"}));
+  EXPECT_EQ(logged_calls(), (std::vector<std::string>{"build progress"}));
   EXPECT_EQ(recorded(), short_setting_bytes(kSettingBuildBrush, 0));
 }
 
@@ -185,26 +189,27 @@ struct MouseStep {
   int16_t h, v;
   bool released;
 };
-std::vector<MouseStep> mouse_script;
-size_t mouse_next = 0;
 std::vector<uint32_t>* screen = nullptr;
 size_t most_inked = 0;  // the most pixels the drag had drawn while it waited
 
-int16_t scripted_mouse(TbxCGrafPort*, ShortPoint* point, int16_t* result) {
+// Runs with the timers that the mouse waits dispatch: what the drag shows meanwhile.
+void CALLBACK sample_screen(HWND, UINT, UINT_PTR, DWORD) {
   if (screen)
     most_inked = std::max<size_t>(most_inked, static_cast<size_t>(std::count_if(
         screen->begin(), screen->end(), [](uint32_t p) { return p != 0x00FFFFFF; })));
-  const MouseStep step = mouse_next < mouse_script.size() ? mouse_script[mouse_next++] : MouseStep{0, 0, true};
-  point->h = step.h;
-  point->v = step.v;
-  *result = step.released ? 2 : 5;
-  return 0;
 }
 
+// The button is pressed at (32, 32) over a window of the layer in the screen's top-left corner,
+// where screen and port coordinates agree; the script then moves and releases it.
 class SizeDragTest : public DabTest {
  protected:
   void SetUp() override {
     DabTest::SetUp();
+    ShortRect r{0, 0, 200, 200};
+    window_ = tbx_new_window(&r, reinterpret_cast<const unsigned char*>("\x01W"), true, kTbxPopupProc, kTbxInFront,
+                             false, 0);
+    ASSERT_NE(window_, nullptr);
+    timer_ = SetTimer(nullptr, 0, 5, sample_screen);
     pixels_.assign(64 * 64, 0x00FFFFFF);
     map_ = tbx_new_pixmap();
     ASSERT_NE(map_, nullptr);
@@ -212,9 +217,6 @@ class SizeDragTest : public DabTest {
     (*map_)->rowBytes = kTbxPixMapFlag | (64 * 4);
     (*map_)->bounds = ShortRect{0, 0, 64, 64};
     tbx_open_offscreen_port(&port_, map_);
-    dab_services().wait_for_mouse_change = scripted_mouse;
-    mouse_script.clear();
-    mouse_next = 0;
     doc_.view.zoom = 0x10000;
     area_.doc = &doc_;
     screen = &pixels_;
@@ -222,14 +224,24 @@ class SizeDragTest : public DabTest {
   }
   void TearDown() override {
     screen = nullptr;
+    KillTimer(nullptr, timer_);
     tbx_close_port(&port_);
     tbx_free_pixmap(map_);
+    tbx_set_current_port(nullptr);
+    tbx_dispose_window(window_);
     DabTest::TearDown();
   }
   void drag(int32_t zoom, std::vector<MouseStep> steps) {
     doc_.view.zoom = zoom;
-    mouse_script = std::move(steps);
-    mouse_next = 0;
+    plat::test::InputScript& input = desktop_.input();
+    input.at(ms(0)).move_to({32, 32}).press(plat::test::Button::Left);
+    desktop_.run_until_idle();
+    // Each step a moment after the one before, from now on.
+    input.at(ms(0));
+    for (const MouseStep& step : steps) {
+      input.after(ms(20)).move_to({step.h, step.v});
+      if (step.released) input.after(ms(20)).release(plat::test::Button::Left);
+    }
     BrushSizeDragEvent e;
     e.port = &port_;
     e.area = &area_;
@@ -242,6 +254,9 @@ class SizeDragTest : public DabTest {
     return true;
   }
 
+  plat::test::Desktop desktop_;
+  TbxWindowRecord* window_ = nullptr;
+  UINT_PTR timer_ = 0;
   std::vector<uint32_t> pixels_;
   TbxPixMapHandle map_ = nullptr;
   TbxCGrafPort port_{};
@@ -293,7 +308,7 @@ TEST_F(SizeDragTest, ReleasingWithoutMovingChangesAndRecordsNothing) {
   drag(0x10000, {{32, 32, false}, {32, 32, true}});  // moved back onto the press point
   EXPECT_EQ(current_brush_variant.radius, 12.0f);
   EXPECT_TRUE(recorded().empty());
-  EXPECT_TRUE(dab_calls.log.empty());
+  EXPECT_TRUE(logged_calls().empty());
   EXPECT_TRUE(screen_clean());
 }
 
@@ -302,7 +317,7 @@ TEST_F(SizeDragTest, TheSizeGoesToTheToolsVariantWhileOneIsEdited) {
   tool.radius = 3.0f;
   the_brush_substitution().set_substitute(&tool);
   dab_services().set_brush_size = [](int32_t size, bool edited) {
-    dab_calls.log.push_back("size " + std::to_string(size) + (edited ? " edited" : ""));
+    log_call("size " + std::to_string(size) + (edited ? " edited" : ""));
     if (BrushVariantRecord* v = the_brush_substitution().edited_variant()) v->radius = size / 65536.0f;
   };
   current_brush_variant.radius = 12.0f;

@@ -2,14 +2,19 @@
 // and recorded, when the screen follows, and how stored strokes replay.
 #include <gtest/gtest.h>
 
+#include "app/files/preferences.h"
+#include "app/values/random_numbers.h"
 #include "desktop.h"
 #include "document/undo/undo_hooks.h"
 #include "port_pixels.h"
+#include "program_alerts.h"
+#include "scoped_override.h"
 #include "scoped_tool.h"
 #include "selection/draw_mode.h"
 #include "selection/frisket.h"
 #include "selection/selection_mask.h"
 #include "stroke_fixture.h"
+#include "tbx_fixed.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "win32_user.h"
@@ -196,20 +201,27 @@ TEST_F(StrokeLoop, AMultiStrokePaintsItsCopiesAtPenUpInOneUndoRecord) {
   EXPECT_EQ(r->operation, kStrokeStartOpcode);
   EXPECT_EQ(r->tiles_aliased, 0);  // and closed
 
-  static uint16_t draw = 0;
-  draw = 0;
-  stroke_services().random16 = []() -> uint16_t { return draw += 0x4000; };
-  stroke_services().random_spread = []() -> int32_t { return 0x8000; };
+  // Each copy draws its angle and then its distance from the program's generator.
+  constexpr int32_t kSeed = 4242;
+  g_random_state = kSeed;
+  g_random_seeded = 1;
   current_brush_variant.njitter = 3;
   current_brush_variant.jitter = 4.0f;
   paint_stroke(10, 10, 30, 20, 5);
+  g_random_state = kSeed;
+  std::vector<double> distances;
+  for (int n = 0; n < 3; ++n) {
+    random16();
+    distances.push_back(tbx_fixed_mul(random_centre_distance16(), 4 << 16) / 65536.0);
+  }
   const std::vector<EngineCall> firsts = fake_engine_log().of('f');
   ASSERT_EQ(firsts.size(), 3u);
-  for (const EngineCall& c : firsts) {
+  for (size_t n = 0; n < firsts.size(); ++n) {
+    const EngineCall& c = firsts[n];
     EXPECT_EQ(c.params.replaying_stored_stroke, 1);
     EXPECT_EQ(c.p.h, 10 << 16);  // the stored stroke is painted where it was drawn
     const double jitter = std::hypot(c.params.stroke_jitter_h / 65536.0, c.params.stroke_jitter_v / 65536.0);
-    EXPECT_NEAR(jitter, 2.0, 0.01);  // half the spread
+    EXPECT_NEAR(jitter, distances[n], 0.01);  // within the spread, as drawn
     EXPECT_EQ(c.params.stroke_colour, 0x00C03010);
   }
   EXPECT_NE(firsts[0].params.stroke_jitter_h, firsts[1].params.stroke_jitter_h);
@@ -335,13 +347,11 @@ TEST_F(StrokeLoop, PlaybackStrokePlacesTheFirstPointAtTheClickAndPutsTheStrokeBa
   recentre_stored_stroke(false);
   EXPECT_EQ(stored_stroke.points[0].h, before[0].h);
   // Without a target nothing is replayed and error 606 is shown.
-  static int16_t shown = 0;
-  shown = 0;
-  canvas_services().error_alert = [](int16_t n) { shown = n; };
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
   current_canvas = nullptr;
   EXPECT_FALSE(play_stored_stroke_at(EnginePoint{1, 1}, true, false, 1, 0));
-  EXPECT_EQ(shown, kErrorNoPaintTarget);
-  canvas_services().error_alert = nullptr;
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kErrorNoPaintTarget});
   current_canvas = canvas_;
 }
 
@@ -365,31 +375,27 @@ TEST_F(StrokeLoop, CloneBrushesWithoutASourceDoNotPaintAndTool27SamplesItsOwnCan
 TEST_F(StrokeLoop, PenUpWarnsAboutPaintOutsideTheSelectionAndKeepsPaintedSelectionBounds) {
   use_fake_engine();
   make_canvas();
-  static std::vector<int16_t> alerts;
-  alerts.clear();
-  StrokeServices& s = stroke_services();
-  s.legacy_preference_byte1 = []() -> uint8_t { return kPrefWarnOutsideSelection; };
+  // The user asked to be warned (the legacy preference record's second byte).
+  testkit::ScopedOverride warn(preference_record().level, kPrefWarnOutsideSelection);
+  testkit::ProgramAlerts alerts({1, 1});
+  ASSERT_TRUE(alerts.open());
   // The selection: an active frisket rasterised into the mask, not painted since.
   auto* frisket = new Frisket;
   frisket->flags = kFrisketActive;
   list_append(canvas_->friskets, frisket->link);
   canvas_->selection_state.friskets_rasterised = 1;
-  s.show_alert_style2 = [](int16_t n) -> int16_t {
-    alerts.push_back(n);
-    return 1;
-  };
   canvas_->mask_bounds = ShortRect{50, 50, 100, 100};
   paint_stroke(60, 60, 90, 90, 3);  // inside
   paint_stroke(30, 70, 45, 80, 3);  // just beyond the left edge, within the slack
-  EXPECT_TRUE(alerts.empty());
+  EXPECT_TRUE(alerts.shown().empty());
   paint_stroke(10, 70, 30, 80, 3);  // more than ten pixels outside
-  EXPECT_EQ(alerts, (std::vector<int16_t>{kAlertPaintOutsideSelection}));
+  EXPECT_EQ(alerts.shown(), (std::vector<int16_t>{kAlertPaintOutsideSelection}));
   frisket->flags = 0;  // no active frisket: always
   paint_stroke(60, 60, 90, 90, 3);
-  EXPECT_EQ(alerts.size(), 2u);
+  EXPECT_EQ(alerts.shown().size(), 2u);
   current_brush_variant.pen_type = brush::kMethodFrisket;  // painting friskets: never
   paint_stroke(10, 70, 30, 80, 3);
-  EXPECT_EQ(alerts.size(), 2u);
+  EXPECT_EQ(alerts.shown().size(), 2u);
 
   // A brush that paints the selection of a layer leaves the layer's selection bounds on what
   // the stroke covered.
@@ -417,18 +423,16 @@ TEST_F(StrokeLoop, PenUpWarnsAboutPaintOutsideTheSelectionAndKeepsPaintedSelecti
 TEST_F(StrokeLoop, TilesThatCouldNotBeSavedForUndoAreReportedAtPenUp) {
   use_fake_engine();
   make_canvas();
-  static int16_t shown = 0;
-  shown = 0;
-  canvas_services().error_alert = [](int16_t n) { shown = n; };
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
   paint_stroke(10, 10, 20, 20, 2);
-  EXPECT_EQ(shown, 0);
+  EXPECT_TRUE(alerts.messages().empty());
   BrushSavePnt p = sample(10, 10, 0);
   stroke_first_point(&p);
   undo_tiles_not_saved = 2;
   finish_stroke();
-  EXPECT_EQ(shown, kErrorTilesNotSaved);
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kErrorTilesNotSaved});
   undo_tiles_not_saved = 0;
-  canvas_services().error_alert = nullptr;
 }
 
 // What the watercolour and liquid-ink layers were asked to do while the screen followed.

@@ -8,6 +8,7 @@
 
 #include "document/layers/layer_commit.h"
 #include "files/movies/movie_frames.h"
+#include "program_alerts.h"
 #include "scripts/script_text.h"
 #include "stroke_fixture.h"
 #include "tbx_event.h"
@@ -234,17 +235,15 @@ TEST_F(StrokeRecords, PlaybackPaintsTheRecordedStrokeAgainOnTheCurrentTarget) {
   EXPECT_NEAR(fake_engine_log().calls[0].p.h, (10 << 16) / 2, 256);  // recorded at 10 in the layer
 
   // Without the engine's buffers the first point fails with error 11 and the player stops.
-  static int16_t shown = 0;
-  shown = 0;
-  canvas_services().error_alert = [](int16_t n) { shown = n; };
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
   fake_engine_log() = FakeEngineLog{};
   fake_engine_log().buffers = false;
   state = PlaybackState{};
   session_.read_position = 0;
   EXPECT_FALSE(play_session(&session_, &state));
-  EXPECT_EQ(shown, kErrorNoBrushBuffers);
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kErrorNoBrushBuffers});
   EXPECT_TRUE(fake_engine_log().calls.empty());
-  canvas_services().error_alert = nullptr;
 }
 
 TEST_F(StrokeRecords, AMoviePlaysOnByAFrameBetweenThePointsOfARun) {
@@ -290,30 +289,25 @@ TEST_F(StrokeRecords, StrokeStartChecksStopOrSkipThePlayedStroke) {
   make_canvas();
   paint_stroke(30, 30, 90, 60, 5);
   detach_recording_session(&session_);
-  static int16_t answer = 0;
-  answer = 2;
-  static std::vector<int16_t> alerts;
-  alerts.clear();
-  stroke_services().show_alert = [](int16_t n) -> int16_t {
-    alerts.push_back(n);
-    return answer;
-  };
-  canvas_services().error_alert = [](int16_t n) { alerts.push_back(n); };
+  // The first question is answered with button 2, the second with button 1.
+  testkit::ProgramAlerts alerts({2, 1});
+  ASSERT_TRUE(alerts.open());
   current_brush_variant.clone_sample = 1;
   fake_engine_log() = FakeEngineLog{};
   PlaybackState state;
   session_.read_position = 0;
   EXPECT_FALSE(play_session(&session_, &state));  // button 2: stop all playback
   EXPECT_EQ(stop_all_playback, 1);
-  answer = 1;  // button 1: the stroke is passed over and playback goes on
+  // Button 1: the stroke is passed over and playback goes on.
   state = PlaybackState{};
   session_.read_position = 0;
   EXPECT_TRUE(play_session(&session_, &state));
   EXPECT_TRUE(fake_engine_log().calls.empty());
-  EXPECT_EQ(alerts, (std::vector<int16_t>{kAlertNeedsCloneSource, kAlertNeedsCloneSource}));
+  EXPECT_EQ(alerts.shown(), (std::vector<int16_t>{kAlertNeedsCloneSource, kAlertNeedsCloneSource}));
 
   current_brush_variant.clone_sample = 0;
   alerts.clear();
+  alerts.answer({1});
   auto* g = new cruiser_group;
   g->kind = kind_group;
   canvas_->append_child(g);
@@ -321,9 +315,8 @@ TEST_F(StrokeRecords, StrokeStartChecksStopOrSkipThePlayedStroke) {
   state = PlaybackState{};
   session_.read_position = 0;
   EXPECT_FALSE(play_session(&session_, &state));
-  EXPECT_EQ(alerts, (std::vector<int16_t>{kErrorGroupLayer}));
+  EXPECT_EQ(alerts.messages(), (std::vector<int16_t>{kErrorGroupLayer}));
   canvas_->current_layer = nullptr;
-  canvas_services().error_alert = nullptr;
 }
 
 }  // namespace

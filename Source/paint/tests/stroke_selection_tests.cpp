@@ -7,6 +7,7 @@
 
 #include "paint/stroke_selection.h"
 #include "PicDB/picture_database.h"
+#include "program_alerts.h"
 #include "selection/frisket.h"
 #include "selection/selection_mask.h"
 #include "stroke_fixture.h"
@@ -155,17 +156,13 @@ TEST_F(StrokeSelection, AFailedCheckPaintsNothingAndPutsEverythingBack) {
   make_canvas();
   Frisket* own = document_frisket();
   select_pixels({ShortRect{40, 30, 41, 50}});
-  static std::vector<int16_t> alerts;
-  alerts.clear();
-  stroke_services().show_alert = [](int16_t n) -> int16_t {
-    alerts.push_back(n);
-    return 1;
-  };
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
   current_brush_variant.clone_sample = 1;  // and no clone source
   canvas_->selection_state.mask_selection = 1;
   stroke_selection_command();
   EXPECT_TRUE(fake_engine_log().calls.empty());
-  EXPECT_EQ(alerts, (std::vector<int16_t>{kAlertSelectionNeedsCloneSource}));
+  EXPECT_EQ(alerts.shown(), (std::vector<int16_t>{kAlertSelectionNeedsCloneSource}));
   EXPECT_EQ(current_brush_variant.damping, 0.7f);
   EXPECT_EQ(canvas_->friskets.next, &own->link);
   // A mask selection keeps its mask and gets its marquee back over its bounds.

@@ -1,42 +1,28 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 
+#include "app/frame/app_services.h"
 #include "prefs/tablet_packet_reader.h"
 #include "QZTablet.h"
 
 namespace {
 
-TWIN_QZTablet* g_tablet = nullptr;
-bool g_present = true;
-
-Fixed test_pow(Fixed base, Fixed exponent) {
-  if (base <= 20) return 0;
-  return static_cast<Fixed>(std::lround(std::pow(base / 65536.0, exponent / 65536.0) * 65536.0));
-}
-
+// The shell's tablet, made as start-up makes it, over a tablet device that is there.
 class TabletReader : public ::testing::Test {
  protected:
   void SetUp() override {
     qz::tablet_set_device_present(true);
-    g_tablet = TQZTablet::Create(250, 10000);
-    ASSERT_NE(g_tablet, nullptr);
-    g_present = true;
-    TabletReaderServices& s = tablet_reader_services();
-    s.tablet = [] { return g_tablet; };
-    s.tablet_present = [] { return g_present; };
-    s.fixed_pow = test_pow;
+    ASSERT_TRUE(create_tablet());
+    ASSERT_TRUE(tablet_present());
     pressure_curve() = PressureCurve{};
   }
   void TearDown() override {
     TabletPacketReader::Release();
-    tablet_reader_services() = TabletReaderServices{};
     pressure_curve() = PressureCurve{};
-    delete g_tablet;
-    g_tablet = nullptr;
+    delete_tablet();
     qz::tablet_reset();
   }
-  static int16_t top() { return static_cast<int16_t>(g_tablet->PressureLevels() - 1); }
+  static int16_t top() { return static_cast<int16_t>(tablet_object()->PressureLevels() - 1); }
 };
 
 TEST_F(TabletReader, StartsWithNoStreamAndNoMapUntilTheFirstBuild) {
@@ -82,7 +68,10 @@ TEST_F(TabletReader, TheMapFollowsThePressureCurve) {
 }
 
 TEST_F(TabletReader, WithoutATabletTheMapIsNeverBuilt) {
-  g_present = false;
+  delete_tablet();
+  qz::tablet_set_device_present(false);
+  ASSERT_TRUE(create_tablet());
+  ASSERT_FALSE(tablet_present());
   TabletPacketReader* reader = TabletPacketReader::Instance();
   reader->UpdatePressureMap();
   reader->RebuildPressureMap(true);

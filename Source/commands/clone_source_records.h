@@ -1,0 +1,12 @@
+// The session record of the clone-source choice of the File menu: "set_clone_source" names the
+// document that became the clone source by its file name.
+#pragma once
+
+#include <cstdint>
+
+class canvas;
+
+constexpr int16_t kSetCloneSourceOpcode = 76;
+
+// Appends the record naming the document to every recording session.
+void record_set_clone_source(canvas* source);

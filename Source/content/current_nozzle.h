@@ -1,0 +1,44 @@
+// The nozzle library's current nozzle (the picture the nozzle selector last chose, its layout and
+// display scale) and the loading of it for the image hose, which paints with the loaded nozzle's
+// cells. Interface thread only.
+#pragma once
+
+#include <cstdint>
+
+class picture;
+
+// How a nozzle picture is cut into cells: rank 1 to 3 item counts, cell size, and the columns and
+// rows the picture's size gives for it.
+struct ImageHoseLayout {
+  int16_t rank = 1;
+  int16_t item_count[3] = {1, 1, 1};
+  int16_t cell_height = 0;
+  int16_t cell_width = 0;
+  int16_t columns = 0;
+  int16_t rows = 0;
+};
+
+struct CurrentNozzleState {
+  picture* nozzle = nullptr;  // not owned: the library keeps it
+  int32_t scale = 0x10000;     // 16.16, 1.0 after every new selection
+  ImageHoseLayout layout;
+  uint8_t use_brush_grid = 0;
+  // The hose's cell-stepping counters of the three ranks, which the engine advances.
+  int32_t stepping[3] = {0, 0, 0};
+};
+CurrentNozzleState& current_nozzle_state();
+
+// Columns and rows from the picture's size; false when they do not hold the layout's items.
+bool fit_image_hose_layout(ImageHoseLayout& layout, int16_t picture_width, int16_t picture_height);
+
+// The current nozzle picture, or null.
+picture* current_nozzle_picture();
+// Its display scale, 16.16.
+int32_t nozzle_scale();
+// Makes the picture the current nozzle again: the clone-source menu marks go, and the image
+// hose takes the nozzle's flags and cell steps from its layout.
+void set_current_nozzle(picture* nozzle);
+// Loads the current nozzle for painting: true when one is loaded afterwards (the image hose's
+// nozzle handle is then set and its stepping counters start again at 0). Without a current
+// nozzle nothing is loaded; a layout that does not fit its picture shows numbered alert 217.
+bool load_current_nozzle();

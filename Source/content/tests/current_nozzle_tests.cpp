@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "content/current_nozzle.h"
+#include "desktop.h"
+#include "document/tree/picture.h"
+#include "paint/stroke_loop.h"
+#include "program_alerts.h"
+#include "tbx_file_sandbox.h"
+#include "TbxInitRecord.h"
+
+namespace {
+
+// A nozzle picture of 120 by 120 pixels, current in the library, and nothing loaded.
+class CurrentNozzle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static TbxInitRecord record;
+    tbxtest::install_hand_over(&record);
+    nozzle_.width = 120;
+    nozzle_.height = 120;
+    nozzle_params = StructuredCloneParams{};
+    current_nozzle_state() = CurrentNozzleState{};
+  }
+  void TearDown() override {
+    current_nozzle_state() = CurrentNozzleState{};
+    nozzle_params = StructuredCloneParams{};
+  }
+  static ImageHoseLayout layout(int16_t items, int16_t height, int16_t width) {
+    ImageHoseLayout l;
+    l.item_count[0] = items;
+    l.cell_height = height;
+    l.cell_width = width;
+    return l;
+  }
+  plat::test::Desktop desktop_;
+  picture nozzle_;
+};
+
+TEST_F(CurrentNozzle, ALayoutFitsWhenTheCellsHoldItsItems) {
+  struct Case {
+    ImageHoseLayout layout;
+    bool fits;
+    int16_t columns, rows;
+  };
+  ImageHoseLayout rank3 = layout(2, 40, 30);
+  rank3.rank = 3;
+  rank3.item_count[1] = 3;
+  rank3.item_count[2] = 2;  // 12 items in 4 x 3 cells
+  ImageHoseLayout too_many = rank3;
+  too_many.item_count[2] = 3;
+  for (Case c : {Case{layout(5, 40, 30), true, 4, 3}, Case{layout(13, 40, 30), false, 4, 3},
+                 Case{rank3, true, 4, 3}, Case{too_many, false, 4, 3}, Case{layout(1, 0, 30), false, 0, 0},
+                 Case{layout(1, 40, 200), false, 0, 3}}) {
+    EXPECT_EQ(fit_image_hose_layout(c.layout, 120, 120), c.fits);
+    if (c.layout.cell_height > 0) {
+      EXPECT_EQ(c.layout.columns, c.columns);
+      EXPECT_EQ(c.layout.rows, c.rows);
+    }
+  }
+}
+
+TEST_F(CurrentNozzle, LoadingHandsTheNozzleAndItsCellsToTheImageHose) {
+  EXPECT_FALSE(load_current_nozzle());  // no current nozzle: nothing loaded
+  EXPECT_EQ(nozzle_params.nozzle, nullptr);
+  CurrentNozzleState& s = current_nozzle_state();
+  s.nozzle = &nozzle_;
+  s.layout = layout(5, 40, 30);
+  s.use_brush_grid = 1;
+  EXPECT_EQ(current_nozzle_picture(), &nozzle_);
+  EXPECT_EQ(nozzle_scale(), 0x10000);
+  ASSERT_TRUE(load_current_nozzle());
+  EXPECT_EQ(nozzle_params.nozzle, &nozzle_);
+  EXPECT_EQ(nozzle_params.cells_across, 4);
+  EXPECT_EQ(nozzle_params.cell_width, 30);
+  EXPECT_EQ(nozzle_params.cell_height, 40);
+  EXPECT_EQ(nozzle_params.rank[0], 1);  // the rank, then the items of each rank
+  EXPECT_EQ(nozzle_params.rank[1], 5);
+  EXPECT_EQ(nozzle_params.rank[2], 1);
+  EXPECT_EQ(nozzle_params.nozzle_flags, 1);
+  // The stepping starts again at the first cell with every load.
+  ASSERT_EQ(nozzle_params.nozzle_counters[0], &s.stepping[0]);
+  s.stepping[0] = 3;
+  ASSERT_TRUE(load_current_nozzle());
+  EXPECT_EQ(s.stepping[0], 0);
+}
+
+TEST_F(CurrentNozzle, ALayoutThatDoesNotFitIsReportedAndLoadsNothing) {
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  nozzle_params.nozzle = &nozzle_;  // a nozzle loaded before goes first
+  current_nozzle_state().nozzle = &nozzle_;
+  current_nozzle_state().layout = layout(13, 40, 30);
+  EXPECT_FALSE(load_current_nozzle());
+  EXPECT_EQ(nozzle_params.nozzle, nullptr);
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{217});
+}
+
+}  // namespace

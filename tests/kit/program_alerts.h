@@ -1,0 +1,84 @@
+// The program's own alert templates and numbered messages, for tests that check what the user is
+// told: the main resource file stays open in the resource chain while the object lives, the
+// alerts to come take the answers queued here, and what they showed can be read back. An alert
+// that comes without an answer fails the test (the layer's unattended modal wait throws).
+//
+//   testkit::ProgramAlerts alerts({1});
+//   ...
+//   EXPECT_EQ(alerts.shown(), std::vector<int16_t>{136});
+//   EXPECT_EQ(alerts.messages(), std::vector<int16_t>{606});
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app/dialogs/alerts.h"
+#include "app/files/resource_files.h"
+#include "app/text/string_lists.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_resource.h"
+
+namespace testkit {
+
+class ProgramAlerts {
+ public:
+  explicit ProgramAlerts(std::initializer_list<int16_t> answers = {})
+      : ref_(open_resource_file_path(BRISAL_MAIN_RESOURCE_FILE, 1)) {
+    tbxtest_clear_answers();
+    tbxtest_clear_shown_dialogs();
+    answer(answers);
+  }
+  ~ProgramAlerts() {
+    if (ref_ != kNoResourceFile) tbx_close_resource_file(ref_);
+    tbxtest_clear_answers();
+    tbxtest_clear_shown_dialogs();
+  }
+  ProgramAlerts(const ProgramAlerts&) = delete;
+  ProgramAlerts& operator=(const ProgramAlerts&) = delete;
+
+  bool open() const { return ref_ != kNoResourceFile; }
+  // The buttons the next alerts are answered with, in order.
+  void answer(std::initializer_list<int16_t> items) {
+    for (int16_t item : items) tbxtest_push_answer(item);
+  }
+  size_t unanswered() const { return tbxtest_pending_answers(); }
+  void clear() { tbxtest_clear_shown_dialogs(); }
+
+  // The alert templates shown, in order, whatever their style.
+  std::vector<int16_t> shown() const {
+    std::vector<int16_t> ids;
+    for (const TbxShownDialog& d : tbxtest_shown_dialogs())
+      if (is_alert(d)) ids.push_back(d.id);
+    return ids;
+  }
+  // The numbered messages (string list 1) that the message alert showed, in order; 0 for a text
+  // that is none of them.
+  std::vector<int16_t> messages() const {
+    std::vector<int16_t> numbers;
+    for (const TbxShownDialog& d : tbxtest_shown_dialogs())
+      if (is_alert(d) && d.id == kMessageAlertId) numbers.push_back(message_number(d.text));
+    return numbers;
+  }
+
+ private:
+  // The layer names its alerts "alert", "alert2" and "alert3" by style.
+  static bool is_alert(const TbxShownDialog& d) { return d.kind.rfind("alert", 0) == 0; }
+  // The message alert shows its button, then the message.
+  static int16_t message_number(const std::string& shown) {
+    const size_t line = shown.find('\n');
+    const std::string text = line == std::string::npos ? shown : shown.substr(line + 1);
+    for (int16_t n = 1; n < kHighestMessage; ++n) {
+      unsigned char item[256] = {};
+      if (get_indexed_pstring(item, kErrorMessageList, n) && item[0] != 0 &&
+          text == std::string(reinterpret_cast<const char*>(item + 1), item[0]))
+        return n;
+    }
+    return 0;
+  }
+  static constexpr int16_t kHighestMessage = 1000;
+  int16_t ref_;
+};
+
+}  // namespace testkit
