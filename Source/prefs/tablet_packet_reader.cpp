@@ -4,6 +4,7 @@
 
 #include "app/frame/app_services.h"
 #include "app/values/fixed_math.h"
+#include "app/values/roundings.h"
 #include "engine.h"
 #include "QZScaledTabletPacket.h"
 #include "QZTablet.h"
@@ -25,7 +26,6 @@ int32_t position_to_fixed(double pixels) {
   return static_cast<int32_t>(std::nearbyint(pixels * 65536.0));
 }
 // The other quantities: biased by a half and cut toward zero.
-int32_t value_to_fixed(double value) { return static_cast<int32_t>(value * 65536.0 + 0.5); }
 
 // What a packet lacks comes from the brush the engine paints with.
 const BrushVariantRecord& engine_brush() { return dabworks::Engine::instance().brush(); }
@@ -128,14 +128,14 @@ bool TabletPacketReader::Read(bool hover, int32_t* x, int32_t* y, int32_t* press
   *pressure = mapped ? pressure_map_[packet.rawPressure] : mouse_defaults().pressure;
   *time = packet.time;
   if (packet.hasTiltAndBearing) {
-    *tilt = value_to_fixed(packet.tilt);
-    *bearing = value_to_fixed(packet.bearing);
+    *tilt = fixed_from_real(packet.tilt);
+    *bearing = fixed_from_real(packet.bearing);
   } else {
-    *tilt = value_to_fixed(engine_brush().mouse_tilt);
-    *bearing = value_to_fixed(engine_brush().mouse_bearing);
+    *tilt = fixed_from_real(engine_brush().mouse_tilt);
+    *bearing = fixed_from_real(engine_brush().mouse_bearing);
   }
-  *wheel = packet.hasWheel ? value_to_fixed(packet.wheel) : mouse_defaults().wheel;
-  if (rotation) *rotation = packet.hasRotation ? value_to_fixed(packet.rotation) : 0;
+  *wheel = packet.hasWheel ? fixed_from_real(packet.wheel) : mouse_defaults().wheel;
+  if (rotation) *rotation = packet.hasRotation ? fixed_from_real(packet.rotation) : 0;
   if (hover) return true;
   stream_ended_ = packet.penDown ? 0 : 1;
   return packet.penDown != 0;

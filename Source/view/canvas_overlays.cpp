@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/values/roundings.h"
 #include "document/tree/canvas.h"
 #include "view/composition_grids.h"
 #include "view/current_grid.h"
@@ -12,8 +13,7 @@ namespace {
 
 constexpr int32_t kFullStrength = 0x10000;
 
-int32_t to_fixed(double v) { return static_cast<int32_t>(v * 65536.0 + 0.5); }
-FixedPoint fixed_point(double x, double y) { return FixedPoint{to_fixed(x), to_fixed(y)}; }
+FixedPoint fixed_point(double x, double y) { return FixedPoint{fixed_from_real(x), fixed_from_real(y)}; }
 
 ShortRect intersect(const ShortRect& a, const ShortRect& b) {
   ShortRect r{std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),

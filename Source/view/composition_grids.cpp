@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/values/roundings.h"
 #include "document/tree/canvas.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
@@ -14,7 +15,6 @@ constexpr double kPhi = 1.618033989;
 constexpr double kArcStep = 0.01;
 constexpr int16_t kSmallestSubdivided = 6;
 
-int32_t to_fixed(double v) { return static_cast<int32_t>(std::trunc(v * 65536.0 + 0.5)); }
 
 int32_t opacity_fraction(int16_t percent) { return static_cast<int32_t>(percent) * 65536 / 100; }
 
@@ -26,7 +26,7 @@ struct TurnedLines {
   int32_t strength;
 
   FixedPoint turned(double x, double y) const {
-    return FixedPoint{to_fixed(cx + (x - cx) * cos_a + (y - cy) * sin_a), to_fixed(cy - (x - cx) * sin_a + (y - cy) * cos_a)};
+    return FixedPoint{fixed_from_real(cx + (x - cx) * cos_a + (y - cy) * sin_a), fixed_from_real(cy - (x - cx) * sin_a + (y - cy) * cos_a)};
   }
   void operator()(double x0, double y0, double x1, double y1, uint32_t colour) const {
     line(context, turned(x0, y0), turned(x1, y1), colour, strength);

@@ -6,6 +6,7 @@
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/item_texts.h"
+#include "app/values/roundings.h"
 #include "commands/modal_menus.h"
 #include "RgbColor16.h"
 #include "tbx_control.h"
@@ -64,7 +65,6 @@ void fill_frame(const ShortRect& r, int16_t width) {
   for (const ShortRect& strip : strips) tbx_fill_rect(&strip);
 }
 
-int32_t to_fixed(double v) { return static_cast<int32_t>(v * 65536.0 + 0.5); }
 
 // Sliders whose range stays below 10 show and take their values as percentages.
 bool shown_as_percent(const LegacySlider* slider) { return slider && slider->max_value / 65536.0 < 10.0; }
@@ -535,8 +535,8 @@ LegacySlider* CDialogHandler::AddItemSlider(int16_t item, double min, double max
                                             const char* title, SliderTextProc text_proc, double step) {
   ShortRect rect;
   tbx_get_dialog_item(dialog, item, nullptr, nullptr, &rect);
-  return slider_create(&rect, to_fixed(min), to_fixed(max), variable, &dialog->port, handler_slider_action, title,
-                       text_proc, to_fixed(step), 1);
+  return slider_create(&rect, fixed_from_real(min), fixed_from_real(max), variable, &dialog->port, handler_slider_action, title,
+                       text_proc, fixed_from_real(step), 1);
 }
 
 void CDialogHandler::write_field_text(const DialogSliderBinding& binding) {
@@ -575,7 +575,7 @@ void CDialogHandler::commit_number_field(int16_t field_item, bool rewrite) {
       SetItemValue(binding.slider_item, static_cast<float>(number));
       const DialogItemRecord* slider_record = record_of(binding.slider_item);
       if (slider_record && slider_record->kind == kItemRecordSlider) {
-        binding.value = to_fixed(GetItemValue(binding.slider_item));
+        binding.value = fixed_from_real(GetItemValue(binding.slider_item));
         DrawItem(binding.slider_item);
       }
     }

@@ -125,20 +125,8 @@ int log_command(const char* name, int32_t kind, const char* detail) {
 namespace {
 
 std::u16string utf16_of(const std::string& text, bool* ok) {
-  std::wstring wide = thread_wide(text.c_str(), ok);
-  std::u16string out;
-  if (!*ok) return out;
-  for (wchar_t c : wide) {
-    auto code = static_cast<uint32_t>(c);
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(code));
-    }
-  }
-  return out;
+  const std::wstring wide = thread_wide(text.c_str(), ok);
+  return *ok ? plat::to_utf16(wide) : std::u16string();
 }
 
 // Copies the text with its NUL at the byte offset; false when it does not fit before `limit`.
