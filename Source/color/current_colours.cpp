@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "paint/brush_host.h"
+
 namespace {
 
 struct PreferenceFields {
@@ -48,4 +50,16 @@ void store_colours_in_preferences() {
   const CurrentColours& c = current_colours();
   if (fields().current) write_field(fields().current, c.current & kRgbMask);
   if (fields().background) write_field(fields().background, c.background & kRgbMask);
+}
+
+uint32_t painting_colour() { return brush_host_globals.painting_colour[0]; }
+
+void set_painting_colour(uint32_t colour) { brush_host_globals.painting_colour[0] = colour; }
+
+void set_colors_from_variant(uint32_t foreground, uint32_t background) {
+  CurrentColours& c = current_colours();
+  c.current = foreground & kRgbMask;
+  c.background = background & kRgbMask;
+  set_painting_colour(c.current);
+  brush_host_globals.painting_colour[1] = c.background;
 }

@@ -21,3 +21,12 @@ void set_colour_preference_fields(uint32_t* current, uint32_t* background);
 void load_colours_from_preferences();
 // Writes both colours into the preference record.
 void store_colours_in_preferences();
+
+// The current painting colour, which fills and the brush engine paint with. It lives in the
+// word the brush engine was handed at start-up (its colour pair), so both always agree.
+uint32_t painting_colour();
+void set_painting_colour(uint32_t colour);
+
+// A variant that carries its own colours makes them the current and background colours, and the
+// current one the painting colour.
+void set_colors_from_variant(uint32_t foreground, uint32_t background);

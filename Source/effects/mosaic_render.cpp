@@ -4,9 +4,7 @@
 #include <vector>
 
 #include "document/tree/canvas.h"
-#include "document/tree/document_hooks.h"
 #include "document/tree/MosaicTile.h"
-#include "document/undo/undo_hooks.h"
 #include "PicDB/picture_database.h"
 #include "tbx_memory.h"
 
@@ -87,9 +85,4 @@ void free_mosaic_lists(ListHead* tiles, ListHead* grout) {
     }
     list_head_init(*grout);
   }
-}
-
-void install_mosaic_services() {
-  undo_hooks().render_mosaic_rect = render_mosaic_rect;
-  document_hooks().free_mosaic_lists = free_mosaic_lists;
 }

@@ -15,6 +15,3 @@ void render_mosaic_rect(picture* target, const int32_t rect[4], bool whole);
 // Frees every tile of a tile list with its data, and every entry of a grout list (blocks of
 // their own); both heads are left empty.
 void free_mosaic_lists(ListHead* tiles, ListHead* grout);
-// Hands render_mosaic_rect to undo, which redraws the tiles it puts back, and the freeing of
-// the lists to the documents and undo records that hold them.
-void install_mosaic_services();

@@ -12,7 +12,10 @@
 #include "document/tree/document_globals.h"
 #include "gdi.h"
 #include "paint/brush_host.h"
+#include "paint/brush_substitution.h"
+#include "paint/captured_dab.h"
 #include "paint/enhanced_brush_ghost.h"
+#include "paint/water_color_layer.h"
 #include "palettes/small_pixmap.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
@@ -25,11 +28,7 @@ BrushGhostServices& brush_ghost_services() {
   return services;
 }
 
-const BrushVariantRecord& ghost_variant() {
-  auto in_use = brush_ghost_services().variant_in_use;
-  const BrushVariantRecord* v = in_use ? in_use() : nullptr;
-  return v ? *v : current_brush_variant;
-}
+const BrushVariantRecord& ghost_variant() { return the_brush_substitution().variant(); }
 
 bool is_flat_dab_type(int32_t t) { return t == 6 || t == 15 || t == 20 || t == 25; }
 bool is_palette_knife_dab_type(int32_t t) { return t == 7 || t == 16 || t == 21; }
@@ -89,8 +88,7 @@ bool CBrushGhost::RebuildImage() {
     image = new_small_pixmap(1, 1);
     if (!image) return false;
   }
-  const BrushGhostServices& services = brush_ghost_services();
-  if (services.swap_in) services.swap_in();
+  the_brush_substitution().swap_in();
   int32_t n = 0;
   ghost_image_side(ghost_zoomed_size(current_brush_variant), &n, nullptr);
   TbxHandle sized = resize_small_pixmap(image, static_cast<int16_t>(n), static_cast<int16_t>(n));
@@ -103,7 +101,7 @@ bool CBrushGhost::RebuildImage() {
     for (int32_t i = 0; i < n * n; ++i) px[i] = 0xFFFFFFFFu;
     const int32_t s = ghost_zoomed_size(current_brush_variant);
     const int32_t angle = static_cast<int32_t>(std::trunc(current_brush_variant.base_angle * 65536.0 + 0.5));
-    display_brush_dab(services.captured_dab ? services.captured_dab() : nullptr, s, angle, px,
+    display_brush_dab(the_captured_dab.handle, s, angle, px,
                       static_cast<int16_t>(n), static_cast<int16_t>(n), static_cast<int16_t>(n * 4));
   }
   if (image && current_brush_variant.dab_type != kDabStaticBristle &&
@@ -112,15 +110,13 @@ bool CBrushGhost::RebuildImage() {
     tbx_free_handle(image);
     image = outline;
   }
-  if (services.swap_out) services.swap_out();
+  the_brush_substitution().swap_out();
   image_valid = image ? 1 : 0;
   return image_valid != 0;
 }
 
 bool CBrushGhost::MoveTo(int32_t new_x, int32_t new_y, bool hide) {
-  const BrushGhostServices& services = brush_ghost_services();
-  if (paint_target && paint_target->kind == kind_watercolour_layer && services.watercolour_dab_pending &&
-      services.watercolour_dab_pending(paint_target))
+  if (water_color_layer* watercolour = as_water_color_layer(paint_target); watercolour && !watercolour->rect_empty)
     return false;
   if (is_palette_knife_dab_type(current_brush_variant.dab_type)) {
     if (!image_valid) {

@@ -4,6 +4,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/graphics/cursor_registry.h"
+#include "brushes/method_categories.h"
 #include "dabworks.h"
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
@@ -19,7 +20,6 @@
 #include "paint/paint_target.h"
 #include "paint/picture_sampling.h"
 #include "paint/stroke_loop.h"
-#include "paint/wet_paint_services.h"
 #include "rip.h"
 #include "selection/channel_list.h"
 #include "tbx_event.h"
@@ -80,10 +80,7 @@ uint32_t picture_bilinear_callback(picture* p, int16_t, int32_t h, int32_t v) {
   return sample_picture_bilinear(p, h, v);
 }
 
-int16_t method_category_callback(int16_t pen_type) {
-  auto category = paint_target_services().get_method_category;
-  return category ? category(pen_type) : 0;
-}
+int16_t method_category_callback(int16_t pen_type) { return method_category_of(pen_type); }
 
 void error_alert_callback(int16_t number) { error_alert(number); }
 
@@ -215,7 +212,6 @@ BrisalGlobalFunctions build_brush_host_functions() {
 void init_brush_engine() {
   if (handed_over) return;
   handed_over = true;
-  install_wet_paint_services();
   BrisalGlobalContext context = build_brush_host_context();
   BrisalGlobalFunctions functions = build_brush_host_functions();
   BEInit(context, functions);

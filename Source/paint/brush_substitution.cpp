@@ -4,13 +4,12 @@
 #include <new>
 
 #include "brush_variant_record.h"
+#include "brushes/brush_building.h"
 #include "built_dab_state.h"
 #include "dabworks.h"
 #include "paint/brush_ghost.h"
 #include "paint/brush_host.h"
-#include "paint/captured_dab.h"
 #include "paint/dab_rebuild.h"
-#include "paint/stroke_services.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 
@@ -119,18 +118,4 @@ void BrushSubstitution::clear_substitute() {
 
 bool BrushSubstitution::substitution_allowed(bool ask) {
   return !ask || !front_area_is_brush_creator();
-}
-
-void install_brush_substitution_services() {
-  BrushGhostServices& ghosts = brush_ghost_services();
-  ghosts.swap_in = [] { the_brush_substitution().swap_in(); };
-  ghosts.swap_out = [] { the_brush_substitution().swap_out(); };
-  ghosts.variant_in_use = []() -> const BrushVariantRecord* { return &the_brush_substitution().variant(); };
-  ghosts.captured_dab = []() -> void* { return the_captured_dab.handle; };
-  StrokeServices& strokes = stroke_services();
-  strokes.swap_in_tool_variant = [] { the_brush_substitution().swap_in(); };
-  strokes.swap_out_tool_variant = [] { the_brush_substitution().swap_out(); };
-  strokes.dab_needs_rebuild = dab_needs_rebuild;
-  strokes.build_current_brush = [] { build_current_brush(the_captured_dab.handle, true); };
-  strokes.rebuild_brush_if_dab_changed = [] { rebuild_brush_if_dab_changed(true); };
 }

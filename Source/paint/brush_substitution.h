@@ -42,7 +42,3 @@ class BrushSubstitution {
 
 // The one instance, made on first use and never freed.
 BrushSubstitution& the_brush_substitution();
-
-// Hands the substitution and the captured dab to the ghosts and the stroke code, whose tables
-// reach them.
-void install_brush_substitution_services();

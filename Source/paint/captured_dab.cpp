@@ -4,6 +4,8 @@
 
 #include "brush_variant_record.h"
 #include "commands/control_binding.h"
+#include "brushes/BLBrushController.h"
+#include "brushes/brush_library_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "paint/brush_ghost.h"
@@ -79,7 +81,7 @@ void capture_brush_dab() {
   erase_current_brush_ghost();
   last_built_variant.dab_flags &= ~kDabFlagPenPicture;
   rebuild_brush_if_dab_changed(true);
-  if (services.save_current_variant_state) services.save_current_variant_state();
+  save_current_variant();
   record_opcode(kCaptureBrushOpcode);
 }
 
@@ -106,6 +108,4 @@ bool capture_brush_command(int16_t mode, ScriptSession* session, ScriptRecordHea
   }
 }
 
-void broadcast_brush_change_callback() {
-  if (auto broadcast = dab_services().broadcast_brush_change) broadcast();
-}
+void broadcast_brush_change_callback() { BLBrushController::Instance()->BroadcastBrushChange(); }

@@ -10,7 +10,6 @@
 #include "document/tree/document_hooks.h"
 #include "paint/brush_host.h"
 #include "paint/clone_points.h"
-#include "paint/stroke_services.h"
 #include "ShortRect.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
@@ -126,12 +125,6 @@ void clone_marker_engine_callback(EnginePoint destination) {
   show_clone_source_marker(source.h, source.v);
 }
 
-void install_clone_point_marker_services() {
-  StrokeServices& s = stroke_services();
-  s.forget_clone_source_marker = forget_clone_source_marker;
-  s.show_clone_source_marker = [](EnginePoint source) { show_clone_source_marker(source.h, source.v); };
-  s.hide_clone_source_marker = hide_clone_source_marker;
-}
 
 bool tracing_paper_available(canvas* c) {
   if (!c) c = current_canvas;

@@ -40,8 +40,5 @@ void forget_clone_source_marker();
 // the source pixel that point samples.
 void clone_marker_engine_callback(EnginePoint destination);
 
-// Hands the marker to the stroke code, which moves it while a clone brush paints.
-void install_clone_point_marker_services();
-
 // Null: the current canvas.
 bool tracing_paper_available(canvas* c);

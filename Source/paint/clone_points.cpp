@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "brushes/method_categories.h"
 #include "commands/clone_source_records.h"
 #include "commands/control_binding.h"
 #include "commands/document_menus.h"
@@ -11,6 +12,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
+#include "effects/impasto_surface.h"
 #include "files/movies/movie_frames.h"
 #include "paint/brush_host.h"
 #include "paint/paint_target.h"
@@ -21,6 +23,12 @@
 
 ClonePoints clone_points;
 uint8_t tracing_paper_on = 0;
+float tracing_paper_opacity = 0.5f;
+
+bool clone_brush_traces() {
+  const int16_t type = current_brush_variant.clone_type;
+  return type == 0 || (type == 1 && clone_points.offset_v == 0 && clone_points.offset_h == 0);
+}
 uint8_t clone_source_is_movie = 0;
 
 ClonePointServices& clone_point_services() {
@@ -149,9 +157,7 @@ void set_clone_type(int16_t type, bool only_if_changed, bool force) {
   set_control(kControlCopySourceSelection, brush.clone_flags & kCloneCopySourceSelection ? 1 : 0);
   set_control(kControl4PointTiling, brush.clone_flags & kClone4PtTiling ? 1 : 0);
   {
-    auto category = paint_target_services().get_method_category;
-    const bool clones = (category && category(brush.pen_type) == kMethodCategorySelection) ||
-                        brush.clone_sample != 0;
+    const bool clones = get_method_category() == kMethodCategorySelection || brush.clone_sample != 0;
     enable_bound_controls(clones && cp.point_count == 4, kControl4PointTiling, false);
   }
   if (tracing_paper_on && type != 0 && type != 1) {
@@ -237,7 +243,7 @@ void add_clone_source_at(canvas* clicked, int16_t x, int16_t y, bool movie_playb
   if (clicked && !stamp_keeps_source) clone_source = clicked;
   pending_change_flags |= kPendingCloneSourceChanged;
   clone_source_is_movie = movie_playback && clone_source_is_movie ? 1 : 0;
-  if (clicked && s.redraw_if_impasto_lit) s.redraw_if_impasto_lit(clicked);
+  if (clicked) redraw_if_impasto_lit();
   tracing_paper_on = 0;
   rebuild_menus();
   record_clone_point(kOpcodeCloneSourceAdd, x, y);

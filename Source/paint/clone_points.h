@@ -29,6 +29,11 @@ struct ClonePoints {
 extern ClonePoints clone_points;
 
 extern uint8_t tracing_paper_on;
+// How strongly the clone source shows through tracing paper, 0 to 1.
+extern float tracing_paper_opacity;
+// The current brush samples the clone source where it paints (clone type 0, or 1 without an
+// offset), so the source under tracing paper lines up with what the brush lays down.
+bool clone_brush_traces();
 extern uint8_t clone_source_is_movie;
 
 constexpr int16_t kCloneTypeCount = 9;

@@ -7,6 +7,8 @@
 #include "app/graphics/cursor_registry.h"
 #include "brush_variant_record.h"
 #include "commands/control_binding.h"
+#include "brushes/brush_building.h"
+#include "brushes/brush_size.h"
 #include "dabworks.h"
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
@@ -86,24 +88,10 @@ bool dab_needs_rebuild() {
   return false;
 }
 
-int16_t build_current_brush(TbxHandle captured_dab, bool with_progress) {
-  if (auto build = dab_services().build_current_brush) return build(captured_dab, with_progress);
-  const int16_t result = build_brush(reinterpret_cast<uint8_t**>(captured_dab), nullptr);
-  if (BrslEditArea* area = current_edit_area())
-    if (CBrushGhost* ghost = area->GetBrushGhost()) ghost->BrushChanged();
-  return result;
-}
-
-void build_current_variant(bool with_progress) {
-  if (auto build = dab_services().build_current_variant) return build(with_progress);
-  set_pen_type();
-  if (dab_needs_rebuild()) build_current_brush(the_captured_dab.handle, with_progress);
-}
-
 int16_t rebuild_brush_if_dab_changed(bool with_progress) {
   if (!dab_rebuild_enabled) return 1;
   if (dab_needs_rebuild()) {
-    const int16_t r = build_current_brush(the_captured_dab.handle, with_progress);
+    const int16_t r = build_brush_with_name(the_captured_dab.handle, with_progress);
     if (with_progress) arrow_cursor();
     if (r == 0) record_short_setting(kSettingBuildBrush, 0);
     enable_built_brush_controls_off();
@@ -116,7 +104,7 @@ int16_t rebuild_brush_if_dab_changed(bool with_progress) {
 void set_dab_rebuild_enabled(bool enabled) { dab_rebuild_enabled = enabled ? 1 : 0; }
 
 void build_brush_command() {
-  build_current_brush(the_captured_dab.handle, true);
+  build_brush_with_name(the_captured_dab.handle, true);
   arrow_cursor();
   if (dab_needs_rebuild()) return;
   record_short_setting(kSettingBuildBrush, 0);
@@ -140,7 +128,7 @@ bool build_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader*, vo
       return true;
     case kScriptPlay:
       if (!read_setting_value(session)) return false;
-      build_current_brush(the_captured_dab.handle, true);
+      build_brush_with_name(the_captured_dab.handle, true);
       record_short_setting(kSettingBuildBrush, 0);
       return true;
     case kScriptDescribe:
@@ -185,13 +173,7 @@ void drag_brush_size(const BrushSizeDragEvent& event) {
   if (s < kSmallestDraggedSize) s = kSmallestDraggedSize;
   const int32_t size = static_cast<int32_t>(std::trunc(s * 65536.0 + 0.5));
   BrushVariantRecord* edited = the_brush_substitution().edited_variant();
-  if (auto set = dab_services().set_brush_size) {
-    set(size, edited != nullptr);
-  } else {
-    // The brush controls keep sizes to two decimals.
-    BrushVariantRecord& target = edited ? *edited : current_brush_variant;
-    target.radius = static_cast<float>(std::round(size / 65536.0 * 100.0) / 100.0);
-  }
+  set_brush_size(size, edited != nullptr);
   record_long_setting(kSettingBrushSize,
                       static_cast<int32_t>(std::trunc(current_brush_variant.radius * 65536.0 + 0.5)));
   if (dab_rebuild_enabled) rebuild_brush_if_dab_changed(true);

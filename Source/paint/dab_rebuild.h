@@ -59,10 +59,6 @@ void set_dab_rebuild_enabled(bool enabled);
 void build_brush_command();
 bool build_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 
-// The brush library's two build steps, through its entries or the engine.
-int16_t build_current_brush(TbxHandle captured_dab, bool with_progress);
-void build_current_variant(bool with_progress);
-
 // A press of a brush tool that drags out the brush size: the document window's port, its edit
 // area and the press point in window coordinates.
 struct BrushSizeDragEvent {

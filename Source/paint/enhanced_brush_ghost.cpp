@@ -6,6 +6,7 @@
 
 #include "bristles.h"
 #include "brush_variant_record.h"
+#include "brushes/tilt_mapper.h"
 #include "dabworks.h"
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
@@ -147,8 +148,7 @@ void CEnhancedBrushGhost::ComputeShape() {
     if (!ghost_variant_squeezed(v)) {
       a = std::max<int32_t>(1, static_cast<int32_t>(std::trunc(n * static_cast<double>(v.thinness))));
     } else {
-      auto response = brush_ghost_services().squeeze_for_tilt;
-      const double t = response ? response(tilt / 90.0) : 0.0;
+      const double t = tilt_mapper().squeeze_for_tilt(tilt / 90.0);
       a = std::max<int32_t>(1, static_cast<int32_t>(std::trunc(
                                    n * (v.max_y_squeeze + (v.min_y_squeeze - v.max_y_squeeze) * t))));
       b = std::max<int32_t>(1, static_cast<int32_t>(std::trunc(

@@ -1,5 +1,7 @@
 #include "paint/paint_target.h"
 
+#include "brushes/composite_wants.h"
+#include "brushes/method_categories.h"
 #include "commands/control_binding.h"
 #include "composite_methods.h"
 #include "document/layers/composite_method_choice.h"
@@ -10,6 +12,7 @@
 #include "document/tree/document_hooks.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
+#include "effects/impasto_surface.h"
 #include "paint/brush_host.h"
 #include "PicDB/picture_database.h"
 #include "plugins/plugin_flags.h"
@@ -55,14 +58,11 @@ cruiser* last_child(picture* p) {
 
 // A depth-drawing brush needs a depth plane on the target and the impasto display on.
 void prepare_depth_painting() {
-  PaintTargetServices& s = paint_target_services();
   if (!(current_brush_variant.z_drawing_mask & kDrawsDepth) || !paint_canvas || !paint_target) return;
-  if (s.ensure_impasto_map) s.ensure_impasto_map(paint_canvas);
+  ensure_impasto_map(paint_canvas);
   IPictureDatabase* depth = paint_target->plane_database(plane_depth);
-  if (!depth || !depth->IsValid()) {
-    if (auto ensure = canvas_services().ensure_depth_database) ensure(paint_target);
-  }
-  if (!paint_canvas->impasto_on && s.toggle_impasto_display) s.toggle_impasto_display();
+  if (!depth || !depth->IsValid()) ensure_depth_database(paint_target);
+  if (!paint_canvas->impasto_on) toggle_impasto_display();
   if (static_cast<picture*>(paint_canvas) != paint_target) {
     if (auto* l = dynamic_cast<layer*>(paint_target); l && l->depth_method == 0) {
       l->depth_method = 1;
@@ -76,7 +76,6 @@ void prepare_depth_painting() {
 bool set_paint_target() {
   canvas* c = current_canvas;
   if (!c) return false;
-  PaintTargetServices& s = paint_target_services();
   paint_channel_entry = c->current_channel;
   const int32_t kind = channel_entry_kind(paint_channel_entry);
   if (paint_channel_entry && paints_mask(kind)) {
@@ -118,7 +117,7 @@ bool set_paint_target() {
         if (!paint_target) paint_target = c;
       }
       if (image && paint_target == image && image->adopt_brush_composite &&
-          s.brush_wants_composite_1_now && s.brush_wants_composite_1_now()) {
+          brush_wants_composite_1_now()) {
         image->composite_method = kCompositeAbsorption;
         set_composite_method_choice(kCompositeAbsorption);
       }
@@ -162,12 +161,11 @@ bool current_layer_locked() {
 }
 
 void begin_stroke_undo(int16_t operation) {
-  PaintTargetServices& s = paint_target_services();
   const int32_t kind = channel_entry_kind(paint_channel_entry);
   const bool mask = paint_channel_entry && paints_mask(kind);
   const BrushVariantRecord& brush = current_brush_variant;
   const bool paints_selection =
-      s.get_method_category && s.get_method_category(brush.pen_type) == kMethodCategorySelection &&
+      get_method_category() == kMethodCategorySelection &&
       (brush.clone_flags & kCloneFlagSelectionBounds);
   if (!paint_canvas || !paint_target) {
     stroke_undo_open = 0;
@@ -194,7 +192,6 @@ void begin_stroke_undo(int16_t operation) {
 }
 
 void update_paint_layer_mismatch() {
-  PaintTargetServices& s = paint_target_services();
   const uint8_t old = paint_layer_mismatch;
   paint_layer_mismatch = 0;
   canvas* c = current_canvas;
@@ -202,7 +199,7 @@ void update_paint_layer_mismatch() {
   auto* l = c ? dynamic_cast<layer*>(c->current_layer) : nullptr;
   if (c && !mask_selected && l && l->kind == kind_image_layer && !layer_preserve_transparency &&
       current_tool_id() == kBrushToolId) {
-    if (s.update_brush_composite_wants) s.update_brush_composite_wants();
+    update_brush_composite_wants();
     if (!l->adopt_brush_composite &&
         ((brush_wants_composite_0 && l->composite_method != kCompositeNormal) ||
          (brush_wants_composite_1 && l->composite_method != kCompositeAbsorption)))

@@ -14,6 +14,9 @@
 #include "brush_variant_record.h"
 #include "commands/main_dispatcher.h"
 #include "commands/menu_table.h"
+#include "brushes/method_categories.h"
+#include "color/packed_hls.h"
+#include "color/printable_colours.h"
 #include "dabworks.h"
 #include "direzazida.h"
 #include "document/compositing/redraw.h"
@@ -22,10 +25,13 @@
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
+#include "effects/liquid_ink_layer.h"
 #include "paint/brush_host.h"
+#include "paint/clone_point_marker.h"
 #include "paint/paint_target.h"
 #include "paint/stroke_records.h"
 #include "paint/stroke_services.h"
+#include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"
 #include "scripts/script_player.h"
 #include "selection/draw_mode.h"
@@ -135,8 +141,7 @@ uint32_t sample_clone_colour(const EnginePoint& at) {
 
 void keep_clone_colour(uint32_t colour) {
   stroke_state.clone_colour[0] = stroke_state.clone_colour[1] = colour;
-  auto to_hls = stroke_services().rgb_to_hls;
-  if (colour_question(1) && colour_question(2) && to_hls) stroke_state.clone_colour_hls = to_hls(colour);
+  if (colour_question(1) && colour_question(2)) stroke_state.clone_colour_hls = rgb_to_hls(colour);
 }
 
 // Tool 27 samples the canvas it paints; every point call puts the user's clone source back after.
@@ -220,17 +225,21 @@ void extend_preview(const BrushSavePnt& p_target, bool start) {
 // The update of steps 4 and 5 of a dab report: the layer's own state first, then the screen.
 void update_screen() {
   picture* target = paint_target;
-  StrokeServices& s = stroke_services();
   StrokeState& st = stroke_state;
-  if (target && target->kind == kind_watercolour_layer && s.has_wet_rect && s.has_wet_rect(target)) {
+  water_color_layer* watercolour = as_water_color_layer(target);
+  if (watercolour && !watercolour->rect_empty) {
+    watercolour->delayed_diffuse = current_brush_variant.delayed_diffuse;
     if (current_brush_variant.delayed_diffuse) {
-      if (s.defer_wet_composite) s.defer_wet_composite(target, now_ticks());
+      watercolour->composite_pending = 1;
+      watercolour->composite_pending_ticks = watercolour->last_paint_time = now_ticks();
     } else {
-      if (s.advance_wet_paint) unite_into(st.pending_rect, st.pending_empty, s.advance_wet_paint(target));
-      if (s.composite_wet_rect && !st.pending_empty) s.composite_wet_rect(target, st.pending_rect);
+      ShortRect ran;
+      advance_wet_paint(watercolour, ran);
+      unite_into(st.pending_rect, st.pending_empty, ran);
+      if (!st.pending_empty) watercolour->composite_rect(&st.pending_rect, true);
     }
-  } else if (target && target->kind == kind_liquid_ink_layer) {
-    if (s.render_liquid_ink_layer && !st.pending_empty) s.render_liquid_ink_layer(target, st.pending_rect);
+  } else if (liquid_ink_layer* ink = as_liquid_ink_layer(target)) {
+    if (!st.pending_empty) render_liquid_ink_layer(ink, &st.pending_rect);
   }
   if (st.pending_empty) return;
   if (target_is_layer()) {
@@ -319,9 +328,8 @@ void warn_when_outside_selection() {
 
 // A stroke that painted the selection mask brings the target's selection bounds up to date.
 void update_selection_bounds() {
-  auto category = paint_target_services().get_method_category;
   const BrushVariantRecord& b = current_brush_variant;
-  if (!category || category(b.pen_type) != kMethodCategorySelection) return;
+  if (get_method_category() != kMethodCategorySelection) return;
   if (!(b.clone_flags & kCloneFlagSelectionBounds)) return;
   picture* target = paint_target;
   if (!target) return;
@@ -492,8 +500,7 @@ void stroke_first_point(BrushSavePnt* p) {
     if (brush_samples_clone_source() && !clone_source) return;
     init_stroke_wells(p);
   }
-  if (clone_marker_preference())
-    if (auto forget = stroke_services().forget_clone_source_marker) forget();
+  if (clone_marker_preference()) forget_clone_source_marker();
   if (st.store_points && alloc_stored_stroke()) {
     stored_stroke.points[0] = *p;
     stored_stroke.count = 1;
@@ -564,9 +571,8 @@ void report_dab_rect(const Rect* rect, int32_t, bool force) {
   if (!rect) return;
   StrokeState& st = stroke_state;
   const ShortRect r{rect->top, rect->left, rect->bottom, rect->right};
-  StrokeServices& s = stroke_services();
-  if (watercolour_brush() && paint_target && paint_target->kind == kind_watercolour_layer && s.grow_wet_rect)
-    s.grow_wet_rect(paint_target, r);
+  if (watercolour_brush())
+    if (water_color_layer* watercolour = as_water_color_layer(paint_target)) watercolour->grow_wet_rect(r);
   unite_into(st.dab_rect, st.dab_empty, r);
   unite_into(st.pending_rect, st.pending_empty, r);
   if (!st.live_redraw) return;
@@ -617,7 +623,7 @@ void finish_stroke() {
   const bool deferred = st.defer_painting != 0;
   st.store_points = st.defer_painting = 0;
   StrokeServices& s = stroke_services();
-  if (clone_marker_preference() && s.hide_clone_source_marker) s.hide_clone_source_marker();
+  if (clone_marker_preference()) hide_clone_source_marker();
 
   if (current_brush_variant.stroke_type == brush::kStrokeMulti) {
     render_multi_stroke(0, 0, true);
@@ -678,8 +684,9 @@ void render_multi_stroke(int32_t base_h, int32_t base_v, bool busy_cursor) {
     if (colour_question(2) && brush_host_globals.colour_variation) {
       uint32_t value = base;
       if (brush_host_globals.colour_variation(3, nullptr, &value)) {
-        if (as_hls && s.hls_to_rgb) value = s.hls_to_rgb(value);
-        colour = s.clamp_to_printable_color ? s.clamp_to_printable_color(value) : value;
+        if (as_hls) value = hls_to_rgb(value);
+        clamp_to_printable_color(&value);
+        colour = value;
       }
     }
     const int32_t jh = tbx_fixed_mul(r, tbx_fixed_cos(angle) >> 14);

@@ -6,6 +6,8 @@
 
 #include "app/dialogs/alerts.h"
 #include "brush_variant_record.h"
+#include "brushes/brush_building.h"
+#include "brushes/method_categories.h"
 #include "commands/control_binding.h"
 #include "content/current_nozzle.h"
 #include "document/layers/dynamic_layers.h"
@@ -15,12 +17,17 @@
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
+#include "effects/liquid_ink_layer.h"
 #include "files/movies/frame_navigation.h"
 #include "paint/brush_host.h"
 #include "paint/brush_plugins.h"
+#include "paint/brush_substitution.h"
+#include "paint/captured_dab.h"
+#include "paint/dab_rebuild.h"
 #include "paint/paint_target.h"
 #include "paint/stroke_loop.h"
 #include "paint/stroke_services.h"
+#include "paint/water_color_layer.h"
 #include "plugins/plugin_flags.h"
 #include "scripts/script_text.h"
 #include "selection/channel_list.h"
@@ -368,8 +375,7 @@ bool check_stroke_can_paint(StrokeCheckCaller caller, uint8_t* skip_painting) {
   const BrushVariantRecord& b = current_brush_variant;
   canvas* c = current_canvas;
   if (!c) return error(kErrorNoPaintTarget);
-  auto category = paint_target_services().get_method_category;
-  const int16_t method_category = category ? category(b.pen_type) : 0;
+  const int16_t method_category = get_method_category();
   const int32_t channel_kind = channel_entry_kind(c->current_channel);
   const bool mask_channel = channel_kind >= 1 && channel_kind <= 4;
   cruiser* item = c->current_layer;
@@ -389,9 +395,7 @@ bool check_stroke_can_paint(StrokeCheckCaller caller, uint8_t* skip_painting) {
                            (b.dab_type < 4 && b.pen_type >= 22 && b.pen_type <= 24);
   if (watercolour) {
     if (mask_channel) return alert(kAlertWatercolourOnChannel);
-    if (layer_kind != kind_watercolour_layer && s.new_watercolour_layer) {
-      if (!s.new_watercolour_layer(playback ? 0 : 1, 0)) return false;
-    }
+    if (layer_kind != kind_watercolour_layer && !new_water_color_layer(!playback)) return false;
   } else if (layer_kind == kind_watercolour_layer) {
     return alert(kAlertNotWatercolourBrush);
   }
@@ -400,9 +404,7 @@ bool check_stroke_can_paint(StrokeCheckCaller caller, uint8_t* skip_painting) {
     const bool liquid_ink = b.dab_type >= 14 && b.dab_type <= 18;
     if (liquid_ink) {
       if (mask_channel) return error(kErrorLiquidInkOnChannel);
-      if (layer_kind != kind_liquid_ink_layer && s.new_liquid_ink_layer) {
-        if (!s.new_liquid_ink_layer(playback ? 0 : 1, 0)) return false;
-      }
+      if (layer_kind != kind_liquid_ink_layer && !new_liquid_ink_layer(!playback, false)) return false;
     } else if (layer_kind == kind_liquid_ink_layer) {
       return error(kErrorNotLiquidInkBrush);
     }
@@ -464,12 +466,12 @@ bool stroke_start_command(int16_t mode, ScriptSession* session, ScriptRecordHead
       state->first_point_pending = 1;
       state->skip_painting = 0;
       StrokeServices& s = stroke_services();
-      if (s.swap_in_tool_variant) s.swap_in_tool_variant();
-      if (s.dab_needs_rebuild && s.dab_needs_rebuild()) {
-        if (s.build_current_brush) s.build_current_brush();
-        if (s.rebuild_brush_if_dab_changed) s.rebuild_brush_if_dab_changed();
+      the_brush_substitution().swap_in();
+      if (dab_needs_rebuild()) {
+        build_brush_with_name(the_captured_dab.handle, true);
+        rebuild_brush_if_dab_changed(true);
         enable_bound_controls(false, kBoundControlsBrush, false);
-        if (s.dab_needs_rebuild()) state->skip_painting = 1;
+        if (dab_needs_rebuild()) state->skip_painting = 1;
       }
       return check_stroke_can_paint(StrokeCheckCaller::playback, &state->skip_painting);
     }
@@ -496,7 +498,7 @@ bool stroke_end_command(int16_t mode, ScriptSession* session, ScriptRecordHeader
       if (!state->skip_painting) finish_stroke();
       StrokeServices& s = stroke_services();
       unlock_locked_plugin();
-      if (s.swap_out_tool_variant) s.swap_out_tool_variant();
+      the_brush_substitution().swap_out();
       return true;
     }
     default:

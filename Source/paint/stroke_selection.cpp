@@ -4,6 +4,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "brush_variant_record.h"
+#include "brushes/brush_building.h"
 #include "commands/control_binding.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -11,6 +12,8 @@
 #include "document/undo/undo_hooks.h"
 #include "paint/brush_host.h"
 #include "paint/brush_substitution.h"
+#include "paint/captured_dab.h"
+#include "paint/dab_rebuild.h"
 #include "paint/paint_target.h"
 #include "paint/stroke_loop.h"
 #include "paint/stroke_records.h"
@@ -60,10 +63,10 @@ bool prepare_outline(canvas* c) {
   list_append(c->friskets, group->link);
   draw_picture_friskets(c);
   if (!canvas_has_active_frisket(c)) return false;
-  if (s.dab_needs_rebuild && s.dab_needs_rebuild()) {
+  if (dab_needs_rebuild()) {
     if (show_alert_style2(kAlertRebuildDab) != 1) return false;
-    if (s.build_current_brush) s.build_current_brush();
-    if (s.rebuild_brush_if_dab_changed) s.rebuild_brush_if_dab_changed();
+    build_brush_with_name(the_captured_dab.handle, true);
+    rebuild_brush_if_dab_changed(true);
     enable_bound_controls(false, kBoundControlsBrush, false);
   }
   uint8_t skip = 0;

@@ -15,11 +15,9 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_redo.h"
-#include "paint/brush_ghost.h"
 #include "paint/brush_host.h"
 #include "paint/paint_target.h"
 #include "paint/stroke_loop.h"
-#include "paint/stroke_services.h"
 #include "PicDB/picture_database.h"
 #include "png_image.h"
 #include "program_run.h"
@@ -72,29 +70,6 @@ void paint_tablet_stroke() {
 }
 
 class StrokePainting : public ProgramRun {};
-
-// The brush-engine step of start-up leaves the stroke code reaching the tools, the clone-source
-// marker and the brush substitution; the front edit area is the document windows' to give. The
-// shell's alerts, cursors, random numbers and preferences it calls by name.
-TEST_F(StrokePainting, StartUpHandsTheStrokeCodeItsServices) {
-  bool checked = false;
-  StrokeServices seen{};
-  bool ghost_swap = false;
-  Ticker::start(300, [&] {
-    HWND main = main_window();
-    if (!main || checked) return;
-    checked = true;
-    seen = stroke_services();
-    ghost_swap = brush_ghost_services().swap_in != nullptr;
-    PostMessageA(main, WM_CLOSE, 0, 0);
-  });
-  run("");
-  ASSERT_TRUE(checked);
-  EXPECT_NE(seen.show_clone_source_marker, nullptr);
-  EXPECT_NE(seen.swap_in_tool_variant, nullptr);
-  EXPECT_NE(seen.dab_needs_rebuild, nullptr);
-  EXPECT_TRUE(ghost_swap);
-}
 
 TEST_F(StrokePainting, ATabletStrokePaintsTheReferenceAndItsRecordingPaintsItAgain) {
   bool done = false, waited = false;

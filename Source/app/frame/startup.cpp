@@ -25,9 +25,6 @@
 #include "Framework/GeneralInitializer.h"
 #include "Framework/ItemFactory.h"
 #include "paint/brush_host.h"
-#include "paint/brush_substitution.h"
-#include "paint/clone_point_marker.h"
-#include "paint/document_view_hooks.h"
 #include "paint/paint_automation.h"
 #include "prefs/tablet_packet_reader.h"
 #include "scripts/script_registry.h"
@@ -55,7 +52,6 @@
 #include "app/graphics/screen_geometry.h"
 #include "app/text/text_conversions.h"
 #include "app/values/random_numbers.h"
-#include "effects/mosaic_render.h"
 #include "paint/stroke_loop.h"
 #include "paint/stroke_services.h"
 #include "QZCharset.h"
@@ -199,7 +195,6 @@ bool register_engine_callbacks() {
   tbx_flush_events(0xFFFF, 0xFFFF);
   // The undo pool answers the tile engine's requests for memory by freeing its oldest record.
   install_undo_pool();
-  install_mosaic_services();
   IRIP::SetReportRipErrorCallback(report_tile_engine_error);
   preference_record().flags68 |= kLowColourDrawingFlag;
   tbx_set_option_bits(0, 0, 0x1004, 0x1004);
@@ -208,8 +203,6 @@ bool register_engine_callbacks() {
 
 // Chain step 8: what strokes reach through their hook tables, then the stroke capture buffers.
 bool start_brush_engine_services() {
-  install_clone_point_marker_services();
-  install_brush_substitution_services();
   return init_stroke_capture();
 }
 
@@ -362,7 +355,6 @@ bool start_up() {
   StartupGlobals& g = startup_globals();
   fill_watercolour_random_buffer(kWatercolourRandomCount);
   init_brush_engine();
-  install_document_view_hooks();
   startup_mode_value() = kNormalStartupMode;
   if (shift_held_proc()()) startup_mode_value() = show_alert_style2(kStartupModeAlert);
   link_colours_to_preferences();

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "brushes/wet_fringe.h"
 #include "composite_methods.h"
 #include "depth_combine.h"
 #include "direzazida.h"
@@ -21,9 +22,9 @@
 #include "document/tree/layer.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "document/tree/MaskChannel.h"
-#include "composite_methods.h"
 #include "files/movies/MovieRecord.h"
 #include "files/raster_companion.h"
+#include "paint/clone_points.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/layer_masks.h"
@@ -438,9 +439,7 @@ bool apply_wet_paint(canvas* c, picture* p, const uint32_t* tile, int16_t row, i
   if (wet->GetTileControl(row * wet->GetXTiles() + column)->IsConstant()) return false;
   ITile* wet_tile = wet->GetLoadTile(row, column, false, nullptr);
   if (!wet_tile) return false;
-  const int32_t fringe = plane == 0 && compositor_services().wet_fringe_value
-                             ? compositor_services().wet_fringe_value()
-                             : 0;
+  const int32_t fringe = plane == 0 ? wet_fringe_value : 0;
   if (is_layer) {
     // A reduced view samples up and to the left of the piece.
     const double zoom = c->view.zoom / 65536.0;
@@ -487,8 +486,7 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
   const bool hidden = (p->flags & kItemHidden) != 0;
   picture* frames[4] = {nullptr, nullptr, nullptr, nullptr};
   int16_t onion_mode = 0;
-  if (!hidden && services.tracing_paper_on && services.tracing_paper_on() && c->frame_stack)
-    onion_mode = onion_skin_frames(*c->frame_stack, frames);
+  if (!hidden && tracing_paper_on && c->frame_stack) onion_mode = onion_skin_frames(*c->frame_stack, frames);
   if (onion_mode < 2 || onion_mode > 5) onion_mode = 0;
   MaskChannel* canvas_mask = hidden ? nullptr : shown_mask_of(c);
   const bool channel_alone = c->channel_view[0] && c->channel_view[1];

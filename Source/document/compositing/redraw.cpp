@@ -16,6 +16,8 @@
 #include "document/tree/MaskChannel.h"
 #include "document/tree/text_cruiser.h"
 #include "gdi.h"
+#include "paint/clone_point_marker.h"
+#include "paint/clone_points.h"
 #include "PicDB/picture_database.h"
 #include "selection/layer_moves.h"
 #include "tbx_memory.h"
@@ -156,9 +158,9 @@ picture* tracing_source(canvas& c) {
 
 bool tracing_shown(canvas& c) {
   RedrawServices& s = redraw_services();
-  if (!compositor_services().tracing_paper_on || !compositor_services().tracing_paper_on()) return false;
+  if (!tracing_paper_on) return false;
   if (!clone_source || clone_source == &c) return false;
-  if (s.clone_brush_traces && !s.clone_brush_traces()) return false;
+  if (!clone_brush_traces()) return false;
   BrslEditArea* area = edit_area_of(&c);
   const bool created = area && area->IsBrushCreator();
   if (!created && (clone_source->width != c.width || clone_source->height != c.height)) return false;
@@ -237,12 +239,10 @@ int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHand
   canvas* c = area.doc;
   if (!c || !area.view) return 0;
   RedrawServices& s = redraw_services();
-  const bool tracing_on = compositor_services().tracing_paper_on && compositor_services().tracing_paper_on();
-  if (tracing_on && c->clone_copy_stale) c->sync_clone_source_layer();
+  if (tracing_paper_on && c->clone_copy_stale) c->sync_clone_source_layer();
   // The marker cross is taken off first and put back after, so no half cross is left.
-  const bool marker = s.clone_marker_shown && s.toggle_clone_source_marker && s.clone_marker_shown() &&
-                      clone_source == c;
-  if (marker) s.toggle_clone_source_marker();
+  const bool marker = clone_point_marker.shown && clone_source == c;
+  if (marker) toggle_clone_source_marker();
   picture* source = tracing_source(*c);
   const bool tracing = tracing_shown(*c) && source;
   const bool impasto = !tracing && impasto_shown(*c);
@@ -274,7 +274,7 @@ int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHand
         tracing_rows = composite_buffer.pixels + static_cast<ptrdiff_t>(w) * r;
       }
     }
-    const float opacity = s.tracing_paper_opacity ? s.tracing_paper_opacity() : 0.5f;
+    const float opacity = tracing_paper_opacity;
     ViewTransform identity;
     const int32_t unit[4] = {0x10000, 0, 0, 0x10000};
     build_view_transform(identity, FixedPoint{}, FixedPoint{}, 0x10000, unit);
@@ -315,7 +315,7 @@ int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHand
   }
   tools_redraw_feedback(c->get_doc_window());
   if (guides_shown(c)) draw_guides(area);
-  if (marker) s.toggle_clone_source_marker();
+  if (marker) toggle_clone_source_marker();
   return interrupted ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "brushes/wet_fringe.h"
 #include "direzazida.h"
 #include "document/compositing/compositor.h"
 #include "document/compositing/compositor_settings.h"
@@ -16,6 +17,7 @@
 #include "desktop.h"
 #include "document_fixture.h"
 #include "files/movies/MovieRecord.h"
+#include "paint/clone_points.h"
 #include "rip.h"
 #include "scoped_override.h"
 #include "selection/layer_moves.h"
@@ -400,7 +402,7 @@ TEST_F(CompositorModesTest, AnImageLayerBeingTransformedStandsForItself) {
 
 TEST_F(CompositorModesTest, OnionSkinShowsTheEarlierFramesThroughTheViewTracing) {
   canvas* earlier = create_canvas(kH, kW, "frame", 0x00102030, false);
-  compositor_services().tracing_paper_on = [] { return true; };
+  testkit::ScopedOverride tracing(tracing_paper_on, uint8_t{1});
   // A movie of two slots: the earlier frame below the document.
   MovieRecord movie;
   movie.slot_count = 2;
@@ -438,7 +440,7 @@ TEST_F(CompositorModesTest, CanvasWetPaintShowsWhereItsTileHoldsPaint) {
     compositor_settings().threads = threads;
     const std::vector<uint32_t> out = draw(band);
     uint32_t want = c->plane_database(plane_colour)->GetPixel(15, 260);
-    DirezazIda::ApplyWetPaint(&want, &paint, 1, 0);
+    DirezazIda::ApplyWetPaint(&want, &paint, 1, wet_fringe_value);  // the brush controls' fringe
     EXPECT_NE(want, c->plane_database(plane_colour)->GetPixel(15, 260));
     EXPECT_EQ(out[15 * 300 + 260], want);
     // Outside the paint, and in the first tile column whose wet tile is constant, the pixels

@@ -2,6 +2,7 @@
 
 #include "commands/menu_table.h"
 #include "content/current_nozzle.h"
+#include "direzazida.h"
 #include "document/tree/layer.h"
 #include "document/tree/MaskChannel.h"
 #include "document_fixture.h"
@@ -97,7 +98,7 @@ TEST_F(DocumentTest, DestroyingAPictureDisposesPlanesOthersStillShareAndFreesWha
   ASSERT_TRUE(channel->mask_plane.adopt(make_db(10, 10), p));
   const picture_database mask_holder = channel->mask_plane;
   list_append(p->mask_channels, channel->link);
-  p->wet_layer = reinterpret_cast<DirezazIda*>(p);
+  p->wet_layer = new DirezazIda(p, 0, false);  // the picture owns it and deletes it with itself
   release_cruiser(p);
 
   EXPECT_EQ(attachments_deleted, 1);
@@ -107,7 +108,7 @@ TEST_F(DocumentTest, DestroyingAPictureDisposesPlanesOthersStillShareAndFreesWha
   // The mask channel went with its database at once, whoever else held it.
   EXPECT_EQ(mask_holder.share->use_count, 1);
   EXPECT_EQ(mask_holder.database(), nullptr);
-  EXPECT_EQ(log().calls, (std::vector<std::string>{"delete_digital_wet"}));
+  EXPECT_TRUE(log().calls.empty());
 }
 
 TEST_F(DocumentTest, DestroyingTheCloneSourceOrPaintTargetLeavesNoDanglingGlobal) {

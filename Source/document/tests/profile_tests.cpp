@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "direzazida.h"
 #include "document/compositing/document_thumbnail.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
@@ -17,7 +18,7 @@ using doctest::log;
 namespace {
 
 struct FakeColour {
-  int built = 0, released = 0, engine_selected = 0, dried = 0, rows = 0;
+  int built = 0, released = 0, engine_selected = 0, rows = 0;
   bool refuse = false;
   uint32_t text_colours[2] = {0x00112233, 0x00445566};
 };
@@ -44,10 +45,6 @@ class ProfileTest : public DocumentTest {
     };
     h.release_colour_transform = [](Win_CMTransform*) { ++fake().released; };
     h.select_engine_module = []() { ++fake().engine_selected; };
-    h.dry_digital_wet_layer = [](picture* p) {
-      ++fake().dried;
-      p->wet_layer = nullptr;
-    };
     h.text_record_colours = [](TextRecord*) { return fake().text_colours; };
     doc.is_canvas = 1;
     ASSERT_TRUE(doc.planes[plane_colour].adopt(make_db(500, 300, 0x80102030), &doc));
@@ -91,7 +88,8 @@ class ProfileTest : public DocumentTest {
 };
 
 TEST_F(ProfileTest, EveryItemAndTheCanvasPassThroughTheTransform) {
-  doc.wet_layer = reinterpret_cast<DirezazIda*>(&fake());
+  ASSERT_TRUE(doc.planes[plane_wet_1].adopt(make_db(500, 300, 0), &doc));
+  doc.wet_layer = new DirezazIda(&doc, 0, false);
   ASSERT_TRUE(doc.convert_to_profile(nullptr, 1, 0, false));
   EXPECT_EQ(pixel(&doc, 0, 0), 0x80EFDFCFu);      // untouched tile: its constant converted
   EXPECT_EQ(pixel(&doc, 250, 499), 0x0000FFFFu);  // written row, last tile column
@@ -100,8 +98,8 @@ TEST_F(ProfileTest, EveryItemAndTheCanvasPassThroughTheTransform) {
   EXPECT_EQ(sh->stroke_colour, 0x00000000u);
   EXPECT_EQ(fake().text_colours[0], 0x00EEDDCCu);
   EXPECT_EQ(fake().text_colours[1], 0x00BBAA99u);
-  EXPECT_EQ(fake().dried, 1);  // the canvas's wet paint, without asking
-  EXPECT_TRUE(in_stack(lay));  // not dropped
+  EXPECT_EQ(doc.wet_layer, nullptr);  // the canvas's wet paint was dried in, without asking
+  EXPECT_TRUE(in_stack(lay));         // not dropped
   EXPECT_EQ(fake().released, 1);
   EXPECT_EQ(fake().engine_selected, 1);
   EXPECT_EQ(doc.document_changed.changed, 1);
@@ -126,7 +124,6 @@ TEST_F(ProfileTest, FloatingSelectionsAreDroppedOnlyWhenAsked) {
   for (const ListNode* n = doc.children.next; n != &doc.children; n = n->next) ++left;
   EXPECT_EQ(left, 2);  // the group with the shape, and the text
   EXPECT_EQ(sh->fill_colour, 0x00FFFF00u);
-  EXPECT_EQ(fake().dried, 0);  // no wet paint
 }
 
 TEST_F(ProfileTest, ATransformThatCannotBeBuiltChangesNothing) {

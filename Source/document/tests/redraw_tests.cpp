@@ -19,6 +19,11 @@
 #include "rip.h"
 #include "scoped_tool.h"
 #include "tbx_draw.h"
+#include "paint/brush_host.h"
+#include "paint/clone_point_marker.h"
+#include "paint/clone_points.h"
+#include "rip.h"
+#include "scoped_override.h"
 #include "tbx_event.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
@@ -146,8 +151,9 @@ class RedrawStepsTest : public RedrawTest {
 TEST_F(RedrawStepsTest, TracingPaperShowsTheCloneSourceThroughTheImage) {
   source = create_canvas(kH, kW, "source", 0x00E0A060, false);
   clone_source = source;
-  compositor_services().tracing_paper_on = [] { return true; };
-  redraw_services().tracing_paper_opacity = [] { return 0.5f; };
+  testkit::ScopedOverride tracing(tracing_paper_on, uint8_t{1});
+  ASSERT_EQ(tracing_paper_opacity, 0.5f);
+  current_brush_variant.clone_type = 0;
   EXPECT_EQ(redraw_window_rect(area, nullptr, nullptr), 0);
   desktop.run_until_idle();
   for (const auto& p : {std::pair<int16_t, int16_t>{10, 10}, {150, 260}, {480, 120}}) {
@@ -155,8 +161,10 @@ TEST_F(RedrawStepsTest, TracingPaperShowsTheCloneSourceThroughTheImage) {
     EXPECT_EQ(shown(p.first, p.second), want & 0x00FFFFFF) << p.first << "," << p.second;
   }
   // A brush that samples with an offset does not line up with the paper: no tracing.
-  redraw_services().clone_brush_traces = [] { return false; };
+  current_brush_variant.clone_type = 1;
+  clone_points.offset_h = 12;
   redraw_window_rect(area, nullptr, nullptr);
+  clone_points.offset_h = 0;
   desktop.run_until_idle();
   EXPECT_EQ(shown(10, 10), expected(10, 10));
 }
@@ -172,16 +180,13 @@ void paint_into(TbxWindowRecord* window, const ShortRect& r, uint32_t colour) {
 }
 
 TbxWindowRecord* g_window = nullptr;
-int g_markers = 0;
-constexpr uint32_t kGridColour = 0x00FF00FF, kGuideColour = 0x00123456, kFeedbackColour = 0x0000AA00,
-                   kMarkerColour = 0x00AA0000;
+constexpr uint32_t kGridColour = 0x00FF00FF, kGuideColour = 0x00123456, kFeedbackColour = 0x0000AA00;
 
 // The grid lines are drawn into each band before the text decorations; the guides go into the
 // window after the tools' feedback; the marker is put back last of all.
 TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
   calls.clear();
   g_window = window;
-  g_markers = 0;
   clone_source = c;
   c->port = window;
   grid_flags().visible = 1;
@@ -191,11 +196,6 @@ TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
   c->guides->flags[kGuidesShownFlag] = 1;
   add_guide(c, 120 << 16, true)->colour = kGuideColour;
   RedrawServices& s = redraw_services();
-  s.clone_marker_shown = [] { return true; };
-  s.toggle_clone_source_marker = [] {
-    calls.push_back("marker");
-    if (++g_markers == 2) paint_into(g_window, ShortRect{10, 119, 12, 121}, kMarkerColour);
-  };
   // The text tool is current, and draws its own feedback over the fresh pixels.
   class TextTool : public Vantyr::Brisal::Tools::CTool {
    public:
@@ -219,9 +219,10 @@ TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
   text->bounds = ShortRect{20, 20, 60, 200};
   text->text_record = reinterpret_cast<TextRecord*>(&calls);  // only tested for presence
   c->append_child(text);
+  show_clone_source_marker(120, 11);  // the cross over the guide's column
   const ShortRect rect{0, 0, 100, 300};
   EXPECT_EQ(redraw_window_rect(area, &rect, nullptr), 0);
-  const std::vector<std::string> want = {"marker", "overlays", "text", "feedback", "marker"};
+  const std::vector<std::string> want = {"overlays", "text", "feedback"};
   EXPECT_EQ(calls, want);
   desktop.run_until_idle();
   EXPECT_EQ(shown(150, 80), kGridColour);  // in the composited bands
@@ -229,7 +230,11 @@ TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
   auto port_pixel = [&](int h, int v) { return testkit::port_pixel(desktop, window, h, v); };
   EXPECT_EQ(port_pixel(120, 50), kGuideColour);  // the guide over the feedback
   EXPECT_EQ(port_pixel(121, 50), kFeedbackColour);
-  EXPECT_EQ(port_pixel(120, 11), kMarkerColour);  // the marker over the guide
+  // The marker was taken off before the bands and put back last of all, over the guide.
+  EXPECT_EQ(clone_point_marker.shown, 1);
+  EXPECT_NE(port_pixel(120, 8), kGuideColour);
+  hide_clone_source_marker();
+  EXPECT_EQ(port_pixel(120, 8), kGuideColour);
   text->text_record = nullptr;
   clone_source = nullptr;
   c->port = nullptr;

@@ -75,13 +75,6 @@ TEST_P(UndoPictures, ATrimmedLayerGetsItsSizeAndPlaneBack) {
 }
 
 TEST_P(UndoPictures, AFlipHandsTheWetPaintObjectToTheNodeAndBack) {
-  static std::vector<DirezazIda*> deleted;
-  deleted.clear();
-  document_hooks().copy_digital_wet = [](const DirezazIda* w) { return new DirezazIda(*w); };
-  document_hooks().delete_digital_wet = [](DirezazIda* w) {
-    deleted.push_back(w);
-    delete w;
-  };
   canvas* c = make_canvas(300, 200, 5);
   ASSERT_TRUE(c->planes[plane_wet_1].adopt(make_db(300, 200, 0), c));
   auto* wet = new DirezazIda(c, 1, false);
@@ -96,9 +89,11 @@ TEST_P(UndoPictures, AFlipHandsTheWetPaintObjectToTheNodeAndBack) {
   EXPECT_EQ(c->wet_layer, copy);
   undo_last_operation(false);
   tick();
-  ASSERT_TRUE(begin_undo_record(c, undo_selection, 1, false));  // the flip record goes
-  EXPECT_EQ(deleted, std::vector<DirezazIda*>{copy});
+  // The flip record goes with the copy it held; the canvas keeps the one it shows. (A leak
+  // checker reports the copy if the record kept it.)
+  ASSERT_TRUE(begin_undo_record(c, undo_selection, 1, false));
   EXPECT_EQ(c->wet_layer, wet);
+  EXPECT_EQ(c->wet_layer->owner(), c);
 }
 
 TEST_P(UndoPictures, AResizeExchangesPlanesListsAndResolutionBothWays) {

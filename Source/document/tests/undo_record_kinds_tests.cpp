@@ -30,7 +30,6 @@ using undotest::UndoFixture;
 
 struct KindLog {
   std::vector<std::string> calls;
-  std::vector<std::vector<int32_t>> rendered;  // left, top, right, bottom, whole
 };
 
 KindLog& klog() {
@@ -59,9 +58,6 @@ class UndoRecordKinds : public UndoFixture {
     c = make_canvas(400, 300);
     l = add_layer(c, 200, 100, 20, 10);
     UndoHooks& u = undo_hooks();
-    u.render_mosaic_rect = [](picture*, const int32_t r[4], bool whole) {
-      klog().rendered.push_back({r[0], r[1], r[2], r[3], whole ? 1 : 0});
-    };
     u.update_object_bounds = [](cruiser*) { klog().calls.push_back("object bounds"); };
   }
   void TearDown() override {
@@ -229,6 +225,10 @@ class UndoMosaicKinds : public UndoRecordKinds {
       out.push_back(mosaic_tile_from_link(n)->colour);
     return out;
   }
+  // The canvas pixel as the mosaic drew it (the mask byte is the canvas's own).
+  uint32_t shown(int16_t x, int16_t y) const {
+    return c->plane_database(plane_colour)->GetPixel(y, x) & 0x00FFFFFF;
+  }
 };
 
 TEST_F(UndoMosaicKinds, LaidTilesLeaveAndComeBackInPlaceRedrawingTheirUnion) {
@@ -242,15 +242,22 @@ TEST_F(UndoMosaicKinds, LaidTilesLeaveAndComeBackInPlaceRedrawingTheirUnion) {
   list_prepend(a->link, b->link);  // right after a
   for (MosaicTile* t : {a, b}) ASSERT_TRUE(note_mosaic_tile(r, t));
   ASSERT_EQ(colours(), (std::vector<uint32_t>{1, 2, 4, 3}));
+  c->grout_colour = 0x0000FF;
+  const uint32_t right_of = shown(41, 40), below = shown(10, 71);
   undo_last_operation(false);
   EXPECT_EQ(colours(), (std::vector<uint32_t>{1, 3}));
   EXPECT_EQ(r->kind, undo_mosaic_erase_tiles);
-  ASSERT_EQ(klog().rendered.size(), 1u);
-  EXPECT_EQ(klog().rendered[0], (std::vector<int32_t>{5 << 16, 30 << 16, 40 << 16, 70 << 16, 0}));
+  // The union of the two tiles, (5, 30) to (40, 70), is drawn again: grout where they were.
+  EXPECT_EQ(shown(25, 40), 0x0000FFu);
+  EXPECT_EQ(shown(10, 65), 0x0000FFu);
+  EXPECT_EQ(shown(5, 30), 0x0000FFu);
+  EXPECT_EQ(shown(41, 40), right_of);
+  EXPECT_EQ(shown(10, 71), below);
   redo_last_operation();
   EXPECT_EQ(colours(), (std::vector<uint32_t>{1, 2, 4, 3}));
   EXPECT_EQ(r->kind, undo_mosaic_lay_tiles);
-  EXPECT_EQ(klog().rendered.size(), 2u);
+  EXPECT_EQ(shown(25, 40), 2u);
+  EXPECT_EQ(shown(10, 65), 4u);
 }
 
 TEST_F(UndoMosaicKinds, ErasedTilesAreFreedWithTheRecordThatHoldsThem) {
@@ -280,15 +287,23 @@ TEST_F(UndoMosaicKinds, ColoursAndGroutExchangeAndAnEmptyRecordRedrawsNothing) {
   c->grout_colour = 0x00FFFF;
   UndoRecord* empty = begin(undo_mosaic_lay_tiles, 157);
   empty->target = c;
+  const uint32_t middle = shown(200, 150), corner = shown(5, 5);
   undo_last_operation(false);
-  EXPECT_TRUE(klog().rendered.empty());
+  EXPECT_EQ(shown(200, 150), middle);  // nothing to draw
+  EXPECT_EQ(shown(5, 5), corner);
   undo_last_operation(false);
   EXPECT_EQ(c->grout_colour, 0x0A0B0Cu);
-  ASSERT_EQ(klog().rendered.size(), 1u);
-  EXPECT_EQ(klog().rendered[0], (std::vector<int32_t>{0, 0, 400 << 16, 300 << 16, 1}));
+  // The grout changed everywhere: the whole canvas is drawn, grout first, then the tiles.
+  EXPECT_EQ(shown(200, 150), 0x0A0B0Cu);
+  EXPECT_EQ(shown(399, 299), 0x0A0B0Cu);
+  EXPECT_EQ(shown(5, 5), 0x999999u);
+  EXPECT_EQ(shown(55, 55), 0x999999u);
   undo_last_operation(false);
   EXPECT_EQ(colours(), (std::vector<uint32_t>{0x111111, 0x222222}));
-  EXPECT_EQ(klog().rendered[1], (std::vector<int32_t>{0, 0, 60 << 16, 60 << 16, 0}));
+  // The two recoloured tiles, drawn within their union (0, 0) to (60, 60).
+  EXPECT_EQ(shown(5, 5), 0x111111u);
+  EXPECT_EQ(shown(55, 55), 0x222222u);
+  EXPECT_EQ(shown(30, 30), 0x0A0B0Cu);
   for (int i = 0; i < 3; ++i) redo_last_operation();
   EXPECT_EQ(colours(), (std::vector<uint32_t>{0x999999, 0x999999}));
   EXPECT_EQ(c->grout_colour, 0x00FFFFu);

@@ -6,10 +6,12 @@
 
 #include "app/files/preferences.h"
 #include "CEmap.h"
+#include "color/colour_statistics.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
 #include "document/tree/selected_items.h"
 #include "document/undo/undo_pool.h"
+#include "effects/mosaic_render.h"
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_frames.h"
 #include "palettes/ThumbnailCache.h"
@@ -80,9 +82,9 @@ canvas::~canvas() {
     free_canvas_mask_reference(this);
     free_undo_list(undo_records);
     free_undo_list(redo_records);
-    if (hooks.free_mosaic_lists && (!list_head_empty(mosaic_tiles) || !list_head_empty(mosaic_grout)))
-      hooks.free_mosaic_lists(&mosaic_tiles, &mosaic_grout);
-    if (hooks.free_colour_statistics) hooks.free_colour_statistics(statistics_lists);
+    if (!list_head_empty(mosaic_tiles) || !list_head_empty(mosaic_grout))
+      free_mosaic_lists(&mosaic_tiles, &mosaic_grout);
+    free_colour_statistics(statistics_lists);
     delete_thumbnail_cache(thumbnails);
     thumbnails = nullptr;
     delete geometry_object;

@@ -8,6 +8,7 @@
 #include "app/files/preferences.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
+#include "color/colour_statistics.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas_services.h"
 #include "document/tree/document_globals.h"
@@ -15,6 +16,7 @@
 #include "document/tree/GuideRecord.h"
 #include "document/tree/RulerState.h"
 #include "document/undo/undo_pool.h"
+#include "effects/impasto_surface.h"
 #include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
 #include "QZCharset.h"
@@ -168,9 +170,7 @@ canvas* create_canvas(int16_t height, int16_t width, const std::string& path, ui
   list_head_init(c->guides->guides[0]);
   list_head_init(c->guides->guides[1]);
 
-  for (ListHead& h : c->statistics_lists) list_head_init(h);
-  if (canvas_services().init_colour_statistics)
-    canvas_services().init_colour_statistics(c->statistics_lists);
+  init_colour_statistics(c->statistics_lists);
   make_first_channel_row(c);
 
   c->thumbnails = new_thumbnail_cache(c);
@@ -204,7 +204,7 @@ canvas* reset_canvas_picture(int16_t height, int16_t width, bool force) {
       release_cruiser(cruiser::from_link(node));
     }
     free_channel_list(c);
-    if (hooks.free_colour_statistics) hooks.free_colour_statistics(c->statistics_lists);
+    free_colour_statistics(c->statistics_lists);
     select_none(c);
   }
   if (resized) {
@@ -229,7 +229,7 @@ canvas* reset_canvas_picture(int16_t height, int16_t width, bool force) {
     c->height = height;
     c->width = width;
     c->bounds = ShortRect{0, 0, height, width};
-    if (had_depth && s.ensure_depth_database) s.ensure_depth_database(c);
+    if (had_depth) ensure_depth_database(c);
     set_view_zoom(c->view.zoom, edit_area_of(c), false, nullptr);
     show_cursor(kRestoreCursor);
   }

@@ -12,6 +12,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
 #include "document/tree/LayerTreeIterator.h"
+#include "paint/clone_points.h"
 #include "PicDB/picture_database.h"
 #include "windows/BrslEditArea.h"
 #include "windows/BrslWinDocWindow.h"
@@ -101,7 +102,7 @@ void canvas::sync_clone_source_layer() {
   }
 
   clone_source = clone_copy;
-  if (canvas_services().reset_clone_points) canvas_services().reset_clone_points();
+  reset_clone_points();
   redraw_clone_controls();
 }
 
@@ -114,7 +115,7 @@ void canvas::use_as_clone_source(bool on) {
   if (!clone_copy || clone_copy_stale) sync_clone_source_layer();
   if (clone_copy) {
     clone_source = clone_copy;
-    if (canvas_services().reset_clone_points) canvas_services().reset_clone_points();
+    reset_clone_points();
   } else if (!clone_source) {
     if (picture* nozzle = current_nozzle_picture()) set_current_nozzle(nozzle);
   }

@@ -1,6 +1,7 @@
 #include "document/tree/picture.h"
 
 #include "content/current_nozzle.h"
+#include "direzazida.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
 #include "PicDB/picture_database.h"
@@ -43,7 +44,7 @@ picture::~picture() {
   }
   free_mask_channels(this);
   free_frisket_list(friskets);
-  if (wet_layer && hooks.delete_digital_wet) hooks.delete_digital_wet(wet_layer);
+  delete wet_layer;
   wet_layer = nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "document/tree/LayerTreeIterator.h"
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
+#include "effects/wet_layer_drying.h"
 #include "PicDB/picture_database.h"
 #include "selection/floating_selections.h"
 #include "Tiles/tile.h"
@@ -56,7 +57,10 @@ void convert_item_to_profile(cruiser* item) {
   }
   auto* p = dynamic_cast<picture*>(item);
   if (!p) return;
-  if (p->is_canvas && p->wet_layer && hooks.dry_digital_wet_layer) hooks.dry_digital_wet_layer(p);
+  if (p->is_canvas && p->wet_layer) {
+    uint8_t ask = 0;
+    dry_digital_wet_layer(p, &ask, false);
+  }
   convert_plane(p->plane_database(plane_colour));
 }
 

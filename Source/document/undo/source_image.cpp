@@ -5,8 +5,11 @@
 #include <new>
 #include <vector>
 
+#include "brushes/wet_fringe.h"
+#include "color/current_colours.h"
 #include "commands/control_binding.h"
 #include "commands/document_menus.h"
+#include "direzazida.h"
 #include "document/layers/composited_rows.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/layer_creation.h"
@@ -20,6 +23,8 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_pool.h"
+#include "effects/fill_command.h"
+#include "effects/fill_settings.h"
 #include "files/open_flow.h"
 #include "Framework/StringTable.h"
 #include "PicDB/picture_database.h"
@@ -112,24 +117,20 @@ void canvas::use_open_image() {
   UndoGroupScope group(this, kCanvasCategory, L"Source Image");
   SourceImageHooks& h = source_image_hooks();
   drop_selected_layers(this, true);
-  if (wet_layer && h.dry_all_wet_paint) h.dry_all_wet_paint(this);
+  if (wet_layer) wet_layer->DryAll(this, wet_fringe_value);
   set_source_image(this);
-  if (h.painting_colour && h.set_painting_colour && h.fill_kind && h.fill_opacity &&
-      h.run_fill_dialog) {
-    const uint32_t saved_colour = h.painting_colour();
-    const int16_t saved_kind = *h.fill_kind();
-    const double saved_opacity = *h.fill_opacity();
-    h.set_painting_colour(paper_colour);
-    *h.fill_kind() = 0;
-    *h.fill_opacity() = 1.0;
-    selection_present = 0;
-    h.run_fill_dialog(-1, -1.0, 0);
-    h.set_painting_colour(saved_colour);
-    *h.fill_kind() = saved_kind;
-    *h.fill_opacity() = saved_opacity;
-  } else {
-    selection_present = 0;
-  }
+  // The canvas is cleared to its paper with the fill, the user's fill settings kept around it.
+  const uint32_t saved_colour = painting_colour();
+  const int16_t saved_with = fill_with_setting;
+  const double saved_opacity = fill_opacity_setting;
+  set_painting_colour(paper_colour);
+  fill_with_setting = kFillWithColour;
+  fill_opacity_setting = 1.0;
+  selection_present = 0;
+  run_fill(-1, false);
+  set_painting_colour(saved_colour);
+  fill_with_setting = saved_with;
+  fill_opacity_setting = saved_opacity;
   const std::wstring suffix = StringTable::Instance()->Lookup(kCanvasCategory, L"Painting Suffix");
   set_file_name(painting_name(file_name, plat::to_utf8(suffix)));
   if (file_info) file_info->SetType(1);

@@ -10,6 +10,7 @@
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_pool.h"
+#include "effects/underpainting.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/frisket.h"
@@ -373,7 +374,7 @@ void touch_tile_for_undo_callback(IPictureDatabase* database, int16_t column, in
 
 void end_undo_checkpoint() {
   undo_tiles_not_saved = 0;
-  if (UndoHooks& u = undo_hooks(); u.photo_panel_resnapshot) u.photo_panel_resnapshot();
+  photo_panel_resnapshot();
   UndoRecord* r = newest_undo_record(current_canvas);
   if (!r || !r->tiles_aliased) return;
   auto clean = [](picture_database& copy) {

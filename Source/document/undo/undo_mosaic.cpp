@@ -6,6 +6,7 @@
 
 #include "document/tree/canvas.h"
 #include "document/undo/undo_hooks.h"
+#include "effects/mosaic_render.h"
 #include "tbx_memory.h"
 
 namespace {
@@ -38,7 +39,7 @@ struct RedrawArea {
 void render(UndoRecord* r, const RedrawArea& area) {
   if (!area.any || !r->target) return;
   const int32_t rect[4] = {area.rect.left, area.rect.top, area.rect.right, area.rect.bottom};
-  if (UndoHooks& u = undo_hooks(); u.render_mosaic_rect) u.render_mosaic_rect(r->target, rect, false);
+  render_mosaic_rect(r->target, rect, false);
 }
 
 template <typename Entry, typename Fn>
@@ -134,5 +135,5 @@ void undo_mosaic_grout_color_step(UndoRecord* r) {
   r->long_value = static_cast<int32_t>(old);
   picture* t = r->target ? r->target : c;
   const int32_t whole[4] = {0, 0, t->width * 65536, t->height * 65536};
-  if (UndoHooks& u = undo_hooks(); u.render_mosaic_rect) u.render_mosaic_rect(t, whole, true);
+  render_mosaic_rect(t, whole, true);
 }

@@ -7,6 +7,7 @@
 #include "app/dialogs/alerts.h"
 #include "app/graphics/cursor_registry.h"
 #include "commands/control_binding.h"
+#include "direzazida.h"
 #include "document/layers/layer_bounds.h"
 #include "document/layers/layer_stack.h"
 #include "document/tree/canvas.h"
@@ -18,6 +19,7 @@
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_shapes.h"
+#include "effects/mosaic_render.h"
 #include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
@@ -126,11 +128,10 @@ void begin_layer_snapshot_undo(canvas* c) {
   // The node keeps the wet paint's state as it was; the canvas goes on with a copy beside its
   // copied plane, so that the exchange can hand each side its own.
   if (c->wet_layer)
-    if (DocumentHooks& d = document_hooks(); d.copy_digital_wet)
-      if (DirezazIda* copy = d.copy_digital_wet(c->wet_layer)) {
-        node->wet_object = c->wet_layer;
-        c->wet_layer = copy;
-      }
+    if (DirezazIda* copy = new (std::nothrow) DirezazIda(*c->wet_layer)) {
+      node->wet_object = c->wet_layer;
+      c->wet_layer = copy;
+    }
   node->bounds = c->bounds;
   node->origin_h = c->origin_h;
   node->origin_v = c->origin_v;
@@ -198,10 +199,9 @@ void free_picture_snapshot(UndoPictureNode* node) {
     list_unlink(*block);
     tbx_free_block(block);
   }
-  if ((!list_head_empty(node->mosaic_tiles) || !list_head_empty(node->mosaic_grout)) &&
-      hooks.free_mosaic_lists)
-    hooks.free_mosaic_lists(&node->mosaic_tiles, &node->mosaic_grout);
-  if (node->wet_object && hooks.delete_digital_wet) hooks.delete_digital_wet(node->wet_object);
+  if (!list_head_empty(node->mosaic_tiles) || !list_head_empty(node->mosaic_grout))
+    free_mosaic_lists(&node->mosaic_tiles, &node->mosaic_grout);
+  delete node->wet_object;
   node->wet_object = nullptr;
   delete node;  // the plane slots give their uses back
 }
@@ -306,11 +306,10 @@ UndoPictureNode* snapshot_resized_picture(UndoRecord* r, picture* p) {
   node->wet = p->planes[plane_wet_1];
   node->extra = p->planes[plane_extra];
   if (p->wet_layer)
-    if (DocumentHooks& d = document_hooks(); d.copy_digital_wet)
-      if (DirezazIda* copy = d.copy_digital_wet(p->wet_layer)) {
-        node->wet_object = p->wet_layer;
-        p->wet_layer = copy;
-      }
+    if (DirezazIda* copy = new (std::nothrow) DirezazIda(*p->wet_layer)) {
+      node->wet_object = p->wet_layer;
+      p->wet_layer = copy;
+    }
   // The lists tied to pixel positions go with the node; the command builds the resized ones.
   trade_lists(p->blocks, node->annotations);
   if (!list_head_empty(p->friskets))

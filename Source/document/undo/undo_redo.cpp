@@ -16,6 +16,7 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_pool.h"
+#include "effects/underpainting.h"
 #include "scripts/keyword_commands.h"
 #include "scripts/session_script.h"
 #include "selection/private_clipboard.h"
@@ -90,7 +91,7 @@ void undo_last_operation(bool discard) {
   GuardedToolOperation guard(kToolSuspendForUndo);
   if (!guard.may_proceed()) return;
   UndoHooks& u = undo_hooks();
-  if (u.photo_panel_before_undo) u.photo_panel_before_undo();
+  photo_panel_before_undo();
   end_undo_checkpoint();
   UndoRecord* r = first_of(c->undo_records);
   if (!r) return;

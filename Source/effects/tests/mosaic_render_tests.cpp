@@ -84,20 +84,15 @@ TEST_F(MosaicRender, FractionalEdgesTakeEveryTouchedPixelAndOtherPicturesAreLeft
   EXPECT_EQ(at(10, 12), 0x80101010u);
   picture layer;
   render_mosaic_rect(&layer, r, true);  // not a canvas: nothing to draw
-  install_mosaic_services();
-  EXPECT_EQ(undo_hooks().render_mosaic_rect, &render_mosaic_rect);
-  document_hooks() = DocumentHooks{};
 }
 
 TEST_F(MosaicRender, AClosingCanvasFreesItsTilesAndGrout) {
-  install_mosaic_services();
   lay(fixed_rect(0, 0, 5, 5), 1);
   lay(fixed_rect(5, 5, 9, 9), 2);
   ListNode* grout = reinterpret_cast<ListNode*>(tbx_alloc_block_clear(32));
   list_append(c->mosaic_grout, *grout);
   delete c;  // LeakSanitizer reports what stayed behind
   c = nullptr;
-  document_hooks() = DocumentHooks{};
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ghost_fixture.h"
 #include "paint/brush_ghost.h"
 #include "paint/enhanced_brush_ghost.h"
+#include "paint/water_color_layer.h"
 #include "palettes/small_pixmap.h"
 #include "tbx_memory.h"
 
@@ -165,16 +166,15 @@ TEST_F(GhostTest, OutsideTheWindowNothingIsDrawnAndEraseKeepsTheState) {
 }
 
 TEST_F(GhostTest, APendingWatercolourDabRefusesTheMove) {
-  layer wet;
-  wet.kind = kind_watercolour_layer;
+  water_color_layer wet;
+  wet.grow_wet_rect(ShortRect{10, 10, 20, 20});  // a dab waits to be composited
   paint_target = &wet;
-  brush_ghost_services().watercolour_dab_pending = [](picture*) { return true; };
   CWinBrushGhost ghost(&area);
   EXPECT_FALSE(ghost.MoveTo(100, 100, false));
   EXPECT_EQ(ghost.image, nullptr);
   for (int y = 88; y < 113; ++y)
     for (int x = 88; x < 113; ++x) ASSERT_EQ(shown(x, y), 0x00FFFFFFu);
-  brush_ghost_services().watercolour_dab_pending = [](picture*) { return false; };
+  wet.rect_empty = 1;  // composited
   EXPECT_TRUE(ghost.MoveTo(100, 100, false));
   paint_target = nullptr;
 }

@@ -26,6 +26,7 @@
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
 #include "document/undo/undo_redo.h"
+#include "effects/impasto_surface.h"
 #include "kernel_memory.h"
 #include "paint/brush_host.h"
 #include "paint/clone_point_marker.h"
@@ -273,11 +274,6 @@ TEST_F(BrushHostTest, AFloatingSelectionIsDroppedBeforeTheLayerIsPainted) {
   EXPECT_EQ(merged, 0x00112233u);  // over an empty layer the floating pixels stand as they are
 }
 
-std::vector<std::string>& service_calls() {
-  static std::vector<std::string> log;
-  return log;
-}
-
 TEST_F(BrushHostTest, ACanvasMaskChannelSendsThePaintToTheCanvasUnderAMaskRecord) {
   canvas* c = make_canvas();
   add_layer(100, 100, 0, 0);
@@ -300,37 +296,30 @@ TEST_F(BrushHostTest, ACanvasMaskChannelSendsThePaintToTheCanvasUnderAMaskRecord
 TEST_F(BrushHostTest, ADepthBrushGivesTheLayerADepthPlaneAndMethod) {
   canvas* c = make_canvas();
   layer* l = add_layer(100, 100, 0, 0);
-  service_calls().clear();
-  canvas_services().ensure_depth_database = [](picture*) { service_calls().push_back("ensure_depth"); };
-  PaintTargetServices& s = paint_target_services();
-  s.ensure_impasto_map = [](canvas*) { service_calls().push_back("impasto_map"); };
-  // The layers' depth-method choice follows the layer after the display is switched on.
-  s.toggle_impasto_display = []() {
-    service_calls().push_back("toggle_impasto, depth choice " + std::to_string(depth_method_choice()));
-  };
   store_depth_method_choice(0);
   current_brush_variant.z_drawing_mask = kDrawsDepth;
   ASSERT_TRUE(set_paint_target());
   EXPECT_EQ(l->depth_method, 1);
-  EXPECT_EQ(depth_method_choice(), 1);
-  EXPECT_EQ(service_calls(),
-            (std::vector<std::string>{"impasto_map", "ensure_depth", "toggle_impasto, depth choice 0"}));
+  EXPECT_EQ(depth_method_choice(), 1);  // the layers' depth-method choice follows the layer
+  // The canvas has its lighting map and shows impasto; the layer has a flat depth plane.
+  ASSERT_NE(c->lighting_map, nullptr);
+  EXPECT_EQ(c->impasto_on, 1);
+  IPictureDatabase* depth = l->plane_database(plane_depth);
+  ASSERT_NE(depth, nullptr);
+  EXPECT_TRUE(depth->IsValid());
+  EXPECT_EQ(depth->GetPixel(50, 50), kFlatDepth);
   store_depth_method_choice(0);
-  canvas_services().ensure_depth_database = nullptr;
-  (void)c;
 }
 
 TEST_F(BrushHostTest, TheMismatchFlagRedrawsItsControlsOnlyWhenItChanges) {
   canvas* c = make_canvas();
   layer* l = add_layer(100, 100, 0, 0);
   testkit::BoundControlSpy warning(kLayerMismatchControlId);
-  PaintTargetServices& s = paint_target_services();
   ASSERT_EQ(current_tool_id(), kBrushToolId);
-  s.update_brush_composite_wants = []() {
-    brush_wants_composite_0 = 0;
-    brush_wants_composite_1 = 1;
-  };
+  current_brush_variant.pen_type = 3;  // "Subtractive" wants the absorption method
   update_paint_layer_mismatch();
+  EXPECT_EQ(brush_wants_composite_0, 0);
+  EXPECT_EQ(brush_wants_composite_1, 1);
   EXPECT_EQ(paint_layer_mismatch, 1);
   update_paint_layer_mismatch();
   EXPECT_EQ(warning.redraws.size(), 1u);

@@ -1,9 +1,9 @@
 // A tool's own variant swapped into the current brush record and back: the user's brush and its
 // built dab must come back byte for byte, and changes made meanwhile must stay with the tool.
+#include "brushes/brush_building.h"
 #include "dab_fixture.h"
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
-#include "paint/stroke_services.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 
@@ -15,16 +15,17 @@ class BrushSubstitutionTest : public DabTest {
  protected:
   void SetUp() override {
     DabTest::SetUp();
-    // A build that takes brings last_built_variant up to date, as the engine does.
-    dab_services().build_current_variant = [](bool) {
-      ++dab_calls.variant_builds;
-      dab_calls.rebuild_wanted_at_variant_build = dab_needs_rebuild();
-      if (dab_calls.build_result == 0 && dab_needs_rebuild()) {
-        brush_host_globals.built_dab_handle = &fake_dab;
-        for (int i = 0; i < 6; ++i) brush_host_globals.built_values[i] = static_cast<int16_t>(100 + i);
-        std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
-      }
-    };
+    // A build that takes brings last_built_variant up to date, as the engine does. The brush
+    // library asks the engine only when the dab's shape changed.
+    substitute_build_ = std::make_unique<BuildOverride>(
+        brush_library_faults().build_brush, [](uint8_t**, const TQZStringUTF8*) -> int16_t {
+          ++dab_calls.builds;
+          if (dab_calls.build_result != 0) return dab_calls.build_result;
+          brush_host_globals.built_dab_handle = &fake_dab;
+          for (int i = 0; i < 6; ++i) brush_host_globals.built_values[i] = static_cast<int16_t>(100 + i);
+          std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
+          return 0;
+        });
     user_dab_ = reinterpret_cast<void*>(&user_dab_marker_);
     brush_host_globals.built_dab_handle = user_dab_;
     for (int i = 0; i < 6; ++i) brush_host_globals.built_values[i] = static_cast<int16_t>(i + 1);
@@ -34,6 +35,7 @@ class BrushSubstitutionTest : public DabTest {
     std::memcpy(&user_before_, &current_brush_variant, sizeof user_before_);
   }
   void TearDown() override {
+    substitute_build_.reset();  // overrides come off in the reverse order they went on
     DabTest::TearDown();
     brush_host_globals.built_dab_handle = nullptr;
   }
@@ -48,6 +50,7 @@ class BrushSubstitutionTest : public DabTest {
   void* user_dab_ = nullptr;
   BrushVariantRecord tool_{};
   BrushVariantRecord user_before_{};
+  std::unique_ptr<BuildOverride> substitute_build_;
 };
 
 TEST_F(BrushSubstitutionTest, SwappingOutRestoresTheUsersBrushByteForByteAndKeepsTheToolsChanges) {
@@ -68,25 +71,27 @@ TEST_F(BrushSubstitutionTest, SwappingOutRestoresTheUsersBrushByteForByteAndKeep
   EXPECT_EQ(std::memcmp(&last_built_variant, &user_before_, sizeof user_before_), 0);
   EXPECT_EQ(tool_.opacity, 0.25f);
   EXPECT_TRUE(user_dab_in_place());
-  EXPECT_EQ(dab_calls.variant_builds, 2);  // the substitute's, then the user's readied again
+  // Only the substitute needed a dab; the user's, readied again, is the one built last.
+  EXPECT_EQ(dab_calls.builds, 1);
+  EXPECT_FALSE(dab_needs_rebuild());
 }
 
 TEST_F(BrushSubstitutionTest, SwappingInTwiceBuildsOnceAndSwappingOutAloneDoesNothing) {
   BrushSubstitution& s = the_brush_substitution();
   s.set_substitute(&tool_);
   s.swap_out();
-  EXPECT_EQ(dab_calls.variant_builds, 0);
+  EXPECT_EQ(dab_calls.builds, 0);
   EXPECT_EQ(std::memcmp(&current_brush_variant, &user_before_, sizeof user_before_), 0);
   s.swap_in();
   s.swap_in();
-  EXPECT_EQ(dab_calls.variant_builds, 1);
+  EXPECT_EQ(dab_calls.builds, 1);
 }
 
 TEST_F(BrushSubstitutionTest, TheRebuildCheckSeesAChangeEvenForAnEqualSubstitute) {
   std::memcpy(&tool_, &current_brush_variant, sizeof tool_);
   the_brush_substitution().set_substitute(&tool_);
   the_brush_substitution().swap_in();
-  EXPECT_TRUE(dab_calls.rebuild_wanted_at_variant_build);
+  EXPECT_EQ(dab_calls.builds, 1);  // readying built it: the check saw a change
   EXPECT_EQ(brush_host_globals.built_dab_handle, &fake_dab);
   // Only the handle and the first four values are cleared for the build; the rest stay.
   the_brush_substitution().swap_out();
@@ -133,7 +138,7 @@ TEST_F(BrushSubstitutionTest, ABrushCreatorWindowKeepsItsOwnBrush) {
   s.swap_in();
   EXPECT_EQ(s.swapped, 0);
   EXPECT_EQ(&s.variant(), &tool_);
-  EXPECT_EQ(dab_calls.variant_builds, 0);
+  EXPECT_EQ(dab_calls.builds, 0);
   EXPECT_FALSE(s.substitution_allowed(true));
   EXPECT_TRUE(s.substitution_allowed(false));
   BrslEditArea ordinary(LongRect{}, &document, nullptr, false);
@@ -144,11 +149,11 @@ TEST_F(BrushSubstitutionTest, ABrushCreatorWindowKeepsItsOwnBrush) {
 
 TEST_F(BrushSubstitutionTest, WithTheRealEngineTheUsersBuiltDabSurvivesTheSubstitutesBuild) {
   init_brush_engine();
-  dab_services().build_current_variant = nullptr;
-  dab_services().build_current_brush = nullptr;
+  substitute_build_.reset();
+  build_.reset();
   brush_host_globals.built_dab_handle = nullptr;
   current_brush_variant.radius = 9.0f;
-  ASSERT_EQ(build_current_brush(nullptr, false), kBuildOk);
+  ASSERT_EQ(build_brush_with_name(nullptr, false), kBuildOk);
   void* users = brush_host_globals.built_dab_handle;
   const int16_t users_radius = brush_host_globals.built_values[4];
   std::memcpy(&user_before_, &current_brush_variant, sizeof user_before_);
@@ -167,15 +172,15 @@ TEST_F(BrushSubstitutionTest, WithTheRealEngineTheUsersBuiltDabSurvivesTheSubsti
   dispose_brush();
 }
 
-TEST_F(BrushSubstitutionTest, TheGhostsAndStrokesReachTheSubstitution) {
-  install_brush_substitution_services();
+TEST_F(BrushSubstitutionTest, TheGhostsDrawTheVariantTheToolWillPaintWith) {
+  EXPECT_EQ(&ghost_variant(), &current_brush_variant);
   the_brush_substitution().set_substitute(&tool_);
-  EXPECT_EQ(brush_ghost_services().variant_in_use(), &tool_);
-  stroke_services().swap_in_tool_variant();
-  EXPECT_EQ(the_brush_substitution().swapped, 1);
-  stroke_services().swap_out_tool_variant();
-  EXPECT_EQ(the_brush_substitution().swapped, 0);
-  stroke_services() = StrokeServices{};
+  EXPECT_EQ(&ghost_variant(), &tool_);
+  the_brush_substitution().swap_in();
+  EXPECT_EQ(&ghost_variant(), &current_brush_variant);
+  EXPECT_EQ(ghost_variant().radius, tool_.radius);
+  the_brush_substitution().swap_out();
+  EXPECT_EQ(&ghost_variant(), &tool_);
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "paint/brush_host.h"
 #include "paint/clone_point_marker.h"
 #include "paint/clone_points.h"
-#include "paint/stroke_services.h"
 #include "paint_fixture.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
@@ -191,11 +190,10 @@ TEST_F(ClonePointMarkerTest, NothingIsDrawnWithoutAnOpenSourceWindow) {
 }
 
 TEST_F(ClonePointMarkerTest, TheStrokeCodeAndTheEngineMoveTheMarkerToTheSourcePoint) {
-  install_clone_point_marker_services();
-  stroke_services().show_clone_source_marker(EnginePoint{100, 50});
+  show_clone_source_marker(50, 100);
   EXPECT_EQ(clone_point_marker.document_point.h, 50);
   EXPECT_EQ(clone_point_marker.document_point.v, 100);
-  stroke_services().forget_clone_source_marker();
+  forget_clone_source_marker();
   EXPECT_EQ(clone_point_marker.shown, 0);
   // With no clone points the engine maps a point onto itself (a stroke before this one may have
   // left it a mapping of its own).
@@ -203,10 +201,9 @@ TEST_F(ClonePointMarkerTest, TheStrokeCodeAndTheEngineMoveTheMarkerToTheSourcePo
   clone_marker_engine_callback(EnginePoint{30, 60});
   EXPECT_EQ(clone_point_marker.document_point.h, 60);
   EXPECT_EQ(clone_point_marker.document_point.v, 30);
-  stroke_services().hide_clone_source_marker();
+  hide_clone_source_marker();
   EXPECT_EQ(clone_point_marker.shown, 0);
   EXPECT_TRUE(changed_around(60, 30).empty());
-  stroke_services() = StrokeServices{};
 }
 
 // ---- Tracing paper -----------------------------------------------------------------------

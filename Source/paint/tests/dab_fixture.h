@@ -1,16 +1,20 @@
-// The neighbours of the dab code as recorders: every call into the brush library, and what the
-// palette controls bound to the brush's controls receive, is kept in order with the shell's
-// cursor whenever it changed in between, and a recording script session shows what was recorded.
+// The neighbours of the dab code as recorders: every dab build of the brush engine (through the
+// brush library's fault table), and what the palette controls bound to the brush's controls
+// receive, is kept in order with the shell's cursor whenever it changed in between, and a
+// recording script session shows what was recorded.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/graphics/cursor_registry.h"
 #include "brush_parameters.h"
+#include "brushes/brush_library_faults.h"
+#include "brushes/brush_library_state.h"
 #include "commands/control_binding.h"
 #include "dabworks.h"
 #include "paint/brush_ghost.h"
@@ -20,6 +24,7 @@
 #include "paint/dab_preview.h"
 #include "paint/dab_rebuild.h"
 #include "palettes/palette_obj.h"
+#include "scoped_override.h"
 #include "scripts/session_script.h"
 #include "windows/edit_area_registry.h"
 
@@ -27,8 +32,6 @@ struct DabCalls {
   std::vector<std::string> log;
   int16_t build_result = 0;
   int builds = 0;
-  int variant_builds = 0;
-  bool rebuild_wanted_at_variant_build = false;
   int32_t cursor_seen = kDefaultCursorId;
 };
 inline DabCalls dab_calls;
@@ -49,6 +52,15 @@ inline const std::vector<std::string>& logged_calls() {
   note_cursor();
   return dab_calls.log;
 }
+
+// The engine's build as the brush library calls it: logged, and answering build_result.
+inline int16_t logged_build(uint8_t**, const TQZStringUTF8* label) {
+  ++dab_calls.builds;
+  log_call(label ? "build progress" : "build");
+  return dab_calls.build_result;
+}
+
+using BuildOverride = testkit::ScopedOverride<decltype(BrushLibraryFaults::build_brush)>;
 
 // A palette control bound to one identifier, logging what reaches it.
 class LoggedControl : public palette_obj {
@@ -74,14 +86,9 @@ class DabTest : public ::testing::Test {
     // A cursor other than the arrow, so that the arrow coming back shows.
     set_cursor_by_id(kPlainPointerCursorId, 0);
     dab_calls.cursor_seen = cursor_registry().current_id;
+    build_ = std::make_unique<BuildOverride>(brush_library_faults().build_brush, logged_build);
+    brush_library_state() = BrushLibraryState{};
     dab_services() = DabServices{};
-    DabServices& s = dab_services();
-    s.build_current_brush = [](TbxHandle, bool progress) -> int16_t {
-      ++dab_calls.builds;
-      log_call(progress ? "build progress" : "build");
-      return dab_calls.build_result;
-    };
-    s.save_current_variant_state = [] { log_call("save variant"); };
     brush_ghost_services() = BrushGhostServices{};
     dab_rebuild_enabled = 1;
     dab_preview_mode = DabPreviewMode{};
@@ -97,6 +104,7 @@ class DabTest : public ::testing::Test {
     dab_services() = DabServices{};
     brush_ghost_services() = BrushGhostServices{};
     set_current_edit_area(nullptr);
+    build_.reset();
   }
   bool logged(const std::string& entry) const {
     for (const auto& e : logged_calls())
@@ -110,6 +118,7 @@ class DabTest : public ::testing::Test {
   // The dab type, the dab preview, the build controls and the four static-bristle controls.
   LoggedControl dab_type_{155}, dab_preview_{23}, built_brush_{19}, clumpiness_{5}, hair_scale_{6}, scale_size_{8},
       thickness_{9};
+  std::unique_ptr<BuildOverride> build_;
 };
 
 // The record {6, index, 10} with a 16-bit value, as the recorders store it.

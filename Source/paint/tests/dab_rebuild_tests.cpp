@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "app/values/fixed_math.h"
+#include "brushes/brush_size.h"
 #include "dab_fixture.h"
 #include "desktop.h"
 #include "document/compositing/redraw.h"
@@ -115,7 +117,7 @@ TEST_F(DabRebuildTest, BuildBrushStopsWhenTheBuildDidNotTake) {
 
 TEST_F(DabRebuildTest, BuildBrushWithTheRealEngineBuildsAndRecordsOnce) {
   init_brush_engine();
-  dab_services().build_current_brush = nullptr;
+  build_.reset();
   current_brush_variant.radius = 7.0f;
   build_brush_command();
   EXPECT_FALSE(dab_needs_rebuild());
@@ -280,7 +282,8 @@ TEST_F(SizeDragTest, TheDragSetsTheSizeInDocumentPixelsWithinOneAndSevenHundredF
     current_brush_variant.radius = 12.0f;
     drag(c.zoom, {{40, 32, false}, {static_cast<int16_t>(32 + c.dh), static_cast<int16_t>(32 + c.dv), false},
                   {static_cast<int16_t>(32 + c.dh), static_cast<int16_t>(32 + c.dv), true}});
-    EXPECT_FLOAT_EQ(current_brush_variant.radius, c.size) << c.dh << " at " << c.zoom;
+    // Kept to two decimals on the log scale, within the precision of the fixed-point exponent.
+    EXPECT_NEAR(current_brush_variant.radius, c.size, 1e-3 * c.size) << c.dh << " at " << c.zoom;
     EXPECT_TRUE(screen_clean()) << "the last circle stays on the screen";
   }
   EXPECT_GT(most_inked, 20u) << "the circle is shown while the mouse moves";
@@ -292,7 +295,9 @@ TEST_F(SizeDragTest, TheDragRecordsTheNewSizeAndRebuilds) {
   ScriptSession expected;
   const ScriptRecordHeader h{kOpcodeLongSetting, kSettingBrushSize, 12};
   session_put_bytes(&expected, &h, sizeof h, kScriptHeader);
-  const int32_t size = 20 << 16;
+  // The painted radius as recorded: 20 rounded through the log scale.
+  EXPECT_NEAR(current_brush_variant.radius, 20.0f, 1e-3);
+  const int32_t size = static_cast<int32_t>(std::trunc(current_brush_variant.radius * 65536.0 + 0.5));
   session_put_bytes(&expected, &size, 4, kScriptLongs);
   std::vector<uint8_t> want = expected.bytes;
   const std::vector<uint8_t> build = short_setting_bytes(kSettingBuildBrush, 0);
@@ -316,14 +321,11 @@ TEST_F(SizeDragTest, TheSizeGoesToTheToolsVariantWhileOneIsEdited) {
   BrushVariantRecord tool = default_brush_record();
   tool.radius = 3.0f;
   the_brush_substitution().set_substitute(&tool);
-  dab_services().set_brush_size = [](int32_t size, bool edited) {
-    log_call("size " + std::to_string(size) + (edited ? " edited" : ""));
-    if (BrushVariantRecord* v = the_brush_substitution().edited_variant()) v->radius = size / 65536.0f;
-  };
   current_brush_variant.radius = 12.0f;
   drag(0x10000, {{42, 32, false}, {42, 32, true}});
-  EXPECT_TRUE(logged("size 655360 edited"));
-  EXPECT_EQ(tool.radius, 10.0f);
+  // The substitute's size is kept on the log scale, as its size control shows it.
+  EXPECT_EQ(brush_size_state().substitution_radius_log, fixed_log(10 << 16));
+  EXPECT_NEAR(tool.radius, 10.0f, 1e-3);
   EXPECT_EQ(current_brush_variant.radius, 12.0f);
 }
 
@@ -331,7 +333,7 @@ TEST_F(SizeDragTest, KeyRepeatPostponesTheRebuild) {
   set_dab_rebuild_enabled(false);
   current_brush_variant.radius = 12.0f;
   drag(0x10000, {{42, 32, false}, {42, 32, true}});
-  EXPECT_EQ(current_brush_variant.radius, 10.0f);
+  EXPECT_NEAR(current_brush_variant.radius, 10.0f, 1e-3);
   EXPECT_EQ(dab_calls.builds, 0);
 }
 

@@ -15,6 +15,7 @@
 
 #include "brush_parameters.h"
 #include "brush_save_pnt.h"
+#include "brushes/method_categories.h"
 #include "clock.h"
 #include "dabworks.h"
 #include "desktop.h"
@@ -47,6 +48,7 @@ inline void start_painting() {
   layer_preserve_transparency = 0;
   layer_pick_up_underlying = 0;
   paint_target_services() = PaintTargetServices{};
+  set_method_controls(brush::kMethodOpacity);
 }
 // The built dab and the paint target let go, the clock real again.
 inline void end_painting() {

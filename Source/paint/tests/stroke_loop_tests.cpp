@@ -2,10 +2,16 @@
 // and recorded, when the screen follows, and how stored strokes replay.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "app/files/preferences.h"
 #include "app/values/random_numbers.h"
+#include "brushes/method_categories.h"
+#include "color_converter.h"
 #include "desktop.h"
 #include "document/undo/undo_hooks.h"
+#include "effects/liquid_ink_layer.h"
+#include "paint/water_color_layer.h"
 #include "port_pixels.h"
 #include "program_alerts.h"
 #include "scoped_override.h"
@@ -400,7 +406,7 @@ TEST_F(StrokeLoop, PenUpWarnsAboutPaintOutsideTheSelectionAndKeepsPaintedSelecti
   // A brush that paints the selection of a layer leaves the layer's selection bounds on what
   // the stroke covered.
   layer* l = add_layer(120, 100, 40, 30);
-  paint_target_services().get_method_category = [](int16_t) -> int16_t { return kMethodCategorySelection; };
+  set_method_category(kMethodCategorySelection);  // a cloning brush
   current_brush_variant.clone_flags = kCloneFlagSelectionBounds;
   // The canvas paints inside a selection that no longer exists: no frisket, nothing in the mask.
   free_frisket_list(canvas_->friskets);
@@ -435,54 +441,63 @@ TEST_F(StrokeLoop, TilesThatCouldNotBeSavedForUndoAreReportedAtPenUp) {
   undo_tiles_not_saved = 0;
 }
 
-// What the watercolour and liquid-ink layers were asked to do while the screen followed.
-struct WetLog {
-  std::vector<ShortRect> grown, composited, rendered;
-  int deferred = 0, passes = 0;
-};
-WetLog& wet_log() {
-  static WetLog log;
-  return log;
-}
-
 TEST_F(StrokeLoop, WatercolourAndLiquidInkLayersAreBroughtUpToDateBeforeTheScreen) {
   use_fake_engine();
-  make_canvas();
-  layer* l = add_layer(200, 150, 20, 10);
-  l->kind = kind_watercolour_layer;
-  wet_log() = WetLog{};
-  StrokeServices& s = stroke_services();
-  s.grow_wet_rect = [](picture*, const ShortRect& r) { wet_log().grown.push_back(r); };
-  s.has_wet_rect = [](picture*) { return true; };
-  s.defer_wet_composite = [](picture*, uint32_t) { ++wet_log().deferred; };
-  s.advance_wet_paint = [](picture*) {
-    ++wet_log().passes;
-    return ShortRect{0, 0, 4, 4};  // the water ran into the corner
-  };
-  s.composite_wet_rect = [](picture*, const ShortRect& r) { wet_log().composited.push_back(r); };
-  s.render_liquid_ink_layer = [](picture*, const ShortRect& r) { wet_log().rendered.push_back(r); };
+  canvas* c = make_canvas();
+  water_color_layer* wc = create_water_color_layer(c, false);
+  ASSERT_NE(wc, nullptr);
+  ASSERT_EQ(c->current_layer, wc);
+  const int16_t oh = wc->origin_h, ov = wc->origin_v;
+  // Pigment under the stroke and beside it, in the layer's coordinates.
+  IPictureDatabase* deposited = wc->plane_database(kDepositedPlane);
+  const uint32_t red_pigment = 512u << 20;
+  const uint32_t under[1] = {red_pigment};
+  deposited->pb_put(static_cast<int16_t>(50 - ov), static_cast<int16_t>(55 - oh), 1, under);
+  deposited->pb_put(static_cast<int16_t>(120 - ov), static_cast<int16_t>(55 - oh), 1, under);
+  const uint32_t red_shown = (static_cast<uint32_t>(ColorConverter::m_dtab[512]) << 16) | 0x00FFFF;
   current_brush_variant.wet = 1;
   current_brush_variant.delayed_diffuse = 0;
   paint_stroke(50, 50, 60, 50, 2);
-  EXPECT_EQ(wet_log().grown.size(), 3u);  // every dab, in the layer's coordinates
-  EXPECT_EQ(wet_log().grown[0].left, 30 - 2);
-  ASSERT_EQ(wet_log().composited.size(), 1u);  // pen-up's update: one pass, then the composite
-  EXPECT_EQ(wet_log().passes, 1);
-  EXPECT_EQ(wet_log().composited[0].top, 0);   // grown by the area the pass reported
-  EXPECT_EQ(wet_log().composited[0].right, 40 + 2);
+  // Every dab grew the wet rectangle, in the layer's coordinates.
+  EXPECT_EQ(wc->wet_rect.left, 50 - oh - 2);
+  EXPECT_EQ(wc->wet_rect.right, 60 - oh + 2);
+  // One pass of the wet paint found no water (the engine laid none): dry, the dab taken care of.
+  EXPECT_EQ(wc->dry, 1);
+  EXPECT_EQ(wc->rect_empty, 1);
+  // The painted area was composited from the pigment; pigment elsewhere waits for its turn.
+  EXPECT_EQ(wc->plane_database(0)->GetPixel(static_cast<int16_t>(50 - ov), static_cast<int16_t>(55 - oh)), red_shown);
+  EXPECT_EQ(wc->plane_database(0)->GetPixel(static_cast<int16_t>(120 - ov), static_cast<int16_t>(55 - oh)),
+            0xFFFFFFFFu);
   // A delayed watercolour brush leaves the composite to the layer.
   current_brush_variant.delayed_diffuse = 1;
+  deposited->pb_put(static_cast<int16_t>(52 - ov), static_cast<int16_t>(57 - oh), 1, under);
   paint_stroke(50, 50, 60, 50, 2);
-  EXPECT_EQ(wet_log().deferred, 1);
-  EXPECT_EQ(wet_log().composited.size(), 1u);
+  EXPECT_EQ(wc->composite_pending, 1);
+  EXPECT_EQ(wc->composite_pending_ticks, wc->last_paint_time);
+  EXPECT_EQ(wc->plane_database(0)->GetPixel(static_cast<int16_t>(52 - ov), static_cast<int16_t>(57 - oh)),
+            0xFFFFFFFFu);
   // A liquid-ink layer renders what was painted; its dabs are not wet ones.
-  l->kind = kind_liquid_ink_layer;
+  liquid_ink_layer* ink = add_liquid_ink_layer(c, true);
+  ASSERT_NE(ink, nullptr);
+  ASSERT_EQ(c->current_layer, ink);
   current_brush_variant.wet = 0;
-  wet_log() = WetLog{};
-  paint_stroke(50, 50, 60, 50, 2);
-  EXPECT_TRUE(wet_log().grown.empty());
-  ASSERT_EQ(wet_log().rendered.size(), 1u);
-  EXPECT_EQ(wet_log().rendered[0].left, 30 - 2);
+  const ShortRect wet_before = wc->wet_rect;
+  const float one = 1.0f;
+  uint32_t amount[3];
+  std::memcpy(&amount[0], &one, 4);
+  amount[1] = amount[2] = amount[0];
+  const uint32_t blue[3] = {0x000000FF, 0x000000FF, 0x000000FF};
+  for (int16_t v : {54, 55, 56, 124, 125, 126}) {
+    ink->plane_database(kInkAmountPlane)->pb_put(static_cast<int16_t>(v - ov), static_cast<int16_t>(54 - oh), 3, amount);
+    ink->plane_database(kInkColourPlane)->pb_put(static_cast<int16_t>(v - ov), static_cast<int16_t>(54 - oh), 3, blue);
+  }
+  paint_stroke(50, 55, 60, 55, 2);
+  EXPECT_EQ(wc->wet_rect.left, wet_before.left);
+  EXPECT_EQ(wc->wet_rect.right, wet_before.right);
+  EXPECT_EQ(ink->plane_database(0)->GetPixel(static_cast<int16_t>(55 - ov), static_cast<int16_t>(55 - oh)),
+            0x000000FFu);  // inked all round: opaque ink colour
+  EXPECT_EQ(ink->plane_database(0)->GetPixel(static_cast<int16_t>(125 - ov), static_cast<int16_t>(55 - oh)),
+            0xFF000000u);  // ink outside the stroke is not rendered yet
 }
 
 // The real engine painting through the stroke calls into a canvas and an offset layer.

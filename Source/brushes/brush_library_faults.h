@@ -1,0 +1,14 @@
+// The one place where brush-library tests make the brush engine's build refuse or stand in for
+// it. Production never changes the table; tests change it only through testkit::ScopedOverride.
+#pragma once
+
+#include <cstdint>
+
+class TQZStringUTF8;
+
+struct BrushLibraryFaults {
+  // The brush engine's dab build (0 = built).
+  int16_t (*build_brush)(uint8_t** captured_dab, const TQZStringUTF8* progress_label);
+};
+BrushLibraryFaults& brush_library_faults();
+const BrushLibraryFaults& default_brush_library_faults();

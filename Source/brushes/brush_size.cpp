@@ -1,0 +1,66 @@
+#include "brushes/brush_size.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/values/fixed_math.h"
+#include "brush_variant_record.h"
+#include "paint/brush_ghost.h"
+#include "paint/brush_host.h"
+#include "paint/brush_substitution.h"
+
+namespace {
+
+int32_t log_of_radius(float radius) {
+  return fixed_log(static_cast<int32_t>(static_cast<double>(radius) * 65536.0 + 0.5));
+}
+
+float radius_of_log(int32_t log_value) { return static_cast<float>(fixed_exp(log_value) / 65536.0); }
+
+}  // namespace
+
+BrushSizeState& brush_size_state() {
+  static BrushSizeState state;
+  return state;
+}
+
+namespace {
+
+// The radius a log size paints with: printed to two decimals and read back, on the log scale.
+float rounded_radius(int32_t log_value) {
+  const float r = radius_of_log(log_value);
+  char text[32];
+  std::snprintf(text, sizeof text, "%5.2f", static_cast<double>(r));
+  char* end = nullptr;
+  const double r2 = std::strtod(text, &end);
+  const int32_t rounded_log =
+      end != text && r2 > 0 ? static_cast<int32_t>(std::log(r2) * 65536.0 + 0.5) : log_value;
+  return radius_of_log(rounded_log);
+}
+
+}  // namespace
+
+void round_size_radius() {
+  the_brush_substitution().user_variant().radius = rounded_radius(brush_size_state().size_log);
+}
+
+void set_brush_size(int32_t radius, bool to_edited) {
+  BrushSizeState& s = brush_size_state();
+  BrushSubstitution& substitution = the_brush_substitution();
+  const float m = static_cast<float>(radius / 65536.0);
+  // Only the variant that was asked for changes: the user's brush stays as it is while a tool's
+  // variant is edited, to the last bit.
+  if (to_edited) {
+    if (BrushVariantRecord* edited = substitution.edited_variant()) {
+      edited->radius = m;
+      s.substitution_radius_log = log_of_radius(m);
+      edited->radius = radius_of_log(s.substitution_radius_log);
+    }
+  } else {
+    substitution.user_variant().radius = m;
+    s.size_log = log_of_radius(current_brush_variant.radius);
+    round_size_radius();
+  }
+  erase_current_brush_ghost();
+}

@@ -1,0 +1,24 @@
+// The brush size is held on a natural-log scale (16.16) so that a slider moves evenly through
+// small and large brushes; the painted radius is e to that value, rounded to two decimals. A size
+// change goes to a tool's own variant while one is edited.
+#pragma once
+
+#include <cstdint>
+
+struct BrushSizeState {
+  int32_t size_log = 0;           // ln of the user's radius
+  int32_t size_mid_log = 0;       // ln of the middle of the size range
+  int32_t size_spread_log = 0;    // half the range's width on the log scale
+  int32_t min_size_fraction = 0x10000;
+  int32_t size_step = 0x18000;
+  // ln of the radius of the variant a tool substitutes ("brush-substitution-radius").
+  int32_t substitution_radius_log = 0;
+};
+BrushSizeState& brush_size_state();
+
+// Sets the painted radius (16.16 pixels): of the edited variant when to_edited and one exists,
+// else of the user's own variant; then rounds the radius to two decimals and lets the ghost
+// follow. The caller records the size and rebuilds the dab.
+void set_brush_size(int32_t radius, bool to_edited);
+// The user's radius from size_log, rounded to two decimals.
+void round_size_radius();

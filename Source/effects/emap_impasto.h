@@ -1,0 +1,19 @@
+// The lighting map of a document's impasto: the surface-map library's map with the program's own
+// dialog settings behind it. It reflects the clone source when there is one.
+#pragma once
+
+#include <cstdint>
+
+#include "CEmap.h"
+
+class emap_impasto : public CEmap {
+ public:
+  // A map that cannot be computed shows alert 11; the map stays.
+  bool compute_map() override;
+  bool sample_reflected_image(int16_t x, int16_t y, uint16_t* colour) override;
+
+  int32_t exposure_slider_start = 0x16A0A;  // sqrt(2)
+  // The lighting dialog's last origin; 15555 means none is remembered.
+  int16_t dialog_h = 15555;
+  int16_t dialog_v = 100;
+};

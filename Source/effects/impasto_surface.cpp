@@ -1,0 +1,68 @@
+#include "effects/impasto_surface.h"
+
+#include <new>
+
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "effects/emap_impasto.h"
+#include "PicDB/picture_database.h"
+#include "rip.h"
+#include "scripts/session_script.h"
+
+namespace {
+
+bool has_valid_depth(const picture* p) {
+  const IPictureDatabase* db = p->plane_database(plane_depth);
+  return db && db->IsValid();
+}
+
+}  // namespace
+
+bool ensure_impasto_map(canvas* owner) {
+  if (!owner) return false;
+  if (!owner->lighting_map) {
+    auto* map = new (std::nothrow) emap_impasto();
+    if (!map) return false;
+    owner->lighting_map = map;
+    map->init_lightvec();
+    map->compute_map();  // a failure was shown; the map stays
+  }
+  ensure_depth_database(owner);
+  return true;
+}
+
+bool ensure_depth_database(picture* target) {
+  if (!target || has_valid_depth(target)) return true;
+  target->planes[plane_depth].release();
+  IPictureDatabase* db = IRIP::CreatePictureDatabase(target->width, target->height, kFlatDepth,
+                                                     tdt_int32, 0.0, 65535.0);
+  if (db) target->planes[plane_depth].adopt(db, target);
+  return true;
+}
+
+void redraw_current_document() {
+  if (canvas* c = current_canvas) update_canvas_area(c, c->bounds);
+}
+
+void redraw_if_impasto_lit() {
+  canvas* c = current_canvas;
+  if (c && c->lighting_map && c->lighting_map->refl > 0 && c->impasto_on) redraw_current_document();
+}
+
+void record_impasto_toggle(bool visible) {
+  const ScriptRecordHeader header{kImpastoToggleOpcode, 0, 10};
+  const int16_t value = visible ? 1 : 0;
+  record_to_all_sessions(&header, sizeof header, kScriptHeader);
+  record_to_all_sessions(&value, sizeof value, kScriptWords);
+}
+
+bool toggle_impasto_display() {
+  canvas* c = current_canvas;
+  if (!c) return false;
+  const bool had_map = c->lighting_map != nullptr;
+  if (!had_map && !ensure_impasto_map(c)) return false;
+  c->impasto_on = c->impasto_on ? 0 : 1;
+  record_impasto_toggle(c->impasto_on != 0);
+  if (had_map) redraw_current_document();
+  return true;
+}

@@ -1,0 +1,241 @@
+#include "effects/liquid_ink_layer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "app/dialogs/alerts.h"
+#include "app/values/fixed_math.h"
+#include "commands/menu_table.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "effects/emap_impasto.h"
+#include "paint/brush_host.h"
+#include "paint/special_layers.h"
+#include "PicDB/picture_database.h"
+#include "scripts/session_script.h"
+#include "tbx_memory.h"
+#include "Tiles/tile_manager.h"
+
+namespace {
+
+constexpr int16_t kAlertNoMemory = 11;
+constexpr uint32_t kClear = 0xFF000000;
+
+// The engine reads the rows through the addresses start-up handed it; the capacity is kept here.
+int32_t liquid_ink_row_capacity = 0;
+uint32_t* liquid_ink_next_row = nullptr;
+
+void free_block(uint32_t*& block) {
+  if (block) tbx_free_block(block);
+  block = nullptr;
+}
+
+uint32_t* alloc_row(int32_t bytes) {
+  if (!ITileManager::instance().memory_prep(bytes)) return nullptr;
+  return reinterpret_cast<uint32_t*>(tbx_alloc_block(bytes));
+}
+
+// Values keep their side of the threshold; near it they are pushed apart, far from it drawn in.
+float remap(float v, float threshold) {
+  const float d = v - threshold;
+  return d > 0 ? threshold + std::sqrt(d) : threshold - std::sqrt(-d);
+}
+
+float share(float p, float q, float threshold) { return (p - threshold) / (p - q); }
+
+float coverage(int n, float h, float o, float t, float u, float th) {
+  auto f = [th](float p, float q) { return share(p, q, th); };
+  switch (n) {
+    case 1: return 0.5f * f(h, o) * f(h, t);
+    case 2: return 0.5f * f(o, h) * f(o, u);
+    case 3: return 0.5f * (f(h, t) + f(o, u));
+    case 4: return 0.5f * f(t, h) * f(t, u);
+    case 5: return 0.5f * (f(h, o) + f(t, u));
+    case 6: return 0.5f * (f(o, h) * f(o, u) + f(t, h) * f(t, u));
+    case 7: return 1.0f - 0.5f * f(u, o) * f(u, t);
+    case 8: return 0.5f * f(u, o) * f(u, t);
+    case 9: return 0.5f * (f(h, o) * f(h, t) + f(u, o) * f(u, t));
+    case 10: return 0.5f * (f(o, h) + f(u, t));
+    case 11: return 1.0f - 0.5f * f(t, h) * f(t, u);
+    case 12: return 0.5f * (f(t, h) + f(u, o));
+    case 13: return 1.0f - 0.5f * f(o, h) * f(o, u);
+    case 14: return 1.0f - 0.5f * f(h, o) * f(h, t);
+    default: return 1.0f;
+  }
+}
+
+// An ink row of w + 1 values; the last column repeats at the plane's right edge.
+void read_ink_row(IPictureDatabase* ink, int16_t row, int16_t left, int16_t w, int16_t width, float* out) {
+  uint32_t* bits = reinterpret_cast<uint32_t*>(out);
+  if (left + w < width) {
+    ink->pb_get(row, left, static_cast<int16_t>(w + 1), bits);
+  } else {
+    ink->pb_get(row, left, w, bits);
+    bits[w] = bits[w - 1];
+  }
+}
+
+void make_surface_map(canvas* c) {
+  if (!c || c->lighting_map) return;
+  auto* map = new (std::nothrow) emap_impasto();
+  if (!map) return;
+  c->lighting_map = map;
+  map->init_lightvec();
+  map->compute_map();
+}
+
+uint32_t shade(const liquid_ink_layer& l, CEmap* map, float h, float o, float t, uint32_t colour) {
+  const float dx = l.amount * (o - h);
+  const float dy = l.amount * (t - h);
+  const double s = 1.0 / std::sqrt(1.0 + static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+  const double k = 4096.0 * s;
+  const int16_t normal[2] = {static_cast<int16_t>(-dx * k), static_cast<int16_t>(dy * k)};
+  const uint16_t rgb[3] = {static_cast<uint16_t>(((colour >> 16) & 0xFF) * 16),
+                           static_cast<uint16_t>(((colour >> 8) & 0xFF) * 16),
+                           static_cast<uint16_t>((colour & 0xFF) * 16)};
+  return map->xrender_shade(normal, &l.shading_entry, rgb) & 0x00FFFFFF;
+}
+
+}  // namespace
+
+liquid_ink_layer::liquid_ink_layer() {
+  kind = kind_liquid_ink_layer;
+  // The light a liquid ink layer is shaded with: mostly its own slope, no gloss of its own.
+  shading_entry.ambient = 0.3f;
+  shading_entry.diffuse = 0.7f;
+  shading_entry.specular = 0.0f;
+  shading_entry.picture = 1229;
+  shading_entry.shine = 2867;
+  shading_entry.refl = 0;
+}
+
+void liquid_ink_layer::present_as_image_layer(bool on) {
+  kind = on ? kind_image_layer : kind_liquid_ink_layer;
+  for (int16_t member : {kInkColourPlane, kInkAmountPlane})
+    if (IPictureDatabase* db = plane_database(member)) db->SetValid(!on);
+}
+
+liquid_ink_layer* as_liquid_ink_layer(picture* p) {
+  return p && p->kind == kind_liquid_ink_layer ? dynamic_cast<liquid_ink_layer*>(p) : nullptr;
+}
+
+bool reserve_liquid_ink_buffers(const liquid_ink_layer* target) {
+  BrushHostGlobals& g = brush_host_globals;
+  const int32_t w = target ? target->width : 0;
+  bool ok = true;
+  if (liquid_ink_row_capacity < w + 1) {
+    free_block(g.liquid_ink_row_a);
+    free_block(liquid_ink_next_row);
+    free_block(g.liquid_ink_row_b);
+    liquid_ink_row_capacity = w + 1;
+    const int32_t bytes = liquid_ink_row_capacity * 4;
+    ok = (g.liquid_ink_row_a = alloc_row(bytes)) && (liquid_ink_next_row = alloc_row(bytes)) &&
+         (g.liquid_ink_row_b = alloc_row(bytes));
+  }
+  if (ok && !g.liquid_ink_work) {
+    g.liquid_ink_work_length = kLiquidInkWorkCount;
+    ok = (g.liquid_ink_work = alloc_row(kLiquidInkWorkCount * 4)) != nullptr;
+  }
+  if (ok) return true;
+  liquid_ink_row_capacity = 0;
+  free_block(g.liquid_ink_row_a);
+  free_block(liquid_ink_next_row);
+  free_block(g.liquid_ink_row_b);
+  free_block(g.liquid_ink_work);
+  error_alert(kAlertNoMemory);
+  return false;
+}
+
+liquid_ink_layer* add_liquid_ink_layer(canvas* c, bool above_current) {
+  if (!c) return nullptr;
+  auto* l = new (std::nothrow) liquid_ink_layer();
+  if (!l) {
+    error_alert(kAlertNoMemory);
+    return nullptr;
+  }
+  const ShortRect r = canvas_margin_rect(c);
+  if (!shape_special_layer(l, r, -50, -50, kClear) || !make_layer_plane(l, kInkColourPlane, kClear, tdt_pixel32) ||
+      !make_layer_plane(l, kInkAmountPlane, kNoInk, tdt_float32)) {
+    release_cruiser(l);
+    error_alert(kAlertNoMemory);
+    return nullptr;
+  }
+  // The buffers come before the link, so that a failure leaves the document untouched.
+  if (!reserve_liquid_ink_buffers(l)) {
+    release_cruiser(l);
+    return nullptr;
+  }
+  name_special_layer(c, l, kLiquidInkLayerNameItem);
+  link_special_layer(c, l, above_current, kNewLiquidInkLayerOpcode);
+  return l;
+}
+
+bool new_liquid_ink_layer(bool, bool above_current) {
+  canvas* c = current_canvas;
+  if (!c) return false;
+  liquid_ink_layer* l = add_liquid_ink_layer(c, above_current);
+  if (!l) return false;
+  update_canvas_area(c, l->bounds);
+  set_document_changed(c->document_changed, true);
+  update_menu_state();
+  record_opcode(kNewLiquidInkLayerOpcode);
+  return true;
+}
+
+void render_liquid_ink_layer(liquid_ink_layer* l, const ShortRect* rect) {
+  if (!l || !reserve_liquid_ink_buffers(l)) return;
+  IPictureDatabase* pixels = l->plane_database(0);
+  IPictureDatabase* colours = l->plane_database(kInkColourPlane);
+  IPictureDatabase* ink = l->plane_database(kInkAmountPlane);
+  if (!pixels || !colours || !ink) return;
+  const int16_t height = l->height, width = l->width;
+  ShortRect r = rect ? *rect
+                     : ShortRect{static_cast<int16_t>(l->bounds.top - l->origin_v),
+                                 static_cast<int16_t>(l->bounds.left - l->origin_h),
+                                 static_cast<int16_t>(l->bounds.bottom - l->origin_v),
+                                 static_cast<int16_t>(l->bounds.right - l->origin_h)};
+  if (r.right <= r.left || r.bottom <= r.top || r.right <= 0 || r.left >= width || r.bottom <= 0 || r.top >= height)
+    return;
+  r = ShortRect{std::max<int16_t>(r.top, 0), std::max<int16_t>(r.left, 0), std::min(r.bottom, height),
+                std::min(r.right, width)};
+  const int16_t w = static_cast<int16_t>(r.right - r.left);
+  canvas* c = current_canvas;
+  make_surface_map(c);
+  CEmap* map = c ? c->lighting_map : nullptr;
+  BrushHostGlobals& g = brush_host_globals;
+  uint32_t* out = g.liquid_ink_row_b;
+  std::fill(out, out + w, kClear);
+  for (int16_t v = r.top; v < r.bottom; ++v) pixels->pb_put(v, r.left, w, out);
+  float* a = reinterpret_cast<float*>(g.liquid_ink_row_a);
+  float* b = reinterpret_cast<float*>(liquid_ink_next_row);
+  const float th = l->threshold;
+  read_ink_row(ink, r.top, r.left, w, width, a);
+  for (int16_t i = 0; i <= w; ++i) a[i] = remap(a[i], th);
+  const bool shaded = l->amount > 0 && map;
+  for (int16_t y = r.top; y < r.bottom; ++y) {
+    if (y < height - 1) {
+      read_ink_row(ink, static_cast<int16_t>(y + 1), r.left, w, width, b);
+      for (int16_t i = 0; i <= w; ++i) b[i] = remap(b[i], th);
+    } else {
+      std::copy(a, a + w + 1, b);
+    }
+    colours->pb_get(y, r.left, w, out);
+    for (int16_t x = 0; x < w; ++x) {
+      const float h = a[x], o = a[x + 1], t = b[x], u = b[x + 1];
+      const int n = (h > th ? 1 : 0) + (o > th ? 2 : 0) + (t > th ? 4 : 0) + (u > th ? 8 : 0);
+      if (n == 0) {
+        out[x] = kClear | (out[x] & 0x00FFFFFF);
+        continue;
+      }
+      const float cover = coverage(n, h, o, t, u, th);
+      const uint32_t m = static_cast<uint8_t>(round_float_to_short((1.0f - cover) * 255.0f));
+      uint32_t k = out[x] & 0x00FFFFFF;
+      if (shaded) k = shade(*l, map, h, o, t, k);
+      out[x] = (m << 24) | k;
+    }
+    pixels->pb_put(y, r.left, w, out);
+    std::swap(a, b);
+  }
+}

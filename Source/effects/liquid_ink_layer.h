@@ -1,0 +1,46 @@
+// A liquid ink layer: liquid-ink brushes deposit ink into an ink amount plane (floats, -0.5 for
+// no ink) and an ink colour plane, and the layer's pixel plane is rendered from them. Where the
+// ink rises above the layer's threshold the pixel takes the ink colour, with anti-aliased edges
+// and, when the layer's amount is above 0, relief shading by the document's impasto lighting.
+//
+// Planes (members of the picture): 0 pixels, 1 ink colour, 2 ink amount.
+#pragma once
+
+#include <cstdint>
+
+#include "document/tree/layer.h"
+#include "photvecent.h"
+#include "ShortRect.h"
+
+class canvas;
+
+constexpr int16_t kInkColourPlane = 1;
+constexpr int16_t kInkAmountPlane = 2;
+constexpr uint32_t kNoInk = 0xBF000000;  // the float -0.5
+constexpr int16_t kNewLiquidInkLayerOpcode = 308;
+constexpr int16_t kLiquidInkLayerNameItem = 624;  // of string list 1
+constexpr int32_t kLiquidInkWorkCount = 30000;
+
+class liquid_ink_layer : public layer {
+ public:
+  liquid_ink_layer();
+  // Presented as an image layer, only the pixel plane is seen by code that copies it.
+  void present_as_image_layer(bool on);
+
+  float threshold = 0.0f;
+  float amount = 0.0f;
+  photvecent shading_entry;
+};
+
+liquid_ink_layer* as_liquid_ink_layer(picture* p);
+// Makes sure the row buffers shared with the brush engine fit the layer; alert 11 and false when
+// they cannot be had.
+bool reserve_liquid_ink_buffers(const liquid_ink_layer* target);
+// A named liquid ink layer covering the canvas with the layer margin, linked with undo and made
+// current; null without a canvas or when memory is short.
+liquid_ink_layer* add_liquid_ink_layer(canvas* c, bool above_current);
+// The command, the stroke start and playback: a new liquid ink layer in the current document,
+// recorded. False when none was made.
+bool new_liquid_ink_layer(bool from_stroke, bool above_current);
+// Renders the pixel plane inside the rectangle (plane coordinates; null: the whole layer).
+void render_liquid_ink_layer(liquid_ink_layer* target, const ShortRect* rect);

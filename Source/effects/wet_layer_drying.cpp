@@ -1,0 +1,59 @@
+#include "effects/wet_layer_drying.h"
+
+#include "app/dialogs/alerts.h"
+#include "app/text/string_lists.h"
+#include "brushes/wet_fringe.h"
+#include "direzazida.h"
+#include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_globals.h"
+#include "document/undo/undo_checkpoint.h"
+#include "tbx_alert.h"
+
+namespace {
+
+// The current image layer, else the canvas.
+picture* menu_target(canvas* c) {
+  if (c->current_layer && c->current_layer->kind == kind_image_layer)
+    if (auto* p = dynamic_cast<picture*>(c->current_layer)) return p;
+  return c;
+}
+
+bool user_agrees() {
+  unsigned char question[256] = {0};
+  get_indexed_pstring(question, kDryQuestionList, kDryQuestionItem);
+  tbx_set_alert_params(question, nullptr, nullptr, nullptr);
+  return show_alert_style2(kAlertDryWetPaint) == 1;
+}
+
+}  // namespace
+
+void dry_wet_layer_menu_action() {
+  canvas* c = current_canvas;
+  if (!c) return;
+  picture* target = menu_target(c);
+  if (target == c) {
+    checkpoint_canvas_pixels(c, c->bounds, kDryWetLayerOpcode);
+  } else {
+    checkpoint_current_layer(c, nullptr, kDryWetLayerOpcode);
+  }
+  if (target->wet_layer) target->wet_layer->DryAll(target, wet_fringe_value);
+  end_undo_checkpoint();
+}
+
+bool dry_digital_wet_layer(picture* target, uint8_t* ask, bool current_document) {
+  if (ask && *ask) {
+    const bool agreed = user_agrees();
+    *ask = agreed ? 1 : 0;
+    if (!agreed) return false;
+  }
+  if (!target || !target->wet_layer) return true;
+  if (!current_document) {
+    target->wet_layer->DryAll(target, wet_fringe_value);
+    delete target->wet_layer;
+    target->wet_layer = nullptr;
+    return true;
+  }
+  dry_wet_layer_menu_action();
+  return true;
+}

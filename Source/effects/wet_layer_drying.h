@@ -1,0 +1,21 @@
+// Drying a picture's digital wet paint into its pixels: before the picture changes in a way the
+// wet layer cannot follow (a transform, a profile conversion, a preview being reused), or by the
+// Dry Digital Watercolor command.
+#pragma once
+
+#include <cstdint>
+
+class picture;
+
+constexpr int16_t kDryWetLayerOpcode = 65;
+constexpr int16_t kAlertDryWetPaint = 146;
+constexpr int16_t kDryQuestionList = 400;
+constexpr int16_t kDryQuestionItem = 229;
+
+// With *ask set the user is asked first and *ask receives the answer. With current_document
+// clear the picture's wet layer is dried and freed; with it set, the current document's wet
+// layer (its current image layer's, else the canvas's) is dried with undo and kept. False only
+// when the user declined.
+bool dry_digital_wet_layer(picture* target, uint8_t* ask, bool current_document);
+// The Layers menu command: the current document's wet layer dried with undo.
+void dry_wet_layer_menu_action();

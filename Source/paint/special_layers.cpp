@@ -1,0 +1,95 @@
+#include "paint/special_layers.h"
+
+#include <string>
+
+#include "app/text/string_lists.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/LayerTreeIterator.h"
+#include "document/tree/layer.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_notes.h"
+#include "PicDB/picture_database.h"
+#include "rip.h"
+#include "Tiles/tile_constants.h"
+#include "win32_strings.h"
+
+namespace {
+
+constexpr int16_t kLayerNameList = 1;
+
+void link_after(ListNode& at, ListNode& node) {
+  node.prev = &at;
+  node.next = at.next;
+  at.next->prev = &node;
+  at.next = &node;
+}
+
+bool name_taken(canvas* c, const std::string& name) {
+  LayerWalker walk;
+  walk.Init(&c->children, true, true);
+  for (cruiser* item = walk.Next(); item; item = walk.Next())
+    if (item->name == name) return true;
+  return false;
+}
+
+}  // namespace
+
+bool make_layer_plane(picture* target, int16_t member, uint32_t constant, tile_data_type kind) {
+  IPictureDatabase* db = IRIP::CreatePictureDatabase(target->width, target->height, constant, kind, 0.0, 0.0);
+  if (!db) return false;
+  target->planes[member].release();
+  return target->planes[member].adopt(db, target);
+}
+
+bool shape_special_layer(layer* target, const ShortRect& rect, int32_t origin_h, int32_t origin_v,
+                         uint32_t pixel_constant) {
+  const int16_t height = static_cast<int16_t>(rect.bottom - rect.top);
+  const int16_t width = static_cast<int16_t>(rect.right - rect.left);
+  if (!init_layer(target, height, width, pixel_constant)) return false;
+  target->bounds = rect;
+  target->origin_h = static_cast<int16_t>(origin_h);
+  target->origin_v = static_cast<int16_t>(origin_v);
+  target->tree_level = 1;
+  IPictureDatabase* pixels = target->plane_database(0);
+  target->height = static_cast<int16_t>(pixels->GetYTiles() * RIP::kTileSide);
+  target->width = static_cast<int16_t>(pixels->GetXTiles() * RIP::kTileSide);
+  return true;
+}
+
+ShortRect canvas_margin_rect(const canvas* c) {
+  const ShortRect& b = c->bounds;
+  return ShortRect{static_cast<int16_t>(b.top - kLayerMargin), static_cast<int16_t>(b.left - kLayerMargin),
+                   static_cast<int16_t>(b.bottom + kLayerMargin), static_cast<int16_t>(b.right + kLayerMargin)};
+}
+
+void link_special_layer(canvas* c, layer* item, bool above_current, int16_t operation) {
+  cruiser* current = c->current_layer;
+  if (above_current && current) {
+    link_after(current->link, item->link);
+  } else if (above_current) {
+    list_prepend(c->children, item->link);
+  } else {
+    c->append_child(item);
+  }
+  begin_layer_list_undo(operation, c);
+  note_layer_inserted_undo(item, c, c);
+  c->current_layer = item;
+}
+
+void name_special_layer(canvas* c, layer* item, int16_t index) {
+  std::wstring pattern;
+  if (!get_indexed_wstring(pattern, kLayerNameList, index)) return;
+  // The number goes where the pattern says; the pattern is never used as a format.
+  const size_t at = pattern.find(L"%d");
+  if (at == std::wstring::npos) return;
+  for (int n = 1; n < 10000; ++n) {
+    std::wstring text = pattern;
+    text.replace(at, 2, std::to_wstring(n));
+    const std::string name = plat::to_utf8(text);
+    if (!name_taken(c, name)) {
+      item->name = name;
+      return;
+    }
+  }
+}

@@ -1,0 +1,64 @@
+// A watercolour layer keeps the paint of watercolour brushes in physical terms: the water on each
+// pixel, the pigment the water carries and the pigment settled into the paper. Its pixel plane is
+// recomposited from the two pigment planes through the brush engine's density table, and then
+// composites like any layer's pixels.
+//
+// Planes (members of the picture): 0 pixels, 1 water (floats), 2 deposited pigment, 3 suspended
+// pigment. Pigment is packed: red in bits 20-29, green 10-19, blue 0-9, each 0 (none) to 1023.
+#pragma once
+
+#include <cstdint>
+
+#include "document/tree/layer.h"
+#include "ShortRect.h"
+
+class canvas;
+
+constexpr int16_t kWaterPlane = 1;
+constexpr int16_t kDepositedPlane = 2;
+constexpr int16_t kSuspendedPlane = 3;
+constexpr int16_t kNewWaterColorLayerOpcode = 307;
+constexpr int16_t kDiffuseWaterColorOpcode = 324;
+constexpr int16_t kWaterColorLayerNameItem = 631;  // of string list 1
+constexpr uint32_t kMaxPigment = 1023;
+
+class water_color_layer : public layer {
+ public:
+  water_color_layer();
+  // Disguised, the layer is an image layer with only its pixel plane, for code that copies it.
+  void show_as_image_layer(bool disguise);
+  // Recomposites the pixels of the rectangle (layer coordinates; null: the whole layer) from the
+  // pigment, saving the touched tiles for the open undo record when asked. False only when the
+  // work rows cannot be had.
+  bool composite_rect(const ShortRect* rect, bool save_for_undo);
+  // Grows the wet rectangle by a rectangle the brush wet (layer coordinates).
+  void grow_wet_rect(const ShortRect& r);
+  // One step of the wet paint: evaporation and deposit over the wet rectangle. False, with an
+  // empty rectangle, when the layer is dry; otherwise changed receives what may have changed.
+  bool diffuse_step(ShortRect& changed);
+  void evaporate_and_deposit();
+  // Writes a run of values into one plane, clipped to the layer.
+  void put_plane_row(int16_t member, int16_t row, int16_t first, int16_t count, const uint32_t* values);
+
+  uint8_t dry = 1;
+  ShortRect wet_rect;
+  // Set while no dab rectangle waits to be composited.
+  uint8_t rect_empty = 1;
+  uint8_t delayed_diffuse = 0;
+  uint32_t last_paint_time = 0;
+  // A delayed watercolour brush leaves the composite for later.
+  uint8_t composite_pending = 0;
+  uint32_t composite_pending_ticks = 0;
+};
+
+// A new watercolour layer covering the canvas with the layer margin, linked with undo (on top, or
+// above the current layer) and made current; null without a canvas or when memory is short.
+water_color_layer* create_water_color_layer(canvas* c, bool above_current);
+// The command and the stroke start: a new watercolour layer in the current canvas, made current
+// and recorded. False when none was made.
+bool new_water_color_layer(bool above_current);
+// One pass of the layer's wet paint; 0 with an empty rectangle when no dab waits, otherwise 1
+// with the wet rectangle from before the pass united with the one after it.
+int32_t advance_wet_paint(water_color_layer* target, ShortRect& out);
+// The layer as a watercolour layer, or null.
+water_color_layer* as_water_color_layer(picture* p);
