@@ -22,6 +22,7 @@
 #include "document/undo/undo_hooks.h"
 #include "paint/brush_host.h"
 #include "paint/clone_points.h"
+#include "paint/paint_faults.h"
 #include "paint/paint_target.h"
 #include "paint/stroke_loop.h"
 #include "paint/stroke_records.h"
@@ -57,18 +58,13 @@ AutoCloneServices& svc() { return auto_clone_services(); }
 
 uint16_t next_random() { return random16(); }
 
-bool mouse_held() {
-  return svc().mouse_button_held ? svc().mouse_button_held() : tbx_mouse_button_held();
-}
+bool mouse_held() { return paint_faults().mouse_button_held(); }
 
-uint64_t memory_for_app() {
-  return svc().total_memory_for_app ? svc().total_memory_for_app() : IRIP::GetTotalMemForApp();
-}
+uint64_t memory_for_app() { return paint_faults().total_memory_for_app(); }
 
 Rect dab_extent(const StructuredCloneParams& params) {
   Rect r{0, 0, 0, 0};
-  if (svc().dab_max_rect) svc().dab_max_rect(&r, params.cell_width, params.cell_height);
-  else dab_max_rect(&r, params.cell_width, params.cell_height);
+  paint_faults().dab_max_rect(&r, params.cell_width, params.cell_height);
   return r;
 }
 
@@ -154,10 +150,7 @@ void paint_random_dab(const ShortRect& block) {
   const int32_t r7 = next_random();
   Rect dirty{0, 0, 0, 0};
   const DabPosition at{h, v};
-  if (svc().dab_of_paint)
-    svc().dab_of_paint(at, &dirty, r3, r4, kFixedOne, kFixedOne, r5, r6, r7, false, params);
-  else
-    dab_of_paint(at, &dirty, r3, r4, kFixedOne, kFixedOne, r5, r6, r7, false, params);
+  paint_faults().dab_of_paint(at, &dirty, r3, r4, kFixedOne, kFixedOne, r5, r6, r7, false, params);
 }
 
 void show_rect(canvas* c, const ShortRect& r) {

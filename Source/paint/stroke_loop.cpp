@@ -526,13 +526,12 @@ void stroke_next_point(BrushSavePnt* p) {
       stored_stroke.points[stored_stroke.count++] = *p;
     if (st.defer_painting) {
       extend_preview(*p, false);
-      StrokeServices& s = stroke_services();
-      if (clone_marker_preference() && brush_samples_clone_source() && s.show_clone_source_marker) {
+      if (clone_marker_preference() && brush_samples_clone_source()) {
         const EnginePoint at{static_cast<int16_t>((p->v >> 16) + paint_target_origin_v()),
                              static_cast<int16_t>((p->h >> 16) + paint_target_origin_h())};
         EnginePoint source{};
         stroke_engine().map_clone_point(&at, &source);
-        s.show_clone_source_marker(source);
+        show_clone_source_marker(source.h, source.v);
       }
       return;
     }

@@ -1,8 +1,11 @@
 #include "document/compositing/document_thumbnail.h"
 
+#include "color/CMDocument.h"
+#include "color/Win_CMProfile.h"
+#include "color/Win_CMTransform.h"
+#include "color/cm_settings.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
-#include "document/tree/document_hooks.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "palettes/thumbnail_document.h"
 
@@ -12,16 +15,19 @@ DocumentThumbnailServices& document_thumbnail_services() {
 }
 
 canvas* CDocumentThumbnail::render(int16_t max_size) {
-  DocumentThumbnailServices& s = document_thumbnail_services();
   canvas* thumb = make_thumbnail_document(document_, max_size);
   if (!thumb) return nullptr;
-  Win_CMProfile* embedded = s.embedded_profile ? s.embedded_profile(document_->colour_document) : nullptr;
-  Win_CMProfile* working = s.working_profile ? s.working_profile() : nullptr;
-  DocumentHooks& hooks = document_hooks();
-  if (!embedded || !working || !hooks.build_colour_transform) return thumb;
+  const Win_CMProfile* embedded =
+      document_->colour_document ? document_->colour_document->embedded_profile() : nullptr;
+  const Win_CMProfile* working = default_rgb_profile();
+  if (!embedded || !working || !working->is_open()) return thumb;
   // The transform runs from the document's own profile; the thumbnail's pixels are its copy.
-  Win_CMTransform* transform = hooks.build_colour_transform(document_->colour_document, working, 0, 0);
+  Win_CMTransform* transform = Win_CMTransform::Create();
   if (!transform) return thumb;
+  if (!transform->Create(embedded, working, selected_cm_engine(), cm_icm_intent())) {
+    transform->Release();
+    return thumb;
+  }
   Win_CMTransform* previous = current_colour_transform;
   current_colour_transform = transform;
   LayerWalker walk;
@@ -30,6 +36,6 @@ canvas* CDocumentThumbnail::render(int16_t max_size) {
   convert_item_to_profile(thumb);
   current_colour_transform = previous;
   set_document_changed(thumb->document_changed, true);
-  if (hooks.release_colour_transform) hooks.release_colour_transform(transform);
+  transform->Release();
   return thumb;
 }

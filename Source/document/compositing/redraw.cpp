@@ -4,6 +4,8 @@
 #include <new>
 
 #include "CEmap.h"
+#include "color/CMDocument.h"
+#include "color/CMSManager.h"
 #include "content/current_nozzle.h"
 #include "document/compositing/compositor.h"
 #include "document/compositing/tile_rows.h"
@@ -131,9 +133,9 @@ bool shade_band(canvas& c, EditAreaView& area, const ShortRect& band, uint32_t* 
 void show_band(canvas& c, EditAreaView& area, const ShortRect& band, int32_t capacity_rows) {
   const int32_t w = band.right - band.left;
   const int32_t rows = band.bottom - band.top;
-  RedrawServices& s = redraw_services();
-  if (s.display_transform_applies && s.transform_rows && s.display_transform_applies(&c))
-    s.transform_rows(&c, composite_buffer.pixels, w * 4, rows);
+  if (c.colour_document && c.colour_document->display_transform_applies())
+    CMSManager::Instance()->TranslatePixels(c.colour_document->GetTransform(), composite_buffer.pixels,
+                                            static_cast<uint32_t>(w * 4), static_cast<uint32_t>(rows));
   if (!area.native) return;
   HDC dc = GetDC(area.native);
   if (!dc) return;

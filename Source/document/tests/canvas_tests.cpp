@@ -5,6 +5,7 @@
 
 #include "app/files/preferences.h"
 #include "CEmap.h"
+#include "color/CMDocument.h"
 #include "desktop.h"
 #include "document/tree/canvas.h"
 #include "document/tree/layer.h"
@@ -34,8 +35,6 @@ class CanvasTest : public ::testing::Test {
     DocumentHooks& h = document_hooks();
     saved_units_ = preference_record().default_units;
     preference_record().default_units = 5;  // the General preferences' default units
-    h.new_colour_document = []() { return reinterpret_cast<CMDocument*>(&log()); };
-    h.delete_colour_document = [](CMDocument*) { log().calls.push_back("delete_colour_document"); };
   }
   void TearDown() override {
     document_hooks() = DocumentHooks{};
@@ -152,6 +151,10 @@ class CountingThumbnail : public CThumbnail {
 TEST_F(CanvasTest, DocumentTearsDownInItsOrder) {
   plat::test::Desktop desktop;
   auto* c = new canvas;
+  // Every canvas is made with its colour state, colour-managed and embedding its profile.
+  ASSERT_NE(c->colour_document, nullptr);
+  EXPECT_TRUE(c->colour_document->IsColorManaged());
+  EXPECT_EQ(c->colour_document->EmbedProfile(), 1);
   c->is_canvas = 1;
   paint_canvas = c;
   // The private copy lives in a hidden document window, which goes first and takes the copy.
@@ -181,9 +184,8 @@ TEST_F(CanvasTest, DocumentTearsDownInItsOrder) {
   release_cruiser(c);
   EXPECT_EQ(paint_canvas, nullptr);
   // The undo records go back to the pool before the thumbnails go.
-  std::vector<std::string> expected = {"copy's thumbnails", "delete_colour_document", "delete_lighting_map",
-                                       "thumbnails, " + std::to_string(free_before + 3) + " free",
-                                       "delete_colour_document"};
+  std::vector<std::string> expected = {"copy's thumbnails", "delete_lighting_map",
+                                       "thumbnails, " + std::to_string(free_before + 3) + " free"};
   EXPECT_EQ(log().calls, expected);
   EXPECT_EQ(edit_area_for_window(hidden_window), nullptr);  // the window went with the copy
   EXPECT_EQ(tbx::first_window(), nullptr);

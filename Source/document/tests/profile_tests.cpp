@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <lcms2.h>
+
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
+#include "color/CMDocument.h"
+#include "color/CMSManager.h"
+#include "color/Win_CMProfile.h"
+#include "color/cm_settings.h"
 #include "direzazida.h"
 #include "document/compositing/document_thumbnail.h"
 #include "document/tree/canvas.h"
@@ -18,8 +26,6 @@ using doctest::log;
 namespace {
 
 struct FakeColour {
-  int built = 0, released = 0, engine_selected = 0, rows = 0;
-  bool refuse = false;
   uint32_t text_colours[2] = {0x00112233, 0x00445566};
 };
 FakeColour& fake() {
@@ -27,38 +33,63 @@ FakeColour& fake() {
   return f;
 }
 
-// A transform that visibly changes every colour byte: it inverts them.
+std::vector<uint8_t> profile_bytes(cmsHPROFILE p) {
+  cmsUInt32Number n = 0;
+  cmsSaveProfileToMem(p, nullptr, &n);
+  std::vector<uint8_t> bytes(n);
+  cmsSaveProfileToMem(p, bytes.data(), &n);
+  cmsCloseProfile(p);
+  return bytes;
+}
+
+// The document's profile, and one with the same primaries but linear tone curves: converting
+// into it darkens every channel that is neither 0 nor 255.
+std::vector<uint8_t> srgb_bytes() { return profile_bytes(cmsCreate_sRGBProfile()); }
+std::vector<uint8_t> linear_bytes() {
+  cmsCIExyY white;
+  cmsWhitePointFromTemp(&white, 6504);
+  const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+  cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+  cmsToneCurve* curves[3] = {linear, linear, linear};
+  cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
+  cmsFreeToneCurve(linear);
+  return profile_bytes(p);
+}
+
+// What the colour engine makes of one pixel from the document's profile to the target's.
+uint32_t converted(uint32_t pixel) {
+  const std::vector<uint8_t> from = srgb_bytes(), to = linear_bytes();
+  cmsHPROFILE a = cmsOpenProfileFromMem(from.data(), static_cast<cmsUInt32Number>(from.size()));
+  cmsHPROFILE b = cmsOpenProfileFromMem(to.data(), static_cast<cmsUInt32Number>(to.size()));
+  cmsHTRANSFORM t = cmsCreateTransform(a, TYPE_BGRA_8, b, TYPE_BGRA_8, 0, cmsFLAGS_COPY_ALPHA);
+  uint32_t out = pixel;
+  cmsDoTransform(t, &pixel, &out, 1);
+  cmsDeleteTransform(t);
+  cmsCloseProfile(a);
+  cmsCloseProfile(b);
+  return out;
+}
+
 class ProfileTest : public DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
     fake() = FakeColour{};
     DocumentHooks& h = document_hooks();
-    h.build_colour_transform = [](CMDocument*, Win_CMProfile*, int32_t, int32_t) {
-      ++fake().built;
-      return fake().refuse ? nullptr : reinterpret_cast<Win_CMTransform*>(&fake());
-    };
-    h.transform_rows = [](Win_CMTransform*, uint32_t* px, int32_t row_bytes, int32_t rows) {
-      fake().rows += rows;
-      for (int32_t i = 0; i < row_bytes / 4 * rows; ++i) px[i] ^= 0x00FFFFFF;
-      return true;
-    };
-    h.release_colour_transform = [](Win_CMTransform*) { ++fake().released; };
-    h.select_engine_module = []() { ++fake().engine_selected; };
     h.text_record_colours = [](TextRecord*) { return fake().text_colours; };
     doc.is_canvas = 1;
     ASSERT_TRUE(doc.planes[plane_colour].adopt(make_db(500, 300, 0x80102030), &doc));
     std::vector<uint32_t> row(500, 0x00FF0000);
     doc.plane_database(plane_colour)->pb_put(250, 0, 500, row.data());
     lay = new layer;
-    ASSERT_TRUE(lay->planes[plane_colour].adopt(make_db(50, 50, 0xFF000000), lay));
+    ASSERT_TRUE(lay->planes[plane_colour].adopt(make_db(50, 50, 0xFF808080), lay));
     lay->attributes.masking[0] = 1;  // a new layer's own transparency shows what lies below
     doc.append_child(lay);
     auto* grp = new cruiser_group;
     grp->kind = kind_group;
     doc.append_child(grp);
     sh = new shape;
-    sh->fill_colour = 0x000000FF;
+    sh->fill_colour = 0x00406080;
     sh->stroke_colour = 0x00FFFFFF;
     grp->append_child(sh);
     auto* text = new text_cruiser;
@@ -66,10 +97,17 @@ class ProfileTest : public DocumentTest {
     doc.append_child(text);
     document_hooks().delete_text_record = [](TextRecord*) {};
     current_canvas = &doc;
+    const std::vector<uint8_t> own = srgb_bytes();
+    ASSERT_TRUE(doc.colour_document->AssignProfileData(own.data(), static_cast<uint32_t>(own.size()))->is_open());
+    target = Win_CMProfile::Create();
+    const std::vector<uint8_t> linear = linear_bytes();
+    ASSERT_TRUE(target->OpenFromMemory(linear.data(), static_cast<uint32_t>(linear.size())));
   }
   void TearDown() override {
     current_canvas = nullptr;
     release_cruiser(&doc);
+    target->Release();
+    cm_settings() = CMSettings{};
     DocumentTest::TearDown();
   }
   uint32_t pixel(picture* p, int16_t row, int16_t column) {
@@ -85,27 +123,30 @@ class ProfileTest : public DocumentTest {
   canvas& doc = *new canvas;
   layer* lay = nullptr;
   shape* sh = nullptr;
+  Win_CMProfile* target = nullptr;
 };
 
 TEST_F(ProfileTest, EveryItemAndTheCanvasPassThroughTheTransform) {
   ASSERT_TRUE(doc.planes[plane_wet_1].adopt(make_db(500, 300, 0), &doc));
   doc.wet_layer = new DirezazIda(&doc, 0, false);
-  ASSERT_TRUE(doc.convert_to_profile(nullptr, 1, 0, false));
-  EXPECT_EQ(pixel(&doc, 0, 0), 0x80EFDFCFu);      // untouched tile: its constant converted
-  EXPECT_EQ(pixel(&doc, 250, 499), 0x0000FFFFu);  // written row, last tile column
-  EXPECT_EQ(pixel(lay, 49, 49), 0xFFFFFFFFu);
-  EXPECT_EQ(sh->fill_colour, 0x00FFFF00u);
-  EXPECT_EQ(sh->stroke_colour, 0x00000000u);
-  EXPECT_EQ(fake().text_colours[0], 0x00EEDDCCu);
-  EXPECT_EQ(fake().text_colours[1], 0x00BBAA99u);
+  CMSManager::Instance()->selected_engine = 0;
+  ASSERT_TRUE(doc.convert_to_profile(target, 0, 0, false));
+  ASSERT_NE(converted(0x80102030), 0x80102030u);
+  EXPECT_EQ(pixel(&doc, 0, 0), converted(0x80102030));      // untouched tile: its constant converted
+  EXPECT_EQ(pixel(&doc, 299, 499), converted(0x80102030));  // last tile row and column
+  EXPECT_EQ(pixel(&doc, 250, 499), converted(0x00FF0000));  // written row, last tile column
+  EXPECT_EQ(pixel(lay, 49, 49), converted(0xFF808080));     // the mask byte goes through unchanged
+  EXPECT_EQ(sh->fill_colour, converted(0x00406080));
+  EXPECT_EQ(sh->stroke_colour, 0x00FFFFFFu);
+  EXPECT_EQ(fake().text_colours[0], converted(0x00112233));
+  EXPECT_EQ(fake().text_colours[1], converted(0x00445566));
   EXPECT_EQ(doc.wet_layer, nullptr);  // the canvas's wet paint was dried in, without asking
   EXPECT_TRUE(in_stack(lay));         // not dropped
-  EXPECT_EQ(fake().released, 1);
-  EXPECT_EQ(fake().engine_selected, 1);
+  // The document now carries the target's profile; the engine of the settings is back.
+  EXPECT_EQ(doc.colour_document->GetProfile()->description, target->description);
+  EXPECT_EQ(CMSManager::Instance()->selected_engine, selected_cm_engine());
   EXPECT_EQ(doc.document_changed.changed, 1);
   EXPECT_EQ(current_colour_transform, nullptr);
-  // 6 canvas tiles and 1 layer tile of 240 rows, plus two 1-row pairs of colours.
-  EXPECT_EQ(fake().rows, 7 * 240 + 2);
 }
 
 TEST_F(ProfileTest, FloatingSelectionsAreDroppedOnlyWhenAsked) {
@@ -114,26 +155,51 @@ TEST_F(ProfileTest, FloatingSelectionsAreDroppedOnlyWhenAsked) {
   lay->bounds = ShortRect{0, 0, 50, 50};
   const uint32_t opaque = 0x00ABCDEF;
   lay->plane_database(plane_colour)->pb_put(10, 10, 1, &opaque);
-  ASSERT_TRUE(doc.convert_to_profile(nullptr, 1, 0, true));
+  ASSERT_TRUE(doc.convert_to_profile(target, 0, 0, true));
   // The layer went into the canvas first, so its pixel was converted there with the canvas's.
   EXPECT_FALSE(in_stack(lay));
-  EXPECT_EQ(pixel(&doc, 10, 10), 0x80543210u);  // the canvas keeps its mask byte
-  EXPECT_EQ(pixel(&doc, 11, 10), 0x80EFDFCFu);  // where the layer was empty the canvas stays
+  EXPECT_EQ(pixel(&doc, 10, 10), converted(0x80ABCDEF));  // the canvas keeps its mask byte
+  EXPECT_EQ(pixel(&doc, 11, 10), converted(0x80102030));  // where the layer was empty the canvas stays
   // A shape and a text have no pixels to drop here: they keep their place, converted.
   int left = 0;
   for (const ListNode* n = doc.children.next; n != &doc.children; n = n->next) ++left;
   EXPECT_EQ(left, 2);  // the group with the shape, and the text
-  EXPECT_EQ(sh->fill_colour, 0x00FFFF00u);
+  EXPECT_EQ(sh->fill_colour, converted(0x00406080));
 }
 
 TEST_F(ProfileTest, ATransformThatCannotBeBuiltChangesNothing) {
-  fake().refuse = true;
-  EXPECT_FALSE(doc.convert_to_profile(nullptr, 1, 0, true));
+  Win_CMProfile* closed = Win_CMProfile::Create();
+  EXPECT_FALSE(doc.convert_to_profile(closed, 0, 0, true));
+  EXPECT_FALSE(doc.convert_to_profile(nullptr, 0, 0, true));
+  closed->Release();
   EXPECT_EQ(pixel(&doc, 0, 0), 0x80102030u);
-  EXPECT_EQ(sh->fill_colour, 0x000000FFu);
+  EXPECT_EQ(sh->fill_colour, 0x00406080u);
   EXPECT_TRUE(in_stack(lay));  // not dropped
   EXPECT_EQ(doc.document_changed.changed, 0);
-  EXPECT_EQ(fake().released, 0);
+}
+
+TEST(ColourProfile, OnlyRgbAndCmykProfilesWithADescriptionOpen) {
+  Win_CMProfile* p = Win_CMProfile::Create();
+  const std::vector<uint8_t> rgb = srgb_bytes();
+  ASSERT_TRUE(p->OpenFromMemory(rgb.data(), static_cast<uint32_t>(rgb.size())));
+  EXPECT_TRUE(p->IsRGB());
+  EXPECT_FALSE(p->description.empty());
+  EXPECT_TRUE(p->path.empty());
+  const uint32_t size = p->GetProfileData(nullptr, 0);
+  std::vector<uint8_t> copy(size);
+  EXPECT_EQ(p->GetProfileData(copy.data(), size), size);
+  EXPECT_EQ(p->GetProfileData(copy.data(), size - 1), 0u);
+  // A grey profile is refused and leaves the object closed.
+  cmsToneCurve* g = cmsBuildGamma(nullptr, 2.2);
+  const std::vector<uint8_t> grey = profile_bytes(cmsCreateGrayProfile(cmsD50_xyY(), g));
+  cmsFreeToneCurve(g);
+  EXPECT_FALSE(p->OpenFromMemory(grey.data(), static_cast<uint32_t>(grey.size())));
+  EXPECT_FALSE(p->is_open());
+  EXPECT_TRUE(p->description.empty());
+  EXPECT_FALSE(p->Open(L""));
+  EXPECT_FALSE(p->IsRGB());
+  EXPECT_EQ(p->GetProfileData(nullptr, 0), 0u);
+  p->Release();
 }
 
 }  // namespace
@@ -156,39 +222,41 @@ class ThumbnailTest : public ProfileTest {
 };
 
 TEST_F(ThumbnailTest, EmbeddedProfileConvertsTheThumbnailToTheWorkingSpace) {
-  DocumentThumbnailServices& s = document_thumbnail_services();
   EXPECT_EQ(CDocumentThumbnail(nullptr).render(64), nullptr);  // nothing to render
   EXPECT_EQ(CDocumentThumbnail(&doc).render(0), nullptr);
-  // Without an embedded profile the thumbnail keeps the document's colours.
+  // Without a working profile in the settings the thumbnail keeps the document's colours.
   canvas* thumb = CDocumentThumbnail(&doc).render(500);
   ASSERT_NE(thumb, nullptr);
   EXPECT_NE(thumb, &doc);
   EXPECT_EQ(thumb->width, 500);
   EXPECT_EQ(thumb->height, 300);
-  EXPECT_EQ(fake().built, 0);
   EXPECT_EQ(pixel(thumb, 0, 0), 0x80102030u);  // the transparent layer leaves the canvas showing
   EXPECT_EQ(pixel(thumb, 250, 499), 0x00FF0000u);
   release_cruiser(thumb);
-  s.embedded_profile = [](CMDocument*) { return reinterpret_cast<Win_CMProfile*>(&fake()); };
-  s.working_profile = [] { return reinterpret_cast<Win_CMProfile*>(&fake()); };
+  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "working_linear.icc";
+  const std::vector<uint8_t> linear = linear_bytes();
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(linear.data()),
+                                              static_cast<std::streamsize>(linear.size()));
+  cm_settings().default_rgb_profile_path = file.wstring();
   doc.document_changed.changed = 0;
   thumb = CDocumentThumbnail(&doc).render(500);
   ASSERT_NE(thumb, nullptr);
-  EXPECT_EQ(fake().built, 1);
-  EXPECT_EQ(fake().released, 1);
-  EXPECT_EQ(pixel(thumb, 0, 0), 0x80EFDFCFu);
+  ASSERT_NE(converted(0x80102030), 0x80102030u);
+  EXPECT_EQ(pixel(thumb, 0, 0), converted(0x80102030));
+  EXPECT_EQ(pixel(thumb, 250, 499), converted(0x00FF0000));
   EXPECT_EQ(thumb->document_changed.changed, 1);
   // The document itself keeps its colours.
   EXPECT_EQ(pixel(&doc, 0, 0), 0x80102030u);
-  EXPECT_EQ(pixel(lay, 49, 49), 0xFF000000u);
+  EXPECT_EQ(pixel(lay, 49, 49), 0xFF808080u);
   EXPECT_EQ(doc.document_changed.changed, 0);
   release_cruiser(thumb);
-  // A transform that cannot be built leaves the thumbnail as rendered.
-  fake().refuse = true;
+  // A document without a profile of its own keeps the thumbnail as rendered.
+  doc.colour_document->noProfile = 1;
   thumb = CDocumentThumbnail(&doc).render(500);
   ASSERT_NE(thumb, nullptr);
   EXPECT_EQ(pixel(thumb, 0, 0), 0x80102030u);
   release_cruiser(thumb);
+  std::filesystem::remove(file);
 }
 
 TEST_F(ThumbnailTest, TheLargerSideFitsTheSizeAndRowsAreSampledAlongTheWay) {

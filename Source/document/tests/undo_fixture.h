@@ -51,7 +51,6 @@ inline void install_recording_undo_hooks() {
   attach_recording_session(&ulog().recording);
   UndoHooks& u = undo_hooks();
   u = UndoHooks{};
-  u.photo_panel_before_undo = []() { ulog().calls.push_back("photo_panel_before_undo"); };
 }
 
 inline uint32_t pattern_value(int32_t x, int32_t y, uint32_t seed) {

@@ -6,6 +6,7 @@
 
 #include "app/files/preferences.h"
 #include "CEmap.h"
+#include "color/CMDocument.h"
 #include "color/colour_statistics.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_hooks.h"
@@ -53,7 +54,7 @@ canvas::canvas() {
   DocumentHooks& hooks = document_hooks();
   resolution_units[1] = resolution_units[2] = default_unit_code();
   file_info = new DocFileInfo;
-  if (hooks.new_colour_document) colour_document = hooks.new_colour_document();
+  colour_document = CMDocument::Create();
   build_view();
 }
 
@@ -103,7 +104,7 @@ canvas::~canvas() {
     delete file_info;
     file_info = nullptr;
   }
-  if (colour_document && hooks.delete_colour_document) hooks.delete_colour_document(colour_document);
+  delete colour_document;
   colour_document = nullptr;
 }
 

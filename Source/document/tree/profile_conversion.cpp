@@ -1,3 +1,7 @@
+#include "color/CMDocument.h"
+#include "color/CMSManager.h"
+#include "color/Win_CMTransform.h"
+#include "color/cm_settings.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_hooks.h"
@@ -14,11 +18,10 @@ Win_CMTransform* current_colour_transform = nullptr;
 
 namespace {
 
-
 void convert_pixels(uint32_t* pixels, int32_t count, int32_t rows) {
-  DocumentHooks& hooks = document_hooks();
-  if (hooks.transform_rows && current_colour_transform)
-    hooks.transform_rows(current_colour_transform, pixels, count * 4, rows);
+  if (current_colour_transform)
+    CMSManager::Instance()->TranslatePixels(current_colour_transform, pixels, static_cast<uint32_t>(count * 4),
+                                            static_cast<uint32_t>(rows));
 }
 
 void convert_plane(IPictureDatabase* db) {
@@ -67,10 +70,14 @@ void convert_item_to_profile(cruiser* item) {
 bool canvas::convert_to_profile(Win_CMProfile* profile, int32_t intent, int32_t flags,
                                 bool drop_floating) {
   DocumentHooks& hooks = document_hooks();
-  Win_CMTransform* transform =
-      hooks.build_colour_transform ? hooks.build_colour_transform(colour_document, profile, intent, flags)
-                                   : nullptr;
+  (void)flags;  // transforms are built without mode bits
+  Win_CMTransform* transform = Win_CMTransform::Create();
   if (!transform) return false;
+  const Win_CMProfile* source = colour_document ? colour_document->GetProfile() : nullptr;
+  if (!transform->Create(source, profile, selected_cm_engine(), intent)) {
+    transform->Release();
+    return false;
+  }
   current_colour_transform = transform;
   if (drop_floating) drop_selected_layers(this, false);
   LayerWalker walk;
@@ -78,9 +85,9 @@ bool canvas::convert_to_profile(Win_CMProfile* profile, int32_t intent, int32_t 
   for (cruiser* item = walk.Next(); item; item = walk.Next()) convert_item_to_profile(item);
   convert_item_to_profile(this);
   current_colour_transform = nullptr;
-  if (hooks.assign_profile_name) hooks.assign_profile_name(colour_document, profile);
+  if (colour_document && profile) colour_document->AssignProfile(*profile);
   set_document_changed(document_changed, true);
-  if (hooks.release_colour_transform) hooks.release_colour_transform(transform);
-  if (hooks.select_engine_module) hooks.select_engine_module();
+  transform->Release();
+  CMSManager::Instance()->SelectEngine();
   return true;
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "app/frame/startup.h"
+#include "color/CMDocument.h"
+
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_services.h"
@@ -55,8 +57,7 @@ void update_canvas_area(canvas* owner, const ShortRect& rect) {
 }
 
 void* canvas::refresh_after_profile_change() {
-  if (colour_document && canvas_services().refresh_colour_document)
-    canvas_services().refresh_colour_document(colour_document);
+  if (colour_document) colour_document->UpdateTransform();
   if (thumbnails) {
     LayerWalker walk;
     walk.Init(&children, true, true);

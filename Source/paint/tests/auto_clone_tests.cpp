@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "paint/auto_clone.h"
 #include "paint/brush_host.h"
 #include "paint/clone_points.h"
+#include "paint/paint_faults.h"
 #include "paint/paint_target.h"
 #include "paint/stroke_loop.h"
 #include "paint/stroke_records.h"
@@ -42,6 +44,7 @@
 #include "program_alerts.h"
 #include "recording_plugin.h"
 #include "rip.h"
+#include "scoped_override.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -119,15 +122,18 @@ class AutoCloneTest : public ::testing::Test {
 
     AutoCloneServices& s = auto_clone_services();
     s = AutoCloneServices{};
-    s.dab_of_paint = counting_dab;
-    s.dab_max_rect = five_pixel_extent;
-    s.total_memory_for_app = [] { return seen.memory; };
-    s.mouse_button_held = [] {
+    // The engine's dabs counted in place of painted, the memory and the mouse as each test says.
+    PaintFaults& f = paint_faults();
+    dab_ = std::make_unique<Override<decltype(f.dab_of_paint)>>(f.dab_of_paint, counting_dab);
+    extent_ = std::make_unique<Override<decltype(f.dab_max_rect)>>(f.dab_max_rect, five_pixel_extent);
+    memory_ = std::make_unique<Override<decltype(f.total_memory_for_app)>>(f.total_memory_for_app,
+                                                                            [] { return seen.memory; });
+    mouse_ = std::make_unique<Override<decltype(f.mouse_button_held)>>(f.mouse_button_held, [] {
       ++seen.mouse_polls;
       return (seen.mouse_held_after_polls >= 0 && seen.mouse_polls >= seen.mouse_held_after_polls) ||
              (seen.mouse_held_after_dabs >= 0 &&
               static_cast<int32_t>(seen.dabs.size()) >= seen.mouse_held_after_dabs);
-    };
+    });
     set_script_param_describer([](int16_t kind, int16_t label, int32_t at, int32_t mn, int32_t mx) {
       seen.described = {kind, label, at, mn, mx};
     });
@@ -153,6 +159,10 @@ class AutoCloneTest : public ::testing::Test {
   void TearDown() override {
     set_script_param_describer(nullptr);
     current_nozzle_state() = CurrentNozzleState{};
+    mouse_.reset();
+    memory_.reset();
+    extent_.reset();
+    dab_.reset();
     auto_clone_services() = AutoCloneServices{};
     canvas_services() = CanvasServices{};
     layer_commit_hooks() = LayerCommitHooks{};
@@ -189,6 +199,12 @@ class AutoCloneTest : public ::testing::Test {
   canvas* source_ = nullptr;
   painttest::TileEngineRun tiles_;
   testkit::ModalStateWatch modal_;
+  template <typename T>
+  using Override = testkit::ScopedOverride<T>;
+  std::unique_ptr<Override<decltype(PaintFaults::dab_of_paint)>> dab_;
+  std::unique_ptr<Override<decltype(PaintFaults::dab_max_rect)>> extent_;
+  std::unique_ptr<Override<decltype(PaintFaults::total_memory_for_app)>> memory_;
+  std::unique_ptr<Override<decltype(PaintFaults::mouse_button_held)>> mouse_;
 };
 
 // A record as sessions store it: big-endian header {73, 0, 12}, then the count.
@@ -565,8 +581,8 @@ TEST_F(AutoCloneTest, RealEnginePaintsTheCloneSourceIntoTheAreaAndUndoRestoresIt
   make_canvas(300, 200);
   source_ = new_canvas(300, 200, 0x00204080);
   clone_source = source_;
-  auto_clone_services().dab_of_paint = nullptr;  // the brush engine itself
-  auto_clone_services().dab_max_rect = nullptr;
+  dab_.reset();  // the brush engine itself
+  extent_.reset();
   current_brush_variant.pen_type = brush::kMethodCloneOpacity;
   current_brush_variant.clone_type = 0;
   ASSERT_TRUE(set_paint_target());

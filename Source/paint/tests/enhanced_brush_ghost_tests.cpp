@@ -81,7 +81,9 @@ TEST_F(EnhancedGhostTest, ThinnessSqueezeAndBaseAngleShapeAnOrdinaryDab) {
   // Squeezed: the tilt response moves each axis from its maximum towards its minimum.
   current_brush_variant.min_x_squeeze = 0.3f;
   current_brush_variant.min_y_squeeze = 0.5f;
-  brush_ghost_services().squeeze_for_tilt = [](double t) { return t; };
+  // A transition over the whole range of tilt: the response follows the tilt.
+  current_brush_variant.transition_start = 0.0f;
+  current_brush_variant.transition_finish = 1.571f;
   g.tilt = 45.0f;
   g.ComputeShape();
   EXPECT_FLOAT_EQ(g.semi_x, 8.0f);  // trunc(25 * 0.65) / 2
@@ -155,7 +157,8 @@ TEST_F(EnhancedGhostTest, PenChangesBelowTheirThresholdsAreIgnored) {
 
 TEST_F(EnhancedGhostTest, ASqueezedDabReshapesAsThePenTilts) {
   current_brush_variant.min_x_squeeze = 0.3f;
-  brush_ghost_services().squeeze_for_tilt = [](double t) { return t; };
+  current_brush_variant.transition_start = 0.0f;
+  current_brush_variant.transition_finish = 1.571f;
   CWinEnhancedBrushGhost g(&area);
   ASSERT_TRUE(g.MoveTo(120, 90, false));
   EXPECT_FLOAT_EQ(g.semi_x, 12.5f);  // upright: the widest
