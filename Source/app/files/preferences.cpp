@@ -10,6 +10,7 @@
 #include "content/contents_manager.h"
 #include "QZPlatform.h"
 #include "rip.h"
+#include "shapes/default_shape.h"
 #include "tbx_file.h"
 #include "tbx_globals.h"
 #include "tbx_memory.h"
@@ -121,7 +122,7 @@ void apply_shape_record(const ShapePreferenceRecord& record) {
   update.fixed44 = record.fixed44;
   update.value48 = record.value48;
   update.packed50_52 = static_cast<uint8_t>((record.value52 << 4) | record.value50);
-  if (preference_services().apply_shape_defaults) preference_services().apply_shape_defaults(update);
+  apply_shape_defaults(update);
 }
 
 void pstring_of(const char* text, unsigned char* out) {

@@ -13,6 +13,8 @@
 #include "document/undo/undo_pool.h"
 #include "program_strings.h"
 #include "rip.h"
+#include "shapes/default_shape.h"
+#include "shapes/shape_fields.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_globals.h"
 #include "tbx_memory.h"
@@ -24,8 +26,6 @@
 namespace {
 
 int16_t g_contents_file = -1;
-int g_shape_updates = 0;
-ShapeDefaultsUpdate g_last_update{};
 
 // The contents manager's resource file, new for every test, with the flipper installed so that
 // records go to the file big-endian and come back in memory order.
@@ -46,12 +46,6 @@ class PreferencesTest : public ::testing::Test {
     // The file is the contents manager's preference file for the test.
     ContentsManager::Instance()->Preferences().Opened(g_contents_file, volume, folder);
     startup_globals().mmx = 1;
-    PreferenceServices& s = preference_services();
-    s.apply_shape_defaults = [](const ShapeDefaultsUpdate& u) {
-      ++g_shape_updates;
-      g_last_update = u;
-    };
-    g_shape_updates = 0;
   }
   void TearDown() override {
     preference_services() = PreferenceServices{};
@@ -149,9 +143,10 @@ TEST_F(PreferencesTest, StoredShapeRecordIsAppliedWithItsFlagsMended) {
   shape.value52 = 5;
   shape.opacity32 = 0x12345678;
   shape_preference_record() = shape;
+  default_shape().fill_colour = 0x00ABCDEF;  // what the prototype held before
   tbx_select_resource_file(g_contents_file);
   load_shape_preferences();  // nothing stored yet: defaults, not applied
-  EXPECT_EQ(g_shape_updates, 0);
+  EXPECT_EQ(default_shape().fill_colour, 0x00ABCDEFu);
   EXPECT_EQ(shape_preference_record().flags, 2u);
   EXPECT_EQ(stored_size(kShapePreferenceType, kShapePreferenceId), 62);
 
@@ -163,11 +158,13 @@ TEST_F(PreferencesTest, StoredShapeRecordIsAppliedWithItsFlagsMended) {
   // Stored in memory order here, converted to stored order by the flipper on the way out.
   store(kShapePreferenceType, kShapePreferenceId, &shape, sizeof shape);
   load_shape_preferences();
-  ASSERT_EQ(g_shape_updates, 1);
-  EXPECT_EQ(g_last_update.flags, 0x3u);
-  EXPECT_EQ(g_last_update.packed50_52, 0x53);
-  EXPECT_EQ(g_last_update.opacity32, 0x5678);
-  EXPECT_EQ(g_last_update.fixed40, 0x70000);
+  // New shapes take the stored attributes, with the impossible fields cleared.
+  ::shape& prototype = default_shape();  // the record above is named shape
+  EXPECT_EQ(prototype.flags, 0x3u);
+  EXPECT_EQ(shape_cap_join(prototype), 0x53);
+  EXPECT_EQ(shape_fill_opacity(prototype), 0x5678);
+  EXPECT_EQ(shape_miter_limit(prototype), 0x70000u);
+  EXPECT_EQ(prototype.fill_colour, static_cast<uint32_t>(shape.value24));
 }
 
 TEST_F(PreferencesTest, LibraryRecordIsResetButNotStoredWhenUnusable) {

@@ -29,7 +29,10 @@
 #include "rip.h"
 #include "selection/layer_masks.h"
 #include "selection/layer_moves.h"
+#include "shapes/shape_rendering.h"
+#include "shapes/ShapeControlPoint.h"
 #include "tbx_rect.h"
+#include "text/text_rendering.h"
 #include "Tiles/tile.h"
 #include "Tiles/tile_constants.h"
 #include "Tiles/tile_manager.h"
@@ -580,11 +583,11 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
         fixed_affine_pretranslate(to_band, FixedPoint{-(static_cast<int32_t>(dh) << 16),
                                                       -(static_cast<int32_t>(dv) << 16)});
       const int16_t rows = static_cast<int16_t>(band_rows), width = static_cast<int16_t>(band_width);
-      if (item->kind == kind_shape && services.draw_shape_into_buffer) {
-        if (item->flags & 0x2) services.draw_shape_into_buffer(item, to_band, 0, buffer, rows, width);
-        if (item->flags & 0x4) services.draw_shape_into_buffer(item, to_band, 1, buffer, rows, width);
-      } else if (item->kind == kind_text && services.render_text_to_buffer) {
-        services.render_text_to_buffer(item, to_band, buffer, rows, width);
+      if (item->kind == kind_shape) {
+        if (item->flags & kShapeFill) render_shape_with_affine(item, to_band, kFillPass, buffer, rows, width);
+        if (item->flags & kShapeStroke) render_shape_with_affine(item, to_band, kStrokePass, buffer, rows, width);
+      } else if (item->kind == kind_text) {
+        render_text_to_buffer(item, to_band, buffer, rows, width);
       }
       continue;
     }

@@ -25,6 +25,7 @@
 #include "tbx_memory.h"
 #include "tbx_rect.h"
 #include "TbxPixMap.h"
+#include "text/text_rendering.h"
 #include "Tiles/tile_manager.h"
 #include "tools/tool_stack.h"
 #include "view/canvas_overlays.h"
@@ -182,7 +183,6 @@ bool edited_mask_outgrows_layer(canvas& c) {
 
 void draw_text_decorations(canvas& c, const EditAreaView& area, const ShortRect& band) {
   RedrawServices& s = redraw_services();
-  if (!s.draw_text_decorations) return;
   const int16_t tool = current_tool_id();
   if (tool != kTextToolId && tool != kAddPointToolId && tool != kRemovePointToolId) return;
   const ShortRect doc_band = window_rect_to_doc_rect(*area.view, band);
@@ -207,7 +207,7 @@ void draw_text_decorations(canvas& c, const EditAreaView& area, const ShortRect&
     if (dragged)
       fixed_affine_pretranslate(to_band, FixedPoint{-(static_cast<int32_t>(dh) << 16),
                                                     -(static_cast<int32_t>(dv) << 16)});
-    s.draw_text_decorations(item, to_band, composite_buffer.pixels, rows, width, local_band);
+    draw_text_edit_decorations(item, to_band, composite_buffer.pixels, rows, width, local_band);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "selection/layer_moves.h"
+#include "shapes/shape_geometry.h"
 #include "tbx_rect.h"
 
 DynamicLayerServices& dynamic_layer_services() {
@@ -95,8 +96,7 @@ void update_canvas_rect(canvas* c, cruiser* from, const ShortRect* rect, bool re
   }
   if (!redraw || !c->get_doc_window()) return;
   ShortRect w;
-  if (!(from && from->kind == kind_shape && dynamic_layer_services().shape_window_bounds &&
-        dynamic_layer_services().shape_window_bounds(from, w)))
+  if (!(from && from->kind == kind_shape && !shape_window_bounds(*c, from, w)))
     w = c->doc_rect_to_visible_window_rect(&r);
   const int16_t grow = static_cast<int16_t>(kInvalidateMargin + (from && from->layer_mask ? kLayerMaskMargin : 0));
   tbx_inset_rect(&w, static_cast<int16_t>(-grow), static_cast<int16_t>(-grow));

@@ -32,10 +32,12 @@
 #include "selection/channel_list.h"
 #include "selection/layer_moves.h"
 #include "selection/operation_rect.h"
+#include "shapes/shape_geometry.h"
 #include "tbx_alert.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
 #include "tbx_window.h"
+#include "text/text_record.h"
 #include "transform/reference_layers.h"
 
 uint8_t convert_undo_begun = 0;
@@ -64,8 +66,7 @@ bool has_pending_transform(const cruiser* item) {
 }
 
 bool empty_text(const cruiser* item) {
-  LayerCommitHooks& h = layer_commit_hooks();
-  return item->kind == kind_text && h.text_is_empty && h.text_is_empty(item);
+  return item->kind == kind_text && text_is_empty(item);
 }
 
 void convert(cruiser* item) {
@@ -147,8 +148,7 @@ bool shape_can_be_converted(const shape* s) {
   if (s->point_count == 1) return false;
   if (s->flags & kShapeStroked) return true;
   if (!(s->flags & kShapeFilled)) return false;
-  LayerCommitHooks& h = layer_commit_hooks();
-  return h.shape_paint_value && h.shape_paint_value(s, 2) >= 1;
+  return shape_paint_value(s, 2) >= 1;
 }
 
 void convert_dynamic_layer_to_image(layer* item) {

@@ -53,7 +53,6 @@ inline void install_recording_hooks() {
   DocumentHooks& h = document_hooks();
   h = DocumentHooks{};
   Layers::Instance().thumbnailsChanged = false;
-  h.delete_text_record = [](TextRecord*) { log().calls.push_back("delete_text_record"); };
 }
 
 class DocumentTest : public ::testing::Test {

@@ -6,6 +6,8 @@
 #include "document_fixture.h"
 #include "recording_plugin.h"
 #include "tbx_memory.h"
+#include "text/text_record.h"
+#include "text/TextRecord.h"
 #include "transform/ReferenceRecord.h"
 
 using doctest::log;
@@ -159,10 +161,13 @@ TEST_F(StackItemTest, TextItemDeletesItsRecord) {
   EXPECT_EQ(text->kind, kind_text);
   release_cruiser(text);
   EXPECT_TRUE(log().calls.empty());
+  // The record goes with the layer (a leak checker reports it otherwise).
   text = new text_cruiser;
-  text->text_record = reinterpret_cast<TextRecord*>(text);
+  text->text_record = new_text_record(text, nullptr);
+  ASSERT_NE(text->text_record, nullptr);
+  EXPECT_EQ(text->text_record->layer, text);
   release_cruiser(text);
-  EXPECT_EQ(log().calls, std::vector<std::string>{"delete_text_record"});
+  EXPECT_TRUE(log().calls.empty());
 }
 
 }  // namespace

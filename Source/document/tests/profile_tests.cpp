@@ -19,19 +19,13 @@
 #include "document/tree/text_cruiser.h"
 #include "document_fixture.h"
 #include "PicDB/picture_database.h"
+#include "text/TextRecord.h"
+#include "text/text_record.h"
 
 using doctest::DocumentTest;
 using doctest::log;
 
 namespace {
-
-struct FakeColour {
-  uint32_t text_colours[2] = {0x00112233, 0x00445566};
-};
-FakeColour& fake() {
-  static FakeColour f;
-  return f;
-}
 
 std::vector<uint8_t> profile_bytes(cmsHPROFILE p) {
   cmsUInt32Number n = 0;
@@ -74,9 +68,6 @@ class ProfileTest : public DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
-    fake() = FakeColour{};
-    DocumentHooks& h = document_hooks();
-    h.text_record_colours = [](TextRecord*) { return fake().text_colours; };
     doc.is_canvas = 1;
     ASSERT_TRUE(doc.planes[plane_colour].adopt(make_db(500, 300, 0x80102030), &doc));
     std::vector<uint32_t> row(500, 0x00FF0000);
@@ -92,10 +83,11 @@ class ProfileTest : public DocumentTest {
     sh->fill_colour = 0x00406080;
     sh->stroke_colour = 0x00FFFFFF;
     grp->append_child(sh);
-    auto* text = new text_cruiser;
-    text->text_record = reinterpret_cast<TextRecord*>(&fake());
+    text = new text_cruiser;
+    text->text_record = new_text_record(text, &doc);
+    text->text_record->color = 0x00112233;
+    text->text_record->shadow_color = 0x00445566;
     doc.append_child(text);
-    document_hooks().delete_text_record = [](TextRecord*) {};
     current_canvas = &doc;
     const std::vector<uint8_t> own = srgb_bytes();
     ASSERT_TRUE(doc.colour_document->AssignProfileData(own.data(), static_cast<uint32_t>(own.size()))->is_open());
@@ -123,6 +115,7 @@ class ProfileTest : public DocumentTest {
   canvas& doc = *new canvas;
   layer* lay = nullptr;
   shape* sh = nullptr;
+  text_cruiser* text = nullptr;
   Win_CMProfile* target = nullptr;
 };
 
@@ -138,8 +131,8 @@ TEST_F(ProfileTest, EveryItemAndTheCanvasPassThroughTheTransform) {
   EXPECT_EQ(pixel(lay, 49, 49), converted(0xFF808080));     // the mask byte goes through unchanged
   EXPECT_EQ(sh->fill_colour, converted(0x00406080));
   EXPECT_EQ(sh->stroke_colour, 0x00FFFFFFu);
-  EXPECT_EQ(fake().text_colours[0], converted(0x00112233));
-  EXPECT_EQ(fake().text_colours[1], converted(0x00445566));
+  EXPECT_EQ(text->text_record->color, converted(0x00112233));
+  EXPECT_EQ(text->text_record->shadow_color, converted(0x00445566));
   EXPECT_EQ(doc.wet_layer, nullptr);  // the canvas's wet paint was dried in, without asking
   EXPECT_TRUE(in_stack(lay));         // not dropped
   // The document now carries the target's profile; the engine of the settings is back.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,20 +16,21 @@
 #include "document/tree/GuideRecord.h"
 #include "document/tree/text_cruiser.h"
 #include "document_window_fixture.h"
-#include "port_pixels.h"
-#include "rip.h"
-#include "scoped_tool.h"
-#include "tbx_draw.h"
 #include "paint/brush_host.h"
 #include "paint/clone_point_marker.h"
 #include "paint/clone_points.h"
+#include "port_pixels.h"
 #include "rip.h"
 #include "scoped_override.h"
+#include "scoped_tool.h"
+#include "tbx_draw.h"
 #include "tbx_event.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
+#include "text/text_record.h"
+#include "text/TextRecord.h"
 #include "view/current_grid.h"
 #include "view/Guide.h"
 #include "view/guides.h"
@@ -195,7 +197,6 @@ TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
   current_grid().line_colour = kGridColour;
   c->guides->flags[kGuidesShownFlag] = 1;
   add_guide(c, 120 << 16, true)->colour = kGuideColour;
-  RedrawServices& s = redraw_services();
   // The text tool is current, and draws its own feedback over the fresh pixels.
   class TextTool : public Vantyr::Brisal::Tools::CTool {
    public:
@@ -206,26 +207,36 @@ TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
     }
   };
   testkit::ScopedTool<TextTool> text_tool(kTextToolId);
-  s.draw_text_decorations = [](cruiser*, const FixedAffine&, uint32_t* buffer, int16_t, int16_t,
-                               const ShortRect& band) {
-    EXPECT_EQ(band.top, 0);
-    EXPECT_EQ(band.left, 0);
-    if ((buffer[50] & 0x00FFFFFF) == kGridColour) calls.push_back("overlays");
-    calls.push_back("text");
-  };
   auto* text = new text_cruiser;
-  text->kind = kind_text;
   text->selected = 1;
-  text->bounds = ShortRect{20, 20, 60, 200};
-  text->text_record = reinterpret_cast<TextRecord*>(&calls);  // only tested for presence
+  text->origin_h = 40;
+  text->origin_v = 60;
+  text->text_record = new_text_record(text, c);
+  ASSERT_NE(text->text_record, nullptr);
+  for (char ch : std::string("Text")) text_insert_char(text->text_record, static_cast<uint8_t>(ch), false);
   c->append_child(text);
+  ASSERT_LT(text->bounds.left, text->bounds.right);
   show_clone_source_marker(120, 11);  // the cross over the guide's column
   const ShortRect rect{0, 0, 100, 300};
   EXPECT_EQ(redraw_window_rect(area, &rect, nullptr), 0);
-  const std::vector<std::string> want = {"overlays", "text", "feedback"};
+  const std::vector<std::string> want = {"feedback"};
   EXPECT_EQ(calls, want);
   desktop.run_until_idle();
   EXPECT_EQ(shown(150, 80), kGridColour);  // in the composited bands
+  // The text's editing frame was drawn into the band after the grid: its corner is black, and so
+  // is its top edge where a grid line crosses it.
+  float frame[4];
+  ASSERT_TRUE(text->text_record->placement->text_bounds(frame, text->text_record->pixel_size));
+  const ShortPoint corner = c->doc_point_to_window(
+      ShortPoint{static_cast<int16_t>(std::floor(frame[1])), static_cast<int16_t>(std::floor(frame[0]))});
+  const ShortPoint far_corner = c->doc_point_to_window(
+      ShortPoint{static_cast<int16_t>(std::floor(frame[3])), static_cast<int16_t>(std::floor(frame[2]))});
+  EXPECT_EQ(shown(corner.h, corner.v), 0u);
+  int16_t grid_h = -1;
+  for (int16_t h = static_cast<int16_t>(corner.h + 1); h < far_corner.h && grid_h < 0; ++h)
+    if (shown(h, 95) == kGridColour) grid_h = h;
+  ASSERT_GE(grid_h, 0) << "no grid line under the frame";
+  EXPECT_EQ(shown(grid_h, corner.v), 0u);
   // What was drawn through the port shows once the layer presents its back buffer.
   auto port_pixel = [&](int h, int v) { return testkit::port_pixel(desktop, window, h, v); };
   EXPECT_EQ(port_pixel(120, 50), kGuideColour);  // the guide over the feedback
@@ -235,7 +246,11 @@ TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
   EXPECT_NE(port_pixel(120, 8), kGuideColour);
   hide_clone_source_marker();
   EXPECT_EQ(port_pixel(120, 8), kGuideColour);
-  text->text_record = nullptr;
+  // Other tools show no frame.
+  tool_stack().select(Vantyr::Brisal::Tools::kBrushTool);
+  EXPECT_EQ(redraw_window_rect(area, &rect, nullptr), 0);
+  desktop.run_until_idle();
+  EXPECT_NE(shown(corner.h, corner.v), 0u);
   clone_source = nullptr;
   c->port = nullptr;
   current_grid() = GridSettings{};

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "commands/control_binding.h"
+#include "document/layers/layer_attributes.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/opacity_values.h"
-#include "document/layers/layer_attributes.h"
 #include "document/tree/MaskChannel.h"
 #include "document/tree/MosaicTile.h"
 #include "document/tree/shape.h"
@@ -20,6 +20,7 @@
 #include "document/undo/undo_shapes.h"
 #include "palettes/palette_obj.h"
 #include "selection/frisket.h"
+#include "shapes/ShapeControlPoint.h"
 #include "tbx_memory.h"
 #include "tbx_rect.h"
 #include "undo_fixture.h"
@@ -58,7 +59,6 @@ class UndoRecordKinds : public UndoFixture {
     c = make_canvas(400, 300);
     l = add_layer(c, 200, 100, 20, 10);
     UndoHooks& u = undo_hooks();
-    u.update_object_bounds = [](cruiser*) { klog().calls.push_back("object bounds"); };
   }
   void TearDown() override {
     while (!list_head_empty(c->mosaic_tiles)) {
@@ -328,6 +328,19 @@ TEST_F(UndoShapeKinds, AttributesAndANameOf31CharactersComeBack) {
   s->fill_colour = 0x123456;
   s->stroke_width = 3 << 16;
   s->style_values[2] = -5;
+  // Two points, (10, 20) and (30, 40): the bounds follow them when the attributes come back.
+  s->point_count = 2;
+  s->points = tbx_alloc_handle(3 * kShapePointBytes);
+  auto* p = reinterpret_cast<ShapeControlPoint*>(*s->points);
+  const int32_t at[3][2] = {{10 << 16, 20 << 16}, {30 << 16, 40 << 16}, {10 << 16, 20 << 16}};
+  for (int i = 0; i < 3; ++i) {
+    p[i] = ShapeControlPoint{};
+    const int32_t next = (i + 1) % 2;
+    p[i].anchor[0] = p[i].out_control[0] = at[i][0];
+    p[i].anchor[1] = p[i].out_control[1] = at[i][1];
+    p[i].in_control_next[0] = at[next][0];
+    p[i].in_control_next[1] = at[next][1];
+  }
   begin(undo_shape_attributes, 214);
   ASSERT_TRUE(snapshot_shape_attributes(s));
   s->name = long_name;
@@ -336,6 +349,7 @@ TEST_F(UndoShapeKinds, AttributesAndANameOf31CharactersComeBack) {
   s->fill_colour = 0xABCDEF;
   s->stroke_width = 7 << 16;
   s->style_values[2] = 9;
+  s->bounds = ShortRect{};
   undo_last_operation(false);
   EXPECT_EQ(s->name, std::string(31, 'n'));  // the snapshot keeps 31 characters
   EXPECT_EQ(s->flags, 0x11u);
@@ -343,7 +357,10 @@ TEST_F(UndoShapeKinds, AttributesAndANameOf31CharactersComeBack) {
   EXPECT_EQ(s->fill_colour, 0x123456u);
   EXPECT_EQ(s->stroke_width, 3u << 16);
   EXPECT_EQ(s->style_values[2], -5);
-  EXPECT_TRUE(called("object bounds"));
+  EXPECT_EQ(s->bounds.left, 10);
+  EXPECT_EQ(s->bounds.top, 20);
+  EXPECT_EQ(s->bounds.right, 30);
+  EXPECT_EQ(s->bounds.bottom, 40);
   redo_last_operation();
   EXPECT_EQ(s->name, std::string(31, 'x'));
   EXPECT_EQ(s->fill_colour, 0xABCDEFu);

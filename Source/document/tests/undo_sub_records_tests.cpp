@@ -1,5 +1,5 @@
-// The shape-offset and text notes of layer-list records: the undo walk runs newest first and
-// the redo walk oldest first, and the typed and deleted runs switch into each other.
+// The shape-offset and text notes of layer-list records: shapes move back and forth, and the
+// typed and deleted runs switch into each other.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,97 +12,60 @@
 #include "document/undo/undo_apply.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_redo.h"
+#include "scoped_override.h"
+#include "shapes/ShapeControlPoint.h"
 #include "tbx_memory.h"
+#include "text/TextRecord.h"
+#include "text/text_faults.h"
+#include "text/text_record.h"
 #include "undo_fixture.h"
 #include "win32_strings.h"
-
-// The text code's record as far as the notes reach it: the characters, the selection and the
-// caret, and an attribute value.
-struct TextRecord {
-  std::string text;
-  int32_t start = 0;
-  int32_t end = 0;
-  int32_t size = 12;
-  float origin[2] = {0.0f, 0.0f};
-};
 
 namespace {
 
 using undotest::UndoFixture;
 
-std::vector<std::string>& calls() {
-  static std::vector<std::string> c;
-  return c;
+// The text's characters as its layout holds them, in the system code page.
+std::string text_of(const text_cruiser* t) { return t->text_record->placement->GetText(); }
+
+// Types the text into the record as the keyboard would, one character at a time.
+void set_text(text_cruiser* t, const std::string& text) {
+  CTextPlacement& p = *t->text_record->placement;
+  p.glyphs.clear();
+  p.SetCaret(0);
+  for (const auto* cursor = reinterpret_cast<const unsigned char*>(text.c_str());;) {
+    const uint16_t code = next_text_char(&cursor);
+    if (code == 0) break;
+    p.TypeCharacter(code);
+  }
 }
 
-int32_t clamp_to(const TextRecord* t, int32_t v) {
-  return std::clamp<int32_t>(v, 0, static_cast<int32_t>(t->text.size()));
-}
+ShapeControlPoint* point_of(shape* s) { return reinterpret_cast<ShapeControlPoint*>(*s->points); }
 
-void install_text_hooks() {
-  UndoHooks& u = undo_hooks();
-  u.text_select_range = [](TextRecord* t, int32_t s, int32_t e) {
-    t->start = clamp_to(t, s);
-    t->end = clamp_to(t, e);
-  };
-  u.text_delete_selection = [](TextRecord* t) {
-    t->text.erase(static_cast<size_t>(t->start), static_cast<size_t>(t->end - t->start));
-    t->end = t->start;
-  };
-  u.text_set_caret = [](TextRecord* t, int32_t p) { t->start = t->end = clamp_to(t, p); };
-  u.text_insert_char = [](TextRecord* t, uint16_t ch, bool) {
-    std::string piece;
-    if (ch > 0xFF) piece += static_cast<char>(ch >> 8);
-    piece += static_cast<char>(ch & 0xFF);
-    t->text.insert(static_cast<size_t>(t->start), piece);
-    t->start = t->end = t->start + static_cast<int32_t>(piece.size());
-  };
-  u.text_relayout = [](TextRecord*) { calls().push_back("relayout"); };
-  u.name_text_layer_from_text = [](cruiser* item) {
-    item->name = static_cast<text_cruiser*>(item)->text_record->text;
-  };
-  u.capture_text_attributes = [](cruiser* item) -> void* {
-    void* block = tbx_alloc_block(sizeof(int32_t));
-    *static_cast<int32_t*>(block) = static_cast<text_cruiser*>(item)->text_record->size;
-    return block;
-  };
-  u.exchange_text_attributes = [](cruiser* item, void** block) {
-    std::swap(static_cast<text_cruiser*>(item)->text_record->size, *static_cast<int32_t*>(*block));
-  };
-  u.capture_text_contents = [](cruiser* item, float origin[2]) -> void* {
-    TextRecord* t = static_cast<text_cruiser*>(item)->text_record;
-    char* block = tbx_alloc_block(static_cast<int32_t>(t->text.size() + 1));
-    std::memcpy(block, t->text.c_str(), t->text.size() + 1);
-    origin[0] = t->origin[0];
-    origin[1] = t->origin[1];
-    return block;
-  };
-  u.exchange_text_contents = [](cruiser* item, void** block, float origin[2]) {
-    TextRecord* t = static_cast<text_cruiser*>(item)->text_record;
-    char* fresh = tbx_alloc_block(static_cast<int32_t>(t->text.size() + 1));
-    std::memcpy(fresh, t->text.c_str(), t->text.size() + 1);
-    t->text = static_cast<const char*>(*block);
-    tbx_free_block(*block);
-    *block = fresh;
-    std::swap(t->origin[0], origin[0]);
-    std::swap(t->origin[1], origin[1]);
-  };
-  u.offset_shape_points = [](cruiser* s, int32_t dh, int32_t dv) {
-    calls().push_back(s->name + " " + std::to_string(dh) + "," + std::to_string(dv));
-  };
+// A one-point shape at (h, v) in 16.16.
+shape* point_shape(const std::string& name, int32_t h, int32_t v) {
+  auto* s = new shape;
+  s->name = name;
+  s->point_count = 1;
+  s->points = tbx_alloc_handle(2 * static_cast<int32_t>(sizeof(ShapeControlPoint)));
+  for (int i = 0; i < 2; ++i) {
+    ShapeControlPoint& p = point_of(s)[i];
+    p = ShapeControlPoint{};
+    p.anchor[0] = p.out_control[0] = p.in_control_next[0] = h;
+    p.anchor[1] = p.out_control[1] = p.in_control_next[1] = v;
+  }
+  return s;
 }
 
 class UndoSubRecords : public UndoFixture {
  protected:
   void SetUp() override {
     UndoFixture::SetUp();
-    calls().clear();
-    install_text_hooks();
-    document_hooks().delete_text_record = [](TextRecord* t) { delete t; };
     c = make_canvas(300, 200);
     text = new text_cruiser;
-    text->text_record = new TextRecord;
-    text->text_record->text = "Hello";
+    text->text_record = new_text_record(text, c);
+    ASSERT_NE(text->text_record, nullptr);
+    set_text(text, "Hello");
     c->append_child(text);
   }
   void TearDown() override {
@@ -116,16 +79,16 @@ class UndoSubRecords : public UndoFixture {
 TEST_F(UndoSubRecords, TypedCharactersGoAndComeBackAsOneRunEachWay) {
   c->current_layer = text;
   begin_layer_list_undo(312, c);
-  text->text_record->text = "Hellabco";
+  set_text(text, "Hellabco");
   note_text_typed(text, 4, "abc");
   UndoSubRecord* s = reinterpret_cast<UndoSubRecord*>(newest_undo_record(c)->sub_records.next);
   undo_last_operation(false);
-  EXPECT_EQ(text->text_record->text, "Hello");
+  EXPECT_EQ(text_of(text), "Hello");
   EXPECT_EQ(text->name, "Hello");
   EXPECT_EQ(s->kind, sub_text_deleted);
   EXPECT_EQ(s->end_position, 7);
   redo_last_operation();
-  EXPECT_EQ(text->text_record->text, "Hellabco");
+  EXPECT_EQ(text_of(text), "Hellabco");
   EXPECT_EQ(s->kind, sub_text_typed);
   EXPECT_EQ(s->end_position, -1);
 }
@@ -135,74 +98,95 @@ TEST_F(UndoSubRecords, ADoubleByteCharacterCountsOnceOnAJapaneseSystem) {
   c->current_layer = text;
   begin_layer_list_undo(312, c);
   const char typed[] = {'\x82', '\xA0', 'x', 0};  // one double-byte character, then x
-  text->text_record->text = std::string("He") + typed + "llo";
+  set_text(text, std::string("He") + typed + "llo");
   note_text_typed(text, 2, typed);
   UndoSubRecord* s = reinterpret_cast<UndoSubRecord*>(newest_undo_record(c)->sub_records.next);
   undo_last_operation(false);
   EXPECT_EQ(s->end_position, 4);  // two characters, three bytes
-  // The fake selects bytes: two characters counted, two bytes gone.
-  EXPECT_EQ(text->text_record->text, "Hexllo");
+  // The layout counts characters too: both go, the double-byte one whole.
+  EXPECT_EQ(text_of(text), "Hello");
+  redo_last_operation();
+  EXPECT_EQ(text_of(text), std::string("He") + typed + "llo");
 }
 
 TEST_F(UndoSubRecords, DeletedCharactersAreInsertedAgainAtTheirPlace) {
   c->current_layer = text;
   begin_layer_list_undo(312, c);
-  text->text_record->text = "Ho";
+  set_text(text, "Ho");
   note_text_deleted(text, 1, 4, "ell");
   undo_last_operation(false);
-  EXPECT_EQ(text->text_record->text, "Hello");
+  EXPECT_EQ(text_of(text), "Hello");
   redo_last_operation();
-  EXPECT_EQ(text->text_record->text, "Ho");
+  EXPECT_EQ(text_of(text), "Ho");
 }
 
 TEST_F(UndoSubRecords, AttributesAndContentsTradeWithTheNoteAndRelayOut) {
   c->current_layer = text;
-  text->text_record->origin[0] = 1.5f;
+  TextRecord* r = text->text_record;
+  r->point_size = 12.0f;
+  r->placement->origin[0] = 1.5f;
+  std::strcpy(r->laid_out_text, "Hello");
   begin_layer_list_undo(312, c);
   note_text_undo(text);
   note_text_contents(text);
-  text->text_record->size = 30;
-  text->text_record->text = "Other words";
-  text->text_record->origin[0] = 9.0f;
+  r->point_size = 30.0f;
+  set_text(text, "Other words");
+  std::strcpy(r->laid_out_text, "Other words");
+  r->placement->origin[0] = 9.0f;
+  r->placement->caret_shown = 0;
   undo_last_operation(false);
-  EXPECT_EQ(text->text_record->size, 12);
-  EXPECT_EQ(text->text_record->text, "Hello");
-  EXPECT_FLOAT_EQ(text->text_record->origin[0], 1.5f);
-  EXPECT_EQ(calls(), (std::vector<std::string>{"relayout", "relayout"}));
+  EXPECT_EQ(r->point_size, 12.0f);
+  EXPECT_EQ(text_of(text), "Hello");
+  EXPECT_FLOAT_EQ(r->placement->origin[0], 1.5f);
+  EXPECT_EQ(r->placement->caret_shown, 1);  // laid out again, the caret blinking anew
+  EXPECT_GT(r->placement->glyphs.back().x, r->placement->glyphs.front().x);
   redo_last_operation();
-  EXPECT_EQ(text->text_record->size, 30);
-  EXPECT_EQ(text->text_record->text, "Other words");
-  EXPECT_FLOAT_EQ(text->text_record->origin[0], 9.0f);
+  EXPECT_EQ(r->point_size, 30.0f);
+  EXPECT_EQ(text_of(text), "Other words");
+  EXPECT_FLOAT_EQ(r->placement->origin[0], 9.0f);
 }
 
-TEST_F(UndoSubRecords, ShapeOffsetsRunNewestFirstOnUndoAndOldestFirstOnRedo) {
-  auto* a = new shape;
-  a->name = "A";
-  auto* b = new shape;
-  b->name = "B";
+TEST_F(UndoSubRecords, ShapeOffsetsMoveThePointsBackOnUndoAndAgainOnRedo) {
+  shape* a = point_shape("A", 10 << 16, 20 << 16);
+  shape* b = point_shape("B", 100 << 16, 50 << 16);
   c->append_child(a);
   c->append_child(b);
   begin_layer_list_undo(150, c);
   note_shape_offset(a, 5 << 16, -(3 << 16));
   note_shape_offset(b, 1, 2);
   undo_last_operation(false);
+  EXPECT_EQ(point_of(a)[0].anchor[0], (10 << 16) - (5 << 16));
+  EXPECT_EQ(point_of(a)[0].anchor[1], (20 << 16) + (3 << 16));
+  EXPECT_EQ(point_of(a)[1].anchor[0], point_of(a)[0].anchor[0]);  // the closing record moves too
+  EXPECT_EQ(point_of(b)[0].anchor[0], (100 << 16) - 1);
+  EXPECT_EQ(point_of(b)[0].in_control_next[1], (50 << 16) - 2);
+  EXPECT_EQ(a->bounds.left, 5);  // the bounds follow the points
+  EXPECT_EQ(a->bounds.top, 23);
   redo_last_operation();
-  EXPECT_EQ(calls(), (std::vector<std::string>{"B -1,-2", "A -327680,196608", "A 327680,-196608",
-                                               "B 1,2"}));
+  EXPECT_EQ(point_of(a)[0].anchor[0], 10 << 16);
+  EXPECT_EQ(point_of(a)[0].anchor[1], 20 << 16);
+  EXPECT_EQ(point_of(b)[0].out_control[0], 100 << 16);
+  EXPECT_EQ(point_of(b)[0].anchor[1], 50 << 16);
 }
 
 TEST_F(UndoSubRecords, NotesWithoutCharactersOrBlocksDoNothingAndKeepTheirKind) {
   c->current_layer = text;
   begin_layer_list_undo(312, c);
   note_text_typed(text, 0, nullptr);
-  undo_hooks().capture_text_contents = nullptr;
-  note_text_contents(text);
+  {
+    // No memory for the snapshot of the contents.
+    testkit::ScopedOverride refuse(text_faults().alloc_block, [](int32_t) -> void* { return nullptr; });
+    note_text_contents(text);
+  }
   UndoRecord* r = newest_undo_record(c);
   auto* typed = reinterpret_cast<UndoSubRecord*>(r->sub_records.next);
+  auto* contents = reinterpret_cast<UndoSubRecord*>(typed->link.next);
+  EXPECT_EQ(contents->text_block, nullptr);
+  text->text_record->placement->caret_shown = 0;
   undo_last_operation(false);
   EXPECT_EQ(typed->kind, sub_text_typed);
-  EXPECT_EQ(text->text_record->text, "Hello");
-  EXPECT_EQ(calls(), std::vector<std::string>{"relayout"});  // the re-layout runs all the same
+  EXPECT_EQ(text_of(text), "Hello");
+  EXPECT_EQ(text->text_record->placement->caret_shown, 1);  // the re-layout runs all the same
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "selection/floating_selections.h"
 #include "Tiles/tile.h"
 #include "Tiles/tile_constants.h"
+#include "text/text_record.h"
 
 Win_CMTransform* current_colour_transform = nullptr;
 
@@ -41,7 +42,6 @@ void convert_plane(IPictureDatabase* db) {
 
 void convert_item_to_profile(cruiser* item) {
   if (!item) return;
-  DocumentHooks& hooks = document_hooks();
   if (item->kind == kind_shape) {
     if (auto* s = dynamic_cast<shape*>(item)) {
       uint32_t colours[2] = {s->fill_colour, s->stroke_colour};
@@ -53,9 +53,8 @@ void convert_item_to_profile(cruiser* item) {
   }
   if (item->kind == kind_text) {
     auto* t = dynamic_cast<text_cruiser*>(item);
-    if (t && t->text_record && hooks.text_record_colours) {
-      if (uint32_t* colours = hooks.text_record_colours(t->text_record)) convert_pixels(colours, 2, 1);
-    }
+    if (t && t->text_record)
+      if (uint32_t* colours = text_record_colours(t->text_record)) convert_pixels(colours, 2, 1);
     return;
   }
   auto* p = dynamic_cast<picture*>(item);

@@ -1,13 +1,10 @@
 #include "document/tree/text_cruiser.h"
 
-#include "document/tree/document_hooks.h"
+#include "text/text_record.h"
 
 text_cruiser::text_cruiser() { kind = kind_text; }
 
 text_cruiser::~text_cruiser() {
-  if (text_record) {
-    if (DocumentHooks& hooks = document_hooks(); hooks.delete_text_record)
-      hooks.delete_text_record(text_record);
-  }
+  delete_text_record(text_record);
   text_record = nullptr;
 }

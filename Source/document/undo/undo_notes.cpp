@@ -21,11 +21,14 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
 #include "document/undo/undo_selection.h"
+#include "effects/shape_point_offsets.h"
 #include "rip.h"
 #include "selection/channel_list.h"
 #include "selection/layer_moves.h"
 #include "tbx_memory.h"
 #include "tbx_rect.h"
+#include "text/text_record.h"
+#include "text/text_snapshots.h"
 #include "Tiles/tile_constants.h"
 #include "transform/reference_layers.h"
 #include "win32_strings.h"
@@ -119,14 +122,13 @@ TextRecord* text_of(UndoSubRecord* s) {
 // Kind 9: the typed run is selected and deleted; the note then holds a deleted run.
 void remove_typed_text(UndoSubRecord* s) {
   if (!s->characters) return;
-  UndoHooks& u = undo_hooks();
   int32_t n = 0;
   for (const unsigned char* p = s->characters; next_text_char(&p) != 0;) ++n;
   if (TextRecord* t = text_of(s)) {
-    if (u.text_select_range) u.text_select_range(t, s->position, s->position + n);
-    if (u.text_delete_selection) u.text_delete_selection(t);
+    text_select_range(t, s->position, s->position + n);
+    text_delete_selection(t);
   }
-  if (s->item && u.name_text_layer_from_text) u.name_text_layer_from_text(s->item);
+  if (s->item) name_text_layer_from_text(s->item);
   s->kind = sub_text_deleted;
   s->end_position = static_cast<int16_t>(s->position + n);
 }
@@ -134,16 +136,15 @@ void remove_typed_text(UndoSubRecord* s) {
 // Kind 10: the deleted run goes back at its place, character by character.
 void insert_deleted_text(UndoSubRecord* s) {
   if (!s->characters) return;
-  UndoHooks& u = undo_hooks();
   if (TextRecord* t = text_of(s)) {
-    if (u.text_set_caret) u.text_set_caret(t, s->position);
+    text_set_caret(t, s->position);
     for (const unsigned char* p = s->characters;;) {
       const uint16_t ch = next_text_char(&p);
       if (ch == 0) break;
-      if (u.text_insert_char) u.text_insert_char(t, ch, false);
+      text_insert_char(t, ch, false);
     }
   }
-  if (s->item && u.name_text_layer_from_text) u.name_text_layer_from_text(s->item);
+  if (s->item) name_text_layer_from_text(s->item);
   s->kind = sub_text_typed;
   s->end_position = -1;
 }
@@ -215,8 +216,7 @@ void apply_note(UndoRecord* r, UndoSubRecord* s, bool redo) {
       exchange_layer_planes(r, s);
       return;
     case sub_shape_offset:
-      if (s->item && u.offset_shape_points)
-        u.offset_shape_points(s->item, redo ? s->dh : -s->dh, redo ? s->dv : -s->dv);
+      if (s->item) offset_shape_points(s->item, redo ? s->dh : -s->dh, redo ? s->dv : -s->dv);
       return;
     case sub_text_typed:
       remove_typed_text(s);
@@ -226,14 +226,13 @@ void apply_note(UndoRecord* r, UndoSubRecord* s, bool redo) {
       return;
     case sub_text_attributes:
       if (!s->item || s->item->kind != kind_text) return;
-      if (u.exchange_text_attributes) u.exchange_text_attributes(s->item, &s->text_block);
-      if (u.text_relayout) u.text_relayout(static_cast<text_cruiser*>(s->item)->text_record);
+      exchange_text_attributes(s->item, &s->text_block);
+      text_relayout(static_cast<text_cruiser*>(s->item)->text_record);
       return;
     case sub_text_contents:
       if (!s->item || s->item->kind != kind_text) return;
-      if (u.exchange_text_contents && s->text_block)
-        u.exchange_text_contents(s->item, &s->text_block, s->text_origin);
-      if (u.text_relayout) u.text_relayout(static_cast<text_cruiser*>(s->item)->text_record);
+      if (s->text_block) exchange_text_contents(s->item, &s->text_block, s->text_origin);
+      text_relayout(static_cast<text_cruiser*>(s->item)->text_record);
       return;
     default:
       return;
@@ -328,14 +327,12 @@ void note_text_deleted(cruiser* text_layer, int16_t position, int16_t end, const
 
 void note_text_undo(cruiser* text_layer) {
   if (UndoSubRecord* s = append_note(nullptr, sub_text_attributes, text_layer))
-    if (UndoHooks& u = undo_hooks(); u.capture_text_attributes)
-      s->text_block = u.capture_text_attributes(text_layer);
+    s->text_block = capture_text_attributes(text_layer);
 }
 
 void note_text_contents(cruiser* text_layer) {
   if (UndoSubRecord* s = append_note(nullptr, sub_text_contents, text_layer))
-    if (UndoHooks& u = undo_hooks(); u.capture_text_contents)
-      s->text_block = u.capture_text_contents(text_layer, s->text_origin);
+    s->text_block = capture_text_contents(text_layer, s->text_origin);
 }
 
 void note_transform_state(layer* l) {

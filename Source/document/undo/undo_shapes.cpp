@@ -12,6 +12,7 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_hooks.h"
 #include "selection/channel_list.h"
+#include "shapes/shape_geometry.h"
 #include "tbx_memory.h"
 
 namespace {
@@ -137,7 +138,7 @@ void exchange_shape_attributes(UndoRecord* r) {
     const std::string kept = s->name.substr(0, std::min(s->name.size(), kShapeNameChars));
     s->name = get_name(a->name);
     put_name(a->name, kept);
-    if (u.update_object_bounds) u.update_object_bounds(s);
+    update_object_bounds(s);
   });
   rebuild_channels_list();
   refresh_layer_controls(true);

@@ -1,0 +1,30 @@
+// One control point of a shape's contour: ten 32-bit words. A shape's point block holds
+// point_count + 1 of them; the last repeats the first. Coordinates are 16.16 document pixels.
+// Segment i runs from point i to point i + 1 as the cubic curve (anchor, out_control,
+// in_control_next of point i, anchor of point i + 1).
+#pragma once
+
+#include <cstdint>
+
+struct ShapeControlPoint {
+  uint32_t point_flags = 0;
+  int32_t anchor[2] = {0, 0};
+  int32_t out_control[2] = {0, 0};
+  int32_t in_control_next[2] = {0, 0};
+  int32_t reserved[3] = {0, 0, 0};
+};
+static_assert(sizeof(ShapeControlPoint) == 40);
+
+// Bits of a shape's flags word.
+constexpr uint32_t kShapeOpen = 0x1;
+constexpr uint32_t kShapeFill = 0x2;
+constexpr uint32_t kShapeStroke = 0x4;
+constexpr uint32_t kShapeEvenOdd = 0x8;
+constexpr uint32_t kShapeChanging = 0x20;
+constexpr int kFillCompositeShift = 20;
+constexpr int kStrokeCompositeShift = 26;
+constexpr uint32_t kCompositeFieldMask = 0x3F;
+
+// The join in the high four bits of the cap-and-join byte, the cap in the low four.
+constexpr uint8_t kMitreJoin = 0;
+constexpr uint8_t kProjectingCap = 2;

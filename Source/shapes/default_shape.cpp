@@ -1,0 +1,32 @@
+#include "shapes/default_shape.h"
+
+#include "app/files/preferences.h"
+#include "document/tree/shape.h"
+#include "shapes/shape_fields.h"
+
+shape& default_shape() {
+  static shape* prototype = [] {
+    auto* s = new shape();
+    s->flags = kShapeFill;
+    set_shape_fill_opacity(*s, 0xFFFF);
+    set_shape_stroke_opacity(*s, 0xFFFF);
+    shape_miter_limit(*s) = 7 << 16;
+    s->stroke_width = 3 << 16;
+    shape_flatness(*s) = 1;
+    return s;
+  }();
+  return *prototype;
+}
+
+void apply_shape_defaults(const ShapeDefaultsUpdate& u) {
+  shape& s = default_shape();
+  s.flags = u.flags;
+  s.fill_colour = static_cast<uint32_t>(u.value24);
+  s.stroke_colour = static_cast<uint32_t>(u.value28);
+  set_shape_fill_opacity(s, u.opacity32);
+  set_shape_stroke_opacity(s, u.opacity36);
+  shape_miter_limit(s) = static_cast<uint32_t>(u.fixed40);
+  s.stroke_width = static_cast<uint32_t>(u.fixed44);
+  shape_flatness(s) = u.value48;
+  shape_cap_join(s) = u.packed50_52;
+}
