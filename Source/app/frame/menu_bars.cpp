@@ -2,6 +2,7 @@
 
 #include "app/frame/app_service_hooks.h"
 #include "app/frame/startup.h"
+#include "brushes/brush_palette_menu.h"
 #include "commands/command_bar_menus.h"
 #include "commands/CommandBarManager.h"
 #include "commands/menu_state_flags.h"
@@ -106,7 +107,7 @@ void build_menu_bars() {
   command_bar_manager().SelectShortcutTable("BrushCreatorShortcutKeyTable");
   build_bar_menus("BrushCreatorMenuBar", true, true);
   command_bar_manager().SelectShortcutTable("MainShortcutKeyTable");
-  if (hooks.fill_brush_palette_menu) hooks.fill_brush_palette_menu();
+  fill_brush_palette_menu();
   init_plugin_host_menus();
 
   MenuBarGlobals& g = menu_bar_globals();

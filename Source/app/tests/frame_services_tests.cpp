@@ -19,6 +19,7 @@
 #include "app/graphics/screen_geometry.h"
 #include "app/text/ui_texts.h"
 #include "branding/welcome_window.h"
+#include "brushes/brush_palette_menu.h"
 #include "commands/CommandBarManager.h"
 #include "commands/menu_state_flags.h"
 #include "commands/menu_table.h"
@@ -103,10 +104,6 @@ class FrameServices : public ::testing::Test {
   int16_t ref_ = -1;
 };
 
-std::string plugin_menus_found() {
-  return plugin_host_menus().dynamic_layer_menu ? " (plug-in menus found)" : "";
-}
-
 std::vector<int16_t> table_ids() {
   std::vector<int16_t> ids;
   for (int i = 0; i < kMenuTableSize && menu_table()[i].handle; ++i) ids.push_back(menu_table()[i].id);
@@ -136,10 +133,19 @@ CommandBarData* command_bar(const std::string& name, int items) {
   return bar;
 }
 
+// The brush library readies the brush palette's menu, when the bars made one, as a pop-up.
+TEST_F(FrameServices, TheBrushPalettesMenuIsInstalledAmongThePopUpsWhenTheBarsMadeIt) {
+  fill_brush_palette_menu();  // no such menu yet: nothing
+  EXPECT_EQ(tbx_find_menu(1504), nullptr);
+  static const unsigned char kBrushes[] = "\x07" "Brushes";
+  TbxMenuHandle menu = tbx_create_menu(1504, kBrushes);
+  set_menu_item_ref_menu(kBrushPaletteMenuName, menu);
+  EXPECT_EQ(tbx_find_menu(1504), nullptr);
+  fill_brush_palette_menu();
+  EXPECT_EQ(tbx_find_menu(1504), menu);
+}
+
 TEST_F(FrameServices, MenuBarsRunTheCommandBarStepsInOrderAndKeepTheNamedMenus) {
-  AppServiceHooks& h = app_service_hooks();
-  // The plug-in host finds its dynamic-layer menu after the brush palette's step.
-  h.fill_brush_palette_menu = [] { g_calls.push_back("brush palette menu" + plugin_menus_found()); };
   // The description: the main bar's File and Window menus, the palettes' Arrange menu and the
   // brush creator's File menu, whose first command has a shortcut in each table.
   register_command_bar(new CommandBarData{"MainBrisalMenuBar", {"MenuFile|File", "MenuWindow|Window"}});
@@ -172,10 +178,14 @@ TEST_F(FrameServices, MenuBarsRunTheCommandBarStepsInOrderAndKeepTheNamedMenus) 
   std::filesystem::create_directories(workspaces + "/Sketching");
   tbxtest::write_file(workspaces + "/Workspace.name", "Sketching\r");
   CWorkspaceManager::Instance()->SetWorkspacesFolder(workspaces);
+  // The brush palette's menu, as the menu definition files make it.
+  static const unsigned char kBrushes[] = "\x07" "Brushes";
+  set_menu_item_ref_menu(kBrushPaletteMenuName, tbx_create_menu(1504, kBrushes));
   thumb_list_settings().SetLayerSizeIndex(3);
   build_menu_bars();
   EXPECT_EQ(thumb_list_settings().LayerSizeIndex(), 1);  // the stored sizes were read: none, small
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"brush palette menu"}));
+  // The brush library readied its palette's menu among the pop-up menus.
+  EXPECT_EQ(tbx_find_menu(1504), menu_item_ref_by_name(kBrushPaletteMenuName).menu);
   EXPECT_EQ(plugin_host_menus().dynamic_layer_menu, menu_item_ref_by_name("MenuLayers|Dynamic_Plugins").menu);
   // The workspace manager took the Workspace submenu and listed the workspaces after its fixed
   // command and a separator.
