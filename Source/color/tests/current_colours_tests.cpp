@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "color/current_colours.h"
+#include "paint/brush_host.h"
 
 namespace {
 
@@ -30,6 +31,22 @@ TEST(CurrentColours, WithoutThePreferenceFieldsNothingIsReadOrWritten) {
   store_colours_in_preferences();
   EXPECT_EQ(current_colours().current, 0x111111u);
   EXPECT_EQ(current_colours().background, 0x222222u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PaintingColour, IsTheEnginesWordAndAVariantsColoursBecomeCurrent) {
+  set_painting_colour(0x00ABCDEF);
+  EXPECT_EQ(brush_host_globals.painting_colour[0], 0x00ABCDEFu);
+  EXPECT_EQ(painting_colour(), 0x00ABCDEFu);
+  set_colors_from_variant(0xFF102030, 0x00405060);
+  EXPECT_EQ(current_colours().current, 0x00102030u);
+  EXPECT_EQ(current_colours().background, 0x00405060u);
+  EXPECT_EQ(painting_colour(), 0x00102030u);
+  EXPECT_EQ(brush_host_globals.painting_colour[1], 0x00405060u);
+  reset_current_colours();
 }
 
 }  // namespace

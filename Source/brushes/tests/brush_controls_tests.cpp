@@ -1,0 +1,117 @@
+// The tilt response, the brush size on its log scale, and the brush library's stored variant.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "app/values/fixed_math.h"
+#include "brush_parameters.h"
+#include "brushes/brush_building.h"
+#include "brushes/brush_library_faults.h"
+#include "brushes/brush_library_state.h"
+#include "brushes/brush_size.h"
+#include "brushes/method_categories.h"
+#include "brushes/tilt_mapper.h"
+#include "color/current_colours.h"
+#include "paint/brush_host.h"
+#include "paint/brush_substitution.h"
+#include "scoped_override.h"
+#include "scripts/script_player.h"
+
+namespace {
+
+class BrushControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = current_brush_variant;
+    current_brush_variant = default_brush_record();
+  }
+  void TearDown() override {
+    current_brush_variant = saved_;
+    std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
+  }
+  BrushVariantRecord saved_{};
+};
+
+TEST_F(BrushControlsTest, ATransitionOverTheWholeRangeFollowsTheTilt) {
+  current_brush_variant.transition_start = 0.0f;
+  current_brush_variant.transition_finish = 1.571f;
+  CTiltMapper& m = tilt_mapper();
+  EXPECT_NEAR(m.squeeze_for_tilt(0.0), 0.0, 1e-9);
+  EXPECT_NEAR(m.squeeze_for_tilt(0.25), 0.25, 0.02);
+  EXPECT_NEAR(m.squeeze_for_tilt(0.5), 0.5, 0.02);
+  EXPECT_NEAR(m.squeeze_for_tilt(1.0), 1.0, 0.02);
+  // Outside the range the ends are read.
+  EXPECT_EQ(m.squeeze_for_tilt(2.0), m.squeeze_for_tilt(1.0));
+  EXPECT_EQ(m.squeeze_for_tilt(-1.0), m.squeeze_for_tilt(0.0));
+}
+
+TEST_F(BrushControlsTest, EqualEndsMakeASharpStepAndTinyChangesKeepTheTable) {
+  current_brush_variant.transition_start = 0.785f;
+  current_brush_variant.transition_finish = 0.785f;
+  CTiltMapper& m = tilt_mapper();
+  EXPECT_LT(m.squeeze_for_tilt(0.4), 0.1);
+  EXPECT_GT(m.squeeze_for_tilt(0.6), 0.9);
+  const double before = m.finish;
+  current_brush_variant.transition_finish = 0.785f + 0.000005f;
+  m.squeeze_for_tilt(0.5);
+  EXPECT_EQ(m.finish, before);
+  current_brush_variant.transition_finish = 1.0f;
+  m.squeeze_for_tilt(0.5);
+  EXPECT_FLOAT_EQ(static_cast<float>(m.finish), 1.0f);
+}
+
+TEST_F(BrushControlsTest, TheSizePaintsTwoDecimalsAndKeepsTheUnroundedLog) {
+  set_brush_size(static_cast<int32_t>(12.3456 * 65536), false);
+  EXPECT_EQ(brush_size_state().size_log, fixed_log(static_cast<int32_t>(12.3456f * 65536.0 + 0.5)));
+  EXPECT_NEAR(current_brush_variant.radius, 12.35f, 1e-3);
+  // A tool's variant being edited takes the size; the user's brush stays.
+  BrushVariantRecord tool = default_brush_record();
+  the_brush_substitution().set_substitute(&tool);
+  const float users = current_brush_variant.radius;
+  set_brush_size(40 << 16, true);
+  EXPECT_NEAR(tool.radius, 40.0f, 1e-3);
+  EXPECT_EQ(current_brush_variant.radius, users);
+  EXPECT_EQ(brush_size_state().substitution_radius_log, fixed_log(40 << 16));
+  the_brush_substitution().clear_substitute();
+}
+
+TEST_F(BrushControlsTest, TheLibraryKeepsTheChangedVariantButNotWhileAScriptPlays) {
+  brush_library_state() = BrushLibraryState{};
+  current_brush_variant.radius = 17.0f;
+  script_playback_flag = 1;
+  EXPECT_FALSE(save_current_variant());
+  EXPECT_EQ(brush_library_state().stored_variant_kept, 0);
+  script_playback_flag = 0;
+  EXPECT_TRUE(save_current_variant());
+  EXPECT_EQ(brush_library_state().stored_variant.radius, 17.0f);
+}
+
+TEST_F(BrushControlsTest, ReadyingTakesTheVariantsColoursAndMethodAndBuildsOnlyAChangedDab) {
+  static int builds;
+  builds = 0;
+  testkit::ScopedOverride count(brush_library_faults().build_brush, [](uint8_t**, const TQZStringUTF8*) -> int16_t {
+    ++builds;
+    std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
+    return 0;
+  });
+  std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
+  current_brush_variant.pen_type = 11;
+  current_brush_variant.pen_control_flags |= 0x2;  // the variant's own colours
+  current_brush_variant.foreground_color = 0x00102030;
+  current_brush_variant.background_color = 0x00F0E0D0;
+  build_current_variant(false);
+  EXPECT_EQ(builds, 0);  // the dab's shape did not change
+  EXPECT_EQ(get_method_category(), kMethodCategoryCloning);
+  EXPECT_EQ(current_colours().current, 0x00102030u);
+  EXPECT_EQ(painting_colour(), 0x00102030u);
+  EXPECT_EQ(current_colours().background, 0x00F0E0D0u);
+  current_brush_variant.radius += 3.0f;
+  build_current_variant(true);
+  EXPECT_EQ(builds, 1);
+  set_method_controls(2);
+  reset_current_colours();
+}
+
+}  // namespace

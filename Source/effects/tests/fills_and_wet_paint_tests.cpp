@@ -1,0 +1,168 @@
+// Fills, drying wet paint, the underpainting panel's commit and the impasto services, on real
+// canvases with undo.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "color/current_colours.h"
+#include "direzazida.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "document/undo/undo_pool.h"
+#include "document/undo/undo_redo.h"
+#include "effects/fill_command.h"
+#include "effects/fill_settings.h"
+#include "effects/impasto_surface.h"
+#include "effects/underpainting.h"
+#include "effects/wet_layer_drying.h"
+#include "paint/brush_host.h"
+#include "PicDB/picture_database.h"
+#include "rip.h"
+#include "scripts/session_script.h"
+#include "tile_engine_run.h"
+
+namespace {
+
+class CanvasEdits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tiles_.start("canvas_edits", 0, 50));
+    install_undo_pool();
+    set_undo_levels(5);
+    c = create_canvas(120, 200, "/tmp/edits.rif", 0x00FFFFFF, false);
+    ASSERT_NE(c, nullptr);
+    current_canvas = c;
+    fill_with_setting = kFillWithColour;
+    fill_opacity_setting = 1.0;
+    recording_.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording_);
+  }
+  void TearDown() override {
+    detach_recording_session(&recording_);
+    current_canvas = nullptr;
+    clone_source = nullptr;
+    release_cruiser(c);
+    set_painting_colour(0);
+    tiles_.stop();
+  }
+  uint32_t at(picture* p, int16_t x, int16_t y) { return p->plane_database(plane_colour)->GetPixel(y, x); }
+
+  canvas* c = nullptr;
+  ScriptSession recording_;
+  riptest::TileEngineRun tiles_;
+};
+
+TEST_F(CanvasEdits, AFillCoversTheWholeCanvasWithTheColourAndUndoes) {
+  set_painting_colour(0x00204060);
+  ASSERT_TRUE(run_fill(-1, true));
+  EXPECT_EQ(at(c, 0, 0), 0x00204060u);
+  EXPECT_EQ(at(c, 199, 119), 0x00204060u);
+  // Recorded as "opac_fill_3": header {145, 0, 22}, the source and the opacity.
+  ASSERT_EQ(recording_.bytes.size(), 22u);
+  EXPECT_EQ(recording_.bytes[1], 145);
+  EXPECT_EQ(recording_.bytes[7], 22);
+  undo_last_operation(false);
+  EXPECT_EQ(at(c, 50, 50), 0x00FFFFFFu);
+}
+
+TEST_F(CanvasEdits, AFillWithoutTheDialogRecordsNothingAndHonoursOpacityAndTheMarquee) {
+  set_painting_colour(0x00000000);
+  fill_opacity_setting = 0.5;
+  c->selection_state.marquee = ShortRect{10, 20, 30, 60};
+  c->selection_state.marquee_shown = 1;
+  ASSERT_TRUE(run_fill(-1, false));
+  EXPECT_TRUE(recording_.bytes.empty());
+  EXPECT_EQ(at(c, 20, 10) & 0x00FFFFFF, 0x00808080u);  // half way from white to black
+  EXPECT_EQ(at(c, 60, 10), 0x00FFFFFFu);               // outside the marquee
+  EXPECT_EQ(at(c, 20, 30), 0x00FFFFFFu);
+  // A selection of another shape needs the selections' own fill.
+  c->selection_state.pixel_mask = 1;
+  EXPECT_FALSE(run_fill(-1, false));
+}
+
+TEST_F(CanvasEdits, ALayerIsFilledWhereItLiesOverTheCanvasAndTheCloneSourceFillsToo) {
+  layer* l = create_layer(100, 100, kEmptyLayerPixel);
+  ASSERT_NE(l, nullptr);
+  l->origin_h = 150;
+  l->origin_v = 50;
+  l->bounds = ShortRect{50, 150, 150, 250};
+  c->append_child(l);
+  c->current_layer = l;
+  canvas* source = create_canvas(120, 200, "/tmp/source.rif", 0x00336699, false);
+  clone_source = source;
+  ASSERT_TRUE(run_fill(kFillWithCloneSource, false));
+  EXPECT_EQ(fill_with_setting, kFillWithColour);  // a given source is for this fill only
+  EXPECT_EQ(at(l, 0, 0), 0x00336699u);            // opaque now: the mask byte cleared
+  EXPECT_EQ(at(l, 49, 69), 0x00336699u);
+  EXPECT_EQ(at(l, 50, 0), kEmptyLayerPixel);  // beyond the canvas's right edge
+  EXPECT_EQ(at(l, 0, 70), kEmptyLayerPixel);  // below its bottom
+  c->current_layer = nullptr;
+  clone_source = nullptr;
+  release_cruiser(source);
+}
+
+TEST_F(CanvasEdits, DryingWithoutAskingMergesAndFreesTheWetLayer) {
+  init_brush_engine();  // the wet paint reaches the planes through the host's table
+  ASSERT_TRUE(c->planes[plane_wet_1].adopt(IRIP::CreatePictureDatabase(200, 120, 0, tdt_pixel32, 0.0, 0.0), c));
+  const uint32_t paint = 0x80204060;
+  std::vector<uint32_t> row(20, paint);
+  c->plane_database(plane_wet_1)->pb_put(10, 10, 20, row.data());
+  c->wet_layer = new DirezazIda(c, 0, false);
+  c->wet_layer->SetWetRect(c);
+  uint8_t ask = 0;
+  EXPECT_TRUE(dry_digital_wet_layer(c, &ask, false));
+  EXPECT_EQ(c->wet_layer, nullptr);
+  EXPECT_NE(at(c, 15, 10), 0x00FFFFFFu);  // the pigment went into the pixels
+  EXPECT_TRUE(dry_digital_wet_layer(c, &ask, false));  // nothing left to dry
+}
+
+TEST_F(CanvasEdits, TheUnderpaintingCommitMakesThePendingAdjustmentOneUndoableStep) {
+  UnderpaintingState& s = underpainting_state();
+  // A pending adjustment: the snapshot holds the white canvas, the canvas shows it darkened.
+  ASSERT_TRUE(s.snapshot.adopt(IRIP::CreatePictureDatabase(200, 120, 0x00FFFFFF, tdt_pixel32, 0.0, 0.0), c));
+  std::vector<uint32_t> row(200, 0x00404040);
+  for (int16_t y = 0; y < 120; ++y) c->plane_database(plane_colour)->pb_put(y, 0, 200, row.data());
+  s.pending = 1;
+  s.target = c;
+  s.work_rect = ShortRect{0, 0, 120, 200};
+  s.redraw_rect = s.work_rect;
+  s.hue = 0.3;
+  photo_panel_resnapshot();
+  EXPECT_EQ(s.pending, 0);
+  EXPECT_EQ(s.hue, 0.0);  // the settings go back to their defaults
+  EXPECT_EQ(at(c, 5, 5), 0x00404040u);
+  undo_last_operation(false);
+  EXPECT_EQ(at(c, 5, 5), 0x00FFFFFFu);  // the step took the pixels from before the adjustment
+  // Nothing pending: nothing happens.
+  photo_panel_before_undo();
+  EXPECT_EQ(at(c, 5, 5), 0x00FFFFFFu);
+}
+
+TEST_F(CanvasEdits, TheImpastoMapIsMadeOnceAndADepthPlaneIsFlat) {
+  EXPECT_TRUE(ensure_impasto_map(c));
+  CEmap* map = c->lighting_map;
+  ASSERT_NE(map, nullptr);
+  IPictureDatabase* depth = c->plane_database(plane_depth);
+  ASSERT_NE(depth, nullptr);
+  EXPECT_EQ(depth->GetPixel(60, 100), kFlatDepth);
+  const uint32_t raised[1] = {0x9000};
+  depth->pb_put(5, 5, 1, raised);
+  EXPECT_TRUE(ensure_impasto_map(c));
+  EXPECT_EQ(c->lighting_map, map);
+  EXPECT_EQ(c->plane_database(plane_depth)->GetPixel(5, 5), 0x9000u);  // a valid plane stays
+  // The toggle shows impasto and records it.
+  ASSERT_TRUE(toggle_impasto_display());
+  EXPECT_EQ(c->impasto_on, 1);
+  ASSERT_EQ(recording_.bytes.size(), 10u);
+  EXPECT_EQ(recording_.bytes[0], 1);  // opcode 298, big-endian
+  EXPECT_EQ(recording_.bytes[1], 42);
+  EXPECT_EQ(recording_.bytes[9], 1);
+  current_canvas = nullptr;
+  EXPECT_FALSE(toggle_impasto_display());
+  current_canvas = c;
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// Rendering the pixels of a liquid ink layer from its ink.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "document/undo/undo_pool.h"
+#include "effects/liquid_ink_layer.h"
+#include "PicDB/picture_database.h"
+#include "tile_engine_run.h"
+
+namespace {
+
+uint32_t bits(float f) {
+  uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+
+class LiquidInk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tiles_.start("liquid_ink", 0, 50));
+    install_undo_pool();
+    c = create_canvas(100, 100, "/tmp/ink.rif", 0x00FFFFFF, false);
+    current_canvas = c;
+    ink = add_liquid_ink_layer(c, false);
+    ASSERT_NE(ink, nullptr);
+  }
+  void TearDown() override {
+    current_canvas = nullptr;
+    release_cruiser(c);
+    tiles_.stop();
+  }
+  void put_ink(int16_t x, int16_t y, float amount, uint32_t colour) {
+    const uint32_t a[1] = {bits(amount)}, k[1] = {colour};
+    ink->plane_database(kInkAmountPlane)->pb_put(y, x, 1, a);
+    ink->plane_database(kInkColourPlane)->pb_put(y, x, 1, k);
+  }
+  uint32_t pixel(int16_t x, int16_t y) { return ink->plane_database(0)->GetPixel(y, x); }
+  canvas* c = nullptr;
+  liquid_ink_layer* ink = nullptr;
+  riptest::TileEngineRun tiles_;
+};
+
+TEST_F(LiquidInk, TheNewLayerCoversTheCanvasWithItsMarginInWholeTiles) {
+  EXPECT_EQ(ink->kind, kind_liquid_ink_layer);
+  EXPECT_EQ(ink->origin_h, -50);
+  EXPECT_EQ(ink->width, 240);  // 200 rounded to a tile
+  EXPECT_EQ(c->current_layer, ink);
+  EXPECT_EQ(ink->plane_database(kInkAmountPlane)->GetPixel(0, 0), kNoInk);
+}
+
+TEST_F(LiquidInk, InkAboveTheThresholdCoversItsCellsWithAntiAliasedEdges) {
+  // A 3 x 3 block of ink: its cells inked all round are opaque, the rim partly covered.
+  for (int16_t y = 10; y < 13; ++y)
+    for (int16_t x = 10; x < 13; ++x) put_ink(x, y, 1.0f, 0x000000FF);
+  const ShortRect r{0, 0, 30, 30};
+  render_liquid_ink_layer(ink, &r);
+  EXPECT_EQ(pixel(10, 10), 0x000000FFu);       // all four corners inked
+  EXPECT_EQ(pixel(20, 20), 0xFF000000u);       // no ink: clear
+  const uint32_t rim = pixel(12, 11);          // right-hand corners without ink
+  EXPECT_EQ(rim & 0x00FFFFFF, 0x000000FFu);
+  EXPECT_GT(rim >> 24, 0u);
+  EXPECT_LT(rim >> 24, 255u);
+  EXPECT_EQ(pixel(40, 40), 0xFF000000u);       // outside the rectangle: left as it was
+  // A rectangle outside the planes changes nothing.
+  const ShortRect outside{-40, -40, -10, -10};
+  render_liquid_ink_layer(ink, &outside);
+  EXPECT_EQ(pixel(10, 10), 0x000000FFu);
+}
+
+}  // namespace

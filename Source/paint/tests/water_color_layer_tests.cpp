@@ -1,0 +1,125 @@
+// The watercolour layer: its planes and geometry, compositing pigment into pixels, writing plane
+// rows and one step of the wet paint.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "brush_parameters.h"
+#include "color_converter.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "document/undo/undo_pool.h"
+#include "paint/brush_host.h"
+#include "paint/water_color_layer.h"
+#include "PicDB/picture_database.h"
+#include "scripts/session_script.h"
+#include "tile_engine_run.h"
+
+namespace {
+
+uint32_t bits(float f) {
+  uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+
+class WaterColour : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tiles_.start("water_colour", 0, 50));
+    install_undo_pool();
+    c = create_canvas(100, 100, "/tmp/wc.rif", 0x00FFFFFF, false);
+    current_canvas = c;
+    saved_ = current_brush_variant;
+    current_brush_variant = default_brush_record();
+    recording_.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording_);
+  }
+  void TearDown() override {
+    detach_recording_session(&recording_);
+    current_brush_variant = saved_;
+    current_canvas = nullptr;
+    release_cruiser(c);
+    tiles_.stop();
+  }
+  canvas* c = nullptr;
+  BrushVariantRecord saved_{};
+  ScriptSession recording_;
+  riptest::TileEngineRun tiles_;
+};
+
+TEST_F(WaterColour, ANewLayerCoversTheCanvasWithItsMarginIsCurrentAndRecorded) {
+  ASSERT_TRUE(new_water_color_layer(false));
+  auto* l = as_water_color_layer(static_cast<picture*>(dynamic_cast<layer*>(c->current_layer)));
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->width, 240);  // 200 rounded up to a tile
+  EXPECT_EQ(l->height, 240);
+  EXPECT_EQ(l->origin_h, -50);
+  EXPECT_EQ(l->dry, 1);
+  EXPECT_EQ(l->plane_database(0)->GetPixel(0, 0), 0xFFFFFFFFu);
+  // Recorded as "create_new_water_color_layer", a bare record of opcode 307.
+  ASSERT_GE(recording_.bytes.size(), 8u);
+  EXPECT_EQ(recording_.bytes[recording_.bytes.size() - 8], 307 >> 8);
+  EXPECT_EQ(recording_.bytes[recording_.bytes.size() - 7], 307 & 0xFF);
+  // Disguised, it is an image layer with its pixel plane alone.
+  l->show_as_image_layer(true);
+  EXPECT_EQ(l->kind, kind_image_layer);
+  EXPECT_FALSE(l->plane_database(kWaterPlane)->IsValid());
+  l->show_as_image_layer(false);
+  EXPECT_EQ(l->kind, kind_watercolour_layer);
+  EXPECT_TRUE(l->plane_database(kSuspendedPlane)->IsValid());
+}
+
+TEST_F(WaterColour, PigmentCompositesThroughTheDensityTableAndNoPigmentIsEmpty) {
+  water_color_layer* l = create_water_color_layer(c, false);
+  ASSERT_NE(l, nullptr);
+  const uint32_t deposited[2] = {100u << 20, 0}, suspended[2] = {50u << 20 | 7, 0};
+  l->plane_database(kDepositedPlane)->pb_put(3, 4, 2, deposited);
+  l->plane_database(kSuspendedPlane)->pb_put(3, 4, 2, suspended);
+  const ShortRect r{0, 0, 10, 10};
+  ASSERT_TRUE(l->composite_rect(&r, false));
+  const uint8_t* d = ColorConverter::m_dtab;
+  EXPECT_EQ(l->plane_database(0)->GetPixel(3, 4),
+            (static_cast<uint32_t>(d[150]) << 16) | (static_cast<uint32_t>(d[0]) << 8) | d[7]);
+  EXPECT_EQ(l->plane_database(0)->GetPixel(3, 5), 0xFFFFFFFFu);
+  // A rectangle wholly outside the layer changes nothing and succeeds.
+  const ShortRect outside{300, 300, 310, 310};
+  EXPECT_TRUE(l->composite_rect(&outside, false));
+}
+
+TEST_F(WaterColour, APlaneRowStartingLeftOfTheLayerKeepsItsRightPart) {
+  water_color_layer* l = create_water_color_layer(c, false);
+  ASSERT_NE(l, nullptr);
+  uint32_t values[10];
+  for (uint32_t i = 0; i < 10; ++i) values[i] = i + 1;
+  l->put_plane_row(kDepositedPlane, 2, -5, 10, values);
+  EXPECT_EQ(l->plane_database(kDepositedPlane)->GetPixel(2, 0), 6u);
+  EXPECT_EQ(l->plane_database(kDepositedPlane)->GetPixel(2, 4), 10u);
+  EXPECT_EQ(l->plane_database(kDepositedPlane)->GetPixel(2, 5), 0u);
+  l->put_plane_row(kDepositedPlane, -1, 0, 10, values);  // rows outside: nothing
+}
+
+TEST_F(WaterColour, WaterBelowTheThresholdEvaporatesAndItsPigmentSettles) {
+  water_color_layer* l = create_water_color_layer(c, false);
+  ASSERT_NE(l, nullptr);
+  ShortRect changed;
+  EXPECT_FALSE(l->diffuse_step(changed));  // dry: nothing to do
+  EXPECT_EQ(changed.right, 0);
+  current_brush_variant.evaporation_threshold = 0.5f;
+  current_brush_variant.pickup = 0.0f;
+  const uint32_t water[1] = {bits(0.25f)}, suspended[1] = {200u << 20 | 100u << 10 | 50u};
+  l->plane_database(kWaterPlane)->pb_put(20, 30, 1, water);
+  l->plane_database(kSuspendedPlane)->pb_put(20, 30, 1, suspended);
+  l->grow_wet_rect(ShortRect{20, 30, 21, 31});
+  ShortRect ran;
+  EXPECT_EQ(advance_wet_paint(l, ran), 1);
+  EXPECT_EQ(l->dry, 1);
+  EXPECT_EQ(l->rect_empty, 1);
+  EXPECT_EQ(ran.left, 30);
+  EXPECT_EQ(l->plane_database(kSuspendedPlane)->GetPixel(20, 30), 0u);
+  EXPECT_EQ(l->plane_database(kDepositedPlane)->GetPixel(20, 30), suspended[0]);
+  EXPECT_EQ(advance_wet_paint(l, ran), 0);  // no dab waits
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// A text layer's record: typing, selecting and deleting through its layout, its name, its
+// attribute snapshots and its drawing.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "document/compositing/FixedAffine.h"
+#include "document/tree/text_cruiser.h"
+#include "QZFont.h"
+#include "tbx_memory.h"
+#include "text/TextRecord.h"
+#include "text/text_record.h"
+#include "text/text_rendering.h"
+#include "text/text_snapshots.h"
+#include "win32_strings.h"
+
+namespace {
+
+class TextRecordTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    layer = new text_cruiser;
+    layer->origin_h = 20;
+    layer->origin_v = 40;
+    layer->text_record = new_text_record(layer, nullptr);
+    ASSERT_NE(layer->text_record, nullptr);
+    r = layer->text_record;
+  }
+  void TearDown() override {
+    plat::set_japanese_system(false);
+    delete layer;
+  }
+  void type(const std::string& text) {
+    for (unsigned char ch : text) text_insert_char(r, ch, false);
+  }
+  text_cruiser* layer = nullptr;
+  TextRecord* r = nullptr;
+};
+
+TEST_F(TextRecordTest, TypingSelectingAndDeletingKeepTheLaidOutTextAndTheLayerInStep) {
+  EXPECT_TRUE(text_is_empty(layer));
+  type("Hello");
+  EXPECT_FALSE(text_is_empty(layer));
+  EXPECT_STREQ(r->laid_out_text, "Hello");
+  EXPECT_LT(layer->bounds.left, layer->bounds.right);
+  text_select_range(r, 1, 99);  // clamped to the text
+  EXPECT_EQ(r->placement->selection_end, 5);
+  text_select_range(r, 1, 3);
+  text_delete_selection(r);
+  EXPECT_STREQ(r->laid_out_text, "Hlo");
+  text_set_caret(r, -4);
+  type("x");
+  EXPECT_STREQ(r->laid_out_text, "xHlo");
+  // A double-byte character is one character, written back as its two bytes.
+  text_insert_char(r, 0x82A0, false);
+  EXPECT_EQ(r->placement->character_count(), 5);
+  EXPECT_EQ(std::string(r->laid_out_text), std::string("x\x82\xA0Hlo"));
+}
+
+TEST_F(TextRecordTest, TheLayerIsNamedAfterItsTextWithReturnsAsBlanks) {
+  type("Two\rlines");
+  name_text_layer_from_text(layer);
+  EXPECT_EQ(layer->name, "Two lines");
+}
+
+TEST_F(TextRecordTest, AttributeSnapshotsTradePlacesWithTheLayer) {
+  r->point_size = 12.0f;
+  r->color = 0x00112233;
+  void* block = capture_text_attributes(layer);
+  ASSERT_NE(block, nullptr);
+  r->point_size = 48.0f;
+  r->color = 0x00AABBCC;
+  exchange_text_attributes(layer, &block);
+  EXPECT_EQ(r->point_size, 12.0f);
+  EXPECT_EQ(r->color, 0x00112233u);
+  exchange_text_attributes(layer, &block);  // twice: back where it was
+  EXPECT_EQ(r->point_size, 48.0f);
+  EXPECT_EQ(r->color, 0x00AABBCCu);
+  tbx_free_block(block);
+  EXPECT_EQ(text_record_colours(r), &r->color);
+  EXPECT_EQ(text_record_colours(r) + 1, &r->shadow_color);
+}
+
+TEST_F(TextRecordTest, TheTextIsDrawnInItsColourAndNotAtAllWhenInvisible) {
+  if (!r->font) GTEST_SKIP() << "no font installed";
+  r->color = 0x000000FF;
+  type("MW");
+  std::vector<uint32_t> band(200 * 100, 0x00FFFFFF);
+  FixedAffine identity;
+  r->opacity = 0.0005f;
+  render_text_to_buffer(layer, identity, band.data(), 100, 200);
+  EXPECT_EQ(band, std::vector<uint32_t>(200 * 100, 0x00FFFFFF));
+  r->opacity = 1.0f;
+  render_text_to_buffer(layer, identity, band.data(), 100, 200);
+  size_t inked = 0, outside = 0;
+  for (int32_t y = 0; y < 100; ++y)
+    for (int32_t x = 0; x < 200; ++x) {
+      const bool in_text = x >= layer->bounds.left && x < layer->bounds.right && y >= layer->bounds.top &&
+                           y < layer->bounds.bottom;
+      const uint32_t p = band[y * 200 + x];
+      if (p == 0x000000FF) ++inked;
+      if (p != 0x00FFFFFF && !in_text) ++outside;
+    }
+  EXPECT_GT(inked, 20u);
+  EXPECT_EQ(outside, 0u);  // the glyphs lie within the layer's rectangle
+}
+
+}  // namespace
