@@ -72,7 +72,6 @@ void capture_brush_dab() {
   }
   tbx_free_block(row);
 
-  DabServices& services = dab_services();
   current_brush_variant.dab_type = brush::kDabCaptured;
   set_bound_controls_short(kControlDabType, brush::kDabCaptured, false);
   enable_bristle_controls(current_brush_variant.dab_type == brush::kDabStaticBristle, false);

@@ -621,7 +621,6 @@ void finish_stroke() {
   const bool stored = st.store_points != 0;
   const bool deferred = st.defer_painting != 0;
   st.store_points = st.defer_painting = 0;
-  StrokeServices& s = stroke_services();
   if (clone_marker_preference()) hide_clone_source_marker();
 
   if (current_brush_variant.stroke_type == brush::kStrokeMulti) {

@@ -465,7 +465,6 @@ bool stroke_start_command(int16_t mode, ScriptSession* session, ScriptRecordHead
       state->stroke_open = 1;
       state->first_point_pending = 1;
       state->skip_painting = 0;
-      StrokeServices& s = stroke_services();
       the_brush_substitution().swap_in();
       if (dab_needs_rebuild()) {
         build_brush_with_name(the_captured_dab.handle, true);

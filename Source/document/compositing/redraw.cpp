@@ -160,7 +160,6 @@ picture* tracing_source(canvas& c) {
 }
 
 bool tracing_shown(canvas& c) {
-  RedrawServices& s = redraw_services();
   if (!tracing_paper_on) return false;
   if (!clone_source || clone_source == &c) return false;
   if (!clone_brush_traces()) return false;

@@ -34,6 +34,8 @@
 #include "view/current_grid.h"
 #include "view/Guide.h"
 #include "view/guides.h"
+#include "windows/BrslEditArea.h"
+#include "windows/BrslWinDocWindow.h"
 
 namespace {
 
@@ -191,6 +193,11 @@ TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
   g_window = window;
   clone_source = c;
   c->port = window;
+  // The document's window, so that the marker finds the clone source's edit area.
+  const CanvasViewState view = c->view;
+  auto* document_window = new BrslWinDocWindow(window, c, false);
+  c->view = view;
+  document_window->GetEditArea()->GetView() = area;
   grid_flags().visible = 1;
   current_grid().kind = 2;  // vertical lines every 50 pixels
   current_grid().spacing_x = 50.0f;
@@ -217,6 +224,7 @@ TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
   c->append_child(text);
   ASSERT_LT(text->bounds.left, text->bounds.right);
   show_clone_source_marker(120, 11);  // the cross over the guide's column
+  calls.clear();  // the document window's own redraws so far
   const ShortRect rect{0, 0, 100, 300};
   EXPECT_EQ(redraw_window_rect(area, &rect, nullptr), 0);
   const std::vector<std::string> want = {"feedback"};
@@ -253,6 +261,8 @@ TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
   EXPECT_NE(shown(corner.h, corner.v), 0u);
   clone_source = nullptr;
   c->port = nullptr;
+  c->window = nullptr;
+  delete document_window;  // the window's tree only: the document is the fixture's
   current_grid() = GridSettings{};
   grid_flags() = GridFlags{};
 }

@@ -115,7 +115,6 @@ void canvas::set_source_image(picture* source) {
 
 void canvas::use_open_image() {
   UndoGroupScope group(this, kCanvasCategory, L"Source Image");
-  SourceImageHooks& h = source_image_hooks();
   drop_selected_layers(this, true);
   if (wet_layer) wet_layer->DryAll(this, wet_fringe_value);
   set_source_image(this);
