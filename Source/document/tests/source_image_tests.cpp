@@ -3,9 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "brushes/auto_painting_palette.h"
+#include "brushes/auto_painting_settings.h"
+#include "commands/control_binding.h"
 #include "document/undo/source_image.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_redo.h"
+#include "palettes/palette_obj.h"
 #include "undo_fixture.h"
 
 namespace {
@@ -37,6 +41,15 @@ TEST(SourceImageFitTest, PaintingNameCutsAtTheLastPoint) {
   EXPECT_EQ(painting_name("Portrait", " Painting"), "Portrait Painting");
   EXPECT_EQ(painting_name("a.b.tif", "-p"), "a.b-p");
 }
+
+// The auto-painting palette's randomness slider, keeping what reaches it.
+class RandomnessSlider : public palette_obj {
+ public:
+  RandomnessSlider() { bind_control_by_id(true, kControlAutoPaintRandomnessSlider, this); }
+  ~RandomnessSlider() override { bind_control_by_id(false, kControlAutoPaintRandomnessSlider, this); }
+  void SetLongValue(int32_t v, bool) override { value = v; }
+  int32_t value = -1;
+};
 
 class SourceImage : public UndoFixture {
  protected:
@@ -72,8 +85,11 @@ TEST_F(SourceImage, ReplacesTheSourceLayerAsOneUndoStep) {
   canvas* c = make_canvas(500, 400, 3);
   canvas* src = make_canvas(250, 200, 9);
   current_canvas = c;
+  RandomnessSlider slider;
   c->set_source_image(src);
   ASSERT_EQ(source_layers(c), 1);
+  // The auto-painting palette was refreshed from its settings.
+  EXPECT_EQ(slider.value, auto_painting_settings().randomness);
   layer* first = source_layer(c);
   EXPECT_EQ(first->flags & kSourceImageLayerFlags, kSourceImageLayerFlags);
   // Centred on the canvas, the source's composite in it, its top bytes cleared.

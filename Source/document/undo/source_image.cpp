@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "brushes/auto_painting_palette.h"
 #include "brushes/wet_fringe.h"
 #include "color/current_colours.h"
 #include "commands/control_binding.h"
@@ -109,7 +110,7 @@ void canvas::set_source_image(picture* source) {
   l->bounds.right = static_cast<int16_t>(l->bounds.right + fit.dh);
   if (fit.scale < 1.0f) scale_layer_item(l, fit.scale, 0);
   clone_copy_stale = 1;
-  if (h.refresh_auto_painting_controls) h.refresh_auto_painting_controls();
+  refresh_auto_painting_palette(true);
   redraw_bound_controls(kCloneSourceControls, false);
 }
 

@@ -1,0 +1,40 @@
+// The auto-painting palette's controls: their control numbers and the refresh that pushes the
+// settings' values and the enabled states to whatever is bound to them.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int16_t kControlAutoPaintingPalette = 402;
+inline constexpr int16_t kControlAPScriptPlaying = 403;
+inline constexpr int16_t kControlAPScriptStopping = 404;
+inline constexpr int16_t kControlAPRandomStrokesUpdate = 405;
+inline constexpr int16_t kControlAutoPaintStroke = 406;
+inline constexpr int16_t kControlAutoPaintingStyle = 407;
+inline constexpr int16_t kControlAutoPaintRandomnessSlider = 408;
+inline constexpr int16_t kControlAutoPaintPressureSlider = 409;
+inline constexpr int16_t kControlAutoPaintLengthSlider = 410;
+inline constexpr int16_t kControlAutoPaintDirectionSlider = 411;
+inline constexpr int16_t kControlAutoPaintSizeSlider = 412;
+inline constexpr int16_t kControlAutoPaintPresRndUpdate = 413;
+inline constexpr int16_t kControlAutoPaintLengthRndUpdate = 414;
+inline constexpr int16_t kControlAutoPaintDirectionRndUpdate = 415;
+inline constexpr int16_t kControlAPEnableSmartStroke = 416;
+inline constexpr int16_t kControlAPEnableSmartSettings = 417;
+inline constexpr int16_t kControlAPSpeed = 418;
+inline constexpr int16_t kControlAPStrokeFlyout = 419;
+inline constexpr int16_t kControlAutoPaintingColor = 420;
+// Other controls whose enabled state the palette sets.
+inline constexpr int16_t kControlSmartBlurSlider = 398;
+inline constexpr int16_t kControlEdgeEffectType = 431;
+inline constexpr int16_t kControlCurrentPaper = 143;
+inline constexpr int16_t kControlOpenBrushesDrawer = 476;
+inline constexpr int16_t kControlCustomStrokes = 477;
+
+// The random-stroke controls, in their order.
+inline constexpr int16_t kRandomStrokeControls[] = {419, 406, 408, 409, 410, 411, 412, 413, 414, 415};
+
+// Nothing while a run is in progress. Otherwise the three random flags and the playing state go
+// to their controls, the action controls are enabled while a document is open (the smart-settings
+// control only with smart strokes on, the random-stroke controls only with them off), and with
+// push_values the smart-stroke flag, the five sliders and the speed get their values too.
+void refresh_auto_painting_palette(bool push_values);

@@ -1,0 +1,128 @@
+// The auto-painting settings' starting values and the palette refresh through the control binding.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "brushes/auto_painting_palette.h"
+#include "brushes/auto_painting_settings.h"
+#include "commands/control_binding.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "palettes/palette_obj.h"
+
+namespace {
+
+// A control bound to one number that keeps the last value and enabled state it was given.
+class KeptControl : public palette_obj {
+ public:
+  explicit KeptControl(int16_t id) : id_(id) { bind_control_by_id(true, id_, this); }
+  ~KeptControl() override { bind_control_by_id(false, id_, this); }
+  void SetLongValue(int32_t value, bool now) override {
+    long_value = value;
+    redrawn = now;
+  }
+  void SetBoolValue(bool value, bool) override { bool_value = value; }
+  void SetEnabled(bool on, bool) override { enabled = on; }
+
+  int32_t long_value = -1;
+  int bool_value = -1;
+  int enabled = -1;
+  bool redrawn = false;
+
+ private:
+  int16_t id_;
+};
+
+class AutoPaintingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = auto_painting_settings();
+    for (int16_t id = 398; id <= 420; ++id) controls_.emplace(id, std::make_unique<KeptControl>(id));
+    for (int16_t id : {kControlEdgeEffectType, kControlCurrentPaper, kControlOpenBrushesDrawer, kControlCustomStrokes})
+      controls_.emplace(id, std::make_unique<KeptControl>(id));
+  }
+  void TearDown() override {
+    controls_.clear();
+    static_cast<AutoPaintingBlock&>(auto_painting_settings()) = saved_;
+    auto_painting_settings().running = 0;
+    current_canvas = nullptr;
+  }
+  KeptControl& control(int16_t id) { return *controls_.at(id); }
+
+  AutoPaintingBlock saved_{};
+  std::map<int16_t, std::unique_ptr<KeptControl>> controls_;
+};
+
+TEST(AutoPaintingSettingsTest, AStyleFolderThatYieldsNoStyleGivesModeTwoAndTheEmptyFolderValues) {
+  AutoPaintingBlock b;
+  AutoPaintingSettings::init(b);
+  EXPECT_EQ(b.copy_source, 0);
+  EXPECT_EQ(b.smart_stroke, 1);
+  EXPECT_EQ(b.smart_settings, 1);
+  EXPECT_EQ(b.random_strokes, 0);
+  EXPECT_EQ(b.smart_stroke_style, 1);
+  EXPECT_EQ(b.shape, 1);
+  EXPECT_EQ(b.randomness, 52429);
+  EXPECT_EQ(b.pressure, 55706);
+  EXPECT_EQ(b.length, 0xC000);
+  EXPECT_EQ(b.rotation, 205888);
+  EXPECT_EQ(b.brush_size, 0xC000);
+  EXPECT_EQ(b.speed, 0x10000);
+  EXPECT_EQ(b.number_of_strokes, 0x10000);
+  EXPECT_TRUE(b.random_pressure && b.random_length && b.random_rotation);
+  EXPECT_EQ(b.stroke_name[0], 0);
+  EXPECT_EQ(b.brush_category[0], 0);
+  // The singleton starts the same way, not running, on stroke item 1.
+  AutoPaintingSettings& s = auto_painting_settings();
+  EXPECT_EQ(s.running, 0);
+  EXPECT_EQ(s.current_stroke_item, 1);
+}
+
+TEST_F(AutoPaintingTest, WithNoDocumentOpenTheActionControlsAreDisabled) {
+  current_canvas = nullptr;
+  refresh_auto_painting_palette(false);
+  for (int16_t id : {416, 403, 404, 407, 398, 431, 420, 143, 476, 477, 417}) EXPECT_EQ(control(id).enabled, 0) << id;
+  for (int16_t id : kRandomStrokeControls) EXPECT_EQ(control(id).enabled, 0) << id;
+  EXPECT_EQ(control(403).bool_value, 1);  // ready to play
+  EXPECT_EQ(control(404).bool_value, 0);
+  EXPECT_EQ(control(413).bool_value, 1);
+  EXPECT_EQ(control(408).long_value, -1);  // no values asked for
+}
+
+TEST_F(AutoPaintingTest, SmartStrokesEnableTheSmartSettingsAndDisableTheRandomStrokeControls) {
+  canvas document;
+  current_canvas = &document;
+  AutoPaintingSettings& s = auto_painting_settings();
+  s.smart_stroke = 1;
+  s.random_length = 0;
+  s.randomness = 0x8000;
+  s.speed = 0x4000;
+  refresh_auto_painting_palette(true);
+  for (int16_t id : {416, 403, 404, 407, 398, 431, 420, 143, 476, 477, 417}) EXPECT_EQ(control(id).enabled, 1) << id;
+  for (int16_t id : kRandomStrokeControls) EXPECT_EQ(control(id).enabled, 0) << id;
+  EXPECT_EQ(control(414).bool_value, 0);
+  EXPECT_EQ(control(416).bool_value, 1);
+  EXPECT_EQ(control(408).long_value, 0x8000);
+  EXPECT_TRUE(control(408).redrawn);
+  EXPECT_EQ(control(418).long_value, 0x4000);
+  EXPECT_EQ(control(412).long_value, s.brush_size);
+  // Random strokes the other way round.
+  s.smart_stroke = 0;
+  refresh_auto_painting_palette(false);
+  EXPECT_EQ(control(417).enabled, 0);
+  for (int16_t id : kRandomStrokeControls) EXPECT_EQ(control(id).enabled, 1) << id;
+}
+
+TEST_F(AutoPaintingTest, NothingChangesWhileARunIsInProgress) {
+  auto_painting_settings().running = 1;
+  refresh_auto_painting_palette(true);
+  for (const auto& [id, c] : controls_) {
+    EXPECT_EQ(c->enabled, -1) << id;
+    EXPECT_EQ(c->long_value, -1) << id;
+  }
+}
+
+}  // namespace
