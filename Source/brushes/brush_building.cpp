@@ -11,6 +11,8 @@
 #include "paint/captured_dab.h"
 #include "paint/dab_rebuild.h"
 #include "QZStringUTF8.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -18,10 +20,9 @@ namespace {
 constexpr uint32_t kVariantOwnColours = 0x2;
 
 void refresh_front_ghost() {
-  const BrushGhostServices& ghosts = brush_ghost_services();
-  EditAreaView* area = ghosts.current_edit_area ? ghosts.current_edit_area() : nullptr;
-  if (area && ghosts.brush_ghost_of)
-    if (CBrushGhost* ghost = ghosts.brush_ghost_of(area)) ghost->BrushChanged();
+  BrslEditArea* area = current_edit_area();
+  if (!area) return;
+  if (CBrushGhost* ghost = area->GetBrushGhost()) ghost->BrushChanged();
 }
 
 int16_t build_with_label(TbxHandle definition, bool with_name) {
