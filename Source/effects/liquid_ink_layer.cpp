@@ -150,18 +150,9 @@ bool reserve_liquid_ink_buffers(const liquid_ink_layer* target) {
 
 liquid_ink_layer* add_liquid_ink_layer(canvas* c, bool above_current) {
   if (!c) return nullptr;
-  auto* l = new (std::nothrow) liquid_ink_layer();
-  if (!l) {
-    error_alert(kAlertNoMemory);
-    return nullptr;
-  }
-  const ShortRect r = canvas_margin_rect(c);
-  if (!shape_special_layer(l, r, -50, -50, kClear) || !make_layer_plane(l, kInkColourPlane, kClear, tdt_pixel32) ||
-      !make_layer_plane(l, kInkAmountPlane, kNoInk, tdt_float32)) {
-    release_cruiser(l);
-    error_alert(kAlertNoMemory);
-    return nullptr;
-  }
+  auto* l = new_special_layer<liquid_ink_layer>(
+      c, kClear, {{kInkColourPlane, kClear, tdt_pixel32}, {kInkAmountPlane, kNoInk, tdt_float32}});
+  if (!l) return nullptr;
   // The buffers come before the link, so that a failure leaves the document untouched.
   if (!reserve_liquid_ink_buffers(l)) {
     release_cruiser(l);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/dialogs/alerts.h"
 #include "app/text/string_lists.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr int16_t kLayerNameList = 1;
+constexpr int16_t kNoMemoryAlert = 11;
 
 void link_after(ListNode& at, ListNode& node) {
   node.prev = &at;
@@ -61,6 +63,20 @@ ShortRect canvas_margin_rect(const canvas* c) {
   const ShortRect& b = c->bounds;
   return ShortRect{static_cast<int16_t>(b.top - kLayerMargin), static_cast<int16_t>(b.left - kLayerMargin),
                    static_cast<int16_t>(b.bottom + kLayerMargin), static_cast<int16_t>(b.right + kLayerMargin)};
+}
+
+layer* prepare_special_layer(canvas* c, layer* fresh, uint32_t pixel_constant, std::initializer_list<SpecialPlane> planes) {
+  if (!fresh) {
+    error_alert(kNoMemoryAlert);
+    return nullptr;
+  }
+  bool made = shape_special_layer(fresh, canvas_margin_rect(c), -kLayerMargin, -kLayerMargin, pixel_constant);
+  for (const SpecialPlane& plane : planes)
+    made = made && make_layer_plane(fresh, plane.member, plane.constant, plane.kind);
+  if (made) return fresh;
+  release_cruiser(fresh);
+  error_alert(kNoMemoryAlert);
+  return nullptr;
 }
 
 void link_special_layer(canvas* c, layer* item, bool above_current, int16_t operation) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <new>
 
 #include "ShortRect.h"
 #include "PicDB/tile_data_type.h"
@@ -26,3 +28,19 @@ ShortRect canvas_margin_rect(const canvas* c);
 void link_special_layer(canvas* c, layer* item, bool above_current, int16_t operation);
 // The name pattern (a "%d" in item `index` of string list 1) with the next free number.
 void name_special_layer(canvas* c, layer* item, int16_t index);
+
+// One of a special layer's own planes: its member, starting constant and kind of data.
+struct SpecialPlane {
+  int16_t member;
+  uint32_t constant;
+  tile_data_type kind;
+};
+// Shapes a freshly allocated layer (null: the allocation failed) to cover the canvas with the
+// layer margin, its pixel plane filled with the constant, and gives it its own planes. On any
+// failure the layer is released, the out-of-memory alert shown and null returned.
+layer* prepare_special_layer(canvas* c, layer* fresh, uint32_t pixel_constant, std::initializer_list<SpecialPlane> planes);
+// A new, not yet linked, layer of kind T prepared as above.
+template <class T>
+T* new_special_layer(canvas* c, uint32_t pixel_constant, std::initializer_list<SpecialPlane> planes) {
+  return static_cast<T*>(prepare_special_layer(c, new (std::nothrow) T(), pixel_constant, planes));
+}

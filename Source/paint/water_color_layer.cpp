@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <vector>
 
-#include "app/dialogs/alerts.h"
 #include "brush_variant_record.h"
 #include "color_converter.h"
 #include "document/tree/canvas.h"
@@ -20,7 +18,6 @@
 
 namespace {
 
-constexpr int16_t kAlertNoMemory = 11;
 constexpr uint32_t kWhite = 0x00FFFFFF;
 constexpr uint32_t kEmptyPixel = 0xFFFFFFFF;
 
@@ -245,19 +242,11 @@ int32_t advance_wet_paint(water_color_layer* target, ShortRect& out) {
 
 water_color_layer* create_water_color_layer(canvas* c, bool above_current) {
   if (!c) return nullptr;
-  auto* l = new (std::nothrow) water_color_layer();
-  if (!l) {
-    error_alert(kAlertNoMemory);
-    return nullptr;
-  }
-  const ShortRect r = canvas_margin_rect(c);
-  if (!shape_special_layer(l, r, -50, -50, kEmptyPixel) ||
-      !make_layer_plane(l, kWaterPlane, 0, tdt_float32) || !make_layer_plane(l, kDepositedPlane, 0, tdt_pixel10) ||
-      !make_layer_plane(l, kSuspendedPlane, 0, tdt_pixel10)) {
-    release_cruiser(l);
-    error_alert(kAlertNoMemory);
-    return nullptr;
-  }
+  auto* l = new_special_layer<water_color_layer>(c, kEmptyPixel,
+                                                 {{kWaterPlane, 0, tdt_float32},
+                                                  {kDepositedPlane, 0, tdt_pixel10},
+                                                  {kSuspendedPlane, 0, tdt_pixel10}});
+  if (!l) return nullptr;
   name_special_layer(c, l, kWaterColorLayerNameItem);
   l->delayed_diffuse = current_brush_variant.delayed_diffuse;
   l->last_paint_time = tbx_ticks_since_start();
