@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "paint/brush_plugins.h"
+
 int16_t current_method_category = 1;
 int16_t current_submethod_index = 0;
 

@@ -8,7 +8,6 @@
 constexpr int16_t kMethodCategoryCount = 10;
 constexpr int16_t kMethodCategoryCloning = 5;
 constexpr int16_t kMethodCategoryPlugin = 9;
-constexpr int16_t kFirstPluginMethod = 100;
 
 // 0 to 9; 1 at start.
 extern int16_t current_method_category;

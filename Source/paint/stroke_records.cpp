@@ -495,7 +495,6 @@ bool stroke_end_command(int16_t mode, ScriptSession* session, ScriptRecordHeader
       if (!state) return false;
       state->stroke_open = 0;
       if (!state->skip_painting) finish_stroke();
-      StrokeServices& s = stroke_services();
       unlock_locked_plugin();
       the_brush_substitution().swap_out();
       return true;

@@ -484,7 +484,6 @@ bool input_is_pending() { return GetInputState() && (GetQueueStatus(kKeyOrButton
 bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTransform& view,
                     bool interrupted, TbxRgnHandle pending, picture* p) {
   if (!c || !buffer || !p) return interrupted;
-  CompositorServices& services = compositor_services();
   const bool tables = !lookup_tables_identity() && p == c;
   const bool hidden = (p->flags & kItemHidden) != 0;
   picture* frames[4] = {nullptr, nullptr, nullptr, nullptr};

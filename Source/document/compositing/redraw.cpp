@@ -181,7 +181,6 @@ bool edited_mask_outgrows_layer(canvas& c) {
 }
 
 void draw_text_decorations(canvas& c, const EditAreaView& area, const ShortRect& band) {
-  RedrawServices& s = redraw_services();
   const int16_t tool = current_tool_id();
   if (tool != kTextToolId && tool != kAddPointToolId && tool != kRemovePointToolId) return;
   const ShortRect doc_band = window_rect_to_doc_rect(*area.view, band);
@@ -239,7 +238,6 @@ void free_composite_buffer() {
 int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHandle pending) {
   canvas* c = area.doc;
   if (!c || !area.view) return 0;
-  RedrawServices& s = redraw_services();
   if (tracing_paper_on && c->clone_copy_stale) c->sync_clone_source_layer();
   // The marker cross is taken off first and put back after, so no half cross is left.
   const bool marker = clone_point_marker.shown && clone_source == c;

@@ -58,7 +58,6 @@ class UndoRecordKinds : public UndoFixture {
     klog() = KindLog{};
     c = make_canvas(400, 300);
     l = add_layer(c, 200, 100, 20, 10);
-    UndoHooks& u = undo_hooks();
   }
   void TearDown() override {
     while (!list_head_empty(c->mosaic_tiles)) {

@@ -59,7 +59,6 @@ canvas::canvas() {
 }
 
 canvas::~canvas() {
-  DocumentHooks& hooks = document_hooks();
   // The channel rows and the mask channels go while the canvas is whole (the magic wand's block
   // may name a channel).
   free_channel_list(this);

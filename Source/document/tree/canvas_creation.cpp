@@ -183,7 +183,6 @@ canvas* reset_canvas_picture(int16_t height, int16_t width, bool force) {
   canvas* c = current_canvas;
   if (!c) return nullptr;
   CanvasServices& s = canvas_services();
-  DocumentHooks& hooks = document_hooks();
   free_undo_list(c->undo_records);
   free_undo_list(c->redo_records);
   const bool resized = height != c->height || width != c->width;

@@ -68,7 +68,6 @@ void convert_item_to_profile(cruiser* item) {
 
 bool canvas::convert_to_profile(Win_CMProfile* profile, int32_t intent, int32_t flags,
                                 bool drop_floating) {
-  DocumentHooks& hooks = document_hooks();
   (void)flags;  // transforms are built without mode bits
   Win_CMTransform* transform = Win_CMTransform::Create();
   if (!transform) return false;

@@ -82,7 +82,6 @@ std::string painting_name(const std::string& file_name, const std::string& suffi
 void canvas::set_source_image(picture* source) {
   if (!source || source->width <= 0 || source->height <= 0) return;
   UndoGroupScope group(this, kCanvasCategory, L"Source Image");
-  SourceImageHooks& h = source_image_hooks();
   remove_old_source_layer(this);
   layer* l = create_layer_at_rect(this, 0, 0, source->width, source->height, false, false, paper_colour, false,
                                   true, true);

@@ -158,7 +158,6 @@ unsigned char* copy_characters(const char* text) {
 }
 
 void apply_note(UndoRecord* r, UndoSubRecord* s, bool redo) {
-  UndoHooks& u = undo_hooks();
   switch (s->kind) {
     case sub_layer_inserted:
       if (!s->item) return;

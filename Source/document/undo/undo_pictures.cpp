@@ -192,7 +192,6 @@ UndoPictureNode* snapshot_layer_picture(UndoRecord* r, picture* l) {
 
 void free_picture_snapshot(UndoPictureNode* node) {
   if (!node) return;
-  DocumentHooks& hooks = document_hooks();
   free_frisket_list(node->friskets);
   while (!list_head_empty(node->annotations)) {
     ListNode* block = node->annotations.next;
