@@ -4,10 +4,10 @@
 
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/tree/MaskChannel.h"
+#include "effects/impasto_surface.h"
 #include "PicDB/picture_database.h"
 
 namespace {
@@ -50,7 +50,7 @@ layer* make_raster_companion(layer* item) {
   companion->bounds = b;
   companion->attributes.masking[0] = 1;
   if (canvas* c = current_canvas; c && c->planes[plane_depth].in_use()) {
-    if (auto ensure = canvas_services().ensure_depth_database) ensure(companion);
+    ensure_depth_database(companion);
     companion->depth_method = 1;
   }
   render_into(item, companion);

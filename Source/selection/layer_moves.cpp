@@ -1,7 +1,7 @@
 #include "selection/layer_moves.h"
 
-#include "direzazida.h"
 #include "commands/menu_table.h"
+#include "direzazida.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -9,7 +9,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
-#include "document/undo/undo_hooks.h"
+#include "effects/shape_point_offsets.h"
 #include "selection/layer_masks.h"
 #include "tbx_rect.h"
 
@@ -51,7 +51,7 @@ void move_item(cruiser* item, int16_t dh, int16_t dv, bool by_drag) {
       break;
     }
     case kind_shape:
-      if (auto offset = undo_hooks().offset_shape_points) offset(item, dh * kOne, dv * kOne);
+      offset_shape_points(item, dh * kOne, dv * kOne);
       break;
     case kind_group: {
       auto* g = dynamic_cast<cruiser_group*>(item);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "brushes/wet_fringe.h"
 #include "direzazida.h"
-#include "document/compositing/compositor.h"
 #include "document/layers/layer_combine.h"
 #include "document/tree/canvas.h"
 #include "document/tree/layer.h"
@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int16_t kLevels = 16;
-constexpr int32_t kNoFringeChange = 0x10000;
 
 // The working rows the compositing routines share (they run one at a time on the interface
 // thread), grown to the widest span asked for.
@@ -37,10 +36,7 @@ RowBuffers& buffers() {
   return b;
 }
 
-int32_t wet_fringe() {
-  auto fringe = compositor_services().wet_fringe_value;
-  return fringe ? fringe() : kNoFringeChange;
-}
+int32_t wet_fringe() { return wet_fringe_value; }
 
 bool has_wet_paint(const picture* p) {
   return p->wet_layer && p->planes[plane_wet_1].in_use() && !p->wet_layer->AllDry();

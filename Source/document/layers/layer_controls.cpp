@@ -2,6 +2,7 @@
 
 #include "commands/control_binding.h"
 
+#include "brushes/auto_painting_palette.h"
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/layer_attributes.h"
 #include "document/layers/layers_palette.h"
@@ -10,7 +11,6 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/tree/shape.h"
-#include "document/undo/source_image.h"
 #include "paint/paint_target.h"
 #include "tools/tool_stack.h"
 
@@ -96,8 +96,7 @@ int16_t mask_view_choice_from_current_layer() {
 }
 
 void refresh_layer_controls(bool with_palette) {
-  if (SourceImageHooks& h = source_image_hooks(); h.refresh_auto_painting_controls)
-    h.refresh_auto_painting_controls();
+  refresh_auto_painting_palette(true);
   if (layer_controls_frozen) return;
   canvas* c = current_canvas;
   cruiser* l = c ? c->current_layer : nullptr;
