@@ -54,8 +54,6 @@ constexpr int16_t kRestoreCursor = -1;
 constexpr char kKeyword[] = "auto_clone";
 constexpr ScriptRecordHeader kRecordHead{kAutoCloneOpcode, 0, kAutoCloneRecordLength};
 
-AutoCloneServices& svc() { return auto_clone_services(); }
-
 uint16_t next_random() { return random16(); }
 
 bool mouse_held() { return paint_faults().mouse_button_held(); }

@@ -225,7 +225,6 @@ void add_clone_destination_at(int16_t x, int16_t y) {
 }
 
 void add_clone_source_at(canvas* clicked, int16_t x, int16_t y, bool movie_playback) {
-  ClonePointServices& s = clone_point_services();
   if (current_brush_variant.clone_type == 0) set_clone_type(1, false, true);
   if (cp.source_index == 1 && current_brush_variant.clone_type == 1) cp.dest_remaining = 1;
   if (cp.source_index >= cp.point_count) cp.source_index = 0;

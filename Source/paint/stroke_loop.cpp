@@ -659,7 +659,6 @@ void finish_stroke() {
 }
 
 void render_multi_stroke(int32_t base_h, int32_t base_v, bool busy_cursor) {
-  StrokeServices& s = stroke_services();
   if (busy_cursor) set_cursor_by_id(kBusyCursorId, 0);
   begin_stroke_undo(kStrokeStartOpcode);
   const uint8_t was_held = stroke_undo_held;

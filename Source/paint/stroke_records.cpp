@@ -371,7 +371,6 @@ bool pnt9_run_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* 
 
 bool check_stroke_can_paint(StrokeCheckCaller caller, uint8_t* skip_painting) {
   const bool playback = caller == StrokeCheckCaller::playback;
-  StrokeServices& s = stroke_services();
   const BrushVariantRecord& b = current_brush_variant;
   canvas* c = current_canvas;
   if (!c) return error(kErrorNoPaintTarget);

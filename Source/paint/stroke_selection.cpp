@@ -53,7 +53,6 @@ void restore_document_friskets(canvas* c, ListHead& detached) {
 
 // Steps 3 to 5: the traced outline in place and the brush able to paint it.
 bool prepare_outline(canvas* c) {
-  StrokeServices& s = stroke_services();
   Frisket* group = rebuild_selection_outline(c, c->mask_bounds);
   if (!group) return false;
   if (list_head_empty(group->members)) {

@@ -96,7 +96,6 @@ MenuBarGlobals& menu_bar_globals() {
 }
 
 void build_menu_bars() {
-  AppServiceHooks& hooks = app_service_hooks();
   clear_menu_table();
   load_and_register(kBarMenuIds, kBarMenuCount, false);
   load_and_register(kHierarchicalMenuIds, kHierarchicalMenuCount, true);

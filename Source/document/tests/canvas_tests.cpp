@@ -32,7 +32,6 @@ class CanvasTest : public ::testing::Test {
  protected:
   void SetUp() override {
     doctest::install_recording_hooks();
-    DocumentHooks& h = document_hooks();
     saved_units_ = preference_record().default_units;
     preference_record().default_units = 5;  // the General preferences' default units
   }

@@ -51,7 +51,6 @@ canvas::canvas() {
   list_head_init(mosaic_grout);
   list_head_init(channels);
   for (ListHead& h : statistics_lists) list_head_init(h);
-  DocumentHooks& hooks = document_hooks();
   resolution_units[1] = resolution_units[2] = default_unit_code();
   file_info = new DocFileInfo;
   colour_document = CMDocument::Create();

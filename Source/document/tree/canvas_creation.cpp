@@ -182,7 +182,6 @@ canvas* create_canvas(int16_t height, int16_t width, const std::string& path, ui
 canvas* reset_canvas_picture(int16_t height, int16_t width, bool force) {
   canvas* c = current_canvas;
   if (!c) return nullptr;
-  CanvasServices& s = canvas_services();
   free_undo_list(c->undo_records);
   free_undo_list(c->redo_records);
   const bool resized = height != c->height || width != c->width;

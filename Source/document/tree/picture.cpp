@@ -16,7 +16,6 @@ picture::picture() {
 }
 
 picture::~picture() {
-  DocumentHooks& hooks = document_hooks();
   if (paint_target == this) paint_target = nullptr;
   if (clone_source == this) {
     clone_source = nullptr;

@@ -90,7 +90,6 @@ void undo_last_operation(bool discard) {
   if (!c) return;
   GuardedToolOperation guard(kToolSuspendForUndo);
   if (!guard.may_proceed()) return;
-  UndoHooks& u = undo_hooks();
   photo_panel_before_undo();
   end_undo_checkpoint();
   UndoRecord* r = first_of(c->undo_records);

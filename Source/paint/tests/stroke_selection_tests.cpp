@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "brushes/brush_building.h"
+#include "paint/dab_rebuild.h"
 #include "paint/stroke_selection.h"
 #include "PicDB/picture_database.h"
 #include "program_alerts.h"
@@ -38,6 +40,9 @@ class StrokeSelection : public StrokeTest {
     StrokeTest::SetUp();
     damping_seen().clear();
     current_brush_variant.damping = 0.7f;
+    // The brush's dab is built, so that no rebuild is asked for.
+    ASSERT_EQ(build_brush_with_name(nullptr, false), 0);
+    ASSERT_FALSE(dab_needs_rebuild());
   }
   void TearDown() override {
     if (canvas_) free_frisket_list(canvas_->friskets);
@@ -149,6 +154,29 @@ TEST_F(StrokeSelection, AOneVertexPathIsRecordedAsASinglePoint) {
   stroke_frisket_list(paths);
   EXPECT_EQ(opcodes(session_), (std::vector<int16_t>{kOpStrokeStart, kOpPnt9, kOpStrokeEnd}));
   free_frisket_list(paths);
+}
+
+// A brush whose dab changed since it was built is rebuilt first, when the user agrees to it.
+TEST_F(StrokeSelection, AChangedDabIsRebuiltOnlyWhenTheUserAgrees) {
+  use_fake_engine();
+  make_canvas();
+  document_frisket();
+  select_pixels({ShortRect{40, 30, 60, 50}});
+  testkit::ProgramAlerts alerts({2});  // the second button: no rebuild
+  ASSERT_TRUE(alerts.open());
+  current_brush_variant.radius = 9.0f;
+  ASSERT_TRUE(dab_needs_rebuild());
+  stroke_selection_command();
+  EXPECT_TRUE(fake_engine_log().calls.empty());
+  EXPECT_EQ(alerts.shown(), (std::vector<int16_t>{kAlertRebuildDab}));
+  EXPECT_TRUE(dab_needs_rebuild());
+  alerts.clear();
+  alerts.answer({1});
+  select_pixels({ShortRect{40, 30, 60, 50}});  // the traced mask went with the refused run
+  stroke_selection_command();
+  EXPECT_EQ(alerts.shown(), (std::vector<int16_t>{kAlertRebuildDab}));
+  EXPECT_FALSE(dab_needs_rebuild());  // built for the radius now asked
+  EXPECT_EQ(fake_engine_log().calls.size(), 5u);  // the square's outline, corner to corner
 }
 
 TEST_F(StrokeSelection, AFailedCheckPaintsNothingAndPutsEverythingBack) {
