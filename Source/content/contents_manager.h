@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "QZStringUTF8.h"
-#include "TbxFileRef.h"
 #include "content/BrisalContents.h"
+#include "QZStringUTF8.h"
 #include "tbx_basics.h"
+#include "TbxFileRef.h"
 
 constexpr const char* kPreferenceFileName = "Brisal Preferences";
 constexpr uint32_t kPreferenceFileType = fourcc("BPRF");

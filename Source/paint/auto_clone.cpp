@@ -19,14 +19,12 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
-#include "document/undo/undo_hooks.h"
 #include "paint/brush_host.h"
 #include "paint/clone_points.h"
 #include "paint/paint_faults.h"
 #include "paint/paint_target.h"
 #include "paint/stroke_loop.h"
 #include "paint/stroke_records.h"
-#include "paint/stroke_services.h"
 #include "plugins/plugin_flags.h"
 #include "rip.h"
 #include "scripts/script_registry.h"
@@ -39,11 +37,6 @@
 #include "Tiles/tile_constants.h"
 
 uint8_t auto_clone_running = 0;
-
-AutoCloneServices& auto_clone_services() {
-  static AutoCloneServices services;
-  return services;
-}
 
 namespace {
 

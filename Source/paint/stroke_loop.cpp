@@ -12,11 +12,11 @@
 #include "app/text/text_conversions.h"
 #include "app/values/random_numbers.h"
 #include "brush_variant_record.h"
-#include "commands/main_dispatcher.h"
-#include "commands/menu_table.h"
 #include "brushes/method_categories.h"
 #include "color/packed_hls.h"
 #include "color/printable_colours.h"
+#include "commands/main_dispatcher.h"
+#include "commands/menu_table.h"
 #include "dabworks.h"
 #include "direzazida.h"
 #include "document/compositing/redraw.h"
@@ -24,13 +24,11 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
-#include "document/undo/undo_hooks.h"
 #include "effects/liquid_ink_layer.h"
 #include "paint/brush_host.h"
 #include "paint/clone_point_marker.h"
 #include "paint/paint_target.h"
 #include "paint/stroke_records.h"
-#include "paint/stroke_services.h"
 #include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"
 #include "scripts/script_player.h"
@@ -386,11 +384,6 @@ StrokeEngine dabworks_stroke_engine() {
 StrokeEngine& stroke_engine() {
   static StrokeEngine engine = dabworks_stroke_engine();
   return engine;
-}
-
-StrokeServices& stroke_services() {
-  static StrokeServices services;
-  return services;
 }
 
 bool option_key_down() {

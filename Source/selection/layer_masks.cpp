@@ -10,8 +10,8 @@
 #include "document/tree/MaskChannel.h"
 #include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
-#include "selection/mask_channels.h"
 #include "rip.h"
+#include "selection/mask_channels.h"
 #include "tbx_rect.h"
 #include "Tiles/tile_constants.h"
 

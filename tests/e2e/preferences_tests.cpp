@@ -3,12 +3,12 @@
 // set aside, reported, and replaced by one with the defaults.
 #include <string>
 
-#include "Framework/DataSourceRegistry.h"
-#include "Framework/PaletteVisibilitySources.h"
-#include "Framework/XmlFileStore.h"
 #include "app/frame/run_loop.h"
 #include "app/frame/startup.h"
 #include "app/frame/winmain.h"
+#include "Framework/DataSourceRegistry.h"
+#include "Framework/PaletteVisibilitySources.h"
+#include "Framework/XmlFileStore.h"
 #include "prefs/PrefsDialogData.h"
 #include "program_run.h"
 #include "tbx_dialog_answers.h"

@@ -134,11 +134,6 @@ void pstring_of(const char* text, unsigned char* out) {
 
 }  // namespace
 
-PreferenceServices& preference_services() {
-  static PreferenceServices services;
-  return services;
-}
-
 PreferenceRecord& preference_record() { return g_preferences; }
 LibraryPreferenceRecord& library_preference_record() { return g_library_preferences; }
 ShapePreferenceRecord& shape_preference_record() { return g_shape_preferences; }

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/files/preferences.h"
-#include "app/frame/app_service_hooks.h"
 #include "app/frame/app_services.h"
 #include "app/frame/emergency.h"
 #include "app/frame/host_globals.h"

@@ -1,6 +1,5 @@
 #include "app/frame/menu_bars.h"
 
-#include "app/frame/app_service_hooks.h"
 #include "app/frame/startup.h"
 #include "brushes/brush_palette_menu.h"
 #include "commands/command_bar_menus.h"

@@ -13,9 +13,7 @@
 #include "content/contents_manager.h"
 #include "content/workspace_manager.h"
 #include "document/compositing/display_buffers.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/document_changes.h"
-#include "document/undo/undo_hooks.h"
 #include "document/undo/undo_pool.h"
 #include "effects/cubic_weights.h"
 #include "engine.h"
@@ -53,7 +51,6 @@
 #include "app/text/text_conversions.h"
 #include "app/values/random_numbers.h"
 #include "paint/stroke_loop.h"
-#include "paint/stroke_services.h"
 #include "QZCharset.h"
 #include "QZPlatform.h"
 #include "QZResourceFile.h"
@@ -201,7 +198,7 @@ bool register_engine_callbacks() {
   return true;
 }
 
-// Chain step 8: what strokes reach through their hook tables, then the stroke capture buffers.
+// Chain step 8: the stroke capture buffers the brush engine records strokes into.
 bool start_brush_engine_services() {
   return init_stroke_capture();
 }

@@ -48,7 +48,6 @@ class PreferencesTest : public ::testing::Test {
     startup_globals().mmx = 1;
   }
   void TearDown() override {
-    preference_services() = PreferenceServices{};
     startup_globals().mmx = 0;
     delete_contents_manager();
     tbx_close_all_resource_files();

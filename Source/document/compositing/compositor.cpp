@@ -16,7 +16,6 @@
 #include "document/layers/layer_combine.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/layer.h"
@@ -40,11 +39,6 @@
 #include "windows/view_settings.h"
 
 TbxRgnHandle window_drawing_region = nullptr;
-
-CompositorServices& compositor_services() {
-  static CompositorServices services;
-  return services;
-}
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/document_hooks.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "document/tree/MaskChannel.h"
 #include "document/tree/text_cruiser.h"
@@ -36,11 +35,6 @@
 #include "windows/edit_area_registry.h"
 
 CompositeBuffer composite_buffer;
-
-RedrawServices& redraw_services() {
-  static RedrawServices services;
-  return services;
-}
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
-#include "document/undo/undo_hooks.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/frisket.h"

@@ -9,11 +9,6 @@
 #include "shapes/shape_geometry.h"
 #include "tbx_rect.h"
 
-DynamicLayerServices& dynamic_layer_services() {
-  static DynamicLayerServices services;
-  return services;
-}
-
 namespace {
 
 constexpr char kRenderSelector[] = "Plugin Floater Render";

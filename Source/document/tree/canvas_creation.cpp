@@ -10,9 +10,7 @@
 #include "app/text/string_lists.h"
 #include "color/colour_statistics.h"
 #include "document/layers/dynamic_layers.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/document_hooks.h"
 #include "document/tree/GuideRecord.h"
 #include "document/tree/RulerState.h"
 #include "document/undo/undo_pool.h"
@@ -38,11 +36,6 @@
 
 ScratchTileMaps scratch_tile_maps;
 ITile* compositor_grabbed_tiles[4] = {nullptr, nullptr, nullptr, nullptr};
-
-CanvasServices& canvas_services() {
-  static CanvasServices services;
-  return services;
-}
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "document/tree/document_hooks.h"
-
 #include "document/tree/document_globals.h"
 
 picture* paint_target = nullptr;
@@ -7,7 +5,3 @@ canvas* paint_canvas = nullptr;
 picture* clone_source = nullptr;
 canvas* current_canvas = nullptr;
 
-DocumentHooks& document_hooks() {
-  static DocumentHooks hooks;
-  return hooks;
-}
