@@ -17,4 +17,9 @@ struct BrushDefinitionParseContext {
   char name[kDefinitionLabelBytes] = {};  // shown in every error location
   BrushVariantRecord* record = nullptr;   // being filled, not owned
   uint8_t seen[20] = {};       // bit n (byte n / 8, lowest bit first): code n was handled
+  int16_t problems_shown = 0;  // alerts this read has shown (see kMaxShownReadProblems)
 };
+
+// A file can hold any number of bad values; the first ones name the trouble well enough, and a
+// hostile file must not keep the user dismissing alerts. Later problems still count.
+constexpr int16_t kMaxShownReadProblems = 10;

@@ -135,6 +135,7 @@ bool begin_definition_parse(BrushVariantRecord& record, BrushDefinitionParseCont
   std::memset(context.seen, 0, sizeof context.seen);
   context.level = 0;
   context.content_read = 0;
+  context.problems_shown = 0;
   return true;
 }
 
@@ -246,6 +247,8 @@ void report_definition_error(BrushVariantRecord& record, int16_t message) {
   BrushDefinitionParseContext* context = context_of(XML_GetUserData(parser));
   if (!context) return;
   context->content_read = 0;
+  if (context->problems_shown >= kMaxShownReadProblems) return;
+  ++context->problems_shown;
   const int64_t line = static_cast<int64_t>(XML_GetCurrentLineNumber(parser));
   const int64_t column = static_cast<int64_t>(XML_GetCurrentColumnNumber(parser));
   if (message == 0)

@@ -49,7 +49,8 @@ bool set_definition_attribute(BrushVariantRecord& record, int16_t code, const ch
 int16_t complete_definition_fields(BrushVariantRecord& record, const uint8_t seen[20]);
 
 // Shows one problem of the read in progress (message 0: the XML parser's own error) and clears
-// the context's content_read. Outside a read there is nowhere to show it and nothing happens.
+// the context's content_read; past the first kMaxShownReadProblems of a read nothing more is
+// shown. Outside a read there is nowhere to show it and nothing happens.
 void report_definition_error(BrushVariantRecord& record, int16_t message);
 
 // Messages of string list 502 the reader itself shows.

@@ -315,6 +315,18 @@ TEST_F(DefinitionReader, HostileTextsEndInAMessageNotAHang) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
+TEST_F(DefinitionReader, AFileFullOfProblemsShowsOnlyItsFirstOnes) {
+  std::string doc = sample_text();
+  for (int i = 0; i < 30; ++i) doc = with_attribute(doc, "format-control-parameters", "unknown" + std::to_string(i) + "=\"1\"");
+  bool ok = false;
+  EXPECT_EQ(messages_of(doc, &ok), std::vector<int>(kMaxShownReadProblems, 6));
+  EXPECT_TRUE(ok);  // the later sections were read
+  // Unseen problems still count: one in the last section makes the read fail.
+  doc = with_value(doc, "brush-control-flags", "||");
+  EXPECT_EQ(messages_of(doc, &ok).size(), static_cast<size_t>(kMaxShownReadProblems));
+  EXPECT_FALSE(ok);
+}
+
 TEST_F(DefinitionReader, AStreamThatFailsEndsTheText) {
   // A stream that throws from its buffer: the bad state ends the read with the bytes so far.
   struct Failing : std::streambuf {
