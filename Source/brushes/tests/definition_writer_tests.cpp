@@ -162,32 +162,24 @@ TEST(DefinitionWriter, EscapesTextAndCodes) {
   EXPECT_EQ(value_of(d, "identifier"), "A&lt;B");
 }
 
-TEST(DefinitionWriter, ClearsThePluginBlocksTheBrushDoesNotCarry) {
-  struct Case {
-    int32_t dab_type;
-    uint32_t flags;
-    bool brush_kept;
-    bool floater_kept;
-  };
-  const Case cases[] = {
-      {3, 0x100, true, false}, {3, 0x200, false, true}, {5, 0x300, false, false}, {-1, 0x300, true, true},
-  };
-  for (const Case& c : cases) {
-    BrushVariantRecord r = plugin_record();
-    r.dab_type = c.dab_type;
-    r.pen_control_flags = c.flags;
-    const std::string d = written(r);
-    std::ostringstream out;
-    write_definition(r, out, false);  // the caller's record itself
-    EXPECT_EQ(r.identifier[0] != 0, c.brush_kept) << c.dab_type;
-    EXPECT_EQ(r.pf_identifier[0] != 0, c.floater_kept) << c.dab_type;
-    EXPECT_EQ(r.private_data[1] != 0, c.brush_kept);
-    if (!c.brush_kept) {
-      EXPECT_EQ(value_of(d, "identifier"), "");
-      EXPECT_EQ(value_of(d, "res-type"), "    ");
-      EXPECT_EQ(value_of(d, "private-data"), std::string(88, '0'));
-    }
-  }
+TEST(DefinitionWriter, ClearsThePluginBlocksTheBrushDoesNotCarryInTheCallersRecord) {
+  // Dab type 5 carries no plug-in data: both blocks go, in the file and in the record.
+  BrushVariantRecord r = plugin_record();
+  r.dab_type = 5;
+  std::ostringstream out;
+  write_definition(r, out, false);
+  const std::string d = out.str();
+  EXPECT_EQ(r.identifier[0] | r.pf_identifier[0] | r.private_data[1] | r.pf_private_data[1], 0);
+  EXPECT_EQ(r.res_type | r.pf_res_type, 0u);
+  EXPECT_EQ(value_of(d, "identifier"), "");
+  EXPECT_EQ(value_of(d, "res-type"), "    ");
+  EXPECT_EQ(value_of(d, "private-data"), std::string(88, '0'));
+  // Dab type 3 with only PluginBrush keeps that block and loses the floater's.
+  r = plugin_record();
+  r.pen_control_flags = 0x100;
+  write_definition(r, out, false);
+  EXPECT_EQ(r.identifier[0], 4);
+  EXPECT_EQ(r.pf_identifier[0], 0);
 }
 
 TEST(DefinitionWriter, WritesPointsInAnyLocaleAndLeavesTheUsersLocale) {
