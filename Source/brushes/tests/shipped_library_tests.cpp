@@ -21,6 +21,9 @@
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 
+// Builds that leave the resources out have no library to check.
+#ifdef BRISAL_SHIPPED_BRUSHES
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -198,3 +201,5 @@ TEST_F(ShippedLibrary, TheDefaultAndClonerEntriesNameWhatShips) {
 }
 
 }  // namespace
+
+#endif  // BRISAL_SHIPPED_BRUSHES
