@@ -52,6 +52,7 @@ using LPLONG = LONG*;
 using LPBOOL = BOOL*;
 using PLONG = LONG*;
 using LPWORD = WORD*;
+using LPINT = int*;
 
 #ifndef TRUE
 #define TRUE 1

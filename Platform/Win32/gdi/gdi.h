@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gdi_types.h"
+#include "image_list.h"
 #include "sys_colors.h"
 
 // --- Device contexts ---
@@ -77,6 +78,8 @@ int GetClipRgn(HDC hdc, HRGN rgn);
 int FillRect(HDC hdc, const RECT* r, HBRUSH brush);
 int FrameRect(HDC hdc, const RECT* r, HBRUSH brush);
 BOOL InvertRect(HDC hdc, const RECT* r);
+// A dotted rectangle drawn by inverting every other pixel of its outline: drawn twice, it is gone.
+BOOL DrawFocusRect(HDC hdc, const RECT* r);
 BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush);
 BOOL PaintRgn(HDC hdc, HRGN rgn);
 BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH brush, int width, int height);

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "controls/controls.h"
+#include "stock_images.h"
 #include "user_internal.h"
 #include "win32_error.h"
 #include "win32_strings.h"
@@ -17,12 +19,13 @@ LRESULT desktop_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 std::once_flag g_system_once;
 
 void add_system_class(const wchar_t* name, WNDPROC proc, UINT style, HBRUSH background,
-                      int extra_bytes) {
+                      int extra_bytes, HCURSOR cursor = nullptr) {
   auto c = std::make_shared<WindowClass>();
   c->name = name;
   c->proc = proc;
   c->style = style;
   c->background = background;
+  c->cursor = cursor;
   c->unicode = true;
   c->system = true;
   c->window_extra_bytes = extra_bytes;
@@ -40,6 +43,18 @@ void register_system_classes() {
     add_system_class(L"#32769", desktop_proc, 0, nullptr, 0);
     add_system_class(L"mdiclient", mdi_client_proc, 0,
                      reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_APPWORKSPACE + 1)), 0);
+    // The system control classes and the standard dialog class.
+    HCURSOR arrow = stock_cursor(32512), ibeam = stock_cursor(32513);
+    add_system_class(L"Button", controls::button_proc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, nullptr, 0, arrow);
+    add_system_class(L"Static", controls::static_proc, CS_DBLCLKS | CS_PARENTDC, nullptr, 0, arrow);
+    add_system_class(L"Edit", controls::edit_proc, CS_DBLCLKS | CS_PARENTDC, nullptr, 0, ibeam);
+    add_system_class(L"ListBox", controls::listbox_proc, CS_DBLCLKS | CS_PARENTDC, nullptr, 0, arrow);
+    add_system_class(L"ComboLBox", controls::listbox_proc, CS_DBLCLKS | CS_SAVEBITS, nullptr, 0, arrow);
+    add_system_class(L"ComboBox", controls::combobox_proc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, nullptr, 0,
+                     arrow);
+    add_system_class(L"ScrollBar", controls::scrollbar_proc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, nullptr,
+                     0, arrow);
+    add_system_class(L"#32770", dialog_class_proc, CS_DBLCLKS | CS_SAVEBITS, nullptr, DLGWINDOWEXTRA, arrow);
     // The desktop window stands for the screen; it is nobody's parent in the tree.
     auto w = std::make_shared<Window>();
     w->cls = find_class(L"#32769", nullptr);
@@ -299,7 +314,9 @@ HWND create_window(DWORD ex_style, const std::wstring& class_name, Str title, DW
     ++cls->window_count;
   }
   if (w->parent) {
-    pw->children.insert(pw->children.begin(), hwnd);
+    // A new child goes below its siblings: the z-order of children is their creation order,
+    // which is also the order dialogs move through them.
+    pw->children.push_back(hwnd);
   } else {
     insert_top_level(w.get());
   }

@@ -42,6 +42,10 @@ void push_input(ThreadQueue& q, MSG m) {
 WPARAM mouse_keys(uint32_t modifiers) {
   State& s = state();
   WPARAM k = modifiers & (MK_SHIFT | MK_CONTROL);
+  // Shift and Control as the keys stand in the order of events, as well as what the pointer
+  // event itself carries.
+  if (s.msg_key_down[VK_SHIFT]) k |= MK_SHIFT;
+  if (s.msg_key_down[VK_CONTROL]) k |= MK_CONTROL;
   // The state as of this event, not the live one: events are taken in order.
   bool swap = GetSystemMetrics(SM_SWAPBUTTON) != 0;
   if (s.msg_key_down[swap ? VK_RBUTTON : VK_LBUTTON]) k |= MK_LBUTTON;

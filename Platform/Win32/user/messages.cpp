@@ -53,50 +53,10 @@ bool last_call_was_ansi() { return t_ansi_call; }
 
 LRESULT call_window_proc(Window* w, UINT msg, WPARAM wparam, LPARAM lparam, bool ansi_caller) {
   WNDPROC proc = w->proc;
-  HWND h = w->handle;
   if (!proc) return 0;
   bool window_ansi = !w->unicode;
   AnsiScope scope(window_ansi);
-  if (ansi_caller == window_ansi) return proc(h, msg, wparam, lparam);
-  switch (msg) {
-    case WM_SETTEXT: {
-      if (!lparam) return proc(h, msg, wparam, lparam);
-      if (ansi_caller) {
-        std::wstring t = widen(reinterpret_cast<const char*>(lparam));
-        return proc(h, msg, wparam, reinterpret_cast<LPARAM>(t.c_str()));
-      }
-      std::string t = narrow(reinterpret_cast<const wchar_t*>(lparam));
-      return proc(h, msg, wparam, reinterpret_cast<LPARAM>(t.c_str()));
-    }
-    case WM_GETTEXT: {
-      if (!lparam || wparam == 0) return proc(h, msg, wparam, lparam);
-      if (ansi_caller) {
-        std::vector<wchar_t> buf(wparam + 1, 0);
-        proc(h, msg, wparam, reinterpret_cast<LPARAM>(buf.data()));
-        return static_cast<LRESULT>(
-            copy_to_buffer(narrow(buf.data()), reinterpret_cast<char*>(lparam), wparam));
-      }
-      std::vector<char> buf(wparam * 2 + 1, 0);
-      proc(h, msg, wparam * 2, reinterpret_cast<LPARAM>(buf.data()));
-      return static_cast<LRESULT>(
-          copy_to_buffer(widen(buf.data()), reinterpret_cast<wchar_t*>(lparam), wparam));
-    }
-    case WM_CHAR:
-    case WM_SYSCHAR:
-    case WM_DEADCHAR:
-    case WM_SYSDEADCHAR: {
-      if (ansi_caller) {
-        char c = static_cast<char>(wparam & 0xFF);
-        std::wstring t = widen(std::string_view(&c, 1));
-        return proc(h, msg, t.empty() ? 0 : static_cast<WPARAM>(t[0]), lparam);
-      }
-      wchar_t c = static_cast<wchar_t>(wparam);
-      std::string t = narrow(std::wstring_view(&c, 1));
-      return proc(h, msg, t.empty() ? '?' : static_cast<WPARAM>(static_cast<unsigned char>(t[0])), lparam);
-    }
-    default:
-      return proc(h, msg, wparam, lparam);
-  }
+  return call_proc_converting(proc, w->handle, msg, wparam, lparam, ansi_caller, window_ansi);
 }
 
 void process_sent_messages(ThreadQueue& q) {
@@ -495,6 +455,16 @@ thread_local int t_key_char_next = 0;
 void remember_key_char(DWORD time, UINT vk, wchar_t ch) {
   t_key_chars[t_key_char_next] = {time, vk, ch};
   t_key_char_next = (t_key_char_next + 1) % 32;
+}
+
+bool queue_idle(ThreadQueue& q) {
+  {
+    std::lock_guard lock(q.mutex);
+    if (q.has_work_locked()) return false;
+  }
+  HWND h = nullptr;
+  if (find_paint_window(q, nullptr, &h)) return false;
+  return q.timers.empty();
 }
 
 bool queue_has_input_kind(UINT qs_flags) {

@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Clip, ClipChildrenTest,
 
 TEST_F(PaintTest, SiblingsClipOnlyWithClipSiblings) {
   HWND p = top(0, 0, 100, 100);
+  HWND upper = child(p, 30, 30, 40, 40, WS_CHILD | WS_VISIBLE);  // created first: on top
   HWND lower = child(p, 10, 10, 40, 40, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
-  HWND upper = child(p, 30, 30, 40, 40, WS_CHILD | WS_VISIBLE);  // created later: on top
   pump();
   fill(upper, RGB(0, 0, 255));
   fill(lower, RGB(255, 255, 0));
