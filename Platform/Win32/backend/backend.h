@@ -100,6 +100,15 @@ class BackendEvents {
 
 enum class CursorShape { Arrow, IBeam, Wait, Cross, SizeWE, SizeNS, SizeNWSE, SizeNESW, SizeAll, Hand, No, Hidden };
 
+// A cursor of the program's own (not one of the shared shapes): 32-bit BGRA pixels with
+// premultiplied alpha, top row first, and the point that is the pointer's position.
+struct CursorImage {
+  int width = 0;
+  int height = 0;
+  POINT hotspot{};
+  std::vector<uint32_t> pixels;
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -132,6 +141,7 @@ class Backend {
   virtual UINT double_click_time() = 0;
   virtual SIZE double_click_size() = 0;
   virtual void set_cursor(CursorShape shape) = 0;
+  virtual void set_cursor_image(const CursorImage& image) = 0;
   virtual POINT cursor_pos() = 0;
   virtual void set_cursor_pos(POINT p) = 0;
   virtual void beep(UINT type) = 0;

@@ -203,6 +203,19 @@ void insert_top_level(Window* w) {
   list.insert(it, w->handle);
 }
 
+// Only transient pop-ups (menus, tooltips, dropped lists, click-through overlays: topmost or
+// never activated) stand outside the window manager; every other pop-up, the palettes among
+// them, is a managed window of its own.
+SurfaceKind surface_kind(Window* w) {
+  DWORD ex = w->ex_style;
+  bool popup = (w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION;
+  if (popup && w->cls && iequals(w->cls->name, L"tooltips_class32")) return SurfaceKind::Tooltip;
+  bool click_through = (ex & WS_EX_LAYERED) && (ex & WS_EX_TRANSPARENT);
+  if (popup && ((ex & (WS_EX_TOPMOST | WS_EX_NOACTIVATE)) || click_through)) return SurfaceKind::Popup;
+  if ((ex & WS_EX_TOOLWINDOW) || popup) return SurfaceKind::Tool;
+  return SurfaceKind::Normal;
+}
+
 void make_surface(Window* w) {
   ensure_backing(w);
   Backend* b = backend();
@@ -211,8 +224,7 @@ void make_surface(Window* w) {
   d.rect = w->rect;
   d.title = w->text;
   d.layered = (w->ex_style & WS_EX_LAYERED) != 0;
-  if (w->ex_style & WS_EX_TOOLWINDOW) d.kind = SurfaceKind::Tool;
-  else if (w->style & WS_POPUP) d.kind = (w->style & WS_CAPTION) ? SurfaceKind::Normal : SurfaceKind::Popup;
+  d.kind = surface_kind(w);
   if (w->owner)
     if (Window* o = win(w->owner)) d.owner = o->surface;
   w->surface = b->create_surface(d);

@@ -224,14 +224,7 @@ BOOL post_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 bool handle_internal(const MSG& m) {
   if (m.message == kMsgApplyLayered) {
-    if (Window* w = win(m.hwnd)) {
-      Backend* b = backend();
-      std::lock_guard lock(w->layered.mutex);
-      if (b && w->surface != kNoSurface) {
-        b->set_opacity(w->surface, w->layered.alpha);
-        b->set_color_key(w->surface, w->layered.color_key);
-      }
-    }
+    if (Window* w = win(m.hwnd)) apply_layered(w);
     return true;
   }
   if (m.message == kMsgBringToFront) {

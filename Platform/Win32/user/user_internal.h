@@ -289,6 +289,12 @@ void invalidate(Window* w, const Region& client_rgn, bool erase, bool children, 
 void validate(Window* w, const Region& client_rgn);
 bool find_paint_window(ThreadQueue& q, HWND filter, HWND* out);
 void present_top(Window* top, const RECT& rect_in_top);
+// The window whose surface w paints into: its top-level window, or the nearest layered child
+// (layered children keep surfaces of their own, composed over their parents when presented).
+Window* paint_root(Window* w);
+// Shows a layered window's opacity and colour key (any thread: others post it to the owner).
+void apply_layered(Window* w);
+RECT root_rect_in_top(Window* root);
 Region visible_region(Window* w, bool client_area);  // in top-level window coordinates
 void paint_now(Window* w, bool children);            // UpdateWindow
 void draw_nonclient(Window* w);

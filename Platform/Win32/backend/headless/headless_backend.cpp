@@ -127,9 +127,19 @@ std::vector<Monitor> HeadlessBackend::monitors() { return config_.monitors; }
 SIZE HeadlessBackend::screen_size() { return config_.screen; }
 
 void HeadlessBackend::set_cursor(CursorShape shape) {
-  if (shape == cursor_) return;
+  bool had_image = cursor_image_.has_value();
+  cursor_image_.reset();
+  if (shape == cursor_ && !had_image) return;
   cursor_ = shape;
   recorded_.cursors.push_back(shape);
+}
+
+void HeadlessBackend::set_cursor_image(const CursorImage& image) {
+  bool same = cursor_image_ && cursor_image_->width == image.width && cursor_image_->height == image.height &&
+              cursor_image_->hotspot.x == image.hotspot.x && cursor_image_->hotspot.y == image.hotspot.y &&
+              cursor_image_->pixels == image.pixels;
+  cursor_image_ = image;
+  if (!same) recorded_.cursor_images.push_back(image);
 }
 
 POINT HeadlessBackend::cursor_pos() {

@@ -71,6 +71,7 @@ struct SideEffects {
   std::vector<MailCall> compose_mail;
   std::vector<UINT> beeps;
   std::vector<CursorShape> cursors;  // every set_cursor that changed the shape
+  std::vector<CursorImage> cursor_images;  // every cursor of the program's own that was shown
 };
 
 // What a surface looks like to the backend, for tests.
@@ -113,6 +114,7 @@ class HeadlessBackend : public Backend {
   UINT double_click_time() override { return config_.double_click_time; }
   SIZE double_click_size() override { return config_.double_click_size; }
   void set_cursor(CursorShape shape) override;
+  void set_cursor_image(const CursorImage& image) override;
   POINT cursor_pos() override;
   void set_cursor_pos(POINT p) override;
   void beep(UINT type) override;
@@ -142,6 +144,8 @@ class HeadlessBackend : public Backend {
   // The visible surface that takes input at p (shapes, input shapes and click-through honoured).
   SurfaceId surface_at(POINT p) const;
   CursorShape cursor() const { return cursor_; }
+  // The image shown when the cursor is one of the program's own.
+  const std::optional<CursorImage>& cursor_image() const { return cursor_image_; }
 
   // The desktop's side.
   const SideEffects& recorded() const { return recorded_; }
@@ -180,6 +184,7 @@ class HeadlessBackend : public Backend {
   SurfaceId next_id_ = 1;
   POINT cursor_pos_{};
   CursorShape cursor_ = CursorShape::Arrow;
+  std::optional<CursorImage> cursor_image_;
   std::map<UINT, std::vector<uint8_t>> clipboard_;
   SideEffects recorded_;
   bool open_external_result_ = true;

@@ -13,6 +13,7 @@
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
+#include <X11/extensions/Xrender.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
@@ -164,6 +165,7 @@ class X11Backend : public Backend {
   UINT double_click_time() override { return 500; }
   SIZE double_click_size() override { return SIZE{4, 4}; }
   void set_cursor(CursorShape shape) override;
+  void set_cursor_image(const CursorImage& image) override;
   POINT cursor_pos() override;
   void set_cursor_pos(POINT p) override;
   void beep(UINT type) override;
@@ -239,6 +241,8 @@ class X11Backend : public Backend {
   std::map<Window, SurfaceId> by_window_;
   SurfaceId next_id_ = 1;
   std::map<CursorShape, Cursor> cursors_;
+  Cursor image_cursor_ = 0;  // the program's own cursor shown last, freed when replaced
+  bool showing_image_ = false;
   CursorShape cursor_ = CursorShape::Arrow;
   std::set<KeyCode> keys_down_;
   std::unique_ptr<ClipboardBridge> clipboard_;
@@ -336,6 +340,7 @@ X11Backend::~X11Backend() {
   }
   for (XDevice* d : xi1_devices_) XCloseDevice(dpy_, d);
   for (auto& [shape, c] : cursors_) XFreeCursor(dpy_, c);
+  if (image_cursor_) XFreeCursor(dpy_, image_cursor_);
   clipboard_.reset();
   XDestroyWindow(dpy_, helper_);
   if (argb_colormap_) XFreeColormap(dpy_, argb_colormap_);
@@ -469,7 +474,8 @@ SurfaceId X11Backend::create_surface(const SurfaceDesc& desc) {
   long pid = getpid();
   XChangeProperty(dpy_, s.win, atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&pid), 1);
-  if (auto it = cursors_.find(cursor_); it != cursors_.end()) XDefineCursor(dpy_, s.win, it->second);
+  if (showing_image_ && image_cursor_) XDefineCursor(dpy_, s.win, image_cursor_);
+  else if (auto it = cursors_.find(cursor_); it != cursors_.end()) XDefineCursor(dpy_, s.win, it->second);
 
   SurfaceId id = next_id_++;
   by_window_[s.win] = id;
@@ -778,6 +784,7 @@ SIZE X11Backend::screen_size() {
 
 void X11Backend::set_cursor(CursorShape shape) {
   cursor_ = shape;
+  showing_image_ = false;
   Cursor c = 0;
   if (auto it = cursors_.find(shape); it != cursors_.end()) {
     c = it->second;
@@ -794,6 +801,39 @@ void X11Backend::set_cursor(CursorShape shape) {
     cursors_[shape] = c;
   }
   for (auto& [id, s] : surfaces_) XDefineCursor(dpy_, s.win, c);
+  XFlush(dpy_);
+}
+
+// The program's own cursors are ARGB cursors made through XRender.
+void X11Backend::set_cursor_image(const CursorImage& image) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+    return;
+  XRenderPictFormat* format = XRenderFindStandardFormat(dpy_, PictStandardARGB32);
+  if (!format) return;
+  Pixmap pixmap = XCreatePixmap(dpy_, root_, static_cast<unsigned>(image.width), static_cast<unsigned>(image.height), 32);
+  XImage* img = XCreateImage(dpy_, nullptr, 32, ZPixmap, 0, nullptr,
+                             static_cast<unsigned>(image.width), static_cast<unsigned>(image.height), 32, 0);
+  if (!img) {
+    XFreePixmap(dpy_, pixmap);
+    return;
+  }
+  std::vector<uint32_t> data(image.pixels.begin(), image.pixels.begin() + static_cast<ptrdiff_t>(image.width) * image.height);
+  img->data = reinterpret_cast<char*>(data.data());
+  GC gc = XCreateGC(dpy_, pixmap, 0, nullptr);
+  XPutImage(dpy_, pixmap, gc, img, 0, 0, 0, 0, static_cast<unsigned>(image.width), static_cast<unsigned>(image.height));
+  XFreeGC(dpy_, gc);
+  img->data = nullptr;
+  XDestroyImage(img);
+  Picture picture = XRenderCreatePicture(dpy_, pixmap, format, 0, nullptr);
+  Cursor c = XRenderCreateCursor(dpy_, picture, static_cast<unsigned>(std::max<LONG>(0, image.hotspot.x)),
+                                 static_cast<unsigned>(std::max<LONG>(0, image.hotspot.y)));
+  XRenderFreePicture(dpy_, picture);
+  XFreePixmap(dpy_, pixmap);
+  for (auto& [id, s] : surfaces_) XDefineCursor(dpy_, s.win, c);
+  if (image_cursor_) XFreeCursor(dpy_, image_cursor_);
+  image_cursor_ = c;
+  showing_image_ = true;
   XFlush(dpy_);
 }
 
