@@ -33,6 +33,11 @@ int SetStretchBltMode(HDC hdc, int mode);
 int GetStretchBltMode(HDC hdc);
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT old);
 BOOL GetDCOrgEx(HDC hdc, LPPOINT origin);
+// The viewport origin of MM_TEXT: where logical (0,0) lands, in device units. Clip regions stay
+// where they are on the device.
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old);
+BOOL GetViewportOrgEx(HDC hdc, LPPOINT origin);
+BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT old);
 BOOL GdiFlush();
 DWORD GdiSetBatchLimit(DWORD limit);
 

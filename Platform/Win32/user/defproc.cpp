@@ -496,6 +496,12 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool 
     }
     case WM_QUERYUISTATE:
       return w->ui_state;
+    case WM_NOTIFYFORMAT:
+      // The window takes notifications in the character set of its procedure; asked to ask
+      // again, the control asks the window it names.
+      if (lparam == NF_REQUERY && wparam)
+        return send_message(reinterpret_cast<HWND>(wparam), WM_NOTIFYFORMAT, reinterpret_cast<WPARAM>(hwnd), NF_QUERY, ansi);
+      return w->unicode ? NFR_UNICODE : NFR_ANSI;
     case WM_GETICON:
       return reinterpret_cast<LRESULT>(w->cls ? (wparam ? w->cls->icon : w->cls->small_icon) : nullptr);
     case WM_CANCELMODE:

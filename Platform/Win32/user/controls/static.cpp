@@ -191,6 +191,7 @@ LRESULT static_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       // The background is part of the paint, so a static that paints nothing stays see-through.
       return 1;
     case WM_PAINT:
+    case WM_PRINTCLIENT:
       paint(h, reinterpret_cast<HDC>(wp));
       return 0;
     case WM_SETTEXT: {
