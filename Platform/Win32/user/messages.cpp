@@ -658,11 +658,16 @@ BOOL TranslateMessage(const MSG* msg) {
   UINT vk = static_cast<UINT>(msg->wParam);
   wchar_t ch = 0;
   bool known = false;
-  for (auto& k : t_key_chars)
+  // The most recent key of that time first: a clock that starts again (a new session on the
+  // virtual clock) repeats times, and an entry is used once.
+  for (int i = 1; i <= 32 && !known; ++i) {
+    auto& k = t_key_chars[(t_key_char_next - i + 32) % 32];
     if (k.vk == vk && k.time == msg->time && k.ch) {
       ch = k.ch;
+      k.ch = 0;
       known = true;
     }
+  }
   if (!known) {
     bool shift = GetKeyState(VK_SHIFT) < 0;
     if (vk >= 'A' && vk <= 'Z') ch = shift ? static_cast<wchar_t>(vk) : static_cast<wchar_t>(vk + 32);

@@ -51,6 +51,12 @@ constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
 constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 constexpr UINT WM_POWERBROADCAST = 0x0218;
 constexpr UINT WM_NOTIFY = 0x004E;
+// What WM_NOTIFY's lParam points to first.
+struct NMHDR {
+  HWND hwndFrom;
+  UINT_PTR idFrom;
+  UINT code;
+};
 constexpr UINT WM_INPUTLANGCHANGE = 0x0051;
 constexpr UINT WM_NOTIFYFORMAT = 0x0055;
 constexpr LPARAM NF_QUERY = 3;
