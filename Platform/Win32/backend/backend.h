@@ -81,6 +81,17 @@ struct TabletEvent {
   uint64_t time = 0;
 };
 
+// A drag from another program over the program's surfaces, step by step. The effects are the
+// DROPEFFECT bits (copy 1, move 2, link 4); key_state holds MK_ bits as in mouse messages.
+struct ExternalDrag {
+  enum class Phase { Enter, Over, Leave, Drop } phase = Phase::Over;
+  SurfaceId surface = kNoSurface;
+  POINT screen{};
+  std::vector<std::wstring> paths;  // the files dragged, in order
+  uint32_t effects = 1;             // what the other program allows
+  uint32_t key_state = 0;
+};
+
 // What the backend reports; implemented by the window core.
 class BackendEvents {
  public:
@@ -94,6 +105,11 @@ class BackendEvents {
   virtual void on_surface_moved(SurfaceId surface, const RECT& rect) = 0;
   virtual void on_display_change() = 0;
   virtual void on_files_dropped(SurfaceId surface, POINT screen, const std::vector<std::wstring>& paths) = 0;
+  // A step of a drag from another program; the core answers each Enter, Over and Drop with
+  // Backend::answer_external_drag. Without its own handling a drop is a drop of files.
+  virtual void on_external_drag(const ExternalDrag& drag) {
+    if (drag.phase == ExternalDrag::Phase::Drop) on_files_dropped(drag.surface, drag.screen, drag.paths);
+  }
   // Another program took the clipboard; formats are the core's clipboard format numbers.
   virtual void on_external_clipboard(const std::map<UINT, std::vector<uint8_t>>& data) = 0;
 };
@@ -150,6 +166,9 @@ class Backend {
   // Return false when the desktop refused.
   virtual bool open_external(const std::wstring& target, const std::wstring& verb) = 0;
   virtual bool compose_mail(const std::vector<std::wstring>& attachments, const std::wstring& subject) = 0;
+  // The program's answer to the last step of a drag from another program: the effect it would
+  // take (after a drop: the one it took), 0 for none.
+  virtual void answer_external_drag(uint32_t effect) { (void)effect; }
 
   // Waiting. wait() blocks until input is delivered, wakeup() is called or timeout_ms of clock
   // time passes (kNoTimeout: no limit), delivering pending backend events to BackendEvents

@@ -28,6 +28,9 @@ struct IMalloc : IUnknown {
 HRESULT CoGetMalloc(DWORD context, IMalloc** out);
 
 HRESULT CoInitialize(LPVOID reserved);
+// COM and OLE (drag and drop, the clipboard's data objects) for the calling thread; counted.
+HRESULT OleInitialize(LPVOID reserved);
+void OleUninitialize();
 HRESULT CoInitializeEx(LPVOID reserved, DWORD flags);
 void CoUninitialize();
 
@@ -137,6 +140,9 @@ constexpr HRESULT DRAGDROP_E_NOTREGISTERED = static_cast<HRESULT>(0x80040100);
 constexpr HRESULT DRAGDROP_E_ALREADYREGISTERED = static_cast<HRESULT>(0x80040101);
 constexpr HRESULT DRAGDROP_E_INVALIDHWND = static_cast<HRESULT>(0x80040102);
 constexpr HRESULT CO_E_NOTINITIALIZED = static_cast<HRESULT>(0x800401F0);
+
+// The ALT key in the key state drag and drop reports (beside MK_LBUTTON, MK_SHIFT, ...).
+constexpr DWORD MK_ALT = 0x0020;
 
 struct IDropSource : IUnknown {
   // escape: whether Escape was pressed since the last call; key_state: MK_ flags now.

@@ -119,18 +119,15 @@ struct LayerEvents : BackendEvents {
     std::vector<HWND> tops = state().top_levels;
     for (HWND h : tops) PostMessageW(h, WM_DISPLAYCHANGE, 32, 0);
   }
+  // A drop without a drag before it: the files come in and are dropped at one place.
   void on_files_dropped(SurfaceId surface, POINT screen,
                         const std::vector<std::wstring>& paths) override {
-    // The window under the drop point that accepts files, or its nearest ancestor that
-    // does, receives the list.
-    Window* target = window_from_point(screen, false);
-    (void)surface;
-    while (target && !(target->ex_style & WS_EX_ACCEPTFILES)) target = target->parent ? win(target->parent) : nullptr;
-    if (!target) return;
-    POINT pt = screen_to_client(target, screen);
-    HDROP drop = make_hdrop(paths, pt, false);
-    if (drop) PostMessageW(target->handle, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    ExternalDrag d{ExternalDrag::Phase::Enter, surface, screen, paths, 1, 0};
+    push(d);
+    d.phase = ExternalDrag::Phase::Drop;
+    push(d);
   }
+  void on_external_drag(const ExternalDrag& drag) override { push(drag); }
   void on_external_clipboard(const std::map<UINT, std::vector<uint8_t>>& data) override {
     push(ClipboardEvent{data});
   }

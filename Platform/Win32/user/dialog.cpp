@@ -514,6 +514,8 @@ LRESULT dialog_class_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return def_d
 using namespace plat;
 using namespace plat::user;
 
+bool plat::headless_loop_stalled() { return modal_loop_stalled(); }
+
 LRESULT DefDlgProcA(HWND dialog, UINT msg, WPARAM wparam, LPARAM lparam) {
   return def_dialog(dialog, msg, wparam, lparam, true);
 }

@@ -323,6 +323,8 @@ void process_raw_events(ThreadQueue& q) {
       if (HWND h = top_of_surface(c->surface)) PostMessageW(h, WM_SYSCOMMAND, SC_CLOSE, 0);
     } else if (auto* cb = std::get_if<ClipboardEvent>(&e)) {
       clipboard_external(cb->data);
+    } else if (auto* x = std::get_if<ExternalDrag>(&e)) {
+      handle_external_drag(*x);
     }
   }
 }

@@ -309,6 +309,17 @@ bool pick_input(ThreadQueue& q, MSG* out, HWND filter, UINT first, UINT last, bo
         if (vk == VK_MENU) set((m.lParam & (1 << 24)) ? VK_RMENU : VK_LMENU);
       }
     }
+    if (remove && m.message >= WM_LBUTTONDOWN && m.message <= WM_MBUTTONDBLCLK) {
+      // The buttons' keys stand as of the mouse message taken.
+      int vk = m.message <= WM_LBUTTONDBLCLK ? VK_LBUTTON : m.message <= WM_RBUTTONDBLCLK ? VK_RBUTTON : VK_MBUTTON;
+      UINT base = vk == VK_LBUTTON ? WM_LBUTTONDOWN : vk == VK_RBUTTON ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+      if (m.message == base || m.message == base + 2) {
+        if (!(q.key_state[vk] & 0x80)) q.key_state[vk] ^= 0x01;
+        q.key_state[vk] |= 0x80;
+      } else {
+        q.key_state[vk] &= static_cast<BYTE>(~0x80);
+      }
+    }
     *out = m;
     return true;
   }

@@ -53,4 +53,8 @@ class UnexpectedDialog : public std::runtime_error {
   explicit UnexpectedDialog(const std::string& what) : std::runtime_error(what) {}
 };
 
+// For the modal loops of the layers above (the drag loop): true in a headless run when nothing
+// is left that could end the loop; the desktop's idle hook has had its turn.
+bool headless_loop_stalled();
+
 }  // namespace plat

@@ -177,8 +177,8 @@ struct ClipboardEvent {
 struct CloseEvent {
   SurfaceId surface;
 };
-using RawEvent =
-    std::variant<PointerEvent, KeyEvent, TabletEvent, FocusEvent, MovedEvent, ClipboardEvent, CloseEvent>;
+using RawEvent = std::variant<PointerEvent, KeyEvent, TabletEvent, FocusEvent, MovedEvent, ClipboardEvent, CloseEvent,
+                              ExternalDrag>;
 
 struct ThreadQueue {
   DWORD thread_id = 0;
@@ -336,6 +336,8 @@ void clipboard_reset_viewer();
 void note_async_pointer(const PointerEvent& e);
 void destroy_all_windows_of_thread(DWORD thread_id);
 HDROP make_hdrop(const std::vector<std::wstring>& paths, POINT pt, bool nonclient);
+// A step of a drag from another program: to the OLE layer's drop targets, else as dropped files.
+void handle_external_drag(const ExternalDrag& drag);
 std::vector<std::wstring> hdrop_paths(HDROP drop);
 void clipboard_window_destroyed(HWND hwnd);
 void clipboard_external(const std::map<UINT, std::vector<uint8_t>>& data);

@@ -357,6 +357,9 @@ void HeadlessBackend::deliver(ScriptEvent& event) {
     if (events_) events_->on_focus(f->surface, f->gained);
   } else if (auto* cr = std::get_if<CloseRequest>(&event)) {
     if (events_) events_->on_close_request(cr->surface);
+  } else if (auto* x = std::get_if<ExternalDrag>(&event)) {
+    cursor_pos_ = x->screen;
+    if (events_) events_->on_external_drag(*x);
   }
 }
 

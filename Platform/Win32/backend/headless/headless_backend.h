@@ -54,8 +54,9 @@ struct FocusChange {
 struct CloseRequest {
   SurfaceId surface = kNoSurface;
 };
+// A step of a drag from another program (ExternalDrag): its time is the script's.
 using ScriptEvent = std::variant<PointerEvent, KeyEvent, TabletEvent, FileDrop, ClipboardChange,
-                                 DisplayChange, FocusChange, CloseRequest>;
+                                 DisplayChange, FocusChange, CloseRequest, ExternalDrag>;
 
 struct OpenExternalCall {
   std::wstring target;
@@ -72,6 +73,7 @@ struct SideEffects {
   std::vector<UINT> beeps;
   std::vector<CursorShape> cursors;  // every set_cursor that changed the shape
   std::vector<CursorImage> cursor_images;  // every cursor of the program's own that was shown
+  std::vector<uint32_t> drag_answers;      // the program's answers to steps of external drags
 };
 
 // What a surface looks like to the backend, for tests.
@@ -122,6 +124,7 @@ class HeadlessBackend : public Backend {
   bool open_external(const std::wstring& target, const std::wstring& verb) override;
   bool compose_mail(const std::vector<std::wstring>& attachments,
                     const std::wstring& subject) override;
+  void answer_external_drag(uint32_t effect) override { recorded_.drag_answers.push_back(effect); }
 
   bool wait(uint64_t timeout_ms) override;
   void wakeup() override;
