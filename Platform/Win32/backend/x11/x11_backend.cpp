@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <set>
 
@@ -171,6 +172,7 @@ class X11Backend : public Backend {
   void beep(UINT type) override;
   void publish_clipboard(const std::map<UINT, std::vector<uint8_t>>& data) override;
   bool open_external(const std::wstring& target, const std::wstring& verb) override;
+  void answer_external_drag(uint32_t effect) override;
   bool compose_mail(const std::vector<std::wstring>& attachments,
                     const std::wstring& subject) override;
 
@@ -194,11 +196,20 @@ class X11Backend : public Backend {
     std::optional<COLORREF> color_key;
     std::optional<std::vector<RECT>> shape;
   };
+  // A drag from another program over one of our windows. The files are asked for at the first
+  // position (the source waits for our status meanwhile); each step then goes to the core, whose
+  // answers become the status replies, and the drop's answer the finished message.
+  enum class Reply { ToPosition, ToDrop, Nothing };
   struct DropState {
     Window source = 0;
     Window target = 0;
     bool uri_list = false;
     POINT pos{};
+    uint32_t effects = 1;
+    Time time = 0;
+    bool requested = false, fetched = false, entered = false, drop_pending = false;
+    std::vector<std::wstring> paths;
+    std::deque<Reply> replies;  // what each answer of the core still owed becomes
   };
 
   Surface* find(SurfaceId id);
@@ -215,10 +226,14 @@ class X11Backend : public Backend {
   void handle_key(XKeyEvent& ev);
   void handle_client_message(XClientMessageEvent& ev);
   void handle_generic(XGenericEventCookie* cookie);
-  void send_xdnd_status(Window source, Window target, bool accept);
-  void send_xdnd_finished(Window source, Window target, bool ok);
-  void send_xdnd_reply(Atom type, Window source, Window target, bool yes, int action_slot);
+  void send_xdnd_status(Window source, Window target, uint32_t effect);
+  void send_xdnd_finished(Window source, Window target, uint32_t effect);
+  void send_xdnd_reply(Atom type, Window source, Window target, uint32_t effect, int action_slot);
   void handle_drop_data(XSelectionEvent& ev);
+  void request_drop_data();
+  void deliver_drag(ExternalDrag::Phase phase, Reply reply);
+  uint32_t effects_of(Atom action) const;
+  Atom action_of(uint32_t effect) const;
 
   Display* dpy_;
   int screen_;
@@ -252,7 +267,8 @@ class X11Backend : public Backend {
   Atom wm_protocols_, wm_delete_, motif_hints_, net_wm_type_, net_wm_name_, utf8_string_,
       net_wm_opacity_, net_workarea_;
   Atom xdnd_aware_, xdnd_enter_, xdnd_position_, xdnd_status_, xdnd_leave_, xdnd_drop_,
-      xdnd_finished_, xdnd_selection_, xdnd_action_copy_, uri_list_, drop_property_;
+      xdnd_finished_, xdnd_selection_, xdnd_action_copy_, xdnd_action_move_, xdnd_action_link_, uri_list_,
+      drop_property_;
 };
 
 std::unique_ptr<Backend> make_x11_backend(const char* display_name) {
@@ -286,6 +302,8 @@ X11Backend::X11Backend(Display* dpy) : dpy_(dpy) {
   xdnd_finished_ = atom("XdndFinished");
   xdnd_selection_ = atom("XdndSelection");
   xdnd_action_copy_ = atom("XdndActionCopy");
+  xdnd_action_move_ = atom("XdndActionMove");
+  xdnd_action_link_ = atom("XdndActionLink");
   uri_list_ = atom("text/uri-list");
   drop_property_ = atom("BRISAL_DROP");
 
@@ -914,9 +932,9 @@ void X11Backend::handle_key(XKeyEvent& ev) {
   delivered_ = true;
 }
 
-// The drop target's replies: which window answers, yes or no, and on yes the copy action, in
-// the data slot each message keeps it in.
-void X11Backend::send_xdnd_reply(Atom type, Window source, Window target, bool yes,
+// The drop target's replies: which window answers, yes or no (with "send positions all the
+// time", as no rectangle is given), and the action, in the data slot each message keeps it in.
+void X11Backend::send_xdnd_reply(Atom type, Window source, Window target, uint32_t effect,
                                  int action_slot) {
   XClientMessageEvent m{};
   m.type = ClientMessage;
@@ -925,18 +943,62 @@ void X11Backend::send_xdnd_reply(Atom type, Window source, Window target, bool y
   m.message_type = type;
   m.format = 32;
   m.data.l[0] = static_cast<long>(target);
-  m.data.l[1] = yes ? 1 : 0;
-  m.data.l[action_slot] = yes ? static_cast<long>(xdnd_action_copy_) : 0;
+  m.data.l[1] = effect ? (type == xdnd_status_ ? 3 : 1) : (type == xdnd_status_ ? 2 : 0);
+  m.data.l[action_slot] = effect ? static_cast<long>(action_of(effect)) : 0;
   XSendEvent(dpy_, source, False, NoEventMask, reinterpret_cast<XEvent*>(&m));
   XFlush(dpy_);
 }
 
-void X11Backend::send_xdnd_status(Window source, Window target, bool accept) {
-  send_xdnd_reply(xdnd_status_, source, target, accept, 4);
+void X11Backend::send_xdnd_status(Window source, Window target, uint32_t effect) {
+  send_xdnd_reply(xdnd_status_, source, target, effect, 4);
 }
 
-void X11Backend::send_xdnd_finished(Window source, Window target, bool ok) {
-  send_xdnd_reply(xdnd_finished_, source, target, ok, 2);
+void X11Backend::send_xdnd_finished(Window source, Window target, uint32_t effect) {
+  send_xdnd_reply(xdnd_finished_, source, target, effect, 2);
+}
+
+uint32_t X11Backend::effects_of(Atom action) const {
+  if (action == xdnd_action_move_) return 2 | 1;
+  if (action == xdnd_action_link_) return 4 | 1;
+  return 1;  // copy, ask, private: a copy
+}
+
+Atom X11Backend::action_of(uint32_t effect) const {
+  if (effect & 2) return xdnd_action_move_;
+  if (effect & 1) return xdnd_action_copy_;
+  if (effect & 4) return xdnd_action_link_;
+  return 0;
+}
+
+void X11Backend::request_drop_data() {
+  if (drop_.requested) return;
+  drop_.requested = true;
+  XConvertSelection(dpy_, xdnd_selection_, uri_list_, drop_property_, drop_.target, drop_.time ? drop_.time : CurrentTime);
+  XFlush(dpy_);
+}
+
+void X11Backend::deliver_drag(ExternalDrag::Phase phase, Reply reply) {
+  ExternalDrag d;
+  d.phase = phase;
+  d.surface = surface_of(drop_.target);
+  d.screen = drop_.pos;
+  d.paths = drop_.paths;
+  d.effects = drop_.effects;
+  if (phase != ExternalDrag::Phase::Leave) drop_.replies.push_back(reply);
+  if (phase == ExternalDrag::Phase::Enter) drop_.entered = true;
+  if (events_) events_->on_external_drag(d);
+  delivered_ = true;
+}
+
+void X11Backend::answer_external_drag(uint32_t effect) {
+  if (drop_.replies.empty()) return;
+  Reply r = drop_.replies.front();
+  drop_.replies.pop_front();
+  if (r == Reply::ToPosition && drop_.source) send_xdnd_status(drop_.source, drop_.target, effect);
+  if (r == Reply::ToDrop) {
+    if (drop_.source) send_xdnd_finished(drop_.source, drop_.target, effect);
+    drop_ = {};
+  }
 }
 
 void X11Backend::handle_client_message(XClientMessageEvent& ev) {
@@ -945,7 +1007,10 @@ void X11Backend::handle_client_message(XClientMessageEvent& ev) {
     if (id != kNoSurface && events_) events_->on_close_request(id);
     delivered_ = true;
   } else if (ev.message_type == xdnd_enter_) {
-    drop_ = DropState{static_cast<Window>(ev.data.l[0]), ev.window, false, {}};
+    if (drop_.entered) deliver_drag(ExternalDrag::Phase::Leave, Reply::Nothing);
+    drop_ = DropState{};
+    drop_.source = static_cast<Window>(ev.data.l[0]);
+    drop_.target = ev.window;
     if (ev.data.l[1] & 1) {
       // More than three types: the full list is a property of the source.
       Atom type;
@@ -962,21 +1027,39 @@ void X11Backend::handle_client_message(XClientMessageEvent& ev) {
       for (int i = 2; i < 5; ++i) drop_.uri_list |= static_cast<Atom>(ev.data.l[i]) == uri_list_;
     }
   } else if (ev.message_type == xdnd_position_) {
+    drop_.source = static_cast<Window>(ev.data.l[0]);
+    drop_.target = ev.window;
     drop_.pos = POINT{static_cast<LONG>((ev.data.l[2] >> 16) & 0xFFFF),
                       static_cast<LONG>(ev.data.l[2] & 0xFFFF)};
-    send_xdnd_status(static_cast<Window>(ev.data.l[0]), ev.window, drop_.uri_list);
+    drop_.time = static_cast<Time>(ev.data.l[3]);
+    drop_.effects = effects_of(static_cast<Atom>(ev.data.l[4]));
+    if (!drop_.uri_list || (drop_.fetched && drop_.paths.empty())) {
+      send_xdnd_status(drop_.source, ev.window, 0);
+    } else if (!drop_.fetched) {
+      request_drop_data();  // the status follows once the files are known
+    } else {
+      deliver_drag(drop_.entered ? ExternalDrag::Phase::Over : ExternalDrag::Phase::Enter, Reply::ToPosition);
+    }
   } else if (ev.message_type == xdnd_leave_) {
+    if (drop_.entered) deliver_drag(ExternalDrag::Phase::Leave, Reply::Nothing);
     drop_ = {};
   } else if (ev.message_type == xdnd_drop_) {
     Window source = static_cast<Window>(ev.data.l[0]);
-    if (!drop_.uri_list) {
-      send_xdnd_finished(source, ev.window, false);
+    drop_.source = source;
+    drop_.target = ev.window;
+    if (ev.data.l[2]) drop_.time = static_cast<Time>(ev.data.l[2]);
+    if (!drop_.uri_list || (drop_.fetched && drop_.paths.empty())) {
+      send_xdnd_finished(source, ev.window, 0);
       drop_ = {};
       return;
     }
-    XConvertSelection(dpy_, xdnd_selection_, uri_list_, drop_property_, ev.window,
-                      static_cast<Time>(ev.data.l[2]));
-    XFlush(dpy_);
+    if (!drop_.fetched) {
+      drop_.drop_pending = true;
+      request_drop_data();
+      return;
+    }
+    if (!drop_.entered) deliver_drag(ExternalDrag::Phase::Enter, Reply::Nothing);
+    deliver_drag(ExternalDrag::Phase::Drop, Reply::ToDrop);
   }
 }
 
@@ -994,13 +1077,25 @@ void X11Backend::handle_drop_data(XSelectionEvent& ev) {
     }
     if (data) XFree(data);
   }
-  SurfaceId id = surface_of(ev.requestor);
-  if (!paths.empty() && id != kNoSurface && events_) {
-    events_->on_files_dropped(id, drop_.pos, paths);
-    delivered_ = true;
+  if (!drop_.source) return;
+  drop_.fetched = true;
+  drop_.paths = paths;
+  if (paths.empty() || surface_of(drop_.target) == kNoSurface) {
+    // Nothing the program could take: refused.
+    if (drop_.drop_pending) {
+      send_xdnd_finished(drop_.source, drop_.target, 0);
+      drop_ = {};
+    } else {
+      send_xdnd_status(drop_.source, drop_.target, 0);
+    }
+    return;
   }
-  if (drop_.source) send_xdnd_finished(drop_.source, ev.requestor, !paths.empty());
-  drop_ = {};
+  if (drop_.drop_pending) {
+    deliver_drag(ExternalDrag::Phase::Enter, Reply::Nothing);
+    deliver_drag(ExternalDrag::Phase::Drop, Reply::ToDrop);
+  } else {
+    deliver_drag(ExternalDrag::Phase::Enter, Reply::ToPosition);
+  }
 }
 
 void X11Backend::handle_generic(XGenericEventCookie* cookie) {
