@@ -17,6 +17,7 @@ using LONG = int32_t;
 using ULONG = uint32_t;
 using SHORT = int16_t;
 using USHORT = uint16_t;
+using UINT16 = uint16_t;
 using LONGLONG = int64_t;
 using ULONGLONG = uint64_t;
 using DWORD64 = uint64_t;
