@@ -275,8 +275,14 @@ DialogBuild build_dialog(HINSTANCE instance, const DialogTemplate& t, HWND paren
   if (!IsWindow(dlg)) return out;
   for (const auto& item : t.items) {
     std::wstring text = item.text.is_number ? L"#" + std::to_wstring(item.text.number) : item.text.text;
-    HWND c = CreateWindowExW(item.ex_style | WS_EX_NOPARENTNOTIFY, item.window_class.c_str(), text.c_str(),
-                             item.style | WS_CHILD, px_x(item.x), px_y(item.y), px_x(item.cx), px_y(item.cy), dlg,
+    DWORD style = item.style | WS_CHILD, ex = item.ex_style | WS_EX_NOPARENTNOTIFY;
+    // Dialogs have the three-dimensional look: a control's border is drawn sunken.
+    if ((style & WS_BORDER) && !(style & WS_DLGFRAME)) {
+      style &= ~WS_BORDER;
+      ex |= WS_EX_CLIENTEDGE;
+    }
+    HWND c = CreateWindowExW(ex, item.window_class.c_str(), text.c_str(),
+                             style, px_x(item.x), px_y(item.y), px_x(item.cx), px_y(item.cy), dlg,
                              reinterpret_cast<HMENU>(static_cast<uintptr_t>(item.id)), instance, nullptr);
     if (!c) {
       if (!(t.style & DS_NOFAILCREATE)) {

@@ -27,6 +27,7 @@ struct ComboState : ControlState {
   int dropped_height = 0;  // the whole height asked for: field and dropped list
   int dropped_width = 0;   // the least width of the dropped list
   int selection_before_drop = -1;
+  int announced = -1;  // the selection the parent last heard of while the list is down
 };
 
 ComboState* st(HWND h) { return state<ComboState>(h); }
@@ -174,6 +175,7 @@ void drop(HWND h, bool by_mouse) {
   if (!(s = st(h)) || !IsWindow(s->list)) return;
   s->dropped = true;
   s->selection_before_drop = current(h);
+  s->announced = s->selection_before_drop;
   RECT r = dropped_rect(h);
   SetWindowPos(s->list, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   if (s->selection_before_drop >= 0) SendMessageW(s->list, LB_SETCARETINDEX, static_cast<WPARAM>(s->selection_before_drop), 0);
@@ -190,6 +192,7 @@ void close_up(HWND h, bool chosen) {
   s->button_down = false;
   if (GetCapture() == s->list) ReleaseCapture();
   int before = s->selection_before_drop;
+  int announced = s->announced;
   if (!chosen) SendMessageW(s->list, LB_SETCURSEL, static_cast<WPARAM>(before), 0);
   notify_parent(h, chosen ? CBN_SELENDOK : CBN_SELENDCANCEL);
   if (!(s = st(h))) return;
@@ -197,12 +200,9 @@ void close_up(HWND h, bool chosen) {
   redraw_field(h);
   notify_parent(h, CBN_CLOSEUP);
   if (!(s = st(h))) return;
-  if (chosen && current(h) != before) {
-    sync_edit(h);
-    notify_parent(h, CBN_SELCHANGE);
-  } else if (!chosen) {
-    sync_edit(h);
-  }
+  sync_edit(h);
+  // A choice made with the mouse, or a cancel that puts back what the arrows had changed.
+  if (current(h) != announced) notify_parent(h, CBN_SELCHANGE);
 }
 
 // The user moved the selection while the field is closed (arrow keys) or in a simple list.
@@ -224,7 +224,16 @@ void key(HWND h, WPARAM vk) {
   if (s->dropped) {
     if (vk == VK_RETURN) close_up(h, true);
     else if (vk == VK_ESCAPE) close_up(h, false);
-    else SendMessageW(s->list, WM_KEYDOWN, vk, 0);
+    else {
+      // Arrows in the dropped list change the selection at once, and the parent hears it.
+      SendMessageW(s->list, WM_KEYDOWN, vk, 0);
+      if ((s = st(h)) && s->dropped && current(h) != s->announced) {
+        s->announced = current(h);
+        sync_edit(h);
+        redraw_field(h);
+        notify_parent(h, CBN_SELCHANGE);
+      }
+    }
     return;
   }
   if (vk == VK_DOWN && s->extended_ui && drops(h)) {
@@ -336,6 +345,8 @@ LRESULT combobox_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_NCCREATE:
       make_state<ComboState>(h);
+      // Scroll bar styles are the list's: the combo box itself has none.
+      SetWindowLongPtrW(h, GWL_STYLE, static_cast<LONG_PTR>(style_of(h) & ~(WS_VSCROLL | WS_HSCROLL)));
       return DefWindowProcW(h, msg, wp, lp);
     case WM_CREATE:
       return lp ? create(h, *reinterpret_cast<CREATESTRUCTW*>(lp)) : -1;

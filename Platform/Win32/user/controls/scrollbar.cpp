@@ -66,14 +66,16 @@ Geometry geometry(const RECT& bar, bool vertical, const ScrollBarData& d, bool e
   Geometry g;
   g.vertical = vertical;
   g.bar = bar;
-  int len = g.length(), thick = g.thickness();
-  g.arrow = std::min(thick, len / 2);
+  int len = g.length();
+  // Arrows and a thumb without a page keep the system's size, however thick the bar.
+  int metric = GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CXHSCROLL);
+  g.arrow = std::min(metric, len / 2);
   g.track_start = g.arrow;
   g.track_end = len - g.arrow;
   int track = g.track_end - g.track_start;
   int range = d.max - d.min + 1;
   g.thumb_len = d.page ? std::max(kMinThumb, static_cast<int>(static_cast<int64_t>(track) * d.page / std::max(range, 1)))
-                       : thick;
+                       : GetSystemMetrics(vertical ? SM_CYVTHUMB : SM_CXHTHUMB);
   g.has_thumb = enabled && scrollable(d) && g.thumb_len < track && track > 0;
   if (!g.has_thumb) return g;
   int span = max_pos(d) - d.min;

@@ -2,6 +2,8 @@
 // notifications each sends for each input, in order, what their messages answer, and what they
 // refuse.
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "user_fixture.h"
 #include "win32_kernel.h"
@@ -571,7 +573,8 @@ TEST_F(ControlTest, DropDownListOpensChoosesAndClosesInOrder) {
   tap(VK_ESCAPE);
   pump();
   EXPECT_EQ(SendMessageW(c, CB_GETCURSEL, 0, 0), 1);
-  EXPECT_THAT(commands_from(c), ElementsAre(CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP));
+  // The arrow changed the selection at once; the cancel puts it back, and says so.
+  EXPECT_THAT(commands_from(c), ElementsAre(CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP, CBN_SELCHANGE));
   // Arrows on the closed field move the choice at once.
   recorder().calls.clear();
   tap(VK_DOWN);
@@ -660,9 +663,9 @@ TEST_F(ControlTest, DraggedThumbTracksThenSettles) {
   pump();
   recorder().calls.clear();
   // Thumb at the left end of the track, right of the left arrow.
-  press({10 + 16 + 4, 18});
-  move({10 + 16 + 4 + 92, 18}, 16);
-  release({10 + 16 + 4 + 92, 18}, 32);
+  press({10 + 17 + 4, 18});
+  move({10 + 17 + 4 + 92, 18}, 16);
+  release({10 + 17 + 4 + 92, 18}, 32);
   pump();
   advance(40);
   std::vector<WORD> codes = commands_from(s, WM_HSCROLL);
@@ -674,8 +677,9 @@ TEST_F(ControlTest, DraggedThumbTracksThenSettles) {
   for (auto& c : recorder().calls)
     if (c.msg == WM_HSCROLL && LOWORD(c.wparam) == SB_THUMBPOSITION) position = &c;
   ASSERT_NE(position, nullptr);
-  // 92 of the 168 pixels the thumb can travel, of a range of 100.
-  EXPECT_NEAR(HIWORD(position->wparam), 92 * 100 / 168, 1);
+  // Arrows and thumb of the system's size (17): 92 of the 165 pixels the thumb can travel, of a
+  // range of 100.
+  EXPECT_NEAR(HIWORD(position->wparam), 92 * 100 / 165, 1);
   // The bar reports, the owner moves it.
   EXPECT_EQ(GetScrollPos(s, SB_CTL), 0);
 }
@@ -720,5 +724,161 @@ TEST_F(ControlTest, SizeGripSizesTheWindowItSitsIn) {
   EXPECT_EQ(after.right - before.right, 40);
   EXPECT_EQ(after.bottom - before.bottom, 30);
 }
+
+// --- The table: each class, scripted input, the notifications its parent hears in order ---
+
+// A notification as the documentation names it, by the class that sent it.
+std::string notification_name(const std::wstring& cls, UINT msg, WORD code) {
+  if (msg == WM_HSCROLL || msg == WM_VSCROLL) {
+    static const char* sb[] = {"SB_LINEUP", "SB_LINEDOWN", "SB_PAGEUP", "SB_PAGEDOWN", "SB_THUMBPOSITION",
+                               "SB_THUMBTRACK", "SB_TOP", "SB_BOTTOM", "SB_ENDSCROLL"};
+    return code < 9 ? sb[code] : "SB_?";
+  }
+  struct Name {
+    const wchar_t* cls;
+    WORD code;
+    const char* name;
+  };
+  static const Name names[] = {
+      {L"Button", BN_CLICKED, "BN_CLICKED"}, {L"Button", BN_HILITE, "BN_HILITE"},
+      {L"Button", BN_UNHILITE, "BN_UNHILITE"}, {L"Button", BN_DOUBLECLICKED, "BN_DOUBLECLICKED"},
+      {L"Button", BN_SETFOCUS, "BN_SETFOCUS"}, {L"Button", BN_KILLFOCUS, "BN_KILLFOCUS"},
+      {L"Static", STN_CLICKED, "STN_CLICKED"}, {L"Static", STN_DBLCLK, "STN_DBLCLK"},
+      {L"Edit", EN_SETFOCUS, "EN_SETFOCUS"}, {L"Edit", EN_KILLFOCUS, "EN_KILLFOCUS"},
+      {L"Edit", EN_CHANGE, "EN_CHANGE"}, {L"Edit", EN_UPDATE, "EN_UPDATE"}, {L"Edit", EN_MAXTEXT, "EN_MAXTEXT"},
+      {L"ListBox", LBN_SELCHANGE, "LBN_SELCHANGE"}, {L"ListBox", LBN_DBLCLK, "LBN_DBLCLK"},
+      {L"ListBox", LBN_SETFOCUS, "LBN_SETFOCUS"}, {L"ListBox", LBN_KILLFOCUS, "LBN_KILLFOCUS"},
+      {L"ComboBox", CBN_SELCHANGE, "CBN_SELCHANGE"}, {L"ComboBox", CBN_SETFOCUS, "CBN_SETFOCUS"},
+      {L"ComboBox", CBN_KILLFOCUS, "CBN_KILLFOCUS"}, {L"ComboBox", CBN_EDITCHANGE, "CBN_EDITCHANGE"},
+      {L"ComboBox", CBN_EDITUPDATE, "CBN_EDITUPDATE"}, {L"ComboBox", CBN_DROPDOWN, "CBN_DROPDOWN"},
+      {L"ComboBox", CBN_CLOSEUP, "CBN_CLOSEUP"}, {L"ComboBox", CBN_SELENDOK, "CBN_SELENDOK"},
+      {L"ComboBox", CBN_SELENDCANCEL, "CBN_SELENDCANCEL"}, {L"ComboBox", CBN_DBLCLK, "CBN_DBLCLK"},
+  };
+  for (const Name& n : names)
+    if (cls == n.cls && code == n.code) return n.name;
+  return "?" + std::to_string(code);
+}
+
+struct TableRow {
+  const char* name;
+  const wchar_t* cls;
+  DWORD style;
+  const wchar_t* text;
+  // Script, in client coordinates of the 120 × 80 control at (10, 10) of the parent.
+  std::function<void(ControlTest&, HWND)> input;
+  std::vector<std::string> expected;
+};
+void PrintTo(const TableRow& r, std::ostream* os) { *os << r.name; }
+
+class NotificationTable : public ControlTest, public ::testing::WithParamInterface<TableRow> {
+ public:
+  void at(POINT client, bool down, uint64_t delay = 0) {
+    POINT p{client.x + 10, client.y + 10};
+    pointer(down ? PointerEventType::Down : PointerEventType::Up, p, PointerButton::Left, delay);
+  }
+  void click_at(POINT client, uint64_t delay = 0) {
+    at(client, true, delay);
+    at(client, false, delay + 5);
+  }
+  // Typed 50 ms after what came before, a character every 10 ms.
+  void keys(const std::wstring& text, uint64_t delay = 50) {
+    for (wchar_t c : text) {
+      UINT vk = (c >= L'a' && c <= L'z') ? static_cast<UINT>(c - 32) : static_cast<UINT>(c);
+      key(vk, true, c, delay);
+      key(vk, false, 0, delay);
+      delay += 10;
+    }
+  }
+  void key_tap(UINT vk, wchar_t ch = 0) { tap(vk, ch); }
+};
+
+TEST_P(NotificationTable, ScriptedInputGivesTheDocumentedOrder) {
+  const TableRow& row = GetParam();
+  HWND c = make(row.cls, row.style, 10, 10, 120, 80, 42, row.text);
+  if (std::wstring(row.cls) == L"ListBox" || std::wstring(row.cls) == L"ComboBox")
+    for (const wchar_t* s : {L"one", L"two", L"three"}) SendMessageW(c, std::wstring(row.cls) == L"ListBox" ? LB_ADDSTRING : CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  if (std::wstring(row.cls) == L"ScrollBar") SetScrollRange(c, SB_CTL, 0, 100, TRUE);
+  if (std::wstring(row.cls) == L"Edit") SendMessageW(c, EM_LIMITTEXT, 3, 0);
+  HWND other = make(L"Button", BS_PUSHBUTTON, 200, 200, 50, 20, 43, L"other");
+  pump();
+  recorder().calls.clear();
+  row.input(*this, c);
+  pump();
+  advance(1000);
+  SetFocus(other);  // the control loses the focus at the end
+  pump();
+  std::vector<std::string> heard;
+  for (auto& call : recorder().calls)
+    if ((call.msg == WM_COMMAND || call.msg == WM_HSCROLL || call.msg == WM_VSCROLL) &&
+        reinterpret_cast<HWND>(call.lparam) == c)
+      heard.push_back(notification_name(row.cls, call.msg, call.msg == WM_COMMAND ? HIWORD(call.wparam) : LOWORD(call.wparam)));
+  EXPECT_EQ(heard, row.expected);
+}
+
+using NT = NotificationTable;
+INSTANTIATE_TEST_SUITE_P(
+    Classes, NotificationTable,
+    ::testing::Values(
+        TableRow{"push_button", L"Button", BS_PUSHBUTTON, L"Go", [](ControlTest& t, HWND) { static_cast<NT&>(t).click_at({20, 20}); },
+                 {"BN_CLICKED"}},
+        TableRow{"push_button_notify", L"Button", BS_PUSHBUTTON | BS_NOTIFY, L"Go",
+                 [](ControlTest& t, HWND) { static_cast<NT&>(t).click_at({20, 20}); },
+                 {"BN_SETFOCUS", "BN_HILITE", "BN_UNHILITE", "BN_CLICKED", "BN_KILLFOCUS"}},
+        TableRow{"radio_double_click", L"Button", BS_RADIOBUTTON, L"Go",
+                 [](ControlTest& t, HWND) {
+                   static_cast<NT&>(t).click_at({20, 20});
+                   static_cast<NT&>(t).click_at({20, 20}, 100);
+                 },
+                 {"BN_CLICKED", "BN_DOUBLECLICKED"}},
+        TableRow{"static_notify_double_click", L"Static", SS_NOTIFY, L"Label",
+                 [](ControlTest& t, HWND) {
+                   static_cast<NT&>(t).click_at({20, 20});
+                   static_cast<NT&>(t).click_at({20, 20}, 100);
+                 },
+                 {"STN_CLICKED", "STN_DBLCLK"}},
+        TableRow{"static_without_notify", L"Static", SS_LEFT, L"Label",
+                 [](ControlTest& t, HWND) { static_cast<NT&>(t).click_at({20, 20}); }, {}},
+        TableRow{"edit_typing_to_its_limit", L"Edit", WS_BORDER, L"",
+                 [](ControlTest& t, HWND) {
+                   static_cast<NT&>(t).click_at({20, 20});
+                   static_cast<NT&>(t).keys(L"abcd");
+                 },
+                 {"EN_SETFOCUS", "EN_UPDATE", "EN_CHANGE", "EN_UPDATE", "EN_CHANGE", "EN_UPDATE", "EN_CHANGE",
+                  "EN_MAXTEXT", "EN_KILLFOCUS"}},
+        TableRow{"list_click_and_double_click", L"ListBox", LBS_NOTIFY | WS_BORDER, L"",
+                 [](ControlTest& t, HWND) {
+                   static_cast<NT&>(t).click_at({20, 20});
+                   static_cast<NT&>(t).click_at({20, 20}, 100);
+                 },
+                 {"LBN_SETFOCUS", "LBN_SELCHANGE", "LBN_DBLCLK", "LBN_KILLFOCUS"}},
+        TableRow{"list_arrow_keys", L"ListBox", LBS_NOTIFY | WS_BORDER, L"",
+                 [](ControlTest& t, HWND c) {
+                   SetFocus(c);
+                   static_cast<NT&>(t).key_tap(VK_DOWN);
+                   static_cast<NT&>(t).key_tap(VK_DOWN);
+                 },
+                 {"LBN_SETFOCUS", "LBN_SELCHANGE", "LBN_SELCHANGE", "LBN_KILLFOCUS"}},
+        TableRow{"list_without_notify", L"ListBox", WS_BORDER, L"",
+                 [](ControlTest& t, HWND) { static_cast<NT&>(t).click_at({20, 20}); }, {}},
+        TableRow{"drop_down_list_by_keyboard", L"ComboBox", CBS_DROPDOWNLIST | CBS_HASSTRINGS, L"",
+                 [](ControlTest& t, HWND c) {
+                   SetFocus(c);
+                   static_cast<NT&>(t).key_tap(VK_F4);
+                   static_cast<NT&>(t).key_tap(VK_DOWN);
+                   static_cast<NT&>(t).key_tap(VK_RETURN, L'\r');
+                 },
+                 {"CBN_SETFOCUS", "CBN_DROPDOWN", "CBN_SELCHANGE", "CBN_SELENDOK", "CBN_CLOSEUP", "CBN_KILLFOCUS"}},
+        TableRow{"drop_down_typing", L"ComboBox", CBS_DROPDOWN | CBS_HASSTRINGS, L"",
+                 [](ControlTest& t, HWND c) {
+                   SetFocus(c);
+                   static_cast<NT&>(t).keys(L"ab");
+                 },
+                 {"CBN_SETFOCUS", "CBN_EDITUPDATE", "CBN_EDITCHANGE", "CBN_EDITUPDATE", "CBN_EDITCHANGE", "CBN_KILLFOCUS"}},
+        TableRow{"scroll_bar_arrow_and_page", L"ScrollBar", SBS_HORZ, L"",
+                 [](ControlTest& t, HWND) {
+                   static_cast<NT&>(t).click_at({117, 8});       // the right arrow
+                   static_cast<NT&>(t).click_at({90, 8}, 300);  // the track right of the thumb
+                 },
+                 {"SB_LINEDOWN", "SB_ENDSCROLL", "SB_PAGEDOWN", "SB_ENDSCROLL"}}));
 
 }  // namespace
