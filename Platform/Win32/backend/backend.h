@@ -92,6 +92,14 @@ struct ExternalDrag {
   uint32_t key_state = 0;
 };
 
+// A drag of the program's own that may leave its windows for another program's: what it
+// carries in the forms other programs take.
+struct OutgoingDrag {
+  std::vector<std::wstring> paths;  // files
+  std::wstring text;
+  uint32_t effects = 0;  // the DROPEFFECT bits the program allows
+};
+
 // What the backend reports; implemented by the window core.
 class BackendEvents {
  public:
@@ -169,6 +177,23 @@ class Backend {
   // The program's answer to the last step of a drag from another program: the effect it would
   // take (after a drop: the one it took), 0 for none.
   virtual void answer_external_drag(uint32_t effect) { (void)effect; }
+
+  // Drags to other programs (XDND on X11). begin: false when other programs cannot be offered
+  // the drag. over: the pointer at `screen` is over no window of the program; the answer is the
+  // effect the other program's window there would take, as it last said (0 for none). leave:
+  // the pointer is back over the program's windows. drop: the drop where the last `over` was;
+  // the effect the other program took. end: the drag is over.
+  virtual bool begin_outgoing_drag(const OutgoingDrag& drag) {
+    (void)drag;
+    return false;
+  }
+  virtual uint32_t outgoing_drag_over(POINT screen, uint32_t key_state) {
+    (void)screen, (void)key_state;
+    return 0;
+  }
+  virtual void outgoing_drag_leave() {}
+  virtual uint32_t outgoing_drop() { return 0; }
+  virtual void end_outgoing_drag() {}
 
   // Waiting. wait() blocks until input is delivered, wakeup() is called or timeout_ms of clock
   // time passes (kNoTimeout: no limit), delivering pending backend events to BackendEvents

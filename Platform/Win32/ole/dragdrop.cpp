@@ -7,8 +7,11 @@
 // source shows the effect (GiveFeedback, or the default drag cursors). Other messages, timers
 // among them, are dispatched as usual; key messages are not.
 #include <cstring>
+#include <cwchar>
+#include <optional>
 
 #include "ole_internal.h"
+#include "kernel_memory.h"
 #include "user_answers.h"
 #include "user_dragdrop.h"
 #include "win32_strings.h"
@@ -92,6 +95,45 @@ HCURSOR default_cursor(DWORD effect) {
   return cursors[which] ? cursors[which] : LoadCursorA(nullptr, IDC_ARROW);
 }
 
+// What the data offers other programs: files (CF_HDROP) and text.
+std::optional<OutgoingDrag> outgoing_form(IDataObject* data, DWORD allowed) {
+  OutgoingDrag out;
+  out.effects = allowed;
+  FORMATETC f{static_cast<CLIPFORMAT>(CF_HDROP), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+  STGMEDIUM m{};
+  if (data->QueryGetData(&f) == S_OK && data->GetData(&f, &m) == S_OK) {
+    if (m.tymed == TYMED_HGLOBAL) {
+      auto drop = static_cast<HDROP>(m.hGlobal);
+      UINT n = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+      for (UINT i = 0; i < n; ++i) {
+        std::vector<wchar_t> buf(DragQueryFileW(drop, i, nullptr, 0) + 1);
+        DragQueryFileW(drop, i, buf.data(), static_cast<UINT>(buf.size()));
+        out.paths.emplace_back(buf.data());
+      }
+    }
+    ReleaseStgMedium(&m);
+  }
+  for (UINT format : {CF_UNICODETEXT, CF_TEXT}) {
+    if (!out.text.empty()) break;
+    FORMATETC t{static_cast<CLIPFORMAT>(format), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM tm{};
+    if (data->QueryGetData(&t) != S_OK || data->GetData(&t, &tm) != S_OK) continue;
+    if (tm.tymed == TYMED_HGLOBAL && tm.hGlobal) {
+      SIZE_T size = GlobalSize(tm.hGlobal);
+      if (const void* p = GlobalLock(tm.hGlobal)) {
+        if (format == CF_UNICODETEXT)
+          out.text.assign(static_cast<const wchar_t*>(p), wcsnlen(static_cast<const wchar_t*>(p), size / sizeof(wchar_t)));
+        else
+          out.text = widen(std::string_view(static_cast<const char*>(p), strnlen(static_cast<const char*>(p), size)));
+        GlobalUnlock(tm.hGlobal);
+      }
+    }
+    ReleaseStgMedium(&tm);
+  }
+  if (out.paths.empty() && out.text.empty()) return std::nullopt;
+  return out;
+}
+
 struct Tracker {
   IDataObject* data = nullptr;
   IDropSource* source = nullptr;
@@ -104,6 +146,8 @@ struct Tracker {
   DWORD effect = DROPEFFECT_NONE;
   bool done = false;
   HRESULT result = DRAGDROP_S_CANCEL;
+  Backend* backend = nullptr;  // set when other programs were offered the drag
+  bool outside = false;        // over another program's window rather than one of ours
 
   void set_target(HWND hwnd) {
     if (target) {
@@ -118,7 +162,11 @@ struct Tracker {
   void finish(HRESULT hr) {
     done = true;
     POINTL p{pt.x, pt.y};
-    if (hr == DRAGDROP_S_DROP && target && effect != DROPEFFECT_NONE) {
+    if (outside) {
+      effect = hr == DRAGDROP_S_DROP && effect != DROPEFFECT_NONE ? backend->outgoing_drop() & allowed : DROPEFFECT_NONE;
+      if (hr != DRAGDROP_S_DROP || effect == DROPEFFECT_NONE) backend->outgoing_drag_leave();
+      outside = false;
+    } else if (hr == DRAGDROP_S_DROP && target && effect != DROPEFFECT_NONE) {
       DWORD e = allowed;
       if (FAILED(target->Drop(data, keys, p, &e))) e = DROPEFFECT_NONE;
       effect = e & allowed;
@@ -142,6 +190,18 @@ struct Tracker {
       return;
     }
     POINTL p{pt.x, pt.y};
+    if (backend && !WindowFromPoint(pt)) {
+      // Over no window of ours: another program's window may take it.
+      set_target(nullptr);
+      outside = true;
+      effect = backend->outgoing_drag_over(pt, keys) & allowed;
+      if (source->GiveFeedback(effect) == DRAGDROP_S_USEDEFAULTCURSORS) SetCursor(default_cursor(effect));
+      return;
+    }
+    if (outside) {
+      backend->outgoing_drag_leave();
+      outside = false;
+    }
     HWND under = target_window_at(pt);
     if (under != target_hwnd) {
       set_target(under);
@@ -329,6 +389,10 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed, DWORD*
     source->Release();
     return E_OUTOFMEMORY;
   }
+  if (plat::Backend* b = plat::current_backend()) {
+    if (std::optional<plat::OutgoingDrag> form = outgoing_form(data, allowed); form && b->begin_outgoing_drag(*form))
+      t.backend = b;
+  }
   SetCapture(tracker);
   DWORD pos = GetMessagePos();
   t.pt = POINT{static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
@@ -356,6 +420,7 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed, DWORD*
       DispatchMessageW(&m);
     }
   }
+  if (t.backend) t.backend->end_outgoing_drag();
   SetWindowLongPtrW(tracker, GWLP_USERDATA, 0);
   if (GetCapture() == tracker) ReleaseCapture();
   DestroyWindow(tracker);

@@ -332,6 +332,36 @@ bool HeadlessBackend::deliver_due() {
   return any;
 }
 
+namespace {
+// The strongest of the effects both sides agree on, as a target picks one.
+uint32_t pick_effect(uint32_t e) { return (e & 2) ? 2 : (e & 1) ? 1 : (e & 4) ? 4 : 0; }
+}  // namespace
+
+bool HeadlessBackend::begin_outgoing_drag(const OutgoingDrag& drag) {
+  outgoing_ = drag;
+  outgoing_over_ = -1;
+  return true;
+}
+
+uint32_t HeadlessBackend::outgoing_drag_over(POINT screen, uint32_t) {
+  outgoing_over_ = -1;
+  if (!outgoing_) return 0;
+  for (size_t i = 0; i < foreign_targets_.size(); ++i)
+    if (PtInRect(&foreign_targets_[i].area, screen)) {
+      outgoing_over_ = static_cast<int>(i);
+      return pick_effect(foreign_targets_[i].accepts & outgoing_->effects);
+    }
+  return 0;
+}
+
+uint32_t HeadlessBackend::outgoing_drop() {
+  if (!outgoing_ || outgoing_over_ < 0) return 0;
+  uint32_t effect = pick_effect(foreign_targets_[static_cast<size_t>(outgoing_over_)].accepts & outgoing_->effects);
+  if (effect) recorded_.outgoing_drops.push_back(OutgoingDrop{outgoing_->paths, outgoing_->text, effect});
+  outgoing_over_ = -1;
+  return effect;
+}
+
 void HeadlessBackend::deliver(ScriptEvent& event) {
   if (auto* p = std::get_if<PointerEvent>(&event)) {
     cursor_pos_ = p->screen;

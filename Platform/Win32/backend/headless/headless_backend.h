@@ -58,6 +58,17 @@ struct CloseRequest {
 using ScriptEvent = std::variant<PointerEvent, KeyEvent, TabletEvent, FileDrop, ClipboardChange,
                                  DisplayChange, FocusChange, CloseRequest, ExternalDrag>;
 
+// A window of another program that takes drops (for drags that leave the program's windows).
+struct ForeignDropTarget {
+  RECT area{};
+  uint32_t accepts = 1;  // the effects it takes, of those offered
+};
+struct OutgoingDrop {
+  std::vector<std::wstring> paths;
+  std::wstring text;
+  uint32_t effect = 0;
+};
+
 struct OpenExternalCall {
   std::wstring target;
   std::wstring verb;
@@ -74,6 +85,7 @@ struct SideEffects {
   std::vector<CursorShape> cursors;  // every set_cursor that changed the shape
   std::vector<CursorImage> cursor_images;  // every cursor of the program's own that was shown
   std::vector<uint32_t> drag_answers;      // the program's answers to steps of external drags
+  std::vector<OutgoingDrop> outgoing_drops;  // drops the program made on other programs' windows
 };
 
 // What a surface looks like to the backend, for tests.
@@ -125,6 +137,13 @@ class HeadlessBackend : public Backend {
   bool compose_mail(const std::vector<std::wstring>& attachments,
                     const std::wstring& subject) override;
   void answer_external_drag(uint32_t effect) override { recorded_.drag_answers.push_back(effect); }
+  bool begin_outgoing_drag(const OutgoingDrag& drag) override;
+  uint32_t outgoing_drag_over(POINT screen, uint32_t key_state) override;
+  void outgoing_drag_leave() override { outgoing_over_ = -1; }
+  uint32_t outgoing_drop() override;
+  void end_outgoing_drag() override { outgoing_.reset(); }
+  // Other programs' windows that take drops, topmost first.
+  void set_foreign_drop_targets(std::vector<ForeignDropTarget> targets) { foreign_targets_ = std::move(targets); }
 
   bool wait(uint64_t timeout_ms) override;
   void wakeup() override;
@@ -193,6 +212,9 @@ class HeadlessBackend : public Backend {
   bool open_external_result_ = true;
   bool compose_mail_result_ = true;
   std::function<void()> idle_hook_;
+  std::vector<ForeignDropTarget> foreign_targets_;
+  std::optional<OutgoingDrag> outgoing_;
+  int outgoing_over_ = -1;  // the foreign target under the pointer
 
   mutable std::mutex mutex_;  // guards the script and the wake-up flag
   std::condition_variable cv_;

@@ -1,7 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 #include "clipboard_formats.h"
 #include "clock.h"
@@ -381,6 +385,106 @@ TEST(X11Smoke, FilesDraggedInOverXdndArriveStepByStep) {
   EXPECT_EQ(events.drags[2].surface, id);
   XDestroyWindow(other, source);
   backend->destroy_surface(id);
+  XCloseDisplay(other);
+}
+
+// Our drag over another program's window: that program (here a thread with a connection of
+// its own) hears XdndEnter and positions, answers that it would copy, asks for the files when
+// they are dropped and says it has finished.
+TEST(X11Smoke, FilesDraggedOutOverXdndReachAnotherProgram) {
+  const char* display = std::getenv("BRISAL_X11_TEST_DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "BRISAL_X11_TEST_DISPLAY is not set";
+  Clock::instance().set_virtual(false);
+  auto backend = make_x11_backend(display);
+  ASSERT_TRUE(backend);
+  RecordingEvents events;
+  backend->set_events(&events);
+
+  Display* other = XOpenDisplay(display);
+  ASSERT_NE(other, nullptr);
+  Window root = DefaultRootWindow(other);
+  XSetWindowAttributes attrs{};
+  attrs.override_redirect = True;
+  Window target = XCreateWindow(other, root, 600, 600, 100, 100, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                CWOverrideRedirect, &attrs);
+  long version = 5;
+  XChangeProperty(other, target, XInternAtom(other, "XdndAware", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&version), 1);
+  XMapRaised(other, target);
+  XSync(other, False);
+
+  std::vector<std::string> heard;
+  std::string received;
+  std::atomic<bool> done{false};
+  std::thread program([&] {
+    Atom uri = XInternAtom(other, "text/uri-list", False), prop = XInternAtom(other, "OTHER_DROP", False);
+    auto reply = [&](Window source, const char* type, long l1, long l2, long l4) {
+      XClientMessageEvent m{};
+      m.type = ClientMessage;
+      m.display = other;
+      m.window = source;
+      m.message_type = XInternAtom(other, type, False);
+      m.format = 32;
+      m.data.l[0] = static_cast<long>(target);
+      m.data.l[1] = l1;
+      m.data.l[2] = l2;
+      m.data.l[4] = l4;
+      XSendEvent(other, source, False, NoEventMask, reinterpret_cast<XEvent*>(&m));
+      XFlush(other);
+    };
+    Window source = 0;
+    long copy = static_cast<long>(XInternAtom(other, "XdndActionCopy", False));
+    for (int i = 0; i < 400 && !done; ++i) {
+      if (!XPending(other)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
+      XEvent ev;
+      XNextEvent(other, &ev);
+      if (ev.type == ClientMessage) {
+        char* name = XGetAtomName(other, ev.xclient.message_type);
+        std::string n = name;
+        XFree(name);
+        heard.push_back(n);
+        source = static_cast<Window>(ev.xclient.data.l[0]);
+        if (n == "XdndPosition") reply(source, "XdndStatus", 1, 0, copy);
+        if (n == "XdndDrop")
+          XConvertSelection(other, XInternAtom(other, "XdndSelection", False), uri, prop, target,
+                            static_cast<Time>(ev.xclient.data.l[2]));
+      } else if (ev.type == SelectionNotify) {
+        Atom type;
+        int format;
+        unsigned long count = 0, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(other, target, prop, 0, 65536, True, AnyPropertyType, &type, &format, &count, &after,
+                               &data) == Success && data)
+          received.assign(reinterpret_cast<char*>(data), count);
+        if (data) XFree(data);
+        reply(source, "XdndFinished", 1, copy, 0);
+        done = true;
+      }
+    }
+  });
+  OutgoingDrag drag;
+  drag.paths = {L"/tmp/out one.png"};
+  drag.effects = 1 | 2;
+  ASSERT_TRUE(backend->begin_outgoing_drag(drag));
+  uint32_t effect = 0;
+  for (int i = 0; i < 100 && !effect; ++i) {
+    effect = backend->outgoing_drag_over(POINT{650, 650}, 0);
+    backend->wait(10);
+  }
+  EXPECT_EQ(effect, 1u);
+  EXPECT_EQ(backend->outgoing_drop(), 1u);
+  backend->end_outgoing_drag();
+  done = true;
+  program.join();
+  ASSERT_GE(heard.size(), 3u);
+  EXPECT_EQ(heard.front(), "XdndEnter");
+  EXPECT_EQ(heard[1], "XdndPosition");
+  EXPECT_EQ(heard.back(), "XdndDrop");
+  EXPECT_EQ(received, "file:///tmp/out%20one.png\r\n");
+  XDestroyWindow(other, target);
   XCloseDisplay(other);
 }
 

@@ -29,6 +29,7 @@
 #undef CursorShape
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -173,6 +174,11 @@ class X11Backend : public Backend {
   void publish_clipboard(const std::map<UINT, std::vector<uint8_t>>& data) override;
   bool open_external(const std::wstring& target, const std::wstring& verb) override;
   void answer_external_drag(uint32_t effect) override;
+  bool begin_outgoing_drag(const OutgoingDrag& drag) override;
+  uint32_t outgoing_drag_over(POINT screen, uint32_t key_state) override;
+  void outgoing_drag_leave() override;
+  uint32_t outgoing_drop() override;
+  void end_outgoing_drag() override;
   bool compose_mail(const std::vector<std::wstring>& attachments,
                     const std::wstring& subject) override;
 
@@ -200,6 +206,22 @@ class X11Backend : public Backend {
   // position (the source waits for our status meanwhile); each step then goes to the core, whose
   // answers become the status replies, and the drop's answer the finished message.
   enum class Reply { ToPosition, ToDrop, Nothing };
+  // A drag of ours over another program's window: the XDND source's side.
+  struct OutgoingState {
+    bool active = false;
+    std::string uri_list;  // the files as text/uri-list
+    std::string text;      // UTF-8
+    uint32_t effects = 0;
+    std::vector<Atom> types;
+    Window target = 0;
+    long version = 5;
+    bool awaiting_status = false;
+    bool has_pending = false;
+    POINT pending{};
+    uint32_t accepted = 0;  // the effect the target's last status gave
+    bool finished = false;
+    uint32_t finished_effect = 0;
+  };
   struct DropState {
     Window source = 0;
     Window target = 0;
@@ -231,6 +253,10 @@ class X11Backend : public Backend {
   void send_xdnd_reply(Atom type, Window source, Window target, uint32_t effect, int action_slot);
   void handle_drop_data(XSelectionEvent& ev);
   void request_drop_data();
+  Window xdnd_window_at(POINT p, long* version);
+  void send_to_target(Atom type, long l1, long l2, long l3, long l4);
+  void send_position(POINT p);
+  void answer_drag_request(XSelectionRequestEvent& r);
   void deliver_drag(ExternalDrag::Phase phase, Reply reply);
   uint32_t effects_of(Atom action) const;
   Atom action_of(uint32_t effect) const;
@@ -262,6 +288,7 @@ class X11Backend : public Backend {
   std::set<KeyCode> keys_down_;
   std::unique_ptr<ClipboardBridge> clipboard_;
   DropState drop_;
+  OutgoingState out_;
   bool delivered_ = false;
 
   Atom wm_protocols_, wm_delete_, motif_hints_, net_wm_type_, net_wm_name_, utf8_string_,
@@ -1001,11 +1028,216 @@ void X11Backend::answer_external_drag(uint32_t effect) {
   }
 }
 
+// --- Drags of ours to other programs ---
+
+namespace {
+std::string uri_of(const std::string& path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out = "file://";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 15]);
+    }
+  }
+  return out;
+}
+}  // namespace
+
+bool X11Backend::begin_outgoing_drag(const OutgoingDrag& drag) {
+  out_ = OutgoingState{};
+  for (const auto& p : drag.paths) out_.uri_list += uri_of(to_utf8(p)) + "\r\n";
+  out_.text = to_utf8(drag.text);
+  if (!out_.uri_list.empty()) out_.types.push_back(uri_list_);
+  if (!out_.text.empty()) {
+    out_.types.push_back(utf8_string_);
+    out_.types.push_back(atom("text/plain;charset=utf-8"));
+    out_.types.push_back(atom("text/plain"));
+  }
+  if (out_.types.empty()) return false;
+  out_.effects = drag.effects;
+  XSetSelectionOwner(dpy_, xdnd_selection_, helper_, CurrentTime);
+  if (XGetSelectionOwner(dpy_, xdnd_selection_) != helper_) return false;
+  XChangeProperty(dpy_, helper_, atom("XdndTypeList"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(out_.types.data()), static_cast<int>(out_.types.size()));
+  XFlush(dpy_);
+  out_.active = true;
+  return true;
+}
+
+// The window of another program under p that takes XDND: the first one with XdndAware on the
+// way down from the root.
+Window X11Backend::xdnd_window_at(POINT p, long* version) {
+  Window w = root_;
+  for (int depth = 0; depth < 32; ++depth) {
+    int x, y;
+    Window child = 0;
+    if (!XTranslateCoordinates(dpy_, root_, w, p.x, p.y, &x, &y, &child)) return 0;
+    if (!child) return 0;
+    w = child;
+    if (surface_of(w) != kNoSurface) return 0;  // ours
+    Atom type;
+    int format;
+    unsigned long n = 0, after;
+    unsigned char* data = nullptr;
+    bool aware = XGetWindowProperty(dpy_, w, xdnd_aware_, 0, 1, False, AnyPropertyType, &type, &format, &n, &after,
+                                    &data) == Success && n == 1 && data;
+    if (aware) *version = *reinterpret_cast<long*>(data);
+    if (data) XFree(data);
+    if (aware) return w;
+  }
+  return 0;
+}
+
+void X11Backend::send_to_target(Atom type, long l1, long l2, long l3, long l4) {
+  XClientMessageEvent m{};
+  m.type = ClientMessage;
+  m.display = dpy_;
+  m.window = out_.target;
+  m.message_type = type;
+  m.format = 32;
+  m.data.l[0] = static_cast<long>(helper_);
+  m.data.l[1] = l1;
+  m.data.l[2] = l2;
+  m.data.l[3] = l3;
+  m.data.l[4] = l4;
+  XSendEvent(dpy_, out_.target, False, NoEventMask, reinterpret_cast<XEvent*>(&m));
+  XFlush(dpy_);
+}
+
+void X11Backend::send_position(POINT p) {
+  uint32_t e = out_.effects;
+  Atom action = (e & 1) ? xdnd_action_copy_ : (e & 2) ? xdnd_action_move_ : xdnd_action_link_;
+  send_to_target(xdnd_position_, 0, (static_cast<long>(p.x) << 16) | (p.y & 0xFFFF), CurrentTime,
+                 static_cast<long>(action));
+  out_.awaiting_status = true;
+}
+
+uint32_t X11Backend::outgoing_drag_over(POINT screen, uint32_t) {
+  if (!out_.active) return 0;
+  long version = 5;
+  Window w = xdnd_window_at(screen, &version);
+  if (w != out_.target) {
+    if (out_.target) send_to_target(xdnd_leave_, 0, 0, 0, 0);
+    out_.target = w;
+    out_.accepted = 0;
+    out_.awaiting_status = false;
+    out_.has_pending = false;
+    if (!w) return 0;
+    out_.version = std::min<long>(version, 5);
+    long l2 = out_.types.size() > 0 ? static_cast<long>(out_.types[0]) : 0;
+    long l3 = out_.types.size() > 1 ? static_cast<long>(out_.types[1]) : 0;
+    long l4 = out_.types.size() > 2 ? static_cast<long>(out_.types[2]) : 0;
+    send_to_target(xdnd_enter_, (out_.version << 24) | (out_.types.size() > 3 ? 1 : 0), l2, l3, l4);
+  }
+  if (!out_.target) return 0;
+  // One position at a time: the next waits for the status of the last.
+  if (out_.awaiting_status) {
+    out_.pending = screen;
+    out_.has_pending = true;
+  } else {
+    send_position(screen);
+  }
+  return out_.accepted;
+}
+
+void X11Backend::outgoing_drag_leave() {
+  if (out_.active && out_.target) send_to_target(xdnd_leave_, 0, 0, 0, 0);
+  out_.target = 0;
+  out_.accepted = 0;
+  out_.awaiting_status = out_.has_pending = false;
+}
+
+uint32_t X11Backend::outgoing_drop() {
+  if (!out_.active || !out_.target) return 0;
+  if (!out_.accepted) {
+    outgoing_drag_leave();
+    return 0;
+  }
+  send_to_target(xdnd_drop_, 0, CurrentTime, 0, 0);
+  // The other program asks for the data and says when it has finished; a target that never
+  // answers ends the wait after two seconds.
+  uint64_t until = Clock::instance().now_ms() + 2000;
+  int fd = ConnectionNumber(dpy_);
+  while (!out_.finished && out_.target && Clock::instance().now_ms() < until) {
+    if (!XPending(dpy_)) {
+      pollfd pfd{fd, POLLIN, 0};
+      ::poll(&pfd, 1, 20);
+      continue;
+    }
+    XEvent ev;
+    XNextEvent(dpy_, &ev);
+    process(ev);
+  }
+  uint32_t effect = out_.finished ? out_.finished_effect : 0;
+  out_.target = 0;
+  return effect;
+}
+
+void X11Backend::end_outgoing_drag() {
+  if (out_.active && out_.target && !out_.finished) send_to_target(xdnd_leave_, 0, 0, 0, 0);
+  // The selection stays ours until another drag takes it; its data goes with the drag.
+  out_ = OutgoingState{};
+}
+
+void X11Backend::answer_drag_request(XSelectionRequestEvent& r) {
+  XSelectionEvent done{};
+  done.type = SelectionNotify;
+  done.display = dpy_;
+  done.requestor = r.requestor;
+  done.selection = r.selection;
+  done.target = r.target;
+  done.time = r.time;
+  done.property = 0;
+  Atom property = r.property ? r.property : r.target;
+  if (out_.active) {
+    if (r.target == atom("TARGETS")) {
+      std::vector<Atom> list = out_.types;
+      list.push_back(atom("TARGETS"));
+      XChangeProperty(dpy_, r.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(list.data()), static_cast<int>(list.size()));
+      done.property = property;
+    } else {
+      const std::string* bytes = nullptr;
+      if (r.target == uri_list_ && !out_.uri_list.empty()) bytes = &out_.uri_list;
+      else if (!out_.text.empty() && std::find(out_.types.begin(), out_.types.end(), r.target) != out_.types.end())
+        bytes = &out_.text;
+      if (bytes) {
+        XChangeProperty(dpy_, r.requestor, property, r.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(bytes->data()), static_cast<int>(bytes->size()));
+        done.property = property;
+      }
+    }
+  }
+  XSendEvent(dpy_, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&done));
+  XFlush(dpy_);
+}
+
 void X11Backend::handle_client_message(XClientMessageEvent& ev) {
   SurfaceId id = surface_of(ev.window);
   if (ev.message_type == wm_protocols_ && static_cast<Atom>(ev.data.l[0]) == wm_delete_) {
     if (id != kNoSurface && events_) events_->on_close_request(id);
     delivered_ = true;
+  } else if (ev.message_type == xdnd_status_ && out_.active && static_cast<Window>(ev.data.l[0]) == out_.target) {
+    out_.awaiting_status = false;
+    out_.accepted = (ev.data.l[1] & 1) ? effects_of(static_cast<Atom>(ev.data.l[4])) & out_.effects : 0;
+    if (out_.accepted & 2) out_.accepted = 2;
+    else if (out_.accepted & 1) out_.accepted = 1;
+    if (out_.has_pending) {
+      out_.has_pending = false;
+      send_position(out_.pending);
+    }
+  } else if (ev.message_type == xdnd_finished_ && out_.active && static_cast<Window>(ev.data.l[0]) == out_.target) {
+    out_.finished = true;
+    if (out_.version >= 5)
+      out_.finished_effect = (ev.data.l[1] & 1) ? effects_of(static_cast<Atom>(ev.data.l[2])) & out_.effects : 0;
+    else
+      out_.finished_effect = out_.accepted;
+    if (out_.finished_effect & 2) out_.finished_effect = 2;
+    else if (out_.finished_effect & 1) out_.finished_effect = 1;
   } else if (ev.message_type == xdnd_enter_) {
     if (drop_.entered) deliver_drag(ExternalDrag::Phase::Leave, Reply::Nothing);
     drop_ = DropState{};
@@ -1258,7 +1490,8 @@ void X11Backend::process(XEvent& ev) {
       handle_client_message(ev.xclient);
       return;
     case SelectionRequest:
-      clipboard_->answer(ev.xselectionrequest);
+      if (ev.xselectionrequest.selection == xdnd_selection_) answer_drag_request(ev.xselectionrequest);
+      else clipboard_->answer(ev.xselectionrequest);
       return;
     case SelectionClear:
       clipboard_->lost(ev.xselectionclear);

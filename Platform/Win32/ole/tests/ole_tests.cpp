@@ -9,6 +9,7 @@
 
 #include "desktop.h"
 #include "user_answers.h"
+#include "user_dragdrop.h"
 #include "win32_kernel.h"
 #include "win32_ole.h"
 
@@ -144,8 +145,42 @@ class Data final : public IDataObject {
   HRESULT EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
 };
 
+// A data object offering files, as a drag of files out of the program's windows carries them.
+class FileData final : public IDataObject {
+ public:
+  LONG refs = 1;
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    if (iid == IID_IUnknown || iid == IID_IDataObject) {
+      *out = this;
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return static_cast<ULONG>(++refs); }
+  ULONG Release() override { return static_cast<ULONG>(--refs); }
+  HRESULT GetData(FORMATETC* f, STGMEDIUM* m) override {
+    if (QueryGetData(f) != S_OK) return DV_E_FORMATETC;
+    m->tymed = TYMED_HGLOBAL;
+    m->hGlobal = plat::make_file_drop_block({L"/tmp/out one.png", L"/tmp/two.png"}, POINT{0, 0}, false);
+    m->pUnkForRelease = nullptr;
+    return S_OK;
+  }
+  HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+  HRESULT QueryGetData(FORMATETC* f) override { return f->cfFormat == CF_HDROP && (f->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_FORMATETC; }
+  HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
+  HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+  HRESULT EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+  HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
+  HRESULT DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+  HRESULT EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+};
+
 struct DragRun {
   Data data;
+  FileData files;
+  bool drag_files = false;
   Source source;
   DWORD allowed = DROPEFFECT_MOVE | DROPEFFECT_COPY;
   HRESULT result = E_FAIL;
@@ -161,7 +196,8 @@ LRESULT CALLBACK source_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_LBUTTONDOWN && g_run) {
     if (g_run->with_timer) SetTimer(h, 7, 10, nullptr);
     g_run->in_drag = true;
-    g_run->result = DoDragDrop(&g_run->data, &g_run->source, g_run->allowed, &g_run->effect);
+    IDataObject* what = g_run->drag_files ? static_cast<IDataObject*>(&g_run->files) : &g_run->data;
+    g_run->result = DoDragDrop(what, &g_run->source, g_run->allowed, &g_run->effect);
     g_run->in_drag = false;
     KillTimer(h, 7);
     return 0;
@@ -396,6 +432,34 @@ TEST_F(OleTest, WindowsWithoutTargetsTakeDroppedFilesAsWmDropfiles) {
   desktop.run_until_idle();
   auto answers = desktop.backend().recorded().drag_answers;
   EXPECT_THAT(answers, ElementsAre(DROPEFFECT_COPY, DROPEFFECT_COPY));
+}
+
+TEST_F(OleTest, FilesDraggedOutOfTheProgramReachAnotherProgramsWindow) {
+  desktop.backend().set_foreign_drop_targets({{RECT{400, 0, 500, 100}, DROPEFFECT_COPY}});
+  DragRun run;
+  run.drag_files = true;
+  g_run = &run;
+  desktop.input().at(ms(10)).move_to({50, 50}).press(Button::Left).drag_by({400, 0}, 8, ms(16)).after(ms(16)).release(
+      Button::Left);
+  desktop.run_until_idle();
+  EXPECT_EQ(run.result, DRAGDROP_S_DROP);
+  EXPECT_EQ(run.effect, DROPEFFECT_COPY);  // the other program copies; moving was allowed too
+  auto drops = desktop.backend().recorded().outgoing_drops;
+  ASSERT_EQ(drops.size(), 1u);
+  EXPECT_THAT(drops[0].paths, ElementsAre(L"/tmp/out one.png", L"/tmp/two.png"));
+  EXPECT_EQ(run.source.feedback.back(), DROPEFFECT_COPY);
+  EXPECT_EQ(run.files.refs, 1);
+}
+
+TEST_F(OleTest, PrivateDataOutsideTheProgramFindsNoTaker) {
+  desktop.backend().set_foreign_drop_targets({{RECT{400, 0, 500, 100}, DROPEFFECT_COPY | DROPEFFECT_MOVE}});
+  DragRun run;
+  g_run = &run;
+  desktop.input().at(ms(10)).move_to({50, 50}).press(Button::Left).drag_by({400, 0}, 8, ms(16)).release(Button::Left);
+  desktop.run_until_idle();
+  EXPECT_EQ(run.result, DRAGDROP_S_DROP);
+  EXPECT_EQ(run.effect, DROPEFFECT_NONE);
+  EXPECT_TRUE(desktop.backend().recorded().outgoing_drops.empty());
 }
 
 }  // namespace
