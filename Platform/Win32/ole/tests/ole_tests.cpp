@@ -119,36 +119,11 @@ class Source final : public IDropSource {
   }
 };
 
-// A data object with one private format in global memory.
+// A data object with one format in global memory: a private one, or files.
 class Data final : public IDataObject {
  public:
   LONG refs = 1;
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_IUnknown || iid == IID_IDataObject) {
-      *out = this;
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return static_cast<ULONG>(++refs); }
-  ULONG Release() override { return static_cast<ULONG>(--refs); }
-  HRESULT GetData(FORMATETC*, STGMEDIUM*) override { return DV_E_FORMATETC; }
-  HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-  HRESULT QueryGetData(FORMATETC* f) override { return f->cfFormat == CF_PRIVATEFIRST ? S_OK : DV_E_FORMATETC; }
-  HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-  HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-  HRESULT EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-  HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
-  HRESULT DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-  HRESULT EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
-};
-
-// A data object offering files, as a drag of files out of the program's windows carries them.
-class FileData final : public IDataObject {
- public:
-  LONG refs = 1;
+  bool files = false;
   HRESULT QueryInterface(REFIID iid, void** out) override {
     if (iid == IID_IUnknown || iid == IID_IDataObject) {
       *out = this;
@@ -161,14 +136,16 @@ class FileData final : public IDataObject {
   ULONG AddRef() override { return static_cast<ULONG>(++refs); }
   ULONG Release() override { return static_cast<ULONG>(--refs); }
   HRESULT GetData(FORMATETC* f, STGMEDIUM* m) override {
-    if (QueryGetData(f) != S_OK) return DV_E_FORMATETC;
+    if (!files || QueryGetData(f) != S_OK) return DV_E_FORMATETC;
     m->tymed = TYMED_HGLOBAL;
     m->hGlobal = plat::make_file_drop_block({L"/tmp/out one.png", L"/tmp/two.png"}, POINT{0, 0}, false);
     m->pUnkForRelease = nullptr;
     return S_OK;
   }
   HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-  HRESULT QueryGetData(FORMATETC* f) override { return f->cfFormat == CF_HDROP && (f->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_FORMATETC; }
+  HRESULT QueryGetData(FORMATETC* f) override {
+    return f->cfFormat == (files ? CF_HDROP : CF_PRIVATEFIRST) ? S_OK : DV_E_FORMATETC;
+  }
   HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
   HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
   HRESULT EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
@@ -179,8 +156,6 @@ class FileData final : public IDataObject {
 
 struct DragRun {
   Data data;
-  FileData files;
-  bool drag_files = false;
   Source source;
   DWORD allowed = DROPEFFECT_MOVE | DROPEFFECT_COPY;
   HRESULT result = E_FAIL;
@@ -196,8 +171,7 @@ LRESULT CALLBACK source_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_LBUTTONDOWN && g_run) {
     if (g_run->with_timer) SetTimer(h, 7, 10, nullptr);
     g_run->in_drag = true;
-    IDataObject* what = g_run->drag_files ? static_cast<IDataObject*>(&g_run->files) : &g_run->data;
-    g_run->result = DoDragDrop(what, &g_run->source, g_run->allowed, &g_run->effect);
+    g_run->result = DoDragDrop(&g_run->data, &g_run->source, g_run->allowed, &g_run->effect);
     g_run->in_drag = false;
     KillTimer(h, 7);
     return 0;
@@ -437,7 +411,7 @@ TEST_F(OleTest, WindowsWithoutTargetsTakeDroppedFilesAsWmDropfiles) {
 TEST_F(OleTest, FilesDraggedOutOfTheProgramReachAnotherProgramsWindow) {
   desktop.backend().set_foreign_drop_targets({{RECT{400, 0, 500, 100}, DROPEFFECT_COPY}});
   DragRun run;
-  run.drag_files = true;
+  run.data.files = true;
   g_run = &run;
   desktop.input().at(ms(10)).move_to({50, 50}).press(Button::Left).drag_by({400, 0}, 8, ms(16)).after(ms(16)).release(
       Button::Left);
@@ -448,7 +422,7 @@ TEST_F(OleTest, FilesDraggedOutOfTheProgramReachAnotherProgramsWindow) {
   ASSERT_EQ(drops.size(), 1u);
   EXPECT_THAT(drops[0].paths, ElementsAre(L"/tmp/out one.png", L"/tmp/two.png"));
   EXPECT_EQ(run.source.feedback.back(), DROPEFFECT_COPY);
-  EXPECT_EQ(run.files.refs, 1);
+  EXPECT_EQ(run.data.refs, 1);
 }
 
 TEST_F(OleTest, PrivateDataOutsideTheProgramFindsNoTaker) {
