@@ -341,15 +341,15 @@ void selection_changed(FileDialog& d) {
   notify_hook(d, CDN_SELCHANGE);
 }
 
-// CDM_ answers: the text into the caller's buffer in the caller's character set; the size that
-// the whole text needs, terminator included.
+// CDM_ answers: the text into the caller's buffer in the caller's character set when it fits
+// (a buffer too small is left alone); the size that the whole text needs, terminator included.
 LRESULT answer_text(FileDialog& d, const std::wstring& text, WPARAM size, LPARAM buffer) {
   if (d.a) {
     std::string n = narrow(text);
-    if (buffer && size > 0) copy_to_buffer(n, reinterpret_cast<char*>(buffer), size);
+    if (buffer && size > n.size()) copy_to_buffer(n, reinterpret_cast<char*>(buffer), size);
     return static_cast<LRESULT>(n.size() + 1);
   }
-  if (buffer && size > 0) copy_to_buffer(text, reinterpret_cast<wchar_t*>(buffer), size);
+  if (buffer && size > text.size()) copy_to_buffer(text, reinterpret_cast<wchar_t*>(buffer), size);
   return static_cast<LRESULT>(text.size() + 1);
 }
 

@@ -415,4 +415,41 @@ TEST_F(ComctlTest, ParentBackgroundIsWhatTheParentPaintsBehindTheChild) {
   ReleaseDC(nullptr, screen);
 }
 
+// --- Bad input ---
+
+TEST_F(ComctlTest, OutOfRangeIndicesAndNullRecordsFailWithoutTouchingMemory) {
+  HWND tab = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE, 10, 10, 200, 60, parent, nullptr, nullptr,
+                             nullptr);
+  wchar_t one[] = L"One";
+  TCITEMW item{TCIF_TEXT, 0, 0, one, 0, 0, 0};
+  EXPECT_EQ(SendMessageW(tab, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)), 0);
+  TCITEMW out{TCIF_TEXT, 0, 0, nullptr, 0, 0, 0};
+  EXPECT_FALSE(SendMessageW(tab, TCM_GETITEMW, 5, reinterpret_cast<LPARAM>(&out)));
+  EXPECT_FALSE(SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&out)));
+  EXPECT_FALSE(SendMessageW(tab, TCM_GETITEMW, 0, 0));
+  EXPECT_FALSE(SendMessageW(tab, TCM_DELETEITEM, 3, 0));
+  EXPECT_EQ(SendMessageW(tab, TCM_SETCURSEL, 9, 0), -1);
+  EXPECT_FALSE(SendMessageW(tab, TCM_GETITEMRECT, 0, 0));
+  EXPECT_EQ(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0), 1);
+
+  HWND track = make_trackbar(parent);
+  EXPECT_FALSE(SendMessageW(track, TBM_SETTIC, 0, 5000));  // beyond the range
+  EXPECT_EQ(SendMessageW(track, TBM_GETTIC, 0, 0), -1);
+  EXPECT_EQ(SendMessageW(track, TBM_GETTICPOS, 7, 0), -1);
+  EXPECT_EQ(SendMessageW(track, TBM_GETPTICS, 0, 0), 0);
+
+  HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP, 0, 0, 0, 0, parent, nullptr, nullptr,
+                             nullptr);
+  TOOLINFOW unknown{sizeof(TOOLINFOW), 0, parent, 77, {}, nullptr, nullptr, 0, nullptr};
+  EXPECT_FALSE(SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&unknown)));
+  EXPECT_FALSE(SendMessageW(tip, TTM_GETTOOLINFOW, 0, 0));
+  EXPECT_EQ(SendMessageW(tip, TTM_GETTEXTW, 80, 0), 0);
+  wchar_t text[] = L"Tip";
+  TOOLINFOW known{sizeof(TOOLINFOW), 0, parent, 1, {0, 0, 10, 10}, nullptr, text, 0, nullptr};
+  ASSERT_TRUE(SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&known)));
+  known.lpszText = nullptr;  // no buffer to take the text
+  EXPECT_EQ(SendMessageW(tip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&known)), 0);
+  EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+}
+
 }  // namespace

@@ -125,6 +125,8 @@ TEST_F(ComdlgTest, ExplorerHookHearsTheNotificationsInOrderAndAsksWithCdmMessage
   struct Seen {
     std::vector<UINT> order;
     std::wstring spec, folder_path, file_path;
+    LRESULT needed = 0, null_needed = 0;
+    bool small_untouched = false;
     LPARAM init_lparam = 0;
     LPARAM cust = 0;
   };
@@ -147,6 +149,11 @@ TEST_F(ComdlgTest, ExplorerHookHearsTheNotificationsInOrderAndAsksWithCdmMessage
         seen.folder_path = buf;
         SendMessageW(GetParent(h), CDM_GETFILEPATH, 520, reinterpret_cast<LPARAM>(buf));
         seen.file_path = buf;
+        // Too small a buffer is left alone; the answer is the size the text needs.
+        wchar_t small[4] = {L'x', 0, 0, 0};
+        seen.needed = SendMessageW(GetParent(h), CDM_GETSPEC, 4, reinterpret_cast<LPARAM>(small));
+        seen.small_untouched = small[0] == L'x';
+        seen.null_needed = SendMessageW(GetParent(h), CDM_GETSPEC, 0, 0);
       }
     }
     return 0;
@@ -159,6 +166,9 @@ TEST_F(ComdlgTest, ExplorerHookHearsTheNotificationsInOrderAndAsksWithCdmMessage
   EXPECT_EQ(seen.spec, L"gamma.PNG");
   EXPECT_EQ(seen.folder_path, folder());
   EXPECT_EQ(seen.file_path, folder() + L"/gamma.PNG");
+  EXPECT_EQ(seen.needed, 10);  // "gamma.PNG" and its terminator
+  EXPECT_TRUE(seen.small_untouched);
+  EXPECT_EQ(seen.null_needed, 10);
   EXPECT_TRUE(plat::common_dialog_answers().shown()[0].answered);
 }
 
