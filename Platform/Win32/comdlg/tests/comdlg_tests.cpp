@@ -251,7 +251,7 @@ TEST_F(ComdlgTest, SaveDialogThatCannotFitThePathFailsWithBufferTooSmall) {
 
 TEST_F(ComdlgTest, TypeChoiceFiltersTheListAndIsReturned) {
   classic(kOpenFlags);
-  plat::common_dialog_answers().push({plat::CommonDialogAnswer::Kind::File, L"beta.txt", 2});
+  desktop.answers().file(L"beta.txt", 2);
   ASSERT_TRUE(GetOpenFileNameW(&ofn));
   EXPECT_EQ(ofn.nFilterIndex, 2u);
   EXPECT_EQ(std::wstring(file), folder() + L"/beta.txt");
@@ -263,6 +263,11 @@ TEST_F(ComdlgTest, CancelledDialogReturnsFalseWithoutError) {
   EXPECT_FALSE(GetOpenFileNameW(&ofn));
   EXPECT_EQ(CommDlgExtendedError(), 0u);
   EXPECT_EQ(file[0], 0);
+  // The same from the answer queue, and an answer of the wrong kind ends the test.
+  desktop.answers().cancel_dialog();
+  EXPECT_FALSE(GetSaveFileNameW(&ofn));
+  desktop.answers().color(RGB(1, 2, 3));
+  EXPECT_THROW(GetOpenFileNameW(&ofn), plat::UnexpectedDialog);
 }
 
 TEST_F(ComdlgTest, DialogWithNothingToAnswerItEndsTheTest) {
