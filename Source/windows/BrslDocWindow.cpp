@@ -45,9 +45,9 @@ void BrslDocWindow::LayoutEditArea() {
   const ViewMargins& m = view_margins(brush_creator_);
   const int32_t width = rect_.right - rect_.left - (m.left + m.right + kScrollBarRoom);
   const int32_t height = rect_.bottom - rect_.top - (m.top + m.bottom + kScrollBarRoom);
-  c->view.window_rect = ShortRect{m.top, m.left, static_cast<int16_t>(m.top + height),
+  c->view.viewRect = ShortRect{m.top, m.left, static_cast<int16_t>(m.top + height),
                                   static_cast<int16_t>(m.left + width)};
-  c->view.window_centre = FixedPoint{((2 * m.left + width) * 65536) / 2, ((2 * m.top + height) * 65536) / 2};
+  c->view.viewCentre = FixedPoint{((2 * m.left + width) * 65536) / 2, ((2 * m.top + height) * 65536) / 2};
   c->build_view();
 }
 

@@ -54,15 +54,15 @@ BrslEditArea::BrslEditArea(const LongRect& rect, canvas* c, TbxWindowRecord* win
   view_.canvas_area = view_rect;
   if (!c) return;
   CanvasViewState& v = c->view;
-  v.window_rect = view_rect;
-  v.window_centre = FixedPoint{((view_rect.right + view_rect.left) * 65536) / 2,
+  v.viewRect = view_rect;
+  v.viewCentre = FixedPoint{((view_rect.right + view_rect.left) * 65536) / 2,
                                ((view_rect.bottom + view_rect.top) * 65536) / 2};
-  v.document_centre = FixedPoint{c->width * 32768, c->height * 32768};
+  v.docCentre = FixedPoint{c->width * 32768, c->height * 32768};
   v.zoom = 0x10000;
   const int32_t unrotated[4] = {0x10000, 0, 0, 0x10000};
   for (int i = 0; i < 4; ++i) v.rotation[i] = unrotated[i];
   c->build_view();
-  view_.view = &v.view_transform;
+  view_.view = &v.viewTransform;
 }
 
 BrslEditArea::~BrslEditArea() {

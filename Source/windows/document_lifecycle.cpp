@@ -49,7 +49,7 @@ void fit_new_document(BrslEditArea* area) {
   const float across = static_cast<float>(content.right - content.left - kScrollBarRoom) / c->width;
   const float scale = std::min(1.0f, std::min(down, across));
   set_view_zoom(static_cast<int32_t>(std::trunc(scale * 65536.0f + 0.5f)), area, false, nullptr);
-  c->view.document_centre = FixedPoint{c->width * 0x8000, c->height * 0x8000};
+  c->view.docCentre = FixedPoint{c->width * 0x8000, c->height * 0x8000};
   if (BrslDocWindow* window = area->GetDocWindow()) window->LayoutEditArea();
   area->RefreshView();
 }

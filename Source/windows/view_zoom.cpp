@@ -65,7 +65,7 @@ void set_view_zoom(int32_t zoom, BrslEditArea* area, bool redraw, const int32_t*
   (void)redraw;  // only the scale slider repaints at once, and this build has none
   if (!area || !area->GetCanvas()) return;
   canvas* c = area->GetCanvas();
-  if (centre) c->view.document_centre = FixedPoint{centre[0] * 65536, centre[1] * 65536};
+  if (centre) c->view.docCentre = FixedPoint{centre[0] * 65536, centre[1] * 65536};
   c->view.zoom = snapped(zoom);
   if (BrslDocWindow* window = area->GetDocWindow()) window->LayoutEditArea();
   area->RefreshView();

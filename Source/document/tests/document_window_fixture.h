@@ -32,7 +32,7 @@ class DocumentWindowTest : public DocumentTest {
     area.native = tbx_get_native_window(window);
     area.client = ShortRect{0, 0, client_h, client_w};
     area.canvas_area = area.client;
-    area.view = &c->view.view_transform;
+    area.view = &c->view.viewTransform;
     // The window's own first paint comes before the document is drawn into it.
     desktop.run_until_idle();
   }

@@ -48,7 +48,7 @@ class RedrawTest : public DocumentWindowTest {
   void SetUp() override {
     start(kBackground);
     c = create_canvas(kH, kW, "doc", 0x00FFFFFF, false);
-    c->view.window_centre = c->view.document_centre;
+    c->view.viewCentre = c->view.docCentre;
     c->build_view();
     std::vector<uint32_t> row(kW);
     for (int16_t y = 0; y < kH; ++y) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/tree/CanvasSelectionState.h"
-#include "document/tree/CanvasViewState.h"
+#include "windows/view/CanvasViewState.h"
 #include "document/tree/DivineProportionOverlay.h"
 #include "document/tree/DocFileInfo.h"
 #include "document/tree/LayoutGridOverlay.h"
@@ -99,7 +99,7 @@ class canvas : public picture {
                           bool drop_floating);
 
   // ---- View mapping ---------------------------------------------------------------------
-  void build_view();  // from document_centre, window_centre, zoom and rotation
+  void build_view();  // from docCentre, viewCentre, zoom and rotation
   FixedPoint window_point_to_doc_fixed(ShortPoint p) const;
   ShortPoint window_point_to_doc(ShortPoint p) const;
   FixedPoint window_fixed_to_doc_fixed(FixedPoint p) const;

@@ -39,8 +39,8 @@ class ClonePointMarkerTest : public ::testing::Test {
     source.is_canvas = 1;
     source.width = 600;
     source.height = 800;
-    source.view.document_centre = FixedPoint{300 << 16, 400 << 16};
-    source.view.window_centre = source.view.document_centre;
+    source.view.docCentre = FixedPoint{300 << 16, 400 << 16};
+    source.view.viewCentre = source.view.docCentre;
     source.build_view();
     static const unsigned char title[] = "\x03" "Src";
     window = painttest::open_edit_area(desktop, 40, 40, kClientW, kClientH, title, source, area);

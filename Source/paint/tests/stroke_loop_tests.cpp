@@ -257,8 +257,8 @@ TEST_F(StrokeLoop, AMultiStrokeShowsItsLinePreviewAndTakesTheCloneColourAtPenDow
   ASSERT_NE(window, nullptr);
   BrslEditArea area(LongRect{0, 0, 600, 400}, canvas_, window, false);
   canvas_->view.zoom = 0x20000;
-  canvas_->view.document_centre = FixedPoint{};
-  canvas_->view.window_centre = FixedPoint{};
+  canvas_->view.docCentre = FixedPoint{};
+  canvas_->view.viewCentre = FixedPoint{};
   canvas_->build_view();
   set_current_edit_area(&area);
   HWND native = tbx_get_native_window(window);

@@ -54,7 +54,7 @@ TEST_F(WindowsTest, AnOpenedDocumentShowsInItsWindowCurrentAndListed) {
   const ShortRect& port = c->port->port.portRect;
   EXPECT_EQ(area->ViewRect().right, port.right - 15);
   EXPECT_EQ(area->ViewRect().bottom, port.bottom - 15);
-  EXPECT_EQ(c->view.document_centre, (FixedPoint{150 << 16, 100 << 16}));
+  EXPECT_EQ(c->view.docCentre, (FixedPoint{150 << 16, 100 << 16}));
 }
 
 TEST_F(WindowsTest, ALargeImageOpensFittedAndALongNameShortened) {

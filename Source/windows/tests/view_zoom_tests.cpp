@@ -52,9 +52,9 @@ TEST_F(ViewZoomTest, TheLevelIndexFollowsTheFrontViewAndKeepsItsValueBetweenLeve
 TEST_F(ViewZoomTest, ACentreBecomesTheDocumentPointInTheMiddleOfTheView) {
   const int32_t centre[2] = {10, 20};
   set_view_zoom(0x20000, area, true, centre);
-  EXPECT_EQ(doc->view.document_centre, (FixedPoint{10 << 16, 20 << 16}));
-  EXPECT_EQ(doc->window_point_to_doc(ShortPoint{static_cast<int16_t>(doc->view.window_centre.y >> 16),
-                                                static_cast<int16_t>(doc->view.window_centre.x >> 16)})
+  EXPECT_EQ(doc->view.docCentre, (FixedPoint{10 << 16, 20 << 16}));
+  EXPECT_EQ(doc->window_point_to_doc(ShortPoint{static_cast<int16_t>(doc->view.viewCentre.y >> 16),
+                                                static_cast<int16_t>(doc->view.viewCentre.x >> 16)})
                 .h,
             10);
 }

@@ -1,26 +1,17 @@
-// A view's mapping between window and document coordinates, and the conversions every view of a
-// canvas uses. Whole pixels are taken from 16.16 by adding 15 and dropping the fraction, so a
-// value up to 15/65536 short of a pixel counts as that pixel.
+// The canvas views' conversions of points and rectangles between window and document
+// coordinates, over the document windows' ViewTransform. A 16.16 result becomes a whole pixel by
+// adding 15 and dropping the fraction.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "document/compositing/FixedAffine.h"
 #include "ShortPoint.h"
 #include "ShortRect.h"
-
-struct ViewTransform {
-  FixedAffine window_to_doc;
-  FixedAffine doc_to_window;
-};
-
-int16_t fixed_to_pixel(int32_t v);
+#include "windows/view/ViewTransform.h"
 
 // Document point a shown at window point b, zoom s (16.16) and rotation m (four 16.16 values).
-// Each product and quotient goes through single precision before it is stored.
-void build_view_transform(ViewTransform& t, FixedPoint a, FixedPoint b, int32_t s,
-                          const int32_t m[4]);
+void build_view_transform(ViewTransform& t, FixedPoint a, FixedPoint b, int32_t s, const int32_t m[4]);
 
 FixedPoint view_point_to_doc(const ViewTransform& t, ShortPoint p);
 ShortPoint view_point_to_doc_point(const ViewTransform& t, ShortPoint p);
