@@ -347,6 +347,7 @@ void fill(TbxWindowBacking* b, int32_t left, int32_t top, int32_t right, int32_t
   top = std::max(top, 0);
   right = std::min(right, b->width);
   bottom = std::min(bottom, b->height);
+  if (right <= left) return;
   for (int32_t y = top; y < bottom; ++y)
     std::fill(b->pixels.begin() + y * b->width + left, b->pixels.begin() + y * b->width + right, rgb);
 }

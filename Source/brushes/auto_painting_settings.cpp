@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "brushes/auto_painting_palette.h"
+
 namespace {
 constexpr int32_t kFixedOne = 0x10000;
 }
@@ -36,4 +38,12 @@ AutoPaintingSettings& auto_painting_settings() {
     return s;
   }();
   return *settings;
+}
+
+AutoPaintingSettings& AutoPaintingSettings::Snapshot(AutoPaintingSettings& settings) { return settings; }
+
+void AutoPaintingSettings::Restore(const AutoPaintingBlock& saved) {
+  AutoPaintingSettings& settings = auto_painting_settings();
+  std::memcpy(static_cast<AutoPaintingBlock*>(&settings), &saved, kAutoPaintingBlockSize);
+  refresh_auto_painting_palette(true);
 }

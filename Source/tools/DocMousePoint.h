@@ -4,8 +4,13 @@
 
 #include <cstdint>
 
+#include "ShortPoint.h"
+#include "win32_types.h"
+
 class canvas;
+class BrslDocWindow;
 class BrslEditArea;
+struct TbxEventRecord;
 struct TbxWindowRecord;
 
 namespace Vantyr::Brisal::Tools {
@@ -30,6 +35,18 @@ struct DocMousePoint {
 
   // A record is handed on only when its canvas, view and window are all set.
   bool usable() const { return doc && view && port; }
+
+  // Made by the document windows (their pointer record): from a mouse message of any window of
+  // a document window (flags its wParam, point its lParam in that window's client coordinates),
+  // from the current message position, for a Toolbox window (null: the current edit area's),
+  // from one point (local or global), from a Toolbox event; and back into an event record.
+  void InitFromMouseMessage(HWND window, WPARAM flags, LPARAM point);
+  void InitFromMessagePos();
+  void InitForWindow(TbxWindowRecord* window);
+  ShortPoint SetPoint(int32_t x, int32_t y, bool isLocal);
+  void InitFromEvent(const TbxEventRecord& event, bool isLocal, bool useCurrentCanvas);
+  void ToEventRecord(TbxEventRecord& out, bool useLocal) const;
+  BrslDocWindow* GetDocWindow() const;
 };
 
 }  // namespace Vantyr::Brisal::Tools

@@ -13,7 +13,7 @@
 #include "TbxInitRecord.h"
 #include "TbxWindowRecord.h"
 #include "win32_module.h"
-#include "windows/BrslEditArea.h"
+#include "windows/BrslWinEditArea.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ struct ThreeDocuments {
     for (int i = 0; i < 4; ++i) {
       docs[i].set_file_name(names[i]);
       docs[i].document_changed.changed = i == 1 ? 0 : 1;
-      areas[i] = new BrslEditArea(LongRect{}, &docs[i], &windows[i], i == 3);
+      areas[i] = new BrslWinEditArea(LongRect{}, &docs[i], &windows[i], i == 3);
     }
   }
   ~ThreeDocuments() {

@@ -479,7 +479,7 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
   if (band_width > scratch_rows.capacity && !alloc_scratch_rows(band_width)) return true;
   const int32_t band_rows = band.bottom - band.top;
   if (!interrupted) {
-    const uint32_t background = document_background_colour();
+    const uint32_t background = surround_color();
     // One row is filled and copied down: a fill of a four-byte value compiles to a store a
     // pixel, a copy to the library's wide one.
     if (band_rows > 0) std::fill(buffer, buffer + band_width, background);

@@ -17,7 +17,7 @@
 #include "TbxWindowRecord.h"
 #include "view/current_grid.h"
 #include "win32_user.h"
-#include "windows/BrslEditArea.h"
+#include "windows/BrslWinEditArea.h"
 #include "windows/BrslWinDocWindow.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
@@ -320,7 +320,7 @@ TEST_F(CanvasTest, CropScalesPercentagesAndPositionsByTheRemainingSize) {
   const ShortRect bounds{40, 40, 240, 340};
   TbxWindowRecord* window = tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x01" "D"), true,
                                            kTbxPlainBoxProc, kTbxInFront, false, 0);
-  BrslEditArea area(LongRect{0, 0, 300, 200}, &c, window, false);
+  BrslWinEditArea area(LongRect{0, 0, 300, 200}, &c, window, false);
   desktop.run_until_idle();
   set_current_edit_area(&area);
   current_canvas = &c;

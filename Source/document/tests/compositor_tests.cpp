@@ -33,7 +33,7 @@ class CompositorTest : public DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
-    set_document_background_colour(0x00404040);
+    surround_color() = 0x00404040;
     c = create_canvas(kH, kW, "doc", 0x00FFFFFF, false);
     // Window pixel (x, y) shows document pixel (x, y).
     c->view.viewCentre = c->view.docCentre;
@@ -45,7 +45,7 @@ class CompositorTest : public DocumentTest {
     }
   }
   void TearDown() override {
-    set_document_background_colour(kDefaultDocumentBackground);
+    surround_color() = kDefaultSurroundColor;
     release_cruiser(c);
     DocumentTest::TearDown();
   }
@@ -250,7 +250,7 @@ MaskChannel* add_mask(ListHead& list, uint8_t value_left, uint8_t value_right, i
 class CompositorModesTest : public CompositorTest {
  protected:
   void TearDown() override {
-    set_document_background_colour(kDefaultDocumentBackground);
+    surround_color() = kDefaultSurroundColor;
     for (MaskChannel* m : masks) {
       list_unlink(m->link);
       delete m;

@@ -197,6 +197,10 @@ TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
   auto* document_window = new BrslWinDocWindow(window, c, false);
   c->view = view;
   document_window->GetEditArea()->GetView() = area;
+  // The window's own controls and canvas view stay out of the pixels this test reads.
+  for (HWND child = GetWindow(tbx_get_native_window(window), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    ShowWindow(child, SW_HIDE);
+  desktop.run_until_idle();
   grid_flags().visible = 1;
   current_grid().kind = 2;  // vertical lines every 50 pixels
   current_grid().spacing_x = 50.0f;

@@ -4,9 +4,14 @@
 
 #include <cstdint>
 
+struct TbxWindowRecord;
+
 struct DocFileInfo {
   void SetType(int16_t type) { file_type = type; }
 
   int16_t file_type = 1;
   int16_t words[2] = {0, 0};
+  // The document's window, and whether it was shown (the brush creator's stays hidden).
+  TbxWindowRecord* window = nullptr;
+  uint8_t shown = 0;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "brushes/auto_painting_settings.h"
 #include "document/tree/CanvasSelectionState.h"
 #include "windows/view/CanvasViewState.h"
 #include "document/tree/DivineProportionOverlay.h"
@@ -15,6 +16,7 @@
 #include "document/tree/picture.h"
 #include "tbx_basics.h"
 
+class BLEventHandler;
 class BrslWinDocWindow;
 class CEmap;
 class CMDocument;
@@ -183,6 +185,14 @@ class canvas : public picture {
   uint32_t undo_word = 0;
   CMDocument* colour_document = nullptr;  // owned
   std::vector<cruiser*> selected_items;
+  // The brush creator's scratch pad: set while its event handler is attached to the document's
+  // view; the handler is owned and goes with the window.
+  uint8_t brush_creator = 0;
+  BLEventHandler* brush_creator_handler = nullptr;
+  // The auto-painting settings that were in force while the document was last current.
+  AutoPaintingBlock auto_painting{};
+  // The paper the document paints on; it becomes the current paper with the document.
+  std::string paper_texture;
 
  private:
   void overlays_changed();

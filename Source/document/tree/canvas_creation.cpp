@@ -433,7 +433,7 @@ void update_layer_bounds(layer* l, bool keep_mask) {
 
 void fill_plane_edges(picture* target) {
   if (!target || !plane_valid(target, plane_colour)) return;
-  const uint32_t around = document_background_colour();
+  const uint32_t around = surround_color();
   target->plane_database(plane_colour)
       ->FillExtraData(target->width, target->height, static_cast<int32_t>(around | 0xFF000000));
 }

@@ -23,7 +23,7 @@
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "win32_user.h"
-#include "windows/BrslEditArea.h"
+#include "windows/BrslWinEditArea.h"
 #include "windows/edit_area_registry.h"
 
 namespace {
@@ -255,7 +255,7 @@ TEST_F(StrokeLoop, AMultiStrokeShowsItsLinePreviewAndTakesTheCloneColourAtPenDow
   TbxWindowRecord* window = tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x01" "D"), true,
                                            kTbxPlainBoxProc, kTbxInFront, false, 0);
   ASSERT_NE(window, nullptr);
-  BrslEditArea area(LongRect{0, 0, 600, 400}, canvas_, window, false);
+  BrslWinEditArea area(LongRect{0, 0, 600, 400}, canvas_, window, false);
   canvas_->view.zoom = 0x20000;
   canvas_->view.docCentre = FixedPoint{};
   canvas_->view.viewCentre = FixedPoint{};
