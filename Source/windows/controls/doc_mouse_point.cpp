@@ -83,7 +83,7 @@ void DocMousePoint::InitFromMouseMessage(HWND window, WPARAM flags, LPARAM point
   GetKeyboardState(keys);
   if (flags & MK_SHIFT) modifiers |= 0x0200;
   if (flags & MK_CONTROL) modifiers |= 0x0100;
-  if (key_down(keys, VK_LMENU) || key_down(keys, VK_RMENU)) modifiers |= 0x0800;
+  if (key_down(keys, VK_MENU) || key_down(keys, VK_LMENU) || key_down(keys, VK_RMENU)) modifiers |= 0x0800;
 }
 
 void DocMousePoint::InitFromMessagePos() {
@@ -92,9 +92,9 @@ void DocMousePoint::InitFromMessagePos() {
   from_screen(*this, WindowFromPoint(screen), screen);
   BYTE keys[256] = {};
   GetKeyboardState(keys);
-  if (key_down(keys, VK_LSHIFT) || key_down(keys, VK_RSHIFT)) modifiers |= 0x0200;
-  if (key_down(keys, VK_LCONTROL) || key_down(keys, VK_RCONTROL)) modifiers |= 0x0100;
-  if (key_down(keys, VK_LMENU) || key_down(keys, VK_RMENU)) modifiers |= 0x0800;
+  if (key_down(keys, VK_SHIFT) || key_down(keys, VK_LSHIFT) || key_down(keys, VK_RSHIFT)) modifiers |= 0x0200;
+  if (key_down(keys, VK_CONTROL) || key_down(keys, VK_LCONTROL) || key_down(keys, VK_RCONTROL)) modifiers |= 0x0100;
+  if (key_down(keys, VK_MENU) || key_down(keys, VK_LMENU) || key_down(keys, VK_RMENU)) modifiers |= 0x0800;
 }
 
 void DocMousePoint::InitForWindow(TbxWindowRecord* window) { take_edit_area(*this, window); }
