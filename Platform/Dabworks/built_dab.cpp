@@ -25,11 +25,11 @@ double profile_value(int32_t profile, double d) {
       const double e = std::exp(-4.5);
       return (std::exp(-4.5 * d * d) - e) / (1.0 - e);
     }
-    case 9: return std::pow(1.0 - d, 1.5);           // pointed rake
-    case 10: return d < 0.8 ? 1.0 : (1.0 - d) / 0.2; // flat rake
-    case 11: return 1.0;                              // flat
-    case 12: return 1.0 - d;                          // chisel
-    case 13: return 1.0 - d * d;                      // wedge
+    case brush::kProfilePointedRake: return std::pow(1.0 - d, 1.5);
+    case brush::kProfileFlatRake: return d < 0.8 ? 1.0 : (1.0 - d) / 0.2;
+    case brush::kProfileFlat: return 1.0;
+    case brush::kProfileChisel: return 1.0 - d;
+    case brush::kProfileWedge: return 1.0 - d * d;
     default: return 1.0 - d * d * (3.0 - 2.0 * d);
   }
 }
