@@ -1,7 +1,6 @@
-// The cover mix's row loop on 256-bit registers, for the processors that have them. It does the
-// whole blocks of eight from the start of its run and returns how many pixels it did; the
-// engine's four-lane loop does the rest and stands as the reference, which this matches bit for
-// bit. (The stamp stays on four lanes: its table lookups gather no faster on wider ones.)
+// The cover method's row loops on 256-bit registers, for the processors that have them. Each
+// does the whole blocks from the start of its run and returns how many pixels it did; the
+// narrower loops of methods/cover_rows.cpp do the rest, and match these bit for bit.
 #pragma once
 
 #include <cstdint>
@@ -16,5 +15,10 @@ bool wide_rows_built();
 // top byte kept.
 int32_t wide_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
                               uint32_t paint, int32_t n);
+
+// The cover over a layer's pixels (methods/cover_lanes.h), its double-precision work four
+// pixels wide.
+int32_t wide_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
+                             uint32_t paint, int32_t n);
 
 }  // namespace dabworks

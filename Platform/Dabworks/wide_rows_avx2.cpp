@@ -5,9 +5,36 @@
 #if defined(__AVX2__)
 #include <immintrin.h>
 
+#include "methods/cover_lanes.h"
+
 namespace dabworks {
 
+namespace {
+
+struct WideLanes {
+  using D = __m256d;
+  static D from(__m128i v) { return _mm256_cvtepi32_pd(v); }
+  static __m128i to(D x) { return _mm256_cvttpd_epi32(x); }
+  static D set(double v) { return _mm256_set1_pd(v); }
+  static D add(D a, D b) { return _mm256_add_pd(a, b); }
+  static D sub(D a, D b) { return _mm256_sub_pd(a, b); }
+  static D mul(D a, D b) { return _mm256_mul_pd(a, b); }
+  static D reciprocal(D s) {
+    D x = _mm256_cvtps_pd(_mm_rcp_ps(_mm256_cvtpd_ps(s)));
+    const D two = set(2.0);
+    x = mul(x, sub(two, mul(s, x)));
+    return mul(x, sub(two, mul(s, x)));
+  }
+};
+
+}  // namespace
+
 bool wide_rows_built() { return true; }
+
+int32_t wide_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
+                             int32_t n) {
+  return cover_layer_lanes<WideLanes>(line, weights, colours, paint, n);
+}
 
 // The engine's four-pixel loop on eight pixels: the unpacking and packing work within each
 // 128-bit half, so the low half carries pixels 0 to 3 and the high half 4 to 7 throughout, and
@@ -54,6 +81,7 @@ namespace dabworks {
 
 bool wide_rows_built() { return false; }
 int32_t wide_cover_canvas_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
+int32_t wide_cover_layer_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
 
 }  // namespace dabworks
 

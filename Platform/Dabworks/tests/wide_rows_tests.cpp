@@ -1,12 +1,17 @@
-// The wide cover mix against the tile engine's colour mix, pixel by pixel, over runs that mix
+// The cover mix's lane forms against the per-pixel forms they stand in for.
+
+// The wide canvas mix against the tile engine's colour mix, pixel by pixel, over runs that mix
 // every weight, colour and top byte; whole blocks only, as the engine hands it the rest.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
-#include "wide_rows.h"
+#include "methods/cover_rows.h"
+#include "methods/pixel_kernels.h"
 #include "pixel_routines.h"
+#include "wide_rows.h"
 
 namespace {
 
@@ -40,6 +45,73 @@ TEST(WideCover, MixesEveryPixelOfTheWholeBlocksAsTheColourMixDoes) {
         ASSERT_EQ(painted[i], expected) << "pixel " << i << " of " << n << " weight " << weights[i];
       }
     }
+  }
+}
+
+}  // namespace
+
+// The layer cover's lane forms against the per-pixel kernel: every opacity with every weight,
+// and every opacity with every pair of pixel and paint channel at the weights where rounding is
+// closest to going wrong, on the narrow lanes and (where the processor has them) the wide ones.
+namespace {
+
+using LayerRun = void (*)(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t);
+
+// The narrow lanes alone, and the run the engine calls (the wide lanes first where there are).
+std::vector<std::pair<const char*, LayerRun>> layer_forms() {
+  std::vector<std::pair<const char*, LayerRun>> forms{{"narrow", dabworks::narrow_cover_layer_run}};
+  if (dabworks::wide_rows_usable()) forms.emplace_back("wide", dabworks::cover_layer_run);
+  return forms;
+}
+
+// 65536 pixels: the top bytes top(k), and channel pairs from pair(k, channel) as (pixel, paint).
+template <typename Top, typename Pair>
+void expect_layer_cover(Top top, const std::vector<uint16_t>& weights, Pair pair) {
+  constexpr int32_t n = 1 << 16;
+  std::vector<uint32_t> line(n), colours(n);
+  for (int32_t k = 0; k < n; ++k) {
+    uint32_t d = top(static_cast<uint32_t>(k)) << 24, c = 0;
+    for (int channel = 0; channel < 3; ++channel) {
+      const uint32_t p = pair(static_cast<uint32_t>(k), channel);
+      d |= (p & 0xFF) << (8 * channel);
+      c |= (p >> 8 & 0xFF) << (8 * channel);
+    }
+    line[k] = d;
+    colours[k] = c;
+  }
+  std::vector<uint32_t> expected(n);
+  for (int32_t k = 0; k < n; ++k)
+    expected[k] = weights[k] ? dabworks::kernels::cover_layer(line[k], colours[k], weights[k]) : line[k];
+  for (const auto& [name, form] : layer_forms()) {
+    std::vector<uint32_t> painted = line;
+    form(painted.data(), weights.data(), colours.data(), 0, n);
+    for (int32_t k = 0; k < n; ++k) {
+      ASSERT_EQ(painted[k], expected[k]) << name << " pixel " << std::hex << line[k] << " paint " << colours[k]
+                                      << std::dec << " weight " << weights[k];
+    }
+  }
+}
+
+// Each group of four pixels all of one opacity (the clear and opaque groups take short forms),
+// and then of four different ones.
+TEST(LayerCover, EveryOpacityWithEveryWeight) {
+  std::vector<uint16_t> weights(1 << 16);
+  for (uint32_t k = 0; k < weights.size(); ++k) weights[k] = static_cast<uint16_t>(k);
+  for (const bool mixed : {false, true})
+    for (uint32_t top = 0; top < 256; ++top)
+      expect_layer_cover([top, mixed](uint32_t k) { return mixed ? (top + 85 * (k & 3)) & 0xFF : top; }, weights,
+                         [top](uint32_t k, int channel) {
+                           // Every channel pair comes with many weights and opacities.
+                           return (k * (2 * channel + 1) + top * 40503u + static_cast<uint32_t>(channel) * 12345u) & 0xFFFF;
+                         });
+}
+
+TEST(LayerCover, EveryOpacityWithEveryChannelPair) {
+  for (const uint32_t weight : {1u, 2u, 257u, 32767u, 32768u, 65534u, 65535u}) {
+    const std::vector<uint16_t> weights(1 << 16, static_cast<uint16_t>(weight));
+    for (uint32_t top = 0; top < 256; ++top)
+      expect_layer_cover([top](uint32_t) { return top; }, weights,
+                         [](uint32_t k, int channel) { return (k * (2 * channel + 1) + channel * 4099u) & 0xFFFF; });
   }
 }
 
