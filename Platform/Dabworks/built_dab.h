@@ -68,6 +68,11 @@ class BuiltDab {
   void stamp(double cx, double cy, double radius, double angle, const Rect& clip, Footprint& out,
              StampStrength strength = StampStrength(), double squeeze_x = 1.0, double squeeze_y = 1.0) const;
 
+  // Whether round dabs are stamped on the wide lanes where the processor has them (the default)
+  // or on the four-lane form everywhere; returns the former setting. For the tests that hold the
+  // two against each other.
+  static bool use_wide_lanes(bool on);
+
   // A new size, angle and thinness for the built dab, without building its shape again.
   void set_transform(double radius, double angle, double thinness);
 
@@ -92,11 +97,15 @@ class BuiltDab {
   double angle_ = 0.0;
   int32_t profile_ = 0;
   std::array<uint16_t, kProfileSteps + 1> profile_table_{};   // indexed by d squared
+  std::array<float, kProfileSteps + 1> profile_float_{};      // the same steps, for the wide lanes to gather
   // The profile table with a stamp strength applied, kept while the strength stays the same
   // (strokes stamp many dabs of one strength).
   mutable std::array<uint16_t, kProfileSteps + 1> weighted_table_{};
+  mutable std::array<int32_t, kProfileSteps + 1> weighted_wide_{};   // the same, for the wide lanes
   mutable StampStrength weighted_for_{0, false};
   mutable bool weighted_ready_ = false;
+  // The cosine and sine of the angle last stamped at.
+  mutable double turned_for_ = 0.0, turned_cos_ = 1.0, turned_sin_ = 0.0;
   // A round dab's weights follow from its centre's place within the centre's pixel, its size,
   // angle and strength alone; at a steady pressure a stroke lays the same few of them over and
   // over, so the latest are kept (up to a bounded size each) and copied instead of stamped.

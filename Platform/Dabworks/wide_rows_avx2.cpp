@@ -2,8 +2,12 @@
 // processor has reported them.
 #include "wide_rows.h"
 
+#include "dabs/round_rows.h"
+
 #if defined(__AVX2__)
 #include <immintrin.h>
+
+#include <algorithm>
 
 #include "methods/cover_lanes.h"
 
@@ -34,6 +38,89 @@ bool wide_rows_built() { return true; }
 int32_t wide_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
                              int32_t n) {
   return cover_layer_lanes<WideLanes>(line, weights, colours, paint, n);
+}
+
+// A row's pixels on eight lanes: each pixel's squared normalised distance in single precision;
+// its profile step gathered from the table (at most last_step); the profile times the pixel's
+// share of the shape (clamp((1 - sqrt(d2)) b + 0.5, 0, 1)) times the gain, below 65535; then
+// the stamp strength (flat: whole or nothing at half coverage; the opacity as StampStrength::apply
+// rounds it, (c * o + 32767) / 65535, which with c * o = hi * 65536 + lo is
+// hi + (hi + lo + 32767) / 65535, that last quotient 0, 1 or 2). Inside the rim the share is
+// whole, so there this is the strength-weighted profile itself, and the pixels of whole share
+// take it straight from the weighted table where there is one. These are the four-lane form's
+// operations, in the same order, so every weight comes out the same. A span shorter than eight
+// is widened into the row (the pixels it adds lie beyond the shape and come out zero); where a
+// piece does not divide into eight, its last group overlaps its neighbour and works out the same
+// weights again.
+void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
+  const int32_t width = k.width;
+  const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f);
+  const __m256 b = _mm256_set1_ps(k.b), gain = _mm256_set1_ps(k.gain), full = _mm256_set1_ps(65535.0f);
+  const __m256 steps = _mm256_set1_ps(4096.0f), last_step = _mm256_set1_ps(k.last_step);
+  const __m256 lanes = _mm256_set_ps(7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f);
+  const __m256 p = _mm256_set1_ps(static_cast<float>(k.P));
+  const __m256i opacity = _mm256_set1_epi32(static_cast<int32_t>(k.opacity));
+  const __m256i low = _mm256_set1_epi32(0xFFFF), bias = _mm256_set1_epi32(32767);
+  const __m256i once = _mm256_set1_epi32(65534), twice = _mm256_set1_epi32(131069);
+  const double origin = k.lx + 0.5 - k.fx;
+  for (int32_t y = y0; y < y1; ++y) {
+    uint16_t* row = coverage + static_cast<size_t>(y) * width;
+    RowPlace place;
+    if (!place_row(k, y, place)) {
+      std::fill(row, row + width, uint16_t{0});
+      spans[y] = RowSpan{};
+      continue;
+    }
+    clear_outside(row, width, place.begin, place.end);
+    spans[y] = RowSpan{static_cast<int16_t>(place.begin), static_cast<int16_t>(place.end)};
+    int32_t begin = place.begin, end = place.end;
+    if (end <= begin) continue;
+    if (end - begin < 8) {
+      begin = std::min(begin, width - 8);
+      end = begin + 8;
+    }
+    const __m256 q = _mm256_set1_ps(static_cast<float>(place.Q)), r = _mm256_set1_ps(static_cast<float>(place.R));
+    auto distance2 = [&](int32_t x) __attribute__((always_inline)) {
+      const __m256 d = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(origin + x)), lanes);
+      return _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(p, d), q), d), r), zero);
+    };
+    auto store = [&](int32_t x, __m256i weight) __attribute__((always_inline)) {
+      const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(weight, weight), 0x08);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm256_castsi256_si128(packed));
+    };
+    auto rim = [&](int32_t x) __attribute__((always_inline)) {
+      const __m256 d2 = distance2(x);
+      const __m256 share =
+          _mm256_min_ps(one, _mm256_max_ps(zero, _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, _mm256_sqrt_ps(d2)), b), half)));
+      const __m256i step = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_min_ps(d2, last_step), steps));
+      const __m256 entry = _mm256_i32gather_ps(k.profile, step, 4);
+      __m256i weight = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_mul_ps(_mm256_mul_ps(entry, share), gain), full));
+      if (k.flat) weight = _mm256_and_si256(_mm256_cmpgt_epi32(weight, bias), low);
+      if (k.opacity != 65535) {
+        const __m256i product = _mm256_mullo_epi32(weight, opacity);
+        const __m256i hi = _mm256_srli_epi32(product, 16);
+        const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(hi, _mm256_and_si256(product, low)), bias);
+        weight = _mm256_sub_epi32(_mm256_sub_epi32(hi, _mm256_cmpgt_epi32(sum, once)), _mm256_cmpgt_epi32(sum, twice));
+      }
+      store(x, weight);
+    };
+    // Inside, a pixel's weight is the weighted profile at its step (below last_step there).
+    auto inside = [&](int32_t x) __attribute__((always_inline)) {
+      const __m256i step = _mm256_cvttps_epi32(_mm256_mul_ps(distance2(x), steps));
+      store(x, _mm256_i32gather_epi32(k.weighted, step, 4));
+    };
+    const int32_t inside_begin = std::max(place.inside_begin, begin), inside_end = std::min(place.inside_end, end);
+    if (!k.weighted || inside_end - inside_begin < 8) {
+      for (int32_t x = begin; x < end; x += 8) rim(std::min(x, end - 8));
+      continue;
+    }
+    // Groups are laid out from the inside run's ends, so that as few as possible straddle the rim.
+    for (int32_t x = inside_begin - 8; x > begin - 8; x -= 8) rim(std::max(x, begin));
+    int32_t x = inside_begin;
+    for (; x + 8 <= inside_end; x += 8) inside(x);
+    if (x < inside_end) inside(inside_end - 8);
+    for (x = inside_end; x < end; x += 8) rim(std::min(x, end - 8));
+  }
 }
 
 // The engine's four-pixel loop on eight pixels: the unpacking and packing work within each
@@ -82,6 +169,7 @@ namespace dabworks {
 bool wide_rows_built() { return false; }
 int32_t wide_cover_canvas_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
 int32_t wide_cover_layer_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
+void wide_round_rows(const RoundRows&, uint16_t*, RowSpan*, int32_t, int32_t) {}
 
 }  // namespace dabworks
 

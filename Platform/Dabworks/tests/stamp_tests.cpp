@@ -144,3 +144,35 @@ TEST(RoundStamp, MovingByWholePixelsMovesTheWeights) {
     }
   }
 }
+
+// The wide lanes stamp what the four-lane form stamps: every shape at many places within the
+// pixel, whole and cut, at several strengths, weights and spans alike.
+TEST(RoundStamp, WideAndNarrowLanesStampAlike) {
+  const Rect clip{0, 0, 600, 800};
+  for (const Shape& shape : kShapes) {
+    auto dab = build(shape);
+    ASSERT_NE(dab, nullptr);
+    for (int32_t i = 0; i < 48; ++i) {
+      const double cx = (i % 6 == 5 ? 2.0 : 300.0) + (i * 37 % 256) / 256.0;
+      const double cy = (i % 7 == 6 ? 598.0 : 200.0) + (i * 101 % 256) / 256.0;
+      StampStrength strength = shape.strength;
+      if (i % 3 == 1) strength.opacity = 65535;
+      if (i % 3 == 2) strength.opacity = 1234;
+      const double radius = shape.radius * (1.0 + (i % 4) / 7.0);
+      Footprint f[2];
+      for (int lanes = 0; lanes < 2; ++lanes) {
+        const bool was = BuiltDab::use_wide_lanes(lanes == 0);
+        dab->stamp(cx, cy, radius, shape.angle, clip, f[lanes], strength);
+        BuiltDab::use_wide_lanes(was);
+      }
+      ASSERT_EQ(f[0].rect.left, f[1].rect.left);
+      ASSERT_EQ(f[0].rect.top, f[1].rect.top);
+      ASSERT_EQ(f[0].coverage, f[1].coverage) << "radius " << radius << " at " << cx << ", " << cy;
+      ASSERT_EQ(f[0].row_spans.size(), f[1].row_spans.size());
+      for (size_t y = 0; y < f[0].row_spans.size(); ++y) {
+        ASSERT_EQ(f[0].row_spans[y].begin, f[1].row_spans[y].begin);
+        ASSERT_EQ(f[0].row_spans[y].end, f[1].row_spans[y].end);
+      }
+    }
+  }
+}
