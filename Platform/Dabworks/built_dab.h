@@ -6,6 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Tiles/rip_rect.h"
@@ -23,13 +27,34 @@ struct RowSpan {
   int16_t end = 0;
 };
 
+// An allocator whose elements are left as they come when a vector grows: a stamp writes every
+// weight it holds itself, and clearing them first would cost as much again.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 // One stamped dab: its rectangle in target pixels and a paint weight (0 ... 65535) per pixel.
 struct Footprint {
   Rect rect{0, 0, 0, 0};
-  std::vector<uint16_t> coverage;
+  std::vector<uint16_t, UninitialisedAllocator<uint16_t>> coverage;
   // One span a row where the stamp knows them, so that painting can pass the zeros around the
   // shape by; empty where it does not, and then every row's weights run the full width.
-  std::vector<RowSpan> row_spans;
+  std::vector<RowSpan, UninitialisedAllocator<RowSpan>> row_spans;
   // The paint of each pixel (0x00RRGGBB) where the paint varies across the dab; empty when the
   // dab lays one colour.
   std::vector<uint32_t> colours;

@@ -1,6 +1,7 @@
 // The cover method's row loops on 256-bit registers, for the processors that have them. Each
-// does the whole blocks from the start of its run and returns how many pixels it did; the
-// narrower loops of methods/cover_rows.cpp do the rest, and match these bit for bit.
+// does its whole run, the last pixels through masked lanes, and returns how many pixels it did
+// (0 where the build has no wide form); they match the narrower loops of methods/cover_rows.cpp
+// bit for bit.
 #pragma once
 
 #include <cstdint>

@@ -15,6 +15,19 @@ namespace dabworks {
 
 namespace {
 
+// The lanes of a run's last k pixels (0 < k < 8), as a mask of 32-bit lanes.
+inline __m256i tail_mask(int32_t k) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(k), _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+}
+
+// A run's last k weights (0 < k < 8) and zeros after them, without reading beyond the run.
+inline __m128i tail_weights(const uint16_t* weights, int32_t k) {
+  alignas(16) uint16_t w[8];
+  for (int32_t i = 0; i < 8; ++i) w[i] = weights[i < k ? i : k - 1];
+  const __m128i lanes = _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0);
+  return _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(w)), _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<int16_t>(k)), lanes));
+}
+
 struct WideLanes {
   using D = __m256d;
   static D from(__m128i v) { return _mm256_cvtepi32_pd(v); }
@@ -37,7 +50,17 @@ bool wide_rows_built() { return true; }
 
 int32_t wide_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
                              int32_t n) {
-  return cover_layer_lanes<WideLanes>(line, weights, colours, paint, n);
+  const int32_t i = cover_layer_lanes<WideLanes>(line, weights, colours, paint, n);
+  if (i < n) {
+    // The last pixels (fewer than four) through masked lanes; the lanes beyond have weight 0.
+    const __m128i mask = _mm256_castsi256_si128(tail_mask(n - i));
+    const __m128i w = tail_weights(weights + i, n - i);
+    const __m128i d = _mm_maskload_epi32(reinterpret_cast<const int*>(line + i), mask);
+    const __m128i c = colours ? _mm_maskload_epi32(reinterpret_cast<const int*>(colours + i), mask)
+                              : _mm_set1_epi32(static_cast<int32_t>(paint));
+    _mm_maskstore_epi32(reinterpret_cast<int*>(line + i), mask, cover_layer4<WideLanes>(d, c, w));
+  }
+  return n;
 }
 
 // A row's pixels on eight lanes: each pixel's squared normalised distance in single precision;
@@ -47,11 +70,14 @@ int32_t wide_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint
 // rounds it, (c * o + 32767) / 65535, which with c * o = hi * 65536 + lo is
 // hi + (hi + lo + 32767) / 65535, that last quotient 0, 1 or 2). Inside the rim the share is
 // whole, so there this is the strength-weighted profile itself, and the pixels of whole share
-// take it straight from the weighted table where there is one. These are the four-lane form's
+// take it straight from the weighted table where there is one (each row's span then bounds its
+// paint as the four-lane form's does, a narrow stamp's tighter). These are the four-lane form's
 // operations, in the same order, so every weight comes out the same. A span shorter than eight
 // is widened into the row (the pixels it adds lie beyond the shape and come out zero); where a
 // piece does not divide into eight, its last group overlaps its neighbour and works out the same
 // weights again.
+constexpr int32_t kWholeRowWidth = 24;   // at most the bits of one word
+
 void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
   const int32_t width = k.width;
   const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f);
@@ -63,21 +89,32 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
   const __m256i low = _mm256_set1_epi32(0xFFFF), bias = _mm256_set1_epi32(32767);
   const __m256i once = _mm256_set1_epi32(65534), twice = _mm256_set1_epi32(131069);
   const double origin = k.lx + 0.5 - k.fx;
+  // A narrow stamp works out every pixel of its rows (those beyond the shape come out zero) and
+  // takes each row's span from the weights; a wider one walks each row over its reach only.
+  const bool whole_rows = width <= kWholeRowWidth;
   for (int32_t y = y0; y < y1; ++y) {
     uint16_t* row = coverage + static_cast<size_t>(y) * width;
     RowPlace place;
-    if (!place_row(k, y, place)) {
-      std::fill(row, row + width, uint16_t{0});
-      spans[y] = RowSpan{};
-      continue;
-    }
-    clear_outside(row, width, place.begin, place.end);
-    spans[y] = RowSpan{static_cast<int16_t>(place.begin), static_cast<int16_t>(place.end)};
-    int32_t begin = place.begin, end = place.end;
-    if (end <= begin) continue;
-    if (end - begin < 8) {
-      begin = std::min(begin, width - 8);
-      end = begin + 8;
+    int32_t begin = 0, end = width;
+    if (whole_rows) {
+      const double dy = k.ty + y + 0.5 - k.fy;
+      place.Q = 2.0 * dy * k.c * k.s * (k.inv_a2 - k.inv_b2);
+      place.R = dy * dy * (k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2);
+    } else {
+      if (!place_row(k, y, place)) {
+        std::fill(row, row + width, uint16_t{0});
+        spans[y] = RowSpan{};
+        continue;
+      }
+      clear_outside(row, width, place.begin, place.end);
+      spans[y] = RowSpan{static_cast<int16_t>(place.begin), static_cast<int16_t>(place.end)};
+      begin = place.begin;
+      end = place.end;
+      if (end <= begin) continue;
+      if (end - begin < 8) {
+        begin = std::min(begin, width - 8);
+        end = begin + 8;
+      }
     }
     const __m256 q = _mm256_set1_ps(static_cast<float>(place.Q)), r = _mm256_set1_ps(static_cast<float>(place.R));
     auto distance2 = [&](int32_t x) __attribute__((always_inline)) {
@@ -103,7 +140,21 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
         weight = _mm256_sub_epi32(_mm256_sub_epi32(hi, _mm256_cmpgt_epi32(sum, once)), _mm256_cmpgt_epi32(sum, twice));
       }
       store(x, weight);
+      return weight;
     };
+    if (whole_rows) {
+      // The span from the pixels that took paint: one bit a pixel.
+      uint32_t painted = 0;
+      for (int32_t x = 0; x < width; x += 8) {
+        const int32_t at = std::min(x, width - 8);
+        const __m256i weight = rim(at);
+        const uint32_t bits = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(weight, _mm256_setzero_si256()))));
+        painted |= bits << at;
+      }
+      spans[y] = painted ? RowSpan{static_cast<int16_t>(__builtin_ctz(painted)), static_cast<int16_t>(32 - __builtin_clz(painted))}
+                         : RowSpan{};
+      continue;
+    }
     // Inside, a pixel's weight is the weighted profile at its step (below last_step there).
     auto inside = [&](int32_t x) __attribute__((always_inline)) {
       const __m256i step = _mm256_cvttps_epi32(_mm256_mul_ps(distance2(x), steps));
@@ -133,19 +184,16 @@ int32_t wide_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uin
   const __m128i bias = _mm_set1_epi16(0x3FFF);
   const __m256i top = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
   const __m256i same_paint = _mm256_set1_epi32(static_cast<int32_t>(paint));
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m128i halved = _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i)), 1);
+  auto mix = [&](__m256i d, __m256i c, __m128i w) __attribute__((always_inline)) {
+    const __m128i halved = _mm_srli_epi16(w, 1);
     // (w >> 1, 0x3FFF) a pixel, pixels 0 to 3 in the low half and 4 to 7 in the high one.
     const __m256i pairs = _mm256_set_m128i(_mm_unpackhi_epi16(halved, bias), _mm_unpacklo_epi16(halved, bias));
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
-    const __m256i c = colours ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + i)) : same_paint;
     const __m256i d_lo = _mm256_unpacklo_epi8(d, zero), d_hi = _mm256_unpackhi_epi8(d, zero);
     const __m256i diff_lo = _mm256_sub_epi16(_mm256_unpacklo_epi8(c, zero), d_lo);
     const __m256i diff_hi = _mm256_sub_epi16(_mm256_unpackhi_epi8(c, zero), d_hi);
-    auto step = [&](__m256i diff, bool high, __m256i w) {
+    auto step = [&](__m256i diff, bool high, __m256i pair) {
       const __m256i terms = high ? _mm256_unpackhi_epi16(diff, ones) : _mm256_unpacklo_epi16(diff, ones);
-      return _mm256_srai_epi32(_mm256_madd_epi16(terms, w), 15);
+      return _mm256_srai_epi32(_mm256_madd_epi16(terms, pair), 15);
     };
     const __m256i m0 = step(diff_lo, false, _mm256_shuffle_epi32(pairs, 0x00));
     const __m256i m1 = step(diff_lo, true, _mm256_shuffle_epi32(pairs, 0x55));
@@ -154,10 +202,24 @@ int32_t wide_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uin
     const __m256i lo = _mm256_add_epi16(d_lo, _mm256_packs_epi32(m0, m1));
     const __m256i hi = _mm256_add_epi16(d_hi, _mm256_packs_epi32(m2, m3));
     const __m256i mixed = _mm256_packus_epi16(lo, hi);
-    const __m256i out = _mm256_or_si256(_mm256_andnot_si256(top, mixed), _mm256_and_si256(top, d));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i), out);
+    return _mm256_or_si256(_mm256_andnot_si256(top, mixed), _mm256_and_si256(top, d));
+  };
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
+    const __m256i c = colours ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + i)) : same_paint;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i), mix(d, c, w));
   }
-  return i;
+  if (i < n) {
+    // The last pixels through masked lanes; the lanes beyond the run have weight 0.
+    const __m256i mask = tail_mask(n - i);
+    const __m128i w = tail_weights(weights + i, n - i);
+    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(line + i), mask);
+    const __m256i c = colours ? _mm256_maskload_epi32(reinterpret_cast<const int*>(colours + i), mask) : same_paint;
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(line + i), mask, mix(d, c, w));
+  }
+  return n;
 }
 
 }  // namespace dabworks

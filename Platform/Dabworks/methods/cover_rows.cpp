@@ -69,25 +69,51 @@ int32_t narrow_cover_canvas(uint32_t* line, const uint16_t* weights, const uint3
   return i;
 }
 
+// The last pixels of a run, fewer than a group, through a group of copies (the rest of it of
+// weight 0, which leaves a pixel as it was), so that they take the lanes too.
+// (The copies read and write each pixel of the run only, by index clamped to the run.)
+template <int32_t kGroup, typename Lanes>
+void tail_group(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint, int32_t n, Lanes lanes) {
+  uint32_t pixels[kGroup], paints[kGroup];
+  uint16_t shares[kGroup];
+  for (int32_t i = 0; i < kGroup; ++i) {
+    const int32_t at = i < n ? i : n - 1;
+    pixels[i] = line[at];
+    shares[i] = i < n ? weights[at] : 0;
+    paints[i] = colours ? colours[at] : paint;
+  }
+  lanes(pixels, shares, colours ? paints : nullptr, paint, kGroup);
+  for (int32_t i = kGroup - 1; i >= 0; --i) line[i < n ? i : n - 1] = pixels[i < n ? i : n - 1];
+}
+
 }  // namespace
 
 void cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint, int32_t n) {
-  int32_t i = g_wide ? wide_cover_canvas_run(line, weights, colours, paint, n) : 0;
-  i = narrow_cover_canvas(line, weights, colours, paint, i, n);
-  for (; i < n; ++i)
-    if (const uint32_t wt = weights[i]) line[i] = (line[i] & kTop) | kernels::mix(line[i], colours ? colours[i] : paint, wt);
+  if (g_wide)
+    wide_cover_canvas_run(line, weights, colours, paint, n);
+  else
+    narrow_cover_canvas_run(line, weights, colours, paint, n);
+}
+
+void narrow_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
+                             int32_t n) {
+  const int32_t i = narrow_cover_canvas(line, weights, colours, paint, 0, n);
+  if (i < n)
+    tail_group<4>(line + i, weights + i, colours ? colours + i : nullptr, paint, n - i,
+                  [](uint32_t* l, const uint16_t* w, const uint32_t* c, uint32_t p, int32_t k) { narrow_cover_canvas(l, w, c, p, 0, k); });
 }
 
 void narrow_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
                             int32_t n) {
-  int32_t i = cover_layer_lanes<NarrowLanes>(line, weights, colours, paint, n);
-  for (; i < n; ++i)
-    if (const uint32_t wt = weights[i]) line[i] = kernels::cover_layer(line[i], colours ? colours[i] : paint, wt);
+  const int32_t i = cover_layer_lanes<NarrowLanes>(line, weights, colours, paint, n);
+  if (i < n) tail_group<4>(line + i, weights + i, colours ? colours + i : nullptr, paint, n - i, cover_layer_lanes<NarrowLanes>);
 }
 
 void cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint, int32_t n) {
-  const int32_t done = g_wide ? wide_cover_layer_run(line, weights, colours, paint, n) : 0;
-  narrow_cover_layer_run(line + done, weights + done, colours ? colours + done : nullptr, paint, n - done);
+  if (g_wide)
+    wide_cover_layer_run(line, weights, colours, paint, n);
+  else
+    narrow_cover_layer_run(line, weights, colours, paint, n);
 }
 
 }  // namespace dabworks

@@ -11,8 +11,10 @@ namespace dabworks {
 void cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint, int32_t n);
 void cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint, int32_t n);
 
-// The narrow (128-bit) form of the layer run alone, over the whole run: the wide form and the
-// per-pixel kernel are tested against each other through it.
+// The narrow (128-bit) forms alone, over the whole run, as a processor without the wide lanes
+// runs them: the tests hold them against the wide forms and the per-pixel kernels.
+void narrow_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
+                             int32_t n);
 void narrow_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
                             int32_t n);
 

@@ -146,7 +146,8 @@ TEST(RoundStamp, MovingByWholePixelsMovesTheWeights) {
 }
 
 // The wide lanes stamp what the four-lane form stamps: every shape at many places within the
-// pixel, whole and cut, at several strengths, weights and spans alike.
+// pixel, whole and cut, at several strengths, the same weights (each form's spans holding its
+// paint; a narrow stamp's spans may be tighter on the wide lanes).
 TEST(RoundStamp, WideAndNarrowLanesStampAlike) {
   const Rect clip{0, 0, 600, 800};
   for (const Shape& shape : kShapes) {
@@ -168,10 +169,13 @@ TEST(RoundStamp, WideAndNarrowLanesStampAlike) {
       ASSERT_EQ(f[0].rect.left, f[1].rect.left);
       ASSERT_EQ(f[0].rect.top, f[1].rect.top);
       ASSERT_EQ(f[0].coverage, f[1].coverage) << "radius " << radius << " at " << cx << ", " << cy;
-      ASSERT_EQ(f[0].row_spans.size(), f[1].row_spans.size());
-      for (size_t y = 0; y < f[0].row_spans.size(); ++y) {
-        ASSERT_EQ(f[0].row_spans[y].begin, f[1].row_spans[y].begin);
-        ASSERT_EQ(f[0].row_spans[y].end, f[1].row_spans[y].end);
+      for (const Footprint& one : f) {
+        ASSERT_EQ(one.row_spans.size(), static_cast<size_t>(one.height()));
+        for (int32_t y = 0; y < one.height(); ++y)
+          for (int32_t x = 0; x < one.width(); ++x)
+            if (x < one.row_spans[y].begin || x >= one.row_spans[y].end) {
+              ASSERT_EQ(one.at(one.rect.top + y, one.rect.left + x), 0);
+            }
       }
     }
   }

@@ -1,7 +1,7 @@
 // The cover mix's lane forms against the per-pixel forms they stand in for.
 
 // The wide canvas mix against the tile engine's colour mix, pixel by pixel, over runs that mix
-// every weight, colour and top byte; whole blocks only, as the engine hands it the rest.
+// every weight, colour and top byte, its last pixels through masked lanes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,7 +20,7 @@ uint32_t next(uint32_t& state) {
   return state;
 }
 
-TEST(WideCover, MixesEveryPixelOfTheWholeBlocksAsTheColourMixDoes) {
+TEST(WideCover, MixesEveryPixelAsTheColourMixDoes) {
   if (!dabworks::wide_rows_usable()) GTEST_SKIP() << "no 256-bit lanes on this processor or build";
   uint32_t state = 12345;
   for (const bool per_pixel_colours : {false, true}) {
@@ -38,8 +38,8 @@ TEST(WideCover, MixesEveryPixelOfTheWholeBlocksAsTheColourMixDoes) {
       std::vector<uint32_t> painted = line;
       const int32_t done = dabworks::wide_cover_canvas_run(painted.data(), weights.data(),
                                                            per_pixel_colours ? colours.data() : nullptr, paint, n);
-      EXPECT_EQ(done, n / 8 * 8);
-      for (int32_t i = 0; i < n; ++i) {
+      EXPECT_EQ(done, n);
+      for (int32_t i = 0; i <= n; ++i) {
         const uint32_t c = per_pixel_colours ? colours[i] : paint;
         const uint32_t expected = i >= done ? line[i] : (line[i] & 0xFF000000u) | RIP::mix_rgb(line[i], c, weights[i]);
         ASSERT_EQ(painted[i], expected) << "pixel " << i << " of " << n << " weight " << weights[i];
@@ -116,3 +116,41 @@ TEST(LayerCover, EveryOpacityWithEveryChannelPair) {
 }
 
 }  // namespace
+
+// Runs of every length up to a few groups, so that each form's last pixels (taken through masked
+// lanes or a group of copies) come out as the per-pixel kernels give them, and nothing beyond the
+// run moves.
+TEST(CoverRuns, RunsOfEveryLengthMatchThePerPixelKernels) {
+  uint32_t state = 777;
+  struct Form {
+    const char* name;
+    bool layer;
+    void (*run)(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t);
+  };
+  const Form forms[] = {{"canvas", false, dabworks::cover_canvas_run},
+                        {"narrow canvas", false, dabworks::narrow_cover_canvas_run},
+                        {"layer", true, dabworks::cover_layer_run},
+                        {"narrow layer", true, dabworks::narrow_cover_layer_run}};
+  for (const Form& form : forms)
+    for (const bool per_pixel_colours : {false, true})
+      for (int32_t n = 0; n <= 27; ++n) {
+        std::vector<uint32_t> line(static_cast<size_t>(n) + 2), colours(static_cast<size_t>(n) + 2);
+        std::vector<uint16_t> weights(static_cast<size_t>(n) + 2);
+        for (int32_t i = 0; i < n + 2; ++i) {
+          line[i] = next(state);
+          colours[i] = next(state);
+          weights[i] = static_cast<uint16_t>(i % 5 == 0 ? 0 : next(state) >> 16);
+        }
+        const uint32_t paint = next(state) & 0x00FFFFFFu;
+        std::vector<uint32_t> painted = line;
+        form.run(painted.data() + 1, weights.data() + 1, per_pixel_colours ? colours.data() + 1 : nullptr, paint, n);
+        for (int32_t i = 0; i < n + 2; ++i) {
+          const uint32_t c = per_pixel_colours ? colours[i] : paint;
+          uint32_t expected = line[i];
+          if (i >= 1 && i <= n && weights[i] != 0)
+            expected = form.layer ? dabworks::kernels::cover_layer(line[i], c, weights[i])
+                                  : (line[i] & 0xFF000000u) | RIP::mix_rgb(line[i], c, weights[i]);
+          ASSERT_EQ(painted[i], expected) << form.name << " run of " << n << " pixel " << i;
+        }
+      }
+}
