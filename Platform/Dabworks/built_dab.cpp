@@ -47,6 +47,7 @@ bool g_wide_stamp = dabworks::wide_rows_usable();
 // The wide lanes look up the weighted profile for a dab with about this many pixels (over pi)
 // inside its rim.
 constexpr double kWeightedArea = 1024.0;
+constexpr int32_t kWideInsideRun = 48;
 
 uint16_t to16(double v) {
   if (v <= 0.0) return 0;
@@ -285,10 +286,13 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   // strength-weighted profile inside the rim.
   const bool wide = g_wide_stamp && w >= 8;
   // The strength-weighted profile serves the pixels inside the rim. Worked out again only when
-  // the strength changes, and for the wide lanes only when the dab has enough such pixels to pay
-  // for it (or it is there already); else they work those out as the rim's.
+  // the strength changes, and for the wide lanes only when it pays: the dab has enough such
+  // pixels, or the strength held since the last stamp (a stroke of steady strength); else they
+  // work those out as the rim's.
   const bool weighted_fits = weighted_ready_ && weighted_for_.opacity == strength.opacity && weighted_for_.flat == strength.flat;
-  const bool use_weighted = gain == 1.0 && (!wide || weighted_fits || a * b * k.whole2 >= kWeightedArea);
+  const bool steady = strength.opacity == previous_strength_.opacity && strength.flat == previous_strength_.flat;
+  previous_strength_ = strength;
+  const bool use_weighted = gain == 1.0 && (!wide || weighted_fits || steady || a * b * k.whole2 >= kWeightedArea);
   if (use_weighted && !weighted_fits) {
     for (int32_t i = 0; i <= kProfileSteps; ++i) {
       weighted_table_[i] = strength.apply(profile_table_[i]);
@@ -298,6 +302,8 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     weighted_ready_ = true;
   }
   k.inside_runs = use_weighted;
+  // On the wide lanes a row's pixels of whole share pay for their own groups only in long runs.
+  k.shortest_inside = wide ? kWideInsideRun : 0;
   k.b = static_cast<float>(b);
   k.gain = static_cast<float>(gain);
   k.profile = profile_float_.data();

@@ -129,6 +129,7 @@ class BuiltDab {
   mutable std::array<int32_t, kProfileSteps + 1> weighted_wide_{};   // the same, for the wide lanes
   mutable StampStrength weighted_for_{0, false};
   mutable bool weighted_ready_ = false;
+  mutable StampStrength previous_strength_{0, false};   // of the last stamp
   // The cosine and sine of the angle last stamped at.
   mutable double turned_for_ = 0.0, turned_cos_ = 1.0, turned_sin_ = 0.0;
   // A round dab's weights follow from its centre's place within the centre's pixel, its size,

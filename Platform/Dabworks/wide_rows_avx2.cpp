@@ -20,12 +20,16 @@ inline __m256i tail_mask(int32_t k) {
   return _mm256_cmpgt_epi32(_mm256_set1_epi32(k), _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
 }
 
-// A run's last k weights (0 < k < 8) and zeros after them, without reading beyond the run.
+// A run's last k weights (0 < k < 8) and zeros after them, without reading beyond the run: the
+// whole pairs through a masked load, an odd last one on its own.
 inline __m128i tail_weights(const uint16_t* weights, int32_t k) {
-  alignas(16) uint16_t w[8];
-  for (int32_t i = 0; i < 8; ++i) w[i] = weights[i < k ? i : k - 1];
-  const __m128i lanes = _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0);
-  return _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(w)), _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<int16_t>(k)), lanes));
+  const __m128i pairs = _mm_cmpgt_epi32(_mm_set1_epi32(k / 2), _mm_set_epi32(3, 2, 1, 0));
+  __m128i w = _mm_maskload_epi32(reinterpret_cast<const int*>(weights), pairs);
+  if (k & 1) {
+    const __m128i last = _mm_cmpeq_epi16(_mm_set1_epi16(static_cast<int16_t>(k - 1)), _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0));
+    w = _mm_or_si128(w, _mm_and_si128(last, _mm_set1_epi16(static_cast<int16_t>(weights[k - 1]))));
+  }
+  return w;
 }
 
 struct WideLanes {

@@ -22,6 +22,7 @@ struct RoundRows {
   double reach2 = 1;                 // rows are walked over the pixels with d2 below this
   double whole2 = 0;                 // pixels with d2 below this have a whole share of the shape
   bool inside_runs = false;          // whether to find each row's pixels of whole share
+  int32_t shortest_inside = 0;       // in rows whose span is at least this long
   int32_t width = 0;                 // of the stamp, in pixels
   // For the lanes (wide_rows.h).
   float b = 1, gain = 1, last_step = 1;
@@ -65,7 +66,7 @@ inline bool place_row(const RoundRows& k, int32_t y, RowPlace& out) {
   out.begin = std::min(k.width, std::max(0, ceil_to_int(k.fx + lo - k.lx - 0.5)));
   out.end = std::max(out.begin, std::min(k.width, floor_to_int(k.fx + hi - k.lx - 0.5) + 1));
   out.inside_begin = out.inside_end = out.end;
-  if (!k.inside_runs) return true;
+  if (!k.inside_runs || out.end - out.begin < k.shortest_inside) return true;
   const double inside_disc = out.Q * out.Q - 4.0 * k.P * (out.R - k.whole2);
   if (inside_disc <= 0.0) return true;
   const double inside_root = std::sqrt(inside_disc);
