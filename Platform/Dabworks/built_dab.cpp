@@ -9,6 +9,7 @@
 
 #include "brush_variant_record.h"
 #include "dab_random.h"
+#include "dab_threads.h"
 #include "dabs/round_rows.h"
 #include "wide_rows.h"
 
@@ -39,9 +40,6 @@ double profile_value(int32_t profile, double d) {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// A dab this big (in pixels of its box) shares its rows among threads.
-constexpr size_t kParallelArea = 128 * 128;
-constexpr int32_t kMostThreads = 8;   // as for painting the dab: a team of one size, never larger
 
 bool g_wide_stamp = dabworks::wide_rows_usable();
 // The wide lanes look up the weighted profile for a dab with about this many pixels (over pi)
@@ -436,8 +434,7 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     }
   };
   // A big dab shares its rows among threads: each row is worked out on its own.
-  const int32_t threads = area >= kParallelArea && omp_get_max_threads() > 1 && !omp_in_parallel()
-                              ? std::min(omp_get_max_threads(), kMostThreads) : 1;
+  const int32_t threads = dabworks::dab_threads(area);
   constexpr int32_t kRowsAShare = 8;
   auto rows = [&](int32_t y0, int32_t y1) {
     if (wide)

@@ -9,6 +9,7 @@
 #include "PicDB/picture_database.h"
 #include "Tiles/tile.h"
 #include "Tiles/tile_constants.h"
+#include "dab_threads.h"
 #include "engine.h"
 #include "methods/cover_rows.h"
 #include "methods/pixel_kernels.h"
@@ -24,13 +25,8 @@ constexpr int32_t kSide = RIP::kTileSide;
 constexpr int32_t kPackedColumns = RIP::kMaskTileRowBytes;   // mask columns per 32-bit tile
 constexpr uint32_t kPaper = 0x00FFFFFFu;                     // what the eraser uncovers on the canvas
 
-// A dab this big shares its rows among threads, in bands of this many rows.
-constexpr int32_t kParallelArea = 128 * 128;
+// A dab shared among threads (dab_threads.h) is painted in bands of this many rows.
 constexpr int32_t kBandRows = 16;
-// One dab gains little from more threads than this, and on a busy machine a team larger than
-// the cores that are free costs more than it gives. The team keeps one size, so that the thread
-// pool is not built again for each dab.
-constexpr int32_t kMostThreads = 8;
 
 }  // namespace
 
@@ -303,8 +299,7 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   const int32_t area = footprint_.width() * footprint_.height();
   // The marker's stroke buffers are looked up by tile, so its tiles go one after another.
   const bool marker = method_->family == MethodFamily::kMarkerCover || method_->family == MethodFamily::kMarkerBuildup;
-  const int32_t threads = area >= kParallelArea && !marker && omp_get_max_threads() > 1 && !omp_in_parallel()
-                              ? std::min(omp_get_max_threads(), kMostThreads) : 1;
+  const int32_t threads = marker ? 1 : dab_threads(static_cast<size_t>(area));
   if (threads > 1) {
     // Bands of rows across all the tiles, handed out in order.
     bands_.clear();
