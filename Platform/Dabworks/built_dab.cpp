@@ -10,6 +10,7 @@
 #include "brush_variant_record.h"
 #include "dab_random.h"
 #include "dab_threads.h"
+#include "exact_round.h"
 #include "dabs/round_rows.h"
 #include "wide_rows.h"
 
@@ -212,10 +213,12 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   const double ey = std::sqrt(a * a * s * s + b * b * c * c) + 1.0;
   // Everything below works from the centre's pixel, so that the weights depend only on the
   // centre's place within it and the same shape laid again gives the same weights anywhere.
-  const double ox = std::floor(cx), oy = std::floor(cy);
+  using dabworks::ceil_exact;
+  using dabworks::floor_exact;
+  const double ox = floor_exact(cx), oy = floor_exact(cy);
   const double fx = cx - ox, fy = cy - oy;
-  const double box_left = ox + std::floor(fx - ex), box_right = ox + std::ceil(fx + ex);
-  const double box_top = oy + std::floor(fy - ey), box_bottom = oy + std::ceil(fy + ey);
+  const double box_left = ox + floor_exact(fx - ex), box_right = ox + ceil_exact(fx + ex);
+  const double box_top = oy + floor_exact(fy - ey), box_bottom = oy + ceil_exact(fy + ey);
   const double left = std::max<double>(clip.left, box_left), right = std::min<double>(clip.right, box_right);
   const double top = std::max<double>(clip.top, box_top), bottom = std::min<double>(clip.bottom, box_bottom);
   if (right <= left || bottom <= top) return;

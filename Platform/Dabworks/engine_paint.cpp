@@ -278,7 +278,8 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
           open_undo_once();
         }
         touch(to.db, static_cast<int16_t>(tc), static_cast<int16_t>(tr), !single);
-        ITile* tile = to.db->load_tile(static_cast<int16_t>(tc), static_cast<int16_t>(tr), true, false);
+        // A resident tile straight from its control; any other through the tile engine's load.
+        ITile* tile = to.db->GetLoadTile(static_cast<int16_t>(tr), static_cast<int16_t>(tc), true, nullptr);
         if (!tile || !tile->tile_pixels) continue;
         // Held while the dab's other tiles come in, so that none of them can push it out.
         const bool several = (right - 1) / tile_width > left / tile_width || (bottom - 1) / kSide > top / kSide;
