@@ -17,8 +17,7 @@ bool wide_rows_built();
 int32_t wide_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
                               uint32_t paint, int32_t n);
 
-// The cover over a layer's pixels (methods/cover_lanes.h), its double-precision work four
-// pixels wide.
+// The cover over a layer's pixels (kernels::cover_layer), eight pixels at a time in integers.
 int32_t wide_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
                              uint32_t paint, int32_t n);
 

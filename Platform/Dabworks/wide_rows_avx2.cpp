@@ -9,8 +9,6 @@
 
 #include <algorithm>
 
-#include "methods/cover_lanes.h"
-
 namespace dabworks {
 
 namespace {
@@ -32,37 +30,75 @@ inline __m128i tail_weights(const uint16_t* weights, int32_t k) {
   return w;
 }
 
-struct WideLanes {
-  using D = __m256d;
-  static D from(__m128i v) { return _mm256_cvtepi32_pd(v); }
-  static __m128i to(D x) { return _mm256_cvttpd_epi32(x); }
-  static D set(double v) { return _mm256_set1_pd(v); }
-  static D add(D a, D b) { return _mm256_add_pd(a, b); }
-  static D sub(D a, D b) { return _mm256_sub_pd(a, b); }
-  static D mul(D a, D b) { return _mm256_mul_pd(a, b); }
-  static D reciprocal(D s) {
-    D x = _mm256_cvtps_pd(_mm_rcp_ps(_mm256_cvtpd_ps(s)));
-    const D two = set(2.0);
-    x = mul(x, sub(two, mul(s, x)));
-    return mul(x, sub(two, mul(s, x)));
-  }
-};
-
 }  // namespace
 
 bool wide_rows_built() { return true; }
 
+// The cover over a layer's pixels, eight at a time, in 32-bit integers: per channel the
+// reference's numerator n = c ws + d wd + floor(s / 2) is below 255.5 s < 2^32, so it and the
+// products q s are exact modulo 2^32; the quotient estimated in single precision (n / 2 times
+// 2 / s, the reciprocal refined once: within 2^-13 of n / s) is off by at most one, which the
+// remainder n - q s (between -s and 2 s) corrects. The opacity grows as in cover_lanes.h.
+inline __m256i cover_layer8(__m256i d, __m256i c, __m256i w) {
+  const __m256i byte = _mm256_set1_epi32(0xFF);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i top = _mm256_srli_epi32(d, 24);
+  const __m256i a = _mm256_xor_si256(top, byte);
+  // The opacity grows towards opaque by the weight: a + ((255 - a) w + 32767) / 65535.
+  const __m256i y = _mm256_add_epi32(_mm256_mullo_epi32(top, w), _mm256_set1_epi32(32767));
+  const __m256i grown = _mm256_add_epi32(a, _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(y, _mm256_set1_epi32(1)), _mm256_srli_epi32(y, 16)), 16));
+  const __m256i new_top = _mm256_slli_epi32(_mm256_xor_si256(grown, byte), 24);
+  __m256i out;
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(top, byte)) == -1) {
+    // Clear pixels take the paint whole.
+    out = _mm256_and_si256(c, _mm256_set1_epi32(0x00FFFFFF));
+  } else {
+    const __m256i ws = _mm256_sub_epi32(_mm256_slli_epi32(w, 8), w);
+    const __m256i wd = _mm256_mullo_epi32(_mm256_xor_si256(w, _mm256_set1_epi32(0xFFFF)), a);
+    const __m256i s = _mm256_add_epi32(ws, wd);
+    const __m256i h = _mm256_srli_epi32(s, 1);
+    const __m256 sf = _mm256_cvtepi32_ps(s);
+    __m256 inverse = _mm256_rcp_ps(sf);
+    inverse = _mm256_mul_ps(inverse, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(sf, inverse)));
+    const __m256 twice = _mm256_add_ps(inverse, inverse);
+    const __m256i s_less = _mm256_sub_epi32(s, _mm256_set1_epi32(1));
+    out = zero;
+    for (int shift = 16; shift >= 0; shift -= 8) {
+      const __m256i ds = _mm256_and_si256(_mm256_srli_epi32(d, shift), byte);
+      const __m256i cs = _mm256_and_si256(_mm256_srli_epi32(c, shift), byte);
+      const __m256i num = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(cs, ws), _mm256_mullo_epi32(ds, wd)), h);
+      __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(num, 1)), twice));
+      const __m256i rest = _mm256_sub_epi32(num, _mm256_mullo_epi32(q, s));
+      q = _mm256_sub_epi32(q, _mm256_cmpgt_epi32(rest, s_less));
+      q = _mm256_add_epi32(q, _mm256_cmpgt_epi32(zero, rest));
+      out = _mm256_or_si256(out, _mm256_slli_epi32(q, shift));
+    }
+  }
+  out = _mm256_or_si256(out, new_top);
+  // A zero weight leaves the pixel as it was (the reference is not asked there).
+  const __m256i untouched = _mm256_cmpeq_epi32(w, zero);
+  return _mm256_blendv_epi8(out, d, untouched);
+}
+
 int32_t wide_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
                              int32_t n) {
-  const int32_t i = cover_layer_lanes<WideLanes>(line, weights, colours, paint, n);
+  const __m256i same = _mm256_set1_epi32(static_cast<int32_t>(paint));
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i w16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i));
+    // A group without paint is passed by (common at a dab's edges and under the grain).
+    if (_mm_testz_si128(w16, w16)) continue;
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
+    const __m256i c = colours ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + i)) : same;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i), cover_layer8(d, c, _mm256_cvtepu16_epi32(w16)));
+  }
   if (i < n) {
-    // The last pixels (fewer than four) through masked lanes; the lanes beyond have weight 0.
-    const __m128i mask = _mm256_castsi256_si128(tail_mask(n - i));
-    const __m128i w = tail_weights(weights + i, n - i);
-    const __m128i d = _mm_maskload_epi32(reinterpret_cast<const int*>(line + i), mask);
-    const __m128i c = colours ? _mm_maskload_epi32(reinterpret_cast<const int*>(colours + i), mask)
-                              : _mm_set1_epi32(static_cast<int32_t>(paint));
-    _mm_maskstore_epi32(reinterpret_cast<int*>(line + i), mask, cover_layer4<WideLanes>(d, c, w));
+    // The last pixels through masked lanes; the lanes beyond the run have weight 0.
+    const __m256i mask = tail_mask(n - i);
+    const __m256i w = _mm256_cvtepu16_epi32(tail_weights(weights + i, n - i));
+    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(line + i), mask);
+    const __m256i c = colours ? _mm256_maskload_epi32(reinterpret_cast<const int*>(colours + i), mask) : same;
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(line + i), mask, cover_layer8(d, c, w));
   }
   return n;
 }

@@ -1,6 +1,6 @@
-// The cover over a layer's pixels on vector lanes, written once over the few double-precision
-// operations whose width differs between instruction sets (the integer work stays on 128-bit
-// registers in both). It matches kernels::cover_layer bit for bit, without its divisions:
+// The cover over a layer's pixels on 128-bit lanes, for processors without the wide ones (those
+// have wide_cover_layer_run, in 32-bit integers), over a small set of double-precision
+// operations. It matches kernels::cover_layer bit for bit, without its divisions:
 //
 // per channel the reference forms q = floor((c * ws + d * wd + floor(s / 2)) / s), with
 // ws = 255 w, wd = (65535 - w) a and s = ws + wd (a the pixel's opacity). That is
@@ -16,8 +16,6 @@
 // q = c + floor(floor(ws / 2) / ws) = c. Over opaque ones (a = 255) s is 255 * 65535 and
 // q = floor((v + 32767 + 127 / 255) / 65535) with v = c w + d (65535 - w), which is
 // floor((v + 32767) / 65535) as v is whole; the opacity stays 255.
-//
-// Everything here has internal linkage: each instruction set's file compiles its own copy.
 #pragma once
 
 #include <cstdint>
