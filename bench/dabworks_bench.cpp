@@ -25,7 +25,8 @@
 //
 // Options (before Google Benchmark's own): --threads=N for "every core" (default: the
 // processors the system offers, or BENCH_THREADS), taken before the OpenMP runtime starts its
-// threads; --once runs each benchmark for one iteration, for instruction counts:
+// threads; --iterations=N runs each benchmark for N iterations, --once for one, for instruction
+// counts:
 //   valgrind --tool=callgrind --toggle-collect='*paint_ours_stroke*' bench/dabworks_bench --once
 //   valgrind --tool=callgrind --toggle-collect='*paint_peer_stroke*' bench/dabworks_bench --once
 // (with --benchmark_filter to pick one figure). --benchmark_repetitions=5
@@ -90,8 +91,8 @@ constexpr double kPaintShare = 0.02;
 constexpr int kNear = 3;   // the share of pixels further than this is reported
 
 struct Settings {
-  int threads = 1;      // "every core"
-  bool once = false;    // one iteration each, for instruction counts
+  int threads = 1;        // "every core"
+  int64_t iterations = 0; // a fixed count of iterations each (1 for instruction counts), or 0
 };
 Settings g_settings;
 
@@ -583,14 +584,14 @@ void register_case(RatioReporter& reporter, const Case& c, bool all_cores, bool 
   for (int t : threads) {
     auto* ours = benchmark::RegisterBenchmark(run_name("ours", c, t).c_str(), [c, t](benchmark::State& s) { BM_Ours(s, c, t); });
     ours->Unit(benchmark::kMillisecond)->UseRealTime();
-    if (g_settings.once) ours->Iterations(1);
+    if (g_settings.iterations > 0) ours->Iterations(g_settings.iterations);
 #if BRISAL_HAVE_LIBMYPAINT
     if (!peer) continue;
     Case round = c;
     round.dab = DabKind::kRound;
     auto* theirs = benchmark::RegisterBenchmark(run_name("peer", c, t).c_str(), [round, t](benchmark::State& s) { BM_Peer(s, round, t); });
     theirs->Unit(benchmark::kMillisecond)->UseRealTime();
-    if (g_settings.once) theirs->Iterations(1);
+    if (g_settings.iterations > 0) theirs->Iterations(g_settings.iterations);
 #else
     (void)peer;
 #endif
@@ -608,7 +609,9 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--threads=", 10) == 0)
       g_settings.threads = std::atoi(argv[i] + 10);
     else if (std::strcmp(argv[i], "--once") == 0)
-      g_settings.once = true;
+      g_settings.iterations = 1;
+    else if (std::strncmp(argv[i], "--iterations=", 13) == 0)
+      g_settings.iterations = std::atoll(argv[i] + 13);
     else
       argv[kept++] = argv[i];
   }
