@@ -128,7 +128,8 @@ BuiltDab* BuiltDab::build(const BrushVariantRecord& b, const uint8_t* captured,
   }
   if (!dab->bitmap_.empty()) {
     const int32_t pw = dab->bitmap_width_ + 2;
-    dab->padded_.assign(static_cast<size_t>(pw) * (dab->bitmap_height_ + 2), 0);
+    // (Four bytes more, so that the wide lanes can read four texels from the last one.)
+    dab->padded_.assign(static_cast<size_t>(pw) * (dab->bitmap_height_ + 2) + 4, 0);
     for (int32_t y = 0; y < dab->bitmap_height_; ++y)
       std::copy_n(dab->bitmap_.data() + static_cast<size_t>(y) * dab->bitmap_width_, dab->bitmap_width_,
                   dab->padded_.data() + static_cast<size_t>(y + 1) * pw + 1);
@@ -479,12 +480,18 @@ void BuiltDab::stamp_bitmap(double cx, double cy, double radius, double angle, c
   const double to_weight = 65535.0 / 255.0;
   // Each row's span of paint, so that the grain and the painting pass the rest by.
   out.row_spans.assign(static_cast<size_t>(h), RowSpan{});
+  const bool wide = g_wide_stamp && w >= 4;
   for (int32_t y = 0; y < h; ++y) {
-    int32_t first = w, last = -1;
     const double dy = r.top + y + 0.5 - cy, dx0 = r.left + 0.5 - cx;
     // Into the bitmap: undo the rotation, the scale and the squeeze; sample bilinearly.
     const double u0 = (dx0 * c + dy * s) * inv_u + bx0, v0 = (-dx0 * s + dy * c) * inv_v + by0;
     uint16_t* row = out.coverage.data() + static_cast<size_t>(y) * w;
+    if (wide) {
+      const dabworks::BitmapRow lanes{u0, v0, du, dv, limit_u, limit_v, texels, pw, strength.opacity, strength.flat};
+      out.row_spans[static_cast<size_t>(y)] = dabworks::wide_bitmap_row(lanes, row, w);
+      continue;
+    }
+    int32_t first = w, last = -1;
     for (int32_t x = 0; x < w; ++x) {
       const double u = u0 + x * du, v = v0 + x * dv;
       if (!(u >= 0.0 && v >= 0.0 && u < limit_u && v < limit_v)) continue;

@@ -6,7 +6,23 @@
 
 #include <cstdint>
 
+#include "built_dab.h"
+
 namespace dabworks {
+
+// One row of a bitmap dab's stamp (the static bristle and captured dabs), four pixels at a time:
+// pixel x samples the bitmap (with its border of empty texels, and four readable bytes past its
+// last one) bilinearly at (u0 + x du, v0 + x dv), inside the limits, in double precision as the
+// scalar form does, step for step; then the stamp strength. Every weight of the row (width at
+// least four) is written; the span of its paint comes back.
+struct BitmapRow {
+  double u0, v0, du, dv, limit_u, limit_v;
+  const uint8_t* texels;
+  int32_t row_bytes;
+  uint32_t opacity;
+  bool flat;
+};
+RowSpan wide_bitmap_row(const BitmapRow& b, uint16_t* row, int32_t width);
 
 // Whether the build has the wider form and the running processor can run it.
 bool wide_rows_usable();

@@ -107,8 +107,7 @@ int32_t wide_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint
 // its profile step gathered from the table (at most last_step); the profile times the pixel's
 // share of the shape (clamp((1 - sqrt(d2)) b + 0.5, 0, 1)) times the gain, below 65535; then
 // the stamp strength (flat: whole or nothing at half coverage; the opacity as StampStrength::apply
-// rounds it, (c * o + 32767) / 65535, which with c * o = hi * 65536 + lo is
-// hi + (hi + lo + 32767) / 65535, that last quotient 0, 1 or 2). Inside the rim the share is
+// rounds it). Inside the rim the share is
 // whole, so there this is the strength-weighted profile itself, and the pixels of whole share
 // take it straight from the weighted table where there is one (each row's span then bounds its
 // paint as the four-lane form's does, a narrow stamp's tighter). These are the four-lane form's
@@ -116,6 +115,71 @@ int32_t wide_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint
 // is widened into the row (the pixels it adds lie beyond the shape and come out zero); where a
 // piece does not divide into eight, its last group overlaps its neighbour and works out the same
 // weights again.
+// The strength applied to eight coverages in 32-bit lanes, as StampStrength::apply does it:
+// flat, then (c * o + 32767) / 65535, which with c * o = hi * 65536 + lo is
+// hi + (hi + lo + 32767) / 65535, that last quotient 0, 1 or 2.
+inline __m256i strengthened(__m256i coverage, uint32_t opacity, bool flat) {
+  const __m256i low = _mm256_set1_epi32(0xFFFF), bias = _mm256_set1_epi32(32767);
+  if (flat) coverage = _mm256_and_si256(_mm256_cmpgt_epi32(coverage, bias), low);
+  if (opacity == 65535) return coverage;
+  const __m256i product = _mm256_mullo_epi32(coverage, _mm256_set1_epi32(static_cast<int32_t>(opacity)));
+  const __m256i hi = _mm256_srli_epi32(product, 16);
+  const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(hi, _mm256_and_si256(product, low)), bias);
+  return _mm256_sub_epi32(_mm256_sub_epi32(hi, _mm256_cmpgt_epi32(sum, _mm256_set1_epi32(65534))),
+                          _mm256_cmpgt_epi32(sum, _mm256_set1_epi32(131069)));
+}
+
+// Four pixels a step, the last step moved back to the row's end (a pixel worked out twice gets
+// the same weight); the two texels of each pair come from one 32-bit gather.
+RowSpan wide_bitmap_row(const BitmapRow& b, uint16_t* row, int32_t width) {
+  const __m256d u0 = _mm256_set1_pd(b.u0), v0 = _mm256_set1_pd(b.v0), du = _mm256_set1_pd(b.du), dv = _mm256_set1_pd(b.dv);
+  const __m256d zero = _mm256_setzero_pd(), limit_u = _mm256_set1_pd(b.limit_u), limit_v = _mm256_set1_pd(b.limit_v);
+  const __m256d to_weight = _mm256_set1_pd(65535.0 / 255.0), half = _mm256_set1_pd(0.5);
+  const __m256d steps = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);
+  const __m128i byte = _mm_set1_epi32(0xFF), row_bytes = _mm_set1_epi32(b.row_bytes);
+  const __m128i lane_bits = _mm_set_epi32(8, 4, 2, 1);
+  const int* texels = reinterpret_cast<const int*>(b.texels);
+  uint64_t painted_first = static_cast<uint64_t>(width), painted_last = 0;
+  bool any = false;
+  for (int32_t x = 0; x < width; x += 4) {
+    const int32_t at = std::min(x, width - 4);
+    const __m256d xd = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(at)), steps);
+    const __m256d u = _mm256_add_pd(u0, _mm256_mul_pd(xd, du)), v = _mm256_add_pd(v0, _mm256_mul_pd(xd, dv));
+    const __m256d inside = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(u, zero, _CMP_GE_OQ), _mm256_cmp_pd(v, zero, _CMP_GE_OQ)),
+                                         _mm256_and_pd(_mm256_cmp_pd(u, limit_u, _CMP_LT_OQ), _mm256_cmp_pd(v, limit_v, _CMP_LT_OQ)));
+    const int inside_bits = _mm256_movemask_pd(inside);
+    if (inside_bits == 0) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + at), _mm_setzero_si128());
+      continue;
+    }
+    const __m128i inside_lanes = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(inside_bits), lane_bits), lane_bits);
+    // Lanes outside look at texel 0, and come out zero.
+    const __m128i iu = _mm_and_si128(_mm256_cvttpd_epi32(u), inside_lanes), iv = _mm_and_si128(_mm256_cvttpd_epi32(v), inside_lanes);
+    const __m256d tu = _mm256_sub_pd(u, _mm256_cvtepi32_pd(iu)), tv = _mm256_sub_pd(v, _mm256_cvtepi32_pd(iv));
+    const __m128i at_texel = _mm_add_epi32(_mm_mullo_epi32(iv, row_bytes), iu);
+    const __m128i upper = _mm_i32gather_epi32(texels, at_texel, 1);
+    const __m128i lower = _mm_i32gather_epi32(texels, _mm_add_epi32(at_texel, row_bytes), 1);
+    const __m128i p0 = _mm_and_si128(upper, byte), p1 = _mm_and_si128(_mm_srli_epi32(upper, 8), byte);
+    const __m128i q0 = _mm_and_si128(lower, byte), q1 = _mm_and_si128(_mm_srli_epi32(lower, 8), byte);
+    const __m256d top = _mm256_add_pd(_mm256_cvtepi32_pd(p0), _mm256_mul_pd(tu, _mm256_cvtepi32_pd(_mm_sub_epi32(p1, p0))));
+    const __m256d bottom = _mm256_add_pd(_mm256_cvtepi32_pd(q0), _mm256_mul_pd(tu, _mm256_cvtepi32_pd(_mm_sub_epi32(q1, q0))));
+    const __m256d value = _mm256_add_pd(top, _mm256_mul_pd(tv, _mm256_sub_pd(bottom, top)));
+    const int painted_bits = _mm256_movemask_pd(_mm256_and_pd(inside, _mm256_cmp_pd(value, zero, _CMP_GT_OQ)));
+    const __m128i painted_lanes = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(painted_bits), lane_bits), lane_bits);
+    const __m128i coverage =
+        _mm_and_si128(_mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(value, to_weight), half)), painted_lanes);
+    const __m128i weight = _mm256_castsi256_si128(strengthened(_mm256_castsi128_si256(coverage), b.opacity, b.flat));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + at), _mm_packus_epi32(weight, weight));
+    const int nonzero = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(weight, _mm_setzero_si128())));
+    if (nonzero) {
+      painted_first = std::min<uint64_t>(painted_first, static_cast<uint64_t>(at + __builtin_ctz(nonzero)));
+      painted_last = std::max<uint64_t>(painted_last, static_cast<uint64_t>(at + 31 - __builtin_clz(nonzero)));
+      any = true;
+    }
+  }
+  return any ? RowSpan{static_cast<int16_t>(painted_first), static_cast<int16_t>(painted_last + 1)} : RowSpan{};
+}
+
 constexpr int32_t kWholeRowWidth = 24;   // at most the bits of one word
 
 void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
@@ -125,9 +189,6 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
   const __m256 steps = _mm256_set1_ps(4096.0f), last_step = _mm256_set1_ps(k.last_step);
   const __m256 lanes = _mm256_set_ps(7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f);
   const __m256 p = _mm256_set1_ps(static_cast<float>(k.P));
-  const __m256i opacity = _mm256_set1_epi32(static_cast<int32_t>(k.opacity));
-  const __m256i low = _mm256_set1_epi32(0xFFFF), bias = _mm256_set1_epi32(32767);
-  const __m256i once = _mm256_set1_epi32(65534), twice = _mm256_set1_epi32(131069);
   const double origin = k.lx + 0.5 - k.fx;
   // A narrow stamp works out every pixel of its rows (those beyond the shape come out zero) and
   // takes each row's span from the weights; a wider one walks each row over its reach only.
@@ -171,14 +232,8 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
           _mm256_min_ps(one, _mm256_max_ps(zero, _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, _mm256_sqrt_ps(d2)), b), half)));
       const __m256i step = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_min_ps(d2, last_step), steps));
       const __m256 entry = _mm256_i32gather_ps(k.profile, step, 4);
-      __m256i weight = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_mul_ps(_mm256_mul_ps(entry, share), gain), full));
-      if (k.flat) weight = _mm256_and_si256(_mm256_cmpgt_epi32(weight, bias), low);
-      if (k.opacity != 65535) {
-        const __m256i product = _mm256_mullo_epi32(weight, opacity);
-        const __m256i hi = _mm256_srli_epi32(product, 16);
-        const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(hi, _mm256_and_si256(product, low)), bias);
-        weight = _mm256_sub_epi32(_mm256_sub_epi32(hi, _mm256_cmpgt_epi32(sum, once)), _mm256_cmpgt_epi32(sum, twice));
-      }
+      const __m256i weight = strengthened(
+          _mm256_cvttps_epi32(_mm256_min_ps(_mm256_mul_ps(_mm256_mul_ps(entry, share), gain), full)), k.opacity, k.flat);
       store(x, weight);
       return weight;
     };
@@ -272,6 +327,7 @@ bool wide_rows_built() { return false; }
 int32_t wide_cover_canvas_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
 int32_t wide_cover_layer_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
 void wide_round_rows(const RoundRows&, uint16_t*, RowSpan*, int32_t, int32_t) {}
+RowSpan wide_bitmap_row(const BitmapRow&, uint16_t*, int32_t) { return RowSpan{}; }
 
 }  // namespace dabworks
 
