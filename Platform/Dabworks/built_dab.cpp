@@ -6,6 +6,7 @@
 #include <omp.h>
 #include <xmmintrin.h>
 #include <cmath>
+#include <cstring>
 
 #include "brush_variant_record.h"
 #include "dab_random.h"
@@ -83,6 +84,17 @@ std::vector<uint8_t> bristle_bitmap(const BrushVariantRecord& b, double radius, 
   std::vector<uint8_t> out(acc.size());
   for (size_t i = 0; i < acc.size(); ++i) out[i] = static_cast<uint8_t>(std::lround(acc[i] * 255.0));
   return out;
+}
+
+}  // namespace
+
+namespace {
+
+// One vector of plain values into another of any allocator, as one block.
+template <typename To, typename From>
+void copy_into(To& to, const From& from) {
+  to.resize(from.size());
+  if (!from.empty()) std::memcpy(to.data(), from.data(), from.size() * sizeof(from[0]));
 }
 
 }  // namespace
@@ -240,8 +252,8 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     for (RecentShape& seen : recent_) {
       if (!seen.noted || !(seen.key == key)) continue;
       if (seen.coverage.size() == area) {
-        out.coverage.assign(seen.coverage.begin(), seen.coverage.end());
-        out.row_spans.assign(seen.row_spans.begin(), seen.row_spans.end());
+        copy_into(out.coverage, seen.coverage);
+        copy_into(out.row_spans, seen.row_spans);
         return;
       }
       keep = &seen;
@@ -453,8 +465,8 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     rows(0, h);
   }
   if (keep) {
-    keep->coverage.assign(out.coverage.begin(), out.coverage.end());
-    keep->row_spans.assign(out.row_spans.begin(), out.row_spans.end());
+    copy_into(keep->coverage, out.coverage);
+    copy_into(keep->row_spans, out.row_spans);
   }
 }
 
