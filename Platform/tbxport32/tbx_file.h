@@ -91,6 +91,10 @@ TbxResult tbx_set_current_folder(const char* path);
 TbxResult tbx_find_folder(int16_t domain, uint32_t folder_type, bool create, TbxFileRef* out);
 TbxResult tbx_find_special_folder(int16_t domain, uint32_t folder_type, bool create,
                                   int16_t* volume, uint32_t* folder_id);
+// Where the special folder is or would be, without making it: for a folder made only when
+// something is saved there (the save dialog makes the folder it saves into).
+TbxResult tbx_locate_special_folder(int16_t domain, uint32_t folder_type, int16_t* volume,
+                                    uint32_t* folder_id);
 
 // --- FileSpecs, FileRefs and paths ----------------------------------------------------
 
