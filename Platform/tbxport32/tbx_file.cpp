@@ -754,6 +754,15 @@ TbxResult tbx_find_special_folder(int16_t domain, uint32_t folder_type, bool cre
   return kTbxNoErr;
 }
 
+TbxResult tbx_special_folder_path(int16_t domain, uint32_t folder_type, char* out, int32_t size) {
+  if (!out) return kTbxParamErr;
+  std::lock_guard lock(state().mutex);
+  std::string path;
+  TbxResult r = special_folder_path(domain, folder_type, &path);
+  if (r != kTbxNoErr) return r;
+  return store_text(plat::tbx_native_path(path), out, size);
+}
+
 TbxResult tbx_locate_special_folder(int16_t domain, uint32_t folder_type, int16_t* volume,
                                     uint32_t* folder_id) {
   if (!volume || !folder_id) return kTbxParamErr;

@@ -95,6 +95,8 @@ TbxResult tbx_find_special_folder(int16_t domain, uint32_t folder_type, bool cre
 // something is saved there (the save dialog makes the folder it saves into).
 TbxResult tbx_locate_special_folder(int16_t domain, uint32_t folder_type, int16_t* volume,
                                     uint32_t* folder_id);
+// Its native path, NUL-terminated, made or not.
+TbxResult tbx_special_folder_path(int16_t domain, uint32_t folder_type, char* out, int32_t size);
 
 // --- FileSpecs, FileRefs and paths ----------------------------------------------------
 
