@@ -89,9 +89,11 @@ void ITileManager::finalize() {
 
 void ITileManager::SetTempFileName(const unsigned char* pascal_name) {
   if (!pascal_name || pascal_name[0] == 0) return;
-  // At most 64 bytes, stopping at the first zero byte; the field stays length-prefixed.
+  // At most 64 bytes, stopping at the first zero byte or after the text its length byte counts
+  // (nothing past it is read); the field stays length-prefixed.
+  const size_t stored = static_cast<size_t>(pascal_name[0]) + 1;
   size_t n = 0;
-  while (n < sizeof temp_name && pascal_name[n] != 0) ++n;
+  while (n < sizeof temp_name && n < stored && pascal_name[n] != 0) ++n;
   std::memset(temp_name, 0, sizeof temp_name);
   std::memcpy(temp_name, pascal_name, n);
   if (temp_name[0] > n - 1) temp_name[0] = static_cast<unsigned char>(n - 1);
