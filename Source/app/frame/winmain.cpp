@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -106,6 +107,7 @@ void show_status_message(int16_t status) {
   char text[kStartupTextSize] = {};
   LoadStringA(host.localisationInstance, kStartupCaptionString, caption, sizeof caption);
   LoadStringA(host.localisationInstance, text_id, text, sizeof text);
+  std::fprintf(stderr, "Brisal: %s\n", text);
   MessageBoxA(host.mainWindow, text, caption, MB_ICONERROR);
 }
 
@@ -254,6 +256,14 @@ int clipboard_probe(int kind) {
   scrap.scrapState = 1;
   ++scrap.scrapCount;
   return 1;
+}
+
+// A run that did not start or did not end normally says why on standard error and ends with a
+// status that says so to whoever started it.
+int failed_run(const std::string& why) {
+  std::fprintf(stderr, "Brisal: %s.\n", why.c_str());
+  std::fflush(stderr);
+  return kFailedRunExitCode;
 }
 
 }  // namespace
@@ -483,30 +493,38 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_command)
   host.commandLine = command_line;
   if (!getcwd(host.workingFolder, sizeof host.workingFolder)) host.workingFolder[0] = 0;
   host.localisationInstance = load_localisation_library();
-  if (!host.localisationInstance) return 0;
+  // Without the localisation library there is no text to show: standard error is all there is.
+  if (!host.localisationInstance)
+    return failed_run("the localisation library " + std::string(kLocalisationLibrary) + " could not be found or loaded");
   // The embedded web pages and the drag and drop of the framework need the OLE library.
   OleInitialize(nullptr);
   if (forward_to_running_instance(command_line)) return 0;
-  if (!register_window_classes(instance, 0x1000)) return 0;
+  if (!register_window_classes(instance, 0x1000)) return failed_run("the window classes could not be registered");
+  int status = 0;
   try {
     tbx_set_option_bits(0, 0, 0x100, 0x100);
-    if (init_host_windows(instance, show_command)) {
+    if (!init_host_windows(instance, show_command)) {
+      status = failed_run("the program could not be started");
+    } else {
       install_fatal_signal_handlers();
       try {
-        run_program();
+        if (!run_program()) status = failed_run("the program could not be started");
       } catch (const EmergencyEnd&) {
         throw;
       } catch (const std::exception& e) {
         crash_exception_hook(CrashReport{e.what(), 0});
+        status = failed_run(std::string("the program ended after an error: ") + e.what());
         emergency_shutdown();
       } catch (...) {
         crash_exception_hook(CrashReport{"unknown exception", 0});
+        status = failed_run("the program ended after an unknown error");
         emergency_shutdown();
       }
     }
   } catch (const EmergencyEnd&) {
     // Where the jump buffer stood: straight on to the end, without the shutdown list.
+    status = failed_run("the program ended at once (emergency end)");
   }
   if (host.mainWindow && IsWindow(host.mainWindow)) DestroyWindow(host.mainWindow);
-  return 0;
+  return status;
 }

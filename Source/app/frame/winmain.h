@@ -8,7 +8,10 @@
 #include "TbxFileTypeEntry.h"
 #include "win32_user.h"
 
+// 0 after a normal run (or a start handed to the running instance); kFailedRunExitCode, with
+// the reason on standard error, when the program could not start or its run ended abnormally.
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show_command);
+constexpr int kFailedRunExitCode = 1;
 
 HMODULE load_localisation_library();
 bool register_window_classes(HINSTANCE instance, UINT sub_window_style);
