@@ -1,4 +1,5 @@
 // The tile pool, the memory budget and the choice of a tile for each request.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -141,6 +142,15 @@ bool ITileManager::InitTilePool() {
   CleanUpTilePool();
   uint64_t entries = usable_phys_mem / static_cast<uint64_t>(tile_stride);
   if (entries >= 9320) entries = kMaxTiles;
+  // Under an address-space limit the reservation takes only part of what is left, so that the
+  // program keeps room for everything else it maps (heaps, thread stacks, libraries, files).
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  if (system_calls().global_memory_status_ex(&status)) {
+    const uint64_t avail = status.ullAvailVirtual;
+    const uint64_t room = avail > kAddressSpaceKept ? (avail - kAddressSpaceKept) / 2 : 0;
+    entries = std::min<uint64_t>(entries, room / static_cast<uint64_t>(tile_stride));
+  }
   if (entries < static_cast<uint64_t>(kMinTiles)) return false;
   pool_count = static_cast<int32_t>(entries);
   for (;;) {
