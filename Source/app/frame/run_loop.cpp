@@ -4,6 +4,7 @@
 
 #include "app/frame/crash_recovery.h"
 #include "app/frame/emergency.h"
+#include "app/frame/host_globals.h"
 #include "app/frame/main_window_handlers.h"
 #include "commands/main_dispatcher.h"
 #include "commands/menu_state_flags.h"
@@ -116,6 +117,9 @@ void run_loop_body() {
   RunLoopFlags& flags = run_loop_flags();
   IdleState& idle = idle_state();
   while (!flags.quit) {
+    // A quit signal (SIGTERM, SIGINT, SIGHUP) quits as the main window's close box does.
+    if (take_quit_request() && host_globals().mainWindow)
+      PostMessageA(host_globals().mainWindow, WM_CLOSE, 0, 0);
     TbxEventRecord event;
     event.what = kTbxNullEvent;
     if (script_playback_flag()) idle.sleepTicks = 0;

@@ -489,6 +489,9 @@ bool enable_native_menu_item(UINT item, bool enable) {
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_command) {
   hook_up_crash_recovery();
+  // Before any window is published: a signal that comes once others can see the program finds
+  // its handlers in place.
+  install_fatal_signal_handlers();
   HostGlobals& host = host_globals();
   host.commandLine = command_line;
   if (!getcwd(host.workingFolder, sizeof host.workingFolder)) host.workingFolder[0] = 0;
@@ -506,7 +509,6 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_command)
     if (!init_host_windows(instance, show_command)) {
       status = failed_run("the program could not be started");
     } else {
-      install_fatal_signal_handlers();
       try {
         if (!run_program()) status = failed_run("the program could not be started");
       } catch (const EmergencyEnd&) {
