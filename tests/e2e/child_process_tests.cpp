@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "content/contents_manager.h"
+#include "private_x_server.h"
 #include "tbx_file_sandbox.h"
 
 extern char** environ;
@@ -44,13 +45,16 @@ class ChildRun {
     fs::remove_all(folder_, ec);
   }
 
-  // Starts the program; with a limit, under that address-space limit.
-  void start(std::optional<rlim_t> address_space = std::nullopt) {
+  // Starts the program, headless unless a display is given; with a limit, under that
+  // address-space limit.
+  void start(std::optional<rlim_t> address_space = std::nullopt, const std::string& display = {}) {
     std::vector<std::string> env = {"XDG_CONFIG_HOME=" + folder_ + "/config",
                                     "XDG_CACHE_HOME=" + folder_ + "/cache",
                                     "XDG_RUNTIME_DIR=" + folder_ + "/runtime",
                                     "XDG_DOCUMENTS_DIR=" + folder_ + "/documents",
-                                    "BRISAL_BACKEND=headless", "HOME=" + folder_};
+                                    "HOME=" + folder_};
+    if (display.empty()) env.push_back("BRISAL_BACKEND=headless");
+    else env.insert(env.end(), {"BRISAL_BACKEND=x11", "DISPLAY=" + display});
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
       if (entry.rfind("PATH=", 0) == 0 || entry.rfind("LD_", 0) == 0) env.push_back(entry);
@@ -142,6 +146,22 @@ TEST(FatalSignal, EndsThroughTheEmergencyEnd) {
   const std::optional<int> status = run.wait_for_end();
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, 3);
+}
+
+// The X server going away is no crash: the program quits as its close box would have it.
+TEST(DisplayLoss, TheProgramQuitsWithItsSettingsSavedWhenTheXServerGoesAway) {
+  plat::test::PrivateXServer server;
+  if (!server.running()) GTEST_SKIP() << server.why();
+  ChildRun run("xgone");
+  run.start(std::nullopt, server.display());
+  ASSERT_TRUE(run.wait_until_up()) << run.error_output();
+  const fs::path socket = *run.socket();
+  server.stop();
+  const std::optional<int> status = run.wait_for_end();
+  ASSERT_TRUE(status) << "the program did not end";
+  EXPECT_EQ(*status, 0) << run.error_output();
+  EXPECT_FALSE(fs::exists(socket));
+  EXPECT_GT(run.preference_file().size(), 10000u);
 }
 
 // The sanitizers reserve far more address space than any such limit allows.
