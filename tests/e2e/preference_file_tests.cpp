@@ -46,6 +46,7 @@ class PreferenceFileRun : public ProgramRun {
   // One run: `during` once the main window is up, then a quit. True when the main window came.
   bool run_once(int* status, const std::function<void()>& during = [] {}) {
     forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
     bool up = false;
     Ticker::start(300, [&] {
       HWND main = main_window();
@@ -59,11 +60,6 @@ class PreferenceFileRun : public ProgramRun {
     forget_window_classes();
     run_loop_flags() = RunLoopFlags{};
     return up;
-  }
-  // A new process would register the program's window classes afresh.
-  static void forget_window_classes() {
-    for (const char* name : {kMainWindowClass, kSubWindowClass, kSubMdiWindowClass})
-      UnregisterClassA(name, GetModuleHandleA(nullptr));
   }
   // The texts of the alerts shown that mention `what`.
   static std::vector<std::string> alerts_naming(const std::string& what) {

@@ -71,6 +71,11 @@ class ProgramRun : public ::testing::Test {
     return WinMain(GetModuleHandleA(nullptr), nullptr, line.data(), SW_SHOWNORMAL);
   }
   static HWND main_window() { return FindWindowExA(nullptr, nullptr, kMainWindowClass, nullptr); }
+  // A new process would register the program's window classes afresh.
+  static void forget_window_classes() {
+    for (const char* name : {kMainWindowClass, kSubWindowClass, kSubMdiWindowClass})
+      UnregisterClassA(name, GetModuleHandleA(nullptr));
+  }
   static std::string title_of(HWND w) {
     char text[256] = {};
     GetWindowTextA(w, text, sizeof text);

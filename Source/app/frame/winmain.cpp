@@ -12,6 +12,7 @@
 #include "app/frame/emergency.h"
 #include "app/frame/host_globals.h"
 #include "app/frame/main_window.h"
+#include "app/frame/main_window_placement.h"
 #include "app/frame/shutdown.h"
 #include "app/frame/startup.h"
 #include "kernel_memory.h"
@@ -370,14 +371,17 @@ bool init_host_windows(HINSTANCE instance, int show_command) {
 
 bool create_main_windows(const char* title, int show_command) {
   HostGlobals& host = host_globals();
-  RECT desktop{};
-  GetClientRect(GetDesktopWindow(), &desktop);
+  // The monitors as the backend reports them, not a desktop size taken before it did.
+  const MainWindowPlacement place = main_window_start_placement();
+  const RECT& frame = place.rect;
+  if (place.maximised && (show_command == SW_SHOWDEFAULT || show_command == SW_SHOWNORMAL))
+    show_command = SW_SHOWMAXIMIZED;
   HMENU menu = LoadMenuA(host.localisationInstance, "TBXMenu");
   if (!menu) menu = CreateMenu();
   host.mainWindow = CreateWindowExA(WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE, kMainWindowClass, title,
-                                    WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW, desktop.left,
-                                    desktop.top, desktop.right, desktop.bottom, nullptr, menu,
-                                    host.programInstance, nullptr);
+                                    WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW, frame.left,
+                                    frame.top, frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                                    menu, host.programInstance, nullptr);
   if (!host.mainWindow) return false;
   RECT client{};
   GetClientRect(host.mainWindow, &client);
