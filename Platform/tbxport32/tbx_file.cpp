@@ -1297,6 +1297,22 @@ TbxResult tbx_pb_end_folder_lookup(TbxFolderLookupBlock* pb) {
 
 // --- Documents of the command line ----------------------------------------------------------
 
+namespace {
+
+bool is_print_switch(const std::string& w) {
+  return w.size() == 2 && (w[0] == '/' || w[0] == '-') && (w[1] == 'p' || w[1] == 'P');
+}
+
+}  // namespace
+
+std::vector<std::string> tbx_command_line_documents(const char* line) {
+  std::vector<std::string> words, documents;
+  parse_command_line(line, &words);
+  for (const std::string& w : words)
+    if (!is_print_switch(w) && !(w.size() > 1 && w[0] == '-')) documents.push_back(w);
+  return documents;
+}
+
 TbxHandle tbx_get_app_files() {
   TbxInitRecord* init = tbx_init_record();
   std::vector<std::string> words;
@@ -1304,7 +1320,7 @@ TbxHandle tbx_get_app_files() {
   TbxAppFilesHeader header;
   std::vector<TbxAppFile> files;
   for (const std::string& w : words) {
-    if (w.size() == 2 && (w[0] == '/' || w[0] == '-') && (w[1] == 'p' || w[1] == 'P')) {
+    if (is_print_switch(w)) {
       header.message = kTbxAppFilesPrint;
       continue;
     }

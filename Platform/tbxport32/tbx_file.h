@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "TbxAppFile.h"
 #include "TbxCatalogEntryBlock.h"
@@ -184,3 +186,6 @@ TbxResult tbx_pb_end_folder_lookup(TbxFolderLookupBlock* pb);
 // A new handle (the caller's): TbxAppFilesHeader then one TbxAppFile per existing document
 // named on the command line of the initialisation record; "/p" or "-p" asks for printing.
 TbxHandle tbx_get_app_files();
+// The documents a command line names, as tbx_get_app_files reads them: words split at blanks
+// outside double quotes, the quotes removed, switches ("/p", "-x") left out.
+std::vector<std::string> tbx_command_line_documents(const char* line);

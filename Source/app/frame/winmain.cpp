@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/files/resource_flipper.h"
@@ -16,8 +18,10 @@
 #include "app/frame/shutdown.h"
 #include "app/frame/startup.h"
 #include "kernel_memory.h"
+#include "kernel_paths.h"
 #include "kernel_system.h"
 #include "tbx_event.h"
+#include "tbx_file.h"
 #include "tbx_globals.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -267,6 +271,21 @@ int failed_run(const std::string& why) {
   return kFailedRunExitCode;
 }
 
+// The documents of the command line as a DROPFILES name list: each name NUL-terminated, in the
+// system code page, relative names made absolute against the current folder.
+std::string forwarded_names(const char* command_line) {
+  std::string list;
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  for (const std::string& word : tbx_command_line_documents(command_line)) {
+    std::filesystem::path name(plat::path_from_ansi(word.c_str()));
+    if (name.is_relative() && !error) name = (here / name).lexically_normal();
+    list += plat::ansi_from_path(name.string());
+    list += '\0';
+  }
+  return list;
+}
+
 }  // namespace
 
 HMODULE load_localisation_library() {
@@ -292,8 +311,11 @@ bool forward_to_running_instance(const char* command_line) {
   }
   if (!running) return false;
   if (OpenClipboard(GetFocus())) {
-    const char* line = command_line ? command_line : "";
-    size_t needed = sizeof(DROPFILES) + std::strlen(line) + 2;
+    // One name for each document of the command line, as the running instance would have read
+    // it had it been started with it: a relative name is this start's, resolved against the folder
+    // it was started in, which the running instance does not know.
+    const std::string names = forwarded_names(command_line);
+    size_t needed = sizeof(DROPFILES) + names.size() + 1;
     size_t size = needed > kForwardBlockSize ? needed : kForwardBlockSize;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
     if (auto* p = block ? static_cast<uint8_t*>(GlobalLock(block)) : nullptr) {
@@ -302,7 +324,7 @@ bool forward_to_running_instance(const char* command_line) {
       header.pFiles = sizeof(DROPFILES);
       header.pt = POINT{1, 1};
       std::memcpy(p, &header, sizeof header);
-      std::memcpy(p + sizeof header, line, std::strlen(line) + 1);
+      std::memcpy(p + sizeof header, names.data(), names.size());
       GlobalUnlock(block);
       HANDLE taken = SetClipboardData(CF_HDROP, block);
       if (!taken) GlobalFree(block);

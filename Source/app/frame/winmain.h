@@ -47,6 +47,5 @@ constexpr int32_t kLeastFreeMemory = 0x200000;
 constexpr int kFileTypeCount = 55;
 TbxFileTypeEntry* file_type_table();
 
-// The DROPFILES block handed to a running instance: 280 bytes unless the command line needs
-// more.
+// The DROPFILES block handed to a running instance: 280 bytes unless its names need more.
 constexpr size_t kForwardBlockSize = 280;
