@@ -441,14 +441,15 @@ struct SpecialFolder {
   uint32_t type;
   const char* variable;    // an absolute folder in this variable wins
   const char* below_home;  // else this folder below the home folder
+  const char* user_dir;    // a user folder of the desktop: its name in user-dirs.dirs
 };
 
-// The special folders the program asks for, as the desktop's base folders name them.
+// The special folders the program asks for, as the desktop's base and user folders name them.
 constexpr SpecialFolder kSpecialFolders[] = {
-    {kTbxDocumentsFolder, "XDG_DOCUMENTS_DIR", "Documents"},
-    {kTbxDesktopFolder, "XDG_DESKTOP_DIR", "Desktop"},
-    {kTbxAppSupportFolder, "XDG_DATA_HOME", ".local/share"},
-    {kTbxPreferencesFolder, "XDG_CONFIG_HOME", ".config"},
+    {kTbxDocumentsFolder, "XDG_DOCUMENTS_DIR", "Documents", "DOCUMENTS"},
+    {kTbxDesktopFolder, "XDG_DESKTOP_DIR", "Desktop", "DESKTOP"},
+    {kTbxAppSupportFolder, "XDG_DATA_HOME", ".local/share", nullptr},
+    {kTbxPreferencesFolder, "XDG_CONFIG_HOME", ".config", nullptr},
 };
 
 // Where a special folder is, or will be once it is made.
@@ -462,7 +463,8 @@ TbxResult special_folder_path(int16_t domain, uint32_t type, std::string* out) {
     for (const SpecialFolder& f : kSpecialFolders)
       if (f.type == type) entry = &f;
     if (!entry) return kTbxFileNotFoundErr;
-    path = plat::xdg_base_folder(entry->variable, entry->below_home);
+    path = entry->user_dir ? plat::xdg_user_folder(entry->user_dir, entry->below_home)
+                           : plat::xdg_base_folder(entry->variable, entry->below_home);
     if (path.empty()) return kTbxFileNotFoundErr;
   }
   *out = normalise(path);

@@ -17,6 +17,10 @@ std::string home_folder();
 // An XDG base folder: the variable when it holds an absolute path (relative ones are ignored, as
 // the base-directory rules say), else below_home under the home folder; empty without either.
 std::string xdg_base_folder(const char* variable, const char* below_home);
+// A user folder of the desktop (name "DOCUMENTS" or "DESKTOP"): $XDG_<name>_DIR when it holds an
+// absolute path, else what the user's user-dirs.dirs file in the configuration folder sets it to
+// ("$HOME/..." or an absolute path), else below_home under the home folder.
+std::string xdg_user_folder(const char* name, const char* below_home);
 // $XDG_CONFIG_HOME/Vantyr/Brisal/11.0 and $XDG_CACHE_HOME/Vantyr/Brisal/11.0 (with their
 // defaults); empty without a home folder. Neither is created here.
 std::string user_config_folder();

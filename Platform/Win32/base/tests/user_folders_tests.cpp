@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include <optional>
 #include <string>
@@ -65,6 +69,30 @@ TEST(UserFolders, AnAbsoluteBaseFolderWins) {
   EXPECT_EQ(plat::user_config_folder(), "/etc/painter-config/Vantyr/Brisal/11.0");
   EXPECT_EQ(plat::xdg_base_folder("XDG_DATA_HOME_FOR_NOBODY", ".local/share"),
             "/srv/painter/.local/share");
+}
+
+// The documents folder as the desktop's user-dirs.dirs names it, unless the variable says.
+TEST(UserFolders, TheDocumentsFolderComesFromTheUsersDirectoryList) {
+  char made[] = "/tmp/user-dirs-XXXXXX";
+  ASSERT_NE(mkdtemp(made), nullptr);
+  const std::string config = std::string(made) + "/config";
+  ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
+  {
+    std::ofstream dirs(config + "/user-dirs.dirs");
+    dirs << "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
+  }
+  ScopedVariable home("HOME", "/srv/painter");
+  ScopedVariable base("XDG_CONFIG_HOME", config);
+  ScopedVariable documents("XDG_DOCUMENTS_DIR", std::nullopt);
+  EXPECT_EQ(plat::xdg_user_folder("DOCUMENTS", "Documents"), "/srv/painter/Papers");
+  {
+    ScopedVariable forced("XDG_DOCUMENTS_DIR", "/data/papers");
+    EXPECT_EQ(plat::xdg_user_folder("DOCUMENTS", "Documents"), "/data/papers");
+  }
+  EXPECT_EQ(plat::xdg_user_folder("MUSIC", "Music"), "/srv/painter/Music");
+  std::remove((config + "/user-dirs.dirs").c_str());
+  rmdir(config.c_str());
+  rmdir(made);
 }
 
 }  // namespace
