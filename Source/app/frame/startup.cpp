@@ -229,6 +229,20 @@ void show_splash_screen() {
   splash_set_status_text(status, L"");
 }
 
+// What start-up made for the whole run and nothing on the shutdown list deletes: the pop-up
+// window, the menus and the shape work blocks, freed once the run is over.
+void release_run_objects() {
+  StartupGlobals& g = startup_globals();
+  if (g.popupWindow) {
+    forget_record(&popup_record());
+    tbx_dispose_window(g.popupWindow);
+    popup_record() = WindowHandlerRecord{};
+  }
+  g.popupWindow = nullptr;
+  release_menu_bars();
+  free_shape_work_blocks();
+}
+
 bool make_popup_window() {
   StartupGlobals& g = startup_globals();
   ShortRect bounds{0, 0, 1, 1};
@@ -445,6 +459,7 @@ bool run_program() {
     run_loop(1);
   }
   emergency_shutdown();
+  release_run_objects();
   return started;
 }
 
