@@ -8,6 +8,7 @@
 #include "app/frame/main_window_handlers.h"
 #include "commands/main_dispatcher.h"
 #include "commands/menu_state_flags.h"
+#include "scripts/script_player.h"
 #include "tbx_event.h"
 #include "tbx_menu.h"
 #include "tbx_port.h"
@@ -26,11 +27,6 @@ IdleState& idle_state() {
 RunLoopRegions& run_loop_regions() {
   static RunLoopRegions regions;
   return regions;
-}
-
-uint8_t& script_playback_flag() {
-  static uint8_t playing = 0;
-  return playing;
 }
 
 void make_run_loop_regions() {
@@ -122,7 +118,7 @@ void run_loop_body() {
       PostMessageA(host_globals().mainWindow, WM_CLOSE, 0, 0);
     TbxEventRecord event;
     event.what = kTbxNullEvent;
-    if (script_playback_flag()) idle.sleepTicks = 0;
+    if (script_playback_flag) idle.sleepTicks = 0;
     if (menu_state_flags().menuBarDirty) {
       menu_state_flags().menuBarDirty = 0;
       tbx_draw_menu_bar();
