@@ -39,23 +39,16 @@ class MainWindowPlacementRun : public ProgramRun {
     unsigned char folder[256] = {};
     tbx_cstr_to_pstr(BRISAL_PROGRAM_FOLDER, folder);
     tbx_set_program_folder(folder, 0);
-    forget_window_classes();
-    run_loop_flags() = RunLoopFlags{};
     RECT seen{};
-    bool done = false;
-    Ticker::start(300, [&] {
-      HWND main = main_window();
-      if (!main || done) return;
-      done = true;
-      GetWindowRect(main, &seen);
-      during(main);
-      PostMessageA(main, WM_CLOSE, 0, 0);
-    });
-    EXPECT_EQ(run(""), 0);
-    Ticker::stop();
-    forget_window_classes();
-    run_loop_flags() = RunLoopFlags{};
-    EXPECT_TRUE(done);
+    bool up = false;
+    EXPECT_EQ(run_until_up(
+                  [&](HWND main) {
+                    GetWindowRect(main, &seen);
+                    during(main);
+                  },
+                  &up),
+              0);
+    EXPECT_TRUE(up);
     return seen;
   }
 };

@@ -45,20 +45,8 @@ class PreferenceFileRun : public ProgramRun {
   }
   // One run: `during` once the main window is up, then a quit. True when the main window came.
   bool run_once(int* status, const std::function<void()>& during = [] {}) {
-    forget_window_classes();
-    run_loop_flags() = RunLoopFlags{};
     bool up = false;
-    Ticker::start(300, [&] {
-      HWND main = main_window();
-      if (!main || up) return;
-      up = true;
-      during();
-      PostMessageA(main, WM_CLOSE, 0, 0);
-    });
-    *status = run("");
-    Ticker::stop();
-    forget_window_classes();
-    run_loop_flags() = RunLoopFlags{};
+    *status = run_until_up([&](HWND) { during(); }, &up);
     return up;
   }
   // The texts of the alerts shown that mention `what`.
