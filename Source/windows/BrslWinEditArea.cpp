@@ -39,22 +39,24 @@ Vantyr::Brisal::Tools::CTool* active_tool() { return tool_stack().current(); }
 BrslWinEditArea::BrslWinEditArea(const LongRect& r, canvas* c, TbxWindowRecord* window, bool brushCreator)
     : BrslEditArea(r, c, window, brushCreator) {}
 
+BrslWinEditArea::~BrslWinEditArea() {
+  if (child && IsWindow(child) && GetWindowLongA(child, kEditAreaObjectLong) == reinterpret_cast<LONG_PTR>(this))
+    SetWindowLongA(child, kEditAreaObjectLong, static_cast<LONG_PTR>(0));
+}
+
 void BrslWinEditArea::Attached() {
-  static bool registered = false;
-  if (!registered) {
+  // Registered once; a desktop that started afresh (a new session of the window system) has
+  // lost the class and gets it again.
+  WNDCLASSA existing{};
+  if (!GetClassInfoA(host_globals().programInstance, kEditAreaWindowClass, &existing)) {
     WNDCLASSA wc{};
     wc.style = CS_BYTEALIGNCLIENT | CS_OWNDC;
     wc.lpfnWndProc = &BrslWinEditArea::WindowProc;
     wc.cbWndExtra = 40;
     wc.hInstance = host_globals().programInstance;
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    registered = RegisterClassA(&wc) != 0;
-    // A class of this name from an earlier run of the same process is as good.
-    if (!registered) {
-      WNDCLASSA existing{};
-      registered = GetClassInfoA(wc.hInstance, kEditAreaWindowClass, &existing) != 0;
-    }
-    (void)kEditAreaWindowClass;
+    wc.lpszClassName = kEditAreaWindowClass;
+    RegisterClassA(&wc);
   }
   BrslDocWindow* doc = GetDocWindow();
   HWND parent = doc ? doc->NativeWindow() : nullptr;
@@ -119,6 +121,11 @@ LRESULT BrslWinEditArea::WindowProc(HWND window, UINT message, WPARAM wparam, LP
   if (modal_message_filter(window, message, wparam, lparam)) return 0;
   auto* area = reinterpret_cast<BrslWinEditArea*>(GetWindowLongA(window, kEditAreaObjectLong));
   if (!area) return DefWindowProcA(window, message, wparam, lparam);
+  if (message == WM_NCDESTROY) {
+    area->child = nullptr;
+    SetWindowLongA(window, kEditAreaObjectLong, static_cast<LONG_PTR>(0));
+    return DefWindowProcA(window, message, wparam, lparam);
+  }
   BrslDocWindow* doc = area->GetDocWindow();
   if (doc && doc->closing) return 0;
   auto from_message = [&] {

@@ -9,8 +9,9 @@
 class BrslWinEditArea : public BrslEditArea {
  public:
   BrslWinEditArea(const LongRect& rect, canvas* c, TbxWindowRecord* window, bool brushCreator);
-  // The child window goes with its parent frame window.
-  ~BrslWinEditArea() override = default;
+  // The child window goes with its parent frame window; when the edit area goes first, the
+  // window no longer refers to it and its last messages go to the default procedure.
+  ~BrslWinEditArea() override;
 
   // Registers the window class once and makes the child window.
   void Attached() override;

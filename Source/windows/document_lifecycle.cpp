@@ -145,7 +145,11 @@ int16_t& untitled_counter() {
 }
 
 std::string& default_document_name(std::string& out) {
-  std::wstring text = StringTable::Instance()->LookupPath("File New Dialog|Default Document Name");
+  // Without the string files the table answers a key with its miss form, which is no name.
+  StringTable* table = StringTable::Instance();
+  std::wstring text;
+  if (table->Contains(L"File New Dialog", L"Default Document Name"))
+    text = table->LookupPath("File New Dialog|Default Document Name");
   if (text.empty()) text = L"Untitled-{0}";
   const std::wstring number = std::to_wstring(untitled_counter()++);
   const size_t at = text.find(L"{0}");

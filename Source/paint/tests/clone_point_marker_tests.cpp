@@ -24,6 +24,7 @@
 #include "tbx_window.h"
 #include "windows/BrslEditArea.h"
 #include "windows/BrslWinDocWindow.h"
+#include "windows/BrslWinEditArea.h"
 
 namespace {
 
@@ -50,6 +51,9 @@ class ClonePointMarkerTest : public ::testing::Test {
     document_window = new BrslWinDocWindow(window, &source, false);
     source.view = view;
     document_window->GetEditArea()->GetView() = area;
+    // The tests look at what the port itself shows: the edit area's child window, which would
+    // paint the canvas and its surround over it, goes.
+    DestroyWindow(static_cast<BrslWinEditArea*>(document_window->GetEditArea())->GetChildWindow());
     clone_source = &source;
   }
   void TearDown() override {

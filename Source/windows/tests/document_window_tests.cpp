@@ -65,6 +65,30 @@ TEST_F(WindowsTest, AnOpenedDocumentShowsInItsWindowCurrentAndListed) {
   EXPECT_EQ(c->view.docCentre, (FixedPoint{150 << 16, 100 << 16}));
 }
 
+// Every desktop of the run gets the edit area's own child window, of the class the pointer's
+// messages are handled by, over the view's rectangle and holding the edit area.
+TEST_F(WindowsTest, TheEditAreaHasItsOwnChildWindowOverTheView) {
+  for (int run = 0; run < 2; ++run) {
+    if (run == 1) {
+      close_all_documents(false);
+      UnregisterClassA(kEditAreaWindowClass, nullptr);
+    }
+    canvas* c = open(300, 200, "Portrait");
+    auto* area = static_cast<BrslWinEditArea*>(c->window->GetEditArea());
+    HWND child = area->GetChildWindow();
+    ASSERT_NE(child, nullptr) << "run " << run;
+    char name[64] = {};
+    GetClassNameA(child, name, sizeof name);
+    EXPECT_STREQ(name, kEditAreaWindowClass);
+    EXPECT_EQ(GetParent(child), tbx_get_native_window(c->port));
+    EXPECT_EQ(reinterpret_cast<BrslWinEditArea*>(GetWindowLongA(child, kEditAreaObjectLong)), area);
+    RECT r{};
+    GetClientRect(child, &r);
+    EXPECT_EQ(r.right, area->GetRect().right - area->GetRect().left);
+    EXPECT_EQ(r.bottom, area->GetRect().bottom - area->GetRect().top);
+  }
+}
+
 TEST_F(WindowsTest, ALargeImageOpensFittedAndALongNameShortened) {
   canvas* c = open(8000, 6000, "A very long name for a document of the studio.rif");
   EXPECT_LT(c->view.zoom, 0x10000);
