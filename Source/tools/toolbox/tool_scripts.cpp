@@ -5,8 +5,10 @@
 #include "scripts/script_player.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "tools/brush/stroke_playback_command.h"
 #include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
+#include "tools/wand/magic_wand.h"
 
 int16_t sub_tool_group_size(int16_t tool) {
   if (tool == 2) return 2;
@@ -128,4 +130,25 @@ bool sub_tool_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*,
     default:
       return false;
   }
+}
+
+bool register_tool_script_commands() {
+  struct Command {
+    int16_t opcode;
+    ScriptCommandHandler handler;
+  };
+  static constexpr Command kCommands[] = {
+      {kNewToolOpcode, new_tool_command},
+      {kSubToolOpcode, sub_tool_command},
+      {kStrokePlaybackOpcode, stroke_playback_command},
+      {kWandOptionsOpcode, magic_wand_options_command},
+      {kWandDownOpcode, magic_wand_down_command},
+  };
+  bool ok = true;
+  for (const Command& command : kCommands) {
+    // A program started again in the same process finds its commands still registered.
+    if (script_opcode_handler(command.opcode) == command.handler) continue;
+    if (!command.handler(kScriptRegister, nullptr, nullptr, nullptr)) ok = false;
+  }
+  return ok;
 }

@@ -30,3 +30,7 @@ void write_new_tool_record(ScriptSession* session, int16_t id);
 
 bool new_tool_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool sub_tool_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+
+// Start-up: the tools' script commands (tool choices, stroke playback and the magic wand's)
+// registered with the script player; false when one could not be.
+bool register_tool_script_commands();
