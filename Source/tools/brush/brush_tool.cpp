@@ -447,7 +447,7 @@ bool CBrushTool::BeginStroke(DocMousePoint& point) {
   set_paint_target();
   if (!stroke_playback_mode() && !s.straight_line_mode)
     TabletPacketReader::Instance()->BeginStroke(window_point(point), static_cast<int32_t>(point.ticks));
-  set_pen_type();
+  stroke_engine().set_pen_type();
   const auto refuse = [&] {
     restore_saved_brush();
     LiquidInkEraserRestore();
@@ -469,7 +469,7 @@ bool CBrushTool::BeginStroke(DocMousePoint& point) {
     UnlockPluginLayer();
     return refuse();
   }
-  if (!test_brush_buffers_allocated()) {
+  if (!stroke_engine().test_brush_buffers_allocated()) {
     error_alert(kMessageNoBrushBuffers);
     UnlockPluginLayer();
     return refuse();
