@@ -9,7 +9,10 @@
 
 void clear_canvas_selection(canvas* c) {
   if (!c) return;
-  ShortRect bounds = c->mask_bounds;
+  // Without a recorded selection the mask bounds say nothing of the mask bytes (a new canvas
+  // has its paper's top byte there): the whole mask is reset.
+  const bool recorded = c->selection_present || c->selection_state.mask_selection || c->selection_state.pixel_mask;
+  ShortRect bounds = recorded ? c->mask_bounds : ShortRect{0, 0, c->height, c->width};
   fill_mask_rect(c, &bounds);
   CanvasSelectionState& s = c->selection_state;
   s.mask_selection = 0;
