@@ -49,7 +49,8 @@ class ContentsFileScope {
 // The text of a stored variant read into the record; false when the resource is missing or the
 // reader refuses it.
 bool read_stored_variant(uint32_t type, int32_t id, BrushVariantRecord& record) {
-  TbxHandle resource = tbx_find_resource_in_current_file(type, static_cast<int16_t>(id));
+  // From the contents file down the chain: the shipped variants lie in the program's own file.
+  TbxHandle resource = tbx_find_resource(type, static_cast<int16_t>(id));
   if (!resource) return false;
   tbx_load_resource_data(resource);
   const int32_t size = tbx_resource_data_size(resource);
