@@ -1,14 +1,23 @@
-// The outlines of the vector selection drawn over a view while the frisket tool is current.
+// The outlines of a canvas's friskets as the selection adjuster shows them in a view, and the
+// questions and refreshes around them.
 #pragma once
 
-class BrslEditArea;
+#include <cstdint>
 
+class BrslEditArea;
 class canvas;
 
-// Shows or takes away the outline of every frisket of the edit area's canvas, drawn with the XOR
-// pen through the view; nothing when they are already so.
-void set_frisket_outlines_shown(BrslEditArea* area, bool shown);
-// After the view was painted again the outlines are gone with the old pixels.
-void reset_frisket_outline_state(const canvas* c);
+// Shows or hides the frisket outlines of the view (drawn inverted, so a change redraws them).
+void set_frisket_outlines_shown(BrslEditArea* view, bool shown);
+bool frisket_outlines_shown(const BrslEditArea* view);
+// True when the document point lies inside a frisket of the view's canvas; false when it has
+// none.
+bool frisket_hit_test(BrslEditArea* view, int32_t doc_h, int32_t doc_v);
+// Redraws the canvas's frisket list.
+void refresh_frisket_display(canvas* c);
+// The frisket and marquee display of the front edit area brought up to date.
+void refresh_frisket_marquee_state();
 // The canvas wants its outlines shown (its frisket state byte).
 bool frisket_outlines_wanted(const canvas* c);
+// After the canvas's views were painted again their outlines are gone with the old pixels.
+void reset_frisket_outline_state(const canvas* c);

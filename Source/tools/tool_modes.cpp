@@ -2,13 +2,6 @@
 
 #include "tools/tool_stack.h"
 
-uint8_t& straight_line_strokes() {
-  static uint8_t mode = 0;
-  return mode;
-}
-
-bool get_straight_line_strokes() { return straight_line_strokes() != 0; }
-
 bool is_shape_tool(int16_t id) {
   switch (id) {
     case 11:
@@ -31,17 +24,6 @@ void select_tool_by_index(int16_t index) {
   ToolStack& stack = tool_stack();
   if (current_tool_id() == id || !stack.current_ready_to_leave()) return;
   stack.select(id);
-}
-
-FillWorkBuffers& fill_work_buffers() {
-  static FillWorkBuffers buffers;
-  return buffers;
-}
-
-void reset_fill_work_buffers() {
-  FillWorkBuffers& b = fill_work_buffers();
-  b.seed_h = b.seed_v = -1;
-  ++b.generation;
 }
 
 void reset_canvas_geometry_tool() {

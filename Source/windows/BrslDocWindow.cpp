@@ -16,6 +16,7 @@
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "tools/tool_modes.h"
+#include "tools/brush/straight_line_strokes.h"
 #include "tools/tool_stack.h"
 #include "win32_user.h"
 #include "windows/BrslWinEditArea.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr uint32_t kButtonSeparator = 0x000000;
 constexpr uint32_t kStripSeparator = 0x454546;
 // The control that turns straight-line strokes' path alignment on and off.
-constexpr int16_t kAlignToPathControl = 396;
 
 BrslView* anchored(BrslView* view, bool left, bool right, bool top, bool bottom) {
   view->anchorLeft = left;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/compositing/redraw.h"
+#include "document/tree/FixedPoint.h"
 #include "paint/brush_ghost.h"
 #include "ShortPoint.h"
 #include "ShortRect.h"
@@ -23,6 +24,7 @@ class BrslDocScaleSlider;
 struct LegacySlider;
 struct GuideRecord;
 struct RulerState;
+class IEventDelegate;
 struct TbxWindowRecord;
 
 using DocMousePoint = Vantyr::Brisal::Tools::DocMousePoint;
@@ -123,6 +125,28 @@ class BrslEditArea : public BrslView {
   canvas* canvas_;
   BrushGhostSlot ghost_;  // brushGhost and ghostIsEnhanced
 
+  // The same mappings returning their result, as the tools use them.
+  ShortPoint WindowPointToDoc(ShortPoint window_point) const;
+  FixedPoint WindowFixedToDocFixed(FixedPoint window_point) const;
+  FixedPoint WindowPointToDocFixed(ShortPoint window_point) const;
+  FixedPoint DocFixedToWindowFixed(FixedPoint document_point) const;
+  ShortPoint DocFixedToWindowPoint(FixedPoint document_point) const;
+  // The zoom (16.16, 1.0 = 0x10000) and the rotation of the view (16.16 radians, 0 unrotated).
+  int32_t Zoom() const;
+  int32_t RotationAngle() const;
+  // Sets the rotation and the view's 2 by 2 matrix from it (as the rotation readout does); the
+  // view is not recomputed.
+  void SetRotationAngle(int32_t angle);
+  // The document point (16.16) shown at the view's centre, the rotation centre: docCentre.
+  FixedPoint ViewCentre() const;
+
+  // The one event delegate of the view: an effect dialog's receiver of canvas clicks.
+  void SetDelegate(IEventDelegate* delegate) { delegate_ = delegate; }
+  IEventDelegate* GetDelegate() const { return delegate_; }
+  // The first byte of the view-state record: set, a scroll repaints the view's margins and
+  // overlays, and the magnifier leaves Ctrl+Shift clicks to zooming.
+  uint8_t view_state = 0;
+
  private:
   // What the references below stand for while the view has no canvas (a window measured alone).
   struct NoCanvas {
@@ -144,6 +168,7 @@ class BrslEditArea : public BrslView {
 
  protected:
   EditAreaView view_;
+  IEventDelegate* delegate_ = nullptr;
 };
 
 // The first edit area, in the registry's order, whose window's port rectangle (global) holds

@@ -48,6 +48,7 @@
 #include "TbxCGrafPort.h"
 #include "TbxWindowRecord.h"
 #include "tools/tool_modes.h"
+#include "tools/wand/magic_wand.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
 #include "view/composition_grids.h"

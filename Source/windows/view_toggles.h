@@ -51,6 +51,18 @@ struct HandleHitQuery {
 // 0 outside, 9 inside, else the handle clockwise from the top-left corner: 1 top-left, 2 top,
 // 3 top-right, 4 right, 5 bottom-right, 6 bottom, 7 bottom-left, 8 left.
 int16_t hit_test_rect_handles(const HandleHitQuery& query);
+enum RectHandlePart : int16_t {
+  kCropOutside = 0,
+  kCropTopLeft = 1,
+  kCropTop = 2,
+  kCropTopRight = 3,
+  kCropRight = 4,
+  kCropBottomRight = 5,
+  kCropBottom = 6,
+  kCropBottomLeft = 7,
+  kCropLeft = 8,
+  kCropInside = 9,
+};
 
 // A port guard: the current port when it was made, made current again at its end.
 struct SavedPortGuard {

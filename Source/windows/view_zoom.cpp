@@ -99,7 +99,12 @@ void set_view_zoom(int32_t zoom, BrslEditArea* area, bool redraw, const int32_t*
   s.zoom = zoom;
   if (LegacySlider* slider = area->GetZoomSlider()) {
     // The slider's range limits the zoom: every zoom passes once through its logarithm.
-    slider_set_value(slider, slider_value_of_zoom(zoom), redraw ? 1 : 0);
+    // The redraw flag decides whether the slider repaints now; the thumb's stops (the filter)
+    // are for dragging, never for a zoom set here.
+    if (redraw)
+      slider_set_value(slider, slider_value_of_zoom(zoom), 0);
+    else
+      slider_set_value_silently(slider, slider_value_of_zoom(zoom));
     s.zoom = zoom_of_slider_value(s.zoomExponent);
   }
   s.zoom = snapped(s.zoom);

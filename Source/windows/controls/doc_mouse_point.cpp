@@ -184,4 +184,26 @@ void DocMousePoint::ToEventRecord(TbxEventRecord& out, bool useLocal) const {
 
 BrslDocWindow* DocMousePoint::GetDocWindow() const { return view ? view->GetDocWindow() : nullptr; }
 
+// The tools' short forms of the records above.
+
+DocMousePoint::DocMousePoint(BrslDocWindow* window) { InitForWindow(window ? window->GetToolboxWindow() : nullptr); }
+
+DocMousePoint DocMousePoint::FromPointer(BrslDocWindow* window) {
+  DocMousePoint point(window);
+  const ShortPoint global = tbx::mouse_global();
+  point.SetPoint(global.h, global.v, false);
+  point.modifiers = tbx::current_modifiers();
+  return point;
+}
+
+void DocMousePoint::InitFromEvent(const TbxEventRecord& event) { InitFromEvent(event, false, false); }
+
+void DocMousePoint::SetFromPoint(int32_t h, int32_t v, bool local) {
+  // A local point is converted in the record's own window, whatever port is current.
+  TbxCGrafPort* saved = tbx_current_port();
+  if (local && port) tbx_set_current_port(&port->port);
+  SetPoint(h, v, local);
+  tbx_set_current_port(saved);
+}
+
 }  // namespace Vantyr::Brisal::Tools

@@ -1,0 +1,32 @@
+#include "windows/view_tool_events.h"
+
+#include <algorithm>
+
+#include "app/dialogs/dialog_items.h"
+#include "TbxWindowRecord.h"
+#include "windows/BrslEditArea.h"
+
+using Vantyr::Brisal::Tools::DocMousePoint;
+
+void edit_area_tool_changed(BrslEditArea* area) {
+  if (area) area->StartHoverTimer();
+}
+
+ShortPoint press_window_point(const DocMousePoint& point) {
+  return ShortPoint{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)};
+}
+
+ShortRect rect_between(ShortPoint a, ShortPoint b) {
+  return ShortRect{std::min(a.v, b.v), std::min(a.h, b.h), std::max(a.v, b.v), std::max(a.h, b.h)};
+}
+
+ShortPoint follow_view_drag(DocMousePoint& point, const std::function<void(ShortPoint, bool)>& step) {
+  ShortPoint at = press_window_point(point);
+  if (!point.port) return at;
+  int16_t state = 0;
+  do {
+    wait_for_mouse_change(&point.port->port, &at, &state);
+    if (step) step(at, state == kMouseReleased);
+  } while (state != kMouseReleased);
+  return at;
+}
