@@ -3,7 +3,9 @@
 // zoom by the scale slider and the wheel, a turn of the view, and both closed through their
 // windows answering the save prompt.
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,7 +20,8 @@
 #include "paint/brush_host.h"
 #include "paint/paint_target.h"
 #include "paint/stroke_loop.h"
-#include "scoped_tool.h"
+#include "tools/tool_stack.h"
+#include "tools/toolbox/tool_selection.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
 #include "tbx_dialog_answers.h"
@@ -56,38 +59,6 @@ std::vector<canvas*> open_documents() {
 
 HWND edit_window(canvas* c) { return static_cast<BrslWinEditArea*>(c->window->GetEditArea())->GetChildWindow(); }
 
-// The current tool of the run: it paints each pointer record it gets through the stroke
-// calls, at the document point the window made of the mouse message, and notes the points.
-class StrokeTool : public testkit::RecordingTool {
- public:
-  using RecordingTool::RecordingTool;
-  void MouseDown(Vantyr::Brisal::Tools::DocMousePoint& p) override {
-    tracking_flag = 1;
-    points.push_back(p);
-    BrushSavePnt b = sample(p);
-    stroke_first_point(&b);
-  }
-  void MouseMove(Vantyr::Brisal::Tools::DocMousePoint& p) override {
-    if (!tracking()) return;
-    points.push_back(p);
-    BrushSavePnt b = sample(p);
-    stroke_next_point(&b);
-  }
-  void MouseUp(Vantyr::Brisal::Tools::DocMousePoint& p) override {
-    if (!tracking()) return;
-    points.push_back(p);
-    finish_stroke();
-    // As every painting tool does once its stroke is down.
-    if (p.doc) set_document_changed(p.doc->document_changed, true);
-  }
-  std::vector<Vantyr::Brisal::Tools::DocMousePoint> points;
-
- private:
-  static BrushSavePnt sample(const Vantyr::Brisal::Tools::DocMousePoint& p) {
-    return BrushSavePnt{p.doc_h * 65536, p.doc_v * 65536, static_cast<int32_t>(p.ticks), 0x10000, 0, 0x4000, 0x10000, 0};
-  }
-};
-
 void build_round_brush() {
   current_brush_variant = default_brush_record();
   current_brush_variant.dab_type = brush::kDabCircular;
@@ -98,6 +69,23 @@ void build_round_brush() {
   current_brush_variant.min_advance = 0.1f;
   brush_host_globals.painting_colour[0] = 0x00204090;
   build_brush(nullptr, nullptr);
+  std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
+}
+
+// The bounding box of the pixels that differ from the paper.
+ShortRect painted_box(canvas* c) {
+  ShortRect box{c->height, c->width, 0, 0};
+  std::vector<uint32_t> row(static_cast<size_t>(c->width));
+  for (int16_t y = 0; y < c->height; ++y) {
+    c->plane_database(plane_colour)->pb_get(y, 0, c->width, row.data());
+    for (int16_t x = 0; x < c->width; ++x) {
+      if ((row[static_cast<size_t>(x)] & 0x00FFFFFFu) == (c->paper_colour & 0x00FFFFFFu)) continue;
+      box.top = std::min(box.top, y), box.left = std::min(box.left, x);
+      box.bottom = std::max<int16_t>(box.bottom, static_cast<int16_t>(y + 1));
+      box.right = std::max<int16_t>(box.right, static_cast<int16_t>(x + 1));
+    }
+  }
+  return box;
 }
 
 class DocumentWindows : public ProgramRun {};
@@ -113,10 +101,10 @@ TEST_F(DocumentWindows, TwoNewDocumentsArePaintedZoomedTurnedAndClosed) {
   std::wstring title_after_slider;
   std::vector<TbxShownDialog> shown;
   size_t documents_at_end = 99;
-  std::unique_ptr<testkit::ScopedTool<StrokeTool>> tool;
-  std::vector<Vantyr::Brisal::Tools::DocMousePoint> stroke;
-  int32_t stroke_zoom = 0;
-  int16_t first_width = 0, first_height = 0;
+  int16_t tool_id = 0;
+  ShortPoint stroke_start{}, stroke_end{};
+  ShortRect stroke_box{};
+  bool first_changed = false;
 
   Ticker::start(300, [&] {
     HWND main = main_window();
@@ -144,10 +132,17 @@ TEST_F(DocumentWindows, TwoNewDocumentsArePaintedZoomedTurnedAndClosed) {
         set_current_document(first);
         current_after_switch = current_canvas;
         build_round_brush();
-        tool = std::make_unique<testkit::ScopedTool<StrokeTool>>();
-        stroke_zoom = first->view.zoom;
-        first_width = first->width;
-        first_height = first->height;
+        select_tool(Vantyr::Brisal::Tools::kBrushTool);
+        tool_id = current_tool_id();
+        {
+          // Where the drag's ends lie in the document, through the view.
+          BrslEditArea* area = first->window->GetEditArea();
+          const ShortRect& view = area->ViewRect();
+          area->WindowPointToDoc(ShortPoint{static_cast<int16_t>(view.top + 40), static_cast<int16_t>(view.left + 40)},
+                                 stroke_start);
+          area->WindowPointToDoc(ShortPoint{static_cast<int16_t>(view.top + 100), static_cast<int16_t>(view.left + 160)},
+                                 stroke_end);
+        }
         // A stroke with the mouse through the edit area's own window.
         desktop->input()
             .at(ms(10))
@@ -159,10 +154,9 @@ TEST_F(DocumentWindows, TwoNewDocumentsArePaintedZoomedTurnedAndClosed) {
       case 2:
         return;
       case 3:
-        stroke = (*tool)->points;
-        tool.reset();
-        clear_paint_target();
         painted = painted_pixels(first);
+        stroke_box = painted_box(first);
+        first_changed = first->document_changed.changed;
         painted_in_second = painted_pixels(second);
         zoom_before_wheel = first->view.zoom;
         desktop->input().at(ms(10)).move_to(edit_window(first), POINT{100, 100}).wheel(120);
@@ -204,18 +198,15 @@ TEST_F(DocumentWindows, TwoNewDocumentsArePaintedZoomedTurnedAndClosed) {
   ASSERT_EQ(after_new.size(), 2u);
   ASSERT_NE(first, second);
   EXPECT_EQ(current_after_switch, first);
-  // The press, the moves and the release reached the tool in document pixels of the document
-  // under the pointer, the drag's length through the view's zoom.
-  ASSERT_GE(stroke.size(), 3u);
-  EXPECT_EQ(stroke.front().doc, first);
-  EXPECT_GE(stroke.front().doc_h, 0);
-  EXPECT_GE(stroke.front().doc_v, 0);
-  EXPECT_LE(stroke.back().doc_h, first_width);
-  EXPECT_LE(stroke.back().doc_v, first_height);
-  const double scale = 65536.0 / stroke_zoom;
-  EXPECT_NEAR(stroke.back().doc_h - stroke.front().doc_h, 120 * scale, 1.5);
-  EXPECT_NEAR(stroke.back().doc_v - stroke.front().doc_v, 60 * scale, 1.5);
-  EXPECT_GT(painted, 100u);  // and the stroke painted the document it was drawn over
+  // The brush painted along the drag, at the document points under the pointer, and only in
+  // the document it was drawn over, which now counts as changed.
+  EXPECT_EQ(tool_id, Vantyr::Brisal::Tools::kBrushTool);
+  EXPECT_NEAR(stroke_box.left, stroke_start.h, 10);
+  EXPECT_NEAR(stroke_box.top, stroke_start.v, 10);
+  EXPECT_NEAR(stroke_box.right, stroke_end.h, 10);
+  EXPECT_NEAR(stroke_box.bottom, stroke_end.v, 10);
+  EXPECT_TRUE(first_changed);
+  EXPECT_GT(painted, 300u);
   EXPECT_EQ(painted_in_second, 0u);
   // One notch toward the user zooms in by 10/9, through the scale slider's logarithm.
   EXPECT_EQ(zoom_after_wheel, zoom_of_slider_value(slider_value_of_zoom(zoom_before_wheel * 10 / 9)));

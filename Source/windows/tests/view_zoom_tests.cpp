@@ -63,6 +63,19 @@ TEST_F(ViewZoomTest, ACentreBecomesTheDocumentPointInTheMiddleOfTheView) {
             10);
 }
 
+// The slider's stops catch a dragged thumb only: a zoom set with or without a redraw passes
+// over the levels between (100 % to 200 % crosses 150 %), also when the slider is shown.
+TEST_F(ViewZoomTest, AZoomSetOnTheViewPassesTheSlidersStops) {
+  for (bool redraw : {false, true}) {
+    set_view_zoom(0x10000, area, redraw, nullptr);
+    set_view_zoom(0x20000, area, redraw, nullptr);
+    EXPECT_EQ(doc->view.zoom, 0x1FFFF) << redraw;
+    EXPECT_EQ(doc->view.zoomExponent, slider_value_of_zoom(0x20000)) << redraw;
+    set_view_zoom(0x4000, area, redraw, nullptr);
+    EXPECT_EQ(doc->view.zoom, zoom_of_slider_value(slider_value_of_zoom(0x4000))) << redraw;
+  }
+}
+
 TEST_F(ViewZoomTest, TitlesShowTheZoomAsAWholePercentage) {
   struct Case {
     int32_t zoom;
