@@ -68,7 +68,16 @@ bool CStringSubstitution::CheckAvailable() {
   unsigned char name[256] = {};
   get_indexed_pstring(name, kFileNameList, kFileNameItem);
   tbx_set_alert_params(nullptr, nullptr, nullptr, name);
-  error_alert(kMissingFileMessage);
+  // The message alert substitutes its parameters into its own template only, not into the
+  // message it shows, so the name goes into the message here.
+  unsigned char message[256] = {};
+  get_indexed_pstring(message, kErrorMessageList, kMissingFileMessage);
+  std::string text = narrow_of(message);
+  const size_t at = text.find("^3");
+  if (at != std::string::npos) text.replace(at, 2, narrow_of(name));
+  unsigned char shown[256] = {};
+  store_pstring(text, shown);
+  error_alert_text(kErrorMessageList, kMissingFileMessage, shown);
   return false;
 }
 
