@@ -21,7 +21,6 @@ namespace {
 
 constinit ItemFactory* g_factory = nullptr;
 
-constexpr int16_t kInterfaceFolder = 5;
 constexpr char kOsAttribute[] = "os";
 constexpr char kEnableKeyAttribute[] = "enable-key";
 constexpr char kThisSystem[] = "win";
@@ -206,7 +205,7 @@ void load_ui_layouts_from(const TQZStringUTF8& folder) { ItemFactory::Instance()
 
 void load_ui_layouts() {
   TbxFileRef folder;
-  ContentsManager::Instance()->GetFolderRef(&folder, kInterfaceFolder);
+  ContentsManager::Instance()->GetFolderRef(&folder, kInterfaceContentFolder);
   if (!file_ref_exists(&folder)) return;
   TQZStringUTF8 path;
   if (path_from_file_ref(path, &folder) != 1) return;

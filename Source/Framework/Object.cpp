@@ -18,7 +18,6 @@ namespace Vantyr::Brisal::Framework {
 
 namespace {
 
-constexpr uint32_t kInterfaceFolder = 5;
 constexpr wchar_t kImagesFolder[] = L"Images";
 
 bool names_resize_or_load(const std::string& name) {
@@ -222,7 +221,7 @@ void Object::OnCaptionChanged(IDataSource*) { SetCaption(caption); }
 
 std::wstring ui_image_path(const std::wstring& name) {
   TbxFileRef folder;
-  ContentsManager::Instance()->GetFolderRef(&folder, kInterfaceFolder);
+  ContentsManager::Instance()->GetFolderRef(&folder, kInterfaceContentFolder);
   if (!file_ref_exists(&folder)) return std::wstring();
   TQZStringUTF8 path;
   if (path_from_file_ref(path, &folder) != 1) return std::wstring();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/modal_menus.h"
 #include "desktop.h"
 #include "Framework/Dialog.h"
 #include "Framework/Win/ControlHost.h"
@@ -192,6 +193,15 @@ TEST_F(TimerThreads, NewStartsAreRefusedWhileDisabledAndRunningTimersGoOn) {
   desktop.clock().advance(ms(500));
   EXPECT_EQ(refused_ticks.load(), 0);
   EXPECT_EQ(running_ticks.load(), 10);
+}
+
+TEST_F(TimerThreads, AModalStateRefusesNewTimersUntilItEnds) {
+  HiResTriggerThreadTimer timer;
+  std::atomic<int> ticks{0};
+  disable_main_menus(true);
+  EXPECT_FALSE(timer.Start(50, reinterpret_cast<DWORD_PTR>(&ticks), &count_tick));
+  disable_main_menus(false);
+  EXPECT_TRUE(timer.Start(50, reinterpret_cast<DWORD_PTR>(&ticks), &count_tick));
 }
 
 // A tick that blocks its worker until the test lets it go.
