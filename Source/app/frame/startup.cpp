@@ -30,6 +30,8 @@
 #include "scripts/script_scanner.h"
 #include "selection/selection_work_areas.h"
 #include "shapes/shape_work_blocks.h"
+#include "palettes/bars_list.h"
+#include "tools/toolbox/tool_scripts.h"
 #include "tools/wand_quantize_tables.h"
 #include "view/current_grid.h"
 
@@ -396,6 +398,7 @@ bool start_up() {
   reset_current_colours();
   if (!run_initialisation_chain(kInitChain, kInitChainStepCount)) return false;
   change_file_command(kScriptRegister, nullptr, nullptr, nullptr);
+  if (!register_tool_script_commands()) return false;
   init_wand_quantize_tables();
   if (!IRIP::init()) {
     // The engine reports nothing itself when it cannot reserve its tiles.
@@ -435,6 +438,7 @@ bool start_up() {
   }
   create_tablet();
   start_tablet_packet_reader();
+  palette_setup();
   prep_desired_memory();
   update_menu_state();
   open_command_line_document();
