@@ -9,8 +9,12 @@
 #include "selection/selection_state.h"
 #include "selection/selection_tool_settings.h"
 #include "selection/shape_selections.h"
+#include "shapes/lasso_path.h"
+#include "TbxEventRecord.h"
 #include "tool_fixture.h"
+#include "tools/selecting/lasso_tool.h"
 #include "tools/selecting/selection_tools.h"
+#include "tools/tool_stack.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 
@@ -156,6 +160,134 @@ TEST_F(SelectionTools, OnTheBrushCreatorsPreviewCtrlLeavesTheChoiceToTheMode) {
     set_selection_tool_mode(mode);
     EXPECT_EQ(tool.Choice(point), 2 - mode);
   }
+}
+
+// A polygon's clicks: each a press and a release at one window point, handed to the tool as the
+// view hands them over.
+class LassoTools : public SelectionTools {
+ protected:
+  void TearDown() override {
+    tool_stack().select(T::kBrushTool);
+    SelectionTools::TearDown();
+  }
+  // The outline becomes a selection only for the current lasso or polygon tool.
+  static T::CLassoTool& current(int16_t id) {
+    tool_stack().select(id);
+    return static_cast<T::CLassoTool&>(*tool_stack().current());
+  }
+  void click(T::CLassoTool& tool, POINT p, uint32_t modifiers = 0) {
+    plat::test::InputScript& input = desktop.input();
+    input.at(ms(0)).move_to({tooltest::kWindowLeft + p.x, tooltest::kWindowTop + p.y}).press(Button::Left);
+    desktop.run_until_idle();
+    input.at(ms(0)).after(ms(20)).release(Button::Left);
+    T::DocMousePoint press = at(p.x, p.y, modifiers);
+    tool.MouseDown(press);
+    // The tracking leaves the release queued for the view, which hands it over as a mouse-up.
+    tbx_flush_events(tbx_event_mask_of(kTbxMouseUp), 0);
+    T::DocMousePoint release = at(p.x, p.y, modifiers);
+    tool.MouseUp(release);
+  }
+  // The triangle the polygon tests draw, and probes inside and outside it.
+  const std::vector<POINT> triangle{{100, 40}, {180, 40}, {140, 120}};
+  const std::vector<POINT> probes{{140, 60}, {110, 110}, {30, 30}};
+};
+
+TEST_F(LassoTools, AFreehandOutlineClosesWhenTheButtonGoesUp) {
+  set_selection_tool_mode(kModeNew);
+  T::CLassoTool& tool = current(T::kLassoTool);
+  plat::test::InputScript& input = desktop.input();
+  input.at(ms(0)).move_to({tooltest::kWindowLeft + 100, tooltest::kWindowTop + 40}).press(Button::Left);
+  desktop.run_until_idle();
+  input.at(ms(0));
+  for (POINT p : {POINT{140, 40}, POINT{180, 40}, POINT{160, 80}, POINT{140, 120}, POINT{120, 80}})
+    input.after(ms(20)).move_to({tooltest::kWindowLeft + p.x, tooltest::kWindowTop + p.y});
+  input.after(ms(20)).release(Button::Left);
+  T::DocMousePoint press = at(100, 40);
+  tool.MouseDown(press);
+  EXPECT_EQ(tool.drawing, 1);
+  T::DocMousePoint release = at(120, 80);
+  tool.MouseUp(release);
+  EXPECT_EQ(tool.drawing, 0);
+  EXPECT_EQ(selected(probes), "100");
+}
+
+TEST_F(LassoTools, APolygonClosesOnItsFirstPointAndAddsToTheSelectionWithShift) {
+  select_first_square();
+  set_selection_tool_mode(kModeNew);
+  T::CLassoTool& tool = current(T::kPolygonSelectionTool);
+  click(tool, triangle[0], T::kShift);
+  for (size_t i = 1; i < triangle.size(); ++i) click(tool, triangle[i]);
+  EXPECT_EQ(tool.drawing, 1);  // a release never closes a polygon
+  EXPECT_EQ(tool.combine_mode, 1);
+  click(tool, triangle[0]);
+  EXPECT_EQ(tool.drawing, 0);
+  EXPECT_EQ(selected(probes), "101");
+}
+
+TEST_F(LassoTools, TwoClicksWithinFourPixelsCloseThePolygonAndFourApartAddACorner) {
+  set_selection_tool_mode(kModeNew);
+  T::CLassoTool& tool = current(T::kPolygonSelectionTool);
+  for (POINT p : triangle) click(tool, p);
+  click(tool, {144, 120});  // 4 pixels on: one more corner
+  EXPECT_EQ(tool.drawing, 1);
+  click(tool, {146, 121});  // within 4 pixels of the last release, at once: a double-click
+  EXPECT_EQ(tool.drawing, 0);
+  EXPECT_EQ(selected(probes), "100");
+}
+
+TEST_F(LassoTools, AKeyReleasedWithoutAltClosesThePolygonAndTheNextIsStraightAgain) {
+  set_selection_tool_mode(kModeNew);
+  T::CLassoTool& tool = current(T::kPolygonSelectionTool);
+  for (POINT p : triangle) click(tool, p);
+  T::DocMousePoint alt_held = at(140, 120, T::kAlt);
+  tool.KeyUp(alt_held);
+  EXPECT_EQ(tool.drawing, 1);
+  T::DocMousePoint key_up = at(140, 120);
+  tool.KeyUp(key_up);
+  EXPECT_EQ(tool.drawing, 0);
+  EXPECT_EQ(tool.straight_line, 1);
+  EXPECT_EQ(selected(probes), "100");
+}
+
+TEST_F(LassoTools, LeavingTheToolAbandonsTheOutline) {
+  select_first_square();
+  set_selection_tool_mode(kModeNew);
+  T::CLassoTool& tool = current(T::kPolygonSelectionTool);
+  for (POINT p : triangle) click(tool, p);
+  EXPECT_TRUE(lasso_path_state().open);
+  tool_stack().select(T::kHandTool);
+  EXPECT_FALSE(lasso_path_state().open);
+  EXPECT_EQ(selected(probes), "001");  // the selection is as it was
+}
+
+TEST_F(LassoTools, TheCursorFollowsTheOutlinesCombineAndOtherwiseThePress) {
+  struct Case {
+    int16_t mode;
+    uint32_t modifiers;
+    int32_t cursor;
+  };
+  const Case cases[] = {
+      {kModeNew, 0, T::kLassoCursor},         {kModeAdd, 0, T::kLassoAddCursor},
+      {kModeSubtract, 0, T::kLassoSubtractCursor}, {kModeNew, T::kShift, T::kLassoAddCursor},
+      {kModeNew, T::kAlt, T::kLassoSubtractCursor}, {kModeNew, T::kShift | T::kAlt, T::kPickupCursor},
+      {kModeNew, T::kCtrl, T::kMoveCursor},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " modifiers " << c.modifiers);
+    set_selection_tool_mode(c.mode);
+    T::CLassoTool& tool = current(T::kLassoTool);
+    T::DocMousePoint point = at(100, 100, c.modifiers);
+    tool.AdjustCursor(point);
+    EXPECT_EQ(cursor_registry().current_id, c.cursor);
+  }
+  // While an outline is drawn its own combine decides, whatever the keys.
+  set_selection_tool_mode(kModeNew);
+  T::CLassoTool& tool = current(T::kPolygonSelectionTool);
+  click(tool, triangle[0], T::kAlt);
+  T::DocMousePoint point = at(150, 50, T::kShift);
+  tool.AdjustCursor(point);
+  EXPECT_EQ(cursor_registry().current_id, T::kLassoSubtractCursor);
+  tool.Deactivate(T::kHandTool);
 }
 
 }  // namespace
