@@ -47,6 +47,7 @@
 #include "win32_user.h"
 #include "windows/BrslWinDocWindow.h"
 #include "windows/edit_area_registry.h"
+#include "tile_engine_run.h"
 
 namespace {
 
@@ -85,22 +86,14 @@ LRESULT forward_tablet(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // The headless desktop, the tile engine, a canvas in its document window and the tablet.
 struct Setup {
-  std::string folder;
+  riptest::TileEngineRun tiles;
   std::unique_ptr<plat::test::Desktop> desktop;
   canvas* c = nullptr;
   BrslWinDocWindow* window = nullptr;
   bool ready = false;
 
   Setup() {
-    char pattern[] = "/tmp/brush_samples_bench_XXXXXX";
-    if (!mkdtemp(pattern)) return;
-    folder = std::string(pattern) + "/";
-    std::vector<unsigned char> text(folder.size() + 2, 0);
-    text[0] = static_cast<unsigned char>(folder.size());
-    folder.copy(reinterpret_cast<char*>(text.data()) + 1, folder.size());
-    IRIP::SetSystemPreferences(text.data(), true);
-    IRIP::SetPhysicalMemoryUsage(50);
-    if (!IRIP::init()) return;
+    if (!tiles.start("brush_samples_bench", 0, 50)) return;
     desktop = std::make_unique<plat::test::Desktop>();
     plat::Clock::instance().set_virtual(true);
     install_undo_pool();
