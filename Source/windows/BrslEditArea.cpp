@@ -83,6 +83,10 @@ BrslEditArea::BrslEditArea(const LongRect& r, canvas* c, TbxWindowRecord* window
   if (c) ComputeGeometry();
 }
 
+CBrushGhost* BrslEditArea::GetBrushGhost() {
+  return brush_ghost_for(ghost_, &view_, brush_ghost_preferences().enhanced != 0);
+}
+
 BrslEditArea::~BrslEditArea() {
   edit_area_registry().erase(window_);
   release_brush_ghost(ghost_);

@@ -44,8 +44,8 @@ class BrslEditArea : public BrslView {
   virtual void StartHoverTimer();
   // The view outside the image in the surround colour, through the Toolbox layer.
   virtual void PaintSurround();
-  // The view's ghost, made on demand.
-  virtual CBrushGhost* GetBrushGhost() = 0;
+  // The view's ghost of the kind the preferences name, made on demand.
+  virtual CBrushGhost* GetBrushGhost();
   virtual void SetTag(int32_t value);
   virtual int32_t GetTag();
   // Moves the pixels already shown inside area by (-dh, -dv); nothing here.

@@ -104,10 +104,6 @@ void BrslWinEditArea::PaintSurround() {
   ReleaseDC(child, dc);
 }
 
-CBrushGhost* BrslWinEditArea::GetBrushGhost() {
-  return brush_ghost_for(ghost_, &view_, brush_ghost_preferences().enhanced != 0);
-}
-
 void BrslWinEditArea::ScrollContent(const ShortRect& area, int16_t dh, int16_t dv) {
   if (child) {
     const RECT r{area.left, area.top, area.right, area.bottom};
@@ -128,6 +124,9 @@ LRESULT BrslWinEditArea::WindowProc(HWND window, UINT message, WPARAM wparam, LP
   }
   BrslDocWindow* doc = area->GetDocWindow();
   if (doc && doc->closing) return 0;
+  // The Toolbox layer's own tracking loops (the tools' drags) follow the pointer over this window.
+  if (message >= WM_MOUSEMOVE && message <= WM_RBUTTONUP && !main_menus_disabled())
+    tbx_note_mouse_message(window, message, lparam);
   auto from_message = [&] {
     DocMousePoint p;
     p.InitFromMouseMessage(window, wparam, lparam);

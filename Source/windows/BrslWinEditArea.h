@@ -20,7 +20,6 @@ class BrslWinEditArea : public BrslEditArea {
   void StartHoverTimer() override;
   // The same bands as the Toolbox version, with GDI in the child window.
   void PaintSurround() override;
-  CBrushGhost* GetBrushGhost() override;
   void ScrollContent(const ShortRect& area, int16_t dh, int16_t dv) override;
 
   HWND GetChildWindow() const { return child; }

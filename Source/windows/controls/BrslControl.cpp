@@ -3,6 +3,7 @@
 #include "document/tree/FixedPoint.h"
 #include "palettes/palette_help_tags.h"
 #include "ShortRect.h"
+#include "tbx_event.h"
 #include "windows/BrslDocWindow.h"
 #include "control_constants.h"
 #include "win32_user.h"
@@ -46,6 +47,9 @@ LRESULT BrslDocCustomControl::WindowProc(HWND window, UINT message, WPARAM wpara
   if (modal_message_filter(window, message, wparam, lparam)) return 0;
   auto* control = reinterpret_cast<BrslDocCustomControl*>(GetWindowLongA(window, GWL_USERDATA));
   if (!control) return DefWindowProcA(window, message, wparam, lparam);
+  // The sliders' and buttons' tracking loops follow the pointer over the control's window.
+  if (message >= WM_MOUSEMOVE && message <= WM_RBUTTONUP)
+    tbx_note_mouse_message(window, message, lparam);
   switch (message) {
     case WM_LBUTTONDOWN: {
       DocMousePoint p;

@@ -186,7 +186,15 @@ BrslDocWindow* DocMousePoint::GetDocWindow() const { return view ? view->GetDocW
 
 // The tools' short forms of the records above.
 
-DocMousePoint::DocMousePoint(BrslDocWindow* window) { InitForWindow(window ? window->GetToolboxWindow() : nullptr); }
+DocMousePoint::DocMousePoint(BrslDocWindow* window) {
+  InitForWindow(nullptr);
+  // The document window's own edit area, whichever the registry holds for its window.
+  if (BrslEditArea* area = window ? window->GetEditArea() : nullptr) {
+    view = area;
+    port = area->GetToolboxWindow();
+    doc = area->GetCanvas();
+  }
+}
 
 DocMousePoint DocMousePoint::FromPointer(BrslDocWindow* window) {
   DocMousePoint point(window);
