@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/files/resource_files.h"
+#include "app/text/reverse_lookup.h"
 #include "app/text/string_lists.h"
 #include "QZStringUTF8.h"
 #include "tbx_resource.h"
@@ -100,4 +101,19 @@ bool CStringSubstitution::GetIndString(int16_t list, int16_t index, const unsign
   if (answer[0] == 0) return false;
   std::memcpy(out, answer, static_cast<size_t>(answer[0]) + 1);
   return true;
+}
+
+void CStringSubstitution::Substitute(unsigned char* text) {
+  if (!text || text[0] == 0) return;
+  unsigned char shown[256];
+  SubstitutionFileScope scope(ref_num_);
+  if (SubstituteMarker(text, shown)) std::memcpy(text, shown, shown[0] + 1u);
+}
+
+void CStringSubstitution::SubstituteAndRemember(unsigned char* text, CReverseLookup& lookup) {
+  if (!text) return;
+  unsigned char stored[256];
+  std::memcpy(stored, text, text[0] + 1u);
+  Substitute(text);
+  lookup.Set(text, stored);
 }

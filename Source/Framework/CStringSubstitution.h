@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class TQZStringUTF8;
+
 class CStringSubstitution {
  public:
   static constexpr int16_t kFileNameList = 4000;
@@ -22,6 +24,13 @@ class CStringSubstitution {
   bool GetIndString(int16_t list, int16_t index, const unsigned char* text, unsigned char* out);
 
   int16_t resource_file() const { return ref_num_; }
+  // Reads a brush definition file only until it has its "substitution-table" and
+  // "substitution-index" values; false when either is missing (or the file cannot be read).
+  static bool ReadDefinitionReference(const TQZStringUTF8& path, int16_t* list, int16_t* index);
+  // The text with its substitution marker replaced by its text (a text without one stays); the
+  // second form also notes displayed text -> stored text in the lookup.
+  void Substitute(unsigned char* text);
+  void SubstituteAndRemember(unsigned char* text, class CReverseLookup& lookup);
 
  private:
   CStringSubstitution() = default;

@@ -6,6 +6,7 @@
 #include "app/text/string_lists.h"
 #include "app/values/fixed_math.h"
 #include "branding/splash_screen.h"
+#include "brushes/library/brush_library_startup.h"
 #include "color/absorption_tables.h"
 #include "color/current_colours.h"
 #include "color/lookup_tables.h"
@@ -382,6 +383,7 @@ bool start_up() {
   tbx_inset_rect(&get_screen_geometry().first_monitor_rect, 4, 4);
   build_menu_bars();
   install_layer_event_handler();
+  start_brush_library_services();
   if (!build_cubic_weight_tables()) return false;
   DataSourceRegistry::Instance()->LoadAll();
   if (!fetch_absorption_density_tables()) return false;
