@@ -83,6 +83,8 @@ bool switch_brush_library(const unsigned char* name, bool refresh_selectors, boo
   TQZStringUTF8 application_root, user_root;
   brush_library_root_path(application_root, kApplicationBase);
   brush_library_root_path(user_root, kUserBase);
+  // A new user has no library root yet: it is made like every other user folder.
+  if (path_is_folder(application_root) && !path_is_folder(user_root)) make_folder(user_root.Bytes());
   if (!path_is_folder(application_root) || !path_is_folder(user_root)) {
     if (show_alerts) {
       PStr255 folder = {};
