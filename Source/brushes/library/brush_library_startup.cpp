@@ -4,6 +4,7 @@
 
 #include "brushes/commands/palette_areas.h"
 #include "brushes/controls/brush_control_settings.h"
+#include "brushes/library/brush_library_state.h"
 #include "brushes/library/category_data.h"
 #include "brushes/library/default_variants.h"
 #include "brushes/library/library_switching.h"
@@ -84,5 +85,7 @@ bool destroy_brush_category_selectors_step() {
 bool destroy_variant_selectors_step() {
   destroy_variant_selectors();
   close_strokes_resource_file();
+  // Everything of the run has been saved by now.
+  remove_private_user_copy();
   return true;
 }

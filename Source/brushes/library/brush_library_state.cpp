@@ -2,12 +2,17 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "app/text/pstring_helpers.h"
 #include "content/contents_manager.h"
 #include "Framework/CStringSubstitution.h"
+#include "kernel_paths.h"
 #include "QZFile.h"
 
 unsigned char current_brush_library_name[64] = {};
@@ -104,11 +109,27 @@ void category_name_to_portable(const unsigned char* category, unsigned char* out
   pstring_copy(out, convert_pstring_text(copy, 0));
 }
 
+std::string private_user_copy_folder() {
+  static const std::string folder = plat::scratch_folder() + "/brisal-brushes." + std::to_string(getpid()) + "/";
+  return folder;
+}
+
+void remove_private_user_copy() {
+  std::error_code error;
+  std::filesystem::remove_all(private_user_copy_folder(), error);
+}
+
 void brush_library_root_path(TQZStringUTF8& out, int16_t base) {
   ContentsManager* contents = ContentsManager::Instance();
   // The application copy lies in the program's content (beside the program, in Resources), the
-  // user copy in the user's content folder.
-  out = contents->GetFolderPath(base == kApplicationBase ? kDefaultContentFolder : kUserContentFolder);
+  // user copy in the user's content folder. A run whose user folder cannot be written (which the
+  // start has told once) works on a private user copy, gone with the run like its settings.
+  if (base == kApplicationBase)
+    out = contents->GetFolderPath(kDefaultContentFolder);
+  else if (contents->SettingsKept())
+    out = contents->GetFolderPath(kUserContentFolder);
+  else
+    out = TQZStringUTF8(private_user_copy_folder());
   TQZStringUTF8 folder;
   ContentsManager::GetContentName(folder, kBrushesFolderContentName, 0);
   out += folder;

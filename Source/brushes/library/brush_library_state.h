@@ -63,6 +63,10 @@ std::string portable_name_bytes(const unsigned char* name);
 void system_name_from_bytes(const std::string& bytes, unsigned char* out);
 
 // Folders, each ending with the separator. The library name is used as it is.
+// The user base is the user's content folder, or, in a run whose settings are not kept, a
+// private folder of the run that remove_private_user_copy takes away at the end.
+std::string private_user_copy_folder();
+void remove_private_user_copy();
 void brush_library_root_path(TQZStringUTF8& out, int16_t base);
 void brush_library_folder_path(const unsigned char* library, TQZStringUTF8& out, int16_t base);
 void brush_category_folder_path(const unsigned char* library, const unsigned char* category, TQZStringUTF8& out,
