@@ -10,6 +10,7 @@
 #include "app/files/resource_files.h"
 #include "app/text/pstring_helpers.h"
 #include "app/text/string_lists.h"
+#include "brush_parameters.h"
 #include "brush_variant_record.h"
 #include "brushes/legacy/legacy_variant.h"
 #include "brushes/library/brush_library_state.h"
@@ -93,7 +94,8 @@ void import_variants(const unsigned char* library) {
       category_data_path(library, category, data);
       write_category_current_variant(variant, data);
     }
-    BrushVariantRecord record{};
+    // Fields the legacy layout lacks take their defaults, so that the definition reads back.
+    BrushVariantRecord record = default_brush_record();
     if (from_legacy_variant(record, bytes, size, variant)) {
       TQZStringUTF8 path;
       variant_definition_path(library, category, variant, path, kUserBase);
@@ -102,7 +104,7 @@ void import_variants(const unsigned char* library) {
     tbx_release_resource_memory(legacy);
     if (TbxHandle settings = tbx_find_resource_in_current_file(kLegacySettingsResource, id)) {
       tbx_load_resource_data(settings);
-      BrushVariantRecord changed{};
+      BrushVariantRecord changed = default_brush_record();
       if (*settings && fill_from_legacy_brush(changed, settings, variant)) {
         TQZStringUTF8 path;
         variant_current_settings_path(library, category, variant, path);

@@ -1,5 +1,6 @@
 #include "brushes/sessions/variant_commands.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include "app/files/resource_flipper.h"
 #include "app/text/pstring_helpers.h"
 #include "app/values/fixed_math.h"
+#include "brush_parameters.h"
 #include "brush_variant_record.h"
 #include "brushes/brush_building.h"
 #include "brushes/brush_library_faults.h"
@@ -177,6 +179,21 @@ bool play_variant(Names& names, const PlaybackState* state) {
   return true;
 }
 
+// Printing gives the library name the legacy library files' extension; compiling the text takes
+// it off again, so that a printed script compiles back into the record it came from and its
+// carried variant goes into the library that its "variant" records name.
+void drop_legacy_library_extension(unsigned char* name) {
+  const char* extension = extension_of_file_type(kLegacyBrushLibraryType);
+  if (!extension) return;
+  const std::string ending = std::string(".") + extension;
+  std::string text = c_text(name);
+  if (text.size() <= ending.size()) return;
+  for (size_t i = 0; i < ending.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[text.size() - ending.size() + i])) != ending[i]) return;
+  text.resize(text.size() - ending.size());
+  pstr_from_bytes(text, name);
+}
+
 int16_t legacy_variant_type_index() {
   for (int16_t i = 0; i < kFlipperTypeCount; ++i)
     if (kFlipperTypeList[i] == kLegacyVariantType) return i;
@@ -244,7 +261,9 @@ bool variant_command_handler(int16_t mode, ScriptSession* session, ScriptRecordH
 bool store_variant_body(const unsigned char* library, const unsigned char* category, const unsigned char* variant,
                         const uint8_t* body, int32_t size) {
   if (variant_definition_exists(library, category, variant)) return true;
-  BrushVariantRecord record{};
+  // Fields the legacy layout does not hold (the oil profile of a current record, say) take their
+  // defaults: a zero there would write a definition that no reader takes back.
+  BrushVariantRecord record = default_brush_record();
   // A body shorter than a legacy record cannot be converted: nothing is written for it.
   if (!from_legacy_variant(record, body, size, variant)) return false;
   TQZStringUTF8 folder;
@@ -287,6 +306,7 @@ bool variant_body_command_handler(int16_t mode, ScriptSession* session, ScriptRe
         }
       }
       if (!script_expect_end_of_line(cursor)) return false;
+      drop_legacy_library_extension(names.library);
       library_name_to_stored_form(names.library);
       std::vector<uint8_t> packed;
       put_names(nullptr, names.library, names.category, names.variant, 0, 0, &packed);
