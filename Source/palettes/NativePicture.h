@@ -1,35 +1,37 @@
-// The picture type of the interface: one bitmap of 32-bit pixels (0x00RRGGBB, row after row),
-// owned by one holder that deletes it through the virtual destructor. Data sources and picture
-// keepers hold pictures by pointer.
+// The picture type of the interface: one GDI+ bitmap, a private clone owned by the picture and
+// deleted with it. Data sources and picture keepers hold pictures by pointer; loading them from
+// files and the drawing helpers come with the pictures' own code.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+namespace Gdiplus {
+class Bitmap;
+class Image;
+}  // namespace Gdiplus
 
 class NativePicture {
  public:
   NativePicture() = default;
-  // Starts empty; a picture with a bitmap is copied whole. Null gives an empty picture.
+  // A clone of the whole image (the caller keeps its image); no bitmap for a null image or a
+  // clone that fails.
+  explicit NativePicture(Gdiplus::Image* image);
+  // A picture of its own with a clone of the other's bitmap; null gives an empty picture.
   static NativePicture* ConstructCopy(const NativePicture* other);
   // A folder's files are loaded as size variants and the widest is shown; a file is loaded as
   // it is. Null when no bitmap loads. The requested size and the flag are not used here.
   static NativePicture* CreateFromPath(const std::string& path, int32_t requested_size, int32_t flag);
-  virtual ~NativePicture() = default;
+  virtual ~NativePicture();
   NativePicture(const NativePicture&) = delete;
   NativePicture& operator=(const NativePicture&) = delete;
 
-  bool HasBitmap() const { return width_ > 0 && height_ > 0; }
-  int32_t Width() const { return width_; }
-  int32_t Height() const { return height_; }
-  const std::vector<uint32_t>& Pixels() const { return pixels_; }
-  void SetBitmap(int32_t width, int32_t height, std::vector<uint32_t> pixels);
-  // The selected size variant, -1 when there is none.
-  int32_t SelectedIndex() const { return selected_; }
+  // 0 without a bitmap.
+  int32_t GetWidth() const;
+  int32_t GetHeight() const;
+  // The picture's own bitmap, or null.
+  Gdiplus::Bitmap* GetBitmap() const { return bitmap_; }
 
  private:
-  int32_t width_ = 0;
-  int32_t height_ = 0;
-  std::vector<uint32_t> pixels_;
-  int32_t selected_ = -1;
+  Gdiplus::Bitmap* bitmap_ = nullptr;
 };

@@ -16,7 +16,7 @@
 #include "paint/brush_plugins.h"
 #include "palettes/VariantLabel.h"
 #include "RarozOda/brush_creator_views.h"
-#include "tools/brush_choice.h"
+#include "tools/brush/straight_line_strokes.h"
 
 namespace {
 

@@ -12,5 +12,3 @@
 void fill_variant_menu(TbxMenuHandle menu, int16_t first);
 void choose_brush_from_list(int32_t index);
 void refresh_brush_palette_controls();
-
-constexpr int16_t kBrushDrawStyleControl = 42;

@@ -18,11 +18,13 @@
 #include "paint/brush_host.h"
 #include "paint/brush_plugins.h"
 #include "paint/clone_points.h"
-#include "palettes/palette_property_bar.h"
+#include "palettes/property_bar_items.h"
 #include "palettes/VariantLabel.h"
 #include "RarozOda/brush_creator_views.h"
 #include "tbx_alert.h"
-#include "tools/brush_choice.h"
+#include "tools/brush/cloner_tool.h"
+#include "tools/tool.h"
+#include "tools/toolbox/tool_selection.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 
@@ -107,7 +109,7 @@ bool select_variant_by_number(int16_t n) {
   load_category_current_variant();
   set_method_controls(current_brush_variant.pen_type);
   set_clone_type(current_brush_variant.clone_type, true, true);
-  if (brush_choice_selects_brush_tool()) select_tool(kBrushToolIdentifier);
+  if (variant_pick_selects_brush_tool()) select_tool(Vantyr::Brisal::Tools::kBrushTool);
   rebuild_brush_property_bar();
   set_current_variant_by_number(n);
   event_change_flags |= kBrushChangedEventFlag;

@@ -18,11 +18,13 @@
 #include "paint/captured_dab.h"
 #include "paint/clone_points.h"
 #include "paint/dab_rebuild.h"
-#include "palettes/palette_property_bar.h"
+#include "palettes/property_bar_items.h"
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
 #include "tbx_memory.h"
-#include "tools/brush_choice.h"
+#include "tools/brush/cloner_tool.h"
+#include "tools/tool.h"
+#include "tools/toolbox/tool_selection.h"
 
 void set_current_variant_by_number(int16_t n) {
   CVariantSelector* selector = get_variant_selector();
@@ -69,7 +71,7 @@ void on_brush_category_changed() {
   set_current_variant_by_number(current_variant_number);
   load_category_current_variant();
   if (selector->cell_count >= 1) {
-    if (brush_choice_selects_brush_tool()) select_tool(kBrushToolIdentifier);
+    if (variant_pick_selects_brush_tool()) select_tool(Vantyr::Brisal::Tools::kBrushTool);
     sync_brush_controls_to_variant();
     set_current_variant_by_number(current_variant_number);
     record_current_variant();

@@ -315,8 +315,7 @@ void import_look() {
 void export_look() {
   if (current_look_name[0] == 0) return;
   PStr255 proposed = {}, prompt = {};
-  pstring_copy(proposed, current_look_name);
-  CStringSubstitution::Instance()->Substitute(proposed);
+  CStringSubstitution::Instance()->Substitute(current_look_name, proposed);
   get_indexed_pstring(prompt, kMessagesList, kExportPrompt);
   FileSpec spec;
   auto* remembered = reinterpret_cast<FolderRef*>(&SavedSFState::Instance()->Slot(kContentFolderSlot));

@@ -33,7 +33,7 @@ void scan_folder(const TQZStringUTF8& folder, VariantEntries& entries) {
     VariantEntry entry;
     entry.name = name.substr(0, name.size() - 4);
     int16_t list = -1, index = -1;
-    if (CStringSubstitution::ReadDefinitionReference(file->GetFullPath(), &list, &index)) {
+    if (CStringSubstitution::Instance()->ReadSubstitutionReference(file->GetFullPath(), &list, &index)) {
       entry.string_list = list;
       entry.string_index = index;
     }

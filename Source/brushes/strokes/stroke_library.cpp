@@ -100,8 +100,9 @@ TbxMenuHandle rebuild_strokes_menu() {
       tbx_read_resource_info(stroke, nullptr, nullptr, name);
       tbx_release_resource_memory(stroke);
       tbx_append_menu_item(menu, kPlaceholder);
-      CStringSubstitution::Instance()->SubstituteAndRemember(name, stroke_name_lookup());
-      tbx_set_menu_item_text(menu, i, name);
+      PStr255 shown = {};
+      CStringSubstitution::Instance()->SubstituteAndRemember(name, shown, stroke_name_lookup());
+      tbx_set_menu_item_text(menu, i, shown);
     }
   }
   // The auto-painting styles copy these items into a stroke menu of their own once the
