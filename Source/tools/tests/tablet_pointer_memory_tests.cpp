@@ -46,8 +46,8 @@ class TabletPointers : public tooltest::ToolTest {
                                          tbxtest::PStr(variant).bytes, false);
   }
   static std::string text_of(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
-  static std::string category() { return text_of(get_category()); }
-  static std::string variant() { return text_of(get_variant()); }
+  static std::string category() { return text_of(get_current_category_name()); }
+  static std::string variant() { return text_of(get_current_variant_name()); }
   static void pointer(uint32_t event, uint32_t kind, uint32_t identity) {
     TQZTabletEventData data{};
     data.event = event;
