@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/graphics/cursor_registry.h"
 #include "bound_control_spy.h"
+#include "Framework/Win/InterfaceTimers.h"
+#include "selection/shape_selections.h"
 #include "brushes/definition/variant_record.h"
 #include "palettes/bars_list.h"
 #include "scoped_tool.h"
@@ -205,6 +208,65 @@ TEST_F(ToolSelection, PathToolsAreThePenCurveAndPointTools) {
   for (int16_t id = T::kFirstToolId; id <= T::kLastToolId; ++id)
     if (is_path_tool(id)) path.push_back(id);
   EXPECT_EQ(path, (std::vector<int16_t>{11, 12, 16, 17, 18, 19, 20, 34}));
+}
+
+}  // namespace
+
+namespace {
+
+size_t frisket_count(const canvas* c) {
+  size_t n = 0;
+  for (const ListNode* f = c->friskets.next; f && f != &c->friskets; f = f->next) ++n;
+  return n;
+}
+
+TEST_F(ToolSelection, TheSelectionAdjusterTurnsAPixelSelectionIntoAPathOnce) {
+  make_rectangle_selection(doc, ShortRect{20, 20, 60, 60}, kCombineNew);
+  ASSERT_EQ(frisket_count(doc), 0u);
+  select_tool(T::kSelectionAdjusterTool);
+  EXPECT_EQ(current_tool_id(), T::kSelectionAdjusterTool);
+  EXPECT_EQ(frisket_count(doc), 1u);
+  EXPECT_EQ(doc->selection_state.mask_selection, 0);
+  select_tool(T::kHandTool);
+  select_tool(T::kSelectionAdjusterTool);
+  EXPECT_EQ(frisket_count(doc), 1u);
+}
+
+TEST_F(ToolSelection, TheShapeSelectionToolTakesItsWholeShapeIdentityWhileCtrlIsHeld) {
+  struct Case {
+    uint32_t modifiers;
+    int16_t identity;
+    int32_t cursor;  // 0: the shapes' own cursor, not checked
+  };
+  const Case cases[] = {
+      {T::kCtrl, T::kShapeSelectionWholeTool, 0},
+      {T::kCtrl, T::kShapeSelectionWholeTool, 0},
+      {T::kAlt, T::kShapeSelectionTool, T::kPickupCursor},
+      {T::kCtrl | T::kAlt, T::kShapeSelectionTool, 0},  // not Ctrl alone
+      {0, T::kShapeSelectionTool, 0},
+  };
+  select_tool(T::kShapeSelectionTool);
+  BoundControlSpy toolbox(kCurrentToolControl);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.modifiers);
+    T::DocMousePoint point = at(100, 100, c.modifiers);
+    tool_stack().current()->AdjustCursor(point);
+    EXPECT_EQ(current_tool_id(), c.identity);
+    if (c.cursor) {
+      EXPECT_EQ(cursor_registry().current_id, c.cursor);
+    }
+  }
+  // The toolbox shows one tool throughout.
+  for (int16_t shown : toolbox.values) EXPECT_EQ(shown, 15);
+}
+
+TEST_F(ToolSelection, TheLayerAdjusterPutsTheHoverTrackingBackBeforeThePressReturns) {
+  select_tool(T::kLayerAdjusterTool);
+  T::DocMousePoint press = at(100, 100);
+  tool_stack().current()->MouseDown(press);
+  EXPECT_EQ(Vantyr::Brisal::Framework::MouseOverTracker::Instance()->mode,
+            Vantyr::Brisal::Framework::MouseOverTracker::kHoverMode);
+  EXPECT_FALSE(tool_stack().current()->tracking());
 }
 
 }  // namespace

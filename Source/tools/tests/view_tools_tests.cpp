@@ -33,7 +33,7 @@ class ViewTools : public tooltest::ToolTest {
   // The pointer at a window point, as the backend reports it to the next query.
   void pointer_at(int32_t h, int32_t v) {
     desktop.input().at(ms(0)).move_to({tooltest::kWindowLeft + h, tooltest::kWindowTop + v});
-    desktop.run_until_idle();
+    desktop.run_input();
   }
   FixedPoint centre() const { return doc->view.document_centre; }
 
@@ -166,12 +166,12 @@ class EventDelegates : public ViewTools {
  protected:
   void TearDown() override {
     desktop.input().at(ms(0)).key_up(VK_SPACE);
-    desktop.run_until_idle();
+    desktop.run_input();
     ViewTools::TearDown();
   }
   void hold_space() {
     desktop.input().at(ms(0)).key_down(VK_SPACE, L' ');
-    desktop.run_until_idle();
+    desktop.run_input();
   }
 };
 
@@ -239,7 +239,7 @@ TEST_F(EventDelegates, TheSpaceBarAloneLendsTheHandForOneDragUnlessItIsCurrentAl
   const FixedPoint before = centre();
   plat::test::InputScript& input = desktop.input();
   input.at(ms(0)).move_to({tooltest::kWindowLeft + 100, tooltest::kWindowTop + 100}).press(Button::Left);
-  desktop.run_until_idle();
+  desktop.run_input();
   input.at(ms(0)).after(ms(20)).move_to({tooltest::kWindowLeft + 130, tooltest::kWindowTop + 110});
   input.after(ms(20)).release(Button::Left);
   T::DocMousePoint press = at(100, 100);
@@ -253,7 +253,7 @@ TEST_F(EventDelegates, TheSpaceBarAloneLendsTheHandForOneDragUnlessItIsCurrentAl
   tool_stack().select(T::kHandTool);
   const FixedPoint now = centre();
   input.at(ms(0)).move_to({tooltest::kWindowLeft + 100, tooltest::kWindowTop + 100}).press(Button::Left);
-  desktop.run_until_idle();
+  desktop.run_input();
   input.at(ms(0)).after(ms(20)).move_to({tooltest::kWindowLeft + 130, tooltest::kWindowTop + 110});
   input.after(ms(20)).release(Button::Left);
   T::DocMousePoint again = at(100, 100);
