@@ -20,6 +20,7 @@
 #include "engine.h"
 #include "files/chunk_buffers.h"
 #include "files/saved_sf_state.h"
+#include "color/colour_sources.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/GeneralInitializer.h"
 #include "Framework/ItemFactory.h"
@@ -378,6 +379,9 @@ bool start_up() {
   StartupGlobals& g = startup_globals();
   fill_watercolour_random_buffer(kWatercolourRandomCount);
   init_brush_engine();
+  // The colour controls edit the current colour from now on, black on white until the
+  // preferences give the colours.
+  reset_colors();
   startup_mode_value() = kNormalStartupMode;
   if (shift_held_proc()()) startup_mode_value() = show_alert_style2(kStartupModeAlert);
   link_colours_to_preferences();
