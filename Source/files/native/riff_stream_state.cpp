@@ -150,10 +150,20 @@ void riff_finish_section(RiffStreamState* s, bool another_follows) {
   delete s;
 }
 
+namespace {
+bool g_open_failed_for_memory = false;
+}
+
+bool riff_last_open_failed_for_memory() { return g_open_failed_for_memory; }
+
 RiffStreamState* riff_open_section(std::istream* in, int16_t levels_wanted, uint32_t base) {
+  g_open_failed_for_memory = false;
   if (!in) return nullptr;
   auto* s = new (std::nothrow) RiffStreamState();
-  if (!s) return nullptr;
+  if (!s) {
+    g_open_failed_for_memory = true;
+    return nullptr;
+  }
   s->in = in;
   s->base = base;
   in->seekg(static_cast<std::streamoff>(base));
@@ -194,6 +204,7 @@ RiffStreamState* riff_open_section(std::istream* in, int16_t levels_wanted, uint
     return nullptr;
   }
   if (!allocate_row_buffers(*s, h.width)) {
+    g_open_failed_for_memory = true;
     delete s;
     return nullptr;
   }

@@ -63,6 +63,9 @@ void riff_align(RiffStreamState* s);
 // ---- Reader ----
 // Null on a short header, a header no reader can use, memory shortage or a bad code tree.
 RiffStreamState* riff_open_section(std::istream* in, int16_t levels_wanted, uint32_t base);
+// After riff_open_section returned null: true when memory was short, false when the section
+// itself could not be used.
+bool riff_last_open_failed_for_memory();
 bool riff_select_plane(RiffStreamState* s, int16_t slot);
 // Sets the plane's geometry (the old wet area reads its plane by the wet rectangle), growing
 // the buffers when needed; false when memory is short or the geometry is impossible.
