@@ -5,7 +5,7 @@
 
 #include "Framework/XmlFileStore.h"
 #include "content/contents_manager.h"
-#include "files/file_refs.h"
+#include "files/file_paths.h"
 
 namespace Vantyr::Brisal::Framework {
 
