@@ -175,3 +175,8 @@ bool choose_folder_once(FileRef* out, int16_t purpose) {
   if (out) *out = g_folder_chosen[k] ? g_chosen_folders[k] : FileRef{};
   return g_folder_chosen[k];
 }
+
+void set_document_folder_of_spec(canvas* c, const FileSpec& spec) {
+  TQZStringUTF8 path;
+  if (path_from_file_spec(path, spec)) c->set_folder_path(folder_part_of_path(path).Bytes());
+}

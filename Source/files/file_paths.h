@@ -5,10 +5,13 @@
 
 #include <cstdint>
 
+#include "app/files/volumes.h"
 #include "QZStringUTF8.h"
 #include "TbxFileLocation.h"
 #include "TbxFileRef.h"
 #include "tbx_basics.h"
+
+class canvas;
 
 // The file's full path; a file that does not exist yet gets its folder's path and its name, the
 // name byte for byte. False when the folder cannot be found either.
@@ -34,3 +37,5 @@ void path_in_contents_folder(TQZStringUTF8& path, const TQZStringUTF8& name);
 // The folder remembered for the purpose (0 or 1), asked for when there is none yet; false when
 // none was chosen (the next call asks again).
 bool choose_folder_once(FileRef* out, int16_t purpose);
+// The document's folder becomes the folder of the file the specification names.
+void set_document_folder_of_spec(canvas* c, const FileSpec& spec);
