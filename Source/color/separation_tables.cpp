@@ -40,9 +40,9 @@ uint32_t separate_one(const SeparationTables& t, uint32_t rgb) {
     f[k] = t.weight[static_cast<size_t>(v[k])];
   }
   const int32_t n = t.grid;
-  int32_t acc[4] = {};
+  int64_t acc[4] = {};
   for (int corner = 0; corner < 8; ++corner) {
-    int32_t w = 1;
+    int64_t w = 1;
     int32_t index = 0;
     for (int k = 0; k < 3; ++k) {
       const bool up = corner >> (2 - k) & 1;
@@ -54,7 +54,7 @@ uint32_t separate_one(const SeparationTables& t, uint32_t rgb) {
     for (int i = 0; i < t.inks; ++i) acc[i] += w * e[i];
   }
   uint32_t ink[4] = {};
-  for (int i = 0; i < t.inks; ++i) ink[i] = static_cast<uint32_t>((acc[i] + (1 << 23)) >> 24);
+  for (int i = 0; i < t.inks; ++i) ink[i] = static_cast<uint32_t>((acc[i] + (int64_t{1} << 23)) >> 24);
   return ink[0] << 24 | ink[1] << 16 | ink[2] << 8 | (t.inks == 4 ? ink[3] : 0);
 }
 

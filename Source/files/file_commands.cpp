@@ -11,6 +11,7 @@
 #include "CEmap.h"
 #include "direzazida.h"
 #include "app/text/string_lists.h"
+#include "app/text/text_formatting.h"
 #include "commands/document_menus.h"
 #include "commands/menu_table.h"
 #include "document/layers/layer_controls.h"
@@ -141,16 +142,6 @@ void name_pstring(const canvas* c, unsigned char* out) {
 }
 
 std::string quoted(const unsigned char* p) { return "\"" + std::string(reinterpret_cast<const char*>(p + 1), p[0]) + "\""; }
-
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* pattern, ...) {
-  char buffer[1024];
-  va_list args;
-  va_start(args, pattern);
-  std::vsnprintf(buffer, sizeof buffer, pattern, args);
-  va_end(args);
-  return buffer;
-}
 
 // The extension rule of the played-back open and save: ".RIF" unless the name has one.
 void apply_extension_rule(FileSpec& spec) {
@@ -530,7 +521,7 @@ bool new_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void
       s.paper_color = static_cast<uint32_t>(rd.longword());
       if (!rd.ok) return false;
       if (mode == kScriptPrint) {
-        script_print_line(format("new width %d height %d resolution %10.5f width_unit %d height_unit %d resolution_unit "
+        script_print_line(string_printf("new width %d height %d resolution %10.5f width_unit %d height_unit %d resolution_unit "
                                  "%d paper_color red %d green %d blue %d\n",
                                  s.width, s.height, s.resolution, s.width_unit, s.height_unit, s.resolution_unit,
                                  (s.paper_color >> 16) & 0xFF, (s.paper_color >> 8) & 0xFF, s.paper_color & 0xFF));
@@ -613,7 +604,7 @@ bool new_3_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* hea
       rd.pstring(name, header ? header->length - 38 : 256);
       if (!rd.ok) return false;
       if (mode == kScriptPrint) {
-        script_print_line(format("new_3 %s width %d height %d resolution %10.5f width_unit %d height_unit %d "
+        script_print_line(string_printf("new_3 %s width %d height %d resolution %10.5f width_unit %d height_unit %d "
                                  "resolution_unit %d paper_color red %d green %d blue %d movie %d frames %d\n",
                                  quoted(name).c_str(), s.width, s.height, s.resolution, s.width_unit, s.height_unit,
                                  s.resolution_unit, (s.paper_color >> 16) & 0xFF, (s.paper_color >> 8) & 0xFF,
@@ -679,7 +670,7 @@ bool open_record_mode(int16_t mode, ScriptSession* session, ScriptRecordHeader* 
       rd.pstring(path, header ? header->length - 8 - (has_convert ? 2 : 0) : 256);
       if (!rd.ok) return false;
       if (mode == kScriptPrint) {
-        script_print_line(format("brisal5_open convert_paths %d %s\n", convert, quoted(path).c_str()));
+        script_print_line(string_printf("brisal5_open convert_paths %d %s\n", convert, quoted(path).c_str()));
         return true;
       }
       if (mode == kScriptDescribe) {
@@ -807,7 +798,7 @@ bool save_as_script_command(int16_t mode, ScriptSession* session, ScriptRecordHe
       const int16_t flags = rd.word();
       if (!rd.ok) return false;
       if (mode == kScriptPrint) {
-        script_print_line(format("save_as %s type %d flags %d\n", quoted(path).c_str(), type, flags));
+        script_print_line(string_printf("save_as %s type %d flags %d\n", quoted(path).c_str(), type, flags));
         return true;
       }
       if (mode == kScriptDescribe) {
@@ -873,7 +864,7 @@ bool save_as_eps_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
       const int16_t spot = rd.word();
       if (!rd.ok) return false;
       if (mode == kScriptPrint) {
-        script_print_line(format("save_as_eps %s type %d flags %d flags2 %d spot_type %d\n", quoted(path).c_str(), type,
+        script_print_line(string_printf("save_as_eps %s type %d flags %d flags2 %d spot_type %d\n", quoted(path).c_str(), type,
                                  flags, flags2, spot));
         return true;
       }

@@ -58,9 +58,7 @@ bool prepare_output_file(canvas* doc, int32_t estimate, uint32_t type, uint32_t 
   {
     FileObject f(path);
     if (f.file && f.file->Exists()) {
-      const int64_t size = f.file->GetLength();
-      // The old file's room is taken over when the new one replaces it.
-      if (size >= 0) needed = static_cast<uint64_t>(size) >= needed ? 0 : needed - static_cast<uint64_t>(size);
+      // The old file stays until the new one is complete, so its room is not counted as free.
       TQZFileInfo info;
       if (f.file->GetFileInfo(&info) == 0 && info.type == type && info.creator == creator)
         replacing_native_document = 1;

@@ -43,6 +43,7 @@ constexpr int16_t kBusyCursorId = 4;
 constexpr int16_t kSaveNamesList = 4000;
 constexpr int16_t kTempNameItem = 1;
 constexpr int16_t kBackupNameItem = 2;
+constexpr int16_t kKeptNameItem = 3;
 constexpr int16_t kNoTypeMessage = 139;
 constexpr int16_t kReplaceFailedMessage = 22;
 constexpr int16_t kSaveOpcode = 140;
@@ -339,9 +340,17 @@ int16_t save_document(canvas* c, int16_t alpha, bool interactive, bool keep_back
     if (path_exists(temp)) file_system_calls().unlink(temp.c_str());
     return result;
   }
+  const std::string temp_name = c->file_name;
   if (finish_safe_save(c, target, keep_backup) != 0) {
-    // The new contents stay in the temporary file; the earlier file is unchanged.
-    error_alert(kReplaceFailedMessage);
+    // The new contents stay in the temporary file, which the message names; the earlier file is
+    // unchanged.
+    std::string text = list_text(kErrorMessageList, kReplaceFailedMessage);
+    const std::string kept = list_text(kSaveNamesList, kKeptNameItem);
+    const size_t at = kept.find("%s");
+    if (at != std::string::npos) text += " " + kept.substr(0, at) + temp_name + kept.substr(at + 2);
+    unsigned char message[256] = {};
+    TQZStringUTF8(text).ToPPtr(message);
+    error_alert_text(kErrorMessageList, kReplaceFailedMessage, message);
     return kSaveFailed;
   }
   return kSaveWritten;

@@ -14,6 +14,7 @@
 #include "app/dialogs/progress_stack.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
+#include "app/text/text_formatting.h"
 #include "color/separation_tables.h"
 #include "document/compositing/selection_blends.h"
 #include "document/layers/composited_rows.h"
@@ -101,21 +102,11 @@ struct EpsExport {
 EpsExport* g_export = nullptr;
 
 std::string formatted(int16_t item, ...) {
-  const char* format = get_postscript_text(item);
-  const std::string copy = format;
+  const std::string format = get_postscript_text(item);
   va_list args;
   va_start(args, item);
-  va_list again;
-  va_copy(again, args);
-  const int n = std::vsnprintf(nullptr, 0, copy.c_str(), args);
+  std::string out = string_vprintf(format.c_str(), args);
   va_end(args);
-  std::string out;
-  if (n > 0) {
-    out.resize(static_cast<size_t>(n) + 1);
-    std::vsnprintf(out.data(), out.size(), copy.c_str(), again);
-    out.resize(static_cast<size_t>(n));
-  }
-  va_end(again);
   return out;
 }
 

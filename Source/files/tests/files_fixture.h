@@ -12,11 +12,13 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "Framework/StringTable.h"
 #include "PicDB/picture_database.h"
 #include "program_alerts.h"
 #include "tbx_file_sandbox.h"
 #include "tile_engine_run.h"
 #include "TbxInitRecord.h"
+#include "user_answers.h"
 
 namespace filestest {
 
@@ -34,6 +36,8 @@ class FilesTest : public ::testing::Test {
     alerts = std::make_unique<testkit::ProgramAlerts>();
     ASSERT_TRUE(alerts->open());
     folder = tbxtest::test_folder("files-");
+    StringTable::Instance()->LoadFile(TQZStringUTF8(BRISAL_FILES_STRINGS), false);
+    plat::message_box_answers().clear();
   }
   void TearDown() override { alerts.reset(); }
 
