@@ -18,7 +18,6 @@
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/layer.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"

@@ -19,8 +19,10 @@ function(brisal_module)
   target_link_libraries(${M_NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
 endfunction()
 
+# RESOURCE_LOCK names what the program's tests must not share with another test running at the
+# same time (the one X server of a CI run: its pointer, focus and selections are global).
 function(brisal_module_tests)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Fixtures live in the module's tests/data, or in data/ beside the tests when the tests are
@@ -31,8 +33,12 @@ function(brisal_module_tests)
     set(test_data ${CMAKE_CURRENT_SOURCE_DIR}/data)
   endif()
   target_compile_definitions(${T_NAME} PRIVATE BRISAL_TEST_DATA="${test_data}")
+  set(properties TIMEOUT 120)
+  if(T_RESOURCE_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${T_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120)
+    PROPERTIES ${properties})
 endfunction()
 
 # One area of the program: an object library of every source below the area's folder (its tests/

@@ -7,6 +7,8 @@
 // not be made holds none, and every later call on it fails with that first status.
 #pragma once
 
+#include <vector>
+
 #include "gdiplus_flat.h"
 
 namespace Gdiplus {
@@ -205,6 +207,13 @@ class Image : public GdiplusBase {
   }
   virtual Image* Clone() const;
   GpImage* GetNativeImage() const { return nativeImage; }
+  Status Save(const WCHAR* filename, const CLSID* encoder, const EncoderParameters* params = nullptr) {
+    return SetStatus(GdipSaveImageToFile(nativeImage, filename, encoder, params));
+  }
+  Status Save(IStream* stream, const CLSID* encoder, const EncoderParameters* params = nullptr) {
+    return SetStatus(GdipSaveImageToStream(nativeImage, stream, encoder, params));
+  }
+  Status GetRawFormat(GUID* format) const { return SetStatus(GdipGetImageRawFormat(nativeImage, format)); }
 
  protected:
   Image() = default;
@@ -719,9 +728,23 @@ class FontFamily : public GdiplusBase {
     return SetStatus(GdipGetFamilyName(nativeFamily, name, language));
   }
   BOOL IsAvailable() const { return nativeFamily != nullptr; }
+  BOOL IsStyleAvailable(INT style) const {
+    BOOL yes = FALSE;
+    return SetStatus(GdipIsStyleAvailable(nativeFamily, style, &yes)) == Ok ? yes : FALSE;
+  }
+  // Design units.
+  UINT16 GetEmHeight(INT style) const { return Metric(GdipGetEmHeight, style); }
+  UINT16 GetCellAscent(INT style) const { return Metric(GdipGetCellAscent, style); }
+  UINT16 GetCellDescent(INT style) const { return Metric(GdipGetCellDescent, style); }
+  UINT16 GetLineSpacing(INT style) const { return Metric(GdipGetLineSpacing, style); }
 
  protected:
   FontFamily(GpFontFamily* native, Status status) : nativeFamily(native) { SetStatus(status); }
+  UINT16 Metric(GpStatus (*get)(const GpFontFamily*, INT, UINT16*), INT style) const {
+    UINT16 v = 0;
+    SetStatus(get(nativeFamily, style, &v));
+    return v;
+  }
   // The generic families are made once, when first asked for after start-up.
   static const FontFamily* Generic(GpStatus (*make)(GpFontFamily**), int index) {
     static FontFamily families[3];
@@ -731,6 +754,39 @@ class FontFamily : public GdiplusBase {
   }
   GpFontFamily* nativeFamily = nullptr;
   friend class Font;
+  friend class FontCollection;
+};
+
+class FontCollection : public GdiplusBase {
+ public:
+  virtual ~FontCollection() = default;
+  INT GetFamilyCount() const {
+    INT n = 0;
+    SetStatus(GdipGetFontCollectionFamilyCount(nativeFontCollection, &n));
+    return n;
+  }
+  // Copies of up to `wanted` families into `families` (which must hold that many).
+  Status GetFamilies(INT wanted, FontFamily* families, INT* found) const {
+    if (wanted <= 0 || !families || !found) return SetStatus(InvalidParameter);
+    std::vector<GpFontFamily*> list(static_cast<size_t>(wanted), nullptr);
+    Status s = SetStatus(GdipGetFontCollectionFamilyList(nativeFontCollection, wanted, list.data(), found));
+    if (s != Ok) return s;
+    for (INT i = 0; i < *found; ++i) {
+      if (families[i].nativeFamily) GdipDeleteFontFamily(families[i].nativeFamily);
+      families[i].nativeFamily = nullptr;
+      families[i].SetStatus(GdipCloneFontFamily(list[static_cast<size_t>(i)], &families[i].nativeFamily));
+    }
+    return Ok;
+  }
+
+ protected:
+  FontCollection() = default;
+  GpFontCollection* nativeFontCollection = nullptr;
+};
+
+class InstalledFontCollection : public FontCollection {
+ public:
+  InstalledFontCollection() { SetStatus(GdipNewInstalledFontCollection(&nativeFontCollection)); }
 };
 
 class Font : public GdiplusBase {
@@ -783,6 +839,8 @@ class Font : public GdiplusBase {
     return SetStatus(GdipGetFamily(nativeFont, &family->nativeFamily));
   }
   BOOL IsAvailable() const { return nativeFont != nullptr; }
+  Status GetLogFontA(const Graphics* g, LOGFONTA* lf) const;
+  Status GetLogFontW(const Graphics* g, LOGFONTW* lf) const;
 
  protected:
   explicit Font(GpFont* native) : nativeFont(native) {}
@@ -1146,6 +1204,22 @@ inline REAL Font::GetHeight(const Graphics* g) const {
   REAL h = 0;
   SetStatus(GdipGetFontHeight(nativeFont, g ? g->nativeGraphics : nullptr, &h));
   return h;
+}
+inline Status Font::GetLogFontA(const Graphics* g, LOGFONTA* lf) const {
+  return SetStatus(GdipGetLogFontA(nativeFont, g ? g->nativeGraphics : nullptr, lf));
+}
+inline Status Font::GetLogFontW(const Graphics* g, LOGFONTW* lf) const {
+  return SetStatus(GdipGetLogFontW(nativeFont, g ? g->nativeGraphics : nullptr, lf));
+}
+
+// The codecs, as the system lists them.
+inline Status GetImageEncodersSize(UINT* count, UINT* size) { return GdipGetImageEncodersSize(count, size); }
+inline Status GetImageEncoders(UINT count, UINT size, ImageCodecInfo* encoders) {
+  return GdipGetImageEncoders(count, size, encoders);
+}
+inline Status GetImageDecodersSize(UINT* count, UINT* size) { return GdipGetImageDecodersSize(count, size); }
+inline Status GetImageDecoders(UINT count, UINT size, ImageCodecInfo* decoders) {
+  return GdipGetImageDecoders(count, size, decoders);
 }
 
 }  // namespace Gdiplus

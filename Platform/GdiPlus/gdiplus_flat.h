@@ -355,6 +355,34 @@ GpStatus GdipMeasureString(GpGraphics* graphics, const WCHAR* text, INT length,
                            const GpStringFormat* format, RectF* bounds, INT* fitted,
                            INT* lines);
 
+// --- Image codecs ---
+// The size protocol: the count of codecs and the bytes their descriptions take (the records
+// followed by their texts), then the descriptions into a buffer of exactly that size.
+GpStatus GdipGetImageEncodersSize(UINT* count, UINT* size);
+GpStatus GdipGetImageEncoders(UINT count, UINT size, ImageCodecInfo* encoders);
+GpStatus GdipGetImageDecodersSize(UINT* count, UINT* size);
+GpStatus GdipGetImageDecoders(UINT count, UINT size, ImageCodecInfo* decoders);
+// PNG, JPEG (EncoderQuality 0..100, 75 by default) and BMP.
+GpStatus GdipSaveImageToFile(GpImage* image, const WCHAR* filename, const CLSID* encoder,
+                             const EncoderParameters* params);
+GpStatus GdipSaveImageToStream(GpImage* image, IStream* stream, const CLSID* encoder,
+                               const EncoderParameters* params);
+// The format the image was read from; ImageFormatMemoryBMP for images made in memory.
+GpStatus GdipGetImageRawFormat(GpImage* image, GUID* format);
+
+// --- Font families' design metrics and the installed families ---
+GpStatus GdipGetEmHeight(const GpFontFamily* family, INT style, UINT16* height);
+GpStatus GdipGetCellAscent(const GpFontFamily* family, INT style, UINT16* ascent);
+GpStatus GdipGetCellDescent(const GpFontFamily* family, INT style, UINT16* descent);
+GpStatus GdipGetLineSpacing(const GpFontFamily* family, INT style, UINT16* spacing);
+GpStatus GdipIsStyleAvailable(const GpFontFamily* family, INT style, BOOL* available);
+GpStatus GdipGetLogFontA(GpFont* font, GpGraphics* graphics, LOGFONTA* logfont);
+GpStatus GdipGetLogFontW(GpFont* font, GpGraphics* graphics, LOGFONTW* logfont);
+GpStatus GdipNewInstalledFontCollection(GpFontCollection** collection);
+GpStatus GdipGetFontCollectionFamilyCount(GpFontCollection* collection, INT* count);
+GpStatus GdipGetFontCollectionFamilyList(GpFontCollection* collection, INT wanted, GpFontFamily* families[],
+                                         INT* found);
+
 }  // namespace DllExports
 
 using namespace DllExports;

@@ -321,6 +321,59 @@ struct ColorMatrix {
   REAL m[5][5];
 };
 
+// Image codecs: what GdipGetImageEncoders and GdipGetImageDecoders describe, and the parameters
+// an encoder takes.
+enum ImageCodecFlags {
+  ImageCodecFlagsEncoder = 0x00000001,
+  ImageCodecFlagsDecoder = 0x00000002,
+  ImageCodecFlagsSupportBitmap = 0x00000004,
+  ImageCodecFlagsSupportVector = 0x00000008,
+  ImageCodecFlagsSeekableEncode = 0x00000010,
+  ImageCodecFlagsBlockingDecode = 0x00000020,
+  ImageCodecFlagsBuiltin = 0x00010000,
+  ImageCodecFlagsSystem = 0x00020000,
+  ImageCodecFlagsUser = 0x00040000
+};
+
+struct ImageCodecInfo {
+  CLSID Clsid;
+  GUID FormatID;
+  const WCHAR* CodecName;
+  const WCHAR* DllName;
+  const WCHAR* FormatDescription;
+  const WCHAR* FilenameExtension;
+  const WCHAR* MimeType;
+  DWORD Flags;
+  DWORD Version;
+  DWORD SigCount;
+  DWORD SigSize;
+  const BYTE* SigPattern;
+  const BYTE* SigMask;
+};
+
+enum EncoderParameterValueType {
+  EncoderParameterValueTypeByte = 1,
+  EncoderParameterValueTypeASCII = 2,
+  EncoderParameterValueTypeShort = 3,
+  EncoderParameterValueTypeLong = 4,
+  EncoderParameterValueTypeRational = 5,
+  EncoderParameterValueTypeLongRange = 6,
+  EncoderParameterValueTypeUndefined = 7,
+  EncoderParameterValueTypeRationalRange = 8
+};
+
+struct EncoderParameter {
+  GUID Guid;
+  ULONG NumberOfValues;
+  ULONG Type;
+  void* Value;
+};
+
+struct EncoderParameters {
+  UINT Count;
+  EncoderParameter Parameter[1];
+};
+
 struct BitmapData {
   UINT Width = 0;
   UINT Height = 0;
@@ -331,3 +384,10 @@ struct BitmapData {
 };
 
 }  // namespace Gdiplus
+
+// The image formats (GdipGetImageRawFormat, ImageCodecInfo::FormatID) and the encoder parameters.
+inline constexpr GUID ImageFormatMemoryBMP = {0xb96b3caa, 0x0728, 0x11d3, {0x9d, 0x7b, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+inline constexpr GUID ImageFormatBMP = {0xb96b3cab, 0x0728, 0x11d3, {0x9d, 0x7b, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+inline constexpr GUID ImageFormatJPEG = {0xb96b3cae, 0x0728, 0x11d3, {0x9d, 0x7b, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+inline constexpr GUID ImageFormatPNG = {0xb96b3caf, 0x0728, 0x11d3, {0x9d, 0x7b, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+inline constexpr GUID EncoderQuality = {0x1d5be4b5, 0xfa4a, 0x452d, {0x9c, 0xdd, 0x5d, 0xb3, 0x51, 0x05, 0xe7, 0xeb}};

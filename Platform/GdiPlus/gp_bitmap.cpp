@@ -8,6 +8,7 @@
 #include "gdi.h"
 #include "gp_codecs.h"
 #include "gp_internal.h"
+#include "kernel_paths.h"
 #include "surface_dc.h"
 #include "win32_strings.h"
 
@@ -117,7 +118,7 @@ GpStatus GdipCreateBitmapFromFile(const WCHAR* filename, GpBitmap** bitmap) {
   if (!gp::started()) return GdiplusNotInitialized;
   return gp::guarded([&] {
     std::vector<uint8_t> bytes;
-    Status s = read_whole_file(plat::to_utf8(filename), &bytes);
+    Status s = read_whole_file(plat::resolve_path(plat::path_from_wide(filename)), &bytes);
     if (s != Ok) return s;
     std::unique_ptr<BitmapImpl> b;
     s = gp::decode_image(bytes.data(), bytes.size(), &b);

@@ -1,8 +1,10 @@
 // PNG through libpng's simplified reader, JPEG through libjpeg, BMP by hand.
 #include "gp_codecs.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -252,9 +254,176 @@ Status decode_bmp(const uint8_t* data, size_t size, std::unique_ptr<BitmapImpl>*
 Status decode_image(const uint8_t* data, size_t size, std::unique_ptr<BitmapImpl>* out) {
   if (!data || size < 4) return UnknownImageFormat;
   static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (size >= 8 && std::memcmp(data, kPng, 8) == 0) return decode_png(data, size, out);
-  if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return decode_jpeg(data, size, out);
-  if (data[0] == 'B' && data[1] == 'M') return decode_bmp(data, size, out);
+  Status s = UnknownImageFormat;
+  GUID format = ImageFormatMemoryBMP;
+  if (size >= 8 && std::memcmp(data, kPng, 8) == 0) {
+    s = decode_png(data, size, out);
+    format = ImageFormatPNG;
+  } else if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+    s = decode_jpeg(data, size, out);
+    format = ImageFormatJPEG;
+  } else if (data[0] == 'B' && data[1] == 'M') {
+    s = decode_bmp(data, size, out);
+    format = ImageFormatBMP;
+  }
+  if (s == Ok && *out) (*out)->raw_format = format;
+  return s;
+}
+
+namespace {
+
+// The bitmap's rows as straight 0xAARRGGBB words, opaque for the RGB format.
+std::vector<uint32_t> straight_pixels(const BitmapImpl& b) {
+  std::vector<uint32_t> out(static_cast<size_t>(b.width) * b.height);
+  for (int32_t y = 0; y < b.height; ++y)
+    convert_pixels(b.row(y), b.format, out.data() + static_cast<size_t>(y) * b.width,
+                   b.format == PixelFormat32bppRGB ? PixelFormat32bppRGB : PixelFormat32bppARGB,
+                   static_cast<size_t>(b.width));
+  return out;
+}
+
+void put16(std::vector<uint8_t>& v, uint32_t x) {
+  v.push_back(static_cast<uint8_t>(x));
+  v.push_back(static_cast<uint8_t>(x >> 8));
+}
+void put32(std::vector<uint8_t>& v, uint32_t x) {
+  put16(v, x & 0xFFFF);
+  put16(v, x >> 16);
+}
+
+Status encode_bmp(const BitmapImpl& b, std::vector<uint8_t>* out) {
+  std::vector<uint32_t> px = straight_pixels(b);
+  bool opaque = b.format == PixelFormat32bppRGB;
+  uint32_t bits = opaque ? 24 : 32;
+  size_t row_bytes = ((static_cast<size_t>(b.width) * bits + 31) / 32) * 4;
+  size_t image = row_bytes * static_cast<size_t>(b.height);
+  if (image > UINT32_MAX - 54) return OutOfMemory;
+  std::vector<uint8_t>& v = *out;
+  v.clear();
+  v.reserve(54 + image);
+  v.push_back('B');
+  v.push_back('M');
+  put32(v, static_cast<uint32_t>(54 + image));
+  put32(v, 0);
+  put32(v, 54);
+  put32(v, 40);
+  put32(v, static_cast<uint32_t>(b.width));
+  put32(v, static_cast<uint32_t>(b.height));  // bottom-up
+  put16(v, 1);
+  put16(v, bits);
+  put32(v, 0);  // BI_RGB
+  put32(v, static_cast<uint32_t>(image));
+  put32(v, 3780);  // 96 dpi
+  put32(v, 3780);
+  put32(v, 0);
+  put32(v, 0);
+  for (int32_t y = b.height - 1; y >= 0; --y) {
+    const uint32_t* row = px.data() + static_cast<size_t>(y) * b.width;
+    size_t start = v.size();
+    for (int32_t x = 0; x < b.width; ++x) {
+      uint32_t p = row[x];
+      v.push_back(static_cast<uint8_t>(p));
+      v.push_back(static_cast<uint8_t>(p >> 8));
+      v.push_back(static_cast<uint8_t>(p >> 16));
+      if (!opaque) v.push_back(static_cast<uint8_t>(p >> 24));
+    }
+    while (v.size() - start < row_bytes) v.push_back(0);
+  }
+  return Ok;
+}
+
+Status encode_png(const BitmapImpl& b, std::vector<uint8_t>* out) {
+  std::vector<uint32_t> px = straight_pixels(b);
+  bool opaque = b.format == PixelFormat32bppRGB;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(b.width);
+  image.height = static_cast<png_uint_32>(b.height);
+  std::vector<uint8_t> rows;
+  if (opaque) {
+    image.format = PNG_FORMAT_BGR;
+    rows.reserve(px.size() * 3);
+    for (uint32_t p : px) {
+      rows.push_back(static_cast<uint8_t>(p));
+      rows.push_back(static_cast<uint8_t>(p >> 8));
+      rows.push_back(static_cast<uint8_t>(p >> 16));
+    }
+  } else {
+    image.format = PNG_FORMAT_BGRA;
+    rows.resize(px.size() * 4);
+    std::memcpy(rows.data(), px.data(), rows.size());
+  }
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rows.data(), 0, nullptr)) return GenericError;
+  out->resize(size);
+  if (!png_image_write_to_memory(&image, out->data(), &size, 0, rows.data(), 0, nullptr)) return GenericError;
+  out->resize(size);
+  return Ok;
+}
+
+// What the JPEG writer fills, outside the frame that calls setjmp.
+struct JpegSink {
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+};
+
+Status encode_jpeg_into(const std::vector<uint8_t>& rgb, int width, int height, int quality, JpegSink* sink) {
+  jpeg_compress_struct cinfo;
+  JpegError err;
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = jpeg_error_exit;
+  err.mgr.emit_message = jpeg_silent;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_compress(&cinfo);
+    return GenericError;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, &sink->buffer, &sink->size);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    auto* row = const_cast<JSAMPLE*>(rgb.data() + static_cast<size_t>(cinfo.next_scanline) * width * 3);
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return Ok;
+}
+
+Status encode_jpeg(const BitmapImpl& b, int quality, std::vector<uint8_t>* out) {
+  std::vector<uint32_t> px = straight_pixels(b);
+  std::vector<uint8_t> rgb;
+  rgb.reserve(px.size() * 3);
+  for (uint32_t p : px) {
+    // Transparent pixels show what their colour is on white, as an opaque format must.
+    uint32_t a = p >> 24;
+    auto on_white = [&](uint32_t c) { return static_cast<uint8_t>((c * a + 255 * (255 - a) + 127) / 255); };
+    rgb.push_back(on_white((p >> 16) & 0xFF));
+    rgb.push_back(on_white((p >> 8) & 0xFF));
+    rgb.push_back(on_white(p & 0xFF));
+  }
+  JpegSink sink;
+  Status s = encode_jpeg_into(rgb, b.width, b.height, quality, &sink);
+  if (s == Ok && sink.buffer) out->assign(sink.buffer, sink.buffer + sink.size);
+  if (sink.buffer) std::free(sink.buffer);
+  return s;
+}
+
+}  // namespace
+
+Status encode_image(const BitmapImpl& bitmap, Codec codec, int quality, std::vector<uint8_t>* out) {
+  if (bitmap.width <= 0 || bitmap.height <= 0) return InvalidParameter;
+  switch (codec) {
+    case Codec::Bmp: return encode_bmp(bitmap, out);
+    case Codec::Png: return encode_png(bitmap, out);
+    case Codec::Jpeg: return encode_jpeg(bitmap, std::clamp(quality, 0, 100), out);
+  }
   return UnknownImageFormat;
 }
 

@@ -84,6 +84,7 @@ class BitmapImpl final : public GpBitmap {
   std::vector<uint32_t> storage;  // empty when the caller owns the pixels
   uint8_t* scan0 = nullptr;
   int32_t stride = 0;  // bytes, may be negative for caller memory
+  GUID raw_format = ImageFormatMemoryBMP;  // the file format it was read from
 
   struct Lock {
     bool active = false;
@@ -246,6 +247,11 @@ class Gdiplus::GpImageAttributes {
 class Gdiplus::GpFontFamily {
  public:
   std::string name;  // the family as installed (UTF-8)
+};
+
+class Gdiplus::GpFontCollection {
+ public:
+  std::vector<std::unique_ptr<GpFontFamily>> families;
 };
 
 class Gdiplus::GpFont {

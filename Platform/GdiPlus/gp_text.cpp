@@ -3,6 +3,7 @@
 // laid out here.
 #include <algorithm>
 #include <cairo-ft.h>
+#include FT_TRUETYPE_TABLES_H
 #include <cairo.h>
 #include <cmath>
 #include <fontconfig/fontconfig.h>
@@ -293,6 +294,52 @@ Status font_from_logfont(const LOGFONTW& lf, GpFont** font) {
   }
   *font = f.release();
   return Ok;
+}
+
+struct DesignMetrics {
+  UINT16 em = 0, ascent = 0, descent = 0, spacing = 0;
+};
+
+// The family's metrics in font design units, from the face of that style: the em, the
+// Windows ascent and descent of the OS/2 table (the face's own where it has none) and the
+// line spacing (never less than ascent plus descent).
+Status design_metrics(const GpFontFamily& family, INT style, DesignMetrics* out) {
+  GpFont f;
+  f.family = family;
+  f.style = style;
+  cairo_font_face_t* face = face_for(f);
+  if (!face) return FontStyleNotFound;
+  cairo_matrix_t size, ctm;
+  cairo_matrix_init_scale(&size, 16, 16);
+  cairo_matrix_init_identity(&ctm);
+  cairo_font_options_t* opts = cairo_font_options_create();
+  cairo_scaled_font_t* scaled = cairo_scaled_font_create(face, &size, &ctm, opts);
+  cairo_font_options_destroy(opts);
+  Status s = GenericError;
+  if (FT_Face ft = cairo_ft_scaled_font_lock_face(scaled)) {
+    if (ft->units_per_EM > 0) {
+      auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+      long ascent = os2 && os2->usWinAscent ? os2->usWinAscent : ft->ascender;
+      long descent = os2 && os2->usWinDescent ? os2->usWinDescent : -ft->descender;
+      long spacing = std::max<long>(ft->height, ascent + descent);
+      auto clip = [](long v) { return static_cast<UINT16>(std::clamp<long>(v, 0, 0xFFFF)); };
+      *out = DesignMetrics{clip(ft->units_per_EM), clip(ascent), clip(descent), clip(spacing)};
+      s = Ok;
+    }
+    cairo_ft_scaled_font_unlock_face(scaled);
+  }
+  cairo_scaled_font_destroy(scaled);
+  return s;
+}
+
+Status design_metric(const GpFontFamily* family, INT style, UINT16* out, UINT16 DesignMetrics::*which) {
+  if (!family || !out) return InvalidParameter;
+  return gp::guarded([&] {
+    DesignMetrics m;
+    Status s = design_metrics(*family, style, &m);
+    if (s == Ok) *out = m.*which;
+    return s;
+  });
 }
 
 }  // namespace
@@ -635,6 +682,108 @@ GpStatus GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT length, con
     });
     return ok ? s : InvalidParameter;
   });
+}
+
+// --- Design metrics, log fonts and the installed families ---
+
+GpStatus GdipGetEmHeight(const GpFontFamily* family, INT style, UINT16* height) {
+  return design_metric(family, style, height, &DesignMetrics::em);
+}
+GpStatus GdipGetCellAscent(const GpFontFamily* family, INT style, UINT16* ascent) {
+  return design_metric(family, style, ascent, &DesignMetrics::ascent);
+}
+GpStatus GdipGetCellDescent(const GpFontFamily* family, INT style, UINT16* descent) {
+  return design_metric(family, style, descent, &DesignMetrics::descent);
+}
+GpStatus GdipGetLineSpacing(const GpFontFamily* family, INT style, UINT16* spacing) {
+  return design_metric(family, style, spacing, &DesignMetrics::spacing);
+}
+
+GpStatus GdipIsStyleAvailable(const GpFontFamily* family, INT style, BOOL* available) {
+  if (!family || !available) return InvalidParameter;
+  return gp::guarded([&] {
+    GpFont f;
+    f.family = *family;
+    f.style = style;
+    // Styles the family lacks are made from the ones it has, so every style can be drawn.
+    *available = face_for(f) ? TRUE : FALSE;
+    return Ok;
+  });
+}
+
+GpStatus GdipGetLogFontW(GpFont* font, GpGraphics* /*graphics*/, LOGFONTW* logfont) {
+  if (!font || !logfont) return InvalidParameter;
+  return gp::guarded([&] {
+    *logfont = LOGFONTW{};
+    logfont->lfHeight = -static_cast<LONG>(std::lround(font->pixel_size()));
+    logfont->lfWeight = (font->style & FontStyleBold) ? FW_BOLD : FW_NORMAL;
+    logfont->lfItalic = (font->style & FontStyleItalic) ? 1 : 0;
+    logfont->lfUnderline = (font->style & FontStyleUnderline) ? 1 : 0;
+    logfont->lfStrikeOut = (font->style & FontStyleStrikeout) ? 1 : 0;
+    logfont->lfCharSet = DEFAULT_CHARSET;
+    logfont->lfQuality = ANTIALIASED_QUALITY;
+    std::wstring name = family_wide(font->family);
+    size_t n = std::min<size_t>(name.size(), LF_FACESIZE - 1);
+    std::copy(name.begin(), name.begin() + n, logfont->lfFaceName);
+    return Ok;
+  });
+}
+
+GpStatus GdipGetLogFontA(GpFont* font, GpGraphics* graphics, LOGFONTA* logfont) {
+  if (!font || !logfont) return InvalidParameter;
+  LOGFONTW w{};
+  GpStatus s = GdipGetLogFontW(font, graphics, &w);
+  if (s != Ok) return s;
+  *logfont = LOGFONTA{};
+  logfont->lfHeight = w.lfHeight;
+  logfont->lfWeight = w.lfWeight;
+  logfont->lfItalic = w.lfItalic;
+  logfont->lfUnderline = w.lfUnderline;
+  logfont->lfStrikeOut = w.lfStrikeOut;
+  logfont->lfCharSet = w.lfCharSet;
+  logfont->lfQuality = w.lfQuality;
+  std::string name = plat::narrow(w.lfFaceName);
+  size_t n = std::min<size_t>(name.size(), LF_FACESIZE - 1);
+  std::copy(name.begin(), name.begin() + n, logfont->lfFaceName);
+  return Ok;
+}
+
+GpStatus GdipNewInstalledFontCollection(GpFontCollection** collection) {
+  if (!collection) return InvalidParameter;
+  if (!gp::started()) return GdiplusNotInitialized;
+  return gp::guarded([&] {
+    // One collection for the run; its families belong to it.
+    static GpFontCollection* installed = [] {
+      auto* c = new GpFontCollection();
+      std::vector<std::string> names;
+      for (const auto& f : plat::font_families()) names.push_back(f.name);
+      std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return plat::to_lower_ascii(a) < plat::to_lower_ascii(b);
+      });
+      names.erase(std::unique(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return plat::iequals(a, b);
+      }), names.end());
+      for (auto& n : names) c->families.push_back(std::make_unique<GpFontFamily>(GpFontFamily{n}));
+      return c;
+    }();
+    *collection = installed;
+    return Ok;
+  });
+}
+
+GpStatus GdipGetFontCollectionFamilyCount(GpFontCollection* collection, INT* count) {
+  if (!collection || !count) return InvalidParameter;
+  *count = static_cast<INT>(collection->families.size());
+  return Ok;
+}
+
+GpStatus GdipGetFontCollectionFamilyList(GpFontCollection* collection, INT wanted, GpFontFamily* families[],
+                                         INT* found) {
+  if (!collection || !families || !found || wanted <= 0) return InvalidParameter;
+  INT n = std::min<INT>(wanted, static_cast<INT>(collection->families.size()));
+  for (INT i = 0; i < n; ++i) families[i] = collection->families[static_cast<size_t>(i)].get();
+  *found = n;
+  return Ok;
 }
 
 }  // namespace DllExports

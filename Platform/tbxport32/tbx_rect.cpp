@@ -55,6 +55,28 @@ bool tbx_intersect_rect(const ShortRect* a, const ShortRect* b, ShortRect* out) 
   return nonempty;
 }
 
+ShortRect tbx_moved_rect(ShortRect r, int32_t dh, int32_t dv) {
+  r.left = clamp16(r.left + dh);
+  r.right = clamp16(r.right + dh);
+  r.top = clamp16(r.top + dv);
+  r.bottom = clamp16(r.bottom + dv);
+  return r;
+}
+
+ShortRect tbx_sect_rect(const ShortRect& a, const ShortRect& b) {
+  ShortRect r;
+  tbx_intersect_rect(&a, &b, &r);
+  return r;
+}
+
+ShortRect tbx_united_rect(const ShortRect& a, const ShortRect& b) {
+  ShortRect r;
+  tbx_union_rect(&a, &b, &r);
+  return r;
+}
+
+bool tbx_empty_rect(const ShortRect& r) { return tbx_rect_is_empty(&r); }
+
 bool tbx_rect_is_empty(const ShortRect* r) { return !r || r->right <= r->left || r->bottom <= r->top; }
 
 bool tbx_equal_rect(const ShortRect* a, const ShortRect* b) {

@@ -26,3 +26,10 @@ void tbx_set_point(ShortPoint* point, int16_t h, int16_t v);
 // Coordinates outside 16 bits are clamped.
 void tbx_win_rect_to_rect(const RECT* from, ShortRect* to);
 void tbx_rect_to_win_rect(const ShortRect* from, RECT* to);
+
+// The same operations as values, for expressions. Offsets are clamped to 16 bits, as
+// tbx_offset_rect does.
+ShortRect tbx_moved_rect(ShortRect rect, int32_t dh, int32_t dv);
+ShortRect tbx_sect_rect(const ShortRect& a, const ShortRect& b);    // all zeros when empty
+ShortRect tbx_united_rect(const ShortRect& a, const ShortRect& b);  // empty ones count too
+bool tbx_empty_rect(const ShortRect& rect);

@@ -13,23 +13,10 @@
 #include "win32_strings.h"
 #include "win32_user.h"
 
-// The one class of theme data the layer has.
-struct TbxThemeClass {
-  int kind = 0;
-};
-
 namespace {
 
-// Button parts of the wrappers.
-constexpr int kPartPush = 1;
-constexpr int kPartRadio = 2;
-constexpr int kPartCheck = 3;
-constexpr int kCheckBoxSize = 13;
-
 struct ThemeState {
-  bool active = false;
   COLORREF background = RGB(0xDD, 0xDD, 0xDD);
-  TbxThemeClass button;
 };
 
 ThemeState& ts() {
@@ -42,25 +29,15 @@ RgbColor16 widen(COLORREF c) {
                     static_cast<uint16_t>(GetBValue(c) * 257)};
 }
 
-// A frame-control state for the wrappers' and the frames' states (1-4, 5-8 the "on" forms).
-UINT frame_state(int state) {
-  UINT s = 0;
-  int base = state > 4 ? state - 4 : state;
-  if (state > 4) s |= DFCS_CHECKED;
-  if (base == 3) s |= DFCS_PUSHED;
-  if (base == 4) s |= DFCS_INACTIVE;
-  return s;
-}
-
 }  // namespace
 
 namespace tbx {
 RgbColor16 background_color() { return widen(ts().background); }
 }  // namespace tbx
 
-bool tbx_theme_active() { return ts().active; }
+bool tbx_theme_active() { return IsThemeActive() != FALSE; }
 
-void tbx_set_theme_active(bool on) { ts().active = on; }
+void tbx_set_theme_active(bool on) { plat::set_theme_active(on); }
 
 void tbx_draw_theme_frame(const ShortRect* rect, int16_t kind, int16_t state, const ShortRect* clip, uint32_t) {
   TbxCGrafPort* port = tbx_current_port();
@@ -132,63 +109,33 @@ COLORREF TBX_SetBackgroundColor(COLORREF native) {
   return before;
 }
 
-BOOL VyrIsThemeActive() { return tbx_theme_active() ? TRUE : FALSE; }
+BOOL VyrIsThemeActive() { return IsThemeActive(); }
 
-TbxThemeData VyrOpenThemeData(HWND, const wchar_t* class_list) {
-  if (!tbx_theme_active() || !class_list) return nullptr;
-  std::wstring list(class_list);
-  std::wstring name = list.substr(0, list.find(L';'));
-  if (!plat::iequals(std::wstring_view(name), std::wstring_view(L"Button"))) return nullptr;
-  return &ts().button;
+TbxThemeData VyrOpenThemeData(HWND hwnd, const wchar_t* class_list) {
+  if (IsThemeActive()) return OpenThemeData(hwnd, class_list);
+  return plat::open_classic_theme(class_list);
 }
 
-HRESULT VyrCloseThemeData(TbxThemeData theme) { return theme ? S_OK : E_INVALIDARG; }
+HRESULT VyrCloseThemeData(TbxThemeData theme) { return CloseThemeData(theme); }
 
-HRESULT VyrGetThemePartSize(TbxThemeData theme, HDC, int part, int, const RECT* rect, int, SIZE* out) {
-  if (!theme || !out) return E_INVALIDARG;
-  if (part == kPartCheck || part == kPartRadio) {
-    out->cx = out->cy = kCheckBoxSize;
-    return S_OK;
-  }
-  if (rect) {
-    out->cx = rect->right - rect->left;
-    out->cy = rect->bottom - rect->top;
-    return S_OK;
-  }
-  return E_INVALIDARG;
+HRESULT VyrGetThemePartSize(TbxThemeData theme, HDC dc, int part, int state, const RECT* rect, int size_kind,
+                            SIZE* out) {
+  return GetThemePartSize(theme, dc, part, state, rect, static_cast<THEMESIZE>(size_kind), out);
 }
 
-BOOL VyrIsThemeBackgroundPartiallyTransparent(TbxThemeData theme, int part, int) {
-  // The layer's push buttons have rounded corners; check boxes and radio buttons stand alone.
-  return theme && part == kPartPush ? TRUE : FALSE;
+BOOL VyrIsThemeBackgroundPartiallyTransparent(TbxThemeData theme, int part, int state) {
+  return IsThemeBackgroundPartiallyTransparent(theme, part, state);
 }
 
 HRESULT VyrDrawThemeParentBackground(HWND hwnd, HDC dc, const RECT* rect) {
-  if (!hwnd || !dc) return E_INVALIDARG;
-  RECT r{};
-  if (rect) r = *rect;
-  else GetClientRect(hwnd, &r);
-  HBRUSH brush = CreateSolidBrush(ts().background);
-  FillRect(dc, &r, brush);
-  DeleteObject(brush);
-  return S_OK;
+  return DrawThemeParentBackground(hwnd, dc, rect);
 }
 
-HRESULT VyrDrawThemeBackground(TbxThemeData theme, HDC dc, int part, int state, const RECT* rect, const RECT*) {
-  if (!theme || !dc || !rect) return E_INVALIDARG;
-  RECT r = *rect;
-  UINT kind = part == kPartCheck ? DFCS_BUTTONCHECK : part == kPartRadio ? DFCS_BUTTONRADIO : DFCS_BUTTONPUSH;
-  return DrawFrameControl(dc, &r, DFC_BUTTON, kind | frame_state(state)) ? S_OK : E_FAIL;
+HRESULT VyrDrawThemeBackground(TbxThemeData theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip) {
+  return DrawThemeBackground(theme, dc, part, state, rect, clip);
 }
 
-HRESULT VyrDrawThemeText(TbxThemeData theme, HDC dc, int, int state, const wchar_t* text, int length, DWORD flags,
-                         DWORD, const RECT* rect) {
-  if (!theme || !dc || !rect || !text) return E_INVALIDARG;
-  RECT r = *rect;
-  int old_mode = SetBkMode(dc, TRANSPARENT);
-  COLORREF old = SetTextColor(dc, (state == 4 || state == 8) ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(COLOR_BTNTEXT));
-  DrawTextW(dc, text, length, &r, flags);
-  SetTextColor(dc, old);
-  SetBkMode(dc, old_mode);
-  return S_OK;
+HRESULT VyrDrawThemeText(TbxThemeData theme, HDC dc, int part, int state, const wchar_t* text, int length, DWORD flags,
+                         DWORD flags2, const RECT* rect) {
+  return DrawThemeText(theme, dc, part, state, text, length, flags, flags2, rect);
 }

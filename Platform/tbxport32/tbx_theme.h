@@ -7,6 +7,7 @@
 
 #include "RgbColor16.h"
 #include "ShortRect.h"
+#include "win32_comctl.h"
 #include "win32_types.h"
 
 // Frame kinds and states of tbx_draw_theme_frame.
@@ -29,9 +30,11 @@ void tbx_draw_theme_frame(const ShortRect* rect, int16_t kind, int16_t state, co
 COLORREF TBX_SetBackgroundColor(COLORREF native);
 
 // --- Visual-styles wrappers ---
-using TbxThemeData = struct TbxThemeClass*;
+// Over the Win32 layer's themes. With the themed look off the theme data draws and measures the
+// classic look, so callers that measure a push button still get the classic button's size.
+using TbxThemeData = HTHEME;
 BOOL VyrIsThemeActive();
-// Null when the themed look is off or the class is not one the layer draws ("Button").
+// Null when the class is not one the layer draws ("Button").
 TbxThemeData VyrOpenThemeData(HWND hwnd, const wchar_t* class_list);
 HRESULT VyrCloseThemeData(TbxThemeData theme);
 // size_kind 0 minimum, 1 true size, 2 drawn size.

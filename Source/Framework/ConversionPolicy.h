@@ -18,10 +18,10 @@
 
 #include "Framework/IDataFormatter.h"
 #include "Framework/TextAlignment.h"
-#include "QZDynamicString.h"
-#include "QZStringUTF8.h"
 #include "palettes/NativePicture.h"
 #include "palettes/NativePicturePromise.h"
+#include "QZDynamicString.h"
+#include "QZStringUTF8.h"
 #include "win32_strings.h"
 
 namespace VyrPref::Detail {

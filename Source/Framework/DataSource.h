@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "Framework/IDataFormatter.h"
-#include "QZDynamicString.h"
-#include "QZStringUTF8.h"
 #include "palettes/NativePicture.h"
 #include "palettes/NativePicturePromise.h"
+#include "QZDynamicString.h"
+#include "QZStringUTF8.h"
 
 namespace Vantyr::Brisal::Framework {
 

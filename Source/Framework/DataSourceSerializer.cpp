@@ -3,9 +3,9 @@
 #include <map>
 #include <type_traits>
 
-#include "Framework/XmlFileStore.h"
 #include "content/contents_manager.h"
 #include "files/file_paths.h"
+#include "Framework/XmlFileStore.h"
 
 namespace Vantyr::Brisal::Framework {
 

@@ -3,9 +3,9 @@
 #include <new>
 #include <vector>
 
+#include "color/cm_settings.h"
 #include "color/Win_CMProfile.h"
 #include "color/Win_CMTransform.h"
-#include "color/cm_settings.h"
 
 CMDocument* CMDocument::Create() {
   auto* d = new (std::nothrow) CMDocument();

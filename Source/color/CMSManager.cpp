@@ -2,8 +2,8 @@
 
 #include <lcms2.h>
 
-#include "color/Win_CMTransform.h"
 #include "color/cm_settings.h"
+#include "color/Win_CMTransform.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <new>
 
+#include "color/cm_settings.h"
 #include "color/CMSManager.h"
 #include "color/Win_CMProfile.h"
-#include "color/cm_settings.h"
 
 Win_CMTransform* Win_CMTransform::Create() {
   auto* t = new (std::nothrow) Win_CMTransform();

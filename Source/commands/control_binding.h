@@ -12,6 +12,8 @@ class palette_obj;
 
 constexpr int16_t kControlBindingCount = 492;
 constexpr int16_t kNoControlId = -1;
+// The clone-source controls ("CS Palette Update"), redrawn when the clone source changes.
+constexpr int16_t kCloneSourceControls = 471;
 
 // One identifier's widgets: a relocatable block of slot_count pointers, a null one a free slot.
 struct ControlBindingEntry {

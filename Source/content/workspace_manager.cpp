@@ -33,11 +33,6 @@ CWorkspaceManager*& instance() {
 
 }  // namespace
 
-WorkspaceServices& workspace_services() {
-  static WorkspaceServices services;
-  return services;
-}
-
 CWorkspaceManager* CWorkspaceManager::Instance() {
   if (!instance()) instance() = new CWorkspaceManager();
   return instance();

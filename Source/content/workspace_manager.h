@@ -17,14 +17,6 @@ constexpr int16_t kWorkspaceNameList = 1006;
 constexpr const char* kDefaultWorkspaceName = "Default";
 constexpr const char* kWorkspaceNameFile = "Workspace.name";
 
-// The shell's preference readers; unset entries are passed over.
-struct WorkspaceServices {
-  void (*load_preference_record)() = nullptr;
-  void (*load_shape_preferences)() = nullptr;
-  void (*load_library_preference_record)() = nullptr;
-};
-WorkspaceServices& workspace_services();
-
 class CWorkspaceManager {
  public:
   // Created on first use; deleted by delete_workspace_manager.

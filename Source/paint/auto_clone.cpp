@@ -19,14 +19,12 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
-#include "document/undo/undo_hooks.h"
 #include "paint/brush_host.h"
 #include "paint/clone_points.h"
 #include "paint/paint_faults.h"
 #include "paint/paint_target.h"
 #include "paint/stroke_loop.h"
 #include "paint/stroke_records.h"
-#include "paint/stroke_services.h"
 #include "plugins/plugin_flags.h"
 #include "rip.h"
 #include "scripts/script_registry.h"
@@ -39,11 +37,6 @@
 #include "Tiles/tile_constants.h"
 
 uint8_t auto_clone_running = 0;
-
-AutoCloneServices& auto_clone_services() {
-  static AutoCloneServices services;
-  return services;
-}
 
 namespace {
 
@@ -75,19 +68,12 @@ void set_cursor(int16_t id) { set_cursor_by_id(id, 0); }
 
 void menus_enabled(bool on) { disable_main_menus(!on); }
 
-bool rect_empty(const ShortRect& r) { return r.right <= r.left || r.bottom <= r.top; }
-
 // The area grown by the dab's largest extent and one more pixel on each side.
 ShortRect grown_area(const ShortRect& area) {
   const Rect e = dab_extent(current_nozzle());
   return ShortRect{static_cast<int16_t>(area.top - 1 + e.top), static_cast<int16_t>(area.left - 1 + e.left),
                    static_cast<int16_t>(area.bottom + 1 + e.bottom),
                    static_cast<int16_t>(area.right + 1 + e.right)};
-}
-
-ShortRect moved(const ShortRect& r, int32_t dh, int32_t dv) {
-  return ShortRect{static_cast<int16_t>(r.top + dv), static_cast<int16_t>(r.left + dh),
-                   static_cast<int16_t>(r.bottom + dv), static_cast<int16_t>(r.right + dh)};
 }
 
 bool target_is_layer() {
@@ -100,7 +86,7 @@ int16_t origin_v() { return target_is_layer() ? paint_target->origin_v : 0; }
 uint64_t tiles_touched(const ShortRect& r, int16_t height, int16_t width) {
   const ShortRect bounds{0, 0, height, width};
   ShortRect in;
-  if (!tbx_intersect_rect(&r, &bounds, &in) || rect_empty(in)) return 0;
+  if (!tbx_intersect_rect(&r, &bounds, &in) || tbx_empty_rect(in)) return 0;
   const int32_t rows = (in.bottom - 1) / RIP::kTileSide - in.top / RIP::kTileSide + 1;
   const int32_t columns = (in.right - 1) / RIP::kTileSide - in.left / RIP::kTileSide + 1;
   return static_cast<uint64_t>(rows) * static_cast<uint64_t>(columns);
@@ -233,8 +219,8 @@ int32_t paint_in_blocks(canvas* c, const ShortRect& area, bool limited, int32_t 
     for (int32_t row = 0; row < g.rows && auto_clone_running; ++row)
       for (int32_t column = 0; column < g.columns && auto_clone_running; ++column) {
         const ShortRect block = block_of(area, g, column, row);
-        if (rect_empty(block)) continue;
-        const ShortRect in_target = moved(block, dh, dv);
+        if (tbx_empty_rect(block)) continue;
+        const ShortRect in_target = tbx_moved_rect(block, dh, dv);
         if (calibrated < 0) {
           const uint32_t start = tbx_ticks_since_start();
           int32_t n = 0;
@@ -263,7 +249,7 @@ void record_count(int32_t count) {
 
 void finish_command(canvas* c, const ShortRect& affected, int32_t count) {
   record_count(count);
-  if (!rect_empty(affected)) update_canvas_area(c, affected);
+  if (!tbx_empty_rect(affected)) update_canvas_area(c, affected);
   set_document_changed(c->document_changed, true);
   update_menu_state();
 }
@@ -286,13 +272,13 @@ bool auto_clone_area_fits_memory(const ShortRect& area, ShortRect* affected) {
   if (paint_target) {
     const int16_t oh = origin_h();
     const int16_t ov = origin_v();
-    const ShortRect in_target = moved(grown, -oh, -ov);
+    const ShortRect in_target = tbx_moved_rect(grown, -oh, -ov);
     const ShortRect bounds{0, 0, paint_target->height, paint_target->width};
     ShortRect r;
-    if (tbx_intersect_rect(&in_target, &bounds, &r) && !rect_empty(r)) {
+    if (tbx_intersect_rect(&in_target, &bounds, &r) && !tbx_empty_rect(r)) {
       tiles += tiles_touched(r, paint_target->height, paint_target->width);
       if (clone_source_applies()) {
-        const ShortRect on_source = moved(r, oh + clone_points.offset_h, ov + clone_points.offset_v);
+        const ShortRect on_source = tbx_moved_rect(r, oh + clone_points.offset_h, ov + clone_points.offset_v);
         tiles += tiles_touched(on_source, clone_source->height, clone_source->width);
       }
     }
@@ -304,7 +290,7 @@ int32_t run_auto_clone(const ShortRect& area, ShortRect* affected, bool count_li
                        int32_t dab_limit) {
   if (affected) *affected = ShortRect{};
   canvas* c = current_canvas;
-  if (!c || rect_empty(area)) return 0;
+  if (!c || tbx_empty_rect(area)) return 0;
   bool on_layer = false;
   operation_area(c, &on_layer);
   picture* p = current_paint_picture();
@@ -376,7 +362,7 @@ int32_t run_auto_clone(const ShortRect& area, ShortRect* affected, bool count_li
   const bool fits = auto_clone_area_fits_memory(area, &grown);
   if (affected) *affected = grown;
   if (fits)
-    count = paint_in_one_piece(c, moved(area, -origin_h(), -origin_v()), grown, count_limited, dab_limit);
+    count = paint_in_one_piece(c, tbx_moved_rect(area, -origin_h(), -origin_v()), grown, count_limited, dab_limit);
   else
     count = paint_in_blocks(c, area, count_limited, dab_limit);
   auto_clone_running = 0;

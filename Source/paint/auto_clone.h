@@ -28,29 +28,6 @@ constexpr uint32_t kAutoCloneUpdateTicks = 60;
 // Set while a run paints; the mouse button or the dab limit clears it.
 extern uint8_t auto_clone_running;
 
-// What a run needs beyond the stroke code's services (alerts, random numbers, the nozzle, the
-// plug-in painted layers) and the session scripts. An empty entry means that subsystem is not
-// part of the program: the engine, memory and mouse entries then use the brush engine, the tile
-// engine and the Toolbox layer themselves.
-struct AutoCloneServices {
-  // Brush engine; tile engine; the mouse button.
-  void (*dab_of_paint)(DabPosition position, Rect* out, int32_t size, int32_t angle,
-                       int32_t opacity, int32_t reserved, int32_t jitter_h, int32_t jitter_v,
-                       int32_t colour, bool absolute_angle, StructuredCloneParams& clone) = nullptr;
-  void (*dab_max_rect)(Rect* out, int16_t cell_width, int16_t cell_height) = nullptr;
-  uint64_t (*total_memory_for_app)() = nullptr;
-  bool (*mouse_button_held)() = nullptr;
-  // Selections: works out the operation area into the canvas's and the current layer's
-  // operation rectangles; false when there is none. Without it the area is the current layer's
-  // bounds, or the whole canvas without a current layer.
-  bool (*compute_operation_rect)(canvas* owner, bool* on_current_layer) = nullptr;
-  // Session scripts: describe a 32-bit parameter (label item of string list 24, stream
-  // position, limits).
-  void (*describe_script_long_param)(int16_t label, int32_t position, int32_t minimum,
-                                     int32_t maximum) = nullptr;
-};
-AutoCloneServices& auto_clone_services();
-
 // The menu command.
 void auto_clone();
 // Playback of a recorded run of `count` dabs.

@@ -23,11 +23,6 @@
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 
-BrushGhostServices& brush_ghost_services() {
-  static BrushGhostServices services;
-  return services;
-}
-
 const BrushVariantRecord& ghost_variant() { return the_brush_substitution().variant(); }
 
 bool is_flat_dab_type(int32_t t) { return t == 6 || t == 15 || t == 20 || t == 25; }

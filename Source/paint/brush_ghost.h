@@ -72,26 +72,6 @@ void ghost_image_side(int32_t zoomed_size, int32_t* width, int32_t* height);
 // 0x00FFFFFF; null when it cannot be allocated.
 TbxHandle outline_from_dab_image(TbxHandle dab);
 
-// What the ghosts ask of the subsystems around them; an entry left empty skips that step.
-struct BrushGhostServices {
-  // Document windows: the front edit area (null when no document is open) and the ghost it
-  // hands out (made on first request; null when none can be made).
-  EditAreaView* (*current_edit_area)() = nullptr;
-  CBrushGhost* (*brush_ghost_of)(EditAreaView* area) = nullptr;
-  // Brush substitution: put the variant in use into the current brush record and back, and the
-  // variant in use (empty: the current brush is what is in use).
-  void (*swap_in)() = nullptr;
-  void (*swap_out)() = nullptr;
-  const BrushVariantRecord* (*variant_in_use)() = nullptr;
-  // Captured dabs: the handle the engine draws a captured dab type from.
-  void* (*captured_dab)() = nullptr;
-  // Watercolour layers: the picture holds a dab rectangle not yet composited.
-  bool (*watercolour_dab_pending)(picture* target) = nullptr;
-  // Brush controls: the squeeze response (0 to 1) for a tilt given as a fraction of 90 degrees.
-  double (*squeeze_for_tilt)(double tilt) = nullptr;
-};
-BrushGhostServices& brush_ghost_services();
-
 // The variant the ghosts draw: the substitute in use, else the current brush.
 const BrushVariantRecord& ghost_variant();
 

@@ -10,7 +10,6 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/document_hooks.h"
 #include "document/tree/MaskChannel.h"
 #include "document/undo/undo_checkpoint.h"
 #include "paint/captured_dab.h"

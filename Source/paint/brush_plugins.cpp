@@ -9,11 +9,6 @@
 
 PluginEntry* current_brush_plugin = nullptr;
 
-BrushPluginServices& brush_plugin_services() {
-  static BrushPluginServices services;
-  return services;
-}
-
 namespace {
 
 constexpr char kOptionsSelector[] = "Plugin Brush Options";

@@ -29,17 +29,6 @@ constexpr int32_t kPackMessageBytes = 64;
 constexpr int32_t kUnpackMessageBytes = 60;
 constexpr int32_t kPluginMessageHeadBytes = 12;
 
-// The plug-in host's list of registered brush plug-ins, walked in registration order. Sending
-// selectors and the plug-in names come through the dynamic layers' plug-in host entries. An
-// empty entry means the program has no plug-in host: the list is empty.
-struct BrushPluginServices {
-  PluginEntry* (*first_brush_plugin)() = nullptr;
-  PluginEntry* (*next_brush_plugin)(PluginEntry* entry) = nullptr;
-  uint32_t (*plugin_flags)(PluginEntry* entry) = nullptr;
-  int16_t (*plugin_identifier)(PluginEntry* entry) = nullptr;
-};
-BrushPluginServices& brush_plugin_services();
-
 // The plug-in that serves the current variant, or null. Only the two selections change it.
 extern PluginEntry* current_brush_plugin;
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "brush_variant_record.h"
-#include "commands/control_binding.h"
 #include "brushes/BLBrushController.h"
 #include "brushes/brush_library_state.h"
+#include "commands/control_binding.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "paint/brush_ghost.h"

@@ -7,7 +7,6 @@
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/document_hooks.h"
 #include "paint/brush_host.h"
 #include "paint/clone_points.h"
 #include "ShortRect.h"
@@ -19,11 +18,6 @@
 #include "windows/edit_area_registry.h"
 
 ClonePointMarker clone_point_marker;
-
-ClonePointMarkerServices& clone_point_marker_services() {
-  static ClonePointMarkerServices services;
-  return services;
-}
 
 namespace {
 

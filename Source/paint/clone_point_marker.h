@@ -20,15 +20,6 @@ extern ClonePointMarker clone_point_marker;
 // Half the cross's arm: the cross is 2 * 8 + 1 pixels each way.
 constexpr int16_t kMarkerArm = 8;
 
-// What the marker and the tracing-paper test ask of the subsystems around them; an entry left
-// empty skips that step.
-struct ClonePointMarkerServices {
-  // Document windows: the byte a canvas's window was created with; while it is set a clone
-  // source of another size still allows tracing paper (empty: the byte is clear).
-  uint8_t (*window_creation_flag)(canvas* c) = nullptr;
-};
-ClonePointMarkerServices& clone_point_marker_services();
-
 void show_clone_source_marker(int16_t h, int16_t v);
 void hide_clone_source_marker();
 // Draws the cross once more where it is, leaving `shown` as it is: before and after a repaint

@@ -11,7 +11,6 @@
 #include "dabworks.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/document_hooks.h"
 #include "effects/impasto_surface.h"
 #include "files/movies/movie_frames.h"
 #include "paint/brush_host.h"
@@ -30,11 +29,6 @@ bool clone_brush_traces() {
   return type == 0 || (type == 1 && clone_points.offset_v == 0 && clone_points.offset_h == 0);
 }
 uint8_t clone_source_is_movie = 0;
-
-ClonePointServices& clone_point_services() {
-  static ClonePointServices services;
-  return services;
-}
 
 namespace {
 

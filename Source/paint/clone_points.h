@@ -64,29 +64,6 @@ constexpr int32_t kCloneMoveRecordLength = 36;
 constexpr int16_t kMenuConditionTracingPaper = 86;
 constexpr int16_t kRubberStampToolId = 27;
 
-// What the point rules ask of the subsystems around them; an entry left empty skips that step.
-struct ClonePointServices {
-  // Command binding.
-  void (*set_bound_control)(int16_t control_id, int16_t value) = nullptr;
-  void (*enable_bound_control)(int16_t control_id, bool on) = nullptr;
-  // Session scripts: a 16-bit setting, a clone point command, a point drag, a set-clone-source.
-  void (*record_short_setting)(int16_t index, int16_t value) = nullptr;
-  void (*record_clone_point)(int16_t opcode, int16_t x, int16_t y) = nullptr;
-  void (*record_clone_move)(int16_t is_source, int16_t index, double dx, double dy) = nullptr;
-  void (*record_set_clone_source)(canvas* source) = nullptr;
-  // Content libraries: the display scale (16.16) of the current nozzle.
-  int32_t (*nozzle_scale)() = nullptr;
-  // Plug-in hosts: the pending change flags.
-  void (*add_pending_change)(uint32_t flags) = nullptr;
-  // Tracing paper off: the menu condition, every document, the movie frame, the menus.
-  void (*set_menu_condition)(int16_t condition, bool on) = nullptr;
-  void (*redraw_all_documents)() = nullptr;
-  void (*movie_refresh_current_frame)() = nullptr;
-  void (*rebuild_document_menus)() = nullptr;
-  void (*redraw_if_impasto_lit)(canvas* owner) = nullptr;
-};
-ClonePointServices& clone_point_services();
-
 void set_clone_type(int16_t type, bool only_if_changed, bool force);
 void reset_clone_points();
 void rearm_clone_points();

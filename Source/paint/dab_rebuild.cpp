@@ -6,9 +6,9 @@
 #include "app/dialogs/dialog_items.h"
 #include "app/graphics/cursor_registry.h"
 #include "brush_variant_record.h"
-#include "commands/control_binding.h"
 #include "brushes/brush_building.h"
 #include "brushes/brush_size.h"
+#include "commands/control_binding.h"
 #include "dabworks.h"
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
@@ -26,11 +26,6 @@
 #include "windows/edit_area_registry.h"
 
 uint8_t dab_rebuild_enabled = 1;
-
-DabServices& dab_services() {
-  static DabServices services;
-  return services;
-}
 
 namespace {
 

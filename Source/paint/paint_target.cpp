@@ -6,10 +6,8 @@
 #include "composite_methods.h"
 #include "document/layers/composite_method_choice.h"
 #include "document/tree/canvas.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/document_hooks.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
 #include "effects/impasto_surface.h"
@@ -29,11 +27,6 @@ uint8_t brush_wants_composite_0 = 0;
 uint8_t brush_wants_composite_1 = 0;
 uint8_t layer_preserve_transparency = 0;
 uint8_t layer_pick_up_underlying = 0;
-
-PaintTargetServices& paint_target_services() {
-  static PaintTargetServices services;
-  return services;
-}
 
 namespace {
 

@@ -45,30 +45,6 @@ constexpr uint8_t kCloneFlagSelectionBounds = 0x02;
 // Bit of the brush's z-drawing mask that draws depth.
 constexpr uint16_t kDrawsDepth = 0x02;
 
-// What the decision asks of the subsystems around it. An entry left empty means that subsystem
-// is not part of the program: no entry kind is known (pixels), nothing is dropped, the brush asks
-// for no composite method, no impasto display exists.
-struct PaintTargetServices {
-  int32_t (*channel_entry_kind)(const ChannelEntry* entry) = nullptr;
-  // Selections: drops a floating selection into the layer below; true when it was dropped.
-  bool (*commit_layer_into_lower)(canvas* owner, cruiser* item, int16_t mode) = nullptr;
-  // Plug-in hosts: the dynamic layer is to be painted through its source layer.
-  bool (*paint_dynamic_layer_source)(cruiser_plugin* item) = nullptr;
-  // Brush library.
-  bool (*brush_wants_composite_1_now)() = nullptr;
-  void (*update_brush_composite_wants)() = nullptr;
-  int16_t (*get_method_category)(int16_t pen_type) = nullptr;
-  // Layer commands: the composite-method and depth-method controls.
-  void (*set_composite_method_choice)(int16_t method) = nullptr;
-  void (*set_depth_composite_choice)(int16_t method) = nullptr;
-  // Surface and document windows: impasto.
-  void (*ensure_impasto_map)(canvas* owner) = nullptr;
-  void (*toggle_impasto_display)() = nullptr;
-  // Tools.
-  int16_t (*current_tool_id)() = nullptr;
-};
-PaintTargetServices& paint_target_services();
-
 // Decides the target for the current canvas; false without a canvas or with a locked layer.
 bool set_paint_target();
 void clear_paint_target();

@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <new>
 
-#include "ShortRect.h"
 #include "PicDB/tile_data_type.h"
+#include "ShortRect.h"
 
 class canvas;
 class layer;

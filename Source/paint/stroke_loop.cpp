@@ -12,11 +12,11 @@
 #include "app/text/text_conversions.h"
 #include "app/values/random_numbers.h"
 #include "brush_variant_record.h"
-#include "commands/main_dispatcher.h"
-#include "commands/menu_table.h"
 #include "brushes/method_categories.h"
 #include "color/packed_hls.h"
 #include "color/printable_colours.h"
+#include "commands/main_dispatcher.h"
+#include "commands/menu_table.h"
 #include "dabworks.h"
 #include "direzazida.h"
 #include "document/compositing/redraw.h"
@@ -24,13 +24,11 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
-#include "document/undo/undo_hooks.h"
 #include "effects/liquid_ink_layer.h"
 #include "paint/brush_host.h"
 #include "paint/clone_point_marker.h"
 #include "paint/paint_target.h"
 #include "paint/stroke_records.h"
-#include "paint/stroke_services.h"
 #include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"
 #include "scripts/script_player.h"
@@ -80,11 +78,6 @@ void unite_into(ShortRect& into, uint8_t& empty, const ShortRect& r) {
   into.left = std::min(into.left, r.left);
   into.bottom = std::max(into.bottom, r.bottom);
   into.right = std::max(into.right, r.right);
-}
-
-ShortRect moved(const ShortRect& r, int16_t dh, int16_t dv) {
-  return ShortRect{static_cast<int16_t>(r.top + dv), static_cast<int16_t>(r.left + dh),
-                   static_cast<int16_t>(r.bottom + dv), static_cast<int16_t>(r.right + dh)};
 }
 
 // The second byte of the legacy preference record holds the painting switches.
@@ -250,13 +243,13 @@ void update_screen() {
     local.bottom = std::min(local.bottom, target->height);
     local.right = std::min(local.right, target->width);
     if (local.right > local.left && local.bottom > local.top) {
-      const ShortRect in_canvas = moved(local, target->origin_h, target->origin_v);
+      const ShortRect in_canvas = tbx_moved_rect(local, target->origin_h, target->origin_v);
       uint8_t bounds_empty = (target->bounds.right <= target->bounds.left) ? 1 : 0;
       unite_into(target->bounds, bounds_empty, in_canvas);
     }
     target->changed = 1;
   }
-  const ShortRect copy = moved(st.pending_rect, paint_target_origin_h(), paint_target_origin_v());
+  const ShortRect copy = tbx_moved_rect(st.pending_rect, paint_target_origin_h(), paint_target_origin_v());
   if (paint_canvas) {
     update_canvas_rect(paint_canvas, target_is_layer() ? target : nullptr, &copy, false, true);
     redraw_canvas_rect(paint_canvas, &copy, nullptr);
@@ -340,7 +333,7 @@ void update_selection_bounds() {
     if ((b.clone_sample || !white) && !stroke_state.stroke_first) rebuild_marquee_outline(&stroke_state.stroke_rect);
   } else {
     if (current_canvas && !stroke_state.stroke_first)
-      update_canvas_area(current_canvas, moved(stroke_state.stroke_rect, target->origin_h, target->origin_v));
+      update_canvas_area(current_canvas, tbx_moved_rect(stroke_state.stroke_rect, target->origin_h, target->origin_v));
     mark_selection_edited(target);
     if (!list_head_empty(target->friskets)) {
       clear_picture_friskets(target);
@@ -386,11 +379,6 @@ StrokeEngine dabworks_stroke_engine() {
 StrokeEngine& stroke_engine() {
   static StrokeEngine engine = dabworks_stroke_engine();
   return engine;
-}
-
-StrokeServices& stroke_services() {
-  static StrokeServices services;
-  return services;
 }
 
 bool option_key_down() {
@@ -600,12 +588,12 @@ void flush_stroke_redraw() {
 
 ShortRect stroke_pending_rect() {
   if (stroke_state.pending_empty) return ShortRect{32767, 32767, -32767, -32767};
-  return moved(stroke_state.pending_rect, paint_target_origin_h(), paint_target_origin_v());
+  return tbx_moved_rect(stroke_state.pending_rect, paint_target_origin_h(), paint_target_origin_v());
 }
 
 ShortRect stroke_reported_rect() {
   if (stroke_state.dab_empty) return ShortRect{32767, 32767, -32767, -32767};
-  return moved(stroke_state.dab_rect, paint_target_origin_h(), paint_target_origin_v());
+  return tbx_moved_rect(stroke_state.dab_rect, paint_target_origin_h(), paint_target_origin_v());
 }
 
 void reset_stroke_rects() {

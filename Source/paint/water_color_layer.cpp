@@ -15,13 +15,12 @@
 #include "PicDB/picture_database.h"
 #include "scripts/session_script.h"
 #include "tbx_event.h"
+#include "tbx_rect.h"
 
 namespace {
 
 constexpr uint32_t kWhite = 0x00FFFFFF;
 constexpr uint32_t kEmptyPixel = 0xFFFFFFFF;
-
-bool empty(const ShortRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 ShortRect unite(const ShortRect& a, const ShortRect& b) {
   return ShortRect{std::min(a.top, b.top), std::min(a.left, b.left), std::max(a.bottom, b.bottom),
@@ -137,7 +136,7 @@ void water_color_layer::evaporate_and_deposit() {
   IPictureDatabase* suspended = plane_database(kSuspendedPlane);
   const ShortRect r{std::max<int16_t>(wet_rect.top, 0), std::max<int16_t>(wet_rect.left, 0),
                     std::min(wet_rect.bottom, height), std::min(wet_rect.right, width)};
-  if (!water || !deposited || !suspended || empty(r)) {
+  if (!water || !deposited || !suspended || tbx_empty_rect(r)) {
     dry = 1;
     return;
   }
@@ -234,7 +233,7 @@ int32_t advance_wet_paint(water_color_layer* target, ShortRect& out) {
   ShortRect changed;
   target->diffuse_step(changed);
   out = before;
-  if (!target->dry && !empty(target->wet_rect)) out = unite(out, target->wet_rect);
+  if (!target->dry && !tbx_empty_rect(target->wet_rect)) out = unite(out, target->wet_rect);
   // The stroke code composites what the pass reports; the dab rectangle is then taken care of.
   target->rect_empty = 1;
   return 1;

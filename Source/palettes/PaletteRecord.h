@@ -1,11 +1,22 @@
-// One open palette window of the classic palettes: its window id and its Toolbox window.
+// One open palette window of the classic palettes: its window id and its Toolbox window, its list
+// of palette objects, how far its content is scrolled, its flags and where its content shows.
 #pragma once
 
 #include <cstdint>
 
+#include "ShortRect.h"
+#include "palettes/palette_obj.h"
+
 struct TbxWindowRecord;
+
+// The last score card's bottom edge is shared with the palette's frame: one pixel less to scroll.
+constexpr uint32_t kPaletteSharesLastCardEdge = 0x10;
 
 struct PaletteRecord {
   int16_t id = 0;
   TbxWindowRecord* window = nullptr;
+  TQueue objects{};           // the sentinel of the palette's object list
+  int16_t scroll_offset = 0;  // how far the content is scrolled, in pixels
+  uint32_t flags = 0;
+  ShortRect content_rect{};   // where the content shows, in the window
 };

@@ -8,8 +8,8 @@
 
 #include "ShortPoint.h"
 #include "ShortRect.h"
-#include "TbxEventRecord.h"
 #include "tbx_basics.h"
+#include "TbxEventRecord.h"
 
 namespace Vantyr::Brisal::Commands {
 class CCommand;

@@ -37,11 +37,6 @@ PressureCurve& pressure_curve() {
   return curve;
 }
 
-TabletReaderServices& tablet_reader_services() {
-  static TabletReaderServices services;
-  return services;
-}
-
 MouseDefaults& mouse_defaults() {
   static MouseDefaults defaults;
   return defaults;

@@ -20,17 +20,6 @@ struct PressureCurve {
 };
 PressureCurve& pressure_curve();
 
-// What the reader takes from its neighbours: the shell's tablet object and its present flag,
-// the fixed-point power, and the current brush's mouse values for what a packet lacks.
-struct TabletReaderServices {
-  TWIN_QZTablet* (*tablet)() = nullptr;
-  bool (*tablet_present)() = nullptr;
-  Fixed (*fixed_pow)(Fixed base, Fixed exponent) = nullptr;
-  float (*mouse_tilt)() = nullptr;
-  float (*mouse_bearing)() = nullptr;
-};
-TabletReaderServices& tablet_reader_services();
-
 // The mouse defaults of pressure and wheel, 16.16.
 struct MouseDefaults {
   Fixed pressure = 0x10000;

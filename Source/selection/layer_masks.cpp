@@ -10,8 +10,8 @@
 #include "document/tree/MaskChannel.h"
 #include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
-#include "selection/mask_channels.h"
 #include "rip.h"
+#include "selection/mask_channels.h"
 #include "tbx_rect.h"
 #include "Tiles/tile_constants.h"
 
@@ -22,11 +22,6 @@ constexpr uint32_t kRedOverlay = 0xFFFF0000;
 
 int16_t width_of(const ShortRect& r) { return static_cast<int16_t>(r.right - r.left); }
 int16_t height_of(const ShortRect& r) { return static_cast<int16_t>(r.bottom - r.top); }
-
-ShortRect moved(ShortRect r, int32_t dh, int32_t dv) {
-  tbx_offset_rect(&r, static_cast<int16_t>(dh), static_cast<int16_t>(dv));
-  return r;
-}
 
 void forget_thumbnail(const MaskChannel* m) {
   if (canvas* c = current_canvas; c && c->thumbnails) c->thumbnails->ForgetLayer(m);
@@ -119,7 +114,7 @@ bool create_layer_mask(cruiser* item, const ShortRect& rect, const ShortRect& ca
   m->layer_bounds = l->bounds;
   m->origin_h = l->bounds.left;
   m->origin_v = l->bounds.top;
-  m->bounds = moved(u, -l->bounds.left, -l->bounds.top);
+  m->bounds = tbx_moved_rect(u, -l->bounds.left, -l->bounds.top);
   l->layer_mask = m;
   return true;
 }
@@ -138,7 +133,7 @@ bool fit_layer_mask_to_layer(layer* l, const ShortRect& limit, bool force) {
   ShortRect fitted;
   if (L.bottom - O.bottom == d_top && L.right - O.right == d_left) {
     // The layer moved: its mask moves with it, and takes in the limit.
-    const ShortRect shifted = moved(M, d_left, d_top);
+    const ShortRect shifted = tbx_moved_rect(M, d_left, d_top);
     ShortRect u;
     tbx_union_rect(&shifted, &limit, &u);
     if (!tbx_equal_rect(&u, &shifted) && !rebuild_mask_database(m, shifted, u)) return false;
@@ -158,7 +153,7 @@ bool fit_layer_mask_to_layer(layer* l, const ShortRect& limit, bool force) {
       fitted = v;
     }
   }
-  m->bounds = moved(fitted, -L.left, -L.top);
+  m->bounds = tbx_moved_rect(fitted, -L.left, -L.top);
   m->origin_h = L.left;
   m->origin_v = L.top;
   m->layer_bounds = L;

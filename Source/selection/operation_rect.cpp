@@ -18,11 +18,6 @@ bool edited_kind(int16_t kind) {
   return kind == kind_image_layer || kind == kind_watercolour_layer || kind == kind_liquid_ink_layer;
 }
 
-ShortRect moved(ShortRect r, int16_t dh, int16_t dv) {
-  tbx_offset_rect(&r, dh, dv);
-  return r;
-}
-
 // The selection decides the area, when one is in force: true then.
 bool by_selection(canvas* c, uint8_t* rectangular) {
   if (!c->selection_present) return false;
@@ -67,7 +62,7 @@ bool compute_operation_rect(canvas* c, uint8_t* rectangular, uint8_t* has_layer,
       auto* image = dynamic_cast<layer*>(l);
       if (l->kind == kind_image_layer && !(image && image->framed && image->transform_state > 0)) set(whole_area, 1);
     }
-    c->operation_rect_local = moved(c->operation_rect, static_cast<int16_t>(-l->origin_h),
+    c->operation_rect_local = tbx_moved_rect(c->operation_rect, static_cast<int16_t>(-l->origin_h),
                                     static_cast<int16_t>(-l->origin_v));
     if (target && edited_kind(l->kind)) {
       target->operation_rect = c->operation_rect;

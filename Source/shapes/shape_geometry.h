@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "ShortRect.h"
 #include "shapes/curve_flattening.h"
+#include "ShortRect.h"
 
 class canvas;
 class cruiser;

@@ -13,8 +13,8 @@
 #include "document/tree/text_cruiser.h"
 #include "QZFont.h"
 #include "tbx_event.h"
-#include "text/TextRecord.h"
 #include "text/text_palette.h"
+#include "text/TextRecord.h"
 #include "win32_strings.h"
 
 namespace {

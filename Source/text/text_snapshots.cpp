@@ -7,10 +7,10 @@
 #include "document/tree/text_cruiser.h"
 #include "document/undo/undo_notes.h"
 #include "tbx_memory.h"
-#include "text/TextAttributes.h"
-#include "text/TextRecord.h"
 #include "text/text_faults.h"
 #include "text/text_record.h"
+#include "text/TextAttributes.h"
+#include "text/TextRecord.h"
 
 namespace {
 

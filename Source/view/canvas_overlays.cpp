@@ -6,6 +6,7 @@
 
 #include "app/values/roundings.h"
 #include "document/tree/canvas.h"
+#include "tbx_rect.h"
 #include "view/composition_grids.h"
 #include "view/current_grid.h"
 
@@ -14,13 +15,6 @@ namespace {
 constexpr int32_t kFullStrength = 0x10000;
 
 FixedPoint fixed_point(double x, double y) { return FixedPoint{fixed_from_real(x), fixed_from_real(y)}; }
-
-ShortRect intersect(const ShortRect& a, const ShortRect& b) {
-  ShortRect r{std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
-              std::min(a.right, b.right)};
-  if (r.bottom <= r.top || r.right <= r.left) return ShortRect{};
-  return r;
-}
 
 // Fixed-point division of the grid code, truncating towards zero.
 int32_t idiv(int64_t a, int64_t b) { return b == 0 ? 0 : static_cast<int32_t>(a / b); }
@@ -73,7 +67,7 @@ void draw_canvas_overlays(EditAreaView& area, uint32_t* buffer, const ShortRect&
   c.bitmap.clip = c.clip;
   c.target.clip = &c.clip;
   c.target.bitmap = &c.bitmap;
-  const ShortRect clip = intersect(window_rect_to_doc_rect(*area.view, band),
+  const ShortRect clip = tbx_sect_rect(window_rect_to_doc_rect(*area.view, band),
                                    ShortRect{0, 0, area.doc->height, area.doc->width});
   draw_grid_paper(area, c, clip);
 }

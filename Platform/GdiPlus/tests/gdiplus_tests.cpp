@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <vector>
@@ -953,6 +954,188 @@ TEST_F(TextLayout, UnknownFamilyIsReported) {
   EXPECT_EQ(FontFamilyNotFound, missing.GetLastStatus());
   Font fallback(L"No Such Family Anywhere", 9.0f);
   EXPECT_TRUE(fallback.IsAvailable());
+}
+
+// --- Families, log fonts and the installed families ---
+
+TEST_F(TextLayout, FamiliesKnowTheirDesignMetrics) {
+  UINT16 em = family_->GetEmHeight(FontStyleRegular);
+  UINT16 ascent = family_->GetCellAscent(FontStyleRegular);
+  UINT16 descent = family_->GetCellDescent(FontStyleRegular);
+  UINT16 spacing = family_->GetLineSpacing(FontStyleRegular);
+  ASSERT_EQ(Ok, family_->GetLastStatus());
+  EXPECT_GT(em, 0);
+  EXPECT_GT(ascent, em / 2);
+  EXPECT_GT(descent, 0);
+  EXPECT_GE(spacing, ascent + descent);
+  EXPECT_TRUE(family_->IsStyleAvailable(FontStyleBold));
+  UINT16 out = 0;
+  EXPECT_EQ(InvalidParameter, GdipGetEmHeight(nullptr, 0, &out));
+  EXPECT_EQ(InvalidParameter, GdipGetLineSpacing(nullptr, 0, nullptr));
+}
+
+TEST_F(TextLayout, LogFontsDescribeTheFont) {
+  Font bold(family_, 12.0f, FontStyleBold | FontStyleItalic, UnitPixel);
+  LOGFONTW lf{};
+  ASSERT_EQ(Ok, bold.GetLogFontW(graphics_.get(), &lf));
+  EXPECT_EQ(-12, lf.lfHeight);
+  EXPECT_EQ(FW_BOLD, lf.lfWeight);
+  EXPECT_EQ(1, lf.lfItalic);
+  WCHAR name[LF_FACESIZE]{};
+  family_->GetFamilyName(name);
+  EXPECT_STREQ(name, lf.lfFaceName);
+  LOGFONTA a{};
+  ASSERT_EQ(Ok, bold.GetLogFontA(nullptr, &a));
+  EXPECT_EQ(-12, a.lfHeight);
+  // The record makes the same font again.
+  HDC dc = CreateCompatibleDC(nullptr);
+  Font again(dc, &lf);
+  DeleteDC(dc);
+  EXPECT_FLOAT_EQ(12.0f, again.GetSize());
+  EXPECT_EQ(FontStyleBold | FontStyleItalic, again.GetStyle() & (FontStyleBold | FontStyleItalic));
+  EXPECT_EQ(InvalidParameter, GdipGetLogFontW(nullptr, nullptr, &lf));
+}
+
+TEST_F(TextLayout, InstalledFamiliesIncludeTheConfiguredFace) {
+  InstalledFontCollection installed;
+  INT count = installed.GetFamilyCount();
+  ASSERT_GT(count, 0);
+  std::vector<FontFamily> families(static_cast<size_t>(count));
+  INT found = 0;
+  ASSERT_EQ(Ok, installed.GetFamilies(count, families.data(), &found));
+  EXPECT_EQ(count, found);
+  WCHAR want[LF_FACESIZE]{};
+  family_->GetFamilyName(want);
+  bool seen = false;
+  for (const FontFamily& f : families) {
+    WCHAR name[LF_FACESIZE]{};
+    ASSERT_EQ(Ok, f.GetFamilyName(name));
+    seen |= std::wcscmp(name, want) == 0;
+  }
+  EXPECT_TRUE(seen);
+  // Copies: usable for fonts of their own.
+  Font f(&families[0], 9.0f);
+  EXPECT_TRUE(f.IsAvailable());
+  GpFontFamily* list[1] = {};
+  EXPECT_EQ(InvalidParameter, GdipGetFontCollectionFamilyList(nullptr, 1, list, &found));
+}
+
+// --- Encoding ---
+
+// The encoder of one MIME type, as programs look it up.
+CLSID encoder_for(const wchar_t* mime) {
+  UINT count = 0, size = 0;
+  GetImageEncodersSize(&count, &size);
+  std::vector<BYTE> block(size);
+  auto* info = reinterpret_cast<ImageCodecInfo*>(block.data());
+  GetImageEncoders(count, size, info);
+  for (UINT i = 0; i < count; ++i)
+    if (std::wcscmp(info[i].MimeType, mime) == 0) return info[i].Clsid;
+  return CLSID{};
+}
+
+TEST_F(GdiPlusTest, EncodersAreListedWithTheSizeProtocol) {
+  UINT count = 0, size = 0;
+  ASSERT_EQ(Ok, GetImageEncodersSize(&count, &size));
+  EXPECT_EQ(3u, count);
+  std::vector<BYTE> block(size);
+  auto* info = reinterpret_cast<ImageCodecInfo*>(block.data());
+  EXPECT_EQ(GenericError, GetImageEncoders(count, size - 1, info));  // the size must be the one told
+  ASSERT_EQ(Ok, GetImageEncoders(count, size, info));
+  std::vector<std::wstring> mimes;
+  for (UINT i = 0; i < count; ++i) {
+    mimes.push_back(info[i].MimeType);
+    EXPECT_TRUE(info[i].Flags & ImageCodecFlagsEncoder);
+    // The texts live inside the block.
+    EXPECT_GE(reinterpret_cast<const BYTE*>(info[i].CodecName), block.data());
+    EXPECT_LT(reinterpret_cast<const BYTE*>(info[i].SigMask), block.data() + size);
+  }
+  EXPECT_EQ((std::vector<std::wstring>{L"image/bmp", L"image/jpeg", L"image/png"}), mimes);
+  EXPECT_TRUE(info[2].FormatID == ImageFormatPNG);
+  ASSERT_EQ(Ok, GetImageDecodersSize(&count, &size));
+  EXPECT_EQ(3u, count);
+  EXPECT_EQ(InvalidParameter, GetImageEncodersSize(nullptr, &size));
+}
+
+TEST_F(GdiPlusTest, SavedImagesReadBackInEachFormat) {
+  Bitmap b(3, 2, PixelFormat32bppARGB);
+  const uint32_t colours[6] = {0xFFFF0000, 0x80008000, 0x00000000, 0xFF0000FF, 0xFF102030, 0xFFFFFFFF};
+  for (int i = 0; i < 6; ++i) b.SetPixel(i % 3, i / 3, Color(colours[i]));
+  std::string dir = ::testing::TempDir();
+  struct Case {
+    const wchar_t* mime;
+    const char* file;
+    GUID format;
+  };
+  for (const Case& c : {Case{L"image/png", "saved.png", ImageFormatPNG}, Case{L"image/bmp", "saved.bmp", ImageFormatBMP}}) {
+    std::string path = dir + c.file;
+    std::wstring wpath(path.begin(), path.end());
+    CLSID clsid = encoder_for(c.mime);
+    ASSERT_EQ(Ok, b.Save(wpath.c_str(), &clsid));
+    Bitmap back(wpath.c_str());
+    ASSERT_EQ(Ok, back.GetLastStatus());
+    GUID raw{};
+    back.GetRawFormat(&raw);
+    EXPECT_TRUE(raw == c.format);
+    std::vector<uint32_t> p = pixels(back);
+    ASSERT_EQ(6u, p.size());
+    if (c.format == ImageFormatPNG) {
+      for (int i = 0; i < 6; ++i) EXPECT_EQ(colours[i], p[static_cast<size_t>(i)]) << i;
+    } else {
+      // A 32-bit BMP's fourth byte is no alpha to readers: the colours come back opaque.
+      EXPECT_EQ(0xFFFF0000u, p[0]);
+      EXPECT_EQ(0xFF102030u, p[4]);
+    }
+  }
+  GUID memory{};
+  b.GetRawFormat(&memory);
+  EXPECT_TRUE(memory == ImageFormatMemoryBMP);
+}
+
+TEST_F(GdiPlusTest, JpegTakesItsQualityAndBadParametersAreRefused) {
+  Bitmap b(32, 32, PixelFormat32bppRGB);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) b.SetPixel(x, y, Color(255, static_cast<BYTE>(x * 8), static_cast<BYTE>(y * 8), 100));
+  CLSID jpeg = encoder_for(L"image/jpeg");
+  auto saved_size = [&](ULONG quality, Status* status) {
+    EncoderParameters params{};
+    params.Count = 1;
+    params.Parameter[0].Guid = EncoderQuality;
+    params.Parameter[0].Type = EncoderParameterValueTypeLong;
+    params.Parameter[0].NumberOfValues = 1;
+    params.Parameter[0].Value = &quality;
+    IStream* s = nullptr;
+    CreateStreamOnHGlobal(nullptr, TRUE, &s);
+    *status = b.Save(s, &jpeg, &params);
+    LARGE_INTEGER zero{};
+    ULARGE_INTEGER end{};
+    s->Seek(zero, STREAM_SEEK_END, &end);
+    s->Seek(zero, STREAM_SEEK_SET, nullptr);
+    if (*status == Ok) {
+      Bitmap back(s);
+      EXPECT_EQ(Ok, back.GetLastStatus());
+      EXPECT_EQ(32u, back.GetWidth());
+      std::vector<uint32_t> p = pixels(back);
+      EXPECT_NEAR(channel(p[33], 16), 8, 24);  // (1, 1): red 8
+    }
+    s->Release();
+    return end.QuadPart;
+  };
+  Status st = Ok;
+  uint64_t low = saved_size(10, &st);
+  EXPECT_EQ(Ok, st);
+  uint64_t high = saved_size(100, &st);
+  EXPECT_EQ(Ok, st);
+  EXPECT_GT(high, low);
+  saved_size(101, &st);
+  EXPECT_EQ(InvalidParameter, st);
+  CLSID none{};
+  IStream* s = nullptr;
+  CreateStreamOnHGlobal(nullptr, TRUE, &s);
+  EXPECT_EQ(UnknownImageFormat, b.Save(s, &none));
+  EXPECT_EQ(InvalidParameter, GdipSaveImageToStream(nullptr, s, &jpeg, nullptr));
+  EXPECT_EQ(InvalidParameter, GdipSaveImageToStream(b.GetNativeImage(), s, nullptr, nullptr));
+  s->Release();
 }
 
 }  // namespace

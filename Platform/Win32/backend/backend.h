@@ -81,6 +81,25 @@ struct TabletEvent {
   uint64_t time = 0;
 };
 
+// A drag from another program over the program's surfaces, step by step. The effects are the
+// DROPEFFECT bits (copy 1, move 2, link 4); key_state holds MK_ bits as in mouse messages.
+struct ExternalDrag {
+  enum class Phase { Enter, Over, Leave, Drop } phase = Phase::Over;
+  SurfaceId surface = kNoSurface;
+  POINT screen{};
+  std::vector<std::wstring> paths;  // the files dragged, in order
+  uint32_t effects = 1;             // what the other program allows
+  uint32_t key_state = 0;
+};
+
+// A drag of the program's own that may leave its windows for another program's: what it
+// carries in the forms other programs take.
+struct OutgoingDrag {
+  std::vector<std::wstring> paths;  // files
+  std::wstring text;
+  uint32_t effects = 0;  // the DROPEFFECT bits the program allows
+};
+
 // What the backend reports; implemented by the window core.
 class BackendEvents {
  public:
@@ -94,11 +113,25 @@ class BackendEvents {
   virtual void on_surface_moved(SurfaceId surface, const RECT& rect) = 0;
   virtual void on_display_change() = 0;
   virtual void on_files_dropped(SurfaceId surface, POINT screen, const std::vector<std::wstring>& paths) = 0;
+  // A step of a drag from another program; the core answers each Enter, Over and Drop with
+  // Backend::answer_external_drag. Without its own handling a drop is a drop of files.
+  virtual void on_external_drag(const ExternalDrag& drag) {
+    if (drag.phase == ExternalDrag::Phase::Drop) on_files_dropped(drag.surface, drag.screen, drag.paths);
+  }
   // Another program took the clipboard; formats are the core's clipboard format numbers.
   virtual void on_external_clipboard(const std::map<UINT, std::vector<uint8_t>>& data) = 0;
 };
 
 enum class CursorShape { Arrow, IBeam, Wait, Cross, SizeWE, SizeNS, SizeNWSE, SizeNESW, SizeAll, Hand, No, Hidden };
+
+// A cursor of the program's own (not one of the shared shapes): 32-bit BGRA pixels with
+// premultiplied alpha, top row first, and the point that is the pointer's position.
+struct CursorImage {
+  int width = 0;
+  int height = 0;
+  POINT hotspot{};
+  std::vector<uint32_t> pixels;
+};
 
 class Backend {
  public:
@@ -132,6 +165,7 @@ class Backend {
   virtual UINT double_click_time() = 0;
   virtual SIZE double_click_size() = 0;
   virtual void set_cursor(CursorShape shape) = 0;
+  virtual void set_cursor_image(const CursorImage& image) = 0;
   virtual POINT cursor_pos() = 0;
   virtual void set_cursor_pos(POINT p) = 0;
   virtual void beep(UINT type) = 0;
@@ -140,6 +174,26 @@ class Backend {
   // Return false when the desktop refused.
   virtual bool open_external(const std::wstring& target, const std::wstring& verb) = 0;
   virtual bool compose_mail(const std::vector<std::wstring>& attachments, const std::wstring& subject) = 0;
+  // The program's answer to the last step of a drag from another program: the effect it would
+  // take (after a drop: the one it took), 0 for none.
+  virtual void answer_external_drag(uint32_t effect) { (void)effect; }
+
+  // Drags to other programs (XDND on X11). begin: false when other programs cannot be offered
+  // the drag. over: the pointer at `screen` is over no window of the program; the answer is the
+  // effect the other program's window there would take, as it last said (0 for none). leave:
+  // the pointer is back over the program's windows. drop: the drop where the last `over` was;
+  // the effect the other program took. end: the drag is over.
+  virtual bool begin_outgoing_drag(const OutgoingDrag& drag) {
+    (void)drag;
+    return false;
+  }
+  virtual uint32_t outgoing_drag_over(POINT screen, uint32_t key_state) {
+    (void)screen, (void)key_state;
+    return 0;
+  }
+  virtual void outgoing_drag_leave() {}
+  virtual uint32_t outgoing_drop() { return 0; }
+  virtual void end_outgoing_drag() {}
 
   // Waiting. wait() blocks until input is delivered, wakeup() is called or timeout_ms of clock
   // time passes (kNoTimeout: no limit), delivering pending backend events to BackendEvents

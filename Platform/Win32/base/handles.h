@@ -37,6 +37,7 @@ enum HandleKind : unsigned {
   kKindDeferPos = 12,
   kKindResource = 13,
   kKindOther = 14,
+  kKindImageList = 15,
 };
 
 // Thread-safe table of owned objects addressed by generation-checked handles.

@@ -17,6 +17,7 @@ using LONG = int32_t;
 using ULONG = uint32_t;
 using SHORT = int16_t;
 using USHORT = uint16_t;
+using UINT16 = uint16_t;
 using LONGLONG = int64_t;
 using ULONGLONG = uint64_t;
 using DWORD64 = uint64_t;
@@ -52,6 +53,7 @@ using LPLONG = LONG*;
 using LPBOOL = BOOL*;
 using PLONG = LONG*;
 using LPWORD = WORD*;
+using LPINT = int*;
 
 #ifndef TRUE
 #define TRUE 1
@@ -150,6 +152,13 @@ union LARGE_INTEGER {
     LONG HighPart;
   } u;
   LONGLONG QuadPart;
+};
+union ULARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    DWORD HighPart;
+  } u;
+  ULONGLONG QuadPart;
 };
 
 struct GUID {

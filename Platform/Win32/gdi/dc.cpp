@@ -573,6 +573,36 @@ BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT old) {
   return TRUE;
 }
 
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old) {
+  Lock lock(gdi_mutex());
+  auto dc = find_dc(hdc);
+  if (!dc) return invalid_handle(), FALSE;
+  if (old) *old = dc->viewport;
+  POINT d{x - dc->viewport.x, y - dc->viewport.y};
+  dc->viewport = {x, y};
+  dc->origin = {dc->origin.x + d.x, dc->origin.y + d.y};
+  // Regions in DC coordinates follow, so they keep their place on the device.
+  if (dc->visible) dc->visible->offset(-d.x, -d.y);
+  if (dc->state.clip) dc->state.clip->offset(-d.x, -d.y);
+  for (auto& saved : dc->saved)
+    if (saved.clip) saved.clip->offset(-d.x, -d.y);
+  return TRUE;
+}
+
+BOOL GetViewportOrgEx(HDC hdc, LPPOINT origin) {
+  Lock lock(gdi_mutex());
+  auto dc = find_dc(hdc);
+  if (!dc || !origin) return invalid_handle(), FALSE;
+  *origin = dc->viewport;
+  return TRUE;
+}
+
+BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT old) {
+  POINT cur{};
+  if (!GetViewportOrgEx(hdc, &cur)) return FALSE;
+  return SetViewportOrgEx(hdc, cur.x + dx, cur.y + dy, old);
+}
+
 BOOL GetDCOrgEx(HDC hdc, LPPOINT origin) {
   Lock lock(gdi_mutex());
   auto dc = find_dc(hdc);

@@ -247,6 +247,33 @@ BOOL InvertRect(HDC hdc, const RECT* r) {
   return PatBlt(hdc, r->left, r->top, r->right - r->left, r->bottom - r->top, DSTINVERT);
 }
 
+BOOL DrawFocusRect(HDC hdc, const RECT* r) {
+  Lock lock(gdi_mutex());
+  auto dc = find_dc(hdc);
+  if (!dc || !r) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (r->right - r->left < 1 || r->bottom - r->top < 1) return TRUE;
+  DrawScope scope(*dc);
+  Painter p(*dc);
+  SpanSet dots;
+  // Every other pixel along the outline, counted round it, so corners are never inverted twice.
+  int phase = 0;
+  auto dot = [&](int x, int y) {
+    if ((phase++ & 1) == 0) dots.add(y, x, x + 1);
+  };
+  for (int x = r->left; x < r->right; ++x) dot(x, r->top);
+  for (int y = r->top + 1; y < r->bottom; ++y) dot(r->right - 1, y);
+  if (r->bottom - 1 > r->top)
+    for (int x = r->right - 2; x >= r->left; --x) dot(x, r->bottom - 1);
+  if (r->right - 1 > r->left)
+    for (int y = r->bottom - 2; y > r->top; --y) dot(r->left, y);
+  dots.normalise();
+  p.spans(dots, 0xFFFFFF, R2_XORPEN);
+  return TRUE;
+}
+
 BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush) {
   Lock lock(gdi_mutex());
   auto r = region_of(rgn);

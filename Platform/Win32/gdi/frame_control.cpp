@@ -153,6 +153,11 @@ BOOL DrawFrameControl(HDC hdc, LPRECT r, UINT type, UINT state) {
       check_box(p, box, state);
       return TRUE;
     }
+    if (kind == DFCS_BUTTON3STATE) {
+      // The third state: the mark shown on the face colour, as a disabled box shows it.
+      check_box(p, box, (state & DFCS_CHECKED) ? (state | DFCS_INACTIVE) : state);
+      return TRUE;
+    }
     if (kind == DFCS_BUTTONRADIO) {
       radio(p, box, state);
       return TRUE;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gdi_types.h"
+#include "image_list.h"
 #include "sys_colors.h"
 
 // --- Device contexts ---
@@ -32,6 +33,11 @@ int SetStretchBltMode(HDC hdc, int mode);
 int GetStretchBltMode(HDC hdc);
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT old);
 BOOL GetDCOrgEx(HDC hdc, LPPOINT origin);
+// The viewport origin of MM_TEXT: where logical (0,0) lands, in device units. Clip regions stay
+// where they are on the device.
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old);
+BOOL GetViewportOrgEx(HDC hdc, LPPOINT origin);
+BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT old);
 BOOL GdiFlush();
 DWORD GdiSetBatchLimit(DWORD limit);
 
@@ -77,6 +83,8 @@ int GetClipRgn(HDC hdc, HRGN rgn);
 int FillRect(HDC hdc, const RECT* r, HBRUSH brush);
 int FrameRect(HDC hdc, const RECT* r, HBRUSH brush);
 BOOL InvertRect(HDC hdc, const RECT* r);
+// A dotted rectangle drawn by inverting every other pixel of its outline: drawn twice, it is gone.
+BOOL DrawFocusRect(HDC hdc, const RECT* r);
 BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush);
 BOOL PaintRgn(HDC hdc, HRGN rgn);
 BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH brush, int width, int height);

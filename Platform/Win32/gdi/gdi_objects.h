@@ -112,6 +112,7 @@ struct DcObject : GdiObject {
   bool memory = false;
   std::shared_ptr<Surface> surface;  // surface DCs only
   POINT origin{0, 0};                // DC (0,0) on the surface
+  POINT viewport{0, 0};              // SetViewportOrgEx: how far origin has been moved
   std::optional<Region> visible;     // DC coordinates; none: the whole surface
   DcState state;
   std::vector<DcState> saved;

@@ -19,13 +19,6 @@
 
 constexpr DWORD MAX_PATH = 260;
 
-union ULARGE_INTEGER {
-  struct {
-    DWORD LowPart;
-    DWORD HighPart;
-  } u;
-  ULONGLONG QuadPart;
-};
 using PULARGE_INTEGER = ULARGE_INTEGER*;
 using PLARGE_INTEGER = LARGE_INTEGER*;
 

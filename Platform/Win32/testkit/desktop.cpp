@@ -9,6 +9,7 @@
 #include "font.h"
 #include "kernel_sync.h"
 #include "user_answers.h"
+#include "win32_comdlg.h"
 #include "user_session.h"
 #include "win32_user.h"
 
@@ -67,6 +68,7 @@ Desktop::Desktop(DesktopConfig config)
     idle_seen_ = true;
     if (idle_hook_) idle_hook_();
   });
+  common_dialog_answers().clear();  // answers another test left unused are not this one's
   set_configured_face(config.font);
   clear_font_cache();
 }
@@ -142,6 +144,23 @@ MessageSpy& Desktop::spy(HWND hwnd) {
 
 Answers& Answers::message_box(int answer) {
   message_box_answers().push(answer);
+  return *this;
+}
+
+Answers& Answers::file(const std::wstring& name, int filter_index) {
+  common_dialog_answers().push({CommonDialogAnswer::Kind::File, name, filter_index});
+  return *this;
+}
+Answers& Answers::color(COLORREF color) {
+  common_dialog_answers().push({CommonDialogAnswer::Kind::Color, L"", 0, color});
+  return *this;
+}
+Answers& Answers::folder(const std::wstring& path) {
+  common_dialog_answers().push({CommonDialogAnswer::Kind::Folder, path});
+  return *this;
+}
+Answers& Answers::cancel_dialog() {
+  common_dialog_answers().push({CommonDialogAnswer::Kind::Cancel, L"", 0, 0});
   return *this;
 }
 

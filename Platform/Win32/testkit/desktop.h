@@ -50,6 +50,13 @@ class Answers {
   // The next message box returns this (IDOK, IDNO, ...). A box with no answer queued ends the
   // test with its caption and text.
   Answers& message_box(int answer);
+  // The next common dialog: an open or save dialog takes the name (or path) as typed into its
+  // name field and, with filter_index (1-based), that file type first; the colour chooser the
+  // colour; the folder chooser the folder. cancel_dialog presses Cancel in whichever comes.
+  Answers& file(const std::wstring& name, int filter_index = 0);
+  Answers& color(COLORREF color);
+  Answers& folder(const std::wstring& path);
+  Answers& cancel_dialog();
 };
 
 // What the program handed to the desktop, in order.

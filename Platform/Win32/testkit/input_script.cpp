@@ -130,6 +130,45 @@ InputScript& InputScript::key_up(UINT vk) {
 
 InputScript& InputScript::key(UINT vk, wchar_t ch) { return key_down(vk, ch).key_up(vk); }
 
+void InputScript::drag_event(ExternalDrag::Phase phase) {
+  ExternalDrag d;
+  d.phase = phase;
+  d.screen = pos_;
+  d.paths = drag_paths_;
+  d.effects = drag_effects_;
+  d.key_state = modifiers();
+  backend_.schedule(time_, d);
+}
+
+InputScript& InputScript::drag_files_in(const std::vector<std::wstring>& paths, uint32_t effects) {
+  drag_paths_ = paths;
+  drag_effects_ = effects;
+  drag_event(ExternalDrag::Phase::Enter);
+  return *this;
+}
+
+InputScript& InputScript::drag_files_to(POINT screen, int steps, ms every) {
+  POINT start = pos_;
+  if (steps < 1) steps = 1;
+  for (int i = 1; i <= steps; ++i) {
+    after(every);
+    pos_ = POINT{start.x + static_cast<LONG>(std::lround(double(screen.x - start.x) * i / steps)),
+                 start.y + static_cast<LONG>(std::lround(double(screen.y - start.y) * i / steps))};
+    drag_event(ExternalDrag::Phase::Over);
+  }
+  return *this;
+}
+
+InputScript& InputScript::drop_files() {
+  drag_event(ExternalDrag::Phase::Drop);
+  return *this;
+}
+
+InputScript& InputScript::drag_files_away() {
+  drag_event(ExternalDrag::Phase::Leave);
+  return *this;
+}
+
 InputScript& InputScript::type(const std::wstring& text) {
   for (wchar_t c : text) {
     UINT vk = 0;

@@ -66,10 +66,18 @@ class InputScript {
   InputScript& tablet_stroke(const PenStroke& stroke);
   InputScript& tablet_stroke(const std::vector<PenPoint>& points);
 
+  // A drag of files from another program: it comes in at the cursor's place, moves, and is
+  // dropped or taken away again. effects: the DROPEFFECT bits the other program allows.
+  InputScript& drag_files_in(const std::vector<std::wstring>& paths, uint32_t effects = 1);
+  InputScript& drag_files_to(POINT screen, int steps = 1, ms every = ms(16));
+  InputScript& drop_files();
+  InputScript& drag_files_away();
+
   POINT pointer() const { return pos_; }
 
  private:
   void pointer_event(PointerEvent::Type type, PointerButton button, int wheel = 0);
+  void drag_event(ExternalDrag::Phase phase);
   uint32_t modifiers() const;
 
   headless::HeadlessBackend& backend_;
@@ -77,6 +85,8 @@ class InputScript {
   POINT pos_{};
   uint32_t buttons_ = 0;  // MK_ bits of the buttons held
   bool shift_ = false, control_ = false;
+  std::vector<std::wstring> drag_paths_;
+  uint32_t drag_effects_ = 1;
 };
 
 }  // namespace plat::test

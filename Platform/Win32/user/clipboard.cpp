@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "user_dragdrop.h"
 #include "user_internal.h"
 #include "win32_error.h"
 #include "win32_strings.h"
@@ -262,7 +263,44 @@ std::vector<std::wstring> hdrop_paths(HDROP drop) {
   return out;
 }
 
+namespace {
+ExternalDragHandler& drag_handler() {
+  static ExternalDragHandler h;
+  return h;
+}
+
+// The window under the point that accepts files, or its nearest ancestor that does.
+Window* file_acceptor(POINT screen) {
+  Window* target = window_from_point(screen, false);
+  while (target && !(target->ex_style & WS_EX_ACCEPTFILES)) target = target->parent ? win(target->parent) : nullptr;
+  return target;
+}
+}  // namespace
+
+void handle_external_drag(const ExternalDrag& drag) {
+  uint32_t effect = 0;
+  bool taken = drag_handler() && drag_handler()(drag, &effect);
+  if (!taken && drag.phase != ExternalDrag::Phase::Leave) {
+    Window* target = file_acceptor(drag.screen);
+    effect = target && (drag.effects & 1) ? 1 : 0;  // files are taken as a copy
+    if (target && effect && drag.phase == ExternalDrag::Phase::Drop) {
+      HDROP drop = make_hdrop(drag.paths, screen_to_client(target, drag.screen), false);
+      if (drop) PostMessageW(target->handle, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+      else effect = 0;
+    }
+  }
+  if (drag.phase != ExternalDrag::Phase::Leave)
+    if (Backend* b = current_backend()) b->answer_external_drag(effect);
+}
+
 }  // namespace plat::user
+
+namespace plat {
+void set_external_drag_handler(ExternalDragHandler handler) { user::drag_handler() = std::move(handler); }
+HGLOBAL make_file_drop_block(const std::vector<std::wstring>& paths, POINT pt, bool nonclient) {
+  return user::make_hdrop(paths, pt, nonclient);
+}
+}  // namespace plat
 
 using namespace plat;
 using namespace plat::user;

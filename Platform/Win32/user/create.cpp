@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "controls/controls.h"
+#include "stock_images.h"
 #include "user_internal.h"
 #include "win32_error.h"
 #include "win32_strings.h"
@@ -17,12 +19,13 @@ LRESULT desktop_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 std::once_flag g_system_once;
 
 void add_system_class(const wchar_t* name, WNDPROC proc, UINT style, HBRUSH background,
-                      int extra_bytes) {
+                      int extra_bytes, HCURSOR cursor = nullptr) {
   auto c = std::make_shared<WindowClass>();
   c->name = name;
   c->proc = proc;
   c->style = style;
   c->background = background;
+  c->cursor = cursor;
   c->unicode = true;
   c->system = true;
   c->window_extra_bytes = extra_bytes;
@@ -40,6 +43,18 @@ void register_system_classes() {
     add_system_class(L"#32769", desktop_proc, 0, nullptr, 0);
     add_system_class(L"mdiclient", mdi_client_proc, 0,
                      reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_APPWORKSPACE + 1)), 0);
+    // The system control classes and the standard dialog class.
+    HCURSOR arrow = stock_cursor(32512), ibeam = stock_cursor(32513);
+    add_system_class(L"Button", controls::button_proc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, nullptr, 0, arrow);
+    add_system_class(L"Static", controls::static_proc, CS_DBLCLKS | CS_PARENTDC, nullptr, 0, arrow);
+    add_system_class(L"Edit", controls::edit_proc, CS_DBLCLKS | CS_PARENTDC, nullptr, 0, ibeam);
+    add_system_class(L"ListBox", controls::listbox_proc, CS_DBLCLKS | CS_PARENTDC, nullptr, 0, arrow);
+    add_system_class(L"ComboLBox", controls::listbox_proc, CS_DBLCLKS | CS_SAVEBITS, nullptr, 0, arrow);
+    add_system_class(L"ComboBox", controls::combobox_proc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, nullptr, 0,
+                     arrow);
+    add_system_class(L"ScrollBar", controls::scrollbar_proc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, nullptr,
+                     0, arrow);
+    add_system_class(L"#32770", dialog_class_proc, CS_DBLCLKS | CS_SAVEBITS, nullptr, DLGWINDOWEXTRA, arrow);
     // The desktop window stands for the screen; it is nobody's parent in the tree.
     auto w = std::make_shared<Window>();
     w->cls = find_class(L"#32769", nullptr);
@@ -104,18 +119,15 @@ struct LayerEvents : BackendEvents {
     std::vector<HWND> tops = state().top_levels;
     for (HWND h : tops) PostMessageW(h, WM_DISPLAYCHANGE, 32, 0);
   }
+  // A drop without a drag before it: the files come in and are dropped at one place.
   void on_files_dropped(SurfaceId surface, POINT screen,
                         const std::vector<std::wstring>& paths) override {
-    // The window under the drop point that accepts files, or its nearest ancestor that
-    // does, receives the list.
-    Window* target = window_from_point(screen, false);
-    (void)surface;
-    while (target && !(target->ex_style & WS_EX_ACCEPTFILES)) target = target->parent ? win(target->parent) : nullptr;
-    if (!target) return;
-    POINT pt = screen_to_client(target, screen);
-    HDROP drop = make_hdrop(paths, pt, false);
-    if (drop) PostMessageW(target->handle, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    ExternalDrag d{ExternalDrag::Phase::Enter, surface, screen, paths, 1, 0};
+    push(d);
+    d.phase = ExternalDrag::Phase::Drop;
+    push(d);
   }
+  void on_external_drag(const ExternalDrag& drag) override { push(drag); }
   void on_external_clipboard(const std::map<UINT, std::vector<uint8_t>>& data) override {
     push(ClipboardEvent{data});
   }
@@ -188,6 +200,19 @@ void insert_top_level(Window* w) {
   list.insert(it, w->handle);
 }
 
+// Only transient pop-ups (menus, tooltips, dropped lists, click-through overlays: topmost or
+// never activated) stand outside the window manager; every other pop-up, the palettes among
+// them, is a managed window of its own.
+SurfaceKind surface_kind(Window* w) {
+  DWORD ex = w->ex_style;
+  bool popup = (w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION;
+  if (popup && w->cls && iequals(w->cls->name, L"tooltips_class32")) return SurfaceKind::Tooltip;
+  bool click_through = (ex & WS_EX_LAYERED) && (ex & WS_EX_TRANSPARENT);
+  if (popup && ((ex & (WS_EX_TOPMOST | WS_EX_NOACTIVATE)) || click_through)) return SurfaceKind::Popup;
+  if ((ex & WS_EX_TOOLWINDOW) || popup) return SurfaceKind::Tool;
+  return SurfaceKind::Normal;
+}
+
 void make_surface(Window* w) {
   ensure_backing(w);
   Backend* b = backend();
@@ -196,8 +221,7 @@ void make_surface(Window* w) {
   d.rect = w->rect;
   d.title = w->text;
   d.layered = (w->ex_style & WS_EX_LAYERED) != 0;
-  if (w->ex_style & WS_EX_TOOLWINDOW) d.kind = SurfaceKind::Tool;
-  else if (w->style & WS_POPUP) d.kind = (w->style & WS_CAPTION) ? SurfaceKind::Normal : SurfaceKind::Popup;
+  d.kind = surface_kind(w);
   if (w->owner)
     if (Window* o = win(w->owner)) d.owner = o->surface;
   w->surface = b->create_surface(d);
@@ -299,7 +323,9 @@ HWND create_window(DWORD ex_style, const std::wstring& class_name, Str title, DW
     ++cls->window_count;
   }
   if (w->parent) {
-    pw->children.insert(pw->children.begin(), hwnd);
+    // A new child goes below its siblings: the z-order of children is their creation order,
+    // which is also the order dialogs move through them.
+    pw->children.push_back(hwnd);
   } else {
     insert_top_level(w.get());
   }

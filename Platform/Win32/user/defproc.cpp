@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "controls/controls.h"
 #include "user_internal.h"
 #include "win32_error.h"
 #include "win32_strings.h"
@@ -147,22 +148,7 @@ void draw_nonclient(Window* w) {
     DrawEdge(dc, &er, EDGE_SUNKEN, BF_RECT);
   }
   int sv = GetSystemMetrics(SM_CXVSCROLL), sh = GetSystemMetrics(SM_CYHSCROLL);
-  if (w->style & WS_VSCROLL) {
-    RECT vr{client.right, client.top, client.right + sv, client.bottom};
-    FillRect(dc, &vr, GetSysColorBrush(COLOR_SCROLLBAR));
-    RECT up{vr.left, vr.top, vr.right, vr.top + sv};
-    RECT down{vr.left, vr.bottom - sv, vr.right, vr.bottom};
-    DrawFrameControl(dc, &up, DFC_SCROLL, DFCS_SCROLLUP | DFCS_FLAT);
-    DrawFrameControl(dc, &down, DFC_SCROLL, DFCS_SCROLLDOWN | DFCS_FLAT);
-  }
-  if (w->style & WS_HSCROLL) {
-    RECT hr{client.left, client.bottom, client.right, client.bottom + sh};
-    FillRect(dc, &hr, GetSysColorBrush(COLOR_SCROLLBAR));
-    RECT left{hr.left, hr.top, hr.left + sh, hr.bottom};
-    RECT right{hr.right - sh, hr.top, hr.right, hr.bottom};
-    DrawFrameControl(dc, &left, DFC_SCROLL, DFCS_SCROLLLEFT | DFCS_FLAT);
-    DrawFrameControl(dc, &right, DFC_SCROLL, DFCS_SCROLLRIGHT | DFCS_FLAT);
-  }
+  controls::draw_window_bars(w, dc);
   if ((w->style & WS_VSCROLL) && (w->style & WS_HSCROLL)) {
     RECT corner{client.right, client.bottom, client.right + sv, client.bottom + sh};
     FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
@@ -437,12 +423,19 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool 
           return 0;
         case HTMINBUTTON: send_message(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lparam, ansi); return 0;
         case HTMENU: send_message(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, lparam, ansi); return 0;
+        case HTVSCROLL:
+        case HTHSCROLL: controls::track_window_bar(hwnd, hit == HTVSCROLL ? SB_VERT : SB_HORZ, p); return 0;
         default:
           if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT && (w->style & WS_THICKFRAME)) run_move_size(hwnd, hit, p);
           return 0;
       }
     }
     case WM_NCLBUTTONDBLCLK:
+      if (wparam == HTVSCROLL || wparam == HTHSCROLL) {
+        controls::track_window_bar(hwnd, wparam == HTVSCROLL ? SB_VERT : SB_HORZ,
+                                   POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+        return 0;
+      }
       if (wparam == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
         send_message(hwnd, WM_SYSCOMMAND, w->maximized ? SC_RESTORE : SC_MAXIMIZE, lparam, ansi);
       return 0;
@@ -479,6 +472,36 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool 
       return 0;
     case WM_QUERYENDSESSION:
       return TRUE;
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+      return -1;  // the list box's own key handling
+    case WM_CHANGEUISTATE: {
+      // A child passes the request up; the top-level window tells its whole tree.
+      if ((w->style & WS_CHILD) && w->parent) return send_message(w->parent, msg, wparam, lparam, ansi);
+      WORD action = LOWORD(wparam), flags = HIWORD(wparam) & (UISF_HIDEFOCUS | UISF_HIDEACCEL | UISF_ACTIVE);
+      if (action != UIS_SET && action != UIS_CLEAR && action != UIS_INITIALIZE) return 0;
+      WORD next = action == UIS_SET ? (w->ui_state | flags) : action == UIS_CLEAR ? (w->ui_state & ~flags) : flags;
+      if (next != w->ui_state) send_message(hwnd, WM_UPDATEUISTATE, wparam, lparam, ansi);
+      return 0;
+    }
+    case WM_UPDATEUISTATE: {
+      WORD action = LOWORD(wparam), flags = HIWORD(wparam) & (UISF_HIDEFOCUS | UISF_HIDEACCEL | UISF_ACTIVE);
+      if (action == UIS_SET) w->ui_state |= flags;
+      else if (action == UIS_CLEAR) w->ui_state &= static_cast<WORD>(~flags);
+      else if (action == UIS_INITIALIZE) w->ui_state = flags;
+      std::vector<HWND> kids = w->children;
+      for (HWND c : kids)
+        if (Window* cw = win(c)) send_message(c, WM_UPDATEUISTATE, wparam, lparam, !cw->unicode);
+      return 0;
+    }
+    case WM_QUERYUISTATE:
+      return w->ui_state;
+    case WM_NOTIFYFORMAT:
+      // The window takes notifications in the character set of its procedure; asked to ask
+      // again, the control asks the window it names.
+      if (lparam == NF_REQUERY && wparam)
+        return send_message(reinterpret_cast<HWND>(wparam), WM_NOTIFYFORMAT, reinterpret_cast<WPARAM>(hwnd), NF_QUERY, ansi);
+      return w->unicode ? NFR_UNICODE : NFR_ANSI;
     case WM_GETICON:
       return reinterpret_cast<LRESULT>(w->cls ? (wparam ? w->cls->icon : w->cls->small_icon) : nullptr);
     case WM_CANCELMODE:

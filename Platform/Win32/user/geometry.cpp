@@ -168,6 +168,41 @@ void apply_zorder(Window* w, HWND after, UINT flags) {
   }
 }
 
+// A moved child shows at its new place at once: its pixels move with it in the surface it
+// paints into (a layered child is composed there anyway), so a loop that moves a window frame by
+// frame without painting still shows it moving.
+void show_child_move(Window* w, const RECT& old, bool copy_bits) {
+  Window* p = win(w->parent);
+  if (!p) return;
+  Window* top = top_level_of(w);
+  POINT po = client_origin_in_top(p);
+  RECT from = old, to = w->rect;
+  OffsetRect(&from, po.x, po.y);
+  OffsetRect(&to, po.x, po.y);
+  Window* root = paint_root(p);
+  if (copy_bits && !(w->ex_style & WS_EX_LAYERED) && root->backing) {
+    RECT rr = root_rect_in_top(root);
+    Surface& s = *root->backing;
+    int cw = from.right - from.left, ch = from.bottom - from.top;
+    std::vector<uint32_t> pixels(static_cast<size_t>(std::max(0, cw)) * static_cast<size_t>(std::max(0, ch)));
+    for (int y = 0; y < ch; ++y)
+      for (int x = 0; x < cw; ++x) pixels[static_cast<size_t>(y) * cw + x] = s.pixel(from.left - rr.left + x, from.top - rr.top + y);
+    Region vis = visible_region(w, false);
+    for (const RECT& r : vis.rects())
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+          int sx = x - to.left, sy = y - to.top;
+          if (sx < 0 || sy < 0 || sx >= cw || sy >= ch) continue;
+          s.set_pixel(x - rr.left, y - rr.top, pixels[static_cast<size_t>(sy) * cw + sx]);
+        }
+  } else if (!(w->ex_style & WS_EX_LAYERED)) {
+    return;
+  }
+  RECT both{};
+  UnionRect(&both, &from, &to);
+  present_top(top, both);
+}
+
 Window* pick_next_active(Window* leaving) {
   State& s = state();
   if (leaving->owner)
@@ -247,6 +282,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
     }
   }
   bool redraw = !(wp.flags & SWP_NOREDRAW);
+  if (w->parent && redraw && (moved || sized || was_visible != now_visible))
+    show_child_move(w, old, moved && !sized && was_visible && now_visible && !(wp.flags & SWP_NOCOPYBITS));
   if (redraw && (moved || sized || was_visible != now_visible || (wp.flags & SWP_FRAMECHANGED))) {
     if (w->parent) {
       if (Window* p = win(w->parent)) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <deque>
 
+#include "surface_dc.h"
 #include "user_internal.h"
 #include "stock_images.h"
 #include "user_tablet.h"
@@ -42,6 +43,10 @@ void push_input(ThreadQueue& q, MSG m) {
 WPARAM mouse_keys(uint32_t modifiers) {
   State& s = state();
   WPARAM k = modifiers & (MK_SHIFT | MK_CONTROL);
+  // Shift and Control as the keys stand in the order of events, as well as what the pointer
+  // event itself carries.
+  if (s.msg_key_down[VK_SHIFT]) k |= MK_SHIFT;
+  if (s.msg_key_down[VK_CONTROL]) k |= MK_CONTROL;
   // The state as of this event, not the live one: events are taken in order.
   bool swap = GetSystemMetrics(SM_SWAPBUTTON) != 0;
   if (s.msg_key_down[swap ? VK_RBUTTON : VK_LBUTTON]) k |= MK_LBUTTON;
@@ -318,6 +323,8 @@ void process_raw_events(ThreadQueue& q) {
       if (HWND h = top_of_surface(c->surface)) PostMessageW(h, WM_SYSCOMMAND, SC_CLOSE, 0);
     } else if (auto* cb = std::get_if<ClipboardEvent>(&e)) {
       clipboard_external(cb->data);
+    } else if (auto* x = std::get_if<ExternalDrag>(&e)) {
+      handle_external_drag(*x);
     }
   }
 }
@@ -529,14 +536,69 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
   return LoadCursorA(instance, reinterpret_cast<LPCSTR>(name));
 }
 
+namespace {
+
+// The picture of a cursor of the program's own: its colour bitmap with alpha (or its mask where
+// it has none), or the two halves of a monochrome cursor's mask.
+std::optional<CursorImage> cursor_image(HCURSOR cursor) {
+  ICONINFO ii{};
+  if (!GetIconInfo(cursor, &ii)) return std::nullopt;
+  auto colour = ii.hbmColor ? bitmap_surface(ii.hbmColor) : nullptr;
+  auto mask = ii.hbmMask ? bitmap_surface(ii.hbmMask) : nullptr;
+  CursorImage img;
+  img.hotspot = {static_cast<LONG>(ii.xHotspot), static_cast<LONG>(ii.yHotspot)};
+  if (colour) {
+    img.width = colour->width();
+    img.height = colour->height();
+  } else if (mask) {
+    img.width = mask->width();
+    img.height = mask->height() / 2;
+  }
+  bool alpha = false;
+  if (colour)
+    for (int y = 0; y < colour->height() && !alpha; ++y)
+      for (int x = 0; x < colour->width(); ++x)
+        if (colour->pixel(x, y) >> 24) alpha = true;
+  img.pixels.resize(static_cast<size_t>(std::max(0, img.width)) * static_cast<size_t>(std::max(0, img.height)));
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      uint32_t out = 0;
+      bool and_bit = mask && (mask->pixel(x, y) & 0xFFFFFF) != 0;
+      if (colour) {
+        uint32_t p = colour->pixel(x, y);
+        uint32_t a = alpha ? (p >> 24) : (and_bit ? 0 : 255);
+        uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255, b = (p & 0xFF) * a / 255;
+        out = (a << 24) | (r << 16) | (g << 8) | b;
+      } else if (mask) {
+        bool xor_bit = (mask->pixel(x, y + img.height) & 0xFFFFFF) != 0;
+        // Transparent where AND is set and XOR is not; white for XOR alone; black otherwise.
+        if (!and_bit) out = xor_bit ? 0xFFFFFFFFu : 0xFF000000u;
+        else if (xor_bit) out = 0xFF000000u;
+      }
+      img.pixels[static_cast<size_t>(y) * img.width + x] = out;
+    }
+  if (ii.hbmColor) DeleteObject(ii.hbmColor);
+  if (ii.hbmMask) DeleteObject(ii.hbmMask);
+  if (img.width <= 0 || img.height <= 0) return std::nullopt;
+  return img;
+}
+
+void show_cursor(Backend* b, HCURSOR cursor) {
+  State& s = state();
+  if (s.cursor_show_count < 0 || !cursor) return b->set_cursor(CursorShape::Hidden);
+  if (auto shape = stock_cursor_shape(cursor)) return b->set_cursor(*shape);
+  // The program's own cursor shows as its picture.
+  if (auto img = cursor_image(cursor)) return b->set_cursor_image(*img);
+  b->set_cursor(CursorShape::Arrow);
+}
+
+}  // namespace
+
 HCURSOR SetCursor(HCURSOR cursor) {
   State& s = state();
   HCURSOR old = s.current_cursor;
   s.current_cursor = cursor;
-  if (Backend* b = backend()) {
-    if (s.cursor_show_count < 0 || !cursor) b->set_cursor(CursorShape::Hidden);
-    else b->set_cursor(stock_cursor_shape(cursor).value_or(CursorShape::Arrow));
-  }
+  if (Backend* b = backend()) show_cursor(b, cursor);
   return old;
 }
 HCURSOR GetCursor() { return state().current_cursor; }
@@ -544,10 +606,7 @@ HCURSOR GetCursor() { return state().current_cursor; }
 int ShowCursor(BOOL show) {
   State& s = state();
   s.cursor_show_count += show ? 1 : -1;
-  if (Backend* b = backend()) {
-    if (s.cursor_show_count < 0) b->set_cursor(CursorShape::Hidden);
-    else b->set_cursor(stock_cursor_shape(s.current_cursor).value_or(CursorShape::Arrow));
-  }
+  if (Backend* b = backend()) show_cursor(b, s.current_cursor);
   return s.cursor_show_count;
 }
 

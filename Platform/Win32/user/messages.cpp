@@ -53,50 +53,10 @@ bool last_call_was_ansi() { return t_ansi_call; }
 
 LRESULT call_window_proc(Window* w, UINT msg, WPARAM wparam, LPARAM lparam, bool ansi_caller) {
   WNDPROC proc = w->proc;
-  HWND h = w->handle;
   if (!proc) return 0;
   bool window_ansi = !w->unicode;
   AnsiScope scope(window_ansi);
-  if (ansi_caller == window_ansi) return proc(h, msg, wparam, lparam);
-  switch (msg) {
-    case WM_SETTEXT: {
-      if (!lparam) return proc(h, msg, wparam, lparam);
-      if (ansi_caller) {
-        std::wstring t = widen(reinterpret_cast<const char*>(lparam));
-        return proc(h, msg, wparam, reinterpret_cast<LPARAM>(t.c_str()));
-      }
-      std::string t = narrow(reinterpret_cast<const wchar_t*>(lparam));
-      return proc(h, msg, wparam, reinterpret_cast<LPARAM>(t.c_str()));
-    }
-    case WM_GETTEXT: {
-      if (!lparam || wparam == 0) return proc(h, msg, wparam, lparam);
-      if (ansi_caller) {
-        std::vector<wchar_t> buf(wparam + 1, 0);
-        proc(h, msg, wparam, reinterpret_cast<LPARAM>(buf.data()));
-        return static_cast<LRESULT>(
-            copy_to_buffer(narrow(buf.data()), reinterpret_cast<char*>(lparam), wparam));
-      }
-      std::vector<char> buf(wparam * 2 + 1, 0);
-      proc(h, msg, wparam * 2, reinterpret_cast<LPARAM>(buf.data()));
-      return static_cast<LRESULT>(
-          copy_to_buffer(widen(buf.data()), reinterpret_cast<wchar_t*>(lparam), wparam));
-    }
-    case WM_CHAR:
-    case WM_SYSCHAR:
-    case WM_DEADCHAR:
-    case WM_SYSDEADCHAR: {
-      if (ansi_caller) {
-        char c = static_cast<char>(wparam & 0xFF);
-        std::wstring t = widen(std::string_view(&c, 1));
-        return proc(h, msg, t.empty() ? 0 : static_cast<WPARAM>(t[0]), lparam);
-      }
-      wchar_t c = static_cast<wchar_t>(wparam);
-      std::string t = narrow(std::wstring_view(&c, 1));
-      return proc(h, msg, t.empty() ? '?' : static_cast<WPARAM>(static_cast<unsigned char>(t[0])), lparam);
-    }
-    default:
-      return proc(h, msg, wparam, lparam);
-  }
+  return call_proc_converting(proc, w->handle, msg, wparam, lparam, ansi_caller, window_ansi);
 }
 
 void process_sent_messages(ThreadQueue& q) {
@@ -264,14 +224,7 @@ BOOL post_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 bool handle_internal(const MSG& m) {
   if (m.message == kMsgApplyLayered) {
-    if (Window* w = win(m.hwnd)) {
-      Backend* b = backend();
-      std::lock_guard lock(w->layered.mutex);
-      if (b && w->surface != kNoSurface) {
-        b->set_opacity(w->surface, w->layered.alpha);
-        b->set_color_key(w->surface, w->layered.color_key);
-      }
-    }
+    if (Window* w = win(m.hwnd)) apply_layered(w);
     return true;
   }
   if (m.message == kMsgBringToFront) {
@@ -354,6 +307,17 @@ bool pick_input(ThreadQueue& q, MSG* out, HWND filter, UINT first, UINT last, bo
         if (vk == VK_SHIFT) set((m.lParam >> 16 & 0xFF) == 0x36 ? VK_RSHIFT : VK_LSHIFT);
         if (vk == VK_CONTROL) set((m.lParam & (1 << 24)) ? VK_RCONTROL : VK_LCONTROL);
         if (vk == VK_MENU) set((m.lParam & (1 << 24)) ? VK_RMENU : VK_LMENU);
+      }
+    }
+    if (remove && m.message >= WM_LBUTTONDOWN && m.message <= WM_MBUTTONDBLCLK) {
+      // The buttons' keys stand as of the mouse message taken.
+      int vk = m.message <= WM_LBUTTONDBLCLK ? VK_LBUTTON : m.message <= WM_RBUTTONDBLCLK ? VK_RBUTTON : VK_MBUTTON;
+      UINT base = vk == VK_LBUTTON ? WM_LBUTTONDOWN : vk == VK_RBUTTON ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+      if (m.message == base || m.message == base + 2) {
+        if (!(q.key_state[vk] & 0x80)) q.key_state[vk] ^= 0x01;
+        q.key_state[vk] |= 0x80;
+      } else {
+        q.key_state[vk] &= static_cast<BYTE>(~0x80);
       }
     }
     *out = m;
@@ -495,6 +459,16 @@ thread_local int t_key_char_next = 0;
 void remember_key_char(DWORD time, UINT vk, wchar_t ch) {
   t_key_chars[t_key_char_next] = {time, vk, ch};
   t_key_char_next = (t_key_char_next + 1) % 32;
+}
+
+bool queue_idle(ThreadQueue& q) {
+  {
+    std::lock_guard lock(q.mutex);
+    if (q.has_work_locked()) return false;
+  }
+  HWND h = nullptr;
+  if (find_paint_window(q, nullptr, &h)) return false;
+  return q.timers.empty();
 }
 
 bool queue_has_input_kind(UINT qs_flags) {
@@ -695,11 +669,16 @@ BOOL TranslateMessage(const MSG* msg) {
   UINT vk = static_cast<UINT>(msg->wParam);
   wchar_t ch = 0;
   bool known = false;
-  for (auto& k : t_key_chars)
+  // The most recent key of that time first: a clock that starts again (a new session on the
+  // virtual clock) repeats times, and an entry is used once.
+  for (int i = 1; i <= 32 && !known; ++i) {
+    auto& k = t_key_chars[(t_key_char_next - i + 32) % 32];
     if (k.vk == vk && k.time == msg->time && k.ch) {
       ch = k.ch;
+      k.ch = 0;
       known = true;
     }
+  }
   if (!known) {
     bool shift = GetKeyState(VK_SHIFT) < 0;
     if (vk >= 'A' && vk <= 'Z') ch = shift ? static_cast<wchar_t>(vk) : static_cast<wchar_t>(vk + 32);

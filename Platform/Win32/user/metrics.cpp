@@ -291,7 +291,23 @@ HICON load_icon(HINSTANCE instance, Str name) {
   return icon;
 }
 
+// A new bitmap of the resource each time: the caller owns and deletes it.
+template <typename Str>
+HBITMAP load_bitmap(HINSTANCE instance, Str name) {
+  auto img = find_bitmap_image(instance, name);
+  if (!img) return SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND), nullptr;
+  auto s = Surface::create(img->width, img->height, false);
+  for (int y = 0; y < img->height; ++y)
+    for (int x = 0; x < img->width; ++x) {
+      const uint8_t* p = &img->bgra[(static_cast<size_t>(y) * img->width + x) * 4];
+      s->set_pixel(x, y, 0xFF000000u | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0]);
+    }
+  return create_bitmap_from_surface(s);
+}
+
 }  // namespace
 
+HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name) { return load_bitmap(instance, name); }
+HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) { return load_bitmap(instance, name); }
 HICON LoadIconA(HINSTANCE instance, LPCSTR name) { return load_icon(instance, name); }
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name) { return load_icon(instance, name); }

@@ -160,7 +160,7 @@ int run_real_box(HWND owner, const std::wstring& text, const std::wstring& capti
   if (!registered) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = box_proc;
-    wc.lpszClassName = L"#32770";
+    wc.lpszClassName = L"MessageBoxWindow";
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     RegisterClassW(&wc);
@@ -192,7 +192,7 @@ int run_real_box(HWND owner, const std::wstring& text, const std::wstring& capti
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   int px = work.left + (work.right - work.left - W) / 2, py = work.top + (work.bottom - work.top - H) / 2;
   HWND top_owner = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
-  HWND box = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, L"#32770", caption.c_str(), style, px, py, W, H,
+  HWND box = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, L"MessageBoxWindow", caption.c_str(), style, px, py, W, H,
                              top_owner, nullptr, nullptr, nullptr);
   if (!box) return 0;
   SetWindowLongPtrW(box, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&s));

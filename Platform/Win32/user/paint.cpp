@@ -30,7 +30,79 @@ bool needs_paint(Window* w) {
   return !w->update.empty() || w->internal_paint || w->frame_pending;
 }
 
+bool layered_child(const Window* w) { return w->parent && (w->ex_style & WS_EX_LAYERED); }
+
+// A transparent child is painted over what lies beneath it, and a layered child is composed
+// over it: neither keeps its parent or its siblings from painting there.
+bool clips_others(const Window* w) { return !(w->ex_style & (WS_EX_TRANSPARENT | WS_EX_LAYERED)); }
+
+std::shared_ptr<Surface>& composed_of(Window* top) {
+  static auto* m = new std::map<HWND, std::shared_ptr<Surface>>();
+  return (*m)[top->handle];
+}
+
+// Blends one layered child (and the layered windows inside it) over the composed picture.
+void compose_layered(Window* w, Surface& out, const Region& area) {
+  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
+    Window* c = win(*it);
+    if (!c || !(c->style & WS_VISIBLE)) continue;
+    if (layered_child(c) && c->backing) {
+      POINT o = window_origin_in_top(c);
+      Region where = visible_region(c, false).intersect(area);
+      BYTE constant;
+      std::optional<COLORREF> key;
+      bool per_pixel;
+      {
+        std::lock_guard lock(c->layered.mutex);
+        constant = c->layered.alpha;
+        key = c->layered.color_key;
+        per_pixel = c->layered.per_pixel;
+      }
+      const Surface& src = *c->backing;
+      for (const RECT& r : where.rects())
+        for (int y = r.top; y < r.bottom; ++y) {
+          uint32_t* row = out.row(y);
+          for (int x = r.left; x < r.right; ++x) {
+            uint32_t p = src.pixel(x - o.x, y - o.y);
+            if (key && (((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16)) == (*key & 0xFFFFFF)) continue;
+            // Premultiplied when the content came with per-pixel alpha; opaque otherwise.
+            unsigned sa = per_pixel ? ((p >> 24) * constant + 127) / 255 : constant;
+            uint32_t d = row[x], v = 0xFF000000u;
+            for (int ch = 0; ch < 24; ch += 8) {
+              unsigned sc = (p >> ch) & 0xFF, dc = (d >> ch) & 0xFF;
+              unsigned sv = (sc * constant + 127) / 255;
+              v |= std::min(255u, sv + (dc * (255 - sa) + 127) / 255) << ch;
+            }
+            row[x] = v;
+          }
+        }
+    }
+    compose_layered(c, out, area);
+  }
+}
+
+bool has_layered_child(Window* w) {
+  for (HWND h : w->children)
+    if (Window* c = win(h); c && ((c->style & WS_VISIBLE) && (layered_child(c) || has_layered_child(c)))) return true;
+  return false;
+}
+
 }  // namespace
+
+Window* paint_root(Window* w) {
+  for (Window* c = w; c;) {
+    if (!c->parent || layered_child(c)) return c;
+    Window* p = win(c->parent);
+    if (!p) return c;
+    c = p;
+  }
+  return w;
+}
+
+RECT root_rect_in_top(Window* root) {
+  POINT o = window_origin_in_top(root);
+  return RECT{o.x, o.y, o.x + (root->rect.right - root->rect.left), o.y + (root->rect.bottom - root->rect.top)};
+}
 
 POINT window_origin_in_top(Window* w) {
   if (!w || !w->parent) return {0, 0};
@@ -64,7 +136,7 @@ Region visible_region(Window* w, bool client_area) {
     POINT co = client_origin_in_top(w);
     for (HWND ch : w->children) {
       Window* c = win(ch);
-      if (!c || !(c->style & WS_VISIBLE)) continue;
+      if (!c || !(c->style & WS_VISIBLE) || !clips_others(c)) continue;
       RECT cr = c->rect;
       OffsetRect(&cr, co.x, co.y);
       Region cut(cr);
@@ -85,7 +157,7 @@ Region visible_region(Window* w, bool client_area) {
       for (HWND sh : p->children) {
         if (sh == n->handle) break;
         Window* s = win(sh);
-        if (!s || !(s->style & WS_VISIBLE)) continue;
+        if (!s || !(s->style & WS_VISIBLE) || !clips_others(s)) continue;
         RECT sr = s->rect;
         OffsetRect(&sr, co.x, co.y);
         Region cut(sr);
@@ -106,7 +178,19 @@ void present_top(Window* top, const RECT& rect_in_top) {
   RECT r{};
   RECT all = size_rect(top->rect);
   if (!IntersectRect(&r, &rect_in_top, &all)) return;
-  PixelView v{top->backing->pixels(), top->backing->width(), top->backing->height(), top->backing->stride()};
+  Surface* shown = top->backing.get();
+  if (has_layered_child(top)) {
+    // Layered children keep surfaces of their own: what is shown is the backing store with
+    // them composed over it.
+    auto& composed = composed_of(top);
+    if (!composed || composed->width() != shown->width() || composed->height() != shown->height())
+      composed = Surface::create(shown->width(), shown->height(), shown->premultiplied());
+    for (int y = r.top; y < r.bottom; ++y)
+      std::memcpy(composed->row(y) + r.left, shown->row(y) + r.left, static_cast<size_t>(r.right - r.left) * 4);
+    compose_layered(top, *composed, Region(r));
+    shown = composed.get();
+  }
+  PixelView v{shown->pixels(), shown->width(), shown->height(), shown->stride()};
   b->present(top->surface, v, {r});
 }
 
@@ -118,17 +202,20 @@ void invalidate(Window* w, const Region& client_rgn, bool erase, bool children, 
     if (erase) w->erase_pending = true;
   }
   if (frame) w->frame_pending = true;
-  if (!r.empty() && (children || !(w->style & WS_CLIPCHILDREN))) {
+  if (!r.empty()) {
     for (HWND ch : w->children) {
       Window* c = win(ch);
       if (!c || !(c->style & WS_VISIBLE)) continue;
+      // A transparent child shows what its parent paints beneath it, so it paints again after it.
+      bool transparent = (c->ex_style & WS_EX_TRANSPARENT) != 0;
+      if (!children && (w->style & WS_CLIPCHILDREN) && !transparent) continue;
       Region part = r.intersect(Region(c->rect));
       if (part.empty()) continue;
       part.offset(-(c->rect.left + c->client.left), -(c->rect.top + c->client.top));
       RECT cc = c->client;
       OffsetRect(&cc, c->rect.left, c->rect.top);
       bool touches_frame = !r.intersect(Region(c->rect)).subtract(Region(cc)).empty();
-      invalidate(c, part, erase, children, frame || touches_frame);
+      invalidate(c, part, erase, children || transparent, frame || touches_frame);
     }
   }
   if (w->queue) w->queue->wake();
@@ -149,8 +236,13 @@ bool find_in(Window* w, ThreadQueue& q, HWND filter, HWND* out) {
     *out = w->handle;
     return true;
   }
-  for (HWND c : w->children)
-    if (find_in(win(c), q, filter, out)) return true;
+  // Transparent windows paint after the siblings beneath them.
+  for (int pass = 0; pass < 2; ++pass)
+    for (HWND c : w->children) {
+      Window* cw = win(c);
+      if (!cw || ((cw->ex_style & WS_EX_TRANSPARENT) != 0) != (pass == 1)) continue;
+      if (find_in(cw, q, filter, out)) return true;
+    }
   return false;
 }
 }  // namespace
@@ -165,7 +257,8 @@ namespace {
 
 HDC make_dc(Window* w, bool client_area, const Region* extra_clip, bool exclude) {
   Window* top = top_level_of(w);
-  ensure_backing(top);
+  Window* root = paint_root(w);
+  ensure_backing(root);
   POINT origin = client_area ? client_origin_in_top(w) : window_origin_in_top(w);
   Region vis = visible_region(w, client_area);
   if (extra_clip) {
@@ -173,12 +266,17 @@ HDC make_dc(Window* w, bool client_area, const Region* extra_clip, bool exclude)
     vis = exclude ? vis.subtract(c) : vis.intersect(c);
   }
   vis.offset(-origin.x, -origin.y);
+  if (root != top) {
+    // Inside a layered child: drawing lands in the child's own surface.
+    POINT ro = window_origin_in_top(root);
+    origin = {origin.x - ro.x, origin.y - ro.y};
+  }
   HDC dc = nullptr;
   bool own = client_area && w->cls && (w->cls->style & CS_OWNDC);
   if (own) {
-    if (!w->own_dc) w->own_dc = create_surface_dc(top->backing, origin, &vis);
+    if (!w->own_dc) w->own_dc = create_surface_dc(root->backing, origin, &vis);
     else {
-      set_dc_surface(w->own_dc, top->backing);
+      set_dc_surface(w->own_dc, root->backing);
       set_dc_origin(w->own_dc, origin);
       set_dc_visible_region(w->own_dc, &vis);
     }
@@ -186,7 +284,7 @@ HDC make_dc(Window* w, bool client_area, const Region* extra_clip, bool exclude)
     // A class DC is often kept for good: what is drawn through it shows before the next wait.
     top->present_pending = true;
   } else {
-    dc = create_surface_dc(top->backing, origin, &vis);
+    dc = create_surface_dc(root->backing, origin, &vis);
   }
   if (dc) dc_windows()[dc] = w->handle;
   if (dc && w->font) SelectObject(dc, w->font);
@@ -198,8 +296,13 @@ void release_dc(Window* w, HDC dc, const RECT* area_in_dc) {
   POINT origin = dc_origin(dc);
   if (w) {
     Window* top = top_level_of(w);
-    RECT r = area_in_dc ? *area_in_dc : size_rect(top->rect);
+    Window* root = paint_root(w);
+    RECT r = area_in_dc ? *area_in_dc : size_rect(root->rect);
     if (area_in_dc) OffsetRect(&r, origin.x, origin.y);
+    if (root != top) {
+      RECT rr = root_rect_in_top(root);
+      OffsetRect(&r, rr.left, rr.top);
+    }
     present_top(top, r);
     if (dc == w->own_dc) return;
   }
@@ -447,12 +550,16 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
     IntersectRect(&dst, &dst, &area);
   }
   Window* top = top_level_of(w);
-  if (top->backing && !IsRectEmpty(&dst) && visible_chain(w)) {
+  Window* root = paint_root(w);
+  RECT root_in_top = root_rect_in_top(root);
+  if (root->backing && !IsRectEmpty(&dst) && visible_chain(w)) {
     POINT o = client_origin_in_top(w);
+    o = {o.x - root_in_top.left, o.y - root_in_top.top};
     Region vis = visible_region(w, true);
+    vis.offset(-root_in_top.left, -root_in_top.top);
     RECT d = dst;
     OffsetRect(&d, o.x, o.y);
-    Surface& s = *top->backing;
+    Surface& s = *root->backing;
     int width = d.right - d.left;
     std::vector<uint32_t> buf(static_cast<size_t>(std::max(0, width)));
     auto copy_row = [&](int y) {
@@ -532,10 +639,16 @@ int GetWindowRgn(HWND hwnd, HRGN rgn) {
   return w->window_region->is_rect() ? SIMPLEREGION : COMPLEXREGION;
 }
 
-namespace {
+namespace plat::user {
+
 void apply_layered(Window* w) {
   if (w->thread_id != current_thread_id()) {
     PostMessageW(w->handle, kMsgApplyLayered, 0, 0);
+    return;
+  }
+  if (w->parent) {
+    // A layered child shows through its top-level window's composition.
+    if (visible_chain(w)) present_top(top_level_of(w), root_rect_in_top(w));
     return;
   }
   Backend* b = backend();
@@ -544,7 +657,11 @@ void apply_layered(Window* w) {
   b->set_opacity(w->surface, w->layered.alpha);
   b->set_color_key(w->surface, w->layered.color_key);
 }
-}  // namespace
+
+}  // namespace plat::user
+
+using namespace plat;
+using namespace plat::user;
 
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
   auto w = get_window(hwnd);
@@ -609,6 +726,10 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* pos, SIZE* size, HDC src_dc, POI
       for (int x = 0; x < dst.width(); ++x) dst.set_pixel(x, y, src->pixel(x + sp.x + so.x, y + sp.y + so.y));
     dst.set_premultiplied(per_pixel);
     w->layered.per_pixel = per_pixel;
+  }
+  if (w->parent) {
+    if (visible_chain(w.get())) present_top(top_level_of(w.get()), root_rect_in_top(w.get()));
+    return TRUE;
   }
   if (Backend* b = backend(); b && w->surface != kNoSurface) {
     b->set_per_pixel_alpha(w->surface, per_pixel);

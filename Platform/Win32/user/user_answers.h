@@ -46,4 +46,15 @@ class UnexpectedMessageBox : public std::runtime_error {
   explicit UnexpectedMessageBox(const std::string& what) : std::runtime_error(what) {}
 };
 
+// Thrown by a modal dialog loop in a headless run when nothing is left that could end it: the
+// input script is used up and no message or timer is waiting. what() holds the title.
+class UnexpectedDialog : public std::runtime_error {
+ public:
+  explicit UnexpectedDialog(const std::string& what) : std::runtime_error(what) {}
+};
+
+// For the modal loops of the layers above (the drag loop): true in a headless run when nothing
+// is left that could end the loop; the desktop's idle hook has had its turn.
+bool headless_loop_stalled();
+
 }  // namespace plat

@@ -55,6 +55,24 @@ struct LayeredState {
   BLENDFUNCTION blend{};
 };
 
+// The private state of a system control or dialog, kept with its window and dropped with it.
+struct ControlState {
+  virtual ~ControlState() = default;
+};
+
+// One scroll bar's state: a ScrollBar control's, or a window's own horizontal or vertical bar.
+struct ScrollBarData {
+  int min = 0;
+  int max = 100;
+  UINT page = 0;
+  int pos = 0;
+  int track_pos = 0;
+  bool tracking = false;
+  UINT disabled_arrows = 0;  // ESB_ flags
+  int pressed_part = 0;      // the part held down while tracking, for its look
+  bool pressed_inside = false;
+};
+
 struct MdiClientState {
   UINT first_child_id = 0;
   HWND active = nullptr;
@@ -114,6 +132,10 @@ struct Window {
 
   bool remote = false;
   broker::RemoteWindow remote_info;
+
+  std::unique_ptr<ControlState> control;
+  ScrollBarData hscroll, vscroll;  // the bars of WS_HSCROLL and WS_VSCROLL
+  WORD ui_state = 0;  // UISF_ flags: focus rectangles and mnemonics hidden
 };
 
 struct SentMessage {
@@ -155,8 +177,8 @@ struct ClipboardEvent {
 struct CloseEvent {
   SurfaceId surface;
 };
-using RawEvent =
-    std::variant<PointerEvent, KeyEvent, TabletEvent, FocusEvent, MovedEvent, ClipboardEvent, CloseEvent>;
+using RawEvent = std::variant<PointerEvent, KeyEvent, TabletEvent, FocusEvent, MovedEvent, ClipboardEvent, CloseEvent,
+                              ExternalDrag>;
 
 struct ThreadQueue {
   DWORD thread_id = 0;
@@ -233,6 +255,14 @@ void claim_interface_thread();
 // and the window's); the caller holds no lock.
 LRESULT call_window_proc(Window* w, UINT msg, WPARAM wparam, LPARAM lparam, bool ansi_caller);
 LRESULT send_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool ansi);
+// Calls a procedure, converting the texts the message carries when the caller's character set
+// and the procedure's differ.
+LRESULT call_proc_converting(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool ansi_caller,
+                             bool ansi_proc);
+// The procedure as a caller of the given set may call it: itself, or a thunk that converts.
+WNDPROC proc_for_caller(WNDPROC proc, bool proc_unicode, bool caller_unicode);
+// The procedure and set behind a thunk; false for a plain procedure.
+bool resolve_thunk(WNDPROC proc, WNDPROC* target, bool* target_unicode);
 void process_sent_messages(ThreadQueue& q);
 // Converts backend input that waits in the queue into messages.
 void process_raw_events(ThreadQueue& q);
@@ -259,6 +289,12 @@ void invalidate(Window* w, const Region& client_rgn, bool erase, bool children, 
 void validate(Window* w, const Region& client_rgn);
 bool find_paint_window(ThreadQueue& q, HWND filter, HWND* out);
 void present_top(Window* top, const RECT& rect_in_top);
+// The window whose surface w paints into: its top-level window, or the nearest layered child
+// (layered children keep surfaces of their own, composed over their parents when presented).
+Window* paint_root(Window* w);
+// Shows a layered window's opacity and colour key (any thread: others post it to the owner).
+void apply_layered(Window* w);
+RECT root_rect_in_top(Window* root);
 Region visible_region(Window* w, bool client_area);  // in top-level window coordinates
 void paint_now(Window* w, bool children);            // UpdateWindow
 void draw_nonclient(Window* w);
@@ -288,6 +324,11 @@ void destroy_window_menu(Window* w);
 bool last_call_was_ansi();
 void remember_key_char(DWORD time, UINT vk, wchar_t ch);
 bool queue_has_input_kind(UINT qs_flags);
+// Nothing waits in the queue and no timer of the thread is set.
+bool queue_idle(ThreadQueue& q);
+// A headless modal loop that nothing could end: the script is used up and nothing waits.
+// Gives the desktop's idle hook its turn first.
+bool modal_loop_stalled();
 
 // Misc.
 void install_broker_receiver();
@@ -295,6 +336,8 @@ void clipboard_reset_viewer();
 void note_async_pointer(const PointerEvent& e);
 void destroy_all_windows_of_thread(DWORD thread_id);
 HDROP make_hdrop(const std::vector<std::wstring>& paths, POINT pt, bool nonclient);
+// A step of a drag from another program: to the OLE layer's drop targets, else as dropped files.
+void handle_external_drag(const ExternalDrag& drag);
 std::vector<std::wstring> hdrop_paths(HDROP drop);
 void clipboard_window_destroyed(HWND hwnd);
 void clipboard_external(const std::map<UINT, std::vector<uint8_t>>& data);
@@ -304,6 +347,7 @@ ATOM find_class_atom(const std::wstring& name);
 std::shared_ptr<WindowClass> find_class(const std::wstring& name, HINSTANCE instance);
 void register_system_classes();
 LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT dialog_class_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
 // Internal messages (above WM_USER range users see? no: in the system-reserved range below
 // WM_USER, never given to window procedures).

@@ -132,6 +132,8 @@ std::shared_ptr<WindowClass> class_from(const WC& wc, bool unicode) {
   c->style = wc.style;
   c->proc = wc.lpfnWndProc;
   c->unicode = unicode;
+  // A procedure handed out for the other character set registers the procedure behind it.
+  resolve_thunk(wc.lpfnWndProc, &c->proc, &c->unicode);
   c->class_extra_bytes = wc.cbClsExtra;
   c->window_extra_bytes = wc.cbWndExtra;
   c->instance = wc.hInstance;
@@ -162,7 +164,7 @@ BOOL unregister_class(const std::wstring& name) {
 template <typename WC, typename Str>
 void fill_class_info(const WindowClass& c, WC* out, Str menu_name, Str class_name) {
   out->style = c.style;
-  out->lpfnWndProc = c.proc;
+  out->lpfnWndProc = proc_for_caller(c.proc, c.unicode, sizeof(*class_name) > 1);
   out->cbClsExtra = c.class_extra_bytes;
   out->cbWndExtra = c.window_extra_bytes;
   out->hInstance = c.instance;
@@ -246,7 +248,8 @@ int GetClassNameW(HWND hwnd, LPWSTR buffer, int size) {
   return static_cast<int>(copy_to_buffer(n, buffer, static_cast<size_t>(size)));
 }
 
-ULONG_PTR GetClassLongPtrA(HWND hwnd, int index) {
+namespace {
+ULONG_PTR get_class_long(HWND hwnd, int index, bool unicode) {
   Window* w = win(hwnd);
   if (!w || !w->cls) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), 0;
   WindowClass& c = *w->cls;
@@ -257,7 +260,7 @@ ULONG_PTR GetClassLongPtrA(HWND hwnd, int index) {
     case GCL_HMODULE: return reinterpret_cast<ULONG_PTR>(c.instance);
     case GCL_CBWNDEXTRA: return c.window_extra_bytes;
     case GCL_CBCLSEXTRA: return c.class_extra_bytes;
-    case GCL_WNDPROC: return reinterpret_cast<ULONG_PTR>(c.proc);
+    case GCL_WNDPROC: return reinterpret_cast<ULONG_PTR>(proc_for_caller(c.proc, c.unicode, unicode));
     case GCL_STYLE: return c.style;
     case GCW_ATOM: return c.atom;
     default:
@@ -269,17 +272,20 @@ ULONG_PTR GetClassLongPtrA(HWND hwnd, int index) {
       return 0;
   }
 }
-ULONG_PTR GetClassLongPtrW(HWND hwnd, int index) { return GetClassLongPtrA(hwnd, index); }
-ULONG_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value) {
+ULONG_PTR set_class_long(HWND hwnd, int index, LONG_PTR value, bool unicode) {
   Window* w = win(hwnd);
   if (!w || !w->cls) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), 0;
   WindowClass& c = *w->cls;
-  ULONG_PTR old = GetClassLongPtrA(hwnd, index);
+  ULONG_PTR old = get_class_long(hwnd, index, unicode);
   switch (index) {
     case GCL_HBRBACKGROUND: c.background = reinterpret_cast<HBRUSH>(value); break;
     case GCL_HCURSOR: c.cursor = reinterpret_cast<HCURSOR>(value); break;
     case GCL_HICON: c.icon = reinterpret_cast<HICON>(value); break;
-    case GCL_WNDPROC: c.proc = reinterpret_cast<WNDPROC>(value); break;
+    case GCL_WNDPROC:
+      c.proc = reinterpret_cast<WNDPROC>(value);
+      c.unicode = unicode;
+      resolve_thunk(reinterpret_cast<WNDPROC>(value), &c.proc, &c.unicode);
+      break;
     case GCL_STYLE: c.style = static_cast<UINT>(value); break;
     default:
       if (index >= 0 && index + 4 <= c.class_extra_bytes) {
@@ -291,9 +297,12 @@ ULONG_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value) {
   }
   return old;
 }
-ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value) {
-  return SetClassLongPtrA(hwnd, index, value);
-}
+}  // namespace
+
+ULONG_PTR GetClassLongPtrA(HWND hwnd, int index) { return get_class_long(hwnd, index, false); }
+ULONG_PTR GetClassLongPtrW(HWND hwnd, int index) { return get_class_long(hwnd, index, true); }
+ULONG_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value) { return set_class_long(hwnd, index, value, false); }
+ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value) { return set_class_long(hwnd, index, value, true); }
 DWORD GetClassLongA(HWND hwnd, int index) { return static_cast<DWORD>(GetClassLongPtrA(hwnd, index)); }
 WORD GetClassWord(HWND hwnd, int index) { return static_cast<WORD>(GetClassLongPtrA(hwnd, index)); }
 
@@ -301,11 +310,12 @@ WORD GetClassWord(HWND hwnd, int index) { return static_cast<WORD>(GetClassLongP
 
 namespace {
 
-LONG_PTR get_window_long(HWND hwnd, int index) {
+LONG_PTR get_window_long(HWND hwnd, int index, bool unicode) {
   Window* w = win(hwnd);
   if (!w) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), 0;
   switch (index) {
-    case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
+    // A caller of the other character set gets a procedure that converts for it.
+    case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(proc_for_caller(w->proc, w->unicode, unicode));
     case GWL_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
     case GWL_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
     case GWL_STYLE: return static_cast<LONG>(w->style);
@@ -328,11 +338,12 @@ LONG_PTR get_window_long(HWND hwnd, int index) {
 LONG_PTR set_window_long(HWND hwnd, int index, LONG_PTR value, bool unicode) {
   Window* w = win(hwnd);
   if (!w) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), 0;
-  LONG_PTR old = get_window_long(hwnd, index);
+  LONG_PTR old = get_window_long(hwnd, index, unicode);
   switch (index) {
     case GWL_WNDPROC:
       w->proc = reinterpret_cast<WNDPROC>(value);
       w->unicode = unicode;
+      resolve_thunk(reinterpret_cast<WNDPROC>(value), &w->proc, &w->unicode);
       return old;
     case GWL_HINSTANCE: w->instance = reinterpret_cast<HINSTANCE>(value); return old;
     case GWL_HWNDPARENT:
@@ -377,10 +388,10 @@ LONG_PTR set_window_long(HWND hwnd, int index, LONG_PTR value, bool unicode) {
 
 }  // namespace
 
-LONG_PTR GetWindowLongA(HWND hwnd, int index) { return get_window_long(hwnd, index); }
-LONG_PTR GetWindowLongW(HWND hwnd, int index) { return get_window_long(hwnd, index); }
-LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) { return get_window_long(hwnd, index); }
-LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) { return get_window_long(hwnd, index); }
+LONG_PTR GetWindowLongA(HWND hwnd, int index) { return get_window_long(hwnd, index, false); }
+LONG_PTR GetWindowLongW(HWND hwnd, int index) { return get_window_long(hwnd, index, true); }
+LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) { return get_window_long(hwnd, index, false); }
+LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) { return get_window_long(hwnd, index, true); }
 LONG_PTR SetWindowLongA(HWND hwnd, int index, LONG_PTR value) {
   return set_window_long(hwnd, index, value, false);
 }

@@ -151,7 +151,14 @@ TEST_F(ControlTest, BackgroundColourErasesControls) {
 TEST_F(ControlTest, ThemeWrappersFollowTheThemeSwitch) {
   EXPECT_FALSE(tbx_theme_active());
   EXPECT_FALSE(VyrIsThemeActive());
-  EXPECT_EQ(VyrOpenThemeData(nullptr, L"Button"), nullptr);
+  // With the look off the data measures the classic push button.
+  TbxThemeData classic = VyrOpenThemeData(nullptr, L"Button");
+  ASSERT_NE(classic, nullptr);
+  SIZE push{};
+  EXPECT_EQ(VyrGetThemePartSize(classic, nullptr, 1, 1, nullptr, 1, &push), S_OK);
+  EXPECT_EQ(push.cy, 23);
+  EXPECT_FALSE(VyrIsThemeBackgroundPartiallyTransparent(classic, 1, 1));
+  VyrCloseThemeData(classic);
   tbx_set_theme_active(true);
   TbxThemeData theme = VyrOpenThemeData(nullptr, L"Button");
   ASSERT_NE(theme, nullptr);
@@ -159,6 +166,10 @@ TEST_F(ControlTest, ThemeWrappersFollowTheThemeSwitch) {
   SIZE size{};
   EXPECT_EQ(VyrGetThemePartSize(theme, nullptr, 3, 5, nullptr, 1, &size), S_OK);
   EXPECT_EQ(size.cx, 13);
+  // The themed push button has a size too: 23 high, and 75 wide as the button computes it.
+  EXPECT_EQ(VyrGetThemePartSize(theme, nullptr, 1, 1, nullptr, 1, &size), S_OK);
+  EXPECT_EQ(size.cy, 23);
+  EXPECT_TRUE(VyrIsThemeBackgroundPartiallyTransparent(theme, 1, 1));
   EXPECT_EQ(VyrCloseThemeData(theme), S_OK);
   tbx_set_theme_active(false);
 }

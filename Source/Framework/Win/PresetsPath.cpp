@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "QZCharset.h"
 #include "content/contents_manager.h"
+#include "QZCharset.h"
 
 namespace Vantyr::Brisal::Framework {
 

@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "Framework/DataSource.h"
 #include "desktop.h"
+#include "Framework/DataSource.h"
 #include "win32_user.h"
 
 using namespace Vantyr::Brisal::Framework;

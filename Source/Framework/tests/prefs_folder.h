@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "content/contents_manager.h"
 #include "Framework/DataSource.h"
 #include "Framework/DataSourceSerializer.h"
-#include "content/contents_manager.h"
 #include "tbx_file_sandbox.h"
 
 // A fixture file of tests/data, whole.

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "document/layers/composite_method_choice.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/GeneralInitializer.h"
 #include "Framework/MergeModeDataSource.h"
 #include "Framework/PaletteVisibilitySources.h"
 #include "Framework/SharedNames.h"
-#include "document/layers/composite_method_choice.h"
-#include "document/tree/canvas.h"
-#include "document/tree/document_globals.h"
-#include "document/tree/layer.h"
 #include "prefs/PrefsDialogData.h"
 #include "prefs_folder.h"
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "Framework/PaletteObjectProxy.h"
-#include "QZCharset.h"
 #include "app/frame/crash_recovery.h"
 #include "builtin_module.h"
 #include "commands/control_binding.h"
+#include "Framework/PaletteObjectProxy.h"
+#include "QZCharset.h"
 #include "tbx_text.h"
 #include "win32_module.h"
 #include "win32_user.h"

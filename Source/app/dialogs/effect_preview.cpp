@@ -149,11 +149,6 @@ ShortPoint local_point(ShortPoint global) {
 
 }  // namespace
 
-EffectPreviewHooks& effect_preview_hooks() {
-  static EffectPreviewHooks hooks;
-  return hooks;
-}
-
 const EffectPreviewState& effect_preview_state() { return g_preview; }
 void set_preview_pick_enabled(bool enabled) { g_preview.pick_enabled = enabled ? 1 : 0; }
 

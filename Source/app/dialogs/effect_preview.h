@@ -28,13 +28,6 @@ struct CanvasMaskTarget {
   IPictureDatabase* database = nullptr;  // holds the mask's values
 };
 
-// What the preview asks of the masks and channels, which sit above the shell; without an
-// answer no mask is being edited.
-struct EffectPreviewHooks {
-  bool (*canvas_mask_target)(canvas* c, CanvasMaskTarget* out) = nullptr;
-};
-EffectPreviewHooks& effect_preview_hooks();
-
 struct EffectPreviewState {
   TbxDialogPtr dialog = nullptr;
   picture* previewed = nullptr;  // null: no preview active

@@ -142,11 +142,6 @@ class DialogOwner {
 
 }  // namespace
 
-SelectionRectHooks& selection_rect_hooks() {
-  static SelectionRectHooks hooks;
-  return hooks;
-}
-
 bool edit_rectangle_dialog(ShortRect* rect, uint8_t* mode) {
   const BrslEditArea* area = current_edit_area();
   const canvas* picture = area ? area->GetCanvas() : nullptr;

@@ -21,16 +21,6 @@ struct CanvasSelectionFacts {
   bool mask_selection_present = false;
 };
 
-// What the dialog and the predicate ask of the document windows, handed in when those start;
-// until then there is no edit area and no document.
-struct SelectionRectHooks {
-  // The current edit area: false without one; its view scale (16.16) and its picture's size.
-  bool (*current_edit_area)(int32_t* view_scale, int16_t* picture_width, int16_t* picture_height) = nullptr;
-  // false without a current document.
-  bool (*current_canvas_selection)(CanvasSelectionFacts* out) = nullptr;
-};
-SelectionRectHooks& selection_rect_hooks();
-
 // True when the user confirmed a rectangle inside the picture; rect and mode are then replaced.
 bool edit_rectangle_dialog(ShortRect* rect, uint8_t* mode);
 bool canvas_has_selected_content();

@@ -110,20 +110,6 @@ struct ShapeDefaultsUpdate {
   uint8_t packed50_52;  // (value at 52 << 4) | value at 50
 };
 
-// The neighbours the preferences use, installed by start-up (the contents manager, the shape
-// defaults, the composition grid and the processor flags). Unset entries do nothing.
-struct PreferenceServices {
-  int16_t (*contents_resource_file)() = nullptr;  // -1 when none
-  int16_t (*application_resource_file)() = nullptr;
-  void (*content_name)(int16_t kind, unsigned char* out) = nullptr;  // PStr255
-  void (*apply_shape_defaults)(const ShapeDefaultsUpdate& update) = nullptr;
-  void (*load_current_grid)() = nullptr;
-  void (*save_current_grid)() = nullptr;
-  uint8_t mmx = 0;
-  uint8_t extended_mmx = 0;
-};
-PreferenceServices& preference_services();
-
 PreferenceRecord& preference_record();
 LibraryPreferenceRecord& library_preference_record();
 ShapePreferenceRecord& shape_preference_record();
@@ -133,7 +119,15 @@ int16_t default_unit_code();
 uint8_t mmx_in_use();
 uint8_t extended_mmx_in_use();
 
+// The share of physical memory the tiles may take, in percent, as the memory preferences let
+// the user set it.
+constexpr int32_t kLeastMemoryPercent = 5;
+constexpr int32_t kMostMemoryPercent = 100;
+constexpr int32_t kDefaultMemoryPercent = 80;
+
 void set_default_preference_record(PreferenceRecord& record);
+// The temp folder of the defaults: the layer's default volume.
+void set_default_temp_folder(PreferenceRecord& record);
 void set_default_shape_preferences(ShapePreferenceRecord& record);
 void load_preference_record();
 void load_shape_preferences();

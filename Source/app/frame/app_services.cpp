@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/app_service_hooks.h"
 #include "app/frame/main_window.h"
 #include "app/frame/main_window_handlers.h"
 #include "app/frame/run_loop.h"
@@ -65,11 +64,6 @@ ShortRect short_rect_of(const RECT& r) {
 }
 
 }  // namespace
-
-AppServiceHooks& app_service_hooks() {
-  static AppServiceHooks hooks;
-  return hooks;
-}
 
 bool create_tablet() {
   TabletState& s = tablet_state();

@@ -1,6 +1,7 @@
 #include "app/frame/menu_bars.h"
 
-#include "app/frame/app_service_hooks.h"
+#include <vector>
+
 #include "app/frame/startup.h"
 #include "brushes/brush_palette_menu.h"
 #include "commands/command_bar_menus.h"
@@ -24,10 +25,17 @@ constexpr uint32_t kMouseLocationType = 0x51447074;  // 'QDpt'
 constexpr uint32_t kWheelDeltaName = 0x6D77646C;     // 'mwdl'
 constexpr uint32_t kWheelDeltaType = 0x6C6F6E67;     // 'long'
 
+// The menus loaded here, which stay this file's to free at the end of the run.
+std::vector<TbxMenuHandle>& loaded_menus() {
+  static std::vector<TbxMenuHandle> menus;
+  return menus;
+}
+
 void load_and_register(const int16_t* ids, int count, bool hierarchical) {
   for (int i = 0; i < count; ++i) {
     TbxMenuHandle menu = tbx_load_menu(ids[i]);
     if (!menu) continue;
+    loaded_menus().push_back(menu);
     if (hierarchical) tbx_install_menu(menu, -1);
     register_menu(menu);
   }
@@ -120,6 +128,15 @@ void build_menu_bars() {
   g.arrangePalettesMenu = menu_item_ref_by_name("MenuWindow|Arrange_Palettes").menu;
   g.firstAddedArrangeItem = static_cast<int16_t>(item_count_of(g.arrangePalettesMenu) + 1);
   g.dynamicPluginsItem = menu_item_ref_by_name("MenuLayers|Dynamic_Plugins").item;
+}
+
+void release_menu_bars() {
+  free_plugin_host_menus();
+  clear_menu_table();
+  for (TbxMenuHandle menu : loaded_menus()) tbx_free_menu(menu);
+  loaded_menus().clear();
+  menu_bar_globals() = MenuBarGlobals{};
+  set_file_menu_handle(nullptr);
 }
 
 TbxResult install_layer_event_handler() {

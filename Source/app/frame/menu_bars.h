@@ -31,6 +31,8 @@ constexpr int kLateMenuCount = 3;
 extern const int16_t kLateMenuIds[kLateMenuCount];
 
 void build_menu_bars();
+// Frees the menus build_menu_bars loaded and forgets them, at the end of the run.
+void release_menu_bars();
 
 // The event types handed to the layer: ('menu', 4) enable a menu's items, ('mous', 10) the wheel.
 constexpr uint32_t kMenuEventClass = 0x6D656E75;   // 'menu'

@@ -1,14 +1,8 @@
 #include "app/graphics/cursor_registry.h"
 
-#include "app/frame/shell_hooks.h"
 #include "tbx_cursor.h"
 #include "tools/tool_stack.h"
 #include "windows/edit_area_registry.h"
-
-ShellHooks& shell_hooks() {
-  static ShellHooks hooks;
-  return hooks;
-}
 
 CursorRegistry& cursor_registry() {
   // Never destroyed: cursors stay loaded until the process ends.

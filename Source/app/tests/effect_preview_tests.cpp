@@ -21,9 +21,9 @@
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
+#include "tile_engine_run.h"
 #include "Tiles/tile_manager.h"
 #include "win32_user.h"
-#include "tile_engine_run.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/files/preferences.h"
-#include "app/frame/app_service_hooks.h"
 #include "app/frame/app_services.h"
 #include "app/frame/host_globals.h"
 #include "app/frame/main_window.h"
@@ -67,7 +66,7 @@ uint32_t fourcc(const char* s) {
          static_cast<uint32_t>(static_cast<uint8_t>(s[2])) << 8 | static_cast<uint8_t>(s[3]);
 }
 
-// The shell's resources open, the hooks empty, the menu state cleared.
+// The shell's resources open and the menu state cleared.
 class FrameServices : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,14 +81,12 @@ class FrameServices : public ::testing::Test {
     ASSERT_GE(ref_, 0);
     tbx_init_menus();
     g_calls.clear();
-    app_service_hooks() = AppServiceHooks{};
     menu_state_flags() = MenuStateFlags{};
     main_menus_disabled() = false;
     clear_menu_item_refs();
     reset_command_line_document();
   }
   void TearDown() override {
-    app_service_hooks() = AppServiceHooks{};
     reset_plugin_host();
     set_command_line_open_proc(nullptr);
     menu_state_flags() = MenuStateFlags{};

@@ -12,8 +12,8 @@
 #include "kernel_memory.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
-#include "Tiles/tile_manager.h"
 #include "tile_engine_run.h"
+#include "Tiles/tile_manager.h"
 
 namespace {
 

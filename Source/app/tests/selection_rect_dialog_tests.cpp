@@ -32,7 +32,6 @@ class SelectionRectDialog : public ShellDialogsTest {
   }
   void TearDown() override {
     set_current_edit_area(nullptr);
-    selection_rect_hooks() = {};
     set_alerts_logged(0);
     tbxtest_clear_answers();
     ShellDialogsTest::TearDown();

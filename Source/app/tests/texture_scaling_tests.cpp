@@ -17,8 +17,8 @@
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "tbx_memory.h"
-#include "Tiles/tile_manager.h"
 #include "tile_engine_run.h"
+#include "Tiles/tile_manager.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "document/layers/layer_combine.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/layer.h"
@@ -41,11 +40,6 @@
 
 TbxRgnHandle window_drawing_region = nullptr;
 
-CompositorServices& compositor_services() {
-  static CompositorServices services;
-  return services;
-}
-
 namespace {
 
 constexpr int32_t kColourScratch = 480;
@@ -58,20 +52,6 @@ bool lookup_tables_identity() {
   for (int i = 0; i < 256; ++i)
     if (s.red[i] != i || s.green[i] != i || s.blue[i] != i || s.grey[i] != i) return false;
   return true;
-}
-
-ShortRect intersect(const ShortRect& a, const ShortRect& b) {
-  ShortRect r{std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
-              std::min(a.right, b.right)};
-  if (r.bottom <= r.top || r.right <= r.left) return ShortRect{};
-  return r;
-}
-
-bool empty(const ShortRect& r) { return r.bottom <= r.top || r.right <= r.left; }
-
-ShortRect moved(const ShortRect& r, int16_t dv, int16_t dh) {
-  return ShortRect{static_cast<int16_t>(r.top + dv), static_cast<int16_t>(r.left + dh),
-                   static_cast<int16_t>(r.bottom + dv), static_cast<int16_t>(r.right + dh)};
 }
 
 // One walk over the tiles of a rectangle of a picture, with the interruption bookkeeping of
@@ -99,29 +79,28 @@ struct TileWalk {
   template <typename Draw>
   void run(const ShortRect& rect, int16_t clip_h, int16_t clip_w, const ShortRect& limit,
            int16_t pos_v, int16_t pos_h, bool grow, Draw draw) {
-    const ShortRect r = intersect(intersect(rect, ShortRect{0, 0, clip_h, clip_w}), limit);
-    if (empty(r)) return;
+    const ShortRect r = tbx_sect_rect(tbx_sect_rect(rect, ShortRect{0, 0, clip_h, clip_w}), limit);
+    if (tbx_empty_rect(r)) return;
     for (int32_t row = r.top / RIP::kTileSide; row <= (r.bottom - 1) / RIP::kTileSide; ++row) {
       for (int32_t col = r.left / RIP::kTileSide; col <= (r.right - 1) / RIP::kTileSide; ++col) {
         const ShortRect tile_rect{static_cast<int16_t>(row * RIP::kTileSide),
                                   static_cast<int16_t>(col * RIP::kTileSide),
                                   static_cast<int16_t>(row * RIP::kTileSide + RIP::kTileSide),
                                   static_cast<int16_t>(col * RIP::kTileSide + RIP::kTileSide)};
-        const ShortRect in_pic = intersect(tile_rect, r);
-        if (empty(in_pic)) continue;
-        ShortRect window = doc_rect_to_window_rect(view, moved(in_pic, pos_v, pos_h));
+        const ShortRect in_pic = tbx_sect_rect(tile_rect, r);
+        if (tbx_empty_rect(in_pic)) continue;
+        ShortRect window = doc_rect_to_window_rect(view, tbx_moved_rect(in_pic, pos_h, pos_v));
         if (grow) tbx_inset_rect(&window, -1, -1);
         if (test_region && window_drawing_region && !tbx_rect_in_region(&window, window_drawing_region))
           continue;
-        const ShortRect fill = intersect(window, band);
-        if (empty(fill)) continue;
+        const ShortRect fill = tbx_sect_rect(window, band);
+        if (tbx_empty_rect(fill)) continue;
         if (pending && !interrupted && input_is_pending()) interrupted = true;
         if (interrupted) {
           skip(window);
           continue;
         }
-        const ShortRect local = moved(in_pic, static_cast<int16_t>(-row * RIP::kTileSide),
-                                      static_cast<int16_t>(-col * RIP::kTileSide));
+        const ShortRect local = tbx_moved_rect(in_pic, static_cast<int16_t>(-col * RIP::kTileSide), static_cast<int16_t>(-row * RIP::kTileSide));
         draw(local, static_cast<int16_t>(row), static_cast<int16_t>(col), fill);
       }
     }
@@ -451,7 +430,7 @@ bool apply_wet_paint(canvas* c, picture* p, const uint32_t* tile, int16_t row, i
     piece.left = static_cast<int16_t>(std::max(0, piece.left - g));
   }
   snap_rect_to_zoom_step(piece, c->view.zoom);
-  piece = intersect(piece, ShortRect{0, 0, RIP::kTileSide, RIP::kTileSide});
+  piece = tbx_sect_rect(piece, ShortRect{0, 0, RIP::kTileSide, RIP::kTileSide});
   uint32_t* out = scratch->pixels();
   const uint32_t* wet_pixels = wet_tile->pixels();
   const int32_t count = piece.right - piece.left;
@@ -508,8 +487,8 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
       std::copy_n(buffer, band_width, buffer + static_cast<ptrdiff_t>(y) * band_width);
   }
   const ShortRect canvas_area{0, 0, c->height, c->width};
-  const ShortRect o = intersect(window_rect_to_doc_rect(view, band), canvas_area);
-  if (empty(o)) return interrupted;
+  const ShortRect o = tbx_sect_rect(window_rect_to_doc_rect(view, band), canvas_area);
+  if (tbx_empty_rect(o)) return interrupted;
   TileWalk walk{view, band, pending, interrupted, true};
   BandRunner runner(band, thread_count());
   const int32_t zoom = c->view.zoom;
@@ -574,8 +553,8 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
     const bool dragged = (drag_v || drag_h) && is_dragged(item, walker);
     const int16_t dv = dragged ? drag_v : 0, dh = dragged ? drag_h : 0;
     if (item->kind == kind_shape || item->kind == kind_text) {
-      const ShortRect extent = intersect(moved(item->bounds, dv, dh), o);
-      if (empty(extent) || interrupted) continue;
+      const ShortRect extent = tbx_sect_rect(tbx_moved_rect(item->bounds, dh, dv), o);
+      if (tbx_empty_rect(extent) || interrupted) continue;
       runner.now();
       FixedAffine to_band = band_mapping(view, band);
       if (dragged)
@@ -602,10 +581,10 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
     } else if (e->kind == kind_image_layer && e->wet_layer) {
       const Rect w = e->wet_layer->GetWetRect();
       const ShortRect wet{w.top, w.left, w.bottom, w.right};
-      if (!empty(wet)) tbx_union_rect(&extent, &wet, &extent);
+      if (!tbx_empty_rect(wet)) tbx_union_rect(&extent, &wet, &extent);
     }
-    extent = intersect(moved(extent, dv, dh), o);
-    if (empty(extent)) continue;
+    extent = tbx_sect_rect(tbx_moved_rect(extent, dh, dv), o);
+    if (tbx_empty_rect(extent)) continue;
 
     const uint8_t saved_view = e->show_mask_view;
     const bool as_mask = e->layer_mask && e->layer_mask->shown && e->layer_mask == edited_mask;
@@ -619,9 +598,9 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
     IPictureDatabase* db = e->plane_database(plane_colour);
     const int16_t pos_v = static_cast<int16_t>(e->origin_v + dv);
     const int16_t pos_h = static_cast<int16_t>(e->origin_h + dh);
-    const ShortRect local = moved(extent, static_cast<int16_t>(-pos_v), static_cast<int16_t>(-pos_h));
+    const ShortRect local = tbx_moved_rect(extent, static_cast<int16_t>(-pos_h), static_cast<int16_t>(-pos_v));
     // A layer piece must stay inside the canvas once placed.
-    const ShortRect inside = moved(canvas_area, static_cast<int16_t>(-pos_v), static_cast<int16_t>(-pos_h));
+    const ShortRect inside = tbx_moved_rect(canvas_area, static_cast<int16_t>(-pos_h), static_cast<int16_t>(-pos_v));
     const bool current = c->current_layer == e || c->current_layer == item;
     walk.run(local, e->height, e->width, inside, pos_v, pos_h, false,
              [&](const ShortRect& piece, int16_t row, int16_t col, const ShortRect& fill) {
@@ -696,8 +675,8 @@ bool composite_depth_band(canvas* c, uint32_t* depth, const ShortRect& chunk,
   const int32_t width = chunk.right - chunk.left;
   if (!interrupted)
     std::fill(depth, depth + static_cast<ptrdiff_t>(chunk.bottom - chunk.top) * width, kEmptyDepth);
-  const ShortRect o = intersect(window_rect_to_doc_rect(identity, chunk), c->bounds);
-  if (empty(o)) return interrupted;
+  const ShortRect o = tbx_sect_rect(window_rect_to_doc_rect(identity, chunk), c->bounds);
+  if (tbx_empty_rect(o)) return interrupted;
   TileWalk walk{identity, chunk, pending, interrupted, false};
   const bool hidden = (p->flags & kItemHidden) != 0;
   IPictureDatabase* canvas_depth = p->plane_database(plane_depth);
@@ -734,16 +713,16 @@ bool composite_depth_band(canvas* c, uint32_t* depth, const ShortRect& chunk,
     const int16_t dv = dragged ? drag_v : 0, dh = dragged ? drag_h : 0;
     const int16_t pos_v = static_cast<int16_t>(e->origin_v + dv);
     const int16_t pos_h = static_cast<int16_t>(e->origin_h + dh);
-    const ShortRect extent = intersect(moved(e->bounds, dv, dh), o);
-    if (empty(extent)) continue;
+    const ShortRect extent = tbx_sect_rect(tbx_moved_rect(e->bounds, dh, dv), o);
+    if (tbx_empty_rect(extent)) continue;
     IPictureDatabase* ddb = e->plane_database(plane_depth);
     if (!ddb || !ddb->IsValid()) continue;
     layer* el = dynamic_cast<layer*>(e);
     const int16_t method = el ? el->depth_method : 0;
     depth_combine_setup(method);
     IPictureDatabase* colour = method == 3 ? e->plane_database(plane_colour) : nullptr;
-    const ShortRect local = moved(extent, static_cast<int16_t>(-pos_v), static_cast<int16_t>(-pos_h));
-    const ShortRect inside = moved(c->bounds, static_cast<int16_t>(-pos_v), static_cast<int16_t>(-pos_h));
+    const ShortRect local = tbx_moved_rect(extent, static_cast<int16_t>(-pos_h), static_cast<int16_t>(-pos_v));
+    const ShortRect inside = tbx_moved_rect(c->bounds, static_cast<int16_t>(-pos_h), static_cast<int16_t>(-pos_v));
     walk.run(local, e->height, e->width, inside, pos_v, pos_h, false,
              [&](const ShortRect& piece, int16_t row, int16_t col, const ShortRect& fill) {
                HeldTile tile(ddb, row, col);

@@ -17,36 +17,6 @@ class cruiser;
 class layer;
 class picture;
 
-struct CompositorServices {
-  // Layer commands: select the tile engine's combine procedure for a layer or the canvas (its
-  // composite method, opacity and mask-view flag). Without it the layer's method at full opacity,
-  // masked by the layer's own transparency.
-  void (*setup_layer_combine_for_document)(picture* target, int16_t flags) = nullptr;
-  // Shapes and text: draw an item into the band buffer through the document-to-band mapping
-  // (pass 0 fill, 1 stroke for shapes).
-  void (*draw_shape_into_buffer)(cruiser* shape, const FixedAffine& doc_to_band, int16_t pass,
-                                 uint32_t* buffer, int16_t rows, int16_t width) = nullptr;
-  void (*render_text_to_buffer)(cruiser* text, const FixedAffine& doc_to_band, uint32_t* buffer,
-                                int16_t rows, int16_t width) = nullptr;
-  // Masks: the layer mask's bytes aligned to a tile of the layer (960 a row), or null when the
-  // layer has no mask in use.
-  const uint8_t* (*layer_mask_block)(layer* target, int16_t row, int16_t column) = nullptr;
-  // Input: whether a key or mouse button is waiting (the redraw stops for it).
-  bool (*input_probe)() = nullptr;
-  // Clone brushes: tracing paper is switched on (onion skin shows through it).
-  bool (*tracing_paper_on)() = nullptr;
-  // Movies: the onion-skin mode (2 to 5) of the canvas's frame stack with the pictures of its
-  // earlier frames, mode - 1 of them; 0 when the canvas is not in a frame stack.
-  int16_t (*onion_skin_frames)(canvas* c, picture* frames[4]) = nullptr;
-  // Native files: an image layer carrying a rasterised copy of a layer (null when it cannot
-  // be made).
-  layer* (*build_masked_layer_copy)(layer* source) = nullptr;
-  // Brush controls: the wet-fringe value (16.16) the canvas's wet paint is shown with.
-  int32_t (*wet_fringe_value)() = nullptr;
-};
-
-CompositorServices& compositor_services();
-
 // The window drawing region of the current redraw; null: everything is drawn.
 extern TbxRgnHandle window_drawing_region;
 

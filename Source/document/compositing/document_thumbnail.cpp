@@ -1,18 +1,13 @@
 #include "document/compositing/document_thumbnail.h"
 
+#include "color/cm_settings.h"
 #include "color/CMDocument.h"
 #include "color/Win_CMProfile.h"
 #include "color/Win_CMTransform.h"
-#include "color/cm_settings.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "palettes/thumbnail_document.h"
-
-DocumentThumbnailServices& document_thumbnail_services() {
-  static DocumentThumbnailServices services;
-  return services;
-}
 
 canvas* CDocumentThumbnail::render(int16_t max_size) {
   canvas* thumb = make_thumbnail_document(document_, max_size);

@@ -8,19 +8,6 @@ class canvas;
 class CMDocument;
 class Win_CMProfile;
 
-// What the render asks of the thumbnail and colour-management code; an entry left empty skips
-// that step.
-struct DocumentThumbnailServices {
-  // Thumbnails: a temporary canvas holding the whole document drawn at thumbnail size (null when
-  // it cannot be made). The caller releases it.
-  canvas* (*render_into_canvas)(canvas* document) = nullptr;
-  // Colour management: the profile embedded in a document (null: none), and the working profile
-  // of the selected colour engine.
-  Win_CMProfile* (*embedded_profile)(CMDocument* document) = nullptr;
-  Win_CMProfile* (*working_profile)() = nullptr;
-};
-DocumentThumbnailServices& document_thumbnail_services();
-
 class CDocumentThumbnail {
  public:
   explicit CDocumentThumbnail(canvas* document) : document_(document) {}

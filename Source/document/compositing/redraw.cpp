@@ -13,7 +13,6 @@
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/document_hooks.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "document/tree/MaskChannel.h"
 #include "document/tree/text_cruiser.h"
@@ -37,11 +36,6 @@
 
 CompositeBuffer composite_buffer;
 
-RedrawServices& redraw_services() {
-  static RedrawServices services;
-  return services;
-}
-
 namespace {
 
 constexpr uint64_t kRedrawMemory = 1048576;
@@ -62,15 +56,6 @@ bool ensure_buffer() {
   return true;
 }
 
-ShortRect intersect(const ShortRect& a, const ShortRect& b) {
-  ShortRect r{std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
-              std::min(a.right, b.right)};
-  if (r.bottom <= r.top || r.right <= r.left) return ShortRect{};
-  return r;
-}
-
-bool empty(const ShortRect& r) { return r.bottom <= r.top || r.right <= r.left; }
-
 void add_to_pending(TbxRgnHandle pending, const ShortRect& area) {
   if (!pending) return;
   TbxRgnHandle piece = tbx_new_region();
@@ -89,8 +74,8 @@ bool impasto_shown(canvas& c) {
 bool shade_band(canvas& c, EditAreaView& area, const ShortRect& band, uint32_t* depth_rows,
                 int32_t depth_words, const ViewTransform& identity, bool interrupted,
                 TbxRgnHandle pending) {
-  ShortRect d = intersect(window_rect_to_doc_rect(*area.view, band), c.bounds);
-  if (empty(d)) return interrupted;
+  ShortRect d = tbx_sect_rect(window_rect_to_doc_rect(*area.view, band), c.bounds);
+  if (tbx_empty_rect(d)) return interrupted;
   d.top = static_cast<int16_t>(d.top - 1);
   d.left = static_cast<int16_t>(d.left - 1);
   const int32_t stride = d.right - d.left;
@@ -103,8 +88,8 @@ bool shade_band(canvas& c, EditAreaView& area, const ShortRect& band, uint32_t* 
     if (interrupted) return true;
     const ShortRect inner{static_cast<int16_t>(chunk.top + 1), static_cast<int16_t>(chunk.left + 1),
                           chunk.bottom, chunk.right};
-    const ShortRect fill = intersect(doc_rect_to_window_rect(*area.view, inner), band);
-    if (!empty(fill)) {
+    const ShortRect fill = tbx_sect_rect(doc_rect_to_window_rect(*area.view, inner), band);
+    if (!tbx_empty_rect(fill)) {
       TileCombineJob job;
       job.mode = combine_impasto_shading;
       job.window_to_doc = &area.view->window_to_doc;
@@ -198,7 +183,7 @@ void draw_text_decorations(canvas& c, const EditAreaView& area, const ShortRect&
     const int16_t dv = dragged ? drag_v : 0, dh = dragged ? drag_h : 0;
     const ShortRect b{static_cast<int16_t>(item->bounds.top + dv), static_cast<int16_t>(item->bounds.left + dh),
                       static_cast<int16_t>(item->bounds.bottom + dv), static_cast<int16_t>(item->bounds.right + dh)};
-    if (empty(intersect(b, doc_band))) continue;
+    if (tbx_empty_rect(tbx_sect_rect(b, doc_band))) continue;
     FixedAffine to_band = area.view->doc_to_window;
     to_band.tx -= static_cast<int32_t>(band.left) << 16;
     to_band.ty -= static_cast<int32_t>(band.top) << 16;
@@ -254,9 +239,9 @@ int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHand
   if (perspective_horizon_shown()) {
     screen = area.client;
   } else if (rect) {
-    screen = intersect(doc_rect_to_window_rect(*area.view, d), area.canvas_area);
+    screen = tbx_sect_rect(doc_rect_to_window_rect(*area.view, d), area.canvas_area);
   }
-  if (!empty(screen) && ensure_buffer()) {
+  if (!tbx_empty_rect(screen) && ensure_buffer()) {
     const int32_t w = screen.right - screen.left;
     const int32_t h = screen.bottom - screen.top;
     const int32_t n = composite_buffer.words;

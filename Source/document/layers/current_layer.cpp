@@ -11,7 +11,6 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/LayerTreeIterator.h"
-#include "document/undo/undo_hooks.h"
 #include "paint/clone_points.h"
 #include "selection/channel_list.h"
 #include "tools/tool_suspend_guard.h"

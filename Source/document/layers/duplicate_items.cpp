@@ -13,11 +13,11 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
-#include "document/undo/undo_hooks.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/frisket.h"
 #include "tbx_fixed.h"
+#include "tbx_rect.h"
 
 namespace {
 
@@ -27,11 +27,6 @@ constexpr int16_t kWatercolourMethod = 1;
 
 bool image_like(int16_t kind) {
   return kind == kind_image_layer || kind == kind_watercolour_layer || kind == kind_liquid_ink_layer;
-}
-
-ShortRect moved(const ShortRect& r, int16_t dh, int16_t dv) {
-  return ShortRect{static_cast<int16_t>(r.top + dv), static_cast<int16_t>(r.left + dh),
-                   static_cast<int16_t>(r.bottom + dv), static_cast<int16_t>(r.right + dh)};
 }
 
 bool plane_present(const picture* p, int16_t plane) {
@@ -78,7 +73,7 @@ bool duplicate_members(cruiser_group& from, cruiser_group& to, const cruiser& it
     ShortRect child_place;
     const ShortRect* where = nullptr;
     if (place) {
-      child_place = moved(child->bounds, static_cast<int16_t>(place->left - item.bounds.left),
+      child_place = tbx_moved_rect(child->bounds, static_cast<int16_t>(place->left - item.bounds.left),
                           static_cast<int16_t>(place->top - item.bounds.top));
       where = &child_place;
     }
@@ -119,11 +114,11 @@ layer* duplicate_picture(layer* target, layer* item, const ShortRect* place) {
   const int16_t dh = static_cast<int16_t>(copy_offset_h - item_offset_h);
   const int16_t dv = static_cast<int16_t>(copy_offset_v - item_offset_v);
   copy->kind = item->kind;
-  const ShortRect source = moved(b, static_cast<int16_t>(-item->origin_h), static_cast<int16_t>(-item->origin_v));
+  const ShortRect source = tbx_moved_rect(b, static_cast<int16_t>(-item->origin_h), static_cast<int16_t>(-item->origin_v));
   copy->bounds = b;
   copy->origin_h = static_cast<int16_t>(b.left - copy_offset_h);
   copy->origin_v = static_cast<int16_t>(b.top - copy_offset_v);
-  const ShortRect dest = moved(b, static_cast<int16_t>(-copy->origin_h), static_cast<int16_t>(-copy->origin_v));
+  const ShortRect dest = tbx_moved_rect(b, static_cast<int16_t>(-copy->origin_h), static_cast<int16_t>(-copy->origin_v));
 
   auto give_up = [&]() -> layer* {
     if (copy != target) release_cruiser(copy);
@@ -157,7 +152,7 @@ layer* duplicate_picture(layer* target, layer* item, const ShortRect* place) {
   copy->depth_method = item->depth_method;
   copy->mask_bounds = item->mask_bounds;
   const ShortRect& m = copy->mask_bounds;
-  if (m.bottom > m.top && m.right > m.left) copy->mask_bounds = moved(m, dh, dv);
+  if (m.bottom > m.top && m.right > m.left) copy->mask_bounds = tbx_moved_rect(m, dh, dv);
   if (!list_head_empty(item->friskets))
     copy_frisket_list(copy->friskets, item->friskets);
   if (!duplicate_members(*item, *copy, *item, place)) return give_up();

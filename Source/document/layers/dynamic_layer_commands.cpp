@@ -13,11 +13,6 @@
 #include "plugins/plugin_host.h"
 #include "tbx_memory.h"
 
-DynamicLayerCommandServices& dynamic_layer_command_services() {
-  static DynamicLayerCommandServices services;
-  return services;
-}
-
 namespace {
 
 constexpr uint32_t kHoldsUseMask = kPluginLayerHoldsUse | kPluginLayerLive;

@@ -9,11 +9,6 @@
 #include "shapes/shape_geometry.h"
 #include "tbx_rect.h"
 
-DynamicLayerServices& dynamic_layer_services() {
-  static DynamicLayerServices services;
-  return services;
-}
-
 namespace {
 
 constexpr char kRenderSelector[] = "Plugin Floater Render";
@@ -21,16 +16,9 @@ constexpr char kUpdateRectSelector[] = "Plugin Floater Update Rect";
 constexpr int16_t kInvalidateMargin = 4;
 constexpr int16_t kLayerMaskMargin = 50;
 
-bool rect_empty(const ShortRect& r) { return r.bottom <= r.top || r.right <= r.left; }
-
-ShortRect moved(const ShortRect& r, int32_t dv, int32_t dh) {
-  return ShortRect{static_cast<int16_t>(r.top + dv), static_cast<int16_t>(r.left + dh),
-                   static_cast<int16_t>(r.bottom + dv), static_cast<int16_t>(r.right + dh)};
-}
-
 ShortRect united(const ShortRect& a, const ShortRect& b) {
-  if (rect_empty(a)) return b;
-  if (rect_empty(b)) return a;
+  if (tbx_empty_rect(a)) return b;
+  if (tbx_empty_rect(b)) return a;
   ShortRect out;
   tbx_union_rect(&a, &b, &out);
   return out;
@@ -79,19 +67,19 @@ void update_canvas_rect(canvas* c, cruiser* from, const ShortRect* rect, bool re
       }
       if (!is_live_dynamic(item) || (item->flags & kItemHidden)) continue;
       auto* d = static_cast<cruiser_plugin*>(item);
-      const ShortRect input = moved(d->input_area, d->origin_v, d->origin_h);
+      const ShortRect input = tbx_moved_rect(d->input_area, d->origin_h, d->origin_v);
       ShortRect common;
       if (!tbx_intersect_rect(&r, &input, &common)) continue;
-      const ShortRect q = moved(r, -d->origin_v, -d->origin_h);
+      const ShortRect q = tbx_moved_rect(r, -d->origin_h, -d->origin_v);
       ShortRect answer{};
       PluginFloaterUpdateRectMessage m;
       m.layer = d;
       m.changed = &q;
       m.answer = &answer;
       send(d, kUpdateRectSelector, &m);
-      if (rect_empty(answer)) continue;
+      if (tbx_empty_rect(answer)) continue;
       d->dirty_rect = united(d->dirty_rect, answer);
-      r = united(r, moved(answer, d->origin_v, d->origin_h));
+      r = united(r, tbx_moved_rect(answer, d->origin_h, d->origin_v));
     }
   }
   if (!redraw || !c->get_doc_window()) return;
@@ -117,17 +105,17 @@ void update_dynamic_layers_in_rect(cruiser_group* owner, ShortRect* out, bool fo
     if (!is_live_dynamic(item)) continue;
     auto* d = static_cast<cruiser_plugin*>(item);
     const bool is_moved = dragging && (force || d->selected);
-    if (rect_empty(d->dirty_rect) && !is_moved) continue;
+    if (tbx_empty_rect(d->dirty_rect) && !is_moved) continue;
     ShortRect e = d->dirty_rect;
     const int16_t saved_h = d->origin_h, saved_v = d->origin_v;
     if (is_moved) {
       d->origin_h = static_cast<int16_t>(d->origin_h + dh);
       d->origin_v = static_cast<int16_t>(d->origin_v + dv);
-      e = moved(d->bounds, -d->origin_v, -d->origin_h);
+      e = tbx_moved_rect(d->bounds, -d->origin_h, -d->origin_v);
     }
     render(d, e);
     d->dirty_rect = ShortRect{};
-    *out = united(*out, moved(e, d->origin_v, d->origin_h));
+    *out = united(*out, tbx_moved_rect(e, d->origin_h, d->origin_v));
     d->origin_h = saved_h;
     d->origin_v = saved_v;
   }

@@ -31,20 +31,6 @@ struct PluginFloaterUpdateRectMessage {
   ShortRect* answer = nullptr;
 };
 
-struct DynamicLayerServices {
-  int32_t (*send_plugin_selector)(PluginEntry* plugin, const char* selector, void* message,
-                                  int32_t bytes) = nullptr;
-  PluginEntry** current_plugin = nullptr;
-  // Selections: the layer drag offset while layers are dragged.
-  void (*drag_offset)(int16_t& dv, int16_t& dh) = nullptr;
-  const unsigned char* (*plugin_name)(PluginEntry* plugin) = nullptr;
-  PluginEntry* (*find_plugin_by_name)(const unsigned char* name) = nullptr;
-  void (*take_plugin_use)(PluginEntry* plugin) = nullptr;
-  // Shapes: a shape's outline rectangle in the window, grown by 4; false when it has none.
-  bool (*shape_window_bounds)(cruiser* shape, ShortRect& out) = nullptr;
-};
-DynamicLayerServices& dynamic_layer_services();
-
 // Sends a selector to a dynamic layer's plug-in; the plug-in host's current target stays what
 // it was, since the document code sends from inside other plug-ins' calls. 0 without a plug-in.
 int32_t send_keeping_current_plugin(PluginEntry* plugin, const char* selector, void* message);
@@ -102,29 +88,6 @@ int32_t unlock_layer_plugin(cruiser_plugin* layer);
 // ---- Duplicating, brush-variant data, menu entry points and the plug-in list lookups -------
 
 struct BrushVariantRecord;
-
-// What these commands ask of the layer commands, the shell and the plug-in host; an entry left
-// empty skips that step (a missing copy or list makes the command find or make nothing).
-struct DynamicLayerCommandServices {
-  // Layer commands: a new image layer holding a copy of a picture (null rect: all of it); the
-  // general layer copy of pixels and attributes into another layer.
-  layer* (*create_layer_from_rect)(picture* source, const ShortRect* rect) = nullptr;
-  void (*copy_layer_into)(layer* target, layer* source, const ShortRect* rect) = nullptr;
-  // Shell: the user asked to stop a long command.
-  bool (*check_user_abort)() = nullptr;
-  // Layer commands behind the menu entry points.
-  void (*set_composite_method_choice)(int16_t method) = nullptr;
-  void (*apply_composite_method_to_current_layer)() = nullptr;
-  void (*set_layer_opacity_control)(int16_t opacity) = nullptr;
-  void (*apply_opacity_to_selected_layers)() = nullptr;
-  void (*bring_current_layer_to_front)() = nullptr;
-  int16_t (*plugin_count)() = nullptr;
-  PluginEntry* (*plugin_at)(int16_t index) = nullptr;
-  std::u16string (*plugin_wide_name)(PluginEntry* plugin) = nullptr;
-  uint16_t (*plugin_registration)(PluginEntry* plugin) = nullptr;
-  uint32_t (*plugin_entry_flags)(PluginEntry* plugin) = nullptr;
-};
-DynamicLayerCommandServices& dynamic_layer_command_services();
 
 // The copy the layer-duplicate command makes of a dynamic layer (null when it cannot be made or
 // the user stopped it); it renders once over its whole bounds.

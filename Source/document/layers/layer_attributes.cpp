@@ -5,7 +5,6 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/picture.h"
 #include "document/undo/undo_checkpoint.h"
-#include "document/undo/undo_hooks.h"
 #include "selection/selection_mask.h"
 
 namespace {

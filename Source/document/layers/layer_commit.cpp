@@ -18,14 +18,12 @@
 #include "document/layers/layers_palette.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
-#include "document/undo/undo_hooks.h"
 #include "document/undo/undo_notes.h"
 #include "scripts/keyword_commands.h"
 #include "scripts/session_script.h"
@@ -42,11 +40,6 @@
 
 uint8_t convert_undo_begun = 0;
 uint8_t commit_dont_ask = 0;
-
-LayerCommitHooks& layer_commit_hooks() {
-  static LayerCommitHooks hooks;
-  return hooks;
-}
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 #include "app/graphics/cursor_registry.h"
 #include "document/tree/canvas_creation.h"
-#include "document/tree/canvas_services.h"
 #include "document_fixture.h"
 #include "TbxPixMap.h"
 
@@ -16,10 +15,8 @@ class CanvasCreationTest : public DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
-    canvas_services() = CanvasServices{};
   }
   void TearDown() override {
-    canvas_services() = CanvasServices{};
     if (current_canvas) release_cruiser(current_canvas);
     current_canvas = nullptr;
     DocumentTest::TearDown();

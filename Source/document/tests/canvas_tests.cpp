@@ -31,12 +31,11 @@ constexpr int32_t kOne = 0x10000;
 class CanvasTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    doctest::install_recording_hooks();
+    doctest::reset_document_log();
     saved_units_ = preference_record().default_units;
     preference_record().default_units = 5;  // the General preferences' default units
   }
   void TearDown() override {
-    document_hooks() = DocumentHooks{};
     paint_canvas = nullptr;
     preference_record().default_units = saved_units_;
   }

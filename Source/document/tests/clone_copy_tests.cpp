@@ -5,7 +5,6 @@
 #include "app/frame/startup.h"
 #include "desktop.h"
 #include "document/tree/canvas_creation.h"
-#include "document/tree/canvas_services.h"
 #include "document_fixture.h"
 #include "scoped_override.h"
 #include "tbx_window.h"
@@ -23,13 +22,11 @@ class CloneCopyTest : public DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
-    canvas_services() = CanvasServices{};
     doc = create_canvas(300, 400, "a", 0x00FFFFFF, false);
     doc->paper_colour = 0x00F0E0D0;
   }
   void TearDown() override {
     release_cruiser(doc);
-    canvas_services() = CanvasServices{};
     EXPECT_EQ(tbx::first_window(), nullptr);  // the copy's hidden window went with the document
     DocumentTest::TearDown();
   }

@@ -4,17 +4,16 @@
 #include <vector>
 
 #include "brushes/wet_fringe.h"
+#include "desktop.h"
 #include "direzazida.h"
 #include "document/compositing/compositor.h"
 #include "document/compositing/compositor_settings.h"
 #include "document/compositing/selection_blends.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas_creation.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/layer.h"
 #include "document/tree/MaskChannel.h"
-#include "desktop.h"
 #include "document_fixture.h"
 #include "files/movies/MovieRecord.h"
 #include "paint/clone_points.h"
@@ -34,8 +33,6 @@ class CompositorTest : public DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
-    canvas_services() = CanvasServices{};
-    compositor_services() = CompositorServices{};
     set_document_background_colour(0x00404040);
     c = create_canvas(kH, kW, "doc", 0x00FFFFFF, false);
     // Window pixel (x, y) shows document pixel (x, y).
@@ -50,8 +47,6 @@ class CompositorTest : public DocumentTest {
   void TearDown() override {
     set_document_background_colour(kDefaultDocumentBackground);
     release_cruiser(c);
-    compositor_services() = CompositorServices{};
-    canvas_services() = CanvasServices{};
     DocumentTest::TearDown();
   }
   layer* add_layer(int16_t method, int16_t v, int16_t h, int16_t rows, int16_t cols, uint32_t value) {

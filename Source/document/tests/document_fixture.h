@@ -1,6 +1,5 @@
-// A started tile engine with its own scratch folder, recording hooks in place of the subsystems
-// the document tree calls out to, and palette controls bound to the clone-source controls that
-// note every redraw the document code asks of them.
+// A started tile engine with its own scratch folder, and palette controls bound to the
+// clone-source controls that note every redraw the document code asks of them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,9 +10,9 @@
 #include <vector>
 
 #include "commands/control_binding.h"
+#include "commands/control_binding.h"
 #include "document/layers/layers_provider.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/document_hooks.h"
 #include "document/tree/picture.h"
 #include "palettes/palette_obj.h"
 #include "PicDB/picture_database.h"
@@ -23,14 +22,14 @@
 
 namespace doctest {
 
-// What the hooks were asked, in order.
-struct HookLog {
+// What the bound controls were told, in order.
+struct DocumentLog {
   std::vector<std::string> calls;
   std::vector<int16_t> redrawn_controls;
 };
 
-inline HookLog& log() {
-  static HookLog l;
+inline DocumentLog& log() {
+  static DocumentLog l;
   return l;
 }
 
@@ -48,22 +47,19 @@ class NotingControl : public palette_obj {
   int16_t id_;
 };
 
-inline void install_recording_hooks() {
-  log() = HookLog{};
-  DocumentHooks& h = document_hooks();
-  h = DocumentHooks{};
+inline void reset_document_log() {
+  log() = DocumentLog{};
   Layers::Instance().thumbnailsChanged = false;
 }
 
 class DocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    install_recording_hooks();
+    reset_document_log();
     ASSERT_TRUE(tiles_.start("doc_test", 0, 50));
   }
   NotingControl clone_source_controls_{kCloneSourceControls};
   void TearDown() override {
-    document_hooks() = DocumentHooks{};
     paint_target = nullptr;
     clone_source = nullptr;
     tiles_.stop();

@@ -7,7 +7,6 @@
 #include "desktop.h"
 #include "document/compositing/compositor.h"
 #include "document/compositing/redraw.h"
-#include "document/tree/canvas_services.h"
 #include "document_fixture.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
@@ -21,9 +20,6 @@ class DocumentWindowTest : public DocumentTest {
   // Services start empty; the window background behind the canvas is the one given.
   void start(uint32_t background) {
     DocumentTest::SetUp();
-    canvas_services() = CanvasServices{};
-    compositor_services() = CompositorServices{};
-    redraw_services() = RedrawServices{};
     set_document_background_colour(background);
   }
   // A window whose content area of client_w x client_h pixels shows the canvas c.
@@ -47,9 +43,6 @@ class DocumentWindowTest : public DocumentTest {
     tbx_flush_events(kTbxEveryEvent, 0);
     tbx_set_current_port(nullptr);
     release_cruiser(c);
-    redraw_services() = RedrawServices{};
-    compositor_services() = CompositorServices{};
-    canvas_services() = CanvasServices{};
     DocumentTest::TearDown();
   }
 

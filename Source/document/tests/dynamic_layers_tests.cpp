@@ -235,7 +235,6 @@ namespace {
 class DynamicCommandTest : public DynamicRecordTest {
  protected:
   void TearDown() override {
-    dynamic_layer_command_services() = DynamicLayerCommandServices{};
     dynamic_layer_wide_name().clear();
     DynamicRecordTest::TearDown();
   }

@@ -14,7 +14,6 @@
 #include "document/compositing/compositor.h"
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas_creation.h"
-#include "document/tree/canvas_services.h"
 #include "document_window_fixture.h"
 #include "png_image.h"
 #include "tbx_event.h"

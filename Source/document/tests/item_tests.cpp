@@ -29,8 +29,7 @@ class Tracked : public cruiser {
 
 class ItemTest : public ::testing::Test {
  protected:
-  void SetUp() override { doctest::install_recording_hooks(); }
-  void TearDown() override { document_hooks() = DocumentHooks{}; }
+  void SetUp() override { doctest::reset_document_log(); }
   doctest::NotingControl clone_source_controls_{kCloneSourceControls};
 };
 
@@ -168,7 +167,7 @@ TEST_F(ItemTest, NothingSelectedGivesNothing) {
 namespace {
 
 TEST(MaskEditing, DroppingTheLinkedItemReleasesTheWrapperButKeepsTheMask) {
-  doctest::install_recording_hooks();
+  doctest::reset_document_log();
   cruiser group;
   auto* mask = reinterpret_cast<MaskChannel*>(&group);
   auto* wrapper = new picture;
@@ -181,7 +180,6 @@ TEST(MaskEditing, DroppingTheLinkedItemReleasesTheWrapperButKeepsTheMask) {
   group.changed = 0;
   group.drop_linked_item();
   EXPECT_EQ(group.changed, 0);
-  document_hooks() = DocumentHooks{};
 }
 
 }  // namespace

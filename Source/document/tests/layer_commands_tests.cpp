@@ -25,9 +25,9 @@
 #include "document/undo/undo_redo.h"
 #include "paint/clone_points.h"
 #include "rip.h"
+#include "scoped_tool.h"
 #include "scripts/session_script.h"
 #include "undo_fixture.h"
-#include "scoped_tool.h"
 
 namespace {
 

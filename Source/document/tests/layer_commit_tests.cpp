@@ -3,14 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "document/layers/layer_commit.h"
-#include "document/tree/canvas_creation.h"
-#include "document/tree/canvas_services.h"
-#include "document/tree/cruiser_plugin.h"
-#include "document/tree/shape.h"
 #include "app/files/resource_files.h"
 #include "commands/menu_table.h"
 #include "desktop.h"
+#include "document/layers/layer_commit.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser_plugin.h"
+#include "document/tree/shape.h"
 #include "document/undo/undo_redo.h"
 #include "program_alerts.h"
 #include "scripts/script_registry.h"
@@ -66,8 +65,6 @@ class LayerCommit : public UndoFixture {
     UndoFixture::SetUp();
     g_log = CommitLog{};
     commit_dont_ask = 0;
-    LayerCommitHooks& h = layer_commit_hooks();
-    h = LayerCommitHooks{};
     g_log.desktop = &desktop_;
     watch_timer_ = SetTimer(nullptr, 0, 5, watch_commit_dialog);
     commit_file_ = open_resource_file_path(BRISAL_LAYER_COMMIT_FIXTURE, 1);
@@ -86,7 +83,6 @@ class LayerCommit : public UndoFixture {
     c->current_layer = d;
   }
   void TearDown() override {
-    layer_commit_hooks() = LayerCommitHooks{};
     KillTimer(nullptr, watch_timer_);
     if (commit_file_ != kNoResourceFile) tbx_close_resource_file(commit_file_);
     commit_dont_ask = 0;

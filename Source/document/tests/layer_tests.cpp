@@ -16,8 +16,7 @@ namespace {
 
 class StackItemTest : public ::testing::Test {
  protected:
-  void SetUp() override { doctest::install_recording_hooks(); }
-  void TearDown() override { document_hooks() = DocumentHooks{}; }
+  void SetUp() override { doctest::reset_document_log(); }
 };
 
 // A dynamic-layer plug-in of the real host, holding `uses` layer uses (and so one lock).

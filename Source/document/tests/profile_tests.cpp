@@ -6,10 +6,10 @@
 #include <fstream>
 #include <vector>
 
+#include "color/cm_settings.h"
 #include "color/CMDocument.h"
 #include "color/CMSManager.h"
 #include "color/Win_CMProfile.h"
-#include "color/cm_settings.h"
 #include "direzazida.h"
 #include "document/compositing/document_thumbnail.h"
 #include "document/tree/canvas.h"
@@ -19,8 +19,8 @@
 #include "document/tree/text_cruiser.h"
 #include "document_fixture.h"
 #include "PicDB/picture_database.h"
-#include "text/TextRecord.h"
 #include "text/text_record.h"
+#include "text/TextRecord.h"
 
 using doctest::DocumentTest;
 using doctest::log;
@@ -209,7 +209,6 @@ class ThumbnailTest : public ProfileTest {
     doc.bounds = ShortRect{0, 0, 300, 500};
   }
   void TearDown() override {
-    document_thumbnail_services() = DocumentThumbnailServices{};
     ProfileTest::TearDown();
   }
 };

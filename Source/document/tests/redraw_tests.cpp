@@ -10,7 +10,6 @@
 #include "document/compositing/compositor.h"
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas_creation.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/GuideRecord.h"

@@ -54,7 +54,6 @@ class RandomnessSlider : public palette_obj {
 class SourceImage : public UndoFixture {
  protected:
   void TearDown() override {
-    source_image_hooks() = SourceImageHooks{};
     UndoFixture::TearDown();
   }
   static int32_t source_layers(canvas* c) {

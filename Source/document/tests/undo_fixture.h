@@ -1,5 +1,5 @@
-// Documents over the real tile engine for the undo suites, with a virtual clock and recording
-// undo hooks. Parameterised suites run once with the engine's temporary file closed (saved tiles
+// Documents over the real tile engine for the undo suites, with a virtual clock and a session
+// recording what undo and the layer commands record. Parameterised suites run once with the engine's temporary file closed (saved tiles
 // are copied) and once with it open (saved tiles are aliased).
 #pragma once
 
@@ -11,7 +11,6 @@
 #include "document/tree/canvas.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
-#include "document/undo/undo_hooks.h"
 #include "document/undo/undo_pool.h"
 #include "document_fixture.h"
 #include "scripts/session_script.h"
@@ -44,13 +43,11 @@ inline std::vector<int16_t> recorded_opcodes() {
   return opcodes;
 }
 
-inline void install_recording_undo_hooks() {
+inline void start_recording_session() {
   detach_recording_session(&ulog().recording);
   ulog() = UndoLog{};
   ulog().recording.flags = kSessionOpen | kSessionRecording;
   attach_recording_session(&ulog().recording);
-  UndoHooks& u = undo_hooks();
-  u = UndoHooks{};
 }
 
 inline uint32_t pattern_value(int32_t x, int32_t y, uint32_t seed) {
@@ -64,7 +61,7 @@ class UndoFixture : public doctest::DocumentTest {
     doctest::DocumentTest::SetUp();
     plat::Clock::instance().set_virtual(true);
     install_undo_pool();
-    install_recording_undo_hooks();
+    start_recording_session();
     set_undo_levels(32);
     set_undo_levels(5);
   }
@@ -72,7 +69,6 @@ class UndoFixture : public doctest::DocumentTest {
     current_canvas = nullptr;
     for (canvas* c : canvases_) delete c;
     canvases_.clear();
-    undo_hooks() = UndoHooks{};
     detach_recording_session(&ulog().recording);
     plat::Clock::instance().set_virtual(false);
     doctest::DocumentTest::TearDown();

@@ -15,9 +15,9 @@
 #include "scoped_override.h"
 #include "shapes/ShapeControlPoint.h"
 #include "tbx_memory.h"
-#include "text/TextRecord.h"
 #include "text/text_faults.h"
 #include "text/text_record.h"
+#include "text/TextRecord.h"
 #include "undo_fixture.h"
 #include "win32_strings.h"
 

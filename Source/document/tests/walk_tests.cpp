@@ -10,8 +10,7 @@ namespace {
 
 class WalkTest : public ::testing::Test {
  protected:
-  void SetUp() override { doctest::install_recording_hooks(); }
-  void TearDown() override { document_hooks() = DocumentHooks{}; }
+  void SetUp() override { doctest::reset_document_log(); }
 
   cruiser* add(cruiser_group& parent, int16_t kind, const char* name) {
     cruiser* item = kind == kind_group ? static_cast<cruiser*>(new cruiser_group)

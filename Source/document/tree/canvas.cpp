@@ -9,7 +9,6 @@
 #include "color/CMDocument.h"
 #include "color/colour_statistics.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/document_hooks.h"
 #include "document/tree/selected_items.h"
 #include "document/undo/undo_pool.h"
 #include "effects/mosaic_render.h"

@@ -10,9 +10,7 @@
 #include "app/text/string_lists.h"
 #include "color/colour_statistics.h"
 #include "document/layers/dynamic_layers.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/document_hooks.h"
 #include "document/tree/GuideRecord.h"
 #include "document/tree/RulerState.h"
 #include "document/undo/undo_pool.h"
@@ -29,6 +27,7 @@
 #include "selection/select_none.h"
 #include "selection/selection_outline.h"
 #include "tbx_memory.h"
+#include "tbx_rect.h"
 #include "TbxPixMap.h"
 #include "Tiles/tile_constants.h"
 #include "Tiles/tile_manager.h"
@@ -38,11 +37,6 @@
 
 ScratchTileMaps scratch_tile_maps;
 ITile* compositor_grabbed_tiles[4] = {nullptr, nullptr, nullptr, nullptr};
-
-CanvasServices& canvas_services() {
-  static CanvasServices services;
-  return services;
-}
 
 namespace {
 
@@ -92,11 +86,6 @@ int16_t side_tile_change(int32_t extent, int32_t free_tiles) {
 bool plane_valid(const picture* p, int16_t plane) {
   IPictureDatabase* db = p->plane_database(plane);
   return db && db->IsValid();
-}
-
-ShortRect united(const ShortRect& a, const ShortRect& b) {
-  return ShortRect{std::min(a.top, b.top), std::min(a.left, b.left),
-                   std::max(a.bottom, b.bottom), std::max(a.right, b.right)};
 }
 
 bool same_rect(const ShortRect& a, const ShortRect& b) {
@@ -414,7 +403,7 @@ void update_layer_bounds(layer* l, bool keep_mask) {
       if (!plane_valid(l, plane)) return;
       ShortRect part = tiles;
       if (!exact_content_bounds(l->plane_database(plane), mask, part)) return;
-      r = found ? united(r, part) : part;
+      r = found ? tbx_united_rect(r, part) : part;
       found = true;
     };
     scan(plane_colour, kCoverageMask);
@@ -435,7 +424,7 @@ void update_layer_bounds(layer* l, bool keep_mask) {
   l->bounds = fresh;
   if (!same_rect(old, fresh) && current_canvas &&
       document_redraw_enabled()) {
-    const ShortRect changed = united(old, fresh);
+    const ShortRect changed = tbx_united_rect(old, fresh);
     update_canvas_rect(current_canvas, nullptr, &changed, true, true);
   }
   if (!keep_mask) fit_layer_mask_to_layer(l, canvas_bounds);

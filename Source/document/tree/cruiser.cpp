@@ -3,8 +3,8 @@
 #include <cstddef>
 
 #include "commands/control_binding.h"
+#include "commands/control_binding.h"
 #include "document/layers/layers_provider.h"
-#include "document/tree/document_hooks.h"
 #include "document/tree/picture.h"
 #include "selection/mask_channels.h"
 

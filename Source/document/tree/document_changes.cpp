@@ -6,7 +6,6 @@
 #include "document/compositing/selection_blends.h"
 #include "document/layers/layers_provider.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/document_hooks.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_record.h"
 #include "palettes/ThumbnailCache.h"

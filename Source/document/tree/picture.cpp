@@ -3,7 +3,6 @@
 #include "content/current_nozzle.h"
 #include "direzazida.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/document_hooks.h"
 #include "PicDB/picture_database.h"
 #include "selection/frisket.h"
 #include "selection/mask_channels.h"

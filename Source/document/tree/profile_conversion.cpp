@@ -1,19 +1,18 @@
+#include "color/cm_settings.h"
 #include "color/CMDocument.h"
 #include "color/CMSManager.h"
 #include "color/Win_CMTransform.h"
-#include "color/cm_settings.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
-#include "document/tree/document_hooks.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
 #include "effects/wet_layer_drying.h"
 #include "PicDB/picture_database.h"
 #include "selection/floating_selections.h"
+#include "text/text_record.h"
 #include "Tiles/tile.h"
 #include "Tiles/tile_constants.h"
-#include "text/text_record.h"
 
 Win_CMTransform* current_colour_transform = nullptr;
 

@@ -7,7 +7,6 @@
 
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/layer.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "palettes/ThumbnailCache.h"

@@ -9,6 +9,7 @@
 #include "brushes/wet_fringe.h"
 #include "color/current_colours.h"
 #include "commands/control_binding.h"
+#include "commands/control_binding.h"
 #include "commands/document_menus.h"
 #include "direzazida.h"
 #include "document/layers/composited_rows.h"
@@ -18,11 +19,9 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/document_hooks.h"
 #include "document/tree/layer.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "document/undo/undo_checkpoint.h"
-#include "document/undo/undo_hooks.h"
 #include "document/undo/undo_pool.h"
 #include "effects/fill_command.h"
 #include "effects/fill_settings.h"
@@ -34,11 +33,6 @@
 #include "transform/scale_layer.h"
 #include "win32_strings.h"
 #include "windows/document_lifecycle.h"
-
-SourceImageHooks& source_image_hooks() {
-  static SourceImageHooks hooks;
-  return hooks;
-}
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "document/tree/MaskChannel.h"
 #include "document/undo/undo_attributes.h"
 #include "document/undo/undo_checkpoint.h"
-#include "document/undo/undo_hooks.h"
 #include "document/undo/undo_layer_stack.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_pictures.h"

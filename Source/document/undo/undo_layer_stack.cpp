@@ -5,13 +5,11 @@
 #include "document/layers/current_layer.h"
 #include "document/layers/layer_bounds.h"
 #include "document/tree/canvas.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/CanvasSelectionState.h"
 #include "document/tree/cruiser.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_apply.h"
-#include "document/undo/undo_hooks.h"
 #include "selection/draw_mode.h"
 #include "tbx_memory.h"
 

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "document/tree/canvas.h"
-#include "document/undo/undo_hooks.h"
 #include "effects/mosaic_render.h"
 #include "tbx_memory.h"
 

@@ -13,10 +13,8 @@
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/document_hooks.h"
 #include "document/tree/MaskChannel.h"
 #include "document/undo/undo_checkpoint.h"
-#include "document/undo/undo_hooks.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_shapes.h"
 #include "effects/mosaic_render.h"
@@ -303,6 +301,7 @@ UndoPictureNode* snapshot_resized_picture(UndoRecord* r, picture* p) {
   node->colour = p->planes[plane_colour];
   node->depth = p->planes[plane_depth];
   node->wet = p->planes[plane_wet_1];
+  node->wet_2 = p->planes[plane_wet_2];
   node->extra = p->planes[plane_extra];
   if (p->wet_layer)
     if (DirezazIda* copy = new (std::nothrow) DirezazIda(*p->wet_layer)) {
@@ -364,6 +363,7 @@ void exchange_resized_pictures(UndoRecord* r, picture_database& temporary) {
       trade(p->planes[plane_depth], node->depth, temporary);
       std::swap(p->wet_layer, node->wet_object);
       trade(p->planes[plane_wet_1], node->wet, temporary);
+      trade(p->planes[plane_wet_2], node->wet_2, temporary);
       trade(p->planes[plane_extra], node->extra, temporary);
       trade_lists(p->blocks, node->annotations);
       if (p == c) {

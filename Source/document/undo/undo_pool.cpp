@@ -8,8 +8,6 @@
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/document_hooks.h"
-#include "document/undo/undo_hooks.h"
 #include "document/undo/undo_mosaic.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_pictures.h"
@@ -19,19 +17,14 @@
 #include "rip.h"
 #include "selection/frisket.h"
 #include "selection/mask_channels.h"
-#include "win32_strings.h"
 #include "tbx_event.h"
 #include "tbx_memory.h"
+#include "win32_strings.h"
 
 int16_t undo_levels = 5;
 void* undo_barrier = nullptr;
 void* redo_barrier = nullptr;
 int32_t undo_group_counter = 0;
-
-UndoHooks& undo_hooks() {
-  static UndoHooks hooks;
-  return hooks;
-}
 
 namespace {
 

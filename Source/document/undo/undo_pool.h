@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Framework/DataSource.h"
 #include "document/undo/undo_record.h"
+#include "Framework/DataSource.h"
 
 class canvas;
 

@@ -1,6 +1,7 @@
 #include "document/undo/undo_redo.h"
 
 #include "commands/control_binding.h"
+#include "commands/control_binding.h"
 #include "commands/edit_menu.h"
 #include "commands/menu_table.h"
 #include "document/compositing/redraw.h"
@@ -11,10 +12,8 @@
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/document_hooks.h"
 #include "document/undo/undo_apply.h"
 #include "document/undo/undo_checkpoint.h"
-#include "document/undo/undo_hooks.h"
 #include "document/undo/undo_pool.h"
 #include "effects/underpainting.h"
 #include "scripts/keyword_commands.h"

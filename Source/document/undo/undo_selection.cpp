@@ -4,7 +4,6 @@
 
 #include "document/tree/canvas.h"
 #include "document/tree/CanvasSelectionState.h"
-#include "document/undo/undo_hooks.h"
 #include "selection/draw_mode.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"

@@ -10,7 +10,6 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
-#include "document/undo/undo_hooks.h"
 #include "selection/channel_list.h"
 #include "shapes/shape_geometry.h"
 #include "tbx_memory.h"
@@ -122,8 +121,7 @@ void exchange_shape_snapshots(UndoRecord* r, bool first_to_last) {
 }
 
 void exchange_shape_attributes(UndoRecord* r) {
-  UndoHooks& u = undo_hooks();
-  each(r->shape_attribute_snapshots, false, [&u](ListNode* n) {
+  each(r->shape_attribute_snapshots, false, [](ListNode* n) {
     auto* a = reinterpret_cast<UndoShapeAttributes*>(n);
     shape* s = a->item;
     if (!s) return;

@@ -6,15 +6,13 @@
 #include <vector>
 
 #include "document/tree/canvas.h"
-#include "document/tree/document_hooks.h"
 #include "document/tree/MosaicTile.h"
-#include "document/undo/undo_hooks.h"
 #include "effects/mosaic_render.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "tbx_memory.h"
-#include "Tiles/tile_manager.h"
 #include "tile_engine_run.h"
+#include "Tiles/tile_manager.h"
 
 namespace {
 
@@ -40,7 +38,6 @@ class MosaicRender : public ::testing::Test {
   void TearDown() override {
     if (c) free_mosaic_lists(&c->mosaic_tiles, &c->mosaic_grout);
     delete c;
-    undo_hooks() = UndoHooks{};
     tiles_.stop();
   }
   uint32_t at(int16_t x, int16_t y) {

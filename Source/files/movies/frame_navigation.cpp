@@ -4,7 +4,6 @@
 #include "commands/menu_table.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
-#include "document/undo/undo_hooks.h"
 #include "files/movies/movie_frames.h"
 #include "selection/selection_outline.h"
 

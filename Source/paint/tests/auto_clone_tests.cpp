@@ -19,12 +19,10 @@
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_commit.h"
 #include "document/tree/canvas.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
-#include "document/undo/undo_hooks.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
 #include "document/undo/undo_redo.h"
@@ -37,7 +35,6 @@
 #include "paint/paint_target.h"
 #include "paint/stroke_loop.h"
 #include "paint/stroke_records.h"
-#include "paint/stroke_services.h"
 #include "paint_fixture.h"
 #include "PicDB/picture_database.h"
 #include "plugins/plugin_flags.h"
@@ -120,8 +117,6 @@ class AutoCloneTest : public ::testing::Test {
     clone_points = ClonePoints{};
     clone_source = nullptr;
 
-    AutoCloneServices& s = auto_clone_services();
-    s = AutoCloneServices{};
     // The engine's dabs counted in place of painted, the memory and the mouse as each test says.
     PaintFaults& f = paint_faults();
     dab_ = std::make_unique<Override<decltype(f.dab_of_paint)>>(f.dab_of_paint, counting_dab);
@@ -139,8 +134,6 @@ class AutoCloneTest : public ::testing::Test {
     });
     g_random_state = kSeed;
     g_random_seeded = 1;
-    StrokeServices& ss = stroke_services();
-    ss = StrokeServices{};
     nozzle_params = StructuredCloneParams{};
     nozzle_params.cell_width = 8;
     nozzle_params.cell_height = 6;
@@ -148,12 +141,9 @@ class AutoCloneTest : public ::testing::Test {
     g_recording.flags = kSessionOpen | kSessionRecording;
     attach_recording_session(&g_recording);
 
-    canvas_services() = CanvasServices{};
-    layer_commit_hooks() = LayerCommitHooks{};
     // The cursors asked for from here on; the default one is current.
     cursor_registry().bw_cursors.clear();
     set_cursor_by_id(kDefaultCursorId, 0);
-    undo_hooks() = UndoHooks{};
     menu_state_flags() = MenuStateFlags{};
   }
   void TearDown() override {
@@ -163,11 +153,6 @@ class AutoCloneTest : public ::testing::Test {
     memory_.reset();
     extent_.reset();
     dab_.reset();
-    auto_clone_services() = AutoCloneServices{};
-    canvas_services() = CanvasServices{};
-    layer_commit_hooks() = LayerCommitHooks{};
-    undo_hooks() = UndoHooks{};
-    stroke_services() = StrokeServices{};
     dynamic_layer_painted_by_plugin = 0;
     nozzle_params = StructuredCloneParams{};
     detach_recording_session(&g_recording);

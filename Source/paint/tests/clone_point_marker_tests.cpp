@@ -12,7 +12,6 @@
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
-#include "document/tree/document_hooks.h"
 #include "document/tree/layer.h"
 #include "files/movies/MovieRecord.h"
 #include "paint/brush_host.h"
@@ -37,7 +36,6 @@ class ClonePointMarkerTest : public ::testing::Test {
     current_brush_variant.clone_type = 0;
     clone_points = ClonePoints{};
     clone_point_marker = ClonePointMarker{};
-    clone_point_marker_services() = ClonePointMarkerServices{};
     source.is_canvas = 1;
     source.width = 600;
     source.height = 800;
@@ -59,11 +57,9 @@ class ClonePointMarkerTest : public ::testing::Test {
     source.port = nullptr;
     source.window = nullptr;
     delete document_window;  // the window's tree only: the source is the test's
-    redraw_services() = RedrawServices{};
     while (TbxWindowRecord* w = tbx::first_window()) tbx_dispose_window(w);
     tbx_flush_events(kTbxEveryEvent, 0);
     tbx_set_current_port(nullptr);
-    clone_point_marker_services() = ClonePointMarkerServices{};
   }
   // What the window shows once the layer has presented its back buffer (as its event loop
   // does while it waits), at a point of the port.
@@ -231,9 +227,7 @@ class TracingPaperTest : public ::testing::Test {
     doc.current_layer = nullptr;
     clone_source = nullptr;
     current_canvas = nullptr;
-    document_hooks() = DocumentHooks{};
     current_nozzle_state().nozzle = nullptr;
-    clone_point_marker_services() = ClonePointMarkerServices{};
   }
 
  public:

@@ -64,13 +64,11 @@ class ClonePointsTest : public ::testing::Test {
     g_recording = ScriptSession{};
     g_recording.flags = kSessionOpen | kSessionRecording;
     attach_recording_session(&g_recording);
-    clone_point_services() = ClonePointServices{};
     source_.width = 300;
     source_.height = 200;
   }
   void TearDown() override {
     clone_source = nullptr;
-    clone_point_services() = ClonePointServices{};
     detach_recording_session(&g_recording);
   }
   static void expect_corners(const ClonePoint* p, const int16_t* h, const int16_t* v) {

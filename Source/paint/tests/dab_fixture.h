@@ -88,8 +88,6 @@ class DabTest : public ::testing::Test {
     dab_calls.cursor_seen = cursor_registry().current_id;
     build_ = std::make_unique<BuildOverride>(brush_library_faults().build_brush, logged_build);
     brush_library_state() = BrushLibraryState{};
-    dab_services() = DabServices{};
-    brush_ghost_services() = BrushGhostServices{};
     dab_rebuild_enabled = 1;
     dab_preview_mode = DabPreviewMode{};
     current_brush_variant = default_brush_record();
@@ -101,8 +99,6 @@ class DabTest : public ::testing::Test {
     the_brush_substitution().clear_substitute();
     detach_recording_session(&recording_);
     free_captured_dab();
-    dab_services() = DabServices{};
-    brush_ghost_services() = BrushGhostServices{};
     set_current_edit_area(nullptr);
     build_.reset();
   }

@@ -13,8 +13,8 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "tbx_port.h"
-#include "TbxBitMap.h"
 #include "tbx_window.h"
+#include "TbxBitMap.h"
 #include "TbxCGrafPort.h"
 #include "win32_user.h"
 

@@ -53,13 +53,11 @@ class GhostTest : public ::testing::Test {
     edit_area->GetView() = area;
     set_current_edit_area(edit_area.get());
     brush_ghost_preferences() = BrushGhostPreferences{};
-    brush_ghost_services() = BrushGhostServices{};
   }
   void TearDown() override {
     set_current_edit_area(nullptr);
     edit_area.reset();
     brush_ghost_preferences() = BrushGhostPreferences{};
-    brush_ghost_services() = BrushGhostServices{};
     paint_target = nullptr;
     while (TbxWindowRecord* w = tbx::first_window()) tbx_dispose_window(w);
     tbx_flush_events(kTbxEveryEvent, 0);

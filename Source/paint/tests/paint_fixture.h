@@ -31,8 +31,8 @@
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "tbx_window.h"
-#include "Tiles/tile_manager.h"
 #include "tile_engine_run.h"
+#include "Tiles/tile_manager.h"
 
 namespace painttest {
 
@@ -47,7 +47,6 @@ inline void start_painting() {
   init_brush_engine();
   layer_preserve_transparency = 0;
   layer_pick_up_underlying = 0;
-  paint_target_services() = PaintTargetServices{};
   set_method_controls(brush::kMethodOpacity);
 }
 // The built dab and the paint target let go, the clock real again.

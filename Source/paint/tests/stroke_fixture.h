@@ -14,7 +14,6 @@
 #include "clock.h"
 #include "dabworks.h"
 #include "document/tree/canvas.h"
-#include "document/tree/canvas_services.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
@@ -27,7 +26,6 @@
 #include "paint/paint_target.h"
 #include "paint/stroke_loop.h"
 #include "paint/stroke_records.h"
-#include "paint/stroke_services.h"
 #include "paint_fixture.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
@@ -117,7 +115,6 @@ class StrokeTest : public ::testing::Test {
     painttest::start_painting();
     ASSERT_TRUE(alloc_stored_stroke());
     ASSERT_TRUE(register_stroke_records());
-    stroke_services() = StrokeServices{};
     current_brush_variant = painttest::circular_brush(6.0f);
     current_brush_variant.stroke_type = brush::kStrokeSingle;
     clone_points = ClonePoints{};
@@ -137,7 +134,6 @@ class StrokeTest : public ::testing::Test {
   void TearDown() override {
     detach_recording_session(&session_);
     stroke_engine() = dabworks_stroke_engine();
-    stroke_services() = StrokeServices{};
     stroke_key_state = fake_key_state;
     keys_down().clear();
     // Later tests see no clone mapping of ours.

@@ -9,7 +9,6 @@
 #include "brushes/method_categories.h"
 #include "color_converter.h"
 #include "desktop.h"
-#include "document/undo/undo_hooks.h"
 #include "effects/liquid_ink_layer.h"
 #include "paint/water_color_layer.h"
 #include "port_pixels.h"

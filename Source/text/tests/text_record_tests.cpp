@@ -8,10 +8,10 @@
 #include "document/tree/text_cruiser.h"
 #include "QZFont.h"
 #include "tbx_memory.h"
-#include "text/TextRecord.h"
 #include "text/text_record.h"
 #include "text/text_rendering.h"
 #include "text/text_snapshots.h"
+#include "text/TextRecord.h"
 #include "win32_strings.h"
 
 namespace {

@@ -127,9 +127,19 @@ std::vector<Monitor> HeadlessBackend::monitors() { return config_.monitors; }
 SIZE HeadlessBackend::screen_size() { return config_.screen; }
 
 void HeadlessBackend::set_cursor(CursorShape shape) {
-  if (shape == cursor_) return;
+  bool had_image = cursor_image_.has_value();
+  cursor_image_.reset();
+  if (shape == cursor_ && !had_image) return;
   cursor_ = shape;
   recorded_.cursors.push_back(shape);
+}
+
+void HeadlessBackend::set_cursor_image(const CursorImage& image) {
+  bool same = cursor_image_ && cursor_image_->width == image.width && cursor_image_->height == image.height &&
+              cursor_image_->hotspot.x == image.hotspot.x && cursor_image_->hotspot.y == image.hotspot.y &&
+              cursor_image_->pixels == image.pixels;
+  cursor_image_ = image;
+  if (!same) recorded_.cursor_images.push_back(image);
 }
 
 POINT HeadlessBackend::cursor_pos() {
@@ -322,6 +332,36 @@ bool HeadlessBackend::deliver_due() {
   return any;
 }
 
+namespace {
+// The strongest of the effects both sides agree on, as a target picks one.
+uint32_t pick_effect(uint32_t e) { return (e & 2) ? 2 : (e & 1) ? 1 : (e & 4) ? 4 : 0; }
+}  // namespace
+
+bool HeadlessBackend::begin_outgoing_drag(const OutgoingDrag& drag) {
+  outgoing_ = drag;
+  outgoing_over_ = -1;
+  return true;
+}
+
+uint32_t HeadlessBackend::outgoing_drag_over(POINT screen, uint32_t) {
+  outgoing_over_ = -1;
+  if (!outgoing_) return 0;
+  for (size_t i = 0; i < foreign_targets_.size(); ++i)
+    if (PtInRect(&foreign_targets_[i].area, screen)) {
+      outgoing_over_ = static_cast<int>(i);
+      return pick_effect(foreign_targets_[i].accepts & outgoing_->effects);
+    }
+  return 0;
+}
+
+uint32_t HeadlessBackend::outgoing_drop() {
+  if (!outgoing_ || outgoing_over_ < 0) return 0;
+  uint32_t effect = pick_effect(foreign_targets_[static_cast<size_t>(outgoing_over_)].accepts & outgoing_->effects);
+  if (effect) recorded_.outgoing_drops.push_back(OutgoingDrop{outgoing_->paths, outgoing_->text, effect});
+  outgoing_over_ = -1;
+  return effect;
+}
+
 void HeadlessBackend::deliver(ScriptEvent& event) {
   if (auto* p = std::get_if<PointerEvent>(&event)) {
     cursor_pos_ = p->screen;
@@ -347,6 +387,9 @@ void HeadlessBackend::deliver(ScriptEvent& event) {
     if (events_) events_->on_focus(f->surface, f->gained);
   } else if (auto* cr = std::get_if<CloseRequest>(&event)) {
     if (events_) events_->on_close_request(cr->surface);
+  } else if (auto* x = std::get_if<ExternalDrag>(&event)) {
+    cursor_pos_ = x->screen;
+    if (events_) events_->on_external_drag(*x);
   }
 }
 

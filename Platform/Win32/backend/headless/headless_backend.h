@@ -54,8 +54,20 @@ struct FocusChange {
 struct CloseRequest {
   SurfaceId surface = kNoSurface;
 };
+// A step of a drag from another program (ExternalDrag): its time is the script's.
 using ScriptEvent = std::variant<PointerEvent, KeyEvent, TabletEvent, FileDrop, ClipboardChange,
-                                 DisplayChange, FocusChange, CloseRequest>;
+                                 DisplayChange, FocusChange, CloseRequest, ExternalDrag>;
+
+// A window of another program that takes drops (for drags that leave the program's windows).
+struct ForeignDropTarget {
+  RECT area{};
+  uint32_t accepts = 1;  // the effects it takes, of those offered
+};
+struct OutgoingDrop {
+  std::vector<std::wstring> paths;
+  std::wstring text;
+  uint32_t effect = 0;
+};
 
 struct OpenExternalCall {
   std::wstring target;
@@ -71,6 +83,9 @@ struct SideEffects {
   std::vector<MailCall> compose_mail;
   std::vector<UINT> beeps;
   std::vector<CursorShape> cursors;  // every set_cursor that changed the shape
+  std::vector<CursorImage> cursor_images;  // every cursor of the program's own that was shown
+  std::vector<uint32_t> drag_answers;      // the program's answers to steps of external drags
+  std::vector<OutgoingDrop> outgoing_drops;  // drops the program made on other programs' windows
 };
 
 // What a surface looks like to the backend, for tests.
@@ -113,6 +128,7 @@ class HeadlessBackend : public Backend {
   UINT double_click_time() override { return config_.double_click_time; }
   SIZE double_click_size() override { return config_.double_click_size; }
   void set_cursor(CursorShape shape) override;
+  void set_cursor_image(const CursorImage& image) override;
   POINT cursor_pos() override;
   void set_cursor_pos(POINT p) override;
   void beep(UINT type) override;
@@ -120,6 +136,14 @@ class HeadlessBackend : public Backend {
   bool open_external(const std::wstring& target, const std::wstring& verb) override;
   bool compose_mail(const std::vector<std::wstring>& attachments,
                     const std::wstring& subject) override;
+  void answer_external_drag(uint32_t effect) override { recorded_.drag_answers.push_back(effect); }
+  bool begin_outgoing_drag(const OutgoingDrag& drag) override;
+  uint32_t outgoing_drag_over(POINT screen, uint32_t key_state) override;
+  void outgoing_drag_leave() override { outgoing_over_ = -1; }
+  uint32_t outgoing_drop() override;
+  void end_outgoing_drag() override { outgoing_.reset(); }
+  // Other programs' windows that take drops, topmost first.
+  void set_foreign_drop_targets(std::vector<ForeignDropTarget> targets) { foreign_targets_ = std::move(targets); }
 
   bool wait(uint64_t timeout_ms) override;
   void wakeup() override;
@@ -142,6 +166,8 @@ class HeadlessBackend : public Backend {
   // The visible surface that takes input at p (shapes, input shapes and click-through honoured).
   SurfaceId surface_at(POINT p) const;
   CursorShape cursor() const { return cursor_; }
+  // The image shown when the cursor is one of the program's own.
+  const std::optional<CursorImage>& cursor_image() const { return cursor_image_; }
 
   // The desktop's side.
   const SideEffects& recorded() const { return recorded_; }
@@ -180,11 +206,15 @@ class HeadlessBackend : public Backend {
   SurfaceId next_id_ = 1;
   POINT cursor_pos_{};
   CursorShape cursor_ = CursorShape::Arrow;
+  std::optional<CursorImage> cursor_image_;
   std::map<UINT, std::vector<uint8_t>> clipboard_;
   SideEffects recorded_;
   bool open_external_result_ = true;
   bool compose_mail_result_ = true;
   std::function<void()> idle_hook_;
+  std::vector<ForeignDropTarget> foreign_targets_;
+  std::optional<OutgoingDrag> outgoing_;
+  int outgoing_over_ = -1;  // the foreign target under the pointer
 
   mutable std::mutex mutex_;  // guards the script and the wake-up flag
   std::condition_variable cv_;

@@ -12,8 +12,6 @@
 
 namespace plat {
 
-void testing_support::RecordingEvents::stamp() { times.push_back(Clock::instance().now_ms()); }
-
 namespace {
 
 using headless::HeadlessBackend;

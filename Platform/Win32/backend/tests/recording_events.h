@@ -24,6 +24,7 @@ struct RecordingEvents : BackendEvents {
   };
   std::vector<Drop> drops;
   std::vector<std::map<UINT, std::vector<uint8_t>>> clipboards;
+  std::vector<ExternalDrag> drags;
   std::vector<uint64_t> times;  // the clock at each delivery
 
   void stamp();
@@ -38,6 +39,7 @@ struct RecordingEvents : BackendEvents {
   void on_files_dropped(SurfaceId s, POINT p, const std::vector<std::wstring>& paths) override {
     drops.push_back({s, p, paths}), stamp();
   }
+  void on_external_drag(const ExternalDrag& d) override { drags.push_back(d), stamp(); }
   void on_external_clipboard(const std::map<UINT, std::vector<uint8_t>>& d) override {
     clipboards.push_back(d), stamp();
   }

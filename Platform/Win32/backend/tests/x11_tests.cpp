@@ -1,10 +1,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 #include "clipboard_formats.h"
 #include "clock.h"
+#include "input_codes.h"
+#include "private_x_server.h"
 #include "recording_events.h"
 #include "x11/clipboard_convert.h"
 #include "x11/pen_translate.h"
@@ -12,6 +18,7 @@
 
 // Xlib last: its macros (None, Bool, CursorShape) would break the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
@@ -263,6 +270,278 @@ TEST(X11Smoke, PresentsPixelsAndReceivesClicks) {
   EXPECT_FALSE(events.keys[1].down);
   backend->destroy_surface(id);
   XCloseDisplay(probe);
+}
+
+// Another program dragging a file over our window with the XDND protocol: it offers
+// text/uri-list, waits for our status after each position, drops, hands the list over when we
+// ask and waits to hear that we finished.
+TEST(X11Smoke, FilesDraggedInOverXdndArriveStepByStep) {
+  const char* display = std::getenv("BRISAL_X11_TEST_DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "BRISAL_X11_TEST_DISPLAY is not set";
+  Display* other = XOpenDisplay(display);
+  ASSERT_NE(other, nullptr);
+  Clock::instance().set_virtual(false);
+  auto backend = make_x11_backend(display);
+  ASSERT_TRUE(backend);
+  RecordingEvents events;
+  backend->set_events(&events);
+  RECT rect{300, 300, 400, 380};
+  SurfaceId id = backend->create_surface(SurfaceDesc{SurfaceKind::Normal, rect, L"xdnd"});
+  backend->show_surface(id, true);
+  std::vector<uint32_t> pixels(100 * 80, 0xFF404040);
+  backend->present(id, PixelView{pixels.data(), 100, 80, 100}, {});
+  // Our window, as the other program finds it under the pointer.
+  Window root = DefaultRootWindow(other);
+  Window target = 0;
+  for (int i = 0; i < 100 && !target; ++i) {
+    backend->wait(20);
+    int x, y;
+    Window child = 0;
+    XTranslateCoordinates(other, root, root, 350, 340, &x, &y, &child);
+    if (child) {
+      Atom type;
+      int format;
+      unsigned long n = 0, after;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(other, child, XInternAtom(other, "XdndAware", False), 0, 1, False, AnyPropertyType, &type,
+                             &format, &n, &after, &data) == Success && n == 1)
+        target = child;
+      if (data) XFree(data);
+    }
+  }
+  ASSERT_NE(target, 0u);
+
+  Window source = XCreateSimpleWindow(other, root, 0, 0, 1, 1, 0, 0, 0);
+  Atom selection = XInternAtom(other, "XdndSelection", False), uri = XInternAtom(other, "text/uri-list", False);
+  XSetSelectionOwner(other, selection, source, CurrentTime);
+  auto send = [&](const char* type, long l1, long l2, long l3, long l4) {
+    XClientMessageEvent m{};
+    m.type = ClientMessage;
+    m.display = other;
+    m.window = target;
+    m.message_type = XInternAtom(other, type, False);
+    m.format = 32;
+    m.data.l[0] = static_cast<long>(source);
+    m.data.l[1] = l1;
+    m.data.l[2] = l2;
+    m.data.l[3] = l3;
+    m.data.l[4] = l4;
+    XSendEvent(other, target, False, NoEventMask, reinterpret_cast<XEvent*>(&m));
+    XFlush(other);
+  };
+  std::vector<std::pair<std::string, long>> replies;  // message name and its first flag word
+  size_t answered = 0;
+  // Runs both sides until the other program has heard `count` replies; our side answers each
+  // step the way the window core does, taking the copy.
+  auto run_until_replies = [&](size_t count) {
+    for (int i = 0; i < 200 && replies.size() < count; ++i) {
+      backend->wait(10);
+      for (; answered < events.drags.size(); ++answered)
+        if (events.drags[answered].phase != ExternalDrag::Phase::Leave) backend->answer_external_drag(1);
+      while (XPending(other)) {
+        XEvent ev;
+        XNextEvent(other, &ev);
+        if (ev.type == SelectionRequest) {
+          XSelectionRequestEvent& r = ev.xselectionrequest;
+          std::string list = "file:///tmp/dragged%20picture.png\r\n";
+          XChangeProperty(other, r.requestor, r.property, uri, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
+          XSelectionEvent done{};
+          done.type = SelectionNotify;
+          done.requestor = r.requestor;
+          done.selection = r.selection;
+          done.target = r.target;
+          done.property = r.property;
+          done.time = r.time;
+          XSendEvent(other, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&done));
+          XFlush(other);
+        } else if (ev.type == ClientMessage) {
+          char* name = XGetAtomName(other, ev.xclient.message_type);
+          replies.emplace_back(name, ev.xclient.data.l[1]);
+          XFree(name);
+        }
+      }
+    }
+  };
+  send("XdndEnter", 5L << 24, static_cast<long>(uri), 0, 0);
+  send("XdndPosition", 0, (350L << 16) | 340L, CurrentTime, static_cast<long>(XInternAtom(other, "XdndActionCopy", False)));
+  run_until_replies(1);
+  send("XdndPosition", 0, (360L << 16) | 345L, CurrentTime, static_cast<long>(XInternAtom(other, "XdndActionCopy", False)));
+  run_until_replies(2);
+  send("XdndDrop", 0, CurrentTime, 0, 0);
+  run_until_replies(3);
+  ASSERT_EQ(replies.size(), 3u);
+  EXPECT_EQ(replies[0].first, "XdndStatus");
+  EXPECT_EQ(replies[0].second & 1, 1);  // accepted
+  EXPECT_EQ(replies[1].first, "XdndStatus");
+  EXPECT_EQ(replies[2].first, "XdndFinished");
+  EXPECT_EQ(replies[2].second & 1, 1);
+  ASSERT_EQ(events.drags.size(), 3u);
+  EXPECT_EQ(events.drags[0].phase, ExternalDrag::Phase::Enter);
+  EXPECT_EQ(events.drags[0].screen.x, 350);
+  EXPECT_EQ(events.drags[1].phase, ExternalDrag::Phase::Over);
+  EXPECT_EQ(events.drags[1].screen.y, 345);
+  EXPECT_EQ(events.drags[2].phase, ExternalDrag::Phase::Drop);
+  ASSERT_EQ(events.drags[2].paths.size(), 1u);
+  EXPECT_EQ(events.drags[2].paths[0], L"/tmp/dragged picture.png");
+  EXPECT_EQ(events.drags[2].surface, id);
+  XDestroyWindow(other, source);
+  backend->destroy_surface(id);
+  XCloseDisplay(other);
+}
+
+// Our drag over another program's window: that program (here a thread with a connection of
+// its own) hears XdndEnter and positions, answers that it would copy, asks for the files when
+// they are dropped and says it has finished.
+TEST(X11Smoke, FilesDraggedOutOverXdndReachAnotherProgram) {
+  const char* display = std::getenv("BRISAL_X11_TEST_DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "BRISAL_X11_TEST_DISPLAY is not set";
+  Clock::instance().set_virtual(false);
+  auto backend = make_x11_backend(display);
+  ASSERT_TRUE(backend);
+  RecordingEvents events;
+  backend->set_events(&events);
+
+  Display* other = XOpenDisplay(display);
+  ASSERT_NE(other, nullptr);
+  Window root = DefaultRootWindow(other);
+  XSetWindowAttributes attrs{};
+  attrs.override_redirect = True;
+  Window target = XCreateWindow(other, root, 600, 600, 100, 100, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                CWOverrideRedirect, &attrs);
+  long version = 5;
+  XChangeProperty(other, target, XInternAtom(other, "XdndAware", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&version), 1);
+  XMapRaised(other, target);
+  XSync(other, False);
+
+  std::vector<std::string> heard;
+  std::string received;
+  std::atomic<bool> done{false};
+  std::thread program([&] {
+    Atom uri = XInternAtom(other, "text/uri-list", False), prop = XInternAtom(other, "OTHER_DROP", False);
+    auto reply = [&](Window source, const char* type, long l1, long l2, long l4) {
+      XClientMessageEvent m{};
+      m.type = ClientMessage;
+      m.display = other;
+      m.window = source;
+      m.message_type = XInternAtom(other, type, False);
+      m.format = 32;
+      m.data.l[0] = static_cast<long>(target);
+      m.data.l[1] = l1;
+      m.data.l[2] = l2;
+      m.data.l[4] = l4;
+      XSendEvent(other, source, False, NoEventMask, reinterpret_cast<XEvent*>(&m));
+      XFlush(other);
+    };
+    Window source = 0;
+    long copy = static_cast<long>(XInternAtom(other, "XdndActionCopy", False));
+    for (int i = 0; i < 400 && !done; ++i) {
+      if (!XPending(other)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
+      XEvent ev;
+      XNextEvent(other, &ev);
+      if (ev.type == ClientMessage) {
+        char* name = XGetAtomName(other, ev.xclient.message_type);
+        std::string n = name;
+        XFree(name);
+        heard.push_back(n);
+        source = static_cast<Window>(ev.xclient.data.l[0]);
+        if (n == "XdndPosition") reply(source, "XdndStatus", 1, 0, copy);
+        if (n == "XdndDrop")
+          XConvertSelection(other, XInternAtom(other, "XdndSelection", False), uri, prop, target,
+                            static_cast<Time>(ev.xclient.data.l[2]));
+      } else if (ev.type == SelectionNotify) {
+        Atom type;
+        int format;
+        unsigned long count = 0, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(other, target, prop, 0, 65536, True, AnyPropertyType, &type, &format, &count, &after,
+                               &data) == Success && data)
+          received.assign(reinterpret_cast<char*>(data), count);
+        if (data) XFree(data);
+        reply(source, "XdndFinished", 1, copy, 0);
+        done = true;
+      }
+    }
+  });
+  OutgoingDrag drag;
+  drag.paths = {L"/tmp/out one.png"};
+  drag.effects = 1 | 2;
+  ASSERT_TRUE(backend->begin_outgoing_drag(drag));
+  uint32_t effect = 0;
+  for (int i = 0; i < 100 && !effect; ++i) {
+    effect = backend->outgoing_drag_over(POINT{650, 650}, 0);
+    backend->wait(10);
+  }
+  EXPECT_EQ(effect, 1u);
+  EXPECT_EQ(backend->outgoing_drop(), 1u);
+  backend->end_outgoing_drag();
+  done = true;
+  program.join();
+  ASSERT_GE(heard.size(), 3u);
+  EXPECT_EQ(heard.front(), "XdndEnter");
+  EXPECT_EQ(heard[1], "XdndPosition");
+  EXPECT_EQ(heard.back(), "XdndDrop");
+  EXPECT_EQ(received, "file:///tmp/out%20one.png\r\n");
+  XDestroyWindow(other, target);
+  XCloseDisplay(other);
+}
+
+// Shift held while the program starts (how the start mode is chosen) is seen by the first look
+// at the keys, though no key event ever came for it; and its release is seen when it comes.
+TEST(X11StartKeys, AShiftHeldBeforeTheStartIsSeenAtTheFirstLook) {
+  test::PrivateXServer server;
+  if (!server.running()) GTEST_SKIP() << server.why();
+  Display* probe = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(probe, nullptr);
+  Clock::instance().set_virtual(false);
+  const KeyCode shift = XKeysymToKeycode(probe, XK_Shift_L);
+  XTestFakeKeyEvent(probe, shift, True, 0);
+  XSync(probe, False);
+  auto backend = make_x11_backend(server.display().c_str());
+  ASSERT_TRUE(backend);
+  RecordingEvents events;
+  backend->set_events(&events);
+  backend->poll();
+  ASSERT_EQ(events.keys.size(), 1u);
+  EXPECT_TRUE(events.keys[0].down);
+  EXPECT_EQ(events.keys[0].vk, vk::Shift);
+  backend->poll();
+  EXPECT_EQ(events.keys.size(), 1u);  // told once
+  XTestFakeKeyEvent(probe, shift, False, 0);
+  XCloseDisplay(probe);
+}
+
+// The X server going away does not end the process: the backend asks the program's main windows
+// (the top-levels that belong to no other) to close, so that the program quits as it should.
+TEST(X11ConnectionLoss, AServerThatGoesAwayAsksTheMainWindowToClose) {
+  test::PrivateXServer server;
+  if (!server.running()) GTEST_SKIP() << server.why();
+  Clock::instance().set_virtual(false);
+  auto backend = make_x11_backend(server.display().c_str());
+  ASSERT_TRUE(backend);
+  RecordingEvents events;
+  backend->set_events(&events);
+  SurfaceId main = backend->create_surface(SurfaceDesc{SurfaceKind::Normal, RECT{0, 0, 200, 100}, L"main"});
+  SurfaceId palette = backend->create_surface(SurfaceDesc{SurfaceKind::Tool, RECT{0, 0, 50, 50}, L"palette", main});
+  backend->show_surface(main, true);
+  backend->show_surface(palette, true);
+  backend->wait(20);
+  server.stop();
+  std::vector<uint32_t> pixels(200 * 100, 0xFF000000);
+  for (int i = 0; i < 100 && events.closes.empty(); ++i) {
+    backend->present(main, PixelView{pixels.data(), 200, 100, 200}, {});
+    backend->wait(20);
+  }
+  EXPECT_EQ(events.closes, std::vector<SurfaceId>{main});
+  // A dead connection keeps answering without a word: the quit destroys what it made.
+  EXPECT_FALSE(backend->wait(10));
+  backend->destroy_surface(palette);
+  backend->destroy_surface(main);
+  backend.reset();
 }
 
 }  // namespace

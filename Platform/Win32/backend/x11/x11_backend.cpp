@@ -13,6 +13,7 @@
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
+#include <X11/extensions/Xrender.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
@@ -28,8 +29,10 @@
 #undef CursorShape
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <set>
 
@@ -51,6 +54,21 @@ int g_last_error = 0;
 int on_x_error(Display*, XErrorEvent* e) {
   g_last_error = e->error_code;
   return 0;
+}
+
+// The connection itself lost (the server ended or went away): Xlib would end the process here.
+// The backend notes it instead and asks the program to quit, so that the quit saves what it must;
+// Xlib leaves the display unusable, its calls doing nothing from then on.
+int on_x_io_error(Display*) { return 0; }
+
+bool is_modifier(KeySym sym) {
+  switch (sym) {
+    case XK_Shift_L: case XK_Shift_R: case XK_Control_L: case XK_Control_R:
+    case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: case XK_ISO_Level3_Shift:
+      return true;
+    default:
+      return false;
+  }
 }
 
 struct KeyMapping {
@@ -164,11 +182,18 @@ class X11Backend : public Backend {
   UINT double_click_time() override { return 500; }
   SIZE double_click_size() override { return SIZE{4, 4}; }
   void set_cursor(CursorShape shape) override;
+  void set_cursor_image(const CursorImage& image) override;
   POINT cursor_pos() override;
   void set_cursor_pos(POINT p) override;
   void beep(UINT type) override;
   void publish_clipboard(const std::map<UINT, std::vector<uint8_t>>& data) override;
   bool open_external(const std::wstring& target, const std::wstring& verb) override;
+  void answer_external_drag(uint32_t effect) override;
+  bool begin_outgoing_drag(const OutgoingDrag& drag) override;
+  uint32_t outgoing_drag_over(POINT screen, uint32_t key_state) override;
+  void outgoing_drag_leave() override;
+  uint32_t outgoing_drop() override;
+  void end_outgoing_drag() override;
   bool compose_mail(const std::vector<std::wstring>& attachments,
                     const std::wstring& subject) override;
 
@@ -192,11 +217,36 @@ class X11Backend : public Backend {
     std::optional<COLORREF> color_key;
     std::optional<std::vector<RECT>> shape;
   };
+  // A drag from another program over one of our windows. The files are asked for at the first
+  // position (the source waits for our status meanwhile); each step then goes to the core, whose
+  // answers become the status replies, and the drop's answer the finished message.
+  enum class Reply { ToPosition, ToDrop, Nothing };
+  // A drag of ours over another program's window: the XDND source's side.
+  struct OutgoingState {
+    bool active = false;
+    std::string uri_list;  // the files as text/uri-list
+    std::string text;      // UTF-8
+    uint32_t effects = 0;
+    std::vector<Atom> types;
+    Window target = 0;
+    long version = 5;
+    bool awaiting_status = false;
+    bool has_pending = false;
+    POINT pending{};
+    uint32_t accepted = 0;  // the effect the target's last status gave
+    bool finished = false;
+    uint32_t finished_effect = 0;
+  };
   struct DropState {
     Window source = 0;
     Window target = 0;
     bool uri_list = false;
     POINT pos{};
+    uint32_t effects = 1;
+    Time time = 0;
+    bool requested = false, fetched = false, entered = false, drop_pending = false;
+    std::vector<std::wstring> paths;
+    std::deque<Reply> replies;  // what each answer of the core still owed becomes
   };
 
   Surface* find(SurfaceId id);
@@ -211,12 +261,26 @@ class X11Backend : public Backend {
   void process(XEvent& ev);
   bool drain();
   void handle_key(XKeyEvent& ev);
+  // The modifier keys the server's key map holds down, as KeyPress or KeyRelease events for the
+  // ones that differ from what the backend has seen: a key held before the program started (the
+  // Shift of the start mode) or released while none of its windows had the focus.
+  void deliver_held_modifiers();
+  static void on_connection_lost(Display* dpy, void* self);
+  void ask_to_quit_after_loss();
   void handle_client_message(XClientMessageEvent& ev);
   void handle_generic(XGenericEventCookie* cookie);
-  void send_xdnd_status(Window source, Window target, bool accept);
-  void send_xdnd_finished(Window source, Window target, bool ok);
-  void send_xdnd_reply(Atom type, Window source, Window target, bool yes, int action_slot);
+  void send_xdnd_status(Window source, Window target, uint32_t effect);
+  void send_xdnd_finished(Window source, Window target, uint32_t effect);
+  void send_xdnd_reply(Atom type, Window source, Window target, uint32_t effect, int action_slot);
   void handle_drop_data(XSelectionEvent& ev);
+  void request_drop_data();
+  Window xdnd_window_at(POINT p, long* version);
+  void send_to_target(Atom type, long l1, long l2, long l3, long l4);
+  void send_position(POINT p);
+  void answer_drag_request(XSelectionRequestEvent& r);
+  void deliver_drag(ExternalDrag::Phase phase, Reply reply);
+  uint32_t effects_of(Atom action) const;
+  Atom action_of(uint32_t effect) const;
 
   Display* dpy_;
   int screen_;
@@ -239,16 +303,23 @@ class X11Backend : public Backend {
   std::map<Window, SurfaceId> by_window_;
   SurfaceId next_id_ = 1;
   std::map<CursorShape, Cursor> cursors_;
+  Cursor image_cursor_ = 0;  // the program's own cursor shown last, freed when replaced
+  bool showing_image_ = false;
   CursorShape cursor_ = CursorShape::Arrow;
   std::set<KeyCode> keys_down_;
   std::unique_ptr<ClipboardBridge> clipboard_;
   DropState drop_;
+  OutgoingState out_;
   bool delivered_ = false;
+  bool modifiers_checked_ = false;
+  bool lost_ = false;       // the connection is gone
+  bool loss_told_ = false;  // the quit it asks for was asked
 
   Atom wm_protocols_, wm_delete_, motif_hints_, net_wm_type_, net_wm_name_, utf8_string_,
       net_wm_opacity_, net_workarea_;
   Atom xdnd_aware_, xdnd_enter_, xdnd_position_, xdnd_status_, xdnd_leave_, xdnd_drop_,
-      xdnd_finished_, xdnd_selection_, xdnd_action_copy_, uri_list_, drop_property_;
+      xdnd_finished_, xdnd_selection_, xdnd_action_copy_, xdnd_action_move_, xdnd_action_link_, uri_list_,
+      drop_property_;
 };
 
 std::unique_ptr<Backend> make_x11_backend(const char* display_name) {
@@ -259,6 +330,8 @@ std::unique_ptr<Backend> make_x11_backend(const char* display_name) {
 
 X11Backend::X11Backend(Display* dpy) : dpy_(dpy) {
   XSetErrorHandler(on_x_error);
+  XSetIOErrorHandler(on_x_io_error);
+  XSetIOErrorExitHandler(dpy_, on_connection_lost, this);
   screen_ = DefaultScreen(dpy_);
   root_ = RootWindow(dpy_, screen_);
   wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -282,6 +355,8 @@ X11Backend::X11Backend(Display* dpy) : dpy_(dpy) {
   xdnd_finished_ = atom("XdndFinished");
   xdnd_selection_ = atom("XdndSelection");
   xdnd_action_copy_ = atom("XdndActionCopy");
+  xdnd_action_move_ = atom("XdndActionMove");
+  xdnd_action_link_ = atom("XdndActionLink");
   uri_list_ = atom("text/uri-list");
   drop_property_ = atom("BRISAL_DROP");
 
@@ -336,6 +411,7 @@ X11Backend::~X11Backend() {
   }
   for (XDevice* d : xi1_devices_) XCloseDevice(dpy_, d);
   for (auto& [shape, c] : cursors_) XFreeCursor(dpy_, c);
+  if (image_cursor_) XFreeCursor(dpy_, image_cursor_);
   clipboard_.reset();
   XDestroyWindow(dpy_, helper_);
   if (argb_colormap_) XFreeColormap(dpy_, argb_colormap_);
@@ -469,7 +545,8 @@ SurfaceId X11Backend::create_surface(const SurfaceDesc& desc) {
   long pid = getpid();
   XChangeProperty(dpy_, s.win, atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&pid), 1);
-  if (auto it = cursors_.find(cursor_); it != cursors_.end()) XDefineCursor(dpy_, s.win, it->second);
+  if (showing_image_ && image_cursor_) XDefineCursor(dpy_, s.win, image_cursor_);
+  else if (auto it = cursors_.find(cursor_); it != cursors_.end()) XDefineCursor(dpy_, s.win, it->second);
 
   SurfaceId id = next_id_++;
   by_window_[s.win] = id;
@@ -778,6 +855,7 @@ SIZE X11Backend::screen_size() {
 
 void X11Backend::set_cursor(CursorShape shape) {
   cursor_ = shape;
+  showing_image_ = false;
   Cursor c = 0;
   if (auto it = cursors_.find(shape); it != cursors_.end()) {
     c = it->second;
@@ -794,6 +872,39 @@ void X11Backend::set_cursor(CursorShape shape) {
     cursors_[shape] = c;
   }
   for (auto& [id, s] : surfaces_) XDefineCursor(dpy_, s.win, c);
+  XFlush(dpy_);
+}
+
+// The program's own cursors are ARGB cursors made through XRender.
+void X11Backend::set_cursor_image(const CursorImage& image) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+    return;
+  XRenderPictFormat* format = XRenderFindStandardFormat(dpy_, PictStandardARGB32);
+  if (!format) return;
+  Pixmap pixmap = XCreatePixmap(dpy_, root_, static_cast<unsigned>(image.width), static_cast<unsigned>(image.height), 32);
+  XImage* img = XCreateImage(dpy_, nullptr, 32, ZPixmap, 0, nullptr,
+                             static_cast<unsigned>(image.width), static_cast<unsigned>(image.height), 32, 0);
+  if (!img) {
+    XFreePixmap(dpy_, pixmap);
+    return;
+  }
+  std::vector<uint32_t> data(image.pixels.begin(), image.pixels.begin() + static_cast<ptrdiff_t>(image.width) * image.height);
+  img->data = reinterpret_cast<char*>(data.data());
+  GC gc = XCreateGC(dpy_, pixmap, 0, nullptr);
+  XPutImage(dpy_, pixmap, gc, img, 0, 0, 0, 0, static_cast<unsigned>(image.width), static_cast<unsigned>(image.height));
+  XFreeGC(dpy_, gc);
+  img->data = nullptr;
+  XDestroyImage(img);
+  Picture picture = XRenderCreatePicture(dpy_, pixmap, format, 0, nullptr);
+  Cursor c = XRenderCreateCursor(dpy_, picture, static_cast<unsigned>(std::max<LONG>(0, image.hotspot.x)),
+                                 static_cast<unsigned>(std::max<LONG>(0, image.hotspot.y)));
+  XRenderFreePicture(dpy_, picture);
+  XFreePixmap(dpy_, pixmap);
+  for (auto& [id, s] : surfaces_) XDefineCursor(dpy_, s.win, c);
+  if (image_cursor_) XFreeCursor(dpy_, image_cursor_);
+  image_cursor_ = c;
+  showing_image_ = true;
   XFlush(dpy_);
 }
 
@@ -874,9 +985,9 @@ void X11Backend::handle_key(XKeyEvent& ev) {
   delivered_ = true;
 }
 
-// The drop target's replies: which window answers, yes or no, and on yes the copy action, in
-// the data slot each message keeps it in.
-void X11Backend::send_xdnd_reply(Atom type, Window source, Window target, bool yes,
+// The drop target's replies: which window answers, yes or no (with "send positions all the
+// time", as no rectangle is given), and the action, in the data slot each message keeps it in.
+void X11Backend::send_xdnd_reply(Atom type, Window source, Window target, uint32_t effect,
                                  int action_slot) {
   XClientMessageEvent m{};
   m.type = ClientMessage;
@@ -885,18 +996,250 @@ void X11Backend::send_xdnd_reply(Atom type, Window source, Window target, bool y
   m.message_type = type;
   m.format = 32;
   m.data.l[0] = static_cast<long>(target);
-  m.data.l[1] = yes ? 1 : 0;
-  m.data.l[action_slot] = yes ? static_cast<long>(xdnd_action_copy_) : 0;
+  m.data.l[1] = effect ? (type == xdnd_status_ ? 3 : 1) : (type == xdnd_status_ ? 2 : 0);
+  m.data.l[action_slot] = effect ? static_cast<long>(action_of(effect)) : 0;
   XSendEvent(dpy_, source, False, NoEventMask, reinterpret_cast<XEvent*>(&m));
   XFlush(dpy_);
 }
 
-void X11Backend::send_xdnd_status(Window source, Window target, bool accept) {
-  send_xdnd_reply(xdnd_status_, source, target, accept, 4);
+void X11Backend::send_xdnd_status(Window source, Window target, uint32_t effect) {
+  send_xdnd_reply(xdnd_status_, source, target, effect, 4);
 }
 
-void X11Backend::send_xdnd_finished(Window source, Window target, bool ok) {
-  send_xdnd_reply(xdnd_finished_, source, target, ok, 2);
+void X11Backend::send_xdnd_finished(Window source, Window target, uint32_t effect) {
+  send_xdnd_reply(xdnd_finished_, source, target, effect, 2);
+}
+
+uint32_t X11Backend::effects_of(Atom action) const {
+  if (action == xdnd_action_move_) return 2 | 1;
+  if (action == xdnd_action_link_) return 4 | 1;
+  return 1;  // copy, ask, private: a copy
+}
+
+Atom X11Backend::action_of(uint32_t effect) const {
+  if (effect & 2) return xdnd_action_move_;
+  if (effect & 1) return xdnd_action_copy_;
+  if (effect & 4) return xdnd_action_link_;
+  return 0;
+}
+
+void X11Backend::request_drop_data() {
+  if (drop_.requested) return;
+  drop_.requested = true;
+  XConvertSelection(dpy_, xdnd_selection_, uri_list_, drop_property_, drop_.target, drop_.time ? drop_.time : CurrentTime);
+  XFlush(dpy_);
+}
+
+void X11Backend::deliver_drag(ExternalDrag::Phase phase, Reply reply) {
+  ExternalDrag d;
+  d.phase = phase;
+  d.surface = surface_of(drop_.target);
+  d.screen = drop_.pos;
+  d.paths = drop_.paths;
+  d.effects = drop_.effects;
+  if (phase != ExternalDrag::Phase::Leave) drop_.replies.push_back(reply);
+  if (phase == ExternalDrag::Phase::Enter) drop_.entered = true;
+  if (events_) events_->on_external_drag(d);
+  delivered_ = true;
+}
+
+void X11Backend::answer_external_drag(uint32_t effect) {
+  if (drop_.replies.empty()) return;
+  Reply r = drop_.replies.front();
+  drop_.replies.pop_front();
+  if (r == Reply::ToPosition && drop_.source) send_xdnd_status(drop_.source, drop_.target, effect);
+  if (r == Reply::ToDrop) {
+    if (drop_.source) send_xdnd_finished(drop_.source, drop_.target, effect);
+    drop_ = {};
+  }
+}
+
+// --- Drags of ours to other programs ---
+
+namespace {
+std::string uri_of(const std::string& path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out = "file://";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 15]);
+    }
+  }
+  return out;
+}
+}  // namespace
+
+bool X11Backend::begin_outgoing_drag(const OutgoingDrag& drag) {
+  out_ = OutgoingState{};
+  for (const auto& p : drag.paths) out_.uri_list += uri_of(to_utf8(p)) + "\r\n";
+  out_.text = to_utf8(drag.text);
+  if (!out_.uri_list.empty()) out_.types.push_back(uri_list_);
+  if (!out_.text.empty()) {
+    out_.types.push_back(utf8_string_);
+    out_.types.push_back(atom("text/plain;charset=utf-8"));
+    out_.types.push_back(atom("text/plain"));
+  }
+  if (out_.types.empty()) return false;
+  out_.effects = drag.effects;
+  XSetSelectionOwner(dpy_, xdnd_selection_, helper_, CurrentTime);
+  if (XGetSelectionOwner(dpy_, xdnd_selection_) != helper_) return false;
+  XChangeProperty(dpy_, helper_, atom("XdndTypeList"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(out_.types.data()), static_cast<int>(out_.types.size()));
+  XFlush(dpy_);
+  out_.active = true;
+  return true;
+}
+
+// The window of another program under p that takes XDND: the first one with XdndAware on the
+// way down from the root.
+Window X11Backend::xdnd_window_at(POINT p, long* version) {
+  Window w = root_;
+  for (int depth = 0; depth < 32; ++depth) {
+    int x, y;
+    Window child = 0;
+    if (!XTranslateCoordinates(dpy_, root_, w, p.x, p.y, &x, &y, &child)) return 0;
+    if (!child) return 0;
+    w = child;
+    if (surface_of(w) != kNoSurface) return 0;  // ours
+    Atom type;
+    int format;
+    unsigned long n = 0, after;
+    unsigned char* data = nullptr;
+    bool aware = XGetWindowProperty(dpy_, w, xdnd_aware_, 0, 1, False, AnyPropertyType, &type, &format, &n, &after,
+                                    &data) == Success && n == 1 && data;
+    if (aware) *version = *reinterpret_cast<long*>(data);
+    if (data) XFree(data);
+    if (aware) return w;
+  }
+  return 0;
+}
+
+void X11Backend::send_to_target(Atom type, long l1, long l2, long l3, long l4) {
+  XClientMessageEvent m{};
+  m.type = ClientMessage;
+  m.display = dpy_;
+  m.window = out_.target;
+  m.message_type = type;
+  m.format = 32;
+  m.data.l[0] = static_cast<long>(helper_);
+  m.data.l[1] = l1;
+  m.data.l[2] = l2;
+  m.data.l[3] = l3;
+  m.data.l[4] = l4;
+  XSendEvent(dpy_, out_.target, False, NoEventMask, reinterpret_cast<XEvent*>(&m));
+  XFlush(dpy_);
+}
+
+void X11Backend::send_position(POINT p) {
+  uint32_t e = out_.effects;
+  Atom action = (e & 1) ? xdnd_action_copy_ : (e & 2) ? xdnd_action_move_ : xdnd_action_link_;
+  send_to_target(xdnd_position_, 0, (static_cast<long>(p.x) << 16) | (p.y & 0xFFFF), CurrentTime,
+                 static_cast<long>(action));
+  out_.awaiting_status = true;
+}
+
+uint32_t X11Backend::outgoing_drag_over(POINT screen, uint32_t) {
+  if (!out_.active) return 0;
+  long version = 5;
+  Window w = xdnd_window_at(screen, &version);
+  if (w != out_.target) {
+    if (out_.target) send_to_target(xdnd_leave_, 0, 0, 0, 0);
+    out_.target = w;
+    out_.accepted = 0;
+    out_.awaiting_status = false;
+    out_.has_pending = false;
+    if (!w) return 0;
+    out_.version = std::min<long>(version, 5);
+    long l2 = out_.types.size() > 0 ? static_cast<long>(out_.types[0]) : 0;
+    long l3 = out_.types.size() > 1 ? static_cast<long>(out_.types[1]) : 0;
+    long l4 = out_.types.size() > 2 ? static_cast<long>(out_.types[2]) : 0;
+    send_to_target(xdnd_enter_, (out_.version << 24) | (out_.types.size() > 3 ? 1 : 0), l2, l3, l4);
+  }
+  if (!out_.target) return 0;
+  // One position at a time: the next waits for the status of the last.
+  if (out_.awaiting_status) {
+    out_.pending = screen;
+    out_.has_pending = true;
+  } else {
+    send_position(screen);
+  }
+  return out_.accepted;
+}
+
+void X11Backend::outgoing_drag_leave() {
+  if (out_.active && out_.target) send_to_target(xdnd_leave_, 0, 0, 0, 0);
+  out_.target = 0;
+  out_.accepted = 0;
+  out_.awaiting_status = out_.has_pending = false;
+}
+
+uint32_t X11Backend::outgoing_drop() {
+  if (!out_.active || !out_.target) return 0;
+  if (!out_.accepted) {
+    outgoing_drag_leave();
+    return 0;
+  }
+  send_to_target(xdnd_drop_, 0, CurrentTime, 0, 0);
+  // The other program asks for the data and says when it has finished; a target that never
+  // answers ends the wait after two seconds.
+  uint64_t until = Clock::instance().now_ms() + 2000;
+  int fd = ConnectionNumber(dpy_);
+  while (!out_.finished && out_.target && Clock::instance().now_ms() < until) {
+    if (!XPending(dpy_)) {
+      pollfd pfd{fd, POLLIN, 0};
+      ::poll(&pfd, 1, 20);
+      continue;
+    }
+    XEvent ev;
+    XNextEvent(dpy_, &ev);
+    process(ev);
+  }
+  uint32_t effect = out_.finished ? out_.finished_effect : 0;
+  out_.target = 0;
+  return effect;
+}
+
+void X11Backend::end_outgoing_drag() {
+  if (out_.active && out_.target && !out_.finished) send_to_target(xdnd_leave_, 0, 0, 0, 0);
+  // The selection stays ours until another drag takes it; its data goes with the drag.
+  out_ = OutgoingState{};
+}
+
+void X11Backend::answer_drag_request(XSelectionRequestEvent& r) {
+  XSelectionEvent done{};
+  done.type = SelectionNotify;
+  done.display = dpy_;
+  done.requestor = r.requestor;
+  done.selection = r.selection;
+  done.target = r.target;
+  done.time = r.time;
+  done.property = 0;
+  Atom property = r.property ? r.property : r.target;
+  if (out_.active) {
+    if (r.target == atom("TARGETS")) {
+      std::vector<Atom> list = out_.types;
+      list.push_back(atom("TARGETS"));
+      XChangeProperty(dpy_, r.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(list.data()), static_cast<int>(list.size()));
+      done.property = property;
+    } else {
+      const std::string* bytes = nullptr;
+      if (r.target == uri_list_ && !out_.uri_list.empty()) bytes = &out_.uri_list;
+      else if (!out_.text.empty() && std::find(out_.types.begin(), out_.types.end(), r.target) != out_.types.end())
+        bytes = &out_.text;
+      if (bytes) {
+        XChangeProperty(dpy_, r.requestor, property, r.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(bytes->data()), static_cast<int>(bytes->size()));
+        done.property = property;
+      }
+    }
+  }
+  XSendEvent(dpy_, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&done));
+  XFlush(dpy_);
 }
 
 void X11Backend::handle_client_message(XClientMessageEvent& ev) {
@@ -904,8 +1247,28 @@ void X11Backend::handle_client_message(XClientMessageEvent& ev) {
   if (ev.message_type == wm_protocols_ && static_cast<Atom>(ev.data.l[0]) == wm_delete_) {
     if (id != kNoSurface && events_) events_->on_close_request(id);
     delivered_ = true;
+  } else if (ev.message_type == xdnd_status_ && out_.active && static_cast<Window>(ev.data.l[0]) == out_.target) {
+    out_.awaiting_status = false;
+    out_.accepted = (ev.data.l[1] & 1) ? effects_of(static_cast<Atom>(ev.data.l[4])) & out_.effects : 0;
+    if (out_.accepted & 2) out_.accepted = 2;
+    else if (out_.accepted & 1) out_.accepted = 1;
+    if (out_.has_pending) {
+      out_.has_pending = false;
+      send_position(out_.pending);
+    }
+  } else if (ev.message_type == xdnd_finished_ && out_.active && static_cast<Window>(ev.data.l[0]) == out_.target) {
+    out_.finished = true;
+    if (out_.version >= 5)
+      out_.finished_effect = (ev.data.l[1] & 1) ? effects_of(static_cast<Atom>(ev.data.l[2])) & out_.effects : 0;
+    else
+      out_.finished_effect = out_.accepted;
+    if (out_.finished_effect & 2) out_.finished_effect = 2;
+    else if (out_.finished_effect & 1) out_.finished_effect = 1;
   } else if (ev.message_type == xdnd_enter_) {
-    drop_ = DropState{static_cast<Window>(ev.data.l[0]), ev.window, false, {}};
+    if (drop_.entered) deliver_drag(ExternalDrag::Phase::Leave, Reply::Nothing);
+    drop_ = DropState{};
+    drop_.source = static_cast<Window>(ev.data.l[0]);
+    drop_.target = ev.window;
     if (ev.data.l[1] & 1) {
       // More than three types: the full list is a property of the source.
       Atom type;
@@ -922,21 +1285,39 @@ void X11Backend::handle_client_message(XClientMessageEvent& ev) {
       for (int i = 2; i < 5; ++i) drop_.uri_list |= static_cast<Atom>(ev.data.l[i]) == uri_list_;
     }
   } else if (ev.message_type == xdnd_position_) {
+    drop_.source = static_cast<Window>(ev.data.l[0]);
+    drop_.target = ev.window;
     drop_.pos = POINT{static_cast<LONG>((ev.data.l[2] >> 16) & 0xFFFF),
                       static_cast<LONG>(ev.data.l[2] & 0xFFFF)};
-    send_xdnd_status(static_cast<Window>(ev.data.l[0]), ev.window, drop_.uri_list);
+    drop_.time = static_cast<Time>(ev.data.l[3]);
+    drop_.effects = effects_of(static_cast<Atom>(ev.data.l[4]));
+    if (!drop_.uri_list || (drop_.fetched && drop_.paths.empty())) {
+      send_xdnd_status(drop_.source, ev.window, 0);
+    } else if (!drop_.fetched) {
+      request_drop_data();  // the status follows once the files are known
+    } else {
+      deliver_drag(drop_.entered ? ExternalDrag::Phase::Over : ExternalDrag::Phase::Enter, Reply::ToPosition);
+    }
   } else if (ev.message_type == xdnd_leave_) {
+    if (drop_.entered) deliver_drag(ExternalDrag::Phase::Leave, Reply::Nothing);
     drop_ = {};
   } else if (ev.message_type == xdnd_drop_) {
     Window source = static_cast<Window>(ev.data.l[0]);
-    if (!drop_.uri_list) {
-      send_xdnd_finished(source, ev.window, false);
+    drop_.source = source;
+    drop_.target = ev.window;
+    if (ev.data.l[2]) drop_.time = static_cast<Time>(ev.data.l[2]);
+    if (!drop_.uri_list || (drop_.fetched && drop_.paths.empty())) {
+      send_xdnd_finished(source, ev.window, 0);
       drop_ = {};
       return;
     }
-    XConvertSelection(dpy_, xdnd_selection_, uri_list_, drop_property_, ev.window,
-                      static_cast<Time>(ev.data.l[2]));
-    XFlush(dpy_);
+    if (!drop_.fetched) {
+      drop_.drop_pending = true;
+      request_drop_data();
+      return;
+    }
+    if (!drop_.entered) deliver_drag(ExternalDrag::Phase::Enter, Reply::Nothing);
+    deliver_drag(ExternalDrag::Phase::Drop, Reply::ToDrop);
   }
 }
 
@@ -954,13 +1335,25 @@ void X11Backend::handle_drop_data(XSelectionEvent& ev) {
     }
     if (data) XFree(data);
   }
-  SurfaceId id = surface_of(ev.requestor);
-  if (!paths.empty() && id != kNoSurface && events_) {
-    events_->on_files_dropped(id, drop_.pos, paths);
-    delivered_ = true;
+  if (!drop_.source) return;
+  drop_.fetched = true;
+  drop_.paths = paths;
+  if (paths.empty() || surface_of(drop_.target) == kNoSurface) {
+    // Nothing the program could take: refused.
+    if (drop_.drop_pending) {
+      send_xdnd_finished(drop_.source, drop_.target, 0);
+      drop_ = {};
+    } else {
+      send_xdnd_status(drop_.source, drop_.target, 0);
+    }
+    return;
   }
-  if (drop_.source) send_xdnd_finished(drop_.source, ev.requestor, !paths.empty());
-  drop_ = {};
+  if (drop_.drop_pending) {
+    deliver_drag(ExternalDrag::Phase::Enter, Reply::Nothing);
+    deliver_drag(ExternalDrag::Phase::Drop, Reply::ToDrop);
+  } else {
+    deliver_drag(ExternalDrag::Phase::Enter, Reply::ToPosition);
+  }
 }
 
 void X11Backend::handle_generic(XGenericEventCookie* cookie) {
@@ -1079,6 +1472,7 @@ void X11Backend::process(XEvent& ev) {
           ev.xfocus.mode == NotifyUngrab)
         return;
       SurfaceId id = surface_of(ev.xfocus.window);
+      if (ev.type == FocusIn) deliver_held_modifiers();
       if (id != kNoSurface && events_) events_->on_focus(id, ev.type == FocusIn);
       delivered_ = true;
       return;
@@ -1123,7 +1517,8 @@ void X11Backend::process(XEvent& ev) {
       handle_client_message(ev.xclient);
       return;
     case SelectionRequest:
-      clipboard_->answer(ev.xselectionrequest);
+      if (ev.xselectionrequest.selection == xdnd_selection_) answer_drag_request(ev.xselectionrequest);
+      else clipboard_->answer(ev.xselectionrequest);
       return;
     case SelectionClear:
       clipboard_->lost(ev.xselectionclear);
@@ -1147,13 +1542,56 @@ void X11Backend::process(XEvent& ev) {
   }
 }
 
+void X11Backend::on_connection_lost(Display*, void* self) { static_cast<X11Backend*>(self)->lost_ = true; }
+
+// Every top-level that belongs to no other is asked to close, as its close box would: the
+// program's main window then quits the program.
+void X11Backend::ask_to_quit_after_loss() {
+  if (loss_told_ || !events_) return;
+  loss_told_ = true;
+  std::vector<SurfaceId> main_surfaces;
+  for (const auto& [id, surface] : surfaces_)
+    if (surface.desc.kind == SurfaceKind::Normal && surface.desc.owner == kNoSurface) main_surfaces.push_back(id);
+  for (SurfaceId id : main_surfaces) events_->on_close_request(id);
+  delivered_ = true;
+}
+
+void X11Backend::deliver_held_modifiers() {
+  char keys[32] = {};
+  XQueryKeymap(dpy_, keys);
+  for (int code = 8; code < 256; ++code) {
+    const bool held = (keys[code / 8] >> (code % 8)) & 1;
+    const bool seen = keys_down_.count(static_cast<KeyCode>(code)) > 0;
+    if (held == seen) continue;
+    XKeyEvent ev{};
+    ev.type = held ? KeyPress : KeyRelease;
+    ev.display = dpy_;
+    ev.window = root_;
+    ev.root = root_;
+    ev.keycode = static_cast<unsigned int>(code);
+    if (!is_modifier(XLookupKeysym(&ev, 0))) continue;
+    handle_key(ev);
+  }
+}
+
 bool X11Backend::drain() {
   delivered_ = false;
-  while (XPending(dpy_)) {
+  if (lost_) {
+    ask_to_quit_after_loss();
+    return delivered_;
+  }
+  // The key map is asked once the window core listens, so that a Shift held at start is seen
+  // by the first look at the keys.
+  if (!modifiers_checked_ && events_) {
+    modifiers_checked_ = true;
+    deliver_held_modifiers();
+  }
+  while (!lost_ && XPending(dpy_)) {
     XEvent ev;
     XNextEvent(dpy_, &ev);
     process(ev);
   }
+  if (lost_) ask_to_quit_after_loss();
   return delivered_;
 }
 
@@ -1172,8 +1610,9 @@ bool X11Backend::wait(uint64_t timeout_ms) {
     uint64_t now = clock.now_ms();
     if (limit != kNoDeadline && now >= limit) return false;
     int left = limit == kNoDeadline ? -1 : static_cast<int>(std::min<uint64_t>(limit - now, 1u << 30));
-    pollfd fds[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-    int ready = ::poll(fds, 2, left);
+    // Once the connection is gone only a wake-up or the time can end the wait.
+    pollfd fds[2] = {{wake_fd_, POLLIN, 0}, {ConnectionNumber(dpy_), POLLIN, 0}};
+    int ready = ::poll(fds, lost_ ? 1 : 2, left);
     if (ready < 0 && errno != EINTR) return false;
     // A real display under virtual time: the time waited for passed, or the wait never ends.
     if (ready == 0 && clock.is_virtual() && left > 0) clock.advance(static_cast<uint64_t>(left));

@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Clip, ClipChildrenTest,
 
 TEST_F(PaintTest, SiblingsClipOnlyWithClipSiblings) {
   HWND p = top(0, 0, 100, 100);
+  HWND upper = child(p, 30, 30, 40, 40, WS_CHILD | WS_VISIBLE);  // created first: on top
   HWND lower = child(p, 10, 10, 40, 40, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
-  HWND upper = child(p, 30, 30, 40, 40, WS_CHILD | WS_VISIBLE);  // created later: on top
   pump();
   fill(upper, RGB(0, 0, 255));
   fill(lower, RGB(255, 255, 0));
@@ -225,5 +225,108 @@ TEST_F(PaintTest, RegionsAccumulateAndFramesRepaintOnRequest) {
   DeleteObject(b);
   DeleteObject(got);
 }
+
+TEST_F(PaintTest, TransparentChildLeavesItsParentPaintingAndPaintsAfterIt) {
+  HWND p = top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+  HWND host = CreateWindowExW(WS_EX_TRANSPARENT, L"Static", L"", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, p, nullptr,
+                              nullptr, nullptr);
+  HWND solid = child(p, 70, 10, 20, 20);
+  pump();
+  fill(p, RGB(255, 0, 0));
+  EXPECT_EQ(rgb_at({30, 30}), 0xFF0000u);  // under the transparent child
+  EXPECT_NE(rgb_at({75, 15}), 0xFF0000u);  // an ordinary child still clips its parent
+  recorder().calls.clear();
+  InvalidateRect(p, nullptr, TRUE);
+  // The transparent child repaints over the parent; the ordinary one is left alone.
+  EXPECT_TRUE(GetUpdateRect(host, nullptr, FALSE));
+  EXPECT_FALSE(GetUpdateRect(solid, nullptr, FALSE));
+}
+
+TEST_F(PaintTest, LayeredChildIsComposedOverItsParent) {
+  HWND p = top(0, 0, 100, 100);
+  HWND c = CreateWindowExA(WS_EX_LAYERED, recording_class(), "", WS_CHILD | WS_VISIBLE, 20, 20, 40, 40, p, nullptr,
+                           nullptr, nullptr);
+  pump();
+  fill(p, RGB(0, 0, 255));
+  ASSERT_TRUE(SetLayeredWindowAttributes(c, 0, 128, LWA_ALPHA));
+  fill(c, RGB(255, 0, 0));
+  uint32_t mixed = rgb_at({30, 30});
+  EXPECT_NEAR(static_cast<int>(mixed >> 16), 128, 2);
+  EXPECT_NEAR(static_cast<int>(mixed & 0xFF), 127, 2);
+  EXPECT_EQ(rgb_at({10, 10}), 0x0000FFu);
+  // The parent painting beneath it does not wipe it out.
+  fill(p, RGB(0, 255, 0));
+  mixed = rgb_at({30, 30});
+  EXPECT_NEAR(static_cast<int>((mixed >> 8) & 0xFF), 127, 2);
+  EXPECT_NEAR(static_cast<int>(mixed >> 16), 128, 2);
+  // Per-pixel content through UpdateLayeredWindow: a half-transparent white.
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = 40;
+  bi.bmiHeader.biHeight = -40;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  for (int i = 0; i < 40 * 40; ++i) static_cast<uint32_t*>(bits)[i] = 0x80808080u;
+  HGDIOBJ old = SelectObject(mem, dib);
+  POINT src{0, 0};
+  SIZE size{40, 40};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  ASSERT_TRUE(UpdateLayeredWindow(c, screen, nullptr, &size, mem, &src, 0, &blend, ULW_ALPHA));
+  mixed = rgb_at({30, 30});
+  EXPECT_NEAR(static_cast<int>(mixed >> 16), 128, 2);          // 0x80 + 0 * (1 - 0.5)
+  EXPECT_NEAR(static_cast<int>((mixed >> 8) & 0xFF), 255, 2);  // 0x80 + 0xFF * (1 - 0.5)
+  SelectObject(mem, old);
+  DeleteObject(dib);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  // Hidden, it shows nothing.
+  ShowWindow(c, SW_HIDE);
+  fill(p, RGB(0, 0, 255));
+  EXPECT_EQ(rgb_at({30, 30}), 0x0000FFu);
+}
+
+TEST_F(PaintTest, MovedChildShowsAtItsNewPlaceBeforeAnyPaint) {
+  HWND p = top(0, 0, 200, 100);
+  HWND c = child(p, 10, 10, 30, 30);
+  pump();
+  fill(p, RGB(255, 255, 255));
+  fill(c, RGB(0, 128, 0));
+  for (int x = 20; x <= 100; x += 20) SetWindowPos(c, nullptr, x, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(rgb_at({115, 25}), 0x008000u);
+  // Without copying the bits the window shows only when it paints.
+  fill(p, RGB(255, 255, 255));
+  SetWindowPos(c, nullptr, 150, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+  EXPECT_EQ(rgb_at({165, 25}), 0xFFFFFFu);
+}
+
+struct KindCase {
+  const char* name;
+  DWORD style;
+  DWORD ex;
+  plat::SurfaceKind kind;
+};
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+class SurfaceKindTest : public PaintTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(SurfaceKindTest, OnlyTransientPopUpsStandOutsideTheWindowManager) {
+  HWND h = CreateWindowExA(GetParam().ex, recording_class(), "", GetParam().style, 0, 0, 50, 50, nullptr, nullptr,
+                           nullptr, nullptr);
+  auto st = hb->surface_state(plat::surface_of_window(h));
+  ASSERT_TRUE(st);
+  EXPECT_EQ(st->desc.kind, GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, SurfaceKindTest,
+    ::testing::Values(KindCase{"palette_pop_up", WS_POPUP, 0, plat::SurfaceKind::Tool},
+                      KindCase{"layered_palette", WS_POPUP, WS_EX_LAYERED, plat::SurfaceKind::Tool},
+                      KindCase{"dialog", WS_POPUP | WS_CAPTION, 0, plat::SurfaceKind::Normal},
+                      KindCase{"frame", WS_OVERLAPPEDWINDOW, 0, plat::SurfaceKind::Normal},
+                      KindCase{"menu", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, plat::SurfaceKind::Popup},
+                      KindCase{"click_through", WS_POPUP, WS_EX_LAYERED | WS_EX_TRANSPARENT, plat::SurfaceKind::Popup}));
 
 }  // namespace

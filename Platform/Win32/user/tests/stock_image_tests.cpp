@@ -139,13 +139,34 @@ TEST_F(UserTest, StockCursorsKeepTheirDesktopShape) {
   EXPECT_EQ(hb->cursor(), plat::CursorShape::IBeam);
   SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
   EXPECT_EQ(hb->cursor(), plat::CursorShape::SizeWE);
-  // A cursor of the program's own shows as the arrow on the desktop.
-  uint8_t mask_rows[2 * 2 * 4] = {};
+  EXPECT_FALSE(hb->cursor_image());
+  DestroyWindow(h);
+}
+
+TEST_F(UserTest, CursorsOfTheProgramsOwnShowTheirPicture) {
+  HWND h = top(0, 0, 50, 50);
+  pump();
+  // Monochrome: the mask's upper half (AND) over its lower half (XOR); all clear is black.
+  uint8_t mask_rows[2 * 4 * 2] = {};
+  mask_rows[0] = 0x80;  // AND set, XOR clear at (0, 0): transparent
+  mask_rows[2 * 2] = 0x40;  // XOR set at (1, 0) of the lower half: white
   BITMAP bm{0, 4, 4, 2, 1, 1, mask_rows};
   HBITMAP mask = CreateBitmapIndirect(&bm);
-  ICONINFO ii{FALSE, 0, 0, mask, nullptr};
+  ICONINFO ii{FALSE, 1, 0, mask, nullptr};
   HCURSOR own = CreateIconIndirect(&ii);
   SetCursor(own);
+  ASSERT_TRUE(hb->cursor_image());
+  const plat::CursorImage& img = *hb->cursor_image();
+  EXPECT_EQ(img.width, 4);
+  EXPECT_EQ(img.height, 2);
+  EXPECT_EQ(img.hotspot.x, 1);
+  EXPECT_EQ(img.pixels[0], 0u);
+  EXPECT_EQ(img.pixels[1], 0xFFFFFFFFu);
+  EXPECT_EQ(img.pixels[2], 0xFF000000u);
+  EXPECT_EQ(hb->recorded().cursor_images.size(), 1u);
+  // A shared cursor again: the desktop's shape, no picture.
+  SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+  EXPECT_FALSE(hb->cursor_image());
   EXPECT_EQ(hb->cursor(), plat::CursorShape::Arrow);
   DestroyIcon(own);
   DeleteObject(mask);

@@ -149,8 +149,9 @@ TEST_F(WindowTest, SubclassingReturnsThePreviousProcedureAndChains) {
 
 TEST_F(WindowTest, TreeNavigationFollowsZOrder) {
   HWND p = top(0, 0, 100, 100);
+  // Children stack in creation order, the first on top (the order dialogs tab through).
+  HWND b = child(p, 0, 0, 10, 10);
   HWND a = child(p, 0, 0, 10, 10);
-  HWND b = child(p, 0, 0, 10, 10);  // created later: on top
   EXPECT_EQ(GetWindow(p, GW_CHILD), b);
   EXPECT_EQ(GetTopWindow(p), b);
   EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), a);

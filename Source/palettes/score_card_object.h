@@ -1,0 +1,20 @@
+// A score card (palette-object kind 28): one card of a palette's column of cards, closed down to
+// its 17-pixel title or open to show its content below the title.
+#pragma once
+
+#include <cstdint>
+
+#include "palettes/palette_obj.h"
+
+constexpr int16_t kScoreCardKind = 28;
+constexpr int16_t kScoreCardTitleHeight = 17;
+
+class score_card_object : public palette_obj {
+ public:
+  score_card_object(int16_t object_id, PaletteRecord* palette, int16_t content_height)
+      : palette_obj(object_id, kScoreCardKind, 0, palette, nullptr, nullptr), content_height(content_height) {}
+
+  bool hidden = false;
+  bool closed = false;
+  int16_t content_height = 0;
+};
