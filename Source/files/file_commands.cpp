@@ -88,7 +88,8 @@ struct Writer {
   }
   void word(int16_t v) { bytes(&v, 2, kScriptWords); }
   void longword(int32_t v) { bytes(&v, 4, kScriptLongs); }
-  void real(double v) { bytes(&v, 12, kScriptExtended); }
+  // The session stores a double as a 12-byte extended real; the count is the double's own size.
+  void real(double v) { bytes(&v, sizeof v, kScriptExtended); }
   void pstring(const unsigned char* p) {
     if (session) session_put_pstring(session, p);
     else record_pstring_field(p);
@@ -110,7 +111,7 @@ struct Reader {
   }
   double real() {
     double v = 0;
-    if (ok && session_get_bytes(session, &v, 12, kScriptExtended) != 0) ok = false;
+    if (ok && session_get_bytes(session, &v, sizeof v, kScriptExtended) != 0) ok = false;
     return v;
   }
   void pstring(unsigned char* out, int32_t left) {

@@ -266,7 +266,9 @@ bool read_shape_data(Read& r, shape* s, int depth) {
   std::memcpy(record, length_field, 2);
   r.in->read(reinterpret_cast<char*>(record + 2), length - 2);
   int16_t members = 0;
-  if (!*r.in || !parse_shape_record(record, length, *s, &members)) {
+  // A record whose rectangle is upside down describes no shape the program could draw.
+  if (!*r.in || !parse_shape_record(record, length, *s, &members) || s->bounds.top > s->bounds.bottom ||
+      s->bounds.left > s->bounds.right) {
     fail(kBadShapeRecord);
     return false;
   }
@@ -437,6 +439,12 @@ Outcome read_text_layer(Read& r, text_cruiser* t) {
   layout_text_layer(t);
   const int16_t top = r.s->header.top, left = r.s->header.left;
   move_text_layer(t, (left - t->bounds.left) * 65536, (top - t->bounds.top) * 65536);
+  // Text placed so near the edge of the coordinate range that its rectangle wraps round cannot be
+  // shown or edited.
+  if (t->bounds.top > t->bounds.bottom || t->bounds.left > t->bounds.right) {
+    fail(kNoShapeOrText);
+    return Outcome::kFinish;
+  }
   return Outcome::kGoOn;
 }
 
