@@ -40,10 +40,10 @@ AutoPaintingSettings& auto_painting_settings() {
   return *settings;
 }
 
-AutoPaintingSettings& AutoPaintingSettings::Snapshot(AutoPaintingSettings& settings) { return settings; }
+void AutoPaintingSettings::Snapshot(AutoPaintingBlock& out) {
+  out = static_cast<const AutoPaintingBlock&>(auto_painting_settings());
+}
 
-void AutoPaintingSettings::Restore(const AutoPaintingBlock& saved) {
-  AutoPaintingSettings& settings = auto_painting_settings();
-  std::memcpy(static_cast<AutoPaintingBlock*>(&settings), &saved, kAutoPaintingBlockSize);
-  refresh_auto_painting_palette(true);
+void AutoPaintingSettings::Restore(const AutoPaintingBlock& in) {
+  static_cast<AutoPaintingBlock&>(auto_painting_settings()) = in;
 }

@@ -55,11 +55,9 @@ struct AutoPaintingSettings : AutoPaintingBlock {
 
   // Fills a persistent block (the singleton's or a new canvas's) with its starting values.
   static void init(AutoPaintingBlock& block);
-  // The settings as a document keeps them: the style menu's current item goes into them first
-  // (while there is no style menu the settings stand as they are). Returns the settings.
-  static AutoPaintingSettings& Snapshot(AutoPaintingSettings& settings);
-  // A document's saved block becomes the settings, and the palette shows them.
-  static void Restore(const AutoPaintingBlock& saved);
+  // The persistent block of the program-wide settings, as a document keeps its copy, and back.
+  static void Snapshot(AutoPaintingBlock& out);
+  static void Restore(const AutoPaintingBlock& in);
 };
 
 // The singleton, made on first use with its starting values, the running flag off and the

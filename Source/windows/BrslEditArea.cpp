@@ -391,12 +391,11 @@ void BrslEditArea::ScrollBySteps(int32_t h, int32_t v) {
 
 void BrslEditArea::SetActive(bool active) {
   if (!canvas_) return;
-  AutoPaintingSettings& settings = auto_painting_settings();
   if (!active) {
-    AutoPaintingSettings::Snapshot(settings);
-    std::memcpy(&canvas_->auto_painting, static_cast<AutoPaintingBlock*>(&settings), kAutoPaintingBlockSize);
+    AutoPaintingSettings::Snapshot(canvas_->auto_painting);
   } else {
     AutoPaintingSettings::Restore(canvas_->auto_painting);
+    refresh_auto_painting_palette(true);
   }
   canvas_->use_as_clone_source(active);
 }

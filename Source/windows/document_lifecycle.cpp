@@ -180,7 +180,7 @@ canvas* create_document_canvas(int16_t width, int16_t height, const std::string&
   c->draw_in_selection = c->draw_outside_selection = 0;
   list_head_init(c->friskets);
   c->paper_colour = paper_color;
-  c->paper_texture = current_paper_name();
+  c->paper_name = current_paper_name();
   return c;
 }
 
@@ -410,8 +410,8 @@ void make_canvas_current(canvas* c) {
   draw_divine_proportion_overlay(true);
   draw_layout_grid_overlay(true);
   if (c) {
-    if (c->paper_texture.empty()) c->paper_texture = current_paper_name();
-    set_current_paper(c->paper_texture);
+    if (c->paper_name.empty()) c->paper_name = current_paper_name();
+    set_current_paper(c->paper_name);
     set_current_frame_stack(c->frame_stack);
     if (c->frame_stack) open_frame_stack_window();
   } else {

@@ -122,6 +122,8 @@ void recompute(NewImageState& s) {
     get_indexed_pstring(unit, kMessageList, unit_item);
     item_text_from_long(size, number);
     pstring_append_clamped(text, number);
+    static const unsigned char space[] = "\x01 ";
+    pstring_append_clamped(text, space);
     pstring_append_clamped(text, unit);
     tbx_set_item_text(handle_of(d, kNewImageInfo), text);
   }
