@@ -20,6 +20,7 @@
 #include "tbx_resource.h"
 #include "tbx_theme.h"
 #include "tbx_window.h"
+#include "win32_user.h"
 
 namespace {
 
@@ -470,6 +471,10 @@ int16_t run_modal(TbxDialogPtr dialog, TbxModalFilterProc filter, const char* ki
   ModalAnswer answer;
   if (take_answer(kind, id, dialog_text(dialog), &answer)) return answer.item;
   for (;;) {
+    // With the display gone nobody can answer: the dialog ends as its cancel key would end it
+    // (a dialog of one button by that button), so that whatever waits on it can end the run.
+    if (GetSystemMetrics(SM_SHUTTINGDOWN))
+      return item_of(d, d->cancelItem) ? d->cancelItem : d->defaultItem;
     TbxEventRecord e;
     bool got = tbx_wait_next_event(kTbxEveryEvent, &e, unattended() ? 0 : 2, nullptr);
     if (!got && unattended()) {
