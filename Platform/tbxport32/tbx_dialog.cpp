@@ -471,10 +471,12 @@ int16_t run_modal(TbxDialogPtr dialog, TbxModalFilterProc filter, const char* ki
   ModalAnswer answer;
   if (take_answer(kind, id, dialog_text(dialog), &answer)) return answer.item;
   for (;;) {
-    // With the display gone nobody can answer: the dialog ends as its cancel key would end it
-    // (a dialog of one button by that button), so that whatever waits on it can end the run.
-    if (GetSystemMetrics(SM_SHUTTINGDOWN))
-      return item_of(d, d->cancelItem) ? d->cancelItem : d->defaultItem;
+    // With the display gone nobody can answer: the dialog ends by its cancel button, or by its
+    // default one where it has none, so that whatever waits on it can end the run.
+    if (GetSystemMetrics(SM_SHUTTINGDOWN)) {
+      const Item* cancel = item_of(d, d->cancelItem);
+      return cancel && base_kind(cancel->kind) == kTbxButtonItem ? d->cancelItem : d->defaultItem;
+    }
     TbxEventRecord e;
     bool got = tbx_wait_next_event(kTbxEveryEvent, &e, unattended() ? 0 : 2, nullptr);
     if (!got && unattended()) {
