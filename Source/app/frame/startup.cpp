@@ -6,6 +6,7 @@
 #include "app/text/string_lists.h"
 #include "app/values/fixed_math.h"
 #include "branding/splash_screen.h"
+#include "brushes/library/brush_library_startup.h"
 #include "color/absorption_tables.h"
 #include "color/current_colours.h"
 #include "color/lookup_tables.h"
@@ -17,11 +18,13 @@
 #include "document/undo/undo_pool.h"
 #include "effects/cubic_weights.h"
 #include "engine.h"
-#include "files/chunk_buffers.h"
+#include "files/native/riff_rows.h"
 #include "files/saved_sf_state.h"
+#include "color/colour_sources.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/GeneralInitializer.h"
 #include "Framework/ItemFactory.h"
+#include "Framework/Win/TimerThreads.h"
 #include "paint/brush_host.h"
 #include "paint/paint_automation.h"
 #include "prefs/tablet_packet_reader.h"
@@ -29,6 +32,8 @@
 #include "scripts/script_scanner.h"
 #include "selection/selection_work_areas.h"
 #include "shapes/shape_work_blocks.h"
+#include "palettes/bars_list.h"
+#include "tools/toolbox/tool_scripts.h"
 #include "tools/wand_quantize_tables.h"
 #include "view/current_grid.h"
 
@@ -298,7 +303,7 @@ const InitChainStep kInitChain[kInitChainStepCount] = {
     {"layer compositing buffers", 3, init_compositing_buffers},
     {"workspace and content libraries", 0, init_workspace},
     {"engine callbacks and layer options", 0, register_engine_callbacks},
-    {"native file chunk buffers", 5, init_chunk_buffers},
+    {"native file code tables", 5, riff_init_code_tables},
     {"display tile", 6, init_display_tile},
     {"selection work areas", 7, init_selection_work_areas},
     {"brush engine and looks", 8, start_brush_engine_services},
@@ -374,6 +379,9 @@ bool start_up() {
   StartupGlobals& g = startup_globals();
   fill_watercolour_random_buffer(kWatercolourRandomCount);
   init_brush_engine();
+  // The colour controls edit the current colour from now on, black on white until the
+  // preferences give the colours.
+  reset_colors();
   startup_mode_value() = kNormalStartupMode;
   if (shift_held_proc()()) startup_mode_value() = show_alert_style2(kStartupModeAlert);
   link_colours_to_preferences();
@@ -395,6 +403,7 @@ bool start_up() {
   reset_current_colours();
   if (!run_initialisation_chain(kInitChain, kInitChainStepCount)) return false;
   change_file_command(kScriptRegister, nullptr, nullptr, nullptr);
+  if (!register_tool_script_commands()) return false;
   init_wand_quantize_tables();
   if (!IRIP::init()) {
     // The engine reports nothing itself when it cannot reserve its tiles.
@@ -408,14 +417,18 @@ bool start_up() {
   tbx_inset_rect(&get_screen_geometry().first_monitor_rect, 4, 4);
   build_menu_bars();
   install_layer_event_handler();
+  start_brush_library_services();
   if (!build_cubic_weight_tables()) return false;
   DataSourceRegistry::Instance()->LoadAll();
   if (!fetch_absorption_density_tables()) return false;
   const AbsorptionDensityTables& dyes = absorption_density_tables();
   IRIP::SetAbsorbtionDensityTables(dyes.absorption, dyes.density);
-  // The framework's one-time start-up work, after the interface layouts (which load here, with
-  // new timers refused, once they exist) and before the plug-ins.
+  // The interface layouts load with new timers refused (their animations show their final
+  // state), and the framework's one-time start-up work runs after them, before the plug-ins.
+  Vantyr::Brisal::Framework::HiResTriggerThreadTimer::SetTimersDisabled(true);
+  Vantyr::Brisal::Framework::load_ui_layouts_and_notify();
   Vantyr::Brisal::Framework::run_general_initializers();
+  Vantyr::Brisal::Framework::HiResTriggerThreadTimer::SetTimersDisabled(false);
   reset_lookup_tables();
   close_splash_screen();
   tbx_set_layer_flags(kLayerFlagsFirst);
@@ -431,6 +444,7 @@ bool start_up() {
   }
   create_tablet();
   start_tablet_packet_reader();
+  palette_setup();
   prep_desired_memory();
   update_menu_state();
   open_command_line_document();
