@@ -7,7 +7,7 @@
 
 #include "app/graphics/cursor_registry.h"
 #include "bound_control_spy.h"
-#include "Framework/MouseOverTracker.h"
+#include "Framework/Win/InterfaceTimers.h"
 #include "selection/shape_selections.h"
 #include "brushes/definition/variant_record.h"
 #include "palettes/bars_list.h"
@@ -264,7 +264,7 @@ TEST_F(ToolSelection, TheLayerAdjusterPutsTheHoverTrackingBackBeforeThePressRetu
   select_tool(T::kLayerAdjusterTool);
   T::DocMousePoint press = at(100, 100);
   tool_stack().current()->MouseDown(press);
-  EXPECT_EQ(Vantyr::Brisal::Framework::MouseOverTracker::Instance().Mode(),
+  EXPECT_EQ(Vantyr::Brisal::Framework::MouseOverTracker::Instance()->mode,
             Vantyr::Brisal::Framework::MouseOverTracker::kHoverMode);
   EXPECT_FALSE(tool_stack().current()->tracking());
 }
