@@ -130,7 +130,7 @@ TEST_F(GridTools, APerspectiveDragMovesWhatThePressGrabbed) {
     perspective_grid(true);
     plat::test::InputScript& input = desktop.input();
     input.at(ms(0)).move_to({tooltest::kWindowLeft + c.from.x, tooltest::kWindowTop + c.from.y}).press(Button::Left);
-    settle();
+    desktop.run_input();
     input.at(ms(0)).after(ms(20)).move_to({tooltest::kWindowLeft + c.to.x, tooltest::kWindowTop + c.to.y});
     input.after(ms(20)).release(Button::Left);
     T::DocMousePoint press = at(c.from.x, c.from.y);

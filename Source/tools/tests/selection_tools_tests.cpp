@@ -49,7 +49,7 @@ class SelectionTools : public tooltest::ToolTest {
   void drag(T::CTool& tool, POINT from, POINT to, uint32_t modifiers) {
     plat::test::InputScript& input = desktop.input();
     input.at(ms(0)).move_to({tooltest::kWindowLeft + from.x, tooltest::kWindowTop + from.y}).press(Button::Left);
-    settle();
+    desktop.run_input();
     input.at(ms(0));
     input.after(ms(20)).move_to({tooltest::kWindowLeft + (from.x + to.x) / 2, tooltest::kWindowTop + (from.y + to.y) / 2});
     input.after(ms(20)).move_to({tooltest::kWindowLeft + to.x, tooltest::kWindowTop + to.y});
@@ -178,7 +178,7 @@ class LassoTools : public SelectionTools {
   void click(T::CLassoTool& tool, POINT p, uint32_t modifiers = 0) {
     plat::test::InputScript& input = desktop.input();
     input.at(ms(0)).move_to({tooltest::kWindowLeft + p.x, tooltest::kWindowTop + p.y}).press(Button::Left);
-    settle();
+    desktop.run_input();
     input.at(ms(0)).after(ms(20)).release(Button::Left);
     T::DocMousePoint press = at(p.x, p.y, modifiers);
     tool.MouseDown(press);
@@ -197,7 +197,7 @@ TEST_F(LassoTools, AFreehandOutlineClosesWhenTheButtonGoesUp) {
   T::CLassoTool& tool = current(T::kLassoTool);
   plat::test::InputScript& input = desktop.input();
   input.at(ms(0)).move_to({tooltest::kWindowLeft + 100, tooltest::kWindowTop + 40}).press(Button::Left);
-  settle();
+  desktop.run_input();
   input.at(ms(0));
   for (POINT p : {POINT{140, 40}, POINT{180, 40}, POINT{160, 80}, POINT{140, 120}, POINT{120, 80}})
     input.after(ms(20)).move_to({tooltest::kWindowLeft + p.x, tooltest::kWindowTop + p.y});

@@ -17,7 +17,6 @@
 #include "brush_save_pnt.h"
 #include "clock.h"
 #include "dabworks.h"
-#include "Framework/Win/InterfaceTimers.h"
 #include "desktop.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -109,7 +108,6 @@ class ToolTest : public ::testing::Test {
     install_undo_pool();
     set_undo_levels(5);
     init_brush_engine();
-
     engine_points().clear();
     stroke_engine() = recording_engine();
     stroke_state = StrokeState{};
@@ -138,7 +136,7 @@ class ToolTest : public ::testing::Test {
     HWND native = tbx_get_native_window(window);
     original_window_proc() = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(native, GWLP_WNDPROC));
     SetWindowLongPtrA(native, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&tablet_forwarding_proc));
-    settle();
+    desktop.run_input();
     current_canvas = doc;
     set_current_edit_area(document_window->GetEditArea());
     qz::tablet_reset();
@@ -171,11 +169,6 @@ class ToolTest : public ::testing::Test {
     std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
   }
 
-  // Delivers what the input script holds for the next span of virtual time. The interface's
-  // hover tracker polls on a timer from the first tool press on, so the desktop is never idle.
-  static constexpr uint64_t kSettleMs = 100;
-  void settle(uint64_t span_ms = kSettleMs) { desktop.run_until_idle(plat::test::ms(span_ms)); }
-
   // The record the view hands the current tool for a window point.
   DocMousePoint at(int32_t h, int32_t v, uint32_t modifiers = 0) {
     DocMousePoint p(document_window);
@@ -198,7 +191,7 @@ class ToolTest : public ::testing::Test {
     stroke.every = every;
     stroke.with_pointer = false;
     desktop.input().at(plat::test::ms(0)).tablet_stroke(stroke);
-    settle(static_cast<uint64_t>(every.count()) * points.size() + kSettleMs);
+    desktop.run_input();
   }
 
   // The points the engine got, as window pixels (the canvas is shown 1:1).

@@ -163,7 +163,7 @@ TEST_F(SharedToolRoutines, APressOnTheSelectionPicksUpWithShiftAltAndOtherwiseDr
     const ShortRect before = l->bounds;
     plat::test::InputScript& input = desktop.input();
     input.at(ms(0)).move_to({tooltest::kWindowLeft + before.left + 5, tooltest::kWindowTop + before.top + 5}).press(Button::Left);
-    settle();
+    desktop.run_input();
     input.at(ms(0)).after(ms(20)).move_to({tooltest::kWindowLeft + before.left + 20, tooltest::kWindowTop + before.top + 10});
     input.after(ms(20)).release(Button::Left);
     tool.ctrl_consumed = c.latch;

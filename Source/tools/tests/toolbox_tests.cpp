@@ -167,7 +167,7 @@ class ToolFlyoutTracking : public tooltest::ToolTest {
   void hold_and_release(std::vector<POINT> moves) {
     plat::test::InputScript& input = desktop.input();
     input.at(plat::test::ms(0)).move_to({125, 125}).press(plat::test::Button::Left);
-    settle();
+    desktop.run_input();
     input.at(plat::test::ms(0));
     for (POINT p : moves) input.after(plat::test::ms(20)).move_to(p);
     input.after(plat::test::ms(20)).release(plat::test::Button::Left);

@@ -33,7 +33,7 @@ class ViewTools : public tooltest::ToolTest {
   // The pointer at a window point, as the backend reports it to the next query.
   void pointer_at(int32_t h, int32_t v) {
     desktop.input().at(ms(0)).move_to({tooltest::kWindowLeft + h, tooltest::kWindowTop + v});
-    settle(20);  // a moment (up to the tracker's next poll): the click's ticks are counted
+    desktop.run_input();
   }
   FixedPoint centre() const { return doc->view.document_centre; }
 
@@ -49,7 +49,7 @@ TEST_F(ViewTools, AQuickHandClickCentresTheImageAndALongerOneOnlyScrolls) {
     uint64_t held_ms;
     bool centred;
   };
-  for (const Case& c : {Case{2, 2, 250, true}, Case{3, 0, 250, false}, Case{0, 3, 250, false}, Case{2, 0, 600, false}}) {
+  for (const Case& c : {Case{2, 2, 400, true}, Case{3, 0, 400, false}, Case{0, 3, 400, false}, Case{2, 0, 600, false}}) {
     SCOPED_TRACE(testing::Message() << c.moved_h << "," << c.moved_v << " in " << c.held_ms << " ms");
     doc->view.document_centre = image_centre;
     scroll_view_by(area, 0, 40);  // the image 40 pixels off to the left
@@ -166,12 +166,12 @@ class EventDelegates : public ViewTools {
  protected:
   void TearDown() override {
     desktop.input().at(ms(0)).key_up(VK_SPACE);
-    settle();
+    desktop.run_input();
     ViewTools::TearDown();
   }
   void hold_space() {
     desktop.input().at(ms(0)).key_down(VK_SPACE, L' ');
-    settle();
+    desktop.run_input();
   }
 };
 
@@ -239,7 +239,7 @@ TEST_F(EventDelegates, TheSpaceBarAloneLendsTheHandForOneDragUnlessItIsCurrentAl
   const FixedPoint before = centre();
   plat::test::InputScript& input = desktop.input();
   input.at(ms(0)).move_to({tooltest::kWindowLeft + 100, tooltest::kWindowTop + 100}).press(Button::Left);
-  settle();
+  desktop.run_input();
   input.at(ms(0)).after(ms(20)).move_to({tooltest::kWindowLeft + 130, tooltest::kWindowTop + 110});
   input.after(ms(20)).release(Button::Left);
   T::DocMousePoint press = at(100, 100);
@@ -253,7 +253,7 @@ TEST_F(EventDelegates, TheSpaceBarAloneLendsTheHandForOneDragUnlessItIsCurrentAl
   tool_stack().select(T::kHandTool);
   const FixedPoint now = centre();
   input.at(ms(0)).move_to({tooltest::kWindowLeft + 100, tooltest::kWindowTop + 100}).press(Button::Left);
-  settle();
+  desktop.run_input();
   input.at(ms(0)).after(ms(20)).move_to({tooltest::kWindowLeft + 130, tooltest::kWindowTop + 110});
   input.after(ms(20)).release(Button::Left);
   T::DocMousePoint again = at(100, 100);
