@@ -7,7 +7,7 @@
 #include "app/values/program_checks.h"
 #include "content/contents_manager.h"
 #include "content/xml_parsing.h"
-#include "files/file_ref_paths.h"
+#include "files/file_paths.h"
 #include "Framework/Object.h"
 #include "Framework/SharedNames.h"
 #include "QZFile.h"
@@ -212,7 +212,7 @@ void load_ui_layouts() {
   ContentsManager::Instance()->GetFolderRef(&folder, kInterfaceContentFolder);
   if (!file_ref_exists(&folder)) return;
   TQZStringUTF8 path;
-  if (path_from_file_ref(path, &folder) != 1) return;
+  if (!path_from_file_ref(path, folder)) return;
   load_ui_layouts_from(path);
 }
 
