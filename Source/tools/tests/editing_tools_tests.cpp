@@ -138,8 +138,9 @@ TEST_F(EditingTools, EachToolsCursorByTheKeys) {
 }
 
 TEST_F(EditingTools, TheDropperLeavesCtrlToTheBrushCreatorsPreview) {
-  const LongRect rect{0, 0, tooltest::kW, tooltest::kH};
-  BrslEditArea creator(rect, doc, window, true);
+  // The brush creator's scratch pad: a canvas of its own in a view of its own.
+  tooltest::ScratchPad pad;
+  BrslEditArea& creator = pad.area;
   T::CDropperTool dropper(T::kDropperTool);
   T::DocMousePoint point = at(100, 100, T::kCtrl);
   point.view = &creator;

@@ -11,6 +11,7 @@
 #include "tools/tool_stack.h"
 #include "tools/view/view_tools.h"
 #include "windows/BrslEditArea.h"
+#include "windows/controls/BrslDocScaleSlider.h"
 #include "windows/view_navigation.h"
 #include "windows/view_tool_events.h"
 
@@ -36,7 +37,7 @@ class ViewTools : public tooltest::ToolTest {
     desktop.input().at(ms(0)).move_to({tooltest::kWindowLeft + h, tooltest::kWindowTop + v});
     desktop.run_input();
   }
-  FixedPoint centre() const { return doc->view.document_centre; }
+  FixedPoint centre() const { return doc->view.docCentre; }
 
   BrslEditArea* area = nullptr;
   FixedPoint image_centre{};
@@ -52,7 +53,7 @@ TEST_F(ViewTools, AQuickHandClickCentresTheImageAndALongerOneOnlyScrolls) {
   };
   for (const Case& c : {Case{2, 2, 400, true}, Case{3, 0, 400, false}, Case{0, 3, 400, false}, Case{2, 0, 600, false}}) {
     SCOPED_TRACE(testing::Message() << c.moved_h << "," << c.moved_v << " in " << c.held_ms << " ms");
-    doc->view.document_centre = image_centre;
+    doc->view.docCentre = image_centre;
     scroll_view_by(area, 0, 40);  // the image 40 pixels off to the left
     const FixedPoint before = centre();
     T::CHandTool hand(T::kHandTool);
@@ -227,7 +228,9 @@ TEST_F(EventDelegates, CtrlAndTheSpaceBarZoomByANinthWithinTheLimits) {
     doc->build_view();
     T::DocMousePoint press = at(100, 100, c.modifiers);
     EXPECT_EQ(delegate.MouseDown(press), 1);
-    EXPECT_EQ(doc->view.zoom, c.after);
+    // At a limit nothing changes; every other zoom of a view with a scale slider passes once
+    // through the slider's logarithm.
+    EXPECT_EQ(doc->view.zoom, c.zoom == c.after ? c.after : zoom_of_slider_value(slider_value_of_zoom(c.after)));
   }
   EXPECT_EQ(delegate.own_clicks, 0);
 }
