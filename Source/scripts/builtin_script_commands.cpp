@@ -11,6 +11,9 @@
 #include "paint/stroke_records.h"
 #include "scripts/header_commands.h"
 #include "scripts/session_writer_internal.h"
+#include "tools/brush/stroke_playback_command.h"
+#include "tools/toolbox/tool_scripts.h"
+#include "tools/wand/magic_wand.h"
 
 const int16_t kReservedScriptOpcodes[kReservedScriptOpcodeCount] = {
     5,   6,   64,  82,  83,  84,  85,  131, 137, 138, 147, 151, 152, 155, 180, 181, 182, 186,
@@ -36,18 +39,23 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kEndTimeCommandOpcode, end_time_command},
     {kArtistNameCommandOpcode, artist_name_command},
     {35, undo_script_command},
+    {kNewToolOpcode, new_tool_command},
     {kPlaybackSessionOpcode, playback_session_command},
     {53, pnt_run_command},
     {kReferenceRectangleCommandOpcode, playback_reference_rectangle_command},
     {59, change_file_command},
     {73, auto_clone_command},
+    {kStrokePlaybackOpcode, stroke_playback_command},
     {kViewRotationOpcode, view_rot_angle_command},
     {kInstructionStringOpcode, instruction_string_command},
     {kStartRandomOpcode, start_random_command},
     {124, capture_brush_command},
     {kIsBrisal3Opcode, is_brisal_3_command},
     {154, redo_script_command},
+    {kSubToolOpcode, sub_tool_command},
     {kScriptVersionNumberOpcode, script_version_number_command},
+    {kWandDownOpcode, magic_wand_down_command},
+    {kWandOptionsOpcode, magic_wand_options_command},
     {284, commit_to_floater_command},
     {292, revert_to_original_command},
     {295, pnt6_command},

@@ -30,6 +30,8 @@
 #include "scripts/script_startup.h"
 #include "selection/selection_work_areas.h"
 #include "shapes/shape_work_blocks.h"
+#include "palettes/bars_list.h"
+#include "tools/toolbox/tool_scripts.h"
 #include "tools/wand_quantize_tables.h"
 #include "view/current_grid.h"
 
@@ -395,6 +397,7 @@ bool start_up() {
   load_translation_table();
   reset_current_colours();
   if (!run_initialisation_chain(kInitChain, kInitChainStepCount)) return false;
+  if (!register_tool_script_commands()) return false;
   init_wand_quantize_tables();
   if (!IRIP::init()) {
     // The engine reports nothing itself when it cannot reserve its tiles.
@@ -431,6 +434,7 @@ bool start_up() {
   }
   create_tablet();
   start_tablet_packet_reader();
+  palette_setup();
   prep_desired_memory();
   update_menu_state();
   open_command_line_document();

@@ -115,7 +115,7 @@ TEST_F(FrameServices, MenuBarsLoadEveryNumberedMenuInOrderAndInstallTheHierarchi
   EXPECT_EQ(table_ids(), expected);
   for (int16_t id : kHierarchicalMenuIds) EXPECT_NE(tbx_find_menu(id), nullptr) << id;
   EXPECT_EQ(tbx_find_menu(24), nullptr);  // loaded, not in the menu list
-  EXPECT_EQ(find_menu_table_entry(9)->itemCount, 6);
+  EXPECT_EQ(find_menu_table_entry(9)->itemCount, 34);  // the tools, one item each
   // Without command bars no menu holds the named items.
   EXPECT_EQ(menu_bar_globals().fileMenu, nullptr);
   EXPECT_EQ(menu_bar_globals().menusExist, 1);
