@@ -33,6 +33,11 @@ int MainDispatcher::dispatch(TbxEventRecord event, IdleState* idle, bool /*modal
     }
     return 0;
   }
+  // A window with something to redraw is drawn now; its update event comes again until it is.
+  if (event.what == kTbxUpdateEvent) {
+    dispatch_event(&event, nullptr, 0, nullptr);
+    return 0;
+  }
   // While a script plays only Escape and Control+'.' are taken from the keyboard: they abort it.
   if (script_playing() && (event.what == kTbxKeyDown || event.what == kTbxAutoKey)) {
     const char key = static_cast<char>(event.message & 0xFF);

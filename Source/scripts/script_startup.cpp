@@ -1,5 +1,6 @@
 #include "scripts/script_startup.h"
 
+#include "commands/modal_menus.h"
 #include "scripts/recording.h"
 #include "scripts/script_library.h"
 #include "scripts/script_player.h"
@@ -48,4 +49,12 @@ void end_script_sessions() {
   end_background_recording();
   close_script_library();
   release_all_sessions();
+}
+
+bool play_stored_script(int16_t id) {
+  stop_playback(true);
+  disable_main_menus(true);
+  if (start_playback(id, kOrdinaryPlayback)) return true;
+  disable_main_menus(false);
+  return false;
 }
