@@ -5,6 +5,7 @@
 #include "commands/menu_state_flags.h"
 #include "commands/menu_table.h"
 #include "Framework/ItemFactory.h"
+#include "Framework/Win/TimerThreads.h"
 #include "tbx_menu.h"
 
 namespace {
@@ -62,10 +63,13 @@ void disable_main_menus(bool entering_modal_state) {
     // The calls do not nest: a second entry leaves the state the first one took alone.
     if (!main_menus_disabled()) take_menus();
     main_menus_disabled() = true;
+    // No interface animation starts while a modal state is up.
+    Vantyr::Brisal::Framework::HiResTriggerThreadTimer::SetTimersDisabled(true);
     tbx_draw_menu_bar();
     Vantyr::Brisal::Framework::ItemFactory::NotifyAll("show-modal");
   } else {
     main_menus_disabled() = false;
+    Vantyr::Brisal::Framework::HiResTriggerThreadTimer::SetTimersDisabled(false);
     give_menus_back();
     update_menu_state();
     Vantyr::Brisal::Framework::ItemFactory::NotifyAll("close-modal");

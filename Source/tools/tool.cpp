@@ -2,7 +2,7 @@
 
 #include "app/graphics/cursor_registry.h"
 #include "color/colour_pickup.h"
-#include "Framework/MouseOverTracker.h"
+#include "Framework/Win/InterfaceTimers.h"
 #include "selection/selection_drag.h"
 #include "selection/selection_handles.h"
 #include "transform/bounds_handles.h"
@@ -31,12 +31,12 @@ void set_cursor(int16_t id) { set_cursor_by_id(id, 0); }
 
 }  // namespace
 
-void CTool::MouseDown(DocMousePoint&) { MouseOverTracker::Instance().SetMode(MouseOverTracker::kDragMode); }
+void CTool::MouseDown(DocMousePoint&) { MouseOverTracker::Instance()->mode = MouseOverTracker::kPressedMode; }
 void CTool::MouseMove(DocMousePoint&) {}
 void CTool::MouseUp(DocMousePoint&) {
-  MouseOverTracker& tracker = MouseOverTracker::Instance();
-  tracker.SetMode(MouseOverTracker::kHoverMode);
-  tracker.LeaveAll();
+  MouseOverTracker* tracker = MouseOverTracker::Instance();
+  tracker->mode = MouseOverTracker::kHoverMode;
+  tracker->ReleasePressed();
 }
 void CTool::AdjustCursor(DocMousePoint&) {}
 void CTool::Activate(int16_t) {}

@@ -22,6 +22,7 @@
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/GeneralInitializer.h"
 #include "Framework/ItemFactory.h"
+#include "Framework/Win/TimerThreads.h"
 #include "paint/brush_host.h"
 #include "paint/paint_automation.h"
 #include "prefs/tablet_packet_reader.h"
@@ -416,9 +417,12 @@ bool start_up() {
   if (!fetch_absorption_density_tables()) return false;
   const AbsorptionDensityTables& dyes = absorption_density_tables();
   IRIP::SetAbsorbtionDensityTables(dyes.absorption, dyes.density);
-  // The framework's one-time start-up work, after the interface layouts (which load here, with
-  // new timers refused, once they exist) and before the plug-ins.
+  // The interface layouts load with new timers refused (their animations show their final
+  // state), and the framework's one-time start-up work runs after them, before the plug-ins.
+  Vantyr::Brisal::Framework::HiResTriggerThreadTimer::SetTimersDisabled(true);
+  Vantyr::Brisal::Framework::load_ui_layouts_and_notify();
   Vantyr::Brisal::Framework::run_general_initializers();
+  Vantyr::Brisal::Framework::HiResTriggerThreadTimer::SetTimersDisabled(false);
   reset_lookup_tables();
   close_splash_screen();
   tbx_set_layer_flags(kLayerFlagsFirst);

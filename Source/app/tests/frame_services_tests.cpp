@@ -29,6 +29,7 @@
 #include "document/tree/document_globals.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/ItemFactory.h"
+#include "Framework/Object.h"
 #include "kernel_files.h"
 #include "paint/paint_automation.h"
 #include "palettes/CThumbListSettings.h"
@@ -607,8 +608,9 @@ TEST_F(MainFrameMessages, OpeningTheMenuNamesThePaletteCommandByThePalettesState
   tbx_free_menu(edit);
 }
 
-class NotificationWatch : public Vantyr::Brisal::Framework::FrameworkObject {
+class NotificationWatch : public Vantyr::Brisal::Framework::Object {
  public:
+  NotificationWatch() : Object(nullptr) {}
   void HandleNotification(const std::string& name, const Vantyr::Brisal::Framework::NotificationData&) override {
     g_calls.push_back(name);
   }
@@ -616,7 +618,7 @@ class NotificationWatch : public Vantyr::Brisal::Framework::FrameworkObject {
 
 TEST_F(MainFrameMessages, MovesAndSizesOfTheFrameNotifyTheLayoutsAndItsEndQuitsHelp) {
   Vantyr::Brisal::Framework::ItemFactory::DestroyAll();
-  Vantyr::Brisal::Framework::ItemFactory::Instance()->AddTopLevel(new NotificationWatch);
+  Vantyr::Brisal::Framework::ItemFactory::Instance()->AddCollected(new NotificationWatch);
   SendMessageA(window_, WM_MOVE, 0, MAKELPARAM(10, 10));
   SendMessageA(window_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 200));
   SendMessageA(window_, WM_SIZE, SIZE_MINIMIZED, 0);

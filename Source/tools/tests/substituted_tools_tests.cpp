@@ -5,6 +5,10 @@
 #include <string>
 
 #include "brushes/brush_selection.h"
+#include "content/contents_manager.h"
+#include "content/contents_resource_file.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_resource.h"
 #include "paint/brush_substitution.h"
 #include "palettes/bars_list.h"
 #include "program_alerts.h"
@@ -122,6 +126,73 @@ TEST_F(SubstitutedTools, TheClonerShowsTheClonersCategoryUntilTheBrushToolComesB
   select_tool(T::kBrushTool);
   EXPECT_EQ(current_category_name(), "Pens");
   selector.ClearCells();
+}
+
+// With the user's content open: what the tools keep of their variants in its resource file.
+class SubstitutedToolFiles : public SubstitutedTools {
+ protected:
+  void SetUp() override {
+    SubstitutedTools::SetUp();
+    tbxtest::remove_tree(preference_file_path());  // each test starts without a user's variant
+    ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
+    ASSERT_GE(contents_main_resource_file(), 0);
+  }
+  void TearDown() override {
+    SubstitutedTools::TearDown();
+    delete_contents_manager();
+  }
+  // The text of the user's copy of a variant, empty when there is none.
+  static std::string stored_text(int32_t id) {
+    const int16_t saved = tbx_selected_resource_file();
+    tbx_select_resource_file(contents_main_resource_file());
+    std::string text;
+    if (TbxHandle h = tbx_find_resource_in_current_file(T::kUserVariantType, static_cast<int16_t>(id))) {
+      tbx_load_resource_data(h);
+      const int32_t size = tbx_resource_data_size(h);
+      if (*h && size > 0) text.assign(*h, static_cast<size_t>(size));
+      tbx_release_resource_memory(h);
+    }
+    tbx_select_resource_file(saved);
+    return text;
+  }
+  static bool holds(const std::string& text, const std::string& attribute) {
+    return text.find(attribute) != std::string::npos;
+  }
+};
+
+TEST_F(SubstitutedToolFiles, LeavingAToolWritesItsVariantAndTheNextVisitReadsItBack) {
+  EXPECT_EQ(stored_text(T::kDodgeVariant), "");
+  select_tool(T::kDodgeTool);
+  current<T::CDodgeTool>().variant.radius = 12.5f;
+  select_tool(T::kBrushTool);
+  const std::string text = stored_text(T::kDodgeVariant);
+  EXPECT_TRUE(holds(text, "<brisal-brush-definition>")) << text;
+  EXPECT_TRUE(holds(text, "radius=\"12.5\"")) << text;
+
+  // Read back through the definition reader, which keeps the radius on its logarithmic steps.
+  select_tool(T::kDodgeTool);
+  EXPECT_NEAR(current<T::CDodgeTool>().variant.radius, 12.5f, 1e-3);
+  EXPECT_NEAR(substitute().radius, 12.5f, 1e-3);
+
+  // Reset: the built-in variant (no shipped one is open), written over the user's at once.
+  current<T::CDodgeTool>().ResetTool();
+  EXPECT_TRUE(holds(stored_text(T::kDodgeVariant), "radius=\"44.96\"")) << stored_text(T::kDodgeVariant);
+}
+
+TEST_F(SubstitutedToolFiles, ChangingTheStampsModeWritesTheOldModesVariantBeforeTheNewOneComes) {
+  set_rubber_stamp_mode(false);
+  select_tool(T::kRubberStampTool);
+  auto& stamp = current<T::CRubberStampTool>();
+  ASSERT_EQ(stamp.substituted_variant_id, T::kRubberStampOffVariant);
+  stamp.variant.radius = 7.0f;
+  set_rubber_stamp_mode(false);  // the mode it has: nothing is written
+  EXPECT_EQ(stored_text(T::kRubberStampOffVariant), "");
+  set_rubber_stamp_mode(true);
+  EXPECT_TRUE(holds(stored_text(T::kRubberStampOffVariant), "radius=\"7.0\"")) << stored_text(T::kRubberStampOffVariant);
+  EXPECT_EQ(stamp.substituted_variant_id, T::kRubberStampOnVariant);
+  EXPECT_NEAR(substitute().radius, 25.0f, 1e-3);  // the built-in stamp
+  set_rubber_stamp_mode(false);
+  EXPECT_NEAR(substitute().radius, 7.0f, 1e-3);
 }
 
 }  // namespace

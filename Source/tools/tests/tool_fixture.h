@@ -136,7 +136,7 @@ class ToolTest : public ::testing::Test {
     HWND native = tbx_get_native_window(window);
     original_window_proc() = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(native, GWLP_WNDPROC));
     SetWindowLongPtrA(native, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&tablet_forwarding_proc));
-    desktop.run_until_idle();
+    desktop.run_input();
     current_canvas = doc;
     set_current_edit_area(document_window->GetEditArea());
     qz::tablet_reset();
@@ -191,7 +191,7 @@ class ToolTest : public ::testing::Test {
     stroke.every = every;
     stroke.with_pointer = false;
     desktop.input().at(plat::test::ms(0)).tablet_stroke(stroke);
-    desktop.run_until_idle();
+    desktop.run_input();
   }
 
   // The points the engine got, as window pixels (the canvas is shown 1:1).

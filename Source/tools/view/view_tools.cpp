@@ -126,7 +126,7 @@ void CMagnifierTool::MouseDown(DocMousePoint& point) {
 void CMagnifierTool::AdjustCursor(DocMousePoint& point) {
   const uint32_t m = masked_modifiers(point);
   const bool view_state = point.view && point.view->view_state;
-  if ((m & kCtrl) && !view_state && (m == kCtrl || m == (kCtrl | kAlt) || m == (kCtrl | kShift))) {
+  if ((m & kCtrl) && !view_state) {
     ctrl_consumed = 1;
     SetBoundsHandleCursor(point);
     return;
