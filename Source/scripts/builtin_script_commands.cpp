@@ -3,6 +3,11 @@
 #include <string>
 
 #include "app/frame/app_services.h"
+#include "brushes/controls/brush_control_settings.h"
+#include "brushes/library/default_variants.h"
+#include "brushes/method_categories.h"
+#include "brushes/sessions/variant_commands.h"
+#include "files/file_commands.h"
 #include "document/layers/layer_commit.h"
 #include "document/undo/undo_redo.h"
 #include "paint/auto_clone.h"
@@ -76,6 +81,18 @@ bool unavailable_script_command(int16_t mode, ScriptSession*, ScriptRecordHeader
   return false;
 }
 
+const char* builtin_setting_keyword(int16_t index) {
+  for (const BuiltinScriptKeyword& k : kBuiltinScriptKeywords)
+    if (k.opcode < 0 && k.setting == index) return k.keyword;
+  return nullptr;
+}
+
+int16_t builtin_setting_of_keyword(const std::string& keyword) {
+  for (const BuiltinScriptKeyword& k : kBuiltinScriptKeywords)
+    if (k.opcode < 0 && keyword == k.keyword) return k.setting;
+  return -1;
+}
+
 ScriptCommandHandler builtin_opcode_handler(int16_t opcode) {
   for (const RealHandler& r : kOpcodeHandlers)
     if (r.number == opcode) return r.handler;
@@ -107,6 +124,14 @@ bool register_builtin_script_commands() {
   }
   for (const BuiltinScriptSetting& s : kBuiltinScriptSettings)
     ok = register_script_setting_handler(s.index, builtin_setting_handler(s.index), s.long_value) == 0 && ok;
+  // The commands that register themselves take over their rows, in the table's order and with
+  // the table's conditions.
+  for (ScriptCommandHandler h : {method_command, plugin_method_command, variant_command_handler,
+                                 variant_body_command_handler, restore_current_variant_command})
+    ok = h(kScriptRegister, nullptr, nullptr, nullptr) && ok;
+  ok = register_brush_control_settings() && ok;
+  ok = register_file_commands() && ok;
+  ok = register_tool_script_commands() && ok;
   // A failed row has been reported and leaves its command out; the tables stand.
   (void)ok;
   return true;

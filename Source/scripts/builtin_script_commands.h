@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "scripts/script_registry.h"
 
@@ -42,6 +43,11 @@ extern const int16_t kReservedScriptSettings[kReservedScriptSettingCount];
 // performs it is not in this build: its scripts fail loudly instead of playing past it.
 constexpr int16_t kScriptErrorCommandUnavailable = 464;
 bool unavailable_script_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+
+// The keyword of a control-setting command (its first row), or null for an index without one.
+const char* builtin_setting_keyword(int16_t index);
+// The control index a keyword of a control-setting command names, or -1.
+int16_t builtin_setting_of_keyword(const std::string& keyword);
 
 // The handler the program has for the opcode or control index (unavailable_script_command when
 // its part is not built).

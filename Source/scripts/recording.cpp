@@ -91,6 +91,14 @@ void record_pstring(int16_t opcode, const std::string& text) {
     if (recording(s)) session_put_pstring_record(s, opcode, text);
 }
 
+void record_pstring(int16_t opcode, const unsigned char* text) {
+  if (!any_session_recording()) return;
+  const std::vector<uint8_t> bytes = padded_pstring(text);
+  const ScriptRecordHeader h{opcode, 0, static_cast<int32_t>(kRecordHeaderBytes + bytes.size())};
+  record_to_all_sessions(&h, sizeof h, kScriptHeader);
+  record_to_all_sessions(bytes.data(), static_cast<int32_t>(bytes.size()), kScriptRaw);
+}
+
 void record_text(int16_t opcode, const std::string& text) {
   if (!any_session_recording()) return;
   const std::vector<uint8_t> bytes = padded_text(text);

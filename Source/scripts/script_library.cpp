@@ -59,7 +59,9 @@ void remove_resource(uint32_t type, int16_t id) {
 
 }  // namespace
 
-int16_t script_storage_kind() { return 0; }
+int16_t session_storage_kind = 0;
+
+int16_t script_storage_kind() { return session_storage_kind; }
 int16_t script_library_res_file() { return library().res_file; }
 void set_script_library_res_file(int16_t ref) { library().res_file = ref; }
 int16_t look_library_res_file() { return library().look_file; }

@@ -15,7 +15,9 @@ constexpr uint32_t kLookFirstChunkType = fourcc("BLKS");
 constexpr uint32_t kLookChunkType = fourcc("BLKC");
 constexpr uint32_t kScriptThumbnailType = fourcc("SESP");
 
-// Storage kind of the open library (0, resource chunks, is the form this build opens).
+// Storage kind of the open library (0, resource chunks, is the form this build opens); the look
+// operations set it while they play or store a look.
+extern int16_t session_storage_kind;
 int16_t script_storage_kind();
 int16_t script_library_res_file();
 void set_script_library_res_file(int16_t ref);

@@ -344,11 +344,10 @@ bool compile_script_text(const std::string& text, ScriptSession* session) {
   while (at < text.size()) {
     size_t stop = text.find_first_of("\r\n", at);
     if (stop == std::string::npos) stop = text.size();
-    const std::string line = text.substr(at, stop - at);
+    ScriptTextCursor cursor{text.data() + at, text.data() + stop, session, text.data() + text.size(), text.data() + at};
     // CR, LF and CR LF end a line alike.
     at = stop + ((stop + 1 < text.size() && text[stop] == '\r' && text[stop + 1] == '\n') ? 2 : 1);
     ++line_number;
-    ScriptTextCursor cursor = script_cursor(line, session);
     if (script_at_end_of_line(&cursor)) continue;
     const std::string word = script_next_word(&cursor);
     bool extra = false;
@@ -364,6 +363,14 @@ bool compile_script_text(const std::string& text, ScriptSession* session) {
     if (!parsed) {
       error_line() = line_number;
       return false;
+    }
+    // A command that read continuation lines goes on after the last of them.
+    const char* last_line_end = cursor.end;
+    if (last_line_end > text.data() + stop) {
+      for (const char* p = text.data() + stop; p < last_line_end; ++p)
+        if (*p == '\n' || (*p == '\r' && (p + 1 >= last_line_end || p[1] != '\n'))) ++line_number;
+      const size_t end = static_cast<size_t>(last_line_end - text.data());
+      at = end + ((end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ? 2 : 1);
     }
   }
   return true;

@@ -63,9 +63,24 @@ void clear_script_tables() { tables() = Tables{}; }
 
 namespace {
 
+// A row the built-in registration left to a command whose part was not there yet.
+bool placeholder(ScriptCommandHandler h) { return h == unavailable_script_command; }
+
 int16_t add_keyword(const char* keyword, ScriptCommandHandler handler, bool unique, bool extra) {
   auto& rows = tables().keywords;
   const std::string word = keyword ? keyword : "";
+  // The command's own registration takes over the first row the table holds for it, in its
+  // place in the order; registering it again changes nothing.
+  if (handler && !placeholder(handler)) {
+    for (ScriptCommandEntry& e : rows)
+      if (e.keyword == word && placeholder(e.handler)) {
+        e.handler = handler;
+        return 0;
+      }
+    if (!unique)
+      for (const ScriptCommandEntry& e : rows)
+        if (e.keyword == word && e.handler == handler) return 0;
+  }
   if (rows.size() >= static_cast<size_t>(kScriptCommandNameRows)) return fail(kScriptErrorNamesFull, word);
   if (unique)
     for (const ScriptCommandEntry& e : rows)
@@ -92,6 +107,11 @@ int16_t register_script_command_name(const char* keyword, ScriptCommandHandler h
 int16_t register_script_opcode(int16_t opcode, ScriptCommandHandler handler, uint16_t preconditions) {
   if (!valid(opcode)) return fail(kScriptErrorBadOpcode, std::to_string(opcode));
   ScriptOpcodeEntry& e = tables().opcodes[opcode];
+  // A command's own registration takes over its row with the conditions the table gives.
+  if (handler && (placeholder(e.handler) || e.handler == handler) && e.handler) {
+    e.handler = handler;
+    return 0;
+  }
   if (e.handler || (e.preconditions & kOpcodeReserved)) return fail(kScriptErrorOpcodeTaken, std::to_string(opcode));
   e.handler = handler;
   e.preconditions = handler ? preconditions : static_cast<uint16_t>(preconditions | kOpcodeReserved);
@@ -108,6 +128,11 @@ int16_t register_script_setting_handler(int16_t control_index, ScriptCommandHand
   if (control_index < 0 || control_index >= kScriptSettingRows)
     return fail(kScriptErrorBadSetting, std::to_string(control_index));
   ScriptSettingEntry& e = tables().settings[control_index];
+  const bool same_width = ((e.flags & kSettingLong) != 0) == long_value;
+  if (handler && e.handler && (placeholder(e.handler) || e.handler == handler) && same_width) {
+    e.handler = handler;
+    return 0;
+  }
   if (e.handler || e.flags) return fail(kScriptErrorSettingTaken, std::to_string(control_index));
   e.handler = handler;
   e.flags = static_cast<uint16_t>((handler ? 0 : kSettingReserved) | (long_value ? kSettingLong : 0));

@@ -122,8 +122,14 @@ void session_put_text_record(ScriptSession* session, int16_t opcode, const std::
 void session_put_pstring(ScriptSession* session, const std::string& text);
 // The stored size of session_put_pstring's piece.
 int32_t pstring_stored_bytes(const std::string& text);
+// The same for a length-prefixed string (PStr255) of the caller.
+void session_put_pstring_record(ScriptSession* session, int16_t opcode, const unsigned char* text);
+// The bytes of a length-prefixed string padded to an even size, as records carry names.
+std::vector<uint8_t> padded_pstring(const unsigned char* text);
 void session_put_short_setting(ScriptSession* session, int16_t control_index, int16_t value);
 void session_put_long_setting(ScriptSession* session, int16_t control_index, int32_t value);
+// A 16.16 value travels as a 32-bit setting.
+void session_put_fixed_setting(ScriptSession* session, int16_t control_index, int32_t value);
 
 // --- Reading ------------------------------------------------------------------------------------
 
@@ -165,6 +171,7 @@ void record_to_all_sessions(const void* data, int32_t count, int16_t conversion)
 void record_opcode(int16_t opcode);
 void record_opcode_sub(int16_t opcode, int16_t sub_code);
 void record_pstring(int16_t opcode, const std::string& text);
+void record_pstring(int16_t opcode, const unsigned char* text);
 void record_text(int16_t opcode, const std::string& text);
 void record_short_setting(int16_t control_index, int16_t value);
 void record_long_setting(int16_t control_index, int32_t value);

@@ -286,6 +286,22 @@ void session_put_pstring(ScriptSession* session, const std::string& text) {
   session_put_bytes(session, bytes.data(), static_cast<int32_t>(bytes.size()), kScriptRaw);
 }
 
+std::vector<uint8_t> padded_pstring(const unsigned char* text) {
+  const uint8_t length = text ? text[0] : 0;
+  std::vector<uint8_t> bytes(1u + length);
+  bytes[0] = length;
+  if (length) std::memcpy(bytes.data() + 1, text + 1, length);
+  if (bytes.size() % 2) bytes.push_back(0);
+  return bytes;
+}
+
+void session_put_pstring_record(ScriptSession* session, int16_t opcode, const unsigned char* text) {
+  const std::vector<uint8_t> bytes = padded_pstring(text);
+  const ScriptRecordHeader h{opcode, 0, static_cast<int32_t>(kRecordHeaderBytes + bytes.size())};
+  session_put_bytes(session, &h, sizeof h, kScriptHeader);
+  session_put_bytes(session, bytes.data(), static_cast<int32_t>(bytes.size()), kScriptRaw);
+}
+
 void session_put_pstring_record(ScriptSession* session, int16_t opcode, const std::string& text) {
   const ScriptRecordHeader h{opcode, 0, kRecordHeaderBytes + pstring_stored_bytes(text)};
   session_put_bytes(session, &h, sizeof h, kScriptHeader);
@@ -317,6 +333,10 @@ void session_put_long_setting(ScriptSession* session, int16_t control_index, int
   const ScriptRecordHeader h{5, control_index, 12};
   session_put_bytes(session, &h, sizeof h, kScriptHeader);
   session_put_bytes(session, &value, 4, kScriptLongs);
+}
+
+void session_put_fixed_setting(ScriptSession* session, int16_t control_index, int32_t value) {
+  session_put_long_setting(session, control_index, value);
 }
 
 void put_script_date_time(ScriptSession* session) {
