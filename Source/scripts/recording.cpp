@@ -1,6 +1,7 @@
 #include "scripts/recording.h"
 
 #include "app/dialogs/alerts.h"
+#include "brushes/sessions/variant_commands.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "scripts/script_library.h"
@@ -139,11 +140,17 @@ void session_put_artist_name(ScriptSession* session) {
 
 void set_artist_name(const std::string& name) { artist() = name.substr(0, 255); }
 
-ScriptSession* begin_script_recording(bool /*record_tool_state*/) {
+void session_put_tool_state(ScriptSession* session) {
+  // The current brush variant; the other parts of the tool state join as their parts come.
+  record_current_variant_state(session);
+}
+
+ScriptSession* begin_script_recording(bool record_tool_state) {
   ScriptSession* s = create_session(script_storage_kind(), kScriptStream);
   if (!s) return nullptr;
   s->flags |= kSessionRecording;
   put_header_records(s);
+  if (record_tool_state) session_put_tool_state(s);
   return s;
 }
 
@@ -158,6 +165,7 @@ void begin_background_recording() {
   set_background_session_start(now);
   s->flags |= kSessionRecording | kSessionBackground;
   put_header_records(s);
+  session_put_tool_state(s);
   background() = s;
 }
 

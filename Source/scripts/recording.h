@@ -19,4 +19,6 @@ ScriptSession* background_session();
 void end_background_recording();
 
 void session_put_artist_name(ScriptSession* session);
+// The tool state a recording starts with (the current brush variant).
+void session_put_tool_state(ScriptSession* session);
 void set_artist_name(const std::string& name);

@@ -1,5 +1,5 @@
-// A recorded session through the whole program: a person's strokes and an undo recorded with the
-// Record Script command and stored in the script library under the name they give it, then
+// A recorded session through the whole program: a person's strokes with three variants of the
+// shipped brush library and an undo recorded with the Record Script command and stored in the script library under the name they give it, then
 // played back in a fresh run into a new document of the same size, as stored and after a trip
 // through its text; the same session played twice paints the same pixels bit for bit.
 #include <algorithm>
@@ -25,12 +25,18 @@
 #include "scripts/script_startup.h"
 #include "scripts/session_script.h"
 #include "tbx_dialog_answers.h"
+#include "brushes/brush_building.h"
+#include "brushes/library/brush_library_state.h"
+#include "brushes/library/variant_choice.h"
+#include "paint/captured_dab.h"
+#include "tbx_file_sandbox.h"
 #include "windows/document_lifecycle.h"
 
 namespace {
 
 using e2e::ProgramRun;
 using e2e::Ticker;
+using tbxtest::PStr;
 
 constexpr int16_t kW = 160, kH = 120;
 
@@ -41,7 +47,9 @@ std::vector<uint32_t> pixels(canvas* c) {
   return out;
 }
 
-constexpr int kTolerance = 2;
+// The recorded points are packed to 1/256 pixel and the text keeps two decimals: the dabs of the
+// grainier variants follow them within a few levels of coverage.
+constexpr int kTolerance = 4;
 
 int worst_difference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
   if (a.size() != b.size()) return 256;
@@ -68,8 +76,11 @@ canvas* new_document() {
   return c;
 }
 
-// A pen stroke along a wave at height v, its pressure rising and falling.
-void stroke(double v, double phase) {
+// A pen stroke along a wave at height v, its pressure rising and falling, with the variant of
+// the shipped library named (the choice is recorded); the brush is rebuilt when its dab changed.
+void stroke(const char* category, const char* variant, double v, double phase) {
+  select_brush_variant_by_names(current_brush_library_name, PStr(category).bytes, PStr(variant).bytes, true);
+  if (dab_needs_rebuild()) build_brush_with_name(the_captured_dab.handle, true);
   constexpr int kSamples = 40;
   for (int i = 0; i <= kSamples; ++i) {
     const double t = static_cast<double>(i) / kSamples;
@@ -122,9 +133,9 @@ TEST_F(ScriptPlayback, ARecordedSessionPlaysBackInAFreshRunAsStoredAndThroughIts
     if (!c) return true;
     blank = pixels(c);
     recording_started = toggle_script_recording();
-    stroke(30, 0.0);
-    stroke(60, 1.0);
-    stroke(90, 2.0);
+    stroke("Pens", "Felt Pen", 30, 0.0);
+    stroke("Pencils", "Hard Pencil", 60, 1.0);
+    stroke("Pens", "Calligraphy", 90, 2.0);
     undo_last_operation(false);  // the third stroke goes again
     tbxtest_push_answer(1);     // the naming dialog: OK, with the name it offers
     toggle_script_recording();
@@ -176,8 +187,7 @@ TEST_F(ScriptPlayback, ARecordedSessionPlaysBackInAFreshRunAsStoredAndThroughIts
     }
   });
   ASSERT_EQ(played.size(), recorded.size());
-  // The recorded points are packed to 1/256 pixel and the text keeps two decimals: the dabs
-  // follow them within the last bits of coverage. The same session played twice is bit-identical.
+  // The same session played twice is bit-identical.
   EXPECT_LE(worst_difference(played, recorded), kTolerance);
   EXPECT_EQ(played_again, played);
   EXPECT_LE(worst_difference(from_text, played), kTolerance);
@@ -185,6 +195,10 @@ TEST_F(ScriptPlayback, ARecordedSessionPlaysBackInAFreshRunAsStoredAndThroughIts
   EXPECT_NE(text.find("script_version_number version 11\n"), std::string::npos);
   EXPECT_NE(text.find("stroke_start"), std::string::npos);
   EXPECT_NE(text.find("\nundo\n"), std::string::npos);
+  // Three variants were chosen; the recording starts with the one in use.
+  EXPECT_NE(text.find("variant \"Brisal Brushes\" \"Pens\" \"Felt Pen\""), std::string::npos) << text;
+  EXPECT_NE(text.find("variant \"Brisal Brushes\" \"Pencils\" \"Hard Pencil\""), std::string::npos);
+  EXPECT_NE(text.find("variant \"Brisal Brushes\" \"Pens\" \"Calligraphy\""), std::string::npos);
   EXPECT_NE(text.find("end_time date "), std::string::npos);
 }
 
