@@ -61,8 +61,6 @@ bool session_get_pstring(ScriptSession* session, unsigned char* out, int32_t byt
   return true;
 }
 
-
-
 bool script_parse_quoted_string(ScriptTextCursor* cursor, unsigned char* out) {
   script_skip_blanks(cursor);
   if (cursor->position >= cursor->end || *cursor->position != '"') {

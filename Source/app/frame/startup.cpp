@@ -1,5 +1,7 @@
 #include "app/frame/startup.h"
 
+#include "windows/view_toggles.h"
+
 #include "app/dialogs/progress_stack.h"
 #include "app/files/resource_files.h"
 #include "app/frame/menu_bars.h"
@@ -403,6 +405,7 @@ bool start_up() {
   load_translation_table();
   reset_current_colours();
   if (!run_initialisation_chain(kInitChain, kInitChainStepCount)) return false;
+  register_view_session_commands();
   if (!register_tool_script_commands()) return false;
   init_wand_quantize_tables();
   if (!IRIP::init()) {
