@@ -1,7 +1,9 @@
 // A recorded session through the whole program: a person's strokes with three variants of the
-// shipped brush library and an undo recorded with the Record Script command and stored in the script library under the name they give it, then
-// played back in a fresh run into a new document of the same size, as stored and after a trip
-// through its text; the same session played twice paints the same pixels bit for bit.
+// shipped brush library and an undo, recorded with the Record Script command and stored in the
+// script library under the name they give it, then played back in a fresh run into a new
+// document of the same size, as stored and after a trip through its text; the same session played
+// twice, its windows drawn on one thread and then on every core, paints the same pixels bit for
+// bit.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 
 #include "brush_parameters.h"
 #include "dabworks.h"
+#include "document/compositing/compositor_settings.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
@@ -159,11 +162,14 @@ TEST_F(ScriptPlayback, ARecordedSessionPlaysBackInAFreshRunAsStoredAndThroughIts
       case 0: {
         const int16_t id = find_script_resource_by_name("Untitled Script");
         EXPECT_GE(id, 0);
+        // The first playback draws its windows on one thread, the second on every core.
+        compositor_settings().threads = 1;
         c = new_document();
         return id < 0 || !c || !play_stored_script(id);
       }
       case 1: {
         played = pixels(c);
+        compositor_settings().threads = 0;
         c = new_document();
         return !c || !play_stored_script(find_script_resource_by_name("Untitled Script"));
       }
