@@ -9,6 +9,7 @@
 #include "app/values/fixed_math.h"
 #include "branding/splash_screen.h"
 #include "brushes/library/brush_library_startup.h"
+#include "brushes/selectors/brush_category_selector.h"
 #include "color/absorption_tables.h"
 #include "color/current_colours.h"
 #include "color/lookup_tables.h"
@@ -248,6 +249,7 @@ void release_run_objects() {
   }
   g.popupWindow = nullptr;
   release_menu_bars();
+  free_selector_options_menus();
   free_shape_work_blocks();
 }
 
