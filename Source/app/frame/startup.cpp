@@ -24,6 +24,7 @@
 #include "files/native/riff_rows.h"
 #include "files/saved_sf_state.h"
 #include "color/colour_sources.h"
+#include "files/file_commands.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/GeneralInitializer.h"
 #include "Framework/ItemFactory.h"
@@ -460,7 +461,9 @@ bool start_up() {
   if (host.mainWindow && !IsWindowVisible(host.mainWindow)) ShowWindow(host.mainWindow, host.showCommand);
   CWorkspaceManager::Instance()->FinishStartup();
   Vantyr::Brisal::Framework::ItemFactory::NotifyAll("application-loaded");
+  // The background recording starts first, so that it holds the documents opened again.
   start_script_sessions();
+  reopen_documents_at_startup();
   return true;
 }
 
