@@ -13,6 +13,7 @@
 #include "windows/BrslEditArea.h"
 #include "windows/controls/BrslDocScaleSlider.h"
 #include "windows/view_navigation.h"
+#include "windows/view_tool_events.h"
 
 namespace {
 
@@ -264,6 +265,32 @@ TEST_F(EventDelegates, TheSpaceBarAloneLendsTheHandForOneDragUnlessItIsCurrentAl
   EXPECT_EQ(centre().x, now.x);
   EXPECT_EQ(delegate.own_clicks, 0);
   tbx_flush_events(kTbxEveryEvent, 0);
+}
+
+// The view's cursor routine lends the hand while the space bar is held over the document.
+TEST_F(EventDelegates, TheViewPushesTheHandWhileTheSpaceBarIsHeldAndPopsItAfter) {
+  tool_stack().select(T::kBrushTool);
+  T::CTool* brush = tool_stack().current();
+  pointer_at(100, 100);
+  hold_space();
+  view_cursor_update(area);
+  EXPECT_EQ(current_tool_id(), T::kHandTool);
+  EXPECT_EQ(tool_stack().pushed_count(), 1u);
+  EXPECT_EQ(cursor_registry().current_id, T::kHandCursor);
+  view_cursor_update(area);  // still held: pushed once only
+  EXPECT_EQ(tool_stack().pushed_count(), 1u);
+  desktop.input().at(ms(0)).key_up(VK_SPACE);
+  desktop.run_input();
+  view_cursor_update(area);
+  EXPECT_EQ(tool_stack().current(), brush);  // the same brush tool, set aside and back
+  EXPECT_EQ(tool_stack().pushed_count(), 0u);
+
+  // Over the text tool the space bar types: nothing is pushed.
+  tool_stack().select(T::kTextTool);
+  hold_space();
+  view_cursor_update(area);
+  EXPECT_EQ(current_tool_id(), T::kTextTool);
+  EXPECT_EQ(tool_stack().pushed_count(), 0u);
 }
 
 }  // namespace
