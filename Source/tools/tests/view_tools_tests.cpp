@@ -275,11 +275,6 @@ TEST_F(EventDelegates, TheSpaceBarAloneLendsTheHandForOneDragUnlessItIsCurrentAl
 
 // The view's cursor routine lends the hand while the space bar is held over the document.
 TEST_F(EventDelegates, TheViewPushesTheHandWhileTheSpaceBarIsHeldAndPopsItAfter) {
-  // The view's cursor update at the pointer's present position.
-  auto view_cursor_update = [](BrslEditArea* view) {
-    T::DocMousePoint p = T::DocMousePoint::FromPointer(view->GetDocWindow());
-    adjust_document_cursor(p);
-  };
   tool_stack().select(T::kBrushTool);
   T::CTool* brush = tool_stack().current();
   pointer_at(100, 100);
