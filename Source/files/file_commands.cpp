@@ -47,7 +47,7 @@
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
 #include "windows/new_image_dialog.h"
-#include "windows/view_margins.h"
+#include "windows/view/view_margins.h"
 #include "tools/tool.h"
 #include "paint/paint_target.h"
 
