@@ -461,8 +461,9 @@ bool start_up() {
   if (host.mainWindow && !IsWindowVisible(host.mainWindow)) ShowWindow(host.mainWindow, host.showCommand);
   CWorkspaceManager::Instance()->FinishStartup();
   Vantyr::Brisal::Framework::ItemFactory::NotifyAll("application-loaded");
-  reopen_documents_at_startup();
+  // The background recording starts first, so that it holds the documents opened again.
   start_script_sessions();
+  reopen_documents_at_startup();
   return true;
 }
 
