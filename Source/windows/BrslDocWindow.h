@@ -89,5 +89,3 @@ constexpr int16_t kSaveChangesCancel = 2;
 constexpr int16_t kSaveChangesDontSave = 3;
 // The length the document's name is shortened to in the prompt.
 constexpr size_t kSavePromptNameLength = 25;
-// The session commands a close records.
-constexpr int16_t kCloseOpcode = 57;

@@ -7,6 +7,7 @@
 #include "app/graphics/interface_drawing.h"
 #include "app/graphics/packed_colours.h"
 #include "RarozOda/BLEventHandler.h"
+#include "brushes/auto_painting_palette.h"
 #include "brushes/auto_painting_settings.h"
 #include "brushes/method_categories.h"
 #include "color/colour_pick.h"

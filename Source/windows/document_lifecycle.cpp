@@ -35,7 +35,6 @@
 #include "palettes/palette_text_entry.h"
 #include "QZCharset.h"
 #include "RarozOda/BLEventHandler.h"
-#include "scripts/name_records.h"
 #include "scripts/session_script.h"
 #include "selection/channel_list.h"
 #include "selection/marquee.h"

@@ -9,6 +9,7 @@
 #include "app/values/fixed_math.h"
 #include "branding/splash_screen.h"
 #include "brushes/library/brush_library_startup.h"
+#include "brushes/selectors/brush_category_selector.h"
 #include "color/absorption_tables.h"
 #include "color/current_colours.h"
 #include "color/lookup_tables.h"
@@ -23,6 +24,7 @@
 #include "files/native/riff_rows.h"
 #include "files/saved_sf_state.h"
 #include "color/colour_sources.h"
+#include "files/file_commands.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/GeneralInitializer.h"
 #include "Framework/ItemFactory.h"
@@ -248,6 +250,7 @@ void release_run_objects() {
   }
   g.popupWindow = nullptr;
   release_menu_bars();
+  free_selector_options_menus();
   free_shape_work_blocks();
 }
 
@@ -458,7 +461,9 @@ bool start_up() {
   if (host.mainWindow && !IsWindowVisible(host.mainWindow)) ShowWindow(host.mainWindow, host.showCommand);
   CWorkspaceManager::Instance()->FinishStartup();
   Vantyr::Brisal::Framework::ItemFactory::NotifyAll("application-loaded");
+  // The background recording starts first, so that it holds the documents opened again.
   start_script_sessions();
+  reopen_documents_at_startup();
   return true;
 }
 
