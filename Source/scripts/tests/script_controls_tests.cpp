@@ -133,7 +133,11 @@ TEST(ScriptThumbnails, SixteenBitPixelsAreWidened) {
   EXPECT_EQ(out[0], 0x00FFFFFFu);
   EXPECT_EQ(out[1], 0x00080808u);
   EXPECT_EQ(widen_script_thumbnail(wide), wide);
-  EXPECT_TRUE(widen_script_thumbnail(std::vector<uint8_t>(9)).empty());
+  // A block shorter than its own rectangle says is refused.
+  std::vector<uint8_t> short_block(10, 0);
+  const int16_t big[4] = {0, 0, 64, 64};
+  std::memcpy(short_block.data(), big, 8);
+  EXPECT_TRUE(widen_script_thumbnail(short_block).empty());
 }
 
 }  // namespace
