@@ -37,3 +37,11 @@ AutoPaintingSettings& auto_painting_settings() {
   }();
   return *settings;
 }
+
+void AutoPaintingSettings::Snapshot(AutoPaintingBlock& out) {
+  out = static_cast<const AutoPaintingBlock&>(auto_painting_settings());
+}
+
+void AutoPaintingSettings::Restore(const AutoPaintingBlock& in) {
+  static_cast<AutoPaintingBlock&>(auto_painting_settings()) = in;
+}

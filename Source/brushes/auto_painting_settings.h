@@ -55,6 +55,9 @@ struct AutoPaintingSettings : AutoPaintingBlock {
 
   // Fills a persistent block (the singleton's or a new canvas's) with its starting values.
   static void init(AutoPaintingBlock& block);
+  // The persistent block of the program-wide settings, as a document keeps its copy, and back.
+  static void Snapshot(AutoPaintingBlock& out);
+  static void Restore(const AutoPaintingBlock& in);
 };
 
 // The singleton, made on first use with its starting values, the running flag off and the

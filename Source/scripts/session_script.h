@@ -62,4 +62,3 @@ void record_to_all_sessions(const void* data, int32_t count, int16_t conversion)
 void record_opcode(int16_t opcode);
 void record_short_setting(int16_t control_index, int16_t value);
 void record_long_setting(int16_t control_index, int32_t value);
-void record_pstring(int16_t opcode, const unsigned char* text);

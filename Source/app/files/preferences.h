@@ -60,7 +60,7 @@ struct PreferenceRecord {
   int16_t value698;
   float value700;
   uint8_t byte704;
-  uint8_t byte705;
+  uint8_t create_backup_on_save;  // 705: keep the previous file as a backup when a save replaces it
   int16_t value706;
   uint8_t byte708;
   int16_t value709;  // unaligned; stored in memory order (the flipper leaves it)

@@ -18,8 +18,9 @@
 #include "document/undo/undo_pool.h"
 #include "effects/cubic_weights.h"
 #include "engine.h"
-#include "files/chunk_buffers.h"
+#include "files/native/riff_rows.h"
 #include "files/saved_sf_state.h"
+#include "color/colour_sources.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/GeneralInitializer.h"
 #include "Framework/ItemFactory.h"
@@ -302,7 +303,7 @@ const InitChainStep kInitChain[kInitChainStepCount] = {
     {"layer compositing buffers", 3, init_compositing_buffers},
     {"workspace and content libraries", 0, init_workspace},
     {"engine callbacks and layer options", 0, register_engine_callbacks},
-    {"native file chunk buffers", 5, init_chunk_buffers},
+    {"native file code tables", 5, riff_init_code_tables},
     {"display tile", 6, init_display_tile},
     {"selection work areas", 7, init_selection_work_areas},
     {"brush engine and looks", 8, start_brush_engine_services},
@@ -378,6 +379,9 @@ bool start_up() {
   StartupGlobals& g = startup_globals();
   fill_watercolour_random_buffer(kWatercolourRandomCount);
   init_brush_engine();
+  // The colour controls edit the current colour from now on, black on white until the
+  // preferences give the colours.
+  reset_colors();
   startup_mode_value() = kNormalStartupMode;
   if (shift_held_proc()()) startup_mode_value() = show_alert_style2(kStartupModeAlert);
   link_colours_to_preferences();

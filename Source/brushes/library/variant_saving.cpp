@@ -20,6 +20,7 @@
 #include "paint/dab_rebuild.h"
 #include "palettes/property_bar_items.h"
 #include "scripts/script_player.h"
+#include "scripts/session_paths.h"
 #include "scripts/session_script.h"
 #include "tbx_memory.h"
 #include "tools/brush/cloner_tool.h"

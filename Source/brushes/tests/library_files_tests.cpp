@@ -258,10 +258,11 @@ TEST_F(LibraryFiles, APictureThatCannotBeWrittenLeavesTheOldFileWhole) {
   write_pixels_as_jpeg_file(30, 30, icon.data(), TQZStringUTF8(dir + "a.nib"));
   ::chmod(dir.c_str(), 0700);
   EXPECT_EQ(read(dir + "a.nib"), "old picture");
-  // The user was told, with the string table's text of "File could not be created".
+  // The user was told, with the string table's "File could not be created" naming the file.
   const auto boxes = plat::message_box_answers().shown();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes.back().text.find(L"File could not be created"), std::wstring::npos);
+  EXPECT_NE(boxes.back().text.find(L"could not be created"), std::wstring::npos);
+  EXPECT_NE(boxes.back().text.find(L"a.nib"), std::wstring::npos);
 }
 
 TEST_F(LibraryFiles, ReadingPrefersSavedSettingsThenTheUserThenTheApplicationDefinition) {
