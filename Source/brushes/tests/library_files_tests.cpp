@@ -289,6 +289,32 @@ TEST_F(LibraryFiles, ReadingPrefersSavedSettingsThenTheUserThenTheApplicationDef
   EXPECT_EQ(r.radius, 9.0f);
 }
 
+TEST_F(LibraryFiles, ADamagedUserFileSaysSoAndGivesWayToTheDefinitionItCameFrom) {
+  pstring_copy(current_brush_library_name, PStr("Test Brushes").bytes);
+  pstring_copy(current_category_name, PStr("Pens").bytes);
+  add_variant("Test Brushes", "Pens", "Ink", false, [](BrushVariantRecord& r) { r.radius = 2.0f; });
+  add_category("Test Brushes", "Pens", true, 30, true);
+  // A user definition cut off in the middle, and saved settings that are no definition at all.
+  const std::string user = category_folder("Test Brushes", "Pens", true) + "Ink.xml";
+  write(user, read(category_folder("Test Brushes", "Pens", false) + "Ink.xml").substr(0, 700));
+  write(category_folder("Test Brushes", "Pens", true) + "c_Ink.xml", "not a brush");
+  forget_alerts();
+  answer({1, 1});
+  BrushVariantRecord r = plain_variant("x");
+  r.opacity = 0.25f;
+  ASSERT_TRUE(read_variant_for_current_category(PStr("Ink").bytes, r));
+  EXPECT_NEAR(r.radius, 2.0f, 0.01f);
+  // Both damaged files were named to the user, each once; neither was changed.
+  EXPECT_EQ(shown_alerts().size(), 2u);
+  EXPECT_EQ(read(user).size(), 700u);
+  // The stored definition alone: the user's damaged one is told, the application's read.
+  forget_alerts();
+  answer({1});
+  ASSERT_TRUE(read_stored_variant_definition(PStr("Ink").bytes, r));
+  EXPECT_EQ(shown_alerts().size(), 1u);
+  EXPECT_NEAR(r.radius, 2.0f, 0.01f);
+}
+
 TEST_F(LibraryFiles, SaveColorsStoresTheColoursCurrentWhenWritten) {
   const std::string path = folder_ + "/colours.xml";
   BrushVariantRecord r = plain_variant("Colours");
