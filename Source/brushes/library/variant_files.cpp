@@ -49,7 +49,9 @@ bool write_variant_definition_file(BrushVariantRecord& record, const TQZStringUT
     out.close();
     return good && !out.fail();
   });
-  return result == SafeWriteResult::kWritten;
+  if (result == SafeWriteResult::kWritten) return true;
+  report_file_not_created(path.Bytes());
+  return false;
 }
 
 bool read_variant_definition_file(const TQZStringUTF8& path, const unsigned char* name, BrushVariantRecord& record) {
