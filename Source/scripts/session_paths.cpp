@@ -61,12 +61,6 @@ bool session_get_pstring(ScriptSession* session, unsigned char* out, int32_t byt
   return true;
 }
 
-void record_pstring(int16_t opcode, const unsigned char* pstr) {
-  ScriptRecordHeader header{opcode, 0, 8 + session_pstring_size(pstr)};
-  record_to_all_sessions(&header, 8, kScriptHeader);
-  record_pstring_field(pstr);
-}
-
 bool script_parse_quoted_string(ScriptTextCursor* cursor, unsigned char* out) {
   script_skip_blanks(cursor);
   if (cursor->position >= cursor->end || *cursor->position != '"') {
