@@ -119,6 +119,8 @@ TEST_F(LibrarySwitching, FindingAVariantByItsLabelsSwitchesLibraryAndGivesItsNam
   EXPECT_EQ(text_of(category), "Chalk");
   EXPECT_EQ(text_of(variant), "Soft Chalk");
   EXPECT_EQ(text_of(current_brush_library_name), "Other Brushes");
+  // The pencil left was saved into its own library.
+  EXPECT_TRUE(exists(category_folder("Test Brushes", "Pencils", true) + "c_2B Pencil.xml"));
   std::memcpy(category, PStr("No Such Label").bytes, 256);
   EXPECT_FALSE(find_variant_by_labels(PStr("Other Brushes").bytes, category, variant));
 }
@@ -250,7 +252,7 @@ TEST_F(VariantChoosing, AVariantNeedingAMissingPlugInIsNotChosen) {
   use_test_library();
   ASSERT_TRUE(select_brush_category(PStr("Plug").bytes, PStr("Plain").bytes));
   // Making the plug-in variant's two missing pictures chooses it twice, and bringing back the
-  // variant current before once more: each time the plug-in is missing (Part 7.105, step 5).
+  // variant current before once more: each time the plug-in is missing and says so.
   EXPECT_EQ(shown_alerts(), (std::vector<int16_t>{kMissingPluginAlert, kMissingPluginAlert, kMissingPluginAlert}));
   forget_alerts();
   answer({1});
