@@ -1,5 +1,6 @@
 #include "files/file_commands.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
@@ -276,6 +277,20 @@ void open_file_with_bounds(FileSpec* spec, bool report_errors, const std::string
   g_file_had_mask_bytes = 0;
   canvas* c = open_document(spec, false, false, false, 1, 0, 0, report_errors, remember_recent, path, prompt);
   if (c && c != kChoseForPlace) finish_document_open(c, bounds_text);
+}
+
+int32_t open_document_file(const unsigned char* name, int16_t volume, uint32_t folder_id, bool) {
+  if (!name || name[0] == 0) return 0;
+  FileSpec spec{};
+  spec.volume = volume;
+  spec.parentId = folder_id;
+  const int n = std::min<int>(name[0], kTbxFileSpecNameMax);
+  spec.name[0] = static_cast<unsigned char>(n);
+  std::memcpy(spec.name + 1, name + 1, static_cast<size_t>(n));
+  g_file_had_mask_bytes = 0;
+  canvas* c = open_document(&spec, false, false, false, 1, 0, 0, true, true, nullptr, nullptr);
+  if (!c || c == kChoseForPlace) return 0;
+  return finish_document_open(c) ? 1 : 0;
 }
 
 uint8_t& reopen_documents_switch() {

@@ -22,6 +22,18 @@ extern char** environ;
 
 namespace {
 
+// The smallest native document, uncompressed: the header, the level table, the plane directory
+// and one white pixel.
+void write_one_pixel_document(const std::string& path) {
+  std::string bytes = {0, 2, 0x20, 0, 0, 1, 0, 1, 0, 3, 0, 7, 1, 0, 0, 0, 0x01, 0x68, 0, 0, 0, 0,
+                       0, 0, 0, 0, 0, 0, 0x01, 0x40, 0, 0x48, 0, 0, 0, 0, 0, 0, 0, 0, 0x3F, '\xE6', 0x66, 0x66};
+  bytes += std::string(20, '\0');
+  for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
+  bytes += std::string{0, 7, 0, 0, 0, 0, 0x01, 0x68} + std::string(32, '\0');
+  bytes += std::string(4, '\xFF');
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
 namespace fs = std::filesystem;
 using e2e::ProgramRun;
 using e2e::Ticker;
@@ -157,8 +169,9 @@ TEST_F(SingleInstance, EveryFileArrivesWholeAndResolvedInTheSecondStartsFolder) 
 // itself instead of handing its file over.
 TEST_F(SingleInstance, HeadlessRunsWithOtherConfigurationFoldersStartOnTheirOwn) {
   const std::string other = e2e::private_runtime_folder() + "/other user";
+  // This instance opens the file itself: a real document, one white pixel.
   std::string file = e2e::private_runtime_folder() + "/picture.rif";
-  std::ofstream(file) << "x";
+  write_one_pixel_document(file);
   const std::string own_sockets = plat::broker::folder();
   bool seen_running = false;
   const int status = run_with_second_start(
