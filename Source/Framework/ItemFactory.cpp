@@ -182,6 +182,10 @@ void ItemFactory::LoadFolder(const TQZStringUTF8& folder) {
     insideRoot_ = false;
     Parse(path);
   }
+  // A file that broke off inside an element leaves no parent behind that the objects it made,
+  // collected now, could outlive.
+  currentParent_ = nullptr;
+  latest_ = nullptr;
 }
 
 void ItemFactory::NotifyAllWithData(const std::string& name, const NotificationData& data) {

@@ -1,6 +1,7 @@
 #include "commands/main_dispatcher.h"
 
 #include "app/frame/main_window_handlers.h"
+#include "commands/event_change_flags.h"
 #include "commands/menu_state_flags.h"
 #include "tbx_dialog.h"
 #include "tbx_event.h"
@@ -21,6 +22,7 @@ MainDispatcher* MainDispatcher::Instance() {
 }
 
 int MainDispatcher::dispatch(TbxEventRecord event, IdleState* idle, bool /*modal*/) {
+  event_change_flags = 0;
   mouse_ = event.where;
   if (!idle) return 0;
   if (event.what == kTbxNullEvent) {

@@ -585,7 +585,7 @@ bool new_3_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* hea
       unsigned char name[256];
       NewImageSettings s;
       int16_t r, g, b, movie;
-      if (!script_parse_quoted_string(cursor, name) || !script_parse_short_arg(cursor, "width", &s.width, 0, 32767) ||
+      if (!script_parse_quoted_pstring(cursor, name) || !script_parse_short_arg(cursor, "width", &s.width, 0, 32767) ||
           !script_parse_short_arg(cursor, "height", &s.height, 0, 32767) ||
           !script_parse_double_arg(cursor, "resolution", &s.resolution, 1, 10000) ||
           !script_parse_short_arg(cursor, "width_unit", &s.width_unit, 0, 32767) ||
@@ -668,7 +668,7 @@ bool open_record_mode(int16_t mode, ScriptSession* session, ScriptRecordHeader* 
       int16_t convert = 0;
       unsigned char path[256];
       if (with_convert_paths && !script_parse_short_arg(cursor, "convert_paths", &convert, 0, 2)) return parse_failed();
-      if (!script_parse_quoted_string(cursor, path) || !script_expect_end_of_line(cursor)) return parse_failed();
+      if (!script_parse_quoted_pstring(cursor, path) || !script_expect_end_of_line(cursor)) return parse_failed();
       Writer w{cursor->session ? cursor->session : session};
       w.header(kOpenOpcode, 1, 10 + session_pstring_size(path));
       w.word(convert);
@@ -793,7 +793,7 @@ bool save_as_script_command(int16_t mode, ScriptSession* session, ScriptRecordHe
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       unsigned char path[256];
       int16_t type, flags;
-      if (!script_parse_quoted_string(cursor, path) || !script_parse_short_arg(cursor, "type", &type, -32767, 32767) ||
+      if (!script_parse_quoted_pstring(cursor, path) || !script_parse_short_arg(cursor, "type", &type, -32767, 32767) ||
           !script_parse_short_arg(cursor, "flags", &flags, -32767, 32767) || !script_expect_end_of_line(cursor))
         return parse_failed();
       Writer w{cursor->session ? cursor->session : session};
@@ -853,7 +853,7 @@ bool save_as_eps_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       unsigned char path[256];
       int16_t type, flags, flags2, spot;
-      if (!script_parse_quoted_string(cursor, path) || !script_parse_short_arg(cursor, "type", &type, -32767, 32767) ||
+      if (!script_parse_quoted_pstring(cursor, path) || !script_parse_short_arg(cursor, "type", &type, -32767, 32767) ||
           !script_parse_short_arg(cursor, "flags", &flags, -32767, 32767) ||
           !script_parse_short_arg(cursor, "flags2", &flags2, -32767, 32767) ||
           !script_parse_short_arg(cursor, "spot_type", &spot, -32767, 32767) || !script_expect_end_of_line(cursor))

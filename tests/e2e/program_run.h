@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/files/resource_files.h"
 #include "app/frame/run_loop.h"
 #include "app/frame/winmain.h"
 #include "desktop.h"
@@ -62,6 +63,8 @@ class ProgramRun : public ::testing::Test {
     unsigned char folder[256] = {};
     tbx_cstr_to_pstr(BRISAL_PROGRAM_FOLDER, folder);
     tbx_set_program_folder(folder, 0);
+    // The program's content (its shipped brush libraries among it) lies beside the program too.
+    set_program_folder(TQZStringUTF8(BRISAL_PROGRAM_FOLDER));
   }
   void TearDown() override {
     Ticker::stop();

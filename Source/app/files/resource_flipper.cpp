@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ShortRect.h"
+#include "brushes/legacy/legacy_variant.h"
 #include "tbx_basics.h"
 #include "tbx_fixed.h"
 
@@ -21,7 +22,7 @@ const uint32_t kFlipperTypeList[kFlipperTypeCount + 1] = {
     fourcc("ThSz"), fourcc("MRUB"), fourcc("SCKD"), fourcc("SCKT"), fourcc("SCKS"), fourcc("CBID"), fourcc("ABOU"), fourcc("SPLA"),
     fourcc("WELC"), fourcc("PDTA"), fourcc("ENVM"), fourcc("PICT"), fourcc("SBBD"), fourcc("SBBC"), fourcc("LONG"), fourcc("PNGf"),
     fourcc("BMP "), fourcc("SIZE"), fourcc("RETP"), fourcc("LIPR"), fourcc("GRST"), fourcc("GGPS"), fourcc("LGPS"), fourcc("UPPS"),
-    fourcc("PLIB"), fourcc("SAPS"), fourcc("TJPG"),
+    fourcc("PLIB"), fourcc("SAPS"), fourcc("TJPG"), fourcc("JPIC"), fourcc("PIKT"),
     0,
 };
 
@@ -254,7 +255,7 @@ void flip_pixel_record(Bytes b, int direction) {
   else if (rest >= 2 * pixels) swap_field(b, Field::kRun16, 8);
 }
 
-enum class Rule : uint8_t { kFields, kRepeated, kPixels, kKwcm, kEncv, kPloc, kJ3bp, kLipr, kGuid };
+enum class Rule : uint8_t { kFields, kRepeated, kPixels, kKwcm, kEncv, kPloc, kJ3bp, kLegacyVariant, kLipr, kGuid };
 
 struct TypeRule {
   uint32_t type;
@@ -303,6 +304,11 @@ constexpr TypeRule kTypeRules[] = {
     fields(fourcc("GRST"), kGrst),       fields(fourcc("IPAR"), kIpar),
     special(fourcc("LIPR"), Rule::kLipr), fields(fourcc("PGFL"), kPgfl),
     special(fourcc("GUID"), Rule::kGuid),
+    // Brush libraries: a stroke is a 16-bit count and 32-bit sample words, a legacy picture a
+    // header of ten 16-bit fields before its grey bytes, a look's preview a small pixel map.
+    fields(fourcc("STRK"), kPst2),       fields(fourcc("JPIC"), kPpic),
+    special(fourcc("PIKT"), Rule::kPixels),
+    special(fourcc("KWVG"), Rule::kLegacyVariant), special(fourcc("BCVG"), Rule::kLegacyVariant),
 };
 
 void flip(int direction, uint32_t type, Bytes b) {
@@ -316,6 +322,7 @@ void flip(int direction, uint32_t type, Bytes b) {
       case Rule::kEncv: return flip_encv(b, direction);
       case Rule::kPloc: return flip_ploc(b, direction);
       case Rule::kJ3bp: return flip_j3bp(b);
+      case Rule::kLegacyVariant: return swap_legacy_variant_bytes(b.data, b.size);
       case Rule::kLipr: return flip_lipr(b);
       case Rule::kGuid: return flip_guid(b, direction);
     }

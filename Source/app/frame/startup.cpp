@@ -6,6 +6,7 @@
 #include "app/text/string_lists.h"
 #include "app/values/fixed_math.h"
 #include "branding/splash_screen.h"
+#include "brushes/library/brush_library_startup.h"
 #include "color/absorption_tables.h"
 #include "color/current_colours.h"
 #include "color/lookup_tables.h"
@@ -19,6 +20,7 @@
 #include "engine.h"
 #include "files/native/riff_rows.h"
 #include "files/saved_sf_state.h"
+#include "color/colour_sources.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/GeneralInitializer.h"
 #include "Framework/ItemFactory.h"
@@ -377,6 +379,9 @@ bool start_up() {
   StartupGlobals& g = startup_globals();
   fill_watercolour_random_buffer(kWatercolourRandomCount);
   init_brush_engine();
+  // The colour controls edit the current colour from now on, black on white until the
+  // preferences give the colours.
+  reset_colors();
   startup_mode_value() = kNormalStartupMode;
   if (shift_held_proc()()) startup_mode_value() = show_alert_style2(kStartupModeAlert);
   link_colours_to_preferences();
@@ -412,6 +417,7 @@ bool start_up() {
   tbx_inset_rect(&get_screen_geometry().first_monitor_rect, 4, 4);
   build_menu_bars();
   install_layer_event_handler();
+  start_brush_library_services();
   if (!build_cubic_weight_tables()) return false;
   DataSourceRegistry::Instance()->LoadAll();
   if (!fetch_absorption_density_tables()) return false;
