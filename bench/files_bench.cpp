@@ -138,7 +138,8 @@ void BM_NativeOpen(benchmark::State& state) {
     // The pixels read must be the pixels written, or nothing was measured.
     uint32_t probe[16];
     layer* top = static_cast<layer*>(cruiser::from_link(back->children.prev));
-    top->plane_database(plane_colour)->pb_get(kH / 2, kW / 2, 16, probe);
+    top->plane_database(plane_colour)->pb_get(static_cast<int16_t>(kH / 2 - top->origin_v),
+                                              static_cast<int16_t>(kW / 2 - top->origin_h), 16, probe);
     if (probe[3] != f.pixels[kLayers - 1][size_t(kH / 2) * kW + kW / 2 + 3]) state.SkipWithError("wrong pixels read");
     release_cruiser(back);
   }

@@ -915,9 +915,20 @@ bool save_as_eps_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
 }
 
 bool register_file_commands() {
+  struct Command {
+    const char* keyword;
+    ScriptCommandHandler handler;
+  };
+  static constexpr Command kCommands[] = {
+      {"new", new_command},         {"new_3", new_3_command},     {"brisal5_open", brisal5_open_command},
+      {"open", open_command},       {"save", save_command},       {"save_as", save_as_script_command},
+      {"save_as_eps", save_as_eps_command}, {"close", close_command}, {"revert", revert_command},
+  };
   bool ok = true;
-  for (ScriptCommandHandler h : {new_command, new_3_command, brisal5_open_command, open_command, save_command,
-                                 save_as_script_command, save_as_eps_command, close_command, revert_command})
-    ok = h(kScriptRegister, nullptr, nullptr, nullptr) && ok;
+  for (const Command& c : kCommands) {
+    // A program started again in the same process finds its commands still registered.
+    if (script_command_handler(c.keyword) == c.handler) continue;
+    ok = c.handler(kScriptRegister, nullptr, nullptr, nullptr) && ok;
+  }
   return ok;
 }

@@ -2,12 +2,22 @@
 // methods and opacities, a group, a layer mask) saved in one run, then opened in the next from
 // the command line and, in the same run, again through File > Open with the file dialog
 // answered; every layer comes back with its pixels, attributes and place in the stack.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/frame/app_services.h"
+#include "brush_parameters.h"
+#include "dabworks.h"
+#include "paint/brush_host.h"
+#include "paint/paint_target.h"
+#include "paint/stroke_loop.h"
+#include "scripts/script_player.h"
+#include "scripts/session_script.h"
+#include "windows/document_closing.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/layer_bounds.h"
 #include "document/tree/canvas.h"
@@ -210,6 +220,129 @@ TEST_F(DocumentFiles, ASavedDocumentOpensFromTheCommandLineAndFromFileOpenAsItWa
   EXPECT_EQ(from_dialog.paper, saved.paper);
   ASSERT_EQ(from_dialog.items.size(), saved.items.size());
   for (size_t i = 0; i < saved.items.size(); ++i) EXPECT_TRUE(from_dialog.items[i] == saved.items[i]) << saved.items[i].name;
+}
+
+// A pen stroke across the document, its height shifted by `shift`.
+void paint_stroke(double shift) {
+  constexpr int kSamples = 32;
+  for (int i = 0; i <= kSamples; ++i) {
+    const double t = static_cast<double>(i) / kSamples;
+    BrushSavePnt p{static_cast<int32_t>(std::lround((8 + 60 * t) * 65536)),
+                   static_cast<int32_t>(std::lround((shift + 12 * std::sin(t * 6.283)) * 65536)), i * 2,
+                   static_cast<int32_t>(std::lround((0.4 + 0.6 * std::sin(t * 3.1416)) * 65536)), 0, 0x4000, 0x10000, 0};
+    if (i == 0)
+      stroke_first_point(&p);
+    else
+      stroke_next_point(&p);
+  }
+  finish_stroke();
+}
+
+void use_a_round_brush() {
+  current_brush_variant = default_brush_record();
+  current_brush_variant.dab_type = brush::kDabCircular;
+  current_brush_variant.pen_type = brush::kMethodOpacity;
+  current_brush_variant.radius = 4.0f;
+  current_brush_variant.profile = brush::kProfileCubic;
+  current_brush_variant.advance = 0.2f;
+  current_brush_variant.min_advance = 0.1f;
+  brush_host_globals.painting_colour[0] = 0x00204090;
+}
+
+std::string colon_path(std::string path) {
+  for (char& ch : path)
+    if (ch == '/') ch = ':';
+  return path;
+}
+
+bool play_text(const std::string& text) {
+  ScriptSession session;
+  if (!compile_script_text(text, &session)) return false;
+  PlaybackState state;
+  return play_session(&session, &state);
+}
+
+TEST_F(DocumentFiles, ARecordedSessionThatCreatesDrawsSavesRevertsAndReopensPlaysBackTheSame) {
+  const std::string folder = e2e::private_runtime_folder() + "/recorded-session";
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/session.rif";
+  std::remove(path.c_str());
+  bool done = false, built = false, played = false;
+  std::vector<uint32_t> saved_pixels, reverted_pixels, reopened_pixels, replayed_pixels;
+  std::string printed, reopened_name, replayed_name;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    done = true;
+    use_a_round_brush();
+    if (build_brush(nullptr, nullptr) != kBuildOk) {
+      PostMessageA(main, WM_CLOSE, 0, 0);
+      return;
+    }
+    ScriptSession recording;
+    recording.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording);
+    // Create, draw, save; draw again and revert to the saved file; close; reopen.
+    built = play_text("new width 80 height 60 resolution 72 width_unit 1 height_unit 1 resolution_unit 1 "
+                      "paper_color red 255 green 255 blue 255\n") &&
+            current_canvas != nullptr;
+    if (built) {
+      paint_stroke(20);
+      // Save As through its dialog, answered with the file.
+      tbxtest_push_file_answer(1, path.c_str());
+      save_as_command();
+      tbxtest_clear_answers();
+      built = std::filesystem::exists(path) && current_canvas->file_name == "session.rif";
+      saved_pixels = pixels_of(current_canvas);
+      paint_stroke(40);
+      revert_document(true);
+      reverted_pixels = pixels_of(current_canvas);
+      record_close(false, nullptr);
+      close_current_document(false);
+      built = built && current_canvas == nullptr && play_text("open \"" + colon_path(path) + "\"\n") && current_canvas;
+      if (built) {
+        reopened_pixels = pixels_of(current_canvas);
+        reopened_name = current_canvas->file_name;
+        close_current_document(false);
+      }
+    }
+    detach_recording_session(&recording);
+    print_session(&recording, &printed);
+    // The recording played back makes the file and the document again.
+    std::remove(path.c_str());
+    recording.read_position = 0;
+    PlaybackState state;
+    played = play_session(&recording, &state) && current_canvas != nullptr;
+    if (played) {
+      replayed_pixels = pixels_of(current_canvas);
+      replayed_name = current_canvas->file_name;
+      close_current_document(false);
+    }
+    clear_paint_target();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  Ticker::stop();
+  ASSERT_TRUE(done);
+  ASSERT_TRUE(built) << printed;
+  EXPECT_NE(saved_pixels, std::vector<uint32_t>(saved_pixels.size(), saved_pixels.empty() ? 0 : saved_pixels[0]));
+  EXPECT_EQ(reverted_pixels, saved_pixels);  // the second stroke is gone
+  EXPECT_EQ(reopened_pixels, saved_pixels);
+  EXPECT_EQ(reopened_name, "session.rif");
+  // The recording holds every step, in order.
+  for (const char* step : {"new_3 ", "save_as ", "revert", "close", "brisal5_open convert_paths 0 "})
+    EXPECT_NE(printed.find(step), std::string::npos) << step << " in\n" << printed;
+  EXPECT_LT(printed.find("save_as "), printed.find("revert"));
+  EXPECT_LT(printed.find("revert"), printed.find("brisal5_open"));
+  ASSERT_TRUE(played) << printed;
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(replayed_name, "session.rif");
+  ASSERT_EQ(replayed_pixels.size(), saved_pixels.size());
+  int worst = 0;
+  for (size_t i = 0; i < saved_pixels.size(); ++i)
+    for (int shift : {0, 8, 16})
+      worst = std::max(worst, std::abs(int((saved_pixels[i] >> shift) & 0xFF) - int((replayed_pixels[i] >> shift) & 0xFF)));
+  EXPECT_LE(worst, 2);
 }
 
 }  // namespace
