@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "brushes/auto_painting_palette.h"
+
 namespace {
 constexpr int32_t kFixedOne = 0x10000;
 }

@@ -3,6 +3,7 @@
 #include "app/frame/main_window_handlers.h"
 #include "commands/event_change_flags.h"
 #include "commands/menu_state_flags.h"
+#include "scripts/script_player.h"
 #include "tbx_dialog.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
@@ -27,6 +28,22 @@ int MainDispatcher::dispatch(TbxEventRecord event, IdleState* idle, bool /*modal
   if (!idle) return 0;
   if (event.what == kTbxNullEvent) {
     idle->sleepTicks = kIdleSleepTicks;
+    // A playing script advances by one record per idle event.
+    if (script_playing()) {
+      run_playback_idle_step();
+      idle->sleepTicks = 0;
+    }
+    return 0;
+  }
+  // A window with something to redraw is drawn now; its update event comes again until it is.
+  if (event.what == kTbxUpdateEvent) {
+    dispatch_event(&event, nullptr, 0, nullptr);
+    return 0;
+  }
+  // While a script plays only Escape and Control+'.' are taken from the keyboard: they abort it.
+  if (script_playing() && (event.what == kTbxKeyDown || event.what == kTbxAutoKey)) {
+    const char key = static_cast<char>(event.message & 0xFF);
+    if (key == 0x1B || (key == '.' && (event.modifiers & (kTbxControlKey | kTbxCmdKey)))) stop_all_playback = 1;
     return 0;
   }
   // Anything but a mouse move counts as the user's activity.

@@ -23,6 +23,7 @@
 #include "files/doc_file_types.h"
 #include "files/eps/eps_options.h"
 #include "files/file_paths.h"
+#include "Framework/SwitchElements.h"
 #include "files/movies/movie_frames.h"
 #include "files/native/native_reader.h"
 #include "files/new_image_settings.h"
@@ -43,11 +44,11 @@
 #include "tools/tool_stack.h"
 #include "transform/place_document.h"
 #include "windows/BrslEditArea.h"
-#include "windows/document_closing.h"
+#include "windows/document_lifecycle.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
-#include "windows/new_document.h"
-#include "windows/view_margins.h"
+#include "windows/new_image_dialog.h"
+#include "windows/view/view_margins.h"
 #include "tools/tool.h"
 #include "paint/paint_target.h"
 
@@ -239,7 +240,13 @@ void file_new_command() {
   NewImageSettings& s = new_image_settings();
   s.movie = 0;
   std::string name;
-  if (!run_new_image_dialog(s, name)) return;
+  if (!run_new_image_dialog(&s.width, &s.height, &s.resolution, &s.width_unit, &s.height_unit, &s.resolution_unit,
+                            &s.paper_color, &s.movie, &s.frames, &name, false))
+    return;
+  if (s.movie) {
+    alert_message_text("Frame stacks cannot be made in this version. Choose Image to make a document.");
+    return;
+  }
   if (!new_document(s.width, s.height, s.resolution, s.width_unit, s.height_unit, s.resolution_unit, s.paper_color, 0,
                     name))
     return;
@@ -293,13 +300,9 @@ int32_t open_document_file(const unsigned char* name, int16_t volume, uint32_t f
   return finish_document_open(c) ? 1 : 0;
 }
 
-uint8_t& reopen_documents_switch() {
-  static uint8_t on = 1;
-  return on;
-}
-
-void reopen_documents() {
-  if (!reopen_documents_switch()) return;
+void reopen_documents_at_startup() {
+  bool& reopen = Vantyr::Brisal::Framework::reopenDocumentsSwitch;
+  if (!reopen) return;
   const std::vector<RecentFile> entries = recent_files();
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!entries[i].reopen) continue;
@@ -311,7 +314,7 @@ void reopen_documents() {
         break;
       }
   }
-  reopen_documents_switch() = 0;
+  reopen = false;
 }
 
 void place_file() {

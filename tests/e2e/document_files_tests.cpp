@@ -17,7 +17,7 @@
 #include "paint/stroke_loop.h"
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
-#include "windows/document_closing.h"
+#include "windows/document_lifecycle.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/layer_bounds.h"
 #include "document/tree/canvas.h"
@@ -297,16 +297,15 @@ TEST_F(DocumentFiles, ARecordedSessionThatCreatesDrawsSavesRevertsAndReopensPlay
       paint_stroke(40);
       revert_document(true);
       reverted_pixels = pixels_of(current_canvas);
-      record_close(false, nullptr);
       close_current_document(false);
       built = built && current_canvas == nullptr && play_text("open \"" + colon_path(path) + "\"\n") && current_canvas;
       if (built) {
         reopened_pixels = pixels_of(current_canvas);
         reopened_name = current_canvas->file_name;
-        close_current_document(false);
       }
     }
     detach_recording_session(&recording);
+    if (current_canvas) close_current_document(false);
     print_session(&recording, &printed);
     // The recording played back makes the file and the document again.
     std::remove(path.c_str());

@@ -129,7 +129,9 @@ class SingleInstance : public ProgramRun {
       if (child_status != -1) ++ticks_after_exit;
       // Only the documents of this run: a run before it in this process may have left its own.
       const std::vector<std::string> now = open_documents();
-      g_opened.assign(now.begin() + static_cast<std::ptrdiff_t>(std::min(already_open, now.size())), now.end());
+      // The quit closes them again: what was seen open stays noted.
+      if (now.size() > already_open + g_opened.size())
+        g_opened.assign(now.begin() + static_cast<std::ptrdiff_t>(already_open), now.end());
       if (child < 0 || (child_status != -1 && (!g_opened.empty() || ticks_after_exit > 20)))
         PostMessageA(main, WM_CLOSE, 0, 0);
     });

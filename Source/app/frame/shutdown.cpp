@@ -14,6 +14,7 @@
 #include "content/workspace_manager.h"
 #include "document/compositing/display_buffers.h"
 #include "document/undo/undo_pool.h"
+#include "windows/document_lifecycle.h"
 #include "files/saved_sf_state.h"
 #include "Framework/CStringSubstitution.h"
 #include "Framework/DataSourceRegistry.h"
@@ -205,6 +206,8 @@ bool request_quit() {
   }
   const QuitRefusalFlags& busy = quit_refusal_flags();
   if (busy.movieBusy || busy.documentWindowBusy || file_menu_disabled()) return false;
+  // Every document closes first, offering to save its changes; a cancel keeps the program running.
+  if (!close_all_documents(true)) return false;
   if (!save_settings()) return false;
   // Palettes hidden for a while show again before their states are kept for the next run.
   PaletteVisibilitySources::Instance().RestoreSavedStates();
