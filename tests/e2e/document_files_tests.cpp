@@ -1,7 +1,9 @@
 // Document files through the whole program: a document of several layers (different composite
 // methods and opacities, a group, a layer mask) saved in one run, then opened in the next from
 // the command line and, in the same run, again through File > Open with the file dialog
-// answered; every layer comes back with its pixels, attributes and place in the stack.
+// answered; every layer comes back with its pixels, attributes and place in the stack. A
+// recorded session of the File menu's steps plays back to the same file, and quitting offers to
+// save a changed document.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "app/frame/app_services.h"
+#include "app/frame/shutdown.h"
+#include "document/tree/document_changes.h"
 #include "brush_parameters.h"
 #include "dabworks.h"
 #include "paint/brush_host.h"
@@ -342,6 +346,38 @@ TEST_F(DocumentFiles, ARecordedSessionThatCreatesDrawsSavesRevertsAndReopensPlay
     for (int shift : {0, 8, 16})
       worst = std::max(worst, std::abs(int((saved_pixels[i] >> shift) & 0xFF) - int((replayed_pixels[i] >> shift) & 0xFF)));
   EXPECT_LE(worst, 2);
+}
+
+TEST_F(DocumentFiles, QuittingAsksToSaveAChangedDocumentAndACancelKeepsTheProgramRunning) {
+  bool done = false, refused = false, still_open = false;
+  std::vector<int16_t> asked;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    done = true;
+    if (!play_text("new width 20 height 20 resolution 72 width_unit 1 height_unit 1 resolution_unit 1 "
+                   "paper_color red 255 green 255 blue 255\n") ||
+        !current_canvas) {
+      PostMessageA(main, WM_CLOSE, 0, 0);
+      return;
+    }
+    set_document_changed(current_canvas->document_changed, true);
+    tbxtest_clear_shown_dialogs();
+    tbxtest_push_answer(2);  // Cancel
+    refused = !request_quit();
+    still_open = current_canvas != nullptr;
+    tbxtest_push_answer(3);  // Don't Save
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  Ticker::stop();
+  for (const TbxShownDialog& d : tbxtest_shown_dialogs()) asked.push_back(d.id);
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(still_open);
+  EXPECT_EQ(asked, (std::vector<int16_t>{210, 210}));
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  EXPECT_EQ(current_canvas, nullptr);
 }
 
 }  // namespace
