@@ -242,7 +242,8 @@ LRESULT BrslWinDocWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, 
       uint32_t modifiers = 0;
       if (wparam & MK_CONTROL) modifiers |= 0x100;
       if (wparam & MK_SHIFT) modifiers |= 0x200;
-      if (GetKeyState(VK_MENU)) modifiers |= 0x800;
+      // Held, not merely toggled: the low bit of the state flips with every press.
+      if (GetKeyState(VK_MENU) & 0x8000) modifiers |= 0x800;
       const int32_t delta = static_cast<int16_t>(HIWORD(wparam));
       edit_area_wheel(point, modifiers, wheel_notches(delta));
       return 0;
