@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "app/dialogs/feature_availability.h"
+
 namespace {
 constexpr int32_t kFixedOne = 0x10000;
 }
@@ -36,4 +38,11 @@ AutoPaintingSettings& auto_painting_settings() {
     return s;
   }();
   return *settings;
+}
+
+void AutoPaintingSettings::run() { report_feature_unavailable("Auto-Painting"); }
+
+void AutoPaintingSettings::set_stroke(int16_t stroke) {
+  shape = stroke;
+  current_stroke_item = stroke;
 }

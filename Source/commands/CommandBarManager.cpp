@@ -69,3 +69,15 @@ uint32_t shortcut_key_for_item(const ItemData* item) {
     if (guid == item->guid) return key_word;
   return 0;
 }
+
+uint32_t item_data_tag(const ItemData* item) {
+  const std::vector<ItemData*>& items = command_bar_manager().items;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i] == item) return static_cast<uint32_t>(i + 1);
+  return 0;
+}
+
+ItemData* item_data_from_tag(uint32_t tag) {
+  const std::vector<ItemData*>& items = command_bar_manager().items;
+  return tag >= 1 && tag <= items.size() ? items[tag - 1] : nullptr;
+}

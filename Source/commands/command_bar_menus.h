@@ -9,5 +9,5 @@
 // otherwise among the pop-up and sub-menus; build_only: made and recorded, not installed. A name
 // no bar has builds nothing.
 void build_bar_menus(const std::string& bar_name, bool in_bar, bool build_only);
-// Enables or greys every recorded menu of the named bar's items.
-void set_bar_menus_enabled(const std::string& bar_name, bool enable);
+// Enables or greys, as a whole, every recorded menu of the named bar's items.
+void enable_command_bar_menus(const std::string& bar_name, bool enable);

@@ -148,3 +148,7 @@ void describe_script_short_param(int16_t label, int32_t position, int32_t minimu
 void describe_script_long_param(int16_t label, int32_t position, int32_t minimum, int32_t maximum) {
   if (param_describer) param_describer(kScriptParamLong, label, position, minimum, maximum);
 }
+
+void describe_script_data_block(int16_t label, int32_t position, int32_t length) {
+  if (param_describer) param_describer(kScriptParamDataBlock, label, position, 0, length);
+}

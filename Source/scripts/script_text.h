@@ -52,6 +52,10 @@ using ScriptParamDescriber = void (*)(int16_t kind, int16_t label, int32_t posit
 void set_script_param_describer(ScriptParamDescriber describer);
 void describe_script_short_param(int16_t label, int32_t position, int32_t minimum, int32_t maximum);
 void describe_script_long_param(int16_t label, int32_t position, int32_t minimum, int32_t maximum);
+// A block of bytes (kind 16): its position and its length, which the describer gets as the
+// minimum and maximum.
+constexpr int16_t kScriptParamDataBlock = 16;
+void describe_script_data_block(int16_t label, int32_t position, int32_t length);
 
 // Print handlers write whole lines (each ends with its own '\n') into the text being made.
 void set_script_print_target(std::string* text);

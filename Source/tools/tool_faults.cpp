@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "tools/brush_tool.h"
+#include "tools/toolbox_tools.h"
 
 namespace Vantyr::Brisal::Tools {
 
@@ -10,14 +10,18 @@ namespace {
 
 CTool* allocate_tool(int16_t id) {
   switch (id) {
-    case 1:   // brush
-    case 26:  // cloner
+    case kBrushToolId:
+    case kClonerToolId:
       return new (std::nothrow) CBrushTool(id);
-    case 21:  // dodge
-    case 22:  // burn
-    case 27:  // rubber stamp
-    case 28:  // eraser
+    case kTransformToolId:
+      return new (std::nothrow) CTransformTool(id);
+    case kDodgeToolId:
+    case kBurnToolId:
       return new (std::nothrow) CSubstitutedBrushTool(id);
+    case kRubberStampToolId:
+      return new (std::nothrow) CRubberStampTool(id);
+    case kEraserToolId:
+      return new (std::nothrow) CEraserTool(id);
     default:
       return new (std::nothrow) CTool(id);
   }

@@ -118,4 +118,10 @@ ShortPoint BrslEditArea::DocPointToWindow(ShortPoint document_point) const {
 
 int32_t BrslEditArea::InverseZoom() const { return canvas_ ? canvas_->inverse_zoom() : 0x10000; }
 
+int32_t BrslEditArea::DocStepPerScreenPixel() const { return canvas_ ? canvas_->doc_step_per_screen_pixel() : 0x10000; }
+
+ShortRect BrslEditArea::DocRectToWindowBounds(const ShortRect& document_rect) const {
+  return canvas_ ? canvas_->doc_rect_to_window_bounds(document_rect) : document_rect;
+}
+
 const ShortRect& BrslEditArea::ViewRect() const { return view_.canvas_area; }

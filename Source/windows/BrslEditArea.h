@@ -49,6 +49,10 @@ class BrslEditArea : public BrslView {
   // Mappings through the canvas's view transform.
   ShortPoint DocPointToWindow(ShortPoint document_point) const;
   int32_t InverseZoom() const;
+  // Document pixels one screen pixel covers (16.16), at least one.
+  int32_t DocStepPerScreenPixel() const;
+  // The window rectangle bounding a document rectangle's corners through the view.
+  ShortRect DocRectToWindowBounds(const ShortRect& document_rect) const;
   // The view rectangle in window coordinates.
   const ShortRect& ViewRect() const;
 

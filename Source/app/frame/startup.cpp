@@ -9,6 +9,7 @@
 #include "color/absorption_tables.h"
 #include "color/current_colours.h"
 #include "color/lookup_tables.h"
+#include "commands/document_menus.h"
 #include "commands/menu_table.h"
 #include "content/contents_manager.h"
 #include "content/workspace_manager.h"
@@ -373,6 +374,7 @@ bool start_up() {
   reset_current_colours();
   if (!run_initialisation_chain(kInitChain, kInitChainStepCount)) return false;
   change_file_command(kScriptRegister, nullptr, nullptr, nullptr);
+  set_clone_source_handler(kScriptRegister, nullptr, nullptr, nullptr);
   init_wand_quantize_tables();
   if (!IRIP::init()) return false;
   if (!load_preferences_and_workspace()) return false;

@@ -183,6 +183,9 @@ class canvas : public picture {
   uint32_t undo_word = 0;
   CMDocument* colour_document = nullptr;  // owned
   std::vector<cruiser*> selected_items;
+  uint8_t has_file = 0;        // opened from or saved to a file
+  uint8_t pattern = 0;         // the document is a pattern being edited
+  uint8_t document_state = 0;  // a command of the edit area is under way
 
  private:
   void overlays_changed();

@@ -1,0 +1,129 @@
+#include "brushes/brush_library_commands.h"
+
+#include "app/dialogs/feature_availability.h"
+#include "commands/menu_conditions.h"
+#include "paint/paint_commands.h"
+#include "palettes/selector_controls.h"
+
+BrushLibraryCommandsState& brush_library_commands_state() {
+  static BrushLibraryCommandsState state;
+  return state;
+}
+
+void set_brush_look(int16_t value) { brush_library_commands_state().brush_look = value; }
+
+void set_brush_method(int16_t value) { brush_library_commands_state().brush_method = value; }
+
+void set_brush_submethod(int16_t value) { brush_library_commands_state().brush_submethod = value; }
+
+uint8_t look_selected() { return brush_library_commands_state().look_selected; }
+
+void toggle_auto_build_brush() {
+  auto& s = brush_library_commands_state();
+  s.auto_build_brush = s.auto_build_brush ? 0 : 1;
+  set_menu_condition(71, s.auto_build_brush);
+}
+
+uint8_t auto_build_brush() { return brush_library_commands_state().auto_build_brush; }
+
+void toggle_use_stroke_data() {
+  uint8_t& on = paint_commands_state().use_stroke_data;
+  on = on ? 0 : 1;
+  set_menu_condition(106, on);
+}
+
+void capture_brush_category() {
+  report_feature_unavailable("Capture Brush Category");
+}
+
+void copy_brush_variant() {
+  report_feature_unavailable("Copy Variant");
+}
+
+void delete_brush_variant() {
+  report_feature_unavailable("Delete Variant");
+}
+
+void edit_brush_look() {
+  report_feature_unavailable("Edit Look");
+}
+
+void export_brush_look() {
+  report_feature_unavailable("Export Look");
+}
+
+void import_brush_look() {
+  report_feature_unavailable("Import Look");
+}
+
+void load_brush_library() {
+  report_feature_unavailable("Load Brush Library");
+}
+
+void open_brush_looks_library() {
+  report_feature_unavailable("Look Library");
+}
+
+void open_default_looks_library() {
+  report_feature_unavailable("Default Look Library");
+}
+
+void save_brush_look() {
+  report_feature_unavailable("Save Look");
+}
+
+void save_brush_variant() {
+  report_feature_unavailable("Save Variant");
+}
+
+void save_recorded_stroke() {
+  report_feature_unavailable("Save Stroke");
+}
+
+void set_default_brush_variant() {
+  report_feature_unavailable("Set Default Variant");
+}
+
+void rebuild_brush_category_list() {
+  report_feature_unavailable("Brush Categories");
+}
+
+void rebuild_brush_variant_list() {
+  report_feature_unavailable("Brush Variants");
+}
+
+void restore_brush_variants(int16_t) {
+  report_feature_unavailable("Restore Variant");
+}
+
+bool choose_brush_library_to_import(unsigned char*, int16_t) {
+  report_feature_unavailable("Import Brush Library");
+  return false;
+}
+
+void switch_brush_library(const unsigned char* name, bool store, bool refresh) {
+  if (name) brush_library_commands_state().library_name.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+}
+
+CDropDownListControl& get_brush_category_selector() {
+  static CDropDownListControl selector("Brush Category");
+  return selector;
+}
+
+CDropDownListControl& get_variant_selector() {
+  static CDropDownListControl selector("Brush Variant");
+  return selector;
+}
+
+CDropDownListControl& look_mover_selector() {
+  static CDropDownListControl selector("Brush Look");
+  return selector;
+}
+
+void choose_stroke_item(int16_t, bool) {
+  report_feature_unavailable("Strokes");
+}
+
+void commit_brush_method() { brush_library_commands_state().committed_brush_method = brush_library_commands_state().brush_method; }
+
+void commit_brush_submethod() { brush_library_commands_state().committed_brush_submethod = brush_library_commands_state().brush_submethod; }
