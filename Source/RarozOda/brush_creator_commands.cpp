@@ -9,7 +9,7 @@ BrushCreatorCommandsState& brush_creator_commands_state() {
   return state;
 }
 
-void set_brush_creator_background(int16_t command, canvas* current) {
+void set_brush_creator_background(int16_t command, canvas*) {
   auto& s = brush_creator_commands_state();
   switch (command) {
     case 40: s.background_kind = 3; break;
@@ -21,7 +21,7 @@ void set_brush_creator_background(int16_t command, canvas* current) {
   }
 }
 
-void set_brush_creator_background_image(int16_t item, canvas* current) {
+void set_brush_creator_background_image(int16_t item, canvas*) {
   auto& s = brush_creator_commands_state();
   s.background_kind = 5;
   s.background_image_item = item;
@@ -40,7 +40,7 @@ void clear_tracker_list(int16_t) {
   report_feature_unavailable("Clear Tracker");
 }
 
-void redraw_tracker_palette(int16_t flag) {}
+void redraw_tracker_palette(int16_t) {}
 
 void clear_selected_tracker_entries(TrackerController*) {
   report_feature_unavailable("Clear Selected Tracker Entries");
@@ -54,7 +54,7 @@ void save_tracker_variant(TrackerController*) {
   report_feature_unavailable("Save Tracker Variant");
 }
 
-void set_tracker_view(int16_t flag, int16_t view) { brush_creator_commands_state().tracker_view = view; }
+void set_tracker_view(int16_t, int16_t view) { brush_creator_commands_state().tracker_view = view; }
 
 void update_background_none_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);

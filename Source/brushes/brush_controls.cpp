@@ -519,59 +519,59 @@ void set_nozzle_rank_3(int16_t value) { brush_controls_state().nozzle_rank_3 = v
 
 void set_artists_oils_brush_tip(int16_t value) { brush_controls_state().artists_oils_brush_tip = value; }
 
-void set_continuous_time_deposition(int16_t zero, bool on) { brush_controls_state().continuous_time_deposition = on; }
+void set_continuous_time_deposition(int16_t, bool on) { brush_controls_state().continuous_time_deposition = on; }
 
-void set_diffuse_accurate(int16_t zero, bool on) { brush_controls_state().diffuse_accurate = on; }
+void set_diffuse_accurate(int16_t, bool on) { brush_controls_state().diffuse_accurate = on; }
 
-void set_delayed_diffuse(int16_t zero, bool on) { brush_controls_state().delayed_diffuse = on; }
+void set_delayed_diffuse(int16_t, bool on) { brush_controls_state().delayed_diffuse = on; }
 
-void set_expression_angle_invert(int16_t zero, bool on) { brush_controls_state().expression_angle_invert = on; }
+void set_expression_angle_invert(int16_t, bool on) { brush_controls_state().expression_angle_invert = on; }
 
-void set_expression_bleed_invert(int16_t zero, bool on) { brush_controls_state().expression_bleed_invert = on; }
+void set_expression_bleed_invert(int16_t, bool on) { brush_controls_state().expression_bleed_invert = on; }
 
-void set_expression_color_invert(int16_t zero, bool on) { brush_controls_state().expression_color_invert = on; }
+void set_expression_color_invert(int16_t, bool on) { brush_controls_state().expression_color_invert = on; }
 
-void set_expression_depth_invert(int16_t zero, bool on) { brush_controls_state().expression_depth_invert = on; }
+void set_expression_depth_invert(int16_t, bool on) { brush_controls_state().expression_depth_invert = on; }
 
-void set_expression_feature_size_invert(int16_t zero, bool on) { brush_controls_state().expression_feature_size_invert = on; }
+void set_expression_feature_size_invert(int16_t, bool on) { brush_controls_state().expression_feature_size_invert = on; }
 
-void set_expression_flow_invert(int16_t zero, bool on) { brush_controls_state().expression_flow_invert = on; }
+void set_expression_flow_invert(int16_t, bool on) { brush_controls_state().expression_flow_invert = on; }
 
-void set_expression_grain_invert(int16_t zero, bool on) { brush_controls_state().expression_grain_invert = on; }
+void set_expression_grain_invert(int16_t, bool on) { brush_controls_state().expression_grain_invert = on; }
 
-void set_expression_jitter_invert(int16_t zero, bool on) { brush_controls_state().expression_jitter_invert = on; }
+void set_expression_jitter_invert(int16_t, bool on) { brush_controls_state().expression_jitter_invert = on; }
 
-void set_expression_opacity_invert(int16_t zero, bool on) { brush_controls_state().expression_opacity_invert = on; }
+void set_expression_opacity_invert(int16_t, bool on) { brush_controls_state().expression_opacity_invert = on; }
 
-void set_expression_resaturation_invert(int16_t zero, bool on) { brush_controls_state().expression_resaturation_invert = on; }
+void set_expression_resaturation_invert(int16_t, bool on) { brush_controls_state().expression_resaturation_invert = on; }
 
-void set_expression_size_invert(int16_t zero, bool on) { brush_controls_state().expression_size_invert = on; }
+void set_expression_size_invert(int16_t, bool on) { brush_controls_state().expression_size_invert = on; }
 
-void set_expression_volume_invert(int16_t zero, bool on) { brush_controls_state().expression_volume_invert = on; }
+void set_expression_volume_invert(int16_t, bool on) { brush_controls_state().expression_volume_invert = on; }
 
-void set_impasto_invert(int16_t zero, bool on) { brush_controls_state().impasto_invert = on; }
+void set_impasto_invert(int16_t, bool on) { brush_controls_state().impasto_invert = on; }
 
-void set_impasto_negative_depth(int16_t zero, bool on) { brush_controls_state().impasto_negative_depth = on; }
+void set_impasto_negative_depth(int16_t, bool on) { brush_controls_state().impasto_negative_depth = on; }
 
-void set_nozzle_rank_1_invert(int16_t zero, bool on) { brush_controls_state().nozzle_rank_1_invert = on; }
+void set_nozzle_rank_1_invert(int16_t, bool on) { brush_controls_state().nozzle_rank_1_invert = on; }
 
-void set_nozzle_rank_2_invert(int16_t zero, bool on) { brush_controls_state().nozzle_rank_2_invert = on; }
+void set_nozzle_rank_2_invert(int16_t, bool on) { brush_controls_state().nozzle_rank_2_invert = on; }
 
-void set_nozzle_rank_3_invert(int16_t zero, bool on) { brush_controls_state().nozzle_rank_3_invert = on; }
+void set_nozzle_rank_3_invert(int16_t, bool on) { brush_controls_state().nozzle_rank_3_invert = on; }
 
-void set_oil_dirty_mode(int16_t zero, bool on) { brush_controls_state().oil_dirty_mode = on; }
+void set_oil_dirty_mode(int16_t, bool on) { brush_controls_state().oil_dirty_mode = on; }
 
-void set_random_brush_stroke_grain(int16_t zero, bool on) { brush_controls_state().random_brush_stroke_grain = on; }
+void set_random_brush_stroke_grain(int16_t, bool on) { brush_controls_state().random_brush_stroke_grain = on; }
 
-void set_random_clone_source(int16_t zero, bool on) { brush_controls_state().random_clone_source = on; }
+void set_random_clone_source(int16_t, bool on) { brush_controls_state().random_clone_source = on; }
 
-void set_soften_rake_bristle_edge(int16_t zero, bool on) { brush_controls_state().soften_rake_bristle_edge = on; }
+void set_soften_rake_bristle_edge(int16_t, bool on) { brush_controls_state().soften_rake_bristle_edge = on; }
 
-void set_spread_bristles(int16_t zero, bool on) { brush_controls_state().spread_bristles = on; }
+void set_spread_bristles(int16_t, bool on) { brush_controls_state().spread_bristles = on; }
 
-void set_two_dimensional_well(int16_t zero, bool on) { brush_controls_state().two_dimensional_well = on; }
+void set_two_dimensional_well(int16_t, bool on) { brush_controls_state().two_dimensional_well = on; }
 
-void set_subtractive_color(int16_t zero, bool on) { brush_controls_state().subtractive_color = on; }
+void set_subtractive_color(int16_t, bool on) { brush_controls_state().subtractive_color = on; }
 
 void set_auto_painting_pres_rnd(bool value) { auto_painting_settings().random_pressure = value; }
 
@@ -585,7 +585,7 @@ void set_auto_painting_enable_smart_settings(bool value) { auto_painting_setting
 
 void set_auto_painting_random_strokes(bool value) { auto_painting_settings().random_strokes = value; }
 
-void set_deformable_brush(int16_t zero, bool on) { brush_controls_state().deformable_brush = on; }
+void set_deformable_brush(int16_t, bool on) { brush_controls_state().deformable_brush = on; }
 
 void set_n_cubic_intermediates() {
   report_feature_unavailable("Set N Cubic Intermediates");

@@ -101,7 +101,7 @@ bool choose_brush_library_to_import(unsigned char*, int16_t) {
   return false;
 }
 
-void switch_brush_library(const unsigned char* name, bool store, bool refresh) {
+void switch_brush_library(const unsigned char* name, bool, bool) {
   if (name) brush_library_commands_state().library_name.assign(reinterpret_cast<const char*>(name + 1), name[0]);
 }
 

@@ -11,7 +11,7 @@ ColorCommandsState& color_commands_state() {
   return state;
 }
 
-void set_color_display_mode(int16_t unused, const TbxEventRecord* event) {
+void set_color_display_mode(int16_t, const TbxEventRecord* event) {
   auto& s = color_commands_state();
   const bool shift = event && (event->modifiers & kTbxShiftKey);
   if (s.colors_palette_display_mode == 2)
@@ -115,7 +115,7 @@ void set_display_color_set_text(bool on) { color_commands_state().display_color_
 
 void set_printable_colors_only(bool on) { color_commands_state().printable_colors_only = on; }
 
-void swap_main_and_background_colors(int16_t a, int16_t b) {
+void swap_main_and_background_colors(int16_t, int16_t) {
   CurrentColours& c = current_colours();
   std::swap(c.current, c.background);
 }

@@ -25,7 +25,7 @@ void set_pattern_type(int16_t value) { library_commands_state().pattern_type = v
 
 void set_nozzle(int16_t value) { library_commands_state().nozzle = value; }
 
-void set_nozzle_use_brush_grid(int16_t zero, bool on) { library_commands_state().nozzle_use_brush_grid = on; }
+void set_nozzle_use_brush_grid(int16_t, bool on) { library_commands_state().nozzle_use_brush_grid = on; }
 
 void toggle_invert_paper() {
   auto& s = library_commands_state();
@@ -37,7 +37,7 @@ void toggle_directional_paper_grain() {
   s.directional_paper_grain = s.directional_paper_grain ? 0 : 1;
 }
 
-void set_image_list_view(int16_t flag, int16_t view) { library_commands_state().image_list_view = view; }
+void set_image_list_view(int16_t, int16_t view) { library_commands_state().image_list_view = view; }
 
 void add_image_to_pattern_library() {
   report_feature_unavailable("Add Image to Library");

@@ -91,8 +91,8 @@ void set_grad_order(int16_t value) { canvas_edit_commands_state().grad_order = v
 
 void set_grad_type(int16_t value) { canvas_edit_commands_state().grad_type = value; }
 
-void step_crop_frame(BrslEditArea* area) {}
+void step_crop_frame(BrslEditArea*) {}
 
-void erase_crop_frame(BrslEditArea* area) {}
+void erase_crop_frame(BrslEditArea*) {}
 
-bool crop_frame_shown(BrslEditArea* area) { return false; }
+bool crop_frame_shown(BrslEditArea*) { return false; }

@@ -117,7 +117,7 @@ void run_super_soften(int16_t) {
   report_feature_unavailable("Super Soften");
 }
 
-void run_focus_filter(int16_t kind, int16_t playback) {
+void run_focus_filter(int16_t kind, int16_t) {
   static const char* const kNames[] = {"Soften", "Sharpen", "High Pass"};
   report_feature_unavailable(kind >= 0 && kind <= 2 ? kNames[kind] : "Focus");
 }

@@ -26,7 +26,7 @@ void set_underpainting_brightness(int32_t value) { underpainting_commands_state(
 
 void set_underpainting_color_scheme(int16_t value) { underpainting_commands_state().underpainting_color_scheme = value; }
 
-void select_underpainting_style(int16_t index, const unsigned char* name, bool apply) { underpainting_commands_state().underpainting_style = index; }
+void select_underpainting_style(int16_t index, const unsigned char*, bool) { underpainting_commands_state().underpainting_style = index; }
 
 void underpainting_add_preset() {
   report_feature_unavailable("Add Underpainting Preset");

@@ -57,6 +57,6 @@ void stroke_selection() {
 
 WatercolourDiffusion& watercolour_diffusion() { return paint_commands_state().diffusion; }
 
-bool diffuse_watercolour_layer(layer* watercolour, ShortRect* changed) { return false; }
+bool diffuse_watercolour_layer(layer*, ShortRect*) { return false; }
 
-void composite_watercolour_rect(layer* watercolour, const ShortRect& rect) {}
+void composite_watercolour_rect(layer*, const ShortRect&) {}

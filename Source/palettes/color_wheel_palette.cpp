@@ -9,12 +9,12 @@ ColorWheelPaletteState& color_wheel_palette_state() {
   return state;
 }
 
-void toggle_color_wheel_wheel_command(CommandInvocation* invocation) {
+void toggle_color_wheel_wheel_command(CommandInvocation*) {
   auto& s = color_wheel_palette_state();
   s.state = s.state == 1 ? 8 : 1;
 }
 
-void toggle_color_wheel_info_command(CommandInvocation* invocation) {
+void toggle_color_wheel_info_command(CommandInvocation*) {
   auto& s = color_wheel_palette_state();
   s.state = s.state == 1 ? 7 : 1;
 }

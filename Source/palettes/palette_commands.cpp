@@ -35,7 +35,7 @@ void toggle_palette(int16_t number) {
 
 int16_t palette_list_end() { return kLastBuiltInPalette + 1; }
 
-bool palette_entry_exists(int16_t number) { return false; }
+bool palette_entry_exists(int16_t) { return false; }
 
 bool toggle_window_visibility(int16_t) {
   report_feature_unavailable("Palette Window");
@@ -123,7 +123,7 @@ uint8_t& picking_menu_item() { return palette_commands_state().picking_menu_item
 
 int32_t& picked_menu_item() { return palette_commands_state().picked_menu_item; }
 
-void redraw_palette_rect(PaletteRecord* palette, const ShortRect& rect, bool flag) {
+void redraw_palette_rect(PaletteRecord* palette, const ShortRect& rect, bool) {
   if (!palette || !palette->window) return;
   TbxCGrafPort* saved = tbx_current_port();
   tbx_set_current_port(&palette->window->port);
@@ -136,4 +136,4 @@ void redraw_palette_rect(PaletteRecord* palette, const ShortRect& rect, bool fla
 
 void rebuild_brush_property_bar() { ++palette_commands_state().property_bar_builds; }
 
-TbxTextEditHandle palette_text_edit_record(palette_obj* object) { return nullptr; }
+TbxTextEditHandle palette_text_edit_record(palette_obj*) { return nullptr; }

@@ -25,5 +25,5 @@ bool current_plugin_uses_layer() { return false; }
 
 int16_t plugin_count() { return 0; }
 
-uint32_t plugin_entry_flags(int16_t index) { return 0; }
+uint32_t plugin_entry_flags(int16_t) { return 0; }
 

@@ -44,14 +44,14 @@ void toggle_script_recording() {
   set_bound_controls_bool(kScriptRecordingControl, s.recording_active != 0, false);
 }
 
-void set_script_paused(palette_obj* control, bool on) {
+void set_script_paused(palette_obj*, bool on) {
   GuardedToolOperation operation(Vantyr::Brisal::Tools::kDocumentOperationCommand);
   if (!operation.may_proceed()) return;
   auto& s = script_palette_state();
   s.paused = on ? 1 : 0;
 }
 
-void set_script_playing(palette_obj* control, bool on) {
+void set_script_playing(palette_obj*, bool on) {
   GuardedToolOperation operation(Vantyr::Brisal::Tools::kDocumentOperationCommand);
   if (!operation.may_proceed()) return;
   auto& s = script_palette_state();
@@ -60,14 +60,14 @@ void set_script_playing(palette_obj* control, bool on) {
   report_feature_unavailable("Play Script");
 }
 
-void set_script_single_step(palette_obj* control, bool on) {
+void set_script_single_step(palette_obj*, bool on) {
   GuardedToolOperation operation(Vantyr::Brisal::Tools::kDocumentOperationCommand);
   if (!operation.may_proceed()) return;
   auto& s = script_palette_state();
   s.single_step = on ? 1 : 0;
 }
 
-void set_script_stopped(palette_obj* control, bool on) {
+void set_script_stopped(palette_obj*, bool on) {
   GuardedToolOperation operation(Vantyr::Brisal::Tools::kDocumentOperationCommand);
   if (!operation.may_proceed()) return;
   auto& s = script_palette_state();
@@ -96,13 +96,13 @@ void pause_playback_state() {
   disable_main_menus(false);
 }
 
-bool playback_step(bool flag) { return false; }
+bool playback_step(bool) { return false; }
 
-void stop_playback(bool every) { script_palette_state().playing = 0; }
+void stop_playback(bool) { script_palette_state().playing = 0; }
 
 bool playback_stack_empty() { return !script_palette_state().playing; }
 
-bool playback_click(const TbxEventRecord* event) { return false; }
+bool playback_click(const TbxEventRecord*) { return false; }
 
 void* current_script_item() { return script_palette_state().current_item; }
 

@@ -82,10 +82,10 @@ void modify_selection(int16_t how) {
   report_feature_unavailable(how >= 0 && how <= 2 ? kNames[how] : "Modify Selection");
 }
 
-void set_selection_list_view(int16_t flag, int16_t view) { mask_commands_state().selection_list_view = view; }
+void set_selection_list_view(int16_t, int16_t view) { mask_commands_state().selection_list_view = view; }
 
-void step_selection_marquee(BrslEditArea* area, bool continuing) {}
+void step_selection_marquee(BrslEditArea*, bool) {}
 
 void refresh_current_mask_thumbnail() {}
 
-int16_t channel_mask_type(const ChannelEntry* entry) { return 0; }
+int16_t channel_mask_type(const ChannelEntry*) { return 0; }

@@ -56,7 +56,7 @@ void deselect_all(canvas* document) {
   document->invalidate_window();
 }
 
-void select_all(int16_t flag) {
+void select_all(int16_t) {
   if (!current_canvas) return;
   current_canvas->selection_state.marquee = current_canvas->bounds;
   current_canvas->selection_state.pixel_mask = 0;
@@ -67,9 +67,9 @@ void reselect(canvas*) {
   report_feature_unavailable("Reselect");
 }
 
-void report_selection_bounds(int16_t flag) {}
+void report_selection_bounds(int16_t) {}
 
-void record_rectangle_selection(const ShortRect& rect, int16_t flag, uint8_t settings) {
+void record_rectangle_selection(const ShortRect& rect, int16_t, uint8_t settings) {
   if (!any_session_recording()) return;
   const ScriptRecordHeader header{kRectangleSelectionOpcode, 0, 18};
   const int16_t words[5] = {rect.top, rect.left, rect.bottom, rect.right, static_cast<int16_t>(settings)};

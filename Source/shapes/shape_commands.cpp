@@ -23,13 +23,13 @@ bool shapes_can_convert_to_selection() { return false; }
 
 bool shapes_can_join_endpoints() { return false; }
 
-bool shapes_can_average_points(BrslDocWindow* window) { return false; }
+bool shapes_can_average_points(BrslDocWindow*) { return false; }
 
-int16_t shapes_blend_check(BrslDocWindow* window) { return 1; }
+int16_t shapes_blend_check(BrslDocWindow*) { return 1; }
 
-bool shapes_can_make_compound(BrslDocWindow* window) { return false; }
+bool shapes_can_make_compound(BrslDocWindow*) { return false; }
 
-bool shapes_can_release_compound(BrslDocWindow* window) { return false; }
+bool shapes_can_release_compound(BrslDocWindow*) { return false; }
 
 uint8_t shape_marquee_shown() { return shape_commands_state().shape_marquee_shown; }
 
@@ -105,7 +105,7 @@ void delete_selected_shapes(int16_t) {
   report_feature_unavailable("Delete Shapes");
 }
 
-bool delete_selected_path_points(BrslEditArea* area) { return false; }
+bool delete_selected_path_points(BrslEditArea*) { return false; }
 
 void set_selection_style(int16_t value) { shape_commands_state().selection_style = value; }
 

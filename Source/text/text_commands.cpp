@@ -34,7 +34,7 @@ void set_text_shadow_state(int16_t value) { text_commands_state().text_shadow_st
 
 void set_text_tracking(int32_t value) { text_commands_state().text_tracking = value; }
 
-void set_text_directional_blur(int16_t zero, bool on) { text_commands_state().text_directional_blur = on; }
+void set_text_directional_blur(int16_t, bool on) { text_commands_state().text_directional_blur = on; }
 
 void apply_text_font() { text_commands_state().applied_font = text_commands_state().text_font; }
 
@@ -46,9 +46,9 @@ void convert_text_to_shapes() {
   report_feature_unavailable("Convert Text to Shapes");
 }
 
-bool text_layer_has_effect(cruiser* layer) { return false; }
+bool text_layer_has_effect(cruiser*) { return false; }
 
-void text_layer_idle(canvas* document) {}
+void text_layer_idle(canvas*) {}
 
 void commit_text_blur() { text_commands_state().committed_text_blur = text_commands_state().text_blur; }
 

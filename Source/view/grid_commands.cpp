@@ -138,9 +138,9 @@ void select_perspective_grid_preset(const unsigned char* name) {
   if (name) grid_commands_state().perspective_grid_preset.assign(reinterpret_cast<const char*>(name + 1), name[0]);
 }
 
-void select_golden_preset(int16_t index, const unsigned char* name) { grid_commands_state().golden_preset = index; }
+void select_golden_preset(int16_t index, const unsigned char*) { grid_commands_state().golden_preset = index; }
 
-void select_layout_grid_preset(int16_t index, const unsigned char* name) { grid_commands_state().layout_grid_preset = index; }
+void select_layout_grid_preset(int16_t index, const unsigned char*) { grid_commands_state().layout_grid_preset = index; }
 
 void set_perspective_grid_vertical_color(uint32_t colour) { grid_commands_state().perspective_vertical_color = colour; }
 

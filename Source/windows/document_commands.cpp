@@ -82,7 +82,7 @@ int32_t next_zoom_step(BrslEditArea* area, bool up) {
   return zoom_level(0);
 }
 
-void zoom_to_fit_window(int16_t flag) {
+void zoom_to_fit_window(int16_t) {
   BrslEditArea* area = current_edit_area();
   canvas* c = area ? area->GetCanvas() : nullptr;
   if (!c) return;
@@ -102,7 +102,7 @@ void clear_selection_contents(canvas*, int16_t, int16_t) {
   report_feature_unavailable("Clear");
 }
 
-void record_delete_operation(int16_t flag) { record_opcode(kDeleteOpcode); }
+void record_delete_operation(int16_t) { record_opcode(kDeleteOpcode); }
 
 void record_script_delay(int16_t seconds) { record_long_setting(kDelaySetting, seconds); }
 
@@ -150,7 +150,7 @@ void handle_key_event(const KeyEventArgs* key) {
   run_command_by_name(found->second, &invocation);
 }
 
-void send_to_vantyr_snap_folio_command(CommandInvocation* invocation) {
+void send_to_vantyr_snap_folio_command(CommandInvocation*) {
   if (current_canvas) report_feature_unavailable("Send to Snap Folio");
 }
 

@@ -178,7 +178,7 @@ void toggle_drop_layer_with_mask() {
 
 void layer_marquee_item_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", layer_commands_state().layer_marquee_shown ? L"Hide Layer Indicators" : L"Show Layer Indicators"); }
 
-void set_drop_and_select_mode(int16_t flag, int16_t on) { layer_commands_state().drop_and_select = on; }
+void set_drop_and_select_mode(int16_t, int16_t on) { layer_commands_state().drop_and_select = on; }
 
 void set_layer_opacity_value(int32_t value) { layer_commands_state().layer_opacity_value = value; }
 
@@ -280,13 +280,13 @@ void set_layer_mask_view_mode(int16_t value) { layer_commands_state().layer_mask
 
 void set_shape_stroke_width(int32_t value) { layer_commands_state().shape_stroke_width = value; }
 
-void set_auto_select_layer(int16_t zero, bool on) { layer_commands_state().auto_select_layer = on; }
+void set_auto_select_layer(int16_t, bool on) { layer_commands_state().auto_select_layer = on; }
 
-void set_pick_up_underlying_color(int16_t zero, bool on) { layer_commands_state().pick_up_underlying_color = on; }
+void set_pick_up_underlying_color(int16_t, bool on) { layer_commands_state().pick_up_underlying_color = on; }
 
-void set_preserve_transparency(int16_t zero, bool on) { layer_commands_state().preserve_transparency = on; }
+void set_preserve_transparency(int16_t, bool on) { layer_commands_state().preserve_transparency = on; }
 
-void set_shape_fill_or_stroke(int16_t zero, bool on) { layer_commands_state().shape_fill_or_stroke = on; }
+void set_shape_fill_or_stroke(int16_t, bool on) { layer_commands_state().shape_fill_or_stroke = on; }
 
 void set_plugin_layer_composite_method(int16_t) {
   report_feature_unavailable("Plug-in Layer Composite Method");
