@@ -31,6 +31,14 @@ int CommandBarManager::ApplyShortcutTable() {
   return 1;
 }
 
+void CommandBarManager::Clear() {
+  items.clear();
+  command_bars.clear();
+  shortcut_tables_.clear();
+  current_name_.clear();
+  has_current_ = false;
+}
+
 const ShortcutTable* CommandBarManager::CurrentShortcutTable() const {
   if (!has_current_) return nullptr;
   auto found = shortcut_tables_.find(current_name_);

@@ -62,6 +62,7 @@ void fill_menu_from_bar(TbxMenuHandle menu, const CommandBarData& bar) {
       tbx_insert_menu_item(menu, kPlaceholderText, n);
       SetMenuItemTextUnicode(menu, static_cast<uint16_t>(item), title.c_str());
     }
+    if (guid != kSeparatorItem) menu_item_ref_by_name(guid).item = item;
     if (ItemData* data = find_item_data_by_name(guid)) {
       const uint32_t tag = item_data_tag(data);
       tbx_attach_menu_item_data(menu, item, kCommandPropertyCreator, kCommandPropertyTag, sizeof tag, &tag);

@@ -9,6 +9,7 @@
 #include "color/absorption_tables.h"
 #include "color/current_colours.h"
 #include "color/lookup_tables.h"
+#include "commands/command_bar_files.h"
 #include "commands/document_menus.h"
 #include "commands/menu_table.h"
 #include "content/contents_manager.h"
@@ -382,6 +383,8 @@ bool start_up() {
   locate_pattern_table();
   // Windows placed against the monitor keep a margin from its edges.
   tbx_inset_rect(&get_screen_geometry().first_monitor_rect, 4, 4);
+  // The menu description is the workspace's; a file that is missing leaves its menus out.
+  reload_command_bars();
   build_menu_bars();
   install_layer_event_handler();
   if (!build_cubic_weight_tables()) return false;
