@@ -184,7 +184,8 @@ TEST_P(MessageBoxKinds, MapTheAnswerToTheKindsResult) {
   auto shown = plat::message_box_answers().shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].type, c.buttons | MB_ICONWARNING | MB_SETFOREGROUND);
-  EXPECT_EQ(shown[0].caption, L"~AppName~");
+  // The caption is the program's name from the string table beside the program.
+  EXPECT_EQ(shown[0].caption, L"Brisal");
   // The main menus are out of use while the box is up, and back afterwards.
   EXPECT_EQ(modal_.changes(), (std::vector<bool>{true, false}));
   EXPECT_EQ(modal_.menus_disabled(), (std::vector<bool>{true, false}));
