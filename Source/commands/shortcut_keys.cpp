@@ -58,7 +58,7 @@ uint32_t shortcut_key_word(uint8_t character, uint8_t key_code, uint16_t modifie
   return word;
 }
 
-void menu_key_text(uint32_t key_word, unsigned char* text) {
+void format_shortcut_key(uint32_t key_word, unsigned char* text) {
   text[0] = 0;
   const uint32_t low = key_word & 0xFFFF;
   if (low <= 0xFF) {

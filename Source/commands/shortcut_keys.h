@@ -25,4 +25,4 @@ uint32_t shortcut_key_word(uint8_t character, uint8_t key_code, uint16_t modifie
 // The text a menu shows for a key word's key, without its modifiers: the upper-cased character,
 // a special key's name from string list 400, empty for any other key, a one-character text
 // holding character 0 for key word 0. Length-prefixed, 256 bytes.
-void menu_key_text(uint32_t key_word, unsigned char* text);
+void format_shortcut_key(uint32_t key_word, unsigned char* text);
