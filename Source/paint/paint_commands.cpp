@@ -5,6 +5,11 @@
 #include "paint/brush_substitution.h"
 #include "paint/clone_points.h"
 #include "paint/dab_rebuild.h"
+#include "document/layers/layer_creation.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "commands/menu_state.h"
 
 PaintCommandsState& paint_commands_state() {
   static PaintCommandsState state;
@@ -45,8 +50,15 @@ void lift_canvas_to_watercolor_layer(int16_t) {
   report_feature_unavailable("Lift Canvas to Watercolor Layer");
 }
 
-void new_watercolor_layer(int16_t, int16_t) {
-  report_feature_unavailable("New Watercolor Layer");
+// A watercolour layer the size of the canvas above the current layer, current, as one undo step.
+void new_watercolor_layer(int16_t, int16_t above_current) {
+  canvas* document = current_canvas;
+  if (!document) return;
+  layer* made = create_layer_at_rect(document, 0, 0, document->width, document->height, true, above_current != 0, 0,
+                                     true, true, true);
+  if (!made) return;
+  update_canvas_area(document, made->bounds);
+  update_menu_state();
 }
 
 void set_4_point_tiling(bool on) { set_four_pt_tiling(on); }

@@ -134,6 +134,8 @@ void set_current_document(canvas* c) {
   if (current_canvas && current_canvas->window) current_canvas->window->SetHilited(false);
   if (c && c->window) c->window->SetHilited(true);
   make_canvas_current(c);
+  // The document's window comes forward and takes the keys.
+  if (BrslEditArea* area = edit_area_of(c); area && area->GetToolboxWindow()) tbx_select_window(area->GetToolboxWindow());
 }
 
 void make_canvas_current(canvas* c) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/files/resource_files.h"
 #include "app/frame/winmain.h"
 #include "desktop.h"
 #include "tbx_globals.h"
@@ -61,8 +62,11 @@ class ProgramRun : public ::testing::Test {
     unsigned char folder[256] = {};
     tbx_cstr_to_pstr(BRISAL_PROGRAM_FOLDER, folder);
     tbx_set_program_folder(folder, 0);
+    // The interface files are found beside the program, as in a run of the executable.
+    set_program_folder(TQZStringUTF8(BRISAL_PROGRAM_FOLDER));
   }
   void TearDown() override {
+    set_program_folder(TQZStringUTF8());
     Ticker::stop();
     desktop.reset();
   }

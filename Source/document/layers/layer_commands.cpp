@@ -11,6 +11,11 @@
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
 #include "scripts/session_script.h"
+#include "document/layers/layer_order.h"
+#include "document/layers/layer_creation.h"
+#include "document/layers/layers_palette.h"
+#include "commands/menu_state.h"
+#include "document/tree/document_globals.h"
 
 LayerCommandsState& layer_commands_state() {
   static LayerCommandsState state;
@@ -184,9 +189,7 @@ void set_layer_opacity_value(int32_t value) { layer_commands_state().layer_opaci
 
 void refresh_current_layer_thumbnail() {}
 
-void move_layer_to_top_command(CommandInvocation*) {
-  report_feature_unavailable("Move to Top");
-}
+void move_layer_to_top_command(CommandInvocation*) { bring_current_layer_to_front(); }
 
 void collapse_layers() {
   report_feature_unavailable("Collapse");
@@ -252,8 +255,17 @@ void group_layers(int16_t) {
   report_feature_unavailable("Group");
 }
 
-void new_image_layer(int16_t, int16_t, int32_t) {
-  report_feature_unavailable("New Layer");
+// A layer the size of the canvas, filled with the value, above the current layer; it becomes the
+// current layer as one undo step and is recorded.
+void new_image_layer(int16_t, int16_t above_current, int32_t fill) {
+  canvas* document = current_canvas;
+  if (!document) return;
+  layer* made = create_layer_at_rect(document, 0, 0, document->width, document->height, false, above_current != 0,
+                                     static_cast<uint32_t>(fill), true, true, true);
+  if (!made) return;
+  update_canvas_area(document, made->bounds);
+  refresh_layers_palette();
+  update_menu_state();
 }
 
 void run_layer_attributes_dialog(cruiser*) {
