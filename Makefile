@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 TYPE  ?= RelWithDebInfo
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test run bench sanitize clean
 
 all: build
 
@@ -28,6 +28,13 @@ bench:
 	@scripts/install-deps --bench
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISAL_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The program built with AddressSanitizer (leaks included) in a folder of its own, started and
+# quit once: what CI runs after the tests.
+sanitize: deps
+	cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRISAL_SANITIZE=address
+	cmake --build $(BUILD)-asan -j $(JOBS) --target Brisal
+	scripts/sanitizer-start-quit $(BUILD)-asan
 
 clean:
 	rm -rf $(BUILD)

@@ -1,17 +1,41 @@
-// Dab throughput of the brush engine end to end, against libmypaint doing the same work: one
-// pen stroke 4000 pixels long, sampled as a tablet samples (every few pixels, at a sub-pixel
-// phase that never repeats), its pressure rising and falling all along so that every dab has a
-// size of its own (no dab's shape comes twice). Our engine paints through the host tables as the
-// program fills them into a tile-engine picture; libmypaint gets dabs of the same sizes at the
-// same spacing into its own tiled surface. Round dabs of radius 4, 15, 50 and 150 (ours on one
-// thread and on every core, libmypaint on one thread), and a grainy bristle dab of radius 30
-// (a static bristle dab with grain against the installed paper). Both sides' work is checked:
-// after the runs each canvas's painted amount is measured and the two must agree. The report
-// gives the dab area painted per second and, at the end, our rate over libmypaint's.
+// Dab throughput of the brush engine end to end, against libmypaint doing the same work.
+//
+// The stroke is a pen's: 4000 pixels long, sampled as a tablet samples (every 3.7 pixels, so the
+// dabs' sub-pixel phase never repeats), waving gently up and down, its pressure rising and
+// falling all along so that every dab has a size of its own. No dab's shape comes twice, and the
+// report counts the dabs whose shape one of the eight before them already had, to show it. A
+// second stroke repeats itself (a steady hand on a straight line at full pressure, whose dabs
+// fall on a few phases only): its figure shows what the engine's recent-shape cache buys.
+//
+// Both sides lay the same dabs: our engine paints through the host tables, as the program fills
+// them, into a tile-engine picture, and the spacing walk is mirrored here (the engine's rule: a
+// step of the advance times the diameter of the dab just laid, places and sizes on a 1/256 pixel
+// grid) to hand libmypaint the same centres and radii. The dab profile is the same on both
+// sides: our Wedge profile is 1 - d^2 in the distance from the centre, which is libmypaint's
+// round dab at hardness 0.5 exactly; opacity 0.8 on both. Each side paints the white canvas and
+// a transparent layer, and after the runs each of our pictures is compared with libmypaint's
+// pixel by pixel (over white, and the opacity), within the tolerance printed with the figures.
+// libmypaint gets the whole stroke in one atomic section, so that it renders each of its tiles
+// once: the peer at its best.
+//
+// Round dabs of radius 4, 15, 50 and 150, ours on one thread and on every core, libmypaint on one
+// thread and on every core; and a grainy bristle dab of radius 30 (a static bristle dab with
+// grain against the installed paper), reported against libmypaint's round dab of that size. At
+// the end each figure is printed with its ratio to the peer in the same run and the target.
+//
+// Options (before Google Benchmark's own): --threads=N for "every core" (default: the
+// processors the system offers, or BENCH_THREADS), taken before the OpenMP runtime starts its
+// threads; --iterations=N runs each benchmark for N iterations, --once for one, for instruction
+// counts:
+//   valgrind --tool=callgrind --toggle-collect='*paint_ours_stroke*' bench/dabworks_bench --once
+//   valgrind --tool=callgrind --toggle-collect='*paint_peer_stroke*' bench/dabworks_bench --once
+// (with --benchmark_filter to pick one figure). --benchmark_repetitions=5
+// --benchmark_enable_random_interleaving=true gives medians of interleaved runs.
 #include <benchmark/benchmark.h>
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -45,60 +69,116 @@ namespace {
 
 constexpr int16_t kWidth = 4400, kHeight = 520;
 constexpr double kPi = 3.14159265358979323846;
-// The brush: size from pressure between half and the whole radius, spacing an eighth of the
+// The brush: size from pressure between three quarters of the radius and the whole (libmypaint
+// smooths dabs below 3 pixels its own way), spacing an eighth of the
 // diameter, opacity 0.8.
-constexpr double kMinSizeFraction = 0.5;
-constexpr double kAdvance = 0.125;
+constexpr float kMinSizeFraction = 0.75f;
+constexpr float kAdvance = 0.125f;
+constexpr float kMinAdvance = 0.1f;
 constexpr float kOpacity = 0.8f;
 constexpr uint32_t kPaint = 0x00102040;
+constexpr uint32_t kWhite = 0x00FFFFFF;
+constexpr uint32_t kClear = 0xFFFFFFFF;   // a layer pixel with nothing on it
 
-// The pen: a stroke from x = 150 to 4150 that waves gently up and down, sampled every 3.7 pixels
-// (an irrational share of a pixel in each step), its pressure between 0.1 and 1.
-struct PenSample {
-  double x, y, pressure;
+// The check: over white, and in the opacity, no pixel of ours further than kWorst levels from
+// libmypaint's, the mean difference over the painted pixels within kMean, and the paint both laid
+// (each pixel's darkening, summed) within kPaintShare of each other. The two anti-alias the rim
+// differently (ours weighs the pixel's share of the shape, libmypaint takes the pixel's centre),
+// which small dabs show most: about 20 levels at radius 3.
+constexpr int kWorst = 24;
+constexpr double kMean = 3.0;
+constexpr double kPaintShare = 0.02;
+constexpr int kNear = 3;   // the share of pixels further than this is reported
+
+struct Settings {
+  int threads = 1;        // "every core"
+  int64_t iterations = 0; // a fixed count of iterations each (1 for instruction counts), or 0
 };
+Settings g_settings;
 
-std::vector<PenSample> pen_stroke() {
-  std::vector<PenSample> out;
+// ---- The stroke and the dabs it lays ---------------------------------------------------------
+
+enum class Stroke { kPen, kRepeating };
+
+// The pen's samples as the engine receives them: 16.16 place and pressure.
+std::vector<BrushSavePnt> stroke_samples(Stroke kind) {
+  std::vector<BrushSavePnt> out;
   const double step = 3.0 + std::sqrt(0.49);
+  int32_t time = 0;
   for (double s = 0; s <= 4000.0; s += step) {
-    const double x = 150.0 + s + 0.1 * std::sqrt(2.0);
-    out.push_back({x, kHeight / 2.0 + 40.0 * std::sin(s / 397.3), 0.55 + 0.45 * std::sin(s * 0.0137 + 0.3)});
+    double x, y, pressure;
+    if (kind == Stroke::kPen) {
+      x = 150.0 + s + 0.1 * std::sqrt(2.0);
+      y = kHeight / 2.0 + 40.0 * std::sin(s / 397.3);
+      pressure = 0.55 + 0.45 * std::sin(s * 0.0137 + 0.3);
+    } else {
+      x = 150.25 + s;
+      y = kHeight / 2.0 + 0.5;
+      pressure = 1.0;
+    }
+    out.push_back(BrushSavePnt{static_cast<int32_t>(std::lround(x * 65536)), static_cast<int32_t>(std::lround(y * 65536)),
+                               time, static_cast<int32_t>(std::lround(pressure * 65536)), 0, 0, 0, 0});
+    time += 8;
   }
   return out;
 }
 
-const std::vector<PenSample>& stroke_samples() {
-  static const std::vector<PenSample> samples = pen_stroke();
-  return samples;
-}
-
-// The dabs the spacing walk lays on that path (the engine's rule: a step of the advance times
-// the diameter of the dab just laid, the size from the pressure there).
 struct Dab {
   double x, y, radius;
+  size_t sample;   // the sample whose segment lays it
 };
 
-std::vector<Dab> dabs_of(double radius) {
-  const auto& s = stroke_samples();
+double snap(double v) { return std::round(v * 256.0) / 256.0; }
+
+// The engine's spacing walk over the samples (no damping, no jitter), and the dabs' sizes from
+// the pressure there.
+std::vector<Dab> dabs_of(const std::vector<BrushSavePnt>& samples, float radius) {
+  struct Pen {
+    double x, y, pressure;
+  };
+  auto pen = [&](size_t i) {
+    return Pen{samples[i].h / 65536.0, samples[i].v / 65536.0, std::clamp(samples[i].pressure / 65536.0, 0.0, 1.0)};
+  };
   std::vector<Dab> out;
-  auto size = [&](double p) { return radius * (kMinSizeFraction + (1.0 - kMinSizeFraction) * p); };
-  out.push_back({s[0].x, s[0].y, size(s[0].pressure)});
-  double step = std::max(0.1, kAdvance * 2.0 * out.back().radius), since = 0;
-  for (size_t i = 1; i < s.size(); ++i) {
-    const double dx = s[i].x - s[i - 1].x, dy = s[i].y - s[i - 1].y, len = std::hypot(dx, dy);
+  auto lay = [&](const Pen& p, size_t sample) {
+    const double pressure = std::round(p.pressure * 65536.0) / 65536.0;
+    const double r = snap(std::max(0.25, static_cast<double>(radius) * (kMinSizeFraction + (1.0 - kMinSizeFraction) * pressure)));
+    out.push_back({snap(p.x), snap(p.y), r, sample});
+    return std::max(static_cast<double>(kAdvance) * 2.0 * r, static_cast<double>(kMinAdvance));
+  };
+  Pen last = pen(0);
+  double step = lay(last, 0), since = 0;
+  for (size_t i = 1; i < samples.size(); ++i) {
+    const Pen a = last, b = pen(i);
+    const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+    if (len <= 0) continue;
     double pos = 0;
     while (step - since <= len - pos) {
       pos += step - since;
       since = 0;
       const double t = pos / len;
-      const double p = s[i - 1].pressure + (s[i].pressure - s[i - 1].pressure) * t;
-      out.push_back({s[i - 1].x + dx * t, s[i - 1].y + dy * t, size(p)});
-      step = std::max(0.1, kAdvance * 2.0 * out.back().radius);
+      step = lay(Pen{a.x + dx * t, a.y + dy * t, a.pressure + (b.pressure - a.pressure) * t}, i);
     }
     since += len - pos;
+    last = b;
   }
+  if (since > step * 0.5) lay(last, samples.size() - 1);
   return out;
+}
+
+// How many dabs have the shape (sub-pixel phase and size) of one of the eight dabs before them.
+size_t repeated_shapes(const std::vector<Dab>& dabs) {
+  size_t repeats = 0;
+  for (size_t i = 0; i < dabs.size(); ++i)
+    for (size_t k = 1; k <= 8 && k <= i; ++k) {
+      const Dab& a = dabs[i];
+      const Dab& b = dabs[i - k];
+      if (a.radius == b.radius && a.x - std::floor(a.x) == b.x - std::floor(b.x) && a.y - std::floor(a.y) == b.y - std::floor(b.y)) {
+        ++repeats;
+        break;
+      }
+    }
+  return repeats;
 }
 
 double dab_area(const std::vector<Dab>& dabs) {
@@ -107,15 +187,42 @@ double dab_area(const std::vector<Dab>& dabs) {
   return a;
 }
 
+// A benchmark's case: which dab, which stroke, onto what.
+enum class Target { kCanvas, kLayer };
+enum class DabKind { kRound, kGrainyBristle };
+
+struct Case {
+  DabKind dab = DabKind::kRound;
+  int radius = 15;
+  Target target = Target::kCanvas;
+  Stroke stroke = Stroke::kPen;
+
+  std::string key() const {
+    return std::string(dab == DabKind::kRound ? "round" : "grainy bristle") + " r=" + std::to_string(radius) +
+           (target == Target::kCanvas ? " canvas" : " layer") + (stroke == Stroke::kPen ? " pen" : " repeating");
+  }
+};
+
+// The pictures both sides left, as 8-bit straight colour over white plus opacity, for the check.
+struct Picture8 {
+  std::vector<uint8_t> rgba;   // over white: r, g, b; then opacity
+};
+std::map<std::string, Picture8> g_ours, g_peer;
+std::map<std::string, size_t> g_our_dab_count, g_expected_dab_count;
+
+// ---- Our engine ------------------------------------------------------------------------------
+
 struct BenchHost {
   canvas target;
+  picture layer;
   picture* paint_target = nullptr;
   canvas* paint_canvas = nullptr;
   BrushVariantRecord current{}, last_built{};
   void* built = nullptr;
   uint8_t undo_open = 0, preserve = 0;
-  uint32_t colour_pair[2] = {kPaint, 0x00FFFFFF};
+  uint32_t colour_pair[2] = {kPaint, kWhite};
   int32_t direction = 0;
+  size_t reports = 0;
   // A paper of 256 x 256 texels for the grainy dab.
   int16_t grain_width = 256, grain_height = 256, grain_stride = 496, grain_offset = 0;
   uint8_t grain_min = 0, grain_max = 255, grain_median = 128;
@@ -135,9 +242,11 @@ BenchHost& host() {
   IRIP::SetSystemPreferences(folder, true);
   IRIP::SetPhysicalMemoryUsage(75);
   IRIP::init();
-  h.target.width = kWidth;
-  h.target.height = kHeight;
-  h.target.colour = IRIP::CreatePictureDatabase(kWidth, kHeight, 0x00FFFFFF, tdt_pixel32, 0, 0);
+  for (picture* p : {static_cast<picture*>(&h.target), &h.layer}) {
+    p->width = kWidth;
+    p->height = kHeight;
+    p->colour = IRIP::CreatePictureDatabase(kWidth, kHeight, p == &h.layer ? kClear : kWhite, tdt_pixel32, 0, 0);
+  }
   h.paint_target = &h.target;
   h.paint_canvas = &h.target;
   h.grain.resize(static_cast<size_t>(h.grain_height) * h.grain_stride);
@@ -173,208 +282,362 @@ BenchHost& host() {
   h.functions.get_plane_database = [](picture* p, int16_t plane) -> IPictureDatabase* {
     return plane == 0 ? p->colour : nullptr;
   };
+  h.functions.report_dab_rect = [](const Rect*, int32_t, bool) { ++host().reports; };
   BEInit(h.context, h.functions);
   ready = true;
   return h;
 }
 
-void clear_target(BenchHost& h) {
-  std::vector<uint32_t> white(kWidth, 0x00FFFFFF);
-  for (int16_t y = 0; y < kHeight; ++y) h.target.colour->pb_put(y, 0, kWidth, white.data());
+void clear(IPictureDatabase* db, uint32_t value) {
+  std::vector<uint32_t> row(kWidth, value);
+  for (int16_t y = 0; y < kHeight; ++y) db->pb_put(y, 0, kWidth, row.data());
 }
 
-// How much paint a canvas holds: each pixel's darkening towards the paint, summed, in pixels.
-double painted_amount_ours(BenchHost& h) {
+Picture8 our_picture(BenchHost& h, Target target) {
+  Picture8 out;
+  out.rgba.resize(static_cast<size_t>(kWidth) * kHeight * 4);
   std::vector<uint32_t> row(kWidth);
-  double sum = 0;
+  IPictureDatabase* db = target == Target::kCanvas ? h.target.colour : h.layer.colour;
   for (int16_t y = 0; y < kHeight; ++y) {
-    h.target.colour->pb_get(y, 0, kWidth, row.data());
-    for (uint32_t p : row) sum += (255.0 - (p & 0xFF)) / (255.0 - (kPaint & 0xFF));
+    db->pb_get(y, 0, kWidth, row.data());
+    for (int x = 0; x < kWidth; ++x) {
+      const uint32_t p = row[x];
+      // On the canvas the top byte is the selection; on the layer the transparency.
+      const uint32_t a = target == Target::kCanvas ? 255 : 255 - (p >> 24);
+      uint8_t* o = &out.rgba[(static_cast<size_t>(y) * kWidth + x) * 4];
+      for (int c = 0; c < 3; ++c) {
+        const uint32_t v = (p >> (16 - 8 * c)) & 0xFF;
+        o[c] = static_cast<uint8_t>((v * a + 255 * (255 - a) + 127) / 255);
+      }
+      o[3] = static_cast<uint8_t>(a);
+    }
   }
-  return sum;
+  return out;
 }
 
-std::map<std::string, double> g_amount;   // painted amount of each benchmark's last run
+void set_up_brush(BenchHost& h, const Case& c) {
+  h.current = default_brush_record();
+  h.current.radius = static_cast<float>(c.radius);
+  h.current.radius_animator = brush::kExprPressure;
+  h.current.min_radius_fraction = kMinSizeFraction;
+  h.current.profile = brush::kProfileWedge;
+  h.current.pen_type = brush::kMethodOpacity;
+  h.current.opacity = kOpacity;
+  h.current.advance = kAdvance;
+  h.current.min_advance = kMinAdvance;
+  h.current.damping = 0;
+  h.current.jitter = 0;
+  if (c.dab == DabKind::kGrainyBristle) {
+    h.current.dab_type = brush::kDabStaticBristle;
+    h.current.pen_type = brush::kMethodGrainFlatOpacity;
+    h.current.grain = 0.6f;
+  }
+  h.paint_target = c.target == Target::kCanvas ? static_cast<picture*>(&h.target) : &h.layer;
+}
 
-enum class Dabs { kRound, kGrainyBristle };
-
-void paint_ours(BenchHost& h, double radius, Dabs kind) {
+__attribute__((noinline)) void paint_ours_stroke(const std::vector<BrushSavePnt>& samples) {
   StrokeParams params{};
-  params.stroke_direction = &h.direction;
+  params.stroke_direction = &host().direction;
   StructuredCloneParams clone{};
-  const auto& s = stroke_samples();
-  for (size_t i = 0; i < s.size(); ++i) {
-    BrushSavePnt p{static_cast<int32_t>(std::lround(s[i].x * 65536)), static_cast<int32_t>(std::lround(s[i].y * 65536)),
-                   static_cast<int32_t>(i * 8), static_cast<int32_t>(std::lround(s[i].pressure * 65536)), 0, 0, 0, 0};
+  for (size_t i = 0; i < samples.size(); ++i) {
+    BrushSavePnt p = samples[i];
     if (i == 0)
       Dabworks_brush_first_point(&p, params, clone, false);
     else
       Dabworks_brush_next_point(&p, params, clone, false);
   }
   Dabworks_brush_draw_end();
-  (void)radius;
-  (void)kind;
 }
 
-void BM_Ours(benchmark::State& state, Dabs kind) {
+void BM_Ours(benchmark::State& state, Case c, int threads) {
   BenchHost& h = host();
-  const double radius = static_cast<double>(state.range(0));
-  const int threads = static_cast<int>(state.range(1));
   omp_set_num_threads(threads);
-  h.current = default_brush_record();
-  h.current.radius = static_cast<float>(radius);
-  h.current.radius_animator = brush::kExprPressure;
-  h.current.min_radius_fraction = static_cast<float>(kMinSizeFraction);
-  // A hard centre and a linear rim, near libmypaint's hardness 0.8, so that the two lay about the
-  // same paint.
-  h.current.profile = brush::kProfileTrapezoid;
-  h.current.pen_type = brush::kMethodOpacity;
-  h.current.opacity = kOpacity;
-  h.current.advance = static_cast<float>(kAdvance);
-  h.current.min_advance = 0.1f;
-  if (kind == Dabs::kGrainyBristle) {
-    h.current.dab_type = brush::kDabStaticBristle;
-    h.current.pen_type = 4;   // grain cover
-    h.current.grain = 0.6f;
-  }
+  set_up_brush(h, c);
   if (build_brush(nullptr, nullptr) != kBuildOk) {
     state.SkipWithError("build_brush failed");
     return;
   }
-  const std::vector<Dab> dabs = dabs_of(radius);
+  const auto samples = stroke_samples(c.stroke);
+  const std::vector<Dab> dabs = dabs_of(samples, static_cast<float>(c.radius));
+  IPictureDatabase* db = h.paint_target->colour;
+  const uint32_t blank = c.target == Target::kCanvas ? kWhite : kClear;
   for (auto _ : state) {
     state.PauseTiming();
-    clear_target(h);
+    clear(db, blank);
+    h.reports = 0;
     state.ResumeTiming();
-    paint_ours(h, radius, kind);
+    paint_ours_stroke(samples);
   }
-  g_amount[(kind == Dabs::kRound ? "BM_OursRound/" : "BM_OursGrainyBristle/") + std::to_string(state.range(0)) + "/" +
-           std::to_string(threads) + "/real_time"] = painted_amount_ours(h);
+  if (threads == 1) {
+    g_ours[c.key()] = our_picture(h, c.target);
+    g_our_dab_count[c.key()] = h.reports;
+    g_expected_dab_count[c.key()] = dabs.size();
+  }
   state.counters["dabs/s"] = benchmark::Counter(static_cast<double>(dabs.size()) * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["dab_px/s"] = benchmark::Counter(dab_area(dabs) * state.iterations(), benchmark::Counter::kIsRate);
   dispose_brush();
+  h.paint_target = &h.target;
 }
 
-void BM_OursRound(benchmark::State& state) { BM_Ours(state, Dabs::kRound); }
-void BM_OursGrainyBristle(benchmark::State& state) { BM_Ours(state, Dabs::kGrainyBristle); }
-
-int all_cores() { return std::getenv("BENCH_THREADS") ? std::atoi(std::getenv("BENCH_THREADS")) : omp_get_num_procs(); }
-
-BENCHMARK(BM_OursRound)->ArgsProduct({{4, 15, 50, 150}, {1}})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OursRound)->ArgsProduct({{4, 15, 50, 150}, {all_cores()}})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OursGrainyBristle)->ArgsProduct({{30}, {1, all_cores()}})->Unit(benchmark::kMillisecond)->UseRealTime();
+// ---- libmypaint ------------------------------------------------------------------------------
 
 #if BRISAL_HAVE_LIBMYPAINT
-// libmypaint's dabs: the same sizes at the same spacing along the same path, its round dab with
-// hardness 0.8 at opacity 0.8, then the end of the atomic section, where it renders the queued
-// dabs into its tiles.
-double painted_amount_mypaint(MyPaintFixedTiledSurface* fixed) {
+constexpr int32_t kFix15 = 1 << 15;
+
+// Every value of the surface: the canvas opaque white, the layer clear (premultiplied).
+void fill_peer(MyPaintFixedTiledSurface* fixed, Target target) {
   auto* tiled = reinterpret_cast<MyPaintTiledSurface*>(fixed);
   const int size = tiled->tile_size;
-  double sum = 0;
+  const uint16_t v = target == Target::kCanvas ? kFix15 : 0;
+  for (int ty = 0; ty * size < kHeight; ++ty)
+    for (int tx = 0; tx * size < kWidth; ++tx) {
+      MyPaintTileRequest request;
+      mypaint_tile_request_init(&request, 0, tx, ty, FALSE);
+      mypaint_tiled_surface_tile_request_start(tiled, &request);
+      if (request.buffer) std::fill(request.buffer, request.buffer + size * size * 4, v);
+      mypaint_tiled_surface_tile_request_end(tiled, &request);
+    }
+}
+
+Picture8 peer_picture(MyPaintFixedTiledSurface* fixed) {
+  auto* tiled = reinterpret_cast<MyPaintTiledSurface*>(fixed);
+  const int size = tiled->tile_size;
+  Picture8 out;
+  out.rgba.assign(static_cast<size_t>(kWidth) * kHeight * 4, 0);
+  auto to8 = [](uint32_t v) { return static_cast<uint32_t>((std::min<uint32_t>(v, kFix15) * 255 + kFix15 / 2) >> 15); };
   for (int ty = 0; ty * size < kHeight; ++ty)
     for (int tx = 0; tx * size < kWidth; ++tx) {
       MyPaintTileRequest request;
       mypaint_tile_request_init(&request, 0, tx, ty, TRUE);
       mypaint_tiled_surface_tile_request_start(tiled, &request);
-      // The fixed surface starts with every value at 0xFFFF; painting moves the blue channel
-      // towards the paint's (0.25 of 1 << 15) by the coverage.
-      if (request.buffer)
-        for (int i = 0; i < size * size; ++i) sum += (65535.0 - request.buffer[i * 4 + 2]) / (65535.0 - 8192.0);
+      for (int y = 0; request.buffer && y < size && ty * size + y < kHeight; ++y)
+        for (int x = 0; x < size && tx * size + x < kWidth; ++x) {
+          const uint16_t* p = request.buffer + (static_cast<size_t>(y) * size + x) * 4;
+          uint8_t* o = &out.rgba[(static_cast<size_t>(ty * size + y) * kWidth + tx * size + x) * 4];
+          // Premultiplied: over white is the colour plus white where the paint is not.
+          const uint32_t a = std::min<uint32_t>(p[3], kFix15);
+          for (int c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>(to8(std::min<uint32_t>(p[c] + (kFix15 - a), kFix15)));
+          o[3] = static_cast<uint8_t>(to8(a));
+        }
       mypaint_tiled_surface_tile_request_end(tiled, &request);
     }
-  return sum;
+  return out;
 }
 
-void BM_LibMyPaint(benchmark::State& state) {
-  const double radius = static_cast<double>(state.range(0));
-  omp_set_num_threads(1);
-  const std::vector<Dab> dabs = dabs_of(radius);
-  MyPaintFixedTiledSurface* fixed = nullptr;
+__attribute__((noinline)) void paint_peer_stroke(MyPaintSurface* surface, const std::vector<Dab>& dabs) {
+  const float r = (kPaint >> 16 & 0xFF) / 255.0f, g = (kPaint >> 8 & 0xFF) / 255.0f, b = (kPaint & 0xFF) / 255.0f;
+  mypaint_surface_begin_atomic(surface);
+  for (const Dab& d : dabs)
+    mypaint_surface_draw_dab(surface, static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.radius), r, g, b,
+                             /*opaque*/ kOpacity, /*hardness*/ 0.5f, /*alpha_eraser*/ 1.0f, /*aspect_ratio*/ 1.0f,
+                             /*angle*/ 0.0f, /*lock_alpha*/ 0.0f, /*colorize*/ 0.0f);
+  MyPaintRectangle roi;
+  mypaint_surface_end_atomic(surface, &roi);
+}
+
+void BM_Peer(benchmark::State& state, Case c, int threads) {
+  omp_set_num_threads(threads);
+  const std::vector<Dab> dabs = dabs_of(stroke_samples(c.stroke), static_cast<float>(c.radius));
+  MyPaintFixedTiledSurface* fixed = mypaint_fixed_tiled_surface_new(kWidth, kHeight);
+  if (!fixed) {
+    state.SkipWithError("mypaint_fixed_tiled_surface_new failed");
+    return;
+  }
+  MyPaintSurface* surface = mypaint_fixed_tiled_surface_interface(fixed);
   for (auto _ : state) {
     state.PauseTiming();
-    if (fixed) mypaint_surface_unref(mypaint_fixed_tiled_surface_interface(fixed));
-    fixed = mypaint_fixed_tiled_surface_new(kWidth, kHeight);
+    fill_peer(fixed, c.target);
     state.ResumeTiming();
-    if (!fixed) {
-      state.SkipWithError("mypaint_fixed_tiled_surface_new failed");
-      return;
-    }
-    MyPaintSurface* surface = mypaint_fixed_tiled_surface_interface(fixed);
-    mypaint_surface_begin_atomic(surface);
-    for (const Dab& d : dabs)
-      mypaint_surface_draw_dab(surface, static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.radius),
-                               0.0625f, 0.125f, 0.25f, /*opaque*/ kOpacity, /*hardness*/ 0.8f, /*alpha_eraser*/ 1.0f,
-                               /*aspect_ratio*/ 1.0f, /*angle*/ 0.0f, /*lock_alpha*/ 0.0f, /*colorize*/ 0.0f);
-    MyPaintRectangle roi;
-    mypaint_surface_end_atomic(surface, &roi);
+    paint_peer_stroke(surface, dabs);
   }
-  if (fixed) {
-    g_amount["BM_LibMyPaint/" + std::to_string(state.range(0)) + "/real_time"] = painted_amount_mypaint(fixed);
-    mypaint_surface_unref(mypaint_fixed_tiled_surface_interface(fixed));
-  }
+  if (threads == 1) g_peer[c.key()] = peer_picture(fixed);
+  mypaint_surface_unref(surface);
   state.counters["dabs/s"] = benchmark::Counter(static_cast<double>(dabs.size()) * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["dab_px/s"] = benchmark::Counter(dab_area(dabs) * state.iterations(), benchmark::Counter::kIsRate);
 }
-
-BENCHMARK(BM_LibMyPaint)->Arg(4)->Arg(15)->Arg(30)->Arg(50)->Arg(150)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
-// The console report, remembering each run's dab area rate so the ratios can be shown at the end,
-// and checking that both sides did the work.
+// ---- The report ------------------------------------------------------------------------------
+
+std::string run_name(const char* side, const Case& c, int threads) {
+  std::string name = std::string(side) + "/" + (c.dab == DabKind::kRound ? "round" : "grainy_bristle") + "/r" +
+                     std::to_string(c.radius) + (c.target == Target::kCanvas ? "/canvas" : "/layer") +
+                     (c.stroke == Stroke::kPen ? "/pen" : "/repeating") + "/threads:" + std::to_string(threads);
+  return name;
+}
+
+struct Comparison {
+  int worst = 0;
+  double mean = 0, beyond = 0, paint_ratio = 0;
+  int worst_x = 0, worst_y = 0;
+  bool ok = false;
+};
+
+Comparison compare(const Picture8& a, const Picture8& b) {
+  Comparison out;
+  if (a.rgba.size() != b.rgba.size() || a.rgba.empty()) return out;
+  size_t painted = 0, beyond = 0;
+  double sum = 0, paint_a = 0, paint_b = 0;
+  for (size_t i = 0; i < a.rgba.size(); i += 4) {
+    int worst = 0;
+    for (int k = 0; k < 4; ++k)
+      worst = std::max(worst, std::abs(static_cast<int>(a.rgba[i + k]) - static_cast<int>(b.rgba[i + k])));
+    paint_a += 255 - a.rgba[i + 2];
+    paint_b += 255 - b.rgba[i + 2];
+    if (a.rgba[i + 2] == 255 && b.rgba[i + 2] == 255) continue;
+    ++painted;
+    sum += worst;
+    if (worst > out.worst) {
+      out.worst = worst;
+      out.worst_x = static_cast<int>(i / 4 % kWidth);
+      out.worst_y = static_cast<int>(i / 4 / kWidth);
+    }
+    if (worst > kNear) ++beyond;
+  }
+  if (painted == 0 || paint_b <= 0) return out;
+  out.mean = sum / painted;
+  out.beyond = static_cast<double>(beyond) / painted;
+  out.paint_ratio = paint_a / paint_b;
+  out.ok = out.worst <= kWorst && out.mean <= kMean && std::fabs(out.paint_ratio - 1.0) <= kPaintShare;
+  return out;
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
       const auto it = run.counters.find("dab_px/s");
-      if (it != run.counters.end()) rates_[run.benchmark_name()] = it->second.value;
+      if (it != run.counters.end()) rates_[run.run_name.str()].push_back(it->second.value);
     }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const std::string cores = std::to_string(all_cores());
-    for (const char* radius : {"4", "15", "50", "150"}) {
-      const std::string one = std::string("BM_OursRound/") + radius + "/1/real_time";
-      const std::string many = std::string("BM_OursRound/") + radius + "/" + cores + "/real_time";
-      const std::string theirs = std::string("BM_LibMyPaint/") + radius + "/real_time";
-      report(std::string("round r=") + radius, one, many, theirs, 5.0, 20.0, true);
-    }
-    // The bristle dab with grain lays less paint than a round one: no check of the amounts.
-    report("grainy bristle r=30", "BM_OursGrainyBristle/30/1/real_time", "BM_OursGrainyBristle/30/" + cores + "/real_time",
-           "BM_LibMyPaint/30/real_time", 0.0, 0.0, false);
   }
 
- private:
-  void report(const std::string& what, const std::string& one, const std::string& many, const std::string& theirs,
-              double target_one, double target_many, bool check) {
-    const auto o = rates_.find(one), m = rates_.find(many), t = rates_.find(theirs);
-    if (o == rates_.end() || t == rates_.end() || t->second <= 0) return;
-    std::printf("%-20s ours 1 thread %8.1f Mpx/s (%.2fx libmypaint's %.1f Mpx/s)", what.c_str(), o->second / 1e6,
-                o->second / t->second, t->second / 1e6);
-    if (m != rates_.end()) std::printf(", %d threads %8.1f Mpx/s (%.2fx)", all_cores(), m->second / 1e6, m->second / t->second);
-    if (target_one > 0) std::printf("  [targets %.0fx, %.0fx]", target_one, target_many);
-    // The check: both canvases hold about the same paint.
-    const auto ao = g_amount.find(one), at = g_amount.find(theirs);
-    if (check && ao != g_amount.end() && at != g_amount.end() && at->second > 0)
-      std::printf("  painted %.3g vs %.3g px%s", ao->second, at->second,
-                  ao->second / at->second > 0.6 && ao->second / at->second < 1.6 ? "" : "  ** THE TWO DIFFER **");
-    std::printf("\n");
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const int n = g_settings.threads;
+    std::printf("\nDab area painted per second (median of the runs), ours over libmypaint's in this run; %d threads for"
+                " \"every core\".\nThe check: over white and in the opacity, each of our pixels within %d levels of"
+                " libmypaint's, the mean within %.1f, the paint laid within %.0f%%.\n\n",
+                n, kWorst, kMean, kPaintShare * 100);
+    std::printf("%-34s %11s %11s %7s %7s | %11s %11s %7s %7s %7s | %s\n", "figure (Mpx/s)", "ours 1", "peer 1", "ratio", "target",
+                "ours all", "peer all", "÷peer1", "target", "÷peerN", "check");
+    for (const Case& c : cases_) {
+      const double o1 = median("ours", c, 1), p1 = median("peer", c, 1), on = median("ours", c, n), pn = median("peer", c, n);
+      if (o1 <= 0) continue;
+      const bool round = c.dab == DabKind::kRound;
+      const bool targeted = round && c.stroke == Stroke::kPen;
+      std::printf("%-34s %11.1f %11.1f %7.2f %7s | %11.1f %11.1f %7.2f %7s %7.2f | ", c.key().c_str(), o1 / 1e6, p1 / 1e6,
+                  p1 > 0 ? o1 / p1 : 0.0, targeted ? ">=5" : "-", on / 1e6, pn / 1e6, p1 > 0 ? on / p1 : 0.0,
+                  targeted ? ">=20" : "-", pn > 0 ? on / pn : 0.0);
+      print_check(c);
+      std::printf("\n");
+    }
+    // What the recent-shape cache buys: the repeating stroke against the pen's, ours.
+    for (const Case& c : cases_) {
+      if (c.stroke != Stroke::kRepeating) continue;
+      Case pen = c;
+      pen.stroke = Stroke::kPen;
+      const double rep = median("ours", c, 1), pen_rate = median("ours", pen, 1);
+      if (rep > 0 && pen_rate > 0)
+        std::printf("recent-shape cache, %-22s ours repeating %.1f Mpx/s = %.2fx the pen stroke's\n",
+                    (c.key().substr(0, c.key().rfind(' '))).c_str(), rep / 1e6, rep / pen_rate);
+    }
   }
-  std::map<std::string, double> rates_;
+
+  void add(const Case& c) { cases_.push_back(c); }
+
+ private:
+  double median(const char* side, const Case& c, int threads) const {
+    const auto it = rates_.find(run_name(side, c, threads) + "/real_time");
+    if (it == rates_.end() || it->second.empty()) return 0;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+  }
+
+  static void print_check(const Case& c) {
+    const std::string key = c.key();
+    const auto count = g_our_dab_count.find(key), expected = g_expected_dab_count.find(key);
+    if (count != g_our_dab_count.end() && count->second != expected->second)
+      std::printf("** %zu dabs laid, %zu expected ** ", count->second, expected->second);
+    if (c.dab != DabKind::kRound) {
+      std::printf("(grain: no peer picture)");
+      return;
+    }
+    const auto a = g_ours.find(key), b = g_peer.find(key);
+    if (a == g_ours.end() || b == g_peer.end()) return;
+    const Comparison k = compare(a->second, b->second);
+    std::printf("%s: worst %d, mean %.2f, paint %.4f, %.1f%% beyond %d", k.ok ? "ok" : "** THE TWO DIFFER **", k.worst, k.mean,
+                k.paint_ratio, k.beyond * 100, kNear);
+    if (!k.ok) std::printf(" (worst at %d, %d)", k.worst_x, k.worst_y);
+  }
+
+  std::map<std::string, std::vector<double>> rates_;
+  std::vector<Case> cases_;
 };
+
+void register_case(RatioReporter& reporter, const Case& c, bool all_cores, bool peer) {
+  reporter.add(c);
+  std::vector<int> threads{1};
+  if (all_cores && g_settings.threads > 1) threads.push_back(g_settings.threads);
+  for (int t : threads) {
+    auto* ours = benchmark::RegisterBenchmark(run_name("ours", c, t).c_str(), [c, t](benchmark::State& s) { BM_Ours(s, c, t); });
+    ours->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (g_settings.iterations > 0) ours->Iterations(g_settings.iterations);
+#if BRISAL_HAVE_LIBMYPAINT
+    if (!peer) continue;
+    Case round = c;
+    round.dab = DabKind::kRound;
+    auto* theirs = benchmark::RegisterBenchmark(run_name("peer", c, t).c_str(), [round, t](benchmark::State& s) { BM_Peer(s, round, t); });
+    theirs->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (g_settings.iterations > 0) theirs->Iterations(g_settings.iterations);
+#else
+    (void)peer;
+#endif
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Our options first, and the thread count into the OpenMP runtime before anything starts its
+  // threads (Google Benchmark's registrations below ask it nothing).
+  g_settings.threads = std::getenv("BENCH_THREADS") ? std::atoi(std::getenv("BENCH_THREADS")) : 0;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--threads=", 10) == 0)
+      g_settings.threads = std::atoi(argv[i] + 10);
+    else if (std::strcmp(argv[i], "--once") == 0)
+      g_settings.iterations = 1;
+    else if (std::strncmp(argv[i], "--iterations=", 13) == 0)
+      g_settings.iterations = std::atoll(argv[i] + 13);
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+  if (g_settings.threads <= 0) g_settings.threads = omp_get_num_procs();
+  omp_set_dynamic(0);
+  omp_set_num_threads(g_settings.threads);
 #if !BRISAL_HAVE_LIBMYPAINT
   std::fprintf(stderr,
                "libmypaint was not found when this benchmark was built (Debian package "
                "libmypaint-dev): only the brush engine's half runs.\n");
 #endif
+  RatioReporter reporter;
+  for (int radius : {4, 15, 50, 150})
+    for (Target target : {Target::kCanvas, Target::kLayer}) register_case(reporter, Case{DabKind::kRound, radius, target, Stroke::kPen}, true, true);
+  for (int radius : {4, 15, 50})
+    register_case(reporter, Case{DabKind::kRound, radius, Target::kCanvas, Stroke::kRepeating}, false, true);
+  register_case(reporter, Case{DabKind::kGrainyBristle, 30, Target::kCanvas, Stroke::kPen}, true, true);
+  for (Stroke s : {Stroke::kPen, Stroke::kRepeating})
+    for (int radius : {4, 15, 50, 150}) {
+      const auto dabs = dabs_of(stroke_samples(s), static_cast<float>(radius));
+      std::printf("%s stroke, r=%d: %zu dabs, %zu of them the shape of one of the eight before\n",
+                  s == Stroke::kPen ? "pen" : "repeating", radius, dabs.size(), repeated_shapes(dabs));
+    }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -1,8 +1,12 @@
 // Row access of the tile engine against memcpy of the same bytes, resident and paging, and one
-// combine procedure per method family against a plain loop.
+// combine procedure per method family against a plain loop. At the end the row reads are shown
+// against a plain copy out of the same tiled layout, the limit the layout sets (target: 0.9).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -161,6 +165,47 @@ BENCHMARK(BM_Combine)
     ->Args({13, 1})
     ->Args({21, 1});
 
+// The console report, and the row reads' ratios to the layout's limit in the same run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const auto it = run.counters.find("bytes_per_second");
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred && it != run.counters.end())
+        rates_[run.run_name.str()].push_back(it->second.value);
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const double limit = median("BM_MemcpyTiledRows");
+    if (limit <= 0) return;
+    for (const char* name : {"BM_GetRowsResident", "BM_PutRowsResident"}) {
+      const double rate = median(name);
+      if (rate > 0)
+        std::printf("%-20s %6.2f GB/s = %.2fx a plain copy out of the same tiled layout (%.2f GB/s; target 0.9x)\n", name,
+                    rate / 1e9, rate / limit, limit / 1e9);
+    }
+  }
+
+ private:
+  double median(const std::string& name) const {
+    const auto it = rates_.find(name);
+    if (it == rates_.end() || it->second.empty()) return 0;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+  }
+  std::map<std::string, std::vector<double>> rates_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

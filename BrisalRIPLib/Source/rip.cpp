@@ -57,8 +57,10 @@ void IRIP::SetSystemPreferences(const unsigned char* pascal_folder, bool mmx) {
   EngineSettings& s = engine_settings();
   std::memset(s.temp_folder, 0, sizeof s.temp_folder);
   if (pascal_folder) {
+    // The length byte bounds the copy too: nothing past the text is read.
+    const size_t stored = static_cast<size_t>(pascal_folder[0]) + 1;
     size_t n = 0;
-    while (n < 255 && pascal_folder[n] != 0) ++n;
+    while (n < 255 && n < stored && pascal_folder[n] != 0) ++n;
     std::memcpy(s.temp_folder, pascal_folder, n);
     // The length byte never claims more than was copied.
     if (n > 0 && s.temp_folder[0] > n - 1) s.temp_folder[0] = static_cast<unsigned char>(n - 1);

@@ -197,6 +197,7 @@ enum Method : int16_t {
   kMethodFlatOverwrite = 1,
   kMethodOpacity = 2,
   kMethodSubtractive = 3,
+  kMethodGrainFlatOpacity = 4,
   kMethodCloneOpacity = 11,
   kMethodCloneFlatOverwrite = 13,
   kMethodEraser = 15,
@@ -229,6 +230,11 @@ enum Profile : int32_t {
   kProfileTrapezoid = 6,
   kProfilePencil = 7,
   kProfileSoftRound = 8,
+  kProfilePointedRake = 9,
+  kProfileFlatRake = 10,
+  kProfileFlat = 11,
+  kProfileChisel = 12,
+  kProfileWedge = 13,
   kProfileLast = 13,
 };
 

@@ -6,9 +6,14 @@
 #include <omp.h>
 #include <xmmintrin.h>
 #include <cmath>
+#include <cstring>
 
 #include "brush_variant_record.h"
 #include "dab_random.h"
+#include "dab_threads.h"
+#include "exact_round.h"
+#include "dabs/round_rows.h"
+#include "wide_rows.h"
 
 // The radial coverage of each profile at normalised distance d (1 at the centre, 0 at the rim).
 double profile_value(int32_t profile, double d) {
@@ -25,11 +30,11 @@ double profile_value(int32_t profile, double d) {
       const double e = std::exp(-4.5);
       return (std::exp(-4.5 * d * d) - e) / (1.0 - e);
     }
-    case 9: return std::pow(1.0 - d, 1.5);           // pointed rake
-    case 10: return d < 0.8 ? 1.0 : (1.0 - d) / 0.2; // flat rake
-    case 11: return 1.0;                              // flat
-    case 12: return 1.0 - d;                          // chisel
-    case 13: return 1.0 - d * d;                      // wedge
+    case brush::kProfilePointedRake: return std::pow(1.0 - d, 1.5);
+    case brush::kProfileFlatRake: return d < 0.8 ? 1.0 : (1.0 - d) / 0.2;
+    case brush::kProfileFlat: return 1.0;
+    case brush::kProfileChisel: return 1.0 - d;
+    case brush::kProfileWedge: return 1.0 - d * d;
     default: return 1.0 - d * d * (3.0 - 2.0 * d);
   }
 }
@@ -37,9 +42,12 @@ double profile_value(int32_t profile, double d) {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// A dab this big (in pixels of its box) shares its rows among threads.
-constexpr size_t kParallelArea = 128 * 128;
-constexpr int32_t kMostThreads = 8;   // as for painting the dab: a team of one size, never larger
+
+bool g_wide_stamp = dabworks::wide_rows_usable();
+// The wide lanes look up the weighted profile for a dab with about this many pixels (over pi)
+// inside its rim.
+constexpr double kWeightedArea = 1024.0;
+constexpr int32_t kWideInsideRun = 48;
 
 uint16_t to16(double v) {
   if (v <= 0.0) return 0;
@@ -80,6 +88,23 @@ std::vector<uint8_t> bristle_bitmap(const BrushVariantRecord& b, double radius, 
 
 }  // namespace
 
+namespace {
+
+// One vector of plain values into another of any allocator, as one block.
+template <typename To, typename From>
+void copy_into(To& to, const From& from) {
+  to.resize(from.size());
+  if (!from.empty()) std::memcpy(to.data(), from.data(), from.size() * sizeof(from[0]));
+}
+
+}  // namespace
+
+bool BuiltDab::use_wide_lanes(bool on) {
+  const bool was = g_wide_stamp;
+  g_wide_stamp = on && dabworks::wide_rows_usable();
+  return was;
+}
+
 uint16_t BuiltDab::profile_at(double d) const {
   if (d >= 1.0) return 0;
   const double d2 = d * d;
@@ -98,8 +123,10 @@ BuiltDab* BuiltDab::build(const BrushVariantRecord& b, const uint8_t* captured,
   dab->thinness_ = b.thinness;
   dab->angle_ = b.base_angle;
   dab->profile_ = b.profile;
-  for (int32_t i = 0; i <= kProfileSteps; ++i)
+  for (int32_t i = 0; i <= kProfileSteps; ++i) {
     dab->profile_table_[i] = to16(profile_value(b.profile, std::sqrt(static_cast<double>(i) / kProfileSteps)));
+    dab->profile_float_[i] = dab->profile_table_[i];
+  }
   if (b.dab_type == brush::kDabStaticBristle) {
     const int32_t side = std::max(2, static_cast<int32_t>(std::ceil(2.0 * b.radius)));
     dab->bitmap_width_ = dab->bitmap_height_ = side;
@@ -113,7 +140,8 @@ BuiltDab* BuiltDab::build(const BrushVariantRecord& b, const uint8_t* captured,
   }
   if (!dab->bitmap_.empty()) {
     const int32_t pw = dab->bitmap_width_ + 2;
-    dab->padded_.assign(static_cast<size_t>(pw) * (dab->bitmap_height_ + 2), 0);
+    // (Four bytes more, so that the wide lanes can read four texels from the last one.)
+    dab->padded_.assign(static_cast<size_t>(pw) * (dab->bitmap_height_ + 2) + 4, 0);
     for (int32_t y = 0; y < dab->bitmap_height_; ++y)
       std::copy_n(dab->bitmap_.data() + static_cast<size_t>(y) * dab->bitmap_width_, dab->bitmap_width_,
                   dab->padded_.data() + static_cast<size_t>(y + 1) * pw + 1);
@@ -163,17 +191,6 @@ void BuiltDab::stamp(double cx, double cy, double radius, double angle, const Re
 
 namespace {
 
-// floor and ceil of values well inside the int range, without the library calls the baseline
-// instruction set needs for them (they run for every row of every dab).
-int32_t floor_to_int(double v) {
-  const auto i = static_cast<int32_t>(v);
-  return i > v ? i - 1 : i;
-}
-int32_t ceil_to_int(double v) {
-  const auto i = static_cast<int32_t>(v);
-  return i < v ? i + 1 : i;
-}
-
 // The dab's rectangle around (cx, cy) with half extents (ex, ey), clipped; false when empty.
 bool clipped_box(double cx, double cy, double ex, double ey, const Rect& clip, Rect& r) {
   const double left = std::max<double>(clip.left, std::floor(cx - ex));
@@ -197,21 +214,24 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     gain = radius * radius;
     radius = 1.0;
   }
-  if (!weighted_ready_ || weighted_for_.opacity != strength.opacity || weighted_for_.flat != strength.flat) {
-    for (int32_t i = 0; i <= kProfileSteps; ++i) weighted_table_[i] = strength.apply(profile_table_[i]);
-    weighted_for_ = strength;
-    weighted_ready_ = true;
-  }
   const double a = std::max(0.5, radius * squeeze_x), b = std::max(0.5, radius * thinness_ * squeeze_y);
-  const double c = std::cos(angle), s = std::sin(angle);
+  // Strokes mostly keep their angle: its cosine and sine are kept.
+  if (std::bit_cast<uint64_t>(angle) != std::bit_cast<uint64_t>(turned_for_)) {
+    turned_for_ = angle;
+    turned_cos_ = std::cos(angle);
+    turned_sin_ = std::sin(angle);
+  }
+  const double c = turned_cos_, s = turned_sin_;
   const double ex = std::sqrt(a * a * c * c + b * b * s * s) + 1.0;
   const double ey = std::sqrt(a * a * s * s + b * b * c * c) + 1.0;
   // Everything below works from the centre's pixel, so that the weights depend only on the
   // centre's place within it and the same shape laid again gives the same weights anywhere.
-  const double ox = std::floor(cx), oy = std::floor(cy);
+  using dabworks::ceil_exact;
+  using dabworks::floor_exact;
+  const double ox = floor_exact(cx), oy = floor_exact(cy);
   const double fx = cx - ox, fy = cy - oy;
-  const double box_left = ox + std::floor(fx - ex), box_right = ox + std::ceil(fx + ex);
-  const double box_top = oy + std::floor(fy - ey), box_bottom = oy + std::ceil(fy + ey);
+  const double box_left = ox + floor_exact(fx - ex), box_right = ox + ceil_exact(fx + ex);
+  const double box_top = oy + floor_exact(fy - ey), box_bottom = oy + ceil_exact(fy + ey);
   const double left = std::max<double>(clip.left, box_left), right = std::min<double>(clip.right, box_right);
   const double top = std::max<double>(clip.top, box_top), bottom = std::min<double>(clip.bottom, box_bottom);
   if (right <= left || bottom <= top) return;
@@ -232,8 +252,8 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     for (RecentShape& seen : recent_) {
       if (!seen.noted || !(seen.key == key)) continue;
       if (seen.coverage.size() == area) {
-        out.coverage.assign(seen.coverage.begin(), seen.coverage.end());
-        out.row_spans.assign(seen.row_spans.begin(), seen.row_spans.end());
+        copy_into(out.coverage, seen.coverage);
+        copy_into(out.row_spans, seen.row_spans);
         return;
       }
       keep = &seen;
@@ -248,54 +268,86 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
       slot.row_spans.clear();
     }
   }
-  out.coverage.assign(area, 0);
-  out.row_spans.assign(static_cast<size_t>(h), RowSpan{});
-  const double lx = r.left - ox, ty = r.top - oy;
-  // The normalised distance squared is a quadratic in the column along each row:
-  // d2 = P dx^2 + Q dx + R, so each row is walked only over the span where it can be inside the
-  // shape.
-  const double inv_a2 = 1.0 / (a * a), inv_b2 = 1.0 / (b * b);
-  const double P = c * c * inv_a2 + s * s * inv_b2;
+  // Each row clears what lies outside its span itself.
+  out.coverage.resize(area);
+  out.row_spans.resize(static_cast<size_t>(h));
+  dabworks::RoundRows k;
+  k.c = c;
+  k.s = s;
+  k.inv_a2 = 1.0 / (a * a);
+  k.inv_b2 = 1.0 / (b * b);
+  k.P = c * c * k.inv_a2 + s * s * k.inv_b2;
+  k.half_inv_p = 0.5 / k.P;
+  k.fx = fx;
+  k.fy = fy;
+  k.lx = r.left - ox;
+  k.ty = r.top - oy;
+  k.width = w;
   const double limit = 1.0 + 2.0 / b;      // beyond this even the rim anti-aliasing is zero
   // Pixels whose normalised distance squared passes this limit get the rim anti-aliasing.
   const double rim = std::max(0.0, 1.0 - 1.5 / b);
   const double rim2 = rim * rim;
   const double whole = std::max(0.0, 1.0 - 0.75 / b);
-  const double whole2 = whole * whole;
+  k.whole2 = whole * whole;
   // A pixel's share of the shape ends half a pixel beyond the edge; rows are walked a quarter
   // pixel further, so that rounding in a span's ends drops no paint.
-  const double reach2 = std::min(limit, (1.0 + 0.75 / b) * (1.0 + 0.75 / b));
-  const double half_inv_p = 0.5 / P;
+  k.reach2 = std::min(limit, (1.0 + 0.75 / b) * (1.0 + 0.75 / b));
+  // Indices stop at the profile's last step before the edge, or for dabs so wide that the rim
+  // lies beyond that step, at the rim: a pixel inside the rim always takes its own step.
+  k.last_step = std::max(1.0f - 1.0f / kProfileSteps, static_cast<float>(rim2));
+  // Stamps eight pixels wide or more go to the wide lanes where the processor has them; the
+  // rest (and every stamp on a processor without them) to the four-lane form, which looks up the
+  // strength-weighted profile inside the rim.
+  const bool wide = g_wide_stamp && w >= 8;
+  // The strength-weighted profile serves the pixels inside the rim. Worked out again only when
+  // the strength changes, and for the wide lanes only when it pays: the dab has enough such
+  // pixels, or the strength held since the last stamp (a stroke of steady strength); else they
+  // work those out as the rim's.
+  const bool weighted_fits = weighted_ready_ && weighted_for_.opacity == strength.opacity && weighted_for_.flat == strength.flat;
+  const bool steady = strength.opacity == previous_strength_.opacity && strength.flat == previous_strength_.flat;
+  previous_strength_ = strength;
+  const bool use_weighted = gain == 1.0 && (!wide || weighted_fits || steady || a * b * k.whole2 >= kWeightedArea);
+  if (use_weighted && !weighted_fits) {
+    for (int32_t i = 0; i <= kProfileSteps; ++i) {
+      weighted_table_[i] = strength.apply(profile_table_[i]);
+      weighted_wide_[i] = weighted_table_[i];
+    }
+    weighted_for_ = strength;
+    weighted_ready_ = true;
+  }
+  k.inside_runs = use_weighted;
+  // On the wide lanes a row's pixels of whole share pay for their own groups only in long runs.
+  k.shortest_inside = wide ? kWideInsideRun : 0;
+  k.b = static_cast<float>(b);
+  k.gain = static_cast<float>(gain);
+  k.profile = profile_float_.data();
+  k.weighted = use_weighted ? weighted_wide_.data() : nullptr;
+  k.opacity = strength.opacity;
+  k.flat = strength.flat;
+  const double P = k.P, lx = k.lx;
   const __m128 zero = _mm_setzero_ps();
   const __m128 steps = _mm_set1_ps(static_cast<float>(kProfileSteps));
   const __m128 lanes = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f), four = _mm_set1_ps(4.0f);
   const uint16_t* table = weighted_table_.data();
   const uint16_t* profile = profile_table_.data();
   const __m128 b4 = _mm_set1_ps(static_cast<float>(b)), one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
-  // Indices stop at the profile's last step before the edge, or for dabs so wide that the rim
-  // lies beyond that step, at the rim: a pixel inside the rim always takes its own step.
-  const __m128 last_step = _mm_set1_ps(std::max(1.0f - 1.0f / kProfileSteps, static_cast<float>(rim2)));
+  const __m128 last_step = _mm_set1_ps(k.last_step);
   const __m128 gain4 = _mm_set1_ps(static_cast<float>(gain)), full = _mm_set1_ps(65535.0f);
   const __m128d opacity2 = _mm_set1_pd(strength.opacity), round2 = _mm_set1_pd(32767.5);
   const __m128d per_full2 = _mm_set1_pd(1.0 / 65535.0);
   const __m128i to_signed = _mm_set1_epi32(32768), from_signed = _mm_set1_epi16(static_cast<int16_t>(0x8000));
-  // A big dab shares its rows among threads: each row is worked out on its own.
-  const int32_t threads = area >= kParallelArea && omp_get_max_threads() > 1 && !omp_in_parallel()
-                              ? std::min(omp_get_max_threads(), kMostThreads) : 1;
-#pragma omp parallel for schedule(static, 8) num_threads(threads) if (threads > 1)
-  for (int32_t y = 0; y < h; ++y) {
-    const double dy = ty + y + 0.5 - fy;
-    const double Q = 2.0 * dy * c * s * (inv_a2 - inv_b2);
-    const double R = dy * dy * (s * s * inv_a2 + c * c * inv_b2);
-    const double disc = Q * Q - 4.0 * P * (R - reach2);
-    if (disc <= 0.0) continue;
-    const double root = std::sqrt(disc);
-    const double lo = (-Q - root) * half_inv_p, hi = (-Q + root) * half_inv_p;
-    // The pixels whose centres lie within the reach.
-    const int32_t x0 = std::max(0, ceil_to_int(fx + lo - lx - 0.5));
-    const int32_t x1 = std::min(w, floor_to_int(fx + hi - lx - 0.5) + 1);
+  auto narrow_row = [&](int32_t y) {
     uint16_t* row = out.coverage.data() + static_cast<size_t>(y) * w;
-    out.row_spans[y] = RowSpan{static_cast<int16_t>(x0), static_cast<int16_t>(std::max(x0, x1))};
+    dabworks::RowPlace place;
+    if (!dabworks::place_row(k, y, place)) {
+      std::fill(row, row + w, uint16_t{0});
+      out.row_spans[y] = RowSpan{};
+      return;
+    }
+    const double Q = place.Q, R = place.R;
+    const int32_t x0 = place.begin, x1 = place.end;
+    dabworks::clear_outside(row, w, x0, x1);
+    out.row_spans[y] = RowSpan{static_cast<int16_t>(x0), static_cast<int16_t>(x1)};
     auto distance2 = [&](double dx) { return (P * dx + Q) * dx + R; };
     auto rim_pixel = [&](int32_t x, double d2) {
       if (d2 >= limit) return;
@@ -320,7 +372,7 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
         else
           rim_pixel(x, d2);
       }
-      continue;
+      return;
     }
     // Each pixel's distance is worked out on its own, four lanes at a time (single precision
     // moves a distance by far less than one table step): the run where every share of the shape
@@ -336,19 +388,7 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     }
     const __m128 p4 = _mm_set1_ps(static_cast<float>(P)), q4 = _mm_set1_ps(static_cast<float>(Q));
     const __m128 r4 = _mm_set1_ps(static_cast<float>(R));
-    // The pixels whose share of the shape is whole (their centres at least three quarters of
-    // a pixel inside the edge), from the same quadratic: there the weighted table gives each
-    // pixel's weight directly, as the general case would. The margin is a quarter pixel wider
-    // than the share needs, so rounding in the run's ends changes no weight.
-    int32_t inside_begin = span_end, inside_end = span_end;
-    if (gain == 1.0) {
-      const double inside_disc = Q * Q - 4.0 * P * (R - whole2);
-      if (inside_disc > 0.0) {
-        const double inside_root = std::sqrt(inside_disc);
-        inside_begin = std::max(span_begin, ceil_to_int(fx + (-Q - inside_root) * half_inv_p - lx - 0.5));
-        inside_end = std::min(span_end, floor_to_int(fx + (-Q + inside_root) * half_inv_p - lx - 0.5) + 1);
-      }
-    }
+    const int32_t inside_begin = place.inside_begin, inside_end = place.inside_end;
     auto lanes_at = [&](int32_t x) {
       return _mm_add_ps(_mm_set1_ps(static_cast<float>(lx + x + 0.5 - fx)), lanes);
     };
@@ -408,10 +448,25 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     } else {
       for (int32_t x = span_begin; x < span_end; x += 4) rim_group(std::min(x, span_end - 4));
     }
+  };
+  // A big dab shares its rows among threads: each row is worked out on its own.
+  const int32_t threads = dabworks::dab_threads(area);
+  constexpr int32_t kRowsAShare = 8;
+  auto rows = [&](int32_t y0, int32_t y1) {
+    if (wide)
+      dabworks::wide_round_rows(k, out.coverage.data(), out.row_spans.data(), y0, y1);
+    else
+      for (int32_t y = y0; y < y1; ++y) narrow_row(y);
+  };
+  if (threads > 1) {
+#pragma omp parallel for schedule(static) num_threads(threads)
+    for (int32_t y = 0; y < h; y += kRowsAShare) rows(y, std::min(h, y + kRowsAShare));
+  } else {
+    rows(0, h);
   }
   if (keep) {
-    keep->coverage.assign(out.coverage.begin(), out.coverage.end());
-    keep->row_spans.assign(out.row_spans.begin(), out.row_spans.end());
+    copy_into(keep->coverage, out.coverage);
+    copy_into(keep->row_spans, out.row_spans);
   }
 }
 
@@ -437,12 +492,18 @@ void BuiltDab::stamp_bitmap(double cx, double cy, double radius, double angle, c
   const double to_weight = 65535.0 / 255.0;
   // Each row's span of paint, so that the grain and the painting pass the rest by.
   out.row_spans.assign(static_cast<size_t>(h), RowSpan{});
+  const bool wide = g_wide_stamp && w >= 4;
   for (int32_t y = 0; y < h; ++y) {
-    int32_t first = w, last = -1;
     const double dy = r.top + y + 0.5 - cy, dx0 = r.left + 0.5 - cx;
     // Into the bitmap: undo the rotation, the scale and the squeeze; sample bilinearly.
     const double u0 = (dx0 * c + dy * s) * inv_u + bx0, v0 = (-dx0 * s + dy * c) * inv_v + by0;
     uint16_t* row = out.coverage.data() + static_cast<size_t>(y) * w;
+    if (wide) {
+      const dabworks::BitmapRow lanes{u0, v0, du, dv, limit_u, limit_v, texels, pw, strength.opacity, strength.flat};
+      out.row_spans[static_cast<size_t>(y)] = dabworks::wide_bitmap_row(lanes, row, w);
+      continue;
+    }
+    int32_t first = w, last = -1;
     for (int32_t x = 0; x < w; ++x) {
       const double u = u0 + x * du, v = v0 + x * dv;
       if (!(u >= 0.0 && v >= 0.0 && u < limit_u && v < limit_v)) continue;

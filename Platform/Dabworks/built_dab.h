@@ -6,6 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Tiles/rip_rect.h"
@@ -23,13 +27,34 @@ struct RowSpan {
   int16_t end = 0;
 };
 
+// An allocator whose elements are left as they come when a vector grows: a stamp writes every
+// weight it holds itself, and clearing them first would cost as much again.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 // One stamped dab: its rectangle in target pixels and a paint weight (0 ... 65535) per pixel.
 struct Footprint {
   Rect rect{0, 0, 0, 0};
-  std::vector<uint16_t> coverage;
+  std::vector<uint16_t, UninitialisedAllocator<uint16_t>> coverage;
   // One span a row where the stamp knows them, so that painting can pass the zeros around the
   // shape by; empty where it does not, and then every row's weights run the full width.
-  std::vector<RowSpan> row_spans;
+  std::vector<RowSpan, UninitialisedAllocator<RowSpan>> row_spans;
   // The paint of each pixel (0x00RRGGBB) where the paint varies across the dab; empty when the
   // dab lays one colour.
   std::vector<uint32_t> colours;
@@ -68,6 +93,11 @@ class BuiltDab {
   void stamp(double cx, double cy, double radius, double angle, const Rect& clip, Footprint& out,
              StampStrength strength = StampStrength(), double squeeze_x = 1.0, double squeeze_y = 1.0) const;
 
+  // Whether round dabs are stamped on the wide lanes where the processor has them (the default)
+  // or on the four-lane form everywhere; returns the former setting. For the tests that hold the
+  // two against each other.
+  static bool use_wide_lanes(bool on);
+
   // A new size, angle and thinness for the built dab, without building its shape again.
   void set_transform(double radius, double angle, double thinness);
 
@@ -92,11 +122,16 @@ class BuiltDab {
   double angle_ = 0.0;
   int32_t profile_ = 0;
   std::array<uint16_t, kProfileSteps + 1> profile_table_{};   // indexed by d squared
+  std::array<float, kProfileSteps + 1> profile_float_{};      // the same steps, for the wide lanes to gather
   // The profile table with a stamp strength applied, kept while the strength stays the same
   // (strokes stamp many dabs of one strength).
   mutable std::array<uint16_t, kProfileSteps + 1> weighted_table_{};
+  mutable std::array<int32_t, kProfileSteps + 1> weighted_wide_{};   // the same, for the wide lanes
   mutable StampStrength weighted_for_{0, false};
   mutable bool weighted_ready_ = false;
+  mutable StampStrength previous_strength_{0, false};   // of the last stamp
+  // The cosine and sine of the angle last stamped at.
+  mutable double turned_for_ = 0.0, turned_cos_ = 1.0, turned_sin_ = 0.0;
   // A round dab's weights follow from its centre's place within the centre's pixel, its size,
   // angle and strength alone; at a steady pressure a stroke lays the same few of them over and
   // over, so the latest are kept (up to a bounded size each) and copied instead of stamped.

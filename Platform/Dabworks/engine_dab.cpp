@@ -9,6 +9,7 @@
 #include "brush_parameters.h"
 #include "dabworks.h"
 #include "engine.h"
+#include "exact_round.h"
 #include "methods/pixel_kernels.h"
 
 namespace dabworks {
@@ -20,7 +21,7 @@ constexpr int32_t kSide = RIP::kTileSide;
 
 // Dab centres and radii are snapped to 1/256 pixel, so that the same path sampled more or less
 // densely lays bit-identical dabs despite rounding in the walk.
-double snap(double v) { return std::round(v * 256.0) / 256.0; }
+double snap(double v) { return round_half_away(v * 256.0) / 256.0; }
 
 // The largest number of canvas samples along each side of a dab that the well takes up from.
 constexpr int32_t kSamplesAcross = 24;
@@ -65,7 +66,10 @@ DabParams Engine::dab_params(const PenState& p, const DabInputs* in) {
   d.pen = p;
   d.direction = direction_;
   auto expr = [&](int8_t source, uint32_t invert, double weight) {
-    return in ? 1.0 : expression(source, invert, weight, p, p.x, p.y);
+    if (in) return 1.0;
+    // Most properties have no source: their value is whole (or none, inverted).
+    if (source == brush::kExprNone) return (b.behavior_flags & invert) != 0 ? 0.0 : 1.0;
+    return expression(source, invert, weight, p, p.x, p.y);
   };
   const double size_e = in && in->size > 0 ? std::min(in->size, 1.0)
                         : in ? 1.0 : expr(b.radius_animator, brush::kBehaviorSizeInvert, b.direction_size);
@@ -166,10 +170,12 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
   // dabs' own (snapped) places, so that a path sampled more or less densely lays the same dabs to
   // the last bit.
   PenState p = raw;
-  for (double* v : {&p.pressure, &p.tilt, &p.bearing, &p.wheel, &p.rotation}) *v = std::round(*v * 65536.0) / 65536.0;
+  for (double* v : {&p.pressure, &p.tilt, &p.bearing, &p.wheel, &p.rotation}) *v = round_half_away(*v * 65536.0) / 65536.0;
   if (!in) {
     const double sx = snap(p.x), sy = snap(p.y);
-    if (std::hypot(sx - anchor_x_, sy - anchor_y_) >= 0.5) {
+    // Both places lie on the 1/256 grid, so the squares and their sum are exact.
+    const double mx = sx - anchor_x_, my = sy - anchor_y_;
+    if (mx * mx + my * my >= 0.25) {
       direction_ = std::atan2(sy - anchor_y_, sx - anchor_x_);
       has_direction_ = true;
       anchor_x_ = sx;
@@ -195,7 +201,7 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
     if (brush_.resat_taper_dist < 10.0f && !brush_.tapering_resat)
       held *= std::max(0.0, 1.0 - d.travelled / std::exp(static_cast<double>(brush_.resat_taper_dist)));
   }
-  dab_opacity_ = static_cast<uint16_t>(std::lround(std::clamp(d.opacity * held, 0.0, 1.0) * 65535.0));
+  dab_opacity_ = static_cast<uint16_t>(round_to_long(std::clamp(d.opacity * held, 0.0, 1.0) * 65535.0));
 
   if (clone_colour_) refresh_clone_source();
   int16_t height = 0, width = 0;

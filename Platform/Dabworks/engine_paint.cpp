@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
 #include <omp.h>
 
 #include "PicDB/picture_database.h"
 #include "Tiles/tile.h"
 #include "Tiles/tile_constants.h"
+#include "dab_threads.h"
 #include "engine.h"
+#include "methods/cover_rows.h"
 #include "methods/pixel_kernels.h"
 #include "target/patch.h"
-#include "wide_rows.h"
 
 namespace dabworks {
 
@@ -25,54 +25,8 @@ constexpr int32_t kSide = RIP::kTileSide;
 constexpr int32_t kPackedColumns = RIP::kMaskTileRowBytes;   // mask columns per 32-bit tile
 constexpr uint32_t kPaper = 0x00FFFFFFu;                     // what the eraser uncovers on the canvas
 
-const bool g_wide_cover = wide_rows_usable();
-
-// A dab this big shares its rows among threads, in bands of this many rows.
-constexpr int32_t kParallelArea = 128 * 128;
+// A dab shared among threads (dab_threads.h) is painted in bands of this many rows.
 constexpr int32_t kBandRows = 16;
-// One dab gains little from more threads than this, and on a busy machine a team larger than
-// the cores that are free costs more than it gives. The team keeps one size, so that the thread
-// pool is not built again for each dab.
-constexpr int32_t kMostThreads = 8;
-
-// mix over a run of canvas pixels, four at a time (eight at a time first where the processor
-// has the wider lanes), keeping each pixel's top byte. SSE2's multiply-add forms
-// (w >> 1) * (c - d) + 0x3FFF exactly in 32 bits, so every pixel comes out as mix gives it; a
-// zero weight leaves the pixel as it was, so the zero weights around a dab go through the same
-// arithmetic (cheaper than a branch that a dab's edge makes unpredictable).
-void cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
-                      int32_t n) {
-  int32_t i = g_wide_cover ? wide_cover_canvas_run(line, weights, colours, paint, n) : 0;
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i ones = _mm_set1_epi16(1);
-  const __m128i bias = _mm_set1_epi16(0x3FFF);
-  const __m128i top = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
-  const __m128i same_paint = _mm_set1_epi32(static_cast<int32_t>(paint));
-  for (; i + 4 <= n; i += 4) {
-    const __m128i wt = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + i));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
-    const __m128i c = colours ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + i)) : same_paint;
-    const __m128i d_lo = _mm_unpacklo_epi8(d, zero), d_hi = _mm_unpackhi_epi8(d, zero);
-    const __m128i diff_lo = _mm_sub_epi16(_mm_unpacklo_epi8(c, zero), d_lo);
-    const __m128i diff_hi = _mm_sub_epi16(_mm_unpackhi_epi8(c, zero), d_hi);
-    const __m128i pairs = _mm_unpacklo_epi16(_mm_srli_epi16(wt, 1), bias);  // (w >> 1, 0x3FFF) a pixel
-    auto step = [&](__m128i diff, bool high, __m128i w) {
-      const __m128i terms = high ? _mm_unpackhi_epi16(diff, ones) : _mm_unpacklo_epi16(diff, ones);
-      return _mm_srai_epi32(_mm_madd_epi16(terms, w), 15);
-    };
-    const __m128i m0 = step(diff_lo, false, _mm_shuffle_epi32(pairs, 0x00));
-    const __m128i m1 = step(diff_lo, true, _mm_shuffle_epi32(pairs, 0x55));
-    const __m128i m2 = step(diff_hi, false, _mm_shuffle_epi32(pairs, 0xAA));
-    const __m128i m3 = step(diff_hi, true, _mm_shuffle_epi32(pairs, 0xFF));
-    const __m128i lo = _mm_add_epi16(d_lo, _mm_packs_epi32(m0, m1));
-    const __m128i hi = _mm_add_epi16(d_hi, _mm_packs_epi32(m2, m3));
-    const __m128i mixed = _mm_packus_epi16(lo, hi);
-    const __m128i out = _mm_or_si128(_mm_andnot_si128(top, mixed), _mm_and_si128(top, d));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), out);
-  }
-  for (; i < n; ++i)
-    if (const uint32_t wt = weights[i]) line[i] = (line[i] & kTop) | mix(line[i], colours ? colours[i] : paint, wt);
-}
 
 }  // namespace
 
@@ -324,7 +278,8 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
           open_undo_once();
         }
         touch(to.db, static_cast<int16_t>(tc), static_cast<int16_t>(tr), !single);
-        ITile* tile = to.db->load_tile(static_cast<int16_t>(tc), static_cast<int16_t>(tr), true, false);
+        // A resident tile straight from its control; any other through the tile engine's load.
+        ITile* tile = to.db->GetLoadTile(static_cast<int16_t>(tr), static_cast<int16_t>(tc), true, nullptr);
         if (!tile || !tile->tile_pixels) continue;
         // Held while the dab's other tiles come in, so that none of them can push it out.
         const bool several = (right - 1) / tile_width > left / tile_width || (bottom - 1) / kSide > top / kSide;
@@ -345,8 +300,7 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   const int32_t area = footprint_.width() * footprint_.height();
   // The marker's stroke buffers are looked up by tile, so its tiles go one after another.
   const bool marker = method_->family == MethodFamily::kMarkerCover || method_->family == MethodFamily::kMarkerBuildup;
-  const int32_t threads = area >= kParallelArea && !marker && omp_get_max_threads() > 1 && !omp_in_parallel()
-                              ? std::min(omp_get_max_threads(), kMostThreads) : 1;
+  const int32_t threads = marker ? 1 : dab_threads(static_cast<size_t>(area));
   if (threads > 1) {
     // Bands of rows across all the tiles, handed out in order.
     bands_.clear();
@@ -406,24 +360,26 @@ void Engine::paint_tile_rows(const Destination& to, uint32_t* pixels, int32_t tc
         run(drip_layer);
       break;
     case MethodFamily::kCover:
-      if (canvas_target) {
-        for (int32_t y = y0; y < y1; ++y) {
-          // Only the row's span can carry paint (the grain and the selection only lower weights).
-          int32_t a = x0, e = x1;
-          if (!footprint_.row_spans.empty()) {
-            const RowSpan& span = footprint_.row_spans[static_cast<size_t>(y - to.off_v - r.top)];
-            a = std::max(x0, span.begin + r.left + to.off_h);
-            e = std::min(x1, span.end + r.left + to.off_h);
-            if (e <= a) continue;
-          }
-          const uint32_t* cs = colours_at(y);
-          cover_canvas_run(line_at(y) + (a - x0), weights + static_cast<size_t>(y - y0) * stride + (a - x0),
-                           cs ? cs + (a - x0) : nullptr, uniform, e - a);
-        }
-      } else if (to.preserve) {
+      if (to.preserve) {
         run([](uint32_t d, uint32_t c, uint32_t w) { return (d & kTop) | mix(d, c, held(w, d)); });
-      } else {
-        run(cover_layer);
+        break;
+      }
+      for (int32_t y = y0; y < y1; ++y) {
+        // Only the row's span can carry paint (the grain and the selection only lower weights).
+        int32_t a = x0, e = x1;
+        if (!footprint_.row_spans.empty()) {
+          const RowSpan& span = footprint_.row_spans[static_cast<size_t>(y - to.off_v - r.top)];
+          a = std::max(x0, span.begin + r.left + to.off_h);
+          e = std::min(x1, span.end + r.left + to.off_h);
+          if (e <= a) continue;
+        }
+        const uint32_t* cs = colours_at(y);
+        uint32_t* line = line_at(y) + (a - x0);
+        const uint16_t* ws = weights + static_cast<size_t>(y - y0) * stride + (a - x0);
+        if (canvas_target)
+          cover_canvas_run(line, ws, cs ? cs + (a - x0) : nullptr, uniform, e - a);
+        else
+          cover_layer_run(line, ws, cs ? cs + (a - x0) : nullptr, uniform, e - a);
       }
       break;
     case MethodFamily::kBuildup:

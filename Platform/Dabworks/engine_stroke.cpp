@@ -9,6 +9,7 @@
 #include "brush_parameters.h"
 #include "dabworks.h"
 #include "engine.h"
+#include "exact_round.h"
 
 namespace dabworks {
 
@@ -38,7 +39,7 @@ PenState between(const PenState& a, const PenState& b, double t) {
   q.bearing = turn_between(a.bearing, b.bearing, t);
   q.wheel = a.wheel + (b.wheel - a.wheel) * t;
   q.rotation = turn_between(a.rotation, b.rotation, t);
-  q.time = a.time < 0 || b.time < 0 ? -1 : a.time + static_cast<int32_t>(std::lround((b.time - a.time) * t));
+  q.time = a.time < 0 || b.time < 0 ? -1 : a.time + static_cast<int32_t>(round_to_long((b.time - a.time) * t));
   q.mouse = b.mouse;
   return q;
 }
@@ -175,7 +176,7 @@ int16_t Engine::origin_v_of() const {
 
 int32_t Engine::direction16() const {
   if (!has_direction_) return kNoStrokeDirection;
-  return static_cast<int32_t>(std::lround(direction_ * 65536.0));
+  return static_cast<int32_t>(round_to_long(direction_ * 65536.0));
 }
 
 void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replaying,

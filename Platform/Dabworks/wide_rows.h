@@ -1,12 +1,28 @@
-// The cover mix's row loop on 256-bit registers, for the processors that have them. It does the
-// whole blocks of eight from the start of its run and returns how many pixels it did; the
-// engine's four-lane loop does the rest and stands as the reference, which this matches bit for
-// bit. (The stamp stays on four lanes: its table lookups gather no faster on wider ones.)
+// The cover method's row loops on 256-bit registers, for the processors that have them. Each
+// does its whole run, the last pixels through masked lanes, and returns how many pixels it did
+// (0 where the build has no wide form); they match the narrower loops of methods/cover_rows.cpp
+// bit for bit.
 #pragma once
 
 #include <cstdint>
 
+#include "built_dab.h"
+
 namespace dabworks {
+
+// One row of a bitmap dab's stamp (the static bristle and captured dabs), four pixels at a time:
+// pixel x samples the bitmap (with its border of empty texels, and four readable bytes past its
+// last one) bilinearly at (u0 + x du, v0 + x dv), inside the limits, in double precision as the
+// scalar form does, step for step; then the stamp strength. Every weight of the row (width at
+// least four) is written; the span of its paint comes back.
+struct BitmapRow {
+  double u0, v0, du, dv, limit_u, limit_v;
+  const uint8_t* texels;
+  int32_t row_bytes;
+  uint32_t opacity;
+  bool flat;
+};
+RowSpan wide_bitmap_row(const BitmapRow& b, uint16_t* row, int32_t width);
 
 // Whether the build has the wider form and the running processor can run it.
 bool wide_rows_usable();
@@ -16,5 +32,9 @@ bool wide_rows_built();
 // top byte kept.
 int32_t wide_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
                               uint32_t paint, int32_t n);
+
+// The cover over a layer's pixels (kernels::cover_layer), eight pixels at a time in integers.
+int32_t wide_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
+                             uint32_t paint, int32_t n);
 
 }  // namespace dabworks

@@ -2,12 +2,272 @@
 // processor has reported them.
 #include "wide_rows.h"
 
+#include "dabs/round_rows.h"
+
 #if defined(__AVX2__)
 #include <immintrin.h>
 
+#include <algorithm>
+
 namespace dabworks {
 
+namespace {
+
+// The lanes of a run's last k pixels (0 < k < 8), as a mask of 32-bit lanes.
+inline __m256i tail_mask(int32_t k) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(k), _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+}
+
+// A run's last k weights (0 < k < 8) and zeros after them, without reading beyond the run: the
+// whole pairs through a masked load, an odd last one on its own.
+inline __m128i tail_weights(const uint16_t* weights, int32_t k) {
+  const __m128i pairs = _mm_cmpgt_epi32(_mm_set1_epi32(k / 2), _mm_set_epi32(3, 2, 1, 0));
+  __m128i w = _mm_maskload_epi32(reinterpret_cast<const int*>(weights), pairs);
+  if (k & 1) {
+    const __m128i last = _mm_cmpeq_epi16(_mm_set1_epi16(static_cast<int16_t>(k - 1)), _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0));
+    w = _mm_or_si128(w, _mm_and_si128(last, _mm_set1_epi16(static_cast<int16_t>(weights[k - 1]))));
+  }
+  return w;
+}
+
+}  // namespace
+
 bool wide_rows_built() { return true; }
+
+// The cover over a layer's pixels, eight at a time, in 32-bit integers: per channel the
+// reference's numerator n = c ws + d wd + floor(s / 2) is below 255.5 s < 2^32, so it and the
+// products q s are exact modulo 2^32; the quotient estimated in single precision (n / 2 times
+// 2 / s, the reciprocal refined once: within 2^-13 of n / s) is off by at most one, which the
+// remainder n - q s (between -s and 2 s) corrects. The opacity grows as in cover_lanes.h.
+inline __m256i cover_layer8(__m256i d, __m256i c, __m256i w) {
+  const __m256i byte = _mm256_set1_epi32(0xFF);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i top = _mm256_srli_epi32(d, 24);
+  const __m256i a = _mm256_xor_si256(top, byte);
+  // The opacity grows towards opaque by the weight: a + ((255 - a) w + 32767) / 65535.
+  const __m256i y = _mm256_add_epi32(_mm256_mullo_epi32(top, w), _mm256_set1_epi32(32767));
+  const __m256i grown = _mm256_add_epi32(a, _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(y, _mm256_set1_epi32(1)), _mm256_srli_epi32(y, 16)), 16));
+  const __m256i new_top = _mm256_slli_epi32(_mm256_xor_si256(grown, byte), 24);
+  __m256i out;
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(top, byte)) == -1) {
+    // Clear pixels take the paint whole.
+    out = _mm256_and_si256(c, _mm256_set1_epi32(0x00FFFFFF));
+  } else {
+    const __m256i ws = _mm256_sub_epi32(_mm256_slli_epi32(w, 8), w);
+    const __m256i wd = _mm256_mullo_epi32(_mm256_xor_si256(w, _mm256_set1_epi32(0xFFFF)), a);
+    const __m256i s = _mm256_add_epi32(ws, wd);
+    const __m256i h = _mm256_srli_epi32(s, 1);
+    const __m256 sf = _mm256_cvtepi32_ps(s);
+    __m256 inverse = _mm256_rcp_ps(sf);
+    inverse = _mm256_mul_ps(inverse, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(sf, inverse)));
+    const __m256 twice = _mm256_add_ps(inverse, inverse);
+    const __m256i s_less = _mm256_sub_epi32(s, _mm256_set1_epi32(1));
+    out = zero;
+    for (int shift = 16; shift >= 0; shift -= 8) {
+      const __m256i ds = _mm256_and_si256(_mm256_srli_epi32(d, shift), byte);
+      const __m256i cs = _mm256_and_si256(_mm256_srli_epi32(c, shift), byte);
+      const __m256i num = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(cs, ws), _mm256_mullo_epi32(ds, wd)), h);
+      __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(num, 1)), twice));
+      const __m256i rest = _mm256_sub_epi32(num, _mm256_mullo_epi32(q, s));
+      q = _mm256_sub_epi32(q, _mm256_cmpgt_epi32(rest, s_less));
+      q = _mm256_add_epi32(q, _mm256_cmpgt_epi32(zero, rest));
+      out = _mm256_or_si256(out, _mm256_slli_epi32(q, shift));
+    }
+  }
+  out = _mm256_or_si256(out, new_top);
+  // A zero weight leaves the pixel as it was (the reference is not asked there).
+  const __m256i untouched = _mm256_cmpeq_epi32(w, zero);
+  return _mm256_blendv_epi8(out, d, untouched);
+}
+
+int32_t wide_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
+                             int32_t n) {
+  const __m256i same = _mm256_set1_epi32(static_cast<int32_t>(paint));
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i w16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i));
+    // A group without paint is passed by (common at a dab's edges and under the grain).
+    if (_mm_testz_si128(w16, w16)) continue;
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
+    const __m256i c = colours ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + i)) : same;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i), cover_layer8(d, c, _mm256_cvtepu16_epi32(w16)));
+  }
+  if (i < n) {
+    // The last pixels through masked lanes; the lanes beyond the run have weight 0.
+    const __m256i mask = tail_mask(n - i);
+    const __m256i w = _mm256_cvtepu16_epi32(tail_weights(weights + i, n - i));
+    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(line + i), mask);
+    const __m256i c = colours ? _mm256_maskload_epi32(reinterpret_cast<const int*>(colours + i), mask) : same;
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(line + i), mask, cover_layer8(d, c, w));
+  }
+  return n;
+}
+
+// A row's pixels on eight lanes: each pixel's squared normalised distance in single precision;
+// its profile step gathered from the table (at most last_step); the profile times the pixel's
+// share of the shape (clamp((1 - sqrt(d2)) b + 0.5, 0, 1)) times the gain, below 65535; then
+// the stamp strength (flat: whole or nothing at half coverage; the opacity as StampStrength::apply
+// rounds it). Inside the rim the share is
+// whole, so there this is the strength-weighted profile itself, and the pixels of whole share
+// take it straight from the weighted table where there is one (each row's span then bounds its
+// paint as the four-lane form's does, a narrow stamp's tighter). These are the four-lane form's
+// operations, in the same order, so every weight comes out the same. A span shorter than eight
+// is widened into the row (the pixels it adds lie beyond the shape and come out zero); where a
+// piece does not divide into eight, its last group overlaps its neighbour and works out the same
+// weights again.
+// The strength applied to eight coverages in 32-bit lanes, as StampStrength::apply does it:
+// flat, then (c * o + 32767) / 65535, which with c * o = hi * 65536 + lo is
+// hi + (hi + lo + 32767) / 65535, that last quotient 0, 1 or 2.
+inline __m256i strengthened(__m256i coverage, uint32_t opacity, bool flat) {
+  const __m256i low = _mm256_set1_epi32(0xFFFF), bias = _mm256_set1_epi32(32767);
+  if (flat) coverage = _mm256_and_si256(_mm256_cmpgt_epi32(coverage, bias), low);
+  if (opacity == 65535) return coverage;
+  const __m256i product = _mm256_mullo_epi32(coverage, _mm256_set1_epi32(static_cast<int32_t>(opacity)));
+  const __m256i hi = _mm256_srli_epi32(product, 16);
+  const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(hi, _mm256_and_si256(product, low)), bias);
+  return _mm256_sub_epi32(_mm256_sub_epi32(hi, _mm256_cmpgt_epi32(sum, _mm256_set1_epi32(65534))),
+                          _mm256_cmpgt_epi32(sum, _mm256_set1_epi32(131069)));
+}
+
+// Four pixels a step, the last step moved back to the row's end (a pixel worked out twice gets
+// the same weight); the two texels of each pair come from one 32-bit gather.
+RowSpan wide_bitmap_row(const BitmapRow& b, uint16_t* row, int32_t width) {
+  const __m256d u0 = _mm256_set1_pd(b.u0), v0 = _mm256_set1_pd(b.v0), du = _mm256_set1_pd(b.du), dv = _mm256_set1_pd(b.dv);
+  const __m256d zero = _mm256_setzero_pd(), limit_u = _mm256_set1_pd(b.limit_u), limit_v = _mm256_set1_pd(b.limit_v);
+  const __m256d to_weight = _mm256_set1_pd(65535.0 / 255.0), half = _mm256_set1_pd(0.5);
+  const __m256d steps = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);
+  const __m128i byte = _mm_set1_epi32(0xFF), row_bytes = _mm_set1_epi32(b.row_bytes);
+  const __m128i lane_bits = _mm_set_epi32(8, 4, 2, 1);
+  const int* texels = reinterpret_cast<const int*>(b.texels);
+  uint64_t painted_first = static_cast<uint64_t>(width), painted_last = 0;
+  bool any = false;
+  for (int32_t x = 0; x < width; x += 4) {
+    const int32_t at = std::min(x, width - 4);
+    const __m256d xd = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(at)), steps);
+    const __m256d u = _mm256_add_pd(u0, _mm256_mul_pd(xd, du)), v = _mm256_add_pd(v0, _mm256_mul_pd(xd, dv));
+    const __m256d inside = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(u, zero, _CMP_GE_OQ), _mm256_cmp_pd(v, zero, _CMP_GE_OQ)),
+                                         _mm256_and_pd(_mm256_cmp_pd(u, limit_u, _CMP_LT_OQ), _mm256_cmp_pd(v, limit_v, _CMP_LT_OQ)));
+    const int inside_bits = _mm256_movemask_pd(inside);
+    if (inside_bits == 0) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + at), _mm_setzero_si128());
+      continue;
+    }
+    const __m128i inside_lanes = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(inside_bits), lane_bits), lane_bits);
+    // Lanes outside look at texel 0, and come out zero.
+    const __m128i iu = _mm_and_si128(_mm256_cvttpd_epi32(u), inside_lanes), iv = _mm_and_si128(_mm256_cvttpd_epi32(v), inside_lanes);
+    const __m256d tu = _mm256_sub_pd(u, _mm256_cvtepi32_pd(iu)), tv = _mm256_sub_pd(v, _mm256_cvtepi32_pd(iv));
+    const __m128i at_texel = _mm_add_epi32(_mm_mullo_epi32(iv, row_bytes), iu);
+    const __m128i upper = _mm_i32gather_epi32(texels, at_texel, 1);
+    const __m128i lower = _mm_i32gather_epi32(texels, _mm_add_epi32(at_texel, row_bytes), 1);
+    const __m128i p0 = _mm_and_si128(upper, byte), p1 = _mm_and_si128(_mm_srli_epi32(upper, 8), byte);
+    const __m128i q0 = _mm_and_si128(lower, byte), q1 = _mm_and_si128(_mm_srli_epi32(lower, 8), byte);
+    const __m256d top = _mm256_add_pd(_mm256_cvtepi32_pd(p0), _mm256_mul_pd(tu, _mm256_cvtepi32_pd(_mm_sub_epi32(p1, p0))));
+    const __m256d bottom = _mm256_add_pd(_mm256_cvtepi32_pd(q0), _mm256_mul_pd(tu, _mm256_cvtepi32_pd(_mm_sub_epi32(q1, q0))));
+    const __m256d value = _mm256_add_pd(top, _mm256_mul_pd(tv, _mm256_sub_pd(bottom, top)));
+    const int painted_bits = _mm256_movemask_pd(_mm256_and_pd(inside, _mm256_cmp_pd(value, zero, _CMP_GT_OQ)));
+    const __m128i painted_lanes = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(painted_bits), lane_bits), lane_bits);
+    const __m128i coverage =
+        _mm_and_si128(_mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(value, to_weight), half)), painted_lanes);
+    const __m128i weight = _mm256_castsi256_si128(strengthened(_mm256_castsi128_si256(coverage), b.opacity, b.flat));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + at), _mm_packus_epi32(weight, weight));
+    const int nonzero = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(weight, _mm_setzero_si128())));
+    if (nonzero) {
+      painted_first = std::min<uint64_t>(painted_first, static_cast<uint64_t>(at + __builtin_ctz(nonzero)));
+      painted_last = std::max<uint64_t>(painted_last, static_cast<uint64_t>(at + 31 - __builtin_clz(nonzero)));
+      any = true;
+    }
+  }
+  return any ? RowSpan{static_cast<int16_t>(painted_first), static_cast<int16_t>(painted_last + 1)} : RowSpan{};
+}
+
+constexpr int32_t kWholeRowWidth = 24;   // at most the bits of one word
+
+void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
+  const int32_t width = k.width;
+  const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f);
+  const __m256 b = _mm256_set1_ps(k.b), gain = _mm256_set1_ps(k.gain), full = _mm256_set1_ps(65535.0f);
+  const __m256 steps = _mm256_set1_ps(4096.0f), last_step = _mm256_set1_ps(k.last_step);
+  const __m256 lanes = _mm256_set_ps(7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f);
+  const __m256 p = _mm256_set1_ps(static_cast<float>(k.P));
+  const double origin = k.lx + 0.5 - k.fx;
+  // A narrow stamp works out every pixel of its rows (those beyond the shape come out zero) and
+  // takes each row's span from the weights; a wider one walks each row over its reach only.
+  const bool whole_rows = width <= kWholeRowWidth;
+  for (int32_t y = y0; y < y1; ++y) {
+    uint16_t* row = coverage + static_cast<size_t>(y) * width;
+    RowPlace place;
+    int32_t begin = 0, end = width;
+    if (whole_rows) {
+      const double dy = k.ty + y + 0.5 - k.fy;
+      place.Q = 2.0 * dy * k.c * k.s * (k.inv_a2 - k.inv_b2);
+      place.R = dy * dy * (k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2);
+    } else {
+      if (!place_row(k, y, place)) {
+        std::fill(row, row + width, uint16_t{0});
+        spans[y] = RowSpan{};
+        continue;
+      }
+      clear_outside(row, width, place.begin, place.end);
+      spans[y] = RowSpan{static_cast<int16_t>(place.begin), static_cast<int16_t>(place.end)};
+      begin = place.begin;
+      end = place.end;
+      if (end <= begin) continue;
+      if (end - begin < 8) {
+        begin = std::min(begin, width - 8);
+        end = begin + 8;
+      }
+    }
+    const __m256 q = _mm256_set1_ps(static_cast<float>(place.Q)), r = _mm256_set1_ps(static_cast<float>(place.R));
+    auto distance2 = [&](int32_t x) __attribute__((always_inline)) {
+      const __m256 d = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(origin + x)), lanes);
+      return _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(p, d), q), d), r), zero);
+    };
+    auto store = [&](int32_t x, __m256i weight) __attribute__((always_inline)) {
+      const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(weight, weight), 0x08);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm256_castsi256_si128(packed));
+    };
+    auto rim = [&](int32_t x) __attribute__((always_inline)) {
+      const __m256 d2 = distance2(x);
+      const __m256 share =
+          _mm256_min_ps(one, _mm256_max_ps(zero, _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, _mm256_sqrt_ps(d2)), b), half)));
+      const __m256i step = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_min_ps(d2, last_step), steps));
+      const __m256 entry = _mm256_i32gather_ps(k.profile, step, 4);
+      const __m256i weight = strengthened(
+          _mm256_cvttps_epi32(_mm256_min_ps(_mm256_mul_ps(_mm256_mul_ps(entry, share), gain), full)), k.opacity, k.flat);
+      store(x, weight);
+      return weight;
+    };
+    if (whole_rows) {
+      // The span from the pixels that took paint: one bit a pixel.
+      uint32_t painted = 0;
+      for (int32_t x = 0; x < width; x += 8) {
+        const int32_t at = std::min(x, width - 8);
+        const __m256i weight = rim(at);
+        const uint32_t bits = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(weight, _mm256_setzero_si256()))));
+        painted |= bits << at;
+      }
+      spans[y] = painted ? RowSpan{static_cast<int16_t>(__builtin_ctz(painted)), static_cast<int16_t>(32 - __builtin_clz(painted))}
+                         : RowSpan{};
+      continue;
+    }
+    // Inside, a pixel's weight is the weighted profile at its step (below last_step there).
+    auto inside = [&](int32_t x) __attribute__((always_inline)) {
+      const __m256i step = _mm256_cvttps_epi32(_mm256_mul_ps(distance2(x), steps));
+      store(x, _mm256_i32gather_epi32(k.weighted, step, 4));
+    };
+    const int32_t inside_begin = std::max(place.inside_begin, begin), inside_end = std::min(place.inside_end, end);
+    if (!k.weighted || inside_end - inside_begin < 8) {
+      for (int32_t x = begin; x < end; x += 8) rim(std::min(x, end - 8));
+      continue;
+    }
+    // Groups are laid out from the inside run's ends, so that as few as possible straddle the rim.
+    for (int32_t x = inside_begin - 8; x > begin - 8; x -= 8) rim(std::max(x, begin));
+    int32_t x = inside_begin;
+    for (; x + 8 <= inside_end; x += 8) inside(x);
+    if (x < inside_end) inside(inside_end - 8);
+    for (x = inside_end; x < end; x += 8) rim(std::min(x, end - 8));
+  }
+}
 
 // The engine's four-pixel loop on eight pixels: the unpacking and packing work within each
 // 128-bit half, so the low half carries pixels 0 to 3 and the high half 4 to 7 throughout, and
@@ -19,19 +279,16 @@ int32_t wide_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uin
   const __m128i bias = _mm_set1_epi16(0x3FFF);
   const __m256i top = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
   const __m256i same_paint = _mm256_set1_epi32(static_cast<int32_t>(paint));
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m128i halved = _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i)), 1);
+  auto mix = [&](__m256i d, __m256i c, __m128i w) __attribute__((always_inline)) {
+    const __m128i halved = _mm_srli_epi16(w, 1);
     // (w >> 1, 0x3FFF) a pixel, pixels 0 to 3 in the low half and 4 to 7 in the high one.
     const __m256i pairs = _mm256_set_m128i(_mm_unpackhi_epi16(halved, bias), _mm_unpacklo_epi16(halved, bias));
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
-    const __m256i c = colours ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + i)) : same_paint;
     const __m256i d_lo = _mm256_unpacklo_epi8(d, zero), d_hi = _mm256_unpackhi_epi8(d, zero);
     const __m256i diff_lo = _mm256_sub_epi16(_mm256_unpacklo_epi8(c, zero), d_lo);
     const __m256i diff_hi = _mm256_sub_epi16(_mm256_unpackhi_epi8(c, zero), d_hi);
-    auto step = [&](__m256i diff, bool high, __m256i w) {
+    auto step = [&](__m256i diff, bool high, __m256i pair) {
       const __m256i terms = high ? _mm256_unpackhi_epi16(diff, ones) : _mm256_unpacklo_epi16(diff, ones);
-      return _mm256_srai_epi32(_mm256_madd_epi16(terms, w), 15);
+      return _mm256_srai_epi32(_mm256_madd_epi16(terms, pair), 15);
     };
     const __m256i m0 = step(diff_lo, false, _mm256_shuffle_epi32(pairs, 0x00));
     const __m256i m1 = step(diff_lo, true, _mm256_shuffle_epi32(pairs, 0x55));
@@ -40,10 +297,24 @@ int32_t wide_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uin
     const __m256i lo = _mm256_add_epi16(d_lo, _mm256_packs_epi32(m0, m1));
     const __m256i hi = _mm256_add_epi16(d_hi, _mm256_packs_epi32(m2, m3));
     const __m256i mixed = _mm256_packus_epi16(lo, hi);
-    const __m256i out = _mm256_or_si256(_mm256_andnot_si256(top, mixed), _mm256_and_si256(top, d));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i), out);
+    return _mm256_or_si256(_mm256_andnot_si256(top, mixed), _mm256_and_si256(top, d));
+  };
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
+    const __m256i c = colours ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + i)) : same_paint;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i), mix(d, c, w));
   }
-  return i;
+  if (i < n) {
+    // The last pixels through masked lanes; the lanes beyond the run have weight 0.
+    const __m256i mask = tail_mask(n - i);
+    const __m128i w = tail_weights(weights + i, n - i);
+    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(line + i), mask);
+    const __m256i c = colours ? _mm256_maskload_epi32(reinterpret_cast<const int*>(colours + i), mask) : same_paint;
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(line + i), mask, mix(d, c, w));
+  }
+  return n;
 }
 
 }  // namespace dabworks
@@ -54,6 +325,9 @@ namespace dabworks {
 
 bool wide_rows_built() { return false; }
 int32_t wide_cover_canvas_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
+int32_t wide_cover_layer_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
+void wide_round_rows(const RoundRows&, uint16_t*, RowSpan*, int32_t, int32_t) {}
+RowSpan wide_bitmap_row(const BitmapRow&, uint16_t*, int32_t) { return RowSpan{}; }
 
 }  // namespace dabworks
 

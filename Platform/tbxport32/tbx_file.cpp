@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "tbx_file_internal.h"
 #include "tbx_globals.h"
 #include "tbx_memory.h"
+#include "user_folders.h"
 #include "win32_strings.h"
 
 namespace {
@@ -50,6 +52,7 @@ struct FileState {
   std::map<int16_t, OpenFork> forks;
   std::string default_folder;  // POSIX; the scratch folder until set
   std::string current_folder;  // the dialogs' folder when the program gave no globals
+  std::set<std::string> named_folders;  // special folders located but perhaps not made yet
   // The folder last listed by index, read again whenever a listing starts at index 1.
   std::string listed_folder;
   std::vector<std::string> listing;
@@ -434,26 +437,23 @@ TbxResult write_fork(OpenFork* f, int32_t* count, const void* buffer) {
   return kTbxNoErr;
 }
 
-const char* env_folder(const char* name) {
-  const char* v = std::getenv(name);
-  return v && v[0] == '/' ? v : nullptr;
-}
-
 struct SpecialFolder {
   uint32_t type;
   const char* variable;    // an absolute folder in this variable wins
-  const char* below_home;  // else this folder below $HOME
+  const char* below_home;  // else this folder below the home folder
+  const char* user_dir;    // a user folder of the desktop: its name in user-dirs.dirs
 };
 
-// The special folders the program asks for, as the desktop's base folders name them.
+// The special folders the program asks for, as the desktop's base and user folders name them.
 constexpr SpecialFolder kSpecialFolders[] = {
-    {kTbxDocumentsFolder, "XDG_DOCUMENTS_DIR", "Documents"},
-    {kTbxDesktopFolder, "XDG_DESKTOP_DIR", "Desktop"},
-    {kTbxAppSupportFolder, "XDG_DATA_HOME", ".local/share"},
-    {kTbxPreferencesFolder, "XDG_CONFIG_HOME", ".config"},
+    {kTbxDocumentsFolder, "XDG_DOCUMENTS_DIR", "Documents", "DOCUMENTS"},
+    {kTbxDesktopFolder, "XDG_DESKTOP_DIR", "Desktop", "DESKTOP"},
+    {kTbxAppSupportFolder, "XDG_DATA_HOME", ".local/share", nullptr},
+    {kTbxPreferencesFolder, "XDG_CONFIG_HOME", ".config", nullptr},
 };
 
-TbxResult special_folder(int16_t domain, uint32_t type, bool create, std::string* out) {
+// Where a special folder is, or will be once it is made.
+TbxResult special_folder_path(int16_t domain, uint32_t type, std::string* out) {
   if (domain < kTbxOnSystemDisk || domain > kTbxClassicDomain) return kTbxParamErr;
   std::string path;
   if (type == kTbxTemporaryFolder) {
@@ -463,15 +463,17 @@ TbxResult special_folder(int16_t domain, uint32_t type, bool create, std::string
     for (const SpecialFolder& f : kSpecialFolders)
       if (f.type == type) entry = &f;
     if (!entry) return kTbxFileNotFoundErr;
-    if (const char* v = env_folder(entry->variable)) {
-      path = v;
-    } else {
-      const char* home = env_folder("HOME");
-      if (!home) return kTbxFileNotFoundErr;
-      path = std::string(home) + "/" + entry->below_home;
-    }
+    path = entry->user_dir ? plat::xdg_user_folder(entry->user_dir, entry->below_home)
+                           : plat::xdg_base_folder(entry->variable, entry->below_home);
+    if (path.empty()) return kTbxFileNotFoundErr;
   }
-  path = normalise(path);
+  *out = normalise(path);
+  return kTbxNoErr;
+}
+
+TbxResult special_folder(int16_t domain, uint32_t type, bool create, std::string* out) {
+  std::string path;
+  if (TbxResult r = special_folder_path(domain, type, &path); r != kTbxNoErr) return r;
   if (!is_folder(path)) {
     if (!create) return kTbxFileNotFoundErr;
     TQZFile* f = TQZFile::Create(TQZStringUTF8(path.c_str()));
@@ -706,7 +708,12 @@ TbxResult tbx_get_current_folder(char* out, int32_t size) {
   if (g && g->dialogFolderVolume && g->dialogFolderId && *g->dialogFolderVolume != 0) {
     TbxResult r = plat::tbx_location_path(static_cast<int16_t>(-*g->dialogFolderVolume),
                                           *g->dialogFolderId, nullptr, &folder);
-    if (r != kTbxNoErr) return r;
+    // A special folder that is named but not made yet is where the dialogs start all the same.
+    auto named = s.path_of.find(*g->dialogFolderId);
+    if (r == kTbxFolderNotFoundErr && named != s.path_of.end() && s.named_folders.count(named->second))
+      folder = named->second;
+    else if (r != kTbxNoErr)
+      return r;
   } else {
     folder = s.current_folder.empty() ? default_folder() : s.current_folder;
   }
@@ -744,6 +751,28 @@ TbxResult tbx_find_special_folder(int16_t domain, uint32_t folder_type, bool cre
   std::string path;
   TbxResult r = special_folder(domain, folder_type, create, &path);
   if (r != kTbxNoErr) return r;
+  *volume = volume_of_letter(letter_of_path(path));
+  *folder_id = id_for(path, *volume);
+  return kTbxNoErr;
+}
+
+TbxResult tbx_special_folder_path(int16_t domain, uint32_t folder_type, char* out, int32_t size) {
+  if (!out) return kTbxParamErr;
+  std::lock_guard lock(state().mutex);
+  std::string path;
+  TbxResult r = special_folder_path(domain, folder_type, &path);
+  if (r != kTbxNoErr) return r;
+  return store_text(plat::tbx_native_path(path), out, size);
+}
+
+TbxResult tbx_locate_special_folder(int16_t domain, uint32_t folder_type, int16_t* volume,
+                                    uint32_t* folder_id) {
+  if (!volume || !folder_id) return kTbxParamErr;
+  std::lock_guard lock(state().mutex);
+  std::string path;
+  TbxResult r = special_folder_path(domain, folder_type, &path);
+  if (r != kTbxNoErr) return r;
+  state().named_folders.insert(path);
   *volume = volume_of_letter(letter_of_path(path));
   *folder_id = id_for(path, *volume);
   return kTbxNoErr;
@@ -1270,6 +1299,22 @@ TbxResult tbx_pb_end_folder_lookup(TbxFolderLookupBlock* pb) {
 
 // --- Documents of the command line ----------------------------------------------------------
 
+namespace {
+
+bool is_print_switch(const std::string& w) {
+  return w.size() == 2 && (w[0] == '/' || w[0] == '-') && (w[1] == 'p' || w[1] == 'P');
+}
+
+}  // namespace
+
+std::vector<std::string> tbx_command_line_documents(const char* line) {
+  std::vector<std::string> words, documents;
+  parse_command_line(line, &words);
+  for (const std::string& w : words)
+    if (!is_print_switch(w) && !(w.size() > 1 && w[0] == '-')) documents.push_back(w);
+  return documents;
+}
+
 TbxHandle tbx_get_app_files() {
   TbxInitRecord* init = tbx_init_record();
   std::vector<std::string> words;
@@ -1277,7 +1322,7 @@ TbxHandle tbx_get_app_files() {
   TbxAppFilesHeader header;
   std::vector<TbxAppFile> files;
   for (const std::string& w : words) {
-    if (w.size() == 2 && (w[0] == '/' || w[0] == '-') && (w[1] == 'p' || w[1] == 'P')) {
+    if (is_print_switch(w)) {
       header.message = kTbxAppFilesPrint;
       continue;
     }

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "TbxAppFile.h"
 #include "TbxCatalogEntryBlock.h"
@@ -91,6 +93,12 @@ TbxResult tbx_set_current_folder(const char* path);
 TbxResult tbx_find_folder(int16_t domain, uint32_t folder_type, bool create, TbxFileRef* out);
 TbxResult tbx_find_special_folder(int16_t domain, uint32_t folder_type, bool create,
                                   int16_t* volume, uint32_t* folder_id);
+// Where the special folder is or would be, without making it: for a folder made only when
+// something is saved there (the save dialog makes the folder it saves into).
+TbxResult tbx_locate_special_folder(int16_t domain, uint32_t folder_type, int16_t* volume,
+                                    uint32_t* folder_id);
+// Its native path, NUL-terminated, made or not.
+TbxResult tbx_special_folder_path(int16_t domain, uint32_t folder_type, char* out, int32_t size);
 
 // --- FileSpecs, FileRefs and paths ----------------------------------------------------
 
@@ -178,3 +186,6 @@ TbxResult tbx_pb_end_folder_lookup(TbxFolderLookupBlock* pb);
 // A new handle (the caller's): TbxAppFilesHeader then one TbxAppFile per existing document
 // named on the command line of the initialisation record; "/p" or "-p" asks for printing.
 TbxHandle tbx_get_app_files();
+// The documents a command line names, as tbx_get_app_files reads them: words split at blanks
+// outside double quotes, the quotes removed, switches ("/p", "-x") left out.
+std::vector<std::string> tbx_command_line_documents(const char* line);

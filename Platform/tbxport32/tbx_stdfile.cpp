@@ -128,6 +128,12 @@ std::vector<Entry> list_folder(const Request& r, const std::string& folder) {
 bool confirm(const Request& r, const std::string& path, TbxFileReply* reply) {
   *reply = TbxFileReply{};
   if (path.empty()) return false;
+  if (r.save) {
+    // A folder the dialog started in that is not there yet (the documents folder, on a new
+    // account) is made now that something is saved in it.
+    std::error_code made;
+    fs::create_directories(fs::path(path).parent_path(), made);
+  }
   FileSpec spec;
   if (tbx_path_to_file_spec(path.c_str(), &spec, nullptr) != kTbxNoErr || spec.name[0] == 0) return false;
   uint32_t type = 0;

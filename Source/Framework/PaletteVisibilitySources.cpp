@@ -23,8 +23,9 @@ constexpr PaletteSource kPaletteSources[] = {
 }  // namespace
 
 PaletteVisibilitySources& PaletteVisibilitySources::Instance() {
-  static PaletteVisibilitySources instance;
-  return instance;
+  // Like its sources, never deleted (they stay reachable through it to the end of the process).
+  static PaletteVisibilitySources* instance = new PaletteVisibilitySources;
+  return *instance;
 }
 
 PaletteVisibilitySources::PaletteVisibilitySources() {

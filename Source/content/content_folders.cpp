@@ -61,16 +61,20 @@ void ContentsManager::FindFolders() {
 }
 
 int16_t ContentsManager::PrepareUserFolders(int16_t mode, bool create) {
-  // The user's configuration folder itself is made whenever it is missing: every user has one.
-  TbxFileRef base;
-  TbxResult found = tbx_find_folder(kTbxUserDomain, kTbxPreferencesFolder, true, &base);
+  // The folders are known whether or not they can be made, so that a configuration folder that
+  // cannot be written still names where everything would be.
+  char base[1024] = {};
+  TbxResult found = tbx_special_folder_path(kTbxUserDomain, kTbxPreferencesFolder, base, sizeof base);
   if (found != kTbxNoErr) return static_cast<int16_t>(found);
-  const std::string version = with_separator(plat::path_from_ansi(base.path)) + kUserFolderName +
-                              "/" + kVersionFolderName + "/";
+  const std::string version = with_separator(plat::path_from_ansi(base)) + kUserFolderName + "/" +
+                              kVersionFolderName + "/";
   // The version's folder holds the workspaces and the name of the current one.
   CWorkspaceManager* workspaces = CWorkspaceManager::Instance();
   if (workspaces->WorkspacesFolder() != version) workspaces->SetWorkspacesFolder(version);
   const std::string workspace = version + workspaces->GetCurrentName().Bytes() + "/";
+  if (!folders_found_) FindFolders();
+  folders_[kVersionContentFolder] = TQZStringUTF8(version);
+  folders_[kUserContentFolder] = TQZStringUTF8(workspace);
   if (create) {
     std::error_code error;
     if (mode == kRestoreDefaultsStartupMode || mode == 3)
@@ -78,9 +82,6 @@ int16_t ContentsManager::PrepareUserFolders(int16_t mode, bool create) {
     std::filesystem::create_directories(workspace, error);
     if (error) return kNoUserFolder;
   }
-  if (!folders_found_) FindFolders();
-  folders_[kVersionContentFolder] = TQZStringUTF8(version);
-  folders_[kUserContentFolder] = TQZStringUTF8(workspace);
   return 0;
 }
 

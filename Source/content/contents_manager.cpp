@@ -1,10 +1,19 @@
 #include "content/contents_manager.h"
 
+#include <cstdio>
+
+#include "app/dialogs/alerts.h"
+#include "app/frame/startup.h"
 #include "app/text/string_lists.h"
+#include "content/preference_file.h"
+#include "kernel_paths.h"
 #include "tbx_file.h"
 #include "tbx_resource.h"
 
 namespace {
+
+constexpr int16_t kPreferenceFileSetAsideMessage = 13;
+constexpr int16_t kSettingsNotKeptMessage = 14;
 
 // Where the default name of a content kind comes from: an item of a string list (the second
 // item for form 1, 0 when it is the first's), or a fixed name.
@@ -56,7 +65,11 @@ ContentsManager* ContentsManager::Instance() {
   return instance();
 }
 
-ContentsManager::~ContentsManager() { preferences_.Close(); }
+ContentsManager::~ContentsManager() {
+  preferences_.Close();
+  // The run's own copy of a preference file that could not be written goes with the run.
+  if (!private_copy_.empty()) std::remove(private_copy_.c_str());
+}
 
 namespace {
 
@@ -98,23 +111,38 @@ int16_t ContentsManager::Startup(int16_t application_resource_file, int16_t star
   // they will be once the folders exist.
   PrepareUserFolders(startup_mode, true);
   if (preferences_.GetRefNum() != -1) return 0;
-  int16_t volume = 0;
-  uint32_t folder = 0;
-  TbxResult found =
-      tbx_find_special_folder(kTbxUserDomain, kTbxPreferencesFolder, true, &volume, &folder);
-  if (found != 0) return static_cast<int16_t>(found);
-  unsigned char name[256];
-  to_pstring(kPreferenceFileName, name);
-  // The defaults are made and stored again by each reader when it finds nothing.
-  if (startup_mode == kRestoreDefaultsStartupMode) tbx_delete_file(volume, folder, name);
-  tbx_create_resource_file(volume, folder, name, kContentsCreator, kPreferenceFileType, -1);
+  const std::string folder = GetFolderPath(kVersionContentFolder).Bytes();
+  if (folder.empty()) return kTbxFileNotFoundErr;  // no configuration folder at all
   int16_t previous = tbx_selected_resource_file();
-  int16_t ref = tbx_open_resource_file(volume, folder, name, 4);
-  TbxResult opened = tbx_last_resource_result();
+  PreferenceFileOpening opened = open_preference_file(
+      folder + kPreferenceFileName, legacy_preference_file_path(),
+      startup_mode == kRestoreDefaultsStartupMode);
   if (previous != -1) tbx_select_resource_file(previous);
-  if (ref == -1) return static_cast<int16_t>(opened != 0 ? opened : kTbxResFileNotFoundErr);
-  preferences_.Opened(ref, volume, folder);
+  if (opened.ref == -1) return static_cast<int16_t>(opened.result != 0 ? opened.result : kTbxResFileNotFoundErr);
+  preferences_.Opened(opened.ref, opened.volume, opened.folder_id);
+  private_copy_ = opened.private_copy;
+  // Told once, and on standard error too: a start without a screen has no other way to say it.
+  if (!opened.set_aside.empty())
+    notice_alert(filled_message(kStartupMessageList, kPreferenceFileSetAsideMessage,
+                                plat::ansi_from_path(opened.set_aside).c_str()));
+  if (!opened.private_copy.empty())
+    notice_alert(filled_message(kStartupMessageList, kSettingsNotKeptMessage,
+                                plat::ansi_from_path(opened.not_kept).c_str()));
   return 0;
+}
+
+bool ContentsManager::SettingsKept() const { return private_copy_.empty(); }
+
+std::string preference_file_path() {
+  const std::string folder = ContentsManager::Instance()->GetFolderPath(kVersionContentFolder).Bytes();
+  return folder.empty() ? folder : folder + kPreferenceFileName;
+}
+
+std::string legacy_preference_file_path() {
+  char base[1024] = {};
+  if (tbx_special_folder_path(kTbxUserDomain, kTbxPreferencesFolder, base, sizeof base) != kTbxNoErr)
+    return {};
+  return plat::path_from_ansi(base) + "/" + kPreferenceFileName;
 }
 
 int16_t preference_resource_file() {

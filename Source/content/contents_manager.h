@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "content/BrisalContents.h"
 #include "QZStringUTF8.h"
@@ -35,10 +36,17 @@ class ContentsManager {
   // Created on first use; null again after delete_contents_manager.
   static ContentsManager* Instance();
 
-  // Finds the user's preference folder (making it when missing) and opens the preference file
-  // there, made empty first when the start-up mode asks for the default settings. The current
-  // resource file stays current. 0 on success, else the layer's result.
+  // Finds the user's folders (making them when missing) and opens the preference file in the
+  // version's folder, made empty first when the start-up mode asks for the default settings. The
+  // start goes on whatever the file's state: a damaged file is set aside and replaced, and where
+  // nothing can be written the run works on a private copy; either is told to the user once.
+  // The current resource file stays current. 0 on success, else the layer's result (no
+  // configuration folder can be named, or not even a private copy can be made).
   int16_t Startup(int16_t application_resource_file, int16_t startup_mode);
+  // False when this run's settings go to a private copy that is not kept.
+  bool SettingsKept() const;
+  // True at the first failed save of the preference file in the run, so it is told only once.
+  bool FirstFailedSave() { return !std::exchange(save_failure_told_, true); }
 
   // The default name of a content kind (1 to 27): a string-list item or a fixed name; form 1 is
   // the second name some kinds have in session records (a default library as scripts record it).
@@ -78,12 +86,18 @@ class ContentsManager {
   BrisalContents user_preferences_file_;
   TQZStringUTF8 folders_[kContentFolderCount];
   bool folders_found_ = false;
+  std::string private_copy_;  // the run's copy of a preference file it cannot write
+  bool save_failure_told_ = false;
   int16_t application_resource_file_ = -1;
   int16_t startup_mode_ = 2;
 };
 
 // The contents manager's preference resource file, -1 before its start-up succeeded.
 int16_t preference_resource_file();
+// Where the preference file lies (in the version's folder) and where earlier versions kept it
+// (the root of the configuration folder); empty without a configuration folder.
+std::string preference_file_path();
+std::string legacy_preference_file_path();
 // The user's folder of the current workspace (content folder 3) followed by the name.
 std::string path_in_contents_folder(const std::string& name);
 // Closes the contents manager's files and deletes it; true also when there was none.

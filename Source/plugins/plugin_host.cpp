@@ -171,6 +171,17 @@ void init_plugin_host_menus() {
   }
 }
 
+void free_plugin_host_menus() {
+  PluginHostMenus& m = plugin_host_menus();
+  for (TbxMenuHandle* menu : {&m.brush_menu_a, &m.brush_menu_b}) {
+    if (*menu) tbx_free_menu(*menu);
+    *menu = nullptr;
+  }
+  m.dynamic_layer_menu = nullptr;
+  m.dynamic_layer_menu_sought = 0;
+  m.brush_menus_sought = 0;
+}
+
 void add_plugin_item(int16_t /*first_value*/, int32_t /*second_value*/, int16_t kind,
                      const std::wstring& /*category*/, const std::wstring& title,
                      const unsigned char* identifier, int16_t extra_value, uint32_t file_type,

@@ -42,6 +42,9 @@ constexpr char kDynamicLayerMenuName[] = "MenuLayers|Dynamic_Plugins";
 
 // Finds the plug-in menus once the menu bars exist; the menu building may call it again.
 void init_plugin_host_menus();
+// Frees the brush plug-in menus init_plugin_host_menus loaded (the dynamic-layer menu is the
+// menu bars'), at the end of the run.
+void free_plugin_host_menus();
 
 // Registers an item of the plug-in being started (what the suites' registration calls end in).
 // Dynamic-layer and brush items need an identifier (length-prefixed); without one the item is

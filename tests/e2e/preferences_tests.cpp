@@ -37,21 +37,7 @@ class PreferencesRun : public ProgramRun {
   static std::string prefs() { return tbxtest::read_file(user_folder() + "UserPrefs.xml"); }
   // One run of the program: `during` runs once the main window is up, then the program quits.
   int run_once(const std::function<void()>& during) {
-    bool done = false;
-    Ticker::start(300, [&] {
-      HWND main = main_window();
-      if (!main || done) return;
-      done = true;
-      during();
-      PostMessageA(main, WM_CLOSE, 0, 0);
-    });
-    int result = run("");
-    Ticker::stop();
-    // A new process would register the program's window classes afresh.
-    for (const char* name : {kMainWindowClass, kSubWindowClass, kSubMdiWindowClass})
-      UnregisterClassA(name, GetModuleHandleA(nullptr));
-    run_loop_flags() = RunLoopFlags{};
-    return result;
+    return run_until_up([&](HWND) { during(); });
   }
 };
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/files/resource_files.h"
+#include "app/frame/run_loop.h"
 #include "app/frame/winmain.h"
 #include "desktop.h"
 #include "tbx_globals.h"
@@ -75,6 +76,32 @@ class ProgramRun : public ::testing::Test {
     return WinMain(GetModuleHandleA(nullptr), nullptr, line.data(), SW_SHOWNORMAL);
   }
   static HWND main_window() { return FindWindowExA(nullptr, nullptr, kMainWindowClass, nullptr); }
+  // A new process would register the program's window classes afresh.
+  static void forget_window_classes() {
+    for (const char* name : {kMainWindowClass, kSubWindowClass, kSubMdiWindowClass})
+      UnregisterClassA(name, GetModuleHandleA(nullptr));
+  }
+  // One run that quits once its main window is up, after `during`, as a new process would run:
+  // the window classes and the run loop's flags start afresh. The run's exit status; came_up
+  // tells whether the main window came at all.
+  int run_until_up(const std::function<void(HWND)>& during, bool* came_up = nullptr) {
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+    bool up = false;
+    Ticker::start(300, [&] {
+      HWND main = main_window();
+      if (!main || up) return;
+      up = true;
+      during(main);
+      PostMessageA(main, WM_CLOSE, 0, 0);
+    });
+    const int status = run("");
+    Ticker::stop();
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+    if (came_up) *came_up = up;
+    return status;
+  }
   static std::string title_of(HWND w) {
     char text[256] = {};
     GetWindowTextA(w, text, sizeof text);

@@ -101,7 +101,7 @@ TEST_F(ProgramStart, TheEmergencyEndSkipsTheShutdownListAndStillClosesTheWindow)
       PostMessageA(main, kEmergencyEndMessage, 0, 0);
     }
   });
-  EXPECT_EQ(run(""), 0);
+  EXPECT_EQ(run(""), kFailedRunExitCode);  // an end that is not a quit says so
   ASSERT_NE(seen, nullptr);
   EXPECT_FALSE(IsWindow(seen));
   EXPECT_TRUE(shutdown_steps.empty());
@@ -216,12 +216,9 @@ TEST_F(ProgramStart, TheRunsSettingsAreInThePreferenceFileAfterTheQuit) {
   EXPECT_EQ(saved_sf_state(), nullptr);
   current_grid() = GridSettings{};
 
-  int16_t volume = 0;
-  uint32_t folder = 0;
-  ASSERT_EQ(tbx_find_special_folder(kTbxUserDomain, kTbxPreferencesFolder, false, &volume, &folder), 0);
-  unsigned char name[64] = {};
-  tbx_cstr_to_pstr(kPreferenceFileName, name);
-  int16_t file = tbx_open_resource_file(volume, folder, name, 1);
+  FileSpec spec;
+  ASSERT_EQ(tbx_path_to_file_spec(preference_file_path().c_str(), &spec, nullptr), 0);
+  int16_t file = tbx_open_resource_file(spec.volume, spec.parentId, spec.name, 1);
   ASSERT_NE(file, -1);
   unsigned char grid_name[32] = {};
   tbx_cstr_to_pstr(kCurrentGridName, grid_name);

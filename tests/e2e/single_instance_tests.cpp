@@ -6,80 +6,179 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/frame/main_window.h"
+#include "app/frame/run_loop.h"
 #include "broker.h"
 #include "program_run.h"
+#include "tbx_file.h"
 
 extern char** environ;
 
 namespace {
 
+namespace fs = std::filesystem;
 using e2e::ProgramRun;
 using e2e::Ticker;
 
 std::vector<std::string> g_opened;
 constexpr int kReapedElsewhere = -2;
 
-void record_open(const unsigned char* name, int16_t, uint32_t, int16_t) {
-  g_opened.emplace_back(reinterpret_cast<const char*>(name + 1), name[0]);
+// The full path of each document the running instance was asked to open.
+void record_open(const unsigned char* name, int16_t volume, uint32_t folder, int16_t) {
+  char where[4096] = {};
+  tbx_folder_path(folder, volume, where, sizeof where);
+  g_opened.push_back(std::string(where) + "/" + std::string(reinterpret_cast<const char*>(name + 1), name[0]));
 }
 
-pid_t start_second_instance(const std::string& file) {
-  std::vector<std::string> args{BRISAL_EXECUTABLE, file};
+struct SecondStart {
+  std::vector<std::string> args;
+  std::string folder;               // where it starts; empty: here
+  std::vector<std::string> extra_env;  // NAME=value entries that replace the inherited ones
+};
+
+pid_t start_second_instance(const SecondStart& start) {
+  std::vector<std::string> args{BRISAL_EXECUTABLE};
+  args.insert(args.end(), start.args.begin(), start.args.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const std::string& extra : start.extra_env)
+      replaced |= entry.compare(0, extra.find('=') + 1, extra, 0, extra.find('=') + 1) == 0;
+    if (!replaced) env.push_back(entry);
+  }
+  env.insert(env.end(), start.extra_env.begin(), start.extra_env.end());
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!start.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, start.folder.c_str());
   pid_t pid = 0;
-  if (posix_spawn(&pid, BRISAL_EXECUTABLE, nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  return pid;
+  const int spawned = posix_spawn(&pid, BRISAL_EXECUTABLE, &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : -1;
 }
 
-TEST_F(ProgramRun, ASecondStartHandsItsFileToTheRunningInstanceAndEnds) {
-  // The second instance runs in the default headless session; this run's own runtime folder
-  // keeps every other run out of it.
-  setenv("BRISAL_BACKEND", "headless", 1);
-  unsetenv("DISPLAY");
-  plat::broker::set_session("headless");
-  std::string folder = e2e::private_runtime_folder();
-  std::string file = folder + "/picture.rif";
-  std::ofstream(file) << "x";
-  g_opened.clear();
-  set_document_open_proc(record_open);
-
-  pid_t child = 0;
-  int child_status = -1;
-  int ticks_after_exit = 0;
-  Ticker::start(50, [&] {
-    HWND main = main_window();
-    if (!main) return;
-    if (child == 0) child = start_second_instance(file);
-    if (child > 0 && child_status == -1) {
-      int status = 0;
-      pid_t r = waitpid(child, &status, WNOHANG);
-      if (r == child) child_status = status;
-      // A layer that reaps children itself leaves no status to read: the child is gone.
-      if (r < 0 && errno == ECHILD) child_status = kReapedElsewhere;
-    }
-    // Ends when the drop has come and the second instance is gone (or could not be started);
-    // the drop is queued before the second instance ends, so a few ticks are enough.
-    if (child_status != -1) ++ticks_after_exit;
-    if (child < 0 || (child_status != -1 && (!g_opened.empty() || ticks_after_exit > 20)))
-      PostMessageA(main, WM_CLOSE, 0, 0);
-  });
-  EXPECT_EQ(run(""), 0);
-  set_document_open_proc(nullptr);
-  ASSERT_GT(child, 0);
-  ASSERT_NE(child_status, -1);
-  if (child_status != kReapedElsewhere) {
-    ASSERT_TRUE(WIFEXITED(child_status));
-    EXPECT_EQ(WEXITSTATUS(child_status), 0);
+class SingleInstance : public ProgramRun {
+ protected:
+  void SetUp() override {
+    ProgramRun::SetUp();
+    // The second instance runs in the default headless session of this run's folders, which
+    // keep every other run out of it.
+    setenv("BRISAL_BACKEND", "headless", 1);
+    unsetenv("DISPLAY");
+    plat::broker::set_session(plat::broker::default_session());
+    g_opened.clear();
+    set_document_open_proc(record_open);
   }
-  ASSERT_EQ(g_opened.size(), 1u);
-  EXPECT_NE(g_opened[0].find("picture.rif"), std::string::npos);
+  void TearDown() override {
+    set_document_open_proc(nullptr);
+    ProgramRun::TearDown();
+  }
+  // Runs this instance while a second one starts; `second_up` (when given) is asked at every
+  // tick whether the second instance runs on by itself, and then it is told to quit. The second
+  // instance's exit status, kReapedElsewhere, or -1 when it never ended.
+  int run_with_second_start(const SecondStart& start, const std::function<bool(pid_t)>& second_up = nullptr) {
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+    pid_t child = 0;
+    int child_status = -1;
+    int ticks_after_exit = 0;
+    bool told_to_quit = false;
+    Ticker::start(50, [&] {
+      HWND main = main_window();
+      if (!main) return;
+      if (child == 0) child = start_second_instance(start);
+      if (child > 0 && child_status == -1) {
+        if (second_up && !told_to_quit && second_up(child)) {
+          told_to_quit = true;
+          kill(child, SIGTERM);
+        }
+        int status = 0;
+        pid_t r = waitpid(child, &status, WNOHANG);
+        if (r == child) child_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        // A layer that reaps children itself leaves no status to read: the child is gone.
+        if (r < 0 && errno == ECHILD) child_status = kReapedElsewhere;
+      }
+      // Ends when the drop has come and the second instance is gone (or could not be started);
+      // the drop is queued before the second instance ends, so a few ticks are enough.
+      if (child_status != -1) ++ticks_after_exit;
+      if (child < 0 || (child_status != -1 && (!g_opened.empty() || ticks_after_exit > 20)))
+        PostMessageA(main, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(run(""), 0);
+    Ticker::stop();
+    forget_window_classes();
+    EXPECT_GT(child, 0);
+    return child_status;
+  }
+};
+
+TEST_F(SingleInstance, ASecondStartHandsItsFileToTheRunningInstanceAndEnds) {
+  std::string file = e2e::private_runtime_folder() + "/picture.rif";
+  std::ofstream(file) << "x";
+  const int status = run_with_second_start(SecondStart{{file}, "", {}});
+  ASSERT_NE(status, -1);
+  if (status != kReapedElsewhere) {
+    EXPECT_EQ(status, 0);
+  }
+  EXPECT_EQ(g_opened, std::vector<std::string>{file});
+}
+
+// Every document named arrives as a name of its own, a relative one resolved in the folder the
+// second start was made in, and a path longer than 255 bytes whole.
+TEST_F(SingleInstance, EveryFileArrivesWholeAndResolvedInTheSecondStartsFolder) {
+  const std::string base = e2e::private_runtime_folder() + "/start here";
+  std::string deep = base;
+  while (deep.size() < 300) deep += "/a folder with a long name";
+  fs::create_directories(deep);
+  for (const std::string& f : {base + "/one.rif", base + "/two words.rif", deep + "/deep.rif"})
+    std::ofstream(f) << "x";
+  const int status = run_with_second_start(SecondStart{{"one.rif", "two words.rif", deep + "/deep.rif"}, base, {}});
+  ASSERT_NE(status, -1);
+  if (status != kReapedElsewhere) {
+    EXPECT_EQ(status, 0);
+  }
+  // Files dropped together are opened last first.
+  EXPECT_EQ(g_opened, (std::vector<std::string>{deep + "/deep.rif", base + "/two words.rif", base + "/one.rif"}));
+}
+
+// A headless run with configuration files of its own is another program's run: it starts by
+// itself instead of handing its file over.
+TEST_F(SingleInstance, HeadlessRunsWithOtherConfigurationFoldersStartOnTheirOwn) {
+  const std::string other = e2e::private_runtime_folder() + "/other user";
+  std::string file = e2e::private_runtime_folder() + "/picture.rif";
+  std::ofstream(file) << "x";
+  const std::string own_sockets = plat::broker::folder();
+  bool seen_running = false;
+  const int status = run_with_second_start(
+      SecondStart{{file}, "", {"XDG_CONFIG_HOME=" + other + "/config", "XDG_CACHE_HOME=" + other + "/cache"}},
+      [&](pid_t child) {
+        // It publishes its main window in a session of its own, beside this run's.
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(fs::path(own_sockets).parent_path(), ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+          if (it->path().filename() == std::to_string(child) + ".sock") {
+            EXPECT_NE(it->path().parent_path().string(), own_sockets);
+            seen_running = true;
+          }
+        return seen_running;
+      });
+  EXPECT_TRUE(seen_running);
+  if (status != kReapedElsewhere) {
+    EXPECT_EQ(status, 0);
+  }
+  EXPECT_TRUE(g_opened.empty());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Row, column, single-value, rectangle and zero-copy row access to a picture database. A run
 // walks the tiles it crosses, serves constant tiles without tile memory, and pre-reads the next
 // tile in its direction of travel while the current one is locked.
+#include <omp.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -33,8 +35,50 @@ struct ValueSink {
 }  // namespace
 
 void IPictureDatabase::pb_get(int16_t row, int16_t column, int16_t count, uint32_t* buffer) {
+  if (read_row_at_hand(row, column, count, buffer)) return;
   const ValueSink sink{buffer};
   read_run<uint32_t>(false, row, column, count, kTileSide, true, sink, sink);
+}
+
+bool IPictureDatabase::read_row_at_hand(int32_t row, int32_t column, int32_t count, uint32_t* buffer) {
+  if (count <= 0 || row < 0 || column < 0 || row >= y_tiles * kTileSide || column + count > x_tiles * kTileSide ||
+      !buffer || omp_in_parallel())
+    return false;
+  const int32_t tr = row / kTileSide;
+  const int32_t offset = (row - tr * kTileSide) * kTileSide;
+  ITileControl* controls = tile_controls + static_cast<size_t>(tr) * x_tiles;
+  const int32_t t0 = column / kTileSide, t1 = (column + count - 1) / kTileSide;
+  // At hand: every tile of the run constant, or resident and not awaiting a read, and the tile
+  // after each resident one (the run's pre-read) resident too, so that nothing is to be read in.
+  auto usable = [](const ITileControl& k) {
+    return k.resident_tile && !k.resident_tile->has_all_flags(kTileReadPending | kTileLocked);
+  };
+  int32_t missing = 0;
+  for (int32_t t = t0; t <= t1; ++t) {
+    const ITileControl& k = controls[t];
+    if (!k.resident_tile) ++missing;
+    if (k.IsConstant()) continue;
+    if (!usable(k) || (t + 1 < x_tiles && !controls[t + 1].resident_tile)) return false;
+  }
+  // The free tiles a run over several tiles prepares, as the general run does.
+  if (missing > 0 && t1 > t0) ITileManager::instance().virtual_reserve_pages(static_cast<int16_t>(missing));
+  int32_t pos = 0;
+  for (int32_t t = t0; t <= t1; ++t) {
+    const int32_t first = t == t0 ? column - t0 * kTileSide : 0;
+    const int32_t n = (t == t1 ? column + count - t1 * kTileSide : kTileSide) - first;
+    const ITileControl& k = controls[t];
+    if (k.IsConstant()) {
+      fill_values(buffer + pos, n, k.fill_value);
+    } else {
+      // Stamped, with the tile the run pre-reads after it, as the resident-tile lookup stamps them.
+      ITile* tile = k.resident_tile;
+      tile->use_stamp = next_use_stamp();
+      if (t + 1 < x_tiles) controls[t + 1].resident_tile->use_stamp = next_use_stamp();
+      std::memcpy(buffer + pos, tile->tile_pixels + offset + first, static_cast<size_t>(n) * 4);
+    }
+    pos += n;
+  }
+  return true;
 }
 
 void IPictureDatabase::pb_put(int16_t row, int16_t column, int16_t count, const uint32_t* buffer) {

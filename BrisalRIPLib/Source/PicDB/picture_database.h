@@ -184,6 +184,11 @@ class IPictureDatabase {
                  Copy copy);
   // A row or column read that may start or run off the grid: those values are const_value.
   void get_extended(bool vertical, int16_t row, int16_t column, int16_t count, uint32_t* buffer);
+  // A row read inside the grid over tiles all at hand (constant, or resident and not being read
+  // in, with the tiles it would pre-read resident too), on the interface thread: the general
+  // run's effects (prepared free tiles, use stamps) with nothing per tile but its lookup. False,
+  // having done nothing, where a tile is not at hand.
+  bool read_row_at_hand(int32_t row, int32_t column, int32_t count, uint32_t* buffer);
   void preload_next(ITile* current, int32_t column, int32_t row);
   // Fills a claimed tile with a position's stored values: from its slot in the paging file, or
   // for an aliased position from the undo copy. Ahead queues the slot read instead of waiting.

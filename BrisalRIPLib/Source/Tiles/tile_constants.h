@@ -12,6 +12,9 @@ constexpr int32_t kTileBudgetBytes = 230432;             // what the budget char
 constexpr int32_t kMaskTileRowBytes = kTileSide * 4;     // 960 bytes per row of a byte plane
 constexpr int32_t kMinTiles = 8;
 constexpr int32_t kMaxTiles = 9319;
+// Under an address-space limit: what the pool's reservation leaves to the rest of the program
+// before it takes half of what remains.
+constexpr uint64_t kAddressSpaceKept = 64ull << 20;
 constexpr int32_t kTempGrowSlots = 101;
 constexpr int32_t kSlotMapInitialBytes = 1000;
 constexpr int32_t kAsyncSlots = 24;

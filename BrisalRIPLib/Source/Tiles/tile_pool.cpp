@@ -1,4 +1,5 @@
 // The tile pool, the memory budget and the choice of a tile for each request.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -89,9 +90,11 @@ void ITileManager::finalize() {
 
 void ITileManager::SetTempFileName(const unsigned char* pascal_name) {
   if (!pascal_name || pascal_name[0] == 0) return;
-  // At most 64 bytes, stopping at the first zero byte; the field stays length-prefixed.
+  // At most 64 bytes, stopping at the first zero byte or after the text its length byte counts
+  // (nothing past it is read); the field stays length-prefixed.
+  const size_t stored = static_cast<size_t>(pascal_name[0]) + 1;
   size_t n = 0;
-  while (n < sizeof temp_name && pascal_name[n] != 0) ++n;
+  while (n < sizeof temp_name && n < stored && pascal_name[n] != 0) ++n;
   std::memset(temp_name, 0, sizeof temp_name);
   std::memcpy(temp_name, pascal_name, n);
   if (temp_name[0] > n - 1) temp_name[0] = static_cast<unsigned char>(n - 1);
@@ -139,6 +142,15 @@ bool ITileManager::InitTilePool() {
   CleanUpTilePool();
   uint64_t entries = usable_phys_mem / static_cast<uint64_t>(tile_stride);
   if (entries >= 9320) entries = kMaxTiles;
+  // Under an address-space limit the reservation takes only part of what is left, so that the
+  // program keeps room for everything else it maps (heaps, thread stacks, libraries, files).
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  if (system_calls().global_memory_status_ex(&status)) {
+    const uint64_t avail = status.ullAvailVirtual;
+    const uint64_t room = avail > kAddressSpaceKept ? (avail - kAddressSpaceKept) / 2 : 0;
+    entries = std::min<uint64_t>(entries, room / static_cast<uint64_t>(tile_stride));
+  }
   if (entries < static_cast<uint64_t>(kMinTiles)) return false;
   pool_count = static_cast<int32_t>(entries);
   for (;;) {

@@ -1,4 +1,7 @@
+#include <utility>
+
 #include "PicDB/scanline_iter.h"
+#include "Tiles/use_counter.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -129,6 +132,33 @@ TEST_F(Access, ScanlinesPointIntoLockedTilesAndPackTheOutsideValues) {
     EXPECT_EQ(it.begin_of(29)[239], 5u);
   }
   wide->dispose_database();
+  db->dispose_database();
+}
+
+// Rows over resident tiles, over constant ones among them, and over a constant tile that a
+// resident one is followed by, all read their values; each resident tile read is stamped.
+TEST_F(Access, RowsReadTheirValuesWhateverTheTilesAreAndStampTheTilesRead) {
+  IPictureDatabase* db = make_db(4 * 240, 240, 9);
+  fill_pattern(db, 240, 240);   // the first tile column takes values, the rest stay constant
+  std::vector<uint32_t> line(240);
+  for (int32_t c = 0; c < 240; ++c) line[c] = pattern_value(7, c + 480);
+  db->pb_put(7, 480, 240, line.data());   // the third tile takes values too
+  for (int32_t c = 0; c < 240; ++c) line[c] = pattern_value(7, c + 720);
+  db->pb_put(7, 720, 240, line.data());   // and the fourth
+  for (const auto& [first, count] : {std::pair{0, 960}, std::pair{470, 490}, std::pair{500, 300}, std::pair{250, 100}}) {
+    std::vector<uint32_t> row(static_cast<size_t>(count), 0);
+    const uint32_t before = RIP::next_use_stamp();
+    db->pb_get(7, static_cast<int16_t>(first), static_cast<int16_t>(count), row.data());
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t c = first + i;
+      const uint32_t expected = c < 240 || c >= 480 ? pattern_value(7, c) : 9u;
+      ASSERT_EQ(row[i], expected) << "column " << c << " of a run from " << first;
+    }
+    for (int32_t t = first / 240; t <= (first + count - 1) / 240; ++t) {
+      if (t == 1) continue;
+      EXPECT_GT(db->GetTileControl(t)->GetTile()->use_stamp, before) << "tile " << t;
+    }
+  }
   db->dispose_database();
 }
 

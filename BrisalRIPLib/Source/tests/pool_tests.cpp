@@ -150,6 +150,30 @@ TEST_F(Pool, RefusedReservationsShrinkThePoolDownToEight) {
   EXPECT_FALSE(IRIP::init());
 }
 
+// Under an address-space limit (ulimit -v) the pool takes half of what is left beyond the room
+// kept for the program, whatever the physical memory; too little for eight tiles fails the start.
+uint64_t g_avail_virtual = 0;
+BOOL limited_address_space(LPMEMORYSTATUSEX status) {
+  if (!RIP::default_system_calls().global_memory_status_ex(status)) return FALSE;
+  status->ullAvailVirtual = g_avail_virtual;
+  return TRUE;
+}
+
+TEST_F(Pool, AnAddressSpaceLimitLeavesTheProgramRoom) {
+  ITileManager::instance().cleanupTiles();
+  ITileManager::finalize();
+  plat::set_physical_memory_override(8192 * kMiB);
+  RIP::system_calls().global_memory_status_ex = limited_address_space;
+  const uint64_t stride = 233472;
+  g_avail_virtual = RIP::kAddressSpaceKept + 2 * 50 * stride;
+  ASSERT_TRUE(IRIP::init());
+  EXPECT_EQ(manager().get_pool_count(), 50);
+  ITileManager::instance().cleanupTiles();
+  ITileManager::finalize();
+  g_avail_virtual = RIP::kAddressSpaceKept + 2 * 7 * stride;
+  EXPECT_FALSE(IRIP::init());
+}
+
 TEST_F(Pool, FailedCommitsFallBackToTheLeastRecentlyUsedTile) {
   // The system's commit charge allows two more tiles.
   plat::set_virtual_commit_limit(plat::committed_virtual_bytes() +

@@ -3,6 +3,8 @@
 // redo exact, the selection honoured, a layer's transparency kept when asked, buildup never
 // lighter and the eraser never less transparent, nothing painted at zero opacity; and for every
 // dab type the same pixels at 60 and at 240 samples a second.
+#include <omp.h>
+
 #include <map>
 #include <string>
 
@@ -188,6 +190,53 @@ INSTANTIATE_TEST_SUITE_P(All, EveryDabTypeAndMethod, ::testing::ValuesIn(combina
   const MethodInfo& m = method_info(info.param.method);
   return "DabType" + std::to_string(info.param.dab_type) + (m.name.empty() ? std::string("Method5") : std::string(m.name));
 });
+
+// Dabs big enough to be shared among threads (their stamp's rows, their painting's bands) paint
+// the same pixels on one thread and on many, whatever makes the dab: on the canvas inside a
+// selection, and on a layer.
+class ThreadCount : public Contract, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(ThreadCount, OneThreadAndManyPaintTheSamePixels) {
+  const int32_t dab_type = GetParam();
+  const int threads_before = omp_get_max_threads();
+  auto paint = [&](int threads) {
+    omp_set_num_threads(threads);
+    brush(dab_type, brush::kMethodOpacity);
+    host_->current.radius = 80.0f;
+    host_->current.radius_animator = brush::kExprPressure;
+    host_->current.min_radius_fraction = 0.7f;
+    uint8_t* handle = captured_.data();
+    EXPECT_EQ(build_brush(&handle, nullptr), kBuildOk);
+    reseed_dab_random(4242);
+    canvas* cv = make_canvas(kW, kH, 0);
+    std::vector<uint32_t> image(static_cast<size_t>(kW) * kH);
+    for (size_t i = 0; i < image.size(); ++i) {
+      const int32_t x = static_cast<int32_t>(i % kW), y = static_cast<int32_t>(i / kW);
+      image[i] = (noise(x, y, 3) & 0x00FFFFFFu) | static_cast<uint32_t>((x * 7 + y * 3) % 256) << 24;
+    }
+    put_pixels(cv->planes[0], kW, kH, image);
+    host_->draw_mode = kDrawInsideSelection;
+    stroke(60, 50, 250, 95, 6, 0.5, 1.0);
+    std::vector<uint32_t> out = pixels(cv->planes[0], kW, kH);
+    host_->draw_mode = kDrawAnywhere;
+    picture* layer = make_picture(kW, kH, 0xFF000000u);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = noise(static_cast<int32_t>(i % kW), static_cast<int32_t>(i / kW), 4);
+    put_pixels(layer->planes[0], kW, kH, image);
+    host_->paint_target = layer;
+    stroke(250, 40, 50, 100, 6, 1.0, 0.5);
+    host_->paint_target = cv;
+    const std::vector<uint32_t> on_layer = pixels(layer->planes[0], kW, kH);
+    out.insert(out.end(), on_layer.begin(), on_layer.end());
+    return out;
+  };
+  const auto one = paint(1), again = paint(1), many = paint(8);
+  omp_set_num_threads(threads_before);
+  ASSERT_EQ(one, again) << "the same stroke twice on one thread";
+  EXPECT_EQ(one, many) << "dab type " << dab_type;
+}
+
+INSTANTIATE_TEST_SUITE_P(DabTypes, ThreadCount, ::testing::ValuesIn(kDryDabTypes),
+                         [](const auto& info) { return "DabType" + std::to_string(info.param); });
 
 // The same path sampled at 60 and at 240 samples a second lays the same dabs, pressure ramp and
 // all, whatever makes the dab.

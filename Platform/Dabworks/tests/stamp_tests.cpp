@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "brush_parameters.h"
 #include "brush_variant_record.h"
@@ -141,6 +142,76 @@ TEST(RoundStamp, MovingByWholePixelsMovesTheWeights) {
       ASSERT_EQ(far.width(), near.width());
       ASSERT_EQ(far.height(), near.height());
       EXPECT_EQ(far.coverage, near.coverage) << "radius " << shape.radius << " fraction " << fraction;
+    }
+  }
+}
+
+// The wide lanes stamp what the four-lane form stamps: every shape at many places within the
+// pixel, whole and cut, at several strengths, the same weights (each form's spans holding its
+// paint; a narrow stamp's spans may be tighter on the wide lanes).
+TEST(RoundStamp, WideAndNarrowLanesStampAlike) {
+  const Rect clip{0, 0, 600, 800};
+  for (const Shape& shape : kShapes) {
+    auto dab = build(shape);
+    ASSERT_NE(dab, nullptr);
+    for (int32_t i = 0; i < 48; ++i) {
+      const double cx = (i % 6 == 5 ? 2.0 : 300.0) + (i * 37 % 256) / 256.0;
+      const double cy = (i % 7 == 6 ? 598.0 : 200.0) + (i * 101 % 256) / 256.0;
+      StampStrength strength = shape.strength;
+      if (i % 3 == 1) strength.opacity = 65535;
+      if (i % 3 == 2) strength.opacity = 1234;
+      const double radius = shape.radius * (1.0 + (i % 4) / 7.0);
+      Footprint f[2];
+      for (int lanes = 0; lanes < 2; ++lanes) {
+        const bool was = BuiltDab::use_wide_lanes(lanes == 0);
+        dab->stamp(cx, cy, radius, shape.angle, clip, f[lanes], strength);
+        BuiltDab::use_wide_lanes(was);
+      }
+      ASSERT_EQ(f[0].rect.left, f[1].rect.left);
+      ASSERT_EQ(f[0].rect.top, f[1].rect.top);
+      ASSERT_EQ(f[0].coverage, f[1].coverage) << "radius " << radius << " at " << cx << ", " << cy;
+      for (const Footprint& one : f) {
+        ASSERT_EQ(one.row_spans.size(), static_cast<size_t>(one.height()));
+        for (int32_t y = 0; y < one.height(); ++y)
+          for (int32_t x = 0; x < one.width(); ++x)
+            if (x < one.row_spans[y].begin || x >= one.row_spans[y].end) {
+              ASSERT_EQ(one.at(one.rect.top + y, one.rect.left + x), 0);
+            }
+      }
+    }
+  }
+}
+
+// Bitmap dabs (the static bristle and a captured dab) too: turned, squeezed, cut and at several
+// strengths, the wide lanes give the four-lane form's weights and spans.
+TEST(BitmapStamp, WideAndNarrowLanesStampAlike) {
+  std::vector<uint8_t> captured(13 * 9);
+  for (size_t i = 0; i < captured.size(); ++i) captured[i] = static_cast<uint8_t>((i * 53 + i / 13 * 17) % 256);
+  const Rect clip{0, 0, 600, 800};
+  for (const int32_t type : {brush::kDabStaticBristle, brush::kDabCaptured}) {
+    BrushVariantRecord b = default_brush_record();
+    b.dab_type = type;
+    b.radius = 23.0f;
+    b.thinness = 0.7f;
+    std::unique_ptr<BuiltDab> dab(BuiltDab::build(b, captured.data(), 13, 9));
+    ASSERT_NE(dab, nullptr);
+    for (int32_t i = 0; i < 24; ++i) {
+      const double cx = (i % 5 == 4 ? 3.0 : 300.0) + (i * 37 % 256) / 256.0, cy = 200.0 + (i * 101 % 256) / 256.0;
+      const StampStrength strength{i % 3 == 0 ? 65535u : 40000u + 1000u * i, i % 4 == 3};
+      Footprint f[2];
+      for (int lanes = 0; lanes < 2; ++lanes) {
+        const bool was = BuiltDab::use_wide_lanes(lanes == 0);
+        dab->stamp(cx, cy, 5.0 + 3.0 * i, 0.37 * i, clip, f[lanes], strength, 1.0, i % 2 ? 0.6 : 1.0);
+        BuiltDab::use_wide_lanes(was);
+      }
+      ASSERT_EQ(f[0].rect.left, f[1].rect.left);
+      ASSERT_EQ(f[0].rect.top, f[1].rect.top);
+      ASSERT_EQ(f[0].coverage, f[1].coverage) << "dab type " << type << " stamp " << i;
+      ASSERT_EQ(f[0].row_spans.size(), f[1].row_spans.size());
+      for (size_t y = 0; y < f[0].row_spans.size(); ++y) {
+        ASSERT_EQ(f[0].row_spans[y].begin, f[1].row_spans[y].begin);
+        ASSERT_EQ(f[0].row_spans[y].end, f[1].row_spans[y].end);
+      }
     }
   }
 }

@@ -1,12 +1,17 @@
-// The wide cover mix against the tile engine's colour mix, pixel by pixel, over runs that mix
-// every weight, colour and top byte; whole blocks only, as the engine hands it the rest.
+// The cover mix's lane forms against the per-pixel forms they stand in for.
+
+// The wide canvas mix against the tile engine's colour mix, pixel by pixel, over runs that mix
+// every weight, colour and top byte, its last pixels through masked lanes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
-#include "wide_rows.h"
+#include "methods/cover_rows.h"
+#include "methods/pixel_kernels.h"
 #include "pixel_routines.h"
+#include "wide_rows.h"
 
 namespace {
 
@@ -15,7 +20,7 @@ uint32_t next(uint32_t& state) {
   return state;
 }
 
-TEST(WideCover, MixesEveryPixelOfTheWholeBlocksAsTheColourMixDoes) {
+TEST(WideCover, MixesEveryPixelAsTheColourMixDoes) {
   if (!dabworks::wide_rows_usable()) GTEST_SKIP() << "no 256-bit lanes on this processor or build";
   uint32_t state = 12345;
   for (const bool per_pixel_colours : {false, true}) {
@@ -33,8 +38,8 @@ TEST(WideCover, MixesEveryPixelOfTheWholeBlocksAsTheColourMixDoes) {
       std::vector<uint32_t> painted = line;
       const int32_t done = dabworks::wide_cover_canvas_run(painted.data(), weights.data(),
                                                            per_pixel_colours ? colours.data() : nullptr, paint, n);
-      EXPECT_EQ(done, n / 8 * 8);
-      for (int32_t i = 0; i < n; ++i) {
+      EXPECT_EQ(done, n);
+      for (int32_t i = 0; i <= n; ++i) {
         const uint32_t c = per_pixel_colours ? colours[i] : paint;
         const uint32_t expected = i >= done ? line[i] : (line[i] & 0xFF000000u) | RIP::mix_rgb(line[i], c, weights[i]);
         ASSERT_EQ(painted[i], expected) << "pixel " << i << " of " << n << " weight " << weights[i];
@@ -44,3 +49,108 @@ TEST(WideCover, MixesEveryPixelOfTheWholeBlocksAsTheColourMixDoes) {
 }
 
 }  // namespace
+
+// The layer cover's lane forms against the per-pixel kernel: every opacity with every weight,
+// and every opacity with every pair of pixel and paint channel at the weights where rounding is
+// closest to going wrong, on the narrow lanes and (where the processor has them) the wide ones.
+namespace {
+
+using LayerRun = void (*)(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t);
+
+// The narrow lanes alone, and the run the engine calls (the wide lanes first where there are).
+std::vector<std::pair<const char*, LayerRun>> layer_forms() {
+  std::vector<std::pair<const char*, LayerRun>> forms{{"narrow", dabworks::narrow_cover_layer_run}};
+  if (dabworks::wide_rows_usable()) forms.emplace_back("wide", dabworks::cover_layer_run);
+  return forms;
+}
+
+// 65536 pixels: the top bytes top(k), and channel pairs from pair(k, channel) as (pixel, paint).
+template <typename Top, typename Pair>
+void expect_layer_cover(Top top, const std::vector<uint16_t>& weights, Pair pair) {
+  constexpr int32_t n = 1 << 16;
+  std::vector<uint32_t> line(n), colours(n);
+  for (int32_t k = 0; k < n; ++k) {
+    uint32_t d = top(static_cast<uint32_t>(k)) << 24, c = 0;
+    for (int channel = 0; channel < 3; ++channel) {
+      const uint32_t p = pair(static_cast<uint32_t>(k), channel);
+      d |= (p & 0xFF) << (8 * channel);
+      c |= (p >> 8 & 0xFF) << (8 * channel);
+    }
+    line[k] = d;
+    colours[k] = c;
+  }
+  std::vector<uint32_t> expected(n);
+  for (int32_t k = 0; k < n; ++k)
+    expected[k] = weights[k] ? dabworks::kernels::cover_layer(line[k], colours[k], weights[k]) : line[k];
+  for (const auto& [name, form] : layer_forms()) {
+    std::vector<uint32_t> painted = line;
+    form(painted.data(), weights.data(), colours.data(), 0, n);
+    for (int32_t k = 0; k < n; ++k) {
+      ASSERT_EQ(painted[k], expected[k]) << name << " pixel " << std::hex << line[k] << " paint " << colours[k]
+                                      << std::dec << " weight " << weights[k];
+    }
+  }
+}
+
+// Each group of four pixels all of one opacity (the clear and opaque groups take short forms),
+// and then of four different ones.
+TEST(LayerCover, EveryOpacityWithEveryWeight) {
+  std::vector<uint16_t> weights(1 << 16);
+  for (uint32_t k = 0; k < weights.size(); ++k) weights[k] = static_cast<uint16_t>(k);
+  for (const bool mixed : {false, true})
+    for (uint32_t top = 0; top < 256; ++top)
+      expect_layer_cover([top, mixed](uint32_t k) { return mixed ? (top + 85 * (k & 3)) & 0xFF : top; }, weights,
+                         [top](uint32_t k, int channel) {
+                           // Every channel pair comes with many weights and opacities.
+                           return (k * (2 * channel + 1) + top * 40503u + static_cast<uint32_t>(channel) * 12345u) & 0xFFFF;
+                         });
+}
+
+TEST(LayerCover, EveryOpacityWithEveryChannelPair) {
+  for (const uint32_t weight : {1u, 2u, 257u, 32767u, 32768u, 65534u, 65535u}) {
+    const std::vector<uint16_t> weights(1 << 16, static_cast<uint16_t>(weight));
+    for (uint32_t top = 0; top < 256; ++top)
+      expect_layer_cover([top](uint32_t) { return top; }, weights,
+                         [](uint32_t k, int channel) { return (k * (2 * channel + 1) + channel * 4099u) & 0xFFFF; });
+  }
+}
+
+}  // namespace
+
+// Runs of every length up to a few groups, so that each form's last pixels (taken through masked
+// lanes or a group of copies) come out as the per-pixel kernels give them, and nothing beyond the
+// run moves.
+TEST(CoverRuns, RunsOfEveryLengthMatchThePerPixelKernels) {
+  uint32_t state = 777;
+  struct Form {
+    const char* name;
+    bool layer;
+    void (*run)(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t);
+  };
+  const Form forms[] = {{"canvas", false, dabworks::cover_canvas_run},
+                        {"narrow canvas", false, dabworks::narrow_cover_canvas_run},
+                        {"layer", true, dabworks::cover_layer_run},
+                        {"narrow layer", true, dabworks::narrow_cover_layer_run}};
+  for (const Form& form : forms)
+    for (const bool per_pixel_colours : {false, true})
+      for (int32_t n = 0; n <= 27; ++n) {
+        std::vector<uint32_t> line(static_cast<size_t>(n) + 2), colours(static_cast<size_t>(n) + 2);
+        std::vector<uint16_t> weights(static_cast<size_t>(n) + 2);
+        for (int32_t i = 0; i < n + 2; ++i) {
+          line[i] = next(state);
+          colours[i] = next(state);
+          weights[i] = static_cast<uint16_t>(i % 5 == 0 ? 0 : next(state) >> 16);
+        }
+        const uint32_t paint = next(state) & 0x00FFFFFFu;
+        std::vector<uint32_t> painted = line;
+        form.run(painted.data() + 1, weights.data() + 1, per_pixel_colours ? colours.data() + 1 : nullptr, paint, n);
+        for (int32_t i = 0; i < n + 2; ++i) {
+          const uint32_t c = per_pixel_colours ? colours[i] : paint;
+          uint32_t expected = line[i];
+          if (i >= 1 && i <= n && weights[i] != 0)
+            expected = form.layer ? dabworks::kernels::cover_layer(line[i], c, weights[i])
+                                  : (line[i] & 0xFF000000u) | RIP::mix_rgb(line[i], c, weights[i]);
+          ASSERT_EQ(painted[i], expected) << form.name << " run of " << n << " pixel " << i;
+        }
+      }
+}

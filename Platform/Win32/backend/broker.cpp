@@ -6,6 +6,7 @@
 // UTF-8), FRONT (id). Both ends check that the peer runs as the same user; the folder is 0700 and
 // the sockets 0600, so other users are kept out twice.
 #include "broker.h"
+#include "user_folders.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -184,10 +185,7 @@ bool ensure_private_dir(const std::string& path) {
 
 std::string session_locked(State& s) {
   if (s.session_set) return s.session;
-  const char* display = std::getenv("DISPLAY");
-  const char* forced = std::getenv("BRISAL_BACKEND");
-  bool headless = !display || !*display || (forced && std::strcmp(forced, "headless") == 0);
-  return headless ? std::string("headless") : std::string(display);
+  return default_session();
 }
 
 std::string root_folder() {
@@ -424,6 +422,20 @@ bool simple_request(const RemoteWindow& target, const std::string& payload) {
 }
 
 }  // namespace
+
+std::string default_session() {
+  const char* display = std::getenv("DISPLAY");
+  const char* forced = std::getenv("BRISAL_BACKEND");
+  bool headless = !display || !*display || (forced && std::strcmp(forced, "headless") == 0);
+  if (!headless) return display;
+  // Headless runs share no screen: only runs with the same user files are one program. The
+  // folder goes in as a short digest, so that the socket paths stay within their limit.
+  uint64_t digest = 1469598103934665603ull;
+  for (unsigned char c : user_config_folder()) digest = (digest ^ c) * 1099511628211ull;
+  char text[32];
+  std::snprintf(text, sizeof text, "headless-%016llx", static_cast<unsigned long long>(digest));
+  return text;
+}
 
 void set_session(const std::string& session) {
   State& s = state();

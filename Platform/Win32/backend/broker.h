@@ -1,7 +1,7 @@
 // The per-user instance broker: lets one process find another process's main window by class
 // name and title, forward a list of files to it, and bring it to the front. It is a Unix socket
-// under $XDG_RUNTIME_DIR (or the temp folder), keyed by the display or the headless session, so
-// tests with their own session never see each other.
+// under $XDG_RUNTIME_DIR (or the temp folder), keyed by the display or, headless, by the user's
+// configuration folder, so tests with their own session never see each other.
 #pragma once
 
 #include <functional>
@@ -19,9 +19,11 @@ struct RemoteWindow {
   std::string title;          // UTF-8
 };
 
-// The session the broker belongs to; by default derived from DISPLAY (or "headless").
+// The session the broker belongs to; by default derived from DISPLAY, or for a headless run
+// from the user's configuration folder (runs with folders of their own never meet).
 void set_session(const std::string& session);
 std::string session();
+std::string default_session();
 
 // Publishes one of this process's top-level windows; publish again to update the title.
 void publish(uint64_t id, const std::string& class_name, const std::string& title);

@@ -55,6 +55,23 @@ int fc_weight(int32_t weight) {
   return FcWeightFromOpenType(std::clamp(weight, 1, 1000));
 }
 
+// The slant of the installed face itself. The match cannot tell: a configuration that
+// synthesises italics reports an upright face as oblique when italic was asked for (and leaves
+// the slanting to whoever draws it).
+int installed_slant(const FcChar8* file, int index) {
+  int slant = FC_SLANT_ROMAN;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FILE, file);
+  FcPatternAddInteger(pattern, FC_INDEX, index);
+  FcObjectSet* objects = FcObjectSetBuild(FC_SLANT, nullptr);
+  FcFontSet* faces = FcFontList(nullptr, pattern, objects);
+  if (faces && faces->nfont > 0) FcPatternGetInteger(faces->fonts[0], FC_SLANT, 0, &slant);
+  if (faces) FcFontSetDestroy(faces);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  return slant;
+}
+
 // Resolves one family name through fontconfig; empty family when fontconfig only offered a
 // substitute for a family that is not installed.
 FontMatch fc_match(const std::string& family, int32_t weight, bool italic, bool accept_any) {
@@ -83,10 +100,11 @@ FontMatch fc_match(const std::string& family, int32_t weight, bool italic, bool 
       out.file = reinterpret_cast<const char*>(file);
       FcPatternGetInteger(match, FC_INDEX, 0, &index);
       out.index = index;
-      FcPatternGetInteger(match, FC_SLANT, 0, &slant);
       FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
       out.embolden = embolden == FcTrue;
-      out.oblique = italic && slant == FC_SLANT_ROMAN;
+      // Italic asked for and neither an italic nor an oblique face found: slant the upright one.
+      if (italic) slant = installed_slant(file, index);
+      out.oblique = italic && slant != FC_SLANT_ITALIC && slant != FC_SLANT_OBLIQUE;
     }
   }
   FcPatternDestroy(match);

@@ -172,6 +172,12 @@ struct MemoryFigures {
 // (normally "/proc" and "/sys/fs/cgroup"; tests pass folders of their own).
 MemoryFigures read_memory_figures(const std::string& proc_root = "/proc",
                                   const std::string& cgroup_root = "/sys/fs/cgroup");
+// The process's address space: the limit on it (0: none) and what its mappings take now.
+struct AddressSpace {
+  uint64_t limit = 0;
+  uint64_t used = 0;
+};
+AddressSpace read_address_space(const std::string& proc_root = "/proc");
 // Tests: commits that would take the committed bytes past limit fail with
 // ERROR_NOT_ENOUGH_MEMORY, as on a machine whose commit charge is exhausted; 0 lifts the limit.
 void set_virtual_commit_limit(uint64_t bytes);

@@ -1,4 +1,5 @@
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -429,6 +430,17 @@ MemoryFigures read_memory_figures(const std::string& proc_root, const std::strin
 
 void set_physical_memory_override(uint64_t bytes) { g_physical_override.store(bytes); }
 
+AddressSpace read_address_space(const std::string& proc_root) {
+  AddressSpace a;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) a.limit = limit.rlim_cur;
+  // The first figure of statm is the size of every mapping, in pages.
+  std::string line;
+  if (read_first_line(proc_root + "/self/statm", &line))
+    a.used = std::strtoull(line.c_str(), nullptr, 10) * page_size();
+  return a;
+}
+
 }  // namespace plat
 
 namespace {
@@ -449,6 +461,12 @@ void fill_status(MEMORYSTATUSEX* s) {
   s->ullTotalVirtual = kMaxApplicationAddress + 1 - kMinApplicationAddress;
   uint64_t reserved = plat::reserved_virtual_bytes();
   s->ullAvailVirtual = s->ullTotalVirtual > reserved ? s->ullTotalVirtual - reserved : 0;
+  // An address-space limit (ulimit -v) counts every mapping of the process, not only ours.
+  const plat::AddressSpace space = plat::read_address_space();
+  if (space.limit && space.limit < s->ullTotalVirtual) {
+    s->ullTotalVirtual = space.limit;
+    s->ullAvailVirtual = space.used < space.limit ? space.limit - space.used : 0;
+  }
   s->ullAvailExtendedVirtual = 0;
 }
 

@@ -1,5 +1,4 @@
 #include <dirent.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 
 #include "kernel_files.h"
 #include "kernel_paths.h"
+#include "user_folders.h"
 #include "win32_strings.h"
 
 namespace plat {
@@ -198,19 +198,9 @@ uint32_t sector_size_for_path(const std::string& posix_path) {
 }
 
 std::string scratch_folder() {
-  std::string base;
-  const char* cache = std::getenv("XDG_CACHE_HOME");
-  if (cache && cache[0] == '/') {
-    base = cache;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-      passwd* pw = getpwuid(getuid());
-      home = pw ? pw->pw_dir : "/tmp";
-    }
-    base = join(home, ".cache");
-  }
-  std::string folder = join(strip_trailing_slashes(base), "Vantyr/Brisal/11.0");
+  std::string folder = user_cache_folder();
+  // Without any home folder: a folder of this user's own below /tmp.
+  if (folder.empty()) folder = "/tmp/brisal-" + std::to_string(getuid()) + "/" + kUserFolderBelowBase;
   // Create each level; a level that exists already is fine.
   for (size_t pos = 1; pos <= folder.size(); ++pos) {
     if (pos == folder.size() || folder[pos] == '/') mkdir(folder.substr(0, pos).c_str(), 0700);

@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +12,7 @@
 
 #include "handles.h"
 #include "registry_text.h"
+#include "user_folders.h"
 #include "win32_registry.h"
 #include "win32_strings.h"
 
@@ -325,18 +325,9 @@ std::wstring name_w(LPCWSTR s) { return s ? std::wstring(s) : std::wstring(); }
 }  // namespace
 
 std::string registry_default_file_path() {
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-      const passwd* pw = ::getpwuid(::getuid());
-      home = pw ? pw->pw_dir : "/tmp";
-    }
-    base = std::string(home) + "/.config";
-  }
-  return base + "/Vantyr/Brisal/11.0/registry.txt";
+  std::string folder = user_config_folder();
+  // Without any home folder the registry lives in memory only.
+  return folder.empty() ? folder : folder + "/registry.txt";
 }
 
 void registry_use_file(const std::string& path) {

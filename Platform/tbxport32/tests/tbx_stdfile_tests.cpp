@@ -1,3 +1,6 @@
+#include <stdlib.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -91,6 +94,31 @@ TEST_F(StdFileTest, SaveDialogNamesANewFileWithTheOfferedType) {
   EXPECT_EQ(tbxtest::text_of(reply.name), "new canvas.rif");
   EXPECT_EQ(folder_of(reply), folder_id_);
   EXPECT_EQ(tbxtest_shown_dialogs().back().text, "Save as\nUntitled");
+}
+
+// The documents folder of a new account is named at start but made only by the first save.
+TEST_F(StdFileTest, TheDocumentsFolderIsMadeOnlyWhenSomethingIsSavedThere) {
+  const std::string documents = folder_ + "/Documents";
+  setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  ASSERT_EQ(tbx_locate_special_folder(kTbxUserDomain, kTbxDocumentsFolder, &volume, &folder), kTbxNoErr);
+  EXPECT_FALSE(std::filesystem::exists(documents));
+  // The dialogs start there all the same, as the remembered folder of the file dialogs.
+  *tbxtest::test_globals().dialogFolderVolume = static_cast<int16_t>(-volume);
+  *tbxtest::test_globals().dialogFolderId = folder;
+  char current[1024] = {};
+  ASSERT_EQ(tbx_get_current_folder(current, sizeof current), kTbxNoErr);
+  EXPECT_EQ(std::string(current), documents);
+  const std::string path = documents + "/first.rif";
+  tbxtest_push_file_answer(1, path.c_str());
+  TbxFileReply reply;
+  tbx_choose_save_file(40, 40, tbxtest::PStr("Save as"), tbxtest::PStr("Untitled"), nullptr, &reply);
+  unsetenv("XDG_DOCUMENTS_DIR");
+  *tbxtest::test_globals().dialogFolderVolume = 0;
+  *tbxtest::test_globals().dialogFolderId = 0;
+  EXPECT_EQ(reply.good, 1);
+  EXPECT_TRUE(std::filesystem::is_directory(documents));
 }
 
 std::vector<std::pair<UINT, WPARAM>> g_messages;

@@ -221,6 +221,18 @@ int16_t alert_message_text(const char* text) {
   return tbx_show_alert(kMessageAlertId, alert_escape_filter);
 }
 
+std::string filled_message(int16_t list, int16_t item, const char* text) {
+  unsigned char format[256];
+  list_text(list, item, format);
+  return fill_format(text_of(format), nullptr, 0, text ? text : "");
+}
+
+int16_t notice_alert(const std::string& text) {
+  std::fprintf(stderr, "Brisal: %s\n", text.c_str());
+  std::fflush(stderr);
+  return alert_message_text(text.c_str());
+}
+
 int16_t error_alert(int16_t item) {
   close_splash_screen();
   unsigned char text[256];

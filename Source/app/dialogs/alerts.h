@@ -35,6 +35,12 @@ int16_t alert_message_number(int16_t item);
 int16_t alert_message_number_style3(int16_t item);
 int16_t confirm_alert_message(int16_t item);
 int16_t alert_message_text(const char* text);
+// Item `item` of string list `list` with its one "%s" filled with text.
+std::string filled_message(int16_t list, int16_t item, const char* text);
+// A message the user must get even where no alert can be seen (a start without a screen, a
+// start that fails): written to standard error as "Brisal: <text>", then shown in the message
+// alert.
+int16_t notice_alert(const std::string& text);
 int16_t error_alert(int16_t item);
 // text (null: item of the list) is shown as it stands.
 int16_t error_alert_text(int16_t list, int16_t item, const unsigned char* text);

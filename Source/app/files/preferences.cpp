@@ -1,13 +1,20 @@
 #include "app/files/preferences.h"
 
-#include <cstddef>
-#include <cstring>
+#include <sys/stat.h>
 
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "app/dialogs/alerts.h"
 #include "app/files/volumes.h"
 #include "app/frame/startup.h"
 #include "app/graphics/screen_geometry.h"
 #include "app/text/string_lists.h"
 #include "content/contents_manager.h"
+#include "kernel_paths.h"
 #include "QZPlatform.h"
 #include "rip.h"
 #include "shapes/default_shape.h"
@@ -47,6 +54,7 @@ constexpr uint32_t kShapeKindFieldMask = 0x3Fu << kShapeKindFieldShift;
 constexpr uint32_t kShapeStyleFieldShift = 26;
 constexpr uint32_t kShapeStyleFieldMask = 0x3Fu << kShapeStyleFieldShift;
 constexpr uint32_t kShapeFieldLimit = 26;
+constexpr int16_t kSettingsNotSavedMessage = 700;
 
 PreferenceRecord g_preferences;
 LibraryPreferenceRecord g_library_preferences;
@@ -68,6 +76,25 @@ class ContentsFileScope {
 void detach_and_free(TbxHandle handle) {
   tbx_detach_resource(handle);
   tbx_free_handle(handle);
+}
+
+bool g_store_failed = false;
+
+// A file that cannot take the records (a full disk, a folder made read-only meanwhile) keeps what
+// it had: the layer writes it beside the old one and renames it only when whole. The user hears
+// of it once a run, not at every store, after the contents file is no longer current (the
+// message comes from the program's own files).
+void tell_of_failed_store() {
+  if (!std::exchange(g_store_failed, false)) return;
+  if (!ContentsManager::Instance()->FirstFailedSave()) return;
+  // The folder of the file that is open, wherever the contents manager found it.
+  char where[1024] = {};
+  int16_t volume = 0;
+  uint32_t folder_id = 0;
+  if (tbx_get_open_file_location(contents_file(), &volume, &folder_id) != 0 ||
+      tbx_folder_path(folder_id, volume, where, sizeof where) != 0)
+    std::snprintf(where, sizeof where, "%s", plat::ansi_from_path(preference_file_path()).c_str());
+  notice_alert(filled_message(kErrorMessageList, kSettingsNotSavedMessage, where));
 }
 
 // Writes the record into the current file as (type, id): a resource of the right size is
@@ -92,6 +119,7 @@ void store_record(uint32_t type, int16_t id, const void* record, int32_t size) {
   tbx_mark_resource_changed(resource);
   int16_t file = tbx_selected_resource_file();
   tbx_flush_resource_file(file);
+  if (tbx_last_resource_result() != 0) g_store_failed = true;
   int16_t volume = 0;
   uint32_t folder_id = 0;
   if (tbx_get_open_file_location(file, &volume, &folder_id) == 0) flush_volume(volume);
@@ -125,11 +153,48 @@ void apply_shape_record(const ShapePreferenceRecord& record) {
   apply_shape_defaults(update);
 }
 
-void pstring_of(const char* text, unsigned char* out) {
-  size_t n = std::strlen(text);
+// A field of the record as a length-prefixed text of at most 255 bytes, the rest of out cleared:
+// the text ends at the field's first zero byte or at its end, never beyond.
+template <size_t N>
+void pstring_of(const char (&field)[N], unsigned char (&out)[256]) {
+  size_t n = strnlen(field, N);
   if (n > 255) n = 255;
+  std::memset(out, 0, sizeof out);
   out[0] = static_cast<unsigned char>(n);
-  std::memcpy(out + 1, text, n);
+  std::memcpy(out + 1, field, n);
+}
+
+template <size_t N>
+bool terminated(const char (&field)[N]) {
+  return std::memchr(field, 0, N) != nullptr;
+}
+
+// A stored record whose texts run past their fields is not one this program wrote (a file of all
+// 0xFF bytes, say): none of its values can be trusted.
+bool texts_are_whole(const PreferenceRecord& r) {
+  return terminated(r.content_name_kind7) && terminated(r.temp_folder) &&
+         terminated(r.brush_library_name) && terminated(r.content_name_kind3) &&
+         terminated(r.content_name_kind9) && terminated(r.content_name_kind14);
+}
+
+bool folder_exists(const char* native) {
+  struct stat st;
+  return native[0] && ::stat(plat::path_from_ansi(native).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Values out of their range take their defaults: a share of memory the memory preferences could
+// not have set, a temp folder that is not there (any more). True when one was replaced.
+bool replace_values_out_of_range(PreferenceRecord& r) {
+  bool replaced = false;
+  if (r.memory_percent < kLeastMemoryPercent || r.memory_percent > kMostMemoryPercent) {
+    r.memory_percent = kDefaultMemoryPercent;
+    replaced = true;
+  }
+  if (!folder_exists(r.temp_folder)) {
+    set_default_temp_folder(r);
+    replaced = true;
+  }
+  return replaced;
 }
 
 }  // namespace
@@ -156,10 +221,7 @@ void set_default_preference_record(PreferenceRecord& r) {
   content_name(14, r.content_name_kind14);
   tbx_select_resource_file(saved);
   r.flags68 = 4;
-  int16_t volume = 0;
-  uint32_t folder_id = 0;
-  tbx_get_default_volume(r.temp_folder, &volume, &folder_id);
-  r.temp_folder[sizeof r.temp_folder - 1] = 0;
+  set_default_temp_folder(r);
   r.value644 = 81920;
   r.default_units = 1;
   r.value650 = 1;
@@ -171,7 +233,7 @@ void set_default_preference_record(PreferenceRecord& r) {
   r.flags676 = 7;
   r.colour678 = 0x2A2A2A;
   r.colour682 = 0xFFFFFF;
-  r.memory_percent = 80;
+  r.memory_percent = kDefaultMemoryPercent;
   r.value690 = 1;
   r.show_welcome = 1;
   r.byte697 = 1;
@@ -181,6 +243,14 @@ void set_default_preference_record(PreferenceRecord& r) {
   r.byte708 = 1;
   r.value709 = 1;
   r.byte711 = 1;
+}
+
+void set_default_temp_folder(PreferenceRecord& r) {
+  std::memset(r.temp_folder, 0, sizeof r.temp_folder);
+  int16_t volume = 0;
+  uint32_t folder_id = 0;
+  tbx_get_default_volume(r.temp_folder, &volume, &folder_id);
+  r.temp_folder[sizeof r.temp_folder - 1] = 0;
 }
 
 void set_default_shape_preferences(ShapePreferenceRecord& r) {
@@ -207,13 +277,15 @@ void load_preference_record() {
       tbx_load_resource_data(stored);
       if (*stored) {
         std::memcpy(&g_preferences, *stored, sizeof g_preferences);
-        usable = g_preferences.version >= kPreferenceVersion;
+        usable = g_preferences.version >= kPreferenceVersion && texts_are_whole(g_preferences);
       }
     }
     if (usable) {
       if (g_preferences.value650 == 0) g_preferences.value650 = 1;
       g_preferences.byte654 = 1;
       tbx_release_resource_memory(stored);
+      if (replace_values_out_of_range(g_preferences))
+        store_record(kPreferenceType, kPreferenceId, &g_preferences, sizeof g_preferences);
     } else {
       if (stored) detach_and_free(stored);
       set_default_preference_record(g_preferences);
@@ -227,17 +299,20 @@ void load_preference_record() {
     TWIN_QZGlobals::gMMX = g_mmx;
     TWIN_QZGlobals::gEMMX = g_extended_mmx;
   }
+  tell_of_failed_store();
   unsigned char folder[256];
   pstring_of(g_preferences.temp_folder, folder);
   IRIP::SetSystemPreferences(folder, g_mmx != 0);
   IRIP::SetPhysicalMemoryUsage(g_preferences.memory_percent);
-  unsigned char temp_name[256];
+  unsigned char temp_name[256] = {};
   get_indexed_pstring(temp_name, kTempFileNameList, kTempFileNameItem);
   IRIP::SetTempFileName(temp_name);
   load_current_grid();
 }
 
-void load_shape_preferences() {
+namespace {
+
+void load_shape_record() {
   ContentsFileScope scope;
   TbxHandle stored = tbx_find_resource_in_current_file(kShapePreferenceType, kShapePreferenceId);
   if (stored && tbx_resource_data_size(stored) == static_cast<int32_t>(sizeof(ShapePreferenceRecord))) {
@@ -255,6 +330,13 @@ void load_shape_preferences() {
   store_record(kShapePreferenceType, kShapePreferenceId, &g_shape_preferences, sizeof g_shape_preferences);
 }
 
+}  // namespace
+
+void load_shape_preferences() {
+  load_shape_record();
+  tell_of_failed_store();
+}
+
 void load_library_preference_record() {
   ContentsFileScope scope;
   TbxHandle stored = tbx_find_resource_in_current_file(kLibraryPreferenceType, kLibraryPreferenceId);
@@ -262,6 +344,9 @@ void load_library_preference_record() {
     tbx_load_resource_data(stored);
     if (*stored) {
       std::memcpy(&g_library_preferences, *stored, sizeof g_library_preferences);
+      // An entry whose path runs past its 514 bytes names no file: it is empty.
+      for (char(&entry)[kLibraryEntrySize] : g_library_preferences.library_paths)
+        if (!terminated(entry)) std::memset(entry, 0, sizeof entry);
       return;
     }
   }
@@ -275,6 +360,7 @@ void save_preference_records() {
     store_record(kPreferenceType, kPreferenceId, &g_preferences, sizeof g_preferences);
     store_record(kLibraryPreferenceType, kLibraryPreferenceId, &g_library_preferences, sizeof g_library_preferences);
   }
+  tell_of_failed_store();
   save_current_grid();
 }
 

@@ -119,7 +119,15 @@ int16_t default_unit_code();
 uint8_t mmx_in_use();
 uint8_t extended_mmx_in_use();
 
+// The share of physical memory the tiles may take, in percent, as the memory preferences let
+// the user set it.
+constexpr int32_t kLeastMemoryPercent = 5;
+constexpr int32_t kMostMemoryPercent = 100;
+constexpr int32_t kDefaultMemoryPercent = 80;
+
 void set_default_preference_record(PreferenceRecord& record);
+// The temp folder of the defaults: the layer's default volume.
+void set_default_temp_folder(PreferenceRecord& record);
 void set_default_shape_preferences(ShapePreferenceRecord& record);
 void load_preference_record();
 void load_shape_preferences();

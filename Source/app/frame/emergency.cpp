@@ -1,13 +1,28 @@
 #include "app/frame/emergency.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <unistd.h>
+#include <thread>
 
 #include "app/frame/crash_recovery.h"
 #include "app/frame/shutdown.h"
+#include "win32_kernel.h"
 
 namespace {
+
+// Only write(2), signal(2), alarm(2) and pause(2) run inside the handlers. Everything else (the
+// crash-recovery hook, the shutdown list, a quit) runs on the watcher thread, which reads the
+// signal numbers the handlers write into this pipe.
+int g_signal_pipe[2] = {-1, -1};
+constexpr unsigned char kFatalBit = 0x80;
+std::atomic<bool> g_quit_requested{false};
+std::atomic<bool> g_quit_taken{false};
+std::atomic<DWORD> g_interface_thread{0};
 
 const char* signal_name(int signal_number) {
   switch (signal_number) {
@@ -19,27 +34,73 @@ const char* signal_name(int signal_number) {
   }
 }
 
-// The process cannot resume after these: give recovery its look, close what can be closed and
-// end. A second fault inside this handler ends the process at once (the default action).
+void tell_watcher(unsigned char byte) {
+  const int saved = errno;
+  while (::write(g_signal_pipe[1], &byte, 1) < 0 && errno == EINTR) {
+  }
+  errno = saved;
+}
+
+void on_quit_signal(int signal_number) { tell_watcher(static_cast<unsigned char>(signal_number)); }
+
+// The faulting thread cannot go on: it hands the end to the watcher and waits there. A second
+// fault meets the default action; an end that never comes is cut short by the alarm.
 void on_fatal_signal(int signal_number) {
-  std::signal(signal_number, SIG_DFL);
+  ::signal(signal_number, SIG_DFL);
+  tell_watcher(static_cast<unsigned char>(kFatalBit | signal_number));
+  ::alarm(kFatalShutdownSeconds);
+  for (;;) ::pause();
+}
+
+void end_after_fatal_signal(int signal_number) {
   crash_exception_hook(CrashReport{signal_name(signal_number), signal_number});
   emergency_shutdown();
   _exit(kFatalSignalExitCode);
 }
 
+// The first quit signal asks for a normal quit: the run loop takes the request (the posted
+// message wakes it) and quits as the user's Quit would, settings saved. A second one, while that
+// quit has not come (a modal dialog refuses it), ends the program at once.
+void quit_after_signal(int signal_number) {
+  if (g_quit_requested.exchange(true)) {
+    ::signal(signal_number, SIG_DFL);
+    ::raise(signal_number);
+    return;
+  }
+  PostThreadMessageA(g_interface_thread.load(), WM_NULL, 0, 0);
+}
+
+void watch_signals() {
+  for (;;) {
+    unsigned char byte = 0;
+    const ssize_t n = ::read(g_signal_pipe[0], &byte, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    if (byte & kFatalBit) end_after_fatal_signal(byte & ~kFatalBit);
+    else quit_after_signal(byte);
+  }
+}
+
+void install(int signal_number, void (*handler)(int), int flags) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(signal_number, &action, nullptr);
+}
+
 }  // namespace
 
 void install_fatal_signal_handlers() {
+  g_interface_thread = GetCurrentThreadId();
   static bool installed = false;
   if (installed) return;
+  if (::pipe2(g_signal_pipe, O_CLOEXEC) != 0) return;
   installed = true;
-  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = on_fatal_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_NODEFER;
-    sigaction(s, &action, nullptr);
-  }
+  std::thread(watch_signals).detach();
+  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) install(s, on_fatal_signal, SA_NODEFER);
+  for (int s : {SIGTERM, SIGINT, SIGHUP}) install(s, on_quit_signal, SA_RESTART);
 }
+
+bool take_quit_request() { return g_quit_requested.load() && !g_quit_taken.exchange(true); }

@@ -5,8 +5,13 @@
 // exception of its own so that every destructor on the way runs; the guards that pass other
 // exceptions to the crash-recovery hook let it through untouched.
 //
-// Fatal signals cannot be resumed: their handler gives the crash-recovery hook its look, runs
-// the emergency shutdown list and ends the process.
+// Fatal signals cannot be resumed. Their handler does only what is safe inside a signal handler:
+// it hands the signal to a watcher thread and waits; the watcher gives the crash-recovery hook
+// its look, runs the emergency shutdown list and ends the process.
+//
+// SIGTERM, SIGINT and SIGHUP end the program as the user's Quit does: the watcher asks the run
+// loop for a quit, which saves the settings and lets every part close; a second one while that
+// quit has not come ends the program at once.
 #pragma once
 
 #include <exception>
@@ -26,7 +31,12 @@ struct CrashReport {
   int signalNumber = 0;               // 0 for an exception
 };
 
-// SIGSEGV, SIGBUS, SIGFPE and SIGILL; installed once, before the program run starts.
+// SIGSEGV, SIGBUS, SIGFPE and SIGILL, and the quit signals; installed once, before the program
+// run starts, on the interface thread.
 void install_fatal_signal_handlers();
 // The exit status of a process ended by a fatal signal.
 constexpr int kFatalSignalExitCode = 3;
+// How long the end after a fatal signal may take before the process ends without it.
+constexpr unsigned kFatalShutdownSeconds = 10;
+// True once after a quit signal came: the run loop then quits as the user's Quit would.
+bool take_quit_request();

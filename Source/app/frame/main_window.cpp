@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/files/preferences.h"
 #include "app/frame/app_services.h"
@@ -36,7 +37,6 @@ constexpr UINT kQuietUserMessage = WM_USER + 2;
 constexpr uint32_t kQuitMenuCommand = 0xFFFF;
 constexpr int16_t kCloseEventKind = 3;
 constexpr uint32_t kCloseEventMessage = 81;
-constexpr int kDropNameSize = 256;
 
 // One dropped file waiting to be opened: the link, then the layer's record of the file.
 struct PendingDrop {
@@ -212,14 +212,15 @@ void handle_dropped_files(HDROP drop) {
   if (count == 0) return;
   DropState& d = drops();
   for (UINT i = 0; i < count; ++i) {
-    char name[kDropNameSize] = {};
-    UINT n = DragQueryFileA(drop, i, name, sizeof name);
-    if (n >= sizeof name) n = sizeof name - 1;
+    // As long as the name is: paths are not cut at any length.
+    std::vector<char> name(DragQueryFileA(drop, i, nullptr, 0) + 1u, '\0');
+    UINT n = DragQueryFileA(drop, i, name.data(), static_cast<UINT>(name.size()));
+    if (n >= name.size()) n = static_cast<UINT>(name.size() - 1);
     name[n] = 0;
-    char* path = name;
+    char* path = name.data();
     if (n >= 3 && name[0] == '"' && name[n - 1] == '"') {
       name[n - 1] = 0;
-      path = name + 1;
+      path = name.data() + 1;
     }
     auto* block = new PendingDrop();
     tbx_resolve_path(path, &block->file);

@@ -1,5 +1,7 @@
 #include "app/frame/menu_bars.h"
 
+#include <vector>
+
 #include "app/frame/host_globals.h"
 #include "app/frame/startup.h"
 #include "brushes/brush_palette_menu.h"
@@ -26,10 +28,17 @@ constexpr uint32_t kMouseLocationType = 0x51447074;  // 'QDpt'
 constexpr uint32_t kWheelDeltaName = 0x6D77646C;     // 'mwdl'
 constexpr uint32_t kWheelDeltaType = 0x6C6F6E67;     // 'long'
 
+// The menus loaded here, which stay this file's to free at the end of the run.
+std::vector<TbxMenuHandle>& loaded_menus() {
+  static std::vector<TbxMenuHandle> menus;
+  return menus;
+}
+
 void load_and_register(const int16_t* ids, int count, bool hierarchical) {
   for (int i = 0; i < count; ++i) {
     TbxMenuHandle menu = tbx_load_menu(ids[i]);
     if (!menu) continue;
+    loaded_menus().push_back(menu);
     if (hierarchical) tbx_install_menu(menu, -1);
     add_menu_to_manager(menu);
   }
@@ -132,6 +141,15 @@ bool enable_native_menu_command(uint32_t command, bool enable) {
   HMENU submenu = bar ? GetSubMenu(bar, kNativeCommandSubmenu) : nullptr;
   if (!submenu) return false;
   return EnableMenuItem(submenu, command, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED)) != -1;
+}
+
+void release_menu_bars() {
+  free_plugin_host_menus();
+  clear_menu_table();
+  for (TbxMenuHandle menu : loaded_menus()) tbx_free_menu(menu);
+  loaded_menus().clear();
+  menu_bar_globals() = MenuBarGlobals{};
+  set_file_menu_handle(nullptr);
 }
 
 TbxResult install_layer_event_handler() {

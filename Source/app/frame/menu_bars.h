@@ -31,6 +31,8 @@ constexpr int kLateMenuCount = 3;
 extern const int16_t kLateMenuIds[kLateMenuCount];
 
 void build_menu_bars();
+// Frees the menus build_menu_bars loaded and forgets them, at the end of the run.
+void release_menu_bars();
 
 // The layer's application menu: item 1 opens the about window.
 constexpr int16_t kApplicationMenu = 1;

@@ -4,10 +4,12 @@
 
 #include "app/frame/crash_recovery.h"
 #include "app/frame/emergency.h"
+#include "app/frame/host_globals.h"
 #include "app/frame/main_window_handlers.h"
 #include "app/frame/dispatcher_services.h"
 #include "commands/main_dispatcher.h"
 #include "commands/menu_state_flags.h"
+#include "scripts/script_player.h"
 #include "tbx_event.h"
 #include "tbx_menu.h"
 #include "tbx_port.h"
@@ -26,11 +28,6 @@ IdleState& idle_state() {
 RunLoopRegions& run_loop_regions() {
   static RunLoopRegions regions;
   return regions;
-}
-
-uint8_t& script_playback_flag() {
-  static uint8_t playing = 0;
-  return playing;
 }
 
 void make_run_loop_regions() {
@@ -117,9 +114,12 @@ void run_loop_body() {
   RunLoopFlags& flags = run_loop_flags();
   IdleState& idle = idle_state();
   while (!flags.quit) {
+    // A quit signal (SIGTERM, SIGINT, SIGHUP) quits as the main window's close box does.
+    if (take_quit_request() && host_globals().mainWindow)
+      PostMessageA(host_globals().mainWindow, WM_CLOSE, 0, 0);
     TbxEventRecord event;
     event.what = kTbxNullEvent;
-    if (script_playback_flag()) idle.sleepTicks = 0;
+    if (script_playback_flag) idle.sleepTicks = 0;
     if (menu_state_flags().menuBarDirty) {
       menu_state_flags().menuBarDirty = 0;
       tbx_draw_menu_bar();

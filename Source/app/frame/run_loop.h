@@ -31,9 +31,6 @@ void free_run_loop_regions();
 // agreed while the wait handles a message), as soon as that wait returns.
 void release_run_loop_regions();
 
-// Byte of the script area: set while a session script plays back (waits never sleep then).
-uint8_t& script_playback_flag();
-
 void run_loop(int flag);
 void update_cursor_and_mouse_region(ShortPoint global);
 void reset_idle_timer();

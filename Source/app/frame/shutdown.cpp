@@ -2,6 +2,8 @@
 
 #include "app/files/preferences.h"
 #include "app/files/resource_files.h"
+#include "app/frame/host_globals.h"
+#include "app/frame/main_window_placement.h"
 #include "app/frame/run_loop.h"
 #include "app/frame/startup.h"
 #include "app/graphics/gdiplus_bridge.h"
@@ -177,6 +179,7 @@ bool emergency_shutdown() {
 bool save_settings() {
   store_colours_in_preferences();
   save_preference_resources();
+  store_main_window_placement(host_globals().mainWindow);
   return true;
 }
 

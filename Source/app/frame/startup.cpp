@@ -35,6 +35,7 @@
 #include "view/current_grid.h"
 
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -80,6 +81,7 @@ namespace {
 constexpr int16_t kMainResourceNotFoundMessage = 251;
 constexpr int kTitleBarMetric = 17;
 constexpr int16_t kContentsManagerMessage = 12;
+constexpr int16_t kTileEngineMemoryMessage = 15;
 constexpr int16_t kFrameTextList = 400;
 constexpr int16_t kStartingStatusText = 222;
 constexpr int16_t kPathSelectionBlocksMessage = 10;
@@ -229,6 +231,20 @@ void show_splash_screen() {
   splash_set_status_text(status, L"");
 }
 
+// What start-up made for the whole run and nothing on the shutdown list deletes: the pop-up
+// window, the menus and the shape work blocks, freed once the run is over.
+void release_run_objects() {
+  StartupGlobals& g = startup_globals();
+  if (g.popupWindow) {
+    forget_record(&popup_record());
+    tbx_dispose_window(g.popupWindow);
+    popup_record() = WindowHandlerRecord{};
+  }
+  g.popupWindow = nullptr;
+  release_menu_bars();
+  free_shape_work_blocks();
+}
+
 bool make_popup_window() {
   StartupGlobals& g = startup_globals();
   ShortRect bounds{0, 0, 1, 1};
@@ -264,7 +280,13 @@ void set_file_menu_handle(TbxMenuHandle menu) { file_menu() = menu; }
 
 void set_startup_message_proc(StartupMessageProc proc) { message_proc() = proc ? proc : show_startup_message; }
 
-void show_startup_message(int16_t list, int16_t item) { error_alert_text(list, item, nullptr); }
+void show_startup_message(int16_t list, int16_t item) {
+  unsigned char text[256] = {};
+  get_indexed_pstring(text, list, item);
+  std::fprintf(stderr, "Brisal: %.*s\n", static_cast<int>(text[0]), reinterpret_cast<const char*>(text + 1));
+  std::fflush(stderr);
+  error_alert_text(list, item, nullptr);
+}
 
 void report_tile_engine_error(int16_t code, const unsigned char* text) {
   if (text) tbx_set_alert_params(nullptr, nullptr, nullptr, text);
@@ -377,7 +399,11 @@ bool start_up() {
   change_file_command(kScriptRegister, nullptr, nullptr, nullptr);
   set_clone_source_handler(kScriptRegister, nullptr, nullptr, nullptr);
   init_wand_quantize_tables();
-  if (!IRIP::init()) return false;
+  if (!IRIP::init()) {
+    // The engine reports nothing itself when it cannot reserve its tiles.
+    message_proc()(kStartupMessageList, kTileEngineMemoryMessage);
+    return false;
+  }
   if (!load_preferences_and_workspace()) return false;
   make_run_loop_regions();
   locate_pattern_table();
@@ -423,7 +449,7 @@ bool start_up() {
   return true;
 }
 
-void run_program() {
+bool run_program() {
   StartupGlobals& g = startup_globals();
   g.startingUp = 1;
   // Progress is not shown while the program starts.
@@ -438,5 +464,7 @@ void run_program() {
     run_loop(1);
   }
   emergency_shutdown();
+  release_run_objects();
+  return started;
 }
 

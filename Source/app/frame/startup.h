@@ -44,7 +44,8 @@ int32_t* frame_metrics();
 // the frame metrics); 0 before.
 int16_t title_bar_height();
 
-void run_program();
+// True when the start-up succeeded (the run loop ran); the shutdown list runs either way.
+bool run_program();
 void pre_initialise();
 bool start_up();
 void report_tile_engine_error(int16_t code, const unsigned char* text);
@@ -65,7 +66,8 @@ extern const InitChainStep kInitChain[kInitChainStepCount];
 // Runs the steps in order; false at the first that fails, after its message.
 bool run_initialisation_chain(const InitChainStep* steps, int count);
 
-// How start-up failures reach the user: item `item` of string list `list` as an error alert.
+// How start-up failures reach the user: item `item` of string list `list` as an error alert,
+// and on standard error.
 // Replaceable so that a failing start can be watched.
 using StartupMessageProc = void (*)(int16_t list, int16_t item);
 void set_startup_message_proc(StartupMessageProc proc);

@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/files/resource_flipper.h"
@@ -11,11 +14,14 @@
 #include "app/frame/emergency.h"
 #include "app/frame/host_globals.h"
 #include "app/frame/main_window.h"
+#include "app/frame/main_window_placement.h"
 #include "app/frame/shutdown.h"
 #include "app/frame/startup.h"
 #include "kernel_memory.h"
+#include "kernel_paths.h"
 #include "kernel_system.h"
 #include "tbx_event.h"
+#include "tbx_file.h"
 #include "tbx_globals.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -123,6 +129,7 @@ void show_status_message(int16_t status) {
   char text[kStartupTextSize] = {};
   LoadStringA(host.localisationInstance, kStartupCaptionString, caption, sizeof caption);
   LoadStringA(host.localisationInstance, text_id, text, sizeof text);
+  std::fprintf(stderr, "Brisal: %s\n", text);
   MessageBoxA(host.mainWindow, text, caption, MB_ICONERROR);
 }
 
@@ -273,6 +280,29 @@ int clipboard_probe(int kind) {
   return 1;
 }
 
+// A run that did not start or did not end normally says why on standard error and ends with a
+// status that says so to whoever started it.
+int failed_run(const std::string& why) {
+  std::fprintf(stderr, "Brisal: %s.\n", why.c_str());
+  std::fflush(stderr);
+  return kFailedRunExitCode;
+}
+
+// The documents of the command line as a DROPFILES name list: each name NUL-terminated, in the
+// system code page, relative names made absolute against the current folder.
+std::string forwarded_names(const char* command_line) {
+  std::string list;
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  for (const std::string& word : tbx_command_line_documents(command_line)) {
+    std::filesystem::path name(plat::path_from_ansi(word.c_str()));
+    if (name.is_relative() && !error) name = (here / name).lexically_normal();
+    list += plat::ansi_from_path(name.string());
+    list += '\0';
+  }
+  return list;
+}
+
 }  // namespace
 
 HMODULE load_localisation_library() {
@@ -298,8 +328,11 @@ bool forward_to_running_instance(const char* command_line) {
   }
   if (!running) return false;
   if (OpenClipboard(GetFocus())) {
-    const char* line = command_line ? command_line : "";
-    size_t needed = sizeof(DROPFILES) + std::strlen(line) + 2;
+    // One name for each document of the command line, as the running instance would have read
+    // it had it been started with it: a relative name is this start's, resolved against the folder
+    // it was started in, which the running instance does not know.
+    const std::string names = forwarded_names(command_line);
+    size_t needed = sizeof(DROPFILES) + names.size() + 1;
     size_t size = needed > kForwardBlockSize ? needed : kForwardBlockSize;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
     if (auto* p = block ? static_cast<uint8_t*>(GlobalLock(block)) : nullptr) {
@@ -308,7 +341,7 @@ bool forward_to_running_instance(const char* command_line) {
       header.pFiles = sizeof(DROPFILES);
       header.pt = POINT{1, 1};
       std::memcpy(p, &header, sizeof header);
-      std::memcpy(p + sizeof header, line, std::strlen(line) + 1);
+      std::memcpy(p + sizeof header, names.data(), names.size());
       GlobalUnlock(block);
       HANDLE taken = SetClipboardData(CF_HDROP, block);
       if (!taken) GlobalFree(block);
@@ -377,14 +410,17 @@ bool init_host_windows(HINSTANCE instance, int show_command) {
 
 bool create_main_windows(const char* title, int show_command) {
   HostGlobals& host = host_globals();
-  RECT desktop{};
-  GetClientRect(GetDesktopWindow(), &desktop);
+  // The monitors as the backend reports them, not a desktop size taken before it did.
+  const MainWindowPlacement place = main_window_start_placement();
+  const RECT& frame = place.rect;
+  if (place.maximised && (show_command == SW_SHOWDEFAULT || show_command == SW_SHOWNORMAL))
+    show_command = SW_SHOWMAXIMIZED;
   HMENU menu = LoadMenuA(host.localisationInstance, "TBXMenu");
   if (!menu) menu = CreateMenu();
   host.mainWindow = CreateWindowExA(WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE, kMainWindowClass, title,
-                                    WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW, desktop.left,
-                                    desktop.top, desktop.right, desktop.bottom, nullptr, menu,
-                                    host.programInstance, nullptr);
+                                    WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW, frame.left,
+                                    frame.top, frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                                    menu, host.programInstance, nullptr);
   if (!host.mainWindow) return false;
   RECT client{};
   GetClientRect(host.mainWindow, &client);
@@ -499,34 +535,44 @@ bool enable_native_menu_item(UINT item, bool enable) {
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_command) {
   hook_up_crash_recovery();
+  // Before any window is published: a signal that comes once others can see the program finds
+  // its handlers in place.
+  install_fatal_signal_handlers();
   HostGlobals& host = host_globals();
   host.commandLine = command_line;
   if (!getcwd(host.workingFolder, sizeof host.workingFolder)) host.workingFolder[0] = 0;
   host.localisationInstance = load_localisation_library();
-  if (!host.localisationInstance) return 0;
+  // Without the localisation library there is no text to show: standard error is all there is.
+  if (!host.localisationInstance)
+    return failed_run("the localisation library " + std::string(kLocalisationLibrary) + " could not be found or loaded");
   // The embedded web pages and the drag and drop of the framework need the OLE library.
   OleInitialize(nullptr);
   if (forward_to_running_instance(command_line)) return 0;
-  if (!register_window_classes(instance, 0x1000)) return 0;
+  if (!register_window_classes(instance, 0x1000)) return failed_run("the window classes could not be registered");
+  int status = 0;
   try {
     tbx_set_option_bits(0, 0, 0x100, 0x100);
-    if (init_host_windows(instance, show_command)) {
-      install_fatal_signal_handlers();
+    if (!init_host_windows(instance, show_command)) {
+      status = failed_run("the program could not be started");
+    } else {
       try {
-        run_program();
+        if (!run_program()) status = failed_run("the program could not be started");
       } catch (const EmergencyEnd&) {
         throw;
       } catch (const std::exception& e) {
         crash_exception_hook(CrashReport{e.what(), 0});
+        status = failed_run(std::string("the program ended after an error: ") + e.what());
         emergency_shutdown();
       } catch (...) {
         crash_exception_hook(CrashReport{"unknown exception", 0});
+        status = failed_run("the program ended after an unknown error");
         emergency_shutdown();
       }
     }
   } catch (const EmergencyEnd&) {
     // Where the jump buffer stood: straight on to the end, without the shutdown list.
+    status = failed_run("the program ended at once (emergency end)");
   }
   if (host.mainWindow && IsWindow(host.mainWindow)) DestroyWindow(host.mainWindow);
-  return 0;
+  return status;
 }

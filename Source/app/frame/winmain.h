@@ -8,7 +8,10 @@
 #include "TbxFileTypeEntry.h"
 #include "win32_user.h"
 
+// 0 after a normal run (or a start handed to the running instance); kFailedRunExitCode, with
+// the reason on standard error, when the program could not start or its run ended abnormally.
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show_command);
+constexpr int kFailedRunExitCode = 1;
 
 HMODULE load_localisation_library();
 bool register_window_classes(HINSTANCE instance, UINT sub_window_style);
@@ -44,6 +47,5 @@ constexpr int32_t kLeastFreeMemory = 0x200000;
 constexpr int kFileTypeCount = 55;
 TbxFileTypeEntry* file_type_table();
 
-// The DROPFILES block handed to a running instance: 280 bytes unless the command line needs
-// more.
+// The DROPFILES block handed to a running instance: 280 bytes unless its names need more.
 constexpr size_t kForwardBlockSize = 280;

@@ -1,20 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/files/preferences.h"
 #include "app/files/resource_flipper.h"
+#include "engine_settings.h"
 #include "app/frame/shutdown.h"
 #include "app/frame/startup.h"
 #include "app/graphics/screen_geometry.h"
 #include "content/contents_manager.h"
 #include "document/undo/undo_pool.h"
+#include "program_alerts.h"
 #include "program_strings.h"
 #include "rip.h"
 #include "shapes/default_shape.h"
 #include "shapes/shape_fields.h"
+#include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_globals.h"
 #include "tbx_memory.h"
@@ -36,7 +42,7 @@ class PreferencesTest : public ::testing::Test {
     record.resourceFlipper = flipper_callback;
     record.flipperTypeList = kFlipperTypeList;
     tbxtest::install_hand_over(&record);
-    std::string dir = tbxtest::test_folder("prefs-");
+    dir = tbxtest::test_folder("prefs-");
     int16_t volume = 0;
     uint32_t folder = 0;
     ASSERT_TRUE(tbxtest::folder_location(dir, &volume, &folder));
@@ -60,6 +66,7 @@ class PreferencesTest : public ::testing::Test {
     ASSERT_EQ(tbx_last_resource_result(), 0);
     tbx_flush_resource_file(g_contents_file);
   }
+  std::string dir;
   static int32_t stored_size(uint32_t type, int16_t id) {
     tbx_select_resource_file(g_contents_file);
     TbxHandle h = tbx_find_resource_in_current_file(type, id);
@@ -132,6 +139,76 @@ TEST_F(PreferencesTest, WronglySizedRecordIsReplaced) {
   load_preference_record();
   EXPECT_EQ(stored_size(kPreferenceType, kPreferenceId), 712);
   EXPECT_EQ(+preference_record().memory_percent, 80);
+}
+
+struct OutOfRangeCase {
+  const char* name;
+  std::function<void(PreferenceRecord&)> damage;
+  bool whole_record_replaced;  // false: only the bad value takes its default
+};
+
+void PrintTo(const OutOfRangeCase& c, std::ostream* os) { *os << c.name; }
+
+class OutOfRangeRecord : public PreferencesTest, public ::testing::WithParamInterface<OutOfRangeCase> {};
+
+// Read from the file, a record is never read past its fields, bad values take their defaults
+// (in the file too), and the engine is handed only the text the folder field holds.
+TEST_P(OutOfRangeRecord, TakesItsDefaultsAndHandsTheEngineABoundedFolder) {
+  PreferenceRecord defaults;
+  set_default_preference_record(defaults);
+  PreferenceRecord r = defaults;
+  r.preserve_transparency = 1;
+  GetParam().damage(r);
+  store(kPreferenceType, kPreferenceId, &r, sizeof r);
+  load_preference_record();
+  const PreferenceRecord& loaded = preference_record();
+  EXPECT_EQ(+loaded.memory_percent, 80);
+  EXPECT_STREQ(loaded.temp_folder, defaults.temp_folder);
+  EXPECT_EQ(preserve_transparency_on(), !GetParam().whole_record_replaced);
+  const unsigned char* handed = RIP::engine_settings().temp_folder;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(handed + 1), handed[0]), defaults.temp_folder);
+  // What the file holds now reads back without a change.
+  const PreferenceRecord mended = loaded;
+  std::memset(&preference_record(), 0, sizeof(PreferenceRecord));
+  load_preference_record();
+  EXPECT_EQ(std::memcmp(&mended, &preference_record(), sizeof mended), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, OutOfRangeRecord,
+    ::testing::Values(
+        OutOfRangeCase{"AllBytesFF", [](PreferenceRecord& r) { std::memset(&r, 0xFF, sizeof r); }, true},
+        OutOfRangeCase{"NoMemoryShare", [](PreferenceRecord& r) { r.memory_percent = 0; }, false},
+        OutOfRangeCase{"HugeMemoryShare", [](PreferenceRecord& r) { r.memory_percent = INT32_MAX; }, false},
+        OutOfRangeCase{"NegativeMemoryShare", [](PreferenceRecord& r) { r.memory_percent = -40; }, false},
+        OutOfRangeCase{"MissingTempFolder",
+                       [](PreferenceRecord& r) {
+                         std::memset(r.temp_folder, 0, sizeof r.temp_folder);
+                         std::strcpy(r.temp_folder, "/no/such/scratch/disk/");
+                       },
+                       false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A save that cannot be written (here the name the layer writes beside the file is taken by a
+// folder, which no one can write over) leaves the file as it was and is told once.
+TEST_F(PreferencesTest, AFailedSaveIsToldOnceAndTheEarlierFileStaysWhole) {
+  load_preference_record();
+  const std::string file = dir + "/Settings.rsr";
+  const std::string before = tbxtest::read_file(file);
+  ASSERT_FALSE(before.empty());
+  std::filesystem::create_directory(file + ".tmp");
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  preference_record().memory_percent = 42;
+  save_preference_records();
+  save_preference_records();  // a second failure says nothing more (no answer is left for it)
+  save_preference_resources();
+  std::filesystem::remove(file + ".tmp");
+  int told = 0;
+  for (const TbxShownDialog& shown : tbxtest_shown_dialogs())
+    if (shown.text.find("could not be saved in " + dir) != std::string::npos) ++told;
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(tbxtest::read_file(file), before);
 }
 
 TEST_F(PreferencesTest, StoredShapeRecordIsAppliedWithItsFlagsMended) {
@@ -227,7 +304,7 @@ TEST_F(PreferencesTest, QuitStoresTheUndoLevelsAndBothRecords) {
 // The document grid travels with the preference records, in the contents manager's own
 // preference file.
 TEST_F(PreferencesTest, TheGridIsStoredAtQuitAndReadWithTheRecords) {
-  tbxtest::remove_tree(std::string(std::getenv("XDG_CONFIG_HOME")) + "/" + kPreferenceFileName);
+  tbxtest::remove_tree(preference_file_path());
   ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
   current_grid().spacing_x = 33.0f;
   current_grid().kind = 2;

@@ -9,6 +9,7 @@
 #include "app/frame/run_loop.h"
 #include "app/frame/shutdown.h"
 #include "desktop.h"
+#include "scripts/script_player.h"
 #include "tbx_port.h"
 #include "tbx_region.h"
 #include "win32_user.h"
@@ -64,6 +65,16 @@ TEST_F(RunLoop, RunsUntilAQuitIsAgreedAndASecondQuitOnlySetsTheFlag) {
   run_loop_flags().quit = 0;
   EXPECT_TRUE(request_quit());
   EXPECT_EQ(run_loop_flags().quit, 1);
+}
+
+// The player's own flag is the one the loop reads: while a script plays, no wait sleeps.
+TEST_F(RunLoop, WhileAScriptPlaysBackTheWaitsDoNotSleep) {
+  idle_state().sleepTicks = 30;
+  script_playback_flag = 1;
+  PostMessageA(window, kAskQuit, 0, 0);
+  run_loop(1);
+  script_playback_flag = 0;
+  EXPECT_EQ(idle_state().lastSleepTicks, 0u);
 }
 
 TEST_F(RunLoop, FailuresPassOnWhenRecoveryIsInactiveAndTheEmergencyEndIsNeverCaught) {

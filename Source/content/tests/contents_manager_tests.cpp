@@ -16,10 +16,6 @@
 
 namespace {
 
-std::string preference_file_path() {
-  return std::string(std::getenv("XDG_CONFIG_HOME")) + "/" + kPreferenceFileName;
-}
-
 class ContentsTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -4,6 +4,7 @@
 
 #include "document/imaging/AtrousBlur.h"
 #include "PicDB/picture_database.h"
+#include "shapes/outline_numerics.h"
 #include "tbx_memory.h"
 
 AtrousProgressRelay atrous_relay;
@@ -12,11 +13,6 @@ namespace {
 
 int16_t width_of(const ShortRect& r) { return static_cast<int16_t>(r.right - r.left); }
 int16_t height_of(const ShortRect& r) { return static_cast<int16_t>(r.bottom - r.top); }
-
-// floor_to_int: x - 0.49999988 rounded half to even, low 16 bits.
-int16_t floor_to_int(float x) {
-  return static_cast<int16_t>(static_cast<int32_t>(std::nearbyint(x - 0.49999988f)));
-}
 
 uint32_t* as_words(float* values) { return reinterpret_cast<uint32_t*>(values); }
 

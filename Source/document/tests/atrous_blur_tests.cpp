@@ -66,6 +66,19 @@ TEST_F(AtrousTest, BlurKeepsFlatAreasAndSpreadsASpikeKeepingItsSum) {
   EXPECT_GE(seen.back(), 2.0f / 3.0f);
 }
 
+// An exact power of two is a whole level: a 256-square rectangle (half side 128) and radius 128
+// give seven full passes and the fractional one, eight equal progress segments.
+TEST_F(AtrousTest, PowersOfTwoGiveTheirWholeLevelCount) {
+  picture_database src = plane(256, 256, 0.5f), tmp = plane(256, 256, 0.0f);
+  static int calls;
+  calls = 0;
+  const ShortRect r{0, 0, 256, 256};
+  AtrousBlur blur;
+  blur.run(src, tmp, &r, 128.0f, [](float) { ++calls; });
+  EXPECT_EQ(calls, 8 * (256 + 256));
+  EXPECT_FLOAT_EQ(atrous_relay.relay_scale, 1.0f / 8.0f);
+}
+
 TEST_F(AtrousTest, HighPassOfAFlatPlaneIsSavedPlusAmountTimesHalfMinusValue) {
   picture_database src = plane(32, 32, 0.25f), tmp = plane(32, 32, 0.0f), saved = plane(32, 32, 0.0f);
   const ShortRect r{0, 0, 32, 32};

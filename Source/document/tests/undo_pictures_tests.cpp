@@ -152,6 +152,59 @@ TEST_P(UndoPictures, AResizeExchangesPlanesListsAndResolutionBothWays) {
   free_mosaic_tile(tile);
 }
 
+// The command as it should run: every plane resampled (here: every other pixel of every other
+// row) before the snapshot, which then shares the old planes while the layer takes the new ones.
+TEST_P(UndoPictures, AResizeUndoesAndRedoesEveryPlaneOfALayer) {
+  canvas* c = make_canvas(200, 100, 5);
+  layer* l = add_layer(c, 120, 80, 10, 20);
+  constexpr int16_t kPlanes[] = {plane_colour, plane_extra, plane_depth, plane_wet_1, plane_wet_2};
+  auto fill_plane = [](picture* p, int16_t plane, uint32_t seed) {
+    std::vector<uint32_t> row(static_cast<size_t>(p->width));
+    for (int16_t y = 0; y < p->height; ++y) {
+      for (int16_t x = 0; x < p->width; ++x) row[x] = undotest::pattern_value(x, y, seed);
+      p->planes[plane].database()->pb_put(y, 0, p->width, row.data());
+    }
+  };
+  for (int16_t plane : kPlanes) {
+    if (plane != plane_colour) {
+      ASSERT_TRUE(l->planes[plane].adopt(make_db(120, 80, 0), l));
+    }
+    fill_plane(l, plane, 100u + static_cast<uint32_t>(plane));
+  }
+  std::vector<std::vector<uint32_t>> before, after;
+  for (int16_t plane : kPlanes) before.push_back(pixels(l, plane));
+
+  ASSERT_TRUE(begin_undo_record(c, undo_resize, 79, false));
+  UndoRecord* r = newest_undo_record(c);
+  picture_database resampled[5];
+  for (size_t i = 0; i < 5; ++i) {
+    ASSERT_TRUE(resampled[i].adopt(make_db(60, 40, 0), l));
+    std::vector<uint32_t> row(60);
+    for (int16_t y = 0; y < 40; ++y) {
+      for (int16_t x = 0; x < 60; ++x) row[x] = before[i][static_cast<size_t>(2 * y) * 120 + 2 * x];
+      resampled[i].database()->pb_put(y, 0, 60, row.data());
+    }
+  }
+  ASSERT_NE(snapshot_resized_picture(r, l), nullptr);
+  for (size_t i = 0; i < 5; ++i) l->planes[kPlanes[i]] = resampled[i];
+  l->width = 60;
+  l->height = 40;
+  l->bounds = ShortRect{20, 10, 60, 70};
+  for (int16_t plane : kPlanes) after.push_back(pixels(l, plane));
+
+  undo_last_operation(false);
+  ASSERT_EQ(l->width, 120);
+  ASSERT_EQ(l->height, 80);
+  for (size_t i = 0; i < 5; ++i) {
+    ASSERT_TRUE(l->planes[kPlanes[i]].database()) << "plane " << kPlanes[i];
+    EXPECT_EQ(pixels(l, kPlanes[i]), before[i]) << "plane " << kPlanes[i];
+  }
+  redo_last_operation();
+  ASSERT_EQ(l->width, 60);
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(pixels(l, kPlanes[i]), after[i]) << "plane " << kPlanes[i];
+  EXPECT_EQ(l->bounds.right, 70);
+}
+
 INSTANTIATE_TEST_SUITE_P(TempFile, UndoPictures, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) {
                            return i.param ? "Aliased" : "Copied";

@@ -301,6 +301,7 @@ UndoPictureNode* snapshot_resized_picture(UndoRecord* r, picture* p) {
   node->colour = p->planes[plane_colour];
   node->depth = p->planes[plane_depth];
   node->wet = p->planes[plane_wet_1];
+  node->wet_2 = p->planes[plane_wet_2];
   node->extra = p->planes[plane_extra];
   if (p->wet_layer)
     if (DirezazIda* copy = new (std::nothrow) DirezazIda(*p->wet_layer)) {
@@ -362,6 +363,7 @@ void exchange_resized_pictures(UndoRecord* r, picture_database& temporary) {
       trade(p->planes[plane_depth], node->depth, temporary);
       std::swap(p->wet_layer, node->wet_object);
       trade(p->planes[plane_wet_1], node->wet, temporary);
+      trade(p->planes[plane_wet_2], node->wet_2, temporary);
       trade(p->planes[plane_extra], node->extra, temporary);
       trade_lists(p->blocks, node->annotations);
       if (p == c) {

@@ -30,6 +30,7 @@ struct UndoPictureNode {
   picture_database depth;
   picture_database extra;
   picture_database wet;
+  picture_database wet_2;  // resizing: the second wet-paint plane (the flips release it)
   ListHead friskets = {};
   // Resizing: the picture's annotation blocks, the canvas's two mosaic lists, the canvas's
   // marquee and its view's origin (a layer node keeps the layer's new bounds in marquee).
@@ -61,8 +62,10 @@ bool snapshot_mask_channels(canvas* c);
 // Appends a node for a layer (made by the trim and rotation commands before they change it).
 UndoPictureNode* snapshot_layer_picture(UndoRecord* record, picture* layer);
 void free_picture_snapshot(UndoPictureNode* node);
-// Appends a node for a picture that resizing is about to change: its planes, lists and
-// placement trade places with identical copies that the command then resizes.
+// Appends a node for a picture that resizing is about to change: the node shares all five planes
+// and takes the placement, and the picture's annotation and mosaic lists move into it at once.
+// The command therefore resamples the planes and scales the lists first and takes the snapshot
+// before it hands the picture the new ones.
 UndoPictureNode* snapshot_resized_picture(UndoRecord* record, picture* target);
 // One for a layer's mask (channel is the layer's layer mask) or a canvas channel.
 UndoPictureNode* snapshot_resized_channel(UndoRecord* record, picture* owner, MaskChannel* channel);

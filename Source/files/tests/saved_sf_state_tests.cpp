@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 
 #include "files/saved_sf_state.h"
@@ -34,14 +36,17 @@ class SavedSFStateTest : public ::testing::Test {
 };
 
 TEST_F(SavedSFStateTest, ResetStartsEverySlotInTheDocumentsFolderButTheContentSlot) {
+  // A new account's documents folder: named by the slots, made only by a save.
+  const std::string documents = tbxtest::test_folder("svsf-docs-") + "/Documents";
+  setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
   SavedSFState* state = SavedSFState::Instance();
   EXPECT_EQ(+state->Slot(0).folder_id, 0u);  // zero-filled until reset
   state->Reset(content_volume_, content_folder_);
+  EXPECT_FALSE(std::filesystem::exists(documents));
   int16_t docs_volume = 0;
   uint32_t docs_folder = 0;
-  ASSERT_EQ(tbx_find_special_folder(kTbxUserDomain, kTbxDocumentsFolder, false, &docs_volume,
-                                    &docs_folder),
-            0);
+  ASSERT_EQ(tbx_locate_special_folder(kTbxUserDomain, kTbxDocumentsFolder, &docs_volume, &docs_folder), 0);
+  unsetenv("XDG_DOCUMENTS_DIR");
   for (int i = 0; i < kSavedFolderSlotCount; ++i) {
     const SavedFolderSlot& slot = state->Slot(i);
     if (i == kContentFolderSlot) {

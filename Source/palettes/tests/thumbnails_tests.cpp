@@ -59,7 +59,7 @@ class ThumbListSettingsTest : public ::testing::Test {
   void SetUp() override {
     static TbxInitRecord record;
     tbxtest::install_hand_over(&record);
-    tbxtest::remove_tree(std::string(std::getenv("XDG_CONFIG_HOME")) + "/" + kPreferenceFileName);
+    tbxtest::remove_tree(preference_file_path());
     settings = CThumbListSettings{};
   }
   void TearDown() override {

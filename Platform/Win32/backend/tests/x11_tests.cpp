@@ -9,6 +9,8 @@
 
 #include "clipboard_formats.h"
 #include "clock.h"
+#include "input_codes.h"
+#include "private_x_server.h"
 #include "recording_events.h"
 #include "x11/clipboard_convert.h"
 #include "x11/pen_translate.h"
@@ -486,6 +488,60 @@ TEST(X11Smoke, FilesDraggedOutOverXdndReachAnotherProgram) {
   EXPECT_EQ(received, "file:///tmp/out%20one.png\r\n");
   XDestroyWindow(other, target);
   XCloseDisplay(other);
+}
+
+// Shift held while the program starts (how the start mode is chosen) is seen by the first look
+// at the keys, though no key event ever came for it; and its release is seen when it comes.
+TEST(X11StartKeys, AShiftHeldBeforeTheStartIsSeenAtTheFirstLook) {
+  test::PrivateXServer server;
+  if (!server.running()) GTEST_SKIP() << server.why();
+  Display* probe = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(probe, nullptr);
+  Clock::instance().set_virtual(false);
+  const KeyCode shift = XKeysymToKeycode(probe, XK_Shift_L);
+  XTestFakeKeyEvent(probe, shift, True, 0);
+  XSync(probe, False);
+  auto backend = make_x11_backend(server.display().c_str());
+  ASSERT_TRUE(backend);
+  RecordingEvents events;
+  backend->set_events(&events);
+  backend->poll();
+  ASSERT_EQ(events.keys.size(), 1u);
+  EXPECT_TRUE(events.keys[0].down);
+  EXPECT_EQ(events.keys[0].vk, vk::Shift);
+  backend->poll();
+  EXPECT_EQ(events.keys.size(), 1u);  // told once
+  XTestFakeKeyEvent(probe, shift, False, 0);
+  XCloseDisplay(probe);
+}
+
+// The X server going away does not end the process: the backend asks the program's main windows
+// (the top-levels that belong to no other) to close, so that the program quits as it should.
+TEST(X11ConnectionLoss, AServerThatGoesAwayAsksTheMainWindowToClose) {
+  test::PrivateXServer server;
+  if (!server.running()) GTEST_SKIP() << server.why();
+  Clock::instance().set_virtual(false);
+  auto backend = make_x11_backend(server.display().c_str());
+  ASSERT_TRUE(backend);
+  RecordingEvents events;
+  backend->set_events(&events);
+  SurfaceId main = backend->create_surface(SurfaceDesc{SurfaceKind::Normal, RECT{0, 0, 200, 100}, L"main"});
+  SurfaceId palette = backend->create_surface(SurfaceDesc{SurfaceKind::Tool, RECT{0, 0, 50, 50}, L"palette", main});
+  backend->show_surface(main, true);
+  backend->show_surface(palette, true);
+  backend->wait(20);
+  server.stop();
+  std::vector<uint32_t> pixels(200 * 100, 0xFF000000);
+  for (int i = 0; i < 100 && events.closes.empty(); ++i) {
+    backend->present(main, PixelView{pixels.data(), 200, 100, 200}, {});
+    backend->wait(20);
+  }
+  EXPECT_EQ(events.closes, std::vector<SurfaceId>{main});
+  // A dead connection keeps answering without a word: the quit destroys what it made.
+  EXPECT_FALSE(backend->wait(10));
+  backend->destroy_surface(palette);
+  backend->destroy_surface(main);
+  backend.reset();
 }
 
 }  // namespace

@@ -56,6 +56,21 @@ int on_x_error(Display*, XErrorEvent* e) {
   return 0;
 }
 
+// The connection itself lost (the server ended or went away): Xlib would end the process here.
+// The backend notes it instead and asks the program to quit, so that the quit saves what it must;
+// Xlib leaves the display unusable, its calls doing nothing from then on.
+int on_x_io_error(Display*) { return 0; }
+
+bool is_modifier(KeySym sym) {
+  switch (sym) {
+    case XK_Shift_L: case XK_Shift_R: case XK_Control_L: case XK_Control_R:
+    case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: case XK_ISO_Level3_Shift:
+      return true;
+    default:
+      return false;
+  }
+}
+
 struct KeyMapping {
   KeySym keysym;
   UINT vk;
@@ -246,6 +261,12 @@ class X11Backend : public Backend {
   void process(XEvent& ev);
   bool drain();
   void handle_key(XKeyEvent& ev);
+  // The modifier keys the server's key map holds down, as KeyPress or KeyRelease events for the
+  // ones that differ from what the backend has seen: a key held before the program started (the
+  // Shift of the start mode) or released while none of its windows had the focus.
+  void deliver_held_modifiers();
+  static void on_connection_lost(Display* dpy, void* self);
+  void ask_to_quit_after_loss();
   void handle_client_message(XClientMessageEvent& ev);
   void handle_generic(XGenericEventCookie* cookie);
   void send_xdnd_status(Window source, Window target, uint32_t effect);
@@ -290,6 +311,9 @@ class X11Backend : public Backend {
   DropState drop_;
   OutgoingState out_;
   bool delivered_ = false;
+  bool modifiers_checked_ = false;
+  bool lost_ = false;       // the connection is gone
+  bool loss_told_ = false;  // the quit it asks for was asked
 
   Atom wm_protocols_, wm_delete_, motif_hints_, net_wm_type_, net_wm_name_, utf8_string_,
       net_wm_opacity_, net_workarea_;
@@ -306,6 +330,8 @@ std::unique_ptr<Backend> make_x11_backend(const char* display_name) {
 
 X11Backend::X11Backend(Display* dpy) : dpy_(dpy) {
   XSetErrorHandler(on_x_error);
+  XSetIOErrorHandler(on_x_io_error);
+  XSetIOErrorExitHandler(dpy_, on_connection_lost, this);
   screen_ = DefaultScreen(dpy_);
   root_ = RootWindow(dpy_, screen_);
   wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -1446,6 +1472,7 @@ void X11Backend::process(XEvent& ev) {
           ev.xfocus.mode == NotifyUngrab)
         return;
       SurfaceId id = surface_of(ev.xfocus.window);
+      if (ev.type == FocusIn) deliver_held_modifiers();
       if (id != kNoSurface && events_) events_->on_focus(id, ev.type == FocusIn);
       delivered_ = true;
       return;
@@ -1515,13 +1542,56 @@ void X11Backend::process(XEvent& ev) {
   }
 }
 
+void X11Backend::on_connection_lost(Display*, void* self) { static_cast<X11Backend*>(self)->lost_ = true; }
+
+// Every top-level that belongs to no other is asked to close, as its close box would: the
+// program's main window then quits the program.
+void X11Backend::ask_to_quit_after_loss() {
+  if (loss_told_ || !events_) return;
+  loss_told_ = true;
+  std::vector<SurfaceId> main_surfaces;
+  for (const auto& [id, surface] : surfaces_)
+    if (surface.desc.kind == SurfaceKind::Normal && surface.desc.owner == kNoSurface) main_surfaces.push_back(id);
+  for (SurfaceId id : main_surfaces) events_->on_close_request(id);
+  delivered_ = true;
+}
+
+void X11Backend::deliver_held_modifiers() {
+  char keys[32] = {};
+  XQueryKeymap(dpy_, keys);
+  for (int code = 8; code < 256; ++code) {
+    const bool held = (keys[code / 8] >> (code % 8)) & 1;
+    const bool seen = keys_down_.count(static_cast<KeyCode>(code)) > 0;
+    if (held == seen) continue;
+    XKeyEvent ev{};
+    ev.type = held ? KeyPress : KeyRelease;
+    ev.display = dpy_;
+    ev.window = root_;
+    ev.root = root_;
+    ev.keycode = static_cast<unsigned int>(code);
+    if (!is_modifier(XLookupKeysym(&ev, 0))) continue;
+    handle_key(ev);
+  }
+}
+
 bool X11Backend::drain() {
   delivered_ = false;
-  while (XPending(dpy_)) {
+  if (lost_) {
+    ask_to_quit_after_loss();
+    return delivered_;
+  }
+  // The key map is asked once the window core listens, so that a Shift held at start is seen
+  // by the first look at the keys.
+  if (!modifiers_checked_ && events_) {
+    modifiers_checked_ = true;
+    deliver_held_modifiers();
+  }
+  while (!lost_ && XPending(dpy_)) {
     XEvent ev;
     XNextEvent(dpy_, &ev);
     process(ev);
   }
+  if (lost_) ask_to_quit_after_loss();
   return delivered_;
 }
 
@@ -1540,8 +1610,9 @@ bool X11Backend::wait(uint64_t timeout_ms) {
     uint64_t now = clock.now_ms();
     if (limit != kNoDeadline && now >= limit) return false;
     int left = limit == kNoDeadline ? -1 : static_cast<int>(std::min<uint64_t>(limit - now, 1u << 30));
-    pollfd fds[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-    int ready = ::poll(fds, 2, left);
+    // Once the connection is gone only a wake-up or the time can end the wait.
+    pollfd fds[2] = {{wake_fd_, POLLIN, 0}, {ConnectionNumber(dpy_), POLLIN, 0}};
+    int ready = ::poll(fds, lost_ ? 1 : 2, left);
     if (ready < 0 && errno != EINTR) return false;
     // A real display under virtual time: the time waited for passed, or the wait never ends.
     if (ready == 0 && clock.is_virtual() && left > 0) clock.advance(static_cast<uint64_t>(left));

@@ -39,10 +39,16 @@ TEST(FontMatch, BoldAndItalicPickStyledFiles) {
   FontRequest bold{"DejaVu Sans", -12, 700, false};
   FontRequest italic{"DejaVu Sans", -12, 400, true};
   EXPECT_NE(match_font(regular).file, match_font(bold).file);
-  // Without an installed oblique face the upright one is slanted.
+  // Without an installed oblique face the upright one is slanted (also where the configuration
+  // reports synthesised italics as oblique); an installed one is used as it is.
   FontMatch slanted = match_font(italic);
-  EXPECT_TRUE(slanted.file != match_font(regular).file || slanted.oblique);
+  EXPECT_EQ(slanted.oblique, slanted.file == match_font(regular).file) << slanted.file;
   EXPECT_TRUE(open_font(italic)->italic());
+  // Either way italic text leans: an upright stroke covers more columns.
+  auto upright_l = open_font({"DejaVu Sans", -40, 400, false})->glyph(U'l');
+  auto italic_l = open_font({"DejaVu Sans", -40, 400, true})->glyph(U'l');
+  ASSERT_TRUE(upright_l && italic_l);
+  EXPECT_GT(italic_l->width, upright_l->width + 3);
 }
 
 TEST(FontMetrics, NegativeHeightIsTheEmAndPositiveTheCell) {

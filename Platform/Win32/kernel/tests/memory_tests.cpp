@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -167,6 +168,26 @@ TEST(MemoryStatus, OverrideAndRecordSize) {
 }
 
 // ---- Global memory --------------------------------------------------------------------------
+
+// ulimit -v: the address space the process may still map is the limit less all its mappings.
+TEST(MemoryStatus, TheAddressSpaceLimitBoundsTheVirtualFigures) {
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+  const plat::AddressSpace now = plat::read_address_space();
+  ASSERT_GT(now.used, 0u);
+  rlimit lowered = saved;
+  lowered.rlim_cur = now.used + (512ull << 20);
+  if (saved.rlim_max != RLIM_INFINITY && lowered.rlim_cur > saved.rlim_max) GTEST_SKIP();
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &lowered), 0);
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  const BOOL read = GlobalMemoryStatusEx(&status);
+  setrlimit(RLIMIT_AS, &saved);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(status.ullTotalVirtual, lowered.rlim_cur);
+  EXPECT_LE(status.ullAvailVirtual, 512ull << 20);
+  EXPECT_GT(status.ullAvailVirtual, 256ull << 20);
+}
 
 TEST(GlobalMemory, MovableBlocksCountLocks) {
   HGLOBAL h = GlobalAlloc(GHND, 100);

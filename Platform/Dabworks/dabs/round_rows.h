@@ -1,0 +1,89 @@
+// The rows of one stamp of a round dab. A pixel whose centre lies dx, dy from the dab's centre
+// has the squared normalised distance d2 = P dx^2 + Q dx + R, with Q and R from dy, so each row
+// is walked only over the span where it can be inside the shape. The row geometry is worked out
+// in double precision, the same way by the four-lane form (built_dab.cpp) and the eight-lane one
+// (wide_rows_avx2.cpp), which both include this file.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "built_dab.h"
+
+namespace dabworks {
+
+struct RoundRows {
+  double c = 1, s = 0;               // the angle's cosine and sine
+  double inv_a2 = 1, inv_b2 = 1;     // one over the squared half axes
+  double P = 1, half_inv_p = 0.5;
+  double fx = 0, fy = 0;             // the centre within its pixel
+  double lx = 0, ty = 0;             // the stamp's first column and row from the centre's pixel
+  double reach2 = 1;                 // rows are walked over the pixels with d2 below this
+  double whole2 = 0;                 // pixels with d2 below this have a whole share of the shape
+  bool inside_runs = false;          // whether to find each row's pixels of whole share
+  int32_t shortest_inside = 0;       // in rows whose span is at least this long
+  int32_t width = 0;                 // of the stamp, in pixels
+  // For the lanes (wide_rows.h).
+  float b = 1, gain = 1, last_step = 1;
+  const float* profile = nullptr;
+  const int32_t* weighted = nullptr;
+  uint32_t opacity = 65535;
+  bool flat = false;
+};
+
+// One row: its quadratic's Q and R, the pixels within the reach, and those of whole share.
+struct RowPlace {
+  double Q = 0, R = 0;
+  int32_t begin = 0, end = 0;
+  int32_t inside_begin = 0, inside_end = 0;
+};
+
+namespace {
+
+// floor and ceil of values well inside the int range, without the library calls the baseline
+// instruction set needs for them (they run for every row of every dab).
+inline int32_t floor_to_int(double v) {
+  const auto i = static_cast<int32_t>(v);
+  return i > v ? i - 1 : i;
+}
+inline int32_t ceil_to_int(double v) {
+  const auto i = static_cast<int32_t>(v);
+  return i < v ? i + 1 : i;
+}
+
+// False when no pixel of row y lies within the reach. The run of whole share is found only
+// where asked (it is empty otherwise); its margin is a quarter pixel wider than the share needs,
+// so rounding in the run's ends changes no weight.
+inline bool place_row(const RoundRows& k, int32_t y, RowPlace& out) {
+  const double dy = k.ty + y + 0.5 - k.fy;
+  out.Q = 2.0 * dy * k.c * k.s * (k.inv_a2 - k.inv_b2);
+  out.R = dy * dy * (k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2);
+  const double disc = out.Q * out.Q - 4.0 * k.P * (out.R - k.reach2);
+  if (disc <= 0.0) return false;
+  const double root = std::sqrt(disc);
+  const double lo = (-out.Q - root) * k.half_inv_p, hi = (-out.Q + root) * k.half_inv_p;
+  out.begin = std::min(k.width, std::max(0, ceil_to_int(k.fx + lo - k.lx - 0.5)));
+  out.end = std::max(out.begin, std::min(k.width, floor_to_int(k.fx + hi - k.lx - 0.5) + 1));
+  out.inside_begin = out.inside_end = out.end;
+  if (!k.inside_runs || out.end - out.begin < k.shortest_inside) return true;
+  const double inside_disc = out.Q * out.Q - 4.0 * k.P * (out.R - k.whole2);
+  if (inside_disc <= 0.0) return true;
+  const double inside_root = std::sqrt(inside_disc);
+  out.inside_begin = std::max(out.begin, ceil_to_int(k.fx + (-out.Q - inside_root) * k.half_inv_p - k.lx - 0.5));
+  out.inside_end = std::min(out.end, floor_to_int(k.fx + (-out.Q + inside_root) * k.half_inv_p - k.lx - 0.5) + 1);
+  return true;
+}
+
+// The row's pixels outside its span carry no paint.
+inline void clear_outside(uint16_t* row, int32_t width, int32_t begin, int32_t end) {
+  std::fill(row, row + begin, uint16_t{0});
+  std::fill(row + end, row + width, uint16_t{0});
+}
+
+}  // namespace
+
+// Rows y0 to y1 of the stamp on eight lanes: each row's weights and span (wide_rows_avx2.cpp).
+void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1);
+
+}  // namespace dabworks

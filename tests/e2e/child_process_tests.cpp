@@ -1,0 +1,197 @@
+// The Brisal executable as its own process, for what only a process of its own shows: the end
+// a signal asks for, and a start under an address-space limit. Each run has private
+// configuration and runtime folders; the run is up once its main window is published to the
+// instance broker (its socket appears).
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "content/contents_manager.h"
+#include "private_x_server.h"
+#include "tbx_file_sandbox.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class ChildRun {
+ public:
+  // A short folder of its own: the broker's socket path below it must stay within the 108 bytes
+  // a Unix socket's name may have.
+  explicit ChildRun(const std::string& name) {
+    std::string pattern = "/tmp/brisal-" + name + "-XXXXXX";
+    folder_ = mkdtemp(pattern.data()) ? pattern : tbxtest::test_folder("child-");
+  }
+  ~ChildRun() {
+    if (pid_ > 0 && !ended()) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+
+  // Starts the program, headless unless a display is given; with a limit, under that
+  // address-space limit.
+  void start(std::optional<rlim_t> address_space = std::nullopt, const std::string& display = {}) {
+    std::vector<std::string> env = {"XDG_CONFIG_HOME=" + folder_ + "/config",
+                                    "XDG_CACHE_HOME=" + folder_ + "/cache",
+                                    "XDG_RUNTIME_DIR=" + folder_ + "/runtime",
+                                    "XDG_DOCUMENTS_DIR=" + folder_ + "/documents",
+                                    "HOME=" + folder_};
+    if (display.empty()) env.push_back("BRISAL_BACKEND=headless");
+    else env.insert(env.end(), {"BRISAL_BACKEND=x11", "DISPLAY=" + display});
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("PATH=", 0) == 0 || entry.rfind("LD_", 0) == 0) env.push_back(entry);
+    }
+    fs::create_directories(folder_ + "/runtime");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string err = folder_ + "/stderr.txt";
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (address_space) {
+        rlimit limit{*address_space, *address_space};
+        setrlimit(RLIMIT_AS, &limit);
+      }
+      int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd >= 0) dup2(fd, 2);
+      char* argv[] = {const_cast<char*>(BRISAL_EXECUTABLE), nullptr};
+      execve(BRISAL_EXECUTABLE, argv, envp.data());
+      _exit(127);
+    }
+  }
+  // The socket the run's main window is published through, once it is there.
+  std::optional<fs::path> socket() const {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder_ + "/runtime", ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+      if (it->path().filename() == std::to_string(pid_) + ".sock") return it->path();
+    return std::nullopt;
+  }
+  bool wait_until_up(std::chrono::milliseconds limit = 30s) {
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(20ms)) {
+      if (socket()) return true;
+      if (ended()) return false;
+    }
+    return false;
+  }
+  // The exit status (or -signal), once the process ended within the limit.
+  std::optional<int> wait_for_end(std::chrono::milliseconds limit = 30s) {
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(20ms))
+      if (ended()) return status_;
+    return std::nullopt;
+  }
+  void signal(int number) { kill(pid_, number); }
+  std::string preference_file() const {
+    return tbxtest::read_file(folder_ + "/config/Vantyr/Brisal/11.0/" + kPreferenceFileName);
+  }
+  std::string error_output() const { return tbxtest::read_file(folder_ + "/stderr.txt"); }
+
+ private:
+  bool ended() {
+    if (status_) return true;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return true;
+  }
+  std::string folder_;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+class QuitSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(QuitSignal, EndsThroughANormalQuitWithTheSettingsSavedAndTheSocketGone) {
+  ChildRun run(sigabbrev_np(GetParam()));
+  run.start();
+  ASSERT_TRUE(run.wait_until_up()) << run.error_output();
+  const fs::path socket = *run.socket();
+  run.signal(GetParam());
+  const std::optional<int> status = run.wait_for_end();
+  ASSERT_TRUE(status) << "the program did not end";
+  EXPECT_EQ(*status, 0) << run.error_output();
+  EXPECT_FALSE(fs::exists(socket));
+  // The quit stored the run's settings: the records, the undo levels, the dialogs' folders.
+  EXPECT_GT(run.preference_file().size(), 10000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST(FatalSignal, EndsThroughTheEmergencyEnd) {
+  ChildRun run("segv");
+  run.start();
+  ASSERT_TRUE(run.wait_until_up()) << run.error_output();
+  run.signal(SIGSEGV);
+  const std::optional<int> status = run.wait_for_end();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 3);
+}
+
+// The X server going away is no crash: the program quits as its close box would have it.
+TEST(DisplayLoss, TheProgramQuitsWithItsSettingsSavedWhenTheXServerGoesAway) {
+  plat::test::PrivateXServer server;
+  if (!server.running()) GTEST_SKIP() << server.why();
+  ChildRun run("xgone");
+  run.start(std::nullopt, server.display());
+  ASSERT_TRUE(run.wait_until_up()) << run.error_output();
+  const fs::path socket = *run.socket();
+  server.stop();
+  const std::optional<int> status = run.wait_for_end();
+  ASSERT_TRUE(status) << "the program did not end";
+  EXPECT_EQ(*status, 0) << run.error_output();
+  EXPECT_FALSE(fs::exists(socket));
+  EXPECT_GT(run.preference_file().size(), 10000u);
+}
+
+// The sanitizers reserve far more address space than any such limit allows.
+bool sanitized() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return true;
+#else
+  return false;
+#endif
+}
+
+TEST(AddressSpaceLimit, AStartUnderFourHundredMegabytesRunsAndQuits) {
+  if (sanitized()) GTEST_SKIP() << "a sanitizer build cannot run under an address-space limit";
+  ChildRun run("limit");
+  run.start(400000ull * 1024);
+  ASSERT_TRUE(run.wait_until_up()) << run.error_output();
+  run.signal(SIGTERM);
+  const std::optional<int> status = run.wait_for_end();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0) << run.error_output();
+}
+
+TEST(AddressSpaceLimit, TooLittleForTheTilesEndsTheStartWithItsMessage) {
+  if (sanitized()) GTEST_SKIP() << "a sanitizer build cannot run under an address-space limit";
+  ChildRun run("starved");
+  run.start(100ull << 20);
+  const std::optional<int> status = run.wait_for_end();
+  ASSERT_TRUE(status);
+  EXPECT_NE(*status, 0);
+  EXPECT_NE(run.error_output().find("tile engine"), std::string::npos) << run.error_output();
+}
+
+}  // namespace
