@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <vector>
 
 #include "app/frame/menu_bars.h"
 #include "app/text/ui_texts.h"
@@ -26,6 +27,18 @@ bool reserved_menu_id(int16_t id) {
       in(kLateMenuIds, kLateMenuCount))
     return true;
   return tbx_find_menu(id) != nullptr || find_menu_slot(id) != nullptr;
+}
+
+// The menus made here, which stay this file's to free at the end of the run.
+std::vector<TbxMenuHandle>& built_menus() {
+  static std::vector<TbxMenuHandle> menus;
+  return menus;
+}
+
+TbxMenuHandle new_bar_menu(int16_t id, const std::wstring& title) {
+  TbxMenuHandle menu = NewMenuUnicode(id, title.c_str());
+  if (menu) built_menus().push_back(menu);
+  return menu;
 }
 
 int16_t next_menu_id() {
@@ -69,7 +82,7 @@ void fill_menu_from_bar(TbxMenuHandle menu, const CommandBarData& bar) {
       if (data->flyout_bar_ref.empty()) show_shortcut(menu, item, data);
       if (!data->flyout_bar_ref.empty()) {
         const int16_t id = next_menu_id();
-        TbxMenuHandle sub = NewMenuUnicode(id, title.c_str());
+        TbxMenuHandle sub = new_bar_menu(id, title);
         tbx_set_menu_item_command(menu, item, kTbxSubmenuCommand);
         tbx_set_menu_item_mark(menu, item, id);
         if (const CommandBarData* flyout = find_command_bar_by_name(data->flyout_bar_ref); flyout && sub) {
@@ -90,7 +103,7 @@ void build_item_menu(const std::string& guid, bool in_bar, bool build_only) {
   const CommandBarData* flyout = data && !data->flyout_bar_ref.empty() ? find_command_bar_by_name(data->flyout_bar_ref)
                                                                        : nullptr;
   if (!flyout) return;
-  TbxMenuHandle menu = NewMenuUnicode(id, title.c_str());
+  TbxMenuHandle menu = new_bar_menu(id, title);
   if (!menu) return;
   fill_menu_from_bar(menu, *flyout);
   if (!build_only) tbx_install_menu(menu, in_bar ? 0 : -1);
@@ -116,4 +129,20 @@ void enable_command_bar_menus(const std::string& bar_name, bool enable) {
     else
       tbx_disable_menu_item(menu, 0);
   }
+}
+
+void keep_program_menu(TbxMenuHandle menu) {
+  if (menu) built_menus().push_back(menu);
+}
+
+void free_program_menu(TbxMenuHandle menu) {
+  if (!menu) return;
+  std::erase(built_menus(), menu);
+  tbx_free_menu(menu);
+}
+
+void release_bar_menus() {
+  for (TbxMenuHandle menu : built_menus()) tbx_free_menu(menu);
+  built_menus().clear();
+  clear_menu_item_refs();
 }

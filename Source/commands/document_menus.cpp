@@ -9,6 +9,7 @@
 #include "app/text/ui_texts.h"
 #include "branding/welcome_documents.h"
 #include "commands/clone_source_records.h"
+#include "commands/command_bar_menus.h"
 #include "commands/CommandBarManager.h"
 #include "commands/control_binding.h"
 #include "commands/menu_table.h"
@@ -108,7 +109,8 @@ void rebuild_clone_source_menu() {
   pstring_from_wide(ptitle, title.c_str());
   TbxMenuHandle menu = tbx_create_menu(id, ptitle);
   if (!menu) return;
-  tbx_free_menu(old);
+  free_program_menu(old);
+  keep_program_menu(menu);
   add_menu_to_manager(menu);
   set_menu_item_ref_menu("MenuFile|Clone_Source", menu);
   tbx_append_menu_item(menu, kBlank);

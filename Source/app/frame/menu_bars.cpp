@@ -146,6 +146,7 @@ bool enable_native_menu_command(uint32_t command, bool enable) {
 void release_menu_bars() {
   free_plugin_host_menus();
   clear_menu_table();
+  release_bar_menus();
   for (TbxMenuHandle menu : loaded_menus()) tbx_free_menu(menu);
   loaded_menus().clear();
   menu_bar_globals() = MenuBarGlobals{};

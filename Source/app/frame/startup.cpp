@@ -243,6 +243,7 @@ void release_run_objects() {
   g.popupWindow = nullptr;
   release_menu_bars();
   free_shape_work_blocks();
+  tbx_close_screen_port();
 }
 
 bool make_popup_window() {
