@@ -15,11 +15,10 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "main_resources.h"
 #include "paint/paint_faults.h"
 #include "scoped_override.h"
 #include "tbx_dialog_answers.h"
-#include "tbx_file_sandbox.h"
-#include "tbx_resource.h"
 #include "tools/tool_stack.h"
 #include "windows/document_lifecycle.h"
 
@@ -44,26 +43,6 @@ bool leaves_the_run(const std::string& name) {
                                            "MenuFile|Close", "MenuFile|Hide_Brush_Creator"};
   return kRows.count(name) != 0;
 }
-
-// The program's main resource file open: its alerts, message texts and string lists.
-class MainResources {
- public:
-  MainResources() {
-    folder_ = tbxtest::test_folder("commands-");
-    tbxtest::write_file(folder_ + "/main.rsr", tbxtest::read_file(BRISAL_COMMANDS_MAIN_FIXTURE));
-    int16_t volume = 0;
-    uint32_t id = 0;
-    if (tbxtest::folder_location(folder_, &volume, &id)) ref_ = tbx_open_resource_file(volume, id, tbxtest::PStr("main.rsr"), 1);
-  }
-  ~MainResources() {
-    if (ref_ >= 0) tbx_close_resource_file(ref_);
-  }
-  int16_t ref() const { return ref_; }
-
- private:
-  std::string folder_;
-  int16_t ref_ = -1;
-};
 
 class EveryCommand : public ::testing::Test {
  protected:
