@@ -23,6 +23,7 @@
 #include "rip.h"
 #include "Tiles/tile_manager.h"
 #include "windows/view_settings.h"
+#include "tile_engine_run.h"
 
 namespace {
 
@@ -32,18 +33,10 @@ constexpr int16_t kBandRows = static_cast<int16_t>(kCompositeBufferWords / kSide
 
 // The tile engine in its own scratch folder and the canvas with its layers, made once.
 struct Document {
-  std::string folder;
+  riptest::TileEngineRun tiles;
   canvas* c = nullptr;
   Document() {
-    char pattern[] = "/tmp/compositing_bench_XXXXXX";
-    if (!mkdtemp(pattern)) return;
-    folder = std::string(pattern) + "/";
-    std::vector<unsigned char> text(folder.size() + 2, 0);
-    text[0] = static_cast<unsigned char>(folder.size());
-    folder.copy(reinterpret_cast<char*>(text.data()) + 1, folder.size());
-    IRIP::SetSystemPreferences(text.data(), true);
-    IRIP::SetPhysicalMemoryUsage(50);
-    if (!IRIP::init()) return;
+    if (!tiles.start("compositing_bench", 0, 50)) return;
     set_document_background_colour(0x00404040);
     c = create_canvas(kSide, kSide, "bench", 0x00FFFFFF, false);
     if (!c) return;
@@ -69,10 +62,6 @@ struct Document {
   ~Document() {
     free_composite_buffer();
     if (c) release_cruiser(c);
-    ITileManager::instance().cleanupTiles();
-    ITileManager::finalize();
-    std::error_code ec;
-    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
   }
 };
 

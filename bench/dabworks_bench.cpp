@@ -57,6 +57,7 @@ extern "C" {
 #include "kernel_memory.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
+#include "tile_engine_run.h"
 
 class picture {
  public:
@@ -237,11 +238,8 @@ BenchHost& host() {
   static BenchHost h;
   static bool ready = false;
   if (ready) return h;
-  plat::set_physical_memory_override(4096ull << 20);
-  static unsigned char folder[] = "\x05/tmp/";
-  IRIP::SetSystemPreferences(folder, true);
-  IRIP::SetPhysicalMemoryUsage(75);
-  IRIP::init();
+  static riptest::TileEngineRun tiles;
+  tiles.start("dabworks_bench", 4096ull << 20, 75);
   for (picture* p : {static_cast<picture*>(&h.target), &h.layer}) {
     p->width = kWidth;
     p->height = kHeight;

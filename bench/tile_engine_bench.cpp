@@ -15,20 +15,15 @@
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "Tiles/tile_manager.h"
+#include "tile_engine_run.h"
 
 namespace {
 
 constexpr int kSide = 2400;  // 10 x 10 tiles
 
 void start_engine(int32_t percent) {
-  static bool started = false;
-  if (!started) {
-    plat::set_physical_memory_override(2048ull << 20);
-    static unsigned char folder[] = "\x05/tmp/";
-    IRIP::SetSystemPreferences(folder, true);
-    IRIP::init();
-    started = true;
-  }
+  static riptest::TileEngineRun tiles;
+  if (tiles.folder().empty()) tiles.start("tile_engine_bench", 2048ull << 20, percent);
   IRIP::SetPhysicalMemoryUsage(percent);
 }
 

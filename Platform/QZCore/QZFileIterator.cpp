@@ -3,16 +3,41 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <cwctype>
+#include <vector>
 
 #include "QZFile.h"
 #include "QZFileType.h"
 
+// One folder's entries, read whole and put in name order: the file system's own order differs
+// between file systems, and the order of a folder's entries is what later readers of it rely on
+// (the last of several definitions wins, notifications reach what was read first).
 struct TQZFileIterator::Level {
-  DIR* dir = nullptr;
   std::string path;
-  ~Level() {
-    if (dir) closedir(dir);
+  std::vector<std::string> names;
+  size_t next = 0;
+  bool Read() {
+    DIR* dir = opendir(path.c_str());
+    if (!dir) return false;
+    while (dirent* e = readdir(dir))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+    closedir(dir);
+    std::sort(names.begin(), names.end(), NameBefore);
+    return true;
+  }
+  // Ordinal order of the names with letter case folded, byte order between names that differ
+  // only in case.
+  static bool NameBefore(const std::string& a, const std::string& b) {
+    const std::wstring wa = TQZStringUTF8(a).GetWide(), wb = TQZStringUTF8(b).GetWide();
+    const size_t n = std::min(wa.size(), wb.size());
+    for (size_t i = 0; i < n; ++i) {
+      const wint_t ca = std::towupper(static_cast<wint_t>(wa[i])), cb = std::towupper(static_cast<wint_t>(wb[i]));
+      if (ca != cb) return ca < cb;
+    }
+    if (wa.size() != wb.size()) return wa.size() < wb.size();
+    return a < b;
   }
 };
 
@@ -36,9 +61,8 @@ bool TQZFileIterator::First(TQZFile* file) {
   CloseAll();
   auto level = std::make_unique<Level>();
   level->path = fRoot;
-  level->dir = opendir(fRoot.c_str());
   fValid = false;
-  if (!level->dir) return false;
+  if (!level->Read()) return false;
   fStack.push_back(std::move(level));
   return Advance(file);
 }
@@ -54,20 +78,17 @@ bool TQZFileIterator::Next(TQZFile* file) {
 bool TQZFileIterator::Advance(TQZFile* file) {
   while (!fStack.empty()) {
     Level& top = *fStack.back();
-    dirent* e = readdir(top.dir);
-    if (!e) {
+    if (top.next >= top.names.size()) {
       fStack.pop_back();
       continue;
     }
-    if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
-    std::string path = top.path + "/" + e->d_name;
+    std::string path = top.path + "/" + top.names[top.next++];
     struct stat st;
     bool folder = stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     if (folder && fRecursive) {
       auto sub = std::make_unique<Level>();
       sub->path = path;
-      sub->dir = opendir(path.c_str());
-      if (sub->dir) fStack.push_back(std::move(sub));
+      if (sub->Read()) fStack.push_back(std::move(sub));
     }
     TQZFile* probe = TQZFile::Create(TQZStringUTF8(path));
     if (!probe) continue;

@@ -1,5 +1,5 @@
-// TQZFileIterator: the entries of a folder, in the order the file system gives them ("." and
-// ".." never). With a type filter only files of that kind are given; a recursive iterator also
+// TQZFileIterator: the entries of a folder in name order, letter case folded ("." and ".."
+// never). With a type filter only files of that kind are given; a recursive iterator also
 // gives the entries of every folder below, each folder before its content.
 #pragma once
 

@@ -159,3 +159,13 @@ bool take_utf16_units(std::wstring& text, uint32_t n, std::wstring* taken) {
 }
 
 }  // namespace VyrPref::Detail
+
+namespace Vantyr::Brisal::Framework {
+
+TextAlignment parse_text_alignment(std::wstring text) {
+  VyrPref::Detail::ConversionPolicy<TextAlignment> policy;
+  const VyrPref::Detail::TypedValue holder = policy.FromText(text);
+  return holder.As<TextAlignment>();
+}
+
+}  // namespace Vantyr::Brisal::Framework

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace Vantyr::Brisal::Framework {
 
@@ -95,5 +96,10 @@ inline constexpr char kCurrentLayerSource[] = "current-layer";
 inline constexpr char kDataSourcePrefix[] = "data-source:";
 inline constexpr wchar_t kDataSourcePrefixW[] = L"data-source:";
 inline constexpr size_t kEventResponderPrefixLength = sizeof kEventResponderPrefix - 1;
+inline constexpr size_t kDataSourcePrefixLength = sizeof kDataSourcePrefix - 1;
+
+// A coordinate or size of a framework object that was not given; also the point a drag area
+// passes to tell its target that the drag has left.
+inline constexpr int32_t unset = INT32_MIN;
 
 }  // namespace Vantyr::Brisal::Framework

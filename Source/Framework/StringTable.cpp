@@ -1,12 +1,15 @@
 #include "Framework/StringTable.h"
 
-#include <pugixml.hpp>
+#include <expat.h>
 
+#include <cstring>
 #include <cwchar>
 
 #include "app/files/resource_files.h"
+#include "content/xml_parsing.h"
 #include "QZCharset.h"
 #include "QZStringUTF8.h"
+#include "win32_strings.h"
 
 const StringFileRow kStringFiles[4] = {
     {"NTS_StringData.xml", false},
@@ -17,7 +20,7 @@ const StringFileRow kStringFiles[4] = {
 
 namespace {
 
-StringTable* g_string_table = nullptr;
+constinit StringTable* g_string_table = nullptr;
 
 struct ProductMacro {
   const wchar_t* macro;
@@ -29,6 +32,9 @@ constexpr ProductMacro kProductMacros[] = {
     {L"{FullProductName}", L"Vantyr(R) Brisal(TM) 11"},
 };
 
+constexpr const char* kThisProduct = "Brisal";
+constexpr const char* kThisSystem = "win";
+
 std::wstring miss_form(const std::wstring& key) { return L"~" + key + L"~"; }
 
 // Only the first occurrence of each macro is expanded, as the branded texts were written.
@@ -39,53 +45,74 @@ void expand_product_macros(std::wstring& text) {
   }
 }
 
-// The state of one file's read: a category element selects the category for every later string
-// element of the file, nested or not.
-struct StringLoadContext {
-  std::map<std::wstring, StringTable::Category>* categories = nullptr;
-  StringTable::Category* current = nullptr;
-  int32_t counter = 0;
-  bool expand_macros = false;
-};
+// The UTF-16 code units of one character, for ordering.
+uint32_t leading_unit(wchar_t c) {
+  const uint32_t u = static_cast<uint32_t>(c);
+  return u > 0xFFFF ? 0xD800 + ((u - 0x10000) >> 10) : u;
+}
+uint32_t trailing_unit(wchar_t c) { return 0xDC00 + ((static_cast<uint32_t>(c) - 0x10000) & 0x3FF); }
 
-void handle_start_tag(StringLoadContext& context, const pugi::xml_node& node) {
-  const std::string name = node.name();
-  if (name == "category") {
-    std::wstring key = utf8_to_w(node.attribute("key").value());
-    if (key.empty()) return;
-    context.current = &(*context.categories)[key];
-    context.counter = 0;
-  } else if (name == "string") {
-    std::wstring key = utf8_to_w(node.attribute("key").value());
-    if (key.empty()) return;
-    pugi::xml_attribute value = node.attribute("value");
-    if (!value) return;
-    const std::string target = node.attribute("target").value();
-    if (!target.empty() && target != "Brisal") return;
-    const std::string os = node.attribute("os").value();
-    if (!os.empty() && os != "win") return;
-    // A string before any category has nowhere to go.
-    if (!context.current) return;
-    std::wstring text = utf8_to_w(value.value());
-    if (context.expand_macros) expand_product_macros(text);
-    (*context.current)[key] = StringEntry{context.counter, std::move(text)};
-    ++context.counter;
-  }
+const std::wstring* attribute(const std::map<std::wstring, std::wstring>& map, const wchar_t* name) {
+  auto it = map.find(name);
+  return it == map.end() ? nullptr : &it->second;
 }
 
-// Start tags in document order.
-void walk(StringLoadContext& context, const pugi::xml_node& parent) {
-  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-    if (child.type() != pugi::node_element) continue;
-    handle_start_tag(context, child);
-    walk(context, child);
-  }
+std::wstring attribute_text(const std::map<std::wstring, std::wstring>& map, const wchar_t* name) {
+  const std::wstring* value = attribute(map, name);
+  return value ? *value : std::wstring();
 }
 
 }  // namespace
 
+bool Utf16Less::operator()(const std::wstring& a, const std::wstring& b) const {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] == b[i]) continue;
+    const uint32_t la = leading_unit(a[i]);
+    const uint32_t lb = leading_unit(b[i]);
+    if (la != lb) return la < lb;
+    // Same leading surrogate: the trailing ones decide.
+    return trailing_unit(a[i]) < trailing_unit(b[i]);
+  }
+  return a.size() < b.size();
+}
+
+void string_table_start_element(void* user_data, const char* name, const char** attributes) {
+  auto* context = static_cast<StringLoadContext*>(user_data);
+  if (!context || !name) return;
+  const std::wstring element = utf8_to_w(name);
+  std::map<std::wstring, std::wstring> map;
+  xml_attributes_to_wide_map(attributes, map);
+  if (element == L"category") {
+    const std::wstring key = attribute_text(map, L"key");
+    if (key.empty()) return;
+    context->current = &context->table->categories_[key];
+    context->counter = 0;
+  } else if (element == L"string") {
+    const std::wstring key = attribute_text(map, L"key");
+    if (key.empty()) return;
+    const std::wstring* value = attribute(map, L"value");
+    if (!value) return;
+    const std::wstring target = attribute_text(map, L"target");
+    if (!target.empty() && target != utf8_to_w(kThisProduct)) return;
+    const std::wstring os = attribute_text(map, L"os");
+    if (!os.empty() && os != utf8_to_w(kThisSystem)) return;
+    // A string before any category of its file has nowhere to go.
+    if (!context->current) return;
+    std::wstring text = *value;
+    if (context->strip_ampersand) {
+      const size_t amp = text.find(L'&');
+      if (amp != std::wstring::npos) text.erase(amp, 1);
+    }
+    if (context->expand_macros) expand_product_macros(text);
+    (*context->current)[key] = StringEntry{context->counter, std::move(text)};
+    ++context->counter;
+  }
+}
+
 StringTable* StringTable::Instance() {
   if (!g_string_table) {
+    // Published before its files are read: a read that comes back here finds this table.
     g_string_table = new StringTable();
     g_string_table->LoadAll();
   }
@@ -100,11 +127,23 @@ void StringTable::Release() {
 }
 
 std::wstring StringTable::Lookup(const std::wstring& category, const std::wstring& key) {
-  auto found = categories_.find(category);
-  if (found == categories_.end()) return miss_form(key);
-  auto entry = found->second.find(key);
-  if (entry == found->second.end()) return miss_form(key);
+  Category& entries = categories_[category];
+  auto entry = entries.find(key);
+  if (entry == entries.end()) return miss_form(key);
   return entry->second.text;
+}
+
+bool StringTable::LookupPStr(unsigned char* out, const std::wstring& category, const std::wstring& key) {
+  if (!out) return false;
+  const std::wstring text = Lookup(category, key);
+  if (text.empty()) return false;
+  char bytes[255];
+  const int n = WideCharToMultiByte(CP_MACCP, 0, text.c_str(), static_cast<int>(text.size()), bytes,
+                                    sizeof bytes, nullptr, nullptr);
+  if (n <= 0) return false;
+  out[0] = static_cast<unsigned char>(n);
+  std::memcpy(out + 1, bytes, static_cast<size_t>(n));
+  return true;
 }
 
 std::wstring StringTable::LookupSplit(const std::wstring& path, char separator) {
@@ -116,29 +155,33 @@ std::wstring StringTable::LookupSplit(const std::wstring& path, char separator) 
 std::wstring StringTable::LookupPath(const std::string& path) { return LookupSplit(mb_to_w(path), '|'); }
 
 bool StringTable::Contains(const std::wstring& category, const std::wstring& key) {
-  auto found = categories_.find(category);
-  return found != categories_.end() && found->second.count(key) != 0;
+  Category& entries = categories_[category];
+  return !entries.empty() && entries.count(key) != 0;
 }
 
 int32_t StringTable::Count(const std::wstring& category) {
-  auto found = categories_.find(category);
-  return found == categories_.end() ? 0 : static_cast<int32_t>(found->second.size());
+  return static_cast<int32_t>(categories_[category].size());
 }
 
-bool StringTable::LoadFile(const TQZStringUTF8& path, bool expand_product_macros) {
-  pugi::xml_document document;
+std::wstring StringTable::TextAt(const std::wstring& category, int32_t n) const {
+  auto found = categories_.find(category);
+  if (found == categories_.end()) return std::wstring();
+  for (const auto& [key, entry] : found->second)
+    if (entry.ordinal == n) return entry.text;
+  return std::wstring();
+}
+
+bool StringTable::LoadFile(const TQZStringUTF8& path, bool expand_product_macros, bool strip_ampersand) {
   // Every string file is UTF-8 whatever its declaration says.
-  pugi::xml_parse_result parsed = document.load_file(path.StrGet(), pugi::parse_default, pugi::encoding_utf8);
-  if (parsed.status == pugi::status_file_not_found || parsed.status == pugi::status_io_error ||
-      parsed.status == pugi::status_out_of_memory) {
-    return false;
-  }
-  // After an XML error the document holds what came before it, and those strings stay.
+  XML_Parser parser = XML_ParserCreate("UTF-8");
+  if (!parser) return false;
   StringLoadContext context;
-  context.categories = &categories_;
+  context.table = this;
   context.expand_macros = expand_product_macros;
-  walk(context, document);
-  return static_cast<bool>(parsed);
+  context.strip_ampersand = strip_ampersand;
+  const bool parsed = parse_xml_file(parser, path, string_table_start_element, nullptr, &context);
+  XML_ParserFree(parser);
+  return parsed;
 }
 
 void StringTable::LoadAll() {

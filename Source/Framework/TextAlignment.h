@@ -25,3 +25,22 @@ constexpr uint32_t kAlignOverflowMask = 0x78;
 constexpr uint32_t kAlignVerticalMask = 0x380;
 
 }  // namespace Vantyr::Brisal::Framework
+
+#include <string>
+
+namespace Vantyr::Brisal::Framework {
+
+// The alignment that a "text-style" value names (its keyword list, read as the conversion policy
+// reads it); 0 for a text without any alignment word.
+TextAlignment parse_text_alignment(std::wstring text);
+
+// The current alignment with each group (horizontal, vertical, overflow) that is not zero in the
+// change replaced by the change's group.
+inline TextAlignment merge_text_alignment(TextAlignment current, TextAlignment change) {
+  uint32_t value = current;
+  for (uint32_t mask : {kAlignHorizontalMask, kAlignVerticalMask, kAlignOverflowMask})
+    if (change & mask) value = (value & ~mask) | (change & mask);
+  return static_cast<TextAlignment>(value);
+}
+
+}  // namespace Vantyr::Brisal::Framework

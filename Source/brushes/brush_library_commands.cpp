@@ -3,7 +3,7 @@
 #include "app/dialogs/feature_availability.h"
 #include "commands/menu_conditions.h"
 #include "paint/paint_commands.h"
-#include "palettes/selector_controls.h"
+#include "palettes/drop_down_list_control.h"
 
 BrushLibraryCommandsState& brush_library_commands_state() {
   static BrushLibraryCommandsState state;
@@ -105,18 +105,13 @@ void switch_brush_library(const unsigned char* name, bool, bool) {
   if (name) brush_library_commands_state().library_name.assign(reinterpret_cast<const char*>(name + 1), name[0]);
 }
 
-CDropDownListControl& get_brush_category_selector() {
-  static CDropDownListControl selector("Brush Category");
-  return selector;
-}
-
 CDropDownListControl& get_variant_selector() {
-  static CDropDownListControl selector("Brush Variant");
+  static CDropDownListControl selector;
   return selector;
 }
 
 CDropDownListControl& look_mover_selector() {
-  static CDropDownListControl selector("Brush Look");
+  static CDropDownListControl selector;
   return selector;
 }
 

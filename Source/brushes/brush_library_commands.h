@@ -46,7 +46,6 @@ void restore_brush_variants(int16_t modifiers);
 // True when a library was chosen; its name fills the text.
 bool choose_brush_library_to_import(unsigned char* name, int16_t flag);
 void switch_brush_library(const unsigned char* name, bool store, bool refresh);
-CDropDownListControl& get_brush_category_selector();
 CDropDownListControl& get_variant_selector();
 CDropDownListControl& look_mover_selector();
 // Loads the recorded stroke of the Strokes menu's item.

@@ -8,7 +8,7 @@
 #include "commands/menu_state_flags.h"
 #include "commands/shortcut_keys.h"
 #include "commands/update_procedures.h"
-#include "tools/tool_selection.h"
+#include "tools/toolbox/tool_selection.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
 

@@ -13,6 +13,7 @@
 #include "commands/CommandBarManager.h"
 #include "commands/control_binding.h"
 #include "commands/menu_table.h"
+#include "commands/template_menu_text.h"
 #include "content/contents_manager.h"
 #include "content/library_commands.h"
 #include "content/workspace_commands.h"
@@ -21,7 +22,6 @@
 #include "document/tree/document_globals.h"
 #include "effects/effect_entries.h"
 #include "effects/underpainting_commands.h"
-#include "Framework/StringTable.h"
 #include "paint/clone_points.h"
 #include "plugins/plugin_flags.h"
 #include "scripts/script_player.h"
@@ -139,8 +139,7 @@ void build_template_menu() {
     ++k;
     shorten_display_name(entry.display_name, kTemplateNameBytes);
     const std::wstring name = mb_to_w(entry.display_name);
-    StringTable* strings = StringTable::Instance();
-    const std::wstring text = strings->Contains(L"Templates", name) ? strings->Lookup(L"Templates", name) : name;
+    const std::wstring text = template_menu_text(name);
     tbx_append_menu_item(menu, kTemplatePlaceholder);
     SetMenuItemTextUnicode(menu, static_cast<uint16_t>(k), text.c_str());
   }

@@ -13,7 +13,7 @@
 #include "selection/selection_commands.h"
 #include "tbx_memory.h"
 #include "tbx_menu.h"
-#include "tools/tool_selection.h"
+#include "tools/toolbox/tool_selection.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
 
@@ -63,7 +63,7 @@ void update_paste_items() {
   const int32_t text = clipboard_text_size();
   cruiser* clipboard = private_clipboard();
   cruiser* layer = c ? c->current_layer : nullptr;
-  if (c && layer && layer->kind == kind_text && layer->selected && current_tool_id() == Vantyr::Brisal::Tools::kTextToolId) {
+  if (c && layer && layer->kind == kind_text && layer->selected && current_tool_id() == Vantyr::Brisal::Tools::kTextTool) {
     set_command_enabled_by_name(kPasteInNewImage, 0);
     set_command_enabled_by_name(kPasteNormal, text > 0 ? 1 : 0);
     return;

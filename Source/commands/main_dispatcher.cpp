@@ -48,7 +48,7 @@
 #include "tbx_window.h"
 #include "text/text_commands.h"
 #include "Tiles/tile_manager.h"
-#include "tools/tool_selection.h"
+#include "tools/toolbox/tool_selection.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
 #include "windows/BrslDocWindow.h"
@@ -84,7 +84,7 @@ bool is_mouse_moved(const TbxEventRecord& e) { return e.what == kTbxOsEvent && (
 bool is_real(const TbxEventRecord& e) { return e.what != kTbxNullEvent && !is_mouse_moved(e); }
 
 void take_down_cursor_overlay() {
-  if (Vantyr::Brisal::Tools::CTool* tool = current_tool()) tool->HideFeedback(current_edit_area(), false);
+  if (Vantyr::Brisal::Tools::CTool* tool = tool_stack().current()) tool->HideFeedback(current_edit_area(), false);
 }
 
 void arrow_cursor() { set_cursor_by_id(kArrowCursor, 0); }
@@ -120,7 +120,7 @@ uint32_t idle_cursor_step(TbxEventRecord* e) {
     if (help_tag_window()) t = std::min(t, kTooltipSleep);
   }
   if (area) {
-    if (current_tool_id() == Vantyr::Brisal::Tools::kCropToolId) {
+    if (current_tool_id() == Vantyr::Brisal::Tools::kCropTool) {
       step_crop_frame(area);
       if (crop_frame_shown(area)) t = kCropFrameSleep;
     } else {

@@ -35,6 +35,7 @@
 #include "paint/paint_commands.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_obj.h"
+#include "palettes/property_bar_items.h"
 #include "plugins/plugin_commands.h"
 #include "RarozOda/brush_creator_commands.h"
 #include "scripts/script_palette.h"
@@ -44,11 +45,15 @@
 #include "tbx_menu.h"
 #include "tbx_resource.h"
 #include "text/text_commands.h"
-#include "tools/tool_selection.h"
+#include "tools/brush/straight_line_strokes.h"
+#include "tools/brush/substituted_brush_tool.h"
+#include "tools/toolbox/tool_selection.h"
+#include "tools/wand/magic_wand.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
-#include "tools/tool_settings.h"
 #include "transform/transform_commands.h"
+#include "transform/transform_tool_state.h"
+#include "windows/view_refit.h"
 #include "view/grid_commands.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_commands.h"
@@ -116,7 +121,6 @@ constexpr int16_t kHorizontalColorControl = 352;
 constexpr int16_t kShowVerticalControl = 349;
 constexpr int16_t kShowHorizontalControl = 350;
 constexpr int16_t kGridSpacingControl = 383;
-constexpr int16_t kWandModeControl = 388;
 constexpr int16_t kCropHeightControl = 125;
 constexpr int16_t kCropWidthControl = 126;
 constexpr int16_t kCropAspectControl = 124;
@@ -169,7 +173,7 @@ void edit_rectangular_selection() {
 void plugin_layer(palette_obj* object, int32_t choice) {
   GuardedToolOperation operation(kGuardedPluginLayer);
   if (!operation.may_proceed() || !current_canvas) return;
-  select_tool(Tools::kLayerAdjusterToolId);
+  select_tool(Tools::kLayerAdjusterTool);
   int16_t item = 0;
   int16_t value = 0;
   if (both_halves(choice))
@@ -302,7 +306,7 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
       if (current_canvas) redraw_front_edit_area();
       return true;
     case 324:
-      if (short_value(o, &value)) set_straight_line_strokes(value == 0 ? 1 : 0);
+      if (short_value(o, &value)) set_straight_line_strokes(value == 0);
       return true;
     case 328:
       if (fixed_value(o, &fixed)) {
@@ -381,7 +385,7 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
       }
       return true;
     case 485: case 710:
-      if (short_value(o, &value)) select_tool_by_control_value(value);
+      if (short_value(o, &value)) set_tool_by_index(value);
       return true;
     case 262: printable_colors_command(0); return true;
     case 573:
@@ -418,13 +422,17 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
     case 638:
       if (fixed_value(o, &fixed)) set_view_rotation(fixed / 65536.0);
       return true;
-    case 639: select_tool_of_choice(o, {20, 19, 18, 17, 16}, 5); return true;
+    case 639:
+      if (o) set_shape_edit_tool(o->GetShortValue());
+      return true;
     case 640:
       set_selection_mode(2);
       set_bound_controls_short(kSelectionModeControl, 2, false);
       if (current_canvas) deselect_all(current_canvas);
       return true;
-    case 641: select_tool_of_choice(o, {7, 6, 5, 4, 0}, 4); return true;
+    case 641:
+      if (o) set_selection_tool(o->GetShortValue());
+      return true;
     case 643:
       set_auto_select_layer(0, false);
       set_bound_controls_bool(kAutoSelectLayerControl, false, false);
@@ -444,15 +452,7 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
       set_bucket_color_feather(0);
       set_bucket_antialias(true);
       return true;
-    case 706:
-      set_wand_selection_mode(2);
-      set_bound_controls_short(kWandModeControl, 2, false);
-      set_wand_tolerance(32 * kOne);
-      set_wand_antialias(true);
-      set_wand_contiguous(true);
-      if (current_canvas) deselect_all(current_canvas);
-      reset_fill_work_buffers();
-      return true;
+    case 706: reset_magic_wand(); return true;
     case 707:
       set_crop_ratio_width(kOne);
       set_crop_ratio_height(kOne);
@@ -477,14 +477,14 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
       return true;
     case 733:
       if (short_value(o, &value))
-        if (auto* tool = dynamic_cast<Tools::CRubberStampTool*>(current_tool())) tool->set_mode(value == 0);
+        if (dynamic_cast<Tools::CRubberStampTool*>(tool_stack().current())) set_rubber_stamp_mode(value == 0);
       return true;
     case 734:
       if (short_value(o, &value))
-        if (auto* tool = dynamic_cast<Tools::CEraserTool*>(current_tool())) tool->set_mode(value == 0);
+        if (auto* tool = dynamic_cast<Tools::CEraserTool*>(tool_stack().current())) tool->SetEraserMode(value == 0);
       return true;
     case 735: case 736: case 737: case 738: case 739: case 740:
-      if (Tools::CTool* tool = current_tool()) tool->ResetTool();
+      if (Tools::CTool* tool = tool_stack().current()) tool->ResetTool();
       return true;
     case 753: auto_painting_settings().run(); return true;
     case 754: auto_painting_settings().stop(); return true;
@@ -532,7 +532,7 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
       return true;
     case 843:
       if (short_value(o, &value))
-        if (Tools::CTransformTool* tool = current_transform_tool()) tool->SetMode(value);
+        if (current_tool_id() == Tools::kTransformTool) set_transform_tool_mode(value);
       return true;
     case 847: {
       set_bound_controls_short(kTransformStateControl, 5, false);

@@ -24,6 +24,7 @@
 #include "paint/clone_point_marker.h"
 #include "paint/clone_points.h"
 #include "paint/paint_commands.h"
+#include "paint/stroke_points.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_obj.h"
 #include "plugins/plugin_commands.h"
@@ -32,7 +33,8 @@
 #include "selection/selection_commands.h"
 #include "shapes/shape_commands.h"
 #include "text/text_commands.h"
-#include "tools/tool_selection.h"
+#include "tools/toolbox/tool_selection.h"
+#include "transform/transform_tool_state.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
 #include "view/grid_commands.h"
@@ -306,15 +308,11 @@ int16_t condition_value(int16_t n) {
       return 0;
     }
     case 181: return v(look_selected() != 0);
-    case 182: return v(current_tool_id() == Vantyr::Brisal::Tools::kTransformToolId);
-    case 183: {
-      const Vantyr::Brisal::Tools::CTransformTool* tool = current_transform_tool();
-      return v(tool && tool->transformation_pending);
-    }
-    case 184: {
-      const Vantyr::Brisal::Tools::CTransformTool* tool = current_transform_tool();
-      return v(tool && tool->reference_moved);
-    }
+    case 182: return v(current_tool_id() == Vantyr::Brisal::Tools::kTransformTool);
+    case 183:
+      return v(current_tool_id() == Vantyr::Brisal::Tools::kTransformTool && transform_tool_state().transformation_pending);
+    case 184:
+      return v(current_tool_id() == Vantyr::Brisal::Tools::kTransformTool && transform_tool_state().reference_moved);
     default:
       // 35, 62, 63, 100, 110 to 116, 126 to 169, 179: registers of item positions and texts.
       return kNoRule;

@@ -12,12 +12,12 @@
 #include "document/undo/undo_pool.h"
 #include "effects/underpainting_commands.h"
 #include "Framework/ItemFactory.h"
-#include "Framework/timer_switch.h"
+#include "Framework/Win/TimerThreads.h"
 #include "scripts/script_palette.h"
 #include "tbx_fixed.h"
 #include "tbx_menu.h"
 #include "TbxMenuRecord.h"
-#include "tools/tool_selection.h"
+#include "tools/toolbox/tool_selection.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
 #include "windows/BrslEditArea.h"
@@ -165,7 +165,7 @@ void disable_main_menus(bool disable) {
     enable_command_bar_menus("PaletteMenus", false);
     enable_native_menu_command(kNativeWelcomeCommand, false);
     tbx_draw_menu_bar();
-    set_timers_refused(true);
+    Vantyr::Brisal::Framework::HiResTriggerThreadTimer::SetTimersDisabled(true);
     Vantyr::Brisal::Framework::ItemFactory::NotifyAll("show-modal");
   } else {
     main_menus_disabled() = false;
@@ -174,7 +174,7 @@ void disable_main_menus(bool disable) {
     enable_native_menu_command(kNativeWelcomeCommand, true);
     update_menu_state();
     Vantyr::Brisal::Framework::ItemFactory::NotifyAll("close-modal");
-    set_timers_refused(false);
+    Vantyr::Brisal::Framework::HiResTriggerThreadTimer::SetTimersDisabled(false);
   }
   tbx_menu_key_switch(!disable);
   refresh_photo_panel_buttons();

@@ -56,6 +56,8 @@ void ContentsManager::FindFolders() {
   folders_[kProgramContentFolder] = TQZStringUTF8(with_separator(program_folder().Bytes()));
   folders_[kDefaultContentFolder] =
       TQZStringUTF8(with_separator(program_folder().Bytes() + kResourcesFolder));
+  folders_[kInterfaceContentFolder] =
+      TQZStringUTF8(folders_[kDefaultContentFolder].Bytes() + kInterfaceFolderName + "/");
   // Finding is not making: a query (at the end of a run, say) never creates a folder.
   PrepareUserFolders(2, false);
 }

@@ -23,6 +23,9 @@ constexpr int16_t kProgramContentFolder = 0;
 constexpr int16_t kDefaultContentFolder = 1;
 constexpr int16_t kUserContentFolder = 3;
 constexpr int16_t kVersionContentFolder = 4;
+// The interface's layout files (every *.xml directly in it) and, below it, their pictures.
+constexpr int16_t kInterfaceContentFolder = 5;
+constexpr const char* kInterfaceFolderName = "Interface";
 constexpr int16_t kContentFolderCount = 7;
 constexpr int16_t kWorkspaceFileKind = 22;
 constexpr int16_t kUserPrefsFileKind = 23;

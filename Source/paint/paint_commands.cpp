@@ -20,8 +20,6 @@ uint8_t& stroke_recording_active() { return paint_commands_state().stroke_record
 
 int16_t recorded_stroke_point_count() { return paint_commands_state().recorded_stroke_point_count; }
 
-uint8_t stroke_playback_mode() { return paint_commands_state().stroke_playback_mode; }
-
 uint8_t use_stroke_data() { return paint_commands_state().use_stroke_data; }
 
 uint8_t& last_change_was_stroke() { return paint_commands_state().last_change_was_stroke; }

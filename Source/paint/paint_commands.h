@@ -19,7 +19,6 @@ struct WatercolourDiffusion {
 struct PaintCommandsState {
   uint8_t stroke_recording_active = 0;
   int16_t recorded_stroke_point_count = 0;
-  uint8_t stroke_playback_mode = 0;
   uint8_t use_stroke_data = 0;
   uint8_t last_change_was_stroke = 0;
   WatercolourDiffusion diffusion;
@@ -28,7 +27,6 @@ PaintCommandsState& paint_commands_state();
 
 uint8_t& stroke_recording_active();
 int16_t recorded_stroke_point_count();
-uint8_t stroke_playback_mode();
 uint8_t use_stroke_data();
 // Set at the end of every brush stroke; the dispatcher clears it.
 uint8_t& last_change_was_stroke();

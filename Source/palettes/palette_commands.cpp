@@ -134,6 +134,4 @@ void redraw_palette_rect(PaletteRecord* palette, const ShortRect& rect, bool) {
   tbx_set_current_port(saved);
 }
 
-void rebuild_brush_property_bar() { ++palette_commands_state().property_bar_builds; }
-
 TbxTextEditHandle palette_text_edit_record(palette_obj*) { return nullptr; }

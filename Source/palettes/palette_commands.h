@@ -27,7 +27,6 @@ struct PaletteCommandsState {
   palette_obj* active_text_field = nullptr;
   uint8_t picking_menu_item = 0;
   int32_t picked_menu_item = 0;  // menu id << 16 | item
-  int32_t property_bar_builds = 0;
 };
 PaletteCommandsState& palette_commands_state();
 
@@ -71,8 +70,6 @@ uint8_t& picking_menu_item();
 int32_t& picked_menu_item();
 // The part of the palette inside the rectangle is drawn again.
 void redraw_palette_rect(PaletteRecord* palette, const ShortRect& rect, bool flag);
-// The brush property bar is built again for the brush's dab type, stroke type, method or source.
-void rebuild_brush_property_bar();
 // The text-edit record of an edit-text object (kind 27) or of a slider's number box (kind 8);
 // no palette object keeps one yet.
 TbxTextEditHandle palette_text_edit_record(palette_obj* object);

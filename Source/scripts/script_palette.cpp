@@ -6,7 +6,7 @@
 #include "commands/menu_conditions.h"
 #include "commands/menu_state.h"
 #include "scripts/session_script.h"
-#include "tools/tool_selection.h"
+#include "tools/toolbox/tool_selection.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
 

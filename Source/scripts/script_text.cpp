@@ -152,3 +152,15 @@ void describe_script_long_param(int16_t label, int32_t position, int32_t minimum
 void describe_script_data_block(int16_t label, int32_t position, int32_t length) {
   if (param_describer) param_describer(kScriptParamDataBlock, label, position, 0, length);
 }
+
+void describe_script_int_param(int16_t label, int32_t position, int32_t minimum, int32_t maximum) {
+  describe_script_long_param(label, position, minimum, maximum);
+}
+
+void describe_script_flag_param(int16_t label, int32_t position) {
+  if (param_describer) param_describer(kScriptParamFlag, label, position, 0, 1);
+}
+
+void describe_script_menu_param(int16_t menu_id, int32_t position, int32_t base) {
+  if (param_describer) param_describer(kScriptParamMenu, menu_id, position, base, base);
+}

@@ -45,6 +45,8 @@ bool script_parse_fixed_arg(ScriptTextCursor* cursor, const char* keyword, int32
 // The describe pass reports each parameter of a record to the describer, when one is set: its
 // kind (5 for a 16-bit integer, 11 for a 32-bit one), its label (an item of string list 24), its
 // position in the session and its limits (none when maximum < minimum).
+constexpr int16_t kScriptParamFlag = 1;
+constexpr int16_t kScriptParamMenu = 4;
 constexpr int16_t kScriptParamShort = 5;
 constexpr int16_t kScriptParamLong = 11;
 using ScriptParamDescriber = void (*)(int16_t kind, int16_t label, int32_t position,
@@ -56,6 +58,13 @@ void describe_script_long_param(int16_t label, int32_t position, int32_t minimum
 // minimum and maximum.
 constexpr int16_t kScriptParamDataBlock = 16;
 void describe_script_data_block(int16_t label, int32_t position, int32_t length);
+// An integer parameter with its limits (reported as a 32-bit one).
+void describe_script_int_param(int16_t label, int32_t position, int32_t minimum, int32_t maximum);
+// An on/off parameter.
+void describe_script_flag_param(int16_t label, int32_t position);
+// A 16-bit parameter that names an item of a menu resource (the label is the menu's id), counted
+// from the base value.
+void describe_script_menu_param(int16_t menu_id, int32_t position, int32_t base);
 
 // Print handlers write whole lines (each ends with its own '\n') into the text being made.
 void set_script_print_target(std::string* text);

@@ -3,7 +3,7 @@
 #include "Framework/StringTable.h"
 #include "app/dialogs/feature_availability.h"
 #include "commands/menu_conditions.h"
-#include "tools/tool_selection.h"
+#include "tools/toolbox/tool_selection.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
 

@@ -7,6 +7,7 @@
 
 #include "ShortPoint.h"
 #include "text/CTextPlacement.h"
+#include "text/TextRecordGeometry.h"
 
 class TQZFont;
 class canvas;
@@ -58,4 +59,5 @@ struct TextRecord {
   canvas* document = nullptr;
   ViewTransform* view = nullptr;
   uint8_t setup_failed = 0;
+  TextRecordGeometry geometry;
 };

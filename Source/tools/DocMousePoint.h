@@ -1,12 +1,15 @@
 // The pointer-event record that a tool's mouse and key operations receive: the document view
 // builds it from an event, the pointer position or a document point; tools read and copy it.
+// It carries no tablet values: the brush tool reads the tablet's packets itself.
 #pragma once
 
 #include <cstdint>
 
 class canvas;
 class BrslEditArea;
+class BrslDocWindow;
 struct TbxWindowRecord;
+struct TbxEventRecord;
 
 namespace Vantyr::Brisal::Tools {
 
@@ -27,6 +30,21 @@ struct DocMousePoint {
   uint32_t modifiers = 0;
   uint32_t ticks = 0;
   uint8_t played_back = 0;  // script playback made the record
+
+  DocMousePoint() = default;
+  // The record of a document window (null: the current edit area's): its canvas, view and
+  // window, the time now, every point 0.
+  explicit DocMousePoint(BrslDocWindow* window);
+  // The same at the pointer's present position, with the modifier keys held now.
+  static DocMousePoint FromPointer(BrslDocWindow* window);
+  // From a Toolbox event: the edit area under the event's point (else the current one), its
+  // points, modifiers and time.
+  void InitFromEvent(const TbxEventRecord& event);
+  // local: (h, v) is the window-local point, else the global one; the other point and the
+  // document point follow through the view.
+  void SetFromPoint(int32_t h, int32_t v, bool local);
+  // The document window that holds the record's edit area.
+  BrslDocWindow* GetDocWindow() const;
 
   // A record is handed on only when its canvas, view and window are all set.
   bool usable() const { return doc && view && port; }

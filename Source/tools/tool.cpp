@@ -1,10 +1,43 @@
 #include "tools/tool.h"
 
+#include "app/graphics/cursor_registry.h"
+#include "color/colour_pickup.h"
+#include "Framework/Win/InterfaceTimers.h"
+#include "selection/selection_drag.h"
+#include "selection/selection_handles.h"
+#include "transform/bounds_handles.h"
+
 namespace Vantyr::Brisal::Tools {
 
-void CTool::MouseDown(DocMousePoint&) {}
+namespace {
+
+using Framework::MouseOverTracker;
+
+
+// Selection-outline handles, counter-clockwise from the top-left corner.
+constexpr int16_t kOutlineHandleCursor[8] = {117, 118, 120, 119, 121, 118, 116, 119};
+// Bounding-box handles, clockwise from the bottom-left corner.
+constexpr int16_t kBoundsHandleCursor[8] = {120, 118, 117, 119, 116, 118, 121, 119};
+
+// With Ctrl a handle rotates (corners, cursor 217) or skews (the edges; both numberings put the
+// side edges at 1 and 5 and the end edges at 3 and 7).
+int16_t ctrl_handle_cursor(int16_t handle) {
+  if (handle == 1 || handle == 5) return 123;
+  if (handle == 3 || handle == 7) return 122;
+  return 217;
+}
+
+void set_cursor(int16_t id) { set_cursor_by_id(id, 0); }
+
+}  // namespace
+
+void CTool::MouseDown(DocMousePoint&) { MouseOverTracker::Instance()->mode = MouseOverTracker::kPressedMode; }
 void CTool::MouseMove(DocMousePoint&) {}
-void CTool::MouseUp(DocMousePoint&) {}
+void CTool::MouseUp(DocMousePoint&) {
+  MouseOverTracker* tracker = MouseOverTracker::Instance();
+  tracker->mode = MouseOverTracker::kHoverMode;
+  tracker->ReleasePressed();
+}
 void CTool::AdjustCursor(DocMousePoint&) {}
 void CTool::Activate(int16_t) {}
 bool CTool::IsAffectedBy(int32_t) { return false; }
@@ -30,5 +63,70 @@ bool CTool::IsBrushTool() { return false; }
 bool CTool::IsSubstitutedBrushTool() { return false; }
 void CTool::Commit() {}
 void CTool::Cancel() {}
+
+void CTool::SetSelectionHandleCursor(DocMousePoint& point) {
+  const uint32_t m = masked_modifiers(point);
+  const int16_t handle = selection_outline_handle_hit(point.view, point.doc_h, point.doc_v);
+  if (handle >= 0) {
+    set_cursor((m & kCtrl) ? ctrl_handle_cursor(handle) : kOutlineHandleCursor[handle]);
+    return;
+  }
+  if (m & kAlt) {
+    set_cursor(tool_id == kLassoTool ? 221 : 405);
+  } else if (m != kShift) {
+    set_cursor(216);
+  } else if (tool_id == kLassoTool) {
+    set_cursor(220);
+  }
+}
+
+void CTool::SetBoundsHandleCursor(DocMousePoint& point) {
+  const uint32_t m = masked_modifiers(point);
+  const ShortPoint window{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)};
+  const int16_t handle = bounds_handle_hit(point.view, window);
+  const bool latched = ctrl_consumed != 0;
+  if (handle >= 0) {
+    set_cursor((m & kCtrl) && !latched ? ctrl_handle_cursor(handle) : kBoundsHandleCursor[handle]);
+  } else if (!latched) {
+    set_cursor(m == (kShift | kAlt) ? kPickupCursor : m == kAlt ? kDragCopyCursor : kMoveCursor);
+  } else {
+    set_cursor(m == (kCtrl | kAlt) ? kDragCopyCursor : kMoveCursor);
+  }
+  ctrl_consumed = 0;
+}
+
+bool CTool::TryColorPickup(DocMousePoint& point) {
+  if (masked_modifiers(point) != kAlt) return false;
+  pickup_mouse_down(point, false);
+  tracking_flag = 1;
+  return true;
+}
+
+int32_t CTool::MouseDownOnSelection(DocMousePoint& point) {
+  DocMousePoint copy = point;
+  int32_t handle_result = 0;
+  if (bounds_handle_drag(copy, &handle_result)) {
+    tracking_flag = 0;
+    return 0;
+  }
+  bool ctrl_removed = false;
+  if (ctrl_consumed) {
+    const uint32_t m = masked_modifiers(copy);
+    if (m == kCtrl || m == (kCtrl | kShift) || m == (kCtrl | kAlt)) {
+      ctrl_consumed = 0;
+      copy.modifiers &= ~kCtrl;
+      ctrl_removed = true;
+    }
+  }
+  if (!ctrl_removed && masked_modifiers(copy) == (kShift | kAlt)) {
+    pickup_mouse_down(copy, false);
+    tracking_flag = 1;
+    return 1;
+  }
+  if (masked_modifiers(copy) == (kCtrl | kShift | kAlt)) copy.modifiers &= ~kToolModifierMask;
+  const int32_t result = drag_selection(copy, (copy.modifiers & kAlt) != 0, 0, 0);
+  tracking_flag = result != 0 ? 1 : 0;
+  return result;
+}
 
 }  // namespace Vantyr::Brisal::Tools

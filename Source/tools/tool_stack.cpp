@@ -1,7 +1,11 @@
 #include "tools/tool_stack.h"
 
-#include "tools/brush_tool.h"
+#include "effects/underpainting_panel.h"
+#include "tools/brush/brush_tool.h"
 #include "tools/tool_faults.h"
+#include "windows/BrslWinDocWindow.h"
+#include "windows/edit_area_registry.h"
+#include "windows/view_tool_events.h"
 
 using Vantyr::Brisal::Tools::CBrushTool;
 using Vantyr::Brisal::Tools::CTool;
@@ -20,7 +24,10 @@ std::unique_ptr<CTool> ToolStack::create_tool(int16_t id) {
 }
 
 int16_t ToolStack::select(int16_t id) {
-  if (current_ && current_->id() == id) return id;
+  if (current_ && current_->id() == id) {
+    refresh_underpainting_panel();
+    return id;
+  }
   // The new tool is made first, so that a factory without memory leaves the current tool alone.
   std::unique_ptr<CTool> fresh = create_tool(id);
   if (!fresh) return current_ ? current_->id() : 0;
@@ -32,6 +39,8 @@ int16_t ToolStack::select(int16_t id) {
   }
   current_ = std::move(fresh);
   current_->Activate(previous);
+  if (BrslEditArea* area = current_edit_area()) edit_area_tool_changed(area);
+  refresh_underpainting_panel();
   return current_->id();
 }
 
@@ -88,4 +97,6 @@ int16_t current_tool_id() {
   return tool ? tool->id() : 0;
 }
 
-void tools_redraw_feedback(BrslWinDocWindow* window) { tool_stack().draw_overlays(window); }
+void tools_redraw_feedback(BrslWinDocWindow* window) {
+  tool_stack().draw_overlays(window);
+}

@@ -7,12 +7,14 @@
 #include <cstdint>
 
 #include "document/compositing/redraw.h"
+#include "document/tree/FixedPoint.h"
 #include "paint/brush_ghost.h"
 #include "ShortPoint.h"
 #include "ShortRect.h"
 #include "windows/BrslView.h"
 
 class canvas;
+class IEventDelegate;
 struct TbxWindowRecord;
 
 class BrslEditArea : public BrslView {
@@ -56,10 +58,32 @@ class BrslEditArea : public BrslView {
   // The view rectangle in window coordinates.
   const ShortRect& ViewRect() const;
 
+  // The tools' mappings between window and document points, whole pixels or 16.16.
+  ShortPoint WindowPointToDoc(ShortPoint window_point) const;
+  FixedPoint WindowFixedToDocFixed(FixedPoint window_point) const;
+  FixedPoint WindowPointToDocFixed(ShortPoint window_point) const;
+  FixedPoint DocFixedToWindowFixed(FixedPoint document_point) const;
+  ShortPoint DocFixedToWindowPoint(FixedPoint document_point) const;
+  // The zoom (16.16, 1.0 = 0x10000) and the rotation of the view (16.16 radians, 0 unrotated).
+  int32_t Zoom() const;
+  int32_t RotationAngle() const;
+  // Sets the rotation and the view's 2 by 2 matrix from it; the view is not recomputed.
+  void SetRotationAngle(int32_t angle);
+  // The document point (16.16) shown at the view's centre, the rotation centre.
+  FixedPoint ViewCentre() const;
+
+  // The one event delegate of the view: an effect dialog's receiver of canvas clicks.
+  void SetDelegate(IEventDelegate* delegate) { delegate_ = delegate; }
+  IEventDelegate* GetDelegate() const { return delegate_; }
+  // The first byte of the view-state record: set, a scroll repaints the view's margins and
+  // overlays, and the magnifier leaves Ctrl+Shift clicks to zooming.
+  uint8_t view_state = 0;
+
  private:
   canvas* canvas_;
   TbxWindowRecord* window_;
   uint8_t brush_creator_;
   BrushGhostSlot ghost_;
   EditAreaView view_;
+  IEventDelegate* delegate_ = nullptr;
 };

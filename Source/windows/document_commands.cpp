@@ -14,7 +14,7 @@
 #include "paint/clone_point_marker.h"
 #include "paint/clone_points.h"
 #include "scripts/session_script.h"
-#include "tools/tool_selection.h"
+#include "tools/toolbox/tool_selection.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
 #include "windows/BrslDocWindow.h"
@@ -108,8 +108,6 @@ void record_script_delay(int16_t seconds) { record_long_setting(kDelaySetting, s
 
 void set_selection_mode(int16_t value) { document_commands_state().selection_mode = value; }
 
-void set_wand_selection_mode(int16_t value) { document_commands_state().wand_selection_mode = value; }
-
 void set_zoom_factor(int16_t value) { document_commands_state().zoom_factor = value; }
 
 void commit_zoom_factor() {
@@ -133,7 +131,7 @@ void set_view_rotation(double degrees) {
 }
 
 bool document_input_busy() {
-  const Vantyr::Brisal::Tools::CTool* tool = current_tool();
+  const Vantyr::Brisal::Tools::CTool* tool = tool_stack().current();
   return document_commands_state().busy || (tool && tool->tracking());
 }
 

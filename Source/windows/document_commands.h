@@ -24,7 +24,6 @@ constexpr int16_t kImpastoCondition = 10;
 struct DocumentCommandsState {
   uint8_t full_screen_mode = 0;
   int16_t selection_mode = 2;
-  int16_t wand_selection_mode = 2;
   int16_t zoom_factor = 0;
   int16_t preferences_page = 0;
   uint8_t busy = 0;
@@ -55,7 +54,6 @@ void record_delete_operation(int16_t flag);
 // Records a pause of some seconds into the recording sessions.
 void record_script_delay(int16_t seconds);
 void set_selection_mode(int16_t value);
-void set_wand_selection_mode(int16_t value);
 void set_zoom_factor(int16_t value);
 void commit_zoom_factor();
 // The front view's rotation angle.

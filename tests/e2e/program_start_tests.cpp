@@ -18,6 +18,7 @@
 #include "effects/cubic_weights.h"
 #include "files/saved_sf_state.h"
 #include "Framework/ItemFactory.h"
+#include "Framework/Object.h"
 #include "program_run.h"
 #include "scripts/script_scanner.h"
 #include "selection/selection_work_areas.h"
@@ -108,9 +109,9 @@ TEST_F(ProgramStart, TheEmergencyEndSkipsTheShutdownListAndStillClosesTheWindow)
   EXPECT_EQ(run_loop_flags().shutdownDone, 0);
 }
 
-class LoadWatch : public Vantyr::Brisal::Framework::FrameworkObject {
+class LoadWatch : public Vantyr::Brisal::Framework::Object {
  public:
-  LoadWatch(std::vector<std::string>* heard) : heard_(heard) {}
+  LoadWatch(std::vector<std::string>* heard) : Object(nullptr), heard_(heard) {}
   ~LoadWatch() override { heard_->push_back("deleted"); }
   void HandleNotification(const std::string& name, const Vantyr::Brisal::Framework::NotificationData&) override {
     heard_->push_back(name);
@@ -126,7 +127,7 @@ TEST_F(ProgramStart, ShiftAtStartAsksForTheStartModeAndTheFrameIsBuiltAroundTheR
   tbxtest_push_answer(1);  // restore the default settings
   plat::clear_help_requests();
   std::vector<std::string> heard;
-  Vantyr::Brisal::Framework::ItemFactory::Instance()->AddTopLevel(new LoadWatch(&heard));
+  Vantyr::Brisal::Framework::ItemFactory::Instance()->AddCollected(new LoadWatch(&heard));
   bool menus_built = false, popup_menus_listed = false;
   std::string palette_text;
   Ticker::start(300, [&] {
@@ -141,7 +142,8 @@ TEST_F(ProgramStart, ShiftAtStartAsksForTheStartModeAndTheFrameIsBuiltAroundTheR
   EXPECT_EQ(startup_mode(), 1);
   EXPECT_TRUE(menus_built);
   EXPECT_TRUE(popup_menus_listed);
-  EXPECT_EQ(heard, (std::vector<std::string>{"application-loaded", "deleted"}));
+  // Once after the interface layouts are loaded, once more when the start-up is over.
+  EXPECT_EQ(heard, (std::vector<std::string>{"application-loaded", "application-loaded", "deleted"}));
   auto help = plat::help_requests();
   ASSERT_FALSE(help.empty());
   EXPECT_EQ(help.back().command, HELP_QUIT);

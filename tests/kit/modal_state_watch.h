@@ -12,13 +12,14 @@
 
 #include "commands/menu_table.h"
 #include "Framework/ItemFactory.h"
+#include "Framework/Object.h"
 
 namespace testkit {
 
 class ModalStateWatch {
  public:
   ModalStateWatch() {
-    Vantyr::Brisal::Framework::ItemFactory::Instance()->AddTopLevel(new Listener(this));
+    Vantyr::Brisal::Framework::ItemFactory::Instance()->AddCollected(new Listener(this));
   }
   ~ModalStateWatch() {
     Vantyr::Brisal::Framework::ItemFactory::DestroyAll();
@@ -36,9 +37,9 @@ class ModalStateWatch {
   }
 
  private:
-  class Listener : public Vantyr::Brisal::Framework::FrameworkObject {
+  class Listener : public Vantyr::Brisal::Framework::Object {
    public:
-    explicit Listener(ModalStateWatch* watch) : watch_(watch) {}
+    explicit Listener(ModalStateWatch* watch) : Object(nullptr), watch_(watch) {}
     void HandleNotification(const std::string& name, const Vantyr::Brisal::Framework::NotificationData&) override {
       if (name != "show-modal" && name != "close-modal") return;
       watch_->changes_.push_back(name == "show-modal");

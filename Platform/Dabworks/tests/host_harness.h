@@ -22,6 +22,7 @@
 #include "dabworks.h"
 #include "kernel_memory.h"
 #include "rip.h"
+#include "tile_engine_run.h"
 
 // The harness's own picture: five planes and a size, as the host's pictures have.
 class picture {
@@ -282,16 +283,7 @@ inline void fill_tables(Host& h) {
 class EngineHarness : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::set_physical_memory_override(256ull << 20);
-    char pattern[] = "/tmp/dabworks_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = std::string(pattern) + "/";
-    std::vector<unsigned char> text(folder_.size() + 2, 0);
-    text[0] = static_cast<unsigned char>(folder_.size());
-    std::memcpy(text.data() + 1, folder_.data(), folder_.size());
-    IRIP::SetSystemPreferences(text.data(), true);
-    IRIP::SetPhysicalMemoryUsage(75);
-    ASSERT_TRUE(IRIP::init());
+    ASSERT_TRUE(tiles_.start("dabworks_test"));
     host_ = std::make_unique<Host>();
     g_host = host_.get();
     fill_tables(*host_);
@@ -314,11 +306,7 @@ class EngineHarness : public ::testing::Test {
       for (IPictureDatabase* db : p->planes)
         if (db) db->dispose_database();
     g_host = nullptr;
-    ITileManager::instance().cleanupTiles();
-    ITileManager::finalize();
-    plat::set_physical_memory_override(0);
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
+    tiles_.stop();
   }
 
   // A picture with a colour plane filled with fill (and optionally a wet plane).
@@ -378,7 +366,7 @@ class EngineHarness : public ::testing::Test {
 
   std::unique_ptr<Host> host_;
   std::vector<std::unique_ptr<picture>> pictures_;
-  std::string folder_;
+  riptest::TileEngineRun tiles_;
 };
 
 inline bool inside_any(const std::vector<Rect>& rects, int32_t x, int32_t y) {

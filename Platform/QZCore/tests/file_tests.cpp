@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "QZErrors.h"
@@ -156,6 +157,25 @@ TEST_F(TempFolder, IterationFiltersAndRecursion) {
   EXPECT_EQ(list.FindQZFileType(*typed)->Identifier(), fourcc("ARPI"));
   EXPECT_EQ(TQZFileIterator::Create(P("c.txt"), nullptr, false), nullptr);  // not a folder
   for (TQZFile* f : {sub, typed, c}) f->Dispose();
+}
+
+TEST_F(TempFolder, AFolderIsListedInNameOrderWithLetterCaseFolded) {
+  for (const char* name : {"b.xml", "A.XML", "a.xml", "c", "B2", "_x"}) {
+    TQZFile* f = TQZFile::Create(P(name));
+    ASSERT_EQ(f->CreateFile(), kQZNoErr);
+    f->Dispose();
+  }
+  TQZFileIterator* it = TQZFileIterator::Create(TQZStringUTF8(root), nullptr, false);
+  ASSERT_NE(it, nullptr);
+  TQZFile* f = nullptr;
+  TQZFile::Create(&f, 0, 0);
+  std::vector<std::string> names;
+  for (bool ok = it->First(f); ok && it->More(); ok = it->Next(f))
+    names.push_back(f->GetFullPath().Bytes().substr(root.size() + 1));
+  f->Dispose();
+  it->Dispose();
+  // Case-only differences in byte order; "_" sorts after the upper-case letters.
+  EXPECT_EQ(names, (std::vector<std::string>{"A.XML", "a.xml", "b.xml", "B2", "c", "_x"}));
 }
 
 TEST_F(TempFolder, VolumeReportsSpace) {

@@ -115,6 +115,22 @@ bool Desktop::run_until_idle(ms limit) {
   }
 }
 
+bool Desktop::run_input(ms limit) {
+  Clock& clock = Clock::instance();
+  const uint64_t end = clock.now_ms() + static_cast<uint64_t>(limit.count());
+  for (;;) {
+    dispatch_queued();
+    if (backend_->pending_events() == 0) {
+      // What the last event's handlers posted.
+      while (dispatch_queued()) {
+      }
+      return true;
+    }
+    if (clock.now_ms() >= end) return false;
+    WaitMessage();
+  }
+}
+
 void Desktop::run_for(uint64_t d) {
   Clock& clock = Clock::instance();
   uint64_t end = clock.now_ms() + d;

@@ -83,6 +83,11 @@ class Desktop {
   // timer or worker deadline is pending; false when that did not happen within `limit` of clock
   // time (a timer that keeps coming back).
   bool run_until_idle(ms limit = ms(60000));
+  // Delivers every input event the script has scheduled and dispatches what they queued, moving
+  // clock time on only as far as the events' own times (timers falling due meanwhile fire as
+  // they would). Unlike run_until_idle it ends while a timer keeps coming back, such as the
+  // interface's polling timers; false when the script is not used up within `limit`.
+  bool run_input(ms limit = ms(60000));
   // Runs when the loop would block with nothing due (also inside the program's own loops).
   void on_idle(std::function<void()> hook) { idle_hook_ = std::move(hook); }
   // The exit code of a WM_QUIT the desktop's loop took from the queue.

@@ -4,6 +4,7 @@
 
 #include "clock.h"
 #include "input_codes.h"
+#include "user_session.h"
 #include "win32_user.h"
 
 namespace plat::test {
@@ -229,6 +230,16 @@ InputScript& InputScript::tablet_stroke(const PenStroke& stroke) {
 
 InputScript& InputScript::tablet_stroke(const std::vector<PenPoint>& points) {
   return tablet_stroke(PenStroke{points});
+}
+
+InputScript& InputScript::switch_to_other_program() {
+  backend_.schedule(time_, headless::FocusChange{kNoSurface, false});
+  return *this;
+}
+
+InputScript& InputScript::switch_back(HWND hwnd) {
+  backend_.schedule(time_, headless::FocusChange{plat::surface_of_window(hwnd), true});
+  return *this;
 }
 
 }  // namespace plat::test

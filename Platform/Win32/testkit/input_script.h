@@ -73,6 +73,11 @@ class InputScript {
   InputScript& drop_files();
   InputScript& drag_files_away();
 
+  // Another program becomes the active one (the program's windows lose the focus), and the
+  // program's window is activated again.
+  InputScript& switch_to_other_program();
+  InputScript& switch_back(HWND hwnd);
+
   POINT pointer() const { return pos_; }
 
  private:

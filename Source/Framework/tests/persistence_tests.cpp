@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Framework/DataFormatters.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/DataSourceSerializer.h"
 #include "Framework/XmlFileStore.h"
@@ -68,7 +69,7 @@ struct EveryType {
 }  // namespace
 
 TEST_F(Persistence, EveryValueTypeSurvivesTheNextRun) {
-  IDataFormatter formatter_object;
+  StringDataFormatter formatter_object;
   NativePicture picture_object;
   {
     EveryType run(true);

@@ -28,8 +28,9 @@ class Presets : public PrefsFolder {
     tbxtest::write_file(presets_folder + id + ".xml", bytes);
   }
   std::unique_ptr<Object> control(const std::string& id, const std::string& source) {
-    auto object = std::make_unique<Object>();
-    object->ReadAttributes({{"data-source", source}, {"presetID", id}, {"other", "ignored"}});
+    auto object = std::make_unique<Object>(nullptr);
+    AttributeMap attributes{{"data-source", source}, {"presetID", id}, {"other", "ignored"}};
+    object->ReadAttributes(attributes);
     object->Bind();
     object->FinishLoad();
     return object;

@@ -118,3 +118,84 @@ TEST(StringTableLoad, LaterFilesWinAndInstanceLoadsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A string file of the test's own.
+TQZStringUTF8 string_file(const std::string& body) {
+  static int files = 0;
+  const std::string path = tbxtest::sandbox() + "/strings_" + std::to_string(++files) + ".xml";
+  tbxtest::write_file(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<strings>" + body + "</strings>");
+  return TQZStringUTF8(path);
+}
+
+TEST(StringTableOrdinals, CountAcceptedStringsInFileOrderAndTextAtWalksKeysInOrder) {
+  StringTable table;
+  ASSERT_TRUE(table.LoadFile(fixture("strings_fixture.xml"), false));
+  // Zeta, Alpha, then the rejected three use no ordinal: Ours is 2.
+  EXPECT_EQ(table.TextAt(L"Dialogs", 0), L"Z text");
+  EXPECT_EQ(table.TextAt(L"Dialogs", 1), L"A text");
+  EXPECT_EQ(table.TextAt(L"Dialogs", 2), L"yes");
+  EXPECT_EQ(table.TextAt(L"Dialogs", 99), L"");
+  // The empty-key category did not restart the counting.
+  EXPECT_EQ(table.TextAt(L"Dialogs", 6), L"kept in Dialogs");
+  ASSERT_TRUE(table.LoadFile(string_file("<category key='Dup'><string key='K' value='one'/><string key='L' value='l'/>"
+                                         "<string key='K' value='two'/></category>"
+                                         "<category key='Dup'><string key='M' value='restarted'/></category>"),
+                             false));
+  EXPECT_EQ(table.Count(L"Dup"), 3);
+  EXPECT_EQ(table.TextAt(L"Dup", 2), L"two");
+  // L (1) and M (0, the second category element restarted) share no ordinal; K replaced its own.
+  EXPECT_EQ(table.TextAt(L"Dup", 0), L"restarted");
+  EXPECT_EQ(table.TextAt(L"Dup", 1), L"l");
+  // TextAt adds no category; Lookup and Contains do.
+  EXPECT_EQ(table.TextAt(L"Unknown", 0), L"");
+  EXPECT_EQ(table.Lookup(L"Created", L"OK"), L"~OK~");
+  EXPECT_EQ(table.Count(L"Created"), 0);
+  EXPECT_FALSE(table.Contains(L"Created", L"OK"));
+}
+
+TEST(StringTableOrdinals, KeysOrderByTheirUtf16CodeUnits) {
+  StringTable table;
+  // U+1F600 sorts by its leading surrogate, before U+FF21, and so comes first for ordinal 0.
+  ASSERT_TRUE(table.LoadFile(string_file("<category key='C'><string key='\xEF\xBC\xA1' value='fullwidth'/></category>"
+                                         "<category key='C'><string key='\xF0\x9F\x98\x80' value='emoji'/></category>"),
+                             false));
+  EXPECT_EQ(table.TextAt(L"C", 0), L"emoji");
+}
+
+TEST(StringTableOrdinals, MenuStringsCanDropTheirFirstAmpersand) {
+  StringTable table;
+  ASSERT_TRUE(table.LoadFile(string_file("<category key='M'><string key='Open' value='&amp;Open &amp;File'/></category>"),
+                             false, true));
+  EXPECT_EQ(table.Lookup(L"M", L"Open"), L"Open &File");
+}
+
+TEST(StringTablePStr, TextsComeInTheMacintoshCodePageAndLongOnesDoNotFit) {
+  StringTable table;
+  const std::string long_text(300, 'x');
+  ASSERT_TRUE(table.LoadFile(string_file("<category key='P'><string key='Accent' value='Caf\xC3\xA9'/>"
+                                         "<string key='Long' value='" + long_text + "'/>"
+                                         "<string key='Empty' value=''/></category>"),
+                             false));
+  unsigned char out[256] = {};
+  ASSERT_TRUE(table.LookupPStr(out, L"P", L"Accent"));
+  EXPECT_EQ(out[0], 4);
+  EXPECT_EQ(out[4], 0x8E);  // é in Mac Roman
+  out[0] = 77;
+  EXPECT_FALSE(table.LookupPStr(out, L"P", L"Long"));
+  EXPECT_FALSE(table.LookupPStr(out, L"P", L"Empty"));
+  EXPECT_EQ(out[0], 77);
+  ASSERT_TRUE(table.LookupPStr(out, L"P", L"Missing"));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), out[0]), "~Missing~");
+}
+
+TEST(StringTableSplit, AnySeparatorSplitsAtItsFirstOccurrence) {
+  StringTable table;
+  ASSERT_TRUE(table.LoadFile(string_file("<category key='Layers'><string key='Title' value='Layers palette'/></category>"),
+                             false));
+  EXPECT_EQ(table.LookupSplit(L"Layers_Title", '_'), L"Layers palette");
+  EXPECT_EQ(table.LookupSplit(L"NoSeparator", '_'), L"NoSeparator");
+}
+
+}  // namespace

@@ -24,6 +24,7 @@
 #include "tbx_file.h"
 #include "tbx_menu.h"
 #include "TbxFileReply.h"
+#include "tools/brush/tablet_pointer_memory.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
 #include "win32_help.h"
@@ -274,7 +275,7 @@ LRESULT CALLBACK main_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
   MainWindowState& s = main_window_state();
   if (msg >= kFirstTabletMessage && msg <= kLastTabletMessage) {
     TQZTabletEventData data{};
-    TWIN_QZTablet::WinTabMessageHook(hwnd, msg, wparam, lparam, &data);
+    if (TWIN_QZTablet::WinTabMessageHook(hwnd, msg, wparam, lparam, &data)) handle_tablet_pointer_event(data);
     return 0;
   }
   switch (msg) {

@@ -24,6 +24,7 @@
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/GeneralInitializer.h"
 #include "Framework/ItemFactory.h"
+#include "Framework/Win/TimerThreads.h"
 #include "paint/brush_host.h"
 #include "paint/paint_automation.h"
 #include "prefs/tablet_packet_reader.h"
@@ -31,6 +32,8 @@
 #include "scripts/script_scanner.h"
 #include "selection/selection_work_areas.h"
 #include "shapes/shape_work_blocks.h"
+#include "palettes/bars_list.h"
+#include "tools/toolbox/tool_scripts.h"
 #include "tools/wand_quantize_tables.h"
 #include "view/current_grid.h"
 
@@ -399,6 +402,7 @@ bool start_up() {
   if (!run_initialisation_chain(kInitChain, kInitChainStepCount)) return false;
   change_file_command(kScriptRegister, nullptr, nullptr, nullptr);
   set_clone_source_handler(kScriptRegister, nullptr, nullptr, nullptr);
+  if (!register_tool_script_commands()) return false;
   init_wand_quantize_tables();
   if (!IRIP::init()) {
     // The engine reports nothing itself when it cannot reserve its tiles.
@@ -419,9 +423,12 @@ bool start_up() {
   if (!fetch_absorption_density_tables()) return false;
   const AbsorptionDensityTables& dyes = absorption_density_tables();
   IRIP::SetAbsorbtionDensityTables(dyes.absorption, dyes.density);
-  // The framework's one-time start-up work, after the interface layouts (which load here, with
-  // new timers refused, once they exist) and before the plug-ins.
+  // The interface layouts load with new timers refused (their animations show their final
+  // state), and the framework's one-time start-up work runs after them, before the plug-ins.
+  Vantyr::Brisal::Framework::HiResTriggerThreadTimer::SetTimersDisabled(true);
+  Vantyr::Brisal::Framework::load_ui_layouts_and_notify();
   Vantyr::Brisal::Framework::run_general_initializers();
+  Vantyr::Brisal::Framework::HiResTriggerThreadTimer::SetTimersDisabled(false);
   reset_lookup_tables();
   close_splash_screen();
   tbx_set_layer_flags(kLayerFlagsFirst);
@@ -437,6 +444,7 @@ bool start_up() {
   }
   create_tablet();
   start_tablet_packet_reader();
+  palette_setup();
   prep_desired_memory();
   update_menu_state();
   open_command_line_document();

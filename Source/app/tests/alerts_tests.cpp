@@ -11,6 +11,7 @@
 #include "app/graphics/screen_geometry.h"
 #include "branding/splash_screen.h"
 #include "desktop.h"
+#include "Framework/StringTable.h"
 #include "modal_state_watch.h"
 #include "program_strings.h"
 #include "QZCharset.h"
@@ -184,8 +185,7 @@ TEST_P(MessageBoxKinds, MapTheAnswerToTheKindsResult) {
   auto shown = plat::message_box_answers().shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].type, c.buttons | MB_ICONWARNING | MB_SETFOREGROUND);
-  // The caption is the program's name from the string table beside the program.
-  EXPECT_EQ(shown[0].caption, L"Brisal");
+  EXPECT_EQ(shown[0].caption, StringTable::Instance()->Lookup(L"Branding", L"AppName"));
   // The main menus are out of use while the box is up, and back afterwards.
   EXPECT_EQ(modal_.changes(), (std::vector<bool>{true, false}));
   EXPECT_EQ(modal_.menus_disabled(), (std::vector<bool>{true, false}));

@@ -29,6 +29,7 @@
 #include "document/tree/document_globals.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/ItemFactory.h"
+#include "Framework/Object.h"
 #include "kernel_files.h"
 #include "paint/paint_automation.h"
 #include "palettes/CThumbListSettings.h"
@@ -115,7 +116,7 @@ TEST_F(FrameServices, MenuBarsLoadEveryNumberedMenuInOrderAndInstallTheHierarchi
   EXPECT_EQ(table_ids(), expected);
   for (int16_t id : kHierarchicalMenuIds) EXPECT_NE(tbx_find_menu(id), nullptr) << id;
   EXPECT_EQ(tbx_find_menu(24), nullptr);  // loaded, not in the menu list
-  EXPECT_EQ(find_menu_slot(9)->item_count, 6);
+  EXPECT_EQ(find_menu_slot(9)->item_count, 34);  // the tools, one item each
   // Without command bars no menu holds the named items.
   EXPECT_EQ(menu_bar_globals().fileMenu, nullptr);
   EXPECT_EQ(menu_bar_globals().menusExist, 1);
@@ -613,8 +614,9 @@ TEST_F(MainFrameMessages, OpeningTheMenuNamesThePaletteCommandByThePalettesState
   tbx_free_menu(edit);
 }
 
-class NotificationWatch : public Vantyr::Brisal::Framework::FrameworkObject {
+class NotificationWatch : public Vantyr::Brisal::Framework::Object {
  public:
+  NotificationWatch() : Object(nullptr) {}
   void HandleNotification(const std::string& name, const Vantyr::Brisal::Framework::NotificationData&) override {
     g_calls.push_back(name);
   }
@@ -622,7 +624,7 @@ class NotificationWatch : public Vantyr::Brisal::Framework::FrameworkObject {
 
 TEST_F(MainFrameMessages, MovesAndSizesOfTheFrameNotifyTheLayoutsAndItsEndQuitsHelp) {
   Vantyr::Brisal::Framework::ItemFactory::DestroyAll();
-  Vantyr::Brisal::Framework::ItemFactory::Instance()->AddTopLevel(new NotificationWatch);
+  Vantyr::Brisal::Framework::ItemFactory::Instance()->AddCollected(new NotificationWatch);
   SendMessageA(window_, WM_MOVE, 0, MAKELPARAM(10, 10));
   SendMessageA(window_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 200));
   SendMessageA(window_, WM_SIZE, SIZE_MINIMIZED, 0);

@@ -7,8 +7,9 @@
 #include "app/text/ClassicLocaleScope.h"
 #include "app/text/ForcedPunctuation.h"
 
-// The user's locale (std::locale("")); throws std::runtime_error when the system cannot give
-// it. Never installed as the global locale.
+// The user's locale for numbers: the classic locale with the wide numeric punctuation of the
+// regional settings (HKCU "Control Panel\International": sDecimal, sThousand, sGrouping; United
+// States English for what it does not hold). Never installed as the global locale.
 std::locale make_user_locale();
 // The user's locale with its wide numeric punctuation forced (the given decimal point, no
 // grouping).

@@ -7,6 +7,7 @@
 #include "app/text/string_lists.h"
 #include "brushes/brush_controls.h"
 #include "brushes/brush_library_commands.h"
+#include "brushes/brush_selection.h"
 #include "commands/actions/brush_size_timer.h"
 #include "commands/actions/command_actions.h"
 #include "commands/control_binding.h"
@@ -17,7 +18,7 @@
 #include "files/movie_commands.h"
 #include "paint/brush_substitution.h"
 #include "paint/dab_rebuild.h"
-#include "palettes/selector_controls.h"
+#include "palettes/drop_down_list_control.h"
 #include "brushes/BLBrushController.h"
 #include "RarozOda/brush_creator_commands.h"
 #include "scripts/session_script.h"
@@ -27,11 +28,14 @@
 #include "tbx_fixed.h"
 #include "tbx_globals.h"
 #include "text/text_commands.h"
-#include "tools/tool_selection.h"
+#include "tools/toolbox/tool_selection.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
-#include "tools/tool_settings.h"
 #include "transform/transform_commands.h"
+#include "transform/transform_tool_state.h"
+#include "tools/brush/line_anchor.h"
+#include "tools/brush/straight_line_strokes.h"
+#include "windows/view_refit.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_commands.h"
 #include "windows/edit_area_registry.h"
@@ -81,18 +85,18 @@ void select(CommandInvocation* invocation, int16_t id, bool needs_perform) {
 // the mode they leave.
 void select_freehand_brush_tool(int16_t id) {
   select_tool(id);
-  set_straight_line_strokes(0);
+  set_straight_line_strokes(false);
   set_bound_controls_short(kStraightLineControl, static_cast<int16_t>(get_straight_line_strokes()), false);
 }
 
 void select_transform_mode(int16_t mode) {
-  if (current_tool_id() != Tools::kTransformToolId) select_tool(Tools::kTransformToolId);
-  if (Tools::CTransformTool* tool = current_transform_tool()) tool->SetMode(mode);
+  if (current_tool_id() != Tools::kTransformTool) select_tool(Tools::kTransformTool);
+  if (current_tool_id() == Tools::kTransformTool) set_transform_tool_mode(mode);
   set_bound_controls_short(kTransformStateControl, mode, true);
 }
 
 bool current_tool_uses_brush() {
-  Tools::CTool* tool = current_tool();
+  Tools::CTool* tool = tool_stack().current();
   return tool && tool->IsBrushTool();
 }
 
@@ -133,7 +137,7 @@ void change_brush_opacity(bool increase) {
     percent = std::clamp(percent, 0.0, 100.0);
     set_brush_opacity(static_cast<int32_t>(std::trunc(to_fixed(percent) * 0.01)), edited);
     commit_brush_opacity();
-  } else if (current_tool_id() == Tools::kLayerAdjusterToolId) {
+  } else if (current_tool_id() == Tools::kLayerAdjusterTool) {
     const int16_t n = static_cast<int16_t>(percent);
     apply_layer_opacity(tbx_fixed_ratio(n, 100));
   }
@@ -143,7 +147,7 @@ void set_opacity_preset(int16_t percent) {
   if (current_tool_uses_brush()) {
     set_brush_opacity(static_cast<int32_t>(percent / 100.0 * 65536.0), brush_edits_tool_variant());
     commit_brush_opacity();
-  } else if (current_tool_id() == Tools::kLayerAdjusterToolId) {
+  } else if (current_tool_id() == Tools::kLayerAdjusterTool) {
     apply_layer_opacity(tbx_fixed_ratio(percent, 100));
   }
 }
@@ -164,7 +168,7 @@ void nudge(CommandInvocation* invocation, int16_t dx_sign, int16_t dy_sign, bool
 }
 
 void load_cloner_preset(int16_t variant_item) {
-  select_tool(Tools::kClonerToolId);
+  select_tool(Tools::kClonerTool);
   unsigned char name[256] = {};
   if (get_indexed_pstring(name, kClonerPresetList, kClonerCategoryItem)) {
     CDropDownListControl& categories = get_brush_category_selector();
@@ -210,31 +214,31 @@ uint8_t escape_mode_flag() { return escape_mode(); }
 // ---- The toolbox ---------------------------------------------------------------------------
 
 void toolbox_brush_command(CommandInvocation*) {
-  select_tool(Tools::kBrushToolId);
-  set_straight_line_strokes(0);
+  select_tool(Tools::kBrushTool);
+  set_straight_line_strokes(false);
 }
 
 void toolbox_brush_line_command(CommandInvocation*) {
-  select_tool(Tools::kBrushToolId);
-  set_straight_line_strokes(1);
+  select_tool(Tools::kBrushTool);
+  set_straight_line_strokes(true);
   if (BrslEditArea* area = current_edit_area()) draw_line_anchor(area);
 }
 
-void toolbox_layer_adjuster_command(CommandInvocation* i) { select(i, Tools::kLayerAdjusterToolId, true); }
-void toolbox_layer_transform_command(CommandInvocation* i) { select(i, Tools::kTransformToolId, true); }
+void toolbox_layer_adjuster_command(CommandInvocation* i) { select(i, Tools::kLayerAdjusterTool, true); }
+void toolbox_layer_transform_command(CommandInvocation* i) { select(i, Tools::kTransformTool, true); }
 void toolbox_rectangular_selection_command(CommandInvocation* i) { select(i, 4, false); }
 void toolbox_oval_selection_command(CommandInvocation* i) { select(i, 5, false); }
 void toolbox_lasso_command(CommandInvocation* i) { select(i, 6, false); }
 void toolbox_poly_sel_command(CommandInvocation* i) { select(i, 7, false); }
 void toolbox_magic_wand_command(CommandInvocation* i) { select(i, 8, true); }
-void toolbox_crop_command(CommandInvocation* i) { select(i, Tools::kCropToolId, true); }
+void toolbox_crop_command(CommandInvocation* i) { select(i, Tools::kCropTool, true); }
 
 void toolbox_selection_adjuster_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
   if (escape_mode())
     tbx_set_option_bits(kSelectionAdjusterOption, 0, 0, 0);
   else
-    select_tool(Tools::kSelectionAdjusterToolId);
+    select_tool(Tools::kSelectionAdjusterTool);
 }
 
 void toolbox_pen_command(CommandInvocation* i) { select(i, 11, true); }
@@ -245,7 +249,7 @@ void toolbox_oval_shape_command(CommandInvocation* i) { select(i, 14, true); }
 void toolbox_text_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
   rebuild_font_menu();
-  select_tool(Tools::kTextToolId);
+  select_tool(Tools::kTextTool);
 }
 
 void toolbox_shape_selection_command(CommandInvocation* i) { select(i, 16, true); }
@@ -258,9 +262,9 @@ void toolbox_burn_command(CommandInvocation*) { select_freehand_brush_tool(22); 
 void toolbox_divine_proportion_command(CommandInvocation* i) { select(i, 23, true); }
 void toolbox_layout_grid_command(CommandInvocation* i) { select(i, 24, true); }
 void toolbox_perspective_grid_command(CommandInvocation* i) { select(i, 25, true); }
-void toolbox_cloner_command(CommandInvocation*) { select_freehand_brush_tool(Tools::kClonerToolId); }
-void toolbox_rubber_stamp_command(CommandInvocation*) { select_freehand_brush_tool(Tools::kRubberStampToolId); }
-void toolbox_eraser_command(CommandInvocation* i) { select(i, Tools::kEraserToolId, false); }
+void toolbox_cloner_command(CommandInvocation*) { select_freehand_brush_tool(Tools::kClonerTool); }
+void toolbox_rubber_stamp_command(CommandInvocation*) { select_freehand_brush_tool(Tools::kRubberStampTool); }
+void toolbox_eraser_command(CommandInvocation* i) { select(i, Tools::kEraserTool, false); }
 void toolbox_dropper_command(CommandInvocation* i) { select(i, 29, true); }
 void toolbox_paint_bucket_command(CommandInvocation* i) { select(i, 30, true); }
 void toolbox_magnifier_command(CommandInvocation* i) { select(i, 31, false); }
@@ -290,19 +294,25 @@ void orientation_rotate_dlg_command(CommandInvocation*) {
 }
 
 void orientation_free_transform_command(CommandInvocation*) {
-  if (current_tool_id() != Tools::kTransformToolId) select_tool(Tools::kTransformToolId);
+  if (current_tool_id() != Tools::kTransformTool) select_tool(Tools::kTransformTool);
 }
 
 void orientation_commit_command(CommandInvocation*) {
-  if (Tools::CTool* tool = current_tool()) tool->Commit();
+  Tools::CTool* tool = tool_stack().current();
+  if (!tool) return;
+  tool->Commit();
+  if (tool->id() == Tools::kTransformTool) end_pending_transformation();
 }
 
 void other_cancel_transformation_command(CommandInvocation*) {
-  if (Tools::CTool* tool = current_tool()) tool->Cancel();
+  Tools::CTool* tool = tool_stack().current();
+  if (!tool) return;
+  tool->Cancel();
+  if (tool->id() == Tools::kTransformTool) end_pending_transformation();
 }
 
 void orientation_reset_ref_command(CommandInvocation*) {
-  if (Tools::CTransformTool* tool = current_transform_tool()) tool->ResetReference();
+  if (current_tool_id() == Tools::kTransformTool) reset_transform_reference();
 }
 
 void other_create_reference_command(CommandInvocation*) { create_reference_layer(); }
@@ -380,7 +390,7 @@ void other_delete_selection_node_command(CommandInvocation*) {
     delete_selected_shapes(1);
   } else if ((tool == 11 || tool == 12) && (kind == 6 || kind == 2)) {
     if (!delete_selected_path_points(area)) delete_selected_shapes(1);
-  } else if (tool == Tools::kSelectionAdjusterToolId) {
+  } else if (tool == Tools::kSelectionAdjusterTool) {
     delete_selection_path();
   } else if (canvas_has_selection(c, nullptr) || canvas_has_current_layer(c)) {
     clear_selection_contents(c, 0, 0);

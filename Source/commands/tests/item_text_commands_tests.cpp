@@ -16,10 +16,11 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "main_resources.h"
+#include "palettes/bars_list.h"
 #include "palettes/palette_obj.h"
 #include "paint/clone_points.h"
 #include "tbx_dialog_answers.h"
-#include "tools/tool_selection.h"
+#include "tools/toolbox/tool_selection.h"
 #include "tools/tool_stack.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
@@ -138,6 +139,7 @@ TEST_F(ItemTextCommands, AValueRowWithoutItsKindOfValueDoesNothing) {
 }
 
 TEST_F(ItemTextCommands, ToolChoicesSelectTheirToolsAndOtherChoicesNone) {
+  palette_setup();  // the bars the tool change shows its page on
   struct Case {
     const char* text;
     int16_t choice;
@@ -152,12 +154,14 @@ TEST_F(ItemTextCommands, ToolChoicesSelectTheirToolsAndOtherChoicesNone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.choice));
-    ASSERT_NE(select_tool(1), 0);
+    select_tool(1);
+    ASSERT_EQ(current_tool_id(), 1);
     const int16_t before = current_tool_id();
     Control control(c.choice);
     perform(c.text, &control);
     EXPECT_EQ(current_tool_id(), c.tool < 0 ? before : c.tool);
   }
+  select_tool(1);
 }
 
 TEST_F(ItemTextCommands, CloneSourceItemsNameTheOpenDocumentsAndTheTracingPaperFollowsIt) {

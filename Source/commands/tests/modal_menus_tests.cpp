@@ -6,7 +6,7 @@
 #include "commands/menu_state.h"
 #include "commands/menu_state_flags.h"
 #include "commands/menu_table.h"
-#include "Framework/timer_switch.h"
+#include "Framework/Win/TimerThreads.h"
 #include "modal_state_watch.h"
 #include "tbx_menu.h"
 
@@ -55,13 +55,13 @@ TEST_F(ModalMenus, TheModalStateTakesEveryMenuAndTheCommandsGiveTheirItemsBack) 
   EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false, false}));
   EXPECT_FALSE(tbx_menu_item_enabled(bar_menu_, 0));
   EXPECT_EQ(menu_state_flags().menuBarDirty, 1);
-  EXPECT_TRUE(timers_refused());
+  EXPECT_TRUE(Vantyr::Brisal::Framework::HiResTriggerThreadTimer::TimersDisabled());
   // The menu commands cannot bring an item back meanwhile.
   update_menu_state();
   EXPECT_FALSE(tbx_menu_item_enabled(menu_, 1));
   disable_main_menus(false);
   EXPECT_FALSE(main_menus_disabled());
-  EXPECT_FALSE(timers_refused());
+  EXPECT_FALSE(Vantyr::Brisal::Framework::HiResTriggerThreadTimer::TimersDisabled());
   // The full refresh enables every managed item that no condition holds back.
   EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, true}));
   EXPECT_TRUE(tbx_menu_item_enabled(bar_menu_, 0));

@@ -243,6 +243,22 @@ TEST(DesktopWindows, TimersFireWhenTheirTimeHasPassed) {
   EXPECT_TRUE(d.run_until_idle());
 }
 
+TEST(DesktopWindows, ScriptedInputRunsToItsEndBesideATimerThatKeepsComingBack) {
+  Desktop d;
+  HWND h = Probe::create();
+  d.run_until_idle();
+  SetTimer(h, 7, 100, nullptr);
+  const uint64_t start = Clock::instance().now_ms();
+  d.input().at(ms(250)).move_to(h, {10, 20}).click();
+  EXPECT_TRUE(d.run_input());
+  // The click and the two ticks before it, and no time beyond the click's.
+  EXPECT_THAT(Probe::messages(), ElementsAre(WM_TIMER, WM_TIMER, WM_LBUTTONDOWN, WM_LBUTTONUP));
+  EXPECT_LT(Clock::instance().now_ms() - start, 300u);
+  // Nothing scheduled: it returns at once.
+  EXPECT_TRUE(d.run_input());
+  KillTimer(h, 7);
+}
+
 TEST(DesktopWindows, MessageBoxesTakeQueuedAnswers) {
   Desktop d;
   d.answers().message_box(IDNO).message_box(IDYES);

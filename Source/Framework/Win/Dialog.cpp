@@ -1,0 +1,129 @@
+#include "Framework/Win/Dialog.h"
+
+#include "Framework/ItemFactory.h"
+#include "QZPlatform.h"
+#include "win32_user.h"
+
+namespace Vantyr::Brisal::Framework::Win {
+
+namespace {
+
+constinit bool g_class_registered = false;
+
+}  // namespace
+
+Dialog::~Dialog() {
+  if (window_) DestroyWindow(window_);
+  window_ = nullptr;
+  if (g_class_registered) {
+    UnregisterClassW(kWindowClass, TWIN_QZGlobals::ghInstance);
+    g_class_registered = false;
+  }
+}
+
+void Dialog::Bind() {
+  if (!g_class_registered) {
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = DefWindowProcW;
+    window_class.hInstance = TWIN_QZGlobals::ghInstance;
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1));
+    window_class.lpszClassName = kWindowClass;
+    RegisterClassExW(&window_class);
+    g_class_registered = true;
+  }
+  Object::Relayout();
+  window_ = CreateWindowExW(WS_EX_DLGMODALFRAME, kWindowClass, caption.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, x,
+                            y, width, height, TWIN_QZGlobals::ghMainFrame, nullptr, TWIN_QZGlobals::ghInstance, nullptr);
+  if (window_) SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  Framework::Dialog::Bind();
+}
+
+void Dialog::Show() {
+  Object::Show();
+  if (window_) ShowWindow(window_, SW_SHOWNORMAL);
+  if (running) EnableWindow(TWIN_QZGlobals::ghMainFrame, FALSE);
+}
+
+void Dialog::Hide() {
+  Object::Hide();
+  if (running) EnableWindow(TWIN_QZGlobals::ghMainFrame, ownerEnabled_);
+  if (window_) ShowWindow(window_, SW_HIDE);
+}
+
+void Dialog::SetBounds(int32_t new_x, int32_t new_y, int32_t new_width, int32_t new_height) {
+  Object::SetBounds(new_x, new_y, new_width, new_height);
+  if (window_) SetWindowPos(window_, nullptr, x, y, width, height, SWP_NOZORDER);
+}
+
+void Dialog::Relayout() {
+  Object::Relayout();
+  if (window_) SetWindowPos(window_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+void Dialog::GetClientRect(ObjectRect& rect) {
+  RECT client{0, 0, 0, 0};
+  if (window_) ::GetClientRect(window_, &client);
+  client.left += borderPadding;
+  client.top += borderPadding;
+  client.right -= borderPadding;
+  client.bottom -= borderPadding;
+  if (buttonRow) {
+    ObjectRect row;
+    buttonRow->GetBounds(row);
+    client.bottom -= row.height + borderPadding;
+  }
+  rect = ObjectRect{client.left, client.top, client.right - client.left, client.bottom - client.top};
+}
+
+Framework::Button* Dialog::RunModalLoop() {
+  if (window_) SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&dialog_window_proc));
+  result = nullptr;
+  ownerEnabled_ = IsWindowEnabled(TWIN_QZGlobals::ghMainFrame);
+  Show();
+  MSG message;
+  while (running && IsWindow(window_) && GetMessageA(&message, nullptr, 0, 0) > 0 && running) {
+    if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
+      PostMessageA(window_, kCancelMessage, 0, 0);
+      continue;
+    }
+    if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
+      PostMessageA(window_, kAcceptMessage, 0, 0);
+      continue;
+    }
+    if (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST && IsDialogMessageA(window_, &message))
+      continue;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  EnableWindow(TWIN_QZGlobals::ghMainFrame, ownerEnabled_);
+  return result;
+}
+
+LRESULT CALLBACK dialog_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* dialog = reinterpret_cast<Dialog*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (!dialog) return DefWindowProcA(window, message, wparam, lparam);
+  if (message == WM_CLOSE || message == Dialog::kCancelMessage) {
+    dialog->EndModal(dialog->cancelButton);
+    return 0;
+  }
+  if (message == Dialog::kAcceptMessage) {
+    SetFocus(window);
+    dialog->EndModal(dialog->GetDefaultButton());
+    return 0;
+  }
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+namespace {
+
+ObjectCreator<Dialog> dialog_creator;
+
+[[maybe_unused]] const bool registered = [] {
+  ItemFactory::Instance()->Register("dialog", &dialog_creator);
+  return true;
+}();
+
+}  // namespace
+
+}  // namespace Vantyr::Brisal::Framework::Win

@@ -1,0 +1,24 @@
+// Streaming reads of XML files through Expat: the element factory's layout files, the string
+// files and the brush variants' substitution references are read by start and end handlers only.
+#pragma once
+
+#include <expat.h>
+
+#include <map>
+#include <string>
+
+#include "QZStringUTF8.h"
+
+// Feeds the file to the parser in blocks of 1024 bytes, the last one marked final, with the
+// handlers and the user data installed (nothing for text, comments or instructions). Without a
+// parser one is made for ISO-8859-1 input (whatever the file declares) and freed afterwards; a
+// given parser stays the caller's. False when the file cannot be opened or does not parse; what
+// the handlers did before the error stays done.
+bool parse_xml_file(XML_Parser parser, const TQZStringUTF8& path, XML_StartElementHandler start,
+                    XML_EndElementHandler end, void* user_data);
+
+// The name and value pairs of a start tag (a null name ends them) into the map, the first value
+// of a name kept; the number of pairs read.
+int xml_attributes_to_map(const XML_Char** attributes, std::map<std::string, std::string>& map);
+// The same with names and values converted from UTF-8 to wide text.
+int xml_attributes_to_wide_map(const XML_Char** attributes, std::map<std::wstring, std::wstring>& map);

@@ -1,0 +1,48 @@
+#include "document/layers/selected_layers.h"
+
+#include <vector>
+
+#include "commands/control_binding.h"
+#include "commands/menu_conditions.h"
+#include "document/layers/layer_search.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "scripts/session_script.h"
+#include "windows/edit_area_registry.h"
+
+namespace {
+
+bool& marquee_setting() {
+  static bool shown = true;
+  return shown;
+}
+
+}  // namespace
+
+void for_each_selected_layer(const std::function<void(cruiser*)>& procedure) {
+  canvas* c = current_canvas;
+  if (!c) return;
+  std::vector<cruiser*> selected;
+  for_each_layer_deep(c, [&](cruiser* item) {
+    if (item->selected) selected.push_back(item);
+  });
+  for (cruiser* item : selected) procedure(item);
+}
+
+void make_layer_current_in_front_canvas(cruiser* item) {
+  canvas* c = current_canvas;
+  if (!c || !item) return;
+  c->set_current_layer(item);
+  c->invalidate_window();
+}
+
+bool floater_show_marquee() { return marquee_setting(); }
+
+void set_floater_show_marquee(int16_t value, bool) {
+  marquee_setting() = value != 0;
+  canvas* c = current_canvas;
+  if (c && c->current_layer) for_each_selected_layer(make_layer_current_in_front_canvas);
+  record_short_setting(kFloaterShowMarqueeSetting, value);
+  set_bound_controls_bool(kFloaterShowMarqueeControl, value != 0, false);
+  set_menu_condition(kFloaterShowMarqueeCondition, value != 0 ? 1 : 0);
+}

@@ -1,0 +1,25 @@
+// The bars of the interface: entry 1 the Toolbox, entry 2 the Brush Selector Bar, entry 3 the
+// Property Bar. A list with fewer entries, or a null entry, means that the bar does not exist
+// yet. The records are made by the palette set-up at start-up and live for the run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "palettes/PaletteRecord.h"
+
+constexpr size_t kToolboxBar = 1;
+constexpr size_t kBrushSelectorBar = 2;
+constexpr size_t kPropertyBar = 3;
+constexpr size_t kBarCount = 4;
+
+std::vector<PaletteRecord*>& bars_list();
+// The bar of an entry, null when it does not exist.
+PaletteRecord* bar(size_t entry);
+
+// Switches the palette to the page: the old page's objects are hidden and the new page's shown.
+void show_palette_page(PaletteRecord* palette, int16_t page, bool update);
+
+// Start-up: the bar records, then the brush tool selected through the toolbox.
+void palette_setup();

@@ -1,0 +1,6 @@
+#include "plugins/liquid_lens_state.h"
+
+LiquidLensState& liquid_lens_state() {
+  static LiquidLensState state;
+  return state;
+}

@@ -1,0 +1,19 @@
+// The outlines of a canvas's friskets as the selection adjuster shows them in a view, and the
+// questions and refreshes around them.
+#pragma once
+
+#include <cstdint>
+
+class BrslEditArea;
+class canvas;
+
+// Shows or hides the frisket outlines of the view (drawn inverted, so a change redraws them).
+void set_frisket_outlines_shown(BrslEditArea* view, bool shown);
+bool frisket_outlines_shown(const BrslEditArea* view);
+// True when the document point lies inside a frisket of the view's canvas; false when it has
+// none.
+bool frisket_hit_test(BrslEditArea* view, int32_t doc_h, int32_t doc_v);
+// Redraws the canvas's frisket list.
+void refresh_frisket_display(canvas* c);
+// The frisket and marquee display of the front edit area brought up to date.
+void refresh_frisket_marquee_state();

@@ -1,0 +1,51 @@
+// The fills' work state: the picture a fill reads (the canvas or a layer), the bounds it stays
+// within, the rectangle it works on, the test a pixel must pass, and a one-bit work bitmap of
+// the picture in which the filled pixels are marked. The paint bucket and the magic wand share
+// it; a fill is prepared, its bitmap allocated, pixels marked (a 4-connected region from a seed,
+// or every matching pixel), the marks used, the bitmap freed. Interface thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "ShortRect.h"
+
+class canvas;
+class picture;
+
+// The 12008-byte first block of the seed fill's segment stack, allocated with the bitmap.
+constexpr int32_t kSegmentStackBytes = 12008;
+// A seed fill looks for the user's abort every this many segments.
+constexpr int32_t kAbortCheckSegments = 4096;
+
+using FillMatch = bool (*)(uint32_t pixel);
+
+struct FillState {
+  canvas* owner = nullptr;
+  picture* target = nullptr;
+  ShortRect bounds{};  // target coordinates
+  ShortRect area{};    // the rectangle of work; after a seed fill the filled pixels' bounds
+  FillMatch matches = nullptr;
+  bool convert_layer_pixels = false;  // layer pixels are composited over white before the test
+  uint8_t* bitmap = nullptr;
+  int32_t row_bytes = 0;
+  void* segments = nullptr;
+};
+FillState& fill_state();
+
+// A layer pixel whose top byte (its transparency) is not 0, composited over white.
+uint32_t composite_over_white(uint32_t pixel);
+// The target's pixel at (h, v), clamped into the target, converted when the fill converts.
+uint32_t fill_target_pixel(int32_t h, int32_t v);
+
+// Allocates the zeroed bitmap of the target (rows of (width + 7) / 8 bytes) and the segment
+// stack's first block; false when memory runs out (nothing is kept then).
+bool alloc_fill_bitmap();
+void free_fill_bitmap();
+bool fill_bit(int32_t h, int32_t v);
+void set_fill_bit(int32_t h, int32_t v);
+
+// Marks every pixel of the 4-connected region of matching pixels around (h, v) within the
+// bounds; the area becomes the filled pixels' bounds. Stops when the user aborts.
+void seed_fill_region(int32_t h, int32_t v);
+// Marks every matching pixel of the area.
+void mark_matching_pixels();

@@ -1,0 +1,20 @@
+#include "selection/selection_faults.h"
+
+#include "tbx_memory.h"
+
+namespace {
+
+void* alloc_cleared(int32_t bytes) { return tbx_alloc_block_clear(bytes); }
+void free_block(void* block) { tbx_free_block(block); }
+
+}  // namespace
+
+const SelectionFaults& default_selection_faults() {
+  static const SelectionFaults faults{alloc_cleared, free_block};
+  return faults;
+}
+
+SelectionFaults& selection_faults() {
+  static SelectionFaults faults = default_selection_faults();
+  return faults;
+}

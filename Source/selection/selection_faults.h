@@ -1,0 +1,14 @@
+// The calls of the selection and fill code that can fail, gathered in one table so that tests
+// can make them fail. Production code never changes the table; its defaults are the real calls.
+#pragma once
+
+#include <cstdint>
+
+struct SelectionFaults {
+  // A zeroed work block of the fills (the bitmap, the segment stack); null when none can be had.
+  void* (*alloc_fill_block)(int32_t bytes);
+  void (*free_fill_block)(void* block);
+};
+
+SelectionFaults& selection_faults();
+const SelectionFaults& default_selection_faults();

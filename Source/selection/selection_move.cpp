@@ -1,0 +1,87 @@
+#include "selection/selection_move.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/dialogs/dialog_items.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "PicDB/picture_database.h"
+#include "selection/frisket.h"
+#include "selection/frisket_outlines.h"
+#include "selection/selection_mask.h"
+#include "selection/selection_outline.h"
+#include "selection/shape_selections.h"
+#include "TbxWindowRecord.h"
+#include "windows/BrslEditArea.h"
+#include "windows/view_tool_events.h"
+
+using Vantyr::Brisal::Tools::DocMousePoint;
+
+namespace {
+
+
+void move_frisket(Frisket* f, int32_t dh, int32_t dv) {
+  for (FrisketPoint& p : f->points) {
+    p.h += dh;
+    p.v += dv;
+  }
+  for (ListNode* n = f->members.next; n && n != &f->members; n = n->next) move_frisket(Frisket::from_link(n), dh, dv);
+}
+
+}  // namespace
+
+void offset_selection_mask(canvas* c, int16_t dh, int16_t dv) {
+  IPictureDatabase* db = c ? c->plane_database(plane_colour) : nullptr;
+  if (!db || (dh == 0 && dv == 0)) return;
+  const int32_t w = c->width, h = c->height;
+  std::vector<uint8_t> masks(static_cast<size_t>(w) * h, 0xFF);
+  std::vector<uint32_t> row(static_cast<size_t>(w));
+  for (int32_t y = 0; y < h; ++y) {
+    db->pb_get(static_cast<int16_t>(y), 0, static_cast<int16_t>(w), row.data());
+    for (int32_t x = 0; x < w; ++x) {
+      const int32_t tx = x + dh, ty = y + dv;
+      if (tx >= 0 && ty >= 0 && tx < w && ty < h) masks[static_cast<size_t>(ty) * w + tx] = static_cast<uint8_t>(row[x] >> 24);
+    }
+  }
+  for (int32_t y = 0; y < h; ++y) {
+    db->pb_get(static_cast<int16_t>(y), 0, static_cast<int16_t>(w), row.data());
+    for (int32_t x = 0; x < w; ++x) row[x] = (row[x] & 0x00FFFFFF) | (static_cast<uint32_t>(masks[static_cast<size_t>(y) * w + x]) << 24);
+    db->pb_put(static_cast<int16_t>(y), 0, static_cast<int16_t>(w), row.data());
+  }
+  auto moved = [&](ShortRect r) {
+    r.top = static_cast<int16_t>(std::clamp<int32_t>(r.top + dv, 0, h));
+    r.bottom = static_cast<int16_t>(std::clamp<int32_t>(r.bottom + dv, 0, h));
+    r.left = static_cast<int16_t>(std::clamp<int32_t>(r.left + dh, 0, w));
+    r.right = static_cast<int16_t>(std::clamp<int32_t>(r.right + dh, 0, w));
+    return r;
+  };
+  c->mask_bounds = moved(c->mask_bounds);
+  c->selection_state.marquee = moved(c->selection_state.marquee);
+  if (c == current_canvas) rebuild_marquee_outline(nullptr);
+  set_document_changed(c->document_changed, true);
+  c->invalidate_window();
+}
+
+int32_t start_selection_drag(DocMousePoint& point, int16_t variant) {
+  canvas* c = point.doc;
+  if (!c || !point.view || !point.port) return 0;
+  const bool on_frisket = variant == 1 && frisket_hit_test(point.view, point.doc_h, point.doc_v);
+  if (!on_frisket && !point_in_selection(c, point.doc_h, point.doc_v, nullptr)) return 0;
+  const ShortPoint start = press_window_point(point);
+  const ShortPoint end = follow_view_drag(point);
+  const ShortPoint a = point.view->WindowPointToDoc(start), b = point.view->WindowPointToDoc(end);
+  const int16_t dh = static_cast<int16_t>(b.h - a.h), dv = static_cast<int16_t>(b.v - a.v);
+  if (dh == 0 && dv == 0) return 0;
+  if (on_frisket) {
+    for (ListNode* n = c->friskets.next; n && n != &c->friskets; n = n->next)
+      move_frisket(Frisket::from_link(n), dh * 0x10000, dv * 0x10000);
+    rasterize_selection(c);
+    set_document_changed(c->document_changed, true);
+    c->invalidate_window();
+  } else {
+    offset_selection_mask(c, dh, dv);
+  }
+  return 0;
+}

@@ -1,0 +1,20 @@
+// The selection tools' settings and the displays around them: the combine mode of the
+// rectangle, oval and lasso tools (control 293 "Selection Mode": 0 subtract, 1 add, 2 new), the
+// property-bar page of the selection tools, and the data sources of the selection commands.
+#pragma once
+
+#include <cstdint>
+
+struct PaletteRecord;
+
+constexpr int16_t kSelectionModeControl = 293;
+constexpr int16_t kSelectionToolPage = 6;
+
+int16_t get_selection_tool_mode();
+void set_selection_tool_mode(int16_t mode);
+// Shows the selection tools' page of the property bar, moves its tool radio group to 3, 2, 1
+// or 0 for tools 4, 5, 6 and 7, and refreshes the page's mode control.
+void show_selection_tool_page(PaletteRecord* property_bar, int16_t tool_id);
+// The cut and copy commands' sources follow whether the current canvas has a selection or a
+// current layer.
+void refresh_selection_command_sources();

@@ -1,0 +1,41 @@
+// Selections made by shape: a rectangle or an oval of the canvas combined with the selection it
+// has (new, add or subtract), the modal drags of the rectangle and oval selection tools, the
+// whole canvas, and the test whether a point lies inside the selection. The selection mask is
+// the top byte of the canvas's colour plane: 0 selected, 255 not.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "ShortRect.h"
+#include "tools/DocMousePoint.h"
+
+class canvas;
+
+constexpr int16_t kCombineNew = 0;
+constexpr int16_t kCombineAdd = 1;
+constexpr int16_t kCombineSubtract = 2;
+// Cursors of the selection drags.
+constexpr int16_t kAddSelectionCursor = 156;
+constexpr int16_t kSubtractSelectionCursor = 157;
+
+// The rectangle or the oval inscribed in it, clipped to the canvas, combined with the canvas's
+// selection; the marquee and the mask bounds follow. An empty shape with combine 0 leaves no
+// selection.
+void make_rectangle_selection(canvas* c, const ShortRect& rect, int16_t combine);
+// Any shape: coverage marks the covered columns of a row inside the area (the vector holds the
+// canvas's width, all 0 on entry). rectangle: the shape is the area itself, kept as the marquee.
+void make_coverage_selection(canvas* c, const ShortRect& area,
+                             const std::function<void(int16_t, std::vector<uint8_t>&)>& coverage, int16_t combine,
+                             bool rectangle);
+void make_oval_selection(canvas* c, const ShortRect& rect, int16_t combine);
+// The drags from a press to the release (the release is taken): a rubber band follows the
+// pointer, then the selection is made with the combine value. Both return 0.
+int16_t drag_rectangle_selection(Vantyr::Brisal::Tools::DocMousePoint& point, int16_t combine);
+int16_t drag_oval_selection(Vantyr::Brisal::Tools::DocMousePoint& point, int16_t combine);
+// A rectangle selection of the whole canvas of the front edit area.
+void select_whole_canvas();
+// True when the document point lies inside the current selection: the rectangle, or a mask
+// byte below 128 (out, when given, says the rectangle decided).
+bool point_in_selection(const canvas* c, int32_t h, int32_t v, uint8_t* decided_by_rectangle);

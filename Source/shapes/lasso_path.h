@@ -1,0 +1,32 @@
+// The path the lasso, polygon-selection and quick-curve tools draw: points collected from a
+// press (freehand while the button is held, straight segments in straight-line mode), finished
+// into a selection (the lasso and polygon tools, combined by the combine mode) or a shape.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ShortPoint.h"
+#include "tools/DocMousePoint.h"
+
+struct LassoPathState {
+  std::vector<ShortPoint> points;  // document pixels
+  int16_t combine_mode = 0;
+  bool open = false;  // a path is being drawn
+};
+LassoPathState& lasso_path_state();
+
+void set_lasso_combine_mode(int16_t mode);
+// A path begins at the event's document point.
+void begin_lasso_path(Vantyr::Brisal::Tools::DocMousePoint& point);
+// Adds points while the button is held (none in straight-line mode, whose segment ends where the
+// button goes up); the last point, vertical in the high half and horizontal in the low half.
+int32_t track_lasso_path(Vantyr::Brisal::Tools::DocMousePoint& point, bool& straight_line);
+// Ends the path: with at least 3 points (straight lines) or 4 (freehand) it becomes a selection
+// for the lasso and polygon tools, a shape for the others.
+void finish_lasso_path(Vantyr::Brisal::Tools::DocMousePoint& point, bool straight_line);
+// Ends the path without an event: nothing is made.
+void abandon_lasso_path();
+// The last point packed as track_lasso_path returns it.
+int32_t pack_lasso_point(ShortPoint p);
+ShortPoint unpack_lasso_point(int32_t packed);

@@ -1,0 +1,95 @@
+#include "shapes/shape_creation.h"
+
+#include <cstring>
+
+#include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/shape.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_notes.h"
+#include "shapes/default_shape.h"
+#include "shapes/shape_fields.h"
+#include "shapes/shape_geometry.h"
+#include "tbx_memory.h"
+
+namespace {
+
+constexpr int16_t kNewShapeOperation = 288;
+// The control distance of a quarter circle as a share of its radius.
+constexpr double kQuarterCircle = 0.5522847498;
+
+}  // namespace
+
+ShapeControlPoint corner_point(int32_t h, int32_t v) {
+  ShapeControlPoint p;
+  p.anchor[0] = p.out_control[0] = p.in_control_next[0] = h;
+  p.anchor[1] = p.out_control[1] = p.in_control_next[1] = v;
+  return p;
+}
+
+bool set_shape_points(shape* s, const std::vector<ShapeControlPoint>& points, bool open) {
+  if (!s || points.empty()) return false;
+  const int32_t bytes = static_cast<int32_t>((points.size() + 1) * sizeof(ShapeControlPoint));
+  TbxHandle block = tbx_alloc_handle(bytes);
+  if (!block) return false;
+  std::memcpy(*block, points.data(), points.size() * sizeof(ShapeControlPoint));
+  std::memcpy(*block + points.size() * sizeof(ShapeControlPoint), &points[0], sizeof(ShapeControlPoint));
+  if (s->points) tbx_free_handle(s->points);
+  s->points = block;
+  s->point_count = static_cast<int16_t>(points.size());
+  s->flags = open ? (s->flags | kShapeOpen) : (s->flags & ~kShapeOpen);
+  update_object_bounds(s);
+  return true;
+}
+
+shape* add_shape_to_canvas(canvas* c, const std::vector<ShapeControlPoint>& points, bool open) {
+  if (!c || points.empty()) return nullptr;
+  auto* s = new shape();
+  const shape& prototype = default_shape();
+  s->flags = prototype.flags & (kShapeFill | kShapeStroke | kShapeEvenOdd);
+  s->fill_colour = prototype.fill_colour;
+  s->stroke_colour = prototype.stroke_colour;
+  s->stroke_width = prototype.stroke_width;
+  std::memcpy(s->style_bytes, prototype.style_bytes, sizeof s->style_bytes);
+  std::memcpy(s->style_values, prototype.style_values, sizeof s->style_values);
+  s->paint_value = prototype.paint_value;
+  if (!set_shape_points(s, points, open)) {
+    release_cruiser(s);
+    return nullptr;
+  }
+  s->tree_level = 1;
+  begin_layer_list_undo(kNewShapeOperation, c);
+  c->append_child(s);
+  note_layer_inserted_undo(s, nullptr, c);
+  end_undo_checkpoint();
+  c->set_current_layer(s);
+  set_document_changed(c->document_changed, true);
+  c->invalidate_window();
+  return s;
+}
+
+std::vector<ShapeControlPoint> rectangle_points(const ShortRect& r) {
+  const int32_t t = r.top * 65536, l = r.left * 65536, b = r.bottom * 65536, rt = r.right * 65536;
+  return {corner_point(l, t), corner_point(rt, t), corner_point(rt, b), corner_point(l, b)};
+}
+
+std::vector<ShapeControlPoint> oval_points(const ShortRect& r) {
+  const double cx = (r.left + r.right) / 2.0 * 65536, cy = (r.top + r.bottom) / 2.0 * 65536;
+  const double rx = (r.right - r.left) / 2.0 * 65536, ry = (r.bottom - r.top) / 2.0 * 65536;
+  const double kx = rx * kQuarterCircle, ky = ry * kQuarterCircle;
+  // Top, right, bottom, left: each point's outgoing control and the next point's incoming one.
+  const double anchors[4][2] = {{cx, cy - ry}, {cx + rx, cy}, {cx, cy + ry}, {cx - rx, cy}};
+  const double out[4][2] = {{cx + kx, cy - ry}, {cx + rx, cy + ky}, {cx - kx, cy + ry}, {cx - rx, cy - ky}};
+  const double in_next[4][2] = {{cx + rx, cy - ky}, {cx + kx, cy + ry}, {cx - rx, cy + ky}, {cx - kx, cy - ry}};
+  std::vector<ShapeControlPoint> points(4);
+  for (int i = 0; i < 4; ++i) {
+    points[i].anchor[0] = static_cast<int32_t>(anchors[i][0]);
+    points[i].anchor[1] = static_cast<int32_t>(anchors[i][1]);
+    points[i].out_control[0] = static_cast<int32_t>(out[i][0]);
+    points[i].out_control[1] = static_cast<int32_t>(out[i][1]);
+    points[i].in_control_next[0] = static_cast<int32_t>(in_next[i][0]);
+    points[i].in_control_next[1] = static_cast<int32_t>(in_next[i][1]);
+  }
+  return points;
+}

@@ -1,0 +1,25 @@
+// New shapes of a canvas from a list of anchor points with their control points: a closed or
+// open path that takes the default shape's stroke and fill, becomes the current layer on top
+// of the stack, and is noted for undo.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "shapes/ShapeControlPoint.h"
+#include "ShortRect.h"
+
+class canvas;
+class shape;
+
+// Null when the points (at least one) cannot be stored.
+shape* add_shape_to_canvas(canvas* c, const std::vector<ShapeControlPoint>& points, bool open);
+// The points of a shape replaced (count + 1 records are stored, the last repeating the first);
+// the bounds follow. False without memory (the shape keeps its points).
+bool set_shape_points(shape* s, const std::vector<ShapeControlPoint>& points, bool open);
+// A straight point: both control points on the anchor (the next point's incoming control is the
+// caller's to set).
+ShapeControlPoint corner_point(int32_t h, int32_t v);
+// The four points of a rectangle and of the oval inscribed in it (16.16 document units).
+std::vector<ShapeControlPoint> rectangle_points(const ShortRect& r);
+std::vector<ShapeControlPoint> oval_points(const ShortRect& r);

@@ -1,0 +1,80 @@
+#include "tools/selecting/adjuster_tools.h"
+
+#include "app/graphics/cursor_registry.h"
+#include "selection/frisket_outlines.h"
+#include "selection/selection_move.h"
+#include "selection/selection_to_path.h"
+#include "shapes/shape_editing.h"
+#include "tools/toolbox/tool_selection.h"
+#include "windows/edit_area_registry.h"
+
+namespace Vantyr::Brisal::Tools {
+
+namespace {
+
+
+bool adjuster_command_held(const DocMousePoint& point) {
+  const uint32_t m = masked_modifiers(point);
+  return m == kCtrl || m == (kCtrl | kAlt) || m == (kCtrl | kShift);
+}
+
+}  // namespace
+
+void CPathAdjusterTool::Activate(int16_t) {
+  if (BrslEditArea* area = current_edit_area()) convert_selection_to_path(area);
+}
+
+void CPathAdjusterTool::AdjustCursor(DocMousePoint& point) {
+  if (adjuster_command_held(point) && !frisket_hit_test(point.view, point.doc_h, point.doc_v)) {
+    ctrl_consumed = 1;
+    SetBoundsHandleCursor(point);
+  } else {
+    SetSelectionHandleCursor(point);
+  }
+}
+
+void CPathAdjusterTool::MouseDown(DocMousePoint& point) {
+  CTool::MouseDown(point);
+  if (adjuster_command_held(point) && !frisket_hit_test(point.view, point.doc_h, point.doc_v)) {
+    ctrl_consumed = 1;
+    MouseDownOnSelection(point);
+    return;
+  }
+  if (start_selection_drag(point, 1)) tracking_flag = 1;
+}
+
+void CFloaterAdjusterTool::AdjustCursor(DocMousePoint& point) { SetBoundsHandleCursor(point); }
+
+void CFloaterAdjusterTool::MouseDown(DocMousePoint& point) {
+  CTool::MouseDown(point);
+  MouseDownOnSelection(point);
+  CTool::MouseUp(point);
+}
+
+void CDirectSelectionTool::AdjustCursor(DocMousePoint& point) {
+  DocMousePoint copy = point;
+  // The tool object may be replaced here; only the copy is used afterwards.
+  if (masked_modifiers(point) == kCtrl) {
+    copy.modifiers &= ~kToolModifierMask;
+    if (tool_id != kShapeSelectionWholeTool) switch_to_tool(kShapeSelectionWholeTool);
+  } else if (tool_id != kShapeSelectionTool) {
+    switch_to_tool(kShapeSelectionTool);
+  }
+  if (masked_modifiers(copy) == kAlt)
+    set_cursor_by_id(kPickupCursor, 0);
+  else
+    shape_tool_cursor(copy);
+}
+
+void CDirectSelectionTool::MouseDown(DocMousePoint& point) {
+  CTool::MouseDown(point);
+  if (masked_modifiers(point) == kCtrl) {
+    if (tool_id != kShapeSelectionWholeTool) switch_to_tool(kShapeSelectionWholeTool);
+    shape_selection_command_click(point);
+  } else {
+    if (tool_id != kShapeSelectionTool) switch_to_tool(kShapeSelectionTool);
+    shape_command_click(point);
+  }
+}
+
+}  // namespace Vantyr::Brisal::Tools

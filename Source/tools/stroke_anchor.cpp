@@ -1,3 +1,0 @@
-#include "tools/stroke_anchor.h"
-
-int32_t last_stroke_point[2] = {0, 0};

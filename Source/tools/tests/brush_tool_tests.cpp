@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "app/graphics/cursor_registry.h"
+#include "brushes/stroke_smoothing.h"
+#include "document/tree/cruiser_group.h"
+#include "document/tree/cruiser_kind.h"
+#include "paint/brush_substitution.h"
+#include "program_alerts.h"
+#include "scoped_override.h"
+#include "tool_fixture.h"
+#include "tools/brush/brush_stroke_state.h"
+#include "tools/brush/brush_tool.h"
+#include "tools/brush/straight_line_strokes.h"
+#include "tools/brush/stroke_point_filter.h"
+
+namespace {
+
+using tooltest::engine_points;
+using Vantyr::Brisal::Tools::CBrushTool;
+using Vantyr::Brisal::Tools::DocMousePoint;
+using Vantyr::Brisal::Tools::kAlt;
+using Vantyr::Brisal::Tools::kBrushTool;
+using Vantyr::Brisal::Tools::kCtrl;
+using Vantyr::Brisal::Tools::kShift;
+using Positions = std::vector<std::pair<double, double>>;
+using plat::test::PenPoint;
+
+constexpr double kPixel = 1.0 / 65536.0;
+
+class BrushToolTest : public tooltest::ToolTest {
+ protected:
+  void SetUp() override {
+    ToolTest::SetUp();
+    brush_stroke_state = BrushStrokeState{};
+    StrokePointFilter::instance().reset();
+    StrokePointFilter::instance().active = 0;
+    smoothing = stroke_smoothing_settings();
+    stroke_smoothing_settings().damping = 0;
+    stroke_smoothing_settings().cubic_intermediates = 0;
+  }
+  void TearDown() override {
+    set_straight_line_strokes(false);
+    brush_stroke_state = BrushStrokeState{};
+    stroke_smoothing_settings() = smoothing;
+    ToolTest::TearDown();
+  }
+
+  // A freehand stroke: the press at the first point, one move per further point (each with the
+  // tablet packets waiting by then), the release at the last.
+  void mouse_stroke(const std::vector<std::pair<int, int>>& points, uint32_t modifiers = 0) {
+    DocMousePoint down = at(points.front().first, points.front().second, modifiers);
+    tool.MouseDown(down);
+    for (size_t i = 1; i < points.size(); ++i) {
+      DocMousePoint move = at(points[i].first, points[i].second, modifiers);
+      tool.MouseMove(move);
+    }
+    DocMousePoint up = at(points.back().first, points.back().second, modifiers);
+    tool.MouseUp(up);
+  }
+  // A pen stroke queued whole, then pressed, moved once and released.
+  void pen_stroke(const std::vector<PenPoint>& points, uint32_t modifiers = 0) {
+    queue_pen_stroke(points);
+    const int h = static_cast<int>(points.front().x), v = static_cast<int>(points.front().y);
+    mouse_stroke({{h, v}, {h, v}}, modifiers);
+  }
+
+  CBrushTool tool{kBrushTool};
+  StrokeSmoothingSettings smoothing;
+};
+
+void expect_positions(const Positions& got, const Positions& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_NEAR(got[i].first, want[i].first, kPixel) << i;
+    EXPECT_NEAR(got[i].second, want[i].second, kPixel) << i;
+  }
+}
+
+TEST_F(BrushToolTest, WithoutATabletEachMoveIsOneSampleAndTheReleaseSendsTheLastAgain) {
+  mouse_stroke({{20, 30}, {60, 30}, {100, 30}, {100, 70}});
+  expect_positions(engine_positions(), {{20, 30}, {60, 30}, {100, 30}, {100, 70}, {100, 70}});
+  EXPECT_EQ(engine_points().front().kind, 'f');
+  EXPECT_EQ(engine_points().front().p.time, -1);  // the press without a packet
+  EXPECT_FALSE(tool.tracking());
+  EXPECT_EQ(brush_stroke_state.stroke_active, 0);
+}
+
+TEST_F(BrushToolTest, PacketsAlongAStraightLineReachTheEngineAsTheLineEnds) {
+  std::vector<PenPoint> pen;
+  for (int i = 0; i <= 6; ++i) pen.push_back(PenPoint{20.25 + 10 * i, 30.5, 0.5});
+  pen_stroke(pen);
+  // The sub-pixel positions of the packets are kept; each straight run reaches 25 pixels (the
+  // smallest reach) past its first held sample and reaches the engine as its end.
+  expect_positions(engine_positions(), {{20.25, 30.5}, {50.25, 30.5}, {80.25, 30.5}, {80.25, 30.5}});
+  EXPECT_EQ(engine_points()[0].kind, 'f');
+  EXPECT_GT(engine_points()[0].p.pressure, 0);
+  EXPECT_LT(engine_points()[0].p.pressure, 0x10000);
+}
+
+TEST_F(BrushToolTest, DampingPullsEachSampleTowardTheOneBefore) {
+  const std::vector<PenPoint> zigzag = {{20, 20}, {40, 60}, {60, 20}, {80, 60}};
+  stroke_smoothing_settings().damping = 0x8000;
+  pen_stroke(zigzag);
+  expect_positions(engine_positions(), {{20, 20}, {30, 40}, {45, 30}, {62.5, 45}, {62.5, 45}});
+
+  // 1.0 or more damps as 0.96875; 0 leaves the samples as they came.
+  engine_points().clear();
+  stroke_smoothing_settings().damping = 0x18000;
+  pen_stroke(zigzag);
+  ASSERT_GE(engine_points().size(), 2u);
+  EXPECT_NEAR(engine_positions()[1].first, 40 - 20 * 0.96875, kPixel);
+  EXPECT_NEAR(engine_positions()[1].second, 60 - 40 * 0.96875, kPixel);
+  engine_points().clear();
+  stroke_smoothing_settings().damping = 0;
+  pen_stroke(zigzag);
+  expect_positions(engine_positions(), {{20, 20}, {40, 60}, {60, 20}, {80, 60}, {80, 60}});
+}
+
+TEST_F(BrushToolTest, ShiftConstrainsTheStrokeToTheDirectionOfItsFirstMoveBeyondTenPixels) {
+  struct Case {
+    double first_move_degrees;
+    double stroke_degrees;
+  };
+  for (const Case& c : {Case{40, 45}, Case{25, 0}, Case{100, 90}}) {
+    SCOPED_TRACE(c.first_move_degrees);
+    engine_points().clear();
+    const double a = c.first_move_degrees * std::numbers::pi / 180;
+    std::vector<PenPoint> pen = {{100, 100}, {100 + 4 * std::cos(1.4), 100 - 4 * std::sin(1.4)}};
+    for (double r : {20.0, 40.0, 60.0}) pen.push_back(PenPoint{100 + r * std::cos(a), 100 - r * std::sin(a)});
+    const double off = a + 0.25;  // wanders off the direction: still held on the line
+    pen.push_back(PenPoint{100 + 80 * std::cos(off), 100 - 80 * std::sin(off)});
+    pen_stroke(pen, kShift);
+    const Positions got = engine_positions();
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_NEAR(got[0].first, 100, kPixel);
+    EXPECT_NEAR(got[0].second, 100, kPixel);
+    const double s = c.stroke_degrees * std::numbers::pi / 180;
+    for (size_t i = 1; i < got.size(); ++i) {
+      const double dh = got[i].first - 100, dv_up = 100 - got[i].second;
+      // On the line through the press point: no part across the snapped direction.
+      EXPECT_NEAR(-dh * std::sin(s) + dv_up * std::cos(s), 0, 2 * kPixel) << i;
+      EXPECT_GT(dh * std::cos(s) + dv_up * std::sin(s), 10) << i;  // the near packet painted nothing
+    }
+  }
+}
+
+TEST_F(BrushToolTest, ThreeCubicIntermediatesSendFourPointsBetweenTheTwoSamplesBeforeTheNewest) {
+  stroke_smoothing_settings().cubic_intermediates = 3;
+  // Rising pressure keeps every spline point apart from the one before it.
+  const std::vector<PenPoint> pen = {{20, 20, 0.2}, {40, 60, 0.4}, {60, 20, 0.6}, {80, 60, 0.8}, {100, 20, 1.0}};
+  queue_pen_stroke(pen, plat::test::ms(8));
+  mouse_stroke({{20, 20}, {20, 20}});
+  // The press, four points from the fourth sample and four from the fifth, the release's.
+  ASSERT_EQ(engine_points().size(), 10u);
+  const Positions got = engine_positions();
+  // Each group starts at the older of its two samples; times step evenly between them.
+  EXPECT_NEAR(got[1].first, 40, kPixel);
+  EXPECT_NEAR(got[1].second, 60, kPixel);
+  EXPECT_NEAR(got[5].first, 60, kPixel);
+  EXPECT_NEAR(got[5].second, 20, kPixel);
+  for (size_t i = 1; i <= 4; ++i) {
+    EXPECT_GT(got[i].first, 40 - kPixel);
+    EXPECT_LT(got[i].first, 60);
+    EXPECT_EQ(engine_points()[i].p.time - engine_points()[1].p.time, static_cast<int32_t>(i - 1) * 2) << i;
+  }
+}
+
+TEST_F(BrushToolTest, ARestingPenAddsSamplesOnlyWithContinuousDeposition) {
+  const std::vector<PenPoint> resting = {{50, 50, 0.3}, {50, 50, 0.5}, {50, 50, 0.7}, {50, 50, 0.9}, {60, 60, 0.9}};
+  current_brush_variant.continuous_time_deposition = 0;
+  pen_stroke(resting);
+  expect_positions(engine_positions(), {{50, 50}, {60, 60}, {60, 60}});
+
+  engine_points().clear();
+  current_brush_variant.continuous_time_deposition = 1;
+  pen_stroke(resting);
+  expect_positions(engine_positions(), {{50, 50}, {50, 50}, {50, 50}, {50, 50}, {60, 60}, {60, 60}});
+  ASSERT_EQ(engine_points().size(), 6u);
+  EXPECT_LT(engine_points()[1].p.pressure, engine_points()[3].p.pressure);
+}
+
+TEST_F(BrushToolTest, StraightLineClicksPaintSegmentsAtOnePixelPerMillisecondAndEnterClosesThePolyline) {
+  set_straight_line_strokes(true);
+  ASSERT_EQ(brush_stroke_state.straight_line_mode, 1);
+  mouse_stroke({{50, 50}});  // the first click only fixes the start
+  EXPECT_TRUE(engine_points().empty());
+  EXPECT_EQ(brush_stroke_state.anchor_marker_shown, 1);
+  EXPECT_FALSE(tool.tracking());
+
+  mouse_stroke({{150, 50}});
+  ASSERT_EQ(engine_points().size(), 2u);
+  EXPECT_EQ(engine_points()[0].p.time, 1000);
+  EXPECT_EQ(engine_points()[1].p.time, 1101);  // 100 pixels
+  EXPECT_EQ(engine_points()[1].p.pressure, 0x10000);
+  expect_positions(engine_positions(), {{50, 50}, {150, 50}});
+
+  // A release where the last segment ended paints nothing.
+  engine_points().clear();
+  mouse_stroke({{150, 50}});
+  EXPECT_TRUE(engine_points().empty());
+
+  EXPECT_TRUE(tool.EnterKey());
+  expect_positions(engine_positions(), {{150, 50}, {50, 50}});
+  EXPECT_FALSE(tool.EnterKey());
+  EXPECT_EQ(brush_stroke_state.polyline_active, 0);
+}
+
+TEST_F(BrushToolTest, EveryRefusedPressTellsWhyAndPaintsNothing) {
+  struct Case {
+    const char* what;
+    void (*arrange)(canvas* c);
+    int16_t alert;    // an alert template, or 0
+    int16_t message;  // a numbered message of the message alert, or 0
+  };
+  const Case cases[] = {
+      {"cloning without a source", [](canvas*) { current_brush_variant.clone_sample = 1; }, 30, 0},
+      {"an image hose without a nozzle", [](canvas*) { current_brush_variant.stroke_type = brush::kStrokeImageHose; },
+       136, 0},
+      {"a layer group", [](canvas* c) {
+         auto* group = new cruiser_group;
+         group->kind = kind_group;
+         c->append_child(group);
+         c->current_layer = group;
+       }, 219, 0},
+      {"a locked layer", [](canvas* c) {
+         layer* l = create_layer(20, 20, kEmptyLayerPixel);
+         c->append_child(l);
+         c->current_layer = l;
+         l->flags |= kItemLocked;
+       }, 0, 606},
+      {"no brush buffers", [](canvas*) { stroke_engine().test_brush_buffers_allocated = [] { return false; }; }, 0, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testkit::ProgramAlerts alerts({2});
+    const BrushVariantRecord saved = current_brush_variant;
+    c.arrange(doc);
+    DocMousePoint down = at(40, 40);
+    tool.MouseDown(down);
+    EXPECT_FALSE(tool.tracking());
+    EXPECT_TRUE(engine_points().empty());
+    const int16_t shown = c.alert ? c.alert : static_cast<int16_t>(kMessageAlertId);
+    EXPECT_EQ(alerts.shown(), std::vector<int16_t>{shown});
+    if (c.message) {
+      EXPECT_EQ(alerts.messages(), std::vector<int16_t>{c.message});
+    }
+    DocMousePoint up = at(40, 40);
+    tool.MouseUp(up);
+    current_brush_variant = saved;
+    stroke_engine() = tooltest::recording_engine();
+    doc->current_layer = nullptr;
+    the_brush_substitution().swap_out();
+  }
+}
+
+TEST_F(BrushToolTest, TheModifiersChooseWhatAPressDoesAndTheCursorSaysSo) {
+  struct Case {
+    uint32_t modifiers;
+    bool cloning;
+    int16_t mode;
+    int32_t cursor;  // after AdjustCursor, 0 when not checked
+  };
+  const Case cases[] = {
+      {0, false, Vantyr::Brisal::Tools::kBrushPaint, 0},
+      {kCtrl | kAlt, false, Vantyr::Brisal::Tools::kBrushResize, 2},
+      {kCtrl, false, Vantyr::Brisal::Tools::kBrushCommandClick, 0},
+      {kCtrl | kShift, false, Vantyr::Brisal::Tools::kBrushCommandClick, 0},
+      {kAlt, false, Vantyr::Brisal::Tools::kBrushColorPickup, 204},
+      {kAlt, true, Vantyr::Brisal::Tools::kBrushCloneSource, 0},
+      {kShift | kAlt, true, Vantyr::Brisal::Tools::kBrushCloneDestination, 0},
+      {kShift | kAlt, false, Vantyr::Brisal::Tools::kBrushPaint, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.modifiers);
+    current_brush_variant.clone_sample = c.cloning ? 1 : 0;
+    DocMousePoint point = at(30, 30, c.modifiers);
+    EXPECT_EQ(tool.ClickMode(point), c.mode);
+    if (c.cursor) {
+      tool.AdjustCursor(point);
+      EXPECT_EQ(cursor_registry().current_id, c.cursor);
+    }
+  }
+  current_brush_variant.clone_sample = 0;
+  // Painting blocked: the blocked cursor.
+  layer* l = create_layer(20, 20, kEmptyLayerPixel);
+  doc->append_child(l);
+  doc->current_layer = l;
+  l->flags |= kItemLocked;
+  DocMousePoint point = at(30, 30);
+  tool.AdjustCursor(point);
+  EXPECT_EQ(cursor_registry().current_id, Vantyr::Brisal::Tools::kPaintingBlockedCursor);
+  doc->current_layer = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/graphics/cursor_registry.h"
+#include "clock.h"
+#include "color/colour_pickup.h"
+#include "document/tree/canvas_creation.h"
+#include "effects/crop_settings.h"
+#include "color/current_colours.h"
+#include "PicDB/picture_database.h"
+#include "program_alerts.h"
+#include "tool_fixture.h"
+#include "tools/brush/brush_tool.h"
+#include "tools/editing/editing_tools.h"
+#include "tools/tool_stack.h"
+#include "windows/BrslEditArea.h"
+
+namespace {
+
+namespace T = Vantyr::Brisal::Tools;
+
+class EditingTools : public tooltest::ToolTest {
+ protected:
+  void TearDown() override {
+    if (pickup_active()) {
+      T::DocMousePoint up = at(0, 0);
+      pickup_mouse_up(up, false);
+    }
+    doc->current_layer = nullptr;
+    reset_current_colours();
+    ToolTest::TearDown();
+  }
+  size_t layer_count() const {
+    size_t n = 0;
+    for (const ListNode* l = doc->children.next; l && l != &doc->children; l = l->next) ++n;
+    return n;
+  }
+  uint32_t pixel(int16_t h, int16_t v) const { return doc->plane_database(plane_colour)->GetPixel(v, h) & 0x00FFFFFF; }
+  int32_t cursor_of(T::CTool& tool, POINT p, uint32_t modifiers) {
+    set_cursor_by_id(kPlainPointerCursorId, 0);
+    T::DocMousePoint point = at(p.x, p.y, modifiers);
+    tool.AdjustCursor(point);
+    return cursor_registry().current_id;
+  }
+  void lock_a_layer() {
+    layer* l = create_layer(20, 20, kEmptyLayerPixel);
+    doc->append_child(l);
+    doc->current_layer = l;
+    l->flags |= kItemLocked;
+  }
+};
+
+constexpr uint32_t kPaint = 0x00206090;
+
+TEST_F(EditingTools, TheBucketFillsOnTheReleaseAndAltPicksUpInstead) {
+  current_colours().current = kPaint;
+  T::CFillTool fill(T::kFillTool);
+  T::DocMousePoint alt = at(100, 100, T::kAlt);
+  fill.MouseDown(alt);
+  EXPECT_TRUE(pickup_active());
+  EXPECT_TRUE(fill.tracking());
+  fill.MouseUp(alt);
+  fill.EndTracking();  // as the view does after every release
+  EXPECT_FALSE(pickup_active());
+  EXPECT_EQ(current_colours().current & 0x00FFFFFF, 0x00FFFFFFu);  // the paper's colour taken
+  EXPECT_EQ(pixel(100, 100), 0x00FFFFFFu);
+
+  current_colours().current = kPaint;
+
+  T::DocMousePoint press = at(100, 100);
+  fill.MouseDown(press);
+  EXPECT_TRUE(fill.tracking());
+  EXPECT_EQ(pixel(100, 100), 0x00FFFFFFu);
+  fill.MouseUp(press);
+  EXPECT_FALSE(fill.tracking());
+  EXPECT_EQ(pixel(100, 100), kPaint);
+  EXPECT_EQ(pixel(5, 190), kPaint);  // the whole connected white
+}
+
+TEST_F(EditingTools, AMoveAfterTheButtonWentUpEndsTheFillAsAReleaseWould) {
+  current_colours().current = kPaint;
+  T::CFillTool fill(T::kFillTool);
+  T::DocMousePoint press = at(100, 100);
+  fill.MouseDown(press);
+  ASSERT_TRUE(fill.tracking());
+  T::DocMousePoint move = at(110, 100);
+  fill.MouseMove(move);  // no button is held on the headless desktop
+  EXPECT_FALSE(fill.tracking());
+  EXPECT_EQ(pixel(100, 100), kPaint);
+}
+
+TEST_F(EditingTools, ABlockedCanvasRefusesTheFillWithItsMessage) {
+  lock_a_layer();
+  T::CFillTool fill(T::kFillTool);
+  EXPECT_EQ(cursor_of(fill, {100, 100}, 0), T::kPaintingBlockedCursor);
+  testkit::ProgramAlerts alerts({1});
+  T::DocMousePoint press = at(100, 100);
+  fill.MouseDown(press);
+  EXPECT_FALSE(fill.tracking());
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{606});
+  EXPECT_EQ(pixel(100, 100), 0x00FFFFFFu);
+}
+
+TEST_F(EditingTools, EachToolsCursorByTheKeys) {
+  struct Case {
+    int16_t tool;
+    uint32_t modifiers;
+    int32_t cursor;
+  };
+  const Case cases[] = {
+      {T::kFillTool, 0, 200},
+      {T::kFillTool, T::kAlt, T::kPickupCursor},
+      {T::kFillTool, T::kCtrl, T::kMoveCursor},
+      {T::kFillTool, T::kCtrl | T::kAlt, T::kDragCopyCursor},
+      {T::kDropperTool, T::kShift, T::kPickupCursor},
+      {T::kDropperTool, T::kCtrl, T::kMoveCursor},
+      {T::kCropTool, T::kAlt, T::kPickupCursor},
+      {T::kCropTool, T::kCtrl | T::kShift, T::kMoveCursor},
+      {T::kCropTool, 0, T::kCrossCursor},  // no crop rectangle yet
+      {T::kAddPointTool, T::kAlt, T::kPickupCursor},
+      {T::kAddPointTool, T::kShift, T::kAddPointCursor},
+      {T::kRemovePointTool, T::kShift, T::kRemovePointCursor},
+      {T::kRectShapeTool, T::kAlt, T::kPickupCursor},
+      {T::kTextTool, T::kAlt, T::kPickupCursor},
+      {T::kScissorsTool, T::kAlt, T::kPickupCursor},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tool " << c.tool << " modifiers " << c.modifiers);
+    std::unique_ptr<T::CTool> tool = ToolStack::create_tool(c.tool);
+    EXPECT_EQ(cursor_of(*tool, {100, 100}, c.modifiers), c.cursor);
+    EXPECT_EQ(tool->ctrl_consumed, 0);
+  }
+}
+
+TEST_F(EditingTools, TheDropperLeavesCtrlToTheBrushCreatorsPreview) {
+  const LongRect rect{0, 0, tooltest::kW, tooltest::kH};
+  BrslEditArea creator(rect, doc, window, true);
+  T::CDropperTool dropper(T::kDropperTool);
+  T::DocMousePoint point = at(100, 100, T::kCtrl);
+  point.view = &creator;
+  dropper.AdjustCursor(point);
+  EXPECT_EQ(cursor_registry().current_id, T::kPickupCursor);
+}
+
+TEST_F(EditingTools, TheCropRectanglesPartsShowTheirCursorsAndItsInsideBlinks) {
+  ShortRect* crop = crop_rect_record(doc);
+  ASSERT_NE(crop, nullptr);
+  *crop = ShortRect{40, 60, 140, 240};
+  T::CCropTool tool(T::kCropTool);
+  struct Case {
+    POINT at;
+    int32_t cursor;
+  };
+  const Case cases[] = {
+      {{20, 20}, T::kCrossCursor}, {{60, 40}, 117},   {{150, 40}, 119}, {{240, 40}, 116}, {{240, 90}, 118},
+      {{240, 140}, 121},           {{150, 140}, 119}, {{60, 140}, 120}, {{60, 90}, 118},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cursor_of(tool, c.at, 0), c.cursor) << c.at.x << "," << c.at.y;
+
+  const int32_t first = cursor_of(tool, {150, 90}, 0);
+  EXPECT_TRUE(first == T::kCropInsideCursors[0] || first == T::kCropInsideCursors[1]);
+  plat::Clock::instance().advance(400);  // 24 ticks: not yet
+  EXPECT_EQ(cursor_of(tool, {150, 90}, 0), first);
+  plat::Clock::instance().advance(200);  // 36 ticks since the change
+  const int32_t second = cursor_of(tool, {150, 90}, 0);
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(second == T::kCropInsideCursors[0] || second == T::kCropInsideCursors[1]);
+  plat::Clock::instance().advance(600);
+  EXPECT_EQ(cursor_of(tool, {150, 90}, 0), first);
+}
+
+TEST_F(EditingTools, AnAltClickWithAShapeToolPicksUpTheColourAndDrawsNoShape) {
+  for (int16_t id : {T::kRectShapeTool, T::kOvalShapeTool, T::kAddPointTool, T::kTextTool}) {
+    SCOPED_TRACE(id);
+    const size_t children = layer_count();
+    std::unique_ptr<T::CTool> tool = ToolStack::create_tool(id);
+    T::DocMousePoint press = at(100, 100, T::kAlt);
+    tool->MouseDown(press);
+    EXPECT_TRUE(pickup_active());
+    EXPECT_TRUE(tool->tracking());
+    EXPECT_EQ(layer_count(), children);
+    pickup_mouse_up(press, false);
+  }
+}
+
+}  // namespace

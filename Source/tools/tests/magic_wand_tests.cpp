@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "PicDB/picture_database.h"
+#include "scripts/script_player.h"
+#include "scripts/session_script.h"
+#include "tool_fixture.h"
+#include "tools/toolbox/tool_scripts.h"
+#include "tools/wand_quantize_tables.h"
+#include "tools/wand/magic_wand.h"
+#include "tools/wand/wand_cube.h"
+
+namespace {
+
+using tooltest::kW;
+
+uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r << 16 | g << 8 | b; }
+
+// The cell numbering and the widening of a colour set, on the bit set itself.
+TEST(WandCube, CellsAreNumberedRedThenBlueThenGreenAndRedWrapsWhenWidened) {
+  init_wand_quantize_tables();
+  EXPECT_EQ(wand_cell_of(rgb(255, 0, 0)), 63);
+  EXPECT_EQ(wand_cell_of(rgb(0, 0, 255)), 64 * 31);
+  EXPECT_EQ(wand_cell_of(rgb(0, 255, 0)), 2048 * 63);
+  EXPECT_EQ(wand_cell_of(rgb(4, 4, 8)), 1 + 64 + 2048);
+
+  std::vector<uint8_t> set(kWandColourSetBytes, 0);
+  const int32_t corner = 63 + 2048 * 63;  // red and green at their top cells, blue 0
+  set_colour_set_bit(set.data(), corner);
+  dilate_color_set(set.data(), 1, 1, 1);
+  EXPECT_TRUE(colour_set_bit(set.data(), 62 + 2048 * 63));
+  EXPECT_TRUE(colour_set_bit(set.data(), 0 + 2048 * 63));   // red goes round
+  EXPECT_TRUE(colour_set_bit(set.data(), 63 + 2048 * 62));
+  EXPECT_FALSE(colour_set_bit(set.data(), 63 + 0));         // green stops at its end
+  EXPECT_TRUE(colour_set_bit(set.data(), 63 + 64 + 2048 * 63));
+  EXPECT_FALSE(colour_set_bit(set.data(), 63 + 64 * 31 + 2048 * 63));  // nor does blue wrap
+}
+
+class MagicWand : public tooltest::ToolTest {
+ protected:
+  void SetUp() override {
+    ToolTest::SetUp();
+    init_wand_quantize_tables();
+    saved_ = magic_wand_state();
+    reset_fill_work_buffers();
+    magic_wand_state().target = doc;
+    magic_wand_state().owner = doc;
+  }
+  void TearDown() override {
+    MagicWandState& w = magic_wand_state();
+    saved_.colour_set.cells = w.colour_set.cells;
+    saved_.cube.cells = w.cube.cells;
+    w = saved_;
+    w.target = nullptr;
+    w.owner = nullptr;
+    ToolTest::TearDown();
+  }
+  // The set holding one colour, widened and feathered by the settings.
+  static void only(uint32_t colour, int32_t tolerance, int32_t feather) {
+    reset_fill_work_buffers();
+    set_wand_tolerance(tolerance);
+    set_wand_feather(feather);
+    add_wand_colour(colour);
+    build_wand_cube();
+  }
+  // The selection mask of the canvas pixel (0 selected, 255 not).
+  uint32_t mask_at(int16_t h, int16_t v) { return doc->plane_database(plane_colour)->GetPixel(v, h) >> 24; }
+
+  MagicWandState saved_;
+};
+
+TEST_F(MagicWand, TheToleranceWidensEveryAxisByItsShareOfTheCube) {
+  only(rgb(128, 128, 128), 32 << 16, 0);
+  // J = 8: red and green 8 cells of 4 values, blue 4 cells of 8 values.
+  EXPECT_TRUE(wand_color_matches(rgb(163, 128, 128)));
+  EXPECT_FALSE(wand_color_matches(rgb(164, 128, 128)));
+  EXPECT_TRUE(wand_color_matches(rgb(128, 96, 128)));
+  EXPECT_FALSE(wand_color_matches(rgb(128, 95, 128)));
+  EXPECT_TRUE(wand_color_matches(rgb(128, 128, 167)));
+  EXPECT_FALSE(wand_color_matches(rgb(128, 128, 168)));
+
+  // 3.4 rounds to 3: J is 0, only the colour's own cell.
+  only(rgb(128, 128, 128), 0x36666, 0);
+  EXPECT_EQ(magic_wand_state().radius[0], 0);
+  EXPECT_TRUE(wand_color_matches(rgb(131, 129, 135)));
+  EXPECT_FALSE(wand_color_matches(rgb(132, 128, 128)));
+
+  // Red at the top of its range reaches round to the bottom.
+  only(rgb(253, 40, 40), 8 << 16, 0);
+  EXPECT_TRUE(wand_color_matches(rgb(3, 40, 40)));
+  EXPECT_FALSE(wand_color_matches(rgb(8, 40, 40)));
+
+  // The widest feather makes every colour a member of a non-empty set.
+  only(rgb(10, 10, 10), 0, 255 << 16);
+  EXPECT_TRUE(wand_color_matches(rgb(250, 250, 250)));
+}
+
+TEST_F(MagicWand, APlayedBackClickSelectsTheConnectedColourOrEveryMatchWithoutContiguous) {
+  ASSERT_TRUE(register_tool_script_commands());
+  // Red on the left half, blue on the right, and a red square cut off inside the blue.
+  IPictureDatabase* db = doc->plane_database(plane_colour);
+  std::vector<uint32_t> row(kW);
+  for (int16_t y = 0; y < 64; ++y) {
+    for (int16_t x = 0; x < kW; ++x) row[x] = x < 32 || (x >= 48 && x < 56 && y >= 8 && y < 16) ? 0x00FF0000 : 0x000000FF;
+    db->pb_put(y, 0, kW, row.data());
+  }
+  struct Case {
+    const char* antialias;  // the flags field: 1 antialias, 2 contiguous
+    bool square_selected;
+  };
+  for (const Case& c : {Case{"2", false}, Case{"0", true}}) {
+    SCOPED_TRACE(c.antialias);
+    ScriptSession session;
+    const std::string text = std::string("magic_wand_options tolerance 2097152 feather 0 antialias ") + c.antialias +
+                             " sel_style 0\nmagic_wand_down h 10 v 10\n";
+    ASSERT_TRUE(compile_script_text(text, &session));
+    PlaybackState state;
+    state.version = 7;
+    ASSERT_TRUE(play_session(&session, &state));
+    EXPECT_EQ(mask_at(0, 0), 0u);
+    EXPECT_EQ(mask_at(31, 63), 0u);
+    EXPECT_EQ(mask_at(32, 0), 255u);
+    EXPECT_EQ(mask_at(40, 40), 255u);
+    EXPECT_EQ(mask_at(50, 10), c.square_selected ? 0u : 255u);
+  }
+}
+
+TEST_F(MagicWand, OptionsPrintRoundedWholeValuesButParseRawOnes) {
+  ASSERT_TRUE(register_tool_script_commands());
+  ScriptSession session;
+  ASSERT_TRUE(compile_script_text("magic_wand_options tolerance 32 feather 0 antialias 3 sel_style 1\n", &session));
+  // The parsed number is the raw 16.16 value: 32 / 65536, which prints as 0.
+  std::string printed;
+  session.read_position = 0;
+  ASSERT_TRUE(print_session(&session, &printed));
+  EXPECT_EQ(printed.rfind("magic_wand_options", 0), 0u) << printed;
+  EXPECT_NE(printed.find("tolerance 0 "), std::string::npos) << printed;
+
+  ScriptSession written;
+  ASSERT_TRUE(compile_script_text("magic_wand_options tolerance 2097152 feather 0 antialias 3 sel_style 1\n", &written));
+  printed.clear();
+  written.read_position = 0;
+  ASSERT_TRUE(print_session(&written, &printed));
+  EXPECT_NE(printed.find("tolerance 32 "), std::string::npos) << printed;
+  // Out-of-range values are clamped.
+  ScriptSession clamped;
+  ASSERT_TRUE(compile_script_text("magic_wand_down h -5 v 200000000\n", &clamped));
+  printed.clear();
+  clamped.read_position = 0;
+  ASSERT_TRUE(print_session(&clamped, &printed));
+  EXPECT_EQ(printed, "magic_wand_down h 0 v 100000000\n");
+}
+
+}  // namespace

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/graphics/cursor_registry.h"
+#include "color/colour_pickup.h"
+#include "selection/selection_state.h"
+#include "selection/selection_tool_settings.h"
+#include "selection/shape_selections.h"
+#include "shapes/lasso_path.h"
+#include "TbxEventRecord.h"
+#include "tool_fixture.h"
+#include "tools/selecting/lasso_tool.h"
+#include "tools/selecting/selection_tools.h"
+#include "tools/tool_stack.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
+
+namespace {
+
+namespace T = Vantyr::Brisal::Tools;
+using plat::test::Button;
+using plat::test::ms;
+
+constexpr int16_t kModeSubtract = 0, kModeAdd = 1, kModeNew = 2;
+
+class SelectionTools : public tooltest::ToolTest {
+ protected:
+  void SetUp() override {
+    ToolTest::SetUp();
+    saved_mode = get_selection_tool_mode();
+  }
+  void TearDown() override {
+    if (pickup_active()) {
+      T::DocMousePoint up = at(0, 0);
+      pickup_mouse_up(up, false);
+    }
+    set_selection_tool_mode(saved_mode);
+    ToolTest::TearDown();
+  }
+
+  // The square the tests start from: document pixels 20 to 59 both ways.
+  void select_first_square() { make_rectangle_selection(doc, ShortRect{20, 20, 60, 60}, kCombineNew); }
+
+  // A press at `from`, a drag to `to` and the release, all in window pixels (the canvas is shown
+  // 1:1), handed to the tool as the view hands a press over.
+  void drag(T::CTool& tool, POINT from, POINT to, uint32_t modifiers) {
+    plat::test::InputScript& input = desktop.input();
+    input.at(ms(0)).move_to({tooltest::kWindowLeft + from.x, tooltest::kWindowTop + from.y}).press(Button::Left);
+    desktop.run_input();
+    input.at(ms(0));
+    input.after(ms(20)).move_to({tooltest::kWindowLeft + (from.x + to.x) / 2, tooltest::kWindowTop + (from.y + to.y) / 2});
+    input.after(ms(20)).move_to({tooltest::kWindowLeft + to.x, tooltest::kWindowTop + to.y});
+    input.after(ms(20)).release(Button::Left);
+    T::DocMousePoint press = at(from.x, from.y, modifiers);
+    tool.MouseDown(press);
+  }
+
+  // Which of the probe points are selected afterwards, as a string of 0s and 1s.
+  std::string selected(const std::vector<POINT>& probes) const {
+    std::string out;
+    for (const POINT& p : probes) out += point_in_selection(doc, p.x, p.y, nullptr) ? '1' : '0';
+    return out;
+  }
+
+  int16_t saved_mode = 0;
+};
+
+// The press's choice by the combine mode and the keys, seen in the selection it leaves: the
+// probes are inside the first square only, inside both squares, inside the dragged one only.
+TEST_F(SelectionTools, TheModeAndTheKeysChooseANewSelectionAnAdditionASubtractionOrAMove) {
+  struct Case {
+    const char* what;
+    int16_t mode;
+    uint32_t modifiers;
+    POINT from, to;
+    const char* left;  // the probes (30,30) (50,50) (70,70) (100,30) (120,120)
+  };
+  const Case cases[] = {
+      {"new outside", kModeNew, 0, {100, 100}, {140, 140}, "00001"},
+      {"shift adds", kModeNew, T::kShift, {100, 100}, {140, 140}, "11001"},
+      {"add mode", kModeAdd, 0, {100, 100}, {140, 140}, "11001"},
+      {"add mode inside adds too", kModeAdd, 0, {40, 40}, {80, 80}, "11100"},
+      {"alt subtracts in add mode", kModeAdd, T::kAlt, {40, 40}, {80, 80}, "10000"},
+      {"subtract mode", kModeSubtract, 0, {40, 40}, {80, 80}, "10000"},
+      {"shift adds in subtract mode", kModeSubtract, T::kShift, {40, 40}, {80, 80}, "11100"},
+      {"new inside moves", kModeNew, 0, {40, 40}, {110, 40}, "00010"},
+  };
+  const std::vector<POINT> probes = {{30, 30}, {50, 50}, {70, 70}, {100, 30}, {120, 120}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    select_first_square();
+    set_selection_tool_mode(c.mode);
+    T::CSelRectTool tool(T::kRectSelectionTool);
+    drag(tool, c.from, c.to, c.modifiers);
+    EXPECT_EQ(selected(probes), c.left);
+    EXPECT_FALSE(tool.tracking());  // the drag ran to its end inside the press
+  }
+}
+
+TEST_F(SelectionTools, TheOvalToolLeavesTheCornersOfItsRectangleOut) {
+  set_selection_tool_mode(kModeNew);
+  T::CSelOvalTool tool(T::kOvalSelectionTool);
+  drag(tool, {100, 40}, {180, 120}, 0);
+  EXPECT_EQ(selected({{140, 80}, {102, 42}, {178, 118}, {140, 42}, {60, 80}}), "10010");
+}
+
+TEST_F(SelectionTools, ShiftAndAltPickUpTheColourAndLeaveTheSelection) {
+  select_first_square();
+  set_selection_tool_mode(kModeNew);
+  T::CSelRectTool tool(T::kRectSelectionTool);
+  T::DocMousePoint press = at(100, 100, T::kShift | T::kAlt);
+  tool.MouseDown(press);
+  EXPECT_TRUE(pickup_active());
+  EXPECT_TRUE(tool.tracking());
+  EXPECT_EQ(selected({{30, 30}, {100, 100}}), "10");
+}
+
+TEST_F(SelectionTools, TheCursorSaysWhatAPressWouldDo) {
+  struct Case {
+    int16_t mode;
+    uint32_t modifiers;
+    POINT at;
+    int32_t cursor;
+  };
+  const Case cases[] = {
+      {kModeNew, 0, {100, 100}, T::kCrossCursor},
+      {kModeAdd, 0, {100, 100}, kAddSelectionCursor},
+      {kModeSubtract, 0, {100, 100}, kSubtractSelectionCursor},
+      {kModeNew, T::kShift, {100, 100}, kAddSelectionCursor},
+      {kModeNew, T::kAlt, {100, 100}, kSubtractSelectionCursor},
+      {kModeAdd, T::kShift | T::kAlt, {100, 100}, T::kPickupCursor},
+      {kModeNew, 0, {40, 40}, 216},  // inside the selection, off its handles: a move
+      {kModeNew, T::kCtrl, {100, 100}, T::kMoveCursor},
+      {kModeNew, T::kCtrl | T::kAlt, {100, 100}, T::kDragCopyCursor},
+  };
+  select_first_square();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " modifiers " << c.modifiers);
+    set_selection_tool_mode(c.mode);
+    T::CSelRectTool tool(T::kRectSelectionTool);
+    set_cursor_by_id(kPlainPointerCursorId, 0);
+    T::DocMousePoint point = at(c.at.x, c.at.y, c.modifiers);
+    tool.AdjustCursor(point);
+    EXPECT_EQ(cursor_registry().current_id, c.cursor);
+    EXPECT_EQ(tool.ctrl_consumed, 0);
+  }
+}
+
+TEST_F(SelectionTools, OnTheBrushCreatorsPreviewCtrlLeavesTheChoiceToTheMode) {
+  const LongRect rect{0, 0, tooltest::kW, tooltest::kH};
+  BrslEditArea creator(rect, doc, window, true);
+  T::CSelRectTool tool(T::kRectSelectionTool);
+  T::DocMousePoint point = at(100, 100, T::kCtrl);
+  EXPECT_EQ(tool.Choice(point), T::kChoiceCommandClick);
+  point.view = &creator;
+  for (int16_t mode : {kModeSubtract, kModeAdd, kModeNew}) {
+    set_selection_tool_mode(mode);
+    EXPECT_EQ(tool.Choice(point), 2 - mode);
+  }
+}
+
+// A polygon's clicks: each a press and a release at one window point, handed to the tool as the
+// view hands them over.
+class LassoTools : public SelectionTools {
+ protected:
+  void TearDown() override {
+    tool_stack().select(T::kBrushTool);
+    SelectionTools::TearDown();
+  }
+  // The outline becomes a selection only for the current lasso or polygon tool.
+  static T::CLassoTool& current(int16_t id) {
+    tool_stack().select(id);
+    return static_cast<T::CLassoTool&>(*tool_stack().current());
+  }
+  void click(T::CLassoTool& tool, POINT p, uint32_t modifiers = 0) {
+    plat::test::InputScript& input = desktop.input();
+    input.at(ms(0)).move_to({tooltest::kWindowLeft + p.x, tooltest::kWindowTop + p.y}).press(Button::Left);
+    desktop.run_input();
+    input.at(ms(0)).after(ms(20)).release(Button::Left);
+    T::DocMousePoint press = at(p.x, p.y, modifiers);
+    tool.MouseDown(press);
+    // The tracking leaves the release queued for the view, which hands it over as a mouse-up.
+    tbx_flush_events(tbx_event_mask_of(kTbxMouseUp), 0);
+    T::DocMousePoint release = at(p.x, p.y, modifiers);
+    tool.MouseUp(release);
+  }
+  // The triangle the polygon tests draw, and probes inside and outside it.
+  const std::vector<POINT> triangle{{100, 40}, {180, 40}, {140, 120}};
+  const std::vector<POINT> probes{{140, 60}, {110, 110}, {30, 30}};
+};
+
+TEST_F(LassoTools, AFreehandOutlineClosesWhenTheButtonGoesUp) {
+  set_selection_tool_mode(kModeNew);
+  T::CLassoTool& tool = current(T::kLassoTool);
+  plat::test::InputScript& input = desktop.input();
+  input.at(ms(0)).move_to({tooltest::kWindowLeft + 100, tooltest::kWindowTop + 40}).press(Button::Left);
+  desktop.run_input();
+  input.at(ms(0));
+  for (POINT p : {POINT{140, 40}, POINT{180, 40}, POINT{160, 80}, POINT{140, 120}, POINT{120, 80}})
+    input.after(ms(20)).move_to({tooltest::kWindowLeft + p.x, tooltest::kWindowTop + p.y});
+  input.after(ms(20)).release(Button::Left);
+  T::DocMousePoint press = at(100, 40);
+  tool.MouseDown(press);
+  EXPECT_EQ(tool.drawing, 1);
+  T::DocMousePoint release = at(120, 80);
+  tool.MouseUp(release);
+  EXPECT_EQ(tool.drawing, 0);
+  EXPECT_EQ(selected(probes), "100");
+}
+
+TEST_F(LassoTools, APolygonClosesOnItsFirstPointAndAddsToTheSelectionWithShift) {
+  select_first_square();
+  set_selection_tool_mode(kModeNew);
+  T::CLassoTool& tool = current(T::kPolygonSelectionTool);
+  click(tool, triangle[0], T::kShift);
+  for (size_t i = 1; i < triangle.size(); ++i) click(tool, triangle[i]);
+  EXPECT_EQ(tool.drawing, 1);  // a release never closes a polygon
+  EXPECT_EQ(tool.combine_mode, 1);
+  click(tool, triangle[0]);
+  EXPECT_EQ(tool.drawing, 0);
+  EXPECT_EQ(selected(probes), "101");
+}
+
+TEST_F(LassoTools, TwoClicksWithinFourPixelsCloseThePolygonAndFourApartAddACorner) {
+  set_selection_tool_mode(kModeNew);
+  T::CLassoTool& tool = current(T::kPolygonSelectionTool);
+  for (POINT p : triangle) click(tool, p);
+  click(tool, {144, 120});  // 4 pixels on: one more corner
+  EXPECT_EQ(tool.drawing, 1);
+  click(tool, {146, 121});  // within 4 pixels of the last release, at once: a double-click
+  EXPECT_EQ(tool.drawing, 0);
+  EXPECT_EQ(selected(probes), "100");
+}
+
+TEST_F(LassoTools, AKeyReleasedWithoutAltClosesThePolygonAndTheNextIsStraightAgain) {
+  set_selection_tool_mode(kModeNew);
+  T::CLassoTool& tool = current(T::kPolygonSelectionTool);
+  for (POINT p : triangle) click(tool, p);
+  T::DocMousePoint alt_held = at(140, 120, T::kAlt);
+  tool.KeyUp(alt_held);
+  EXPECT_EQ(tool.drawing, 1);
+  T::DocMousePoint key_up = at(140, 120);
+  tool.KeyUp(key_up);
+  EXPECT_EQ(tool.drawing, 0);
+  EXPECT_EQ(tool.straight_line, 1);
+  EXPECT_EQ(selected(probes), "100");
+}
+
+TEST_F(LassoTools, LeavingTheToolAbandonsTheOutline) {
+  select_first_square();
+  set_selection_tool_mode(kModeNew);
+  T::CLassoTool& tool = current(T::kPolygonSelectionTool);
+  for (POINT p : triangle) click(tool, p);
+  EXPECT_TRUE(lasso_path_state().open);
+  tool_stack().select(T::kHandTool);
+  EXPECT_FALSE(lasso_path_state().open);
+  EXPECT_EQ(selected(probes), "001");  // the selection is as it was
+}
+
+TEST_F(LassoTools, TheCursorFollowsTheOutlinesCombineAndOtherwiseThePress) {
+  struct Case {
+    int16_t mode;
+    uint32_t modifiers;
+    int32_t cursor;
+  };
+  const Case cases[] = {
+      {kModeNew, 0, T::kLassoCursor},         {kModeAdd, 0, T::kLassoAddCursor},
+      {kModeSubtract, 0, T::kLassoSubtractCursor}, {kModeNew, T::kShift, T::kLassoAddCursor},
+      {kModeNew, T::kAlt, T::kLassoSubtractCursor}, {kModeNew, T::kShift | T::kAlt, T::kPickupCursor},
+      {kModeNew, T::kCtrl, T::kMoveCursor},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " modifiers " << c.modifiers);
+    set_selection_tool_mode(c.mode);
+    T::CLassoTool& tool = current(T::kLassoTool);
+    T::DocMousePoint point = at(100, 100, c.modifiers);
+    tool.AdjustCursor(point);
+    EXPECT_EQ(cursor_registry().current_id, c.cursor);
+  }
+  // While an outline is drawn its own combine decides, whatever the keys.
+  set_selection_tool_mode(kModeNew);
+  T::CLassoTool& tool = current(T::kPolygonSelectionTool);
+  click(tool, triangle[0], T::kAlt);
+  T::DocMousePoint point = at(150, 50, T::kShift);
+  tool.AdjustCursor(point);
+  EXPECT_EQ(cursor_registry().current_id, T::kLassoSubtractCursor);
+  tool.Deactivate(T::kHandTool);
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/graphics/cursor_registry.h"
+#include "bound_control_spy.h"
+#include "Framework/Win/InterfaceTimers.h"
+#include "selection/shape_selections.h"
+#include "brushes/definition/variant_record.h"
+#include "palettes/bars_list.h"
+#include "scoped_tool.h"
+#include "scripts/script_player.h"
+#include "scripts/session_script.h"
+#include "tool_fixture.h"
+#include "tools/tool_sources.h"
+#include "tools/tool_stack.h"
+#include "tools/toolbox/tool_selection.h"
+#include "view/perspective_grid_tool.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
+
+namespace {
+
+namespace T = Vantyr::Brisal::Tools;
+using testkit::BoundControlSpy;
+
+class ToolSelection : public tooltest::ToolTest {
+ protected:
+  void SetUp() override {
+    ToolTest::SetUp();
+    palette_setup();
+    select_tool(T::kBrushTool);
+  }
+  void TearDown() override {
+    set_current_edit_area(document_window->GetEditArea());
+    for (int g = 0; g < 6; ++g) remembered_sub_tool(g) = 0;
+    select_tool(T::kBrushTool);
+    ToolTest::TearDown();
+  }
+  static std::string printed(ScriptSession session) {
+    std::string text;
+    session.read_position = 0;
+    EXPECT_TRUE(print_session(&session, &text));
+    return text;
+  }
+};
+
+TEST_F(ToolSelection, TheToolboxShowsTheIndexOfTheNewToolAndBothShapeSelectionIdentitiesAsFifteen) {
+  BoundControlSpy toolbox(kCurrentToolControl);
+  select_tool(T::kMagicWandTool);
+  select_tool(T::kShapeSelectionTool);
+  select_tool(T::kShapeSelectionWholeTool);
+  EXPECT_EQ(toolbox.values, (std::vector<int16_t>{7, 15, 15}));
+  EXPECT_EQ(toolbox.values_now, (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(current_tool_id(), T::kShapeSelectionWholeTool);
+  EXPECT_EQ(current_tool_index(), 33);
+}
+
+TEST_F(ToolSelection, TheSameToolAgainKeepsItsObjectAndRecordsNothing) {
+  select_tool(T::kHandTool);
+  T::CTool* hand = tool_stack().current();
+  ScriptSession recording;
+  recording.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&recording);
+  BoundControlSpy toolbox(kCurrentToolControl);
+  select_tool(T::kHandTool);
+  detach_recording_session(&recording);
+  EXPECT_EQ(tool_stack().current(), hand);
+  EXPECT_EQ(toolbox.values, (std::vector<int16_t>{31}));  // shown again all the same
+  EXPECT_EQ(printed(recording), "");
+}
+
+TEST_F(ToolSelection, ARefusingToolStaysAndTheToolboxGoesBackToIt) {
+  testkit::ScopedTool<testkit::RecordingTool> tool(T::kCropTool);
+  tool->ready = false;
+  ScriptSession recording;
+  recording.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&recording);
+  BoundControlSpy toolbox(kCurrentToolControl);
+  select_tool(T::kHandTool);
+  detach_recording_session(&recording);
+  EXPECT_EQ(current_tool_id(), T::kCropTool);
+  EXPECT_EQ(toolbox.values, (std::vector<int16_t>{T::kCropTool - 1}));
+  EXPECT_EQ(printed(recording), "");
+  tool->ready = true;
+}
+
+TEST_F(ToolSelection, WithoutAPropertyBarNoToolChanges) {
+  std::vector<PaletteRecord*> saved = bars_list();
+  bars_list().resize(3);
+  select_tool(T::kHandTool);
+  EXPECT_EQ(current_tool_id(), T::kBrushTool);
+  bars_list() = saved;
+  bars_list()[kPropertyBar] = nullptr;
+  select_tool(T::kHandTool);
+  EXPECT_EQ(current_tool_id(), T::kBrushTool);
+  bars_list() = saved;
+  select_tool(T::kHandTool);
+  EXPECT_EQ(current_tool_id(), T::kHandTool);
+}
+
+TEST_F(ToolSelection, TheToolSourcesFollowTheCurrentTool) {
+  struct Case {
+    int16_t tool;
+    bool brush, dropper;
+  };
+  const bool grain = uses_grain(current_brush_variant);
+  for (const Case& c : {Case{T::kDropperTool, false, true}, Case{T::kBrushTool, true, false},
+                        Case{T::kEraserTool, false, false}, Case{T::kBrushTool, true, false}}) {
+    SCOPED_TRACE(c.tool);
+    select_tool(c.tool);
+    EXPECT_EQ(any_brush_tool_active_source().GetValue(), c.brush);
+    EXPECT_EQ(any_brush_tool_using_grain_active_source().GetValue(), c.brush && grain);
+    EXPECT_EQ(dropper_tool_active_source().GetValue(), c.dropper);
+  }
+}
+
+TEST_F(ToolSelection, ThePerspectiveGridIsActiveExactlyWhileItsToolIsCurrent) {
+  select_tool(T::kHandTool);
+  EXPECT_EQ(perspective_tool_active, 0);
+  select_tool(T::kPerspectiveGridTool);
+  EXPECT_EQ(perspective_tool_active, 1);
+  select_tool(T::kPerspectiveGridTool);
+  EXPECT_EQ(perspective_tool_active, 1);
+  select_tool(T::kHandTool);
+  EXPECT_EQ(perspective_tool_active, 0);
+}
+
+TEST_F(ToolSelection, TheBrushCreatorsPreviewOffersItsSevenToolsAndShowsThemInItsOwnControl) {
+  const LongRect rect{0, 0, tooltest::kW, tooltest::kH};
+  BrslEditArea creator(rect, doc, window, true);
+  set_current_edit_area(&creator);
+  BoundControlSpy toolbox(kCurrentToolControl), creator_tools(kCurrentBLToolControl);
+  select_tool(T::kMagnifierTool);
+  select_tool(T::kLayerAdjusterTool);  // not one of its tools: its control stays
+  EXPECT_EQ(creator_tools.values, (std::vector<int16_t>{5}));
+  EXPECT_TRUE(toolbox.values.empty());
+
+  struct Case {
+    int16_t index, selected;
+  };
+  for (const Case& c : {Case{6, T::kHandTool}, Case{0, T::kBrushTool}, Case{7, T::kBrushTool}, Case{-1, T::kBrushTool},
+                        Case{2, T::kOvalSelectionTool}}) {
+    set_tool_by_index(c.index);
+    EXPECT_EQ(current_tool_id(), c.selected) << c.index;
+  }
+  set_current_edit_area(document_window->GetEditArea());
+  set_tool_by_index(6);
+  EXPECT_EQ(current_tool_id(), T::kPolygonSelectionTool);
+}
+
+TEST_F(ToolSelection, SubToolsChooseWithinTheCurrentToolsGroupAndAreRemembered) {
+  struct Case {
+    int16_t current, member, selected;
+    int group;  // the group that remembers the member, -1 none
+  };
+  const Case cases[] = {
+      {T::kLayerAdjusterTool, 1, T::kTransformTool, 0},
+      {T::kSelectionAdjusterTool, 0, T::kLayerAdjusterTool, 0},
+      {T::kRectSelectionTool, 2, T::kLassoTool, 1},
+      {T::kPerspectiveGridTool, 1, T::kRotateTool, 5},
+      {T::kHandTool, 1, T::kRotateTool, 5},
+      {T::kShapeSelectionWholeTool, 4, T::kCornerPointTool, 4},
+      {T::kPenTool, 1, T::kQuickCurveTool, 2},
+      {T::kMagicWandTool, 1, T::kMagicWandTool, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.current);
+    for (int g = 0; g < 6; ++g) remembered_sub_tool(g) = 0;
+    select_tool(c.current);
+    select_sub_tool(c.member);
+    EXPECT_EQ(current_tool_id(), c.selected);
+    for (int g = 0; g < 6; ++g) EXPECT_EQ(remembered_sub_tool(g), g == c.group ? c.member : 0) << g;
+  }
+  // The transform tool that the adjusters' second member selects counts in no group itself.
+  select_tool(T::kLayerAdjusterTool);
+  select_sub_tool(1);
+  EXPECT_EQ(current_sub_tool_index(), 0);
+  // The index is the group's memory, whichever member is current now.
+  select_tool(T::kRectSelectionTool);
+  select_sub_tool(1);
+  select_tool(T::kLassoTool);
+  EXPECT_EQ(current_sub_tool_index(), 1);
+}
+
+TEST_F(ToolSelection, ThePropertyBarsToolButtonsMapTheirValuesOntoTools) {
+  struct Case {
+    void (*command)(int16_t);
+    int16_t value, selected;
+  };
+  const Case cases[] = {
+      {set_shape_edit_tool, 0, T::kCornerPointTool}, {set_shape_edit_tool, 4, T::kShapeSelectionTool},
+      {set_shape_edit_tool, 5, T::kShapeSelectionTool}, {set_selection_tool, 0, T::kPolygonSelectionTool},
+      {set_selection_tool, 3, T::kRectSelectionTool}, {set_selection_tool, 4, T::kRectSelectionTool},
+      {set_selection_tool, -1, T::kRectSelectionTool},
+  };
+  for (const Case& c : cases) {
+    c.command(c.value);
+    EXPECT_EQ(current_tool_id(), c.selected) << c.value;
+  }
+}
+
+TEST_F(ToolSelection, PathToolsAreThePenCurveAndPointTools) {
+  std::vector<int16_t> path;
+  for (int16_t id = T::kFirstToolId; id <= T::kLastToolId; ++id)
+    if (is_path_tool(id)) path.push_back(id);
+  EXPECT_EQ(path, (std::vector<int16_t>{11, 12, 16, 17, 18, 19, 20, 34}));
+}
+
+}  // namespace
+
+namespace {
+
+size_t frisket_count(const canvas* c) {
+  size_t n = 0;
+  for (const ListNode* f = c->friskets.next; f && f != &c->friskets; f = f->next) ++n;
+  return n;
+}
+
+TEST_F(ToolSelection, TheSelectionAdjusterTurnsAPixelSelectionIntoAPathOnce) {
+  make_rectangle_selection(doc, ShortRect{20, 20, 60, 60}, kCombineNew);
+  ASSERT_EQ(frisket_count(doc), 0u);
+  select_tool(T::kSelectionAdjusterTool);
+  EXPECT_EQ(current_tool_id(), T::kSelectionAdjusterTool);
+  EXPECT_EQ(frisket_count(doc), 1u);
+  EXPECT_EQ(doc->selection_state.mask_selection, 0);
+  select_tool(T::kHandTool);
+  select_tool(T::kSelectionAdjusterTool);
+  EXPECT_EQ(frisket_count(doc), 1u);
+}
+
+TEST_F(ToolSelection, TheShapeSelectionToolTakesItsWholeShapeIdentityWhileCtrlIsHeld) {
+  struct Case {
+    uint32_t modifiers;
+    int16_t identity;
+    int32_t cursor;  // 0: the shapes' own cursor, not checked
+  };
+  const Case cases[] = {
+      {T::kCtrl, T::kShapeSelectionWholeTool, 0},
+      {T::kCtrl, T::kShapeSelectionWholeTool, 0},
+      {T::kAlt, T::kShapeSelectionTool, T::kPickupCursor},
+      {T::kCtrl | T::kAlt, T::kShapeSelectionTool, 0},  // not Ctrl alone
+      {0, T::kShapeSelectionTool, 0},
+  };
+  select_tool(T::kShapeSelectionTool);
+  BoundControlSpy toolbox(kCurrentToolControl);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.modifiers);
+    T::DocMousePoint point = at(100, 100, c.modifiers);
+    tool_stack().current()->AdjustCursor(point);
+    EXPECT_EQ(current_tool_id(), c.identity);
+    if (c.cursor) {
+      EXPECT_EQ(cursor_registry().current_id, c.cursor);
+    }
+  }
+  // The toolbox shows one tool throughout.
+  for (int16_t shown : toolbox.values) EXPECT_EQ(shown, 15);
+}
+
+TEST_F(ToolSelection, TheLayerAdjusterPutsTheHoverTrackingBackBeforeThePressReturns) {
+  select_tool(T::kLayerAdjusterTool);
+  T::DocMousePoint press = at(100, 100);
+  tool_stack().current()->MouseDown(press);
+  EXPECT_EQ(Vantyr::Brisal::Framework::MouseOverTracker::Instance()->mode,
+            Vantyr::Brisal::Framework::MouseOverTracker::kHoverMode);
+  EXPECT_FALSE(tool_stack().current()->tracking());
+}
+
+}  // namespace
