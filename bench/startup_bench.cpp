@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "app/files/resource_files.h"
 #include "app/frame/winmain.h"
 #include "desktop.h"
 #include "tbx_globals.h"
@@ -50,6 +51,8 @@ double start_once() {
   unsigned char folder[256] = {};
   tbx_cstr_to_pstr(BRISAL_PROGRAM_FOLDER, folder);
   tbx_set_program_folder(folder, 0);
+  // The program's content (the shipped brush libraries among it) lies beside the program.
+  set_program_folder(TQZStringUTF8(BRISAL_PROGRAM_FOLDER));
   SetTimer(nullptr, 0, 1, first_idle);
   std::string line;
   Clock::time_point start = Clock::now();

@@ -468,7 +468,18 @@ int16_t run_modal(TbxDialogPtr dialog, TbxModalFilterProc filter, const char* ki
   Dialog* d = dialog_of(dialog);
   if (!d) return 0;
   ModalAnswer answer;
-  if (take_answer(kind, id, dialog_text(dialog), &answer)) return answer.item;
+  if (take_answer(kind, id, dialog_text(dialog), &answer)) {
+    // What a person typed into the current edit item before ending the dialog.
+    if (answer.typed && d->editField >= 0) {
+      if (Item* it = item_of(d, static_cast<int16_t>(d->editField + 1))) {
+        unsigned char text[256] = {};
+        text[0] = static_cast<unsigned char>(std::min<size_t>(answer.text.size(), 255));
+        std::memcpy(text + 1, answer.text.data(), text[0]);
+        tbx_set_item_text(it->text, text);
+      }
+    }
+    return answer.item;
+  }
   for (;;) {
     TbxEventRecord e;
     bool got = tbx_wait_next_event(kTbxEveryEvent, &e, unattended() ? 0 : 2, nullptr);

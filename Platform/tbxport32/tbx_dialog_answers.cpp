@@ -19,11 +19,33 @@ AnswerState& as() {
 
 }  // namespace
 
-void tbxtest_push_answer(int16_t item) { as().queue.push_back({item, {}, {}}); }
+void tbxtest_push_answer(int16_t item) {
+  tbx::ModalAnswer answer;
+  answer.item = item;
+  as().queue.push_back(answer);
+}
 
-void tbxtest_push_file_answer(int16_t item, const char* path) { as().queue.push_back({item, path ? path : "", {}}); }
+void tbxtest_push_file_answer(int16_t item, const char* path) {
+  tbx::ModalAnswer answer;
+  answer.item = item;
+  answer.path = path ? path : "";
+  as().queue.push_back(answer);
+}
 
-void tbxtest_push_color_answer(int16_t item, RgbColor16 color) { as().queue.push_back({item, {}, color}); }
+void tbxtest_push_text_answer(int16_t item, const char* text) {
+  tbx::ModalAnswer answer;
+  answer.item = item;
+  answer.typed = true;
+  answer.text = text ? text : "";
+  as().queue.push_back(answer);
+}
+
+void tbxtest_push_color_answer(int16_t item, RgbColor16 color) {
+  tbx::ModalAnswer answer;
+  answer.item = item;
+  answer.color = color;
+  as().queue.push_back(answer);
+}
 
 void tbxtest_clear_answers() { as().queue.clear(); }
 

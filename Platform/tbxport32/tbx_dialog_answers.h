@@ -21,6 +21,9 @@ void tbxtest_push_answer(int16_t item);
 // For a file dialog: the item and the native path of the chosen file (or of the folder and the
 // name typed for a save dialog).
 void tbxtest_push_file_answer(int16_t item, const char* path);
+// For a modal dialog: the text typed into its current edit item (replacing what it held), then
+// the item it ends with.
+void tbxtest_push_text_answer(int16_t item, const char* text);
 // For the colour picker: the item (1 OK, 2 Cancel) and the colour chosen.
 void tbxtest_push_color_answer(int16_t item, RgbColor16 color);
 void tbxtest_clear_answers();
@@ -42,6 +45,8 @@ struct ModalAnswer {
   int16_t item = 0;
   std::string path;
   RgbColor16 color;
+  bool typed = false;  // text: the edit item's new text
+  std::string text;
 };
 // The next queued answer, recorded with what was shown.
 bool take_answer(const char* kind, int16_t id, const std::string& text, ModalAnswer* out);

@@ -1,6 +1,7 @@
 #include "tbx_stdfile.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -79,8 +80,28 @@ struct Running {
   uint32_t last_click = 0;
   TbxMenuHandle type_menu = nullptr;
   std::vector<uint32_t> offered;  // the pop-up's entries after "all"
+  TbxDialogPtr dialog = nullptr;
+  HWND native = nullptr;
+  std::vector<std::pair<int16_t, uint32_t>> commands;  // template items and their numbers
+  int16_t type_index = -1;  // the chosen entry of the type table, -1 all
+  bool end_ok = false;
+  bool end_cancel = false;
+  bool skip_existence = false;
 };
 Running* running = nullptr;
+std::vector<Running*> running_dialogs;
+
+Running* running_of(HWND dialog) {
+  for (Running* r : running_dialogs)
+    if (r->native == dialog) return r;
+  return nullptr;
+}
+
+int16_t item_of_command(const Running& r, uint32_t command) {
+  for (auto [item, number] : r.commands)
+    if (number == command) return item;
+  return 0;
+}
 
 std::string pstr(const unsigned char* p) { return p ? std::string(reinterpret_cast<const char*>(p + 1), p[0]) : std::string(); }
 
@@ -138,7 +159,12 @@ bool confirm(const Request& r, const std::string& path, TbxFileReply* reply) {
   if (tbx_path_to_file_spec(path.c_str(), &spec, nullptr) != kTbxNoErr || spec.name[0] == 0) return false;
   uint32_t type = 0;
   if (r.save) {
-    type = sf().save_types.empty() ? 0 : sf().save_types.front();
+    const std::vector<uint32_t>& table = sf().dialog_types;
+    const int16_t chosen = running ? running->type_index : -1;
+    if (chosen >= 0 && chosen < static_cast<int16_t>(table.size())) type = table[static_cast<size_t>(chosen)];
+    else type = sf().save_types.empty() ? 0 : sf().save_types.front();
+  } else if (running && running->skip_existence) {
+    running->skip_existence = false;
   } else {
     int16_t volume = 0;
     uint32_t folder_id = 0;
@@ -318,8 +344,24 @@ void list_click(TbxDialogPtr d, const Request& r) {
     unsigned char t[256];
     to_pstr(e.name, t);
     tbx_set_item_text(h, t);
+    const std::string path = (fs::path(running->folder) / e.name).string();
+    if (r.proc) r.proc(running->native, WM_NOTIFY, kTbxFileDialogSelection, reinterpret_cast<LPARAM>(path.c_str()));
   }
   tbx_draw_dialog(d);
+}
+
+void set_name_field(TbxDialogPtr d, const std::string& name) {
+  void* h = nullptr;
+  tbx_get_dialog_item(d, kName, nullptr, &h, nullptr);
+  unsigned char t[256];
+  to_pstr(name, t);
+  if (h) tbx_set_item_text(h, t);
+}
+
+// Tells the procedure; its answer (TRUE refuses an OK).
+INT_PTR notify(const Request& r, UINT code, const std::string* path) {
+  if (!r.proc || !running) return FALSE;
+  return r.proc(running->native, WM_NOTIFY, code, path ? reinterpret_cast<LPARAM>(path->c_str()) : 0);
 }
 
 void run(const Request& r, TbxFileReply* reply) {
@@ -332,15 +374,21 @@ void run(const Request& r, TbxFileReply* reply) {
   state.entries = list_folder(r, state.folder);
   TbxCGrafPort* saved_port = nullptr;
   tbx_get_current_port(&saved_port);
-  std::vector<std::pair<int16_t, uint32_t>> commands;
+  std::vector<std::pair<int16_t, uint32_t>>& commands = state.commands;
+  state.type_index = sf().dialog_types.size() > 1 || r.save ? sf().dialog_type_choice : -1;
   TbxDialogPtr d = build(r, &commands);
   if (!d) {
     running = outer;
     return;
   }
   HWND native = tbx_get_native_window(d);
+  state.dialog = d;
+  state.native = native;
+  running_dialogs.push_back(&state);
   if (r.proc) r.proc(native, WM_INITDIALOG, 0, 0);
+  notify(r, kTbxFileDialogReady, nullptr);
   auto finish = [&] {
+    running_dialogs.erase(std::remove(running_dialogs.begin(), running_dialogs.end(), &state), running_dialogs.end());
     tbx_free_dialog(d);
     if (state.type_menu) tbx_free_menu(state.type_menu);
     tbx_set_current_port(saved_port);
@@ -373,6 +421,8 @@ void run(const Request& r, TbxFileReply* reply) {
         if (answer.item == kTypes) {
           // One type, or every offered one again.
           int16_t choice = tbx_get_dialog_item_value(d, kTypes);
+          state.type_index = static_cast<int16_t>(choice - 2);
+          notify(r, kTbxFileDialogTypeChange, nullptr);
           Request narrowed = r;
           if (choice > 1 && choice - 2 < static_cast<int16_t>(running->offered.size()))
             narrowed.types = {running->offered[static_cast<size_t>(choice - 2)]};
@@ -386,15 +436,35 @@ void run(const Request& r, TbxFileReply* reply) {
         for (auto [item, command] : commands)
           if (item == answer.item) answer.item = static_cast<int16_t>(command);
       }
+      if (answered && answer.item == kTbxFileDialogTypeControl) {
+        state.type_index = static_cast<int16_t>(std::atoi(answer.path.c_str()));
+        notify(r, kTbxFileDialogTypeChange, nullptr);
+        continue;
+      }
       if (answer.item == kOk) {
+        if (answered) {
+          set_name_field(d, fs::path(answer.path).filename().string());
+          notify(r, kTbxFileDialogSelection, &answer.path);
+        }
+        // The procedure may keep the dialog open (it waits for another file).
+        if (notify(r, kTbxFileDialogFileOk, &answer.path)) continue;
         if (confirm(r, answer.path, reply)) break;
         if (answered)
           tbx::unexpected_modal(r.kind, r.template_id, "the dialog does not accept \"" + answer.path + "\"");
         continue;
       }
-      if (answer.item == kCancel) break;
+      if (answer.item == kCancel) {
+        notify(r, kTbxFileDialogCancel, nullptr);
+        break;
+      }
       // An item of the program's template: its procedure decides.
       if (r.proc && r.proc(native, WM_COMMAND, static_cast<WPARAM>(answer.item), 0)) break;
+      if (state.end_cancel) break;
+      if (state.end_ok) {
+        const std::string path = (fs::path(state.folder) / text_of_item(d, kName)).string();
+        if (confirm(r, path, reply)) break;
+        state.end_ok = false;
+      }
     }
   } catch (...) {
     finish();
@@ -452,8 +522,9 @@ void tbx_standard_get_file(ShortPoint where, const unsigned char* prompt, void*,
   r.where = where;
   r.prompt = pstr(prompt);
   if (types && type_count > 0) r.types.assign(types, types + type_count);
-  // A single chosen entry of the dialog's type choice narrows the list to it.
-  if (sf().dialog_type_choice >= 0 && sf().dialog_type_choice < static_cast<int16_t>(sf().dialog_types.size()))
+  // A single chosen entry of the dialog's type choice narrows the list to it (unless it lists all).
+  if (sf().dialog_type_choice >= 0 && sf().dialog_type_choice < static_cast<int16_t>(sf().dialog_types.size()) &&
+      sf().dialog_types[static_cast<size_t>(sf().dialog_type_choice)] != kTbxAllFileTypes)
     r.types = {sf().dialog_types[static_cast<size_t>(sf().dialog_type_choice)]};
   r.template_id = template_id;
   r.proc = hook;
@@ -498,3 +569,64 @@ TbxResult tbx_choose_folder(const void*, TbxFileRef* out) {
 }
 
 bool tbx_use_item_file_dialog() { return false; }
+
+int16_t tbx_file_dialog_type_index(HWND dialog) {
+  Running* r = running_of(dialog);
+  return r ? r->type_index : -1;
+}
+
+bool tbx_file_dialog_name(HWND dialog, char* out, int32_t size) {
+  Running* r = running_of(dialog);
+  if (!r || !out || size <= 0) return false;
+  const std::string name = text_of_item(r->dialog, kName);
+  const size_t n = std::min<size_t>(name.size(), static_cast<size_t>(size - 1));
+  std::memcpy(out, name.data(), n);
+  out[n] = 0;
+  return true;
+}
+
+void tbx_file_dialog_set_name(HWND dialog, const char* name) {
+  if (Running* r = running_of(dialog)) set_name_field(r->dialog, name ? name : "");
+}
+
+int16_t tbx_file_dialog_item_value(HWND dialog, uint32_t command) {
+  Running* r = running_of(dialog);
+  const int16_t item = r ? item_of_command(*r, command) : 0;
+  return item ? tbx_get_dialog_item_value(r->dialog, item) : 0;
+}
+
+void tbx_file_dialog_set_item_value(HWND dialog, uint32_t command, int16_t value) {
+  Running* r = running_of(dialog);
+  if (const int16_t item = r ? item_of_command(*r, command) : 0) tbx_set_dialog_item_value(r->dialog, item, value);
+}
+
+void tbx_file_dialog_enable_item(HWND dialog, uint32_t command, bool enabled) {
+  Running* r = running_of(dialog);
+  const int16_t item = r ? item_of_command(*r, command) : 0;
+  if (!item) return;
+  int16_t kind = 0;
+  void* handle = nullptr;
+  ShortRect rect;
+  tbx_get_dialog_item(r->dialog, item, &kind, &handle, &rect);
+  kind = static_cast<int16_t>(enabled ? (kind & ~kTbxItemDisabled) : (kind | kTbxItemDisabled));
+  tbx_set_dialog_item(r->dialog, item, kind, handle, &rect);
+}
+
+void tbx_file_dialog_set_item_text(HWND dialog, uint32_t command, const char* text) {
+  Running* r = running_of(dialog);
+  const int16_t item = r ? item_of_command(*r, command) : 0;
+  if (!item) return;
+  void* handle = nullptr;
+  tbx_get_dialog_item(r->dialog, item, nullptr, &handle, nullptr);
+  unsigned char t[256];
+  to_pstr(text ? text : "", t);
+  if (handle) tbx_set_item_text(handle, t);
+}
+
+void tbx_file_dialog_end(HWND dialog, bool ok) {
+  if (Running* r = running_of(dialog)) (ok ? r->end_ok : r->end_cancel) = true;
+}
+
+void tbx_file_dialog_skip_existence_check(HWND dialog) {
+  if (Running* r = running_of(dialog)) r->skip_existence = true;
+}

@@ -19,6 +19,35 @@ using TbxFileDialogProc = INT_PTR (*)(HWND dialog, UINT message, WPARAM wparam, 
 
 constexpr TbxResult kTbxUserCanceledErr = -128;
 
+// What the dialogs tell the program's procedure besides WM_INITDIALOG and the presses of its
+// template's items: WM_NOTIFY with the notification as wparam and, where one is concerned, the
+// native path as lparam (a NUL-terminated string).
+constexpr UINT kTbxFileDialogReady = 1;       // the dialog is laid out and about to be shown
+constexpr UINT kTbxFileDialogSelection = 2;   // the selected file changed
+constexpr UINT kTbxFileDialogTypeChange = 3;  // the type choice changed
+constexpr UINT kTbxFileDialogFileOk = 4;      // OK on the path: TRUE refuses it and the dialog stays
+constexpr UINT kTbxFileDialogCancel = 5;
+// The dialogs' own type choice and name field, by the numbers the program's procedures use; a
+// test answer with the type control's number chooses the type at the index its path gives.
+constexpr int16_t kTbxFileDialogTypeControl = 1136;
+constexpr int16_t kTbxFileDialogNameControl = 1148;
+// The type table entry that lists every type.
+constexpr uint32_t kTbxAllFileTypes = 0xFFFFFFFF;
+
+// What a procedure reads and changes of its running dialog (named by the native window it got).
+int16_t tbx_file_dialog_type_index(HWND dialog);  // -1: every type
+bool tbx_file_dialog_name(HWND dialog, char* out, int32_t size);
+void tbx_file_dialog_set_name(HWND dialog, const char* name);
+// Items of the program's template, by their command numbers.
+int16_t tbx_file_dialog_item_value(HWND dialog, uint32_t command);
+void tbx_file_dialog_set_item_value(HWND dialog, uint32_t command, int16_t value);
+void tbx_file_dialog_enable_item(HWND dialog, uint32_t command, bool enabled);
+void tbx_file_dialog_set_item_text(HWND dialog, uint32_t command, const char* text);
+// Ends the dialog after the procedure returns: ok confirms the name in the name field.
+void tbx_file_dialog_end(HWND dialog, bool ok);
+// The next OK does not require the file to exist.
+void tbx_file_dialog_skip_existence_check(HWND dialog);
+
 // The types the next save dialog offers.
 void tbx_set_save_file_types(int16_t count, const uint32_t* types);
 // The type choice of the next open dialog: the entries and the chosen one (-1: all listed).

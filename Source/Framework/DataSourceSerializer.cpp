@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "content/contents_manager.h"
-#include "files/file_refs.h"
+#include "files/file_paths.h"
 #include "Framework/XmlFileStore.h"
 
 namespace Vantyr::Brisal::Framework {

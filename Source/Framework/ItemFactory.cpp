@@ -7,7 +7,7 @@
 #include "app/values/program_checks.h"
 #include "content/contents_manager.h"
 #include "content/xml_parsing.h"
-#include "files/file_ref_paths.h"
+#include "files/file_paths.h"
 #include "Framework/Object.h"
 #include "Framework/SharedNames.h"
 #include "QZFile.h"
@@ -182,6 +182,10 @@ void ItemFactory::LoadFolder(const TQZStringUTF8& folder) {
     insideRoot_ = false;
     Parse(path);
   }
+  // A file that broke off inside an element leaves no parent behind that the objects it made,
+  // collected now, could outlive.
+  currentParent_ = nullptr;
+  latest_ = nullptr;
 }
 
 void ItemFactory::NotifyAllWithData(const std::string& name, const NotificationData& data) {
@@ -208,7 +212,7 @@ void load_ui_layouts() {
   ContentsManager::Instance()->GetFolderRef(&folder, kInterfaceContentFolder);
   if (!file_ref_exists(&folder)) return;
   TQZStringUTF8 path;
-  if (path_from_file_ref(path, &folder) != 1) return;
+  if (!path_from_file_ref(path, folder)) return;
   load_ui_layouts_from(path);
 }
 

@@ -5,7 +5,7 @@
 #include "app/files/file_references.h"
 #include "commands/control_names.h"
 #include "content/contents_manager.h"
-#include "files/file_ref_paths.h"
+#include "files/file_paths.h"
 #include "Framework/ConversionPolicy.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/PaletteObjectProxy.h"
@@ -224,7 +224,7 @@ std::wstring ui_image_path(const std::wstring& name) {
   ContentsManager::Instance()->GetFolderRef(&folder, kInterfaceContentFolder);
   if (!file_ref_exists(&folder)) return std::wstring();
   TQZStringUTF8 path;
-  if (path_from_file_ref(path, &folder) != 1) return std::wstring();
+  if (!path_from_file_ref(path, folder)) return std::wstring();
   return utf8_to_w(path.Bytes()) + kImagesFolder + L'/' + name;
 }
 

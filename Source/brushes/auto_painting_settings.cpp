@@ -46,3 +46,11 @@ void AutoPaintingSettings::set_stroke(int16_t stroke) {
   shape = stroke;
   current_stroke_item = stroke;
 }
+
+void AutoPaintingSettings::Snapshot(AutoPaintingBlock& out) {
+  out = static_cast<const AutoPaintingBlock&>(auto_painting_settings());
+}
+
+void AutoPaintingSettings::Restore(const AutoPaintingBlock& in) {
+  static_cast<AutoPaintingBlock&>(auto_painting_settings()) = in;
+}

@@ -61,6 +61,9 @@ struct AutoPaintingSettings : AutoPaintingBlock {
   void stop() { running = 0; }
   // The stroke of that item (from 1) of the stroke menu.
   void set_stroke(int16_t stroke);
+  // The persistent block of the program-wide settings, as a document keeps its copy, and back.
+  static void Snapshot(AutoPaintingBlock& out);
+  static void Restore(const AutoPaintingBlock& in);
 };
 
 // The singleton, made on first use with its starting values, the running flag off and the

@@ -1,5 +1,7 @@
-// Building the current brush with the brush engine, and readying the current brush record after
-// it changed as a whole (a variant chosen, a tool's variant swapped in, a script played).
+// Readying the current brush after its record changed as a whole (a variant chosen, a tool's
+// variant swapped in, a script played): its colours, plug-in, captured dab, cloning state, brush
+// controls and the engine's dab. Also the two small pictures the variant selector shows of each
+// variant, drawn with the current brush: its 30 x 30 icon and its 151 x 24 stroke preview.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +11,23 @@
 // The string that the engine shows while it builds: item 3 of string list 1.
 constexpr int16_t kBuildLabelList = 1;
 constexpr int16_t kBuildLabelItem = 3;
+constexpr int16_t kMissingPluginAlert = 566;
+constexpr float kIconRadius = 10.0f;
+constexpr float kStrokePreviewRadius = 3.5f;
+constexpr int16_t kPreviewStrokeId = 4;
+constexpr uint32_t kPreviewPaper = 0x00E6E6E6;
+constexpr uint32_t kPreviewBorder = 0x00CCCCCC;
 
 // Builds the dab of the current brush from the captured dab picture's pixels (null when there
 // is none), with the build label when with_name is set; then the front edit area's brush ghost
 // follows the new brush. Returns the engine's result (0 = built).
 int16_t build_brush_with_name(TbxHandle definition, bool with_name);
-// Readies the current brush record: the variant's own colours, its method, and a new dab when a
-// parameter that shapes the dab changed since the last build.
+// with_name: a variant was just chosen (the brush controls are set up for it and the engine
+// shows the build label); otherwise the record only changed in place.
 void build_current_variant(bool with_name);
+// Draws and stores the icon of a variant of the current category of the library, and the stroke
+// preview of a variant of the current library and category, in the user copy.
+void make_variant_icon(const unsigned char* library, const unsigned char* variant);
+void make_variant_stroke_preview(const unsigned char* variant);
+// Whether a variant needs a brush plug-in (a plug-in method or stroke type).
+bool variant_needs_plugin(int16_t method, int16_t stroke_type);

@@ -1,9 +1,9 @@
 #include "brushes/brush_library_commands.h"
 
+#include "app/files/preferences.h"
 #include "app/dialogs/feature_availability.h"
 #include "commands/menu_conditions.h"
 #include "paint/paint_commands.h"
-#include "palettes/drop_down_list_control.h"
 
 BrushLibraryCommandsState& brush_library_commands_state() {
   static BrushLibraryCommandsState state;
@@ -18,19 +18,7 @@ void set_brush_submethod(int16_t value) { brush_library_commands_state().brush_s
 
 uint8_t look_selected() { return brush_library_commands_state().look_selected; }
 
-void toggle_auto_build_brush() {
-  auto& s = brush_library_commands_state();
-  s.auto_build_brush = s.auto_build_brush ? 0 : 1;
-  set_menu_condition(71, s.auto_build_brush);
-}
-
-uint8_t auto_build_brush() { return brush_library_commands_state().auto_build_brush; }
-
-void toggle_use_stroke_data() {
-  uint8_t& on = paint_commands_state().use_stroke_data;
-  on = on ? 0 : 1;
-  set_menu_condition(106, on);
-}
+uint8_t auto_build_brush() { return preference_record().auto_build_brush; }
 
 void capture_brush_category() {
   report_feature_unavailable("Capture Brush Category");
@@ -99,24 +87,6 @@ void restore_brush_variants(int16_t) {
 bool choose_brush_library_to_import(unsigned char*, int16_t) {
   report_feature_unavailable("Import Brush Library");
   return false;
-}
-
-void switch_brush_library(const unsigned char* name, bool, bool) {
-  if (name) brush_library_commands_state().library_name.assign(reinterpret_cast<const char*>(name + 1), name[0]);
-}
-
-CDropDownListControl& get_variant_selector() {
-  static CDropDownListControl selector;
-  return selector;
-}
-
-CDropDownListControl& look_mover_selector() {
-  static CDropDownListControl selector;
-  return selector;
-}
-
-void choose_stroke_item(int16_t, bool) {
-  report_feature_unavailable("Strokes");
 }
 
 void commit_brush_method() { brush_library_commands_state().committed_brush_method = brush_library_commands_state().brush_method; }

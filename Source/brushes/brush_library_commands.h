@@ -5,14 +5,12 @@
 #include <cstdint>
 #include <string>
 
-class CDropDownListControl;
 
 struct BrushLibraryCommandsState {
   int16_t brush_look = 0;
   int16_t brush_method = 0;
   int16_t brush_submethod = 0;
   uint8_t look_selected = 0;
-  uint8_t auto_build_brush = 0;
   std::string library_name;
   int16_t committed_brush_method = 0;
   int16_t committed_brush_submethod = 0;
@@ -23,9 +21,7 @@ void set_brush_look(int16_t value);
 void set_brush_method(int16_t value);
 void set_brush_submethod(int16_t value);
 uint8_t look_selected();
-void toggle_auto_build_brush();
 uint8_t auto_build_brush();
-void toggle_use_stroke_data();
 void capture_brush_category();
 void copy_brush_variant();
 void delete_brush_variant();
@@ -45,10 +41,5 @@ void rebuild_brush_variant_list();
 void restore_brush_variants(int16_t modifiers);
 // True when a library was chosen; its name fills the text.
 bool choose_brush_library_to_import(unsigned char* name, int16_t flag);
-void switch_brush_library(const unsigned char* name, bool store, bool refresh);
-CDropDownListControl& get_variant_selector();
-CDropDownListControl& look_mover_selector();
-// Loads the recorded stroke of the Strokes menu's item.
-void choose_stroke_item(int16_t item, bool update);
 void commit_brush_method();
 void commit_brush_submethod();

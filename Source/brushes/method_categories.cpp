@@ -2,7 +2,20 @@
 
 #include <iterator>
 
+#include "app/dialogs/legacy_popup.h"
+#include "brush_variant_record.h"
+#include "brushes/controls/brush_control_values.h"
+#include "brushes/definition/variant_record.h"
+#include "commands/control_binding.h"
+#include "commands/control_groups.h"
+#include "dabworks.h"
+#include "paint/brush_host.h"
 #include "paint/brush_plugins.h"
+#include "paint/paint_target.h"
+#include "plugins/PluginEntry.h"
+#include "plugins/plugin_host.h"
+#include "scripts/session_script.h"
+#include "tbx_menu.h"
 
 int16_t current_method_category = 1;
 int16_t current_submethod_index = 0;
@@ -32,27 +45,35 @@ constexpr CategoryMethods kCategoryMethods[kMethodCategoryCount] = {
     {kMarker, std::size(kMarker)},           {nullptr, 0},
 };
 
-struct Choice {
-  int16_t category;
+// The methods with a mask belong to no list; each shows as a category-1 method.
+struct MaskMethod {
+  int16_t method;
   int16_t index;
 };
+constexpr MaskMethod kMaskMethods[] = {{29, 0}, {28, 1}, {30, 5}, {31, 4}, {32, 3}, {33, 5}};
 
-// The first list that holds the method wins, so the shared list reads as category 1.
-Choice choice_of(int16_t method) {
-  if (method >= kFirstPluginMethod) return {kMethodCategoryPlugin, static_cast<int16_t>(method - kFirstPluginMethod)};
-  for (int16_t c = 0; c < kMethodCategoryCount; ++c)
-    for (int16_t i = 0; i < kCategoryMethods[c].count; ++i)
-      if (kCategoryMethods[c].methods[i] == method) return {c, i};
-  return {1, 0};
+// The menu of a category's methods: category 4 shows category 1's.
+int16_t submethod_menu_of(int16_t category) {
+  return static_cast<int16_t>(kFirstSubmethodMenu + (category == 4 ? 1 : category));
 }
+
+constexpr int16_t kPopupMenus = -1;
+constexpr int16_t kGrainAnimatorAngle = 3;
+constexpr int16_t kOpacityMethod = 2;
 
 }  // namespace
 
 int16_t get_method_category() { return current_method_category; }
 
-void set_method_category(int16_t category) { current_method_category = category; }
+void set_method_category(int16_t category) {
+  current_method_category = category;
+  set_bound_controls_short(kBrushMethodControl, category, false);
+}
 
-void set_method_subcategory(int16_t index) { current_submethod_index = index; }
+void set_method_subcategory(int16_t index) {
+  current_submethod_index = index;
+  set_bound_controls_short(kBrushSubmethodControl, index, false);
+}
 
 const int16_t* category_methods(int16_t category, int16_t* count) {
   const bool known = category >= 0 && category < kMethodCategoryCount;
@@ -68,11 +89,156 @@ int16_t method_for_choice(int16_t category, int16_t index) {
   return methods[index];
 }
 
-int16_t set_method_controls(int16_t method) {
-  const Choice c = choice_of(method);
-  current_method_category = c.category;
-  current_submethod_index = c.index;
-  return c.category;
+void method_choice_of(int16_t method, int16_t* category, int16_t* index) {
+  int16_t c = 1, i = 0;
+  if (method >= kFirstPluginMethod) {
+    c = kMethodCategoryPlugin;
+    i = static_cast<int16_t>(method - kFirstPluginMethod);
+  } else {
+    bool found = false;
+    for (int16_t list = 0; list < kMethodCategoryCount - 1 && !found; ++list) {
+      if (list == 4) {
+        for (const MaskMethod& m : kMaskMethods)
+          if (m.method == method) {
+            c = 1;
+            i = m.index;
+            found = true;
+          }
+        continue;
+      }
+      for (int16_t k = 0; k < kCategoryMethods[list].count && !found; ++k)
+        if (kCategoryMethods[list].methods[k] == method) {
+          c = list;
+          i = k;
+          found = true;
+        }
+    }
+  }
+  if (category) *category = c;
+  if (index) *index = i;
 }
 
-int16_t method_category_of(int16_t method) { return choice_of(method).category; }
+int16_t method_category_of(int16_t method) {
+  int16_t category = 1;
+  method_choice_of(method, &category, nullptr);
+  return category;
+}
+
+bool method_is_subtractive(int16_t m) {
+  return m == 3 || m == 6 || m == 9 || m == 10 || (m >= 19 && m <= 24) || (m >= 35 && m <= 39);
+}
+
+int16_t set_method_controls(int16_t method) {
+  method_choice_of(method, &current_method_category, &current_submethod_index);
+  set_bound_controls_short(kBrushMethodControl, current_method_category, false);
+  set_bound_controls_short(kBrushSubmethodControl, current_submethod_index, false);
+  return current_method_category;
+}
+
+void prepare_brush_method_popup(LegacyPopup* popup) {
+  if (!popup) return;
+  popup->menu_id = kBrushMethodMenu;
+  popup->menu = tbx_load_menu(kBrushMethodMenu);
+  if (popup->value_ptr) *popup->value_ptr = static_cast<int16_t>(current_method_category + 1);
+  if (popup->menu) tbx_install_menu(popup->menu, kPopupMenus);
+  popup_sync_marks(popup, 0);
+}
+
+void prepare_brush_submethod_popup(LegacyPopup* popup) {
+  if (!popup) return;
+  const int16_t id = static_cast<int16_t>(kFirstSubmethodMenu + current_method_category);
+  popup->menu = tbx_load_menu(id);
+  if (popup->menu) tbx_install_menu(popup->menu, kPopupMenus);
+  popup->menu_id = id;
+  if (popup->value_ptr) *popup->value_ptr = static_cast<int16_t>(current_submethod_index + 1);
+  popup_sync_marks(popup, 0);
+}
+
+void choose_method_category() {
+  current_submethod_index = 0;
+  set_bound_controls_short(kBrushSubmethodControl, 0, false);
+  LegacyPopup* popup = find_bound_popup(kBrushSubmethodControl);
+  if (!popup) return;
+  if (popup->menu_id != kPluginMethodsMenuId) tbx_uninstall_menu(popup->menu_id);
+  if (current_method_category == kMethodCategoryPlugin) {
+    popup->menu = plugin_host_menus().brush_menu_a;
+  } else {
+    popup->menu = tbx_load_menu(submethod_menu_of(current_method_category));
+    if (popup->menu) tbx_install_menu(popup->menu, kPopupMenus);
+  }
+  // Category 4 shows category 1's menu but is recorded under its own number; the next choice then
+  // removes the menu it installed, which the menu list finds under the loaded menu's id.
+  popup->menu_id = static_cast<int16_t>(kFirstSubmethodMenu + current_method_category);
+  set_bound_controls_short(kBrushMethodControl, current_method_category, false);
+  apply_method_change();
+}
+
+void apply_method_change() {
+  BrushVariantRecord& b = current_brush_variant;
+  const int16_t category = current_method_category;
+  if (category == kMethodCategoryPlugin) {
+    b.pen_type = static_cast<int16_t>(kFirstPluginMethod + current_submethod_index);
+  } else if (category >= 0 && category < kMethodCategoryPlugin) {
+    const int16_t method = method_for_choice(category, current_submethod_index);
+    if (method > 0) b.pen_type = method;
+  }
+  set_pen_type();
+  record_current_method();
+  refresh_impasto_draw_to_menu();
+  enable_watercolor_controls(b.wet || (b.dab_type >= 19 && b.dab_type <= 23), false);
+  enable_cloning_controls(category == kMethodCategoryCloning || b.clone_sample, false);
+  const bool grain = uses_grain(b);
+  enable_bound_controls(grain, 168, false);
+  enable_bound_controls(grain, 169, false);
+  enable_bound_controls(grain && b.grain_animator == kGrainAnimatorAngle, 35, false);
+  enable_bound_controls(grain, 50, false);
+  enable_bound_controls(grain, 49, false);
+  select_brush_plugin();
+  pack_brush_plugin_data(b);
+  update_paint_layer_mismatch();
+}
+
+void record_current_method() {
+  const BrushVariantRecord& b = current_brush_variant;
+  if (b.pen_type < kFirstPluginMethod) {
+    record_short_setting(kMethodSetting, b.pen_type);
+    return;
+  }
+  select_brush_plugin();
+  if (current_brush_plugin) record_pstring(kPluginMethodOpcode, current_brush_plugin->identifier);
+  else record_short_setting(kMethodSetting, kOpacityMethod);
+}
+
+int16_t sync_method_controls() {
+  LegacyPopup* popup = find_bound_popup(kBrushSubmethodControl);
+  if (!popup) return 0;
+  const int16_t id = static_cast<int16_t>(kFirstSubmethodMenu + current_method_category);
+  if (current_method_category == kMethodCategoryPlugin) {
+    popup->menu = plugin_host_menus().brush_menu_a;
+  } else {
+    tbx_uninstall_menu(popup->menu_id);
+    popup->menu = tbx_load_menu(id);
+    if (popup->menu) tbx_install_menu(popup->menu, kPopupMenus);
+  }
+  popup->menu_id = id;
+  const BrushVariantRecord& b = current_brush_variant;
+  bool on = false;
+  if (b.dab_type >= 0 && b.dab_type <= 4) on = b.stroke_type != 3;
+  else if (b.dab_type == 13) on = b.brush_source == 5;
+  set_bound_controls_short(kBrushMethodControl, current_method_category, false);
+  enable_bound_controls(on, kBrushMethodControl, false);
+  set_bound_controls_short(kBrushSubmethodControl, current_submethod_index, false);
+  enable_bound_controls(on, kBrushSubmethodControl, false);
+  apply_method_change();
+  return 1;
+}
+
+void refresh_method_controls() {
+  set_method_controls(current_brush_variant.pen_type);
+  sync_method_controls();
+}
+
+int16_t apply_method_index_choice() {
+  apply_method_change();
+  return 1;
+}

@@ -79,3 +79,19 @@ Win_CMProfile* CMDocument::embedded_profile() const {
 bool CMDocument::display_transform_applies() const {
   return colorManaged && transform && transform->handle;
 }
+
+bool CMDocument::AdoptFileProfile(CMDocument* current, const void* data, uint32_t size, const std::wstring&,
+                                  bool* convert_after, bool placing, bool) {
+  if (convert_after) *convert_after = false;
+  if (data && size > 0) {
+    SetNoProfile(false);
+    AssignProfileData(data, size);
+    followsWorkingProfile = 0;
+  } else {
+    followsWorkingProfile = 1;
+  }
+  // A document placed into another takes that document's colours.
+  if (placing && current && convert_after && current->embedded_profile() && embedded_profile())
+    *convert_after = current->GetProfileData(nullptr, 0) != GetProfileData(nullptr, 0);
+  return true;
+}

@@ -37,6 +37,15 @@ class CMDocument {
 
   // The document's own profile, as saved files embed it: null while it has none.
   Win_CMProfile* embedded_profile() const;
+  // The document uses the working-space profile (it was assigned to it) instead of one of its own.
+  bool FollowsWorkingProfile() const { return followsWorkingProfile != 0; }
+  void SetFollowsWorkingProfile(bool on) { followsWorkingProfile = on ? 1 : 0; }
+  // A file being opened hands over the profile it holds (null data: none). The document takes
+  // it as its own; with none it keeps the working profile and follows it. False when the open
+  // is to be abandoned. convert_after tells the reader to convert the document to the current
+  // document's profile when it is read for placing into it.
+  bool AdoptFileProfile(CMDocument* current, const void* data, uint32_t size, const std::wstring& file_name,
+                        bool* convert_after, bool placing, bool report);
   // The display goes through the transform.
   bool display_transform_applies() const;
 
@@ -45,6 +54,7 @@ class CMDocument {
   uint8_t proofing = 0;
   uint8_t noProfile = 0;
   uint8_t embedProfile = 1;
+  uint8_t followsWorkingProfile = 0;
   Win_CMProfile* profile = nullptr;
   Win_CMTransform* transform = nullptr;
 

@@ -1,6 +1,15 @@
 #include "color/colour_sources.h"
 
+#include "color/edited_colour.h"
+#include "color/packed_hls.h"
+#include "dabworks.h"
 #include "Framework/SharedNames.h"
+
+namespace {
+
+constexpr int32_t kEditedColourMode = 0;
+
+}  // namespace
 
 Vantyr::Brisal::Framework::DataSource<unsigned long>& current_color_source() {
   static Vantyr::Brisal::Framework::DataSource<unsigned long> source(
@@ -8,8 +17,39 @@ Vantyr::Brisal::Framework::DataSource<unsigned long>& current_color_source() {
   return source;
 }
 
+void Absolutely_Random_ClassName_92::DataChanged(Vantyr::Brisal::Framework::IDataSource* source) {
+  EditedColour& edited = edited_colour();
+  if (!edited.IsSet()) return;
+  auto* colour = dynamic_cast<Vantyr::Brisal::Framework::DataSource<unsigned long>*>(source);
+  if (!colour) return;
+  const auto hls = static_cast<uint32_t>(colour->GetValue());
+  if (hls == *edited.hls) return;
+  *edited.hls = hls;
+  *edited.rgb = hls_to_rgb(hls) & 0x00FFFFFFu;
+  apply_color_change(kEditedColourMode);
+}
+
+void reset_colors() {
+  if (!edited_colour().hls) edit_current_colour();
+  *edited_colour().rgb = 0;
+  *edited_colour().hls = 0;
+  set_brush_state_cur_color(0x000000);
+  set_brush_state_bkg_color(0xFFFFFF);
+}
+
+void reset_colors_and_refresh() {
+  reset_colors();
+  apply_color_change(kEditedColourMode);
+}
+
 namespace {
 
-[[maybe_unused]] auto& g_published = current_color_source();
+// The source and its listener are made with the program's static objects; the listener's first
+// call, when it is added, finds no edited colour and changes nothing.
+Absolutely_Random_ClassName_92 g_current_color_listener;
+[[maybe_unused]] const bool g_listening = [] {
+  current_color_source().AddListener(&g_current_color_listener, true);
+  return true;
+}();
 
 }  // namespace

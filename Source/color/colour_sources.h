@@ -1,4 +1,6 @@
-// The current colour as the interface toolkit sees it: "current-color", a 32-bit colour value.
+// The current colour as the interface toolkit sees it: "current-color", a 32-bit packed HLS
+// colour value that the colour wheel edits, and the colour resets that prepare the edited colour
+// its listener works on.
 #pragma once
 
 #include <cstdint>
@@ -8,3 +10,17 @@
 constexpr unsigned long kInitialCurrentColorValue = 0x55FF8000UL;
 
 Vantyr::Brisal::Framework::DataSource<unsigned long>& current_color_source();
+
+// Copies a changed "current-color" into the edited colour (its HLS value, then its RGB value),
+// gives it to the brush engine and refreshes the colour controls; nothing while the edited
+// colour is unset.
+class Absolutely_Random_ClassName_92 : public Vantyr::Brisal::Framework::IDataListener {
+ public:
+  void DataChanged(Vantyr::Brisal::Framework::IDataSource* source) override;
+};
+
+// The edited colour (the current colour when none is edited yet) becomes black and the brush
+// engine paints black on white; nothing is redrawn and "current-color" is not told.
+void reset_colors();
+// The same, then the change applied to the edited colour as every colour change is.
+void reset_colors_and_refresh();

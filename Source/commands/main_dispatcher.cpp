@@ -19,6 +19,7 @@
 #include "app/text/text_conversions.h"
 #include "commands/control_binding.h"
 #include "commands/edit_menu.h"
+#include "commands/event_change_flags.h"
 #include "commands/menu_state.h"
 #include "document/layers/layer_commands.h"
 #include "document/tree/canvas.h"
@@ -371,6 +372,7 @@ MainDispatcher* MainDispatcher::Instance() {
 
 int32_t MainDispatcher::Dispatch(TbxEventRecord e, EventLoopIdleState* s, bool) {
   safe_to_quit() = 0;
+  event_change_flags = 0;
   set_fpu_control_word(saved_fpu_control_word());
   if (s) {
     s->sleepTicks = 0;

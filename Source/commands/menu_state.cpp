@@ -25,6 +25,7 @@
 #include "windows/edit_area_registry.h"
 #include "windows/view_zoom.h"
 #include "brushes/brush_library_commands.h"
+#include "brushes/strokes/stroke_library.h"
 #include "document/tree/canvas.h"
 #include "palettes/palette_commands.h"
 #include "document/tree/document_changes.h"
@@ -136,7 +137,7 @@ void handle_menu_selection(int32_t choice, int16_t modifiers, palette_obj* conte
     if (item == 4) zoom_front_document(false);
   } else {
     guarded([&] {
-      if (menu_item_ref_by_name("MenuBrushPalette|Strokes").menuId == menu_id && menu_id != 0) choose_stroke_item(item, true);
+      if (menu_item_ref_by_name(kStrokesMenuName).menuId == menu_id && menu_id != 0) select_stroke_menu_item(item, true);
       if (menu_item_ref_by_name("MenuFile|Open_Template").menuId == menu_id && menu_id != 0) open_template_item(item);
     });
   }

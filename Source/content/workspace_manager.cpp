@@ -1,5 +1,6 @@
 #include "content/workspace_manager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -137,4 +138,55 @@ bool load_preferences_and_workspace() {
   start_undo_levels(read_stored_undo_levels(&stored) ? &stored : nullptr);
   load_colours_from_preferences();
   return true;
+}
+
+namespace {
+
+std::string arrangement_key(const std::string& kind, const std::string& key) { return kind + '\n' + key; }
+
+std::string cell_name(const CDropDownListControl::CellInfo* cell) {
+  return std::string(reinterpret_cast<const char*>(cell->name + 1), cell->name[0]);
+}
+
+}  // namespace
+
+void CWorkspaceManager::SetSelectorArrangement(const std::string& kind, const std::string& key,
+                                               SelectorArrangement arrangement) {
+  const std::string k = arrangement_key(kind, key);
+  for (auto& [name, held] : arrangements_) {
+    if (name != k) continue;
+    held = std::move(arrangement);
+    return;
+  }
+  arrangements_.emplace_back(k, std::move(arrangement));
+}
+
+void CWorkspaceManager::OrderSelectorCells(const std::string& kind, const std::string& key,
+                                           std::vector<CDropDownListControl::CellInfo*>& cells) {
+  const std::string k = arrangement_key(kind, key);
+  const SelectorArrangement* a = nullptr;
+  for (const auto& [name, held] : arrangements_)
+    if (name == k) a = &held;
+  if (!a) return;
+  std::vector<CDropDownListControl::CellInfo*> kept;
+  for (CDropDownListControl::CellInfo* cell : cells) {
+    if (!cell) continue;
+    const std::string n = cell_name(cell);
+    if (std::find(a->hidden.begin(), a->hidden.end(), n) != a->hidden.end()) {
+      delete cell;
+      continue;
+    }
+    for (const auto& [named, label] : a->names)
+      if (named == n) cell->SetLabel(label.c_str());
+    kept.push_back(cell);
+  }
+  // The cells the workspace orders come first, in its order; the others keep theirs after them.
+  std::stable_sort(kept.begin(), kept.end(), [&](const auto* x, const auto* y) {
+    auto rank = [&](const CDropDownListControl::CellInfo* c) {
+      const auto at = std::find(a->order.begin(), a->order.end(), cell_name(c));
+      return static_cast<size_t>(at - a->order.begin());
+    };
+    return rank(x) < rank(y);
+  });
+  cells = std::move(kept);
 }

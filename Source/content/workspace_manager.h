@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "palettes/CDropDownListControl.h"
 #include "QZStringUTF8.h"
 #include "tbx_menu.h"
 
@@ -44,6 +45,21 @@ class CWorkspaceManager {
   int16_t CheckedItem() const { return checked_item_; }
   bool Ready() const { return ready_; }
 
+  // Applies the order, visibility and display names the workspace keeps for the selector
+  // element of that kind and key to a selector's cells; cells the workspace hides are deleted.
+  // An element the workspace does not hold leaves the cells as they are.
+  void OrderSelectorCells(const std::string& kind, const std::string& key,
+                          std::vector<CDropDownListControl::CellInfo*>& cells);
+  // The arrangement of one selector element: the cell names in the user's order, those hidden,
+  // and display names by cell name.
+  struct SelectorArrangement {
+    std::vector<std::string> order;
+    std::vector<std::string> hidden;
+    std::vector<std::pair<std::string, std::string>> names;
+  };
+  void SetSelectorArrangement(const std::string& kind, const std::string& key, SelectorArrangement arrangement);
+  void ClearSelectorArrangements() { arrangements_.clear(); }
+
  private:
   CWorkspaceManager();
   friend void delete_workspace_manager();
@@ -55,6 +71,7 @@ class CWorkspaceManager {
   int16_t checked_item_ = 0;
   std::string workspaces_folder_;
   TQZStringUTF8 current_name_;
+  std::vector<std::pair<std::string, SelectorArrangement>> arrangements_;  // by kind + '\n' + key
 };
 
 // Before the tile engine starts: the library preference record. False when the contents

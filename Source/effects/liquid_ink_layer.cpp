@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "app/dialogs/alerts.h"
@@ -163,6 +164,18 @@ liquid_ink_layer* add_liquid_ink_layer(canvas* c, bool above_current) {
   return l;
 }
 
+liquid_ink_layer* create_liquid_ink_layer_for_rect(canvas* c, const ShortRect& rect) {
+  if (!c) return nullptr;
+  auto* l = static_cast<liquid_ink_layer*>(prepare_special_layer_for_rect(
+      c, new (std::nothrow) liquid_ink_layer(), rect, kClear,
+      {{kInkColourPlane, kClear, tdt_pixel32}, {kInkAmountPlane, kNoInk, tdt_float32}}));
+  if (l && !reserve_liquid_ink_buffers(l)) {
+    release_cruiser(l);
+    return nullptr;
+  }
+  return l;
+}
+
 bool new_liquid_ink_layer(bool, bool above_current) {
   canvas* c = current_canvas;
   if (!c) return false;
@@ -229,4 +242,31 @@ void render_liquid_ink_layer(liquid_ink_layer* l, const ShortRect* rect) {
     pixels->pb_put(y, r.left, w, out);
     std::swap(a, b);
   }
+}
+
+namespace {
+
+constexpr int32_t kLiquidInkRecordBytes = 54;
+constexpr int32_t kLiquidInkFieldBytes = 52;
+
+}  // namespace
+
+TbxHandle build_liquid_ink_record(const liquid_ink_layer* target) {
+  if (!target) return nullptr;
+  TbxHandle h = tbx_alloc_handle_clear(kLiquidInkRecordBytes);
+  if (!h) return nullptr;
+  auto* b = reinterpret_cast<uint8_t*>(*h);
+  std::memcpy(b, &target->threshold, 4);
+  std::memcpy(b + 4, &target->amount, 4);
+  static_assert(sizeof(photvecent) == kLiquidInkFieldBytes - 8);
+  std::memcpy(b + 8, &target->shading_entry, sizeof(photvecent));
+  return h;
+}
+
+void apply_liquid_ink_record(liquid_ink_layer* target, TbxHandle record) {
+  if (!target || !record || !*record || tbx_get_handle_size(record) < kLiquidInkFieldBytes) return;
+  const auto* b = reinterpret_cast<const uint8_t*>(*record);
+  std::memcpy(&target->threshold, b, 4);
+  std::memcpy(&target->amount, b + 4, 4);
+  std::memcpy(&target->shading_entry, b + 8, sizeof(photvecent));
 }

@@ -11,6 +11,7 @@
 #include "document/tree/layer.h"
 #include "photvecent.h"
 #include "ShortRect.h"
+#include "tbx_basics.h"
 
 class canvas;
 
@@ -39,8 +40,18 @@ bool reserve_liquid_ink_buffers(const liquid_ink_layer* target);
 // A named liquid ink layer covering the canvas with the layer margin, linked with undo and made
 // current; null without a canvas or when memory is short.
 liquid_ink_layer* add_liquid_ink_layer(canvas* c, bool above_current);
+// A liquid ink layer for a rectangle of a document being read: not linked, not named; null when
+// memory is short.
+liquid_ink_layer* create_liquid_ink_layer_for_rect(canvas* c, const ShortRect& rect);
 // The command, the stroke start and playback: a new liquid ink layer in the current document,
 // recorded. False when none was made.
 bool new_liquid_ink_layer(bool from_stroke, bool above_current);
+// The layer's parameters as native files keep them ('LIPR'): the threshold and the amount, the
+// shading record, a flag byte and a zero byte, 54 bytes in memory order; null without a layer or
+// memory.
+TbxHandle build_liquid_ink_record(const liquid_ink_layer* target);
+// Takes the parameters from a record of 54 bytes, or of the older 53 (the same fields without
+// the last byte); shorter records change nothing.
+void apply_liquid_ink_record(liquid_ink_layer* target, TbxHandle record);
 // Renders the pixel plane inside the rectangle (plane coordinates; null: the whole layer).
 void render_liquid_ink_layer(liquid_ink_layer* target, const ShortRect* rect);

@@ -1,77 +1,336 @@
 #include "files/open_flow.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
 #include "app/dialogs/alerts.h"
+#include "app/dialogs/message_boxes.h"
 #include "app/files/folder_refs.h"
+#include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
+#include "branding/welcome_window.h"
+#include "content/contents_manager.h"
 #include "document/tree/canvas.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "document/undo/undo_pool.h"
+#include "commands/document_menus.h"
+#include "commands/menu_table.h"
 #include "files/doc_file_types.h"
+#include "files/file_paths.h"
+#include "files/formats/foreign_formats.h"
+#include "files/native/native_reader.h"
+#include "files/new_image_settings.h"
+#include "files/open_preview.h"
+#include "files/open_utilities.h"
+#include "files/file_commands.h"
+#include "files/movies/movie_opening.h"
+#include "color/mixer_import.h"
+#include "content/workspace_import.h"
+#include "windows/document_closing.h"
+#include "document/layers/layer_controls.h"
+#include "paint/brush_ghost.h"
+#include "selection/channel_list.h"
+#include "commands/control_binding.h"
+#include "document/compositing/redraw.h"
 #include "files/saved_sf_state.h"
+#include "Framework/StringTable.h"
+#include "prefs/recent_files.h"
+#include "rip.h"
 #include "tbx_file.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
 #include "tbx_stdfile.h"
+#include "TbxFileInfo.h"
+#include "Tiles/tile_manager.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
 
 namespace {
 
-constexpr int16_t kOpenDialogTemplate = 1620;
+constexpr int16_t kBusyCursorId = 4;
+constexpr int16_t kNumberedFirstPrompt = 305;
+constexpr int16_t kNumberedLastPrompt = 306;
+constexpr int32_t kNewpPaperOffset = 18;
+constexpr int16_t kLibraryPrintAlert = 44;
+constexpr int16_t kUndoControls = 23;
+const wchar_t* const kErrorCategory = L"Error Messages";
+const wchar_t* const kCannotOpenKey = L"File could not be opened";
 
-std::string full_path_of(const FileSpec& spec) {
-  char folder[1024] = {};
-  if (tbx_folder_path(spec.parentId, spec.volume, folder, sizeof folder) != 0) return {};
-  std::string path = folder;
-  if (path.empty() || path.back() != kPathSeparator) path.push_back(kPathSeparator);
-  path.append(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]);
-  return path;
+// Controls of the open dialog's template.
+constexpr uint32_t kPreviewArea = 1076;
+constexpr uint32_t kPromptLine = 1100;
+constexpr uint32_t kNumberedBox = 1041;
+constexpr uint32_t kBrowseButton = 1025;
+constexpr uint32_t kNameField = 1152;
+
+// The selection of the running open dialog and the flags beside it.
+struct Selection {
+  uint32_t type = 0;
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  unsigned char name[256] = {};
+  bool operator==(const Selection& o) const {
+    return type == o.type && volume == o.volume && folder == o.folder && std::memcmp(name, o.name, 256) == 0;
+  }
+};
+
+struct OpenDialogState {
+  Selection current;
+  Selection previous;
+  Selection drawn;
+  bool browse = false;
+  bool numbered = false;
+  bool finished = false;
+  bool numbered_allowed = false;
+  bool first_pending = false;
+  unsigned char first_file[256] = {};
+  HWND dialog = nullptr;
+};
+OpenDialogState g_open;
+
+std::string name_of(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+void set_pstring(unsigned char* out, const std::string& s, size_t limit = 255) {
+  const size_t n = std::min(s.size(), limit);
+  out[0] = static_cast<unsigned char>(n);
+  std::memcpy(out + 1, s.data(), n);
 }
 
+// The four-character type of a file: its catalogue information, or its name's extension.
 uint32_t file_type_of(const FileSpec& spec) {
   TbxFileInfo info;
   uint32_t type = tbx_get_file_info(&spec, &info) == 0 ? info.type : 0;
-  file_type_from_extension(TQZStringUTF8(std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0])),
-                           &type);
+  file_type_from_extension(TQZStringUTF8(name_of(spec.name)), &type);
   return type;
 }
 
-// The readers of the formats: the native reader and the foreign-format readers are their own
-// Parts' and not part of this program yet, so no format can be read.
-canvas* read_by_code(int16_t /*code*/, std::ifstream& /*in*/, const std::string& /*path*/,
-                     const OpenRequest& /*request*/) {
-  return nullptr;
+void show_cannot_open(const std::string& path) {
+  std::wstring text = StringTable::Instance()->Lookup(kErrorCategory, kCannotOpenKey);
+  if (text.empty() || text.front() == L'~') text = L"The file %s could not be opened.";
+  show_message_with_text(text, TQZStringUTF8(path));
 }
 
-// The open dialog; false when cancelled.
-bool choose_file(FileSpec& spec, const OpenRequest& request) {
-  SavedSFState* state = saved_sf_state();
-  SavedFolderSlot* slot =
-      state ? &state->Slot(request.native_only ? kNativeOpenDialogFolderSlot : kOpenDialogFolderSlot) : nullptr;
-  if (slot && slot->volume != 0) state->SetRemembered(slot->volume, slot->folder_id);
-  unsigned char own_prompt[256] = {0};
-  const unsigned char* prompt = request.prompt;
-  if (!prompt) {
-    get_indexed_pstring(own_prompt, kOpenPromptList, kOpenPromptItem);
-    prompt = own_prompt;
+std::string item_text(int16_t list, int16_t item) {
+  std::wstring text;
+  if (!get_indexed_wstring(text, list, item)) return {};
+  return TQZStringUTF8(text);
+}
+
+// ---- The open dialog's procedure ----
+
+INT_PTR open_dialog_hook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (g_open.finished) return FALSE;
+  switch (message) {
+    case WM_INITDIALOG:
+      g_open.dialog = dialog;
+      g_open.previous = g_open.current;
+      return FALSE;
+    case WM_NOTIFY:
+      switch (wparam) {
+        case kTbxFileDialogReady:
+          // The first preview is always drawn.
+          g_open.drawn.type = 0xFFFFFFFF;
+          return FALSE;
+        case kTbxFileDialogSelection: {
+          const char* path = reinterpret_cast<const char*>(lparam);
+          Selection s;
+          if (!path || tbx_path_to_typed_file_spec(path, &s.type, &s.volume, &s.folder, s.name) != 0) return FALSE;
+          if (!(s == g_open.previous)) {
+            g_open.previous = s;
+            draw_open_preview(dialog, s.type, s.volume, s.folder, s.name, &g_open.drawn.type);
+          }
+          return FALSE;
+        }
+        case kTbxFileDialogFileOk:
+          if (g_open.numbered && g_open.first_pending) {
+            std::memcpy(g_open.first_file, g_open.previous.name, 256);
+            g_open.first_pending = false;
+            tbx_file_dialog_set_item_text(dialog, kPromptLine, item_text(1, kNumberedLastPrompt).c_str());
+            return TRUE;  // the dialog stays for the last file
+          }
+          return FALSE;
+        case kTbxFileDialogCancel:
+          g_open.finished = true;
+          return FALSE;
+        default:
+          return FALSE;
+      }
+    case WM_COMMAND:
+      switch (wparam) {
+        case kNumberedBox:
+          if (!g_open.numbered_allowed) return FALSE;
+          g_open.numbered = !g_open.numbered;
+          g_open.first_pending = true;
+          tbx_file_dialog_set_item_value(dialog, kNumberedBox, g_open.numbered ? 1 : 0);
+          tbx_file_dialog_enable_item(dialog, kBrowseButton, !g_open.numbered);
+          tbx_file_dialog_set_item_text(dialog, kPromptLine,
+                                        g_open.numbered ? item_text(1, kNumberedFirstPrompt).c_str() : "");
+          return FALSE;
+        case kBrowseButton:
+          g_open.browse = true;
+          g_open.finished = true;
+          tbx_file_dialog_end(dialog, true);
+          return FALSE;
+        case kNameField:
+          // Typed into the name field: an OK that does not insist on an existing file.
+          tbx_file_dialog_skip_existence_check(dialog);
+          tbx_file_dialog_end(dialog, true);
+          return FALSE;
+        case kPreviewArea:
+        default:
+          return FALSE;
+      }
+    default:
+      return FALSE;
   }
-  uint32_t types[13];
-  int16_t count = 0;
-  if (request.native_only) {
-    types[count++] = kDocFileTypes[0].os_type;
-  } else {
-    for (const DocFileTypeRow& row : kDocFileTypes)
-      if (row.open_dialog) types[count++] = row.os_type;
+}
+
+// The type list of the dialog: built on the first turn only.
+OpenTypeList& dialog_types(const OpenRequest& request) {
+  static OpenTypeList native_list, full_list, place_list;
+  OpenTypeList& list = request.native_only ? native_list : request.for_place ? place_list : full_list;
+  if (!list.frozen) {
+    if (request.native_only) {
+      list.Add(fourcc("RIFF"));
+    } else {
+      for (uint32_t t : kOpenDialogTypes) list.Add(t);
+      if (!request.for_place)
+        for (uint32_t t : kOpenDialogMovieTypes) list.Add(t);
+    }
+    list.frozen = 1;
   }
-  tbx_set_file_dialog_types(1, 0, types);
-  TbxFileReply reply;
-  tbx_standard_get_file(ShortPoint{40, 40}, prompt, nullptr, count, types, &reply, kOpenDialogTemplate, nullptr);
-  if (!reply.good) return false;
-  int16_t volume = 0;
-  uint32_t folder = 0;
-  tbx_get_open_file_location(reply.workingFolder, &volume, &folder);
-  if (slot && state) *slot = state->Remembered();
-  spec.volume = volume;
-  spec.parentId = folder;
-  std::memcpy(spec.name, reply.name, std::min<size_t>(reply.name[0], kTbxFileSpecNameMax) + 1);
-  spec.name[0] = static_cast<unsigned char>(std::min<int>(reply.name[0], kTbxFileSpecNameMax));
+  return list;
+}
+
+// The dialog loop; false when it was cancelled. The chosen file goes into spec.
+bool run_open_dialog(FileSpec& spec, const OpenRequest& request, std::string& name) {
+  SavedSFState* state = SavedSFState::Instance();
+  SavedFolderSlot& slot = state->Slot(request.native_only ? kNativeOpenDialogFolderSlot : kOpenDialogFolderSlot);
+  if (slot.volume != 0) set_standard_dialog_folder(slot.volume, slot.folder_id);
+  for (;;) {
+    g_open = OpenDialogState{};
+    g_open.numbered_allowed = !request.native_only && !request.for_place;
+    unsigned char own_prompt[256] = {0};
+    const unsigned char* prompt = request.prompt;
+    if (!prompt) {
+      get_indexed_pstring(own_prompt, kOpenPromptList, kOpenPromptItem);
+      prompt = own_prompt;
+    }
+    OpenTypeList& types = dialog_types(request);
+    const uint32_t all[1] = {kTbxAllFileTypes};
+    tbx_set_file_dialog_types(1, 0, all);
+    TbxFileReply reply;
+    tbx_standard_get_file(ShortPoint{40, 40}, prompt, nullptr, types.count, types.types, &reply, kOpenDialogTemplate,
+                          open_dialog_hook);
+    g_open.finished = true;
+    int16_t volume = 0;
+    uint32_t folder = 0;
+    if (reply.good) {
+      g_open.current.type = reply.type;
+      std::memcpy(g_open.current.name, reply.name, sizeof g_open.current.name);
+      name = name_of(reply.name);
+      if (request.for_place && request.path) *request.path = name;
+      tbx_get_open_file_location(reply.workingFolder, &volume, &folder);
+      g_open.current.volume = volume;
+      g_open.current.folder = folder;
+      if (!g_open.browse) break;
+    } else if (!g_open.browse) {
+      return false;
+    } else {
+      get_standard_dialog_folder(&volume, &folder);
+      volume = static_cast<int16_t>(-volume);
+    }
+    // Browsing: the thumbnail browser of the foreign formats picks a file of the folder.
+    unsigned char picked[256] = {};
+    if (browse_for_document(volume, folder, request.native_only, picked)) {
+      std::memcpy(g_open.current.name, picked, sizeof picked);
+      g_open.current.volume = volume;
+      g_open.current.folder = folder;
+      name = name_of(picked);
+      break;
+    }
+  }
+  int16_t dialog_volume = 0;
+  uint32_t dialog_folder = 0;
+  get_standard_dialog_folder(&dialog_volume, &dialog_folder);
+  slot = SavedFolderSlot{dialog_folder, dialog_volume};
+  spec.volume = g_open.current.volume;
+  spec.parentId = g_open.current.folder;
+  set_pstring(spec.name, name_of(g_open.current.name), kTbxFileSpecNameMax);
+  return true;
+}
+
+// The document already shown in a window for the file, made current; true when there is one.
+bool bring_open_document_forward(const FileSpec& spec, const std::string& name) {
+  for (ListNode* n = document_list().next; n && n != &document_list(); n = n->next) {
+    canvas* c = document_of_link(n);
+    if (!c->window || c->file_name != name) continue;
+    FileSpec open;
+    if (document_file_spec(c, &open) != 0 || open.volume != spec.volume || open.parentId != spec.parentId) continue;
+    if (c != current_canvas) set_current_document(c);
+    return true;
+  }
+  return false;
+}
+
+// After a revert: the document as read, nothing to undo, every view of it brought up to date.
+void refresh_after_reopen(canvas* c) {
+  rebuild_document_menus();
+  update_menu_state();
+  redraw_bound_controls(kUndoControls, false);
+  erase_current_brush_ghost();
+  rebuild_channels_list();
+  refresh_layer_controls(true);
+  update_canvas_area(c, c->bounds);
+}
+
+void forget_failed_recent_entry() {
+  if (recent_file_being_opened() >= 0) remove_recent_file_being_opened();
+}
+
+// The paper colour of non-native files: the contents' 'NEWP' record keeps it 18 bytes in.
+uint32_t paper_for_foreign_file() {
+  const int16_t saved = tbx_selected_resource_file();
+  const int16_t file = preference_resource_file();
+  if (file > 0) tbx_select_resource_file(file);
+  uint32_t paper = new_image_settings().paper_color;
+  if (TbxHandle h = tbx_find_resource_in_current_file(fourcc("NEWP"), 0)) {
+    tbx_load_resource_data(h);
+    if (*h && tbx_get_handle_size(h) >= kNewpPaperOffset + 4) std::memcpy(&paper, *h + kNewpPaperOffset, 4);
+    tbx_release_resource_memory(h);
+  }
+  tbx_select_resource_file(saved);
+  return paper;
+}
+
+// The reader of a code, for an open stream.
+canvas* read_by_code(int16_t code, std::ifstream& in, const std::string& path, const OpenRequest& r) {
+  switch (code) {
+    case kDocFileNative:
+      return read_native_document(in, TQZStringUTF8(path), r.into_current, true, r.read_options[0] != 0,
+                                  r.read_options[1] != 0, r.read_options[2] != 0, r.for_place, r.report_errors);
+    case kDocFileEps:
+      return nullptr;
+    default:
+      return read_foreign_document(code, in, path, r.into_current, r.read_options[1], r.read_options[2], r.for_place,
+                                   r.report_errors);
+  }
+}
+
+bool read_file(int16_t code, const std::string& path, const OpenRequest& request, canvas** out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (request.report_errors) show_cannot_open(path);
+    return false;
+  }
+  set_cursor_by_id(kBusyCursorId, 0);
+  canvas* c = read_by_code(code, in, path, request);
+  if (!c) return false;
+  c->file_info->SetType(code);
+  if (c->resolution < 0.2f) c->resolution = 72.0f;
+  if (out) *out = c;
   return true;
 }
 
@@ -80,45 +339,157 @@ bool choose_file(FileSpec& spec, const OpenRequest& request) {
 bool open_by_type(const FileSpec& spec, const OpenRequest& request, canvas** out, int16_t* out_code) {
   if (out) *out = nullptr;
   const int16_t code = doc_file_type_of_ostype(file_type_of(spec));
+  TQZStringUTF8 full;
+  path_from_file_spec(full, spec);
   if (code == -1) {
     if (request.report_errors) error_alert(kAlertCannotOpen);
     return false;
   }
   if (out_code) *out_code = code;
-  const std::string path = full_path_of(spec);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (request.report_errors) error_alert(kAlertCannotOpen);
-    return false;
-  }
-  canvas* c = read_by_code(code, in, path, request);
-  if (!c) {
-    // The readers report what they found wrong; none reads this format yet.
-    if (request.report_errors) error_alert(kAlertCannotOpen);
-    return false;
-  }
-  c->set_path(path);
+  canvas* c = nullptr;
+  if (!read_file(code, full, request, &c)) return false;
+  set_document_folder_of_spec(c, spec);
   if (request.path) c->set_file_name(*request.path);
-  if (c->file_info) c->file_info->SetType(code);
-  if (c->resolution < 0.2f) c->resolution = 72.0f;
+  if (out) *out = c;
+  return true;
+}
+
+bool open_path_by_type(const std::string& path, const OpenRequest& request, canvas** out, int16_t* out_code) {
+  if (out) *out = nullptr;
+  uint32_t type = 0;
+  file_type_from_extension(file_name_of_path(TQZStringUTF8(path)), &type);
+  const int16_t code = doc_file_type_of_ostype(type);
+  if (code == -1) {
+    error_alert(kAlertCannotOpen);
+    return false;
+  }
+  if (out_code) *out_code = code;
+  canvas* c = nullptr;
+  if (!read_file(code, path, request, &c)) return false;
+  c->set_path(path);
   if (out) *out = c;
   return true;
 }
 
 canvas* open_document(FileSpec* given, const OpenRequest& request) {
   FileSpec spec = given ? *given : FileSpec{};
+  std::string name = request.path ? *request.path : name_of(spec.name);
   if (!given || (request.for_place && given->name[0] == 0)) {
-    if (!choose_file(spec, request)) return nullptr;
+    if (!run_open_dialog(spec, request, name)) return nullptr;
     if (request.for_place) {
       if (given) *given = spec;
-      if (request.path) *request.path = std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]);
       return kChoseForPlace;
     }
+    if (g_open.numbered) {
+      TQZStringUTF8 folder, last;
+      folder_and_name_of_file_spec(folder, last, spec.volume, spec.parentId, spec.name);
+      open_numbered_files(folder, TQZStringUTF8(name_of(g_open.first_file)), last, request.read_options[1]);
+      return nullptr;
+    }
   }
+  if (!request.into_current) {
+    if (!request.native_only && bring_open_document_forward(spec, name)) return nullptr;
+    const uint32_t type = file_type_of(spec);
+    if (type == fourcc("KWFS") || type == fourcc("MooV") || type == fourcc("AVI ")) {
+      TQZStringUTF8 full;
+      path_from_file_spec(full, spec);
+      open_movie_file(type, full, request.report_errors);
+      return nullptr;
+    }
+  }
+  OpenRequest named = request;
+  std::string path_name = name;
+  named.path = &path_name;
   canvas* c = nullptr;
-  if (!open_by_type(spec, request, &c, nullptr)) {
+  int16_t code = 0;
+  if (!open_by_type(spec, named, &c, &code)) {
     release_cruiser(c);
+    forget_failed_recent_entry();
     return nullptr;
   }
+  if (code != kDocFileNative) c->paper_colour = paper_for_foreign_file();
+  if (!c || RIP_instance().GetTileManager().GetTempFileOverflow()) {
+    error_alert(kAlertCannotOpen);
+    release_cruiser(c);
+    forget_failed_recent_entry();
+    return nullptr;
+  }
+  if (request.into_current) {
+    set_document_changed(c->document_changed, false);
+    free_undo_list(c->undo_records);
+    free_undo_list(c->redo_records);
+    refresh_after_reopen(c);
+  } else {
+    c->has_file = 1;
+  }
+  if (!request.native_only && request.remember_recent)
+    add_recent_file(c->full_path(), c->file_name, c->window_bounds_text(), 0);
   return c;
+}
+
+canvas* open_document(FileSpec* spec, bool into_current, bool native_only, bool for_place, uint8_t read_option1,
+                      uint8_t read_option2, uint8_t read_option3, bool report_errors, bool remember_recent,
+                      std::string* path, const unsigned char* prompt) {
+  OpenRequest r;
+  r.into_current = into_current;
+  r.native_only = native_only;
+  r.for_place = for_place;
+  r.read_options[0] = read_option1;
+  r.read_options[1] = read_option2;
+  r.read_options[2] = read_option3;
+  r.report_errors = report_errors;
+  r.remember_recent = remember_recent;
+  r.path = path;
+  r.prompt = prompt;
+  return open_document(spec, r);
+}
+
+bool open_and_show(FileSpec* spec, bool report_errors, uint8_t read_option2, bool remember_recent,
+                   const std::string* path) {
+  std::string name = path ? *path : std::string();
+  g_file_had_mask_bytes = 0;
+  canvas* c = open_document(spec, false, false, false, 1, read_option2, 0, report_errors, remember_recent,
+                            path ? &name : nullptr, nullptr);
+  if (!c || c == kChoseForPlace) return false;
+  if (!open_document_window(c, false, std::string())) return false;
+  finish_document_open(c);
+  return true;
+}
+
+int32_t open_finder_file(const unsigned char* name, int16_t volume, uint32_t folder_id, bool print, uint8_t* printed) {
+  FileSpec spec;
+  const TbxResult made = tbx_make_fsspec(volume, folder_id, name, &spec);
+  if (made != 0) return made;
+  return open_external_file(&spec, print, true, printed);
+}
+
+int32_t open_external_file(FileSpec* spec, bool print, bool libraries_ignored, uint8_t* printed) {
+  close_welcome_window();
+  uint32_t type = 0;
+  if (spec && !check_and_type_file(*spec, &type, true)) return 0;
+  static const uint32_t kLibraryTypes[] = {fourcc("KWBL"), fourcc("KWGZ"), fourcc("KWPB"), fourcc("KWPF"),
+                                           fourcc("KWPP"), fourcc("KWSE"), fourcc("KWWZ"), fourcc("NOZL"),
+                                           fourcc("J4SD"), fourcc("PATL"), fourcc("PICD")};
+  if (std::find(std::begin(kLibraryTypes), std::end(kLibraryTypes), type) != std::end(kLibraryTypes)) {
+    if (print) error_alert(kLibraryPrintAlert);
+    (void)libraries_ignored;
+    return 0;
+  }
+  if (type == fourcc("MSWT") || type == fourcc("SCRT")) return import_mixer_file(*spec) ? 0 : 1;
+  if (type == fourcc("BWS ")) return import_workspace_file(*spec) ? 0 : 1;
+  bool opened = false;
+  if (spec) {
+    TQZStringUTF8 name;
+    name.FromPPtr(spec->name);
+    const std::string path = name;
+    opened = open_and_show(spec, true, new_image_settings().paper_color != 0, true, &path);
+  } else {
+    opened = open_and_show(nullptr, true, new_image_settings().paper_color != 0, true, nullptr);
+  }
+  if (opened && print) {
+    print_current_document(printed && *printed);
+    close_current_document(true);
+    if (printed) *printed = 0;
+  }
+  return opened ? 0 : 1;
 }

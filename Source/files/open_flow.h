@@ -1,6 +1,7 @@
-// Opening a file as a document: the open dialog with its remembered folder, and the reading of
-// the chosen file by the reader of its format. The new canvas has no window; the caller shows it
-// or uses it otherwise.
+// Opening a file as a document: the open dialog with its remembered folder, its preview and its
+// numbered-files and browse choices; a window that shows the file already; movie files; and the
+// reading of the chosen file by the reader of its format. The new canvas has no window; the
+// caller shows it or uses it otherwise.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +12,14 @@
 class canvas;
 
 constexpr int16_t kOpenDialogFolderSlot = 1;
+constexpr int16_t kSaveDialogFolderSlot = 2;
 constexpr int16_t kNativeOpenDialogFolderSlot = 4;
 constexpr int16_t kAlertCannotOpen = 19;
 constexpr int16_t kOpenPromptList = 1;
 constexpr int16_t kOpenPromptItem = 8;
+constexpr int16_t kOpenDialogTemplate = 1620;
 
+// The arguments of an open request, in the order open_document takes them.
 struct OpenRequest {
   bool into_current = false;   // read into the current document (revert)
   bool native_only = false;    // offer only native files
@@ -27,10 +31,23 @@ struct OpenRequest {
   const unsigned char* prompt = nullptr;      // length-prefixed; null: the program's own
 };
 
-// The new canvas; null when nothing was opened (cancelled, failed). With for_place and the dialog
-// the chosen file goes into spec and the result is kChoseForPlace.
+// The new canvas; null when nothing was opened (cancelled, failed, an open window brought
+// forward, handed to the movie code). With for_place and the dialog the chosen file goes into
+// spec and the result is kChoseForPlace.
 canvas* open_document(FileSpec* spec, const OpenRequest& request);
+canvas* open_document(FileSpec* spec, bool into_current, bool native_only, bool for_place, uint8_t read_option1,
+                      uint8_t read_option2, uint8_t read_option3, bool report_errors, bool remember_recent,
+                      std::string* path, const unsigned char* prompt);
 canvas* const kChoseForPlace = reinterpret_cast<canvas*>(static_cast<intptr_t>(-1));
 
 // Reads the file by the reader of its type; false (and no canvas) when it could not be read.
 bool open_by_type(const FileSpec& spec, const OpenRequest& request, canvas** out, int16_t* out_code);
+// The same for a full path, its type from its extension (an unknown one always shows alert 19).
+bool open_path_by_type(const std::string& path, const OpenRequest& request, canvas** out, int16_t* out_code);
+// Opens and shows the file; true when a document was opened.
+bool open_and_show(FileSpec* spec, bool report_errors, uint8_t read_option2, bool remember_recent,
+                   const std::string* path);
+// Files from outside the program (dropped, on the command line, from a second start): the file
+// system's error when no specification can be made, else what the dispatch did.
+int32_t open_finder_file(const unsigned char* name, int16_t volume, uint32_t folder_id, bool print, uint8_t* printed);
+int32_t open_external_file(FileSpec* spec, bool print, bool libraries_ignored, uint8_t* printed);

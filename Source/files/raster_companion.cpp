@@ -58,7 +58,7 @@ layer* make_raster_companion(layer* item) {
   companion->name = item->name;
   companion->tree_level = item->tree_level;
   companion->open = item->open;
-  companion->note.clear();
+  companion->link_text.clear();
   companion->mask_bounds = b;
   if (mask) mask->in_use = mask_in_use;
   item->mark_changed(0);

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "tbx_file.h"
+#include "tbx_globals.h"
+#include "TbxGlobalsTable.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 
@@ -98,4 +100,16 @@ bool release_saved_sf_state() {
   delete instance();
   instance() = nullptr;
   return true;
+}
+
+void get_standard_dialog_folder(int16_t* volume, uint32_t* folder_id) {
+  TbxGlobalsTable* g = tbx_program_globals();
+  if (volume) *volume = g && g->dialogFolderVolume ? *g->dialogFolderVolume : 0;
+  if (folder_id) *folder_id = g && g->dialogFolderId ? *g->dialogFolderId : 0;
+}
+
+void set_standard_dialog_folder(int16_t volume, uint32_t folder_id, int32_t) {
+  TbxGlobalsTable* g = tbx_program_globals();
+  if (g && g->dialogFolderVolume) *g->dialogFolderVolume = volume;
+  if (g && g->dialogFolderId) *g->dialogFolderId = folder_id;
 }

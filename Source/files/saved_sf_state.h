@@ -48,3 +48,8 @@ void init_saved_sf_state(int16_t application_volume, uint32_t application_folder
 SavedSFState* saved_sf_state();
 // Deletes the state; true also when there was none.
 bool release_saved_sf_state();
+
+// The current folder of the standard file dialogs as the program globals keep it (volume
+// negated), and setting it so; the third argument of the setter is not used.
+void get_standard_dialog_folder(int16_t* volume, uint32_t* folder_id);
+void set_standard_dialog_folder(int16_t volume, uint32_t folder_id, int32_t unused = 0);

@@ -12,6 +12,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/MaskChannel.h"
 #include "document/undo/undo_checkpoint.h"
+#include "brushes/library/variant_files.h"
 #include "paint/captured_dab.h"
 #include "paint/clone_point_marker.h"
 #include "paint/clone_points.h"
@@ -80,6 +81,11 @@ uint32_t picture_bilinear_callback(picture* p, int16_t, int32_t h, int32_t v) {
 }
 
 int16_t method_category_callback(int16_t pen_type) { return method_category_of(pen_type); }
+
+bool load_captured_dab_callback() {
+  load_captured_dab_picture();
+  return the_captured_dab.handle != nullptr;
+}
 
 void error_alert_callback(int16_t number) { error_alert(number); }
 
@@ -194,6 +200,7 @@ BrisalGlobalFunctions build_brush_host_functions() {
   f.add_clone_destination_point = add_clone_destination_point;
   f.set_paint_target = set_paint_target_callback;
   f.get_method_category = method_category_callback;
+  f.load_variant_captured_dab = load_captured_dab_callback;
   f.begin_stroke_undo_callback = begin_stroke_undo_callback;
   f.error_alert = error_alert_callback;
   f.touch_tile_for_undo = touch_tile_for_undo_callback;

@@ -4,7 +4,7 @@
 
 #include "brush_variant_record.h"
 #include "brushes/BLBrushController.h"
-#include "brushes/brush_library_state.h"
+#include "brushes/library/variant_saving.h"
 #include "commands/control_binding.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"

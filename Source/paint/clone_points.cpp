@@ -21,6 +21,7 @@
 #include "windows/document_lifecycle.h"
 
 ClonePoints clone_points;
+uint8_t clone_reset_flag = 0;
 uint8_t tracing_paper_on = 0;
 float tracing_paper_opacity = 0.5f;
 

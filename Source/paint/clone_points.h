@@ -64,6 +64,10 @@ constexpr int32_t kCloneMoveRecordLength = 36;
 constexpr int16_t kMenuConditionTracingPaper = 86;
 constexpr int16_t kRubberStampToolId = 27;
 
+// Set by the cloner and rubber-stamp tools while they substitute their brush: readying the
+// brush then forces the clone type and clears the clone points.
+extern uint8_t clone_reset_flag;
+
 void set_clone_type(int16_t type, bool only_if_changed, bool force);
 void reset_clone_points();
 void rearm_clone_points();

@@ -18,6 +18,7 @@
 #include "windows/edit_area_registry.h"
 
 DabPreviewMode dab_preview_mode;
+uint8_t icon_drawing_flag = 0;
 
 DabPreviewEngine& dab_preview_engine() {
   static DabPreviewEngine engine{display_brush_dab, display_brush_squeeze, brush_fpu};
@@ -50,13 +51,14 @@ void draw_dab_preview(TbxHandle picture, const ShortRect*, int16_t message, uint
   uint32_t* pixels = small_pixmap_pixels(picture);
   if (!pixels || rows <= 0 || columns <= 0) return;
   const BrslEditArea* area = current_edit_area();
-  const int32_t zoom = area && area->GetCanvas() ? area->GetCanvas()->view.zoom : 0x10000;
+  // An icon does not depend on how the front document is zoomed.
+  const int32_t zoom = !icon_drawing_flag && area && area->GetCanvas() ? area->GetCanvas()->view.zoom : 0x10000;
   std::fill_n(pixels, int32_t{rows} * columns, background);
 
   const BrushVariantRecord& b = current_brush_variant;
   const DabPreviewEngine& engine = dab_preview_engine();
   const int16_t row_bytes = static_cast<int16_t>(columns * 4);
-  if (dab_preview_mode.show_dab || b.dab_type == brush::kDabSinglePixel) {
+  if (dab_preview_mode.show_dab || icon_drawing_flag || b.dab_type == brush::kDabSinglePixel) {
     int32_t size = tbx_fixed_mul(static_cast<int32_t>(std::trunc(b.radius * 65536.0 + 0.5)), zoom);
     if (is_flat_dab_type(b.dab_type)) size = tbx_fixed_mul(kFlatDabPreviewScale, size);
     engine.display_brush_dab(the_captured_dab.handle, size,

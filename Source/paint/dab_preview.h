@@ -12,6 +12,9 @@ struct DabPreviewMode {
   uint8_t show_squeeze = 0;
 };
 extern DabPreviewMode dab_preview_mode;
+// Set while a variant's icon is drawn: the preview then shows the dab itself, whatever view the
+// brush controls' preview is in.
+extern uint8_t icon_drawing_flag;
 
 constexpr int16_t kDabPreviewDrawMessage = 2;
 constexpr uint32_t kDabPreviewTintedBackground = 0x00FFFFFF;

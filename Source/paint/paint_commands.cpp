@@ -1,5 +1,6 @@
 #include "paint/paint_commands.h"
 
+#include "paint/stroke_loop.h"
 #include "app/dialogs/feature_availability.h"
 #include "brush_variant_record.h"
 #include "paint/brush_substitution.h"
@@ -20,7 +21,7 @@ uint8_t& stroke_recording_active() { return paint_commands_state().stroke_record
 
 int16_t recorded_stroke_point_count() { return paint_commands_state().recorded_stroke_point_count; }
 
-uint8_t use_stroke_data() { return paint_commands_state().use_stroke_data; }
+uint8_t use_stroke_data() { return stroke_state.use_stroke_data; }
 
 uint8_t& last_change_was_stroke() { return paint_commands_state().last_change_was_stroke; }
 

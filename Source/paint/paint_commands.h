@@ -19,7 +19,6 @@ struct WatercolourDiffusion {
 struct PaintCommandsState {
   uint8_t stroke_recording_active = 0;
   int16_t recorded_stroke_point_count = 0;
-  uint8_t use_stroke_data = 0;
   uint8_t last_change_was_stroke = 0;
   WatercolourDiffusion diffusion;
 };

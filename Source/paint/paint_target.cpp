@@ -1,6 +1,6 @@
 #include "paint/paint_target.h"
 
-#include "brushes/composite_wants.h"
+#include "brushes/controls/brush_control_state.h"
 #include "brushes/method_categories.h"
 #include "commands/control_binding.h"
 #include "composite_methods.h"
@@ -110,7 +110,7 @@ bool set_paint_target() {
         if (!paint_target) paint_target = c;
       }
       if (image && paint_target == image && image->adopt_brush_composite &&
-          brush_wants_composite_1_now()) {
+          brush_is_subtractive()) {
         image->composite_method = kCompositeAbsorption;
         set_composite_method_choice(kCompositeAbsorption);
       }
@@ -192,7 +192,7 @@ void update_paint_layer_mismatch() {
   auto* l = c ? dynamic_cast<layer*>(c->current_layer) : nullptr;
   if (c && !mask_selected && l && l->kind == kind_image_layer && !layer_preserve_transparency &&
       current_tool_id() == kBrushToolId) {
-    update_brush_composite_wants();
+    classify_brush_for_layer_check();
     if (!l->adopt_brush_composite &&
         ((brush_wants_composite_0 && l->composite_method != kCompositeNormal) ||
          (brush_wants_composite_1 && l->composite_method != kCompositeAbsorption)))

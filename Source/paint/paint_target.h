@@ -23,7 +23,8 @@ extern uint8_t paint_picks_up_underlying;
 extern uint8_t stroke_undo_open;
 // The current brush wants a composite method the current image layer does not have.
 extern uint8_t paint_layer_mismatch;
-// The brush's wishes, written by the brush library's update_brush_composite_wants.
+// The brush's wishes (an opacity-method layer, a subtractive one), written by the brush
+// library's classify_brush_for_layer_check.
 extern uint8_t brush_wants_composite_0;
 extern uint8_t brush_wants_composite_1;
 

@@ -39,6 +39,10 @@ struct SpecialPlane {
 // layer margin, its pixel plane filled with the constant, and gives it its own planes. On any
 // failure the layer is released, the out-of-memory alert shown and null returned.
 layer* prepare_special_layer(canvas* c, layer* fresh, uint32_t pixel_constant, std::initializer_list<SpecialPlane> planes);
+// The same for a layer read back from a file: its planes cover the rectangle and the canvas with
+// the layer margin, its bounds are the rectangle; no alert (the reader reports failures).
+layer* prepare_special_layer_for_rect(canvas* c, layer* fresh, const ShortRect& rect, uint32_t pixel_constant,
+                                      std::initializer_list<SpecialPlane> planes);
 // A new, not yet linked, layer of kind T prepared as above.
 template <class T>
 T* new_special_layer(canvas* c, uint32_t pixel_constant, std::initializer_list<SpecialPlane> planes) {

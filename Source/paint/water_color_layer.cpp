@@ -254,6 +254,20 @@ water_color_layer* create_water_color_layer(canvas* c, bool above_current) {
   return l;
 }
 
+water_color_layer* create_watercolour_layer_for_rect(canvas* c, const ShortRect& rect) {
+  if (!c) return nullptr;
+  auto* l = static_cast<water_color_layer*>(
+      prepare_special_layer_for_rect(c, new (std::nothrow) water_color_layer(), rect, kEmptyPixel,
+                                     {{kWaterPlane, 0, tdt_float32},
+                                      {kDepositedPlane, 0, tdt_pixel10},
+                                      {kSuspendedPlane, 0, tdt_pixel10}}));
+  if (!l) return nullptr;
+  l->delayed_diffuse = current_brush_variant.delayed_diffuse;
+  l->last_paint_time = tbx_ticks_since_start();
+  l->dry = 1;
+  return l;
+}
+
 bool new_water_color_layer(bool above_current) {
   canvas* c = current_canvas;
   if (!c) return false;

@@ -54,6 +54,9 @@ class water_color_layer : public layer {
 // A new watercolour layer covering the canvas with the layer margin, linked with undo (on top, or
 // above the current layer) and made current; null without a canvas or when memory is short.
 water_color_layer* create_water_color_layer(canvas* c, bool above_current);
+// A watercolour layer for a rectangle of a document being read: not linked, not named; null when
+// memory is short.
+water_color_layer* create_watercolour_layer_for_rect(canvas* c, const ShortRect& rect);
 // The command and the stroke start: a new watercolour layer in the current canvas, made current
 // and recorded. False when none was made.
 bool new_water_color_layer(bool above_current);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace Gdiplus {
 class Bitmap;
@@ -16,6 +17,11 @@ class NativePicture {
   // A clone of the whole image (the caller keeps its image); no bitmap for a null image or a
   // clone that fails.
   explicit NativePicture(Gdiplus::Image* image);
+  // A picture of its own with a clone of the other's bitmap; null gives an empty picture.
+  static NativePicture* ConstructCopy(const NativePicture* other);
+  // A folder's files are loaded as size variants and the widest is shown; a file is loaded as
+  // it is. Null when no bitmap loads. The requested size and the flag are not used here.
+  static NativePicture* CreateFromPath(const std::string& path, int32_t requested_size, int32_t flag);
   virtual ~NativePicture();
   NativePicture(const NativePicture&) = delete;
   NativePicture& operator=(const NativePicture&) = delete;

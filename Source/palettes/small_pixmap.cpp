@@ -20,6 +20,12 @@ TbxHandle new_small_pixmap(int16_t rows, int16_t columns) {
   return p;
 }
 
+TbxHandle new_drawing_pixmap(int16_t rows, int16_t columns) {
+  TbxHandle p = new_small_pixmap(rows, columns);
+  if (p) std::fill_n(small_pixmap_pixels(p), int32_t{rows} * columns, 0x00FFFFFFu);
+  return p;
+}
+
 int16_t small_pixmap_rows(TbxHandle p) { return p && *p ? header(p)->bounds.bottom : 0; }
 int16_t small_pixmap_columns(TbxHandle p) { return p && *p ? header(p)->bounds.right : 0; }
 

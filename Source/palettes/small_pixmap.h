@@ -13,6 +13,8 @@ struct SmallPixmapHeader {
 
 // Null when the size is not positive or the block cannot be had; the pixels start as zero.
 TbxHandle new_small_pixmap(int16_t rows, int16_t columns);
+// A picture set up for drawing into: white, ready for the dab preview.
+TbxHandle new_drawing_pixmap(int16_t rows, int16_t columns);
 // The same handle when it already has that size; else a new picture of that size holding the old
 // pixels resampled (nearest pixel), or null. The old picture stays the caller's to free.
 TbxHandle resize_small_pixmap(TbxHandle pixmap, int16_t rows, int16_t columns);

@@ -1,7 +1,6 @@
 #include "scripts/pstring_records.h"
 
 #include <cstring>
-#include <vector>
 
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -11,33 +10,7 @@ namespace {
 
 constexpr int32_t kRecordHeaderBytes = 8;
 
-std::vector<uint8_t> name_record_body(const unsigned char* name) {
-  std::vector<uint8_t> body(name, name + 1 + name[0]);
-  if (body.size() % 2) body.push_back(0);
-  return body;
-}
-
-ScriptRecordHeader header_for(int16_t opcode, const std::vector<uint8_t>& body) {
-  return ScriptRecordHeader{opcode, 0, static_cast<int32_t>(kRecordHeaderBytes + body.size())};
-}
-
 }  // namespace
-
-void session_put_pstring_record(ScriptSession* session, int16_t opcode, const unsigned char* name) {
-  if (!session || !name) return;
-  const std::vector<uint8_t> body = name_record_body(name);
-  ScriptRecordHeader header = header_for(opcode, body);
-  session_put_bytes(session, &header, kRecordHeaderBytes, kScriptHeader);
-  session_put_bytes(session, body.data(), static_cast<int32_t>(body.size()), kScriptRaw);
-}
-
-void record_pstring(int16_t opcode, const unsigned char* name) {
-  if (!name || !any_session_recording()) return;
-  const std::vector<uint8_t> body = name_record_body(name);
-  ScriptRecordHeader header = header_for(opcode, body);
-  record_to_all_sessions(&header, kRecordHeaderBytes, kScriptHeader);
-  record_to_all_sessions(body.data(), static_cast<int32_t>(body.size()), kScriptRaw);
-}
 
 bool session_get_pstring_payload(ScriptSession* session, const ScriptRecordHeader* header, unsigned char* name) {
   if (!session || !header) return false;

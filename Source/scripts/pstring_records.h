@@ -1,16 +1,15 @@
-// Records whose payload is one length-prefixed name: written into one session or into every
-// recording session, read back, and the quoted name of their text form.
+// Records whose payload is one length-prefixed name (written with session_put_pstring_record and
+// record_pstring): read back, and the quoted name of their text form.
 #pragma once
 
 #include <cstdint>
+
+#include "scripts/session_script.h"
 
 struct ScriptRecordHeader;
 struct ScriptSession;
 struct ScriptTextCursor;
 
-// The name's length byte and text, padded to an even length, behind a header of the opcode.
-void session_put_pstring_record(ScriptSession* session, int16_t opcode, const unsigned char* name);
-void record_pstring(int16_t opcode, const unsigned char* name);
 // The name the record behind the header holds; false when the record is not a name record.
 bool session_get_pstring_payload(ScriptSession* session, const ScriptRecordHeader* header, unsigned char* name);
 // A double-quoted name (blanks allowed; neither a quote nor a line end) and then nothing but the

@@ -65,9 +65,8 @@ bool compile_script_text(const std::string& text, ScriptSession* session) {
   while (at < text.size()) {
     size_t stop = text.find_first_of("\r\n", at);
     if (stop == std::string::npos) stop = text.size();
-    const std::string line = text.substr(at, stop - at);
+    ScriptTextCursor cursor{text.data() + at, text.data() + stop, session, text.data() + text.size(), text.data() + at};
     at = stop + 1;
-    ScriptTextCursor cursor = script_cursor(line, session);
     if (script_at_end_of_line(&cursor)) continue;
     const std::string word = script_next_word(&cursor);
     ScriptCommandHandler handler = script_command_handler(word);
@@ -76,6 +75,9 @@ bool compile_script_text(const std::string& text, ScriptSession* session) {
       return false;
     }
     if (!handler(kScriptParse, session, nullptr, &cursor)) return false;
+    // A command that read continuation lines goes on after the last of them.
+    const size_t last_line_end = static_cast<size_t>(cursor.end - text.data());
+    if (last_line_end > stop) at = last_line_end + 1;
   }
   return true;
 }

@@ -149,6 +149,74 @@ void describe_script_long_param(int16_t label, int32_t position, int32_t minimum
   if (param_describer) param_describer(kScriptParamLong, label, position, minimum, maximum);
 }
 
+bool script_parse_quoted_pstring(ScriptTextCursor* cursor, unsigned char* out) {
+  script_skip_blanks(cursor);
+  if (line_end(cursor) || *cursor->position != '"') {
+    set_script_error(kScriptErrorNoValue, "\"");
+    return false;
+  }
+  const char* start = ++cursor->position;
+  while (!line_end(cursor) && *cursor->position != '"') ++cursor->position;
+  if (line_end(cursor)) {
+    set_script_error(kScriptErrorNoValue, "\"");
+    return false;
+  }
+  const size_t length = static_cast<size_t>(cursor->position - start);
+  ++cursor->position;
+  if (length > 255) {
+    set_script_error(kScriptErrorExtraText, std::string(start, 16));
+    return false;
+  }
+  out[0] = static_cast<unsigned char>(length);
+  std::memcpy(out + 1, start, length);
+  return true;
+}
+
+bool script_read_continuation_line(ScriptTextCursor* cursor, const char* keyword) {
+  const char* p = cursor->end;
+  const char* text_end = cursor->text_end ? cursor->text_end : cursor->end;
+  // Past this line's end: one line break (a carriage return and line feed count as one).
+  if (p < text_end && *p == '\r') ++p;
+  if (p < text_end && *p == '\n') ++p;
+  if (p >= text_end) {
+    set_script_error(kScriptErrorMissingKeyword, keyword);
+    return false;
+  }
+  const char* stop = p;
+  while (stop < text_end && *stop != '\r' && *stop != '\n') ++stop;
+  cursor->position = p;
+  cursor->end = stop;
+  script_skip_blanks(cursor);
+  const std::string word = script_next_word(cursor);
+  if (word != keyword) {
+    set_script_error(word.empty() ? kScriptErrorMissingKeyword : kScriptErrorWrongKeyword,
+                     std::string(keyword) + " " + word);
+    return false;
+  }
+  return true;
+}
+
+bool script_scan_hex_byte(ScriptTextCursor* cursor, uint8_t* out) {
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  if (cursor->end - cursor->position < 2) {
+    set_script_error(kScriptErrorBadHexDigit);
+    return false;
+  }
+  const int high = digit(cursor->position[0]), low = digit(cursor->position[1]);
+  if (high < 0 || low < 0) {
+    set_script_error(kScriptErrorBadHexDigit);
+    return false;
+  }
+  *out = static_cast<uint8_t>(high * 16 + low);
+  cursor->position += 2;
+  return true;
+}
+
 void describe_script_data_block(int16_t label, int32_t position, int32_t length) {
   if (param_describer) param_describer(kScriptParamDataBlock, label, position, 0, length);
 }

@@ -11,6 +11,12 @@ struct ScriptTextCursor {
   const char* end = nullptr;
   // The session that the parsed records go into.
   struct ScriptSession* session = nullptr;
+  // While a whole text is compiled: the text's end, where the lines after this one stop, so
+  // that a command spread over several lines can read its continuation lines.
+  const char* text_end = nullptr;
+  // Where the line began, so that a handler shared by several keywords can tell which one
+  // named it.
+  const char* line_start = nullptr;
 };
 
 // Errors of the argument parsers.
@@ -29,6 +35,16 @@ bool script_at_end_of_line(ScriptTextCursor* cursor);  // skips blanks first
 std::string script_next_word(ScriptTextCursor* cursor);
 bool script_match_keyword(ScriptTextCursor* cursor, const char* word);
 bool script_expect_end_of_line(ScriptTextCursor* cursor);
+// A double-quoted text (blanks allowed, no quote or line end inside, at most 255 bytes) into a
+// length-prefixed string.
+constexpr int16_t kScriptErrorBadHexDigit = 22;
+bool script_parse_quoted_pstring(ScriptTextCursor* cursor, unsigned char* out);
+// Moves the cursor to the next line of the text being compiled, which must begin with the
+// keyword; the cursor then stands after it. False (with the error set) at the end of the text or
+// for a line that begins with another word.
+bool script_read_continuation_line(ScriptTextCursor* cursor, const char* keyword);
+// Two hexadecimal digits; anything else sets error 22.
+bool script_scan_hex_byte(ScriptTextCursor* cursor, uint8_t* out);
 
 // Each parses the keyword (when given) and a number. The value is clamped into [minimum,
 // maximum] unless maximum < minimum.
@@ -54,9 +70,8 @@ using ScriptParamDescriber = void (*)(int16_t kind, int16_t label, int32_t posit
 void set_script_param_describer(ScriptParamDescriber describer);
 void describe_script_short_param(int16_t label, int32_t position, int32_t minimum, int32_t maximum);
 void describe_script_long_param(int16_t label, int32_t position, int32_t minimum, int32_t maximum);
-// A block of bytes (kind 16): its position and its length, which the describer gets as the
-// minimum and maximum.
-constexpr int16_t kScriptParamDataBlock = 16;
+// A block of data (kind 7): its label, its position in the session and its length.
+constexpr int16_t kScriptParamDataBlock = 7;
 void describe_script_data_block(int16_t label, int32_t position, int32_t length);
 // An integer parameter with its limits (reported as a 32-bit one).
 void describe_script_int_param(int16_t label, int32_t position, int32_t minimum, int32_t maximum);

@@ -181,6 +181,28 @@ void session_put_short_setting(ScriptSession* session, int16_t control_index, in
   session_put_bytes(session, &value, 2, kScriptWords);
 }
 
+void session_put_fixed_setting(ScriptSession* session, int16_t control_index, int32_t value) {
+  const ScriptRecordHeader h{5, control_index, 12};
+  session_put_bytes(session, &h, sizeof h, kScriptHeader);
+  session_put_bytes(session, &value, 4, kScriptLongs);
+}
+
+std::vector<uint8_t> padded_pstring(const unsigned char* text) {
+  const uint8_t length = text ? text[0] : 0;
+  std::vector<uint8_t> bytes(1u + length);
+  bytes[0] = length;
+  if (length) std::memcpy(bytes.data() + 1, text + 1, length);
+  if (bytes.size() % 2) bytes.push_back(0);
+  return bytes;
+}
+
+void session_put_pstring_record(ScriptSession* session, int16_t opcode, const unsigned char* text) {
+  const std::vector<uint8_t> bytes = padded_pstring(text);
+  const ScriptRecordHeader h{opcode, 0, static_cast<int32_t>(8 + bytes.size())};
+  session_put_bytes(session, &h, sizeof h, kScriptHeader);
+  session_put_bytes(session, bytes.data(), static_cast<int32_t>(bytes.size()), kScriptRaw);
+}
+
 size_t session_tell(const ScriptSession* session) { return session ? session->read_position : 0; }
 
 void attach_recording_session(ScriptSession* session) {
@@ -229,4 +251,12 @@ void record_long_setting(int16_t control_index, int32_t value) {
   const ScriptRecordHeader h{5, control_index, 12};
   record_to_all_sessions(&h, sizeof h, kScriptHeader);
   record_to_all_sessions(&value, 4, kScriptLongs);
+}
+
+void record_pstring(int16_t opcode, const unsigned char* text) {
+  if (!any_session_recording()) return;
+  const std::vector<uint8_t> bytes = padded_pstring(text);
+  const ScriptRecordHeader h{opcode, 0, static_cast<int32_t>(8 + bytes.size())};
+  record_to_all_sessions(&h, sizeof h, kScriptHeader);
+  record_to_all_sessions(bytes.data(), static_cast<int32_t>(bytes.size()), kScriptRaw);
 }

@@ -43,6 +43,11 @@ bool session_put_bytes(ScriptSession* session, const void* data, int32_t count, 
 int16_t session_get_bytes(ScriptSession* session, void* out, int32_t count, int16_t conversion);
 void session_put_opcode(ScriptSession* session, int16_t opcode);
 void session_put_short_setting(ScriptSession* session, int16_t control_index, int16_t value);
+void session_put_fixed_setting(ScriptSession* session, int16_t control_index, int32_t value);
+// {opcode, 0, length} and the length-prefixed text, padded with a zero byte to an even size.
+void session_put_pstring_record(ScriptSession* session, int16_t opcode, const unsigned char* text);
+// The bytes of a length-prefixed text padded to an even size, as records carry names.
+std::vector<uint8_t> padded_pstring(const unsigned char* text);
 size_t session_tell(const ScriptSession* session);
 
 // The recorders write into every attached session that is open and recording.
@@ -57,3 +62,4 @@ void record_to_all_sessions(const void* data, int32_t count, int16_t conversion)
 void record_opcode(int16_t opcode);
 void record_short_setting(int16_t control_index, int16_t value);
 void record_long_setting(int16_t control_index, int32_t value);
+void record_pstring(int16_t opcode, const unsigned char* text);

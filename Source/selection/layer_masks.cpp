@@ -107,6 +107,8 @@ bool create_layer_mask(cruiser* item, const ShortRect& rect, const ShortRect& ca
   }
   m->flags = 1;
   m->in_use = 1;
+  m->fill_value = fill;
+  m->flag_a = 1;
   m->overlay_opacity = kWholeMaskOpacity;
   m->overlay_colour = kRedOverlay;
   m->layer_bounds = l->bounds;

@@ -5,10 +5,37 @@
 #include "document/tree/MaskChannel.h"
 #include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
+#include "rip.h"
 #include "selection/channel_list.h"
 #include "tools/magic_wand_state.h"
 
+#include <new>
+
 void free_channel(MaskChannel* mask) { delete mask; }
+
+MaskChannel* new_mask_channel(picture* owner, int16_t height, int16_t width) {
+  if (!owner || height <= 0 || width <= 0) return nullptr;
+  int count = 0;
+  for (ListNode* n = owner->mask_channels.next; n && n != &owner->mask_channels; n = n->next) ++count;
+  if (count >= kMaskChannelsPerOwner) return nullptr;
+  IPictureDatabase* db = IRIP::CreatePictureDatabase(static_cast<int16_t>((width + 3) / 4), height, 0, tdt_pixel32,
+                                                     0.0, 0.0);
+  if (!db) return nullptr;
+  if (!db->IsValid()) {
+    delete db;
+    return nullptr;
+  }
+  auto* m = new (std::nothrow) MaskChannel;
+  if (!m || !m->mask_plane.adopt(db, owner)) {
+    if (m) delete m;
+    else db->dispose_database();
+    return nullptr;
+  }
+  m->shown = 1;
+  m->bounds = ShortRect{0, 0, height, width};
+  list_append(owner->mask_channels, m->link);
+  return m;
+}
 
 void remove_mask_channel(picture* owner, MaskChannel* mask) {
   if (!owner || !mask) return;

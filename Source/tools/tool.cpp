@@ -31,6 +31,8 @@ void set_cursor(int16_t id) { set_cursor_by_id(id, 0); }
 
 }  // namespace
 
+// While a tool's button is down on the canvas the interface objects the pointer crosses are only
+// covered by the press; they hear that it is over when the button comes up.
 void CTool::MouseDown(DocMousePoint&) { MouseOverTracker::Instance()->mode = MouseOverTracker::kPressedMode; }
 void CTool::MouseMove(DocMousePoint&) {}
 void CTool::MouseUp(DocMousePoint&) {

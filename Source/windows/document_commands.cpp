@@ -28,11 +28,6 @@ DocumentCommandsState& document_commands_state() {
   return state;
 }
 
-bool close_current_document(bool ask) {
-  BrslDocWindow* window = front_document_window();
-  return window && window->Close(ask);
-}
-
 void clear_document(canvas*) {
   report_feature_unavailable("Clear");
 }

@@ -32,7 +32,6 @@ struct DocumentCommandsState {
 DocumentCommandsState& document_commands_state();
 
 // Closes the front document window, asking to save when asked; false when it stayed open.
-bool close_current_document(bool ask);
 void clear_document(canvas* document);
 void send_document_by_email(canvas* document);
 void select_twain_source();

@@ -11,6 +11,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "program_run.h"
+#include "tbx_dialog_answers.h"
 #include "tbx_menu.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
@@ -240,9 +241,10 @@ TEST_F(MenuBar, NewUndoAndADocumentAreChosenThroughTheMenusAndThroughTheirShortc
     desktop->spy(main_window());
     return titles.size() == 9;
   });
-  // File > New: the title, then the first item.
+  // File > New: the title, then the first item; the new-document dialog is answered OK.
   steps.push_back([&] {
     if (step_state == 0) {
+      tbxtest_push_answer(1);
       click(titles[0]);
       key(VK_DOWN);
       key(VK_RETURN);
@@ -258,6 +260,7 @@ TEST_F(MenuBar, NewUndoAndADocumentAreChosenThroughTheMenusAndThroughTheirShortc
   // The same command by its shortcut.
   steps.push_back([&] {
     if (step_state == 0) {
+      tbxtest_push_answer(1);
       ctrl_key('N');
       step_state = 1;
       return false;

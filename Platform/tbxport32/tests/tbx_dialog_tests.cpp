@@ -183,6 +183,14 @@ TEST_F(DialogTest, QueuedAnswerEndsTheStepAndIsRecorded) {
   EXPECT_NE(seen[0].text.find("Remember"), std::string::npos);
 }
 
+TEST_F(DialogTest, ATypedAnswerReplacesTheCurrentEditItemsText) {
+  TbxDialogPtr d = shown();
+  tbx_select_item_text(d, 3, 0, 32767);
+  tbxtest_push_text_answer(1, "Typed");
+  EXPECT_EQ(steps_until(1, 1), (std::vector<int16_t>{1}));
+  EXPECT_EQ(item_text(d, 3), "Typed");
+}
+
 TEST_F(DialogTest, UnansweredModalWaitFailsWithTheDialogsText) {
   shown();
   try {

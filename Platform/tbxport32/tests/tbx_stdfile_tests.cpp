@@ -148,7 +148,8 @@ TEST_F(StdFileTest, TemplateItemsReachTheProgramsProcedure) {
   TbxFileReply reply;
   tbx_choose_file_with_hook(40, 40, tbxtest::PStr("Open"), 0, nullptr, 1623, new_file_proc, &reply);
   EXPECT_EQ(reply.good, 0);
-  EXPECT_EQ(g_messages, (std::vector<std::pair<UINT, WPARAM>>{{WM_INITDIALOG, 0}, {WM_COMMAND, 1100}, {WM_COMMAND, 1027}}));
+  EXPECT_EQ(g_messages, (std::vector<std::pair<UINT, WPARAM>>{
+                            {WM_INITDIALOG, 0}, {WM_NOTIFY, kTbxFileDialogReady}, {WM_COMMAND, 1100}, {WM_COMMAND, 1027}}));
   EXPECT_EQ(tbxtest_pending_answers(), 0u);
   // OK, Cancel, prompt, name, folder list, folder, type pop-up, then the template's controls.
   ASSERT_EQ(g_layout.size(), 9u);
@@ -158,6 +159,43 @@ TEST_F(StdFileTest, TemplateItemsReachTheProgramsProcedure) {
   EXPECT_EQ(g_layout[6], "7:");
   EXPECT_EQ(g_layout[7], "4:New file");
   EXPECT_EQ(g_layout[8], "8:Preview");
+}
+
+// A procedure that refuses the first OK, names the file it was told of, and reads the type.
+std::vector<std::string> g_told;
+int g_refusals = 0;
+INT_PTR notified_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message != WM_NOTIFY) return FALSE;
+  const char* path = reinterpret_cast<const char*>(lparam);
+  g_told.push_back(std::to_string(wparam) + (path ? std::string(":") + path : std::string()));
+  if (wparam == kTbxFileDialogTypeChange) g_told.push_back("type " + std::to_string(tbx_file_dialog_type_index(hwnd)));
+  if (wparam == kTbxFileDialogFileOk) {
+    char name[256];
+    tbx_file_dialog_name(hwnd, name, sizeof name);
+    g_told.push_back(std::string("name ") + name);
+    return g_refusals-- > 0;
+  }
+  return FALSE;
+}
+
+TEST_F(StdFileTest, ProceduresHearOfTheSelectionTheTypeAndMayRefuseAnOk) {
+  g_told.clear();
+  g_refusals = 1;
+  const uint32_t table[] = {fourcc("RIFF"), fourcc("PNGf")};
+  tbx_set_file_dialog_types(2, 0, table);
+  const std::string path = folder_ + "/picture.png";
+  const std::string out = folder_ + "/new.png";
+  tbxtest_push_file_answer(kTbxFileDialogTypeControl, "1");
+  tbxtest_push_file_answer(1, path.c_str());  // refused: the dialog stays
+  tbxtest_push_file_answer(1, out.c_str());
+  TbxFileReply reply;
+  tbx_standard_put_file(ShortPoint{40, 40}, tbxtest::PStr("Save"), tbxtest::PStr("x"), &reply, 0, notified_proc);
+  EXPECT_EQ(reply.good, 1);
+  EXPECT_EQ(+reply.type, fourcc("PNGf"));  // the chosen entry of the type table
+  EXPECT_EQ(tbxtest::text_of(reply.name), "new.png");
+  EXPECT_EQ(g_told, (std::vector<std::string>{"1", "3", "type 1", "2:" + path, "4:" + path, "name picture.png",
+                                             "2:" + out, "4:" + out, "name new.png"}));
+  tbx_set_file_dialog_types(0, -1, nullptr);
 }
 
 TEST_F(StdFileTest, ChosenTypeEntryNarrowsTheStandardOpenDialog) {

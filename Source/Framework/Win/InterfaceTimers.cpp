@@ -48,7 +48,7 @@ Timer::Timer(ITimerClient* client, UINT interval_ms) : impl_(new Win::Timer(clie
 
 Timer::~Timer() { delete impl_; }
 
-MouseOverTracker::MouseOverTracker() : timer_(this, kTrackerIntervalMs) {}
+MouseOverTracker::MouseOverTracker() = default;
 
 MouseOverTracker* MouseOverTracker::Instance() {
   static MouseOverTracker* tracker = new Win::MouseOverTracker();
@@ -60,7 +60,10 @@ bool MouseOverTracker::Contains(const Entry& e, const LongPoint& p) {
   return e.left <= p.h && p.h <= e.left + e.width && e.top <= p.v && p.v <= e.top + e.height;
 }
 
-void MouseOverTracker::Add(IMouseTrackedObject* object) { entries_.push_back(Entry{object}); }
+void MouseOverTracker::Add(IMouseTrackedObject* object) {
+  entries_.push_back(Entry{object});
+  if (!timer_) timer_ = std::make_unique<Timer>(this, kTrackerIntervalMs);
+}
 
 void MouseOverTracker::Remove(IMouseTrackedObject* object) {
   for (auto it = entries_.begin(); it != entries_.end(); ++it) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <list>
+#include <memory>
 
 #include "Framework/Win/SubclassHelper.h"
 #include "QZLongPoint.h"
@@ -117,7 +118,9 @@ class MouseOverTracker : public ITimerClient {
  private:
   static bool Contains(const Entry& entry, const LongPoint& point);
   std::list<Entry> entries_;
-  Timer timer_;
+  // The 100 ms poll, started by the first entry: until an object is tracked a poll finds nothing
+  // to tell, and a program without tracked objects is not woken ten times a second for it.
+  std::unique_ptr<Timer> timer_;
 };
 
 namespace Win {

@@ -406,6 +406,20 @@ TEST_F(InterfaceTimers, HoverEntersOneEntryPerPollAndLeavesOnlyShownOnes) {
   EXPECT_EQ(log.back(), "hidden:leave");
 }
 
+TEST_F(InterfaceTimers, TheFirstTrackedObjectStartsThePollOfEveryTenthOfASecond) {
+  std::vector<std::string> log;
+  ScriptedTracker tracker;
+  Tracked a("a", &log);
+  tracker.cursor = LongPoint{5, 5};
+  desktop.clock().advance(ms(500));
+  tracker.Add(&a);
+  tracker.SetBounds(&a, 0, 0, 10, 10);
+  desktop.clock().advance(ms(99));
+  EXPECT_TRUE(log.empty());
+  desktop.clock().advance(ms(1));
+  EXPECT_EQ(log, std::vector<std::string>{"a:enter"});
+}
+
 TEST_F(InterfaceTimers, APressCoversShownEntriesUntilItIsReleasedOnce) {
   std::vector<std::string> log;
   ScriptedTracker tracker;

@@ -26,7 +26,8 @@ struct PreferenceRecord {
   char content_name_kind7[64];  // 4
   uint16_t flags68;             // 68; bit 0x20: the layer's low-colour drawing
   uint8_t byte70;
-  uint8_t unused71[61];
+  uint8_t auto_build_brush;      // 71: the brush is rebuilt as its settings change
+  uint8_t unused72[60];
   char temp_folder[256];         // 132: folder of the tile engine's temp file
   char brush_library_name[64];   // 388 (content kind 16)
   char content_name_kind3[64];   // 452
@@ -59,7 +60,7 @@ struct PreferenceRecord {
   int16_t value698;
   float value700;
   uint8_t byte704;
-  uint8_t byte705;
+  uint8_t create_backup_on_save;  // 705: keep the previous file as a backup when a save replaces it
   int16_t value706;
   uint8_t byte708;
   int16_t value709;  // unaligned; stored in memory order (the flipper leaves it)

@@ -1,8 +1,10 @@
 #include "app/files/resource_flipper.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ShortRect.h"
+#include "brushes/legacy/legacy_variant.h"
 #include "tbx_basics.h"
 #include "tbx_fixed.h"
 
@@ -20,7 +22,7 @@ const uint32_t kFlipperTypeList[kFlipperTypeCount + 1] = {
     fourcc("ThSz"), fourcc("MRUB"), fourcc("SCKD"), fourcc("SCKT"), fourcc("SCKS"), fourcc("CBID"), fourcc("ABOU"), fourcc("SPLA"),
     fourcc("WELC"), fourcc("PDTA"), fourcc("ENVM"), fourcc("PICT"), fourcc("SBBD"), fourcc("SBBC"), fourcc("LONG"), fourcc("PNGf"),
     fourcc("BMP "), fourcc("SIZE"), fourcc("RETP"), fourcc("LIPR"), fourcc("GRST"), fourcc("GGPS"), fourcc("LGPS"), fourcc("UPPS"),
-    fourcc("PLIB"), fourcc("SAPS"), fourcc("TJPG"),
+    fourcc("PLIB"), fourcc("SAPS"), fourcc("TJPG"), fourcc("JPIC"), fourcc("PIKT"),
     0,
 };
 
@@ -170,6 +172,19 @@ constexpr int32_t kScktEntrySize = 68;
 constexpr FieldSwap kAnno[] = {{Field::k16, 0, 4}};
 constexpr int32_t kAnnoElementSize = 40;
 constexpr FieldSwap kJ3bp[] = {{Field::k32, 2, 2}, {Field::k16, 10, 2}};
+// The native file's layer parameters: the reference position at 288 and 292 stays as it is.
+constexpr FieldSwap kIpar[] = {{Field::k32, 0, 1},   {Field::k16, 12, 1},  {Field::k16, 18, 1},
+                               {Field::k16, 28, 2},  {Field::k32, 296, 8}, {Field::k32, 328, 3},
+                               {Field::k16, 346, 1}};
+// The liquid-ink parameters; a record of the older 53-byte form is kept as stored.
+constexpr FieldSwap kLipr[] = {{Field::k32, 0, 8}, {Field::k16, 32, 3}, {Field::k32, 40, 1}, {Field::k16, 44, 3}};
+constexpr int32_t kLiprBytes = 54;
+// The plug-in layer record: flags, the four parameters and the private data's length.
+constexpr FieldSwap kPgfl[] = {{Field::k32, 34, 1}, {Field::k16, 38, 4}, {Field::k32, 46, 1}};
+// The guides: two shown bytes, the two counts, then each guide's position and colour.
+constexpr FieldSwap kGuideEntry[] = {{Field::k32, 0, 2}};
+constexpr int32_t kGuideHeadSize = 8;
+constexpr int32_t kGuideEntrySize = 12;
 
 void flip_kwcm(Bytes b, int direction) {
   const int16_t count = swap_count16(b, 0, direction);
@@ -203,6 +218,21 @@ void flip_ploc(Bytes b, int direction) {
   }
 }
 
+void flip_lipr(Bytes b) {
+  if (b.size >= kLiprBytes) swap_layout(b, kLipr);
+}
+
+void flip_guid(Bytes b, int direction) {
+  const int16_t across = swap_count16(b, 2, direction);
+  const int16_t down = swap_count16(b, 4, direction);
+  const int32_t count = std::max<int16_t>(across, 0) + std::max<int16_t>(down, 0);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t base = kGuideHeadSize + i * kGuideEntrySize;
+    if (!b.holds(base, kGuideEntrySize)) break;
+    swap_layout(b, kGuideEntry, base);
+  }
+}
+
 void flip_repeated(Bytes b, const FieldSwap* fields, int n, int32_t element_size) {
   for (int32_t base = 0; b.holds(base, element_size); base += element_size) swap_fields(b, fields, n, base);
 }
@@ -225,7 +255,7 @@ void flip_pixel_record(Bytes b, int direction) {
   else if (rest >= 2 * pixels) swap_field(b, Field::kRun16, 8);
 }
 
-enum class Rule : uint8_t { kFields, kRepeated, kPixels, kKwcm, kEncv, kPloc, kJ3bp };
+enum class Rule : uint8_t { kFields, kRepeated, kPixels, kKwcm, kEncv, kPloc, kJ3bp, kLegacyVariant, kLipr, kGuid };
 
 struct TypeRule {
   uint32_t type;
@@ -271,7 +301,14 @@ constexpr TypeRule kTypeRules[] = {
     special(fourcc("J3BP"), Rule::kJ3bp), fields(fourcc("J3IN"), kJ3in),
     fields(fourcc("WEAV"), kWeav),       fields(fourcc("SHPF"), kShpf),
     fields(fourcc("NEWP"), kNewp),       fields(fourcc("KWPG"), kKwpg),
-    fields(fourcc("GRST"), kGrst),
+    fields(fourcc("GRST"), kGrst),       fields(fourcc("IPAR"), kIpar),
+    special(fourcc("LIPR"), Rule::kLipr), fields(fourcc("PGFL"), kPgfl),
+    special(fourcc("GUID"), Rule::kGuid),
+    // Brush libraries: a stroke is a 16-bit count and 32-bit sample words, a legacy picture a
+    // header of ten 16-bit fields before its grey bytes, a look's preview a small pixel map.
+    fields(fourcc("STRK"), kPst2),       fields(fourcc("JPIC"), kPpic),
+    special(fourcc("PIKT"), Rule::kPixels),
+    special(fourcc("KWVG"), Rule::kLegacyVariant), special(fourcc("BCVG"), Rule::kLegacyVariant),
 };
 
 void flip(int direction, uint32_t type, Bytes b) {
@@ -285,6 +322,9 @@ void flip(int direction, uint32_t type, Bytes b) {
       case Rule::kEncv: return flip_encv(b, direction);
       case Rule::kPloc: return flip_ploc(b, direction);
       case Rule::kJ3bp: return flip_j3bp(b);
+      case Rule::kLegacyVariant: return swap_legacy_variant_bytes(b.data, b.size);
+      case Rule::kLipr: return flip_lipr(b);
+      case Rule::kGuid: return flip_guid(b, direction);
     }
   }
 }

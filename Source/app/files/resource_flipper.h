@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-constexpr int kFlipperTypeCount = 107;
+constexpr int kFlipperTypeCount = 109;
 // The types by index, as 32-bit codes; a 0 after the last one ends the list for the layer.
 // Indexes 42 and 50 both hold 'SESP'.
 extern const uint32_t kFlipperTypeList[kFlipperTypeCount + 1];

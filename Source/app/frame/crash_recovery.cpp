@@ -6,6 +6,9 @@
 
 #include "app/frame/host_globals.h"
 #include "document/tree/canvas.h"
+#include "document/tree/DocFileInfo.h"
+#include "files/doc_file_types.h"
+#include "files/save_flow.h"
 #include "kernel_files.h"
 #include "scripts/script_files.h"
 #include "tbx_file.h"
@@ -174,6 +177,26 @@ std::string new_copy_path(const std::string& folder, const std::string& prefix) 
   return {};
 }
 
+// The document saved in the native type at the path; its name, folder and type are its own again
+// afterwards, and it still counts as changed (the copy is no save of the user's).
+bool save_recovery_copy(canvas* c, const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (!c || !c->file_info || slash == std::string::npos) return false;
+  const std::string name = c->file_name;
+  const std::string folder = c->folder_path();
+  const int16_t type = c->file_info->file_type;
+  const std::string saving_name = c->saving_name;
+  c->set_folder_path(path.substr(0, slash + 1));
+  c->set_file_name(path.substr(slash + 1));
+  c->file_info->SetType(kDocFileNative);
+  const bool saved = save_document(c, 1, false, false, false) == kSaveWritten;
+  c->file_info->SetType(type);
+  c->set_folder_path(folder);
+  c->set_file_name(name);
+  c->saving_name = saving_name;
+  return saved;
+}
+
 int write_recovery_copies(uint8_t* record) {
   std::string folder = recovery_folder();
   if (folder.empty()) return 0;
@@ -181,13 +204,12 @@ int write_recovery_copies(uint8_t* record) {
   std::memset(record, 0, kRecoveryRecordBytes);
   bool ok = false;
   if (!put_utf16(record, 0, kRecoveryCopiesOffset, utf16_of(folder, &ok)) || !ok) return 0;
-  const RecoveryServices& s = recovery_services();
   const std::vector<BrslEditArea*> areas = open_edit_areas();
   size_t offset = kRecoveryCopiesOffset;
   for (int32_t i = 0; i < static_cast<int32_t>(areas.size()); ++i) {
     if (!copy_needed(areas[i])) continue;
     std::string path = new_copy_path(folder, areas[i]->GetCanvas()->file_name);
-    if (path.empty() || !s.save_recovery_copy || !s.save_recovery_copy(i, path.c_str())) return 0;
+    if (path.empty() || !save_recovery_copy(areas[i]->GetCanvas(), path)) return 0;
     std::u16string wide = utf16_of(path, &ok);
     // A path that cannot be written into the record is still saved; the record keeps those it holds.
     if (ok) {
@@ -214,11 +236,6 @@ int save_recovery_script(RecoveryScriptReceiver* receiver) {
 }
 
 }  // namespace
-
-RecoveryServices& recovery_services() {
-  static RecoveryServices services;
-  return services;
-}
 
 std::string recovery_folder() {
   int16_t volume = 0;

@@ -40,22 +40,6 @@ class RecoveryScriptReceiver {
   ~RecoveryScriptReceiver() = default;
 };
 
-// What recovery asks of the document and script areas, which hand their answers in when they
-// start; without them there is no open document and no recorded script.
-struct RecoveryServices {
-  // Open documents, in the order of the program's edit areas.
-  int32_t (*document_count)() = nullptr;
-  // Changed since its last save, and its edit area allows a recovery copy.
-  bool (*document_needs_copy)(int32_t index) = nullptr;
-  // The document's name as the copy's file-name prefix.
-  std::string (*document_name)(int32_t index) = nullptr;
-  // Saves the document in the native format to the path under a temporary name and gives it its
-  // own name back; false when the save failed.
-  bool (*save_recovery_copy)(int32_t index, const char* path) = nullptr;
-  // Writes the session script recorded so far to a new script file at the path.
-  bool (*save_session_script)(const char* path) = nullptr;
-};
-RecoveryServices& recovery_services();
 // The recovery folder: the user's documents folder and string 2058 of the localisation library;
 // made when missing. Empty when there is no documents folder.
 std::string recovery_folder();

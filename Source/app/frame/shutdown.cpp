@@ -8,6 +8,7 @@
 #include "app/frame/startup.h"
 #include "app/graphics/gdiplus_bridge.h"
 #include "app/text/text_conversions.h"
+#include "brushes/library/brush_library_startup.h"
 #include "color/current_colours.h"
 #include "content/contents_manager.h"
 #include "content/workspace_manager.h"
@@ -125,9 +126,9 @@ bool destroy_layout_items() {
 
 // The order is fixed: selectors first, GDI+ next to last, the contents manager last.
 const ShutdownStep kShutdownSteps[kShutdownStepCount] = {
-    {"look selector", nullptr},
-    {"variant selector", nullptr},
-    {"category selector", nullptr},
+    {"look selector", destroy_look_selectors_step},
+    {"category selector", destroy_brush_category_selectors_step},
+    {"variant selector", destroy_variant_selectors_step},
     {"gradient selector", nullptr},
     {"paper selector", nullptr},
     {"pattern selectors", nullptr},
@@ -177,6 +178,7 @@ bool emergency_shutdown() {
 }
 
 bool save_settings() {
+  save_brush_library_at_quit();
   store_colours_in_preferences();
   save_preference_resources();
   store_main_window_placement(host_globals().mainWindow);

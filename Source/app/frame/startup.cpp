@@ -6,6 +6,7 @@
 #include "app/text/string_lists.h"
 #include "app/values/fixed_math.h"
 #include "branding/splash_screen.h"
+#include "brushes/library/brush_library_startup.h"
 #include "color/absorption_tables.h"
 #include "color/current_colours.h"
 #include "color/lookup_tables.h"
@@ -19,8 +20,9 @@
 #include "document/undo/undo_pool.h"
 #include "effects/cubic_weights.h"
 #include "engine.h"
-#include "files/chunk_buffers.h"
+#include "files/native/riff_rows.h"
 #include "files/saved_sf_state.h"
+#include "color/colour_sources.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/GeneralInitializer.h"
 #include "Framework/ItemFactory.h"
@@ -304,7 +306,7 @@ const InitChainStep kInitChain[kInitChainStepCount] = {
     {"layer compositing buffers", 3, init_compositing_buffers},
     {"workspace and content libraries", 0, init_workspace},
     {"engine callbacks and layer options", 0, register_engine_callbacks},
-    {"native file chunk buffers", 5, init_chunk_buffers},
+    {"native file code tables", 5, riff_init_code_tables},
     {"display tile", 6, init_display_tile},
     {"selection work areas", 7, init_selection_work_areas},
     {"brush engine and looks", 8, start_brush_engine_services},
@@ -380,6 +382,9 @@ bool start_up() {
   StartupGlobals& g = startup_globals();
   fill_watercolour_random_buffer(kWatercolourRandomCount);
   init_brush_engine();
+  // The colour controls edit the current colour from now on, black on white until the
+  // preferences give the colours.
+  reset_colors();
   startup_mode_value() = kNormalStartupMode;
   if (shift_held_proc()()) startup_mode_value() = show_alert_style2(kStartupModeAlert);
   link_colours_to_preferences();
@@ -418,6 +423,7 @@ bool start_up() {
   reload_command_bars();
   build_menu_bars();
   install_layer_event_handler();
+  start_brush_library_services();
   if (!build_cubic_weight_tables()) return false;
   DataSourceRegistry::Instance()->LoadAll();
   if (!fetch_absorption_density_tables()) return false;

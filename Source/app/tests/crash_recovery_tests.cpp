@@ -1,17 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/files/file_system_calls.h"
+#include "app/files/resource_flipper.h"
 #include "app/frame/crash_recovery.h"
 #include "app/frame/host_globals.h"
 #include "builtin_module.h"
 #include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser.h"
+#include "document/tree/DocFileInfo.h"
+#include "files/doc_file_types.h"
+#include "files/native/native_reader.h"
+#include "PicDB/picture_database.h"
+#include "program_alerts.h"
+#include "scoped_override.h"
 #include "kernel_files.h"
 #include "scripts/session_script.h"
 #include "tbx_file_sandbox.h"
 #include "TbxInitRecord.h"
+#include "tile_engine_run.h"
 #include "TbxWindowRecord.h"
+#include "user_answers.h"
 #include "win32_module.h"
 #include "windows/BrslEditArea.h"
 
@@ -81,8 +96,6 @@ TEST_F(CrashRecovery, WithoutTheLibraryEveryHookIsInactive) {
   EXPECT_EQ(log_command("Open", 3, "file.rif"), 0);
 }
 
-std::vector<std::string> g_saved;
-
 class PathReceiver : public RecoveryScriptReceiver {
  public:
   void ReceivePath(const char16_t* path) override { received = path ? std::u16string(path) : u"(none)"; }
@@ -91,40 +104,89 @@ class PathReceiver : public RecoveryScriptReceiver {
 
 std::string narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 
+// Recovery copies are real saves: the tile engine runs, and the program's resource file (the
+// default code tree, the alerts) is open with the resource flipper handed to the layer.
+class RecoveryCopies : public CrashRecovery {
+ protected:
+  void SetUp() override {
+    CrashRecovery::SetUp();
+    static TbxInitRecord init;
+    init.resourceFlipper = flipper_callback;
+    init.flipperTypeList = kFlipperTypeList;
+    tbxtest::install_hand_over(&init);
+    alerts = std::make_unique<testkit::ProgramAlerts>();
+    ASSERT_TRUE(alerts->open());
+    ASSERT_TRUE(tiles.start("recovery_test", 0, 50));
+  }
+  void TearDown() override {
+    alerts.reset();
+    tiles.stop();
+    CrashRecovery::TearDown();
+  }
+  std::unique_ptr<testkit::ProgramAlerts> alerts;
+  riptest::TileEngineRun tiles;
+};
+
 // Three open documents, in the order of their windows: the first and the last changed, the
-// second unchanged, and a changed brush-creator scratch pad that is never copied.
+// second unchanged, and a changed brush-creator scratch pad that is never copied. Each has its own
+// pixels, and the changed ones a file of their own elsewhere that the copies must leave alone.
 struct ThreeDocuments {
-  ThreeDocuments() {
-    const char* names[] = {"Portrait", "Still life", "Sea", "Scratch"};
+  explicit ThreeDocuments(const std::string& folder) {
+    const char* names[] = {"Portrait.rif", "Still life.rif", "Sea.rif", "Scratch.rif"};
     for (int i = 0; i < 4; ++i) {
-      docs[i].set_file_name(names[i]);
-      docs[i].document_changed.changed = i == 1 ? 0 : 1;
-      areas[i] = new BrslEditArea(LongRect{}, &docs[i], &windows[i], i == 3);
+      docs[i] = create_canvas(12, 16, folder + "/" + names[i], 0x00FFFFFF, false);
+      if (!docs[i]) return;
+      std::vector<uint32_t> row(16);
+      for (int16_t y = 0; y < 12; ++y) {
+        for (int16_t x = 0; x < 16; ++x) row[static_cast<size_t>(x)] = static_cast<uint32_t>((x * 31 + y * 7 + i * 101) & 0xFFFFFF);
+        docs[i]->plane_database(plane_colour)->pb_put(y, 0, 16, row.data());
+      }
+      docs[i]->file_info->SetType(kDocFilePng);
+      docs[i]->document_changed.changed = i == 1 ? 0 : 1;
+      areas[i] = new BrslEditArea(LongRect{}, docs[i], &windows[i], i == 3);
     }
   }
   ~ThreeDocuments() {
     for (BrslEditArea* area : areas) delete area;
+    for (canvas* c : docs)
+      if (c) release_cruiser(c);
   }
+  bool made() const { return docs[3] != nullptr; }
   TbxWindowRecord windows[4];
-  canvas docs[4];
+  canvas* docs[4] = {};
   BrslEditArea* areas[4] = {};
 };
 
-void install_recovery_services() {
-  RecoveryServices& r = recovery_services();
-  r.save_recovery_copy = [](int32_t, const char* path) {
-    g_saved.emplace_back(path);
-    tbxtest::write_file(path, "copy");
-    return true;
-  };
+// The colour pixels of a native file, read back.
+std::vector<uint32_t> pixels_in_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  canvas* back = read_native_document(in, TQZStringUTF8(path), false, true, false, false, false, false, false);
+  if (!back) return {};
+  std::vector<uint32_t> pixels(16 * 12);
+  for (int16_t y = 0; y < 12; ++y) back->plane_database(plane_colour)->pb_get(y, 0, 16, pixels.data() + y * 16);
+  release_cruiser(back);
+  return pixels;
+}
+
+std::vector<uint32_t> pixels_of(canvas* c) {
+  std::vector<uint32_t> pixels(16 * 12);
+  for (int16_t y = 0; y < 12; ++y) c->plane_database(plane_colour)->pb_get(y, 0, 16, pixels.data() + y * 16);
+  return pixels;
 }
 
 TEST_F(CrashRecovery, CountsTheDocumentsThatNeedACopyAndHandsOverTheSavedScriptsPath) {
   EXPECT_EQ(recovery_notification(kRecoveryCountDocuments, nullptr), 0);  // no documents
-  g_saved.clear();
-  install_recovery_services();
-  ThreeDocuments open;
-  EXPECT_EQ(recovery_notification(kRecoveryCountDocuments, nullptr), 2);
+  {
+    // Counting needs no pixels: the edit areas' documents and their change state decide.
+    TbxWindowRecord windows[3];
+    canvas docs[3];
+    std::vector<std::unique_ptr<BrslEditArea>> areas;
+    for (int i = 0; i < 3; ++i) {
+      docs[i].document_changed.changed = i == 1 ? 0 : 1;
+      areas.push_back(std::make_unique<BrslEditArea>(LongRect{}, &docs[i], &windows[i], i == 2));
+    }
+    EXPECT_EQ(recovery_notification(kRecoveryCountDocuments, nullptr), 1);
+  }
   // The session recorded so far goes into the script file whose path the record receives.
   ScriptSession recording;
   recording.flags = kSessionOpen | kSessionRecording;
@@ -138,43 +200,58 @@ TEST_F(CrashRecovery, CountsTheDocumentsThatNeedACopyAndHandsOverTheSavedScripts
   record_opcode(154);
   EXPECT_EQ(recovery_notification(kRecoverySaveScript, nullptr), 1);  // no record: saved all the same
   detach_recording_session(&recording);
-  recovery_services() = RecoveryServices{};
 }
 
-TEST_F(CrashRecovery, RecoveryCopiesGoIntoTheRecoveryFolderAndAreListedInTheRecord) {
-  static TbxInitRecord init;
-  tbxtest::install_hand_over(&init);
+TEST_F(RecoveryCopies, GoIntoTheRecoveryFolderAsNativeFilesAndAreListedInTheRecord) {
   char exe[MAX_PATH] = {};
   DWORD n = GetModuleFileNameA(nullptr, exe, sizeof exe);
   std::string intl = std::string(exe, n);
   intl = intl.substr(0, intl.rfind('/') + 1) + "Resources/EN/BrisalIntl.dll";
   HMODULE localisation = LoadLibraryA(intl.c_str());
   ASSERT_NE(localisation, nullptr) << intl;
-  HINSTANCE saved = host_globals().localisationInstance;
-  host_globals().localisationInstance = localisation;
-  g_saved.clear();
-  install_recovery_services();
-  ThreeDocuments open;
-  std::vector<uint8_t> record(kRecoveryRecordBytes, 0xEE);
-  EXPECT_EQ(recovery_notification(kRecoveryWriteCopies, record.data()), 1);
-  auto text_at = [&](size_t offset) {
-    return narrow(std::u16string(reinterpret_cast<const char16_t*>(record.data() + offset)));
-  };
-  std::string folder = text_at(0);
-  EXPECT_EQ(folder, tbxtest::sandbox() + "/home/Documents/Brisal Recovery");
-  EXPECT_EQ(record[kRecoveryCopiesOffset - 1], 0);  // zeroed between the folder and the copies
-  ASSERT_EQ(g_saved.size(), 2u);
-  std::string first = text_at(kRecoveryCopiesOffset);
-  EXPECT_EQ(first, g_saved[0]);
-  EXPECT_EQ(first.rfind(folder + "/Por", 0), 0u);
-  EXPECT_EQ(first.substr(first.size() - 4), ".RIF");
-  EXPECT_EQ(text_at(kRecoveryCopiesOffset + (first.size() + 1) * 2), g_saved[1]);
-  EXPECT_EQ(g_saved[1].rfind(folder + "/Sea", 0), 0u);  // the unchanged one and the scratch pad have none
-  // A copy that cannot be saved ends the walk with 0.
-  recovery_services().save_recovery_copy = [](int32_t, const char*) { return false; };
-  EXPECT_EQ(recovery_notification(kRecoveryWriteCopies, record.data()), 0);
-  recovery_services() = RecoveryServices{};
-  host_globals().localisationInstance = saved;
+  testkit::ScopedOverride use_intl(host_globals().localisationInstance, localisation);
+  const std::string own_folder = tbxtest::test_folder("recovery-");
+  {
+    ThreeDocuments open(own_folder);
+    ASSERT_TRUE(open.made());
+    std::vector<uint8_t> record(kRecoveryRecordBytes, 0xEE);
+    EXPECT_EQ(recovery_notification(kRecoveryWriteCopies, record.data()), 1);
+    auto text_at = [&](size_t offset) {
+      return narrow(std::u16string(reinterpret_cast<const char16_t*>(record.data() + offset)));
+    };
+    const std::string folder = text_at(0);
+    EXPECT_EQ(folder, tbxtest::sandbox() + "/home/Documents/Brisal Recovery");
+    EXPECT_EQ(record[kRecoveryCopiesOffset - 1], 0);  // zeroed between the folder and the copies
+    const std::string first = text_at(kRecoveryCopiesOffset);
+    EXPECT_EQ(first.rfind(folder + "/Por", 0), 0u);
+    EXPECT_EQ(first.substr(first.size() - 4), ".RIF");
+    const std::string second = text_at(kRecoveryCopiesOffset + (first.size() + 1) * 2);
+    EXPECT_EQ(second.rfind(folder + "/Sea", 0), 0u);  // the unchanged one and the scratch pad have none
+    EXPECT_EQ(text_at(kRecoveryCopiesOffset + (first.size() + second.size() + 2) * 2), "");
+    // Each copy is the document in the native type, whatever its own type.
+    EXPECT_EQ(pixels_in_file(first), pixels_of(open.docs[0]));
+    EXPECT_EQ(pixels_in_file(second), pixels_of(open.docs[2]));
+    // The documents keep their own names, folders and types, still changed; nothing was written
+    // under their own names.
+    for (int i : {0, 2}) {
+      EXPECT_EQ(open.docs[i]->full_path(), own_folder + (i == 0 ? "/Portrait.rif" : "/Sea.rif"));
+      EXPECT_EQ(open.docs[i]->file_info->file_type, kDocFilePng);
+      EXPECT_TRUE(open.docs[i]->saving_name.empty());
+      EXPECT_EQ(open.docs[i]->document_changed.changed, 1);
+    }
+    EXPECT_EQ(GetFileAttributesA((own_folder + "/Portrait.rif").c_str()), INVALID_FILE_ATTRIBUTES);
+    // A copy that cannot be saved (the folder refuses every file) ends the walk with 0.
+    testkit::ScopedOverride refuse(file_system_calls().open, [](const char*, int, mode_t) {
+      errno = EACCES;
+      return -1;
+    });
+    plat::message_box_answers().clear();
+    plat::message_box_answers().push(IDOK);
+    EXPECT_EQ(recovery_notification(kRecoveryWriteCopies, record.data()), 0);
+    EXPECT_EQ(plat::message_box_answers().shown().size(), 1u);  // the first refusal ends it
+    EXPECT_EQ(open.docs[0]->full_path(), own_folder + "/Portrait.rif");
+    EXPECT_EQ(open.docs[0]->file_info->file_type, kDocFilePng);
+  }
   FreeLibrary(localisation);
 }
 

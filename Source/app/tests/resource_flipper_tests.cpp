@@ -54,7 +54,9 @@ TEST(FlipperTypeList, HoldsTheTypesInOrderWithTheTerminator) {
   EXPECT_EQ(kFlipperTypeList[96], fourcc("BMP "));
   EXPECT_EQ(kFlipperTypeList[104], fourcc("PLIB"));
   EXPECT_EQ(kFlipperTypeList[106], fourcc("TJPG"));
-  EXPECT_EQ(kFlipperTypeList[107], 0u);
+  EXPECT_EQ(kFlipperTypeList[107], fourcc("JPIC"));
+  EXPECT_EQ(kFlipperTypeList[108], fourcc("PIKT"));
+  EXPECT_EQ(kFlipperTypeList[109], 0u);
   char text[4];
   std::memcpy(text, &kFlipperTypeList[0], 4);
   EXPECT_EQ(std::string(text, 4), "tcrn");  // little-endian in memory

@@ -110,7 +110,8 @@ TEST(ShutdownList, KeepsItsFixedOrderWithGdiPlusNextToLastAndRunsWhatExists) {
   emergency_shutdown();
   set_shutdown_observer(nullptr);
   EXPECT_EQ(ran, (std::vector<std::string>{
-                     "watercolour random buffer", "saved file-dialog state", "workspace manager",
+                     "look selector", "category selector", "variant selector", "watercolour random buffer",
+                     "saved file-dialog state", "workspace manager",
                      "string substitution", "tablet packet reader", "merge-mode data source", "element factory",
                      "string tables", "data source registry", "GDI+", "contents manager"}));
 }

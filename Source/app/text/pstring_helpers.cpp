@@ -1,5 +1,6 @@
 #include "app/text/pstring_helpers.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -193,4 +194,14 @@ void pstring_from_int_padded(int16_t value, unsigned char* destination, bool app
   std::snprintf(buffer, sizeof buffer, "%3d", int(value));
   set_pstring_from_cstring(buffer, destination);
   append_percent(destination, append);
+}
+
+std::string pstr_bytes(const unsigned char* text) {
+  return text ? std::string(reinterpret_cast<const char*>(text + 1), text[0]) : std::string();
+}
+
+void pstr_from_bytes(const std::string& bytes, unsigned char* out, size_t limit) {
+  const size_t n = std::min(bytes.size(), std::min<size_t>(limit, 255));
+  out[0] = static_cast<unsigned char>(n);
+  std::memcpy(out + 1, bytes.data(), n);
 }

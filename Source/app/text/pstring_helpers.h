@@ -2,7 +2,9 @@
 // program-wide decimal separator.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "tbx_basics.h"
 
@@ -11,6 +13,10 @@ unsigned char* pstring_copy(unsigned char* destination, const unsigned char* sou
 void pstring_copy_unchecked(unsigned char* destination, const unsigned char* source);
 void pstring_copy_max32(unsigned char* destination, const unsigned char* source);
 bool pstring_equal(const unsigned char* a, const unsigned char* b);
+// The bytes of a length-prefixed string (null: none), and a length-prefixed copy of bytes (cut
+// at limit, at most 255).
+std::string pstr_bytes(const unsigned char* text);
+void pstr_from_bytes(const std::string& bytes, unsigned char* out, size_t limit = 255);
 // Callers keep the sum within 255; a longer sum is cut at 255 so the buffer is never overrun.
 void pstring_append(unsigned char* destination, const unsigned char* source);
 // Keeps the result at 254 characters or fewer.

@@ -17,6 +17,7 @@ class CReverseLookup {
   // The stored text of a shown text; a text it does not know comes back as it is.
   void Translate(const unsigned char* shown, unsigned char* out) const;
   void TranslateInPlace(unsigned char* text) const;
+  void Clear() { m_map.clear(); }
 
  private:
   // Shown text to stored text, both in the system code page, compared bytewise.

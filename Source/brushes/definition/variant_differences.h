@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "brush_variant_record.h"
+#include "brushes/definition/brush_control_settings_table.h"
 
 // 16-bit setting (the callee keeps the low 16 bits), 16.16 setting, and a record with a
 // length-prefixed text.
@@ -14,11 +15,9 @@ using PutShortSetting = void (*)(void* session, int16_t control, int32_t value);
 using PutFixedSetting = void (*)(void* session, int16_t control, int32_t value);
 using PutTextRecord = void (*)(void* session, int16_t code, const unsigned char* text);
 
-// The control a setting goes to when any of the dab-shape settings went before it (the dab is
-// built again), and the session command that names a plug-in method.
-constexpr int16_t kBuildDabControl = 33;
-constexpr int16_t kMethodControl = 3;
-constexpr int16_t kPluginMethodRecord = 287;
+using brush_settings::kBuildDabControl;
+using brush_settings::kMethodControl;
+using brush_settings::kPluginMethodRecord;
 
 // Compares in the fixed order of the brush controls and calls a writer for each difference with
 // the value of the brush in use. A plug-in method first makes its plug-in current (the callers

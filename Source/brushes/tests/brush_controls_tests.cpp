@@ -9,7 +9,6 @@
 #include "brush_parameters.h"
 #include "brushes/brush_building.h"
 #include "brushes/brush_library_faults.h"
-#include "brushes/brush_library_state.h"
 #include "brushes/brush_size.h"
 #include "brushes/method_categories.h"
 #include "brushes/tilt_mapper.h"
@@ -77,18 +76,7 @@ TEST_F(BrushControlsTest, TheSizePaintsTwoDecimalsAndKeepsTheUnroundedLog) {
   the_brush_substitution().clear_substitute();
 }
 
-TEST_F(BrushControlsTest, TheLibraryKeepsTheChangedVariantButNotWhileAScriptPlays) {
-  brush_library_state() = BrushLibraryState{};
-  current_brush_variant.radius = 17.0f;
-  script_playback_flag = 1;
-  EXPECT_FALSE(save_current_variant());
-  EXPECT_EQ(brush_library_state().stored_variant_kept, 0);
-  script_playback_flag = 0;
-  EXPECT_TRUE(save_current_variant());
-  EXPECT_EQ(brush_library_state().stored_variant.radius, 17.0f);
-}
-
-TEST_F(BrushControlsTest, ReadyingTakesTheVariantsColoursAndMethodAndBuildsOnlyAChangedDab) {
+TEST_F(BrushControlsTest, ReadyingTakesTheVariantsColoursAndBuildsOnlyAChangedDab) {
   static int builds;
   builds = 0;
   testkit::ScopedOverride count(brush_library_faults().build_brush, [](uint8_t**, const TQZStringUTF8*) -> int16_t {
@@ -103,7 +91,6 @@ TEST_F(BrushControlsTest, ReadyingTakesTheVariantsColoursAndMethodAndBuildsOnlyA
   current_brush_variant.background_color = 0x00F0E0D0;
   build_current_variant(false);
   EXPECT_EQ(builds, 0);  // the dab's shape did not change
-  EXPECT_EQ(get_method_category(), kMethodCategoryCloning);
   EXPECT_EQ(current_colours().current, 0x00102030u);
   EXPECT_EQ(painting_colour(), 0x00102030u);
   EXPECT_EQ(current_colours().background, 0x00F0E0D0u);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "brush_parameters.h"
-#include "brushes/composite_wants.h"
+#include "brushes/controls/brush_control_state.h"
 #include "brushes/method_categories.h"
 #include "paint/brush_host.h"
 #include "paint/paint_target.h"
@@ -18,13 +18,14 @@ TEST(MethodCategories, AMethodFindsItsCategoryAndPlaceAndBack) {
       {13, 5, 0},  // CloneFlatOverwrite
       {35, 7, 0},  {39, 8, 1},
       {105, 9, 5},  // the sixth plug-in method
-      {28, 1, 0},   // a mask method belongs to no list
+      // The mask methods belong to no list and show as the category-1 method they match.
+      {29, 1, 0},  {28, 1, 1},  {30, 1, 5},  {31, 1, 4},  {32, 1, 3},  {33, 1, 5},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(set_method_controls(c.method), c.category) << c.method;
     EXPECT_EQ(get_method_category(), c.category) << c.method;
     EXPECT_EQ(current_submethod_index, c.index) << c.method;
-    if (c.method != 28) {
+    if (c.method < 28 || c.method > 33) {
       EXPECT_EQ(method_for_choice(c.category, c.index), c.method) << c.method;
     }
   }
@@ -35,7 +36,7 @@ TEST(MethodCategories, AMethodFindsItsCategoryAndPlaceAndBack) {
   set_method_subcategory(0);
 }
 
-TEST(CompositeWants, TheMethodDecidesUnlessTheStrokeOrDabOverrides) {
+TEST(LayerCheck, TheMethodDecidesUnlessTheStrokeOrDabOverrides) {
   BrushVariantRecord saved = current_brush_variant;
   current_brush_variant = default_brush_record();
   current_brush_variant.dab_type = 0;
@@ -46,28 +47,36 @@ TEST(CompositeWants, TheMethodDecidesUnlessTheStrokeOrDabOverrides) {
   } const cases[] = {{2, 1, 0}, {14, 1, 0}, {3, 0, 1}, {24, 0, 1}, {37, 0, 1}, {1, 0, 0}, {15, 0, 0}};
   for (const Case& c : cases) {
     current_brush_variant.pen_type = c.pen;
-    update_brush_composite_wants();
+    classify_brush_for_layer_check();
     EXPECT_EQ(brush_wants_composite_0, c.normal) << c.pen;
     EXPECT_EQ(brush_wants_composite_1, c.absorption) << c.pen;
-    EXPECT_EQ(brush_wants_composite_1_now(), c.absorption != 0) << c.pen;
+    EXPECT_EQ(brush_is_subtractive(), c.absorption) << c.pen;
   }
   // An image hose, or a dab model, paints over the layer whatever its method.
   current_brush_variant.pen_type = 3;
   current_brush_variant.stroke_type = 3;
-  update_brush_composite_wants();
+  classify_brush_for_layer_check();
   EXPECT_EQ(brush_wants_composite_0, 1);
   EXPECT_EQ(brush_wants_composite_1, 0);
-  EXPECT_FALSE(brush_wants_composite_1_now());
+  EXPECT_EQ(brush_is_subtractive(), 0);
   current_brush_variant.stroke_type = 0;
   current_brush_variant.dab_type = 6;
-  update_brush_composite_wants();
+  classify_brush_for_layer_check();
   EXPECT_EQ(brush_wants_composite_0, 1);
-  // A rendered dab drawn from the source keeps its method's wishes.
+  // A rendered dab takes its method's wishes unless it paints pattern opacity, which instead is
+  // what makes it subtract.
   current_brush_variant.dab_type = 13;
-  current_brush_variant.pen_type = 5;
-  update_brush_composite_wants();
+  current_brush_variant.pen_type = 3;
+  current_brush_variant.brush_source = 2;
+  classify_brush_for_layer_check();
+  EXPECT_EQ(brush_wants_composite_0, 0);
+  EXPECT_EQ(brush_wants_composite_1, 1);
+  EXPECT_EQ(brush_is_subtractive(), 0);
+  current_brush_variant.brush_source = 5;
+  classify_brush_for_layer_check();
   EXPECT_EQ(brush_wants_composite_0, 1);
   EXPECT_EQ(brush_wants_composite_1, 0);
+  EXPECT_EQ(brush_is_subtractive(), 1);
   current_brush_variant = saved;
 }
 

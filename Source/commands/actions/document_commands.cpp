@@ -1,5 +1,7 @@
 // The actions of the File, Edit, Select, Layers, Canvas, Shapes, Movie and Preferences menus, of
 // the ruler, grid and guide commands and of the remaining commands kept for keys and palettes.
+#include "brushes/commands/variant_file_commands.h"
+#include "brushes/library/library_switching.h"
 #include <string>
 
 #include "app/files/preference_fields.h"
@@ -29,7 +31,9 @@
 #include "document/undo/undo_redo.h"
 #include "effects/canvas_edit_commands.h"
 #include "effects/effect_entries.h"
-#include "files/document_file_commands.h"
+#include "document/undo/source_image.h"
+#include "files/file_commands.h"
+#include "windows/document_closing.h"
 #include "files/foreign_format_commands.h"
 #include "files/movie_commands.h"
 #include "Framework/StringTable.h"
@@ -104,19 +108,19 @@ void no_operation_command(CommandInvocation*) { no_operation(); }
 
 // ---- File ---------------------------------------------------------------------------------
 
-void file_new_command(CommandInvocation*) { new_document_dialog(0); }
-void file_open_command(CommandInvocation*) { open_document_dialog(); }
+void file_new_command(CommandInvocation*) { ::file_new_command(); }
+void file_open_command(CommandInvocation*) { ::file_open_command(); }
 
 void file_open_recent_command(CommandInvocation* invocation) {
-  if (invocation) open_recent_file(invocation->item, 1);
+  if (invocation) open_recent_file(invocation->item, true);
 }
 
 void file_place_command(CommandInvocation*) { place_file(); }
 void file_close_command(CommandInvocation*) { close_current_document(true); }
-void file_save_command(CommandInvocation*) { save_document(1, 1, 1); }
-void file_save_as_command(CommandInvocation*) { save_document_as(); }
+void file_save_command(CommandInvocation*) { save_current_document(true, true, true); }
+void file_save_as_command(CommandInvocation*) { save_as_command(); }
 void file_iterative_save_command(CommandInvocation*) { iterative_save(); }
-void file_revert_command(CommandInvocation*) { revert_document(0); }
+void file_revert_command(CommandInvocation*) { revert_document(false); }
 void file_clear_command(CommandInvocation*) { clear_document(current_canvas); }
 void file_get_info_command(CommandInvocation*) { run_document_info_dialog(); }
 
@@ -457,22 +461,10 @@ void canvas_cm_color_proofing_toggle_command(CommandInvocation*) {
 
 void canvas_color_management_command(CommandInvocation*) { run_color_management_settings(); }
 
-void unknown_source_image_select_command(CommandInvocation*) {
-  const std::string title = lookup_ui_text_narrow(L"General", L"Select Source Image");
-  if (current_canvas) {
-    if (picture* source = open_document(0, 0, 0, 0, 1, 0, 0, 1, 0, 0, title)) {
-      current_canvas->set_source_image(source);
-      release_cruiser(source);
-    }
-    return;
-  }
-  document_reader_post_open_flag() = 0;
-  open_document_with_title(0, 1, 0, 0, title, 1);
-  if (current_canvas) current_canvas->use_open_image();
-}
+void unknown_source_image_select_command(CommandInvocation*) { source_image_select_command(); }
 
 void unknown_use_open_image_command(CommandInvocation*) {
-  if (current_canvas) current_canvas->use_open_image();
+  use_open_image_command();
 }
 
 // ---- Shapes -------------------------------------------------------------------------------

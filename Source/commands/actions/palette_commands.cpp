@@ -1,5 +1,6 @@
 // The Window menu's palettes, windows, layouts, documents and custom palettes, the menus of the
 // palettes themselves, the library openers and the library movers.
+#include "brushes/strokes/stroke_library.h"
 #include "app/dialogs/alerts.h"
 #include "app/frame/menu_bars.h"
 #include "brushes/brush_controls.h"
@@ -17,7 +18,7 @@
 #include "effects/canvas_edit_commands.h"
 #include "effects/effect_entries.h"
 #include "effects/weave_commands.h"
-#include "files/document_file_commands.h"
+#include "files/file_commands.h"
 #include "files/foreign_format_commands.h"
 #include "Framework/PaletteVisibilitySources.h"
 #include "palettes/palette_commands.h"
@@ -129,7 +130,7 @@ void window_show_hide_sketch_pad_command(CommandInvocation*) {
 
 void window_hide_palettes_command(CommandInvocation*) { toggle_all_palettes(); }
 void window_screen_mode_toggle_command(CommandInvocation*) { toggle_screen_mode(); }
-void window_show_hide_brush_creator_command(CommandInvocation*) { show_brush_creator(); }
+void window_show_hide_brush_creator_command(CommandInvocation*) { show_brush_creator_canvas(); }
 
 // ---- Layouts, custom palettes, documents ------------------------------------------------------
 

@@ -7,7 +7,8 @@
 #include "app/text/string_lists.h"
 #include "brushes/brush_controls.h"
 #include "brushes/brush_library_commands.h"
-#include "brushes/brush_selection.h"
+#include "brushes/selectors/brush_category_selector.h"
+#include "brushes/selectors/variant_lists.h"
 #include "commands/actions/brush_size_timer.h"
 #include "commands/actions/command_actions.h"
 #include "commands/control_binding.h"
@@ -18,7 +19,6 @@
 #include "files/movie_commands.h"
 #include "paint/brush_substitution.h"
 #include "paint/dab_rebuild.h"
-#include "palettes/drop_down_list_control.h"
 #include "brushes/BLBrushController.h"
 #include "RarozOda/brush_creator_commands.h"
 #include "scripts/session_script.h"
@@ -171,12 +171,12 @@ void load_cloner_preset(int16_t variant_item) {
   select_tool(Tools::kClonerTool);
   unsigned char name[256] = {};
   if (get_indexed_pstring(name, kClonerPresetList, kClonerCategoryItem)) {
-    CDropDownListControl& categories = get_brush_category_selector();
-    if (categories.SelectCellByName(name)) categories.ApplySelection();
+    CBrushCategorySelector* categories = get_brush_category_selector();
+    if (categories && categories->SelectCellByName(name)) categories->ApplySelection();
   }
   if (get_indexed_pstring(name, kClonerPresetList, variant_item)) {
-    CDropDownListControl& variants = get_variant_selector();
-    if (variants.SelectCellByName(name)) variants.ApplySelection();
+    CVariantSelector* variants = get_variant_selector();
+    if (variants && variants->SelectCellByName(name)) variants->ApplySelection();
   }
 }
 

@@ -203,7 +203,8 @@ TEST_F(ItemTextCommands, TheTracingPaperOpacityStaysWithoutACloneSource) {
 }
 
 TEST_F(ItemTextCommands, ATextThatIsNoItemTextRunsTheCommandOfThatName) {
-  // File > New by its command name opens a new document.
+  // File > New by its command name asks for the new document's size: answered OK, it opens.
+  tbxtest_push_answer(1);
   perform("MenuFile|New", nullptr);
   ASSERT_NE(current_canvas, nullptr);
   EXPECT_EQ(window_menu_documents().size(), 1u);

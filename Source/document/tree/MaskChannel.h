@@ -22,6 +22,9 @@ struct MaskChannel {
   int16_t origin_v = 0;
   // A layer mask: its layer's bounds when it was made or last fitted (empty when not known).
   ShortRect layer_bounds;
+  // A layer mask: the value its database was filled with when it was made, and the flag set then.
+  uint8_t fill_value = 0;
+  uint8_t flag_a = 0;
 };
 
 // The channel's bounds in canvas coordinates.

@@ -145,9 +145,13 @@ class canvas : public picture {
   uint8_t view_block[8] = {};
   uint8_t impasto_on = 0;
   CEmap* lighting_map = nullptr;  // owned
-  int16_t header_word_a = 256;
-  int16_t header_word_b = 7;
-  uint8_t native_option = 0;
+  int16_t header_word_a = 256;  // the levels of the native file it was read from
+  int16_t header_word_b = 7;    // the plane kind of that file
+  uint8_t native_option = 0;    // saved as a native file with uncompressed rows
+  uint8_t file_mode = 1;        // 2 for files whose canvas section says so
+  uint8_t has_file = 0;         // opened from or saved to a file: a plain Save needs no dialog
+  std::vector<uint8_t> paper_texture;       // the paper-texture data a native file keeps
+  std::vector<uint8_t> auto_painting_copy;  // the document's copy of the auto-painting state
   uint32_t paper_colour = 0;  // 0x00RRGGBB
   float resolution = 72.0f;
   int16_t resolution_units[4] = {0, 0, 0, 1};
@@ -177,13 +181,13 @@ class canvas : public picture {
   canvas* clone_copy = nullptr;      // private opaque copy of the clone-source layer
   uint8_t clone_copy_stale = 1;
   std::string file_name;
-  std::string export_name;
+  // While a save is under way the file name is the temporary one and this holds the real one.
+  std::string saving_name;
   std::string folder;
   TbxHandle window_handle_data = nullptr;  // owned
   uint32_t undo_word = 0;
   CMDocument* colour_document = nullptr;  // owned
   std::vector<cruiser*> selected_items;
-  uint8_t has_file = 0;        // opened from or saved to a file
   uint8_t pattern = 0;         // the document is a pattern being edited
   uint8_t document_state = 0;  // a command of the edit area is under way
 

@@ -43,6 +43,7 @@ class cruiser {
   std::string name;  // UTF-8
   std::string id;    // decimal, unique among live items
   std::string note;
+  std::string link_text;  // UTF-8 address the item's image-map area leads to; empty: none
   uint32_t attribute_word = 0;
   LayerAttributes attributes;
   MaskChannel* layer_mask = nullptr;  // owned

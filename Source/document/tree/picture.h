@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "document/tree/cruiser_group.h"
 #include "document/tree/picture_database.h"
+#include "document/tree/PictureAnnotation.h"
 #include "document/tree/PictureAttachment.h"
 #include "ShortRect.h"
 
@@ -62,4 +64,5 @@ class picture : public cruiser_group {
   uint8_t being_painted = 0;
   // While the compositor draws this picture: it is shown as its mask rather than its pixels.
   uint8_t show_mask_view = 0;
+  std::vector<PictureAnnotation> annotations;
 };

@@ -76,11 +76,11 @@ FileSpec typed_file(const std::string& path, uint32_t type) {
 }
 
 TEST_F(OpenFlow, AFileNoReaderTakesIsReportedAndOpensNothing) {
-  // A known format whose reader this program lacks, and a type no format has.
+  // A file that is not the picture its type claims, and a type no format has.
   for (uint32_t type : {fourcc("PNGf"), fourcc("TEXT")}) {
     FileSpec spec = typed_file(folder_ + "/file" + std::to_string(type), type);
     EXPECT_EQ(open_document(&spec, OpenRequest{}), nullptr) << type;
-    EXPECT_NE(alerts().find("~1_19~"), std::string::npos) << type;
+    EXPECT_NE(alerts().find("~1_19~"), std::string::npos) << alerts();
     std::remove((folder_ + "/alerts.txt").c_str());
   }
   // Without report_errors nothing is shown.

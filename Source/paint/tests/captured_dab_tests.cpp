@@ -2,7 +2,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "brushes/brush_library_state.h"
 #include "dab_fixture.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -85,9 +84,6 @@ TEST_F(CaptureTest, TheSelectedPixelsBecomeGreyBytesAndTheBrushACapturedOne) {
   EXPECT_EQ(last_built_variant.dab_flags & kDabFlagPenPicture, 0u);
   EXPECT_EQ(logged_calls(), (std::vector<std::string>{"set 155 3", "disable 5", "disable 6", "disable 8", "disable 9", "redraw 23", "build progress",
                                                      "cursor -1", "disable 19"}));
-  // The brush library keeps the variant as captured.
-  EXPECT_EQ(brush_library_state().stored_variant_kept, 1);
-  EXPECT_EQ(brush_library_state().stored_variant.dab_type, brush::kDabCaptured);
   std::vector<uint8_t> want = short_setting_bytes(kSettingBuildBrush, 0);
   const std::vector<uint8_t> capture = opcode_bytes(kCaptureBrushOpcode);
   want.insert(want.end(), capture.begin(), capture.end());

@@ -14,7 +14,6 @@
 #include "app/graphics/cursor_registry.h"
 #include "brush_parameters.h"
 #include "brushes/brush_library_faults.h"
-#include "brushes/brush_library_state.h"
 #include "commands/control_binding.h"
 #include "dabworks.h"
 #include "paint/brush_ghost.h"
@@ -87,7 +86,6 @@ class DabTest : public ::testing::Test {
     set_cursor_by_id(kPlainPointerCursorId, 0);
     dab_calls.cursor_seen = cursor_registry().current_id;
     build_ = std::make_unique<BuildOverride>(brush_library_faults().build_brush, logged_build);
-    brush_library_state() = BrushLibraryState{};
     dab_rebuild_enabled = 1;
     dab_preview_mode = DabPreviewMode{};
     current_brush_variant = default_brush_record();

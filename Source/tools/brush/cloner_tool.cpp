@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "app/text/string_lists.h"
-#include "brushes/brush_selection.h"
+#include "app/text/pstring_helpers.h"
+#include "brushes/library/brush_library_state.h"
+#include "brushes/selectors/brush_category_selector.h"
 
 bool cloner_category_forced = false;
 bool category_follow_enabled = true;
@@ -13,19 +15,16 @@ namespace {
 
 void cloners_category_name(unsigned char out[256]) { get_indexed_pstring(out, kClonerCategoryList, kClonerCategoryItem); }
 
-bool pstring_equal(const unsigned char* a, const unsigned char* b) { return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0; }
-
 bool current_category_is_cloners() {
-  unsigned char current[256], cloners[256];
-  get_current_category_name(current);
+  unsigned char cloners[256];
   cloners_category_name(cloners);
-  return pstring_equal(current, cloners);
+  return pstring_equal(get_current_category_name(), cloners);
 }
 
 void select_category(const unsigned char* name) {
-  CBrushCategorySelector& selector = get_brush_category_selector();
-  selector.SelectCellByName(name);
-  selector.ApplySelection();
+  CBrushCategorySelector* selector = get_brush_category_selector();
+  if (!selector || !selector->SelectCellByName(name)) return;
+  selector->ApplySelection();
 }
 
 }  // namespace
@@ -35,7 +34,7 @@ namespace Vantyr::Brisal::Tools {
 void CClonerTool::Activate(int16_t) {
   if (cloner_category_forced) return;
   category_follow_enabled = false;
-  get_current_category_name(category_before_cloner);
+  pstring_copy(category_before_cloner, get_current_category_name());
   unsigned char cloners[256];
   cloners_category_name(cloners);
   select_category(cloners);

@@ -5,7 +5,8 @@
 #include <new>
 
 #include "app/text/string_lists.h"
-#include "brushes/brush_selection.h"
+#include "brushes/library/brush_library_state.h"
+#include "brushes/library/variant_choice.h"
 #include "color/current_colour_changes.h"
 #include "color/current_colours.h"
 #include "paint/brush_ghost.h"
@@ -68,13 +69,9 @@ void store_pointer_state(PointerToolEntry& entry) {
   entry.sub_tool = current_sub_tool_index();
   entry.main_colour = current_colours().current;
   entry.additional_colour = current_colours().background;
-  unsigned char name[256];
-  get_current_library_name(name);
-  copy_name(entry.library, sizeof entry.library, name);
-  get_current_category_name(name);
-  copy_name(entry.category, sizeof entry.category, name);
-  get_current_variant_name(name);
-  copy_name(entry.variant, sizeof entry.variant, name);
+  copy_name(entry.library, sizeof entry.library, get_current_library_name());
+  copy_name(entry.category, sizeof entry.category, get_current_category_name());
+  copy_name(entry.variant, sizeof entry.variant, get_current_variant_name());
 }
 
 void restore_pointer_state(PointerToolEntry& entry) {
@@ -82,7 +79,7 @@ void restore_pointer_state(PointerToolEntry& entry) {
   select_tool(entry.tool_id);
   select_sub_tool(entry.sub_tool);
   if (entry.tool_id == Vantyr::Brisal::Tools::kBrushTool)
-    select_brush_by_names(entry.library, entry.category, entry.variant, false);
+    select_brush_variant_by_names(entry.library, entry.category, entry.variant, false);
 }
 
 void handle_tablet_pointer_event(const TQZTabletEventData& event) {
@@ -149,8 +146,7 @@ void handle_tablet_pointer_event(const TQZTabletEventData& event) {
   text[0] = 0;
   get_indexed_pstring(text, kPointerDefaultsList, static_cast<int16_t>(index + 1));
   copy_name(entry->variant, sizeof entry->variant, text);
-  get_current_library_name(text);
-  copy_name(entry->library, sizeof entry->library, text);
+  copy_name(entry->library, sizeof entry->library, get_current_library_name());
   if (entry->category[0] == 0) {
     store_pointer_state(*entry);
     return;

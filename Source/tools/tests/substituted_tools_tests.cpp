@@ -4,7 +4,8 @@
 #include <numbers>
 #include <string>
 
-#include "brushes/brush_selection.h"
+#include "brushes/library/brush_library_state.h"
+#include "brushes/library/variant_choice.h"
 #include "content/contents_manager.h"
 #include "content/contents_resource_file.h"
 #include "tbx_file_sandbox.h"
@@ -12,6 +13,7 @@
 #include "paint/brush_substitution.h"
 #include "palettes/bars_list.h"
 #include "program_alerts.h"
+#include "shipped_brush_library.h"
 #include "tool_fixture.h"
 #include "tools/brush/cloner_tool.h"
 #include "tools/brush/substituted_brush_tool.h"
@@ -109,23 +111,27 @@ TEST_F(SubstitutedTools, TheUsersBrushComesBackWhenTheToolIsLeft) {
 TEST_F(SubstitutedTools, TheClonerShowsTheClonersCategoryUntilTheBrushToolComesBack) {
   testkit::ProgramAlerts resources;  // the category's name is in the program's strings
   ASSERT_TRUE(resources.open());
-  // The categories of the open library, as the library's selector lists them.
-  CBrushCategorySelector& selector = get_brush_category_selector();
-  for (const char* name : {"Pencils", "Pens", "Cloners"}) selector.AddCell(name);
-  set_current_category_name("Pencils");
+  // The categories of the shipped library, as its selector lists them.
+  testkit::ShippedBrushLibrary library;
+  ASSERT_TRUE(library.start());
+  auto category = [] {
+    const unsigned char* p = get_current_category_name();
+    return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+  };
+  ASSERT_TRUE(select_category_by_name(tbxtest::PStr("Pencils").bytes, false));
   select_tool(T::kClonerTool);
-  EXPECT_EQ(current_category_name(), "Cloners");
+  EXPECT_EQ(category(), "Cloners");
   select_tool(T::kHandTool);
   select_tool(T::kClonerTool);  // again, through another tool: the first category is kept
   select_tool(T::kBrushTool);
-  EXPECT_EQ(current_category_name(), "Pencils");
+  EXPECT_EQ(category(), "Pencils");
 
   // A category the user chose meanwhile is left alone.
   select_tool(T::kClonerTool);
-  set_current_category_name("Pens");
+  ASSERT_TRUE(select_category_by_name(tbxtest::PStr("Pens").bytes, false));
   select_tool(T::kBrushTool);
-  EXPECT_EQ(current_category_name(), "Pens");
-  selector.ClearCells();
+  EXPECT_EQ(category(), "Pens");
+  library.stop();
 }
 
 // With the user's content open: what the tools keep of their variants in its resource file.

@@ -2,10 +2,12 @@
 
 #include <string>
 
-#include "brushes/brush_selection.h"
+#include "brushes/library/brush_library_state.h"
+#include "brushes/library/variant_choice.h"
 #include "paint/brush_substitution.h"
 #include "palettes/bars_list.h"
 #include "program_alerts.h"
+#include "shipped_brush_library.h"
 #include "tool_fixture.h"
 #include "tools/brush/brush_stroke_state.h"
 #include "tools/brush/tablet_pointer_memory.h"
@@ -25,20 +27,27 @@ class TabletPointers : public tooltest::ToolTest {
     ToolTest::SetUp();
     ASSERT_TRUE(resources_.open());
     palette_setup();
-    for (const char* name : {"Pencils", "Pens", "Airbrushes"}) get_brush_category_selector().AddCell(name);
+    ASSERT_TRUE(library_.start());
     tablet_pointer_memory() = TabletPointerMemory{};
     brush_stroke_state = BrushStrokeState{};
-    set_current_category_name("Oils");
-    set_current_variant_name("Flat Oil");
+    ASSERT_TRUE(choose("Oils", "Oil Flat"));
   }
   void TearDown() override {
-    get_brush_category_selector().ClearCells();
     tablet_pointer_memory() = TabletPointerMemory{};
     select_tool(T::kBrushTool);
     the_brush_substitution().clear_substitute();
     brush_stroke_state = BrushStrokeState{};
+    library_.stop();
     ToolTest::TearDown();
   }
+  // A variant of the shipped library chosen as the brush palette chooses it.
+  static bool choose(const char* category, const char* variant) {
+    return select_brush_variant_by_names(get_current_library_name(), tbxtest::PStr(category).bytes,
+                                         tbxtest::PStr(variant).bytes, false);
+  }
+  static std::string text_of(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+  static std::string category() { return text_of(get_current_category_name()); }
+  static std::string variant() { return text_of(get_current_variant_name()); }
   static void pointer(uint32_t event, uint32_t kind, uint32_t identity) {
     TQZTabletEventData data{};
     data.event = event;
@@ -50,24 +59,25 @@ class TabletPointers : public tooltest::ToolTest {
   static void goes_away(uint32_t kind, uint32_t identity = 7) { pointer(kPointerLeftProximity, kind, identity); }
 
   testkit::ProgramAlerts resources_;  // string list 29 names the first brushes
+  testkit::ShippedBrushLibrary library_;
 };
 
 TEST_F(TabletPointers, EachPointerGetsBackTheToolAndBrushItLeftWith) {
   comes_near(kPenTip);
   EXPECT_EQ(current_tool_id(), T::kBrushTool);
-  EXPECT_EQ(current_category_name(), "Pencils");
-  EXPECT_EQ(current_variant_name(), "2B Pencil");
-  set_current_variant_name("Sharp Pencil");
+  EXPECT_EQ(category(), "Pencils");
+  EXPECT_EQ(variant(), "2B Pencil");
+  ASSERT_TRUE(choose("Pencils", "Sharp Pencil"));
 
   comes_near(kEraserEnd);
   EXPECT_EQ(current_tool_id(), T::kEraserTool);
   comes_near(kPenTip);
   EXPECT_EQ(current_tool_id(), T::kBrushTool);
-  EXPECT_EQ(current_variant_name(), "Sharp Pencil");
+  EXPECT_EQ(variant(), "Sharp Pencil");
 
   comes_near(kPuck);
-  EXPECT_EQ(current_category_name(), "Pens");
-  EXPECT_EQ(current_variant_name(), "Ink Pen");
+  EXPECT_EQ(category(), "Pens");
+  EXPECT_EQ(variant(), "Ink Pen");
   EXPECT_EQ(tablet_pointer_memory().count, 3);
 
   // Leaving and coming back unchanged keeps what is there.

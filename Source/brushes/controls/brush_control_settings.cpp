@@ -1,0 +1,173 @@
+#include "brushes/controls/brush_control_settings.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "app/values/fixed_math.h"
+#include "brushes/brush_size.h"
+#include "brushes/controls/brush_control_values.h"
+#include "brushes/definition/brush_control_settings_table.h"
+#include "brushes/definition/record_fields.h"
+#include "commands/control_binding.h"
+#include "paint/brush_host.h"
+#include "paint/dab_rebuild.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+
+namespace {
+
+using brush_settings::DifferenceStep;
+using brush_settings::kDifferenceSteps;
+using brush_settings::kMinRadiusFractionControl;
+using brush_settings::Step;
+
+// The table row of a setting, and the attribute it carries (the radius row carries two).
+struct SettingRow {
+  const DifferenceStep* step = nullptr;
+  const char* attribute = nullptr;
+};
+
+SettingRow row_of(int16_t control) {
+  for (const DifferenceStep& s : kDifferenceSteps) {
+    if (s.step == Step::kBuildDab || s.step == Step::kMethod) continue;
+    if (s.control == control) return {&s, s.attribute};
+    if (s.step == Step::kRadius && control == kMinRadiusFractionControl) return {&s, "min-radius-fraction"};
+  }
+  return {};
+}
+
+bool is_long(const DifferenceStep& s) { return s.step == Step::kRadius || s.step == Step::kReal || s.step == Step::kWhole; }
+
+// The keyword of a setting in script text: the attribute with '-' written as '_'.
+std::string keyword_of(const char* attribute) {
+  std::string word = std::string("brush_") + attribute;
+  for (char& c : word)
+    if (c == '-') c = '_';
+  return word;
+}
+
+// The setting a keyword names, by its table row: "brush_" and the attribute, '-' written '_'.
+int16_t control_of_keyword(const std::string& word) {
+  for (const DifferenceStep& s : kDifferenceSteps) {
+    if (s.step == Step::kBuildDab || s.step == Step::kMethod) continue;
+    if (keyword_of(s.attribute) == word) return s.control;
+    if (s.step == Step::kRadius && keyword_of("min-radius-fraction") == word) return kMinRadiusFractionControl;
+  }
+  return -1;
+}
+
+bool parse_setting(ScriptTextCursor* cursor, ScriptSession* session) {
+  if (!cursor || !cursor->line_start) return false;
+  ScriptTextCursor word_cursor = *cursor;
+  word_cursor.position = cursor->line_start;
+  script_skip_blanks(&word_cursor);
+  const int16_t control = control_of_keyword(script_next_word(&word_cursor));
+  if (control < 0) return false;
+  ScriptSession* target = cursor->session ? cursor->session : session;
+  if (row_of(control).step && is_long(*row_of(control).step)) {
+    int32_t value = 0;
+    if (!script_parse_fixed_arg(cursor, nullptr, &value, 1, 0) || !script_expect_end_of_line(cursor)) return false;
+    session_put_fixed_setting(target, control, value);
+  } else {
+    int16_t value = 0;
+    if (!script_parse_short_arg(cursor, nullptr, &value, 1, 0) || !script_expect_end_of_line(cursor)) return false;
+    session_put_short_setting(target, control, value);
+  }
+  return true;
+}
+
+bool setting_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  if (mode == kScriptParse) return parse_setting(static_cast<ScriptTextCursor*>(argument), session);
+  if (mode == kScriptRegister) return true;
+  if (!header) return false;
+  const int16_t control = static_cast<int16_t>(header->sub_code & 0xFF);
+  const SettingRow r = row_of(control);
+  if (!r.step) return false;
+  const bool wide = is_long(*r.step);
+  int32_t value = 0;
+  if (wide) {
+    if (session_get_bytes(session, &value, 4, kScriptLongs) != 0) return false;
+  } else {
+    int16_t v = 0;
+    if (session_get_bytes(session, &v, 2, kScriptWords) != 0) return false;
+    value = v;
+  }
+  switch (mode) {
+    case kScriptPrint: {
+      char text[64];
+      if (wide) std::snprintf(text, sizeof text, " %.5f\n", value / 65536.0);
+      else std::snprintf(text, sizeof text, " %d\n", value);
+      script_print_line(keyword_of(r.attribute) + text);
+      return true;
+    }
+    case kScriptPlay:
+      apply_brush_control_setting(control, value);
+      if (wide) record_long_setting(control, value);
+      else record_short_setting(control, static_cast<int16_t>(value));
+      return true;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+bool brush_control_setting_is_long(int16_t control) {
+  const SettingRow r = row_of(control);
+  return r.step && is_long(*r.step);
+}
+
+bool apply_brush_control_setting(int16_t control, int32_t value) {
+  const SettingRow r = row_of(control);
+  if (!r.step) return false;
+  BrushVariantRecord& b = current_brush_variant;
+  const BrushParameter& field = record_field(r.attribute);
+  switch (r.step->step) {
+    case Step::kRadius:
+    case Step::kReal:
+      set_field_number(b, field, value / 65536.0);
+      break;
+    case Step::kWhole:
+      set_field_number(b, field, value / 65536);
+      break;
+    case Step::kBit: {
+      const uint32_t bits = static_cast<uint32_t>(field_number(b, field));
+      set_field_number(b, field, value ? (bits | r.step->bit) : (bits & ~r.step->bit));
+      break;
+    }
+    default:
+      set_field_number(b, field, value);
+      break;
+  }
+  // The size also lives on its logarithmic scale.
+  if (control == r.step->control && r.step->step == Step::kRadius)
+    brush_size_state().size_log = fixed_log(static_cast<int32_t>(std::lround(b.radius * 65536.0)));
+  compute_brush_control_values();
+  return true;
+}
+
+bool change_brush_control_setting(int16_t control, int32_t value) {
+  if (!apply_brush_control_setting(control, value)) return false;
+  if (brush_control_setting_is_long(control)) record_long_setting(control, value);
+  else record_short_setting(control, static_cast<int16_t>(value));
+  return true;
+}
+
+bool register_brush_control_settings() {
+  bool ok = true;
+  for (const DifferenceStep& s : kDifferenceSteps) {
+    if (s.step == Step::kBuildDab || s.step == Step::kMethod) continue;
+    const int16_t controls[2] = {s.control, s.step == Step::kRadius ? kMinRadiusFractionControl : int16_t{-1}};
+    for (int16_t control : controls) {
+      if (control < 0) continue;
+      const ScriptRecordHeader probe{is_long(s) ? kOpcodeLongSetting : kOpcodeShortSetting, control, 0};
+      if (script_setting_handler(probe) == setting_handler) continue;
+      const char* attribute = control == kMinRadiusFractionControl ? "min-radius-fraction" : s.attribute;
+      if (register_script_setting_handler(control, setting_handler, is_long(s)) != 0) ok = false;
+      if (register_script_command_name(keyword_of(attribute).c_str(), setting_handler) != 0) ok = false;
+    }
+  }
+  return ok;
+}

@@ -1,0 +1,19 @@
+// The brush controls' session settings: what a brush control records when the user changes it,
+// and what playing such a record back does to the current brush. Each setting carries one field
+// of the brush record (the table the recording of a variant's differences walks); the radius
+// carries the size on the logarithmic scale as well.
+#pragma once
+
+#include <cstdint>
+
+// Registers a handler for every setting of the table (the method and the dab rebuild have
+// handlers of their own). True when every registration succeeded.
+bool register_brush_control_settings();
+// A brush control's change by the user: the current brush takes the value (16.16 for a 32-bit
+// setting, the value itself for a 16-bit one), the controls follow and the setting is recorded.
+// False for an index without a setting.
+bool change_brush_control_setting(int16_t control, int32_t value);
+// The setting's value applied to the current brush, without recording it.
+bool apply_brush_control_setting(int16_t control, int32_t value);
+// Whether a setting travels as a 32-bit (16.16) value.
+bool brush_control_setting_is_long(int16_t control);

@@ -1,0 +1,122 @@
+#include "brushes/controls/brush_control_values.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "app/text/string_lists.h"
+#include "brush_variant_record.h"
+#include "brushes/definition/record_fields.h"
+#include "commands/control_binding.h"
+#include "paint/brush_host.h"
+#include "tbx_menu.h"
+#include "tbx_text.h"
+
+namespace {
+
+// Which record field each slider shows.
+struct ControlField {
+  int16_t control;
+  const char* attribute;
+};
+
+constexpr ControlField kControlFields[] = {
+    {5, "rand-rad"},          {6, "speckle-scale"},       {7, "njitter"},           {8, "scale-size"},
+    {9, "factor"},            {10, "base-angle"},         {11, "delta-angle"},      {12, "thinness"},
+    {13, "min-angle"},        {14, "bleed"},              {15, "boost"},            {16, "bristle-fraction"},
+    {17, "bristle-random-size"}, {18, "bristle-random-volume"}, {20, "capillary-factor"},
+    {24, "damping"},          {27, "diffuse-direction-amount"}, {28, "diffusion-amount"},
+    {29, "direction-angle"},  {30, "direction-bleed"},    {31, "direction-color"},  {32, "direction-depth"},
+    {33, "direction-feature"}, {34, "direction-flow"},    {35, "direction-grain"},  {36, "direction-jitter"},
+    {37, "direction-opacity"}, {38, "direction-rank"},    {39, "direction-resaturation"},
+    {40, "direction-size"},   {41, "direction-volume"},   {44, "resat-taper-dist"}, {45, "dry-rate"},
+    {46, "evaporation-threshold"}, {47, "feature-size"},  {48, "flow"},             {49, "grain"},
+    {51, "grain-soak-in"},    {56, "min-feature-size"},   {57, "min-flow"},         {59, "min-volume"},
+    {61, "mouse-bearing"},    {62, "mouse-pressure"},     {63, "mouse-tilt"},       {64, "mouse-wheel"},
+    {66, "oil-load"},         {67, "oil-viscosity"},      {68, "oil-blend"},        {69, "oil-bristling"},
+    {70, "oil-clumpiness"},   {71, "oil-trailoff"},       {72, "oil-wetness"},      {75, "opacity"},
+    {76, "pickup"},           {77, "random-size"},        {78, "random-volume"},    {79, "resat"},
+    {80, "radius"},           {81, "min-radius-fraction"}, {82, "radius-log"},      {83, "smoothness"},
+    {85, "spread"},           {89, "volume"},             {90, "wetness"},          {98, "clone-jitter-amount"},
+    {101, "clone-jitter-time-threshold"}, {149, "h-jitter"}, {150, "s-jitter"},     {151, "v-jitter"},
+    {152, "jitter"},          {153, "min-advance"},       {154, "advance"},         {214, "depth"},
+    {219, "smoothing"},       {220, "plow"},              {230, "ncubicintermediates"},
+    {280, "bristle-scale"},   {281, "contact-angle"},     {284, "turn"},            {344, "post-diffuse"},
+    {345, "wet-fringe"},      {346, "diffuse-direction"}, {433, "dm-fanness"},      {434, "dm-roundness"},
+    {435, "dm-profile"},      {436, "dm-length"},         {437, "dm-rigidity"},     {438, "dm-friction"},
+    {439, "dm-height_min"},   {481, "min-x-squeeze"},     {482, "min-y-squeeze"},   {483, "max-x-squeeze"},
+    {484, "max-y-squeeze"},   {485, "squeeze-log"},       {486, "transition-start"}, {487, "transition-finish"},
+};
+
+std::map<int16_t, int32_t>& values() {
+  static std::map<int16_t, int32_t> held;
+  return held;
+}
+
+int32_t to_fixed(double v) {
+  const double scaled = std::trunc(v * 65536.0 + (v < 0 ? -0.5 : 0.5));
+  if (!(scaled > -2147483648.0)) return INT32_MIN;
+  if (!(scaled < 2147483647.0)) return INT32_MAX;
+  return static_cast<int32_t>(scaled);
+}
+
+constexpr int16_t kFrameTextList = 400;
+constexpr int16_t kWindDirectionFormat = 106;
+
+}  // namespace
+
+void compute_brush_control_values() {
+  const BrushVariantRecord& b = current_brush_variant;
+  for (const ControlField& f : kControlFields)
+    values()[f.control] = to_fixed(field_number(b, record_field(f.attribute)));
+}
+
+int32_t brush_control_value(int16_t control) {
+  const auto found = values().find(control);
+  return found == values().end() ? 0 : found->second;
+}
+
+int16_t brush_tip_popup_index() { return static_cast<int16_t>(current_brush_variant.profile - 1); }
+
+int16_t oils_tip_popup_index() { return static_cast<int16_t>(current_brush_variant.oil_profile - 1); }
+
+void set_color_variability_type_popup() {
+  set_bound_controls_short(kColorVariabilityTypeControl, current_brush_variant.color_variability_type, false);
+}
+
+void refresh_wind_direction_indicator() {
+  const double degrees = current_brush_variant.diffuse_direction * 180.0 / 3.14159265358979323846;
+  int whole = static_cast<int>(std::lround(degrees)) % 360;
+  if (whole < 0) whole += 360;
+  unsigned char format[256] = {};
+  char text[300];
+  if (get_indexed_pstring(format, kFrameTextList, kWindDirectionFormat) && format[0]) {
+    char c_format[256];
+    tbx_pstr_to_cstr(format, c_format);
+    std::snprintf(text, sizeof text, c_format, whole);
+  } else {
+    std::snprintf(text, sizeof text, "%d", whole);
+  }
+  unsigned char shown[256];
+  tbx_cstr_to_pstr(text, shown);
+  set_bound_controls_text(kWindDirectionIndicatorControl, shown, false);
+}
+
+void refresh_impasto_draw_to_menu() {
+  TbxMenuHandle menu = tbx_find_menu(kImpastoDrawToMenu);
+  if (!menu) return;
+  const BrushVariantRecord& b = current_brush_variant;
+  const bool liquid_or_watercolour = b.dab_type >= 14 && b.dab_type <= 23;
+  const bool wet_simple = b.wet && b.dab_type <= 4;
+  if (!liquid_or_watercolour && !wet_simple) {
+    tbx_enable_menu_item(menu, 2);
+    tbx_enable_menu_item(menu, 3);
+    return;
+  }
+  tbx_disable_menu_item(menu, 2);
+  tbx_disable_menu_item(menu, 3);
+  set_bound_controls_short(kImpastoDrawToControl, 0, false);
+  // Draw-to mode 0: colour only.
+  current_brush_variant.z_drawing_mask =
+      static_cast<uint16_t>((current_brush_variant.z_drawing_mask & ~brush::kZDrawDepth) | brush::kZDrawColor);
+}

@@ -1,0 +1,28 @@
+// The values the brush controls show for the current brush: each slider's 16.16 value, the
+// brush-tip pop-ups' items, the impasto draw-to menu's items and the wind-direction text.
+#pragma once
+
+#include <cstdint>
+
+// Converts the current brush record into the controls' 16.16 values (the field's value times
+// 65536; angles in radians).
+void compute_brush_control_values();
+// The value held for a control (0 for a control without one).
+int32_t brush_control_value(int16_t control);
+// The items of the brush-tip and the artists' oils tip pop-ups for the current brush (0-based).
+int16_t brush_tip_popup_index();
+int16_t oils_tip_popup_index();
+// Gives "Color Variability Type" (control 111) the current brush's type.
+void set_color_variability_type_popup();
+// The wind-direction indicator (control 347): the wind angle in whole degrees, 0 to 359, with
+// text 106 of string list 400.
+void refresh_wind_direction_indicator();
+// Menu 172 (impasto draw-to): its items 2 and 3 (depth) are offered unless the brush is a
+// liquid-ink or watercolour type or a wet dab of type 4 or less; otherwise they are disabled and
+// the draw-to mode goes back to colour only.
+void refresh_impasto_draw_to_menu();
+
+constexpr int16_t kImpastoDrawToMenu = 172;
+constexpr int16_t kImpastoDrawToControl = 216;
+constexpr int16_t kColorVariabilityTypeControl = 111;
+constexpr int16_t kWindDirectionIndicatorControl = 347;

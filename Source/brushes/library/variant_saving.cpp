@@ -1,0 +1,112 @@
+#include "brushes/library/variant_saving.h"
+
+#include <vector>
+
+#include "app/text/pstring_helpers.h"
+#include "brush_variant_record.h"
+#include "brushes/brush_building.h"
+#include "brushes/controls/brush_control_state.h"
+#include "brushes/definition/variant_differences.h"
+#include "brushes/library/brush_library_state.h"
+#include "brushes/library/brush_picture_files.h"
+#include "brushes/library/category_data.h"
+#include "brushes/library/library_names.h"
+#include "brushes/library/variant_files.h"
+#include "brushes/selectors/variant_lists.h"
+#include "commands/event_change_flags.h"
+#include "paint/brush_host.h"
+#include "paint/captured_dab.h"
+#include "paint/clone_points.h"
+#include "paint/dab_rebuild.h"
+#include "palettes/property_bar_items.h"
+#include "scripts/script_player.h"
+#include "scripts/session_script.h"
+#include "tbx_memory.h"
+#include "tools/brush/cloner_tool.h"
+#include "tools/tool.h"
+#include "tools/toolbox/tool_selection.h"
+
+void set_current_variant_by_number(int16_t n) {
+  CVariantSelector* selector = get_variant_selector();
+  pstring_copy(current_variant_name, selector->GetCellName(n - 1));
+  if (const unsigned char* label = selector->GetCellLabel(n - 1)) pstring_copy(current_variant_label, label);
+}
+
+bool save_current_variant() {
+  if (script_playback_flag || current_variant_number < 1 || dab_needs_rebuild()) return false;
+  TQZStringUTF8 path;
+  variant_current_settings_path(loaded_category_name, loaded_variant_name, path);
+  if (!write_variant_definition_file(current_brush_variant, path)) return false;
+  if (current_brush_variant.dab_type == brush::kDabCaptured && the_captured_dab.handle) {
+    TQZStringUTF8 picture;
+    variant_picture_path(loaded_category_name, loaded_variant_name, picture, kUserBase);
+    tbx_lock_handle(the_captured_dab.handle);
+    write_grey_pixels_as_jpeg_file(the_captured_dab.height, the_captured_dab.width,
+                                   reinterpret_cast<const uint8_t*>(*the_captured_dab.handle), picture);
+    tbx_unlock_handle(the_captured_dab.handle);
+  }
+  TQZStringUTF8 data;
+  category_data_path(loaded_category_name, data);
+  write_category_current_variant(loaded_variant_name, data);
+  return true;
+}
+
+void load_category_current_variant() {
+  CVariantSelector* selector = get_variant_selector();
+  if (selector->cell_count < 1 || category_browsing) return;
+  if (current_variant_number == 0) current_variant_number = 1;
+  set_current_variant_by_number(current_variant_number);
+  if (!read_variant_for_current_category(current_variant_name, current_brush_variant)) return;
+  build_current_variant(true);
+  pstring_copy(loaded_category_name, current_category_name);
+  pstring_copy(loaded_variant_name, current_variant_name);
+}
+
+void on_brush_category_changed() {
+  save_current_variant();
+  CVariantSelector* selector = get_variant_selector();
+  fill_variant_list(selector, current_brush_library_name, current_category_name);
+  selector->ApplyWorkspaceArrangement();
+  if (category_browsing) return;
+  set_current_variant_by_number(current_variant_number);
+  load_category_current_variant();
+  if (selector->cell_count >= 1) {
+    if (variant_pick_selects_brush_tool()) select_tool(Vantyr::Brisal::Tools::kBrushTool);
+    sync_brush_controls_to_variant();
+    set_current_variant_by_number(current_variant_number);
+    record_current_variant();
+    rebuild_brush_property_bar();
+    event_change_flags |= kBrushChangedEventFlag;
+  }
+  set_clone_type(current_brush_variant.clone_type, true, true);
+}
+
+void record_variant_choice(const unsigned char* library, const unsigned char* category, const unsigned char* variant) {
+  PStr255 stored = {};
+  pstring_copy(stored, library);
+  library_name_to_stored_form(stored);
+  const std::vector<uint8_t> parts[3] = {padded_pstring(stored), padded_pstring(category), padded_pstring(variant)};
+  const ScriptRecordHeader header{kVariantOpcode, 0,
+                                  static_cast<int32_t>(8 + parts[0].size() + parts[1].size() + parts[2].size())};
+  record_to_all_sessions(&header, sizeof header, kScriptHeader);
+  for (const std::vector<uint8_t>& part : parts)
+    record_to_all_sessions(part.data(), static_cast<int32_t>(part.size()), kScriptRaw);
+}
+
+void record_current_variant() {
+  record_variant_choice(current_brush_library_name, current_category_name, current_variant_name);
+  if (current_variant_number == 0) current_variant_number = 1;
+  set_current_variant_by_number(current_variant_number);
+  BrushVariantRecord scratch{};
+  if (!read_stored_variant_definition(current_variant_name, scratch)) return;
+  record_differences(current_brush_variant, nullptr, scratch, record_short_difference, record_fixed_difference,
+                     record_text_difference);
+}
+
+void record_short_difference(void*, int16_t setting, int32_t value) {
+  record_short_setting(setting, static_cast<int16_t>(value));
+}
+
+void record_fixed_difference(void*, int16_t setting, int32_t value) { record_long_setting(setting, value); }
+
+void record_text_difference(void*, int16_t setting, const unsigned char* text) { record_pstring(setting, text); }

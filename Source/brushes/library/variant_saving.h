@@ -1,0 +1,32 @@
+// Keeping the user's changes to brushes: whatever the user changes stays in the current brush
+// record until another variant or category is chosen; then, and at quit, the record is saved as
+// the variant's current-settings file "c_" + variant + ".xml" in the user copy of its category,
+// and the category remembers which variant was current. Choosing a category loads its
+// remembered variant. Also the recording of the current variant into session scripts.
+#pragma once
+
+#include <cstdint>
+
+// After current_category_name changed: saves the loaded variant, refills the variant selector
+// and, unless categories are browsed, loads the category's current variant.
+void on_brush_category_changed();
+// Writes the loaded variant's settings (and its captured dab, and its category's remembered
+// variant); nothing while a script plays back, without a current variant, or while the dab
+// waits to be rebuilt. True when the settings were written.
+bool save_current_variant();
+// The variant of current_variant_number into the current brush record, readied.
+void load_category_current_variant();
+// current_variant_name and current_variant_label from the variant selector's cell n - 1.
+void set_current_variant_by_number(int16_t n);
+// The "variant" record, then every setting in which the brush differs from the variant's stored
+// definition, into every session being recorded.
+void record_current_variant();
+void record_variant_choice(const unsigned char* library, const unsigned char* category, const unsigned char* variant);
+
+// The callbacks that put differences into every session being recorded (the session given is
+// not used).
+void record_short_difference(void* session, int16_t setting, int32_t value);
+void record_fixed_difference(void* session, int16_t setting, int32_t value);
+void record_text_difference(void* session, int16_t setting, const unsigned char* text);
+
+constexpr int16_t kVariantOpcode = 4;

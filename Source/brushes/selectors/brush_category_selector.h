@@ -1,0 +1,62 @@
+// The brush category selector: the drop-down list of the brush palette with one cell per
+// category of the current brush library, its 30 x 30 icon and its display label. A library's
+// categories are its icon files: every "<category>.jpg" in the library folder (user copy first,
+// then application copy) is one category. Picking a cell makes the category current.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "palettes/CDropDownListControl.h"
+
+class BrushCategoryLookup;
+
+constexpr int16_t kCategorySelectorRows = 26;
+constexpr int16_t kCategorySelectorSettings = 2;
+constexpr int32_t kCategorySelectorKind = 1;
+constexpr int16_t kCategorySelectorMenu = 24;
+constexpr int16_t kWrongIconSizeAlert = 630;
+
+// A category's cell: its label is set from plain text.
+class CBrushCellInfo : public CDropDownListControl::CellInfo {
+ public:
+  void SetLabel(const char* text) override;
+};
+
+class CBrushCategorySelector : public CDropDownListControl {
+ public:
+  // For a named library (null: the current one); filled, not arranged by the workspace.
+  explicit CBrushCategorySelector(const std::string* library);
+  // Inside a view of the brush creator; the selector kind stays 0.
+  CBrushCategorySelector(const ShortRect& bounds, void* owner, TbxMenuHandle menu);
+
+  void ApplySelection() override;
+  void FillList() override;
+  Vantyr::Brisal::Commands::CCommand* MakeCommand(int32_t index) override;
+  const std::string& WorkspaceKind() override;
+  std::string WorkspaceKey() override;
+  // Rebuilds the cells for the library (null: the current library), from the cache when it
+  // holds them.
+  virtual void FillForLibrary(const unsigned char* library);
+  void ScanLibraryFolder(int16_t base, const unsigned char* library);
+
+ protected:
+  CBrushCategorySelector() : CDropDownListControl(kCategorySelectorRows) {}
+  void SetUpAsPaletteSelector();
+};
+
+// Appends one cell per category icon of one copy of a library folder.
+void scan_category_icons(int16_t base, std::vector<CDropDownListControl::CellInfo*>& cells,
+                         const unsigned char* library, BrushCategoryLookup* lookup);
+// Makes the palette's selector on first use (filled, arranged, with the remembered category
+// selected); whether it exists.
+bool ensure_brush_category_selector();
+CBrushCategorySelector* get_brush_category_selector();
+// The singleton without making it.
+CBrushCategorySelector*& brush_category_selector_slot();
+// Selects the category remembered at the last quit (not applied); without one, selects the
+// default brush variant.
+void select_remembered_category();
+// The selectors' options menus, loaded once and kept for the run.
+TbxMenuHandle selector_options_menu(int16_t id);

@@ -1,0 +1,59 @@
+#include "brushes/selectors/publish_current_variant.h"
+
+#include <string>
+
+#include "brush_variant_record.h"
+#include "brushes/brush_sources.h"
+#include "brushes/definition/variant_record.h"
+#include "brushes/library/brush_library_state.h"
+#include "brushes/selectors/variant_lists.h"
+#include "Framework/StringTable.h"
+#include "paint/brush_host.h"
+#include "palettes/NativePicture.h"
+
+namespace {
+
+constexpr int32_t kDabRendered = 13;
+
+void set_flag(Vantyr::Brisal::Framework::DataSource<bool>& source, bool value) {
+  if (source.GetValue() != value) source.SetValue(value);
+}
+
+}  // namespace
+
+void publish_current_variant() {
+  CVariantSelector* selector = get_variant_selector();
+  auto& picture = current_variant_picture_source();
+  NativePicture* previous = picture.GetValue();
+  NativePicture* copy = selector->GetCellPicture(selector->selected_index);
+  if (copy != previous) picture.SetValue(copy);
+  delete previous;
+
+  const unsigned char* label = selector->GetCellLabel(selector->selected_index);
+  const std::wstring text = StringTable::Instance()->Lookup(L"Toolbox Tooltips", L"Brush Tool Tooltip Prefix") +
+                            TQZStringUTF8(label ? label : reinterpret_cast<const unsigned char*>("")).GetWide();
+  auto& name = current_variant_name_source();
+  if (name.GetValue() != text) name.SetValue(text);
+
+  const BrushVariantRecord& b = current_brush_variant;
+  auto& nozzle = current_nozzle_brush_source();
+  auto& grain = current_grain_brush_source();
+  auto& pattern = current_pattern_brush_source();
+  if (b.stroke_type == brush::kStrokeImageHose) {
+    set_flag(nozzle, true);
+    set_flag(grain, false);
+    set_flag(pattern, false);
+  } else if (uses_grain(b)) {
+    set_flag(grain, true);
+    set_flag(pattern, false);
+    set_flag(nozzle, false);
+  } else if (b.dab_type == kDabRendered && b.brush_source >= 3 && b.brush_source <= 5) {
+    set_flag(pattern, true);
+    set_flag(grain, false);
+    set_flag(nozzle, false);
+  } else {
+    set_flag(pattern, false);
+    set_flag(grain, false);
+    set_flag(nozzle, false);
+  }
+}

@@ -1,0 +1,201 @@
+// The commands that change a library's files, run with scripted dialog and alert answers: saving
+// the current brush as a variant, copying it into another category, deleting it, restoring the
+// defaults and making the current settings the default.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/text/pstring_helpers.h"
+#include "brushes/commands/variant_file_commands.h"
+#include "brushes/library/brush_library_state.h"
+#include "brushes/library/category_data.h"
+#include "brushes/library/default_variants.h"
+#include "brushes/library/variant_choice.h"
+#include "brushes/library/variant_files.h"
+#include "brushes/library/variant_saving.h"
+#include "brushes/selectors/variant_lists.h"
+#include "library_fixture.h"
+#include "paint/brush_host.h"
+#include "scripts/session_script.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_file_sandbox.h"
+
+namespace {
+
+using brushtest::LibraryTest;
+using tbxtest::PStr;
+namespace fs = std::filesystem;
+
+std::string text_of(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+class LibraryCommands : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    use_test_library();
+    forget_alerts();
+    pencils_ = category_folder("Test Brushes", "Pencils", true);
+  }
+  // The name typed into the name dialog before it is ended with the item.
+  static void type_name(const std::string& name, int16_t item = 1) { tbxtest_push_text_answer(item, name.c_str()); }
+  std::vector<std::string> variant_names() {
+    std::vector<std::string> names;
+    CVariantSelector* variants = get_variant_selector();
+    for (int32_t i = 0; i < variants->cell_count; ++i) names.push_back(text_of(variants->GetCellName(i)));
+    return names;
+  }
+  unsigned char remembered_[256] = {};
+  std::string pencils_;
+};
+
+TEST_F(LibraryCommands, SavingAVariantWritesItsDefinitionPicturesAndRemembersIt) {
+  current_brush_variant.opacity = 0.375f;
+  current_brush_variant.substitution_table = 1010;
+  current_brush_variant.substitution_index = 3;
+  type_name("Soft/Grey");
+  save_variant_command();
+  // "/" became "-"; the name differs from the label it had, so the substitution is dropped.
+  const std::string definition = read(pencils_ + "Soft-Grey.xml");
+  EXPECT_NE(definition.find("opacity=\"0.375\""), std::string::npos);
+  EXPECT_NE(definition.find("substitution-table=\"-1\""), std::string::npos) << definition;
+  EXPECT_FALSE(exists(pencils_ + "c_Soft-Grey.xml"));
+  EXPECT_TRUE(exists(pencils_ + "Soft-Grey.nib"));
+  EXPECT_TRUE(exists(pencils_ + "Soft-Grey.stk"));
+  ASSERT_TRUE(category_remembered_variant(remembered_));
+  EXPECT_EQ(variant_names(), (std::vector<std::string>{"2B Pencil", "HB Pencil", "Soft-Grey"}));
+  EXPECT_EQ(shown_alerts(), std::vector<int16_t>{});
+  ASSERT_EQ(tbxtest_shown_dialogs().size(), 1u);
+  EXPECT_EQ(tbxtest_shown_dialogs()[0].id, kVariantNameDialog);
+}
+
+TEST_F(LibraryCommands, ANameTooLongIsRefusedAndCancellingWritesNothing) {
+  type_name(std::string(24, 'n'));
+  answer({1, 2});  // the alert, then Cancel
+  save_variant_command();
+  EXPECT_EQ(shown_alerts(), (std::vector<int16_t>{kNameTooLongAlert}));
+  EXPECT_FALSE(exists(pencils_ + std::string(24, 'n') + ".xml"));
+  EXPECT_EQ(variant_names().size(), 2u);
+}
+
+TEST_F(LibraryCommands, SavingOverTheUsersDefinitionAsksFirst) {
+  type_name("Mine");
+  save_variant_command();
+  const std::string before = read(pencils_ + "Mine.xml");
+  current_brush_variant.opacity = 0.5f;
+  forget_alerts();
+  type_name("Mine");
+  answer({2});  // keep the old definition
+  save_variant_command();
+  EXPECT_EQ(shown_alerts(), (std::vector<int16_t>{kReplaceDefinitionAlert}));
+  EXPECT_EQ(read(pencils_ + "Mine.xml"), before);
+  type_name("Mine");
+  answer({1});
+  save_variant_command();
+  EXPECT_NE(read(pencils_ + "Mine.xml").find("opacity=\"0.5\""), std::string::npos);
+}
+
+TEST_F(LibraryCommands, DeletingTheUsersDefinitionAsksAndChoosesTheFirstVariant) {
+  type_name("Temp");
+  save_variant_command();
+  ASSERT_TRUE(select_variant_by_name(PStr("Pencils").bytes, PStr("Temp").bytes, false));
+  ASSERT_EQ(text_of(current_variant_name), "Temp");
+  answer({2});
+  EXPECT_FALSE(delete_current_variant());
+  EXPECT_TRUE(exists(pencils_ + "Temp.xml"));
+  answer({1});
+  delete_variant_command();
+  EXPECT_EQ(shown_alerts(), (std::vector<int16_t>{kDeleteVariantAlert, kDeleteVariantAlert}));
+  EXPECT_FALSE(exists(pencils_ + "Temp.xml"));
+  EXPECT_FALSE(exists(pencils_ + "Temp.nib"));
+  EXPECT_FALSE(exists(pencils_ + "Temp.stk"));
+  EXPECT_EQ(text_of(current_variant_name), "2B Pencil");
+  EXPECT_EQ(variant_names(), (std::vector<std::string>{"2B Pencil", "HB Pencil"}));
+}
+
+TEST_F(LibraryCommands, TheOnlyVariantOfACategoryIsNotDeleted) {
+  ASSERT_TRUE(select_brush_category(PStr("Pens").bytes, PStr("Ink Pen").bytes));
+  answer({1});
+  delete_variant_command();
+  EXPECT_EQ(shown_alerts(), (std::vector<int16_t>{kOnlyVariantAlert}));
+  EXPECT_TRUE(exists(category_folder("Test Brushes", "Pens", false) + "Ink Pen.xml"));
+}
+
+TEST_F(LibraryCommands, AnApplicationVariantLosesOnlyItsSavedFiles) {
+  ASSERT_TRUE(select_variant_by_number(2));
+  current_brush_variant.opacity = 0.25f;
+  ASSERT_TRUE(save_current_variant());
+  ASSERT_TRUE(exists(pencils_ + "c_HB Pencil.xml"));
+  EXPECT_FALSE(delete_current_variant());  // nothing asked: there is no user definition
+  // Its pictures are made again on the way (choosing it, which saves it once more), but with the
+  // definition's settings: the user's change is gone.
+  BrushVariantRecord r = plain_variant("x");
+  ASSERT_TRUE(read_variant_for_current_category(PStr("HB Pencil").bytes, r));
+  EXPECT_NEAR(r.opacity, 0.8f, 0.001f);
+  EXPECT_TRUE(exists(category_folder("Test Brushes", "Pencils", false) + "HB Pencil.xml"));
+  EXPECT_EQ(shown_alerts(), std::vector<int16_t>{});
+}
+
+TEST_F(LibraryCommands, RestoringDropsTheSavedSettingsOfOneOrOfAllVariants) {
+  for (const char* category : {"Pencils", "Pens"})
+    for (const char* name : {"c_A.xml", "c_B.xml", "A.xml"}) write(category_folder("Test Brushes", category, true) + name, "x");
+  ASSERT_TRUE(select_variant_by_number(1));
+  current_brush_variant.opacity = 0.25f;
+  ASSERT_TRUE(save_current_variant());
+  ScriptSession session;
+  session.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&session);
+  restore_default_variants(0);
+  detach_recording_session(&session);
+  EXPECT_FALSE(exists(pencils_ + "c_2B Pencil.xml"));
+  EXPECT_TRUE(exists(pencils_ + "c_A.xml"));
+  EXPECT_NEAR(current_brush_variant.opacity, 0.8f, 0.001f) << "the definition's settings are back";
+  EXPECT_FALSE(session.bytes.empty()) << "the restore is recorded";
+  // All of them, after the question; not when it is declined.
+  answer({2});
+  restore_default_variants(kAllVariantsModifier);
+  EXPECT_TRUE(exists(pencils_ + "c_A.xml"));
+  answer({1});
+  restore_default_variants(kAllVariantsModifier);
+  EXPECT_EQ(shown_alerts(), (std::vector<int16_t>{kRestoreAllAlert, kRestoreAllAlert}));
+  for (const char* category : {"Pencils", "Pens"}) {
+    const std::string folder = category_folder("Test Brushes", category, true);
+    EXPECT_FALSE(exists(folder + "c_A.xml")) << category;
+    EXPECT_FALSE(exists(folder + "c_B.xml")) << category;
+    EXPECT_TRUE(exists(folder + "A.xml")) << category;
+  }
+}
+
+TEST_F(LibraryCommands, SettingTheDefaultWritesTheUsersDefinitionThenDropsTheSavedSettings) {
+  ASSERT_TRUE(select_variant_by_number(2));
+  current_brush_variant.opacity = 0.25f;
+  answer({2});
+  set_default_variant();
+  EXPECT_FALSE(exists(pencils_ + "HB Pencil.xml"));
+  EXPECT_TRUE(current_variant_has_no_user_definition());
+  answer({1});
+  set_default_variant();
+  EXPECT_EQ(shown_alerts(), (std::vector<int16_t>{kSetDefaultAlert, kSetDefaultAlert}));
+  EXPECT_NE(read(pencils_ + "HB Pencil.xml").find("opacity=\"0.25\""), std::string::npos);
+  EXPECT_FALSE(exists(pencils_ + "c_HB Pencil.xml"));
+  EXPECT_FALSE(current_variant_has_no_user_definition());
+}
+
+TEST_F(LibraryCommands, CopyingAVariantTakesItsDefinitionAndSavedSettingsToTheMarkedCategory) {
+  ASSERT_TRUE(select_variant_by_number(2));
+  current_brush_variant.opacity = 0.25f;
+  ASSERT_TRUE(save_current_variant());
+  answer({1});  // the first other category is marked
+  copy_variant_command();
+  ASSERT_EQ(tbxtest_shown_dialogs().size(), 1u);
+  EXPECT_EQ(tbxtest_shown_dialogs()[0].id, kCopyVariantDialog);
+  const std::string pens = category_folder("Test Brushes", "Pens", true);
+  EXPECT_EQ(read(pens + "HB Pencil.xml"), read(category_folder("Test Brushes", "Pencils", false) + "HB Pencil.xml"));
+  EXPECT_EQ(read(pens + "c_HB Pencil.xml"), read(pencils_ + "c_HB Pencil.xml"));
+  // Cancelled, nothing is copied.
+  fs::remove(pens + "HB Pencil.xml");
+  answer({2});
+  copy_variant_command();
+  EXPECT_FALSE(exists(pens + "HB Pencil.xml"));
+}
+
+}  // namespace

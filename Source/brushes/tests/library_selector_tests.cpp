@@ -1,0 +1,243 @@
+// The brush library's selectors: the category cells made from the library's icon files and their
+// labels, the variant cells in byte order with the user's copy winning, the cell cache that
+// spares decoding pictures again and drops its smallest key, and the layout of the variant
+// selector's stroke-preview mode.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "brushes/library/brush_library_state.h"
+#include "brushes/library/category_keys.h"
+#include "brushes/library/category_lookup.h"
+#include "brushes/library/library_switching.h"
+#include "app/text/pstring_helpers.h"
+#include "app/text/string_lists.h"
+#include "brushes/library/variant_choice.h"
+#include "brushes/selectors/brush_category_selector.h"
+#include "brushes/selectors/selector_caches.h"
+#include "brushes/selectors/selector_cell_cache.h"
+#include "brushes/selectors/variant_lists.h"
+#include "brushes/selectors/variant_selector.h"
+#include "library_fixture.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_memory.h"
+#include "win32_user.h"
+
+namespace {
+
+using brushtest::LibraryTest;
+using tbxtest::PStr;
+namespace fs = std::filesystem;
+
+std::string text_of(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+std::vector<std::string> names_of(const CDropDownListControl& selector) {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < selector.cell_count; ++i) names.push_back(text_of(selector.GetCellName(i)));
+  return names;
+}
+
+CDropDownListControl::CellInfo* named_cell(const std::string& name) {
+  auto* cell = new CDropDownListControl::CellInfo();
+  pstr_from_bytes(name, cell->name);
+  cell->icon = tbx_alloc_handle(4);
+  return cell;
+}
+
+TEST(SelectorCellCache, KeepsSixListsAndDropsTheSmallestKey) {
+  SelectorCellCache cache;
+  for (const char* key : {"d", "b", "f", "a", "c", "e", "g"}) {
+    SelectorCellCache::Cells cells{named_cell(key)};
+    cache.Store(std::string(key), cells);
+    for (auto* cell : cells) delete cell;
+  }
+  ASSERT_EQ(cache.entries.size(), kSelectorCellCacheEntries);
+  EXPECT_EQ(cache.entries.begin()->first, "b");  // "a" was the smallest when "g" came
+  SelectorCellCache::Cells out;
+  EXPECT_FALSE(cache.CopyInto(std::string("a"), out));
+  EXPECT_TRUE(out.empty());
+  ASSERT_TRUE(cache.CopyInto(PStr("g").bytes, out));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(text_of(out[0]->name), "g");
+  EXPECT_NE(out[0]->icon, cache.entries["g"][0]->icon) << "the copy owns an icon of its own";
+  EXPECT_EQ(tbx_get_handle_size(out[0]->icon), 4);
+  for (auto* cell : out) delete cell;
+  // Storing under a key held replaces its list; a null key is the empty key.
+  SelectorCellCache::Cells two{named_cell("x"), named_cell("y")};
+  cache.Store(std::string("g"), two);
+  cache.Store(static_cast<const unsigned char*>(nullptr), two);
+  for (auto* cell : two) delete cell;
+  EXPECT_EQ(cache.entries["g"].size(), 2u);
+  ASSERT_TRUE(cache.CopyInto(std::string(), out));
+  EXPECT_EQ(out.size(), 2u);
+  for (auto* cell : out) delete cell;
+}
+
+TEST(SelectorCells, OnlyBrushCellsKeepALabelSetAsText) {
+  CDropDownListControl::CellInfo plain;
+  plain.SetLabel("Ignored");
+  EXPECT_EQ(plain.label[0], 0);
+  CBrushCellInfo brush;
+  brush.SetLabel("Soft Pastels");
+  EXPECT_EQ(text_of(brush.label), "Soft Pastels");
+  // A clone is a plain cell with the same name and label.
+  pstr_from_bytes("Pastels", brush.name);
+  CDropDownListControl::CellInfo* copy = brush.Clone();
+  EXPECT_EQ(text_of(copy->name), "Pastels");
+  EXPECT_EQ(text_of(copy->label), "Soft Pastels");
+  delete copy;
+}
+
+class LibrarySelectors : public LibraryTest {};
+
+TEST_F(LibrarySelectors, CategoriesAreTheThirtyPixelIconsOfBothCopiesWithTheirLookupLabels) {
+  add_category("Test Brushes", "Pens", false);
+  add_category("Test Brushes", "Chalk", false);
+  add_category("Test Brushes", "Huge", false, 40);
+  add_category("Test Brushes", "NoIcon", false, 30, true);
+  add_category("Test Brushes", "Mine", true);
+  for (const char* category : {"Pens", "Chalk", "Huge", "NoIcon"}) add_variant("Test Brushes", category, "Ink", false);
+  write(root(false) + "Test Brushes.xml",
+        "<brush-category-lookup>\n\t<category list=\"1010\" index=\"3\" folder=\"Chalk\"/>\n");
+  ASSERT_TRUE(switch_brush_library(PStr("Test Brushes").bytes, false, true));
+  answer({1});
+  CBrushCategorySelector selector(nullptr);
+  // A picture of another size is no category; it says so once.
+  EXPECT_EQ(shown_alerts(), (std::vector<int16_t>{kWrongIconSizeAlert}));
+  std::vector<std::string> names = names_of(selector);
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[0], "Mine") << "the user copy's icons come first";
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Chalk", "Mine", "Pens"}));
+  const int32_t chalk = selector.FindCellByLabel(PStr("Chalk and Pastels").bytes);
+  ASSERT_GE(chalk, 0);
+  EXPECT_EQ(text_of(selector.GetCellName(chalk)), "Chalk");
+  EXPECT_EQ(selector.FindCellByLabel(PStr("Chalk").bytes), -1);
+  EXPECT_EQ(selector.selected_index, 0);
+}
+
+TEST_F(LibrarySelectors, AnIconInBothCopiesGivesTwoCells) {
+  add_category("Test Brushes", "Pens", false);
+  add_category("Test Brushes", "Pens", true);
+  add_variant("Test Brushes", "Pens", "Ink", false);
+  ASSERT_TRUE(switch_brush_library(PStr("Test Brushes").bytes, false, true));
+  CBrushCategorySelector selector(nullptr);
+  EXPECT_EQ(names_of(selector), (std::vector<std::string>{"Pens", "Pens"}));
+}
+
+TEST_F(LibrarySelectors, ACategoryRefilledFromTheCacheReadsNoPicture) {
+  use_test_library();
+  const std::string pencils = category_folder("Test Brushes", "Pencils", true);
+  ASSERT_TRUE(exists(pencils + "2B Pencil.nib"));
+  // Another category, then back: the cells come from the cache, though the pictures are gone.
+  ASSERT_TRUE(select_brush_category(PStr("Pens").bytes, nullptr));
+  fs::remove(pencils + "2B Pencil.nib");
+  fs::remove(pencils + "HB Pencil.stk");
+  ASSERT_TRUE(select_brush_category(PStr("Pencils").bytes, nullptr));
+  EXPECT_FALSE(exists(pencils + "2B Pencil.nib"));
+  CVariantSelector* variants = get_variant_selector();
+  ASSERT_EQ(variants->cell_count, 2);
+  EXPECT_NE(variants->cells[0]->icon, nullptr);
+  EXPECT_NE(static_cast<CVariantSelector::CVariantCellInfo*>(variants->cells[1])->stroke_preview, nullptr);
+  // Without the cache the missing pictures are made again.
+  delete_selector_cell_cache();
+  ASSERT_TRUE(select_brush_category(PStr("Pens").bytes, nullptr));
+  ASSERT_TRUE(select_brush_category(PStr("Pencils").bytes, nullptr));
+  EXPECT_TRUE(exists(pencils + "2B Pencil.nib"));
+  EXPECT_TRUE(exists(pencils + "HB Pencil.stk"));
+  EXPECT_EQ(text_of(current_category_name), "Pencils");
+}
+
+TEST_F(LibrarySelectors, VariantsAreInByteOrderAndTheUsersCopyWins) {
+  add_category("Test Brushes", "Pens", false);
+  add_variant("Test Brushes", "Pens", "b Pen", false);
+  add_variant("Test Brushes", "Pens", "B Pen", false);
+  add_variant("Test Brushes", "Pens", "a Pen", false, [](BrushVariantRecord& r) {
+    r.substitution_table = 1010;
+    r.substitution_index = 3;
+  });
+  add_variant("Test Brushes", "Pens", "a Pen", true);  // no substitution in the user's copy
+  add_variant("Test Brushes", "Pens", "Quill", false, [](BrushVariantRecord& r) {
+    r.substitution_table = 1010;
+    r.substitution_index = 99;
+  });
+  write(category_folder("Test Brushes", "Pens", false) + "c_Quill.xml", "not a variant");
+  write(category_folder("Test Brushes", "Pens", false) + "CategoryData.xml", "not a variant");
+  ASSERT_TRUE(switch_brush_library(PStr("Test Brushes").bytes, false, true));
+  ASSERT_TRUE(select_brush_category(PStr("Pens").bytes, nullptr));
+  CVariantSelector* variants = get_variant_selector();
+  EXPECT_EQ(names_of(*variants), (std::vector<std::string>{"B Pen", "Quill", "a Pen", "b Pen"}));
+  EXPECT_EQ(text_of(variants->GetCellLabel(2)), "a Pen") << "the user's copy names no substitution";
+  // A definition naming a substitution the string list lacks keeps its name as label.
+  EXPECT_EQ(text_of(variants->GetCellLabel(1)), "Quill");
+  // One the list holds gives its text.
+  add_variant("Test Brushes", "Pens", "Stick", false, [](BrushVariantRecord& r) {
+    r.substitution_table = 1010;
+    r.substitution_index = 3;
+  });
+  delete_selector_cell_cache();
+  ASSERT_TRUE(select_brush_category(PStr("Pens").bytes, nullptr));
+  EXPECT_EQ(text_of(variants->GetCellLabel(2)), "Chalk and Pastels");
+}
+
+TEST_F(LibrarySelectors, EntriesOfTheScanAreFirstInsertWins) {
+  std::set<VariantEntry> entries;
+  VariantEntry first;
+  first.name = "Ink";
+  first.string_list = 5;
+  entries.insert(first);
+  VariantEntry second = first;
+  second.string_list = 9;
+  entries.insert(second);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries.begin()->string_list, 5);
+}
+
+TEST_F(LibrarySelectors, ThePreviewModeLaysOutFiveRowsOfOneWideColumn) {
+  add_category("Test Brushes", "Many", false);
+  for (int i = 0; i < 12; ++i) add_variant("Test Brushes", "Many", "V" + std::to_string(10 + i), false);
+  ASSERT_TRUE(switch_brush_library(PStr("Test Brushes").bytes, false, true));
+  ASSERT_TRUE(select_brush_category(PStr("Many").bytes, PStr("V17").bytes));
+  CVariantSelector* variants = get_variant_selector();
+  ASSERT_EQ(variants->cell_count, 12);
+  EXPECT_EQ(variants->selected_index, 7);
+  // Before the list is open the mode is only stored.
+  variants->display_mode = kDropDownListMode;
+  ASSERT_NE(variants->EnsureOpenList(), nullptr);
+  EXPECT_EQ(variants->SetDisplayMode(kPreviewDisplayMode), kPreviewDisplayMode);
+  const CDropDownListControl::OpenList& list = *variants->open_list;
+  EXPECT_EQ(list.row_count, 12);
+  EXPECT_EQ(list.columns, 1);
+  EXPECT_EQ(list.cell_size.h, 175);
+  EXPECT_EQ(list.cell_size.v, 29);
+  EXPECT_EQ(list.view_width, 175);
+  EXPECT_EQ(list.view_height, 145);
+  EXPECT_EQ(list.window_width, GetSystemMetrics(SM_CXVSCROLL) + 175 + 22);
+  EXPECT_EQ(list.window_height, 154);
+  EXPECT_EQ(list.selected_row, 7);
+  EXPECT_EQ(list.selected_column, 0);
+  EXPECT_EQ(list.scrolled_rows, 7);
+  EXPECT_EQ(variants->SetDisplayMode(0), kPreviewDisplayMode);
+}
+
+TEST_F(LibrarySelectors, SelectorsOfOtherKeysAreKeptApartFromTheLiveOnes) {
+  use_test_library();
+  const size_t live = live_variant_selectors().size();
+  CVariantSelector* other = variant_selector_for_key(make_brush_category_key("Test Brushes", "Pens"));
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(variant_selector_for_key(make_brush_category_key("Test Brushes", "Pens")), other);
+  EXPECT_EQ(live_variant_selectors().size(), live);
+  EXPECT_EQ(names_of(*other), (std::vector<std::string>{"Ink Pen"}));
+  CBrushCategorySelector* categories = category_selector_for_library("Test Brushes");
+  ASSERT_NE(categories, nullptr);
+  EXPECT_EQ(category_selector_for_library("Test Brushes"), categories);
+  EXPECT_EQ(categories->cell_count, 2);
+  clear_variant_selectors_by_key();
+  clear_category_selectors_by_library();
+  EXPECT_TRUE(variant_selectors_by_key().empty());
+  EXPECT_TRUE(category_selectors_by_library().empty());
+}
+
+}  // namespace

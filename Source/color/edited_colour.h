@@ -1,0 +1,32 @@
+// The colour the colour controls edit: a pair of references to the two values of either the
+// current colour or the background colour, its packed RGB value (0x00RRGGBB) and its packed HLS
+// value. Both references are unset until a colour is chosen for editing; the listener of
+// "current-color" ignores every change until then. Interface thread only.
+#pragma once
+
+#include <cstdint>
+
+struct EditedColour {
+  uint32_t* rgb = nullptr;
+  uint32_t* hls = nullptr;
+  bool IsSet() const { return rgb && hls; }
+};
+EditedColour& edited_colour();
+
+// The packed HLS values of the current and the background colour, beside their RGB values in
+// current_colours().
+struct ColourHlsValues {
+  uint32_t current = 0x55FF8000;
+  uint32_t background = 0x0000FF00;
+};
+ColourHlsValues& colour_hls_values();
+
+// The pair refers to the current colour's values, or to the background colour's.
+void edit_current_colour();
+void edit_background_colour();
+bool editing_current_colour();
+
+// After a change of a colour's RGB value: its HLS value follows, the brush engine gets the colour
+// and the colour controls show it. Mode 1 is the current colour, 2 the background colour, any
+// other value the edited colour (nothing while that is unset).
+void apply_color_change(int32_t mode);

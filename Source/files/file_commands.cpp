@@ -1,0 +1,908 @@
+#include "files/file_commands.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "app/dialogs/alerts.h"
+#include "app/files/file_references.h"
+#include "CEmap.h"
+#include "direzazida.h"
+#include "app/text/string_lists.h"
+#include "app/text/text_formatting.h"
+#include "commands/document_menus.h"
+#include "commands/menu_table.h"
+#include "document/layers/layer_controls.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "document/undo/undo_pool.h"
+#include "files/doc_file_types.h"
+#include "files/eps/eps_options.h"
+#include "files/file_paths.h"
+#include "files/movies/movie_frames.h"
+#include "files/native/native_reader.h"
+#include "files/new_image_settings.h"
+#include "files/open_flow.h"
+#include "files/open_utilities.h"
+#include "files/save_flow.h"
+#include "prefs/recent_files.h"
+#include "QZFile.h"
+#include "scripts/script_player.h"
+#include "scripts/script_text.h"
+#include "scripts/session_paths.h"
+#include "selection/channel_list.h"
+#include "selection/frisket.h"
+#include "selection/mask_channels.h"
+#include "selection/select_none.h"
+#include "tbx_alert.h"
+#include "tbx_file.h"
+#include "tools/tool_stack.h"
+#include "transform/place_document.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_closing.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+#include "windows/new_document.h"
+#include "windows/view_margins.h"
+#include "tools/tool.h"
+#include "paint/paint_target.h"
+
+namespace {
+
+constexpr int16_t kRevertAlert = 34;
+constexpr int16_t kFileExistsAlert = 146;
+constexpr int16_t kFileExistsTextList = 400;
+constexpr int16_t kFileExistsTextItem = 228;
+constexpr int16_t kCanvasMaskNameList = 400;
+constexpr int16_t kCanvasMaskNameItem = 22;
+constexpr int16_t kUntitledList = 1;
+constexpr int16_t kUntitledItem = 6;
+constexpr int16_t kBrushCreatorWidth = 369;
+constexpr int16_t kBrushCreatorHeight = 513;
+constexpr int16_t kRecentMenuFirstItem = 0;
+constexpr int32_t kAlertNameLength = 25;
+
+// Label numbers of the parameter descriptions (string list 24).
+constexpr int16_t kWidthLabel = 87, kHeightLabel = 88, kResolutionLabel = 89, kPaperLabel = 90, kMovieLabel = 91,
+                  kFramesLabel = 92, kNameLabel = 93, kTypeLabel = 94, kFlagsLabel = 95, kSaveTypeLabel = 6,
+                  kWidthUnitLabel = 105, kHeightUnitLabel = 106, kResolutionUnitLabel = 107, kFlags2Label = 343,
+                  kSpotTypeLabel = 344, kConvertPathsLabel = 435;
+
+const char* kNativeExtensionText = "RIF";
+
+
+// ---- Record fields ----
+
+struct Writer {
+  ScriptSession* session;  // null: every recording session
+  void bytes(const void* data, int32_t n, int16_t conversion) {
+    if (session) session_put_bytes(session, data, n, conversion);
+    else record_to_all_sessions(data, n, conversion);
+  }
+  void header(int16_t opcode, int16_t sub, int32_t length) {
+    ScriptRecordHeader h{opcode, sub, length};
+    bytes(&h, 8, kScriptHeader);
+  }
+  void word(int16_t v) { bytes(&v, 2, kScriptWords); }
+  void longword(int32_t v) { bytes(&v, 4, kScriptLongs); }
+  // The session stores a double as a 12-byte extended real; the count is the double's own size.
+  void real(double v) { bytes(&v, sizeof v, kScriptExtended); }
+  void pstring(const unsigned char* p) {
+    if (session) session_put_pstring(session, p);
+    else record_pstring_field(p);
+  }
+};
+
+struct Reader {
+  ScriptSession* session;
+  bool ok = true;
+  int16_t word() {
+    int16_t v = 0;
+    if (ok && session_get_bytes(session, &v, 2, kScriptWords) != 0) ok = false;
+    return v;
+  }
+  int32_t longword() {
+    int32_t v = 0;
+    if (ok && session_get_bytes(session, &v, 4, kScriptLongs) != 0) ok = false;
+    return v;
+  }
+  double real() {
+    double v = 0;
+    if (ok && session_get_bytes(session, &v, sizeof v, kScriptExtended) != 0) ok = false;
+    return v;
+  }
+  void pstring(unsigned char* out, int32_t left) {
+    if (ok && !session_get_pstring(session, out, left)) ok = false;
+  }
+};
+
+uint32_t pack_colour(int32_t r, int32_t g, int32_t b) {
+  return (static_cast<uint32_t>(r & 0xFF) << 16) | (static_cast<uint32_t>(g & 0xFF) << 8) | static_cast<uint32_t>(b & 0xFF);
+}
+
+void write_new_3(Writer w, const NewImageSettings& s, const unsigned char* name) {
+  w.header(kNew3Opcode, 0, 38 + session_pstring_size(name));
+  w.word(s.width);
+  w.word(s.height);
+  w.real(s.resolution);
+  w.word(s.width_unit);
+  w.word(s.height_unit);
+  w.word(s.resolution_unit);
+  w.longword(static_cast<int32_t>(s.paper_color));
+  w.word(s.movie);
+  w.word(s.frames);
+  w.pstring(name);
+}
+
+void name_pstring(const canvas* c, unsigned char* out) {
+  out[0] = 0;
+  if (c) TQZStringUTF8(c->file_name).ToPPtr(out);
+}
+
+std::string quoted(const unsigned char* p) { return "\"" + std::string(reinterpret_cast<const char*>(p + 1), p[0]) + "\""; }
+
+// The extension rule of the played-back open and save: ".RIF" unless the name has one.
+void apply_extension_rule(FileSpec& spec) {
+  std::string name(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot + 1 < name.size()) return;
+  if (name.size() >= 252) name.resize(251);
+  name += "." + std::string(kNativeExtensionText).substr(0, 3);
+  const size_t n = std::min<size_t>(name.size(), kTbxFileSpecNameMax);
+  spec.name[0] = static_cast<unsigned char>(n);
+  std::memcpy(spec.name + 1, name.data(), n);
+}
+
+void after_save(canvas* c) {
+  c->update_window_title();
+  rebuild_document_menus();
+  set_document_changed(c->document_changed, false);
+}
+
+bool parse_failed() { return false; }
+
+}  // namespace
+
+// ---- Shared ends ----
+
+void show_mask_selection_when_found() {
+  if (!g_file_had_mask_bytes || !current_canvas) return;
+  current_canvas->selection_state.mask_selection = 1;
+  current_canvas->selection_state.friskets_rasterised = 1;
+}
+
+bool finish_document_open(canvas* c, const std::string& bounds_text) {
+  if (!c) return false;
+  if (!open_document_window(c, false, bounds_text)) return false;
+  record_open(c->full_path());
+  rebuild_channels_list();
+  refresh_layer_controls(true);
+  show_mask_selection_when_found();
+  return true;
+}
+
+void truncate_middle_with_ellipsis(std::string& text, int32_t max) {
+  if (max <= 3 || static_cast<int32_t>(text.size()) <= max) return;
+  const int32_t tail = (max - 3) / 2;
+  const int32_t head = max - 3 - tail;
+  text = text.substr(0, static_cast<size_t>(head)) + "..." + text.substr(text.size() - static_cast<size_t>(tail));
+}
+
+// ---- Record writers ----
+
+void record_open(const std::string& path) {
+  unsigned char colon[256];
+  colon_path_of(path, colon);
+  Writer w{nullptr};
+  w.header(kOpenOpcode, 1, 10 + session_pstring_size(colon));
+  w.word(remembered_frisket_answer);
+  w.pstring(colon);
+}
+
+void record_close(bool with_name, const unsigned char* name) {
+  if (with_name) record_pstring(kChangeFileOpcodeRecord, name);
+  record_opcode(kCloseOpcode);
+}
+
+void record_revert() { record_opcode(kRevertOpcode); }
+
+void record_save_as(const std::string& path, int16_t type, int16_t flags) {
+  unsigned char colon[256];
+  colon_path_of(path, colon);
+  Writer w{nullptr};
+  w.header(kSaveAsOpcode, 0, 12 + session_pstring_size(colon));
+  w.pstring(colon);
+  w.word(type);
+  w.word(flags);
+}
+
+void record_save_as_eps(const std::string& path, int16_t type, int16_t flags) {
+  unsigned char colon[256];
+  colon_path_of(path, colon);
+  const EpsOptions& o = eps_options();
+  Writer w{nullptr};
+  w.header(kSaveAsEpsOpcode, 0, 16 + session_pstring_size(colon));
+  w.pstring(colon);
+  w.word(type);
+  w.word(flags);
+  w.word(static_cast<int16_t>(o.flags2()));
+  w.word(o.spotType);
+}
+
+// ---- Commands ----
+
+void file_new_command() {
+  NewImageSettings& s = new_image_settings();
+  s.movie = 0;
+  std::string name;
+  if (!run_new_image_dialog(s, name)) return;
+  if (!new_document(s.width, s.height, s.resolution, s.width_unit, s.height_unit, s.resolution_unit, s.paper_color, 0,
+                    name))
+    return;
+  unsigned char pname[256];
+  name_pstring(current_canvas, pname);
+  write_new_3(Writer{nullptr}, s, pname);
+}
+
+void file_open_command() {
+  g_file_had_mask_bytes = 0;
+  canvas* c = open_document(nullptr, false, false, false, 1, 0, 0, true, true, nullptr, nullptr);
+  if (c && c != kChoseForPlace) finish_document_open(c);
+}
+
+void open_recent_file(int16_t item, bool report_errors) {
+  const int16_t index = static_cast<int16_t>(item - kRecentMenuFirstItem - 1);
+  auto& list = recent_files();
+  if (index < 0 || index >= static_cast<int16_t>(list.size())) return;
+  const RecentFile entry = list[static_cast<size_t>(index)];
+  recent_file_being_opened() = index;
+  FileSpec spec;
+  if (tbx_path_to_file_spec(entry.path.c_str(), &spec, nullptr) == 0) {
+    std::string name = file_name_of_path(TQZStringUTF8(entry.path));
+    g_file_had_mask_bytes = 0;
+    canvas* c = open_document(&spec, false, false, false, 1, 0, 0, report_errors, true, &name, nullptr);
+    if (c && c != kChoseForPlace) finish_document_open(c, entry.bounds_text);
+  } else {
+    remove_recent_file_being_opened();
+  }
+  recent_file_being_opened() = -1;
+}
+
+void open_file_with_bounds(FileSpec* spec, bool report_errors, const std::string& bounds_text, std::string* path,
+                           const unsigned char* prompt, bool remember_recent) {
+  g_file_had_mask_bytes = 0;
+  canvas* c = open_document(spec, false, false, false, 1, 0, 0, report_errors, remember_recent, path, prompt);
+  if (c && c != kChoseForPlace) finish_document_open(c, bounds_text);
+}
+
+uint8_t& reopen_documents_switch() {
+  static uint8_t on = 1;
+  return on;
+}
+
+void reopen_documents() {
+  if (!reopen_documents_switch()) return;
+  const std::vector<RecentFile> entries = recent_files();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!entries[i].reopen) continue;
+    // The list moves as documents open: find the entry again by its path.
+    const auto& list = recent_files();
+    for (size_t k = 0; k < list.size(); ++k)
+      if (list[k].path == entries[i].path) {
+        open_recent_file(static_cast<int16_t>(k + 1 + kRecentMenuFirstItem), false);
+        break;
+      }
+  }
+  reopen_documents_switch() = 0;
+}
+
+void place_file() {
+  FileSpec spec;
+  std::string chosen;
+  if (open_document(&spec, false, false, true, 0, 0, 0, true, true, &chosen, nullptr) != kChoseForPlace) return;
+  uint32_t type = 0;
+  if (!check_and_type_file(spec, &type, true)) return;
+  char folder[1024] = {};
+  if (tbx_get_folder_path(spec.parentId, spec.volume, folder, sizeof folder) != 0) return;
+  std::string path = folder;
+  if (path.empty() || path.back() != kPathSeparator) path += kPathSeparator;
+  path += std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]);
+  std::string name = chosen;
+  canvas* c = open_document(&spec, false, false, true, 0, 0, 1, true, true, &name, nullptr);
+  if (!c || c == kChoseForPlace) return;
+  if (place_document(c, 0, path)) {
+    rebuild_channels_list();
+    refresh_layer_controls(true);
+  }
+}
+
+void save_current_document(bool add_recent, bool check_exists, bool confirm) {
+  canvas* c = current_canvas;
+  if (!c) return;
+  std::string path, name;
+  if (movie_is_current()) {
+    MovieRecord* movie = c->frame_stack;
+    if (movie && movie_commit_frame(movie)) {
+      path = c->full_path();
+      name = c->file_name;
+    }
+  } else {
+    bool forced = false;
+    if (check_exists) {
+      TQZFile* f = TQZFile::Create(TQZStringUTF8(c->full_path()));
+      forced = !f || !f->Exists();
+      if (f) f->Dispose();
+    }
+    if (save_or_save_as(c, forced, 1, confirm)) after_save(c);
+    path = c->full_path();
+    name = c->file_name;
+  }
+  if (add_recent) add_recent_file(path, name, c->window_bounds_text(), 0);
+  update_menu_state();
+}
+
+void save_as_command() {
+  canvas* c = current_canvas;
+  if (!c) return;
+  if (save_or_save_as(c, true, 0, true)) {
+    after_save(c);
+    add_recent_file(c->full_path(), c->file_name, c->window_bounds_text(), 0);
+  }
+}
+
+void iterative_save() {
+  canvas* c = current_canvas;
+  if (!c || !c->document_changed.changed) return;
+  if (!c->has_file) {
+    save_as_command();
+    return;
+  }
+  TQZFile* f = TQZFile::Create(TQZStringUTF8(c->file_name));
+  std::string base = f ? static_cast<std::string>(f->GetNameWithoutExtension()) : c->file_name;
+  std::string extension = f ? static_cast<std::string>(f->GetExtension()) : std::string();
+  if (f) f->Dispose();
+  int n = 0;
+  bool numbered = false;
+  if (base.size() >= 5 && base[base.size() - 4] == '_' && std::isdigit(static_cast<unsigned char>(base[base.size() - 3])) &&
+      std::isdigit(static_cast<unsigned char>(base[base.size() - 2])) &&
+      std::isdigit(static_cast<unsigned char>(base.back()))) {
+    n = std::stoi(base.substr(base.size() - 3));
+    base.resize(base.size() - 4);
+    numbered = true;
+  }
+  if (base.size() > 255 || n > 998) {
+    save_as_command();
+    return;
+  }
+  ++n;
+  const std::string old_name = c->file_name;
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "_%03d", n);
+  c->set_file_name(base + digits + (extension.empty() ? std::string() : "." + extension));
+  TQZFile* target = TQZFile::Create(TQZStringUTF8(c->full_path()));
+  const bool exists = target && target->Exists();
+  if (target) target->Dispose();
+  if (exists) {
+    unsigned char text[256] = {}, name[256] = {};
+    get_indexed_pstring(text, kFileExistsTextList, kFileExistsTextItem);
+    std::string shown = c->file_name;
+    truncate_middle_with_ellipsis(shown, kAlertNameLength);
+    // The question names the file where its text has ^1; the alert shows the whole text as ^0.
+    std::string question(reinterpret_cast<const char*>(text + 1), text[0]);
+    const size_t at = question.find("^1");
+    if (at != std::string::npos) question.replace(at, 2, shown);
+    TQZStringUTF8(question).ToPPtr(text);
+    TQZStringUTF8(shown).ToPPtr(name);
+    tbx_set_alert_params(text, name, nullptr, nullptr);
+    if (show_alert_style2(kFileExistsAlert) == 2) {
+      save_as_command();
+      if (c->document_changed.changed) c->set_file_name(old_name);
+      return;
+    }
+  }
+  if (numbered) remove_recent_file_by_path(c->folder_path() + base);
+  save_current_document(true, false, true);
+  if (!numbered) add_recent_file(c->full_path(), c->file_name, c->window_bounds_text(), 0);
+}
+
+void revert_document(bool confirmed) {
+  canvas* c = current_canvas;
+  if (!c) return;
+  if (!confirmed && show_alert_style2(kRevertAlert) != 1) return;
+  if (movie_is_current()) {
+    movie_refresh_current_frame();
+    update_menu_state();
+    return;
+  }
+  if (Vantyr::Brisal::Tools::CTool* tool = tool_stack().current()) tool->DocumentChanged();
+  clear_paint_target();
+  select_none(c);
+  free_frisket_list(c->friskets);
+  c->annotations.clear();
+  while (!list_head_empty(c->children)) {
+    ListNode* n = c->children.next;
+    list_unlink(*n);
+    n->next = n->prev = nullptr;
+    release_cruiser(cruiser::from_link(n));
+  }
+  c->current_layer = nullptr;
+  free_channel_list(c);
+  c->planes[plane_depth].release();
+  c->impasto_on = 0;
+  delete c->lighting_map;
+  c->lighting_map = nullptr;
+  if (c->planes[plane_wet_1].in_use()) {
+    delete c->wet_layer;
+    c->wet_layer = nullptr;
+    c->planes[plane_wet_1].release();
+  }
+  c->planes[plane_wet_2].release();
+  std::wstring mask_name;
+  get_indexed_wstring(mask_name, kCanvasMaskNameList, kCanvasMaskNameItem);
+  select_channel(c, new_channel_entry(c, nullptr, 0, TQZStringUTF8(mask_name), nullptr));
+  c->selection_state.mask_selection = 0;
+  c->selection_state.friskets_rasterised = 0;
+  g_file_had_mask_bytes = 0;
+  FileSpec spec;
+  if (document_file_spec(c, &spec) == 0) {
+    std::string name = c->file_name;
+    open_document(&spec, true, false, false, 1, 0, 0, true, true, &name, nullptr);
+  }
+  show_mask_selection_when_found();
+  record_revert();
+}
+
+void show_brush_creator_canvas() {
+  for (ListNode* n = document_list().next; n && n != &document_list(); n = n->next) {
+    canvas* c = document_of_link(n);
+    BrslEditArea* area = c->window ? edit_area_of(c) : nullptr;
+    if (area && area->IsBrushCreator()) {
+      set_current_document(c);
+      return;
+    }
+  }
+  NewImageSettings& s = new_image_settings();
+  s.movie = 0;
+  s.resolution = 72.0;
+  s.paper_color = 0xFFFFFFFF;
+  s.width = static_cast<int16_t>(kBrushCreatorWidth - kScrollBarRoom);
+  s.height = static_cast<int16_t>(kBrushCreatorHeight - kScrollBarRoom);
+  s.width_unit = s.height_unit = s.resolution_unit = 1;
+  s.frames = 1;
+  new_document(s.width, s.height, 72.0, 1, 1, 1, 0xFFFFFFFF, 1, std::string());
+}
+
+// ---- Session commands ----
+
+bool new_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  switch (mode) {
+    case kScriptRegister:
+      if (register_script_command_name("new", new_command) != 0 || register_script_opcode(kNewOpcode, new_command, 1) != 0)
+        return false;
+      set_script_opcode_flags(kNewOpcode, 9);
+      return true;
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      int16_t w, h, wu, hu, ru, r, g, b;
+      double res;
+      if (!script_parse_short_arg(cursor, "width", &w, 1, 32767) || !script_parse_short_arg(cursor, "height", &h, 1, 32767) ||
+          !script_parse_double_arg(cursor, "resolution", &res, 1, 10000) ||
+          !script_parse_short_arg(cursor, "width_unit", &wu, 1, 7) ||
+          !script_parse_short_arg(cursor, "height_unit", &hu, 1, 7) ||
+          !script_parse_short_arg(cursor, "resolution_unit", &ru, 1, 2) || !script_match_keyword(cursor, "paper_color") ||
+          !script_parse_short_arg(cursor, "red", &r, 0, 255) || !script_parse_short_arg(cursor, "green", &g, 0, 255) ||
+          !script_parse_short_arg(cursor, "blue", &b, 0, 255) || !script_expect_end_of_line(cursor))
+        return parse_failed();
+      Writer wr{cursor->session ? cursor->session : session};
+      wr.header(kNewOpcode, 0, 34);
+      wr.word(w);
+      wr.word(h);
+      wr.real(res);
+      wr.word(wu);
+      wr.word(hu);
+      wr.word(ru);
+      wr.longword(static_cast<int32_t>(pack_colour(r, g, b)));
+      return true;
+    }
+    case kScriptPrint:
+    case kScriptPlay:
+    case kScriptDescribe: {
+      Reader rd{session};
+      const size_t start = session_tell(session);
+      NewImageSettings s = new_image_settings();
+      s.width = rd.word();
+      s.height = rd.word();
+      s.resolution = rd.real();
+      s.width_unit = rd.word();
+      s.height_unit = rd.word();
+      s.resolution_unit = rd.word();
+      s.paper_color = static_cast<uint32_t>(rd.longword());
+      if (!rd.ok) return false;
+      if (mode == kScriptPrint) {
+        script_print_line(string_printf("new width %d height %d resolution %10.5f width_unit %d height_unit %d resolution_unit "
+                                 "%d paper_color red %d green %d blue %d\n",
+                                 s.width, s.height, s.resolution, s.width_unit, s.height_unit, s.resolution_unit,
+                                 (s.paper_color >> 16) & 0xFF, (s.paper_color >> 8) & 0xFF, s.paper_color & 0xFF));
+        return true;
+      }
+      if (mode == kScriptDescribe) {
+        describe_script_short_param(kWidthLabel, static_cast<int32_t>(start), 1, 32767);
+        describe_script_short_param(kHeightLabel, static_cast<int32_t>(start + 2), 1, 32767);
+        describe_script_short_param(kResolutionLabel, static_cast<int32_t>(start + 4), 1, 10000);
+        describe_script_short_param(kWidthUnitLabel, static_cast<int32_t>(start + 16), 0, 7);
+        describe_script_short_param(kHeightUnitLabel, static_cast<int32_t>(start + 18), 0, 7);
+        describe_script_short_param(kResolutionUnitLabel, static_cast<int32_t>(start + 20), 0, 2);
+        describe_script_long_param(kPaperLabel, static_cast<int32_t>(start + 22), 0, -1);
+        return true;
+      }
+      new_image_settings() = s;
+      if (!new_document(s.width, s.height, s.resolution, s.width_unit, s.height_unit, s.resolution_unit, s.paper_color,
+                        0, std::string()))
+        return true;
+      unsigned char pname[256];
+      name_pstring(current_canvas, pname);
+      write_new_3(Writer{nullptr}, new_image_settings(), pname);
+      unsigned char untitled[256] = {};
+      get_indexed_pstring(untitled, kUntitledList, kUntitledItem);
+      current_canvas->set_file_name_from_pstring(untitled);
+      current_canvas->update_window_title();
+      rebuild_document_menus();
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool new_3_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  switch (mode) {
+    case kScriptRegister:
+      if (register_script_command_name("new_3", new_3_command) != 0 ||
+          register_script_opcode(kNew3Opcode, new_3_command, 1) != 0)
+        return false;
+      set_script_opcode_flags(kNew3Opcode, 9);
+      return true;
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      unsigned char name[256];
+      NewImageSettings s;
+      int16_t r, g, b, movie;
+      if (!script_parse_quoted_string(cursor, name) || !script_parse_short_arg(cursor, "width", &s.width, 0, 32767) ||
+          !script_parse_short_arg(cursor, "height", &s.height, 0, 32767) ||
+          !script_parse_double_arg(cursor, "resolution", &s.resolution, 1, 10000) ||
+          !script_parse_short_arg(cursor, "width_unit", &s.width_unit, 0, 32767) ||
+          !script_parse_short_arg(cursor, "height_unit", &s.height_unit, 0, 32767) ||
+          !script_parse_short_arg(cursor, "resolution_unit", &s.resolution_unit, 0, 32767) ||
+          !script_match_keyword(cursor, "paper_color") || !script_parse_short_arg(cursor, "red", &r, 0, 32767) ||
+          !script_parse_short_arg(cursor, "green", &g, 0, 32767) || !script_parse_short_arg(cursor, "blue", &b, 0, 32767) ||
+          !script_parse_short_arg(cursor, "movie", &movie, 0, 1) ||
+          !script_parse_short_arg(cursor, "frames", &s.frames, 0, 32767) || !script_expect_end_of_line(cursor))
+        return parse_failed();
+      s.paper_color = pack_colour(r, g, b);
+      s.movie = static_cast<uint8_t>(movie);
+      write_new_3(Writer{cursor->session ? cursor->session : session}, s, name);
+      return true;
+    }
+    case kScriptPrint:
+    case kScriptPlay:
+    case kScriptDescribe: {
+      Reader rd{session};
+      const size_t start = session_tell(session);
+      NewImageSettings s = new_image_settings();
+      s.width = rd.word();
+      s.height = rd.word();
+      s.resolution = rd.real();
+      s.width_unit = rd.word();
+      s.height_unit = rd.word();
+      s.resolution_unit = rd.word();
+      s.paper_color = static_cast<uint32_t>(rd.longword());
+      s.movie = static_cast<uint8_t>(rd.word());
+      s.frames = rd.word();
+      unsigned char name[258] = {};
+      rd.pstring(name, header ? header->length - 38 : 256);
+      if (!rd.ok) return false;
+      if (mode == kScriptPrint) {
+        script_print_line(string_printf("new_3 %s width %d height %d resolution %10.5f width_unit %d height_unit %d "
+                                 "resolution_unit %d paper_color red %d green %d blue %d movie %d frames %d\n",
+                                 quoted(name).c_str(), s.width, s.height, s.resolution, s.width_unit, s.height_unit,
+                                 s.resolution_unit, (s.paper_color >> 16) & 0xFF, (s.paper_color >> 8) & 0xFF,
+                                 s.paper_color & 0xFF, s.movie, s.frames));
+        return true;
+      }
+      if (mode == kScriptDescribe) {
+        describe_script_short_param(kWidthLabel, static_cast<int32_t>(start), 1, 32767);
+        describe_script_short_param(kHeightLabel, static_cast<int32_t>(start + 2), 1, 32767);
+        describe_script_short_param(kResolutionLabel, static_cast<int32_t>(start + 4), 1, 10000);
+        describe_script_short_param(kWidthUnitLabel, static_cast<int32_t>(start + 16), 0, 7);
+        describe_script_short_param(kHeightUnitLabel, static_cast<int32_t>(start + 18), 0, 7);
+        describe_script_short_param(kResolutionUnitLabel, static_cast<int32_t>(start + 20), 0, 2);
+        describe_script_long_param(kPaperLabel, static_cast<int32_t>(start + 22), 0, -1);
+        describe_script_short_param(kMovieLabel, static_cast<int32_t>(start + 26), 0, 1);
+        describe_script_short_param(kFramesLabel, static_cast<int32_t>(start + 28), 1, -1);
+        describe_script_long_param(kNameLabel, static_cast<int32_t>(start + 30), 0, -1);
+        return true;
+      }
+      new_image_settings() = s;
+      const bool made = s.movie ? false
+                                : new_document(s.width, s.height, s.resolution, s.width_unit, s.height_unit,
+                                               s.resolution_unit, s.paper_color, 0, std::string());
+      if (!made || !current_canvas) return true;
+      current_canvas->set_file_name_from_pstring(name);
+      current_canvas->update_window_title();
+      rebuild_document_menus();
+      unsigned char pname[256];
+      name_pstring(current_canvas, pname);
+      write_new_3(Writer{nullptr}, s, pname);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+bool open_record_mode(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument,
+                      bool with_convert_paths) {
+  switch (mode) {
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      int16_t convert = 0;
+      unsigned char path[256];
+      if (with_convert_paths && !script_parse_short_arg(cursor, "convert_paths", &convert, 0, 2)) return parse_failed();
+      if (!script_parse_quoted_string(cursor, path) || !script_expect_end_of_line(cursor)) return parse_failed();
+      Writer w{cursor->session ? cursor->session : session};
+      w.header(kOpenOpcode, 1, 10 + session_pstring_size(path));
+      w.word(convert);
+      w.pstring(path);
+      return true;
+    }
+    case kScriptPrint:
+    case kScriptPlay:
+    case kScriptDescribe: {
+      Reader rd{session};
+      const size_t start = session_tell(session);
+      const bool has_convert = header && (header->sub_code & 1);
+      const int16_t convert = has_convert ? rd.word() : 0;
+      unsigned char path[258] = {};
+      rd.pstring(path, header ? header->length - 8 - (has_convert ? 2 : 0) : 256);
+      if (!rd.ok) return false;
+      if (mode == kScriptPrint) {
+        script_print_line(string_printf("brisal5_open convert_paths %d %s\n", convert, quoted(path).c_str()));
+        return true;
+      }
+      if (mode == kScriptDescribe) {
+        if (has_convert) describe_script_short_param(kConvertPathsLabel, static_cast<int32_t>(start), 0, 2);
+        describe_script_long_param(kNameLabel, static_cast<int32_t>(start + (has_convert ? 2 : 0)), 0, -1);
+        return true;
+      }
+      remembered_frisket_answer = convert;
+      FileSpec spec;
+      if (colon_path_to_file_spec(path, &spec) != 0) return false;
+      apply_extension_rule(spec);
+      g_file_had_mask_bytes = 0;
+      canvas* c = open_document(&spec, false, false, false, 1, 1, 0, true, true, nullptr, nullptr);
+      if (!c || c == kChoseForPlace) return false;
+      if (!open_document_window(c, false, std::string())) return false;
+      show_mask_selection_when_found();
+      rebuild_channels_list();
+      refresh_layer_controls(true);
+      record_open(path_of_colon_path(path));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool open_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  if (mode == kScriptRegister) return register_script_command_name("open", open_command) == 0;
+  return open_record_mode(mode, session, header, argument, false);
+}
+
+bool brisal5_open_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  if (mode == kScriptRegister) {
+    if (register_script_command_name("brisal5_open", brisal5_open_command) != 0 ||
+        register_script_opcode(kOpenOpcode, brisal5_open_command, 0x201) != 0)
+      return false;
+    set_script_opcode_flags(kOpenOpcode, 1);
+    return true;
+  }
+  return open_record_mode(mode, session, header, argument, true);
+}
+
+namespace {
+
+// "save", "close" and "revert": the keyword alone.
+bool keyword_mode(int16_t mode, ScriptSession* session, void* argument, const char* keyword, int16_t opcode,
+                  ScriptCommandHandler handler, bool line_must_end) {
+  switch (mode) {
+    case kScriptRegister:
+      return register_script_command_name(keyword, handler) == 0 &&
+             register_script_opcode(opcode, handler, kOpcodeNeedsDocument) == 0;
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      if (line_must_end && !script_expect_end_of_line(cursor)) return parse_failed();
+      Writer{cursor->session ? cursor->session : session}.header(opcode, 0, 8);
+      return true;
+    }
+    case kScriptPrint:
+      script_print_line(std::string(keyword) + "\n");
+      return true;
+    case kScriptDescribe:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool save_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  if (mode == kScriptPlay) {
+    save_current_document(true, false, true);
+    return true;
+  }
+  return keyword_mode(mode, session, argument, "save", kSaveOpcodeRecord, save_command, false);
+}
+
+bool close_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  if (mode == kScriptPlay) {
+    close_current_document(true);
+    return true;
+  }
+  const bool ok = keyword_mode(mode, session, argument, "close", kCloseOpcode, close_command, true);
+  if (ok && mode == kScriptRegister) set_script_opcode_flags(kCloneOpenOpcode, 1);
+  return ok;
+}
+
+bool revert_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  if (mode == kScriptPlay) {
+    revert_document(true);
+    return true;
+  }
+  return keyword_mode(mode, session, argument, "revert", kRevertOpcode, revert_command, true);
+}
+
+bool save_as_script_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  switch (mode) {
+    case kScriptRegister:
+      return register_script_command_name("save_as", save_as_script_command) == 0 &&
+             register_script_opcode(kSaveAsOpcode, save_as_script_command, kOpcodeNeedsDocument) == 0;
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      unsigned char path[256];
+      int16_t type, flags;
+      if (!script_parse_quoted_string(cursor, path) || !script_parse_short_arg(cursor, "type", &type, -32767, 32767) ||
+          !script_parse_short_arg(cursor, "flags", &flags, -32767, 32767) || !script_expect_end_of_line(cursor))
+        return parse_failed();
+      Writer w{cursor->session ? cursor->session : session};
+      w.header(kSaveAsOpcode, 0, 12 + session_pstring_size(path));
+      w.pstring(path);
+      w.word(type);
+      w.word(flags);
+      return true;
+    }
+    case kScriptPrint:
+    case kScriptPlay:
+    case kScriptDescribe: {
+      Reader rd{session};
+      const size_t start = session_tell(session);
+      unsigned char path[258] = {};
+      rd.pstring(path, header ? header->length - 12 : 256);
+      const int16_t type = rd.word();
+      const int16_t flags = rd.word();
+      if (!rd.ok) return false;
+      if (mode == kScriptPrint) {
+        script_print_line(string_printf("save_as %s type %d flags %d\n", quoted(path).c_str(), type, flags));
+        return true;
+      }
+      if (mode == kScriptDescribe) {
+        describe_script_long_param(kNameLabel, static_cast<int32_t>(start), 0, -1);
+        describe_script_short_param(kSaveTypeLabel, static_cast<int32_t>(start + session_pstring_size(path)), 0, 12);
+        describe_script_short_param(kFlagsLabel, static_cast<int32_t>(start + session_pstring_size(path) + 2), 0, 3);
+        return true;
+      }
+      canvas* c = current_canvas;
+      FileSpec spec;
+      if (!c || colon_path_to_file_spec(path, &spec) != 0) return false;
+      apply_extension_rule(spec);
+      set_document_folder_of_spec(c, spec);
+      c->set_file_name_from_pstring(spec.name);
+      if (c->file_info) c->file_info->SetType(type);
+      c->native_option = (flags & 2) ? 1 : 0;
+      c->has_file = 1;
+      bool saved = save_document(c, flags & 1, true, create_backup_on_save(), false) == 0;
+      if (saved) record_opcode(kSaveOpcodeRecord);
+      else saved = save_as_interactive(c);
+      if (saved) after_save(c);
+      update_menu_state();
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool save_as_eps_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  switch (mode) {
+    case kScriptRegister:
+      return register_script_command_name("save_as_eps", save_as_eps_command) == 0 &&
+             register_script_opcode(kSaveAsEpsOpcode, save_as_eps_command, kOpcodeNeedsDocument) == 0;
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      unsigned char path[256];
+      int16_t type, flags, flags2, spot;
+      if (!script_parse_quoted_string(cursor, path) || !script_parse_short_arg(cursor, "type", &type, -32767, 32767) ||
+          !script_parse_short_arg(cursor, "flags", &flags, -32767, 32767) ||
+          !script_parse_short_arg(cursor, "flags2", &flags2, -32767, 32767) ||
+          !script_parse_short_arg(cursor, "spot_type", &spot, -32767, 32767) || !script_expect_end_of_line(cursor))
+        return parse_failed();
+      Writer w{cursor->session ? cursor->session : session};
+      w.header(kSaveAsEpsOpcode, 0, 16 + session_pstring_size(path));
+      w.pstring(path);
+      w.word(type);
+      w.word(flags);
+      w.word(flags2);
+      w.word(spot);
+      return true;
+    }
+    case kScriptPrint:
+    case kScriptPlay:
+    case kScriptDescribe: {
+      Reader rd{session};
+      const size_t start = session_tell(session);
+      unsigned char path[258] = {};
+      rd.pstring(path, header ? header->length - 16 : 256);
+      const int16_t type = rd.word();
+      const int16_t flags = rd.word();
+      const int16_t flags2 = rd.word();
+      const int16_t spot = rd.word();
+      if (!rd.ok) return false;
+      if (mode == kScriptPrint) {
+        script_print_line(string_printf("save_as_eps %s type %d flags %d flags2 %d spot_type %d\n", quoted(path).c_str(), type,
+                                 flags, flags2, spot));
+        return true;
+      }
+      if (mode == kScriptDescribe) {
+        const int32_t after = static_cast<int32_t>(start) + session_pstring_size(path);
+        describe_script_long_param(kNameLabel, static_cast<int32_t>(start), 0, -1);
+        describe_script_short_param(kTypeLabel, after, 0, 12);
+        describe_script_short_param(kFlagsLabel, after + 2, 0, 3);
+        describe_script_short_param(kFlags2Label, after + 4, 0, 127);
+        describe_script_short_param(kSpotTypeLabel, after + 6, 0, 32767);
+        return true;
+      }
+      EpsOptions& o = eps_options();
+      o.set_flags2(static_cast<uint16_t>(flags2));
+      o.spotType = spot;
+      canvas* c = current_canvas;
+      FileSpec spec;
+      if (!c || colon_path_to_file_spec(path, &spec) != 0) return false;
+      c->set_file_name_from_pstring(spec.name);
+      set_document_folder_of_spec(c, spec);
+      if (c->file_info) c->file_info->SetType(type);
+      c->native_option = (flags & 2) ? 1 : 0;
+      o.interactive = false;
+      if (save_or_save_as(c, false, flags & 1, true)) after_save(c);
+      o.interactive = true;
+      update_menu_state();
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool register_file_commands() {
+  bool ok = true;
+  for (ScriptCommandHandler h : {new_command, new_3_command, brisal5_open_command, open_command, save_command,
+                                 save_as_script_command, save_as_eps_command, close_command, revert_command})
+    ok = h(kScriptRegister, nullptr, nullptr, nullptr) && ok;
+  return ok;
+}

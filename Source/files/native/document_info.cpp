@@ -1,0 +1,124 @@
+#include "files/native/document_info.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "brushes/auto_painting_settings.h"
+#include "color/CMDocument.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_grid_records.h"
+#include "document/tree/document_globals.h"
+#include "effects/annotations.h"
+#include "effects/impasto_lighting_records.h"
+#include "effects/mosaic_records.h"
+#include "files/document_preview.h"
+#include "files/native/native_records.h"
+#include "files/native/riff_data_stream.h"
+#include "files/native/riff_resources.h"
+#include "files/native/riff_stream_state.h"
+#include "tbx_memory.h"
+#include "view/overlay_records.h"
+
+namespace {
+
+const unsigned char kPreviewName[] = "\x07Preview";
+const unsigned char kCompositeName[] = "\x09" "Composite";
+const unsigned char kPaperColorName[] = "\x0BPaper Color";
+const unsigned char kPaperTextureName[] = "\x0DPaper Texture";
+const unsigned char kAnnotationsName[] = "\x0B" "Annotations";
+const unsigned char kNoteName[] = "\x09Note Text";
+
+void add(RiffStreamState* s, TbxHandle h, uint32_t type, const unsigned char* name = nullptr) {
+  if (!h) return;
+  riff_write_handle_resource(s, h, type, 0, name);
+  tbx_free_handle(h);
+}
+
+void add_bytes(RiffStreamState* s, const std::vector<uint8_t>& bytes, uint32_t type,
+               const unsigned char* name = nullptr) {
+  riff_write_resource(s, bytes.data(), static_cast<int32_t>(bytes.size()), type, 0, name);
+}
+
+}  // namespace
+
+void write_document_info_resources(canvas* doc, RiffStreamState* s, bool include_previews) {
+  if (!doc || !s) return;
+  if (include_previews) {
+    add(s, build_document_preview(doc), fourcc("RETP"), kPreviewName);
+    mystringbuf buffer;
+    if (write_composite_jpeg(doc, &buffer)) {
+      const char* start = buffer.pbase();
+      riff_write_resource(s, start, static_cast<int32_t>(buffer.pptr() - start), fourcc("TJPG"), 0, kCompositeName);
+    }
+  }
+  const uint32_t paper = doc->paper_colour;
+  riff_write_resource(s, &paper, 4, fourcc("PCOL"), 0, kPaperColorName);
+  if (!doc->paper_texture.empty()) add_bytes(s, doc->paper_texture, fourcc("KWPG"), kPaperTextureName);
+  // The canvas keeps its annotations resource even when it has none.
+  add(s, build_annotation_record(*doc), fourcc("ANNO"), kAnnotationsName);
+  add(s, build_note_record(doc->note), fourcc("NOTE"), kNoteName);
+  WrapFields wrap;
+  wrap.on = doc->wrap_around;
+  wrap.mode = doc->wrap_values[0];
+  wrap.offset = doc->wrap_values[1];
+  wrap.values[0] = doc->wrap_values[2];
+  wrap.values[1] = doc->wrap_values[3];
+  add(s, build_wrap_record(wrap), fourcc("WRAP"));
+  add(s, build_mosaic_record(*doc), fourcc("MOSA"));
+  add(s, build_ruler_record(*doc), fourcc("RULR"));
+  add(s, build_guide_record(*doc), fourcc("GUID"));
+  if (doc->lighting_map) {
+    std::vector<uint8_t> eimp(kImpastoLightingBytes);
+    export_impasto_lighting(*doc, eimp.data());
+    swap_fields16(eimp.data(), kImpastoLightingBytes, {0, 2, 4, 666, 668, 670, 676});
+    for (int i = 0; i < 20; ++i) {
+      const int32_t at = 6 + 32 * i;
+      swap_fields16(eimp.data(), kImpastoLightingBytes, {at, at + 2});
+      for (int k = 0; k < 7; ++k) swap_fields32(eimp.data(), kImpastoLightingBytes, {at + 4 + 4 * k});
+    }
+    swap_fields32(eimp.data(), kImpastoLightingBytes, {646, 650, 654, 658, 662});
+    add_bytes(s, eimp, fourcc("EIMP"));
+  }
+  std::vector<uint8_t> grid(kGoldenGridRecordBytes);
+  if (get_golden_grid_record(*doc, grid.data())) {
+    swap_fields32(grid.data(), kGoldenGridRecordBytes, {0, 4, 24, 28, 32, 36, 40, 44});
+    for (int32_t at : {8, 16, 48, 56}) {
+      std::reverse(grid.begin() + at, grid.begin() + at + 8);
+    }
+    swap_fields16(grid.data(), kGoldenGridRecordBytes, {64, 66});
+    add_bytes(s, grid, fourcc("GGIO"));
+  }
+  if (doc == current_canvas || doc->auto_painting_copy.size() != kAutoPaintingBlockSize) {
+    AutoPaintingBlock block;
+    if (doc == current_canvas) AutoPaintingSettings::Snapshot(block);
+    else AutoPaintingSettings::init(block);
+    doc->auto_painting_copy.assign(reinterpret_cast<const uint8_t*>(&block),
+                                   reinterpret_cast<const uint8_t*>(&block) + kAutoPaintingBlockSize);
+  }
+  std::vector<uint8_t> apst = doc->auto_painting_copy;
+  swap_fields32(apst.data(), static_cast<int32_t>(apst.size()), {11772, 11780, 11788, 11796, 11800, 11804});
+  add_bytes(s, apst, fourcc("APST"));
+  std::vector<uint8_t> layout(kLayoutGridRecordBytes);
+  if (get_layout_grid_record(*doc, layout.data())) {
+    swap_fields32(layout.data(), kLayoutGridRecordBytes, {0, 8, 56, 60, 64, 68});
+    swap_fields16(layout.data(), kLayoutGridRecordBytes, {4, 6, 72});
+    add_bytes(s, layout, fourcc("LGIO"));
+  }
+  CMDocument* cm = doc->colour_document;
+  if (cm && cm->embedded_profile()) {
+    const uint32_t size = cm->GetProfileData(nullptr, 0);
+    if (size > 0) {
+      std::vector<uint8_t> profile(size);
+      if (cm->GetProfileData(profile.data(), size) == size) add_bytes(s, profile, fourcc("PRFL"));
+    }
+  }
+  const bool hidden = (doc->flags & kItemHidden) != 0;
+  const bool follows = cm && cm->FollowsWorkingProfile();
+  if (hidden || follows) {
+    std::vector<uint8_t> flags(kCflgBytes, 0);
+    if (hidden) flags[0] |= kCflgHidden;
+    if (follows || !cm || !cm->embedded_profile()) flags[0] |= kCflgFollowsWorkingProfile;
+    add_bytes(s, flags, fourcc("CFLG"));
+  }
+}

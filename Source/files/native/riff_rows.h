@@ -1,0 +1,71 @@
+// Row records of the native format: the difference transform, the three record forms (code
+// tree, run length, stored) with the choice of the shortest, the per-section code tree and the
+// decoder with its checks and output conversions.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <ostream>
+
+#include "files/native/riff_format.h"
+
+struct RiffStreamState;
+
+// Results of riff_read_row.
+constexpr int kRiffRowRead = 0;
+constexpr int kRiffRowPlaneEnd = 1;
+constexpr int kRiffRowBadRecord = 2;
+constexpr int kRiffRowBadLength = 3;
+constexpr int kRiffRowStreamFailed = -1;
+
+// The tables of the current section's code tree, shared by the whole program (made once at
+// start-up) and rebuilt for every section written or read.
+constexpr int kRiffCodeNodes = 512;
+constexpr uint8_t kRiffNodeJoined = 0x80;
+constexpr uint8_t kRiffNodeLeaf = 0x40;
+constexpr uint8_t kRiffNodeNoCode = 0x20;
+constexpr uint8_t kRiffNodeLengthMask = 0x1F;
+struct RiffEncoderNode {
+  uint8_t value = 0;
+  uint8_t flags = 0;
+  int16_t number = 0;  // in the decode table
+  int16_t one = -1;
+  int16_t zero = -1;
+  uint32_t code = 0;
+  uint32_t weight = 0;
+};
+static_assert(sizeof(RiffEncoderNode) == 16);
+
+struct RiffCodeTables {
+  RiffCodeNode decode[kRiffCodeNodes];  // memory form: node numbers, or 0x8000 + a byte value
+  RiffEncoderNode nodes[kRiffCodeNodes];
+  int16_t decode_count = 0;
+  // Derived from the decode table for speed: the byte and code length of every 10-bit prefix
+  // that ends in a leaf, else the node reached after 10 bits (length 0).
+  struct Fast {
+    uint16_t value_or_node = 0;
+    uint8_t length = 0;
+  } fast[1 << 10];
+};
+
+// False when the tables cannot be had (start-up error 5).
+bool riff_init_code_tables();
+void riff_free_code_tables();
+RiffCodeTables* riff_code_tables();
+
+// Writes one row of the current plane (4-byte values for the wide kinds, bytes otherwise).
+void riff_write_row(RiffStreamState* s, const void* row);
+// Reads one row into out (4-byte values for the wide kinds and kind 0, bytes for kind 8;
+// nothing for other kinds or a null out).
+int riff_read_row(RiffStreamState* s, void* out);
+// Adds the transformed bytes of one row of the current plane to the counters.
+void riff_count_row_bytes(RiffStreamState* s, const void* row, uint32_t counts[256]);
+
+// The writer's tree: built from counts, codes assigned, numbered for the decode table, stored.
+int16_t riff_build_code_tree(const uint32_t counts[256]);
+uint64_t riff_assign_codes(int16_t root);
+int16_t riff_build_decode_table(int16_t root);
+void riff_write_code_tree(std::ostream* out, const RiffCodeNode* table, int16_t count);
+// Loads a section's stored tree (count 0 to 511) from the stream, or the program's default
+// tree when there is no stream; false for a tree that cannot be used.
+bool riff_load_code_tree(std::istream* in, RiffCodeNode* table, int16_t count);

@@ -1,0 +1,6 @@
+#include "files/new_image_settings.h"
+
+NewImageSettings& new_image_settings() {
+  static NewImageSettings settings;
+  return settings;
+}

@@ -1,0 +1,20 @@
+// The open dialog's preview pane: the selected file's size, kind and frame count in three
+// lines, and its picture when it keeps one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "win32_types.h"
+
+// The three lines for a file (empty for a type that has none).
+struct OpenPreviewLines {
+  std::string size;       // line 1097
+  std::string bytes;      // line 1098: the size in KB and the type's description
+  std::string frames;     // line 1099
+};
+OpenPreviewLines open_preview_lines(uint32_t type, int32_t width, int32_t height, int32_t frames);
+// Redraws the pane for the selected file unless it is the one drawn last (drawn_type keeps the
+// type drawn, a value no file has to force the next drawing).
+void draw_open_preview(HWND dialog, uint32_t type, int16_t volume, uint32_t folder_id, const unsigned char* name,
+                       uint32_t* drawn_type);

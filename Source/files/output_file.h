@@ -1,0 +1,26 @@
+// Where every writer of a whole document file gets its stream: a room check, the note that an
+// existing native document is being replaced, the file created with its type and creator, and
+// a binary output stream on it. The stream writes to a partial file beside the document's file
+// and takes the file's name only when commit_document_output succeeds, so a failed or abandoned
+// write never leaves a damaged file under that name.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+class canvas;
+
+// Set while a created file takes the place of an existing one of the same type and creator.
+extern uint8_t replacing_native_document;
+
+// True when the file can be written (room, folder, type and creator); false after the message
+// that says why not (20 for no room, "File could not be created" with the file's name).
+bool prepare_output_file(canvas* doc, int32_t estimate, uint32_t type, uint32_t creator);
+// A new stream at the start of the empty file at the document's full path, or null (no message
+// when only the opening failed). The caller releases it with release_document_output.
+std::ostream* create_document_output_file(canvas* doc, int32_t estimate, uint32_t type, uint32_t creator);
+// Flushes the stream to the disk and gives the file its name; false (and the stream failed)
+// when any of it fails. Writers call it where they check their stream at the end.
+bool commit_document_output(std::ostream* out);
+// Closes the stream; a stream that was never committed leaves no file behind.
+void release_document_output(std::ostream* out);

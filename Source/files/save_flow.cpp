@@ -1,0 +1,479 @@
+#include "files/save_flow.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "app/dialogs/alerts.h"
+#include "app/dialogs/message_boxes.h"
+#include "app/files/file_system_calls.h"
+#include "app/files/folder_refs.h"
+#include "app/files/preferences.h"
+#include "app/files/synced_output_file.h"
+#include "app/files/volumes.h"
+#include "app/graphics/cursor_registry.h"
+#include "app/text/string_lists.h"
+#include "color/CMDocument.h"
+#include "color/Win_CMProfile.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/LayerTreeIterator.h"
+#include "files/doc_file_types.h"
+#include "files/eps/eps_export.h"
+#include "files/file_commands.h"
+#include "files/formats/foreign_formats.h"
+#include "files/native/native_writer.h"
+#include "files/open_flow.h"
+#include "files/saved_sf_state.h"
+#include "Framework/StringTable.h"
+#include "QZFile.h"
+#include "scripts/session_script.h"
+#include "tbx_file.h"
+#include "tbx_stdfile.h"
+#include "win32_user.h"
+#include "tools/tool_stack.h"
+#include "tools/tool_suspend_guard.h"
+
+namespace {
+
+constexpr int16_t kBusyCursorId = 4;
+constexpr int16_t kSaveNamesList = 4000;
+constexpr int16_t kTempNameItem = 1;
+constexpr int16_t kBackupNameItem = 2;
+constexpr int16_t kKeptNameItem = 3;
+constexpr int16_t kNoTypeMessage = 139;
+constexpr int16_t kReplaceFailedMessage = 22;
+constexpr int16_t kSaveOpcode = 140;
+constexpr int32_t kDocumentOperation = 859;
+constexpr int16_t kTempNameTries = 999;
+constexpr TbxResult kDuplicateFileErr = -36;
+constexpr int kNameRoom = 101;
+
+// Controls of the save dialog's template.
+constexpr uint32_t kUncompressedBox = 1043;
+constexpr uint32_t kAlphaBox = 1044;
+constexpr uint32_t kEmbedProfileBox = 1045;
+
+std::string list_text(int16_t list, int16_t item) {
+  std::wstring w;
+  if (!get_indexed_wstring(w, list, item)) return {};
+  return TQZStringUTF8(w);
+}
+
+// A "Str#|<list>_<item>" text of the string tables, or the list item itself when the tables
+// have no copy of it.
+std::wstring warning_text(int16_t list, int16_t item) {
+  const std::wstring key = std::to_wstring(list) + L"_" + std::to_wstring(item);
+  std::wstring text = StringTable::Instance()->Lookup(L"Str#", key);
+  if (text == L"~" + key + L"~") get_indexed_wstring(text, list, item);
+  return text;
+}
+
+bool warned_off(int16_t list, int16_t item) { return message_box(warning_text(list, item), 2) != 1; }
+
+bool path_exists(const std::string& path) {
+  TQZFile* f = TQZFile::Create(TQZStringUTF8(path));
+  const bool exists = f && f->Exists();
+  if (f) f->Dispose();
+  return exists;
+}
+
+void split_name(const std::string& name, std::string& base, std::string& extension) {
+  TQZFile* f = TQZFile::Create(TQZStringUTF8(name));
+  base = f ? static_cast<std::string>(f->GetNameWithoutExtension()) : name;
+  extension = f ? static_cast<std::string>(f->GetExtension()) : std::string();
+  if (f) f->Dispose();
+}
+
+int32_t visible_layer_count(canvas* c) {
+  int32_t n = 0;
+  LayerTreeIterator walk;
+  walk.Init(&c->children, false, true);
+  while (cruiser* item = walk.Next())
+    if (!(item->flags & kItemHidden)) ++n;
+  return n;
+}
+
+// The writer of the document's type into its (temporary) full path; its result.
+int16_t write_by_type(canvas* c, int16_t type, int16_t alpha, bool interactive, bool confirm,
+                      const std::string& target) {
+  switch (type) {
+    case kDocFileNative: return write_native_document(nullptr, c, interactive, true);
+    case kDocFileEps: return export_eps_document(c, target);
+    case kDocFilePsd:
+      c->native_option = static_cast<uint8_t>(save_options().save_uncompressed_option != 0);
+      return write_foreign_document(type, c, alpha, interactive, confirm, target);
+    case kDocFileTiff:
+    case kDocFilePng:
+    case kDocFileTga:
+      return write_foreign_document(type, c, alpha != 0, interactive, confirm, target);
+    case kDocFileGif:
+    case kDocFileJpeg:
+      return write_foreign_document(type, c, alpha, interactive && confirm, confirm, target);
+    case kDocFileBmp:
+    case kDocFilePcx:
+    case kDocFilePict:
+      return write_foreign_document(type, c, alpha, interactive, confirm, target);
+    default: return kSaveFailed;
+  }
+}
+
+// Copies a file byte for byte (for a backup where a second link to it cannot be made).
+bool copy_file(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  SyncedOutputFile* out = SyncedOutputFile::create(to);
+  if (!in || !out) {
+    delete out;
+    return false;
+  }
+  *out << in.rdbuf();
+  const bool ok = out->commit();
+  delete out;
+  return ok;
+}
+
+// The backup of the target in its folder: base + the backup text + the extension, or with
+// "_001" ... when that name is taken by a file that cannot be deleted.
+std::string backup_path(const std::string& folder, const std::string& base, const std::string& extension) {
+  const std::string text = list_text(kSaveNamesList, kBackupNameItem);
+  const std::string dot = extension.empty() ? std::string() : "." + extension;
+  std::string candidate = folder + base + text + dot;
+  for (int n = 1; n <= kTempNameTries; ++n) {
+    if (!path_exists(candidate) || file_system_calls().unlink(candidate.c_str()) == 0) return candidate;
+    char counter[8];
+    std::snprintf(counter, sizeof counter, "_%03d", n);
+    candidate = folder + base + text + counter + dot;
+  }
+  return candidate;
+}
+
+HWND g_save_dialog = nullptr;
+
+void set_box(HWND d, uint32_t box, bool checked, bool enabled) {
+  tbx_file_dialog_set_item_value(d, box, checked ? 1 : 0);
+  tbx_file_dialog_enable_item(d, box, enabled);
+}
+
+int16_t type_of_name(const std::string& name) {
+  uint32_t type = 0;
+  file_type_from_extension(TQZStringUTF8(name), &type);
+  return doc_file_type_of_ostype(type);
+}
+
+void refresh_save_dialog(HWND d) {
+  SaveOptions& o = save_options();
+  const int16_t index = tbx_file_dialog_type_index(d);
+  char name_text[257] = {};
+  tbx_file_dialog_name(d, name_text, sizeof name_text);
+  const int16_t before = o.chosen_type;
+  if (index >= 0 && index < export_type_table.count) o.chosen_type = export_type_table.codes[index];
+  if (o.chosen_type != before) {
+    std::string name = name_text;
+    const int16_t named = type_of_name(name);
+    if (named != o.chosen_type) {
+      const size_t dot = name.rfind('.');
+      if (dot != std::string::npos) name.resize(dot);
+      name += doc_file_type_extension(o.chosen_type);
+      tbx_file_dialog_set_name(d, name.c_str());
+    }
+    o.save_alpha_option = 1;
+  }
+  const std::string label = TQZStringUTF8(o.embed_profile_label);
+  auto embed = [&](bool on) {
+    if (on) tbx_file_dialog_set_item_text(d, kEmbedProfileBox, label.c_str());
+    set_box(d, kEmbedProfileBox, on && o.embed_profile_option, on);
+  };
+  switch (o.chosen_type) {
+    case kDocFileNative:
+      embed(true);
+      set_box(d, kUncompressedBox, o.save_uncompressed_option != 0, true);
+      set_box(d, kAlphaBox, true, false);
+      break;
+    case kDocFileTiff:
+    case kDocFilePng:
+      embed(true);
+      set_box(d, kUncompressedBox, true, false);
+      set_box(d, kAlphaBox, o.save_alpha_option != 0, true);
+      break;
+    case kDocFilePsd:
+      embed(true);
+      set_box(d, kUncompressedBox, o.save_uncompressed_option != 0, true);
+      set_box(d, kAlphaBox, o.save_alpha_option != 0, true);
+      break;
+    case kDocFileTga:
+      embed(false);
+      set_box(d, kUncompressedBox, true, false);
+      o.save_alpha_option = o.layered;
+      set_box(d, kAlphaBox, o.layered != 0, o.layered != 0);
+      break;
+    case kDocFileGif:
+      embed(false);
+      set_box(d, kUncompressedBox, false, false);
+      set_box(d, kAlphaBox, false, false);
+      break;
+    case kDocFileJpeg:
+      embed(true);
+      set_box(d, kUncompressedBox, false, false);
+      set_box(d, kAlphaBox, false, false);
+      break;
+    default:  // below 1, BMP, PCX, EPS, PICT and the rest
+      embed(false);
+      set_box(d, kUncompressedBox, true, false);
+      set_box(d, kAlphaBox, false, false);
+      break;
+  }
+}
+
+}  // namespace
+
+SaveOptions& save_options() {
+  static SaveOptions options;
+  return options;
+}
+
+bool create_backup_on_save() { return preference_record().create_backup_on_save != 0; }
+
+DocumentSaveInfo::DocumentSaveInfo(canvas* c, const std::string& title_key) {
+  title = TQZStringUTF8(StringTable::Instance()->LookupPath(title_key));
+  if (!c) return;
+  layered = !list_head_empty(c->children) || (c->flags & kItemHidden) ? 1 : 0;
+  changed = c->document_changed.changed;
+  previous.type = c->file_info ? c->file_info->file_type : kDocFileNative;
+  previous.uncompressed = c->native_option;
+  previous.file_name = c->file_name;
+  previous.folder_path = c->folder_path();
+  chosen = previous;
+}
+
+void DocumentSaveInfo::ApplyChoice(canvas* c) const {
+  if (!c) return;
+  if (c->file_info) c->file_info->SetType(chosen.type);
+  c->native_option = static_cast<uint8_t>(chosen.uncompressed != 0);
+  c->set_file_name(chosen.file_name);
+  c->set_folder_path(chosen.folder_path);
+}
+
+void DocumentSaveInfo::Restore(canvas* c) const {
+  if (!c) return;
+  if (c->file_info) c->file_info->SetType(previous.type);
+  c->native_option = static_cast<uint8_t>(previous.uncompressed != 0);
+  c->set_file_name(previous.file_name);
+  c->set_folder_path(previous.folder_path);
+  set_document_changed(c->document_changed, changed != 0);
+}
+
+int16_t make_temp_save_name(canvas* c) {
+  const std::string target = c->file_name;
+  c->saving_name = target;
+  std::string base, extension;
+  split_name(target, base, extension);
+  const std::string text = list_text(kSaveNamesList, kTempNameItem);
+  const std::string dot = extension.empty() ? std::string() : "." + extension;
+  for (int n = 1; n <= kTempNameTries; ++n) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%03d", n);
+    std::string candidate = base + text + digits;
+    const size_t limit = extension.size() + kNameRoom;
+    if (candidate.size() + dot.size() > limit) {
+      // Shortened in the middle, keeping both ends.
+      const size_t l = extension.size() + 98;
+      candidate = candidate.substr(0, l - l / 2) + "..." + candidate.substr(candidate.size() - l / 2);
+    }
+    const std::string name = candidate + dot;
+    if (!path_exists(c->folder_path() + name) && !path_exists(SyncedOutputFile::partial_path_of(c->folder_path() + name))) {
+      c->set_file_name(name);
+      return 0;
+    }
+  }
+  c->set_file_name(target);
+  return kDuplicateFileErr;
+}
+
+int16_t finish_safe_save(canvas* c, const std::string& target_name, bool keep_backup) {
+  const std::string temp = c->full_path();
+  c->set_file_name(target_name);
+  c->saving_name.clear();
+  const std::string target = c->full_path();
+  const int16_t type = c->file_info ? c->file_info->file_type : kDocFileNative;
+  if (path_exists(target) && keep_backup && type != kDocFileEps) {
+    // The old file keeps its contents under the backup name; the target name is replaced only
+    // by the rename below, so the document's file is never missing.
+    std::string base, extension;
+    split_name(target_name, base, extension);
+    const std::string backup = backup_path(c->folder_path(), base, extension);
+    if (file_system_calls().link(target.c_str(), backup.c_str()) != 0 && !copy_file(target, backup))
+      return static_cast<int16_t>(-errno);
+  }
+  if (!path_exists(temp)) return 0;
+  // The rename replaces the old file in one step; a failure leaves it as it was.
+  if (file_system_calls().rename(temp.c_str(), target.c_str()) != 0) return static_cast<int16_t>(errno ? -errno : -1);
+  sync_folder_of(target);
+  return 0;
+}
+
+int16_t save_document(canvas* c, int16_t alpha, bool interactive, bool keep_backup, bool confirm) {
+  if (!c) return kSaveFailed;
+  const int16_t type = c->file_info ? c->file_info->file_type : kDocFileNative;
+  if (interactive && confirm && type != kDocFileNative) {
+    if (type != kDocFilePsd && !list_head_empty(c->children)) {
+      if (type == kDocFilePng) {
+        if (alpha == 0 ? warned_off(1, 336) : (visible_layer_count(c) > 1 && warned_off(400, 245)))
+          return kSaveWarningRefused;
+      } else if (warned_off(1, 336)) {
+        return kSaveWarningRefused;
+      }
+    }
+    if (!list_head_empty(c->mask_channels) && warned_off(1, 542)) return kSaveWarningRefused;
+  }
+  set_cursor_by_id(kBusyCursorId, 0);
+  const std::string target = c->file_name;
+  if (make_temp_save_name(c) != 0) return kSaveFailed;
+  const int16_t result = write_by_type(c, type, alpha, interactive, confirm, target);
+  if (result != 0) {
+    // Nothing half-written stays behind under the temporary name.
+    const std::string temp = c->full_path();
+    c->set_file_name(target);
+    c->saving_name.clear();
+    if (path_exists(temp)) file_system_calls().unlink(temp.c_str());
+    return result;
+  }
+  const std::string temp_name = c->file_name;
+  if (finish_safe_save(c, target, keep_backup) != 0) {
+    // The new contents stay in the temporary file, which the message names; the earlier file is
+    // unchanged.
+    std::string text = list_text(kErrorMessageList, kReplaceFailedMessage);
+    const std::string kept = list_text(kSaveNamesList, kKeptNameItem);
+    const size_t at = kept.find("%s");
+    if (at != std::string::npos) text += " " + kept.substr(0, at) + temp_name + kept.substr(at + 2);
+    unsigned char message[256] = {};
+    TQZStringUTF8(text).ToPPtr(message);
+    error_alert_text(kErrorMessageList, kReplaceFailedMessage, message);
+    return kSaveFailed;
+  }
+  return kSaveWritten;
+}
+
+bool save_or_save_as(canvas* c, bool force_dialog, int16_t alpha, bool confirm) {
+  if (!c) return false;
+  if (!force_dialog && c->has_file && save_document(c, alpha, true, create_backup_on_save(), confirm) == 0) {
+    record_opcode(kSaveOpcode);
+    c->has_file = 1;
+    return true;
+  }
+  return save_as_interactive(c);
+}
+
+bool save_as_interactive(canvas* c) {
+  if (!c) return false;
+  SaveOptions& o = save_options();
+  std::wstring label = StringTable::Instance()->Lookup(L"SaveOpen Dialog", L"Embed Profile");
+  CMDocument* cm = c->colour_document;
+  Win_CMProfile* own = cm ? cm->embedded_profile() : nullptr;
+  o.embed_profile_option = own && cm ? cm->EmbedProfile() : 0;
+  const std::wstring profile_name = own ? own->description : std::wstring(L"sRGB");
+  const size_t at = label.find(L"{1}");
+  if (at != std::wstring::npos) label.replace(at, 3, profile_name);
+  o.embed_profile_label = label;
+  bool first = true;
+  for (;;) {
+    DocumentSaveInfo d(c, "SaveOpen Dialog|Save Image Title");
+    if (!run_save_dialog(first, d)) {
+      d.Restore(c);
+      return false;
+    }
+    first = false;
+    d.ApplyChoice(c);
+    if (cm) cm->EmbedProfile() = o.embed_profile_option;
+    ++tool_suspension_count();
+    ToolSuspendGuard guard;
+    if (!guard.suspend_tool(kDocumentOperation)) return false;
+    const int16_t result = save_document(c, o.save_alpha_option, true, create_backup_on_save(), true);
+    if (result == kSaveWritten) {
+      const std::string path = c->full_path();
+      const int16_t flags = static_cast<int16_t>((o.save_alpha_option ? 1 : 0) | (o.save_uncompressed_option ? 2 : 0));
+      const int16_t type = c->file_info ? c->file_info->file_type : kDocFileNative;
+      if (type == kDocFileEps) record_save_as_eps(path, type, flags);
+      else record_save_as(path, type, flags);
+      c->has_file = 1;
+      return true;
+    }
+    if (result == kSaveCancelledByWriter) {
+      d.Restore(c);
+      return false;
+    }
+  }
+}
+
+bool run_save_dialog(bool first_time, DocumentSaveInfo& d) {
+  SaveOptions& o = save_options();
+  if (first_time) {
+    o.chosen_type = d.chosen.type;
+    o.layered = d.layered;
+    o.save_uncompressed_option = d.chosen.uncompressed;
+    o.save_alpha_option = d.chosen.type == kDocFileTga ? d.layered : 1;
+    SavedSFState* state = SavedSFState::Instance();
+    const SavedFolderSlot& save_slot = state->Slot(kSaveDialogFolderSlot);
+    const SavedFolderSlot& open_slot = state->Slot(kOpenDialogFolderSlot);
+    if (save_slot.volume != 0) set_standard_dialog_folder(save_slot.volume, save_slot.folder_id);
+    else if (open_slot.volume != 0) set_standard_dialog_folder(open_slot.volume, open_slot.folder_id);
+  }
+  const int16_t type_before = o.chosen_type;
+  const int16_t index = export_type_index(o.chosen_type);
+  tbx_set_file_dialog_types(export_type_table.count, index < 0 ? 0 : index, export_type_table.types);
+  unsigned char prompt[256] = {}, name[256] = {};
+  TQZStringUTF8(d.title).ToPPtr(prompt);
+  TQZStringUTF8(d.chosen.file_name).ToPPtr(name);
+  TbxFileReply reply;
+  tbx_standard_put_file(ShortPoint{40, 40}, prompt, name, &reply, kSaveDialogTemplate, save_dialog_hook);
+  tbx_set_file_dialog_types(0, -1, nullptr);
+  if (!reply.good) {
+    o.chosen_type = type_before;
+    return false;
+  }
+  TQZStringUTF8 chosen_name;
+  chosen_name.FromPPtr(reply.name);
+  const int16_t final_type = type_of_name(chosen_name);
+  if (final_type == -1) error_alert(kNoTypeMessage);
+  d.chosen.file_name = chosen_name;
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  tbx_get_open_file_location(reply.workingFolder, &volume, &folder);
+  TQZStringUTF8 folder_path;
+  if (folder_path_from_location(folder_path, volume, folder) == 0) d.chosen.folder_path = folder_path;
+  int16_t dialog_volume = 0;
+  uint32_t dialog_folder = 0;
+  get_standard_dialog_folder(&dialog_volume, &dialog_folder);
+  SavedSFState::Instance()->Slot(kSaveDialogFolderSlot) = SavedFolderSlot{dialog_folder, dialog_volume};
+  d.chosen.uncompressed = o.save_uncompressed_option;
+  d.chosen.type = final_type;
+  o.chosen_type = final_type;
+  return true;
+}
+
+INT_PTR save_dialog_hook(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  SaveOptions& o = save_options();
+  switch (message) {
+    case WM_INITDIALOG:
+      g_save_dialog = dialog;
+      refresh_save_dialog(dialog);
+      return FALSE;
+    case WM_NOTIFY:
+      if (wparam == kTbxFileDialogTypeChange || wparam == kTbxFileDialogReady) refresh_save_dialog(dialog);
+      return FALSE;
+    case WM_COMMAND:
+      switch (wparam) {
+        case kUncompressedBox: o.save_uncompressed_option = !o.save_uncompressed_option; break;
+        case kAlphaBox: o.save_alpha_option = !o.save_alpha_option; break;
+        case kEmbedProfileBox: o.embed_profile_option = !o.embed_profile_option; break;
+        case kTbxFileDialogTypeControl: break;
+        default: return FALSE;
+      }
+      refresh_save_dialog(dialog);
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}

@@ -1,0 +1,314 @@
+// EPS export: the five files of a small document, byte for byte where it matters (the binary
+// header, the TIFF preview's directory and strips, the plates' samples), the lines each file
+// receives, the hexadecimal form, whitened transparency, the sizes, the options dialog, and a set
+// that a failing plate leaves nowhere.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/files/file_system_calls.h"
+#include "color/separation_tables.h"
+#include "files/eps/eps_export.h"
+#include "files/doc_file_types.h"
+#include "files/eps/eps_options.h"
+#include "files/save_flow.h"
+#include "document/tree/DocFileInfo.h"
+#include "files/tests/files_fixture.h"
+
+namespace {
+
+using filestest::DocumentFilesTest;
+
+std::string contents_of(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+uint32_t le32(const std::string& s, size_t at) {
+  return static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8 | static_cast<uint8_t>(s[at + 2]) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
+}
+uint16_t le16(const std::string& s, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8);
+}
+
+// The bytes after the image procedure's call, up to the restoring line.
+std::string samples_of(const std::string& file) {
+  const std::string call = "\nbrisal_image\n";
+  const size_t at = file.rfind(call);
+  if (at == std::string::npos) return {};
+  const size_t start = at + call.size();
+  const size_t end = file.find("\ngrestore", start);
+  return file.substr(start, end - start);
+}
+
+int g_failing_fd = -1;
+int open_noting_cyan(const char* path, int flags, mode_t mode) {
+  const int fd = default_file_system_calls().open(path, flags, mode);
+  if (std::strstr(path, "_C.eps.part") && (flags & O_CREAT)) g_failing_fd = fd;
+  return fd;
+}
+ssize_t write_failing_cyan(int fd, const void* data, size_t count) {
+  if (fd == g_failing_fd) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return default_file_system_calls().write(fd, data, count);
+}
+
+class EpsExport : public DocumentFilesTest {
+ protected:
+  void SetUp() override {
+    DocumentFilesTest::SetUp();
+    saved_options = eps_options();
+    EpsOptions& o = eps_options();
+    o = EpsOptions{};
+    o.interactive = false;
+  }
+  void TearDown() override {
+    eps_options() = saved_options;
+    file_system_calls() = default_file_system_calls();
+    if (doc) release_cruiser(doc);
+    DocumentFilesTest::TearDown();
+  }
+  // A 4 x 3 document: white, black, pure red and a transparent pixel in its top row.
+  void make_document(int16_t w = 4, int16_t h = 3) {
+    doc = make_canvas(h, w, folder + "/pic.eps");
+    std::vector<uint32_t> row(static_cast<size_t>(w), 0x00FFFFFF);
+    for (int16_t y = 0; y < h; ++y) doc->plane_database(plane_colour)->pb_put(y, 0, w, row.data());
+    const uint32_t top[4] = {0x00FFFFFF, 0x00000000, 0x00FF0000, 0xFF000000};
+    doc->plane_database(plane_colour)->pb_put(0, 0, std::min<int16_t>(w, 4), top);
+    doc->resolution = 72.0f;
+  }
+  std::string file(const char* name) { return contents_of(folder + "/" + name); }
+  EpsOptions saved_options;
+  canvas* doc = nullptr;
+};
+
+TEST_F(EpsExport, TheCompositeHasItsBinaryHeaderAndTiffPreview) {
+  make_document();
+  ASSERT_EQ(export_eps_document(doc, "pic.eps"), 0);
+  const std::string eps = file("pic.eps");
+  ASSERT_GT(eps.size(), 200u);
+  EXPECT_EQ(eps.substr(0, 4), "\xC5\xD0\xD3\xC6");
+  EXPECT_EQ(le32(eps, 4), 32u);
+  const uint32_t T = le32(eps, 20);
+  EXPECT_EQ(le32(eps, 8), T - 32);
+  EXPECT_EQ(le32(eps, 12), 0u);
+  EXPECT_EQ(le32(eps, 16), 0u);
+  EXPECT_EQ(le32(eps, 24), eps.size() - T);
+  EXPECT_EQ(le16(eps, 28), 0xFFFF);
+  EXPECT_EQ(le16(eps, 30), 0);
+  EXPECT_EQ(eps.substr(32, 24), "%!PS-Adobe-3.0 EPSF-3.0\n");
+  // One strip of 4 x 3 RGB pixels: its offset and count sit in their entries.
+  const std::string tiff = eps.substr(T);
+  EXPECT_EQ(tiff.substr(0, 2), "II");
+  EXPECT_EQ(le16(tiff, 2), 42);
+  EXPECT_EQ(le32(tiff, 4), 8u);
+  EXPECT_EQ(le16(tiff, 8), 11);
+  const uint16_t tags[11] = {254, 256, 257, 258, 259, 262, 273, 277, 278, 279, 284};
+  const uint32_t values[11] = {0, 4, 3, 146, 1, 2, 158, 3, 1000, 36, 1};
+  for (int i = 0; i < 11; ++i) {
+    const size_t e = 10 + 12 * static_cast<size_t>(i);
+    EXPECT_EQ(le16(tiff, e), tags[i]) << i;
+    EXPECT_EQ(le32(tiff, e + 8), values[i]) << tags[i];
+  }
+  EXPECT_EQ(le32(tiff, 142), 0u);
+  EXPECT_EQ(tiff.substr(146, 6), std::string("\x08\0\x08\0\x08\0", 6));
+  ASSERT_EQ(tiff.size(), 158u + 36u);
+  EXPECT_EQ(tiff.substr(158, 12), std::string("\xFF\xFF\xFF\0\0\0\xFF\0\0\0\0\0", 12));
+}
+
+TEST_F(EpsExport, EachFileReceivesItsOwnLines) {
+  make_document();
+  ASSERT_EQ(export_eps_document(doc, "pic.eps"), 0);
+  const std::string eps = file("pic.eps");
+  const char* plates[4] = {"pic_K.eps", "pic_Y.eps", "pic_M.eps", "pic_C.eps"};
+  const char* inks[4] = {"Black", "Yellow", "Magenta", "Cyan"};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(plates[k]);
+    const std::string plate = file(plates[k]);
+    EXPECT_EQ(plate.rfind("%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: Brisal\n%%Title: (pic.eps)\n", 0), 0u);
+    EXPECT_NE(plate.find("%%BoundingBox: 0 0 4 3\n"), std::string::npos);
+    EXPECT_NE(plate.find(std::string("%%DocumentProcessColors: ") + inks[k] + "\n"), std::string::npos);
+    EXPECT_NE(plate.find("%%DocumentData: Binary\n"), std::string::npos);
+    EXPECT_EQ(plate.find("Plate:"), std::string::npos);
+    EXPECT_NE(plate.find("/cols 4 def\n/rows 3 def\n"), std::string::npos);
+    EXPECT_EQ(plate.find("% Brisal separated image"), std::string::npos);
+    EXPECT_NE(eps.find(std::string("%%") + inks[k] + "Plate: " + plates[k] + "\n"), std::string::npos);
+    EXPECT_EQ(plate.substr(plate.size() - 14), "restore\n%%EOF\n");
+  }
+  EXPECT_NE(eps.find("%%DocumentProcessColors: Cyan Magenta Yellow Black\n"), std::string::npos);
+  EXPECT_NE(eps.find("%%Extensions: CMYK\n"), std::string::npos);
+  EXPECT_NE(eps.find("% Brisal separated image"), std::string::npos);
+  // The colour composite: four samples a pixel, 16 bytes a row.
+  EXPECT_NE(eps.find("/picstr 16 string def"), std::string::npos);
+  EXPECT_NE(eps.find("false 4 colorimage"), std::string::npos);
+}
+
+TEST_F(EpsExport, PlatesCarryTheInvertedInksAndWhitenedTransparency) {
+  make_document();
+  ASSERT_EQ(export_eps_document(doc, "pic.eps"), 0);
+  // Top row: white, black (rich: every ink, black 230), red (magenta and yellow), transparent
+  // (black, as the pixel's colour is).
+  EXPECT_EQ(samples_of(file("pic_K.eps")).substr(0, 4), std::string("\xFF\x19\xFF\x19", 4));
+  EXPECT_EQ(samples_of(file("pic_Y.eps")).substr(0, 4), std::string("\xFF\0\0\0", 4));
+  EXPECT_EQ(samples_of(file("pic_M.eps")).substr(0, 4), std::string("\xFF\0\0\0", 4));
+  EXPECT_EQ(samples_of(file("pic_C.eps")).substr(0, 4), std::string("\xFF\0\xFF\0", 4));
+  EXPECT_EQ(samples_of(file("pic_K.eps")).size(), 12u);
+  // The composite: inks not inverted, black, yellow, magenta, cyan for each pixel.
+  EXPECT_EQ(samples_of(file("pic.eps")).substr(0, 8), std::string("\0\0\0\0\xE6\xFF\xFF\xFF", 8));
+  eps_options().whitenTransparency = true;
+  ASSERT_EQ(export_eps_document(doc, "pic.eps"), 0);
+  for (const char* plate : {"pic_K.eps", "pic_Y.eps", "pic_M.eps", "pic_C.eps"})
+    EXPECT_EQ(static_cast<uint8_t>(samples_of(file(plate))[3]), 255) << plate;
+}
+
+TEST_F(EpsExport, HexadecimalSamplesComeInLinesOfSixtyFourDigits) {
+  make_document(40, 2);
+  EpsOptions& o = eps_options();
+  o.hexData = true;
+  o.includeComposite = true;
+  o.compositeInColour = false;
+  o.omitLine77 = true;
+  ASSERT_EQ(export_eps_document(doc, "pic.eps"), 0);
+  const std::string plate = file("pic_K.eps");
+  EXPECT_NE(plate.find("%%DocumentData: Clean7Bit\n"), std::string::npos);
+  EXPECT_EQ(plate.find("%%Extensions"), std::string::npos);
+  EXPECT_NE(plate.find("readhexstring"), std::string::npos);
+  // 40 bytes a row: 64 digits, then 16, each line ended by CR LF; header lines by LF alone.
+  const std::string samples = samples_of(plate);
+  ASSERT_EQ(samples.size(), 2u * (64 + 2 + 16 + 2));
+  EXPECT_EQ(samples.substr(0, 8), "FF19FF19");
+  EXPECT_EQ(samples.substr(64, 2), "\r\n");
+  EXPECT_EQ(samples.substr(66 + 16, 2), "\r\n");
+  EXPECT_EQ(samples.find_first_not_of("0123456789ABCDEF\r\n"), std::string::npos);
+  EXPECT_EQ(plate.find("\r\n%%"), std::string::npos);
+  // The grey composite: one sample a pixel, (R 30 + G 59 + B 11) / 100.
+  const std::string eps = file("pic.eps");
+  EXPECT_NE(eps.find("%%DocumentData: Clean7Bit\n"), std::string::npos);
+  EXPECT_EQ(samples_of(eps).substr(0, 6), "FF004C");
+}
+
+TEST_F(EpsExport, WithoutACompositeTheCompositeSaysSoInText) {
+  make_document();
+  EpsOptions& o = eps_options();
+  o.includeComposite = false;
+  ASSERT_EQ(export_eps_document(doc, "pic.eps"), 0);
+  const std::string eps = file("pic.eps");
+  EXPECT_NE(eps.find("%%DocumentData: Clean7Bit\n"), std::string::npos);
+  EXPECT_NE(file("pic_K.eps").find("%%DocumentData: Binary\n"), std::string::npos);
+  EXPECT_EQ(eps.find("brisal_image"), std::string::npos);
+  const uint32_t T = le32(eps, 20);
+  EXPECT_EQ(eps.substr(T - 6, 6), "%%EOF\n");
+}
+
+TEST_F(EpsExport, TheSizesFollowTheResolution) {
+  struct Case {
+    int32_t w, h;
+    double res;
+    int32_t wpt, hpt, pw, ph, cw, ch, strips;
+  } const cases[] = {
+      {100, 50, 72, 100, 50, 100, 50, 100, 50, 2},         // 40 rows a strip
+      {200, 100, 144, 100, 50, 100, 50, 100, 50, 2},       // composite halved
+      {50, 40, 36, 100, 80, 100, 80, 50, 40, 2},           // below 72: composite keeps the size
+      {400, 320, 72, 400, 320, 400, 320, 400, 320, 32},    // 4 x Wpt x Hpt exactly 512000
+      {1000, 1000, 72, 1000, 1000, 359, 359, 1000, 1000, 33},
+      {16000, 1, 10, 115200, 7, 21845, 1, 16000, 1, 1},    // a strip row held to 65535 bytes
+      {5000, 10, 72, 5000, 10, 5000, 10, 5000, 10, 10},    // one row a strip
+  };
+  for (const Case& k : cases) {
+    const EpsGeometry g = eps_geometry(k.w, k.h, k.res, true, true, false);
+    SCOPED_TRACE(std::to_string(k.w) + " x " + std::to_string(k.h) + " at " + std::to_string(k.res));
+    EXPECT_EQ(g.wpt, k.wpt);
+    EXPECT_EQ(g.hpt, k.hpt);
+    EXPECT_EQ(g.pw, k.pw);
+    EXPECT_EQ(g.ph, k.ph);
+    EXPECT_EQ(g.cw, k.cw);
+    EXPECT_EQ(g.ch, k.ch);
+    EXPECT_EQ(g.strips, k.strips);
+  }
+  const EpsGeometry g = eps_geometry(100, 50, 72, true, false, true);
+  EXPECT_EQ(g.composite_bytes, 4096 + 100 * 50 * 8 + 100 * 50 * 4 + 100 * 50);
+}
+
+TEST_F(EpsExport, ASaveAsEpsTitlesTheFilesWithTheNameItIsSavedUnder) {
+  make_document();
+  doc->file_info->SetType(kDocFileEps);
+  ASSERT_EQ(save_document(doc, 0, false, false, false), kSaveWritten);
+  for (const char* name : {"pic.eps", "pic_K.eps", "pic_Y.eps", "pic_M.eps", "pic_C.eps"}) {
+    const std::string f = file(name);
+    EXPECT_NE(f.find("%%Title: (pic.eps)\n"), std::string::npos) << name;
+    EXPECT_EQ(f.find("_saving_"), std::string::npos) << name;
+  }
+  EXPECT_EQ(doc->file_name, "pic.eps");
+}
+
+TEST_F(EpsExport, PlateNamesReplaceTheExtension) {
+  EXPECT_EQ(eps_plate_name("poster.eps", 1), "poster_K.eps");
+  EXPECT_EQ(eps_plate_name("poster.eps", 4), "poster_C.eps");
+  EXPECT_EQ(eps_plate_name("ab", 2), "ab_Y.eps");
+  EXPECT_EQ(eps_plate_name(std::string(300, 'n'), 3), "");
+}
+
+TEST_F(EpsExport, AFailingPlateLeavesNoFileOfTheSet) {
+  make_document();
+  FileSystemCalls& calls = file_system_calls();
+  calls.open = open_noting_cyan;
+  calls.write = write_failing_cyan;
+  g_failing_fd = -1;
+  alerts->answer({1});
+  EXPECT_EQ(export_eps_document(doc, "pic.eps"), -1);
+  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{20});
+  for (const char* name : {"pic.eps", "pic_K.eps", "pic_Y.eps", "pic_M.eps", "pic_C.eps", "pic_C.eps.part"})
+    EXPECT_TRUE(file(name).empty()) << name;
+}
+
+TEST_F(EpsExport, CancellingTheOptionsWritesNothingAndChangesNoOption) {
+  make_document();
+  EpsOptions& o = eps_options();
+  o.interactive = true;
+  const uint16_t before = o.flags2();
+  // Hex on, the grey composite, then Cancel.
+  alerts->answer({3, 12, 2});
+  EXPECT_EQ(export_eps_document(doc, "pic.eps"), 1);
+  EXPECT_EQ(o.flags2(), before);
+  EXPECT_TRUE(file("pic.eps").empty());
+  // The same and OK: the choices are kept, and the no-composite button keeps the colour choice.
+  alerts->answer({3, 11, 1});
+  ASSERT_EQ(run_eps_options_dialog(), 1);
+  EXPECT_TRUE(o.hexData);
+  EXPECT_FALSE(o.includeComposite);
+  EXPECT_TRUE(o.compositeInColour);
+}
+
+TEST(SeparationTables, InksComeFromTheGridAndAreCached) {
+  testkit::ProgramAlerts alerts;
+  ASSERT_TRUE(alerts.open());
+  bool loaded = false;
+  ASSERT_TRUE(load_separation_tables(reinterpret_cast<const unsigned char*>("\x0bSeparations"), &loaded));
+  EXPECT_TRUE(loaded);
+  bool again = true;
+  EXPECT_TRUE(load_separation_tables(reinterpret_cast<const unsigned char*>("\x0bSeparations"), &again));
+  EXPECT_FALSE(again);
+  const uint32_t pixels[5] = {0x00FFFFFF, 0xAA000000, 0x00FF0000, 0x00FF0000, 0x0000FFFF};
+  uint32_t inks[5];
+  separate_row_to_inks(pixels, inks, 5);
+  EXPECT_EQ(inks[0], 0u);
+  EXPECT_EQ(inks[1], 0xFFFFFFE6u);
+  EXPECT_EQ(inks[2], 0x00FFFF00u);
+  EXPECT_EQ(inks[3], inks[2]);
+  EXPECT_EQ(inks[4], 0xFF000000u);
+  release_separation_tables(loaded);
+  EXPECT_FALSE(separation_tables_loaded());
+  alerts.answer({1});
+  EXPECT_FALSE(load_separation_tables(reinterpret_cast<const unsigned char*>("\x04None"), &loaded));
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{157});
+}
+
+}  // namespace

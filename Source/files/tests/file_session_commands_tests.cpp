@@ -1,0 +1,137 @@
+// The File menu's session commands as text and records: each line parses into its record (opcode,
+// sub-code and total length), prints back as its line, and the printed line parses into the same
+// bytes again; damaged lines write nothing and short records print nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files/file_commands.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+
+namespace {
+
+struct CommandCase {
+  const char* keyword;
+  ScriptCommandHandler handler;
+  const char* arguments;  // what follows the keyword on the line
+  int16_t opcode;
+  int16_t sub_code;
+  size_t length;  // the record's total length, header included
+  const char* printed;
+};
+
+std::vector<uint8_t> parsed(ScriptCommandHandler handler, const std::string& arguments) {
+  ScriptSession session;
+  ScriptTextCursor cursor = script_cursor(arguments, &session);
+  if (!handler(kScriptParse, &session, nullptr, &cursor)) return {};
+  return session.bytes;
+}
+
+std::string printed(ScriptCommandHandler handler, const std::vector<uint8_t>& bytes, ScriptRecordHeader* header_out) {
+  ScriptSession session;
+  session.bytes = bytes;
+  ScriptRecordHeader header;
+  if (session_get_bytes(&session, &header, 8, kScriptHeader) != 0) return "(no header)";
+  if (header_out) *header_out = header;
+  std::string text;
+  set_script_print_target(&text);
+  const bool ok = handler(kScriptPrint, &session, &header, nullptr);
+  set_script_print_target(nullptr);
+  return ok ? text : "(print failed)";
+}
+
+TEST(FileSessionCommands, EveryLineParsesPrintsAndParsesBackToTheSameRecord) {
+  // "picture.rif" is 11 characters: its stored form is 12 bytes; "/tmp/a b.rif" (12) takes 14.
+  const CommandCase cases[] = {
+      {"new", new_command,
+       " width 640 height 480 resolution 300 width_unit 1 height_unit 1 resolution_unit 1 paper_color red 255 green 128 blue 0",
+       kNewOpcode, 0, 34,
+       "new width 640 height 480 resolution  300.00000 width_unit 1 height_unit 1 resolution_unit 1 paper_color red 255 "
+       "green 128 blue 0\n"},
+      {"new_3", new_3_command,
+       " \"picture.rif\" width 20 height 10 resolution 72 width_unit 1 height_unit 1 resolution_unit 1 paper_color red 1 "
+       "green 2 blue 3 movie 0 frames 1",
+       kNew3Opcode, 0, 38 + 12,
+       "new_3 \"picture.rif\" width 20 height 10 resolution   72.00000 width_unit 1 height_unit 1 resolution_unit 1 "
+       "paper_color red 1 green 2 blue 3 movie 0 frames 1\n"},
+      {"open", open_command, " \"/tmp/a b.rif\"", kOpenOpcode, 1, 10 + 14,
+       "brisal5_open convert_paths 0 \"/tmp/a b.rif\"\n"},
+      {"brisal5_open", brisal5_open_command, " convert_paths 2 \"/tmp/a b.rif\"", kOpenOpcode, 1, 10 + 14,
+       "brisal5_open convert_paths 2 \"/tmp/a b.rif\"\n"},
+      {"save", save_command, "", kSaveOpcodeRecord, 0, 8, "save\n"},
+      {"save_as", save_as_script_command, " \"picture.rif\" type 3 flags 1", kSaveAsOpcode, 0, 12 + 12,
+       "save_as \"picture.rif\" type 3 flags 1\n"},
+      {"save_as_eps", save_as_eps_command, " \"picture.rif\" type 10 flags 3 flags2 127 spot_type 4", kSaveAsEpsOpcode,
+       0, 16 + 12, "save_as_eps \"picture.rif\" type 10 flags 3 flags2 127 spot_type 4\n"},
+      {"close", close_command, "", kCloseOpcode, 0, 8, "close\n"},
+      {"revert", revert_command, "", kRevertOpcode, 0, 8, "revert\n"},
+  };
+  for (const CommandCase& k : cases) {
+    if (script_command_handler(k.keyword) != k.handler) {
+      ASSERT_TRUE(k.handler(kScriptRegister, nullptr, nullptr, nullptr)) << k.keyword;
+    }
+    EXPECT_EQ(script_command_handler(k.keyword), k.handler) << k.keyword;
+  }
+  for (const CommandCase& k : cases) {
+    SCOPED_TRACE(k.keyword);
+    const std::vector<uint8_t> bytes = parsed(k.handler, k.arguments);
+    ASSERT_EQ(bytes.size(), k.length);
+    ScriptRecordHeader header{};
+    const std::string line = printed(k.handler, bytes, &header);
+    EXPECT_EQ(header.opcode, k.opcode);
+    EXPECT_EQ(header.sub_code, k.sub_code);
+    EXPECT_EQ(header.length, static_cast<int32_t>(k.length));
+    EXPECT_EQ(line, k.printed);
+    // The printed line, keyword and all, is itself a line the command reads.
+    const std::string keyword = line.substr(0, line.find_first_of(" \n"));
+    const std::string again = line.substr(keyword.size(), line.size() - keyword.size() - 1);
+    ScriptCommandHandler reader = script_command_handler(keyword);
+    ASSERT_NE(reader, nullptr) << keyword;
+    EXPECT_EQ(parsed(reader, again), bytes) << line;
+  }
+}
+
+TEST(FileSessionCommands, DamagedLinesWriteNothingAndShortRecordsPrintNothing) {
+  struct Bad {
+    ScriptCommandHandler handler;
+    const char* arguments;
+  };
+  const Bad lines[] = {
+      {new_command, " width 640 height 480 resolution 300 width_unit 1 height_unit 1 resolution_unit 1 paper_color red 1 green 2"},
+      {open_command, " /tmp/unquoted.rif"},
+      {open_command, " \"/tmp/a.rif\" extra"},
+      {save_as_script_command, " \"a.rif\" type 3"},
+      {save_as_eps_command, " \"a.eps\" type 10 flags 3 flags2 1"},
+      {close_command, " now"},
+      {revert_command, " please"},
+  };
+  for (const Bad& b : lines) {
+    SCOPED_TRACE(b.arguments);
+    EXPECT_TRUE(parsed(b.handler, b.arguments).empty());
+  }
+  // Numbers out of range are brought into it, not refused.
+  EXPECT_EQ(printed(brisal5_open_command, parsed(brisal5_open_command, " convert_paths 3 \"a.rif\""), nullptr),
+            "brisal5_open convert_paths 2 \"a.rif\"\n");
+  EXPECT_EQ(printed(new_command,
+                    parsed(new_command, " width 0 height 480 resolution 300 width_unit 1 height_unit 9 resolution_unit 1 "
+                                        "paper_color red 1 green 2 blue 3"),
+                    nullptr)
+                .substr(0, 60),
+            "new width 1 height 480 resolution  300.00000 width_unit 1 he");
+  // Records cut short after their header: the print fails and writes no line.
+  const std::pair<ScriptCommandHandler, int16_t> records[] = {{new_command, kNewOpcode},
+                                                            {new_3_command, kNew3Opcode},
+                                                            {brisal5_open_command, kOpenOpcode},
+                                                            {save_as_script_command, kSaveAsOpcode},
+                                                            {save_as_eps_command, kSaveAsEpsOpcode}};
+  for (auto [handler, opcode] : records) {
+    SCOPED_TRACE(opcode);
+    std::vector<uint8_t> bytes = {0, static_cast<uint8_t>(opcode), 0, 1, 0, 0, 0, 40, 0, 1};
+    EXPECT_EQ(printed(handler, bytes, nullptr), "(print failed)");
+  }
+}
+
+}  // namespace

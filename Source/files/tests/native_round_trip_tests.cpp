@@ -1,0 +1,327 @@
+// Native documents written and read back: golden bytes of the smallest files, the layer tree in
+// its order and depths, every item kind with its flags and resources, and sections written by
+// hand in the older forms.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "color/CMDocument.h"
+#include "document/layers/current_layer.h"
+#include "document/tree/cruiser_group.h"
+#include "document/tree/MaskChannel.h"
+#include "document/tree/shape.h"
+#include "document/tree/text_cruiser.h"
+#include "files/native/native_reader.h"
+#include "files/native/native_records.h"
+#include "files/native/native_writer.h"
+#include "files/native/riff_resources.h"
+#include "files/native/riff_rows.h"
+#include "files/native/riff_stream_state.h"
+#include "files/tests/files_fixture.h"
+#include "selection/layer_masks.h"
+#include "selection/mask_channels.h"
+#include "shapes/ShapeControlPoint.h"
+#include "tbx_memory.h"
+#include "text/TextRecord.h"
+#include "text/text_layer_records.h"
+
+namespace {
+
+using filestest::DocumentFilesTest;
+
+std::string write_to_string(canvas* c, bool info = false) {
+  std::stringstream out;
+  EXPECT_EQ(write_native_document(&out, c, info, false), 0);
+  return out.str();
+}
+
+canvas* read_from_string(const std::string& bytes, bool report = true) {
+  std::istringstream in(bytes);
+  return read_native_document(in, TQZStringUTF8("/tmp/read.rif"), false, true, false, false, false, false, report);
+}
+
+std::vector<cruiser*> children_of(cruiser_group* g) {
+  std::vector<cruiser*> out;
+  for (ListNode* n = g->children.next; n && n != &g->children; n = n->next) out.push_back(cruiser::from_link(n));
+  return out;
+}
+
+std::string bytes(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s.push_back(static_cast<char>(v));
+  return s;
+}
+
+class NativeRoundTrip : public DocumentFilesTest {};
+
+TEST_F(NativeRoundTrip, TheSmallestFilesHaveTheirGoldenBytes) {
+  canvas* c = make_canvas(1, 1, folder + "/one.rif");
+  ASSERT_NE(c, nullptr);
+  const uint32_t white = 0xFFFFFFFF;
+  c->plane_database(plane_colour)->pb_put(0, 0, 1, &white);
+  // The header: version, 1 x 1, flags 3, kind 7, 256 levels, plane 0 after the directory, the
+  // directory after the level table, 72 ppi, no tree, the value 1.8, no resources, no next.
+  const std::string header_uncompressed =
+      bytes({0, 2, 0x20, 0, 0, 1, 0, 1, 0, 3, 0, 7, 1, 0, 0, 0, 0x01, 0x68, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x40, 0,
+             0x48, 0, 0, 0, 0, 0, 0, 0, 0, 0x3F, 0xE6, 0x66, 0x66}) +
+      std::string(8, '\0') + std::string(12, '\0');
+  std::string levels;
+  for (int i = 0; i < 256; ++i) levels.push_back(static_cast<char>(i));
+  const std::string directory = bytes({0, 7, 0, 0, 0, 0, 0x01, 0x68}) + std::string(32, '\0');
+  c->native_option = 1;
+  std::string file = write_to_string(c);
+  ASSERT_EQ(file.size(), 364u);
+  EXPECT_EQ(file.substr(0, 64), header_uncompressed);
+  EXPECT_EQ(file.substr(64, 256), levels);
+  EXPECT_EQ(file.substr(320, 40), directory);
+  EXPECT_EQ(file.substr(360), bytes({0xFF, 0xFF, 0xFF, 0xFF}));
+  // Compressed: a tree of two nodes for the bytes FF, 0, 0, 0 (and the forced 1), then the row
+  // coded as FF and three one-bit zeros.
+  c->native_option = 0;
+  file = write_to_string(c);
+  ASSERT_EQ(file.size(), 374u);
+  EXPECT_EQ(file.substr(8, 2), bytes({0, 2}));                            // compressed
+  EXPECT_EQ(file.substr(14, 4), bytes({0, 0, 0x01, 0x70}));               // plane 0 at 368
+  EXPECT_EQ(file.substr(26, 4), bytes({0, 0, 0x01, 0x48}));               // the directory at 328
+  EXPECT_EQ(file.substr(34, 2), bytes({0, 2}));                           // two nodes
+  // 1 and FF (weight 1 each) join first, then zero (3) with them: zero codes as "1".
+  EXPECT_EQ(file.substr(320, 8), bytes({0x00, 0x04, 0x80, 0x00, 0x80, 0x01, 0x80, 0xFF}));
+  EXPECT_EQ(file.substr(368), bytes({0x00, 0xFF, 0x00, 0x06, 0xE0, 0x00}));
+  canvas* back = read_from_string(file);
+  ASSERT_NE(back, nullptr);
+  uint32_t pixel = 0;
+  back->plane_database(plane_colour)->pb_get(0, 0, 1, &pixel);
+  EXPECT_EQ(pixel, white);
+  EXPECT_EQ(g_file_had_mask_bytes, 1);  // the top byte was not 0
+  release_cruiser(back);
+  release_cruiser(c);
+}
+
+TEST_F(NativeRoundTrip, TheLayerTreeComesBackInItsOrderAndDepths) {
+  canvas* c = make_canvas(60, 80, folder + "/tree.rif");
+  ASSERT_NE(c, nullptr);
+  layer* a = add_layer(c, ShortRect{5, 5, 25, 45}, 2, "A bottom");
+  cruiser_group* g = create_layer_group();
+  g->name = "Group";
+  layer* b = add_layer(c, ShortRect{10, 20, 40, 70}, 3, "B in group");
+  layer* d = add_layer(c, ShortRect{0, 0, 30, 30}, 4, "D in group, top");
+  layer* e = add_layer(c, ShortRect{30, 10, 59, 79}, 5, "E top");
+  ASSERT_TRUE(a && g && b && d && e);
+  c->append_child(a);
+  c->append_child(g);
+  g->append_child(b);
+  g->append_child(d);
+  c->append_child(e);
+  a->attributes.opacity = 0x8000;
+  b->composite_method = 7;
+  b->flags |= kItemHidden;
+  g->flags |= kItemHidden;
+  d->depth_method = 2;
+  e->selected = 1;
+  e->note = "A note on E";
+  canvas* back = read_from_string(write_to_string(c));
+  ASSERT_NE(back, nullptr);
+  const std::vector<cruiser*> top = children_of(back);
+  ASSERT_EQ(top.size(), 3u);
+  EXPECT_EQ(top[0]->name, "A bottom");
+  EXPECT_EQ(top[1]->name, "Group");
+  EXPECT_EQ(top[1]->kind, kind_group);
+  EXPECT_TRUE(top[1]->flags & kItemHidden);
+  EXPECT_EQ(top[2]->name, "E top");
+  EXPECT_EQ(top[2]->note, "A note on E");
+  EXPECT_EQ(back->current_layer, top[2]);
+  const std::vector<cruiser*> members = children_of(static_cast<cruiser_group*>(top[1]));
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(members[0]->name, "B in group");
+  EXPECT_EQ(members[1]->name, "D in group, top");
+  EXPECT_EQ(top[0]->attributes.opacity, 0x8000);
+  EXPECT_EQ(static_cast<layer*>(members[0])->composite_method, 7);
+  EXPECT_TRUE(members[0]->flags & kItemHidden);
+  EXPECT_EQ(static_cast<layer*>(members[1])->depth_method, 2);
+  for (auto [written, read] : {std::pair<layer*, cruiser*>{a, top[0]}, {b, members[0]}, {d, members[1]}, {e, top[2]}}) {
+    EXPECT_EQ(read->bounds.top, written->bounds.top) << written->name;
+    EXPECT_EQ(read->bounds.left, written->bounds.left) << written->name;
+    EXPECT_EQ(pixels_of(static_cast<picture*>(read)), pixels_of(written)) << written->name;
+  }
+  release_cruiser(back);
+  release_cruiser(c);
+}
+
+TEST_F(NativeRoundTrip, ChannelsLayerMasksAndDocumentSettingsSurvive) {
+  canvas* c = make_canvas(40, 50, folder + "/masks.rif");
+  ASSERT_NE(c, nullptr);
+  MaskChannel* channel = new_mask_channel(c, c->height, c->width);
+  ASSERT_NE(channel, nullptr);
+  channel->name[0] = 5;
+  std::memcpy(channel->name + 1, "Alpha", 5);
+  channel->overlay_colour = 0x00FF8000;
+  channel->overlay_opacity = 0x4000;
+  channel->shown = 0;
+  std::vector<uint8_t> mask(50);
+  for (int16_t y = 0; y < 40; ++y) {
+    for (int x = 0; x < 50; ++x) mask[static_cast<size_t>(x)] = static_cast<uint8_t>(x * 5 + y);
+    channel->mask_plane.database()->pb_put_mask_packed(y, 0, 50, mask.data());
+  }
+  layer* l = add_layer(c, ShortRect{4, 4, 30, 40}, 9, "Masked");
+  c->append_child(l);
+  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 200));
+  std::vector<uint8_t> ramp(60);
+  for (int x = 0; x < 60; ++x) ramp[static_cast<size_t>(x)] = static_cast<uint8_t>(x * 4);
+  l->layer_mask->mask_plane.database()->pb_put_mask_packed(3, 0, 50, ramp.data());
+  l->layer_mask->in_use = 0;  // disabled
+  c->resolution = 300.0f;
+  c->paper_colour = 0x00102030;
+  c->note = "Canvas note";
+  c->wrap_around = 1;
+  c->wrap_values[0] = 2;
+  c->wrap_values[1] = 50;
+  c->flags |= kItemHidden;
+  canvas* back = read_from_string(write_to_string(c, true));
+  ASSERT_NE(back, nullptr);
+  EXPECT_FLOAT_EQ(back->resolution, 300.0f);
+  EXPECT_EQ(back->paper_colour, 0x00102030u);
+  EXPECT_EQ(back->note, "Canvas note");
+  EXPECT_EQ(back->wrap_around, 1);
+  EXPECT_EQ(back->wrap_values[0], 2);
+  EXPECT_EQ(back->wrap_values[1], 50);
+  EXPECT_TRUE(back->flags & kItemHidden);
+  ListNode* first = back->mask_channels.next;
+  ASSERT_NE(first, &back->mask_channels);
+  auto* m = reinterpret_cast<MaskChannel*>(first);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(m->name + 1), m->name[0]), "Alpha");
+  EXPECT_EQ(m->overlay_colour, 0x00FF8000u);
+  EXPECT_EQ(m->overlay_opacity, 0x4000);
+  EXPECT_EQ(m->shown, 0);
+  std::vector<uint8_t> row(50);
+  m->mask_plane.database()->pb_get_mask_packed(17, 0, 50, row.data(), false);
+  for (int x = 0; x < 50; ++x) EXPECT_EQ(row[static_cast<size_t>(x)], static_cast<uint8_t>(x * 5 + 17)) << x;
+  const std::vector<cruiser*> top = children_of(back);
+  ASSERT_EQ(top.size(), 1u);
+  MaskChannel* lm = top[0]->layer_mask;
+  ASSERT_NE(lm, nullptr);
+  EXPECT_EQ(lm->fill_value, 200);
+  EXPECT_EQ(lm->flag_a, 1);
+  EXPECT_EQ(lm->in_use, 0);
+  const ShortRect written = mask_bounds_in_canvas(*l->layer_mask), read = mask_bounds_in_canvas(*lm);
+  EXPECT_EQ(read.top, written.top);
+  EXPECT_EQ(read.left, written.left);
+  EXPECT_EQ(read.bottom, written.bottom);
+  std::vector<uint8_t> got(60);
+  lm->mask_plane.database()->pb_get_mask_packed(3, 0, 50, got.data(), false);
+  EXPECT_TRUE(std::equal(got.begin(), got.begin() + 50, ramp.begin()));
+  release_cruiser(back);
+  release_cruiser(c);
+}
+
+TEST_F(NativeRoundTrip, UncompressedDocumentsReadBackTheSame) {
+  canvas* c = make_canvas(33, 47, folder + "/flat.rif", 11);
+  layer* l = add_layer(c, ShortRect{3, 3, 20, 40}, 12, "L");
+  c->append_child(l);
+  c->native_option = 1;
+  const std::string file = write_to_string(c);
+  EXPECT_EQ(file[9] & 1, 1);
+  canvas* back = read_from_string(file);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->native_option, 1);
+  EXPECT_EQ(pixels_of(back), pixels_of(c));
+  ASSERT_EQ(children_of(back).size(), 1u);
+  EXPECT_EQ(pixels_of(static_cast<picture*>(children_of(back)[0])), pixels_of(l));
+  release_cruiser(back);
+  release_cruiser(c);
+}
+
+TEST_F(NativeRoundTrip, ShapesAndTextLayersComeBackWithTheirRecords) {
+  canvas* c = make_canvas(50, 50, folder + "/shapes.rif");
+  shape* s = new shape;
+  s->name = "Ellipse";
+  s->note = "four";
+  s->fill_colour = 0x00112233;
+  s->stroke_colour = 0x00445566;
+  s->flags = 0x6;
+  s->point_count = 3;
+  s->points = tbx_alloc_handle_clear(4 * 40);
+  auto* p = reinterpret_cast<ShapeControlPoint*>(*s->points);
+  const int32_t xs[4] = {0x50000, 0x140000, 0x50000, 0x50000}, ys[4] = {0x50000, 0x50000, 0x140000, 0x50000};
+  for (int i = 0; i < 4; ++i) {
+    p[i].anchor[0] = xs[i];
+    p[i].anchor[1] = ys[i];
+  }
+  s->bounds = ShortRect{5, 5, 21, 21};
+  shape* member = new shape;
+  member->name = "Member";
+  s->append_member(member);
+  s->tree_level = 1;
+  c->append_child(s);
+  text_cruiser* t = create_text_layer_at(10 * 65536, 30 * 65536, c);
+  ASSERT_NE(t, nullptr);
+  std::strcpy(t->text_record->requested_text, "Hi");
+  t->text_record->placement->TypeCharacter('H');
+  t->text_record->placement->TypeCharacter('i');
+  t->text_record->color = 0x00ABCDEF;
+  layout_text_layer(t);
+  t->tree_level = 1;
+  c->append_child(t);
+  canvas* back = read_from_string(write_to_string(c));
+  ASSERT_NE(back, nullptr);
+  const std::vector<cruiser*> top = children_of(back);
+  ASSERT_EQ(top.size(), 2u);
+  ASSERT_EQ(top[0]->kind, kind_shape);
+  auto* rs = static_cast<shape*>(top[0]);
+  EXPECT_EQ(rs->name, "Ellipse");
+  EXPECT_EQ(rs->note, "four");
+  EXPECT_EQ(rs->fill_colour, 0x00112233u);
+  EXPECT_EQ(rs->point_count, 3);
+  ASSERT_NE(rs->points, nullptr);
+  EXPECT_EQ(reinterpret_cast<ShapeControlPoint*>(*rs->points)[1].anchor[0], 0x140000);
+  ASSERT_FALSE(list_head_empty(rs->members));
+  EXPECT_EQ(cruiser::from_link(rs->members.next)->name, "Member");
+  ASSERT_EQ(top[1]->kind, kind_text);
+  auto* rt = static_cast<text_cruiser*>(top[1]);
+  EXPECT_EQ(std::string(rt->text_record->requested_text), "Hi");
+  EXPECT_EQ(rt->text_record->color, 0x00ABCDEFu);
+  EXPECT_EQ(rt->bounds.top, t->bounds.top);
+  EXPECT_EQ(rt->bounds.left, t->bounds.left);
+  release_cruiser(back);
+  release_cruiser(c);
+}
+
+TEST_F(NativeRoundTrip, AGreyFileOpensAsAColourDocument) {
+  // A hand-made section of plane kind 0, uncompressed: bytes v read as 255 - v, grey.
+  std::stringstream out;
+  RiffStreamState* s = riff_begin_section(&out, 2, 3, kRiffPlaneGrey, 5, true, 0);
+  s->header.version = kRiffVersionPlanes;
+  s->header.flags = kRiffCanvasSection | kRiffUncompressed;
+  s->header.levels = 256;
+  s->header.directory_offset = 320;
+  s->header.resolution_high = 72;
+  out.write(reinterpret_cast<const char*>(&s->header), 64);
+  for (int i = 0; i < 256; ++i) out.put(static_cast<char>(i));
+  out.write(std::string(40, '\0').data(), 40);
+  riff_begin_plane(s, kRiffPlaneGrey, 0);
+  const uint8_t rows[2][3] = {{0, 100, 255}, {10, 20, 30}};
+  for (const auto& r : rows) riff_write_row(s, r);
+  riff_finish_section(s, false);
+  canvas* back = read_from_string(out.str());
+  ASSERT_NE(back, nullptr);
+  uint32_t got[3];
+  back->plane_database(plane_colour)->pb_get(0, 0, 3, got);
+  EXPECT_EQ(got[0], 0xFFFFFFFFu);
+  EXPECT_EQ(got[1], 0xFF9B9B9Bu);
+  EXPECT_EQ(got[2], 0xFF000000u);
+  release_cruiser(back);
+}
+
+TEST_F(NativeRoundTrip, AFileWithAnotherPlaneKindIsRefused) {
+  canvas* c = make_canvas(2, 2, folder + "/k.rif");
+  std::string file = write_to_string(c);
+  file[11] = 3;  // plane kind 3
+  alerts->answer({1});
+  EXPECT_EQ(read_from_string(file), nullptr);
+  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{210});
+  release_cruiser(c);
+}
+
+}  // namespace

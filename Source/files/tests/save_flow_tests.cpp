@@ -1,0 +1,305 @@
+// Saving a document: the temporary name beside the target, the backup, Iterative Save's names,
+// and every way a save can fail (no room, a folder that refuses the file, a disk that fills up
+// half-way, a flush or rename that fails) ending with the message and the earlier file exactly as
+// it was.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "app/files/file_system_calls.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/DocFileInfo.h"
+#include "files/doc_file_types.h"
+#include "files/file_commands.h"
+#include "files/native/native_reader.h"
+#include "files/save_flow.h"
+#include "files/tests/files_fixture.h"
+#include "tbx_dialog_answers.h"
+#include "win32_user.h"
+
+namespace {
+
+using filestest::DocumentFilesTest;
+
+std::string contents_of(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::set<std::string> names_in(const std::string& folder) {
+  std::set<std::string> names;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n != "." && n != ".." && n != "alerts.txt") names.insert(n);
+    }
+    closedir(d);
+  }
+  return names;
+}
+
+// The injected failures: the write that fails (counted from 1 after arming) and the calls that
+// always fail.
+struct Faults {
+  int writes_before_full = -1;  // -1: no write fails
+  bool fail_fsync = false;
+  bool fail_rename = false;
+  bool refuse_create = false;
+  uint64_t free_bytes = UINT64_MAX;
+};
+Faults g_faults;
+
+ssize_t faulty_write(int fd, const void* data, size_t count) {
+  if (g_faults.writes_before_full == 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  if (g_faults.writes_before_full > 0) --g_faults.writes_before_full;
+  return default_file_system_calls().write(fd, data, count);
+}
+int faulty_fsync(int fd) {
+  if (g_faults.fail_fsync) {
+    errno = EIO;
+    return -1;
+  }
+  return default_file_system_calls().fsync(fd);
+}
+int faulty_rename(const char* from, const char* to) {
+  // Only the last step fails: the finished temporary file cannot take the document's name.
+  const std::string target = to;
+  if (g_faults.fail_rename && target.size() >= 12 && target.compare(target.size() - 12, 12, "/picture.rif") == 0) {
+    errno = EIO;
+    return -1;
+  }
+  return default_file_system_calls().rename(from, to);
+}
+int faulty_open(const char* path, int flags, mode_t mode) {
+  if (g_faults.refuse_create && (flags & O_CREAT)) {
+    errno = EACCES;
+    return -1;
+  }
+  return default_file_system_calls().open(path, flags, mode);
+}
+int faulty_statvfs(const char* path, struct statvfs* out) {
+  const int r = default_file_system_calls().statvfs(path, out);
+  if (r == 0 && g_faults.free_bytes != UINT64_MAX) {
+    out->f_frsize = 1;
+    out->f_bavail = g_faults.free_bytes;
+  }
+  return r;
+}
+
+class SaveFlow : public DocumentFilesTest {
+ protected:
+  void SetUp() override {
+    DocumentFilesTest::SetUp();
+    g_faults = Faults{};
+    FileSystemCalls& calls = file_system_calls();
+    calls.write = faulty_write;
+    calls.fsync = faulty_fsync;
+    calls.rename = faulty_rename;
+    calls.open = faulty_open;
+    calls.statvfs = faulty_statvfs;
+  }
+  void TearDown() override {
+    file_system_calls() = default_file_system_calls();
+    if (doc) release_cruiser(doc);
+    DocumentFilesTest::TearDown();
+  }
+  canvas* new_document(const std::string& name, uint32_t seed = 1) {
+    canvas* c = make_canvas(40, 60, folder + "/" + name, seed);
+    c->file_info->SetType(kDocFileNative);
+    c->has_file = 1;
+    return c;
+  }
+  // The document as it stands, saved without a dialog.
+  int16_t save(canvas* c, bool keep_backup = false) { return save_document(c, 1, false, keep_backup, false); }
+  std::vector<uint32_t> pixels_in_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    canvas* back = read_native_document(in, TQZStringUTF8(path), false, true, false, false, false, false, true);
+    EXPECT_NE(back, nullptr) << path;
+    if (!back) return {};
+    std::vector<uint32_t> pixels = pixels_of(back);
+    release_cruiser(back);
+    return pixels;
+  }
+  canvas* doc = nullptr;
+};
+
+TEST_F(SaveFlow, ASaveWritesTheFileUnderItsNameAndLeavesNothingElse) {
+  doc = new_document("picture.rif");
+  ASSERT_EQ(save(doc), kSaveWritten);
+  EXPECT_EQ(doc->file_name, "picture.rif");
+  EXPECT_TRUE(doc->saving_name.empty());
+  EXPECT_EQ(names_in(folder), (std::set<std::string>{"picture.rif"}));
+  EXPECT_EQ(pixels_in_file(folder + "/picture.rif"), pixels_of(doc));
+}
+
+TEST_F(SaveFlow, ReplacingAFileKeepsTheOldOneAsTheBackupWhenAsked) {
+  doc = new_document("picture.rif", 1);
+  ASSERT_EQ(save(doc), kSaveWritten);
+  const std::string first = contents_of(folder + "/picture.rif");
+  release_cruiser(doc);
+  doc = new_document("picture.rif", 2);
+  ASSERT_EQ(save(doc, true), kSaveWritten);
+  EXPECT_EQ(names_in(folder), (std::set<std::string>{"picture.rif", "picture_backup.rif"}));
+  EXPECT_TRUE(contents_of(folder + "/picture_backup.rif") == first);
+  EXPECT_EQ(pixels_in_file(folder + "/picture.rif"), pixels_of(doc));
+  // Without the backup the old file is simply replaced.
+  release_cruiser(doc);
+  doc = new_document("picture.rif", 3);
+  ASSERT_EQ(save(doc, false), kSaveWritten);
+  EXPECT_TRUE(contents_of(folder + "/picture_backup.rif") == first);
+  EXPECT_EQ(pixels_in_file(folder + "/picture.rif"), pixels_of(doc));
+}
+
+TEST_F(SaveFlow, TheTemporaryNameSkipsNamesThatAreTaken) {
+  doc = new_document("picture.rif");
+  tbxtest::write_file(folder + "/picture_saving_001.rif", "taken");
+  ASSERT_EQ(make_temp_save_name(doc), 0);
+  EXPECT_EQ(doc->file_name, "picture_saving_002.rif");
+  EXPECT_EQ(doc->saving_name, "picture.rif");
+  // A long name is cut in its middle and keeps both ends.
+  doc->set_file_name(std::string(150, 'a') + "z.rif");
+  ASSERT_EQ(make_temp_save_name(doc), 0);
+  EXPECT_LE(doc->file_name.size(), 3u + 101u + 4u);
+  EXPECT_EQ(doc->file_name.substr(0, 10), std::string(10, 'a'));
+  EXPECT_NE(doc->file_name.find("..."), std::string::npos);
+  EXPECT_EQ(doc->file_name.substr(doc->file_name.size() - 7), "001.rif");
+}
+
+// Every failure ends with its message, the earlier file byte for byte as it was, and no partial
+// or temporary file in the folder.
+TEST_F(SaveFlow, AFailedSaveLeavesTheEarlierFileUntouched) {
+  struct Case {
+    const char* what;
+    void (*arm)();
+    size_t answers;
+    std::vector<int16_t> messages;  // numbered messages
+    bool temp_kept;
+    int16_t side = 40;  // an uncompressed square this big needs more than the volume has
+  } const cases[] = {
+      // The room check counts only volumes with more than 2 MiB free (a smaller one is left to
+      // the writes): 3 MB for a document of 4 MB.
+      {"no room", [] { g_faults.free_bytes = 3000000; }, 1, {20}, false, 1000},
+      {"folder refuses the file", [] { g_faults.refuse_create = true; }, 0, {}, false},
+      {"disk full half-way", [] { g_faults.writes_before_full = 1; }, 1, {20}, false},
+      {"flush to the disk fails", [] { g_faults.fail_fsync = true; }, 1, {20}, false},
+      {"rename fails", [] { g_faults.fail_rename = true; }, 1, {0}, true},
+  };
+  doc = new_document("picture.rif", 1);
+  ASSERT_EQ(save(doc), kSaveWritten);
+  const std::string before = contents_of(folder + "/picture.rif");
+  ASSERT_GT(before.size(), 100u);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    release_cruiser(doc);
+    doc = make_canvas(k.side, k.side, folder + "/picture.rif", 7);
+    doc->file_info->SetType(kDocFileNative);
+    doc->has_file = 1;
+    doc->native_option = k.side > 40 ? 1 : 0;
+    set_document_changed(doc->document_changed, true);
+    alerts->clear();
+    for (size_t i = 0; i < k.answers; ++i) alerts->answer({1});
+    plat::message_box_answers().clear();
+    if (k.answers == 0) plat::message_box_answers().push(IDOK);
+    k.arm();
+    EXPECT_NE(save(doc), kSaveWritten);
+    g_faults = Faults{};
+    EXPECT_EQ(alerts->messages(), k.messages);
+    if (k.answers == 0) {
+      // The folder's refusal names the file.
+      const auto boxes = plat::message_box_answers().shown();
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_NE(boxes[0].text.find(L"could not be created"), std::wstring::npos);
+      EXPECT_NE(boxes[0].text.find(L"picture"), std::wstring::npos);
+    }
+    EXPECT_TRUE(contents_of(folder + "/picture.rif") == before);
+    EXPECT_EQ(doc->file_name, "picture.rif");
+    EXPECT_TRUE(doc->document_changed.changed);
+    std::set<std::string> left = names_in(folder);
+    left.erase("picture.rif");
+    if (k.temp_kept) {
+      // The new contents are kept under the temporary name, which the message reported.
+      ASSERT_EQ(left.size(), 1u);
+      EXPECT_NE(left.begin()->find("_saving_"), std::string::npos);
+      const auto shown = tbxtest_shown_dialogs();
+      ASSERT_FALSE(shown.empty());
+      EXPECT_NE(shown.back().text.find("earlier file on the disk is unchanged"), std::string::npos);
+      EXPECT_NE(shown.back().text.find(*left.begin()), std::string::npos) << shown.back().text;
+      EXPECT_EQ(pixels_in_file(folder + "/" + *left.begin()), pixels_of(doc));
+      std::remove((folder + "/" + *left.begin()).c_str());
+    } else {
+      EXPECT_TRUE(left.empty()) << *left.begin();
+    }
+  }
+}
+
+TEST_F(SaveFlow, IterativeSaveNumbersTheNameAndAsksBeforeReplacing) {
+  struct Case {
+    const char* name;
+    const char* next;
+  } const cases[] = {
+      {"study.rif", "study_001.rif"},   {"study_001.rif", "study_002.rif"}, {"x_041.rif", "x_042.rif"},
+      {"_001.rif", "_001_001.rif"},     {"ab12.rif", "ab12_001.rif"},       {"study_01a.rif", "study_01a_001.rif"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    if (doc) release_cruiser(doc);
+    doc = new_document(k.name);
+    current_canvas = doc;
+    set_document_changed(doc->document_changed, true);
+    iterative_save();
+    EXPECT_EQ(doc->file_name, k.next);
+    EXPECT_TRUE(names_in(folder).count(k.next));
+    EXPECT_FALSE(doc->document_changed.changed);
+  }
+  // The next name is taken: OK replaces it.
+  release_cruiser(doc);
+  doc = new_document("study_001.rif", 9);
+  current_canvas = doc;
+  set_document_changed(doc->document_changed, true);
+  alerts->clear();
+  alerts->answer({1});
+  iterative_save();
+  EXPECT_EQ(alerts->shown(), std::vector<int16_t>{146});
+  EXPECT_EQ(doc->file_name, "study_002.rif");
+  EXPECT_EQ(pixels_in_file(folder + "/study_002.rif"), pixels_of(doc));
+  // Cancel chooses another name in Save As; cancelling that keeps the document's name.
+  set_document_changed(doc->document_changed, true);
+  doc->set_file_name("study_001.rif");
+  alerts->clear();
+  alerts->answer({2});
+  tbxtest_push_file_answer(2, "");
+  iterative_save();
+  EXPECT_EQ(alerts->shown(), std::vector<int16_t>{146});
+  EXPECT_EQ(doc->file_name, "study_001.rif");
+  EXPECT_TRUE(doc->document_changed.changed);
+  current_canvas = nullptr;
+}
+
+TEST_F(SaveFlow, TheMiddleOfALongTextGivesWayToAnEllipsis) {
+  struct Case {
+    const char* text;
+    int32_t max;
+    const char* result;
+  } const cases[] = {
+      {"short.rif", 25, "short.rif"},
+      {"abcdefghijklmnopqrstuvwxyz", 10, "abcd...xyz"},
+      {"abcdefghijklmnopqrstuvwxyz", 11, "abcd...wxyz"},
+      {"abcdef", 3, "abcdef"},
+  };
+  for (const Case& k : cases) {
+    std::string text = k.text;
+    truncate_middle_with_ellipsis(text, k.max);
+    EXPECT_EQ(text, k.result) << k.text << " " << k.max;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "scripts/session_paths.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "scripts/script_registry.h"
+#include "tbx_file.h"
+
+namespace {
+constexpr char kPathSeparatorChar = '/';
+}
+
+int32_t session_pstring_size(const unsigned char* pstr) { return pstr ? ((pstr[0] + 2) & ~1) : 2; }
+
+void pstr_backslash_to_colon(unsigned char* pstr) {
+  if (!pstr) return;
+  for (int i = 1; i <= pstr[0]; ++i)
+    if (pstr[i] == kPathSeparatorChar || pstr[i] == '\\') pstr[i] = kColonPathSeparator;
+}
+
+void colon_path_of(const std::string& path, unsigned char* out) {
+  const size_t n = std::min<size_t>(path.size(), 255);
+  out[0] = static_cast<unsigned char>(n);
+  std::memcpy(out + 1, path.data(), n);
+  pstr_backslash_to_colon(out);
+}
+
+std::string path_of_colon_path(const unsigned char* colon_path) {
+  std::string path(reinterpret_cast<const char*>(colon_path + 1), colon_path[0]);
+  std::replace(path.begin(), path.end(), kColonPathSeparator, kPathSeparatorChar);
+  return path;
+}
+
+TbxResult colon_path_to_file_spec(const unsigned char* colon_path, FileSpec* out) {
+  if (!colon_path || !out) return -50;
+  return tbx_path_to_file_spec(path_of_colon_path(colon_path).c_str(), out, nullptr);
+}
+
+void session_put_pstring(ScriptSession* session, const unsigned char* pstr) {
+  const int32_t n = session_pstring_size(pstr);
+  unsigned char bytes[258] = {};
+  if (pstr) std::memcpy(bytes, pstr, static_cast<size_t>(pstr[0]) + 1);
+  session_put_bytes(session, bytes, n, kScriptRaw);
+}
+
+void record_pstring_field(const unsigned char* pstr) {
+  const int32_t n = session_pstring_size(pstr);
+  unsigned char bytes[258] = {};
+  if (pstr) std::memcpy(bytes, pstr, static_cast<size_t>(pstr[0]) + 1);
+  record_to_all_sessions(bytes, n, kScriptRaw);
+}
+
+bool session_get_pstring(ScriptSession* session, unsigned char* out, int32_t bytes_left) {
+  if (!session || !out || bytes_left < 2) return false;
+  unsigned char length = 0;
+  if (session_get_bytes(session, &length, 1, kScriptRaw) != 0) return false;
+  const int32_t stored = (length + 2) & ~1;
+  if (stored > bytes_left) return false;
+  out[0] = length;
+  if (session_get_bytes(session, out + 1, stored - 1, kScriptRaw) != 0) return false;
+  return true;
+}
+
+bool script_parse_quoted_string(ScriptTextCursor* cursor, unsigned char* out) {
+  script_skip_blanks(cursor);
+  if (cursor->position >= cursor->end || *cursor->position != '"') {
+    set_script_error(kScriptErrorNoValue);
+    return false;
+  }
+  const char* start = ++cursor->position;
+  while (cursor->position < cursor->end && *cursor->position != '"') ++cursor->position;
+  if (cursor->position >= cursor->end) {
+    set_script_error(kScriptErrorNoValue);
+    return false;
+  }
+  const size_t n = static_cast<size_t>(cursor->position - start);
+  ++cursor->position;
+  if (n > 255) {
+    set_script_error(kScriptErrorNoValue);
+    return false;
+  }
+  out[0] = static_cast<unsigned char>(n);
+  std::memcpy(out + 1, start, n);
+  return true;
+}

@@ -1,0 +1,33 @@
+// Paths and names in session records: a path is kept as a colon path (a length-prefixed string
+// whose separators are colons), stored as its length byte and characters followed by one zero
+// byte when the length is even, so that it fills an even number of bytes; in text it is written
+// between double quotes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+#include "TbxFileLocation.h"
+#include "tbx_basics.h"
+
+constexpr char kColonPathSeparator = ':';
+
+// The stored size of a length-prefixed string: its length byte and characters, even.
+int32_t session_pstring_size(const unsigned char* pstr);
+// Separators become colons, in place.
+void pstr_backslash_to_colon(unsigned char* pstr);
+// The file of a colon path (which need not exist yet; its folder must); 0 or the layer's error.
+TbxResult colon_path_to_file_spec(const unsigned char* colon_path, FileSpec* out);
+// The colon path of a full path, as a length-prefixed string (cut at 255 bytes).
+void colon_path_of(const std::string& path, unsigned char* out);
+std::string path_of_colon_path(const unsigned char* colon_path);
+// Writes / reads a length-prefixed string in its stored form; bytes_left bounds the read.
+void session_put_pstring(ScriptSession* session, const unsigned char* pstr);
+void record_pstring_field(const unsigned char* pstr);
+bool session_get_pstring(ScriptSession* session, unsigned char* out, int32_t bytes_left);
+// A record of one length-prefixed string after its header, to every recording session.
+void record_pstring(int16_t opcode, const unsigned char* pstr);
+// A quoted text up to its closing quote (no quote or line end inside), at most 255 bytes.
+bool script_parse_quoted_string(ScriptTextCursor* cursor, unsigned char* out);

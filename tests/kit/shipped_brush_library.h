@@ -1,0 +1,59 @@
+// The brush library the program ships, made current for a test: the program's content folder
+// is the built program's own (its Resources/Brushes), the user's folders lie in a folder of the
+// test's own, and the library starts as the program starts it, with its default or remembered
+// variant chosen. The test needs the program's main resource file open for the library's texts
+// (program_alerts.h) and the tile engine and brush engine running. stop() leaves no selector,
+// name or contents manager behind.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "brush_parameters.h"
+#include "brushes/library/brush_library_state.h"
+#include "brushes/library/library_switching.h"
+#include "brushes/selectors/selector_caches.h"
+#include "brushes/selectors/selector_cell_cache.h"
+#include "content/contents_manager.h"
+#include "paint/brush_host.h"
+#include "tbx_file_sandbox.h"
+
+namespace testkit {
+
+class ShippedBrushLibrary {
+ public:
+  // The shipped library made current; false when it could not be.
+  bool start() {
+    folder_ = tbxtest::test_folder("shipped-brushes-");
+    setenv("XDG_CONFIG_HOME", (folder_ + "/cfg").c_str(), 1);
+    set_program_folder(TQZStringUTF8(BRISAL_SHIPPED_PROGRAM_FOLDER));
+    delete_contents_manager();
+    ContentsManager::Instance()->PrepareUserFolders(2, true);
+    return start_brush_library();
+  }
+  void stop() {
+    destroy_brush_category_selectors();
+    destroy_variant_selectors();
+    delete_selector_cell_cache();
+    for (unsigned char* name : {current_brush_library_name, current_variant_label, current_category_label,
+                                current_category_name, current_variant_name, shown_category_name,
+                                loaded_variant_name, loaded_category_name})
+      name[0] = 0;
+    current_variant_number = 0;
+    current_brush_variant = default_brush_record();
+    delete_contents_manager();
+    set_program_folder(TQZStringUTF8());
+    std::error_code error;
+    std::filesystem::remove_all(folder_, error);
+  }
+  // The user's copy of the libraries.
+  const std::string& folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+};
+
+}  // namespace testkit
