@@ -101,7 +101,7 @@ struct Setup {
     stroke_engine() = counting_engine();
     c = create_canvas(kH, kW, "bench", 0x00FFFFFF, false);
     if (!c) return;
-    c->view.window_centre = c->view.document_centre;
+    c->view.viewCentre = c->view.docCentre;
     c->build_view();
     const ShortRect bounds{kWindowTop, kWindowLeft, static_cast<int16_t>(kWindowTop + kH),
                            static_cast<int16_t>(kWindowLeft + kW)};

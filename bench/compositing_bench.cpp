@@ -40,7 +40,7 @@ struct Document {
     set_document_background_colour(0x00404040);
     c = create_canvas(kSide, kSide, "bench", 0x00FFFFFF, false);
     if (!c) return;
-    c->view.window_centre = c->view.document_centre;
+    c->view.viewCentre = c->view.docCentre;
     c->build_view();
     std::vector<uint32_t> row(kSide);
     for (int16_t y = 0; y < kSide; ++y) {
@@ -83,7 +83,7 @@ void BM_CompositeBands(benchmark::State& state) {
   for (auto _ : state) {
     for (int16_t top = 0; top < kSide; top = static_cast<int16_t>(top + kBandRows)) {
       const ShortRect band{top, 0, static_cast<int16_t>(top + kBandRows), kSide};
-      composite_band(d.c, buffer.data(), band, d.c->view.view_transform, false, nullptr, d.c);
+      composite_band(d.c, buffer.data(), band, d.c->view.viewTransform, false, nullptr, d.c);
     }
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();

@@ -42,4 +42,5 @@ struct TbxWindowRecord {
   uint8_t zoomed = 0;      // in the zoomed-out (standard) state
   HWND nativeWindow = nullptr;
   TbxWindowBacking* backing = nullptr;  // the layer's back buffer
+  ShortRect userState{};                // the program's rectangle to restore the window to
 };

@@ -20,6 +20,7 @@
 #include "tbx_resource.h"
 #include "tbx_theme.h"
 #include "tbx_window.h"
+#include "win32_user.h"
 
 namespace {
 
@@ -481,6 +482,12 @@ int16_t run_modal(TbxDialogPtr dialog, TbxModalFilterProc filter, const char* ki
     return answer.item;
   }
   for (;;) {
+    // With the display gone nobody can answer: the dialog ends by its cancel button, or by its
+    // default one where it has none, so that whatever waits on it can end the run.
+    if (GetSystemMetrics(SM_SHUTTINGDOWN)) {
+      const Item* cancel = item_of(d, d->cancelItem);
+      return cancel && base_kind(cancel->kind) == kTbxButtonItem ? d->cancelItem : d->defaultItem;
+    }
     TbxEventRecord e;
     bool got = tbx_wait_next_event(kTbxEveryEvent, &e, unattended() ? 0 : 2, nullptr);
     if (!got && unattended()) {

@@ -453,6 +453,28 @@ LRESULT tbx_mouse_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   }
 }
 
+void tbx_note_mouse_message(HWND hwnd, UINT msg, LPARAM lparam) {
+  EventState& s = ev();
+  switch (msg) {
+    case WM_MOUSEMOVE:
+      s.mouse = global_of(hwnd, lparam);
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+      s.mouse = global_of(hwnd, lparam);
+      s.button = true;
+      break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+      s.mouse = global_of(hwnd, lparam);
+      s.button = false;
+      break;
+    default:
+      break;
+  }
+}
+
 LRESULT tbx_hand_mouse_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   return tbx_mouse_message(hwnd, msg, wparam, lparam);
 }

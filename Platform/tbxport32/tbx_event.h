@@ -56,6 +56,10 @@ LRESULT tbx_mouse_wheel_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
 LRESULT tbx_key_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT tbx_handle_key_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT tbx_hand_mouse_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+// A mouse message of a window the program handles itself (a child window inside one of the
+// layer's windows): the layer's pointer position and button follow it, so that its tracking
+// loops see the press, the moves and the release, but it posts no event and takes no capture.
+void tbx_note_mouse_message(HWND hwnd, UINT msg, LPARAM lparam);
 LRESULT tbx_nonclient_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 // Nonzero when the layer painted the window.
 int32_t tbx_paint_window(HWND hwnd);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "tbx_window.h"
+
 namespace tbx {
 
 namespace {
@@ -47,6 +49,8 @@ MapView view_of(const TbxBitMap* map) {
 
 MapView view_of_port(const TbxCGrafPort* port) {
   if (!port || !port->portPixMap || !*port->portPixMap) return {};
+  refresh_live_port(port);
+  if (!*port->portPixMap) return {};
   return view_of(reinterpret_cast<const TbxBitMap*>(*port->portPixMap));
 }
 

@@ -7,6 +7,7 @@
 
 #include "clock.h"
 #include "gdi.h"
+#include "surface_dc.h"
 #include "tbx_cursor.h"
 #include "tbx_draw.h"
 #include "tbx_event.h"
@@ -26,6 +27,11 @@ struct TbxWindowBacking {
   uint64_t presented_ms = 0;  // clock time of the last present
   bool stale = false;         // skipped by a throttled present
   TbxRgnHandle saved_vis = nullptr;
+  // A document window of an MDI program is a child of the MDI client with a frame of the window
+  // system's own. Its port has no buffer: it draws straight into the window's pixels on screen,
+  // over its child windows, the way the program's overlays expect.
+  bool child = false;
+  bool own_dc = false;
 };
 
 namespace {
@@ -66,6 +72,10 @@ Insets insets_of(int16_t def) {
   }
 }
 
+bool is_child(const TbxWindowRecord* w) { return w && w->backing && w->backing->child; }
+
+Insets insets_of(const TbxWindowRecord* w) { return is_child(w) ? Insets{} : insets_of(w->definition); }
+
 ShortRect content_global(const TbxWindowRecord* w) {
   ShortRect r{static_cast<int16_t>(w->port.globalOriginV), static_cast<int16_t>(w->port.globalOriginH), 0, 0};
   r.bottom = static_cast<int16_t>(r.top + w->port.portRect.bottom - w->port.portRect.top);
@@ -74,6 +84,12 @@ ShortRect content_global(const TbxWindowRecord* w) {
 }
 
 ShortRect structure_global(const TbxWindowRecord* w) {
+  if (is_child(w) && w->nativeWindow) {
+    RECT wr{};
+    GetWindowRect(w->nativeWindow, &wr);
+    return ShortRect{static_cast<int16_t>(wr.top), static_cast<int16_t>(wr.left), static_cast<int16_t>(wr.bottom),
+                     static_cast<int16_t>(wr.right)};
+  }
   ShortRect r = content_global(w);
   Insets in = insets_of(w->definition);
   return ShortRect{static_cast<int16_t>(r.top - in.top), static_cast<int16_t>(r.left - in.left),
@@ -82,9 +98,9 @@ ShortRect structure_global(const TbxWindowRecord* w) {
 
 // Title-bar boxes in global coordinates (empty when the frame has none).
 ShortRect close_box_of(const TbxWindowRecord* w) {
-  if (!w->goAwayFlag || !has_title_bar(w->definition)) return {};
+  if (!w->goAwayFlag || !has_title_bar(w->definition) || is_child(w)) return {};
   ShortRect s = structure_global(w);
-  int16_t h = insets_of(w->definition).top;
+  int16_t h = insets_of(w).top;
   int16_t size = std::min<int16_t>(kBoxSize, static_cast<int16_t>(h - 2));
   int16_t top = static_cast<int16_t>(s.top + (h - size) / 2);
   return ShortRect{top, static_cast<int16_t>(s.left + 6), static_cast<int16_t>(top + size),
@@ -92,9 +108,9 @@ ShortRect close_box_of(const TbxWindowRecord* w) {
 }
 
 ShortRect zoom_box_of(const TbxWindowRecord* w) {
-  if (!w->spareFlag || !has_title_bar(w->definition)) return {};
+  if (!w->spareFlag || !has_title_bar(w->definition) || is_child(w)) return {};
   ShortRect s = structure_global(w);
-  int16_t h = insets_of(w->definition).top;
+  int16_t h = insets_of(w).top;
   int16_t size = std::min<int16_t>(kBoxSize, static_cast<int16_t>(h - 2));
   int16_t top = static_cast<int16_t>(s.top + (h - size) / 2);
   return ShortRect{top, static_cast<int16_t>(s.right - 6 - size), static_cast<int16_t>(top + size),
@@ -102,7 +118,7 @@ ShortRect zoom_box_of(const TbxWindowRecord* w) {
 }
 
 ShortRect grow_box_of(const TbxWindowRecord* w) {
-  if (!has_grow_box(w->definition)) return {};
+  if (!has_grow_box(w->definition) || is_child(w)) return {};
   ShortRect c = content_global(w);
   return ShortRect{static_cast<int16_t>(c.bottom - kGrowSize), static_cast<int16_t>(c.right - kGrowSize), c.bottom,
                    c.right};
@@ -124,10 +140,10 @@ void restack() {
 // Port, pixel map and regions follow the content rectangle (global) and the buffer.
 void layout(TbxWindowRecord* w, const ShortRect& content) {
   TbxWindowBacking* b = w->backing;
-  Insets in = insets_of(w->definition);
+  Insets in = insets_of(w);
   int32_t cw = std::max(0, content.right - content.left), ch = std::max(0, content.bottom - content.top);
   int32_t width = cw + in.left + in.right, height = ch + in.top + in.bottom;
-  if (width != b->width || height != b->height) {
+  if (!b->child && (width != b->width || height != b->height)) {
     std::vector<uint32_t> fresh(static_cast<size_t>(std::max(width, 1)) * std::max(height, 1), 0x00FFFFFF);
     for (int32_t y = 0; y < std::min(height, b->height); ++y)
       std::copy_n(b->pixels.begin() + y * b->width, std::min(width, b->width), fresh.begin() + y * width);
@@ -139,7 +155,7 @@ void layout(TbxWindowRecord* w, const ShortRect& content) {
   p.portRect = ShortRect{0, 0, static_cast<int16_t>(ch), static_cast<int16_t>(cw)};
   p.globalOriginH = content.left;
   p.globalOriginV = content.top;
-  if (p.portPixMap && *p.portPixMap) {
+  if (!b->child && p.portPixMap && *p.portPixMap) {
     TbxPixMap& pm = **p.portPixMap;
     pm.baseAddr = b->pixels.data();
     uint32_t row = static_cast<uint32_t>(width) * 4;
@@ -159,6 +175,101 @@ void layout(TbxWindowRecord* w, const ShortRect& content) {
   tbx_rect_region(w->contRgn, &c);
 }
 
+HWND mdi_client_window() {
+  TbxInitRecord* init = tbx_init_record();
+  if (!init || !(init->optionFlags & kTbxInitOptionMdi) || !init->clientWindow || !IsWindow(init->clientWindow))
+    return nullptr;
+  return init->clientWindow;
+}
+
+constexpr DWORD kChildStyle =
+    WS_CHILD | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+
+// Where a child window's frame goes, in the MDI client's coordinates, for a content rectangle in
+// global coordinates.
+RECT child_frame_in_client(HWND client, const ShortRect& content) {
+  RECT r{content.left, content.top, content.right, content.bottom};
+  POINT o{0, 0};
+  ClientToScreen(client, &o);
+  OffsetRect(&r, -o.x, -o.y);
+  AdjustWindowRectEx(&r, kChildStyle, FALSE, WS_EX_MDICHILD);
+  return r;
+}
+
+// A child window's port follows its native window: the content rectangle is the client area on
+// screen, and the pixel map is the window's part of its top-level's pixels, seen through the
+// region the window system lets the window draw in (its own child windows included).
+void refresh_live(TbxWindowRecord* w) {
+  TbxWindowBacking* b = w->backing;
+  if (!b || !b->child || !w->nativeWindow || !IsWindow(w->nativeWindow)) return;
+  RECT cr{};
+  GetClientRect(w->nativeWindow, &cr);
+  POINT o{0, 0};
+  ClientToScreen(w->nativeWindow, &o);
+  TbxCGrafPort& p = w->port;
+  p.portRect = ShortRect{0, 0, static_cast<int16_t>(cr.bottom), static_cast<int16_t>(cr.right)};
+  p.globalOriginH = static_cast<int16_t>(o.x);
+  p.globalOriginV = static_cast<int16_t>(o.y);
+  ShortRect s = structure_global(w);
+  tbx_rect_region(w->strucRgn, &s);
+  ShortRect c = content_global(w);
+  tbx_rect_region(w->contRgn, &c);
+  HDC dc = GetDC(w->nativeWindow);
+  std::shared_ptr<plat::Surface> surface = dc ? plat::dc_surface(dc) : nullptr;
+  const POINT origin = dc ? plat::dc_origin(dc) : POINT{0, 0};
+  plat::Region clip;
+  if (dc) plat::dc_device_clip(dc, &clip);
+  // A class DC stays the window's; any other goes back at once.
+  if (dc && !b->own_dc) ReleaseDC(w->nativeWindow, dc);
+  if (!p.portPixMap || !*p.portPixMap) return;
+  TbxPixMap& pm = **p.portPixMap;
+  if (!surface) {
+    pm.baseAddr = nullptr;
+    pm.bounds = ShortRect{};
+    if (b->redraw_depth == 0) tbx_make_region_empty(p.visRgn);
+    return;
+  }
+  // Local (0, 0) is the surface pixel at the client's origin.
+  pm.baseAddr = surface->pixels();
+  const uint32_t row = static_cast<uint32_t>(surface->stride()) * 4;
+  pm.rowBytes = static_cast<uint16_t>((row <= 0x3FFF ? row : 0) | kTbxPixMapFlag);
+  pm.rowBytesLong = row <= 0x3FFF ? 0 : row;
+  pm.bounds = ShortRect{static_cast<int16_t>(-origin.y), static_cast<int16_t>(-origin.x),
+                        static_cast<int16_t>(surface->height() - origin.y),
+                        static_cast<int16_t>(surface->width() - origin.x)};
+  pm.pixelType = kTbxPixelTypeDirect;
+  pm.pixelSize = 32;
+  pm.cmpCount = 3;
+  pm.cmpSize = 8;
+  b->width = cr.right;
+  b->height = cr.bottom;
+  if (b->redraw_depth > 0) return;
+  TbxRegion vis;
+  for (const RECT& r : clip.rects())
+    vis = TbxRegion::combine(
+        vis, TbxRegion::from_rect(r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y),
+        TbxRegion::Op::Union);
+  *p.visRgn = vis;
+}
+
+// The child windows, front to back, in the order the window system stacks them.
+std::vector<TbxWindowRecord*> children_in_native_order() {
+  std::vector<TbxWindowRecord*> out;
+  HWND client = mdi_client_window();
+  if (!client) return out;
+  for (HWND h = GetWindow(client, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    auto it = ws().by_native.find(h);
+    if (it != ws().by_native.end() && is_child(it->second)) out.push_back(it->second);
+  }
+  return out;
+}
+
+// The front of the child windows in the layer's list: behind every top-level window.
+std::vector<TbxWindowRecord*>::iterator first_child_position() {
+  auto& l = ws().list;
+  return std::find_if(l.begin(), l.end(), [](TbxWindowRecord* w) { return is_child(w); });
+}
+
 void invalidate_content(TbxWindowRecord* w) {
   ShortRect c = content_global(w);
   TbxRgnHandle r = tbx_new_region();
@@ -169,6 +280,15 @@ void invalidate_content(TbxWindowRecord* w) {
 
 void place_native(TbxWindowRecord* w) {
   if (!w->nativeWindow) return;
+  if (is_child(w)) {
+    if (HWND client = mdi_client_window()) {
+      const RECT f = child_frame_in_client(client, content_global(w));
+      SetWindowPos(w->nativeWindow, nullptr, f.left, f.top, f.right - f.left, f.bottom - f.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    refresh_live(w);
+    return;
+  }
   ShortRect s = structure_global(w);
   SetWindowPos(w->nativeWindow, nullptr, s.left, s.top, s.right - s.left, s.bottom - s.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
@@ -227,6 +347,7 @@ void fill(TbxWindowBacking* b, int32_t left, int32_t top, int32_t right, int32_t
   top = std::max(top, 0);
   right = std::min(right, b->width);
   bottom = std::min(bottom, b->height);
+  if (right <= left) return;
   for (int32_t y = top; y < bottom; ++y)
     std::fill(b->pixels.begin() + y * b->width + left, b->pixels.begin() + y * b->width + right, rgb);
 }
@@ -266,9 +387,22 @@ TbxWindowRecord* window_of_port(const TbxCGrafPort* port) {
 
 TbxWindowRecord* first_window() { return ws().list.empty() ? nullptr : ws().list.front(); }
 
+void refresh_live_port(const TbxCGrafPort* port) {
+  if (ws().list.empty()) return;
+  if (TbxWindowRecord* w = window_of_port(port); is_child(w)) refresh_live(w);
+}
+
 void present_window(TbxWindowRecord* w) {
-  if (!w || !w->visible || !w->nativeWindow || !w->backing || w->backing->width <= 0) return;
+  if (!w || !w->visible || !w->nativeWindow || !w->backing) return;
   TbxWindowBacking* b = w->backing;
+  if (b->child) {
+    // Drawn straight into the window's pixels: they only need to reach the screen.
+    if (HDC dc = GetDC(w->nativeWindow)) ReleaseDC(w->nativeWindow, dc);
+    b->presented_ms = plat::Clock::instance().now_ms();
+    b->stale = false;
+    return;
+  }
+  if (b->width <= 0) return;
   BITMAPINFO bmi{};
   bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   bmi.bmiHeader.biWidth = b->width;
@@ -299,7 +433,7 @@ void present_current_window(bool force) {
 void draw_frame(TbxWindowRecord* w) {
   TbxWindowBacking* b = w->backing;
   if (!b) return;
-  Insets in = insets_of(w->definition);
+  Insets in = insets_of(w);
   if (in.left + in.top + in.right + in.bottom == 0) return;
   const uint32_t black = 0x000000, white = 0xFFFFFF, grey = 0xC0C0C0, dark = 0x808080;
   frame(b, 0, 0, b->width - (in.right - 1), b->height - (in.bottom - 1), black);
@@ -368,17 +502,32 @@ TbxWindowRecord* tbx_new_window(const ShortRect* bounds, const unsigned char* ti
   TbxCGrafPort* saved = tbx_current_port();
   tbx_open_port(&w->port);
   tbx_set_current_port(saved);
+  // In an MDI program the document windows (definition 8) are children of the MDI client.
+  HWND client = definition == kTbxZoomDocProc ? mdi_client_window() : nullptr;
+  w->backing->child = client != nullptr;
   layout(w, *bounds);
 
   TbxInitRecord* init = tbx_init_record();
   HWND owner = init && init->mainWindow && IsWindow(init->mainWindow) ? init->mainWindow : nullptr;
-  ShortRect s = structure_global(w);
   char name[256];
   std::memcpy(name, w->title + 1, w->title[0]);
   name[w->title[0]] = '\0';
-  w->nativeWindow = CreateWindowExA(0, window_class(), name, WS_POPUP | WS_CLIPSIBLINGS, s.left, s.top,
-                                    s.right - s.left, s.bottom - s.top, owner, nullptr,
-                                    init ? init->programInstance : nullptr, nullptr);
+  if (client) {
+    const char* cls = window_class();
+    WNDCLASSA wc{};
+    if (init && init->subMdiWindowClass && GetClassInfoA(init->programInstance, init->subMdiWindowClass, &wc))
+      cls = init->subMdiWindowClass;
+    const RECT f = child_frame_in_client(client, *bounds);
+    w->nativeWindow = CreateWindowExA(WS_EX_MDICHILD, cls, name, kChildStyle, f.left, f.top, f.right - f.left,
+                                      f.bottom - f.top, client, nullptr, init ? init->programInstance : nullptr,
+                                      nullptr);
+    w->backing->own_dc = w->nativeWindow && (GetClassLongPtrA(w->nativeWindow, GCL_STYLE) & CS_OWNDC) != 0;
+  } else {
+    ShortRect s = structure_global(w);
+    w->nativeWindow = CreateWindowExA(0, window_class(), name, WS_POPUP | WS_CLIPSIBLINGS, s.left, s.top,
+                                      s.right - s.left, s.bottom - s.top, owner, nullptr,
+                                      init ? init->programInstance : nullptr, nullptr);
+  }
   if (!w->nativeWindow) {
     tbx_close_port(&w->port);
     tbx_free_region(w->strucRgn);
@@ -396,7 +545,11 @@ TbxWindowRecord* tbx_new_window(const ShortRect* bounds, const unsigned char* ti
     pos = std::find(l.begin(), l.end(), behind);
     if (pos != l.end()) ++pos;
   }
+  // Top-level windows all lie in front of the MDI client's children.
+  const auto children = first_child_position();
+  if (client ? pos < children : pos > children) pos = children;
   l.insert(pos, w);
+  refresh_live(w);
   relink();
   restack();
   tbx::draw_frame(w);
@@ -413,7 +566,10 @@ void tbx_dispose_window(TbxWindowRecord* w) {
   if (tbx_current_port() == &w->port) tbx_set_current_port(nullptr);
   if (w->nativeWindow) {
     ws().by_native.erase(w->nativeWindow);
-    DestroyWindow(w->nativeWindow);
+    // The MDI client hands the activation on to the child behind.
+    HWND client = is_child(w) ? GetParent(w->nativeWindow) : nullptr;
+    if (client) SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(w->nativeWindow), 0);
+    else DestroyWindow(w->nativeWindow);
   }
   tbx::remove_window_events(reinterpret_cast<uintptr_t>(w));
   tbx_close_port(&w->port);
@@ -433,6 +589,12 @@ void tbx_dispose_window(TbxWindowRecord* w) {
 void tbx_show_hide_window(TbxWindowRecord* w, bool show) {
   if (!w || !w->nativeWindow || (w->visible != 0) == show) return;
   w->visible = show ? 1 : 0;
+  if (is_child(w)) {
+    // The window system frames and repaints it.
+    ShowWindow(w->nativeWindow, show ? SW_SHOWNA : SW_HIDE);
+    refresh_live(w);
+    return;
+  }
   if (show) {
     invalidate_content(w);
     tbx::draw_frame(w);
@@ -472,7 +634,8 @@ void tbx_select_window(TbxWindowRecord* w) {
   TbxWindowRecord* old = tbx_front_window();
   auto& l = ws().list;
   l.erase(std::find(l.begin(), l.end(), w));
-  l.insert(l.begin(), w);
+  // A child window comes to the front of the children, behind every top-level window.
+  l.insert(is_child(w) ? first_child_position() : l.begin(), w);
   relink();
   restack();
   if (old && old != w) {
@@ -486,7 +649,8 @@ void tbx_select_window(TbxWindowRecord* w) {
   // Keys go to the front window's native window (floating palettes never take them).
   if (w->visible && w->windowKind != kTbxPaletteFrameProc && w->windowKind != kTbxPaletteBarProc) {
     ws().selecting = true;
-    SetActiveWindow(w->nativeWindow);
+    if (is_child(w)) SendMessageA(GetParent(w->nativeWindow), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(w->nativeWindow), 0);
+    else SetActiveWindow(w->nativeWindow);
     SetFocus(w->nativeWindow);
     ws().selecting = false;
   }
@@ -518,7 +682,7 @@ void tbx_move_window(TbxWindowRecord* w, int16_t h, int16_t v, bool bring_to_fro
 
 void tbx_move_window_frame(TbxWindowRecord* w, int16_t h, int16_t v) {
   if (!w) return;
-  Insets in = insets_of(w->definition);
+  Insets in = insets_of(w);
   tbx_move_window(w, static_cast<int16_t>(h + in.left), static_cast<int16_t>(v + in.top), false);
 }
 
@@ -628,6 +792,15 @@ int16_t tbx_window_at_point(ShortPoint p, TbxWindowRecord** out) {
   if (point_in(bar, p)) return kTbxInMenuBar;
   for (TbxWindowRecord* w : ws().list) {
     if (!w->visible || !point_in(structure_global(w), p)) continue;
+    if (is_child(w)) {
+      // Only the part inside the MDI client shows.
+      RECT cr{};
+      HWND client = GetParent(w->nativeWindow);
+      GetClientRect(client, &cr);
+      POINT at{p.h, p.v};
+      ScreenToClient(client, &at);
+      if (!PtInRect(&cr, at)) continue;
+    }
     if (out) *out = w;
     if (point_in(content_global(w), p)) return point_in(grow_box_of(w), p) ? kTbxInGrow : kTbxInContent;
     if (point_in(close_box_of(w), p)) return kTbxInGoAway;
@@ -741,9 +914,20 @@ int16_t tbx_menu_bar_height() {
 }
 
 void tbx_windows_changed(int32_t) {
-  // Another window (the program's own) appeared or went: keep the layer's order on top of the
-  // native stack as the layer knows it.
-  restack();
+  // The document windows are stacked, moved and sized by the window system (clicks, the MDI
+  // client's maximising): the layer takes their order and places from there.
+  auto& l = ws().list;
+  std::vector<TbxWindowRecord*> native = children_in_native_order();
+  size_t next = 0;
+  for (TbxWindowRecord*& w : l)
+    if (is_child(w) && next < native.size()) w = native[next++];
+  relink();
+  for (TbxWindowRecord* w : l) refresh_live(w);
+  // Another window (the program's own) appeared or went: keep the layer's order of the top-level
+  // windows on top of the native stack as the layer knows it.
+  for (auto it = l.rbegin(); it != l.rend(); ++it)
+    if ((*it)->nativeWindow && !is_child(*it))
+      SetWindowPos((*it)->nativeWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 // --- Message entries that concern windows ---
@@ -751,6 +935,22 @@ void tbx_windows_changed(int32_t) {
 int32_t tbx_paint_window(HWND hwnd) {
   TbxWindowRecord* w = tbx::window_of_native(hwnd);
   if (!w) return 0;
+  if (is_child(w)) {
+    // What the window system asks to repaint waits for the window's next update event.
+    RECT r{};
+    if (GetUpdateRect(hwnd, &r, FALSE)) {
+      ShortRect g{static_cast<int16_t>(r.top + w->port.globalOriginV), static_cast<int16_t>(r.left + w->port.globalOriginH),
+                  static_cast<int16_t>(r.bottom + w->port.globalOriginV), static_cast<int16_t>(r.right + w->port.globalOriginH)};
+      TbxRgnHandle area = tbx_new_region();
+      tbx_rect_region(area, &g);
+      tbx_union_region(w->updateRgn, area, w->updateRgn);
+      tbx_free_region(area);
+    }
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
+    EndPaint(hwnd, &ps);
+    return 1;
+  }
   PAINTSTRUCT ps;
   BeginPaint(hwnd, &ps);
   EndPaint(hwnd, &ps);
@@ -761,7 +961,7 @@ int32_t tbx_paint_window(HWND hwnd) {
 LRESULT tbx_nonclient_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   // The layer's windows have no native frame: the whole window is client area, and the layer
   // draws the frame into the back buffer.
-  if (tbx::window_of_native(hwnd)) {
+  if (TbxWindowRecord* w = tbx::window_of_native(hwnd); w && !is_child(w)) {
     if (msg == WM_NCCALCSIZE) return 0;
     if (msg == WM_NCACTIVATE) return TRUE;
     if (msg == WM_NCPAINT) return 0;
@@ -772,6 +972,11 @@ LRESULT tbx_nonclient_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
 LRESULT tbx_move_size_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   TbxWindowRecord* w = tbx::window_of_native(hwnd);
   if (w && msg == WM_ERASEBKGND) return 1;
+  if (is_child(w)) {
+    LRESULT r = DefMDIChildProcA(hwnd, msg, wparam, lparam);
+    if (msg == WM_MOVE || msg == WM_SIZE) refresh_live(w);
+    return r;
+  }
   return DefWindowProcA(hwnd, msg, wparam, lparam);
 }
 

@@ -93,6 +93,9 @@ TbxWindowRecord* window_of_native(HWND hwnd);
 TbxWindowRecord* window_of_port(const TbxCGrafPort* port);
 // Front to back; the first is the front window.
 TbxWindowRecord* first_window();
+// A document window's port draws into its window's pixels on screen (MDI programs): before
+// drawing, the port follows the window's place, size and visible region.
+void refresh_live_port(const TbxCGrafPort* port);
 // Presents the back buffer through the native window at once.
 void present_window(TbxWindowRecord* window);
 // Presents the current port's window, which may have been drawn into since the layer last

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/dialogs/feature_availability.h"
+#include "brushes/auto_painting_palette.h"
 
 namespace {
 constexpr int32_t kFixedOne = 0x10000;

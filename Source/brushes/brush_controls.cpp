@@ -61,11 +61,6 @@ double get_brush_opacity(bool edited) { return edited_record(edited).opacity; }
 
 double get_brush_grain(bool edited) { return edited_record(edited).grain; }
 
-void set_brush_opacity(int32_t value, bool edited) {
-  edited_record(edited).opacity = from_fixed(value);
-  brush_controls_state().brush_opacity = value;
-}
-
 void set_brush_grain(int32_t value, bool edited) {
   edited_record(edited).grain = from_fixed(value);
   brush_controls_state().brush_grain = value;
@@ -184,8 +179,6 @@ void commit_brush_min_feature_size() { brush_controls_state().committed_brush_mi
 void set_brush_min_volume(int32_t value) { brush_controls_state().brush_min_volume = value; }
 
 void commit_brush_min_volume() { brush_controls_state().committed_brush_min_volume = brush_controls_state().brush_min_volume; }
-
-void commit_brush_opacity() { brush_controls_state().committed_brush_opacity = brush_controls_state().brush_opacity; }
 
 void set_brush_pickup(int32_t value) { brush_controls_state().brush_pickup = value; }
 

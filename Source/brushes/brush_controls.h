@@ -4,6 +4,7 @@
 // effect.
 #pragma once
 
+#include "brushes/brush_opacity.h"
 #include <cstdint>
 #include <string>
 
@@ -275,7 +276,6 @@ double brush_size_step_preference();
 double get_brush_opacity(bool edited);
 // 0 to 1.
 double get_brush_grain(bool edited);
-void set_brush_opacity(int32_t value, bool edited);
 void set_brush_grain(int32_t value, bool edited);
 // The brush-size slider's position (16.16) as the brush's size.
 void set_brush_size_from_slider(int32_t value, bool edited);
@@ -329,7 +329,6 @@ void set_brush_min_feature_size(int32_t value);
 void commit_brush_min_feature_size();
 void set_brush_min_volume(int32_t value);
 void commit_brush_min_volume();
-void commit_brush_opacity();
 void set_brush_pickup(int32_t value);
 void commit_brush_pickup();
 void set_brush_random_size(int32_t value);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "color/edited_colour.h"
+#include "color/packed_hls.h"
 #include "paint/brush_host.h"
 
 namespace {
@@ -44,6 +46,10 @@ void load_colours_from_preferences() {
   CurrentColours& c = current_colours();
   if (fields().background) c.background = read_field(fields().background) & kRgbMask;
   if (fields().current) c.current = read_field(fields().current) & kRgbMask;
+  // Each colour's HLS value goes with its RGB value, so that the colour controls edit what the
+  // preferences gave.
+  colour_hls_values().background = rgb_to_hls(c.background);
+  colour_hls_values().current = rgb_to_hls(c.current);
 }
 
 void store_colours_in_preferences() {

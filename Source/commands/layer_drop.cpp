@@ -71,7 +71,8 @@ void draw_layer_drop_outline(ShortPoint point, const ShortRect& layers_bounds) {
   BrslEditArea* target = drop_target_edit_area();
   if (!target || !target->GetToolboxWindow()) return;
   tbx_set_current_port(&target->GetToolboxWindow()->port);
-  const ShortRect mapped = target->DocRectToWindowBounds(layers_bounds);
+  ShortRect mapped{};
+  target->DocRectToWindowBounds(layers_bounds, mapped);
   const int16_t half_w = static_cast<int16_t>((mapped.right - mapped.left) / 2);
   const int16_t half_h = static_cast<int16_t>((mapped.bottom - mapped.top) / 2);
   const ShortRect outline{static_cast<int16_t>(point.v - half_h), static_cast<int16_t>(point.h - half_w),

@@ -9,7 +9,7 @@
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
 #include "windows/BrslEditArea.h"
-#include "windows/crop_hit_test.h"
+#include "windows/view_toggles.h"
 #include "windows/view_tool_events.h"
 
 namespace {
@@ -48,7 +48,7 @@ void crop_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point) {
   ShortRect* record = crop_rect_record(c);
   if (!c || !view || !point.port || !record) return;
   const ShortPoint window{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)};
-  const int16_t part = crop_rect_hit_test(view, window, *record, kCropReach);
+  const int16_t part = hit_test_rect_handles(HandleHitQuery{view, window, *record, kCropReach});
   const ShortRect before = *record;
   const ShortPoint press = view->WindowPointToDoc(window);
   follow_view_drag(point, [&](ShortPoint at, bool) {

@@ -56,13 +56,3 @@ void record_impasto_toggle(bool visible) {
   record_to_all_sessions(&value, sizeof value, kScriptWords);
 }
 
-bool toggle_impasto_display() {
-  canvas* c = current_canvas;
-  if (!c) return false;
-  const bool had_map = c->lighting_map != nullptr;
-  if (!had_map && !ensure_impasto_map(c)) return false;
-  c->impasto_on = c->impasto_on ? 0 : 1;
-  record_impasto_toggle(c->impasto_on != 0);
-  if (had_map) redraw_current_document();
-  return true;
-}

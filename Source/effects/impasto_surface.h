@@ -21,6 +21,3 @@ void redraw_if_impasto_lit();
 void redraw_current_document();
 // The "impasto_toggle" record with the new state, to every recording in progress.
 void record_impasto_toggle(bool visible);
-// Shows or hides impasto lighting of the current document (making its map first); false when
-// there is no document or no map can be made.
-bool toggle_impasto_display();

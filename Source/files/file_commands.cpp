@@ -42,11 +42,11 @@
 #include "tools/tool_stack.h"
 #include "transform/place_document.h"
 #include "windows/BrslEditArea.h"
-#include "windows/document_closing.h"
+#include "windows/document_lifecycle.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
-#include "windows/new_document.h"
-#include "windows/view_margins.h"
+#include "windows/new_image_dialog.h"
+#include "windows/view/view_margins.h"
 #include "tools/tool.h"
 #include "paint/paint_target.h"
 
@@ -238,7 +238,13 @@ void file_new_command() {
   NewImageSettings& s = new_image_settings();
   s.movie = 0;
   std::string name;
-  if (!run_new_image_dialog(s, name)) return;
+  if (!run_new_image_dialog(&s.width, &s.height, &s.resolution, &s.width_unit, &s.height_unit, &s.resolution_unit,
+                            &s.paper_color, &s.movie, &s.frames, &name, false))
+    return;
+  if (s.movie) {
+    alert_message_text("Frame stacks cannot be made in this version. Choose Image to make a document.");
+    return;
+  }
   if (!new_document(s.width, s.height, s.resolution, s.width_unit, s.height_unit, s.resolution_unit, s.paper_color, 0,
                     name))
     return;

@@ -28,7 +28,7 @@
 #include "files/movies/movie_opening.h"
 #include "color/mixer_import.h"
 #include "content/workspace_import.h"
-#include "windows/document_closing.h"
+#include "windows/document_lifecycle.h"
 #include "document/layers/layer_controls.h"
 #include "paint/brush_ghost.h"
 #include "selection/channel_list.h"

@@ -11,6 +11,7 @@
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
 #include "effects/impasto_surface.h"
+#include "windows/view_toggles.h"
 #include "paint/brush_host.h"
 #include "PicDB/picture_database.h"
 #include "plugins/plugin_flags.h"

@@ -23,6 +23,7 @@
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/document_changes.h"
 #include "document/undo/undo_checkpoint.h"
 #include "effects/liquid_ink_layer.h"
 #include "paint/brush_host.h"
@@ -253,6 +254,8 @@ void update_screen() {
   if (paint_canvas) {
     update_canvas_rect(paint_canvas, target_is_layer() ? target : nullptr, &copy, false, true);
     redraw_canvas_rect(paint_canvas, &copy, nullptr);
+    // Changed pixels make a changed document: closing it asks to save them.
+    set_document_changed(paint_canvas->document_changed, true);
   }
   unite_into(st.stroke_rect, st.stroke_first, st.pending_rect);
   st.pending_empty = 1;

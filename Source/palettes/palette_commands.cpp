@@ -111,14 +111,6 @@ palette_obj*& hot_palette_object() { return palette_commands_state().hot_object;
 
 palette_obj*& active_palette_text_field() { return palette_commands_state().active_text_field; }
 
-void end_palette_text_entry() {
-  palette_obj*& field = palette_commands_state().active_text_field;
-  if (!field) return;
-  palette_obj* ended = field;
-  field = nullptr;
-  ended->Refresh(false);
-}
-
 uint8_t& picking_menu_item() { return palette_commands_state().picking_menu_item; }
 
 int32_t& picked_menu_item() { return palette_commands_state().picked_menu_item; }

@@ -4,6 +4,7 @@
 // palette-button dialog.
 #pragma once
 
+#include "palettes/palette_text_entry.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -64,8 +65,6 @@ void palette_object_title(const palette_obj* object, unsigned char* title);
 void palette_show_hide_item_text(int16_t condition, std::wstring& text);
 palette_obj*& hot_palette_object();
 palette_obj*& active_palette_text_field();
-// Ends the typing in the active palette field and commits its text.
-void end_palette_text_entry();
 uint8_t& picking_menu_item();
 int32_t& picked_menu_item();
 // The part of the palette inside the rectangle is drawn again.

@@ -254,7 +254,7 @@ void record_long_setting(int16_t control_index, int32_t value) {
 }
 
 void record_pstring(int16_t opcode, const unsigned char* text) {
-  if (!any_session_recording()) return;
+  if (!text || !any_session_recording()) return;
   const std::vector<uint8_t> bytes = padded_pstring(text);
   const ScriptRecordHeader h{opcode, 0, static_cast<int32_t>(8 + bytes.size())};
   record_to_all_sessions(&h, sizeof h, kScriptHeader);

@@ -65,3 +65,14 @@ void refresh_frisket_marquee_state() {
   if (main_menus_disabled()) return;
   if (BrslEditArea* area = current_edit_area()) area->Invalidate();
 }
+
+bool frisket_outlines_wanted(const canvas* c) { return c && c->frisket_state != 0; }
+
+void reset_frisket_outline_state(const canvas* c) {
+  for (auto it = shown_views().begin(); it != shown_views().end();) {
+    if ((*it)->GetCanvas() == c)
+      it = shown_views().erase(it);
+    else
+      ++it;
+  }
+}

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "composite_methods.h"
-#include "document/compositing/FixedAffine.h"
+#include "windows/view/FixedAffine.h"
 #include "document/tree/shape.h"
 #include "rip.h"
 #include "shapes/scan_converter.h"
@@ -25,14 +25,14 @@ struct Mapped {
 };
 
 Mapped map(const FixedAffine& a, FlatPoint p) {
-  double x = p.x, y = p.y;
-  fixed_affine_apply_double(a, x, y);
-  return Mapped{x / 65536.0, y / 65536.0};
+  double q[2] = {static_cast<double>(p.x), static_cast<double>(p.y)};
+  a.ApplyExact(q);
+  return Mapped{q[0] / 65536.0, q[1] / 65536.0};
 }
 
 // The scale of the affine, so that curves are flattened finely enough for the buffer.
 double buffer_scale(const FixedAffine& a) {
-  const double det = (static_cast<double>(a.m0) * a.m3 - static_cast<double>(a.m1) * a.m2) / 4294967296.0;
+  const double det = (static_cast<double>(a.xx) * a.yy - static_cast<double>(a.yx) * a.xy) / 4294967296.0;
   return std::sqrt(std::fabs(det));
 }
 

@@ -28,8 +28,6 @@ void set_text_opacity(int32_t value) { text_commands_state().text_opacity = valu
 
 void set_text_point_size(int32_t value) { text_commands_state().text_point_size = value; }
 
-void set_text_settings_for(int16_t value) { text_commands_state().text_settings_for = value; }
-
 void set_text_shadow_state(int16_t value) { text_commands_state().text_shadow_state = value; }
 
 void set_text_tracking(int32_t value) { text_commands_state().text_tracking = value; }

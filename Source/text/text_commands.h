@@ -2,6 +2,7 @@
 // the text layers.
 #pragma once
 
+#include "text/font_names.h"
 #include <cstdint>
 #include <string>
 
@@ -45,7 +46,6 @@ void set_text_font(int16_t value);
 void set_text_leading(int32_t value);
 void set_text_opacity(int32_t value);
 void set_text_point_size(int32_t value);
-void set_text_settings_for(int16_t value);
 void set_text_shadow_state(int16_t value);
 void set_text_tracking(int32_t value);
 void set_text_directional_blur(int16_t zero, bool on);

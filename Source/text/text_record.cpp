@@ -54,7 +54,7 @@ TextRecord* new_text_record(text_cruiser* layer, canvas* document) {
   if (!r) return nullptr;
   r->layer = layer;
   r->document = document;
-  r->view = document ? &document->view.view_transform : nullptr;
+  r->view = document ? &document->view.viewTransform : nullptr;
   r->color = current_colours().current;
   r->placement = new (std::nothrow) CTextPlacement();
   if (!r->placement) {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "document/compositing/FixedAffine.h"
+#include "windows/view/FixedAffine.h"
 #include "document/tree/text_cruiser.h"
 #include "QZFont.h"
 #include "shapes/curve_flattening.h"
@@ -33,9 +33,9 @@ struct GlyphWalk {
   bool open = false;
 
   FlatPoint to_buffer(const TOutlinePoint& p) const {
-    double x = (origin_x + p.x * scale) * 65536.0, y = (origin_y - p.y * scale) * 65536.0;
-    fixed_affine_apply_double(*affine, x, y);
-    return FlatPoint{x / 65536.0, y / 65536.0};
+    double q[2] = {(origin_x + p.x * scale) * 65536.0, (origin_y - p.y * scale) * 65536.0};
+    affine->ApplyExact(q);
+    return FlatPoint{q[0] / 65536.0, q[1] / 65536.0};
   }
   void line_to(FlatPoint p) {
     sc->add_edge(pen.x, pen.y, p.x, p.y);
@@ -89,9 +89,9 @@ void set_pixel(uint32_t* buffer, int16_t rows, int16_t width, const ShortRect& c
 }
 
 FlatPoint mapped(const FixedAffine& a, double x, double y) {
-  double fx = x * 65536.0, fy = y * 65536.0;
-  fixed_affine_apply_double(a, fx, fy);
-  return FlatPoint{fx / 65536.0, fy / 65536.0};
+  double q[2] = {x * 65536.0, y * 65536.0};
+  a.ApplyExact(q);
+  return FlatPoint{q[0] / 65536.0, q[1] / 65536.0};
 }
 
 void draw_line(uint32_t* buffer, int16_t rows, int16_t width, const ShortRect& clip, FlatPoint a, FlatPoint b) {

@@ -5,11 +5,14 @@
 
 #include <cstdint>
 
+#include "ShortPoint.h"
+#include "win32_types.h"
+
 class canvas;
-class BrslEditArea;
 class BrslDocWindow;
-struct TbxWindowRecord;
+class BrslEditArea;
 struct TbxEventRecord;
+struct TbxWindowRecord;
 
 namespace Vantyr::Brisal::Tools {
 
@@ -43,11 +46,20 @@ struct DocMousePoint {
   // local: (h, v) is the window-local point, else the global one; the other point and the
   // document point follow through the view.
   void SetFromPoint(int32_t h, int32_t v, bool local);
-  // The document window that holds the record's edit area.
-  BrslDocWindow* GetDocWindow() const;
-
   // A record is handed on only when its canvas, view and window are all set.
   bool usable() const { return doc && view && port; }
+
+  // Made by the document windows (their pointer record): from a mouse message of any window of
+  // a document window (flags its wParam, point its lParam in that window's client coordinates),
+  // from the current message position, for a Toolbox window (null: the current edit area's),
+  // from one point (local or global), from a Toolbox event; and back into an event record.
+  void InitFromMouseMessage(HWND window, WPARAM flags, LPARAM point);
+  void InitFromMessagePos();
+  void InitForWindow(TbxWindowRecord* window);
+  ShortPoint SetPoint(int32_t x, int32_t y, bool isLocal);
+  void InitFromEvent(const TbxEventRecord& event, bool isLocal, bool useCurrentCanvas);
+  void ToEventRecord(TbxEventRecord& out, bool useLocal) const;
+  BrslDocWindow* GetDocWindow() const;
 };
 
 }  // namespace Vantyr::Brisal::Tools

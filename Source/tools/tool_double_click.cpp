@@ -15,6 +15,8 @@
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 #include "windows/view_navigation.h"
+#include "windows/view_rotation.h"
+#include "windows/view_zoom.h"
 #include "windows/view_zoom.h"
 
 namespace {
@@ -75,7 +77,7 @@ void magnifier_double_click() {
 void grabber_double_click() {
   BrslEditArea* area = current_edit_area();
   if (!area) return;
-  zoom_to_fit_window(true);
+  zoom_to_fit(true);
   center_view_on_image(area);
 }
 
@@ -85,7 +87,7 @@ void rotate_page_double_click() {
   area->SetRotationAngle(0);
   area->RefreshView();
   area->Invalidate();
-  show_rotation_angle(false);
+  update_rotation_readout(false);
 }
 
 }  // namespace

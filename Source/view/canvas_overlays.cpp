@@ -28,8 +28,10 @@ void perspective_line(OverlayContext& c, double x0, double y0, double x1, double
 
 void draw_grid_line(OverlayContext& c, FixedPoint p0, FixedPoint p1, uint32_t colour,
                     int32_t strength) {
-  const FixedAffine& a = c.area->view->doc_to_window;
-  FixedPoint q0 = a.Apply(p0), q1 = a.Apply(p1);
+  const FixedAffine& a = c.area->view->toWindow;
+  FixedPoint q0 = p0, q1 = p1;
+  a.Apply(q0);
+  a.Apply(q1);
   const int32_t dx = static_cast<int32_t>(c.band.left) << 16, dy = static_cast<int32_t>(c.band.top) << 16;
   q0.x -= dx, q0.y -= dy, q1.x -= dx, q1.y -= dy;
   if (q0.x == q1.x && q0.y == q1.y) q1.x += strength;
@@ -40,10 +42,12 @@ void draw_grid_line(OverlayContext& c, FixedPoint p0, FixedPoint p1, uint32_t co
 
 void draw_perspective_grid_line(OverlayContext& c, FixedPoint p0, FixedPoint p1, uint32_t colour,
                                 int32_t strength) {
-  const FixedAffine& a = c.area->view->doc_to_window;
-  double x0 = p0.x, y0 = p0.y, x1 = p1.x, y1 = p1.y;
-  fixed_affine_apply_double(a, x0, y0);
-  fixed_affine_apply_double(a, x1, y1);
+  const FixedAffine& a = c.area->view->toWindow;
+  double q0[2] = {static_cast<double>(p0.x), static_cast<double>(p0.y)};
+  double q1[2] = {static_cast<double>(p1.x), static_cast<double>(p1.y)};
+  a.ApplyExact(q0);
+  a.ApplyExact(q1);
+  double x0 = q0[0], y0 = q0[1], x1 = q1[0], y1 = q1[1];
   const double dx = c.band.left * 65536.0, dy = c.band.top * 65536.0;
   x0 -= dx, y0 -= dy, x1 -= dx, y1 -= dy;
   if (x0 == x1 && y0 == y1) x1 += strength;

@@ -23,16 +23,6 @@ uint8_t grid_is_perspective() { return grid_commands_state().grid_is_perspective
 
 uint8_t snap_to_grid() { return grid_flags().snap; }
 
-void toggle_grid_visibility() {
-  auto& s = grid_commands_state();
-  if (s.grid_is_perspective)
-    s.grid_is_perspective = 0;
-  else
-    grid_flags().visible = grid_flags().visible ? 0 : 1;
-  set_menu_condition(kGridCondition, grid_flags().visible);
-  redraw_all_documents();
-}
-
 void toggle_perspective_grid() {
   auto& s = grid_commands_state();
   if (s.grid_is_perspective) {

@@ -3,6 +3,7 @@
 // their presets.
 #pragma once
 
+#include "view/grid_visibility.h"
 #include <cstdint>
 #include <string>
 
@@ -53,8 +54,6 @@ GridCommandsState& grid_commands_state();
 uint8_t grid_shown();
 uint8_t grid_is_perspective();
 uint8_t snap_to_grid();
-// The plain grid: from the perspective grid to the plain one, else shown or hidden.
-void toggle_grid_visibility();
 // The perspective grid: hidden together with the plain grid, or made the shown grid.
 void toggle_perspective_grid();
 void toggle_snap_to_grid();

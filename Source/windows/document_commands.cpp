@@ -49,19 +49,6 @@ void show_preferences_page(int16_t page) {
   report_feature_unavailable("Preferences");
 }
 
-void toggle_tracing_paper(bool forced) {
-  if (!forced && !tracing_paper_on && !tracing_paper_available(current_canvas)) return;
-  tracing_paper_on = tracing_paper_on ? 0 : 1;
-  set_menu_condition(kMenuConditionTracingPaper, tracing_paper_on);
-  redraw_all_documents();
-}
-
-void toggle_screen_mode() {
-  auto& s = document_commands_state();
-  s.full_screen_mode = s.full_screen_mode ? 0 : 1;
-  set_menu_condition(96, s.full_screen_mode);
-}
-
 uint8_t full_screen_mode() { return document_commands_state().full_screen_mode; }
 
 int32_t next_zoom_step(BrslEditArea* area, bool up) {
@@ -101,28 +88,12 @@ void record_delete_operation(int16_t) { record_opcode(kDeleteOpcode); }
 
 void record_script_delay(int16_t seconds) { record_long_setting(kDelaySetting, seconds); }
 
-void set_selection_mode(int16_t value) { document_commands_state().selection_mode = value; }
-
 void set_zoom_factor(int16_t value) { document_commands_state().zoom_factor = value; }
 
 void commit_zoom_factor() {
   const int16_t index = document_commands_state().zoom_factor;
   if (index < 0 || index >= kZoomLevelCount) return;
   if (BrslEditArea* area = current_edit_area()) set_view_zoom(zoom_level(index), area, true, nullptr);
-}
-
-void set_view_rotation(double degrees) {
-  BrslEditArea* area = current_edit_area();
-  canvas* c = area ? area->GetCanvas() : nullptr;
-  if (!c) return;
-  const double radians = degrees * 3.14159265358979323846 / 180.0;
-  const int32_t cosine = static_cast<int32_t>(std::lround(std::cos(radians) * 65536.0));
-  const int32_t sine = static_cast<int32_t>(std::lround(std::sin(radians) * 65536.0));
-  c->view.rotation[0] = cosine;
-  c->view.rotation[1] = -sine;
-  c->view.rotation[2] = sine;
-  c->view.rotation[3] = cosine;
-  area->RefreshView();
 }
 
 bool document_input_busy() {

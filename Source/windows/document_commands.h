@@ -3,7 +3,10 @@
 // the key handler of the document windows.
 #pragma once
 
+#include "windows/view_rotation.h"
 #include <cstdint>
+
+#include "windows/view_toggles.h"
 #include <string>
 
 class BrslEditArea;
@@ -18,8 +21,6 @@ struct KeyEventArgs {
   uint8_t auto_repeat = 0;
 };
 constexpr int16_t kDeleteOpcode = 49;
-constexpr int32_t kDelaySetting = 51;
-constexpr int16_t kImpastoCondition = 10;
 
 struct DocumentCommandsState {
   uint8_t full_screen_mode = 0;
@@ -38,9 +39,6 @@ void select_twain_source();
 void twain_acquire();
 // The preferences dialog at a page (1 General ... 8 Memory and scratch).
 void show_preferences_page(int16_t page);
-// Tracing paper on or off when a clone source allows it, or when forced.
-void toggle_tracing_paper(bool forced);
-void toggle_screen_mode();
 uint8_t full_screen_mode();
 // The next zoom level up or down from the edit area's zoom (16.16).
 int32_t next_zoom_step(BrslEditArea* area, bool up);
@@ -52,11 +50,8 @@ void clear_selection_contents(canvas* document, int16_t a, int16_t b);
 void record_delete_operation(int16_t flag);
 // Records a pause of some seconds into the recording sessions.
 void record_script_delay(int16_t seconds);
-void set_selection_mode(int16_t value);
 void set_zoom_factor(int16_t value);
 void commit_zoom_factor();
-// The front view's rotation angle.
-void set_view_rotation(double degrees);
 // A mixer drag, a document-window drag or the current tool tracking the mouse.
 bool document_input_busy();
 // The document windows' key handler: the shortcut tables first, then the current tool.

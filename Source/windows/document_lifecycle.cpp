@@ -4,57 +4,128 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/dialogs/alerts.h"
+#include "app/frame/host_globals.h"
+#include "app/frame/interface_state.h"
+#include "app/frame/main_window_handlers.h"
+#include "app/frame/app_services.h"
+#include "app/frame/startup.h"
 #include "app/text/string_lists.h"
 #include "app/text/text_conversions.h"
+#include "color/CMDocument.h"
+#include "commands/control_binding.h"
 #include "commands/document_menus.h"
 #include "commands/menu_table.h"
+#include "content/contents_manager.h"
+#include "content/current_paper.h"
+#include "document/layers/current_layer.h"
+#include "document/layers/layer_controls.h"
 #include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/undo_pool.h"
+#include "effects/underpainting.h"
+#include "files/movies/frame_stack_window.h"
+#include "files/movies/frame_stack_names.h"
+#include "files/movies/movie_frames.h"
+#include "Framework/StringTable.h"
+#include "palettes/info_palette.h"
+#include "palettes/palette_list.h"
+#include "palettes/palette_text_entry.h"
 #include "QZCharset.h"
+#include "RarozOda/BLEventHandler.h"
+#include "scripts/session_script.h"
+#include "scripts/session_script.h"
+#include "selection/channel_list.h"
+#include "selection/marquee.h"
+#include "selection/selection_outline.h"
+#include "selection/select_none.h"
+#include "selection/selection_readouts.h"
 #include "tbx_port.h"
+#include "tbx_rect.h"
 #include "tbx_window.h"
 #include "TbxCGrafPort.h"
 #include "TbxWindowRecord.h"
+#include "tools/tool_modes.h"
+#include "tools/wand/magic_wand.h"
+#include "tools/tool_stack.h"
+#include "tools/tool_suspend_guard.h"
+#include "view/composition_grids.h"
+#include "view/guides.h"
+#include "view/rulers.h"
 #include "win32_user.h"
 #include "windows/BrslEditArea.h"
 #include "windows/BrslWinDocWindow.h"
+#include "windows/document_mouse.h"
 #include "windows/edit_area_registry.h"
-#include "windows/view_margins.h"
+#include "windows/edit_area_update.h"
+#include "windows/view/view_margins.h"
+#include "windows/view_rotation.h"
 #include "windows/view_zoom.h"
 #include "windows/window_faults.h"
 
 namespace {
 
 constexpr int16_t kDocumentWindowDefinition = 8;
-constexpr int16_t kUntitledList = 1;
+constexpr int16_t kMessageList = 1;
 constexpr int16_t kUntitledItem = 6;
+constexpr int16_t kBrushCreatorNameList = 800;
+constexpr int16_t kBrushCreatorNameItem = 1;
+constexpr int16_t kNoMemoryAlert = 11;
+constexpr int16_t kNoCanvasAlert = 73;
 constexpr int16_t kSmallestStoredWindow = 50;
 constexpr int32_t kSmallestFittedWindow = 100;
-constexpr double kWindowFractions[] = {1.0,        2.0 / 3.0, 0.5,        1.0 / 3.0, 0.25,  1.0 / 6.0,
+// The controls the new view's zoom and rotation go to.
+constexpr int16_t kBrushDabPreviewControl = 23;
+constexpr double kWindowFractions[] = {1.0,        2.0 / 3.0,  0.5,        1.0 / 3.0,  0.25,  1.0 / 6.0,
                                        1.0 / 8.0,  1.0 / 12.0, 1.0 / 16.0, 1.0 / 20.0, 0.0425};
+// Palettes that take room from the document area: the property bar (3) along the top or the
+// bottom, the toolbox (1) at the left, and every palette from 6 on at the right.
+constexpr int16_t kToolboxPalette = 1;
+constexpr int16_t kPropertyBarPalette = 3;
+constexpr int16_t kFirstSidePalette = 6;
 
 void pstring_of_name(const std::string& utf8, unsigned char* out) { pstring_from_wide(out, utf8_to_w(utf8).c_str()); }
 
-ShortRect screen_rect() {
-  TbxCGrafPort* screen = tbx_screen_port();
-  return screen ? screen->portRect : ShortRect{0, 0, 768, 1024};
+int32_t metric(int index, int32_t before_start_up) {
+  const int32_t v = frame_metrics()[index];
+  return v ? v : before_start_up;
 }
 
-// The new window shows the whole image at the largest zoom up to 100 percent that fits it.
-void fit_new_document(BrslEditArea* area) {
-  canvas* c = area->GetCanvas();
-  if (!c || c->width <= 0 || c->height <= 0) return;
-  const ShortRect content = area->GetToolboxWindow()->port.portRect;
-  const float down = static_cast<float>(content.bottom - content.top - kScrollBarRoom) / c->height;
-  const float across = static_cast<float>(content.right - content.left - kScrollBarRoom) / c->width;
-  const float scale = std::min(1.0f, std::min(down, across));
-  set_view_zoom(static_cast<int32_t>(std::trunc(scale * 65536.0f + 0.5f)), area, false, nullptr);
-  c->view.document_centre = FixedPoint{c->width * 0x8000, c->height * 0x8000};
-  if (BrslDocWindow* window = area->GetDocWindow()) window->LayoutEditArea();
-  area->RefreshView();
+ShortRect screen_of(const RECT& r) {
+  return ShortRect{static_cast<int16_t>(r.top), static_cast<int16_t>(r.left), static_cast<int16_t>(r.bottom),
+                   static_cast<int16_t>(r.right)};
+}
+
+// The window behind which a new document window goes: the last floating window met before the
+// first document window, from the front; in front of all when there is none.
+TbxWindowRecord* new_window_place() {
+  TbxWindowRecord* last_floating = nullptr;
+  for (TbxWindowRecord* w = tbx_front_window(); w; w = w->nextWindow) {
+    WindowHandlerRecord* r = get_window_handlers(w);
+    if (r && window_has_flag(r, kWindowKindDocument)) break;
+    if (r && window_has_flag(r, kWindowKindFloating)) last_floating = w;
+  }
+  return last_floating ? last_floating : kTbxInFront;
+}
+
+// The content area of the document's window on screen.
+ShortRect window_content_on_screen(BrslEditArea* area) {
+  ShortRect r{};
+  if (TbxWindowRecord* w = area->GetToolboxWindow()) tbx_window_screen_rect(w, kTbxContentRect, &r);
+  return r;
+}
+
+bool window_zoomed(BrslDocWindow* w) {
+  HWND native = w ? w->NativeWindow() : nullptr;
+  return native && IsZoomed(native);
 }
 
 }  // namespace
+
+int32_t vertical_scroll_bar_width() { return metric(3, 15); }
+int32_t horizontal_scroll_bar_height() { return metric(2, 15); }
 
 ListHead& document_list() {
   static ListHead list;
@@ -69,28 +140,136 @@ std::vector<BrslEditArea*>& window_menu_documents() {
   return documents;
 }
 
+int16_t& untitled_counter() {
+  static int16_t counter = 1;
+  return counter;
+}
+
+std::string& default_document_name(std::string& out) {
+  // Without the string files the table answers a key with its miss form, which is no name.
+  StringTable* table = StringTable::Instance();
+  std::wstring text;
+  if (table->Contains(L"File New Dialog", L"Default Document Name"))
+    text = table->LookupPath("File New Dialog|Default Document Name");
+  if (text.empty()) text = L"Untitled-{0}";
+  const std::wstring number = std::to_wstring(untitled_counter()++);
+  const size_t at = text.find(L"{0}");
+  if (at != std::wstring::npos) text.replace(at, 3, number);
+  out = w_to_utf8(text);
+  return out;
+}
+
+canvas* create_document_canvas(int16_t width, int16_t height, const std::string& path, double resolution,
+                               int16_t width_unit, int16_t height_unit, int16_t resolution_unit,
+                               uint32_t paper_color, bool flag) {
+  // The paper goes in opaque; the canvas keeps the colour as it was given.
+  canvas* c = create_canvas(height, width, path, paper_color | 0xFF000000u, flag);
+  if (!c) return nullptr;
+  c->resolution = static_cast<float>(resolution);
+  c->resolution_units[0] = width_unit;
+  c->resolution_units[1] = height_unit;
+  c->resolution_units[2] = resolution_unit;
+  c->resolution_units[3] = resolution_unit;
+  CanvasSelectionState& s = c->selection_state;
+  s.marquee_shown = 0;
+  s.mask_selection = 0;
+  s.draw_mode = 0;
+  s.friskets_rasterised = 0;
+  s.pixel_mask = 0;
+  c->frisket_state = 0;
+  c->draw_in_selection = c->draw_outside_selection = 0;
+  list_head_init(c->friskets);
+  c->paper_colour = paper_color;
+  c->paper_name = current_paper_name();
+  return c;
+}
+
+bool new_document(int16_t width, int16_t height, double resolution, int16_t width_unit, int16_t height_unit,
+                  int16_t resolution_unit, uint32_t paper_color, int16_t mode, const std::string& name) {
+  std::string document_name = name;
+  if (mode >= 1) {
+    std::wstring text;
+    get_indexed_wstring(text, kBrushCreatorNameList, kBrushCreatorNameItem);
+    document_name = w_to_utf8(text);
+  } else if (document_name.empty()) {
+    default_document_name(document_name);
+  }
+  const std::string path = ContentsManager::Instance()->GetFolderPath(0).StrGet() + document_name;
+  canvas* c = create_document_canvas(width, height, path, resolution, width_unit, height_unit, resolution_unit,
+                                     paper_color, true);
+  if (!c) {
+    error_alert(kNoCanvasAlert);
+    return false;
+  }
+  if (BrslEditArea* front = current_edit_area(); front && front->IsBrushCreator() && front->brushCreatorHandler) {
+    front->brushCreatorHandler->Show(false, false);
+    front->brushCreatorHandler->Deactivate();
+  }
+  if (!open_document_window(c, mode > 0, "")) return false;
+  if (BrslEditArea* area = edit_area_of(c); area && area->IsBrushCreator()) {
+    c->brush_creator_handler = new BLEventHandler(area, mode != 2);
+    c->brush_creator_handler->Show(true, true);
+  }
+  return true;
+}
+
+ShortRect& document_area_rect(ShortRect& out) {
+  RECT client{};
+  HWND main = host_globals().mainWindow;
+  if (main && GetClientRect(main, &client)) {
+    POINT o{0, 0};
+    ClientToScreen(main, &o);
+    OffsetRect(&client, o.x, o.y);
+    out = screen_of(client);
+  } else {
+    // Without the frame window (before start-up made it) the main screen's work area serves.
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    out = screen_of(work);
+  }
+  auto structure = [](const PaletteRecord* p, ShortRect* r) {
+    if (!p || !p->window || !p->window->visible) return false;
+    tbx_window_screen_rect(p->window, kTbxStructureRect, r);
+    return true;
+  };
+  ShortRect s;
+  if (structure(find_palette_by_id(kPropertyBarPalette), &s)) {
+    if (std::abs(s.top - out.top) <= 2) out.top = s.bottom;
+    if (std::abs(s.bottom - out.bottom) <= 2) out.bottom = s.top;
+  }
+  if (structure(find_palette_by_id(kToolboxPalette), &s) && std::abs(s.left - out.left) <= 6) out.left = s.right;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (PaletteRecord* p : palette_list())
+      if (p && p->id >= kFirstSidePalette && structure(p, &s) && s.left < out.right && std::abs(s.right - out.right) <= 2) {
+        out.right = s.left;
+        changed = true;
+      }
+  }
+  return out;
+}
+
 ShortRect default_document_window_rect(canvas* c, bool brush_creator) {
   const int32_t zoom = c ? c->view.zoom : 0x10000;
-  const int32_t image_h = c ? (c->height * zoom + 0x8000) >> 16 : 0;
-  const int32_t image_w = c ? (c->width * zoom + 0x8000) >> 16 : 0;
-  ShortRect r = screen_rect();
-  const int16_t frame_w = static_cast<int16_t>(GetSystemMetrics(SM_CXFRAME));
-  const int16_t frame_h = static_cast<int16_t>(GetSystemMetrics(SM_CYFRAME));
-  const int16_t caption = static_cast<int16_t>(GetSystemMetrics(SM_CYCAPTION));
-  r.top = static_cast<int16_t>(r.top + tbx_menu_bar_height() + frame_h + caption);
-  r.left = static_cast<int16_t>(r.left + frame_w + 1);
-  r.right = static_cast<int16_t>(r.right - frame_w + 1);
-  r.bottom = static_cast<int16_t>(r.bottom - frame_h);
-  const int32_t bars_w = kScrollBarRoom, bars_h = kScrollBarRoom;
+  const int32_t height = c ? (c->height * zoom + 0x8000) >> 16 : 0;
+  const int32_t width = c ? (c->width * zoom + 0x8000) >> 16 : 0;
+  ShortRect r;
+  document_area_rect(r);
+  r.top = static_cast<int16_t>(r.top + metric(17, 0));
+  r.left = static_cast<int16_t>(r.left + metric(15, 0));
+  r.right = static_cast<int16_t>(r.right - metric(15, 0));
+  r.bottom = static_cast<int16_t>(r.bottom - metric(14, 0));
+  tbx_offset_rect(&r, 1, 0);
+  const int32_t bars_w = vertical_scroll_bar_width(), bars_h = horizontal_scroll_bar_height();
   if (brush_creator) {
     const ViewMargins& m = view_margins(true);
-    r.right = static_cast<int16_t>(r.left + image_w + bars_w + m.left + m.right);
-    r.bottom = static_cast<int16_t>(r.top + image_h + bars_h + m.top + m.bottom);
+    r.right = static_cast<int16_t>(r.left + width + bars_w + m.left + m.right);
+    r.bottom = static_cast<int16_t>(r.top + height + bars_h + m.top + m.bottom);
     return r;
   }
   for (double f : kWindowFractions) {
-    const int32_t w = std::max(kSmallestFittedWindow, static_cast<int32_t>(bars_w + image_w * f));
-    const int32_t h = std::max(kSmallestFittedWindow, static_cast<int32_t>(bars_h + image_h * f));
+    const int32_t w = std::max(kSmallestFittedWindow, static_cast<int32_t>(bars_w + width * f));
+    const int32_t h = std::max(kSmallestFittedWindow, static_cast<int32_t>(bars_h + height * f));
     if (r.left + w <= r.right && r.top + h <= r.bottom) {
       r.right = static_cast<int16_t>(r.left + w);
       r.bottom = static_cast<int16_t>(r.top + h);
@@ -102,49 +281,162 @@ ShortRect default_document_window_rect(canvas* c, bool brush_creator) {
 
 bool open_document_window(canvas* c, bool brush_creator, const std::string& bounds_text) {
   if (!c) return false;
+  BrslDocWindow* front = front_document_window();
+  const bool was_full_screen = front && (full_screen_flag() || window_zoomed(front));
+  if (was_full_screen) front->LeaveFullScreen();
+  if (Vantyr::Brisal::Tools::CTool* tool = tool_stack().current()) tool->DocumentChanged();
+  WindowHandlerRecord* record = window_faults().new_handler_record();
+  if (!record) {
+    error_alert(kNoMemoryAlert);
+    release_cruiser(c);
+    return false;
+  }
+  set_window_handlers_for_kind(record, kWindowKindDocument);
+  record->update = update_brush_creator_canvas;
+  record->click = document_content_click;
   unsigned char title[256] = {};
   pstring_of_name(c->file_name, title);
-  if (title[0] == 0) get_indexed_pstring(title, kUntitledList, kUntitledItem);
-  if (c != current_canvas && current_canvas && current_canvas->window) current_canvas->window->SetHilited(false);
+  if (title[0] == 0) get_indexed_pstring(title, kMessageList, kUntitledItem);
+  TbxWindowRecord* behind = new_window_place();
+  if (current_canvas && current_canvas->window && current_canvas != c) current_canvas->window->SetHilited(false);
   ShortRect bounds{};
   if (!bounds_text.empty()) bounds = c->parse_window_bounds(bounds_text);
   if (bounds.right - bounds.left < kSmallestStoredWindow || bounds.bottom - bounds.top < kSmallestStoredWindow)
     bounds = default_document_window_rect(c, brush_creator);
   TbxWindowRecord* window =
-      window_faults().new_window(&bounds, title, false, kDocumentWindowDefinition, kTbxInFront, true, 0);
+      window_faults().new_window(&bounds, title, false, kDocumentWindowDefinition, behind, true, 0);
   if (!window) {
+    delete record;
     release_cruiser(c);
     return false;
   }
+  if (was_full_screen && !brush_creator) front->EnterFullScreen();
   if (!brush_creator) tbx_show_window(window);
-  auto* document_window = new BrslWinDocWindow(window, c, brush_creator);
+  if (c->file_info) {
+    c->file_info->window = window;
+    c->file_info->shown = brush_creator ? 0 : 1;
+  }
+  if (record->attach) record->attach(record, window);
+  record->document = c;
+  window->userState = bounds;
+  c->view.rotationAngle = 0;
+  BrslWinDocWindow* document_window = window_faults().new_doc_window(window, c, brush_creator);
+  if (!document_window) {
+    // The window goes with its record, so that nothing is left of the document.
+    if (record->forget) record->forget(record);
+    delete record;
+    tbx_dispose_window(window);
+    c->window = nullptr;
+    c->port = nullptr;
+    release_cruiser(c);
+    return false;
+  }
+  if (was_full_screen && !brush_creator) document_window->EnterFullScreen();
   BrslEditArea* area = document_window->GetEditArea();
   document_window->LayoutEditArea();
   area->RefreshView();
+  document_window->UpdateScrollBars();
   area->UpdateWindowTitle();
+  set_document_changed(c->document_changed, c->colour_document && c->colour_document->ProfileChanged());
   list_prepend(document_list(), c->link);
   if (!brush_creator) window_menu_documents().push_back(area);
   set_current_document(c);
-  if (!brush_creator && current_edit_area()) fit_new_document(area);
+  if (!brush_creator && current_edit_area()) {
+    // The new window shows the whole image at the largest zoom up to 100 percent that fits it.
+    const ShortRect content = window_content_on_screen(area);
+    int32_t w = 0, h = 0;
+    rotated_canvas_extent(&w, &h);
+    if (w > 0 && h > 0) {
+      const float down = static_cast<float>(content.bottom - content.top - horizontal_scroll_bar_height()) / h;
+      const float across = static_cast<float>(content.right - content.left - vertical_scroll_bar_width()) / w;
+      const float scale = std::min(1.0f, std::min(down, across));
+      set_view_zoom(static_cast<int32_t>(scale * 65536.0f + 0.5f), area, false, nullptr);
+    }
+    if (!full_screen_flag() && !window_zoomed(document_window)) {
+      c->view.docCentre = FixedPoint{c->width * 0x8000, c->height * 0x8000};
+      document_window->LayoutEditArea();
+      area->RefreshView();
+      document_window->UpdateScrollBars();
+    }
+    area->Invalidate();
+  }
   return true;
 }
 
 void set_current_document(canvas* c) {
   if (c == current_canvas) return;
-  if (current_canvas && current_canvas->window) current_canvas->window->SetHilited(false);
-  if (c && c->window) c->window->SetHilited(true);
+  GuardedToolOperation guarded(Vantyr::Brisal::Tools::kDocumentOperationCommand);
+  if (!guarded.may_proceed()) return;
+  BrslEditArea* old_area = current_edit_area();
+  BrslEditArea* new_area = edit_area_of(c);
+  if (old_area) old_area->SetActive(false);
+  if (new_area) new_area->SetActive(true);
+  if (Vantyr::Brisal::Tools::CTool* tool = tool_stack().current()) tool->DocumentChanged();
+  if (BrslDocWindow* w = new_area ? new_area->GetDocWindow() : nullptr) w->BringForward();
+  if (new_area && new_area->brushCreatorHandler) new_area->brushCreatorHandler->Activate(true, true);
+  if (old_area && old_area->brushCreatorHandler) {
+    old_area->brushCreatorHandler->Show(false, false);
+    old_area->brushCreatorHandler->Deactivate();
+  }
   make_canvas_current(c);
-  // The document's window comes forward and takes the keys.
-  if (BrslEditArea* area = edit_area_of(c); area && area->GetToolboxWindow()) tbx_select_window(area->GetToolboxWindow());
+  if (c) {
+    unsigned char name[256] = {};
+    pstring_of_name(c->file_name, name);
+    record_pstring(kChangeFileOpcode, name);
+  }
+  update_undo_availability();
 }
 
 void make_canvas_current(canvas* c) {
-  set_current_edit_area(edit_area_of(c));
+  photo_panel_resnapshot();
+  end_palette_text_entry();
+  BrslEditArea* area = edit_area_of(c);
+  set_current_edit_area(area);
   current_canvas = c;
-  if (BrslEditArea* area = edit_area_of(c)) area->Invalidate();
+  refresh_target_picture();
+  if (c && area) {
+    area->Invalidate();
+    if (rulers_shown(c)) draw_rulers(area);
+    if (guides_shown(c)) draw_guides(area->GetView());
+  }
+  refresh_selection_readouts();
   update_zoom_level_index();
   rebuild_document_menus();
+  update_rotation_readout(true);
+  redraw_bound_controls(kBrushDabPreviewControl, false);
+  erase_current_brush_ghost();
+  rebuild_channels_list();
+  refresh_layer_controls(true);
+  draw_divine_proportion_overlay(true);
+  draw_layout_grid_overlay(true);
+  if (c) {
+    if (c->paper_name.empty()) c->paper_name = current_paper_name();
+    set_current_paper(c->paper_name);
+    set_current_frame_stack(c->frame_stack);
+    if (c->frame_stack) open_frame_stack_window();
+  } else {
+    set_current_frame_stack(nullptr);
+  }
   update_menu_state();
+  switch (current_tool_id()) {
+    case 9:
+      if (c) {
+        select_none(c);
+        deselect_all_layers(c);
+      }
+      reset_canvas_geometry_tool();
+      break;
+    case 8:
+      if (c) select_none(c);
+      reset_fill_work_buffers();
+      break;
+    default:
+      break;
+  }
+  report_selection_bounds(true);
+  update_selected_layers_bounds(true);
+  if (!interface_busy_flag()) refresh_info_document_preview();
+  invalidate_selection_outline();
 }
 
 bool make_document_current_by_name(const unsigned char* name) {
@@ -160,6 +452,12 @@ bool make_document_current_by_name(const unsigned char* name) {
     }
   }
   return false;
+}
+
+bool close_current_document(bool ask) {
+  BrslDocWindow* w = front_document_window();
+  if (!w) return false;
+  return w->Close(ask);
 }
 
 bool close_all_documents(bool ask) {
@@ -187,7 +485,11 @@ BrslWinDocWindow* new_hidden_doc_window(canvas* c) {
   TbxWindowRecord* window =
       window_faults().new_window(&bounds, kNoTitle, false, kDocumentWindowDefinition, kTbxInFront, false, 0);
   if (!window) return nullptr;
-  auto* hidden = new BrslWinDocWindow(window, c, false);
+  BrslWinDocWindow* hidden = window_faults().new_doc_window(window, c, false);
+  if (!hidden) {
+    tbx_dispose_window(window);
+    return nullptr;
+  }
   hidden->GetEditArea()->RefreshView();
   return hidden;
 }

@@ -1,6 +1,7 @@
-// The open documents: the document list (every open canvas, newest first, linked through the
-// canvas's list link), the Window menu's list of ordinary documents in the order they were
-// opened, the current document and the windows that open and close them. Interface thread only.
+// The open documents: creating them, opening each into its own document window, which one is
+// current (the current canvas is assigned only here), and closing them again. Beside them the
+// document list (every open canvas, newest first), the Window menu's list of ordinary documents
+// in opening order and the untitled counter. Interface thread only.
 #pragma once
 
 #include <string>
@@ -18,28 +19,47 @@ ListHead& document_list();
 canvas* document_of_link(ListNode* node);
 // The edit areas of the open ordinary documents (never the brush creator's scratch pad).
 std::vector<BrslEditArea*>& window_menu_documents();
+// Read, then raised, by every default name built; 1 at start.
+int16_t& untitled_counter();
 
-// Opens the canvas in a new document window placed by the bounds text ("left top right bottom"
-// as the canvas writes it; empty: the default placement) and makes it current. On failure the
-// canvas is released and false returned.
+// "File New Dialog|Default Document Name" with "{0}" replaced by the untitled counter.
+std::string& default_document_name(std::string& out);
+// A document of the size in a window of its own, current afterwards. mode 0 an ordinary
+// document, 1 or 2 the brush creator's scratch pad; name (UTF-8) empty for the default name.
+bool new_document(int16_t width, int16_t height, double resolution, int16_t width_unit, int16_t height_unit,
+                  int16_t resolution_unit, uint32_t paper_color, int16_t mode, const std::string& name);
+// The same canvas without a window (stroke and texture previews); null when it cannot be made.
+canvas* create_document_canvas(int16_t width, int16_t height, const std::string& path, double resolution,
+                               int16_t width_unit, int16_t height_unit, int16_t resolution_unit,
+                               uint32_t paper_color, bool flag);
+// Opens the canvas in a new document window (bounds_text: stored bounds, empty for the default
+// placement) and makes it current; on failure the canvas is released and false returned.
 bool open_document_window(canvas* c, bool brush_creator, const std::string& bounds_text);
-// The default screen rectangle of a new window for the canvas: the largest fraction of the image
-// (1, 2/3, 1/2 down to 0.0425) whose window fits the screen, at least 100 pixels each way.
-ShortRect default_document_window_rect(canvas* c, bool brush_creator);
 
-// Makes the canvas (or nothing) the current document; nothing when it already is.
+// Makes the canvas (or nothing) current; nothing when it already is, or when the tool refuses.
 void set_current_document(canvas* c);
-// The inner step: the current edit area and canvas, and what follows the current document.
+// The inner step: the current edit area and canvas, and what follows them, in a fixed order.
 void make_canvas_current(canvas* c);
 // The open document whose file name (length-prefixed, system code page) equals the name, made
 // current; false when none has it.
 bool make_document_current_by_name(const unsigned char* name);
 
-// Closes every document, front first; false as soon as one stays open.
+bool close_current_document(bool ask);
+// Front first; false as soon as one stays open.
 bool close_all_documents(bool ask);
 // Every open document repaints its whole window.
 void redraw_all_documents();
 
-// A hidden document window for a private document (the clone source's opaque copy), over a
-// Toolbox window of the canvas's size that is never shown; null when it cannot be made.
+// The screen rectangle free for document windows: the main window's client area less the
+// docked palettes.
+ShortRect& document_area_rect(ShortRect& out);
+// The default screen rectangle of a new window for the canvas.
+ShortRect default_document_window_rect(canvas* c, bool brush_creator);
+
+// A hidden document window for a private document (the clone source's opaque copy): a Toolbox
+// window of the canvas's size that is never shown; null when it cannot be made.
 BrslWinDocWindow* new_hidden_doc_window(canvas* c);
+
+// The system metrics a document window's size is measured with (15 until start-up read them).
+int32_t vertical_scroll_bar_width();
+int32_t horizontal_scroll_bar_height();

@@ -1,59 +1,45 @@
-// The edit area's point mappings and view values that the tools use, through the canvas's view
-// transform.
-#include <cmath>
-
-#include "document/tree/canvas.h"
+// The edit area's mappings in the form that returns the result, and its view values, over the
+// view transform and the view state.
 #include "windows/BrslEditArea.h"
-
-namespace {
-
-constexpr double kFixedOne = 65536.0;
-
-}  // namespace
+#include "windows/view_rotation.h"
 
 ShortPoint BrslEditArea::WindowPointToDoc(ShortPoint window_point) const {
-  return canvas_ ? canvas_->window_point_to_doc(window_point) : ShortPoint{};
+  ShortPoint out{};
+  WindowPointToDoc(window_point, out);
+  return out;
 }
 
 FixedPoint BrslEditArea::WindowFixedToDocFixed(FixedPoint window_point) const {
-  return canvas_ ? canvas_->window_fixed_to_doc_fixed(window_point) : FixedPoint{};
+  FixedPoint out{};
+  WindowFixedToDocFixed(window_point, out);
+  return out;
 }
 
 FixedPoint BrslEditArea::WindowPointToDocFixed(ShortPoint window_point) const {
-  return canvas_ ? canvas_->window_point_to_doc_fixed(window_point) : FixedPoint{};
+  FixedPoint out{};
+  WindowPointToDocFixed(window_point, out);
+  return out;
 }
 
 FixedPoint BrslEditArea::DocFixedToWindowFixed(FixedPoint document_point) const {
-  return canvas_ ? canvas_->doc_fixed_to_window_fixed(document_point) : FixedPoint{};
+  FixedPoint out{};
+  DocFixedToWindowFixed(document_point, out);
+  return out;
 }
 
 ShortPoint BrslEditArea::DocFixedToWindowPoint(FixedPoint document_point) const {
-  return canvas_ ? canvas_->doc_fixed_to_window_point(document_point) : ShortPoint{};
+  ShortPoint out{};
+  DocFixedToWindowPoint(document_point, out);
+  return out;
 }
 
-int32_t BrslEditArea::Zoom() const { return canvas_ ? canvas_->view.zoom : 0x10000; }
+int32_t BrslEditArea::Zoom() const { return viewState.zoom; }
 
-int32_t BrslEditArea::RotationAngle() const {
-  if (!canvas_) return 0;
-  const int32_t* m = canvas_->view.rotation;
-  if (m[1] == 0 && m[0] > 0) return 0;
-  double angle = std::atan2(static_cast<double>(m[1]), static_cast<double>(m[0]));
-  if (angle < 0) angle += 2 * M_PI;
-  return static_cast<int32_t>(std::lround(angle * kFixedOne));
-}
+int32_t BrslEditArea::RotationAngle() const { return viewState.rotationAngle; }
 
 void BrslEditArea::SetRotationAngle(int32_t angle) {
-  if (!canvas_) return;
-  int32_t* m = canvas_->view.rotation;
-  if (angle == 0) {
-    m[0] = m[3] = 0x10000;
-    m[1] = m[2] = 0;
-    return;
-  }
-  const double a = angle / kFixedOne;
-  m[0] = m[3] = static_cast<int32_t>(std::lround(std::cos(a) * kFixedOne));
-  m[1] = static_cast<int32_t>(std::lround(std::sin(a) * kFixedOne));
-  m[2] = -m[1];
+  viewState.rotationAngle = angle;
+  rotation_matrix(angle / 65536.0, viewState.rotation);
 }
 
-FixedPoint BrslEditArea::ViewCentre() const { return canvas_ ? canvas_->view.document_centre : FixedPoint{}; }
+FixedPoint BrslEditArea::ViewCentre() const { return viewState.docCentre; }

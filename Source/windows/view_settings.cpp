@@ -3,7 +3,7 @@
 namespace {
 
 struct ViewSettings {
-  uint32_t background = kDefaultDocumentBackground;
+  uint32_t surround = kDefaultSurroundColor;
   bool redraw_enabled = true;
 };
 
@@ -14,9 +14,7 @@ ViewSettings& settings() {
 
 }  // namespace
 
-uint32_t document_background_colour() { return settings().background; }
-
-void set_document_background_colour(uint32_t colour) { settings().background = colour & 0x00FFFFFF; }
+uint32_t& surround_color() { return settings().surround; }
 
 bool document_redraw_enabled() { return settings().redraw_enabled; }
 

@@ -3,11 +3,10 @@
 
 #include <cstdint>
 
-// The colour (0x00RRGGBB) painted around the image in every document view; the compositor fills
-// the same colour around the canvas.
-uint32_t document_background_colour();
-void set_document_background_colour(uint32_t colour);
-constexpr uint32_t kDefaultDocumentBackground = 0x606060;
+// The colour (0x00RRGGBB) of the view around the image in every document window; the compositor
+// fills the same colour around the canvas. The preferences change it; 0x606060 at start.
+uint32_t& surround_color();
+constexpr uint32_t kDefaultSurroundColor = 0x606060;
 
 // While clear, bounds updates of layers do not redraw the screen.
 bool document_redraw_enabled();

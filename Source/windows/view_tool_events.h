@@ -1,6 +1,5 @@
-// What a document view does for the current tool around its events: the busy test that the
-// dispatcher and the brush timer consult, the cursor routine, and the tool-changed notification
-// whose one-shot 500 ms brush timer lets a brush tool draw its ghost at the pointer.
+// What a document view does for the tools around their events: the tool-changed notice that
+// starts the edit area's ghost timer again, and the modal drag that tools follow from a press.
 #pragma once
 
 #include <functional>
@@ -11,17 +10,8 @@
 
 class BrslEditArea;
 
-// True while the colour pick-up is active or the current tool tracks a drag.
-bool view_is_busy();
-// The cursor routine at the pointer's present position: outside the edit area's view the plain
-// pointer (the tool hides its feedback first); inside, unless the program is busy or the text
-// tool is current, the space-bar hand tool is pushed or popped and the current tool sets the
-// cursor.
-void view_cursor_update(BrslEditArea* area);
-// The tool changed: the edit area's brush timer starts again.
+// The tool changed: the edit area's brush-ghost timer starts again.
 void edit_area_tool_changed(BrslEditArea* area);
-// The delay of the brush timer, in milliseconds.
-constexpr unsigned kBrushTimerMilliseconds = 500;
 
 // A modal drag from the press: waits for each move of the pointer until the button is released,
 // calling step (when given) with the window point after every wait, the release's included;

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -101,12 +102,16 @@ class ChildRun {
     return std::nullopt;
   }
   void signal(int number) { kill(pid_, number); }
-  std::string preference_file() const {
-    return tbxtest::read_file(folder_ + "/config/Vantyr/Brisal/11.0/" + kPreferenceFileName);
+  std::string preference_file() const { return tbxtest::read_file(preference_path()); }
+  // Puts a preference file in place for the next start.
+  void damage_preference_file(const std::string& bytes) const {
+    fs::create_directories(fs::path(preference_path()).parent_path());
+    tbxtest::write_file(preference_path(), bytes);
   }
   std::string error_output() const { return tbxtest::read_file(folder_ + "/stderr.txt"); }
 
  private:
+  std::string preference_path() const { return folder_ + "/config/Vantyr/Brisal/11.0/" + kPreferenceFileName; }
   bool ended() {
     if (status_) return true;
     int status = 0;
@@ -121,18 +126,24 @@ class ChildRun {
 
 class QuitSignal : public ::testing::TestWithParam<int> {};
 
-TEST_P(QuitSignal, EndsThroughANormalQuitWithTheSettingsSavedAndTheSocketGone) {
-  ChildRun run(sigabbrev_np(GetParam()));
-  run.start();
+// Waits for the started run to be up, ends it by `end`, and checks that it ended as a normal quit
+// does: status 0, the socket gone, the run's settings stored (the records, the undo levels, the
+// dialogs' folders).
+void expect_normal_quit(ChildRun& run, const std::function<void()>& end) {
   ASSERT_TRUE(run.wait_until_up()) << run.error_output();
   const fs::path socket = *run.socket();
-  run.signal(GetParam());
+  end();
   const std::optional<int> status = run.wait_for_end();
   ASSERT_TRUE(status) << "the program did not end";
   EXPECT_EQ(*status, 0) << run.error_output();
   EXPECT_FALSE(fs::exists(socket));
-  // The quit stored the run's settings: the records, the undo levels, the dialogs' folders.
   EXPECT_GT(run.preference_file().size(), 10000u);
+}
+
+TEST_P(QuitSignal, EndsThroughANormalQuitWithTheSettingsSavedAndTheSocketGone) {
+  ChildRun run(sigabbrev_np(GetParam()));
+  run.start();
+  expect_normal_quit(run, [&] { run.signal(GetParam()); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
@@ -154,14 +165,21 @@ TEST(DisplayLoss, TheProgramQuitsWithItsSettingsSavedWhenTheXServerGoesAway) {
   if (!server.running()) GTEST_SKIP() << server.why();
   ChildRun run("xgone");
   run.start(std::nullopt, server.display());
-  ASSERT_TRUE(run.wait_until_up()) << run.error_output();
-  const fs::path socket = *run.socket();
-  server.stop();
-  const std::optional<int> status = run.wait_for_end();
-  ASSERT_TRUE(status) << "the program did not end";
-  EXPECT_EQ(*status, 0) << run.error_output();
-  EXPECT_FALSE(fs::exists(socket));
-  EXPECT_GT(run.preference_file().size(), 10000u);
+  expect_normal_quit(run, [&] { server.stop(); });
+}
+
+// A start-up alert (here the one about a damaged preference file) waits for an answer nobody can
+// give once the server is gone: it ends by itself and the run quits as above.
+TEST(DisplayLoss, AnAlertUpWhenTheXServerGoesAwayEndsAndTheProgramQuits) {
+  plat::test::PrivateXServer server;
+  if (!server.running()) GTEST_SKIP() << server.why();
+  ChildRun run("xalert");
+  run.damage_preference_file("not a preference file");
+  run.start(std::nullopt, server.display());
+  expect_normal_quit(run, [&] {
+    std::this_thread::sleep_for(300ms);  // the alert comes up
+    server.stop();
+  });
 }
 
 // The sanitizers reserve far more address space than any such limit allows.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,11 +24,18 @@
 
 namespace e2e {
 
-// A private runtime folder: set before anything asks the broker for its folder.
+// A private runtime folder: set before anything asks the broker for its folder. It goes with
+// the test process, whatever the runs left in it.
 inline std::string private_runtime_folder() {
   static std::string folder = [] {
-    char templ[] = "/tmp/brisal-e2e-XXXXXX";
-    std::string made = mkdtemp(templ) ? templ : "/tmp";
+    static char templ[] = "/tmp/brisal-e2e-XXXXXX";
+    const bool own = mkdtemp(templ) != nullptr;
+    std::string made = own ? templ : "/tmp";
+    if (own)
+      std::atexit([] {
+        std::error_code error;
+        std::filesystem::remove_all(templ, error);
+      });
     setenv("XDG_RUNTIME_DIR", made.c_str(), 1);
     // The preference file and the dialogs' documents folder of the runs stay in it too.
     setenv("XDG_CONFIG_HOME", (made + "/config").c_str(), 1);

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "bound_control_spy.h"
 #include "brush_parameters.h"
 #include "dabworks.h"
 #include "document/tree/canvas.h"
@@ -118,9 +120,12 @@ TEST_F(ToolPainting, ThePenPaintsWithTheBrushItsEraserEndErasesAndTheWandSelects
   std::vector<uint32_t> blank, painted, erased;
   int16_t brush_tool = 0, after_turn = 0, wand_tool = 0;
   uint32_t mask_in_stroke = 0, mask_in_paper = 0;
+  std::unique_ptr<testkit::BoundControlSpy> toolbox;  // the toolbox's "Current Tool" buttons
+  std::vector<int16_t> toolbox_shown;
   Ticker::start(200, [&] {
     HWND main = main_window();
-    if (!main) return;
+    // Ticks that come while the close asked for below is under way find nothing more to do.
+    if (!main || step >= 100) return;
     switch (step++) {
       case 0:
         return;  // the start-up finishes
@@ -142,12 +147,14 @@ TEST_F(ToolPainting, ThePenPaintsWithTheBrushItsEraserEndErasesAndTheWandSelects
         ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
         std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
         blank = canvas_pixels(c);
+        toolbox = std::make_unique<testkit::BoundControlSpy>(kCurrentToolControl);
         queue_pen(area, 40, 160, 60, plat::PenKind::Pen);
         return;
       }
       case 2:
-        // The pen came near: the pointer memory chose the brush for it; the toolbox too.
-        select_tool(Vantyr::Brisal::Tools::kBrushTool);
+        // The pen came near: the pointer memory chose the brush for it; the toolbox's button
+        // too, through the "Set Tool" command it sends with its index.
+        set_tool_by_index(Vantyr::Brisal::Tools::kBrushTool - 1);
         brush_tool = current_tool_id();
         press_move_release(area, 40, 160, 60);
         painted = canvas_pixels(c);
@@ -159,7 +166,7 @@ TEST_F(ToolPainting, ThePenPaintsWithTheBrushItsEraserEndErasesAndTheWandSelects
         erased = canvas_pixels(c);
         return;
       case 4: {
-        select_tool(Vantyr::Brisal::Tools::kMagicWandTool);
+        set_tool_by_index(Vantyr::Brisal::Tools::kMagicWandTool - 1);
         wand_tool = current_tool_id();
         // A plain click on the paint still there: its colour is selected where it is connected.
         DocMousePoint click = event_record(screen_of(area, 140, 60));
@@ -171,6 +178,8 @@ TEST_F(ToolPainting, ThePenPaintsWithTheBrushItsEraserEndErasesAndTheWandSelects
         return;
       }
       default:
+        toolbox_shown = toolbox->values;
+        toolbox.reset();
         step = 100;
         PostMessageA(main, WM_CLOSE, 0, 0);
         return;
@@ -198,6 +207,11 @@ TEST_F(ToolPainting, ThePenPaintsWithTheBrushItsEraserEndErasesAndTheWandSelects
   EXPECT_EQ(erased[static_cast<size_t>(60) * kW + 150], painted[static_cast<size_t>(60) * kW + 150]);
 
   EXPECT_EQ(wand_tool, Vantyr::Brisal::Tools::kMagicWandTool);
+  // The toolbox showed each tool as it was chosen (a tool chosen again is shown again): the
+  // brush for the pen that came near and for its button, the eraser for the pen's other end,
+  // the wand.
+  toolbox_shown.erase(std::unique(toolbox_shown.begin(), toolbox_shown.end()), toolbox_shown.end());
+  EXPECT_EQ(toolbox_shown, (std::vector<int16_t>{0, 27, 7}));
   EXPECT_EQ(mask_in_stroke, 0u);
   EXPECT_EQ(mask_in_paper, 255u);
 }

@@ -207,6 +207,9 @@ class Backend {
   // 1 ms so that busy loops consume the input script. wait(0) delivers what is due without
   // moving time.
   virtual bool poll() = 0;
+  // The display is gone for good (the X server ended or dropped the connection): nothing shown
+  // reaches anyone and no input comes any more, so the program can only end.
+  virtual bool display_lost() const { return false; }
 
  protected:
   BackendEvents* events_ = nullptr;

@@ -364,6 +364,11 @@ INT_PTR run_modal(HINSTANCE instance, const DialogTemplate* t, HWND parent, DLGP
       result = s->result;
       break;
     }
+    // With the display gone nobody can answer: the dialog ends as its Cancel would end it.
+    if (GetSystemMetrics(SM_SHUTTINGDOWN)) {
+      result = IDCANCEL;
+      break;
+    }
     if (modal_loop_stalled())
       throw UnexpectedDialog("unexpected dialog \"" + to_utf8(win(dlg) ? win(dlg)->text : std::wstring()) + "\"");
     MSG m{};

@@ -93,6 +93,8 @@ using namespace plat;
 using namespace plat::user;
 
 int GetSystemMetrics(int index) {
+  // The session is ending when the display the program shows on is gone.
+  if (index == SM_SHUTTINGDOWN) return backend() && backend()->display_lost() ? 1 : 0;
   if (index < 0 || index >= kSystemMetricCount) return 0;
   if (auto& o = overrides()[index]) return *o;
   for (auto& m : kMetrics)

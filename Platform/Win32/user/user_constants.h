@@ -683,6 +683,7 @@ constexpr int SM_YVIRTUALSCREEN = 77;
 constexpr int SM_CXVIRTUALSCREEN = 78;
 constexpr int SM_CYVIRTUALSCREEN = 79;
 constexpr int SM_CMONITORS = 80;
+constexpr int SM_SHUTTINGDOWN = 0x2000;  // beyond the table: answered from the backend
 constexpr int kSystemMetricCount = 100;
 
 constexpr UINT SPI_GETWORKAREA = 0x0030;

@@ -104,6 +104,16 @@ TEST_F(AlertTest, OtherWindowsUpdatesDoNotStallTheAlert) {
   EXPECT_EQ(tbx_show_alert(310, nullptr), 1);
 }
 
+// Once the display is gone nobody can answer: an alert ends by its cancel button, whichever of
+// its items is the default, and a message by its one button.
+TEST_F(AlertTest, WithTheDisplayGoneAnAlertEndsByItsCancelButton) {
+  desktop.backend().lose_display();
+  EXPECT_EQ(tbx_show_alert(310, nullptr), 2);
+  EXPECT_EQ(tbx_show_alert(311, nullptr), 1);
+  EXPECT_EQ(tbx_show_alert(312, nullptr), 1);
+  EXPECT_EQ(tbx::first_window(), nullptr);
+}
+
 TEST_F(AlertTest, MissingTemplateGivesMinusOne) { EXPECT_EQ(tbx_show_alert(4242, nullptr), -1); }
 
 TEST_F(AlertTest, UnansweredAlertFailsWithItsTextAndLeavesNothingOpen) {

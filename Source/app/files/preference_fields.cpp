@@ -1,6 +1,6 @@
 #include "app/files/preference_fields.h"
 
-#include "app/files/preferences.h"
+#include <cstddef>
 
 double brush_size_step() {
   const double step = preference_record().value656;
@@ -21,3 +21,13 @@ uint8_t colour_display_mode_bits() { return preference_record().level & 0x60; }
 bool no_idle_tile_writeback() { return (preference_record().level & 0x02) != 0; }
 
 bool diffuse_watercolour_accurately() { return preference_record().byte704 != 0; }
+
+static_assert(offsetof(PreferenceRecord, byte654) == kShowTooltipsOffset);
+static_assert(offsetof(PreferenceRecord, quick_clone_options) == kQuickCloneOptionsOffset);
+static_assert(offsetof(PreferenceRecord, open_windows_maximised) == kOpenWindowsMaximisedOffset);
+static_assert(offsetof(PreferenceRecord, byte704) == kEnhancedGhostCursorOffset);
+
+uint8_t& show_tooltips_byte() { return preference_record().byte654; }
+uint8_t& open_windows_maximised() { return preference_record().open_windows_maximised; }
+uint8_t& quick_clone_options() { return preference_record().quick_clone_options; }
+uint8_t& enhanced_ghost_cursor_switch() { return preference_record().byte704; }

@@ -240,6 +240,7 @@ void set_default_preference_record(PreferenceRecord& r) {
   r.value698 = 5;
   r.value700 = 0.5f;
   r.create_backup_on_save = 1;
+  r.open_windows_maximised = 1;
   r.byte708 = 1;
   r.value709 = 1;
   r.byte711 = 1;

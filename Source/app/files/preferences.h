@@ -27,7 +27,9 @@ struct PreferenceRecord {
   uint16_t flags68;             // 68; bit 0x20: the layer's low-colour drawing
   uint8_t byte70;
   uint8_t auto_build_brush;      // 71: the brush is rebuilt as its settings change
-  uint8_t unused72[60];
+  uint8_t quick_clone_options;     // 72: bits 0..3 clear image, tracing paper, switch brush, clone colour
+  uint8_t open_windows_maximised;  // 73: document windows open maximised
+  uint8_t unused74[58];
   char temp_folder[256];         // 132: folder of the tile engine's temp file
   char brush_library_name[64];   // 388 (content kind 16)
   char content_name_kind3[64];   // 452

@@ -103,4 +103,9 @@ void install_fatal_signal_handlers() {
   for (int s : {SIGTERM, SIGINT, SIGHUP}) install(s, on_quit_signal, SA_RESTART);
 }
 
-bool take_quit_request() { return g_quit_requested.load() && !g_quit_taken.exchange(true); }
+// The display going away asks for the same quit: the backend's close request reaches a main
+// window that may not take it yet (a start-up alert still runs), this one waits for the run loop.
+bool take_quit_request() {
+  const bool asked = g_quit_requested.load() || GetSystemMetrics(SM_SHUTTINGDOWN) != 0;
+  return asked && !g_quit_taken.exchange(true);
+}

@@ -38,5 +38,6 @@ void install_fatal_signal_handlers();
 constexpr int kFatalSignalExitCode = 3;
 // How long the end after a fatal signal may take before the process ends without it.
 constexpr unsigned kFatalShutdownSeconds = 10;
-// True once after a quit signal came: the run loop then quits as the user's Quit would.
+// True once after a quit signal came or the display went away: the run loop then quits as the
+// user's Quit would.
 bool take_quit_request();

@@ -110,7 +110,12 @@ void set_dialog(WindowHandlerRecord* r) {
 }  // namespace
 
 WindowHandlerRecord* background_record() {
-  static WindowHandlerRecord head;
+  // An empty list from the first use on, before the pre-initialisation gives it its procedures.
+  static WindowHandlerRecord head = [] {
+    WindowHandlerRecord r;
+    return r;
+  }();
+  if (!head.next) head.next = head.previous = &head;
   return &head;
 }
 

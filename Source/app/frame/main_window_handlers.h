@@ -10,6 +10,7 @@
 #include "TbxEventRecord.h"
 #include "TbxWindowRecord.h"
 
+class canvas;
 struct WindowHandlerRecord;
 
 // Window kinds and their flag words.
@@ -73,6 +74,7 @@ struct WindowHandlerRecord {
   ShowHideProc showOrHide = nullptr;
   ShowProc show = nullptr;
   ItemHitProc itemHit = nullptr;
+  canvas* document = nullptr;  // a document window's canvas
 };
 
 // The list head, made at pre-initialisation and kept for the whole run.

@@ -1,5 +1,7 @@
 #include "app/frame/startup.h"
 
+#include "windows/view_toggles.h"
+
 #include "app/dialogs/progress_stack.h"
 #include "app/files/resource_files.h"
 #include "app/frame/menu_bars.h"
@@ -407,6 +409,7 @@ bool start_up() {
   if (!run_initialisation_chain(kInitChain, kInitChainStepCount)) return false;
   change_file_command(kScriptRegister, nullptr, nullptr, nullptr);
   set_clone_source_handler(kScriptRegister, nullptr, nullptr, nullptr);
+  register_view_session_commands();
   if (!register_tool_script_commands()) return false;
   init_wand_quantize_tables();
   if (!IRIP::init()) {

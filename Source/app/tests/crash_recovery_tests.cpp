@@ -28,7 +28,7 @@
 #include "TbxWindowRecord.h"
 #include "user_answers.h"
 #include "win32_module.h"
-#include "windows/BrslEditArea.h"
+#include "windows/BrslWinEditArea.h"
 
 namespace {
 
@@ -143,7 +143,7 @@ struct ThreeDocuments {
       }
       docs[i]->file_info->SetType(kDocFilePng);
       docs[i]->document_changed.changed = i == 1 ? 0 : 1;
-      areas[i] = new BrslEditArea(LongRect{}, docs[i], &windows[i], i == 3);
+      areas[i] = new BrslWinEditArea(LongRect{}, docs[i], &windows[i], i == 3);
     }
   }
   ~ThreeDocuments() {

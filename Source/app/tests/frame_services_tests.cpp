@@ -53,7 +53,7 @@
 #include "tile_engine_run.h"
 #include "win32_help.h"
 #include "win32_user.h"
-#include "windows/BrslEditArea.h"
+#include "windows/BrslWinEditArea.h"
 #include "windows/BrslWinDocWindow.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
@@ -297,7 +297,7 @@ TEST_F(LayerEvents, TheWheelGoesToTheFrontDocumentWithItsModifiers) {
   // With no document open nothing takes the wheel.
   EXPECT_EQ(tbx::send_layer_event(kMouseEventClass, kMouseWheelEventKind, all, 3), kTbxEventNotHandled);
   canvas doc;
-  BrslEditArea area(LongRect{}, &doc, nullptr, false);
+  BrslWinEditArea area(LongRect{}, &doc, nullptr, false);
   set_current_edit_area(&area);
   // Two notches towards the user zoom out twice by a tenth.
   EXPECT_EQ(tbx::send_layer_event(kMouseEventClass, kMouseWheelEventKind, all, 3), 0);
@@ -705,15 +705,18 @@ TEST(ChangeFileCommand, RegistersParsesPrintsAndPlaysItsRecord) {
   session.read_position = body;
   ASSERT_TRUE(change_file_command(kScriptPlay, &session, &header, nullptr));
   EXPECT_EQ(current_canvas, still_life);
-  EXPECT_EQ(recording.bytes, session.bytes);
+  // Making the document current notes the change, and so does the playback itself.
+  std::vector<uint8_t> twice = session.bytes;
+  twice.insert(twice.end(), session.bytes.begin(), session.bytes.end());
+  EXPECT_EQ(recording.bytes, twice);
   // A document that is not open changes nothing, but the change is still noted.
   list_unlink(still_life->link);
   current_canvas = sea;
-  const size_t noted = recording.bytes.size();
+  const size_t noted = session.bytes.size();
   session.read_position = body;
   ASSERT_TRUE(change_file_command(kScriptPlay, &session, &header, nullptr));
   EXPECT_EQ(current_canvas, sea);
-  EXPECT_EQ(recording.bytes.size(), 2 * noted);
+  EXPECT_EQ(recording.bytes.size(), 3 * noted);
   detach_recording_session(&recording);
   current_canvas = nullptr;
   list_unlink(sea->link);

@@ -11,7 +11,7 @@
 #include "tbx_dialog_answers.h"
 #include "tbx_event.h"
 #include "tbx_window.h"
-#include "windows/BrslEditArea.h"
+#include "windows/BrslWinEditArea.h"
 #include "windows/edit_area_registry.h"
 
 namespace {
@@ -44,7 +44,7 @@ class SelectionRectDialog : public ShellDialogsTest {
   }
   // The front document: a 100 x 100 picture.
   canvas picture_;
-  BrslEditArea area_{LongRect{}, &picture_, nullptr, false};
+  BrslWinEditArea area_{LongRect{}, &picture_, nullptr, false};
 };
 
 struct RectCase {

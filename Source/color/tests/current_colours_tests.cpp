@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "color/current_colours.h"
+#include "color/edited_colour.h"
+#include "color/packed_hls.h"
 #include "paint/brush_host.h"
 
 namespace {
@@ -16,6 +18,8 @@ TEST(CurrentColours, StartBlackOnWhiteAndTravelThroughThePreferenceFields) {
   load_colours_from_preferences();
   EXPECT_EQ(current_colours().current, 0x2A2A2Au);
   EXPECT_EQ(current_colours().background, 0x123456u);
+  EXPECT_EQ(colour_hls_values().current, rgb_to_hls(0x2A2A2A));
+  EXPECT_EQ(colour_hls_values().background, rgb_to_hls(0x123456));
 
   current_colours().current = 0x00FF8000;
   store_colours_in_preferences();

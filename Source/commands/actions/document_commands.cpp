@@ -33,7 +33,7 @@
 #include "effects/effect_entries.h"
 #include "document/undo/source_image.h"
 #include "files/file_commands.h"
-#include "windows/document_closing.h"
+#include "windows/document_lifecycle.h"
 #include "files/foreign_format_commands.h"
 #include "files/movie_commands.h"
 #include "Framework/StringTable.h"
@@ -57,6 +57,7 @@
 #include "selection/select_none.h"
 #include "document/layers/layers_palette.h"
 #include "effects/impasto_surface.h"
+#include "windows/view_toggles.h"
 #include "content/current_nozzle.h"
 #include "selection/selection_state.h"
 #include "effects/liquid_ink_layer.h"
@@ -67,7 +68,6 @@ namespace {
 
 constexpr int32_t kOptionModifierBit = 0x0800;
 constexpr int16_t kLayerLockControl = 389;
-constexpr int16_t kTracingPaperCondition = 11;
 constexpr int16_t kInfoPreviewControl = 355;
 
 bool performing(const CommandInvocation* invocation) { return invocation && invocation->perform; }

@@ -149,7 +149,7 @@ void setup_combine(picture* target) {
 }
 
 FixedAffine band_mapping(const ViewTransform& view, const ShortRect& band) {
-  FixedAffine a = view.doc_to_window;
+  FixedAffine a = view.toWindow;
   a.tx -= static_cast<int32_t>(band.left) << 16;
   a.ty -= static_cast<int32_t>(band.top) << 16;
   return a;
@@ -287,7 +287,7 @@ TileCombineJob tile_job(const ViewTransform& view, const ShortRect& fill, const 
                         const ShortRect& piece, int16_t row, int16_t col, int16_t pos_v,
                         int16_t pos_h, uint32_t* buffer, int32_t zoom) {
   TileCombineJob job;
-  job.window_to_doc = &view.window_to_doc;
+  job.window_to_doc = &view.toDocument;
   job.window_rect = fill;
   job.start = start_point(view, fill, pos_v, pos_h);
   job.source_top = static_cast<int16_t>(row * RIP::kTileSide);
@@ -303,7 +303,7 @@ MaskCombineJob mask_job(const ViewTransform& view, const ShortRect& fill, const 
                         const ShortRect& piece, int16_t row, int16_t col, int16_t pos_v,
                         int16_t pos_h, uint32_t* buffer) {
   MaskCombineJob job;
-  job.window_to_doc = &view.window_to_doc;
+  job.window_to_doc = &view.toDocument;
   job.window_rect = fill;
   job.start = start_point(view, fill, pos_v, pos_h);
   job.tile_top = static_cast<int16_t>(row * RIP::kTileSide);
@@ -479,7 +479,7 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
   if (band_width > scratch_rows.capacity && !alloc_scratch_rows(band_width)) return true;
   const int32_t band_rows = band.bottom - band.top;
   if (!interrupted) {
-    const uint32_t background = document_background_colour();
+    const uint32_t background = surround_color();
     // One row is filled and copied down: a fill of a four-byte value compiles to a store a
     // pixel, a copy to the library's wide one.
     if (band_rows > 0) std::fill(buffer, buffer + band_width, background);
@@ -558,8 +558,7 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
       runner.now();
       FixedAffine to_band = band_mapping(view, band);
       if (dragged)
-        fixed_affine_pretranslate(to_band, FixedPoint{-(static_cast<int32_t>(dh) << 16),
-                                                      -(static_cast<int32_t>(dv) << 16)});
+        to_band.OffsetOrigin(FixedPoint{-(static_cast<int32_t>(dh) << 16), -(static_cast<int32_t>(dv) << 16)});
       const int16_t rows = static_cast<int16_t>(band_rows), width = static_cast<int16_t>(band_width);
       if (item->kind == kind_shape) {
         if (item->flags & kShapeFill) render_shape_with_affine(item, to_band, kFillPass, buffer, rows, width);
@@ -687,7 +686,7 @@ bool composite_depth_band(canvas* c, uint32_t* depth, const ShortRect& chunk,
                if (!tile.pixels()) return;
                TileCombineJob job;
                job.mode = combine_canvas_depth;
-               job.window_to_doc = &identity.window_to_doc;
+               job.window_to_doc = &identity.toDocument;
                job.window_rect = fill;
                job.start = start_point(identity, fill, 0, 0);
                job.source = tile.pixels();
@@ -730,7 +729,7 @@ bool composite_depth_band(canvas* c, uint32_t* depth, const ShortRect& chunk,
                HeldTile colours(colour, row, col);
                TileCombineJob job;
                job.mode = combine_layer_depth;
-               job.window_to_doc = &identity.window_to_doc;
+               job.window_to_doc = &identity.toDocument;
                job.window_rect = fill;
                job.start = start_point(identity, fill, pos_v, pos_h);
                job.source = tile.pixels();

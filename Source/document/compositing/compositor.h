@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "document/compositing/ViewTransform.h"
+#include "document/compositing/view_mapping.h"
 #include "ShortRect.h"
 #include "tbx_basics.h"
 #include "tbx_region.h"

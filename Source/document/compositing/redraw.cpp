@@ -92,7 +92,7 @@ bool shade_band(canvas& c, EditAreaView& area, const ShortRect& band, uint32_t* 
     if (!tbx_empty_rect(fill)) {
       TileCombineJob job;
       job.mode = combine_impasto_shading;
-      job.window_to_doc = &area.view->window_to_doc;
+      job.window_to_doc = &area.view->toDocument;
       job.window_rect = fill;
       FixedPoint start = view_point_to_doc(*area.view, ShortPoint{fill.top, fill.left});
       // The depth source starts one row and one column inside the chunk.
@@ -184,12 +184,11 @@ void draw_text_decorations(canvas& c, const EditAreaView& area, const ShortRect&
     const ShortRect b{static_cast<int16_t>(item->bounds.top + dv), static_cast<int16_t>(item->bounds.left + dh),
                       static_cast<int16_t>(item->bounds.bottom + dv), static_cast<int16_t>(item->bounds.right + dh)};
     if (tbx_empty_rect(tbx_sect_rect(b, doc_band))) continue;
-    FixedAffine to_band = area.view->doc_to_window;
+    FixedAffine to_band = area.view->toWindow;
     to_band.tx -= static_cast<int32_t>(band.left) << 16;
     to_band.ty -= static_cast<int32_t>(band.top) << 16;
     if (dragged)
-      fixed_affine_pretranslate(to_band, FixedPoint{-(static_cast<int32_t>(dh) << 16),
-                                                    -(static_cast<int32_t>(dv) << 16)});
+      to_band.OffsetOrigin(FixedPoint{-(static_cast<int32_t>(dh) << 16), -(static_cast<int32_t>(dv) << 16)});
     draw_text_edit_decorations(item, to_band, composite_buffer.pixels, rows, width, local_band);
   }
 }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "document/compositing/ViewTransform.h"
+#include "document/compositing/view_mapping.h"
 #include "ShortRect.h"
 #include "tbx_region.h"
 #include "win32_types.h"

@@ -279,7 +279,7 @@ void combine_tile_rows(TileCombineJob job) {
   if (!job.buffer || !job.window_to_doc) return;
   const CompositorSettings& settings = compositor_settings();
   ReductionState s;
-  fixed_affine_steps(*job.window_to_doc, s.steps);
+  job.window_to_doc->Get(&s.steps[0], &s.steps[1], &s.steps[2], &s.steps[3]);
   s.source = job.source;
   s.mask = job.mask;
   s.stride = job.stride;
@@ -441,7 +441,7 @@ void combine_mask_rows(const MaskCombineJob& job) {
   if (!job.buffer || !job.mask || !job.window_to_doc) return;
   const CompositorSettings& settings = compositor_settings();
   int32_t steps[4];
-  fixed_affine_steps(*job.window_to_doc, steps);
+  job.window_to_doc->Get(&steps[0], &steps[1], &steps[2], &steps[3]);
   SourceBounds b;
   b.xmin = job.piece.left >= 3 ? (job.piece.left - 2) << 16 : 0;
   b.ymin = job.piece.top >= 3 ? (job.piece.top - 2) << 16 : 0;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "document/compositing/FixedAffine.h"
+#include "windows/view/FixedAffine.h"
 #include "document/tree/FixedPoint.h"
 #include "ShortRect.h"
 #include "Tiles/tile_constants.h"

@@ -58,8 +58,8 @@ void shift_layer_and_view(cruiser* item, int16_t dh, int16_t dv, bool shift_canv
   if (!skip_members)
     for (ListNode* n = owner->children.next; n && n != &owner->children; n = n->next)
       move_item(cruiser::from_link(n), dh, dv);
-  owner->view.document_centre.x += static_cast<int32_t>(dh) * 0x10000;
-  owner->view.document_centre.y += static_cast<int32_t>(dv) * 0x10000;
+  owner->view.docCentre.x += static_cast<int32_t>(dh) * 0x10000;
+  owner->view.docCentre.y += static_cast<int32_t>(dv) * 0x10000;
   owner->build_view();
   owner->invalidate_window();
 }

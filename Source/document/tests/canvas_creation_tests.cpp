@@ -53,8 +53,8 @@ TEST_F(CanvasCreationTest, NewCanvasHoldsPaperNamesAndDefaultView) {
   EXPECT_EQ(c->bounds.bottom, 300);
   EXPECT_EQ(c->bounds.right, 500);
   EXPECT_EQ(c->is_canvas, 1);
-  EXPECT_EQ(c->view.document_centre.x, 250 * 0x10000);
-  EXPECT_EQ(c->view.document_centre.y, 150 * 0x10000);
+  EXPECT_EQ(c->view.docCentre.x, 250 * 0x10000);
+  EXPECT_EQ(c->view.docCentre.y, 150 * 0x10000);
   EXPECT_EQ(c->header_word_a, 256);
   EXPECT_EQ(c->header_word_b, 7);
   EXPECT_EQ(c->layout_words[7], 1);

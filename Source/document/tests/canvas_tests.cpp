@@ -17,7 +17,7 @@
 #include "TbxWindowRecord.h"
 #include "view/current_grid.h"
 #include "win32_user.h"
-#include "windows/BrslEditArea.h"
+#include "windows/BrslWinEditArea.h"
 #include "windows/BrslWinDocWindow.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
@@ -56,9 +56,9 @@ TEST_F(CanvasTest, NewCanvasHasTheDocumentDefaults) {
   ASSERT_NE(c.file_info, nullptr);
   EXPECT_EQ(c.file_info->file_type, 1);
   EXPECT_NE(c.colour_document, nullptr);
-  EXPECT_EQ(c.view.window_rect.top, 100);
-  EXPECT_EQ(c.view.window_rect.right, 300);
-  EXPECT_EQ(c.view.window_centre, (FixedPoint{200 * kOne, 200 * kOne}));
+  EXPECT_EQ(c.view.viewRect.top, 100);
+  EXPECT_EQ(c.view.viewRect.right, 300);
+  EXPECT_EQ(c.view.viewCentre, (FixedPoint{200 * kOne, 200 * kOne}));
   EXPECT_EQ(c.view.zoom, kOne);
   EXPECT_EQ(c.divine_proportion.orientation, 2);
   EXPECT_EQ(c.divine_proportion.lines[1].colour, 0x02993Cu);
@@ -214,7 +214,7 @@ TEST_F(CanvasTest, ZoomHelpers) {
 TEST_F(CanvasTest, VisibleWindowRectIsClippedToTheWindow) {
   canvas c;
   c.width = 400, c.height = 300;
-  c.view.document_centre = {200 * kOne, 150 * kOne};
+  c.view.docCentre = {200 * kOne, 150 * kOne};
   c.build_view();
   ShortRect inside{150, 150, 160, 170};  // window (200, 200) shows document (200, 150)
   ShortRect r = c.doc_rect_to_visible_window_rect(&inside);
@@ -236,8 +236,8 @@ TEST_F(CanvasTest, AboutCentreMappingPutsTheCanvasCentreInTheMiddleOfTheView) {
   canvas c;
   c.width = 400, c.height = 300;
   c.view.zoom = kOne / 4;
-  c.view.view_area[2] = 100;  // view height
-  c.view.view_area[3] = 120;  // view width
+  c.view.scrollExtent.bottom = 100;  // view height
+  c.view.scrollExtent.right = 120;  // view width
   c.build_view();
   int32_t yx[2];
   c.doc_point_to_window_about_centre({200 * kOne, 150 * kOne}, yx);
@@ -320,7 +320,7 @@ TEST_F(CanvasTest, CropScalesPercentagesAndPositionsByTheRemainingSize) {
   const ShortRect bounds{40, 40, 240, 340};
   TbxWindowRecord* window = tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x01" "D"), true,
                                            kTbxPlainBoxProc, kTbxInFront, false, 0);
-  BrslEditArea area(LongRect{0, 0, 300, 200}, &c, window, false);
+  BrslWinEditArea area(LongRect{0, 0, 300, 200}, &c, window, false);
   desktop.run_until_idle();
   set_current_edit_area(&area);
   current_canvas = &c;
@@ -408,7 +408,7 @@ TEST_F(CanvasTest, SnappingGoesThroughTheDocumentAndBack) {
   canvas c;
   c.width = 400, c.height = 300;
   c.view.zoom = 2 * kOne;
-  c.view.document_centre = {100 * kOne, 100 * kOne};
+  c.view.docCentre = {100 * kOne, 100 * kOne};
   c.build_view();
   ShortPoint p{205, 213};  // v, h: document (106.5, 102.5)
   FixedPoint doc;

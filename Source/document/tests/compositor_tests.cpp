@@ -33,10 +33,10 @@ class CompositorTest : public DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
-    set_document_background_colour(0x00404040);
+    surround_color() = 0x00404040;
     c = create_canvas(kH, kW, "doc", 0x00FFFFFF, false);
     // Window pixel (x, y) shows document pixel (x, y).
-    c->view.window_centre = c->view.document_centre;
+    c->view.viewCentre = c->view.docCentre;
     c->build_view();
     for (int16_t y = 0; y < kH; ++y) {
       std::vector<uint32_t> row(kW);
@@ -45,7 +45,7 @@ class CompositorTest : public DocumentTest {
     }
   }
   void TearDown() override {
-    set_document_background_colour(kDefaultDocumentBackground);
+    surround_color() = kDefaultSurroundColor;
     release_cruiser(c);
     DocumentTest::TearDown();
   }
@@ -101,7 +101,7 @@ TEST_F(CompositorTest, LayersCombineThroughTheEngineProceduresOfTheirMethods) {
   add_layer(7, -20, 400, 100, 150, 0x000000FF);  // partly outside the canvas
   const ShortRect band{0, 0, 290, 520};
   std::vector<uint32_t> buffer(static_cast<size_t>(290) * 520, 0);
-  EXPECT_FALSE(composite_band(c, buffer.data(), band, c->view.view_transform, false, nullptr, c));
+  EXPECT_FALSE(composite_band(c, buffer.data(), band, c->view.viewTransform, false, nullptr, c));
   const std::vector<uint32_t> want = by_hand(band);
   int differing = 0;
   for (size_t i = 0; i < buffer.size(); ++i) differing += buffer[i] != want[i];
@@ -113,7 +113,7 @@ TEST_F(CompositorTest, HiddenCanvasShowsTheCheckerboardUnderItsLayers) {
   c->flags |= kItemHidden;
   const ShortRect band{0, 0, 16, 16};
   std::vector<uint32_t> buffer(256, 0);
-  composite_band(c, buffer.data(), band, c->view.view_transform, false, nullptr, c);
+  composite_band(c, buffer.data(), band, c->view.viewTransform, false, nullptr, c);
   EXPECT_EQ(buffer[0], 0x00CCCCCCu);
   EXPECT_EQ(buffer[8], 0x00FFFFFFu);
 }
@@ -132,7 +132,7 @@ TEST_F(CompositorTest, PendingInputStopsBeforeTheNextTileAndRecordsTheSkippedAre
   TbxRgnHandle pending = tbx_new_region();
   const ShortRect band{0, 0, 300, 500};
   std::vector<uint32_t> buffer(static_cast<size_t>(300) * 500, 0);
-  EXPECT_TRUE(composite_band(c, buffer.data(), band, c->view.view_transform, false, pending, c));
+  EXPECT_TRUE(composite_band(c, buffer.data(), band, c->view.viewTransform, false, pending, c));
   ShortRect skipped;
   tbx_region_bounds(pending, &skipped);
   EXPECT_LE(skipped.top, 0);
@@ -142,7 +142,7 @@ TEST_F(CompositorTest, PendingInputStopsBeforeTheNextTileAndRecordsTheSkippedAre
   EXPECT_EQ(buffer[5 * 500 + 400], 0x00404040u);
   // A band after an interrupted one draws nothing.
   std::fill(buffer.begin(), buffer.end(), 0u);
-  EXPECT_TRUE(composite_band(c, buffer.data(), band, c->view.view_transform, true, pending, c));
+  EXPECT_TRUE(composite_band(c, buffer.data(), band, c->view.viewTransform, true, pending, c));
   EXPECT_EQ(buffer[5 * 500 + 5], 0u);
   tbx_free_region(pending);
   DestroyWindow(target);
@@ -172,11 +172,11 @@ TEST_P(RotatedViewCases, BandShowsTheCanvasThroughTheView) {
   c->build_view();
   const ShortRect band{0, 0, 300, 500};
   std::vector<uint32_t> buffer(static_cast<size_t>(300) * 500, 0);
-  composite_band(c, buffer.data(), band, c->view.view_transform, false, nullptr, c);
+  composite_band(c, buffer.data(), band, c->view.viewTransform, false, nullptr, c);
   int checked = 0, differing = 0;
   for (int16_t y = 2; y < 298; y += 3)
     for (int16_t x = 2; x < 498; x += 3) {
-      const FixedPoint d = view_point_to_doc(c->view.view_transform, ShortPoint{y, x});
+      const FixedPoint d = view_point_to_doc(c->view.viewTransform, ShortPoint{y, x});
       const int32_t dx = d.x >> 16, dy = d.y >> 16;
       // Pixels next to the canvas edge may fall either way.
       if (dx < 1 || dy < 1 || dx >= kW - 1 || dy >= kH - 1) continue;
@@ -205,7 +205,7 @@ TEST_F(CompositorTest, DraggedLayersShowAtTheirPositionPlusTheOffset) {
     // The layer is being dragged by (7, 5).
     testkit::ScopedOverride dragged_v(drag_offset_v, int16_t{5});
     testkit::ScopedOverride dragged_h(drag_offset_h, int16_t{7});
-    composite_band(c, buffer.data(), band, c->view.view_transform, false, nullptr, c);
+    composite_band(c, buffer.data(), band, c->view.viewTransform, false, nullptr, c);
   }
   l->origin_v += 5, l->origin_h += 7;
   l->bounds = ShortRect{15, 27, 65, 87};
@@ -223,7 +223,7 @@ TEST_F(CompositorTest, EmptyLayerPixelsLeaveTheCanvasShowing) {
   add_layer(0, 0, 0, 40, 40, kEmptyLayerPixel);
   const ShortRect band{0, 0, 40, 40};
   std::vector<uint32_t> buffer(1600, 0);
-  composite_band(c, buffer.data(), band, c->view.view_transform, false, nullptr, c);
+  composite_band(c, buffer.data(), band, c->view.viewTransform, false, nullptr, c);
   // Even rows hold empty pixels; odd rows the same with transparency 0x80, still empty colour.
   EXPECT_EQ(buffer[0], c->plane_database(plane_colour)->GetPixel(0, 0));
   EXPECT_EQ(buffer[2 * 40 + 7], c->plane_database(plane_colour)->GetPixel(2, 7));
@@ -250,7 +250,7 @@ MaskChannel* add_mask(ListHead& list, uint8_t value_left, uint8_t value_right, i
 class CompositorModesTest : public CompositorTest {
  protected:
   void TearDown() override {
-    set_document_background_colour(kDefaultDocumentBackground);
+    surround_color() = kDefaultSurroundColor;
     for (MaskChannel* m : masks) {
       list_unlink(m->link);
       delete m;
@@ -260,7 +260,7 @@ class CompositorModesTest : public CompositorTest {
   }
   std::vector<uint32_t> draw(const ShortRect& band) {
     std::vector<uint32_t> buffer(static_cast<size_t>(band.bottom - band.top) * (band.right - band.left), 0);
-    composite_band(c, buffer.data(), band, c->view.view_transform, false, nullptr, c);
+    composite_band(c, buffer.data(), band, c->view.viewTransform, false, nullptr, c);
     return buffer;
   }
   std::vector<MaskChannel*> masks;

@@ -20,7 +20,7 @@ class DocumentWindowTest : public DocumentTest {
   // Services start empty; the window background behind the canvas is the one given.
   void start(uint32_t background) {
     DocumentTest::SetUp();
-    set_document_background_colour(background);
+    surround_color() = background & 0x00FFFFFFu;
   }
   // A window whose content area of client_w x client_h pixels shows the canvas c.
   void open_window(int16_t client_w, int16_t client_h) {
@@ -32,12 +32,12 @@ class DocumentWindowTest : public DocumentTest {
     area.native = tbx_get_native_window(window);
     area.client = ShortRect{0, 0, client_h, client_w};
     area.canvas_area = area.client;
-    area.view = &c->view.view_transform;
+    area.view = &c->view.viewTransform;
     // The window's own first paint comes before the document is drawn into it.
     desktop.run_until_idle();
   }
   void TearDown() override {
-    set_document_background_colour(kDefaultDocumentBackground);
+    surround_color() = kDefaultSurroundColor;
     free_composite_buffer();
     while (TbxWindowRecord* w = tbx::first_window()) tbx_dispose_window(w);
     tbx_flush_events(kTbxEveryEvent, 0);

@@ -126,13 +126,13 @@ class GoldenImageTest : public DocumentWindowTest {
 
 TEST_F(GoldenImageTest, FullSizeViewMatchesTheReference) {
   // Window pixel (x, y) shows document pixel (x, y); the right and bottom show the background.
-  c->view.window_centre = c->view.document_centre;
+  c->view.viewCentre = c->view.docCentre;
   c->build_view();
   expect_matches_golden("golden_layers_100.png");
 }
 
 TEST_F(GoldenImageTest, ZoomedOutTurnedViewMatchesTheReference) {
-  c->view.window_centre = FixedPoint{kClientW / 2 * 0x10000, kClientH / 2 * 0x10000};
+  c->view.viewCentre = FixedPoint{kClientW / 2 * 0x10000, kClientH / 2 * 0x10000};
   set_view(0xA000, 30.0);
   expect_matches_golden("golden_layers_zoomed_rotated.png");
 }

@@ -48,7 +48,7 @@ class RedrawTest : public DocumentWindowTest {
   void SetUp() override {
     start(kBackground);
     c = create_canvas(kH, kW, "doc", 0x00FFFFFF, false);
-    c->view.window_centre = c->view.document_centre;
+    c->view.viewCentre = c->view.docCentre;
     c->build_view();
     std::vector<uint32_t> row(kW);
     for (int16_t y = 0; y < kH; ++y) {
@@ -197,6 +197,10 @@ TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
   auto* document_window = new BrslWinDocWindow(window, c, false);
   c->view = view;
   document_window->GetEditArea()->GetView() = area;
+  // The window's own controls and canvas view stay out of the pixels this test reads.
+  for (HWND child = GetWindow(tbx_get_native_window(window), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    ShowWindow(child, SW_HIDE);
+  desktop.run_until_idle();
   grid_flags().visible = 1;
   current_grid().kind = 2;  // vertical lines every 50 pixels
   current_grid().spacing_x = 50.0f;

@@ -127,7 +127,7 @@ class TileCombineTest : public DocumentTest {
 
 TEST_F(TileCombineTest, ZoomedOutCopyAveragesOnlyWhenAsked) {
   FixedAffine half;
-  half.m0 = half.m3 = 0x20000;
+  half.xx = half.yy = 0x20000;
   TileCombineJob j = job(combine_copy, &half);
   j.zoom = 0x8000;
   combine_tile_rows(j);

@@ -170,58 +170,59 @@ void canvas::collect_selected() { collect_selected_items(*this, selected_items);
 // ---- View mapping ----------------------------------------------------------------------------
 
 void canvas::build_view() {
-  build_view_transform(view.view_transform, view.document_centre, view.window_centre, view.zoom,
+  build_view_transform(view.viewTransform, view.docCentre, view.viewCentre, view.zoom,
                        view.rotation);
 }
 
 FixedPoint canvas::window_point_to_doc_fixed(ShortPoint p) const {
-  return view_point_to_doc(view.view_transform, p);
+  return view_point_to_doc(view.viewTransform, p);
 }
 ShortPoint canvas::window_point_to_doc(ShortPoint p) const {
-  return view_point_to_doc_point(view.view_transform, p);
+  return view_point_to_doc_point(view.viewTransform, p);
 }
 FixedPoint canvas::window_fixed_to_doc_fixed(FixedPoint p) const {
-  return view_fixed_to_doc(view.view_transform, p);
+  return view_fixed_to_doc(view.viewTransform, p);
 }
 FixedPoint canvas::window_vector_to_doc(FixedPoint v) const {
-  return view_vector_to_doc(view.view_transform, v);
+  return view_vector_to_doc(view.viewTransform, v);
 }
 ShortRect canvas::window_rect_to_doc_rect(const ShortRect& r) const {
-  return ::window_rect_to_doc_rect(view.view_transform, r);
+  return ::window_rect_to_doc_rect(view.viewTransform, r);
 }
 ShortPoint canvas::doc_fixed_to_window_point(FixedPoint p) const {
-  return doc_fixed_to_view(view.view_transform, p);
+  return doc_fixed_to_view(view.viewTransform, p);
 }
 ShortPoint canvas::doc_point_to_window(ShortPoint p) const {
-  return doc_point_to_view(view.view_transform, p);
+  return doc_point_to_view(view.viewTransform, p);
 }
 FixedPoint canvas::doc_point_to_window_fixed(ShortPoint p) const {
-  return doc_point_to_view_fixed(view.view_transform, p);
+  return doc_point_to_view_fixed(view.viewTransform, p);
 }
 FixedPoint canvas::doc_fixed_to_window_fixed(FixedPoint p) const {
-  return ::doc_fixed_to_view_fixed(view.view_transform, p);
+  return ::doc_fixed_to_view_fixed(view.viewTransform, p);
 }
 std::array<FixedPoint, 4> canvas::doc_rect_to_window_quad(const ShortRect& r) const {
-  return doc_rect_to_view_quad(view.view_transform, r);
+  return doc_rect_to_view_quad(view.viewTransform, r);
 }
 ShortRect canvas::doc_rect_to_window_bounds(const ShortRect& r) const {
-  return doc_rect_to_window_rect(view.view_transform, r);
+  return doc_rect_to_window_rect(view.viewTransform, r);
 }
 
 ShortRect canvas::doc_rect_to_visible_window_rect(const ShortRect* r) const {
   ShortRect whole{0, 0, height, width};
-  ShortRect bounds = quad_bounds_to_rect(doc_rect_to_view_quad(view.view_transform, r ? *r : whole));
+  ShortRect bounds = quad_bounds_to_rect(doc_rect_to_view_quad(view.viewTransform, r ? *r : whole));
   ShortRect out;
-  if (!tbx_intersect_rect(&bounds, &view.window_rect, &out)) out = ShortRect{};
+  if (!tbx_intersect_rect(&bounds, &view.viewRect, &out)) out = ShortRect{};
   return out;
 }
 
 void canvas::doc_point_to_window_about_centre(FixedPoint p, int32_t out[2]) const {
-  // In 24.8 about the canvas centre, through the linear part, then about the view's centre.
-  FixedPoint v{p.x / 256 - (width / 2) * 256, p.y / 256 - (height / 2) * 256};
-  FixedPoint w = view.view_transform.doc_to_window.ApplyLinear(v);
-  out[1] = (w.x + (view.view_area[3] / 2) * 256 + 128) / 256;
-  out[0] = (w.y + (view.view_area[2] / 2) * 256 + 128) / 256;
+  // In 24.8 about the canvas centre, through the linear part, then about the scroll space's
+  // centre; arithmetic shifts, so that the last step rounds half up on both sides of zero.
+  FixedPoint w{(p.x >> 8) - (width / 2) * 256, (p.y >> 8) - (height / 2) * 256};
+  view.viewTransform.toWindow.ApplyLinear(w);
+  out[1] = (w.x + (view.scrollExtent.right / 2) * 256 + 128) >> 8;
+  out[0] = (w.y + (view.scrollExtent.bottom / 2) * 256 + 128) >> 8;
 }
 
 void canvas::doc_rect_to_window_bounds_about_centre(const ShortRect* r, int32_t out[4]) const {
@@ -253,10 +254,10 @@ void canvas::scale_by_zoom(int16_t pair[2]) const {
 }
 
 void canvas::snap_window_point_to_grid(ShortPoint& p, FixedPoint* doc_out) const {
-  FixedPoint d = view_point_to_doc(view.view_transform, p);
+  FixedPoint d = view_point_to_doc(view.viewTransform, p);
   snap_point_to_grid(&d);
   if (doc_out) *doc_out = d;
-  p = doc_fixed_to_view(view.view_transform, d);
+  p = doc_fixed_to_view(view.viewTransform, d);
 }
 
 // ---- Composition overlays ----------------------------------------------------------------------

@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "brushes/auto_painting_settings.h"
 #include "document/tree/CanvasSelectionState.h"
-#include "document/tree/CanvasViewState.h"
+#include "windows/view/CanvasViewState.h"
 #include "document/tree/DivineProportionOverlay.h"
 #include "document/tree/DocFileInfo.h"
 #include "document/tree/LayoutGridOverlay.h"
 #include "document/tree/picture.h"
 #include "tbx_basics.h"
 
+class BLEventHandler;
 class BrslWinDocWindow;
 class CEmap;
 class CMDocument;
@@ -99,7 +101,7 @@ class canvas : public picture {
                           bool drop_floating);
 
   // ---- View mapping ---------------------------------------------------------------------
-  void build_view();  // from document_centre, window_centre, zoom and rotation
+  void build_view();  // from docCentre, viewCentre, zoom and rotation
   FixedPoint window_point_to_doc_fixed(ShortPoint p) const;
   ShortPoint window_point_to_doc(ShortPoint p) const;
   FixedPoint window_fixed_to_doc_fixed(FixedPoint p) const;
@@ -190,6 +192,15 @@ class canvas : public picture {
   std::vector<cruiser*> selected_items;
   uint8_t pattern = 0;         // the document is a pattern being edited
   uint8_t document_state = 0;  // a command of the edit area is under way
+  // The brush creator's scratch pad: set while its event handler is attached to the document's
+  // view; the handler is owned and goes with the window.
+  uint8_t brush_creator = 0;
+  BLEventHandler* brush_creator_handler = nullptr;
+  // The auto-painting settings that were in force while the document was last current.
+  AutoPaintingBlock auto_painting{};
+  // The name of the paper the document paints on; it becomes the current paper with the
+  // document.
+  std::string paper_name;
 
  private:
   void overlays_changed();

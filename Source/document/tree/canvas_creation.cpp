@@ -117,13 +117,13 @@ canvas* create_canvas(int16_t height, int16_t width, const std::string& path, ui
     return nullptr;
   }
   c->is_canvas = 1;
-  c->view.zoom_step = 0;
+  c->view.zoomExponent = 0;
   c->geometry_switch = 0;
   c->geometry_word = 0;
-  c->view.window_rect = ShortRect{100, 100, 300, 300};
-  c->view.window_centre = FixedPoint{200 * 0x10000, 200 * 0x10000};
+  c->view.viewRect = ShortRect{100, 100, 300, 300};
+  c->view.viewCentre = FixedPoint{200 * 0x10000, 200 * 0x10000};
   c->view.zoom = 0x10000;
-  c->view.document_centre = FixedPoint{(width / 2) * 0x10000, (height / 2) * 0x10000};
+  c->view.docCentre = FixedPoint{(width / 2) * 0x10000, (height / 2) * 0x10000};
   c->view.rotation[0] = 0x10000;
   c->view.rotation[1] = 0;
   c->view.rotation[2] = 0;
@@ -433,7 +433,7 @@ void update_layer_bounds(layer* l, bool keep_mask) {
 
 void fill_plane_edges(picture* target) {
   if (!target || !plane_valid(target, plane_colour)) return;
-  const uint32_t around = document_background_colour();
+  const uint32_t around = surround_color();
   target->plane_database(plane_colour)
       ->FillExtraData(target->width, target->height, static_cast<int32_t>(around | 0xFF000000));
 }

@@ -317,7 +317,7 @@ UndoPictureNode* snapshot_resized_picture(UndoRecord* r, picture* p) {
     trade_lists(c->mosaic_tiles, node->mosaic_tiles);
     trade_lists(c->mosaic_grout, node->mosaic_grout);
     node->marquee = c->selection_state.marquee;
-    node->view_origin = c->view.document_centre;
+    node->view_origin = c->view.docCentre;
   }
   return node;
 }
@@ -374,7 +374,7 @@ void exchange_resized_pictures(UndoRecord* r, picture_database& temporary) {
       if (p != c) {
         node->marquee = p->bounds;
       } else if (c->get_doc_window()) {
-        std::swap(c->view.document_centre, node->view_origin);
+        std::swap(c->view.docCentre, node->view_origin);
         std::swap(c->selection_state.marquee, node->marquee);
       }
     }

@@ -16,6 +16,7 @@
 #include "effects/fill_command.h"
 #include "effects/fill_settings.h"
 #include "effects/impasto_surface.h"
+#include "windows/view_toggles.h"
 #include "effects/underpainting.h"
 #include "effects/wet_layer_drying.h"
 #include "paint/brush_host.h"

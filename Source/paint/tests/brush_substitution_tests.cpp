@@ -4,7 +4,7 @@
 #include "dab_fixture.h"
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
-#include "windows/BrslEditArea.h"
+#include "windows/BrslWinEditArea.h"
 #include "windows/edit_area_registry.h"
 
 namespace {
@@ -131,7 +131,7 @@ TEST_F(BrushSubstitutionTest, ANewSubstituteTakesTheOldOnesPlaceInTheSameState) 
 
 TEST_F(BrushSubstitutionTest, ABrushCreatorWindowKeepsItsOwnBrush) {
   canvas scratch_pad, document;
-  BrslEditArea creator(LongRect{}, &scratch_pad, nullptr, true);
+  BrslWinEditArea creator(LongRect{}, &scratch_pad, nullptr, true);
   set_current_edit_area(&creator);
   BrushSubstitution& s = the_brush_substitution();
   s.set_substitute(&tool_);
@@ -141,7 +141,7 @@ TEST_F(BrushSubstitutionTest, ABrushCreatorWindowKeepsItsOwnBrush) {
   EXPECT_EQ(dab_calls.builds, 0);
   EXPECT_FALSE(s.substitution_allowed(true));
   EXPECT_TRUE(s.substitution_allowed(false));
-  BrslEditArea ordinary(LongRect{}, &document, nullptr, false);
+  BrslWinEditArea ordinary(LongRect{}, &document, nullptr, false);
   set_current_edit_area(&ordinary);
   EXPECT_TRUE(s.substitution_allowed(true));
   set_current_edit_area(nullptr);

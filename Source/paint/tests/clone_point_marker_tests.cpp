@@ -24,6 +24,7 @@
 #include "tbx_window.h"
 #include "windows/BrslEditArea.h"
 #include "windows/BrslWinDocWindow.h"
+#include "windows/BrslWinEditArea.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ class ClonePointMarkerTest : public ::testing::Test {
     source.is_canvas = 1;
     source.width = 600;
     source.height = 800;
-    source.view.document_centre = FixedPoint{300 << 16, 400 << 16};
-    source.view.window_centre = source.view.document_centre;
+    source.view.docCentre = FixedPoint{300 << 16, 400 << 16};
+    source.view.viewCentre = source.view.docCentre;
     source.build_view();
     static const unsigned char title[] = "\x03" "Src";
     window = painttest::open_edit_area(desktop, 40, 40, kClientW, kClientH, title, source, area);
@@ -50,6 +51,9 @@ class ClonePointMarkerTest : public ::testing::Test {
     document_window = new BrslWinDocWindow(window, &source, false);
     source.view = view;
     document_window->GetEditArea()->GetView() = area;
+    // The tests look at what the port itself shows: the edit area's child window, which would
+    // paint the canvas and its surround over it, goes.
+    DestroyWindow(static_cast<BrslWinEditArea*>(document_window->GetEditArea())->GetChildWindow());
     clone_source = &source;
   }
   void TearDown() override {

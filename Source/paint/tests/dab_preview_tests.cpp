@@ -4,7 +4,7 @@
 #include "document/tree/canvas.h"
 #include "palettes/small_pixmap.h"
 #include "tbx_memory.h"
-#include "windows/BrslEditArea.h"
+#include "windows/BrslWinEditArea.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ class DabPreviewTest : public DabTest {
 
   DabPreviewEngine saved_engine_{};
   canvas doc_;
-  BrslEditArea area_{LongRect{}, &doc_, nullptr, false};
+  BrslWinEditArea area_{LongRect{}, &doc_, nullptr, false};
   CBrushGhost* ghost_ = nullptr;
   TbxHandle picture_ = nullptr;
 };

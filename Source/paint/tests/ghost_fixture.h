@@ -18,7 +18,7 @@
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
-#include "windows/BrslEditArea.h"
+#include "windows/BrslWinEditArea.h"
 #include "windows/edit_area_registry.h"
 #include "windows/view_settings.h"
 
@@ -48,7 +48,7 @@ class GhostTest : public ::testing::Test {
     doc.height = kH;
     // The window's edit area, keeping the view the tests' coordinates are given in.
     const CanvasViewState view = doc.view;
-    edit_area = std::make_unique<BrslEditArea>(LongRect{0, 0, kW, kH}, &doc, window, false);
+    edit_area = std::make_unique<BrslWinEditArea>(LongRect{0, 0, kW, kH}, &doc, window, false);
     doc.view = view;
     edit_area->GetView() = area;
     set_current_edit_area(edit_area.get());
@@ -73,7 +73,7 @@ class GhostTest : public ::testing::Test {
   TbxWindowRecord* window = nullptr;
   canvas doc;
   EditAreaView area;
-  std::unique_ptr<BrslEditArea> edit_area;
+  std::unique_ptr<BrslWinEditArea> edit_area;
   ULONG_PTR gdiplus_token = 0;
 };
 

@@ -124,7 +124,7 @@ inline TbxWindowRecord* open_edit_area(plat::test::Desktop& desktop, int16_t top
   area.native = tbx_get_native_window(window);
   area.client = ShortRect{0, 0, client_h, client_w};
   area.canvas_area = area.client;
-  area.view = &doc.view.view_transform;
+  area.view = &doc.view.viewTransform;
   return window;
 }
 

@@ -23,7 +23,7 @@
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "win32_user.h"
-#include "windows/BrslEditArea.h"
+#include "windows/BrslWinEditArea.h"
 #include "windows/edit_area_registry.h"
 
 namespace {
@@ -157,12 +157,13 @@ TEST_F(StrokeLoop, UseStrokeDataTakesPenValuesFromTheStoredStrokeThenPressureZer
 
 TEST_F(StrokeLoop, TheScreenFollowsAtMostOncePerTickAndPenUpFlushesTheRest) {
   use_fake_engine();
-  make_canvas();
+  canvas* c = make_canvas();
   layer* l = add_layer(200, 150, 20, 10);
   l->bounds = ShortRect{10, 20, 10, 20};  // nothing painted yet
   BrushSavePnt p = sample(50, 50, 0);
   stroke_first_point(&p);
   EXPECT_FALSE(stroke_state.pending_empty);  // the first dab waits for the next tick
+  EXPECT_FALSE(c->document_changed.changed);  // nothing reported yet
   for (int i = 1; i <= 3; ++i) {
     BrushSavePnt q = sample(50 + i, 50, i);
     stroke_next_point(&q);
@@ -179,6 +180,7 @@ TEST_F(StrokeLoop, TheScreenFollowsAtMostOncePerTickAndPenUpFlushesTheRest) {
   EXPECT_EQ(stroke_state.stroke_rect.left, 30 - 2);
   EXPECT_EQ(stroke_state.stroke_rect.right, 40 + 2);
   EXPECT_EQ(l->changed, 1);
+  EXPECT_TRUE(c->document_changed.changed);  // reported pixels make a changed document
   EXPECT_EQ(l->bounds.left, 50 - 2);  // grown in canvas coordinates
   // A forced report updates at once.
   const Rect r{5, 5, 9, 9};
@@ -255,10 +257,10 @@ TEST_F(StrokeLoop, AMultiStrokeShowsItsLinePreviewAndTakesTheCloneColourAtPenDow
   TbxWindowRecord* window = tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x01" "D"), true,
                                            kTbxPlainBoxProc, kTbxInFront, false, 0);
   ASSERT_NE(window, nullptr);
-  BrslEditArea area(LongRect{0, 0, 600, 400}, canvas_, window, false);
+  BrslWinEditArea area(LongRect{0, 0, 600, 400}, canvas_, window, false);
   canvas_->view.zoom = 0x20000;
-  canvas_->view.document_centre = FixedPoint{};
-  canvas_->view.window_centre = FixedPoint{};
+  canvas_->view.docCentre = FixedPoint{};
+  canvas_->view.viewCentre = FixedPoint{};
   canvas_->build_view();
   set_current_edit_area(&area);
   HWND native = tbx_get_native_window(window);

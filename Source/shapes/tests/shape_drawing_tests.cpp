@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "document/compositing/FixedAffine.h"
+#include "windows/view/FixedAffine.h"
 #include "document/tree/canvas.h"
 #include "document/tree/shape.h"
 #include "shapes/scan_converter.h"
@@ -122,7 +122,7 @@ TEST(ShapeBoundsTest, TheWindowBoundsAreTheMappedCornersGrownByFour) {
   canvas c;
   c.width = 100;
   c.height = 100;
-  c.view.window_centre = c.view.document_centre = FixedPoint{50 * kOne, 50 * kOne};
+  c.view.viewCentre = c.view.docCentre = FixedPoint{50 * kOne, 50 * kOne};
   c.build_view();
   shape* s = rectangle(10, 10, 30, 20);
   ShortRect w{};

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "document/compositing/FixedAffine.h"
+#include "windows/view/FixedAffine.h"
 #include "document/tree/text_cruiser.h"
 #include "QZFont.h"
 #include "tbx_memory.h"

@@ -56,7 +56,7 @@
 #include "tools/brush/straight_line_strokes.h"
 #include "view/current_grid.h"
 #include "view/guide_snapping.h"
-#include "windows/brush_cursor.h"
+#include "windows/view_toggles.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 #include "windows/view_settings.h"
@@ -490,7 +490,7 @@ bool CBrushTool::BeginStroke(DocMousePoint& point) {
     return tracked;
   }
   // A freehand stroke.
-  set_brush_cursor();
+  set_brush_cursor_from_prefs();
   if (brush_ghost_preferences().enhanced) show_ghost(point);
   BrushSavePnt sample{point.window_h * kOne, point.window_v * kOne, -1, 0, 0, 0, 0, 0};
   bool from_packet = false;
@@ -883,7 +883,7 @@ void CBrushTool::AdjustCursor(DocMousePoint& point) {
           return;
         }
       }
-      set_brush_cursor();
+      set_brush_cursor_from_prefs();
       return;
     }
     case kBrushCommandClick: {

@@ -6,6 +6,7 @@
 #include "app/graphics/packed_colours.h"
 #include "app/values/byte_order.h"
 #include "plugins/liquid_lens_state.h"
+#include "tools/delegates/LiquidLensSettingsRecord.h"
 #include "tbx_draw.h"
 #include "tbx_memory.h"
 #include "tbx_picture.h"
@@ -20,42 +21,40 @@ constexpr uint32_t kPictType = 0x50494354;  // 'PICT'
 constexpr uint32_t kRed = 0xFF0000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-// The fields of the record that change byte order, by offset and width.
-void swap_record(uint8_t* r) {
-  swap_bytes16(r + 2);
-  for (int offset : {4, 8, 12, 16}) swap_bytes32(r + offset);
-  swap_bytes16(r + 20);
-  swap_bytes16(r + 22);
+// Every field but the type byte changes byte order between the host and the block.
+void swap_record(LiquidLensSettingsRecord& r) {
+  swap_bytes16(&r.zero_word);
+  for (int32_t& p : r.params) swap_bytes32(&p);
+  for (int16_t& p : r.short_params) swap_bytes16(&p);
 }
 
 }  // namespace
 
 int32_t load_liquid_lens_settings(TbxHandle block) {
   if (!block || !*block) return 0;
-  auto* r = reinterpret_cast<uint8_t*>(*block);
+  // Read through a copy, so that the block stays big-endian.
+  LiquidLensSettingsRecord r;
+  std::memcpy(&r, *block, sizeof r);
   swap_record(r);
   LiquidLensState& s = liquid_lens_state();
-  s.lens_type = static_cast<int8_t>(r[0]);
-  for (int i = 0; i < 4; ++i) std::memcpy(&s.params[i], r + 4 + 4 * i, 4);
-  std::memcpy(&s.short_params[0], r + 20, 2);
-  std::memcpy(&s.short_params[1], r + 22, 2);
-  swap_record(r);
+  s.lens_type = r.lens_type;
+  for (int i = 0; i < 4; ++i) s.params[i] = r.params[i];
+  s.short_params[0] = r.short_params[0];
+  s.short_params[1] = r.short_params[1];
   return 0;
 }
 
 TbxHandle save_liquid_lens_settings() {
   TbxHandle block = tbx_alloc_handle(kLiquidLensRecordBytes);
   if (!block) return nullptr;
-  auto* r = reinterpret_cast<uint8_t*>(*block);
   const LiquidLensState& s = liquid_lens_state();
-  // The type as a word whose low byte is the type, then the parameters, the two short ones as
-  // one word (the fifth in the low half), all in host order before the swap.
-  const uint32_t type_word = static_cast<uint8_t>(s.lens_type);
-  std::memcpy(r, &type_word, 4);
-  for (int i = 0; i < 4; ++i) std::memcpy(r + 4 + 4 * i, &s.params[i], 4);
-  const uint32_t shorts = static_cast<uint16_t>(s.short_params[0]) | (static_cast<uint32_t>(static_cast<uint16_t>(s.short_params[1])) << 16);
-  std::memcpy(r + 20, &shorts, 4);
+  LiquidLensSettingsRecord r;
+  r.lens_type = static_cast<int8_t>(s.lens_type);
+  for (int i = 0; i < 4; ++i) r.params[i] = s.params[i];
+  r.short_params[0] = s.short_params[0];
+  r.short_params[1] = s.short_params[1];
   swap_record(r);
+  std::memcpy(*block, &r, sizeof r);
   return block;
 }
 

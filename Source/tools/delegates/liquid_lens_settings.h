@@ -8,8 +8,9 @@
 
 #include "tbx_basics.h"
 #include "tbx_dialog.h"
+#include "tools/delegates/LiquidLensSettingsRecord.h"
 
-constexpr int32_t kLiquidLensRecordBytes = 24;
+constexpr int32_t kLiquidLensRecordBytes = sizeof(LiquidLensSettingsRecord);
 // The button pictures of lens types 1 to 7.
 constexpr int16_t kLiquidLensPictures[7] = {15201, 15202, 15204, 15203, 15205, 15206, 15207};
 constexpr int16_t kFirstLensSliderItem = 5;

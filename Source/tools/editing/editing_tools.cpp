@@ -13,7 +13,7 @@
 #include "tbx_event.h"
 #include "text/text_tool_clicks.h"
 #include "windows/BrslEditArea.h"
-#include "windows/crop_hit_test.h"
+#include "windows/view_toggles.h"
 
 namespace Vantyr::Brisal::Tools {
 
@@ -58,7 +58,7 @@ void CCropTool::AdjustCursor(DocMousePoint& point) {
   }
   ShortRect* record = crop_rect_record(point.doc);
   const ShortPoint window{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)};
-  const int16_t part = record ? crop_rect_hit_test(point.view, window, *record, kCropReach) : 0;
+  const int16_t part = record ? hit_test_rect_handles(HandleHitQuery{point.view, window, *record, kCropReach}) : 0;
   static constexpr int16_t kPartCursor[9] = {kCrossCursor, 117, 119, 116, 118, 121, 119, 120, 118};
   if (part != kCropInside) {
     set_cursor_by_id(kPartCursor[part], 0);

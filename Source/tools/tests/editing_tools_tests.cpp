@@ -12,6 +12,8 @@
 #include "color/current_colours.h"
 #include "PicDB/picture_database.h"
 #include "program_alerts.h"
+#include "TbxEventRecord.h"
+#include "tbx_event.h"
 #include "tool_fixture.h"
 #include "tools/brush/brush_tool.h"
 #include "tools/editing/editing_tools.h"
@@ -136,8 +138,9 @@ TEST_F(EditingTools, EachToolsCursorByTheKeys) {
 }
 
 TEST_F(EditingTools, TheDropperLeavesCtrlToTheBrushCreatorsPreview) {
-  const LongRect rect{0, 0, tooltest::kW, tooltest::kH};
-  BrslEditArea creator(rect, doc, window, true);
+  // The brush creator's scratch pad: a canvas of its own in a view of its own.
+  tooltest::ScratchPad pad;
+  BrslEditArea& creator = pad.area;
   T::CDropperTool dropper(T::kDropperTool);
   T::DocMousePoint point = at(100, 100, T::kCtrl);
   point.view = &creator;
@@ -184,6 +187,34 @@ TEST_F(EditingTools, AnAltClickWithAShapeToolPicksUpTheColourAndDrawsNoShape) {
     EXPECT_EQ(layer_count(), children);
     pickup_mouse_up(press, false);
   }
+}
+
+TEST_F(EditingTools, AQuickCurveDragMakesAShapeAndLeavesTheSelectionAlone) {
+  tool_stack().select(T::kQuickCurveTool);
+  T::CTool& curve = *tool_stack().current();
+  const size_t layers = layer_count();
+  plat::test::InputScript& input = desktop.input();
+  input.at(plat::test::ms(0)).move_to({tooltest::kWindowLeft + 40, tooltest::kWindowTop + 40}).press(plat::test::Button::Left);
+  desktop.run_input();
+  input.at(plat::test::ms(0));
+  for (POINT p : {POINT{80, 40}, POINT{120, 60}, POINT{120, 100}, POINT{60, 110}})
+    input.after(plat::test::ms(20)).move_to({tooltest::kWindowLeft + p.x, tooltest::kWindowTop + p.y});
+  input.after(plat::test::ms(20)).release(plat::test::Button::Left);
+  T::DocMousePoint press = at(40, 40);
+  curve.MouseDown(press);
+  EXPECT_EQ(layer_count(), layers + 1);
+  EXPECT_FALSE(doc->selection_present);
+  tbx_flush_events(kTbxEveryEvent, 0);
+
+  // Ctrl edits shape points instead of drawing; Alt picks up a colour.
+  T::DocMousePoint ctrl = at(150, 150, T::kCtrl);
+  curve.MouseDown(ctrl);
+  EXPECT_EQ(layer_count(), layers + 1);
+  T::DocMousePoint alt = at(150, 150, T::kAlt);
+  curve.MouseDown(alt);
+  EXPECT_TRUE(pickup_active());
+  EXPECT_EQ(layer_count(), layers + 1);
+  tool_stack().select(T::kBrushTool);
 }
 
 }  // namespace

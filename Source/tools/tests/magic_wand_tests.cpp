@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
 #include "tool_fixture.h"
+#include "tools/tool_stack.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand_quantize_tables.h"
 #include "tools/wand/magic_wand.h"
@@ -152,6 +154,42 @@ TEST_F(MagicWand, OptionsPrintRoundedWholeValuesButParseRawOnes) {
   clamped.read_position = 0;
   ASSERT_TRUE(print_session(&clamped, &printed));
   EXPECT_EQ(printed, "magic_wand_down h 0 v 100000000\n");
+}
+
+// A click of the tool itself: the press samples, the release ends its tracking.
+TEST_F(MagicWand, TheKeysOfAClickMakeANewSelectionAddToItOrSubtractFromIt) {
+  IPictureDatabase* db = doc->plane_database(plane_colour);
+  std::vector<uint32_t> row(kW);
+  for (int16_t y = 0; y < 64; ++y) {
+    for (int16_t x = 0; x < kW; ++x) row[x] = x < 32 ? 0x00FF0000 : x < 64 ? 0x000000FF : 0x0000FF00;
+    db->pb_put(y, 0, kW, row.data());
+  }
+  set_wand_tolerance(8 << 16);
+  set_wand_feather(0);
+  struct Case {
+    uint32_t modifiers;
+    int16_t h;
+    const char* selected;  // red, blue, green columns
+  };
+  const Case cases[] = {
+      {0, 10, "100"},                                          // a new selection of the red
+      {Vantyr::Brisal::Tools::kShift, 40, "110"},              // the blue added
+      {Vantyr::Brisal::Tools::kAlt, 10, "010"},                // the red taken away
+      {0, 70, "001"},                                          // outside it: a new one again
+  };
+  std::unique_ptr<Vantyr::Brisal::Tools::CTool> wand = ToolStack::create_tool(Vantyr::Brisal::Tools::kMagicWandTool);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.h);
+    desktop.input().at(plat::test::ms(0)).move_to({tooltest::kWindowLeft + c.h, tooltest::kWindowTop + 20}).press(plat::test::Button::Left);
+    desktop.run_input();
+    desktop.input().at(plat::test::ms(0)).after(plat::test::ms(20)).release(plat::test::Button::Left);
+    Vantyr::Brisal::Tools::DocMousePoint press = at(c.h, 20, c.modifiers);
+    wand->MouseDown(press);
+    wand->MouseUp(press);
+    std::string got;
+    for (int16_t h : {10, 40, 70}) got += mask_at(h, 30) == 0 ? '1' : '0';
+    EXPECT_EQ(got, c.selected);
+  }
 }
 
 }  // namespace

@@ -150,8 +150,9 @@ TEST_F(SelectionTools, TheCursorSaysWhatAPressWouldDo) {
 }
 
 TEST_F(SelectionTools, OnTheBrushCreatorsPreviewCtrlLeavesTheChoiceToTheMode) {
-  const LongRect rect{0, 0, tooltest::kW, tooltest::kH};
-  BrslEditArea creator(rect, doc, window, true);
+  // The brush creator's scratch pad: a canvas of its own in a view of its own.
+  tooltest::ScratchPad pad;
+  BrslEditArea& creator = pad.area;
   T::CSelRectTool tool(T::kRectSelectionTool);
   T::DocMousePoint point = at(100, 100, T::kCtrl);
   EXPECT_EQ(tool.Choice(point), T::kChoiceCommandClick);

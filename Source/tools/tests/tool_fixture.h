@@ -41,6 +41,7 @@
 #include "win32_user.h"
 #include "windows/BrslEditArea.h"
 #include "windows/BrslWinDocWindow.h"
+#include "windows/BrslWinEditArea.h"
 #include "windows/edit_area_registry.h"
 
 namespace tooltest {
@@ -100,6 +101,16 @@ inline BrushSavePnt sample(double h, double v, int32_t time = 0, int32_t pressur
                       time, pressure, 0, 0, 0, 0};
 }
 
+// The brush creator's scratch pad beside the test's document: a canvas of its own shown in an
+// edit area without a window.
+struct ScratchPad {
+  struct Owned {
+    canvas* c = create_canvas(kH, kW, "pad", 0x00FFFFFF, false);
+    ~Owned() { release_cruiser(c); }
+  } owned;
+  BrslEditArea area{LongRect{0, 0, kW, kH}, owned.c, nullptr, true};
+};
+
 class ToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -122,7 +133,7 @@ class ToolTest : public ::testing::Test {
     build_test_brush();
     doc = create_canvas(kH, kW, "tools", 0x00FFFFFF, false);
     ASSERT_NE(doc, nullptr);
-    doc->view.window_centre = doc->view.document_centre;
+    doc->view.viewCentre = doc->view.docCentre;
     doc->build_view();
     const ShortRect bounds{kWindowTop, kWindowLeft, static_cast<int16_t>(kWindowTop + kH),
                            static_cast<int16_t>(kWindowLeft + kW)};
@@ -133,6 +144,12 @@ class ToolTest : public ::testing::Test {
     const CanvasViewState view = doc->view;
     document_window = new BrslWinDocWindow(window, doc, false);
     doc->view = view;
+    // Its view over the whole window, with the scroll space the window would give it.
+    doc->view.viewRect = ShortRect{0, 0, kH, kW};
+    document_window->GetEditArea()->ComputeGeometry();
+    // The tests hand the tools their records themselves, as the view would: the edit area's
+    // child window, which would hand them the pointer's messages too, goes.
+    DestroyWindow(static_cast<BrslWinEditArea*>(document_window->GetEditArea())->GetChildWindow());
     HWND native = tbx_get_native_window(window);
     original_window_proc() = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(native, GWLP_WNDPROC));
     SetWindowLongPtrA(native, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&tablet_forwarding_proc));

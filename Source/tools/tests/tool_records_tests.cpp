@@ -4,7 +4,14 @@
 #include <cstdint>
 #include <numbers>
 
+#include "app/graphics/packed_colours.h"
+#include "desktop.h"
 #include "plugins/liquid_lens_state.h"
+#include "port_pixels.h"
+#include "tbx_draw.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
 #include "tbx_memory.h"
 #include "text/CTextPlacement.h"
 #include "text/TextRecord.h"
@@ -44,6 +51,44 @@ TEST(LiquidLensSettings, ABlockSavedIsBigEndianAndLoadsBackTheSameSettings) {
   EXPECT_EQ(s.short_params[1], -1);
   tbx_free_handle(block);
   s = saved;
+}
+
+// The seven lens-type buttons in a row on a black window, 30 pixels square, 10 apart.
+TEST(LiquidLensButtons, TheCurrentTypesButtonIsFramedInRedAndTheOthersInWhite) {
+  plat::test::Desktop desktop;
+  const ShortRect bounds{40, 40, 140, 400};
+  static const unsigned char title[] = "\x04Lens";
+  TbxWindowRecord* dialog = tbx_new_window(&bounds, title, true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+  ASSERT_NE(dialog, nullptr);
+  tbx_set_current_port(&dialog->port);
+  const ShortRect all{0, 0, 100, 360};
+  set_fore_color_packed(0);
+  tbx_fill_rect(&all);
+  LiquidLensState& s = liquid_lens_state();
+  const LiquidLensState saved = s;
+  s.lens_type = 3;
+  for (int16_t item = 9; item <= 15; ++item) {
+    const int16_t left = static_cast<int16_t>(10 + 40 * (item - 9));
+    s.item_rects[item] = ShortRect{10, left, 40, static_cast<int16_t>(left + 30)};
+  }
+  s.item_rects[4] = ShortRect{50, 10, 90, 50};
+  for (int16_t item : {4, 9, 10, 11, 12, 13, 14, 15, 16}) draw_liquid_lens_dialog_item(dialog, item);
+  for (int16_t item = 9; item <= 15; ++item) {
+    SCOPED_TRACE(item);
+    const ShortRect& r = s.item_rects[item];
+    const uint32_t frame = item == 11 ? 0xFF0000u : 0xFFFFFFu;
+    EXPECT_EQ(testkit::port_pixel(desktop, dialog, r.left + 15, r.top), frame);      // top strip
+    EXPECT_EQ(testkit::port_pixel(desktop, dialog, r.left + 1, r.top + 15), frame);  // left
+    EXPECT_EQ(testkit::port_pixel(desktop, dialog, r.left + 15, r.bottom - 1), frame);
+    EXPECT_EQ(testkit::port_pixel(desktop, dialog, r.right - 2, r.top + 15), frame);
+    // Two pixels wide: inside them the picture's place (no picture is loaded here).
+    EXPECT_EQ(testkit::port_pixel(desktop, dialog, r.left + 15, r.top + 2), 0u);
+    EXPECT_EQ(testkit::port_pixel(desktop, dialog, r.right, r.top + 15), 0u);
+  }
+  EXPECT_EQ(testkit::port_pixel(desktop, dialog, 10, 50), 0u);  // items 4 and 16 draw nothing
+  s = saved;
+  tbx_set_current_port(nullptr);
+  tbx_dispose_window(dialog);
 }
 
 TEST(TextRecordOrigin, TheTransformFollowsSizeAngleScalesShearAndFlips) {

@@ -130,8 +130,9 @@ TEST_F(ToolSelection, ThePerspectiveGridIsActiveExactlyWhileItsToolIsCurrent) {
 }
 
 TEST_F(ToolSelection, TheBrushCreatorsPreviewOffersItsSevenToolsAndShowsThemInItsOwnControl) {
-  const LongRect rect{0, 0, tooltest::kW, tooltest::kH};
-  BrslEditArea creator(rect, doc, window, true);
+  // The brush creator's scratch pad: a canvas of its own in a view of its own.
+  tooltest::ScratchPad pad;
+  BrslEditArea& creator = pad.area;
   set_current_edit_area(&creator);
   BoundControlSpy toolbox(kCurrentToolControl), creator_tools(kCurrentBLToolControl);
   select_tool(T::kMagnifierTool);

@@ -3,8 +3,16 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
+#include "app/graphics/screen_geometry.h"
+#include "palettes/bars_list.h"
+#include "palettes/RadioGroupRecord.h"
+#include "palettes/radio_icon_object.h"
+#include "selection/selection_state.h"
 #include "tbx_theme.h"
+#include "tools/toolbox/tool_selection.h"
+#include "windows/edit_area_registry.h"
 #include "tool_fixture.h"
 #include "tools/brush/brush_tool.h"
 #include "tools/brush/cloner_tool.h"
@@ -95,6 +103,105 @@ TEST_F(ToolDoubleClick, TheZoomToolByNameSetsTheViewToActualPixels) {
   EXPECT_EQ(area->Zoom(), 0x20000);
   EXPECT_EQ(tool_index_from_name(L"Pan Tool"), 31);
   EXPECT_EQ(tool_index_from_name(L"Brush"), -1);
+}
+
+TEST_F(ToolDoubleClick, TheSelectionButtonsSelectAllOrNoneAndTheBrushCreatorMapsItsSeventhToTheGrabber) {
+  run_tool_double_click(3);
+  EXPECT_TRUE(canvas_has_selection(doc, nullptr));
+  run_tool_double_click(4);
+  EXPECT_FALSE(canvas_has_selection(doc, nullptr));
+
+  BrslEditArea* area = document_window->GetEditArea();
+  const LongRect rect{0, 0, tooltest::kW, tooltest::kH};
+  BrslEditArea creator(rect, doc, window, true);
+  set_current_edit_area(&creator);
+  doc->view.zoom = 0x30000;
+  doc->build_view();
+  run_tool_double_click(7);  // beyond its seven tools: nothing
+  EXPECT_EQ(doc->view.zoom, 0x30000);
+  run_tool_double_click(6);  // the Grabber: fit to the window
+  EXPECT_NE(doc->view.zoom, 0x30000);
+  set_current_edit_area(area);
+}
+
+// The toolbox bar in a window of its own at (100, 100) on the screen, a flyout group of three
+// members (the selection tools, ids 500 to 502) shown by a 30 by 30 icon at (10, 10).
+class ToolFlyoutTracking : public tooltest::ToolTest {
+ protected:
+  void SetUp() override {
+    ToolTest::SetUp();
+    palette_setup();
+    refresh_screen_geometry(get_screen_geometry());  // as at start-up: the strip fits a monitor
+    themed = tbx_theme_active();
+    tbx_set_theme_active(false);
+    const ShortRect bounds{100, 100, 160, 400};
+    static const unsigned char title[] = "\x07Toolbox";
+    bar_window = tbx_new_window(&bounds, title, true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+    ASSERT_NE(bar_window, nullptr);
+    toolbox = bar(kToolboxBar);
+    toolbox->window = bar_window;
+    group.member_count = 3;
+    group.base_id = 500;
+    group.selected_value = 500;
+    group.palette = toolbox;
+    for (int16_t n = 0; n < 3; ++n) {
+      const ShortRect r{10, static_cast<int16_t>(10 + 30 * n), 40, static_cast<int16_t>(40 + 30 * n)};
+      icons[n] = std::make_unique<rect_rb_icon_object>(static_cast<int16_t>(500 + n), kToolboxIconKind, 0u, toolbox, &r, nullptr);
+      icons[n]->flyout_group = &group;
+      icons[n]->toolbox_index = static_cast<int16_t>(3 + n);
+      TQueue* last = toolbox->objects.prev;
+      icons[n]->prev = last;
+      icons[n]->next = &toolbox->objects;
+      last->next = icons[n].get();
+      toolbox->objects.prev = icons[n].get();
+    }
+  }
+  void TearDown() override {
+    toolbox->objects.next = toolbox->objects.prev = &toolbox->objects;
+    toolbox->window = nullptr;
+    tbx_set_theme_active(themed);
+    select_tool(T::kBrushTool);
+    ToolTest::TearDown();
+  }
+  // The button held on the icon, then the moves (screen points) and the release.
+  void hold_and_release(std::vector<POINT> moves) {
+    plat::test::InputScript& input = desktop.input();
+    input.at(plat::test::ms(0)).move_to({125, 125}).press(plat::test::Button::Left);
+    desktop.run_input();
+    input.at(plat::test::ms(0));
+    for (POINT p : moves) input.after(plat::test::ms(20)).move_to(p);
+    input.after(plat::test::ms(20)).release(plat::test::Button::Left);
+    show_tool_flyout(icons[0].get(), &group);
+  }
+  // The screen centre of member n's cell: the strip opens 2 pixels out from the icon, its
+  // cells 2 pixels in, each 29 pixels on from the one before.
+  static POINT cell_centre(int n) { return POINT{100 + 8 + 2 + 29 * n + 15, 100 + 8 + 2 + 15}; }
+
+  bool themed = false;
+  TbxWindowRecord* bar_window = nullptr;
+  PaletteRecord* toolbox = nullptr;
+  RadioGroupRecord group;
+  std::unique_ptr<rect_rb_icon_object> icons[3];
+};
+
+TEST_F(ToolFlyoutTracking, ReleasingOverACellMakesItTheGroupsIconAndSelectsItsTool) {
+  hold_and_release({cell_centre(1), cell_centre(2)});
+  EXPECT_EQ(current_tool_id(), T::kLassoTool);
+  EXPECT_EQ(group.selected_value, 502);
+}
+
+TEST_F(ToolFlyoutTracking, AReleaseBeforeAnyMoveChoosesTheFirstMember) {
+  select_tool(T::kHandTool);
+  hold_and_release({});
+  EXPECT_EQ(current_tool_id(), T::kRectSelectionTool);
+  EXPECT_EQ(group.selected_value, 500);
+}
+
+TEST_F(ToolFlyoutTracking, AReleaseOutsideEveryCellChangesNothing) {
+  select_tool(T::kHandTool);
+  hold_and_release({cell_centre(1), POINT{300, 300}});
+  EXPECT_EQ(current_tool_id(), T::kHandTool);
+  EXPECT_EQ(group.selected_value, 500);
 }
 
 }  // namespace

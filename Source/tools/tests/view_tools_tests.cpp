@@ -11,7 +11,10 @@
 #include "tools/tool_stack.h"
 #include "tools/view/view_tools.h"
 #include "windows/BrslEditArea.h"
+#include "windows/document_mouse.h"
+#include "windows/controls/BrslDocScaleSlider.h"
 #include "windows/view_navigation.h"
+#include "windows/view_tool_events.h"
 
 namespace {
 
@@ -35,7 +38,7 @@ class ViewTools : public tooltest::ToolTest {
     desktop.input().at(ms(0)).move_to({tooltest::kWindowLeft + h, tooltest::kWindowTop + v});
     desktop.run_input();
   }
-  FixedPoint centre() const { return doc->view.document_centre; }
+  FixedPoint centre() const { return doc->view.docCentre; }
 
   BrslEditArea* area = nullptr;
   FixedPoint image_centre{};
@@ -51,7 +54,7 @@ TEST_F(ViewTools, AQuickHandClickCentresTheImageAndALongerOneOnlyScrolls) {
   };
   for (const Case& c : {Case{2, 2, 400, true}, Case{3, 0, 400, false}, Case{0, 3, 400, false}, Case{2, 0, 600, false}}) {
     SCOPED_TRACE(testing::Message() << c.moved_h << "," << c.moved_v << " in " << c.held_ms << " ms");
-    doc->view.document_centre = image_centre;
+    doc->view.docCentre = image_centre;
     scroll_view_by(area, 0, 40);  // the image 40 pixels off to the left
     const FixedPoint before = centre();
     T::CHandTool hand(T::kHandTool);
@@ -226,7 +229,9 @@ TEST_F(EventDelegates, CtrlAndTheSpaceBarZoomByANinthWithinTheLimits) {
     doc->build_view();
     T::DocMousePoint press = at(100, 100, c.modifiers);
     EXPECT_EQ(delegate.MouseDown(press), 1);
-    EXPECT_EQ(doc->view.zoom, c.after);
+    // At a limit nothing changes; every other zoom of a view with a scale slider passes once
+    // through the slider's logarithm.
+    EXPECT_EQ(doc->view.zoom, c.zoom == c.after ? c.after : zoom_of_slider_value(slider_value_of_zoom(c.after)));
   }
   EXPECT_EQ(delegate.own_clicks, 0);
 }
@@ -261,6 +266,38 @@ TEST_F(EventDelegates, TheSpaceBarAloneLendsTheHandForOneDragUnlessItIsCurrentAl
   EXPECT_EQ(centre().x, now.x);
   EXPECT_EQ(delegate.own_clicks, 0);
   tbx_flush_events(kTbxEveryEvent, 0);
+}
+
+// The document's cursor step at the pointer, as the view runs it.
+void view_cursor_update(BrslEditArea* area) {
+  T::DocMousePoint point = T::DocMousePoint::FromPointer(area->GetDocWindow());
+  adjust_document_cursor(point);
+}
+
+// The view's cursor routine lends the hand while the space bar is held over the document.
+TEST_F(EventDelegates, TheViewPushesTheHandWhileTheSpaceBarIsHeldAndPopsItAfter) {
+  tool_stack().select(T::kBrushTool);
+  T::CTool* brush = tool_stack().current();
+  pointer_at(100, 100);
+  hold_space();
+  view_cursor_update(area);
+  EXPECT_EQ(current_tool_id(), T::kHandTool);
+  EXPECT_EQ(tool_stack().pushed_count(), 1u);
+  EXPECT_EQ(cursor_registry().current_id, T::kHandCursor);
+  view_cursor_update(area);  // still held: pushed once only
+  EXPECT_EQ(tool_stack().pushed_count(), 1u);
+  desktop.input().at(ms(0)).key_up(VK_SPACE);
+  desktop.run_input();
+  view_cursor_update(area);
+  EXPECT_EQ(tool_stack().current(), brush);  // the same brush tool, set aside and back
+  EXPECT_EQ(tool_stack().pushed_count(), 0u);
+
+  // Over the text tool the space bar types: nothing is pushed.
+  tool_stack().select(T::kTextTool);
+  hold_space();
+  view_cursor_update(area);
+  EXPECT_EQ(current_tool_id(), T::kTextTool);
+  EXPECT_EQ(tool_stack().pushed_count(), 0u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "TbxWindowRecord.h"
 #include "windows/BrslEditArea.h"
 #include "windows/view_navigation.h"
+#include "windows/view_rotation.h"
 
 namespace Vantyr::Brisal::Tools {
 

@@ -16,13 +16,13 @@ class OverlayTest : public ::testing::Test {
     doc->height = 800;
     doc->width = 1000;
     doc->bounds = ShortRect{0, 0, 800, 1000};
-    doc->view.document_centre = FixedPoint{500 << 16, 400 << 16};
-    doc->view.window_centre = doc->view.document_centre;
+    doc->view.docCentre = FixedPoint{500 << 16, 400 << 16};
+    doc->view.viewCentre = doc->view.docCentre;
     doc->build_view();
     area.doc = doc;
     area.client = ShortRect{0, 0, 800, 1000};
     area.canvas_area = area.client;
-    area.view = &doc->view.view_transform;
+    area.view = &doc->view.viewTransform;
     current_grid() = GridSettings{};
     grid_flags() = GridFlags{};
   }

@@ -111,14 +111,14 @@ TEST_F(Guides, GuidesAreDrawnAcrossTheImageOnlyWhileShown) {
   TbxWindowRecord* window = tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x01" "D"), true,
                                            kTbxPlainBoxProc, kTbxInFront, false, 0);
   doc.port = window;
-  doc.view.document_centre = FixedPoint{};
-  doc.view.window_centre = FixedPoint{};
+  doc.view.docCentre = FixedPoint{};
+  doc.view.viewCentre = FixedPoint{};
   doc.build_view();
   EditAreaView area;
   area.doc = &doc;
   area.native = tbx_get_native_window(window);
   area.client = area.canvas_area = ShortRect{0, 0, 200, 300};
-  area.view = &doc.view.view_transform;
+  area.view = &doc.view.viewTransform;
   add_guide(&doc, 50 * kOne, true)->colour = 0x00FF0000;
   add_guide(&doc, 60 * kOne, false)->colour = 0x000000FF;
   auto shown = [&](int x, int y) { return testkit::port_pixel(desktop, window, x, y); };

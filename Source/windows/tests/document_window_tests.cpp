@@ -2,10 +2,12 @@
 
 #include "paint/enhanced_brush_ghost.h"
 #include "scoped_override.h"
+#include "tbx_dialog_answers.h"
 #include "TbxWindowRecord.h"
 #include "win32_user.h"
 #include "windows/BrslEditArea.h"
 #include "windows/BrslWinDocWindow.h"
+#include "windows/BrslWinEditArea.h"
 #include "windows/view_settings.h"
 #include "windows/window_faults.h"
 #include "windows_fixture.h"
@@ -14,6 +16,12 @@ namespace {
 
 using windowstest::released_canvases;
 using windowstest::WindowsTest;
+
+// A document window without a native window of its own.
+struct PlainDocWindow : BrslDocWindow {
+  using BrslDocWindow::BrslDocWindow;
+  void Enable(bool) override {}
+};
 
 TEST(ViewTree, ChildrenGoWithTheirParentAndFindTheirWindow) {
   struct Noted : BrslView {
@@ -24,7 +32,7 @@ TEST(ViewTree, ChildrenGoWithTheirParentAndFindTheirWindow) {
   int gone = 0;
   auto* loose = new Noted(&gone);
   EXPECT_EQ(loose->GetTopWindow(), nullptr);  // not in a window yet
-  auto* root = new BrslDocWindow(nullptr);
+  auto* root = new PlainDocWindow(nullptr);
   root->AddChild(loose);
   auto* inner = new Noted(&gone);
   loose->AddChild(inner);
@@ -54,7 +62,31 @@ TEST_F(WindowsTest, AnOpenedDocumentShowsInItsWindowCurrentAndListed) {
   const ShortRect& port = c->port->port.portRect;
   EXPECT_EQ(area->ViewRect().right, port.right - 15);
   EXPECT_EQ(area->ViewRect().bottom, port.bottom - 15);
-  EXPECT_EQ(c->view.document_centre, (FixedPoint{150 << 16, 100 << 16}));
+  EXPECT_EQ(c->view.docCentre, (FixedPoint{150 << 16, 100 << 16}));
+}
+
+// Every desktop of the run gets the edit area's own child window, of the class the pointer's
+// messages are handled by, over the view's rectangle and holding the edit area.
+TEST_F(WindowsTest, TheEditAreaHasItsOwnChildWindowOverTheView) {
+  for (int run = 0; run < 2; ++run) {
+    if (run == 1) {
+      close_all_documents(false);
+      UnregisterClassA(kEditAreaWindowClass, nullptr);
+    }
+    canvas* c = open(300, 200, "Portrait");
+    auto* area = static_cast<BrslWinEditArea*>(c->window->GetEditArea());
+    HWND child = area->GetChildWindow();
+    ASSERT_NE(child, nullptr) << "run " << run;
+    char name[64] = {};
+    GetClassNameA(child, name, sizeof name);
+    EXPECT_STREQ(name, kEditAreaWindowClass);
+    EXPECT_EQ(GetParent(child), tbx_get_native_window(c->port));
+    EXPECT_EQ(reinterpret_cast<BrslWinEditArea*>(GetWindowLongA(child, kEditAreaObjectLong)), area);
+    RECT r{};
+    GetClientRect(child, &r);
+    EXPECT_EQ(r.right, area->GetRect().right - area->GetRect().left);
+    EXPECT_EQ(r.bottom, area->GetRect().bottom - area->GetRect().top);
+  }
 }
 
 TEST_F(WindowsTest, ALargeImageOpensFittedAndALongNameShortened) {
@@ -79,11 +111,18 @@ TEST_F(WindowsTest, ClosingTheFrontDocumentMakesTheOneBehindItCurrent) {
   EXPECT_EQ(window_menu_documents().size(), 1u);
   EXPECT_EQ(document_of_link(document_list().next), first);
   EXPECT_EQ(document_list().next->next, &document_list());
-  // A changed document is not closed when asked to ask: nothing is lost.
+  // A changed document asks first: Cancel keeps it, and so does a save that fails.
   first->document_changed.changed = 1;
+  tbxtest_push_answer(kSaveChangesCancel);
   EXPECT_FALSE(close_all_documents(true));
   EXPECT_EQ(current_canvas, first);
-  EXPECT_TRUE(close_all_documents(false));
+  tbxtest_push_answer(kSaveChangesSave);
+  tbxtest_push_answer(1);  // the writer's "cannot be saved yet"
+  EXPECT_FALSE(close_all_documents(true));
+  EXPECT_EQ(current_canvas, first);
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  tbxtest_push_answer(kSaveChangesDontSave);
+  EXPECT_TRUE(close_all_documents(true));
   EXPECT_EQ(current_canvas, nullptr);
   EXPECT_EQ(current_edit_area(), nullptr);
   EXPECT_EQ(released_canvases, 2);
@@ -160,8 +199,8 @@ TEST_F(WindowsTest, TheEditAreaHandsOutAGhostOfTheKindThePreferencesAsk) {
 TEST_F(WindowsTest, TheRegistryKeepsOneEditAreaPerWindow) {
   TbxWindowRecord window;
   windowstest::NotedCanvas c(10, 10, "c");
-  auto* first = new BrslEditArea(LongRect{}, &c, &window, false);
-  auto* second = new BrslEditArea(LongRect{}, &c, &window, false);
+  auto* first = new BrslWinEditArea(LongRect{}, &c, &window, false);
+  auto* second = new BrslWinEditArea(LongRect{}, &c, &window, false);
   EXPECT_EQ(edit_area_for_window(&window), second);
   delete first;  // either one's end takes the window's entry
   EXPECT_EQ(edit_area_for_window(&window), nullptr);
@@ -169,10 +208,7 @@ TEST_F(WindowsTest, TheRegistryKeepsOneEditAreaPerWindow) {
 }
 
 TEST(ViewSettings, TheSurroundIsGreyAndRedrawIsOnUntilTheyAreChanged) {
-  EXPECT_EQ(document_background_colour(), 0x606060u);
-  set_document_background_colour(0xFF123456);
-  EXPECT_EQ(document_background_colour(), 0x123456u);
-  set_document_background_colour(kDefaultDocumentBackground);
+  EXPECT_EQ(surround_color(), 0x606060u);
   EXPECT_TRUE(document_redraw_enabled());
   set_document_redraw_enabled(false);
   EXPECT_FALSE(document_redraw_enabled());

@@ -4,6 +4,7 @@
 #include "tbx_fixed.h"
 #include "windows/BrslEditArea.h"
 #include "windows/BrslWinDocWindow.h"
+#include "windows/controls/BrslDocScaleSlider.h"
 #include "windows/document_wheel.h"
 #include "windows/view_zoom.h"
 #include "windows_fixture.h"
@@ -28,7 +29,9 @@ TEST_F(ViewZoomTest, ZoomsJustAboveOneHalfSnapToIt) {
   EXPECT_EQ(doc->view.zoom, 0x8000);
   EXPECT_EQ(zoom_level_index(), 4);
   set_view_zoom(0x8010, area, false, nullptr);
-  EXPECT_EQ(doc->view.zoom, 0x8010);  // no scale slider in this window: stored as asked
+  // Every zoom passes once through the scale slider's logarithm.
+  EXPECT_EQ(doc->view.zoom, zoom_of_slider_value(slider_value_of_zoom(0x8010)));
+  EXPECT_NEAR(doc->view.zoom, 0x8010, 4);
   EXPECT_EQ(zoom_level_index(), 4);   // still within 0.0005 of one half
   EXPECT_EQ(title_of(doc), L"Zoomed @ 50%");
 }
@@ -43,8 +46,9 @@ TEST_F(ViewZoomTest, TheLevelIndexFollowsTheFrontViewAndKeepsItsValueBetweenLeve
   set_view_zoom(zoom_level(13), area, false, nullptr);
   EXPECT_EQ(zoom_level_index(), 13);
   EXPECT_EQ(title_of(doc), L"Zoomed @ 800%");
+  const int32_t eight = doc->view.zoom;
   set_view_zoom(0x20000, nullptr, false, nullptr);  // no view: nothing
-  EXPECT_EQ(doc->view.zoom, zoom_level(13));
+  EXPECT_EQ(doc->view.zoom, eight);
   set_current_document(nullptr);
   EXPECT_EQ(zoom_level_index(), kNoDocumentZoomLevel);
 }
@@ -52,11 +56,24 @@ TEST_F(ViewZoomTest, TheLevelIndexFollowsTheFrontViewAndKeepsItsValueBetweenLeve
 TEST_F(ViewZoomTest, ACentreBecomesTheDocumentPointInTheMiddleOfTheView) {
   const int32_t centre[2] = {10, 20};
   set_view_zoom(0x20000, area, true, centre);
-  EXPECT_EQ(doc->view.document_centre, (FixedPoint{10 << 16, 20 << 16}));
-  EXPECT_EQ(doc->window_point_to_doc(ShortPoint{static_cast<int16_t>(doc->view.window_centre.y >> 16),
-                                                static_cast<int16_t>(doc->view.window_centre.x >> 16)})
+  EXPECT_EQ(doc->view.docCentre, (FixedPoint{10 << 16, 20 << 16}));
+  EXPECT_EQ(doc->window_point_to_doc(ShortPoint{static_cast<int16_t>(doc->view.viewCentre.y >> 16),
+                                                static_cast<int16_t>(doc->view.viewCentre.x >> 16)})
                 .h,
             10);
+}
+
+// The slider's stops catch a dragged thumb only: a zoom set with or without a redraw passes
+// over the levels between (100 % to 200 % crosses 150 %), also when the slider is shown.
+TEST_F(ViewZoomTest, AZoomSetOnTheViewPassesTheSlidersStops) {
+  for (bool redraw : {false, true}) {
+    set_view_zoom(0x10000, area, redraw, nullptr);
+    set_view_zoom(0x20000, area, redraw, nullptr);
+    EXPECT_EQ(doc->view.zoom, 0x1FFFF) << redraw;
+    EXPECT_EQ(doc->view.zoomExponent, slider_value_of_zoom(0x20000)) << redraw;
+    set_view_zoom(0x4000, area, redraw, nullptr);
+    EXPECT_EQ(doc->view.zoom, zoom_of_slider_value(slider_value_of_zoom(0x4000))) << redraw;
+  }
 }
 
 TEST_F(ViewZoomTest, TitlesShowTheZoomAsAWholePercentage) {
@@ -73,17 +90,20 @@ TEST_F(ViewZoomTest, TitlesShowTheZoomAsAWholePercentage) {
 }
 
 TEST_F(ViewZoomTest, TheWheelZoomsInStepsOfATenth) {
+  ASSERT_EQ(doc->view.zoom, 0x10000);
   edit_area_wheel(ShortPoint{}, 0, -5);
-  EXPECT_EQ(doc->view.zoom, 38696);
+  EXPECT_EQ(doc->view.zoom, zoom_of_slider_value(slider_value_of_zoom(38696)));  // 9/10 five times
+  // The slider's top, 10^(78913/65536), is as far as the wheel goes.
+  const int32_t largest = zoom_of_slider_value(kZoomSliderMaximum);
   doc->view.zoom = 15 * 0x10000;
   edit_area_wheel(ShortPoint{}, 0, 1);
-  EXPECT_EQ(doc->view.zoom, 16 * 0x10000);
+  EXPECT_EQ(doc->view.zoom, largest);
   edit_area_wheel(ShortPoint{}, 0x200 | 0x800, 3);  // Shift+Alt is no gesture of its own: a zoom
-  EXPECT_EQ(doc->view.zoom, 16 * 0x10000);
+  EXPECT_EQ(doc->view.zoom, largest);
   edit_area_wheel(ShortPoint{}, kWheelLayerStep, -3);  // the layers' gesture
-  EXPECT_EQ(doc->view.zoom, 16 * 0x10000);
+  EXPECT_EQ(doc->view.zoom, largest);
   EXPECT_EQ(document_wheel_handler(-1, 0, ShortPoint{}), 0);
-  EXPECT_LT(doc->view.zoom, 16 * 0x10000);
+  EXPECT_LT(doc->view.zoom, largest);
   set_current_document(nullptr);
   EXPECT_NE(document_wheel_handler(-1, 0, ShortPoint{}), 0);  // nobody takes it
 }

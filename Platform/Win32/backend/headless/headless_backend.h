@@ -148,6 +148,9 @@ class HeadlessBackend : public Backend {
   bool wait(uint64_t timeout_ms) override;
   void wakeup() override;
   bool poll() override;
+  bool display_lost() const override { return display_lost_; }
+  // The display goes away for good, as an X server that ends.
+  void lose_display() { display_lost_ = true; }
 
   // The script. Events are delivered, in time order (equal times in the order scheduled), by the
   // first wait() or poll() at or after their time; the event's own time field is set to `at`.
@@ -209,6 +212,7 @@ class HeadlessBackend : public Backend {
   std::optional<CursorImage> cursor_image_;
   std::map<UINT, std::vector<uint8_t>> clipboard_;
   SideEffects recorded_;
+  bool display_lost_ = false;
   bool open_external_result_ = true;
   bool compose_mail_result_ = true;
   std::function<void()> idle_hook_;

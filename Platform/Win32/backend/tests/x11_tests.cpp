@@ -537,8 +537,22 @@ TEST(X11ConnectionLoss, AServerThatGoesAwayAsksTheMainWindowToClose) {
     backend->wait(20);
   }
   EXPECT_EQ(events.closes, std::vector<SurfaceId>{main});
-  // A dead connection keeps answering without a word: the quit destroys what it made.
+  EXPECT_TRUE(backend->display_lost());
+  // A dead connection keeps answering without a word: what the quit still shows, asks and makes
+  // (an alert's window among them) goes nowhere, and the quit destroys what it made.
   EXPECT_FALSE(backend->wait(10));
+  backend->present(main, PixelView{pixels.data(), 200, 100, 200}, {});
+  SurfaceId alert = backend->create_surface(SurfaceDesc{SurfaceKind::Normal, RECT{10, 10, 110, 60}, L"alert", main});
+  EXPECT_NE(alert, kNoSurface);
+  backend->show_surface(alert, true);
+  backend->move_surface(alert, RECT{20, 20, 120, 70});
+  backend->set_title(alert, L"alert");
+  backend->present(alert, PixelView{pixels.data(), 100, 50, 200}, {});
+  backend->set_cursor(CursorShape::Wait);
+  backend->cursor_pos();
+  backend->beep(0);
+  (void)backend->monitors();
+  backend->destroy_surface(alert);
   backend->destroy_surface(palette);
   backend->destroy_surface(main);
   backend.reset();

@@ -57,8 +57,9 @@ int on_x_error(Display*, XErrorEvent* e) {
 }
 
 // The connection itself lost (the server ended or went away): Xlib would end the process here.
-// The backend notes it instead and asks the program to quit, so that the quit saves what it must;
-// Xlib leaves the display unusable, its calls doing nothing from then on.
+// The backend notes it instead and asks the program to quit, so that the quit saves what it must.
+// Xlib leaves the display unusable, and some of its calls (the shared-memory image among them)
+// crash on it: from then on the backend makes none, keeping only its own records.
 int on_x_io_error(Display*) { return 0; }
 
 bool is_modifier(KeySym sym) {
@@ -200,6 +201,7 @@ class X11Backend : public Backend {
   bool wait(uint64_t timeout_ms) override;
   void wakeup() override;
   bool poll() override;
+  bool display_lost() const override { return lost_; }
 
  private:
   struct Surface {
@@ -404,6 +406,13 @@ X11Backend::X11Backend(Display* dpy) : dpy_(dpy) {
 }
 
 X11Backend::~X11Backend() {
+  if (lost_) {
+    // Nothing can be asked of a connection that is gone: only what lives in this process is freed.
+    for (auto& [id, s] : surfaces_) release_image(s);
+    clipboard_.reset();
+    close(wake_fd_);
+    return;
+  }
   for (auto& [id, s] : surfaces_) {
     release_image(s);
     if (s.gc) XFreeGC(dpy_, s.gc);
@@ -492,6 +501,12 @@ void X11Backend::enumerate_pens() {
 SurfaceId X11Backend::create_surface(const SurfaceDesc& desc) {
   Surface s;
   s.desc = desc;
+  if (lost_) {
+    // The window core still gets a surface of its own, which nothing shows.
+    SurfaceId id = next_id_++;
+    surfaces_.emplace(id, std::move(s));
+    return id;
+  }
   bool override_redirect = desc.kind == SurfaceKind::Popup || desc.kind == SurfaceKind::Tooltip;
   s.argb = desc.layered && compositing_ && argb_visual_;
   XSetWindowAttributes attrs{};
@@ -559,8 +574,10 @@ SurfaceId X11Backend::create_surface(const SurfaceDesc& desc) {
 void X11Backend::release_image(Surface& s) {
   if (!s.image) return;
   if (s.shm_attached) {
-    XShmDetach(dpy_, &s.shm);
-    XSync(dpy_, False);
+    if (!lost_) {
+      XShmDetach(dpy_, &s.shm);
+      XSync(dpy_, False);
+    }
     shmdt(s.shm.shmaddr);
     s.shm_attached = false;
     s.image->data = nullptr;
@@ -614,6 +631,11 @@ void X11Backend::destroy_surface(SurfaceId id) {
   Surface* s = find(id);
   if (!s) return;
   release_image(*s);
+  if (lost_) {
+    by_window_.erase(s->win);
+    surfaces_.erase(id);
+    return;
+  }
   XFreeGC(dpy_, s->gc);
   XDestroyWindow(dpy_, s->win);
   by_window_.erase(s->win);
@@ -623,7 +645,7 @@ void X11Backend::destroy_surface(SurfaceId id) {
 
 void X11Backend::show_surface(SurfaceId id, bool visible) {
   Surface* s = find(id);
-  if (!s || s->visible == visible) return;
+  if (lost_ || !s || s->visible == visible) return;
   s->visible = visible;
   if (visible)
     XMapRaised(dpy_, s->win);
@@ -634,7 +656,7 @@ void X11Backend::show_surface(SurfaceId id, bool visible) {
 
 void X11Backend::move_surface(SurfaceId id, const RECT& rect) {
   Surface* s = find(id);
-  if (!s) return;
+  if (lost_ || !s) return;
   s->desc.rect = rect;
   XMoveResizeWindow(dpy_, s->win, rect.left, rect.top, std::max<int>(1, rect.right - rect.left),
                     std::max<int>(1, rect.bottom - rect.top));
@@ -643,7 +665,7 @@ void X11Backend::move_surface(SurfaceId id, const RECT& rect) {
 
 void X11Backend::restack_surface(SurfaceId id, SurfaceId sibling, bool above) {
   Surface* s = find(id);
-  if (!s) return;
+  if (lost_ || !s) return;
   if (sibling == kNoSurface) {
     if (above)
       XRaiseWindow(dpy_, s->win);
@@ -660,7 +682,7 @@ void X11Backend::restack_surface(SurfaceId id, SurfaceId sibling, bool above) {
 
 void X11Backend::set_title(SurfaceId id, const std::wstring& title) {
   Surface* s = find(id);
-  if (!s) return;
+  if (lost_ || !s) return;
   s->desc.title = title;
   std::string utf8 = to_utf8(title);
   XChangeProperty(dpy_, s->win, net_wm_name_, utf8_string_, 8, PropModeReplace,
@@ -671,7 +693,7 @@ void X11Backend::set_title(SurfaceId id, const std::wstring& title) {
 
 void X11Backend::set_owner(SurfaceId id, SurfaceId owner) {
   Surface* s = find(id);
-  if (!s) return;
+  if (lost_ || !s) return;
   s->desc.owner = owner;
   Surface* o = find(owner);
   if (o)
@@ -683,7 +705,7 @@ void X11Backend::set_owner(SurfaceId id, SurfaceId owner) {
 void X11Backend::set_input_shape(SurfaceId id, const std::optional<std::vector<RECT>>& shape,
                                  bool click_through) {
   Surface* s = find(id);
-  if (!s) return;
+  if (lost_ || !s) return;
   if (click_through) {
     XShapeCombineRectangles(dpy_, s->win, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
   } else if (!shape) {
@@ -702,7 +724,7 @@ void X11Backend::set_input_shape(SurfaceId id, const std::optional<std::vector<R
 
 void X11Backend::set_shape(SurfaceId id, const std::optional<std::vector<RECT>>& shape) {
   Surface* s = find(id);
-  if (!s) return;
+  if (lost_ || !s) return;
   s->shape = shape;
   update_bounding_shape(*s);
 }
@@ -757,6 +779,7 @@ void X11Backend::apply_opacity(Surface& s) {
 }
 
 void X11Backend::set_opacity(SurfaceId id, BYTE alpha) {
+  if (lost_) return;
   if (Surface* s = find(id)) {
     s->opacity = alpha;
     apply_opacity(*s);
@@ -764,6 +787,7 @@ void X11Backend::set_opacity(SurfaceId id, BYTE alpha) {
 }
 
 void X11Backend::set_per_pixel_alpha(SurfaceId id, bool on) {
+  if (lost_) return;
   if (Surface* s = find(id)) {
     s->per_pixel_alpha = on;
     update_bounding_shape(*s);
@@ -771,6 +795,7 @@ void X11Backend::set_per_pixel_alpha(SurfaceId id, bool on) {
 }
 
 void X11Backend::set_color_key(SurfaceId id, std::optional<COLORREF> key) {
+  if (lost_) return;
   if (Surface* s = find(id)) {
     s->color_key = key;
     update_bounding_shape(*s);
@@ -779,7 +804,7 @@ void X11Backend::set_color_key(SurfaceId id, std::optional<COLORREF> key) {
 
 void X11Backend::present(SurfaceId id, const PixelView& view, const std::vector<RECT>& dirty) {
   Surface* s = find(id);
-  if (!s || !view.pixels || view.width <= 0 || view.height <= 0) return;
+  if (lost_ || !s || !view.pixels || view.width <= 0 || view.height <= 0) return;
   std::vector<RECT> areas = s->store.prepare(view, dirty);
   if (!ensure_image(*s, view.width, view.height)) return;
   std::optional<uint32_t> key;
@@ -812,6 +837,7 @@ void X11Backend::present(SurfaceId id, const PixelView& view, const std::vector<
 
 std::vector<Monitor> X11Backend::monitors() {
   std::vector<Monitor> result;
+  if (lost_) return result;  // the window layer keeps to the screen's size
   int n = 0;
   XRRMonitorInfo* infos = xrandr_event_ >= 0 ? XRRGetMonitors(dpy_, root_, True, &n) : nullptr;
   for (int i = 0; i < n; ++i) {
@@ -856,6 +882,7 @@ SIZE X11Backend::screen_size() {
 void X11Backend::set_cursor(CursorShape shape) {
   cursor_ = shape;
   showing_image_ = false;
+  if (lost_) return;
   Cursor c = 0;
   if (auto it = cursors_.find(shape); it != cursors_.end()) {
     c = it->second;
@@ -877,6 +904,7 @@ void X11Backend::set_cursor(CursorShape shape) {
 
 // The program's own cursors are ARGB cursors made through XRender.
 void X11Backend::set_cursor_image(const CursorImage& image) {
+  if (lost_) return;
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
     return;
@@ -912,21 +940,25 @@ POINT X11Backend::cursor_pos() {
   Window r, child;
   int rx = 0, ry = 0, wx, wy;
   unsigned int mask;
+  if (lost_) return POINT{rx, ry};
   XQueryPointer(dpy_, root_, &r, &child, &rx, &ry, &wx, &wy, &mask);
   return POINT{rx, ry};
 }
 
 void X11Backend::set_cursor_pos(POINT p) {
+  if (lost_) return;
   XWarpPointer(dpy_, 0, root_, 0, 0, 0, 0, p.x, p.y);
   XFlush(dpy_);
 }
 
 void X11Backend::beep(UINT) {
+  if (lost_) return;
   XBell(dpy_, 0);
   XFlush(dpy_);
 }
 
 void X11Backend::publish_clipboard(const std::map<UINT, std::vector<uint8_t>>& data) {
+  if (lost_) return;
   clipboard_->publish(data, CurrentTime);
   XFlush(dpy_);
 }
@@ -1044,7 +1076,7 @@ void X11Backend::deliver_drag(ExternalDrag::Phase phase, Reply reply) {
 }
 
 void X11Backend::answer_external_drag(uint32_t effect) {
-  if (drop_.replies.empty()) return;
+  if (lost_ || drop_.replies.empty()) return;
   Reply r = drop_.replies.front();
   drop_.replies.pop_front();
   if (r == Reply::ToPosition && drop_.source) send_xdnd_status(drop_.source, drop_.target, effect);
@@ -1075,6 +1107,7 @@ std::string uri_of(const std::string& path) {
 
 bool X11Backend::begin_outgoing_drag(const OutgoingDrag& drag) {
   out_ = OutgoingState{};
+  if (lost_) return false;
   for (const auto& p : drag.paths) out_.uri_list += uri_of(to_utf8(p)) + "\r\n";
   out_.text = to_utf8(drag.text);
   if (!out_.uri_list.empty()) out_.types.push_back(uri_list_);
@@ -1119,6 +1152,7 @@ Window X11Backend::xdnd_window_at(POINT p, long* version) {
 }
 
 void X11Backend::send_to_target(Atom type, long l1, long l2, long l3, long l4) {
+  if (lost_) return;
   XClientMessageEvent m{};
   m.type = ClientMessage;
   m.display = dpy_;
@@ -1143,7 +1177,7 @@ void X11Backend::send_position(POINT p) {
 }
 
 uint32_t X11Backend::outgoing_drag_over(POINT screen, uint32_t) {
-  if (!out_.active) return 0;
+  if (lost_ || !out_.active) return 0;
   long version = 5;
   Window w = xdnd_window_at(screen, &version);
   if (w != out_.target) {
@@ -1178,7 +1212,7 @@ void X11Backend::outgoing_drag_leave() {
 }
 
 uint32_t X11Backend::outgoing_drop() {
-  if (!out_.active || !out_.target) return 0;
+  if (lost_ || !out_.active || !out_.target) return 0;
   if (!out_.accepted) {
     outgoing_drag_leave();
     return 0;
@@ -1557,6 +1591,7 @@ void X11Backend::ask_to_quit_after_loss() {
 }
 
 void X11Backend::deliver_held_modifiers() {
+  if (lost_) return;
   char keys[32] = {};
   XQueryKeymap(dpy_, keys);
   for (int code = 8; code < 256; ++code) {

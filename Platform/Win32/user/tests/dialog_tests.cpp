@@ -218,6 +218,19 @@ TEST_F(DialogTest, ModalDialogThatNothingCanEndFailsInsteadOfHanging) {
   EXPECT_FALSE(IsWindow(log().calls[0].hwnd));
 }
 
+// Once the display is gone nobody can answer: the dialog ends as its Cancel would end it.
+TEST_F(DialogTest, ModalDialogEndsAsCancelledOnceTheDisplayIsGone) {
+  HWND owner = top(0, 0, 300, 300);
+  pump();
+  hb->lose_display();
+  EXPECT_EQ(GetSystemMetrics(SM_SHUTTINGDOWN), 1);
+  DLGTEMPLATE t = settings_template(false);
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t, owner, dialog_proc, 0), IDCANCEL);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  ASSERT_FALSE(log().calls.empty());
+  EXPECT_FALSE(IsWindow(log().calls[0].hwnd));
+}
+
 TEST_F(DialogTest, NavigationWorksInAnyWindowAndIntoControlParents) {
   HWND w = top(0, 0, 300, 300);
   HWND a = CreateWindowExW(0, L"Button", L"a", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 50, 20, w,

@@ -1,0 +1,38 @@
+#include "palettes/palette_text_entry.h"
+
+namespace {
+
+PaletteTextEntry& entry() {
+  static PaletteTextEntry e;
+  return e;
+}
+
+}  // namespace
+
+TbxTextEditHandle palette_text_entry_active() { return entry().field; }
+
+void begin_palette_text_entry(TbxTextEditHandle field, PaletteTextCommit end) {
+  if (entry().field && entry().field != field) end_palette_text_entry();
+  entry() = PaletteTextEntry{field, end};
+  if (field) tbx_text_activate(field);
+}
+
+void end_palette_text_entry() {
+  PaletteTextEntry e = entry();
+  if (!e.field) return;
+  entry() = PaletteTextEntry{};
+  tbx_text_deactivate(e.field);
+  if (e.end) e.end(e.field, true);
+}
+
+bool palette_text_entry_key(uint32_t message, bool) {
+  TbxTextEditHandle field = entry().field;
+  if (!field) return false;
+  const auto ch = static_cast<unsigned char>(message & 0xFF);
+  // Number fields take digits, signs, separators, the percent sign and editing keys.
+  const bool editing = ch == 8 || ch == 127 || (ch >= 28 && ch <= 31);
+  const bool number = (ch >= '0' && ch <= '9') || ch == '.' || ch == ',' || ch == '-' || ch == '+' || ch == '%';
+  if (!editing && !number) return false;
+  tbx_text_key(static_cast<int16_t>(ch), field);
+  return true;
+}

@@ -1,0 +1,25 @@
+// The palette text field being typed into: one at a time, program-wide. A palette that opens a
+// field for typing registers it here; a click into a document or another field ends it.
+#pragma once
+
+#include <cstdint>
+
+#include "tbx_textedit.h"
+
+// What ends a field: its value is read and applied (commit) or dropped.
+using PaletteTextCommit = void (*)(TbxTextEditHandle field, bool commit);
+
+struct PaletteTextEntry {
+  TbxTextEditHandle field = nullptr;
+  PaletteTextCommit end = nullptr;
+};
+
+// The field being edited; null when none.
+TbxTextEditHandle palette_text_entry_active();
+// field becomes the one being edited; one still open is ended (committed) first.
+void begin_palette_text_entry(TbxTextEditHandle field, PaletteTextCommit end);
+// Ends typing in the field: its text-edit record is deactivated and the value committed.
+void end_palette_text_entry();
+// A key (the event message: character in the low byte) typed into the field; false when no
+// field is open or the key is not one a number field takes.
+bool palette_text_entry_key(uint32_t message, bool auto_repeat);

@@ -1,0 +1,43 @@
+#include "selection/frisket_nudge.h"
+
+#include "document/tree/canvas.h"
+#include "selection/frisket.h"
+#include "selection/selection_mask.h"
+#include "selection/selection_readouts.h"
+
+namespace {
+
+bool marked_in(const ListHead& list) {
+  for (const ListNode* n = list.next; n && n != &list; n = n->next) {
+    const Frisket* f = Frisket::from_link(n);
+    if (f->flags & (kFrisketMarked | kFrisketSelected)) return true;
+    if (f->group && marked_in(f->members)) return true;
+  }
+  return false;
+}
+
+void move_list(ListHead& list, FixedPoint offset) {
+  for (ListNode* n = list.next; n && n != &list; n = n->next) {
+    Frisket* f = Frisket::from_link(n);
+    for (FrisketPoint& p : f->points) {
+      p.h += offset.x;
+      p.v += offset.y;
+    }
+    move_list(f->members, offset);
+  }
+}
+
+}  // namespace
+
+bool canvas_has_marked_frisket(canvas* c) { return c && marked_in(c->friskets); }
+
+void nudge_friskets(canvas* c, FixedPoint offset, bool) {
+  if (!c) return;
+  ShortRect cleared = c->mask_bounds;
+  fill_mask_rect(c, &cleared);
+  move_list(c->friskets, offset);
+  rasterize_friskets_into_mask(c, c->friskets, &c->mask_bounds);
+  c->selection_state.marquee = c->mask_bounds;
+  c->selection_state.mask_selection = 0;
+  report_selection_bounds(true);
+}

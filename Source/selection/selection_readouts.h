@@ -1,0 +1,24 @@
+// The readouts of the front document's selection that the palettes show: the bounds of the
+// selection and of the selected layers, and the draw mode the pen paints in.
+#pragma once
+
+#include <cstdint>
+
+#include "ShortRect.h"
+
+struct SelectionReadouts {
+  ShortRect selection_bounds{};  // document pixels; empty without a selection
+  ShortRect layers_bounds{};     // the union of the selected layers' bounds
+  int16_t draw_mode = 0;
+};
+
+SelectionReadouts& selection_readouts();
+// The draw mode readout and the pen type follow the current canvas.
+void refresh_selection_readouts();
+// redraw: the controls that show them are redrawn now.
+void report_selection_bounds(bool redraw);
+void update_selected_layers_bounds(bool redraw);
+
+// The palette controls of the readouts.
+constexpr int16_t kSelectionBoundsControl = 473;
+constexpr int16_t kLayerBoundsControl = 472;

@@ -1,0 +1,90 @@
+#include "text/text_typing.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/text_cruiser.h"
+#include "text/TextRecord.h"
+
+namespace {
+
+TextRecord* typed_record() {
+  canvas* c = current_canvas;
+  cruiser* layer = c ? c->current_layer : nullptr;
+  if (!layer || layer->kind != kind_text) return nullptr;
+  TextRecord* record = static_cast<text_cruiser*>(layer)->text_record;
+  if (!record) return nullptr;
+  if (!record->placement) record->placement = new CTextPlacement;
+  return record;
+}
+
+// The layer's text becomes what its layout holds; the layer is marked for its row and repainted.
+void text_changed(TextRecord* r) {
+  const std::string text = r->placement->GetText();
+  const size_t n = std::min<size_t>(text.size(), kTextBytes - 1);
+  std::memcpy(r->requested_text, text.data(), n);
+  r->requested_text[n] = 0;
+  if (canvas* c = current_canvas) {
+    if (c->current_layer) c->current_layer->mark_changed(1);
+    c->invalidate_window();
+  }
+}
+
+void type(uint16_t code) {
+  TextRecord* r = typed_record();
+  if (!r) return;
+  // The text keeps its terminating zero: what does not fit is not typed.
+  if (r->placement->GetText().size() + (code > 0xFF ? 2 : 1) >= static_cast<size_t>(kTextBytes)) return;
+  r->placement->TypeCharacter(code);
+  text_changed(r);
+}
+
+}  // namespace
+
+void text_new_line() { type(kLineBreak); }
+
+void text_insert_byte(uint8_t byte) { type(byte); }
+
+void text_insert_double_byte(uint16_t character) { type(character); }
+
+void text_delete_backward() {
+  TextRecord* r = typed_record();
+  if (!r) return;
+  CTextPlacement& p = *r->placement;
+  if (p.selection_start == p.selection_end) {
+    if (p.selection_start == 0) return;
+    p.SetSelection(p.selection_start - 1, p.selection_end);
+  }
+  p.DeleteSelection();
+  text_changed(r);
+}
+
+void text_move_caret(uint8_t key, bool extend) {
+  TextRecord* r = typed_record();
+  if (!r) return;
+  CTextPlacement& p = *r->placement;
+  const int32_t count = p.character_count();
+  int32_t at = p.selection_end;
+  switch (key) {
+    case 28:
+      at = std::max(0, at - 1);
+      break;
+    case 29:
+      at = std::min(count, at + 1);
+      break;
+    case 30:
+      at = 0;
+      break;
+    case 31:
+      at = count;
+      break;
+    default:
+      return;
+  }
+  if (extend) p.SetSelection(p.selection_start, at);
+  else p.SetCaret(at);
+}

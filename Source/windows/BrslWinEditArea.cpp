@@ -1,0 +1,235 @@
+#include "windows/BrslWinEditArea.h"
+
+#include "app/frame/host_globals.h"
+#include "app/frame/user_activity.h"
+#include "app/graphics/cursor_registry.h"
+#include "commands/menu_table.h"
+#include "document/tree/canvas.h"
+#include "tbx_event.h"
+#include "tbx_rect.h"
+#include "tools/tool_stack.h"
+#include "view/rulers.h"
+#include "win32_user.h"
+#include "windows/BrslDocWindow.h"
+#include "windows/document_mouse.h"
+#include "windows/edit_area_update.h"
+#include "windows/view_settings.h"
+
+namespace {
+
+constexpr UINT_PTR kHoverTimer = 1;
+constexpr UINT kHoverDelay = 500;
+constexpr UINT kTabletGestureQuery = 0x2CC;
+
+bool record_valid(const DocMousePoint& p) { return p.doc && p.view && p.port; }
+
+// Fills a rectangle of the view (window coordinates) in the child window's coordinates.
+void paint_band(HDC dc, HRGN region, HBRUSH brush, ShortRect r, const ShortRect& view) {
+  tbx_offset_rect(&r, static_cast<int16_t>(-view.left), static_cast<int16_t>(-view.top));
+  SetRectRgn(region, r.left, r.top, r.right, r.bottom);
+  HGDIOBJ old = SelectObject(dc, brush);
+  PaintRgn(dc, region);
+  SelectObject(dc, old);
+}
+
+Vantyr::Brisal::Tools::CTool* active_tool() { return tool_stack().current(); }
+
+}  // namespace
+
+BrslWinEditArea::BrslWinEditArea(const LongRect& r, canvas* c, TbxWindowRecord* window, bool brushCreator)
+    : BrslEditArea(r, c, window, brushCreator) {}
+
+BrslWinEditArea::~BrslWinEditArea() {
+  if (child && IsWindow(child) && GetWindowLongA(child, kEditAreaObjectLong) == reinterpret_cast<LONG_PTR>(this))
+    SetWindowLongA(child, kEditAreaObjectLong, static_cast<LONG_PTR>(0));
+}
+
+void BrslWinEditArea::Attached() {
+  // Registered once; a desktop that started afresh (a new session of the window system) has
+  // lost the class and gets it again.
+  WNDCLASSA existing{};
+  if (!GetClassInfoA(host_globals().programInstance, kEditAreaWindowClass, &existing)) {
+    WNDCLASSA wc{};
+    wc.style = CS_BYTEALIGNCLIENT | CS_OWNDC;
+    wc.lpfnWndProc = &BrslWinEditArea::WindowProc;
+    wc.cbWndExtra = 40;
+    wc.hInstance = host_globals().programInstance;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.lpszClassName = kEditAreaWindowClass;
+    RegisterClassA(&wc);
+  }
+  BrslDocWindow* doc = GetDocWindow();
+  HWND parent = doc ? doc->NativeWindow() : nullptr;
+  if (!parent) return;
+  child = CreateWindowExA(0, kEditAreaWindowClass, "", WS_CHILD | WS_VISIBLE, rect.left, rect.top,
+                          rect.right - rect.left, rect.bottom - rect.top, parent, nullptr, nullptr, nullptr);
+  if (!child) return;
+  SetWindowLongA(child, kEditAreaObjectLong, this);
+  view_.native = child;
+}
+
+void BrslWinEditArea::RectChanged() {
+  if (child) MoveWindow(child, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, FALSE);
+}
+
+void BrslWinEditArea::StartHoverTimer() {
+  if (child) SetTimer(child, kHoverTimer, kHoverDelay, &BrslWinEditArea::HoverTimerProc);
+}
+
+void BrslWinEditArea::PaintSurround() {
+  if (!child) return;
+  const ShortRect& v = viewState.viewRect;
+  const ShortRect& i = viewState.visibleImageRect;
+  const uint32_t c = surround_color();
+  HBRUSH brush = CreateSolidBrush(RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  HDC dc = GetDC(child);
+  SelectClipRgn(dc, nullptr);
+  if (i.left == v.left && i.right == v.right) {
+    if (i.top > v.top) paint_band(dc, region, brush, ShortRect{v.top, v.left, i.top, v.right}, v);
+    if (i.bottom < v.bottom) paint_band(dc, region, brush, ShortRect{i.bottom, v.left, v.bottom, v.right}, v);
+  } else if (i.top == v.top && i.bottom == v.bottom) {
+    if (i.left > v.left) paint_band(dc, region, brush, ShortRect{v.top, v.left, v.bottom, i.left}, v);
+    if (i.right < v.right) paint_band(dc, region, brush, ShortRect{v.top, i.right, v.bottom, v.right}, v);
+  } else if (i.top == 0 && i.left == 0 && i.bottom == 0 && i.right == 0) {
+    paint_band(dc, region, brush, v, v);
+  } else {
+    if (i.left > v.left) paint_band(dc, region, brush, ShortRect{v.top, v.left, v.bottom, i.left}, v);
+    if (i.right < v.right) paint_band(dc, region, brush, ShortRect{v.top, i.right, v.bottom, v.right}, v);
+    if (i.top > v.top) paint_band(dc, region, brush, ShortRect{v.top, i.left, i.top, i.right}, v);
+    if (i.bottom < v.bottom) paint_band(dc, region, brush, ShortRect{i.bottom, i.left, v.bottom, i.right}, v);
+  }
+  DeleteObject(region);
+  DeleteObject(brush);
+  ReleaseDC(child, dc);
+}
+
+void BrslWinEditArea::ScrollContent(const ShortRect& area, int16_t dh, int16_t dv) {
+  if (child) {
+    const RECT r{area.left, area.top, area.right, area.bottom};
+    ScrollWindow(child, -dh, -dv, &r, nullptr);
+  }
+  // The rulers along the view move with nothing: the whole view is drawn again.
+  if (canvas_ && rulers_shown(canvas_)) Invalidate();
+}
+
+LRESULT BrslWinEditArea::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (modal_message_filter(window, message, wparam, lparam)) return 0;
+  auto* area = reinterpret_cast<BrslWinEditArea*>(GetWindowLongA(window, kEditAreaObjectLong));
+  if (!area) return DefWindowProcA(window, message, wparam, lparam);
+  if (message == WM_NCDESTROY) {
+    area->child = nullptr;
+    SetWindowLongA(window, kEditAreaObjectLong, static_cast<LONG_PTR>(0));
+    return DefWindowProcA(window, message, wparam, lparam);
+  }
+  BrslDocWindow* doc = area->GetDocWindow();
+  if (doc && doc->closing) return 0;
+  // The Toolbox layer's own tracking loops (the tools' drags) follow the pointer over this window.
+  if (message >= WM_MOUSEMOVE && message <= WM_RBUTTONUP && !main_menus_disabled())
+    tbx_note_mouse_message(window, message, lparam);
+  auto from_message = [&] {
+    DocMousePoint p;
+    p.InitFromMouseMessage(window, wparam, lparam);
+    return p;
+  };
+  auto from_position = [] {
+    DocMousePoint p;
+    p.InitFromMessagePos();
+    return p;
+  };
+  switch (message) {
+    case kTabletGestureQuery:
+      return kTabletGestureStatus;
+    case WM_PAINT: {
+      note_user_activity();
+      if (auto* tool = active_tool()) tool->HideFeedback(area, false);
+      PAINTSTRUCT ps;
+      BeginPaint(window, &ps);
+      update_edit_area(area);
+      area->StartHoverTimer();
+      EndPaint(window, &ps);
+      return 0;
+    }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      DocMousePoint p = from_message();
+      if (record_valid(p))
+        if (auto* tool = active_tool()) tool->KeyDown(p);
+      return 0;
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+      DocMousePoint p = from_message();
+      if (record_valid(p))
+        if (auto* tool = active_tool()) tool->KeyUp(p);
+      return 0;
+    }
+    case WM_SETCURSOR: {
+      note_user_activity();
+      DocMousePoint p = from_position();
+      if (record_valid(p)) adjust_document_cursor(p);
+      TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, window, HOVER_DEFAULT};
+      TrackMouseEvent(&track);
+      return 1;
+    }
+    case WM_MOUSELEAVE:
+      note_user_activity();
+      if (auto* tool = active_tool()) tool->HideFeedback(area, true);
+      set_cursor_by_id(-1, false);
+      return 1;
+    case WM_MOUSEMOVE: {
+      note_user_activity();
+      if (main_menus_disabled()) return tbx_hand_mouse_message(window, message, wparam, lparam);
+      DocMousePoint p = from_message();
+      if (record_valid(p)) document_mouse_drag(p);
+      return 0;
+    }
+    case WM_LBUTTONDOWN: {
+      SetFocus(host_globals().mainWindow);
+      note_user_activity();
+      if (main_menus_disabled()) return tbx_hand_mouse_message(window, message, wparam, lparam);
+      if (auto* tool = active_tool()) tool->HideFeedback(area, false);
+      DocMousePoint p = from_message();
+      if (record_valid(p)) {
+        handle_document_click(p);
+        if (auto* tool = active_tool(); tool && tool->tracking()) SetCapture(window);
+      }
+      return 0;
+    }
+    case WM_LBUTTONUP: {
+      note_user_activity();
+      if (main_menus_disabled()) return tbx_hand_mouse_message(window, message, wparam, lparam);
+      DocMousePoint p = from_message();
+      if (record_valid(p)) document_mouse_up(p);
+      if (GetCapture() == window) ReleaseCapture();
+      return 0;
+    }
+    case WM_RBUTTONDOWN: {
+      DocMousePoint p = from_message();
+      if (record_valid(p)) area->OnContextClick(p);
+      return 0;
+    }
+    case WM_RBUTTONUP: {
+      DocMousePoint p = from_message();
+      p.modifiers |= 0x1000;
+      if (record_valid(p)) document_mouse_up(p);
+      return 0;
+    }
+    default:
+      return DefWindowProcA(window, message, wparam, lparam);
+  }
+}
+
+void BrslWinEditArea::HoverTimerProc(HWND window, UINT, UINT_PTR, DWORD) {
+  KillTimer(window, kHoverTimer);
+  if (document_busy()) return;
+  Vantyr::Brisal::Tools::CTool* tool = active_tool();
+  if (!tool || !tool->IsBrushTool()) return;
+  auto* area = reinterpret_cast<BrslWinEditArea*>(GetWindowLongA(window, kEditAreaObjectLong));
+  if (!area) return;
+  CBrushGhost* ghost = area->GetBrushGhost();
+  if (!ghost || !ghost->IsShown()) return;
+  DocMousePoint p;
+  p.InitFromMessagePos();
+  if (record_valid(p)) adjust_document_cursor(p);
+}

@@ -1,0 +1,200 @@
+#include "windows/document_keys.h"
+
+#include <cctype>
+#include <vector>
+
+#include "app/frame/crash_recovery.h"
+#include "commands/CommandBarManager.h"
+#include "commands/shortcut_commands.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/text_cruiser.h"
+#include "document/undo/undo_checkpoint.h"
+#include "palettes/palette_text_entry.h"
+#include "selection/draw_mode.h"
+#include "selection/frisket_nudge.h"
+#include "selection/layer_moves.h"
+#include "selection/selection_readouts.h"
+#include "shapes/shape_point_moves.h"
+#include "tbx_event.h"
+#include "tbx_text.h"
+#include "TbxEventRecord.h"
+#include "text/text_typing.h"
+#include "tools/tool_modes.h"
+#include "tools/tool_stack.h"
+#include "windows/BrslEditArea.h"
+#include "windows/controls/BrslDocScaleSlider.h"
+#include "windows/edit_area_registry.h"
+
+namespace {
+
+constexpr uint32_t kCommandKey = 0x100, kShiftKey = 0x200, kOptionKey = 0x800, kControlKey = 0x1000;
+constexpr int16_t kFunctionKeyCharacter = 16;
+constexpr int16_t kEnter = 3, kReturn = 13, kEscape = 27;
+constexpr int kTypingLimit = 200;
+constexpr int16_t kScriptKeyboardSelector = 22;
+constexpr int16_t kLayerAdjusterTool = 2;
+constexpr int16_t kTextTool = 15;
+constexpr int16_t kFrisketTool = 10;
+constexpr int16_t kLayerNudgeUndo = 32;
+constexpr int16_t kFrisketNudgeUndo = 240;
+
+uint8_t character_of(uint32_t message) { return static_cast<uint8_t>(message & 0xFF); }
+uint8_t key_code_of(uint32_t message) { return static_cast<uint8_t>((message >> 8) & 0xFF); }
+
+// A burst of typed characters into the current text layer: the key itself and every key-down or
+// auto-key already waiting, up to 200 in all, double-byte characters kept together.
+void type_into_text_layer(uint8_t first, bool shift) {
+  std::vector<uint8_t> bytes{first};
+  TbxEventRecord e;
+  while (static_cast<int>(bytes.size()) < kTypingLimit &&
+         tbx_take_next_event(tbx_event_mask_of(kTbxKeyDown) | tbx_event_mask_of(kTbxAutoKey), &e))
+    bytes.push_back(character_of(static_cast<uint32_t>(e.message)));
+  const int32_t script = tbx_get_script_variable(kScriptKeyboardSelector);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const uint8_t b = bytes[i];
+    switch (b) {
+      case 3:
+      case 13:
+        text_new_line();
+        break;
+      case 8:
+      case 127:
+        text_delete_backward();
+        break;
+      case 28:
+      case 29:
+      case 30:
+      case 31:
+        text_move_caret(b, shift);
+        break;
+      case 0:
+        break;
+      default:
+        if (script != 0 && i + 1 < bytes.size() && tbx_char_byte_type(bytes.data(), static_cast<int16_t>(i)) == -1) {
+          text_insert_double_byte(static_cast<uint16_t>(b << 8 | bytes[i + 1]));
+          ++i;
+        } else {
+          text_insert_byte(b);
+        }
+    }
+  }
+}
+
+bool text_layer_typing(canvas* c) {
+  if (!c || current_tool_id() != kTextTool) return false;
+  cruiser* layer = c->current_layer;
+  return layer && layer->kind == kind_text && layer->selected;
+}
+
+}  // namespace
+
+uint32_t shortcut_key_value(const DocumentKeyEvent& key) {
+  const uint8_t ch = static_cast<uint8_t>(std::tolower(character_of(key.message)));
+  uint32_t value = ch;
+  if (ch < '!' || ch > '~') value |= static_cast<uint32_t>(key_code_of(key.message)) << 8;
+  if (key.modifiers & kCommandKey) value |= kShortcutCommand;
+  if (key.modifiers & kShiftKey) value |= kShortcutShift;
+  if (key.modifiers & kOptionKey) value |= kShortcutOption;
+  if (key.modifiers & kControlKey) value |= kShortcutControl;
+  return value;
+}
+
+void handle_document_key(const DocumentKeyEvent& key) {
+  BrslEditArea* area = current_edit_area();
+  canvas* c = area ? area->GetCanvas() : nullptr;
+  const bool brush_creator = area && area->IsBrushCreator();
+  const uint8_t ch = character_of(key.message);
+  if (!(key.modifiers & (kCommandKey | kControlKey))) {
+    if (BrslDocScaleSlider* slider = area ? area->GetScaleSlider() : nullptr)
+      if (slider->HandleKey(ch, area)) return;
+    if (ch != kFunctionKeyCharacter && palette_text_entry_active()) {
+      if (ch == kReturn || ch == kEnter) end_palette_text_entry();
+      else if (palette_text_entry_key(key.message, key.auto_repeat != 0)) return;
+    }
+    if (text_layer_typing(c) && ch != kFunctionKeyCharacter && ch != kEnter) {
+      type_into_text_layer(ch, (key.modifiers & kShiftKey) != 0);
+      return;
+    }
+  }
+  const uint32_t value = shortcut_key_value(key);
+  std::string command;
+  if (const ShortcutTable* table = command_bar_manager().CurrentShortcutTable()) {
+    auto found = table->find(value);
+    if (found != table->end()) command = found->second;
+  }
+  const uint8_t code = key_code_of(key.message);
+  if ((code == 18 || code == 19 || code == 20) && !(ch >= '0' && ch <= '3')) {
+    // The 1, 2 and 3 keys of the main keyboard with Shift and friends: the draw mode.
+    if (c) set_selection_draw_mode(static_cast<int16_t>(code - 18));
+    return;
+  }
+  if (!command.empty()) {
+    ShortcutInvocation invocation;
+    invocation.enabled = brush_creator ? 0 : 1;
+    invocation.message = key.message;
+    invocation.auto_repeat = key.auto_repeat;
+    invocation.modifiers = static_cast<int16_t>(key.modifiers);
+    run_shortcut_command(command, invocation);
+    return;
+  }
+  Vantyr::Brisal::Tools::CTool* tool = tool_stack().current();
+  if (!tool) return;
+  if (c && (ch == kReturn || ch == kEnter)) tool->EnterKey();
+  else if (ch == kEscape) tool->EscapeKey();
+}
+
+FixedPoint& nudge_offset() {
+  static FixedPoint offset;
+  return offset;
+}
+
+void nudge_selection(const NudgeInvocation& invocation, int32_t dx, int32_t dy, bool times_ten) {
+  BrslEditArea* area = current_edit_area();
+  canvas* c = area ? area->GetCanvas() : nullptr;
+  if (!c) return;
+  FixedPoint offset{dx, dy};
+  if (times_ten) {
+    offset.x = static_cast<int32_t>(static_cast<int64_t>(dx) * 10);
+    offset.y = static_cast<int32_t>(static_cast<int64_t>(dy) * 10);
+  }
+  nudge_offset() = offset;
+  const int16_t tool = current_tool_id();
+  if (is_shape_tool(tool) && tool != kLayerAdjusterTool) {
+    move_selected_path_points(area, offset);
+    return;
+  }
+  if (c->current_layer) {
+    if (!invocation.auto_repeat) begin_layer_list_undo(kLayerNudgeUndo, c);
+    layer_move_offset[0] = static_cast<int16_t>((offset.x + 0x8000) >> 16);
+    layer_move_offset[1] = static_cast<int16_t>((offset.y + 0x8000) >> 16);
+    c->collect_selected();
+    for (cruiser* item : c->selected_items) translate_layer_by_drag(item);
+    update_selected_layers_bounds(true);
+    return;
+  }
+  if (canvas_has_marked_frisket(c)) {
+    begin_selection_undo(c, kFrisketNudgeUndo);
+    nudge_friskets(c, offset, tool == kFrisketTool);
+    area->RefreshView();
+  }
+}
+
+namespace {
+
+int32_t screen_pixel_step() {
+  BrslEditArea* area = current_edit_area();
+  if (!area || !area->GetCanvas()) return 0x10000;
+  return area->GetCanvas()->current_layer ? area->DocStepPerScreenPixel() : area->InverseZoom();
+}
+
+}  // namespace
+
+void nudge_selection_left(const NudgeInvocation& i) { nudge_selection(i, -screen_pixel_step(), 0, false); }
+void nudge_selection_right(const NudgeInvocation& i) { nudge_selection(i, screen_pixel_step(), 0, false); }
+void nudge_selection_up(const NudgeInvocation& i) { nudge_selection(i, 0, -screen_pixel_step(), false); }
+void nudge_selection_down(const NudgeInvocation& i) { nudge_selection(i, 0, screen_pixel_step(), false); }
+void move_selection_left(const NudgeInvocation& i) { nudge_selection(i, -screen_pixel_step(), 0, true); }
+void move_selection_right(const NudgeInvocation& i) { nudge_selection(i, screen_pixel_step(), 0, true); }
+void move_selection_up(const NudgeInvocation& i) { nudge_selection(i, 0, -screen_pixel_step(), true); }
+void move_selection_down(const NudgeInvocation& i) { nudge_selection(i, 0, screen_pixel_step(), true); }

@@ -1,0 +1,45 @@
+// Every key the main dispatcher does not keep for itself ends here: it is offered, in turn, to
+// the front document window's scale slider, to a palette text field being edited, to a text
+// layer being typed into and to the keyboard shortcuts, and Return, Enter and Escape that nobody
+// took go to the current tool's commit and cancel. Beside it the nudging of selections.
+#pragma once
+
+#include <cstdint>
+
+#include "document/tree/FixedPoint.h"
+
+struct TbxEventRecord;
+
+// The key event as the dispatcher hands it on: modifiers (Toolbox bits), the message (character
+// in the low byte, key code in the next) and whether the key repeats.
+struct DocumentKeyEvent {
+  uint32_t modifiers = 0;
+  uint32_t message = 0;
+  uint8_t auto_repeat = 0;
+};
+
+void handle_document_key(const DocumentKeyEvent& key);
+
+// The key value the shortcut tables are keyed by: the lower-cased character (the key code in
+// bits 8 to 15 for a character outside '!'..'~') and the modifier bits.
+uint32_t shortcut_key_value(const DocumentKeyEvent& key);
+
+// The invocation a Move or Nudge command was run with (its repeat flag suppresses a new undo
+// step for layers).
+struct NudgeInvocation {
+  uint8_t auto_repeat = 0;
+};
+// dx, dy: 16.16 document distances; times_ten multiplies them by ten.
+void nudge_selection(const NudgeInvocation& invocation, int32_t dx, int32_t dy, bool times_ten);
+// The offset the layer and frisket moves read during a nudge.
+FixedPoint& nudge_offset();
+
+// The eight commands: one screen pixel in document units, or ten.
+void nudge_selection_left(const NudgeInvocation& invocation);
+void nudge_selection_right(const NudgeInvocation& invocation);
+void nudge_selection_up(const NudgeInvocation& invocation);
+void nudge_selection_down(const NudgeInvocation& invocation);
+void move_selection_left(const NudgeInvocation& invocation);
+void move_selection_right(const NudgeInvocation& invocation);
+void move_selection_up(const NudgeInvocation& invocation);
+void move_selection_down(const NudgeInvocation& invocation);

@@ -1,0 +1,48 @@
+// What the pointer does over a document: which cursor shows, where a mouse-down goes, how moves
+// and mouse-ups reach the current tool, and the zoom tool's click, hold and marquee. The space
+// bar held over a document gives temporary tools: alone the grabber, with Ctrl the zoom in (with
+// Alt too the zoom out), with Alt the rotate drag, with Shift the pattern shift.
+#pragma once
+
+#include <cstdint>
+
+#include "document/tree/FixedPoint.h"
+#include "ShortRect.h"
+#include "tools/DocMousePoint.h"
+
+class BrslEditArea;
+struct TbxEventRecord;
+struct WindowHandlerRecord;
+
+using DocMousePoint = Vantyr::Brisal::Tools::DocMousePoint;
+
+// Tool identifiers and cursors of the pointer handling.
+constexpr int16_t kGrabberTool = 32;
+constexpr int16_t kTextTool = 15;
+constexpr int16_t kSpaceKeyCode = 49;
+constexpr int16_t kMarqueeCursor = 2;
+constexpr int16_t kCloneSourcePickCursor = 204;
+constexpr int16_t kZoomInCursor = 208;
+constexpr int16_t kZoomOutCursor = 209;
+// The palette control of the pointer's document position.
+constexpr int16_t kInfoXYControl = 357;
+
+void adjust_document_cursor(DocMousePoint& point);
+// The click procedure of document windows' handler records: only the brush creator's scratch
+// pad takes its clicks this way.
+void document_content_click(WindowHandlerRecord* record, const TbxEventRecord* event);
+void handle_document_click(DocMousePoint& point);
+void zoom_tool_click(DocMousePoint& point, bool zoom_in);
+void document_mouse_drag(DocMousePoint& point);
+void document_mouse_up(DocMousePoint& point);
+// A multi-colour pick or a frisket drag runs, or the current tool tracks a stroke.
+bool document_busy();
+
+// The window part of a document window where the pointer reaches the document.
+ShortRect document_content_rect(BrslEditArea* area);
+// Set while the navigator runs; a click that reaches a document clears it.
+uint8_t& navigator_open();
+// The last document position published to the info readout (16.16).
+FixedPoint& last_reported_pointer();
+// Whether the space bar is down in the key map.
+bool space_bar_down();

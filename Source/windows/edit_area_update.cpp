@@ -1,0 +1,213 @@
+#include "windows/edit_area_update.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/frame/main_window_handlers.h"
+#include "document/compositing/redraw.h"
+#include "document/layers/layer_indicators.h"
+#include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "document/tree/selected_items.h"
+#include "document/tree/text_cruiser.h"
+#include "effects/mosaic_outlines.h"
+#include "RarozOda/BLEventHandler.h"
+#include "scripts/script_player.h"
+#include "selection/frisket_outlines.h"
+#include "selection/layer_marks.h"
+#include "shapes/shape_handles.h"
+#include "tbx_draw.h"
+#include "tbx_port.h"
+#include "tbx_region.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+#include "text/TextRecord.h"
+#include "tools/tool_modes.h"
+#include "tools/tool_stack.h"
+#include "view/guides.h"
+#include "view/rulers.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
+
+namespace {
+
+constexpr int16_t kLayerAdjusterTool = 2;
+constexpr int16_t kFrisketTool = 10;
+constexpr int16_t kPenModeXor = 10;
+constexpr int16_t kCornerMark = 6;
+
+// A 7 by 7 frame from the point less 3 to the point plus 4.
+void handle_at(ShortPoint p) {
+  const ShortRect r{static_cast<int16_t>(p.v - 3), static_cast<int16_t>(p.h - 3), static_cast<int16_t>(p.v + 4),
+                    static_cast<int16_t>(p.h + 4)};
+  tbx_frame_rect(&r);
+}
+
+ShortPoint middle(ShortPoint a, ShortPoint b) {
+  return ShortPoint{static_cast<int16_t>((a.v + b.v) / 2), static_cast<int16_t>((a.h + b.h) / 2)};
+}
+
+// Handles on the four corners (in order round the layer) and the middles of the four edges.
+void eight_handles(const ShortPoint corner[4]) {
+  for (int i = 0; i < 4; ++i) {
+    handle_at(corner[i]);
+    handle_at(middle(corner[i], corner[(i + 1) % 4]));
+  }
+}
+
+// At each corner two short lines along the edges that meet there, opening towards the layer.
+void corner_marks(const ShortPoint corner[4]) {
+  for (int i = 0; i < 4; ++i) {
+    const ShortPoint p = corner[i];
+    for (const ShortPoint& q : {corner[(i + 1) % 4], corner[(i + 3) % 4]}) {
+      const int32_t dh = q.h - p.h, dv = q.v - p.v;
+      const int32_t length = std::max(std::abs(dh), std::abs(dv));
+      if (length == 0) continue;
+      const int32_t reach = std::min<int32_t>(kCornerMark, length / 2);
+      tbx_move_pen_to(p.h, p.v);
+      tbx_draw_line_to(static_cast<int16_t>(p.h + dh * reach / length), static_cast<int16_t>(p.v + dv * reach / length));
+    }
+  }
+}
+
+void doc_corners(BrslEditArea* area, const ShortRect& doc, ShortPoint out[4]) {
+  const ShortPoint d[4] = {{doc.top, doc.left}, {doc.top, doc.right}, {doc.bottom, doc.right}, {doc.bottom, doc.left}};
+  for (int i = 0; i < 4; ++i) out[i] = area->DocPointToWindow(d[i]);
+}
+
+bool is_group_of_shapes(cruiser* item) {
+  if (item->kind != kind_group) return false;
+  auto* group = static_cast<cruiser_group*>(item);
+  if (list_head_empty(group->children)) return false;
+  for (ListNode* n = group->children.next; n != &group->children; n = n->next) {
+    cruiser* member = cruiser::from_link(n);
+    if (member->kind != kind_shape && !is_group_of_shapes(member)) return false;
+  }
+  return true;
+}
+
+bool has_members(cruiser* item) {
+  if (item->kind != kind_group && item->kind != kind_image_layer) return false;
+  return !list_head_empty(static_cast<cruiser_group*>(item)->children);
+}
+
+void text_box(BrslEditArea* area, cruiser* item, ShortPoint out[4]) {
+  const TextRecord* r = static_cast<text_cruiser*>(item)->text_record;
+  float b[4] = {0, 0, 0, 0};
+  if (r && r->placement && r->placement->text_bounds(b, r->pixel_size)) {
+    const float ox = r->placement->origin[0], oy = r->placement->origin[1];
+    const FixedPoint f[4] = {{static_cast<int32_t>((ox + b[0]) * 65536), static_cast<int32_t>((oy + b[1]) * 65536)},
+                             {static_cast<int32_t>((ox + b[2]) * 65536), static_cast<int32_t>((oy + b[1]) * 65536)},
+                             {static_cast<int32_t>((ox + b[2]) * 65536), static_cast<int32_t>((oy + b[3]) * 65536)},
+                             {static_cast<int32_t>((ox + b[0]) * 65536), static_cast<int32_t>((oy + b[3]) * 65536)}};
+    for (int i = 0; i < 4; ++i) area->DocFixedToWindowPoint(f[i], out[i]);
+    return;
+  }
+  doc_corners(area, item->bounds, out);
+}
+
+void marks_of(BrslEditArea* area, picture* p, size_t selected_count) {
+  for (ListNode* n = p->children.next; n && n != &p->children; n = n->next) {
+    cruiser* item = cruiser::from_link(n);
+    if (item->kind == kind_group && item->open) {
+      marks_of(area, static_cast<picture*>(static_cast<cruiser_group*>(item)), selected_count);
+      continue;
+    }
+    if (item->kind == kind_image_layer && has_members(item))
+      marks_of(area, static_cast<picture*>(item), selected_count);
+    if (!item->selected || (item->flags & kItemHidden)) continue;
+    ShortPoint corner[4];
+    const bool shapes = item->kind == kind_shape || is_group_of_shapes(item);
+    const bool transformed =
+        item->kind == kind_image_layer && static_cast<layer*>(item)->transform_state != transform_none;
+    if (shapes) {
+      if (!shape_show_marquee()) continue;
+      doc_corners(area, item->bounds, corner);
+      eight_handles(corner);
+    } else if (transformed) {
+      if (selected_count > 1) continue;
+      doc_corners(area, item->bounds, corner);
+      eight_handles(corner);
+    } else {
+      if (!show_layer_indicators()) continue;
+      if (item->kind == kind_text) {
+        text_box(area, item, corner);
+        eight_handles(corner);
+      } else {
+        doc_corners(area, item->bounds, corner);
+        corner_marks(corner);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void draw_layer_adjuster_marks(BrslEditArea* area, picture* p) {
+  if (layer_marks_suppressed() || !area || !p || !area->GetToolboxWindow() || !area->GetCanvas()) return;
+  TbxCGrafPort* saved = tbx_current_port();
+  tbx_set_current_port(&area->GetToolboxWindow()->port);
+  std::vector<cruiser*> selected;
+  collect_selected_items(*area->GetCanvas(), selected);
+  tbx_set_pen_mode(kPenModeXor);
+  marks_of(area, p, selected.size());
+  tbx_reset_pen();
+  tbx_set_current_port(saved);
+}
+
+void draw_view_overlays(BrslEditArea* area) {
+  canvas* c = area ? area->GetCanvas() : nullptr;
+  if (!c) return;
+  const bool current = c == current_canvas;
+  const int16_t tool = current_tool_id();
+  if (current) {
+    CanvasSelectionState& s = c->selection_state;
+    area->DocRectToVisibleWindowRect(&s.marquee, s.window_marquee);
+    if (c->current_layer && tool == kLayerAdjusterTool) draw_layer_adjuster_marks(area, c);
+  }
+  if (mosaic_outlines_shown()) draw_mosaic_outlines(area);
+  if (current) {
+    if (is_shape_tool(tool)) draw_shape_handles(area);
+    if (frisket_outlines_wanted(c) && tool == kFrisketTool) {
+      reset_frisket_outline_state(c);
+      set_frisket_outlines_shown(area, true);
+    }
+  }
+  if (rulers_shown(c)) draw_rulers(area);
+  if (guides_shown(c)) draw_guides(area->GetView());
+}
+
+void update_edit_area(BrslEditArea* area) {
+  canvas* c = area ? area->GetCanvas() : nullptr;
+  if (!c) return;
+  Vantyr::Brisal::Tools::CTool* tool = tool_stack().current();
+  if (tool && area == current_edit_area()) tool->HideFeedback(area, false);
+  area->PaintSurround();
+  TbxWindowRecord* window = area->GetToolboxWindow();
+  if (window) tbx_set_current_port(&window->port);
+  const bool deferred = (!tool || tool->AllowsBackgroundErase()) && !script_playback_flag;
+  if (deferred) {
+    TbxRgnHandle pending = tbx_new_region();
+    const int32_t cut_short = redraw_window_rect(area->GetView(), nullptr, pending);
+    if (cut_short && window) {
+      tbx_invalidate_region(pending);
+      tbx_free_region(pending);
+      return;
+    }
+    tbx_free_region(pending);
+  } else {
+    redraw_window_rect(area->GetView(), nullptr, nullptr);
+  }
+  draw_view_overlays(area);
+}
+
+void update_brush_creator_canvas(WindowHandlerRecord* record, const TbxEventRecord*) {
+  canvas* c = record ? record->document : nullptr;
+  if (!c || !c->brush_creator || !c->brush_creator_handler) return;
+  TbxRgnHandle region = tbx_new_region();
+  if (TbxWindowRecord* w = record->window; w && w->updateRgn) tbx_copy_region(w->updateRgn, region);
+  c->brush_creator_handler->Draw(region);
+  tbx_free_region(region);
+}

@@ -1,0 +1,227 @@
+// Documents through the whole program on the headless backend: File New twice with the dialog
+// answered, a switch between the two, a mouse stroke through the front document's own window,
+// zoom by the scale slider and the wheel, a turn of the view, and both closed through their
+// windows answering the save prompt.
+#include <cmath>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/tree/canvas.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "files/new_image_settings.h"
+#include "app/dialogs/legacy_slider.h"
+#include "brush_parameters.h"
+#include "dabworks.h"
+#include "paint/brush_host.h"
+#include "paint/paint_target.h"
+#include "paint/stroke_loop.h"
+#include "tools/tool_stack.h"
+#include "tools/toolbox/tool_selection.h"
+#include "PicDB/picture_database.h"
+#include "program_run.h"
+#include "tbx_dialog_answers.h"
+#include "windows/BrslWinDocWindow.h"
+#include "windows/BrslEditArea.h"
+#include "windows/BrslWinEditArea.h"
+#include "windows/controls/BrslDocScaleSlider.h"
+#include "windows/document_lifecycle.h"
+#include "windows/view_rotation.h"
+
+namespace {
+
+using e2e::ProgramRun;
+using e2e::Ticker;
+using plat::test::Button;
+using plat::test::ms;
+
+// Pixels of the colour plane that are not the paper's.
+size_t painted_pixels(canvas* c) {
+  size_t n = 0;
+  std::vector<uint32_t> row(static_cast<size_t>(c->width));
+  for (int16_t y = 0; y < c->height; ++y) {
+    c->plane_database(plane_colour)->pb_get(y, 0, c->width, row.data());
+    for (uint32_t px : row)
+      if ((px & 0x00FFFFFFu) != (c->paper_colour & 0x00FFFFFFu)) ++n;
+  }
+  return n;
+}
+
+std::vector<canvas*> open_documents() {
+  std::vector<canvas*> out;
+  for (ListNode* n = document_list().next; n && n != &document_list(); n = n->next) out.push_back(document_of_link(n));
+  return out;
+}
+
+HWND edit_window(canvas* c) { return static_cast<BrslWinEditArea*>(c->window->GetEditArea())->GetChildWindow(); }
+
+void build_round_brush() {
+  current_brush_variant = default_brush_record();
+  current_brush_variant.dab_type = brush::kDabCircular;
+  current_brush_variant.pen_type = brush::kMethodOpacity;
+  current_brush_variant.radius = 6.0f;
+  current_brush_variant.profile = brush::kProfileCubic;
+  current_brush_variant.advance = 0.2f;
+  current_brush_variant.min_advance = 0.1f;
+  brush_host_globals.painting_colour[0] = 0x00204090;
+  build_brush(nullptr, nullptr);
+  std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
+}
+
+// The bounding box of the pixels that differ from the paper.
+ShortRect painted_box(canvas* c) {
+  ShortRect box{c->height, c->width, 0, 0};
+  std::vector<uint32_t> row(static_cast<size_t>(c->width));
+  for (int16_t y = 0; y < c->height; ++y) {
+    c->plane_database(plane_colour)->pb_get(y, 0, c->width, row.data());
+    for (int16_t x = 0; x < c->width; ++x) {
+      if ((row[static_cast<size_t>(x)] & 0x00FFFFFFu) == (c->paper_colour & 0x00FFFFFFu)) continue;
+      box.top = std::min(box.top, y), box.left = std::min(box.left, x);
+      box.bottom = std::max<int16_t>(box.bottom, static_cast<int16_t>(y + 1));
+      box.right = std::max<int16_t>(box.right, static_cast<int16_t>(x + 1));
+    }
+  }
+  return box;
+}
+
+class DocumentWindows : public ProgramRun {};
+
+TEST_F(DocumentWindows, TwoNewDocumentsArePaintedZoomedTurnedAndClosed) {
+  int step = 0;
+  canvas* first = nullptr;
+  canvas* second = nullptr;
+  std::vector<canvas*> after_new;
+  canvas* current_after_switch = nullptr;
+  size_t painted = 0, painted_in_second = 0;
+  int32_t zoom_before_wheel = 0, zoom_after_wheel = 0, zoom_after_slider = 0, rotation = 0;
+  std::wstring title_after_slider;
+  std::vector<TbxShownDialog> shown;
+  size_t documents_at_end = 99;
+  int16_t tool_id = 0;
+  ShortPoint stroke_start{}, stroke_end{};
+  ShortRect stroke_box{};
+  bool first_changed = false;
+
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    switch (step++) {
+      case 0:
+        return;  // the start-up's own idle work first
+      case 1:
+        tbxtest_clear_shown_dialogs();
+        // The dialog's defaults: OK twice.
+        tbxtest_push_answer(1);
+        file_new_command();
+        tbxtest_push_answer(1);
+        file_new_command();
+        after_new = open_documents();
+        if (after_new.size() == 2) {
+          second = current_canvas;
+          first = after_new[0] == second ? after_new[1] : after_new[0];
+        }
+        if (!first || !second) {
+          step = 99;
+          PostMessageA(main, WM_CLOSE, 0, 0);
+          return;
+        }
+        set_current_document(first);
+        current_after_switch = current_canvas;
+        build_round_brush();
+        select_tool(Vantyr::Brisal::Tools::kBrushTool);
+        tool_id = current_tool_id();
+        {
+          // Where the drag's ends lie in the document, through the view.
+          BrslEditArea* area = first->window->GetEditArea();
+          const ShortRect& view = area->ViewRect();
+          area->WindowPointToDoc(ShortPoint{static_cast<int16_t>(view.top + 40), static_cast<int16_t>(view.left + 40)},
+                                 stroke_start);
+          area->WindowPointToDoc(ShortPoint{static_cast<int16_t>(view.top + 100), static_cast<int16_t>(view.left + 160)},
+                                 stroke_end);
+        }
+        // A stroke with the mouse through the edit area's own window.
+        desktop->input()
+            .at(ms(10))
+            .move_to(edit_window(first), POINT{40, 40})
+            .press(Button::Left)
+            .drag_by(POINT{120, 60}, 12, ms(16))
+            .release(Button::Left);
+        return;
+      case 2:
+        return;
+      case 3:
+        painted = painted_pixels(first);
+        stroke_box = painted_box(first);
+        first_changed = first->document_changed.changed;
+        painted_in_second = painted_pixels(second);
+        zoom_before_wheel = first->view.zoom;
+        desktop->input().at(ms(10)).move_to(edit_window(first), POINT{100, 100}).wheel(120);
+        return;
+      case 4: {
+        zoom_after_wheel = first->view.zoom;
+        // The slider's thumb dragged to 200 %: its value and the change notice.
+        LegacySlider* slider = first->window->GetEditArea()->GetZoomSlider();
+        if (slider) {
+          slider_set_value(slider, slider_value_of_zoom(0x20000), 0);
+          zoom_slider_changed();
+        }
+        zoom_after_slider = first->view.zoom;
+        wchar_t text[128] = {};
+        GetWindowTextW(first->window->NativeWindow(), text, 128);
+        title_after_slider = text;
+        set_view_rotation(M_PI / 6);
+        rotation = first->view.rotationAngle;
+        return;
+      }
+      case 5:
+        // The painted one asks: Don't Save. The other was never changed and goes without asking.
+        tbxtest_push_answer(3);
+        PostMessageA(first->window->NativeWindow(), WM_CLOSE, 0, 0);
+        PostMessageA(second->window->NativeWindow(), WM_CLOSE, 0, 0);
+        return;
+      case 6:
+        return;
+      default:
+        shown = tbxtest_shown_dialogs();
+        documents_at_end = open_documents().size();
+        tbxtest_clear_answers();
+        Ticker::stop();
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  run("");
+  ASSERT_EQ(after_new.size(), 2u);
+  ASSERT_NE(first, second);
+  EXPECT_EQ(current_after_switch, first);
+  // The brush painted along the drag, at the document points under the pointer, and only in
+  // the document it was drawn over, which now counts as changed.
+  EXPECT_EQ(tool_id, Vantyr::Brisal::Tools::kBrushTool);
+  EXPECT_NEAR(stroke_box.left, stroke_start.h, 10);
+  EXPECT_NEAR(stroke_box.top, stroke_start.v, 10);
+  EXPECT_NEAR(stroke_box.right, stroke_end.h, 10);
+  EXPECT_NEAR(stroke_box.bottom, stroke_end.v, 10);
+  EXPECT_TRUE(first_changed);
+  EXPECT_GT(painted, 300u);
+  EXPECT_EQ(painted_in_second, 0u);
+  // One notch toward the user zooms in by 10/9, through the scale slider's logarithm.
+  EXPECT_EQ(zoom_after_wheel, zoom_of_slider_value(slider_value_of_zoom(zoom_before_wheel * 10 / 9)));
+  EXPECT_EQ(zoom_after_slider, 0x1FFFF);  // through the slider's logarithm and back
+  EXPECT_EQ(title_after_slider.substr(title_after_slider.find(L" @ ")), L" @ 200%");
+  EXPECT_EQ(title_after_slider.find(L"Untitled-"), 0u) << std::string(title_after_slider.begin(), title_after_slider.end());
+  EXPECT_EQ(rotation, static_cast<int32_t>(M_PI / 6 * 65536 + 0.5));
+  // Two New Image dialogs, then one save prompt.
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].kind, "dialog");
+  EXPECT_EQ(shown[1].kind, "dialog");
+  EXPECT_EQ(shown[2].kind, "alert");
+  EXPECT_EQ(shown[2].id, 210);
+  EXPECT_EQ(shown[2].item, 3);
+  EXPECT_EQ(documents_at_end, 0u);
+}
+
+}  // namespace
