@@ -37,7 +37,7 @@ struct Document {
   canvas* c = nullptr;
   Document() {
     if (!tiles.start("compositing_bench", 0, 50)) return;
-    set_document_background_colour(0x00404040);
+    surround_color() = 0x00404040;
     c = create_canvas(kSide, kSide, "bench", 0x00FFFFFF, false);
     if (!c) return;
     c->view.viewCentre = c->view.docCentre;

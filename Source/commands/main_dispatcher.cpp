@@ -35,7 +35,9 @@
 #include "palettes/palette_obj.h"
 #include "palettes/palette_visibility.h"
 #include "rip.h"
+#include "scripts/script_controls.h"
 #include "scripts/script_palette.h"
+#include "scripts/script_player.h"
 #include "selection/mask_commands.h"
 #include "selection/selection_commands.h"
 #include "tbx_dialog.h"
@@ -215,21 +217,15 @@ void idle_work(TbxEventRecord* e, EventLoopIdleState* s) {
   if (!run_loop_flags().shutdownDone && s && s->sleepTicks > 0 && c) text_layer_idle(c);
 }
 
-// One record per idle event; a failed step stops every playback.
+// One record per idle event, through the script palette's playback controls, which pause a
+// single step and reset themselves when the playing ends.
 void playback_pass() {
   take_down_cursor_overlay();
-  if (!playback_step(false)) stop_playback(true);
-  if (playback_stack_empty())
-    finish_playback_state();
-  else if (script_palette_state().single_step && !script_palette_state().record_continues_step)
-    pause_playback_state();
+  advance_script_playback();
 }
 
-void abort_playback() {
-  script_palette_state().abort = 1;
-  stop_playback(true);
-  if (playback_stack_empty()) finish_playback_state();
-}
+// The player stops every playback at its next step.
+void abort_playback() { stop_all_playback = 1; }
 
 void mouse_down(TbxEventRecord& e) {
   if (script_playing()) {
@@ -282,7 +278,8 @@ void key_down(TbxEventRecord& e) {
   const uint8_t character = static_cast<uint8_t>(e.message & 0xFF);
   const uint8_t key_code = static_cast<uint8_t>(e.message >> 8 & 0xFF);
   if (script_playing()) {
-    if (character == 0x1B || ((e.modifiers & kTbxCmdKey) && character == '.'))
+    // Control+'.' arrives with either modifier bit the layer gives the Control key.
+    if (character == 0x1B || ((e.modifiers & (kTbxCmdKey | kTbxControlKey)) && character == '.'))
       abort_playback();
     else
       tbx_beep(1);
@@ -343,6 +340,8 @@ int32_t null_event(TbxEventRecord& e, EventLoopIdleState* s, bool from_playback_
   if (s && !from_playback_test) s->sleepTicks = kIdleSleepTicks;
   if (script_playing()) {
     playback_pass();
+    // The next record is due at once while the script still plays.
+    if (s && script_playing()) s->sleepTicks = 0;
     return 0;
   }
   if (s) {

@@ -1,9 +1,11 @@
 #include "content/preference_file.h"
 
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -85,6 +87,24 @@ std::string private_folder() {
   return ::mkdtemp(made) ? std::string(made) : std::string();
 }
 
+// The copies of runs that ended without closing theirs (a crash, a second quit signal): a copy
+// belongs to the process named after it, and one whose process is gone is nobody's.
+void remove_copies_of_ended_runs(const std::string& folder) {
+  const std::string prefix = std::string(kPreferenceFileName) + ".";
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t owner = static_cast<pid_t>(std::stol(digits));
+    if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH) {
+      std::error_code ignored;
+      fs::remove(entry.path(), ignored);
+    }
+  }
+}
+
 std::string folder_of(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
@@ -136,6 +156,7 @@ PreferenceFileOpening open_preference_file(const std::string& path, const std::s
   if (out.not_kept.empty()) out.not_kept = folder_of(path);
   const std::string folder = private_folder();
   if (folder.empty()) return out;
+  remove_copies_of_ended_runs(folder);
   out.private_copy = folder + "/" + kPreferenceFileName + "." + std::to_string(::getpid());
   fs::remove(out.private_copy, error);
   if (!copy_from.empty() && fs::copy_file(copy_from, out.private_copy, error))

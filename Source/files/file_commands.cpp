@@ -22,6 +22,7 @@
 #include "files/doc_file_types.h"
 #include "files/eps/eps_options.h"
 #include "files/file_paths.h"
+#include "Framework/SwitchElements.h"
 #include "files/movies/movie_frames.h"
 #include "files/native/native_reader.h"
 #include "files/new_image_settings.h"
@@ -284,13 +285,9 @@ void open_file_with_bounds(FileSpec* spec, bool report_errors, const std::string
   if (c && c != kChoseForPlace) finish_document_open(c, bounds_text);
 }
 
-uint8_t& reopen_documents_switch() {
-  static uint8_t on = 1;
-  return on;
-}
-
-void reopen_documents() {
-  if (!reopen_documents_switch()) return;
+void reopen_documents_at_startup() {
+  bool& reopen = Vantyr::Brisal::Framework::reopenDocumentsSwitch;
+  if (!reopen) return;
   const std::vector<RecentFile> entries = recent_files();
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!entries[i].reopen) continue;
@@ -302,7 +299,7 @@ void reopen_documents() {
         break;
       }
   }
-  reopen_documents_switch() = 0;
+  reopen = false;
 }
 
 void place_file() {

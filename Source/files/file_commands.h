@@ -29,9 +29,10 @@ void file_open_command();
 void open_recent_file(int16_t item, bool report_errors);
 void open_file_with_bounds(FileSpec* spec, bool report_errors, const std::string& bounds_text, std::string* path,
                            const unsigned char* prompt, bool remember_recent);
-void reopen_documents();
-// The reopen switch, set from the interface layouts and cleared after the reopening.
-uint8_t& reopen_documents_switch();
+// The last step of start-up: when a layout's "reopen-documents" element turned the reopen switch
+// on, the documents that were open when the program last quit open again, in list order; the
+// switch is off afterwards.
+void reopen_documents_at_startup();
 void place_file();
 void save_current_document(bool add_recent, bool check_exists, bool confirm);
 void save_as_command();

@@ -3,8 +3,9 @@
 #include "tools/toolbox/tool_selection.h"
 
 std::vector<PaletteRecord*>& bars_list() {
-  static std::vector<PaletteRecord*> list;
-  return list;
+  // The bars live as long as the process: the list is never destroyed, so they stay its own.
+  static auto* list = new std::vector<PaletteRecord*>;
+  return *list;
 }
 
 PaletteRecord* bar(size_t entry) { return entry < bars_list().size() ? bars_list()[entry] : nullptr; }

@@ -8,13 +8,13 @@
 
 namespace {
 
-constexpr int32_t kRecordHeaderBytes = 8;
+constexpr int32_t kNameRecordHeaderBytes = 8;
 
 }  // namespace
 
 bool session_get_pstring_payload(ScriptSession* session, const ScriptRecordHeader* header, unsigned char* name) {
   if (!session || !header) return false;
-  const int32_t body = header->length - kRecordHeaderBytes;
+  const int32_t body = header->length - kNameRecordHeaderBytes;
   if (body < 2 || body > 256) return false;
   uint8_t bytes[256] = {};
   if (session_get_bytes(session, bytes, body, kScriptRaw) != 0) return false;

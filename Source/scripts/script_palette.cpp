@@ -15,10 +15,6 @@ ScriptPaletteState& script_palette_state() {
   return state;
 }
 
-uint8_t& script_recording_active() { return script_palette_state().recording_active; }
-
-uint8_t& script_playing() { return script_palette_state().playing; }
-
 uint8_t& description_walk_flag() { return script_palette_state().description_walk; }
 
 int16_t script_list_open_script() { return script_palette_state().open_script; }
@@ -27,52 +23,13 @@ uint8_t script_list_line_selected() { return script_palette_state().line_selecte
 
 uint8_t script_list_clipboard_holds_lines() { return script_palette_state().clipboard_holds_lines; }
 
-void toggle_script_recording() {
-  auto& s = script_palette_state();
-  static ScriptSession session;
-  if (!s.recording_active) {
-    session = ScriptSession{};
-    session.flags = kSessionOpen | kSessionRecording;
-    attach_recording_session(&session);
-    s.recording_active = 1;
-  } else {
-    detach_recording_session(&session);
-    session.flags = 0;
-    s.recording_active = 0;
-  }
-  set_menu_condition(kRecordScriptCondition, s.recording_active);
-  set_bound_controls_bool(kScriptRecordingControl, s.recording_active != 0, false);
-}
+void set_script_paused(palette_obj*, bool on) { script_pause_button(on); }
 
-void set_script_paused(palette_obj*, bool on) {
-  GuardedToolOperation operation(Vantyr::Brisal::Tools::kDocumentOperationCommand);
-  if (!operation.may_proceed()) return;
-  auto& s = script_palette_state();
-  s.paused = on ? 1 : 0;
-}
+void set_script_playing(palette_obj*, bool on) { script_play_button(on); }
 
-void set_script_playing(palette_obj*, bool on) {
-  GuardedToolOperation operation(Vantyr::Brisal::Tools::kDocumentOperationCommand);
-  if (!operation.may_proceed()) return;
-  auto& s = script_palette_state();
-  if (!on) return;
-  s.paused = 0;
-  report_feature_unavailable("Play Script");
-}
+void set_script_single_step(palette_obj*, bool on) { script_single_step_button(on); }
 
-void set_script_single_step(palette_obj*, bool on) {
-  GuardedToolOperation operation(Vantyr::Brisal::Tools::kDocumentOperationCommand);
-  if (!operation.may_proceed()) return;
-  auto& s = script_palette_state();
-  s.single_step = on ? 1 : 0;
-}
-
-void set_script_stopped(palette_obj*, bool on) {
-  GuardedToolOperation operation(Vantyr::Brisal::Tools::kDocumentOperationCommand);
-  if (!operation.may_proceed()) return;
-  auto& s = script_palette_state();
-  if (on) s.playing = 0;
-}
+void set_script_stopped(palette_obj*, bool on) { script_stop_button(on); }
 
 void finish_playback_state() {
   auto& s = script_palette_state();
@@ -96,27 +53,11 @@ void pause_playback_state() {
   disable_main_menus(false);
 }
 
-bool playback_step(bool) { return false; }
-
-void stop_playback(bool) { script_palette_state().playing = 0; }
-
-bool playback_stack_empty() { return !script_palette_state().playing; }
+bool playback_stack_empty() { return !script_playing(); }
 
 bool playback_click(const TbxEventRecord*) { return false; }
 
 void* current_script_item() { return script_palette_state().current_item; }
-
-void playback_script_command() {
-  report_feature_unavailable("Play Script");
-}
-
-void script_options_dialog() {
-  report_feature_unavailable("Script Options");
-}
-
-void play_script_by_key() {
-  report_feature_unavailable("Play Script");
-}
 
 void new_script() {
   report_feature_unavailable("New Script");

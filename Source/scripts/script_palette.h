@@ -4,15 +4,15 @@
 
 #include <cstdint>
 #include <string>
+#include "scripts/script_controls.h"
+#include "scripts/script_dialogs.h"
+#include "scripts/script_player.h"
+#include "scripts/script_startup.h"
 #include "TbxEventRecord.h"
 
 class palette_obj;
 
 constexpr int16_t kRecordScriptCondition = 58;
-constexpr int16_t kScriptRecordingControl = 289;
-constexpr int16_t kScriptPlayingControl = 288;
-constexpr int16_t kScriptPausedControl = 287;
-constexpr int16_t kScriptSingleStepControl = 290;
 
 struct ScriptPaletteState {
   uint8_t recording_active = 0;
@@ -29,15 +29,10 @@ struct ScriptPaletteState {
 };
 ScriptPaletteState& script_palette_state();
 
-uint8_t& script_recording_active();
-// The playback flag: a session script is being played back.
-uint8_t& script_playing();
 uint8_t& description_walk_flag();
 int16_t script_list_open_script();
 uint8_t script_list_line_selected();
 uint8_t script_list_clipboard_holds_lines();
-// Starts a recording when none runs, else finishes it.
-void toggle_script_recording();
 void set_script_paused(palette_obj* control, bool on);
 void set_script_playing(palette_obj* control, bool on);
 void set_script_single_step(palette_obj* control, bool on);
@@ -46,16 +41,10 @@ void set_script_stopped(palette_obj* control, bool on);
 void finish_playback_state();
 // The palette's paused state after a single step; the menus are given back.
 void pause_playback_state();
-// Plays the next record of the innermost playback; false when it could not.
-bool playback_step(bool flag);
-void stop_playback(bool every);
 bool playback_stack_empty();
 // A click during playback reaches only a window's content.
 bool playback_click(const TbxEventRecord* event);
 void* current_script_item();
-void playback_script_command();
-void script_options_dialog();
-void play_script_by_key();
 void new_script();
 void open_script_library();
 void script_editor_clear();

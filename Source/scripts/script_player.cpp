@@ -1,28 +1,308 @@
 #include "scripts/script_player.h"
 
+#include <cmath>
+#include <new>
+
+#include "app/dialogs/alerts.h"
+#include "app/dialogs/dialog_items.h"
+#include "commands/menu_state.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "document/undo/undo_checkpoint.h"
+#include "scripts/script_library.h"
 #include "scripts/script_text.h"
+#include "selection/private_clipboard.h"
+#include "selection/selection_state.h"
+#include "tbx_event.h"
 #include "tbx_fixed.h"
 
 uint8_t script_playback_flag = 0;
 uint8_t stop_all_playback = 0;
 uint8_t frames_during_playback = 0;
-int32_t frames_during_playback_interval = 0;
+int32_t frames_during_playback_interval = 60;
+uint8_t recording_includes_tool_state = 1;
+uint8_t record_continues_step = 0;
 FinishPlaybackHook finish_open_stroke_hook = nullptr;
 
-void map_recorded_fixed_point(const PlaybackState* state, const int32_t in[2], int32_t out[2]) {
-  out[0] = tbx_fixed_mul(in[0] - state->origin_h, state->scale_h) + state->offset_h;
-  out[1] = tbx_fixed_mul(in[1] - state->origin_v, state->scale_v) + state->offset_v;
+namespace {
+
+PlaybackNode*& stack_top() {
+  static PlaybackNode* top = nullptr;
+  return top;
+}
+
+bool& stopping() {
+  static bool flag = false;
+  return flag;
+}
+
+int32_t& error_line() {
+  static int32_t line = 0;
+  return line;
+}
+
+bool aborting() { return stop_all_playback || user_abort_requested; }
+
+void clear_abort() {
+  stop_all_playback = 0;
+  user_abort_requested = 0;
+}
+
+void set_abort() { stop_all_playback = 1; }
+
+int depth() {
+  int n = 0;
+  for (PlaybackNode* p = stack_top(); p; p = p->next) ++n;
+  return n;
+}
+
+void push(PlaybackNode* node) {
+  node->next = stack_top();
+  stack_top() = node;
+  if (!node->next) clear_abort();
+  script_playback_flag = 1;
+  node->last_frame_ticks = tbx_ticks_since_start();
+}
+
+void pop_node() {
+  PlaybackNode* node = stack_top();
+  if (!node) return;
+  if (finish_open_stroke_hook) finish_open_stroke_hook(node);
+  stack_top() = node->next;
+  if (node->owns_session) {
+    release_session_storage(node->session);
+    free_session(node->session);
+  }
+  delete node;
+  if (!stack_top()) {
+    clear_abort();
+    script_playback_flag = 0;
+  }
+}
+
+// Pops the top node, and every node while an abort is pending or all are asked for.
+bool pop_nodes(bool all) {
+  if (stopping() || !stack_top()) return true;
+  stopping() = true;
+  const bool clean = !aborting();
+  do {
+    pop_node();
+  } while (stack_top() && (all || aborting()));
+  stopping() = false;
+  return clean;
+}
+
+bool needs_met(uint16_t pre, canvas* c) {
+  if ((pre & kOpcodeNeedsLayer) && !c->current_layer) return false;
+  uint8_t rectangle = 0;
+  const bool selected = canvas_has_selection(c, &rectangle);
+  if ((pre & kOpcodeNeedsSelection) && !selected && !c->current_layer) return false;
+  if ((pre & kOpcodeNeedsShapedSelection) && (!selected || rectangle)) return false;
+  if ((pre & kOpcodeNeedsClipboard) && !private_clipboard_layer()) return false;
+  if ((pre & kOpcodeNeedsUndo) && !newest_undo_record(c)) return false;
+  if ((pre & kOpcodeNeedsLayerKind4) && (!c->current_layer || c->current_layer->kind != 4)) return false;
+  return true;
+}
+
+// The end of a node's session: an outermost playback stops; a nested one is popped and the
+// outer one goes on.
+bool end_of_session(PlaybackNode* node) {
+  if (node != stack_top() || !node->next) return false;
+  if (stopping()) return true;
+  const bool clean = !aborting();
+  stopping() = true;
+  do {
+    pop_node();
+  } while (stack_top() && aborting());
+  stopping() = false;
+  return clean;
+}
+
+int16_t mapped_coordinate(int16_t c, int32_t origin, int32_t scale, int32_t offset) {
+  const int32_t r = tbx_fixed_mul(c * 65536 - origin, scale) + offset + 0x8000;
+  const int32_t whole = r >> 16;
+  return static_cast<int16_t>(whole < 0 ? 0 : whole);
+}
+
+}  // namespace
+
+int16_t script_version_major() { return 11; }
+
+PlaybackNode* playback_stack() { return stack_top(); }
+bool script_playing() { return stack_top() != nullptr; }
+
+bool start_session_playback(ScriptSession* session, int16_t kind) {
+  if (!session) return false;
+  auto* node = new (std::nothrow) PlaybackNode;
+  if (!node) return false;
+  node->kind = kind;
+  node->document = current_canvas;
+  node->session = session;
+  push(node);
+  return true;
+}
+
+bool start_playback(int16_t id, int16_t kind) {
+  if (depth() >= kMaxNestedPlaybacks) return false;
+  ScriptSession* session = open_session(script_storage_kind(), id, kScriptStream, nullptr);
+  if (!session) return false;
+  // A reader's session is not a recording one.
+  detach_recording_session(session);
+  if (!start_session_playback(session, kind)) {
+    free_session(session);
+    return false;
+  }
+  stack_top()->owns_session = true;
+  return true;
+}
+
+bool playback_step(PlaybackNode* node, bool synchronous) { return play_session(node, synchronous); }
+
+bool play_session(PlaybackNode* node, bool synchronous) {
+  if (!node) return false;
+  if (synchronous && check_user_abort()) return false;
+  if (aborting()) return false;
+  ScriptSession* s = node->session;
+  ScriptRecordHeader header;
+  const int16_t read = session_get_bytes(s, &header, sizeof header, kScriptHeader);
+  if (read != kSessionDelivered) {
+    if (read == kSessionBadHeader) {
+      set_abort();
+      return false;
+    }
+    return end_of_session(node);
+  }
+  const uint16_t pre = script_opcode_flags(header.opcode);
+  if ((pre & kOpcodeNeedsDocument) && !node->document) {
+    error_alert(kScriptErrorNeedsDocument);
+    set_abort();
+    return false;
+  }
+  if (node->document && !needs_met(pre, node->document)) {
+    session_skip_record(s, header);
+    return true;
+  }
+  record_continues_step = (pre & kOpcodeNotPaced) ? 1 : 0;
+  ScriptCommandHandler handler = nullptr;
+  if (header.opcode == kOpcodeLongSetting || header.opcode == kOpcodeShortSetting) {
+    handler = script_setting_handler(header);
+    if (!handler) {
+      set_script_error(kScriptErrorUnknownOpcode, std::to_string(header.opcode) + "/" + std::to_string(header.sub_code));
+      session_skip_record(s, header);
+      return false;
+    }
+  } else {
+    const uint16_t playback_flags = script_opcode_playback_flags(header.opcode);
+    if (playback_flags & kOpcodeSwitchesDocument) {
+      if (node->kind == kPlaybackOverMovie || frames_during_playback) {
+        error_alert(node->kind == kPlaybackOverMovie ? kScriptErrorDocumentInMoviePass : kScriptErrorDocumentWhileFrames);
+        set_abort();
+        return false;
+      }
+    }
+    handler = script_opcode_handler(header.opcode);
+    if (!handler) {
+      set_script_error(kScriptErrorUnknownOpcode, std::to_string(header.opcode));
+      session_skip_record(s, header);
+      return false;
+    }
+  }
+  // The handler reads its own payload; whatever it leaves unread is passed over, so that one
+  // record's payload is never taken for the next header.
+  const int32_t start = session_tell(s);
+  if (!handler(kScriptPlay, s, &header, node)) return false;
+  if (stop_all_playback) return false;
+  if (s->storage_kind == kSessionInMemory) {
+    const int32_t end = start + header.length - kRecordHeaderBytes;
+    if (session_tell(s) < end) session_seek(s, end);
+  }
+  const uint16_t playback_flags = script_opcode_playback_flags(header.opcode);
+  if ((playback_flags & (kOpcodeSwitchesDocument | kOpcodeEndsMapping)) ==
+      (kOpcodeSwitchesDocument | kOpcodeEndsMapping))
+    node->map_coordinates = 0;
+  node->document = current_canvas;
+  return true;
+}
+
+bool stop_playback(bool all) {
+  if (stopping() || !stack_top()) return true;
+  disable_main_menus(false);
+  return pop_nodes(all);
+}
+
+void run_playback_idle_step() {
+  PlaybackNode* top = stack_top();
+  if (!top) return;
+  if (!playback_step(top, false)) stop_playback(true);
+}
+
+bool play_session_now(int16_t id, int16_t kind) {
+  PlaybackNode* saved = stack_top();
+  stack_top() = nullptr;
+  if (!start_playback(id, kind)) {
+    stack_top() = saved;
+    return false;
+  }
+  while (play_session(stack_top(), true)) {
+  }
+  bool clean = true;
+  if (stack_top() && !stopping()) clean = pop_nodes(true);
+  stack_top() = saved;
+  script_playback_flag = saved ? 1 : 0;
+  return clean;
+}
+
+bool play_session(ScriptSession* session, PlaybackNode* state) {
+  if (!session || !state) return false;
+  PlaybackNode* saved = stack_top();
+  stack_top() = nullptr;
+  // The caller's node is played on its own: it is not freed here.
+  auto* node = new (std::nothrow) PlaybackNode(*state);
+  if (!node) {
+    stack_top() = saved;
+    return false;
+  }
+  node->session = session;
+  node->owns_session = false;
+  node->document = current_canvas;
+  push(node);
+  const size_t end = session->bytes.size();
+  bool ok = true;
+  while (stack_top() == node && session->read_position < end) {
+    if (!play_session(node, false)) {
+      ok = false;
+      break;
+    }
+  }
+  // What a handler asked for stays visible to the caller after the pop clears it.
+  const uint8_t stop_asked = stop_all_playback;
+  if (stack_top() == node) {
+    if (finish_open_stroke_hook) finish_open_stroke_hook(node);
+    *state = *node;
+    state->next = nullptr;
+    state->session = nullptr;
+    node->stroke_open = 0;
+    const FinishPlaybackHook hook = finish_open_stroke_hook;
+    finish_open_stroke_hook = nullptr;
+    pop_nodes(true);
+    finish_open_stroke_hook = hook;
+  }
+  stop_all_playback = stop_asked;
+  stack_top() = saved;
+  script_playback_flag = saved ? 1 : 0;
+  return ok;
 }
 
 namespace {
 
 // Calls the handler of each record in turn with the mode.
-bool walk_records(ScriptSession* session, int16_t mode, void* argument) {
-  while (session->read_position < session->bytes.size()) {
-    const size_t start = session->read_position;
+bool walk_records(ScriptSession* session, int16_t mode) {
+  for (;;) {
     ScriptRecordHeader header;
-    if (session_get_bytes(session, &header, sizeof header, kScriptHeader) != 0 || header.length < 8 ||
-        start + static_cast<size_t>(header.length) > session->bytes.size()) {
+    const int32_t start = session_tell(session);
+    const int16_t read = session_get_bytes(session, &header, sizeof header, kScriptHeader);
+    if (read == kSessionEnded) return true;
+    if (read != kSessionDelivered) {
       set_script_error(kScriptErrorBadRecord, std::to_string(start));
       return false;
     }
@@ -33,51 +313,99 @@ bool walk_records(ScriptSession* session, int16_t mode, void* argument) {
       set_script_error(kScriptErrorUnknownOpcode, std::to_string(header.opcode));
       return false;
     }
-    if (!handler(mode, session, &header, argument)) return false;
-    if (stop_all_playback && mode == kScriptPlay) return false;
-    session->read_position = start + static_cast<size_t>(header.length);
+    if (!handler(mode, session, &header, nullptr)) return false;
+    if (session->storage_kind == kSessionInMemory) {
+      const size_t end = static_cast<size_t>(start) + static_cast<size_t>(header.length);
+      if (end > session->bytes.size()) {
+        set_script_error(kScriptErrorBadRecord, std::to_string(start));
+        return false;
+      }
+      session->read_position = end;
+    }
   }
-  return true;
 }
 
 }  // namespace
 
-bool play_session(ScriptSession* session, PlaybackState* state) {
-  if (!session || !state) return false;
-  script_playback_flag = 1;
-  stop_all_playback = 0;
-  const bool ok = walk_records(session, kScriptPlay, state);
-  if (finish_open_stroke_hook) finish_open_stroke_hook(state);
-  script_playback_flag = 0;
-  return ok;
-}
-
 bool print_session(ScriptSession* session, std::string* text) {
   if (!session || !text) return false;
   set_script_print_target(text);
-  const bool ok = walk_records(session, kScriptPrint, nullptr);
+  const bool ok = walk_records(session, kScriptPrint);
   set_script_print_target(nullptr);
   return ok;
 }
 
+int32_t script_error_line() { return error_line(); }
+
 bool compile_script_text(const std::string& text, ScriptSession* session) {
   size_t at = 0;
+  int32_t line_number = 0;
+  error_line() = 0;
   while (at < text.size()) {
     size_t stop = text.find_first_of("\r\n", at);
     if (stop == std::string::npos) stop = text.size();
     ScriptTextCursor cursor{text.data() + at, text.data() + stop, session, text.data() + text.size(), text.data() + at};
-    at = stop + 1;
+    // CR, LF and CR LF end a line alike.
+    at = stop + ((stop + 1 < text.size() && text[stop] == '\r' && text[stop + 1] == '\n') ? 2 : 1);
+    ++line_number;
     if (script_at_end_of_line(&cursor)) continue;
     const std::string word = script_next_word(&cursor);
-    ScriptCommandHandler handler = script_command_handler(word);
+    bool extra = false;
+    ScriptCommandHandler handler = script_command_handler(word, &extra);
     if (!handler) {
       set_script_error(kScriptErrorUnknownCommand, word);
+      error_line() = line_number;
       return false;
     }
-    if (!handler(kScriptParse, session, nullptr, &cursor)) return false;
+    set_script_keyword_extra(extra);
+    const bool parsed = handler(kScriptParse, session, nullptr, &cursor);
+    set_script_keyword_extra(false);
+    if (!parsed) {
+      error_line() = line_number;
+      return false;
+    }
     // A command that read continuation lines goes on after the last of them.
-    const size_t last_line_end = static_cast<size_t>(cursor.end - text.data());
-    if (last_line_end > stop) at = last_line_end + 1;
+    const char* last_line_end = cursor.end;
+    if (last_line_end > text.data() + stop) {
+      for (const char* p = text.data() + stop; p < last_line_end; ++p)
+        if (*p == '\n' || (*p == '\r' && (p + 1 >= last_line_end || p[1] != '\n'))) ++line_number;
+      const size_t end = static_cast<size_t>(last_line_end - text.data());
+      at = end + ((end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ? 2 : 1);
+    }
   }
   return true;
+}
+
+void map_recorded_point(const PlaybackNode* node, ShortPoint* point) {
+  point->h = mapped_coordinate(point->h, node->origin_h, node->scale_h, node->offset_h);
+  point->v = mapped_coordinate(point->v, node->origin_v, node->scale_v, node->offset_v);
+}
+
+void map_recorded_rect(const PlaybackNode* node, ShortRect* rect) {
+  rect->left = mapped_coordinate(rect->left, node->origin_h, node->scale_h, node->offset_h);
+  rect->right = mapped_coordinate(rect->right, node->origin_h, node->scale_h, node->offset_h);
+  rect->top = mapped_coordinate(rect->top, node->origin_v, node->scale_v, node->offset_v);
+  rect->bottom = mapped_coordinate(rect->bottom, node->origin_v, node->scale_v, node->offset_v);
+}
+
+void map_recorded_fixed_point(const PlaybackNode* node, const int32_t in[2], int32_t out[2]) {
+  out[0] = tbx_fixed_mul(in[0] - node->origin_h, node->scale_h) + node->offset_h;
+  out[1] = tbx_fixed_mul(in[1] - node->origin_v, node->scale_v) + node->offset_v;
+}
+
+void map_recorded_double_point(const PlaybackNode* node, double point[2]) {
+  const int32_t in[2] = {static_cast<int32_t>(std::trunc(point[0] * 65536.0 + 0.5)),
+                         static_cast<int32_t>(std::trunc(point[1] * 65536.0 + 0.5))};
+  int32_t out[2];
+  map_recorded_fixed_point(node, in, out);
+  point[0] = out[0] * (1.0 / 65536.0);
+  point[1] = out[1] * (1.0 / 65536.0);
+}
+
+int16_t scale_recorded_width(const PlaybackNode* node, int16_t value) {
+  return static_cast<int16_t>((tbx_fixed_mul(value * 65536, node->scale_h) + 0x8000) / 65536);
+}
+
+int16_t scale_recorded_height(const PlaybackNode* node, int16_t value) {
+  return static_cast<int16_t>((tbx_fixed_mul(value * 65536, node->scale_v) + 0x8000) / 65536);
 }

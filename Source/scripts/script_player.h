@@ -1,52 +1,101 @@
-// Playing a session back, printing it as text and compiling text into a session: each walks the
-// records (or lines) and hands each to the handler that its opcode (or first word) names.
+// Playing a session back, printing it as text and compiling text into a session. An ordinary
+// playback advances by one record per idle event from the main dispatcher; a synchronous one
+// plays its whole session before it returns. Playbacks nest on one stack.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "ShortPoint.h"
+#include "ShortRect.h"
 #include "scripts/script_registry.h"
 
-// What a playback keeps between records.
-struct PlaybackState {
-  int16_t kind = 0;  // 3: played over the frames of a movie
-  int16_t version = 0;
+class canvas;
+
+// One running playback.
+struct PlaybackNode {
+  PlaybackNode* next = nullptr;  // the playback that was running when this one started
   // Recorded points map to the document as (p - origin) * scale + offset, per axis (16.16).
-  uint8_t map_coordinates = 0;
   int32_t origin_h = 0, origin_v = 0;
   int32_t scale_h = 0x10000, scale_v = 0x10000;
   int32_t offset_h = 0, offset_v = 0;
-  uint8_t first_point_pending = 0;
-  uint8_t skip_painting = 0;
-  uint8_t stroke_open = 0;
   uint32_t last_frame_ticks = 0;
+  canvas* document = nullptr;
+  ScriptSession* session = nullptr;  // owned by the node when the player opened it
+  int16_t kind = 0;                  // 1 ordinary, 2 a look, 3 a pass over a movie frame
+  uint8_t has_script_version = 0;
+  uint8_t map_coordinates = 0;       // recorded coordinates are mapped
+  uint8_t first_point_pending = 0;   // the stroke state the stroke records keep
+  uint8_t skip_painting = 0;
+  int16_t version = 0;               // the recording program's version, from its version record
+  uint8_t stroke_open = 0;
+  bool owns_session = false;
 };
+using PlaybackState = PlaybackNode;
 
+constexpr int16_t kOrdinaryPlayback = 1;
+constexpr int16_t kLookPlayback = 2;
 constexpr int16_t kPlaybackOverMovie = 3;
+constexpr int16_t kMaxNestedPlaybacks = 12;
 
-// Set while a script plays back.
+// Set while a script plays back; the run loop does not sleep meanwhile.
 extern uint8_t script_playback_flag;
-// Set by a handler to ask the player to stop every playback.
+// Set by a handler (or the abort keys) to stop every playback.
 extern uint8_t stop_all_playback;
-// The player's option of advancing a movie frame while strokes play, and its interval in ticks.
+// Capture a movie frame while strokes play, every interval ticks.
 extern uint8_t frames_during_playback;
 extern int32_t frames_during_playback_interval;
+// Whether a new recording also records the tool state.
+extern uint8_t recording_includes_tool_state;
+// Whether the record just played carries the not-paced flag.
+extern uint8_t record_continues_step;
 
-// (p - origin) * scale + offset per axis, with 16.16 multiplication.
-void map_recorded_fixed_point(const PlaybackState* state, const int32_t in[2], int32_t out[2]);
+int16_t script_version_major();
 
-// Errors of the walks.
+// Errors of the player.
+constexpr int16_t kScriptErrorNeedsDocument = 173;
+constexpr int16_t kScriptErrorDocumentInMoviePass = 307;
+constexpr int16_t kScriptErrorDocumentWhileFrames = 404;
+constexpr int16_t kScriptErrorTooDeep = 557;
 constexpr int16_t kScriptErrorUnknownOpcode = 459;
 constexpr int16_t kScriptErrorUnknownCommand = 16;
 constexpr int16_t kScriptErrorBadRecord = 457;
 
-// Plays the session from its read position to the end; false when a handler stopped it or a
-// record could not be read. A handler that reads less than its record is moved past it.
-bool play_session(ScriptSession* session, PlaybackState* state);
+// Starts an ordinary playback of the stored script whose first chunk is id; true when it runs.
+bool start_playback(int16_t id, int16_t kind);
+// Pushes a playback of a session the caller keeps (a memory session, a compiled text).
+bool start_session_playback(ScriptSession* session, int16_t kind);
+// Plays one record of the innermost playback; false to stop every playback.
+bool playback_step(PlaybackNode* node, bool synchronous);
+bool play_session(PlaybackNode* node, bool synchronous);
+// Plays the stored script to its end on a stack of its own; true without an abort.
+bool play_session_now(int16_t id, int16_t kind);
+// Ends the innermost playback, or all; true when no abort was pending.
+bool stop_playback(bool all);
+PlaybackNode* playback_stack();
+bool script_playing();
+// What the dispatcher does on an idle event while a script plays: one step, and the stop when it
+// says so.
+void run_playback_idle_step();
+
+// Plays a session in memory from its read position to its end, synchronously, with the node's
+// mapping; false when a handler stopped it or a record could not be read.
+bool play_session(ScriptSession* session, PlaybackNode* state);
 // Prints every record of the session as text lines.
 bool print_session(ScriptSession* session, std::string* text);
 // Compiles text, one command a line, into records appended to the session.
 bool compile_script_text(const std::string& text, ScriptSession* session);
-// Called when a playback or recording ends, for handlers that keep something open.
-using FinishPlaybackHook = void (*)(PlaybackState* state);
+// The line the last compile stopped at (from 1).
+int32_t script_error_line();
+
+// Coordinate mapping for handlers in mode 3.
+void map_recorded_point(const PlaybackNode* node, ShortPoint* point);
+void map_recorded_rect(const PlaybackNode* node, ShortRect* rect);
+void map_recorded_fixed_point(const PlaybackNode* node, const int32_t in[2], int32_t out[2]);
+void map_recorded_double_point(const PlaybackNode* node, double point[2]);
+int16_t scale_recorded_width(const PlaybackNode* node, int16_t value);
+int16_t scale_recorded_height(const PlaybackNode* node, int16_t value);
+
+// Called when a playback ends, for handlers that keep a stroke open.
+using FinishPlaybackHook = void (*)(PlaybackNode* state);
 extern FinishPlaybackHook finish_open_stroke_hook;

@@ -1,41 +1,56 @@
 #include "scripts/script_registry.h"
 
-#include <utility>
+#include <new>
 #include <vector>
+
+#include "app/dialogs/alerts.h"
+#include "scripts/builtin_script_commands.h"
 
 int16_t script_error_code = 0;
 std::string script_error_detail;
 
 namespace {
 
-struct OpcodeEntry {
+struct ScriptCommandEntry {
+  ScriptCommandHandler handler = nullptr;
+  std::string keyword;
+  uint16_t flag = 0;
+};
+
+struct ScriptOpcodeEntry {
+  ScriptCommandHandler handler = nullptr;
+  uint16_t playback_flags = 0;
+  uint16_t preconditions = 0;
+};
+
+struct ScriptSettingEntry {
   ScriptCommandHandler handler = nullptr;
   uint16_t flags = 0;
 };
 
-OpcodeEntry* opcode_table() {
-  static OpcodeEntry table[kScriptOpcodeCount];
-  return table;
-}
-
-std::vector<std::pair<std::string, ScriptCommandHandler>>& name_table() {
-  static std::vector<std::pair<std::string, ScriptCommandHandler>> names;
-  return names;
-}
-
-struct SettingEntry {
-  ScriptCommandHandler handler = nullptr;
-  uint16_t flags = 0;
+struct Tables {
+  std::vector<ScriptCommandEntry> keywords;
+  ScriptOpcodeEntry opcodes[kScriptOpcodeCount];
+  ScriptSettingEntry settings[kScriptSettingRows];
 };
-constexpr uint16_t kSettingLong = 0x0001;
-constexpr uint16_t kSettingReserved = 0x4000;
 
-SettingEntry* setting_table() {
-  static SettingEntry table[kScriptSettingRows];
-  return table;
+Tables& tables() {
+  static Tables t;
+  return t;
+}
+
+bool& keyword_extra() {
+  static bool extra = false;
+  return extra;
 }
 
 bool valid(int16_t opcode) { return opcode >= 0 && opcode < kScriptOpcodeCount; }
+
+int16_t fail(int16_t code, const std::string& detail) {
+  set_script_error(code, detail);
+  error_alert(code);
+  return code;
+}
 
 }  // namespace
 
@@ -44,69 +59,132 @@ void set_script_error(int16_t code, const std::string& detail) {
   script_error_detail = detail;
 }
 
+void clear_script_tables() { tables() = Tables{}; }
+
+namespace {
+
+// A row the built-in registration left to a command whose part was not there yet.
+bool placeholder(ScriptCommandHandler h) { return h == unavailable_script_command; }
+
+int16_t add_keyword(const char* keyword, ScriptCommandHandler handler, bool unique, bool extra) {
+  auto& rows = tables().keywords;
+  const std::string word = keyword ? keyword : "";
+  // The command's own registration takes over the first row the table holds for it, in its
+  // place in the order; registering it again changes nothing.
+  if (handler && !placeholder(handler)) {
+    for (ScriptCommandEntry& e : rows)
+      if (e.keyword == word && placeholder(e.handler)) {
+        e.handler = handler;
+        return 0;
+      }
+    if (!unique)
+      for (const ScriptCommandEntry& e : rows)
+        if (e.keyword == word && e.handler == handler) return 0;
+  }
+  if (rows.size() >= static_cast<size_t>(kScriptCommandNameRows)) return fail(kScriptErrorNamesFull, word);
+  if (unique)
+    for (const ScriptCommandEntry& e : rows)
+      if (e.keyword == word) return fail(kScriptErrorNameTaken, word);
+  try {
+    rows.push_back(ScriptCommandEntry{handler, word, static_cast<uint16_t>(extra ? 1 : 0)});
+  } catch (const std::bad_alloc&) {
+    return fail(kScriptErrorNoMemory, word);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int16_t register_script_command_name_unique(const char* keyword, ScriptCommandHandler handler, bool extra) {
+  return add_keyword(keyword, handler, true, extra);
+}
+
+// The plain form keeps duplicates (two rows of one keyword); the unique form refuses them.
 int16_t register_script_command_name(const char* keyword, ScriptCommandHandler handler) {
-  auto& names = name_table();
-  if (names.size() >= static_cast<size_t>(kScriptCommandNameRows)) {
-    set_script_error(kScriptErrorNamesFull, keyword ? keyword : "");
-    return kScriptErrorNamesFull;
-  }
-  names.emplace_back(keyword ? keyword : "", handler);
-  return 0;
+  return add_keyword(keyword, handler, false, false);
 }
 
-int16_t register_script_opcode(int16_t opcode, ScriptCommandHandler handler, uint16_t flags) {
-  if (!valid(opcode)) {
-    set_script_error(kScriptErrorBadOpcode, std::to_string(opcode));
-    return kScriptErrorBadOpcode;
+int16_t register_script_opcode(int16_t opcode, ScriptCommandHandler handler, uint16_t preconditions) {
+  if (!valid(opcode)) return fail(kScriptErrorBadOpcode, std::to_string(opcode));
+  ScriptOpcodeEntry& e = tables().opcodes[opcode];
+  // A command's own registration takes over its row with the conditions the table gives.
+  if (handler && (placeholder(e.handler) || e.handler == handler) && e.handler) {
+    e.handler = handler;
+    return 0;
   }
-  OpcodeEntry& e = opcode_table()[opcode];
-  if (e.handler) {
-    set_script_error(kScriptErrorOpcodeTaken, std::to_string(opcode));
-    return kScriptErrorOpcodeTaken;
-  }
+  if (e.handler || (e.preconditions & kOpcodeReserved)) return fail(kScriptErrorOpcodeTaken, std::to_string(opcode));
   e.handler = handler;
-  e.flags = flags;
+  e.preconditions = handler ? preconditions : static_cast<uint16_t>(preconditions | kOpcodeReserved);
   return 0;
 }
 
-int16_t register_script_setting_handler(int16_t control_index, ScriptCommandHandler handler,
-                                        bool long_value) {
-  if (control_index < 0 || control_index >= kScriptSettingRows) {
-    set_script_error(kScriptErrorBadSetting, std::to_string(control_index));
-    return kScriptErrorBadSetting;
+int16_t set_script_opcode_flags(int16_t opcode, uint16_t playback_flags) {
+  if (!valid(opcode)) return fail(kScriptErrorBadOpcode, std::to_string(opcode));
+  tables().opcodes[opcode].playback_flags |= playback_flags;
+  return 0;
+}
+
+int16_t register_script_setting_handler(int16_t control_index, ScriptCommandHandler handler, bool long_value) {
+  if (control_index < 0 || control_index >= kScriptSettingRows)
+    return fail(kScriptErrorBadSetting, std::to_string(control_index));
+  ScriptSettingEntry& e = tables().settings[control_index];
+  const bool same_width = ((e.flags & kSettingLong) != 0) == long_value;
+  if (handler && e.handler && (placeholder(e.handler) || e.handler == handler) && same_width) {
+    e.handler = handler;
+    return 0;
   }
-  SettingEntry& e = setting_table()[control_index];
-  if (e.handler || e.flags) {
-    set_script_error(kScriptErrorSettingTaken, std::to_string(control_index));
-    return kScriptErrorSettingTaken;
-  }
+  if (e.handler || e.flags) return fail(kScriptErrorSettingTaken, std::to_string(control_index));
   e.handler = handler;
   e.flags = static_cast<uint16_t>((handler ? 0 : kSettingReserved) | (long_value ? kSettingLong : 0));
   return 0;
 }
 
+ScriptCommandHandler script_opcode_handler(int16_t opcode) {
+  return valid(opcode) ? tables().opcodes[opcode].handler : nullptr;
+}
+
+uint16_t script_opcode_flags(int16_t opcode) { return valid(opcode) ? tables().opcodes[opcode].preconditions : 0; }
+
+uint16_t script_opcode_playback_flags(int16_t opcode) {
+  return valid(opcode) ? tables().opcodes[opcode].playback_flags : 0;
+}
+
+bool script_opcode_reserved(int16_t opcode) {
+  return valid(opcode) && (tables().opcodes[opcode].preconditions & kOpcodeReserved);
+}
+
+ScriptCommandHandler script_command_handler(const std::string& keyword, bool* extra) {
+  for (const ScriptCommandEntry& e : tables().keywords)
+    if (e.keyword == keyword) {
+      if (extra) *extra = e.flag != 0;
+      return e.handler;
+    }
+  return nullptr;
+}
+
+std::string script_keyword_at(int32_t row, ScriptCommandHandler* handler, bool* extra) {
+  const auto& rows = tables().keywords;
+  if (row < 0 || static_cast<size_t>(row) >= rows.size()) return {};
+  if (handler) *handler = rows[static_cast<size_t>(row)].handler;
+  if (extra) *extra = rows[static_cast<size_t>(row)].flag != 0;
+  return rows[static_cast<size_t>(row)].keyword;
+}
+
+int32_t script_keyword_count() { return static_cast<int32_t>(tables().keywords.size()); }
+
 ScriptCommandHandler script_setting_handler(const ScriptRecordHeader& header) {
-  if (header.opcode != kOpcodeLongSetting && header.opcode != kOpcodeShortSetting) return nullptr;
-  const int32_t index = header.sub_code & 0xFF;
+  const int index = header.sub_code & 0xFF;
+  // Indices past the table's end have no handler.
   if (index >= kScriptSettingRows) return nullptr;
-  const SettingEntry& e = setting_table()[index];
+  const ScriptSettingEntry& e = tables().settings[index];
   const bool long_record = header.opcode == kOpcodeLongSetting;
   if (!e.handler || long_record != ((e.flags & kSettingLong) != 0)) return nullptr;
   return e.handler;
 }
 
-void set_script_opcode_flags(int16_t opcode, uint16_t flags) {
-  if (valid(opcode)) opcode_table()[opcode].flags = flags;
+uint16_t script_setting_flags(int16_t control_index) {
+  return control_index >= 0 && control_index < kScriptSettingRows ? tables().settings[control_index].flags : 0;
 }
 
-ScriptCommandHandler script_opcode_handler(int16_t opcode) {
-  return valid(opcode) ? opcode_table()[opcode].handler : nullptr;
-}
-
-uint16_t script_opcode_flags(int16_t opcode) { return valid(opcode) ? opcode_table()[opcode].flags : 0; }
-
-ScriptCommandHandler script_command_handler(const std::string& keyword) {
-  for (const auto& [name, handler] : name_table())
-    if (name == keyword) return handler;
-  return nullptr;
-}
+bool script_keyword_extra() { return keyword_extra(); }
+void set_script_keyword_extra(bool extra) { keyword_extra() = extra; }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "scripts/script_registry.h"
@@ -149,26 +150,104 @@ void describe_script_long_param(int16_t label, int32_t position, int32_t minimum
   if (param_describer) param_describer(kScriptParamLong, label, position, minimum, maximum);
 }
 
-bool script_parse_quoted_pstring(ScriptTextCursor* cursor, unsigned char* out) {
+bool script_parse_quoted_pstring(ScriptTextCursor* cursor, std::string* out) {
   script_skip_blanks(cursor);
   if (line_end(cursor) || *cursor->position != '"') {
     set_script_error(kScriptErrorNoValue, "\"");
     return false;
   }
-  const char* start = ++cursor->position;
-  while (!line_end(cursor) && *cursor->position != '"') ++cursor->position;
-  if (line_end(cursor)) {
-    set_script_error(kScriptErrorNoValue, "\"");
-    return false;
-  }
-  const size_t length = static_cast<size_t>(cursor->position - start);
   ++cursor->position;
-  if (length > 255) {
-    set_script_error(kScriptErrorExtraText, std::string(start, 16));
+  std::string text;
+  for (;;) {
+    if (line_end(cursor)) {
+      set_script_error(kScriptErrorNoValue, "\"");
+      return false;
+    }
+    const char c = *cursor->position++;
+    if (c == '"') {
+      if (!line_end(cursor) && *cursor->position == '"') {
+        text.push_back('"');
+        ++cursor->position;
+        continue;
+      }
+      break;
+    }
+    text.push_back(c);
+  }
+  if (text.size() > 255) {
+    set_script_error(kScriptErrorExtraText, text);
     return false;
   }
-  out[0] = static_cast<unsigned char>(length);
-  std::memcpy(out + 1, start, length);
+  *out = text;
+  return true;
+}
+
+std::string quoted_script_text(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted.push_back('"');
+    quoted.push_back(c);
+  }
+  return quoted + "\"";
+}
+
+std::string format_script_date_time(const int16_t f[7]) {
+  char text[64];
+  const int hour12 = f[3] % 12 == 0 ? 12 : f[3] % 12;
+  std::snprintf(text, sizeof text, "date %d/%d/%d time %d:%02d:%02d %s", f[1], f[2], f[0], hour12, f[4], f[5],
+                f[3] < 12 ? "AM" : "PM");
+  return text;
+}
+
+bool script_parse_date_time(ScriptTextCursor* cursor, int16_t f[7]) {
+  int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
+  char half[3] = {};
+  if (!script_match_keyword(cursor, "date")) {
+    set_script_error(kScriptErrorMissingKeyword, "date");
+    return false;
+  }
+  script_skip_blanks(cursor);
+  const std::string date = script_next_word(cursor);
+  if (!script_match_keyword(cursor, "time")) {
+    set_script_error(kScriptErrorMissingKeyword, "time");
+    return false;
+  }
+  script_skip_blanks(cursor);
+  const std::string time = script_next_word(cursor);
+  script_skip_blanks(cursor);
+  const std::string half_word = script_next_word(cursor);
+  char end = 0;
+  if (std::sscanf(date.c_str(), "%d/%d/%d%c", &month, &day, &year, &end) != 3 ||
+      std::sscanf(time.c_str(), "%d:%d:%d%c", &hour, &minute, &second, &end) != 3 ||
+      (half_word != "AM" && half_word != "PM") || month < 1 || month > 12 || day < 1 || day > 31 ||
+      year < 1904 || year > 2040 || hour < 1 || hour > 12 || minute < 0 || minute > 59 || second < 0 ||
+      second > 59) {
+    set_script_error(kScriptErrorNotANumber, date + " " + time + " " + half_word);
+    return false;
+  }
+  (void)half;
+  hour %= 12;
+  if (half_word == "PM") hour += 12;
+  // Zeller's congruence gives the day of the week, 1 for Sunday.
+  const int m = month < 3 ? month + 12 : month, y = month < 3 ? year - 1 : year;
+  const int h = (day + 13 * (m + 1) / 5 + y % 100 + (y % 100) / 4 + (y / 100) / 4 + 5 * (y / 100)) % 7;
+  const int16_t weekday = static_cast<int16_t>((h + 6) % 7 + 1);
+  const int16_t fields[7] = {static_cast<int16_t>(year), static_cast<int16_t>(month), static_cast<int16_t>(day),
+                             static_cast<int16_t>(hour), static_cast<int16_t>(minute), static_cast<int16_t>(second),
+                             weekday};
+  for (int i = 0; i < 7; ++i) f[i] = fields[i];
+  return true;
+}
+
+void describe_script_block_param(int16_t label, int32_t position, int32_t size) {
+  if (param_describer) param_describer(kScriptParamBlock, label, position, size, 0);
+}
+
+bool script_parse_quoted_pstring(ScriptTextCursor* cursor, unsigned char* out) {
+  std::string text;
+  if (!script_parse_quoted_pstring(cursor, &text)) return false;
+  out[0] = static_cast<unsigned char>(text.size());
+  std::memcpy(out + 1, text.data(), text.size());
   return true;
 }
 

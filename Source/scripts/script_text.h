@@ -84,3 +84,15 @@ void describe_script_menu_param(int16_t menu_id, int32_t position, int32_t base)
 // Print handlers write whole lines (each ends with its own '\n') into the text being made.
 void set_script_print_target(std::string* text);
 void script_print_line(const std::string& text);
+
+// A text in double quotes (at most 255 characters; a quote inside is written twice).
+bool script_parse_quoted_pstring(ScriptTextCursor* cursor, std::string* out);
+// "date <date text> time <time text>", as format_script_date_time writes it, into the seven
+// fields of a time record.
+bool script_parse_date_time(ScriptTextCursor* cursor, int16_t fields[7]);
+std::string format_script_date_time(const int16_t fields[7]);
+// The text in double quotes as script_parse_quoted_pstring reads it back.
+std::string quoted_script_text(const std::string& text);
+// The describe pass of a text or block parameter.
+constexpr int16_t kScriptParamBlock = 20;
+void describe_script_block_param(int16_t label, int32_t position, int32_t size);

@@ -1,5 +1,6 @@
 #include "scripts/stored_sessions.h"
 
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -17,22 +18,15 @@
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 
-int16_t session_storage_kind = 0;
-
 namespace {
 
 constexpr uint32_t kLookPictType = 0x50494354;  // 'PICT'
 constexpr uint32_t kLookPiktType = 0x50494B54;  // 'PIKT'
 
-int16_t& library_file() {
-  static int16_t ref = -1;
-  return ref;
-}
-
 class LibraryFileScope {
  public:
   LibraryFileScope() : saved_(tbx_selected_resource_file()) {
-    if (library_file() != -1) tbx_select_resource_file(library_file());
+    if (script_library_res_file() != -1) tbx_select_resource_file(script_library_res_file());
   }
   ~LibraryFileScope() {
     if (saved_ != -1) tbx_select_resource_file(saved_);
@@ -93,8 +87,6 @@ bool add_chunk(uint32_t type, const uint8_t* data, int32_t size, const unsigned 
 
 }  // namespace
 
-int16_t script_library_res_file() { return library_file(); }
-void set_script_library_res_file(int16_t ref) { library_file() = ref; }
 
 int16_t store_session(const ScriptSession& session, const unsigned char* name) {
   LibraryFileScope scope;
@@ -109,7 +101,7 @@ int16_t store_session(const ScriptSession& session, const unsigned char* name) {
   for (int32_t at = head; at < total; at += kStoredSessionChunkBytes)
     if (!add_chunk(kStoredSessionMore, bytes.data() + at, std::min(kStoredSessionChunkBytes, total - at), name, nullptr))
       return 0;
-  if (library_file() != -1) tbx_flush_resource_file(library_file());
+  if (script_library_res_file() != -1) tbx_flush_resource_file(script_library_res_file());
   return first;
 }
 

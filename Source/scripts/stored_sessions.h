@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "scripts/script_library.h"
 #include "scripts/session_script.h"
 
 constexpr uint32_t kStoredSessionType = 0x424C4B53;   // 'BLKS'
@@ -16,12 +17,6 @@ constexpr int16_t kLookNameLimit = 31;
 constexpr int16_t kLookNameTooLongAlert = 335;
 constexpr int16_t kReplaceLookAlert = 95;
 
-// The file the script library's sessions use (-1: the current resource file).
-int16_t script_library_res_file();
-// Points the script library at another file without closing the old one.
-void set_script_library_res_file(int16_t ref);
-// How sessions are stored (0: resource chunks).
-extern int16_t session_storage_kind;
 
 // Stores the session under the name (replacing a stored session of that name); the first
 // chunk's id, 0 when nothing could be stored.

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-#include "files/file_commands.h"
 #include "ShortPoint.h"
 #include "tbx_dialog.h"
 #include "windows/BrslWindow.h"
@@ -90,4 +89,3 @@ constexpr int16_t kSaveChangesCancel = 2;
 constexpr int16_t kSaveChangesDontSave = 3;
 // The length the document's name is shortened to in the prompt.
 constexpr size_t kSavePromptNameLength = 25;
-// The session command a close records is the document files' kCloseOpcode.

@@ -36,7 +36,6 @@
 #include "QZCharset.h"
 #include "RarozOda/BLEventHandler.h"
 #include "scripts/session_script.h"
-#include "scripts/session_script.h"
 #include "selection/channel_list.h"
 #include "selection/marquee.h"
 #include "selection/selection_outline.h"

@@ -158,8 +158,8 @@ TEST_F(BrushSession, ARecordedVariantChoiceWithTwoChangedSettingsPlaysBackIntoTh
   // The script names the variant chosen and the two settings after it.
   const size_t chosen = script.find("variant \"Brisal Brushes\" \"Pens\" \"Felt Pen\"");
   ASSERT_NE(chosen, std::string::npos) << script;
-  EXPECT_NE(script.find("brush_radius", chosen), std::string::npos) << script;
-  EXPECT_NE(script.find("brush_opacity", chosen), std::string::npos) << script;
+  EXPECT_NE(script.find("max_size_slider", chosen), std::string::npos) << script;
+  EXPECT_NE(script.find("concentration_slider", chosen), std::string::npos) << script;
   size_t coloured = 0;
   for (uint32_t px : painted)
     if (px != 0x00FFFFFF) ++coloured;

@@ -13,7 +13,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
-#include "files/new_image_settings.h"
+#include "files/file_commands.h"
 #include "app/dialogs/legacy_slider.h"
 #include "brush_parameters.h"
 #include "dabworks.h"

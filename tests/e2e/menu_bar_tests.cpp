@@ -129,6 +129,8 @@ class MenuBar : public ProgramRun {
       }
       finished = next == steps.size();
       Ticker::stop();
+      // The quit asks about every changed document: none is saved.
+      for (int i = 0; i < 8; ++i) tbxtest_push_answer(3);
       PostMessageA(main, WM_CLOSE, 0, 0);
     });
     EXPECT_EQ(run(""), 0);

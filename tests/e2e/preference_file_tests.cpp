@@ -2,6 +2,7 @@
 // it or its folder is in, the program starts, says once what it did, and loses nothing the user
 // had (a damaged file is kept aside, never replaced by a later one).
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -145,6 +146,14 @@ TEST_F(PreferenceFileRun, AConfigurationFolderThatCannotBeWrittenStillStartsAndS
   tbxtest::write_file(blocked, "x");
   const std::string config = getenv("XDG_CONFIG_HOME");
   setenv("XDG_CONFIG_HOME", (blocked + "/config").c_str(), 1);
+  // Copies that earlier runs left: one of a process that has ended, one of a process that runs.
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  const std::string copies = plat::scratch_folder() + "/" + kPreferenceFileName + ".";
+  fs::create_directories(plat::scratch_folder());
+  tbxtest::write_file(copies + std::to_string(ended), "left by a crash");
+  tbxtest::write_file(copies + "1", "still in use");
   tbxtest_push_answer(1);
   int status = -1;
   const bool started = run_once(&status);
@@ -154,10 +163,11 @@ TEST_F(PreferenceFileRun, AConfigurationFolderThatCannotBeWrittenStillStartsAndS
   const std::vector<std::string> told = alerts_naming("will not be kept");
   ASSERT_EQ(told.size(), 1u);
   EXPECT_NE(told[0].find(blocked), std::string::npos) << told[0];
-  // The run's private copy went with it.
-  const std::string scratch =
-      plat::scratch_folder() + "/" + kPreferenceFileName + "." + std::to_string(getpid());
-  EXPECT_FALSE(fs::exists(scratch)) << scratch;
+  // The run's private copy went with it, and so did the one whose run had ended.
+  EXPECT_FALSE(fs::exists(copies + std::to_string(getpid())));
+  EXPECT_FALSE(fs::exists(copies + std::to_string(ended)));
+  EXPECT_TRUE(fs::exists(copies + "1"));
+  fs::remove(copies + "1");
 }
 
 TEST_F(PreferenceFileRun, TheFileOfAnEarlierVersionAtTheConfigurationRootIsTakenOverOnce) {

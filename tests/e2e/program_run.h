@@ -37,9 +37,11 @@ inline std::string private_runtime_folder() {
         std::filesystem::remove_all(templ, error);
       });
     setenv("XDG_RUNTIME_DIR", made.c_str(), 1);
-    // The preference file and the dialogs' documents folder of the runs stay in it too.
+    // The preference file, the dialogs' documents folder and the scratch files of the runs stay in
+    // it too.
     setenv("XDG_CONFIG_HOME", (made + "/config").c_str(), 1);
     setenv("XDG_DOCUMENTS_DIR", (made + "/documents").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (made + "/cache").c_str(), 1);
     return made;
   }();
   return folder;

@@ -30,6 +30,7 @@ class BoundControlSpy : public palette_obj {
     if (order_) order_->push_back(id_);
   }
   void SetLongValue(int32_t value, bool) override { long_values.push_back(value); }
+  void SetBoolValue(bool value, bool) override { bool_values.push_back(value); }
 
   int16_t id() const { return id_; }
   std::vector<bool> redraws;  // the "now" of each redraw
@@ -37,6 +38,7 @@ class BoundControlSpy : public palette_obj {
   std::vector<int16_t> values;
   std::vector<bool> values_now;
   std::vector<int32_t> long_values;
+  std::vector<bool> bool_values;
 
  private:
   int16_t id_;

@@ -8,6 +8,7 @@
 #include "app/frame/startup.h"
 #include "app/graphics/gdiplus_bridge.h"
 #include "app/text/text_conversions.h"
+#include "branding/welcome_window.h"
 #include "brushes/library/brush_library_startup.h"
 #include "color/current_colours.h"
 #include "content/contents_manager.h"
@@ -29,6 +30,7 @@
 #include "tbx_menu.h"
 #include "tbx_resource.h"
 #include "Tiles/tile_manager.h"
+#include "windows/document_lifecycle.h"
 
 namespace {
 
@@ -199,12 +201,16 @@ void save_preference_resources() {
 bool request_quit() {
   RunLoopFlags& flags = run_loop_flags();
   if (!flags.runLoopStarted) return false;
+  close_welcome_window();
   if (flags.shutdownDone) {
     flags.quit = 1;
     return true;
   }
   const QuitRefusalFlags& busy = quit_refusal_flags();
   if (busy.movieBusy || busy.documentWindowBusy || file_menu_disabled()) return false;
+  // Every document goes before the tiles its windows draw from; a cancelled save prompt keeps
+  // the program running with the documents not yet closed.
+  if (!close_all_documents(true)) return false;
   if (!save_settings()) return false;
   // Palettes hidden for a while show again before their states are kept for the next run.
   PaletteVisibilitySources::Instance().RestoreSavedStates();

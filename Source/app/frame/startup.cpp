@@ -9,6 +9,7 @@
 #include "app/values/fixed_math.h"
 #include "branding/splash_screen.h"
 #include "brushes/library/brush_library_startup.h"
+#include "brushes/selectors/brush_category_selector.h"
 #include "color/absorption_tables.h"
 #include "color/current_colours.h"
 #include "color/lookup_tables.h"
@@ -25,6 +26,7 @@
 #include "files/native/riff_rows.h"
 #include "files/saved_sf_state.h"
 #include "color/colour_sources.h"
+#include "files/file_commands.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/GeneralInitializer.h"
 #include "Framework/ItemFactory.h"
@@ -34,6 +36,7 @@
 #include "prefs/tablet_packet_reader.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_scanner.h"
+#include "scripts/script_startup.h"
 #include "selection/selection_work_areas.h"
 #include "shapes/shape_work_blocks.h"
 #include "palettes/bars_list.h"
@@ -249,6 +252,7 @@ void release_run_objects() {
   }
   g.popupWindow = nullptr;
   release_menu_bars();
+  free_selector_options_menus();
   free_shape_work_blocks();
   tbx_close_screen_port();
 }
@@ -312,7 +316,7 @@ const InitChainStep kInitChain[kInitChainStepCount] = {
     {"display tile", 6, init_display_tile},
     {"selection work areas", 7, init_selection_work_areas},
     {"brush engine and looks", 8, start_brush_engine_services},
-    {"script scanner tables", 9, init_script_scanner},
+    {"script scanner tables", 9, init_script_tables},
 };
 
 bool run_initialisation_chain(const InitChainStep* steps, int count) {
@@ -407,8 +411,6 @@ bool start_up() {
   load_translation_table();
   reset_current_colours();
   if (!run_initialisation_chain(kInitChain, kInitChainStepCount)) return false;
-  change_file_command(kScriptRegister, nullptr, nullptr, nullptr);
-  set_clone_source_handler(kScriptRegister, nullptr, nullptr, nullptr);
   register_view_session_commands();
   if (!register_tool_script_commands()) return false;
   init_wand_quantize_tables();
@@ -464,6 +466,9 @@ bool start_up() {
   if (host.mainWindow && !IsWindowVisible(host.mainWindow)) ShowWindow(host.mainWindow, host.showCommand);
   CWorkspaceManager::Instance()->FinishStartup();
   Vantyr::Brisal::Framework::ItemFactory::NotifyAll("application-loaded");
+  // The background recording starts first, so that it holds the documents opened again.
+  start_script_sessions();
+  reopen_documents_at_startup();
   return true;
 }
 
@@ -480,6 +485,7 @@ bool run_program() {
   if (started) {
     g.startingUp = 0;
     run_loop(1);
+    end_script_sessions();
   }
   emergency_shutdown();
   release_run_objects();

@@ -13,6 +13,7 @@
 #include "paint/brush_host.h"
 #include "paint/dab_rebuild.h"
 #include "scripts/script_registry.h"
+#include "scripts/builtin_script_commands.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 
@@ -48,8 +49,15 @@ std::string keyword_of(const char* attribute) {
   return word;
 }
 
+// A setting's keyword is the script language's for its control index.
+std::string keyword_of_control(int16_t control, const char* attribute) {
+  const char* keyword = builtin_setting_keyword(control);
+  return keyword ? keyword : keyword_of(attribute);
+}
+
 // The setting a keyword names, by its table row: "brush_" and the attribute, '-' written '_'.
 int16_t control_of_keyword(const std::string& word) {
+  if (const int16_t control = builtin_setting_of_keyword(word); control >= 0 && row_of(control).step) return control;
   for (const DifferenceStep& s : kDifferenceSteps) {
     if (s.step == Step::kBuildDab || s.step == Step::kMethod) continue;
     if (keyword_of(s.attribute) == word) return s.control;
@@ -99,7 +107,7 @@ bool setting_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* h
       char text[64];
       if (wide) std::snprintf(text, sizeof text, " %.5f\n", value / 65536.0);
       else std::snprintf(text, sizeof text, " %d\n", value);
-      script_print_line(keyword_of(r.attribute) + text);
+      script_print_line(keyword_of_control(control, r.attribute) + text);
       return true;
     }
     case kScriptPlay:
@@ -166,7 +174,7 @@ bool register_brush_control_settings() {
       if (script_setting_handler(probe) == setting_handler) continue;
       const char* attribute = control == kMinRadiusFractionControl ? "min-radius-fraction" : s.attribute;
       if (register_script_setting_handler(control, setting_handler, is_long(s)) != 0) ok = false;
-      if (register_script_command_name(keyword_of(attribute).c_str(), setting_handler) != 0) ok = false;
+      if (register_script_command_name(keyword_of_control(control, attribute).c_str(), setting_handler) != 0) ok = false;
     }
   }
   return ok;

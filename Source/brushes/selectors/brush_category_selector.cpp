@@ -40,17 +40,30 @@ void free_block(uint32_t*& block) {
 
 void CBrushCellInfo::SetLabel(const char* text) { tbx_cstr_to_pstr(text ? text : "", label); }
 
+namespace {
+struct LoadedOptionsMenu {
+  int16_t id;
+  TbxMenuHandle menu;
+};
+std::vector<LoadedOptionsMenu>& loaded_options_menus() {
+  static std::vector<LoadedOptionsMenu> loaded;
+  return loaded;
+}
+}  // namespace
+
 TbxMenuHandle selector_options_menu(int16_t id) {
-  struct Loaded {
-    int16_t id;
-    TbxMenuHandle menu;
-  };
-  static std::vector<Loaded> loaded;
-  for (const Loaded& l : loaded)
+  std::vector<LoadedOptionsMenu>& loaded = loaded_options_menus();
+  for (const LoadedOptionsMenu& l : loaded)
     if (l.id == id) return l.menu;
   TbxMenuHandle menu = tbx_load_menu(id);
   loaded.push_back({id, menu});
   return menu;
+}
+
+void free_selector_options_menus() {
+  for (const LoadedOptionsMenu& l : loaded_options_menus())
+    if (l.menu) tbx_free_menu(l.menu);
+  loaded_options_menus().clear();
 }
 
 CBrushCategorySelector*& brush_category_selector_slot() {

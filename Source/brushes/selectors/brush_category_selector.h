@@ -58,5 +58,6 @@ CBrushCategorySelector*& brush_category_selector_slot();
 // Selects the category remembered at the last quit (not applied); without one, selects the
 // default brush variant.
 void select_remembered_category();
-// The selectors' options menus, loaded once and kept for the run.
+// The selectors' options menus, loaded once and kept for the run; freed when the run is over.
 TbxMenuHandle selector_options_menu(int16_t id);
+void free_selector_options_menus();

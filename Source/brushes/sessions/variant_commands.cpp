@@ -311,6 +311,8 @@ bool variant_body_command_handler(int16_t mode, ScriptSession* session, ScriptRe
       std::vector<uint8_t> packed;
       put_names(nullptr, names.library, names.category, names.variant, 0, 0, &packed);
       ScriptSession* target = cursor->session ? cursor->session : session;
+      // Records keep an even length: an odd body carries one zero byte more.
+      if ((packed.size() + body.size()) % 2) body.push_back(0);
       const ScriptRecordHeader h{kVariantBodyOpcode, 0, static_cast<int32_t>(10 + packed.size() + body.size())};
       const int16_t names_length = static_cast<int16_t>(packed.size());
       session_put_bytes(target, &h, sizeof h, kScriptHeader);

@@ -170,12 +170,12 @@ TEST_F(VariantSession, AnEmptyBodyPrintsOneLineAndALongOneGoesInPieces) {
   ScriptSession empty = compiled("variant_body \"Test Brushes.brs\" \"Pens\" \"None\" size 0\n");
   EXPECT_EQ(printed(empty), "variant_body \"Test Brushes.brs\" \"Pens\" \"None\" size 0\n");
   // More than two pieces of 32000 bytes come back whole.
-  std::vector<uint8_t> body(70001);
+  std::vector<uint8_t> body(70000);
   for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<uint8_t>(i * 7 + i / 256);
   const std::string text =
-      "variant_body \"Test Brushes.brs\" \"Pens\" \"Long\" size 70001\n" + hex_lines(body);
+      "variant_body \"Test Brushes.brs\" \"Pens\" \"Long\" size 70000\n" + hex_lines(body);
   ScriptSession session = compiled(text);
-  EXPECT_EQ(std::vector<uint8_t>(session.bytes.end() - 70001, session.bytes.end()), body);
+  EXPECT_EQ(std::vector<uint8_t>(session.bytes.end() - 70000, session.bytes.end()), body);
   EXPECT_EQ(printed(session), text);
   // A wrong digit or a line of another command is a parse error.
   for (const std::string& bad : {std::string("variant_body \"L\" \"C\" \"V\" size 2\n  hex_data  0G\n"),

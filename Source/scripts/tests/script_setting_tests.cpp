@@ -20,11 +20,15 @@ bool short_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, vo
   return true;
 }
 
+bool long_handler(int16_t, ScriptSession*, ScriptRecordHeader*, void*) { return true; }
+
 TEST(ScriptSettings, RegistrationChecksTheIndexAndKeepsTakenAndReservedRows) {
   EXPECT_EQ(register_script_setting_handler(-1, short_handler, false), kScriptErrorBadSetting);
   EXPECT_EQ(register_script_setting_handler(kScriptSettingRows, short_handler, false), kScriptErrorBadSetting);
   EXPECT_EQ(register_script_setting_handler(190, short_handler, false), 0);
-  EXPECT_EQ(register_script_setting_handler(190, short_handler, false), kScriptErrorSettingTaken);
+  // The same handler again changes nothing; another one is refused.
+  EXPECT_EQ(register_script_setting_handler(190, short_handler, false), 0);
+  EXPECT_EQ(register_script_setting_handler(190, long_handler, false), kScriptErrorSettingTaken);
   EXPECT_EQ(register_script_setting_handler(191, nullptr, false), 0);
   EXPECT_EQ(register_script_setting_handler(191, short_handler, false), kScriptErrorSettingTaken);
   EXPECT_EQ(script_error_code, kScriptErrorSettingTaken);

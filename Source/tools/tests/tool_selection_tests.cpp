@@ -18,6 +18,8 @@
 #include "tools/tool_sources.h"
 #include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
+#include "view/current_grid.h"
+#include "view/GridSettings.h"
 #include "view/perspective_grid_tool.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
@@ -127,6 +129,22 @@ TEST_F(ToolSelection, ThePerspectiveGridIsActiveExactlyWhileItsToolIsCurrent) {
   EXPECT_EQ(perspective_tool_active, 1);
   select_tool(T::kHandTool);
   EXPECT_EQ(perspective_tool_active, 0);
+}
+
+TEST_F(ToolSelection, ThePerspectiveGridsPageShowsTheGridsSettings) {
+  GridSettings& grid = current_grid();
+  const GridSettings saved = grid;
+  grid.show_horizontal_lines = 0;
+  grid.show_vertical_lines = 1;
+  grid.perspective_value = 3;
+  BoundControlSpy horizontal(kShowHorizontalGridControl), vertical(kShowVerticalGridControl),
+      value(kPerspectiveValueControl), presets(kGridPresetsControl);
+  select_tool(T::kPerspectiveGridTool);
+  EXPECT_EQ(horizontal.bool_values, std::vector<bool>{false});
+  EXPECT_EQ(vertical.bool_values, std::vector<bool>{true});
+  EXPECT_EQ(value.long_values, std::vector<int32_t>{3 << 16});
+  EXPECT_EQ(presets.redraws, std::vector<bool>{false});
+  grid = saved;
 }
 
 TEST_F(ToolSelection, TheBrushCreatorsPreviewOffersItsSevenToolsAndShowsThemInItsOwnControl) {

@@ -172,6 +172,11 @@ class EventDelegates : public ViewTools {
     desktop.run_input();
     ViewTools::TearDown();
   }
+  // The view's cursor routine at the pointer, as the window's cursor requests run it.
+  void adjust_cursor() {
+    T::DocMousePoint point = T::DocMousePoint::FromPointer(area->GetDocWindow());
+    adjust_document_cursor(point);
+  }
   void hold_space() {
     desktop.input().at(ms(0)).key_down(VK_SPACE, L' ');
     desktop.run_input();
@@ -268,34 +273,28 @@ TEST_F(EventDelegates, TheSpaceBarAloneLendsTheHandForOneDragUnlessItIsCurrentAl
   tbx_flush_events(kTbxEveryEvent, 0);
 }
 
-// The document's cursor step at the pointer, as the view runs it.
-void view_cursor_update(BrslEditArea* area) {
-  T::DocMousePoint point = T::DocMousePoint::FromPointer(area->GetDocWindow());
-  adjust_document_cursor(point);
-}
-
 // The view's cursor routine lends the hand while the space bar is held over the document.
 TEST_F(EventDelegates, TheViewPushesTheHandWhileTheSpaceBarIsHeldAndPopsItAfter) {
   tool_stack().select(T::kBrushTool);
   T::CTool* brush = tool_stack().current();
   pointer_at(100, 100);
   hold_space();
-  view_cursor_update(area);
+  adjust_cursor();
   EXPECT_EQ(current_tool_id(), T::kHandTool);
   EXPECT_EQ(tool_stack().pushed_count(), 1u);
   EXPECT_EQ(cursor_registry().current_id, T::kHandCursor);
-  view_cursor_update(area);  // still held: pushed once only
+  adjust_cursor();  // still held: pushed once only
   EXPECT_EQ(tool_stack().pushed_count(), 1u);
   desktop.input().at(ms(0)).key_up(VK_SPACE);
   desktop.run_input();
-  view_cursor_update(area);
+  adjust_cursor();
   EXPECT_EQ(tool_stack().current(), brush);  // the same brush tool, set aside and back
   EXPECT_EQ(tool_stack().pushed_count(), 0u);
 
   // Over the text tool the space bar types: nothing is pushed.
   tool_stack().select(T::kTextTool);
   hold_space();
-  view_cursor_update(area);
+  adjust_cursor();
   EXPECT_EQ(current_tool_id(), T::kTextTool);
   EXPECT_EQ(tool_stack().pushed_count(), 0u);
 }

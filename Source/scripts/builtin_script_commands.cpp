@@ -1,0 +1,141 @@
+#include "scripts/builtin_script_commands.h"
+
+#include <string>
+
+#include "app/frame/app_services.h"
+#include "brushes/controls/brush_control_settings.h"
+#include "brushes/library/default_variants.h"
+#include "brushes/method_categories.h"
+#include "brushes/sessions/variant_commands.h"
+#include "commands/clone_source_records.h"
+#include "commands/document_menus.h"
+#include "files/file_commands.h"
+#include "document/layers/layer_commit.h"
+#include "document/undo/undo_redo.h"
+#include "paint/auto_clone.h"
+#include "paint/captured_dab.h"
+#include "paint/dab_rebuild.h"
+#include "paint/stroke_records.h"
+#include "scripts/header_commands.h"
+#include "scripts/session_writer_internal.h"
+#include "tools/brush/stroke_playback_command.h"
+#include "tools/toolbox/tool_scripts.h"
+#include "tools/wand/magic_wand.h"
+
+const int16_t kReservedScriptOpcodes[kReservedScriptOpcodeCount] = {
+    5,   6,   64,  82,  83,  84,  85,  131, 137, 138, 147, 151, 152, 155, 180, 181, 182, 186,
+    190, 211, 212, 215, 216, 231, 232, 234, 235, 239, 240, 241, 242, 243, 244, 245, 246, 247,
+    248, 249, 250, 251, 252, 262, 264, 280, 281, 283, 300, 340, 341, 342, 343, 344, 345,
+};
+
+const int16_t kReservedScriptSettings[kReservedScriptSettingCount] = {5, 6, 40};
+
+namespace {
+
+struct RealHandler {
+  int16_t number;
+  ScriptCommandHandler handler;
+};
+
+// The commands whose parts are built; every other row registers unavailable_script_command.
+constexpr RealHandler kOpcodeHandlers[] = {
+    {1, stroke_start_command},
+    {2, pnt_command},
+    {3, stroke_end_command},
+    {kStartTimeCommandOpcode, start_time_command},
+    {kEndTimeCommandOpcode, end_time_command},
+    {kArtistNameCommandOpcode, artist_name_command},
+    {35, undo_script_command},
+    {kNewToolOpcode, new_tool_command},
+    {kPlaybackSessionOpcode, playback_session_command},
+    {53, pnt_run_command},
+    {kReferenceRectangleCommandOpcode, playback_reference_rectangle_command},
+    {59, change_file_command},
+    {73, auto_clone_command},
+    {kSetCloneSourceOpcode, set_clone_source_handler},
+    {kStrokePlaybackOpcode, stroke_playback_command},
+    {kViewRotationOpcode, view_rot_angle_command},
+    {kInstructionStringOpcode, instruction_string_command},
+    {kStartRandomOpcode, start_random_command},
+    {124, capture_brush_command},
+    {kIsBrisal3Opcode, is_brisal_3_command},
+    {154, redo_script_command},
+    {kSubToolOpcode, sub_tool_command},
+    {kScriptVersionNumberOpcode, script_version_number_command},
+    {kWandDownOpcode, magic_wand_down_command},
+    {kWandOptionsOpcode, magic_wand_options_command},
+    {284, commit_to_floater_command},
+    {292, revert_to_original_command},
+    {295, pnt6_command},
+    {296, pnt6_run_command},
+    {334, pnt9_command},
+    {335, pnt9_run_command},
+};
+
+constexpr RealHandler kSettingHandlers[] = {
+    {kSettingBuildBrush, build_setting},
+};
+
+}  // namespace
+
+bool unavailable_script_command(int16_t mode, ScriptSession*, ScriptRecordHeader* header, void*) {
+  if (mode == kScriptRegister || mode > kScriptDescribe) return true;
+  set_script_error(kScriptErrorCommandUnavailable, header ? std::to_string(header->opcode) : std::string());
+  return false;
+}
+
+const char* builtin_setting_keyword(int16_t index) {
+  for (const BuiltinScriptKeyword& k : kBuiltinScriptKeywords)
+    if (k.opcode < 0 && k.setting == index) return k.keyword;
+  return nullptr;
+}
+
+int16_t builtin_setting_of_keyword(const std::string& keyword) {
+  for (const BuiltinScriptKeyword& k : kBuiltinScriptKeywords)
+    if (k.opcode < 0 && keyword == k.keyword) return k.setting;
+  return -1;
+}
+
+ScriptCommandHandler builtin_opcode_handler(int16_t opcode) {
+  for (const RealHandler& r : kOpcodeHandlers)
+    if (r.number == opcode) return r.handler;
+  return unavailable_script_command;
+}
+
+ScriptCommandHandler builtin_setting_handler(int16_t index) {
+  for (const RealHandler& r : kSettingHandlers)
+    if (r.number == index) return r.handler;
+  return unavailable_script_command;
+}
+
+bool register_builtin_script_commands() {
+  clear_script_tables();
+  mutable_script_sessions().clear();
+  set_recording_suspended(0);
+  for (int16_t opcode : kReservedScriptOpcodes) register_script_opcode(opcode, nullptr, kOpcodeReserved);
+  for (int16_t index : kReservedScriptSettings) register_script_setting_handler(index, nullptr, false);
+  bool ok = true;
+  for (const BuiltinScriptKeyword& k : kBuiltinScriptKeywords) {
+    ScriptCommandHandler h = k.opcode >= 0 ? builtin_opcode_handler(k.opcode) : builtin_setting_handler(k.setting);
+    const int16_t r = k.unique ? register_script_command_name_unique(k.keyword, h, k.extra != 0)
+                               : register_script_command_name(k.keyword, h);
+    ok = ok && r == 0;
+  }
+  for (const BuiltinScriptOpcode& o : kBuiltinScriptOpcodes) {
+    ok = register_script_opcode(o.opcode, builtin_opcode_handler(o.opcode), o.preconditions) == 0 && ok;
+    if (o.playback_flags) set_script_opcode_flags(o.opcode, o.playback_flags);
+  }
+  for (const BuiltinScriptSetting& s : kBuiltinScriptSettings)
+    ok = register_script_setting_handler(s.index, builtin_setting_handler(s.index), s.long_value) == 0 && ok;
+  // The commands that register themselves take over their rows, in the table's order and with
+  // the table's conditions.
+  for (ScriptCommandHandler h : {method_command, plugin_method_command, variant_command_handler,
+                                 variant_body_command_handler, restore_current_variant_command})
+    ok = h(kScriptRegister, nullptr, nullptr, nullptr) && ok;
+  ok = register_brush_control_settings() && ok;
+  ok = register_file_commands() && ok;
+  ok = register_tool_script_commands() && ok;
+  // A failed row has been reported and leaves its command out; the tables stand.
+  (void)ok;
+  return true;
+}

@@ -1,0 +1,178 @@
+#include "scripts/recording.h"
+
+#include "app/dialogs/alerts.h"
+#include "brushes/sessions/variant_commands.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "scripts/script_library.h"
+#include "scripts/script_naming.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_writer_internal.h"
+#include "selection/selection_state.h"
+#include "tbx_text.h"
+
+uint8_t recording_suspended = 0;
+
+namespace {
+
+ScriptSession*& background() {
+  static ScriptSession* session = nullptr;
+  return session;
+}
+
+std::string& artist() {
+  static std::string name;
+  return name;
+}
+
+bool recording(const ScriptSession* s) {
+  return (s->flags & (kSessionOpen | kSessionRecording)) == (kSessionOpen | kSessionRecording);
+}
+
+// Version, artist name, start time and, with a plain rectangle selected, the reference rectangle.
+void put_header_records(ScriptSession* s) {
+  const ScriptRecordHeader version{kScriptVersionOpcode, 0, 10};
+  const int16_t major = script_version_major();
+  session_put_bytes(s, &version, sizeof version, kScriptHeader);
+  session_put_bytes(s, &major, sizeof major, kScriptWords);
+  session_put_artist_name(s);
+  const ScriptRecordHeader start{kStartTimeOpcode, 0, 22};
+  session_put_bytes(s, &start, sizeof start, kScriptHeader);
+  put_script_date_time(s);
+  uint8_t rectangle = 0;
+  if (current_canvas && canvas_has_selection(current_canvas, &rectangle) && rectangle)
+    record_reference_rectangle(s, current_canvas->selection_state.marquee);
+}
+
+}  // namespace
+
+uint8_t suspend_recording() {
+  const uint8_t previous = recording_suspended;
+  recording_suspended = 1;
+  return previous;
+}
+
+uint8_t set_recording_suspended(uint8_t flag) {
+  recording_suspended = flag;
+  return flag;
+}
+
+bool any_session_recording() {
+  if (recording_suspended) return false;
+  for (ScriptSession* s : script_sessions())
+    if (recording(s)) return true;
+  return false;
+}
+
+const ScriptSession* current_recording_session() {
+  for (ScriptSession* s : script_sessions())
+    if (recording(s)) return s;
+  return nullptr;
+}
+
+void record_to_all_sessions(const void* data, int32_t count, int16_t conversion) {
+  if (recording_suspended) return;
+  // A copy: a session that stops or closes while it is written leaves the others on course.
+  const std::vector<ScriptSession*> sessions = script_sessions();
+  for (ScriptSession* s : sessions)
+    if (recording(s)) session_put_bytes(s, data, count, conversion);
+}
+
+void record_opcode(int16_t opcode) { record_opcode_sub(opcode, 0); }
+
+void record_opcode_sub(int16_t opcode, int16_t sub_code) {
+  const ScriptRecordHeader h{opcode, sub_code, kRecordHeaderBytes};
+  record_to_all_sessions(&h, sizeof h, kScriptHeader);
+}
+
+void record_pstring(int16_t opcode, const std::string& text) {
+  if (!any_session_recording()) return;
+  for (ScriptSession* s : std::vector<ScriptSession*>(script_sessions()))
+    if (recording(s)) session_put_pstring_record(s, opcode, text);
+}
+
+void record_pstring(int16_t opcode, const unsigned char* text) {
+  if (!any_session_recording()) return;
+  const std::vector<uint8_t> bytes = padded_pstring(text);
+  const ScriptRecordHeader h{opcode, 0, static_cast<int32_t>(kRecordHeaderBytes + bytes.size())};
+  record_to_all_sessions(&h, sizeof h, kScriptHeader);
+  record_to_all_sessions(bytes.data(), static_cast<int32_t>(bytes.size()), kScriptRaw);
+}
+
+void record_text(int16_t opcode, const std::string& text) {
+  if (!any_session_recording()) return;
+  const std::vector<uint8_t> bytes = padded_text(text);
+  const ScriptRecordHeader h{opcode, 0, static_cast<int32_t>(kRecordHeaderBytes + bytes.size())};
+  record_to_all_sessions(&h, sizeof h, kScriptHeader);
+  record_to_all_sessions(bytes.data(), static_cast<int32_t>(bytes.size()), kScriptRaw);
+}
+
+void record_short_setting(int16_t control_index, int16_t value) {
+  if (!any_session_recording()) return;
+  const ScriptRecordHeader h{6, control_index, 10};
+  record_to_all_sessions(&h, sizeof h, kScriptHeader);
+  record_to_all_sessions(&value, 2, kScriptWords);
+}
+
+void record_long_setting(int16_t control_index, int32_t value) {
+  if (!any_session_recording()) return;
+  const ScriptRecordHeader h{5, control_index, 12};
+  record_to_all_sessions(&h, sizeof h, kScriptHeader);
+  record_to_all_sessions(&value, 4, kScriptLongs);
+}
+
+void record_reference_rectangle(ScriptSession* session, const ShortRect& rect) {
+  const ScriptRecordHeader h{kReferenceRectangleOpcode, 0, 16};
+  const int16_t sides[4] = {rect.top, rect.left, rect.bottom, rect.right};
+  if (session) {
+    session_put_bytes(session, &h, sizeof h, kScriptHeader);
+    session_put_bytes(session, sides, sizeof sides, kScriptWords);
+    return;
+  }
+  record_to_all_sessions(&h, sizeof h, kScriptHeader);
+  record_to_all_sessions(sides, sizeof sides, kScriptWords);
+}
+
+void session_put_artist_name(ScriptSession* session) {
+  session_put_pstring_record(session, kArtistNameOpcode, artist());
+}
+
+void set_artist_name(const std::string& name) { artist() = name.substr(0, 255); }
+
+void session_put_tool_state(ScriptSession* session) {
+  // The current brush variant; the other parts of the tool state join as their parts come.
+  record_current_variant_state(session);
+}
+
+ScriptSession* begin_script_recording(bool record_tool_state) {
+  ScriptSession* s = create_session(script_storage_kind(), kScriptStream);
+  if (!s) return nullptr;
+  s->flags |= kSessionRecording;
+  put_header_records(s);
+  if (record_tool_state) session_put_tool_state(s);
+  return s;
+}
+
+void begin_background_recording() {
+  ScriptSession* s = create_session(script_storage_kind(), kScriptStream);
+  if (!s) {
+    error_alert(kScriptErrorNoMemory);
+    return;
+  }
+  uint32_t now = 0;
+  tbx_get_date_time(&now);
+  set_background_session_start(now);
+  s->flags |= kSessionRecording | kSessionBackground;
+  put_header_records(s);
+  session_put_tool_state(s);
+  background() = s;
+}
+
+ScriptSession* background_session() { return background(); }
+
+void end_background_recording() {
+  ScriptSession* s = background();
+  background() = nullptr;
+  if (s) finish_session(s);
+}

@@ -1,0 +1,24 @@
+// Starting recordings: the user's recording of the Record Script command and the background
+// session that records everything from start-up to quit.
+#pragma once
+
+#include <string>
+
+#include "scripts/session_script.h"
+
+constexpr int16_t kReferenceRectangleOpcode = 54;
+constexpr int16_t kScriptVersionOpcode = 263;
+
+// A new recording session with its header records (version, artist name, start time and the
+// reference rectangle of a plain rectangle selection); null when it cannot be created.
+ScriptSession* begin_script_recording(bool record_tool_state);
+// Starts the background session (error message 11 when it cannot be had).
+void begin_background_recording();
+ScriptSession* background_session();
+// Finishes the background session: it is stored without a question.
+void end_background_recording();
+
+void session_put_artist_name(ScriptSession* session);
+// The tool state a recording starts with (the current brush variant).
+void session_put_tool_state(ScriptSession* session);
+void set_artist_name(const std::string& name);

@@ -1,0 +1,411 @@
+#include "scripts/script_dialogs.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "app/dialogs/alerts.h"
+#include "app/dialogs/dialog_items.h"
+#include "app/dialogs/dialog_services.h"
+#include "app/dialogs/file_choosing.h"
+#include "app/text/string_lists.h"
+#include "commands/menu_table.h"
+#include "commands/menu_state.h"
+#include "scripts/script_controls.h"
+#include "scripts/script_library.h"
+#include "scripts/script_naming.h"
+#include "scripts/script_player.h"
+#include "scripts/script_startup.h"
+#include "tbx_alert.h"
+#include "tbx_control.h"
+#include "tbx_dialog.h"
+#include "tbx_event.h"
+#include "tbx_file.h"
+#include "tbx_list.h"
+#include "tbx_port.h"
+#include "tbx_text.h"
+#include "tbx_window.h"
+
+namespace {
+
+enum : int16_t {
+  kChooseItem = 1,
+  kCancelItem = 2,
+  kDeleteItem = 3,
+  kInfoItem = 4,
+  kLibraryItem = 5,
+  kListItem = 6,
+  kLibraryNameItem = 7,
+  kImportItem = 8,
+  kExportItem = 9,
+  kSizeItem = 11,
+  kDoubleClickItem = 20,
+};
+
+enum : int16_t { kToolStateItem = 3, kSaveFramesItem = 4, kIntervalItem = 5 };
+
+constexpr int16_t kMessageList = 1;
+constexpr int16_t kParseErrorList = 10;
+constexpr int16_t kParseErrorAlert = 129;
+constexpr int16_t kExportPrompt = 231;
+constexpr int16_t kImportPrompt = 240;
+constexpr int16_t kUntitledName = 6;
+constexpr int16_t kOutOfRange = 13;
+constexpr uint32_t kTextType = fourcc("TEXT");
+constexpr int16_t kSelectAllEnd = 32767;
+
+class DialogOwner {
+ public:
+  explicit DialogOwner(TbxDialogPtr dialog) : dialog_(dialog) {}
+  ~DialogOwner() { tbx_free_dialog(dialog_); }
+  DialogOwner(const DialogOwner&) = delete;
+  DialogOwner& operator=(const DialogOwner&) = delete;
+
+ private:
+  TbxDialogPtr dialog_;
+};
+
+class ModalMenus {
+ public:
+  ModalMenus() { disable_main_menus(true); }
+  ~ModalMenus() { disable_main_menus(false); }
+  ModalMenus(const ModalMenus&) = delete;
+  ModalMenus& operator=(const ModalMenus&) = delete;
+};
+
+void* item_handle(TbxDialogPtr dialog, int16_t item) {
+  void* handle = nullptr;
+  get_dialog_item(dialog, item, nullptr, &handle, nullptr);
+  return handle;
+}
+
+void set_text(TbxDialogPtr dialog, int16_t item, const std::string& text) {
+  unsigned char p[256] = {};
+  tbx_cstr_to_pstr(text.substr(0, 255).c_str(), p);
+  tbx_set_item_text(item_handle(dialog, item), p);
+}
+
+std::string text_of(TbxDialogPtr dialog, int16_t item) {
+  unsigned char p[256] = {};
+  tbx_get_item_text(item_handle(dialog, item), p);
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
+
+void dim(TbxDialogPtr dialog, int16_t item, bool dimmed) {
+  tbx_set_control_highlight(static_cast<TbxControlHandle>(item_handle(dialog, item)), dimmed ? 255 : 0);
+}
+
+std::string list_text(int16_t list, int16_t item) {
+  unsigned char p[256] = {};
+  if (!get_indexed_pstring(p, list, item)) return {};
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
+
+std::string path_of(const FileSpec& spec) {
+  char folder[1024] = {};
+  if (tbx_folder_path(spec.parentId, spec.volume, folder, sizeof folder) != 0) return {};
+  std::string path = folder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]);
+}
+
+// The state of one showing of the library dialog.
+struct LibraryDialog {
+  TbxDialogPtr dialog = nullptr;
+  TbxListHandle list = nullptr;
+  bool choosing = false;
+  std::vector<StoredScript> scripts;  // in the list's order
+};
+
+LibraryDialog*& open_library_dialog() {
+  static LibraryDialog* current = nullptr;
+  return current;
+}
+
+int selected_row(const LibraryDialog& d) {
+  ShortPoint cell{0, 0};
+  if (!d.list || !tbx_list_next_selected(&cell, d.list)) return -1;
+  return cell.v < static_cast<int>(d.scripts.size()) ? cell.v : -1;
+}
+
+void fill_list(LibraryDialog& d) {
+  d.scripts = stored_scripts();
+  std::sort(d.scripts.begin(), d.scripts.end(),
+            [](const StoredScript& a, const StoredScript& b) { return script_name_before(a.name, b.name); });
+  if (!d.list) return;
+  tbx_list_set_drawing(false, d.list);
+  // Rows are emptied by building the list anew.
+  ShortRect view{}, bounds{0, 0, 0, 1};
+  ShortRect area{};
+  get_dialog_item(d.dialog, kListItem, nullptr, nullptr, &area);
+  view = area;
+  view.right = static_cast<int16_t>(view.right - 15);
+  tbx_list_free(d.list);
+  tbx_list_option(static_cast<int8_t>(0x80 | 0x10));  // one cell at most, no highlight when none
+  d.list = tbx_list_create(&view, &bounds, ShortPoint{16, static_cast<int16_t>(view.right - view.left)}, 0,
+                           d.dialog, true, false, false, true);
+  if (!d.list) return;
+  if (!d.scripts.empty()) tbx_list_add_rows(static_cast<int16_t>(d.scripts.size()), 0, d.list);
+  for (size_t i = 0; i < d.scripts.size(); ++i)
+    tbx_list_set_cell(d.scripts[i].name.data(), static_cast<int16_t>(d.scripts[i].name.size()),
+                      ShortPoint{static_cast<int16_t>(i), 0}, d.list);
+  tbx_list_set_drawing(true, d.list);
+}
+
+void enable_by_selection(LibraryDialog& d) {
+  const int row = selected_row(d);
+  const bool any = row >= 0;
+  dim(d.dialog, kChooseItem, !any);
+  for (int16_t item : {kDeleteItem, kInfoItem, kExportItem}) dim(d.dialog, item, !any || d.choosing);
+  set_text(d.dialog, kSizeItem, any ? std::to_string(stored_script_size(d.scripts[static_cast<size_t>(row)].id)) : "---");
+}
+
+// Clicks in the list select its rows; a double click chooses; Return and Enter choose.
+bool library_filter(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item) {
+  LibraryDialog* d = open_library_dialog();
+  if (!d || dialog != d->dialog) return false;
+  if (event->what == kTbxMouseDown && d->list) {
+    ShortPoint local = event->where;
+    tbx_set_current_port(&dialog->port);
+    tbx_screen_to_port_point(&local);
+    ShortRect area{};
+    get_dialog_item(dialog, kListItem, nullptr, nullptr, &area);
+    if (local.v >= area.top && local.v < area.bottom && local.h >= area.left && local.h < area.right) {
+      const bool twice = tbx_list_click(local, event->modifiers, d->list);
+      *item = twice ? kDoubleClickItem : kListItem;
+      return true;
+    }
+  }
+  if (event->what == kTbxKeyDown) {
+    const char c = static_cast<char>(event->message & 0xFF);
+    if (c == '\r' || c == 0x03) {
+      *item = kChooseItem;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Exports the selected script after asking where; the dialog is shown again afterwards.
+void export_selected(const StoredScript& s) {
+  FileSpec spec;
+  unsigned char prompt[256] = {}, name[256] = {};
+  get_indexed_pstring(prompt, kMessageList, kExportPrompt);
+  tbx_cstr_to_pstr((s.name.empty() ? list_text(kMessageList, kUntitledName) : s.name).substr(0, 63).c_str(), name);
+  if (!choose_save_file_spec(&spec, prompt, name, kTextType, nullptr)) return;
+  export_session_as_text(s.id, path_of(spec));
+}
+
+// Asks for a text file and a name for it, then compiles it into the library.
+void import_text() {
+  FileSpec spec;
+  unsigned char prompt[256] = {};
+  get_indexed_pstring(prompt, kMessageList, kImportPrompt);
+  uint32_t type = 0;
+  if (!choose_open_file_spec(&spec, &type, prompt, 1, &kTextType, nullptr)) return;
+  std::string name;
+  if (!ask_stored_script_name(&name, -1)) return;
+  import_script_text(path_of(spec), name);
+}
+
+void report_compile_error() {
+  unsigned char message[256] = {}, line[256] = {};
+  if (!get_indexed_pstring(message, kParseErrorList, script_error_code))
+    get_indexed_pstring(message, kMessageList, script_error_code);
+  tbx_number_to_pstr(script_error_line(), line);
+  unsigned char detail[256] = {};
+  tbx_cstr_to_pstr(script_error_detail.substr(0, 255).c_str(), detail);
+  tbx_set_alert_params(message, line, detail, nullptr);
+  show_alert(kParseErrorAlert);
+}
+
+}  // namespace
+
+bool script_name_before(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto ca = static_cast<signed char>(a[i]), cb = static_cast<signed char>(b[i]);
+    if (ca != cb) return ca < cb;
+  }
+  return a.size() < b.size();
+}
+
+int16_t script_library_dialog(int16_t button_title, int16_t window_title) {
+  for (;;) {
+    TbxDialogPtr dialog = new_dialog_centered(kScriptLibraryDialog, nullptr, kTbxInFront);
+    if (!dialog) {
+      error_alert(217);
+      return -1;
+    }
+    DialogOwner owner(dialog);
+    ModalMenus modal;
+    LibraryDialog d;
+    d.dialog = dialog;
+    d.choosing = button_title != kManagingForm;
+    if (window_title == kOpenScriptTitle || window_title == kPlaybackScriptTitle) {
+      unsigned char title[256] = {};
+      if (get_indexed_pstring(title, kTitleList, window_title)) tbx_set_window_title(dialog, title);
+    }
+    if (d.choosing) {
+      const std::string button = list_text(kMessageList, button_title);
+      if (!button.empty()) set_text(dialog, kChooseItem, button);
+    }
+    set_text(dialog, kLibraryNameItem, script_library_name());
+    fill_list(d);
+    open_library_dialog() = &d;
+    enable_by_selection(d);
+    tbx_show_window(dialog);
+    draw_default_button_ring(dialog);
+    int16_t result = -1;
+    int16_t after = 0;  // an action that closes the dialog and shows it again
+    for (;;) {
+      int16_t item = 0;
+      tbx_run_modal_dialog_step(library_filter, &item);
+      const int row = selected_row(d);
+      if (item == kChooseItem || item == kDoubleClickItem) {
+        if (row < 0) continue;
+        result = d.scripts[static_cast<size_t>(row)].id;
+        break;
+      }
+      if (item == kCancelItem) break;
+      if (item == kDeleteItem && row >= 0 && !d.choosing) {
+        delete_stored_script(d.scripts[static_cast<size_t>(row)].id);
+        flush_script_library();
+        fill_list(d);
+      }
+      if ((item == kExportItem && row >= 0 && !d.choosing) || item == kImportItem) {
+        after = item;
+        if (item == kExportItem) result = d.scripts[static_cast<size_t>(row)].id;
+        break;
+      }
+      enable_by_selection(d);
+    }
+    open_library_dialog() = nullptr;
+    if (d.list) tbx_list_free(d.list);
+    if (after == 0) return result;
+    // The file dialogs come without the script dialog; it is shown again afterwards.
+    tbx_hide_window(dialog);
+    if (after == kExportItem) {
+      for (const StoredScript& s : d.scripts)
+        if (s.id == result) export_selected(s);
+    } else {
+      import_text();
+    }
+  }
+}
+
+bool export_session_as_text(int16_t id, const std::string& path) {
+  ScriptSession* s = open_session(kSessionInChunks, id, kScriptStream, nullptr);
+  if (!s) return false;
+  detach_recording_session(s);
+  std::string text;
+  const bool printed = print_session(s, &text);
+  free_session(s);
+  if (!printed) return false;
+  const std::string temporary = path + ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) {
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool import_script_text(const std::string& path, const std::string& name) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream text;
+  text << in.rdbuf();
+  ScriptSession* s = create_session(script_storage_kind(), kScriptStream);
+  if (!s) return false;
+  // A compiled text is not a recording: nothing the user does meanwhile goes into it.
+  const bool compiled = compile_script_text(text.str(), s);
+  close_session(s);
+  if (!compiled) {
+    discard_session_storage(s);
+    free_session(s);
+    report_compile_error();
+    return false;
+  }
+  name_stored_script(s, name);
+  store_blank_script_thumbnail(s, name);
+  free_session(s);
+  flush_script_library();
+  return true;
+}
+
+bool playback_script_command() {
+  const int16_t id = script_library_dialog(kPlayButtonText, kPlaybackScriptTitle);
+  if (id < 0) return false;
+  return play_stored_script(id);
+}
+
+void script_options_dialog() {
+  TbxDialogPtr dialog = new_dialog_centered(kScriptOptionsDialog, nullptr, kTbxInFront);
+  if (!dialog) return;
+  DialogOwner owner(dialog);
+  ModalMenus modal;
+  tbx_set_dialog_item_value(dialog, kToolStateItem, recording_includes_tool_state ? 1 : 0);
+  tbx_set_dialog_item_value(dialog, kSaveFramesItem, frames_during_playback ? 1 : 0);
+  set_text(dialog, kIntervalItem, std::to_string(frames_during_playback_interval / 6));
+  tbx_select_item_text(dialog, kIntervalItem, 0, kSelectAllEnd);
+  tbx_show_window(dialog);
+  draw_default_button_ring(dialog);
+  for (;;) {
+    int16_t item = 0;
+    tbx_run_modal_dialog_step(nullptr, &item);
+    if (item == kCancelItem) return;
+    if (item == kToolStateItem || item == kSaveFramesItem) {
+      tbx_set_dialog_item_value(dialog, item, tbx_get_dialog_item_value(dialog, item) ? 0 : 1);
+      continue;
+    }
+    if (item != kChooseItem) continue;
+    const std::string text = text_of(dialog, kIntervalItem);
+    char* stop = nullptr;
+    const long tenths = std::strtol(text.c_str(), &stop, 10);
+    if (text.empty() || *stop || tenths < 1 || tenths > 1000) {
+      error_alert(kOutOfRange);
+      continue;
+    }
+    frames_during_playback = tbx_get_dialog_item_value(dialog, kSaveFramesItem) ? 1 : 0;
+    frames_during_playback_interval = static_cast<int32_t>(tenths * 6);
+    recording_includes_tool_state = tbx_get_dialog_item_value(dialog, kToolStateItem) ? 1 : 0;
+    return;
+  }
+}
+
+void play_script_by_key() {
+  const uint32_t until = tbx_ticks_since_start() + kPlayByKeyTicks;
+  TbxEventRecord event{};
+  bool got = false;
+  while (tbx_ticks_since_start() < until) {
+    if (tbx_take_next_event(tbx_event_mask_of(kTbxKeyDown), &event)) {
+      got = true;
+      break;
+    }
+    uint32_t ticks = 0;
+    tbx_delay(1, &ticks);
+  }
+  if (!got) {
+    tbx_beep(1);
+    return;
+  }
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  const char key = upper(static_cast<char>(event.message & 0xFF));
+  for (const StoredScript& s : stored_scripts()) {
+    const size_t n = s.name.size();
+    if (n >= 2 && s.name[n - 2] == '\\' && upper(s.name[n - 1]) == key) {
+      if (!play_stored_script(s.id)) update_menu_state();
+      return;
+    }
+  }
+  tbx_beep(1);
+}

@@ -1,0 +1,36 @@
+// The scripts' dialogs: the script library dialog (choosing a script to play, or managing the
+// library: delete, export and import as text), the Script Options dialog, the Playback Script
+// command and playing a script by its key.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int16_t kScriptLibraryDialog = 57;
+constexpr int16_t kScriptOptionsDialog = 135;
+constexpr int16_t kManagingForm = -1;
+// Titles of the dialog: items of string list 400.
+constexpr int16_t kTitleList = 400;
+constexpr int16_t kOpenScriptTitle = 157;
+constexpr int16_t kPlaybackScriptTitle = 158;
+// The choosing button's text: an item of string list 1.
+constexpr int16_t kPlayButtonText = 468;
+
+// The dialog: with a button title (an item of string list 1) it is in its choosing form, with
+// kManagingForm in its managing form; window_title is 157, 158 or 0. The chosen script's first
+// chunk id, or -1.
+int16_t script_library_dialog(int16_t button_title, int16_t window_title);
+// The stored names in the dialog's order: bytes compared as signed values, a prefix first.
+bool script_name_before(const std::string& a, const std::string& b);
+
+// Writes the stored script as text into the file; false when it cannot be read or written.
+bool export_session_as_text(int16_t id, const std::string& path);
+// Compiles the text file into a new stored script of that name; false (nothing stored) when the
+// file cannot be read or a line fails, which the parse error alert reports.
+bool import_script_text(const std::string& path, const std::string& name);
+
+bool playback_script_command();
+void script_options_dialog();
+// Waits up to two seconds for a key and plays the stored script whose name ends in "\" and it.
+void play_script_by_key();
+constexpr uint32_t kPlayByKeyTicks = 120;

@@ -1,0 +1,175 @@
+#include "scripts/script_library.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "tbx_file.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
+#include "tbx_text.h"
+
+namespace {
+
+struct LibraryState {
+  int16_t res_file = kTbxNoResourceFile;
+  int16_t look_file = kTbxNoResourceFile;
+  std::string path;
+  std::string name;
+};
+
+LibraryState& library() {
+  static LibraryState state;
+  return state;
+}
+
+constexpr uint32_t kLibraryFileType = fourcc("RECL");
+constexpr uint32_t kLibraryFileCreator = fourcc("VOV1");
+constexpr int8_t kReadWrite = 3;
+
+class CurrentResourceFile {
+ public:
+  explicit CurrentResourceFile(int16_t ref) : saved_(tbx_selected_resource_file()) { tbx_select_resource_file(ref); }
+  ~CurrentResourceFile() { tbx_select_resource_file(saved_); }
+  CurrentResourceFile(const CurrentResourceFile&) = delete;
+  CurrentResourceFile& operator=(const CurrentResourceFile&) = delete;
+
+ private:
+  int16_t saved_;
+};
+
+// Resource data loading off for the scope: only names, ids and sizes are read.
+class InfoOnly {
+ public:
+  InfoOnly() : saved_(tbx_resource_loading()) { tbx_set_resource_loading(0); }
+  ~InfoOnly() { tbx_set_resource_loading(saved_ ? 1 : 0); }
+  InfoOnly(const InfoOnly&) = delete;
+  InfoOnly& operator=(const InfoOnly&) = delete;
+
+ private:
+  bool saved_;
+};
+
+void remove_resource(uint32_t type, int16_t id) {
+  TbxHandle h = tbx_find_resource_in_current_file(type, id);
+  if (!h) return;
+  tbx_detach_resource(h);
+  tbx_free_handle(h);
+}
+
+}  // namespace
+
+int16_t session_storage_kind = 0;
+
+int16_t script_storage_kind() { return session_storage_kind; }
+int16_t script_library_res_file() { return library().res_file; }
+void set_script_library_res_file(int16_t ref) { library().res_file = ref; }
+int16_t look_library_res_file() { return library().look_file; }
+void set_look_library_res_file(int16_t ref) { library().look_file = ref; }
+const std::string& script_library_name() { return library().name; }
+const std::string& script_library_path() { return library().path; }
+
+std::string default_script_library_path() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  std::filesystem::path folder;
+  if (config && *config == '/') {
+    folder = config;
+  } else if (home && *home == '/') {
+    folder = std::filesystem::path(home) / ".config";
+  } else {
+    return {};
+  }
+  return (folder / "Brisal" / "Scripts").string();
+}
+
+bool load_script_library(const std::string& path) {
+  if (path.empty()) return false;
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  FileSpec spec;
+  const TbxResult located = tbx_path_to_file_spec(path.c_str(), &spec, nullptr);
+  if (located != 0 && located != kTbxFileNotFoundErr) return false;
+  const int16_t saved = tbx_selected_resource_file();
+  if (!std::filesystem::exists(path, error))
+    tbx_create_resource_file(spec.volume, spec.parentId, spec.name, kLibraryFileCreator, kLibraryFileType, -1);
+  const int16_t ref = tbx_open_resource_file(spec.volume, spec.parentId, spec.name, kReadWrite);
+  tbx_select_resource_file(saved);
+  if (ref == kTbxNoResourceFile) return false;
+  close_script_library();
+  LibraryState& l = library();
+  l.res_file = ref;
+  l.path = path;
+  l.name = std::filesystem::path(path).filename().string();
+  return true;
+}
+
+void close_script_library() {
+  LibraryState& l = library();
+  if (l.res_file != kTbxNoResourceFile) tbx_close_resource_file(l.res_file);
+  l.res_file = kTbxNoResourceFile;
+  l.path.clear();
+  l.name.clear();
+}
+
+void flush_script_library() {
+  if (library().res_file != kTbxNoResourceFile) tbx_flush_resource_file(library().res_file);
+}
+
+std::vector<StoredScript> stored_scripts() {
+  std::vector<StoredScript> scripts;
+  if (library().res_file == kTbxNoResourceFile) return scripts;
+  CurrentResourceFile file(library().res_file);
+  InfoOnly info;
+  const int16_t count = tbx_count_current_file_resources(kScriptFirstChunkType);
+  for (int16_t i = 1; i <= count; ++i) {
+    TbxHandle h = tbx_find_resource_by_index_in_current_file(kScriptFirstChunkType, i);
+    if (!h) continue;
+    StoredScript s;
+    unsigned char name[256] = {};
+    tbx_read_resource_info(h, &s.id, nullptr, name);
+    s.name.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+    tbx_release_resource_memory(h);
+    scripts.push_back(s);
+  }
+  return scripts;
+}
+
+int16_t find_script_resource_by_name(const std::string& name) {
+  for (const StoredScript& s : stored_scripts())
+    if (s.name == name) return s.id;
+  return -1;
+}
+
+void delete_stored_script(int16_t id) {
+  if (library().res_file == kTbxNoResourceFile) return;
+  CurrentResourceFile file(library().res_file);
+  InfoOnly info;
+  remove_resource(kScriptFirstChunkType, id);
+  remove_resource(kScriptThumbnailType, id);
+  // The continuation chunks run from the next id up to the first one missing.
+  for (int32_t next = id + 1; next <= INT16_MAX; ++next) {
+    TbxHandle h = tbx_find_resource_in_current_file(kScriptChunkType, static_cast<int16_t>(next));
+    if (!h) break;
+    tbx_detach_resource(h);
+    tbx_free_handle(h);
+  }
+}
+
+int32_t stored_script_size(int16_t id) {
+  if (library().res_file == kTbxNoResourceFile) return 0;
+  CurrentResourceFile file(library().res_file);
+  InfoOnly info;
+  int32_t size = 0;
+  TbxHandle first = tbx_find_resource_in_current_file(kScriptFirstChunkType, id);
+  if (!first) return 0;
+  size += std::max<int32_t>(0, tbx_resource_data_size(first));
+  tbx_release_resource_memory(first);
+  for (int32_t next = id + 1; next <= INT16_MAX; ++next) {
+    TbxHandle h = tbx_find_resource_in_current_file(kScriptChunkType, static_cast<int16_t>(next));
+    if (!h) break;
+    size += std::max<int32_t>(0, tbx_resource_data_size(h));
+    tbx_release_resource_memory(h);
+  }
+  return size;
+}

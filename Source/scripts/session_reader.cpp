@@ -1,0 +1,347 @@
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "app/dialogs/alerts.h"
+#include "scripts/script_library.h"
+#include "scripts/session_writer_internal.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
+#include "tbx_event.h"
+
+namespace {
+
+std::vector<ScriptSession*>& created_sessions() {
+  static std::vector<ScriptSession*> created;
+  return created;
+}
+
+uint32_t be(const uint8_t* in, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = v << 8 | in[i];
+  return v;
+}
+
+class CurrentResourceFile {
+ public:
+  explicit CurrentResourceFile(int16_t ref) : saved_(tbx_selected_resource_file()) { tbx_select_resource_file(ref); }
+  ~CurrentResourceFile() { tbx_select_resource_file(saved_); }
+  CurrentResourceFile(const CurrentResourceFile&) = delete;
+  CurrentResourceFile& operator=(const CurrentResourceFile&) = delete;
+
+ private:
+  int16_t saved_;
+};
+
+// Loads chunk id of the session's file into its buffer (the current file is the session's).
+// False when the chunk is missing; the name of a first chunk goes to name.
+bool load_chunk(ScriptSession* s, int16_t id, std::string* name) {
+  const uint32_t type = id == s->first_chunk_id ? s->first_chunk_type : s->continuation_type;
+  TbxHandle h = tbx_find_resource_in_current_file(type, id);
+  if (!h) return false;
+  tbx_load_resource_data(h);
+  const int32_t size = tbx_resource_data_size(h);
+  if (size < 0 || !*h) {
+    tbx_release_resource_memory(h);
+    return false;
+  }
+  if (name) {
+    unsigned char pname[256] = {};
+    tbx_read_resource_info(h, nullptr, nullptr, pname);
+    name->assign(reinterpret_cast<const char*>(pname + 1), pname[0]);
+  }
+  try {
+    s->bytes.assign(reinterpret_cast<const uint8_t*>(*h), reinterpret_cast<const uint8_t*>(*h) + size);
+  } catch (const std::bad_alloc&) {
+    tbx_release_resource_memory(h);
+    return false;
+  }
+  tbx_release_resource_memory(h);
+  s->read_position = 0;
+  s->next_chunk_id = static_cast<int16_t>(id + 1);
+  s->flags |= kSessionBufferCurrent;
+  // Whether another chunk follows, asked without loading its data.
+  const bool loading = tbx_resource_loading();
+  tbx_set_resource_loading(0);
+  TbxHandle next = tbx_find_resource_in_current_file(s->continuation_type, s->next_chunk_id);
+  tbx_set_resource_loading(loading ? 1 : 0);
+  if (next) {
+    s->flags &= static_cast<uint16_t>(~kSessionLastChunkLoaded);
+    tbx_release_resource_memory(next);
+  } else {
+    s->flags |= kSessionLastChunkLoaded;
+  }
+  return true;
+}
+
+// Whether the chunk's records chain consistently when read with headers of the given width:
+// opcodes below the limit, even lengths of at least the header, ending exactly at the chunk's
+// end (or running on into a following chunk).
+bool chains(const std::vector<uint8_t>& chunk, bool compact, bool more_follow) {
+  const size_t header = compact ? 4 : 8;
+  size_t at = 0;
+  while (at + header <= chunk.size()) {
+    uint32_t opcode, length;
+    if (compact) {
+      opcode = chunk[at];
+      const uint32_t stored = be(&chunk[at + 2], 2);
+      if (stored == 0xFFFF) {
+        if (at + 8 > chunk.size()) return more_follow;
+        length = be(&chunk[at + 4], 4) + 4;
+      } else {
+        length = stored + 4;
+      }
+      if (stored >= 0x8000 && stored != 0xFFFF) return false;
+    } else {
+      opcode = be(&chunk[at], 2);
+      length = be(&chunk[at + 4], 4);
+    }
+    if (opcode >= static_cast<uint32_t>(kScriptOpcodeLimit) || (length & 1) || length < 8 ||
+        length >= static_cast<uint32_t>(kRecordLengthLimit))
+      return false;
+    // A compact record's length counts its 4-byte header; the stored run is length - 4 bytes.
+    at += compact ? length - 4 : length;
+  }
+  return at == chunk.size() || more_follow;
+}
+
+// Legacy streams of resource chunks may use the 4-byte headers. A first byte of 0 is the full
+// form and one of 2 or more the compact form (full opcodes stay below 348); for a first byte of
+// 1 (the version record that begins every recording, or any opcode from 256 on) the chunk is
+// walked both ways and the full form wins unless only the compact one chains.
+bool is_compact(const std::vector<uint8_t>& chunk, bool more_follow) {
+  if (chunk.empty() || chunk[0] == 0) return false;
+  if (chunk[0] >= 2) return true;
+  return !chains(chunk, false, more_follow) && chains(chunk, true, more_follow);
+}
+
+// Copies (or skips, for a null destination) count stream bytes, crossing into following chunks.
+// False at the end of the stream, with what was left copied.
+bool take(ScriptSession* s, uint8_t* out, size_t count) {
+  while (count > 0) {
+    const size_t left = s->bytes.size() - std::min(s->read_position, s->bytes.size());
+    const size_t n = std::min(left, count);
+    if (out && n) {
+      std::memcpy(out, s->bytes.data() + s->read_position, n);
+      out += n;
+    }
+    s->read_position += n;
+    count -= n;
+    if (count == 0) break;
+    if (s->storage_kind != kSessionInChunks) return false;
+    s->bytes.clear();
+    s->read_position = 0;
+    s->flags &= static_cast<uint16_t>(~kSessionBufferCurrent);
+    if (s->flags & kSessionLastChunkLoaded) return false;
+    CurrentResourceFile file(s->resource_file);
+    if (!load_chunk(s, s->next_chunk_id, nullptr)) {
+      s->flags |= kSessionLastChunkLoaded;
+      return false;
+    }
+  }
+  return true;
+}
+
+int16_t check_header(const ScriptRecordHeader& h) {
+  if (h.opcode < 0 || h.opcode >= kScriptOpcodeLimit) {
+    alert_message_text("session_get_bytes: bad token type");
+    return kSessionBadHeader;
+  }
+  // Shorter than its own header is refused too: its payload length would be negative.
+  if ((static_cast<uint32_t>(h.length) & 0xFF000001u) || h.length < kRecordHeaderBytes) {
+    alert_message_text("session_get_bytes: bad token length");
+    return kSessionBadHeader;
+  }
+  return kSessionDelivered;
+}
+
+}  // namespace
+
+void mark_session_created(ScriptSession* session) { created_sessions().push_back(session); }
+
+void free_session(ScriptSession* session) {
+  if (!session) return;
+  detach_recording_session(session);
+  auto& created = created_sessions();
+  const auto it = std::find(created.begin(), created.end(), session);
+  if (it == created.end()) return;  // a caller's own record
+  created.erase(it);
+  delete session;
+}
+
+ScriptSession* open_session(int16_t storage_kind, int16_t identifier, int16_t stream_kind, std::string* name) {
+  if (storage_kind != kSessionInChunks && storage_kind != kSessionInMemory) return nullptr;
+  auto* s = new (std::nothrow) ScriptSession;
+  if (!s) return nullptr;
+  s->storage_kind = storage_kind;
+  if (storage_kind == kSessionInChunks) {
+    const bool look = stream_kind == kLookStream;
+    s->resource_file = look ? look_library_res_file() : script_library_res_file();
+    s->first_chunk_type = look ? kLookFirstChunkType : kScriptFirstChunkType;
+    s->continuation_type = look ? kLookChunkType : kScriptChunkType;
+    s->first_chunk_id = identifier;
+    if (s->resource_file == kTbxNoResourceFile) {
+      delete s;
+      return nullptr;
+    }
+    CurrentResourceFile file(s->resource_file);
+    if (!load_chunk(s, identifier, name)) {
+      delete s;
+      return nullptr;
+    }
+    if (is_compact(s->bytes, !(s->flags & kSessionLastChunkLoaded))) s->flags |= kSessionCompact;
+  }
+  mark_session_created(s);
+  attach_recording_session(s);
+  return s;
+}
+
+int16_t session_get_bytes(ScriptSession* session, void* out, int32_t count, int16_t conversion) {
+  if (!session || count < 0) return kSessionEnded;
+  auto* o = static_cast<uint8_t*>(out);
+  switch (conversion) {
+    case kScriptRaw:
+      return take(session, o, static_cast<size_t>(count)) ? kSessionDelivered : kSessionEnded;
+    case kScriptWords:
+    case kScriptColours:
+    case kScriptLongs:
+    case kScriptFloats: {
+      if (!take(session, o, static_cast<size_t>(count))) return kSessionEnded;
+      if (!o) return kSessionDelivered;
+      const int width = conversion == kScriptWords ? 2 : 4;
+      // Whole words are converted; a trailing part word stays as it was stored.
+      for (int32_t i = 0; i + width <= count; i += width) {
+        if (width == 2) {
+          const auto w = static_cast<uint16_t>(be(o + i, 2));
+          std::memcpy(o + i, &w, 2);
+        } else {
+          const uint32_t w = be(o + i, 4);
+          std::memcpy(o + i, &w, 4);
+        }
+      }
+      return kSessionDelivered;
+    }
+    case kScriptExtended: {
+      uint8_t stored[kExtendedBytes];
+      if (!o) return kSessionEnded;
+      if (!take(session, stored, sizeof stored)) return kSessionEnded;
+      const double d = extended_to_double(stored);
+      std::memcpy(o, &d, sizeof d);
+      return kSessionDelivered;
+    }
+    case kScriptQuadBlock: {
+      std::vector<uint8_t> stored(kQuadBlockStoredBytes);
+      if (!o) return kSessionEnded;
+      if (!take(session, stored.data(), stored.size())) return kSessionEnded;
+      ScriptQuadBlock block;
+      block.field = 0;
+      for (int i = 0; i < kQuadBlockDoubles; ++i) block.values[i] = extended_to_double(&stored[4 + i * kExtendedBytes]);
+      std::memcpy(o, &block, sizeof block);
+      return kSessionDelivered;
+    }
+    case kScriptHeader: {
+      ScriptRecordHeader h;
+      if (session->flags & kSessionCompact) {
+        uint8_t stored[4];
+        if (!take(session, stored, sizeof stored)) return kSessionEnded;
+        if (!o) return kSessionDelivered;
+        h.opcode = stored[0];
+        h.sub_code = stored[1];
+        int32_t length = static_cast<int16_t>(be(stored + 2, 2));
+        if (length == -1) {
+          uint8_t wide[4];
+          if (!take(session, wide, sizeof wide)) return kSessionEnded;
+          length = static_cast<int32_t>(be(wide, 4));
+        }
+        h.length = static_cast<int32_t>(static_cast<uint32_t>(length) + 4u);
+      } else {
+        uint8_t stored[kRecordHeaderBytes];
+        if (!take(session, o ? stored : nullptr, sizeof stored)) return kSessionEnded;
+        if (!o) return kSessionDelivered;
+        h.opcode = static_cast<int16_t>(be(stored, 2));
+        h.sub_code = static_cast<int16_t>(be(stored + 2, 2));
+        h.length = static_cast<int32_t>(be(stored + 4, 4));
+      }
+      std::memcpy(o, &h, sizeof h);
+      return check_header(h);
+    }
+    default:
+      return kSessionEnded;
+  }
+}
+
+int16_t session_get_record_payload(ScriptSession* session, const ScriptRecordHeader& header, void* out) {
+  const int32_t n = header.length - kRecordHeaderBytes;
+  if (n < 0 || n > 32767) return kSessionEnded;
+  return session_get_bytes(session, out, n, kScriptRaw);
+}
+
+int16_t session_skip_record(ScriptSession* session, const ScriptRecordHeader& header) {
+  int32_t left = header.length - kRecordHeaderBytes;
+  while (left > 0) {
+    const int32_t n = std::min<int32_t>(left, 32767);
+    if (session_get_bytes(session, nullptr, n, kScriptRaw) != kSessionDelivered) break;
+    left -= n;
+  }
+  return 1;
+}
+
+int16_t session_get_pstring(ScriptSession* session, std::string* text) {
+  uint8_t length = 0;
+  int16_t r = session_get_bytes(session, &length, 1, kScriptRaw);
+  if (r != kSessionDelivered) return r;
+  uint8_t chars[256];
+  r = session_get_bytes(session, chars, length + (length % 2 == 0 ? 1 : 0), kScriptRaw);
+  if (r != kSessionDelivered) return r;
+  if (text) text->assign(reinterpret_cast<const char*>(chars), length);
+  return kSessionDelivered;
+}
+
+int32_t session_tell(const ScriptSession* session) {
+  if (!session) return 0;
+  if (session->storage_kind != kSessionInChunks) return static_cast<int32_t>(session->read_position);
+  const bool used_up = session->read_position >= session->bytes.size();
+  if ((session->flags & kSessionLastChunkLoaded) || !used_up)
+    return static_cast<int32_t>(static_cast<uint32_t>(session->next_chunk_id - 1) << 16 |
+                                static_cast<uint32_t>(session->read_position & 0xFFFF));
+  return static_cast<int32_t>(static_cast<uint32_t>(session->next_chunk_id) << 16);
+}
+
+bool session_seek(ScriptSession* session, int32_t position) {
+  if (!session || position < 0) return false;
+  if (session->storage_kind != kSessionInChunks) {
+    session->read_position = static_cast<size_t>(position);
+    return true;
+  }
+  const auto chunk = static_cast<int16_t>(static_cast<uint32_t>(position) >> 16);
+  const size_t offset = static_cast<uint32_t>(position) & 0xFFFF;
+  if (chunk != session->next_chunk_id - 1 || !(session->flags & kSessionBufferCurrent)) {
+    session->bytes.clear();
+    session->flags &= static_cast<uint16_t>(~kSessionBufferCurrent);
+    CurrentResourceFile file(session->resource_file);
+    if (!load_chunk(session, chunk, nullptr)) {
+      tbx_beep(1);
+      return false;
+    }
+  }
+  session->read_position = offset;
+  return true;
+}
+
+void release_session_storage(ScriptSession* session) {
+  if (!session) return;
+  session->bytes.clear();
+  session->bytes.shrink_to_fit();
+  session->read_position = 0;
+  session->flags &= static_cast<uint16_t>(~kSessionBufferCurrent);
+  detach_recording_session(session);
+}
+
+void release_all_sessions() {
+  const std::vector<ScriptSession*> created = created_sessions();
+  for (ScriptSession* s : created) {
+    release_session_storage(s);
+    free_session(s);
+  }
+  mutable_script_sessions().clear();
+}

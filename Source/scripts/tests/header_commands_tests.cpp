@@ -1,0 +1,117 @@
+// The commands that describe a script: their lines compile to the records the recorder writes,
+// print back to the same lines, and play back into the playback's state.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scripts/header_commands.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+
+namespace {
+
+class HeaderCommands : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(register_builtin_script_commands()); }
+};
+
+TEST_F(HeaderCommands, TextCompilesToRecordsThatPrintAsTheSameText) {
+  const struct {
+    const char* line;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"script_version_number version 11\n", {1, 7, 0, 0, 0, 0, 0, 10, 0, 11}},
+      {"is_brisal_3\n", {0, 132, 0, 0, 0, 0, 0, 8}},
+      {"start_random 305419896 7\n", {0, 105, 0, 0, 0, 0, 0, 16, 0x12, 0x34, 0x56, 0x78, 0, 0, 0, 7}},
+      {"artist_name \"Ada \"\"A\"\" B\"\n",
+       {0, 13, 0, 0, 0, 0, 0, 18, 9, 'A', 'd', 'a', ' ', '"', 'A', '"', ' ', 'B'}},
+      {"instruction_string \"ab\"\n", {0, 81, 0, 0, 0, 0, 0, 12, 2, 'a', 'b', 0}},
+      {"playback_session \"\"\n", {0, 47, 0, 0, 0, 0, 0, 10, 0, 0}},
+      {"playback_reference_rectangle top 1 left -2 bottom 300 right 400\n",
+       {0, 54, 0, 0, 0, 0, 0, 16, 0, 1, 0xFF, 0xFE, 1, 0x2C, 1, 0x90}},
+      {"start_time date 12/19/2026 time 1:05:09 PM\n",
+       {0, 11, 0, 0, 0, 0, 0, 22, 0x07, 0xEA, 0, 12, 0, 19, 0, 13, 0, 5, 0, 9, 0, 7}},
+      {"end_time date 1/1/1904 time 12:00:00 AM\n",
+       {0, 12, 0, 0, 0, 0, 0, 22, 0x07, 0x70, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 6}},
+      {"view_rot_angle \"1.5\"\n", {0, 80, 0, 0, 0, 0, 0, 12, 0, 1, 0x80, 0}},
+  };
+  for (const auto& c : cases) {
+    ScriptSession s;
+    ASSERT_TRUE(compile_script_text(c.line, &s)) << c.line << " error " << script_error_code;
+    EXPECT_EQ(s.bytes, c.bytes) << c.line;
+    std::string text;
+    ASSERT_TRUE(print_session(&s, &text)) << c.line;
+    EXPECT_EQ(text, c.line);
+    ScriptSession again;
+    ASSERT_TRUE(compile_script_text(text, &again));
+    EXPECT_EQ(again.bytes, s.bytes) << c.line;
+  }
+}
+
+TEST_F(HeaderCommands, LinesOutsideTheirLimitsAreKeptWithinOrRefused) {
+  const struct {
+    const char* line;
+    bool compiles;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"script_version_number version 99", true, {1, 7, 0, 0, 0, 0, 0, 10, 0, 11}},
+      {"script_version_number version 0", true, {1, 7, 0, 0, 0, 0, 0, 10, 0, 1}},
+      {"script_version_number 3", false, {}},
+      {"is_brisal_3 anything after it", true, {0, 132, 0, 0, 0, 0, 0, 8}},
+      {"artist_name \"unterminated", false, {}},
+      {"artist_name \"a\" extra", false, {}},
+      {"start_time date 13/1/2000 time 1:00:00 AM", false, {}},
+      {"start_time 1/1/2000", false, {}},
+      {"view_rot_angle 98304", true, {0, 80, 0, 0, 0, 0, 0, 12, 0, 1, 0x80, 0}},
+  };
+  for (const auto& c : cases) {
+    ScriptSession s;
+    EXPECT_EQ(compile_script_text(c.line, &s), c.compiles) << c.line;
+    if (c.compiles) {
+      EXPECT_EQ(s.bytes, c.bytes) << c.line;
+    }
+  }
+  ScriptSession one_seed;
+  const ScriptRecordHeader h{kStartRandomOpcode, 0, 12};
+  const int32_t seed = 42;
+  session_put_bytes(&one_seed, &h, sizeof h, kScriptHeader);
+  session_put_bytes(&one_seed, &seed, 4, kScriptLongs);
+  std::string text;
+  ASSERT_TRUE(print_session(&one_seed, &text));
+  EXPECT_EQ(text, "start_random 42\n");
+}
+
+TEST_F(HeaderCommands, PlayingTheVersionAndMarkerRecordsSetsTheScriptsVersion) {
+  ScriptSession s;
+  ASSERT_TRUE(compile_script_text("script_version_number version 6\ninstruction_string \"x\"\nis_brisal_3\n", &s));
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&s, &state));
+  EXPECT_EQ(state.has_script_version, 1);
+  EXPECT_EQ(state.version, 6);
+  EXPECT_EQ(s.read_position, s.bytes.size());
+  // Played records of the header commands go into the recordings under way.
+  ScriptSession recording;
+  recording.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&recording);
+  s.read_position = 0;
+  ASSERT_TRUE(play_session(&s, &state));
+  detach_recording_session(&recording);
+  EXPECT_EQ(recording.bytes, (std::vector<uint8_t>{1, 7, 0, 0, 0, 0, 0, 10, 0, 6, 0, 132, 0, 0, 0, 0, 0, 8}));
+}
+
+TEST_F(HeaderCommands, AnOverlongStringPayloadIsCutAndPassedOver) {
+  ScriptSession s;
+  std::vector<uint8_t> payload(300, 'z');
+  payload[0] = 255;
+  const ScriptRecordHeader h{kArtistNameCommandOpcode, 0, static_cast<int32_t>(8 + payload.size())};
+  session_put_bytes(&s, &h, sizeof h, kScriptHeader);
+  session_put_bytes(&s, payload.data(), static_cast<int32_t>(payload.size()), kScriptRaw);
+  session_put_opcode(&s, kIsBrisal3Opcode);
+  std::string text;
+  ASSERT_TRUE(print_session(&s, &text));
+  EXPECT_EQ(text, "artist_name \"" + std::string(255, 'z') + "\"\nis_brisal_3\n");
+}
+
+}  // namespace

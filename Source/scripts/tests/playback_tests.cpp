@@ -1,0 +1,183 @@
+// Playback through the main dispatcher: one record per idle event, the abort keys, what a record
+// needs before it plays, and nested sessions.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "commands/IdleState.h"
+#include "commands/main_dispatcher.h"
+#include "document/tree/document_globals.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "tbx_event.h"
+
+namespace {
+
+constexpr int16_t kSpyOpcode = 300;
+constexpr int16_t kNeedsDocumentOpcode = 301;
+constexpr int16_t kNeedsLayerOpcode = 302;
+
+std::vector<int16_t>& played() {
+  static std::vector<int16_t> values;
+  return values;
+}
+
+// Plays a record {opcode, value, 10} with a 16-bit payload it reads only half of when asked to.
+bool spy(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void*) {
+  if (mode != kScriptPlay) return true;
+  if (header->sub_code == 1) {  // reads nothing of its payload
+    played().push_back(-1);
+    return true;
+  }
+  int16_t v = 0;
+  if (session_get_bytes(session, &v, 2, kScriptWords) != kSessionDelivered) return false;
+  played().push_back(v);
+  return true;
+}
+
+void put(ScriptSession* s, int16_t opcode, int16_t value, int16_t sub_code = 0) {
+  const ScriptRecordHeader h{opcode, sub_code, 10};
+  session_put_bytes(s, &h, sizeof h, kScriptHeader);
+  session_put_bytes(s, &value, 2, kScriptWords);
+}
+
+class Playback : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clear_script_tables();
+    played().clear();
+    ASSERT_EQ(register_script_opcode(kSpyOpcode, spy, 0), 0);
+    ASSERT_EQ(register_script_opcode(kNeedsDocumentOpcode, spy, kOpcodeNeedsDocument), 0);
+    ASSERT_EQ(register_script_opcode(kNeedsLayerOpcode, spy, kOpcodeNeedsLayer), 0);
+    current_canvas = nullptr;
+  }
+  void TearDown() override { stop_playback(true); }
+
+  static void idle() {
+    TbxEventRecord event{};
+    event.what = kTbxNullEvent;
+    IdleState state;
+    MainDispatcher::Instance()->Dispatch(event, &state, false);
+    EXPECT_EQ(state.sleepTicks, script_playing() ? 0 : state.sleepTicks);
+  }
+  static void key(char c, uint16_t modifiers = 0) {
+    TbxEventRecord event{};
+    event.what = kTbxKeyDown;
+    event.message = static_cast<uint8_t>(c);
+    event.modifiers = modifiers;
+    IdleState state;
+    MainDispatcher::Instance()->Dispatch(event, &state, false);
+  }
+};
+
+TEST_F(Playback, EveryIdleEventPlaysOneRecordUntilTheSessionEnds) {
+  ScriptSession s;
+  put(&s, kSpyOpcode, 10);
+  put(&s, kSpyOpcode, 20, 1);  // its handler leaves its payload unread: it is passed over
+  put(&s, kSpyOpcode, 30);
+  ASSERT_TRUE(start_session_playback(&s, kOrdinaryPlayback));
+  EXPECT_EQ(script_playback_flag, 1);
+  idle();
+  EXPECT_EQ(played(), (std::vector<int16_t>{10}));
+  idle();
+  idle();
+  EXPECT_EQ(played(), (std::vector<int16_t>{10, -1, 30}));
+  EXPECT_TRUE(script_playing());
+  idle();  // the end of the outermost session stops the playback
+  EXPECT_FALSE(script_playing());
+  EXPECT_EQ(script_playback_flag, 0);
+}
+
+TEST_F(Playback, EscapeAndControlPeriodAbortAndOtherKeysAreSwallowed) {
+  for (const auto& [c, modifiers] : {std::pair<char, uint16_t>{0x1B, 0}, {'.', kTbxControlKey}}) {
+    played().clear();
+    ScriptSession s;
+    for (int16_t v = 1; v <= 3; ++v) put(&s, kSpyOpcode, v);
+    ASSERT_TRUE(start_session_playback(&s, kOrdinaryPlayback));
+    idle();
+    key('a');
+    idle();
+    EXPECT_EQ(played(), (std::vector<int16_t>{1, 2}));
+    key(c, modifiers);
+    idle();
+    EXPECT_EQ(played(), (std::vector<int16_t>{1, 2}));
+    EXPECT_FALSE(script_playing());
+    EXPECT_EQ(stop_all_playback, 0);  // cleared with the stack
+  }
+}
+
+TEST_F(Playback, ARecordThatNeedsADocumentStopsPlaybackWithoutOne) {
+  ScriptSession s;
+  put(&s, kSpyOpcode, 1);
+  put(&s, kNeedsDocumentOpcode, 2);
+  put(&s, kSpyOpcode, 3);
+  ASSERT_TRUE(start_session_playback(&s, kOrdinaryPlayback));
+  for (int i = 0; i < 4; ++i) idle();
+  EXPECT_EQ(played(), (std::vector<int16_t>{1}));
+  EXPECT_FALSE(script_playing());
+}
+
+TEST_F(Playback, ANestedSessionReturnsToTheOuterOnesNextRecord) {
+  ScriptSession outer, inner;
+  put(&outer, kSpyOpcode, 1);
+  put(&outer, kSpyOpcode, 2);
+  put(&inner, kSpyOpcode, 100);
+  ASSERT_TRUE(start_session_playback(&outer, kOrdinaryPlayback));
+  idle();
+  ASSERT_TRUE(start_session_playback(&inner, kOrdinaryPlayback));
+  for (int i = 0; i < 3; ++i) idle();
+  EXPECT_EQ(played(), (std::vector<int16_t>{1, 100, 2}));
+  EXPECT_TRUE(script_playing());
+  idle();
+  EXPECT_FALSE(script_playing());
+}
+
+TEST_F(Playback, UnknownOpcodesAndSettingsOfTheWrongWidthStopPlayback) {
+  ASSERT_EQ(register_script_setting_handler(20, spy, false), 0);
+  ScriptSession wrong_width;
+  const ScriptRecordHeader h{kOpcodeLongSetting, 20, 12};
+  const int32_t v = 4;
+  session_put_bytes(&wrong_width, &h, sizeof h, kScriptHeader);
+  session_put_bytes(&wrong_width, &v, 4, kScriptLongs);
+  put(&wrong_width, kSpyOpcode, 9);
+  PlaybackState state;
+  EXPECT_FALSE(play_session(&wrong_width, &state));
+  ScriptSession unknown;
+  put(&unknown, 310, 1);
+  put(&unknown, kSpyOpcode, 9);
+  EXPECT_FALSE(play_session(&unknown, &state));
+  ScriptSession right;
+  put(&right, kOpcodeShortSetting, 55, 20);
+  EXPECT_TRUE(play_session(&right, &state));
+  EXPECT_EQ(played(), (std::vector<int16_t>{55}));
+}
+
+TEST(PlaybackMapping, RecordedPointsMapRoundingHalfUpAndClampingAtZero) {
+  PlaybackNode node;
+  node.scale_h = node.scale_v = 0x10000;
+  node.offset_h = static_cast<int32_t>(-0.4 * 65536) - 0x8000 + 0x8000;
+  ShortPoint p{0, 0};
+  map_recorded_point(&node, &p);
+  EXPECT_EQ(p.h, 0);
+  node.offset_h = static_cast<int32_t>(2.5 * 65536);
+  p = ShortPoint{0, 0};
+  map_recorded_point(&node, &p);
+  EXPECT_EQ(p.h, 3);
+  node.offset_h = static_cast<int32_t>(2.49 * 65536);
+  p = ShortPoint{0, 0};
+  map_recorded_point(&node, &p);
+  EXPECT_EQ(p.h, 2);
+  // Fixed and double points keep negative results.
+  node.offset_h = -5 * 65536;
+  const int32_t in[2] = {65536, 0};
+  int32_t out[2];
+  map_recorded_fixed_point(&node, in, out);
+  EXPECT_EQ(out[0], -4 * 65536);
+  double d[2] = {1.0, 2.0};
+  map_recorded_double_point(&node, d);
+  EXPECT_EQ(d[0], -4.0);
+  node.scale_h = 0x20000;
+  EXPECT_EQ(scale_recorded_width(&node, 7), 14);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The scripts' dialogs on the headless desktop with queued answers: naming a finished
+// recording, the replace question, the Script Options dialog, importing and exporting texts, the
+// library dialog and playing a script by its key.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "desktop.h"
+#include "program_alerts.h"
+#include "scripts/recording.h"
+#include "scripts/script_dialogs.h"
+#include "scripts/script_naming.h"
+#include "scripts/script_library.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_startup.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_event.h"
+#include "tbx_file_sandbox.h"
+
+namespace {
+
+class ScriptDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(alerts_.open());
+    ASSERT_TRUE(register_builtin_script_commands());
+    folder_ = tbxtest::test_folder("dialogs-");
+    ASSERT_TRUE(load_script_library(folder_ + "/Scripts"));
+  }
+  void TearDown() override {
+    stop_playback(true);
+    close_script_library();
+  }
+
+  // A finished recording of one undo, answered with the given items.
+  static void record_and_finish(std::initializer_list<int16_t> answers) {
+    ASSERT_TRUE(toggle_script_recording());
+    record_opcode(35);
+    for (int16_t a : answers) tbxtest_push_answer(a);
+    toggle_script_recording();
+  }
+  static std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (const StoredScript& s : stored_scripts()) out.push_back(s.name);
+    return out;
+  }
+  static std::string read(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  plat::test::Desktop desktop_;
+  testkit::ProgramAlerts alerts_;
+  std::string folder_;
+};
+
+TEST_F(ScriptDialogs, AFinishedRecordingIsStoredUnderTheNameGivenOrDiscardedOnCancel) {
+  record_and_finish({1});
+  EXPECT_EQ(names(), std::vector<std::string>{"Untitled Script"});
+  EXPECT_EQ(alerts_.unanswered(), 0u);
+  // The same name again: the replace question; Cancel asks again, and Cancel there discards.
+  record_and_finish({1, 2, 2});
+  EXPECT_EQ(alerts_.shown(), std::vector<int16_t>{kReplaceScriptAlert});
+  EXPECT_EQ(names(), std::vector<std::string>{"Untitled Script"});
+  const int16_t first = find_script_resource_by_name("Untitled Script");
+  // Replacing deletes the earlier script and keeps the new one.
+  record_and_finish({1, 1});
+  EXPECT_EQ(names(), std::vector<std::string>{"Untitled Script"});
+  EXPECT_NE(find_script_resource_by_name("Untitled Script"), first);
+  EXPECT_EQ(alerts_.unanswered(), 0u);
+}
+
+TEST_F(ScriptDialogs, TheOptionsDialogShowsTenthsAndStoresOnlyOnOk) {
+  frames_during_playback = 0;
+  frames_during_playback_interval = 60;
+  recording_includes_tool_state = 1;
+  // Toggling both boxes and cancelling changes nothing.
+  for (int16_t item : {3, 4, 2}) tbxtest_push_answer(item);
+  script_options_dialog();
+  EXPECT_EQ(frames_during_playback, 0);
+  EXPECT_EQ(recording_includes_tool_state, 1);
+  for (int16_t item : {3, 4, 1}) tbxtest_push_answer(item);
+  script_options_dialog();
+  EXPECT_EQ(frames_during_playback, 1);
+  EXPECT_EQ(recording_includes_tool_state, 0);
+  EXPECT_EQ(frames_during_playback_interval, 60);
+  const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().id, kScriptOptionsDialog);
+  EXPECT_NE(shown.back().text.find("10"), std::string::npos);
+}
+
+TEST_F(ScriptDialogs, ATextImportsAsAStoredScriptAndExportsAsTheSameText) {
+  const std::string text = "script_version_number version 11\nis_brisal_3\nundo\n";
+  const std::string in = folder_ + "/in.txt", out = folder_ + "/out.txt";
+  std::ofstream(in) << text;
+  ASSERT_TRUE(import_script_text(in, "imported"));
+  const int16_t id = find_script_resource_by_name("imported");
+  ASSERT_GE(id, 0);
+  ASSERT_TRUE(export_session_as_text(id, out));
+  EXPECT_EQ(read(out), text);
+
+  // A line that does not compile is reported with its line number and nothing is stored.
+  std::ofstream(in) << "undo\nno_such_command 1\n";
+  alerts_.answer({1});
+  EXPECT_FALSE(import_script_text(in, "broken"));
+  EXPECT_EQ(alerts_.shown(), std::vector<int16_t>{129});
+  const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
+  EXPECT_NE(shown.back().text.find("line 2"), std::string::npos);
+  EXPECT_EQ(find_script_resource_by_name("broken"), -1);
+  EXPECT_EQ(names(), std::vector<std::string>{"imported"});
+}
+
+TEST_F(ScriptDialogs, TheLibraryDialogListsTheScriptsAndReturnsNothingWithoutAChoice) {
+  std::ofstream(folder_ + "/t.txt") << "undo\n";
+  for (const char* name : {"b", "a", "ab"}) ASSERT_TRUE(import_script_text(folder_ + "/t.txt", name));
+  alerts_.answer({1, 2});  // Choose without a selection does nothing; Cancel
+  EXPECT_EQ(script_library_dialog(kPlayButtonText, kPlaybackScriptTitle), -1);
+  const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().id, kScriptLibraryDialog);
+  EXPECT_NE(shown.back().text.find("---"), std::string::npos);
+  EXPECT_TRUE(script_name_before("a", "ab"));
+  EXPECT_TRUE(script_name_before("ab", "b"));
+  EXPECT_TRUE(script_name_before("\xE9", "a"));  // signed bytes: accented letters sort first
+  EXPECT_FALSE(script_name_before("a", "a"));
+}
+
+TEST_F(ScriptDialogs, AScriptIsPlayedByTheLastCharacterOfItsName) {
+  std::ofstream(folder_ + "/t.txt") << "undo\n";
+  ASSERT_TRUE(import_script_text(folder_ + "/t.txt", "q"));      // one character never matches
+  ASSERT_TRUE(import_script_text(folder_ + "/t.txt", "wave\\Q"));
+  TbxEventQueueElement* element = nullptr;
+  ASSERT_EQ(tbx_new_event_record(kTbxKeyDown, 'q', &element), 0);
+  play_script_by_key();
+  ASSERT_TRUE(script_playing());
+  EXPECT_EQ(playback_stack()->session->first_chunk_id, find_script_resource_by_name("wave\\Q"));
+  stop_playback(true);
+  // No key within two seconds: nothing plays.
+  const uint32_t before = tbx_ticks_since_start();
+  play_script_by_key();
+  EXPECT_FALSE(script_playing());
+  EXPECT_GE(tbx_ticks_since_start() - before, kPlayByKeyTicks);
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+// The record stream: values big-endian by conversion type, byte for byte, in memory and in
+// 64 KB resource chunks of a library file, and a reader that refuses bad headers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "scripts/recording.h"
+#include "scripts/script_library.h"
+#include "scripts/session_script.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes stored(const ScriptSession& s) { return s.bytes; }
+
+TEST(SessionFormat, ValuesAreStoredBigEndianByTypeAndTheCallersDataIsLeftAsItWas) {
+  ScriptSession s;
+  const ScriptRecordHeader h{335, 0x13, 0x01020304};
+  const int16_t words[2] = {-2, 0x1234};
+  const int32_t longs[1] = {0x7FFFFFFE};
+  ASSERT_TRUE(session_put_bytes(&s, &h, sizeof h, kScriptHeader));
+  ASSERT_TRUE(session_put_bytes(&s, words, sizeof words, kScriptWords));
+  ASSERT_TRUE(session_put_bytes(&s, longs, sizeof longs, kScriptColours));
+  EXPECT_EQ(stored(s), (Bytes{0x01, 0x4F, 0x00, 0x13, 0x01, 0x02, 0x03, 0x04, 0xFF, 0xFE, 0x12, 0x34, 0x7F, 0xFF,
+                              0xFF, 0xFE}));
+  EXPECT_EQ(words[0], -2);
+  EXPECT_EQ(h.opcode, 335);
+  // Pieces a conversion cannot split are refused whole.
+  EXPECT_FALSE(session_put_bytes(&s, words, 3, kScriptWords));
+  EXPECT_FALSE(session_put_bytes(&s, longs, 2, kScriptLongs));
+  EXPECT_FALSE(session_put_bytes(&s, &h, 4, kScriptHeader));
+  EXPECT_EQ(s.bytes.size(), 16u);
+}
+
+TEST(SessionFormat, DoublesAreTwelveByteExtendedRealsAndReadBackExactly) {
+  const struct {
+    double value;
+    Bytes bytes;
+  } cases[] = {
+      {1.0, {0x3F, 0xFF, 0x3F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0}},
+      {0.0, Bytes(12, 0)},
+      {-0.0, Bytes(12, 0)},
+      {-2.5, {0xC0, 0x00, 0xC0, 0x00, 0xA0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    ScriptSession s;
+    ASSERT_TRUE(session_put_bytes(&s, &c.value, sizeof c.value, kScriptExtended));
+    EXPECT_EQ(stored(s), c.bytes) << c.value;
+  }
+  for (double d : {0.1, -1234.5, 1e300, 6.02e23, -1e-300}) {
+    ScriptSession s;
+    ASSERT_TRUE(session_put_bytes(&s, &d, sizeof d, kScriptExtended));
+    double back = 0;
+    ASSERT_EQ(session_get_bytes(&s, &back, sizeof back, kScriptExtended), kSessionDelivered);
+    EXPECT_EQ(back, d);
+  }
+  // Only an all-zero sign-and-exponent word reads as zero.
+  const uint8_t negative_tiny[12] = {0x80, 0x00, 0x80, 0x00, 0x80, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_NE(extended_to_double(negative_tiny), 0.0);
+}
+
+TEST(SessionFormat, TheQuadBlockStoresFourHundredBytesAndReadsItsFieldAsZero) {
+  ScriptQuadBlock block;
+  block.field = 77;
+  for (int i = 0; i < kQuadBlockDoubles; ++i) block.values[i] = i * 0.5;
+  ScriptSession s;
+  ASSERT_TRUE(session_put_bytes(&s, &block, sizeof block, kScriptQuadBlock));
+  ASSERT_EQ(s.bytes.size(), static_cast<size_t>(kQuadBlockStoredBytes));
+  EXPECT_EQ(Bytes(s.bytes.begin(), s.bytes.begin() + 4), Bytes(4, 0));
+  ScriptQuadBlock back;
+  back.field = -1;
+  ASSERT_EQ(session_get_bytes(&s, &back, sizeof back, kScriptQuadBlock), kSessionDelivered);
+  EXPECT_EQ(back.field, 0);
+  for (int i = 0; i < kQuadBlockDoubles; ++i) EXPECT_EQ(back.values[i], i * 0.5);
+}
+
+TEST(SessionFormat, StringRecordsArePaddedToAnEvenLength) {
+  const struct {
+    const char* text;
+    Bytes pstring_record;
+    Bytes text_record;
+  } cases[] = {
+      {"ab", {0, 81, 0, 0, 0, 0, 0, 12, 2, 'a', 'b', 0}, {0, 81, 0, 0, 0, 0, 0, 12, 'a', 'b', 0, 0}},
+      {"abc", {0, 81, 0, 0, 0, 0, 0, 12, 3, 'a', 'b', 'c'}, {0, 81, 0, 0, 0, 0, 0, 12, 'a', 'b', 'c', 0}},
+      {"", {0, 81, 0, 0, 0, 0, 0, 10, 0, 0}, {0, 81, 0, 0, 0, 0, 0, 10, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    ScriptSession p, t;
+    session_put_pstring_record(&p, 81, c.text);
+    session_put_text_record(&t, 81, c.text);
+    EXPECT_EQ(stored(p), c.pstring_record) << c.text;
+    EXPECT_EQ(stored(t), c.text_record) << c.text;
+    ScriptRecordHeader h;
+    ASSERT_EQ(session_get_bytes(&p, &h, sizeof h, kScriptHeader), kSessionDelivered);
+    std::string back;
+    ASSERT_EQ(session_get_pstring(&p, &back), kSessionDelivered);
+    EXPECT_EQ(back, c.text);
+    EXPECT_EQ(p.read_position, p.bytes.size());
+  }
+  // A header-only record is its eight bytes.
+  ScriptSession bare;
+  session_put_opcode_sub(&bare, 29, 1);
+  EXPECT_EQ(stored(bare), (Bytes{0, 29, 0, 1, 0, 0, 0, 8}));
+}
+
+Bytes header_bytes(uint16_t opcode, uint32_t length) {
+  return {static_cast<uint8_t>(opcode >> 8), static_cast<uint8_t>(opcode), 0, 0,
+          static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 8),
+          static_cast<uint8_t>(length)};
+}
+
+TEST(SessionReader, BadHeadersAreRefusedAndTheEndIsReported) {
+  const struct {
+    uint16_t opcode;
+    uint32_t length;
+    int16_t result;
+  } cases[] = {
+      {347, 8, kSessionDelivered}, {348, 8, kSessionBadHeader},       {0xFFFF, 8, kSessionBadHeader},
+      {1, 9, kSessionBadHeader},   {1, 16777216, kSessionBadHeader}, {1, 0xFFFFFFFE, kSessionBadHeader},
+      {1, 6, kSessionBadHeader},   {1, 16777214, kSessionDelivered},
+  };
+  for (const auto& c : cases) {
+    ScriptSession s;
+    s.bytes = header_bytes(c.opcode, c.length);
+    ScriptRecordHeader h;
+    EXPECT_EQ(session_get_bytes(&s, &h, sizeof h, kScriptHeader), c.result) << c.opcode << " " << c.length;
+    // Skipping a header checks nothing.
+    s.read_position = 0;
+    EXPECT_EQ(session_get_bytes(&s, nullptr, sizeof h, kScriptHeader), kSessionDelivered);
+  }
+  ScriptSession empty;
+  ScriptRecordHeader h;
+  EXPECT_EQ(session_get_bytes(&empty, &h, sizeof h, kScriptHeader), kSessionEnded);
+  ScriptSession short_one;
+  short_one.bytes = {1, 2, 3};
+  uint8_t four[4] = {};
+  EXPECT_EQ(session_get_bytes(&short_one, four, 4, kScriptRaw), kSessionEnded);
+  EXPECT_EQ(Bytes(four, four + 3), (Bytes{1, 2, 3}));
+}
+
+// A library file in the sandbox, opened as the script library for the test.
+class ChunkedSessions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = tbxtest::test_folder("library-") + "/Scripts";
+    ASSERT_TRUE(load_script_library(path_));
+  }
+  void TearDown() override { close_script_library(); }
+
+  static int32_t resource_size(uint32_t type, int16_t id) {
+    const int16_t saved = tbx_selected_resource_file();
+    tbx_select_resource_file(script_library_res_file());
+    TbxHandle h = tbx_find_resource_in_current_file(type, id);
+    const int32_t size = h ? tbx_resource_data_size(h) : -1;
+    if (h) tbx_release_resource_memory(h);
+    tbx_select_resource_file(saved);
+    return size;
+  }
+
+  std::string path_;
+};
+
+TEST_F(ChunkedSessions, AStreamIsCutIntoChunksAndReadBackAcrossTheirBorders) {
+  ScriptSession* s = create_session(kSessionInChunks, kScriptStream);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->next_chunk_id, 0);  // no scripts yet: the first chunk gets id 0
+  // One record: its header, 65526 bytes, then a 4-byte value that straddles the first chunk's end.
+  const ScriptRecordHeader record{1, 0, 65538};
+  ASSERT_TRUE(session_put_bytes(s, &record, sizeof record, kScriptHeader));
+  const Bytes filler(65526, 0x5A);
+  ASSERT_TRUE(session_put_bytes(s, filler.data(), static_cast<int32_t>(filler.size()), kScriptRaw));
+  const int32_t value = 0x11223344;
+  ASSERT_TRUE(session_put_bytes(s, &value, 4, kScriptLongs));
+  close_session(s);
+  EXPECT_EQ(resource_size(kScriptFirstChunkType, 0), 65536);
+  EXPECT_EQ(resource_size(kScriptChunkType, 1), 2);
+  EXPECT_EQ(resource_size(kScriptChunkType, 2), -1);
+  free_session(s);
+
+  std::string name;
+  ScriptSession* r = open_session(kSessionInChunks, 0, kScriptStream, &name);
+  ASSERT_NE(r, nullptr);
+  EXPECT_FALSE(r->flags & kSessionCompact);
+  ScriptRecordHeader h;
+  ASSERT_EQ(session_get_bytes(r, &h, sizeof h, kScriptHeader), kSessionDelivered);
+  EXPECT_EQ(h.length, 65538);
+  Bytes head(65526);
+  ASSERT_EQ(session_get_bytes(r, head.data(), 65526, kScriptRaw), kSessionDelivered);
+  EXPECT_EQ(head, filler);
+  EXPECT_EQ(session_tell(r), 65534);
+  int32_t back = 0;
+  ASSERT_EQ(session_get_bytes(r, &back, 4, kScriptLongs), kSessionDelivered);
+  EXPECT_EQ(back, value);
+  EXPECT_EQ(session_tell(r), (1 << 16) | 2);
+  EXPECT_EQ(session_get_bytes(r, &back, 1, kScriptRaw), kSessionEnded);
+  // Back into the first chunk, and on into the second again.
+  ASSERT_TRUE(session_seek(r, 65530));
+  Bytes tail(6);
+  ASSERT_EQ(session_get_bytes(r, tail.data(), 6, kScriptRaw), kSessionDelivered);
+  EXPECT_EQ(tail, (Bytes{0x5A, 0x5A, 0x5A, 0x5A, 0x11, 0x22}));
+  EXPECT_FALSE(session_seek(r, 7 << 16));  // no such chunk: a beep and false
+  release_session_storage(r);
+  free_session(r);
+
+  // A second stream starts after the first one's chunks.
+  ScriptSession* next = create_session(kSessionInChunks, kScriptStream);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->next_chunk_id, 2);
+  session_put_opcode(next, 3);
+  close_session(next);
+  EXPECT_EQ(resource_size(kScriptFirstChunkType, 2), 8);
+  discard_session_storage(next);
+  EXPECT_EQ(resource_size(kScriptFirstChunkType, 2), -1);
+  free_session(next);
+  EXPECT_EQ(stored_script_size(0), 65538);
+  delete_stored_script(0);
+  EXPECT_EQ(stored_script_size(0), 0);
+  EXPECT_EQ(resource_size(kScriptChunkType, 1), -1);
+}
+
+TEST_F(ChunkedSessions, AStreamThatWroteNothingStoresNoChunkAndLooksStartAtOne) {
+  ScriptSession* s = create_session(kSessionInChunks, kScriptStream);
+  ASSERT_NE(s, nullptr);
+  close_session(s);
+  EXPECT_EQ(resource_size(kScriptFirstChunkType, 0), -1);
+  free_session(s);
+  // Without a look library, a look stream cannot be created in chunks.
+  EXPECT_EQ(create_session(kSessionInChunks, kLookStream), nullptr);
+  set_look_library_res_file(script_library_res_file());
+  ScriptSession* look = create_session(kSessionInChunks, kLookStream);
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(look->next_chunk_id, 1);
+  EXPECT_EQ(look->first_chunk_type, kLookFirstChunkType);
+  free_session(look);
+  set_look_library_res_file(-1);
+}
+
+// Stores raw bytes as the first chunk of a script, as an older program wrote them.
+void store_first_chunk(int16_t id, const Bytes& bytes) {
+  const int16_t saved = tbx_selected_resource_file();
+  tbx_select_resource_file(script_library_res_file());
+  TbxHandle h = nullptr;
+  ASSERT_EQ(tbx_ptr_to_handle(bytes.data(), &h, static_cast<int32_t>(bytes.size())), 0);
+  const unsigned char name[] = "\x03old";
+  tbx_add_resource_to_file(h, kScriptFirstChunkType, id, name);
+  tbx_release_resource_memory(h);
+  tbx_select_resource_file(saved);
+}
+
+TEST_F(ChunkedSessions, CompactStreamsAreToldFromFullOnesByHowTheirRecordsChain) {
+  // Compact: opcode 5, sub-code 3, length 16 (+4), then a 12-byte payload; then the escape form.
+  Bytes compact = {5, 3, 0x00, 0x10};
+  compact.resize(16, 0xAB);
+  const Bytes escaped = {9, 0, 0xFF, 0xFF, 0, 0, 0, 8, 0xCD, 0xCD, 0xCD, 0xCD};
+  compact.insert(compact.end(), escaped.begin(), escaped.end());
+  store_first_chunk(10, compact);
+  std::string name;
+  ScriptSession* r = open_session(kSessionInChunks, 10, kScriptStream, &name);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(name, "old");
+  EXPECT_TRUE(r->flags & kSessionCompact);
+  ScriptRecordHeader h;
+  ASSERT_EQ(session_get_bytes(r, &h, sizeof h, kScriptHeader), kSessionDelivered);
+  EXPECT_EQ(h.opcode, 5);
+  EXPECT_EQ(h.sub_code, 3);
+  EXPECT_EQ(h.length, 20);
+  session_skip_record(r, h);
+  ASSERT_EQ(session_get_bytes(r, &h, sizeof h, kScriptHeader), kSessionDelivered);
+  EXPECT_EQ(h.opcode, 9);
+  EXPECT_EQ(h.length, 12);
+  free_session(r);
+
+  // A recording begins with the version record, whose first byte is 1: it stays full.
+  ScriptSession recorded;
+  const ScriptRecordHeader version{263, 0, 10};
+  const int16_t major = 11;
+  session_put_bytes(&recorded, &version, sizeof version, kScriptHeader);
+  session_put_bytes(&recorded, &major, 2, kScriptWords);
+  session_put_opcode(&recorded, 3);
+  store_first_chunk(11, recorded.bytes);
+  r = open_session(kSessionInChunks, 11, kScriptStream, nullptr);
+  ASSERT_NE(r, nullptr);
+  EXPECT_FALSE(r->flags & kSessionCompact);
+  ASSERT_EQ(session_get_bytes(r, &h, sizeof h, kScriptHeader), kSessionDelivered);
+  EXPECT_EQ(h.opcode, 263);
+  free_session(r);
+  EXPECT_EQ(open_session(kSessionInChunks, 99, kScriptStream, nullptr), nullptr);
+}
+
+TEST(Recording, EveryOpenRecordingSessionReceivesTheSameRecords) {
+  ScriptSession a, b, closed;
+  a.flags = b.flags = kSessionOpen | kSessionRecording;
+  closed.flags = kSessionRecording;
+  for (ScriptSession* s : {&a, &closed, &b}) attach_recording_session(s);
+  EXPECT_TRUE(any_session_recording());
+  EXPECT_EQ(current_recording_session(), &a);
+  record_opcode(3);
+  const uint8_t previous = suspend_recording();
+  record_opcode(1);
+  record_text(81, "lost");
+  set_recording_suspended(previous);
+  record_short_setting(12, -1);
+  record_long_setting(7, 0x10000);
+  record_pstring(13, "ab");
+  record_reference_rectangle(nullptr, ShortRect{1, 2, 3, 4});
+  for (ScriptSession* s : {&a, &closed, &b}) detach_recording_session(s);
+  record_opcode(3);
+  const Bytes expected = {0, 3, 0, 0, 0, 0, 0, 8,                                    // bare command
+                          0, 6, 0, 12, 0, 0, 0, 10, 0xFF, 0xFF,                      // 16-bit setting
+                          0, 5, 0, 7, 0, 0, 0, 12, 0, 1, 0, 0,                       // 32-bit setting
+                          0, 13, 0, 0, 0, 0, 0, 12, 2, 'a', 'b', 0,                  // padded string
+                          0, 54, 0, 0, 0, 0, 0, 16, 0, 1, 0, 2, 0, 3, 0, 4};         // rectangle
+  EXPECT_EQ(a.bytes, expected);
+  EXPECT_EQ(b.bytes, expected);
+  EXPECT_TRUE(closed.bytes.empty());
+  EXPECT_FALSE(any_session_recording());
+}
+
+}  // namespace

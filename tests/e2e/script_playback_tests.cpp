@@ -1,0 +1,209 @@
+// A recorded session through the whole program: a person's strokes with three variants of the
+// shipped brush library and an undo, recorded with the Record Script command and stored in the
+// script library under the name they give it, then played back in a fresh run into a new
+// document of the same size, as stored and after a trip through its text; the same session played
+// twice paints the same pixels bit for bit.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "brush_parameters.h"
+#include "dabworks.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "document/undo/undo_redo.h"
+#include "paint/brush_host.h"
+#include "paint/dab_rebuild.h"
+#include "paint/stroke_loop.h"
+#include "PicDB/picture_database.h"
+#include "program_run.h"
+#include "scripts/script_library.h"
+#include "scripts/script_player.h"
+#include "scripts/script_startup.h"
+#include "scripts/session_script.h"
+#include "tbx_dialog_answers.h"
+#include "brushes/brush_building.h"
+#include "brushes/library/brush_library_state.h"
+#include "brushes/library/variant_choice.h"
+#include "paint/captured_dab.h"
+#include "paint/paint_target.h"
+#include "tbx_file_sandbox.h"
+
+namespace {
+
+using e2e::ProgramRun;
+using e2e::Ticker;
+using tbxtest::PStr;
+
+constexpr int16_t kW = 160, kH = 120;
+
+std::vector<uint32_t> pixels(canvas* c) {
+  std::vector<uint32_t> out(static_cast<size_t>(kW) * kH);
+  for (int16_t y = 0; y < kH; ++y)
+    c->plane_database(plane_colour)->pb_get(y, 0, kW, out.data() + static_cast<size_t>(y) * kW);
+  return out;
+}
+
+// The recorded points are packed to 1/256 pixel and the text keeps two decimals: the dabs of the
+// grainier variants follow them within a few levels of coverage.
+constexpr int kTolerance = 4;
+
+int worst_difference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size()) return 256;
+  int worst = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    for (int shift = 0; shift < 24; shift += 8)
+      worst = std::max(worst, std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF)));
+  return worst;
+}
+
+canvas* make_document() {
+  // The document is painted and played into as the program's current one, without a window.
+  canvas* c = create_canvas(kH, kW, "/tmp/script.rif", 0x00FFFFFF, false);
+  if (!c) return nullptr;
+  current_canvas = c;
+  current_brush_variant = default_brush_record();
+  current_brush_variant.dab_type = brush::kDabCircular;
+  current_brush_variant.pen_type = brush::kMethodOpacity;
+  current_brush_variant.radius = 6.0f;
+  current_brush_variant.profile = brush::kProfileCubic;
+  current_brush_variant.advance = 0.2f;
+  current_brush_variant.min_advance = 0.1f;
+  brush_host_globals.painting_colour[0] = 0x00903020;
+  if (build_brush(nullptr, nullptr) != kBuildOk) return nullptr;
+  std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
+  return c;
+}
+
+// A pen stroke along a wave at height v, its pressure rising and falling, with the variant of
+// the shipped library named (the choice is recorded); the brush is rebuilt when its dab changed.
+void stroke(const char* category, const char* variant, double v, double phase) {
+  select_brush_variant_by_names(current_brush_library_name, PStr(category).bytes, PStr(variant).bytes, true);
+  if (dab_needs_rebuild()) build_brush_with_name(the_captured_dab.handle, true);
+  constexpr int kSamples = 40;
+  for (int i = 0; i <= kSamples; ++i) {
+    const double t = static_cast<double>(i) / kSamples;
+    BrushSavePnt p{static_cast<int32_t>(std::lround((15 + 130 * t) * 65536)),
+                   static_cast<int32_t>(std::lround((v + 12 * std::sin(t * 6.283 + phase)) * 65536)), i * 2,
+                   static_cast<int32_t>(std::lround((0.3 + 0.6 * std::sin(t * 3.1416)) * 65536)), 0, 0x4000,
+                   0x10000, 0};
+    if (i == 0)
+      stroke_first_point(&p);
+    else
+      stroke_next_point(&p);
+  }
+  finish_stroke();
+  clear_paint_target();
+}
+
+class ScriptPlayback : public ProgramRun {
+ protected:
+  // One run: each tick calls step with its number until step says it is done.
+  void run_steps(const std::function<bool(int)>& step) {
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+    int n = 0;
+    bool done = false;
+    Ticker::start(100, [&] {
+      HWND main = main_window();
+      if (!main || done) return;
+      if (n == 0) {
+        ++n;
+        return;  // the start-up finishes
+      }
+      if (step(n++)) {
+        done = true;
+        PostMessageA(main, WM_CLOSE, 0, 0);
+      }
+    });
+    run("");
+    Ticker::stop();
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+    ASSERT_TRUE(done);
+  }
+};
+
+TEST_F(ScriptPlayback, ARecordedSessionPlaysBackInAFreshRunAsStoredAndThroughItsText) {
+  std::vector<uint32_t> recorded, blank;
+  bool recording_started = false;
+  run_steps([&](int) {
+    canvas* c = make_document();
+    EXPECT_NE(c, nullptr);
+    if (!c) return true;
+    blank = pixels(c);
+    recording_started = toggle_script_recording();
+    stroke("Pens", "Felt Pen", 30, 0.0);
+    stroke("Pencils", "Hard Pencil", 60, 1.0);
+    stroke("Pens", "Calligraphy", 90, 2.0);
+    undo_last_operation(false);  // the third stroke goes again
+    tbxtest_push_answer(1);     // the naming dialog: OK, with the name it offers
+    toggle_script_recording();
+    recorded = pixels(c);
+    return true;
+  });
+  ASSERT_TRUE(recording_started);
+  ASSERT_EQ(recorded.size(), blank.size());
+  ASSERT_NE(recorded, blank);
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+
+  std::vector<uint32_t> played, played_again, from_text;
+  std::string text;
+  ScriptSession compiled;
+  int phase = 0;
+  canvas* c = nullptr;
+  run_steps([&](int) {
+    // Each playback runs one record per idle event; the ticks wait for it to end.
+    if (script_playing()) return false;
+    switch (phase++) {
+      case 0: {
+        const int16_t id = find_script_resource_by_name("Untitled Script");
+        EXPECT_GE(id, 0);
+        c = make_document();
+        return id < 0 || !c || !play_stored_script(id);
+      }
+      case 1: {
+        played = pixels(c);
+        c = make_document();
+        return !c || !play_stored_script(find_script_resource_by_name("Untitled Script"));
+      }
+      case 2: {
+        played_again = pixels(c);
+        // The stored script as text, compiled back into a session in memory and played.
+        ScriptSession* stored =
+            open_session(kSessionInChunks, find_script_resource_by_name("Untitled Script"), kScriptStream, nullptr);
+        EXPECT_NE(stored, nullptr);
+        if (!stored) return true;
+        detach_recording_session(stored);
+        EXPECT_TRUE(print_session(stored, &text));
+        free_session(stored);
+        EXPECT_TRUE(compile_script_text(text, &compiled)) << script_error_code << " " << script_error_detail;
+        c = make_document();
+        return !c || !start_session_playback(&compiled, kOrdinaryPlayback);
+      }
+      default:
+        from_text = pixels(c);
+        return true;
+    }
+  });
+  ASSERT_EQ(played.size(), recorded.size());
+  // The same session played twice is bit-identical.
+  EXPECT_LE(worst_difference(played, recorded), kTolerance);
+  EXPECT_EQ(played_again, played);
+  EXPECT_LE(worst_difference(from_text, played), kTolerance);
+  EXPECT_GT(worst_difference(played, blank), 100);
+  EXPECT_NE(text.find("script_version_number version 11\n"), std::string::npos);
+  EXPECT_NE(text.find("stroke_start"), std::string::npos);
+  EXPECT_NE(text.find("\nundo\n"), std::string::npos);
+  // Three variants were chosen; the recording starts with the one in use.
+  EXPECT_NE(text.find("variant \"Brisal Brushes\" \"Pens\" \"Felt Pen\""), std::string::npos) << text;
+  EXPECT_NE(text.find("variant \"Brisal Brushes\" \"Pencils\" \"Hard Pencil\""), std::string::npos);
+  EXPECT_NE(text.find("variant \"Brisal Brushes\" \"Pens\" \"Calligraphy\""), std::string::npos);
+  EXPECT_NE(text.find("end_time date "), std::string::npos);
+}
+
+}  // namespace
