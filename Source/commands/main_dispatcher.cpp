@@ -3,6 +3,7 @@
 #include "app/frame/main_window_handlers.h"
 #include "commands/event_change_flags.h"
 #include "commands/menu_state_flags.h"
+#include "scripts/script_controls.h"
 #include "scripts/script_player.h"
 #include "tbx_dialog.h"
 #include "tbx_event.h"
@@ -30,7 +31,7 @@ int MainDispatcher::dispatch(TbxEventRecord event, IdleState* idle, bool /*modal
     idle->sleepTicks = kIdleSleepTicks;
     // A playing script advances by one record per idle event.
     if (script_playing()) {
-      run_playback_idle_step();
+      advance_script_playback();
       idle->sleepTicks = 0;
     }
     return 0;

@@ -12,6 +12,7 @@
 #include "app/text/string_lists.h"
 #include "commands/menu_table.h"
 #include "commands/modal_menus.h"
+#include "scripts/script_controls.h"
 #include "scripts/script_library.h"
 #include "scripts/script_naming.h"
 #include "scripts/script_player.h"
@@ -335,6 +336,7 @@ bool import_script_text(const std::string& path, const std::string& name) {
     return false;
   }
   name_stored_script(s, name);
+  store_blank_script_thumbnail(s, name);
   free_session(s);
   flush_script_library();
   return true;

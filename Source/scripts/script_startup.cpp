@@ -1,6 +1,8 @@
 #include "scripts/script_startup.h"
 
+#include "commands/control_binding.h"
 #include "commands/modal_menus.h"
+#include "scripts/script_controls.h"
 #include "scripts/recording.h"
 #include "scripts/script_library.h"
 #include "scripts/script_player.h"
@@ -32,9 +34,11 @@ bool toggle_script_recording() {
   if (ScriptSession* s = user_recording()) {
     user_recording() = nullptr;
     finish_session(s);
+    set_bound_controls_bool(kScriptRecordingControl, false, true);
     return true;
   }
   user_recording() = begin_script_recording(recording_includes_tool_state != 0);
+  set_bound_controls_bool(kScriptRecordingControl, user_recording() != nullptr, true);
   return user_recording() != nullptr;
 }
 
@@ -46,6 +50,7 @@ void end_script_sessions() {
     finish_session(s);
   }
   stop_playback(true);
+  reset_playback_controls();
   end_background_recording();
   close_script_library();
   release_all_sessions();
@@ -54,7 +59,10 @@ void end_script_sessions() {
 bool play_stored_script(int16_t id) {
   stop_playback(true);
   disable_main_menus(true);
-  if (start_playback(id, kOrdinaryPlayback)) return true;
+  if (start_playback(id, kOrdinaryPlayback)) {
+    show_playback_started();
+    return true;
+  }
   disable_main_menus(false);
   return false;
 }

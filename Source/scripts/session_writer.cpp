@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "scripts/script_controls.h"
 #include "scripts/script_library.h"
 #include "scripts/script_naming.h"
 #include "tbx_memory.h"
@@ -366,6 +367,9 @@ void finish_session(ScriptSession* session) {
       discard_session_storage(session);
     } else {
       name_stored_script(session, name);
+      // A thumbnail drawn from the document joins once documents can be drawn small; until
+      // then every stored script gets a white one, as imported scripts do.
+      store_blank_script_thumbnail(session, (session->flags & kSessionBackground) ? std::string() : name);
     }
     flush_script_library();
   }

@@ -1,6 +1,7 @@
 #include "windows/BrslWinEditArea.h"
 
 #include "app/frame/host_globals.h"
+#include "app/frame/run_loop.h"
 #include "app/frame/user_activity.h"
 #include "app/graphics/cursor_registry.h"
 #include "commands/menu_table.h"
@@ -141,6 +142,13 @@ LRESULT BrslWinEditArea::WindowProc(HWND window, UINT message, WPARAM wparam, LP
     case kTabletGestureQuery:
       return kTabletGestureStatus;
     case WM_PAINT: {
+      if (run_loop_flags().shutdownDone) {
+        // The quit has let the tiles go: nothing is composited any more.
+        PAINTSTRUCT ps;
+        BeginPaint(window, &ps);
+        EndPaint(window, &ps);
+        return 0;
+      }
       note_user_activity();
       if (auto* tool = active_tool()) tool->HideFeedback(area, false);
       PAINTSTRUCT ps;

@@ -11,6 +11,7 @@
 #include "Framework/Dialog.h"
 #include "Framework/ItemFactory.h"
 #include "Framework/StringTable.h"
+#include "Framework/SwitchElements.h"
 #include "Framework/Win/Button.h"
 #include "Framework/Win/Dialog.h"
 #include "Framework/Win/Label.h"
@@ -125,6 +126,30 @@ TEST_F(InterfaceRun, ALayoutDialogShowsTableTextsAndFormattedValuesWhileATimerAn
   // The animation kept going while the dialog was up: 200 ms at 20 ms a tick.
   EXPECT_GE(look.ticks_at_open, 1);
   EXPECT_GE(look.ticks_later - look.ticks_at_open, 8);
+}
+
+// A program folder of the test's own whose resources are the built program's, with an interface
+// folder holding one layout file.
+TEST_F(InterfaceRun, TheInterfaceLayoutsLoadAtStartUp) {
+  namespace fs = std::filesystem;
+  const std::string folder = tbxtest::test_folder("e2e-program-");
+  const fs::path built = fs::path(BRISAL_PROGRAM_FOLDER) / "Resources";
+  fs::create_directories(folder + "/Resources/Interface");
+  for (const char* part : {"EN", "Brushes"})
+    if (fs::exists(built / part)) fs::create_directory_symlink(built / part, fs::path(folder) / "Resources" / part);
+  tbxtest::write_file(folder + "/Resources/Interface/switches.xml",
+                      "<?xml version=\"1.0\"?>\n<brisal-ui><window-debug-lines visible=\"true\"/>"
+                      "<ghost-debug visible=\"false\"/></brisal-ui>");
+  set_program_folder(TQZStringUTF8(folder + "/"));
+  windowDebugLinesSwitch = false;
+  ghostDebugSwitch = true;
+  bool came_up = false;
+  size_t collected = 0;
+  run_until_up([&](HWND) { collected = ItemFactory::Instance()->Collected().size(); }, &came_up);
+  ASSERT_TRUE(came_up);
+  EXPECT_GE(collected, 2u);
+  EXPECT_TRUE(windowDebugLinesSwitch);
+  EXPECT_FALSE(ghostDebugSwitch);
 }
 
 }  // namespace

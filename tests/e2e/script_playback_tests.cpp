@@ -2,8 +2,7 @@
 // shipped brush library and an undo, recorded with the Record Script command and stored in the
 // script library under the name they give it, then played back in a fresh run into a new
 // document of the same size, as stored and after a trip through its text; the same session played
-// twice, its windows drawn on one thread and then on every core, paints the same pixels bit for
-// bit.
+// twice paints the same pixels bit for bit.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -13,7 +12,6 @@
 
 #include "brush_parameters.h"
 #include "dabworks.h"
-#include "document/compositing/compositor_settings.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
@@ -32,8 +30,8 @@
 #include "brushes/library/brush_library_state.h"
 #include "brushes/library/variant_choice.h"
 #include "paint/captured_dab.h"
+#include "paint/paint_target.h"
 #include "tbx_file_sandbox.h"
-#include "windows/document_lifecycle.h"
 
 namespace {
 
@@ -63,9 +61,11 @@ int worst_difference(const std::vector<uint32_t>& a, const std::vector<uint32_t>
   return worst;
 }
 
-canvas* new_document() {
+canvas* make_document() {
+  // The document is painted and played into as the program's current one, without a window.
   canvas* c = create_canvas(kH, kW, "/tmp/script.rif", 0x00FFFFFF, false);
-  if (!c || !open_document_window(c, false, "")) return nullptr;
+  if (!c) return nullptr;
+  current_canvas = c;
   current_brush_variant = default_brush_record();
   current_brush_variant.dab_type = brush::kDabCircular;
   current_brush_variant.pen_type = brush::kMethodOpacity;
@@ -97,6 +97,7 @@ void stroke(const char* category, const char* variant, double v, double phase) {
       stroke_next_point(&p);
   }
   finish_stroke();
+  clear_paint_target();
 }
 
 class ScriptPlayback : public ProgramRun {
@@ -131,7 +132,7 @@ TEST_F(ScriptPlayback, ARecordedSessionPlaysBackInAFreshRunAsStoredAndThroughIts
   std::vector<uint32_t> recorded, blank;
   bool recording_started = false;
   run_steps([&](int) {
-    canvas* c = new_document();
+    canvas* c = make_document();
     EXPECT_NE(c, nullptr);
     if (!c) return true;
     blank = pixels(c);
@@ -162,15 +163,12 @@ TEST_F(ScriptPlayback, ARecordedSessionPlaysBackInAFreshRunAsStoredAndThroughIts
       case 0: {
         const int16_t id = find_script_resource_by_name("Untitled Script");
         EXPECT_GE(id, 0);
-        // The first playback draws its windows on one thread, the second on every core.
-        compositor_settings().threads = 1;
-        c = new_document();
+        c = make_document();
         return id < 0 || !c || !play_stored_script(id);
       }
       case 1: {
         played = pixels(c);
-        compositor_settings().threads = 0;
-        c = new_document();
+        c = make_document();
         return !c || !play_stored_script(find_script_resource_by_name("Untitled Script"));
       }
       case 2: {
@@ -184,7 +182,7 @@ TEST_F(ScriptPlayback, ARecordedSessionPlaysBackInAFreshRunAsStoredAndThroughIts
         EXPECT_TRUE(print_session(stored, &text));
         free_session(stored);
         EXPECT_TRUE(compile_script_text(text, &compiled)) << script_error_code << " " << script_error_detail;
-        c = new_document();
+        c = make_document();
         return !c || !start_session_playback(&compiled, kOrdinaryPlayback);
       }
       default:

@@ -28,6 +28,9 @@ class ShippedBrushLibrary {
   // The shipped library made current; false when it could not be.
   bool start() {
     folder_ = tbxtest::test_folder("shipped-brushes-");
+    const char* before = getenv("XDG_CONFIG_HOME");
+    had_config_home_ = before != nullptr;
+    config_home_ = before ? before : "";
     setenv("XDG_CONFIG_HOME", (folder_ + "/cfg").c_str(), 1);
     set_program_folder(TQZStringUTF8(BRISAL_SHIPPED_PROGRAM_FOLDER));
     delete_contents_manager();
@@ -46,6 +49,11 @@ class ShippedBrushLibrary {
     current_brush_variant = default_brush_record();
     delete_contents_manager();
     set_program_folder(TQZStringUTF8());
+    // Later tests of the same process see the user's configuration folder as it was.
+    if (had_config_home_)
+      setenv("XDG_CONFIG_HOME", config_home_.c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
   }
@@ -54,6 +62,8 @@ class ShippedBrushLibrary {
 
  private:
   std::string folder_;
+  std::string config_home_;
+  bool had_config_home_ = false;
 };
 
 }  // namespace testkit

@@ -215,6 +215,12 @@ int run_real_box(HWND owner, const std::wstring& text, const std::wstring& capti
     }
   } restore{box, top_owner, owner_enabled};
   while (!s.done && IsWindow(box)) {
+    // With the display gone nobody can answer: Cancel where the box has it, else its default.
+    if (GetSystemMetrics(SM_SHUTTINGDOWN)) {
+      const auto& ids = s.buttons.ids;
+      s.result = std::find(ids.begin(), ids.end(), IDCANCEL) != ids.end() ? IDCANCEL : ids[s.focus];
+      break;
+    }
     MSG m{};
     if (!GetMessageW(&m, nullptr, 0, 0)) {
       PostQuitMessage(static_cast<int>(m.wParam));

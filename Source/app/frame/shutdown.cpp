@@ -8,13 +8,13 @@
 #include "app/frame/startup.h"
 #include "app/graphics/gdiplus_bridge.h"
 #include "app/text/text_conversions.h"
+#include "branding/welcome_window.h"
 #include "brushes/library/brush_library_startup.h"
 #include "color/current_colours.h"
 #include "content/contents_manager.h"
 #include "content/workspace_manager.h"
 #include "document/compositing/display_buffers.h"
 #include "document/undo/undo_pool.h"
-#include "windows/document_lifecycle.h"
 #include "files/saved_sf_state.h"
 #include "Framework/CStringSubstitution.h"
 #include "Framework/DataSourceRegistry.h"
@@ -30,6 +30,7 @@
 #include "tbx_menu.h"
 #include "tbx_resource.h"
 #include "Tiles/tile_manager.h"
+#include "windows/document_lifecycle.h"
 
 namespace {
 
@@ -200,13 +201,15 @@ void save_preference_resources() {
 bool request_quit() {
   RunLoopFlags& flags = run_loop_flags();
   if (!flags.runLoopStarted) return false;
+  close_welcome_window();
   if (flags.shutdownDone) {
     flags.quit = 1;
     return true;
   }
   const QuitRefusalFlags& busy = quit_refusal_flags();
   if (busy.movieBusy || busy.documentWindowBusy || file_menu_disabled()) return false;
-  // Every document closes first, offering to save its changes; a cancel keeps the program running.
+  // Every document goes before the tiles its windows draw from; a cancelled save prompt keeps
+  // the program running with the documents not yet closed.
   if (!close_all_documents(true)) return false;
   if (!save_settings()) return false;
   // Palettes hidden for a while show again before their states are kept for the next run.

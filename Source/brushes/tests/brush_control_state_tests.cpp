@@ -1,5 +1,5 @@
 // Which brush controls apply, by dab type and stroke type: every one of the 27 dab types with
-// the three stroke kinds that change the table, against the dab-type sets of Part 7.164 written
+// the three stroke kinds that change the table, against the dab-type sets of each control written
 // out as rows of 27 marks.
 #include <gtest/gtest.h>
 

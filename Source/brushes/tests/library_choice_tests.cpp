@@ -250,7 +250,7 @@ TEST_F(VariantChoosing, AVariantNeedingAMissingPlugInIsNotChosen) {
   use_test_library();
   ASSERT_TRUE(select_brush_category(PStr("Plug").bytes, PStr("Plain").bytes));
   // Making the plug-in variant's two missing pictures chooses it twice, and bringing back the
-  // variant current before once more: each time the plug-in is missing (Part 7.105, step 5).
+  // variant current before once more: each time the plug-in is missing and says so.
   EXPECT_EQ(shown_alerts(), (std::vector<int16_t>{kMissingPluginAlert, kMissingPluginAlert, kMissingPluginAlert}));
   forget_alerts();
   answer({1});

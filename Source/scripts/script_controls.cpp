@@ -1,0 +1,237 @@
+#include "scripts/script_controls.h"
+
+#include <cstring>
+
+#include "commands/control_binding.h"
+#include "commands/menu_table.h"
+#include "commands/modal_menus.h"
+#include "scripts/script_library.h"
+#include "scripts/script_player.h"
+#include "scripts/script_startup.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
+#include "tbx_text.h"
+#include "tools/tool_suspend_guard.h"
+
+namespace {
+
+constexpr int32_t kScriptOperation = 859;
+
+void show(int16_t control, bool on) { set_bound_controls_bool(control, on, true); }
+
+void all_off() {
+  ScriptControlState& s = script_controls();
+  s.playing = s.paused = s.single_step = 0;
+  show(kScriptPlayingControl, false);
+  show(kScriptPausedControl, false);
+  show(kScriptSingleStepControl, false);
+}
+
+// The chosen script's first chunk id, or -1.
+int16_t chosen_script() { return find_script_resource_by_name(script_controls().current_script_name); }
+
+bool running_or_paused() { return script_playing() || script_controls().paused; }
+
+void end_replayed_stroke() {
+  if (PlaybackNode* top = playback_stack(); top && finish_open_stroke_hook) finish_open_stroke_hook(top);
+}
+
+}  // namespace
+
+ScriptControlState& script_controls() {
+  static ScriptControlState state;
+  return state;
+}
+
+void script_play_button(bool on) {
+  if (!on) return;
+  GuardedToolOperation guard(kScriptOperation);
+  ScriptControlState& s = script_controls();
+  if (!guard.may_proceed()) {
+    show(kScriptPlayingControl, false);
+    return;
+  }
+  if (s.paused) {
+    disable_main_menus(true);
+    s.playing = 1;
+    s.paused = 0;
+    show(kScriptPausedControl, false);
+    return;
+  }
+  const int16_t id = chosen_script();
+  if (id < 0 || !play_stored_script(id)) {
+    show(kScriptPlayingControl, false);
+    return;
+  }
+  s.playing = 1;
+  s.single_step = s.paused = 0;
+}
+
+void script_single_step_button(bool on) {
+  if (!on) return;
+  GuardedToolOperation guard(kScriptOperation);
+  ScriptControlState& s = script_controls();
+  if (!guard.may_proceed()) {
+    show(kScriptSingleStepControl, false);
+    return;
+  }
+  if (running_or_paused()) {
+    disable_main_menus(true);
+    s.playing = s.single_step = 1;
+    s.paused = 0;
+    show(kScriptPausedControl, false);
+    show(kScriptPlayingControl, false);
+    return;
+  }
+  const int16_t id = chosen_script();
+  if (id < 0 || !play_stored_script(id)) {
+    show(kScriptSingleStepControl, false);
+    return;
+  }
+  s.playing = s.single_step = 1;
+  s.paused = 0;
+}
+
+void script_pause_button(bool on) {
+  GuardedToolOperation guard(kScriptOperation);
+  ScriptControlState& s = script_controls();
+  if (!guard.may_proceed()) {
+    show(kScriptPausedControl, false);
+    return;
+  }
+  if (on) {
+    if (!s.playing) {
+      show(kScriptPausedControl, false);
+      return;
+    }
+    disable_main_menus(false);
+    s.paused = 1;
+    s.playing = s.single_step = 0;
+    show(kScriptPlayingControl, false);
+    return;
+  }
+  if (s.paused) {
+    disable_main_menus(true);
+    s.paused = 0;
+    s.playing = 1;
+    show(kScriptPlayingControl, true);
+  }
+}
+
+void script_stop_button(bool on) {
+  if (!on) return;
+  GuardedToolOperation guard(kScriptOperation);
+  if (!guard.may_proceed()) return;
+  if (script_recording_active()) {
+    end_replayed_stroke();
+    toggle_script_recording();
+    show(kScriptRecordingControl, false);
+    return;
+  }
+  if (running_or_paused()) {
+    end_replayed_stroke();
+    stop_playback(true);
+    all_off();
+    update_menu_state();
+  }
+}
+
+void show_playback_started() {
+  ScriptControlState& s = script_controls();
+  s.single_step = s.paused = 0;
+  s.playing = 1;
+  show(kScriptPlayingControl, true);
+  show(kScriptPausedControl, false);
+  show(kScriptSingleStepControl, false);
+}
+
+void pause_script_playback() {
+  ScriptControlState& s = script_controls();
+  s.paused = 1;
+  s.playing = s.single_step = 0;
+  show(kScriptPlayingControl, false);
+  show(kScriptSingleStepControl, false);
+  show(kScriptPausedControl, true);
+  disable_main_menus(false);
+}
+
+void reset_playback_controls() {
+  all_off();
+  update_menu_state();
+}
+
+void select_current_script(const std::string& name) {
+  if (running_or_paused()) {
+    stop_playback(true);
+    reset_playback_controls();
+  }
+  script_controls().current_script_name = name.substr(0, 255);
+  unsigned char shown[256] = {};
+  tbx_cstr_to_pstr(script_controls().current_script_name.c_str(), shown);
+  set_bound_controls_text(kCurrentScriptControl, shown, true);
+}
+
+void advance_script_playback() {
+  ScriptControlState& s = script_controls();
+  if (s.paused) return;
+  run_playback_idle_step();
+  if (!script_playing()) {
+    if (s.playing || s.single_step) reset_playback_controls();
+    return;
+  }
+  if (s.single_step && !record_continues_step) pause_script_playback();
+}
+
+void store_script_thumbnail(ScriptSession* session, const std::string& name, const std::vector<uint8_t>& block) {
+  if (!session || session->storage_kind != kSessionInChunks || block.empty() ||
+      (session->flags & kSessionFirstChunkPending))
+    return;
+  const int16_t saved = tbx_selected_resource_file();
+  tbx_select_resource_file(session->resource_file);
+  const bool loading = tbx_resource_loading();
+  tbx_set_resource_loading(0);
+  if (TbxHandle old = tbx_find_resource_in_current_file(kScriptThumbnailType, session->first_chunk_id)) {
+    tbx_detach_resource(old);
+    tbx_free_handle(old);
+  }
+  tbx_set_resource_loading(loading ? 1 : 0);
+  TbxHandle h = nullptr;
+  if (tbx_ptr_to_handle(block.data(), &h, static_cast<int32_t>(block.size())) == 0 && h) {
+    unsigned char pname[256] = {};
+    tbx_cstr_to_pstr(name.substr(0, 255).c_str(), pname);
+    tbx_add_resource_to_file(h, kScriptThumbnailType, session->first_chunk_id, pname);
+    if (tbx_last_resource_result() != 0)
+      tbx_free_handle(h);
+    else
+      tbx_release_resource_memory(h);
+  }
+  tbx_select_resource_file(saved);
+}
+
+void store_blank_script_thumbnail(ScriptSession* session, const std::string& name) {
+  std::vector<uint8_t> block(kThumbnailBytes, 0xFF);
+  const int16_t rect[4] = {0, 0, kThumbnailSide, kThumbnailSide};
+  std::memcpy(block.data(), rect, sizeof rect);
+  store_script_thumbnail(session, name, block);
+}
+
+std::vector<uint8_t> widen_script_thumbnail(const std::vector<uint8_t>& block) {
+  if (block.size() < 8) return {};
+  int16_t rect[4];
+  std::memcpy(rect, block.data(), sizeof rect);
+  const int32_t n = (rect[2] - rect[0]) * (rect[3] - rect[1]);
+  if (n < 0) return {};
+  const size_t wide = 8 + 4 * static_cast<size_t>(n);
+  if (block.size() >= wide) return block;
+  if (block.size() < 8 + 2 * static_cast<size_t>(n)) return {};
+  std::vector<uint8_t> out(wide);
+  std::memcpy(out.data(), rect, sizeof rect);
+  for (int32_t i = 0; i < n; ++i) {
+    uint16_t p;
+    std::memcpy(&p, block.data() + 8 + 2 * i, 2);
+    const auto channel = [](uint32_t five) { return (five * 33) >> 2; };
+    const uint32_t pixel = channel(p >> 10 & 31) << 16 | channel(p >> 5 & 31) << 8 | channel(p & 31);
+    std::memcpy(out.data() + 8 + 4 * i, &pixel, 4);
+  }
+  return out;
+}

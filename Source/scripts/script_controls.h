@@ -1,0 +1,48 @@
+// The scripts palette's playback and recording controls: the playing, paused and single-step
+// states, the recording toggle, the chosen script, and the thumbnail every stored script carries.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scripts/session_script.h"
+
+// Palette control ids.
+constexpr int16_t kCurrentScriptControl = 146;
+constexpr int16_t kScriptPausedControl = 287;
+constexpr int16_t kScriptPlayingControl = 288;
+constexpr int16_t kScriptRecordingControl = 289;
+constexpr int16_t kScriptSingleStepControl = 290;
+
+struct ScriptControlState {
+  uint8_t playing = 0;
+  uint8_t paused = 0;
+  uint8_t single_step = 0;
+  std::string current_script_name;
+};
+ScriptControlState& script_controls();
+
+void script_play_button(bool on);
+void script_single_step_button(bool on);
+void script_pause_button(bool on);
+void script_stop_button(bool on);
+void show_playback_started();
+void pause_script_playback();
+void reset_playback_controls();
+void select_current_script(const std::string& name);
+
+// What the dispatcher does on an idle event while a script plays: nothing while paused; one
+// record otherwise, then the stop when the step says so, the pause after a whole step in single
+// steps, and the released controls once the last playback ended.
+void advance_script_playback();
+
+// Thumbnails: a rectangle (0, 0, 64, 64) and 4096 pixels 0x00RRGGBB, as stored ('SESP').
+constexpr int32_t kThumbnailSide = 64;
+constexpr int32_t kThumbnailBytes = 8 + 4 * kThumbnailSide * kThumbnailSide;  // 16392
+void store_blank_script_thumbnail(ScriptSession* session, const std::string& name);
+// Stores the block (in memory order) as the session's thumbnail in its resource file.
+void store_script_thumbnail(ScriptSession* session, const std::string& name, const std::vector<uint8_t>& block);
+// A thumbnail block with 32-bit pixels: older ones with 16-bit pixels are widened. Empty when
+// the block is too short for its own rectangle.
+std::vector<uint8_t> widen_script_thumbnail(const std::vector<uint8_t>& block);

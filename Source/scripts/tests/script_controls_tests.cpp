@@ -1,0 +1,143 @@
+// The palette's playback controls: play, single step, pause and stop through the dispatcher's
+// idle events, the recording toggle, and the scripts' thumbnails.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "commands/IdleState.h"
+#include "commands/main_dispatcher.h"
+#include "desktop.h"
+#include "program_alerts.h"
+#include "scripts/script_controls.h"
+#include "scripts/script_dialogs.h"
+#include "scripts/script_library.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_startup.h"
+#include "tbx_event.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
+
+namespace {
+
+constexpr int16_t kStepOpcode = 347;
+int played = 0;
+
+// One paced record per line of "step"; "step_on" records continue the step.
+bool step_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void*) {
+  if (mode == kScriptParse) session_put_opcode(session, kStepOpcode);
+  if (mode == kScriptPlay) ++played;
+  return true;
+}
+
+class ScriptControls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(alerts_.open());
+    ASSERT_TRUE(register_builtin_script_commands());
+    ASSERT_EQ(register_script_opcode(kStepOpcode, step_command, 0), 0);
+    ASSERT_EQ(register_script_command_name("step", step_command), 0);
+    const std::string folder = tbxtest::test_folder("controls-");
+    ASSERT_TRUE(load_script_library(folder + "/Scripts"));
+    std::ofstream(folder + "/t.txt") << "step\nis_brisal_3\nstep\nstep\n";
+    ASSERT_TRUE(import_script_text(folder + "/t.txt", "steps"));
+    played = 0;
+    script_controls() = ScriptControlState{};
+  }
+  void TearDown() override {
+    stop_playback(true);
+    reset_playback_controls();
+    close_script_library();
+  }
+  static void idle(int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      TbxEventRecord event{};
+      IdleState state;
+      MainDispatcher::Instance()->dispatch(event, &state, false);
+    }
+  }
+  plat::test::Desktop desktop_;
+  testkit::ProgramAlerts alerts_;
+};
+
+TEST_F(ScriptControls, PlayPausesAndResumesWithoutRestarting) {
+  script_play_button(true);  // nothing chosen yet
+  EXPECT_FALSE(script_playing());
+  select_current_script("steps");
+  script_play_button(true);
+  ASSERT_TRUE(script_playing());
+  idle();
+  EXPECT_EQ(played, 1);
+  script_pause_button(true);
+  EXPECT_TRUE(script_controls().paused);
+  idle(3);
+  EXPECT_EQ(played, 1);
+  script_play_button(true);  // resumes where it was
+  EXPECT_FALSE(script_controls().paused);
+  idle(4);
+  EXPECT_EQ(played, 3);
+  idle();
+  EXPECT_FALSE(script_playing());
+  EXPECT_FALSE(script_controls().playing);
+}
+
+TEST_F(ScriptControls, SingleStepPausesAfterEachWholeStep) {
+  select_current_script("steps");
+  script_single_step_button(true);
+  ASSERT_TRUE(script_playing());
+  idle();
+  EXPECT_EQ(played, 1);
+  EXPECT_TRUE(script_controls().paused);
+  idle(2);
+  EXPECT_EQ(played, 1);
+  // The marker continues the step it is in: one press plays it and the next step.
+  script_single_step_button(true);
+  idle();
+  EXPECT_FALSE(script_controls().paused);
+  idle();
+  EXPECT_EQ(played, 2);
+  EXPECT_TRUE(script_controls().paused);
+  script_stop_button(true);
+  EXPECT_FALSE(script_playing());
+  EXPECT_FALSE(script_controls().paused);
+  script_pause_button(true);  // nothing plays: the pause control goes off again
+  EXPECT_FALSE(script_controls().paused);
+}
+
+TEST_F(ScriptControls, ChoosingAnotherScriptStopsThePlaybackAndStopEndsARecording) {
+  select_current_script("steps");
+  script_play_button(true);
+  ASSERT_TRUE(script_playing());
+  select_current_script("other");
+  EXPECT_FALSE(script_playing());
+  ASSERT_TRUE(toggle_script_recording());
+  alerts_.answer({2});  // the naming dialog: Cancel
+  script_stop_button(true);
+  EXPECT_FALSE(script_recording_active());
+  EXPECT_EQ(alerts_.unanswered(), 0u);
+}
+
+TEST(ScriptThumbnails, SixteenBitPixelsAreWidened) {
+  std::vector<uint8_t> old(8 + 2 * 2);
+  const int16_t rect[4] = {0, 0, 1, 2};
+  const uint16_t pixels[2] = {0x7FFF, 0x0421};
+  std::memcpy(old.data(), rect, 8);
+  std::memcpy(old.data() + 8, pixels, 4);
+  const std::vector<uint8_t> wide = widen_script_thumbnail(old);
+  ASSERT_EQ(wide.size(), 16u);
+  uint32_t out[2];
+  std::memcpy(out, wide.data() + 8, 8);
+  EXPECT_EQ(out[0], 0x00FFFFFFu);
+  EXPECT_EQ(out[1], 0x00080808u);
+  EXPECT_EQ(widen_script_thumbnail(wide), wide);
+  // A block shorter than its own rectangle says is refused.
+  std::vector<uint8_t> short_block(10, 0);
+  const int16_t big[4] = {0, 0, 64, 64};
+  std::memcpy(short_block.data(), big, 8);
+  EXPECT_TRUE(widen_script_thumbnail(short_block).empty());
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// The document window on the X11 backend, on an X server of the test's own: File New with the
+// dialog answered, a stroke painted with the server's own pointer over the document's window,
+// and the screen read back from the server: the picture (written as a PNG file for people to
+// look at, BRISAL_SCREENSHOT_DIR or the test's scratch folder) shows the paper and the stroke.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "brush_parameters.h"
+#include "clock.h"
+#include "dabworks.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "files/file_commands.h"
+#include "paint/brush_host.h"
+#include "png_image.h"
+#include "private_x_server.h"
+#include "program_run.h"
+#include "tbx_dialog_answers.h"
+#include "tools/tool_stack.h"
+#include "tools/toolbox/tool_selection.h"
+#include "user_session.h"
+#include "windows/BrslWinDocWindow.h"
+#include "windows/BrslWinEditArea.h"
+#include "windows/document_lifecycle.h"
+#include "x11/x11_backend.h"
+
+// Xlib last: its macros would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#undef None
+#undef Bool
+#undef Status
+
+namespace {
+
+using e2e::ProgramRun;
+using e2e::Ticker;
+
+constexpr uint32_t kInk = 0x00204090;
+
+plat::test::RgbImage x_screen(Display* dpy, const RECT& r) {
+  plat::test::RgbImage out;
+  XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), r.left, r.top, static_cast<unsigned>(r.right - r.left),
+                          static_cast<unsigned>(r.bottom - r.top), AllPlanes, ZPixmap);
+  if (!img) return out;
+  out.width = r.right - r.left;
+  out.height = r.bottom - r.top;
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      const unsigned long p = XGetPixel(img, x, y);
+      out.rgb.push_back(static_cast<uint8_t>(p >> 16));
+      out.rgb.push_back(static_cast<uint8_t>(p >> 8));
+      out.rgb.push_back(static_cast<uint8_t>(p));
+    }
+  XDestroyImage(img);
+  return out;
+}
+
+std::string picture_dir() {
+  const char* d = std::getenv("BRISAL_SCREENSHOT_DIR");
+  return d && *d ? std::string(d) + "/" : ::testing::TempDir();
+}
+
+class DocumentWindowX11 : public ProgramRun {};
+
+TEST_F(DocumentWindowX11, ANewDocumentShowsItsPaperAndAStrokePaintedWithThePointer) {
+  plat::test::PrivateXServer server;
+  if (!server.running()) GTEST_SKIP() << server.why();
+  Display* probe = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(probe, nullptr);
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(probe, &event_base, &error_base, &major, &minor)) {
+    XCloseDisplay(probe);
+    GTEST_SKIP() << "the X server has no XTEST extension";
+  }
+  // The program on the X server instead of the headless desktop.
+  desktop.reset();
+  plat::reset_window_layer();
+  plat::Clock::instance().set_virtual(false);
+  auto backend = plat::x11::make_x11_backend(server.display().c_str());
+  ASSERT_TRUE(backend);
+  plat::set_backend(std::move(backend));
+  plat::attached_backend();
+
+  int step = 0;
+  canvas* doc = nullptr;
+  RECT shown{};
+  plat::test::RgbImage picture;
+  int stroke_pixels = -1, paper_pixels = -1;
+  bool all_closed = false;
+  POINT from{}, to{};
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        tbxtest_push_answer(1);
+        file_new_command();
+        doc = current_canvas;
+        if (!doc || !doc->window) {
+          step = 99;
+          PostMessageA(main, WM_CLOSE, 0, 0);
+          return;
+        }
+        current_brush_variant = default_brush_record();
+        current_brush_variant.dab_type = brush::kDabCircular;
+        current_brush_variant.pen_type = brush::kMethodOpacity;
+        current_brush_variant.radius = 8.0f;
+        current_brush_variant.profile = brush::kProfileCubic;
+        current_brush_variant.advance = 0.2f;
+        current_brush_variant.min_advance = 0.1f;
+        brush_host_globals.painting_colour[0] = kInk;
+        build_brush(nullptr, nullptr);
+        std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
+        select_tool(Vantyr::Brisal::Tools::kBrushTool);
+        HWND child = static_cast<BrslWinEditArea*>(doc->window->GetEditArea())->GetChildWindow();
+        GetWindowRect(child, &shown);
+        from = POINT{shown.left + 60, shown.top + 60};
+        to = POINT{shown.left + 260, shown.top + 160};
+        return;
+      }
+      case 2: {
+        // The server's own pointer: pressed, moved in steps, released.
+        XTestFakeMotionEvent(probe, -1, from.x, from.y, 0);
+        XTestFakeButtonEvent(probe, 1, True, 0);
+        for (int i = 1; i <= 20; ++i)
+          XTestFakeMotionEvent(probe, -1, from.x + (to.x - from.x) * i / 20, from.y + (to.y - from.y) * i / 20, 10);
+        XTestFakeButtonEvent(probe, 1, False, 10);
+        XFlush(probe);
+        return;
+      }
+      case 3:
+      case 4:
+        return;  // the stroke and the window's redraw
+      case 5: {
+        picture = x_screen(probe, shown);
+        stroke_pixels = paper_pixels = 0;
+        for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3) {
+          const int r = picture.rgb[i], g = picture.rgb[i + 1], b = picture.rgb[i + 2];
+          if (r == 0xFF && g == 0xFF && b == 0xFF) ++paper_pixels;
+          if (std::abs(r - 0x20) < 24 && std::abs(g - 0x40) < 24 && std::abs(b - 0x90) < 24) ++stroke_pixels;
+        }
+        tbxtest_push_answer(3);  // the painted document: Don't Save
+        PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
+        return;
+      }
+      default:
+        step = 99;
+        all_closed = document_list().next == &document_list();
+        tbxtest_clear_answers();
+        Ticker::stop();
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  run("");
+  XCloseDisplay(probe);
+  ASSERT_GE(step, 99);
+  ASSERT_FALSE(picture.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "document_window_x11.png", picture));
+  // The paper fills most of the view and the stroke crosses it in the brush's colour.
+  EXPECT_GT(paper_pixels, static_cast<int>(picture.rgb.size() / 3 / 2));
+  EXPECT_GT(stroke_pixels, 500);
+  EXPECT_TRUE(all_closed);
+}
+
+}  // namespace
