@@ -14,6 +14,7 @@
 #include "paint/paint_target.h"
 #include "plugins/PluginEntry.h"
 #include "plugins/plugin_host.h"
+#include "scripts/session_paths.h"
 #include "scripts/session_script.h"
 #include "tbx_menu.h"
 

@@ -1,5 +1,6 @@
 #include "files/file_commands.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
@@ -283,6 +284,20 @@ void open_file_with_bounds(FileSpec* spec, bool report_errors, const std::string
   g_file_had_mask_bytes = 0;
   canvas* c = open_document(spec, false, false, false, 1, 0, 0, report_errors, remember_recent, path, prompt);
   if (c && c != kChoseForPlace) finish_document_open(c, bounds_text);
+}
+
+int32_t open_document_file(const unsigned char* name, int16_t volume, uint32_t folder_id, bool) {
+  if (!name || name[0] == 0) return 0;
+  FileSpec spec{};
+  spec.volume = volume;
+  spec.parentId = folder_id;
+  const int n = std::min<int>(name[0], kTbxFileSpecNameMax);
+  spec.name[0] = static_cast<unsigned char>(n);
+  std::memcpy(spec.name + 1, name + 1, static_cast<size_t>(n));
+  g_file_had_mask_bytes = 0;
+  canvas* c = open_document(&spec, false, false, false, 1, 0, 0, true, true, nullptr, nullptr);
+  if (!c || c == kChoseForPlace) return 0;
+  return finish_document_open(c) ? 1 : 0;
 }
 
 void reopen_documents_at_startup() {
@@ -573,7 +588,7 @@ bool new_3_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* hea
       unsigned char name[256];
       NewImageSettings s;
       int16_t r, g, b, movie;
-      if (!script_parse_quoted_string(cursor, name) || !script_parse_short_arg(cursor, "width", &s.width, 0, 32767) ||
+      if (!script_parse_quoted_pstring(cursor, name) || !script_parse_short_arg(cursor, "width", &s.width, 0, 32767) ||
           !script_parse_short_arg(cursor, "height", &s.height, 0, 32767) ||
           !script_parse_double_arg(cursor, "resolution", &s.resolution, 1, 10000) ||
           !script_parse_short_arg(cursor, "width_unit", &s.width_unit, 0, 32767) ||
@@ -656,7 +671,7 @@ bool open_record_mode(int16_t mode, ScriptSession* session, ScriptRecordHeader* 
       int16_t convert = 0;
       unsigned char path[256];
       if (with_convert_paths && !script_parse_short_arg(cursor, "convert_paths", &convert, 0, 2)) return parse_failed();
-      if (!script_parse_quoted_string(cursor, path) || !script_expect_end_of_line(cursor)) return parse_failed();
+      if (!script_parse_quoted_pstring(cursor, path) || !script_expect_end_of_line(cursor)) return parse_failed();
       Writer w{cursor->session ? cursor->session : session};
       w.header(kOpenOpcode, 1, 10 + session_pstring_size(path));
       w.word(convert);
@@ -781,7 +796,7 @@ bool save_as_script_command(int16_t mode, ScriptSession* session, ScriptRecordHe
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       unsigned char path[256];
       int16_t type, flags;
-      if (!script_parse_quoted_string(cursor, path) || !script_parse_short_arg(cursor, "type", &type, -32767, 32767) ||
+      if (!script_parse_quoted_pstring(cursor, path) || !script_parse_short_arg(cursor, "type", &type, -32767, 32767) ||
           !script_parse_short_arg(cursor, "flags", &flags, -32767, 32767) || !script_expect_end_of_line(cursor))
         return parse_failed();
       Writer w{cursor->session ? cursor->session : session};
@@ -841,7 +856,7 @@ bool save_as_eps_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       unsigned char path[256];
       int16_t type, flags, flags2, spot;
-      if (!script_parse_quoted_string(cursor, path) || !script_parse_short_arg(cursor, "type", &type, -32767, 32767) ||
+      if (!script_parse_quoted_pstring(cursor, path) || !script_parse_short_arg(cursor, "type", &type, -32767, 32767) ||
           !script_parse_short_arg(cursor, "flags", &flags, -32767, 32767) ||
           !script_parse_short_arg(cursor, "flags2", &flags2, -32767, 32767) ||
           !script_parse_short_arg(cursor, "spot_type", &spot, -32767, 32767) || !script_expect_end_of_line(cursor))
@@ -903,9 +918,20 @@ bool save_as_eps_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
 }
 
 bool register_file_commands() {
+  struct Command {
+    const char* keyword;
+    ScriptCommandHandler handler;
+  };
+  static constexpr Command kCommands[] = {
+      {"new", new_command},         {"new_3", new_3_command},     {"brisal5_open", brisal5_open_command},
+      {"open", open_command},       {"save", save_command},       {"save_as", save_as_script_command},
+      {"save_as_eps", save_as_eps_command}, {"close", close_command}, {"revert", revert_command},
+  };
   bool ok = true;
-  for (ScriptCommandHandler h : {new_command, new_3_command, brisal5_open_command, open_command, save_command,
-                                 save_as_script_command, save_as_eps_command, close_command, revert_command})
-    ok = h(kScriptRegister, nullptr, nullptr, nullptr) && ok;
+  for (const Command& c : kCommands) {
+    // A program started again in the same process finds its commands still registered.
+    if (script_command_handler(c.keyword) == c.handler) continue;
+    ok = c.handler(kScriptRegister, nullptr, nullptr, nullptr) && ok;
+  }
   return ok;
 }

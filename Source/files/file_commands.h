@@ -29,6 +29,10 @@ void file_open_command();
 void open_recent_file(int16_t item, bool report_errors);
 void open_file_with_bounds(FileSpec* spec, bool report_errors, const std::string& bounds_text, std::string* path,
                            const unsigned char* prompt, bool remember_recent);
+// The named document in the folder opened in its window, as a file handed to the program (its
+// command line, or a file dropped on it): 1 when it opened, 0 after the open's own message.
+// Printing is not offered here: a document to print is opened for the user to print it.
+int32_t open_document_file(const unsigned char* name, int16_t volume, uint32_t folder_id, bool print);
 // The last step of start-up: when a layout's "reopen-documents" element turned the reopen switch
 // on, the documents that were open when the program last quit open again, in list order; the
 // switch is off afterwards.

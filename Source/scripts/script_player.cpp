@@ -1,5 +1,6 @@
 #include "scripts/script_player.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -209,13 +210,16 @@ bool play_session(PlaybackNode* node, bool synchronous) {
   }
   // The handler reads its own payload; whatever it leaves unread is passed over, so that one
   // record's payload is never taken for the next header.
-  const int32_t start = session_tell(s);
+  const int64_t end = stream_bytes_read(s) + header.length - kRecordHeaderBytes;
   if (!handler(kScriptPlay, s, &header, node)) return false;
   if (stop_all_playback) return false;
-  if (s->storage_kind == kSessionInMemory) {
-    const int32_t end = start + header.length - kRecordHeaderBytes;
-    if (session_tell(s) < end) session_seek(s, end);
+  if (s->storage_kind == kSessionInMemory && stream_bytes_read(s) > end) {
+    // A handler that read past its record is put back at the next one.
+    s->read_position = static_cast<size_t>(end);
   }
+  for (int64_t left = end - stream_bytes_read(s); left > 0; left = end - stream_bytes_read(s))
+    if (session_get_bytes(s, nullptr, static_cast<int32_t>(std::min<int64_t>(left, 32767)), kScriptRaw) != kSessionDelivered)
+      break;
   const uint16_t playback_flags = script_opcode_playback_flags(header.opcode);
   if ((playback_flags & (kOpcodeSwitchesDocument | kOpcodeEndsMapping)) ==
       (kOpcodeSwitchesDocument | kOpcodeEndsMapping))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "scripts/script_registry.h"
 #include "tbx_file.h"
@@ -37,17 +38,13 @@ TbxResult colon_path_to_file_spec(const unsigned char* colon_path, FileSpec* out
 }
 
 void session_put_pstring(ScriptSession* session, const unsigned char* pstr) {
-  const int32_t n = session_pstring_size(pstr);
-  unsigned char bytes[258] = {};
-  if (pstr) std::memcpy(bytes, pstr, static_cast<size_t>(pstr[0]) + 1);
-  session_put_bytes(session, bytes, n, kScriptRaw);
+  const std::vector<uint8_t> bytes = padded_pstring(pstr);
+  session_put_bytes(session, bytes.data(), static_cast<int32_t>(bytes.size()), kScriptRaw);
 }
 
 void record_pstring_field(const unsigned char* pstr) {
-  const int32_t n = session_pstring_size(pstr);
-  unsigned char bytes[258] = {};
-  if (pstr) std::memcpy(bytes, pstr, static_cast<size_t>(pstr[0]) + 1);
-  record_to_all_sessions(bytes, n, kScriptRaw);
+  const std::vector<uint8_t> bytes = padded_pstring(pstr);
+  record_to_all_sessions(bytes.data(), static_cast<int32_t>(bytes.size()), kScriptRaw);
 }
 
 bool session_get_pstring(ScriptSession* session, unsigned char* out, int32_t bytes_left) {
@@ -58,28 +55,5 @@ bool session_get_pstring(ScriptSession* session, unsigned char* out, int32_t byt
   if (stored > bytes_left) return false;
   out[0] = length;
   if (session_get_bytes(session, out + 1, stored - 1, kScriptRaw) != 0) return false;
-  return true;
-}
-
-bool script_parse_quoted_string(ScriptTextCursor* cursor, unsigned char* out) {
-  script_skip_blanks(cursor);
-  if (cursor->position >= cursor->end || *cursor->position != '"') {
-    set_script_error(kScriptErrorNoValue);
-    return false;
-  }
-  const char* start = ++cursor->position;
-  while (cursor->position < cursor->end && *cursor->position != '"') ++cursor->position;
-  if (cursor->position >= cursor->end) {
-    set_script_error(kScriptErrorNoValue);
-    return false;
-  }
-  const size_t n = static_cast<size_t>(cursor->position - start);
-  ++cursor->position;
-  if (n > 255) {
-    set_script_error(kScriptErrorNoValue);
-    return false;
-  }
-  out[0] = static_cast<unsigned char>(n);
-  std::memcpy(out + 1, start, n);
   return true;
 }

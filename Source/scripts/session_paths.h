@@ -27,5 +27,3 @@ std::string path_of_colon_path(const unsigned char* colon_path);
 void session_put_pstring(ScriptSession* session, const unsigned char* pstr);
 void record_pstring_field(const unsigned char* pstr);
 bool session_get_pstring(ScriptSession* session, unsigned char* out, int32_t bytes_left);
-// A quoted text up to its closing quote (no quote or line end inside), at most 255 bytes.
-bool script_parse_quoted_string(ScriptTextCursor* cursor, unsigned char* out);

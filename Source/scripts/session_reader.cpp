@@ -129,6 +129,7 @@ bool take(ScriptSession* s, uint8_t* out, size_t count) {
     count -= n;
     if (count == 0) break;
     if (s->storage_kind != kSessionInChunks) return false;
+    s->bytes_read += static_cast<int64_t>(s->bytes.size());
     s->bytes.clear();
     s->read_position = 0;
     s->flags &= static_cast<uint16_t>(~kSessionBufferCurrent);
@@ -297,6 +298,12 @@ int16_t session_get_pstring(ScriptSession* session, std::string* text) {
   return kSessionDelivered;
 }
 
+int64_t stream_bytes_read(const ScriptSession* session) {
+  if (!session) return 0;
+  return session->storage_kind == kSessionInChunks ? session->bytes_read + static_cast<int64_t>(session->read_position)
+                                                    : static_cast<int64_t>(session->read_position);
+}
+
 int32_t session_tell(const ScriptSession* session) {
   if (!session) return 0;
   if (session->storage_kind != kSessionInChunks) return static_cast<int32_t>(session->read_position);
@@ -325,6 +332,8 @@ bool session_seek(ScriptSession* session, int32_t position) {
     }
   }
   session->read_position = offset;
+  // Every chunk before the last is full.
+  session->bytes_read = static_cast<int64_t>(chunk - session->first_chunk_id) * kSessionChunkBytes;
   return true;
 }
 

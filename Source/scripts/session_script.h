@@ -81,6 +81,7 @@ struct ScriptSession {
   int16_t first_chunk_id = 0;     // kind 0: identifies the stream in its file
   uint32_t first_chunk_type = 0;  // 'RECS' or 'BLKS'
   uint32_t continuation_type = 0; // 'RECC' or 'BLKC'
+  int64_t bytes_read = 0;         // kind 0: stream bytes of the chunks before the loaded one
 };
 
 // --- The session list: every open session, in the order it was created or added ---------------
@@ -150,6 +151,8 @@ int16_t session_skip_record(ScriptSession* session, const ScriptRecordHeader& he
 int16_t session_get_pstring(ScriptSession* session, std::string* text);
 // Kind 0: the chunk id in the high half, the offset in it in the low half; kind 2: the offset.
 int32_t session_tell(const ScriptSession* session);
+// The stream bytes read or skipped so far, from the start of the stream.
+int64_t stream_bytes_read(const ScriptSession* session);
 bool session_seek(ScriptSession* session, int32_t position);
 // Drops what the session holds in memory and takes it off the list; the record is the caller's.
 void release_session_storage(ScriptSession* session);

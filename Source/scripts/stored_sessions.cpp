@@ -79,7 +79,8 @@ bool add_chunk(uint32_t type, const uint8_t* data, int32_t size, const unsigned 
   }
   tbx_mark_resource_changed(h);
   tbx_save_resource(h);
-  tbx_detach_resource(h);
+  // The chunk stays in the file; the handle is ours to free.
+  tbx_take_over_resource(h);
   tbx_free_handle(h);
   if (id_out) *id_out = id;
   return true;

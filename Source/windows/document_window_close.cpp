@@ -14,7 +14,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "effects/underpainting.h"
-#include "files/document_save.h"
+#include "files/save_flow.h"
 #include "files/movies/frame_stack_names.h"
 #include "files/movies/movie_frames.h"
 #include "files/text_truncation.h"
@@ -105,7 +105,7 @@ bool confirm_save_changes(canvas* c) {
   set_cursor_by_id(-1, 0);
   switch (tbx_alert_with_filter(kSaveChangesAlert, save_changes_alert_filter)) {
     case kSaveChangesSave:
-      if (!save_or_save_as(c, false, 1, 1)) return false;
+      if (!save_or_save_as(c, false, 1, true)) return false;
       add_recent_file(w_to_utf8(utf8_to_w(c->full_path())), c->file_name, c->window_bounds_text(), 0);
       return true;
     case kSaveChangesCancel:

@@ -24,6 +24,7 @@
 #include "tools/toolbox/tool_selection.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
+#include "round_brush.h"
 #include "tbx_dialog_answers.h"
 #include "windows/BrslWinDocWindow.h"
 #include "windows/BrslEditArea.h"
@@ -58,19 +59,6 @@ std::vector<canvas*> open_documents() {
 }
 
 HWND edit_window(canvas* c) { return static_cast<BrslWinEditArea*>(c->window->GetEditArea())->GetChildWindow(); }
-
-void build_round_brush() {
-  current_brush_variant = default_brush_record();
-  current_brush_variant.dab_type = brush::kDabCircular;
-  current_brush_variant.pen_type = brush::kMethodOpacity;
-  current_brush_variant.radius = 6.0f;
-  current_brush_variant.profile = brush::kProfileCubic;
-  current_brush_variant.advance = 0.2f;
-  current_brush_variant.min_advance = 0.1f;
-  brush_host_globals.painting_colour[0] = 0x00204090;
-  build_brush(nullptr, nullptr);
-  std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
-}
 
 // The bounding box of the pixels that differ from the paper.
 ShortRect painted_box(canvas* c) {
@@ -131,7 +119,7 @@ TEST_F(DocumentWindows, TwoNewDocumentsArePaintedZoomedTurnedAndClosed) {
         }
         set_current_document(first);
         current_after_switch = current_canvas;
-        build_round_brush();
+        e2e::build_round_brush(6.0f, 0x00204090);
         select_tool(Vantyr::Brisal::Tools::kBrushTool);
         tool_id = current_tool_id();
         {
@@ -194,6 +182,9 @@ TEST_F(DocumentWindows, TwoNewDocumentsArePaintedZoomedTurnedAndClosed) {
         return;
     }
   });
+  // As a new process would run: the window classes and the run loop's flags start afresh.
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
   run("");
   ASSERT_EQ(after_new.size(), 2u);
   ASSERT_NE(first, second);

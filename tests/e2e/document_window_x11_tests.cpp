@@ -19,6 +19,7 @@
 #include "png_image.h"
 #include "private_x_server.h"
 #include "program_run.h"
+#include "round_brush.h"
 #include "tbx_dialog_answers.h"
 #include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
@@ -109,16 +110,7 @@ TEST_F(DocumentWindowX11, ANewDocumentShowsItsPaperAndAStrokePaintedWithThePoint
           PostMessageA(main, WM_CLOSE, 0, 0);
           return;
         }
-        current_brush_variant = default_brush_record();
-        current_brush_variant.dab_type = brush::kDabCircular;
-        current_brush_variant.pen_type = brush::kMethodOpacity;
-        current_brush_variant.radius = 8.0f;
-        current_brush_variant.profile = brush::kProfileCubic;
-        current_brush_variant.advance = 0.2f;
-        current_brush_variant.min_advance = 0.1f;
-        brush_host_globals.painting_colour[0] = kInk;
-        build_brush(nullptr, nullptr);
-        std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
+        e2e::build_round_brush(8.0f, kInk);
         select_tool(Vantyr::Brisal::Tools::kBrushTool);
         HWND child = static_cast<BrslWinEditArea*>(doc->window->GetEditArea())->GetChildWindow();
         GetWindowRect(child, &shown);
@@ -160,6 +152,9 @@ TEST_F(DocumentWindowX11, ANewDocumentShowsItsPaperAndAStrokePaintedWithThePoint
         return;
     }
   });
+  // As a new process would run: the window classes and the run loop's flags start afresh.
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
   run("");
   XCloseDisplay(probe);
   ASSERT_GE(step, 99);

@@ -2,7 +2,8 @@
 // shipped brush library and an undo, recorded with the Record Script command and stored in the
 // script library under the name they give it, then played back in a fresh run into a new
 // document of the same size, as stored and after a trip through its text; the same session played
-// twice paints the same pixels bit for bit.
+// twice, its windows drawn on one thread and then on every core, paints the same pixels bit for
+// bit.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -21,6 +22,8 @@
 #include "paint/stroke_loop.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
+#include "windows/document_lifecycle.h"
+#include "document/compositing/compositor_settings.h"
 #include "scripts/script_library.h"
 #include "scripts/script_player.h"
 #include "scripts/script_startup.h"
@@ -62,10 +65,9 @@ int worst_difference(const std::vector<uint32_t>& a, const std::vector<uint32_t>
 }
 
 canvas* make_document() {
-  // The document is painted and played into as the program's current one, without a window.
+  // The document in a window of its own, the program's current one.
   canvas* c = create_canvas(kH, kW, "/tmp/script.rif", 0x00FFFFFF, false);
-  if (!c) return nullptr;
-  current_canvas = c;
+  if (!c || !open_document_window(c, false, "")) return nullptr;
   current_brush_variant = default_brush_record();
   current_brush_variant.dab_type = brush::kDabCircular;
   current_brush_variant.pen_type = brush::kMethodOpacity;
@@ -144,6 +146,7 @@ TEST_F(ScriptPlayback, ARecordedSessionPlaysBackInAFreshRunAsStoredAndThroughIts
     tbxtest_push_answer(1);     // the naming dialog: OK, with the name it offers
     toggle_script_recording();
     recorded = pixels(c);
+    close_all_documents(false);
     return true;
   });
   ASSERT_TRUE(recording_started);
@@ -163,11 +166,14 @@ TEST_F(ScriptPlayback, ARecordedSessionPlaysBackInAFreshRunAsStoredAndThroughIts
       case 0: {
         const int16_t id = find_script_resource_by_name("Untitled Script");
         EXPECT_GE(id, 0);
+        // The first playback draws its windows on one thread, the second on every core.
+        compositor_settings().threads = 1;
         c = make_document();
         return id < 0 || !c || !play_stored_script(id);
       }
       case 1: {
         played = pixels(c);
+        compositor_settings().threads = 0;
         c = make_document();
         return !c || !play_stored_script(find_script_resource_by_name("Untitled Script"));
       }
@@ -187,6 +193,7 @@ TEST_F(ScriptPlayback, ARecordedSessionPlaysBackInAFreshRunAsStoredAndThroughIts
       }
       default:
         from_text = pixels(c);
+        close_all_documents(false);
         return true;
     }
   });

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -15,12 +16,26 @@
 #include "app/frame/main_window.h"
 #include "app/frame/run_loop.h"
 #include "broker.h"
+#include "document/tree/canvas.h"
 #include "program_run.h"
 #include "tbx_file.h"
+#include "windows/document_lifecycle.h"
 
 extern char** environ;
 
 namespace {
+
+// The smallest native document, uncompressed: the header, the level table, the plane directory
+// and one white pixel.
+void write_one_pixel_document(const std::string& path) {
+  std::string bytes = {0, 2, 0x20, 0, 0, 1, 0, 1, 0, 3, 0, 7, 1, 0, 0, 0, 0x01, 0x68, 0, 0, 0, 0,
+                       0, 0, 0, 0, 0, 0, 0x01, 0x40, 0, 0x48, 0, 0, 0, 0, 0, 0, 0, 0, 0x3F, '\xE6', 0x66, 0x66};
+  bytes += std::string(20, '\0');
+  for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
+  bytes += std::string{0, 7, 0, 0, 0, 0, 0x01, 0x68} + std::string(32, '\0');
+  bytes += std::string(4, '\xFF');
+  std::ofstream(path, std::ios::binary) << bytes;
+}
 
 namespace fs = std::filesystem;
 using e2e::ProgramRun;
@@ -29,11 +44,14 @@ using e2e::Ticker;
 std::vector<std::string> g_opened;
 constexpr int kReapedElsewhere = -2;
 
-// The full path of each document the running instance was asked to open.
-void record_open(const unsigned char* name, int16_t volume, uint32_t folder, int16_t) {
-  char where[4096] = {};
-  tbx_folder_path(folder, volume, where, sizeof where);
-  g_opened.push_back(std::string(where) + "/" + std::string(reinterpret_cast<const char*>(name + 1), name[0]));
+// The full paths of the documents open in the running instance, in the order they were opened
+// (the document list holds the newest first).
+std::vector<std::string> open_documents() {
+  std::vector<std::string> paths;
+  ListHead& list = document_list();
+  for (ListNode* n = list.prev; n && n != &list; n = n->prev)
+    paths.push_back(static_cast<canvas*>(cruiser::from_link(n))->full_path());
+  return paths;
 }
 
 struct SecondStart {
@@ -79,11 +97,6 @@ class SingleInstance : public ProgramRun {
     unsetenv("DISPLAY");
     plat::broker::set_session(plat::broker::default_session());
     g_opened.clear();
-    set_document_open_proc(record_open);
-  }
-  void TearDown() override {
-    set_document_open_proc(nullptr);
-    ProgramRun::TearDown();
   }
   // Runs this instance while a second one starts; `second_up` (when given) is asked at every
   // tick whether the second instance runs on by itself, and then it is told to quit. The second
@@ -95,6 +108,7 @@ class SingleInstance : public ProgramRun {
     int child_status = -1;
     int ticks_after_exit = 0;
     bool told_to_quit = false;
+    const size_t already_open = open_documents().size();
     Ticker::start(50, [&] {
       HWND main = main_window();
       if (!main) return;
@@ -113,6 +127,11 @@ class SingleInstance : public ProgramRun {
       // Ends when the drop has come and the second instance is gone (or could not be started);
       // the drop is queued before the second instance ends, so a few ticks are enough.
       if (child_status != -1) ++ticks_after_exit;
+      // Only the documents of this run: a run before it in this process may have left its own.
+      const std::vector<std::string> now = open_documents();
+      // The quit closes them again: what was seen open stays noted.
+      if (now.size() > already_open + g_opened.size())
+        g_opened.assign(now.begin() + static_cast<std::ptrdiff_t>(already_open), now.end());
       if (child < 0 || (child_status != -1 && (!g_opened.empty() || ticks_after_exit > 20)))
         PostMessageA(main, WM_CLOSE, 0, 0);
     });
@@ -126,7 +145,7 @@ class SingleInstance : public ProgramRun {
 
 TEST_F(SingleInstance, ASecondStartHandsItsFileToTheRunningInstanceAndEnds) {
   std::string file = e2e::private_runtime_folder() + "/picture.rif";
-  std::ofstream(file) << "x";
+  write_one_pixel_document(file);
   const int status = run_with_second_start(SecondStart{{file}, "", {}});
   ASSERT_NE(status, -1);
   if (status != kReapedElsewhere) {
@@ -143,7 +162,7 @@ TEST_F(SingleInstance, EveryFileArrivesWholeAndResolvedInTheSecondStartsFolder) 
   while (deep.size() < 300) deep += "/a folder with a long name";
   fs::create_directories(deep);
   for (const std::string& f : {base + "/one.rif", base + "/two words.rif", deep + "/deep.rif"})
-    std::ofstream(f) << "x";
+    write_one_pixel_document(f);
   const int status = run_with_second_start(SecondStart{{"one.rif", "two words.rif", deep + "/deep.rif"}, base, {}});
   ASSERT_NE(status, -1);
   if (status != kReapedElsewhere) {
@@ -157,8 +176,9 @@ TEST_F(SingleInstance, EveryFileArrivesWholeAndResolvedInTheSecondStartsFolder) 
 // itself instead of handing its file over.
 TEST_F(SingleInstance, HeadlessRunsWithOtherConfigurationFoldersStartOnTheirOwn) {
   const std::string other = e2e::private_runtime_folder() + "/other user";
+  // This instance opens the file itself: a real document, one white pixel.
   std::string file = e2e::private_runtime_folder() + "/picture.rif";
-  std::ofstream(file) << "x";
+  write_one_pixel_document(file);
   const std::string own_sockets = plat::broker::folder();
   bool seen_running = false;
   const int status = run_with_second_start(

@@ -43,7 +43,7 @@ class ShippedBrushLibrary {
     delete_selector_cell_cache();
     for (unsigned char* name : {current_brush_library_name, current_variant_label, current_category_label,
                                 current_category_name, current_variant_name, shown_category_name,
-                                loaded_variant_name, loaded_category_name})
+                                loaded_variant_name, loaded_category_name, loaded_library_name})
       name[0] = 0;
     current_variant_number = 0;
     current_brush_variant = default_brush_record();

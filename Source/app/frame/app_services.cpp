@@ -10,6 +10,7 @@
 #include "app/frame/shutdown.h"
 #include "app/graphics/screen_geometry.h"
 #include "app/text/text_conversions.h"
+#include "files/file_commands.h"
 #include "Framework/DataSourceRegistry.h"
 #include "paint/paint_automation.h"
 #include "palettes/palette_help_tags.h"
@@ -51,7 +52,6 @@ TabletState& tablet_state() {
 struct CommandLineState {
   bool taken = false;
   int32_t result = 0;
-  CommandLineOpenProc open = nullptr;
 };
 
 CommandLineState& command_line() {
@@ -109,8 +109,6 @@ void app_resume(bool clipboard_changed) {
   if (BrslDocWindow* window = front_document_window()) window->SetHilited(true);
 }
 
-void set_command_line_open_proc(CommandLineOpenProc proc) { command_line().open = proc; }
-
 void reset_command_line_document() {
   command_line().taken = false;
   command_line().result = 0;
@@ -136,7 +134,7 @@ int32_t open_command_line_document() {
   int16_t volume = 0;
   uint32_t folder = 0;
   tbx_get_open_file_location(first.workingFolder, &volume, &folder);
-  c.result = c.open ? c.open(first.name, volume, folder, header.message == kTbxAppFilesPrint) : 0;
+  c.result = open_document_file(first.name, volume, folder, header.message == kTbxAppFilesPrint);
   return c.result;
 }
 

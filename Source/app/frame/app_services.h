@@ -22,11 +22,7 @@ TWIN_QZTablet* tablet_object();
 void app_suspend();
 void app_resume(bool clipboard_changed);
 
-// Where the command line's document goes: the document-file area's opener (name as a
-// length-prefixed string, its volume and folder, print flag); its result is the open's.
-using CommandLineOpenProc = int32_t (*)(const unsigned char* name, int16_t volume, uint32_t folder_id, bool print);
-void set_command_line_open_proc(CommandLineOpenProc proc);
-// Opens (or prints) the first document of the command line, once: later calls return the first
+// Opens (or prints), through the document-file area's open_document_file, the first document of the command line, once: later calls return the first
 // call's result. A count of 0 or less is returned as it is.
 int32_t open_command_line_document();
 // Forgets that the command line was taken, for a new run in the same process.

@@ -15,6 +15,7 @@
 #include "branding/welcome_window.h"
 #include "commands/edit_menu.h"
 #include "commands/help_documents.h"
+#include "files/file_commands.h"
 #include "Framework/ItemFactory.h"
 #include "kernel_system.h"
 #include "palettes/palette_visibility.h"
@@ -48,7 +49,6 @@ struct PendingDrop {
 struct DropState {
   PendingDrop* pending = nullptr;
   int nesting = 0;
-  DocumentOpenProc open = nullptr;
 };
 
 DropState& drops() {
@@ -185,7 +185,7 @@ void open_pending_drops() {
     int16_t volume = 0;
     uint32_t folder = 0;
     tbx_get_open_file_location(block->file.workingFolder, &volume, &folder);
-    if (d.open) d.open(block->file.name, volume, folder, 0);
+    open_document_file(block->file.name, volume, folder, false);
     delete block;
   }
   d.nesting = 0;
@@ -197,8 +197,6 @@ MainWindowState& main_window_state() {
   static MainWindowState state;
   return state;
 }
-
-void set_document_open_proc(DocumentOpenProc proc) { drops().open = proc; }
 
 bool windows_version_is_4_or_later() {
   static int16_t cached = -1;

@@ -16,10 +16,6 @@ void set_window_docked(HWND hwnd, bool docked);
 BOOL enable_last_main_menu(bool enable);
 bool windows_version_is_4_or_later();
 
-// Where a dropped file goes to be opened: the document-file area's opener (name as a
-// length-prefixed string, its volume and folder, print flag).
-using DocumentOpenProc = void (*)(const unsigned char* name, int16_t volume, uint32_t folder_id, int16_t print);
-void set_document_open_proc(DocumentOpenProc proc);
 
 struct MainWindowState {
   HBRUSH whiteBrush = nullptr;

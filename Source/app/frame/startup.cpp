@@ -23,6 +23,7 @@
 #include "document/undo/undo_pool.h"
 #include "effects/cubic_weights.h"
 #include "engine.h"
+#include "files/file_commands.h"
 #include "files/native/riff_rows.h"
 #include "files/saved_sf_state.h"
 #include "color/colour_sources.h"
@@ -413,6 +414,7 @@ bool start_up() {
   if (!run_initialisation_chain(kInitChain, kInitChainStepCount)) return false;
   register_view_session_commands();
   if (!register_tool_script_commands()) return false;
+  if (!register_file_commands()) return false;
   init_wand_quantize_tables();
   if (!IRIP::init()) {
     // The engine reports nothing itself when it cannot reserve its tiles.

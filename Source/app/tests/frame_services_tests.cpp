@@ -36,6 +36,7 @@
 #include "palettes/palette_help_tags.h"
 #include "palettes/palette_list.h"
 #include "plugins/plugin_host.h"
+#include "program_alerts.h"
 #include "scoped_tool.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -89,7 +90,6 @@ class FrameServices : public ::testing::Test {
   }
   void TearDown() override {
     reset_plugin_host();
-    set_command_line_open_proc(nullptr);
     menu_state_flags() = MenuStateFlags{};
     clear_menu_table();
     if (ref_ >= 0) tbx_close_resource_file(ref_);
@@ -325,38 +325,27 @@ TEST_F(LayerEvents, OtherEventsAreNotTaken) {
   EXPECT_EQ(tbx::send_layer_event(kMouseEventClass, 11, nullptr, 0), kTbxEventNotHandled);
 }
 
-struct OpenCall {
-  std::string name;
-  bool print;
-};
-std::vector<OpenCall> g_opened;
-
-int32_t record_open(const unsigned char* name, int16_t, uint32_t, bool print) {
-  g_opened.push_back({std::string(reinterpret_cast<const char*>(name + 1), name[0]), print});
-  return 42;
-}
-
-TEST_F(FrameServices, TheCommandLineOpensOrPrintsOnlyItsFirstDocumentAndOnlyOnce) {
-  g_opened.clear();
-  tbxtest::write_file(folder_ + "/first.rif", "a");
-  tbxtest::write_file(folder_ + "/second.rif", "b");
-  std::string line = "/p \"" + folder_ + "/first.rif\" \"" + folder_ + "/second.rif\"";
+TEST_F(FrameServices, TheCommandLineOpensOnlyItsFirstDocumentAndOnlyOnce) {
+  // Neither file holds a document: the open of the first one reports it, and nothing else runs.
+  testkit::ProgramAlerts alerts({1, 1, 1});
+  ASSERT_TRUE(alerts.open());
+  tbxtest::write_file(folder_ + "/first.rif", "not a document");
+  tbxtest::write_file(folder_ + "/second.rif", "not a document either");
+  std::string line = "\"" + folder_ + "/first.rif\" \"" + folder_ + "/second.rif\"";
   record_.commandLine = line.c_str();
-  set_command_line_open_proc(record_open);
-  EXPECT_EQ(open_command_line_document(), 42);
-  EXPECT_EQ(open_command_line_document(), 42);
-  ASSERT_EQ(g_opened.size(), 1u);
-  EXPECT_EQ(g_opened[0].name, "first.rif");
-  EXPECT_TRUE(g_opened[0].print);
+  EXPECT_EQ(open_command_line_document(), 0);
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{17});
+  EXPECT_EQ(open_command_line_document(), 0);
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{17});
+  EXPECT_EQ(current_canvas, nullptr);
   record_.commandLine = nullptr;
 }
 
 TEST_F(FrameServices, ACommandLineWithoutDocumentsGivesItsCountOfNone) {
-  g_opened.clear();
+  testkit::ProgramAlerts alerts;
   record_.commandLine = "-safe";
-  set_command_line_open_proc(record_open);
   EXPECT_EQ(open_command_line_document(), 0);
-  EXPECT_TRUE(g_opened.empty());
+  EXPECT_TRUE(alerts.shown().empty());
   record_.commandLine = nullptr;
 }
 

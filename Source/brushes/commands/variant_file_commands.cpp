@@ -437,7 +437,8 @@ void toggle_auto_build_brush() {
   if (tbx_last_resource_result() == 0) {
     tbx_mark_resource_changed(copy);
     tbx_save_resource(copy);
-    tbx_detach_resource(copy);
+    // The record stays in the file; the handle is ours to free.
+    tbx_take_over_resource(copy);
   }
   tbx_free_handle(copy);
   tbx_flush_resource_file(preferences);

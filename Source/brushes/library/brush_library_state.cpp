@@ -23,6 +23,7 @@ PStr255 current_variant_name = {};
 PStr255 shown_category_name = {};
 PStr255 loaded_variant_name = {};
 PStr255 loaded_category_name = {};
+unsigned char loaded_library_name[64] = {};
 int16_t current_variant_number = 0;
 uint8_t category_browsing = 0;
 

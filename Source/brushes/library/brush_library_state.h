@@ -31,6 +31,10 @@ extern PStr255 shown_category_name;
 // names (not only 31 characters), so that a long name's settings are saved to its own files.
 extern PStr255 loaded_variant_name;
 extern PStr255 loaded_category_name;
+// The library the loaded variant came from: after a switch of library, and until a variant of
+// the new one is chosen, the variant in use still belongs to the old library, and its settings
+// are saved there.
+extern unsigned char loaded_library_name[64];
 // The 1-based cell of the current variant in the variant selector; 0 none; -1 right after the
 // current variant was deleted.
 extern int16_t current_variant_number;

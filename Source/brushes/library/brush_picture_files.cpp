@@ -4,21 +4,14 @@
 #include <string>
 
 #include "app/dialogs/alerts.h"
-#include "app/dialogs/message_boxes.h"
 #include "brushes/brush_library_faults.h"
 #include "brushes/library/safe_file_write.h"
 #include "files/jpeg_files.h"
-#include "Framework/StringTable.h"
 #include "tbx_memory.h"
 
 namespace {
 
 constexpr int16_t kNotWritten = 1;
-
-void report_not_created(const TQZStringUTF8& path) {
-  const std::wstring text = StringTable::Instance()->Lookup(L"Error Messages", L"File could not be created");
-  show_message_with_text(text, path);
-}
 
 // The common steps of every writer: room first, then the picture into a new file that replaces
 // the old one.
@@ -31,7 +24,7 @@ int16_t write_picture(const TQZStringUTF8& path, Encode encode) {
     return encoded == 0;
   });
   if (result == SafeWriteResult::kWritten) return 0;
-  report_not_created(path);
+  report_file_not_created(path.Bytes());
   return encoded != 0 ? encoded : kNotWritten;
 }
 

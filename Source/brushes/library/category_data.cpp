@@ -51,7 +51,9 @@ bool write_category_current_variant(const unsigned char* variant, const TQZStrin
     const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
     return std::fclose(file) == 0 && flushed;
   });
-  return result == SafeWriteResult::kWritten;
+  if (result == SafeWriteResult::kWritten) return true;
+  report_file_not_created(path.Bytes());
+  return false;
 }
 
 int32_t read_category_current_variant(const unsigned char* category, unsigned char* variant) {

@@ -139,6 +139,9 @@ bool switch_brush_library(const unsigned char* name, bool refresh_selectors, boo
   const std::string stored = pstr_bytes(normalised);
   std::fill(std::begin(record.brush_library_name), std::end(record.brush_library_name), '\0');
   stored.copy(record.brush_library_name, sizeof record.brush_library_name - 1);
+  // The cache keeps the current library's cells under the empty key, whichever library that is:
+  // a refill after the switch must read the new library's folders.
+  delete_selector_cell_cache();
   if (refresh_selectors) resync_brush_selectors();
   return true;
 }

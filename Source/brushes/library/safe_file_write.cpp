@@ -7,6 +7,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/dialogs/message_boxes.h"
+#include "brushes/brush_library_faults.h"
+#include "Framework/StringTable.h"
+#include "QZStringUTF8.h"
+
 namespace {
 
 // The permissions a file made with open() would have had.
@@ -30,9 +35,14 @@ SafeWriteResult write_file_safely(const std::string& path, const std::function<b
   ::fchmod(fd, default_file_mode());
   ::close(fd);
   const std::string temporary(buffer.data());
-  if (!write(temporary) || std::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (!write(temporary) || brush_library_faults().replace_file(temporary.c_str(), path.c_str()) != 0) {
     std::remove(temporary.c_str());
     return SafeWriteResult::kWriteFailed;
   }
   return SafeWriteResult::kWritten;
+}
+
+void report_file_not_created(const std::string& path) {
+  const std::wstring text = StringTable::Instance()->Lookup(L"Error Messages", L"File could not be created");
+  show_message_with_text(text, TQZStringUTF8(path));
 }

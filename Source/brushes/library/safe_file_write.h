@@ -15,3 +15,6 @@ enum class SafeWriteResult {
 
 // Calls write with the temporary file's path; the writer returns whether it wrote everything.
 SafeWriteResult write_file_safely(const std::string& path, const std::function<bool(const std::string&)>& write);
+// Tells the user that the file at the path could not be written (the earlier one, if any, is
+// kept): the string table's "File could not be created" with the path.
+void report_file_not_created(const std::string& path);

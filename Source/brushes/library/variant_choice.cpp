@@ -55,6 +55,7 @@ void settle_named_variant_choice(bool recorded) {
   event_change_flags |= kBrushChangedEventFlag;
   if (recorded) record_current_variant();
   pstring_copy(loaded_category_name, current_category_name);
+  pstring_copy(loaded_library_name, current_brush_library_name);
   pstring_copy(loaded_variant_name, current_variant_name);
   BLBrushController::Instance()->BroadcastBrushChange();
   refresh_brush_creator_views(true);
@@ -115,6 +116,7 @@ bool select_variant_by_number(int16_t n) {
   event_change_flags |= kBrushChangedEventFlag;
   record_current_variant();
   pstring_copy(loaded_category_name, current_category_name);
+  pstring_copy(loaded_library_name, current_brush_library_name);
   pstring_copy(loaded_variant_name, current_variant_name);
   return true;
 }

@@ -15,13 +15,20 @@
 
 namespace {
 
+// The first of the files that opens and reads. A damaged one (its reader has told the user
+// what is wrong with it) gives way to the next, so that a user copy that went bad falls back
+// to the definition it came from; each try starts from the record as it was given.
 bool read_first_of(const TQZStringUTF8* paths, int count, const unsigned char* name, BrushVariantRecord& record) {
+  char label[256];
+  tbx_pstr_to_cstr(name, label);
+  const BrushVariantRecord given = record;
+  bool opened = false;
   for (int i = 0; i < count; ++i) {
     std::ifstream in(paths[i].Bytes());
     if (!in) continue;
-    char label[256];
-    tbx_pstr_to_cstr(name, label);
-    return read_definition(record, in, label);
+    if (opened) record = given;
+    opened = true;
+    if (read_definition(record, in, label)) return true;
   }
   return false;
 }
@@ -42,7 +49,9 @@ bool write_variant_definition_file(BrushVariantRecord& record, const TQZStringUT
     out.close();
     return good && !out.fail();
   });
-  return result == SafeWriteResult::kWritten;
+  if (result == SafeWriteResult::kWritten) return true;
+  report_file_not_created(path.Bytes());
+  return false;
 }
 
 bool read_variant_definition_file(const TQZStringUTF8& path, const unsigned char* name, BrushVariantRecord& record) {

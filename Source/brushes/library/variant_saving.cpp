@@ -20,6 +20,7 @@
 #include "paint/dab_rebuild.h"
 #include "palettes/property_bar_items.h"
 #include "scripts/script_player.h"
+#include "scripts/session_paths.h"
 #include "scripts/session_script.h"
 #include "tbx_memory.h"
 #include "tools/brush/cloner_tool.h"
@@ -34,19 +35,20 @@ void set_current_variant_by_number(int16_t n) {
 
 bool save_current_variant() {
   if (script_playback_flag || current_variant_number < 1 || dab_needs_rebuild()) return false;
+  const unsigned char* library = loaded_library_name[0] ? loaded_library_name : current_brush_library_name;
   TQZStringUTF8 path;
-  variant_current_settings_path(loaded_category_name, loaded_variant_name, path);
+  variant_current_settings_path(library, loaded_category_name, loaded_variant_name, path);
   if (!write_variant_definition_file(current_brush_variant, path)) return false;
   if (current_brush_variant.dab_type == brush::kDabCaptured && the_captured_dab.handle) {
     TQZStringUTF8 picture;
-    variant_picture_path(loaded_category_name, loaded_variant_name, picture, kUserBase);
+    variant_picture_path(library, loaded_category_name, loaded_variant_name, picture, kUserBase);
     tbx_lock_handle(the_captured_dab.handle);
     write_grey_pixels_as_jpeg_file(the_captured_dab.height, the_captured_dab.width,
                                    reinterpret_cast<const uint8_t*>(*the_captured_dab.handle), picture);
     tbx_unlock_handle(the_captured_dab.handle);
   }
   TQZStringUTF8 data;
-  category_data_path(loaded_category_name, data);
+  category_data_path(library, loaded_category_name, data);
   write_category_current_variant(loaded_variant_name, data);
   return true;
 }
@@ -59,6 +61,7 @@ void load_category_current_variant() {
   if (!read_variant_for_current_category(current_variant_name, current_brush_variant)) return;
   build_current_variant(true);
   pstring_copy(loaded_category_name, current_category_name);
+  pstring_copy(loaded_library_name, current_brush_library_name);
   pstring_copy(loaded_variant_name, current_variant_name);
 }
 

@@ -51,7 +51,8 @@ TbxHandle indexed_preview(uint32_t type, int16_t index, int16_t* id, unsigned ch
   if (!r) return nullptr;
   tbx_read_resource_info(r, id, nullptr, name);
   tbx_load_resource_data(r);
-  tbx_detach_resource(r);
+  // The preview stays in the look library; the cell keeps the handle.
+  tbx_take_over_resource(r);
   return r;
 }
 

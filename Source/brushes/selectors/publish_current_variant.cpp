@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/text/pstring_helpers.h"
 #include "brush_variant_record.h"
 #include "brushes/brush_sources.h"
 #include "brushes/definition/variant_record.h"
@@ -29,9 +30,12 @@ void publish_current_variant() {
   if (copy != previous) picture.SetValue(copy);
   delete previous;
 
-  const unsigned char* label = selector->GetCellLabel(selector->selected_index);
+  // The label is held in the system character set; the text is made from its portable form.
+  PStr255 label = {};
+  if (const unsigned char* held = selector->GetCellLabel(selector->selected_index)) pstring_copy(label, held);
+  convert_pstring_text(label, 0);
   const std::wstring text = StringTable::Instance()->Lookup(L"Toolbox Tooltips", L"Brush Tool Tooltip Prefix") +
-                            TQZStringUTF8(label ? label : reinterpret_cast<const unsigned char*>("")).GetWide();
+                            TQZStringUTF8(label).GetWide();
   auto& name = current_variant_name_source();
   if (name.GetValue() != text) name.SetValue(text);
 

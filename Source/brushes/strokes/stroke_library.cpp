@@ -214,7 +214,8 @@ void save_stroke() {
           if (tbx_last_resource_result() == 0) {
             tbx_mark_resource_changed(stroke);
             tbx_save_resource(stroke);
-            tbx_detach_resource(stroke);
+            // The stroke stays in the file; the handle is ours to free.
+            tbx_take_over_resource(stroke);
           }
           tbx_flush_resource_file(scope.file());
         }

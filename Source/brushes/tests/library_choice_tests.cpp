@@ -119,6 +119,8 @@ TEST_F(LibrarySwitching, FindingAVariantByItsLabelsSwitchesLibraryAndGivesItsNam
   EXPECT_EQ(text_of(category), "Chalk");
   EXPECT_EQ(text_of(variant), "Soft Chalk");
   EXPECT_EQ(text_of(current_brush_library_name), "Other Brushes");
+  // The pencil left was saved into its own library.
+  EXPECT_TRUE(exists(category_folder("Test Brushes", "Pencils", true) + "c_2B Pencil.xml"));
   std::memcpy(category, PStr("No Such Label").bytes, 256);
   EXPECT_FALSE(find_variant_by_labels(PStr("Other Brushes").bytes, category, variant));
 }

@@ -19,6 +19,9 @@
 #include "scripts/session_script.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
+#include "tbx_resource.h"
+#include "app/files/preferences.h"
+#include "content/contents_manager.h"
 
 namespace {
 
@@ -196,6 +199,36 @@ TEST_F(LibraryCommands, CopyingAVariantTakesItsDefinitionAndSavedSettingsToTheMa
   answer({2});
   copy_variant_command();
   EXPECT_FALSE(exists(pens + "HB Pencil.xml"));
+}
+
+TEST_F(LibraryCommands, AutoBuildIsKeptInThePreferenceFileEachTimeItIsToggled) {
+  const std::string dir = folder_ + "/prefs/";
+  fs::create_directories(dir);
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  ASSERT_TRUE(tbxtest::folder_location(dir, &volume, &folder));
+  tbx_create_resource_file(volume, folder, PStr("Prefs.rsr").bytes, 0, 0, -1);
+  const int16_t saved = tbx_selected_resource_file();
+  const int16_t file = tbx_open_resource_file(volume, folder, PStr("Prefs.rsr").bytes, 4);
+  ASSERT_NE(file, -1);
+  if (saved != -1) tbx_select_resource_file(saved);
+  ContentsManager::Instance()->Preferences().Opened(file, volume, folder);
+  const uint8_t before = preference_record().auto_build_brush;
+  constexpr uint32_t kRecordType = 0x42525351;  // 'BRSQ'
+  auto stored_records = [&] {
+    const int16_t current = tbx_selected_resource_file();
+    tbx_select_resource_file(file);
+    const int16_t n = tbx_count_current_file_resources(kRecordType);
+    if (current != -1) tbx_select_resource_file(current);
+    return n;
+  };
+  toggle_auto_build_brush();
+  EXPECT_NE(preference_record().auto_build_brush, before);
+  EXPECT_EQ(stored_records(), 1);
+  toggle_auto_build_brush();
+  EXPECT_EQ(preference_record().auto_build_brush, before);
+  EXPECT_EQ(stored_records(), 1);
+  tbx_close_resource_file(file);
 }
 
 }  // namespace

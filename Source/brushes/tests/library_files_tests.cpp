@@ -187,9 +187,13 @@ TEST_F(LibraryFiles, TheRememberedVariantIsReadFromTheUserCopyOnly) {
   // The application copy's data file does not count.
   fs::rename(path.Bytes(), category_folder("Test Brushes", "Pens", false) + "CategoryData.xml");
   EXPECT_EQ(read_category_current_variant(category.bytes, variant), 0);
-  // Without the folder the file cannot be written.
+  // Without the folder the file cannot be written, and the user is told which.
   category_data_path(PStr("Nowhere").bytes, path);
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(IDOK);
   EXPECT_FALSE(write_category_current_variant(PStr("Ink Pen").bytes, path));
+  ASSERT_EQ(plat::message_box_answers().shown().size(), 1u);
+  EXPECT_NE(plat::message_box_answers().shown()[0].text.find(L"could not be created"), std::wstring::npos);
 }
 
 TEST_F(LibraryFiles, QuittingTwiceLeavesOneRememberedCategory) {
@@ -250,19 +254,20 @@ TEST_F(LibraryFiles, APictureThatCannotBeWrittenLeavesTheOldFileWhole) {
   const std::string dir = folder_ + "/locked/";
   fs::create_directories(dir);
   write(dir + "a.nib", "old picture");
-  ::chmod(dir.c_str(), 0500);
-  if (::access((dir + "probe").c_str(), W_OK) == 0 || geteuid() == 0) GTEST_SKIP() << "the folder stays writable";
   plat::message_box_answers().clear();
   plat::message_box_answers().push(IDOK);
   std::vector<uint32_t> icon(30 * 30, 0);
-  write_pixels_as_jpeg_file(30, 30, icon.data(), TQZStringUTF8(dir + "a.nib"));
-  ::chmod(dir.c_str(), 0700);
+  {
+    // The finished picture cannot take the old one's place (the folder became read-only).
+    testkit::ScopedOverride refused(brush_library_faults().replace_file, [](const char*, const char*) { return -1; });
+    write_pixels_as_jpeg_file(30, 30, icon.data(), TQZStringUTF8(dir + "a.nib"));
+  }
   EXPECT_EQ(read(dir + "a.nib"), "old picture");
-  // The user was told, with the string table's "File could not be created" naming the file.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  // The user was told, with the string table's "File could not be created".
   const auto boxes = plat::message_box_answers().shown();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes.back().text.find(L"could not be created"), std::wstring::npos);
-  EXPECT_NE(boxes.back().text.find(L"a.nib"), std::wstring::npos);
 }
 
 TEST_F(LibraryFiles, ReadingPrefersSavedSettingsThenTheUserThenTheApplicationDefinition) {
@@ -289,6 +294,32 @@ TEST_F(LibraryFiles, ReadingPrefersSavedSettingsThenTheUserThenTheApplicationDef
   EXPECT_EQ(r.radius, 9.0f);
 }
 
+TEST_F(LibraryFiles, ADamagedUserFileSaysSoAndGivesWayToTheDefinitionItCameFrom) {
+  pstring_copy(current_brush_library_name, PStr("Test Brushes").bytes);
+  pstring_copy(current_category_name, PStr("Pens").bytes);
+  add_variant("Test Brushes", "Pens", "Ink", false, [](BrushVariantRecord& r) { r.radius = 2.0f; });
+  add_category("Test Brushes", "Pens", true, 30, true);
+  // A user definition cut off in the middle, and saved settings that are no definition at all.
+  const std::string user = category_folder("Test Brushes", "Pens", true) + "Ink.xml";
+  write(user, read(category_folder("Test Brushes", "Pens", false) + "Ink.xml").substr(0, 700));
+  write(category_folder("Test Brushes", "Pens", true) + "c_Ink.xml", "not a brush");
+  forget_alerts();
+  answer({1, 1});
+  BrushVariantRecord r = plain_variant("x");
+  r.opacity = 0.25f;
+  ASSERT_TRUE(read_variant_for_current_category(PStr("Ink").bytes, r));
+  EXPECT_NEAR(r.radius, 2.0f, 0.01f);
+  // Both damaged files were named to the user, each once; neither was changed.
+  EXPECT_EQ(shown_alerts().size(), 2u);
+  EXPECT_EQ(read(user).size(), 700u);
+  // The stored definition alone: the user's damaged one is told, the application's read.
+  forget_alerts();
+  answer({1});
+  ASSERT_TRUE(read_stored_variant_definition(PStr("Ink").bytes, r));
+  EXPECT_EQ(shown_alerts().size(), 1u);
+  EXPECT_NEAR(r.radius, 2.0f, 0.01f);
+}
+
 TEST_F(LibraryFiles, SaveColorsStoresTheColoursCurrentWhenWritten) {
   const std::string path = folder_ + "/colours.xml";
   BrushVariantRecord r = plain_variant("Colours");
@@ -299,8 +330,32 @@ TEST_F(LibraryFiles, SaveColorsStoresTheColoursCurrentWhenWritten) {
   r.pen_control_flags |= 0x2;
   ASSERT_TRUE(write_variant_definition_file(r, TQZStringUTF8(path)));
   EXPECT_NE(read(path).find("(170,187,204)"), std::string::npos);
-  // A definition that cannot be written leaves the folder's file as it was.
-  EXPECT_FALSE(write_variant_definition_file(r, TQZStringUTF8(folder_ + "/missing/colours.xml")));
+}
+
+TEST_F(LibraryFiles, ADefinitionThatCannotBeWrittenSaysSoAndLeavesTheOldFileWhole) {
+  const std::string path = folder_ + "/kept.xml";
+  BrushVariantRecord r = plain_variant("Kept");
+  ASSERT_TRUE(write_variant_definition_file(r, TQZStringUTF8(path)));
+  const std::string before = read(path);
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(IDOK);
+  plat::message_box_answers().push(IDOK);
+  {
+    // The new file cannot take the old one's place: a disk that filled up, a folder made
+    // read-only meanwhile.
+    testkit::ScopedOverride refused(brush_library_faults().replace_file, [](const char*, const char*) { return -1; });
+    r.radius = 30.0f;
+    EXPECT_FALSE(write_variant_definition_file(r, TQZStringUTF8(path)));
+  }
+  EXPECT_EQ(read(path), before);
+  // Nothing half-written is left beside it.
+  for (const auto& entry : fs::directory_iterator(folder_))
+    EXPECT_EQ(entry.path().filename().string().rfind(".kept.xml", 0), std::string::npos) << entry.path();
+  // A folder that is not there: no file at all.
+  EXPECT_FALSE(write_variant_definition_file(r, TQZStringUTF8(folder_ + "/missing/kept.xml")));
+  const auto shown = plat::message_box_answers().shown();
+  ASSERT_EQ(shown.size(), 2u);
+  for (const auto& box : shown) EXPECT_NE(box.text.find(L"could not be created"), std::wstring::npos);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ void reset_brush_library() {
   get_brush_category_lookup()->ClearOverrides();
   for (unsigned char* name : {current_brush_library_name, current_variant_label, current_category_label,
                               current_category_name, current_variant_name, shown_category_name, loaded_variant_name,
-                              loaded_category_name})
+                              loaded_category_name, loaded_library_name})
     name[0] = 0;
   current_variant_number = 0;
   category_browsing = 0;

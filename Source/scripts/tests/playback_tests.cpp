@@ -7,9 +7,11 @@
 #include "commands/IdleState.h"
 #include "commands/main_dispatcher.h"
 #include "document/tree/document_globals.h"
+#include "scripts/script_library.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "tbx_event.h"
+#include "tbx_file_sandbox.h"
 
 namespace {
 
@@ -150,6 +152,26 @@ TEST_F(Playback, UnknownOpcodesAndSettingsOfTheWrongWidthStopPlayback) {
   put(&right, kOpcodeShortSetting, 55, 20);
   EXPECT_TRUE(play_session(&right, &state));
   EXPECT_EQ(played(), (std::vector<int16_t>{55}));
+}
+
+TEST_F(Playback, AStoredScriptWhoseHandlerLeavesItsPayloadUnreadGoesOnAtTheNextRecord) {
+  ASSERT_TRUE(load_script_library(tbxtest::test_folder("playback-") + "/Scripts"));
+  ScriptSession* s = create_session(kSessionInChunks, kScriptStream);
+  ASSERT_NE(s, nullptr);
+  // A record of 70000 payload bytes that its handler does not read, across the first chunk's end.
+  const ScriptRecordHeader big{kSpyOpcode, 1, 8 + 70000};
+  session_put_bytes(s, &big, sizeof big, kScriptHeader);
+  const std::vector<uint8_t> payload(70000, 0x42);
+  session_put_bytes(s, payload.data(), 32000, kScriptRaw);
+  session_put_bytes(s, payload.data(), 38000, kScriptRaw);
+  put(s, kSpyOpcode, 7);
+  close_session(s);
+  const int16_t id = s->first_chunk_id;
+  free_session(s);
+  EXPECT_TRUE(play_session_now(id, kOrdinaryPlayback));
+  EXPECT_EQ(played(), (std::vector<int16_t>{-1, 7}));
+  EXPECT_FALSE(script_playing());
+  close_script_library();
 }
 
 TEST(PlaybackMapping, RecordedPointsMapRoundingHalfUpAndClampingAtZero) {

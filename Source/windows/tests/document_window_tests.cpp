@@ -117,7 +117,7 @@ TEST_F(WindowsTest, ClosingTheFrontDocumentMakesTheOneBehindItCurrent) {
   EXPECT_FALSE(close_all_documents(true));
   EXPECT_EQ(current_canvas, first);
   tbxtest_push_answer(kSaveChangesSave);
-  tbxtest_push_answer(1);  // the writer's "cannot be saved yet"
+  tbxtest_push_file_answer(2, "");  // a document without a file asks where: cancelled
   EXPECT_FALSE(close_all_documents(true));
   EXPECT_EQ(current_canvas, first);
   EXPECT_EQ(tbxtest_pending_answers(), 0u);

@@ -1,0 +1,92 @@
+// Looks: the current brush saved as a look into the user's default look library (its session and
+// its two previews, sampled from the document), listed by the look selector, played back into the
+// same brush, and still there when the library is opened again.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "brushes/library/brush_library_state.h"
+#include "brushes/looks/look_library.h"
+#include "brushes/looks/look_selector.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "library_fixture.h"
+#include "paint/brush_host.h"
+#include "scripts/stored_sessions.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_resource.h"
+
+namespace {
+
+using brushtest::LibraryTest;
+using tbxtest::PStr;
+
+std::string text_of(const unsigned char* p) { return p ? std::string(reinterpret_cast<const char*>(p + 1), p[0]) : ""; }
+
+class LookLibrary : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    use_test_library();
+    ASSERT_TRUE(open_default_look_library());
+    document_ = create_canvas(80, 100, "/tmp/looks.rif", 0x00C08040, false);
+    ASSERT_NE(document_, nullptr);
+    previous_ = current_canvas;
+    current_canvas = document_;
+    forget_alerts();
+  }
+  void TearDown() override {
+    current_canvas = previous_;
+    release_cruiser(document_);
+    destroy_look_selectors();
+    LibraryTest::TearDown();
+  }
+  // The resources of one type in the open look library.
+  static int16_t count_of(uint32_t type) {
+    const int16_t saved = tbx_selected_resource_file();
+    tbx_select_resource_file(get_look_library_refnum());
+    const int16_t n = tbx_count_current_file_resources(type);
+    if (saved != -1) tbx_select_resource_file(saved);
+    return n;
+  }
+  canvas* document_ = nullptr;
+  canvas* previous_ = nullptr;
+};
+
+TEST_F(LookLibrary, ASavedLookIsListedPlaysBackIntoTheBrushAndStaysInTheFile) {
+  current_brush_variant.radius = 13.0f;
+  tbxtest_push_text_answer(1, "Broad Pencil");
+  save_look();
+  EXPECT_EQ(shown_alerts(), std::vector<int16_t>{});
+  EXPECT_EQ(count_of(kLookPictType), 1);
+  EXPECT_EQ(count_of(kLookPiktType), 1);
+  EXPECT_EQ(count_of(kStoredSessionType), 1);
+  CLookSelector* looks = get_look_selector();
+  ASSERT_EQ(looks->cell_count, 1);
+  EXPECT_EQ(text_of(looks->GetCellLabel(0)), "Broad Pencil");
+
+  // Playing the look brings back the variant and the size it was saved with.
+  current_brush_variant.radius = 2.0f;
+  EXPECT_NE(apply_look_at(0), 0);
+  EXPECT_EQ(text_of(current_variant_name), "2B Pencil");
+  EXPECT_NEAR(current_brush_variant.radius, 13.0f, 0.01f);
+
+  // Listing the looks takes nothing out of the file: opened again, the look is still there.
+  ASSERT_TRUE(open_default_look_library());
+  EXPECT_EQ(count_of(kLookPictType), 1);
+  EXPECT_EQ(count_of(kStoredSessionType), 1);
+  EXPECT_EQ(get_look_selector()->cell_count, 1);
+}
+
+TEST_F(LookLibrary, WithoutADocumentNoLookIsSaved) {
+  current_canvas = nullptr;
+  answer({1});
+  save_look();
+  EXPECT_EQ(shown_alerts().size(), 1u);
+  EXPECT_EQ(count_of(kStoredSessionType), 0);
+  EXPECT_EQ(get_look_selector()->cell_count, 0);
+}
+
+}  // namespace

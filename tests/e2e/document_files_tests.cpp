@@ -1,0 +1,383 @@
+// Document files through the whole program: a document of several layers (different composite
+// methods and opacities, a group, a layer mask) saved in one run, then opened in the next from
+// the command line and, in the same run, again through File > Open with the file dialog
+// answered; every layer comes back with its pixels, attributes and place in the stack. A
+// recorded session of the File menu's steps plays back to the same file, and quitting offers to
+// save a changed document.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/frame/app_services.h"
+#include "app/frame/shutdown.h"
+#include "document/tree/document_changes.h"
+#include "brush_parameters.h"
+#include "dabworks.h"
+#include "paint/brush_host.h"
+#include "paint/paint_target.h"
+#include "paint/stroke_loop.h"
+#include "scripts/script_player.h"
+#include "scripts/session_script.h"
+#include "windows/document_lifecycle.h"
+#include "document/layers/current_layer.h"
+#include "document/layers/layer_bounds.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser_group.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/DocFileInfo.h"
+#include "document/tree/layer.h"
+#include "document/tree/MaskChannel.h"
+#include "files/doc_file_types.h"
+#include "files/file_commands.h"
+#include "files/save_flow.h"
+#include "PicDB/picture_database.h"
+#include "program_run.h"
+#include "selection/layer_masks.h"
+#include "tbx_dialog_answers.h"
+
+namespace {
+
+using e2e::ProgramRun;
+using e2e::Ticker;
+
+constexpr int16_t kW = 90, kH = 70;
+
+uint32_t pattern(int32_t x, int32_t y, uint32_t seed) {
+  return (static_cast<uint32_t>(x * 7 + y * 13) * 2654435761u ^ seed * 40503u) & 0x00FFFFFF;
+}
+
+// What is compared of one item: its place, name, attributes and colour pixels.
+struct ItemState {
+  std::string name;
+  int16_t kind = 0;
+  int16_t depth = 0;
+  int16_t method = 0;
+  int32_t opacity = 0;
+  ShortRect bounds{};
+  bool hidden = false;
+  bool has_mask = false;
+  std::vector<uint32_t> pixels;
+  bool operator==(const ItemState& o) const {
+    return name == o.name && kind == o.kind && depth == o.depth && method == o.method && opacity == o.opacity &&
+           bounds.top == o.bounds.top && bounds.left == o.bounds.left && bounds.bottom == o.bounds.bottom &&
+           bounds.right == o.bounds.right && hidden == o.hidden && has_mask == o.has_mask && pixels == o.pixels;
+  }
+};
+
+std::vector<uint32_t> pixels_of(picture* p) {
+  const ShortRect& b = p->bounds;
+  const int16_t w = static_cast<int16_t>(b.right - b.left);
+  std::vector<uint32_t> out, row(static_cast<size_t>(std::max<int16_t>(w, 0)));
+  for (int16_t y = b.top; y < b.bottom; ++y) {
+    p->plane_database(plane_colour)->pb_get_extended(static_cast<int16_t>(y - p->origin_v),
+                                                     static_cast<int16_t>(b.left - p->origin_h), w, row.data());
+    out.insert(out.end(), row.begin(), row.end());
+  }
+  return out;
+}
+
+void collect(ListNode& children, int16_t depth, std::vector<ItemState>& out) {
+  for (ListNode* n = children.next; n && n != &children; n = n->next) {
+    cruiser* item = cruiser::from_link(n);
+    ItemState s;
+    s.name = item->name;
+    s.kind = item->kind;
+    s.depth = depth;
+    s.hidden = (item->flags & kItemHidden) != 0;
+    s.has_mask = item->layer_mask != nullptr;
+    s.bounds = item->bounds;
+    if (auto* l = dynamic_cast<layer*>(item)) {
+      s.method = l->composite_method;
+      s.opacity = l->attributes.opacity;
+      s.pixels = pixels_of(l);
+    }
+    out.push_back(s);
+    if (auto* g = dynamic_cast<cruiser_group*>(item)) collect(g->children, static_cast<int16_t>(depth + 1), out);
+  }
+}
+
+struct DocumentState {
+  std::string name;
+  std::vector<uint32_t> paper;
+  std::vector<ItemState> items;
+};
+
+DocumentState state_of(canvas* c) {
+  DocumentState s;
+  s.name = c->file_name;
+  s.paper = pixels_of(c);
+  collect(c->children, 0, s.items);
+  return s;
+}
+
+layer* add_layer(canvas* c, const ShortRect& r, uint32_t seed, const std::string& name) {
+  layer* l = create_layer_for_rect(c, r, 0xFF000000);
+  if (!l) return nullptr;
+  l->bounds = r;
+  l->origin_h = static_cast<int16_t>(r.left - l->frame_h);
+  l->origin_v = static_cast<int16_t>(r.top - l->frame_v);
+  l->name = name;
+  l->tree_level = 1;
+  const int16_t w = static_cast<int16_t>(r.right - r.left);
+  std::vector<uint32_t> row(static_cast<size_t>(w));
+  for (int16_t y = r.top; y < r.bottom; ++y) {
+    for (int16_t x = r.left; x < r.right; ++x) row[static_cast<size_t>(x - r.left)] = pattern(x, y, seed);
+    l->plane_database(plane_colour)->pb_put(static_cast<int16_t>(y - l->origin_v),
+                                            static_cast<int16_t>(r.left - l->origin_h), w, row.data());
+  }
+  return l;
+}
+
+// The document of the test, saved at the path; its state as it was saved.
+bool make_and_save(const std::string& path, DocumentState* saved) {
+  canvas* c = create_canvas(kH, kW, path, 0x00FFFFFF, false);
+  if (!c) return false;
+  std::vector<uint32_t> row(kW);
+  for (int16_t y = 0; y < kH; ++y) {
+    for (int16_t x = 0; x < kW; ++x) row[static_cast<size_t>(x)] = pattern(x, y, 1);
+    c->plane_database(plane_colour)->pb_put(y, 0, kW, row.data());
+  }
+  layer* bottom = add_layer(c, ShortRect{4, 4, 40, 60}, 2, "Bottom");
+  cruiser_group* group = create_layer_group();
+  layer* inside = add_layer(c, ShortRect{10, 20, 50, 80}, 3, "Inside");
+  layer* top = add_layer(c, ShortRect{30, 5, 69, 89}, 4, "Top");
+  if (!bottom || !group || !inside || !top) return false;
+  group->name = "Group";
+  c->append_child(bottom);
+  c->append_child(group);
+  group->append_child(inside);
+  c->append_child(top);
+  recompute_group_bounds(group);
+  bottom->attributes.opacity = 0x8000;
+  inside->composite_method = 7;
+  inside->attributes.opacity = 0x4000;
+  top->composite_method = 3;
+  top->flags |= kItemHidden;
+  if (!create_layer_mask(top, top->bounds, c->bounds, 200)) return false;
+  c->file_info->SetType(kDocFileNative);
+  *saved = state_of(c);
+  const bool ok = save_document(c, 1, false, false, false) == kSaveWritten;
+  release_cruiser(c);
+  return ok;
+}
+
+class DocumentFiles : public ProgramRun {};
+
+TEST_F(DocumentFiles, ASavedDocumentOpensFromTheCommandLineAndFromFileOpenAsItWasSaved) {
+  const std::string folder = e2e::private_runtime_folder() + "/document-files";
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/layers.rif";
+  std::remove(path.c_str());
+
+  DocumentState saved;
+  bool made = false;
+  run_until_up([&](HWND) { made = make_and_save(path, &saved); });
+  ASSERT_TRUE(made);
+  ASSERT_TRUE(std::filesystem::exists(path));
+  ASSERT_EQ(saved.items.size(), 4u);
+
+  // The next run opens it from its command line, then a copy of it through File > Open (the same
+  // file again would only bring its window to the front).
+  const std::string copy = folder + "/layers copy.rif";
+  std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+  DocumentState from_command_line, from_dialog;
+  bool opened = false, opened_again = false;
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
+  reset_command_line_document();  // as a new process has it
+  bool up = false;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || up) return;
+    up = true;
+    if (current_canvas) {
+      opened = true;
+      from_command_line = state_of(current_canvas);
+    }
+    canvas* first = current_canvas;
+    tbxtest_push_file_answer(1, copy.c_str());
+    file_open_command();
+    if (current_canvas && current_canvas != first) {
+      opened_again = true;
+      from_dialog = state_of(current_canvas);
+    }
+    tbxtest_clear_answers();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  // Quitting asks nothing: neither document was changed.
+  run(("\"" + path + "\"").c_str());
+  Ticker::stop();
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
+
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(from_command_line.name, "layers.rif");
+  EXPECT_EQ(from_command_line.paper, saved.paper);
+  ASSERT_EQ(from_command_line.items.size(), saved.items.size());
+  for (size_t i = 0; i < saved.items.size(); ++i) EXPECT_TRUE(from_command_line.items[i] == saved.items[i]) << saved.items[i].name;
+  ASSERT_TRUE(opened_again);
+  EXPECT_EQ(from_dialog.name, "layers copy.rif");
+  EXPECT_EQ(from_dialog.paper, saved.paper);
+  ASSERT_EQ(from_dialog.items.size(), saved.items.size());
+  for (size_t i = 0; i < saved.items.size(); ++i) EXPECT_TRUE(from_dialog.items[i] == saved.items[i]) << saved.items[i].name;
+}
+
+// A pen stroke across the document, its height shifted by `shift`.
+void paint_stroke(double shift) {
+  constexpr int kSamples = 32;
+  for (int i = 0; i <= kSamples; ++i) {
+    const double t = static_cast<double>(i) / kSamples;
+    BrushSavePnt p{static_cast<int32_t>(std::lround((8 + 60 * t) * 65536)),
+                   static_cast<int32_t>(std::lround((shift + 12 * std::sin(t * 6.283)) * 65536)), i * 2,
+                   static_cast<int32_t>(std::lround((0.4 + 0.6 * std::sin(t * 3.1416)) * 65536)), 0, 0x4000, 0x10000, 0};
+    if (i == 0)
+      stroke_first_point(&p);
+    else
+      stroke_next_point(&p);
+  }
+  finish_stroke();
+}
+
+void use_a_round_brush() {
+  current_brush_variant = default_brush_record();
+  current_brush_variant.dab_type = brush::kDabCircular;
+  current_brush_variant.pen_type = brush::kMethodOpacity;
+  current_brush_variant.radius = 4.0f;
+  current_brush_variant.profile = brush::kProfileCubic;
+  current_brush_variant.advance = 0.2f;
+  current_brush_variant.min_advance = 0.1f;
+  brush_host_globals.painting_colour[0] = 0x00204090;
+}
+
+std::string colon_path(std::string path) {
+  for (char& ch : path)
+    if (ch == '/') ch = ':';
+  return path;
+}
+
+bool play_text(const std::string& text) {
+  ScriptSession session;
+  if (!compile_script_text(text, &session)) return false;
+  PlaybackState state;
+  return play_session(&session, &state);
+}
+
+TEST_F(DocumentFiles, ARecordedSessionThatCreatesDrawsSavesRevertsAndReopensPlaysBackTheSame) {
+  const std::string folder = e2e::private_runtime_folder() + "/recorded-session";
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/session.rif";
+  std::remove(path.c_str());
+  bool done = false, built = false, played = false;
+  std::vector<uint32_t> saved_pixels, reverted_pixels, reopened_pixels, replayed_pixels;
+  std::string printed, reopened_name, replayed_name;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    done = true;
+    use_a_round_brush();
+    if (build_brush(nullptr, nullptr) != kBuildOk) {
+      PostMessageA(main, WM_CLOSE, 0, 0);
+      return;
+    }
+    ScriptSession recording;
+    recording.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording);
+    // Create, draw, save; draw again and revert to the saved file; close; reopen.
+    built = play_text("new width 80 height 60 resolution 72 width_unit 1 height_unit 1 resolution_unit 1 "
+                      "paper_color red 255 green 255 blue 255\n") &&
+            current_canvas != nullptr;
+    if (built) {
+      paint_stroke(20);
+      // Save As through its dialog, answered with the file.
+      tbxtest_push_file_answer(1, path.c_str());
+      save_as_command();
+      tbxtest_clear_answers();
+      built = std::filesystem::exists(path) && current_canvas->file_name == "session.rif";
+      saved_pixels = pixels_of(current_canvas);
+      paint_stroke(40);
+      revert_document(true);
+      reverted_pixels = pixels_of(current_canvas);
+      close_current_document(false);
+      built = built && current_canvas == nullptr && play_text("open \"" + colon_path(path) + "\"\n") && current_canvas;
+      if (built) {
+        reopened_pixels = pixels_of(current_canvas);
+        reopened_name = current_canvas->file_name;
+      }
+    }
+    detach_recording_session(&recording);
+    if (current_canvas) close_current_document(false);
+    print_session(&recording, &printed);
+    // The recording played back makes the file and the document again.
+    std::remove(path.c_str());
+    recording.read_position = 0;
+    PlaybackState state;
+    played = play_session(&recording, &state) && current_canvas != nullptr;
+    if (played) {
+      replayed_pixels = pixels_of(current_canvas);
+      replayed_name = current_canvas->file_name;
+      close_current_document(false);
+    }
+    clear_paint_target();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  Ticker::stop();
+  ASSERT_TRUE(done);
+  ASSERT_TRUE(built) << printed;
+  EXPECT_NE(saved_pixels, std::vector<uint32_t>(saved_pixels.size(), saved_pixels.empty() ? 0 : saved_pixels[0]));
+  EXPECT_EQ(reverted_pixels, saved_pixels);  // the second stroke is gone
+  EXPECT_EQ(reopened_pixels, saved_pixels);
+  EXPECT_EQ(reopened_name, "session.rif");
+  // The recording holds every step, in order.
+  for (const char* step : {"new_3 ", "save_as ", "revert", "close", "brisal5_open convert_paths 0 "})
+    EXPECT_NE(printed.find(step), std::string::npos) << step << " in\n" << printed;
+  EXPECT_LT(printed.find("save_as "), printed.find("revert"));
+  EXPECT_LT(printed.find("revert"), printed.find("brisal5_open"));
+  ASSERT_TRUE(played) << printed;
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(replayed_name, "session.rif");
+  ASSERT_EQ(replayed_pixels.size(), saved_pixels.size());
+  int worst = 0;
+  for (size_t i = 0; i < saved_pixels.size(); ++i)
+    for (int shift : {0, 8, 16})
+      worst = std::max(worst, std::abs(int((saved_pixels[i] >> shift) & 0xFF) - int((replayed_pixels[i] >> shift) & 0xFF)));
+  EXPECT_LE(worst, 2);
+}
+
+TEST_F(DocumentFiles, QuittingAsksToSaveAChangedDocumentAndACancelKeepsTheProgramRunning) {
+  bool done = false, refused = false, still_open = false;
+  std::vector<int16_t> asked;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    done = true;
+    if (!play_text("new width 20 height 20 resolution 72 width_unit 1 height_unit 1 resolution_unit 1 "
+                   "paper_color red 255 green 255 blue 255\n") ||
+        !current_canvas) {
+      PostMessageA(main, WM_CLOSE, 0, 0);
+      return;
+    }
+    set_document_changed(current_canvas->document_changed, true);
+    tbxtest_clear_shown_dialogs();
+    tbxtest_push_answer(2);  // Cancel
+    refused = !request_quit();
+    still_open = current_canvas != nullptr;
+    tbxtest_push_answer(3);  // Don't Save
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  Ticker::stop();
+  for (const TbxShownDialog& d : tbxtest_shown_dialogs()) asked.push_back(d.id);
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(still_open);
+  EXPECT_EQ(asked, (std::vector<int16_t>{210, 210}));
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  EXPECT_EQ(current_canvas, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// The brush of the document windows' whole-program runs: a round dab painting with opacity in
+// one colour, built and made the current brush as a variant choice would make it.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "brush_parameters.h"
+#include "dabworks.h"
+#include "paint/brush_host.h"
+
+namespace e2e {
+
+inline bool build_round_brush(float radius, uint32_t colour) {
+  current_brush_variant = default_brush_record();
+  current_brush_variant.dab_type = brush::kDabCircular;
+  current_brush_variant.pen_type = brush::kMethodOpacity;
+  current_brush_variant.radius = radius;
+  current_brush_variant.profile = brush::kProfileCubic;
+  current_brush_variant.advance = 0.2f;
+  current_brush_variant.min_advance = 0.1f;
+  brush_host_globals.painting_colour[0] = colour;
+  if (build_brush(nullptr, nullptr) != kBuildOk) return false;
+  std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
+  return true;
+}
+
+}  // namespace e2e
