@@ -151,16 +151,24 @@ bool effective_enabled(const Menu& m, const Item& it) { return m.enabled && it.e
 
 std::wstring item_label(const Item& it) { return it.has_wide ? it.wide : wide_of(it.text); }
 
+// A key text names the key alone: the modifier names come before it as for a command key. A key
+// text of the one character 0 means the item has no shortcut.
 std::wstring item_shortcut(const Item& it) {
   if (it.has_wide_key) return it.wide_key;
-  if (!it.key_text.empty()) return wide_of(it.key_text);
-  if (!it.key || it.key == kTbxSubmenuCommand) return {};
+  std::wstring key;
+  if (it.key_text.size() == 1 && it.key_text[0] == 0) return {};
+  if (!it.key_text.empty()) {
+    key = wide_of(it.key_text);
+  } else {
+    if (!it.key || it.key == kTbxSubmenuCommand) return {};
+    key.assign(1, static_cast<wchar_t>(std::towupper(it.key)));
+  }
   std::wstring s;
   if (it.modifiers & kTbxMenuShiftModifier) s += L"Shift+";
-  if (!(it.modifiers & kTbxMenuNoCommandModifier)) s += L"Ctrl+";
+  // The command key and the control key are both Ctrl here.
+  if (!(it.modifiers & kTbxMenuNoCommandModifier) || (it.modifiers & kTbxMenuControlModifier)) s += L"Ctrl+";
   if (it.modifiers & kTbxMenuOptionModifier) s += L"Alt+";
-  s += static_cast<wchar_t>(std::towupper(it.key));
-  return s;
+  return s + key;
 }
 
 uint32_t command_of(const Menu& m, int index) {
@@ -741,6 +749,16 @@ int32_t GetUnicodeMenuString(int16_t menu_id, int16_t item, wchar_t* buffer, int
   if (!it->has_wide) return 0;
   copy_units(it->wide, buffer, units);
   return 1;
+}
+
+int32_t tbx_get_menu_item_shortcut_text(TbxMenuHandle menu, int16_t item, wchar_t* buffer, int32_t units) {
+  if (!buffer || units <= 0) return 0;
+  buffer[0] = L'\0';
+  Item* it = item_of(menu, item);
+  if (!it) return 0;
+  const std::wstring shown = item_shortcut(*it);
+  copy_units(shown, buffer, units);
+  return shown.empty() ? 0 : 1;
 }
 
 int32_t GetUnicodeMenuTitle(int16_t menu_id, wchar_t* buffer, int32_t units) {

@@ -68,7 +68,11 @@ int16_t tbx_get_menu_item_command(TbxMenuHandle menu, int16_t item);
 void tbx_set_item_key(TbxMenuHandle menu, int16_t item, int16_t key);
 void tbx_set_menu_item_command_key(TbxMenuHandle menu, int16_t item, int16_t key);
 void tbx_set_menu_item_modifiers(TbxMenuHandle menu, int16_t item, uint8_t modifiers);
+// The name of the item's shortcut key (length-prefixed), shown after the modifier names; a text
+// of the one character 0: no shortcut is shown.
 void tbx_set_menu_item_key_text(TbxMenuHandle menu, int16_t item, const unsigned char* text);
+// The shortcut the item shows ("Shift+Ctrl+N"); 0, with an empty text, when it shows none.
+int32_t tbx_get_menu_item_shortcut_text(TbxMenuHandle menu, int16_t item, wchar_t* buffer, int32_t units);
 // Option bits kept with the item (the program marks its plug-in items with 128).
 void tbx_set_item_option(TbxMenuHandle menu, int16_t item, int32_t option);
 int32_t tbx_get_item_options(TbxMenuHandle menu, int16_t item);

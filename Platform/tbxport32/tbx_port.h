@@ -39,6 +39,8 @@ void tbx_set_port_pixmap(TbxPixMapHandle pixmap);
 // The layer's screen port: the main screen's rectangle, its local (0, 0) the global origin.
 // It has no pixels of its own (drawing into it is ignored); the layer owns it.
 TbxCGrafPort* tbx_screen_port();
+// Closes the screen port at the end of the run; a later tbx_screen_port opens it again.
+void tbx_close_screen_port();
 // The union of the screens' rectangles; the layer owns the region (do not free it).
 TbxRgnHandle tbx_desktop_region();
 

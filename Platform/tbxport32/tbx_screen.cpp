@@ -64,6 +64,12 @@ TbxCGrafPort* tbx_screen_port() {
   return &g_screen_port;
 }
 
+void tbx_close_screen_port() {
+  if (!g_screen_port_open) return;
+  tbx_close_port(&g_screen_port);
+  g_screen_port_open = false;
+}
+
 TbxRgnHandle tbx_desktop_region() {
   g_desktop = TbxRegion();
   for (const ShortRect& r : tbx::screen_rects())

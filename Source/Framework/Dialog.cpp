@@ -4,7 +4,7 @@
 
 #include "app/files/resource_files.h"
 #include "app/graphics/screen_geometry.h"
-#include "commands/modal_menus.h"
+#include "commands/menu_state.h"
 #include "Framework/DataSourceCollection.h"
 #include "Framework/ItemFactory.h"
 #include "Framework/LayoutLength.h"

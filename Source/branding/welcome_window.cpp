@@ -4,7 +4,7 @@
 
 #include "app/files/preferences.h"
 #include "branding/window_class.h"
-#include "commands/modal_menus.h"
+#include "commands/menu_state.h"
 #include "gdi.h"
 #include "user_constants.h"
 #include "win32_module.h"

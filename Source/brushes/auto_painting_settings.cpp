@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/dialogs/feature_availability.h"
 #include "brushes/auto_painting_palette.h"
 
 namespace {
@@ -38,6 +39,13 @@ AutoPaintingSettings& auto_painting_settings() {
     return s;
   }();
   return *settings;
+}
+
+void AutoPaintingSettings::run() { report_feature_unavailable("Auto-Painting"); }
+
+void AutoPaintingSettings::set_stroke(int16_t stroke) {
+  shape = stroke;
+  current_stroke_item = stroke;
 }
 
 void AutoPaintingSettings::Snapshot(AutoPaintingBlock& out) {

@@ -55,6 +55,12 @@ struct AutoPaintingSettings : AutoPaintingBlock {
 
   // Fills a persistent block (the singleton's or a new canvas's) with its starting values.
   static void init(AutoPaintingBlock& block);
+  // The run paints until it is stopped; this build has no run and says so.
+  void run();
+  // "AP Stop Script": the run ends.
+  void stop() { running = 0; }
+  // The stroke of that item (from 1) of the stroke menu.
+  void set_stroke(int16_t stroke);
   // The persistent block of the program-wide settings, as a document keeps its copy, and back.
   static void Snapshot(AutoPaintingBlock& out);
   static void Restore(const AutoPaintingBlock& in);

@@ -31,6 +31,14 @@ int CommandBarManager::ApplyShortcutTable() {
   return 1;
 }
 
+void CommandBarManager::Clear() {
+  items.clear();
+  command_bars.clear();
+  shortcut_tables_.clear();
+  current_name_.clear();
+  has_current_ = false;
+}
+
 const ShortcutTable* CommandBarManager::CurrentShortcutTable() const {
   if (!has_current_) return nullptr;
   auto found = shortcut_tables_.find(current_name_);
@@ -68,4 +76,16 @@ uint32_t shortcut_key_for_item(const ItemData* item) {
   for (const auto& [key_word, guid] : *table)
     if (guid == item->guid) return key_word;
   return 0;
+}
+
+uint32_t item_data_tag(const ItemData* item) {
+  const std::vector<ItemData*>& items = command_bar_manager().items;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i] == item) return static_cast<uint32_t>(i + 1);
+  return 0;
+}
+
+ItemData* item_data_from_tag(uint32_t tag) {
+  const std::vector<ItemData*>& items = command_bar_manager().items;
+  return tag >= 1 && tag <= items.size() ? items[tag - 1] : nullptr;
 }

@@ -31,6 +31,8 @@ class CommandBarManager {
   int SelectShortcutTable(const std::string& name);
   // Gives the Toolbox layer the menu-key characters of the bindings with command and option.
   int ApplyShortcutTable();
+  // Forgets every item, bar and table (the records stay allocated: built menus point at them).
+  void Clear();
   // The current table; null when there is none.
   const ShortcutTable* CurrentShortcutTable() const;
   const std::string& CurrentShortcutTableName() const { return current_name_; }

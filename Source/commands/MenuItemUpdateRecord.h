@@ -1,12 +1,14 @@
 // What an item's update procedure is told: whether to set the item's state, which menu and item,
-// and the command the item carries.
+// and the record of the item in the command-bar description. The procedure only reads it.
 #pragma once
 
 #include <cstdint>
 
+struct ItemData;
+
 struct MenuItemUpdateRecord {
-  uint8_t update = 1;  // the procedure sets the item's state only while this is set
+  uint8_t update = 1;  // the procedure changes nothing while this is clear
   int16_t menuId = 0;
-  int16_t item = 0;
-  uint32_t command = 0;
+  int16_t item = 0;    // from 1
+  const ItemData* item_data = nullptr;
 };

@@ -8,5 +8,8 @@ class canvas;
 
 constexpr int16_t kSetCloneSourceOpcode = 76;
 
+// The document's file name as the record holds it: length-prefixed, in the system code page, at
+// most 255 bytes. out holds 256 bytes.
+void clone_source_record_name(const canvas* source, unsigned char* out);
 // Appends the record naming the document to every recording session.
 void record_set_clone_source(canvas* source);

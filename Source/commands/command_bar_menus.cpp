@@ -1,11 +1,15 @@
 #include "commands/command_bar_menus.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <vector>
 
 #include "app/frame/menu_bars.h"
 #include "app/text/ui_texts.h"
 #include "commands/CommandBarManager.h"
+#include "commands/command_table.h"
+#include "commands/menu_state.h"
 #include "commands/menu_table.h"
 #include "tbx_menu.h"
 
@@ -15,23 +19,43 @@ constexpr const char* kSeparatorItem = "MenuFile|(-";
 const unsigned char kSeparatorText[] = "\x02(-";
 const unsigned char kPlaceholderText[] = "\x01 ";
 
-int16_t next_menu_id() {
-  static int32_t counter = 100;
-  return static_cast<int16_t>(counter++ & 0xFFFF);
+// Ids the menu selection gives a meaning of its own, or that the program's resource menus hold.
+bool reserved_menu_id(int16_t id) {
+  if (id == kApplicationMenuId || id == kViewMenuId || id == kCommandProbeMenuId) return true;
+  auto in = [id](const int16_t* ids, int count) { return std::find(ids, ids + count, id) != ids + count; };
+  if (in(kBarMenuIds, kBarMenuCount) || in(kHierarchicalMenuIds, kHierarchicalMenuCount) ||
+      in(kLateMenuIds, kLateMenuCount))
+    return true;
+  return tbx_find_menu(id) != nullptr || find_menu_slot(id) != nullptr;
 }
 
-// The item shows the shortcut of its key word: the character with the modifiers. Special keys
-// (function keys, arrows) have no character to show here.
-void show_shortcut(TbxMenuHandle menu, int16_t item, uint32_t key_word) {
+// The menus made here, which stay this file's to free at the end of the run.
+std::vector<TbxMenuHandle>& built_menus() {
+  static std::vector<TbxMenuHandle> menus;
+  return menus;
+}
+
+TbxMenuHandle new_bar_menu(int16_t id, const std::wstring& title) {
+  TbxMenuHandle menu = NewMenuUnicode(id, title.c_str());
+  if (menu) built_menus().push_back(menu);
+  return menu;
+}
+
+int16_t next_menu_id() {
+  static int32_t counter = 100;
+  int16_t id = static_cast<int16_t>(counter++ & 0xFFFF);
+  while (reserved_menu_id(id)) id = static_cast<int16_t>(counter++ & 0xFFFF);
+  return id;
+}
+
+// The item shows its shortcut; a character key with the command modifier is also the item's
+// command key, by which the layer finds the item for a key press.
+void show_shortcut(TbxMenuHandle menu, int16_t item, const ItemData* data) {
+  show_menu_item_shortcut(menu, item, data);
+  const uint32_t key_word = shortcut_key_for_item(data);
   const int character = static_cast<int>(key_word & 0xFF);
-  if (key_word == 0 || character < 0x21 || character > 0x7E) return;
-  uint8_t modifiers = 0;
-  if (key_word & kShortcutShift) modifiers |= kTbxMenuShiftModifier;
-  if (key_word & kShortcutOption) modifiers |= kTbxMenuOptionModifier;
-  if (key_word & kShortcutControl) modifiers |= kTbxMenuControlModifier;
-  if (!(key_word & kShortcutCommand)) modifiers |= kTbxMenuNoCommandModifier;
-  tbx_set_menu_item_command_key(menu, item, static_cast<int16_t>(std::toupper(character)));
-  tbx_set_menu_item_modifiers(menu, item, modifiers);
+  if ((key_word & 0xFF00) == 0 && character >= 0x21 && character <= 0x7E && (key_word & kShortcutCommand))
+    tbx_set_menu_item_command_key(menu, item, static_cast<int16_t>(std::toupper(character)));
 }
 
 std::wstring title_of(const std::string& guid) {
@@ -51,12 +75,14 @@ void fill_menu_from_bar(TbxMenuHandle menu, const CommandBarData& bar) {
       tbx_insert_menu_item(menu, kPlaceholderText, n);
       SetMenuItemTextUnicode(menu, static_cast<uint16_t>(item), title.c_str());
     }
+    if (guid != kSeparatorItem) menu_item_ref_by_name(guid).item = item;
     if (ItemData* data = find_item_data_by_name(guid)) {
-      tbx_attach_menu_item_data(menu, item, kCommandPropertyCreator, kCommandPropertyTag, sizeof data, &data);
-      if (data->flyout_bar_ref.empty()) show_shortcut(menu, item, shortcut_key_for_item(data));
+      const uint32_t tag = item_data_tag(data);
+      tbx_attach_menu_item_data(menu, item, kCommandPropertyCreator, kCommandPropertyTag, sizeof tag, &tag);
+      if (data->flyout_bar_ref.empty()) show_shortcut(menu, item, data);
       if (!data->flyout_bar_ref.empty()) {
         const int16_t id = next_menu_id();
-        TbxMenuHandle sub = NewMenuUnicode(id, title.c_str());
+        TbxMenuHandle sub = new_bar_menu(id, title);
         tbx_set_menu_item_command(menu, item, kTbxSubmenuCommand);
         tbx_set_menu_item_mark(menu, item, id);
         if (const CommandBarData* flyout = find_command_bar_by_name(data->flyout_bar_ref); flyout && sub) {
@@ -77,7 +103,7 @@ void build_item_menu(const std::string& guid, bool in_bar, bool build_only) {
   const CommandBarData* flyout = data && !data->flyout_bar_ref.empty() ? find_command_bar_by_name(data->flyout_bar_ref)
                                                                        : nullptr;
   if (!flyout) return;
-  TbxMenuHandle menu = NewMenuUnicode(id, title.c_str());
+  TbxMenuHandle menu = new_bar_menu(id, title);
   if (!menu) return;
   fill_menu_from_bar(menu, *flyout);
   if (!build_only) tbx_install_menu(menu, in_bar ? 0 : -1);
@@ -92,7 +118,7 @@ void build_bar_menus(const std::string& bar_name, bool in_bar, bool build_only) 
   for (const std::string& guid : bar->items) build_item_menu(guid, in_bar, build_only);
 }
 
-void set_bar_menus_enabled(const std::string& bar_name, bool enable) {
+void enable_command_bar_menus(const std::string& bar_name, bool enable) {
   const CommandBarData* bar = find_command_bar_by_name(bar_name);
   if (!bar) return;
   for (const std::string& guid : bar->items) {
@@ -103,4 +129,20 @@ void set_bar_menus_enabled(const std::string& bar_name, bool enable) {
     else
       tbx_disable_menu_item(menu, 0);
   }
+}
+
+void keep_program_menu(TbxMenuHandle menu) {
+  if (menu) built_menus().push_back(menu);
+}
+
+void free_program_menu(TbxMenuHandle menu) {
+  if (!menu) return;
+  std::erase(built_menus(), menu);
+  tbx_free_menu(menu);
+}
+
+void release_bar_menus() {
+  for (TbxMenuHandle menu : built_menus()) tbx_free_menu(menu);
+  built_menus().clear();
+  clear_menu_item_refs();
 }

@@ -5,9 +5,18 @@
 
 #include <string>
 
+#include "tbx_menu.h"
+
 // Builds the menus of every entry of the named bar; in_bar: the menus go into the menu bar,
 // otherwise among the pop-up and sub-menus; build_only: made and recorded, not installed. A name
 // no bar has builds nothing.
 void build_bar_menus(const std::string& bar_name, bool in_bar, bool build_only);
-// Enables or greys every recorded menu of the named bar's items.
-void set_bar_menus_enabled(const std::string& bar_name, bool enable);
+// Enables or greys, as a whole, every recorded menu of the named bar's items.
+void enable_command_bar_menus(const std::string& bar_name, bool enable);
+// A menu made elsewhere for an item of the bars (the clone-source menu made again at every
+// document change) is kept with the bar menus, and freed with free_program_menu when it is
+// replaced: a freed handle can come back as another menu's.
+void keep_program_menu(TbxMenuHandle menu);
+void free_program_menu(TbxMenuHandle menu);
+// Frees every menu made for the bars and forgets which item had which menu; at the end of the run.
+void release_bar_menus();

@@ -4,18 +4,25 @@
 
 #include "app/text/ui_texts.h"
 #include "commands/menu_conditions.h"
+#include "commands/menu_item_refs.h"
 #include "commands/menu_table.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
+#include "selection/selection_commands.h"
 #include "tbx_memory.h"
 #include "tbx_menu.h"
+#include "tools/toolbox/tool_selection.h"
+#include "tools/tool_stack.h"
+#include "tools/tool_suspend_guard.h"
 
 namespace {
 
 constexpr int16_t kUndoItem = 1;
 constexpr int16_t kRedoItem = 2;
+const unsigned char kPasteInNewImage[] = "\x12Paste In New Image";
+const unsigned char kPasteNormal[] = "\x0cPaste Normal";
 
 std::wstring ui_text(const std::string& key) {
   std::wstring text;
@@ -24,9 +31,9 @@ std::wstring ui_text(const std::string& key) {
 }
 
 // The newest record of the list, unless a plug-in running modally holds the list at it.
-UndoRecord* offered(ListHead& list, const void* barrier) {
+UndoRecord* offered(ListHead& list, const void* mark) {
   UndoRecord* r = list_head_empty(list) ? nullptr : undo_record_from_link(list.next);
-  return r && r != barrier ? r : nullptr;
+  return r && r != mark ? r : nullptr;
 }
 
 // The layer commands record some operations under a number their menu item does not show.
@@ -51,6 +58,31 @@ bool fade_applies(const UndoRecord& r, const canvas& c) {
   return r.target && r.saved_height == r.target->height && r.saved_width == r.target->width;
 }
 
+void update_paste_items() {
+  canvas* c = current_canvas;
+  const int32_t text = clipboard_text_size();
+  cruiser* clipboard = private_clipboard();
+  cruiser* layer = c ? c->current_layer : nullptr;
+  if (c && layer && layer->kind == kind_text && layer->selected && current_tool_id() == Vantyr::Brisal::Tools::kTextTool) {
+    set_command_enabled_by_name(kPasteInNewImage, 0);
+    set_command_enabled_by_name(kPasteNormal, text > 0 ? 1 : 0);
+    return;
+  }
+  if (!clipboard && text <= 0) {
+    set_command_enabled_by_name(kPasteInNewImage, 0);
+    set_command_enabled_by_name(kPasteNormal, 0);
+    return;
+  }
+  if (text > 0 || clipboard->kind == kind_group) {
+    set_command_enabled_by_name(kPasteInNewImage, 0);
+  } else {
+    const int16_t kind = clipboard->kind;
+    const bool image = kind == kind_image_layer || kind == kind_watercolour_layer || kind == kind_liquid_ink_layer;
+    set_command_enabled_by_name(kPasteInNewImage, image ? 1 : 0);
+  }
+  if (c) set_command_enabled_by_name(kPasteNormal, 1);
+}
+
 }  // namespace
 
 std::wstring undo_operation_name(const UndoRecord& r, bool for_redo) {
@@ -70,6 +102,7 @@ std::wstring undo_operation_name(const UndoRecord& r, bool for_redo) {
 
 void update_edit_menu() {
   TbxMenuHandle menu = menu_item_ref_by_name("MenuEdit|Edit").menu;
+  update_paste_items();
   if (!menu) return;
   canvas* c = current_canvas;
   if (UndoRecord* undo = c ? offered(c->undo_records, undo_barrier) : nullptr) {
@@ -78,6 +111,8 @@ void update_edit_menu() {
     SetMenuItemTextUnicode(menu, kUndoItem, text.c_str());
     set_menu_condition(kFadeCondition, fade_applies(*undo, *c) ? 1 : 0);
   } else {
+    // Nothing to undo, or a plug-in's mark: choosing the item must not undo past the mark.
+    tbx_disable_menu_item(menu, kUndoItem);
     SetMenuItemTextUnicode(menu, kUndoItem, ui_text("UndoPaste|Cannot_Undo").c_str());
   }
   if (UndoRecord* redo = c ? offered(c->redo_records, redo_barrier) : nullptr) {

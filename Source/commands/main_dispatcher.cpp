@@ -1,72 +1,486 @@
 #include "commands/main_dispatcher.h"
 
+#include <algorithm>
+#include <new>
+
+#include "app/dialogs/alerts.h"
+#include "app/dialogs/dialog_items.h"
+#include "app/dialogs/effect_preview.h"
+#include "app/dialogs/legacy_slider.h"
+#include "app/files/preference_fields.h"
+#include "app/frame/host_globals.h"
+#include "app/frame/main_window.h"
 #include "app/frame/main_window_handlers.h"
+#include "app/frame/dispatcher_services.h"
+#include "app/frame/run_loop.h"
+#include "app/frame/shutdown.h"
+#include "app/frame/startup.h"
+#include "app/graphics/cursor_registry.h"
+#include "app/text/text_conversions.h"
+#include "commands/control_binding.h"
+#include "commands/edit_menu.h"
 #include "commands/event_change_flags.h"
-#include "commands/menu_state_flags.h"
+#include "commands/menu_state.h"
+#include "document/layers/layer_commands.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "document/undo/undo_pool.h"
+#include "document/undo/undo_record.h"
+#include "effects/canvas_edit_commands.h"
+#include "paint/paint_commands.h"
+#include "palettes/palette_commands.h"
+#include "palettes/palette_help_tags.h"
+#include "palettes/palette_obj.h"
+#include "palettes/palette_visibility.h"
+#include "rip.h"
 #include "scripts/script_controls.h"
+#include "scripts/script_palette.h"
 #include "scripts/script_player.h"
+#include "selection/mask_commands.h"
+#include "selection/selection_commands.h"
 #include "tbx_dialog.h"
 #include "tbx_event.h"
+#include "tbx_menu.h"
 #include "tbx_port.h"
+#include "tbx_rect.h"
+#include "tbx_resource.h"
+#include "tbx_text.h"
+#include "tbx_textedit.h"
 #include "tbx_window.h"
-#include "win32_user.h"
+#include "text/text_commands.h"
+#include "Tiles/tile_manager.h"
+#include "tools/toolbox/tool_selection.h"
+#include "tools/tool_stack.h"
+#include "tools/tool_suspend_guard.h"
+#include "windows/BrslDocWindow.h"
 #include "windows/BrslEditArea.h"
+#include "windows/document_commands.h"
 #include "windows/edit_area_registry.h"
-
-MenuStateFlags& menu_state_flags() {
-  static MenuStateFlags flags;
-  return flags;
-}
-
-MainDispatcher* MainDispatcher::Instance() {
-  static MainDispatcher* instance = new MainDispatcher();
-  return instance;
-}
-
-int MainDispatcher::dispatch(TbxEventRecord event, IdleState* idle, bool /*modal*/) {
-  event_change_flags = 0;
-  mouse_ = event.where;
-  if (!idle) return 0;
-  if (event.what == kTbxNullEvent) {
-    idle->sleepTicks = kIdleSleepTicks;
-    // A playing script advances by one record per idle event.
-    if (script_playing()) {
-      advance_script_playback();
-      idle->sleepTicks = 0;
-    }
-    return 0;
-  }
-  // A window with something to redraw is drawn now; its update event comes again until it is.
-  if (event.what == kTbxUpdateEvent) {
-    dispatch_event(&event, nullptr, 0, nullptr);
-    return 0;
-  }
-  // While a script plays only Escape and Control+'.' are taken from the keyboard: they abort it.
-  if (script_playing() && (event.what == kTbxKeyDown || event.what == kTbxAutoKey)) {
-    const char key = static_cast<char>(event.message & 0xFF);
-    if (key == 0x1B || (key == '.' && (event.modifiers & (kTbxControlKey | kTbxCmdKey)))) stop_all_playback = 1;
-    return 0;
-  }
-  // Anything but a mouse move counts as the user's activity.
-  bool moved = event.what == kTbxOsEvent && (event.message & 0xFF000000u) == kTbxMouseMovedMessage;
-  if (!moved) {
-    idle->idle = 0;
-    idle->lastActivityTicks = tbx_ticks_since_start();
-  }
-  idle->sleepTicks = 0;
-  return 0;
-}
-
-uint8_t& document_painted() {
-  static uint8_t painted = 0;
-  return painted;
-}
+#include "win32_user.h"
+#include "TbxWindowRecord.h"
+#include "document/tree/canvas_creation.h"
+#include "selection/private_clipboard.h"
+#include "selection/selection_state.h"
 
 namespace {
+
+constexpr uint32_t kMouseMovedTag = 0xFA;
+constexpr uint32_t kWindowKindHandsFocusBack = 4;
+constexpr int16_t kArrowCursor = -1;
+constexpr int16_t kModalDocumentCursor = 154;
+constexpr uint32_t kMarqueeSleep = 3;
+constexpr uint32_t kCursorSleep = 100;
+constexpr uint32_t kTooltipSleep = 17;
+constexpr uint32_t kCropFrameSleep = 1;
+constexpr int16_t kTempFileOverflowAlert = 74;
+constexpr int16_t kDiskErrorAlert = 75;
+constexpr int16_t kLayerListControl = 192;
+constexpr int16_t kMaskListControl = 222;
+constexpr int16_t kInfoPreviewControl = 355;
+constexpr uint32_t kDeferredDiffusionTicks = 30;
+constexpr int16_t kPaletteEditText = 27;
+constexpr int16_t kPaletteSlider = 8;
+
+bool is_mouse_moved(const TbxEventRecord& e) { return e.what == kTbxOsEvent && (e.message >> 24 & 0xFF) == kMouseMovedTag; }
+bool is_real(const TbxEventRecord& e) { return e.what != kTbxNullEvent && !is_mouse_moved(e); }
+
+void take_down_cursor_overlay() {
+  if (Vantyr::Brisal::Tools::CTool* tool = tool_stack().current()) tool->HideFeedback(current_edit_area(), false);
+}
+
+void arrow_cursor() { set_cursor_by_id(kArrowCursor, 0); }
 
 TbxWindowRecord* front_document_toolbox_window() {
   BrslEditArea* area = current_edit_area();
   return area ? area->GetToolboxWindow() : nullptr;
+}
+
+void convert_to_local(TbxWindowRecord* w, ShortPoint* point) {
+  tbx_set_current_port(&w->port);
+  tbx_screen_to_port_point(point);
+}
+
+// The idle cursor step: marquees, the help tag, the crop frame and the cursor of the window
+// under the mouse; the sleep it allows.
+uint32_t idle_cursor_step(TbxEventRecord* e) {
+  uint32_t t = kCursorSleep;
+  BrslEditArea* area = current_edit_area();
+  canvas* c = area ? area->GetCanvas() : nullptr;
+  if (area && canvas_has_selection(c, nullptr)) {
+    step_selection_marquee(area, marquee_animation_running() != 0);
+    marquee_animation_running() = 1;
+    t = kMarqueeSleep;
+  }
+  if (area && area->GetToolboxWindow()) tbx_set_current_port(&area->GetToolboxWindow()->port);
+  TbxWindowRecord* w = nullptr;
+  const int16_t part = tbx_window_at_point(e->where, &w);
+  const bool over_front = area && area->GetToolboxWindow() == w;
+  if (area && !(over_front && part == kTbxInContent)) take_down_cursor_overlay();
+  if (palettes_shown()) {
+    if (!w || w != last_idle_window()) dismiss_palette_tooltip();
+    if (help_tag_window()) t = std::min(t, kTooltipSleep);
+  }
+  if (area) {
+    if (current_tool_id() == Vantyr::Brisal::Tools::kCropTool) {
+      step_crop_frame(area);
+      if (crop_frame_shown(area)) t = kCropFrameSleep;
+    } else {
+      erase_crop_frame(area);
+    }
+  }
+  last_idle_mouse_point() = e->where;
+  if (part == kTbxInContent || part == kTbxInGrow) {
+    if (over_front) t = std::min(t, kTooltipSleep);
+    if (WindowHandlerRecord* h = get_window_handlers(w)) {
+      TbxCGrafPort* saved = tbx_current_port();
+      convert_to_local(w, &e->where);
+      tbx_set_current_port(saved);
+      if (h->idleOverContent) h->idleOverContent(h, e);
+    }
+  } else {
+    arrow_cursor();
+  }
+  last_idle_window() = w;
+  return t;
+}
+
+// The watercolour layer diffuses a step while its last dab's wait has passed and the newest
+// undo record is its painting.
+void diffuse_watercolour(canvas* c) {
+  auto* l = c ? dynamic_cast<layer*>(c->current_layer) : nullptr;
+  if (!l || l->kind != kind_watercolour_layer || list_head_empty(c->undo_records)) return;
+  WatercolourDiffusion& state = watercolour_diffusion();
+  if (state.dry) return;
+  if (state.deferred && tbx_ticks_since_start() - state.last_dab_tick <= kDeferredDiffusionTicks) return;
+  const UndoRecord& newest = *undo_record_from_link(c->undo_records.next);
+  if (newest.kind != undo_pixels || newest.target != l) return;
+  if (newest.operation != 1 && newest.operation != 72 && newest.operation != 151) return;
+  ShortRect changed{};
+  if (!diffuse_watercolour_layer(l, &changed)) return;
+  composite_watercolour_rect(l, changed);
+  tbx_offset_rect(&changed, l->origin_h, l->origin_v);
+  take_down_cursor_overlay();
+  update_canvas_area(c, changed);
+}
+
+// The background work while the program idles: memory, stale layer bounds, dirty tiles.
+void background_work(EventLoopIdleState* s, canvas* c) {
+  const bool foreground = main_window_state().applicationActive != 0;
+  if (!foreground || tbx_ticks_since_start() - s->lastActivityTicks > kIdleWorkDueTicks) s->idle = 1;
+  if (!s->idle) return;
+  prep_desired_memory();
+  auto* l = c ? dynamic_cast<layer*>(c->current_layer) : nullptr;
+  if (l && (l->kind == kind_image_layer || l->kind == kind_watercolour_layer || l->kind == kind_liquid_ink_layer) &&
+      l->bounds_pending) {
+    update_layer_bounds(l, false);
+    if (foreground) s->sleepTicks = 0;
+    return;
+  }
+  ITileManager& tiles = IRIP::GetTileManager();
+  if (!no_idle_tile_writeback() && tiles.write_dirty_buffer()) {
+    if (foreground) s->sleepTicks = 0;
+    return;
+  }
+  if (tiles.GetTempFileOverflow()) {
+    tiles.SetTempFileOverflow(false);
+    error_alert(kTempFileOverflowAlert);
+  }
+}
+
+void idle_work(TbxEventRecord* e, EventLoopIdleState* s) {
+  if (palette_obj* hot = hot_palette_object(); hot && hot->palette && hot->palette->window) {
+    ShortPoint local = e->where;
+    TbxCGrafPort* saved = tbx_current_port();
+    convert_to_local(hot->palette->window, &local);
+    tbx_set_current_port(saved);
+    if (!hot->HitTest(local)) {
+      hot_palette_object() = nullptr;
+      hot->Refresh(false);
+    }
+  }
+  if (!run_loop_flags().shutdownDone && main_window_state().applicationActive) {
+    const uint32_t t = idle_cursor_step(e);
+    if (s) s->sleepTicks = std::min(s->sleepTicks, t);
+  }
+  ITileManager& tiles = IRIP::GetTileManager();
+  if (tiles.GetDiskError()) {
+    error_alert(kDiskErrorAlert);
+    tiles.SetDiskError(false);
+  }
+  canvas* c = current_canvas;
+  diffuse_watercolour(c);
+  if (s) background_work(s, c);
+  if (palette_obj* field = active_palette_text_field(); field && (field->kind == kPaletteEditText || field->kind == kPaletteSlider))
+    if (TbxTextEditHandle record = palette_text_edit_record(field)) tbx_text_idle(record);
+  if (!run_loop_flags().shutdownDone && s && s->sleepTicks > 0 && c) text_layer_idle(c);
+}
+
+// One record per idle event, through the script palette's playback controls, which pause a
+// single step and reset themselves when the playing ends.
+void playback_pass() {
+  take_down_cursor_overlay();
+  advance_script_playback();
+}
+
+// The player stops every playback at its next step.
+void abort_playback() { stop_all_playback = 1; }
+
+void mouse_down(TbxEventRecord& e) {
+  if (script_playing()) {
+    playback_click(&e);
+    return;
+  }
+  TbxWindowRecord* w = nullptr;
+  const int16_t part = tbx_window_at_point(e.where, &w);
+  WindowHandlerRecord* h = w ? get_window_handlers(w) : nullptr;
+  mouse_up_target() = nullptr;
+  TbxWindowRecord* popup = *active_popup_window_slot();
+  if (h && !(h->kindFlags & kWindowKindPopup) && popup && popup->visible) tbx_hide_window(popup);
+  switch (part) {
+    case kTbxInMenuBar:
+      arrow_cursor();
+      update_edit_command_sources();
+      update_edit_menu();
+      end_palette_text_entry();
+      handle_menu_selection(tbx_menu_select(e.where), static_cast<int16_t>(e.modifiers), nullptr);
+      break;
+    case kTbxInContent:
+      if (!h) break;
+      convert_to_local(w, &e.where);
+      mouse_up_target() = h;
+      if (h->click) h->click(h, &e);
+      if (h->kindFlags & kWindowKindHandsFocusBack) SetFocus(host_globals().mainWindow);
+      break;
+    case kTbxInDrag:
+      if (h && h->drag) h->drag(h, &e);
+      break;
+    case kTbxInGrow:
+      if (h && h->grow) h->grow(h, &e);
+      break;
+    case kTbxInGoAway:
+      arrow_cursor();
+      if (tbx_track_close_box(w, e.where) && h && h->close) h->close(h);
+      break;
+    case kTbxInZoomIn:
+    case kTbxInZoomOut:
+      arrow_cursor();
+      if (tbx_track_zoom_box(w, e.where, part) && h && h->zoom) h->zoom(h, &e);
+      break;
+    default:
+      break;
+  }
+}
+
+void key_down(TbxEventRecord& e) {
+  if (document_input_busy()) return;
+  const uint8_t character = static_cast<uint8_t>(e.message & 0xFF);
+  const uint8_t key_code = static_cast<uint8_t>(e.message >> 8 & 0xFF);
+  if (script_playing()) {
+    // Control+'.' arrives with either modifier bit the layer gives the Control key.
+    if (character == 0x1B || ((e.modifiers & (kTbxCmdKey | kTbxControlKey)) && character == '.'))
+      abort_playback();
+    else
+      tbx_beep(1);
+    return;
+  }
+  if ((e.modifiers & kTbxCmdKey) || (character == 0x10 && key_code == 0x76)) update_edit_command_sources();
+  TbxWindowRecord* popup = *active_popup_window_slot();
+  if (popup && popup->visible && popup_window_key_filter(popup_handler_record(), &e)) return;
+  KeyEventArgs key;
+  key.modifiers = e.modifiers;
+  key.message = static_cast<uint32_t>(e.message);
+  key.auto_repeat = e.what == kTbxAutoKey ? 1 : 0;
+  handle_key_event(&key);
+}
+
+// A change since the last update refreshes the lists of layers and masks once the button is up:
+// after a stroke only their current entries.
+void refresh_changed_lists() {
+  if (!documents_changed || tbx_mouse_button_down()) return;
+  if (document_painted()) {
+    refresh_current_mask_thumbnail();
+    refresh_current_layer_thumbnail();
+  } else {
+    redraw_bound_controls(kLayerListControl, false);
+    redraw_bound_controls(kMaskListControl, false);
+  }
+  redraw_bound_controls(kInfoPreviewControl, false);
+  documents_changed = 0;
+  document_painted() = 0;
+}
+
+// false when the update is to be handled as a null event instead.
+bool update(TbxEventRecord& e) {
+  refresh_changed_lists();
+  auto* w = reinterpret_cast<TbxWindowRecord*>(e.message);
+  if (!w) return true;
+  WindowHandlerRecord* h = get_window_handlers(w);
+  if (h && (h->kindFlags & kWindowKindDocument) && document_input_busy()) return false;
+  tbx_begin_window_redraw(w);
+  tbx_set_current_port(&w->port);
+  if (h && h->update) h->update(h, &e);
+  tbx_end_window_redraw(w);
+  return true;
+}
+
+void activate(TbxEventRecord& e) {
+  auto* w = reinterpret_cast<TbxWindowRecord*>(e.message);
+  if (WindowHandlerRecord* h = w ? get_window_handlers(w) : nullptr; h && h->activate) h->activate(h, &e);
+  TbxWindowRecord* front = tbx_front_window();
+  if (current_edit_area() && (e.modifiers & kTbxActiveFlag) && front && front->windowKind > 0)
+    if (BrslDocWindow* document = front_document_window()) document->SetHilited(true);
+  update_menu_state();
+}
+
+// A null event: the playback step, or the idle work once the requested sleep has run out. 1
+// when the caller must wait again at once.
+int32_t null_event(TbxEventRecord& e, EventLoopIdleState* s, bool from_playback_test) {
+  if (s && !from_playback_test) s->sleepTicks = kIdleSleepTicks;
+  if (script_playing()) {
+    playback_pass();
+    // The next record is due at once while the script still plays.
+    if (s && script_playing()) s->sleepTicks = 0;
+    return 0;
+  }
+  if (s) {
+    const uint32_t now = tbx_ticks_since_start();
+    const uint32_t due = s->lastSleepTicks + s->waitStartTicks;
+    if (now < due) {
+      s->sleepTicks = due - now;
+      return 1;
+    }
+    s->sleepTicks = kIdleSleepTicks;
+  }
+  idle_work(&e, s);
+  return 0;
+}
+
+void rebuild_font_menu_when_script_changed() {
+  if (tbx_get_script_variable(kTbxScriptVarKeyboardScript) != font_menu_script()) rebuild_font_menu();
+}
+
+}  // namespace
+
+MainDispatcher* MainDispatcher::Instance() {
+  static MainDispatcher* instance = nullptr;
+  if (!instance) instance = new MainDispatcher();
+  return instance;
+}
+
+int32_t MainDispatcher::Dispatch(TbxEventRecord e, EventLoopIdleState* s, bool) {
+  safe_to_quit() = 0;
+  event_change_flags = 0;
+  set_fpu_control_word(saved_fpu_control_word());
+  if (s) {
+    s->sleepTicks = 0;
+    const bool previous_real = s->lastEventReal != 0;
+    const bool real = is_real(e);
+    s->lastEventReal = real ? 1 : 0;
+    if (real || previous_real) {
+      if (e.what != kTbxNullEvent && e.what != kTbxUpdateEvent && e.what != kTbxOsEvent) take_down_cursor_overlay();
+      s->idle = 0;
+      marquee_animation_running() = 0;
+      s->lastActivityTicks = tbx_ticks_since_start();
+    }
+  }
+  switch (e.what) {
+    case kTbxMouseDown: mouse_down(e); break;
+    case kTbxMouseUp:
+      if (WindowHandlerRecord* target = mouse_up_target(); target && target->mouseUp) target->mouseUp(target, &e);
+      break;
+    case kTbxKeyDown:
+    case kTbxAutoKey: key_down(e); break;
+    case kTbxUpdateEvent:
+      if (!update(e) && null_event(e, s, false)) return 1;
+      break;
+    case kTbxActivateEvent: activate(e); break;
+    case kTbxOsEvent:
+      if (!is_mouse_moved(e)) break;
+      if (!s) {
+        idle_work(&e, nullptr);
+      } else {
+        s->sleepTicks = kIdleSleepTicks;
+        if (s->lastSleepTicks == 0) {
+          if (null_event(e, s, true)) return 1;
+        } else {
+          idle_work(&e, s);
+        }
+      }
+      break;
+    case kTbxNullEvent:
+      if (null_event(e, s, false)) return 1;
+      break;
+    default:
+      break;
+  }
+  rebuild_font_menu_when_script_changed();
+  return 0;
+}
+
+uint8_t& document_painted() { return last_change_was_stroke(); }
+
+WindowHandlerRecord*& mouse_up_target() {
+  static WindowHandlerRecord* target = nullptr;
+  return target;
+}
+
+ShortPoint& last_idle_mouse_point() {
+  static ShortPoint point{};
+  return point;
+}
+
+TbxWindowRecord*& last_idle_window() {
+  static TbxWindowRecord* window = nullptr;
+  return window;
+}
+
+uint8_t& marquee_animation_running() {
+  static uint8_t running = 0;
+  return running;
+}
+
+uint8_t& modal_background_event() {
+  static uint8_t flag = 0;
+  return flag;
+}
+
+uint32_t update_cursor_on_idle(TbxEventRecord* event) { return event ? idle_cursor_step(event) : kCursorSleep; }
+
+namespace {
+
+// Runs a procedure of another window while a dialog is modal: controls skip their modal work.
+template <typename Call>
+void as_background(Call call) {
+  modal_background_event() = 1;
+  call();
+  modal_background_event() = 0;
+}
+
+void background_cursor(const TbxEventRecord& e, TbxWindowRecord* dialog) {
+  TbxWindowRecord* w = nullptr;
+  const int16_t part = tbx_window_at_point(e.where, &w);
+  if (!w || part != kTbxInContent) {
+    arrow_cursor();
+    return;
+  }
+  if (w == dialog && effect_preview_state().previewed) {
+    preview_update_cursor(&e);
+    return;
+  }
+  WindowHandlerRecord* h = get_window_handlers(w);
+  if (!h) {
+    arrow_cursor();
+  } else if (h->kindFlags & (kWindowKindDocument | kWindowKindMovie)) {
+    set_cursor_by_id(kModalDocumentCursor, 0);
+  } else {
+    TbxEventRecord local = e;
+    convert_to_local(w, &local.where);
+    as_background([&] {
+      if (h->idleOverContent) h->idleOverContent(h, &local);
+    });
+  }
 }
 
 void background_mouse_down(const TbxEventRecord& e, TbxWindowRecord* dialog) {
@@ -74,28 +488,65 @@ void background_mouse_down(const TbxEventRecord& e, TbxWindowRecord* dialog) {
   const int16_t part = tbx_window_at_point(e.where, &w);
   WindowHandlerRecord* h = w && w != dialog ? get_window_handlers(w) : nullptr;
   switch (part) {
+    case kTbxInMenuBar: {
+      arrow_cursor();
+      const int32_t choice = tbx_menu_select(e.where);
+      tbx_highlight_menu_title(0);
+      if (choice == 0) break;
+      if ((choice >> 16) == kApplicationMenuId && (choice & 0xFFFF) != 1)
+        handle_menu_selection(choice, static_cast<int16_t>(e.modifiers), nullptr);
+      else
+        tbx_beep(1);
+      break;
+    }
     case kTbxInContent:
-      // Documents stay as they are while a dialog runs; other windows take the click.
-      if (h && !window_has_flag(h, kWindowKindDocument | kWindowKindMovie) && h->click) {
-        tbx_set_current_port(&w->port);
-        h->click(h, &e);
-      } else if (!h || window_has_flag(h, kWindowKindMovie)) {
-        MessageBeep(0);
+      if (!h) {
+        if (w == dialog)
+          preview_track_click(&e);
+        else
+          tbx_beep(1);
+      } else if (h->kindFlags & kWindowKindDocument) {
+      } else if (h->kindFlags & kWindowKindMovie) {
+        tbx_beep(1);
+      } else {
+        TbxEventRecord local = e;
+        convert_to_local(w, &local.where);
+        mouse_up_target() = h;
+        as_background([&] {
+          if (h->click) h->click(h, &local);
+        });
+        invalidate_effect_preview();
       }
       break;
     case kTbxInDrag:
-      if (h && h->drag)
-        h->drag(h, &e);
-      else if (w == dialog)
-        tbx_drag_window(dialog, e.where, &kDragLimitRect);
-      else
-        MessageBeep(0);
+      as_background([&] {
+        if (h && h->drag) {
+          h->drag(h, &e);
+        } else if (w == dialog) {
+          tbx_drag_window(dialog, e.where, &window_drag_bounds());
+          if (!slider_list().next) slider_list_init();
+          draw_default_button_ring(dialog);
+        } else {
+          tbx_beep(1);
+        }
+      });
       break;
     case kTbxInGrow:
-      if (h && h->grow) h->grow(h, &e);
+      if (h && h->grow) as_background([&] { h->grow(h, &e); });
+      break;
+    case kTbxInGoAway:
+      arrow_cursor();
+      tbx_beep(1);
+      break;
+    case kTbxInZoomIn:
+    case kTbxInZoomOut:
+      as_background([&] {
+        arrow_cursor();
+        if (tbx_track_zoom_box(w, e.where, part) && h && h->zoom) h->zoom(h, &e);
+      });
       break;
     default:
-      MessageBeep(0);
+      tbx_beep(1);
       break;
   }
 }
@@ -106,6 +557,7 @@ void background_update(const TbxEventRecord& e, TbxWindowRecord* dialog, void (*
     TbxDialogPtr hit = nullptr;
     int16_t item = 0;
     tbx_dialog_handle_event(&e, &hit, &item);
+    if (reinterpret_cast<TbxWindowRecord*>(e.message) == dialog) draw_default_button_ring(dialog);
     return;
   }
   auto* w = reinterpret_cast<TbxWindowRecord*>(e.message);
@@ -121,10 +573,22 @@ void background_update(const TbxEventRecord& e, TbxWindowRecord* dialog, void (*
 
 bool dispatch_event(const TbxEventRecord* event, TbxWindowRecord* dialog, int32_t,
                     void (*update)(const TbxEventRecord* event)) {
+  set_fpu_control_word(saved_fpu_control_word());
+  const int16_t remembered = tbx_selected_resource_file();
+  if (startup_globals().applicationResourceFile != -1) tbx_select_resource_file(startup_globals().applicationResourceFile);
+  if (palettes_shown()) dismiss_palette_tooltip();
   if (event) {
     switch (event->what) {
+      case kTbxNullEvent: background_cursor(*event, dialog); break;
+      case kTbxOsEvent:
+        if (is_mouse_moved(*event)) background_cursor(*event, dialog);
+        break;
       case kTbxMouseDown: background_mouse_down(*event, dialog); break;
       case kTbxUpdateEvent: background_update(*event, dialog, update); break;
+      case kTbxActivateEvent:
+        if (current_edit_area() && reinterpret_cast<TbxWindowRecord*>(event->message) != front_document_toolbox_window())
+          if (BrslDocWindow* document = front_document_window()) document->SetHilited(false);
+        break;
       default: break;
     }
   }
@@ -132,5 +596,6 @@ bool dispatch_event(const TbxEventRecord* event, TbxWindowRecord* dialog, int32_
     if (tbx_front_window() != dialog || !dialog->hilited) tbx_select_window(dialog);
     tbx_set_current_port(&dialog->port);
   }
+  tbx_select_resource_file(remembered);
   return true;
 }

@@ -1,43 +1,59 @@
-// The main event dispatcher: every event the run loop takes goes here; it chooses how long the
-// next wait may sleep.
+// The main event dispatcher: every event the run loop takes goes here, and here is chosen how
+// long the next wait may sleep; the background handler of modal dialogs; and the idle cursor
+// step on its own for the modal loops that preview on a document. Interface thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "commands/IdleState.h"
+#include "ShortPoint.h"
 #include "TbxEventRecord.h"
 
 struct TbxWindowRecord;
+struct WindowHandlerRecord;
 
-// Ticks a wait may sleep while nothing happens; after an event the next wait does not sleep, so
-// that a burst of events is taken without delay.
-constexpr uint32_t kIdleSleepTicks = 6;
+// Sleeps of the idle passes, in ticks.
+constexpr uint32_t kIdleSleepTicks = 30;
+constexpr uint32_t kIdleWorkDueTicks = 150;
 
-class MainDispatcher {
+class Dispatcher {
  public:
-  // Created on first use, for the life of the process.
-  static MainDispatcher* Instance();
-  virtual ~MainDispatcher() = default;
-  // 1: fetch the next event at once; anything else returns the run loop to its top.
-  virtual int dispatch(TbxEventRecord event, IdleState* idle, bool modal);
+  virtual ~Dispatcher() = default;
+  virtual int32_t Dispatch(TbxEventRecord event, EventLoopIdleState* idle, bool flag) = 0;
+};
 
-  // The last global mouse position seen in an event.
-  ShortPoint mousePosition() const { return mouse_; }
+class MainDispatcher : public Dispatcher {
+ public:
+  // Made on first use, for the life of the process.
+  static MainDispatcher* Instance();
+  // 1 when a null event came before the requested sleep ran out: the caller waits again at once
+  // (the sleep then holds the ticks that remain). 0 otherwise.
+  int32_t Dispatch(TbxEventRecord event, EventLoopIdleState* idle, bool flag) override;
 
  protected:
   MainDispatcher() = default;
-
- private:
-  ShortPoint mouse_{};
 };
 
-// Set by the stroke code at the end of every stroke: the document was painted since the
-// dispatcher last looked.
+// Set by the stroke code at the end of every stroke; the next update event refreshes only the
+// current thumbnails for it.
 uint8_t& document_painted();
 
+// The handler record whose click took the latest content mouse-down; mouse-ups go to it.
+WindowHandlerRecord*& mouse_up_target();
+// Where the mouse was and which window it was over at the latest idle cursor step.
+ShortPoint& last_idle_mouse_point();
+TbxWindowRecord*& last_idle_window();
+// Cleared by every real event, set after the first marquee step that follows.
+uint8_t& marquee_animation_running();
+// Set while the background handler runs another window's procedure for a modal dialog.
+uint8_t& modal_background_event();
+
 // The background handler of modal dialogs: the dialog's event loop passes here every event that
-// is not for the dialog itself. Other windows are redrawn (the update procedure, when given, after
-// the front document's window), the dialog can be dragged, other windows' drag bars and grow
-// boxes work, and the dialog is kept in front. Always true.
+// is not for the dialog. Other windows are redrawn (the update procedure, when given, after the
+// front document's window), the dialog can be dragged, other windows' drag bars, grow and zoom
+// boxes work, only the preferences item of the application menu is taken, and the dialog is
+// kept in front. Always true.
 bool dispatch_event(const TbxEventRecord* event, TbxWindowRecord* dialog, int32_t unused,
                     void (*update)(const TbxEventRecord* event));
+// The idle cursor step alone: the cursor, the marquees and the crop frame; the sleep it allows.
+uint32_t update_cursor_on_idle(TbxEventRecord* event);

@@ -1,35 +1,597 @@
 #include "commands/menu_commands.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "app/dialogs/selection_rect_dialog.h"
+#include "app/files/preference_fields.h"
 #include "app/frame/crash_recovery.h"
 #include "app/frame/startup.h"
+#include "app/values/core_objects.h"
+#include "brushes/brush_controls.h"
+#include "brushes/brush_library_commands.h"
+#include "color/color_adjustments.h"
+#include "color/color_commands.h"
+#include "commands/CCommand.h"
+#include "commands/actions/command_actions.h"
+#include "commands/command_table.h"
+#include "commands/control_binding.h"
+#include "commands/document_menus.h"
 #include "commands/menu_command_names.h"
+#include "commands/menu_state.h"
 #include "commands/menu_table.h"
+#include "content/library_commands.h"
 #include "document/layers/composite_method_choice.h"
+#include "document/layers/layer_commands.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "effects/canvas_edit_commands.h"
+#include "effects/effect_entries.h"
+#include "effects/underpainting_commands.h"
+#include "effects/weave_commands.h"
+#include "files/movie_commands.h"
+#include "paint/clone_points.h"
+#include "paint/paint_commands.h"
+#include "palettes/palette_commands.h"
 #include "palettes/palette_obj.h"
+#include "palettes/property_bar_items.h"
+#include "plugins/plugin_commands.h"
+#include "RarozOda/brush_creator_commands.h"
+#include "scripts/script_palette.h"
+#include "selection/mask_commands.h"
+#include "selection/selection_commands.h"
+#include "shapes/shape_commands.h"
+#include "tbx_menu.h"
 #include "tbx_resource.h"
+#include "text/text_commands.h"
+#include "tools/brush/straight_line_strokes.h"
+#include "tools/brush/substituted_brush_tool.h"
+#include "tools/toolbox/tool_selection.h"
+#include "tools/wand/magic_wand.h"
+#include "tools/tool_stack.h"
+#include "tools/tool_suspend_guard.h"
+#include "transform/transform_commands.h"
+#include "transform/transform_tool_state.h"
+#include "windows/view_refit.h"
+#include "view/grid_commands.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_commands.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+#include "windows/view_zoom.h"
+#include "paint/clone_point_marker.h"
+#include "content/current_nozzle.h"
+#include "files/movies/movie_frames.h"
+#include "document/layers/layer_controls.h"
+#include "document/layers/opacity_values.h"
+#include "selection/draw_mode.h"
+#include "document/layers/layers_palette.h"
+#include "selection/selection_state.h"
+
+namespace Tools = Vantyr::Brisal::Tools;
 
 namespace {
 
-constexpr int32_t kRecoveryCommandKind = 3;
-constexpr int16_t kSetFloaterCompositeMethod = 403;
+struct FixedValueRow {
+  int16_t number;
+  void (*set)(int32_t);
+  void (*commit)();
+};
+struct FixedSetterRow {
+  int16_t number;
+  void (*set)(int32_t);
+};
+struct ShortSetterRow {
+  int16_t number;
+  void (*set)(int16_t);
+};
+struct ShortValueRow {
+  int16_t number;
+  void (*set)(int16_t);
+  void (*commit)();
+};
+struct FlagSetterRow {
+  int16_t number;
+  void (*set)(bool);
+};
+struct FlagAfterZeroRow {
+  int16_t number;
+  void (*set)(int16_t, bool);
+};
+struct ActionRow {
+  int16_t number;
+  void (*act)();
+};
 
-void perform(int16_t number, palette_obj* object) {
-  switch (number) {
-    case kSetFloaterCompositeMethod:
-      if (object && object->HasShortValue()) {
-        set_composite_method_choice(object->GetShortValue());
+#include "commands/ItemTextValueRows.inc"
+
+template <typename Row, size_t N>
+const Row* row_of(const Row (&rows)[N], int32_t number) {
+  auto at = std::lower_bound(std::begin(rows), std::end(rows), number,
+                             [](const Row& r, int32_t n) { return r.number < n; });
+  return at != std::end(rows) && at->number == number ? at : nullptr;
+}
+
+constexpr int16_t kGuardedPluginLayer = 859;
+constexpr int16_t kSelectionModeControl = 387;
+constexpr int16_t kAutoSelectLayerControl = 3;
+constexpr int16_t kVerticalColorControl = 351;
+constexpr int16_t kHorizontalColorControl = 352;
+constexpr int16_t kShowVerticalControl = 349;
+constexpr int16_t kShowHorizontalControl = 350;
+constexpr int16_t kGridSpacingControl = 383;
+constexpr int16_t kCropHeightControl = 125;
+constexpr int16_t kCropWidthControl = 126;
+constexpr int16_t kCropAspectControl = 124;
+constexpr int16_t kTransformStateControl = 488;
+constexpr int32_t kOne = 0x10000;
+
+bool fixed_value(palette_obj* o, int32_t* value) {
+  if (!o || !o->HasLongValue()) return false;
+  *value = o->GetLongValue();
+  return true;
+}
+bool short_value(palette_obj* o, int16_t* value) {
+  if (!o || !o->HasShortValue()) return false;
+  *value = o->GetShortValue();
+  return true;
+}
+bool flag_value(palette_obj* o, bool* value) {
+  if (!o || !o->HasBoolValue()) return false;
+  *value = o->GetBoolValue();
+  return true;
+}
+bool text_value(palette_obj* o, unsigned char* text) {
+  if (!o || !o->HasText()) return false;
+  o->GetText(text);
+  return true;
+}
+
+void redraw_front_edit_area() {
+  if (BrslEditArea* area = current_edit_area()) area->InvalidateArea(area->ViewRect());
+}
+
+int16_t high_half(int32_t choice) { return static_cast<int16_t>(static_cast<uint32_t>(choice) >> 16); }
+int16_t low_half(int32_t choice) { return static_cast<int16_t>(choice & 0xFFFF); }
+bool both_halves(int32_t choice) { return high_half(choice) != 0 && low_half(choice) != 0; }
+
+void edit_rectangular_selection() {
+  canvas* c = current_canvas;
+  uint8_t rectangular = 0;
+  if (!c || !canvas_has_selection(c, &rectangular) || !rectangular) return;
+  const ShortRect old = c->selection_state.marquee;
+  uint8_t mode = kRectModeOriginSize;
+  if (!edit_rectangle_dialog(&c->selection_state.marquee, &mode)) return;
+  report_selection_bounds(0);
+  record_rectangle_selection(c->selection_state.marquee, 0, selection_settings_flag());
+  update_canvas_area(c, old);
+  update_canvas_area(c, c->selection_state.marquee);
+}
+
+// Every item of the dynamic plug-ins menu makes the plug-in layer of its item number.
+void plugin_layer(palette_obj* object, int32_t choice) {
+  GuardedToolOperation operation(kGuardedPluginLayer);
+  if (!operation.may_proceed() || !current_canvas) return;
+  select_tool(Tools::kLayerAdjusterTool);
+  int16_t item = 0;
+  int16_t value = 0;
+  if (both_halves(choice))
+    item = low_half(choice);
+  else if (short_value(object, &value))
+    item = static_cast<int16_t>(value + 1);
+  else
+    item = static_cast<int16_t>(current_plugin_menu_index() + 1);
+  invoke_plugin_menu_item(item);
+}
+
+void set_clone_source_item(int32_t choice) {
+  if (!choice) return;
+  const int16_t item = low_half(choice);
+  bool done = false;
+  if (item == 1) {
+    set_current_nozzle(current_nozzle_picture());
+    done = true;
+  } else if (item >= 2) {
+    const auto& documents = window_menu_documents();
+    if (static_cast<size_t>(item - 2) < documents.size()) {
+      set_clone_source_document(documents[static_cast<size_t>(item - 2)]->GetCanvas());
+      done = true;
+    }
+  }
+  if (done && tracing_paper_on && current_canvas) current_canvas->invalidate_window();
+}
+
+void set_palette_layout_item(int32_t choice) {
+  if (!choice) return;
+  TbxMenuHandle menu = menu_item_ref_by_name("MenuWindow|Arrange_Palettes").menu;
+  if (menu) tbx_check_menu_item(menu, static_cast<int16_t>(current_palette_layout() + 1), false);
+  set_palette_layout(static_cast<int16_t>(low_half(choice) - 1));
+  if (menu) tbx_check_menu_item(menu, static_cast<int16_t>(current_palette_layout() + 1), true);
+}
+
+// Choices 0 to 4 of the shape-edit, selection and shape-design tool controls.
+void select_tool_of_choice(palette_obj* object, const int16_t (&tools)[5], int16_t choices) {
+  if (!object) return;
+  const int16_t v = object->GetShortValue();
+  if (v >= 0 && v < choices) select_tool(tools[v]);
+}
+
+void reset_perspective_grid() {
+  set_perspective_grid_vertical_color(0x8080FF);
+  set_perspective_grid_horizontal_color(0x8000FF);
+  redraw_bound_controls(kVerticalColorControl, false);
+  redraw_bound_controls(kHorizontalColorControl, false);
+  grid_commands_state().perspective_show_vertical = 1;
+  grid_commands_state().perspective_show_horizontal = 1;
+  set_bound_controls_bool(kShowVerticalControl, true, false);
+  set_bound_controls_bool(kShowHorizontalControl, true, false);
+  grid_commands_state().perspective_grid_spacing = 100;
+  set_bound_controls_long(kGridSpacingControl, 100 * kOne, false);
+  if (current_canvas) redraw_front_edit_area();
+}
+
+void reset_text_tool() {
+  set_text_shadow_state(0);
+  set_text_settings_for(0);
+  set_text_align(0);
+  set_text_blur(0);
+  commit_text_blur();
+  set_text_blur_direction(0);
+  commit_text_blur_direction();
+  set_text_composite_method(0);
+  set_text_curve_style(0);
+  set_text_curve_centering(0);
+  commit_text_curve_centering();
+  set_text_font(1);
+  apply_text_font();
+  set_text_leading(kOne);
+  commit_text_leading();
+  set_text_opacity(kOne);
+  commit_text_opacity();
+  set_text_point_size(24 * kOne);
+  commit_text_point_size();
+  set_text_tracking(0);
+  commit_text_tracking();
+}
+
+void tracing_paper_opacity(palette_obj* object) {
+  int16_t v = 0;
+  if (!tracing_paper_available(nullptr) || !short_value(object, &v)) return;
+  set_tracing_paper_opacity_preference(std::clamp(1.0 - static_cast<double>(v) / 10.0, 0.0, 1.0));
+  redraw_all_documents();
+  movie_refresh_current_frame();
+  if (current_canvas) current_canvas->invalidate_window();
+}
+
+// The rows that the value tables do not hold.
+bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifiers, CommandInvocation* invocation) {
+  int32_t fixed = 0;
+  int16_t value = 0;
+  bool flag = false;
+  unsigned char text[256] = {};
+  switch (n) {
+    case 124: edit_rectangular_selection(); return true;
+    case 170:
+      if (both_halves(choice)) invoke_filter_module_item(0, low_half(choice), 0, 0);
+      return true;
+    case 171:
+      if (current_canvas && both_halves(choice)) invoke_integrated_filter_item(low_half(choice), high_half(choice));
+      return true;
+    case kPluginLayerCommand: plugin_layer(o, choice); return true;
+    case 174:
+      if (both_halves(choice)) invoke_filter_module_item(1, low_half(choice), 0, 0);
+      return true;
+    case 175:
+      if (current_canvas && both_halves(choice)) invoke_filter_module_item(2, low_half(choice), high_half(choice), 0);
+      return true;
+    case 208: layers_move_down_one_layer_command(invocation); return true;
+    case 209: layers_move_up_one_layer_command(invocation); return true;
+    case 210: layers_move_to_bottom_command(invocation); return true;
+    case 211: move_layer_to_top_command(invocation); return true;
+    case 249:
+      if (flag_value(o, &flag)) set_script_paused(o, flag);
+      return true;
+    case 253:
+      if (flag_value(o, &flag)) set_script_playing(o, flag);
+      return true;
+    case 508:
+      if (flag_value(o, &flag)) set_script_single_step(o, flag);
+      return true;
+    case 513:
+      if (flag_value(o, &flag)) set_script_stopped(o, flag);
+      return true;
+    case 282:
+      grid_commands_state().perspective_reset_position = 1;
+      if (current_canvas) redraw_front_edit_area();
+      return true;
+    case 324:
+      if (short_value(o, &value)) set_straight_line_strokes(value == 0);
+      return true;
+    case 328:
+      if (fixed_value(o, &fixed)) {
+        set_brush_grain(fixed, modifiers != 0);
+        commit_brush_grain();
+      }
+      return true;
+    case 335:
+      if (fixed_value(o, &fixed)) {
+        set_brush_opacity(fixed, modifiers != 0);
+        commit_brush_opacity();
+      }
+      return true;
+    case 340:
+      if (fixed_value(o, &fixed)) {
+        set_brush_size_from_slider(fixed, modifiers != 0);
+        commit_brush_size_from_slider();
+      }
+      return true;
+    case 344: case 372: case 471:
+      if (short_value(o, &value)) {
+        if (n == 344) set_brush_source(value);
+        if (n == 372) set_dab_type(value);
+        if (n == 471) set_stroke_type(value);
+        rebuild_brush_property_bar();
+      }
+      return true;
+    case 332:
+      if (short_value(o, &value)) {
+        set_brush_method(value);
+        commit_brush_method();
+        rebuild_brush_property_bar();
+      }
+      return true;
+    case 353: set_clone_source_item(choice); return true;
+    case 355:
+      if (short_value(o, &value)) set_clone_type(value, false, true);
+      return true;
+    case 360:
+      if (short_value(o, &value)) sort_color_set(value);
+      return true;
+    case 403:
+      if (short_value(o, &value)) {
+        set_composite_method_choice(value);
         apply_composite_method_to_current_layer();
       }
-      break;
-    default:
-      // The other numbers run their features, which come with the command table.
-      break;
+      return true;
+    case 405:
+      if (short_value(o, &value)) set_layer_mask_view_mode(value);
+      return true;
+    case 406:
+      if (fixed_value(o, &fixed)) {
+        set_layer_opacity_control(fixed);
+        apply_opacity_to_selected_layers();
+      }
+      return true;
+    case 420:
+      if (short_value(o, &value)) apply_selection_draw_mode(value);
+      return true;
+    case 445: set_palette_layout_item(choice); return true;
+    case 456:
+      if (short_value(o, &value)) set_plugin_layer_composite_method(value);
+      return true;
+    case 465: run_shape_attributes_dialog(1); return true;
+    case 466: {
+      cruiser* layer = current_canvas ? current_canvas->current_layer : nullptr;
+      if (canvas_has_current_layer(current_canvas) && layer &&
+          (layer->kind == kind_shape || group_has_only_pixel_layers(layer)))
+        run_shape_attributes_dialog(0);
+      return true;
+    }
+    case 478:
+      if (short_value(o, &value)) {
+        set_text_font(value);
+        apply_text_font();
+      }
+      return true;
+    case 485: case 710:
+      if (short_value(o, &value)) set_tool_by_index(value);
+      return true;
+    case 262: printable_colors_command(0); return true;
+    case 573:
+      if (o) toggle_palette_closed(o->palette);
+      return true;
+    case 602:
+      if (o) set_weaving_fiber_type(o->GetShortValue() != 0);
+      return true;
+    case 612:
+      if (current_canvas && current_canvas->current_layer) {
+        current_canvas->current_layer->flags &= ~kItemLocked;
+        refresh_layers_palette();
+      }
+      return true;
+    case 626:
+      if (current_canvas) set_view_zoom(kOne, current_edit_area(), false, nullptr);
+      return true;
+    case 627: case 683:
+      if (current_canvas) {
+        set_view_zoom(kOne, current_edit_area(), false, nullptr);
+        refit_view_after_zoom(current_edit_area());
+      }
+      return true;
+    case 628:
+      if (current_canvas) refit_view_after_zoom(current_edit_area());
+      return true;
+    case 634: case 635: {
+      uint8_t& shown = n == 634 ? grid_commands_state().perspective_show_vertical : grid_commands_state().perspective_show_horizontal;
+      shown = shown ? 0 : 1;
+      if (current_canvas) redraw_front_edit_area();
+      return true;
+    }
+    case 637: set_view_rotation(0.0); return true;
+    case 638:
+      if (fixed_value(o, &fixed)) set_view_rotation(fixed / 65536.0);
+      return true;
+    case 639:
+      if (o) set_shape_edit_tool(o->GetShortValue());
+      return true;
+    case 640:
+      set_selection_mode(2);
+      set_bound_controls_short(kSelectionModeControl, 2, false);
+      if (current_canvas) deselect_all(current_canvas);
+      return true;
+    case 641:
+      if (o) set_selection_tool(o->GetShortValue());
+      return true;
+    case 643:
+      set_auto_select_layer(0, false);
+      set_bound_controls_bool(kAutoSelectLayerControl, false, false);
+      return true;
+    case 679: select_tool_of_choice(o, {12, 11, 14, 13, 0}, 4); return true;
+    case 685:
+      if (choice) set_brush_creator_background_image(low_half(choice), current_canvas);
+      return true;
+    case 703:
+      if (text_value(o, text)) select_perspective_grid_preset(text);
+      return true;
+    case 704: reset_perspective_grid(); return true;
+    case 705:
+      set_fill_with(0);
+      set_what_to_fill(0);
+      set_bucket_tolerance(32 * kOne);
+      set_bucket_color_feather(0);
+      set_bucket_antialias(true);
+      return true;
+    case 706: reset_magic_wand(); return true;
+    case 707:
+      set_crop_ratio_width(kOne);
+      set_crop_ratio_height(kOne);
+      set_crop_aspect_ratio(false);
+      set_bound_controls_long(kCropHeightControl, kOne, false);
+      set_bound_controls_long(kCropWidthControl, kOne, false);
+      set_bound_controls_bool(kCropAspectControl, false, false);
+      return true;
+    case 708: reset_shape_tool(); return true;
+    case 709: reset_text_tool(); return true;
+    case 720: launch_library_palette(9, true, true); return true;
+    case 722:
+      if (o && o->command) o->command->Perform();
+      return true;
+    case 732:
+      if (short_value(o, &value)) {
+        if (value == 0)
+          toolbox_rubber_stamp_command(invocation);
+        else
+          toolbox_cloner_command(invocation);
+      }
+      return true;
+    case 733:
+      if (short_value(o, &value))
+        if (dynamic_cast<Tools::CRubberStampTool*>(tool_stack().current())) set_rubber_stamp_mode(value == 0);
+      return true;
+    case 734:
+      if (short_value(o, &value))
+        if (auto* tool = dynamic_cast<Tools::CEraserTool*>(tool_stack().current())) tool->SetEraserMode(value == 0);
+      return true;
+    case 735: case 736: case 737: case 738: case 739: case 740:
+      if (Tools::CTool* tool = tool_stack().current()) tool->ResetTool();
+      return true;
+    case 753: auto_painting_settings().run(); return true;
+    case 754: auto_painting_settings().stop(); return true;
+    case 755:
+      if (short_value(o, &value)) auto_painting_settings().set_stroke(value);
+      return true;
+    case 771:
+      if (o && o->HasText() && short_value(o, &value)) {
+        o->GetText(text);
+        select_underpainting_style(value, text, true);
+      }
+      return true;
+    case 791:
+      if (flag_value(o, &flag)) {
+        set_golden_section_enabled(flag);
+        toggle_divine_proportion();
+      }
+      return true;
+    case 792: case 807:
+      if (o && o->HasText() && short_value(o, &value)) {
+        o->GetText(text);
+        if (n == 792)
+          select_golden_preset(value, text);
+        else
+          select_layout_grid_preset(value, text);
+      }
+      return true;
+    case 798: case 800: case 802:
+      if (short_value(o, &value)) no_operation();
+      return true;
+    case 806:
+      if (flag_value(o, &flag)) {
+        set_layout_grid_enabled(flag);
+        toggle_layout_grid();
+      }
+      return true;
+    case 827: tracing_paper_opacity(o); return true;
+    case 828: case 829:
+      if (o && o->HasText() && short_value(o, &value)) {
+        if (n == 828)
+          select_auto_painting_style(value, 0);
+        else
+          select_auto_painting_color(value);
+      }
+      return true;
+    case 843:
+      if (short_value(o, &value))
+        if (current_tool_id() == Tools::kTransformTool) set_transform_tool_mode(value);
+      return true;
+    case 847: {
+      set_bound_controls_short(kTransformStateControl, 5, false);
+      CommandInvocation fresh = performed_invocation();
+      orientation_reset_ref_command(&fresh);
+      return true;
+    }
+    // The numbers of these texts do nothing of their own.
+    case 167: case 347: case 455: case 630: case 636: case 812: case 814: return true;
+    default: return false;
   }
 }
 
+bool perform_value_row(int32_t n, palette_obj* o) {
+  int32_t fixed = 0;
+  int16_t value = 0;
+  bool flag = false;
+  if (const FixedValueRow* row = row_of(kFixedCommitRows, n)) {
+    if (fixed_value(o, &fixed)) {
+      row->set(fixed);
+      row->commit();
+    }
+    return true;
+  }
+  if (const FixedSetterRow* row = row_of(kFixedRows, n)) {
+    if (fixed_value(o, &fixed)) row->set(fixed);
+    return true;
+  }
+  if (const ShortSetterRow* row = row_of(kShortRows, n)) {
+    if (short_value(o, &value)) row->set(value);
+    return true;
+  }
+  if (const ShortValueRow* row = row_of(kShortCommitRows, n)) {
+    if (short_value(o, &value)) {
+      row->set(value);
+      row->commit();
+    }
+    return true;
+  }
+  if (const FlagSetterRow* row = row_of(kFlagRows, n)) {
+    if (flag_value(o, &flag)) row->set(flag);
+    return true;
+  }
+  if (const FlagAfterZeroRow* row = row_of(kFlagAfterZeroRows, n)) {
+    if (flag_value(o, &flag)) row->set(0, flag);
+    return true;
+  }
+  if (const ActionRow* row = row_of(kActionRows, n)) {
+    row->act();
+    return true;
+  }
+  return false;
+}
+
+int16_t dynamic_plugins_menu_id() { return menu_item_ref_by_name("MenuLayers|Dynamic_Plugins").menuId; }
+
 }  // namespace
 
-std::string command_log_detail(int16_t number, palette_obj* object) {
+std::string command_log_detail(int32_t number, palette_obj* object) {
   std::string detail = std::to_string(number);
   if (!object) return detail + " Null obj parameter";
   if (object->HasLongValue()) detail += " F:" + std::to_string(object->GetLongValue());
@@ -43,15 +605,23 @@ std::string command_log_detail(int16_t number, palette_obj* object) {
   return detail;
 }
 
-void perform_menu_command_by_text(const unsigned char* text, palette_obj* object, int32_t,
-                                  int16_t) {
+void perform_menu_command_by_text(const unsigned char* text, palette_obj* object, int32_t menu_choice,
+                                  int16_t modifiers) {
   if (!text) return;
-  if (startup_globals().applicationResourceFile != -1)
-    tbx_select_resource_file(startup_globals().applicationResourceFile);
+  // The main resource file stays the current one afterwards.
+  if (startup_globals().applicationResourceFile != -1) tbx_select_resource_file(startup_globals().applicationResourceFile);
   const std::string name(reinterpret_cast<const char*>(text + 1), text[0]);
-  const int16_t number = menu_command_from_name(name.c_str());
-  if (number == kNoMenuCommand) return;
-  log_command(name.c_str(), kRecoveryCommandKind, command_log_detail(number, object).c_str());
-  perform(number, object);
+  // A menu that was never built has id 0, which every palette control's choice carries too.
+  const int16_t plugins = dynamic_plugins_menu_id();
+  const int32_t number =
+      plugins != 0 && high_half(menu_choice) == plugins ? kPluginLayerCommand : menu_command_from_name(name.c_str());
+  CommandInvocation invocation = performed_invocation(high_half(menu_choice), low_half(menu_choice), modifiers);
+  if (number == kNoMenuCommand) {
+    run_command_by_name(name, &invocation);
+    return;
+  }
+  log_command(name.c_str(), kCommandLogKind, command_log_detail(number, object).c_str());
+  if (!perform_special(number, object, menu_choice, modifiers, &invocation) && !perform_value_row(number, object))
+    run_command_by_number(number, &invocation);
   update_menu_state();
 }

@@ -7,7 +7,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "app/values/random_numbers.h"
 #include "commands/menu_table.h"
-#include "commands/modal_menus.h"
+#include "commands/menu_state.h"
 #include "content/current_nozzle.h"
 #include "document/compositing/redraw.h"
 #include "document/layers/dynamic_layers.h"

@@ -112,5 +112,8 @@ class palette_obj : public TQueue {
   ShortRect extra_hit_rect{};
   ShortRect aux_rect{};
   unsigned char control_name[kPaletteObjNameBytes] = {};
+  // The title menu conditions give the object (at most 63 characters) and its short form (31).
+  unsigned char title[64] = {};
+  unsigned char short_title[kPaletteObjNameBytes] = {};
   Vantyr::Brisal::Commands::CCommand* command = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
-#include "commands/modal_menus.h"
+#include "commands/menu_state.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
 #include "tbx_window.h"

@@ -7,6 +7,8 @@
 #include "brushes/library/default_variants.h"
 #include "brushes/method_categories.h"
 #include "brushes/sessions/variant_commands.h"
+#include "commands/clone_source_records.h"
+#include "commands/document_menus.h"
 #include "files/file_commands.h"
 #include "document/layers/layer_commit.h"
 #include "document/undo/undo_redo.h"
@@ -50,6 +52,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kReferenceRectangleCommandOpcode, playback_reference_rectangle_command},
     {59, change_file_command},
     {73, auto_clone_command},
+    {kSetCloneSourceOpcode, set_clone_source_handler},
     {kStrokePlaybackOpcode, stroke_playback_command},
     {kViewRotationOpcode, view_rot_angle_command},
     {kInstructionStringOpcode, instruction_string_command},

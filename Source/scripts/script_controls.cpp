@@ -4,7 +4,7 @@
 
 #include "commands/control_binding.h"
 #include "commands/menu_table.h"
-#include "commands/modal_menus.h"
+#include "commands/menu_state.h"
 #include "scripts/script_library.h"
 #include "scripts/script_player.h"
 #include "scripts/script_startup.h"

@@ -11,7 +11,7 @@
 #include "app/dialogs/file_choosing.h"
 #include "app/text/string_lists.h"
 #include "commands/menu_table.h"
-#include "commands/modal_menus.h"
+#include "commands/menu_state.h"
 #include "scripts/script_controls.h"
 #include "scripts/script_library.h"
 #include "scripts/script_naming.h"

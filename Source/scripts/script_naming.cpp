@@ -4,7 +4,7 @@
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/text/string_lists.h"
-#include "commands/modal_menus.h"
+#include "commands/menu_state.h"
 #include "scripts/script_library.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"

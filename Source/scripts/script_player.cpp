@@ -6,7 +6,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
-#include "commands/modal_menus.h"
+#include "commands/menu_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"

@@ -1,7 +1,7 @@
 #include "scripts/script_startup.h"
 
 #include "commands/control_binding.h"
-#include "commands/modal_menus.h"
+#include "commands/menu_state.h"
 #include "scripts/script_controls.h"
 #include "scripts/recording.h"
 #include "scripts/script_library.h"

@@ -10,7 +10,7 @@
 #include "app/dialogs/dialog_items.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/graphics/pixmaps.h"
-#include "commands/modal_menus.h"
+#include "commands/menu_state.h"
 #include "document/layers/composited_rows.h"
 #include "document/tree/canvas.h"
 #include "tbx_draw.h"

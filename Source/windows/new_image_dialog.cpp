@@ -16,7 +16,7 @@
 #include "app/text/pstring_helpers.h"
 #include "app/text/string_lists.h"
 #include "color/colour_picker.h"
-#include "commands/modal_menus.h"
+#include "commands/menu_state.h"
 #include "content/contents_manager.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/frame/emergency.h"
 #include "content/contents_manager.h"
 #include "private_x_server.h"
 #include "tbx_file_sandbox.h"
@@ -102,6 +103,19 @@ class ChildRun {
     return std::nullopt;
   }
   void signal(int number) { kill(pid_, number); }
+  // The signals the run's thread of that name blocks, as the kernel reports them.
+  std::optional<uint64_t> blocked_signals_of(const std::string& thread_name) const {
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
+      std::string name = tbxtest::read_file((task.path() / "comm").string());
+      if (name != thread_name + "\n") continue;
+      const std::string status = tbxtest::read_file((task.path() / "status").string());
+      const size_t at = status.find("SigBlk:");
+      if (at == std::string::npos) return std::nullopt;
+      return std::stoull(status.substr(at + 7), nullptr, 16);
+    }
+    return std::nullopt;
+  }
   std::string preference_file() const { return tbxtest::read_file(preference_path()); }
   // Puts a preference file in place for the next start.
   void damage_preference_file(const std::string& bytes) const {
@@ -157,6 +171,19 @@ TEST(FatalSignal, EndsThroughTheEmergencyEnd) {
   const std::optional<int> status = run.wait_for_end();
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, 3);
+}
+
+// A signal sent to the process goes to a thread that does not block it. The thread that ends the
+// program after one blocks them all, so that no handler ever waits on it, with nobody left to end
+// the program.
+TEST(FatalSignal, TheThreadThatEndsTheProgramNeverTakesASignal) {
+  ChildRun run("segvmask");
+  run.start();
+  ASSERT_TRUE(run.wait_until_up()) << run.error_output();
+  const std::optional<uint64_t> blocked = run.blocked_signals_of(kSignalWatcherThreadName);
+  ASSERT_TRUE(blocked) << "no thread named " << kSignalWatcherThreadName;
+  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGINT, SIGHUP})
+    EXPECT_TRUE(*blocked & (uint64_t{1} << (s - 1))) << sigabbrev_np(s);
 }
 
 // The X server going away is no crash: the program quits as its close box would have it.

@@ -73,10 +73,12 @@ class ProgramRun : public ::testing::Test {
     unsigned char folder[256] = {};
     tbx_cstr_to_pstr(BRISAL_PROGRAM_FOLDER, folder);
     tbx_set_program_folder(folder, 0);
-    // The program's content (its shipped brush libraries among it) lies beside the program too.
+    // The program's interface files and content (its shipped brush libraries among it) lie
+    // beside the program, as in a run of the executable.
     set_program_folder(TQZStringUTF8(BRISAL_PROGRAM_FOLDER));
   }
   void TearDown() override {
+    set_program_folder(TQZStringUTF8());
     Ticker::stop();
     desktop.reset();
   }

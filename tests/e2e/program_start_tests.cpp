@@ -134,7 +134,7 @@ TEST_F(ProgramStart, ShiftAtStartAsksForTheStartModeAndTheFrameIsBuiltAroundTheR
   Ticker::start(300, [&] {
     HWND main = main_window();
     if (!main) return;
-    menus_built = find_menu_table_entry(9) != nullptr && find_menu_table_entry(213) != nullptr;
+    menus_built = find_menu_slot(9) != nullptr && find_menu_slot(213) != nullptr;
     popup_menus_listed = tbx_find_menu(542) != nullptr;
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
@@ -191,8 +191,10 @@ TEST_F(ProgramStart, TheRunsSettingsAreInThePreferenceFileAfterTheQuit) {
                   shape_work_blocks().path_selection && shape_work_blocks().shape_layer_buffer &&
                   wand_colour_cell(255, 255, 255) == 131071;
     // The start computed every loaded menu's enable state.
-    const MenuTableEntry* units = find_menu_table_entry(9);
-    seen.menus_updated = units && units->itemCount > 0 && units->enabledCount == units->itemCount;
+    const MenuSlot* units = find_menu_slot(9);
+    seen.menus_updated = units && units->item_count > 0;
+    for (int16_t item = 1; seen.menus_updated && item <= units->item_count; ++item)
+      seen.menus_updated = tbx_is_menu_item_enabled(units->menu, item);
     seen.splash_gone = splash_screen() == nullptr && !FindWindowExW(nullptr, nullptr, kSplashWindowClass, nullptr);
     seen.spacing = current_grid().spacing_x;
     seen.colour = current_colours().current;

@@ -124,7 +124,8 @@ TEST_F(ToolPainting, ThePenPaintsWithTheBrushItsEraserEndErasesAndTheWandSelects
   std::vector<int16_t> toolbox_shown;
   Ticker::start(200, [&] {
     HWND main = main_window();
-    if (!main) return;
+    // Ticks that come while the close asked for below is under way find nothing more to do.
+    if (!main || step >= 100) return;
     switch (step++) {
       case 0:
         return;  // the start-up finishes

@@ -99,6 +99,26 @@ TEST_F(MenuTest, WideTextsRoundTripAndLegacyItemsHaveNone) {
   EXPECT_EQ(std::wstring(buffer).size(), 255u);
 }
 
+TEST_F(MenuTest, ShortcutsShowTheModifierNamesBeforeTheKeyText) {
+  Menus cleanup;
+  TbxMenuHandle m = tbx_create_menu(130, reinterpret_cast<const unsigned char*>("\x04" "Edit"));
+  tbx_append_menu_item(m, reinterpret_cast<const unsigned char*>("\x0b" "Undo/Z;Redo"));
+  wchar_t text[64];
+  EXPECT_EQ(tbx_get_menu_item_shortcut_text(m, 1, text, 64), 1);
+  EXPECT_EQ(std::wstring(text), L"Ctrl+Z");
+  tbx_set_menu_item_modifiers(m, 2, kTbxMenuShiftModifier);
+  tbx_set_menu_item_key_text(m, 2, reinterpret_cast<const unsigned char*>("\x02" "F5"));
+  EXPECT_EQ(tbx_get_menu_item_shortcut_text(m, 2, text, 64), 1);
+  EXPECT_EQ(std::wstring(text), L"Shift+Ctrl+F5");
+  tbx_set_menu_item_modifiers(m, 2, kTbxMenuNoCommandModifier | kTbxMenuOptionModifier);
+  EXPECT_EQ(tbx_get_menu_item_shortcut_text(m, 2, text, 64), 1);
+  EXPECT_EQ(std::wstring(text), L"Alt+F5");
+  // The one character 0 is no shortcut, even beside a command key.
+  tbx_set_menu_item_key_text(m, 1, reinterpret_cast<const unsigned char*>("\x01\0"));
+  EXPECT_EQ(tbx_get_menu_item_shortcut_text(m, 1, text, 64), 0);
+  EXPECT_EQ(text[0], L'\0');
+}
+
 TEST_F(MenuTest, ItemPropertiesAreReadBackOnlyWhole) {
   Menus cleanup;
   TbxMenuHandle m = tbx_create_menu(128, reinterpret_cast<const unsigned char*>("\x01" "M"));

@@ -143,9 +143,10 @@ TEST_F(Proxy, AttachingMakesAZeroSourceOfTheKindAndNotifiesOnce) {
   EXPECT_EQ(element.count, 1);
   EXPECT_TRUE(g_performed.empty());
   proxy.SetBoolValue(true, true);
-  EXPECT_EQ(g_performed, std::vector<std::wstring>{L"Toggle Grid | 557 B:1"});
+  // The text with its detail, then the command-table row it runs.
+  EXPECT_EQ(g_performed, (std::vector<std::wstring>{L"Toggle Grid | 557 B:1", L"MenuGrid|Show_Grid | "}));
   proxy.SetBoolValue(true, true);
-  EXPECT_EQ(g_performed.size(), 1u);
+  EXPECT_EQ(g_performed.size(), 2u);
   PaletteObjectProxy text_proxy("Set Text Font", kProxyTextValue);
   Heard text_element;
   text_proxy.AttachListener(&text_element);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/modal_menus.h"
+#include "commands/menu_state.h"
 #include "desktop.h"
 #include "Framework/Dialog.h"
 #include "Framework/Win/ControlHost.h"

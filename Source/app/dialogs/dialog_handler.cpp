@@ -7,7 +7,7 @@
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/item_texts.h"
 #include "app/values/roundings.h"
-#include "commands/modal_menus.h"
+#include "commands/menu_state.h"
 #include "RgbColor16.h"
 #include "tbx_control.h"
 #include "tbx_cursor.h"

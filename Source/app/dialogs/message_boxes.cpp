@@ -2,7 +2,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/frame/host_globals.h"
-#include "commands/modal_menus.h"
+#include "commands/menu_state.h"
 #include "Framework/StringTable.h"
 #include "user_constants.h"
 #include "win32_user.h"

@@ -1,5 +1,6 @@
-// Named fields of the preference record that the document windows and their dialogs read and
-// change. The record is the stored byte image; these give its fields the names of their use.
+// Named fields of the legacy preference record: the readers the command table, the menu
+// conditions and the brush keys use, and the fields the document windows and their dialogs read
+// and change. The record is the stored byte image; each reads it at the moment of the call.
 #pragma once
 
 #include <cstdint>
@@ -20,3 +21,18 @@ constexpr int kShowTooltipsOffset = 654;
 constexpr int kQuickCloneOptionsOffset = 72;
 constexpr int kOpenWindowsMaximisedOffset = 73;
 constexpr int kEnhancedGhostCursorOffset = 704;
+
+// The step of the brush-size keys (the float at 656; 1.0 in a new record, and 1.0 when a stored
+// record holds a step that is not positive).
+double brush_size_step();
+void set_brush_size_step_preference(double step);
+// The opacity of the tracing paper, 0 to 1 (the float at 700; 0.5 in a new record).
+double tracing_paper_opacity_preference();
+void set_tracing_paper_opacity_preference(double opacity);
+// The colour display mode: the bits 0x60 of the record's second byte (0, 0x20 or 0x40).
+uint8_t colour_display_mode_bits();
+// The bit 0x02 of the record's second byte: no tile write-back while the program is idle. No
+// dialog sets it; a stored record may carry it.
+bool no_idle_tile_writeback();
+// The byte at 704: "Diffuse Digital Watercolor" diffuses accurately (nonzero) or fast (0).
+bool diffuse_watercolour_accurately();

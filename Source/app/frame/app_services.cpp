@@ -17,6 +17,7 @@
 #include "palettes/palette_list.h"
 #include "palettes/palette_visibility.h"
 #include "QZTablet.h"
+#include "scripts/pstring_records.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -171,68 +172,6 @@ void redraw_window_now(TbxWindowRecord* window) {
   tbx_end_window_redraw(window);
 }
 
-namespace {
-
-constexpr int32_t kRecordHeaderBytes = 8;
-
-// The name as a record body: its length byte and text, padded to an even length.
-std::vector<uint8_t> name_record_body(const unsigned char* name) {
-  std::vector<uint8_t> body(name, name + 1 + name[0]);
-  if (body.size() % 2) body.push_back(0);
-  return body;
-}
-
-// A quoted name up to its closing quote; it may hold blanks but neither a quote nor a line end.
-bool parse_quoted_name(ScriptTextCursor* cursor, unsigned char* name) {
-  script_skip_blanks(cursor);
-  if (cursor->position >= cursor->end || *cursor->position != '"') {
-    set_script_error(kScriptErrorNoValue, "change_file");
-    return false;
-  }
-  const char* start = ++cursor->position;
-  while (cursor->position < cursor->end && *cursor->position != '"') ++cursor->position;
-  if (cursor->position >= cursor->end) {
-    set_script_error(kScriptErrorNoValue, "change_file");
-    return false;
-  }
-  size_t length = static_cast<size_t>(cursor->position - start);
-  ++cursor->position;
-  // A file name longer than a length-prefixed string holds names no file of the program.
-  if (length == 0 || length > 255) {
-    set_script_error(kScriptErrorNoValue, "change_file");
-    return false;
-  }
-  name[0] = static_cast<unsigned char>(length);
-  std::memcpy(name + 1, start, length);
-  return script_expect_end_of_line(cursor);
-}
-
-// The record's name, read from the session behind its header.
-bool read_record_name(ScriptSession* session, const ScriptRecordHeader* header, unsigned char* name) {
-  if (!session || !header) return false;
-  int32_t body = header->length - kRecordHeaderBytes;
-  if (body < 2 || body > 256) return false;
-  uint8_t bytes[256] = {};
-  if (session_get_bytes(session, bytes, body, kScriptRaw) != 0) return false;
-  if (bytes[0] == 0 || bytes[0] + 1 > body) return false;
-  std::memcpy(name, bytes, static_cast<size_t>(bytes[0]) + 1);
-  return true;
-}
-
-void write_name_record(ScriptSession* session, const unsigned char* name, bool to_recorders) {
-  std::vector<uint8_t> body = name_record_body(name);
-  ScriptRecordHeader header{kChangeFileOpcode, 0, static_cast<int32_t>(kRecordHeaderBytes + body.size())};
-  if (to_recorders) {
-    record_to_all_sessions(&header, kRecordHeaderBytes, kScriptHeader);
-    record_to_all_sessions(body.data(), static_cast<int32_t>(body.size()), kScriptRaw);
-    return;
-  }
-  session_put_bytes(session, &header, kRecordHeaderBytes, kScriptHeader);
-  session_put_bytes(session, body.data(), static_cast<int32_t>(body.size()), kScriptRaw);
-}
-
-}  // namespace
-
 bool change_file_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
   unsigned char name[256] = {};
   switch (mode) {
@@ -242,25 +181,25 @@ bool change_file_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
       return true;
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      if (!cursor || !parse_quoted_name(cursor, name)) return false;
-      write_name_record(cursor->session ? cursor->session : session, name, false);
+      if (!cursor || !script_parse_quoted_pstring(cursor, name, "change_file")) return false;
+      session_put_pstring_record(cursor->session ? cursor->session : session, kChangeFileOpcode, name);
       return true;
     }
     case kScriptPrint: {
-      if (!read_record_name(session, header, name)) return false;
+      if (!session_get_pstring_payload(session, header, name)) return false;
       script_print_line("change_file \"" + std::string(reinterpret_cast<const char*>(name + 1), name[0]) + "\"\n");
       return true;
     }
     case kScriptPlay: {
-      if (!read_record_name(session, header, name)) return false;
+      if (!session_get_pstring_payload(session, header, name)) return false;
       make_document_current_by_name(name);
       // Recording sessions note the document change whether or not the document is open.
-      write_name_record(nullptr, name, true);
+      record_pstring(kChangeFileOpcode, name);
       return true;
     }
     case kScriptDescribe:
       // The name is the record's only parameter and has no limits to describe: pass it over.
-      return read_record_name(session, header, name);
+      return session_get_pstring_payload(session, header, name);
     default:
       return false;
   }

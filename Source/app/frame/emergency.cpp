@@ -1,6 +1,8 @@
 #include "app/frame/emergency.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,6 +25,7 @@ constexpr unsigned char kFatalBit = 0x80;
 std::atomic<bool> g_quit_requested{false};
 std::atomic<bool> g_quit_taken{false};
 std::atomic<DWORD> g_interface_thread{0};
+constexpr int kHandledSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGINT, SIGHUP};
 
 const char* signal_name(int signal_number) {
   switch (signal_number) {
@@ -71,6 +74,7 @@ void quit_after_signal(int signal_number) {
 }
 
 void watch_signals() {
+  pthread_setname_np(pthread_self(), kSignalWatcherThreadName);
   for (;;) {
     unsigned char byte = 0;
     const ssize_t n = ::read(g_signal_pipe[0], &byte, 1);
@@ -98,7 +102,14 @@ void install_fatal_signal_handlers() {
   if (installed) return;
   if (::pipe2(g_signal_pipe, O_CLOEXEC) != 0) return;
   installed = true;
+  // The watcher never takes the signals itself: a handler that waited on it would leave nobody
+  // to read the pipe. It is made with them blocked, which it keeps; the other threads take them.
+  sigset_t handled, before;
+  sigemptyset(&handled);
+  for (int s : kHandledSignals) sigaddset(&handled, s);
+  pthread_sigmask(SIG_BLOCK, &handled, &before);
   std::thread(watch_signals).detach();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) install(s, on_fatal_signal, SA_NODEFER);
   for (int s : {SIGTERM, SIGINT, SIGHUP}) install(s, on_quit_signal, SA_RESTART);
 }

@@ -36,6 +36,8 @@ struct CrashReport {
 void install_fatal_signal_handlers();
 // The exit status of a process ended by a fatal signal.
 constexpr int kFatalSignalExitCode = 3;
+// The name of the thread that does the work of the signal handlers.
+constexpr char kSignalWatcherThreadName[] = "brisal-signals";
 // How long the end after a fatal signal may take before the process ends without it.
 constexpr unsigned kFatalShutdownSeconds = 10;
 // True once after a quit signal came or the display went away: the run loop then quits as the

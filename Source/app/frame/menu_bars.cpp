@@ -2,10 +2,12 @@
 
 #include <vector>
 
+#include "app/frame/host_globals.h"
 #include "app/frame/startup.h"
 #include "brushes/brush_palette_menu.h"
 #include "commands/command_bar_menus.h"
 #include "commands/CommandBarManager.h"
+#include "commands/command_table.h"
 #include "commands/menu_state_flags.h"
 #include "commands/menu_table.h"
 #include "content/workspace_manager.h"
@@ -13,6 +15,7 @@
 #include "plugins/plugin_host.h"
 #include "TbxMenuRecord.h"
 #include "windows/document_wheel.h"
+#include "win32_user.h"
 
 namespace {
 
@@ -37,7 +40,7 @@ void load_and_register(const int16_t* ids, int count, bool hierarchical) {
     if (!menu) continue;
     loaded_menus().push_back(menu);
     if (hierarchical) tbx_install_menu(menu, -1);
-    register_menu(menu);
+    add_menu_to_manager(menu);
   }
 }
 
@@ -55,10 +58,10 @@ int32_t enable_menu_items(TbxLayerEvent* event) {
   int16_t menu_id = reinterpret_cast<const TbxMenuRecord*>(*menu)->menuID;
   int16_t count = tbx_count_menu_items(menu);
   for (int16_t item = 1; item <= count; ++item) {
-    uint32_t command = 0, command_size = 0;
-    if (tbx_get_menu_item_data(menu, item, kCommandPropertyCreator, kCommandPropertyTag, sizeof command,
-                               &command_size, &command) != 0 ||
-        command_size != sizeof command)
+    uint32_t tag = 0, tag_size = 0;
+    if (tbx_get_menu_item_data(menu, item, kCommandPropertyCreator, kCommandPropertyTag, sizeof tag, &tag_size,
+                               &tag) != 0 ||
+        tag_size != sizeof tag)
       continue;
     if (menu_state_flags().enableAllOverride) {
       tbx_enable_menu_item(menu, item);
@@ -68,8 +71,8 @@ int32_t enable_menu_items(TbxLayerEvent* event) {
     record.update = 1;
     record.menuId = menu_id;
     record.item = item;
-    record.command = command;
-    update_menu_item(&record);
+    record.item_data = item_data_from_tag(tag);
+    update_menu_item_by_command(&record);
   }
   // The layer goes on with its own handling of the menu.
   return kTbxEventNotHandled;
@@ -130,9 +133,20 @@ void build_menu_bars() {
   g.dynamicPluginsItem = menu_item_ref_by_name("MenuLayers|Dynamic_Plugins").item;
 }
 
+TbxMenuHandle application_menu() { return tbx_find_menu(kApplicationMenu); }
+
+bool enable_native_menu_command(uint32_t command, bool enable) {
+  HWND main = host_globals().mainWindow;
+  HMENU bar = main ? GetMenu(main) : nullptr;
+  HMENU submenu = bar ? GetSubMenu(bar, kNativeCommandSubmenu) : nullptr;
+  if (!submenu) return false;
+  return EnableMenuItem(submenu, command, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED)) != -1;
+}
+
 void release_menu_bars() {
   free_plugin_host_menus();
   clear_menu_table();
+  release_bar_menus();
   for (TbxMenuHandle menu : loaded_menus()) tbx_free_menu(menu);
   loaded_menus().clear();
   menu_bar_globals() = MenuBarGlobals{};

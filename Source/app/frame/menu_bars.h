@@ -34,6 +34,15 @@ void build_menu_bars();
 // Frees the menus build_menu_bars loaded and forgets them, at the end of the run.
 void release_menu_bars();
 
+// The layer's application menu: item 1 opens the about window.
+constexpr int16_t kApplicationMenu = 1;
+TbxMenuHandle application_menu();
+// The submenu of the main window's native menu bar that holds the program's own commands (the
+// welcome window's among them).
+constexpr int kNativeCommandSubmenu = 9;
+// Enables or greys a command of that submenu by its id; false when the submenu is missing.
+bool enable_native_menu_command(uint32_t command, bool enable);
+
 // The event types handed to the layer: ('menu', 4) enable a menu's items, ('mous', 10) the wheel.
 constexpr uint32_t kMenuEventClass = 0x6D656E75;   // 'menu'
 constexpr uint32_t kMouseEventClass = 0x6D6F7573;  // 'mous'

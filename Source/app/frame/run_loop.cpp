@@ -6,6 +6,7 @@
 #include "app/frame/emergency.h"
 #include "app/frame/host_globals.h"
 #include "app/frame/main_window_handlers.h"
+#include "app/frame/dispatcher_services.h"
 #include "commands/main_dispatcher.h"
 #include "commands/menu_state_flags.h"
 #include "scripts/script_player.h"
@@ -123,18 +124,18 @@ void run_loop_body() {
       menu_state_flags().menuBarDirty = 0;
       tbx_draw_menu_bar();
     }
-    MainDispatcher* dispatcher = MainDispatcher::Instance();
-    if (!flags.shutdownDone && idle.sleepTicks > 0) update_cursor_and_mouse_region(dispatcher->mousePosition());
+    if (!flags.shutdownDone && idle.sleepTicks > 0) update_cursor_and_mouse_region(last_idle_mouse_point());
     int result;
     do {
       idle.waitStartTicks = tbx_ticks_since_start();
       idle.lastSleepTicks = idle.sleepTicks;
       flags.runLoopStarted = 1;
+      safe_to_quit() = 1;
       {
         WaitScope scope;
         tbx_wait_next_event(kTbxEveryEvent, &event, idle.sleepTicks, run_loop_regions().mouse);
       }
-      result = MainDispatcher::Instance()->dispatch(event, &idle, false);
+      result = MainDispatcher::Instance()->Dispatch(event, &idle, false);
     } while (result == 1);
   }
 }

@@ -15,7 +15,6 @@
 #include "content/workspace_manager.h"
 #include "document/compositing/display_buffers.h"
 #include "document/undo/undo_pool.h"
-#include "windows/document_lifecycle.h"
 #include "files/saved_sf_state.h"
 #include "Framework/CStringSubstitution.h"
 #include "Framework/DataSourceRegistry.h"

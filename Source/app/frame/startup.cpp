@@ -13,6 +13,8 @@
 #include "color/absorption_tables.h"
 #include "color/current_colours.h"
 #include "color/lookup_tables.h"
+#include "commands/command_bar_files.h"
+#include "commands/document_menus.h"
 #include "commands/menu_table.h"
 #include "content/contents_manager.h"
 #include "content/workspace_manager.h"
@@ -253,6 +255,7 @@ void release_run_objects() {
   release_menu_bars();
   free_selector_options_menus();
   free_shape_work_blocks();
+  tbx_close_screen_port();
 }
 
 bool make_popup_window() {
@@ -423,6 +426,8 @@ bool start_up() {
   locate_pattern_table();
   // Windows placed against the monitor keep a margin from its edges.
   tbx_inset_rect(&get_screen_geometry().first_monitor_rect, 4, 4);
+  // The menu description is the workspace's; a file that is missing leaves its menus out.
+  reload_command_bars();
   build_menu_bars();
   install_layer_event_handler();
   start_brush_library_services();

@@ -41,6 +41,23 @@ constexpr int kPixelsPerMetre = 2800;
 constexpr int kPictureHeaderSize = 10;
 constexpr int kBitmapPictureHeaderSize = 50;
 
+WNDPROC g_client_proc = nullptr;
+
+// The frame hands the keys to its client whenever it gets them back and no document window
+// holds them (no document open, or after a menu): the client passes them on to the program like
+// the frame does.
+LRESULT CALLBACK client_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  switch (msg) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_DEADCHAR:
+      return tbx_key_message(hwnd, msg, wparam, lparam);
+    default:
+      return CallWindowProcA(g_client_proc, hwnd, msg, wparam, lparam);
+  }
+}
+
 // The variables the layer reads and writes as its Toolbox globals. In memory they lie in the
 // reverse of the table's order, as the layer's own code expects of them.
 struct ProgramGlobals {
@@ -419,6 +436,9 @@ bool create_main_windows(const char* title, int show_command) {
                                         host.programInstance, nullptr);
   }
   if (!host.clientWindow) return false;
+  if (host.layerOptionFlags & kTbxInitOptionMdi)
+    g_client_proc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(host.clientWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(client_window_proc)));
   ShowWindow(host.clientWindow, SW_SHOW);
 
   TbxInitRecord& r = init_record();

@@ -104,7 +104,7 @@ class FrameServices : public ::testing::Test {
 
 std::vector<int16_t> table_ids() {
   std::vector<int16_t> ids;
-  for (int i = 0; i < kMenuTableSize && menu_table()[i].handle; ++i) ids.push_back(menu_table()[i].id);
+  for (int i = 0; i < kMenuTableSize && menu_table()[i].menu_id != -1; ++i) ids.push_back(menu_table()[i].menu_id);
   return ids;
 }
 
@@ -116,7 +116,7 @@ TEST_F(FrameServices, MenuBarsLoadEveryNumberedMenuInOrderAndInstallTheHierarchi
   EXPECT_EQ(table_ids(), expected);
   for (int16_t id : kHierarchicalMenuIds) EXPECT_NE(tbx_find_menu(id), nullptr) << id;
   EXPECT_EQ(tbx_find_menu(24), nullptr);  // loaded, not in the menu list
-  EXPECT_EQ(find_menu_table_entry(9)->itemCount, 34);  // the tools, one item each
+  EXPECT_EQ(find_menu_slot(9)->item_count, 34);  // the tools, one item each
   // Without command bars no menu holds the named items.
   EXPECT_EQ(menu_bar_globals().fileMenu, nullptr);
   EXPECT_EQ(menu_bar_globals().menusExist, 1);
@@ -237,10 +237,16 @@ class LayerEvents : public FrameServices {
       tbx_append_menu_item(menu_, reinterpret_cast<const unsigned char*>("\x01x"));
       tbx_disable_menu_item(menu_, static_cast<int16_t>(i + 1));
     }
-    uint32_t command = 0x1234;
-    ASSERT_EQ(tbx_attach_menu_item_data(menu_, 2, kCommandPropertyCreator, kCommandPropertyTag, sizeof command,
-                                        &command), 0);
-    register_menu(menu_);
+    // The item stands for a command whose update procedure is the default one.
+    ItemData* data = find_item_data_by_name("MenuFile|Page_Setup");
+    if (!data) {
+      data = new ItemData{"MenuFile|Page_Setup", ""};
+      register_item_data(data);
+    }
+    uint32_t tag = item_data_tag(data);
+    ASSERT_EQ(tbx_attach_menu_item_data(menu_, 2, kCommandPropertyCreator, kCommandPropertyTag, sizeof tag, &tag), 0);
+    tbx_install_menu(menu_, -1);  // the update procedures find the menu by its id
+    add_menu_to_manager(menu_);
   }
   void TearDown() override {
     FrameServices::TearDown();  // empties the menu table first

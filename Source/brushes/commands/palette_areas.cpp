@@ -6,7 +6,7 @@
 #include "brushes/selectors/brush_category_selector.h"
 #include "brushes/selectors/variant_lists.h"
 #include "commands/control_groups.h"
-#include "commands/menu_selection.h"
+#include "commands/menu_state.h"
 #include "commands/menu_table.h"
 #include "palettes/palette_list.h"
 #include "palettes/quickdraw_rect_object.h"

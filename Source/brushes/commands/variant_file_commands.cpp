@@ -28,7 +28,7 @@
 #include "brushes/selectors/variant_lists.h"
 #include "commands/control_binding.h"
 #include "commands/menu_conditions.h"
-#include "commands/modal_menus.h"
+#include "commands/menu_state.h"
 #include "content/contents_manager.h"
 #include "content/workspace_brushes.h"
 #include "document/tree/canvas.h"

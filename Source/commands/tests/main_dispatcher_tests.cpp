@@ -1,23 +1,72 @@
 #include <gtest/gtest.h>
 
+#include "app/frame/dispatcher_services.h"
+#include "app/frame/shutdown.h"
+#include "app/text/text_conversions.h"
 #include "commands/main_dispatcher.h"
+#include "desktop.h"
+#include "tbx_event.h"
 
-TEST(MainDispatcher, NullEventsLetTheNextWaitSleepAndOthersDoNot) {
-  IdleState idle;
+namespace {
+
+class MainDispatcherEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    desktop.clock().advance(plat::test::ms(1000));
+    saved_word = saved_fpu_control_word();
+  }
+  void TearDown() override {
+    saved_fpu_control_word() = saved_word;
+    set_fpu_control_word(saved_word);
+  }
+  int32_t dispatch(TbxEventRecord event) { return MainDispatcher::Instance()->Dispatch(event, &idle, false); }
+
+  plat::test::Desktop desktop;
+  EventLoopIdleState idle;
+  uint16_t saved_word = 0;
+};
+
+TEST_F(MainDispatcherEvents, ANullEventBeforeTheSleepRanOutAsksForTheRestOfIt) {
+  const uint32_t now = tbx_ticks_since_start();
+  idle.waitStartTicks = now - 10;
+  idle.lastSleepTicks = 30;
   TbxEventRecord null_event;
-  EXPECT_EQ(MainDispatcher::Instance()->dispatch(null_event, &idle, false), 0);
-  EXPECT_EQ(idle.sleepTicks, kIdleSleepTicks);
+  EXPECT_EQ(dispatch(null_event), 1);
+  EXPECT_EQ(idle.sleepTicks, 20u);
 
-  TbxEventRecord key;
-  key.what = kTbxKeyDown;
-  key.where = ShortPoint{12, 34};
+  // Once the sleep has run out the idle work runs and the next wait sleeps the idle period.
+  idle.waitStartTicks = now - 40;
+  EXPECT_EQ(dispatch(null_event), 0);
+  EXPECT_LE(idle.sleepTicks, kIdleSleepTicks);
+}
+
+TEST_F(MainDispatcherEvents, ARealEventEndsTheIdlePeriodAndLetsNoQuitThrough) {
   idle.idle = 1;
-  EXPECT_EQ(MainDispatcher::Instance()->dispatch(key, &idle, false), 0);
-  EXPECT_EQ(idle.sleepTicks, 0u);
+  safe_to_quit() = 1;
+  marquee_animation_running() = 1;
+  TbxEventRecord key;
+  key.what = kTbxKeyUp;
+  key.message = 'a';
+  EXPECT_EQ(dispatch(key), 0);
   EXPECT_EQ(idle.idle, 0);
-  EXPECT_EQ(MainDispatcher::Instance()->mousePosition().v, 12);
+  EXPECT_EQ(idle.lastEventReal, 1);
+  EXPECT_EQ(idle.lastActivityTicks, tbx_ticks_since_start());
+  EXPECT_EQ(idle.sleepTicks, 0u);
+  EXPECT_EQ(marquee_animation_running(), 0);
+  EXPECT_EQ(safe_to_quit(), 0);
+}
+
+TEST_F(MainDispatcherEvents, EveryEventStartsFromTheProgramsFloatingPointState) {
+  saved_fpu_control_word() = 0x027F;
+  set_fpu_control_word(0x0C7F);  // a plug-in left other rounding and precision behind
+  TbxEventRecord null_event;
+  idle.lastSleepTicks = 0;
+  dispatch(null_event);
+  EXPECT_EQ(get_fpu_control_word() & 0xFFFF, 0x027Fu);
 }
 
 TEST(MainDispatcher, IsOneObjectForTheProcess) {
   EXPECT_EQ(MainDispatcher::Instance(), MainDispatcher::Instance());
 }
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,12 +54,20 @@ class Menus : public ::testing::Test {
   }
 };
 
+// The slots a condition's list holds for the entries given.
+bool list_holds(int16_t condition, const MenuConditionEntry* entry) {
+  const MenuConditionList& list = menu_condition_table()[condition];
+  return std::find(list.slots.begin(), list.slots.end(), entry) != list.slots.end();
+}
+
 TEST_F(Menus, ConditionsCheckUncheckAndDisableByTheirRules) {
   TbxMenuHandle menu = menu_of(300, 3);
-  MenuConditionEntry checked{menu, 1, 1, 0, 0, nullptr}, inverse{menu, 2, 2, 1, 0, nullptr}, text{menu, 3, 0, 0, 0, nullptr};
-  attach_menu_condition_entry(86, &checked);
-  attach_menu_condition_entry(86, &inverse);
-  attach_menu_condition_entry(86, &text);
+  add_menu_to_manager(menu);
+  MenuSlot* slot = find_menu_slot(300);
+  MenuConditionEntry* checked = make_condition_entry(slot, 1, 1, 0, nullptr);
+  MenuConditionEntry* inverse = make_condition_entry(slot, 2, 2, 1, nullptr);
+  MenuConditionEntry* text = make_condition_entry(slot, 3, 0, 0, nullptr);
+  for (MenuConditionEntry* e : {checked, inverse, text}) add_condition_entry(86, e);
   set_menu_condition(86, 5);  // any non-zero value is true
   EXPECT_EQ(tbx_get_menu_item_mark(menu, 1), kTbxCheckMark);
   EXPECT_EQ(tbx_get_menu_item_mark(menu, 2), kTbxNoMark);
@@ -71,9 +80,10 @@ TEST_F(Menus, ConditionsCheckUncheckAndDisableByTheirRules) {
   tbx_check_menu_item(menu, 1, true);
   set_menu_condition(86, 2);  // no rule: nothing changes
   EXPECT_EQ(tbx_get_menu_item_mark(menu, 1), kTbxCheckMark);
-  for (MenuConditionEntry* e : {&checked, &inverse, &text}) detach_menu_condition_entry(86, e);
-  EXPECT_TRUE(menu_condition_entries(86).empty());
-  EXPECT_TRUE(menu_condition_entries(185).empty());
+  for (int16_t item : {1, 2, 3}) remove_condition_entry(86, slot, item, nullptr);
+  for (MenuConditionEntry* e : {checked, inverse, text}) EXPECT_FALSE(list_holds(86, e));
+  EXPECT_EQ(query_menu_condition(185), kNoRule);
+  remove_menu_from_manager(300);
   tbx_free_menu(menu);
 }
 
@@ -82,12 +92,12 @@ TEST_F(Menus, AControlOfAConditionIsDisabledButNeverEnabled) {
     void SetEnabled(bool on, bool) override { states.push_back(on); }
     std::vector<bool> states;
   } control;
-  MenuConditionEntry entry{nullptr, 0, 0, 1, 0, &control};
-  attach_menu_condition_entry(10, &entry);
+  MenuConditionEntry* entry = make_condition_entry(nullptr, 0, 0, 1, &control);
+  add_condition_entry(10, entry);
   set_menu_condition(10, 1);
   set_menu_condition(10, 0);
   EXPECT_EQ(control.states, std::vector<bool>{false});
-  detach_menu_condition_entry(10, &entry);
+  remove_condition_entry(10, nullptr, 0, &control);
 }
 
 // Builds the menus of a description registered here; items are named "<bar>|<n>".
@@ -113,17 +123,18 @@ TEST_F(Menus, BarsBecomeMenusWithSeparatorsSubmenusAndShortcuts) {
   EXPECT_EQ(tbx_get_menu_item_mark(tools.menu, 4), more.menuId);
   EXPECT_EQ(more.menuId, tools.menuId + 1);  // ids are taken depth first
   EXPECT_NE(tbx_find_menu(tools.menuId), nullptr);
-  ItemData* open = nullptr;
-  uint32_t size = 0;
-  ASSERT_EQ(tbx_get_menu_item_data(tools.menu, 1, kCommandPropertyCreator, kCommandPropertyTag, sizeof open, &size, &open),
+  uint32_t tag = 0, size = 0;
+  ASSERT_EQ(tbx_get_menu_item_data(tools.menu, 1, kCommandPropertyCreator, kCommandPropertyTag, sizeof tag, &size, &tag),
             0);
+  EXPECT_EQ(size, sizeof tag);
+  ItemData* open = item_data_from_tag(tag);
   EXPECT_EQ(open, find_item_data_by_name("Tools|Open"));
   EXPECT_EQ(shortcut_key_for_item(open), kShortcutCommand | kShortcutShift | 'o');
   // An entry without a flyout bar makes no menu; greying the bar greys the menus it made.
   EXPECT_EQ(menu_item_ref_by_name("TestMenu|Missing").menu, nullptr);
-  set_bar_menus_enabled("TestMenuBar", false);
+  enable_command_bar_menus("TestMenuBar", false);
   EXPECT_FALSE(tbx_menu_item_enabled(tools.menu, 0));
-  set_bar_menus_enabled("TestMenuBar", true);
+  enable_command_bar_menus("TestMenuBar", true);
   EXPECT_TRUE(tbx_menu_item_enabled(tools.menu, 0));
   EXPECT_EQ(bars.SelectShortcutTable("NoSuchTable"), 0);
   EXPECT_EQ(bars.CurrentShortcutTable(), nullptr);
@@ -212,8 +223,9 @@ TEST_F(EditMenu, TheItemsNameTheNewestRecordsOperations) {
   list_prepend(doc.undo_records, undo.link);
   redo.operation = 64;
   list_prepend(doc.redo_records, redo.link);
-  MenuConditionEntry fade{edit, 2, 1, 0, 0, nullptr};  // the Fade condition checks item 2 here
-  attach_menu_condition_entry(kFadeCondition, &fade);
+  add_menu_to_manager(edit);
+  MenuSlot* slot = find_menu_slot(320);
+  add_condition_entry(kFadeCondition, make_condition_entry(slot, 2, 1, 0, nullptr));  // Fade checks item 2 here
   tbx_disable_menu_item(edit, 1);
   update_edit_menu();
   EXPECT_TRUE(tbx_menu_item_enabled(edit, 1));
@@ -225,7 +237,8 @@ TEST_F(EditMenu, TheItemsNameTheNewestRecordsOperations) {
   update_edit_menu();
   EXPECT_EQ(text(1), ui("UndoPaste|Cannot_Undo"));
   undo_barrier = nullptr;
-  detach_menu_condition_entry(kFadeCondition, &fade);
+  remove_condition_entry(kFadeCondition, slot, 2, nullptr);
+  remove_menu_from_manager(320);
   for (UndoRecord* r : {&undo, &redo}) {
     list_unlink(r->link);
     free_undo_record(r);

@@ -2,33 +2,42 @@
 
 #include <vector>
 
+#include "commands/CommandBarManager.h"
+#include "commands/menu_state.h"
 #include "commands/menu_state_flags.h"
 #include "commands/menu_table.h"
-#include "commands/modal_menus.h"
+#include "Framework/Win/TimerThreads.h"
 #include "modal_state_watch.h"
 #include "tbx_menu.h"
 
 namespace {
 
-// A registered menu of three items, the second already disabled before any modal state.
+// A managed menu of three items, the second disabled before any modal state, and a bar menu of
+// "MainBrisalMenuBar" that the modal state greys as a whole.
 class ModalMenus : public ::testing::Test {
  protected:
   void SetUp() override {
     tbx_init_menus();
     clear_menu_table();
+    clear_menu_item_refs();
     main_menus_disabled() = false;
-    // The commands' own updates stay out of the way: what comes back is what was taken.
-    menu_state_flags().locked = 1;
     static const unsigned char kTitle[] = "\x04" "Edit";
     menu_ = tbx_create_menu(402, kTitle);
     for (int i = 0; i < 3; ++i) tbx_append_menu_item(menu_, reinterpret_cast<const unsigned char*>("\x01x"));
     tbx_disable_menu_item(menu_, 2);
-    ASSERT_TRUE(register_menu(menu_));
+    add_menu_to_manager(menu_);
+    if (!find_command_bar_by_name("MainBrisalMenuBar"))
+      register_command_bar(new CommandBarData{"MainBrisalMenuBar", {"ModalTest|Bar"}});
+    bar_menu_ = tbx_create_menu(403, kTitle);
+    set_menu_item_ref_menu("ModalTest|Bar", bar_menu_);
   }
   void TearDown() override {
     menu_state_flags() = MenuStateFlags{};
+    remove_menu_from_manager(402);
     clear_menu_table();
+    clear_menu_item_refs();
     tbx_free_menu(menu_);
+    tbx_free_menu(bar_menu_);
   }
   std::vector<bool> enabled() const {
     std::vector<bool> states;
@@ -36,32 +45,28 @@ class ModalMenus : public ::testing::Test {
     return states;
   }
   TbxMenuHandle menu_ = nullptr;
+  TbxMenuHandle bar_menu_ = nullptr;
   testkit::ModalStateWatch modal_;
 };
 
-TEST_F(ModalMenus, TheModalStateTakesEveryMenuAndGivesBackWhatItFound) {
+TEST_F(ModalMenus, TheModalStateTakesEveryMenuAndTheCommandsGiveTheirItemsBack) {
   disable_main_menus(true);
   EXPECT_TRUE(main_menus_disabled());
   EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false, false}));
+  EXPECT_FALSE(tbx_menu_item_enabled(bar_menu_, 0));
   EXPECT_EQ(menu_state_flags().menuBarDirty, 1);
+  EXPECT_TRUE(Vantyr::Brisal::Framework::HiResTriggerThreadTimer::TimersDisabled());
   // The menu commands cannot bring an item back meanwhile.
-  menu_state_flags().locked = 0;
   update_menu_state();
   EXPECT_FALSE(tbx_menu_item_enabled(menu_, 1));
-  menu_state_flags().locked = 1;
   disable_main_menus(false);
   EXPECT_FALSE(main_menus_disabled());
-  EXPECT_EQ(enabled(), (std::vector<bool>{true, true, false, true}));
+  EXPECT_FALSE(Vantyr::Brisal::Framework::HiResTriggerThreadTimer::TimersDisabled());
+  // The full refresh enables every managed item that no condition holds back.
+  EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, true}));
+  EXPECT_TRUE(tbx_menu_item_enabled(bar_menu_, 0));
   EXPECT_EQ(modal_.changes(), (std::vector<bool>{true, false}));
   EXPECT_EQ(modal_.menus_disabled(), (std::vector<bool>{true, false}));
-}
-
-TEST_F(ModalMenus, LeavingLetsTheCommandsUpdateTheirItems) {
-  menu_state_flags().locked = 0;
-  disable_main_menus(true);
-  disable_main_menus(false);
-  // The default update enables every item of a registered menu.
-  EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, true}));
 }
 
 TEST_F(ModalMenus, TheCallsDoNotNest) {
@@ -69,10 +74,10 @@ TEST_F(ModalMenus, TheCallsDoNotNest) {
   disable_main_menus(true);
   disable_main_menus(false);
   EXPECT_FALSE(main_menus_disabled());
-  EXPECT_EQ(enabled(), (std::vector<bool>{true, true, false, true}));
-  // Leaving again changes nothing that was given back.
+  EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, true}));
   disable_main_menus(false);
-  EXPECT_EQ(enabled(), (std::vector<bool>{true, true, false, true}));
+  EXPECT_FALSE(main_menus_disabled());
+  EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, true}));
 }
 
 }  // namespace

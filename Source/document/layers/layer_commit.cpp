@@ -9,7 +9,7 @@
 #include "app/text/string_lists.h"
 #include "commands/main_dispatcher.h"
 #include "commands/menu_table.h"
-#include "commands/modal_menus.h"
+#include "commands/menu_state.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/duplicate_items.h"
 #include "document/layers/layer_controls.h"

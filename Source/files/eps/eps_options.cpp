@@ -5,7 +5,7 @@
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/legacy_popup.h"
 #include "app/graphics/cursor_registry.h"
-#include "commands/modal_menus.h"
+#include "commands/menu_state.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
 #include "tbx_resource.h"

@@ -59,7 +59,7 @@ class Playback : public ::testing::Test {
     TbxEventRecord event{};
     event.what = kTbxNullEvent;
     IdleState state;
-    MainDispatcher::Instance()->dispatch(event, &state, false);
+    MainDispatcher::Instance()->Dispatch(event, &state, false);
     EXPECT_EQ(state.sleepTicks, script_playing() ? 0 : state.sleepTicks);
   }
   static void key(char c, uint16_t modifiers = 0) {
@@ -68,7 +68,7 @@ class Playback : public ::testing::Test {
     event.message = static_cast<uint8_t>(c);
     event.modifiers = modifiers;
     IdleState state;
-    MainDispatcher::Instance()->dispatch(event, &state, false);
+    MainDispatcher::Instance()->Dispatch(event, &state, false);
   }
 };
 

@@ -56,7 +56,7 @@ class ScriptControls : public ::testing::Test {
     for (int i = 0; i < times; ++i) {
       TbxEventRecord event{};
       IdleState state;
-      MainDispatcher::Instance()->dispatch(event, &state, false);
+      MainDispatcher::Instance()->Dispatch(event, &state, false);
     }
   }
   plat::test::Desktop desktop_;

@@ -1,0 +1,585 @@
+#include "brushes/brush_controls.h"
+
+#include "app/dialogs/feature_availability.h"
+#include "app/files/preference_fields.h"
+#include "brush_variant_record.h"
+#include "paint/brush_substitution.h"
+#include "brushes/brush_size.h"
+
+BrushControlsState& brush_controls_state() {
+  static BrushControlsState state;
+  return state;
+}
+
+
+namespace {
+
+// The record the brush controls edit: the tool's own variant while a tool has one.
+BrushVariantRecord& edited_record(bool edited) {
+  BrushSubstitution& s = the_brush_substitution();
+  if (edited && s.edited_variant()) return *s.edited_variant();
+  return s.variant();
+}
+
+float from_fixed(int32_t value) { return static_cast<float>(value / 65536.0); }
+
+}  // namespace
+
+void delete_auto_painting_stroke(AutoPaintingSettings&) { report_feature_unavailable("Delete Stroke"); }
+
+void select_auto_painting_style(int16_t style, int16_t) { auto_painting_settings().smart_stroke_style = style; }
+
+void select_auto_painting_color(int16_t scheme) { brush_controls_state().auto_painting_colour_scheme = scheme; }
+
+void toggle_snap_to_path() {
+  auto& s = brush_controls_state();
+  s.snap_to_path = s.snap_to_path ? 0 : 1;
+}
+
+void edit_custom_strokes() {
+  report_feature_unavailable("Custom Strokes");
+}
+
+void start_stroke_recording() {
+  report_feature_unavailable("Record Stroke");
+}
+
+void play_back_recorded_stroke() {
+  report_feature_unavailable("Playback Stroke");
+}
+
+void toggle_auto_playback() {
+  auto& s = brush_controls_state();
+  s.auto_playback = s.auto_playback ? 0 : 1;
+}
+
+double current_brush_size() { return the_brush_substitution().variant().radius; }
+
+double brush_size_step_preference() { return brush_size_step(); }
+
+double get_brush_opacity(bool edited) { return edited_record(edited).opacity; }
+
+double get_brush_grain(bool edited) { return edited_record(edited).grain; }
+
+void set_brush_grain(int32_t value, bool edited) {
+  edited_record(edited).grain = from_fixed(value);
+  brush_controls_state().brush_grain = value;
+}
+
+void set_brush_size_from_slider(int32_t value, bool edited) {
+  set_brush_size(value, edited);
+  brush_controls_state().brush_size_from_slider = value;
+}
+
+void set_brush_source(int16_t value) {
+  the_brush_substitution().variant().brush_source = value;
+  brush_controls_state().brush_source = value;
+}
+
+void set_dab_type(int16_t value) {
+  the_brush_substitution().variant().dab_type = value;
+  brush_controls_state().dab_type = value;
+}
+
+void set_stroke_type(int16_t value) {
+  the_brush_substitution().variant().stroke_type = value;
+  brush_controls_state().stroke_type = value;
+}
+
+void set_boost(int32_t value) { brush_controls_state().boost = value; }
+
+void commit_boost() { brush_controls_state().committed_boost = brush_controls_state().boost; }
+
+void set_bristle_clumpiness(int32_t value) { brush_controls_state().bristle_clumpiness = value; }
+
+void commit_bristle_clumpiness() { brush_controls_state().committed_bristle_clumpiness = brush_controls_state().bristle_clumpiness; }
+
+void set_bristle_hair_scale(int32_t value) { brush_controls_state().bristle_hair_scale = value; }
+
+void commit_bristle_hair_scale() { brush_controls_state().committed_bristle_hair_scale = brush_controls_state().bristle_hair_scale; }
+
+void set_bristle_number(int32_t value) { brush_controls_state().bristle_number = value; }
+
+void commit_bristle_number() { brush_controls_state().committed_bristle_number = brush_controls_state().bristle_number; }
+
+void set_bristle_scale_size(int32_t value) { brush_controls_state().bristle_scale_size = value; }
+
+void commit_bristle_scale_size() { brush_controls_state().committed_bristle_scale_size = brush_controls_state().bristle_scale_size; }
+
+void set_bristle_thickness(int32_t value) { brush_controls_state().bristle_thickness = value; }
+
+void commit_bristle_thickness() { brush_controls_state().committed_bristle_thickness = brush_controls_state().bristle_thickness; }
+
+void set_brush_angle(int32_t value) { brush_controls_state().brush_angle = value; }
+
+void commit_brush_angle() { brush_controls_state().committed_brush_angle = brush_controls_state().brush_angle; }
+
+void set_brush_angle_range(int32_t value) { brush_controls_state().brush_angle_range = value; }
+
+void commit_brush_angle_range() { brush_controls_state().committed_brush_angle_range = brush_controls_state().brush_angle_range; }
+
+void set_brush_angle_squeeze(int32_t value) { brush_controls_state().brush_angle_squeeze = value; }
+
+void commit_brush_angle_squeeze() { brush_controls_state().committed_brush_angle_squeeze = brush_controls_state().brush_angle_squeeze; }
+
+void set_brush_angle_step(int32_t value) { brush_controls_state().brush_angle_step = value; }
+
+void commit_brush_angle_step() { brush_controls_state().committed_brush_angle_step = brush_controls_state().brush_angle_step; }
+
+void set_brush_bleed(int32_t value) { brush_controls_state().brush_bleed = value; }
+
+void commit_brush_bleed() { brush_controls_state().committed_brush_bleed = brush_controls_state().brush_bleed; }
+
+void set_brush_bristle_fraction(int32_t value) { brush_controls_state().brush_bristle_fraction = value; }
+
+void commit_brush_bristle_fraction() { brush_controls_state().committed_brush_bristle_fraction = brush_controls_state().brush_bristle_fraction; }
+
+void set_brush_bristle_random_size(int32_t value) { brush_controls_state().brush_bristle_random_size = value; }
+
+void commit_brush_bristle_random_size() { brush_controls_state().committed_brush_bristle_random_size = brush_controls_state().brush_bristle_random_size; }
+
+void set_brush_bristle_random_volume(int32_t value) { brush_controls_state().brush_bristle_random_volume = value; }
+
+void commit_brush_bristle_random_volume() { brush_controls_state().committed_brush_bristle_random_volume = brush_controls_state().brush_bristle_random_volume; }
+
+void set_brush_capillary_factor(int32_t value) { brush_controls_state().brush_capillary_factor = value; }
+
+void commit_brush_capillary_factor() { brush_controls_state().committed_brush_capillary_factor = brush_controls_state().brush_capillary_factor; }
+
+void set_brush_diffuse_direction_amount(int32_t value) { brush_controls_state().brush_diffuse_direction_amount = value; }
+
+void commit_brush_diffuse_direction_amount() { brush_controls_state().committed_brush_diffuse_direction_amount = brush_controls_state().brush_diffuse_direction_amount; }
+
+void set_brush_diffusion_amount(int32_t value) { brush_controls_state().brush_diffusion_amount = value; }
+
+void commit_brush_diffusion_amount() { brush_controls_state().committed_brush_diffusion_amount = brush_controls_state().brush_diffusion_amount; }
+
+void set_brush_dryout(int32_t value) { brush_controls_state().brush_dryout = value; }
+
+void commit_brush_dryout() { brush_controls_state().committed_brush_dryout = brush_controls_state().brush_dryout; }
+
+void set_brush_dry_rate(int32_t value) { brush_controls_state().brush_dry_rate = value; }
+
+void commit_brush_dry_rate() { brush_controls_state().committed_brush_dry_rate = brush_controls_state().brush_dry_rate; }
+
+void set_brush_evaporation_threshold(int32_t value) { brush_controls_state().brush_evaporation_threshold = value; }
+
+void commit_brush_evaporation_threshold() { brush_controls_state().committed_brush_evaporation_threshold = brush_controls_state().brush_evaporation_threshold; }
+
+void commit_brush_grain() { brush_controls_state().committed_brush_grain = brush_controls_state().brush_grain; }
+
+void set_brush_grain_soak_in(int32_t value) { brush_controls_state().brush_grain_soak_in = value; }
+
+void commit_brush_grain_soak_in() { brush_controls_state().committed_brush_grain_soak_in = brush_controls_state().brush_grain_soak_in; }
+
+void set_brush_min_feature_size(int32_t value) { brush_controls_state().brush_min_feature_size = value; }
+
+void commit_brush_min_feature_size() { brush_controls_state().committed_brush_min_feature_size = brush_controls_state().brush_min_feature_size; }
+
+void set_brush_min_volume(int32_t value) { brush_controls_state().brush_min_volume = value; }
+
+void commit_brush_min_volume() { brush_controls_state().committed_brush_min_volume = brush_controls_state().brush_min_volume; }
+
+void set_brush_pickup(int32_t value) { brush_controls_state().brush_pickup = value; }
+
+void commit_brush_pickup() { brush_controls_state().committed_brush_pickup = brush_controls_state().brush_pickup; }
+
+void set_brush_random_size(int32_t value) { brush_controls_state().brush_random_size = value; }
+
+void commit_brush_random_size() { brush_controls_state().committed_brush_random_size = brush_controls_state().brush_random_size; }
+
+void set_brush_random_volume(int32_t value) { brush_controls_state().brush_random_volume = value; }
+
+void commit_brush_random_volume() { brush_controls_state().committed_brush_random_volume = brush_controls_state().brush_random_volume; }
+
+void set_brush_resaturation(int32_t value) { brush_controls_state().brush_resaturation = value; }
+
+void commit_brush_resaturation() { brush_controls_state().committed_brush_resaturation = brush_controls_state().brush_resaturation; }
+
+void commit_brush_size_from_slider() { brush_controls_state().committed_brush_size_from_slider = brush_controls_state().brush_size_from_slider; }
+
+void set_brush_size_plus_minus(int32_t value) { brush_controls_state().brush_size_plus_minus = value; }
+
+void commit_brush_size_plus_minus() { brush_controls_state().committed_brush_size_plus_minus = brush_controls_state().brush_size_plus_minus; }
+
+void set_brush_size_step(int32_t value) { brush_controls_state().brush_size_step = value; }
+
+void commit_brush_size_step() { brush_controls_state().committed_brush_size_step = brush_controls_state().brush_size_step; }
+
+void set_brush_smoothness(int32_t value) { brush_controls_state().brush_smoothness = value; }
+
+void commit_brush_smoothness() { brush_controls_state().committed_brush_smoothness = brush_controls_state().brush_smoothness; }
+
+void set_brush_volume(int32_t value) { brush_controls_state().brush_volume = value; }
+
+void commit_brush_volume() { brush_controls_state().committed_brush_volume = brush_controls_state().brush_volume; }
+
+void set_brush_wetness(int32_t value) { brush_controls_state().brush_wetness = value; }
+
+void commit_brush_wetness() { brush_controls_state().committed_brush_wetness = brush_controls_state().brush_wetness; }
+
+void set_clone_location_randomness(int32_t value) { brush_controls_state().clone_location_randomness = value; }
+
+void commit_clone_location_randomness() { brush_controls_state().committed_clone_location_randomness = brush_controls_state().clone_location_randomness; }
+
+void set_clone_time_randomness(int32_t value) { brush_controls_state().clone_time_randomness = value; }
+
+void commit_clone_time_randomness() { brush_controls_state().committed_clone_time_randomness = brush_controls_state().clone_time_randomness; }
+
+void set_color_variability_hue(int32_t value) { brush_controls_state().color_variability_hue = value; }
+
+void commit_color_variability_hue() { brush_controls_state().committed_color_variability_hue = brush_controls_state().color_variability_hue; }
+
+void set_color_variability_saturation(int32_t value) { brush_controls_state().color_variability_saturation = value; }
+
+void commit_color_variability_saturation() { brush_controls_state().committed_color_variability_saturation = brush_controls_state().color_variability_saturation; }
+
+void set_color_variability_value(int32_t value) { brush_controls_state().color_variability_value = value; }
+
+void commit_color_variability_value() { brush_controls_state().committed_color_variability_value = brush_controls_state().color_variability_value; }
+
+void set_dab_min_spacing(int32_t value) { brush_controls_state().dab_min_spacing = value; }
+
+void commit_dab_min_spacing() { brush_controls_state().committed_dab_min_spacing = brush_controls_state().dab_min_spacing; }
+
+void set_dab_placement_randomness(int32_t value) { brush_controls_state().dab_placement_randomness = value; }
+
+void commit_dab_placement_randomness() { brush_controls_state().committed_dab_placement_randomness = brush_controls_state().dab_placement_randomness; }
+
+void set_dab_spacing_size(int32_t value) { brush_controls_state().dab_spacing_size = value; }
+
+void commit_dab_spacing_size() { brush_controls_state().committed_dab_spacing_size = brush_controls_state().dab_spacing_size; }
+
+void set_damping(int32_t value) { brush_controls_state().damping = value; }
+
+void commit_damping() { brush_controls_state().committed_damping = brush_controls_state().damping; }
+
+void set_direction_angle(int32_t value) { brush_controls_state().direction_angle = value; }
+
+void commit_direction_angle() { brush_controls_state().committed_direction_angle = brush_controls_state().direction_angle; }
+
+void set_direction_bleed(int32_t value) { brush_controls_state().direction_bleed = value; }
+
+void commit_direction_bleed() { brush_controls_state().committed_direction_bleed = brush_controls_state().direction_bleed; }
+
+void set_direction_color(int32_t value) { brush_controls_state().direction_color = value; }
+
+void commit_direction_color() { brush_controls_state().committed_direction_color = brush_controls_state().direction_color; }
+
+void set_direction_depth(int32_t value) { brush_controls_state().direction_depth = value; }
+
+void commit_direction_depth() { brush_controls_state().committed_direction_depth = brush_controls_state().direction_depth; }
+
+void set_direction_feature(int32_t value) { brush_controls_state().direction_feature = value; }
+
+void commit_direction_feature() { brush_controls_state().committed_direction_feature = brush_controls_state().direction_feature; }
+
+void set_direction_flow(int32_t value) { brush_controls_state().direction_flow = value; }
+
+void commit_direction_flow() { brush_controls_state().committed_direction_flow = brush_controls_state().direction_flow; }
+
+void set_direction_grain(int32_t value) { brush_controls_state().direction_grain = value; }
+
+void commit_direction_grain() { brush_controls_state().committed_direction_grain = brush_controls_state().direction_grain; }
+
+void set_direction_jitter(int32_t value) { brush_controls_state().direction_jitter = value; }
+
+void commit_direction_jitter() { brush_controls_state().committed_direction_jitter = brush_controls_state().direction_jitter; }
+
+void set_direction_opacity(int32_t value) { brush_controls_state().direction_opacity = value; }
+
+void commit_direction_opacity() { brush_controls_state().committed_direction_opacity = brush_controls_state().direction_opacity; }
+
+void set_direction_rank(int32_t value) { brush_controls_state().direction_rank = value; }
+
+void commit_direction_rank() { brush_controls_state().committed_direction_rank = brush_controls_state().direction_rank; }
+
+void set_direction_resaturation(int32_t value) { brush_controls_state().direction_resaturation = value; }
+
+void commit_direction_resaturation() { brush_controls_state().committed_direction_resaturation = brush_controls_state().direction_resaturation; }
+
+void set_direction_size(int32_t value) { brush_controls_state().direction_size = value; }
+
+void commit_direction_size() { brush_controls_state().committed_direction_size = brush_controls_state().direction_size; }
+
+void set_direction_volume(int32_t value) { brush_controls_state().direction_volume = value; }
+
+void commit_direction_volume() { brush_controls_state().committed_direction_volume = brush_controls_state().direction_volume; }
+
+void set_feature_size(int32_t value) { brush_controls_state().feature_size = value; }
+
+void commit_feature_size() { brush_controls_state().committed_feature_size = brush_controls_state().feature_size; }
+
+void set_flow(int32_t value) { brush_controls_state().flow = value; }
+
+void commit_flow() { brush_controls_state().committed_flow = brush_controls_state().flow; }
+
+void set_impasto_depth(int32_t value) { brush_controls_state().impasto_depth = value; }
+
+void commit_impasto_depth() { brush_controls_state().committed_impasto_depth = brush_controls_state().impasto_depth; }
+
+void set_impasto_smoothing(int32_t value) { brush_controls_state().impasto_smoothing = value; }
+
+void commit_impasto_smoothing() { brush_controls_state().committed_impasto_smoothing = brush_controls_state().impasto_smoothing; }
+
+void set_impasto_plow(int32_t value) { brush_controls_state().impasto_plow = value; }
+
+void commit_impasto_plow() { brush_controls_state().committed_impasto_plow = brush_controls_state().impasto_plow; }
+
+void set_min_flow(int32_t value) { brush_controls_state().min_flow = value; }
+
+void commit_min_flow() { brush_controls_state().committed_min_flow = brush_controls_state().min_flow; }
+
+void set_min_spread(int32_t value) { brush_controls_state().min_spread = value; }
+
+void commit_min_spread() { brush_controls_state().committed_min_spread = brush_controls_state().min_spread; }
+
+void set_mouse_bearing(int32_t value) { brush_controls_state().mouse_bearing = value; }
+
+void commit_mouse_bearing() { brush_controls_state().committed_mouse_bearing = brush_controls_state().mouse_bearing; }
+
+void set_mouse_pressure(int32_t value) { brush_controls_state().mouse_pressure = value; }
+
+void commit_mouse_pressure() { brush_controls_state().committed_mouse_pressure = brush_controls_state().mouse_pressure; }
+
+void set_mouse_tilt(int32_t value) { brush_controls_state().mouse_tilt = value; }
+
+void commit_mouse_tilt() { brush_controls_state().committed_mouse_tilt = brush_controls_state().mouse_tilt; }
+
+void set_mouse_wheel(int32_t value) { brush_controls_state().mouse_wheel = value; }
+
+void commit_mouse_wheel() { brush_controls_state().committed_mouse_wheel = brush_controls_state().mouse_wheel; }
+
+void set_oil_load(int32_t value) { brush_controls_state().oil_load = value; }
+
+void commit_oil_load() { brush_controls_state().committed_oil_load = brush_controls_state().oil_load; }
+
+void set_oil_viscosity(int32_t value) { brush_controls_state().oil_viscosity = value; }
+
+void commit_oil_viscosity() { brush_controls_state().committed_oil_viscosity = brush_controls_state().oil_viscosity; }
+
+void set_oil_blend(int32_t value) { brush_controls_state().oil_blend = value; }
+
+void commit_oil_blend() { brush_controls_state().committed_oil_blend = brush_controls_state().oil_blend; }
+
+void set_oil_bristling(int32_t value) { brush_controls_state().oil_bristling = value; }
+
+void commit_oil_bristling() { brush_controls_state().committed_oil_bristling = brush_controls_state().oil_bristling; }
+
+void set_oil_clumpiness(int32_t value) { brush_controls_state().oil_clumpiness = value; }
+
+void commit_oil_clumpiness() { brush_controls_state().committed_oil_clumpiness = brush_controls_state().oil_clumpiness; }
+
+void set_oil_trail_off(int32_t value) { brush_controls_state().oil_trail_off = value; }
+
+void commit_oil_trail_off() { brush_controls_state().committed_oil_trail_off = brush_controls_state().oil_trail_off; }
+
+void set_oil_wetness(int32_t value) { brush_controls_state().oil_wetness = value; }
+
+void commit_oil_wetness() { brush_controls_state().committed_oil_wetness = brush_controls_state().oil_wetness; }
+
+void set_rake_brush_scale(int32_t value) { brush_controls_state().rake_brush_scale = value; }
+
+void commit_rake_brush_scale() { brush_controls_state().committed_rake_brush_scale = brush_controls_state().rake_brush_scale; }
+
+void set_rake_contact_angle(int32_t value) { brush_controls_state().rake_contact_angle = value; }
+
+void commit_rake_contact_angle() { brush_controls_state().committed_rake_contact_angle = brush_controls_state().rake_contact_angle; }
+
+void set_rake_turn_amount(int32_t value) { brush_controls_state().rake_turn_amount = value; }
+
+void commit_rake_turn_amount() { brush_controls_state().committed_rake_turn_amount = brush_controls_state().rake_turn_amount; }
+
+void set_spread(int32_t value) { brush_controls_state().spread = value; }
+
+void commit_spread() { brush_controls_state().committed_spread = brush_controls_state().spread; }
+
+void set_wet_brush_diffusion(int32_t value) { brush_controls_state().wet_brush_diffusion = value; }
+
+void commit_wet_brush_diffusion() { brush_controls_state().committed_wet_brush_diffusion = brush_controls_state().wet_brush_diffusion; }
+
+void set_wet_brush_fringe(int32_t value) { brush_controls_state().wet_brush_fringe = value; }
+
+void commit_wet_brush_fringe() { brush_controls_state().committed_wet_brush_fringe = brush_controls_state().wet_brush_fringe; }
+
+void set_brush_dm_fanness(int32_t value) { brush_controls_state().brush_dm_fanness = value; }
+
+void commit_brush_dm_fanness() { brush_controls_state().committed_brush_dm_fanness = brush_controls_state().brush_dm_fanness; }
+
+void set_brush_dm_roundness(int32_t value) { brush_controls_state().brush_dm_roundness = value; }
+
+void commit_brush_dm_roundness() { brush_controls_state().committed_brush_dm_roundness = brush_controls_state().brush_dm_roundness; }
+
+void set_brush_dm_profile(int32_t value) { brush_controls_state().brush_dm_profile = value; }
+
+void commit_brush_dm_profile() { brush_controls_state().committed_brush_dm_profile = brush_controls_state().brush_dm_profile; }
+
+void set_brush_dm_length(int32_t value) { brush_controls_state().brush_dm_length = value; }
+
+void commit_brush_dm_length() { brush_controls_state().committed_brush_dm_length = brush_controls_state().brush_dm_length; }
+
+void set_brush_dm_rigidity(int32_t value) { brush_controls_state().brush_dm_rigidity = value; }
+
+void commit_brush_dm_rigidity() { brush_controls_state().committed_brush_dm_rigidity = brush_controls_state().brush_dm_rigidity; }
+
+void set_brush_dm_friction(int32_t value) { brush_controls_state().brush_dm_friction = value; }
+
+void commit_brush_dm_friction() { brush_controls_state().committed_brush_dm_friction = brush_controls_state().brush_dm_friction; }
+
+void set_brush_dm_height_min(int32_t value) { brush_controls_state().brush_dm_height_min = value; }
+
+void commit_brush_dm_height_min() { brush_controls_state().committed_brush_dm_height_min = brush_controls_state().brush_dm_height_min; }
+
+void set_vmin_squeeze(int32_t value) { brush_controls_state().vmin_squeeze = value; }
+
+void commit_vmin_squeeze() { brush_controls_state().committed_vmin_squeeze = brush_controls_state().vmin_squeeze; }
+
+void set_vmax_squeeze(int32_t value) { brush_controls_state().vmax_squeeze = value; }
+
+void commit_vmax_squeeze() { brush_controls_state().committed_vmax_squeeze = brush_controls_state().vmax_squeeze; }
+
+void set_hmin_squeeze(int32_t value) { brush_controls_state().hmin_squeeze = value; }
+
+void commit_hmin_squeeze() { brush_controls_state().committed_hmin_squeeze = brush_controls_state().hmin_squeeze; }
+
+void set_hmax_squeeze(int32_t value) { brush_controls_state().hmax_squeeze = value; }
+
+void commit_hmax_squeeze() { brush_controls_state().committed_hmax_squeeze = brush_controls_state().hmax_squeeze; }
+
+void set_hmsqueeze_step(int32_t value) { brush_controls_state().hmsqueeze_step = value; }
+
+void commit_hmsqueeze_step() { brush_controls_state().committed_hmsqueeze_step = brush_controls_state().hmsqueeze_step; }
+
+void set_transition_start(int32_t value) { brush_controls_state().transition_start = value; }
+
+void commit_transition_start() { brush_controls_state().committed_transition_start = brush_controls_state().transition_start; }
+
+void set_transition_finish(int32_t value) { brush_controls_state().transition_finish = value; }
+
+void commit_transition_finish() { brush_controls_state().committed_transition_finish = brush_controls_state().transition_finish; }
+
+void set_auto_painting_randomness(int32_t value) { auto_painting_settings().randomness = value; }
+
+void set_auto_painting_pressure(int32_t value) { auto_painting_settings().pressure = value; }
+
+void set_auto_painting_length(int32_t value) { auto_painting_settings().length = value; }
+
+void set_auto_painting_direction(int32_t value) { auto_painting_settings().rotation = value; }
+
+void set_auto_painting_size(int32_t value) { auto_painting_settings().brush_size = value; }
+
+void set_auto_painting_speed(int32_t value) { auto_painting_settings().speed = value; }
+
+void set_brush_liquid_ink_type(int16_t value) { brush_controls_state().brush_liquid_ink_type = value; }
+
+void set_brush_tip(int16_t value) { brush_controls_state().brush_tip = value; }
+
+void set_color_variability_type(int16_t value) { brush_controls_state().color_variability_type = value; }
+
+void set_expression_angle(int16_t value) { brush_controls_state().expression_angle = value; }
+
+void set_expression_bleed(int16_t value) { brush_controls_state().expression_bleed = value; }
+
+void set_expression_color(int16_t value) { brush_controls_state().expression_color = value; }
+
+void set_expression_depth(int16_t value) { brush_controls_state().expression_depth = value; }
+
+void set_expression_feature_size(int16_t value) { brush_controls_state().expression_feature_size = value; }
+
+void set_expression_flow(int16_t value) { brush_controls_state().expression_flow = value; }
+
+void set_expression_grain(int16_t value) { brush_controls_state().expression_grain = value; }
+
+void set_expression_jitter(int16_t value) { brush_controls_state().expression_jitter = value; }
+
+void set_expression_opacity(int16_t value) { brush_controls_state().expression_opacity = value; }
+
+void set_expression_resaturation(int16_t value) { brush_controls_state().expression_resaturation = value; }
+
+void set_expression_size(int16_t value) { brush_controls_state().expression_size = value; }
+
+void set_expression_volume(int16_t value) { brush_controls_state().expression_volume = value; }
+
+void set_impasto_depth_method(int16_t value) { brush_controls_state().impasto_depth_method = value; }
+
+void set_impasto_draw_to(int16_t value) { brush_controls_state().impasto_draw_to = value; }
+
+void set_nozzle_rank_1(int16_t value) { brush_controls_state().nozzle_rank_1 = value; }
+
+void set_nozzle_rank_2(int16_t value) { brush_controls_state().nozzle_rank_2 = value; }
+
+void set_nozzle_rank_3(int16_t value) { brush_controls_state().nozzle_rank_3 = value; }
+
+void set_artists_oils_brush_tip(int16_t value) { brush_controls_state().artists_oils_brush_tip = value; }
+
+void set_continuous_time_deposition(int16_t, bool on) { brush_controls_state().continuous_time_deposition = on; }
+
+void set_diffuse_accurate(int16_t, bool on) { brush_controls_state().diffuse_accurate = on; }
+
+void set_delayed_diffuse(int16_t, bool on) { brush_controls_state().delayed_diffuse = on; }
+
+void set_expression_angle_invert(int16_t, bool on) { brush_controls_state().expression_angle_invert = on; }
+
+void set_expression_bleed_invert(int16_t, bool on) { brush_controls_state().expression_bleed_invert = on; }
+
+void set_expression_color_invert(int16_t, bool on) { brush_controls_state().expression_color_invert = on; }
+
+void set_expression_depth_invert(int16_t, bool on) { brush_controls_state().expression_depth_invert = on; }
+
+void set_expression_feature_size_invert(int16_t, bool on) { brush_controls_state().expression_feature_size_invert = on; }
+
+void set_expression_flow_invert(int16_t, bool on) { brush_controls_state().expression_flow_invert = on; }
+
+void set_expression_grain_invert(int16_t, bool on) { brush_controls_state().expression_grain_invert = on; }
+
+void set_expression_jitter_invert(int16_t, bool on) { brush_controls_state().expression_jitter_invert = on; }
+
+void set_expression_opacity_invert(int16_t, bool on) { brush_controls_state().expression_opacity_invert = on; }
+
+void set_expression_resaturation_invert(int16_t, bool on) { brush_controls_state().expression_resaturation_invert = on; }
+
+void set_expression_size_invert(int16_t, bool on) { brush_controls_state().expression_size_invert = on; }
+
+void set_expression_volume_invert(int16_t, bool on) { brush_controls_state().expression_volume_invert = on; }
+
+void set_impasto_invert(int16_t, bool on) { brush_controls_state().impasto_invert = on; }
+
+void set_impasto_negative_depth(int16_t, bool on) { brush_controls_state().impasto_negative_depth = on; }
+
+void set_nozzle_rank_1_invert(int16_t, bool on) { brush_controls_state().nozzle_rank_1_invert = on; }
+
+void set_nozzle_rank_2_invert(int16_t, bool on) { brush_controls_state().nozzle_rank_2_invert = on; }
+
+void set_nozzle_rank_3_invert(int16_t, bool on) { brush_controls_state().nozzle_rank_3_invert = on; }
+
+void set_oil_dirty_mode(int16_t, bool on) { brush_controls_state().oil_dirty_mode = on; }
+
+void set_random_brush_stroke_grain(int16_t, bool on) { brush_controls_state().random_brush_stroke_grain = on; }
+
+void set_random_clone_source(int16_t, bool on) { brush_controls_state().random_clone_source = on; }
+
+void set_soften_rake_bristle_edge(int16_t, bool on) { brush_controls_state().soften_rake_bristle_edge = on; }
+
+void set_spread_bristles(int16_t, bool on) { brush_controls_state().spread_bristles = on; }
+
+void set_two_dimensional_well(int16_t, bool on) { brush_controls_state().two_dimensional_well = on; }
+
+void set_subtractive_color(int16_t, bool on) { brush_controls_state().subtractive_color = on; }
+
+void set_auto_painting_pres_rnd(bool value) { auto_painting_settings().random_pressure = value; }
+
+void set_auto_painting_length_rnd(bool value) { auto_painting_settings().random_length = value; }
+
+void set_auto_painting_direction_rnd(bool value) { auto_painting_settings().random_rotation = value; }
+
+void set_auto_painting_enable_smart_stroke(bool value) { auto_painting_settings().smart_stroke = value; }
+
+void set_auto_painting_enable_smart_settings(bool value) { auto_painting_settings().smart_settings = value; }
+
+void set_auto_painting_random_strokes(bool value) { auto_painting_settings().random_strokes = value; }
+
+void set_deformable_brush(int16_t, bool on) { brush_controls_state().deformable_brush = on; }
+
+void set_n_cubic_intermediates() {
+  report_feature_unavailable("Set N Cubic Intermediates");
+}

@@ -1,0 +1,51 @@
+#include "color/color_adjustments.h"
+
+#include "app/dialogs/feature_availability.h"
+
+void run_adjust_selected_colors(int16_t) {
+  report_feature_unavailable("Adjust Selected Colors");
+}
+
+void run_color_overlay(int16_t) {
+  report_feature_unavailable("Color Overlay");
+}
+
+void run_correct_colors(int16_t) {
+  report_feature_unavailable("Correct Colors");
+}
+
+void run_match_palette(int16_t) {
+  report_feature_unavailable("Match Palette");
+}
+
+void run_serigraphy(int16_t) {
+  report_feature_unavailable("Serigraphy");
+}
+
+void run_adjust_colors(int16_t, int16_t, int16_t) {
+  report_feature_unavailable("Adjust Colors");
+}
+
+void run_brightness_contrast(int16_t, int16_t, int16_t) {
+  report_feature_unavailable("Brightness/Contrast");
+}
+
+void run_color_select(int16_t, int16_t) {
+  report_feature_unavailable("Color Select");
+}
+
+void apply_negative() {
+  report_feature_unavailable("Negative");
+}
+
+void run_huespeak() {
+  report_feature_unavailable("Huespeak");
+}
+
+void run_huespeak_on_movie() {
+  report_feature_unavailable("Huespeak");
+}
+
+void printable_colors_command(int16_t) {
+  report_feature_unavailable("Printable Colors");
+}

@@ -1,0 +1,286 @@
+#include "color/color_commands.h"
+
+#include "algorithm"
+#include "app/dialogs/feature_availability.h"
+#include "color/current_colours.h"
+#include "commands/menu_conditions.h"
+#include "scripts/session_script.h"
+
+ColorCommandsState& color_commands_state() {
+  static ColorCommandsState state;
+  return state;
+}
+
+void set_color_display_mode(int16_t, const TbxEventRecord* event) {
+  auto& s = color_commands_state();
+  const bool shift = event && (event->modifiers & kTbxShiftKey);
+  if (s.colors_palette_display_mode == 2)
+    s.colors_palette_display_mode = 0;
+  else if (shift)
+    s.colors_palette_display_mode = 2;
+  else
+    s.colors_palette_display_mode = s.colors_palette_display_mode == 0 ? 1 : 0;
+  set_menu_condition(kColorDisplayModeCondition, s.colors_palette_display_mode == 0 ? 1 : 0);
+}
+
+int16_t colors_palette_display_mode() { return color_commands_state().colors_palette_display_mode; }
+
+void set_color_set_display_rgb(bool rgb) {
+  color_commands_state().color_info_hsv = rgb ? 1 : 0;
+  set_menu_condition(kColorInfoHsvCondition, rgb ? 1 : 0);
+}
+
+uint8_t color_info_hsv() { return color_commands_state().color_info_hsv; }
+
+uint8_t color_set_grid_shown() { return color_commands_state().color_set_grid_shown; }
+
+uint8_t color_set_names_shown() { return color_commands_state().color_set_names_shown; }
+
+uint8_t color_set_edits_blocked() { return color_commands_state().color_set_edits_blocked; }
+
+WindowHandlerRecord* color_set_palette_window() { return nullptr; }
+
+void toggle_color_set_grid() {
+  auto& s = color_commands_state();
+  s.color_set_grid_shown = s.color_set_grid_shown ? 0 : 1;
+  set_menu_condition(172, s.color_set_grid_shown);
+}
+
+void toggle_color_set_names() {
+  auto& s = color_commands_state();
+  s.color_set_names_shown = s.color_set_names_shown ? 0 : 1;
+  set_menu_condition(173, s.color_set_names_shown);
+}
+
+void toggle_color_set_lock() {
+  auto& s = color_commands_state();
+  s.color_set_locked = s.color_set_locked ? 0 : 1;
+}
+
+void toggle_color_set_palette() {
+  auto& s = color_commands_state();
+  s.color_set_palette_shown = s.color_set_palette_shown ? 0 : 1;
+}
+
+void toggle_use_clone_color() {
+  auto& s = color_commands_state();
+  s.use_clone_color = s.use_clone_color ? 0 : 1;
+  set_menu_condition(105, s.use_clone_color);
+}
+
+void toggle_subtractive_mixing() {
+  auto& s = color_commands_state();
+  s.subtractive_mixing = s.subtractive_mixing ? 0 : 1;
+}
+
+void toggle_dirty_brush_mode() {
+  auto& s = color_commands_state();
+  s.dirty_brush_mode = s.dirty_brush_mode ? 0 : 1;
+}
+
+bool mixer_subtractive_mixing() { return color_commands_state().subtractive_mixing != 0; }
+
+bool mixer_dirty_brush_mode() { return color_commands_state().dirty_brush_mode != 0; }
+
+void set_swatch_size(int16_t width, int16_t height) {
+  color_commands_state().swatch_width = width;
+  color_commands_state().swatch_height = height;
+}
+
+void sort_color_set(int16_t order) { color_commands_state().sort_order = order; }
+
+void use_small_colors_palette() { color_commands_state().colors_palette_form = 1; }
+
+void use_standard_colors_palette() { color_commands_state().colors_palette_form = 0; }
+
+void set_current_color_red(int32_t value) { color_commands_state().current_red = value; }
+
+void set_current_color_green(int32_t value) { color_commands_state().current_green = value; }
+
+void set_current_color_blue(int32_t value) { color_commands_state().current_blue = value; }
+
+void commit_current_color() {
+  auto& s = color_commands_state();
+  auto component = [](int32_t v) { return static_cast<uint32_t>(std::clamp(v, 0, 0xFFFF) >> 8); };
+  current_colours().current = component(s.current_red) << 16 | component(s.current_green) << 8 | component(s.current_blue);
+}
+
+void set_mixer_brush_size(int32_t value) { color_commands_state().mixer_brush_size = value; }
+
+void set_mixer_tool(int16_t value) { color_commands_state().mixer_tool = value; }
+
+void set_display_color_set_grid(bool on) { color_commands_state().display_color_set_grid = on; }
+
+void set_display_color_set_text(bool on) { color_commands_state().display_color_set_text = on; }
+
+void set_printable_colors_only(bool on) { color_commands_state().printable_colors_only = on; }
+
+void swap_main_and_background_colors(int16_t, int16_t) {
+  CurrentColours& c = current_colours();
+  std::swap(c.current, c.background);
+}
+
+void add_current_color_to_color_set() {
+  report_feature_unavailable("Add Color to Color Set");
+}
+
+void add_mixer_swatch_to_color_set() {
+  report_feature_unavailable("Add Swatch to Color Set");
+}
+
+void append_color_set() {
+  report_feature_unavailable("Append Color Set");
+}
+
+void change_mixer_background() {
+  report_feature_unavailable("Change Mixer Background");
+}
+
+void clear_mixer_pad() {
+  report_feature_unavailable("Clear Mixer Pad");
+}
+
+void customize_swatch_size() {
+  report_feature_unavailable("Customize Swatch Size");
+}
+
+void find_swatch() {
+  report_feature_unavailable("Find Swatch");
+}
+
+void new_color_set_from_image() {
+  report_feature_unavailable("New Color Set from Image");
+}
+
+void new_color_set_from_layer() {
+  report_feature_unavailable("New Color Set from Layer");
+}
+
+void new_color_set_from_mixer() {
+  report_feature_unavailable("New Color Set from Mixer Pad");
+}
+
+void new_color_set_from_selection() {
+  report_feature_unavailable("New Color Set from Selection");
+}
+
+void new_empty_color_set() {
+  report_feature_unavailable("New Empty Color Set");
+}
+
+void open_color_set() {
+  report_feature_unavailable("Open Color Set");
+}
+
+void posterize_using_color_set() {
+  report_feature_unavailable("Posterize Using Color Set");
+}
+
+void reset_mixer_colors() {
+  report_feature_unavailable("Reset Mixer Colors");
+}
+
+void save_mixer_colors() {
+  report_feature_unavailable("Save Mixer Colors");
+}
+
+void save_mixer_pad() {
+  report_feature_unavailable("Save Mixer Pad");
+}
+
+void decrement_color_set_cols_by_one() {
+  report_feature_unavailable("Color Set Columns");
+}
+
+void decrement_color_set_rows_by_one() {
+  report_feature_unavailable("Color Set Rows");
+}
+
+void decrement_color_square_height_by_one() {
+  report_feature_unavailable("Color Square Height");
+}
+
+void decrement_color_square_width_by_one() {
+  report_feature_unavailable("Color Square Width");
+}
+
+void delete_color_from_color_set() {
+  report_feature_unavailable("Delete Color From Color Set");
+}
+
+void double_color_set_cols() {
+  report_feature_unavailable("Color Set Columns");
+}
+
+void double_color_set_rows() {
+  report_feature_unavailable("Color Set Rows");
+}
+
+void double_color_square_height() {
+  report_feature_unavailable("Color Square Height");
+}
+
+void double_color_square_width() {
+  report_feature_unavailable("Color Square Width");
+}
+
+void halve_color_set_cols() {
+  report_feature_unavailable("Color Set Columns");
+}
+
+void halve_color_set_rows() {
+  report_feature_unavailable("Color Set Rows");
+}
+
+void halve_color_square_height() {
+  report_feature_unavailable("Color Square Height");
+}
+
+void halve_color_square_width() {
+  report_feature_unavailable("Color Square Width");
+}
+
+void increment_color_set_cols_by_one() {
+  report_feature_unavailable("Color Set Columns");
+}
+
+void increment_color_set_rows_by_one() {
+  report_feature_unavailable("Color Set Rows");
+}
+
+void increment_color_square_height_by_one() {
+  report_feature_unavailable("Color Square Height");
+}
+
+void increment_color_square_width_by_one() {
+  report_feature_unavailable("Color Square Width");
+}
+
+void mixer_zoom_in() {
+  report_feature_unavailable("Mixer Zoom");
+}
+
+void mixer_zoom_out() {
+  report_feature_unavailable("Mixer Zoom");
+}
+
+void open_mixer_pad(int16_t, int16_t, int16_t) {
+  report_feature_unavailable("Open Mixer Pad");
+}
+
+void save_color_set(int16_t) {
+  report_feature_unavailable("Save Color Set");
+}
+
+void load_mixer_colors(int16_t, const std::string&) {
+  report_feature_unavailable("Load Mixer Colors");
+}
+
+void record_paper_color(uint32_t colour) {
+  if (!any_session_recording()) return;
+  const ScriptRecordHeader header{kPaperColorOpcode, 0, 12};
+  record_to_all_sessions(&header, sizeof header, kScriptHeader);
+  record_to_all_sessions(&colour, 4, kScriptLongs);
+}
+
+void commit_mixer_brush_size() { color_commands_state().committed_mixer_brush_size = color_commands_state().mixer_brush_size; }

@@ -1,0 +1,122 @@
+// Colours, colour sets and the mixer: the display modes of the colours and colour-set palettes,
+// the colour set and its files, swatch size and order, the mixer pad and its files, and the
+// current colour's components.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include "TbxEventRecord.h"
+
+struct WindowHandlerRecord;
+
+constexpr int16_t kColorDisplayModeCondition = 104;
+constexpr int16_t kColorInfoHsvCondition = 171;
+constexpr int16_t kPaperColorOpcode = 294;
+
+struct ColorCommandsState {
+  int16_t colors_palette_display_mode = 0;  // 0 RGB, 1 HSV, 2 the second HSV form
+  uint8_t color_info_hsv = 0;
+  uint8_t color_set_grid_shown = 0;
+  uint8_t color_set_names_shown = 0;
+  uint8_t color_set_edits_blocked = 0;
+  uint8_t color_set_locked = 0;
+  uint8_t color_set_palette_shown = 0;
+  uint8_t use_clone_color = 0;
+  uint8_t subtractive_mixing = 0;
+  uint8_t dirty_brush_mode = 0;
+  int16_t swatch_width = 16;
+  int16_t swatch_height = 16;
+  int16_t sort_order = 0;  // 0 saved, 1 HLS, 2 LHS, 3 SHL
+  int16_t colors_palette_form = 0;  // 0 standard, 1 small
+  int32_t current_red = 0;  // 16.16 components of the current colour being edited
+  int32_t current_green = 0;
+  int32_t current_blue = 0;
+  int32_t mixer_brush_size = 0;
+  int16_t mixer_tool = 0;
+  uint8_t display_color_set_grid = 0;
+  uint8_t display_color_set_text = 0;
+  uint8_t printable_colors_only = 0;
+  int32_t committed_mixer_brush_size = 0;
+};
+ColorCommandsState& color_commands_state();
+
+// Steps the colours palette's display mode 0 -> 1 -> 0; Shift jumps to 2, and 2 goes back to 0.
+void set_color_display_mode(int16_t unused, const TbxEventRecord* event);
+int16_t colors_palette_display_mode();
+// The colour set shows its values as RGB (1) or not (0).
+void set_color_set_display_rgb(bool rgb);
+uint8_t color_info_hsv();
+uint8_t color_set_grid_shown();
+uint8_t color_set_names_shown();
+uint8_t color_set_edits_blocked();
+// The colour-set palette's window record; null while the palette has none.
+WindowHandlerRecord* color_set_palette_window();
+void toggle_color_set_grid();
+void toggle_color_set_names();
+void toggle_color_set_lock();
+void toggle_color_set_palette();
+void toggle_use_clone_color();
+void toggle_subtractive_mixing();
+void toggle_dirty_brush_mode();
+bool mixer_subtractive_mixing();
+bool mixer_dirty_brush_mode();
+void set_swatch_size(int16_t width, int16_t height);
+// 0 saved order, 1 HLS, 2 LHS, 3 SHL.
+void sort_color_set(int16_t order);
+void use_small_colors_palette();
+void use_standard_colors_palette();
+void set_current_color_red(int32_t value);
+void set_current_color_green(int32_t value);
+void set_current_color_blue(int32_t value);
+// The edited components become the current colour.
+void commit_current_color();
+void set_mixer_brush_size(int32_t value);
+void set_mixer_tool(int16_t value);
+void set_display_color_set_grid(bool on);
+void set_display_color_set_text(bool on);
+void set_printable_colors_only(bool on);
+// Swaps the current and background colours.
+void swap_main_and_background_colors(int16_t a, int16_t b);
+void add_current_color_to_color_set();
+void add_mixer_swatch_to_color_set();
+void append_color_set();
+void change_mixer_background();
+void clear_mixer_pad();
+void customize_swatch_size();
+void find_swatch();
+void new_color_set_from_image();
+void new_color_set_from_layer();
+void new_color_set_from_mixer();
+void new_color_set_from_selection();
+void new_empty_color_set();
+void open_color_set();
+void posterize_using_color_set();
+void reset_mixer_colors();
+void save_mixer_colors();
+void save_mixer_pad();
+void decrement_color_set_cols_by_one();
+void decrement_color_set_rows_by_one();
+void decrement_color_square_height_by_one();
+void decrement_color_square_width_by_one();
+void delete_color_from_color_set();
+void double_color_set_cols();
+void double_color_set_rows();
+void double_color_square_height();
+void double_color_square_width();
+void halve_color_set_cols();
+void halve_color_set_rows();
+void halve_color_square_height();
+void halve_color_square_width();
+void increment_color_set_cols_by_one();
+void increment_color_set_rows_by_one();
+void increment_color_square_height_by_one();
+void increment_color_square_width_by_one();
+void mixer_zoom_in();
+void mixer_zoom_out();
+void open_mixer_pad(int16_t a, int16_t b, int16_t c);
+void save_color_set(int16_t flag);
+// Loads mixer colours, choosing the file in the folder (content folder 0).
+void load_mixer_colors(int16_t flag, const std::string& folder);
+// Records the paper colour (0x00RRGGBB) into the recording sessions.
+void record_paper_color(uint32_t colour);
+void commit_mixer_brush_size();

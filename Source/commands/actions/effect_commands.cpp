@@ -1,0 +1,276 @@
+// The effect commands of the Effects menu groups, and the two that repeat the last effects. Each
+// calls its effect's entry with playback flag 0 (run from the menu, with its dialog) and then
+// records its own name as the last effect, also when the dialog was cancelled.
+#include "commands/actions/command_actions.h"
+
+#include "app/dialogs/alerts.h"
+#include "color/color_adjustments.h"
+#include "commands/last_effects.h"
+#include "commands/menu_conditions.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "effects/canvas_edit_commands.h"
+#include "effects/effect_entries.h"
+#include "paint/auto_clone.h"
+#include "paint/clone_points.h"
+#include "color/color_commands.h"
+#include "view/grid_commands.h"
+
+namespace {
+
+constexpr int16_t kFromMenu = 0;
+constexpr int16_t kCloneTracingAlert = 81;
+
+bool performing(const CommandInvocation* invocation) { return invocation && invocation->perform; }
+
+}  // namespace
+
+void effects_fill_command(CommandInvocation*) {
+  FillRequest request;
+  run_fill_dialog(&request);
+  remember_last_effect("MenuEffects|Fill");
+}
+
+void effects_last_effect_command(CommandInvocation* invocation) {
+  if (!performing(invocation)) return;
+  run_last_effect(invocation);
+}
+
+void effects_2nd_last_effect_command(CommandInvocation* invocation) { run_second_last_effect(invocation); }
+
+void objects_align_command(CommandInvocation*) {
+  align_layers();
+  remember_last_effect("MenuObjects|Align");
+}
+
+void objects_create_drop_shadow_command(CommandInvocation*) {
+  create_drop_shadow();
+  remember_last_effect("MenuObjects|Create_Drop_Shadow");
+}
+
+void orientation_flip_horizontal_command(CommandInvocation*) {
+  flip_selection_horizontal();
+  remember_last_effect("MenuOrientation|Flip_Horizontal");
+}
+
+void orientation_flip_vertical_command(CommandInvocation*) {
+  flip_selection_vertical();
+  remember_last_effect("MenuOrientation|Flip_Vertical");
+}
+
+void esoterica_pop_art_fill_command(CommandInvocation*) {
+  run_pop_art_fill(kFromMenu);
+  remember_last_effect("MenuEsoterica|Pop_Art_Fill");
+}
+
+void esoterica_place_elements_command(CommandInvocation*) {
+  run_place_elements(kFromMenu);
+  remember_last_effect("MenuEsoterica|Place_Elements");
+}
+
+void esoterica_maze_command(CommandInvocation*) {
+  run_maze(kFromMenu);
+  remember_last_effect("MenuEsoterica|Maze");
+}
+
+void esoterica_highpass_command(CommandInvocation*) {
+  run_focus_filter(kFocusHighPass, kFromMenu);
+  remember_last_effect("MenuEsoterica|Highpass");
+}
+
+void esoterica_growth_command(CommandInvocation*) {
+  run_growth(kFromMenu);
+  remember_last_effect("MenuEsoterica|Growth");
+}
+
+void esoterica_grid_paper_command(CommandInvocation*) {
+  run_grid_paper(kFromMenu);
+  remember_last_effect("MenuEsoterica|Grid_Paper");
+}
+
+void esoterica_custom_tile_command(CommandInvocation*) {
+  run_custom_tile(kFromMenu);
+  remember_last_effect("MenuEsoterica|Custom_Tile");
+}
+
+void esoterica_blobs_command(CommandInvocation*) {
+  run_blobs(kFromMenu);
+  remember_last_effect("MenuEsoterica|Blobs");
+}
+
+void esoterica_auto_strokeist_command(CommandInvocation*) {
+  run_auto_strokeist(kFromMenu);
+  remember_last_effect("MenuEsoterica|Auto_Strokeist");
+}
+
+void esoterica_apply_marbling_command(CommandInvocation*) {
+  run_apply_marbling(kFromMenu);
+  remember_last_effect("MenuEsoterica|Apply_Marbling");
+}
+
+void esoterica_auto_clone_command(CommandInvocation* invocation) {
+  if (!performing(invocation)) return;
+  auto_clone();
+  remember_last_effect("MenuEsoterica|Auto_Clone");
+}
+
+void focus_zoom_blur_command(CommandInvocation*) {
+  run_zoom_blur(kFromMenu);
+  remember_last_effect("MenuFocus|Zoom_Blur");
+}
+
+void focus_super_soften_command(CommandInvocation*) {
+  run_super_soften(kFromMenu);
+  remember_last_effect("MenuFocus|Super_Soften");
+}
+
+void focus_soften_command(CommandInvocation*) {
+  run_focus_filter(kFocusSoften, kFromMenu);
+  remember_last_effect("MenuFocus|Soften");
+}
+
+void focus_sharpen_command(CommandInvocation*) {
+  run_focus_filter(kFocusSharpen, kFromMenu);
+  remember_last_effect("MenuFocus|Sharpen");
+}
+
+void focus_motion_blur_command(CommandInvocation*) {
+  run_motion_blur(kFromMenu);
+  remember_last_effect("MenuFocus|Motion_Blur");
+}
+
+void focus_glass_distortion_command(CommandInvocation*) {
+  run_glass_distortion(kFromMenu);
+  remember_last_effect("MenuFocus|Glass_Distortion");
+}
+
+void focus_depth_of_field_command(CommandInvocation*) {
+  run_depth_of_field(kFromMenu);
+  remember_last_effect("MenuFocus|Depth_Of_Field");
+}
+
+void focus_camera_motion_blur_command(CommandInvocation*) {
+  run_camera_motion_blur(kFromMenu);
+  remember_last_effect("MenuFocus|Camera_Motion_Blur");
+}
+
+void surface_control_sketch_command(CommandInvocation*) {
+  run_sketch(kFromMenu);
+  remember_last_effect("MenuSurfaceControl|Sketch");
+}
+
+void surface_control_serigraphy_command(CommandInvocation*) {
+  run_serigraphy(kFromMenu);
+  remember_last_effect("MenuSurfaceControl|Serigraphy");
+}
+
+void surface_control_distress_command(CommandInvocation*) {
+  run_distress(kFromMenu);
+  remember_last_effect("MenuSurfaceControl|Distress");
+}
+
+void surface_control_woodcut_command(CommandInvocation*) {
+  run_woodcut(kFromMenu);
+  remember_last_effect("MenuSurfaceControl|Woodcut");
+}
+
+void surface_control_quick_warp_command(CommandInvocation*) {
+  run_quick_warp(kFromMenu);
+  remember_last_effect("MenuSurfaceControl|Quick_Warp");
+}
+
+void surface_control_image_warp_command(CommandInvocation*) {
+  run_image_warp(kFromMenu);
+  remember_last_effect("MenuSurfaceControl|Image_Warp");
+}
+
+void surface_control_express_texture_command(CommandInvocation*) {
+  run_express_texture(kFromMenu);
+  remember_last_effect("MenuSurfaceControl|Express_Texture");
+}
+
+void surface_control_dye_concentration_command(CommandInvocation*) {
+  run_dye_concentration(kFromMenu);
+  remember_last_effect("MenuSurfaceControl|Dye_Concentration");
+}
+
+void surface_control_color_overlay_command(CommandInvocation*) {
+  run_color_overlay(kFromMenu);
+  remember_last_effect("MenuSurfaceControl|Color_Overlay");
+}
+
+void surface_control_apply_surface_tex_command(CommandInvocation*) {
+  run_apply_surface_texture(kFromMenu);
+  remember_last_effect("MenuSurfaceControl|Apply_Surface_Tex");
+}
+
+void surface_control_apply_screen_command(CommandInvocation*) {
+  run_apply_screen(kFromMenu);
+  remember_last_effect("MenuSurfaceControl|Apply_Screen");
+}
+
+void surface_control_apply_lighting_command(CommandInvocation*) {
+  run_apply_lighting(kFromMenu);
+  remember_last_effect("MenuSurfaceControl|Apply_Lighting");
+}
+
+void tonal_control_posterize_color_set_command(CommandInvocation*) {
+  posterize_using_color_set();
+  remember_last_effect("MenuTonalControl|Posterize_Color_Set");
+}
+
+void tonal_control_video_legal_colors_command(CommandInvocation*) {
+  run_video_legal_colors(kFromMenu);
+  remember_last_effect("MenuTonalControl|Video_Legal_Colors");
+}
+
+void tonal_control_posterize_command(CommandInvocation*) {
+  run_posterize(kFromMenu);
+  remember_last_effect("MenuTonalControl|Posterize");
+}
+
+void tonal_control_negative_command(CommandInvocation*) {
+  apply_negative();
+  remember_last_effect("MenuTonalControl|Negative");
+}
+
+void tonal_control_equalize_command(CommandInvocation*) {
+  run_equalize(kFromMenu);
+  remember_last_effect("MenuTonalControl|Equalize");
+}
+
+void tonal_control_correct_colors_command(CommandInvocation* invocation) {
+  if (!performing(invocation)) return;
+  run_correct_colors(kFromMenu);
+  remember_last_effect("MenuTonalControl|Correct_Colors");
+}
+
+// Tracing paper over the clone source would be adjusted too: the user turns it off first or
+// the command stops.
+void tonal_control_brightness_contrast_command(CommandInvocation* invocation) {
+  if (!performing(invocation)) return;
+  if (clone_source && tracing_paper_on) {
+    if (show_alert(kCloneTracingAlert) != 1) return;
+    tracing_paper_on = 0;
+    set_menu_condition(kMenuConditionTracingPaper, 0);
+    if (current_canvas) current_canvas->invalidate_window();
+  }
+  run_brightness_contrast(0, 0, 0);
+  remember_last_effect("MenuTonalControl|BrightnessContrast");
+}
+
+void tonal_control_match_palette_command(CommandInvocation*) {
+  run_match_palette(kFromMenu);
+  remember_last_effect("MenuTonalControl|Match_Palette");
+}
+
+void tonal_control_adj_sel_colors_command(CommandInvocation*) {
+  run_adjust_selected_colors(kFromMenu);
+  remember_last_effect("MenuTonalControl|Adj_Sel_Colors");
+}
+
+void tonal_control_adjust_colors_command(CommandInvocation* invocation) {
+  if (!performing(invocation)) return;
+  run_adjust_colors(0, 1, 1);
+  remember_last_effect("MenuTonalControl|Adjust_Colors");
+}

@@ -1,0 +1,385 @@
+// The Window menu's palettes, windows, layouts, documents and custom palettes, the menus of the
+// palettes themselves, the library openers and the library movers.
+#include "brushes/strokes/stroke_library.h"
+#include "app/dialogs/alerts.h"
+#include "app/frame/menu_bars.h"
+#include "brushes/brush_controls.h"
+#include "brushes/brush_library_commands.h"
+#include "color/color_adjustments.h"
+#include "color/color_commands.h"
+#include "commands/actions/command_actions.h"
+#include "commands/command_binding_dialogs.h"
+#include "commands/command_table.h"
+#include "commands/menu_conditions.h"
+#include "content/contents_manager.h"
+#include "content/library_commands.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "effects/canvas_edit_commands.h"
+#include "effects/effect_entries.h"
+#include "effects/weave_commands.h"
+#include "files/file_commands.h"
+#include "files/foreign_format_commands.h"
+#include "Framework/PaletteVisibilitySources.h"
+#include "palettes/palette_commands.h"
+#include "RarozOda/brush_creator_commands.h"
+#include "scripts/script_palette.h"
+#include "selection/mask_commands.h"
+#include "tbx_menu.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_commands.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+
+namespace {
+
+constexpr int16_t kToolboxCondition = 59;
+constexpr int16_t kBrushSelectorCondition = 60;
+constexpr int16_t kFirstCustomPalette = 47;
+constexpr int16_t kDefaultLibraryAlert = 322;
+constexpr int16_t kToolboxWindow = 1;
+constexpr int16_t kBrushSelectorWindow = 2;
+constexpr int16_t kPropertyBarWindow = 3;
+
+bool performing(const CommandInvocation* invocation) { return invocation && invocation->perform; }
+
+// A mover that moved something brings the library's interface up to date; the script and
+// lighting movers have no interface to bring along.
+void run_mover(int16_t kind, void* first, void* second, bool resynchronise) {
+  if (run_library_mover(kind, first, second) && resynchronise) resync_library_interface(kind);
+}
+
+void open_default_library_after_asking(void (*open)()) {
+  if (show_alert_style2(kDefaultLibraryAlert) == 1) open();
+}
+
+}  // namespace
+
+// ---- Palettes and windows -------------------------------------------------------------------
+
+void window_show_hide_colors_command(CommandInvocation*) { toggle_palette(1); }
+void window_show_hide_mixer_command(CommandInvocation*) { toggle_palette(2); }
+void window_show_hide_papers_command(CommandInvocation*) { toggle_palette(3); }
+void window_show_hide_gradients_command(CommandInvocation*) { toggle_palette(4); }
+void window_show_hide_patterns_command(CommandInvocation*) { toggle_palette(5); }
+void window_show_hide_weaves_command(CommandInvocation*) { toggle_palette(6); }
+void window_show_hide_color_info_command(CommandInvocation*) { toggle_palette(8); }
+void window_show_hide_swatches_command(CommandInvocation*) { toggle_palette(9); }
+void window_s_h_color_variability_command(CommandInvocation*) { toggle_palette(10); }
+void window_show_hide_color_expression_command(CommandInvocation*) { toggle_palette(11); }
+void window_show_hide_size_command(CommandInvocation*) { toggle_palette(12); }
+void window_show_hide_spacing_command(CommandInvocation*) { toggle_palette(13); }
+void window_show_hide_bristle_command(CommandInvocation*) { toggle_palette(14); }
+void window_show_hide_mouse_command(CommandInvocation*) { toggle_palette(17); }
+void window_show_hide_rake_command(CommandInvocation*) { toggle_palette(18); }
+void window_show_hide_well_command(CommandInvocation*) { toggle_palette(19); }
+void window_show_hide_random_command(CommandInvocation*) { toggle_palette(20); }
+void window_show_hide_water_command(CommandInvocation*) { toggle_palette(21); }
+void window_show_hide_cloning_command(CommandInvocation*) { toggle_palette(22); }
+void window_show_hide_airbrush_command(CommandInvocation*) { toggle_palette(23); }
+void window_show_hide_general_command(CommandInvocation*) { toggle_palette(24); }
+void window_show_hide_angle_command(CommandInvocation*) { toggle_palette(25); }
+void window_show_hide_impasto_command(CommandInvocation*) { toggle_palette(26); }
+void window_show_hide_liquid_ink_command(CommandInvocation*) { toggle_palette(27); }
+void window_show_hide_image_hose_command(CommandInvocation*) { toggle_palette(28); }
+void window_show_hide_layers_command(CommandInvocation*) { toggle_palette(30); }
+void window_show_hide_channels_command(CommandInvocation*) { toggle_palette(31); }
+void window_show_hide_scripts_command(CommandInvocation*) { toggle_palette(32); }
+void window_s_h_selection_portfolio_command(CommandInvocation*) { toggle_palette(33); }
+void window_show_hide_image_portfolio_command(CommandInvocation*) { toggle_palette(34); }
+void window_show_hide_text_command(CommandInvocation*) { toggle_palette(35); }
+void window_show_hide_info_command(CommandInvocation*) { toggle_palette(36); }
+void window_show_hide_tracker_command(CommandInvocation*) { toggle_palette(37); }
+void window_s_h_digital_watercolor_command(CommandInvocation*) { toggle_palette(38); }
+void window_show_hide_artists_oils_command(CommandInvocation*) { toggle_palette(39); }
+void window_show_hide_underpainting_command(CommandInvocation*) { toggle_palette(40); }
+void window_show_hide_restoration_command(CommandInvocation*) { toggle_palette(41); }
+void window_show_hide_auto_painting_command(CommandInvocation*) { toggle_palette(42); }
+void window_show_hide_setaform_command(CommandInvocation*) { toggle_palette(43); }
+void window_sh_div_prop_command(CommandInvocation*) { toggle_palette(44); }
+void window_sh_layout_grid_command(CommandInvocation*) { toggle_palette(45); }
+void window_show_hide_hard_media_command(CommandInvocation*) { toggle_palette(46); }
+
+// The custom palettes follow one another in the Window menu; empty entries take no item.
+void window_toggle_custom_palette_command(CommandInvocation* invocation) {
+  if (!invocation) return;
+  int16_t item = menu_bar_globals().firstAddedCustomPaletteItem;
+  for (int16_t n = kFirstCustomPalette; n < palette_list_end(); ++n) {
+    if (!palette_entry_exists(n)) continue;
+    if (item == invocation->item) {
+      toggle_palette(n);
+      return;
+    }
+    ++item;
+  }
+}
+
+void window_show_hide_toolbox_command(CommandInvocation*) {
+  set_menu_condition(kToolboxCondition, toggle_window_visibility(kToolboxWindow) ? 1 : 0);
+}
+
+void window_show_hide_brush_selector_command(CommandInvocation*) {
+  set_menu_condition(kBrushSelectorCondition, toggle_window_visibility(kBrushSelectorWindow) ? 1 : 0);
+}
+
+void window_show_hide_property_bar_command(CommandInvocation*) { toggle_window_visibility(kPropertyBarWindow); }
+
+void window_show_hide_sketch_pad_command(CommandInvocation*) {
+  PaletteVisibilitySources::Instance().Toggle(Vantyr::Brisal::Framework::kSketchPadPalette);
+}
+
+void window_hide_palettes_command(CommandInvocation*) { toggle_all_palettes(); }
+void window_screen_mode_toggle_command(CommandInvocation*) { toggle_screen_mode(); }
+void window_show_hide_brush_creator_command(CommandInvocation*) { show_brush_creator_canvas(); }
+
+// ---- Layouts, custom palettes, documents ------------------------------------------------------
+
+void window_default_command(CommandInvocation* invocation) {
+  if (!invocation) return;
+  const int16_t layout =
+      static_cast<int16_t>(invocation->item - menu_bar_globals().firstAddedArrangeItem + 1);
+  apply_palette_layout(layout, 0);
+}
+
+void window_save_layout_command(CommandInvocation*) { save_palette_layout(0); }
+void window_delete_layout_command(CommandInvocation*) { delete_palette_layout(); }
+void window_organizer_command(CommandInvocation*) { run_command_organizer(); }
+void window_add_command_command(CommandInvocation*) { run_add_command_dialog(0); }
+
+// Every document item of the Window menu: the item's place among them picks the document.
+void window_set_current_image_command(CommandInvocation* invocation) {
+  if (!invocation || invocation->menu_id == 0) return;
+  const int32_t index = invocation->item - menu_bar_globals().firstAddedWindowItem;
+  const auto& documents = window_menu_documents();
+  if (index < 0 || index >= static_cast<int32_t>(documents.size())) return;
+  BrslEditArea* area = documents[static_cast<size_t>(index)];
+  if (area == current_edit_area()) return;
+  set_current_document(area->GetCanvas());
+}
+
+// ---- Library movers and default libraries ---------------------------------------------------
+
+void papers_pal_paper_mover_command(CommandInvocation*) { run_mover(1, nullptr, nullptr, true); }
+void selections_pal_selection_mover_command(CommandInvocation*) { run_mover(2, nullptr, nullptr, true); }
+void other_look_mover_command(CommandInvocation*) { run_mover(3, nullptr, nullptr, true); }
+void scripts_pal_script_mover_command(CommandInvocation*) { run_mover(4, current_script_item(), nullptr, false); }
+void selections_pal_image_mover_command(CommandInvocation*) { run_mover(5, image_portfolio_items(), nullptr, true); }
+void gradients_pal_gradient_mover_command(CommandInvocation*) { run_mover(6, nullptr, nullptr, true); }
+void weave_pal_weave_mover_command(CommandInvocation*) { run_mover(7, nullptr, nullptr, true); }
+
+void other_lighting_mover_command(CommandInvocation* invocation) {
+  if (!performing(invocation)) return;
+  run_mover(8, nullptr, nullptr, false);
+}
+
+void pattern_pal_pattern_mover_command(CommandInvocation*) {
+  run_mover(9, pattern_library_from(), pattern_library_to(), true);
+}
+
+void other_nozzle_mover_command(CommandInvocation*) { run_mover(10, nozzle_library_from(), nozzle_library_to(), true); }
+
+void unknown_open_default_looks_library_command(CommandInvocation*) {
+  open_default_library_after_asking(open_default_looks_library);
+}
+void unknown_open_default_grad_library_command(CommandInvocation*) {
+  open_default_library_after_asking(open_default_gradient_library);
+}
+void unknown_open_default_weaving_lib_command(CommandInvocation*) {
+  open_default_library_after_asking(open_default_weave_library);
+}
+void unknown_open_default_paper_library_command(CommandInvocation*) {
+  open_default_library_after_asking(open_default_paper_library);
+}
+void unknown_open_default_nozzle_library_command(CommandInvocation*) { open_default_nozzle_library(); }
+void unknown_open_default_pattern_lib_command(CommandInvocation*) { open_default_pattern_library(); }
+
+// ---- Colours, colour sets, swatches ----------------------------------------------------------
+
+void colors_pal_display_as_hsv_command(CommandInvocation* invocation) {
+  TbxEventRecord event{};
+  event.modifiers = invocation ? static_cast<uint16_t>(invocation->modifiers & 0xFFFF) : 0;
+  set_color_display_mode(0, &event);
+}
+
+void colors_pal_small_colors_command(CommandInvocation*) { use_small_colors_palette(); }
+void colors_pal_standard_colors_command(CommandInvocation*) { use_standard_colors_palette(); }
+
+void colors_pal_use_clone_color_command(CommandInvocation* invocation) {
+  if (!performing(invocation)) return;
+  toggle_use_clone_color();
+}
+
+void color_set_pal_display_as_rgb_command(CommandInvocation*) { set_color_set_display_rgb(!color_info_hsv()); }
+void color_set_pal_display_name_command(CommandInvocation*) { toggle_color_set_names(); }
+void color_set_pal_show_grid_command(CommandInvocation*) { toggle_color_set_grid(); }
+void color_set_pal_find_swatch_command(CommandInvocation*) { find_swatch(); }
+void color_set_pal_open_color_set_command(CommandInvocation*) { open_color_set(); }
+void color_set_pal_append_color_set_command(CommandInvocation*) { append_color_set(); }
+void color_set_pal_save_color_set_command(CommandInvocation*) { save_color_set(0); }
+void color_set_pal_new_empty_color_set_command(CommandInvocation*) { new_empty_color_set(); }
+void color_set_pal_new_color_set_image_command(CommandInvocation*) { new_color_set_from_image(); }
+void color_set_pal_new_color_set_layer_command(CommandInvocation*) { new_color_set_from_layer(); }
+void color_set_pal_new_color_set_sel_command(CommandInvocation*) { new_color_set_from_selection(); }
+
+void color_size_16_x_16_pixels_command(CommandInvocation*) { set_swatch_size(16, 16); }
+void color_size_24_x_24_pixels_command(CommandInvocation*) { set_swatch_size(24, 24); }
+void color_size_8_x_8_pixels_command(CommandInvocation*) { set_swatch_size(8, 8); }
+void color_size_8_x_16_pixels_command(CommandInvocation*) { set_swatch_size(8, 16); }
+void color_size_customize_command(CommandInvocation*) { customize_swatch_size(); }
+void color_sort_saved_command(CommandInvocation*) { sort_color_set(0); }
+void color_sort_hls_command(CommandInvocation*) { sort_color_set(1); }
+void color_sort_lhs_command(CommandInvocation*) { sort_color_set(2); }
+void color_sort_shl_command(CommandInvocation*) { sort_color_set(3); }
+
+// ---- Mixer ------------------------------------------------------------------------------------
+
+void mixer_pal_open_mixer_pad_command(CommandInvocation*) { open_mixer_pad(0, 0, 0); }
+void mixer_pal_save_mixer_pad_command(CommandInvocation*) { save_mixer_pad(); }
+void mixer_pal_clear_mixer_pad_command(CommandInvocation*) { clear_mixer_pad(); }
+void mixer_pal_change_mixer_background_command(CommandInvocation*) { change_mixer_background(); }
+void mixer_pal_add_swatch_to_color_set_command(CommandInvocation*) { add_mixer_swatch_to_color_set(); }
+void mixer_pal_save_mixer_colors_command(CommandInvocation*) { save_mixer_colors(); }
+
+// The mixer's colour files are chosen in content folder 0.
+void mixer_pal_load_mixer_colors_command(CommandInvocation*) {
+  ContentsManager* contents = ContentsManager::Instance();
+  load_mixer_colors(0, contents ? std::string(contents->GetFolderPath(0).StrGet()) : std::string());
+}
+
+void mixer_pal_reset_mixer_colors_command(CommandInvocation*) { reset_mixer_colors(); }
+void mixer_pal_use_subtractive_mixing_command(CommandInvocation*) { toggle_subtractive_mixing(); }
+
+void mixer_pal_dirty_brush_mode_command(CommandInvocation* invocation) {
+  if (!performing(invocation)) return;
+  toggle_dirty_brush_mode();
+}
+
+void mixer_pal_new_color_set_mixer_pad_command(CommandInvocation*) { new_color_set_from_mixer(); }
+
+void update_use_subtractive_mixing_item(const MenuItemUpdateRecord* record) {
+  default_update_menu_item(record);
+  if (!record || !record->update) return;
+  if (TbxMenuHandle menu = tbx_find_menu(record->menuId)) tbx_check_menu_item(menu, record->item, mixer_subtractive_mixing());
+}
+
+void update_dirty_brush_mode_item(const MenuItemUpdateRecord* record) {
+  default_update_menu_item(record);
+  if (!record || !record->update) return;
+  if (TbxMenuHandle menu = tbx_find_menu(record->menuId)) tbx_check_menu_item(menu, record->item, mixer_dirty_brush_mode());
+}
+
+// ---- Tracker and portfolios -------------------------------------------------------------------
+
+void tracker_pal_clear_all_command(CommandInvocation*) {
+  if (!*tracker_buddy_slot("main")) return;
+  clear_tracker_list(0);
+  redraw_tracker_palette(0);
+}
+
+void tracker_pal_clear_selected_command(CommandInvocation*) { clear_selected_tracker_entries(*tracker_buddy_slot("main")); }
+void tracker_pal_lock_variant_command(CommandInvocation*) { toggle_tracker_variant_lock(*tracker_buddy_slot("main")); }
+void tracker_pal_save_variant_command(CommandInvocation*) { save_tracker_variant(*tracker_buddy_slot("main")); }
+void selections_pal_list_tracker_command(CommandInvocation*) { set_tracker_view(0, 1); }
+void selections_pal_thumbnails_tracker_command(CommandInvocation*) { set_tracker_view(0, 2); }
+void tracker_pal_stroke_command(CommandInvocation*) { set_tracker_view(0, 3); }
+void selections_pal_list_image_command(CommandInvocation*) { set_image_list_view(0, 1); }
+void selections_pal_thumbnails_image_command(CommandInvocation*) { set_image_list_view(0, 2); }
+void selections_pal_list_selection_command(CommandInvocation*) { set_selection_list_view(0, 1); }
+void selections_pal_thumbnails_sel_command(CommandInvocation*) { set_selection_list_view(0, 2); }
+
+// ---- Masks ------------------------------------------------------------------------------------
+
+void masks_pal_new_command(CommandInvocation*) { new_channel(); }
+void masks_pal_delete_command(CommandInvocation*) { delete_channel(); }
+void masks_pal_duplicate_command(CommandInvocation*) { duplicate_channel(); }
+void masks_pal_channel_attributes_command(CommandInvocation*) { run_channel_attributes(); }
+void masks_pal_invert_command(CommandInvocation*) { invert_mask(0); }
+
+void masks_pal_clear_command(CommandInvocation* invocation) {
+  if (!performing(invocation)) return;
+  clear_mask(0);
+}
+
+void masks_pal_feather_command(CommandInvocation*) { feather_selection(0, 0); }
+
+void masks_pal_new_from_command(CommandInvocation* invocation) {
+  if (!performing(invocation)) return;
+  new_mask_from(0);
+}
+
+void masks_pal_new_from_color_range_command(CommandInvocation*) { run_color_select(0, 0); }
+
+// ---- Gradients, patterns, nozzles, weaves, papers and their libraries -------------------------
+
+void gradients_pal_edit_gradient_command(CommandInvocation*) { run_gradient_editor(); }
+void gradients_pal_express_in_image_command(CommandInvocation*) { express_gradient_in_image(0); }
+void gradients_pal_capture_gradient_command(CommandInvocation*) { capture_gradient(); }
+void gradients_pal_save_gradient_command(CommandInvocation*) { save_gradient(); }
+void gradients_pal_open_grad_library_command(CommandInvocation*) { open_gradient_library(); }
+void gradients_pal_open_paper_library_command(CommandInvocation*) { open_paper_library(); }
+void gradients_pal_open_pattern_lib_command(CommandInvocation*) { open_pattern_library(); }
+void gradients_pal_open_weaving_lib_command(CommandInvocation*) { open_weave_library(); }
+void gradients_pal_open_selections_lib_command(CommandInvocation*) { open_selection_library(); }
+void gradients_pal_open_images_library_command(CommandInvocation*) { open_image_library(); }
+void unknown_open_nozzle_library_command(CommandInvocation*) { open_nozzle_library(); }
+void unknown_open_brush_looks_library_command(CommandInvocation*) { open_brush_looks_library(); }
+void unknown_open_script_library_command(CommandInvocation*) { open_script_library(); }
+
+void unknown_launch_paper_pal_command(CommandInvocation*) { launch_library_palette(3, true, true); }
+void unknown_launch_grad_pal_command(CommandInvocation*) { launch_library_palette(4, true, true); }
+void unknown_launch_pattern_pal_command(CommandInvocation*) { launch_library_palette(5, true, true); }
+void unknown_launch_weave_pal_command(CommandInvocation*) { launch_library_palette(6, true, true); }
+
+void pattern_pal_define_pattern_command(CommandInvocation*) { define_pattern(0); }
+void pattern_pal_capture_pattern_command(CommandInvocation*) { capture_pattern(0); }
+void pattern_pal_check_out_pattern_command(CommandInvocation*) { check_out_pattern(); }
+void pattern_pal_add_image_to_library_command(CommandInvocation*) { add_image_to_pattern_library(); }
+void pattern_pal_make_fractal_pattern_command(CommandInvocation*) { run_make_fractal_pattern(0); }
+void other_check_out_nozzle_command(CommandInvocation*) { check_out_nozzle(); }
+void other_add_nozzle_to_library_command(CommandInvocation*) { add_nozzle_to_library(); }
+
+void weave_pal_edit_weave_command(CommandInvocation*) { edit_weave(); }
+void weave_pal_save_weave_command(CommandInvocation*) { save_weave(); }
+void weave_pal_get_color_set_command(CommandInvocation*) { weave_get_color_set(); }
+void weave_pal_put_color_set_command(CommandInvocation*) { weave_put_color_set(); }
+void papers_pal_capture_paper_command(CommandInvocation*) { capture_paper(); }
+void papers_pal_invert_paper_command(CommandInvocation*) { toggle_invert_paper(); }
+void papers_pal_make_paper_command(CommandInvocation*) { make_paper(); }
+
+// ---- Scripts, info, brush palette -------------------------------------------------------------
+
+void scripts_pal_record_script_command(CommandInvocation*) { toggle_script_recording(); }
+void scripts_pal_playback_script_command(CommandInvocation*) { playback_script_command(); }
+void scripts_pal_script_options_command(CommandInvocation*) { script_options_dialog(); }
+void scripts_pal_new_script_command(CommandInvocation*) { new_script(); }
+void scripts_pal_open_script_command(CommandInvocation*) { script_editor_open(); }
+void scripts_pal_close_script_command(CommandInvocation*) { script_editor_close(); }
+void scripts_pal_cut_command(CommandInvocation*) { script_editor_cut(); }
+void scripts_pal_copy_command(CommandInvocation*) { script_editor_copy(); }
+void scripts_pal_paste_command(CommandInvocation*) { script_editor_paste(); }
+void scripts_pal_clear_command(CommandInvocation*) { script_editor_clear(); }
+void scripts_pal_select_all_command(CommandInvocation*) { script_editor_select_all(); }
+void scripts_pal_deselect_command(CommandInvocation*) { script_editor_deselect(); }
+
+void info_pal_canvas_preview_command(CommandInvocation*) { set_info_preview_mode(0); }
+void info_pal_page_layout_preview_command(CommandInvocation*) { set_info_preview_mode(1); }
+void info_rgb_actual_values_command(CommandInvocation*) { set_info_rgb_format(0); }
+void info_rgb_percentage_command(CommandInvocation*) { set_info_rgb_format(1); }
+void info_rgb_hexadecimal_command(CommandInvocation*) { set_info_rgb_format(2); }
+
+void brush_palette_load_brush_library_command(CommandInvocation*) { load_brush_library(); }
+void brush_palette_record_stroke_command(CommandInvocation*) { start_stroke_recording(); }
+void brush_palette_playback_stroke_command(CommandInvocation*) { play_back_recorded_stroke(); }
+void brush_palette_auto_playback_command(CommandInvocation*) { toggle_auto_playback(); }
+void brush_palette_save_stroke_command(CommandInvocation*) { save_recorded_stroke(); }
+void brush_palette_use_stroke_data_command(CommandInvocation*) { toggle_use_stroke_data(); }
+
+// ---- The source-image palette button --------------------------------------------------------
+
+int16_t source_image_button_procedure() {
+  if (!current_canvas) return 0;
+  if (clone_source && !(clone_source->flags & kCloneSourceFlag)) return 0;
+  CommandInvocation invocation = performed_invocation();
+  unknown_source_image_select_command(&invocation);
+  return 1;
+}

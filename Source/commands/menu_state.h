@@ -1,0 +1,35 @@
+// Menu selection and the menu state: a chosen item performed, every menu's state brought up to
+// date after a change, and the main menus taken out of use while a modal activity runs.
+// Interface thread only.
+#pragma once
+
+#include <cstdint>
+
+class palette_obj;
+
+// The items of the application menu and of the view menu that menu selection handles itself.
+constexpr int16_t kApplicationMenuId = 1;
+constexpr int16_t kViewMenuId = 133;
+constexpr int16_t kNativeWelcomeCommand = 137;
+
+// A choice: menu id in the high half, item (from 1) in the low half. The context goes with the
+// item's command text to the command (the palette object whose menu it is, or null).
+void handle_menu_selection(int32_t choice, int16_t modifiers, palette_obj* context);
+// Nothing while a script plays back, the main menus are disabled or a menu item or command is
+// being picked, nor while the layer-deselection and description-walk flags are both raised.
+void update_menu_state();
+// After a workspace load: the last-effect items are given their texts first.
+void init_menu_state();
+// true takes the main menus out of use, false gives them back. One flag: the first false gives
+// them back whatever number of true calls came before.
+void disable_main_menus(bool disable);
+bool& main_menus_disabled();
+
+// Where the last and second-last effects' items were chosen from (menu id, item); menu id 0
+// while nothing recorded one.
+struct LastEffectPosition {
+  int16_t menu_id = 0;
+  int16_t item = 0;
+};
+LastEffectPosition& last_effect_position();
+LastEffectPosition& second_last_effect_position();

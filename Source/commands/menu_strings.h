@@ -1,0 +1,14 @@
+// The menu strings: the private string table of "MenuStrings.xml" that the menu code's texts
+// come from (menu titles built at run time, the Undo and Redo texts, the names of recorded
+// operations and of the integrated plug-ins), read once, on the first look-up.
+#pragma once
+
+class StringTable;
+
+constexpr const char* kMenuStringsFile = "MenuStrings.xml";
+
+// The table, made and filled from the language folder's file, else the resources folder's, on
+// the first call; empty when neither has one. Product-name macros and '&' stay as written.
+StringTable* menu_strings_table();
+// Frees the table; the next look-up reads the file again. Program exit does it by itself.
+void destroy_menu_strings_table();

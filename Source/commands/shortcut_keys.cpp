@@ -1,0 +1,74 @@
+#include "commands/shortcut_keys.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "app/text/string_lists.h"
+#include "TbxEventRecord.h"
+
+namespace {
+
+constexpr int16_t kFrameTextList = 400;
+
+struct SpecialKeyText {
+  uint16_t low_bits;
+  int16_t item;
+};
+// The special keys and their names among the frame texts.
+constexpr SpecialKeyText kSpecialKeyTexts[] = {
+    {0x7A10, 160}, {0x7810, 161}, {0x6310, 162}, {0x7610, 163}, {0x6010, 164}, {0x6110, 165}, {0x6210, 166},
+    {0x6410, 167}, {0x6510, 168}, {0x6D10, 169}, {0x6710, 170}, {0x6F10, 171}, {0x6910, 172}, {0x3009, 173},
+    {0x3308, 174}, {0x757F, 175}, {0x7205, 176}, {0x7301, 179}, {0x7704, 180}, {0x740B, 181}, {0x790C, 182},
+    {0x7E1E, 183}, {0x7D1F, 184}, {0x7B1C, 185}, {0x7C1D, 186}, {0x471B, 187}, {0x3120, 188},
+};
+
+}  // namespace
+
+const std::map<std::string, uint16_t>& virtual_key_names() {
+  static const std::map<std::string, uint16_t> names = {
+      {"VK_F1", 0x107A},     {"VK_F2", 0x1078},       {"VK_F3", 0x1063},     {"VK_F4", 0x1076},
+      {"VK_F5", 0x1060},     {"VK_F6", 0x1061},       {"VK_F7", 0x1062},     {"VK_F8", 0x1064},
+      {"VK_F9", 0x1065},     {"VK_F10", 0x106D},      {"VK_F11", 0x1067},    {"VK_F12", 0x106F},
+      {"VK_TAB", 0x0930},    {"VK_BACKSPACE", 0x0833}, {"VK_INSERT", 0x0572}, {"VK_DELETE", 0x7F75},
+      {"VK_HOME", 0x0173},   {"VK_END", 0x0477},      {"VK_PAGEUP", 0x0B74}, {"VK_PAGEDOWN", 0x0C79},
+      {"VK_UP", 0x1E7E},     {"VK_DOWN", 0x1F7D},     {"VK_LEFT", 0x1C7B},   {"VK_RIGHT", 0x1D7C},
+      {"VK_NUMLOCK", 0x1B47}, {"VK_SPACE", 0x2031},
+  };
+  return names;
+}
+
+uint16_t virtual_key_code_by_name(const std::string& name) {
+  auto found = virtual_key_names().find(name);
+  if (found == virtual_key_names().end()) return 0;
+  const uint16_t character = static_cast<uint16_t>(found->second >> 8), key_code = found->second & 0xFF;
+  return static_cast<uint16_t>(key_code << 8 | character);
+}
+
+uint32_t shortcut_key_word(uint8_t character, uint8_t key_code, uint16_t modifiers) {
+  uint32_t word = 0;
+  if (character >= 0x21 && character <= 0x7E)
+    word = static_cast<uint32_t>(std::tolower(character));
+  else
+    word = static_cast<uint32_t>(key_code) << 8 | character;
+  const bool command = modifiers & kTbxCmdKey, control = modifiers & kTbxControlKey;
+  if (command) word |= kKeyWordCommand;
+  if (control && !command) word |= kKeyWordControl;
+  if (modifiers & kTbxShiftKey) word |= kKeyWordShift;
+  if (modifiers & kTbxOptionKey) word |= kKeyWordOption;
+  return word;
+}
+
+void format_shortcut_key(uint32_t key_word, unsigned char* text) {
+  text[0] = 0;
+  const uint32_t low = key_word & 0xFFFF;
+  if (low <= 0xFF) {
+    text[0] = 1;
+    text[1] = static_cast<unsigned char>(std::toupper(static_cast<int>(low)));
+    return;
+  }
+  for (const SpecialKeyText& key : kSpecialKeyTexts)
+    if (key.low_bits == low) {
+      get_indexed_pstring(text, kFrameTextList, key.item);
+      return;
+    }
+}

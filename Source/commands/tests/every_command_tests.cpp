@@ -1,0 +1,128 @@
+// Every row of the command table run as a menu choice runs it, with a document open and without
+// one: each does its feature's work or says, through the message alert, that the feature is not
+// available; none ends the run, and none leaves a dialog waiting.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/dialogs/alerts.h"
+#include "app/dialogs/feature_availability.h"
+#include "commands/command_table.h"
+#include "commands/menu_state.h"
+#include "desktop.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "main_resources.h"
+#include "paint/paint_faults.h"
+#include "scoped_override.h"
+#include "tbx_dialog_answers.h"
+#include "tools/tool_stack.h"
+#include "windows/document_lifecycle.h"
+
+namespace {
+
+// What a row showed: the texts of the alerts and dialogs that came up while it ran.
+std::vector<std::string> shown_texts() {
+  std::vector<std::string> texts;
+  for (const TbxShownDialog& d : tbxtest_shown_dialogs()) texts.push_back(d.kind + " " + std::to_string(d.id) + ": " + d.text);
+  return texts;
+}
+
+bool says_unavailable(const std::vector<std::string>& texts) {
+  for (const std::string& t : texts)
+    if (t.find("is not available in this document.") != std::string::npos) return true;
+  return false;
+}
+
+// The rows that leave the run or the program's modal state: quitting, closing every window.
+bool leaves_the_run(const std::string& name) {
+  static const std::set<std::string> kRows{"MenuFile|Quit", "MenuFile|Exit", "MenuOther|Close_All_Windows",
+                                           "MenuFile|Close", "MenuFile|Hide_Brush_Creator"};
+  return kRows.count(name) != 0;
+}
+
+class EveryCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_GE(resources.ref(), 0);
+    tbxtest_clear_answers();
+    tbxtest_clear_shown_dialogs();
+  }
+  void TearDown() override {
+    close_all_documents(false);
+    tbxtest_clear_answers();
+    tbxtest_clear_shown_dialogs();
+    main_menus_disabled() = false;
+  }
+  // Runs the row as a menu choice would, with every modal answered Cancel; what it showed.
+  std::vector<std::string> run_row(const CommandTableRow& row) {
+    tbxtest_clear_shown_dialogs();
+    tbxtest_clear_answers();
+    for (int i = 0; i < 12; ++i) tbxtest_push_answer(2);
+    CommandInvocation invocation = performed_invocation(0, 1, 0);
+    try {
+      row.action(&invocation);
+    } catch (const TbxUnexpectedModal& modal) {
+      ADD_FAILURE() << row.name << " left a modal waiting: " << modal.what();
+    }
+    tbxtest_clear_answers();
+    return shown_texts();
+  }
+  plat::test::Desktop desktop;
+  MainResources resources;
+  // Auto Clone paints until the mouse is pressed: here the button is already down, so a run
+  // paints its first dab and stops.
+  testkit::ScopedOverride<bool (*)()> button_down{paint_faults().mouse_button_held, [] { return true; }};
+};
+
+TEST_F(EveryCommand, RunsWithoutADocument) {
+  int unavailable = 0;
+  for (const CommandTableRow& row : command_table) {
+    if (leaves_the_run(row.name)) continue;
+    SCOPED_TRACE(row.name);
+    close_all_documents(false);
+    current_canvas = nullptr;
+    const std::vector<std::string> shown = run_row(row);
+    if (says_unavailable(shown)) ++unavailable;
+    EXPECT_EQ(tool_suspension_count(), 0);
+  }
+  EXPECT_GT(unavailable, 0);
+}
+
+TEST_F(EveryCommand, RunsOnAnOpenDocument) {
+  int unavailable = 0;
+  for (const CommandTableRow& row : command_table) {
+    if (leaves_the_run(row.name)) continue;
+    SCOPED_TRACE(row.name);
+    if (!current_canvas) {
+      canvas* c = create_canvas(64, 96, "Every", 0x00FFFFFF, false);
+      ASSERT_NE(c, nullptr);
+      c->set_file_name("Every");
+      ASSERT_TRUE(open_document_window(c, false, ""));
+    }
+    const std::vector<std::string> shown = run_row(row);
+    if (says_unavailable(shown)) ++unavailable;
+    EXPECT_EQ(tool_suspension_count(), 0);
+  }
+  EXPECT_GT(unavailable, 0);
+}
+
+TEST(FeatureAvailability, TheMessageNamesTheFeatureInTheMessageAlert) {
+  plat::test::Desktop desktop;
+  MainResources resources;
+  ASSERT_GE(resources.ref(), 0);
+  EXPECT_EQ(feature_unavailable_text("Print"), L"Print is not available in this document.");
+  tbxtest_clear_shown_dialogs();
+  tbxtest_push_answer(1);
+  report_feature_unavailable("Print");
+  const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, "alert");
+  EXPECT_EQ(shown[0].id, kMessageAlertId);
+  EXPECT_NE(shown[0].text.find("Print is not available in this document."), std::string::npos);
+}
+
+}  // namespace

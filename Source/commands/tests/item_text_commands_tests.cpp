@@ -1,0 +1,219 @@
+// Commands performed by the text of a menu item or of a palette control, with the control's
+// value read back from the feature that received it.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "app/files/preference_fields.h"
+#include "brushes/brush_controls.h"
+#include "color/color_commands.h"
+#include "commands/menu_commands.h"
+#include "commands/menu_state.h"
+#include "desktop.h"
+#include "document/layers/layer_commands.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "main_resources.h"
+#include "palettes/bars_list.h"
+#include "palettes/palette_obj.h"
+#include "paint/clone_points.h"
+#include "tbx_dialog_answers.h"
+#include "tools/toolbox/tool_selection.h"
+#include "tools/tool_stack.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
+
+namespace {
+
+// A palette control holding whichever values a test gives it.
+class Control : public palette_obj {
+ public:
+  Control() = default;
+  explicit Control(int16_t value) : small(value) {}
+  std::optional<int32_t> fixed;
+  std::optional<int16_t> small;
+  std::optional<bool> flag;
+  std::optional<std::string> text;
+
+  bool HasLongValue() override { return fixed.has_value(); }
+  bool HasShortValue() override { return small.has_value(); }
+  bool HasBoolValue() override { return flag.has_value(); }
+  bool HasText() override { return text.has_value(); }
+  int32_t GetLongValue() override { return fixed.value_or(kPaletteObjNoFixedValue); }
+  int16_t GetShortValue() override { return small.value_or(-1); }
+  bool GetBoolValue() override { return flag.value_or(false); }
+  void GetText(unsigned char* out) override {
+    const std::string t = text.value_or("");
+    out[0] = static_cast<unsigned char>(t.size());
+    t.copy(reinterpret_cast<char*>(out + 1), t.size());
+  }
+};
+
+std::basic_string<unsigned char> pstr(const std::string& s) {
+  std::basic_string<unsigned char> p(1, static_cast<unsigned char>(s.size()));
+  p.append(s.begin(), s.end());
+  return p;
+}
+
+void perform(const std::string& text, palette_obj* control, int32_t choice = 0, int16_t modifiers = 0) {
+  perform_menu_command_by_text(pstr(text).c_str(), control, choice, modifiers);
+}
+
+class ItemTextCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_GE(resources.ref(), 0);
+    tbxtest_clear_answers();
+    tbxtest_clear_shown_dialogs();
+  }
+  void TearDown() override {
+    clone_source = nullptr;
+    close_all_documents(false);
+    current_canvas = nullptr;
+    tbxtest_clear_answers();
+    tbxtest_clear_shown_dialogs();
+  }
+  canvas* open_document(const char* name) {
+    canvas* c = create_canvas(48, 64, name, 0x00FFFFFF, false);
+    if (!c) return nullptr;
+    c->set_file_name(name);
+    return open_document_window(c, false, "") ? c : nullptr;
+  }
+  plat::test::Desktop desktop;
+  MainResources resources;
+};
+
+TEST_F(ItemTextCommands, TheLogDetailNamesTheNumberAndEveryValueTheControlHolds) {
+  Control slider;
+  slider.fixed = 0xC8000;  // 12.5
+  EXPECT_EQ(command_log_detail(340, &slider), "340 F:819200");
+  Control all;
+  all.fixed = 0x10000;
+  all.flag = true;
+  all.small = 7;
+  all.text = "Rough";
+  EXPECT_EQ(command_log_detail(5, &all), "5 F:65536 B:1 S:7 Rough");
+  EXPECT_EQ(command_log_detail(360, nullptr), "360 Null obj parameter");
+}
+
+TEST_F(ItemTextCommands, ValueRowsHandTheControlsValueToTheirFeature) {
+  Control slider;
+  slider.fixed = 0xC8000;
+  perform("Set Brush Size", &slider);
+  EXPECT_EQ(brush_controls_state().committed_brush_size_from_slider, 0xC8000);
+
+  // The five texts whose numbers no value row names reach their features all the same.
+  Control sort(3);
+  perform("Set Color Set Sort Type", &sort);
+  EXPECT_EQ(color_commands_state().sort_order, 3);
+  Control view(2);
+  perform("Set Floater Mask View Mode", &view);
+  EXPECT_EQ(layer_commands_state().layer_mask_view_mode, 2);
+
+  // Fill and stroke share one number and so one flag.
+  Control on;
+  on.flag = true;
+  perform("Toggle Shape Stroke", &on);
+  EXPECT_EQ(layer_commands_state().shape_fill_or_stroke, 1);
+  Control off;
+  off.flag = false;
+  perform("Toggle Shape Fill", &off);
+  EXPECT_EQ(layer_commands_state().shape_fill_or_stroke, 0);
+}
+
+TEST_F(ItemTextCommands, AValueRowWithoutItsKindOfValueDoesNothing) {
+  color_commands_state().sort_order = 1;
+  perform("Set Color Set Sort Type", nullptr);
+  EXPECT_EQ(color_commands_state().sort_order, 1);
+  Control only_text;
+  only_text.text = "3";
+  perform("Set Color Set Sort Type", &only_text);
+  EXPECT_EQ(color_commands_state().sort_order, 1);
+  // A palette control's choice is 0, as the id of a plug-ins menu that was never built: the
+  // text is still its own command, not the plug-in layer's.
+  Control sort(2);
+  perform("Set Color Set Sort Type", &sort, 0);
+  EXPECT_EQ(color_commands_state().sort_order, 2);
+}
+
+TEST_F(ItemTextCommands, ToolChoicesSelectTheirToolsAndOtherChoicesNone) {
+  palette_setup();  // the bars the tool change shows its page on
+  struct Case {
+    const char* text;
+    int16_t choice;
+    int16_t tool;  // -1: the tool before stays
+  };
+  const Case cases[] = {
+      {"Set Shape Edit Tool", 0, 20}, {"Set Shape Edit Tool", 1, 19}, {"Set Shape Edit Tool", 2, 18},
+      {"Set Shape Edit Tool", 3, 17}, {"Set Shape Edit Tool", 4, 16}, {"Set Shape Edit Tool", 5, -1},
+      {"Set Shape Edit Tool", -1, -1}, {"Set Selection Tool", 0, 7},  {"Set Selection Tool", 3, 4},
+      {"Set Selection Tool", 4, -1},   {"Set Shape Design Tool", 0, 12}, {"Set Shape Design Tool", 3, 13},
+      {"Set Shape Design Tool", 4, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.choice));
+    select_tool(1);
+    ASSERT_EQ(current_tool_id(), 1);
+    const int16_t before = current_tool_id();
+    Control control(c.choice);
+    perform(c.text, &control);
+    EXPECT_EQ(current_tool_id(), c.tool < 0 ? before : c.tool);
+  }
+  select_tool(1);
+}
+
+TEST_F(ItemTextCommands, CloneSourceItemsNameTheOpenDocumentsAndTheTracingPaperFollowsIt) {
+  canvas* a = open_document("Alpha");
+  canvas* b = open_document("Beta");
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(window_menu_documents().size(), 2u);
+  const int32_t menu = int32_t{311} << 16;
+  // Item 2 is the first open document; item 4 lies past the last one.
+  perform("Set Clone Source", nullptr, menu | 4);
+  EXPECT_EQ(clone_source, nullptr);
+  perform("Set Clone Source", nullptr, 0);  // only from a menu
+  EXPECT_EQ(clone_source, nullptr);
+  perform("Set Clone Source", nullptr, menu | 2);
+  ASSERT_EQ(clone_source, window_menu_documents()[0]->GetCanvas());
+  if (clone_source == b) {
+    // The documents list puts the front document first: paint on the other one.
+    set_current_document(window_menu_documents()[1]->GetCanvas());
+  }
+  ASSERT_NE(current_canvas, clone_source);
+
+  struct Case {
+    int16_t steps;
+    double opacity;
+  };
+  for (const Case& c : {Case{0, 1.0}, Case{4, 0.6}, Case{12, 0.0}, Case{-3, 1.0}}) {
+    Control steps(c.steps);
+    perform("CS Tracing Paper Opacity", &steps);
+    EXPECT_NEAR(tracing_paper_opacity_preference(), c.opacity, 1e-6) << c.steps;
+  }
+}
+
+TEST_F(ItemTextCommands, TheTracingPaperOpacityStaysWithoutACloneSource) {
+  ASSERT_NE(open_document("Alone"), nullptr);
+  set_tracing_paper_opacity_preference(0.5);
+  Control steps(4);
+  perform("CS Tracing Paper Opacity", &steps);
+  EXPECT_NEAR(tracing_paper_opacity_preference(), 0.5, 1e-6);
+}
+
+TEST_F(ItemTextCommands, ATextThatIsNoItemTextRunsTheCommandOfThatName) {
+  // File > New by its command name asks for the new document's size: answered OK, it opens.
+  tbxtest_push_answer(1);
+  perform("MenuFile|New", nullptr);
+  ASSERT_NE(current_canvas, nullptr);
+  EXPECT_EQ(window_menu_documents().size(), 1u);
+  // An unknown name runs nothing and shows nothing.
+  tbxtest_clear_shown_dialogs();
+  perform("MenuFile|No Such Command", nullptr);
+  perform("", nullptr);
+  perform_menu_command_by_text(nullptr, nullptr, 0, 0);
+  EXPECT_TRUE(tbxtest_shown_dialogs().empty());
+}
+
+}  // namespace

@@ -1,0 +1,389 @@
+#include "commands/update_procedures.h"
+
+#include <array>
+#include <initializer_list>
+#include <string>
+
+#include "commands/command_condition_map.h"
+#include "commands/command_table.h"
+#include "commands/ItemData.h"
+#include "commands/item_texts.h"
+#include "commands/menu_conditions.h"
+#include "commands/menu_state.h"
+#include "commands/MenuItemUpdateRecord.h"
+#include "document/layers/layer_commands.h"
+#include "effects/effect_entries.h"
+#include "Framework/PaletteVisibilitySources.h"
+#include "selection/selection_commands.h"
+#include "shapes/shape_commands.h"
+#include "tbx_menu.h"
+#include "view/grid_commands.h"
+
+namespace {
+
+// The record's menu when the procedure may set the item: the update flag set and, unless the
+// procedure acts regardless, the main menus in use.
+TbxMenuHandle settable(const MenuItemUpdateRecord* record, bool regardless) {
+  if (!record || !record->update) return nullptr;
+  if (main_menus_disabled() && !regardless) return nullptr;
+  return tbx_find_menu(record->menuId);
+}
+
+// The rule under which the item's command follows a condition: a 'D' item is out of use while the
+// condition holds, an 'E' item while it does not. The command's own row of the condition map
+// decides; a condition the row does not name follows the rule most rows give it, and a condition
+// no row names is a blocking state (never true, or a transformation waiting) unless a procedure
+// says otherwise.
+char rule_of(const MenuItemUpdateRecord* record, int16_t condition) {
+  if (record->item_data) {
+    const int32_t number = command_number_of_name(record->item_data->guid);
+    if (const CommandConditionRow* row = find_command_condition_row(static_cast<int16_t>(number)))
+      for (int i = 0; i < row->count; ++i)
+        if (row->registrations[i].condition == condition &&
+            (row->registrations[i].letter == 'D' || row->registrations[i].letter == 'E'))
+          return row->registrations[i].letter;
+  }
+  static const std::array<char, kMenuConditionCount> usual = [] {
+    std::array<int, kMenuConditionCount> enabling{}, disabling{};
+    for (const CommandConditionRow& row : command_condition_rows())
+      for (int i = 0; i < row.count; ++i) {
+        const ConditionRegistration& r = row.registrations[i];
+        if (r.condition < 0 || r.condition >= kMenuConditionCount) continue;
+        if (r.letter == 'E') ++enabling[static_cast<size_t>(r.condition)];
+        if (r.letter == 'D') ++disabling[static_cast<size_t>(r.condition)];
+      }
+    std::array<char, kMenuConditionCount> rules{};
+    for (size_t c = 0; c < rules.size(); ++c)
+      rules[c] = disabling[c] > enabling[c] ? 'D' : (enabling[c] ? 'E' : 0);
+    for (size_t blocking : {1, 14, 15, 183})
+      if (!rules[blocking]) rules[blocking] = 'D';
+    return rules;
+  }();
+  const char rule = condition >= 0 && condition < kMenuConditionCount ? usual[static_cast<size_t>(condition)] : 0;
+  return rule ? rule : 'E';
+}
+
+// A condition without a rule now does not count.
+bool conditions_allow(const MenuItemUpdateRecord* record, std::initializer_list<int16_t> conditions) {
+  for (int16_t c : conditions) {
+    const int16_t value = query_menu_condition(c);
+    if (value == kNoRule) continue;
+    if ((rule_of(record, c) == 'D') != (value == 0)) return false;
+  }
+  return true;
+}
+
+void set_enabled(TbxMenuHandle menu, int16_t item, bool enabled) {
+  if (enabled)
+    tbx_enable_menu_item(menu, item);
+  else
+    tbx_disable_menu_item(menu, item);
+}
+
+void enable_from(const MenuItemUpdateRecord* record, std::initializer_list<int16_t> conditions, bool regardless = false) {
+  default_update_menu_item(record);
+  if (TbxMenuHandle menu = settable(record, regardless)) set_enabled(menu, record->item, conditions_allow(record, conditions));
+}
+
+void check_from(const MenuItemUpdateRecord* record, int16_t condition) {
+  default_update_menu_item(record);
+  if (TbxMenuHandle menu = settable(record, true)) tbx_check_menu_item(menu, record->item, query_menu_condition(condition) == 1);
+}
+
+void enable_and_check_from(const MenuItemUpdateRecord* record, std::initializer_list<int16_t> conditions,
+                           bool regardless = false) {
+  enable_from(record, conditions, regardless);
+  bool all = true;
+  for (int16_t c : conditions) all = all && query_menu_condition(c) == 1;
+  if (TbxMenuHandle menu = settable(record, true)) tbx_check_menu_item(menu, record->item, all);
+}
+
+void check_while_palette_shows(const MenuItemUpdateRecord* record, int16_t palette) {
+  default_update_menu_item(record);
+  if (TbxMenuHandle menu = settable(record, true))
+    tbx_check_menu_item(menu, record->item, PaletteVisibilitySources::Instance().IsVisible(palette));
+}
+
+// The item's two-state text, when the producer gives one.
+void show_text(const MenuItemUpdateRecord* record, void (*produce)(std::wstring&)) {
+  TbxMenuHandle menu = settable(record, true);
+  if (!menu) return;
+  std::wstring text;
+  produce(text);
+  if (!text.empty()) SetMenuItemTextUnicode(menu, static_cast<uint16_t>(record->item), text.c_str());
+}
+
+void check_bar(const MenuItemUpdateRecord* record, bool (*shown)(std::wstring&)) {
+  default_update_menu_item(record);
+  std::wstring text;
+  if (TbxMenuHandle menu = settable(record, true)) tbx_check_menu_item(menu, record->item, shown(text));
+}
+
+}  // namespace
+
+// The procedures not built from conditions, texts and shown states yet show their item's
+// shortcut and enable it unless the main menus are disabled.
+void update_2nd_last_effect_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_actual_values_item(const MenuItemUpdateRecord* record) { check_from(record, 121); }
+void update_add_color_to_color_set_item(const MenuItemUpdateRecord* record) { enable_from(record, {68}); }
+void update_add_image_to_library_item(const MenuItemUpdateRecord* record) { enable_from(record, {8}); }
+void update_align_item(const MenuItemUpdateRecord* record) { enable_from(record, {17}); }
+void update_apply_stroke_to_movie_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 7, 84, 13}); }
+void update_auto_clone_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 74, 17, 33, 25, 77, 182}); }
+void update_auto_playback_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 84}); }
+void update_auto_strokeist_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 74, 32, 25, 77, 182}); }
+void update_average_points_item(const MenuItemUpdateRecord* record) { enable_from(record, {50}, true); }
+void update_blend_item(const MenuItemUpdateRecord* record) { enable_from(record, {51}, true); }
+void update_build_brush_item(const MenuItemUpdateRecord* record) { enable_from(record, {70}); }
+void update_canvas_preview_item(const MenuItemUpdateRecord* record) { check_from(record, 124); }
+void update_canvas_size_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 32, 7, 182}); }
+void update_capture_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 16, 18, 182}); }
+void update_channel_attributes_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 24, 25, 26}); }
+void update_clear_impasto_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 83}); }
+void update_clear_new_frames_item(const MenuItemUpdateRecord* record) {
+  enable_from(record, {2, 7, 13});
+  check_from(record, 117);
+}
+void update_cm_color_proofing_toggle_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_collapse_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 118, 4, 180}); }
+void update_color_effect_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 17, 33, 25, 178, 182}); }
+void update_color_set_show_grid_item(const MenuItemUpdateRecord* record) { check_from(record, 172); }
+void update_commit_plugin_floater_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 78, 32, 38}); }
+void update_convert_text_to_shapes_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 3, 39, 17, 108}); }
+void update_convert_to_layer_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 46, 47, 4}); }
+void update_convert_to_selection_item(const MenuItemUpdateRecord* record) { enable_from(record, {48}, true); }
+void update_convert_to_shape_item(const MenuItemUpdateRecord* record) { enable_from(record, {16, 109, 182}); }
+void update_copy_item(const MenuItemUpdateRecord* record) { enable_from(record, {27, 17, 1, 182}); }
+void update_create_drop_shadow_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 32, 17, 29, 30, 39, 182}); }
+void update_create_layer_mask_item(const MenuItemUpdateRecord* record) { enable_from(record, {174}); }
+void update_create_lm_from_transp_item(const MenuItemUpdateRecord* record) { enable_from(record, {175}); }
+void update_create_reference_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 32, 17, 33, 46, 37, 38, 39}); }
+void update_customize_keys_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_cut_item(const MenuItemUpdateRecord* record) { enable_from(record, {27, 17, 28, 1, 182}); }
+void update_delete_layer_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 120, 4}); }
+void update_delete_stroke_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_delete_variant_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_digital_watercolor_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 81}); }
+void update_display_as_hsv_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_display_as_rgb_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_display_name_item(const MenuItemUpdateRecord* record) { check_from(record, 173); }
+void update_distort_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 4, 34, 47, 25}); }
+void update_document_item(const MenuItemUpdateRecord* record) { enable_from(record, {2}); }
+void update_document_no_transform_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 182}); }
+void update_drop_all_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 31, 5, 182}); }
+void update_drop_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 120, 4, 182}); }
+void update_duplicate_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 46, 47}); }
+void update_edit_clear_item(const MenuItemUpdateRecord* record) { enable_from(record, {27, 17, 28, 46, 38, 37, 39, 182}); }
+void update_effect_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 17, 33, 178, 182}); }
+void update_enable_layer_mask_item(const MenuItemUpdateRecord* record) {
+  enable_from(record, {176});
+  show_text(record, [](std::wstring& t) { layer_mask_item_text(t, nullptr); });
+}
+void update_fade_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 101, 102, 182}); }
+void update_feather_item(const MenuItemUpdateRecord* record) { enable_from(record, {16, 182}); }
+void update_file_clear_item(const MenuItemUpdateRecord* record) { enable_from(record, {182}); }
+void update_fill_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 17, 33, 182}); }
+void update_flip_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 4, 34, 182}); }
+void update_float_item(const MenuItemUpdateRecord* record) {
+  enable_from(record, {23, 182});
+}
+void update_fractal_pattern_item(const MenuItemUpdateRecord* record) { enable_from(record, {109}); }
+void update_get_info_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 7}); }
+void update_grid_show_grid_item(const MenuItemUpdateRecord* record) {
+  enable_from(record, {2}, true);
+  show_text(record, grid_item_text);
+}
+void update_group_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 29, 120, 4, 182}); }
+void update_hexadecimal_item(const MenuItemUpdateRecord* record) { check_from(record, 123); }
+void update_hide_palettes_item(const MenuItemUpdateRecord* record) {
+  default_update_menu_item(record);
+  show_text(record, palettes_item_text);
+}
+void update_invoke_current_plugin_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 42, 78, 13, 33}); }
+void update_iterative_save_item(const MenuItemUpdateRecord* record) {
+  enable_from(record, {6, 1});
+}
+void update_join_endpoints_item(const MenuItemUpdateRecord* record) { enable_from(record, {49}); }
+void update_last_effect_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_layer_attributes_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 3, 17}); }
+void update_layer_lock_item(const MenuItemUpdateRecord* record) {
+  enable_from(record, {32});
+  show_text(record, layer_lock_item_text);
+}
+void update_layer_mask_item(const MenuItemUpdateRecord* record) { enable_from(record, {176}); }
+void update_layer_options_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 32, 43}); }
+void update_layer_order_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 4}); }
+void update_layer_selection_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 182}); }
+void update_layouts_sh_div_prop_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_layouts_sh_layout_grid_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_list_image_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_list_selection_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_list_tracker_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_load_selection_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 170}); }
+void update_lock_variant_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_look_item(const MenuItemUpdateRecord* record) { enable_from(record, {181}); }
+void update_make_compound_item(const MenuItemUpdateRecord* record) { enable_from(record, {52}, true); }
+void update_make_mosaic_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 32}); }
+void update_make_nozzle_from_group_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 31, 33, 13}); }
+void update_make_tesselation_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 32}); }
+void update_mask_channel_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 25}); }
+void update_masks_delete_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 25, 26}); }
+void update_maze_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 17, 33, 25, 21, 182}); }
+void update_movie_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 7, 13}); }
+void update_open_script_item(const MenuItemUpdateRecord* record) { enable_from(record, {55}); }
+void update_page_layout_preview_item(const MenuItemUpdateRecord* record) { check_from(record, 125); }
+void update_paste_in_new_image_item(const MenuItemUpdateRecord* record) { enable_from(record, {79}); }
+void update_paste_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 79, 182}); }
+void update_percentage_item(const MenuItemUpdateRecord* record) { check_from(record, 122); }
+void update_persp_grid_show_grid_item(const MenuItemUpdateRecord* record) {
+  enable_from(record, {2}, true);
+  show_text(record, perspective_grid_item_text);
+}
+void update_place_elements_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 0, 17, 33, 25, 77, 182}); }
+void update_playback_stroke_item(const MenuItemUpdateRecord* record) { enable_and_check_from(record, {2, 84, 85}); }
+void update_record_script_item(const MenuItemUpdateRecord* record) {
+  default_update_menu_item(record);
+  show_text(record, record_script_item_text);
+}
+void update_record_stroke_item(const MenuItemUpdateRecord* record) { enable_from(record, {3}); }
+void update_redo_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 103, 183}); }
+void update_release_compound_item(const MenuItemUpdateRecord* record) { enable_from(record, {53}, true); }
+void update_reselect_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 22}); }
+void update_reset_ref_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 184}); }
+void update_resize_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 7, 182}); }
+void update_revert_item(const MenuItemUpdateRecord* record) { enable_from(record, {6, 9}); }
+void update_revert_to_original_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 32, 38, 41, 78}); }
+void update_s_h_color_variability_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 147); }
+void update_s_h_digital_watercolor_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 145); }
+void update_s_h_selection_portfolio_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 159); }
+void update_save_as_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 1}); }
+void update_save_gradient_item(const MenuItemUpdateRecord* record) { enable_from(record, {98}); }
+void update_save_item(const MenuItemUpdateRecord* record) { enable_from(record, {6, 1}); }
+void update_save_selection_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 16}); }
+void update_save_stroke_item(const MenuItemUpdateRecord* record) { enable_from(record, {84}); }
+void update_save_weave_item(const MenuItemUpdateRecord* record) { enable_from(record, {99}); }
+void update_screen_mode_toggle_item(const MenuItemUpdateRecord* record) { enable_and_check_from(record, {2, 96}, true); }
+void update_script_edit_item(const MenuItemUpdateRecord* record) { enable_from(record, {56}); }
+void update_script_item(const MenuItemUpdateRecord* record) { enable_from(record, {55}); }
+void update_scripts_paste_item(const MenuItemUpdateRecord* record) { enable_from(record, {57}); }
+void update_select_all_layers_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 31, 182}); }
+void update_select_group_content_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 33, 4, 182}); }
+void update_select_layer_content_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 33, 4, 182}); }
+void update_selection_item(const MenuItemUpdateRecord* record) { enable_from(record, {16}); }
+void update_selection_modify_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 20, 182}); }
+void update_set_ref_trans_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 37}); }
+void update_show_annotations_item(const MenuItemUpdateRecord* record) {
+  enable_from(record, {2});
+  show_text(record, annotations_item_text);
+}
+void update_show_guides_item(const MenuItemUpdateRecord* record) {
+  enable_from(record, {90}, true);
+  show_text(record, guides_item_text);
+}
+void update_show_hide_airbrush_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 142); }
+void update_show_hide_angle_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 133); }
+void update_show_hide_artists_oils_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 146); }
+void update_show_hide_auto_painting_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 165); }
+void update_show_hide_bristle_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 134); }
+void update_show_hide_brush_creator_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_show_hide_brush_selector_item(const MenuItemUpdateRecord* record) {
+  check_bar(record, brush_selector_bar_item_text);
+}
+void update_show_hide_channels_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 151); }
+void update_show_hide_cloning_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 139); }
+void update_show_hide_color_expression_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 148); }
+void update_show_hide_colors_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 126); }
+void update_show_hide_general_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 130); }
+void update_show_hide_gradients_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 155); }
+void update_show_hide_hard_media_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 169); }
+void update_show_hide_image_hose_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 141); }
+void update_show_hide_image_portfolio_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 158); }
+void update_show_hide_impasto_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 140); }
+void update_show_hide_info_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 152); }
+void update_show_hide_layer_indicators_item(const MenuItemUpdateRecord* record) {
+  enable_from(record, {32});
+  show_text(record, layer_marquee_item_text);
+}
+void update_show_hide_layers_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 150); }
+void update_show_hide_liquid_ink_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 144); }
+void update_show_hide_marquee_item(const MenuItemUpdateRecord* record) {
+  enable_from(record, {2}, true);
+  show_text(record, selection_marquee_item_text);
+}
+void update_show_hide_mixer_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 127); }
+void update_show_hide_mouse_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 138); }
+void update_show_hide_papers_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 154); }
+void update_show_hide_patterns_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 156); }
+void update_show_hide_property_bar_item(const MenuItemUpdateRecord* record) {
+  check_bar(record, property_bar_item_text);
+}
+void update_show_hide_quick_guide_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_show_hide_rake_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 136); }
+void update_show_hide_random_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 137); }
+void update_show_hide_restoration_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 163); }
+void update_show_hide_scripts_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 161); }
+void update_show_hide_setaform_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 149); }
+void update_show_hide_size_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 131); }
+void update_show_hide_sketch_pad_item(const MenuItemUpdateRecord* record) {
+  default_update_menu_item(record);
+  show_text(record, sketch_pad_item_text);
+}
+void update_show_hide_source_image_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 168); }
+void update_show_hide_spacing_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 132); }
+void update_show_hide_swatches_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 128); }
+void update_show_hide_text_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 160); }
+void update_show_hide_toolbox_item(const MenuItemUpdateRecord* record) {
+  check_bar(record, toolbox_item_text);
+}
+void update_show_hide_tracker_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 153); }
+void update_show_hide_underpainting_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 162); }
+void update_show_hide_water_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 143); }
+void update_show_hide_weaves_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 157); }
+void update_show_hide_well_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 135); }
+void update_show_rulers_item(const MenuItemUpdateRecord* record) {
+  enable_from(record, {2}, true);
+  show_text(record, rulers_item_text);
+}
+void update_show_shape_marquee_item(const MenuItemUpdateRecord* record) {
+  enable_from(record, {2, 46});
+  show_text(record, shape_marquee_item_text);
+}
+void update_small_colors_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_snap_to_grid_item(const MenuItemUpdateRecord* record) { enable_and_check_from(record, {93, 95}); }
+void update_snap_to_guides_item(const MenuItemUpdateRecord* record) { enable_and_check_from(record, {90, 91}); }
+void update_snap_to_ruler_ticks_item(const MenuItemUpdateRecord* record) { enable_and_check_from(record, {87, 88}); }
+void update_standard_colors_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_stroke_selection_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 20, 23, 182}); }
+void update_surface_effect_item(const MenuItemUpdateRecord* record) { enable_from(record, {0, 3, 17, 33, 25, 178, 182}); }
+void update_thumbnails_image_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_thumbnails_sel_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_thumbnails_tracker_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_tile_effect_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 17, 33, 25, 182}); }
+void update_toggle_auto_build_brush_item(const MenuItemUpdateRecord* record) { check_from(record, 71); }
+void update_convert_to_default_layer_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 3, 40, 17}); }
+void update_toggle_impasto_item(const MenuItemUpdateRecord* record) {
+  default_update_menu_item(record);
+  show_text(record, impasto_item_text);
+}
+void update_toggle_tracing_paper_item(const MenuItemUpdateRecord* record) {
+  enable_from(record, {11}, true);
+  show_text(record, tracing_paper_item_text);
+}
+void update_tracing_paper_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_tracker_stroke_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+// Commit and Cancel need the transformation that waits.
+void update_transform_commit_item(const MenuItemUpdateRecord* record) {
+  default_update_menu_item(record);
+  if (TbxMenuHandle menu = settable(record, false))
+    set_enabled(menu, record->item, query_menu_condition(2) == 1 && query_menu_condition(183) == 1);
+}
+void update_transform_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 4, 34, 25}); }
+void update_transform_selection_item(const MenuItemUpdateRecord* record) { enable_from(record, {16, 119}); }
+void update_undo_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 101, 183}); }
+void update_ungroup_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 120, 33, 4}); }
+void update_use_clone_color_item(const MenuItemUpdateRecord* record) { check_from(record, 105); }
+void update_use_stroke_data_item(const MenuItemUpdateRecord* record) { check_from(record, 106); }
+void update_watercolor_layer_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 3, 80, 17}); }
+void update_window_sh_div_prop_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 166); }
+void update_window_sh_layout_grid_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 167); }
+void update_window_show_hide_color_info_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 129); }

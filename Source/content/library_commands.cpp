@@ -1,0 +1,128 @@
+#include "content/library_commands.h"
+
+#include "app/dialogs/feature_availability.h"
+
+LibraryCommandsState& library_commands_state() {
+  static LibraryCommandsState state;
+  return state;
+}
+
+void set_paper(int16_t value) { library_commands_state().paper = value; }
+
+void set_paper_brightness(int32_t value) { library_commands_state().paper_brightness = value; }
+
+void set_paper_contrast(int32_t value) { library_commands_state().paper_contrast = value; }
+
+void set_paper_scale(int32_t value) { library_commands_state().paper_scale = value; }
+
+void set_pattern(int16_t value) { library_commands_state().pattern = value; }
+
+void set_pattern_offset(int32_t value) { library_commands_state().pattern_offset = value; }
+
+void set_pattern_scale(int32_t value) { library_commands_state().pattern_scale = value; }
+
+void set_pattern_type(int16_t value) { library_commands_state().pattern_type = value; }
+
+void set_nozzle(int16_t value) { library_commands_state().nozzle = value; }
+
+void set_nozzle_use_brush_grid(int16_t, bool on) { library_commands_state().nozzle_use_brush_grid = on; }
+
+void toggle_invert_paper() {
+  auto& s = library_commands_state();
+  s.paper_inverted = s.paper_inverted ? 0 : 1;
+}
+
+void toggle_directional_paper_grain() {
+  auto& s = library_commands_state();
+  s.directional_paper_grain = s.directional_paper_grain ? 0 : 1;
+}
+
+void set_image_list_view(int16_t, int16_t view) { library_commands_state().image_list_view = view; }
+
+void add_image_to_pattern_library() {
+  report_feature_unavailable("Add Image to Library");
+}
+
+void add_nozzle_to_library() {
+  report_feature_unavailable("Add Nozzle to Library");
+}
+
+void capture_paper() {
+  report_feature_unavailable("Capture Paper");
+}
+
+void check_out_nozzle() {
+  report_feature_unavailable("Check Out Nozzle");
+}
+
+void check_out_pattern() {
+  report_feature_unavailable("Check Out Pattern");
+}
+
+void open_default_nozzle_library() {
+  report_feature_unavailable("Default Nozzle Library");
+}
+
+void open_default_paper_library() {
+  report_feature_unavailable("Default Paper Library");
+}
+
+void open_default_pattern_library() {
+  report_feature_unavailable("Default Pattern Library");
+}
+
+void open_image_library() {
+  report_feature_unavailable("Image Library");
+}
+
+void open_nozzle_library() {
+  report_feature_unavailable("Nozzle Library");
+}
+
+void open_paper_library() {
+  report_feature_unavailable("Paper Library");
+}
+
+void open_pattern_library() {
+  report_feature_unavailable("Pattern Library");
+}
+
+void reload_paper_libraries() {
+  report_feature_unavailable("Paper Library");
+}
+
+void capture_pattern(int16_t) {
+  report_feature_unavailable("Capture Pattern");
+}
+
+void define_pattern(int16_t) {
+  report_feature_unavailable("Define Pattern");
+}
+
+void make_nozzle_from_group(cruiser*) {
+  report_feature_unavailable("Make Nozzle From Group");
+}
+
+void* image_portfolio_items() { return nullptr; }
+
+void* pattern_library_from() { return nullptr; }
+
+void* pattern_library_to() { return nullptr; }
+
+void* nozzle_library_from() { return nullptr; }
+
+void* nozzle_library_to() { return nullptr; }
+
+void resync_library_interface(int16_t) {
+  report_feature_unavailable("Library");
+}
+
+void commit_paper_brightness() { library_commands_state().committed_paper_brightness = library_commands_state().paper_brightness; }
+
+void commit_paper_contrast() { library_commands_state().committed_paper_contrast = library_commands_state().paper_contrast; }
+
+void commit_paper_scale() { library_commands_state().committed_paper_scale = library_commands_state().paper_scale; }
+
+void commit_pattern_offset() { library_commands_state().committed_pattern_offset = library_commands_state().pattern_offset; }
+
+void commit_pattern_scale() { library_commands_state().committed_pattern_scale = library_commands_state().pattern_scale; }

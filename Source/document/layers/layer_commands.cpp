@@ -1,0 +1,328 @@
+#include "document/layers/layer_commands.h"
+
+#include "Framework/StringTable.h"
+#include "algorithm"
+#include "app/dialogs/feature_availability.h"
+#include "commands/menu_conditions.h"
+#include "document/tree/canvas.h"
+#include "document/tree/cruiser_group.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/layer.h"
+#include "document/undo/undo_pool.h"
+#include "document/undo/undo_record.h"
+#include "scripts/session_script.h"
+#include "document/layers/layer_order.h"
+#include "document/layers/layer_creation.h"
+#include "document/layers/layers_palette.h"
+#include "commands/menu_state.h"
+#include "document/tree/document_globals.h"
+
+LayerCommandsState& layer_commands_state() {
+  static LayerCommandsState state;
+  return state;
+}
+
+namespace {
+
+bool is_image_kind(int16_t kind) {
+  return kind == kind_image_layer || kind == kind_watercolour_layer || kind == kind_liquid_ink_layer;
+}
+
+const cruiser_group* holder_of(const cruiser* item) { return dynamic_cast<const cruiser_group*>(item); }
+
+template <typename Visit>
+void for_children(const cruiser_group& holder, Visit visit) {
+  for (const ListNode* n = holder.children.next; n && n != &holder.children; n = n->next) visit(cruiser::from_link(n));
+}
+
+// The kinds a selected item stands for: a group through its members, at every depth.
+struct KindFlags {
+  bool shapes = false, images = false, plugins = false;
+  bool only_shapes = true, only_images = true, only_plugins = true;
+  bool locked = false;
+};
+
+void kinds_of(const cruiser* item, KindFlags& f) {
+  if (item->flags & kItemLocked) f.locked = true;
+  if (item->kind == kind_group) {
+    if (const cruiser_group* g = holder_of(item)) for_children(*g, [&](const cruiser* c) { kinds_of(c, f); });
+    return;
+  }
+  const bool shape = item->kind == kind_shape, image = is_image_kind(item->kind), plugin = item->kind == kind_dynamic_layer;
+  f.shapes |= shape;
+  f.images |= image;
+  f.plugins |= plugin;
+  f.only_shapes &= shape;
+  f.only_images &= image;
+  f.only_plugins &= plugin;
+}
+
+void summarize_items(const cruiser_group& holder, LayerSelectionSummary& s, bool) {
+  KindFlags flags;
+  bool any = false;
+  for_children(holder, [&](const cruiser* item) {
+    if (!item->selected) {
+      if (item->kind == kind_group && item->open)
+        if (const cruiser_group* g = holder_of(item)) summarize_items(*g, s, false);
+      return;
+    }
+    any = true;
+    ++s.selected_total;
+    switch (item->kind) {
+      case kind_group:
+        ++s.selected_groups;
+        if (item->open) s.open_group_selected = true;
+        break;
+      case kind_shape: ++s.selected_shapes; break;
+      case kind_text: ++s.selected_text_layers; break;
+      default:
+        if (is_image_kind(item->kind)) ++s.selected_image_layers;
+        break;
+    }
+    kinds_of(item, flags);
+  });
+  if (!any) return;
+  s.contains_shapes |= flags.shapes;
+  s.contains_image_layers |= flags.images;
+  s.contains_plugin_layers |= flags.plugins;
+  s.all_shapes = flags.only_shapes;
+  s.all_image_layers = flags.only_images;
+  s.all_plugin_layers = flags.only_plugins;
+  if (flags.locked) s.none_locked = false;
+}
+
+int16_t count_in(const cruiser_group& holder) {
+  int16_t count = 0;
+  for_children(holder, [&](const cruiser* item) {
+    if (item->selected) ++count;
+    const bool open_group = item->kind == kind_group && item->open;
+    const bool holding_image = item->kind == kind_image_layer && holder_of(item) && !list_head_empty(holder_of(item)->children);
+    if (open_group || holding_image) count = static_cast<int16_t>(count + count_in(*holder_of(item)));
+  });
+  return count;
+}
+
+cruiser* parent_in(cruiser_group* holder, const cruiser* layer) {
+  for (ListNode* n = holder->children.next; n && n != &holder->children; n = n->next) {
+    cruiser* item = cruiser::from_link(n);
+    if (item == layer) return holder;
+    if (auto* g = dynamic_cast<cruiser_group*>(item))
+      if (cruiser* found = parent_in(g, layer)) return found;
+  }
+  return nullptr;
+}
+
+bool holds_kind(const cruiser_group& holder, int16_t kind) {
+  bool found = false;
+  for_children(holder, [&](const cruiser* item) {
+    if (item->kind == kind) found = true;
+    if (const cruiser_group* g = holder_of(item); g && !found) found = holds_kind(*g, kind);
+  });
+  return found;
+}
+
+bool holds_locked(const cruiser_group& holder) {
+  bool found = false;
+  for_children(holder, [&](const cruiser* item) {
+    if (item->flags & kItemLocked) found = true;
+    if (const cruiser_group* g = holder_of(item); g && !found) found = holds_locked(*g);
+  });
+  return found;
+}
+
+}  // namespace
+
+bool summarize_layer_selection(const canvas* document, LayerSelectionSummary* summary) {
+  *summary = LayerSelectionSummary{};
+  if (!document) return false;
+  summarize_items(*document, *summary, false);
+  return summary->selected_total > 0;
+}
+
+int16_t count_selected_layers(const canvas* document) {
+  if (!document) return 0;
+  return count_in(*document);
+}
+
+bool group_has_no_watercolour_layer(const cruiser* group) {
+  if (!group || group->kind != kind_group) return false;
+  return !holds_kind(*static_cast<const cruiser_group*>(group), kind_watercolour_layer);
+}
+
+bool layer_stack_has_no_locked_item(const canvas* document) {
+  return document && !holds_locked(*document);
+}
+
+void for_each_layer_in_group(cruiser* group, const std::function<void(cruiser*)>& call) {
+  auto* holder = dynamic_cast<cruiser_group*>(group);
+  if (!holder) return;
+  for (ListNode* n = holder->children.next; n && n != &holder->children;) {
+    ListNode* next = n->next;
+    call(cruiser::from_link(n));
+    n = next;
+  }
+}
+
+uint8_t& layer_deselection_flag() { return layer_commands_state().layer_deselection; }
+
+uint8_t layer_marquee_shown() { return layer_commands_state().layer_marquee_shown; }
+
+uint8_t drop_with_mask() { return layer_commands_state().drop_with_mask; }
+
+void toggle_layer_indicators() {
+  auto& s = layer_commands_state();
+  s.layer_marquee_shown = s.layer_marquee_shown ? 0 : 1;
+  set_menu_condition(44, s.layer_marquee_shown);
+}
+
+void toggle_drop_layer_with_mask() {
+  auto& s = layer_commands_state();
+  s.drop_with_mask = s.drop_with_mask ? 0 : 1;
+  set_menu_condition(45, s.drop_with_mask);
+}
+
+void layer_marquee_item_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", layer_commands_state().layer_marquee_shown ? L"Hide Layer Indicators" : L"Show Layer Indicators"); }
+
+void set_drop_and_select_mode(int16_t, int16_t on) { layer_commands_state().drop_and_select = on; }
+
+void set_layer_opacity_value(int32_t value) { layer_commands_state().layer_opacity_value = value; }
+
+void refresh_current_layer_thumbnail() {}
+
+void move_layer_to_top_command(CommandInvocation*) { bring_current_layer_to_front(); }
+
+void collapse_layers() {
+  report_feature_unavailable("Collapse");
+}
+
+void convert_shapes_to_layer() {
+  report_feature_unavailable("Convert to Layer");
+}
+
+void convert_to_default_layer() {
+  report_feature_unavailable("Convert to Default Layer");
+}
+
+void drop_all_layers() {
+  report_feature_unavailable("Drop All");
+}
+
+void drop_current_layer() {
+  report_feature_unavailable("Drop");
+}
+
+void expand_layer() {
+  report_feature_unavailable("Expand Layer");
+}
+
+void move_layer_down_one() {
+  report_feature_unavailable("Move Down One Layer");
+}
+
+void move_layer_to_bottom() {
+  report_feature_unavailable("Move to Bottom");
+}
+
+void move_layer_up_one() {
+  report_feature_unavailable("Move Up One Layer");
+}
+
+void run_document_info_dialog() {
+  report_feature_unavailable("Get Info");
+}
+
+void trim_layer() {
+  report_feature_unavailable("Trim Layer");
+}
+
+void ungroup_layers() {
+  report_feature_unavailable("Ungroup");
+}
+
+void revert_layer_to_original() {
+  report_feature_unavailable("Revert to Original");
+}
+
+void show_memory_info() { show_tile_memory_report(); }
+
+void record_drop_operation() { record_opcode(kDropCommandOpcode); }
+
+void delete_current_layer(int16_t) {
+  report_feature_unavailable("Delete Layer");
+}
+
+void group_layers(int16_t) {
+  report_feature_unavailable("Group");
+}
+
+// A layer the size of the canvas, filled with the value, above the current layer; it becomes the
+// current layer as one undo step and is recorded.
+void new_image_layer(int16_t, int16_t above_current, int32_t fill) {
+  canvas* document = current_canvas;
+  if (!document) return;
+  layer* made = create_layer_at_rect(document, 0, 0, document->width, document->height, false, above_current != 0,
+                                     static_cast<uint32_t>(fill), true, true, true);
+  if (!made) return;
+  update_canvas_area(document, made->bounds);
+  refresh_layers_palette();
+  update_menu_state();
+}
+
+void run_layer_attributes_dialog(cruiser*) {
+  report_feature_unavailable("Layer Attributes");
+}
+
+void run_liquid_ink_layer_options(cruiser*) {
+  report_feature_unavailable("Liquid Ink Layer Options");
+}
+
+void run_plugin_layer_options(cruiser*) {
+  report_feature_unavailable("Plug-in Layer Options");
+}
+
+void select_layer_contents(canvas*, cruiser*, int16_t) {
+  report_feature_unavailable("Select Layer Content");
+}
+
+void set_layer_feather(int32_t value) { layer_commands_state().layer_feather = value; }
+
+void set_layer_composite_depth(int16_t value) { layer_commands_state().layer_composite_depth = value; }
+
+void set_layer_mask_view_mode(int16_t value) { layer_commands_state().layer_mask_view_mode = value; }
+
+void set_shape_stroke_width(int32_t value) { layer_commands_state().shape_stroke_width = value; }
+
+void set_auto_select_layer(int16_t, bool on) { layer_commands_state().auto_select_layer = on; }
+
+void set_pick_up_underlying_color(int16_t, bool on) { layer_commands_state().pick_up_underlying_color = on; }
+
+void set_preserve_transparency(int16_t, bool on) { layer_commands_state().preserve_transparency = on; }
+
+void set_shape_fill_or_stroke(int16_t, bool on) { layer_commands_state().shape_fill_or_stroke = on; }
+
+void set_plugin_layer_composite_method(int16_t) {
+  report_feature_unavailable("Plug-in Layer Composite Method");
+}
+
+void set_plugin_layer_opacity(int32_t) {
+  report_feature_unavailable("Plug-in Layer Opacity");
+}
+
+bool newest_undo_record_fadeable(const canvas* document) {
+  if (!document || list_head_empty(document->undo_records)) return false;
+  const UndoRecord& r = *undo_record_from_link(document->undo_records.next);
+  if (r.kind != undo_pixels || r.selection || r.pixel_copy.database()) return false;
+  if (document->current_layer && document->current_layer->kind == kind_dynamic_layer) return false;
+  if (!r.layer_record || r.stroke) return true;
+  return r.target && r.saved_height == r.target->height && r.saved_width == r.target->width;
+}
+
+void commit_layer_feather() { layer_commands_state().committed_layer_feather = layer_commands_state().layer_feather; }
+
+void commit_shape_stroke_width() { layer_commands_state().committed_shape_stroke_width = layer_commands_state().shape_stroke_width; }
+
+void commit_layer_composite_depth() { layer_commands_state().committed_layer_composite_depth = layer_commands_state().layer_composite_depth; }
+
+void show_plugin_brush_options() {
+  report_feature_unavailable("Plugin Brush Options");
+}

@@ -1,0 +1,120 @@
+// The layer commands as the command table and the menus reach them: the current layer, the
+// selected items and what they hold, the layer commands, and the layers palette's settings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <functional>
+#include "ShortRect.h"
+
+class canvas;
+class cruiser;
+struct CommandInvocation;
+
+// Counts and flags over the selected items of a document's layer stack.
+struct LayerSelectionSummary {
+  int16_t selected_groups = 0;
+  int16_t selected_shapes = 0;
+  int16_t selected_image_layers = 0;  // kinds 0, 4 and 5
+  int16_t selected_text_layers = 0;
+  int16_t selected_total = 0;
+  bool contains_shapes = false;
+  bool contains_image_layers = false;
+  bool contains_plugin_layers = false;
+  bool all_shapes = false;
+  bool all_image_layers = false;
+  bool all_plugin_layers = false;
+  bool none_locked = true;
+  bool open_group_selected = false;
+};
+constexpr int16_t kDropCommandOpcode = 89;
+
+struct LayerCommandsState {
+  uint8_t layer_deselection = 0;
+  uint8_t layer_marquee_shown = 0;
+  uint8_t drop_with_mask = 0;
+  uint8_t drop_and_select = 0;
+  uint8_t layer_indicators_shown = 0;
+  int32_t layer_opacity_value = 0x10000;
+  int32_t layer_feather = 0;
+  int16_t layer_composite_depth = 0;
+  int16_t layer_mask_view_mode = 0;
+  int16_t layer_opacity_control = 0;
+  int32_t shape_stroke_width = 0;
+  uint8_t auto_select_layer = 0;
+  uint8_t pick_up_underlying_color = 0;
+  uint8_t preserve_transparency = 0;
+  uint8_t shape_fill_or_stroke = 0;
+  int32_t committed_layer_feather = 0;
+  int32_t committed_shape_stroke_width = 0;
+  int16_t committed_layer_composite_depth = 0;
+};
+LayerCommandsState& layer_commands_state();
+
+// The summary of the selected items; false when nothing is selected (or there is no document).
+bool summarize_layer_selection(const canvas* document, LayerSelectionSummary* summary);
+// The selected items, counting inside open groups and inside image layers that hold items.
+int16_t count_selected_layers(const canvas* document);
+// False for no item or one that is not a group; else whether no watercolour layer lies inside it.
+bool group_has_no_watercolour_layer(const cruiser* group);
+// No item of the document's layer stack carries the lock bit, through groups and item-holding
+// image layers.
+bool layer_stack_has_no_locked_item(const canvas* document);
+// Calls for each direct child of a group, in list order.
+void for_each_layer_in_group(cruiser* group, const std::function<void(cruiser*)>& call);
+// Raised around the layer deselections of the layer thumbnails and the brush creator's preview.
+uint8_t& layer_deselection_flag();
+uint8_t layer_marquee_shown();
+uint8_t drop_with_mask();
+// Shows or hides the layer indicators (the layer marquee).
+void toggle_layer_indicators();
+void toggle_drop_layer_with_mask();
+void layer_marquee_item_text(std::wstring& text);
+void set_drop_and_select_mode(int16_t flag, int16_t on);
+// The 16.16 value the layer-opacity controls show.
+void set_layer_opacity_value(int32_t value);
+// The current entry of the layers palette's list; it has no window yet.
+void refresh_current_layer_thumbnail();
+// The action of "MenuLayers|Move_to_Top".
+void move_layer_to_top_command(CommandInvocation* invocation);
+void collapse_layers();
+void convert_shapes_to_layer();
+void convert_to_default_layer();
+void drop_all_layers();
+void drop_current_layer();
+void expand_layer();
+void move_layer_down_one();
+void move_layer_to_bottom();
+void move_layer_up_one();
+void run_document_info_dialog();
+void trim_layer();
+void ungroup_layers();
+void revert_layer_to_original();
+// Reports the tile memory in use (subsystem 3's report).
+void show_memory_info();
+// Records the drop into the recording sessions.
+void record_drop_operation();
+void delete_current_layer(int16_t flag);
+void group_layers(int16_t flag);
+void new_image_layer(int16_t a, int16_t b, int32_t fill);
+void run_layer_attributes_dialog(cruiser* layer);
+void run_liquid_ink_layer_options(cruiser* layer);
+void run_plugin_layer_options(cruiser* layer);
+void select_layer_contents(canvas* document, cruiser* layer, int16_t flag);
+void set_layer_feather(int32_t value);
+void set_layer_composite_depth(int16_t value);
+void set_layer_mask_view_mode(int16_t value);
+void set_shape_stroke_width(int32_t value);
+void set_auto_select_layer(int16_t zero, bool on);
+void set_pick_up_underlying_color(int16_t zero, bool on);
+void set_preserve_transparency(int16_t zero, bool on);
+// Serves "Toggle Shape Fill" and "Toggle Shape Stroke" alike.
+void set_shape_fill_or_stroke(int16_t zero, bool on);
+void set_plugin_layer_composite_method(int16_t method);
+void set_plugin_layer_opacity(int32_t value);
+// Whether Fade can act on the newest undo record of a document whose undo list is not empty.
+bool newest_undo_record_fadeable(const canvas* document);
+void commit_layer_feather();
+void commit_shape_stroke_width();
+void commit_layer_composite_depth();
+void show_plugin_brush_options();

@@ -1,0 +1,98 @@
+#include "effects/canvas_edit_commands.h"
+
+#include "app/dialogs/feature_availability.h"
+
+CanvasEditCommandsState& canvas_edit_commands_state() {
+  static CanvasEditCommandsState state;
+  return state;
+}
+
+void run_fill_dialog(const FillRequest*) {
+  report_feature_unavailable("Fill");
+}
+
+void run_canvas_size_dialog(int16_t, int16_t, int16_t, int16_t, int16_t) {
+  report_feature_unavailable("Canvas Size");
+}
+
+void flip_canvas_horizontal(int16_t) {
+  report_feature_unavailable("Flip Canvas Horizontal");
+}
+
+void flip_canvas_vertical(int16_t) {
+  report_feature_unavailable("Flip Canvas Vertical");
+}
+
+void flip_selection_horizontal() {
+  report_feature_unavailable("Flip Horizontal");
+}
+
+void flip_selection_vertical() {
+  report_feature_unavailable("Flip Vertical");
+}
+
+void clear_mask(int16_t) {
+  report_feature_unavailable("Clear Mask");
+}
+
+void invert_mask(int16_t) {
+  report_feature_unavailable("Invert Mask");
+}
+
+void new_mask_from(int16_t) {
+  report_feature_unavailable("New Mask From");
+}
+
+void feather_selection(int16_t, int16_t) {
+  report_feature_unavailable("Feather");
+}
+
+void run_auto_select(int16_t) {
+  report_feature_unavailable("Auto Select");
+}
+
+void capture_gradient() {
+  report_feature_unavailable("Capture Gradient");
+}
+
+void express_gradient_in_image(int16_t) {
+  report_feature_unavailable("Express in Image");
+}
+
+void run_gradient_editor() {
+  report_feature_unavailable("Edit Gradient");
+}
+
+void save_gradient() {
+  report_feature_unavailable("Save Gradient");
+}
+
+void open_gradient_library() {
+  report_feature_unavailable("Gradient Library");
+}
+
+void open_default_gradient_library() {
+  report_feature_unavailable("Default Gradient Library");
+}
+
+void reload_gradient_library() {
+  report_feature_unavailable("Gradient Library");
+}
+
+void set_crop_ratio_width(int32_t value) { canvas_edit_commands_state().crop_ratio_width = value; }
+
+void set_crop_ratio_height(int32_t value) { canvas_edit_commands_state().crop_ratio_height = value; }
+
+void set_crop_aspect_ratio(bool on) { canvas_edit_commands_state().crop_aspect_ratio = on; }
+
+void set_grad(int16_t value) { canvas_edit_commands_state().grad = value; }
+
+void set_grad_order(int16_t value) { canvas_edit_commands_state().grad_order = value; }
+
+void set_grad_type(int16_t value) { canvas_edit_commands_state().grad_type = value; }
+
+void step_crop_frame(BrslEditArea*) {}
+
+void erase_crop_frame(BrslEditArea*) {}
+
+bool crop_frame_shown(BrslEditArea*) { return false; }

@@ -1,0 +1,55 @@
+// Canvas edits, fills and gradients: the fill dialog, the canvas's size, flips, masks, feathering,
+// the crop tool's settings and the gradients and their library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class BrslEditArea;
+
+// What the fill dialog is asked for: from a menu, the dialog chooses everything.
+struct FillRequest {
+  int16_t kind = -1;
+  double opacity = -1.0;
+  uint8_t interactive = 1;
+};
+
+struct CanvasEditCommandsState {
+  int32_t crop_ratio_width = 0x10000;
+  int32_t crop_ratio_height = 0x10000;
+  uint8_t crop_aspect_ratio = 0;
+  int16_t grad = 0;
+  int16_t grad_order = 0;
+  int16_t grad_type = 0;
+};
+CanvasEditCommandsState& canvas_edit_commands_state();
+
+void run_fill_dialog(const FillRequest* request);
+void run_canvas_size_dialog(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e);
+void flip_canvas_horizontal(int16_t part_of_rotation);
+void flip_canvas_vertical(int16_t part_of_rotation);
+void flip_selection_horizontal();
+void flip_selection_vertical();
+void clear_mask(int16_t flag);
+void invert_mask(int16_t flag);
+void new_mask_from(int16_t flag);
+void feather_selection(int16_t flag, int16_t from_select_menu);
+void run_auto_select(int16_t playback);
+void capture_gradient();
+void express_gradient_in_image(int16_t playback);
+void run_gradient_editor();
+void save_gradient();
+void open_gradient_library();
+void open_default_gradient_library();
+void reload_gradient_library();
+void set_crop_ratio_width(int32_t value);
+void set_crop_ratio_height(int32_t value);
+void set_crop_aspect_ratio(bool on);
+void set_grad(int16_t value);
+void set_grad_order(int16_t value);
+void set_grad_type(int16_t value);
+// The crop frame of the edit area runs its next phase (no document has a crop frame yet).
+void step_crop_frame(BrslEditArea* area);
+// A shown crop frame of the edit area goes (no document has one yet).
+void erase_crop_frame(BrslEditArea* area);
+bool crop_frame_shown(BrslEditArea* area);

@@ -1,0 +1,184 @@
+#include "effects/effect_entries.h"
+
+#include "Framework/StringTable.h"
+#include "app/dialogs/feature_availability.h"
+#include "document/tree/canvas.h"
+
+EffectEntriesState& effect_entries_state() {
+  static EffectEntriesState state;
+  return state;
+}
+
+void run_pop_art_fill(int16_t) {
+  report_feature_unavailable("Pop Art Fill");
+}
+
+void run_blobs(int16_t) {
+  report_feature_unavailable("Blobs");
+}
+
+void run_dye_concentration(int16_t) {
+  report_feature_unavailable("Dye Concentration");
+}
+
+void run_apply_screen(int16_t) {
+  report_feature_unavailable("Apply Screen");
+}
+
+void run_depth_of_field(int16_t) {
+  report_feature_unavailable("Depth of Field");
+}
+
+void run_distress(int16_t) {
+  report_feature_unavailable("Distress");
+}
+
+void run_equalize(int16_t) {
+  report_feature_unavailable("Equalize");
+}
+
+void run_apply_lighting(int16_t) {
+  report_feature_unavailable("Apply Lighting");
+}
+
+void run_apply_marbling(int16_t) {
+  report_feature_unavailable("Apply Marbling");
+}
+
+void run_express_texture(int16_t) {
+  report_feature_unavailable("Express Texture");
+}
+
+void run_growth(int16_t) {
+  report_feature_unavailable("Growth");
+}
+
+void run_maze(int16_t) {
+  report_feature_unavailable("Maze");
+}
+
+void run_motion_blur(int16_t) {
+  report_feature_unavailable("Motion Blur");
+}
+
+void run_quick_warp(int16_t) {
+  report_feature_unavailable("Quick Warp");
+}
+
+void run_custom_tile(int16_t) {
+  report_feature_unavailable("Custom Tile");
+}
+
+void run_glass_distortion(int16_t) {
+  report_feature_unavailable("Glass Distortion");
+}
+
+void run_place_elements(int16_t) {
+  report_feature_unavailable("Place Elements");
+}
+
+void run_posterize(int16_t) {
+  report_feature_unavailable("Posterize");
+}
+
+void run_sketch(int16_t) {
+  report_feature_unavailable("Sketch");
+}
+
+void run_apply_surface_texture(int16_t) {
+  report_feature_unavailable("Apply Surface Texture");
+}
+
+void run_auto_strokeist(int16_t) {
+  report_feature_unavailable("Auto-Painting in a Style");
+}
+
+void run_camera_motion_blur(int16_t) {
+  report_feature_unavailable("Camera Motion Blur");
+}
+
+void run_image_warp(int16_t) {
+  report_feature_unavailable("Image Warp");
+}
+
+void run_video_legal_colors(int16_t) {
+  report_feature_unavailable("Video Legal Colors");
+}
+
+void run_woodcut(int16_t) {
+  report_feature_unavailable("Woodcut");
+}
+
+void run_zoom_blur(int16_t) {
+  report_feature_unavailable("Zoom Blur");
+}
+
+void run_super_soften(int16_t) {
+  report_feature_unavailable("Super Soften");
+}
+
+void run_focus_filter(int16_t kind, int16_t) {
+  static const char* const kNames[] = {"Soften", "Sharpen", "High Pass"};
+  report_feature_unavailable(kind >= 0 && kind <= 2 ? kNames[kind] : "Focus");
+}
+
+void run_make_mosaic(int16_t, int16_t) {
+  report_feature_unavailable("Make Mosaic");
+}
+
+void run_make_tesselation() {
+  report_feature_unavailable("Make Tesselation");
+}
+
+void run_make_fractal_pattern(int16_t) {
+  report_feature_unavailable("Make Fractal Pattern");
+}
+
+void align_layers() {
+  report_feature_unavailable("Align");
+}
+
+void annotate() {
+  report_feature_unavailable("Annotate");
+}
+
+void toggle_annotations() {
+  auto& s = effect_entries_state();
+  s.annotations_shown = s.annotations_shown ? 0 : 1;
+}
+
+uint8_t annotations_shown() { return effect_entries_state().annotations_shown; }
+
+void annotations_item_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", effect_entries_state().annotations_shown ? L"Hide Annotations" : L"Show Annotations"); }
+
+void dry_digital_watercolor() {
+  report_feature_unavailable("Dry Digital Watercolor");
+}
+
+void fade_last_operation() {
+  report_feature_unavailable("Fade");
+}
+
+void clear_impasto() {
+  report_feature_unavailable("Clear Impasto");
+}
+
+void make_paper() {
+  report_feature_unavailable("Make Paper");
+}
+
+void run_surface_lighting_dialog(canvas*, int16_t) {
+  report_feature_unavailable("Surface Lighting");
+}
+
+void run_resize_dialog() {
+  report_feature_unavailable("Resize");
+}
+
+void set_nozzle_scale() {
+  report_feature_unavailable("Nozzle Scale");
+}
+
+void create_drop_shadow() {
+  report_feature_unavailable("Create Drop Shadow");
+}

@@ -1,0 +1,73 @@
+#include "paint/paint_commands.h"
+
+#include "paint/stroke_loop.h"
+#include "app/dialogs/feature_availability.h"
+#include "brush_variant_record.h"
+#include "paint/brush_substitution.h"
+#include "paint/clone_points.h"
+#include "paint/dab_rebuild.h"
+#include "document/layers/layer_creation.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "commands/menu_state.h"
+
+PaintCommandsState& paint_commands_state() {
+  static PaintCommandsState state;
+  return state;
+}
+
+uint8_t& stroke_recording_active() { return paint_commands_state().stroke_recording_active; }
+
+int16_t recorded_stroke_point_count() { return paint_commands_state().recorded_stroke_point_count; }
+
+uint8_t use_stroke_data() { return stroke_state.use_stroke_data; }
+
+uint8_t& last_change_was_stroke() { return paint_commands_state().last_change_was_stroke; }
+
+bool brush_dab_needs_build() {
+  const BrushVariantRecord& brush = the_brush_substitution().variant();
+  if (brush.dab_type >= 5 || brush.stroke_type == 3) return false;
+  return dab_needs_rebuild();
+}
+
+void build_brush_now() { build_brush_command(); }
+
+void capture_dab() {
+  report_feature_unavailable("Capture Dab");
+}
+
+void dry_watercolor_layer() {
+  report_feature_unavailable("Dry Watercolor Layer");
+}
+
+void wet_entire_watercolor_layer() {
+  report_feature_unavailable("Wet Entire Watercolor Layer");
+}
+
+void lift_canvas_to_watercolor_layer(int16_t) {
+  report_feature_unavailable("Lift Canvas to Watercolor Layer");
+}
+
+// A watercolour layer the size of the canvas above the current layer, current, as one undo step.
+void new_watercolor_layer(int16_t, int16_t above_current) {
+  canvas* document = current_canvas;
+  if (!document) return;
+  layer* made = create_layer_at_rect(document, 0, 0, document->width, document->height, true, above_current != 0, 0,
+                                     true, true, true);
+  if (!made) return;
+  update_canvas_area(document, made->bounds);
+  update_menu_state();
+}
+
+void set_4_point_tiling(bool on) { set_four_pt_tiling(on); }
+
+void stroke_selection() {
+  report_feature_unavailable("Stroke Selection");
+}
+
+WatercolourDiffusion& watercolour_diffusion() { return paint_commands_state().diffusion; }
+
+bool diffuse_watercolour_layer(layer*, ShortRect*) { return false; }
+
+void composite_watercolour_rect(layer*, const ShortRect&) {}

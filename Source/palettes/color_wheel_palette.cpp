@@ -1,0 +1,55 @@
+#include "palettes/color_wheel_palette.h"
+
+#include "Framework/StringTable.h"
+#include "commands/command_table.h"
+#include "tbx_menu.h"
+
+ColorWheelPaletteState& color_wheel_palette_state() {
+  static ColorWheelPaletteState state;
+  return state;
+}
+
+void toggle_color_wheel_wheel_command(CommandInvocation*) {
+  auto& s = color_wheel_palette_state();
+  s.state = s.state == 1 ? 8 : 1;
+}
+
+void toggle_color_wheel_info_command(CommandInvocation*) {
+  auto& s = color_wheel_palette_state();
+  s.state = s.state == 1 ? 7 : 1;
+}
+
+void toggle_color_wheel_tooltip_command(CommandInvocation*) {
+  auto& s = color_wheel_palette_state();
+  s.tooltip_shown = s.tooltip_shown ? 0 : 1;
+}
+
+void update_colors_show_hide_color_info_item(const MenuItemUpdateRecord* record) {
+  default_update_menu_item(record);
+  if (!record || !record->update) return;
+  TbxMenuHandle menu = tbx_find_menu(record->menuId);
+  if (!menu) return;
+  const auto& s = color_wheel_palette_state();
+  const std::wstring text = StringTable::Instance()->Lookup(L"Color Wheel", s.state != 7 ? L"Hide Info" : L"Show Info");
+  SetMenuItemTextUnicode(menu, static_cast<uint16_t>(record->item), text.c_str());
+}
+
+void update_show_hide_color_wheel_item(const MenuItemUpdateRecord* record) {
+  default_update_menu_item(record);
+  if (!record || !record->update) return;
+  TbxMenuHandle menu = tbx_find_menu(record->menuId);
+  if (!menu) return;
+  const auto& s = color_wheel_palette_state();
+  const std::wstring text = StringTable::Instance()->Lookup(L"Color Wheel", s.state != 8 ? L"Hide Wheel" : L"Show Wheel");
+  SetMenuItemTextUnicode(menu, static_cast<uint16_t>(record->item), text.c_str());
+}
+
+void update_show_hide_color_t_tip_item(const MenuItemUpdateRecord* record) {
+  default_update_menu_item(record);
+  if (!record || !record->update) return;
+  TbxMenuHandle menu = tbx_find_menu(record->menuId);
+  if (!menu) return;
+  const auto& s = color_wheel_palette_state();
+  const std::wstring text = StringTable::Instance()->Lookup(L"Color Wheel", s.tooltip_shown ? L"Hide Tooltip" : L"Show Tooltip");
+  SetMenuItemTextUnicode(menu, static_cast<uint16_t>(record->item), text.c_str());
+}

@@ -1,0 +1,129 @@
+#include "palettes/palette_commands.h"
+
+#include "Framework/PaletteVisibilitySources.h"
+#include "Framework/StringTable.h"
+#include "TbxWindowRecord.h"
+#include "algorithm"
+#include "app/dialogs/feature_availability.h"
+#include "commands/menu_conditions.h"
+#include "palettes/palette_obj.h"
+#include "tbx_port.h"
+#include "tbx_region.h"
+#include "tbx_window.h"
+
+PaletteCommandsState& palette_commands_state() {
+  static PaletteCommandsState state;
+  return state;
+}
+
+void toggle_palette(int16_t number) {
+  static const char* const kNames[kLastBuiltInPalette + 1] = {
+      nullptr, "Colors", "Mixer", "Papers", "Gradients", "Patterns", "Weaves", nullptr, "Color Info", "Color Sets",
+      "Color Variability", "Color Expression", "Size", "Spacing", "Bristle", nullptr, nullptr, "Mouse", "Rake", "Well",
+      "Random", "Water", "Cloning", "Airbrush", "General", "Angle", "Impasto", "Liquid Ink", "Image Hose", nullptr,
+      "Layers", "Channels", "Scripts", "Selection Portfolio", "Image Portfolio", "Text", "Info", "Tracker",
+      "Digital Watercolor", "Artists' Oils", "Underpainting", "Restoration", "Auto-Painting", "Bristle Brushes",
+      "Divine Proportion", "Layout Grid", "Hard Media"};
+  if (number < 1 || number > kLastBuiltInPalette || !kNames[number]) return;
+  if (!palette_entry_exists(number)) {
+    report_feature_unavailable(kNames[number]);
+    return;
+  }
+  auto& shown = palette_commands_state().shown;
+  shown[static_cast<size_t>(number)] = shown[static_cast<size_t>(number)] ? 0 : 1;
+}
+
+int16_t palette_list_end() { return kLastBuiltInPalette + 1; }
+
+bool palette_entry_exists(int16_t) { return false; }
+
+bool toggle_window_visibility(int16_t) {
+  report_feature_unavailable("Palette Window");
+  return false;
+}
+
+void toggle_all_palettes() {
+  auto& s = palette_commands_state();
+  s.palettes_hidden = s.palettes_hidden ? 0 : 1;
+  set_menu_condition(69, s.palettes_hidden);
+}
+
+uint8_t palettes_hidden() { return palette_commands_state().palettes_hidden; }
+
+std::vector<PaletteRecord*>& palette_bar_list() { return palette_commands_state().bars; }
+
+bool palette_is_visible(const PaletteRecord* palette) { return palette && palette->window && palette->window->visible; }
+
+void apply_palette_layout(int16_t, int16_t) {
+  report_feature_unavailable("Palette Layout");
+}
+
+void save_palette_layout(int16_t) {
+  report_feature_unavailable("Save Palette Layout");
+}
+
+void delete_palette_layout() {
+  report_feature_unavailable("Delete Palette Layout");
+}
+
+int16_t& current_palette_layout() { return palette_commands_state().current_palette_layout; }
+
+void set_palette_layout(int16_t layout) { palette_commands_state().current_palette_layout = layout; }
+
+void set_info_preview_mode(int16_t mode) {
+  palette_commands_state().info_preview_mode = mode;
+  set_menu_condition(124, mode == 0);
+  set_menu_condition(125, mode == 1);
+}
+
+void set_info_rgb_format(int16_t format) {
+  palette_commands_state().info_unit_mode = format;
+  for (int16_t n = 0; n < 3; ++n) set_menu_condition(static_cast<int16_t>(121 + n), format == n);
+}
+
+int16_t info_unit_mode() { return palette_commands_state().info_unit_mode; }
+
+int16_t info_preview_mode() { return palette_commands_state().info_preview_mode; }
+
+void launch_library_palette(int16_t, bool, bool) {
+  report_feature_unavailable("Library Palette");
+}
+
+void toggle_palette_closed(PaletteRecord*) {
+  report_feature_unavailable("Palette");
+}
+
+void palette_object_title(const palette_obj* object, unsigned char* title) {
+  title[0] = 0;
+  if (!object) return;
+  const unsigned char* name = object->title[0] ? object->title : object->control_name;
+  std::copy(name, name + name[0] + 1, title);
+}
+
+void palette_show_hide_item_text(int16_t condition, std::wstring& text) {
+  if ((condition < 126 || condition > 129) && (condition < 147 || condition > 162) && (condition < 164 || condition > 167)) return;
+  const bool shown = PaletteVisibilitySources::Instance().IsVisible(condition);
+  const int key = shown ? 2 * condition - 250 : 2 * condition - 251;
+  text = StringTable::Instance()->Lookup(L"402", std::to_wstring(key));
+}
+
+palette_obj*& hot_palette_object() { return palette_commands_state().hot_object; }
+
+palette_obj*& active_palette_text_field() { return palette_commands_state().active_text_field; }
+
+uint8_t& picking_menu_item() { return palette_commands_state().picking_menu_item; }
+
+int32_t& picked_menu_item() { return palette_commands_state().picked_menu_item; }
+
+void redraw_palette_rect(PaletteRecord* palette, const ShortRect& rect, bool) {
+  if (!palette || !palette->window) return;
+  TbxCGrafPort* saved = tbx_current_port();
+  tbx_set_current_port(&palette->window->port);
+  TbxRgnHandle region = tbx_new_region();
+  tbx_rect_region(region, &rect);
+  tbx_invalidate_region(region);
+  tbx_free_region(region);
+  tbx_set_current_port(saved);
+}
+
+TbxTextEditHandle palette_text_edit_record(palette_obj*) { return nullptr; }

@@ -1,0 +1,74 @@
+// The palettes as the commands and menus reach them: the palettes by number and their shown state,
+// the framework windows (toolbox, brush selector, property bar), the palette layouts, the info
+// palette's modes, the help tag and typing in palette fields, and the menu-item picking of the
+// palette-button dialog.
+#pragma once
+
+#include "palettes/palette_text_entry.h"
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "palettes/PaletteRecord.h"
+#include "ShortRect.h"
+#include "tbx_textedit.h"
+
+class palette_obj;
+
+// Palette numbers from 1 (colours) to 46 (hard media); custom palettes follow from 47.
+constexpr int16_t kLastBuiltInPalette = 46;
+
+struct PaletteCommandsState {
+  std::vector<uint8_t> shown = std::vector<uint8_t>(kLastBuiltInPalette + 1, 0);  // by palette number; no palette window exists yet
+  std::vector<PaletteRecord*> bars;  // index 1 the toolbox, 2 the brush selector bar, 3 the property bar
+  uint8_t palettes_hidden = 0;
+  int16_t current_palette_layout = 0;
+  int16_t info_unit_mode = 0;  // 0 actual, 1 percentage, 2 hexadecimal
+  int16_t info_preview_mode = 0;  // 0 canvas, 1 page layout
+  palette_obj* hot_object = nullptr;
+  palette_obj* active_text_field = nullptr;
+  uint8_t picking_menu_item = 0;
+  int32_t picked_menu_item = 0;  // menu id << 16 | item
+};
+PaletteCommandsState& palette_commands_state();
+
+// Shows palette n of the palette list when hidden and hides it when shown.
+void toggle_palette(int16_t number);
+// One past the last palette number (no custom palette exists yet).
+int16_t palette_list_end();
+// Whether the list holds a palette under the number; no palette window is built yet.
+bool palette_entry_exists(int16_t number);
+// Shows a hidden or hides a shown framework window (1 toolbox, 2 brush selector, 3 property bar);
+// whether it is shown afterwards.
+bool toggle_window_visibility(int16_t window);
+// Hides every palette, or shows them again.
+void toggle_all_palettes();
+uint8_t palettes_hidden();
+std::vector<PaletteRecord*>& palette_bar_list();
+bool palette_is_visible(const PaletteRecord* palette);
+// Layout 1 is the default arrangement.
+void apply_palette_layout(int16_t layout, int16_t flag);
+void save_palette_layout(int16_t flag);
+void delete_palette_layout();
+int16_t& current_palette_layout();
+// Arranges the palettes in a layout (from 0).
+void set_palette_layout(int16_t layout);
+void set_info_preview_mode(int16_t mode);
+void set_info_rgb_format(int16_t format);
+int16_t info_unit_mode();
+int16_t info_preview_mode();
+// 3 papers, 4 gradients, 5 patterns, 6 weaves, 9 colour sets.
+void launch_library_palette(int16_t palette, bool a, bool b);
+void toggle_palette_closed(PaletteRecord* palette);
+// The object's title, length-prefixed; empty for null.
+void palette_object_title(const palette_obj* object, unsigned char* title);
+// The show/hide text of the palette a condition stands for (126 to 169).
+void palette_show_hide_item_text(int16_t condition, std::wstring& text);
+palette_obj*& hot_palette_object();
+palette_obj*& active_palette_text_field();
+uint8_t& picking_menu_item();
+int32_t& picked_menu_item();
+// The part of the palette inside the rectangle is drawn again.
+void redraw_palette_rect(PaletteRecord* palette, const ShortRect& rect, bool flag);
+// The text-edit record of an edit-text object (kind 27) or of a slider's number box (kind 8);
+// no palette object keeps one yet.
+TbxTextEditHandle palette_text_edit_record(palette_obj* object);

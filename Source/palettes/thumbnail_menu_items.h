@@ -1,0 +1,16 @@
+// The thumbnail sizes of the layer and mask lists as the Layers menu shows and sets them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CThumbListSettings;
+struct MenuItemUpdateRecord;
+
+// 0 none, 1 small, 2 medium, 3 large.
+void set_layer_thumbnail_size(CThumbListSettings& settings, int16_t size);
+void set_mask_thumbnail_size(CThumbListSettings& settings, int16_t size);
+void update_no_thumbnail_item(const MenuItemUpdateRecord* record);
+void update_small_thumbnail_item(const MenuItemUpdateRecord* record);
+void update_medium_thumbnail_item(const MenuItemUpdateRecord* record);
+void update_large_thumbnail_item(const MenuItemUpdateRecord* record);

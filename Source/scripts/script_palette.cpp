@@ -1,0 +1,100 @@
+#include "scripts/script_palette.h"
+
+#include "Framework/StringTable.h"
+#include "app/dialogs/feature_availability.h"
+#include "commands/control_binding.h"
+#include "commands/menu_conditions.h"
+#include "commands/menu_state.h"
+#include "scripts/session_script.h"
+#include "tools/toolbox/tool_selection.h"
+#include "tools/tool_stack.h"
+#include "tools/tool_suspend_guard.h"
+
+ScriptPaletteState& script_palette_state() {
+  static ScriptPaletteState state;
+  return state;
+}
+
+uint8_t& description_walk_flag() { return script_palette_state().description_walk; }
+
+int16_t script_list_open_script() { return script_palette_state().open_script; }
+
+uint8_t script_list_line_selected() { return script_palette_state().line_selected; }
+
+uint8_t script_list_clipboard_holds_lines() { return script_palette_state().clipboard_holds_lines; }
+
+void set_script_paused(palette_obj*, bool on) { script_pause_button(on); }
+
+void set_script_playing(palette_obj*, bool on) { script_play_button(on); }
+
+void set_script_single_step(palette_obj*, bool on) { script_single_step_button(on); }
+
+void set_script_stopped(palette_obj*, bool on) { script_stop_button(on); }
+
+void finish_playback_state() {
+  auto& s = script_palette_state();
+  s.playing = 0;
+  s.single_step = 0;
+  s.paused = 0;
+  set_bound_controls_bool(kScriptPlayingControl, false, false);
+  set_bound_controls_bool(kScriptPausedControl, false, false);
+  set_bound_controls_bool(kScriptSingleStepControl, false, false);
+  update_menu_state();
+}
+
+void pause_playback_state() {
+  auto& s = script_palette_state();
+  s.paused = 1;
+  s.playing = 0;
+  s.single_step = 0;
+  set_bound_controls_bool(kScriptPlayingControl, false, false);
+  set_bound_controls_bool(kScriptSingleStepControl, false, false);
+  set_bound_controls_bool(kScriptPausedControl, true, false);
+  disable_main_menus(false);
+}
+
+bool playback_stack_empty() { return !script_playing(); }
+
+bool playback_click(const TbxEventRecord*) { return false; }
+
+void* current_script_item() { return script_palette_state().current_item; }
+
+void new_script() {
+  report_feature_unavailable("New Script");
+}
+
+void open_script_library() {
+  report_feature_unavailable("Script Library");
+}
+
+void script_editor_clear() {
+  report_feature_unavailable("Clear Script Lines");
+}
+
+void script_editor_close() {
+  report_feature_unavailable("Close Script");
+}
+
+void script_editor_copy() {
+  report_feature_unavailable("Copy Script Lines");
+}
+
+void script_editor_cut() {
+  report_feature_unavailable("Cut Script Lines");
+}
+
+void script_editor_deselect() {
+  report_feature_unavailable("Deselect Script Lines");
+}
+
+void script_editor_open() {
+  report_feature_unavailable("Open Script");
+}
+
+void script_editor_paste() {
+  report_feature_unavailable("Paste Script Lines");
+}
+
+void script_editor_select_all() {
+  report_feature_unavailable("Select All Script Lines");
+}

@@ -1,0 +1,57 @@
+// The scripts palette and its script list as the commands and menus reach them: recording and
+// playing scripts, their playback state, and the script editor.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include "scripts/script_controls.h"
+#include "scripts/script_dialogs.h"
+#include "scripts/script_player.h"
+#include "scripts/script_startup.h"
+#include "TbxEventRecord.h"
+
+class palette_obj;
+
+constexpr int16_t kRecordScriptCondition = 58;
+
+struct ScriptPaletteState {
+  uint8_t recording_active = 0;
+  uint8_t playing = 0;
+  uint8_t single_step = 0;
+  uint8_t paused = 0;
+  uint8_t description_walk = 0;
+  int16_t open_script = -1;
+  uint8_t line_selected = 0;
+  uint8_t clipboard_holds_lines = 0;
+  uint8_t abort = 0;
+  uint8_t record_continues_step = 0;
+  void* current_item = nullptr;
+};
+ScriptPaletteState& script_palette_state();
+
+uint8_t& description_walk_flag();
+int16_t script_list_open_script();
+uint8_t script_list_line_selected();
+uint8_t script_list_clipboard_holds_lines();
+void set_script_paused(palette_obj* control, bool on);
+void set_script_playing(palette_obj* control, bool on);
+void set_script_single_step(palette_obj* control, bool on);
+void set_script_stopped(palette_obj* control, bool on);
+// The palette leaves its playing state and the menus come back up to date.
+void finish_playback_state();
+// The palette's paused state after a single step; the menus are given back.
+void pause_playback_state();
+bool playback_stack_empty();
+// A click during playback reaches only a window's content.
+bool playback_click(const TbxEventRecord* event);
+void* current_script_item();
+void new_script();
+void open_script_library();
+void script_editor_clear();
+void script_editor_close();
+void script_editor_copy();
+void script_editor_cut();
+void script_editor_deselect();
+void script_editor_open();
+void script_editor_paste();
+void script_editor_select_all();

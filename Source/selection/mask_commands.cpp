@@ -1,0 +1,91 @@
+#include "selection/mask_commands.h"
+
+#include "app/dialogs/feature_availability.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+
+MaskCommandsState& mask_commands_state() {
+  static MaskCommandsState state;
+  return state;
+}
+
+void apply_layer_mask() {
+  report_feature_unavailable("Apply Layer Mask");
+}
+
+void clear_path() {
+  report_feature_unavailable("Clear Path");
+}
+
+void copy_to_layer_mask() {
+  report_feature_unavailable("Copy to Layer Mask");
+}
+
+void create_layer_mask() {
+  report_feature_unavailable("Create Layer Mask");
+}
+
+void delete_channel() {
+  report_feature_unavailable("Delete Channel");
+}
+
+void delete_layer_mask() {
+  report_feature_unavailable("Delete Layer Mask");
+}
+
+void delete_selection_path() {
+  report_feature_unavailable("Delete Selection Path");
+}
+
+void duplicate_channel() {
+  report_feature_unavailable("Duplicate Channel");
+}
+
+void new_channel() {
+  report_feature_unavailable("New Channel");
+}
+
+void open_selection_library() {
+  report_feature_unavailable("Selection Library");
+}
+
+void run_channel_attributes() {
+  report_feature_unavailable("Channel Attributes");
+}
+
+void run_layer_mask_attributes() {
+  report_feature_unavailable("Layer Mask Attributes");
+}
+
+void smooth_selection() {
+  report_feature_unavailable("Smooth");
+}
+
+void toggle_layer_mask_enabled() {
+  report_feature_unavailable("Enable Layer Mask");
+}
+
+void layer_mask_from_transparency(int16_t) {
+  report_feature_unavailable("Layer Mask from Transparency");
+}
+
+void load_selection_from_channel(canvas*) {
+  report_feature_unavailable("Load Selection");
+}
+
+void save_selection_to_channel(BrslEditArea*) {
+  report_feature_unavailable("Save Selection");
+}
+
+void modify_selection(int16_t how) {
+  static const char* const kNames[] = {"Widen", "Contract", "Border"};
+  report_feature_unavailable(how >= 0 && how <= 2 ? kNames[how] : "Modify Selection");
+}
+
+void set_selection_list_view(int16_t, int16_t view) { mask_commands_state().selection_list_view = view; }
+
+void step_selection_marquee(BrslEditArea*, bool) {}
+
+void refresh_current_mask_thumbnail() {}
+
+int16_t channel_mask_type(const ChannelEntry*) { return 0; }

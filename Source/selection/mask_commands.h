@@ -1,0 +1,41 @@
+// Friskets, paths, channels and layer masks as the commands and menus reach them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class BrslEditArea;
+class canvas;
+struct ChannelEntry;
+
+struct MaskCommandsState {
+  int16_t selection_list_view = 1;  // 1 list, 2 thumbnails
+};
+MaskCommandsState& mask_commands_state();
+
+void apply_layer_mask();
+void clear_path();
+void copy_to_layer_mask();
+void create_layer_mask();
+void delete_channel();
+void delete_layer_mask();
+void delete_selection_path();
+void duplicate_channel();
+void new_channel();
+void open_selection_library();
+void run_channel_attributes();
+void run_layer_mask_attributes();
+void smooth_selection();
+void toggle_layer_mask_enabled();
+void layer_mask_from_transparency(int16_t flag);
+void load_selection_from_channel(canvas* document);
+void save_selection_to_channel(BrslEditArea* area);
+// Widens (0), contracts (1) or borders (2) the selection through its dialog.
+void modify_selection(int16_t how);
+void set_selection_list_view(int16_t flag, int16_t view);
+// The selection marquee of the edit area runs its next phase; documents draw no marquee yet.
+void step_selection_marquee(BrslEditArea* area, bool continuing);
+// The channels palette has no window yet.
+void refresh_current_mask_thumbnail();
+// The mask type (0 to 4) of a channel entry; no channel entry can be current yet.
+int16_t channel_mask_type(const ChannelEntry* entry);

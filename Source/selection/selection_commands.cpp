@@ -1,0 +1,160 @@
+#include "selection/selection_commands.h"
+
+#include "Framework/StringTable.h"
+#include "app/dialogs/feature_availability.h"
+#include "commands/menu_conditions.h"
+#include "document/layers/layer_commands.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/selected_items.h"
+#include "scripts/session_script.h"
+#include "selection/edit_command_sources.h"
+#include <vector>
+#include "win32_kernel.h"
+#include "win32_user.h"
+#include "windows/BrslEditArea.h"
+
+SelectionCommandsState& selection_commands_state() {
+  static SelectionCommandsState state;
+  return state;
+}
+
+bool canvas_has_current_layer(const canvas* document) { return document && document->current_layer; }
+
+cruiser*& private_clipboard() { return selection_commands_state().private_clipboard; }
+
+int32_t clipboard_text_size() {
+  prep_desired_memory();
+  if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(nullptr)) return 0;
+  int32_t size = 0;
+  if (HANDLE data = GetClipboardData(CF_TEXT)) size = static_cast<int32_t>(GlobalSize(data));
+  CloseClipboard();
+  return size;
+}
+
+BrslEditArea*& drop_target_edit_area() { return selection_commands_state().drop_target; }
+
+uint8_t& paste_in_place_flag() { return selection_commands_state().paste_in_place; }
+
+uint8_t selection_settings_flag() { return selection_commands_state().selection_settings_flag; }
+
+void deselect_layers(canvas* document, bool record) {
+  if (!document) return;
+  std::vector<cruiser*> selected;
+  collect_selected_items(*document, selected);
+  for (cruiser* item : selected) item->selected = 0;
+  document->current_layer = nullptr;
+  document->selected = 1;
+  if (record) record_opcode(kDeselectOpcode);
+}
+
+void deselect_all(canvas* document) {
+  if (!document) return;
+  document->selection_state.marquee = ShortRect{};
+  document->selection_state.pixel_mask = 0;
+  document->invalidate_window();
+}
+
+void select_all(int16_t) {
+  if (!current_canvas) return;
+  current_canvas->selection_state.marquee = current_canvas->bounds;
+  current_canvas->selection_state.pixel_mask = 0;
+  current_canvas->invalidate_window();
+}
+
+void reselect(canvas*) {
+  report_feature_unavailable("Reselect");
+}
+
+void report_selection_bounds(int16_t) {}
+
+void record_rectangle_selection(const ShortRect& rect, int16_t, uint8_t settings) {
+  if (!any_session_recording()) return;
+  const ScriptRecordHeader header{kRectangleSelectionOpcode, 0, 18};
+  const int16_t words[5] = {rect.top, rect.left, rect.bottom, rect.right, static_cast<int16_t>(settings)};
+  record_to_all_sessions(&header, sizeof header, kScriptHeader);
+  record_to_all_sessions(words, sizeof words, kScriptWords);
+}
+
+void cut_selection() {
+  report_feature_unavailable("Cut");
+}
+
+void copy_selection() {
+  report_feature_unavailable("Copy");
+}
+
+void copy_merged() {
+  report_feature_unavailable("Copy Merged");
+}
+
+void paste_into_new_image() {
+  report_feature_unavailable("Paste in New Image");
+}
+
+void duplicate_layers() {
+  report_feature_unavailable("Duplicate Layer");
+}
+
+void select_all_layers() {
+  report_feature_unavailable("Select All Layers");
+}
+
+void paste_clipboard(int16_t, int16_t, int16_t) {
+  report_feature_unavailable("Paste");
+}
+
+void clear_selection_area(BrslEditArea*, int16_t) {
+  report_feature_unavailable("Clear");
+}
+
+void invert_selection(int16_t, int16_t) {
+  report_feature_unavailable("Invert Selection");
+}
+
+cruiser* make_floating_selection(canvas*, cruiser*, bool, bool, bool, bool) {
+  report_feature_unavailable("Float");
+  return nullptr;
+}
+
+void make_layer_current(canvas* document, cruiser* layer) {
+  if (document && layer) document->set_current_layer(layer);
+}
+
+void convert_selection_to_shape(BrslEditArea*) {
+  report_feature_unavailable("Convert to Shape");
+}
+
+void transform_selection(BrslEditArea*) {
+  report_feature_unavailable("Transform Selection");
+}
+
+void set_marquee_visible(BrslEditArea* area, int16_t shown) {
+  canvas* document = area ? area->GetCanvas() : nullptr;
+  if (!document) return;
+  document->selection_state.marquee_shown = shown ? 1 : 0;
+  set_menu_condition(kMarqueeCondition, shown);
+  area->Invalidate();
+}
+
+void drop_selected_layers_into_canvas(canvas*, int16_t) {
+  report_feature_unavailable("Drop");
+}
+
+void selection_marquee_item_text(std::wstring& text) {
+  const bool shown = current_canvas && current_canvas->selection_state.marquee_shown;
+  text = StringTable::Instance()->Lookup(L"General", shown ? L"Hide Marquee" : L"Show Marquee");
+}
+
+void set_bucket_color_feather(int32_t value) { selection_commands_state().bucket_color_feather = value; }
+
+void set_bucket_tolerance(int32_t value) { selection_commands_state().bucket_tolerance = value; }
+
+void set_fill_with(int16_t value) { selection_commands_state().fill_with = value; }
+
+void set_what_to_fill(int16_t value) { selection_commands_state().what_to_fill = value; }
+
+void set_bucket_antialias(bool on) { selection_commands_state().bucket_antialias = on; }
+
+void set_mask_antialias(bool on) { selection_commands_state().mask_antialias = on; }

@@ -1,0 +1,118 @@
+#include "shapes/shape_commands.h"
+
+#include "Framework/StringTable.h"
+#include "app/dialogs/feature_availability.h"
+#include "commands/menu_conditions.h"
+#include "tools/toolbox/tool_selection.h"
+#include "tools/tool_stack.h"
+#include "tools/tool_suspend_guard.h"
+
+ShapeCommandsState& shape_commands_state() {
+  static ShapeCommandsState state;
+  return state;
+}
+
+bool current_tool_edits_shapes(int16_t which) {
+  const int16_t id = current_tool_id();
+  if (id == 16 || id == 34) return true;
+  if (!(which & kShapeToolsWide)) return false;
+  return id == 6 || (id >= 11 && id <= 14) || (id >= 17 && id <= 20);
+}
+
+bool shapes_can_convert_to_selection() { return false; }
+
+bool shapes_can_join_endpoints() { return false; }
+
+bool shapes_can_average_points(BrslDocWindow*) { return false; }
+
+int16_t shapes_blend_check(BrslDocWindow*) { return 1; }
+
+bool shapes_can_make_compound(BrslDocWindow*) { return false; }
+
+bool shapes_can_release_compound(BrslDocWindow*) { return false; }
+
+uint8_t shape_marquee_shown() { return shape_commands_state().shape_marquee_shown; }
+
+void toggle_shape_marquee() {
+  auto& s = shape_commands_state();
+  s.shape_marquee_shown = s.shape_marquee_shown ? 0 : 1;
+  set_menu_condition(54, s.shape_marquee_shown);
+}
+
+void shape_marquee_item_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", shape_commands_state().shape_marquee_shown ? L"Hide Shape Marquee" : L"Show Shape Marquee"); }
+
+void blend_shapes(BrslDocWindow*) {
+  report_feature_unavailable("Blend");
+}
+
+void make_compound_shape(BrslDocWindow*) {
+  report_feature_unavailable("Make Compound");
+}
+
+void release_compound_shape(BrslDocWindow*) {
+  report_feature_unavailable("Release Compound");
+}
+
+void average_shape_points(BrslDocWindow*) {
+  report_feature_unavailable("Average Points");
+}
+
+void shapes_to_selection() {
+  report_feature_unavailable("Convert to Selection");
+}
+
+void duplicate_shapes() {
+  report_feature_unavailable("Duplicate");
+}
+
+void run_duplicate_transform_dialog() {
+  report_feature_unavailable("Set Duplicate Transform");
+}
+
+void join_shape_endpoints() {
+  report_feature_unavailable("Join Endpoints");
+}
+
+void close_selection() {
+  report_feature_unavailable("Close Selection");
+}
+
+void reset_shape_tool() {
+  report_feature_unavailable("Reset Shape Tool");
+}
+
+void select_first_shape_point() {
+  report_feature_unavailable("Shape Points");
+}
+
+void select_previous_shape_point() {
+  report_feature_unavailable("Shape Points");
+}
+
+void select_next_shape_point() {
+  report_feature_unavailable("Shape Points");
+}
+
+void select_last_shape_point() {
+  report_feature_unavailable("Shape Points");
+}
+
+void run_shape_attributes_dialog(int16_t) {
+  report_feature_unavailable("Shape Attributes");
+}
+
+void delete_selected_shapes(int16_t) {
+  report_feature_unavailable("Delete Shapes");
+}
+
+bool delete_selected_path_points(BrslEditArea*) { return false; }
+
+void set_selection_style(int16_t value) { shape_commands_state().selection_style = value; }
+
+void set_pb_shape_stroke(bool on) { shape_commands_state().pb_shape_stroke = on; }
+
+void set_pb_shape_fill(bool on) { shape_commands_state().pb_shape_fill = on; }
+
+void set_pb_default_shape_stroke(bool on) { shape_commands_state().pb_default_shape_stroke = on; }
+
+void set_pb_default_shape_fill(bool on) { shape_commands_state().pb_default_shape_fill = on; }

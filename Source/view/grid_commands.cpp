@@ -1,0 +1,179 @@
+#include "view/grid_commands.h"
+
+#include "Framework/StringTable.h"
+#include "app/dialogs/feature_availability.h"
+#include "commands/menu_conditions.h"
+#include "document/tree/GuideRecord.h"
+#include "document/tree/RulerState.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "view/current_grid.h"
+#include "view/guides.h"
+#include "view/rulers.h"
+#include "windows/document_lifecycle.h"
+
+GridCommandsState& grid_commands_state() {
+  static GridCommandsState state;
+  return state;
+}
+
+uint8_t grid_shown() { return grid_flags().visible; }
+
+uint8_t grid_is_perspective() { return grid_commands_state().grid_is_perspective; }
+
+uint8_t snap_to_grid() { return grid_flags().snap; }
+
+void toggle_perspective_grid() {
+  auto& s = grid_commands_state();
+  if (s.grid_is_perspective) {
+    const uint8_t show = grid_flags().visible ? 0 : 1;
+    grid_flags().visible = show;
+    s.grid_is_perspective = show;
+  } else {
+    s.grid_is_perspective = 1;
+    grid_flags().visible = 1;
+  }
+  set_menu_condition(kPerspectiveGridCondition, grid_flags().visible);
+  redraw_all_documents();
+}
+
+void toggle_snap_to_grid() {
+  grid_flags().snap = grid_flags().snap ? 0 : 1;
+  set_menu_condition(95, grid_flags().snap);
+}
+
+void toggle_rulers() {
+  if (!current_canvas || !current_canvas->rulers) return;
+  int16_t& shown = current_canvas->rulers->words[0];
+  shown = shown ? 0 : 1;
+  set_menu_condition(89, shown);
+  current_canvas->invalidate_window();
+}
+
+void toggle_snap_to_ruler_ticks() {
+  auto& s = grid_commands_state();
+  s.snap_to_ruler_ticks = s.snap_to_ruler_ticks ? 0 : 1;
+  set_menu_condition(88, s.snap_to_ruler_ticks);
+}
+
+void toggle_guides(canvas* document) {
+  if (!document || !document->guides) return;
+  uint8_t& shown = document->guides->flags[kGuidesShownFlag];
+  shown = shown ? 0 : 1;
+  set_menu_condition(92, shown);
+  document->invalidate_window();
+}
+
+void toggle_snap_to_guides(canvas* document) {
+  if (!document || !document->guides) return;
+  uint8_t& snap = document->guides->flags[kGuidesSnapFlag];
+  snap = snap ? 0 : 1;
+  set_menu_condition(91, snap);
+}
+
+void toggle_divine_proportion() {
+  auto& s = grid_commands_state();
+  s.divine_proportion_shown = s.divine_proportion_shown ? 0 : 1;
+}
+
+void toggle_layout_grid() {
+  auto& s = grid_commands_state();
+  s.layout_grid_shown = s.layout_grid_shown ? 0 : 1;
+}
+
+void rulers_item_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", rulers_shown(current_canvas) ? L"Hide Rulers" : L"Show Rulers"); }
+
+void guides_item_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", guides_shown(current_canvas) ? L"Hide Guides" : L"Show Guides"); }
+
+void run_ruler_options() {
+  report_feature_unavailable("Ruler Options");
+}
+
+bool run_grid_options_dialog(GridSettings*) {
+  report_feature_unavailable("Grid Options");
+  return false;
+}
+
+GridSettings* current_grid_settings() { return &current_grid(); }
+
+void run_grid_paper(int16_t) {
+  report_feature_unavailable("Grid Paper");
+}
+
+void grid_add_preset() {
+  report_feature_unavailable("Add Grid Preset");
+}
+
+void grid_delete_preset() {
+  report_feature_unavailable("Delete Grid Preset");
+}
+
+void golden_add_preset() {
+  report_feature_unavailable("Add Golden Preset");
+}
+
+void golden_delete_preset() {
+  report_feature_unavailable("Delete Golden Preset");
+}
+
+void layout_grid_add_preset() {
+  report_feature_unavailable("Add Layout Grid Preset");
+}
+
+void layout_grid_delete_preset() {
+  report_feature_unavailable("Delete Layout Grid Preset");
+}
+
+void select_perspective_grid_preset(const unsigned char* name) {
+  if (name) grid_commands_state().perspective_grid_preset.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+}
+
+void select_golden_preset(int16_t index, const unsigned char*) { grid_commands_state().golden_preset = index; }
+
+void select_layout_grid_preset(int16_t index, const unsigned char*) { grid_commands_state().layout_grid_preset = index; }
+
+void set_perspective_grid_vertical_color(uint32_t colour) { grid_commands_state().perspective_vertical_color = colour; }
+
+void set_perspective_grid_horizontal_color(uint32_t colour) { grid_commands_state().perspective_horizontal_color = colour; }
+
+void set_golden_levels(int32_t value) { grid_commands_state().golden_levels = value; }
+
+void set_golden_opacity(int32_t value) { grid_commands_state().golden_opacity = value; }
+
+void set_golden_size(int32_t value) { grid_commands_state().golden_size = value; }
+
+void set_golden_angle(int32_t value) { grid_commands_state().golden_angle = value; }
+
+void set_golden_orientation(int16_t value) { grid_commands_state().golden_orientation = value; }
+
+void set_layout_grid_vertical(int32_t value) { grid_commands_state().layout_grid_vertical = value; }
+
+void set_layout_grid_horizontal(int32_t value) { grid_commands_state().layout_grid_horizontal = value; }
+
+void set_layout_grid_opacity(int32_t value) { grid_commands_state().layout_grid_opacity = value; }
+
+void set_layout_grid_angle(int32_t value) { grid_commands_state().layout_grid_angle = value; }
+
+void set_layout_grid_size_vertical(int32_t value) { grid_commands_state().layout_grid_size_vertical = value; }
+
+void set_layout_grid_size_horizontal(int32_t value) { grid_commands_state().layout_grid_size_horizontal = value; }
+
+void set_golden_section_enabled(bool on) { grid_commands_state().golden_section_enabled = on; }
+
+void set_golden_grid_enabled(bool on) { grid_commands_state().golden_grid_enabled = on; }
+
+void set_golden_spiral_enabled(bool on) { grid_commands_state().golden_spiral_enabled = on; }
+
+void set_golden_axis_enabled(bool on) { grid_commands_state().golden_axis_enabled = on; }
+
+void set_layout_grid_enabled(bool on) { grid_commands_state().layout_grid_enabled = on; }
+
+void set_layout_grid_vertical_enabled(bool on) { grid_commands_state().layout_grid_vertical_enabled = on; }
+
+void set_layout_grid_horizontal_enabled(bool on) { grid_commands_state().layout_grid_horizontal_enabled = on; }
+
+void set_layout_grid_sync(bool on) { grid_commands_state().layout_grid_sync = on; }
+
+void set_layout_grid_size_sync(bool on) { grid_commands_state().layout_grid_size_sync = on; }
+
+uint8_t snap_to_ruler_ticks() { return grid_commands_state().snap_to_ruler_ticks; }

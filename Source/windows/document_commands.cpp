@@ -1,0 +1,142 @@
+#include "windows/document_commands.h"
+
+#include "Framework/StringTable.h"
+#include "QZCharset.h"
+#include "algorithm"
+#include "app/dialogs/feature_availability.h"
+#include "cmath"
+#include "commands/CommandBarManager.h"
+#include "commands/command_table.h"
+#include "commands/menu_conditions.h"
+#include "commands/shortcut_keys.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "paint/clone_point_marker.h"
+#include "paint/clone_points.h"
+#include "scripts/session_script.h"
+#include "tools/toolbox/tool_selection.h"
+#include "tools/tool_stack.h"
+#include "tools/tool_suspend_guard.h"
+#include "windows/BrslDocWindow.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+#include "windows/view_zoom.h"
+
+DocumentCommandsState& document_commands_state() {
+  static DocumentCommandsState state;
+  return state;
+}
+
+void clear_document(canvas*) {
+  report_feature_unavailable("Clear");
+}
+
+void send_document_by_email(canvas*) {
+  report_feature_unavailable("Email");
+}
+
+void select_twain_source() {
+  report_feature_unavailable("Select Source");
+}
+
+void twain_acquire() {
+  report_feature_unavailable("Acquire");
+}
+
+void show_preferences_page(int16_t page) {
+  document_commands_state().preferences_page = page;
+  report_feature_unavailable("Preferences");
+}
+
+uint8_t full_screen_mode() { return document_commands_state().full_screen_mode; }
+
+int32_t next_zoom_step(BrslEditArea* area, bool up) {
+  if (!area || !area->GetCanvas()) return 0x10000;
+  const int32_t zoom = area->GetCanvas()->view.zoom;
+  if (up) {
+    for (int16_t i = 0; i < kZoomLevelCount; ++i)
+      if (zoom_level(i) > zoom) return zoom_level(i);
+    return zoom_level(kZoomLevelCount - 1);
+  }
+  for (int16_t i = kZoomLevelCount - 1; i >= 0; --i)
+    if (zoom_level(i) < zoom) return zoom_level(i);
+  return zoom_level(0);
+}
+
+void zoom_to_fit_window(int16_t) {
+  BrslEditArea* area = current_edit_area();
+  canvas* c = area ? area->GetCanvas() : nullptr;
+  if (!c) return;
+  const ShortRect& view = area->ViewRect();
+  const int32_t width = c->bounds.right - c->bounds.left, height = c->bounds.bottom - c->bounds.top;
+  if (width <= 0 || height <= 0) return;
+  const double fit = std::min(static_cast<double>(view.right - view.left) / width,
+                              static_cast<double>(view.bottom - view.top) / height);
+  set_view_zoom(static_cast<int32_t>(fit * 65536.0), area, true, nullptr);
+}
+
+void nudge_selection(const CommandInvocation*, int32_t, int32_t, bool) {
+  report_feature_unavailable("Move Selection");
+}
+
+void clear_selection_contents(canvas*, int16_t, int16_t) {
+  report_feature_unavailable("Clear");
+}
+
+void record_delete_operation(int16_t) { record_opcode(kDeleteOpcode); }
+
+void record_script_delay(int16_t seconds) { record_long_setting(kDelaySetting, seconds); }
+
+void set_zoom_factor(int16_t value) { document_commands_state().zoom_factor = value; }
+
+void commit_zoom_factor() {
+  const int16_t index = document_commands_state().zoom_factor;
+  if (index < 0 || index >= kZoomLevelCount) return;
+  if (BrslEditArea* area = current_edit_area()) set_view_zoom(zoom_level(index), area, true, nullptr);
+}
+
+bool document_input_busy() {
+  const Vantyr::Brisal::Tools::CTool* tool = tool_stack().current();
+  return document_commands_state().busy || (tool && tool->tracking());
+}
+
+void handle_key_event(const KeyEventArgs* key) {
+  if (!key) return;
+  const uint8_t character = static_cast<uint8_t>(key->message & 0xFF);
+  const uint8_t key_code = static_cast<uint8_t>((key->message >> 8) & 0xFF);
+  const uint16_t modifiers = static_cast<uint16_t>(key->modifiers);
+  const ShortcutTable* table = command_bar_manager().CurrentShortcutTable();
+  if (!table) return;
+  auto found = table->find(shortcut_key_word(character, key_code, modifiers));
+  if (found == table->end()) return;
+  CommandInvocation invocation = performed_invocation(0, 0, static_cast<int16_t>(modifiers));
+  run_command_by_name(found->second, &invocation);
+}
+
+void send_to_vantyr_snap_folio_command(CommandInvocation*) {
+  if (current_canvas) report_feature_unavailable("Send to Snap Folio");
+}
+
+void quick_clone_command(CommandInvocation*) {
+  report_feature_unavailable("Quick Clone");
+}
+
+void clone_command(CommandInvocation*) {
+  report_feature_unavailable("Clone");
+}
+
+void clone_forwarding_command(CommandInvocation*) {
+  report_feature_unavailable("Clone");
+}
+
+void update_send_to_vantyr_snap_folio_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+
+std::string next_default_document_name() {
+  std::string name = w_to_utf8(StringTable::Instance()->Lookup(L"File New Dialog", L"Default Document Name"));
+  uint16_t& counter = document_commands_state().default_name_counter;
+  const size_t at = name.find("{0}");
+  if (at != std::string::npos) name.replace(at, 3, std::to_string(counter));
+  counter = static_cast<uint16_t>(counter + 1);
+  return name;
+}

@@ -1,0 +1,66 @@
+// The document windows and views as the commands reach them: closing, clearing, mailing and
+// acquiring documents, the preferences pages, tracing paper, screen mode, zoom steps, nudges and
+// the key handler of the document windows.
+#pragma once
+
+#include "windows/view_rotation.h"
+#include <cstdint>
+
+#include "windows/view_toggles.h"
+#include <string>
+
+class BrslEditArea;
+class canvas;
+struct CommandInvocation;
+struct MenuItemUpdateRecord;
+
+// What the key handler receives of a key event.
+struct KeyEventArgs {
+  uint32_t modifiers = 0;  // zero-extended from the event
+  uint32_t message = 0;
+  uint8_t auto_repeat = 0;
+};
+constexpr int16_t kDeleteOpcode = 49;
+
+struct DocumentCommandsState {
+  uint8_t full_screen_mode = 0;
+  int16_t selection_mode = 2;
+  int16_t zoom_factor = 0;
+  int16_t preferences_page = 0;
+  uint8_t busy = 0;
+  uint16_t default_name_counter = 1;
+};
+DocumentCommandsState& document_commands_state();
+
+// Closes the front document window, asking to save when asked; false when it stayed open.
+void clear_document(canvas* document);
+void send_document_by_email(canvas* document);
+void select_twain_source();
+void twain_acquire();
+// The preferences dialog at a page (1 General ... 8 Memory and scratch).
+void show_preferences_page(int16_t page);
+uint8_t full_screen_mode();
+// The next zoom level up or down from the edit area's zoom (16.16).
+int32_t next_zoom_step(BrslEditArea* area, bool up);
+// The front document's zoom that fits its window.
+void zoom_to_fit_window(int16_t flag);
+// Moves the selection, the selected layers or the selected shape points (16.16 document pixels).
+void nudge_selection(const CommandInvocation* invocation, int32_t dx, int32_t dy, bool times_ten);
+void clear_selection_contents(canvas* document, int16_t a, int16_t b);
+void record_delete_operation(int16_t flag);
+// Records a pause of some seconds into the recording sessions.
+void record_script_delay(int16_t seconds);
+void set_zoom_factor(int16_t value);
+void commit_zoom_factor();
+// A mixer drag, a document-window drag or the current tool tracking the mouse.
+bool document_input_busy();
+// The document windows' key handler: the shortcut tables first, then the current tool.
+void handle_key_event(const KeyEventArgs* key);
+void send_to_vantyr_snap_folio_command(CommandInvocation* invocation);
+void quick_clone_command(CommandInvocation* invocation);
+void clone_command(CommandInvocation* invocation);
+void clone_forwarding_command(CommandInvocation* invocation);
+void update_send_to_vantyr_snap_folio_item(const MenuItemUpdateRecord* record);
+// The name of a new document: "Default Document Name" of "File New Dialog" with "{0}" replaced by a
+// counter, which then goes up by one.
+std::string next_default_document_name();
