@@ -495,6 +495,32 @@ void show_brush_creator_canvas() {
 
 // ---- Session commands ----
 
+namespace {
+
+// The fields "new" and "new_3" share at the start of their records: size, resolution, units and
+// paper colour.
+void read_new_fields(Reader& rd, NewImageSettings& s) {
+  s.width = rd.word();
+  s.height = rd.word();
+  s.resolution = rd.real();
+  s.width_unit = rd.word();
+  s.height_unit = rd.word();
+  s.resolution_unit = rd.word();
+  s.paper_color = static_cast<uint32_t>(rd.longword());
+}
+
+void describe_new_fields(size_t start) {
+  describe_script_short_param(kWidthLabel, static_cast<int32_t>(start), 1, 32767);
+  describe_script_short_param(kHeightLabel, static_cast<int32_t>(start + 2), 1, 32767);
+  describe_script_short_param(kResolutionLabel, static_cast<int32_t>(start + 4), 1, 10000);
+  describe_script_short_param(kWidthUnitLabel, static_cast<int32_t>(start + 16), 0, 7);
+  describe_script_short_param(kHeightUnitLabel, static_cast<int32_t>(start + 18), 0, 7);
+  describe_script_short_param(kResolutionUnitLabel, static_cast<int32_t>(start + 20), 0, 2);
+  describe_script_long_param(kPaperLabel, static_cast<int32_t>(start + 22), 0, -1);
+}
+
+}  // namespace
+
 bool new_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
   switch (mode) {
     case kScriptRegister:
@@ -531,13 +557,7 @@ bool new_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void
       Reader rd{session};
       const size_t start = session_tell(session);
       NewImageSettings s = new_image_settings();
-      s.width = rd.word();
-      s.height = rd.word();
-      s.resolution = rd.real();
-      s.width_unit = rd.word();
-      s.height_unit = rd.word();
-      s.resolution_unit = rd.word();
-      s.paper_color = static_cast<uint32_t>(rd.longword());
+      read_new_fields(rd, s);
       if (!rd.ok) return false;
       if (mode == kScriptPrint) {
         script_print_line(string_printf("new width %d height %d resolution %10.5f width_unit %d height_unit %d resolution_unit "
@@ -547,13 +567,7 @@ bool new_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void
         return true;
       }
       if (mode == kScriptDescribe) {
-        describe_script_short_param(kWidthLabel, static_cast<int32_t>(start), 1, 32767);
-        describe_script_short_param(kHeightLabel, static_cast<int32_t>(start + 2), 1, 32767);
-        describe_script_short_param(kResolutionLabel, static_cast<int32_t>(start + 4), 1, 10000);
-        describe_script_short_param(kWidthUnitLabel, static_cast<int32_t>(start + 16), 0, 7);
-        describe_script_short_param(kHeightUnitLabel, static_cast<int32_t>(start + 18), 0, 7);
-        describe_script_short_param(kResolutionUnitLabel, static_cast<int32_t>(start + 20), 0, 2);
-        describe_script_long_param(kPaperLabel, static_cast<int32_t>(start + 22), 0, -1);
+        describe_new_fields(start);
         return true;
       }
       new_image_settings() = s;
@@ -610,13 +624,7 @@ bool new_3_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* hea
       Reader rd{session};
       const size_t start = session_tell(session);
       NewImageSettings s = new_image_settings();
-      s.width = rd.word();
-      s.height = rd.word();
-      s.resolution = rd.real();
-      s.width_unit = rd.word();
-      s.height_unit = rd.word();
-      s.resolution_unit = rd.word();
-      s.paper_color = static_cast<uint32_t>(rd.longword());
+      read_new_fields(rd, s);
       s.movie = static_cast<uint8_t>(rd.word());
       s.frames = rd.word();
       unsigned char name[258] = {};
@@ -631,13 +639,7 @@ bool new_3_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* hea
         return true;
       }
       if (mode == kScriptDescribe) {
-        describe_script_short_param(kWidthLabel, static_cast<int32_t>(start), 1, 32767);
-        describe_script_short_param(kHeightLabel, static_cast<int32_t>(start + 2), 1, 32767);
-        describe_script_short_param(kResolutionLabel, static_cast<int32_t>(start + 4), 1, 10000);
-        describe_script_short_param(kWidthUnitLabel, static_cast<int32_t>(start + 16), 0, 7);
-        describe_script_short_param(kHeightUnitLabel, static_cast<int32_t>(start + 18), 0, 7);
-        describe_script_short_param(kResolutionUnitLabel, static_cast<int32_t>(start + 20), 0, 2);
-        describe_script_long_param(kPaperLabel, static_cast<int32_t>(start + 22), 0, -1);
+        describe_new_fields(start);
         describe_script_short_param(kMovieLabel, static_cast<int32_t>(start + 26), 0, 1);
         describe_script_short_param(kFramesLabel, static_cast<int32_t>(start + 28), 1, -1);
         describe_script_long_param(kNameLabel, static_cast<int32_t>(start + 30), 0, -1);
