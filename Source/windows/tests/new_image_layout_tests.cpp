@@ -1,0 +1,85 @@
+// The New Image dialog as the program lays it out: its etched group lines and their titles are
+// drawn by the program, the other items by the layer, and neither may wipe the other.
+#include <gtest/gtest.h>
+
+#include "app/dialogs/dialog_services.h"
+#include "tbx_dialog.h"
+#include "tbx_window.h"
+#include "windows/new_image_dialog.h"
+#include "windows_fixture.h"
+
+namespace {
+
+void draw_group(TbxDialogPtr dialog, int16_t item) {
+  ShortRect r{};
+  tbx_get_dialog_item(dialog, item, nullptr, nullptr, &r);
+  draw_group_frame(dialog, r, item, true);
+}
+
+class NewImageLayout : public windowstest::WindowsTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(WindowsTest::SetUp());
+    dialog_ = new_dialog_centered(kNewImageDialog, nullptr, kTbxInFront);
+    ASSERT_NE(dialog_, nullptr);
+    for (int16_t item : {kNewImageSizeFrame, kNewImageKindFrame})
+      tbx_set_dialog_item(dialog_, item, kTbxUserItem, reinterpret_cast<void*>(&draw_group), nullptr);
+    tbx_hide_dialog_item(dialog_, kNewImageSizeTitle);
+    tbx_hide_dialog_item(dialog_, kNewImageKindTitle);
+    tbx_show_window(dialog_);
+  }
+  void TearDown() override {
+    if (dialog_) tbx_free_dialog(dialog_);
+    WindowsTest::TearDown();
+  }
+  ShortRect rect_of(int16_t item) const {
+    ShortRect r{};
+    tbx_get_dialog_item(dialog_, item, nullptr, nullptr, &r);
+    return r;
+  }
+  // Whether anything dark (text, a frame) shows in the part of the port, as last presented.
+  bool ink_in(const ShortRect& r) {
+    tbx::present_window(dialog_);
+    desktop.run_until_idle();
+    ShortRect frame, content;
+    tbx_window_screen_rect(dialog_, kTbxStructureRect, &frame);
+    tbx_window_screen_rect(dialog_, kTbxContentRect, &content);
+    for (int v = r.top; v < r.bottom; ++v) {
+      for (int h = r.left; h < r.right; ++h) {
+        const POINT at{h + content.left - frame.left, v + content.top - frame.top};
+        const uint32_t p = desktop.window_pixel(tbx_get_native_window(dialog_), at);
+        if ((p & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && ((p >> 16) & 0xFF) < 0x60) return true;
+      }
+    }
+    return false;
+  }
+
+  TbxDialogPtr dialog_ = nullptr;
+};
+
+constexpr int16_t kFieldsAndLabels[] = {
+    kNewImageWidth,      kNewImageHeight,      kNewImageResolution,     kNewImageWidthLabel, kNewImageHeightLabel,
+    kNewImageResolutionLabel, kNewImageImageRadio, kNewImageMovieRadio, kNewImageFrames,     kNewImageFramesLabel};
+
+TEST_F(NewImageLayout, FieldsLabelsAndRadiosShowAfterTheGroupLinesAreDrawn) {
+  tbx_draw_dialog(dialog_);
+  for (int16_t item : kFieldsAndLabels) EXPECT_TRUE(ink_in(rect_of(item))) << "item " << item;
+  // The dialog draws the size group again whenever a field changes.
+  draw_group(dialog_, kNewImageSizeFrame);
+  for (int16_t item : kFieldsAndLabels) EXPECT_TRUE(ink_in(rect_of(item))) << "item " << item << " after a redraw";
+}
+
+TEST_F(NewImageLayout, GroupTitlesHeadTheirGroups) {
+  tbx_draw_dialog(dialog_);
+  const ShortRect width = rect_of(kNewImageWidth), resolution = rect_of(kNewImageResolution);
+  const ShortRect image = rect_of(kNewImageImageRadio);
+  // "Canvas Size" above the first row of fields, "Kind" between the resolution row and the radios.
+  EXPECT_TRUE(ink_in(ShortRect{0, 10, static_cast<int16_t>(width.top - 4), 80}));
+  EXPECT_TRUE(ink_in(ShortRect{static_cast<int16_t>(resolution.bottom + 4), 10, static_cast<int16_t>(image.top - 1), 40}));
+  // Nothing of either title below its group's items.
+  EXPECT_FALSE(ink_in(ShortRect{static_cast<int16_t>(resolution.bottom + 4), 60, static_cast<int16_t>(image.top - 1), 90}));
+  const ShortRect frames = rect_of(kNewImageFrames), swatch = rect_of(kNewImageSwatch);
+  EXPECT_FALSE(ink_in(ShortRect{static_cast<int16_t>(frames.bottom + 4), 10, static_cast<int16_t>(swatch.top - 1), 90}));
+}
+
+}  // namespace
