@@ -408,6 +408,9 @@ TbxDialogPtr make_dialog(const ShortRect& bounds, int16_t proc, const unsigned c
                                       behind ? behind : kTbxInFront, go_away, reference);
   if (!w) return nullptr;
   w->windowKind = kTbxDialogKind;
+  // A dialog's window paints its face behind everything drawn in it, so what the program erases
+  // there between full redraws shows that face too, not white.
+  w->port.rgbBkColor = tbx::background_color();
   auto d = std::make_unique<Dialog>();
   d->window = w;
   d->id = id;

@@ -39,19 +39,26 @@ class NewImageLayout : public windowstest::WindowsTest {
   }
   // Whether anything dark (text, a frame) shows in the part of the port, as last presented.
   bool ink_in(const ShortRect& r) {
-    tbx::present_window(dialog_);
-    desktop.run_until_idle();
-    ShortRect frame, content;
-    tbx_window_screen_rect(dialog_, kTbxStructureRect, &frame);
-    tbx_window_screen_rect(dialog_, kTbxContentRect, &content);
+    present();
     for (int v = r.top; v < r.bottom; ++v) {
       for (int h = r.left; h < r.right; ++h) {
-        const POINT at{h + content.left - frame.left, v + content.top - frame.top};
-        const uint32_t p = desktop.window_pixel(tbx_get_native_window(dialog_), at);
+        const uint32_t p = pixel(h, v);
         if ((p & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && ((p >> 16) & 0xFF) < 0x60) return true;
       }
     }
     return false;
+  }
+  void present() {
+    tbx::present_window(dialog_);
+    desktop.run_until_idle();
+  }
+  // A pixel of the port as last presented.
+  uint32_t pixel(int h, int v) const {
+    ShortRect frame, content;
+    tbx_window_screen_rect(dialog_, kTbxStructureRect, &frame);
+    tbx_window_screen_rect(dialog_, kTbxContentRect, &content);
+    const POINT at{h + content.left - frame.left, v + content.top - frame.top};
+    return desktop.window_pixel(tbx_get_native_window(dialog_), at) & 0x00FFFFFF;
   }
 
   TbxDialogPtr dialog_ = nullptr;
@@ -80,6 +87,17 @@ TEST_F(NewImageLayout, GroupTitlesHeadTheirGroups) {
   EXPECT_FALSE(ink_in(ShortRect{static_cast<int16_t>(resolution.bottom + 4), 60, static_cast<int16_t>(image.top - 1), 90}));
   const ShortRect frames = rect_of(kNewImageFrames), swatch = rect_of(kNewImageSwatch);
   EXPECT_FALSE(ink_in(ShortRect{static_cast<int16_t>(frames.bottom + 4), 10, static_cast<int16_t>(swatch.top - 1), 90}));
+}
+
+TEST_F(NewImageLayout, RedrawingAGroupLineErasesToTheDialogsFace) {
+  tbx_draw_dialog(dialog_);
+  const ShortRect line = rect_of(kNewImageSizeFrame);
+  const int16_t h = static_cast<int16_t>(line.right - 20), v = static_cast<int16_t>(line.top - 6);
+  present();
+  const uint32_t face = pixel(h, v);
+  draw_group(dialog_, kNewImageSizeFrame);
+  present();
+  EXPECT_EQ(pixel(h, v), face);
 }
 
 }  // namespace
