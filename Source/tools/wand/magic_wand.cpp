@@ -25,6 +25,7 @@
 #include "selection/marquee.h"
 #include "selection/seed_fill.h"
 #include "selection/selection_clearing.h"
+#include "selection/selection_commands.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
 #include "selection/selection_state.h"
@@ -288,11 +289,6 @@ void reset_fill_work_buffers() {
   w.cube_valid = 0;
   w.area_set = 0;
   w.last_point[0] = w.last_point[1] = 0;
-}
-
-bool canvas_has_current_layer(const picture* p) {
-  if (!p || !p->is_canvas) return false;
-  return static_cast<const canvas*>(p)->current_layer != nullptr;
 }
 
 picture* get_wand_target_picture(canvas* c) {

@@ -86,7 +86,6 @@ void reset_fill_work_buffers();
 // without a current layer, a watercolour or liquid-ink layer itself, an image layer after its
 // floating selection is committed into it; none for any other layer.
 picture* get_wand_target_picture(canvas* c);
-bool canvas_has_current_layer(const picture* p);
 
 // Adds a colour (a layer pixel converted first) to the colour set.
 void add_wand_colour(uint32_t pixel);
