@@ -595,7 +595,10 @@ void run_tracking(Tracker& t) {
   if (capture_wnd && GetCapture() == capture_wnd) ReleaseCapture();
   else if (GetCapture() && popups().count(GetCapture())) ReleaseCapture();
   if (t.bar_window && IsWindow(t.bar_window->handle)) {
+    // The title is selected only while the loop runs: the bar is drawn plain again before the
+    // owner hears that the menu closed, however it closed.
     t.bar_item = -1;
+    t_bar_highlight = -1;
     DrawMenuBar(t.bar_window->handle);
   }
   if (t.owner && IsWindow(t.owner)) {

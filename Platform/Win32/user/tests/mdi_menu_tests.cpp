@@ -134,7 +134,27 @@ TEST_F(MdiTest, ClickingABackgroundChildActivatesItUnlessTheClickIsEaten) {
   EXPECT_EQ(recorder().count(WM_LBUTTONDOWN, a), 1);
 }
 
-class MenuTest : public UserTest {};
+class MenuTest : public UserTest {
+ protected:
+  // A frame at the screen's corner whose bar holds one "File" menu with "New" (201), and the
+  // screen points of that title and of that item.
+  HWND frame_with_file_menu() {
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenuA(file, MF_STRING, 201, "New");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "File");
+    HWND h = CreateWindowExA(0, recording_class(), "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                             bar, nullptr, nullptr);
+    pump();
+    return h;
+  }
+  static int bar_top() { return GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CYCAPTION); }
+  static POINT on_file_title() { return {GetSystemMetrics(SM_CXFRAME) + 10, bar_top() + GetSystemMetrics(SM_CYMENU) / 2}; }
+  static POINT on_new_item() {
+    int row = GetSystemMetrics(SM_CYMENU);
+    return {GetSystemMetrics(SM_CXFRAME) + 20, bar_top() + row + 2 + row / 2};
+  }
+};
 
 TEST_F(MenuTest, ItemsAreFoundByCommandAndByPosition) {
   HMENU bar = CreateMenu();
@@ -198,18 +218,9 @@ TEST_F(MenuTest, MenuBarTakesRoomAndAltLetterChoosesACommand) {
 }
 
 TEST_F(MenuTest, ClickingTheMenuBarOpensThePopupAndAClickChooses) {
-  HMENU bar = CreateMenu();
-  HMENU file = CreatePopupMenu();
-  AppendMenuA(file, MF_STRING, 201, "New");
-  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "File");
-  HWND h = CreateWindowExA(0, recording_class(), "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, bar,
-                           nullptr, nullptr);
-  pump();
-  int frame = GetSystemMetrics(SM_CXFRAME), cap = GetSystemMetrics(SM_CYCAPTION), row = GetSystemMetrics(SM_CYMENU);
-  POINT on_bar{frame + 10, frame + cap + row / 2};
-  POINT on_item{frame + 20, frame + cap + row + 2 + row / 2};
-  click(on_bar);
-  click(on_item, 20);
+  HWND h = frame_with_file_menu();
+  click(on_file_title());
+  click(on_new_item(), 20);
   pump();
   advance(30);
   EXPECT_EQ(recorder().count(WM_INITMENUPOPUP, h), 1);
@@ -217,6 +228,64 @@ TEST_F(MenuTest, ClickingTheMenuBarOpensThePopupAndAClickChooses) {
   EXPECT_EQ(LOWORD(recorder().last(WM_COMMAND, h)->wparam), 201);
   EXPECT_NE(recorder().count(WM_MENUSELECT, h), 0);
 }
+
+// How a menu opened from the bar is left: a choice, Escape twice (the first one only gives the
+// bar the keyboard), or a click outside every menu.
+enum class MenuExit { Choice, EscapeTwice, ClickElsewhere };
+
+class MenuBarHighlightTest : public MenuTest, public ::testing::WithParamInterface<MenuExit> {
+ protected:
+  static uint32_t rgb_of(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+  uint32_t rgb_at(POINT p) { return hb->screen_pixel(p) & 0x00FFFFFF; }
+};
+
+// The title is drawn selected only while its menu is open or the bar holds the keyboard.
+TEST_P(MenuBarHighlightTest, TitleIsDrawnSelectedOnlyWhileItsMenuIsOpen) {
+  HWND h = frame_with_file_menu();
+  // Inside the title's rectangle, left of its text.
+  POINT on_title{GetSystemMetrics(SM_CXFRAME) + 2, bar_top() + GetSystemMetrics(SM_CYMENU) / 2};
+  ASSERT_EQ(rgb_at(on_title), rgb_of(GetSysColor(COLOR_MENU)));
+  // The title as drawn when its menu is about to open, to show the read-back sees the highlight.
+  uint32_t while_open = 0;
+  auto* backend = hb;
+  recorder().handlers[WM_INITMENUPOPUP] = [&while_open, backend, on_title](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
+    while_open = backend->screen_pixel(on_title) & 0x00FFFFFF;
+    return 0;
+  };
+  click(on_file_title());
+  switch (GetParam()) {
+    case MenuExit::Choice:
+      click(on_new_item(), 20);
+      break;
+    case MenuExit::EscapeTwice:
+      key(VK_ESCAPE, true, 0, 20);
+      key(VK_ESCAPE, false, 0, 20);
+      key(VK_ESCAPE, true, 0, 30);
+      key(VK_ESCAPE, false, 0, 30);
+      break;
+    case MenuExit::ClickElsewhere:
+      click(POINT{250, 150}, 20);
+      break;
+  }
+  pump();
+  advance(40);
+  recorder().handlers.erase(WM_INITMENUPOPUP);
+  EXPECT_EQ(recorder().count(WM_EXITMENULOOP, h), 1);
+  EXPECT_EQ(recorder().count(WM_COMMAND, h), GetParam() == MenuExit::Choice ? 1 : 0);
+  EXPECT_EQ(while_open, rgb_of(GetSysColor(COLOR_HIGHLIGHT)));
+  EXPECT_EQ(rgb_at(on_title), rgb_of(GetSysColor(COLOR_MENU)));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayOut, MenuBarHighlightTest,
+                         ::testing::Values(MenuExit::Choice, MenuExit::EscapeTwice, MenuExit::ClickElsewhere),
+                         [](const ::testing::TestParamInfo<MenuExit>& info) {
+                           switch (info.param) {
+                             case MenuExit::Choice: return "Choice";
+                             case MenuExit::EscapeTwice: return "EscapeTwice";
+                             case MenuExit::ClickElsewhere: return "ClickElsewhere";
+                           }
+                           return "Unknown";
+                         });
 
 TEST_F(MenuTest, PopupMenuReturnsTheClickedCommand) {
   HWND h = top(0, 0, 300, 300);
