@@ -163,6 +163,24 @@ TEST_P(QuitSignal, EndsThroughANormalQuitWithTheSettingsSavedAndTheSocketGone) {
 INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
+// A start-up alert (about a damaged preference file) that nobody answers holds the first quit
+// signal back; the second ends the program at once.
+TEST(QuitSignalDuringAnAlert, TheSecondSignalEndsTheProgram) {
+  plat::test::PrivateXServer server;
+  if (!server.running()) GTEST_SKIP() << server.why();
+  ChildRun run("alertterm");
+  run.damage_preference_file("not a preference file");
+  run.start(std::nullopt, server.display());
+  ASSERT_TRUE(run.wait_until_up()) << run.error_output();
+  std::this_thread::sleep_for(300ms);  // the alert comes up
+  run.signal(SIGTERM);
+  std::this_thread::sleep_for(300ms);
+  run.signal(SIGTERM);
+  const std::optional<int> status = run.wait_for_end(10s);
+  ASSERT_TRUE(status) << "the program did not end";
+  EXPECT_EQ(*status, -SIGTERM);
+}
+
 TEST(FatalSignal, EndsThroughTheEmergencyEnd) {
   ChildRun run("segv");
   run.start();

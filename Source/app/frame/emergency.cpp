@@ -67,7 +67,9 @@ void end_after_fatal_signal(int signal_number) {
 void quit_after_signal(int signal_number) {
   if (g_quit_requested.exchange(true)) {
     ::signal(signal_number, SIG_DFL);
-    ::raise(signal_number);
+    // To the process, not to this thread: the watcher blocks the signals, so one raised here
+    // would stay pending for good.
+    ::kill(::getpid(), signal_number);
     return;
   }
   PostThreadMessageA(g_interface_thread.load(), WM_NULL, 0, 0);
