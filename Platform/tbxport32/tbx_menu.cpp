@@ -539,6 +539,35 @@ void tbx_append_menu_item(TbxMenuHandle h, const unsigned char* text) {
   tbx_insert_menu_item(h, text, tbx_count_menu_items(h));
 }
 
+namespace {
+
+// An item added with this text has no metacharacters; its own text is set afterwards.
+const unsigned char kNeutralItemText[] = "\x01 ";
+
+}  // namespace
+
+void tbx_insert_literal_menu_item(TbxMenuHandle h, const unsigned char* text, int16_t after_item) {
+  if (!menu_of(h) || !text) return;
+  const int16_t at = std::clamp<int16_t>(after_item, 0, tbx_count_menu_items(h));
+  tbx_insert_menu_item(h, kNeutralItemText, at);
+  tbx_set_menu_item_text(h, static_cast<int16_t>(at + 1), text);
+}
+
+void tbx_insert_literal_menu_item(TbxMenuHandle h, const wchar_t* text, int16_t after_item) {
+  if (!menu_of(h) || !text) return;
+  const int16_t at = std::clamp<int16_t>(after_item, 0, tbx_count_menu_items(h));
+  tbx_insert_menu_item(h, kNeutralItemText, at);
+  SetMenuItemTextUnicode(h, static_cast<uint16_t>(at + 1), text);
+}
+
+void tbx_append_literal_menu_item(TbxMenuHandle h, const unsigned char* text) {
+  tbx_insert_literal_menu_item(h, text, tbx_count_menu_items(h));
+}
+
+void tbx_append_literal_menu_item(TbxMenuHandle h, const wchar_t* text) {
+  tbx_insert_literal_menu_item(h, text, tbx_count_menu_items(h));
+}
+
 void tbx_delete_menu_item(TbxMenuHandle h, int16_t item) {
   Menu* m = menu_of(h);
   if (m && item >= 1 && item <= static_cast<int16_t>(m->items.size())) m->items.erase(m->items.begin() + (item - 1));

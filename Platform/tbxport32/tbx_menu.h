@@ -52,6 +52,13 @@ int16_t tbx_count_menu_items(TbxMenuHandle menu);
 // '!' mark, '/' command key, '^' icon, '<' style); "-" is a separator line.
 void tbx_append_menu_item(TbxMenuHandle menu, const unsigned char* text);
 void tbx_insert_menu_item(TbxMenuHandle menu, const unsigned char* text, int16_t after_item);
+// Adds one item that shows the text exactly as it stands: nothing in it is read as a
+// metacharacter or an item separator, so a name holding ';' or '(' stays one item of that name.
+// The item goes after after_item (0: first), or at the end.
+void tbx_insert_literal_menu_item(TbxMenuHandle menu, const unsigned char* text, int16_t after_item);
+void tbx_insert_literal_menu_item(TbxMenuHandle menu, const wchar_t* text, int16_t after_item);
+void tbx_append_literal_menu_item(TbxMenuHandle menu, const unsigned char* text);
+void tbx_append_literal_menu_item(TbxMenuHandle menu, const wchar_t* text);
 void tbx_delete_menu_item(TbxMenuHandle menu, int16_t item);
 void tbx_set_menu_item_text(TbxMenuHandle menu, int16_t item, const unsigned char* text);
 void tbx_get_menu_item_text(TbxMenuHandle menu, int16_t item, unsigned char* out);

@@ -17,7 +17,6 @@ namespace {
 
 constexpr const char* kSeparatorItem = "MenuFile|(-";
 const unsigned char kSeparatorText[] = "\x02(-";
-const unsigned char kPlaceholderText[] = "\x01 ";
 
 // Ids the menu selection gives a meaning of its own, or that the program's resource menus hold.
 bool reserved_menu_id(int16_t id) {
@@ -72,8 +71,7 @@ void fill_menu_from_bar(TbxMenuHandle menu, const CommandBarData& bar) {
     if (guid == kSeparatorItem) {
       tbx_insert_menu_item(menu, kSeparatorText, n);
     } else {
-      tbx_insert_menu_item(menu, kPlaceholderText, n);
-      SetMenuItemTextUnicode(menu, static_cast<uint16_t>(item), title.c_str());
+      tbx_insert_literal_menu_item(menu, title.c_str(), n);
     }
     if (guid != kSeparatorItem) menu_item_ref_by_name(guid).item = item;
     if (ItemData* data = find_item_data_by_name(guid)) {

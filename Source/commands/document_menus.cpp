@@ -43,7 +43,6 @@ namespace {
 
 const unsigned char kDividingLine[] = "\x02(-";
 const unsigned char kBlank[] = "\x01 ";
-const unsigned char kTemplatePlaceholder[] = "\x02XX";
 constexpr int16_t kFrameTextList = 400;
 constexpr int16_t kCloneSourceItemText = 156;
 constexpr int16_t kTemplateNameBytes = 25;
@@ -140,8 +139,7 @@ void build_template_menu() {
     shorten_display_name(entry.display_name, kTemplateNameBytes);
     const std::wstring name = mb_to_w(entry.display_name);
     const std::wstring text = template_menu_text(name);
-    tbx_append_menu_item(menu, kTemplatePlaceholder);
-    SetMenuItemTextUnicode(menu, static_cast<uint16_t>(k), text.c_str());
+    tbx_append_literal_menu_item(menu, text.c_str());
   }
 }
 

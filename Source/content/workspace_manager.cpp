@@ -15,10 +15,8 @@
 
 namespace {
 
-// The separator after the fixed commands, and the text an item has before its name is set (the
-// set text is taken as it stands, with no menu metacharacters).
+// The separator after the fixed commands.
 constexpr unsigned char kSeparatorItem[] = {2, '(', '-'};
-constexpr unsigned char kPlaceholderItem[] = {1, ' '};
 constexpr size_t kLongestNameLine = 1022;
 
 TQZStringUTF8 default_workspace_name() {
@@ -85,8 +83,8 @@ void CWorkspaceManager::RebuildWorkspaceMenu() {
   for (const std::string& name : ListWorkspaces()) {
     unsigned char text[256];
     TQZStringUTF8(name).ToPPtr(text);
-    tbx_append_menu_item(menu_, kPlaceholderItem);
-    tbx_set_menu_item_text(menu_, ++n, text);
+    tbx_append_literal_menu_item(menu_, text);
+    ++n;
     if (name == current_name_.Bytes()) checked = static_cast<int16_t>(n - fixed_items_);
   }
   CheckWorkspaceItem(checked);

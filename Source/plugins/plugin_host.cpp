@@ -95,8 +95,7 @@ void add_brush_menu_item(PluginEntry* item) {
   PluginHostMenus& m = plugin_host_menus();
   auto into = [&](TbxMenuHandle menu, int16_t& counter) {
     if (menu) {
-      tbx_append_menu_item(menu, reinterpret_cast<const unsigned char*>("\x02XX"));
-      SetMenuItemTextUnicode(menu, static_cast<uint16_t>(tbx_count_menu_items(menu)), item->title.c_str());
+      tbx_append_literal_menu_item(menu, item->title.c_str());
     }
     item->brush_number = counter++;
   };

@@ -74,6 +74,28 @@ TEST_F(MenuTest, KeysFindEnabledItemsOfEnabledMenus) {
   EXPECT_EQ(tbx_menu_key('o'), (128 << 16) | 1);
 }
 
+// Names of files, variants and workspaces may hold the characters the appending text reads as
+// separators and metacharacters: a literal item keeps them as its text.
+TEST_F(MenuTest, LiteralItemsKeepSeparatorsAndMetacharactersAsTheirText) {
+  Menus cleanup;
+  TbxMenuHandle m = tbx_create_menu(130, reinterpret_cast<const unsigned char*>("\x04" "Test"));
+  tbx_install_menu(m, -1);
+  tbx_append_menu_item(m, reinterpret_cast<const unsigned char*>("\x01" "A"));
+  tbx_append_literal_menu_item(m, reinterpret_cast<const unsigned char*>("\x07" "(a;b/c^"));
+  tbx_insert_literal_menu_item(m, L"x;(y", 0);
+  tbx_insert_literal_menu_item(m, L"last", 99);  // past the end: appended
+  ASSERT_EQ(tbx_count_menu_items(m), 4);
+  unsigned char text[256] = {};
+  tbx_get_menu_item_text(m, 3, text);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "(a;b/c^");
+  EXPECT_TRUE(tbx_menu_item_enabled(m, 3));  // the '(' disabled nothing
+  wchar_t buffer[256];
+  EXPECT_EQ(GetUnicodeMenuString(130, 1, buffer, 256, 1), 1);
+  EXPECT_EQ(std::wstring(buffer), L"x;(y");
+  EXPECT_EQ(GetUnicodeMenuString(130, 4, buffer, 256, 1), 1);
+  EXPECT_EQ(std::wstring(buffer), L"last");
+}
+
 TEST_F(MenuTest, WideTextsRoundTripAndLegacyItemsHaveNone) {
   Menus cleanup;
   TbxMenuHandle m = NewMenuUnicode(129, L"Fen\u00eatre \u2192");

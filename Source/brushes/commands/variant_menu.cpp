@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr unsigned char kPlaceholder[] = "\x02XX";
 constexpr int16_t kCurrentVariantControl = 353;
 constexpr int16_t kCurrentVariantLabelControl = 354;
 constexpr int16_t kCurrentBrushControl = 134;
@@ -42,8 +41,7 @@ void fill_variant_menu(TbxMenuHandle menu, int16_t first) {
       CStringSubstitution::Instance()->GetIndString(entry.string_list, entry.string_index, name, label);
     prep_desired_memory();
     const int16_t item = static_cast<int16_t>(first + i + 1);
-    tbx_append_menu_item(menu, kPlaceholder);
-    tbx_set_menu_item_text(menu, item, label);
+    tbx_append_literal_menu_item(menu, label);
     PStr255 system_name = {};
     pstring_copy(system_name, name);
     convert_pstring_text(system_name, 1);

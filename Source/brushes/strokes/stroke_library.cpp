@@ -33,7 +33,6 @@ constexpr int16_t kMessagesList = 1;
 constexpr int16_t kStrokeNameText = 6;
 constexpr int16_t kDeleteTextList = 33;
 constexpr int16_t kDeleteTextItem = 6;
-constexpr unsigned char kPlaceholder[] = "\x02XX";
 
 // Makes the strokes file current for its lifetime.
 class StrokesFileScope {
@@ -99,10 +98,9 @@ TbxMenuHandle rebuild_strokes_menu() {
       PStr255 name = {};
       tbx_read_resource_info(stroke, nullptr, nullptr, name);
       tbx_release_resource_memory(stroke);
-      tbx_append_menu_item(menu, kPlaceholder);
       PStr255 shown = {};
       CStringSubstitution::Instance()->SubstituteAndRemember(name, shown, stroke_name_lookup());
-      tbx_set_menu_item_text(menu, i, shown);
+      tbx_append_literal_menu_item(menu, shown);
     }
   }
   // The auto-painting styles copy these items into a stroke menu of their own once the
