@@ -10,7 +10,7 @@ struct TbxColorTable {
   int32_t ctSeed = 0;
   uint16_t ctFlags = 0;
   int16_t ctSize = -1;  // entries - 1
-  TbxColorSpec ctTable[1];
+  TbxColorTableEntry ctTable[1];
 };
 
 static_assert(sizeof(TbxColorTable) == 16);

@@ -5,9 +5,9 @@
 
 #include "RgbColor16.h"
 
-struct TbxColorSpec {
+struct TbxColorTableEntry {
   int16_t value = 0;
   RgbColor16 rgb;
 };
 
-static_assert(sizeof(TbxColorSpec) == 8);
+static_assert(sizeof(TbxColorTableEntry) == 8);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-struct TbxEventTypeSpec {
+struct TbxEventTypeEntry {
   uint32_t eventClass;
   uint32_t eventKind;
 };

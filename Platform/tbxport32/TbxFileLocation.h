@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
-constexpr int kTbxFileSpecNameMax = 63;
+constexpr int kTbxFileLocationNameMax = 63;
 
 #pragma pack(push, 1)
-struct FileSpec {
+struct FileLocation {
   int16_t volume = 0;
   uint32_t parentId = 0;        // unaligned in the stored layout
   unsigned char name[64] = {};  // length byte, then at most 63 bytes (system code page)
 };
 #pragma pack(pop)
 
-static_assert(sizeof(FileSpec) == 70);
+static_assert(sizeof(FileLocation) == 70);

@@ -56,7 +56,7 @@ EventState& ev() {
 struct Handler {
   TbxEventTarget target;
   TbxEventHandlerProc proc;
-  std::vector<TbxEventTypeSpec> types;
+  std::vector<TbxEventTypeEntry> types;
 };
 std::vector<Handler>& handlers() {
   static std::vector<Handler> h;
@@ -255,7 +255,7 @@ int32_t send_layer_event(uint32_t event_class, uint32_t event_kind, const EventP
   // Copied: a handler may install another.
   std::vector<Handler> list = handlers();
   for (const Handler& h : list)
-    for (const TbxEventTypeSpec& t : h.types)
+    for (const TbxEventTypeEntry& t : h.types)
       if (t.eventClass == event_class && t.eventKind == event_kind) {
         int32_t status = h.proc(nullptr, &event);
         if (status != kTbxEventNotHandled) return status;
@@ -615,9 +615,9 @@ uint32_t tbx_get_event_class(const TbxLayerEvent* event) { return event ? event-
 uint32_t tbx_get_event_kind(const TbxLayerEvent* event) { return event ? event->eventKind : 0; }
 
 TbxResult tbx_install_event_handler(TbxEventTarget target, TbxEventHandlerProc handler, int32_t count,
-                                    const TbxEventTypeSpec* types) {
+                                    const TbxEventTypeEntry* types) {
   if (!target || !handler || count < 0 || (count > 0 && !types)) return kTbxParamErr;
-  handlers().push_back(Handler{target, handler, std::vector<TbxEventTypeSpec>(types, types + count)});
+  handlers().push_back(Handler{target, handler, std::vector<TbxEventTypeEntry>(types, types + count)});
   return kTbxNoErr;
 }
 

@@ -94,7 +94,7 @@ TbxEventTarget tbx_application_event_target();
 uint32_t tbx_get_event_class(const TbxLayerEvent* event);
 uint32_t tbx_get_event_kind(const TbxLayerEvent* event);
 TbxResult tbx_install_event_handler(TbxEventTarget target, TbxEventHandlerProc handler, int32_t count,
-                                    const TbxEventTypeSpec* types);
+                                    const TbxEventTypeEntry* types);
 // Copies the parameter into data when its type matches and it fits; actual size in *out_size.
 int32_t tbx_get_event_parameter(TbxLayerEvent* event, uint32_t name, uint32_t type, uint32_t* out_type,
                                 uint32_t buffer_size, uint32_t* out_size, void* data);

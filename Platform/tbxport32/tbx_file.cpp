@@ -205,13 +205,13 @@ TbxResult folder_path(int16_t volume, uint32_t folder_id, std::string* out) {
   return kTbxNoErr;
 }
 
-// A name of a location: one component, no separators, short enough for a FileSpec.
+// A name of a location: one component, no separators, short enough for a FileLocation.
 TbxResult name_component(const unsigned char* name, std::string* out) {
   if (!name || name[0] == 0) {
     out->clear();
     return kTbxNoErr;
   }
-  if (name[0] > kTbxFileSpecNameMax) return kTbxBadNameErr;
+  if (name[0] > kTbxFileLocationNameMax) return kTbxBadNameErr;
   std::string ansi(reinterpret_cast<const char*>(name + 1), name[0]);
   if (ansi.find_first_of(std::string("/\\\0", 3)) != std::string::npos || ansi == "." ||
       ansi == "..")
@@ -250,18 +250,18 @@ std::string ref_path(const TbxFileRef* ref) {
   return plat::tbx_posix_path(buffer);
 }
 
-TbxResult spec_of(const std::string& posix, FileSpec* out) {
-  FileSpec fspec;
+TbxResult location_of(const std::string& posix, FileLocation* out) {
+  FileLocation file_location;
   int16_t volume;
   uint32_t parent;
   plat::tbx_location_of(posix, &volume, &parent);
-  fspec.volume = volume;
-  fspec.parentId = parent;
+  file_location.volume = volume;
+  file_location.parentId = parent;
   std::string name = parent == kTbxRootParentId ? std::string(1, letter_of_volume(volume)) + ":"
                                                 : plat::ansi_from_path(base_of(posix));
-  TbxResult r = store_pstr(name, fspec.name, kTbxFileSpecNameMax);
+  TbxResult r = store_pstr(name, file_location.name, kTbxFileLocationNameMax);
   if (r != kTbxNoErr) return r;
-  *out = fspec;
+  *out = file_location;
   return kTbxNoErr;
 }
 
@@ -778,37 +778,37 @@ TbxResult tbx_locate_special_folder(int16_t domain, uint32_t folder_type, int16_
   return kTbxNoErr;
 }
 
-// --- FileSpecs, FileRefs and paths -------------------------------------------------------
+// --- FileLocations, FileRefs and paths -------------------------------------------------------
 
-TbxResult tbx_make_file_spec_in_folder(int16_t volume, uint32_t folder_id,
-                                       const unsigned char* name, FileSpec* out) {
+TbxResult tbx_make_file_location_in_folder(int16_t volume, uint32_t folder_id,
+                                       const unsigned char* name, FileLocation* out) {
   if (!out) return kTbxParamErr;
   std::lock_guard lock(state().mutex);
   std::string path;
   TbxResult r = plat::tbx_location_path(volume, folder_id, name, &path);
   if (r != kTbxNoErr) return r;
   bool found = exists(path);
-  if (found) return spec_of(path, out);
+  if (found) return location_of(path, out);
   // A missing file: its folder as given, its name as asked.
-  FileSpec fspec;
+  FileLocation file_location;
   int16_t volume_of_path;
   uint32_t parent;  // the packed record's field is not aligned for a pointer
   plat::tbx_location_of(path, &volume_of_path, &parent);
-  fspec.volume = volume_of_path;
-  fspec.parentId = parent;
-  std::memcpy(fspec.name, name, static_cast<size_t>(name[0]) + 1);
-  *out = fspec;
+  file_location.volume = volume_of_path;
+  file_location.parentId = parent;
+  std::memcpy(file_location.name, name, static_cast<size_t>(name[0]) + 1);
+  *out = file_location;
   return kTbxFileNotFoundErr;
 }
 
-TbxResult tbx_make_file_spec(int16_t volume, uint32_t folder_id, const unsigned char* name,
-                             FileSpec* out) {
-  return tbx_make_file_spec_in_folder(volume, folder_id, name, out);
+TbxResult tbx_make_file_location(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                             FileLocation* out) {
+  return tbx_make_file_location_in_folder(volume, folder_id, name, out);
 }
 
 TbxResult tbx_make_fsspec(int16_t volume, uint32_t folder_id, const unsigned char* name,
-                          FileSpec* out) {
-  return tbx_make_file_spec_in_folder(volume, folder_id, name, out);
+                          FileLocation* out) {
+  return tbx_make_file_location_in_folder(volume, folder_id, name, out);
 }
 
 TbxResult tbx_make_file_ref(TbxMakeRefBlock* block) {
@@ -838,10 +838,10 @@ TbxResult tbx_make_ref_in_folder(const TbxFileRef* folder, int32_t name_length,
   return write_ref(path, out);
 }
 
-TbxResult tbx_file_spec_to_ref(const FileSpec* fspec, TbxFileRef* out) {
-  if (!fspec || !out) return kTbxParamErr;
+TbxResult tbx_file_location_to_ref(const FileLocation* file_location, TbxFileRef* out) {
+  if (!file_location || !out) return kTbxParamErr;
   std::string path;
-  TbxResult r = plat::tbx_location_path(fspec->volume, fspec->parentId, fspec->name, &path);
+  TbxResult r = plat::tbx_location_path(file_location->volume, file_location->parentId, file_location->name, &path);
   if (r != kTbxNoErr) return r;
   if (!exists(path)) return kTbxFileNotFoundErr;
   return write_ref(path, out);
@@ -858,26 +858,26 @@ TbxResult tbx_path_to_file_ref(const char* path, TbxFileRef* out, uint8_t* is_fo
   return r;
 }
 
-TbxResult tbx_path_to_file_spec(const char* path, FileSpec* out, void*) {
+TbxResult tbx_path_to_file_location(const char* path, FileLocation* out, void*) {
   if (!path || !out) return kTbxParamErr;
   std::string posix = plat::tbx_posix_path(path);
   if (posix.empty()) return kTbxParamErr;
   if (!is_folder(parent_of(posix))) return kTbxFolderNotFoundErr;
-  return spec_of(posix, out);
+  return location_of(posix, out);
 }
 
-TbxResult tbx_path_to_typed_file_spec(const char* path, uint32_t* type, int16_t* volume,
+TbxResult tbx_path_to_typed_file_location(const char* path, uint32_t* type, int16_t* volume,
                                       uint32_t* folder_id, unsigned char* name) {
   if (!type || !volume || !folder_id || !name) return kTbxParamErr;
-  FileSpec fspec;
-  TbxResult r = tbx_path_to_file_spec(path, &fspec, nullptr);
+  FileLocation file_location;
+  TbxResult r = tbx_path_to_file_location(path, &file_location, nullptr);
   if (r != kTbxNoErr) return r;
   std::string posix = plat::tbx_posix_path(path);
   if (!exists(posix)) return kTbxFileNotFoundErr;
   *type = type_of_file(posix);
-  *volume = fspec.volume;
-  *folder_id = fspec.parentId;
-  std::memcpy(name, fspec.name, static_cast<size_t>(fspec.name[0]) + 1);
+  *volume = file_location.volume;
+  *folder_id = file_location.parentId;
+  std::memcpy(name, file_location.name, static_cast<size_t>(file_location.name[0]) + 1);
   return kTbxNoErr;
 }
 
@@ -900,7 +900,7 @@ TbxResult tbx_resolve_path(const char* path, TbxFileReply* reply) {
   uint32_t parent;
   plat::tbx_location_of(posix, &volume, &parent);
   TbxFileReply r;
-  if (store_pstr(plat::ansi_from_path(base_of(posix)), r.name, kTbxFileSpecNameMax) != kTbxNoErr)
+  if (store_pstr(plat::ansi_from_path(base_of(posix)), r.name, kTbxFileLocationNameMax) != kTbxNoErr)
     return kTbxBadNameErr;
   r.workingFolder = tbx_open_working_folder(volume, parent);
   if (r.workingFolder == 0) return kTbxTooManyFilesErr;
@@ -929,7 +929,7 @@ TbxResult tbx_check_file_ref(const TbxFileRef* ref) {
 }
 
 TbxResult tbx_get_catalog_info(const TbxFileRef* ref, uint32_t which, TbxCatalogInfo* info,
-                               FileSpec* fspec, TbxFileRef* parent) {
+                               FileLocation* file_location, TbxFileRef* parent) {
   if (!ref) return kTbxParamErr;
   std::lock_guard lock(state().mutex);
   std::string posix = ref_path(ref);
@@ -949,8 +949,8 @@ TbxResult tbx_get_catalog_info(const TbxFileRef* ref, uint32_t which, TbxCatalog
       info->dataPhysicalSize = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_blocks) * 512;
     }
   }
-  if (fspec) {
-    TbxResult r = spec_of(posix, fspec);
+  if (file_location) {
+    TbxResult r = location_of(posix, file_location);
     if (r != kTbxNoErr) return r;
   }
   if (parent) {
@@ -975,9 +975,9 @@ TbxResult tbx_get_file_info(int16_t volume, uint32_t folder_id, const unsigned c
   return file_info_of(path, out);
 }
 
-TbxResult tbx_get_file_info(const FileSpec* fspec, TbxFileInfo* out) {
-  if (!fspec) return kTbxParamErr;
-  return tbx_get_file_info(fspec->volume, fspec->parentId, fspec->name, out);
+TbxResult tbx_get_file_info(const FileLocation* file_location, TbxFileInfo* out) {
+  if (!file_location) return kTbxParamErr;
+  return tbx_get_file_info(file_location->volume, file_location->parentId, file_location->name, out);
 }
 
 TbxResult tbx_set_file_info(int16_t volume, uint32_t folder_id, const unsigned char* name,
@@ -990,9 +990,9 @@ TbxResult tbx_set_file_info(int16_t volume, uint32_t folder_id, const unsigned c
   return store_file_info(path, info->type, info->creator);
 }
 
-TbxResult tbx_set_file_info(const FileSpec* fspec, const TbxFileInfo* info) {
-  if (!fspec) return kTbxParamErr;
-  return tbx_set_file_info(fspec->volume, fspec->parentId, fspec->name, info);
+TbxResult tbx_set_file_info(const FileLocation* file_location, const TbxFileInfo* info) {
+  if (!file_location) return kTbxParamErr;
+  return tbx_set_file_info(file_location->volume, file_location->parentId, file_location->name, info);
 }
 
 TbxResult tbx_get_volume_info(int16_t volume, TbxVolumeInfoBlock* out) {
@@ -1016,9 +1016,9 @@ TbxResult tbx_create_file(int16_t volume, uint32_t folder_id, const unsigned cha
   return kTbxNoErr;
 }
 
-TbxResult tbx_create_file_by_spec(const FileSpec* fspec, uint32_t creator, uint32_t type, int16_t) {
-  if (!fspec) return kTbxParamErr;
-  return tbx_create_file(fspec->volume, fspec->parentId, fspec->name, creator, type);
+TbxResult tbx_create_file_by_location(const FileLocation* file_location, uint32_t creator, uint32_t type, int16_t) {
+  if (!file_location) return kTbxParamErr;
+  return tbx_create_file(file_location->volume, file_location->parentId, file_location->name, creator, type);
 }
 
 TbxResult tbx_delete_file(int16_t volume, uint32_t folder_id, const unsigned char* name) {
@@ -1172,8 +1172,8 @@ TbxResult tbx_pb_get_fcb_info(TbxFcbInfoBlock* pb, bool) {
                       : 0;
   if (pb->name) {
     std::string name = plat::ansi_from_path(base_of(path));
-    if (name.size() > kTbxFileSpecNameMax) name.resize(kTbxFileSpecNameMax);
-    store_pstr(name, pb->name, kTbxFileSpecNameMax);
+    if (name.size() > kTbxFileLocationNameMax) name.resize(kTbxFileLocationNameMax);
+    store_pstr(name, pb->name, kTbxFileLocationNameMax);
   }
   return pb->result = kTbxNoErr;
 }

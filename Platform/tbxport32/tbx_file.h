@@ -1,4 +1,4 @@
-// File Manager: volumes and folder ids, FileSpecs and FileRefs, catalogue
+// File Manager: volumes and folder ids, FileLocations and FileRefs, catalogue
 // information, data-fork I/O with 16-bit reference numbers, parameter blocks, special folders,
 // the default folder and the documents of the command line.
 //
@@ -100,25 +100,25 @@ TbxResult tbx_locate_special_folder(int16_t domain, uint32_t folder_type, int16_
 // Its native path, NUL-terminated, made or not.
 TbxResult tbx_special_folder_path(int16_t domain, uint32_t folder_type, char* out, int32_t size);
 
-// --- FileSpecs, FileRefs and paths ----------------------------------------------------
+// --- FileLocations, FileRefs and paths ----------------------------------------------------
 
-// 0 for an existing file, -43 for a missing one in an existing folder (the FileSpec is
+// 0 for an existing file, -43 for a missing one in an existing folder (the FileLocation is
 // filled in both cases); another error leaves it as it was.
-TbxResult tbx_make_file_spec_in_folder(int16_t volume, uint32_t folder_id,
-                                       const unsigned char* name, FileSpec* out);
-TbxResult tbx_make_file_spec(int16_t volume, uint32_t folder_id, const unsigned char* name,
-                             FileSpec* out);
+TbxResult tbx_make_file_location_in_folder(int16_t volume, uint32_t folder_id,
+                                       const unsigned char* name, FileLocation* out);
+TbxResult tbx_make_file_location(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                             FileLocation* out);
 TbxResult tbx_make_fsspec(int16_t volume, uint32_t folder_id, const unsigned char* name,
-                          FileSpec* out);
+                          FileLocation* out);
 // References name existing files and folders only.
 TbxResult tbx_make_file_ref(TbxMakeRefBlock* block);
 TbxResult tbx_make_ref_in_folder(const TbxFileRef* folder, int32_t name_length,
                                  const uint16_t* name, TbxFileRef* out);
-TbxResult tbx_file_spec_to_ref(const FileSpec* spec, TbxFileRef* out);
+TbxResult tbx_file_location_to_ref(const FileLocation* location, TbxFileRef* out);
 TbxResult tbx_path_to_file_ref(const char* path, TbxFileRef* out, uint8_t* is_folder);
 // The file need not exist; its folder must.
-TbxResult tbx_path_to_file_spec(const char* path, FileSpec* out, void* reserved);
-TbxResult tbx_path_to_typed_file_spec(const char* path, uint32_t* type, int16_t* volume,
+TbxResult tbx_path_to_file_location(const char* path, FileLocation* out, void* reserved);
+TbxResult tbx_path_to_typed_file_location(const char* path, uint32_t* type, int16_t* volume,
                                       uint32_t* folder_id, unsigned char* name);
 TbxResult tbx_path_to_folder_ref(const char* path, TbxFileRef* out);
 // Fills the reply of a dropped or named file; reply->good stays 0 when the path names no file.
@@ -127,9 +127,9 @@ TbxResult tbx_file_ref_to_path(const TbxFileRef* ref, char* out, int32_t size);
 TbxResult tbx_ref_to_path(const TbxFileRef* ref, char* out, int32_t size);
 // 0 for a reference that names an existing file or folder.
 TbxResult tbx_check_file_ref(const TbxFileRef* ref);
-// spec and parent are optional outputs; the parent of a volume's root is all zero bytes.
+// location and parent are optional outputs; the parent of a volume's root is all zero bytes.
 TbxResult tbx_get_catalog_info(const TbxFileRef* ref, uint32_t which, TbxCatalogInfo* info,
-                               FileSpec* spec, TbxFileRef* parent);
+                               FileLocation* location, TbxFileRef* parent);
 
 // --- File information and volumes --------------------------------------------------------
 
@@ -137,17 +137,17 @@ TbxResult tbx_get_catalog_info(const TbxFileRef* ref, uint32_t which, TbxCatalog
 // through the program's file-type table.
 TbxResult tbx_get_file_info(int16_t volume, uint32_t folder_id, const unsigned char* name,
                             TbxFileInfo* out);
-TbxResult tbx_get_file_info(const FileSpec* spec, TbxFileInfo* out);
+TbxResult tbx_get_file_info(const FileLocation* location, TbxFileInfo* out);
 TbxResult tbx_set_file_info(int16_t volume, uint32_t folder_id, const unsigned char* name,
                             const TbxFileInfo* info);
-TbxResult tbx_set_file_info(const FileSpec* spec, const TbxFileInfo* info);
+TbxResult tbx_set_file_info(const FileLocation* location, const TbxFileInfo* info);
 TbxResult tbx_get_volume_info(int16_t volume, TbxVolumeInfoBlock* out);
 
 // --- Data forks ---------------------------------------------------------------------------
 
 TbxResult tbx_create_file(int16_t volume, uint32_t folder_id, const unsigned char* name,
                           uint32_t creator, uint32_t type);
-TbxResult tbx_create_file_by_spec(const FileSpec* spec, uint32_t creator, uint32_t type,
+TbxResult tbx_create_file_by_location(const FileLocation* location, uint32_t creator, uint32_t type,
                                   int16_t script);
 TbxResult tbx_delete_file(int16_t volume, uint32_t folder_id, const unsigned char* name);
 TbxResult tbx_open_data_fork(int16_t volume, uint32_t folder_id, const unsigned char* name,

@@ -15,7 +15,7 @@ std::string tbx_posix_path(const char* native);
 // A POSIX path as the program sees it (system code page).
 std::string tbx_native_path(const std::string& posix);
 // The POSIX path of name inside (volume, folder id); the folder must exist. A null or empty
-// name gives the folder itself. Names longer than a FileSpec holds are refused.
+// name gives the folder itself. Names longer than a FileLocation holds are refused.
 TbxResult tbx_location_path(int16_t volume, uint32_t folder_id, const unsigned char* name,
                             std::string* out);
 // Volume and parent folder id of a POSIX path (the path need not exist; its folder should).

@@ -568,7 +568,7 @@ int16_t tbx_open_resource_file_in(const TbxFileRef* folder, const unsigned char*
   return tbx_open_resource_file(info.volume, info.nodeId, name, permission);
 }
 
-int16_t tbx_resource_file_precheck(const FileSpec*, int16_t*) { return 0; }
+int16_t tbx_resource_file_precheck(const FileLocation*, int16_t*) { return 0; }
 
 int16_t tbx_open_app_resource_file(const unsigned char* path) {
   std::lock_guard lock(state().mutex);

@@ -45,8 +45,8 @@ int16_t tbx_open_resource_file(int16_t volume, uint32_t folder_id, const unsigne
                                int8_t permission);
 int16_t tbx_open_resource_file_in(const TbxFileRef* folder, const unsigned char* name,
                                   int8_t permission);
-// Asked before an open by FileSpec: 0 to go on (always, here).
-int16_t tbx_resource_file_precheck(const FileSpec* spec, int16_t* result);
+// Asked before an open by FileLocation: 0 to go on (always, here).
+int16_t tbx_resource_file_precheck(const FileLocation* location, int16_t* result);
 // Opens the layer's own resource file and the program's (its full path, or "0" for none):
 // nonzero when the program's file (or, for "0", the layer's) is open and current.
 int16_t tbx_open_app_resource_file(const unsigned char* path);

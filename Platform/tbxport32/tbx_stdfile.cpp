@@ -135,7 +135,7 @@ std::vector<Entry> list_folder(const Request& r, const std::string& folder) {
       int16_t volume = 0;
       uint32_t folder_id = 0;
       unsigned char n[256];
-      if (tbx_path_to_typed_file_spec(e.path().string().c_str(), &type, &volume, &folder_id, n) != kTbxNoErr ||
+      if (tbx_path_to_typed_file_location(e.path().string().c_str(), &type, &volume, &folder_id, n) != kTbxNoErr ||
           !type_offered(r, type))
         continue;
     }
@@ -155,8 +155,8 @@ bool confirm(const Request& r, const std::string& path, TbxFileReply* reply) {
     std::error_code made;
     fs::create_directories(fs::path(path).parent_path(), made);
   }
-  FileSpec spec;
-  if (tbx_path_to_file_spec(path.c_str(), &spec, nullptr) != kTbxNoErr || spec.name[0] == 0) return false;
+  FileLocation location;
+  if (tbx_path_to_file_location(path.c_str(), &location, nullptr) != kTbxNoErr || location.name[0] == 0) return false;
   uint32_t type = 0;
   if (r.save) {
     const std::vector<uint32_t>& table = sf().dialog_types;
@@ -169,14 +169,14 @@ bool confirm(const Request& r, const std::string& path, TbxFileReply* reply) {
     int16_t volume = 0;
     uint32_t folder_id = 0;
     unsigned char name[256];
-    if (tbx_path_to_typed_file_spec(path.c_str(), &type, &volume, &folder_id, name) != kTbxNoErr) return false;
+    if (tbx_path_to_typed_file_location(path.c_str(), &type, &volume, &folder_id, name) != kTbxNoErr) return false;
     std::error_code ec;
     if (fs::is_directory(path, ec) || !type_offered(r, type)) return false;
   }
   reply->good = 1;
   reply->type = type;
-  reply->workingFolder = tbx_open_working_folder(spec.volume, spec.parentId);
-  std::memcpy(reply->name, spec.name, spec.name[0] + 1u);
+  reply->workingFolder = tbx_open_working_folder(location.volume, location.parentId);
+  std::memcpy(reply->name, location.name, location.name[0] + 1u);
   // The next dialog starts where this one ended.
   tbx_set_current_folder(fs::path(path).parent_path().string().c_str());
   return true;

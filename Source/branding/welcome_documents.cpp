@@ -11,10 +11,10 @@ int16_t open_document_from_path(const char* path, const char* prefix, int16_t) {
   if (!path || !*path) return 0;
   std::string file = path;
   if (prefix && *prefix && file.compare(0, std::strlen(prefix), prefix) == 0) file.erase(0, std::strlen(prefix));
-  FileSpec spec{};
-  if (file_spec_from_path(file.c_str(), &spec) != 0) return 0;
+  FileLocation location{};
+  if (file_location_from_path(file.c_str(), &location) != 0) return 0;
   OpenRequest request;
-  canvas* document = open_document(&spec, request);
+  canvas* document = open_document(&location, request);
   if (!document || document == kChoseForPlace) return 0;
   return open_document_window(document, false, "") ? 1 : 0;
 }

@@ -4,4 +4,4 @@
 #include "TbxFileLocation.h"
 
 // False (after alert 19) when the mixer cannot take the file.
-bool import_mixer_file(const FileSpec& spec);
+bool import_mixer_file(const FileLocation& location);

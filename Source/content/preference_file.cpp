@@ -28,31 +28,31 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool spec_of(const std::string& path, FileSpec* spec) {
-  return tbx_path_to_file_spec(plat::ansi_from_path(path).c_str(), spec, nullptr) == kTbxNoErr;
+bool location_of(const std::string& path, FileLocation* location) {
+  return tbx_path_to_file_location(plat::ansi_from_path(path).c_str(), location, nullptr) == kTbxNoErr;
 }
 
 // Makes an empty preference file when there is none; false when none can be made.
 bool ensure_made(const std::string& path) {
   if (exists(path)) return true;
-  FileSpec spec;
-  if (!spec_of(path, &spec)) return false;
-  tbx_create_resource_file(spec.volume, spec.parentId, spec.name, kContentsCreator,
+  FileLocation location;
+  if (!location_of(path, &location)) return false;
+  tbx_create_resource_file(location.volume, location.parentId, location.name, kContentsCreator,
                            kPreferenceFileType, -1);
   return exists(path);
 }
 
 int16_t open_at(const std::string& path, int8_t permission, PreferenceFileOpening* out) {
-  FileSpec spec;
-  if (!spec_of(path, &spec)) {
+  FileLocation location;
+  if (!location_of(path, &location)) {
     out->result = kTbxFolderNotFoundErr;
     return -1;
   }
-  int16_t ref = tbx_open_resource_file(spec.volume, spec.parentId, spec.name, permission);
+  int16_t ref = tbx_open_resource_file(location.volume, location.parentId, location.name, permission);
   out->result = tbx_last_resource_result();
   if (ref != -1) {
-    out->volume = spec.volume;
-    out->folder_id = spec.parentId;
+    out->volume = location.volume;
+    out->folder_id = location.parentId;
   }
   return ref;
 }

@@ -4,4 +4,4 @@
 #include "TbxFileLocation.h"
 
 // False (after alert 19) when the archive cannot be taken in.
-bool import_workspace_file(const FileSpec& spec);
+bool import_workspace_file(const FileLocation& location);

@@ -13,7 +13,7 @@
 #include "document/tree/document_globals.h"
 #include "effects/emap_impasto.h"
 #include "paint/brush_host.h"
-#include "paint/special_layers.h"
+#include "paint/wet_media_layers.h"
 #include "PicDB/picture_database.h"
 #include "scripts/session_script.h"
 #include "tbx_memory.h"

@@ -147,15 +147,15 @@ void name_pstring(const canvas* c, unsigned char* out) {
 std::string quoted(const unsigned char* p) { return "\"" + std::string(reinterpret_cast<const char*>(p + 1), p[0]) + "\""; }
 
 // The extension rule of the played-back open and save: ".RIF" unless the name has one.
-void apply_extension_rule(FileSpec& spec) {
-  std::string name(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]);
+void apply_extension_rule(FileLocation& location) {
+  std::string name(reinterpret_cast<const char*>(location.name + 1), location.name[0]);
   const size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot + 1 < name.size()) return;
   if (name.size() >= 252) name.resize(251);
   name += "." + std::string(kNativeExtensionText).substr(0, 3);
-  const size_t n = std::min<size_t>(name.size(), kTbxFileSpecNameMax);
-  spec.name[0] = static_cast<unsigned char>(n);
-  std::memcpy(spec.name + 1, name.data(), n);
+  const size_t n = std::min<size_t>(name.size(), kTbxFileLocationNameMax);
+  location.name[0] = static_cast<unsigned char>(n);
+  std::memcpy(location.name + 1, name.data(), n);
 }
 
 void after_save(canvas* c) {
@@ -267,11 +267,11 @@ void open_recent_file(int16_t item, bool report_errors) {
   if (index < 0 || index >= static_cast<int16_t>(list.size())) return;
   const RecentFile entry = list[static_cast<size_t>(index)];
   recent_file_being_opened() = index;
-  FileSpec spec;
-  if (tbx_path_to_file_spec(entry.path.c_str(), &spec, nullptr) == 0) {
+  FileLocation location;
+  if (tbx_path_to_file_location(entry.path.c_str(), &location, nullptr) == 0) {
     std::string name = file_name_of_path(TQZStringUTF8(entry.path));
     g_file_had_mask_bytes = 0;
-    canvas* c = open_document(&spec, false, false, false, 1, 0, 0, report_errors, true, &name, nullptr);
+    canvas* c = open_document(&location, false, false, false, 1, 0, 0, report_errors, true, &name, nullptr);
     if (c && c != kChoseForPlace) finish_document_open(c, entry.bounds_text);
   } else {
     remove_recent_file_being_opened();
@@ -279,23 +279,23 @@ void open_recent_file(int16_t item, bool report_errors) {
   recent_file_being_opened() = -1;
 }
 
-void open_file_with_bounds(FileSpec* spec, bool report_errors, const std::string& bounds_text, std::string* path,
+void open_file_with_bounds(FileLocation* location, bool report_errors, const std::string& bounds_text, std::string* path,
                            const unsigned char* prompt, bool remember_recent) {
   g_file_had_mask_bytes = 0;
-  canvas* c = open_document(spec, false, false, false, 1, 0, 0, report_errors, remember_recent, path, prompt);
+  canvas* c = open_document(location, false, false, false, 1, 0, 0, report_errors, remember_recent, path, prompt);
   if (c && c != kChoseForPlace) finish_document_open(c, bounds_text);
 }
 
 int32_t open_document_file(const unsigned char* name, int16_t volume, uint32_t folder_id, bool) {
   if (!name || name[0] == 0) return 0;
-  FileSpec spec{};
-  spec.volume = volume;
-  spec.parentId = folder_id;
-  const int n = std::min<int>(name[0], kTbxFileSpecNameMax);
-  spec.name[0] = static_cast<unsigned char>(n);
-  std::memcpy(spec.name + 1, name + 1, static_cast<size_t>(n));
+  FileLocation location{};
+  location.volume = volume;
+  location.parentId = folder_id;
+  const int n = std::min<int>(name[0], kTbxFileLocationNameMax);
+  location.name[0] = static_cast<unsigned char>(n);
+  std::memcpy(location.name + 1, name + 1, static_cast<size_t>(n));
   g_file_had_mask_bytes = 0;
-  canvas* c = open_document(&spec, false, false, false, 1, 0, 0, true, true, nullptr, nullptr);
+  canvas* c = open_document(&location, false, false, false, 1, 0, 0, true, true, nullptr, nullptr);
   if (!c || c == kChoseForPlace) return 0;
   return finish_document_open(c) ? 1 : 0;
 }
@@ -318,18 +318,18 @@ void reopen_documents_at_startup() {
 }
 
 void place_file() {
-  FileSpec spec;
+  FileLocation location;
   std::string chosen;
-  if (open_document(&spec, false, false, true, 0, 0, 0, true, true, &chosen, nullptr) != kChoseForPlace) return;
+  if (open_document(&location, false, false, true, 0, 0, 0, true, true, &chosen, nullptr) != kChoseForPlace) return;
   uint32_t type = 0;
-  if (!check_and_type_file(spec, &type, true)) return;
+  if (!check_and_type_file(location, &type, true)) return;
   char folder[1024] = {};
-  if (tbx_get_folder_path(spec.parentId, spec.volume, folder, sizeof folder) != 0) return;
+  if (tbx_get_folder_path(location.parentId, location.volume, folder, sizeof folder) != 0) return;
   std::string path = folder;
   if (path.empty() || path.back() != kPathSeparator) path += kPathSeparator;
-  path += std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]);
+  path += std::string(reinterpret_cast<const char*>(location.name + 1), location.name[0]);
   std::string name = chosen;
-  canvas* c = open_document(&spec, false, false, true, 0, 0, 1, true, true, &name, nullptr);
+  canvas* c = open_document(&location, false, false, true, 0, 0, 1, true, true, &name, nullptr);
   if (!c || c == kChoseForPlace) return;
   if (place_document(c, 0, path)) {
     rebuild_channels_list();
@@ -464,10 +464,10 @@ void revert_document(bool confirmed) {
   c->selection_state.mask_selection = 0;
   c->selection_state.friskets_rasterised = 0;
   g_file_had_mask_bytes = 0;
-  FileSpec spec;
-  if (document_file_spec(c, &spec) == 0) {
+  FileLocation location;
+  if (document_file_location(c, &location) == 0) {
     std::string name = c->file_name;
-    open_document(&spec, true, false, false, 1, 0, 0, true, true, &name, nullptr);
+    open_document(&location, true, false, false, 1, 0, 0, true, true, &name, nullptr);
   }
   show_mask_selection_when_found();
   record_revert();
@@ -700,11 +700,11 @@ bool open_record_mode(int16_t mode, ScriptSession* session, ScriptRecordHeader* 
         return true;
       }
       remembered_frisket_answer = convert;
-      FileSpec spec;
-      if (colon_path_to_file_spec(path, &spec) != 0) return false;
-      apply_extension_rule(spec);
+      FileLocation location;
+      if (colon_path_to_file_location(path, &location) != 0) return false;
+      apply_extension_rule(location);
       g_file_had_mask_bytes = 0;
-      canvas* c = open_document(&spec, false, false, false, 1, 1, 0, true, true, nullptr, nullptr);
+      canvas* c = open_document(&location, false, false, false, 1, 1, 0, true, true, nullptr, nullptr);
       if (!c || c == kChoseForPlace) return false;
       if (!open_document_window(c, false, std::string())) return false;
       show_mask_selection_when_found();
@@ -829,11 +829,11 @@ bool save_as_script_command(int16_t mode, ScriptSession* session, ScriptRecordHe
         return true;
       }
       canvas* c = current_canvas;
-      FileSpec spec;
-      if (!c || colon_path_to_file_spec(path, &spec) != 0) return false;
-      apply_extension_rule(spec);
-      set_document_folder_of_spec(c, spec);
-      c->set_file_name_from_pstring(spec.name);
+      FileLocation location;
+      if (!c || colon_path_to_file_location(path, &location) != 0) return false;
+      apply_extension_rule(location);
+      set_document_folder_of_location(c, location);
+      c->set_file_name_from_pstring(location.name);
       if (c->file_info) c->file_info->SetType(type);
       c->native_option = (flags & 2) ? 1 : 0;
       c->has_file = 1;
@@ -902,10 +902,10 @@ bool save_as_eps_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
       o.set_flags2(static_cast<uint16_t>(flags2));
       o.spotType = spot;
       canvas* c = current_canvas;
-      FileSpec spec;
-      if (!c || colon_path_to_file_spec(path, &spec) != 0) return false;
-      c->set_file_name_from_pstring(spec.name);
-      set_document_folder_of_spec(c, spec);
+      FileLocation location;
+      if (!c || colon_path_to_file_location(path, &location) != 0) return false;
+      c->set_file_name_from_pstring(location.name);
+      set_document_folder_of_location(c, location);
       if (c->file_info) c->file_info->SetType(type);
       c->native_option = (flags & 2) ? 1 : 0;
       o.interactive = false;

@@ -27,7 +27,7 @@ constexpr int16_t kChangeFileOpcodeRecord = 59;
 void file_new_command();
 void file_open_command();
 void open_recent_file(int16_t item, bool report_errors);
-void open_file_with_bounds(FileSpec* spec, bool report_errors, const std::string& bounds_text, std::string* path,
+void open_file_with_bounds(FileLocation* location, bool report_errors, const std::string& bounds_text, std::string* path,
                            const unsigned char* prompt, bool remember_recent);
 // The named document in the folder opened in its window, as a file handed to the program (its
 // command line, or a file dropped on it): 1 when it opened, 0 after the open's own message.

@@ -33,9 +33,9 @@ bool ref_path(const FileRef& ref, std::string& out, int32_t limit) {
   return true;
 }
 
-bool spec_path(TQZStringUTF8& out, const FileSpec& spec, bool convert) {
+bool location_path(TQZStringUTF8& out, const FileLocation& location, bool convert) {
   FileRef ref;
-  const TbxResult made = tbx_file_spec_to_ref(&spec, &ref);
+  const TbxResult made = tbx_file_location_to_ref(&location, &ref);
   std::string path;
   if (made == 0) {
     if (!ref_path(ref, path, kRefPathLimit)) return false;
@@ -44,17 +44,17 @@ bool spec_path(TQZStringUTF8& out, const FileSpec& spec, bool convert) {
   }
   if (made != kFileNotFoundErr) return false;
   // A file that does not exist yet: its folder's path and its name.
-  FileSpec folder_spec = spec;
-  folder_spec.name[0] = 0;
+  FileLocation folder_location = location;
+  folder_location.name[0] = 0;
   FileRef folder;
-  if (tbx_file_spec_to_ref(&folder_spec, &folder) != 0 || !ref_path(folder, path, kFolderPathLimit)) return false;
+  if (tbx_file_location_to_ref(&folder_location, &folder) != 0 || !ref_path(folder, path, kFolderPathLimit)) return false;
   if (!ends_with_separator(path)) path += kPathSeparator;
   if (convert) {
     TQZStringUTF8 name;
-    name.FromPPtr(spec.name);
+    name.FromPPtr(location.name);
     out = TQZStringUTF8(path) + name;
   } else {
-    out = TQZStringUTF8(path + name_bytes(spec.name));
+    out = TQZStringUTF8(path + name_bytes(location.name));
   }
   return true;
 }
@@ -64,21 +64,21 @@ bool g_folder_chosen[2] = {false, false};
 
 }  // namespace
 
-bool path_from_file_spec(TQZStringUTF8& out, const FileSpec& spec) { return spec_path(out, spec, false); }
+bool path_from_file_location(TQZStringUTF8& out, const FileLocation& location) { return location_path(out, location, false); }
 
-bool path_from_file_spec_converted(TQZStringUTF8& out, const FileSpec& spec) { return spec_path(out, spec, true); }
+bool path_from_file_location_converted(TQZStringUTF8& out, const FileLocation& location) { return location_path(out, location, true); }
 
 bool path_from_folder_and_name(TQZStringUTF8& out, int16_t volume, uint32_t folder_id, const unsigned char* name) {
-  FileSpec spec;
-  spec.volume = volume;
-  spec.parentId = folder_id;
-  const int n = name ? std::min<int>(name[0], kTbxFileSpecNameMax) : 0;
-  spec.name[0] = static_cast<unsigned char>(n);
-  if (n) std::memcpy(spec.name + 1, name + 1, static_cast<size_t>(n));
-  return path_from_file_spec(out, spec);
+  FileLocation location;
+  location.volume = volume;
+  location.parentId = folder_id;
+  const int n = name ? std::min<int>(name[0], kTbxFileLocationNameMax) : 0;
+  location.name[0] = static_cast<unsigned char>(n);
+  if (n) std::memcpy(location.name + 1, name + 1, static_cast<size_t>(n));
+  return path_from_file_location(out, location);
 }
 
-bool folder_and_name_of_file_spec(TQZStringUTF8& folder, TQZStringUTF8& name, int16_t volume, uint32_t folder_id,
+bool folder_and_name_of_file_location(TQZStringUTF8& folder, TQZStringUTF8& name, int16_t volume, uint32_t folder_id,
                                   const unsigned char* file_name) {
   TQZStringUTF8 path;
   if (!path_from_folder_and_name(path, volume, folder_id, file_name)) return false;
@@ -119,9 +119,9 @@ TQZStringUTF8 file_name_of_path(const TQZStringUTF8& path) {
   return at == std::string::npos ? path : TQZStringUTF8(p.substr(at + 1));
 }
 
-bool file_spec_to_c_path(const FileSpec& spec, char* buffer, int32_t size) {
+bool file_location_to_c_path(const FileLocation& location, char* buffer, int32_t size) {
   TQZStringUTF8 path;
-  if (!buffer || !path_from_file_spec(path, spec)) return false;
+  if (!buffer || !path_from_file_location(path, location)) return false;
   const std::string p = path;
   if (static_cast<int32_t>(p.size()) >= size) return false;
   std::memcpy(buffer, p.c_str(), p.size() + 1);
@@ -144,12 +144,12 @@ TbxResult make_file_ref_in_folder(const FileRef& folder, const TQZStringUTF8& na
                                 reinterpret_cast<const uint16_t*>(units.data()), out);
 }
 
-void set_file_type_and_creator(const FileSpec& spec, uint32_t type, uint32_t creator) {
+void set_file_type_and_creator(const FileLocation& location, uint32_t type, uint32_t creator) {
   TbxFileInfo info;
-  tbx_get_file_info(&spec, &info);
+  tbx_get_file_info(&location, &info);
   info.type = type;
   info.creator = creator;
-  tbx_set_file_info(&spec, &info);
+  tbx_set_file_info(&location, &info);
 }
 
 void delete_file_at_path(const TQZStringUTF8& path) {
@@ -176,7 +176,7 @@ bool choose_folder_once(FileRef* out, int16_t purpose) {
   return g_folder_chosen[k];
 }
 
-void set_document_folder_of_spec(canvas* c, const FileSpec& spec) {
+void set_document_folder_of_location(canvas* c, const FileLocation& location) {
   TQZStringUTF8 path;
-  if (path_from_file_spec(path, spec)) c->set_folder_path(folder_part_of_path(path).Bytes());
+  if (path_from_file_location(path, location)) c->set_folder_path(folder_part_of_path(path).Bytes());
 }

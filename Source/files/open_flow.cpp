@@ -99,10 +99,10 @@ void set_pstring(unsigned char* out, const std::string& s, size_t limit = 255) {
 }
 
 // The four-character type of a file: its catalogue information, or its name's extension.
-uint32_t file_type_of(const FileSpec& spec) {
+uint32_t file_type_of(const FileLocation& location) {
   TbxFileInfo info;
-  uint32_t type = tbx_get_file_info(&spec, &info) == 0 ? info.type : 0;
-  file_type_from_extension(TQZStringUTF8(name_of(spec.name)), &type);
+  uint32_t type = tbx_get_file_info(&location, &info) == 0 ? info.type : 0;
+  file_type_from_extension(TQZStringUTF8(name_of(location.name)), &type);
   return type;
 }
 
@@ -136,7 +136,7 @@ INT_PTR open_dialog_hook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam
         case kTbxFileDialogSelection: {
           const char* path = reinterpret_cast<const char*>(lparam);
           Selection s;
-          if (!path || tbx_path_to_typed_file_spec(path, &s.type, &s.volume, &s.folder, s.name) != 0) return FALSE;
+          if (!path || tbx_path_to_typed_file_location(path, &s.type, &s.volume, &s.folder, s.name) != 0) return FALSE;
           if (!(s == g_open.previous)) {
             g_open.previous = s;
             draw_open_preview(dialog, s.type, s.volume, s.folder, s.name, &g_open.drawn.type);
@@ -204,8 +204,8 @@ OpenTypeList& dialog_types(const OpenRequest& request) {
   return list;
 }
 
-// The dialog loop; false when it was cancelled. The chosen file goes into spec.
-bool run_open_dialog(FileSpec& spec, const OpenRequest& request, std::string& name) {
+// The dialog loop; false when it was cancelled. The chosen file goes into location.
+bool run_open_dialog(FileLocation& location, const OpenRequest& request, std::string& name) {
   SavedSFState* state = SavedSFState::Instance();
   SavedFolderSlot& slot = state->Slot(request.native_only ? kNativeOpenDialogFolderSlot : kOpenDialogFolderSlot);
   if (slot.volume != 0) set_standard_dialog_folder(slot.volume, slot.folder_id);
@@ -256,19 +256,19 @@ bool run_open_dialog(FileSpec& spec, const OpenRequest& request, std::string& na
   uint32_t dialog_folder = 0;
   get_standard_dialog_folder(&dialog_volume, &dialog_folder);
   slot = SavedFolderSlot{dialog_folder, dialog_volume};
-  spec.volume = g_open.current.volume;
-  spec.parentId = g_open.current.folder;
-  set_pstring(spec.name, name_of(g_open.current.name), kTbxFileSpecNameMax);
+  location.volume = g_open.current.volume;
+  location.parentId = g_open.current.folder;
+  set_pstring(location.name, name_of(g_open.current.name), kTbxFileLocationNameMax);
   return true;
 }
 
 // The document already shown in a window for the file, made current; true when there is one.
-bool bring_open_document_forward(const FileSpec& spec, const std::string& name) {
+bool bring_open_document_forward(const FileLocation& location, const std::string& name) {
   for (ListNode* n = document_list().next; n && n != &document_list(); n = n->next) {
     canvas* c = document_of_link(n);
     if (!c->window || c->file_name != name) continue;
-    FileSpec open;
-    if (document_file_spec(c, &open) != 0 || open.volume != spec.volume || open.parentId != spec.parentId) continue;
+    FileLocation open;
+    if (document_file_location(c, &open) != 0 || open.volume != location.volume || open.parentId != location.parentId) continue;
     if (c != current_canvas) set_current_document(c);
     return true;
   }
@@ -336,11 +336,11 @@ bool read_file(int16_t code, const std::string& path, const OpenRequest& request
 
 }  // namespace
 
-bool open_by_type(const FileSpec& spec, const OpenRequest& request, canvas** out, int16_t* out_code) {
+bool open_by_type(const FileLocation& location, const OpenRequest& request, canvas** out, int16_t* out_code) {
   if (out) *out = nullptr;
-  const int16_t code = doc_file_type_of_ostype(file_type_of(spec));
+  const int16_t code = doc_file_type_of_ostype(file_type_of(location));
   TQZStringUTF8 full;
-  path_from_file_spec(full, spec);
+  path_from_file_location(full, location);
   if (code == -1) {
     if (request.report_errors) error_alert(kAlertCannotOpen);
     return false;
@@ -348,7 +348,7 @@ bool open_by_type(const FileSpec& spec, const OpenRequest& request, canvas** out
   if (out_code) *out_code = code;
   canvas* c = nullptr;
   if (!read_file(code, full, request, &c)) return false;
-  set_document_folder_of_spec(c, spec);
+  set_document_folder_of_location(c, location);
   if (request.path) c->set_file_name(*request.path);
   if (out) *out = c;
   return true;
@@ -371,28 +371,28 @@ bool open_path_by_type(const std::string& path, const OpenRequest& request, canv
   return true;
 }
 
-canvas* open_document(FileSpec* given, const OpenRequest& request) {
-  FileSpec spec = given ? *given : FileSpec{};
-  std::string name = request.path ? *request.path : name_of(spec.name);
+canvas* open_document(FileLocation* given, const OpenRequest& request) {
+  FileLocation location = given ? *given : FileLocation{};
+  std::string name = request.path ? *request.path : name_of(location.name);
   if (!given || (request.for_place && given->name[0] == 0)) {
-    if (!run_open_dialog(spec, request, name)) return nullptr;
+    if (!run_open_dialog(location, request, name)) return nullptr;
     if (request.for_place) {
-      if (given) *given = spec;
+      if (given) *given = location;
       return kChoseForPlace;
     }
     if (g_open.numbered) {
       TQZStringUTF8 folder, last;
-      folder_and_name_of_file_spec(folder, last, spec.volume, spec.parentId, spec.name);
+      folder_and_name_of_file_location(folder, last, location.volume, location.parentId, location.name);
       open_numbered_files(folder, TQZStringUTF8(name_of(g_open.first_file)), last, request.read_options[1]);
       return nullptr;
     }
   }
   if (!request.into_current) {
-    if (!request.native_only && bring_open_document_forward(spec, name)) return nullptr;
-    const uint32_t type = file_type_of(spec);
+    if (!request.native_only && bring_open_document_forward(location, name)) return nullptr;
+    const uint32_t type = file_type_of(location);
     if (type == fourcc("KWFS") || type == fourcc("MooV") || type == fourcc("AVI ")) {
       TQZStringUTF8 full;
-      path_from_file_spec(full, spec);
+      path_from_file_location(full, location);
       open_movie_file(type, full, request.report_errors);
       return nullptr;
     }
@@ -402,7 +402,7 @@ canvas* open_document(FileSpec* given, const OpenRequest& request) {
   named.path = &path_name;
   canvas* c = nullptr;
   int16_t code = 0;
-  if (!open_by_type(spec, named, &c, &code)) {
+  if (!open_by_type(location, named, &c, &code)) {
     release_cruiser(c);
     forget_failed_recent_entry();
     return nullptr;
@@ -427,7 +427,7 @@ canvas* open_document(FileSpec* given, const OpenRequest& request) {
   return c;
 }
 
-canvas* open_document(FileSpec* spec, bool into_current, bool native_only, bool for_place, uint8_t read_option1,
+canvas* open_document(FileLocation* location, bool into_current, bool native_only, bool for_place, uint8_t read_option1,
                       uint8_t read_option2, uint8_t read_option3, bool report_errors, bool remember_recent,
                       std::string* path, const unsigned char* prompt) {
   OpenRequest r;
@@ -441,14 +441,14 @@ canvas* open_document(FileSpec* spec, bool into_current, bool native_only, bool 
   r.remember_recent = remember_recent;
   r.path = path;
   r.prompt = prompt;
-  return open_document(spec, r);
+  return open_document(location, r);
 }
 
-bool open_and_show(FileSpec* spec, bool report_errors, uint8_t read_option2, bool remember_recent,
+bool open_and_show(FileLocation* location, bool report_errors, uint8_t read_option2, bool remember_recent,
                    const std::string* path) {
   std::string name = path ? *path : std::string();
   g_file_had_mask_bytes = 0;
-  canvas* c = open_document(spec, false, false, false, 1, read_option2, 0, report_errors, remember_recent,
+  canvas* c = open_document(location, false, false, false, 1, read_option2, 0, report_errors, remember_recent,
                             path ? &name : nullptr, nullptr);
   if (!c || c == kChoseForPlace) return false;
   if (!open_document_window(c, false, std::string())) return false;
@@ -457,16 +457,16 @@ bool open_and_show(FileSpec* spec, bool report_errors, uint8_t read_option2, boo
 }
 
 int32_t open_finder_file(const unsigned char* name, int16_t volume, uint32_t folder_id, bool print, uint8_t* printed) {
-  FileSpec spec;
-  const TbxResult made = tbx_make_fsspec(volume, folder_id, name, &spec);
+  FileLocation location;
+  const TbxResult made = tbx_make_fsspec(volume, folder_id, name, &location);
   if (made != 0) return made;
-  return open_external_file(&spec, print, true, printed);
+  return open_external_file(&location, print, true, printed);
 }
 
-int32_t open_external_file(FileSpec* spec, bool print, bool libraries_ignored, uint8_t* printed) {
+int32_t open_external_file(FileLocation* location, bool print, bool libraries_ignored, uint8_t* printed) {
   close_welcome_window();
   uint32_t type = 0;
-  if (spec && !check_and_type_file(*spec, &type, true)) return 0;
+  if (location && !check_and_type_file(*location, &type, true)) return 0;
   static const uint32_t kLibraryTypes[] = {fourcc("KWBL"), fourcc("KWGZ"), fourcc("KWPB"), fourcc("KWPF"),
                                            fourcc("KWPP"), fourcc("KWSE"), fourcc("KWWZ"), fourcc("NOZL"),
                                            fourcc("J4SD"), fourcc("PATL"), fourcc("PICD")};
@@ -475,14 +475,14 @@ int32_t open_external_file(FileSpec* spec, bool print, bool libraries_ignored, u
     (void)libraries_ignored;
     return 0;
   }
-  if (type == fourcc("MSWT") || type == fourcc("SCRT")) return import_mixer_file(*spec) ? 0 : 1;
-  if (type == fourcc("BWS ")) return import_workspace_file(*spec) ? 0 : 1;
+  if (type == fourcc("MSWT") || type == fourcc("SCRT")) return import_mixer_file(*location) ? 0 : 1;
+  if (type == fourcc("BWS ")) return import_workspace_file(*location) ? 0 : 1;
   bool opened = false;
-  if (spec) {
+  if (location) {
     TQZStringUTF8 name;
-    name.FromPPtr(spec->name);
+    name.FromPPtr(location->name);
     const std::string path = name;
-    opened = open_and_show(spec, true, new_image_settings().paper_color != 0, true, &path);
+    opened = open_and_show(location, true, new_image_settings().paper_color != 0, true, &path);
   } else {
     opened = open_and_show(nullptr, true, new_image_settings().paper_color != 0, true, nullptr);
   }

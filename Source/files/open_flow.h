@@ -33,21 +33,21 @@ struct OpenRequest {
 
 // The new canvas; null when nothing was opened (cancelled, failed, an open window brought
 // forward, handed to the movie code). With for_place and the dialog the chosen file goes into
-// spec and the result is kChoseForPlace.
-canvas* open_document(FileSpec* spec, const OpenRequest& request);
-canvas* open_document(FileSpec* spec, bool into_current, bool native_only, bool for_place, uint8_t read_option1,
+// location and the result is kChoseForPlace.
+canvas* open_document(FileLocation* location, const OpenRequest& request);
+canvas* open_document(FileLocation* location, bool into_current, bool native_only, bool for_place, uint8_t read_option1,
                       uint8_t read_option2, uint8_t read_option3, bool report_errors, bool remember_recent,
                       std::string* path, const unsigned char* prompt);
 canvas* const kChoseForPlace = reinterpret_cast<canvas*>(static_cast<intptr_t>(-1));
 
 // Reads the file by the reader of its type; false (and no canvas) when it could not be read.
-bool open_by_type(const FileSpec& spec, const OpenRequest& request, canvas** out, int16_t* out_code);
+bool open_by_type(const FileLocation& location, const OpenRequest& request, canvas** out, int16_t* out_code);
 // The same for a full path, its type from its extension (an unknown one always shows alert 19).
 bool open_path_by_type(const std::string& path, const OpenRequest& request, canvas** out, int16_t* out_code);
 // Opens and shows the file; true when a document was opened.
-bool open_and_show(FileSpec* spec, bool report_errors, uint8_t read_option2, bool remember_recent,
+bool open_and_show(FileLocation* location, bool report_errors, uint8_t read_option2, bool remember_recent,
                    const std::string* path);
 // Files from outside the program (dropped, on the command line, from a second start): the file
-// system's error when no specification can be made, else what the dispatch did.
+// system's error when no file location can be made, else what the dispatch did.
 int32_t open_finder_file(const unsigned char* name, int16_t volume, uint32_t folder_id, bool print, uint8_t* printed);
-int32_t open_external_file(FileSpec* spec, bool print, bool libraries_ignored, uint8_t* printed);
+int32_t open_external_file(FileLocation* location, bool print, bool libraries_ignored, uint8_t* printed);

@@ -31,9 +31,9 @@ LibraryFolder g_library_folder;
 
 }  // namespace
 
-bool check_and_type_file(const FileSpec& spec, uint32_t* type, bool report) {
+bool check_and_type_file(const FileLocation& location, uint32_t* type, bool report) {
   int16_t ref = 0;
-  const TbxResult opened = tbx_open_data_fork(spec.volume, spec.parentId, spec.name, 1, &ref);
+  const TbxResult opened = tbx_open_data_fork(location.volume, location.parentId, location.name, 1, &ref);
   if (opened != 0) {
     if (report) {
       if (opened == kTooManyFilesErr) {
@@ -42,16 +42,16 @@ bool check_and_type_file(const FileSpec& spec, uint32_t* type, bool report) {
         std::wstring text = StringTable::Instance()->Lookup(L"Error Messages", L"File could not be opened");
         if (text.empty() || text.front() == L'~') text = L"The file %s could not be opened.";
         TQZStringUTF8 name;
-        name.FromPPtr(spec.name);
+        name.FromPPtr(location.name);
         show_message_with_text(text, name);
       }
     }
     return false;
   }
   TbxFileInfo info;
-  uint32_t found = tbx_get_file_info(&spec, &info) == 0 ? info.type : 0;
+  uint32_t found = tbx_get_file_info(&location, &info) == 0 ? info.type : 0;
   TQZStringUTF8 name;
-  name.FromPPtr(spec.name);
+  name.FromPPtr(location.name);
   file_type_from_extension(name, &found);
   if (type) *type = found;
   tbx_close_file(ref);
@@ -59,12 +59,12 @@ bool check_and_type_file(const FileSpec& spec, uint32_t* type, bool report) {
 }
 
 bool open_document_for_command(const FileRef* ref, bool reuse_frisket_answer, bool report, bool remember_recent) {
-  FileSpec spec;
-  if (ref && file_spec_from_fsref(ref, &spec) == 0) {
+  FileLocation location;
+  if (ref && file_location_from_fsref(ref, &location) == 0) {
     TQZStringUTF8 name;
-    name.FromPPtr(spec.name);
+    name.FromPPtr(location.name);
     const std::string path = name;
-    return open_and_show(&spec, report, reuse_frisket_answer ? 1 : 0, remember_recent, &path);
+    return open_and_show(&location, report, reuse_frisket_answer ? 1 : 0, remember_recent, &path);
   }
   g_file_had_mask_bytes = 0;
   canvas* c = open_document(nullptr, false, false, false, 1, reuse_frisket_answer ? 1 : 0, 0, report,

@@ -11,7 +11,7 @@
 
 // True when the file could be opened; its four-character type (the catalogue's, or from its
 // extension) in type. With report, a file that cannot be opened is reported.
-bool check_and_type_file(const FileSpec& spec, uint32_t* type, bool report);
+bool check_and_type_file(const FileLocation& location, uint32_t* type, bool report);
 // Opens the file of the reference (or one chosen in the open dialog) in a window; true when a
 // document was opened.
 bool open_document_for_command(const FileRef* ref, bool reuse_frisket_answer, bool report, bool remember_recent);

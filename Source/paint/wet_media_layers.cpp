@@ -1,4 +1,4 @@
-#include "paint/special_layers.h"
+#include "paint/wet_media_layers.h"
 
 #include <algorithm>
 

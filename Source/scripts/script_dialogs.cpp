@@ -102,12 +102,12 @@ std::string list_text(int16_t list, int16_t item) {
   return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
 }
 
-std::string path_of(const FileSpec& spec) {
+std::string path_of(const FileLocation& location) {
   char folder[1024] = {};
-  if (tbx_folder_path(spec.parentId, spec.volume, folder, sizeof folder) != 0) return {};
+  if (tbx_folder_path(location.parentId, location.volume, folder, sizeof folder) != 0) return {};
   std::string path = folder;
   if (!path.empty() && path.back() != '/') path += '/';
-  return path + std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]);
+  return path + std::string(reinterpret_cast<const char*>(location.name + 1), location.name[0]);
 }
 
 // The state of one showing of the library dialog.
@@ -189,24 +189,24 @@ bool library_filter(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item) {
 
 // Exports the selected script after asking where; the dialog is shown again afterwards.
 void export_selected(const StoredScript& s) {
-  FileSpec spec;
+  FileLocation location;
   unsigned char prompt[256] = {}, name[256] = {};
   get_indexed_pstring(prompt, kMessageList, kExportPrompt);
   tbx_cstr_to_pstr((s.name.empty() ? list_text(kMessageList, kUntitledName) : s.name).substr(0, 63).c_str(), name);
-  if (!choose_save_file_spec(&spec, prompt, name, kTextType, nullptr)) return;
-  export_session_as_text(s.id, path_of(spec));
+  if (!choose_save_file_location(&location, prompt, name, kTextType, nullptr)) return;
+  export_session_as_text(s.id, path_of(location));
 }
 
 // Asks for a text file and a name for it, then compiles it into the library.
 void import_text() {
-  FileSpec spec;
+  FileLocation location;
   unsigned char prompt[256] = {};
   get_indexed_pstring(prompt, kMessageList, kImportPrompt);
   uint32_t type = 0;
-  if (!choose_open_file_spec(&spec, &type, prompt, 1, &kTextType, nullptr)) return;
+  if (!choose_open_file_location(&location, &type, prompt, 1, &kTextType, nullptr)) return;
   std::string name;
   if (!ask_stored_script_name(&name, -1)) return;
-  import_script_text(path_of(spec), name);
+  import_script_text(path_of(location), name);
 }
 
 void report_compile_error() {

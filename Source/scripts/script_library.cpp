@@ -87,13 +87,13 @@ bool load_script_library(const std::string& path) {
   if (path.empty()) return false;
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-  FileSpec spec;
-  const TbxResult located = tbx_path_to_file_spec(path.c_str(), &spec, nullptr);
+  FileLocation location;
+  const TbxResult located = tbx_path_to_file_location(path.c_str(), &location, nullptr);
   if (located != 0 && located != kTbxFileNotFoundErr) return false;
   const int16_t saved = tbx_selected_resource_file();
   if (!std::filesystem::exists(path, error))
-    tbx_create_resource_file(spec.volume, spec.parentId, spec.name, kLibraryFileCreator, kLibraryFileType, -1);
-  const int16_t ref = tbx_open_resource_file(spec.volume, spec.parentId, spec.name, kReadWrite);
+    tbx_create_resource_file(location.volume, location.parentId, location.name, kLibraryFileCreator, kLibraryFileType, -1);
+  const int16_t ref = tbx_open_resource_file(location.volume, location.parentId, location.name, kReadWrite);
   tbx_select_resource_file(saved);
   if (ref == kTbxNoResourceFile) return false;
   close_script_library();

@@ -63,17 +63,18 @@ void clear_script_tables() { tables() = Tables{}; }
 
 namespace {
 
-// A row the built-in registration left to a command whose part was not there yet.
-bool placeholder(ScriptCommandHandler h) { return h == unavailable_script_command; }
+// A row the built-in registration made for a command that has not registered itself (yet): it
+// answers that the command is not available.
+bool awaits_its_command(ScriptCommandHandler h) { return h == unavailable_script_command; }
 
 int16_t add_keyword(const char* keyword, ScriptCommandHandler handler, bool unique, bool extra) {
   auto& rows = tables().keywords;
   const std::string word = keyword ? keyword : "";
   // The command's own registration takes over the first row the table holds for it, in its
   // place in the order; registering it again changes nothing.
-  if (handler && !placeholder(handler)) {
+  if (handler && !awaits_its_command(handler)) {
     for (ScriptCommandEntry& e : rows)
-      if (e.keyword == word && placeholder(e.handler)) {
+      if (e.keyword == word && awaits_its_command(e.handler)) {
         e.handler = handler;
         return 0;
       }
@@ -108,7 +109,7 @@ int16_t register_script_opcode(int16_t opcode, ScriptCommandHandler handler, uin
   if (!valid(opcode)) return fail(kScriptErrorBadOpcode, std::to_string(opcode));
   ScriptOpcodeEntry& e = tables().opcodes[opcode];
   // A command's own registration takes over its row with the conditions the table gives.
-  if (handler && (placeholder(e.handler) || e.handler == handler) && e.handler) {
+  if (handler && (awaits_its_command(e.handler) || e.handler == handler) && e.handler) {
     e.handler = handler;
     return 0;
   }
@@ -129,7 +130,7 @@ int16_t register_script_setting_handler(int16_t control_index, ScriptCommandHand
     return fail(kScriptErrorBadSetting, std::to_string(control_index));
   ScriptSettingEntry& e = tables().settings[control_index];
   const bool same_width = ((e.flags & kSettingLong) != 0) == long_value;
-  if (handler && e.handler && (placeholder(e.handler) || e.handler == handler) && same_width) {
+  if (handler && e.handler && (awaits_its_command(e.handler) || e.handler == handler) && same_width) {
     e.handler = handler;
     return 0;
   }

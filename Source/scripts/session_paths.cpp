@@ -32,9 +32,9 @@ std::string path_of_colon_path(const unsigned char* colon_path) {
   return path;
 }
 
-TbxResult colon_path_to_file_spec(const unsigned char* colon_path, FileSpec* out) {
+TbxResult colon_path_to_file_location(const unsigned char* colon_path, FileLocation* out) {
   if (!colon_path || !out) return -50;
-  return tbx_path_to_file_spec(path_of_colon_path(colon_path).c_str(), out, nullptr);
+  return tbx_path_to_file_location(path_of_colon_path(colon_path).c_str(), out, nullptr);
 }
 
 void session_put_pstring(ScriptSession* session, const unsigned char* pstr) {

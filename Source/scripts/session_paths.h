@@ -19,7 +19,7 @@ int32_t session_pstring_size(const unsigned char* pstr);
 // Separators become colons, in place.
 void pstr_backslash_to_colon(unsigned char* pstr);
 // The file of a colon path (which need not exist yet; its folder must); 0 or the layer's error.
-TbxResult colon_path_to_file_spec(const unsigned char* colon_path, FileSpec* out);
+TbxResult colon_path_to_file_location(const unsigned char* colon_path, FileLocation* out);
 // The colon path of a full path, as a length-prefixed string (cut at 255 bytes).
 void colon_path_of(const std::string& path, unsigned char* out);
 std::string path_of_colon_path(const unsigned char* colon_path);

@@ -1,4 +1,4 @@
-#include "view/perspective_grid_tool.h"
+#include "view/vanishing_grid_tool.h"
 
 #include "view/current_grid.h"
 #include "view/GridSettings.h"

@@ -23,14 +23,14 @@ constexpr int16_t kFrameStackTitleItem = 368;
 constexpr int16_t kDocumentTitleItem = 369;
 constexpr size_t kTitleNameLength = 25;
 
-void replace_first(std::wstring& text, const std::wstring& placeholder, const std::wstring& value) {
-  const size_t at = text.find(placeholder);
-  if (at != std::wstring::npos) text.replace(at, placeholder.size(), value);
+void replace_first(std::wstring& text, const std::wstring& marker, const std::wstring& value) {
+  const size_t at = text.find(marker);
+  if (at != std::wstring::npos) text.replace(at, marker.size(), value);
 }
 
-void replace_all(std::wstring& text, const std::wstring& placeholder, const std::wstring& value) {
-  for (size_t at = text.find(placeholder); at != std::wstring::npos; at = text.find(placeholder, at + value.size()))
-    text.replace(at, placeholder.size(), value);
+void replace_all(std::wstring& text, const std::wstring& marker, const std::wstring& value) {
+  for (size_t at = text.find(marker); at != std::wstring::npos; at = text.find(marker, at + value.size()))
+    text.replace(at, marker.size(), value);
 }
 
 std::wstring template_text(int16_t item, const wchar_t* fallback) {

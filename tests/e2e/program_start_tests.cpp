@@ -219,9 +219,9 @@ TEST_F(ProgramStart, TheRunsSettingsAreInThePreferenceFileAfterTheQuit) {
   EXPECT_EQ(saved_sf_state(), nullptr);
   current_grid() = GridSettings{};
 
-  FileSpec spec;
-  ASSERT_EQ(tbx_path_to_file_spec(preference_file_path().c_str(), &spec, nullptr), 0);
-  int16_t file = tbx_open_resource_file(spec.volume, spec.parentId, spec.name, 1);
+  FileLocation location;
+  ASSERT_EQ(tbx_path_to_file_location(preference_file_path().c_str(), &location, nullptr), 0);
+  int16_t file = tbx_open_resource_file(location.volume, location.parentId, location.name, 1);
   ASSERT_NE(file, -1);
   unsigned char grid_name[32] = {};
   tbx_cstr_to_pstr(kCurrentGridName, grid_name);

@@ -146,7 +146,7 @@ TEST_F(EventTest, FlushStopsAtAnEventOfTheStopMaskOnly) {
 TEST_F(EventTest, WheelReachesTheInstalledHandlerWithItsParameters) {
   static int32_t delta = 0;
   static ShortPoint where;
-  TbxEventTypeSpec types[] = {{fourcc("menu"), 4}, {fourcc("mous"), 10}};
+  TbxEventTypeEntry types[] = {{fourcc("menu"), 4}, {fourcc("mous"), 10}};
   auto handler = +[](void*, TbxLayerEvent* event) -> int32_t {
     uint32_t size = 0;
     if (tbx_get_event_parameter(event, fourcc("mwdl"), fourcc("long"), nullptr, 4, &size, &delta) != 0) return -1;

@@ -121,23 +121,23 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowsPath{"E:\\Docs\\", "/Docs"},
                       WindowsPath{"E:\\Docs\\sub\\..\\Picture.RIF", "/Docs/Picture.RIF"}));
 
-TEST_F(Files, FileSpecsReferencesAndPathsRoundTrip) {
+TEST_F(Files, FileLocationsReferencesAndPathsRoundTrip) {
   std::string path = make("image.png", "12345");
-  FileSpec fspec;
-  ASSERT_EQ(tbx_path_to_file_spec(path.c_str(), &fspec, nullptr), kTbxNoErr);
-  EXPECT_EQ(fspec.volume, volume_);
-  EXPECT_EQ(uint32_t{fspec.parentId}, folder_);
-  EXPECT_EQ(tbxtest::text_of(fspec.name), "image.png");
+  FileLocation file_location;
+  ASSERT_EQ(tbx_path_to_file_location(path.c_str(), &file_location, nullptr), kTbxNoErr);
+  EXPECT_EQ(file_location.volume, volume_);
+  EXPECT_EQ(uint32_t{file_location.parentId}, folder_);
+  EXPECT_EQ(tbxtest::text_of(file_location.name), "image.png");
 
   TbxFileRef ref;
-  ASSERT_EQ(tbx_file_spec_to_ref(&fspec, &ref), kTbxNoErr);
+  ASSERT_EQ(tbx_file_location_to_ref(&file_location, &ref), kTbxNoErr);
   char back[1024];
   ASSERT_EQ(tbx_file_ref_to_path(&ref, back, sizeof back), kTbxNoErr);
   EXPECT_EQ(std::string(back), path);
   EXPECT_EQ(tbx_check_file_ref(&ref), kTbxNoErr);
 
   TbxCatalogInfo info;
-  FileSpec from_ref;
+  FileLocation from_ref;
   TbxFileRef parent;
   ASSERT_EQ(tbx_get_catalog_info(&ref,
                                  kTbxCatInfoNodeFlags | kTbxCatInfoParentId | kTbxCatInfoDataSizes |
@@ -147,7 +147,7 @@ TEST_F(Files, FileSpecsReferencesAndPathsRoundTrip) {
   EXPECT_EQ(info.nodeFlags & kTbxNodeIsFolder, 0);
   EXPECT_EQ(info.parentId, folder_);
   EXPECT_EQ(info.dataLogicalSize, 5u);
-  EXPECT_EQ(std::memcmp(&from_ref, &fspec, sizeof fspec), 0);
+  EXPECT_EQ(std::memcmp(&from_ref, &file_location, sizeof file_location), 0);
   EXPECT_EQ(std::string(parent.path), dir_);
 
   TbxFileRef root;
@@ -181,12 +181,12 @@ TEST_F(Files, FileSpecsReferencesAndPathsRoundTrip) {
   EXPECT_EQ(tbx_check_file_ref(&ref), kTbxFileNotFoundErr);
 }
 
-TEST_F(Files, FileSpecsOfMissingFilesAndLongNames) {
+TEST_F(Files, FileLocationsOfMissingFilesAndLongNames) {
   make("there");
-  FileSpec fspec;
-  EXPECT_EQ(tbx_make_file_spec_in_folder(volume_, folder_, PStr("there"), &fspec), kTbxNoErr);
-  FileSpec missing;
-  EXPECT_EQ(tbx_make_file_spec_in_folder(volume_, folder_, PStr("absent"), &missing),
+  FileLocation file_location;
+  EXPECT_EQ(tbx_make_file_location_in_folder(volume_, folder_, PStr("there"), &file_location), kTbxNoErr);
+  FileLocation missing;
+  EXPECT_EQ(tbx_make_file_location_in_folder(volume_, folder_, PStr("absent"), &missing),
             kTbxFileNotFoundErr);
   EXPECT_EQ(missing.volume, volume_);
   EXPECT_EQ(uint32_t{missing.parentId}, folder_);
@@ -194,20 +194,20 @@ TEST_F(Files, FileSpecsOfMissingFilesAndLongNames) {
 
   std::string name63(63, 'a'), name64(64, 'a');
   make(name63);
-  EXPECT_EQ(tbx_make_file_spec_in_folder(volume_, folder_, PStr(name63), &fspec), kTbxNoErr);
-  EXPECT_EQ(fspec.name[0], 63);
-  FileSpec untouched;
+  EXPECT_EQ(tbx_make_file_location_in_folder(volume_, folder_, PStr(name63), &file_location), kTbxNoErr);
+  EXPECT_EQ(file_location.name[0], 63);
+  FileLocation untouched;
   untouched.volume = 99;
-  EXPECT_EQ(tbx_make_file_spec_in_folder(volume_, folder_, PStr(name64), &untouched),
+  EXPECT_EQ(tbx_make_file_location_in_folder(volume_, folder_, PStr(name64), &untouched),
             kTbxBadNameErr);
   EXPECT_EQ(untouched.volume, 99);
   make(name64);
-  EXPECT_EQ(tbx_path_to_file_spec((dir_ + "/" + name64).c_str(), &untouched, nullptr),
+  EXPECT_EQ(tbx_path_to_file_location((dir_ + "/" + name64).c_str(), &untouched, nullptr),
             kTbxBadNameErr);
   // A name is one component: it never reaches another folder.
-  EXPECT_EQ(tbx_make_file_spec_in_folder(volume_, folder_, PStr("../there"), &fspec),
+  EXPECT_EQ(tbx_make_file_location_in_folder(volume_, folder_, PStr("../there"), &file_location),
             kTbxBadNameErr);
-  EXPECT_EQ(tbx_make_file_spec_in_folder(volume_, folder_, PStr(".."), &fspec), kTbxBadNameErr);
+  EXPECT_EQ(tbx_make_file_location_in_folder(volume_, folder_, PStr(".."), &file_location), kTbxBadNameErr);
 }
 
 TEST_F(Files, DataForkReadWriteAndEndOfFile) {
@@ -332,9 +332,9 @@ TEST_F(Files, TypeAndCreatorAreKeptWithTheFile) {
   EXPECT_EQ(info.type, fourcc("KWLB"));
   EXPECT_EQ(info.creator, fourcc("VOV1"));
   info.type = fourcc("TEXT");
-  FileSpec fspec;
-  ASSERT_EQ(tbx_make_file_spec(volume_, folder_, PStr("lib.kwl"), &fspec), kTbxNoErr);
-  ASSERT_EQ(tbx_set_file_info(&fspec, &info), kTbxNoErr);
+  FileLocation file_location;
+  ASSERT_EQ(tbx_make_file_location(volume_, folder_, PStr("lib.kwl"), &file_location), kTbxNoErr);
+  ASSERT_EQ(tbx_set_file_info(&file_location, &info), kTbxNoErr);
   TbxFileParamBlock pb;
   pb.volume = volume_;
   pb.folderId = folder_;
@@ -402,10 +402,10 @@ TEST_F(Files, DefaultAndCurrentFolders) {
   EXPECT_EQ(std::string(name), tbxtest::sandbox() + "/cache/Vantyr/Brisal/11.0/");
   ASSERT_EQ(tbx_set_default_folder(dir_.c_str(), 0, 0), kTbxNoErr);
   make("here.txt");
-  FileSpec fspec;
-  EXPECT_EQ(tbx_make_file_spec_in_folder(0, 0, PStr("here.txt"), &fspec),
+  FileLocation file_location;
+  EXPECT_EQ(tbx_make_file_location_in_folder(0, 0, PStr("here.txt"), &file_location),
             kTbxNoErr);  // 0, 0: the default
-  EXPECT_EQ(uint32_t{fspec.parentId}, folder_);
+  EXPECT_EQ(uint32_t{file_location.parentId}, folder_);
   ASSERT_EQ(tbx_set_default_folder(nullptr, volume, folder), kTbxNoErr);
   EXPECT_EQ(tbx_set_default_folder((dir_ + "/nowhere").c_str(), 0, 0), kTbxFolderNotFoundErr);
 

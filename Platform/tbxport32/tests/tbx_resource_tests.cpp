@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                       tbx_open_resource_file(v, f, PStr("bad.rsr"), 1);
                     },
                     kTbxMapReadErr},
-        FailingCall{"open with a name too long for a FileSpec",
+        FailingCall{"open with a name too long for a FileLocation",
                     [](auto&, int16_t v, uint32_t f, int16_t) {
                       tbx_open_resource_file(v, f, PStr(std::string(64, 'n')), 1);
                     },

@@ -20,16 +20,16 @@ void open_in_remembered_folder(const FolderRef* remembered) {
   *globals->dialogFolderId = remembered->folderId;
 }
 
-// Steps after the dialog: the reply's folder and name become the FileSpec, and the remembered
+// Steps after the dialog: the reply's folder and name become the FileLocation, and the remembered
 // folder follows the choice.
-bool take_reply(const TbxFileReply& reply, FileSpec* out, FolderRef* remembered, uint32_t* out_type) {
+bool take_reply(const TbxFileReply& reply, FileLocation* out, FolderRef* remembered, uint32_t* out_type) {
   if (reply.good == 0) return false;
   int16_t volume = 0;
   uint32_t folder_id = 0;
   tbx_get_open_file_location(reply.workingFolder, &volume, &folder_id);
   out->volume = volume;
   out->parentId = folder_id;
-  const uint8_t length = std::min<uint8_t>(reply.name[0], kTbxFileSpecNameMax);
+  const uint8_t length = std::min<uint8_t>(reply.name[0], kTbxFileLocationNameMax);
   out->name[0] = length;
   std::memcpy(out->name + 1, reply.name + 1, length);
   if (out_type != nullptr) *out_type = reply.type;
@@ -42,7 +42,7 @@ bool take_reply(const TbxFileReply& reply, FileSpec* out, FolderRef* remembered,
 
 }  // namespace
 
-bool choose_save_file_spec(FileSpec* out, const unsigned char* prompt, const unsigned char* default_name,
+bool choose_save_file_location(FileLocation* out, const unsigned char* prompt, const unsigned char* default_name,
                            uint32_t type, FolderRef* remembered) {
   if (type != kAnyFourCC) tbx_set_save_file_types(1, &type);
   open_in_remembered_folder(remembered);
@@ -51,7 +51,7 @@ bool choose_save_file_spec(FileSpec* out, const unsigned char* prompt, const uns
   return take_reply(reply, out, remembered, nullptr);
 }
 
-bool choose_open_file_spec(FileSpec* out, uint32_t* out_type, const unsigned char* prompt, int16_t type_count,
+bool choose_open_file_location(FileLocation* out, uint32_t* out_type, const unsigned char* prompt, int16_t type_count,
                            const uint32_t* types, FolderRef* remembered) {
   open_in_remembered_folder(remembered);
   TbxFileReply reply;

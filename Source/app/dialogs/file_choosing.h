@@ -1,5 +1,5 @@
 // The Toolbox-style standard file dialogs as the program uses them: placed at (100, 80),
-// opened in the remembered folder of the kind of file, the choice returned as a FileSpec.
+// opened in the remembered folder of the kind of file, the choice returned as a FileLocation.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,8 @@ constexpr int16_t kFileDialogTop = 80;
 // True when the user confirmed. A type of '????' offers no type of its own. The remembered
 // folder (may be null), when set, becomes the dialogs' current folder (the program variables
 // handed over in the layer's globals table) and takes the chosen file's folder. Names
-// longer than a FileSpec holds are cut to 63 bytes.
-bool choose_save_file_spec(FileSpec* out, const unsigned char* prompt, const unsigned char* default_name,
+// longer than a FileLocation holds are cut to 63 bytes.
+bool choose_save_file_location(FileLocation* out, const unsigned char* prompt, const unsigned char* default_name,
                            uint32_t type, FolderRef* remembered);
-bool choose_open_file_spec(FileSpec* out, uint32_t* out_type, const unsigned char* prompt, int16_t type_count,
+bool choose_open_file_location(FileLocation* out, uint32_t* out_type, const unsigned char* prompt, int16_t type_count,
                            const uint32_t* types, FolderRef* remembered);

@@ -17,9 +17,9 @@ namespace {
 constexpr int kListingSlots = 3;
 constexpr size_t kSearchPatternSize = 260;
 
-TbxResult catalog(const FileRef* ref, uint32_t which, TbxCatalogInfo* info, FileSpec* spec = nullptr,
+TbxResult catalog(const FileRef* ref, uint32_t which, TbxCatalogInfo* info, FileLocation* location = nullptr,
                   FileRef* parent = nullptr) {
-  return tbx_get_catalog_info(ref, which, info, spec, parent);
+  return tbx_get_catalog_info(ref, which, info, location, parent);
 }
 
 // Cuts a system-code-page text to max bytes without splitting a double-byte character.
@@ -86,18 +86,18 @@ bool file_ref_exists(const FileRef* ref) {
   return catalog(ref, kTbxCatInfoNone, &info) == kTbxNoErr;
 }
 
-TbxResult file_spec_from_fsref(const FileRef* ref, FileSpec* out) {
+TbxResult file_location_from_fsref(const FileRef* ref, FileLocation* out) {
   if (out == nullptr) return kTbxParamErr;
   TbxCatalogInfo info;
   return catalog(ref, kTbxCatInfoNone, &info, out);
 }
 
-TbxResult file_spec_from_path(const char* path, FileSpec* out, uint8_t* is_folder) {
+TbxResult file_location_from_path(const char* path, FileLocation* out, uint8_t* is_folder) {
   if (out == nullptr) return kTbxParamErr;
   FileRef ref;
   const TbxResult result = tbx_path_to_file_ref(path, &ref, is_folder);
   if (result != kTbxNoErr) return result;
-  return file_spec_from_fsref(&ref, out);
+  return file_location_from_fsref(&ref, out);
 }
 
 TbxResult fsref_make_path(int16_t volume, uint32_t folder_id, const unsigned char* name, char* out,

@@ -1,4 +1,4 @@
-// File services over the Toolbox forms of a file: FileSpecs, the layer's 1024-byte file
+// File services over the Toolbox forms of a file: FileLocations, the layer's 1024-byte file
 // references and native paths; folder listings into a handle of references.
 #pragma once
 
@@ -21,8 +21,8 @@ TbxResult fsref_get_node_info(const FileRef* ref, uint32_t* node_id, uint8_t* is
 // The parent of a volume's root folder is an all-zero reference.
 TbxResult fsref_get_parent(const FileRef* ref, FileRef* parent);
 bool file_ref_exists(const FileRef* ref);
-TbxResult file_spec_from_fsref(const FileRef* ref, FileSpec* out);
-TbxResult file_spec_from_path(const char* path, FileSpec* out, uint8_t* is_folder = nullptr);
+TbxResult file_location_from_fsref(const FileRef* ref, FileLocation* out);
+TbxResult file_location_from_path(const char* path, FileLocation* out, uint8_t* is_folder = nullptr);
 TbxResult fsref_make_path(int16_t volume, uint32_t folder_id, const unsigned char* name, char* out,
                           int32_t size);
 

@@ -58,10 +58,10 @@ bool folder_location(const FileRef* folder, int16_t* volume, uint32_t* folder_id
   return fsref_get_volume(folder, volume) == 0 && fsref_get_node_info(folder, folder_id, nullptr) == 0;
 }
 
-int16_t open_by_spec(const FileSpec& fspec, int8_t permission) {
+int16_t open_by_location(const FileLocation& file_location, int8_t permission) {
   int16_t result = kNoResourceFile;
-  if (tbx_resource_file_precheck(&fspec, &result) != 0) return result;
-  return tbx_open_resource_file(fspec.volume, fspec.parentId, fspec.name, permission);
+  if (tbx_resource_file_precheck(&file_location, &result) != 0) return result;
+  return tbx_open_resource_file(file_location.volume, file_location.parentId, file_location.name, permission);
 }
 
 // Selects the file for the routine's work and the previous one again on every way out.
@@ -147,53 +147,53 @@ bool find_language_resource(const TQZStringUTF8& name, TQZStringUTF8& out) {
   return search_resource_folders(name, out, 2);
 }
 
-bool find_resource_file_spec(const TQZStringUTF8& name, FileSpec* out) {
+bool find_resource_file_location(const TQZStringUTF8& name, FileLocation* out) {
   TQZStringUTF8 path;
   if (!locate_resource_file(name, path)) return false;
-  FileSpec fspec;
-  if (file_spec_from_path(path.StrGet(), &fspec) != 0) return false;
-  if (out) *out = fspec;
+  FileLocation file_location;
+  if (file_location_from_path(path.StrGet(), &file_location) != 0) return false;
+  if (out) *out = file_location;
   return true;
 }
 
 TbxResult create_resource_file(const unsigned char* name, int16_t volume, uint32_t folder_id, uint32_t file_type,
-                               uint32_t creator, FileSpec* out) {
-  FileSpec fspec;
-  tbx_make_file_spec_in_folder(volume, folder_id, name, &fspec);
+                               uint32_t creator, FileLocation* out) {
+  FileLocation file_location;
+  tbx_make_file_location_in_folder(volume, folder_id, name, &file_location);
   tbx_create_resource_file(volume, folder_id, name, creator, file_type, -1);
   TbxResult result = tbx_last_resource_result();
-  if (out) *out = fspec;
+  if (out) *out = file_location;
   return result;
 }
 
 TbxResult create_resource_file_in_folder(const FileRef* folder, const TQZStringUTF8& name, uint32_t file_type,
                                          uint32_t creator) {
-  FileSpec fspec;
-  uint32_t folder_id = 0;  // the FileSpec's own field is unaligned
-  folder_location(folder, &fspec.volume, &folder_id);
-  fspec.parentId = folder_id;
+  FileLocation file_location;
+  uint32_t folder_id = 0;  // the FileLocation's own field is unaligned
+  folder_location(folder, &file_location.volume, &folder_id);
+  file_location.parentId = folder_id;
   unsigned char pname[256];
   pstring_from_utf8(name, pname);
-  tbx_create_resource_file(fspec.volume, fspec.parentId, pname, creator, file_type, -1);
+  tbx_create_resource_file(file_location.volume, file_location.parentId, pname, creator, file_type, -1);
   return tbx_last_resource_result();
 }
 
 int16_t open_resource_file(int16_t volume, uint32_t folder_id, const unsigned char* name, int8_t permission) {
-  FileSpec fspec;
-  TbxResult made = tbx_make_file_spec_in_folder(volume, folder_id, name, &fspec);
+  FileLocation file_location;
+  TbxResult made = tbx_make_file_location_in_folder(volume, folder_id, name, &file_location);
   if (made != 0 && made != kFileNotFoundErr) return kNoResourceFile;
-  return open_by_spec(fspec, permission);
+  return open_by_location(file_location, permission);
 }
 
-int16_t open_resource_file_spec(const FileSpec* fspec, int8_t permission) {
-  if (!fspec) return kNoResourceFile;
-  return open_by_spec(*fspec, permission);
+int16_t open_resource_file_location(const FileLocation* file_location, int8_t permission) {
+  if (!file_location) return kNoResourceFile;
+  return open_by_location(*file_location, permission);
 }
 
 int16_t open_resource_file_path(const char* path, int8_t permission) {
-  FileSpec fspec;
-  if (!path || file_spec_from_path(path, &fspec) != 0) return kNoResourceFile;
-  return open_by_spec(fspec, permission);
+  FileLocation file_location;
+  if (!path || file_location_from_path(path, &file_location) != 0) return kNoResourceFile;
+  return open_by_location(file_location, permission);
 }
 
 int16_t open_resource_file_in_folder(const FileRef* folder, const TQZStringUTF8& name, int8_t permission) {

@@ -89,7 +89,7 @@ TbxResult set_document_folder_from_location(canvas* document, int16_t volume, ui
   return result;
 }
 
-TbxResult set_document_folder_from_spec(canvas* document, const VolumeFolder* location) {
+TbxResult set_document_folder_from_location(canvas* document, const VolumeFolder* location) {
   if (!document || !location) return kMissingArgumentErr;
   return set_document_folder_from_location(document, location->volume, location->folder_id);
 }
@@ -99,9 +99,9 @@ TbxResult document_folder_ref(const canvas* document, FileRef* out) {
   return tbx_path_to_file_ref(document->folder_path().c_str(), out, nullptr);
 }
 
-TbxResult document_file_spec(const canvas* document, FileSpec* out) {
+TbxResult document_file_location(const canvas* document, FileLocation* out) {
   if (!document || !out) return kMissingArgumentErr;
   std::string path = document->full_path();
   if (path.size() > kDocumentPathLimit) path.resize(kDocumentPathLimit);
-  return file_spec_from_path(path.c_str(), out);
+  return file_location_from_path(path.c_str(), out);
 }

@@ -1,5 +1,5 @@
 // Volumes (locked, room, flushing) and the conversions between a document's folder or file and
-// the layer's locations, references and file specifications.
+// the layer's locations, references and file locations.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,7 @@ TbxResult flush_volume(int16_t volume);
 void flush_volume_of_file_ref(const FileRef* ref);
 void flush_document_volume(const canvas* document);
 TbxResult set_document_folder_from_location(canvas* document, int16_t volume, uint32_t folder_id);
-TbxResult set_document_folder_from_spec(canvas* document, const VolumeFolder* location);
+TbxResult set_document_folder_from_location(canvas* document, const VolumeFolder* location);
 TbxResult folder_path_from_location(TQZStringUTF8& out, int16_t volume, uint32_t folder_id);
 TbxResult document_folder_ref(const canvas* document, FileRef* out);
-TbxResult document_file_spec(const canvas* document, FileSpec* out);
+TbxResult document_file_location(const canvas* document, FileLocation* out);

@@ -98,7 +98,7 @@ int32_t turn_wheel(TbxLayerEvent* event) {
 const int16_t kBarMenuIds[kBarMenuCount] = {24, 28, 29, 30, 33, 25, 31, 165, 26, 34, 36, 205, 206, 207};
 const int16_t kHierarchicalMenuIds[kHierarchicalMenuCount] = {542, 23, 541, 167, 166, 187, 9, 7};
 const int16_t kLateMenuIds[kLateMenuCount] = {208, 212, 213};
-const TbxEventTypeSpec kLayerEventTypes[kLayerEventTypeCount] = {{kMenuEventClass, kMenuEnableEventKind},
+const TbxEventTypeEntry kLayerEventTypes[kLayerEventTypeCount] = {{kMenuEventClass, kMenuEnableEventKind},
                                                                  {kMouseEventClass, kMouseWheelEventKind}};
 
 MenuBarGlobals& menu_bar_globals() {

@@ -49,7 +49,7 @@ constexpr uint32_t kMouseEventClass = 0x6D6F7573;  // 'mous'
 constexpr uint32_t kMenuEnableEventKind = 4;
 constexpr uint32_t kMouseWheelEventKind = 10;
 constexpr int kLayerEventTypeCount = 2;
-extern const TbxEventTypeSpec kLayerEventTypes[kLayerEventTypeCount];
+extern const TbxEventTypeEntry kLayerEventTypes[kLayerEventTypeCount];
 
 // The property an item's command is kept under.
 constexpr uint32_t kCommandPropertyCreator = 0x564F5631;  // 'VOV1'

@@ -66,7 +66,7 @@ TbxPixMapHandle new_grey_record() {
   table.ctSize = 255;
   for (int i = 0; i < 256; ++i) {
     uint16_t level = static_cast<uint16_t>(i * 257);
-    table.ctTable[i] = TbxColorSpec{static_cast<int16_t>(i), RgbColor16{level, level, level}};
+    table.ctTable[i] = TbxColorTableEntry{static_cast<int16_t>(i), RgbColor16{level, level, level}};
   }
   TbxPixMap& m = **map;
   m.pixelType = kTbxPixelTypeIndexed;

@@ -28,7 +28,7 @@ class FileChoosing : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root = pattern;
     std::ofstream(root + "/notes.txt") << "first\r\nsecond\n";
-    ASSERT_EQ(tbx_path_to_file_spec((root + "/notes.txt").c_str(), &expected, nullptr), 0);
+    ASSERT_EQ(tbx_path_to_file_location((root + "/notes.txt").c_str(), &expected, nullptr), 0);
   }
   void TearDown() override {
     tbxtest_clear_answers();
@@ -36,13 +36,13 @@ class FileChoosing : public ::testing::Test {
     fs::remove_all(root);
     tbx_set_file_types(previous_types, 0);
   }
-  static std::string name_of(const FileSpec& fspec) {
-    return std::string(reinterpret_cast<const char*>(fspec.name + 1), fspec.name[0]);
+  static std::string name_of(const FileLocation& file_location) {
+    return std::string(reinterpret_cast<const char*>(file_location.name + 1), file_location.name[0]);
   }
   plat::test::Desktop desktop;
   const TbxFileTypeEntry* previous_types = nullptr;
   std::string root;
-  FileSpec expected;
+  FileLocation expected;
 };
 
 const unsigned char kPrompt[] = "\x0b" "Choose one:";
@@ -50,13 +50,13 @@ const uint32_t kTextType = fourcc("TEXT");
 
 TEST_F(FileChoosing, OpenReturnsTheChoiceAndRemembersItsFolder) {
   tbxtest_push_file_answer(1, (root + "/notes.txt").c_str());
-  FileSpec fspec;
+  FileLocation file_location;
   uint32_t type = 0;
   FolderRef remembered;
-  ASSERT_TRUE(choose_open_file_spec(&fspec, &type, kPrompt, 1, &kTextType, &remembered));
-  EXPECT_EQ(name_of(fspec), "notes.txt");
-  EXPECT_EQ(fspec.volume, expected.volume);
-  EXPECT_EQ(+fspec.parentId, +expected.parentId);
+  ASSERT_TRUE(choose_open_file_location(&file_location, &type, kPrompt, 1, &kTextType, &remembered));
+  EXPECT_EQ(name_of(file_location), "notes.txt");
+  EXPECT_EQ(file_location.volume, expected.volume);
+  EXPECT_EQ(+file_location.parentId, +expected.parentId);
   EXPECT_EQ(remembered.volume, -expected.volume);
   EXPECT_EQ(+remembered.folderId, +expected.parentId);
   EXPECT_EQ(type, kTextType);
@@ -67,9 +67,9 @@ TEST_F(FileChoosing, CancelKeepsTheRememberedFolder) {
   remembered.volume = -7;
   remembered.folderId = 1234;
   tbxtest_push_file_answer(2, "");
-  FileSpec fspec;
+  FileLocation file_location;
   uint32_t type = 0;
-  EXPECT_FALSE(choose_open_file_spec(&fspec, &type, kPrompt, 0, nullptr, &remembered));
+  EXPECT_FALSE(choose_open_file_location(&file_location, &type, kPrompt, 0, nullptr, &remembered));
   EXPECT_EQ(remembered.volume, -7);
   EXPECT_EQ(+remembered.folderId, 1234u);
 }
@@ -89,9 +89,9 @@ TEST_F(FileChoosing, RememberedFolderBecomesTheDialogsCurrentFolder) {
         remembered.volume = static_cast<int16_t>(-expected.volume);
         remembered.folderId = expected.parentId;
         tbxtest_push_file_answer(2, "");
-        FileSpec fspec;
+        FileLocation file_location;
         uint32_t type = 0;
-        choose_open_file_spec(&fspec, &type, kPrompt, 0, nullptr, &remembered);
+        choose_open_file_location(&file_location, &type, kPrompt, 0, nullptr, &remembered);
         char current[1024];
         tbx_get_current_folder(current, sizeof current);
         std::_Exit(volume == remembered.volume && folder == expected.parentId && root == current ? 0 : 1);
@@ -101,11 +101,11 @@ TEST_F(FileChoosing, RememberedFolderBecomesTheDialogsCurrentFolder) {
 
 TEST_F(FileChoosing, SaveNamesTheNewFile) {
   tbxtest_push_file_answer(1, (root + "/new.txt").c_str());
-  FileSpec fspec;
-  ASSERT_TRUE(choose_save_file_spec(&fspec, kPrompt, reinterpret_cast<const unsigned char*>("\x07new.txt"), kTextType,
+  FileLocation file_location;
+  ASSERT_TRUE(choose_save_file_location(&file_location, kPrompt, reinterpret_cast<const unsigned char*>("\x07new.txt"), kTextType,
                                     nullptr));
-  EXPECT_EQ(name_of(fspec), "new.txt");
-  EXPECT_EQ(+fspec.parentId, +expected.parentId);
+  EXPECT_EQ(name_of(file_location), "new.txt");
+  EXPECT_EQ(+file_location.parentId, +expected.parentId);
 }
 
 TEST_F(FileChoosing, PromptedTextLoadTakesTheChosenFile) {

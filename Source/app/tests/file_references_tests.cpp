@@ -30,16 +30,16 @@ class TempFolder : public ::testing::Test {
   void write(const std::string& name, const std::string& bytes) {
     std::ofstream(root + "/" + name, std::ios::binary) << bytes;
   }
-  FileSpec spec_of(const std::string& name) {
-    FileSpec fspec;
-    EXPECT_EQ(tbx_path_to_file_spec((root + "/" + name).c_str(), &fspec, nullptr), 0);
-    return fspec;
+  FileLocation location_of(const std::string& name) {
+    FileLocation file_location;
+    EXPECT_EQ(tbx_path_to_file_location((root + "/" + name).c_str(), &file_location, nullptr), 0);
+    return file_location;
   }
   std::string root;
 };
 
-int16_t load_named(const FileSpec& fspec) {
-  FileSpec copy = fspec;
+int16_t load_named(const FileLocation& file_location) {
+  FileLocation copy = file_location;
   int16_t volume = copy.volume;
   uint32_t folder = copy.parentId;
   return text_file_load(copy.name, &volume, &folder, nullptr, fourcc("TEXT"), nullptr, false);
@@ -51,60 +51,60 @@ std::set<std::string> listed_paths(TbxHandle handle, int32_t count) {
   return out;
 }
 
-TEST_F(TempFolder, ReferencesRoundTripThroughSpecsAndPaths) {
+TEST_F(TempFolder, ReferencesRoundTripThroughLocationsAndPaths) {
   write("a.txt", "x");
-  const FileSpec fspec = spec_of("a.txt");
+  const FileLocation file_location = location_of("a.txt");
   FileRef ref;
-  ASSERT_EQ(fsref_make(fspec.volume, fspec.parentId, fspec.name, &ref), 0);
+  ASSERT_EQ(fsref_make(file_location.volume, file_location.parentId, file_location.name, &ref), 0);
   EXPECT_TRUE(file_ref_exists(&ref));
   char path[1024];
-  ASSERT_EQ(fsref_make_path(fspec.volume, fspec.parentId, fspec.name, path, sizeof path), 0);
+  ASSERT_EQ(fsref_make_path(file_location.volume, file_location.parentId, file_location.name, path, sizeof path), 0);
   EXPECT_EQ(std::string(path), root + "/a.txt");
 
   int16_t volume = 0;
   uint32_t parent = 0, node = 0;
   uint8_t is_folder = 9;
   EXPECT_EQ(fsref_get_volume(&ref, &volume), 0);
-  EXPECT_EQ(volume, fspec.volume);
+  EXPECT_EQ(volume, file_location.volume);
   EXPECT_EQ(fsref_get_parent_dir_id(&ref, &parent), 0);
-  EXPECT_EQ(parent, +fspec.parentId);
+  EXPECT_EQ(parent, +file_location.parentId);
   EXPECT_EQ(fsref_get_node_info(&ref, &node, &is_folder), 0);
   EXPECT_EQ(is_folder, 0);
   EXPECT_NE(node, 0u);
 
-  FileSpec back;
-  EXPECT_EQ(file_spec_from_fsref(&ref, &back), 0);
-  EXPECT_EQ(std::memcmp(&back, &fspec, sizeof fspec), 0);
-  EXPECT_EQ(file_spec_from_path((root + "/a.txt").c_str(), &back), 0);
-  EXPECT_EQ(std::memcmp(&back, &fspec, sizeof fspec), 0);
+  FileLocation back;
+  EXPECT_EQ(file_location_from_fsref(&ref, &back), 0);
+  EXPECT_EQ(std::memcmp(&back, &file_location, sizeof file_location), 0);
+  EXPECT_EQ(file_location_from_path((root + "/a.txt").c_str(), &back), 0);
+  EXPECT_EQ(std::memcmp(&back, &file_location, sizeof file_location), 0);
 
   FileRef folder;
   ASSERT_EQ(fsref_get_parent(&ref, &folder), 0);
   EXPECT_EQ(fsref_get_node_info(&folder, nullptr, &is_folder), 0);
   EXPECT_EQ(is_folder, 1);
   EXPECT_EQ(fsref_get_node_info(&folder, &node, nullptr), 0);
-  EXPECT_EQ(node, +fspec.parentId);
+  EXPECT_EQ(node, +file_location.parentId);
 }
 
 TEST_F(TempFolder, MissingOutputsAndFilesAreRefused) {
   write("a.txt", "x");
-  const FileSpec fspec = spec_of("a.txt");
+  const FileLocation file_location = location_of("a.txt");
   FileRef ref;
-  ASSERT_EQ(fsref_make(fspec.volume, fspec.parentId, fspec.name, &ref), 0);
-  EXPECT_EQ(fsref_make(fspec.volume, fspec.parentId, fspec.name, nullptr), -50);
+  ASSERT_EQ(fsref_make(file_location.volume, file_location.parentId, file_location.name, &ref), 0);
+  EXPECT_EQ(fsref_make(file_location.volume, file_location.parentId, file_location.name, nullptr), -50);
   EXPECT_EQ(fsref_get_volume(&ref, nullptr), -50);
   EXPECT_EQ(fsref_get_parent_dir_id(&ref, nullptr), -50);
   EXPECT_EQ(fsref_get_parent(&ref, nullptr), -50);
-  EXPECT_EQ(file_spec_from_fsref(&ref, nullptr), -50);
-  EXPECT_EQ(file_spec_from_path("/x", nullptr), -50);
-  EXPECT_EQ(fsref_make_path(fspec.volume, fspec.parentId, fspec.name, nullptr, 10), -50);
+  EXPECT_EQ(file_location_from_fsref(&ref, nullptr), -50);
+  EXPECT_EQ(file_location_from_path("/x", nullptr), -50);
+  EXPECT_EQ(fsref_make_path(file_location.volume, file_location.parentId, file_location.name, nullptr, 10), -50);
   fs::remove(root + "/a.txt");
   EXPECT_FALSE(file_ref_exists(&ref));
   int16_t volume = 77;
   EXPECT_NE(fsref_get_volume(&ref, &volume), 0);
   EXPECT_EQ(volume, 77);  // untouched on failure
-  FileSpec out;
-  EXPECT_NE(file_spec_from_path((root + "/missing/b").c_str(), &out), 0);
+  FileLocation out;
+  EXPECT_NE(file_location_from_path((root + "/missing/b").c_str(), &out), 0);
 }
 
 TEST(FileReferences, RootFolderHasAnAllZeroParent) {
@@ -177,8 +177,8 @@ TEST_F(TempFolder, EmptyAndMissingFolders) {
 
 TEST_F(TempFolder, TextLinesSkipEveryRunOfLineEnds) {
   write("t.txt", "a\r\n\r\nb\n\rlast");
-  const FileSpec fspec = spec_of("t.txt");
-  ASSERT_EQ(load_named(fspec), kTextFileLoaded);
+  const FileLocation file_location = location_of("t.txt");
+  ASSERT_EQ(load_named(file_location), kTextFileLoaded);
   char line[64];
   ASSERT_EQ(text_file_next_line(line, sizeof line), 0);
   EXPECT_STREQ(line, "a");
@@ -197,8 +197,8 @@ TEST_F(TempFolder, TextLinesSkipEveryRunOfLineEnds) {
 
 TEST_F(TempFolder, LongLinesAreCutToTheBuffer) {
   write("long.txt", std::string(100, 'x') + "\ny");
-  const FileSpec fspec = spec_of("long.txt");
-  ASSERT_EQ(load_named(fspec), kTextFileLoaded);
+  const FileLocation file_location = location_of("long.txt");
+  ASSERT_EQ(load_named(file_location), kTextFileLoaded);
   char line[8];
   ASSERT_EQ(text_file_next_line(line, sizeof line), 0);
   EXPECT_STREQ(line, "xxxxxxx");
@@ -208,14 +208,14 @@ TEST_F(TempFolder, LongLinesAreCutToTheBuffer) {
 
 TEST_F(TempFolder, EmptyAndUnopenableFiles) {
   write("empty.txt", "");
-  FileSpec fspec = spec_of("empty.txt");
-  ASSERT_EQ(load_named(fspec), kTextFileLoaded);
+  FileLocation file_location = location_of("empty.txt");
+  ASSERT_EQ(load_named(file_location), kTextFileLoaded);
   char line[8];
   EXPECT_EQ(text_file_next_line(line, sizeof line), 1);
   text_file_close();
 
-  fspec = spec_of("nothing.txt");
-  EXPECT_EQ(load_named(fspec), kTextFileNotOpened);
+  file_location = location_of("nothing.txt");
+  EXPECT_EQ(load_named(file_location), kTextFileNotOpened);
   EXPECT_NE(text_file_reader().buffer, nullptr);  // kept for text_file_close
   EXPECT_EQ(text_file_next_line(line, sizeof line), 1);
   text_file_close();

@@ -81,8 +81,8 @@ TEST_P(ResourceSearch, LanguageThenEnglishThenThePlainFolder) {
   if (c.found_by_locate) EXPECT_EQ(path.Bytes(), folder_ + c.present);
   else EXPECT_EQ(path.Bytes(), folder_ + "/Resources/Layout.xml");  // the last path tried
   EXPECT_EQ(find_language_resource(TQZStringUTF8("Layout.xml"), path), c.found_in_language_folders);
-  FileSpec fspec;
-  EXPECT_EQ(find_resource_file_spec(TQZStringUTF8("Layout.xml"), &fspec), c.found_by_locate);
+  FileLocation file_location;
+  EXPECT_EQ(find_resource_file_location(TQZStringUTF8("Layout.xml"), &file_location), c.found_by_locate);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, ResourceSearch,

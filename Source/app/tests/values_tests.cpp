@@ -13,14 +13,14 @@
 
 namespace {
 
-TEST(StoredLayouts, FileSpecIsPackedWithTheFolderIdUnaligned) {
-  FileSpec spec;
-  spec.volume = -3;
-  spec.parentId = 0x11223344;
-  spec.name[0] = 1;
-  spec.name[1] = 'A';
+TEST(StoredLayouts, FileLocationIsPackedWithTheFolderIdUnaligned) {
+  FileLocation location;
+  location.volume = -3;
+  location.parentId = 0x11223344;
+  location.name[0] = 1;
+  location.name[1] = 'A';
   uint8_t bytes[70];
-  std::memcpy(bytes, &spec, sizeof bytes);
+  std::memcpy(bytes, &location, sizeof bytes);
   EXPECT_EQ(bytes[0], 0xFD);
   EXPECT_EQ(bytes[1], 0xFF);
   EXPECT_EQ(bytes[2], 0x44);

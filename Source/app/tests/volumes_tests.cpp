@@ -54,16 +54,16 @@ TEST_F(VolumesTest, DocumentFoldersComeFromLocationsAndGoBackToReferences) {
   EXPECT_EQ(volume, volume_);
 
   document.set_file_name("picture.rif");
-  FileSpec fspec;
-  ASSERT_EQ(document_file_spec(&document, &fspec), 0);
-  EXPECT_EQ(+fspec.parentId, folder_id_);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(fspec.name + 1), fspec.name[0]), "picture.rif");
+  FileLocation file_location;
+  ASSERT_EQ(document_file_location(&document, &file_location), 0);
+  EXPECT_EQ(+file_location.parentId, folder_id_);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(file_location.name + 1), file_location.name[0]), "picture.rif");
   flush_document_volume(&document);
   flush_document_volume(nullptr);
 
   VolumeFolder location{volume_, folder_id_};
   canvas other;
-  EXPECT_EQ(set_document_folder_from_spec(&other, &location), 0);
+  EXPECT_EQ(set_document_folder_from_location(&other, &location), 0);
   EXPECT_EQ(other.folder_path(), document.folder_path());
 }
 
@@ -71,15 +71,15 @@ TEST_F(VolumesTest, MissingArgumentsAndUnknownLocationsChangeNothing) {
   canvas document;
   document.set_folder_path(folder_);
   FileRef ref;
-  FileSpec fspec;
+  FileLocation file_location;
   VolumeFolder location{volume_, folder_id_};
   EXPECT_EQ(set_document_folder_from_location(nullptr, volume_, folder_id_), kMissingArgumentErr);
-  EXPECT_EQ(set_document_folder_from_spec(&document, nullptr), kMissingArgumentErr);
-  EXPECT_EQ(set_document_folder_from_spec(nullptr, &location), kMissingArgumentErr);
+  EXPECT_EQ(set_document_folder_from_location(&document, nullptr), kMissingArgumentErr);
+  EXPECT_EQ(set_document_folder_from_location(nullptr, &location), kMissingArgumentErr);
   EXPECT_EQ(document_folder_ref(nullptr, &ref), kMissingArgumentErr);
   EXPECT_EQ(document_folder_ref(&document, nullptr), kMissingArgumentErr);
-  EXPECT_EQ(document_file_spec(nullptr, &fspec), kMissingArgumentErr);
-  EXPECT_EQ(document_file_spec(&document, nullptr), kMissingArgumentErr);
+  EXPECT_EQ(document_file_location(nullptr, &file_location), kMissingArgumentErr);
+  EXPECT_EQ(document_file_location(&document, nullptr), kMissingArgumentErr);
   EXPECT_NE(set_document_folder_from_location(&document, volume_, 0x7FFFFFF0u), 0);
   EXPECT_EQ(document.folder_path(), folder_ + "/");
 }

@@ -37,7 +37,7 @@ bool make_folder(const TQZStringUTF8& path) {
 }
 
 // The file's name as a library name: its text after the last "." becomes " Brushes".
-void library_name_of_file(const FileSpec& spec, unsigned char* out) { normalize_brush_library_name(spec.name, out); }
+void library_name_of_file(const FileLocation& location, unsigned char* out) { normalize_brush_library_name(location.name, out); }
 
 // The first candidate whose folder is not in the user's library root: the base name, then the
 // base cut to 61 characters with " 1", " 2", ... after it.
@@ -160,26 +160,26 @@ void category_icon_path(const unsigned char* library, const unsigned char* categ
 }
 
 bool import_brush_library(unsigned char* name, const char* path) {
-  FileSpec spec;
+  FileLocation location;
   if (path) {
-    if (tbx_path_to_file_spec(plat::ansi_from_path(path).c_str(), &spec, nullptr) != 0) return false;
+    if (tbx_path_to_file_location(plat::ansi_from_path(path).c_str(), &location, nullptr) != 0) return false;
   } else {
     PStr255 prompt = {};
     get_indexed_pstring(prompt, kFrameTextList, kImportPromptText);
     const uint32_t types[1] = {kLegacyBrushLibraryType};
     uint32_t type = 0;
     auto* remembered = reinterpret_cast<FolderRef*>(&SavedSFState::Instance()->Slot(kContentFolderSlot));
-    if (!choose_open_file_spec(&spec, &type, prompt, 1, types, remembered)) return false;
+    if (!choose_open_file_location(&location, &type, prompt, 1, types, remembered)) return false;
   }
   const int16_t saved = tbx_selected_resource_file();
-  const int16_t legacy = open_resource_file_spec(&spec, 1);
+  const int16_t legacy = open_resource_file_location(&location, 1);
   if (legacy == kNoResourceFile) return false;
   tbx_select_resource_file(legacy);
   TQZStringUTF8 root;
   brush_library_root_path(root, kUserBase);
   make_folder(root);
   PStr255 base = {}, library = {};
-  library_name_of_file(spec, base);
+  library_name_of_file(location, base);
   choose_library_name(base, library);
   TQZStringUTF8 folder;
   brush_library_folder_path(library, folder, kUserBase);

@@ -168,14 +168,14 @@ void after_change() {
   flush_library();
 }
 
-std::string path_of_spec(const FileSpec& spec) {
+std::string path_of_location(const FileLocation& location) {
   TbxFileRef folder{};
-  FileSpec parent = spec;
+  FileLocation parent = location;
   parent.name[0] = 0;
-  if (tbx_file_spec_to_ref(&parent, &folder) != 0) return std::string();
+  if (tbx_file_location_to_ref(&parent, &folder) != 0) return std::string();
   std::string path = plat::path_from_ansi(folder.path);
   if (!path.empty() && path.back() != '/') path += '/';
-  return path + TQZStringUTF8(spec.name).Bytes();
+  return path + TQZStringUTF8(location.name).Bytes();
 }
 
 // The id of the current look's first session chunk, 0 when it has none.
@@ -216,14 +216,14 @@ bool open_look_library_by_name(const unsigned char* name) {
 }
 
 int16_t choose_look_library() {
-  FileSpec spec;
+  FileLocation location;
   uint32_t type = 0;
   const uint32_t types[1] = {kLookLibraryFileType};
   auto* remembered = reinterpret_cast<FolderRef*>(&SavedSFState::Instance()->Slot(kContentFolderSlot));
-  if (!choose_open_file_spec(&spec, &type, nullptr, 1, types, remembered)) return 0;
+  if (!choose_open_file_location(&location, &type, nullptr, 1, types, remembered)) return 0;
   const LookLibrary before = library();
-  if (open_and_adopt(spec.name, spec.volume, spec.parentId)) {
-    const std::string path = path_of_spec(spec);
+  if (open_and_adopt(location.name, location.volume, location.parentId)) {
+    const std::string path = path_of_location(location);
     std::strncpy(library().path, path.c_str(), sizeof library().path - 1);
     library().is_default = false;
   } else {
@@ -296,14 +296,14 @@ void import_look() {
   }
   PStr255 prompt = {};
   get_indexed_pstring(prompt, kMessagesList, kImportPrompt);
-  FileSpec spec;
+  FileLocation location;
   uint32_t type = 0;
   const uint32_t types[1] = {kTextFileType};
   auto* remembered = reinterpret_cast<FolderRef*>(&SavedSFState::Instance()->Slot(kContentFolderSlot));
-  if (!choose_open_file_spec(&spec, &type, prompt, 1, types, remembered)) return;
+  if (!choose_open_file_location(&location, &type, prompt, 1, types, remembered)) return;
   PStr255 name = {};
-  pstring_copy(name, spec.name);
-  const std::string path = path_of_spec(spec);
+  pstring_copy(name, location.name);
+  const std::string path = path_of_location(location);
   {
     LookSessionScope scope;
     if (!compile_script_into_look_library(name, path.c_str(), false)) return;
@@ -317,12 +317,12 @@ void export_look() {
   PStr255 proposed = {}, prompt = {};
   CStringSubstitution::Instance()->Substitute(current_look_name, proposed);
   get_indexed_pstring(prompt, kMessagesList, kExportPrompt);
-  FileSpec spec;
+  FileLocation location;
   auto* remembered = reinterpret_cast<FolderRef*>(&SavedSFState::Instance()->Slot(kContentFolderSlot));
-  if (!choose_save_file_spec(&spec, prompt, proposed, kTextFileType, remembered)) return;
+  if (!choose_save_file_location(&location, prompt, proposed, kTextFileType, remembered)) return;
   const int16_t id = current_look_session();
   if (id == 0) return;
-  export_current_look(id, path_of_spec(spec));
+  export_current_look(id, path_of_location(location));
 }
 
 void edit_look() {

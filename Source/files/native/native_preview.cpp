@@ -112,18 +112,18 @@ TbxHandle preview_picture_from_pixmap(TbxHandle block, TbxHandle* picture_out) {
   return picture;
 }
 
-TbxHandle resource_fork_preview(const FileSpec& spec, TbxHandle* picture_out) {
+TbxHandle resource_fork_preview(const FileLocation& location, TbxHandle* picture_out) {
   if (picture_out) *picture_out = nullptr;
   unsigned char file_name[256] = {};
   if (!get_indexed_pstring(file_name, kProgramFilesList, kPreviewFileItem) || file_name[0] == 0) return nullptr;
   const int16_t saved = tbx_selected_resource_file();
-  const int16_t ref = tbx_open_resource_file(spec.volume, spec.parentId, file_name, 1);
+  const int16_t ref = tbx_open_resource_file(location.volume, location.parentId, file_name, 1);
   if (ref <= 0) return nullptr;
   tbx_select_resource_file(ref);
   unsigned char name[256] = {};
-  std::memcpy(name, spec.name, static_cast<size_t>(spec.name[0]) + 1);
+  std::memcpy(name, location.name, static_cast<size_t>(location.name[0]) + 1);
   // Outside Japanese systems the name is in the Toolbox character set as the resources are.
-  if (!QZIsJapanSystem()) string_to_pstring_mac(std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]), name);
+  if (!QZIsJapanSystem()) string_to_pstring_mac(std::string(reinterpret_cast<const char*>(location.name + 1), location.name[0]), name);
   TbxHandle picture = tbx_find_named_resource(fourcc("PICT"), name);
   if (picture) tbx_take_over_resource(picture);
   tbx_close_resource_file(ref);
@@ -132,7 +132,7 @@ TbxHandle resource_fork_preview(const FileSpec& spec, TbxHandle* picture_out) {
   return picture;
 }
 
-void read_native_preview(std::istream& in, const FileSpec& spec, TbxHandle* picture_out) {
+void read_native_preview(std::istream& in, const FileLocation& location, TbxHandle* picture_out) {
   TbxHandle picture = nullptr;
   in.clear();
   in.seekg(0);
@@ -142,6 +142,6 @@ void read_native_preview(std::istream& in, const FileSpec& spec, TbxHandle* pict
     riffByteSwapHeader(&header);
     picture = find_native_preview(in, header);
   }
-  if (!picture) resource_fork_preview(spec, &picture);
+  if (!picture) resource_fork_preview(location, &picture);
   if (picture_out) *picture_out = picture;
 }

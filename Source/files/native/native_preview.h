@@ -13,8 +13,8 @@
 // The outputs stay as they are when the stream holds no native file.
 void read_native_dimensions(std::iostream& in, int32_t* first, int32_t* second);
 // The preview picture (a Toolbox picture handle the caller frees), or null.
-void read_native_preview(std::istream& in, const FileSpec& spec, TbxHandle* picture_out);
+void read_native_preview(std::istream& in, const FileLocation& location, TbxHandle* picture_out);
 TbxHandle find_native_preview(std::istream& in, const RiffImageHeader& header);
 // A picture made of a preview block (rectangle, then its pixels in memory order).
 TbxHandle preview_picture_from_pixmap(TbxHandle block, TbxHandle* picture_out);
-TbxHandle resource_fork_preview(const FileSpec& spec, TbxHandle* picture_out);
+TbxHandle resource_fork_preview(const FileLocation& location, TbxHandle* picture_out);

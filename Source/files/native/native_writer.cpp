@@ -80,7 +80,8 @@ void count_row(Write& w) {
   set_progress(static_cast<uint16_t>(value), true);
 }
 
-void write_header_placeholder(RiffStreamState* s) {
+// The header's room at the start of the stream; its sizes are written over it once known.
+void reserve_header(RiffStreamState* s) {
   s->out->write(reinterpret_cast<const char*>(&s->header), kRiffHeaderBytes);
 }
 
@@ -292,7 +293,7 @@ RiffStreamState* write_record(Write& w, const Record& r) {
       plugin->source_layer->tree_level = plugin->tree_level;
     }
   }
-  write_header_placeholder(s);
+  reserve_header(s);
   if (image) {
     if (!uncompressed) build_section_code_tree(s, p, w.row.data(), false);
     write_zeros(w.out, 8 * slots);
@@ -492,7 +493,7 @@ int16_t write_native_document(std::ostream* given, canvas* doc, bool include_doc
   h.resolution_low = static_cast<uint16_t>(resolution);
   h.value = kRiffCanvasValue;
   riffByteSwapHeader(&h);
-  write_header_placeholder(s);
+  reserve_header(s);
   riffByteSwapHeader(&h);
   for (int i = 0; i < kRiffLevelTableBytes; ++i) w.out->put(static_cast<char>(i));
   w.rows_total = doc->height;
@@ -589,7 +590,7 @@ bool write_layer_mask_section(std::ostream* out, MaskChannel* mask, bool uncompr
   hd.top = rect.top;
   hd.left = rect.left;
   hd.value = static_cast<float>(layer_mask_value(*mask));
-  write_header_placeholder(s);
+  reserve_header(s);
   if (!stored) {
     s->uncompressed = 0;
     build_mask_code_tree(s, mask, bytes.data(), pixels.data());

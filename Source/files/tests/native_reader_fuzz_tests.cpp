@@ -250,9 +250,9 @@ TEST_F(NativeReaderFuzz, DamagedFilesGiveTheirMessageAndNeverBreakTheReader) {
   const int iterations = iterations_text ? std::atoi(iterations_text) : kDefaultIterations;
   Mutator mutator(seed_text ? static_cast<uint32_t>(std::strtoul(seed_text, nullptr, 10)) : 20261219u, corpus);
   // The preview falls back to the resource file beside the document, which is not there.
-  FileSpec spec{};
+  FileLocation location{};
   tbxtest::write_file(folder + "/fuzzed.rif", "");
-  ASSERT_EQ(tbx_path_to_file_spec((folder + "/fuzzed.rif").c_str(), &spec, nullptr), 0);
+  ASSERT_EQ(tbx_path_to_file_location((folder + "/fuzzed.rif").c_str(), &location, nullptr), 0);
   AddressSpaceLimit limit(uint64_t{768} << 20);
   ASSERT_TRUE(limit.active());
   int opened = 0;
@@ -280,7 +280,7 @@ TEST_F(NativeReaderFuzz, DamagedFilesGiveTheirMessageAndNeverBreakTheReader) {
     read_native_dimensions(probe, &first, &second);
     std::istringstream preview_in(input);
     TbxHandle picture = nullptr;
-    read_native_preview(preview_in, spec, &picture);
+    read_native_preview(preview_in, location, &picture);
     if (picture) tbx_free_handle(picture);
   }
   // The mutations are not all fatal: some damaged files still open.

@@ -65,29 +65,29 @@ TEST_F(OpenFlow, ACancelledDialogOpensNothingAndShowsTheCallersPrompt) {
 }
 
 // A file of the given four-character type in the test folder.
-FileSpec typed_file(const std::string& path, uint32_t type) {
+FileLocation typed_file(const std::string& path, uint32_t type) {
   tbxtest::write_file(path, "not a picture");
-  FileSpec spec;
-  EXPECT_EQ(tbx_path_to_file_spec(path.c_str(), &spec, nullptr), 0);
+  FileLocation location;
+  EXPECT_EQ(tbx_path_to_file_location(path.c_str(), &location, nullptr), 0);
   TbxFileInfo info;
   info.type = type;
-  EXPECT_EQ(tbx_set_file_info(&spec, &info), 0);
-  return spec;
+  EXPECT_EQ(tbx_set_file_info(&location, &info), 0);
+  return location;
 }
 
 TEST_F(OpenFlow, AFileNoReaderTakesIsReportedAndOpensNothing) {
   // A file that is not the picture its type claims, and a type no format has.
   for (uint32_t type : {fourcc("PNGf"), fourcc("TEXT")}) {
-    FileSpec spec = typed_file(folder_ + "/file" + std::to_string(type), type);
-    EXPECT_EQ(open_document(&spec, OpenRequest{}), nullptr) << type;
+    FileLocation location = typed_file(folder_ + "/file" + std::to_string(type), type);
+    EXPECT_EQ(open_document(&location, OpenRequest{}), nullptr) << type;
     EXPECT_NE(alerts().find("~1_19~"), std::string::npos) << alerts();
     std::remove((folder_ + "/alerts.txt").c_str());
   }
   // Without report_errors nothing is shown.
-  FileSpec spec = typed_file(folder_ + "/quiet", fourcc("TEXT"));
+  FileLocation location = typed_file(folder_ + "/quiet", fourcc("TEXT"));
   OpenRequest quiet;
   quiet.report_errors = false;
-  EXPECT_EQ(open_document(&spec, quiet), nullptr);
+  EXPECT_EQ(open_document(&location, quiet), nullptr);
   EXPECT_TRUE(alerts().empty());
 }
 

@@ -7,7 +7,7 @@
 #include "tools/view/grid_tools.h"
 #include "view/current_grid.h"
 #include "view/GridSettings.h"
-#include "view/perspective_grid_tool.h"
+#include "view/vanishing_grid_tool.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "tools/toolbox/tool_selection.h"
 #include "view/current_grid.h"
 #include "view/GridSettings.h"
-#include "view/perspective_grid_tool.h"
+#include "view/vanishing_grid_tool.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 

@@ -10,7 +10,7 @@
 #include "TbxWindowRecord.h"
 #include "tbx_port.h"
 #include "view/composition_grids.h"
-#include "view/perspective_grid_tool.h"
+#include "view/vanishing_grid_tool.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 

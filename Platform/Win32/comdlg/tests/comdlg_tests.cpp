@@ -124,7 +124,7 @@ TEST_F(ComdlgTest, ExplorerHookHearsTheNotificationsInOrderAndAsksWithCdmMessage
   classic(kOpenFlags | OFN_ENABLEHOOK);
   struct Seen {
     std::vector<UINT> order;
-    std::wstring spec, folder_path, file_path;
+    std::wstring location, folder_path, file_path;
     LRESULT needed = 0, null_needed = 0;
     bool small_untouched = false;
     LPARAM init_lparam = 0;
@@ -144,7 +144,7 @@ TEST_F(ComdlgTest, ExplorerHookHearsTheNotificationsInOrderAndAsksWithCdmMessage
       if (n->hdr.code == CDN_FILEOK) {
         wchar_t buf[520]{};
         SendMessageW(GetParent(h), CDM_GETSPEC, 520, reinterpret_cast<LPARAM>(buf));
-        seen.spec = buf;
+        seen.location = buf;
         SendMessageW(GetParent(h), CDM_GETFOLDERPATH, 520, reinterpret_cast<LPARAM>(buf));
         seen.folder_path = buf;
         SendMessageW(GetParent(h), CDM_GETFILEPATH, 520, reinterpret_cast<LPARAM>(buf));
@@ -163,7 +163,7 @@ TEST_F(ComdlgTest, ExplorerHookHearsTheNotificationsInOrderAndAsksWithCdmMessage
   EXPECT_THAT(seen.order, ElementsAre(WM_INITDIALOG, CDN_INITDONE, CDN_FOLDERCHANGE, CDN_SELCHANGE, CDN_FILEOK));
   EXPECT_EQ(seen.init_lparam, reinterpret_cast<LPARAM>(&ofn));
   EXPECT_EQ(seen.cust, 77);
-  EXPECT_EQ(seen.spec, L"gamma.PNG");
+  EXPECT_EQ(seen.location, L"gamma.PNG");
   EXPECT_EQ(seen.folder_path, folder());
   EXPECT_EQ(seen.file_path, folder() + L"/gamma.PNG");
   EXPECT_EQ(seen.needed, 10);  // "gamma.PNG" and its terminator
