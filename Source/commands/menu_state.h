@@ -24,6 +24,14 @@ void init_menu_state();
 // them back whatever number of true calls came before.
 void disable_main_menus(bool disable);
 bool& main_menus_disabled();
+// The main menus out of use for the scope's life (a dialog's), whichever way it ends.
+class ModalMenusScope {
+ public:
+  ModalMenusScope() { disable_main_menus(true); }
+  ~ModalMenusScope() { disable_main_menus(false); }
+  ModalMenusScope(const ModalMenusScope&) = delete;
+  ModalMenusScope& operator=(const ModalMenusScope&) = delete;
+};
 
 // Where the last and second-last effects' items were chosen from (menu id, item); menu id 0
 // while nothing recorded one.

@@ -14,16 +14,8 @@ constexpr int16_t kCancelItem = 2;
 constexpr int16_t kNameItem = 3;
 constexpr int16_t kSelectAllEnd = 32767;
 
-void* item_handle(TbxDialogPtr dialog, int16_t item) {
-  int16_t kind = 0;
-  void* handle = nullptr;
-  ShortRect rect;
-  tbx_get_dialog_item(dialog, item, &kind, &handle, &rect);
-  return handle;
-}
-
 void enable_ok(TbxDialogPtr dialog, bool on) {
-  if (auto* button = static_cast<TbxControlHandle>(item_handle(dialog, kOkItem)))
+  if (auto* button = static_cast<TbxControlHandle>(dialog_item_handle(dialog, kOkItem)))
     tbx_set_control_highlight(button, on ? 0 : 255);
 }
 
@@ -32,7 +24,7 @@ void enable_ok(TbxDialogPtr dialog, bool on) {
 bool ask_for_name(int16_t dialog_id, unsigned char* name) {
   TbxDialogPtr dialog = new_dialog_centered(dialog_id, nullptr, kTbxInFront);
   if (!dialog) return false;
-  tbx_set_item_text(item_handle(dialog, kNameItem), name);
+  tbx_set_item_text(dialog_item_handle(dialog, kNameItem), name);
   tbx_select_item_text(dialog, kNameItem, 0, kSelectAllEnd);
   enable_ok(dialog, name[0] != 0);
   tbx_show_window(dialog);
@@ -42,7 +34,7 @@ bool ask_for_name(int16_t dialog_id, unsigned char* name) {
     int16_t item = 0;
     tbx_run_modal_dialog_step(nullptr, &item);
     unsigned char typed[256] = {};
-    tbx_get_item_text(item_handle(dialog, kNameItem), typed);
+    tbx_get_item_text(dialog_item_handle(dialog, kNameItem), typed);
     enable_ok(dialog, typed[0] != 0);
     if (item == kCancelItem) break;
     if (item == kOkItem && typed[0] != 0) {

@@ -55,45 +55,20 @@ constexpr int16_t kOutOfRange = 13;
 constexpr uint32_t kTextType = fourcc("TEXT");
 constexpr int16_t kSelectAllEnd = 32767;
 
-class DialogOwner {
- public:
-  explicit DialogOwner(TbxDialogPtr dialog) : dialog_(dialog) {}
-  ~DialogOwner() { tbx_free_dialog(dialog_); }
-  DialogOwner(const DialogOwner&) = delete;
-  DialogOwner& operator=(const DialogOwner&) = delete;
-
- private:
-  TbxDialogPtr dialog_;
-};
-
-class ModalMenus {
- public:
-  ModalMenus() { disable_main_menus(true); }
-  ~ModalMenus() { disable_main_menus(false); }
-  ModalMenus(const ModalMenus&) = delete;
-  ModalMenus& operator=(const ModalMenus&) = delete;
-};
-
-void* item_handle(TbxDialogPtr dialog, int16_t item) {
-  void* handle = nullptr;
-  get_dialog_item(dialog, item, nullptr, &handle, nullptr);
-  return handle;
-}
-
 void set_text(TbxDialogPtr dialog, int16_t item, const std::string& text) {
   unsigned char p[256] = {};
   tbx_cstr_to_pstr(text.substr(0, 255).c_str(), p);
-  tbx_set_item_text(item_handle(dialog, item), p);
+  tbx_set_item_text(dialog_item_handle(dialog, item), p);
 }
 
 std::string text_of(TbxDialogPtr dialog, int16_t item) {
   unsigned char p[256] = {};
-  tbx_get_item_text(item_handle(dialog, item), p);
+  tbx_get_item_text(dialog_item_handle(dialog, item), p);
   return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
 }
 
 void dim(TbxDialogPtr dialog, int16_t item, bool dimmed) {
-  tbx_set_control_highlight(static_cast<TbxControlHandle>(item_handle(dialog, item)), dimmed ? 255 : 0);
+  tbx_set_control_highlight(static_cast<TbxControlHandle>(dialog_item_handle(dialog, item)), dimmed ? 255 : 0);
 }
 
 std::string list_text(int16_t list, int16_t item) {
@@ -238,8 +213,8 @@ int16_t script_library_dialog(int16_t button_title, int16_t window_title) {
       error_alert(217);
       return -1;
     }
-    DialogOwner owner(dialog);
-    ModalMenus modal;
+    OwnedDialog owner(dialog);
+    ModalMenusScope modal;
     LibraryDialog d;
     d.dialog = dialog;
     d.choosing = button_title != kManagingForm;
@@ -351,8 +326,8 @@ bool playback_script_command() {
 void script_options_dialog() {
   TbxDialogPtr dialog = new_dialog_centered(kScriptOptionsDialog, nullptr, kTbxInFront);
   if (!dialog) return;
-  DialogOwner owner(dialog);
-  ModalMenus modal;
+  OwnedDialog owner(dialog);
+  ModalMenusScope modal;
   tbx_set_dialog_item_value(dialog, kToolStateItem, recording_includes_tool_state ? 1 : 0);
   tbx_set_dialog_item_value(dialog, kSaveFramesItem, frames_during_playback ? 1 : 0);
   set_text(dialog, kIntervalItem, std::to_string(frames_during_playback_interval / 6));

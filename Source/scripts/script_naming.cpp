@@ -23,40 +23,14 @@ uint32_t& background_start() {
   return seconds;
 }
 
-class DialogOwner {
- public:
-  explicit DialogOwner(TbxDialogPtr dialog) : dialog_(dialog) {}
-  ~DialogOwner() { tbx_free_dialog(dialog_); }
-  DialogOwner(const DialogOwner&) = delete;
-  DialogOwner& operator=(const DialogOwner&) = delete;
-
- private:
-  TbxDialogPtr dialog_;
-};
-
-// The main menus stay in their modal state while the dialog is up, whichever way it ends.
-class ModalMenus {
- public:
-  ModalMenus() { disable_main_menus(true); }
-  ~ModalMenus() { disable_main_menus(false); }
-  ModalMenus(const ModalMenus&) = delete;
-  ModalMenus& operator=(const ModalMenus&) = delete;
-};
-
-void* item_handle(TbxDialogPtr dialog, int16_t item) {
-  void* handle = nullptr;
-  get_dialog_item(dialog, item, nullptr, &handle, nullptr);
-  return handle;
-}
-
 std::string item_text(TbxDialogPtr dialog, int16_t item) {
   unsigned char text[256] = {};
-  tbx_get_item_text(item_handle(dialog, item), text);
+  tbx_get_item_text(dialog_item_handle(dialog, item), text);
   return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
 void dim_ok_while_empty(TbxDialogPtr dialog) {
-  tbx_set_control_highlight(static_cast<TbxControlHandle>(item_handle(dialog, kOkItem)),
+  tbx_set_control_highlight(static_cast<TbxControlHandle>(dialog_item_handle(dialog, kOkItem)),
                             item_text(dialog, kNameItem).empty() ? 255 : 0);
 }
 
@@ -65,11 +39,11 @@ void dim_ok_while_empty(TbxDialogPtr dialog) {
 bool ask_script_name(std::string* name) {
   TbxDialogPtr dialog = new_dialog_centered(kScriptNameDialog, nullptr, kTbxInFront);
   if (!dialog) return false;
-  DialogOwner owner(dialog);
-  ModalMenus modal;
+  OwnedDialog owner(dialog);
+  ModalMenusScope modal;
   unsigned char preset[256] = {};
   get_indexed_pstring(preset, kScriptNameDefaultList, 1);
-  tbx_set_item_text(item_handle(dialog, kNameItem), preset);
+  tbx_set_item_text(dialog_item_handle(dialog, kNameItem), preset);
   tbx_select_item_text(dialog, kNameItem, 0, kSelectAllEnd);
   dim_ok_while_empty(dialog);
   tbx_show_window(dialog);

@@ -70,12 +70,6 @@ struct NewImageState {
 
 NewImageState* g_state = nullptr;
 
-void* handle_of(TbxDialogPtr d, int16_t item) {
-  void* h = nullptr;
-  get_dialog_item(d, item, nullptr, &h, nullptr);
-  return h;
-}
-
 ShortRect rect_of(TbxDialogPtr d, int16_t item) {
   ShortRect r{};
   get_dialog_item(d, item, nullptr, nullptr, &r);
@@ -106,11 +100,11 @@ void draw_item(TbxDialogPtr d, int16_t item) {
 // The sizes in pixels from the fields, the OK button and the memory text.
 void recompute(NewImageState& s) {
   TbxDialogPtr d = s.dialog;
-  const double shown_resolution = read_item_real(handle_of(d, kNewImageResolution));
+  const double shown_resolution = read_item_real(dialog_item_handle(d, kNewImageResolution));
   const double ppi = resolution_per_inch(shown_resolution, s.resolution_unit);
-  const double w = units_to_pixels(read_item_real(handle_of(d, kNewImageWidth)), s.width_unit, ppi, 0);
-  const double h = units_to_pixels(read_item_real(handle_of(d, kNewImageHeight)), s.height_unit, ppi, 0);
-  void* ok = handle_of(d, kNewImageOk);
+  const double w = units_to_pixels(read_item_real(dialog_item_handle(d, kNewImageWidth)), s.width_unit, ppi, 0);
+  const double h = units_to_pixels(read_item_real(dialog_item_handle(d, kNewImageHeight)), s.height_unit, ppi, 0);
+  void* ok = dialog_item_handle(d, kNewImageOk);
   if (w < 1 || w > kLargestImageSide || h < 1 || h > kLargestImageSide) {
     if (ok) tbx_set_control_highlight(static_cast<TbxControlHandle>(ok), 255);
   } else {
@@ -125,12 +119,12 @@ void recompute(NewImageState& s) {
     static const unsigned char space[] = "\x01 ";
     pstring_append_clamped(text, space);
     pstring_append_clamped(text, unit);
-    tbx_set_item_text(handle_of(d, kNewImageInfo), text);
+    tbx_set_item_text(dialog_item_handle(d, kNewImageInfo), text);
   }
   draw_item(d, kNewImageSizeFrame);
   int16_t frames = s.frames;
   unsigned char text[256] = {};
-  tbx_get_item_text(handle_of(d, kNewImageFrames), text);
+  tbx_get_item_text(dialog_item_handle(d, kNewImageFrames), text);
   int32_t value = 0;
   tbx_pstr_to_number(text, &value);
   if (value >= 1 && value <= 32767) frames = static_cast<int16_t>(value);
@@ -140,9 +134,9 @@ void recompute(NewImageState& s) {
 // A new unit for the width or height: the value read in the old unit, shown in the new one.
 void convert_length(NewImageState& s, int16_t item, int16_t old_unit, int16_t new_unit) {
   TbxDialogPtr d = s.dialog;
-  const double ppi = resolution_per_inch(read_item_real(handle_of(d, kNewImageResolution)), s.resolution_unit);
-  const double pixels = units_to_pixels(read_item_real(handle_of(d, item)), old_unit, ppi, 0);
-  set_item_units_text(handle_of(d, item), pixels_to_units(pixels, new_unit, ppi, 0), new_unit);
+  const double ppi = resolution_per_inch(read_item_real(dialog_item_handle(d, kNewImageResolution)), s.resolution_unit);
+  const double pixels = units_to_pixels(read_item_real(dialog_item_handle(d, item)), old_unit, ppi, 0);
+  set_item_units_text(dialog_item_handle(d, item), pixels_to_units(pixels, new_unit, ppi, 0), new_unit);
   if (tbx_dialog_edit_field(d) == item - 1) tbx_select_item_text(d, item, 0, kSelectAll);
 }
 
@@ -284,14 +278,14 @@ int16_t run_new_image_dialog(int16_t* width, int16_t* height, double* resolution
   s.movie = *movie;
   s.frames = *frames < 1 ? 1 : *frames;
   TbxDialogPtr d = s.dialog;
-  set_item_units_text(handle_of(d, kNewImageWidth), pixels_to_units(s.width, s.width_unit, s.resolution, 0), s.width_unit);
-  set_item_units_text(handle_of(d, kNewImageHeight), pixels_to_units(s.height, s.height_unit, s.resolution, 0),
+  set_item_units_text(dialog_item_handle(d, kNewImageWidth), pixels_to_units(s.width, s.width_unit, s.resolution, 0), s.width_unit);
+  set_item_units_text(dialog_item_handle(d, kNewImageHeight), pixels_to_units(s.height, s.height_unit, s.resolution, 0),
                       s.height_unit);
   unsigned char shown[256] = {};
   item_text_from_real("%7.1f",
                       s.resolution_unit == kPixelsPerCentimetre ? s.resolution / kCentimetresPerInch : s.resolution,
                       shown);
-  tbx_set_item_text(handle_of(d, kNewImageResolution), shown);
+  tbx_set_item_text(dialog_item_handle(d, kNewImageResolution), shown);
 
   const int16_t file = tbx_selected_resource_file();
   popup_attach(&s.popups[0], file, d, kNewImageDialog, kNewImageWidthUnit, -1, kWidthUnitMenu, nullptr, &s.width_unit,
@@ -305,7 +299,7 @@ int16_t run_new_image_dialog(int16_t* width, int16_t* height, double* resolution
   tbx_hide_dialog_item(d, kNewImageSizeTitle);
   tbx_hide_dialog_item(d, kNewImageKindTitle);
   show_kind(s);
-  set_item_text_number(handle_of(d, kNewImageFrames), s.frames);
+  set_item_text_number(dialog_item_handle(d, kNewImageFrames), s.frames);
   tbx_select_item_text(d, kNewImageWidth, 0, kSelectAll);
   int16_t script = 0;
   force_roman_key_script(&script);
@@ -321,10 +315,10 @@ int16_t run_new_image_dialog(int16_t* width, int16_t* height, double* resolution
       case kNewImageOk: {
         double w = 0, h = 0, r = 0;
         int16_t count = 0;
-        if (!read_item_units(handle_of(d, kNewImageWidth), &w, kSmallestLength, kLargestLength, true)) break;
-        if (!read_item_units(handle_of(d, kNewImageHeight), &h, kSmallestLength, kLargestLength, true)) break;
-        if (!read_item_units(handle_of(d, kNewImageResolution), &r, kSmallestLength, kLargestResolution, true)) break;
-        if (!read_item_short_checked(handle_of(d, kNewImageFrames), &count, 1, 32767)) break;
+        if (!read_item_units(dialog_item_handle(d, kNewImageWidth), &w, kSmallestLength, kLargestLength, true)) break;
+        if (!read_item_units(dialog_item_handle(d, kNewImageHeight), &h, kSmallestLength, kLargestLength, true)) break;
+        if (!read_item_units(dialog_item_handle(d, kNewImageResolution), &r, kSmallestLength, kLargestResolution, true)) break;
+        if (!read_item_short_checked(dialog_item_handle(d, kNewImageFrames), &count, 1, 32767)) break;
         const double ppi = resolution_per_inch(r, s.resolution_unit);
         const double pw = units_to_pixels(w, s.width_unit, ppi, 0), ph = units_to_pixels(h, s.height_unit, ppi, 0);
         if (pw < 1 || pw > kLargestImageSide || ph < 1 || ph > kLargestImageSide) break;

@@ -47,6 +47,12 @@ void get_dialog_item(TbxDialogPtr dialog, int16_t item, int16_t* kind, void** ha
   tbx_get_dialog_item(dialog, item, kind, handle, rect);
 }
 
+void* dialog_item_handle(TbxDialogPtr dialog, int16_t item) {
+  void* handle = nullptr;
+  tbx_get_dialog_item(dialog, item, nullptr, &handle, nullptr);
+  return handle;
+}
+
 TbxDialogPtr new_dialog(int16_t template_id, void* storage, TbxWindowRecord* behind) {
   return tbx_new_dialog(template_id, storage, behind);
 }

@@ -25,6 +25,8 @@ extern uint8_t user_abort_requested;
 
 bool get_next_event(uint16_t mask, TbxEventRecord* event);
 void get_dialog_item(TbxDialogPtr dialog, int16_t item, int16_t* kind, void** handle, ShortRect* rect);
+// The item's handle (its text handle or control), or null.
+void* dialog_item_handle(TbxDialogPtr dialog, int16_t item);
 TbxDialogPtr new_dialog(int16_t template_id, void* storage, TbxWindowRecord* behind);
 void detach_and_free_resource(TbxHandle resource);
 // Result 2: the button went up (its event taken); 5: the mouse moved. Returns 0.
@@ -35,3 +37,15 @@ int16_t wait_for_mouse_change_timed(TbxCGrafPort* port, uint16_t flags, double s
 // 0 after ringing item 1; its kind when that is not a push button.
 int16_t draw_default_button_ring(TbxDialogPtr dialog);
 bool check_user_abort();
+
+// Frees the dialog however the code that shows it ends, also when a modal step throws.
+class OwnedDialog {
+ public:
+  explicit OwnedDialog(TbxDialogPtr dialog) : dialog_(dialog) {}
+  ~OwnedDialog() { tbx_free_dialog(dialog_); }
+  OwnedDialog(const OwnedDialog&) = delete;
+  OwnedDialog& operator=(const OwnedDialog&) = delete;
+
+ private:
+  TbxDialogPtr dialog_;
+};

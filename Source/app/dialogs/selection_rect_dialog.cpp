@@ -48,14 +48,8 @@ struct RectFields {
   uint8_t mode = kRectModeOriginSize;
 };
 
-void* item_handle(TbxDialogPtr dialog, int16_t item) {
-  void* handle = nullptr;
-  get_dialog_item(dialog, item, nullptr, &handle, nullptr);
-  return handle;
-}
-
 void set_number(TbxDialogPtr dialog, int16_t item, int32_t value) {
-  set_item_text_number(item_handle(dialog, item), static_cast<int16_t>(value));
+  set_item_text_number(dialog_item_handle(dialog, item), static_cast<int16_t>(value));
 }
 
 void show_mode(TbxDialogPtr dialog, const RectFields& r) {
@@ -66,7 +60,7 @@ void show_mode(TbxDialogPtr dialog, const RectFields& r) {
   unsigned char label[256];
   for (int16_t i = 0; i < 2; ++i) {
     if (get_indexed_pstring(label, kLabelList, static_cast<int16_t>(first_label + i)))
-      tbx_set_item_text(item_handle(dialog, static_cast<int16_t>(kThirdLabel + i)), label);
+      tbx_set_item_text(dialog_item_handle(dialog, static_cast<int16_t>(kThirdLabel + i)), label);
   }
   set_number(dialog, kThirdItem, origin ? r.height : r.bottom);
   set_number(dialog, kFourthItem, origin ? r.width : r.right);
@@ -74,7 +68,7 @@ void show_mode(TbxDialogPtr dialog, const RectFields& r) {
 
 int32_t item_number(TbxDialogPtr dialog, int16_t item) {
   unsigned char text[256];
-  tbx_get_item_text(item_handle(dialog, item), text);
+  tbx_get_item_text(dialog_item_handle(dialog, item), text);
   int32_t value = 0;
   tbx_pstr_to_number(text, &value);
   return value;
@@ -108,10 +102,10 @@ void follow_edit(TbxDialogPtr dialog, int16_t item, RectFields& r) {
 // Reads the four fields; false keeps the dialog open (a bad entry reports itself).
 bool read_fields(TbxDialogPtr dialog, RectFields& r) {
   int16_t top = 0, left = 0, third = 0, fourth = 0;
-  if (!read_item_short_checked(item_handle(dialog, kTopItem), &top, 0, kMaxCoordinate)) return false;
-  if (!read_item_short_checked(item_handle(dialog, kLeftItem), &left, 0, kMaxCoordinate)) return false;
-  if (!read_item_short_checked(item_handle(dialog, kThirdItem), &third, 0, kMaxCoordinate)) return false;
-  if (!read_item_short_checked(item_handle(dialog, kFourthItem), &fourth, 0, kMaxCoordinate)) return false;
+  if (!read_item_short_checked(dialog_item_handle(dialog, kTopItem), &top, 0, kMaxCoordinate)) return false;
+  if (!read_item_short_checked(dialog_item_handle(dialog, kLeftItem), &left, 0, kMaxCoordinate)) return false;
+  if (!read_item_short_checked(dialog_item_handle(dialog, kThirdItem), &third, 0, kMaxCoordinate)) return false;
+  if (!read_item_short_checked(dialog_item_handle(dialog, kFourthItem), &fourth, 0, kMaxCoordinate)) return false;
   r.top = top;
   r.left = left;
   if (r.mode == kRectModeOriginSize) {
@@ -128,18 +122,6 @@ bool read_fields(TbxDialogPtr dialog, RectFields& r) {
   return r.height > 0 && r.width > 0;
 }
 
-// Frees the dialog however the loop ends, also when the modal step throws.
-class DialogOwner {
- public:
-  explicit DialogOwner(TbxDialogPtr dialog) : dialog_(dialog) {}
-  ~DialogOwner() { tbx_free_dialog(dialog_); }
-  DialogOwner(const DialogOwner&) = delete;
-  DialogOwner& operator=(const DialogOwner&) = delete;
-
- private:
-  TbxDialogPtr dialog_;
-};
-
 }  // namespace
 
 bool edit_rectangle_dialog(ShortRect* rect, uint8_t* mode) {
@@ -151,7 +133,7 @@ bool edit_rectangle_dialog(ShortRect* rect, uint8_t* mode) {
   set_cursor_by_id(-1, 1);
   TbxDialogPtr dialog = new_dialog_centered(kSelectionRectDialogId, nullptr, kTbxInFront);
   if (!dialog) return false;
-  DialogOwner owner(dialog);
+  OwnedDialog owner(dialog);
 
   RectFields r;
   r.top = rect->top;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/dialogs/alerts.h"
+#include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/legacy_popup.h"
 #include "app/files/preferences.h"
@@ -66,16 +67,8 @@ constexpr int16_t kCurrentBrushControl = 134;
 constexpr uint32_t kPreferenceResourceType = 0x42525351;  // 'BRSQ'
 constexpr int16_t kPreferenceResourceId = 2;
 
-void* item_handle(TbxDialogPtr dialog, int16_t item) {
-  int16_t kind = 0;
-  void* handle = nullptr;
-  ShortRect rect;
-  tbx_get_dialog_item(dialog, item, &kind, &handle, &rect);
-  return handle;
-}
-
 void dim_ok(TbxDialogPtr dialog, bool dim) {
-  if (auto* button = static_cast<TbxControlHandle>(item_handle(dialog, kOkItem)))
+  if (auto* button = static_cast<TbxControlHandle>(dialog_item_handle(dialog, kOkItem)))
     tbx_set_control_highlight(button, dim ? 255 : 0);
 }
 
@@ -108,7 +101,7 @@ bool copy_file(const TQZStringUTF8& from, const TQZStringUTF8& to) {
 bool run_brush_name_dialog(int16_t dialog_id, unsigned char* name, bool* keep_colours) {
   TbxDialogPtr dialog = new_dialog_centered(dialog_id, nullptr, kTbxInFront);
   if (!dialog) return false;
-  tbx_set_item_text(item_handle(dialog, kNameItem), name);
+  tbx_set_item_text(dialog_item_handle(dialog, kNameItem), name);
   tbx_select_item_text(dialog, kNameItem, 0, kSelectAllEnd);
   if (keep_colours) tbx_set_dialog_item_value(dialog, kKeepColoursItem, *keep_colours ? 1 : 0);
   tbx_show_window(dialog);
@@ -116,11 +109,11 @@ bool run_brush_name_dialog(int16_t dialog_id, unsigned char* name, bool* keep_co
   bool accepted = false;
   for (;;) {
     PStr255 typed = {};
-    tbx_get_item_text(item_handle(dialog, kNameItem), typed);
+    tbx_get_item_text(dialog_item_handle(dialog, kNameItem), typed);
     dim_ok(dialog, typed[0] > kNameLimit);
     int16_t item = 0;
     tbx_run_modal_dialog_step(nullptr, &item);
-    tbx_get_item_text(item_handle(dialog, kNameItem), typed);
+    tbx_get_item_text(dialog_item_handle(dialog, kNameItem), typed);
     if (item == kCancelItem || item <= 0) break;
     if (item == kOkItem) {
       if (typed[0] > kNameLimit) {
