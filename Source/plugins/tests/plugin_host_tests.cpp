@@ -120,7 +120,7 @@ TEST_F(PluginHostTest, BrushesAreNumberedByTheirMenuAndListedInRegistrationOrder
   EXPECT_EQ(RecordingPlugin::entry("Hue")->brush_number, 101);  // menu A's bit is looked at first
   // A brush of neither menu is listed with the 'INIT' report.
   EXPECT_EQ(RecordingPlugin::entry("Lost")->menu_flag, 1);
-  // Message 8 of the plug-in texts with the naming text of list 27 (placeholders without resources).
+  // Message 8 of the plug-in texts with the naming text of list 27 (its markers left as they are without resources).
   EXPECT_NE(alerts().find("~25_8~~27_7~"), std::string::npos) << alerts();
 }
 
