@@ -70,8 +70,7 @@ void wet_entire_water_color_layer_now() {
     l->put_plane_row(kSuspendedPlane, row, first, W, rows.pigment_a);
     read_paper_grain_row(y, 0, W, rows.bytes);
     for (int16_t x = 0; x < W; ++x) {
-      const float water = rows.pigment_a[x] != 0 ? static_cast<float>(rows.bytes[x]) / 255.0f * wetness : 0.0f;
-      std::memcpy(&rows.water[x], &water, sizeof water);
+      rows.water[x] = water_bits(rows.pigment_a[x] != 0 ? static_cast<float>(rows.bytes[x]) / 255.0f * wetness : 0.0f);
     }
     l->put_plane_row(kWaterPlane, row, first, W, rows.water);
     l->put_plane_row(kDepositedPlane, row, first, W, rows.pigment_b);
@@ -106,9 +105,7 @@ void dry_water_color_layer_now() {
     water->pb_get_extended(row, first, W, rows.water);
     bool any = false;
     for (int16_t x = 0; x < W; ++x) {
-      float w;
-      std::memcpy(&w, &rows.water[x], sizeof w);
-      if (w == 0.0f) continue;
+      if (water_value(rows.water[x]) == 0.0f) continue;
       any = true;
       const uint32_t d = rows.pigment_b[x], s = rows.pigment_a[x];
       rows.pigment_b[x] = pack_pigment(channel(d, 20) + channel(s, 20), channel(d, 10) + channel(s, 10),

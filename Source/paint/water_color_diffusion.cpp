@@ -30,18 +30,6 @@ constexpr uint16_t kFastOrder[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1
 
 uint32_t channel(uint32_t pigment, int shift) { return (pigment >> shift) & 0x3FF; }
 
-float as_float(uint32_t bits) {
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}
-
-uint32_t as_bits(float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
-
 // The snapshot and current rows of the window: water as floats, pigment packed.
 struct DiffusionWindow {
   std::vector<float> snapshot_water, current_water;
@@ -200,7 +188,7 @@ void water_color_layer::evaporate_and_deposit() {
     for (int16_t i = 0; i < count; ++i) {
       const int32_t here = paper_column;
       if (++paper_column >= paper.width) paper_column = 0;
-      const float water_here = as_float(w[i]);
+      const float water_here = water_value(w[i]);
       if (!(water_here > 0.0f)) continue;
       changed_row = true;
       uint32_t dr = channel(d[i], 20), dg = channel(d[i], 10), db = channel(d[i], 0);
@@ -243,7 +231,7 @@ void water_color_layer::evaporate_and_deposit() {
         s[i] = pack_pigment(sr, sg, sb);
       }
       const float left_over = water_here - evaporated;
-      w[i] = as_bits(std::max(left_over, 0.0f));
+      w[i] = water_bits(std::max(left_over, 0.0f));
       if (left_over > 0.0f) {
         const int16_t h = static_cast<int16_t>(r.left + i);
         top = std::min(top, v);
@@ -297,7 +285,7 @@ void water_color_layer::diffuse(int16_t reach) {
     } else {
       water->pb_get_extended(static_cast<int16_t>(y), static_cast<int16_t>(first_column), static_cast<int16_t>(columns),
                              win.scratch.data());
-      for (int32_t i = 0; i < columns; ++i) sw[i] = as_float(win.scratch[static_cast<size_t>(i)]);
+      for (int32_t i = 0; i < columns; ++i) sw[i] = water_value(win.scratch[static_cast<size_t>(i)]);
       suspended->pb_get_extended(static_cast<int16_t>(y), static_cast<int16_t>(first_column), static_cast<int16_t>(columns), sp);
     }
     std::copy(sw, sw + columns, win.current_water.data() + at);
@@ -309,7 +297,7 @@ void water_color_layer::diffuse(int16_t reach) {
     const int32_t a = std::max<int32_t>(first_column, 0), e = std::min<int32_t>(first_column + columns, width);
     if (e <= a) return;
     const size_t at = slot(y) + static_cast<size_t>(a - first_column);
-    for (int32_t i = 0; i < e - a; ++i) win.scratch[static_cast<size_t>(i)] = as_bits(win.current_water[at + i]);
+    for (int32_t i = 0; i < e - a; ++i) win.scratch[static_cast<size_t>(i)] = water_bits(win.current_water[at + i]);
     water->pb_put(static_cast<int16_t>(y), static_cast<int16_t>(a), static_cast<int16_t>(e - a), win.scratch.data());
     suspended->pb_put(static_cast<int16_t>(y), static_cast<int16_t>(a), static_cast<int16_t>(e - a),
                       win.current_pigment.data() + at);

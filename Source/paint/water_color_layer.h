@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "document/tree/layer.h"
 #include "ShortRect.h"
@@ -78,6 +79,17 @@ bool prepare_water_color_work_buffers(water_color_layer* l);
 // Readies the tiles of one plane (by its code) under the rectangle for writing, saving them into
 // the newest undo record when that record is the layer's own.
 void save_water_color_plane_tiles(water_color_layer* l, int16_t code, const ShortRect& rect);
+// Water values are float bits in the plane's 32-bit words.
+inline float water_value(uint32_t bits) {
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+inline uint32_t water_bits(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
 // Pigment channels packed, each clamped at the densest.
 uint32_t pack_pigment(uint32_t r, uint32_t g, uint32_t b);
 ShortRect unite_rects(const ShortRect& a, const ShortRect& b);

@@ -1,87 +1,23 @@
 // The watercolour layer's commands: wet entire, dry, lift canvas, the idle step, and the five
 // session-script commands.
-#include <gtest/gtest.h>
-
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "brush_parameters.h"
 #include "color_converter.h"
-#include "document/tree/canvas.h"
-#include "document/tree/canvas_creation.h"
-#include "document/tree/document_globals.h"
-#include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
-#include "paint/brush_host.h"
 #include "paint/water_color_commands.h"
-#include "paint/water_color_layer.h"
-#include "paint/water_color_random.h"
-#include "PicDB/picture_database.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
-#include "scripts/session_script.h"
-#include "tile_engine_run.h"
+#include "water_color_fixture.h"
 
 namespace {
 
-float as_float(uint32_t b) {
-  float f;
-  std::memcpy(&f, &b, sizeof f);
-  return f;
-}
-
-uint32_t bits(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
-}
-
-class WaterColourCommands : public ::testing::Test {
+class WaterColourCommands : public WaterColourFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(tiles_.start("water_commands", 0, 50));
-    install_undo_pool();
-    c = create_canvas(100, 100, "/tmp/wcc.rif", 0x00FFFFFF, false);
-    current_canvas = c;
-    saved_ = current_brush_variant;
-    current_brush_variant = default_brush_record();
-    ASSERT_TRUE(create_water_color_random_buffer(10000));
-    recording_.flags = kSessionOpen | kSessionRecording;
-    attach_recording_session(&recording_);
-  }
-  void TearDown() override {
-    detach_recording_session(&recording_);
-    current_brush_variant = saved_;
-    current_canvas = nullptr;
-    release_cruiser(c);
-    tiles_.stop();
-  }
   water_color_layer* new_layer() {
     EXPECT_TRUE(new_water_color_layer(false));
-    return as_water_color_layer(static_cast<picture*>(dynamic_cast<layer*>(c->current_layer)));
+    return current_water_color_layer();
   }
-  uint32_t at(water_color_layer* l, int16_t member, int16_t canvas_v, int16_t canvas_h) {
-    return l->plane_database(member)->GetPixel(static_cast<int16_t>(canvas_v - l->origin_v),
-                                               static_cast<int16_t>(canvas_h - l->origin_h));
-  }
-  void put(water_color_layer* l, int16_t member, int16_t canvas_v, int16_t canvas_h, uint32_t value) {
-    l->plane_database(member)->pb_put(static_cast<int16_t>(canvas_v - l->origin_v),
-                                      static_cast<int16_t>(canvas_h - l->origin_h), 1, &value);
-  }
-  // The opcodes recorded since the last look.
-  std::vector<int16_t> recorded() {
-    std::vector<int16_t> out;
-    for (size_t i = seen_; i + 8 <= recording_.bytes.size(); i += 8)
-      out.push_back(static_cast<int16_t>(recording_.bytes[i] << 8 | recording_.bytes[i + 1]));
-    seen_ = recording_.bytes.size();
-    return out;
-  }
-  canvas* c = nullptr;
-  BrushVariantRecord saved_{};
-  ScriptSession recording_;
-  size_t seen_ = 0;
-  riptest::TileEngineRun tiles_;
 };
 
 TEST_F(WaterColourCommands, WetEntireLiftsThePigmentAndWetsWhereItLay) {
@@ -94,8 +30,8 @@ TEST_F(WaterColourCommands, WetEntireLiftsThePigmentAndWetsWhereItLay) {
   wet_entire_water_color_layer_now();
   EXPECT_EQ(at(l, kSuspendedPlane, 10, 12), pigment);
   EXPECT_EQ(at(l, kDepositedPlane, 10, 12), 0u);
-  EXPECT_FLOAT_EQ(as_float(at(l, kWaterPlane, 10, 12)), 20.0f);  // no paper: full grain
-  EXPECT_FLOAT_EQ(as_float(at(l, kWaterPlane, 10, 13)), 0.0f);   // no pigment, no water
+  EXPECT_FLOAT_EQ(water_value(at(l, kWaterPlane, 10, 12)), 20.0f);  // no paper: full grain
+  EXPECT_FLOAT_EQ(water_value(at(l, kWaterPlane, 10, 13)), 0.0f);   // no pigment, no water
   EXPECT_EQ(l->dry, 0);
   EXPECT_EQ(l->wet_rect.top, 50);
   EXPECT_EQ(l->wet_rect.bottom, 240 + 50);
@@ -106,7 +42,7 @@ TEST_F(WaterColourCommands, WetEntireLiftsThePigmentAndWetsWhereItLay) {
   undo_last_operation(false);
   EXPECT_EQ(at(l, kDepositedPlane, 10, 12), pigment);
   EXPECT_EQ(at(l, kSuspendedPlane, 10, 12), 0u);
-  EXPECT_FLOAT_EQ(as_float(at(l, kWaterPlane, 10, 12)), 0.0f);
+  EXPECT_FLOAT_EQ(water_value(at(l, kWaterPlane, 10, 12)), 0.0f);
 }
 
 TEST_F(WaterColourCommands, WetEntireOfAnEmptyLayerDriesOnTheNextStep) {
@@ -124,14 +60,14 @@ TEST_F(WaterColourCommands, DrySettlesSuspendedPigmentOnlyUnderWater) {
   ASSERT_NE(l, nullptr);
   put(l, kDepositedPlane, 5, 5, pack_pigment(1000, 10, 0));
   put(l, kSuspendedPlane, 5, 5, pack_pigment(100, 10, 7));
-  put(l, kWaterPlane, 5, 5, bits(3.0f));
+  put(l, kWaterPlane, 5, 5, water_bits(3.0f));
   put(l, kSuspendedPlane, 6, 6, pack_pigment(50, 0, 0));  // no water: stays suspended
   l->grow_wet_rect(ShortRect{55, 55, 57, 57});
   recorded();
   dry_water_color_layer_now();
   EXPECT_EQ(at(l, kDepositedPlane, 5, 5), pack_pigment(1023, 20, 7));  // the sum clamped
   EXPECT_EQ(at(l, kSuspendedPlane, 5, 5), 0u);
-  EXPECT_FLOAT_EQ(as_float(at(l, kWaterPlane, 5, 5)), 0.0f);
+  EXPECT_FLOAT_EQ(water_value(at(l, kWaterPlane, 5, 5)), 0.0f);
   EXPECT_EQ(at(l, kSuspendedPlane, 6, 6), pack_pigment(50, 0, 0));
   EXPECT_EQ(l->dry, 1);
   EXPECT_EQ(recorded(), std::vector<int16_t>{kDryWaterColorOpcode});
@@ -152,7 +88,7 @@ TEST_F(WaterColourCommands, LiftTurnsTheCanvasIntoSettledPigmentAndWhitensIt) {
   c->plane_database(0)->pb_put(3, 5, 1, &grey);
   recorded();
   lift_canvas_to_water_color_layer(true);
-  water_color_layer* l = as_water_color_layer(static_cast<picture*>(dynamic_cast<layer*>(c->current_layer)));
+  water_color_layer* l = current_water_color_layer();
   ASSERT_NE(l, nullptr);  // made, as the current layer was not one
   EXPECT_EQ(recorded(), (std::vector<int16_t>{kNewWaterColorLayerOpcode, kLiftCanvasToWaterColorOpcode}));
   const uint32_t A0 = static_cast<uint32_t>(ColorConverter::m_atab[0]);
@@ -181,7 +117,7 @@ TEST_F(WaterColourCommands, TheIdleStepRunsOnlyOverTheLayersOwnPainting) {
   EXPECT_NE(l->wet_rect.top, wet.top);  // shrank to the wet pixel and grew by the flow
   // A newer record of another kind stops the steps.
   ASSERT_TRUE(new_water_color_layer(false));
-  water_color_layer* other = as_water_color_layer(static_cast<picture*>(dynamic_cast<layer*>(c->current_layer)));
+  water_color_layer* other = current_water_color_layer();
   other->dry = 0;
   other->grow_wet_rect(ShortRect{0, 0, 10, 10});
   const ShortRect before = other->wet_rect;
@@ -228,7 +164,7 @@ TEST_F(WaterColourCommands, ScriptCommandsPrintParseRegisterAndPlay) {
   // Played back: a layer, its pigment wetted, a diffusion step, dried.
   recorded();
   ASSERT_TRUE(create_new_water_color_layer_command(kScriptPlay, nullptr, nullptr, nullptr));
-  water_color_layer* l = as_water_color_layer(static_cast<picture*>(dynamic_cast<layer*>(c->current_layer)));
+  water_color_layer* l = current_water_color_layer();
   ASSERT_NE(l, nullptr);
   put(l, kDepositedPlane, 30, 30, pack_pigment(500, 500, 0));
   ASSERT_TRUE(wet_entire_water_color_layer_command(kScriptPlay, nullptr, nullptr, nullptr));

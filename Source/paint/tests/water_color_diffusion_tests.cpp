@@ -1,64 +1,26 @@
 // The watercolour layer's diffusion and drying step: the wind weights, the flow potential and
 // transfer, one step's exact single-pixel cases and seeded multi-step runs in both modes.
-#include <gtest/gtest.h>
-
 #include <cmath>
-#include <cstring>
 
-#include "brush_parameters.h"
-#include "document/tree/canvas.h"
-#include "document/tree/canvas_creation.h"
-#include "document/tree/document_globals.h"
-#include "document/undo/undo_pool.h"
-#include "paint/brush_host.h"
-#include "paint/water_color_diffusion.h"
-#include "paint/water_color_layer.h"
-#include "paint/water_color_random.h"
-#include "PicDB/picture_database.h"
-#include "tile_engine_run.h"
+#include "water_color_fixture.h"
 
 namespace {
 
-uint32_t bits(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
-}
-
 float water_at(water_color_layer* l, int16_t row, int16_t column) {
-  const uint32_t b = l->plane_database(kWaterPlane)->GetPixel(row, column);
-  float f;
-  std::memcpy(&f, &b, sizeof f);
-  return f;
+  return water_value(l->plane_database(kWaterPlane)->GetPixel(row, column));
 }
 
 uint32_t red(uint32_t pigment) { return (pigment >> 20) & 0x3FF; }
 
-class Diffusion : public ::testing::Test {
+class Diffusion : public WaterColourFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(tiles_.start("water_diffusion", 0, 50));
-    install_undo_pool();
-    c = create_canvas(100, 100, "/tmp/wd.rif", 0x00FFFFFF, false);
-    current_canvas = c;
-    saved_ = current_brush_variant;
-    current_brush_variant = default_brush_record();
-    wind_table().valid = 0;
-    free_water_color_random_buffer();
-    ASSERT_TRUE(create_water_color_random_buffer(10000));
-    water_color_random_reseter.reset(4242);
+    WaterColourFixture::SetUp();
     l = create_water_color_layer(c, false);
     ASSERT_NE(l, nullptr);
   }
-  void TearDown() override {
-    free_water_color_random_buffer();
-    current_brush_variant = saved_;
-    current_canvas = nullptr;
-    release_cruiser(c);
-    tiles_.stop();
-  }
   void wet(int16_t row, int16_t column, float water, uint32_t suspended) {
-    const uint32_t w[1] = {bits(water)}, s[1] = {suspended};
+    const uint32_t w[1] = {water_bits(water)}, s[1] = {suspended};
     l->plane_database(kWaterPlane)->pb_put(row, column, 1, w);
     l->plane_database(kSuspendedPlane)->pb_put(row, column, 1, s);
     l->grow_wet_rect(ShortRect{row, column, static_cast<int16_t>(row + 1), static_cast<int16_t>(column + 1)});
@@ -74,10 +36,7 @@ class Diffusion : public ::testing::Test {
                    red(l->plane_database(kDepositedPlane)->GetPixel(v, h));
       }
   }
-  canvas* c = nullptr;
   water_color_layer* l = nullptr;
-  BrushVariantRecord saved_{};
-  riptest::TileEngineRun tiles_;
 };
 
 TEST_F(Diffusion, WindWeightsSplitBetweenTheTwoDirectionsAroundTheWind) {
