@@ -16,6 +16,8 @@
 #include "paint/captured_dab.h"
 #include "paint/dab_rebuild.h"
 #include "paint/stroke_records.h"
+#include "paint/water_color_commands.h"
+#include "paint/water_color_layer.h"
 #include "scripts/header_commands.h"
 #include "scripts/session_writer_internal.h"
 #include "tools/brush/stroke_playback_command.h"
@@ -71,6 +73,11 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {284, commit_to_floater_command},
     {292, revert_to_original_command},
     {295, pnt6_command},
+    {kNewWaterColorLayerOpcode, create_new_water_color_layer_command},
+    {kDryWaterColorOpcode, dry_water_color_layer_command},
+    {kWetEntireWaterColorOpcode, wet_entire_water_color_layer_command},
+    {kLiftCanvasToWaterColorOpcode, load_background_into_water_color_layer_command},
+    {kDiffuseWaterColorOpcode, diffuse_water_color_layer_command},
     {296, pnt6_run_command},
     {334, pnt9_command},
     {335, pnt9_run_command},
