@@ -10,7 +10,11 @@
 #include "commands/clone_source_records.h"
 #include "commands/document_menus.h"
 #include "files/file_commands.h"
+#include "document/layers/composite_method_choice.h"
 #include "document/layers/layer_commit.h"
+#include "document/layers/layer_groups.h"
+#include "document/layers/layer_order.h"
+#include "document/layers/opacity_values.h"
 #include "document/undo/undo_redo.h"
 #include "paint/auto_clone.h"
 #include "paint/captured_dab.h"
@@ -47,6 +51,12 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kArtistNameCommandOpcode, artist_name_command},
     {35, undo_script_command},
     {kNewToolOpcode, new_tool_command},
+    {kOpOpenGroup, floating_open_group_handler},
+    {kOpGroupItems, floating_group_handler},
+    {kOpBringToFront, floating_order_end_handler},
+    {kOpFloatingFeather, floating_feather_handler},
+    {kOpFloatingOpacity, floating_opacity_handler},
+    {kOpOrderOne, floating_order_one_handler},
     {kPlaybackSessionOpcode, playback_session_command},
     {53, pnt_run_command},
     {kReferenceRectangleCommandOpcode, playback_reference_rectangle_command},
@@ -60,6 +70,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {124, capture_brush_command},
     {kIsBrisal3Opcode, is_brisal_3_command},
     {154, redo_script_command},
+    {kOpFloaterMove, floater_move_handler},
+    {kOpListAttributes, floater_list_attributes_handler},
     {kSubToolOpcode, sub_tool_command},
     {kScriptVersionNumberOpcode, script_version_number_command},
     {kWandDownOpcode, magic_wand_down_command},
@@ -74,6 +86,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
 
 constexpr RealHandler kSettingHandlers[] = {
     {kSettingBuildBrush, build_setting},
+    {kCompositeMethodSetting, compositing_method_handler},
+    {kDepthMethodSetting, depth_compositing_method_handler},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
 #include "scripts/session_script.h"
+#include "document/layers/layer_groups.h"
 #include "document/layers/layer_order.h"
 #include "document/layers/layer_creation.h"
 #include "document/layers/layers_palette.h"
@@ -215,17 +216,11 @@ void expand_layer() {
   report_feature_unavailable("Expand Layer");
 }
 
-void move_layer_down_one() {
-  report_feature_unavailable("Move Down One Layer");
-}
+void move_layer_down_one() { move_current_layer_one(false); }
 
-void move_layer_to_bottom() {
-  report_feature_unavailable("Move to Bottom");
-}
+void move_layer_to_bottom() { move_current_layer_to_end(false); }
 
-void move_layer_up_one() {
-  report_feature_unavailable("Move Up One Layer");
-}
+void move_layer_up_one() { move_current_layer_one(true); }
 
 void run_document_info_dialog() {
   report_feature_unavailable("Get Info");
@@ -235,9 +230,7 @@ void trim_layer() {
   report_feature_unavailable("Trim Layer");
 }
 
-void ungroup_layers() {
-  report_feature_unavailable("Ungroup");
-}
+void ungroup_layers() { ungroup_layers_command(); }
 
 void revert_layer_to_original() {
   report_feature_unavailable("Revert to Original");
@@ -251,9 +244,7 @@ void delete_current_layer(int16_t) {
   report_feature_unavailable("Delete Layer");
 }
 
-void group_layers(int16_t) {
-  report_feature_unavailable("Group");
-}
+void group_layers(int16_t quiet) { group_selected_layers_command(quiet != 0); }
 
 // A layer the size of the canvas, filled with the value, above the current layer; it becomes the
 // current layer as one undo step and is recorded.
