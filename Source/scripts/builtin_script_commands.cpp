@@ -11,6 +11,7 @@
 #include "commands/document_menus.h"
 #include "files/file_commands.h"
 #include "document/layers/composite_method_choice.h"
+#include "document/layers/layer_commands.h"
 #include "document/layers/layer_commit.h"
 #include "document/layers/layer_groups.h"
 #include "document/layers/layer_order.h"
@@ -22,6 +23,7 @@
 #include "paint/stroke_records.h"
 #include "scripts/header_commands.h"
 #include "scripts/session_writer_internal.h"
+#include "selection/layer_drops.h"
 #include "tools/brush/stroke_playback_command.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand/magic_wand.h"
@@ -52,11 +54,13 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kArtistNameCommandOpcode, artist_name_command},
     {35, undo_script_command},
     {kNewToolOpcode, new_tool_command},
+    {kDropCommandOpcode, drop_command_handler},
     {kOpOpenGroup, floating_open_group_handler},
     {kOpGroupItems, floating_group_handler},
     {kOpBringToFront, floating_order_end_handler},
     {kOpFloatingFeather, floating_feather_handler},
     {kOpFloatingOpacity, floating_opacity_handler},
+    {kOpDropAll, drop_all_handler},
     {kOpOrderOne, floating_order_one_handler},
     {kPlaybackSessionOpcode, playback_session_command},
     {53, pnt_run_command},
