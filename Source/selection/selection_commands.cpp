@@ -138,10 +138,6 @@ void set_marquee_visible(BrslEditArea* area, int16_t shown) {
   area->Invalidate();
 }
 
-void drop_selected_layers_into_canvas(canvas*, int16_t) {
-  report_feature_unavailable("Drop");
-}
-
 void selection_marquee_item_text(std::wstring& text) {
   const bool shown = current_canvas && current_canvas->selection_state.marquee_shown;
   text = StringTable::Instance()->Lookup(L"General", shown ? L"Hide Marquee" : L"Show Marquee");

@@ -278,11 +278,7 @@ void layers_collapse_command(CommandInvocation* invocation) {
   if (performing(invocation)) collapse_layers();
 }
 
-void layers_drop_command(CommandInvocation*) {
-  if (!current_layer()) return;
-  drop_selected_layers_into_canvas(current_canvas, 1);
-  record_drop_operation();
-}
+void layers_drop_command(CommandInvocation*) { drop_current_layer(); }
 
 void layers_drop_all_command(CommandInvocation*) { drop_all_layers(); }
 
