@@ -2,7 +2,7 @@
 // label's text.
 #pragma once
 
-#include "Framework/Label.h"
+#include "Framework/Controls/Label.h"
 #include "Framework/Win/IWinObject.h"
 
 namespace Vantyr::Brisal::Framework::Win {

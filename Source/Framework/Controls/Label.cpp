@@ -1,4 +1,4 @@
-#include "Framework/Label.h"
+#include "Framework/Controls/Label.h"
 
 namespace Vantyr::Brisal::Framework {
 
