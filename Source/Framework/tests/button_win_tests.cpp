@@ -3,7 +3,6 @@
 // deletion, default sizes and the owner-drawn face.
 #include <gtest/gtest.h>
 
-#include "app/graphics/gdiplus_bridge.h"
 #include "control_fixture.h"
 #include "desktop.h"
 #include "Framework/ItemFactory.h"
@@ -17,36 +16,15 @@ namespace {
 
 using plat::test::ms;
 
-class WinButtons : public plat::test::DesktopTest {
+class WinButtons : public WinControlTest {
  protected:
-  void SetUp() override {
-    gdiplus_startup();
-    main_frame = CreateWindowExW(0, L"Static", L"", WS_POPUP | WS_VISIBLE, 600, 600, 50, 50, nullptr, nullptr,
-                                 nullptr, nullptr);
-    saved_frame = TWIN_QZGlobals::ghMainFrame;
-    TWIN_QZGlobals::ghMainFrame = main_frame;
-  }
-  void TearDown() override {
-    tbx_set_theme_active(false);
-    TWIN_QZGlobals::ghMainFrame = saved_frame;
-    DestroyWindow(main_frame);
-  }
-  // A button made by the element factory from layout attributes, bound and placed.
   Win::Button* make(AttributeMap attributes, bool themed = false) {
     tbx_set_theme_active(themed);
-    auto* button = dynamic_cast<Win::Button*>(ItemFactory::Instance()->CreateItem("button", &parent, attributes));
-    if (!button) return nullptr;
-    button->ApplyDefaultSize();
-    button->Bind();
-    return button;
+    return WinControlTest::make<Win::Button>("button", std::move(attributes));
   }
   DWORD style_of(Win::Button* button) {
     return static_cast<DWORD>(GetWindowLongW(button->GetControlHandle(), GWL_STYLE));
   }
-
-  WindowedParent parent;
-  HWND main_frame = nullptr;
-  HWND saved_frame = nullptr;
 };
 
 TEST_F(WinButtons, ACaptionAloneIsANativePushButtonAndEverythingElseIsOwnerDrawn) {

@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/graphics/gdiplus_bridge.h"
+#include "desktop.h"
 #include "Framework/Controls/Button.h"
+#include "Framework/ItemFactory.h"
+#include "QZPlatform.h"
+#include "tbx_theme.h"
 #include "Framework/Events.h"
 #include "Framework/Win/IWinObject.h"
 #include "win32_user.h"
@@ -82,6 +87,37 @@ class TestButton : public Button {
   int redraws = 0;
   int rebuilds = 0;
   int destroyRequests = 0;
+};
+
+// The headless desktop with a main frame (the focus goes back to it) and a windowed parent in
+// which the factory makes controls from layout attributes; the look starts classic.
+class WinControlTest : public plat::test::DesktopTest {
+ protected:
+  void SetUp() override {
+    gdiplus_startup();
+    main_frame = CreateWindowExW(0, L"Static", L"", WS_POPUP | WS_VISIBLE, 600, 600, 50, 50, nullptr, nullptr,
+                                 nullptr, nullptr);
+    saved_frame = TWIN_QZGlobals::ghMainFrame;
+    TWIN_QZGlobals::ghMainFrame = main_frame;
+  }
+  void TearDown() override {
+    tbx_set_theme_active(false);
+    TWIN_QZGlobals::ghMainFrame = saved_frame;
+    DestroyWindow(main_frame);
+  }
+  // An element made by the factory under the parent, as the layout loader makes it.
+  template <typename T>
+  T* make(const char* element, AttributeMap attributes, IFrameworkObject* under = nullptr) {
+    IFrameworkObject* made = ItemFactory::Instance()->CreateItem(element, under ? under : &parent, attributes);
+    if (!made) return nullptr;
+    made->ApplyDefaultSize();
+    made->Bind();
+    return dynamic_cast<T*>(made);
+  }
+
+  WindowedParent parent;
+  HWND main_frame = nullptr;
+  HWND saved_frame = nullptr;
 };
 
 }  // namespace fwtest
