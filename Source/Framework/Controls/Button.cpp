@@ -141,7 +141,7 @@ void Button::Bind() {
     }
   } else if (onClickText.find(kEventResponderPrefix) != std::string::npos) {
     // Layouts write the prefix first; the name is what follows its length.
-    const size_t prefix = sizeof kEventResponderPrefix - 1;
+    const size_t prefix = kEventResponderPrefixLength;
     const std::string name = onClickText.size() > prefix ? onClickText.substr(prefix) : std::string();
     if (IEventResponder* responder = EventResponderRegistry::Instance()->Find(name)) clickEvent.AddResponder(responder);
   }

@@ -33,7 +33,6 @@ class Button : public Object, public IEventSender {
   static constexpr int32_t kInputPress = 1;
   static constexpr int32_t kInputRelease = 2;
   static constexpr int32_t kInputStopHold = 3;
-  static constexpr char kEventResponderPrefix[] = "event-responder:";
   static constexpr char kProxyClick[] = "proxy";
 
   // Centred text with ellipsis, the vertical placement as every element has it.

@@ -65,3 +65,23 @@ void return_focus_to_main_frame(bool retain, ::InDialogCheck& in_dialog) {
 }
 
 }  // namespace Vantyr::Brisal::Framework::Win
+
+namespace Vantyr::Brisal::Framework::Win {
+
+int32_t list_item_of_entry(const std::vector<std::wstring>& entries, int32_t entry) {
+  if (entry < 0 || static_cast<size_t>(entry) >= entries.size() || entries[static_cast<size_t>(entry)] == kListSeparator)
+    return -1;
+  int32_t item = 0;
+  for (int32_t i = 0; i < entry; ++i)
+    if (entries[static_cast<size_t>(i)] != kListSeparator) ++item;
+  return item;
+}
+
+int32_t list_entry_of_item(const std::vector<std::wstring>& entries, int32_t item) {
+  if (item < 0) return -1;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i] != kListSeparator && item-- == 0) return static_cast<int32_t>(i);
+  return -1;
+}
+
+}  // namespace Vantyr::Brisal::Framework::Win

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Framework/IFrameworkObject.h"
 #include "Framework/Win/ControlHost.h"
@@ -46,5 +47,15 @@ void place_element_windows(Object* element, HWND outer, HWND hosted_control, boo
 void show_element_window(HWND window, bool shown);
 // The focus back to the main frame, unless the element keeps it or sits in a dialog.
 void return_focus_to_main_frame(bool retain, ::InDialogCheck& in_dialog);
+
+}  // namespace Vantyr::Brisal::Framework::Win
+
+namespace Vantyr::Brisal::Framework::Win {
+
+// Entries that are exactly "-" are separators a native list leaves out: the item a list entry
+// shows (-1 for a separator or an index outside the entries) and the entry an item shows.
+constexpr wchar_t kListSeparator[] = L"-";
+int32_t list_item_of_entry(const std::vector<std::wstring>& entries, int32_t entry);
+int32_t list_entry_of_item(const std::vector<std::wstring>& entries, int32_t item);
 
 }  // namespace Vantyr::Brisal::Framework::Win
