@@ -11,6 +11,7 @@
 #include "tools/toolbox/tool_selection.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
+#include "windows/clone_commands.h"
 
 const CommandTableRow command_table[kCommandTableRowCount] = {
 #include "commands/CommandTableRows.inc"

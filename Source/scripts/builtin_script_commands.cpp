@@ -21,6 +21,7 @@
 #include "tools/brush/stroke_playback_command.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand/magic_wand.h"
+#include "windows/clone_commands.h"
 
 const int16_t kReservedScriptOpcodes[kReservedScriptOpcodeCount] = {
     5,   6,   64,  82,  83,  84,  85,  131, 137, 138, 147, 151, 152, 155, 180, 181, 182, 186,
@@ -53,6 +54,9 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {59, change_file_command},
     {73, auto_clone_command},
     {kSetCloneSourceOpcode, set_clone_source_handler},
+    {kQuickCloneOpcode, quick_clone_command},
+    {kCloneOpenOpcode, clone_open_command},
+    {kCloneOpcode, clone_command},
     {kStrokePlaybackOpcode, stroke_playback_command},
     {kViewRotationOpcode, view_rot_angle_command},
     {kInstructionStringOpcode, instruction_string_command},

@@ -118,18 +118,6 @@ void send_to_vantyr_snap_folio_command(CommandInvocation*) {
   if (current_canvas) report_feature_unavailable("Send to Snap Folio");
 }
 
-void quick_clone_command(CommandInvocation*) {
-  report_feature_unavailable("Quick Clone");
-}
-
-void clone_command(CommandInvocation*) {
-  report_feature_unavailable("Clone");
-}
-
-void clone_forwarding_command(CommandInvocation*) {
-  report_feature_unavailable("Clone");
-}
-
 void update_send_to_vantyr_snap_folio_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 
 std::string next_default_document_name() {

@@ -189,3 +189,7 @@ bool register_brush_control_settings() {
   }
   return ok;
 }
+
+void toggle_clone_color() {
+  change_brush_control_setting(kCloneColorSetting, current_brush_variant.clone_sample ? 0 : 1);
+}

@@ -20,3 +20,8 @@ bool apply_brush_control_setting(int16_t control, int32_t value);
 int16_t brush_setting_of_attribute(const char* attribute);
 // Whether a setting travels as a 32-bit (16.16) value.
 bool brush_control_setting_is_long(int16_t control);
+
+// The setting of the brush's clone-colour option (it paints with the clone source's colour).
+constexpr int16_t kCloneColorSetting = 18;
+// Turns the current brush's clone-colour option over, records it and updates its controls.
+void toggle_clone_color();
