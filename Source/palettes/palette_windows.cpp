@@ -19,14 +19,12 @@
 #include "tbx_window.h"
 #include "TbxEventRecord.h"
 #include "TbxWindowRecord.h"
+#include "win32_user.h"
 
 namespace {
 
 constexpr uint16_t kOptionModifier = 0x800;
 constexpr size_t kPaletteNameField = 62;
-constexpr uint8_t kReturnKey = 13;
-constexpr uint8_t kEnterKey = 3;
-constexpr uint8_t kFunctionKey = 16;
 
 void append(TQueue& list, palette_obj* object) {
   TQueue* last = list.prev;
@@ -219,6 +217,13 @@ void dispose_palette(PaletteRecord* palette) {
   delete palette;
 }
 
+void raise_palette_windows() {
+  for (PaletteRecord* palette : palette_list())
+    if (palette && palette->window && palette->window->visible)
+      SetWindowPos(tbx_get_native_window(palette->window), HWND_TOP, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 PaletteRecord* palette_of_window(const TbxWindowRecord* window) {
   if (!window) return nullptr;
   for (PaletteRecord* palette : palette_list())
@@ -264,17 +269,4 @@ void palette_pointer_moved(PaletteRecord* palette, ShortPoint point) {
     hot = under;
     under->Refresh(true);
   }
-}
-
-bool palette_key_down(TbxEventRecord* event) {
-  palette_obj* field = active_palette_text_field();
-  if (!field || !event) return false;
-  const auto ch = static_cast<uint8_t>(event->message & 0xFF);
-  if (ch == kReturnKey || ch == kEnterKey) {
-    end_palette_text_entry();
-    return true;
-  }
-  if (ch == kFunctionKey) return false;
-  field->KeyDown(event);
-  return true;
 }

@@ -31,6 +31,8 @@ PaletteRecord* read_palette_resource(int16_t id);
 bool open_palette_window(PaletteRecord* palette, ShortPoint top_left);
 // The palette out of the list, its window closed, its objects and pages destroyed.
 void dispose_palette(PaletteRecord* palette);
+// Brings every palette window in front of the frame once the frame is shown.
+void raise_palette_windows();
 // The palette whose window it is, or null.
 PaletteRecord* palette_of_window(const struct TbxWindowRecord* window);
 
@@ -41,5 +43,3 @@ void palette_window_click(WindowHandlerRecord* record, const TbxEventRecord* eve
 // The pointer over a palette: the object under it becomes the hovered one when it tracks the
 // pointer (point local to the window).
 void palette_pointer_moved(PaletteRecord* palette, ShortPoint point);
-// A key for the active text field of a palette; false when none takes it.
-bool palette_key_down(TbxEventRecord* event);

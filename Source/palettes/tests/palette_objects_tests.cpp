@@ -18,6 +18,7 @@
 #include "palettes/palette_commands.h"
 #include "palettes/palette_list.h"
 #include "palettes/palette_redraw.h"
+#include "palettes/palette_text_entry.h"
 #include "palettes/palette_windows.h"
 #include "palettes/records/palette_object_factory.h"
 #include "program_alerts.h"
@@ -149,6 +150,29 @@ TEST(PaletteRecords, RefusedKindsAndShortRecordsEndTheListWithAlert11) {
   EXPECT_EQ(passed.offset(), 76u);
 }
 
+TEST(PaletteResources, ThePropertyBarHoldsTheBrushSizeAndOpacitySliders) {
+  clear_control_bindings();
+  testkit::ProgramAlerts program;  // the main resource file in the chain; no alert may show
+  ASSERT_TRUE(program.open());
+  PaletteRecord* bar = read_palette_resource(3);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->id, 3);
+  EXPECT_GT(bar->width, 0);
+  EXPECT_GT(bar->height, 0);
+  EXPECT_NE(find_bound_slider(kBrushSizeControl), nullptr);
+  EXPECT_NE(find_bound_slider(75), nullptr);  // "Brush Opacity"
+  int count = 0;
+  for (TQueue* n = bar->objects.next; n != &bar->objects; n = n->next) {
+    auto* object = static_cast<palette_obj*>(n);
+    EXPECT_EQ(object->kind, kSliderKind);
+    EXPECT_TRUE(object->flags & kPaletteObjActive);
+    ++count;
+  }
+  EXPECT_EQ(count, 2);
+  dispose_palette(bar);
+  EXPECT_EQ(find_bound_slider(kBrushSizeControl), nullptr);
+}
+
 TEST(SliderValues, TypedNumbersAndShownTextsFollowTheValueFormat) {
   struct Case {
     int16_t format;
@@ -262,16 +286,8 @@ TEST_F(PaletteWindow, TypingInTheNumberBoxSetsTheBrush) {
   EXPECT_TRUE(slider_->Click(&click));
   EXPECT_EQ(active_palette_text_field(), slider_);
   tbx_text_set_selection(0, 32767, slider_->number_box);
-  for (char c : std::string("25")) {
-    TbxEventRecord key{};
-    key.what = kTbxKeyDown;
-    key.message = static_cast<uint32_t>(c);
-    EXPECT_TRUE(palette_key_down(&key));
-  }
-  TbxEventRecord enter{};
-  enter.what = kTbxKeyDown;
-  enter.message = 13;
-  EXPECT_TRUE(palette_key_down(&enter));
+  for (char c : std::string("25")) EXPECT_TRUE(palette_text_entry_key(static_cast<uint32_t>(c), false));
+  end_palette_text_entry();  // Return
   EXPECT_EQ(active_palette_text_field(), nullptr);
   EXPECT_NEAR(current_brush_variant.radius, 25.0f, 0.001f);
 }
