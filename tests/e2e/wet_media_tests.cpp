@@ -58,7 +58,35 @@ int painted_pixels(water_color_layer* l, ShortRect* box) {
   return n;
 }
 
-class WetMedia : public ProgramRun {};
+class WetMedia : public ProgramRun {
+ protected:
+  // The built brush, with the brush tool, from (40, 70) to (160, 70) as the view hands it over.
+  static void paint_with_brush_tool(BrslEditArea* area) {
+    set_tool_by_index(Vantyr::Brisal::Tools::kBrushTool - 1);
+    Vantyr::Brisal::Tools::CTool* tool = tool_stack().current();
+    auto down = event_record(screen_of(area, 40, 70));
+    tool->MouseDown(down);
+    for (int16_t h = 50; h <= 160; h = static_cast<int16_t>(h + 10)) {
+      auto move = event_record(screen_of(area, h, 70));
+      tool->MouseMove(move);
+    }
+    auto up = event_record(screen_of(area, 160, 70));
+    tool->MouseUp(up);
+  }
+  // The brush every test starts from: a round dab, small spacing.
+  static void start_brush(int32_t dab_type, int16_t method, float radius) {
+    current_brush_variant = default_brush_record();
+    current_brush_variant.dab_type = dab_type;
+    current_brush_variant.pen_type = method;
+    current_brush_variant.radius = radius;
+    current_brush_variant.advance = 0.2f;
+    current_brush_variant.min_advance = 0.1f;
+  }
+  static void build_current_brush() {
+    ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+    std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
+  }
+};
 
 TEST_F(WetMedia, AWatercolourStrokeSpreadsAtIdleAndDriesOnTheCommand) {
   int step = 0;
@@ -80,30 +108,15 @@ TEST_F(WetMedia, AWatercolourStrokeSpreadsAtIdleAndDriesOnTheCommand) {
         ASSERT_TRUE(open_document_window(c, false, ""));
         BrslEditArea* area = current_edit_area();
         ASSERT_NE(area, nullptr);
-        current_brush_variant = default_brush_record();
-        current_brush_variant.dab_type = 19;  // watercolour camel hair
-        current_brush_variant.pen_type = 22;  // grainy wet subtractive
-        current_brush_variant.radius = 6.0f;
+        start_brush(19, 22, 6.0f);  // watercolour camel hair, grainy wet subtractive
         current_brush_variant.opacity = 0.8f;
-        current_brush_variant.advance = 0.2f;
-        current_brush_variant.min_advance = 0.1f;
         current_brush_variant.wet = 1;
         current_brush_variant.wetness = 38.0f;
         current_brush_variant.delayed_diffuse = 0;
         current_brush_variant.diffuse_accurate = 1;
         brush_host_globals.painting_colour[0] = 0x00204090;
-        ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
-        std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
-        set_tool_by_index(Vantyr::Brisal::Tools::kBrushTool - 1);
-        Vantyr::Brisal::Tools::CTool* tool = tool_stack().current();
-        auto down = event_record(screen_of(area, 40, 70));
-        tool->MouseDown(down);
-        for (int16_t h = 50; h <= 160; h = static_cast<int16_t>(h + 10)) {
-          auto move = event_record(screen_of(area, h, 70));
-          tool->MouseMove(move);
-        }
-        auto up = event_record(screen_of(area, 160, 70));
-        tool->MouseUp(up);
+        build_current_brush();
+        paint_with_brush_tool(area);
         wc = as_water_color_layer(static_cast<picture*>(dynamic_cast<layer*>(c->current_layer)));
         ASSERT_NE(wc, nullptr);  // the brush made the layer it paints into
         painted = painted_pixels(wc, &painted_box);
@@ -167,32 +180,17 @@ TEST_F(WetMedia, AnImpastoStrokeShowsItsReliefLit) {
         ASSERT_TRUE(open_document_window(c, false, ""));
         area = current_edit_area();
         ASSERT_NE(area, nullptr);
-        current_brush_variant = default_brush_record();
-        current_brush_variant.dab_type = brush::kDabCircular;
-        current_brush_variant.pen_type = brush::kMethodOpacity;
+        start_brush(brush::kDabCircular, brush::kMethodOpacity, 10.0f);
         current_brush_variant.profile = brush::kProfileCubic;
-        current_brush_variant.radius = 10.0f;
         current_brush_variant.opacity = 1.0f;
-        current_brush_variant.advance = 0.2f;
-        current_brush_variant.min_advance = 0.1f;
         current_brush_variant.z_drawing_type = 1;  // pen
         current_brush_variant.z_drawing_mask = brush::kZDrawColor | brush::kZDrawDepth;
         current_brush_variant.depth = 2.0f;
         current_brush_variant.smoothing = 0.0f;
         current_brush_variant.plow = 0.0f;
         brush_host_globals.painting_colour[0] = 0x00808080;
-        ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
-        std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
-        set_tool_by_index(Vantyr::Brisal::Tools::kBrushTool - 1);
-        Vantyr::Brisal::Tools::CTool* tool = tool_stack().current();
-        auto down = event_record(screen_of(area, 40, 70));
-        tool->MouseDown(down);
-        for (int16_t h = 50; h <= 160; h = static_cast<int16_t>(h + 10)) {
-          auto move = event_record(screen_of(area, h, 70));
-          tool->MouseMove(move);
-        }
-        auto up = event_record(screen_of(area, 160, 70));
-        tool->MouseUp(up);
+        build_current_brush();
+        paint_with_brush_tool(area);
         return;
       }
       case 2: {
