@@ -42,6 +42,7 @@
 #include "selection/selection_work_areas.h"
 #include "shapes/shape_work_blocks.h"
 #include "palettes/bars_list.h"
+#include "palettes/palette_windows.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand_quantize_tables.h"
 #include "view/current_grid.h"
@@ -467,6 +468,7 @@ bool start_up() {
   // here, with the show command the program was started with.
   HostGlobals& host = host_globals();
   if (host.mainWindow && !IsWindowVisible(host.mainWindow)) ShowWindow(host.mainWindow, host.showCommand);
+  raise_palette_windows();
   CWorkspaceManager::Instance()->FinishStartup();
   Vantyr::Brisal::Framework::ItemFactory::NotifyAll("application-loaded");
   // The background recording starts first, so that it holds the documents opened again.

@@ -189,14 +189,9 @@ void edit_copy_command(CommandInvocation*) { copy_selection(); }
 void edit_copy_merged_command(CommandInvocation*) { copy_merged(); }
 void edit_paste_command(CommandInvocation*) { paste_clipboard(0, 0, 0); }
 
-void edit_paste_in_place_command(CommandInvocation* invocation) {
-  if (!performing(invocation)) return;
-  paste_in_place_flag() = 1;
-  paste_clipboard(0, 0, 0);
-  paste_in_place_flag() = 0;
-}
+void edit_paste_in_place_command(CommandInvocation* invocation) { paste_in_place(performing(invocation)); }
 
-void edit_paste_in_new_image_command(CommandInvocation*) { paste_into_new_image(); }
+void edit_paste_in_new_image_command(CommandInvocation*) { paste_into_new_picture(); }
 
 void edit_clear_command(CommandInvocation*) {
   if (BrslEditArea* area = current_edit_area()) clear_selection_area(area, 1);
@@ -278,11 +273,7 @@ void layers_collapse_command(CommandInvocation* invocation) {
   if (performing(invocation)) collapse_layers();
 }
 
-void layers_drop_command(CommandInvocation*) {
-  if (!current_layer()) return;
-  drop_selected_layers_into_canvas(current_canvas, 1);
-  record_drop_operation();
-}
+void layers_drop_command(CommandInvocation*) { drop_current_layer(); }
 
 void layers_drop_all_command(CommandInvocation*) { drop_all_layers(); }
 
