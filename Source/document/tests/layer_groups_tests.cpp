@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/layers/current_layer.h"
+#include "document/layers/layer_conversion.h"
 #include "document/layers/layer_groups.h"
 #include "document/layers/layer_list_walk.h"
 #include "document/undo/undo_redo.h"
@@ -175,6 +176,27 @@ TEST_F(LayerGroups, OpenAndCloseSetTheCurrentLayerAndPrintByTheVariantBitOnly) {
   std::string text;
   ASSERT_TRUE(print_session(&marked, &text));
   EXPECT_EQ(text, "floating_close_group\nfloating_group_items\n");
+}
+
+}  // namespace
+
+namespace {
+
+class LayerCollapse : public LayerGroups {};
+
+TEST_F(LayerCollapse, ASelectionOfLayersBecomesOneLayerNamedAfterTheTopmostAndOneUndoBringsThemBack) {
+  layer* low = named("low");
+  named("between", nullptr, 40);
+  layer* top = named("top", nullptr, 20);
+  low->selected = top->selected = 1;
+  c->current_layer = top;
+  collapse_selected_layers();
+  EXPECT_EQ(tree(*c), "between top");
+  EXPECT_EQ(c->current_layer->kind, kind_image_layer);
+  EXPECT_EQ(c->current_layer->bounds.right, 30);
+  EXPECT_EQ(undotest::recorded_opcodes(), (std::vector<int16_t>{kOpCollapseGroup}));
+  undo_last_operation(false);
+  EXPECT_EQ(tree(*c), "low between top");
 }
 
 }  // namespace
