@@ -83,6 +83,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kIsBrisal3Opcode, is_brisal_3_command},
     {154, redo_script_command},
     {kOpCollapseGroup, collapse_handler},
+    {kOpConvertShape, convert_to_floater_command},
     {kOpFloaterMove, floater_move_handler},
     {kOpListAttributes, floater_list_attributes_handler},
     {kSubToolOpcode, sub_tool_command},

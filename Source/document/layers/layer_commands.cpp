@@ -210,9 +210,7 @@ void convert_shapes_to_layer() {
   report_feature_unavailable("Convert to Layer");
 }
 
-void convert_to_default_layer() {
-  report_feature_unavailable("Convert to Default Layer");
-}
+void convert_to_default_layer() { convert_selected_to_layers(); }
 
 // Drop All records even when a locked layer kept everything in place.
 void drop_all_layers() {

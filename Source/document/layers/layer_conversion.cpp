@@ -10,6 +10,7 @@
 #include "document/layers/layer_bounds.h"
 #include "document/layers/layer_commit.h"
 #include "document/layers/layer_controls.h"
+#include "document/layers/current_layer.h"
 #include "document/layers/layer_creation.h"
 #include "document/layers/layer_commands.h"
 #include "document/layers/layer_groups.h"
@@ -170,5 +171,25 @@ bool collapse_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*,
                                     KeywordCommand{"collapse", kOpCollapseGroup, kOpcodeNeedsDocument | kOpcodeNeedsLayer,
                                                    collapse_handler, true});
   collapse_selected_layers();
+  return true;
+}
+
+void convert_selected_to_layers() {
+  canvas* c = current_canvas;
+  if (!c || !c->current_layer) return;
+  convert_undo_begun = 0;
+  for (cruiser* item : selected_layer_units(*c)) convert_item_to_layer(item);
+  set_document_changed(c->document_changed, true);
+  record_opcode(kOpConvertShape);
+  make_first_selected_layer_current();
+  refresh_layers_palette();
+}
+
+bool convert_to_floater_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  if (mode != kScriptPlay)
+    return run_keyword_command_mode(mode, session, argument,
+                                    KeywordCommand{"convert_to_floater", kOpConvertShape, kOpcodeNeedsDocument,
+                                                   convert_to_floater_command, false});
+  convert_selected_to_layers();
   return true;
 }

@@ -29,3 +29,8 @@ void collapse_group(cruiser* group);
 void collapse_selected_layers();
 // "collapse" (opcode 136).
 bool collapse_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+
+// Converts every selected item to an image layer, as one step of undo, and records opcode 195.
+void convert_selected_to_layers();
+// "convert_to_floater" (opcode 195).
+bool convert_to_floater_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

@@ -199,4 +199,21 @@ TEST_F(LayerCollapse, ASelectionOfLayersBecomesOneLayerNamedAfterTheTopmostAndOn
   EXPECT_EQ(tree(*c), "low between top");
 }
 
+TEST_F(LayerCollapse, ConvertingTheSelectionTurnsGroupsIntoLayersAsOneStep) {
+  named("a");
+  cruiser_group* g1 = group("G1", true);
+  named("x", g1);
+  cruiser_group* g2 = group("G2", false);
+  named("y", g2);
+  g1->selected = g2->selected = 1;
+  c->current_layer = g2;
+  convert_selected_to_layers();
+  EXPECT_EQ(tree(*c), "a G1 G2");
+  EXPECT_EQ(cruiser::from_link(c->children.prev)->kind, kind_image_layer);
+  EXPECT_EQ(cruiser::from_link(c->children.prev->prev)->kind, kind_image_layer);
+  EXPECT_EQ(undotest::recorded_opcodes(), (std::vector<int16_t>{kOpConvertShape}));
+  undo_last_operation(false);
+  EXPECT_EQ(tree(*c), "a G1(x) G2(y)");
+}
+
 }  // namespace
