@@ -89,6 +89,7 @@
 #include "tbx_window.h"
 #include "TbxFcbInfoBlock.h"
 #include "win32_user.h"
+#include "windows/twain/twain_session.h"
 
 namespace {
 
@@ -461,6 +462,7 @@ bool start_up() {
   }
   create_tablet();
   start_tablet_packet_reader();
+  init_twain();
   palette_setup();
   prep_desired_memory();
   update_menu_state();
