@@ -26,6 +26,7 @@
 #include "paint/paint_commands.h"
 #include "paint/stroke_points.h"
 #include "palettes/palette_commands.h"
+#include "palettes/palette_redraw.h"
 #include "palettes/palette_obj.h"
 #include "plugins/plugin_commands.h"
 #include "scripts/script_palette.h"
@@ -383,7 +384,7 @@ void update_condition_item_text(int16_t condition, MenuConditionEntry* entry) {
       pstring_from_wide(title, text.c_str());
       store_title(entry->control->title, kTitleCharacters, title);
       store_title(entry->control->short_title, kShortTitleCharacters, title);
-      redraw_palette_rect(entry->control->palette, entry->control->bounds, false);
+      redraw_palette_rect(entry->control->palette, &entry->control->bounds, 0);
     }
   }
   if (condition == kTracingPaperTextCondition && !tracing_paper_available(current_canvas) && entry->menu &&

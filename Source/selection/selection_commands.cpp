@@ -46,11 +46,11 @@ void deselect_layers(canvas* document, bool record) {
   if (record) record_opcode(kDeselectOpcode);
 }
 
+void report_selection_bounds(int16_t) {}
+
 void reselect(canvas*) {
   report_feature_unavailable("Reselect");
 }
-
-void report_selection_bounds(int16_t) {}
 
 void duplicate_layers() {
   report_feature_unavailable("Duplicate Layer");
@@ -83,10 +83,6 @@ void set_marquee_visible(BrslEditArea* area, int16_t shown) {
   document->selection_state.marquee_shown = shown ? 1 : 0;
   set_menu_condition(kMarqueeCondition, shown);
   area->Invalidate();
-}
-
-void drop_selected_layers_into_canvas(canvas* document, int16_t with_undo) {
-  if (document) drop_selected_layers(document, with_undo != 0);
 }
 
 void selection_marquee_item_text(std::wstring& text) {

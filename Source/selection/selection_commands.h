@@ -47,7 +47,6 @@ void make_layer_current(canvas* document, cruiser* layer);
 void convert_selection_to_shape(BrslEditArea* area);
 void transform_selection(BrslEditArea* area);
 void set_marquee_visible(BrslEditArea* area, int16_t shown);
-void drop_selected_layers_into_canvas(canvas* document, int16_t flag);
 void selection_marquee_item_text(std::wstring& text);
 void set_bucket_color_feather(int32_t value);
 void set_bucket_tolerance(int32_t value);
