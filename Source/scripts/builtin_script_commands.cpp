@@ -18,6 +18,7 @@
 #include "paint/stroke_records.h"
 #include "scripts/header_commands.h"
 #include "scripts/session_writer_internal.h"
+#include "selection/channels/mask_script_commands.h"
 #include "tools/brush/stroke_playback_command.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand/magic_wand.h"
@@ -135,6 +136,7 @@ bool register_builtin_script_commands() {
   ok = register_brush_control_settings() && ok;
   ok = register_file_commands() && ok;
   ok = register_tool_script_commands() && ok;
+  ok = register_mask_script_commands() && ok;
   // A failed row has been reported and leaves its command out; the tables stand.
   (void)ok;
   return true;
