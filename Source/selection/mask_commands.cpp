@@ -3,6 +3,7 @@
 #include "app/dialogs/feature_availability.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "selection/ChannelEntry.h"
 #include "selection/ants/marching_ants.h"
 #include "selection/channels/channel_dialogs.h"
 #include "windows/BrslEditArea.h"
@@ -70,4 +71,4 @@ void step_selection_marquee(BrslEditArea* area, bool continuing) { draw_marching
 
 void refresh_current_mask_thumbnail() {}
 
-int16_t channel_mask_type(const ChannelEntry*) { return 0; }
+int16_t channel_mask_type(const ChannelEntry* entry) { return entry ? static_cast<int16_t>(entry->kind) : 0; }

@@ -38,5 +38,5 @@ void set_selection_list_view(int16_t flag, int16_t view);
 void step_selection_marquee(BrslEditArea* area, bool continuing);
 // The channels palette has no window yet.
 void refresh_current_mask_thumbnail();
-// The mask type (0 to 4) of a channel entry; no channel entry can be current yet.
+// The mask type (0 to 4) of a channel entry: its kind.
 int16_t channel_mask_type(const ChannelEntry* entry);

@@ -212,3 +212,24 @@ TEST_F(MaskEditCommands, TheTextFormsCompileToTheirRecordsAndPrintBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MaskEditCommands, AChannelCopiedIntoALayerMaskIsUndoneAndRedone) {
+  layer* l = add_layer(40, 30, 10, 10, 0x00E02020);
+  c->current_layer = l;
+  new_layer_mask_command();
+  new_mask_channel_command();
+  MaskChannel* channel = c->current_channel->mask;
+  fill_channel(channel, ShortRect{20, 20, 30, 30}, 255);
+  copy_mask_channel(false, find_channel_entry(kChannelEntryLayerMask, 1));
+  EXPECT_EQ(value_at(l->layer_mask, 25, 25), 255);
+  EXPECT_EQ(value_at(l->layer_mask, 15, 15), 0);
+  undo_last_operation(false);
+  EXPECT_EQ(value_at(l->layer_mask, 15, 15), 255);
+  redo_last_operation();
+  EXPECT_EQ(value_at(l->layer_mask, 15, 15), 0);
+  EXPECT_EQ(value_at(l->layer_mask, 25, 25), 255);
+}
+
+}  // namespace
