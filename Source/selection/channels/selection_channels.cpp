@@ -435,16 +435,19 @@ bool save_selection_command(int16_t mode, ScriptSession* session, ScriptRecordHe
       } else if (session_get_bytes(session, words, 8, kScriptWords) != kSessionDelivered) {
         return false;
       }
-      // The name, when the record carries one and is long enough to hold it.
+      // The rest of the record is read whole, so that the next record starts where it should;
+      // the name counts only when its length byte fits in it.
       unsigned char name[256] = {};
       const int32_t rest = header ? header->length - kSaveSelectionLength : 0;
-      if (words[3] == 1 && rest > 0) {
-        std::string text;
-        if (session_get_pstring(session, &text) != kSessionDelivered) return false;
-        copy_name(name, text);
-      } else if (rest > 0 && session_get_bytes(session, nullptr, rest, kScriptRaw) != kSessionDelivered) {
-        return false;
-      }
+      if (rest < 0) return false;
+      uint8_t tail[258] = {};
+      const int32_t kept = std::min<int32_t>(rest, static_cast<int32_t>(sizeof tail));
+      if (kept > 0 && session_get_bytes(session, tail, kept, kScriptRaw) != kSessionDelivered) return false;
+      if (rest > kept && session_get_bytes(session, nullptr, rest - kept, kScriptRaw) != kSessionDelivered) return false;
+      if (words[3] == 1 && kept > 0 && tail[0] + 1 <= kept)
+        copy_name(name, std::string(reinterpret_cast<const char*>(tail + 1), tail[0]));
+      else
+        words[3] = 0;
       if (mode == kScriptDescribe) return true;
       if (mode == kScriptPrint) {
         char line[128];

@@ -10,6 +10,7 @@
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "scripts/script_player.h"
+#include "selection/channels/selection_channels.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
 #include "selection/channel_list.h"
@@ -188,6 +189,51 @@ TEST_F(SelectionChannels, TheThirtyThirdChannelIsRefused) {
   EXPECT_EQ(find_channel_entry(kChannelEntryCanvasMask, 32), channel_entry_at(c, 32));
   EXPECT_EQ(channel_entry_index(channel_entry_at(c, 32)), 32);
   EXPECT_EQ(nth_channel_entry(1, true), channel_entry_at(c, 1));
+}
+
+}  // namespace
+
+namespace {
+
+using HostileRecords = seltest::RecordingSelectionTest;
+
+// Records as a damaged or hostile script may hold them: big-endian words after the header.
+void put_record(std::vector<uint8_t>& out, int16_t opcode, int32_t length, std::vector<int16_t> words,
+                std::vector<uint8_t> tail = {}) {
+  const uint8_t header[8] = {static_cast<uint8_t>(opcode >> 8), static_cast<uint8_t>(opcode), 0, 0,
+                             static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
+                             static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+  out.insert(out.end(), header, header + 8);
+  for (int16_t w : words) out.push_back(static_cast<uint8_t>(w >> 8)), out.push_back(static_cast<uint8_t>(w));
+  out.insert(out.end(), tail.begin(), tail.end());
+}
+
+TEST_F(HostileRecords, ANameLongerThanItsRecordIsLeftOutAndTheNextRecordStillPlays) {
+  set_mask(c, ShortRect{0, 0, kHeight, kWidth}, 255);
+  set_mask(c, ShortRect{10, 10, 20, 20}, 0);
+  c->selection_present = 1;
+  ScriptSession s;
+  s.flags = kSessionOpen;
+  // A save whose name claims 200 characters in a record with room for 3, then a load.
+  put_record(s.bytes, kSaveSelectionOpcode, 20, {2, 0, 0, 1}, {200, 'A', 'B', 'C'});
+  put_record(s.bytes, kLoadSelectionOpcode, kLoadSelectionLength, {2, 1, 0});
+  PlaybackNode node{};
+  ASSERT_TRUE(play_session(&s, &node));
+  ChannelEntry* e = find_channel_entry(kChannelEntryCanvasMask, 1);
+  ASSERT_NE(e, nullptr);
+  EXPECT_NE(std::string(reinterpret_cast<const char*>(e->name + 1), e->name[0]).substr(0, 3), "ABC");
+  EXPECT_EQ(mask_at(c, 15, 15), 0);
+}
+
+TEST_F(HostileRecords, TruncatedRecordsStopThePlaybackWithoutAChange) {
+  for (int16_t opcode : {kLoadSelectionOpcode, kSaveSelectionOpcode, kLoadSelectionFromLayerOpcode}) {
+    ScriptSession s;
+    s.flags = kSessionOpen;
+    put_record(s.bytes, opcode, 16, {2});  // the header promises more than the stream holds
+    PlaybackNode node{};
+    EXPECT_FALSE(play_session(&s, &node)) << opcode;
+    EXPECT_TRUE(list_head_empty(c->mask_channels)) << opcode;
+  }
 }
 
 }  // namespace
