@@ -62,12 +62,6 @@ void toggle_color_set_palette() {
   s.color_set_palette_shown = s.color_set_palette_shown ? 0 : 1;
 }
 
-void toggle_use_clone_color() {
-  auto& s = color_commands_state();
-  s.use_clone_color = s.use_clone_color ? 0 : 1;
-  set_menu_condition(105, s.use_clone_color);
-}
-
 void toggle_subtractive_mixing() {
   auto& s = color_commands_state();
   s.subtractive_mixing = s.subtractive_mixing ? 0 : 1;

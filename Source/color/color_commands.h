@@ -21,7 +21,6 @@ struct ColorCommandsState {
   uint8_t color_set_edits_blocked = 0;
   uint8_t color_set_locked = 0;
   uint8_t color_set_palette_shown = 0;
-  uint8_t use_clone_color = 0;
   uint8_t subtractive_mixing = 0;
   uint8_t dirty_brush_mode = 0;
   int16_t swatch_width = 16;
@@ -55,7 +54,6 @@ void toggle_color_set_grid();
 void toggle_color_set_names();
 void toggle_color_set_lock();
 void toggle_color_set_palette();
-void toggle_use_clone_color();
 void toggle_subtractive_mixing();
 void toggle_dirty_brush_mode();
 bool mixer_subtractive_mixing();

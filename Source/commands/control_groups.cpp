@@ -4,7 +4,6 @@
 #include "document/tree/document_globals.h"
 #include "palettes/popup_object.h"
 
-uint8_t custom_palette_buttons_suspended = 0;
 uint8_t custom_palette_editor_capturing = 0;
 uint8_t command_dialog_capturing = 0;
 int32_t pending_menu_selection = 0;

@@ -26,8 +26,6 @@ void enable_cloning_controls(bool enable, bool now);
 // The pop-up of the first pop-up object bound to the identifier, or null.
 LegacyPopup* find_bound_popup(int16_t control_id);
 
-// While set, update_custom_palette_buttons does nothing.
-extern uint8_t custom_palette_buttons_suspended;
 // Set by the custom-palette editor and by the command-picking dialog: a menu choice made in a
 // palette menu then goes to pending_menu_selection (menu id << 16 | item) instead of being done.
 extern uint8_t custom_palette_editor_capturing;

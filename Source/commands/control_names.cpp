@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tbx_text.h"
+
 const ControlNameEntry kControlNames[] = {
     {"4-Point Tiling", 0},
     {"AP Enable Smart Settings", 417},
@@ -526,4 +528,11 @@ int16_t tool_group_from_name(const char* name) {
   if (std::strcmp(name, "Tool") == 0) return 0;
   if (std::strcmp(name, "Mixer Tool") == 0) return 1;
   return -1;
+}
+
+void widget_name_to_cstr(const unsigned char* name, char* out) {
+  unsigned char copy[64];
+  copy[0] = name[0] > 63 ? 63 : name[0];
+  std::memcpy(copy + 1, name + 1, copy[0]);
+  tbx_pstr_to_cstr(copy, out);
 }

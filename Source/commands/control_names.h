@@ -16,6 +16,10 @@ struct ControlNameEntry {
 extern const ControlNameEntry kControlNames[];
 extern const size_t kControlNameCount;
 
+// A widget's length-prefixed name as the name tables take it: at most 63 characters, ended by
+// a NUL; out holds 256 bytes.
+void widget_name_to_cstr(const unsigned char* name, char* out);
+
 // The identifier of the name, compared exactly (case, blanks and punctuation); -1 for any other.
 int16_t control_id_from_name(const char* name);
 // 0 for "Tool" (the toolbox's icons), 1 for "Mixer Tool" (the mixer's), -1 otherwise.

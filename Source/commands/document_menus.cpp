@@ -51,15 +51,6 @@ constexpr int16_t kCloneSourceLabel = 38;
 constexpr int16_t kMovieFramesPlayback = 3;
 constexpr const char* kSetCloneSourceName = "Set Clone Source";
 
-// The clone source takes its effects: the change bit, the impasto redraw, the reference points.
-void make_clone_source(canvas* source) {
-  clone_source = source;
-  pending_change_flags |= kPendingCloneSourceChanged;
-  redraw_if_impasto_lit();
-  reset_clone_points();
-  clone_source_is_movie = 0;
-}
-
 void check_clone_source_items() {
   TbxMenuHandle menu = menu_item_ref_by_name("MenuFile|Clone_Source").menu;
   if (!menu) return;
@@ -128,6 +119,14 @@ void rebuild_clone_source_menu() {
 }
 
 }  // namespace
+
+void make_clone_source(canvas* source) {
+  clone_source = source;
+  pending_change_flags |= kPendingCloneSourceChanged;
+  redraw_if_impasto_lit();
+  reset_clone_points();
+  clone_source_is_movie = 0;
+}
 
 void build_template_menu() {
   TbxMenuHandle menu = menu_item_ref_by_name("MenuFile|Open_Template").menu;

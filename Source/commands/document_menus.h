@@ -20,6 +20,9 @@ int16_t open_template_file(const char* path);
 // The Window menu's document items and the whole clone-source submenu, after a document opened,
 // closed, changed its name or became the current one.
 void rebuild_document_menus();
+// The document becomes the clone source with its effects: the change bit, the impasto redraw,
+// the reference points.
+void make_clone_source(canvas* source);
 // The document becomes the clone source, the choice is recorded and the submenu's check marks
 // move; null does nothing.
 void set_clone_source_document(canvas* source);

@@ -26,10 +26,12 @@
 #include "paint/paint_commands.h"
 #include "paint/stroke_points.h"
 #include "palettes/palette_commands.h"
+#include "palettes/palette_redraw.h"
 #include "palettes/palette_obj.h"
 #include "plugins/plugin_commands.h"
 #include "scripts/script_palette.h"
 #include "selection/mask_commands.h"
+#include "selection/private_clipboard.h"
 #include "selection/selection_commands.h"
 #include "shapes/shape_commands.h"
 #include "text/text_commands.h"
@@ -235,7 +237,7 @@ int16_t condition_value(int16_t n) {
     case 76: return v(current_brush_plugin_has_options());
     case 77: return v(brush.dab_type >= 5);
     case 78: return v(current_plugin_menu_index() != -1);
-    case 79: return v(private_clipboard() != nullptr || clipboard_text_size() > 0);
+    case 79: return v(private_clipboard_layer() != nullptr || clipboard_text_size() > 0);
     case 80: return c ? v(kind == kind_watercolour_layer) : kNoRule;
     case 81: {
       if (!c) return kNoRule;
@@ -382,7 +384,7 @@ void update_condition_item_text(int16_t condition, MenuConditionEntry* entry) {
       pstring_from_wide(title, text.c_str());
       store_title(entry->control->title, kTitleCharacters, title);
       store_title(entry->control->short_title, kShortTitleCharacters, title);
-      redraw_palette_rect(entry->control->palette, entry->control->bounds, false);
+      redraw_palette_rect(entry->control->palette, &entry->control->bounds, 0);
     }
   }
   if (condition == kTracingPaperTextCondition && !tracing_paper_available(current_canvas) && entry->menu &&

@@ -44,7 +44,7 @@
 #include "tools/tool_stack.h"
 #include "transform/place_document.h"
 #include "windows/BrslEditArea.h"
-#include "windows/document_lifecycle.h"
+#include "windows/clone_commands.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
 #include "windows/new_image_dialog.h"

@@ -20,7 +20,6 @@ constexpr int16_t kSaveOpcodeRecord = 140;
 constexpr int16_t kSaveAsOpcode = 141;
 constexpr int16_t kSaveAsEpsOpcode = 171;
 constexpr int16_t kCloseOpcode = 57;
-constexpr int16_t kCloneOpenOpcode = 56;
 constexpr int16_t kRevertOpcode = 230;
 constexpr int16_t kChangeFileOpcodeRecord = 59;
 

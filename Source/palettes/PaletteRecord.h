@@ -4,12 +4,26 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ShortRect.h"
 #include "palettes/palette_obj.h"
 
 struct TbxWindowRecord;
 struct RadioGroupRecord;
+struct WindowHandlerRecord;
+
+// Frame bits of `flags`: the content is inset by a one-pixel frame (0x1), keeps a strip at the
+// right (0x2), has a size box (0x4), or a strip at the bottom (0x10).
+constexpr uint32_t kPaletteFramed = 0x1;
+constexpr uint32_t kPaletteRightStrip = 0x2;
+constexpr uint32_t kPaletteSizeBox = 0x4;
+
+// One page of a paged palette: its id (the page number objects carry) and its own object list.
+struct PalettePageRecord {
+  int16_t id = 0;
+  TQueue objects{};
+};
 
 // The last score card's bottom edge is shared with the palette's frame: one pixel less to scroll.
 constexpr uint32_t kPaletteSharesLastCardEdge = 0x10;
@@ -23,7 +37,17 @@ struct PaletteRecord {
   ShortRect content_rect{};   // where the content shows, in the window
   int16_t resource_file = -1;  // -1: none of its own
   int16_t current_page = 0;
+  // The record of the page shown; null for a palette without pages (current_page 0).
+  PalettePageRecord* page_record = nullptr;
   // The first radio group of the page shown (a property-bar page's tool group); null when the
   // page has no objects.
   RadioGroupRecord* page_radio_group = nullptr;
+  // What the palette resource gave: the palette's name (length-prefixed), its content size, its
+  // pages and the radio groups of the palette and its pages (all owned by the palette).
+  unsigned char name[64] = {};
+  int16_t width = 0;
+  int16_t height = 0;
+  std::vector<PalettePageRecord*> pages{};
+  std::vector<RadioGroupRecord*> radio_groups{};
+  WindowHandlerRecord* handlers = nullptr;  // the window's handler record, owned
 };

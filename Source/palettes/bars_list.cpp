@@ -1,5 +1,9 @@
 #include "palettes/bars_list.h"
 
+#include "palettes/palette_redraw.h"
+#include "palettes/palette_windows.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
 #include "tools/toolbox/tool_selection.h"
 
 std::vector<PaletteRecord*>& bars_list() {
@@ -8,10 +12,25 @@ std::vector<PaletteRecord*>& bars_list() {
   return *list;
 }
 
+namespace {
+
+// Bars open along the top of the screen, right of the frame's menu bar and clear of documents:
+// the Property Bar at the right end.
+ShortPoint bar_place(const PaletteRecord& record) {
+  const ShortRect screen = tbx_screen_port()->portRect;
+  constexpr int16_t kFromScreenEdge = 8;
+  return ShortPoint{static_cast<int16_t>(tbx_menu_bar_height() + 40),
+                    static_cast<int16_t>(screen.right - record.width - kFromScreenEdge)};
+}
+
+}  // namespace
+
 PaletteRecord* bar(size_t entry) { return entry < bars_list().size() ? bars_list()[entry] : nullptr; }
 
 void show_palette_page(PaletteRecord* palette, int16_t page, bool update) {
   if (!palette) return;
+  // A palette without pages has nothing to switch: it goes on showing its objects.
+  if (palette->pages.empty() && palette->window) return;
   TQueue& list = palette->objects;
   for (TQueue* n = list.next; n && n != &list; n = n->next) {
     auto* object = static_cast<palette_obj*>(n);
@@ -19,9 +38,19 @@ void show_palette_page(PaletteRecord* palette, int16_t page, bool update) {
     if (object->page == palette->current_page && object->page != page) object->PageShown(false);
     if (object->page == page) object->PageShown(true);
   }
+  PalettePageRecord* shown = nullptr;
+  for (PalettePageRecord* record : palette->pages)
+    if (record->id == page) shown = record;
+  if (palette->page_record && palette->page_record != shown) {
+    TQueue& old_list = palette->page_record->objects;
+    for (TQueue* n = old_list.next; n != &old_list; n = n->next) static_cast<palette_obj*>(n)->PageShown(false);
+  }
+  if (shown && shown != palette->page_record)
+    for (TQueue* n = shown->objects.next; n != &shown->objects; n = n->next)
+      static_cast<palette_obj*>(n)->PageShown(true);
   palette->current_page = page;
-  if (update)
-    for (TQueue* n = list.next; n && n != &list; n = n->next) static_cast<palette_obj*>(n)->Refresh(true);
+  palette->page_record = shown;
+  if (update) redraw_palette_rect(palette, nullptr, 0);
 }
 
 void palette_setup() {
@@ -29,9 +58,12 @@ void palette_setup() {
   if (bars.empty()) {
     bars.push_back(nullptr);  // entry 0 belongs to no bar
     for (size_t i = kToolboxBar; i < kBarCount; ++i) {
-      auto* record = new PaletteRecord();
+      // A bar that the program's resources describe gets its window; the others stay records.
+      PaletteRecord* record = read_palette_resource(static_cast<int16_t>(i));
+      if (!record) record = new PaletteRecord();
       record->id = static_cast<int16_t>(i);
       bars.push_back(record);
+      if (record->width > 0 && record->height > 0) open_palette_window(record, bar_place(*record));
     }
   }
   select_tool(Vantyr::Brisal::Tools::kBrushTool);

@@ -115,15 +115,4 @@ uint8_t& picking_menu_item() { return palette_commands_state().picking_menu_item
 
 int32_t& picked_menu_item() { return palette_commands_state().picked_menu_item; }
 
-void redraw_palette_rect(PaletteRecord* palette, const ShortRect& rect, bool) {
-  if (!palette || !palette->window) return;
-  TbxCGrafPort* saved = tbx_current_port();
-  tbx_set_current_port(&palette->window->port);
-  TbxRgnHandle region = tbx_new_region();
-  tbx_rect_region(region, &rect);
-  tbx_invalidate_region(region);
-  tbx_free_region(region);
-  tbx_set_current_port(saved);
-}
-
 TbxTextEditHandle palette_text_edit_record(palette_obj*) { return nullptr; }

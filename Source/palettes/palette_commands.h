@@ -67,8 +67,6 @@ palette_obj*& hot_palette_object();
 palette_obj*& active_palette_text_field();
 uint8_t& picking_menu_item();
 int32_t& picked_menu_item();
-// The part of the palette inside the rectangle is drawn again.
-void redraw_palette_rect(PaletteRecord* palette, const ShortRect& rect, bool flag);
 // The text-edit record of an edit-text object (kind 27) or of a slider's number box (kind 8);
 // no palette object keeps one yet.
 TbxTextEditHandle palette_text_edit_record(palette_obj* object);

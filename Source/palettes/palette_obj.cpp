@@ -4,7 +4,13 @@
 #include <cstring>
 
 #include "commands/CCommand.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/palette_redraw.h"
+#include "palettes/records/palette_stream.h"
+#include "tbx_port.h"
 #include "tbx_rect.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
 
 palette_obj::palette_obj(int16_t object_id_, int16_t kind_, uint32_t flags_,
                          PaletteRecord* palette_, const ShortRect* rect, const unsigned char* name)
@@ -15,6 +21,35 @@ palette_obj::palette_obj(int16_t object_id_, int16_t kind_, uint32_t flags_,
     control_name[0] = n;
     std::memcpy(control_name + 1, name + 1, n);
   }
+}
+
+palette_obj::palette_obj(PaletteRecordReader& reader) {
+  object_id = reader.Short();
+  kind = reader.Short();
+  flags = static_cast<uint32_t>(reader.Long());
+  page = reader.Short();
+  tag = reader.Short();
+  bounds = reader.Rect();
+  draw_rect = reader.Rect();
+  extra_hit_rect = reader.Rect();
+  aux_rect = reader.Rect();
+  reader.Name(control_name, kPaletteObjNameBytes);
+  if (!(flags & (kPaletteObjRightFollows | kPaletteObjLeftPinned))) flags |= kPaletteObjLeftPinned;
+  if (!(flags & (kPaletteObjBottomFollows | kPaletteObjTopPinned))) flags |= kPaletteObjTopPinned;
+  if (control_name[0] == 1 && control_name[1] == '\r') control_name[0] = 0;
+}
+
+void palette_obj::WriteHeader(PaletteRecordWriter& writer) const {
+  writer.Short(object_id);
+  writer.Short(kind);
+  writer.Long(static_cast<int32_t>(flags));
+  writer.Short(page);
+  writer.Short(tag);
+  writer.Rect(bounds);
+  writer.Rect(draw_rect);
+  writer.Rect(extra_hit_rect);
+  writer.Rect(aux_rect);
+  writer.Name(control_name, kPaletteObjNameBytes);
 }
 
 palette_obj::~palette_obj() {
@@ -62,10 +97,18 @@ void palette_obj::GetText(unsigned char* text) {
 
 void palette_obj::Bind(bool) {}
 
-bool palette_obj::InvalidateRect(bool, const ShortRect&) {
-  // Only a placed object on the page its palette shows has anything to redraw; palettes and
-  // their redraw come with the palette windows.
-  return false;
+bool palette_obj::InvalidateRect(bool now, const ShortRect& rect) {
+  if (!palette || page != palette->current_page) return false;
+  if (now) {
+    redraw_palette_rect(palette, &rect, 0);
+    return true;
+  }
+  if (!palette->window || !palette->window->visible) return false;
+  TbxCGrafPort* saved = tbx_current_port();
+  tbx_set_current_port(&palette->window->port);
+  tbx_request_redraw_rect(&rect);
+  tbx_set_current_port(saved);
+  return true;
 }
 
 void palette_obj::Refresh(bool now) { InvalidateRect(now, draw_rect); }

@@ -16,6 +16,8 @@ class CCommand;
 }
 
 struct PaletteRecord;
+class PaletteRecordReader;
+class PaletteRecordWriter;
 
 // The list link of every palette object and the sentinel of every object list; a new element
 // points to itself.
@@ -42,10 +44,16 @@ constexpr uint32_t kPaletteObjActive = 0x8000000;
 // The 16.16 value of an object that holds none.
 constexpr int32_t kPaletteObjNoFixedValue = static_cast<int32_t>(0xFFFF0000u);
 constexpr int kPaletteObjNameBytes = 32;  // length byte + at most 31 characters
+// The common header of every object record.
+constexpr int32_t kPaletteObjHeaderBytes = 76;
 
 class palette_obj : public TQueue {
  public:
   palette_obj() = default;
+  // Reads the common header at the cursor (which moves past it); the class constructor then
+  // reads its tail. Edges that no anchoring bit names are pinned to the top-left corner, and a
+  // name that is a lone carriage return is empty.
+  explicit palette_obj(PaletteRecordReader& reader);
   // The rectangle form the program builds objects with: bounds and draw rectangle are the
   // rectangle (or empty), the name is cut to 31 characters.
   palette_obj(int16_t object_id, int16_t kind, uint32_t flags, PaletteRecord* palette,
@@ -98,6 +106,8 @@ class palette_obj : public TQueue {
 
   // Adds the distance to all four rectangles, then tells the class.
   void MoveBy(int16_t dh, int16_t dv);
+  // The common header in the layout the record constructor reads.
+  void WriteHeader(PaletteRecordWriter& writer) const;
 
   int16_t object_id = 0;
   int16_t kind = 0;

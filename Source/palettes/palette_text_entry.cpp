@@ -1,5 +1,9 @@
 #include "palettes/palette_text_entry.h"
 
+#include "palettes/palette_commands.h"
+#include "palettes/palette_obj.h"
+#include "TbxEventRecord.h"
+
 namespace {
 
 PaletteTextEntry& entry() {
@@ -25,7 +29,7 @@ void end_palette_text_entry() {
   if (e.end) e.end(e.field, true);
 }
 
-bool palette_text_entry_key(uint32_t message, bool) {
+bool palette_text_entry_key(uint32_t message, bool auto_repeat) {
   TbxTextEditHandle field = entry().field;
   if (!field) return false;
   const auto ch = static_cast<unsigned char>(message & 0xFF);
@@ -33,6 +37,15 @@ bool palette_text_entry_key(uint32_t message, bool) {
   const bool editing = ch == 8 || ch == 127 || (ch >= 28 && ch <= 31);
   const bool number = (ch >= '0' && ch <= '9') || ch == '.' || ch == ',' || ch == '-' || ch == '+' || ch == '%';
   if (!editing && !number) return false;
+  // A palette object's own field takes the key through the object, which also answers the
+  // arrow keys with steps of its value.
+  if (palette_obj* object = active_palette_text_field()) {
+    TbxEventRecord event{};
+    event.what = auto_repeat ? kTbxAutoKey : kTbxKeyDown;
+    event.message = message;
+    object->KeyDown(&event);
+    return true;
+  }
   tbx_text_key(static_cast<int16_t>(ch), field);
   return true;
 }

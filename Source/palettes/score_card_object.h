@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "palettes/palette_obj.h"
 
@@ -14,7 +15,16 @@ class score_card_object : public palette_obj {
   score_card_object(int16_t object_id, PaletteRecord* palette, int16_t content_height)
       : palette_obj(object_id, kScoreCardKind, 0, palette, nullptr, nullptr), content_height(content_height) {}
 
+  ~score_card_object() override;
+
   bool hidden = false;
   bool closed = false;
   int16_t content_height = 0;
+  int16_t card_index = -1;  // the card's number in score_card_list, -1 while it has none
+  TQueue members{};         // the objects inside the card, which it owns
 };
+
+// The score cards by number: the built-in palette sections below 47, the custom palettes from
+// 47 on. A null entry is a free number; the list never shrinks.
+constexpr int16_t kFirstCustomPaletteCard = 47;
+std::vector<score_card_object*>& score_card_list();

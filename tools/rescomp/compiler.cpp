@@ -900,6 +900,14 @@ class Compiler {
         w.align(static_cast<size_t>(integer(1, 4096, "an alignment")));
       } else if (f == "pstr") {
         write_pstr(w, single_byte_text("a text"), "a Pascal string");
+      } else if (f == "pname") {
+        // A length-prefixed text in a field of fixed size, zero-filled after the text.
+        const auto size = static_cast<size_t>(integer(2, 256, "a field size"));
+        std::string text = single_byte_text("a text");
+        if (text.size() > size - 1) fail("the text does not fit its field of " + std::to_string(size) + " bytes");
+        w.u8(static_cast<uint8_t>(text.size()));
+        w.bytes(text.data(), text.size());
+        for (size_t i = text.size() + 1; i < size; ++i) w.u8(0);
       } else if (f == "cstr") {
         std::string s = single_byte_text("a text");
         if (s.find('\0') != std::string::npos) fail("a C string cannot hold a zero byte");

@@ -50,6 +50,7 @@ struct LegacySlider : ListNode {
   int16_t value_chars;  // the value area's width in widths of "M"
   uint8_t inactive;
   SliderFilterProc filter_proc;
+  uint8_t in_palette;  // set by the palette sliders, whose windows redraw them
 };
 
 // Shared by every slider: the text size (list 16031 item 16, read once; 11 when it is missing,

@@ -34,6 +34,7 @@
 #include "Framework/Win/TimerThreads.h"
 #include "paint/brush_host.h"
 #include "paint/paint_automation.h"
+#include "paint/water_color_random.h"
 #include "prefs/tablet_packet_reader.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_scanner.h"
@@ -41,6 +42,7 @@
 #include "selection/selection_work_areas.h"
 #include "shapes/shape_work_blocks.h"
 #include "palettes/bars_list.h"
+#include "palettes/palette_windows.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand_quantize_tables.h"
 #include "view/current_grid.h"
@@ -387,7 +389,7 @@ bool load_translation_table() {
 
 bool start_up() {
   StartupGlobals& g = startup_globals();
-  fill_watercolour_random_buffer(kWatercolourRandomCount);
+  create_water_color_random_buffer(kWatercolourRandomCount);
   init_brush_engine();
   // The colour controls edit the current colour from now on, black on white until the
   // preferences give the colours.
@@ -466,6 +468,7 @@ bool start_up() {
   // here, with the show command the program was started with.
   HostGlobals& host = host_globals();
   if (host.mainWindow && !IsWindowVisible(host.mainWindow)) ShowWindow(host.mainWindow, host.showCommand);
+  raise_palette_windows();
   CWorkspaceManager::Instance()->FinishStartup();
   Vantyr::Brisal::Framework::ItemFactory::NotifyAll("application-loaded");
   // The background recording starts first, so that it holds the documents opened again.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "app/values/fixed_math.h"
 #include "brushes/brush_size.h"
@@ -153,7 +154,16 @@ bool apply_brush_control_setting(int16_t control, int32_t value) {
   if (control == r.step->control && r.step->step == Step::kRadius)
     brush_size_state().size_log = fixed_log(static_cast<int32_t>(std::lround(b.radius * 65536.0)));
   compute_brush_control_values();
+  // The palettes follow: every control that shows the field.
+  push_brush_control_values_of(r.attribute);
   return true;
+}
+
+int16_t brush_setting_of_attribute(const char* attribute) {
+  if (!attribute) return -1;
+  for (const DifferenceStep& s : kDifferenceSteps)
+    if (std::string_view(s.attribute) == attribute) return s.control;
+  return -1;
 }
 
 bool change_brush_control_setting(int16_t control, int32_t value) {
@@ -178,4 +188,8 @@ bool register_brush_control_settings() {
     }
   }
   return ok;
+}
+
+void toggle_clone_color() {
+  change_brush_control_setting(kCloneColorSetting, current_brush_variant.clone_sample ? 0 : 1);
 }

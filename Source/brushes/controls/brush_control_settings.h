@@ -15,5 +15,13 @@ bool register_brush_control_settings();
 bool change_brush_control_setting(int16_t control, int32_t value);
 // The setting's value applied to the current brush, without recording it.
 bool apply_brush_control_setting(int16_t control, int32_t value);
+// The setting that carries a brush field (the radius's also carries its minimum fraction); -1
+// for a field without one.
+int16_t brush_setting_of_attribute(const char* attribute);
 // Whether a setting travels as a 32-bit (16.16) value.
 bool brush_control_setting_is_long(int16_t control);
+
+// The setting of the brush's clone-colour option (it paints with the clone source's colour).
+constexpr int16_t kCloneColorSetting = 18;
+// Turns the current brush's clone-colour option over, records it and updates its controls.
+void toggle_clone_color();

@@ -10,6 +10,7 @@
 #include "color/colour_controls.h"
 #include "commands/control_binding.h"
 #include "commands/control_groups.h"
+#include "commands/custom_palette_buttons.h"
 #include "dabworks.h"
 #include "paint/brush_ghost.h"
 #include "paint/brush_host.h"
@@ -261,8 +262,8 @@ bool dab_type_watercolour(int32_t t) { return t >= 19 && t <= 23; }
 bool dab_type_knife(int32_t t) { return t == 7 || t == 16 || t == 21; }
 
 void sync_brush_controls_to_variant() {
-  const uint8_t suspended = custom_palette_buttons_suspended;
-  custom_palette_buttons_suspended = 1;
+  const uint8_t suspended = custom_palette_pass_suppressed;
+  custom_palette_pass_suppressed = 1;
   compute_brush_control_values();
   update_paint_layer_mismatch();
   const BrushVariantRecord& b = current_brush_variant;
@@ -274,7 +275,7 @@ void sync_brush_controls_to_variant() {
   shape_rows(b, p);
   watercolour_rows(b, p);
   further_rows(b, p);
-  custom_palette_buttons_suspended = suspended;
+  custom_palette_pass_suppressed = suspended;
   last_rows(p);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "app/text/string_lists.h"
@@ -74,6 +75,22 @@ void compute_brush_control_values() {
 int32_t brush_control_value(int16_t control) {
   const auto found = values().find(control);
   return found == values().end() ? 0 : found->second;
+}
+
+int32_t* brush_control_value_location(int16_t control) {
+  return brush_control_attribute(control) ? &values()[control] : nullptr;
+}
+
+const char* brush_control_attribute(int16_t control) {
+  for (const ControlField& f : kControlFields)
+    if (f.control == control) return f.attribute;
+  return nullptr;
+}
+
+void push_brush_control_values_of(const char* attribute) {
+  if (!attribute) return;
+  for (const ControlField& f : kControlFields)
+    if (std::strcmp(f.attribute, attribute) == 0) set_bound_controls_long(f.control, values()[f.control], false);
 }
 
 int16_t brush_tip_popup_index() { return static_cast<int16_t>(current_brush_variant.profile - 1); }

@@ -9,6 +9,14 @@
 void compute_brush_control_values();
 // The value held for a control (0 for a control without one).
 int32_t brush_control_value(int16_t control);
+// Where the value of a slider control lives (the brush sliders are linked to it); null for a
+// control without a field of the brush.
+int32_t* brush_control_value_location(int16_t control);
+// The brush field a control shows, or null.
+const char* brush_control_attribute(int16_t control);
+// Pushes the value of every control that shows the field to its bound controls (redrawn at the
+// next update).
+void push_brush_control_values_of(const char* attribute);
 // The items of the brush-tip and the artists' oils tip pop-ups for the current brush (0-based).
 int16_t brush_tip_popup_index();
 int16_t oils_tip_popup_index();

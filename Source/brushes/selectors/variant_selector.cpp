@@ -13,6 +13,7 @@
 #include "commands/CCmdSetBrush.h"
 #include "commands/control_binding.h"
 #include "commands/control_groups.h"
+#include "commands/custom_palette_buttons.h"
 #include "palettes/NativePicture.h"
 #include "palettes/small_pixmap.h"
 #include "palettes/VariantLabel.h"
@@ -189,13 +190,13 @@ std::string CVariantSelector::WorkspaceKey() {
 
 void apply_variant_selection(int16_t index) {
   if (category_browsing) return;
-  custom_palette_buttons_suspended = 1;
+  custom_palette_pass_suppressed = 1;
   if (select_variant_by_number(static_cast<int16_t>(index + 1))) {
     get_variant_selector()->SetSelection(index);
     get_variant_label().SetVariantLabel(current_variant_label);
     redraw_bound_controls(kCurrentVariantLabelControl, false);
   }
-  custom_palette_buttons_suspended = 0;
+  custom_palette_pass_suppressed = 0;
   redraw_bound_controls(kCurrentVariantControl, false);
   publish_current_variant();
 }

@@ -5,6 +5,7 @@
 #include "app/frame/menu_bars.h"
 #include "brushes/brush_controls.h"
 #include "brushes/brush_library_commands.h"
+#include "brushes/controls/brush_control_settings.h"
 #include "color/color_adjustments.h"
 #include "color/color_commands.h"
 #include "commands/actions/command_actions.h"
@@ -206,7 +207,7 @@ void colors_pal_standard_colors_command(CommandInvocation*) { use_standard_color
 
 void colors_pal_use_clone_color_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
-  toggle_use_clone_color();
+  toggle_clone_color();
 }
 
 void color_set_pal_display_as_rgb_command(CommandInvocation*) { set_color_set_display_rgb(!color_info_hsv()); }

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "commands/control_binding.h"
+#include "commands/custom_palette_buttons.h"
 #include "commands/menu_command_names.h"
+#include "palettes/objects/palette_buttons.h"
 #include "palettes/palette_obj.h"
+#include "palettes/score_card_object.h"
 
 namespace {
 
@@ -91,6 +95,95 @@ TEST(ControlBinding, TheBristleControlsAreEnabledTogether) {
   enable_bristle_controls(false, false);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"5 off", "6 off", "8 off", "9 off"}));
   clear_control_bindings();
+}
+
+TEST(ControlBinding, NamesBindOnlyWhatTheControlTableHolds) {
+  clear_control_bindings();
+  Widget slider("s"), box("b");
+  slider.kind = 8;
+  box.kind = 23;
+  bind_control_by_name(true, reinterpret_cast<const unsigned char*>("\x0A" "Brush Size"), &slider);
+  bind_control_by_name(true, reinterpret_cast<const unsigned char*>("\x0A" "brush size"), &box);  // case counts
+  bind_control_by_name(true, reinterpret_cast<const unsigned char*>("\x0A" "Brush Size"), &box);
+  EXPECT_EQ(find_bound_slider(80), &slider);
+  EXPECT_EQ(find_bound_check_box(80), &box);
+  EXPECT_EQ(find_bound_quickdraw_rect(80), nullptr);
+  EXPECT_EQ(find_bound_slider(81), nullptr);
+  bind_control_by_name(false, reinterpret_cast<const unsigned char*>("\x0A" "Brush Size"), &slider);
+  EXPECT_EQ(find_bound_slider(80), nullptr);
+  g_calls.clear();
+  set_object_enabled(false, &box, false);
+  set_object_enabled(true, nullptr, false);
+  EXPECT_EQ(g_calls, std::vector<std::string>{"b off"});
+  clear_control_bindings();
+}
+
+// A custom palette card (number 47) holding one command button, disabled to begin with.
+class CustomPaletteButtons : public testing::Test {
+ protected:
+  void SetUp() override {
+    clear_control_bindings();
+    score_card_list().assign(kFirstCustomPaletteCard, nullptr);
+    card_ = new score_card_object(1, nullptr, 60);
+    card_->card_index = kFirstCustomPaletteCard;
+    score_card_list().push_back(card_);
+    const ShortRect r{10, 10, 30, 60};
+    button_ = new push_btn_object(2, nullptr, r, reinterpret_cast<const unsigned char*>("\x02Go"));
+    const char name[] = "No Such Command";
+    button_->command_name[0] = sizeof name - 1;
+    std::memcpy(button_->command_name + 1, name, sizeof name - 1);
+    button_->disabled = 1;
+    button_->prev = card_->members.prev;
+    button_->next = &card_->members;
+    card_->members.prev->next = button_;
+    card_->members.prev = button_;
+  }
+  void TearDown() override {
+    delete card_;
+    score_card_list().clear();
+    custom_palette_pass_suppressed = 0;
+  }
+  score_card_object* card_ = nullptr;
+  push_btn_object* button_ = nullptr;
+};
+
+TEST_F(CustomPaletteButtons, MostBroadcastsFirstEnableButtonsOfUnknownCommands) {
+  struct Case {
+    const char* what;
+    void (*broadcast)();
+    bool updates;
+  };
+  const Case cases[] = {
+      {"the Info XY redraw", [] { redraw_bound_controls(357, false); }, false},
+      {"another redraw", [] { redraw_bound_controls(358, false); }, true},
+      {"the align-to-path switch", [] { set_bound_controls_bool(396, true, false); }, false},
+      {"another switch", [] { set_bound_controls_bool(395, true, false); }, true},
+      {"an enable", [] { enable_bound_controls(true, 80, false); }, false},
+      {"a value", [] { set_bound_controls_long(80, 5, false); }, true},
+      {"a text", [] { set_bound_controls_text(80, reinterpret_cast<const unsigned char*>("\x01x"), false); }, true},
+  };
+  for (const Case& c : cases) {
+    button_->disabled = 1;
+    c.broadcast();
+    EXPECT_EQ(button_->disabled == 0, c.updates) << c.what;
+  }
+}
+
+TEST_F(CustomPaletteButtons, ClosedCardsHiddenCardsAndTheSuppressionAreLeftAlone) {
+  card_->closed = true;
+  redraw_bound_controls(1, false);
+  EXPECT_EQ(button_->disabled, 1);
+  card_->closed = false;
+  card_->page = 2;
+  redraw_bound_controls(1, false);
+  EXPECT_EQ(button_->disabled, 1);
+  card_->page = 0;
+  custom_palette_pass_suppressed = 1;
+  redraw_bound_controls(1, false);
+  EXPECT_EQ(button_->disabled, 1);
+  custom_palette_pass_suppressed = 0;
+  redraw_bound_controls(1, false);
+  EXPECT_EQ(button_->disabled, 0);
 }
 
 TEST(MenuCommandNames, AreMatchedExactlyIncludingTheirPunctuation) {

@@ -55,7 +55,9 @@ TEST(PaletteWindows, FloatingWindowsTakeTheActiveOrInactiveLook) {
 }
 
 TEST(PaletteWindows, TheListFindsPalettesByTheirId) {
-  PaletteRecord colours{5, nullptr}, layers{7, nullptr};
+  PaletteRecord colours, layers;
+  colours.id = 5;
+  layers.id = 7;
   init_palette_list();
   palette_list() = {&colours, &layers};
   EXPECT_EQ(find_palette_by_id(7), &layers);

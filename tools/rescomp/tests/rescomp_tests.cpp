@@ -225,10 +225,19 @@ TEST_P(RescompErrors, AreReportedWithTheirLine) {
   EXPECT_EQ(r.errors[0].rfind(origin + ":", 0), 0u) << r.errors[0];
 }
 
+TEST(Rescomp, AFixedNameFieldIsLengthPrefixedAndZeroFilled) {
+  rescomp::CompileResult r = rescomp::compile_text("resource 'DATA' 2 { pname 6 \"abc\" u8 9 }", BRISAL_TEST_DATA "/inline.rdef");
+  ASSERT_TRUE(r.errors.empty());
+  const plat::ResourceEntry* e = r.file.find(fourcc("DATA"), 2);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->data, (std::vector<uint8_t>{3, 'a', 'b', 'c', 0, 0, 9}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, RescompErrors,
     ::testing::Values(
         BadSource{"duplicate", "resource 'DATA' 1 { be16 1 }\nresource 'DATA' 1 { be16 2 }", ":2: resource DATA 1: defined twice"},
+        BadSource{"name too long", "resource 'DATA' 1 { pname 4 \"abcd\" }", "does not fit its field of 4 bytes"},
         BadSource{"missing item list", "resource 'DLOG' 1 { rect 0 0 1 1; items 9 }", ":1: dialog names item list 'DITL' 9"},
         BadSource{"long item", "resource 'Str#' 1 {\n \"" + std::string(256, 'x') + "\" }",
                   ":2: item 1 is 256 bytes long; at most 255 fit"},

@@ -1,0 +1,397 @@
+#include "palettes/objects/palette_buttons.h"
+
+#include <algorithm>
+
+#include "app/dialogs/dialog_items.h"
+#include "app/graphics/interface_drawing.h"
+#include "commands/command_condition_map.h"
+#include "commands/control_binding.h"
+#include "commands/menu_commands.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/palette_commands.h"
+#include "palettes/palette_pictures.h"
+#include "palettes/palette_redraw.h"
+#include "palettes/palette_text_entry.h"
+#include "palettes/records/palette_stream.h"
+#include "palettes/small_pixmap.h"
+#include "sys_colors.h"
+#include "tbx_port.h"
+#include "tbx_rect.h"
+#include "tbx_theme.h"
+#include "TbxWindowRecord.h"
+
+namespace {
+
+constexpr int16_t kLabelStyle = 6;
+constexpr int16_t kCheckBoxSide = 13;
+constexpr int16_t kMouseUp = 2;
+constexpr int16_t kShiftClickCursor = 205;
+
+int16_t label_width(const unsigned char* text) {
+  return static_cast<int16_t>(measure_ui_label(text, kLabelStyle) >> 16);
+}
+
+// A labelled widget fitted to its label: the label and `margin` wide (when the label has a width),
+// 20 high.
+void fit_to_label(palette_obj& object, int16_t margin) {
+  const int16_t w = label_width(object.control_name);
+  if (w >= 1) object.bounds.right = static_cast<int16_t>(object.bounds.left + w + margin);
+  object.bounds.bottom = static_cast<int16_t>(object.bounds.top + 20);
+  object.draw_rect = object.bounds;
+}
+
+// The three names every tail of the family ends with.
+void read_names(PaletteRecordReader& reader, unsigned char* first, unsigned char* command, unsigned char* bind) {
+  reader.Name(first, kPaletteLongName);
+  reader.Name(command, kPaletteLongName);
+  reader.Name(bind, kPaletteLongName);
+}
+
+void write_names(PaletteRecordWriter& writer, const unsigned char* first, const unsigned char* command,
+                 const unsigned char* bind) {
+  writer.Name(first, kPaletteLongName);
+  writer.Name(command, kPaletteLongName);
+  writer.Name(bind, kPaletteLongName);
+}
+
+bool meets(const ShortRect& a, const ShortRect* clip) {
+  ShortRect r;
+  return clip && tbx_intersect_rect(&a, clip, &r);
+}
+
+void make_palette_current(const palette_obj* object) {
+  if (object->palette && object->palette->window) tbx_set_current_port(&object->palette->window->port);
+}
+
+void redraw_now(palette_obj* object) {
+  if (object->palette) redraw_palette_rect(object->palette, &object->draw_rect, 0);
+}
+
+void perform(const unsigned char* command_name, palette_obj* object, const TbxEventRecord* event) {
+  perform_menu_command_by_text(command_name, object, 0, static_cast<int16_t>(event ? event->modifiers : 0));
+}
+
+// Stores the negation of enabled and refreshes on a change.
+void set_disabled(palette_obj* object, uint8_t& disabled, bool enabled, bool now) {
+  const uint8_t wanted = enabled ? 0 : 1;
+  if (disabled == wanted) return;
+  disabled = wanted;
+  object->Refresh(now);
+}
+
+int16_t theme_state(uint8_t disabled, uint8_t pressed, const palette_obj* object) {
+  if (disabled) return kTbxThemeDisabled;
+  if (pressed) return kTbxThemePressed;
+  if (hot_palette_object() == object) return kTbxThemeHot;
+  return kTbxThemeNormal;
+}
+
+// The same state with the on look of a check box (states 5, 6 and 7 show the check mark).
+int16_t check_state(uint8_t disabled, uint8_t pressed, uint8_t value, const palette_obj* object) {
+  const int16_t state = theme_state(disabled, pressed, object);
+  return state == kTbxThemeDisabled || !value ? state : static_cast<int16_t>(state + 4);
+}
+
+}  // namespace
+
+bool track_palette_press(palette_obj* object, uint8_t& pressed) {
+  TbxCGrafPort* port = object->palette && object->palette->window ? &object->palette->window->port : nullptr;
+  pressed = 1;
+  redraw_now(object);
+  ShortPoint point{};
+  bool inside = true;
+  for (;;) {
+    int16_t result = 0;
+    wait_for_mouse_change(port, &point, &result);
+    inside = tbx_point_in_rect(point, &object->bounds);
+    if (result == kMouseUp) break;
+    if (inside != (pressed != 0)) {
+      pressed = inside ? 1 : 0;
+      redraw_now(object);
+    }
+  }
+  return inside;
+}
+
+// --- push button -----------------------------------------------------------------------------
+
+push_btn_object::push_btn_object(PaletteRecordReader& reader) : palette_obj(reader) {
+  reader.Skip(5);
+  disabled = reader.Byte();
+  reader.Skip(1);
+  pressed = reader.Byte();
+  spare_id = reader.Short();
+  text_font = reader.Short();
+  text_size = reader.Short();
+  read_names(reader, note, command_name, bind_name);
+  apply_command_condition_map(kConditionMapAttach, nullptr, 0, this, command_name, nullptr);
+  bind_control_by_name(true, bind_name, this);
+  flags |= kPaletteObjTracksPointer;
+}
+
+push_btn_object::push_btn_object(int16_t id, PaletteRecord* palette_, const ShortRect& rect, const unsigned char* label)
+    : palette_obj(id, kPushButtonKind, 0, palette_, &rect, label) {
+  SetShadow();
+}
+
+push_btn_object::~push_btn_object() {
+  apply_command_condition_map(kConditionMapDetach, nullptr, 0, this, command_name, nullptr);
+  bind_control_by_name(false, bind_name, this);
+  if (hot_palette_object() == this) hot_palette_object() = nullptr;
+}
+
+void push_btn_object::SetShadow() {
+  aux_rect = ShortRect{static_cast<int16_t>(bounds.top - 2), static_cast<int16_t>(bounds.left - 2),
+                       static_cast<int16_t>(bounds.bottom + 6), static_cast<int16_t>(bounds.right + 6)};
+  draw_rect = tbx_united_rect(bounds, aux_rect);
+}
+
+bool push_btn_object::Draw(TbxHandle, const ShortRect* clip, int16_t pass) {
+  if (pass != kPaletteDrawWindowPass || !meets(draw_rect, clip)) return false;
+  tbx_draw_theme_frame(&bounds, kTbxThemePushButton, theme_state(disabled, pressed, this), clip, 0);
+  const ShortRect text{bounds.top, static_cast<int16_t>(bounds.left + 4), bounds.bottom,
+                       static_cast<int16_t>(bounds.right - 4)};
+  draw_ui_label(control_name, &text, kLabelStyle, kLabelAlignCentre, disabled);
+  return true;
+}
+
+bool push_btn_object::Click(TbxEventRecord* event) {
+  make_palette_current(this);
+  end_palette_text_entry();
+  if (disabled) return true;
+  if (track_palette_press(this, pressed)) perform(command_name, this, event);
+  pressed = 0;
+  redraw_now(this);
+  return true;
+}
+
+void push_btn_object::WriteRecord(uint8_t*& cursor, bool big_endian) {
+  PaletteRecordWriter writer(cursor, static_cast<size_t>(RecordSize()), big_endian);
+  writer.Short(-1);
+  writer.Short(-1);
+  writer.Byte(0);
+  writer.Byte(disabled);
+  writer.Byte(0);
+  writer.Byte(pressed);
+  writer.Short(spare_id);
+  writer.Short(text_font);
+  writer.Short(text_size);
+  write_names(writer, note, command_name, bind_name);
+  cursor += RecordSize();
+}
+
+void push_btn_object::FitToContent() { fit_to_label(*this, 16); }
+
+void push_btn_object::SetEnabled(bool enabled, bool now) { set_disabled(this, disabled, enabled, now); }
+
+int16_t push_btn_object::GetCursorId(TbxEventRecord* event) {
+  return event && (event->modifiers & kShiftModifier) ? kShiftClickCursor : -1;
+}
+
+// --- check box -------------------------------------------------------------------------------
+
+check_box_object::check_box_object(PaletteRecordReader& reader) : palette_obj(reader) {
+  value = reader.Byte();
+  disabled = reader.Byte();
+  pressed = reader.Byte();
+  kept_byte = reader.Byte();
+  for (int16_t& k : kept) k = reader.Short();
+  read_names(reader, label, command_name, bind_name);
+  draw_rect.right = std::max<int16_t>(draw_rect.right, static_cast<int16_t>(draw_rect.left + label_width(control_name) + 15));
+  flags |= kPaletteObjTracksPointer;
+  bind_control_by_name(true, bind_name, this);
+}
+
+check_box_object::~check_box_object() {
+  bind_control_by_name(false, bind_name, this);
+  if (hot_palette_object() == this) hot_palette_object() = nullptr;
+}
+
+bool check_box_object::Draw(TbxHandle, const ShortRect* clip, int16_t pass) {
+  if (pass != kPaletteDrawWindowPass || !meets(draw_rect, clip)) return false;
+  const int16_t top = static_cast<int16_t>(bounds.top + (bounds.bottom - bounds.top - kCheckBoxSide) / 2);
+  const ShortRect box{top, bounds.left, static_cast<int16_t>(top + kCheckBoxSide),
+                      static_cast<int16_t>(bounds.left + kCheckBoxSide)};
+  tbx_draw_theme_frame(&box, kTbxThemeCheckBox, check_state(disabled, pressed, value, this), clip, 0);
+  const ShortRect text{bounds.top, static_cast<int16_t>(box.right + 4), bounds.bottom, bounds.right};
+  draw_ui_label(control_name, &text, kLabelStyle, kLabelAlignLeft, disabled);
+  return true;
+}
+
+bool check_box_object::Click(TbxEventRecord* event) {
+  if (disabled) return false;
+  end_palette_text_entry();
+  make_palette_current(this);
+  const bool inside = track_palette_press(this, pressed);
+  pressed = 0;
+  if (!inside) {
+    redraw_now(this);
+    return false;
+  }
+  value = value ? 0 : 1;
+  redraw_now(this);
+  perform(command_name, this, event);
+  return true;
+}
+
+void check_box_object::WriteRecord(uint8_t*& cursor, bool big_endian) {
+  PaletteRecordWriter writer(cursor, static_cast<size_t>(RecordSize()), big_endian);
+  writer.Byte(value);
+  writer.Byte(disabled);
+  writer.Byte(pressed);
+  writer.Byte(kept_byte);
+  for (int16_t k : kept) writer.Short(k);
+  write_names(writer, label, command_name, bind_name);
+  cursor += RecordSize();
+}
+
+void check_box_object::FitToContent() { fit_to_label(*this, 20); }
+
+void check_box_object::Bind(bool bind) { bind_control_by_name(bind, bind_name, this); }
+void check_box_object::SetEnabled(bool enabled, bool now) { set_disabled(this, disabled, enabled, now); }
+
+void check_box_object::SetBoolValue(bool on, bool now) {
+  if ((value != 0) == on) return;
+  value = on ? 1 : 0;
+  Refresh(now);
+}
+
+// --- two-state picture button ----------------------------------------------------------------
+
+button_2_state_object::button_2_state_object(PaletteRecordReader& reader) : palette_obj(reader) {
+  for (int16_t& id : picture_ids) id = reader.Short();
+  value = reader.Byte();
+  state[0] = reader.Byte();
+  state[1] = reader.Byte();
+  disabled = reader.Byte();
+  pressed = reader.Byte();
+  kept_byte = reader.Byte();
+  for (int16_t& k : kept) k = reader.Short();
+  read_names(reader, label, command_name, bind_name);
+  for (int i = 0; i < 6; ++i) pictures[i] = find_palette_picture(picture_ids[i]);
+  bind_control_by_name(true, bind_name, this);
+}
+
+button_2_state_object::~button_2_state_object() {
+  bind_control_by_name(false, bind_name, this);
+  for (TbxHandle& p : pictures) {
+    free_palette_picture(p);
+    p = nullptr;
+  }
+}
+
+bool button_2_state_object::Draw(TbxHandle, const ShortRect* clip, int16_t pass) {
+  if (pass != kPaletteDrawWindowPass || !meets(draw_rect, clip)) return false;
+  tbx_draw_theme_frame(&bounds, kTbxThemePushButton, pressed ? kTbxThemePressed : kTbxThemeNormal, clip, 0);
+  TbxHandle shown = pictures[value ? 3 : 2];
+  if (load_palette_picture(shown, palette ? palette->resource_file : -1)) {
+    const int16_t rows = small_pixmap_rows(shown), columns = small_pixmap_columns(shown);
+    const int16_t top = static_cast<int16_t>(bounds.top + (bounds.bottom - bounds.top - rows) / 2);
+    const int16_t left = static_cast<int16_t>(bounds.left + (bounds.right - bounds.left - columns) / 2);
+    const ShortRect to{top, left, static_cast<int16_t>(top + rows), static_cast<int16_t>(left + columns)};
+    alpha_blit_dimmable(tbx_current_port(), shown, &to, clip, 0);
+  }
+  return true;
+}
+
+bool button_2_state_object::Click(TbxEventRecord* event) {
+  if (disabled) return true;
+  end_palette_text_entry();
+  make_palette_current(this);
+  const bool track_state = pictures[5] == nullptr;
+  const uint8_t first_state = state[0];
+  if (track_state && !value) state[0] = 0;
+  const bool inside = track_palette_press(this, pressed);
+  pressed = 0;
+  if (!inside) {
+    state[0] = first_state;
+    redraw_now(this);
+    return true;
+  }
+  const uint8_t old_value = value;
+  value = value ? 0 : 1;
+  state[0] = old_value;
+  state[1] = old_value ? 0 : 1;
+  redraw_now(this);
+  perform(command_name, this, event);
+  return true;
+}
+
+void button_2_state_object::WriteRecord(uint8_t*& cursor, bool big_endian) {
+  PaletteRecordWriter writer(cursor, static_cast<size_t>(RecordSize()), big_endian);
+  for (int16_t id : picture_ids) writer.Short(id);
+  writer.Byte(value);
+  writer.Byte(state[0]);
+  writer.Byte(state[1]);
+  writer.Byte(disabled);
+  writer.Byte(pressed);
+  writer.Byte(kept_byte);
+  for (int16_t k : kept) writer.Short(k);
+  write_names(writer, label, command_name, bind_name);
+  cursor += RecordSize();
+}
+
+void button_2_state_object::Bind(bool bind) { bind_control_by_name(bind, bind_name, this); }
+void button_2_state_object::SetEnabled(bool enabled, bool now) { set_disabled(this, disabled, enabled, now); }
+
+void button_2_state_object::SetBoolValue(bool on, bool now) {
+  state[0] = on ? 0 : 1;
+  state[1] = on ? 1 : 0;
+  if ((value != 0) == on) return;
+  value = on ? 1 : 0;
+  Refresh(now);
+}
+
+// --- small picture button --------------------------------------------------------------------
+
+mini_btn_object::mini_btn_object(PaletteRecordReader& reader) : palette_obj(reader) {
+  picture_id = reader.Short();
+  disabled = reader.Byte();
+  pressed = reader.Byte();
+  binding_switch = reader.Short();
+  read_names(reader, label, command_name, bind_name);
+  picture = find_palette_picture(picture_id);
+  if (binding_switch == -1) bind_control_by_name(true, bind_name, this);
+}
+
+mini_btn_object::~mini_btn_object() {
+  bind_control_by_name(false, bind_name, this);
+  free_palette_picture(picture);
+}
+
+bool mini_btn_object::Draw(TbxHandle offscreen, const ShortRect* clip, int16_t pass) {
+  if (pass != kPaletteDrawOffscreenPass || !offscreen || !meets(bounds, clip)) return false;
+  if (load_palette_picture(picture, palette ? palette->resource_file : -1))
+    blend_picture_into_offscreen(offscreen, *clip, picture, bounds, *clip, disabled ? 0x8000 : 0x10000);
+  if (pressed) {
+    ShortRect shaded;
+    tbx_intersect_rect(&bounds, clip, &shaded);
+    shaded = tbx_moved_rect(shaded, static_cast<int16_t>(-clip->left), static_cast<int16_t>(-clip->top));
+    tint_small_pixmap(offscreen, &shaded, system_color_packed(COLOR_3DSHADOW), 0x8000);
+  }
+  return true;
+}
+
+bool mini_btn_object::Click(TbxEventRecord* event) {
+  if (disabled) return false;
+  end_palette_text_entry();
+  make_palette_current(this);
+  const bool inside = track_palette_press(this, pressed);
+  pressed = 0;
+  redraw_now(this);
+  if (inside) perform(command_name, this, event);
+  return true;
+}
+
+void mini_btn_object::WriteRecord(uint8_t*& cursor, bool big_endian) {
+  PaletteRecordWriter writer(cursor, static_cast<size_t>(RecordSize()), big_endian);
+  writer.Short(picture_id);
+  writer.Byte(disabled);
+  writer.Byte(pressed);
+  writer.Short(binding_switch);
+  write_names(writer, label, command_name, bind_name);
+  cursor += RecordSize();
+}
+
+void mini_btn_object::Bind(bool bind) { bind_control_by_name(bind, bind_name, this); }
+void mini_btn_object::SetEnabled(bool enabled, bool now) { set_disabled(this, disabled, enabled, now); }

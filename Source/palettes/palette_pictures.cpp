@@ -1,0 +1,41 @@
+#include "palettes/palette_pictures.h"
+
+#include <cstdio>
+
+#include "app/dialogs/alerts.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
+
+namespace {
+constexpr int8_t kHandleIsResource = 0x20;
+}
+
+TbxHandle find_palette_picture(int16_t number) {
+  if (number == kNoPalettePicture) return nullptr;
+  const int16_t was_loading = tbx_resource_loading() ? 1 : 0;
+  tbx_set_resource_loading(0);
+  TbxHandle picture = tbx_find_resource_in_current_file(kPalettePictureType, number);
+  tbx_set_resource_loading(was_loading);
+  if (!picture) {
+    char message[64];
+    std::snprintf(message, sizeof message, "J3PC loaded failed, id = %d", number);
+    alert_message_text(message);
+  }
+  return picture;
+}
+
+bool load_palette_picture(TbxHandle picture, int16_t resource_file) {
+  if (!picture) return false;
+  if (*picture) return true;
+  const int16_t previous = tbx_selected_resource_file();
+  if (resource_file != -1) tbx_select_resource_file(resource_file);
+  tbx_load_resource_data(picture);
+  if (resource_file != -1) tbx_select_resource_file(previous);
+  return *picture != nullptr;
+}
+
+void free_palette_picture(TbxHandle picture) {
+  if (!picture) return;
+  if (tbx_get_handle_state(picture) & kHandleIsResource) tbx_release_resource_memory(picture);
+  else tbx_free_handle(picture);
+}

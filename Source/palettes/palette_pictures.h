@@ -1,0 +1,19 @@
+// The pictures of palette widgets: 'J3PC' resources (a small pixmap whose pixels are 0xTTRRGGBB,
+// TT the transparency), looked up by number when a widget is read and loaded when it draws.
+#pragma once
+
+#include <cstdint>
+
+#include "tbx_basics.h"
+
+constexpr uint32_t kPalettePictureType = fourcc("J3PC");
+constexpr int16_t kNoPalettePicture = -1;
+
+// The picture of the number in the current resource file, its data not yet loaded; null for
+// -1, and null with the message "J3PC loaded failed, id = N" when there is none.
+TbxHandle find_palette_picture(int16_t number);
+// Makes the picture's data present, with the palette's resource file selected (-1: the current
+// one); false when there is nothing to draw.
+bool load_palette_picture(TbxHandle picture, int16_t resource_file);
+// A resource gives its memory back; a picture of the program's own is freed. Null is skipped.
+void free_palette_picture(TbxHandle picture);

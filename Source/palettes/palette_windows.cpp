@@ -1,0 +1,272 @@
+#include "palettes/palette_windows.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/frame/main_window_handlers.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/RadioGroupRecord.h"
+#include "palettes/palette_commands.h"
+#include "palettes/palette_list.h"
+#include "palettes/palette_redraw.h"
+#include "palettes/palette_text_entry.h"
+#include "palettes/records/palette_object_factory.h"
+#include "palettes/records/palette_stream.h"
+#include "tbx_memory.h"
+#include "tbx_port.h"
+#include "tbx_rect.h"
+#include "tbx_resource.h"
+#include "tbx_window.h"
+#include "TbxEventRecord.h"
+#include "TbxWindowRecord.h"
+#include "win32_user.h"
+
+namespace {
+
+constexpr uint16_t kOptionModifier = 0x800;
+constexpr size_t kPaletteNameField = 62;
+
+void append(TQueue& list, palette_obj* object) {
+  TQueue* last = list.prev;
+  object->prev = last;
+  object->next = &list;
+  last->next = object;
+  list.prev = object;
+}
+
+void destroy_list(TQueue& list) {
+  for (TQueue* n = list.next; n != &list;) {
+    TQueue* next = n->next;
+    delete static_cast<palette_obj*>(n);
+    n = next;
+  }
+  list.next = list.prev = &list;
+}
+
+bool read_radio_groups(PaletteRecordReader& reader, PaletteRecord* palette, int16_t count) {
+  for (int16_t i = 0; i < count; ++i) {
+    if (!reader.Has(kRadioGroupRecordBytes)) return false;
+    PaletteRecordReader group(reader.here(), kRadioGroupRecordBytes);
+    group.Skip(8);
+    auto* record = new RadioGroupRecord();
+    record->palette = palette;
+    const int16_t value = group.Short();
+    record->base_id = group.Short();
+    record->member_count = group.Short();
+    record->selected_value = static_cast<int16_t>(record->base_id + value);
+    group.Skip(26 - 14);
+    unsigned char command[64];
+    group.Name(command, sizeof command);
+    record->name.assign(reinterpret_cast<const char*>(command + 1), command[0]);
+    palette->radio_groups.push_back(record);
+    reader.Skip(kRadioGroupRecordBytes);
+  }
+  return true;
+}
+
+bool read_objects(PaletteRecordReader& reader, PaletteRecord* palette, TQueue& list, int16_t count) {
+  for (int16_t i = 0; i < count; ++i) {
+    palette_obj* object = create_palette_object(reader, palette);
+    if (reader.failed()) return false;
+    if (object) append(list, object);
+  }
+  return true;
+}
+
+void free_palette_contents(PaletteRecord* palette) {
+  destroy_list(palette->objects);
+  for (PalettePageRecord* page : palette->pages) {
+    destroy_list(page->objects);
+    delete page;
+  }
+  palette->pages.clear();
+  for (RadioGroupRecord* group : palette->radio_groups) delete group;
+  palette->radio_groups.clear();
+}
+
+PalettePageRecord* page_of(PaletteRecord* palette, int16_t id) {
+  for (PalettePageRecord* page : palette->pages)
+    if (page->id == id) return page;
+  return nullptr;
+}
+
+template <typename Visit>
+bool first_taker(TQueue& list, Visit visit) {
+  for (TQueue* n = list.next; n != &list; n = n->next)
+    if (visit(static_cast<palette_obj*>(n))) return true;
+  return false;
+}
+
+palette_obj* object_at(PaletteRecord* palette, ShortPoint point) {
+  palette_obj* found = nullptr;
+  auto find = [&](palette_obj* o) { return (found = o->FindAt(point)) != nullptr; };
+  if (first_taker(palette->objects, find)) return found;
+  if (palette->page_record && first_taker(palette->page_record->objects, find)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+PaletteRecord* read_palette_stream(const uint8_t* data, size_t size, int16_t resource_file) {
+  PaletteRecordReader reader(data, size);
+  if (!reader.Has(kPaletteHeaderBytes)) return nullptr;
+  auto* palette = new PaletteRecord();
+  palette->resource_file = resource_file;
+  reader.Skip(8);
+  palette->id = reader.Short();
+  reader.Skip(34 - 10);
+  const int16_t object_count = reader.Short();
+  reader.Skip(44 - 36);
+  const int16_t page_count = reader.Short();
+  reader.Skip(54 - 46);
+  const int16_t group_count = reader.Short();
+  const int16_t current_page = reader.Short();
+  reader.Skip(66 - 58);
+  reader.Name(palette->name, kPaletteNameField);
+  reader.Skip(132 - 128);
+  palette->width = reader.Short();
+  reader.Skip(2);
+  palette->height = reader.Short();
+  reader.Skip(kPaletteHeaderBytes - 138);
+
+  bool ok = read_radio_groups(reader, palette, group_count) && read_objects(reader, palette, palette->objects, object_count);
+  for (int16_t p = 0; ok && p < page_count; ++p) {
+    if (!reader.Has(kPalettePageRecordBytes)) {
+      ok = false;
+      break;
+    }
+    PaletteRecordReader stored(reader.here(), kPalettePageRecordBytes);
+    stored.Skip(8);
+    auto* page = new PalettePageRecord();
+    page->id = stored.Short();
+    stored.Skip(18 - 10);
+    const int16_t page_groups = stored.Short();
+    stored.Skip(32 - 20);
+    const int16_t page_objects = stored.Short();
+    palette->pages.push_back(page);
+    reader.Skip(kPalettePageRecordBytes);
+    ok = read_radio_groups(reader, palette, page_groups) && read_objects(reader, palette, page->objects, page_objects);
+  }
+  if (!ok || object_count < 0 || page_count < 0 || group_count < 0) {
+    free_palette_contents(palette);
+    delete palette;
+    return nullptr;
+  }
+  palette->current_page = current_page;
+  palette->page_record = current_page ? page_of(palette, current_page) : nullptr;
+  if (current_page && !palette->page_record) palette->current_page = 0;
+  return palette;
+}
+
+PaletteRecord* read_palette_resource(int16_t id) {
+  TbxHandle resource = tbx_find_resource(kPaletteResourceType, id);
+  if (!resource) return nullptr;
+  if (!*resource) tbx_load_resource_data(resource);
+  if (!*resource) return nullptr;
+  tbx_lock_handle(resource);
+  PaletteRecord* palette = read_palette_stream(reinterpret_cast<const uint8_t*>(*resource),
+                                               static_cast<size_t>(tbx_get_handle_size(resource)),
+                                               tbx_selected_resource_file());
+  tbx_unlock_handle(resource);
+  return palette;
+}
+
+bool open_palette_window(PaletteRecord* palette, ShortPoint top_left) {
+  if (!palette || palette->window) return false;
+  const ShortRect bounds{top_left.v, top_left.h, static_cast<int16_t>(top_left.v + palette->height),
+                         static_cast<int16_t>(top_left.h + palette->width)};
+  auto* record = new WindowHandlerRecord();
+  set_window_handlers_for_kind(record, kWindowKindPalette);
+  record->update = palette_window_update;
+  record->click = palette_window_click;
+  record->drag = drag_window;
+  TbxWindowRecord* window =
+      tbx_new_window(&bounds, palette->name, false, kTbxPaletteFrameProc, kTbxInFront, true, 0);
+  if (!window) {
+    delete record;
+    return false;
+  }
+  if (record->attach) record->attach(record, window);
+  palette->window = window;
+  palette->handlers = record;
+  palette->content_rect = palette_content_rect(palette);
+  for (TQueue* n = palette->objects.next; n != &palette->objects; n = n->next)
+    static_cast<palette_obj*>(n)->SetPalette(palette);
+  for (PalettePageRecord* page : palette->pages)
+    for (TQueue* n = page->objects.next; n != &page->objects; n = n->next)
+      static_cast<palette_obj*>(n)->SetPalette(palette);
+  palette_list().push_back(palette);
+  tbx_show_window(window);
+  for (TQueue* n = palette->objects.next; n != &palette->objects; n = n->next)
+    static_cast<palette_obj*>(n)->PaletteShown(true);
+  return true;
+}
+
+void dispose_palette(PaletteRecord* palette) {
+  if (!palette) return;
+  std::vector<PaletteRecord*>& list = palette_list();
+  list.erase(std::remove(list.begin(), list.end(), palette), list.end());
+  if (hot_palette_object() && hot_palette_object()->palette == palette) hot_palette_object() = nullptr;
+  end_palette_text_entry();
+  free_palette_contents(palette);
+  if (palette->handlers) {
+    if (palette->handlers->forget) palette->handlers->forget(palette->handlers);
+    delete palette->handlers;
+  }
+  if (palette->window) tbx_dispose_window(palette->window);
+  delete palette;
+}
+
+void raise_palette_windows() {
+  for (PaletteRecord* palette : palette_list())
+    if (palette && palette->window && palette->window->visible)
+      SetWindowPos(tbx_get_native_window(palette->window), HWND_TOP, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+PaletteRecord* palette_of_window(const TbxWindowRecord* window) {
+  if (!window) return nullptr;
+  for (PaletteRecord* palette : palette_list())
+    if (palette && palette->window == window) return palette;
+  return nullptr;
+}
+
+void palette_window_update(WindowHandlerRecord* record, const TbxEventRecord*) {
+  if (!record || !record->window) return;
+  tbx_begin_window_redraw(record->window);
+  if (PaletteRecord* palette = palette_of_window(record->window)) redraw_palette_rect(palette, nullptr, 0);
+  tbx_end_window_redraw(record->window);
+}
+
+void palette_window_click(WindowHandlerRecord* record, const TbxEventRecord* event) {
+  PaletteRecord* palette = record ? palette_of_window(record->window) : nullptr;
+  if (!palette || !event) return;
+  TbxEventRecord click = *event;
+  tbx_set_current_port(&palette->window->port);
+  auto offer = [&](palette_obj* o) {
+    if (!(o->flags & kPaletteObjActive) || !o->HitTest(click.where)) return false;
+    if (click.modifiers & kOptionModifier) return o->OptionClick(&click);
+    tbx_clip_rect(&o->draw_rect);
+    return o->Click(&click);
+  };
+  bool taken = first_taker(palette->objects, offer);
+  if (!taken && palette->page_record) taken = first_taker(palette->page_record->objects, offer);
+  tbx_clip_rect(&palette->window->port.portRect);
+  if (!taken) end_palette_text_entry();
+}
+
+void palette_pointer_moved(PaletteRecord* palette, ShortPoint point) {
+  if (!palette) return;
+  palette_obj* under = object_at(palette, point);
+  palette_obj*& hot = hot_palette_object();
+  if (under == hot) return;
+  if (hot) {
+    palette_obj* old = hot;
+    hot = nullptr;
+    old->Refresh(true);
+  }
+  if (under && (under->flags & kPaletteObjTracksPointer)) {
+    hot = under;
+    under->Refresh(true);
+  }
+}

@@ -1,0 +1,45 @@
+// The classic palette windows: a 'J3PA' resource holds one palette as a stream of big-endian
+// records (the palette header, its radio groups, its objects, then each page with its radio
+// groups and objects), from which the palette record and its objects are made; the palette then
+// gets a floating window whose update, click and pointer events go to its objects.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ShortPoint.h"
+#include "ShortRect.h"
+#include "tbx_basics.h"
+
+struct PaletteRecord;
+struct TbxEventRecord;
+struct WindowHandlerRecord;
+
+constexpr uint32_t kPaletteResourceType = fourcc("J3PA");
+constexpr size_t kPaletteHeaderBytes = 146;
+constexpr size_t kRadioGroupRecordBytes = 154;
+constexpr size_t kPalettePageRecordBytes = 120;
+
+// The palette of a stream, without a window; null when a record cannot be read (its alert has
+// been shown and whatever was made is gone).
+PaletteRecord* read_palette_stream(const uint8_t* data, size_t size, int16_t resource_file);
+// The palette of 'J3PA' id in the current resource file; null when there is none.
+PaletteRecord* read_palette_resource(int16_t id);
+
+// Gives the palette its floating window with its content's top-left at the global point, in
+// the palette list; false when no window could be made.
+bool open_palette_window(PaletteRecord* palette, ShortPoint top_left);
+// The palette out of the list, its window closed, its objects and pages destroyed.
+void dispose_palette(PaletteRecord* palette);
+// Brings every palette window in front of the frame once the frame is shown.
+void raise_palette_windows();
+// The palette whose window it is, or null.
+PaletteRecord* palette_of_window(const struct TbxWindowRecord* window);
+
+// The events of palette windows, as the window's handler record hands them on; the click's
+// point is local to the window.
+void palette_window_update(WindowHandlerRecord* record, const TbxEventRecord* event);
+void palette_window_click(WindowHandlerRecord* record, const TbxEventRecord* event);
+// The pointer over a palette: the object under it becomes the hovered one when it tracks the
+// pointer (point local to the window).
+void palette_pointer_moved(PaletteRecord* palette, ShortPoint point);

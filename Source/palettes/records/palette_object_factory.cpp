@@ -1,0 +1,69 @@
+#include "palettes/records/palette_object_factory.h"
+
+#include <new>
+
+#include "app/dialogs/alerts.h"
+#include "palettes/objects/palette_buttons.h"
+#include "palettes/objects/slider_object.h"
+#include "palettes/palette_obj.h"
+#include "palettes/records/palette_stream.h"
+
+namespace {
+
+struct KindRow {
+  int16_t kind;
+  int32_t tail;
+};
+
+// Every kind a palette resource may hold, with its tail.
+constexpr KindRow kKinds[] = {
+    {1, 274},  {2, 140},  {3, 2},    {4, 0},    {5, 0},    {6, 214},  {7, 264},  {8, 222},  {9, 220},
+    {11, 140}, {12, 206}, {13, 0},   {17, 198}, {18, 138}, {19, 130}, {20, 258}, {21, 132}, {22, 208},
+    {23, 202}, {24, 138}, {25, 0},   {26, 28},  {27, 200}, {29, 132}, {30, 142}, {31, 0},
+};
+
+palette_obj* make(int16_t kind, uint32_t flags, PaletteRecordReader& reader) {
+  switch (kind) {
+    case kTwoStateButtonKind: return new (std::nothrow) button_2_state_object(reader);
+    case kSliderKind:
+      // A slider record with the variant bit is an edit field.
+      if (flags & kPaletteObjVariant) return nullptr;
+      return new (std::nothrow) slider_object(reader);
+    case kPushButtonKind: return new (std::nothrow) push_btn_object(reader);
+    case kMiniButtonKind: return new (std::nothrow) mini_btn_object(reader);
+    case kCheckBoxKind: return new (std::nothrow) check_box_object(reader);
+    default: return nullptr;
+  }
+}
+
+palette_obj* refuse(PaletteRecordReader& reader) {
+  reader.Skip(reader.remaining() + 1);  // the list ends here
+  error_alert(kBadPaletteObjectAlert);
+  return nullptr;
+}
+
+}  // namespace
+
+int32_t palette_object_tail_size(int16_t kind, uint32_t) {
+  for (const KindRow& row : kKinds)
+    if (row.kind == kind) return row.tail;
+  return -1;
+}
+
+palette_obj* create_palette_object(PaletteRecordReader& reader, PaletteRecord* palette) {
+  if (!reader.Has(kPaletteObjHeaderBytes)) return refuse(reader);
+  const uint8_t* header = reader.here();
+  const auto kind = static_cast<int16_t>((header[2] << 8) | header[3]);
+  const uint32_t flags = (static_cast<uint32_t>(header[4]) << 24) | (static_cast<uint32_t>(header[5]) << 16) |
+                         (static_cast<uint32_t>(header[6]) << 8) | header[7];
+  const int32_t tail = palette_object_tail_size(kind, flags);
+  if (tail < 0 || !reader.Has(static_cast<size_t>(kPaletteObjHeaderBytes + tail))) return refuse(reader);
+  palette_obj* object = make(kind, flags, reader);
+  if (!object) {
+    // A kind this program does not make yet: its record is passed over whole.
+    reader.Skip(static_cast<size_t>(kPaletteObjHeaderBytes + tail));
+    return nullptr;
+  }
+  object->SetPalette(palette);
+  return object;
+}

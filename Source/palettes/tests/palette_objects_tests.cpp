@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "brush_variant_record.h"
+#include "brushes/controls/brush_control_settings.h"
+#include "brushes/controls/brush_control_values.h"
+#include "commands/control_binding.h"
+#include "commands/slider_procedures.h"
+#include "desktop.h"
+#include "input_script.h"
+#include "paint/brush_host.h"
+#include "palette_stream_builder.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/objects/palette_buttons.h"
+#include "palettes/objects/slider_object.h"
+#include "palettes/palette_commands.h"
+#include "palettes/palette_list.h"
+#include "palettes/palette_redraw.h"
+#include "palettes/palette_text_entry.h"
+#include "palettes/palette_windows.h"
+#include "palettes/records/palette_object_factory.h"
+#include "program_alerts.h"
+#include "tbx_event.h"
+#include "tbx_port.h"
+#include "tbx_textedit.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+
+namespace {
+
+using palettetest::add_record;
+using palettetest::Header;
+using plat::test::Button;
+using plat::test::ms;
+
+constexpr int16_t kBrushSizeControl = 80;
+constexpr int16_t kRadiusSetting = 105;
+
+std::vector<uint8_t> tail_of(palette_obj& object) {
+  std::vector<uint8_t> out(static_cast<size_t>(object.RecordSize()), 0xEE);
+  uint8_t* cursor = out.data();
+  object.WriteRecord(cursor, true);
+  EXPECT_EQ(cursor, out.data() + out.size());
+  return out;
+}
+
+std::vector<uint8_t> record_tail(const std::vector<uint8_t>& record) {
+  return std::vector<uint8_t>(record.begin() + kPaletteObjHeaderBytes, record.end());
+}
+
+TEST(PaletteRecords, TailsComeBackAsTheyWereRead) {
+  struct Case {
+    const char* what;
+    int16_t kind;
+    size_t tail;
+    void (*fill)(PaletteRecordWriter&);
+  };
+  const Case cases[] = {
+      {"slider", 8, 222,
+       [](PaletteRecordWriter& w) {
+         palettetest::slider_tail(0x10000, 0x640000, 0x10000, 11, "Set Brush Size", "Brush Size")(w);
+       }},
+      {"check box", 23, 202,
+       [](PaletteRecordWriter& w) { palettetest::check_box_tail(1, "Toggle Preserve Transparency", "")(w); }},
+      {"push button", 12, 206,
+       [](PaletteRecordWriter& w) {
+         w.Short(-1);
+         w.Short(-1);
+         w.Skip(4);
+         w.Short(-1);
+         w.Short(-1);
+         w.Short(9);
+         palettetest::put_name(w, "tip", 64);
+         palettetest::put_name(w, "Play Script", 64);
+         palettetest::put_name(w, "Script Playing", 64);
+       }},
+      {"two-state button", 6, 214,
+       [](PaletteRecordWriter& w) {
+         for (int i = 0; i < 6; ++i) w.Short(-1);
+         w.Byte(1);
+         w.Byte(0);
+         w.Byte(1);
+         w.Skip(3);
+         w.Short(7);
+         w.Short(-3);
+         palettetest::put_name(w, "label", 64);
+       }},
+      {"small button", 17, 198,
+       [](PaletteRecordWriter& w) {
+         w.Short(-1);
+         w.Byte(1);
+         w.Byte(0);
+         w.Short(-1);
+       }},
+  };
+  for (const Case& c : cases) {
+    clear_control_bindings();
+    std::vector<uint8_t> record;
+    add_record(record, Header{1, c.kind, 0x8000A00, {0, 0, 20, 100}, {0, 110, 20, 150}, "Size"}, c.tail, c.fill);
+    PaletteRecordReader reader(record.data(), record.size());
+    palette_obj* object = create_palette_object(reader, nullptr);
+    ASSERT_NE(object, nullptr) << c.what;
+    EXPECT_EQ(object->kind, c.kind) << c.what;
+    EXPECT_EQ(reader.offset(), record.size()) << c.what;
+    EXPECT_EQ(tail_of(*object), record_tail(record)) << c.what;
+    delete object;
+  }
+  clear_control_bindings();
+}
+
+TEST(PaletteRecords, TheHeaderPinsUnanchoredEdgesAndEmptiesALoneReturn) {
+  std::vector<uint8_t> record;
+  add_record(record, Header{3, 5, 0, {1, 2, 3, 4}, {}, "\r"}, 0, [](PaletteRecordWriter&) {});
+  add_record(record, Header{4, 5, 0x500, {1, 2, 3, 4}, {}, "Divider"}, 0, [](PaletteRecordWriter&) {});
+  PaletteRecordReader reader(record.data(), record.size());
+  palette_obj first(reader), second(reader);
+  EXPECT_EQ(first.flags, kPaletteObjLeftPinned | kPaletteObjTopPinned);
+  EXPECT_EQ(first.control_name[0], 0);
+  EXPECT_EQ(first.bounds.right, 4);
+  EXPECT_EQ(second.flags, 0x500u);  // follows the right and bottom edges
+  EXPECT_EQ(second.control_name[0], 7);
+  EXPECT_EQ(reader.offset(), record.size());
+}
+
+TEST(PaletteRecords, RefusedKindsAndShortRecordsEndTheListWithAlert11) {
+  testkit::ProgramAlerts alerts({1, 1});
+  std::vector<uint8_t> card;
+  add_record(card, Header{1, 28, 0, {}, {}, ""}, 0, [](PaletteRecordWriter&) {});
+  PaletteRecordReader refused(card.data(), card.size());
+  EXPECT_EQ(create_palette_object(refused, nullptr), nullptr);
+  EXPECT_TRUE(refused.failed());
+
+  std::vector<uint8_t> slider;
+  add_record(slider, Header{1, 8, 0, {}, {}, ""}, 222, [](PaletteRecordWriter&) {});
+  slider.resize(slider.size() - 1);  // one byte short of its tail
+  PaletteRecordReader short_one(slider.data(), slider.size());
+  EXPECT_EQ(create_palette_object(short_one, nullptr), nullptr);
+  EXPECT_TRUE(short_one.failed());
+  EXPECT_EQ(alerts.messages(), (std::vector<int16_t>{11, 11}));
+
+  // A divider has no tail: the cursor moves past its header only.
+  std::vector<uint8_t> divider;
+  add_record(divider, Header{1, 5, 0, {}, {}, ""}, 0, [](PaletteRecordWriter&) {});
+  add_record(divider, Header{2, 5, 0, {}, {}, ""}, 0, [](PaletteRecordWriter&) {});
+  PaletteRecordReader passed(divider.data(), divider.size());
+  create_palette_object(passed, nullptr);
+  EXPECT_FALSE(passed.failed());
+  EXPECT_EQ(passed.offset(), 76u);
+}
+
+TEST(PaletteResources, ThePropertyBarHoldsTheBrushSizeAndOpacitySliders) {
+  clear_control_bindings();
+  testkit::ProgramAlerts program;  // the main resource file in the chain; no alert may show
+  ASSERT_TRUE(program.open());
+  PaletteRecord* bar = read_palette_resource(3);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->id, 3);
+  EXPECT_GT(bar->width, 0);
+  EXPECT_GT(bar->height, 0);
+  EXPECT_NE(find_bound_slider(kBrushSizeControl), nullptr);
+  EXPECT_NE(find_bound_slider(75), nullptr);  // "Brush Opacity"
+  int count = 0;
+  for (TQueue* n = bar->objects.next; n != &bar->objects; n = n->next) {
+    auto* object = static_cast<palette_obj*>(n);
+    EXPECT_EQ(object->kind, kSliderKind);
+    EXPECT_TRUE(object->flags & kPaletteObjActive);
+    ++count;
+  }
+  EXPECT_EQ(count, 2);
+  dispose_palette(bar);
+  EXPECT_EQ(find_bound_slider(kBrushSizeControl), nullptr);
+}
+
+TEST(SliderValues, TypedNumbersAndShownTextsFollowTheValueFormat) {
+  struct Case {
+    int16_t format;
+    double typed;
+    int32_t value;
+  };
+  const Case cases[] = {
+      {7, 50, 0x8000}, {10, 50, 0x18000}, {1, 90, 102944}, {11, 12.7, 0xC0000}, {6, -3.9, -0x30000},
+      {2, 4, 45426},  // 2 x e^0.693 = 4: shows again as typed
+  };
+  for (const Case& c : cases) EXPECT_EQ(slider_value_from_typed(c.format, c.typed), c.value) << c.format;
+
+  auto shown = [](int16_t format, int32_t value, uint8_t decorated) {
+    unsigned char text[256] = {};
+    value_text_proc(format)(value, text, decorated);
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+  };
+  EXPECT_EQ(shown(11, 0x18000, 1), "2 px");
+  EXPECT_EQ(shown(10, 0x14000, 0), "25");
+  EXPECT_EQ(shown(10, 0x10000, 1), "0%");
+  EXPECT_EQ(shown(7, 0x8000, 1), "50%");
+  EXPECT_EQ(value_text_proc(0), nullptr);
+  EXPECT_EQ(value_text_proc(12), nullptr);
+}
+
+TEST(SliderProcedures, OnlyTheSliderCommandsTakeProcedures) {
+  EXPECT_EQ(slider_command_names().size(), 149u);
+  EXPECT_FALSE(register_slider_procedures("Zoom In", nullptr, nullptr));
+  EXPECT_FALSE(register_slider_procedures("Set brush size", nullptr, nullptr));
+  EXPECT_NE(slider_action_proc(reinterpret_cast<const unsigned char*>("\x0ESet Brush Size")), nullptr);
+  EXPECT_EQ(slider_action_proc(reinterpret_cast<const unsigned char*>("\x07Zoom In")), nullptr);
+}
+
+// A palette window at screen (100, 100) holding a brush-size slider (its track at local x 30 to
+// 150) with a number box, and a check box below it.
+class PaletteWindow : public testing::Test {
+ protected:
+  static constexpr int16_t kLeft = 100, kTop = 100;
+
+  void SetUp() override {
+    clear_control_bindings();
+    init_palette_list();
+    tbx_flush_events(kTbxEveryEvent, 0);
+    current_brush_variant.radius = 10.0f;
+    compute_brush_control_values();
+    std::vector<uint8_t> records;
+    add_record(records, Header{1, 8, 0x8000A00, {10, 20, 26, 160}, {10, 170, 26, 210}, "Size"}, 222,
+               palettetest::slider_tail(0x10000, 0x640000, 0x10000, 11, "Set Brush Size", "Brush Size"));
+    add_record(records, Header{2, 23, 0x8000A00, {40, 20, 60, 160}, {}, "Preserve"}, 202,
+               palettetest::check_box_tail(0, "Palette Test Toggle", "Preserve Transparency"));
+    stream_ = palettetest::palette_stream(3, "Property Bar", 240, 80, 2, records);
+    palette_ = read_palette_stream(stream_.data(), stream_.size(), -1);
+    ASSERT_NE(palette_, nullptr);
+    ASSERT_TRUE(open_palette_window(palette_, ShortPoint{kTop, kLeft}));
+    slider_ = static_cast<slider_object*>(static_cast<palette_obj*>(palette_->objects.next));
+    check_box_ = static_cast<check_box_object*>(static_cast<palette_obj*>(palette_->objects.next->next));
+  }
+  void TearDown() override {
+    dispose_palette(palette_);
+    clear_control_bindings();
+    tbx_flush_events(kTbxEveryEvent, 0);
+  }
+  // Takes the press the script made at a local point, as the window's click handler would.
+  TbxEventRecord take_press(int16_t h, int16_t v) {
+    TbxEventRecord down{};
+    tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
+    EXPECT_EQ(down.what, kTbxMouseDown);
+    down.where = ShortPoint{v, h};
+    return down;
+  }
+  plat::test::InputScript& script_press(int16_t h, int16_t v) {
+    return desktop_.input().at(ms(5)).move_to(POINT{kLeft + h, kTop + v}).press(Button::Left);
+  }
+
+  plat::test::Desktop desktop_;
+  std::vector<uint8_t> stream_;
+  PaletteRecord* palette_ = nullptr;
+  slider_object* slider_ = nullptr;
+  check_box_object* check_box_ = nullptr;
+};
+
+TEST_F(PaletteWindow, TheSliderFollowsTheBrushAndTheBrushFollowsTheSlider) {
+  ASSERT_NE(slider_->slider, nullptr);
+  EXPECT_EQ(slider_->slider->value_ptr, brush_control_value_location(kBrushSizeControl));
+  EXPECT_EQ(*slider_->slider->value_ptr, 10 << 16);
+  EXPECT_EQ(find_bound_slider(kBrushSizeControl), slider_);
+
+  // The brush changes elsewhere (a session playing its settings back): the slider shows it.
+  apply_brush_control_setting(kRadiusSetting, 50 << 16);
+  EXPECT_EQ(*slider_->slider->value_ptr, 50 << 16);
+  const int16_t at_fifty = slider_->slider->thumb_pos;
+  redraw_palette_rect(palette_, nullptr, 0);
+  apply_brush_control_setting(kRadiusSetting, 90 << 16);
+  redraw_palette_rect(palette_, nullptr, 0);
+  EXPECT_GT(slider_->slider->thumb_pos, at_fifty);
+
+  // The user drags the thumb to the left end: the brush takes the slider's value.
+  const ShortRect thumb = slider_->slider->thumb_rect;
+  const int16_t h = static_cast<int16_t>((thumb.left + thumb.right) / 2), v = static_cast<int16_t>((thumb.top + thumb.bottom) / 2);
+  script_press(h, v).drag_by(POINT{-60, 0}, 3, ms(10)).drag_by(POINT{-200, 0}, 2, ms(10)).release(Button::Left);
+  TbxEventRecord down = take_press(h, v);
+  EXPECT_TRUE(slider_->Click(&down));
+  EXPECT_EQ(*slider_->slider->value_ptr, 1 << 16);
+  EXPECT_FLOAT_EQ(current_brush_variant.radius, 1.0f);
+}
+
+TEST_F(PaletteWindow, TypingInTheNumberBoxSetsTheBrush) {
+  TbxEventRecord click{};
+  click.what = kTbxMouseDown;
+  click.where = ShortPoint{18, 190};  // in the number box
+  EXPECT_TRUE(slider_->Click(&click));
+  EXPECT_EQ(active_palette_text_field(), slider_);
+  tbx_text_set_selection(0, 32767, slider_->number_box);
+  for (char c : std::string("25")) EXPECT_TRUE(palette_text_entry_key(static_cast<uint32_t>(c), false));
+  end_palette_text_entry();  // Return
+  EXPECT_EQ(active_palette_text_field(), nullptr);
+  EXPECT_NEAR(current_brush_variant.radius, 25.0f, 0.001f);
+}
+
+TEST_F(PaletteWindow, ACheckBoxTogglesOnlyWhenReleasedInside) {
+  script_press(30, 50).drag_by(POINT{0, 100}, 2, ms(10)).release(Button::Left);
+  TbxEventRecord outside = take_press(30, 50);
+  EXPECT_FALSE(check_box_->Click(&outside));
+  EXPECT_FALSE(check_box_->GetBoolValue());
+
+  script_press(30, 50).release(Button::Left);
+  TbxEventRecord inside = take_press(30, 50);
+  EXPECT_TRUE(check_box_->Click(&inside));
+  EXPECT_TRUE(check_box_->GetBoolValue());
+  set_bound_controls_short(279, 0, false);  // "Preserve Transparency": the program pushes it back
+  EXPECT_FALSE(check_box_->GetBoolValue());
+}
+
+TEST_F(PaletteWindow, TheRedrawPaintsTheWidgetsOverTheBackground) {
+  redraw_palette_rect(palette_, nullptr, 0);
+  tbx::present_window(palette_->window);
+  auto pixel = [&](int16_t h, int16_t v) { return desktop_.screen_pixel(POINT{kLeft + h, kTop + v}) & 0xFFFFFF; };
+  // The slider's track right of the thumb shows the well's colour; where no object is the palette
+  // shows its background.
+  EXPECT_EQ(pixel(140, 18), 0xDDDDDDu);
+  EXPECT_EQ(pixel(5, 75), palette_background_color());
+  // A page the palette has no record of draws nothing and marks nothing.
+  palette_->current_page = 3;
+  EXPECT_FALSE(check_box_->InvalidateRect(false, check_box_->draw_rect));
+  palette_->current_page = 0;
+  EXPECT_TRUE(check_box_->InvalidateRect(false, check_box_->draw_rect));
+}
+
+}  // namespace

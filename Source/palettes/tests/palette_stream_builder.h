@@ -1,0 +1,102 @@
+// Palette resources made in the tests: the common header of an object record, then its tail
+// written field by field, and the palette stream around the records.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "palettes/palette_windows.h"
+#include "palettes/records/palette_stream.h"
+
+namespace palettetest {
+
+// The 76-byte header of an object record.
+struct Header {
+  int16_t id = 1;
+  int16_t kind = 0;
+  uint32_t flags = 0x8000A00;  // active, pinned to the top-left corner
+  ShortRect bounds{};
+  ShortRect extra{};
+  std::string name;
+};
+
+inline void put_name(PaletteRecordWriter& w, const std::string& text, size_t field) {
+  unsigned char p[256] = {};
+  p[0] = static_cast<unsigned char>(text.size());
+  std::memcpy(p + 1, text.data(), text.size());
+  w.Name(p, field);
+}
+
+// Appends a record: the header, then `tail` bytes that `fill` writes (zeros where it does not).
+template <typename Fill>
+void add_record(std::vector<uint8_t>& out, const Header& h, size_t tail, Fill fill) {
+  const size_t at = out.size();
+  out.resize(at + 76 + tail, 0);
+  PaletteRecordWriter w(out.data() + at, 76 + tail, true);
+  w.Short(h.id);
+  w.Short(h.kind);
+  w.Long(static_cast<int32_t>(h.flags));
+  w.Short(0);
+  w.Short(0);
+  w.Rect(h.bounds);
+  w.Rect(h.bounds);
+  w.Rect(h.extra);
+  w.Rect(ShortRect{});
+  put_name(w, h.name, 32);
+  fill(w);
+}
+
+// A palette stream of one palette without pages or radio groups holding `records` (count
+// objects), its content width x height.
+inline std::vector<uint8_t> palette_stream(int16_t id, const std::string& name, int16_t width, int16_t height,
+                                           int16_t count, const std::vector<uint8_t>& records) {
+  std::vector<uint8_t> out(kPaletteHeaderBytes, 0);
+  PaletteRecordWriter w(out.data(), out.size(), true);
+  w.Skip(8);
+  w.Short(id);
+  w.Skip(34 - 10);
+  w.Short(count);
+  w.Skip(66 - 36);
+  put_name(w, name, 62);
+  w.Skip(132 - 128);
+  w.Short(width);
+  w.Skip(2);
+  w.Short(height);
+  out.insert(out.end(), records.begin(), records.end());
+  return out;
+}
+
+// A slider tail: range, step, value format, command and bind names.
+inline auto slider_tail(int32_t min, int32_t max, int32_t step, int16_t format, const std::string& command,
+                        const std::string& bind) {
+  return [=](PaletteRecordWriter& w) {
+    w.Long(min);
+    w.Short(-1);
+    w.Skip(4);
+    w.Long(min);
+    w.Long(max);
+    w.Long(step);
+    w.Short(-1);
+    w.Short(9);
+    w.Short(format);
+    w.Short(0);
+    put_name(w, "", 64);
+    put_name(w, command, 64);
+    put_name(w, bind, 64);
+  };
+}
+
+// A check box tail: its value, command and bind names.
+inline auto check_box_tail(uint8_t value, const std::string& command, const std::string& bind) {
+  return [=](PaletteRecordWriter& w) {
+    w.Byte(value);
+    w.Skip(9);
+    put_name(w, "", 64);
+    put_name(w, command, 64);
+    put_name(w, bind, 64);
+  };
+}
+
+}  // namespace palettetest

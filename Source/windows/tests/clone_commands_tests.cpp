@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "PicDB/picture_database.h"
+#include "app/files/preference_fields.h"
+#include "brushes/brush_controls.h"
+#include "paint/brush_host.h"
+#include "commands/CommandInvocation.h"
+#include "paint/clone_points.h"
+#include "paint/clone_use.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+#include "tile_engine_run.h"
+#include "tools/tool_stack.h"
+#include "tbx_dialog_answers.h"
+#include "windows/clone_commands.h"
+#include "windows/tests/windows_fixture.h"
+
+namespace {
+
+using windowstest::WindowsTest;
+
+class CloneCommandsTest : public WindowsTest {
+ protected:
+  void SetUp() override {
+    WindowsTest::SetUp();
+    ASSERT_TRUE(tiles_.start("clone_test"));
+    session_.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&session_);
+    saved_options_ = quick_clone_options();
+    saved_clone_sample_ = current_brush_variant.clone_sample;
+  }
+  void TearDown() override {
+    detach_recording_session(&session_);
+    quick_clone_options() = saved_options_;
+    current_brush_variant.clone_sample = saved_clone_sample_;
+    tracing_paper_on = 0;
+    clone_source = nullptr;
+    WindowsTest::TearDown();
+    tiles_.stop();
+  }
+  // A document of known pixels whose top bytes vary, opened and current.
+  canvas* open_source(int16_t w, int16_t h, const std::string& name) {
+    canvas* c = create_document_canvas(w, h, "/tmp/" + name, 72.0, 0, 0, 0, 0x00336699, false);
+    EXPECT_NE(c, nullptr);
+    std::vector<uint32_t> row(static_cast<size_t>(w));
+    for (int16_t y = 0; y < h; ++y) {
+      for (int16_t x = 0; x < w; ++x)
+        row[static_cast<size_t>(x)] = (static_cast<uint32_t>(x * 37 + y) << 24) | (static_cast<uint32_t>(x) << 16) |
+                                      (static_cast<uint32_t>(y) << 8) | 0x5A;
+      c->plane_database(plane_colour)->pb_put(y, 0, w, row.data());
+    }
+    c->header_word_a = 64;
+    c->native_option = 1;
+    c->resolution = 150.0f;
+    EXPECT_TRUE(open_document_window(c, false, ""));
+    return c;
+  }
+  static uint32_t pixel(canvas* c, int16_t x, int16_t y) {
+    uint32_t v = 0;
+    c->plane_database(plane_colour)->pb_get(y, x, 1, &v);
+    return v;
+  }
+  // The records of an opcode recorded since the last call (opening a window records too).
+  std::vector<std::vector<uint8_t>> take_recorded(int16_t opcode) {
+    std::vector<std::vector<uint8_t>> found;
+    const std::vector<uint8_t>& b = session_.bytes;
+    for (size_t at = 0; at + 8 <= b.size();) {
+      const int16_t op = static_cast<int16_t>(b[at] << 8 | b[at + 1]);
+      const size_t length = static_cast<size_t>(b[at + 4]) << 24 | b[at + 5] << 16 | b[at + 6] << 8 | b[at + 7];
+      if (length < 8 || at + length > b.size()) break;
+      if (op == opcode) found.emplace_back(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at + length));
+      at += length;
+    }
+    session_.bytes.clear();
+    return found;
+  }
+
+  riptest::TileEngineRun tiles_;
+  ScriptSession session_;
+  uint8_t saved_options_ = 0;
+  uint8_t saved_clone_sample_ = 0;
+};
+
+TEST_F(CloneCommandsTest, CloneCopiesTheCompositeOpaqueIntoANewCurrentDocumentAndRecordsIt) {
+  canvas* source = open_source(300, 250, "Harbour");
+  clone_document();
+  canvas* clone = current_canvas;
+  ASSERT_NE(clone, source);
+  EXPECT_EQ(clone_source, source);
+  EXPECT_EQ(clone->file_name, "Clone of Harbour");
+  EXPECT_EQ(clone->width, 300);
+  EXPECT_EQ(clone->height, 250);
+  EXPECT_EQ(clone->paper_colour, 0x00336699u);
+  EXPECT_EQ(clone->header_word_a, 64);
+  EXPECT_EQ(clone->native_option, 1);
+  EXPECT_EQ(clone->header_word_b, 7);
+  EXPECT_FLOAT_EQ(clone->resolution, 150.0f);
+  // Across the block seams at 240 and in the clipped last blocks.
+  for (auto [x, y] : {std::pair<int16_t, int16_t>{0, 0}, {239, 239}, {240, 240}, {299, 249}, {17, 241}}) {
+    const uint32_t want = (pixel(source, x, y) & 0x00FFFFFF) | 0xFF000000u;
+    EXPECT_EQ(pixel(clone, x, y), want) << x << "," << y;
+  }
+  const auto recorded = take_recorded(kCloneOpcode);
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0].size(), 8u);
+}
+
+TEST_F(CloneCommandsTest, QuickCloneFollowsThePreferenceAndRecordsItNotThePlayedValues) {
+  canvas* source = open_source(50, 40, "Dunes");
+  quick_clone_options() = kQuickCloneClearImage | kQuickCloneSwitchBrush | kQuickCloneCloneColor;
+  current_brush_variant.clone_sample = 0;
+  // Played back blank with tracing paper; what is recorded is the preference.
+  quick_clone(true, true, false, false);
+  canvas* clone = current_canvas;
+  ASSERT_NE(clone, source);
+  EXPECT_EQ(pixel(clone, 10, 10) & 0x00FFFFFF, 0x00336699u);
+  const auto recorded = take_recorded(kQuickCloneOpcode);
+  ASSERT_EQ(recorded.size(), 1u);
+  const std::vector<uint8_t> want = {0x01, 0x50, 0, 0, 0, 0, 0, 16, 0, 1, 0, 0, 0, 1, 0, 1};
+  EXPECT_EQ(recorded[0], want);
+}
+
+TEST_F(CloneCommandsTest, CloneColourAloneTurnsTheBrushsOptionOn) {
+  open_source(20, 20, "Reeds");
+  current_brush_variant.clone_sample = 0;
+  quick_clone_options() = kQuickCloneCloneColor;
+  CommandInvocation invocation = performed_invocation();
+  quick_clone_action(&invocation);
+  EXPECT_TRUE(brush_uses_clone_colour());
+  // Already on, it stays on.
+  quick_clone_action(&invocation);
+  EXPECT_TRUE(brush_uses_clone_colour());
+}
+
+TEST_F(CloneCommandsTest, TracingPaperIsOnAfterEveryQuickCloneAskingForIt) {
+  open_source(20, 20, "Fern");
+  quick_clone_options() = kQuickCloneTracingPaper | kQuickCloneClearImage;
+  for (int i = 0; i < 2; ++i) {
+    quick_clone_action(nullptr);
+    EXPECT_EQ(tracing_paper_on, 1) << i;
+  }
+}
+
+TEST_F(CloneCommandsTest, NothingHappensWithoutADocument) {
+  set_current_document(nullptr);
+  clone_document();
+  quick_clone(false, false, false, false);
+  EXPECT_EQ(current_canvas, nullptr);
+  EXPECT_TRUE(take_recorded(kQuickCloneOpcode).empty());
+  EXPECT_TRUE(take_recorded(kCloneOpcode).empty());
+}
+
+TEST_F(CloneCommandsTest, CloneWithTheCommandModifierOpensAFileAndACancelRecordsNothing) {
+  canvas* source = open_source(20, 20, "Pier");
+  tbxtest_clear_answers();
+  tbxtest_push_file_answer(2, "");
+  CommandInvocation invocation = performed_invocation(0, 0, 0x100);
+  clone_menu_action(&invocation);
+  EXPECT_EQ(current_canvas, source);
+  EXPECT_EQ(clone_source, source);
+  EXPECT_TRUE(take_recorded(kCloneOpenOpcode).empty());
+}
+
+TEST_F(CloneCommandsTest, LongNamesKeepTheirEnds) {
+  std::wstring result;
+  EXPECT_EQ(make_clone_name(L"Beach", result), L"Clone of Beach");
+  const std::wstring long_name(70, L'a');
+  make_clone_name(long_name.substr(0, 60) + L"0123456789", result);
+  EXPECT_EQ(result.size(), kCloneNameMaxLength);
+  EXPECT_EQ(result.substr(0, 30), L"Clone of aaaaaaaaaaaaaaaaaaaaa");
+  EXPECT_EQ(result.substr(30, 3), L"...");
+  EXPECT_EQ(result.substr(33), L"aaaaaaaaaaaaaaaaaaaa0123456789");
+}
+
+// The three commands' text forms: parsed to records, printed back.
+TEST_F(CloneCommandsTest, ScriptLinesRoundTrip) {
+  struct Case {
+    ScriptCommandHandler handler;
+    std::string line;
+    std::string printed;
+    size_t bytes;
+  };
+  const Case cases[] = {
+      {quick_clone_command, "clear_image 1 tracing_paper 7 switch_brush 0 clone_color 1",
+       "quick_clone clear_image 1 tracing_paper 1 switch_brush 0 clone_color 1\n", 16},
+      {clone_open_command, "\"Sea wall\"", "clone_open \"Sea wall\"\n", 18},
+      {clone_command, "", "clone\n", 8},
+  };
+  for (const Case& c : cases) {
+    ScriptSession stored;
+    ScriptTextCursor cursor = script_cursor(c.line, &stored);
+    ASSERT_TRUE(c.handler(kScriptParse, &stored, nullptr, &cursor)) << c.line;
+    ASSERT_EQ(stored.bytes.size(), c.bytes) << c.line;
+    ScriptRecordHeader header{};
+    ASSERT_EQ(session_get_bytes(&stored, &header, kRecordHeaderBytes, kScriptHeader), 0);
+    std::string printed;
+    set_script_print_target(&printed);
+    EXPECT_TRUE(c.handler(kScriptPrint, &stored, &header, nullptr));
+    set_script_print_target(nullptr);
+    EXPECT_EQ(printed, c.printed);
+  }
+  ScriptSession refused;
+  const std::string extra = "extra";
+  ScriptTextCursor cursor = script_cursor(extra, &refused);
+  EXPECT_FALSE(clone_command(kScriptParse, &refused, nullptr, &cursor));
+}
+
+}  // namespace
