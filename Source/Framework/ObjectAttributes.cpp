@@ -6,7 +6,6 @@
 #include <sstream>
 #include <type_traits>
 
-#include "Framework/AttributeNumber.h"
 #include "Framework/LayoutLength.h"
 #include "Framework/Object.h"
 #include "Framework/StringTable.h"
@@ -50,6 +49,24 @@ uint32_t word_set(const std::string& value, const FlagWord (&words)[N]) {
   for (const FlagWord& w : words)
     if (value.find(w.word) != std::string::npos) flags |= w.flag;
   return flags;
+}
+
+// A number read from the start of the text the way a narrow stream reads it; false (field kept)
+// when none can be read or it does not fit the field.
+template <typename Field>
+bool stream_number(const std::string& text, Field& field) {
+  std::istringstream stream(text);
+  if constexpr (std::is_floating_point_v<Field>) {
+    Field value{};
+    if (!(stream >> value)) return false;
+    field = value;
+  } else {
+    long long value = 0;
+    if (!(stream >> value)) return false;
+    if (value < std::numeric_limits<Field>::min() || value > std::numeric_limits<Field>::max()) return false;
+    field = static_cast<Field>(value);
+  }
+  return true;
 }
 
 std::wstring table_text(const std::string& value) { return StringTable::Instance()->LookupPath(value); }

@@ -1,7 +1,7 @@
 #include "Framework/Windows/CustomType.h"
 
 #include "app/graphics/cursor_position.h"
-#include "Framework/AttributeNumber.h"
+#include "Framework/Controls/AttributeReading.h"
 #include "Framework/LayoutLength.h"
 #include "Framework/Win/InterfaceTimers.h"
 #include "Framework/Windows/CustomWindow.h"
@@ -14,7 +14,7 @@ namespace {
 // The number right after the first occurrence of the key; the field stays without one.
 void read_keyed_number(const std::string& value, const char* key, float& field) {
   const size_t at = value.find(key);
-  if (at != std::string::npos) stream_number(value.substr(at + std::char_traits<char>::length(key)), field);
+  if (at != std::string::npos) read_float(value.substr(at + std::char_traits<char>::length(key)), field);
 }
 
 // The length from after the first occurrence of the key to the next ';' or the end.
@@ -123,10 +123,10 @@ void CustomTypeWithAnimation::ReadAttributes(AttributeMap& attributes) {
                 {"minimum-alpha", &minimumAlpha}};
   for (FloatAttribute& a : floats) {
     const std::string value = attributes[a.name];
-    if (!value.empty()) stream_number(value, *a.field);
+    if (!value.empty()) read_float(value, *a.field);
   }
   const std::string delay = attributes["activate-delay"];
-  if (!delay.empty()) stream_number(delay, activateDelay);
+  if (!delay.empty()) read_i32(delay, activateDelay);
   FloatAttribute durations[] = {{"animation-duration-show", &showDuration},
                                 {"animation-duration-hide", &hideDuration},
                                 {"animation-duration-brushover-hide", &strokeHideDuration},
@@ -135,7 +135,7 @@ void CustomTypeWithAnimation::ReadAttributes(AttributeMap& attributes) {
                                 {"animation-duration-deactivate", &deactivateDuration}};
   for (FloatAttribute& a : durations) {
     const std::string value = attributes[a.name];
-    if (!value.empty()) stream_number(value, *a.field);
+    if (!value.empty()) read_float(value, *a.field);
   }
   window->SetAlpha(minimumAlpha, false);
 }

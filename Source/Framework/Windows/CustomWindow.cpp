@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Framework/AttributeNumber.h"
+#include "Framework/Controls/AttributeReading.h"
 #include "Framework/LayoutLength.h"
 #include "Framework/SharedNames.h"
 #include "Framework/Windows/CustomType.h"
@@ -58,7 +58,7 @@ void CustomWindow::ReadAttributes(AttributeMap& attributes) {
   const std::string alpha_text = attributes["alpha"];
   if (!alpha_text.empty()) {
     float value = alpha.load();
-    if (stream_number(alpha_text, value)) alpha = value;
+    if (read_float(alpha_text, value)) alpha = value;
   }
   const std::string aspect = attributes["aspect"];
   if (aspect == "square")
@@ -70,7 +70,7 @@ void CustomWindow::ReadAttributes(AttributeMap& attributes) {
   else
     aspectMode = kAspectNone;
   const std::string ratio = attributes["default-aspect-ratio"];
-  if (!ratio.empty()) stream_number(ratio, defaultAspectRatio);
+  if (!ratio.empty()) read_float(ratio, defaultAspectRatio);
 
   const std::string type_name = attributes["type"];
   if (!type_name.empty()) {
