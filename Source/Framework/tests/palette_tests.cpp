@@ -82,6 +82,11 @@ TEST_F(Palettes, ADockedPaletteOpensAtItsEdgeAndFadesInToItsOpacity) {
   DWORD flags = 0;
   ASSERT_TRUE(GetLayeredWindowAttributes(host, nullptr, &alpha, &flags));
   EXPECT_EQ(alpha, 127);
+  // Beyond the palette's shape the frame is transparent: the main frame shows through.
+  const POINT beyond{r.right - 5, r.top + 5};
+  EXPECT_EQ(desktop.window_pixel(frame, POINT{r.right - r.left - 5, 5}), 0u);
+  EXPECT_EQ(WindowFromPoint(beyond), frame_);
+  EXPECT_EQ(desktop.screen_pixel(beyond), 0xFFF0F0F0u);
   // The children live in the host window and take the palette's colours.
   COLORREF fill = 0;
   ASSERT_NE(palette->drawingTraits, nullptr);
