@@ -1,7 +1,9 @@
 # Checks the menu description against the command table: every row's name (ROWS, the table's
-# rows file) has an item in FOLDER/ItemData.xml, every item a bar of FOLDER/CommandBars.xml lists
-# is an item there (or the separator), every flyout bar exists, and every item has a text in
-# FOLDER/MenuStrings.xml. Fails with the names that are missing.
+# rows file) has an item in FOLDER/ItemData.xml and a place in some bar of FOLDER/CommandBars.xml
+# (a command without one could get no shortcut in the editor), every item a bar lists is an item
+# there (or the separator), every flyout bar exists, and every item has a text in
+# FOLDER/MenuStrings.xml. Fails with the names that are missing. DROP (optional) names a bar
+# entry to read as absent, so that a test can show the check catching a command left out.
 file(READ ${ROWS} rows_text)
 file(READ ${FOLDER}/ItemData.xml items_text)
 file(READ ${FOLDER}/CommandBars.xml bars_text)
@@ -11,6 +13,9 @@ string(REGEX MATCHALL "\n    {\"[^\"]+\"" row_names "${rows_text}")
 string(REGEX MATCHALL "guid=\"[^\"]+\"" item_guids "${items_text}")
 string(REGEX MATCHALL "flyoutBarRef=\"[^\"]+\"" flyouts "${items_text}")
 string(REGEX MATCHALL "commandBarData guid=\"[^\"]+\"" bar_guids "${bars_text}")
+if(DEFINED DROP)
+  string(REPLACE "guidRef=\"${DROP}\"" "" bars_text "${bars_text}")
+endif()
 string(REGEX MATCHALL "guidRef=\"[^\"]+\"" bar_items "${bars_text}")
 
 set(items "")
@@ -36,6 +41,12 @@ foreach(c ${categories})
   endforeach()
 endforeach()
 
+set(placed "")
+foreach(i ${bar_items})
+  string(REGEX REPLACE "guidRef=\"([^\"]+)\"" "\\1" i "${i}")
+  list(APPEND placed "${i}")
+endforeach()
+
 set(missing "")
 foreach(r ${row_names})
   string(REGEX REPLACE "\n    {\"([^\"]+)\"" "\\1" r "${r}")
@@ -46,6 +57,10 @@ foreach(r ${row_names})
   list(FIND texts "${r}" at)
   if(at EQUAL -1)
     list(APPEND missing "text ${r}")
+  endif()
+  list(FIND placed "${r}" at)
+  if(at EQUAL -1)
+    list(APPEND missing "bar place ${r}")
   endif()
 endforeach()
 foreach(i ${bar_items})

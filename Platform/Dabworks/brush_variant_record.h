@@ -182,8 +182,15 @@ enum DabType : int32_t {
   kDabStaticBristle = 2,
   kDabCaptured = 3,
   kDabEraser = 4,
+  kDabWaterColourFirst = 19,
+  kDabWaterColourLast = 23,
   kDabTypeCount = 27,
 };
+
+// The watercolour dab types deposit into a watercolour layer's planes.
+inline bool is_water_colour_dab(int32_t dab_type) {
+  return dab_type >= kDabWaterColourFirst && dab_type <= kDabWaterColourLast;
+}
 
 enum StrokeType : int16_t {
   kStrokeSingle = 0,

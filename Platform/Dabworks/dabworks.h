@@ -24,10 +24,10 @@ struct DabPosition {
 // Results of build_brush other than 0 (built).
 enum BuildBrushResult : int16_t {
   kBuildOk = 0,
-  kBuildUnsupportedDabType = 1,     // the liquid-ink and watercolour dab types (14 to 23)
-  kBuildUnsupportedMethod = 2,      // the watercolour, digital wet and plug-in methods
+  kBuildUnsupportedDabType = 1,     // the liquid-ink dab types (14 to 18)
+  kBuildUnsupportedMethod = 2,      // the digital wet and plug-in methods
   kBuildUnsupportedStrokeType = 3,  // plug-in stroke types
-  kBuildUnsupportedOption = 4,      // depth drawing and the wet flag
+  kBuildUnsupportedOption = 4,      // depth drawing and the wet flag of a dry brush
   kBuildNoCapturedDab = 5,          // a captured dab type without a captured dab
   kBuildNoMemory = 6,
   kBuildNotInitialised = 7,         // no hand-over yet

@@ -49,16 +49,18 @@ uint32_t& Engine::colour_word(int index) {
 }
 
 int16_t Engine::support_of(const BrushVariantRecord& b) {
-  // The liquid-ink and watercolour dab types deposit into the wet layers.
-  if (b.dab_type < 0 || b.dab_type >= brush::kDabTypeCount || (b.dab_type >= 14 && b.dab_type <= 23))
+  // The liquid-ink dab types deposit into liquid-ink layers.
+  if (b.dab_type < 0 || b.dab_type >= brush::kDabTypeCount || (b.dab_type >= 14 && b.dab_type <= 18))
     return kBuildUnsupportedDabType;
   // Plug-in stroke types belong to the plug-in brushes.
   if (b.stroke_type >= brush::kStrokePluginFirst || b.stroke_type < 0) return kBuildUnsupportedStrokeType;
   const MethodInfo& m = method_info(b.pen_type);
-  // Plug-in methods belong to the plug-in brushes; the wet families deposit into wet planes.
-  if (m.family == MethodFamily::kNone || m.family == MethodFamily::kWet || m.family == MethodFamily::kDigitalWet)
-    return kBuildUnsupportedMethod;
-  if ((b.z_drawing_mask & brush::kZDrawDepth) != 0 || b.wet != 0) return kBuildUnsupportedOption;
+  // Plug-in methods belong to the plug-in brushes, the digital wet paint to its own layer plane;
+  // the watercolour methods deposit into a watercolour layer's planes.
+  if (m.family == MethodFamily::kNone || m.family == MethodFamily::kDigitalWet) return kBuildUnsupportedMethod;
+  // The wet flag belongs to the watercolour brushes here; on others it asks for digital wet paint.
+  const bool water_colour = brush::is_water_colour_dab(b.dab_type) || m.family == MethodFamily::kWet;
+  if ((b.z_drawing_mask & brush::kZDrawDepth) != 0 || (b.wet != 0 && !water_colour)) return kBuildUnsupportedOption;
   return kBuildOk;
 }
 
@@ -72,6 +74,7 @@ void Engine::take_brush() {
   sanitise_brush_record(brush_);
   refusal_ = support_of(brush_);
   method_ = &method_info(refusal_ == kBuildOk ? brush_.pen_type : 0);
+  water_colour_ = refusal_ == kBuildOk && (brush::is_water_colour_dab(brush_.dab_type) || method_->family == MethodFamily::kWet);
   clone_colour_ = method_->clone;
   const int32_t entry = dab_model_entry(brush_.dab_type);
   model_ = entry >= 0 ? dab_model_table()[entry] : nullptr;

@@ -190,6 +190,8 @@ class Engine : private ModelServices {
 
   // Painting one footprint (engine_paint.cpp).
   void paint_footprint(const DabParams& dab, bool single);
+  // A watercolour dab: water and pigment into the planes of the watercolour layer painted on.
+  void paint_water_colour(const DabParams& dab, bool single);
   bool find_destination(Destination& out);    // the stroke's, once it has begun
   bool look_up_destination(Destination& out);
   void shape_by_grain(const DabParams& dab);
@@ -222,6 +224,7 @@ class Engine : private ModelServices {
 
   // Stroke state.
   bool in_stroke_ = false;
+  bool water_colour_ = false;            // the brush deposits into a watercolour layer's planes
   bool option_ = false;
   PenState last_{};
   double since_ = 0, cur_step_ = 1;

@@ -14,6 +14,7 @@
 #include "methods/cover_rows.h"
 #include "methods/pixel_kernels.h"
 #include "target/patch.h"
+#include "wet/water_colour_deposit.h"
 
 namespace dabworks {
 
@@ -191,6 +192,10 @@ void Engine::fill_drip_colours(const Destination& to, const DabParams& d) {
 }
 
 void Engine::paint_footprint(const DabParams& d, bool single) {
+  if (water_colour_) {
+    paint_water_colour(d, single);
+    return;
+  }
   if (footprint_.empty() || method_->family == MethodFamily::kNone) return;
   dab_colour_ = d.colour;
   const int16_t oh = origin_h_of(), ov = origin_v_of();
@@ -314,6 +319,56 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   for (const TileJob& j : jobs_)
     if (j.locked_here) j.tile->Unlock();
   // Every stamped dab is reported, also one that the selection kept from changing anything.
+  if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
+}
+
+void Engine::paint_water_colour(const DabParams& d, bool single) {
+  if (footprint_.empty() || !functions_.get_plane_database) return;
+  picture* target = *context_.paint_target;
+  // Plane members of a watercolour layer: water, deposited and suspended pigment.
+  IPictureDatabase* water = functions_.get_plane_database(target, 1);
+  IPictureDatabase* deposited = functions_.get_plane_database(target, 2);
+  IPictureDatabase* suspended = functions_.get_plane_database(target, 3);
+  if (!water || !deposited || !suspended || !water->IsValid() || !deposited->IsValid() || !suspended->IsValid()) return;
+  shape_by_grain(d);
+  const WaterColourLoad load = water_colour_load(brush_.pen_type, brush_.wetness, d.colour);
+  const Rect& r = footprint_.rect;
+  const int32_t columns = water->GetXTiles() * kSide, rows = water->GetYTiles() * kSide;
+  const int32_t left = std::max<int32_t>(r.left, 0), right = std::min<int32_t>(r.right, columns);
+  const int32_t top = std::max<int32_t>(r.top, 0), bottom = std::min<int32_t>(r.bottom, rows);
+  if (right > left && bottom > top) {
+    if (single) {
+      if (!(context_.stroke_undo_open && *context_.stroke_undo_open) && functions_.begin_stroke_undo_callback)
+        functions_.begin_stroke_undo_callback();
+    } else {
+      open_undo_once();
+    }
+    // Every plane's tiles are saved before their first change.
+    for (int32_t tr = top / kSide; tr <= (bottom - 1) / kSide; ++tr)
+      for (int32_t tc = left / kSide; tc <= (right - 1) / kSide; ++tc)
+        for (IPictureDatabase* db : {water, suspended, deposited})
+          touch(db, static_cast<int16_t>(tc), static_cast<int16_t>(tr), !single);
+    const int32_t width = right - left;
+    std::vector<uint32_t>& w = row_scratch_;
+    w.resize(static_cast<size_t>(width) * 3);
+    uint32_t* s = w.data() + width;
+    uint32_t* p = s + width;
+    for (int32_t y = top; y < bottom; ++y) {
+      const uint16_t* weights = footprint_.coverage.data() + static_cast<size_t>(y - r.top) * footprint_.width() + (left - r.left);
+      int32_t a = 0, e = width;
+      while (a < e && weights[a] == 0) ++a;
+      while (e > a && weights[e - 1] == 0) --e;
+      if (a == e) continue;
+      const auto v = static_cast<int16_t>(y), h = static_cast<int16_t>(left + a), n = static_cast<int16_t>(e - a);
+      water->pb_get(v, h, n, w.data());
+      suspended->pb_get(v, h, n, s);
+      deposited->pb_get(v, h, n, p);
+      for (int32_t i = 0; i < n; ++i) deposit_water_colour(load, weights[a + i], w[static_cast<size_t>(i)], s[i], p[i]);
+      water->pb_put(v, h, n, w.data());
+      suspended->pb_put(v, h, n, s);
+      deposited->pb_put(v, h, n, p);
+    }
+  }
   if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
 }
 

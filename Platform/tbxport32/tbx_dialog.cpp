@@ -704,6 +704,22 @@ void tbx_hide_dialog_item(TbxDialogPtr dialog, int16_t item) {
   if (d->te && d->editField == item - 1) d->te->destRect = d->te->viewRect = it->rect;
 }
 
+void tbx_show_dialog_item(TbxDialogPtr dialog, int16_t item) {
+  Dialog* d = dialog_of(dialog);
+  Item* it = item_of(d, item);
+  if (!it || !hidden(*it)) return;
+  tbx_offset_rect(&it->rect, static_cast<int16_t>(-kHideOffset), 0);
+  if (it->control) {
+    it->control->contrlRect = it->rect;
+    it->control->contrlVis = 1;
+  }
+  if (d->te && d->editField == item - 1) d->te->destRect = d->te->viewRect = it->rect;
+  if (d->window->visible) {
+    DialogPort p(d);
+    draw_item(d, item);
+  }
+}
+
 void tbx_get_item_text(void* handle, unsigned char* out) {
   if (!out) return;
   out[0] = 0;

@@ -63,6 +63,8 @@ int16_t tbx_get_dialog_item_value(TbxDialogPtr dialog, int16_t item);
 void tbx_set_dialog_item_value(TbxDialogPtr dialog, int16_t item, int16_t value);
 // Moves the item out of view (its left edge by 16384).
 void tbx_hide_dialog_item(TbxDialogPtr dialog, int16_t item);
+// Brings a hidden item back where it was.
+void tbx_show_dialog_item(TbxDialogPtr dialog, int16_t item);
 // handle: an item's text handle or control.
 void tbx_get_item_text(void* handle, unsigned char* out);
 void tbx_set_item_text(void* handle, const unsigned char* text);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "Framework/Button.h"
+#include "Framework/Controls/Button.h"
 #include "Framework/Events.h"
 #include "Framework/Object.h"
 #include "QZStringUTF8.h"

@@ -143,3 +143,5 @@ void make_variant_stroke_preview(const unsigned char* variant) {
   std::vector<uint32_t> block(small_pixmap_pixels(picture), small_pixmap_pixels(picture) + count);
   write_pixels_as_jpeg_file(kStrokePreviewRows, kStrokePreviewColumns, block.data(), path);
 }
+
+void refresh_dab_model() { build_current_variant(false); }

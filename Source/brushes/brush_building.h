@@ -25,6 +25,8 @@ int16_t build_brush_with_name(TbxHandle definition, bool with_name);
 // with_name: a variant was just chosen (the brush controls are set up for it and the engine
 // shows the build label); otherwise the record only changed in place.
 void build_current_variant(bool with_name);
+// A preference the dab depends on changed: the current brush's dab is built again.
+void refresh_dab_model();
 // Draws and stores the icon of a variant of the current category of the library, and the stroke
 // preview of a variant of the current library and category, in the user copy.
 void make_variant_icon(const unsigned char* library, const unsigned char* variant);

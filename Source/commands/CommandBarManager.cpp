@@ -1,6 +1,8 @@
 #include "commands/CommandBarManager.h"
 
 #include <cctype>
+#include <unordered_map>
+#include <utility>
 
 #include "tbx_menu.h"
 
@@ -45,13 +47,38 @@ const ShortcutTable* CommandBarManager::CurrentShortcutTable() const {
   return found == shortcut_tables_.end() ? nullptr : &found->second;
 }
 
+ShortcutTable* CommandBarManager::CurrentShortcutTable() {
+  return const_cast<ShortcutTable*>(std::as_const(*this).CurrentShortcutTable());
+}
+
 CommandBarManager& command_bar_manager() {
   static CommandBarManager* manager = new CommandBarManager;
   return *manager;
 }
 
+namespace {
+
+// Every record ever registered, in order, across reloads: a built menu's item keeps its
+// record's place here, which a reload must not give to another record.
+struct ItemDataRegistry {
+  std::vector<ItemData*> records;
+  std::unordered_map<const ItemData*, uint32_t> tags;
+};
+
+ItemDataRegistry& item_data_registry() {
+  static ItemDataRegistry* registry = new ItemDataRegistry;
+  return *registry;
+}
+
+}  // namespace
+
 void register_item_data(ItemData* item) {
-  if (item) command_bar_manager().items.push_back(item);
+  if (!item) return;
+  command_bar_manager().items.push_back(item);
+  ItemDataRegistry& registry = item_data_registry();
+  if (registry.tags.count(item)) return;
+  registry.records.push_back(item);
+  registry.tags.emplace(item, static_cast<uint32_t>(registry.records.size()));
 }
 
 void register_command_bar(CommandBarData* bar) {
@@ -70,22 +97,15 @@ CommandBarData* find_command_bar_by_name(const std::string& name) {
   return nullptr;
 }
 
-uint32_t shortcut_key_for_item(const ItemData* item) {
-  const ShortcutTable* table = command_bar_manager().CurrentShortcutTable();
-  if (!item || !table) return 0;
-  for (const auto& [key_word, guid] : *table)
-    if (guid == item->guid) return key_word;
-  return 0;
-}
+uint32_t shortcut_key_for_item(const ItemData* item) { return command_bar_manager().ShortcutKeyForItem(item); }
 
 uint32_t item_data_tag(const ItemData* item) {
-  const std::vector<ItemData*>& items = command_bar_manager().items;
-  for (size_t i = 0; i < items.size(); ++i)
-    if (items[i] == item) return static_cast<uint32_t>(i + 1);
-  return 0;
+  const auto& tags = item_data_registry().tags;
+  auto found = tags.find(item);
+  return found == tags.end() ? 0 : found->second;
 }
 
 ItemData* item_data_from_tag(uint32_t tag) {
-  const std::vector<ItemData*>& items = command_bar_manager().items;
-  return tag >= 1 && tag <= items.size() ? items[tag - 1] : nullptr;
+  const std::vector<ItemData*>& records = item_data_registry().records;
+  return tag >= 1 && tag <= records.size() ? records[tag - 1] : nullptr;
 }

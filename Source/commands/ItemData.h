@@ -12,8 +12,9 @@ struct ItemData {
 };
 
 // A menu item keeps the record it shows as a 4-byte property (creator 'VOV1', tag 'GUID'), which
-// cannot hold an address on this platform: it holds the record's place among the records the
-// command-bar manager keeps, counted from 1. 0 for a record the manager does not hold.
+// cannot hold an address on this platform: it holds the record's place among every record
+// registered in the run (reloads add to them, never renumber them), counted from 1. 0 for a
+// record never registered.
 uint32_t item_data_tag(const ItemData* item);
 // The record of a tag; null for 0 and for a tag no record has.
 ItemData* item_data_from_tag(uint32_t tag);

@@ -161,7 +161,9 @@ bool load_command_bar_files() {
   const bool items = parse_command_bar_file(kItemDataFile);
   const bool bars = parse_command_bar_file(kCommandBarsFile);
   const bool keys = parse_command_bar_file(kShortcutKeyTableFile);
-  return items && bars && keys;
+  if (!(items && bars && keys)) return false;
+  synchronise_shortcut_resources();
+  return true;
 }
 
 bool reload_command_bars() {

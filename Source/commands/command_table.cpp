@@ -148,7 +148,7 @@ void show_menu_item_shortcut(TbxMenuHandle menu, int16_t item, const ItemData* i
   if (!menu || !item_data) return;
   const uint32_t key_word = shortcut_key_for_item(item_data);
   unsigned char key_text[256] = {};
-  format_shortcut_key(key_word, key_text);
+  menu_key_text(key_word, key_text);
   if (key_word) {
     uint8_t marks = 0;
     if (key_word & kKeyWordShift) marks |= kTbxMenuShiftModifier;

@@ -30,6 +30,7 @@
 #include "document/undo/undo_record.h"
 #include "effects/canvas_edit_commands.h"
 #include "paint/paint_commands.h"
+#include "paint/water_color_commands.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_help_tags.h"
 #include "palettes/palette_obj.h"
@@ -79,7 +80,6 @@ constexpr int16_t kDiskErrorAlert = 75;
 constexpr int16_t kLayerListControl = 192;
 constexpr int16_t kMaskListControl = 222;
 constexpr int16_t kInfoPreviewControl = 355;
-constexpr uint32_t kDeferredDiffusionTicks = 30;
 constexpr int16_t kPaletteEditText = 27;
 constexpr int16_t kPaletteSlider = 8;
 
@@ -146,25 +146,6 @@ uint32_t idle_cursor_step(TbxEventRecord* e) {
   return t;
 }
 
-// The watercolour layer diffuses a step while its last dab's wait has passed and the newest
-// undo record is its painting.
-void diffuse_watercolour(canvas* c) {
-  auto* l = c ? dynamic_cast<layer*>(c->current_layer) : nullptr;
-  if (!l || l->kind != kind_watercolour_layer || list_head_empty(c->undo_records)) return;
-  WatercolourDiffusion& state = watercolour_diffusion();
-  if (state.dry) return;
-  if (state.deferred && tbx_ticks_since_start() - state.last_dab_tick <= kDeferredDiffusionTicks) return;
-  const UndoRecord& newest = *undo_record_from_link(c->undo_records.next);
-  if (newest.kind != undo_pixels || newest.target != l) return;
-  if (newest.operation != 1 && newest.operation != 72 && newest.operation != 151) return;
-  ShortRect changed{};
-  if (!diffuse_watercolour_layer(l, &changed)) return;
-  composite_watercolour_rect(l, changed);
-  tbx_offset_rect(&changed, l->origin_h, l->origin_v);
-  take_down_cursor_overlay();
-  update_canvas_area(c, changed);
-}
-
 // The background work while the program idles: memory, stale layer bounds, dirty tiles.
 void background_work(EventLoopIdleState* s, canvas* c) {
   const bool foreground = main_window_state().applicationActive != 0;
@@ -210,7 +191,7 @@ void idle_work(TbxEventRecord* e, EventLoopIdleState* s) {
     tiles.SetDiskError(false);
   }
   canvas* c = current_canvas;
-  diffuse_watercolour(c);
+  diffuse_water_color_layer_at_idle(c);
   if (s) background_work(s, c);
   if (palette_obj* field = active_palette_text_field(); field && (field->kind == kPaletteEditText || field->kind == kPaletteSlider))
     if (TbxTextEditHandle record = palette_text_edit_record(field)) tbx_text_idle(record);

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "app/text/string_lists.h"
+#include "app/text/text_conversions.h"
+#include "tbx_menu.h"
 #include "TbxEventRecord.h"
 
 namespace {
@@ -58,7 +60,7 @@ uint32_t shortcut_key_word(uint8_t character, uint8_t key_code, uint16_t modifie
   return word;
 }
 
-void format_shortcut_key(uint32_t key_word, unsigned char* text) {
+void menu_key_text(uint32_t key_word, unsigned char* text) {
   text[0] = 0;
   const uint32_t low = key_word & 0xFFFF;
   if (low <= 0xFF) {
@@ -71,4 +73,57 @@ void format_shortcut_key(uint32_t key_word, unsigned char* text) {
       get_indexed_pstring(text, kFrameTextList, key.item);
       return;
     }
+}
+
+namespace {
+
+// The key's name as the editor shows it: empty where menu_key_text gives character 0.
+std::string key_name_of(uint32_t key_word) {
+  unsigned char text[256] = {};
+  menu_key_text(key_word, text);
+  if (text[0] == 1 && text[1] == 0) return {};
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+void append_pstring(unsigned char* text, const unsigned char* part) {
+  const size_t room = 255 - text[0];
+  const size_t taken = part[0] < room ? part[0] : room;
+  std::memcpy(text + 1 + text[0], part + 1, taken);
+  text[0] = static_cast<unsigned char>(text[0] + taken);
+}
+
+constexpr int16_t kCommandPrefixItem = 240;
+constexpr int16_t kOptionPrefixItem = 241;
+constexpr int16_t kShiftPrefixItem = 242;
+
+}  // namespace
+
+std::wstring list_key_text(uint32_t key_word) {
+  if ((key_word & 0xFF) == 0) return std::wstring(20, L' ');
+  char composed[256] = {};
+  tbx_compose_shortcut_text(composed, key_name_of(key_word).c_str(), (key_word & kKeyWordCommand) != 0,
+                            (key_word & kKeyWordOption) != 0, (key_word & kKeyWordShift) != 0);
+  unsigned char shown[256] = {static_cast<unsigned char>(std::strlen(composed))};
+  std::memcpy(shown + 1, composed, shown[0]);
+  std::wstring wide;
+  return wstring_from_pstring(wide, shown);
+}
+
+void html_key_text(uint32_t key_word, unsigned char* text) {
+  text[0] = 0;
+  if (key_word == 0) return;
+  unsigned char prefix[256] = {};
+  auto add_prefix = [&](int16_t item) {
+    prefix[0] = 0;
+    get_indexed_pstring(prefix, kFrameTextList, item);
+    append_pstring(text, prefix);
+  };
+  if (key_word & kKeyWordCommand) add_prefix(kCommandPrefixItem);
+  if (key_word & kKeyWordShift) add_prefix(kShiftPrefixItem);
+  if (key_word & kKeyWordOption) add_prefix(kOptionPrefixItem);
+  if (key_word & kKeyWordControl) add_prefix(kCommandPrefixItem);
+  const std::string name = key_name_of(key_word);
+  unsigned char key[256] = {static_cast<unsigned char>(name.size() < 255 ? name.size() : 255)};
+  std::memcpy(key + 1, name.data(), key[0]);
+  append_pstring(text, key);
 }

@@ -25,4 +25,10 @@ uint32_t shortcut_key_word(uint8_t character, uint8_t key_code, uint16_t modifie
 // The text a menu shows for a key word's key, without its modifiers: the upper-cased character,
 // a special key's name from string list 400, empty for any other key, a one-character text
 // holding character 0 for key word 0. Length-prefixed, 256 bytes.
-void format_shortcut_key(uint32_t key_word, unsigned char* text);
+void menu_key_text(uint32_t key_word, unsigned char* text);
+// The key with the command, option and shift marks (control is not shown); 20 spaces for a word
+// without a key.
+std::wstring list_key_text(uint32_t key_word);
+// The prefixes of command, shift, option and control (string list 400, 240 to 242; command and
+// control share 240) and the key, length-prefixed in the system character set; empty for 0.
+void html_key_text(uint32_t key_word, unsigned char* text);

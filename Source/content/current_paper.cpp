@@ -1,6 +1,11 @@
 #include "content/current_paper.h"
 
 #include "content/paper_sources.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "paint/brush_host.h"
 #include "QZStringUTF8.h"
 
 namespace {
@@ -18,4 +23,33 @@ void set_current_paper(const std::string& name) {
   if (name.empty() || name == paper_name()) return;
   paper_name() = name;
   current_texture_preview_source().SetValue(TQZStringUTF8(name.c_str()));
+}
+
+// The texture is the one installed for the brush engine's grain.
+PaperTexture current_paper_texture() {
+  const BrushHostGlobals& g = brush_host_globals;
+  PaperTexture t;
+  const auto* handle = static_cast<uint8_t* const*>(g.grain_pixels);
+  if (!handle || !*handle || g.grain_width <= 0 || g.grain_height <= 0) return t;
+  t.bytes = *handle;
+  t.width = g.grain_width;
+  t.height = g.grain_height;
+  t.row_bytes = g.grain_row_bytes > 0 ? g.grain_row_bytes : g.grain_width;
+  return t;
+}
+
+void read_paper_grain_row(int16_t row, int16_t column, int16_t count, uint8_t* out) {
+  if (!out || count <= 0) return;
+  const PaperTexture t = current_paper_texture();
+  if (!t.bytes) {
+    std::fill(out, out + count, static_cast<uint8_t>(255));
+    return;
+  }
+  auto wrap = [](int32_t v, int32_t size) { return ((v % size) + size) % size; };
+  const uint8_t* line = t.bytes + static_cast<ptrdiff_t>(wrap(row, t.height)) * t.row_bytes;
+  int32_t at = wrap(column, t.width);
+  for (int16_t i = 0; i < count; ++i) {
+    out[i] = line[at];
+    if (++at == t.width) at = 0;
+  }
 }

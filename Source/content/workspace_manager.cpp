@@ -12,6 +12,10 @@
 #include "QZFile.h"
 #include "QZStringUTF8.h"
 #include "tbx_resource.h"
+#include "palettes/function_key_texts.h"
+#include "windows/preferences/cursor_sets.h"
+#include "windows/preferences/preferences_dialog.h"
+#include "windows/view_settings.h"
 
 namespace {
 
@@ -135,6 +139,11 @@ bool load_preferences_and_workspace() {
   int16_t stored = 0;
   start_undo_levels(read_stored_undo_levels(&stored) ? &stored : nullptr);
   load_colours_from_preferences();
+  apply_cursor_table_preference();
+  PstsSettings display;
+  read_psts_settings(display);
+  surround_color() = display.surround & 0x00FFFFFFu;
+  load_function_key_texts();
   return true;
 }
 

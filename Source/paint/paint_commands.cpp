@@ -37,37 +37,8 @@ void capture_dab() {
   report_feature_unavailable("Capture Dab");
 }
 
-void dry_watercolor_layer() {
-  report_feature_unavailable("Dry Watercolor Layer");
-}
-
-void wet_entire_watercolor_layer() {
-  report_feature_unavailable("Wet Entire Watercolor Layer");
-}
-
-void lift_canvas_to_watercolor_layer(int16_t) {
-  report_feature_unavailable("Lift Canvas to Watercolor Layer");
-}
-
-// A watercolour layer the size of the canvas above the current layer, current, as one undo step.
-void new_watercolor_layer(int16_t, int16_t above_current) {
-  canvas* document = current_canvas;
-  if (!document) return;
-  layer* made = create_layer_at_rect(document, 0, 0, document->width, document->height, true, above_current != 0, 0,
-                                     true, true, true);
-  if (!made) return;
-  update_canvas_area(document, made->bounds);
-  update_menu_state();
-}
-
 void set_4_point_tiling(bool on) { set_four_pt_tiling(on); }
 
 void stroke_selection() {
   report_feature_unavailable("Stroke Selection");
 }
-
-WatercolourDiffusion& watercolour_diffusion() { return paint_commands_state().diffusion; }
-
-bool diffuse_watercolour_layer(layer*, ShortRect*) { return false; }
-
-void composite_watercolour_rect(layer*, const ShortRect&) {}

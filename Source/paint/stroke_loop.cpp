@@ -222,16 +222,17 @@ void update_screen() {
   StrokeState& st = stroke_state;
   water_color_layer* watercolour = as_water_color_layer(target);
   if (watercolour && !watercolour->rect_empty) {
+    // A delayed brush leaves the step to the idle time; the new paint shows at once either way.
     watercolour->delayed_diffuse = current_brush_variant.delayed_diffuse;
     if (current_brush_variant.delayed_diffuse) {
-      watercolour->composite_pending = 1;
-      watercolour->composite_pending_ticks = watercolour->last_paint_time = now_ticks();
+      watercolour->last_paint_time = now_ticks();
+      watercolour->rect_empty = 1;
     } else {
       ShortRect ran;
       advance_wet_paint(watercolour, ran);
       unite_into(st.pending_rect, st.pending_empty, ran);
-      if (!st.pending_empty) watercolour->composite_rect(&st.pending_rect, true);
     }
+    if (!st.pending_empty) watercolour->composite_rect(&st.pending_rect, true);
   } else if (liquid_ink_layer* ink = as_liquid_ink_layer(target)) {
     if (!st.pending_empty) render_liquid_ink_layer(ink, &st.pending_rect);
   }

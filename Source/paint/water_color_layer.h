@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "document/tree/layer.h"
 #include "ShortRect.h"
@@ -21,6 +22,11 @@ constexpr int16_t kNewWaterColorLayerOpcode = 307;
 constexpr int16_t kDiffuseWaterColorOpcode = 324;
 constexpr int16_t kWaterColorLayerNameItem = 631;  // of string list 1
 constexpr uint32_t kMaxPigment = 1023;
+// The plane codes the painting procedures and the tile saving name the planes by.
+constexpr int16_t kPixelCode = 0;
+constexpr int16_t kWaterCode = 1;
+constexpr int16_t kSuspendedCode = 3;
+constexpr int16_t kDepositedCode = 4;
 
 class water_color_layer : public layer {
  public:
@@ -36,7 +42,11 @@ class water_color_layer : public layer {
   // One step of the wet paint: evaporation and deposit over the wet rectangle. False, with an
   // empty rectangle, when the layer is dry; otherwise changed receives what may have changed.
   bool diffuse_step(ShortRect& changed);
+  // The parts of the step: evaporation with deposit, then the flow in 16 directions at distance
+  // 2 or in 8 at distance 1.
   void evaporate_and_deposit();
+  void diffuse_fast();
+  void diffuse_accurate();
   // Writes a run of values into one plane, clipped to the layer.
   void put_plane_row(int16_t member, int16_t row, int16_t first, int16_t count, const uint32_t* values);
 
@@ -46,10 +56,43 @@ class water_color_layer : public layer {
   uint8_t rect_empty = 1;
   uint8_t delayed_diffuse = 0;
   uint32_t last_paint_time = 0;
-  // A delayed watercolour brush leaves the composite for later.
-  uint8_t composite_pending = 0;
-  uint32_t composite_pending_ticks = 0;
+
+ private:
+  void diffuse(int16_t reach);
 };
+
+// The work rows shared by every watercolour operation: a byte row, two pigment rows and a water
+// row (float bits), n values each. They grow and are never shrunk.
+struct WaterColorRowBuffers {
+  uint8_t* bytes = nullptr;
+  uint32_t* pigment_a = nullptr;
+  uint32_t* pigment_b = nullptr;
+  uint32_t* water = nullptr;
+  int16_t n = 0;
+  void release();
+};
+WaterColorRowBuffers& water_color_row_buffers();
+// True when the rows hold at least n values; alert 11 and false when memory is short.
+bool ensure_water_color_row_buffers(int16_t n);
+// Rows for the new layer's width and the engine's colour tables; false when either is missing.
+bool prepare_water_color_work_buffers(water_color_layer* l);
+// Readies the tiles of one plane (by its code) under the rectangle for writing, saving them into
+// the newest undo record when that record is the layer's own.
+void save_water_color_plane_tiles(water_color_layer* l, int16_t code, const ShortRect& rect);
+// Water values are float bits in the plane's 32-bit words.
+inline float water_value(uint32_t bits) {
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+inline uint32_t water_bits(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+// Pigment channels packed, each clamped at the densest.
+uint32_t pack_pigment(uint32_t r, uint32_t g, uint32_t b);
+ShortRect unite_rects(const ShortRect& a, const ShortRect& b);
 
 // A new watercolour layer covering the canvas with the layer margin, linked with undo (on top, or
 // above the current layer) and made current; null without a canvas or when memory is short.

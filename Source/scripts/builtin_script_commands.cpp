@@ -10,14 +10,23 @@
 #include "commands/clone_source_records.h"
 #include "commands/document_menus.h"
 #include "files/file_commands.h"
+#include "document/layers/composite_method_choice.h"
+#include "document/layers/layer_commands.h"
 #include "document/layers/layer_commit.h"
+#include "document/layers/layer_groups.h"
+#include "document/layers/layer_order.h"
+#include "document/layers/opacity_values.h"
 #include "document/undo/undo_redo.h"
 #include "paint/auto_clone.h"
 #include "paint/captured_dab.h"
 #include "paint/dab_rebuild.h"
 #include "paint/stroke_records.h"
+#include "paint/water_color_commands.h"
+#include "paint/water_color_layer.h"
 #include "scripts/header_commands.h"
 #include "scripts/session_writer_internal.h"
+#include "selection/layer_drops.h"
+#include "selection/selection_script_commands.h"
 #include "tools/brush/stroke_playback_command.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand/magic_wand.h"
@@ -48,6 +57,14 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kArtistNameCommandOpcode, artist_name_command},
     {35, undo_script_command},
     {kNewToolOpcode, new_tool_command},
+    {kDropCommandOpcode, drop_command_handler},
+    {kOpOpenGroup, floating_open_group_handler},
+    {kOpGroupItems, floating_group_handler},
+    {kOpBringToFront, floating_order_end_handler},
+    {kOpFloatingFeather, floating_feather_handler},
+    {kOpFloatingOpacity, floating_opacity_handler},
+    {kOpDropAll, drop_all_handler},
+    {kOpOrderOne, floating_order_one_handler},
     {kPlaybackSessionOpcode, playback_session_command},
     {53, pnt_run_command},
     {kReferenceRectangleCommandOpcode, playback_reference_rectangle_command},
@@ -64,6 +81,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {124, capture_brush_command},
     {kIsBrisal3Opcode, is_brisal_3_command},
     {154, redo_script_command},
+    {kOpFloaterMove, floater_move_handler},
+    {kOpListAttributes, floater_list_attributes_handler},
     {kSubToolOpcode, sub_tool_command},
     {kScriptVersionNumberOpcode, script_version_number_command},
     {kWandDownOpcode, magic_wand_down_command},
@@ -71,6 +90,11 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {284, commit_to_floater_command},
     {292, revert_to_original_command},
     {295, pnt6_command},
+    {kNewWaterColorLayerOpcode, create_new_water_color_layer_command},
+    {kDryWaterColorOpcode, dry_water_color_layer_command},
+    {kWetEntireWaterColorOpcode, wet_entire_water_color_layer_command},
+    {kLiftCanvasToWaterColorOpcode, load_background_into_water_color_layer_command},
+    {kDiffuseWaterColorOpcode, diffuse_water_color_layer_command},
     {296, pnt6_run_command},
     {334, pnt9_command},
     {335, pnt9_run_command},
@@ -78,6 +102,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
 
 constexpr RealHandler kSettingHandlers[] = {
     {kSettingBuildBrush, build_setting},
+    {kCompositeMethodSetting, compositing_method_handler},
+    {kDepthMethodSetting, depth_compositing_method_handler},
 };
 
 }  // namespace
@@ -139,6 +165,7 @@ bool register_builtin_script_commands() {
   ok = register_brush_control_settings() && ok;
   ok = register_file_commands() && ok;
   ok = register_tool_script_commands() && ok;
+  ok = register_selection_script_commands() && ok;
   // A failed row has been reported and leaves its command out; the tables stand.
   (void)ok;
   return true;

@@ -3,6 +3,7 @@
 #include "app/dialogs/feature_availability.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "selection/ants/marching_ants.h"
 
 MaskCommandsState& mask_commands_state() {
   static MaskCommandsState state;
@@ -84,7 +85,7 @@ void modify_selection(int16_t how) {
 
 void set_selection_list_view(int16_t, int16_t view) { mask_commands_state().selection_list_view = view; }
 
-void step_selection_marquee(BrslEditArea*, bool) {}
+void step_selection_marquee(BrslEditArea* area, bool continuing) { draw_marching_ants(area, continuing); }
 
 void refresh_current_mask_thumbnail() {}
 

@@ -33,7 +33,7 @@ void save_selection_to_channel(BrslEditArea* area);
 // Widens (0), contracts (1) or borders (2) the selection through its dialog.
 void modify_selection(int16_t how);
 void set_selection_list_view(int16_t flag, int16_t view);
-// The selection marquee of the edit area runs its next phase; documents draw no marquee yet.
+// The marching ants of the edit area drawn again, moving on a step when the animation runs.
 void step_selection_marquee(BrslEditArea* area, bool continuing);
 // The channels palette has no window yet.
 void refresh_current_mask_thumbnail();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <new>
 #include <vector>
 
 #include "app/dialogs/alerts.h"
@@ -81,28 +83,44 @@ bool build_picture(layer* k, std::vector<uint8_t>& out) {
   put_le(info + 12, 1, 2);
   put_le(info + 14, 32, 2);
   put_le(info + 20, static_cast<uint32_t>(w * h * 4), 4);
+  uint8_t* bits = info + kDibHeaderBytes;
+  return combine_layer_over_paper(k, kPaperWhite, [&](int16_t y, const uint32_t* combined, const uint32_t*) {
+    uint8_t* line = bits + static_cast<size_t>(h - 1 - y) * w * 4;
+    for (int32_t x = 0; x < w; ++x) put_le(line + 4 * x, combined[x] & 0x00FFFFFF, 4);
+  });
+}
+
+}  // namespace
+
+layer* private_clipboard_layer() { return clipboard_layer; }
+
+bool combine_layer_over_paper(layer* k, uint32_t paper,
+                              const std::function<void(int16_t, const uint32_t*, const uint32_t*)>& take) {
+  IPictureDatabase* db = k ? k->plane_database(plane_colour) : nullptr;
+  if (!db || k->width <= 0) return false;
+  const int16_t w = k->width;
+  std::vector<uint32_t> source, row;
+  try {
+    source.resize(static_cast<size_t>(w));
+    row.resize(static_cast<size_t>(w));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   // The layer's own combine, without its selection restriction.
   const uint8_t restricted = k->draw_in_selection;
   k->draw_in_selection = 0;
   setup_picture_combine(k, false);
   k->draw_in_selection = restricted;
   const FloatCombineProc combine = IRIP::GetFloatCombineProc();
-  std::vector<uint32_t> source(static_cast<size_t>(w)), row(static_cast<size_t>(w));
-  uint8_t* bits = info + kDibHeaderBytes;
-  for (int32_t y = 0; y < h; ++y) {
-    std::fill(row.begin(), row.end(), kPaperWhite);
-    db->pb_get(static_cast<int16_t>(y), 0, static_cast<int16_t>(w), source.data());
+  for (int16_t y = 0; y < k->height; ++y) {
+    std::fill(row.begin(), row.end(), paper);
+    db->pb_get(y, 0, w, source.data());
     IRIP::SetCombineCoordinates(0, y);
-    if (combine) combine(row.data(), source.data(), static_cast<int16_t>(w));
-    uint8_t* line = bits + static_cast<size_t>(h - 1 - y) * w * 4;
-    for (int32_t x = 0; x < w; ++x) put_le(line + 4 * x, row[static_cast<size_t>(x)] & 0x00FFFFFF, 4);
+    if (combine) combine(row.data(), source.data(), w);
+    take(y, row.data(), source.data());
   }
   return true;
 }
-
-}  // namespace
-
-layer* private_clipboard_layer() { return clipboard_layer; }
 
 void set_private_clipboard(layer* l) {
   if (clipboard_layer && clipboard_layer != l) release_cruiser(clipboard_layer);

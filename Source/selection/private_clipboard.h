@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class layer;
 
@@ -24,6 +25,11 @@ constexpr int16_t kClipboardLayerName = 357;
 layer* private_clipboard_layer();
 // The clipboard takes the layer (null: empties it); it is to be handed over on the next switch.
 void set_private_clipboard(layer* l);
+// The layer combined row after row over the paper colour by its own combine settings (its
+// selection restriction left out): take gets each row's index, the combined row and the layer's
+// own row. False when the layer has no pixels or the rows cannot be had.
+bool combine_layer_over_paper(layer* k, uint32_t paper,
+                              const std::function<void(int16_t, const uint32_t*, const uint32_t*)>& take);
 // Hands the clipboard layer to the system clipboard as a picture, asking first when it is large.
 void export_private_clipboard();
 // Replaces the private clipboard by the system clipboard's picture, or empties it.

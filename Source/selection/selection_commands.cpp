@@ -22,8 +22,6 @@ SelectionCommandsState& selection_commands_state() {
 
 bool canvas_has_current_layer(const canvas* document) { return document && document->current_layer; }
 
-cruiser*& private_clipboard() { return selection_commands_state().private_clipboard; }
-
 int32_t clipboard_text_size() {
   prep_desired_memory();
   if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(nullptr)) return 0;
@@ -34,8 +32,6 @@ int32_t clipboard_text_size() {
 }
 
 BrslEditArea*& drop_target_edit_area() { return selection_commands_state().drop_target; }
-
-uint8_t& paste_in_place_flag() { return selection_commands_state().paste_in_place; }
 
 uint8_t selection_settings_flag() { return selection_commands_state().selection_settings_flag; }
 
@@ -77,22 +73,6 @@ void record_rectangle_selection(const ShortRect& rect, int16_t, uint8_t settings
   record_to_all_sessions(words, sizeof words, kScriptWords);
 }
 
-void cut_selection() {
-  report_feature_unavailable("Cut");
-}
-
-void copy_selection() {
-  report_feature_unavailable("Copy");
-}
-
-void copy_merged() {
-  report_feature_unavailable("Copy Merged");
-}
-
-void paste_into_new_image() {
-  report_feature_unavailable("Paste in New Image");
-}
-
 void duplicate_layers() {
   report_feature_unavailable("Duplicate Layer");
 }
@@ -101,16 +81,8 @@ void select_all_layers() {
   report_feature_unavailable("Select All Layers");
 }
 
-void paste_clipboard(int16_t, int16_t, int16_t) {
-  report_feature_unavailable("Paste");
-}
-
 void clear_selection_area(BrslEditArea*, int16_t) {
   report_feature_unavailable("Clear");
-}
-
-void invert_selection(int16_t, int16_t) {
-  report_feature_unavailable("Invert Selection");
 }
 
 cruiser* make_floating_selection(canvas*, cruiser*, bool, bool, bool, bool) {
@@ -136,10 +108,6 @@ void set_marquee_visible(BrslEditArea* area, int16_t shown) {
   document->selection_state.marquee_shown = shown ? 1 : 0;
   set_menu_condition(kMarqueeCondition, shown);
   area->Invalidate();
-}
-
-void drop_selected_layers_into_canvas(canvas*, int16_t) {
-  report_feature_unavailable("Drop");
 }
 
 void selection_marquee_item_text(std::wstring& text) {

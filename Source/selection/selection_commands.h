@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 #include "ShortRect.h"
+#include "selection/clipboard/clipboard_commands.h"
+#include "selection/pixels/invert_selection.h"
 
 class BrslEditArea;
 class canvas;
@@ -15,8 +17,6 @@ constexpr int16_t kRectangleSelectionOpcode = 25;
 constexpr int16_t kMarqueeCondition = 19;
 
 struct SelectionCommandsState {
-  uint8_t paste_in_place = 0;
-  cruiser* private_clipboard = nullptr;
   BrslEditArea* drop_target = nullptr;
   uint8_t selection_settings_flag = 0;
   int32_t bucket_color_feather = 0;
@@ -29,11 +29,9 @@ struct SelectionCommandsState {
 SelectionCommandsState& selection_commands_state();
 
 bool canvas_has_current_layer(const canvas* document);
-cruiser*& private_clipboard();
 // The size of the text on the system clipboard, 0 when it holds none.
 int32_t clipboard_text_size();
 BrslEditArea*& drop_target_edit_area();
-uint8_t& paste_in_place_flag();
 uint8_t selection_settings_flag();
 // Deselects the document's layers; the deselection is recorded when asked.
 void deselect_layers(canvas* document, bool record);
@@ -43,21 +41,14 @@ void reselect(canvas* document);
 // The selection tools' property display shows the bounds; it has no window yet.
 void report_selection_bounds(int16_t flag);
 void record_rectangle_selection(const ShortRect& rect, int16_t flag, uint8_t settings);
-void cut_selection();
-void copy_selection();
-void copy_merged();
-void paste_into_new_image();
 void duplicate_layers();
 void select_all_layers();
-void paste_clipboard(int16_t a, int16_t b, int16_t c);
 void clear_selection_area(BrslEditArea* area, int16_t flag);
-void invert_selection(int16_t a, int16_t b);
 cruiser* make_floating_selection(canvas* document, cruiser* source, bool rectangular, bool copy, bool a, bool b);
 void make_layer_current(canvas* document, cruiser* layer);
 void convert_selection_to_shape(BrslEditArea* area);
 void transform_selection(BrslEditArea* area);
 void set_marquee_visible(BrslEditArea* area, int16_t shown);
-void drop_selected_layers_into_canvas(canvas* document, int16_t flag);
 void selection_marquee_item_text(std::wstring& text);
 void set_bucket_color_feather(int32_t value);
 void set_bucket_tolerance(int32_t value);

@@ -6,6 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/dialogs/progress_stack.h"
+#include "app/text/string_lists.h"
+#include "color/outlines/outline_cells.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "PicDB/picture_database.h"
@@ -19,6 +22,9 @@ uint8_t marquee_outline_valid = 0;
 namespace {
 
 constexpr int32_t kOne = 0x10000;
+// String list 1: the title of the progress of a trace.
+constexpr int16_t kOutlineStrings = 1;
+constexpr int16_t kOutlineProgressItem = 295;
 
 bool never_traced(const ListHead& h) { return h.next == nullptr && h.prev == nullptr; }
 
@@ -26,27 +32,6 @@ void ready_lists(canvas* c) {
   CanvasSelectionState& s = c->selection_state;
   if (never_traced(s.ants_outline)) list_head_init(s.ants_outline);
   if (never_traced(s.free_segments)) list_head_init(s.free_segments);
-}
-
-OutlineSegment* take_segment(canvas* c) {
-  ListHead& pool = c->selection_state.free_segments;
-  if (list_head_empty(pool)) {
-    void* memory = tbx_alloc_block(static_cast<int32_t>(sizeof(OutlineSegmentBlock)));
-    if (!memory) return nullptr;
-    auto* block = static_cast<OutlineSegmentBlock*>(memory);
-    block->tag = kOutlineSegmentBlockTag;
-    block->use_count = 0;
-    list_append(c->blocks, block->link);
-    for (OutlineSegment& s : block->segments) {
-      s.block = block;
-      list_append(pool, s.link);
-    }
-  }
-  ListNode* n = pool.next;
-  list_unlink(*n);
-  auto* s = reinterpret_cast<OutlineSegment*>(n);
-  ++s->block->use_count;
-  return s;
 }
 
 // The rows of the mask inside the rectangle, one byte a pixel: 1 selected (below the threshold),
@@ -120,22 +105,73 @@ uint64_t corner_key(int32_t x, int32_t y) {
 ShortRect trace_mask_outline(canvas* c, IPictureDatabase* plane, const ShortRect& rect) {
   if (!c) return ShortRect{};
   ready_lists(c);
-  marquee_outline_valid = 0;
-  MaskRows m;
-  if (!read_mask(plane, rect, m) || !m.any) return ShortRect{};
-  bool complete = true;
-  for_each_boundary_edge(m, [&](const Edge& e) {
-    if (!complete) return;
-    OutlineSegment* s = take_segment(c);
-    if (!s) {
-      complete = false;
-      return;
+  if (!plane || !plane->IsValid()) return ShortRect{};
+  // Only what the plane holds is read; everything outside the rectangle counts as 255.
+  ShortRect r = rect;
+  const int16_t plane_h = static_cast<int16_t>(plane->GetYTiles() * RIP::kTileSide);
+  const int16_t plane_w = static_cast<int16_t>(plane->GetXTiles() * RIP::kTileSide);
+  r.top = std::max<int16_t>(r.top, 0), r.left = std::max<int16_t>(r.left, 0);
+  r.bottom = std::min(r.bottom, plane_h), r.right = std::min(r.right, plane_w);
+  const int32_t width = r.right - r.left, height = r.bottom - r.top;
+  if (width <= 0 || height <= 0) return ShortRect{};
+  const int32_t row_bytes = width * static_cast<int32_t>(sizeof(uint32_t));
+  auto* above = reinterpret_cast<uint32_t*>(tbx_alloc_block(row_bytes));
+  auto* below = above ? reinterpret_cast<uint32_t*>(tbx_alloc_block(row_bytes)) : nullptr;
+  if (!below) {
+    tbx_free_block(above);
+    return ShortRect{};
+  }
+  unsigned char title[256] = {};
+  get_indexed_pstring(title, kOutlineStrings, kOutlineProgressItem);
+  begin_progress(title);
+  const float step = 1.0f / static_cast<float>(height);
+  float done = 0.0f;
+  int32_t top = r.bottom, left = r.right, bottom = 0, right = r.left;
+  ListHead& list = c->selection_state.ants_outline;
+  auto value = [&](const uint32_t* row, int32_t col) -> uint8_t {
+    if (!row || col < r.left || col >= r.right) return 255;
+    return static_cast<uint8_t>(row[col - r.left] >> 24);
+  };
+  bool failed = false;
+  for (int32_t y = r.top; y <= r.bottom && !failed; ++y) {
+    const uint32_t* prev = y > r.top ? above : nullptr;
+    const uint32_t* cur = nullptr;
+    if (y < r.bottom) {
+      plane->pb_get(static_cast<int16_t>(y), r.left, static_cast<int16_t>(width), below);
+      cur = below;
+      for (int32_t x = r.left; x < r.right; ++x)
+        if (value(cur, x) != 255) top = std::min(top, y), bottom = y, left = std::min(left, x), right = std::max(right, x);
+    } else {
+      for (int32_t x = r.left; x < r.right; ++x)
+        if (value(prev, x) != 255)
+          top = std::min<int32_t>(top, r.bottom), bottom = r.bottom, left = std::min(left, x), right = std::max(right, x);
     }
-    s->start[0] = e.x0 * kOne, s->start[1] = e.y0 * kOne;
-    s->end[0] = e.x1 * kOne, s->end[1] = e.y1 * kOne;
-    list_append(c->selection_state.ants_outline, s->link);
-  });
-  return complete ? m.touched : ShortRect{};
+    for (int32_t x = r.left; x <= r.right; ++x) {
+      const uint8_t ul = value(prev, x - 1), ur = value(prev, x), ll = value(cur, x - 1), lr = value(cur, x);
+      const int16_t code = static_cast<int16_t>((ul < kOutlineThreshold ? 8 : 0) | (ur < kOutlineThreshold ? 4 : 0) |
+                                                (ll < kOutlineThreshold ? 2 : 0) | (lr < kOutlineThreshold ? 1 : 0));
+      if (code == 0 || code == 15) continue;
+      if (!add_outline_cell_segments(c, code, x * kOne - kOne / 2, y * kOne - kOne / 2, ul, ur, ll, lr, list)) {
+        failed = true;
+        break;
+      }
+    }
+    if (y < r.bottom) {
+      std::swap(above, below);
+      done += step;
+      set_progress_fraction(done, false);
+    }
+  }
+  end_progress();
+  tbx_free_block(above);
+  tbx_free_block(below);
+  if (failed) return ShortRect{};
+  marquee_outline_valid = 0;
+  if (top > bottom) return ShortRect{};
+  if (bottom < r.bottom) ++bottom;
+  if (right < r.right) ++right;
+  return ShortRect{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
+                   static_cast<int16_t>(right)};
 }
 
 ShortRect trace_mask_outline(canvas* c, const ShortRect& rect) {

@@ -1,6 +1,6 @@
 // The outline of a canvas's mask selection: the marching-ants outline, a list of short straight
-// segments traced around the pixels whose mask byte is below 128, and the automatic outline
-// friskets that Stroke Selection strokes. Segments come from a pool of blocks that the canvas
+// segments traced between the centres of the pixels around those whose mask byte is below 128
+// (a marching-squares trace), and the automatic outline friskets that Stroke Selection strokes. Segments come from a pool of blocks that the canvas
 // owns in its block list, 1000 segments a block.
 #pragma once
 

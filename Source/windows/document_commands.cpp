@@ -21,6 +21,7 @@
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
+#include "windows/preferences/preferences_dialog.h"
 #include "windows/view_zoom.h"
 
 DocumentCommandsState& document_commands_state() {
@@ -46,7 +47,7 @@ void twain_acquire() {
 
 void show_preferences_page(int16_t page) {
   document_commands_state().preferences_page = page;
-  report_feature_unavailable("Preferences");
+  run_preferences_dialog(page);
 }
 
 uint8_t full_screen_mode() { return document_commands_state().full_screen_mode; }

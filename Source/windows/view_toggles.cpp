@@ -21,6 +21,7 @@
 #include "windows/BrslWinDocWindow.h"
 #include "windows/controls/BrslDocButton.h"
 #include "windows/document_lifecycle.h"
+#include "windows/preferences/cursor_sets.h"
 #include "windows/edit_area_registry.h"
 
 namespace {
@@ -92,7 +93,7 @@ void set_brush_cursor_from_prefs() {
   int16_t& kind = preference_record().value2;
   if (kind < 0 || kind > 8) kind = 0;
   if (enhanced_ghost_cursor_switch()) set_cursor_by_id(kEnhancedGhostCursor, 0);
-  else set_cursor_by_id(kPaintingCursors[kind], 1);
+  else set_cursor_by_id(painting_cursor_table()[kind], 1);
 }
 
 void set_selection_mode(int16_t mode) {

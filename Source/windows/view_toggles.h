@@ -27,8 +27,7 @@ void toggle_screen_mode();
 // The painting cursor of the preferences: cursor 155 while its switch is set, else the cursor of
 // the kind (0 to 8; another kind is stored back as 0).
 void set_brush_cursor_from_prefs();
-// The cursors of painting cursor kinds 0 to 8.
-constexpr int16_t kPaintingCursors[9] = {128, 213, 132, 130, 135, 129, 134, 131, 133};
+// The cursor of the enhanced brush ghost.
 constexpr int16_t kEnhancedGhostCursor = 155;
 
 // "Selection Mode" (control 293), 0 to 2, 2 at start; the magic wand's own mode beside it.

@@ -55,7 +55,7 @@ void CALLBACK look_at_dialog(HWND, UINT, UINT_PTR id, DWORD) {
     for (IFrameworkObject* child : look.dialog->GetChildren()) {
       if (auto* label = dynamic_cast<Win::Label*>(child)) look.labels.push_back(window_text(label->GetHandle()));
       for (IFrameworkObject* inner : child->GetChildren())
-        if (auto* button = dynamic_cast<Win::Button*>(inner)) look.buttons.push_back(window_text(button->GetHandle()));
+        if (auto* button = dynamic_cast<Win::Button*>(inner)) look.buttons.push_back(window_text(button->GetControlHandle()));
     }
     return;
   }

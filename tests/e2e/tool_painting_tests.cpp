@@ -20,6 +20,7 @@
 #include "paint/dab_rebuild.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
+#include "view_events.h"
 #include "TbxEventRecord.h"
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
@@ -35,6 +36,8 @@ using e2e::ProgramRun;
 using e2e::Ticker;
 using plat::test::PenPoint;
 using Vantyr::Brisal::Tools::DocMousePoint;
+using e2e::event_record;
+using e2e::screen_of;
 
 constexpr int16_t kW = 200, kH = 150;
 constexpr uint32_t kPaper = 0x00FFFFFF;
@@ -62,28 +65,6 @@ Changed changed_between(const std::vector<uint32_t>& a, const std::vector<uint32
       c.box.right = std::max<int16_t>(c.box.right, static_cast<int16_t>(x + 1));
     }
   return c;
-}
-
-// The screen point of a document point in the front view.
-POINT screen_of(BrslEditArea* area, int16_t h, int16_t v) {
-  ShortPoint p = area->DocPointToWindow(ShortPoint{v, h});
-  TbxCGrafPort* saved = nullptr;
-  tbx_get_current_port(&saved);
-  tbx_set_current_port(&area->GetToolboxWindow()->port);
-  tbx_port_to_screen_point(&p);
-  tbx_set_current_port(saved);
-  return POINT{p.h, p.v};
-}
-
-// The record the document view makes of a mouse event at a screen point.
-DocMousePoint event_record(POINT screen, uint32_t modifiers = 0) {
-  TbxEventRecord event{};
-  event.what = 1;
-  event.where = ShortPoint{static_cast<int16_t>(screen.y), static_cast<int16_t>(screen.x)};
-  event.modifiers = static_cast<uint16_t>(modifiers);
-  DocMousePoint point;
-  point.InitFromEvent(event);
-  return point;
 }
 
 class ToolPainting : public ProgramRun {

@@ -83,8 +83,6 @@ TEST_P(Refusals, AnUnsupportedRecordIsRefusedAndLeavesLastBuiltAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Refusals,
     ::testing::Values(Refusal{"liquid ink", 14, 2, 0, 1, 0, kBuildUnsupportedDabType},
-                      Refusal{"watercolour", 19, 22, 0, 1, 0, kBuildUnsupportedDabType},
-                      Refusal{"watercolour method", 0, 22, 0, 1, 0, kBuildUnsupportedMethod},
                       Refusal{"digital wet method", 0, 36, 0, 1, 0, kBuildUnsupportedMethod},
                       Refusal{"plug-in method", 0, 100, 0, 1, 0, kBuildUnsupportedMethod},
                       Refusal{"plug-in stroke type", 0, 2, 10, 1, 0, kBuildUnsupportedStrokeType},

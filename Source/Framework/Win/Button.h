@@ -1,45 +1,100 @@
-// The Win32 "button" elements: a system push button in the nearest windowed ancestor, drawn with
-// the visual styles (Win::Button) or in the classic look (Win::W2K::Button). A click of the
-// window fires the element's click event.
+// The Win32 "button" elements: a system "Button" window (control 99) inside a host window. A
+// caption without a picture is a native push button; everything else is owner-drawn, with the
+// visual-styles face (Win::Button) or, without visual styles, as native icon buttons and push-like
+// check boxes (Win::W2K::Button). Mouse messages drive the core's visual states, the host's click
+// notification its click; the hold timer repeats while the button is held.
 #pragma once
 
-#include "Framework/Button.h"
+#include "Framework/Controls/Button.h"
 #include "Framework/ItemFactory.h"
+#include "Framework/Win/ControlHost.h"
 #include "Framework/Win/SubclassHelper.h"
 
 namespace Vantyr::Brisal::Framework::Win {
 
-class Button : public Framework::Button, public SubclassHelper {
+class Button : public Framework::Button, public IHostedControl, public SubclassHelper {
  public:
-  explicit Button(IFrameworkObject* parent) : Framework::Button(parent) {}
+  static constexpr int32_t kControlId = 99;
+  static constexpr UINT_PTR kHoldTimerId = 1234;
+  static constexpr UINT kDestroyMessage = WM_USER + 1;
+  static constexpr int32_t kDragThreshold = 5;
+  static constexpr int32_t kToolboxWidth = 48;
+  static constexpr int32_t kToolboxHeight = 34;
+  static constexpr int32_t kListItemCornerRadius = 5;
+
+  explicit Button(IFrameworkObject* parent);
   ~Button() override;
 
-  HWND GetHandle() override { return window_; }
+  HWND GetHandle() override { return host_.GetHandle(); }
   HWND GetControlHandle() override { return window_; }
   bool HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  bool HandleHostMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
 
-  // Makes the window (when there is a windowed ancestor), then binds as every element does.
   void Bind() override;
-  void SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) override;
-  void SetCaption(const std::wstring& text) override;
   void Show() override;
   void Hide() override;
+  void Disable() override;
+  void SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) override;
+  void Relayout() override;
+  void Invalidate() override;
+  int32_t NaturalWidth() override;
+  int32_t SmallWidth() override;
+  int32_t ToolboxWidth() override { return kToolboxWidth; }
+  int32_t NaturalHeight() override;
+  int32_t ToolboxHeight() override { return kToolboxHeight; }
+  void MeasureContent(ObjectSize& size) override;
+  bool HasContent() override { return true; }
+
+  void StartHoldTimer() override;
+  void StopHoldTimer() override;
+  void Redraw() override { Invalidate(); }
+  NativePicture* FitImage(const NativePicture* picture) override;
+  void RebuildRenderedImages() override;
+  void DispatchInput(int32_t kind) override;
+  void RepaintNow() override;
+  void DestroyLater() override;
+
+  virtual DWORD GetWindowStyle();
+  virtual void DrawCaption(HDC dc);
+  // The theme's push-button size, asked once and shared by every push button.
+  virtual SIZE GetThemeButtonSize();
+  void DrawThemed(HDC dc);
+  void DrawIconic(HDC dc);
+
+  bool HoldTimerRunning() const { return holdTimer_ != 0; }
+  static POINT PressPoint();
 
  protected:
-  virtual DWORD ButtonStyle() const;
+  // Draws the picture where PlaceImage puts it for the code (graphics is a Gdiplus::Graphics).
+  void DrawPicture(void* graphics, const NativePicture* picture, int32_t code, int32_t margin);
+  HWND window_ = nullptr;
 
  private:
-  HWND window_ = nullptr;
+  void ApplyRegion();
+  ControlHost host_;
+  InDialogCheck inDialog_;
+  bool pressed_ = false;
+  UINT_PTR holdTimer_ = 0;
+  int32_t regionSide_ = unset;
 };
 
 namespace W2K {
 
 class Button : public Win::Button {
  public:
-  explicit Button(IFrameworkObject* parent) : Win::Button(parent) {}
+  static constexpr int32_t kNormalHeight = 30;
 
- protected:
-  DWORD ButtonStyle() const override;
+  explicit Button(IFrameworkObject* parent) : Win::Button(parent) {}
+  ~Button() override;
+
+  void Bind() override;
+  void Invalidate() override;
+  int32_t NaturalHeight() override { return kNormalHeight; }
+  DWORD GetWindowStyle() override;
+  void DrawCaption(HDC dc) override;
+
+ private:
+  HICON icon_ = nullptr;
 };
 
 }  // namespace W2K

@@ -338,6 +338,16 @@ void load_shape_preferences() {
   tell_of_failed_store();
 }
 
+void store_shape_preferences(const ShapePreferenceRecord& record) {
+  g_shape_preferences = record;
+  apply_shape_record(g_shape_preferences);
+  {
+    ContentsFileScope scope;
+    store_record(kShapePreferenceType, kShapePreferenceId, &g_shape_preferences, sizeof g_shape_preferences);
+  }
+  tell_of_failed_store();
+}
+
 void load_library_preference_record() {
   ContentsFileScope scope;
   TbxHandle stored = tbx_find_resource_in_current_file(kLibraryPreferenceType, kLibraryPreferenceId);

@@ -134,6 +134,8 @@ void set_default_temp_folder(PreferenceRecord& record);
 void set_default_shape_preferences(ShapePreferenceRecord& record);
 void load_preference_record();
 void load_shape_preferences();
+// The record becomes the shape preferences: the prototype of new shapes takes it and it is stored.
+void store_shape_preferences(const ShapePreferenceRecord& record);
 void load_library_preference_record();
 void save_preference_records();
 // Null when the tile manager cannot make room for the resource's data (which stays unloaded).

@@ -147,6 +147,7 @@ void release_menu_bars() {
   free_plugin_host_menus();
   clear_menu_table();
   release_bar_menus();
+  command_bar_manager().DeleteShortcutTables();
   for (TbxMenuHandle menu : loaded_menus()) tbx_free_menu(menu);
   loaded_menus().clear();
   menu_bar_globals() = MenuBarGlobals{};

@@ -23,6 +23,7 @@
 #include "Framework/PaletteVisibilitySources.h"
 #include "Framework/StringTable.h"
 #include "paint/paint_automation.h"
+#include "paint/water_color_random.h"
 #include "prefs/tablet_packet_reader.h"
 #include "QZResourceFile.h"
 #include "QZTablet.h"
@@ -95,7 +96,7 @@ bool release_string_tables() {
 }
 
 bool release_watercolour_random_buffer() {
-  free_watercolour_random_buffer();
+  free_water_color_random_buffer();
   return true;
 }
 

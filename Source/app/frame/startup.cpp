@@ -34,6 +34,7 @@
 #include "Framework/Win/TimerThreads.h"
 #include "paint/brush_host.h"
 #include "paint/paint_automation.h"
+#include "paint/water_color_random.h"
 #include "prefs/tablet_packet_reader.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_scanner.h"
@@ -388,7 +389,7 @@ bool load_translation_table() {
 
 bool start_up() {
   StartupGlobals& g = startup_globals();
-  fill_watercolour_random_buffer(kWatercolourRandomCount);
+  create_water_color_random_buffer(kWatercolourRandomCount);
   init_brush_engine();
   // The colour controls edit the current colour from now on, black on white until the
   // preferences give the colours.

@@ -164,7 +164,7 @@ Bitmap* make_blue_glow_bitmap(Bitmap* image) {
 }
 
 Bitmap* make_orange_glow_bitmap(Bitmap* image) {
-  return make_glow_bitmap(image, 0.2f, 1.08f, 0xD06505, 0);
+  return make_glow_bitmap(image, 0.2f, 1.08f, 0xD06405, 0);
 }
 
 Bitmap* bitmap_from_raw_pixels(int32_t width, int32_t height, const uint32_t* pixels) {

@@ -40,6 +40,8 @@
 #include "Framework/string_table_texts.h"
 #include "paint/clone_points.h"
 #include "paint/paint_commands.h"
+#include "paint/water_color_commands.h"
+#include "paint/water_color_layer.h"
 #include "palettes/CThumbListSettings.h"
 #include "plugins/plugin_commands.h"
 #include "QZCharset.h"
@@ -187,14 +189,9 @@ void edit_copy_command(CommandInvocation*) { copy_selection(); }
 void edit_copy_merged_command(CommandInvocation*) { copy_merged(); }
 void edit_paste_command(CommandInvocation*) { paste_clipboard(0, 0, 0); }
 
-void edit_paste_in_place_command(CommandInvocation* invocation) {
-  if (!performing(invocation)) return;
-  paste_in_place_flag() = 1;
-  paste_clipboard(0, 0, 0);
-  paste_in_place_flag() = 0;
-}
+void edit_paste_in_place_command(CommandInvocation* invocation) { paste_in_place(performing(invocation)); }
 
-void edit_paste_in_new_image_command(CommandInvocation*) { paste_into_new_image(); }
+void edit_paste_in_new_image_command(CommandInvocation*) { paste_into_new_picture(); }
 
 void edit_clear_command(CommandInvocation*) {
   if (BrslEditArea* area = current_edit_area()) clear_selection_area(area, 1);
@@ -263,7 +260,7 @@ void modify_smooth_command(CommandInvocation*) { smooth_selection(); }
 
 void layers_new_layer_command(CommandInvocation*) { new_image_layer(0, 1, -16777216); }
 void layers_new_liquid_ink_layer_command(CommandInvocation*) { new_liquid_ink_layer(false, true); }
-void layers_new_watercolor_layer_command(CommandInvocation*) { new_watercolor_layer(0, 1); }
+void layers_new_watercolor_layer_command(CommandInvocation*) { new_water_color_layer(false); }
 void layers_delete_layer_command(CommandInvocation*) { delete_current_layer(0); }
 void layers_duplicate_layer_command(CommandInvocation*) { duplicate_layers(); }
 void layers_move_up_one_layer_command(CommandInvocation*) { move_layer_up_one(); }
@@ -276,11 +273,7 @@ void layers_collapse_command(CommandInvocation* invocation) {
   if (performing(invocation)) collapse_layers();
 }
 
-void layers_drop_command(CommandInvocation*) {
-  if (!current_layer()) return;
-  drop_selected_layers_into_canvas(current_canvas, 1);
-  record_drop_operation();
-}
+void layers_drop_command(CommandInvocation*) { drop_current_layer(); }
 
 void layers_drop_all_command(CommandInvocation*) { drop_all_layers(); }
 
@@ -352,9 +345,9 @@ void layers_diffuse_digital_wc_command(CommandInvocation*) {
   if (target->wet_layer) target->wet_layer->PostDiffuse(target, current_canvas, diffuse_watercolour_accurately());
 }
 
-void layers_dry_watercolor_layer_command(CommandInvocation*) { dry_watercolor_layer(); }
-void layers_wet_entire_wc_layer_command(CommandInvocation*) { wet_entire_watercolor_layer(); }
-void layers_lift_canvas_to_wc_layer_command(CommandInvocation*) { lift_canvas_to_watercolor_layer(1); }
+void layers_dry_watercolor_layer_command(CommandInvocation*) { dry_water_color_layer_now(); }
+void layers_wet_entire_wc_layer_command(CommandInvocation*) { wet_entire_water_color_layer_now(); }
+void layers_lift_canvas_to_wc_layer_command(CommandInvocation*) { lift_canvas_to_water_color_layer(true); }
 void layers_no_thumbnail_layer_command(CommandInvocation*) { set_layer_thumbnails(0); }
 void layers_small_thumbnail_layer_command(CommandInvocation*) { set_layer_thumbnails(1); }
 void layers_medium_thumbnail_layer_command(CommandInvocation*) { set_layer_thumbnails(2); }

@@ -1,11 +1,13 @@
 // The selection code's row mixes (new pixels moved towards stored ones by a mask byte, weight
-// m x 257 through blend_rgb) and the clipping of a rectangle copy to two pictures.
+// m x 257 through blend_rgb).
 #pragma once
 
 #include <cstdint>
 
 // Per channel a + floor(((b - a) * (f >> 1) + 0x3FFF) / 32768); the top byte of the result is 0.
 uint32_t blend_rgb(uint32_t a, uint32_t b, uint32_t f);
+// The same rule over all four bytes, the top byte included.
+uint32_t blend_argb(uint32_t a, uint32_t b, uint32_t f);
 // By the stored word's own top byte; the result takes the stored top byte.
 void blend_by_stored_mask(uint32_t* pixels, const uint32_t* stored, int16_t count);
 // By the mask word's top byte; the result takes the stored top byte.
@@ -14,8 +16,3 @@ void blend_by_canvas_mask(uint32_t* pixels, const uint32_t* stored, const uint32
 // All four bytes, by the mask word's top byte.
 void blend_argb_by_canvas_mask(uint32_t* pixels, const uint32_t* stored, const uint32_t* mask,
                                int16_t count);
-// Moves the origins and shrinks the size so that the copy lies inside both pictures; a negative
-// size becomes 0.
-void clip_copy_rect(int32_t& sh, int32_t& sv, int32_t& w, int32_t& h, int32_t& dh, int32_t& dv,
-                    int32_t source_width, int32_t source_height, int32_t dest_width,
-                    int32_t dest_height);

@@ -10,6 +10,8 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_shapes.h"
 #include "paint/paint_target.h"
+#include "scripts/script_player.h"
+#include "scripts/script_text.h"
 #include "scripts/session_script.h"
 
 namespace {
@@ -131,4 +133,58 @@ void apply_depth_method_to_current_layer() {
   update_canvas_rect(c, l, nullptr, true, true);
   set_document_changed(c->document_changed, true);
   record_short_setting(kDepthMethodSetting, g_depth_method_choice);
+}
+
+namespace {
+
+// A 16-bit setting printed as "keyword value".
+bool method_setting(int16_t mode, ScriptSession* session, void* argument, int16_t setting, const char* keyword,
+                    int16_t maximum, int16_t menu, int16_t base, int16_t* value) {
+  switch (mode) {
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      if (!script_parse_short_arg(cursor, nullptr, value, 0, maximum) || !script_expect_end_of_line(cursor))
+        return false;
+      session_put_short_setting(session, setting, *value);
+      return true;
+    }
+    case kScriptPrint:
+      if (session_get_bytes(session, value, 2, kScriptWords) != kSessionDelivered) return false;
+      script_print_line(std::string(keyword) + " " + std::to_string(*value) + "\n");
+      return true;
+    case kScriptDescribe:
+      describe_script_menu_param(menu, session_tell(session), base);
+      return session_get_bytes(session, value, 2, kScriptWords) == kSessionDelivered;
+    case kScriptPlay:
+      return session_get_bytes(session, value, 2, kScriptWords) == kSessionDelivered;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+bool compositing_method_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  int16_t v = 0;
+  if (!method_setting(mode, session, argument, kCompositeMethodSetting, "compositing_method", kCompositeMethodCount,
+                      kCompositeMethodMenu, 1, &v))
+    return false;
+  if (mode != kScriptPlay) return true;
+  const auto* node = static_cast<const PlaybackNode*>(argument);
+  const int16_t version = node && node->has_script_version ? node->version : script_version_major();
+  if (version < kFirstScriptVersionCountingMethodsFromZero) --v;
+  set_composite_method_choice(v);
+  apply_composite_method_to_current_layer();
+  return true;
+}
+
+bool depth_compositing_method_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  int16_t v = 0;
+  if (!method_setting(mode, session, argument, kDepthMethodSetting, "depth_compositing_method", kDepthMethodCount,
+                      kDepthMethodMenu, 0, &v))
+    return false;
+  if (mode != kScriptPlay || !current_canvas) return true;
+  if (store_depth_method_choice(v)) set_bound_controls_short(kFloaterCompositeDepthControl, v, false);
+  apply_depth_method_to_current_layer();
+  return true;
 }

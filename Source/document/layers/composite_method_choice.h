@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "composite_methods.h"
+#include "scripts/script_registry.h"
 
 constexpr int16_t kCompositeMethodSetting = 74;          // the session-script settings
 constexpr int16_t kDepthMethodSetting = 128;
@@ -15,6 +16,10 @@ constexpr int16_t kFloaterCompositeDepthControl = 185;
 constexpr int16_t kDepthMethodCount = 4;
 constexpr int16_t kOpCompositeMethod = 2;                // the undo labels
 constexpr int16_t kOpShapeComposite = 211;
+constexpr int16_t kCompositeMethodMenu = 132;  // item = method + 1
+constexpr int16_t kDepthMethodMenu = 212;
+// Scripts before this version number the composite methods from 1.
+constexpr int16_t kFirstScriptVersionCountingMethodsFromZero = 5;
 
 int16_t composite_method_choice();  // 0..25
 int16_t depth_method_choice();      // 0..3
@@ -37,3 +42,7 @@ void apply_composite_method_to_current_layer();
 int16_t set_depth_method_choice(int16_t method);
 // Only an image or dynamic current layer: its depth method, with undo and setting 128.
 void apply_depth_method_to_current_layer();
+
+// "compositing_method" (setting 74, 0..26) and "depth_compositing_method" (setting 128, 0..4).
+bool compositing_method_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+bool depth_compositing_method_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

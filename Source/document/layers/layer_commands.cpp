@@ -11,11 +11,23 @@
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
 #include "scripts/session_script.h"
+#include "document/layers/layer_groups.h"
 #include "document/layers/layer_order.h"
 #include "document/layers/layer_creation.h"
 #include "document/layers/layers_palette.h"
 #include "commands/menu_state.h"
 #include "document/tree/document_globals.h"
+#include "document/layers/dynamic_layers.h"
+#include "document/layers/layer_controls.h"
+#include "document/layers/layer_stack.h"
+#include "document/tree/LayerTreeIterator.h"
+#include "document/undo/undo_checkpoint.h"
+#include "scripts/keyword_commands.h"
+#include "selection/ChannelEntry.h"
+#include "selection/channel_list.h"
+#include "selection/layer_drops.h"
+#include "selection/mask_commands.h"
+#include "windows/document_commands.h"
 
 LayerCommandsState& layer_commands_state() {
   static LayerCommandsState state;
@@ -203,29 +215,35 @@ void convert_to_default_layer() {
   report_feature_unavailable("Convert to Default Layer");
 }
 
+// Drop All records even when a locked layer kept everything in place.
 void drop_all_layers() {
-  report_feature_unavailable("Drop All");
+  canvas* c = current_canvas;
+  if (!c) return;
+  if (layer_stack_has_no_locked_item(c)) {
+    drop_all_into_canvas(c, true);
+    rebuild_channels_list();
+    refresh_layer_controls(true);
+    update_menu_state();
+  }
+  record_opcode(kOpDropAll);
 }
 
 void drop_current_layer() {
-  report_feature_unavailable("Drop");
+  canvas* c = current_canvas;
+  if (!c || !c->current_layer) return;
+  drop_selected_into_canvas(c, true);
+  record_drop_operation();
 }
 
 void expand_layer() {
   report_feature_unavailable("Expand Layer");
 }
 
-void move_layer_down_one() {
-  report_feature_unavailable("Move Down One Layer");
-}
+void move_layer_down_one() { move_current_layer_one(false); }
 
-void move_layer_to_bottom() {
-  report_feature_unavailable("Move to Bottom");
-}
+void move_layer_to_bottom() { move_current_layer_to_end(false); }
 
-void move_layer_up_one() {
-  report_feature_unavailable("Move Up One Layer");
-}
+void move_layer_up_one() { move_current_layer_one(true); }
 
 void run_document_info_dialog() {
   report_feature_unavailable("Get Info");
@@ -235,9 +253,7 @@ void trim_layer() {
   report_feature_unavailable("Trim Layer");
 }
 
-void ungroup_layers() {
-  report_feature_unavailable("Ungroup");
-}
+void ungroup_layers() { ungroup_layers_command(); }
 
 void revert_layer_to_original() {
   report_feature_unavailable("Revert to Original");
@@ -247,13 +263,31 @@ void show_memory_info() { show_tile_memory_report(); }
 
 void record_drop_operation() { record_opcode(kDropCommandOpcode); }
 
-void delete_current_layer(int16_t) {
-  report_feature_unavailable("Delete Layer");
+// Unless forced, a layer whose layer mask is the channel being edited loses only that mask.
+void delete_current_layer(int16_t force) {
+  canvas* c = current_canvas;
+  cruiser* item = c ? c->current_layer : nullptr;
+  if (!item || (item->flags & kItemLocked)) return;
+  const ChannelEntry* channel = c->current_channel;
+  if (!force && item->layer_mask && channel && channel->kind == kChannelEntryLayerMask && channel->mask == item->layer_mask) {
+    delete_layer_mask();
+    return;
+  }
+  begin_layer_list_undo(kDeleteOpcode, c);
+  const std::vector<cruiser*> items = selected_layer_units(*c);
+  for (cruiser* selected : items) {
+    if (selected->flags & kItemLocked) continue;
+    update_canvas_rect(c, selected, nullptr, true, true);
+    unlink_layer_from_stack(c, selected);
+  }
+  set_document_changed(c->document_changed, true);
+  rebuild_channels_list();
+  refresh_layers_palette();
+  update_menu_state();
+  record_opcode_sub(kDeleteOpcode, 1);
 }
 
-void group_layers(int16_t) {
-  report_feature_unavailable("Group");
-}
+void group_layers(int16_t quiet) { group_selected_layers_command(quiet != 0); }
 
 // A layer the size of the canvas, filled with the value, above the current layer; it becomes the
 // current layer as one undo step and is recorded.
@@ -325,4 +359,30 @@ void commit_layer_composite_depth() { layer_commands_state().committed_layer_com
 
 void show_plugin_brush_options() {
   report_feature_unavailable("Plugin Brush Options");
+}
+
+namespace {
+
+// Replays perform the command and record it again.
+bool drop_keyword_command(int16_t mode, ScriptSession* session, void* argument, const KeywordCommand& command,
+                          void (*perform)()) {
+  if (mode != kScriptPlay) return run_keyword_command_mode(mode, session, argument, command);
+  perform();
+  return true;
+}
+
+}  // namespace
+
+bool drop_command_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  return drop_keyword_command(mode, session, argument,
+                              KeywordCommand{"drop_command", kDropCommandOpcode, kOpcodeNeedsDocument | kOpcodeNeedsLayer,
+                                             drop_command_handler, true},
+                              drop_current_layer);
+}
+
+bool drop_all_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  return drop_keyword_command(mode, session, argument,
+                              KeywordCommand{"drop_all", kOpDropAll, kOpcodeNeedsDocument | kOpcodeNeedsLayer,
+                                             drop_all_handler, true},
+                              drop_all_layers);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <functional>
 #include "ShortRect.h"
+#include "scripts/script_registry.h"
 
 class canvas;
 class cruiser;
@@ -94,7 +95,12 @@ void revert_layer_to_original();
 void show_memory_info();
 // Records the drop into the recording sessions.
 void record_drop_operation();
-void delete_current_layer(int16_t flag);
+// The selected layers leave the stack as one undo step; unless forced, a current layer whose
+// layer mask is the channel being edited loses only its mask. Nothing for a locked layer.
+void delete_current_layer(int16_t force);
+// "drop_command" (89) and "drop_all" (100).
+bool drop_command_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+bool drop_all_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 void group_layers(int16_t flag);
 void new_image_layer(int16_t a, int16_t b, int32_t fill);
 void run_layer_attributes_dialog(cruiser* layer);

@@ -40,3 +40,8 @@ void Layers::AddItem(cruiser* item) {
 void Layers::MarkThumbnailsChanged(cruiser*) { thumbnailsChanged = true; }
 
 void Layers::ReleaseAll() { items_.clear(); }
+
+void Layers::NoteLayerVisibility(cruiser* item) {
+  if (item) item->mark_changed(1);
+  thumbnailsChanged = true;
+}

@@ -20,6 +20,8 @@ class Layers {
   void Rebuild();
   void AddItem(cruiser* item);
   void MarkThumbnailsChanged(cruiser* item);
+  // An item was shown or hidden: its row and thumbnail are drawn again.
+  void NoteLayerVisibility(cruiser* item);
   // Empties the list (at shutdown, and when the document goes).
   void ReleaseAll();
 

@@ -1,14 +1,21 @@
 #include "document/layers/opacity_values.h"
 
+#include <cstdio>
+#include <vector>
+
 #include "commands/control_binding.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_controls.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/LayerTreeIterator.h"
 #include "document/tree/selected_items.h"
 #include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_pool.h"
+#include "document/layers/layer_attributes.h"
+#include "scripts/script_text.h"
 #include "document/undo/undo_shapes.h"
 #include "scripts/session_script.h"
 
@@ -20,6 +27,49 @@ uint16_t stored_opacity(int32_t opacity) {
 }
 
 void redraw(canvas* c, cruiser* item) { update_canvas_rect(c, item, nullptr, true, true); }
+
+void record_value(int16_t opcode, int32_t value) {
+  if (!any_session_recording()) return;
+  const ScriptRecordHeader h{opcode, 0, 12};
+  record_to_all_sessions(&h, sizeof h, kScriptHeader);
+  record_to_all_sessions(&value, 4, kScriptLongs);
+}
+
+void apply_to_selected(canvas* c) {
+  UndoGroupScope one_step(c, kOpOpacityChange);
+  begin_undo_record(c, undo_shape_attributes, kOpOpacityChange, false);
+  for (cruiser* item : selected_layer_units(*c)) apply_opacity_to_item(item);
+}
+
+// One 16.16 value after the header, printed as a real number.
+bool value_command(int16_t mode, ScriptSession* session, void* argument, int16_t opcode, const char* keyword,
+                   double maximum, int16_t label, int32_t* value) {
+  switch (mode) {
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      if (!script_parse_fixed_arg(cursor, nullptr, value, 0.0, maximum) || !script_expect_end_of_line(cursor))
+        return false;
+      const ScriptRecordHeader h{opcode, 0, 12};
+      session_put_bytes(session, &h, sizeof h, kScriptHeader);
+      session_put_bytes(session, value, 4, kScriptLongs);
+      return true;
+    }
+    case kScriptPrint: {
+      if (session_get_bytes(session, value, 4, kScriptLongs) != kSessionDelivered) return false;
+      char text[64];
+      std::snprintf(text, sizeof text, "%s %10.5f\n", keyword, *value / 65536.0);
+      script_print_line(text);
+      return true;
+    }
+    case kScriptDescribe:
+      describe_script_long_param(label, session_tell(session), 0, static_cast<int32_t>(maximum * 65536));
+      return session_get_bytes(session, value, 4, kScriptLongs) == kSessionDelivered;
+    case kScriptPlay:
+      return session_get_bytes(session, value, 4, kScriptLongs) == kSessionDelivered;
+    default:
+      return true;
+  }
+}
 
 }  // namespace
 
@@ -55,16 +105,31 @@ void apply_opacity_to_item(cruiser* item) {
 void apply_opacity_to_selected_layers() {
   canvas* c = current_canvas;
   if (!c) return;
-  begin_undo_record(c, undo_shape_attributes, kOpOpacityChange, false);
-  c->collect_selected();
-  const std::vector<cruiser*> items = c->selected_items;
-  for (cruiser* item : items) apply_opacity_to_item(item);
-  if (any_session_recording()) {
-    const ScriptRecordHeader h{kOpFloatingOpacity, 0, 12};
-    record_to_all_sessions(&h, sizeof h, kScriptHeader);
-    const int32_t value = FloaterOpacity::Instance().Value();
-    record_to_all_sessions(&value, 4, kScriptLongs);
-  }
+  apply_to_selected(c);
+  record_value(kOpFloatingOpacity, FloaterOpacity::Instance().Value());
+}
+
+bool floating_opacity_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  int32_t v = 0;
+  if (!value_command(mode, session, argument, kOpFloatingOpacity, "floating_opacity", 1.0, kOpacityParamLabel, &v))
+    return false;
+  if (mode != kScriptPlay) return true;
+  FloaterOpacity::Instance().SetValueQuietly(v);
+  set_layer_opacity_control(FloaterOpacity::Instance().Value());
+  if (canvas* c = current_canvas) apply_to_selected(c);
+  record_value(kOpFloatingOpacity, v);
+  return true;
+}
+
+bool floating_feather_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  int32_t v = 0;
+  if (!value_command(mode, session, argument, kOpFloatingFeather, "floating_feather", 50.0, kFeatherParamLabel, &v))
+    return false;
+  if (mode != kScriptPlay) return true;
+  if (canvas* c = current_canvas; c && c->current_layer)
+    if (auto* p = dynamic_cast<picture*>(c->current_layer)) apply_layer_feather(p, v, true);
+  record_value(kOpFloatingFeather, v);
+  return true;
 }
 
 void set_feather_choice(int32_t value) {

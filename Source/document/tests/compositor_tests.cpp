@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "brushes/wet_fringe.h"
+#include "composite_methods.h"
 #include "desktop.h"
 #include "direzazida.h"
 #include "document/compositing/compositor.h"
 #include "document/compositing/compositor_settings.h"
 #include "document/compositing/selection_blends.h"
+#include "document/layers/composited_rows.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_changes.h"
@@ -76,7 +78,7 @@ class CompositorTest : public DocumentTest {
     }
     for (ListNode* node = c->children.next; node != &c->children; node = node->next) {
       layer* l = static_cast<layer*>(cruiser::from_link(node));
-      IRIP::float_combine_setup(0xFFFF, false, l->composite_method, true, false, false, false, false);
+      IRIP::float_combine_setup(l->attributes.opacity, false, l->composite_method, true, false, false, false, false);
       for (int y = std::max<int>(band.top, l->bounds.top); y < std::min<int>(band.bottom, l->bounds.bottom); ++y) {
         const int x0 = std::max<int>({band.left, l->bounds.left, 0});
         const int x1 = std::min<int>({band.right, l->bounds.right, kW});
@@ -89,6 +91,24 @@ class CompositorTest : public DocumentTest {
         IRIP::GetFloatCombineProc()(&out[(y - band.top) * w + (x0 - band.left)], src.data(),
                                     static_cast<int16_t>(x1 - x0));
       }
+    }
+    return out;
+  }
+  // A composited row by hand: the procedures get the span's start as their coordinates, whatever
+  // part of the span a layer covers (dissolve scatters by them).
+  std::vector<uint32_t> row_by_hand(int16_t y, int16_t count) {
+    std::vector<uint32_t> out(static_cast<size_t>(count));
+    c->plane_database(plane_colour)->pb_get(y, 0, count, out.data());
+    for (ListNode* node = c->children.next; node != &c->children; node = node->next) {
+      layer* l = static_cast<layer*>(cruiser::from_link(node));
+      if (y < l->bounds.top || y >= l->bounds.bottom) continue;
+      const int x0 = std::max<int>(0, l->bounds.left), x1 = std::min<int>(count, l->bounds.right);
+      std::vector<uint32_t> src(static_cast<size_t>(x1 - x0));
+      l->plane_database(plane_colour)->pb_get(static_cast<int16_t>(y - l->origin_v), static_cast<int16_t>(x0 - l->origin_h),
+                                              static_cast<int16_t>(x1 - x0), src.data());
+      IRIP::float_combine_setup(l->attributes.opacity, false, l->composite_method, true, false, false, false, false);
+      IRIP::SetCombineCoordinates(0, y);
+      IRIP::GetFloatCombineProc()(&out[static_cast<size_t>(x0)], src.data(), static_cast<int16_t>(x1 - x0));
     }
     return out;
   }
@@ -107,6 +127,37 @@ TEST_F(CompositorTest, LayersCombineThroughTheEngineProceduresOfTheirMethods) {
   for (size_t i = 0; i < buffer.size(); ++i) differing += buffer[i] != want[i];
   EXPECT_EQ(differing, 0);
   EXPECT_EQ(buffer[519], 0x00404040u);  // beyond the canvas: the background
+}
+
+// Every method at full, partial and faint opacity, in the window and in the composited rows the
+// file writers and previews read, against the engine's procedures applied by hand.
+TEST_F(CompositorTest, EveryMethodAndOpacityShowsInTheWindowAndInCompositedRows) {
+  const ShortRect band{0, 0, 40, 260};
+  for (int16_t method = 0; method < kCompositeMethodCount; ++method) {
+    for (uint16_t opacity : {uint16_t{0xFFFF}, uint16_t{0x9000}, uint16_t{0x1000}}) {
+      while (!list_head_empty(c->children)) {
+        cruiser* old = cruiser::from_link(c->children.next);
+        list_unlink(old->link);
+        release_cruiser(old);
+      }
+      add_layer(0, 2, 10, 30, 200, 0x00C08020)->attributes.opacity = 0xFFFF;
+      add_layer(method, 5, 30, 30, 210, 0x003060E0)->attributes.opacity = opacity;
+      std::vector<uint32_t> buffer(static_cast<size_t>(40) * 260, 0);
+      composite_band(c, buffer.data(), band, c->view.viewTransform, false, nullptr, c);
+      const std::vector<uint32_t> want = by_hand(band);
+      int differing = 0;
+      for (size_t i = 0; i < buffer.size(); ++i) differing += buffer[i] != want[i];
+      EXPECT_EQ(differing, 0) << "method " << method << " opacity " << opacity;
+      std::vector<uint32_t> row(260);
+      for (int16_t y : {int16_t{6}, int16_t{7}, int16_t{33}}) {
+        get_composited_row(c, y, 0, 260, row.data(), 0, 0, 0);
+        const std::vector<uint32_t> expected = row_by_hand(y, 260);
+        for (int16_t x = 0; x < 260; ++x)
+          ASSERT_EQ(row[x] & 0x00FFFFFF, expected[x] & 0x00FFFFFF)
+              << "method " << method << " opacity " << opacity << " at " << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST_F(CompositorTest, HiddenCanvasShowsTheCheckerboardUnderItsLayers) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "document/tree/ListNode.h"
 
@@ -42,3 +43,9 @@ struct LayerWalker : LayerTreeIterator {
 cruiser* find_layer_parent_group(cruiser_group& root, const cruiser* item);
 // The item of root's own list that is item or holds it; null when item is not in the tree.
 cruiser* find_top_level_layer(cruiser_group& root, const cruiser* item);
+
+// The selected items as the layer commands pass them, bottom up: a selected item as a whole
+// (a closed or open group with everything in it); below an unselected open group or an image
+// layer holding items, its selected members one by one. Collected first, so that the caller may
+// move or dissolve them.
+std::vector<cruiser*> selected_layer_units(cruiser_group& root);

@@ -160,3 +160,25 @@ cruiser* find_top_level_layer(cruiser_group& root, const cruiser* item) {
   if (it.level >= 1) return cruiser::from_link(it.positions[0]->next);
   return const_cast<cruiser*>(item);
 }
+
+namespace {
+
+void collect_units(cruiser_group& holder, std::vector<cruiser*>& out) {
+  for (ListNode* n = holder.children.next; n && n != &holder.children; n = n->next) {
+    cruiser* item = cruiser::from_link(n);
+    if (item->selected) {
+      out.push_back(item);
+      continue;
+    }
+    cruiser_group* inner = container_of(item);
+    if (inner && (item->kind == kind_image_layer || item->open)) collect_units(*inner, out);
+  }
+}
+
+}  // namespace
+
+std::vector<cruiser*> selected_layer_units(cruiser_group& root) {
+  std::vector<cruiser*> out;
+  collect_units(root, out);
+  return out;
+}

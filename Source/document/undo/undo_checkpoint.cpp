@@ -356,7 +356,13 @@ int32_t touch_tile_for_undo(IPictureDatabase* database, int16_t column, int16_t 
     ++undo_tiles_not_saved;
     return 1;
   }
-  if (!undo_copy) undo_copy = r->planes[0].database();
+  if (!undo_copy) {
+    // The record's copy of the plane the database is: the colour plane's unless it is another
+    // plane of the record's target (the water and pigment planes of a watercolour layer).
+    undo_copy = r->planes[0].database();
+    for (int i = 0; r->target && i < 4; ++i)
+      if (r->plane_saved[i] && r->target->planes[i + 1].database() == database) undo_copy = r->planes[i + 1].database();
+  }
   if (!undo_copy || !undo_copy->IsValid()) {
     ++undo_tiles_not_saved;
     return 1;

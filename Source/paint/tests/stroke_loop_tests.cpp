@@ -469,14 +469,15 @@ TEST_F(StrokeLoop, WatercolourAndLiquidInkLayersAreBroughtUpToDateBeforeTheScree
   EXPECT_EQ(wc->plane_database(0)->GetPixel(static_cast<int16_t>(50 - ov), static_cast<int16_t>(55 - oh)), red_shown);
   EXPECT_EQ(wc->plane_database(0)->GetPixel(static_cast<int16_t>(120 - ov), static_cast<int16_t>(55 - oh)),
             0xFFFFFFFFu);
-  // A delayed watercolour brush leaves the composite to the layer.
+  // A delayed watercolour brush leaves the step to the idle time and notes when it painted, but
+  // what it painted shows at once; the layer stays wet.
   current_brush_variant.delayed_diffuse = 1;
-  deposited->pb_put(static_cast<int16_t>(52 - ov), static_cast<int16_t>(57 - oh), 1, under);
+  deposited->pb_put(static_cast<int16_t>(50 - ov), static_cast<int16_t>(57 - oh), 1, under);
+  wc->last_paint_time = 0xFFFFFFFFu;
   paint_stroke(50, 50, 60, 50, 2);
-  EXPECT_EQ(wc->composite_pending, 1);
-  EXPECT_EQ(wc->composite_pending_ticks, wc->last_paint_time);
-  EXPECT_EQ(wc->plane_database(0)->GetPixel(static_cast<int16_t>(52 - ov), static_cast<int16_t>(57 - oh)),
-            0xFFFFFFFFu);
+  EXPECT_NE(wc->last_paint_time, 0xFFFFFFFFu);
+  EXPECT_EQ(wc->dry, 0);
+  EXPECT_EQ(wc->plane_database(0)->GetPixel(static_cast<int16_t>(50 - ov), static_cast<int16_t>(57 - oh)), red_shown);
   // A liquid-ink layer renders what was painted; its dabs are not wet ones.
   liquid_ink_layer* ink = add_liquid_ink_layer(c, true);
   ASSERT_NE(ink, nullptr);

@@ -1,53 +1,11 @@
 // The watercolour layer: its planes and geometry, compositing pigment into pixels, writing plane
 // rows and one step of the wet paint.
-#include <gtest/gtest.h>
-
-#include <cstring>
-
-#include "brush_parameters.h"
 #include "color_converter.h"
-#include "document/tree/canvas.h"
-#include "document/tree/canvas_creation.h"
-#include "document/tree/document_globals.h"
-#include "document/undo/undo_pool.h"
-#include "paint/brush_host.h"
-#include "paint/water_color_layer.h"
-#include "PicDB/picture_database.h"
-#include "scripts/session_script.h"
-#include "tile_engine_run.h"
+#include "water_color_fixture.h"
 
 namespace {
 
-uint32_t bits(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
-}
-
-class WaterColour : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(tiles_.start("water_colour", 0, 50));
-    install_undo_pool();
-    c = create_canvas(100, 100, "/tmp/wc.rif", 0x00FFFFFF, false);
-    current_canvas = c;
-    saved_ = current_brush_variant;
-    current_brush_variant = default_brush_record();
-    recording_.flags = kSessionOpen | kSessionRecording;
-    attach_recording_session(&recording_);
-  }
-  void TearDown() override {
-    detach_recording_session(&recording_);
-    current_brush_variant = saved_;
-    current_canvas = nullptr;
-    release_cruiser(c);
-    tiles_.stop();
-  }
-  canvas* c = nullptr;
-  BrushVariantRecord saved_{};
-  ScriptSession recording_;
-  riptest::TileEngineRun tiles_;
-};
+using WaterColour = WaterColourFixture;
 
 TEST_F(WaterColour, ANewLayerCoversTheCanvasWithItsMarginIsCurrentAndRecorded) {
   ASSERT_TRUE(new_water_color_layer(false));
@@ -108,7 +66,7 @@ TEST_F(WaterColour, WaterBelowTheThresholdEvaporatesAndItsPigmentSettles) {
   EXPECT_EQ(changed.right, 0);
   current_brush_variant.evaporation_threshold = 0.5f;
   current_brush_variant.pickup = 0.0f;
-  const uint32_t water[1] = {bits(0.25f)}, suspended[1] = {200u << 20 | 100u << 10 | 50u};
+  const uint32_t water[1] = {water_bits(0.25f)}, suspended[1] = {200u << 20 | 100u << 10 | 50u};
   l->plane_database(kWaterPlane)->pb_put(20, 30, 1, water);
   l->plane_database(kSuspendedPlane)->pb_put(20, 30, 1, suspended);
   l->grow_wet_rect(ShortRect{20, 30, 21, 31});

@@ -107,22 +107,24 @@ TEST_F(SelectionMask, TheOutlineTracesTheSelectedPixelsAndMovesWithThePlanes) {
   EXPECT_EQ(c->mask_bounds.bottom, 51);
   EXPECT_EQ(c->mask_bounds.right, 51);
   EXPECT_EQ(c->selection_state.mask_selection, 1);
-  EXPECT_EQ(selection_outline_length(c), 10);  // the edges round the 3 x 2 block
+  // Round the 3 x 2 block between pixel centres: four corner cuts, two straight runs along the
+  // top and bottom rows and one piece down each side.
+  EXPECT_EQ(selection_outline_length(c), 8);
   const auto* first = reinterpret_cast<const OutlineSegment*>(c->selection_state.ants_outline.next);
   EXPECT_EQ(first->start[0], 20 << 16);
-  EXPECT_EQ(first->start[1], 10 << 16);
+  EXPECT_EQ(first->start[1], (10 << 16) + 0x8000);
   // Another area's block in the same list is left as it is.
   auto* foreign = reinterpret_cast<uint32_t*>(tbx_alloc_block_clear(64));
   list_append(c->blocks, *reinterpret_cast<ListNode*>(foreign));
   offset_block_list(c, 5, -2);
   EXPECT_EQ(first->start[0], 25 << 16);
-  EXPECT_EQ(first->start[1], 8 << 16);
+  EXPECT_EQ(first->start[1], (8 << 16) + 0x8000);
   for (int i = 4; i < 16; ++i) EXPECT_EQ(foreign[i], 0u);
   // With a rectangle the outline covers it united with the old bounds, which stay that union.
   const ShortRect more{100, 100, 110, 110};
   rebuild_marquee_outline(&more);
   EXPECT_EQ(c->mask_bounds.bottom, 110);
-  EXPECT_EQ(selection_outline_length(c), 10);
+  EXPECT_EQ(selection_outline_length(c), 8);
   // Nothing selected any more: the bounds come back empty and the flag stays clear.
   ShortRect whole{0, 0, kHeight, kWidth};
   fill_mask_rect(c, &whole);

@@ -1,0 +1,181 @@
+// Watercolour dabs on a watercolour layer's planes, for every watercolour dab type with every
+// watercolour method: undo opened once and every plane's tiles saved before their first change,
+// the saved copies giving back the planes bit for bit, every change inside the reported
+// rectangles, the same planes at 60 and at 240 samples a second; and what laying and lifting do.
+#include <cstring>
+#include <map>
+#include <tuple>
+
+#include "host_harness.h"
+#include "wet/water_colour_deposit.h"
+
+namespace {
+
+constexpr int16_t kW = 300, kH = 140;  // across the seam of the first two tile columns
+
+float as_float(uint32_t b) {
+  float f;
+  std::memcpy(&f, &b, sizeof f);
+  return f;
+}
+
+uint32_t bits(float f) {
+  uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+
+uint32_t noise(int32_t x, int32_t y, uint32_t salt) {
+  return (static_cast<uint32_t>(x) * 2654435761u) ^ (static_cast<uint32_t>(y) * 40503u + salt * 97u);
+}
+
+struct Combination {
+  int32_t dab_type;
+  int16_t method;
+};
+
+class WaterColour : public harness::EngineHarness, public ::testing::WithParamInterface<Combination> {
+ protected:
+  // A watercolour layer: empty pixels, water, deposited and suspended pigment, some already wet.
+  picture* make_layer() {
+    canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
+    picture* l = make_picture(kW, kH, 0xFFFFFFFF);
+    l->planes[1] = IRIP::CreatePictureDatabase(kW, kH, 0, tdt_float32, 0.0, 0.0);
+    l->planes[2] = IRIP::CreatePictureDatabase(kW, kH, 0, tdt_pixel10, 0.0, 0.0);
+    l->planes[3] = IRIP::CreatePictureDatabase(kW, kH, 0, tdt_pixel10, 0.0, 0.0);
+    std::vector<uint32_t> water(static_cast<size_t>(kW) * kH), pigment(water.size());
+    for (size_t i = 0; i < water.size(); ++i) {
+      const uint32_t n = noise(static_cast<int32_t>(i % kW), static_cast<int32_t>(i / kW), 9);
+      water[i] = n % 3 == 0 ? bits(static_cast<float>(n % 17)) : 0;
+      pigment[i] = n & 0x3FFFFFFFu;
+    }
+    put_pixels(l->planes[1], kW, kH, water);
+    put_pixels(l->planes[2], kW, kH, pigment);
+    for (auto& p : pigment) p = (p >> 3) & 0x1FF7FDFFu;
+    put_pixels(l->planes[3], kW, kH, pigment);
+    host_->paint_target = l;
+    host_->paint_canvas = cv;
+    return l;
+  }
+  void brush(int32_t dab_type, int16_t method) {
+    BrushVariantRecord& b = host_->current;
+    b.dab_type = dab_type;
+    b.pen_type = method;
+    b.radius = 11.0f;
+    b.opacity = 0.7f;
+    b.grain = 0.6f;
+    b.advance = 0.15f;
+    b.wetness = 38.0f;
+    b.wet = 1;
+    host_->colour_pair[0] = 0x00306090;
+    build();
+  }
+};
+
+TEST_P(WaterColour, KeepsTheStrokeContract) {
+  const Combination& c = GetParam();
+  host_->install_paper(40, 56, [](int32_t y, int32_t x) { return static_cast<uint8_t>(30 + noise(x, y, 5) % 200); });
+  brush(c.dab_type, c.method);
+  picture* l = make_layer();
+  std::vector<uint32_t> before[4];
+  for (int m = 0; m < 4; ++m) before[m] = pixels(l->planes[m], kW, kH);
+  stroke(10, 20, 290, 120, 24, 0.4, 1.0);
+  ASSERT_EQ(host_->undo_opens, 1);
+  std::map<std::tuple<IPictureDatabase*, int, int>, int> touched;
+  for (const auto& t : host_->touches) {
+    ASSERT_EQ(t.undo_opens_before, 1);
+    ++touched[{t.db, t.column, t.row}];
+    int m = 0;
+    while (m < 4 && l->planes[m] != t.db) ++m;
+    ASSERT_LT(m, 4) << "a tile of another picture was saved";
+    for (int32_t y = 0; y < std::min<int32_t>(240, kH - t.row * 240); ++y)
+      for (int32_t x = 0; x < std::min<int32_t>(240, kW - t.column * 240); ++x)
+        ASSERT_EQ(t.tile_at_touch[y * 240 + x], before[m][static_cast<size_t>(t.row * 240 + y) * kW + t.column * 240 + x])
+            << "a tile was saved after it changed";
+  }
+  for (const auto& [tile, n] : touched) ASSERT_EQ(n, 1) << "tile saved twice";
+  int32_t changed = 0;
+  for (int m = 1; m < 4; ++m) {
+    const auto after = pixels(l->planes[m], kW, kH);
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < kW; ++x) {
+        const size_t i = static_cast<size_t>(y) * kW + x;
+        if (after[i] == before[m][i]) continue;
+        ++changed;
+        ASSERT_TRUE(harness::inside_any(host_->reports, x, y)) << "plane " << m << " changed outside the reports";
+        ASSERT_TRUE(touched.count({l->planes[m], x / 240, y / 240})) << "a changed tile was not saved";
+        if (m == 1) {
+          ASSERT_GE(as_float(after[i]), as_float(before[m][i])) << "a dab dried the paper";
+        }
+        // The saved copy gives the plane back.
+        ASSERT_EQ(host_->undo_copy_of(l->planes[m])->GetPixel(static_cast<int16_t>(y), static_cast<int16_t>(x)),
+                  before[m][i]);
+      }
+  }
+  EXPECT_GT(changed, 200);  // the airbrush sprays the fewest
+  // The pixel plane is the host's to composite.
+  EXPECT_EQ(pixels(l->planes[0], kW, kH), before[0]);
+}
+
+TEST_P(WaterColour, SixtyAndTwoHundredFortySamplesASecondLayTheSamePaint) {
+  const Combination& c = GetParam();
+  host_->current.radius_animator = brush::kExprPressure;
+  host_->current.min_radius_fraction = 0.4f;
+  brush(c.dab_type, c.method);
+  auto paint = [&](int32_t samples) {
+    picture* l = make_layer();
+    reseed_dab_random(99);
+    stroke(10.3, 60.7, 290.1, 80.9, samples, 0.0625, 1.0);
+    std::vector<uint32_t> out;
+    for (int m = 1; m < 4; ++m) {
+      const auto p = pixels(l->planes[m], kW, kH);
+      out.insert(out.end(), p.begin(), p.end());
+    }
+    return out;
+  };
+  const auto sparse = paint(60);
+  const auto dense = paint(240);
+  EXPECT_EQ(sparse, dense);
+}
+
+std::vector<Combination> every_combination() {
+  std::vector<Combination> out;
+  for (int32_t dab = 19; dab <= 23; ++dab)
+    for (int16_t method : {22, 23, 24}) out.push_back({dab, method});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWaterColourDabAndMethod, WaterColour, ::testing::ValuesIn(every_combination()),
+                         [](const auto& info) {
+                           return "dab" + std::to_string(info.param.dab_type) + "_method" + std::to_string(info.param.method);
+                         });
+
+TEST(WaterColourDeposit, LayingApproachesTheLoadAndLiftingTakesItsShare) {
+  using namespace dabworks;
+  const WaterColourLoad lay = water_colour_load(22, 40.0f, 0x00000000);
+  EXPECT_FLOAT_EQ(lay.water, 10.0f);
+  EXPECT_EQ(lay.absorption[0], 1023);
+  uint32_t water = bits(2.0f), suspended = (100u << 20) | 1023u, deposited = 5;
+  deposit_water_colour(lay, 32768, water, suspended, deposited);  // half a dab
+  EXPECT_NEAR(as_float(water), 6.0f, 0.001);
+  EXPECT_EQ(suspended >> 20, 100u + 462u);           // halfway to 1023
+  EXPECT_EQ((suspended >> 10) & 0x3FF, 512u);
+  EXPECT_EQ(suspended & 0x3FF, 1023u);               // never above the densest
+  EXPECT_EQ(deposited, 5u);
+  // Already above the load: nothing taken away.
+  const WaterColourLoad pale = water_colour_load(22, 4.0f, 0x00FFFFFF);
+  uint32_t w2 = bits(9.0f), s2 = 700u << 20, d2 = 0;
+  deposit_water_colour(pale, 65535, w2, s2, d2);
+  EXPECT_FLOAT_EQ(as_float(w2), 9.0f);
+  EXPECT_EQ(s2, 700u << 20);
+  // The running method lays twice the water; the lifting one lifts both pigment planes.
+  EXPECT_FLOAT_EQ(water_colour_load(24, 40.0f, 0).water, 20.0f);
+  const WaterColourLoad lift = water_colour_load(23, 40.0f, 0);
+  uint32_t w3 = 0, s3 = 400u << 20, d3 = (200u << 10) | 3u;
+  deposit_water_colour(lift, 65535 / 2 + 1, w3, s3, d3);
+  EXPECT_EQ(s3, 200u << 20);
+  EXPECT_EQ(d3, (100u << 10) | 1u);
+  EXPECT_GT(as_float(w3), 0.0f);
+}
+
+}  // namespace

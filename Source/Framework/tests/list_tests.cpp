@@ -1,0 +1,117 @@
+// Drop-down lists and lists on the headless desktop: where their entries come from, the selection
+// both ways by index or by text through real notifications, separators, and their events.
+#include <gtest/gtest.h>
+
+#include "control_fixture.h"
+#include "Framework/DataSource.h"
+#include "Framework/Win/Lists.h"
+#include "Framework/Win/WinElement.h"
+
+namespace fwtest {
+namespace {
+
+using Texts = std::vector<std::wstring>;
+
+class Lists : public WinControlTest {
+ protected:
+  // The user picks native item `item` as the list's notification tells it.
+  static void pick(Win::ComboBox* combo, int item) {
+    SendMessageW(combo->GetControlHandle(), CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    SendMessageW(combo->GetHandle(), WM_COMMAND, MAKEWPARAM(Win::ComboBox::kControlId, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo->GetControlHandle()));
+  }
+  static void pick(Win::ListBox* list, int item) {
+    SendMessageW(list->GetControlHandle(), LB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    SendMessageW(list->GetHandle(), WM_COMMAND, MAKEWPARAM(Win::ListBox::kControlId, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list->GetControlHandle()));
+  }
+  static LRESULT native_count(Win::ComboBox* combo) { return SendMessageW(combo->GetControlHandle(), CB_GETCOUNT, 0, 0); }
+};
+
+TEST_F(Lists, FixedEntriesEndAtTheFirstGapAndAListSourceReplacesThem) {
+  auto* fixed = make<Win::ComboBox>("combo", {{"item_0", "One"}, {"item_1", "Two"}, {"item_3", "Four"}});
+  ASSERT_NE(fixed, nullptr);
+  EXPECT_EQ(fixed->entries, (Texts{L"One", L"Two"}));
+  EXPECT_EQ(native_count(fixed), 2);
+  EXPECT_EQ(fixed->width, 150);
+  EXPECT_EQ(fixed->height, 35);
+  DataSource<Texts> names("list-tests-names", Texts{L"a", L"b", L"c"}, false);
+  DataSource<short> index("list-tests-index", 1, false);
+  auto* dynamic = make<Win::ComboBox>("combo", {{"items", "data-source:list-tests-names"}, {"data-source", "list-tests-index"}});
+  EXPECT_EQ(dynamic->entries, (Texts{L"a", L"b", L"c"}));
+  EXPECT_EQ(dynamic->GetSelectedText(), L"b");
+  names.SetValue(Texts{L"x", L"y", L"z", L"w"});
+  EXPECT_EQ(native_count(dynamic), 4);
+  EXPECT_EQ(dynamic->GetSelectedText(), L"y");  // the index is kept
+  auto* missing = make<Win::ComboBox>("combo", {{"items", "data-source:list-tests-none"}, {"data-source", "list-tests-names"}});
+  EXPECT_TRUE(missing->entries.empty());
+}
+
+TEST_F(Lists, ATextSourceSelectsByTextAndTakesTheUsersChoice) {
+  DataSource<std::wstring> choice("list-tests-choice", L"Two", false);
+  auto* combo = make<Win::ComboBox>(
+      "combo", {{"caption", "Pick"}, {"item_0", "One"}, {"item_1", "Two"}, {"item_2", "Two"}, {"data-source", "list-tests-choice"}});
+  EXPECT_EQ(combo->GetSelectedIndex(), 1);
+  ASSERT_NE(combo->captionLabel, nullptr);
+  EXPECT_EQ(combo->captionLabel->caption, L"Pick");
+  EXPECT_EQ(combo->children.size(), 1u);
+  pick(combo, 2);
+  EXPECT_EQ(choice.GetValue(), L"Two");  // the same text: nothing written
+  pick(combo, 0);
+  EXPECT_EQ(choice.GetValue(), L"One");
+  choice.SetValue(L"Nine");
+  EXPECT_EQ(combo->GetSelectedIndex(), -1);
+  EXPECT_EQ(choice.GetValue(), L"Nine");
+  pick(combo, -1);
+  EXPECT_EQ(choice.GetValue(), L"");
+}
+
+TEST_F(Lists, SeparatorsAreLeftOutOfTheNativeListAndIndicesCountAroundThem) {
+  DataSource<short> index("list-tests-separated", 2, false);
+  auto* combo = make<Win::ComboBox>("combo", {{"item_0", "A"}, {"item_1", "-"}, {"item_2", "B"}, {"data-source", "list-tests-separated"}});
+  EXPECT_EQ(native_count(combo), 2);
+  EXPECT_EQ(SendMessageW(combo->GetControlHandle(), CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(combo->GetSelectedText(), L"B");
+  pick(combo, 0);
+  EXPECT_EQ(index.GetValue(), 0);
+  const Texts entries{L"-", L"a", L"-", L"b"};
+  EXPECT_EQ(Win::list_item_of_entry(entries, 3), 1);
+  EXPECT_EQ(Win::list_item_of_entry(entries, 2), -1);
+  EXPECT_EQ(Win::list_entry_of_item(entries, 1), 3);
+  EXPECT_EQ(Win::list_entry_of_item(entries, 2), -1);
+}
+
+TEST_F(Lists, AListSplitsItsItemsAndTiesItsSelectionToASource) {
+  DataSource<long> chosen("list-tests-selected", 2L, false);
+  auto* list = make<Win::ListBox>("list", {{"items", ";Red,,Green: Blue;"}, {"selected", "data-source:list-tests-selected"}});
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->items, (Texts{L"Red", L"Green", L" Blue"}));
+  EXPECT_EQ(list->width, 150);
+  EXPECT_EQ(list->height, 150);
+  EXPECT_EQ(list->GetSelection(), 2);
+  pick(list, 0);
+  EXPECT_EQ(chosen.GetValue(), 0);
+  chosen.SetValue(1);
+  EXPECT_EQ(list->GetSelection(), 1);
+  auto* plain = make<Win::ListBox>("list", {{"items", "a;b"}, {"selected", "1x"}});
+  EXPECT_EQ(plain->selected, 1);
+  EXPECT_EQ(plain->GetSelection(), 1);
+  pick(plain, 0);
+  EXPECT_EQ(plain->selected, 1);  // no reference: the attribute's index stays
+}
+
+TEST_F(Lists, AListSourcesEntriesAndTheListsClickEvents) {
+  DataSource<Texts> names("list-tests-list-names", Texts{L"p", L"q"}, false);
+  CountingResponder responder("list-tests-responder");
+  auto* list = make<Win::ListBox>("list", {{"items", "data-source:list-tests-list-names"},
+                                           {"onDoubleClick", "event-responder:list-tests-responder"}});
+  EXPECT_EQ(list->items, (Texts{L"p", L"q"}));
+  EXPECT_EQ(SendMessageW(list->GetControlHandle(), LB_GETCOUNT, 0, 0), 2);
+  names.SetValue(Texts{L"r"});
+  EXPECT_EQ(SendMessageW(list->GetControlHandle(), LB_GETCOUNT, 0, 0), 1);
+  SendMessageW(list->GetControlHandle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_EQ(responder.doubleClicks, 1);
+}
+
+}  // namespace
+}  // namespace fwtest

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/files/resource_files.h"
+#include "commands/CommandBarManager.h"
+#include "commands/command_bar_files.h"
+#include "commands/command_bar_menus.h"
+#include "commands/command_table.h"
+#include "commands/menu_item_refs.h"
+#include "commands/menu_strings.h"
+#include "commands/menu_table.h"
+#include "commands/tests/main_resources.h"
+#include "QZStringUTF8.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_menu.h"
+
+namespace {
+
+std::wstring shortcut_text(TbxMenuHandle menu, int16_t item) {
+  wchar_t text[64] = {};
+  tbx_get_menu_item_shortcut_text(menu, item, text, 64);
+  return text;
+}
+
+// The menus of the three bars built from the files the program ships, as start-up builds them.
+class ShippedMenus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = tbxtest::test_folder("shipped-menus-");
+    std::filesystem::create_directories(folder_ + "/Resources");
+    for (const auto& entry : std::filesystem::directory_iterator(BRISAL_SHIPPED_INTERFACE_FOLDER))
+      std::filesystem::copy_file(entry.path(), folder_ + "/Resources/" + entry.path().filename().string());
+    set_program_folder(TQZStringUTF8((folder_ + "/").c_str()));
+    destroy_menu_strings_table();
+    tbx_init_menus();
+    clear_menu_table();
+    command_bar_manager().Clear();
+    ASSERT_TRUE(parse_command_bar_file(kItemDataFile));
+    ASSERT_TRUE(parse_command_bar_file(kCommandBarsFile));
+    ASSERT_TRUE(parse_command_bar_file(kShortcutKeyTableFile));
+    build_bar_menus("MainBrisalMenuBar", true, false);
+    build_bar_menus("PaletteMenus", false, false);
+    command_bar_manager().SelectShortcutTable("BrushCreatorShortcutKeyTable");
+    build_bar_menus("BrushCreatorMenuBar", true, true);
+    command_bar_manager().SelectShortcutTable("MainShortcutKeyTable");
+  }
+  void TearDown() override {
+    release_bar_menus();
+    clear_menu_table();
+    command_bar_manager().Clear();
+    destroy_menu_strings_table();
+    set_program_folder(TQZStringUTF8());
+  }
+  std::string folder_;
+  MainResources main_;
+};
+
+TEST_F(ShippedMenus, TheMenuBarHoldsEveryMenuTitledAndItsItemsShowTheirShortcuts) {
+  const char* titles[][2] = {{"MenuFile|File", "File"},       {"MenuEdit|Edit", "Edit"},
+                             {"MenuCanvas|Canvas", "Canvas"}, {"MenuLayers|Layers", "Layers"},
+                             {"MenuSelect|Select", "Select"}, {"MenuShapes|Shapes", "Shapes"},
+                             {"MenuEffects|Effects", "Effects"}, {"MenuMovie|Movie", "Movie"},
+                             {"MenuWindow|Window", "Window"}};
+  int16_t previous_id = 0;
+  for (const auto& [guid, title] : titles) {
+    SCOPED_TRACE(guid);
+    const MenuItemRef& ref = menu_item_ref_by_name(guid);
+    ASSERT_NE(ref.menu, nullptr);
+    EXPECT_EQ(tbx_find_menu(ref.menuId), ref.menu);
+    EXPECT_GT(ref.menuId, previous_id);
+    EXPECT_NE(ref.menuId, 133);
+    previous_id = ref.menuId;
+    wchar_t shown[64] = {};
+    GetUnicodeMenuTitle(ref.menuId, shown, 64);
+    std::wstring expected(title, title + std::strlen(title));
+    EXPECT_EQ(std::wstring(shown), expected);
+  }
+  TbxMenuHandle file = menu_item_ref_by_name("MenuFile|File").menu;
+  EXPECT_EQ(shortcut_text(file, 1), L"Ctrl+N");
+  EXPECT_EQ(shortcut_text(file, 2), L"Ctrl+O");
+  // Opening the menu brings each item up to date; the shortcut text stays as built.
+  MenuItemUpdateRecord record;
+  record.menuId = menu_item_ref_by_name("MenuFile|File").menuId;
+  record.item = 1;
+  record.item_data = find_item_data_by_name("MenuFile|New");
+  default_update_menu_item(&record);
+  EXPECT_EQ(shortcut_text(file, 1), L"Ctrl+N");
+  // Every command item of the menu bar's menus shows a shortcut exactly when it has one.
+  int with_shortcut = 0;
+  for (const std::string& opener : find_command_bar_by_name("MainBrisalMenuBar")->items) {
+    TbxMenuHandle menu = menu_item_ref_by_name(opener).menu;
+    const CommandBarData* bar = find_command_bar_by_name(find_item_data_by_name(opener)->flyout_bar_ref);
+    ASSERT_NE(bar, nullptr) << opener;
+    ASSERT_EQ(tbx_count_menu_items(menu), static_cast<int16_t>(bar->items.size())) << opener;
+    for (size_t n = 0; n < bar->items.size(); ++n) {
+      if (bar->items[n] == "MenuFile|(-") continue;
+      const ItemData* data = find_item_data_by_name(bar->items[n]);
+      ASSERT_NE(data, nullptr) << bar->items[n];
+      if (!data->flyout_bar_ref.empty()) continue;
+      const bool bound = shortcut_key_for_item(data) != 0;
+      with_shortcut += bound;
+      EXPECT_EQ(!shortcut_text(menu, static_cast<int16_t>(n + 1)).empty(), bound) << data->guid;
+    }
+  }
+  EXPECT_GT(with_shortcut, 40);
+}
+
+TEST_F(ShippedMenus, TheBrushCreatorsMenusAreBuiltButNotInstalledAndPaletteMenusArePopUps) {
+  const MenuItemRef& creator = menu_item_ref_by_name("MenuCreator|File");
+  ASSERT_NE(creator.menu, nullptr);
+  EXPECT_EQ(tbx_find_menu(creator.menuId), nullptr);
+  // The brush creator's menu shows the brush creator's shortcuts.
+  EXPECT_EQ(shortcut_text(creator.menu, 1).empty(), false);
+  TbxMenuHandle colors = palette_menu(17);
+  ASSERT_NE(colors, nullptr);
+  EXPECT_EQ(colors, menu_item_ref_by_name("MenuPalettes|Colors").menu);
+  EXPECT_EQ(tbx_find_menu(menu_item_ref_by_name("MenuPalettes|Colors").menuId), colors);
+  for (int16_t number : {17, 18, 19, 22, 28, 31, 35, 37, 38, 53, 176, 181, 226, 227, 228})
+    EXPECT_NE(palette_menu(number), nullptr) << number;
+  for (int16_t number : {20, 0, -1}) EXPECT_EQ(palette_menu(number), nullptr) << number;
+  EXPECT_NE(menu_item_ref_by_name("MenuPalettes|Brush_Palette").menu, nullptr);
+}
+
+TEST(PaletteMenus, NothingIsFoundBeforeTheMenusAreBuiltAndARecordedMenuIsReplaced) {
+  clear_menu_item_refs();
+  EXPECT_EQ(palette_menu(17), nullptr);
+  auto* first = reinterpret_cast<TbxMenuHandle>(0x10);
+  auto* second = reinterpret_cast<TbxMenuHandle>(0x20);
+  EXPECT_EQ(set_menu_ref_for_item("MenuFile|Clone_Source", MenuItemRef{first, 300, 0}), first);
+  EXPECT_EQ(set_menu_ref_for_item("MenuFile|Clone_Source", MenuItemRef{second, 301, 0}), second);
+  EXPECT_EQ(menu_item_ref_by_name("MenuFile|Clone_Source").menu, second);
+  EXPECT_EQ(menu_item_ref_by_name("MenuFile|Clone_Source").menuId, 301);
+  clear_menu_item_refs();
+}
+
+}  // namespace

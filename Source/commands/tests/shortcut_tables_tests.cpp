@@ -1,0 +1,423 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/files/resource_files.h"
+#include "commands/CommandBarManager.h"
+#include "commands/command_bar_files.h"
+#include "commands/command_table.h"
+#include "commands/shortcut_keys.h"
+#include "commands/shortcut_sets.h"
+#include "commands/tests/main_resources.h"
+#include "content/contents_manager.h"
+#include "QZStringUTF8.h"
+#include "TbxEventRecord.h"
+#include "TbxInitRecord.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_memory.h"
+#include "tbx_menu.h"
+#include "tbx_resource.h"
+
+namespace {
+
+constexpr uint32_t kCtrl = kKeyWordCommand;
+constexpr uint32_t kShift = kKeyWordShift;
+constexpr uint32_t kAlt = kKeyWordOption;
+
+using Bindings = std::vector<std::pair<uint32_t, std::string>>;
+
+Bindings bindings_of(const ShortcutTable* table) {
+  Bindings out;
+  if (table) out.assign(table->begin(), table->end());
+  return out;
+}
+
+Bindings current_bindings() { return bindings_of(command_bar_manager().CurrentShortcutTable()); }
+
+std::string pstring(const unsigned char* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
+
+// The description files of a small program in a folder of the test's, and the settings file of
+// the contents manager in the sandbox's configuration folder, with the main resource file below
+// it (the set names and key names are string lists of that file).
+class ShortcutSets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static TbxInitRecord record;
+    tbxtest::install_hand_over(&record);
+    tbxtest::remove_tree(preference_file_path());
+    folder_ = tbxtest::test_folder("shortcut-sets-");
+    std::filesystem::create_directories(folder_ + "/Resources");
+    write_description(kTwoTables);
+    set_program_folder(TQZStringUTF8((folder_ + "/").c_str()));
+    main_ = std::make_unique<MainResources>();
+    start_contents();
+    command_bar_manager().Clear();
+    shortcut_set_table().fill(0);
+  }
+  void TearDown() override {
+    command_bar_manager().Clear();
+    delete_contents_manager();
+    main_.reset();
+    tbx_close_all_resource_files();
+    set_program_folder(TQZStringUTF8());
+  }
+
+  static void start_contents() { ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0); }
+  // A new run over the same settings file.
+  void restart() {
+    command_bar_manager().Clear();
+    delete_contents_manager();
+    start_contents();
+    ASSERT_TRUE(reload_command_bars());
+  }
+
+  void write_description(const char* tables) {
+    tbxtest::write_file(folder_ + "/Resources/ItemData.xml",
+                        "<itemDataList><itemData guid=\"MenuFile|New\"/><itemData guid=\"MenuFile|Open\"/>"
+                        "<itemData guid=\"MenuEdit|Undo\"/></itemDataList>");
+    tbxtest::write_file(folder_ + "/Resources/CommandBars.xml",
+                        "<commandBars><commandBarData guid=\"FileMenu\"><item guidRef=\"MenuFile|New\"/>"
+                        "</commandBarData></commandBars>");
+    tbxtest::write_file(folder_ + "/Resources/ShortcutKeyTable.xml", tables);
+  }
+
+  // The records of a stored set (or the factory set) in their order; its name through name.
+  static Bindings stored(uint32_t type, int16_t id, std::string* name = nullptr, int32_t* size = nullptr) {
+    ResFileScope scope(preference_resource_file());
+    Bindings out;
+    TbxHandle set = tbx_find_resource_in_current_file(type, id);
+    if (!set) return out;
+    tbx_load_resource_data(set);
+    const int32_t bytes = tbx_resource_data_size(set);
+    if (size) *size = bytes;
+    if (name) {
+      unsigned char text[256] = {};
+      tbx_read_resource_info(set, nullptr, nullptr, text);
+      *name = pstring(text);
+    }
+    for (int32_t at = 0; at + 68 <= bytes; at += 68) {
+      uint32_t key_word = 0;
+      std::memcpy(&key_word, *set + at + 64, 4);
+      out.emplace_back(key_word, std::string(*set + at));
+    }
+    tbx_release_resource_memory(set);
+    return out;
+  }
+  static void store_raw(uint32_t type, int16_t id, const std::string& bytes) {
+    ResFileScope scope(preference_resource_file());
+    TbxHandle h = tbx_alloc_handle(static_cast<int32_t>(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    tbx_add_resource_to_file(h, type, id, tbxtest::PStr("x"));
+    tbx_save_resource(h);
+    tbx_release_resource_memory(h);
+    tbx_flush_resource_file(preference_resource_file());
+  }
+  static std::string record(const std::string& guid, uint32_t key_word) {
+    std::string r(68, '\0');
+    std::memcpy(r.data(), guid.data(), guid.size());
+    std::memcpy(r.data() + 64, &key_word, 4);
+    return r;
+  }
+
+  static constexpr const char* kTwoTables =
+      "<shortcutKeyTables>"
+      "<table tableID=\"BrushCreatorShortcutKeyTable\"><keySequence itemRef=\"MenuEdit|Undo\">"
+      "<key cmd=\"true\">z</key></keySequence></table>"
+      "<table tableID=\"MainShortcutKeyTable\">"
+      "<keySequence itemRef=\"MenuFile|Open\"><key cmd=\"true\">o</key></keySequence>"
+      "<keySequence itemRef=\"MenuFile|New\"><key cmd=\"true\">n</key></keySequence>"
+      "<keySequence itemRef=\"MenuEdit|Undo\"><key>VK_F5</key></keySequence>"
+      "</table></shortcutKeyTables>";
+
+  std::string folder_;
+  std::unique_ptr<MainResources> main_;
+};
+
+const Bindings kMainTable = {{0x6010, "MenuEdit|Undo"}, {kCtrl | 'n', "MenuFile|New"}, {kCtrl | 'o', "MenuFile|Open"}};
+
+TEST_F(ShortcutSets, LoadingWritesTheFactorySetAndTheFirstSetFromTheLastTable) {
+  ASSERT_TRUE(load_command_bar_files());
+  EXPECT_EQ(current_bindings(), kMainTable);
+  std::string factory_name, first_name;
+  EXPECT_EQ(stored(kFactoryShortcutsType, 1, &factory_name), kMainTable);
+  EXPECT_EQ(factory_name, "Factory");
+  EXPECT_EQ(stored(kShortcutSetType, 1, &first_name), kMainTable);
+  EXPECT_EQ(first_name, "Custom 1");
+}
+
+TEST_F(ShortcutSets, AnExistingFirstSetIsKeptAndTheSelectedSetBecomesTheTable) {
+  store_raw(kShortcutSetType, 1, record("MenuFile|Open", kCtrl | 'k'));
+  // Set 3 binds one key twice: the first record wins. A trailing partial record is ignored.
+  store_raw(kShortcutSetType, 3,
+            record("MenuFile|New", kCtrl | 'm') + record("MenuFile|Open", kCtrl | 'm') +
+                record("MenuEdit|Undo", kShift | 'u') + std::string(30, 'x'));
+  store_raw(kCurrentShortcutSetType, 1, std::string("\x03\x00", 2));
+  ASSERT_TRUE(load_command_bar_files());
+  EXPECT_EQ(stored(kShortcutSetType, 1), (Bindings{{kCtrl | 'k', "MenuFile|Open"}}));
+  EXPECT_EQ(current_bindings(), (Bindings{{kCtrl | 'm', "MenuFile|New"}, {kShift | 'u', "MenuEdit|Undo"}}));
+  // The factory shortcuts are still the file's.
+  command_bar_manager().LoadFactoryShortcuts();
+  EXPECT_EQ(current_bindings(), kMainTable);
+}
+
+TEST_F(ShortcutSets, ASelectedSetThatIsNotStoredKeepsTheFilesTable) {
+  store_raw(kCurrentShortcutSetType, 1, std::string("\x07\x00", 2));
+  ASSERT_TRUE(load_command_bar_files());
+  EXPECT_EQ(current_bindings(), kMainTable);
+}
+
+TEST_F(ShortcutSets, AFileThatFailsTouchesNoResource) {
+  tbxtest::write_file(folder_ + "/Resources/ShortcutKeyTable.xml", "<shortcutKeyTables><table tableID=\"T\">");
+  EXPECT_FALSE(load_command_bar_files());
+  EXPECT_TRUE(stored(kFactoryShortcutsType, 1).empty());
+  EXPECT_TRUE(stored(kShortcutSetType, 1).empty());
+}
+
+TEST_F(ShortcutSets, AnEditedSetThatIsSavedAndSelectedSurvivesARestart) {
+  ASSERT_TRUE(load_command_bar_files());
+  set_shortcut(kCtrl | kShift | 'n', "MenuFile|New");
+  remove_shortcut(kCtrl | 'o');
+  command_bar_manager().SaveShortcutSet(1);
+  shortcut_set_table()[1] = 1;
+  save_current_set_id(1);
+  const Bindings edited = current_bindings();
+  restart();
+  EXPECT_EQ(current_bindings(), edited);
+  std::string name;
+  stored(kShortcutSetType, 1, &name);
+  EXPECT_EQ(name, "Custom 1");  // a replaced set keeps its name
+}
+
+TEST_F(ShortcutSets, SavingAnEmptyTableKeepsTheStoredSet) {
+  ASSERT_TRUE(load_command_bar_files());
+  command_bar_manager().AddShortcutTable("Empty");
+  command_bar_manager().SaveShortcutSet(1);
+  EXPECT_EQ(stored(kShortcutSetType, 1), kMainTable);
+}
+
+TEST_F(ShortcutSets, ExportWritesOneCarriageReturnRecordPerBindingInKeyOrder) {
+  CommandBarManager& manager = command_bar_manager();
+  const std::string path = folder_ + "/set.bks";
+  manager.AddShortcutTable("T");
+  manager.ExportShortcutSet(path.c_str());
+  EXPECT_EQ(tbxtest::read_file(path), "");
+  manager.AddShortcut(kCtrl | 'o', "MenuFile|Open");
+  manager.AddShortcut(kCtrl | 'n', "MenuFile|New");
+  manager.AddShortcut(kKeyWordControl | kCtrl | 'q', "MenuFile|Exit");
+  manager.ExportShortcutSet(path.c_str());
+  EXPECT_EQ(tbxtest::read_file(path), "MenuFile|New,16777326\rMenuFile|Open,16777327\rMenuFile|Exit,285212785\r");
+  // A word with the top bit is written as the signed number it is, and read back as such.
+  manager.SetShortcut(0x81000061u, "MenuFile|New");
+  manager.ExportShortcutSet(path.c_str());
+  EXPECT_NE(tbxtest::read_file(path).find("MenuFile|New,-2130706335\r"), std::string::npos);
+  const Bindings exported = current_bindings();
+  const int16_t id = manager.ImportShortcutSet(path.c_str(), tbxtest::PStr("Mine"));
+  EXPECT_NE(id, -1);
+  EXPECT_EQ(current_bindings(), exported);
+  std::string name;
+  EXPECT_EQ(stored(kShortcutSetType, id, &name), exported);
+  EXPECT_EQ(name, "Mine");
+}
+
+TEST_F(ShortcutSets, ImportSkipsWhatDoesNotParseAndKeepsTheFirstBindingOfAWord) {
+  const std::string name36 = "MenuX|" + std::string(30, 'a');
+  const std::string name37 = "MenuX|" + std::string(31, 'a');
+  const std::string path = folder_ + "/in.bks";
+  tbxtest::write_file(path, "MenuFile|New,16777326\rMenuFile|Open,16777326\rgarbage\r" + name37 + ",5\r" + name36 +
+                                ",6\rMenuEdit|Undo,notanumber\rMenuEdit|Undo,7");
+  CommandBarManager& manager = command_bar_manager();
+  manager.AddShortcutTable("T");
+  manager.AddShortcut(kCtrl | 'z', "MenuEdit|Undo");
+  EXPECT_NE(manager.ImportShortcutSet(path.c_str(), tbxtest::PStr("In")), -1);
+  EXPECT_EQ(current_bindings(), (Bindings{{6, name36}, {7, "MenuEdit|Undo"}, {kCtrl | 'n', "MenuFile|New"}}));
+}
+
+TEST_F(ShortcutSets, ImportOfOnlyMalformedRecordsStoresAnEmptySetAndAMissingFileChangesNothing) {
+  CommandBarManager& manager = command_bar_manager();
+  manager.AddShortcutTable("T");
+  manager.AddShortcut(kCtrl | 'z', "MenuEdit|Undo");
+  EXPECT_EQ(manager.ImportShortcutSet((folder_ + "/none.bks").c_str(), tbxtest::PStr("X")), -1);
+  EXPECT_EQ(current_bindings().size(), 1u);
+  const std::string path = folder_ + "/bad.bks";
+  tbxtest::write_file(path, "no comma here\r,\r");
+  const int16_t id = manager.ImportShortcutSet(path.c_str(), tbxtest::PStr("Bad"));
+  ASSERT_NE(id, -1);
+  EXPECT_TRUE(current_bindings().empty());
+  int32_t size = -1;
+  std::string name;
+  stored(kShortcutSetType, id, &name, &size);
+  EXPECT_EQ(size, 0);
+  EXPECT_EQ(name, "Bad");
+}
+
+TEST_F(ShortcutSets, DeletingASetMovesTheLaterSetsDownAndNeverTakesTheFirst) {
+  for (int16_t id : {1, 4, 5, 6}) store_raw(kShortcutSetType, id, record("MenuFile|New", kCtrl | 'n'));
+  auto& table = shortcut_set_table();
+  table[1] = 1, table[2] = 4, table[3] = 5, table[4] = 6;
+  TbxMenuHandle menu = tbx_create_menu(184, tbxtest::PStr("Sets"));
+  for (int i = 0; i < 4; ++i) tbx_append_menu_item(menu, tbxtest::PStr("set"));
+  int16_t item = 1;
+  delete_shortcut_set(menu, &item);
+  EXPECT_EQ(tbx_count_menu_items(menu), 4);
+  EXPECT_FALSE(stored(kShortcutSetType, 1).empty());
+  item = 2;
+  delete_shortcut_set(menu, &item);
+  EXPECT_EQ(item, 1);
+  EXPECT_EQ(tbx_count_menu_items(menu), 3);
+  EXPECT_TRUE(stored(kShortcutSetType, 4).empty());
+  EXPECT_EQ(std::vector<int16_t>(table.begin() + 1, table.begin() + 5), (std::vector<int16_t>{1, 5, 6, 0}));
+  delete_all_shortcut_sets();
+  for (int16_t id : {1, 5, 6}) EXPECT_TRUE(stored(kShortcutSetType, id).empty());
+  tbx_free_menu(menu);
+}
+
+TEST_F(ShortcutSets, KeyTextsOfEveryForm) {
+  struct Case {
+    uint32_t key_word;
+    std::string menu, html;
+    std::wstring list;
+  };
+  const Case cases[] = {
+      {0, std::string(1, '\0'), "", std::wstring(20, L' ')},
+      {kCtrl | 'a', "A", "Ctrl+A", L"Ctrl+A"},
+      {kCtrl | kShift | kAlt | 'n', "N", "Ctrl+Shift+Alt+N", L"Shift+Ctrl+Alt+N"},
+      {kKeyWordControl | kCtrl | 'a', "A", "Ctrl+Ctrl+A", L"Ctrl+A"},
+      {kShift | 0x7A10, "F1", "Shift+F1", L"Shift+F1"},
+      {0x3120, "Space", "Space", L"Space"},
+      {0x757F, "Del", "Del", L"Del"},
+      {kCtrl | 0x1234, "", "Ctrl+", L"Ctrl+"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key_word);
+    unsigned char text[256] = {};
+    menu_key_text(c.key_word, text);
+    EXPECT_EQ(pstring(text), c.menu);
+    html_key_text(c.key_word, text);
+    EXPECT_EQ(pstring(text), c.html);
+    EXPECT_EQ(list_key_text(c.key_word), c.list);
+  }
+}
+
+TEST_F(ShortcutSets, ItemRecordsKeepTheirTagsAcrossAReload) {
+  ASSERT_TRUE(reload_command_bars());
+  ItemData* before = find_item_data_by_name("MenuFile|Open");
+  const uint32_t tag = item_data_tag(before);
+  ASSERT_NE(tag, 0u);
+  ASSERT_TRUE(reload_command_bars());
+  EXPECT_EQ(item_data_from_tag(tag), before);
+  ItemData* after = find_item_data_by_name("MenuFile|Open");
+  EXPECT_NE(after, before);
+  EXPECT_NE(item_data_tag(after), tag);
+  EXPECT_EQ(item_data_from_tag(item_data_tag(after)), after);
+}
+
+// The table operations themselves, without any file.
+class ShortcutTables : public ::testing::Test {
+ protected:
+  void SetUp() override { command_bar_manager().Clear(); }
+  void TearDown() override { command_bar_manager().Clear(); }
+};
+
+TEST_F(ShortcutTables, BindingLookingUpAndRemoving) {
+  CommandBarManager& manager = command_bar_manager();
+  manager.AddShortcutTable("Main");
+  add_shortcut(kCtrl | 'n', "MenuFile|New");
+  add_shortcut(kCtrl | 'n', "MenuFile|Open");
+  add_shortcut(kShift | 'n', nullptr);
+  EXPECT_EQ(shortcut_item(kCtrl | 'n'), "MenuFile|New");
+  set_shortcut(kCtrl | 'n', "MenuFile|Open");
+  EXPECT_EQ(shortcut_item(kCtrl | 'n'), "MenuFile|Open");
+  EXPECT_EQ(shortcut_action(kCtrl | 'n'), command_action_of_name("MenuFile|Open"));
+  set_shortcut(kCtrl | 'p', "MenuPalettes|Colors");
+  EXPECT_EQ(shortcut_action(kCtrl | 'p'), nullptr);
+  EXPECT_EQ(remove_shortcut(kCtrl | 'x'), 0);
+  EXPECT_EQ(remove_shortcut(kCtrl | 'p'), 1);
+  const std::string& unbound = shortcut_item(kCtrl | 'p');
+  EXPECT_TRUE(unbound.empty());
+  EXPECT_EQ(&unbound, &shortcut_item(kShift | 'q'));
+  EXPECT_EQ(command_menu_item("MenuNo|Such"), 0);
+  EXPECT_EQ(command_menu_item("MenuFile|New"), command_number_of_name("MenuFile|New"));
+}
+
+TEST_F(ShortcutTables, AnItemShowsItsSmallestKeyWord) {
+  CommandBarManager& manager = command_bar_manager();
+  manager.AddShortcutTable("Main");
+  manager.AddShortcut(kShift | 'n', "MenuFile|New");
+  manager.AddShortcut(kCtrl | 'n', "MenuFile|New");
+  ItemData item{"MenuFile|New", ""}, other{"MenuFile|Ne", ""};
+  EXPECT_EQ(shortcut_key_for_item(&item), kCtrl | 'n');
+  EXPECT_EQ(shortcut_key_for_item(&other), 0u);
+}
+
+TEST_F(ShortcutTables, AnUnknownTableLeavesNoCurrentTableAndEveryOperationActsOnNothing) {
+  CommandBarManager& manager = command_bar_manager();
+  manager.AddShortcutTable("Main");
+  manager.AddShortcut(kCtrl | 'n', "MenuFile|New");
+  EXPECT_EQ(manager.SelectShortcutTable("Nope"), 0);
+  EXPECT_EQ(manager.CurrentShortcutTable(), nullptr);
+  set_shortcut(kCtrl | 'o', "MenuFile|Open");
+  EXPECT_EQ(remove_shortcut(kCtrl | 'n'), 0);
+  EXPECT_TRUE(shortcut_item(kCtrl | 'n').empty());
+  EXPECT_EQ(manager.BuildShortcutResource(), nullptr);
+  EXPECT_NE(manager.SelectShortcutTable("Main"), 0);
+  EXPECT_EQ(current_bindings(), (Bindings{{kCtrl | 'n', "MenuFile|New"}}));
+  manager.DeleteShortcutTables();
+  EXPECT_EQ(manager.CurrentShortcutTable(), nullptr);
+  EXPECT_EQ(manager.SelectShortcutTable("Main"), 0);
+}
+
+TEST_F(ShortcutTables, TheRecordsHoldEachNameWithNothingAfterItAndTheWordInTheLastFourBytes) {
+  CommandBarManager& manager = command_bar_manager();
+  manager.AddShortcutTable("Main");
+  manager.AddShortcut(kCtrl | 'o', "MenuFile|Open");
+  manager.AddShortcut(kCtrl | 'n', "MenuFile|New");
+  TbxHandle block = manager.BuildShortcutResource();
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(tbx_get_handle_size(block), 136);
+  EXPECT_EQ(std::string(*block, 64), std::string("MenuFile|New") + std::string(52, '\0'));
+  uint32_t second = 0;
+  std::memcpy(&second, *block + 68 + 64, 4);
+  EXPECT_EQ(second, kCtrl | 'o');
+  tbx_free_handle(block);
+}
+
+// The shortcuts the program ships: each names a command that can run, and the key press that
+// the word stands for gives the word again.
+TEST(ShippedShortcuts, EveryBindingOfTheDefaultTablesRunsItsCommand) {
+  const std::string folder = tbxtest::test_folder("shipped-shortcuts-");
+  std::filesystem::create_directories(folder + "/Resources");
+  for (const char* name : {kItemDataFile, kCommandBarsFile, kShortcutKeyTableFile})
+    std::filesystem::copy_file(std::string(BRISAL_SHIPPED_INTERFACE_FOLDER) + "/" + name,
+                               folder + "/Resources/" + name);
+  set_program_folder(TQZStringUTF8((folder + "/").c_str()));
+  command_bar_manager().Clear();
+  ASSERT_TRUE(parse_command_bar_file(kItemDataFile));
+  ASSERT_TRUE(parse_command_bar_file(kCommandBarsFile));
+  ASSERT_TRUE(parse_command_bar_file(kShortcutKeyTableFile));
+  for (const char* table : {"BrushCreatorShortcutKeyTable", "MainShortcutKeyTable"}) {
+    SCOPED_TRACE(table);
+    ASSERT_NE(command_bar_manager().SelectShortcutTable(table), 0);
+    const Bindings bindings = current_bindings();
+    EXPECT_FALSE(bindings.empty());
+    for (const auto& [key_word, guid] : bindings) {
+      SCOPED_TRACE(guid);
+      EXPECT_NE(shortcut_action(key_word), nullptr);
+      EXPECT_NE(find_item_data_by_name(guid), nullptr);
+      const uint8_t character = static_cast<uint8_t>(key_word & 0xFF);
+      const uint8_t key_code = static_cast<uint8_t>((key_word >> 8) & 0xFF);
+      uint16_t modifiers = 0;
+      if (key_word & kCtrl) modifiers |= kTbxCmdKey | kTbxControlKey;  // the Ctrl key gives both
+      if (key_word & kShift) modifiers |= kTbxShiftKey;
+      if (key_word & kAlt) modifiers |= kTbxOptionKey;
+      EXPECT_EQ(shortcut_key_word(character, key_code, modifiers), key_word);
+    }
+  }
+  command_bar_manager().Clear();
+  set_program_folder(TQZStringUTF8());
+}
+
+}  // namespace

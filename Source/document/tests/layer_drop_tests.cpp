@@ -1,0 +1,99 @@
+// Dropping layers into the canvas and deleting them from the Layers menu: the canvas takes the
+// layers' pixels by their methods and opacity, the stack loses them, and one undo step brings
+// back both; the records the sessions get.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "composite_methods.h"
+#include "document/layers/layer_commands.h"
+#include "document/undo/undo_redo.h"
+#include "rip.h"
+#include "selection/layer_drops.h"
+#include "undo_fixture.h"
+
+namespace {
+
+using undotest::UndoFixture;
+using undotest::recorded_opcodes;
+using undotest::ulog;
+
+class LayerDrops : public UndoFixture {
+ protected:
+  void SetUp() override {
+    UndoFixture::SetUp();
+    c = make_canvas(300, 200, 5);
+    current_canvas = c;
+  }
+  layer* painted(int16_t x, int16_t y, uint32_t value) {
+    layer* l = add_layer(c, 40, 30, x, y);
+    l->attributes.masking[0] = 1;
+    std::vector<uint32_t> row(40, value);
+    for (int16_t r = 0; r < 30; ++r) l->plane_database(plane_colour)->pb_put(r, 0, 40, row.data());
+    return l;
+  }
+  canvas* c = nullptr;
+};
+
+TEST_F(LayerDrops, ADroppedLayerLeavesItsPixelsByItsMethodAndOpacityAndUndoBringsItBack) {
+  layer* l = painted(10, 20, 0x40A05010);
+  l->composite_method = kCompositeMultiply;
+  l->attributes.opacity = 0x9000;
+  l->selected = 1;
+  c->current_layer = l;
+  const std::vector<uint32_t> before = pixels(c);
+  std::vector<uint32_t> want = before;
+  std::vector<uint32_t> source(40, 0x40A05010);
+  IRIP::float_combine_setup(0x9000, false, kCompositeMultiply, true, false, false, false, false);
+  for (int y = 20; y < 50; ++y) {
+    IRIP::SetCombineCoordinates(10, static_cast<int16_t>(y));
+    IRIP::GetFloatCombineProc()(&want[static_cast<size_t>(y) * 300 + 10], source.data(), 40);
+  }
+  drop_current_layer();
+  EXPECT_EQ(pixels(c), want);
+  EXPECT_EQ(list_count(c->children), 0);
+  EXPECT_EQ(c->current_layer, nullptr);
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kDropCommandOpcode}));
+  undo_last_operation(false);
+  EXPECT_EQ(pixels(c), before);
+  ASSERT_EQ(list_count(c->children), 1);
+  EXPECT_EQ(cruiser::from_link(c->children.next), l);
+  redo_last_operation();
+  EXPECT_EQ(pixels(c), want);
+  EXPECT_EQ(list_count(c->children), 0);
+}
+
+TEST_F(LayerDrops, DropAllSkipsEverythingWhenALayerIsLockedYetRecords) {
+  painted(0, 0, 0x00FF0000);
+  layer* locked = painted(50, 50, 0x0000FF00);
+  locked->flags |= kItemLocked;
+  const std::vector<uint32_t> before = pixels(c);
+  drop_all_layers();
+  EXPECT_EQ(pixels(c), before);
+  EXPECT_EQ(list_count(c->children), 2);
+  locked->flags &= ~kItemLocked;
+  drop_all_layers();
+  EXPECT_EQ(list_count(c->children), 0);
+  EXPECT_EQ(pixels(c)[0] & 0x00FFFFFF, 0x00FF0000u);
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpDropAll, kOpDropAll}));
+}
+
+TEST_F(LayerDrops, DeletingRemovesTheSelectedLayersAsOneStepAndLeavesALockedOne) {
+  layer* a = painted(0, 0, 0x00FF0000);
+  layer* b = painted(50, 0, 0x0000FF00);
+  layer* kept = painted(100, 0, 0x000000FF);
+  a->selected = b->selected = 1;
+  c->current_layer = b;
+  delete_current_layer(0);
+  EXPECT_EQ(list_count(c->children), 1);
+  EXPECT_EQ(ulog().recording.bytes, (std::vector<uint8_t>{0, 49, 0, 1, 0, 0, 0, 8}));
+  undo_last_operation(false);
+  EXPECT_EQ(list_count(c->children), 3);
+  kept->flags |= kItemLocked;
+  kept->selected = 1;
+  c->current_layer = kept;
+  delete_current_layer(0);
+  EXPECT_EQ(list_count(c->children), 3);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// Grouping and ungrouping over real documents: where the group goes, the members' order, the
+// undo notes that put everything back, the list rows' open and shown states, and the records.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/layers/current_layer.h"
+#include "document/layers/layer_groups.h"
+#include "document/layers/layer_list_walk.h"
+#include "document/undo/undo_redo.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "undo_fixture.h"
+
+namespace {
+
+using undotest::UndoFixture;
+using undotest::recorded_opcodes;
+using undotest::ulog;
+
+class LayerGroups : public UndoFixture {
+ protected:
+  void SetUp() override {
+    UndoFixture::SetUp();
+    ASSERT_TRUE(register_builtin_script_commands());
+    undotest::start_recording_session();
+    c = make_canvas(400, 300, 7);
+    current_canvas = c;
+  }
+  layer* named(const char* name, cruiser_group* into = nullptr, int16_t x = 0) {
+    layer* l = add_layer(c, 10, 10, x, 0);
+    l->name = name;
+    if (into) {
+      list_unlink(l->link);
+      into->append_child(l);
+    }
+    return l;
+  }
+  cruiser_group* group(const char* name, bool open, cruiser_group* into = nullptr) {
+    cruiser_group* g = create_layer_group();
+    g->open = open ? 1 : 0;
+    g->name = name;
+    (into ? into : static_cast<cruiser_group*>(c))->append_child(g);
+    return g;
+  }
+  // The tree bottom up: "a b G(c d) e".
+  static std::string tree(cruiser_group& h) {
+    std::string s;
+    for (ListNode* n = h.children.next; n != &h.children; n = n->next) {
+      cruiser* item = cruiser::from_link(n);
+      if (!s.empty()) s += ' ';
+      s += item->name;
+      if (item->kind == kind_group) s += "(" + tree(*static_cast<cruiser_group*>(item)) + ")";
+    }
+    return s;
+  }
+  canvas* c = nullptr;
+};
+
+TEST_F(LayerGroups, TheGroupTakesTheTopmostSelectedPlaceAndKeepsTheMembersOrder) {
+  layer* a = named("a");
+  layer* b = named("b");
+  named("c");
+  layer* d = named("d");
+  named("e");
+  a->selected = b->selected = d->selected = 1;
+  c->current_layer = d;
+  ASSERT_TRUE(group_selected_layers_command(false));
+  cruiser* g = c->current_layer;
+  ASSERT_EQ(g->kind, kind_group);
+  g->name = "N";
+  EXPECT_EQ(tree(*c), "c N(a b d) e");
+  EXPECT_EQ(g->kind, kind_group);
+  EXPECT_EQ(g->open, 0);
+  EXPECT_EQ(g->selected, 1);
+  EXPECT_EQ(d->selected, 0);
+  EXPECT_EQ(g->bounds.right, 10);
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{93}));
+  EXPECT_EQ(ulog().recording.bytes, (std::vector<uint8_t>{0, 93, 0, 1, 0, 0, 0, 8}));
+  UndoRecord* r = newest_undo_record(c);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->kind, undo_group);
+  EXPECT_EQ(r->operation, kOpGroupItems);
+  undo_last_operation(false);
+  EXPECT_EQ(tree(*c), "a b c d e");
+  redo_last_operation();
+  EXPECT_EQ(tree(*c), "c N(a b d) e");
+}
+
+TEST_F(LayerGroups, MembersOfOpenGroupsAndTheTopOfAListAreGroupedInPlace) {
+  named("a");
+  cruiser_group* outer = group("G", true);
+  layer* b = named("b", outer);
+  layer* c2 = named("c", outer);
+  layer* top = named("t");
+  top->selected = c2->selected = 1;
+  (void)b;
+  ASSERT_TRUE(group_selected_layers(false));
+  c->current_layer->name = "N";
+  EXPECT_EQ(tree(*c), "a G(b) N(c t)");
+  undo_last_operation(false);
+  EXPECT_EQ(tree(*c), "a G(b c) t");
+  deselect_all_layers(c);
+  EXPECT_FALSE(group_selected_layers(false));
+  EXPECT_EQ(tree(*c), "a G(b c) t");
+}
+
+TEST_F(LayerGroups, UngroupingPutsMembersInTheGroupsPlaceAndUndoesPerGroup) {
+  named("a");
+  cruiser_group* g = group("G", false);
+  named("b", g);
+  named("c", g);
+  named("z");
+  cruiser_group* h = group("H", true);
+  named("d", h);
+  g->selected = h->selected = 1;
+  c->current_layer = h;
+  ungroup_layers_command();
+  EXPECT_EQ(tree(*c), "a b c z d");
+  EXPECT_EQ(c->current_layer->name, "d");
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{93}));  // the dissolutions were not recorded
+  undo_last_operation(false);
+  EXPECT_EQ(tree(*c), "a b c z H(d)");
+  undo_last_operation(false);
+  EXPECT_EQ(tree(*c), "a G(b c) z H(d)");
+}
+
+TEST_F(LayerGroups, ALayerListRowTakesItsOpenAndShownStateByPathAndGroupsPassItOn) {
+  named("a");
+  cruiser_group* g = group("G", false);
+  cruiser_group* inner = group("I", true, g);
+  layer* deep = named("x", inner);
+  const struct {
+    const char* line;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"floater_list_attributes open 1 visible 0 item_size 1\n  string_data  1\n",
+       {1, 0, 0, 0, 0, 0, 0, 16, 1, 0, 0, 0, 0, 1, '1', 0}},
+      {"floater_list_attributes open 0 visible 1 item_size 3\n  string_data  1/0\n",
+       {1, 0, 0, 0, 0, 0, 0, 18, 0, 1, 0, 0, 0, 3, '1', '/', '0', 0}},
+  };
+  for (const auto& k : cases) {
+    ScriptSession s;
+    ASSERT_TRUE(compile_script_text(k.line, &s)) << k.line << " " << script_error_code;
+    EXPECT_EQ(s.bytes, k.bytes) << k.line;
+    std::string text;
+    ASSERT_TRUE(print_session(&s, &text));
+    EXPECT_EQ(text, k.line);
+  }
+  ScriptSession s;
+  ASSERT_TRUE(compile_script_text(cases[0].line, &s));
+  ScriptRecordHeader h;
+  ASSERT_EQ(session_get_bytes(&s, &h, sizeof h, kScriptHeader), kSessionDelivered);
+  ASSERT_TRUE(floater_list_attributes_handler(kScriptPlay, &s, &h, nullptr));
+  EXPECT_EQ(g->open, 1);
+  EXPECT_TRUE(g->flags & kItemHidden);
+  EXPECT_TRUE(inner->flags & kItemHidden);
+  EXPECT_TRUE(deep->flags & kItemHidden);
+  EXPECT_EQ(ulog().recording.bytes, s.bytes);
+}
+
+TEST_F(LayerGroups, OpenAndCloseSetTheCurrentLayerAndPrintByTheVariantBitOnly) {
+  cruiser_group* g = group("G", false);
+  c->current_layer = g;
+  ScriptSession s;
+  ASSERT_TRUE(compile_script_text("floating_open_group\nfloating_close_group\nfloating_ungroup_items\n", &s));
+  EXPECT_EQ(s.bytes, (std::vector<uint8_t>{0, 92, 0, 1, 0, 0, 0, 8, 0, 92, 0, 0, 0, 0, 0, 8, 0, 93, 0, 0, 0, 0, 0, 8}));
+  ScriptRecordHeader h;
+  ASSERT_EQ(session_get_bytes(&s, &h, sizeof h, kScriptHeader), kSessionDelivered);
+  ASSERT_TRUE(floating_open_group_handler(kScriptPlay, &s, &h, nullptr));
+  EXPECT_EQ(g->open, 1);
+  ScriptSession marked;
+  marked.bytes = {0, 92, 0x80, 0, 0, 0, 0, 8, 0, 93, 0x40, 1, 0, 0, 0, 8};
+  std::string text;
+  ASSERT_TRUE(print_session(&marked, &text));
+  EXPECT_EQ(text, "floating_close_group\nfloating_group_items\n");
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// The layer opacity, feather and method commands as scripts: their lines, records and text, and
+// replays that change the layers as one undo step and record again.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/layers/composite_method_choice.h"
+#include "document/layers/layer_controls.h"
+#include "document/layers/opacity_values.h"
+#include "document/undo/undo_redo.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "undo_fixture.h"
+
+namespace {
+
+using undotest::UndoFixture;
+using undotest::ulog;
+
+class LayerValueScripts : public UndoFixture {
+ protected:
+  void SetUp() override {
+    UndoFixture::SetUp();
+    ASSERT_TRUE(register_builtin_script_commands());
+    undotest::start_recording_session();
+    c = make_canvas(200, 100, 3);
+    current_canvas = c;
+  }
+  void TearDown() override {
+    FloaterOpacity::Instance().SetValueQuietly(kOpaqueLayer);
+    store_composite_method_choice(0);
+    store_depth_method_choice(0);
+    UndoFixture::TearDown();
+  }
+  // Plays the first record of the compiled line through its handler.
+  void play(const std::string& line, PlaybackNode* node = nullptr) {
+    ScriptSession s;
+    ASSERT_TRUE(compile_script_text(line, &s)) << line << " " << script_error_code;
+    ScriptRecordHeader h;
+    ASSERT_EQ(session_get_bytes(&s, &h, sizeof h, kScriptHeader), kSessionDelivered);
+    ScriptCommandHandler handler = h.opcode == kOpcodeShortSetting ? script_setting_handler(h) : script_opcode_handler(h.opcode);
+    ASSERT_NE(handler, nullptr);
+    ASSERT_TRUE(handler(kScriptPlay, &s, &h, node));
+  }
+  canvas* c = nullptr;
+};
+
+TEST_F(LayerValueScripts, ValueLinesCompileToRecordsThatPrintBack) {
+  const struct {
+    const char* line;
+    std::vector<uint8_t> bytes;
+    const char* printed;
+  } cases[] = {
+      {"floating_opacity 0.5\n", {0, 98, 0, 0, 0, 0, 0, 12, 0, 0, 0x80, 0}, "floating_opacity    0.50000\n"},
+      {"floating_opacity 7\n", {0, 98, 0, 0, 0, 0, 0, 12, 0, 1, 0, 0}, "floating_opacity    1.00000\n"},
+      {"floating_feather 2.5\n", {0, 97, 0, 0, 0, 0, 0, 12, 0, 2, 0x80, 0}, "floating_feather    2.50000\n"},
+      {"compositing_method 12\n", {0, 6, 0, 74, 0, 0, 0, 10, 0, 12}, "compositing_method 12\n"},
+      {"compositing_method 30\n", {0, 6, 0, 74, 0, 0, 0, 10, 0, 26}, "compositing_method 26\n"},
+      {"depth_compositing_method 3\n", {0, 6, 0, 128, 0, 0, 0, 10, 0, 3}, "depth_compositing_method 3\n"},
+  };
+  for (const auto& k : cases) {
+    ScriptSession s;
+    ASSERT_TRUE(compile_script_text(k.line, &s)) << k.line << " " << script_error_code;
+    EXPECT_EQ(s.bytes, k.bytes) << k.line;
+    std::string text;
+    ASSERT_TRUE(print_session(&s, &text)) << k.line;
+    EXPECT_EQ(text, k.printed);
+  }
+}
+
+TEST_F(LayerValueScripts, AReplayedOpacityChangesEverySelectedLayerAsOneUndoStep) {
+  layer* a = add_layer(c, 20, 20, 0, 0);
+  layer* b = add_layer(c, 20, 20, 30, 0);
+  layer* untouched = add_layer(c, 20, 20, 60, 0);
+  a->selected = b->selected = 1;
+  c->current_layer = a;
+  play("floating_opacity 0.25\n");
+  EXPECT_EQ(a->attributes.opacity, 0x4000);
+  EXPECT_EQ(b->attributes.opacity, 0x4000);
+  EXPECT_EQ(untouched->attributes.opacity, 0xFFFF);
+  EXPECT_EQ(FloaterOpacity::Instance().Value(), 0x4000);
+  EXPECT_EQ(ulog().recording.bytes, (std::vector<uint8_t>{0, 98, 0, 0, 0, 0, 0, 12, 0, 0, 0x40, 0}));
+  undo_last_operation(false);
+  EXPECT_EQ(a->attributes.opacity, 0xFFFF);
+  EXPECT_EQ(b->attributes.opacity, 0xFFFF);
+  redo_last_operation();
+  EXPECT_EQ(a->attributes.opacity, 0x4000);
+  EXPECT_EQ(b->attributes.opacity, 0x4000);
+}
+
+TEST_F(LayerValueScripts, OldScriptsCountMethodsFromOneAndAnUnknownMethodKeepsTheChoice) {
+  layer* l = add_layer(c, 20, 20, 0, 0);
+  c->current_layer = l;
+  PlaybackNode old_script;
+  old_script.has_script_version = 1;
+  old_script.version = 4;
+  PlaybackNode current_script;
+  current_script.has_script_version = 1;
+  current_script.version = 11;
+  play("compositing_method 3\n", &old_script);
+  EXPECT_EQ(l->composite_method, 2);
+  play("compositing_method 3\n", &current_script);
+  EXPECT_EQ(l->composite_method, 3);
+  play("compositing_method 26\n", &current_script);
+  EXPECT_EQ(l->composite_method, 3);
+  EXPECT_EQ(ulog().recording.bytes.size(), 30u);  // three records of setting 74
+  EXPECT_EQ(ulog().recording.bytes.back(), 3);
+  undo_last_operation(false);
+  undo_last_operation(false);
+  EXPECT_EQ(l->composite_method, 2);
+  play("depth_compositing_method 4\n", &current_script);
+  EXPECT_EQ(l->depth_method, 0);
+  play("depth_compositing_method 2\n", &current_script);
+  EXPECT_EQ(l->depth_method, 2);
+}
+
+}  // namespace

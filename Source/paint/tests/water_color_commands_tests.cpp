@@ -1,0 +1,179 @@
+// The watercolour layer's commands: wet entire, dry, lift canvas, the idle step, and the five
+// session-script commands.
+#include <string>
+#include <vector>
+
+#include "color_converter.h"
+#include "document/undo/undo_redo.h"
+#include "paint/water_color_commands.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "water_color_fixture.h"
+
+namespace {
+
+class WaterColourCommands : public WaterColourFixture {
+ protected:
+  water_color_layer* new_layer() {
+    EXPECT_TRUE(new_water_color_layer(false));
+    return current_water_color_layer();
+  }
+};
+
+TEST_F(WaterColourCommands, WetEntireLiftsThePigmentAndWetsWhereItLay) {
+  water_color_layer* l = new_layer();
+  ASSERT_NE(l, nullptr);
+  recorded();
+  const uint32_t pigment = pack_pigment(300, 20, 5);
+  put(l, kDepositedPlane, 10, 12, pigment);
+  current_brush_variant.wetness = 20.0f;
+  wet_entire_water_color_layer_now();
+  EXPECT_EQ(at(l, kSuspendedPlane, 10, 12), pigment);
+  EXPECT_EQ(at(l, kDepositedPlane, 10, 12), 0u);
+  EXPECT_FLOAT_EQ(water_value(at(l, kWaterPlane, 10, 12)), 20.0f);  // no paper: full grain
+  EXPECT_FLOAT_EQ(water_value(at(l, kWaterPlane, 10, 13)), 0.0f);   // no pigment, no water
+  EXPECT_EQ(l->dry, 0);
+  EXPECT_EQ(l->wet_rect.top, 50);
+  EXPECT_EQ(l->wet_rect.bottom, 240 + 50);
+  EXPECT_EQ(recorded(), std::vector<int16_t>{kWetEntireWaterColorOpcode});
+  // Still shown: both pigment planes composite.
+  EXPECT_NE(at(l, 0, 10, 12), 0xFFFFFFFFu);
+  // One undo step puts the pigment back where it settled.
+  undo_last_operation(false);
+  EXPECT_EQ(at(l, kDepositedPlane, 10, 12), pigment);
+  EXPECT_EQ(at(l, kSuspendedPlane, 10, 12), 0u);
+  EXPECT_FLOAT_EQ(water_value(at(l, kWaterPlane, 10, 12)), 0.0f);
+}
+
+TEST_F(WaterColourCommands, WetEntireOfAnEmptyLayerDriesOnTheNextStep) {
+  water_color_layer* l = new_layer();
+  ASSERT_NE(l, nullptr);
+  wet_entire_water_color_layer_now();
+  EXPECT_EQ(l->dry, 0);
+  ShortRect changed;
+  EXPECT_TRUE(l->diffuse_step(changed));
+  EXPECT_EQ(l->dry, 1);
+}
+
+TEST_F(WaterColourCommands, DrySettlesSuspendedPigmentOnlyUnderWater) {
+  water_color_layer* l = new_layer();
+  ASSERT_NE(l, nullptr);
+  put(l, kDepositedPlane, 5, 5, pack_pigment(1000, 10, 0));
+  put(l, kSuspendedPlane, 5, 5, pack_pigment(100, 10, 7));
+  put(l, kWaterPlane, 5, 5, water_bits(3.0f));
+  put(l, kSuspendedPlane, 6, 6, pack_pigment(50, 0, 0));  // no water: stays suspended
+  l->grow_wet_rect(ShortRect{55, 55, 57, 57});
+  recorded();
+  dry_water_color_layer_now();
+  EXPECT_EQ(at(l, kDepositedPlane, 5, 5), pack_pigment(1023, 20, 7));  // the sum clamped
+  EXPECT_EQ(at(l, kSuspendedPlane, 5, 5), 0u);
+  EXPECT_FLOAT_EQ(water_value(at(l, kWaterPlane, 5, 5)), 0.0f);
+  EXPECT_EQ(at(l, kSuspendedPlane, 6, 6), pack_pigment(50, 0, 0));
+  EXPECT_EQ(l->dry, 1);
+  EXPECT_EQ(recorded(), std::vector<int16_t>{kDryWaterColorOpcode});
+}
+
+TEST_F(WaterColourCommands, WetAndDryLeaveOtherLayersAlone) {
+  // The canvas itself is current: nothing happens and nothing is recorded.
+  c->current_layer = nullptr;
+  recorded();
+  wet_entire_water_color_layer_now();
+  dry_water_color_layer_now();
+  EXPECT_TRUE(recorded().empty());
+}
+
+TEST_F(WaterColourCommands, LiftTurnsTheCanvasIntoSettledPigmentAndWhitensIt) {
+  const uint32_t black = 0x00000000, grey = 0x40808080;
+  c->plane_database(0)->pb_put(3, 4, 1, &black);
+  c->plane_database(0)->pb_put(3, 5, 1, &grey);
+  recorded();
+  lift_canvas_to_water_color_layer(true);
+  water_color_layer* l = current_water_color_layer();
+  ASSERT_NE(l, nullptr);  // made, as the current layer was not one
+  EXPECT_EQ(recorded(), (std::vector<int16_t>{kNewWaterColorLayerOpcode, kLiftCanvasToWaterColorOpcode}));
+  const uint32_t A0 = static_cast<uint32_t>(ColorConverter::m_atab[0]);
+  const uint32_t A128 = static_cast<uint32_t>(ColorConverter::m_atab[0x80]);
+  EXPECT_EQ(at(l, kDepositedPlane, 3, 4), pack_pigment(A0, A0, A0));
+  EXPECT_EQ(at(l, kDepositedPlane, 3, 5), pack_pigment(A128, A128, A128));
+  EXPECT_EQ(at(l, kDepositedPlane, 3, 6), 0u);  // white adds nothing
+  EXPECT_EQ(c->plane_database(0)->GetPixel(3, 4), 0x00FFFFFFu);
+  EXPECT_EQ(c->plane_database(0)->GetPixel(3, 5), 0x40FFFFFFu);  // the coverage byte kept
+  EXPECT_EQ(at(l, 0, 3, 4) & 0xFFFFFF, static_cast<uint32_t>(ColorConverter::m_dtab[A0]) * 0x010101u);
+  // The canvas comes back with one undo step.
+  undo_last_operation(false);
+  EXPECT_EQ(c->plane_database(0)->GetPixel(3, 4), black);
+}
+
+TEST_F(WaterColourCommands, TheIdleStepRunsOnlyOverTheLayersOwnPainting) {
+  water_color_layer* l = new_layer();
+  ASSERT_NE(l, nullptr);
+  current_brush_variant.delayed_diffuse = 0;
+  l->delayed_diffuse = 0;
+  put(l, kDepositedPlane, 20, 20, pack_pigment(200, 0, 0));
+  wet_entire_water_color_layer_now();  // a layer record of operation 1
+  ASSERT_EQ(l->dry, 0);
+  const ShortRect wet = l->wet_rect;
+  diffuse_water_color_layer_at_idle(c);
+  EXPECT_NE(l->wet_rect.top, wet.top);  // shrank to the wet pixel and grew by the flow
+  // A newer record of another kind stops the steps.
+  ASSERT_TRUE(new_water_color_layer(false));
+  water_color_layer* other = current_water_color_layer();
+  other->dry = 0;
+  other->grow_wet_rect(ShortRect{0, 0, 10, 10});
+  const ShortRect before = other->wet_rect;
+  diffuse_water_color_layer_at_idle(c);
+  EXPECT_EQ(other->wet_rect.bottom, before.bottom);
+}
+
+TEST_F(WaterColourCommands, ScriptCommandsPrintParseRegisterAndPlay) {
+  struct Row {
+    ScriptCommandHandler handler;
+    const char* keyword;
+    int16_t opcode;
+  };
+  const Row rows[] = {
+      {create_new_water_color_layer_command, "create_new_water_color_layer", kNewWaterColorLayerOpcode},
+      {dry_water_color_layer_command, "dry_water_color_layer", kDryWaterColorOpcode},
+      {wet_entire_water_color_layer_command, "wet_entire_water_color_layer", kWetEntireWaterColorOpcode},
+      {load_background_into_water_color_layer_command, "load_background_into_water_color_layer",
+       kLiftCanvasToWaterColorOpcode},
+      {diffuse_water_color_layer_command, "diffuse_water_color_layer", kDiffuseWaterColorOpcode},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.keyword);
+    ASSERT_TRUE(r.handler(kScriptRegister, nullptr, nullptr, nullptr));
+    EXPECT_EQ(script_command_handler(r.keyword), r.handler);
+    EXPECT_EQ(script_opcode_handler(r.opcode), r.handler);
+    EXPECT_EQ(script_opcode_flags(r.opcode), 0x2);
+    std::string printed;
+    set_script_print_target(&printed);
+    EXPECT_TRUE(r.handler(kScriptPrint, nullptr, nullptr, nullptr));
+    set_script_print_target(nullptr);
+    EXPECT_EQ(printed, std::string(r.keyword) + "\n");
+    ScriptSession session;
+    const std::string blanks = "   ";
+    ScriptTextCursor cursor = script_cursor(blanks, &session);
+    ASSERT_TRUE(r.handler(kScriptParse, &session, nullptr, &cursor));
+    ASSERT_EQ(session.bytes.size(), 8u);
+    EXPECT_EQ(static_cast<int16_t>(session.bytes[0] << 8 | session.bytes[1]), r.opcode);
+    ScriptSession refused;
+    const std::string extra = " now";
+    ScriptTextCursor trailing = script_cursor(extra, &refused);
+    EXPECT_FALSE(r.handler(kScriptParse, &refused, nullptr, &trailing));
+  }
+  // Played back: a layer, its pigment wetted, a diffusion step, dried.
+  recorded();
+  ASSERT_TRUE(create_new_water_color_layer_command(kScriptPlay, nullptr, nullptr, nullptr));
+  water_color_layer* l = current_water_color_layer();
+  ASSERT_NE(l, nullptr);
+  put(l, kDepositedPlane, 30, 30, pack_pigment(500, 500, 0));
+  ASSERT_TRUE(wet_entire_water_color_layer_command(kScriptPlay, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(diffuse_water_color_layer_command(kScriptPlay, nullptr, nullptr, nullptr));
+  EXPECT_LT(l->wet_rect.bottom - l->wet_rect.top, 10);
+  ASSERT_TRUE(dry_water_color_layer_command(kScriptPlay, nullptr, nullptr, nullptr));
+  EXPECT_EQ(l->dry, 1);
+  EXPECT_EQ(recorded(), (std::vector<int16_t>{kNewWaterColorLayerOpcode, kWetEntireWaterColorOpcode,
+                                              kDiffuseWaterColorOpcode, kDryWaterColorOpcode}));
+}
+
+}  // namespace

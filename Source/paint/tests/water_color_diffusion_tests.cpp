@@ -1,0 +1,228 @@
+// The watercolour layer's diffusion and drying step: the wind weights, the flow potential and
+// transfer, one step's exact single-pixel cases and seeded multi-step runs in both modes.
+#include <cmath>
+
+#include "water_color_fixture.h"
+
+namespace {
+
+float water_at(water_color_layer* l, int16_t row, int16_t column) {
+  return water_value(l->plane_database(kWaterPlane)->GetPixel(row, column));
+}
+
+uint32_t red(uint32_t pigment) { return (pigment >> 20) & 0x3FF; }
+
+class Diffusion : public WaterColourFixture {
+ protected:
+  void SetUp() override {
+    WaterColourFixture::SetUp();
+    l = create_water_color_layer(c, false);
+    ASSERT_NE(l, nullptr);
+  }
+  void wet(int16_t row, int16_t column, float water, uint32_t suspended) {
+    const uint32_t w[1] = {water_bits(water)}, s[1] = {suspended};
+    l->plane_database(kWaterPlane)->pb_put(row, column, 1, w);
+    l->plane_database(kSuspendedPlane)->pb_put(row, column, 1, s);
+    l->grow_wet_rect(ShortRect{row, column, static_cast<int16_t>(row + 1), static_cast<int16_t>(column + 1)});
+  }
+  // Totals over the layer's first tile: water, and red pigment in both planes.
+  void totals(double& water, uint64_t& pigment) {
+    water = 0;
+    pigment = 0;
+    for (int16_t v = 0; v < 240; ++v)
+      for (int16_t h = 0; h < 240; ++h) {
+        water += water_at(l, v, h);
+        pigment += red(l->plane_database(kSuspendedPlane)->GetPixel(v, h)) +
+                   red(l->plane_database(kDepositedPlane)->GetPixel(v, h));
+      }
+  }
+  water_color_layer* l = nullptr;
+};
+
+TEST_F(Diffusion, WindWeightsSplitBetweenTheTwoDirectionsAroundTheWind) {
+  struct Case {
+    float degrees;
+    bool accurate;
+    int first;
+    float first_weight;
+    int second;
+    float second_weight;
+  };
+  const Case cases[] = {
+      {0.0f, true, 0, 1.0f, 2, 0.0f},
+      {90.0f, true, 4, 1.0f, 2, 0.0f},
+      {13.28f, false, 0, 0.5f, 1, 0.5f},
+      {270.0f, false, 12, 1.0f, 11, 0.0f},
+      {350.0f, true, 0, 0.7778f, 14, 0.2222f},  // the last pair, 14 and back to 0
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.degrees);
+    current_brush_variant.diffuse_direction = static_cast<float>(k.degrees * M_PI / 180.0);
+    current_brush_variant.diffuse_accurate = k.accurate;
+    update_wind_table();
+    const WindTable& t = wind_table();
+    EXPECT_NEAR(t.weights[k.first], k.first_weight, 0.002);
+    EXPECT_NEAR(t.weights[k.second], k.second_weight, 0.002);
+    float sum = 0;
+    for (float w : t.weights) sum += w;
+    EXPECT_NEAR(sum, 1.0f, 1e-5);
+  }
+}
+
+TEST_F(Diffusion, PotentialAddsTheWindOnlyWhereItsWeightBeatsTheRandomValue) {
+  current_brush_variant.diffuse_direction = 0.0f;
+  current_brush_variant.diffuse_direction_amount = 0.5f;
+  current_brush_variant.capillary_factor = 0.01f;
+  current_brush_variant.diffuse_accurate = false;
+  update_wind_table();
+  water_color_random_reseter.reset(77);
+  const float x0 = next_water_color_random(), x1 = next_water_color_random();
+  water_color_random_reseter.reset(77);
+  EXPECT_FLOAT_EQ(flow_potential(1.0f, 10, 0), x0 + 1.0f + 0.1f + 20.0f);  // weight 1 > x
+  EXPECT_FLOAT_EQ(flow_potential(1.0f, -10, 4), x1 + 1.0f - 0.1f);          // weight 0
+}
+
+TEST_F(Diffusion, TransferMovesTheWaterShareAndClampsTheNeighboursPigment) {
+  current_brush_variant.diffusion_amount = 0.5f;
+  uint32_t centre = pack_pigment(100, 40, 0), neighbour = pack_pigment(1020, 0, 0);
+  float centre_water = 4.0f, neighbour_water = 2.0f;
+  transfer_water_and_pigment(centre, 4.0f, centre, centre_water, 2.0f, neighbour, neighbour_water);
+  // u = 1, f = 0.25: 25 red and 10 green move; the neighbour's red stops at 1023.
+  EXPECT_FLOAT_EQ(centre_water, 3.0f);
+  EXPECT_FLOAT_EQ(neighbour_water, 3.0f);
+  EXPECT_EQ(centre, pack_pigment(75, 30, 0));
+  EXPECT_EQ(neighbour, pack_pigment(1023, 10, 0));
+  // Towards as much water or more nothing moves.
+  uint32_t a = pack_pigment(5, 5, 5), b = 0;
+  float wa = 2.0f, wb = 2.0f;
+  transfer_water_and_pigment(a, 2.0f, a, wa, 2.0f, b, wb);
+  EXPECT_EQ(a, pack_pigment(5, 5, 5));
+  EXPECT_FLOAT_EQ(wa, 2.0f);
+}
+
+TEST_F(Diffusion, ADryLayerDoesNothing) {
+  ShortRect changed{1, 1, 1, 1};
+  EXPECT_FALSE(l->diffuse_step(changed));
+  EXPECT_EQ(changed.top, 0);
+  EXPECT_EQ(changed.right, 0);
+}
+
+TEST_F(Diffusion, TheOnlyWetPixelBelowTheThresholdDriesAndKeepsTheRectangle) {
+  current_brush_variant.evaporation_threshold = 0.5f;
+  current_brush_variant.pickup = 0.0f;
+  wet(60, 70, 0.3f, pack_pigment(200, 100, 50));
+  ShortRect changed;
+  ASSERT_TRUE(l->diffuse_step(changed));
+  EXPECT_EQ(l->dry, 1);
+  EXPECT_EQ(l->wet_rect.top, 60);  // left as it was
+  EXPECT_EQ(l->wet_rect.right, 71);
+  EXPECT_EQ(l->plane_database(kDepositedPlane)->GetPixel(60, 70), pack_pigment(200, 100, 50));
+  EXPECT_EQ(l->plane_database(kSuspendedPlane)->GetPixel(60, 70), 0u);
+  EXPECT_EQ(water_at(l, 60, 70), 0.0f);
+}
+
+TEST_F(Diffusion, OneStepEvaporatesDepositsAndFlowsToOneNeighbour) {
+  BrushVariantRecord& b = current_brush_variant;
+  b.evaporation_threshold = 0.5f;
+  b.dry_rate = 0.25f;
+  b.pickup = 0.0f;
+  b.grain_soak_in = 0.0f;
+  b.diffusion_amount = 0.5f;
+  b.capillary_factor = 0.0f;
+  b.diffuse_direction_amount = 0.0f;
+  b.diffuse_accurate = true;
+  wet(60, 70, 4.5f, pack_pigment(400, 0, 0));
+  ShortRect changed;
+  ASSERT_TRUE(l->diffuse_step(changed));
+  // Evaporation: E = 0.5 + 4 * 0.25 = 1.5, H = 1/3: 133 red settle, 3.0 water and 267 red stay.
+  EXPECT_EQ(red(l->plane_database(kDepositedPlane)->GetPixel(60, 70)), 133u);
+  // Then half the water (1.5) flows to one neighbour with the same share of the pigment.
+  int moved_to = 0;
+  for (int dv = -1; dv <= 1; ++dv)
+    for (int dh = -1; dh <= 1; ++dh) {
+      if (!dv && !dh) continue;
+      const float w = water_at(l, static_cast<int16_t>(60 + dv), static_cast<int16_t>(70 + dh));
+      if (w == 0.0f) continue;
+      ++moved_to;
+      EXPECT_FLOAT_EQ(w, 1.5f);
+      EXPECT_EQ(red(l->plane_database(kSuspendedPlane)->GetPixel(static_cast<int16_t>(60 + dv), static_cast<int16_t>(70 + dh))),
+                133u);
+    }
+  EXPECT_EQ(moved_to, 1);
+  EXPECT_FLOAT_EQ(water_at(l, 60, 70), 1.5f);
+  EXPECT_EQ(red(l->plane_database(kSuspendedPlane)->GetPixel(60, 70)), 134u);
+  // The wet rectangle shrank to the pixel, then grew by the reach of the flow.
+  EXPECT_EQ(l->wet_rect.top, 59);
+  EXPECT_EQ(l->wet_rect.left, 69);
+  EXPECT_EQ(l->wet_rect.bottom, 62);
+  EXPECT_EQ(l->wet_rect.right, 72);
+  EXPECT_EQ(changed.top, 59);
+}
+
+TEST_F(Diffusion, TheWindDecidesTheDirectionOfEqualNeighbours) {
+  BrushVariantRecord& b = current_brush_variant;
+  b.evaporation_threshold = 0.1f;
+  b.dry_rate = 0.0f;
+  b.pickup = 0.0f;
+  b.diffusion_amount = 0.5f;
+  b.capillary_factor = 0.0f;
+  b.diffuse_direction = static_cast<float>(M_PI / 2);  // up the screen
+  b.diffuse_direction_amount = 1.0f;
+  for (bool accurate : {true, false}) {
+    SCOPED_TRACE(accurate);
+    b.diffuse_accurate = accurate;
+    const int16_t row = 100, column = accurate ? 40 : 140;
+    wet(row, column, 2.1f, pack_pigment(90, 0, 0));
+    l->wet_rect = ShortRect{row, column, static_cast<int16_t>(row + 1), static_cast<int16_t>(column + 1)};
+    ShortRect changed;
+    ASSERT_TRUE(l->diffuse_step(changed));
+    EXPECT_GT(water_at(l, static_cast<int16_t>(row - (accurate ? 1 : 2)), column), 0.9f);
+  }
+}
+
+// Five seeded steps of a 16 by 16 wet patch in each mode: water only leaves by evaporation,
+// pigment is never lost while no channel reaches the densest, and the result is the same on
+// every run from the same seed.
+TEST_F(Diffusion, SeededStepsConservePigmentAndRepeatExactly) {
+  BrushVariantRecord& b = current_brush_variant;
+  b.pickup = 0.05f;
+  b.diffuse_direction_amount = 0.2f;
+  for (bool accurate : {true, false}) {
+    SCOPED_TRACE(accurate);
+    b.diffuse_accurate = accurate;
+    uint64_t fingerprint[2] = {};
+    for (int run = 0; run < 2; ++run) {
+      l = create_water_color_layer(c, false);  // a fresh layer; the canvas frees them all
+      ASSERT_NE(l, nullptr);
+      water_color_random_reseter.reset(99);
+      for (int16_t v = 0; v < 16; ++v)
+        for (int16_t h = 0; h < 16; ++h)
+          wet(static_cast<int16_t>(100 + v), static_cast<int16_t>(100 + h), 1.0f + static_cast<float>((v * 7 + h * 3) % 11),
+              pack_pigment(static_cast<uint32_t>(h * 10), static_cast<uint32_t>(v * 30), 500));
+      double water_before;
+      uint64_t pigment_before;
+      totals(water_before, pigment_before);
+      for (int step = 0; step < 5; ++step) {
+        ShortRect changed;
+        ASSERT_TRUE(l->diffuse_step(changed));
+      }
+      double water_after;
+      uint64_t pigment_after;
+      totals(water_after, pigment_after);
+      EXPECT_EQ(pigment_after, pigment_before);
+      EXPECT_LT(water_after, water_before);
+      EXPECT_GT(l->wet_rect.bottom - l->wet_rect.top, 16);  // the paint spread
+      uint64_t hash = 1469598103934665603ull;
+      for (int16_t v = 90; v < 126; ++v)
+        for (int16_t h = 90; h < 126; ++h)
+          for (int16_t member : {kWaterPlane, kDepositedPlane, kSuspendedPlane})
+            hash = (hash ^ l->plane_database(member)->GetPixel(v, h)) * 1099511628211ull;
+      fingerprint[run] = hash;
+    }
+    EXPECT_EQ(fingerprint[0], fingerprint[1]);
+    // The planes after the five steps, pinned: any change to the step's arithmetic or order shows.
+    EXPECT_EQ(fingerprint[0], accurate ? 3920359924551439274ull : 14314298676270906572ull);
+  }
+}
+
+}  // namespace

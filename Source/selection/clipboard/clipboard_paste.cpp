@@ -1,0 +1,228 @@
+#include "selection/clipboard/clipboard_commands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/dialogs/alerts.h"
+#include "app/dialogs/progress_stack.h"
+#include "app/graphics/cursor_registry.h"
+#include "app/text/string_lists.h"
+#include "commands/menu_table.h"
+#include "content/contents_manager.h"
+#include "document/layers/duplicate_items.h"
+#include "document/layers/layer_bounds.h"
+#include "document/layers/layer_controls.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "document/tree/LayerTreeIterator.h"
+#include "document/undo/undo_checkpoint.h"
+#include "files/new_image_settings.h"
+#include "PicDB/picture_database.h"
+#include "rip.h"
+#include "scripts/session_script.h"
+#include "selection/channel_list.h"
+#include "selection/floating_selections.h"
+#include "selection/frisket.h"
+#include "selection/layer_moves.h"
+#include "selection/private_clipboard.h"
+#include "selection/select_none.h"
+#include "selection/selection_commands.h"
+#include "selection/selection_mask.h"
+#include "selection/selection_outline.h"
+#include "tools/toolbox/tool_selection.h"
+#include "win32_strings.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+
+uint8_t paste_in_place_flag = 0;
+
+namespace {
+
+constexpr uint32_t kPaperBytes = 0x00FFFFFF;
+
+// The rectangle a paste puts the clipboard layer into.
+ShortRect paste_target(BrslEditArea* area, const layer* k, int16_t use_position, int16_t left, int16_t top) {
+  const auto w = static_cast<int16_t>(k->bounds.right - k->bounds.left);
+  const auto h = static_cast<int16_t>(k->bounds.bottom - k->bounds.top);
+  ShortRect t{};
+  if (use_position) {
+    t.left = left;
+    t.top = top;
+  } else if (paste_in_place_flag) {
+    t = k->bounds;
+  } else {
+    const FixedPoint centre = area->ViewCentre();
+    t.left = static_cast<int16_t>(((centre.x + 0x8000) >> 16) - w / 2);
+    t.top = static_cast<int16_t>(((centre.y + 0x8000) >> 16) - h / 2);
+  }
+  t.right = static_cast<int16_t>(t.left + w);
+  t.bottom = static_cast<int16_t>(t.top + h);
+  return t;
+}
+
+void record_paste(const ShortRect& t) {
+  const ScriptRecordHeader header{kPasteOpcode, 0, 12};
+  const int16_t words[2] = {t.left, t.top};
+  record_to_all_sessions(&header, sizeof header, kScriptHeader);
+  record_to_all_sessions(words, sizeof words, kScriptWords);
+}
+
+// Links the new layer into the canvas's tree where a paste puts it: right after the current layer
+// (a floating selection is merged into its holder first), or first in the canvas's own list.
+void insert_pasted_layer(canvas* c, layer* n) {
+  cruiser* l = c->current_layer;
+  if (!canvas_has_current_layer(c)) {
+    list_prepend(c->children, n->link);
+    n->tree_level = 1;
+    return;
+  }
+  n->tree_level = l->tree_level;
+  cruiser* holder = find_layer_parent_group(*c, l);
+  if (holder && holder != c && holder->kind == kind_image_layer && l->kind == kind_image_layer) {
+    std::wstring name;
+    if (get_indexed_wstring(name, kLayerNamesList, kFloatingSelectionName)) n->name = plat::to_utf8(name);
+    list_prepend(l->link, n->link);
+    commit_layer_into_lower(c, l, false);
+    deselect_layers(c, false);
+    return;
+  }
+  deselect_layers(c, false);
+  list_prepend(l->link, n->link);
+}
+
+}  // namespace
+
+bool paste_clipboard(int16_t use_position, int16_t left, int16_t top) {
+  BrslEditArea* area = current_edit_area();
+  canvas* c = area ? area->GetCanvas() : nullptr;
+  if (!c) return false;
+  const uint8_t saved = suspend_recording();
+  layer* k = private_clipboard_layer();
+  auto give_up = [&] {
+    set_recording_suspended(saved);
+    update_menu_state();
+    return false;
+  };
+  if (!k) return give_up();
+  set_cursor_by_id(kBusyCursor, 0);
+  if (k->kind == kind_group) recompute_group_bounds(k);
+  const ShortRect t = paste_target(area, k, use_position, left, top);
+  layer* n = create_layer_from_rect(k, &t);
+  if (!n) return give_up();
+  n->selected = 1;
+  insert_pasted_layer(c, n);
+  c->set_current_layer(n);
+  if (n->kind == kind_group) recompute_group_bounds(n);
+  move_layer_by(n, static_cast<int16_t>(t.left - n->bounds.left), static_cast<int16_t>(t.top - n->bounds.top));
+  if (begin_undo_record(c, undo_layer_added, kPasteOpcode, false)) {
+    if (UndoRecord* r = newest_undo_record(c)) {
+      r->first_object = nullptr;
+      r->second_object = n;
+    }
+  }
+  update_layer_area(c, n);
+  select_none(c);
+  select_tool(kLayerAdjusterTool);
+  rebuild_channels_list();
+  refresh_layer_controls(true);
+  set_document_changed(c->document_changed, true);
+  set_recording_suspended(saved);
+  update_menu_state();
+  record_paste(t);
+  refresh_edit_command_sources();
+  return true;
+}
+
+void paste_in_place(bool enabled) {
+  if (!enabled) return;
+  paste_in_place_flag = 1;
+  paste_clipboard(0, 0, 0);
+  paste_in_place_flag = 0;
+}
+
+bool paste_into_new_picture() {
+  layer* k = private_clipboard_layer();
+  if (!k || (k->kind != kind_image_layer && k->kind != kind_watercolour_layer && k->kind != kind_liquid_ink_layer))
+    return false;
+  set_cursor_by_id(kBusyCursor, 0);
+  const auto w = static_cast<int16_t>(k->bounds.right - k->bounds.left);
+  const auto h = static_cast<int16_t>(k->bounds.bottom - k->bounds.top);
+  if (w <= 0 || h <= 0) return false;
+  std::wstring base;
+  get_indexed_wstring(base, kErrorMessageList, kUntitledNameItem);
+  char name[300];
+  std::snprintf(name, sizeof name, "%s-%d", plat::to_utf8(base).c_str(), static_cast<int>(untitled_counter()++));
+  const uint32_t paper = new_image_settings().paper_color & kPaperBytes;
+  canvas* d = create_canvas(h, w, path_in_contents_folder(name), paper, true);
+  if (!d) {
+    error_alert(kAlertNoPictureMemory);
+    return false;
+  }
+  IPictureDatabase* to = d->plane_database(plane_colour);
+  unsigned char title[256] = {};
+  get_indexed_pstring(title, kErrorMessageList, kPasteProgressTitle);
+  begin_progress(title);
+  if (k->kind == kind_watercolour_layer) k->composite_method = 1;
+  // The clipboard layer's pixels start at its bounds' corner in its own coordinates.
+  const int16_t row0 = static_cast<int16_t>(k->bounds.top - k->origin_v);
+  const int16_t col0 = static_cast<int16_t>(k->bounds.left - k->origin_h);
+  bool partly_selected = false;
+  std::vector<uint32_t> out(static_cast<size_t>(w));
+  const bool combined = combine_layer_over_paper(k, paper, [&](int16_t y, const uint32_t* row, const uint32_t* own) {
+    const int32_t j = y - row0;
+    if (j < 0 || j >= h) return;
+    for (int32_t x = 0; x < w; ++x) {
+      const uint32_t top_byte = own[col0 + x] & 0xFF000000u;
+      partly_selected = partly_selected || top_byte != 0;
+      out[static_cast<size_t>(x)] = (row[col0 + x] & 0x00FFFFFF) | top_byte;
+    }
+    to->pb_put(static_cast<int16_t>(j), 0, w, out.data());
+    set_progress(static_cast<uint16_t>(std::min<int64_t>(int64_t{j} * 65536 / h, 0xFFFF)), false);
+  });
+  end_progress();
+  if (!combined) {
+    release_cruiser(d);
+    error_alert(kAlertNoPictureMemory);
+    return false;
+  }
+  if (k->planes[plane_depth].in_use() && k->kind == kind_image_layer) {
+    IPictureDatabase* from = k->plane_database(plane_depth);
+    IPictureDatabase* depth = IRIP::CreatePictureDatabase(w, h, from);
+    if (depth && d->planes[plane_depth].adopt(depth, d)) {
+      for (int16_t j = 0; j < h; ++j) {
+        from->pb_get(static_cast<int16_t>(row0 + j), col0, w, out.data());
+        depth->pb_put(j, 0, w, out.data());
+      }
+    }
+  }
+  d->resolution = k->resolution;
+  if (!open_document_window(d, false, "")) return false;
+  CanvasSelectionState& s = d->selection_state;
+  s.friskets_rasterised = 0;
+  d->draw_in_selection = 0;
+  d->draw_outside_selection = 0;
+  s.mask_selection = partly_selected ? 1 : 0;
+  d->mask_bounds = ShortRect{0, 0, d->height, d->width};
+  d->selection_present = 0;
+  s.marquee_shown = 0;
+  free_frisket_list(d->friskets);
+  if (list_head_empty(k->friskets)) {
+    if (s.mask_selection && d == current_canvas) rebuild_marquee_outline(&d->mask_bounds);
+  } else {
+    copy_frisket_list(d->friskets, k->friskets);
+    rasterize_friskets_into_mask(d, d->friskets, &d->mask_bounds);
+  }
+  d->paper_colour = paper;
+  set_document_changed(d->document_changed, true);
+  update_menu_state();
+  record_opcode(kPasteIntoNewPictureOpcode);
+  return true;
+}

@@ -1,0 +1,27 @@
+// Clearing the selected part of a rectangle of a picture: the fill a cut, a clear, a lift that
+// does not keep its source and the paint bucket leave behind. The selection is always the current
+// canvas's mask (0 selected, 255 not); partly selected pixels are cleared in proportion.
+#pragma once
+
+#include <cstdint>
+
+#include "ShortRect.h"
+
+class picture;
+
+// Title of the progress display (an item of string list 1).
+constexpr int16_t kEraseProgressTitle = 47;
+
+// Fills the selected part of rect (the picture's own coordinates, clipped to it) with the value.
+// own_mask: the picture is weighed by its own top bytes where it is the current canvas, by the
+// canvas's mask under it where it is a layer; otherwise the fill is merged into the stored row
+// through the selection as every masked write-back is. The depth plane, when in use, goes back
+// to its empty value by the same weights.
+void erase_selected_area(picture* p, ShortRect rect, uint32_t fill, bool own_mask, bool show_progress);
+
+// The per-pixel rules, shared with the tests: a canvas value by its own mask byte, and a layer
+// value by the canvas mask byte c under it.
+uint32_t erase_canvas_value(uint32_t value, uint32_t fill);
+uint32_t erase_layer_value(uint32_t value, uint32_t fill, uint32_t c);
+// The depth value (low 16 bits) moved towards the empty depth base by the mask byte c.
+uint32_t erase_depth_value(uint32_t value, uint32_t empty, uint32_t c);

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_pool.h"
+#include "document/undo/undo_redo.h"
+#include "scripts/script_player.h"
+#include "scripts/session_script.h"
+#include "selection/clipboard/clipboard_commands.h"
+#include "selection/frisket.h"
+#include "selection/pixels/erase_selected_area.h"
+#include "selection/pixels/invert_selection.h"
+#include "selection/private_clipboard.h"
+#include "selection/selection_mask.h"
+#include "selection/selection_script_commands.h"
+#include "selection/selection_state.h"
+#include "selection_fixture.h"
+
+namespace {
+
+class ClipboardCommands : public seltest::SelectionTest {
+ protected:
+  void SetUp() override {
+    SelectionTest::SetUp();
+    install_undo_pool();
+    set_undo_levels(8);
+    ShortRect whole{0, 0, kHeight, kWidth};
+    fill_mask_rect(c, &whole);
+    recording_ = ScriptSession{};
+    recording_.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording_);
+  }
+  void TearDown() override {
+    detach_recording_session(&recording_);
+    set_private_clipboard(nullptr);
+    SelectionTest::TearDown();
+  }
+  void select_rectangle(const ShortRect& r) {
+    set_mask(c, r, 0);
+    c->selection_present = 1;
+    c->selection_kind_switch = 1;
+    c->selection_state.marquee = r;
+    c->mask_bounds = r;
+  }
+  // A mask selection: the given mask byte over the rectangle, nothing selected elsewhere.
+  void select_mask(const ShortRect& r, uint8_t value) {
+    set_mask(c, r, value);
+    c->selection_present = 1;
+    c->selection_state.mask_selection = 1;
+    c->mask_bounds = r;
+  }
+  std::vector<int16_t> recorded_opcodes() const {
+    std::vector<int16_t> out;
+    for (size_t at = 0; at + 8 <= recording_.bytes.size();) {
+      const auto& b = recording_.bytes;
+      out.push_back(static_cast<int16_t>(b[at] << 8 | b[at + 1]));
+      const int32_t length = b[at + 4] << 24 | b[at + 5] << 16 | b[at + 6] << 8 | b[at + 7];
+      at += static_cast<size_t>(length);
+    }
+    return out;
+  }
+  ScriptSession recording_;
+};
+
+TEST(ClipCopySpans, FitsTheBlockIntoBothImagesHorizontalAxisFirst) {
+  struct Case {
+    int32_t sx, sy, w, h, dx, dy;
+    int32_t want_sx, want_sy, want_w, want_h, want_dx, want_dy;
+  };
+  const Case cases[] = {
+      {0, 0, 20, 10, -5, 0, 5, 0, 15, 10, 0, 0},     // destination origin before the image
+      {0, 0, 20, 10, 90, 95, 0, 0, 10, 5, 90, 95},   // cut at the destination's far edges
+      {-3, -4, 20, 10, 0, 0, 0, 0, 17, 6, 3, 4},     // source origin before the source
+      {45, 0, 20, 10, 0, 0, 45, 0, 5, 10, 0, 0},     // cut at the source's right edge
+      {0, 0, 20, 10, 200, 0, 0, 0, 0, 10, 200, 0},   // nothing left: the width becomes 0
+  };
+  for (const Case& k : cases) {
+    int32_t sx = k.sx, sy = k.sy, w = k.w, h = k.h, dx = k.dx, dy = k.dy;
+    clip_copy_spans(sx, sy, w, h, dx, dy, 50, 40, 100, 100);
+    EXPECT_EQ((std::vector<int32_t>{sx, sy, w, h, dx, dy}),
+              (std::vector<int32_t>{k.want_sx, k.want_sy, k.want_w, k.want_h, k.want_dx, k.want_dy}))
+        << k.sx << "," << k.sy << " -> " << k.dx << "," << k.dy;
+  }
+}
+
+TEST(EraseKernels, SelectedPixelsTakeTheFillInProportionToTheirSelection) {
+  // The canvas by its own mask byte: 0 takes the fill, 255 stays, between is the four-byte blend.
+  EXPECT_EQ(erase_canvas_value(0x00102030, 0x00FFFFFF), 0x00FFFFFFu);
+  EXPECT_EQ(erase_canvas_value(0xFF102030, 0x00FFFFFF), 0xFF102030u);
+  EXPECT_EQ(erase_canvas_value(0x80000000, 0x00FFFFFF), 0x407F7F7Fu);  // the mask byte moves too
+  // A layer by the canvas mask byte under it, filled with transparency.
+  struct Case {
+    uint32_t value, c, want;
+  };
+  for (const Case& k : {Case{0x28112233, 0, 0xFF000000}, Case{0x28112233, 255, 0x28112233},
+                        Case{0x28112233, 128, 0x94112233}, Case{0xFFFFFFFF, 200, 0xFF000000}})
+    EXPECT_EQ(erase_layer_value(k.value, 0xFF000000, k.c), k.want) << std::hex << k.value << " under " << k.c;
+  // Depth goes back to the empty base by the same weight, its high half kept.
+  EXPECT_EQ(erase_depth_value(0x12340100, 0xFF080000, 0), 0xFF080000u);
+  EXPECT_EQ(erase_depth_value(0x12340100, 0xFF080000, 255), 0x12340100u);
+  EXPECT_EQ(erase_depth_value(0x12348000, 0xFF080000, 128), 0x12344040u);
+}
+
+TEST_F(ClipboardCommands, CopyOfARectangleOnALayerKeepsItsPlaceSizeAndPixels) {
+  layer* l = add_layer(120, 80, 10, 20, 0x00405060);
+  c->set_current_layer(l);
+  select_rectangle(ShortRect{30, 40, 80, 140});
+  ASSERT_TRUE(copy_selection());
+  layer* k = private_clipboard_layer();
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->width, 100);
+  EXPECT_EQ(k->height, 50);
+  EXPECT_EQ(k->bounds.top, 30);
+  EXPECT_EQ(k->bounds.left, 40);
+  EXPECT_EQ(k->origin_h, 40);
+  EXPECT_EQ(k->origin_v, 30);
+  EXPECT_EQ(pixel(k, 0, 0), 0x00405060u);
+  EXPECT_EQ(pixel(k, 89, 49), 0x00405060u);   // canvas (129, 79): inside the layer
+  EXPECT_EQ(pixel(k, 95, 10) >> 24, 0xFFu);   // canvas (135, 40): right of the layer
+  EXPECT_TRUE(list_head_empty(k->friskets));
+  EXPECT_EQ(private_clipboard_flag, 1);
+  EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kCopyOpcode});
+}
+
+TEST_F(ClipboardCommands, CopyThroughAFeatheredMaskTakesTheMoreTransparentByte) {
+  layer* l = add_layer(100, 100, 0, 0, 0x28AABBCC);  // layer transparency 40
+  c->set_current_layer(l);
+  select_mask(ShortRect{10, 10, 20, 30}, 200);
+  set_mask(c, ShortRect{10, 20, 20, 30}, 10);
+  ASSERT_TRUE(copy_selection());
+  layer* k = private_clipboard_layer();
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->width, 20);
+  EXPECT_EQ(pixel(k, 0, 0), 0xC8AABBCCu);  // under 200: 200
+  EXPECT_EQ(pixel(k, 15, 5), 0x28AABBCCu);  // under 10: its own 40
+}
+
+TEST_F(ClipboardCommands, CopyOfTheCanvasMaskKeepsItsBytesAndNothingToCopyKeepsTheClipboard) {
+  select_mask(ShortRect{0, 0, 4, 4}, 0);
+  set_mask(c, ShortRect{0, 0, 4, 2}, 100);
+  ASSERT_TRUE(copy_selection());
+  layer* k = private_clipboard_layer();
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(mask_at(k, 1, 1), 100);
+  EXPECT_EQ(mask_at(k, 3, 3), 0);
+  EXPECT_EQ(pixel(k, 3, 3) & 0x00FFFFFF, 0x102030u);
+
+  c->selection_present = 0;  // no selection, no current layer
+  recording_.bytes.clear();
+  EXPECT_FALSE(copy_selection());
+  EXPECT_EQ(private_clipboard_layer(), k);
+  EXPECT_TRUE(recording_.bytes.empty());
+}
+
+TEST_F(ClipboardCommands, CutOfACanvasRectangleLeavesPaperUndoesAndRecordsOnlyTheCut) {
+  c->paper_colour = 0x00FFFFFF;
+  select_rectangle(ShortRect{5, 5, 15, 25});
+  cut_selection();
+  ASSERT_NE(private_clipboard_layer(), nullptr);
+  EXPECT_EQ(pixel(c, 10, 10) & 0x00FFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(pixel(c, 30, 10) & 0x00FFFFFF, 0x102030u);
+  EXPECT_EQ(pixel(private_clipboard_layer(), 5, 5) & 0x00FFFFFF, 0x102030u);
+  EXPECT_FALSE(canvas_has_selection(c, nullptr));  // the selection is switched off
+  EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kCutOpcode});
+  undo_last_operation(false);
+  EXPECT_EQ(pixel(c, 10, 10) & 0x00FFFFFF, 0x102030u);
+}
+
+TEST_F(ClipboardCommands, CutOnALayerWithoutPreservedTransparencyClearsOnlyTheSelectedPart) {
+  layer* l = add_layer(60, 60, 0, 0, 0x00405060);
+  c->set_current_layer(l);
+  select_mask(ShortRect{0, 0, 10, 10}, 0);
+  set_mask(c, ShortRect{0, 5, 10, 10}, 128);
+  cut_selection();
+  EXPECT_EQ(pixel(l, 2, 2), 0xFF000000u);
+  EXPECT_EQ(mask_at(l, 7, 2), 0x80);  // half selected: half transparent
+  EXPECT_EQ(pixel(l, 20, 20), 0x00405060u);
+  EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kCutOpcode});
+}
+
+TEST_F(ClipboardCommands, CutWithoutASelectionOnAnImageLayerDoesNothing) {
+  layer* l = add_layer(60, 60, 0, 0, 0x00405060);
+  c->set_current_layer(l);
+  cut_selection();
+  EXPECT_EQ(private_clipboard_layer(), nullptr);
+  EXPECT_EQ(pixel(l, 2, 2), 0x00405060u);
+  EXPECT_TRUE(recording_.bytes.empty());
+}
+
+TEST_F(ClipboardCommands, InvertingFlipsEveryMaskByteTwiceGivesItBackAndUndoRestores) {
+  select_rectangle(ShortRect{10, 10, 20, 40});
+  set_mask(c, ShortRect{10, 10, 20, 12}, 77);
+  invert_selection(false, true);
+  EXPECT_EQ(mask_at(c, 5, 5), 0);
+  EXPECT_EQ(mask_at(c, 20, 15), 255);
+  EXPECT_EQ(mask_at(c, 11, 15), 178);
+  EXPECT_EQ(pixel(c, 20, 15) & 0x00FFFFFF, 0x102030u);  // colours untouched
+  EXPECT_EQ(c->selection_kind_switch, 0);                 // no longer a rectangle
+  EXPECT_EQ(c->selection_state.mask_selection, 1);
+  EXPECT_EQ(c->mask_bounds.top, 0);
+  EXPECT_EQ(c->mask_bounds.bottom, kHeight);
+  EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kInvertSelectionOpcode});
+  invert_selection(false, false);
+  EXPECT_EQ(mask_at(c, 11, 15), 77);
+  EXPECT_EQ(mask_at(c, 5, 5), 255);
+  undo_last_operation(false);  // the first inversion's record
+  EXPECT_EQ(mask_at(c, 11, 15), 77);
+}
+
+TEST_F(ClipboardCommands, InvertingNothingSelectsEverythingAndEverythingSelectsNothing) {
+  invert_selection(false, true);
+  EXPECT_TRUE(canvas_has_selection(c, nullptr));
+  EXPECT_EQ(c->mask_bounds.right, kWidth);
+  invert_selection(false, true);
+  EXPECT_EQ(c->selection_state.mask_selection, 0);
+  EXPECT_EQ(c->mask_bounds.right - c->mask_bounds.left, 0);
+}
+
+TEST_F(ClipboardCommands, AnAbortedInversionLeavesTheMaskAndRecordsNothing) {
+  select_rectangle(ShortRect{10, 10, 20, 40});
+  user_abort_requested = 1;  // an abort already pending when the command starts
+  invert_selection(false, true);
+  EXPECT_EQ(user_abort_requested, 0);
+  EXPECT_EQ(mask_at(c, 15, 15), 0);
+  EXPECT_TRUE(recording_.bytes.empty());
+}
+
+class ClipboardScripts : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(register_selection_script_commands()); }
+  static ScriptSession compiled(const std::string& text) {
+    ScriptSession session;
+    EXPECT_TRUE(compile_script_text(text, &session)) << text;
+    return session;
+  }
+  static std::string printed(ScriptSession session) {
+    std::string text;
+    session.read_position = 0;
+    EXPECT_TRUE(print_session(&session, &text));
+    return text;
+  }
+};
+
+TEST_F(ClipboardScripts, RecordsPrintParseAndRoundTripTheirBytes) {
+  struct Case {
+    const char* text;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"cut\n", {0, 37, 0, 0, 0, 0, 0, 8}},
+      {"copy\n", {0, 38, 0, 0, 0, 0, 0, 8}},
+      {"paste\n", {0, 39, 0, 0, 0, 0, 0, 8}},
+      {"paste left 250 top -7\n", {0, 39, 0, 0, 0, 0, 0, 12, 0, 250, 0xFF, 0xF9}},
+      {"paste_into_new_picture\n", {0, 40, 0, 0, 0, 0, 0, 8}},
+      {"invert_selection\n", {0x01, 0x17, 0, 0, 0, 0, 0, 8}},
+  };
+  for (const Case& k : cases) {
+    const ScriptSession session = compiled(k.text);
+    EXPECT_EQ(session.bytes, k.bytes) << k.text;
+    EXPECT_EQ(printed(session), k.text);
+  }
+  ScriptSession refused;
+  EXPECT_FALSE(compile_script_text("copy now\n", &refused));
+  EXPECT_FALSE(compile_script_text("paste left 3\n", &refused));
+}
+
+}  // namespace

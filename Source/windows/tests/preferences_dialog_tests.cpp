@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/dialogs/legacy_popup.h"
+#include "app/files/preferences.h"
+#include "content/contents_manager.h"
+#include "document/undo/undo_pool.h"
+#include "palettes/function_key_texts.h"
+#include "paint/brush_host.h"
+#include "program_alerts.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_resource.h"
+#include "windows/preferences/cursor_sets.h"
+#include "windows/preferences/preferences_dialog.h"
+#include "windows/preferences/preferences_panel.h"
+#include "windows/tests/windows_fixture.h"
+#include "windows/view_settings.h"
+
+namespace {
+
+using windowstest::WindowsTest;
+
+// The preferences as the program keeps them, with a content resource file of the test's own.
+class PreferencesDialog : public WindowsTest {
+ protected:
+  void SetUp() override {
+    WindowsTest::SetUp();
+    const std::string dir = tbxtest::test_folder("prefs-dialog-");
+    int16_t volume = 0;
+    uint32_t folder = 0;
+    ASSERT_TRUE(tbxtest::folder_location(dir, &volume, &folder));
+    tbx_create_resource_file(volume, folder, tbxtest::PStr("Settings.rsr"), 0, 0, -1);
+    settings_ = tbx_open_resource_file(volume, folder, tbxtest::PStr("Settings.rsr"), 4);
+    ASSERT_GT(settings_, 0);
+    ContentsManager::Instance()->Preferences().Opened(settings_, volume, folder);
+    // Opened last, the alerts' file is current, with the settings and the program's texts below.
+    alerts_ = std::make_unique<testkit::ProgramAlerts>();
+    ASSERT_TRUE(alerts_->open());
+    saved_record_ = preference_record();
+    saved_levels_ = undo_levels;
+    saved_surround_ = surround_color();
+    tbxtest_clear_answers();
+  }
+  void TearDown() override {
+    popup_menu_tracker() = nullptr;
+    preference_record() = saved_record_;
+    set_undo_levels(saved_levels_);
+    surround_color() = saved_surround_;
+    set_cursor_table(0);
+    delete_contents_manager();
+    alerts_.reset();
+    WindowsTest::TearDown();
+  }
+  bool psts_stored(PstsSettings* out) {
+    const int16_t saved = tbx_selected_resource_file();
+    tbx_select_resource_file(settings_);
+    TbxHandle r = tbx_find_resource_in_current_file(kPstsType, kPstsId);
+    bool found = false;
+    if (r) {
+      tbx_load_resource_data(r);
+      found = *r && tbx_resource_data_size(r) == 16;
+      if (found && out) std::memcpy(out, *r, 16);
+    }
+    tbx_select_resource_file(saved);
+    return found;
+  }
+
+  std::unique_ptr<testkit::ProgramAlerts> alerts_;
+  int16_t settings_ = -1;
+  PreferenceRecord saved_record_{};
+  int16_t saved_levels_ = 5;
+  uint32_t saved_surround_ = 0;
+};
+
+// The pop-up of the panel chooses the given panel the next time it is clicked.
+void choose_panel(int16_t panel) {
+  static int16_t chosen = 0;
+  chosen = panel;
+  popup_menu_tracker() = [](TbxMenuHandle, int16_t, int16_t, int16_t) -> int32_t {
+    return (int32_t{kPanelPopupMenu} << 16) | chosen;
+  };
+}
+
+TEST(PreferenceConversions, GeneralFieldsGoBackWithTheirConversions) {
+  PreferenceRecord r{};
+  r.level = 0xFF;
+  r.value644 = 81920;
+  r.byte652 = 0;
+  r.byte661 = 1;
+  GeneralPreferences g;
+  copy_general_preferences(r, g);
+  EXPECT_EQ(g.percentage_c, 25);
+  EXPECT_EQ(g.switches[0], 1);
+  EXPECT_EQ(g.switches[1], 1);
+  EXPECT_EQ(g.switches[2], 1);  // stored inverted
+  g.percentage_c = 50;
+  g.switches[1] = 0;
+  g.switches[2] = 0;
+  EXPECT_FALSE(store_general_preferences(g, r));
+  EXPECT_EQ(r.value644, 98304);
+  // Bit 0 and bit 3 from the switches; only bits 5 and 6 of what was there stay.
+  EXPECT_EQ(r.level, 0x01 | 0x60);
+  EXPECT_EQ(r.byte652, 1);
+  g.switches[4] = 0;
+  EXPECT_TRUE(store_general_preferences(g, r));  // switch 5 changed
+}
+
+TEST(CursorSets, EachSetFillsEverySlotButTheSingleCursor) {
+  struct Case {
+    int16_t set;
+    int16_t slot0, slot8;
+  };
+  for (const Case& c : {Case{3, 252, 252}, Case{4, 228, 233}, Case{7, 213, 213}, Case{9, 128, 133}, Case{1, 128, 133}}) {
+    painting_cursor_table()[1] = 999;
+    set_cursor_table(c.set);
+    EXPECT_EQ(painting_cursor_table()[0], c.slot0) << c.set;
+    EXPECT_EQ(painting_cursor_table()[8], c.slot8) << c.set;
+    EXPECT_EQ(painting_cursor_table()[1], 999) << "slot 1 is left alone";
+  }
+  painting_cursor_table()[1] = kSingleCursorId;
+  set_cursor_table(0);
+}
+
+TEST_F(PreferencesDialog, UndoLevelsOutsideOneToThirtyTwoKeepThePanelOpen) {
+  set_undo_levels(5);
+  tbxtest_push_text_answer(1, "0");
+  tbxtest_push_text_answer(1, "33");
+  tbxtest_push_text_answer(1, "32");
+  run_preferences_dialog(kPanelUndo);
+  EXPECT_EQ(undo_levels, 32);
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  EXPECT_EQ(preference_record().version, kPreferenceVersion);
+  EXPECT_TRUE(psts_stored(nullptr));
+}
+
+TEST_F(PreferencesDialog, TheMemoryShareMustBeFiveToAHundred) {
+  tbxtest_push_text_answer(1, "4");
+  alerts_->answer({1});  // the range alert
+  tbxtest_push_text_answer(1, "5");
+  run_preferences_dialog(kPanelMemory);
+  EXPECT_EQ(preference_record().memory_percent, 5);
+  EXPECT_EQ(alerts_->shown().size(), 1u);
+}
+
+TEST_F(PreferencesDialog, CancelInAnyPanelChangesNothing) {
+  set_undo_levels(5);
+  const PreferenceRecord before = preference_record();
+  // Undo panel: a new value typed, then to the General panel, which cancels.
+  choose_panel(kPanelGeneral);
+  tbxtest_push_text_answer(8, "9");
+  tbxtest_push_answer(2);
+  run_preferences_dialog(kPanelUndo);
+  EXPECT_EQ(undo_levels, 5);
+  EXPECT_EQ(std::memcmp(&before, &preference_record(), sizeof before), 0);
+  EXPECT_FALSE(psts_stored(nullptr));
+}
+
+TEST_F(PreferencesDialog, PanelsFollowThePopupAndOkStoresWhatEachEdited) {
+  set_undo_levels(5);
+  choose_panel(kPanelMemory);
+  tbxtest_push_text_answer(8, "12");  // the undo levels typed, then the panel pop-up
+  tbxtest_push_text_answer(1, "40");  // the memory panel's share, OK
+  run_preferences_dialog(kPanelUndo);
+  EXPECT_EQ(undo_levels, 12);
+  EXPECT_EQ(preference_record().memory_percent, 40);
+}
+
+TEST_F(PreferencesDialog, TheDisplayPanelsSurroundStaysWithTheSettings) {
+  tbxtest_push_answer(17);  // Choose...
+  tbxtest_push_color_answer(1, RgbColor16{0x1111, 0x2222, 0x3333});
+  tbxtest_push_answer(3);  // the first switch off
+  tbxtest_push_answer(1);
+  run_preferences_dialog(kPanelDisplay);
+  EXPECT_EQ(surround_color(), 0x00112233u);
+  PstsSettings stored;
+  ASSERT_TRUE(psts_stored(&stored));
+  EXPECT_EQ(stored.surround, 0x00112233u);
+  EXPECT_EQ(stored.switches[0], 0);
+  PstsSettings read;
+  read_psts_settings(read);
+  EXPECT_EQ(read.surround, 0x00112233u);
+}
+
+TEST_F(PreferencesDialog, TrackingAndFunctionKeysReachTheProgramOnOk) {
+  const int32_t scale = brush_host_globals.velocity_scale;
+  choose_panel(kPanelShortcuts);
+  tbxtest_push_text_answer(3, "2.5");    // the speed scale, then the panel pop-up
+  tbxtest_push_text_answer(1, "Hello");  // F1's first text, OK
+  run_preferences_dialog(kPanelTracking);
+  EXPECT_EQ(brush_host_globals.velocity_scale, 2 * 65536 + 32768);
+  const FunctionKeyTexts& f1 = function_key_texts()[0];
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(f1.texts[0] + 1), f1.texts[0][0]), "Hello");
+  function_key_texts()[0] = FunctionKeyTexts{};
+  load_function_key_texts();
+  EXPECT_EQ(function_key_texts()[0].texts[0][0], 5);
+  brush_host_globals.velocity_scale = scale;
+  function_key_texts()[0] = FunctionKeyTexts{};
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// Wet media through the whole program: a watercolour brush paints into the watercolour layer it
+// makes, the wet paint spreads while the program idles, and the Layers menu's Dry Watercolor
+// Layer settles it.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "brush_parameters.h"
+#include "commands/command_table.h"
+#include "dabworks.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "paint/brush_host.h"
+#include "paint/water_color_layer.h"
+#include "PicDB/picture_database.h"
+#include "program_run.h"
+#include "tbx_dialog_answers.h"
+#include "tools/tool_stack.h"
+#include "tools/toolbox/tool_selection.h"
+#include "view_events.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+
+namespace {
+
+using e2e::event_record;
+using e2e::ProgramRun;
+using e2e::screen_of;
+using e2e::Ticker;
+
+constexpr int16_t kW = 200, kH = 150;
+
+float water_at(water_color_layer* l, int16_t v, int16_t h) {
+  const uint32_t b = l->plane_database(kWaterPlane)->GetPixel(static_cast<int16_t>(v - l->origin_v),
+                                                              static_cast<int16_t>(h - l->origin_h));
+  float f;
+  std::memcpy(&f, &b, sizeof f);
+  return f;
+}
+
+// Document pixels of the layer (canvas coordinates) that show pigment.
+int painted_pixels(water_color_layer* l, ShortRect* box) {
+  int n = 0;
+  *box = ShortRect{kH, kW, 0, 0};
+  for (int16_t v = 0; v < kH; ++v)
+    for (int16_t h = 0; h < kW; ++h) {
+      const uint32_t p = l->plane_database(0)->GetPixel(static_cast<int16_t>(v - l->origin_v),
+                                                        static_cast<int16_t>(h - l->origin_h));
+      if (p == 0xFFFFFFFFu) continue;
+      ++n;
+      box->top = std::min(box->top, v), box->left = std::min(box->left, h);
+      box->bottom = std::max<int16_t>(box->bottom, static_cast<int16_t>(v + 1));
+      box->right = std::max<int16_t>(box->right, static_cast<int16_t>(h + 1));
+    }
+  return n;
+}
+
+class WetMedia : public ProgramRun {};
+
+TEST_F(WetMedia, AWatercolourStrokeSpreadsAtIdleAndDriesOnTheCommand) {
+  int step = 0;
+  canvas* c = nullptr;
+  water_color_layer* wc = nullptr;
+  int painted = 0, spread = 0, dried_painted = 0;
+  ShortRect painted_box{}, spread_box{};
+  float water_in_stroke = 0, water_after_dry = 1;
+  bool wet_after_stroke = false, dry_after_command = false, dry_enabled = false;
+  Ticker::start(200, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        c = create_canvas(kH, kW, "/tmp/wet.rif", 0x00FFFFFF, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        BrslEditArea* area = current_edit_area();
+        ASSERT_NE(area, nullptr);
+        current_brush_variant = default_brush_record();
+        current_brush_variant.dab_type = 19;  // watercolour camel hair
+        current_brush_variant.pen_type = 22;  // grainy wet subtractive
+        current_brush_variant.radius = 6.0f;
+        current_brush_variant.opacity = 0.8f;
+        current_brush_variant.advance = 0.2f;
+        current_brush_variant.min_advance = 0.1f;
+        current_brush_variant.wet = 1;
+        current_brush_variant.wetness = 38.0f;
+        current_brush_variant.delayed_diffuse = 0;
+        current_brush_variant.diffuse_accurate = 1;
+        brush_host_globals.painting_colour[0] = 0x00204090;
+        ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+        std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
+        set_tool_by_index(Vantyr::Brisal::Tools::kBrushTool - 1);
+        Vantyr::Brisal::Tools::CTool* tool = tool_stack().current();
+        auto down = event_record(screen_of(area, 40, 70));
+        tool->MouseDown(down);
+        for (int16_t h = 50; h <= 160; h = static_cast<int16_t>(h + 10)) {
+          auto move = event_record(screen_of(area, h, 70));
+          tool->MouseMove(move);
+        }
+        auto up = event_record(screen_of(area, 160, 70));
+        tool->MouseUp(up);
+        wc = as_water_color_layer(static_cast<picture*>(dynamic_cast<layer*>(c->current_layer)));
+        ASSERT_NE(wc, nullptr);  // the brush made the layer it paints into
+        painted = painted_pixels(wc, &painted_box);
+        water_in_stroke = water_at(wc, 70, 100);
+        wet_after_stroke = wc->dry == 0;
+        return;
+      }
+      case 2:
+      case 3:
+      case 4:
+        return;  // the program idles, and the wet paint moves on
+      case 5:
+        spread = painted_pixels(wc, &spread_box);
+        dry_enabled = is_named_command_enabled("MenuLayers|Dry_Watercolor_Layer");
+        run_command_by_name("MenuLayers|Dry_Watercolor_Layer", nullptr);
+        dry_after_command = wc->dry == 1;
+        water_after_dry = water_at(wc, 70, 100);
+        dried_painted = painted_pixels(wc, &spread_box);
+        return;
+      default:
+        step = 100;
+        tbxtest_push_answer(3);  // the painted document closes without saving
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  run("");
+  ASSERT_GE(step, 100);
+  // The stroke laid water and pigment along its path.
+  EXPECT_TRUE(wet_after_stroke);
+  EXPECT_GT(water_in_stroke, 0.0f);
+  EXPECT_GT(painted, 600);
+  EXPECT_GE(painted_box.left, 40 - 10);
+  EXPECT_LE(painted_box.right, 160 + 10);
+  // At idle the paint ran further over the paper.
+  EXPECT_GT(spread, painted);
+  EXPECT_LE(spread_box.top, painted_box.top);
+  // Dry settles what is left: no water, the paint stays where it lay.
+  EXPECT_TRUE(dry_enabled);
+  EXPECT_TRUE(dry_after_command);
+  EXPECT_EQ(water_after_dry, 0.0f);
+  EXPECT_EQ(dried_painted, spread);
+}
+
+}  // namespace
