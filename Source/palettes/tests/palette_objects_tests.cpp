@@ -368,6 +368,17 @@ TEST_F(PaletteWindow, ACheckBoxTogglesOnlyWhenReleasedInside) {
   EXPECT_FALSE(check_box_->GetBoolValue());
 }
 
+TEST_F(PaletteWindow, ThePointerHoversOnlyObjectsThatTrackIt) {
+  palette_pointer_moved(palette_, ShortPoint{50, 30});  // over the check box
+  EXPECT_EQ(hot_palette_object(), check_box_);
+  palette_pointer_moved(palette_, ShortPoint{18, 60});  // over the slider, which does not track it
+  EXPECT_EQ(hot_palette_object(), nullptr);
+  palette_pointer_moved(palette_, ShortPoint{50, 30});
+  dispose_palette(palette_);  // the palette going clears what pointed into it
+  palette_ = nullptr;
+  EXPECT_EQ(hot_palette_object(), nullptr);
+}
+
 TEST_F(PaletteWindow, TheRedrawPaintsTheWidgetsOverTheBackground) {
   redraw_palette_rect(palette_, nullptr, 0);
   tbx::present_window(palette_->window);
