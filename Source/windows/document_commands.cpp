@@ -115,12 +115,6 @@ void handle_key_event(const KeyEventArgs* key) {
   run_command_by_name(found->second, &invocation);
 }
 
-void send_to_vantyr_snap_folio_command(CommandInvocation*) {
-  if (current_canvas) report_feature_unavailable("Send to Snap Folio");
-}
-
-void update_send_to_vantyr_snap_folio_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
-
 std::string next_default_document_name() {
   std::string name = w_to_utf8(StringTable::Instance()->Lookup(L"File New Dialog", L"Default Document Name"));
   uint16_t& counter = document_commands_state().default_name_counter;

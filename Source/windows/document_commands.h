@@ -56,8 +56,6 @@ void commit_zoom_factor();
 bool document_input_busy();
 // The document windows' key handler: the shortcut tables first, then the current tool.
 void handle_key_event(const KeyEventArgs* key);
-void send_to_vantyr_snap_folio_command(CommandInvocation* invocation);
-void update_send_to_vantyr_snap_folio_item(const MenuItemUpdateRecord* record);
 // The name of a new document: "Default Document Name" of "File New Dialog" with "{0}" replaced by a
 // counter, which then goes up by one.
 std::string next_default_document_name();
