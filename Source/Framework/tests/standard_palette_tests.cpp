@@ -173,7 +173,7 @@ struct SizeCase {
   ObjectSize maximum;
 };
 
-class StandardSizes : public Palettes, public ::testing::WithParamInterface<SizeCase> {};
+class StandardSizes : public StandardPalettes, public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(StandardSizes, FollowTheMainFrameTheDockSideAndTheRatio) {
   MakeFrame(800, 1000);
