@@ -14,6 +14,7 @@
 #include "document/layers/layer_commands.h"
 #include "document/layers/layer_commit.h"
 #include "document/layers/layer_conversion.h"
+#include "document/layers/layer_creation.h"
 #include "document/layers/layer_groups.h"
 #include "document/layers/layer_order.h"
 #include "document/layers/opacity_values.h"
@@ -85,6 +86,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kOpCollapseGroup, collapse_handler},
     {kOpConvertShape, convert_to_floater_command},
     {kOpFloaterMove, floater_move_handler},
+    {kOpCreateFloater, create_floater_command},
     {kOpListAttributes, floater_list_attributes_handler},
     {kSubToolOpcode, sub_tool_command},
     {kScriptVersionNumberOpcode, script_version_number_command},

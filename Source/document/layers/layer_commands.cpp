@@ -286,13 +286,12 @@ void delete_current_layer(int16_t force) {
 
 void group_layers(int16_t quiet) { group_selected_layers_command(quiet != 0); }
 
-// A layer the size of the canvas, filled with the value, above the current layer; it becomes the
+// A layer over the selection (or the whole canvas), filled with the value, above the current layer; it becomes the
 // current layer as one undo step and is recorded.
 void new_image_layer(int16_t, int16_t above_current, int32_t fill) {
   canvas* document = current_canvas;
   if (!document) return;
-  layer* made = create_layer_at_rect(document, 0, 0, document->width, document->height, false, above_current != 0,
-                                     static_cast<uint32_t>(fill), true, true, true);
+  layer* made = create_layer_at_selection(false, above_current != 0, static_cast<uint32_t>(fill));
   if (!made) return;
   update_canvas_area(document, made->bounds);
   refresh_layers_palette();

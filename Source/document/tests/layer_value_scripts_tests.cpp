@@ -116,3 +116,39 @@ TEST_F(LayerValueScripts, OldScriptsCountMethodsFromOneAndAnUnknownMethodKeepsTh
 }
 
 }  // namespace
+
+namespace {
+
+using undotest::recorded_opcodes;
+
+TEST_F(LayerValueScripts, NewLayerLinesPrintBackAndReplayMakesTheLayerOverTheSelectionNotTheRecordedPlace) {
+  const struct {
+    const char* line;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"create_floater x -5 y 7 width 30 height 20\n", {1, 32, 0, 0, 0, 0, 0, 16, 0xFF, 0xFB, 0, 7, 0, 30, 0, 20}},
+      {"create_water_color x 0 y 0 width 1 height 1\n", {1, 32, 0, 1, 0, 0, 0, 16, 0, 0, 0, 0, 0, 1, 0, 1}},
+  };
+  for (const auto& k : cases) {
+    ScriptSession s;
+    ASSERT_TRUE(compile_script_text(k.line, &s)) << k.line << " " << script_error_code;
+    EXPECT_EQ(s.bytes, k.bytes) << k.line;
+    std::string text;
+    ASSERT_TRUE(print_session(&s, &text));
+    EXPECT_EQ(text, k.line);
+  }
+  ScriptSession zero;
+  ASSERT_TRUE(compile_script_text("create_floater x 0 y 0 width 0 height 5\n", &zero));
+  EXPECT_EQ(zero.bytes[13], 1);  // a width below 1 is kept at 1
+  c->selection_state.marquee = ShortRect{10, 20, 40, 60};
+  play("create_floater x 100 y 100 width 5 height 5\n");
+  ASSERT_NE(c->current_layer, nullptr);
+  EXPECT_EQ(c->current_layer->bounds.left, 20);
+  EXPECT_EQ(c->current_layer->bounds.bottom, 40);
+  EXPECT_EQ(c->current_layer->kind, kind_image_layer);
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{288}));
+  undo_last_operation(false);
+  EXPECT_EQ(c->current_layer, nullptr);
+}
+
+}  // namespace
