@@ -16,6 +16,7 @@
 #include "document/layers/layer_conversion.h"
 #include "document/layers/layer_creation.h"
 #include "document/layers/layer_groups.h"
+#include "document/layers/layer_select_command.h"
 #include "document/layers/layer_order.h"
 #include "document/layers/opacity_values.h"
 #include "document/undo/undo_redo.h"
@@ -59,6 +60,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kArtistNameCommandOpcode, artist_name_command},
     {35, undo_script_command},
     {kNewToolOpcode, new_tool_command},
+    {kOpFloatingSelect, floating_select_handler},
     {kDropCommandOpcode, drop_command_handler},
     {kOpOpenGroup, floating_open_group_handler},
     {kOpGroupItems, floating_group_handler},

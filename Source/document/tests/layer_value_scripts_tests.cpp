@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "document/layers/composite_method_choice.h"
+#include "document/layers/layer_creation.h"
+#include "document/layers/layer_groups.h"
+#include "document/layers/layer_order.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/opacity_values.h"
 #include "document/undo/undo_redo.h"
@@ -149,6 +152,57 @@ TEST_F(LayerValueScripts, NewLayerLinesPrintBackAndReplayMakesTheLayerOverTheSel
   EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{288}));
   undo_last_operation(false);
   EXPECT_EQ(c->current_layer, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The layers of a canvas bottom up as kind, method and opacity, with groups' members inside.
+std::string describe(const cruiser_group& holder) {
+  std::string s;
+  for (const ListNode* n = holder.children.next; n != &holder.children; n = n->next) {
+    const cruiser* item = cruiser::from_link(n);
+    s += std::to_string(item->kind);
+    if (const auto* l = dynamic_cast<const layer*>(item)) s += "m" + std::to_string(l->composite_method);
+    s += "o" + std::to_string(item->attributes.opacity);
+    if (item->kind == kind_group) s += "(" + describe(*static_cast<const cruiser_group*>(item)) + ")";
+    s += " ";
+  }
+  return s;
+}
+
+TEST_F(LayerValueScripts, ARecordedSessionOfLayerCommandsPrintsCompilesAndReplaysIntoTheSameStack) {
+  layer* first = create_layer_at_selection(false, true, kEmptyLayerPixel);
+  ASSERT_NE(first, nullptr);
+  set_composite_method_choice(kCompositeMultiply);
+  apply_composite_method_to_current_layer();
+  layer* second = create_layer_at_selection(false, true, kEmptyLayerPixel);
+  ASSERT_NE(second, nullptr);
+  FloaterOpacity::Instance().Source().SetValue(0x6000);
+  layer* third = create_layer_at_selection(false, true, kEmptyLayerPixel);
+  ASSERT_NE(third, nullptr);
+  move_current_layer_one(false);
+  move_current_layer_to_end(false);
+  // Only what the commands select is recorded: the new layer is the one selected.
+  EXPECT_EQ(first->selected + second->selected + third->selected, 1);
+  ASSERT_TRUE(group_selected_layers_command(false));
+  const std::string want = describe(*c);
+  ScriptSession recorded = ulog().recording;
+  recorded.read_position = 0;
+  std::string text;
+  ASSERT_TRUE(print_session(&recorded, &text));
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text(text, &compiled)) << text << " line " << script_error_line();
+  EXPECT_EQ(compiled.bytes, ulog().recording.bytes) << text;
+  canvas* fresh = make_canvas(200, 100, 3);
+  current_canvas = fresh;
+  store_composite_method_choice(0);
+  FloaterOpacity::Instance().SetValueQuietly(kOpaqueLayer);
+  PlaybackNode node;
+  node.document = fresh;
+  ASSERT_TRUE(play_session(&compiled, &node)) << text;
+  EXPECT_EQ(describe(*fresh), want) << text;
 }
 
 }  // namespace
