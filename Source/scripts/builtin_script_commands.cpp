@@ -28,6 +28,7 @@
 #include "paint/water_color_layer.h"
 #include "scripts/header_commands.h"
 #include "scripts/session_writer_internal.h"
+#include "selection/channels/mask_script_commands.h"
 #include "selection/layer_drops.h"
 #include "selection/selection_script_commands.h"
 #include "tools/brush/stroke_playback_command.h"
@@ -173,6 +174,7 @@ bool register_builtin_script_commands() {
   ok = register_file_commands() && ok;
   ok = register_tool_script_commands() && ok;
   ok = register_selection_script_commands() && ok;
+  ok = register_mask_script_commands() && ok;
   // A failed row has been reported and leaves its command out; the tables stand.
   (void)ok;
   return true;

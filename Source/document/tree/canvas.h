@@ -171,6 +171,7 @@ class canvas : public picture {
   // image), [2] the shown channels are laid over the image in their colours.
   uint8_t channel_view[3] = {0, 0, 0};
   ListHead channels;
+  int16_t mask_name_counter = 1;  // numbers the default names of new masks
   ListHead statistics_lists[3];
   void* geometry_blocks[3] = {nullptr, nullptr, nullptr};  // the first and third are owned
   uint8_t geometry_switch = 0;
