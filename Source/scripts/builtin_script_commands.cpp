@@ -112,6 +112,10 @@ constexpr RealHandler kSettingHandlers[] = {
     {kSettingBuildBrush, build_setting},
     {kCompositeMethodSetting, compositing_method_handler},
     {kDepthMethodSetting, depth_compositing_method_handler},
+    {kLayerIndicatorsSetting, show_layer_indicators_setting},
+    {kAutoSelectLayerSetting, auto_select_layer_setting},
+    {kPreserveTransparencySetting, preserve_transparency_setting},
+    {kPickUpUnderlyingSetting, pick_up_underlying_color_setting},
 };
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "document/layers/composite_method_choice.h"
+#include "document/layers/layer_commands.h"
 #include "document/layers/layer_creation.h"
+#include "paint/paint_target.h"
 #include "document/layers/layer_groups.h"
 #include "document/layers/layer_order.h"
 #include "document/layers/layer_controls.h"
@@ -203,6 +205,31 @@ TEST_F(LayerValueScripts, ARecordedSessionOfLayerCommandsPrintsCompilesAndReplay
   node.document = fresh;
   ASSERT_TRUE(play_session(&compiled, &node)) << text;
   EXPECT_EQ(describe(*fresh), want) << text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LayerValueScripts, PreserveTransparencyReplaysWithPickUpOffAndRecordsTheValueAsRead) {
+  for (const char* line : {"preserve_transparency 1\n", "pick_up_underlying_color 0\n", "auto_select_layer 1\n",
+                           "show_selection_marquee 1\n"}) {
+    ScriptSession s;
+    ASSERT_TRUE(compile_script_text(line, &s)) << line;
+    std::string text;
+    ASSERT_TRUE(print_session(&s, &text));
+    EXPECT_EQ(text, line);
+  }
+  set_pick_up_underlying_color(0, true);
+  EXPECT_EQ(layer_pick_up_underlying, 1);
+  undotest::start_recording_session();
+  play("preserve_transparency 2\n");
+  EXPECT_EQ(layer_pick_up_underlying, 0);
+  EXPECT_EQ(layer_preserve_transparency, 1);
+  EXPECT_EQ(ulog().recording.bytes, (std::vector<uint8_t>{0, 6, 0, 129, 0, 0, 0, 10, 0, 0, 0, 6, 0, 127, 0, 0, 0, 10, 0, 1,
+                                                          0, 6, 0, 127, 0, 0, 0, 10, 0, 2}));
+  set_preserve_transparency(0, false);
+  EXPECT_EQ(layer_preserve_transparency, 0);
 }
 
 }  // namespace
