@@ -48,10 +48,6 @@ void deselect_layers(canvas* document, bool record) {
 
 void report_selection_bounds(int16_t) {}
 
-void reselect(canvas*) {
-  report_feature_unavailable("Reselect");
-}
-
 void duplicate_layers() {
   report_feature_unavailable("Duplicate Layer");
 }

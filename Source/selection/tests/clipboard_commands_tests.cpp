@@ -9,6 +9,8 @@
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
 #include "selection/clipboard/clipboard_commands.h"
+#include "selection/commands/saved_selection.h"
+#include "selection/draw_mode.h"
 #include "selection/frisket.h"
 #include "selection/pixels/erase_selected_area.h"
 #include "selection/pixels/invert_selection.h"
@@ -227,6 +229,46 @@ TEST_F(ClipboardCommands, AnAbortedInversionLeavesTheMaskAndRecordsNothing) {
   EXPECT_TRUE(recording_.bytes.empty());
 }
 
+TEST_F(ClipboardCommands, SelectNoneKeepsTheSelectionForReselectWhichBringsItBackAgainAndAgain) {
+  select_mask(ShortRect{10, 10, 20, 40}, 0);
+  set_mask(c, ShortRect{10, 10, 20, 12}, 90);
+  remove_selection(c);
+  EXPECT_FALSE(canvas_has_selection(c, nullptr));
+  EXPECT_EQ(mask_at(c, 11, 15), 255);
+  EXPECT_EQ(mask_at(c, 20, 15), 255);
+  EXPECT_EQ(selection_draw_mode(), 0);
+  ASSERT_NE(c->saved_selection, nullptr);
+  EXPECT_TRUE(saved_selection_has_content(*c->saved_selection));
+  for (int round = 0; round < 2; ++round) {
+    reselect(c);
+    EXPECT_TRUE(canvas_has_selection(c, nullptr)) << round;
+    EXPECT_EQ(mask_at(c, 11, 15), 90) << round;
+    EXPECT_EQ(mask_at(c, 20, 15), 0) << round;
+    EXPECT_EQ(mask_at(c, 5, 5), 255) << round;
+    EXPECT_EQ(selection_draw_mode(), 2) << round;
+    EXPECT_EQ(c->mask_bounds.right, 40) << round;
+    if (round == 0) remove_selection(c);
+  }
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kRemoveSelectionOpcode, kReselectOpcode, kRemoveSelectionOpcode,
+                                                      kReselectOpcode}));
+  // Nothing selected: Select None does nothing and records nothing.
+  remove_selection(c);
+  recording_.bytes.clear();
+  remove_selection(c);
+  EXPECT_TRUE(recording_.bytes.empty());
+}
+
+TEST_F(ClipboardCommands, AKeptSelectionLargerThanTheCanvasComesBackOnlyInsideIt) {
+  select_mask(ShortRect{0, 0, kHeight, kWidth}, 0);
+  remove_selection(c);
+  ASSERT_NE(c->saved_selection, nullptr);
+  c->saved_selection->saved_rect = ShortRect{-10, -10, kHeight + 50, kWidth + 50};  // the canvas shrank since
+  reselect(c);
+  EXPECT_EQ(c->saved_selection->saved_rect.bottom, kHeight);
+  EXPECT_EQ(c->saved_selection->saved_rect.left, 0);
+  EXPECT_EQ(mask_at(c, kWidth - 1, kHeight - 1), 0);
+}
+
 class ClipboardScripts : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(register_selection_script_commands()); }
@@ -255,6 +297,8 @@ TEST_F(ClipboardScripts, RecordsPrintParseAndRoundTripTheirBytes) {
       {"paste left 250 top -7\n", {0, 39, 0, 0, 0, 0, 0, 12, 0, 250, 0xFF, 0xF9}},
       {"paste_into_new_picture\n", {0, 40, 0, 0, 0, 0, 0, 8}},
       {"invert_selection\n", {0x01, 0x17, 0, 0, 0, 0, 0, 8}},
+      {"remove_selection\n", {0x01, 0x47, 0, 0, 0, 0, 0, 8}},
+      {"reselect\n", {0x01, 0x48, 0, 0, 0, 0, 0, 8}},
   };
   for (const Case& k : cases) {
     const ScriptSession session = compiled(k.text);
