@@ -56,11 +56,6 @@ void select_all_layers() {
   report_feature_unavailable("Select All Layers");
 }
 
-cruiser* make_floating_selection(canvas*, cruiser*, bool, bool, bool, bool) {
-  report_feature_unavailable("Float");
-  return nullptr;
-}
-
 void make_layer_current(canvas* document, cruiser* layer) {
   if (document && layer) document->set_current_layer(layer);
 }
