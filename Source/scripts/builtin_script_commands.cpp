@@ -13,6 +13,7 @@
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/layer_commands.h"
 #include "document/layers/layer_commit.h"
+#include "document/layers/layer_conversion.h"
 #include "document/layers/layer_groups.h"
 #include "document/layers/layer_order.h"
 #include "document/layers/opacity_values.h"
@@ -82,6 +83,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {124, capture_brush_command},
     {kIsBrisal3Opcode, is_brisal_3_command},
     {154, redo_script_command},
+    {kOpCollapseGroup, collapse_handler},
+    {kOpConvertShape, convert_to_floater_command},
     {kOpFloaterMove, floater_move_handler},
     {kOpListAttributes, floater_list_attributes_handler},
     {kSubToolOpcode, sub_tool_command},
