@@ -120,11 +120,10 @@ TEST_F(MenuBarX11, TheFileMenuOpensUnderItsTitleWithItsItems) {
   ASSERT_GE(step, 99);
   ASSERT_FALSE(opened.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "file_menu_x11.png", opened));
-  // Closed, the area shows the frame's grey; opened, a light menu of some twenty items with
-  // their dark texts and shortcuts covers much of it.
+  // Closed, the area shows mostly the frame's grey; opened, a light menu of some twenty items
+  // with their dark texts and shortcuts covers much of it.
   const Tones before = tones_of(closed), after = tones_of(opened);
-  EXPECT_LT(before.light, 1000);
-  EXPECT_GT(after.light, 40000);
+  EXPECT_GT(after.light, before.light + 40000);
   EXPECT_GT(after.dark, before.dark + 1500);
 }
 

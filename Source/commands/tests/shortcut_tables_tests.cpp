@@ -302,6 +302,21 @@ TEST_F(ShortcutSets, KeyTextsOfEveryForm) {
   }
 }
 
+TEST_F(ShortcutSets, EveryNamedKeyHasItsNameInEachForm) {
+  for (const auto& [name, value] : virtual_key_names()) {
+    SCOPED_TRACE(name);
+    const uint32_t key_word = virtual_key_code_by_name(name);
+    unsigned char text[256] = {};
+    menu_key_text(key_word, text);
+    const std::string shown = pstring(text);
+    EXPECT_FALSE(shown.empty());
+    EXPECT_NE(shown.size(), 1u);  // a name from the frame's texts, not a character
+    EXPECT_EQ(list_key_text(kShift | key_word), L"Shift+" + std::wstring(shown.begin(), shown.end()));
+    html_key_text(kAlt | key_word, text);
+    EXPECT_EQ(pstring(text), "Alt+" + shown);
+  }
+}
+
 TEST_F(ShortcutSets, ItemRecordsKeepTheirTagsAcrossAReload) {
   ASSERT_TRUE(reload_command_bars());
   ItemData* before = find_item_data_by_name("MenuFile|Open");
