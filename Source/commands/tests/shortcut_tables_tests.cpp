@@ -319,10 +319,16 @@ TEST_F(ShortcutSets, EveryNamedKeyHasItsNameInEachForm) {
 
 TEST_F(ShortcutSets, ItemRecordsKeepTheirTagsAcrossAReload) {
   ASSERT_TRUE(reload_command_bars());
+  const size_t items = command_bar_manager().items.size(), bars = command_bar_manager().command_bars.size();
+  const Bindings table = current_bindings();
   ItemData* before = find_item_data_by_name("MenuFile|Open");
   const uint32_t tag = item_data_tag(before);
   ASSERT_NE(tag, 0u);
   ASSERT_TRUE(reload_command_bars());
+  // A reload gives what one load gives, not twice as much.
+  EXPECT_EQ(command_bar_manager().items.size(), items);
+  EXPECT_EQ(command_bar_manager().command_bars.size(), bars);
+  EXPECT_EQ(current_bindings(), table);
   EXPECT_EQ(item_data_from_tag(tag), before);
   ItemData* after = find_item_data_by_name("MenuFile|Open");
   EXPECT_NE(after, before);
