@@ -406,6 +406,13 @@ TEST_F(ShortcutTables, TheRecordsHoldEachNameWithNothingAfterItAndTheWordInTheLa
   tbx_free_handle(block);
 }
 
+TEST(ReservedKeys, OptionWithoutCommandAndTheFramesKeysCannotBeGiven) {
+  for (uint32_t word : {0x00006D10u, 0x01003009u, 0x01007610u, 0x08003120u, 0x08007D1Fu, kAlt | 'x', kAlt | kShift | 'x'})
+    EXPECT_TRUE(is_reserved_key(word)) << word;
+  for (uint32_t word : {kCtrl | kAlt | 'x', kCtrl | 'n', 0x00006110u, 0x09003009u, 0x0u})
+    EXPECT_FALSE(is_reserved_key(word)) << word;
+}
+
 // The shortcuts the program ships: each names a command that can run, and the key press that
 // the word stands for gives the word again.
 TEST(ShippedShortcuts, EveryBindingOfTheDefaultTablesRunsItsCommand) {
@@ -435,6 +442,9 @@ TEST(ShippedShortcuts, EveryBindingOfTheDefaultTablesRunsItsCommand) {
       if (key_word & kShift) modifiers |= kTbxShiftKey;
       if (key_word & kAlt) modifiers |= kTbxOptionKey;
       EXPECT_EQ(shortcut_key_word(character, key_code, modifiers), key_word);
+      // Not F1 (the frame's help key), no upper-case letter (a key press never gives one).
+      EXPECT_NE(key_word & 0xFFFF, 0x7A10u);
+      EXPECT_FALSE(character >= 'A' && character <= 'Z' && key_code == 0);
     }
   }
   command_bar_manager().Clear();
