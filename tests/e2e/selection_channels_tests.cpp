@@ -194,7 +194,8 @@ TEST_F(SelectionChannels, APathBecomesAChannelALayerMaskAndTheSelectionAgainAndE
   ASSERT_FALSE(from_path.empty());
   compare_with_golden(from_path, "star_selection_golden.png");
   ASSERT_EQ(phases.size(), 4u);
-  EXPECT_NE(phases.front(), phases.back());
+  // The ants move on between ticks (over several ticks they may come round to a phase again).
+  for (size_t i = 1; i < phases.size(); ++i) EXPECT_NE(phases[i - 1], phases[i]) << i;
   ASSERT_EQ(channel_values.size(), static_cast<size_t>(kW) * kH);
   for (size_t i = 0; i < channel_values.size(); ++i) ASSERT_EQ(channel_values[i], from_path[i * 3]) << i;
   EXPECT_TRUE(layer_masked);
