@@ -13,14 +13,13 @@
 #include "desktop.h"
 #include "Framework/DataSource.h"
 #include "Framework/ItemFactory.h"
-#include "Framework/Object.h"
-#include "Framework/Win/IWinObject.h"
 #include "headless/headless_backend.h"
 #include "png_image.h"
 #include "private_x_server.h"
 #include "QZStringUTF8.h"
 #include "user_session.h"
 #include "win32_user.h"
+#include "test_palette_window.h"
 #include "x11/x11_backend.h"
 
 // Xlib last: its macros would break the headers above.
@@ -32,29 +31,8 @@ using namespace Vantyr::Brisal::Framework;
 
 constexpr RECT kAt{40, 40, 400, 480};  // where the palette goes on the screen
 
-// A floating palette window: a popup at the element's place holding the controls' windows.
-class ShotPalette : public Object, public Win::IWinObject {
- public:
-  explicit ShotPalette(IFrameworkObject* parent) : Object(parent) {}
-  ~ShotPalette() override {
-    for (IFrameworkObject* child : children) delete child;
-    children.clear();
-    if (window) DestroyWindow(window);
-  }
-  void Bind() override {
-    window = CreateWindowExW(0, L"Static", L"", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr, nullptr,
-                             nullptr);
-    Object::Bind();
-  }
-  HWND GetHandle() override { return window; }
-  HWND GetControlHandle() override { return window; }
-  HWND window = nullptr;
-};
-
-ObjectCreator<ShotPalette> palette_creator;
-
 constexpr char kLayout[] = R"(<brisal-ui>
-<shot-palette x="40" y="40" width="360" height="440" flow="top-to-bottom">
+<test-palette x="40" y="40" width="360" height="440" flow="top-to-bottom">
   <button caption="Apply" width="80" height="24"/>
   <button image-button-type="iconic no-background" bg-color="FFCC99" width="34" height="34"/>
   <checkbox caption="Grid" data-source="shot-grid"/>
@@ -69,7 +47,7 @@ constexpr char kLayout[] = R"(<brisal-ui>
   <divider orientation="horizontal" length="120"/>
   <masked-edit data-source="shot-name"/>
   <colorwheel data-source="shot-colour" width="90" height="90"/>
-</shot-palette>
+</test-palette>
 </brisal-ui>)";
 
 struct Sources {
@@ -81,14 +59,14 @@ struct Sources {
   DataSource<unsigned long> colour{"shot-colour", 0x40C08000ul, false};
 };
 
-ShotPalette* load_palette() {
-  ItemFactory::Instance()->Register("shot-palette", &palette_creator);
+testkit::TestPaletteWindow* load_palette() {
+  testkit::TestPaletteWindow::Register();
   const std::string path = ::testing::TempDir() + "every_control_layout.xml";
   if (FILE* file = std::fopen(path.c_str(), "wb")) {
     std::fputs(kLayout, file);
     std::fclose(file);
   }
-  return dynamic_cast<ShotPalette*>(ItemFactory::Instance()->LoadFile(TQZStringUTF8(path)));
+  return dynamic_cast<testkit::TestPaletteWindow*>(ItemFactory::Instance()->LoadFile(TQZStringUTF8(path)));
 }
 
 plat::test::RgbImage crop(const plat::headless::Image& screen, const RECT& r) {
@@ -126,7 +104,7 @@ TEST(ControlsScreenshot, APaletteOfEveryControlLooksTheSameOnBothBackends) {
     config.screen = {640, 520};
     config.desktop_color = 0xFF336699;
     plat::test::Desktop desktop(config);
-    ShotPalette* palette = load_palette();
+    testkit::TestPaletteWindow* palette = load_palette();
     ASSERT_NE(palette, nullptr);
     desktop.run_until_idle();
     headless_picture = crop(desktop.screen_image(), kAt);
@@ -151,7 +129,7 @@ TEST(ControlsScreenshot, APaletteOfEveryControlLooksTheSameOnBothBackends) {
   XSetWindowBackground(probe, DefaultRootWindow(probe), 0x336699);
   XClearWindow(probe, DefaultRootWindow(probe));
   XFlush(probe);
-  ShotPalette* palette = load_palette();
+  testkit::TestPaletteWindow* palette = load_palette();
   ASSERT_NE(palette, nullptr);
   plat::test::RgbImage x_picture;
   plat::test::RgbDifference diff{};
