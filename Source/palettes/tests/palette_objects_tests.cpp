@@ -7,6 +7,7 @@
 #include "brushes/controls/brush_control_settings.h"
 #include "brushes/controls/brush_control_values.h"
 #include "commands/control_binding.h"
+#include "commands/control_groups.h"
 #include "commands/slider_procedures.h"
 #include "desktop.h"
 #include "input_script.h"
@@ -257,6 +258,53 @@ TEST(TextLabels, ABoundLabelShowsTheValuesPushedToItsControl) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(label->control_name + 1), label->control_name[0]), "Done");
   delete label;
   set_bound_controls_short(357, 1, false);  // unbound: reaches nothing
+  clear_control_bindings();
+}
+
+TEST(BoundControlGroups, SlidersTakeTitlesAndLabelsAndObjectsHideOnce) {
+  clear_control_bindings();
+  std::vector<uint8_t> record;
+  add_record(record, Header{1, 8, 0x8000A00, {10, 20, 26, 160}, {}, "Size"}, 222,
+             palettetest::slider_tail(0x10000, 0x640000, 0x10000, -1, "Set Brush Size", "Brush Size"));
+  PaletteRecordReader reader(record.data(), record.size());
+  auto* slider = static_cast<slider_object*>(create_palette_object(reader, nullptr));
+  ASSERT_NE(slider, nullptr);
+  set_bound_sliders_label(kBrushSizeControl, reinterpret_cast<const unsigned char*>("\x07" "Jitter:"));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(slider->label_text + 1), slider->label_text[0]), "Jitter:");
+  set_bound_sliders_title(kBrushSizeControl, reinterpret_cast<const unsigned char*>("\x05" "Grain"));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(slider->slider->title + 1), slider->slider->title[0]), "Grain");
+
+  const int16_t left = slider->draw_rect.left;
+  show_bound_controls(false, kBrushSizeControl, false);
+  show_bound_controls(false, kBrushSizeControl, false);
+  EXPECT_EQ(slider->draw_rect.left, left + 10000);
+  EXPECT_EQ(slider->slider->frame_rect.left, 21 + 10000);  // the slider moves with its object
+  show_bound_controls(true, kBrushSizeControl, false);
+  EXPECT_EQ(slider->draw_rect.left, left);
+  delete slider;
+  clear_control_bindings();
+}
+
+TEST(BoundControlGroups, FourPointTilingFollowsOnlyTheFourPointCloneTypes) {
+  clear_control_bindings();
+  struct Spy : palette_obj {
+    void SetEnabled(bool on, bool) override { enabled = on; }
+    bool enabled = false;
+  } tiling, clone_type;
+  bind_control_by_id(true, kFourPointTilingControl, &tiling);
+  bind_control_by_id(true, 102, &clone_type);
+  const uint8_t saved = current_brush_variant.clone_type;
+  current_brush_variant.clone_type = 3;  // two point pairs
+  enable_clone_controls(true, false);
+  EXPECT_TRUE(clone_type.enabled);
+  EXPECT_FALSE(tiling.enabled);
+  current_brush_variant.clone_type = 7;  // four
+  enable_clone_controls(true, false);
+  EXPECT_TRUE(tiling.enabled);
+  enable_clone_controls(false, false);
+  EXPECT_FALSE(tiling.enabled);
+  EXPECT_FALSE(clone_type.enabled);
+  current_brush_variant.clone_type = saved;
   clear_control_bindings();
 }
 
