@@ -70,12 +70,13 @@ void update_paste_items() {
     set_command_enabled_by_name(kPasteNormal, text > 0 ? 1 : 0);
     return;
   }
-  if (!clipboard && text <= 0) {
+  // A picture that could not be taken in stays pasteable, so that pasting can say why it fails.
+  if (!clipboard && text <= 0 && !clipboard_import_refused) {
     set_command_enabled_by_name(kPasteInNewImage, 0);
     set_command_enabled_by_name(kPasteNormal, 0);
     return;
   }
-  if (text > 0 || clipboard->kind == kind_group) {
+  if (!clipboard || text > 0 || clipboard->kind == kind_group) {
     set_command_enabled_by_name(kPasteInNewImage, 0);
   } else {
     const int16_t kind = clipboard->kind;

@@ -40,7 +40,9 @@
 #include "RarozOda/brush_creator_commands.h"
 #include "scripts/script_palette.h"
 #include "selection/mask_commands.h"
+#include "selection/select_none.h"
 #include "selection/selection_commands.h"
+#include "selection/shape_selections.h"
 #include "shapes/shape_commands.h"
 #include "tbx_menu.h"
 #include "tbx_resource.h"
@@ -164,7 +166,8 @@ void edit_rectangular_selection() {
   uint8_t mode = kRectModeOriginSize;
   if (!edit_rectangle_dialog(&c->selection_state.marquee, &mode)) return;
   report_selection_bounds(0);
-  record_rectangle_selection(c->selection_state.marquee, 0, selection_settings_flag());
+  make_rectangle_selection(c, c->selection_state.marquee, kCombineNew);
+  record_rectangle_selection(c->selection_state.marquee, 0);
   update_canvas_area(c, old);
   update_canvas_area(c, c->selection_state.marquee);
 }
@@ -428,7 +431,7 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
     case 640:
       set_selection_mode(2);
       set_bound_controls_short(kSelectionModeControl, 2, false);
-      if (current_canvas) deselect_all(current_canvas);
+      if (current_canvas) select_none(current_canvas);
       return true;
     case 641:
       if (o) set_selection_tool(o->GetShortValue());

@@ -140,15 +140,21 @@ void bucket_mouse_up(DocMousePoint& point) {
       checkpoint_given_layer(c, target, &area, kBucketFillOperation);
     const uint32_t colour = current_colours().current & 0x00FFFFFF;
     const int32_t width = area.right - area.left;
-    std::vector<uint32_t> row(static_cast<size_t>(width));
+    const auto count = static_cast<int16_t>(width);
+    // While painting is limited by the selection, the fill goes through it as every other edit.
+    const bool restricted = c->draw_in_selection != 0;
+    std::vector<uint32_t> row(static_cast<size_t>(width)), stored(static_cast<size_t>(width));
     for (int32_t y = area.top; y < area.bottom; ++y) {
-      db->pb_get(static_cast<int16_t>(y), area.left, static_cast<int16_t>(width), row.data());
+      const auto r = static_cast<int16_t>(y);
+      db->pb_get(r, area.left, count, stored.data());
+      row = stored;
       // The canvas keeps its selection mask in the top byte; a layer's filled pixels turn opaque.
       for (int32_t x = area.left; x < area.right; ++x) {
         uint32_t& px = row[static_cast<size_t>(x - area.left)];
         if (fill_bit(x, y)) px = (target->is_canvas ? (px & 0xFF000000u) : 0u) | colour;
       }
-      db->pb_put(static_cast<int16_t>(y), area.left, static_cast<int16_t>(width), row.data());
+      if (restricted) merge_row_by_mask(target, r, area.left, count, row.data(), stored.data(), !target->is_canvas);
+      db->pb_put(r, area.left, count, row.data());
     }
     end_undo_checkpoint();
     set_document_changed(c->document_changed, true);

@@ -26,6 +26,7 @@
 #include "win32_user.h"
 
 uint8_t private_clipboard_flag = 0;
+uint8_t clipboard_import_refused = 0;
 int16_t system_clipboard_count = 0;
 
 namespace {
@@ -34,6 +35,7 @@ layer* clipboard_layer = nullptr;
 uint8_t clipboard_export_busy = 0;
 
 constexpr int32_t kDibHeaderBytes = 40;
+constexpr uint32_t kDibBitFields = 3;
 constexpr uint32_t kPaperWhite = 0x00FFFFFF;
 constexpr UINT kQuestionFlags = MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL;
 
@@ -166,7 +168,11 @@ void export_private_clipboard() {
 void import_system_clipboard() {
   if (private_clipboard_flag && scrap_count() == system_clipboard_count) return;
   set_private_clipboard(nullptr);
+  clipboard_import_refused = 0;
   const int32_t n = tbx_get_scrap(nullptr, kTbxScrapPicture, nullptr);
+  if (n <= 0) return;
+  // From here on a picture is there: what cannot be taken in is refused for the next paste to say.
+  clipboard_import_refused = 1;
   if (n < 10 + kDibHeaderBytes) return;
   TbxHandle handle = tbx_alloc_handle(n);
   if (!handle) return;
@@ -175,7 +181,7 @@ void import_system_clipboard() {
   std::vector<uint8_t> data;
   if (read >= 10 + kDibHeaderBytes) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(*handle);
-    data.assign(bytes, bytes + read);
+    data.assign(bytes, bytes + std::min(read, n));
   }
   tbx_free_handle(handle);
   if (data.empty()) return;
@@ -187,11 +193,14 @@ void import_system_clipboard() {
   const int32_t dib_w = static_cast<int32_t>(get_le(info + 4, 4));
   const int32_t dib_h = static_cast<int32_t>(get_le(info + 8, 4));
   const uint32_t depth = get_le(info + 14, 2);
-  const int32_t rows = dib_h < 0 ? -dib_h : dib_h;
-  if ((depth != 32 && depth != 24) || dib_w != w || rows != h) return;
+  const uint32_t compression = get_le(info + 16, 4);
+  const int64_t rows = dib_h < 0 ? -int64_t{dib_h} : dib_h;
+  // Plain rows only; 32-bit rows may come with their channel masks behind the header.
+  const bool masks = compression == kDibBitFields && depth == 32;
+  if ((depth != 32 && depth != 24) || (compression != 0 && !masks) || dib_w != w || rows != h) return;
   const size_t stride = (static_cast<size_t>(w) * (depth / 8) + 3) & ~size_t{3};
-  const size_t offset = 10 + get_le(info, 4);
-  if (data.size() < offset + stride * rows) return;
+  const size_t offset = 10 + size_t{get_le(info, 4)} + (masks ? 12 : 0);
+  if (data.size() < offset || (data.size() - offset) / stride < static_cast<size_t>(rows)) return;
   layer* l = create_layer(static_cast<int16_t>(h), static_cast<int16_t>(w), 0xFF000000);
   if (!l) return;
   IPictureDatabase* db = l->plane_database(plane_colour);
@@ -204,9 +213,13 @@ void import_system_clipboard() {
   }
   l->origin_h = l->origin_v = 0;
   l->bounds = ShortRect{0, 0, static_cast<int16_t>(h), static_cast<int16_t>(w)};
+  l->attributes.masking[0] = 1;
+  l->attributes.masking[1] = 0;
+  l->attributes.opacity = 0xFFFF;
   std::wstring name;
   if (get_indexed_wstring(name, kErrorMessageList, kClipboardLayerName)) l->name = plat::to_utf8(name);
   clipboard_layer = l;
+  clipboard_import_refused = 0;
   private_clipboard_flag = 0;
   system_clipboard_count = scrap_count();
 }
@@ -214,7 +227,8 @@ void import_system_clipboard() {
 void refresh_edit_command_sources() {
   const canvas* c = current_canvas;
   const bool copy = c && canvas_has_selection(c, nullptr);
-  const bool paste = c && (clipboard_layer || tbx_get_scrap(nullptr, kTbxScrapText, nullptr) > 0);
+  const bool paste =
+      c && (clipboard_layer || clipboard_import_refused || tbx_get_scrap(nullptr, kTbxScrapText, nullptr) > 0);
   enable_cut_source().SetValue(copy);
   enable_copy_source().SetValue(copy);
   enable_paste_source().SetValue(paste);

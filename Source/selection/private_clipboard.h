@@ -11,6 +11,10 @@ class layer;
 
 // Set while the private clipboard holds something the system clipboard has not been given yet.
 extern uint8_t private_clipboard_flag;
+// Set when the system clipboard's picture could not be taken in (too large, damaged or of a kind
+// the program does not read); the next paste says so.
+extern uint8_t clipboard_import_refused;
+constexpr int16_t kAlertClipboardImport = 136;
 // The system clipboard's change count as last seen.
 extern int16_t system_clipboard_count;
 

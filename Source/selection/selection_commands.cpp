@@ -10,6 +10,7 @@
 #include "document/tree/selected_items.h"
 #include "scripts/session_script.h"
 #include "selection/edit_command_sources.h"
+#include "selection/floating_selections.h"
 #include <vector>
 #include "win32_kernel.h"
 #include "win32_user.h"
@@ -45,32 +46,10 @@ void deselect_layers(canvas* document, bool record) {
   if (record) record_opcode(kDeselectOpcode);
 }
 
-void deselect_all(canvas* document) {
-  if (!document) return;
-  document->selection_state.marquee = ShortRect{};
-  document->selection_state.pixel_mask = 0;
-  document->invalidate_window();
-}
-
-void select_all(int16_t) {
-  if (!current_canvas) return;
-  current_canvas->selection_state.marquee = current_canvas->bounds;
-  current_canvas->selection_state.pixel_mask = 0;
-  current_canvas->invalidate_window();
-}
+void report_selection_bounds(int16_t) {}
 
 void reselect(canvas*) {
   report_feature_unavailable("Reselect");
-}
-
-void report_selection_bounds(int16_t) {}
-
-void record_rectangle_selection(const ShortRect& rect, int16_t, uint8_t settings) {
-  if (!any_session_recording()) return;
-  const ScriptRecordHeader header{kRectangleSelectionOpcode, 0, 18};
-  const int16_t words[5] = {rect.top, rect.left, rect.bottom, rect.right, static_cast<int16_t>(settings)};
-  record_to_all_sessions(&header, sizeof header, kScriptHeader);
-  record_to_all_sessions(words, sizeof words, kScriptWords);
 }
 
 void duplicate_layers() {
@@ -79,10 +58,6 @@ void duplicate_layers() {
 
 void select_all_layers() {
   report_feature_unavailable("Select All Layers");
-}
-
-void clear_selection_area(BrslEditArea*, int16_t) {
-  report_feature_unavailable("Clear");
 }
 
 cruiser* make_floating_selection(canvas*, cruiser*, bool, bool, bool, bool) {

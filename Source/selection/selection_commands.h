@@ -5,6 +5,8 @@
 #include <string>
 #include "ShortRect.h"
 #include "selection/clipboard/clipboard_commands.h"
+#include "selection/commands/select_all.h"
+#include "selection/pixels/clear_selection.h"
 #include "selection/pixels/invert_selection.h"
 
 class BrslEditArea;
@@ -35,15 +37,11 @@ BrslEditArea*& drop_target_edit_area();
 uint8_t selection_settings_flag();
 // Deselects the document's layers; the deselection is recorded when asked.
 void deselect_layers(canvas* document, bool record);
-void deselect_all(canvas* document);
-void select_all(int16_t flag);
 void reselect(canvas* document);
 // The selection tools' property display shows the bounds; it has no window yet.
 void report_selection_bounds(int16_t flag);
-void record_rectangle_selection(const ShortRect& rect, int16_t flag, uint8_t settings);
 void duplicate_layers();
 void select_all_layers();
-void clear_selection_area(BrslEditArea* area, int16_t flag);
 cruiser* make_floating_selection(canvas* document, cruiser* source, bool rectangular, bool copy, bool a, bool b);
 void make_layer_current(canvas* document, cruiser* layer);
 void convert_selection_to_shape(BrslEditArea* area);

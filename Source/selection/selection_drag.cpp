@@ -2,6 +2,9 @@
 
 #include "app/dialogs/dialog_items.h"
 #include "document/tree/canvas.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_notes.h"
+#include "scripts/session_script.h"
 #include "selection/layer_moves.h"
 #include "TbxWindowRecord.h"
 #include "windows/BrslEditArea.h"
@@ -9,6 +12,15 @@
 
 namespace {
 
+constexpr int16_t kFloatMoveOpcode = 32;
+
+// "float_move_delta": the horizontal then the vertical offset.
+void record_float_move_delta(int16_t dh, int16_t dv) {
+  const ScriptRecordHeader header{kFloatMoveOpcode, 0, 12};
+  const int16_t words[2] = {dh, dv};
+  record_to_all_sessions(&header, sizeof header, kScriptHeader);
+  record_to_all_sessions(words, sizeof words, kScriptWords);
+}
 
 }  // namespace
 
@@ -26,7 +38,13 @@ int32_t drag_selection(Vantyr::Brisal::Tools::DocMousePoint point, bool copy, in
   layer_move_offset[0] = drag_offset_h;
   layer_move_offset[1] = drag_offset_v;
   drag_offset_h = drag_offset_v = 0;
-  if (layer_move_offset[0] || layer_move_offset[1]) translate_layer_by_drag(item);
+  if (layer_move_offset[0] || layer_move_offset[1]) {
+    // One undo step that moves the layer back by the same offset.
+    begin_layer_list_undo(kFloatMoveOpcode, c);
+    note_layer_offset(item, layer_move_offset[0], layer_move_offset[1]);
+    translate_layer_by_drag(item);
+    record_float_move_delta(layer_move_offset[0], layer_move_offset[1]);
+  }
   layer_move_offset[0] = layer_move_offset[1] = 0;
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "PicDB/picture_database.h"
+#include "selection/draw_mode.h"
 #include "selection/marquee.h"
 #include "selection/selection_outline.h"
 #include "selection/selection_state.h"
@@ -137,6 +138,8 @@ void make_coverage_selection(canvas* c, const ShortRect& area,
   c->selection_kind_switch = plain_rectangle ? 1 : 0;
   s.marquee = plain_rectangle ? area : ShortRect{};
   if (c == current_canvas) rebuild_marquee_outline(nullptr);
+  // A new selection keeps painting inside it; without one painting is free again.
+  apply_draw_mode(c, any ? 2 : 0);
   if (any) show_marquee(c, true);
   set_document_changed(c->document_changed, true);
   c->invalidate_window();
@@ -151,13 +154,6 @@ void make_oval_selection(canvas* c, const ShortRect& rect, int16_t combine) { ma
 int16_t drag_rectangle_selection(DocMousePoint& point, int16_t combine) { return drag_shape_selection(point, combine, false); }
 
 int16_t drag_oval_selection(DocMousePoint& point, int16_t combine) { return drag_shape_selection(point, combine, true); }
-
-void select_whole_canvas() {
-  BrslEditArea* area = current_edit_area();
-  canvas* c = area ? area->GetCanvas() : nullptr;
-  if (!c) return;
-  make_rectangle_selection(c, ShortRect{0, 0, c->height, c->width}, kCombineNew);
-}
 
 bool point_in_selection(const canvas* c, int32_t h, int32_t v, uint8_t* decided_by_rectangle) {
   if (decided_by_rectangle) *decided_by_rectangle = 0;

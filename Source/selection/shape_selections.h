@@ -34,8 +34,6 @@ void make_oval_selection(canvas* c, const ShortRect& rect, int16_t combine);
 // pointer, then the selection is made with the combine value. Both return 0.
 int16_t drag_rectangle_selection(Vantyr::Brisal::Tools::DocMousePoint& point, int16_t combine);
 int16_t drag_oval_selection(Vantyr::Brisal::Tools::DocMousePoint& point, int16_t combine);
-// A rectangle selection of the whole canvas of the front edit area.
-void select_whole_canvas();
 // True when the document point lies inside the current selection: the rectangle, or a mask
 // byte below 128 (out, when given, says the rectangle decided).
 bool point_in_selection(const canvas* c, int32_t h, int32_t v, uint8_t* decided_by_rectangle);

@@ -6,6 +6,7 @@
 #include "app/frame/main_window_handlers.h"
 #include "document/tree/canvas.h"
 #include "palettes/bars_list.h"
+#include "selection/commands/select_all.h"
 #include "selection/select_none.h"
 #include "selection/selection_state.h"
 #include "selection/shape_selections.h"
@@ -64,7 +65,7 @@ void toggle_whole_selection() {
   if (canvas_has_selection(c, &rectangle))
     select_none(c);
   else
-    select_whole_canvas();
+    select_all(0);
 }
 
 void magnifier_double_click() {

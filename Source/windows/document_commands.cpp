@@ -37,14 +37,6 @@ void send_document_by_email(canvas*) {
   report_feature_unavailable("Email");
 }
 
-void select_twain_source() {
-  report_feature_unavailable("Select Source");
-}
-
-void twain_acquire() {
-  report_feature_unavailable("Acquire");
-}
-
 void show_preferences_page(int16_t page) {
   document_commands_state().preferences_page = page;
   run_preferences_dialog(page);

@@ -65,6 +65,7 @@
 #include "effects/liquid_ink_layer.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "document/layers/layer_controls.h"
+#include "windows/twain/twain_session.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ void file_online_print_services_command(CommandInvocation*) {
 }
 
 void file_select_twain_source_command(CommandInvocation*) { select_twain_source(); }
-void file_twain_acquire_command(CommandInvocation*) { twain_acquire(); }
+void file_twain_acquire_command(CommandInvocation*) { acquire_twain_image(); }
 
 // The loop's quit flag is left to the quit itself: set beforehand it would end the run even
 // when a part refuses the quit.
@@ -194,7 +195,7 @@ void edit_paste_in_place_command(CommandInvocation* invocation) { paste_in_place
 void edit_paste_in_new_image_command(CommandInvocation*) { paste_into_new_picture(); }
 
 void edit_clear_command(CommandInvocation*) {
-  if (BrslEditArea* area = current_edit_area()) clear_selection_area(area, 1);
+  if (BrslEditArea* area = current_edit_area()) clear_selection(area, true);
 }
 
 void edit_fade_command(CommandInvocation*) { fade_last_operation(); }
@@ -202,7 +203,7 @@ void edit_fade_command(CommandInvocation*) { fade_last_operation(); }
 // ---- Select and Modify --------------------------------------------------------------------
 
 void select_all_command(CommandInvocation* invocation) { select_all(performing(invocation) ? 0 : 1); }
-void select_none_command(CommandInvocation*) { deselect_all(current_canvas); }
+void select_none_command(CommandInvocation*) { select_none(current_canvas); }
 
 void other_select_none_command(CommandInvocation* invocation) {
   if (performing(invocation)) select_none(current_canvas);

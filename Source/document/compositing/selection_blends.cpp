@@ -21,24 +21,25 @@ uint32_t blend_argb(uint32_t a, uint32_t b, uint32_t f) {
   return blend_rgb(a, b, f) | (blend_byte(a >> 24, b >> 24, f) << 24);
 }
 
-void blend_by_stored_mask(uint32_t* pixels, const uint32_t* stored, int16_t count) {
+void blend_by_stored_mask(uint32_t* pixels, const uint32_t* stored, int16_t count, bool outside) {
   for (int16_t i = 0; i < count; ++i) {
-    const uint32_t m = stored[i] >> 24;
+    const uint32_t m = outside ? 255 - (stored[i] >> 24) : stored[i] >> 24;
     pixels[i] = blend_rgb(pixels[i], stored[i], m * 257) | (stored[i] & 0xFF000000);
   }
 }
 
 void blend_by_canvas_mask(uint32_t* pixels, const uint32_t* stored, const uint32_t* mask,
-                          int16_t count) {
+                          int16_t count, bool outside) {
   for (int16_t i = 0; i < count; ++i) {
-    const uint32_t m = mask[i] >> 24;
+    const uint32_t m = outside ? 255 - (mask[i] >> 24) : mask[i] >> 24;
     pixels[i] = blend_rgb(pixels[i], stored[i], m * 257) | (stored[i] & 0xFF000000);
   }
 }
 
 void blend_argb_by_canvas_mask(uint32_t* pixels, const uint32_t* stored, const uint32_t* mask,
-                               int16_t count) {
+                               int16_t count, bool outside) {
   for (int16_t i = 0; i < count; ++i) {
-    pixels[i] = blend_argb(pixels[i], stored[i], (mask[i] >> 24) * 257);
+    const uint32_t m = outside ? 255 - (mask[i] >> 24) : mask[i] >> 24;
+    pixels[i] = blend_argb(pixels[i], stored[i], m * 257);
   }
 }

@@ -87,6 +87,7 @@ TEST_F(WriteBackTest, MergeGrowsTheScratchRowsForLongRows) {
 TEST_F(WriteBackTest, PutWhileDrawingIsLimitedWritesOnlyWhereSelected) {
   select_three();
   doc.draw_in_selection = 1;
+  doc.draw_outside_selection = 1;  // draw mode 2: inside the selection
   uint32_t fresh[3] = {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF};
   put_row_by_mask(lay, 2, 2, 3, fresh, nullptr);
   uint32_t stored[3];
@@ -94,6 +95,18 @@ TEST_F(WriteBackTest, PutWhileDrawingIsLimitedWritesOnlyWhereSelected) {
   EXPECT_EQ(stored[0], 0x00FFFFFFu);  // selected: new pixel
   EXPECT_EQ(stored[1], 0x00102030u);  // not selected: stored pixel stays
   EXPECT_EQ(stored[2], 0x00878F97u);
+}
+
+TEST_F(WriteBackTest, PutWhilePaintingOutsideWritesOnlyWhereNotSelected) {
+  select_three();
+  doc.draw_in_selection = 1;  // draw mode 1: outside the selection
+  uint32_t fresh[3] = {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF};
+  put_row_by_mask(lay, 2, 2, 3, fresh, nullptr);
+  uint32_t stored[3];
+  lay->plane_database(plane_colour)->pb_get(2, 2, 3, stored);
+  EXPECT_EQ(stored[0], 0x00102030u);  // selected: stored pixel stays
+  EXPECT_EQ(stored[1], 0x00FFFFFFu);  // not selected: new pixel
+  EXPECT_EQ(stored[2], 0x00889098u);  // half selected: the other half of the mix
 }
 
 TEST_F(WriteBackTest, PutWithoutLimitKeepsTheStoredTopBytes) {
@@ -111,6 +124,7 @@ TEST_F(WriteBackTest, PutWithoutLimitKeepsTheStoredTopBytes) {
 TEST_F(WriteBackTest, PutOnTheCanvasWhileLimitedMixesByItsOwnSelection) {
   select_three();
   doc.draw_in_selection = 1;
+  doc.draw_outside_selection = 1;
   uint32_t fresh[3] = {0x00000000, 0x00000000, 0x00000000};
   put_row_by_mask(&doc, 12, 22, 3, fresh, nullptr);
   uint32_t stored[3];

@@ -96,13 +96,17 @@ bool prep_desired_memory() {
   return manager.memory_prep(manager.GetDesiredFreeMem());
 }
 
+bool painting_outside_selection(const canvas* c) {
+  return c && c->draw_in_selection && !c->draw_outside_selection;
+}
+
 int32_t merge_row_by_mask(picture* p, int16_t row, int16_t column, int16_t count, uint32_t* new_row,
                           const uint32_t* old_row, bool whole_pixels) {
   if (!p) return 0;
   if (count <= 0) return 1;
   canvas* c = current_canvas;
   if (p == c || !c || !c->selection_present) {
-    blend_by_stored_mask(new_row, old_row, count);
+    blend_by_stored_mask(new_row, old_row, count, p == c && painting_outside_selection(c));
     return 1;
   }
   IPictureDatabase* selection = c->plane_database(plane_colour);
@@ -110,10 +114,11 @@ int32_t merge_row_by_mask(picture* p, int16_t row, int16_t column, int16_t count
   uint32_t* mask = scratch_rows.rows[0];
   selection->pb_get_extended(static_cast<int16_t>(row + p->origin_v),
                              static_cast<int16_t>(column + p->origin_h), count, mask);
+  const bool outside = painting_outside_selection(c);
   if (whole_pixels)
-    blend_argb_by_canvas_mask(new_row, old_row, mask, count);
+    blend_argb_by_canvas_mask(new_row, old_row, mask, count, outside);
   else
-    blend_by_canvas_mask(new_row, old_row, mask, count);
+    blend_by_canvas_mask(new_row, old_row, mask, count, outside);
   return 1;
 }
 
@@ -132,15 +137,16 @@ void put_row_by_mask(picture* p, int16_t row, int16_t column, int16_t count, uin
     db->pb_get(row, column, count, scratch_rows.rows[0]);
     old_row = scratch_rows.rows[0];
   }
+  const bool outside = painting_outside_selection(c);
   if (p == c) {
-    blend_by_stored_mask(new_row, old_row, count);
+    blend_by_stored_mask(new_row, old_row, count, outside);
   } else {
     IPictureDatabase* selection = c->plane_database(plane_colour);
     if (!selection) return;
     selection->pb_get_extended(static_cast<int16_t>(row + p->origin_v),
                                static_cast<int16_t>(column + p->origin_h), count,
                                scratch_rows.rows[1]);
-    blend_by_canvas_mask(new_row, old_row, scratch_rows.rows[1], count);
+    blend_by_canvas_mask(new_row, old_row, scratch_rows.rows[1], count, outside);
   }
   db->pb_put(row, column, count, new_row);
 }

@@ -27,6 +27,9 @@ bool alloc_scratch_rows(int32_t n);
 // layer's top byte is its transparency. A processed pixel keeps its new colour where the weight
 // is 0 and the stored one where it is 255.
 
+// Painting is limited to the outside of the canvas's selection (draw mode 1): the write-back
+// weighs every pixel by how unselected it is instead of how selected.
+bool painting_outside_selection(const canvas* c);
 // Mixes a processed row (new_row, changed in place) with the stored row of the picture at (row,
 // column): by the stored pixels' own top bytes on the canvas or when there is no selection,
 // otherwise by the canvas's selection under the picture; whole_pixels mixes the top bytes too.

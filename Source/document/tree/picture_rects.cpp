@@ -147,15 +147,16 @@ void put_column_by_mask(picture* target, int16_t row, int16_t column, int16_t co
     db->pb_get_column(row, column, count, scratch_rows.rows[0]);
     stored = scratch_rows.rows[0];
   }
+  const bool outside = painting_outside_selection(c);
   if (target == c) {
-    blend_by_stored_mask(pixels, stored, count);
+    blend_by_stored_mask(pixels, stored, count, outside);
   } else {
     IPictureDatabase* selection = c->plane_database(plane_colour);
     if (!selection) return;
     selection->pb_get_column(static_cast<int16_t>(row + target->origin_v),
                              static_cast<int16_t>(column + target->origin_h), count,
                              scratch_rows.rows[1]);
-    blend_by_canvas_mask(pixels, stored, scratch_rows.rows[1], count);
+    blend_by_canvas_mask(pixels, stored, scratch_rows.rows[1], count, outside);
   }
   db->pb_put_column(row, column, count, pixels);
 }

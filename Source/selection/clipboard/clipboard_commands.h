@@ -23,8 +23,6 @@ constexpr int16_t kLayerNamesList = 400;
 constexpr int16_t kFloatingSelectionName = 115;
 // What clearing the system clipboard answers while another program holds it open.
 constexpr int16_t kScrapBusyStatus = -42;
-constexpr int16_t kTextTool = 15;
-constexpr int16_t kLayerAdjusterTool = 2;
 // The furthest a recorded paste position may lie.
 constexpr int16_t kPastePositionLimit = 32000;
 

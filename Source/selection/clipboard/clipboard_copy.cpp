@@ -34,6 +34,7 @@
 #include "selection/selection_state.h"
 #include "rip.h"
 #include "tbx_scrap.h"
+#include "tools/tool.h"
 #include "tools/tool_stack.h"
 
 namespace {
@@ -177,7 +178,7 @@ layer* copy_selected_pixels(canvas* c, picture* source, bool rectangular) {
 
 cruiser* current_text_layer_being_edited(canvas* c) {
   cruiser* l = c->current_layer;
-  return l && l->kind == kind_text && l->selected && current_tool_id() == kTextTool ? l : nullptr;
+  return l && l->kind == kind_text && l->selected && current_tool_id() == Vantyr::Brisal::Tools::kTextTool ? l : nullptr;
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "selection/selection_commands.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
+#include "tools/tool.h"
 #include "tools/toolbox/tool_selection.h"
 #include "win32_strings.h"
 #include "windows/BrslEditArea.h"
@@ -111,7 +112,10 @@ bool paste_clipboard(int16_t use_position, int16_t left, int16_t top) {
     update_menu_state();
     return false;
   };
-  if (!k) return give_up();
+  if (!k) {
+    if (clipboard_import_refused) error_alert(kAlertClipboardImport);
+    return give_up();
+  }
   set_cursor_by_id(kBusyCursor, 0);
   if (k->kind == kind_group) recompute_group_bounds(k);
   const ShortRect t = paste_target(area, k, use_position, left, top);
@@ -130,7 +134,7 @@ bool paste_clipboard(int16_t use_position, int16_t left, int16_t top) {
   }
   update_layer_area(c, n);
   select_none(c);
-  select_tool(kLayerAdjusterTool);
+  select_tool(Vantyr::Brisal::Tools::kLayerAdjusterTool);
   rebuild_channels_list();
   refresh_layer_controls(true);
   set_document_changed(c->document_changed, true);
@@ -150,6 +154,7 @@ void paste_in_place(bool enabled) {
 
 bool paste_into_new_picture() {
   layer* k = private_clipboard_layer();
+  if (!k && clipboard_import_refused) error_alert(kAlertClipboardImport);
   if (!k || (k->kind != kind_image_layer && k->kind != kind_watercolour_layer && k->kind != kind_liquid_ink_layer))
     return false;
   set_cursor_by_id(kBusyCursor, 0);

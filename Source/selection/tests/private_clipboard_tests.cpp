@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "app/frame/winmain.h"
@@ -7,6 +8,8 @@
 #include "Framework/DataSource.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/SharedNames.h"
+#include "program_alerts.h"
+#include "selection/clipboard/clipboard_commands.h"
 #include "selection/edit_command_sources.h"
 #include "selection/private_clipboard.h"
 #include "selection_fixture.h"
@@ -105,6 +108,65 @@ TEST_F(PrivateClipboard, TheEditCommandsFollowTheSelectionAndTheClipboard) {
   EXPECT_FALSE(enable_paste_source().GetValue());
   current_canvas = c;
   enable_copy_source().RemoveListener(&copy_heard);
+}
+
+// A device-independent bitmap as another program might put one up: its header says w x h
+// pixels of the depth and compression, and `bytes` pixel bytes follow.
+std::vector<uint8_t> foreign_dib(int32_t w, int32_t h, uint16_t depth, uint32_t compression, size_t bytes) {
+  std::vector<uint8_t> dib(40 + bytes, 0x55);
+  auto put = [&](size_t at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) dib[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  put(0, 40, 4);
+  put(4, static_cast<uint32_t>(w), 4);
+  put(8, static_cast<uint32_t>(h), 4);
+  put(12, 1, 2);
+  put(14, depth, 2);
+  put(16, compression, 4);
+  return dib;
+}
+
+void put_on_system_clipboard(const std::vector<uint8_t>& dib) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, dib.size());
+  std::memcpy(GlobalLock(block), dib.data(), dib.size());
+  GlobalUnlock(block);
+  SetClipboardData(CF_DIB, block);
+  CloseClipboard();
+}
+
+TEST_F(PrivateClipboard, APictureThatCannotBeTakenInLeavesTheClipboardEmptyAndThePasteSaysSo) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> dib;
+  };
+  const Case cases[] = {
+      {"huge", foreign_dib(9000, 9000, 32, 0, 16)},
+      {"truncated", foreign_dib(20, 20, 32, 0, 20 * 19 * 4)},
+      {"palette", foreign_dib(4, 4, 8, 0, 16)},
+      {"compressed", foreign_dib(4, 4, 24, 4, 64)},
+  };
+  for (const Case& k : cases) {
+    set_private_clipboard(create_layer(2, 2, 0));
+    put_on_system_clipboard(k.dib);
+    system_clipboard_count = static_cast<int16_t>(tbx_scrap_info()->scrapCount - 1);  // another program's change
+    update_edit_command_sources();
+    EXPECT_EQ(private_clipboard_layer(), nullptr) << k.what;
+    EXPECT_EQ(clipboard_import_refused, 1) << k.what;
+    EXPECT_TRUE(enable_paste_source().GetValue()) << k.what;  // pasting says why it cannot
+    testkit::ProgramAlerts alerts({1});
+    EXPECT_FALSE(paste_into_new_picture()) << k.what;
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kAlertClipboardImport}) << k.what;
+  }
+  // A picture it can read is taken in again.
+  std::vector<uint8_t> fine = foreign_dib(3, 2, 24, 0, 2 * 12);
+  put_on_system_clipboard(fine);
+  system_clipboard_count = static_cast<int16_t>(tbx_scrap_info()->scrapCount - 1);
+  update_edit_command_sources();
+  ASSERT_NE(private_clipboard_layer(), nullptr);
+  EXPECT_EQ(clipboard_import_refused, 0);
+  EXPECT_EQ(pixel(private_clipboard_layer(), 2, 1), 0x00555555u);
 }
 
 }  // namespace

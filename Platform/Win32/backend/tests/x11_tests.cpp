@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -189,6 +192,199 @@ TEST(X11Clipboard, BitmapsThroughBmpAndPng) {
   truncated.resize(20);
   EXPECT_FALSE(dib_to_bmp_file(truncated));
   EXPECT_FALSE(png_to_dib({1, 2, 3}));
+}
+
+// A 32-bit bottom-up DIB of w x h pixels of noise, which no compressor shrinks much.
+std::vector<uint8_t> noisy_dib(int w, int h) {
+  std::vector<uint8_t> dib(40 + static_cast<size_t>(w) * h * 4, 0);
+  dib[0] = 40;
+  for (int i = 0; i < 4; ++i) {
+    dib[4 + i] = static_cast<uint8_t>(w >> (8 * i));
+    dib[8 + i] = static_cast<uint8_t>(h >> (8 * i));
+  }
+  dib[12] = 1;
+  dib[14] = 32;
+  uint32_t seed = 12345;
+  for (size_t i = 40; i < dib.size(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    dib[i] = (i - 40) % 4 == 3 ? 0xFF : static_cast<uint8_t>(seed >> 16);
+  }
+  return dib;
+}
+
+// The colours of a 32-bit DIB, alpha left out, so that two encodings can be compared.
+std::vector<uint8_t> dib_colours(const std::vector<uint8_t>& dib) {
+  std::vector<uint8_t> out;
+  for (size_t i = 40; i + 3 < dib.size(); i += 4) out.insert(out.end(), dib.begin() + i, dib.begin() + i + 3);
+  return out;
+}
+
+// Another program on the display: a window of its own, taking and giving the clipboard the way
+// toolkits do, large data in increments.
+class OtherClient {
+ public:
+  explicit OtherClient(const char* display) : dpy(XOpenDisplay(display)) {
+    if (!dpy) return;
+    window = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(dpy, window, PropertyChangeMask);
+    clipboard = XInternAtom(dpy, "CLIPBOARD", False);
+    png = XInternAtom(dpy, "image/png", False);
+    targets = XInternAtom(dpy, "TARGETS", False);
+    incr = XInternAtom(dpy, "INCR", False);
+    property = XInternAtom(dpy, "OTHER_PASTE", False);
+  }
+  ~OtherClient() {
+    if (dpy) XCloseDisplay(dpy);
+  }
+
+  // Asks for the clipboard as PNG and collects it (whole or in increments) while `pump` runs
+  // the program's side; the bytes, and whether they came in increments.
+  std::optional<std::vector<uint8_t>> paste_png(const std::function<void()>& pump, bool* incremental) {
+    XConvertSelection(dpy, clipboard, png, property, window, CurrentTime);
+    XFlush(dpy);
+    std::vector<uint8_t> got;
+    bool receiving = false;
+    for (int i = 0; i < 2000; ++i) {
+      pump();
+      while (XPending(dpy)) {
+        XEvent ev;
+        XNextEvent(dpy, &ev);
+        if (ev.type == SelectionNotify) {
+          if (ev.xselection.property == 0) return std::nullopt;
+          Atom type = 0;
+          auto bytes = read(&type);
+          if (type == incr) {
+            receiving = *incremental = true;
+            continue;
+          }
+          return bytes;
+        }
+        if (ev.type == PropertyNotify && receiving && ev.xproperty.atom == property &&
+            ev.xproperty.state == PropertyNewValue) {
+          Atom type = 0;
+          auto bytes = read(&type);
+          if (!bytes) return std::nullopt;
+          if (bytes->empty()) return got;
+          got.insert(got.end(), bytes->begin(), bytes->end());
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
+  // Takes the clipboard with the PNG and answers requests (in increments of `step` bytes when
+  // it is larger) while `pump` runs the program's side, until `done` says so.
+  void copy_png(const std::vector<uint8_t>& data, size_t step, const std::function<void()>& pump,
+                const std::function<bool()>& done) {
+    XSetSelectionOwner(dpy, clipboard, window, CurrentTime);
+    XFlush(dpy);
+    Window requestor = 0;
+    Atom requested = 0;
+    size_t sent = 0;
+    bool sending = false;
+    for (int i = 0; i < 2000 && !done(); ++i) {
+      pump();
+      while (XPending(dpy)) {
+        XEvent ev;
+        XNextEvent(dpy, &ev);
+        if (ev.type == SelectionRequest) {
+          XSelectionRequestEvent& r = ev.xselectionrequest;
+          if (r.target == targets) {
+            long list[2] = {static_cast<long>(targets), static_cast<long>(png)};
+            XChangeProperty(dpy, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char*>(list), 2);
+          } else if (data.size() > step) {
+            XSelectInput(dpy, r.requestor, PropertyChangeMask);
+            long size = static_cast<long>(data.size());
+            XChangeProperty(dpy, r.requestor, r.property, incr, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char*>(&size), 1);
+            requestor = r.requestor;
+            requested = r.property;
+            sending = true;
+            sent = 0;
+          } else {
+            XChangeProperty(dpy, r.requestor, r.property, png, 8, PropModeReplace, data.data(),
+                            static_cast<int>(data.size()));
+          }
+          XSelectionEvent reply{};
+          reply.type = SelectionNotify;
+          reply.requestor = r.requestor;
+          reply.selection = r.selection;
+          reply.target = r.target;
+          reply.property = r.property;
+          reply.time = r.time;
+          XSendEvent(dpy, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+          XFlush(dpy);
+        } else if (ev.type == PropertyNotify && sending && ev.xproperty.window == requestor &&
+                   ev.xproperty.atom == requested && ev.xproperty.state == PropertyDelete) {
+          const size_t n = std::min(step, data.size() - sent);
+          XChangeProperty(dpy, requestor, requested, png, 8, PropModeReplace, data.data() + sent, static_cast<int>(n));
+          sent += n;
+          if (n == 0) sending = false;
+          XFlush(dpy);
+        }
+      }
+    }
+  }
+
+  Display* dpy = nullptr;
+  Window window = 0;
+  Atom clipboard = 0, png = 0, targets = 0, incr = 0, property = 0;
+
+ private:
+  std::optional<std::vector<uint8_t>> read(Atom* type) {
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* bytes = nullptr;
+    if (XGetWindowProperty(dpy, window, property, 0, 1 << 26, True, AnyPropertyType, type, &format, &n, &after,
+                           &bytes) != Success)
+      return std::nullopt;
+    std::vector<uint8_t> out;
+    if (bytes) {
+      out.assign(bytes, bytes + n * (format == 32 ? sizeof(long) : static_cast<size_t>(format / 8)));
+      XFree(bytes);
+    }
+    return out;
+  }
+};
+
+TEST(X11Clipboard, PicturesReachAnotherProgramAndComeBackWholeAndInIncrements) {
+  const char* display = std::getenv("BRISAL_X11_TEST_DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "BRISAL_X11_TEST_DISPLAY is not set";
+  Clock::instance().set_virtual(false);
+  auto backend = make_x11_backend(display);
+  ASSERT_TRUE(backend);
+  RecordingEvents events;
+  backend->set_events(&events);
+  OtherClient other(display);
+  ASSERT_NE(other.dpy, nullptr);
+  auto pump = [&] { backend->wait(2); };
+
+  struct Case {
+    int w, h;
+    bool incremental;
+  };
+  for (const Case& k : {Case{8, 4, false}, Case{400, 300, true}}) {
+    // Our copy pasted there.
+    const std::vector<uint8_t> dib = noisy_dib(k.w, k.h);
+    backend->publish_clipboard({{CF_DIB, dib}});
+    bool incremental = false;
+    auto png = other.paste_png(pump, &incremental);
+    ASSERT_TRUE(png) << k.w;
+    EXPECT_EQ(incremental, k.incremental) << k.w;
+    auto pasted = png_to_dib(*png);
+    ASSERT_TRUE(pasted) << k.w;
+    EXPECT_EQ(dib_colours(*pasted), dib_colours(dib)) << k.w;
+
+    // Its copy pasted here, the large one given in small increments.
+    const size_t before = events.clipboards.size();
+    const std::vector<uint8_t> theirs = *dib_to_png(noisy_dib(k.h, k.w));
+    other.copy_png(theirs, 64 * 1024, pump, [&] { return events.clipboards.size() > before; });
+    ASSERT_GT(events.clipboards.size(), before) << k.w;
+    const auto& got = events.clipboards.back();
+    ASSERT_EQ(got.count(CF_DIB), 1u) << k.w;
+    EXPECT_EQ(dib_colours(got.at(CF_DIB)), dib_colours(*png_to_dib(theirs))) << k.w;
+  }
 }
 
 TEST(X11Drops, LocalFilesFromUriList) {

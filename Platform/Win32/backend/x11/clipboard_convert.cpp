@@ -106,9 +106,9 @@ std::optional<std::vector<uint8_t>> png_to_dib(const std::vector<uint8_t>& png) 
   }
   size_t stride = static_cast<size_t>(image.width) * 4;
   std::vector<uint8_t> dib(kInfoHeader + stride * image.height);
-  // A negative stride makes libpng write the rows bottom-up, as a DIB keeps them.
-  uint8_t* last_row = &dib[kInfoHeader + stride * (image.height - 1)];
-  if (!png_image_finish_read(&image, nullptr, last_row, -static_cast<png_int_32>(stride), nullptr)) {
+  // A negative stride makes libpng write the rows bottom-up, as a DIB keeps them; it is given the
+  // start of the pixels and finds the last row itself.
+  if (!png_image_finish_read(&image, nullptr, &dib[kInfoHeader], -static_cast<png_int_32>(stride), nullptr)) {
     png_image_free(&image);
     return std::nullopt;
   }

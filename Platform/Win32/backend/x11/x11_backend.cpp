@@ -1569,6 +1569,9 @@ void X11Backend::process(XEvent& ev) {
       if (ev.xproperty.window == root_ && ev.xproperty.atom == net_workarea_) {
         if (events_) events_->on_display_change();
         delivered_ = true;
+      } else if (auto data = clipboard_->property_changed(ev.xproperty)) {
+        if (events_) events_->on_external_clipboard(*data);
+        delivered_ = true;
       }
       return;
     default:

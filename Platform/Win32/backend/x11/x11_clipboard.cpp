@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "clipboard_formats.h"
@@ -19,6 +20,9 @@ ClipboardBridge::ClipboardBridge(Display* dpy, Window owner) : dpy_(dpy), owner_
   bmp_ = XInternAtom(dpy_, "image/bmp", False);
   incoming_property_ = XInternAtom(dpy_, "BRISAL_CLIPBOARD", False);
   atom_ = XA_ATOM;
+  incr_ = XInternAtom(dpy_, "INCR", False);
+  // Increments that others give us arrive as changes of our own window's property.
+  XSelectInput(dpy_, owner_, PropertyChangeMask);
 }
 
 void ClipboardBridge::publish(const ClipboardData& data, Time time) {
@@ -36,6 +40,27 @@ void ClipboardBridge::lost(const XSelectionClearEvent& clear) {
   if (clear.selection == clipboard_) owned_ = false;
 }
 
+bool ClipboardBridge::store(const XSelectionRequestEvent& req, Atom property, Atom type, std::vector<uint8_t> bytes,
+                            int format) {
+  if (format == 32 || bytes.size() <= kIncrementBytes) {
+    const int units = format == 32 ? static_cast<int>(bytes.size() / sizeof(long)) : static_cast<int>(bytes.size());
+    XChangeProperty(dpy_, req.requestor, property, type, format, PropModeReplace, bytes.data(), units);
+    return true;
+  }
+  // A requestor asking again for the same property starts over; the oldest waiting transfer
+  // gives way when too many wait.
+  outgoing_.remove_if([&](const Outgoing& o) { return o.requestor == req.requestor && o.property == property; });
+  if (outgoing_.size() >= kMostOutgoing) outgoing_.pop_front();
+  // The size announces the transfer; each deletion of the property by the requestor asks for
+  // the next increment.
+  XSelectInput(dpy_, req.requestor, PropertyChangeMask);
+  const long size = static_cast<long>(bytes.size());
+  XChangeProperty(dpy_, req.requestor, property, incr_, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&size),
+                  1);
+  outgoing_.push_back(Outgoing{req.requestor, property, type, std::move(bytes)});
+  return true;
+}
+
 void ClipboardBridge::answer(const XSelectionRequestEvent& req) {
   XSelectionEvent reply{};
   reply.type = SelectionNotify;
@@ -50,17 +75,10 @@ void ClipboardBridge::answer(const XSelectionRequestEvent& req) {
   if (owned_ && req.selection == clipboard_) {
     std::optional<std::string> text = clipboard_text_utf8(published_);
     auto dib = published_.find(CF_DIB);
-    long max_request = XExtendedMaxRequestSize(dpy_);
-    if (max_request == 0) max_request = XMaxRequestSize(dpy_);
-    // Larger data would need the incremental protocol; refusing beats a silently empty paste.
-    size_t limit = static_cast<size_t>(max_request) * 4 - 1024;
-    auto store = [&](Atom type, const void* bytes, size_t n, int format = 8) {
-      if (n > limit) return;
-      int units = format == 32 ? static_cast<int>(n / sizeof(long)) : static_cast<int>(n);
-      XChangeProperty(dpy_, req.requestor, property, type, format, PropModeReplace,
-                      static_cast<const unsigned char*>(bytes), units);
-      reply.property = property;
+    auto give = [&](Atom type, std::vector<uint8_t> bytes, int format = 8) {
+      if (store(req, property, type, std::move(bytes), format)) reply.property = property;
     };
+    auto bytes_of = [](const std::string& t) { return std::vector<uint8_t>(t.begin(), t.end()); };
     if (req.target == targets_) {
       std::vector<long> list{static_cast<long>(targets_)};
       if (text) {
@@ -69,21 +87,22 @@ void ClipboardBridge::answer(const XSelectionRequestEvent& req) {
         list.push_back(static_cast<long>(string_));
       }
       if (dib != published_.end()) {
-        list.push_back(static_cast<long>(bmp_));
         list.push_back(static_cast<long>(png_));
+        list.push_back(static_cast<long>(bmp_));
       }
-      store(atom_, list.data(), list.size() * sizeof(long), 32);
+      const auto* raw = reinterpret_cast<const uint8_t*>(list.data());
+      give(atom_, std::vector<uint8_t>(raw, raw + list.size() * sizeof(long)), 32);
     } else if (text && (req.target == utf8_ || req.target == text_plain_utf8_)) {
-      store(req.target, text->data(), text->size());
+      give(req.target, bytes_of(*text));
     } else if (text && req.target == string_) {
       // STRING is ISO Latin-1: characters beyond it become '?'.
       std::string latin1;
       for (wchar_t c : from_utf8(*text)) latin1 += c < 0x100 ? static_cast<char>(c) : '?';
-      store(string_, latin1.data(), latin1.size());
+      give(string_, bytes_of(latin1));
     } else if (dib != published_.end() && req.target == bmp_) {
-      if (auto file = dib_to_bmp_file(dib->second)) store(bmp_, file->data(), file->size());
+      if (auto file = dib_to_bmp_file(dib->second)) give(bmp_, std::move(*file));
     } else if (dib != published_.end() && req.target == png_) {
-      if (auto file = dib_to_png(dib->second)) store(png_, file->data(), file->size());
+      if (auto file = dib_to_png(dib->second)) give(png_, std::move(*file));
     }
   }
   XSendEvent(dpy_, req.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
@@ -126,46 +145,92 @@ void ClipboardBridge::request_next() {
   XFlush(dpy_);
 }
 
-std::optional<ClipboardData> ClipboardBridge::received(const XSelectionEvent& ev) {
-  if (!fetching_ || ev.selection != clipboard_ || ev.requestor != owner_ || ev.target != asked_)
-    return std::nullopt;
-  Atom type = 0;
-  auto bytes = read_property(ev.property, &type);
-  // Transfers in increments are not taken; such a format is simply left out.
-  bool incremental = type == XInternAtom(dpy_, "INCR", False);
-  if (asked_ == targets_) {
+void ClipboardBridge::take(Atom target, const std::vector<uint8_t>& bytes) {
+  if (target == targets_) {
     bool has_utf8 = false, has_string = false, has_png = false, has_bmp = false;
-    if (bytes && !incremental) {
-      const long* atoms = reinterpret_cast<const long*>(bytes->data());
-      for (size_t i = 0; i < bytes->size() / sizeof(long); ++i) {
-        Atom a = static_cast<Atom>(atoms[i]);
-        has_utf8 |= a == utf8_;
-        has_string |= a == string_;
-        has_png |= a == png_;
-        has_bmp |= a == bmp_;
-      }
+    const auto* atoms = reinterpret_cast<const long*>(bytes.data());
+    for (size_t i = 0; i < bytes.size() / sizeof(long); ++i) {
+      const auto a = static_cast<Atom>(atoms[i]);
+      has_utf8 |= a == utf8_;
+      has_string |= a == string_;
+      has_png |= a == png_;
+      has_bmp |= a == bmp_;
     }
     if (has_utf8) wanted_.push_back(utf8_);
     else if (has_string) wanted_.push_back(string_);
     if (has_png) wanted_.push_back(png_);
     else if (has_bmp) wanted_.push_back(bmp_);
-  } else if (bytes && !incremental) {
-    if (asked_ == utf8_) {
-      set_clipboard_text(incoming_, std::string(bytes->begin(), bytes->end()));
-    } else if (asked_ == string_) {
-      std::wstring text;
-      for (uint8_t b : *bytes) text += static_cast<wchar_t>(b);
-      set_clipboard_text(incoming_, to_utf8(text));
-    } else if (asked_ == png_) {
-      if (auto dib = png_to_dib(*bytes)) incoming_[CF_DIB] = std::move(*dib);
-    } else if (asked_ == bmp_) {
-      if (auto dib = bmp_file_to_dib(*bytes)) incoming_[CF_DIB] = std::move(*dib);
-    }
+  } else if (target == utf8_) {
+    set_clipboard_text(incoming_, std::string(bytes.begin(), bytes.end()));
+  } else if (target == string_) {
+    std::wstring text;
+    for (uint8_t b : bytes) text += static_cast<wchar_t>(b);
+    set_clipboard_text(incoming_, to_utf8(text));
+  } else if (target == png_) {
+    if (auto dib = png_to_dib(bytes)) incoming_[CF_DIB] = std::move(*dib);
+  } else if (target == bmp_) {
+    if (auto dib = bmp_file_to_dib(bytes)) incoming_[CF_DIB] = std::move(*dib);
   }
+}
+
+std::optional<ClipboardData> ClipboardBridge::next_conversion() {
   request_next();
   if (asked_ != 0) return std::nullopt;
   fetching_ = false;
   return std::move(incoming_);
+}
+
+std::optional<ClipboardData> ClipboardBridge::received(const XSelectionEvent& ev) {
+  if (!fetching_ || ev.selection != clipboard_ || ev.requestor != owner_ || ev.target != asked_)
+    return std::nullopt;
+  Atom type = 0;
+  auto bytes = read_property(ev.property, &type);
+  if (bytes && type == incr_) {
+    // Reading deleted the property, which asks the owner for the first increment.
+    receiving_increments_ = true;
+    incoming_too_large_ = false;
+    increments_.clear();
+    return std::nullopt;
+  }
+  if (bytes) take(asked_, *bytes);
+  return next_conversion();
+}
+
+std::optional<ClipboardData> ClipboardBridge::property_changed(const XPropertyEvent& ev) {
+  if (ev.state == PropertyDelete) {
+    for (auto o = outgoing_.begin(); o != outgoing_.end(); ++o) {
+      if (o->requestor != ev.window || o->property != ev.atom) continue;
+      if (o->finished) {
+        outgoing_.erase(o);
+        break;
+      }
+      const size_t n = std::min(kIncrementBytes, o->data.size() - o->sent);
+      XChangeProperty(dpy_, o->requestor, o->property, o->type, 8, PropModeReplace, o->data.data() + o->sent,
+                      static_cast<int>(n));
+      o->sent += n;
+      // The empty increment that follows the last one ends the transfer.
+      o->finished = n == 0;
+      XFlush(dpy_);
+      break;
+    }
+    return std::nullopt;
+  }
+  if (!receiving_increments_ || ev.window != owner_ || ev.atom != incoming_property_ || ev.state != PropertyNewValue)
+    return std::nullopt;
+  Atom type = 0;
+  auto bytes = read_property(incoming_property_, &type);
+  if (!bytes) return std::nullopt;
+  if (!bytes->empty()) {
+    if (increments_.size() + bytes->size() > kMostIncomingBytes) incoming_too_large_ = true;
+    if (!incoming_too_large_) increments_.insert(increments_.end(), bytes->begin(), bytes->end());
+    else increments_.clear();
+    return std::nullopt;
+  }
+  receiving_increments_ = false;
+  if (!incoming_too_large_) take(asked_, increments_);
+  increments_.clear();
+  increments_.shrink_to_fit();
+  return next_conversion();
 }
 
 }  // namespace plat::x11

@@ -1,10 +1,14 @@
 // The CLIPBOARD selection: offering what the core published, and fetching what another program
-// offers when it takes the clipboard. Included only by the X11 backend's sources (Xlib types).
+// offers when it takes the clipboard. Data larger than one request goes in increments both ways
+// (the INCR protocol): a requestor's property is refilled each time it deletes it, and an owner's
+// increments are collected as they come. Included only by the X11 backend's sources (Xlib types).
 #pragma once
 
 #include <X11/Xlib.h>
 
+#include <cstddef>
 #include <deque>
+#include <list>
 #include <optional>
 
 #include "x11/clipboard_convert.h"
@@ -23,14 +27,37 @@ class ClipboardBridge {
   void fetch(Time time);
   // A conversion arrived; the complete contents once the last one is in.
   std::optional<ClipboardData> received(const XSelectionEvent& ev);
+  // A property changed: a requestor took an increment of ours, or an owner gave us one. The
+  // complete contents when that increment ended the last conversion.
+  std::optional<ClipboardData> property_changed(const XPropertyEvent& ev);
+
+  // Data above this size goes in increments of it.
+  static constexpr size_t kIncrementBytes = 128 * 1024;
+  // Incoming data beyond this is dropped: no clipboard the program can take is larger.
+  static constexpr size_t kMostIncomingBytes = size_t{512} << 20;
+  // Outgoing increments waiting for their requestors at most.
+  static constexpr size_t kMostOutgoing = 8;
 
  private:
+  struct Outgoing {
+    Window requestor;
+    Atom property;
+    Atom type;
+    std::vector<uint8_t> data;
+    size_t sent = 0;
+    bool finished = false;  // the closing empty increment is written
+  };
   void request_next();
   std::optional<std::vector<uint8_t>> read_property(Atom property, Atom* type);
+  // Stores the bytes in the requestor's property, in increments when they are large; false when
+  // nothing could be given.
+  bool store(const XSelectionRequestEvent& req, Atom property, Atom type, std::vector<uint8_t> bytes, int format);
+  void take(Atom target, const std::vector<uint8_t>& bytes);
+  std::optional<ClipboardData> next_conversion();
 
   Display* dpy_;
   Window owner_;
-  Atom clipboard_, targets_, utf8_, string_, text_plain_utf8_, png_, bmp_, incoming_property_, atom_;
+  Atom clipboard_, targets_, utf8_, string_, text_plain_utf8_, png_, bmp_, incoming_property_, atom_, incr_;
   ClipboardData published_;
   bool owned_ = false;
   Time fetch_time_ = 0;
@@ -38,6 +65,10 @@ class ClipboardBridge {
   std::deque<Atom> wanted_;
   Atom asked_ = 0;
   ClipboardData incoming_;
+  std::list<Outgoing> outgoing_;
+  bool receiving_increments_ = false;
+  bool incoming_too_large_ = false;
+  std::vector<uint8_t> increments_;
 };
 
 }  // namespace plat::x11

@@ -1,0 +1,75 @@
+#include "selection/commands/select_all.h"
+
+#include "commands/menu_table.h"
+#include "document/tree/canvas.h"
+#include "document/undo/undo_checkpoint.h"
+#include "scripts/session_script.h"
+#include "selection/channel_list.h"
+#include "selection/draw_mode.h"
+#include "selection/floating_selections.h"
+#include "selection/marquee.h"
+#include "selection/private_clipboard.h"
+#include "selection/select_none.h"
+#include "selection/selection_commands.h"
+#include "selection/selection_state.h"
+#include "selection/shape_selections.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
+
+using Vantyr::Brisal::Framework::DataSource;
+
+namespace {
+
+constexpr int16_t kStylePlain = 0;
+
+canvas* front_canvas() {
+  BrslEditArea* area = current_edit_area();
+  return area ? area->GetCanvas() : nullptr;
+}
+
+void select_whole(canvas* c) {
+  const ShortRect whole{0, 0, c->height, c->width};
+  if (canvas_has_selection(c, nullptr)) select_none(c);
+  make_rectangle_selection(c, whole, kCombineNew);
+}
+
+}  // namespace
+
+DataSource<bool>& antialias_setting() {
+  static DataSource<bool> source("Brisal/Selections/AntiAlias", true, true);
+  return source;
+}
+
+void record_rectangle_selection(const ShortRect& rect, int16_t style) {
+  const ScriptRecordHeader header{kRectangleSelectionOpcode, 0, kRectangleSelectionRecordLength};
+  const int16_t words[6] = {rect.top, rect.left, rect.bottom, rect.right,
+                            static_cast<int16_t>(antialias_setting().GetValue() ? 1 : 0), style};
+  record_to_all_sessions(&header, sizeof header, kScriptHeader);
+  record_to_all_sessions(words, sizeof words, kScriptWords);
+}
+
+void select_all(int16_t drop_layers_first) {
+  canvas* c = front_canvas();
+  if (!c) {
+    refresh_edit_command_sources();
+    return;
+  }
+  if (drop_layers_first) drop_selected_layers(c, true);
+  begin_selection_undo(c, kRectangleSelectionUndo);
+  show_marquee(c, false);
+  select_whole(c);
+  apply_selection_draw_mode(2);
+  record_rectangle_selection(c->selection_state.marquee, kStylePlain);
+  update_menu_state();
+  refresh_edit_command_sources();
+}
+
+void select_all_quietly() {
+  canvas* c = front_canvas();
+  if (!c) return;
+  const uint8_t saved = suspend_recording();
+  show_marquee(c, false);
+  select_whole(c);
+  show_marquee(c, true);
+  set_recording_suspended(saved);
+}

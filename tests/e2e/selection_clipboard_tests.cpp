@@ -1,0 +1,198 @@
+// Selections, the clipboard and fills through the whole program: a rectangle dragged out with the
+// rectangle selection tool over the document window, copied and pasted as a new layer, the layer
+// dragged with the layer adjuster and dropped into the canvas, a region filled with the paint
+// bucket; then each step undone in turn, the canvas compared with what it held before that step.
+#include <cstdint>
+#include <vector>
+
+#include "color/current_colours.h"
+#include "commands/CommandInvocation.h"
+#include "commands/command_table.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "input_script.h"
+#include "PicDB/picture_database.h"
+#include "program_run.h"
+#include "selection/private_clipboard.h"
+#include "selection/selection_state.h"
+#include "tbx_port.h"
+#include "TbxWindowRecord.h"
+#include "tools/tool.h"
+#include "tools/tool_stack.h"
+#include "tools/toolbox/tool_selection.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+
+namespace {
+
+using e2e::ProgramRun;
+using e2e::Ticker;
+using plat::test::Button;
+using plat::test::ms;
+namespace tools = Vantyr::Brisal::Tools;
+
+constexpr int16_t kW = 200, kH = 150;
+constexpr uint32_t kPaper = 0x00FFFFFF;
+constexpr uint32_t kRed = 0x00C02010;
+constexpr uint32_t kBlue = 0x001040D0;
+const ShortRect kBlock{20, 20, 50, 60};  // the painted block, and the rectangle selected over it
+
+// The colours of the canvas (the mask byte left out).
+std::vector<uint32_t> colours(canvas* c) {
+  std::vector<uint32_t> out(static_cast<size_t>(kW) * kH);
+  for (int16_t y = 0; y < kH; ++y) c->plane_database(plane_colour)->pb_get(y, 0, kW, out.data() + static_cast<size_t>(y) * kW);
+  for (uint32_t& v : out) v &= 0x00FFFFFF;
+  return out;
+}
+
+uint32_t colour_at(const std::vector<uint32_t>& pixels, int16_t h, int16_t v) {
+  return pixels[static_cast<size_t>(v) * kW + h];
+}
+
+POINT screen_of(BrslEditArea* area, int16_t h, int16_t v) {
+  ShortPoint p = area->DocPointToWindow(ShortPoint{v, h});
+  TbxCGrafPort* saved = nullptr;
+  tbx_get_current_port(&saved);
+  tbx_set_current_port(&area->GetToolboxWindow()->port);
+  tbx_port_to_screen_point(&p);
+  tbx_set_current_port(saved);
+  return POINT{p.h, p.v};
+}
+
+void run_menu_command(const char* command) {
+  CommandInvocation invocation = performed_invocation();
+  run_command_by_name(command, &invocation);
+}
+
+class SelectionClipboard : public ProgramRun {
+ protected:
+  // A press at one document point, the pointer moved in steps to another, the release.
+  void queue_drag(BrslEditArea* area, int16_t h0, int16_t v0, int16_t h1, int16_t v1) {
+    const POINT from = screen_of(area, h0, v0), to = screen_of(area, h1, v1);
+    plat::test::InputScript& input = desktop->input().at(ms(0)).move_to(from).press(Button::Left);
+    for (int i = 1; i <= 6; ++i)
+      input.after(ms(16)).move_to(POINT{from.x + (to.x - from.x) * i / 6, from.y + (to.y - from.y) * i / 6});
+    input.after(ms(60)).release(Button::Left);
+  }
+  // The release a moment after the press, as a hand gives it.
+  void queue_click(BrslEditArea* area, int16_t h, int16_t v) {
+    desktop->input().at(ms(0)).move_to(screen_of(area, h, v)).press(Button::Left).after(ms(60)).release(Button::Left);
+  }
+};
+
+TEST_F(SelectionClipboard, SelectCopyPasteMoveDropFillAndUndoEachStep) {
+  int step = 0;
+  canvas* c = nullptr;
+  BrslEditArea* area = nullptr;
+  std::vector<uint32_t> original, dropped, filled;
+  std::vector<uint32_t> after_undo_fill, after_undo_drop, after_undo_paste;
+  uint8_t rectangle = 0;
+  bool selected = false, clipboard_filled = false, pasted_layer_current = false, layer_gone_after_undo = false;
+  ShortRect marquee{}, pasted{}, moved{}, moved_back{}, clipboard_bounds{};
+  Ticker::start(500, [&] {
+    HWND main = main_window();
+    // A tick that comes while a drag holds the button waits for the next one.
+    if (!main || step >= 100 || (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        c = create_canvas(kH, kW, "/tmp/selection-clipboard.rif", kPaper, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        area = current_edit_area();
+        ASSERT_NE(area, nullptr);
+        std::vector<uint32_t> row(static_cast<size_t>(kBlock.right - kBlock.left), kRed);
+        for (int16_t y = kBlock.top; y < kBlock.bottom; ++y)
+          c->plane_database(plane_colour)->pb_put_nomask(y, kBlock.left, static_cast<int16_t>(row.size()), row.data());
+        original = colours(c);
+        set_tool_by_index(tools::kRectSelectionTool - 1);
+        queue_drag(area, kBlock.left, kBlock.top, kBlock.right, kBlock.bottom);
+        return;
+      }
+      case 2: {
+        selected = canvas_has_selection(c, &rectangle);
+        marquee = c->selection_state.marquee;
+        run_menu_command("MenuEdit|Copy");
+        clipboard_filled = private_clipboard_layer() != nullptr;
+        if (clipboard_filled) clipboard_bounds = private_clipboard_layer()->bounds;
+        run_menu_command("MenuEdit|Paste");
+        pasted_layer_current = c->current_layer && c->current_layer->kind == 0;
+        if (!pasted_layer_current) return;
+        pasted = c->current_layer->bounds;
+        // The layer adjuster (which the paste chose) drags the new layer down and to the right.
+        const int16_t h = static_cast<int16_t>((pasted.left + pasted.right) / 2);
+        const int16_t v = static_cast<int16_t>((pasted.top + pasted.bottom) / 2);
+        queue_drag(area, h, v, static_cast<int16_t>(h + 40), static_cast<int16_t>(v + 30));
+        return;
+      }
+      case 3:
+        if (!c->current_layer) return;
+        moved = c->current_layer->bounds;
+        run_menu_command("MenuLayers|Drop");
+        dropped = colours(c);
+        current_colours().current = kBlue;
+        set_tool_by_index(tools::kFillTool - 1);
+        queue_click(area, 180, 10);
+        return;
+      case 4:
+        filled = colours(c);
+        run_menu_command("MenuEdit|Undo");
+        after_undo_fill = colours(c);
+        run_menu_command("MenuEdit|Undo");
+        after_undo_drop = colours(c);
+        run_menu_command("MenuEdit|Undo");
+        if (c->current_layer) moved_back = c->current_layer->bounds;
+        run_menu_command("MenuEdit|Undo");
+        layer_gone_after_undo = list_head_empty(c->children);
+        after_undo_paste = colours(c);
+        return;
+      default:
+        step = 100;
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  run("");
+  ASSERT_GE(step, 100);
+
+  // The drag made a rectangle selection of the block.
+  EXPECT_TRUE(selected);
+  EXPECT_EQ(rectangle, 1);
+  EXPECT_EQ(marquee.top, kBlock.top);
+  EXPECT_EQ(marquee.left, kBlock.left);
+  EXPECT_EQ(marquee.bottom, kBlock.bottom);
+  EXPECT_EQ(marquee.right, kBlock.right);
+  // Copy took the block; paste made a layer of its size, current.
+  ASSERT_TRUE(clipboard_filled);
+  EXPECT_EQ(clipboard_bounds.right - clipboard_bounds.left, 40);
+  ASSERT_TRUE(pasted_layer_current);
+  EXPECT_EQ(pasted.right - pasted.left, 40);
+  EXPECT_EQ(pasted.bottom - pasted.top, 30);
+  // The adjuster moved it by the drag.
+  EXPECT_EQ(moved.left - pasted.left, 40);
+  EXPECT_EQ(moved.top - pasted.top, 30);
+
+  // Dropped: a second red block where the layer was, the first one kept.
+  ASSERT_EQ(dropped.size(), original.size());
+  EXPECT_EQ(colour_at(dropped, static_cast<int16_t>(moved.left + 5), static_cast<int16_t>(moved.top + 5)), kRed);
+  EXPECT_EQ(colour_at(dropped, 25, 25), kRed);
+  // The bucket filled the paper around both blocks, not the blocks.
+  ASSERT_EQ(filled.size(), original.size());
+  EXPECT_EQ(colour_at(filled, 180, 10), kBlue);
+  EXPECT_EQ(colour_at(filled, 2, 148), kBlue);
+  EXPECT_EQ(colour_at(filled, 25, 25), kRed);
+  EXPECT_EQ(colour_at(filled, static_cast<int16_t>(moved.left + 5), static_cast<int16_t>(moved.top + 5)), kRed);
+
+  // Each undo gives back the canvas as it was before its step.
+  EXPECT_EQ(after_undo_fill, dropped);
+  EXPECT_EQ(after_undo_drop, original);  // the layer is a layer again, the canvas as painted
+  EXPECT_EQ(moved_back.left, pasted.left);
+  EXPECT_EQ(moved_back.top, pasted.top);
+  EXPECT_TRUE(layer_gone_after_undo);
+  EXPECT_EQ(after_undo_paste, original);
+}
+
+}  // namespace
