@@ -161,22 +161,12 @@ void popup_object::FitToContent() {
 
 void popup_object::PaletteResized(int16_t dh, int16_t dv) {
   palette_obj::PaletteResized(dh, dv);
-  ShortRect& box = popup.box_rect;
+  apply_anchoring(popup.box_rect, flags, dh, dv);
+  // The title moves with the box's left edge and stretches with its bottom.
   ShortRect& title = popup.title_rect;
-  if (flags & kPaletteObjRightFollows) box.right = static_cast<int16_t>(box.right + dh);
-  if (!(flags & kPaletteObjLeftPinned)) {
-    box.left = static_cast<int16_t>(box.left + dh);
-    title.left = static_cast<int16_t>(title.left + dh);
-    title.right = static_cast<int16_t>(title.right + dh);
-  }
-  if (flags & kPaletteObjBottomFollows) {
-    box.bottom = static_cast<int16_t>(box.bottom + dv);
-    title.bottom = static_cast<int16_t>(title.bottom + dv);
-  }
-  if (!(flags & kPaletteObjTopPinned)) {
-    box.top = static_cast<int16_t>(box.top + dv);
-    title.top = static_cast<int16_t>(title.top + dv);
-  }
+  if (!(flags & kPaletteObjLeftPinned)) title = tbx_moved_rect(title, dh, 0);
+  if (flags & kPaletteObjBottomFollows) title.bottom = static_cast<int16_t>(title.bottom + dv);
+  if (!(flags & kPaletteObjTopPinned)) title.top = static_cast<int16_t>(title.top + dv);
 }
 
 void popup_object::GetText(unsigned char* text) {
