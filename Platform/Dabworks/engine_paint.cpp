@@ -404,26 +404,37 @@ void Engine::paint_water_colour(const DabParams& d, bool single) {
       for (int32_t tc = left / kSide; tc <= (right - 1) / kSide; ++tc)
         for (IPictureDatabase* db : {water, suspended, deposited})
           touch(db, static_cast<int16_t>(tc), static_cast<int16_t>(tr), !single);
-    const int32_t width = right - left;
-    std::vector<uint32_t>& w = row_scratch_;
-    w.resize(static_cast<size_t>(width) * 3);
-    uint32_t* s = w.data() + width;
-    uint32_t* p = s + width;
-    for (int32_t y = top; y < bottom; ++y) {
-      const uint16_t* weights = footprint_.coverage.data() + static_cast<size_t>(y - r.top) * footprint_.width() + (left - r.left);
-      int32_t a = 0, e = width;
-      while (a < e && weights[a] == 0) ++a;
-      while (e > a && weights[e - 1] == 0) --e;
-      if (a == e) continue;
-      const auto v = static_cast<int16_t>(y), h = static_cast<int16_t>(left + a), n = static_cast<int16_t>(e - a);
-      water->pb_get(v, h, n, w.data());
-      suspended->pb_get(v, h, n, s);
-      deposited->pb_get(v, h, n, p);
-      for (int32_t i = 0; i < n; ++i) deposit_water_colour(load, weights[a + i], w[static_cast<size_t>(i)], s[i], p[i]);
-      water->pb_put(v, h, n, w.data());
-      suspended->pb_put(v, h, n, s);
-      deposited->pb_put(v, h, n, p);
-    }
+    // Straight in the tiles, one tile of each plane at a time.
+    const int32_t fp_width = footprint_.width();
+    for (int32_t tr = top / kSide; tr <= (bottom - 1) / kSide; ++tr)
+      for (int32_t tc = left / kSide; tc <= (right - 1) / kSide; ++tc) {
+        ITile* tiles[3] = {};
+        bool locked_here[3] = {};
+        IPictureDatabase* planes[3] = {water, suspended, deposited};
+        bool ready = true;
+        for (int k = 0; k < 3; ++k) {
+          tiles[k] = planes[k]->GetLoadTile(static_cast<int16_t>(tr), static_cast<int16_t>(tc), true, nullptr);
+          ready = ready && tiles[k] && tiles[k]->tile_pixels;
+          // Held while the other planes' tiles come in, so that none of them pushes it out.
+          locked_here[k] = tiles[k] && !tiles[k]->has_flags(RIP::kTileLocked);
+          if (locked_here[k]) tiles[k]->Lock();
+        }
+        if (ready) {
+          const int32_t x0 = std::max(left, tc * kSide), x1 = std::min(right, (tc + 1) * kSide);
+          const int32_t y0 = std::max(top, tr * kSide), y1 = std::min(bottom, (tr + 1) * kSide);
+          for (int32_t y = y0; y < y1; ++y) {
+            const uint16_t* weights = footprint_.coverage.data() + static_cast<size_t>(y - r.top) * fp_width + (x0 - r.left);
+            const size_t at = static_cast<size_t>(y - tr * kSide) * kSide + (x0 - tc * kSide);
+            uint32_t* wr = tiles[0]->tile_pixels + at;
+            uint32_t* sr = tiles[1]->tile_pixels + at;
+            uint32_t* dr = tiles[2]->tile_pixels + at;
+            for (int32_t i = 0; i < x1 - x0; ++i)
+              if (weights[i]) deposit_water_colour(load, weights[i], wr[i], sr[i], dr[i]);
+          }
+        }
+        for (int k = 0; k < 3; ++k)
+          if (locked_here[k]) tiles[k]->Unlock();
+      }
   }
   if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
 }
