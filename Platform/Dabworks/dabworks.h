@@ -27,7 +27,7 @@ enum BuildBrushResult : int16_t {
   kBuildUnsupportedDabType = 1,     // the liquid-ink dab types (14 to 18)
   kBuildUnsupportedMethod = 2,      // the digital wet and plug-in methods
   kBuildUnsupportedStrokeType = 3,  // plug-in stroke types
-  kBuildUnsupportedOption = 4,      // depth drawing and the wet flag of a dry brush
+  kBuildUnsupportedOption = 4,      // the wet flag of a dry brush (digital wet paint)
   kBuildNoCapturedDab = 5,          // a captured dab type without a captured dab
   kBuildNoMemory = 6,
   kBuildNotInitialised = 7,         // no hand-over yet

@@ -60,7 +60,7 @@ int16_t Engine::support_of(const BrushVariantRecord& b) {
   if (m.family == MethodFamily::kNone || m.family == MethodFamily::kDigitalWet) return kBuildUnsupportedMethod;
   // The wet flag belongs to the watercolour brushes here; on others it asks for digital wet paint.
   const bool water_colour = brush::is_water_colour_dab(b.dab_type) || m.family == MethodFamily::kWet;
-  if ((b.z_drawing_mask & brush::kZDrawDepth) != 0 || (b.wet != 0 && !water_colour)) return kBuildUnsupportedOption;
+  if (b.wet != 0 && !water_colour) return kBuildUnsupportedOption;
   return kBuildOk;
 }
 

@@ -192,6 +192,10 @@ class Engine : private ModelServices {
   void paint_footprint(const DabParams& dab, bool single);
   // A watercolour dab: water and pigment into the planes of the watercolour layer painted on.
   void paint_water_colour(const DabParams& dab, bool single);
+  // A depth-drawing dab: the relief of the depth plane of the picture painted on.
+  void paint_depth(const DabParams& dab, bool single);
+  // The stroke's undo record opened (a single dab asks the host itself) before a tile's save.
+  void open_dab_undo(bool single);
   bool find_destination(Destination& out);    // the stroke's, once it has begun
   bool look_up_destination(Destination& out);
   void shape_by_grain(const DabParams& dab);

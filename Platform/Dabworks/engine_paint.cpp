@@ -15,6 +15,7 @@
 #include "methods/pixel_kernels.h"
 #include "target/patch.h"
 #include "wet/water_colour_deposit.h"
+#include "depth/impasto_depth.h"
 
 namespace dabworks {
 
@@ -197,6 +198,14 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
     return;
   }
   if (footprint_.empty() || method_->family == MethodFamily::kNone) return;
+  if (brush_.z_drawing_mask & brush::kZDrawDepth) {
+    paint_depth(d, single);
+    // Depth alone lays no colour.
+    if (!(brush_.z_drawing_mask & brush::kZDrawColor)) {
+      if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
+      return;
+    }
+  }
   dab_colour_ = d.colour;
   const int16_t oh = origin_h_of(), ov = origin_v_of();
   Destination to;
@@ -276,12 +285,7 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
         if (!any) continue;
         // Undo first: the record opens once per stroke and each tile is saved before its first
         // change.
-        if (single) {
-          if (!(context_.stroke_undo_open && *context_.stroke_undo_open) && functions_.begin_stroke_undo_callback)
-            functions_.begin_stroke_undo_callback();
-        } else {
-          open_undo_once();
-        }
+        open_dab_undo(single);
         touch(to.db, static_cast<int16_t>(tc), static_cast<int16_t>(tr), !single);
         // A resident tile straight from its control; any other through the tile engine's load.
         ITile* tile = to.db->GetLoadTile(static_cast<int16_t>(tr), static_cast<int16_t>(tc), true, nullptr);
@@ -322,6 +326,63 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
 }
 
+void Engine::open_dab_undo(bool single) {
+  if (!single) {
+    open_undo_once();
+    return;
+  }
+  if (!(context_.stroke_undo_open && *context_.stroke_undo_open) && functions_.begin_stroke_undo_callback)
+    functions_.begin_stroke_undo_callback();
+}
+
+void Engine::paint_depth(const DabParams& d, bool single) {
+  picture* target = *context_.paint_target;
+  IPictureDatabase* depth = functions_.get_plane_database ? functions_.get_plane_database(target, 2) : nullptr;
+  if (!depth || !depth->IsValid()) return;
+  const Rect& r = footprint_.rect;
+  const int32_t columns = depth->GetXTiles() * kSide, rows = depth->GetYTiles() * kSide;
+  const int32_t left = std::max<int32_t>(r.left, 0), right = std::min<int32_t>(r.right, columns);
+  const int32_t top = std::max<int32_t>(r.top, 0), bottom = std::min<int32_t>(r.bottom, rows);
+  if (right <= left || bottom <= top) return;
+  open_dab_undo(single);
+  for (int32_t tr = top / kSide; tr <= (bottom - 1) / kSide; ++tr)
+    for (int32_t tc = left / kSide; tc <= (right - 1) / kSide; ++tc)
+      touch(depth, static_cast<int16_t>(tc), static_cast<int16_t>(tr), !single);
+  DepthDab dab;
+  dab.type = brush_.z_drawing_type;
+  dab.invert = (brush_.z_drawing_mask & brush::kZDrawInvert) != 0;
+  dab.subtract = (brush_.z_drawing_mask & brush::kZDrawSubtract) != 0;
+  dab.amount = static_cast<double>(brush_.depth) * std::clamp(d.depth, 0.0, 1.0) * kDepthUnit;
+  dab.smoothing = brush_.smoothing;
+  dab.plow = brush_.plow;
+  const uint32_t c = d.colour;
+  dab.luminance = (0.299 * ((c >> 16) & 0xFF) + 0.587 * ((c >> 8) & 0xFF) + 0.114 * (c & 0xFF)) / 255.0;
+  const int32_t w = right - left, h = bottom - top, stride = w + 2;
+  // The block and a border of one pixel, read through the plane's edges (clamped inside it).
+  std::vector<uint32_t>& heights = row_scratch_;
+  heights.assign(static_cast<size_t>(stride) * (h + 2), static_cast<uint32_t>(kFlatHeight));
+  for (int32_t y = -1; y <= h; ++y) {
+    const int32_t row = std::clamp(top + y, 0, rows - 1);
+    const int32_t a = std::max(left - 1, 0), e = std::min(right + 1, columns);
+    depth->pb_get(static_cast<int16_t>(row), static_cast<int16_t>(a), static_cast<int16_t>(e - a),
+                  heights.data() + static_cast<size_t>(y + 1) * stride + (a - (left - 1)));
+  }
+  weight_scratch_.resize(static_cast<size_t>(w) * h);
+  for (int32_t y = 0; y < h; ++y)
+    std::copy_n(footprint_.coverage.data() + static_cast<size_t>(top + y - r.top) * footprint_.width() + (left - r.left), w,
+                weight_scratch_.data() + static_cast<size_t>(y) * w);
+  std::vector<uint8_t>& grain = texel_scratch_;
+  grain.clear();
+  if (dab.type == kZPenGrain && grain_.present()) {
+    grain.resize(static_cast<size_t>(w) * h);
+    for (int32_t y = 0; y < h; ++y) grain_.row(top + y, left, w, grain.data() + static_cast<size_t>(y) * w);
+  }
+  apply_depth_dab(dab, left, top, w, h, weight_scratch_.data(), grain.empty() ? nullptr : grain.data(), heights.data());
+  for (int32_t y = 0; y < h; ++y)
+    depth->pb_put(static_cast<int16_t>(top + y), static_cast<int16_t>(left), static_cast<int16_t>(w),
+                  heights.data() + static_cast<size_t>(y + 1) * stride + 1);
+}
+
 void Engine::paint_water_colour(const DabParams& d, bool single) {
   if (footprint_.empty() || !functions_.get_plane_database) return;
   picture* target = *context_.paint_target;
@@ -337,12 +398,7 @@ void Engine::paint_water_colour(const DabParams& d, bool single) {
   const int32_t left = std::max<int32_t>(r.left, 0), right = std::min<int32_t>(r.right, columns);
   const int32_t top = std::max<int32_t>(r.top, 0), bottom = std::min<int32_t>(r.bottom, rows);
   if (right > left && bottom > top) {
-    if (single) {
-      if (!(context_.stroke_undo_open && *context_.stroke_undo_open) && functions_.begin_stroke_undo_callback)
-        functions_.begin_stroke_undo_callback();
-    } else {
-      open_undo_once();
-    }
+    open_dab_undo(single);
     // Every plane's tiles are saved before their first change.
     for (int32_t tr = top / kSide; tr <= (bottom - 1) / kSide; ++tr)
       for (int32_t tc = left / kSide; tc <= (right - 1) / kSide; ++tc)

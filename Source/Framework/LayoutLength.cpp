@@ -1,5 +1,6 @@
 #include "Framework/LayoutLength.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "app/graphics/screen_geometry.h"
@@ -32,9 +33,9 @@ int32_t truncate_length(double value) {
   return static_cast<int32_t>(value);
 }
 
-}  // namespace
+int32_t round_length(double value) { return truncate_length(std::nearbyint(value)); }
 
-int32_t parse_layout_length(const std::wstring& text) {
+int32_t convert_length(const std::wstring& text, int32_t (*to_pixels)(double)) {
   if (text.empty()) return -1;
   LengthUnit unit = LengthUnit::Pixels;
   for (const UnitWord& w : kUnitWords) {
@@ -69,12 +70,20 @@ int32_t parse_layout_length(const std::wstring& text) {
       const ShortRect area = primary_work_area();
       const int32_t extent =
           unit == LengthUnit::WorkWidth ? area.right - area.left : area.bottom - area.top;
-      length = truncate_length(n * 0.01 * extent);
+      length = to_pixels(n * 0.01 * extent);
       break;
     }
   }
-  return truncate_length(length);
+  return to_pixels(length);
 }
+
+}  // namespace
+
+int32_t truncate_to_int(double value) { return truncate_length(value); }
+
+int32_t parse_layout_length(const std::wstring& text) { return convert_length(text, &truncate_length); }
+
+int32_t parse_layout_length_nearest(const std::wstring& text) { return convert_length(text, &round_length); }
 
 ShortRect primary_work_area() {
   ScreenGeometry& geometry = get_screen_geometry();

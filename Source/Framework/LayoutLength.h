@@ -14,6 +14,13 @@ namespace Vantyr::Brisal::Framework {
 int32_t parse_layout_length(const std::wstring& text);
 // The same for narrow text in the system code page.
 int32_t parse_layout_length(const std::string& text);
+// The same length rounded to the nearest pixel instead of truncated, for texts this program
+// wrote from whole pixels and reads back.
+int32_t parse_layout_length_nearest(const std::wstring& text);
+
+// Truncation toward zero into 32 bits; values out of range give the smallest one, as the
+// processor's truncation does.
+int32_t truncate_to_int(double value);
 
 // The work area of the primary monitor, read afresh at every call; empty while the monitors are
 // not yet measured.

@@ -114,6 +114,11 @@ void Object::Bind() {
     enabledBinding.Bind(enabledBinding.sourceName, &enabled, this, &Object::OnEnabledSourceChanged);
 }
 
+void Object::InheritDrawingTraits() {
+  if (auto* parent_object = dynamic_cast<Object*>(GetParent()))
+    if (parent_object->drawingTraits) drawingTraits = parent_object->drawingTraits;
+}
+
 void Object::BindFunction(const std::string& function_name, int32_t control_id, int32_t* value_kind) {
   const int32_t kind = value_kind ? *value_kind : kProxyNoValue;
   if (proxy) {

@@ -13,6 +13,7 @@
 #include "Framework/AttributeBinding.h"
 #include "Framework/DataSource.h"
 #include "Framework/IDataSourceCollection.h"
+#include "Framework/IDrawingTraits.h"
 #include "Framework/IFrameworkObject.h"
 #include "Framework/ObjectSize.h"
 #include "Framework/RingSettings.h"
@@ -126,6 +127,10 @@ class Object : public IFrameworkObject, public IDataListener {
   // Clears a bound visible source that holds true, telling its listeners.
   virtual void ClearVisibleSource();
   virtual void Invalidate() {}
+  // The least opacity of the window that holds the element; only windows that fade have one.
+  virtual void SetMinimumAlpha(float) {}
+  // Takes the parent's drawing traits when the parent has some.
+  void InheritDrawingTraits();
   // Relayouts on the resize and loaded notifications, shows a load-visible element on
   // "application-loaded", then passes the notification to every child Object.
   virtual void HandleNotification(const std::string& name, const NotificationData& data);
@@ -233,6 +238,7 @@ class Object : public IFrameworkObject, public IDataListener {
   std::string dataSourceName;
   std::string contentSource;
   std::string presetID;
+  IDrawingTraits* drawingTraits = nullptr;
   AttributeBinding<long, Object, int32_t> padBindings[4];  // left, right, top, bottom
   AttributeBinding<bool, Object> visibleBinding;
   AttributeBinding<bool, Object> enabledBinding;

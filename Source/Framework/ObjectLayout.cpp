@@ -14,6 +14,14 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
+// A child that has no size yet (a windowless container, a group before it has loaded) takes no
+// room in a row or column: the unset value in the sums would overflow them.
+void sized_bounds(IFrameworkObject* child, ObjectRect& bounds) {
+  child->GetBounds(bounds);
+  if (bounds.width == unset) bounds.width = 0;
+  if (bounds.height == unset) bounds.height = 0;
+}
+
 // The height of the primary monitor's work area.
 int32_t screen_unit() {
   const ShortRect area = primary_work_area();
@@ -133,7 +141,7 @@ void Object::LayoutRow(bool right_to_left) {
   for (IFrameworkObject* child : ObjectList(children)) {
     if (!IsFlowingChild(child)) continue;
     ObjectRect bounds;
-    child->GetBounds(bounds);
+    sized_bounds(child, bounds);
     const int32_t top = (client.height - bounds.height) / 2;
     if (right_to_left) {
       cursor -= bounds.width;
@@ -159,7 +167,7 @@ void Object::LayoutColumn() {
   for (IFrameworkObject* child : ObjectList(children)) {
     if (!IsFlowingChild(child)) continue;
     ObjectRect bounds;
-    child->GetBounds(bounds);
+    sized_bounds(child, bounds);
     const int32_t left = (client.width - bounds.width) / 2;
     child->SetPosition(left, cursor);
     cursor += bounds.height + GetSpacingY();

@@ -12,6 +12,7 @@
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
 #include "windows/clone_commands.h"
+#include "windows/photo_organiser.h"
 
 const CommandTableRow command_table[kCommandTableRowCount] = {
 #include "commands/CommandTableRows.inc"

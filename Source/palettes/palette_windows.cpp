@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/frame/main_window_handlers.h"
+#include "app/graphics/cursor_registry.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/RadioGroupRecord.h"
 #include "palettes/palette_commands.h"
@@ -180,6 +181,7 @@ bool open_palette_window(PaletteRecord* palette, ShortPoint top_left) {
   record->update = palette_window_update;
   record->click = palette_window_click;
   record->drag = drag_window;
+  record->idleOverContent = palette_window_idle;
   TbxWindowRecord* window =
       tbx_new_window(&bounds, palette->name, false, kTbxPaletteFrameProc, kTbxInFront, true, 0);
   if (!window) {
@@ -253,6 +255,16 @@ void palette_window_click(WindowHandlerRecord* record, const TbxEventRecord* eve
   if (!taken && palette->page_record) taken = first_taker(palette->page_record->objects, offer);
   tbx_clip_rect(&palette->window->port.portRect);
   if (!taken) end_palette_text_entry();
+}
+
+void palette_window_idle(WindowHandlerRecord* record, const TbxEventRecord* event) {
+  PaletteRecord* palette = record ? palette_of_window(record->window) : nullptr;
+  if (!palette || !event) return;
+  palette_pointer_moved(palette, event->where);
+  palette_obj* under = object_at(palette, event->where);
+  TbxEventRecord copy = *event;
+  const int16_t cursor = under ? under->GetCursorId(&copy) : -1;
+  set_cursor_by_id(cursor, 0);  // -1: the ordinary cursor
 }
 
 void palette_pointer_moved(PaletteRecord* palette, ShortPoint point) {

@@ -13,6 +13,7 @@
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/layer_commands.h"
 #include "document/layers/layer_commit.h"
+#include "document/layers/layer_conversion.h"
 #include "document/layers/layer_groups.h"
 #include "document/layers/layer_order.h"
 #include "document/layers/opacity_values.h"
@@ -25,6 +26,7 @@
 #include "paint/water_color_layer.h"
 #include "scripts/header_commands.h"
 #include "scripts/session_writer_internal.h"
+#include "selection/channels/mask_script_commands.h"
 #include "selection/layer_drops.h"
 #include "selection/selection_script_commands.h"
 #include "tools/brush/stroke_playback_command.h"
@@ -81,6 +83,8 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {124, capture_brush_command},
     {kIsBrisal3Opcode, is_brisal_3_command},
     {154, redo_script_command},
+    {kOpCollapseGroup, collapse_handler},
+    {kOpConvertShape, convert_to_floater_command},
     {kOpFloaterMove, floater_move_handler},
     {kOpListAttributes, floater_list_attributes_handler},
     {kSubToolOpcode, sub_tool_command},
@@ -166,6 +170,7 @@ bool register_builtin_script_commands() {
   ok = register_file_commands() && ok;
   ok = register_tool_script_commands() && ok;
   ok = register_selection_script_commands() && ok;
+  ok = register_mask_script_commands() && ok;
   // A failed row has been reported and leaves its command out; the tables stand.
   (void)ok;
   return true;

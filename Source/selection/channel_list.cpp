@@ -61,6 +61,9 @@ bool mask_row_kind(uint32_t kind) {
          kind == kChannelEntryLayerMask;
 }
 
+
+}  // namespace
+
 // The layer's own switches follow its masks: shown and mask-only when its layer mask, or (for
 // an image layer) one of its channels, is on view.
 void update_layer_mask_flags(cruiser* l) {
@@ -74,8 +77,6 @@ void update_layer_mask_flags(cruiser* l) {
   l->mask_state[0] = l->mask_state[1] = shown ? 1 : 0;
   l->mask_state[2] = 0;
 }
-
-}  // namespace
 
 ChannelEntry* new_channel_entry(canvas* c, cruiser* owner, uint32_t kind, const std::string& name,
                                 MaskChannel* mask) {

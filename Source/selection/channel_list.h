@@ -37,6 +37,9 @@ void rebuild_channels_list();
 // mask) and sets its three channel-display switches: none shown clears them; one shows it (over
 // the image unless shown alone); several lay them over the image.
 void update_channel_view_flags();
+// A layer's own mask switches: shown and shown alone while its layer mask, or (an image layer)
+// one of its channels, is on view.
+void update_layer_mask_flags(cruiser* l);
 
 // The row's kind; 0 (the canvas) without a row.
 int32_t channel_entry_kind(const ChannelEntry* entry);

@@ -201,7 +201,8 @@ void fold_layer_mask_into_transparency(cruiser* item) {
       const uint32_t t = pixels[static_cast<size_t>(i)] >> 24;
       if (t == 255) continue;
       const uint32_t m = mask_value_at(*l->layer_mask, b.left + i, v, mask_row, mask_row_v);
-      const uint32_t folded = 255 - ((255 - t) * m / 256);
+      // m / 255 of the coverage stays, rounded: a revealing mask leaves the pixel as it was.
+      const uint32_t folded = 255 - (((255 - t) * m + 127) / 255);
       pixels[static_cast<size_t>(i)] = (pixels[static_cast<size_t>(i)] & 0x00FFFFFF) | (folded << 24);
     }
     db->pb_put(row, column, w, pixels.data());

@@ -21,7 +21,7 @@ bool fit_layer_mask_to_layer(layer* l, const ShortRect& limit, bool force = fals
 // memory fails.
 bool copy_layer_mask(cruiser* source, cruiser* target, const ShortRect& limit);
 // Over the layer's bounds every pixel's transparency t (other than 255) becomes
-// 255 - (255 - t) * m / 256, m the mask value there; nothing without a layer mask.
+// 255 - round((255 - t) * m / 255), m the mask value there; nothing without a layer mask.
 void fold_layer_mask_into_transparency(cruiser* item);
 // The layer's transparency goes into its layer mask (made when it has none, within the canvas
 // rectangle): each pixel's opacity becomes the mask value and the pixel turns opaque.

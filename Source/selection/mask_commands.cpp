@@ -3,16 +3,18 @@
 #include "app/dialogs/feature_availability.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "selection/ChannelEntry.h"
 #include "selection/ants/marching_ants.h"
+#include "selection/channels/channel_dialogs.h"
+#include "windows/BrslEditArea.h"
+#include "selection/masks/mask_edit_commands.h"
 
 MaskCommandsState& mask_commands_state() {
   static MaskCommandsState state;
   return state;
 }
 
-void apply_layer_mask() {
-  report_feature_unavailable("Apply Layer Mask");
-}
+void apply_layer_mask() { apply_layer_mask_command(); }
 
 void clear_path() {
   report_feature_unavailable("Clear Path");
@@ -22,29 +24,19 @@ void copy_to_layer_mask() {
   report_feature_unavailable("Copy to Layer Mask");
 }
 
-void create_layer_mask() {
-  report_feature_unavailable("Create Layer Mask");
-}
+void create_layer_mask() { new_layer_mask_command(); }
 
-void delete_channel() {
-  report_feature_unavailable("Delete Channel");
-}
+void delete_channel() { delete_selected_channel(); }
 
-void delete_layer_mask() {
-  report_feature_unavailable("Delete Layer Mask");
-}
+void delete_layer_mask() { delete_layer_mask_command(); }
 
 void delete_selection_path() {
   report_feature_unavailable("Delete Selection Path");
 }
 
-void duplicate_channel() {
-  report_feature_unavailable("Duplicate Channel");
-}
+void duplicate_channel() { duplicate_mask_dialog(); }
 
-void new_channel() {
-  report_feature_unavailable("New Channel");
-}
+void new_channel() { new_mask_channel_command(); }
 
 void open_selection_library() {
   report_feature_unavailable("Selection Library");
@@ -62,21 +54,11 @@ void smooth_selection() {
   report_feature_unavailable("Smooth");
 }
 
-void toggle_layer_mask_enabled() {
-  report_feature_unavailable("Enable Layer Mask");
-}
+void layer_mask_from_transparency(int16_t) { new_layer_mask_from_transparency(nullptr); }
 
-void layer_mask_from_transparency(int16_t) {
-  report_feature_unavailable("Layer Mask from Transparency");
-}
+void load_selection_from_channel(canvas* document) { load_selection_dialog(document); }
 
-void load_selection_from_channel(canvas*) {
-  report_feature_unavailable("Load Selection");
-}
-
-void save_selection_to_channel(BrslEditArea*) {
-  report_feature_unavailable("Save Selection");
-}
+void save_selection_to_channel(BrslEditArea* area) { save_selection_dialog(area ? area->GetCanvas() : current_canvas); }
 
 void modify_selection(int16_t how) {
   static const char* const kNames[] = {"Widen", "Contract", "Border"};
@@ -89,4 +71,4 @@ void step_selection_marquee(BrslEditArea* area, bool continuing) { draw_marching
 
 void refresh_current_mask_thumbnail() {}
 
-int16_t channel_mask_type(const ChannelEntry*) { return 0; }
+int16_t channel_mask_type(const ChannelEntry* entry) { return entry ? static_cast<int16_t>(entry->kind) : 0; }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "selection/masks/mask_edit_commands.h"
+
 class BrslEditArea;
 class canvas;
 struct ChannelEntry;
@@ -26,7 +28,6 @@ void open_selection_library();
 void run_channel_attributes();
 void run_layer_mask_attributes();
 void smooth_selection();
-void toggle_layer_mask_enabled();
 void layer_mask_from_transparency(int16_t flag);
 void load_selection_from_channel(canvas* document);
 void save_selection_to_channel(BrslEditArea* area);
@@ -37,5 +38,5 @@ void set_selection_list_view(int16_t flag, int16_t view);
 void step_selection_marquee(BrslEditArea* area, bool continuing);
 // The channels palette has no window yet.
 void refresh_current_mask_thumbnail();
-// The mask type (0 to 4) of a channel entry; no channel entry can be current yet.
+// The mask type (0 to 4) of a channel entry: its kind.
 int16_t channel_mask_type(const ChannelEntry* entry);

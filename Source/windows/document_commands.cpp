@@ -37,14 +37,6 @@ void send_document_by_email(canvas*) {
   report_feature_unavailable("Email");
 }
 
-void select_twain_source() {
-  report_feature_unavailable("Select Source");
-}
-
-void twain_acquire() {
-  report_feature_unavailable("Acquire");
-}
-
 void show_preferences_page(int16_t page) {
   document_commands_state().preferences_page = page;
   run_preferences_dialog(page);
@@ -114,12 +106,6 @@ void handle_key_event(const KeyEventArgs* key) {
   CommandInvocation invocation = performed_invocation(0, 0, static_cast<int16_t>(modifiers));
   run_command_by_name(found->second, &invocation);
 }
-
-void send_to_vantyr_snap_folio_command(CommandInvocation*) {
-  if (current_canvas) report_feature_unavailable("Send to Snap Folio");
-}
-
-void update_send_to_vantyr_snap_folio_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 
 std::string next_default_document_name() {
   std::string name = w_to_utf8(StringTable::Instance()->Lookup(L"File New Dialog", L"Default Document Name"));

@@ -35,8 +35,6 @@ DocumentCommandsState& document_commands_state();
 // Closes the front document window, asking to save when asked; false when it stayed open.
 void clear_document(canvas* document);
 void send_document_by_email(canvas* document);
-void select_twain_source();
-void twain_acquire();
 // The preferences dialog at a page (1 General ... 8 Memory and scratch).
 void show_preferences_page(int16_t page);
 uint8_t full_screen_mode();
@@ -56,8 +54,6 @@ void commit_zoom_factor();
 bool document_input_busy();
 // The document windows' key handler: the shortcut tables first, then the current tool.
 void handle_key_event(const KeyEventArgs* key);
-void send_to_vantyr_snap_folio_command(CommandInvocation* invocation);
-void update_send_to_vantyr_snap_folio_item(const MenuItemUpdateRecord* record);
 // The name of a new document: "Default Document Name" of "File New Dialog" with "{0}" replaced by a
 // counter, which then goes up by one.
 std::string next_default_document_name();

@@ -30,42 +30,17 @@
 #include "x11/x11_backend.h"
 
 // Xlib last: its macros would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#undef None
-#undef Bool
-#undef Status
+#include "x_screen.h"
 
 namespace {
 
 using e2e::ProgramRun;
 using e2e::Ticker;
+using e2e::picture_dir;
+using e2e::x_screen;
 
 constexpr uint32_t kInk = 0x00204090;
-
-plat::test::RgbImage x_screen(Display* dpy, const RECT& r) {
-  plat::test::RgbImage out;
-  XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), r.left, r.top, static_cast<unsigned>(r.right - r.left),
-                          static_cast<unsigned>(r.bottom - r.top), AllPlanes, ZPixmap);
-  if (!img) return out;
-  out.width = r.right - r.left;
-  out.height = r.bottom - r.top;
-  for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x) {
-      const unsigned long p = XGetPixel(img, x, y);
-      out.rgb.push_back(static_cast<uint8_t>(p >> 16));
-      out.rgb.push_back(static_cast<uint8_t>(p >> 8));
-      out.rgb.push_back(static_cast<uint8_t>(p));
-    }
-  XDestroyImage(img);
-  return out;
-}
-
-std::string picture_dir() {
-  const char* d = std::getenv("BRISAL_SCREENSHOT_DIR");
-  return d && *d ? std::string(d) + "/" : ::testing::TempDir();
-}
 
 class DocumentWindowX11 : public ProgramRun {};
 

@@ -1,7 +1,8 @@
-// Wet media through the whole program: a watercolour brush paints into the watercolour layer it
-// makes, the wet paint spreads while the program idles, and the Layers menu's Dry Watercolor
-// Layer settles it.
+// Wet media and depth through the whole program: a watercolour brush paints into the watercolour
+// layer it makes, the wet paint spreads while the program idles, and the Layers menu's Dry
+// Watercolor Layer settles it; an impasto stroke raises relief that the canvas shows lit.
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -57,7 +58,35 @@ int painted_pixels(water_color_layer* l, ShortRect* box) {
   return n;
 }
 
-class WetMedia : public ProgramRun {};
+class WetMedia : public ProgramRun {
+ protected:
+  // The built brush, with the brush tool, from (40, 70) to (160, 70) as the view hands it over.
+  static void paint_with_brush_tool(BrslEditArea* area) {
+    set_tool_by_index(Vantyr::Brisal::Tools::kBrushTool - 1);
+    Vantyr::Brisal::Tools::CTool* tool = tool_stack().current();
+    auto down = event_record(screen_of(area, 40, 70));
+    tool->MouseDown(down);
+    for (int16_t h = 50; h <= 160; h = static_cast<int16_t>(h + 10)) {
+      auto move = event_record(screen_of(area, h, 70));
+      tool->MouseMove(move);
+    }
+    auto up = event_record(screen_of(area, 160, 70));
+    tool->MouseUp(up);
+  }
+  // The brush every test starts from: a round dab, small spacing.
+  static void start_brush(int32_t dab_type, int16_t method, float radius) {
+    current_brush_variant = default_brush_record();
+    current_brush_variant.dab_type = dab_type;
+    current_brush_variant.pen_type = method;
+    current_brush_variant.radius = radius;
+    current_brush_variant.advance = 0.2f;
+    current_brush_variant.min_advance = 0.1f;
+  }
+  static void build_current_brush() {
+    ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+    std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
+  }
+};
 
 TEST_F(WetMedia, AWatercolourStrokeSpreadsAtIdleAndDriesOnTheCommand) {
   int step = 0;
@@ -79,30 +108,15 @@ TEST_F(WetMedia, AWatercolourStrokeSpreadsAtIdleAndDriesOnTheCommand) {
         ASSERT_TRUE(open_document_window(c, false, ""));
         BrslEditArea* area = current_edit_area();
         ASSERT_NE(area, nullptr);
-        current_brush_variant = default_brush_record();
-        current_brush_variant.dab_type = 19;  // watercolour camel hair
-        current_brush_variant.pen_type = 22;  // grainy wet subtractive
-        current_brush_variant.radius = 6.0f;
+        start_brush(19, 22, 6.0f);  // watercolour camel hair, grainy wet subtractive
         current_brush_variant.opacity = 0.8f;
-        current_brush_variant.advance = 0.2f;
-        current_brush_variant.min_advance = 0.1f;
         current_brush_variant.wet = 1;
         current_brush_variant.wetness = 38.0f;
         current_brush_variant.delayed_diffuse = 0;
         current_brush_variant.diffuse_accurate = 1;
         brush_host_globals.painting_colour[0] = 0x00204090;
-        ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
-        std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
-        set_tool_by_index(Vantyr::Brisal::Tools::kBrushTool - 1);
-        Vantyr::Brisal::Tools::CTool* tool = tool_stack().current();
-        auto down = event_record(screen_of(area, 40, 70));
-        tool->MouseDown(down);
-        for (int16_t h = 50; h <= 160; h = static_cast<int16_t>(h + 10)) {
-          auto move = event_record(screen_of(area, h, 70));
-          tool->MouseMove(move);
-        }
-        auto up = event_record(screen_of(area, 160, 70));
-        tool->MouseUp(up);
+        build_current_brush();
+        paint_with_brush_tool(area);
         wc = as_water_color_layer(static_cast<picture*>(dynamic_cast<layer*>(c->current_layer)));
         ASSERT_NE(wc, nullptr);  // the brush made the layer it paints into
         painted = painted_pixels(wc, &painted_box);
@@ -145,6 +159,75 @@ TEST_F(WetMedia, AWatercolourStrokeSpreadsAtIdleAndDriesOnTheCommand) {
   EXPECT_TRUE(dry_after_command);
   EXPECT_EQ(water_after_dry, 0.0f);
   EXPECT_EQ(dried_painted, spread);
+}
+
+TEST_F(WetMedia, AnImpastoStrokeShowsItsReliefLit) {
+  int step = 0;
+  canvas* c = nullptr;
+  BrslEditArea* area = nullptr;
+  bool impasto_shown = false;
+  uint32_t colour_above = 0, colour_below = 0, shown_above = 0, shown_below = 0, shown_paper = 0;
+  int32_t relief_above = 0, relief_below = 0;
+  Ticker::start(200, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        c = create_canvas(kH, kW, "/tmp/impasto.rif", 0x00FFFFFF, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        area = current_edit_area();
+        ASSERT_NE(area, nullptr);
+        start_brush(brush::kDabCircular, brush::kMethodOpacity, 10.0f);
+        current_brush_variant.profile = brush::kProfileCubic;
+        current_brush_variant.opacity = 1.0f;
+        current_brush_variant.z_drawing_type = 1;  // pen
+        current_brush_variant.z_drawing_mask = brush::kZDrawColor | brush::kZDrawDepth;
+        current_brush_variant.depth = 2.0f;
+        current_brush_variant.smoothing = 0.0f;
+        current_brush_variant.plow = 0.0f;
+        brush_host_globals.painting_colour[0] = 0x00808080;
+        build_current_brush();
+        paint_with_brush_tool(area);
+        return;
+      }
+      case 2: {
+        // The redraw after the stroke has reached the screen. The stroke's middle lies between
+        // rows 69 and 70: rows 64 and 75 are its two flanks.
+        impasto_shown = c->impasto_on != 0;
+        IPictureDatabase* colour = c->plane_database(plane_colour);
+        IPictureDatabase* depth = c->plane_database(plane_depth);
+        ASSERT_NE(depth, nullptr);
+        colour_above = colour->GetPixel(64, 100) & 0xFFFFFF;
+        colour_below = colour->GetPixel(75, 100) & 0xFFFFFF;
+        relief_above = static_cast<int32_t>(depth->GetPixel(64, 100)) - 0x8000;
+        relief_below = static_cast<int32_t>(depth->GetPixel(75, 100)) - 0x8000;
+        shown_above = desktop->screen_pixel(screen_of(area, 100, 64)) & 0xFFFFFF;
+        shown_below = desktop->screen_pixel(screen_of(area, 100, 75)) & 0xFFFFFF;
+        shown_paper = desktop->screen_pixel(screen_of(area, 100, 120)) & 0xFFFFFF;
+        return;
+      }
+      default:
+        step = 100;
+        tbxtest_push_answer(3);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  run("");
+  ASSERT_GE(step, 100);
+  EXPECT_TRUE(impasto_shown);
+  // The paint is the same grey on both flanks of the stroke, and the relief rises on both...
+  EXPECT_EQ(colour_above, colour_below);
+  EXPECT_GT(relief_above, 500);
+  EXPECT_GT(relief_below, 500);
+  // ...but the light falls on one flank and not the other.
+  const auto brightness = [](uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
+  EXPECT_GT(std::abs(static_cast<int>(brightness(shown_above)) - static_cast<int>(brightness(shown_below))), 30)
+      << std::hex << shown_above << " " << shown_below;
+  EXPECT_EQ(shown_paper, 0xFFFFFFu);  // flat paper is lit as it is
 }
 
 }  // namespace

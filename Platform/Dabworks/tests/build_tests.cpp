@@ -86,7 +86,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"digital wet method", 0, 36, 0, 1, 0, kBuildUnsupportedMethod},
                       Refusal{"plug-in method", 0, 100, 0, 1, 0, kBuildUnsupportedMethod},
                       Refusal{"plug-in stroke type", 0, 2, 10, 1, 0, kBuildUnsupportedStrokeType},
-                      Refusal{"depth", 0, 2, 0, 3, 0, kBuildUnsupportedOption},
                       Refusal{"digital wet", 0, 2, 0, 1, 1, kBuildUnsupportedOption},
                       Refusal{"captured without a dab", 3, 2, 0, 1, 0, kBuildNoCapturedDab}));
 

@@ -267,6 +267,14 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool 
       if (w->style & (WS_CAPTION | WS_BORDER | WS_THICKFRAME)) draw_nonclient(w);
       return TRUE;
     case WM_ERASEBKGND: {
+      // A layered window whose picture UpdateLayeredWindow gave keeps it: the system never
+      // paints such a window.
+      bool given_picture = false;
+      {
+        std::lock_guard lock(w->layered.mutex);
+        given_picture = w->layered.per_pixel;
+      }
+      if (given_picture) return 1;
       HBRUSH b = w->cls ? brush_of(w->cls->background) : nullptr;
       if (!b) return 0;
       RECT r{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};

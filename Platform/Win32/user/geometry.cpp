@@ -119,8 +119,8 @@ void place_after(std::vector<HWND>& list, HWND h, HWND after) {
   list.insert(it + 1, h);
 }
 
-// Owned windows stay directly above their owner, in their own order.
-void lift_owned(Window* owner) {
+// Owned windows (and theirs) stay directly above their owner, in their own order.
+void lift_owned_in_list(Window* owner) {
   auto& list = state().top_levels;
   std::vector<HWND> owned;
   for (HWND h : list)
@@ -135,12 +135,19 @@ void lift_owned(Window* owner) {
       list.insert(pos_owner, h);
     }
   }
-  for (HWND h : owned) {
-    if (Window* o = win(h)) {
-      restack_backend(o);
-      lift_owned(o);
-    }
-  }
+  for (HWND h : owned)
+    if (Window* o = win(h)) lift_owned_in_list(o);
+}
+
+void lift_owned(Window* owner) {
+  lift_owned_in_list(owner);
+  // The backend's stack follows the list from the top down, so that each window goes below one
+  // already in its place (an owned window of an owned window would otherwise go below a window
+  // that the raised owner still covers).
+  auto& list = state().top_levels;
+  const std::vector<HWND> above(list.begin(), std::find(list.begin(), list.end(), owner->handle));
+  for (HWND h : above)
+    if (Window* o = win(h)) restack_backend(o);
 }
 
 void apply_zorder(Window* w, HWND after, UINT flags) {

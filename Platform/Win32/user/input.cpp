@@ -83,7 +83,7 @@ void mouse_leave_check(Window* target, bool client) {
 
 void handle_pointer(ThreadQueue& q, const PointerEvent& e) {
   State& s = state();
-  s.cursor = e.screen;
+  set_cursor_position(s, e.screen);
   DWORD time = static_cast<DWORD>(e.time ? e.time : now());
   if (e.type == PointerEvent::Type::Leave) {
     mouse_leave_check(nullptr, false);
@@ -340,7 +340,7 @@ bool call_mouse_hooks(ThreadQueue& q, const MSG& msg, bool remove) {
 
 void note_async_pointer(const PointerEvent& e) {
   State& s = state();
-  s.cursor = e.screen;
+  set_cursor_position(s, e.screen);
   int vk = e.button == PointerButton::Right ? VK_RBUTTON : e.button == PointerButton::Middle ? VK_MBUTTON : VK_LBUTTON;
   if (e.type == PointerEvent::Type::Down) {
     s.async_down[vk] = true;
@@ -475,11 +475,10 @@ SHORT GetAsyncKeyState(int vk) {
   polling_read();
   State& s = state();
   bool down = s.async_down[vk];
-  bool pressed = s.async_pressed[vk];
+  const bool pressed = s.async_pressed[vk].exchange(false);
   if (vk == VK_SHIFT) down = down || s.async_down[VK_LSHIFT] || s.async_down[VK_RSHIFT];
   if (vk == VK_CONTROL) down = down || s.async_down[VK_LCONTROL] || s.async_down[VK_RCONTROL];
   if (vk == VK_MENU) down = down || s.async_down[VK_LMENU] || s.async_down[VK_RMENU];
-  s.async_pressed[vk] = false;
   return static_cast<SHORT>((down ? 0x8000 : 0) | (pressed ? 1 : 0));
 }
 
@@ -506,9 +505,17 @@ BOOL SetKeyboardState(PBYTE in) {
 
 BOOL GetCursorPos(LPPOINT point) {
   if (!point) return FALSE;
-  polling_read();
   State& s = state();
-  if (Backend* b = backend()) s.cursor = b->cursor_pos();
+  if (!current_queue()->uses_backend && s.interface_thread != 0) {
+    // Another thread than the interface thread: the position the interface thread last saw,
+    // without touching the backend or the interface thread's state.
+    const uint64_t packed = s.shared_cursor.load();
+    point->x = static_cast<LONG>(static_cast<int32_t>(packed & 0xFFFFFFFFu));
+    point->y = static_cast<LONG>(static_cast<int32_t>(packed >> 32));
+    return TRUE;
+  }
+  polling_read();
+  if (Backend* b = backend()) set_cursor_position(s, b->cursor_pos());
   *point = s.cursor;
   return TRUE;
 }
@@ -519,7 +526,7 @@ BOOL SetCursorPos(int x, int y) {
     x = std::clamp<int>(x, s.cursor_clip->left, std::max(s.cursor_clip->left, s.cursor_clip->right - 1));
     y = std::clamp<int>(y, s.cursor_clip->top, std::max(s.cursor_clip->top, s.cursor_clip->bottom - 1));
   }
-  s.cursor = {x, y};
+  set_cursor_position(s, POINT{x, y});
   if (Backend* b = backend()) b->set_cursor_pos(s.cursor);
   return TRUE;
 }

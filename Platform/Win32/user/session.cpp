@@ -44,8 +44,8 @@ void reset_window_layer() {
   s.last_down_time = 0;
   s.last_was_double = false;
   s.cursor_clip.reset();
-  std::memset(s.async_down, 0, sizeof(s.async_down));
-  std::memset(s.async_pressed, 0, sizeof(s.async_pressed));
+  for (auto& down : s.async_down) down = false;
+  for (auto& pressed : s.async_pressed) pressed = false;
   std::memset(s.toggled, 0, sizeof(s.toggled));
   std::memset(s.msg_key_down, 0, sizeof(s.msg_key_down));
   reset_tablet_state();

@@ -228,9 +228,13 @@ struct State {
   uint64_t last_down_time = 0;
   POINT last_down_point{};
   bool last_was_double = false;
-  // Live key state for GetAsyncKeyState: down flag and "pressed since last query".
-  bool async_down[256] = {};
-  bool async_pressed[256] = {};
+  // Live key state for GetAsyncKeyState: down flag and "pressed since last query". Atomic, as
+  // worker threads (palette fades) ask for it while the interface thread delivers input.
+  std::atomic<bool> async_down[256] = {};
+  std::atomic<bool> async_pressed[256] = {};
+  // The cursor position as worker threads read it (x in the low half, y in the high half); the
+  // interface thread keeps it in step with `cursor`.
+  std::atomic<uint64_t> shared_cursor{0};
   bool toggled[256] = {};
   Backend* attached_backend = nullptr;
   DWORD interface_thread = 0;
@@ -239,6 +243,8 @@ struct State {
 };
 
 State& state();
+// Sets the cursor position seen by every thread.
+void set_cursor_position(State& s, POINT point);
 
 // --- Helpers shared by the layer's sources ---
 DWORD current_thread_id();

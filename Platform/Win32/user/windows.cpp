@@ -14,6 +14,12 @@ State& state() {
   return *s;
 }
 
+void set_cursor_position(State& s, POINT point) {
+  s.cursor = point;
+  s.shared_cursor = static_cast<uint64_t>(static_cast<uint32_t>(point.x)) |
+                    (static_cast<uint64_t>(static_cast<uint32_t>(point.y)) << 32);
+}
+
 DWORD current_thread_id() { return GetCurrentThreadId(); }
 
 std::shared_ptr<ThreadQueue> current_queue() {

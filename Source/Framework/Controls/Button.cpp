@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Framework/Controls/AttributeReading.h"
+#include "Framework/Controls/Badge.h"
+#include "Framework/ItemFactory.h"
 #include "Framework/LayoutLength.h"
 #include "Framework/PaletteObjectProxy.h"
 #include "QZCharset.h"
@@ -280,6 +282,16 @@ void Button::MakeItemButton() {
   isSticky = true;
 }
 
+void Button::AttachBadge(const std::wstring& true_file, const std::wstring& false_file, int32_t corner,
+                         float size_percent, int32_t inset, const std::string& click_responder,
+                         const ItemRecord* row_item, IDataSource* source) {
+  auto* made = dynamic_cast<Badge*>(ItemFactory::Instance()->CreateObject("badge", this));
+  if (!made) return;
+  badge = made;
+  badge->Setup(true_file, false_file, corner, size_percent, inset, click_responder, row_item);
+  badge->SetSource(source);
+}
+
 void Button::CopyTo(Button* target) {
   if (!target) return;
   target->anchor = anchor;
@@ -375,7 +387,28 @@ void Button::SelectImageSize(int32_t size, bool) {
 }
 
 void Button::UpdateGeometry() {
-  if (style != kStyleSizeToFit || imageAlign == 2) return;
+  if (style == kStyleSizeToFit && imageAlign != 2) FitToPictures();
+  if (!badge) return;
+  const float w = static_cast<float>(width == unset ? 0 : width);
+  const float h = static_cast<float>(height == unset ? 0 : height);
+  const float bw = w * badge->sizePercent / 100.0f;
+  const float bh = h * badge->sizePercent / 100.0f;
+  const float inset = static_cast<float>(badge->cornerInset);
+  const float left = static_cast<float>(x == unset ? 0 : x);
+  const float top = static_cast<float>(y == unset ? 0 : y);
+  badge->SetBounds(static_cast<int32_t>(left + (w - bw) * 0.5f - inset), static_cast<int32_t>(top + (h - bh) * 0.5f - inset),
+                   static_cast<int32_t>(bw), static_cast<int32_t>(bh));
+  badge->SelectImageSize(static_cast<int32_t>(bw), true);
+  NativePicture* picture = badge->GetCurrentPicture();
+  if (!picture) {
+    badge->SelectImageSize(static_cast<int32_t>(bw), true);
+    badge->LoadImageFile();
+    picture = badge->GetCurrentPicture();
+  }
+  badge->ApplyPicture(picture);
+}
+
+void Button::FitToPictures() {
   int32_t w = width == unset ? 0 : width;
   int32_t h = height == unset ? 0 : height;
   if (image) {

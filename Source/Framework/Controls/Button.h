@@ -21,6 +21,8 @@ struct ItemRecord {
   std::wstring key;
 };
 
+class Badge;
+
 class Button : public Object, public IEventSender {
  public:
   // The visual states.
@@ -68,7 +70,7 @@ class Button : public Object, public IEventSender {
   NativePicture* GetRenderedNormalImage() { return renderedNormalImage; }
   // A new size asked of the picture; the state backgrounds are made again for it.
   virtual void SelectImageSize(int32_t size, bool by_width);
-  // Sizes a "size-to-fit" button to its pictures.
+  // Sizes a "size-to-fit" button to its pictures and places its badge.
   virtual void UpdateGeometry();
   // Where a picture of size w, h is drawn inside the button for a placement code; see the binding.
   void PlaceImage(int32_t code, int32_t margin, float& px, float& py, float& w, float& h, float& ix, float& iy);
@@ -107,6 +109,10 @@ class Button : public Object, public IEventSender {
   // Geometry (an unset width or height takes the default), picture kind and item, then Bind.
   void Configure(const ObjectRect& bounds, int32_t type, const ItemRecord* new_item);
   void MakeItemButton();
+  // A "badge" child showing the source's value in a corner (a second one replaces the first as
+  // the badge; the first stays a child). The badge reads the source; it is not told of changes.
+  void AttachBadge(const std::wstring& true_file, const std::wstring& false_file, int32_t corner, float size_percent,
+                   int32_t inset, const std::string& click_responder, const ItemRecord* row_item, IDataSource* source);
   // The settings a layout gives, onto another button, which then binds its click.
   void CopyTo(Button* target);
 
@@ -132,7 +138,7 @@ class Button : public Object, public IEventSender {
   NativePicture* renderedPressedImage = nullptr;
   NativePicture* renderedHoverImage = nullptr;
   NativePicture* renderedNormalImage = nullptr;
-  Object* badge = nullptr;
+  Badge* badge = nullptr;
   bool retainFocus = false;
   const ItemRecord* item = nullptr;
   int32_t imageAlign = 0;
@@ -155,6 +161,7 @@ class Button : public Object, public IEventSender {
  private:
   // The state a button rests in when the pointer is not on it.
   int32_t RestingState() const { return isToggle && isLatched ? kStateLatched : kStateNormal; }
+  void FitToPictures();
   static void DeletePicture(NativePicture*& picture);
   static NativePicture* LoadPicture(const std::wstring& path, int32_t resolution);
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/graphics/gdiplus_bridge.h"
+#include "Framework/Controls/Badge.h"
 #include "Framework/Win/WinElement.h"
 #include "gdi.h"
 #include "gdiplus.h"
@@ -238,10 +239,13 @@ bool Button::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     case WM_LBUTTONDOWN:
       pressed_ = true;
       g_press_point = point_of(lparam);
-      DispatchInput(kInputPress);
+      if (InBadge(g_press_point))
+        badge->DispatchInput(kInputPress);
+      else
+        DispatchInput(kInputPress);
       return false;
     case WM_MOUSEMOVE: {
-      if (!pressed_) return false;
+      if (!pressed_ || InBadge(g_press_point)) return false;
       const POINT now = point_of(lparam);
       if (std::abs(now.x - g_press_point.x) <= kDragThreshold && std::abs(now.y - g_press_point.y) <= kDragThreshold)
         return false;
@@ -255,7 +259,12 @@ bool Button::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       RECT client{};
       ::GetClientRect(window, &client);
       const POINT at = point_of(lparam);
-      if (PtInRect(&client, at)) DispatchInput(kInputRelease);
+      if (PtInRect(&client, at)) {
+        if (InBadge(at))
+          badge->DispatchInput(kInputRelease);
+        else
+          DispatchInput(kInputRelease);
+      }
       return false;
     }
     case WM_LBUTTONDBLCLK:
@@ -278,7 +287,13 @@ bool Button::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
 
 bool Button::HandleHostMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT*) {
   if (message == WM_COMMAND && LOWORD(wparam) == kControlId) {
-    DispatchInput(kInputClick);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    ScreenToClient(window_, &cursor);
+    if (InBadge(cursor))
+      badge->DispatchInput(kInputClick);
+    else
+      DispatchInput(kInputClick);
     return_focus_to_main_frame(retainFocus, inDialog_);
   } else if (message == WM_DRAWITEM) {
     const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
@@ -351,6 +366,14 @@ void Button::DrawIconic(HDC dc) {
     if (previous) SelectObject(dc, previous);
   }
   DrawPicture(&graphics, overlayImage, 0, 0);
+  if (badge && ShowsBadge()) DrawPicture(&graphics, badge->GetCurrentPicture(), badge->imageAlign, badge->cornerInset);
+}
+
+bool Button::InBadge(POINT client) {
+  if (!badge || !ShowsBadge() || !window_) return false;
+  RECT area{};
+  ::GetClientRect(window_, &area);
+  return badge->Contains(client.x - area.left, client.y - area.top, area.right - area.left);
 }
 
 void Button::DrawCaption(HDC dc) {

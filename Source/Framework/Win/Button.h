@@ -62,11 +62,15 @@ class Button : public Framework::Button, public IHostedControl, public SubclassH
   void DrawIconic(HDC dc);
 
   bool HoldTimerRunning() const { return holdTimer_ != 0; }
+  // Whether a point of the button window lies on its badge's picture.
+  bool InBadge(POINT client);
   static POINT PressPoint();
 
  protected:
   // Draws the picture where PlaceImage puts it for the code (graphics is a Gdiplus::Graphics).
   void DrawPicture(void* graphics, const NativePicture* picture, int32_t code, int32_t margin);
+  // The themed button draws its badge and hands it the input on it; the classic one does neither.
+  virtual bool ShowsBadge() const { return true; }
   HWND window_ = nullptr;
 
  private:
@@ -92,6 +96,9 @@ class Button : public Win::Button {
   int32_t NaturalHeight() override { return kNormalHeight; }
   DWORD GetWindowStyle() override;
   void DrawCaption(HDC dc) override;
+
+ protected:
+  bool ShowsBadge() const override { return false; }
 
  private:
   HICON icon_ = nullptr;

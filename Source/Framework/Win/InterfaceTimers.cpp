@@ -61,11 +61,15 @@ bool MouseOverTracker::Contains(const Entry& e, const LongPoint& p) {
 }
 
 void MouseOverTracker::Add(IMouseTrackedObject* object) {
-  entries_.push_back(Entry{object});
+  {
+    std::lock_guard<std::mutex> lock(entriesMutex_);
+    entries_.push_back(Entry{object});
+  }
   if (!timer_) timer_ = std::make_unique<Timer>(this, kTrackerIntervalMs);
 }
 
 void MouseOverTracker::Remove(IMouseTrackedObject* object) {
+  std::lock_guard<std::mutex> lock(entriesMutex_);
   for (auto it = entries_.begin(); it != entries_.end(); ++it) {
     if (it->object == object) {
       entries_.erase(it);
@@ -75,6 +79,7 @@ void MouseOverTracker::Remove(IMouseTrackedObject* object) {
 }
 
 void MouseOverTracker::SetBounds(IMouseTrackedObject* object, int32_t left, int32_t top, int32_t width, int32_t height) {
+  std::lock_guard<std::mutex> lock(entriesMutex_);
   for (Entry& e : entries_) {
     if (e.object == object) {
       e.left = left;
@@ -90,6 +95,7 @@ bool MouseOverTracker::IsPressedOverAny() {
   if (!IsPrimaryButtonDown()) return false;
   LongPoint point;
   GetCursorPos(point);
+  std::lock_guard<std::mutex> lock(entriesMutex_);
   for (const Entry& e : entries_)
     if (Contains(e, point)) return true;
   return false;

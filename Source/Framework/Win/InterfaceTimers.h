@@ -5,6 +5,7 @@
 
 #include <list>
 #include <memory>
+#include <mutex>
 
 #include "Framework/Win/SubclassHelper.h"
 #include "QZLongPoint.h"
@@ -102,7 +103,8 @@ class MouseOverTracker : public ITimerClient {
   // The first entry of the object only.
   void Remove(IMouseTrackedObject* object);
   void SetBounds(IMouseTrackedObject* object, int32_t left, int32_t top, int32_t width, int32_t height);
-  // With the primary button down: whether the cursor lies in any entry, shown or not.
+  // With the primary button down: whether the cursor lies in any entry, shown or not. Safe from
+  // any thread (palette fades ask from their workers).
   bool IsPressedOverAny();
   // Tells every covered entry once that the press is over, the timer threads suspended meanwhile.
   void ReleasePressed();
@@ -118,6 +120,9 @@ class MouseOverTracker : public ITimerClient {
  private:
   static bool Contains(const Entry& entry, const LongPoint& point);
   std::list<Entry> entries_;
+  // Held by the interface thread while it changes the entries and by any thread reading them
+  // off the interface thread; never while an object is called.
+  std::mutex entriesMutex_;
   // The 100 ms poll, started by the first entry: until an object is tracked a poll finds nothing
   // to tell, and a program without tracked objects is not woken ten times a second for it.
   std::unique_ptr<Timer> timer_;

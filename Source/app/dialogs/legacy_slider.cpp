@@ -570,9 +570,9 @@ void slider_text_fixed3(int32_t value, unsigned char* out, uint8_t) { fixed_text
 void slider_text_fixed2(int32_t value, unsigned char* out, uint8_t) { fixed_text("%4.2f", value, out); }
 void slider_text_fixed1(int32_t value, unsigned char* out, uint8_t) { fixed_text("%4.1f", value, out); }
 
-void slider_text_pixels(int32_t value, unsigned char* out, uint8_t) {
+void slider_text_pixels(int32_t value, unsigned char* out, uint8_t with_unit) {
   char text[32];
-  std::snprintf(text, sizeof text, "%d px", (value + 0x8000) >> 16);
+  std::snprintf(text, sizeof text, with_unit ? "%d px" : "%d", (value + 0x8000) >> 16);
   tbx_cstr_to_pstr(text, out);
 }
 

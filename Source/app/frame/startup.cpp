@@ -42,6 +42,7 @@
 #include "selection/selection_work_areas.h"
 #include "shapes/shape_work_blocks.h"
 #include "palettes/bars_list.h"
+#include "document/layers/CFloThumbList.h"
 #include "palettes/palette_windows.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand_quantize_tables.h"
@@ -88,6 +89,7 @@
 #include "tbx_window.h"
 #include "TbxFcbInfoBlock.h"
 #include "win32_user.h"
+#include "windows/twain/twain_session.h"
 
 namespace {
 
@@ -415,6 +417,7 @@ bool start_up() {
   reset_current_colours();
   if (!run_initialisation_chain(kInitChain, kInitChainStepCount)) return false;
   register_view_session_commands();
+  register_layers_palette_areas();
   if (!register_tool_script_commands()) return false;
   if (!register_file_commands()) return false;
   init_wand_quantize_tables();
@@ -459,6 +462,7 @@ bool start_up() {
   }
   create_tablet();
   start_tablet_packet_reader();
+  init_twain();
   palette_setup();
   prep_desired_memory();
   update_menu_state();

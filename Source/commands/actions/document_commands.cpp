@@ -65,6 +65,7 @@
 #include "effects/liquid_ink_layer.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "document/layers/layer_controls.h"
+#include "windows/twain/twain_session.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ void file_online_print_services_command(CommandInvocation*) {
 }
 
 void file_select_twain_source_command(CommandInvocation*) { select_twain_source(); }
-void file_twain_acquire_command(CommandInvocation*) { twain_acquire(); }
+void file_twain_acquire_command(CommandInvocation*) { acquire_twain_image(); }
 
 // The loop's quit flag is left to the quit itself: set beforehand it would end the run even
 // when a part refuses the quit.
@@ -202,7 +203,7 @@ void edit_fade_command(CommandInvocation*) { fade_last_operation(); }
 // ---- Select and Modify --------------------------------------------------------------------
 
 void select_all_command(CommandInvocation* invocation) { select_all(performing(invocation) ? 0 : 1); }
-void select_none_command(CommandInvocation*) { remove_selection(current_canvas); }
+void select_none_command(CommandInvocation*) { select_none(current_canvas); }
 
 void other_select_none_command(CommandInvocation* invocation) {
   if (performing(invocation)) select_none(current_canvas);

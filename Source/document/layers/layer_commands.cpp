@@ -11,6 +11,7 @@
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
 #include "scripts/session_script.h"
+#include "document/layers/layer_conversion.h"
 #include "document/layers/layer_groups.h"
 #include "document/layers/layer_order.h"
 #include "document/layers/layer_creation.h"
@@ -203,17 +204,13 @@ void refresh_current_layer_thumbnail() {}
 
 void move_layer_to_top_command(CommandInvocation*) { bring_current_layer_to_front(); }
 
-void collapse_layers() {
-  report_feature_unavailable("Collapse");
-}
+void collapse_layers() { collapse_selected_layers(); }
 
 void convert_shapes_to_layer() {
   report_feature_unavailable("Convert to Layer");
 }
 
-void convert_to_default_layer() {
-  report_feature_unavailable("Convert to Default Layer");
-}
+void convert_to_default_layer() { convert_selected_to_layers(); }
 
 // Drop All records even when a locked layer kept everything in place.
 void drop_all_layers() {

@@ -10,7 +10,15 @@
 #include "document/layers/layer_bounds.h"
 #include "document/layers/layer_commit.h"
 #include "document/layers/layer_controls.h"
+#include "document/layers/current_layer.h"
 #include "document/layers/layer_creation.h"
+#include "document/layers/layer_commands.h"
+#include "document/layers/layer_groups.h"
+#include "document/layers/layers_palette.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/LayerTreeIterator.h"
+#include "document/undo/undo_pool.h"
+#include "scripts/keyword_commands.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
@@ -130,4 +138,58 @@ void convert_item_to_layer(cruiser* item) {
     default:
       return;
   }
+}
+
+void collapse_selected_layers() {
+  canvas* c = current_canvas;
+  if (!c) return;
+  cruiser* current = c->current_layer;
+  if (count_selected_layers(c) == 1 && current && current->kind == kind_group) {
+    if (!can_collapse_group(current)) return;
+    begin_layer_list_undo(kOpCollapseGroup, c);
+    collapse_group(current);
+  } else {
+    const std::vector<cruiser*> units = selected_layer_units(*c);
+    if (units.empty()) return;
+    const std::string kept_name = units.back()->name;  // the topmost selected item's
+    UndoGroupScope one_step(c, kOpCollapseGroup);
+    if (!group_selected_layers(false)) return;
+    cruiser* group = c->current_layer;
+    if (!group || group->kind != kind_group || !can_collapse_group(group)) return;
+    begin_layer_list_undo(kOpCollapseGroup, c);
+    collapse_group(group);
+    if (c->current_layer && c->current_layer != group) c->current_layer->name = kept_name;
+  }
+  set_document_changed(c->document_changed, true);
+  refresh_layers_palette();
+  record_opcode(kOpCollapseGroup);
+}
+
+bool collapse_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  if (mode != kScriptPlay)
+    return run_keyword_command_mode(mode, session, argument,
+                                    KeywordCommand{"collapse", kOpCollapseGroup, kOpcodeNeedsDocument | kOpcodeNeedsLayer,
+                                                   collapse_handler, true});
+  collapse_selected_layers();
+  return true;
+}
+
+void convert_selected_to_layers() {
+  canvas* c = current_canvas;
+  if (!c || !c->current_layer) return;
+  convert_undo_begun = 0;
+  for (cruiser* item : selected_layer_units(*c)) convert_item_to_layer(item);
+  set_document_changed(c->document_changed, true);
+  record_opcode(kOpConvertShape);
+  make_first_selected_layer_current();
+  refresh_layers_palette();
+}
+
+bool convert_to_floater_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  if (mode != kScriptPlay)
+    return run_keyword_command_mode(mode, session, argument,
+                                    KeywordCommand{"convert_to_floater", kOpConvertShape, kOpcodeNeedsDocument,
+                                                   convert_to_floater_command, false});
+  convert_selected_to_layers();
+  return true;
 }

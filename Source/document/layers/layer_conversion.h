@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "scripts/script_registry.h"
+
 class cruiser;
 
 constexpr int16_t kOpCollapseGroup = 136;
@@ -20,3 +22,15 @@ void convert_item_to_layer(cruiser* item);
 // content, in its place; the caller has begun the undo record.
 bool can_collapse_group(cruiser* group);
 void collapse_group(cruiser* group);
+
+// The Collapse command: a current group that is the only selected item becomes one layer; any
+// other selection is grouped first (in the place of its topmost item, keeping that item's name)
+// and the new group collapsed, both as one step of undo. Records opcode 136.
+void collapse_selected_layers();
+// "collapse" (opcode 136).
+bool collapse_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+
+// Converts every selected item to an image layer, as one step of undo, and records opcode 195.
+void convert_selected_to_layers();
+// "convert_to_floater" (opcode 195).
+bool convert_to_floater_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

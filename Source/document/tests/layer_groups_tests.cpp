@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/layers/current_layer.h"
+#include "document/layers/layer_conversion.h"
 #include "document/layers/layer_groups.h"
 #include "document/layers/layer_list_walk.h"
 #include "document/undo/undo_redo.h"
@@ -175,6 +176,44 @@ TEST_F(LayerGroups, OpenAndCloseSetTheCurrentLayerAndPrintByTheVariantBitOnly) {
   std::string text;
   ASSERT_TRUE(print_session(&marked, &text));
   EXPECT_EQ(text, "floating_close_group\nfloating_group_items\n");
+}
+
+}  // namespace
+
+namespace {
+
+class LayerCollapse : public LayerGroups {};
+
+TEST_F(LayerCollapse, ASelectionOfLayersBecomesOneLayerNamedAfterTheTopmostAndOneUndoBringsThemBack) {
+  layer* low = named("low");
+  named("between", nullptr, 40);
+  layer* top = named("top", nullptr, 20);
+  low->selected = top->selected = 1;
+  c->current_layer = top;
+  collapse_selected_layers();
+  EXPECT_EQ(tree(*c), "between top");
+  EXPECT_EQ(c->current_layer->kind, kind_image_layer);
+  EXPECT_EQ(c->current_layer->bounds.right, 30);
+  EXPECT_EQ(undotest::recorded_opcodes(), (std::vector<int16_t>{kOpCollapseGroup}));
+  undo_last_operation(false);
+  EXPECT_EQ(tree(*c), "low between top");
+}
+
+TEST_F(LayerCollapse, ConvertingTheSelectionTurnsGroupsIntoLayersAsOneStep) {
+  named("a");
+  cruiser_group* g1 = group("G1", true);
+  named("x", g1);
+  cruiser_group* g2 = group("G2", false);
+  named("y", g2);
+  g1->selected = g2->selected = 1;
+  c->current_layer = g2;
+  convert_selected_to_layers();
+  EXPECT_EQ(tree(*c), "a G1 G2");
+  EXPECT_EQ(cruiser::from_link(c->children.prev)->kind, kind_image_layer);
+  EXPECT_EQ(cruiser::from_link(c->children.prev->prev)->kind, kind_image_layer);
+  EXPECT_EQ(undotest::recorded_opcodes(), (std::vector<int16_t>{kOpConvertShape}));
+  undo_last_operation(false);
+  EXPECT_EQ(tree(*c), "a G1(x) G2(y)");
 }
 
 }  // namespace

@@ -161,12 +161,12 @@ TEST_F(UndoMasks, MaskFromTransparencyRedoKeepsNoStaleMask) {
   ASSERT_NE(made, nullptr);
   ASSERT_NE(made, mask);
   // The transparency went into the mask: shown where the pixel was (the fold of the full mask
-  // left it 1/256 transparent), hidden elsewhere; the layer is opaque now.
+  // left it opaque), hidden elsewhere; the layer is opaque now.
   const ShortRect r = mask_bounds_in_canvas(*made);
   uint8_t values[2] = {};
   made->mask_plane.database()->pb_get_mask_packed(static_cast<int16_t>(2 - r.top), static_cast<int16_t>(3 - r.left), 2,
                                                   values, false);
-  EXPECT_EQ(values[0], 254);
+  EXPECT_EQ(values[0], 255);
   EXPECT_EQ(values[1], 0);
   uint32_t pixel = 0;
   l->plane_database(plane_colour)->pb_get(2, 4, 1, &pixel);

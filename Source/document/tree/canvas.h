@@ -168,10 +168,12 @@ class canvas : public picture {
   GuideRecord* guides = nullptr;  // owned
   int16_t layout_words[8] = {0, 0, 0, 0, 0, 0, 0, 1};
   ChannelEntry* current_channel = nullptr;
+  int32_t layer_list_first_line = 0;  // the first line the Layers palette shows
   // The channel-display switches: [0] a channel is on view, [1] it is shown alone (replacing the
   // image), [2] the shown channels are laid over the image in their colours.
   uint8_t channel_view[3] = {0, 0, 0};
   ListHead channels;
+  int16_t mask_name_counter = 1;  // numbers the default names of new masks
   ListHead statistics_lists[3];
   void* geometry_blocks[3] = {nullptr, nullptr, nullptr};  // the first and third are owned
   uint8_t geometry_switch = 0;

@@ -4,6 +4,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "palettes/objects/palette_buttons.h"
+#include "palettes/objects/palette_labels.h"
 #include "palettes/objects/slider_object.h"
 #include "palettes/palette_obj.h"
 #include "palettes/records/palette_stream.h"
@@ -24,6 +25,11 @@ constexpr KindRow kKinds[] = {
 
 palette_obj* make(int16_t kind, uint32_t flags, PaletteRecordReader& reader) {
   switch (kind) {
+    case kVerticalDividerKind:
+    case kHorizontalDividerKind:
+    case kVerticalRailKind:
+    case kHorizontalRailKind: return new (std::nothrow) palette_separator(reader);
+    case kTextLabelKind: return new (std::nothrow) text_object(reader);
     case kTwoStateButtonKind: return new (std::nothrow) button_2_state_object(reader);
     case kSliderKind:
       // A slider record with the variant bit is an edit field.

@@ -14,6 +14,7 @@
 #include "palette_stream_builder.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/objects/palette_buttons.h"
+#include "palettes/objects/palette_labels.h"
 #include "palettes/objects/slider_object.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_list.h"
@@ -87,6 +88,17 @@ TEST(PaletteRecords, TailsComeBackAsTheyWereRead) {
          w.Short(-3);
          palettetest::put_name(w, "label", 64);
        }},
+      {"text label", 11, 140,
+       [](PaletteRecordWriter& w) {
+         w.Byte(0);
+         w.Byte(1);
+         w.Short(4);
+         w.Short(9);
+         w.Short(-1);
+         w.Long(77);
+         palettetest::put_name(w, "Info XY", 64);
+         palettetest::put_name(w, "%d%%", 64);
+       }},
       {"small button", 17, 198,
        [](PaletteRecordWriter& w) {
          w.Short(-1);
@@ -145,9 +157,12 @@ TEST(PaletteRecords, RefusedKindsAndShortRecordsEndTheListWithAlert11) {
   add_record(divider, Header{1, 5, 0, {}, {}, ""}, 0, [](PaletteRecordWriter&) {});
   add_record(divider, Header{2, 5, 0, {}, {}, ""}, 0, [](PaletteRecordWriter&) {});
   PaletteRecordReader passed(divider.data(), divider.size());
-  create_palette_object(passed, nullptr);
+  palette_obj* first = create_palette_object(passed, nullptr);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->kind, kHorizontalDividerKind);
   EXPECT_FALSE(passed.failed());
   EXPECT_EQ(passed.offset(), 76u);
+  delete first;
 }
 
 TEST(PaletteResources, ThePropertyBarHoldsTheBrushSizeAndOpacitySliders) {
@@ -196,6 +211,53 @@ TEST(SliderValues, TypedNumbersAndShownTextsFollowTheValueFormat) {
   EXPECT_EQ(shown(7, 0x8000, 1), "50%");
   EXPECT_EQ(value_text_proc(0), nullptr);
   EXPECT_EQ(value_text_proc(12), nullptr);
+}
+
+TEST(TextLabels, ValuesArePrintedOnlyThroughFormatsOfOneIntegerConversion) {
+  struct Case {
+    const char* format;
+    int32_t value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"%d%%", 45, "45%"},
+      {"X: %5ld px", -12, "X:   -12 px"},
+      {"%04hx", 255, "00ff"},
+      {"%s", 7, "7"},           // a text conversion would read a pointer
+      {"%d of %d", 3, "3"},     // two conversions would read garbage
+      {"%n", 9, "9"},
+      {"%.d", 9, "9"},          // a precision needs its digits
+      {"no value", 5, "5"},
+      {"%d and a tail well past the thirty-one characters", 1, "1 and a tail well past the thirt"},
+  };
+  for (const Case& c : cases) {
+    unsigned char format[64];
+    format[0] = static_cast<unsigned char>(std::strlen(c.format));
+    std::memcpy(format + 1, c.format, format[0]);
+    unsigned char out[32];
+    format_label_value(format, c.value, out);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out + 1), out[0]), std::string(c.text).substr(0, 31)) << c.format;
+  }
+}
+
+TEST(TextLabels, ABoundLabelShowsTheValuesPushedToItsControl) {
+  clear_control_bindings();
+  std::vector<uint8_t> record;
+  add_record(record, Header{1, 11, 0x8000A00, {0, 0, 20, 200}, {}, "X"}, 140, [](PaletteRecordWriter& w) {
+    w.Skip(12);
+    palettetest::put_name(w, "Info XY", 64);
+    palettetest::put_name(w, "%d%%", 64);
+  });
+  PaletteRecordReader reader(record.data(), record.size());
+  palette_obj* label = create_palette_object(reader, nullptr);
+  ASSERT_NE(label, nullptr);
+  set_bound_controls_short(357, 45, false);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(label->control_name + 1), label->control_name[0]), "45%");
+  set_bound_controls_text(357, reinterpret_cast<const unsigned char*>("\x04" "Done"), false);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(label->control_name + 1), label->control_name[0]), "Done");
+  delete label;
+  set_bound_controls_short(357, 1, false);  // unbound: reaches nothing
+  clear_control_bindings();
 }
 
 TEST(SliderProcedures, OnlyTheSliderCommandsTakeProcedures) {
@@ -304,6 +366,17 @@ TEST_F(PaletteWindow, ACheckBoxTogglesOnlyWhenReleasedInside) {
   EXPECT_TRUE(check_box_->GetBoolValue());
   set_bound_controls_short(279, 0, false);  // "Preserve Transparency": the program pushes it back
   EXPECT_FALSE(check_box_->GetBoolValue());
+}
+
+TEST_F(PaletteWindow, ThePointerHoversOnlyObjectsThatTrackIt) {
+  palette_pointer_moved(palette_, ShortPoint{50, 30});  // over the check box
+  EXPECT_EQ(hot_palette_object(), check_box_);
+  palette_pointer_moved(palette_, ShortPoint{18, 60});  // over the slider, which does not track it
+  EXPECT_EQ(hot_palette_object(), nullptr);
+  palette_pointer_moved(palette_, ShortPoint{50, 30});
+  dispose_palette(palette_);  // the palette going clears what pointed into it
+  palette_ = nullptr;
+  EXPECT_EQ(hot_palette_object(), nullptr);
 }
 
 TEST_F(PaletteWindow, TheRedrawPaintsTheWidgetsOverTheBackground) {

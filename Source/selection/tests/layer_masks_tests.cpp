@@ -69,7 +69,7 @@ TEST_F(LayerMasks, TransparencyGoesIntoTheMaskAndTheMaskFoldsBackIntoIt) {
   EXPECT_EQ(mask_value(l, 4, 2), 0);
   EXPECT_EQ(pixel(l, 3, 2), 0x00FF0000u);  // opaque now
   fold_layer_mask_into_transparency(l);
-  EXPECT_EQ(pixel(l, 3, 2) >> 24, 255u - (255u * 0x7F / 256));
+  EXPECT_EQ(pixel(l, 3, 2) >> 24, 0x80u);  // the round trip gives the pixel back
   EXPECT_EQ(pixel(l, 4, 2) >> 24, 255u);
 }
 

@@ -1,0 +1,378 @@
+#include "document/layers/CFloThumbList.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/dialogs/dialog_items.h"
+#include "app/graphics/interface_drawing.h"
+#include "app/graphics/packed_colours.h"
+#include "app/text/string_lists.h"
+#include "commands/control_binding.h"
+#include "composite_methods.h"
+#include "document/layers/current_layer.h"
+#include "document/layers/layer_groups.h"
+#include "document/layers/layer_list_walk.h"
+#include "document/layers/layer_order.h"
+#include "document/layers/layers_palette.h"
+#include "document/tree/canvas.h"
+#include "document/tree/cruiser_group.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "palettes/CThumbListSettings.h"
+#include "palettes/quickdraw_rect_object.h"
+#include "PicDB/picture_database.h"
+#include "tbx_draw.h"
+#include "tbx_port.h"
+#include "tbx_rect.h"
+#include "TbxEventRecord.h"
+#include "win32_strings.h"
+
+namespace {
+
+constexpr int16_t kCanvasLabelList = 400;
+constexpr int16_t kCanvasLabelItem = 123;
+constexpr PackedRgb kWhite = 0x00FFFFFF;
+
+bool is_selected(const cruiser* item) {
+  const auto* c = dynamic_cast<const canvas*>(item);
+  return c ? c->selected != 0 : item->selected != 0;
+}
+
+void draw_label(const std::string& utf8, const ShortRect& box, bool highlighted) {
+  if (box.right <= box.left) return;
+  unsigned char text[256];
+  const std::string shown = utf8.substr(0, 255);
+  text[0] = static_cast<unsigned char>(shown.size());
+  std::copy(shown.begin(), shown.end(), text + 1);
+  draw_ui_label_colored(text, &box, 0, kLabelAlignLeft, highlighted ? kWhite : 0);
+}
+
+// The item's pixels scaled into the square by nearest neighbour, laid over white by their
+// transparency.
+void draw_thumbnail(cruiser* item, const ShortRect& square, TbxCGrafPort* port) {
+  auto* p = dynamic_cast<picture*>(item);
+  IPictureDatabase* db = p ? p->plane_database(plane_colour) : nullptr;
+  const int16_t size = static_cast<int16_t>(square.right - square.left);
+  if (!db || size <= 0 || p->width <= 0 || p->height <= 0) return;
+  const bool is_canvas = dynamic_cast<canvas*>(item) != nullptr;
+  std::vector<uint32_t> row(static_cast<size_t>(p->width));
+  for (int16_t y = 0; y < size; ++y) {
+    db->pb_get(static_cast<int16_t>(y * p->height / size), 0, p->width, row.data());
+    for (int16_t x = 0; x < size; ++x) {
+      const uint32_t v = row[static_cast<size_t>(x * p->width / size)];
+      const uint32_t clear = is_canvas ? 0 : v >> 24;
+      auto mix = [clear](uint32_t channel) { return (channel * (255 - clear) + 255 * clear) / 255; };
+      const PackedRgb shown = mix((v >> 16) & 0xFF) << 16 | mix((v >> 8) & 0xFF) << 8 | mix(v & 0xFF);
+      const ShortRect dot{static_cast<int16_t>(square.top + y), static_cast<int16_t>(square.left + x),
+                          static_cast<int16_t>(square.top + y + 1), static_cast<int16_t>(square.left + x + 1)};
+      paint_rect_packed(port, &dot, shown);
+    }
+  }
+}
+
+void picture_in(int16_t id, const ShortRect& box, TbxCGrafPort* port) {
+  TbxCGrafPort* target = port;
+  draw_pikt_centered(id, &box, &box, &target);
+}
+
+cruiser* row_item(int32_t row) { return layer_list_item_at_row(row); }
+
+void toggle_shown(cruiser* item) {
+  if (auto* c = dynamic_cast<canvas*>(item)) {
+    c->flags ^= kItemHidden;
+    update_canvas_area(c, c->bounds);
+    return;
+  }
+  set_item_shown(item, (item->flags & kItemHidden) != 0);
+  record_layer_display_state(item);
+}
+
+}  // namespace
+
+CFloThumbList& CFloThumbList::Instance() {
+  static CFloThumbList list;
+  return list;
+}
+
+int16_t CFloThumbList::ThumbSize() const { return thumb_list_settings().LayerThumbnailSize(); }
+
+int32_t CFloThumbList::TotalRows() const {
+  return current_canvas ? count_layer_list_rows(current_canvas) + 1 : 0;
+}
+
+int32_t CFloThumbList::ListedRows() const { return layer_list_row_count(current_canvas); }
+
+// No layer of this program is unlisted, so lines and rows are the same numbers.
+int32_t CFloThumbList::LineToRow(int32_t line) const {
+  const int32_t total = TotalRows();
+  if (total < 1 || line < 0 || line >= total) return -1;
+  return line;
+}
+
+bool CFloThumbList::RowIsListed(int32_t row) const { return current_canvas && row >= 0 && row < TotalRows(); }
+
+int32_t CFloThumbList::FirstVisibleLine() const {
+  return current_canvas ? current_canvas->layer_list_first_line : 0;
+}
+
+void CFloThumbList::SetFirstVisibleLine(int32_t line) {
+  if (current_canvas) current_canvas->layer_list_first_line = std::max(line, 0);
+}
+
+void CFloThumbList::SetHeight(int16_t pixels) {
+  if (pixels == height_) return;
+  height_ = pixels;
+  if (current_canvas) {
+    const int32_t total = ListedRows();
+    const int32_t visible = pixels / RowHeight();
+    const int32_t first = FirstVisibleLine();
+    if (total - first >= 0 && total - first < visible) SetFirstVisibleLine(total < visible ? 0 : total - visible);
+  }
+  redraw_bound_controls(kLayerListControl, false);
+}
+
+LayerRowParts CFloThumbList::RowParts(const ShortRect& list, int32_t line, int16_t depth) const {
+  const int16_t h = RowHeight(), s = ThumbSize();
+  const int32_t first = FirstVisibleLine();
+  LayerRowParts p;
+  const auto top = static_cast<int16_t>(list.top + (line - first) * h);
+  p.line = ShortRect{static_cast<int16_t>(top + (line == first ? 1 : 0)), static_cast<int16_t>(list.left + 1),
+                     static_cast<int16_t>(top + h), static_cast<int16_t>(list.right - 1)};
+  const ShortRect& l = p.line;
+  p.eye = ShortRect{l.top, l.left, l.bottom, static_cast<int16_t>(l.left + kEyeColumnWidth)};
+  const auto x = static_cast<int16_t>(l.left + kThumbLeft + (std::max<int16_t>(depth, 1) - 1) * (h + 2));
+  p.thumb = ShortRect{static_cast<int16_t>(l.top + kThumbInsetTop), x, static_cast<int16_t>(l.top + kThumbInsetTop + s),
+                      static_cast<int16_t>(x + s)};
+  p.lock_mark = ShortRect{static_cast<int16_t>(l.bottom - 16), static_cast<int16_t>(l.right - 17),
+                          static_cast<int16_t>(l.bottom - 2), static_cast<int16_t>(l.right - 3)};
+  p.lock_box = ShortRect{static_cast<int16_t>(l.bottom - 16), static_cast<int16_t>(l.right - 16),
+                         static_cast<int16_t>(l.bottom - 2), static_cast<int16_t>(l.right - 2)};
+  if (s > kSmallThumbnail)
+    p.kind_icon = ShortRect{static_cast<int16_t>(l.top + 3), static_cast<int16_t>(l.right - 16),
+                            static_cast<int16_t>(l.top + 17), static_cast<int16_t>(l.right - 2)};
+  else
+    p.kind_icon = ShortRect{static_cast<int16_t>(l.top + 3), static_cast<int16_t>(x + 2), static_cast<int16_t>(l.top + 17),
+                            static_cast<int16_t>(x + 16)};
+  p.name_left = static_cast<int16_t>(x + h);
+  return p;
+}
+
+int32_t CFloThumbList::RowAt(const ShortRect& list, ShortPoint point) const {
+  if (point.v < list.top || point.h < list.left || point.h >= list.right) return -1;
+  const int32_t row = LineToRow(FirstVisibleLine() + (point.v - list.top) / RowHeight());
+  return row;
+}
+
+int16_t CFloThumbList::KindIconId(const cruiser* item) {
+  if (!item) return kNoItemPicture;
+  if (item->is_canvas) return 0;
+  switch (item->kind) {
+    case kind_group:
+      return item->open ? kOpenGroupPicture : kClosedGroupPicture;
+    case kind_image_layer: {
+      const auto* l = dynamic_cast<const layer*>(item);
+      int16_t id = kImageLayerPicture;
+      const cruiser* holder = layer_list_parent_of(item);
+      if (l && l->reference_record) id = kReferencePicture;
+      else if (holder && holder != current_canvas && holder->kind == kind_image_layer) id = kMemberLayerPicture;
+      else if (l && l->composite_method == kCompositeAbsorption) id = kAbsorbingLayerPicture;
+      if (item->flags & kItemCloneSource) id = kCloneSourcePicture;
+      return id;
+    }
+    case kind_shape: return kShapePicture;
+    case kind_dynamic_layer: return kPluginLayerPicture;
+    case kind_watercolour_layer: return kWatercolourPicture;
+    case kind_liquid_ink_layer: return kLiquidInkPicture;
+    case kind_text: return kTextPicture;
+    default: return 0;
+  }
+}
+
+bool CFloThumbList::DrawRow(int32_t row, const ShortRect& list, TbxCGrafPort* port) {
+  canvas* c = current_canvas;
+  if (!c) return false;
+  TbxCGrafPort* saved = nullptr;
+  tbx_get_current_port(&saved);
+  if (port) tbx_set_current_port(port);
+  const int32_t line = row;
+  cruiser* item = row < TotalRows() ? row_item(row) : nullptr;
+  const LayerRowParts p = RowParts(list, line, item ? item->tree_level : 1);
+  if (!item || row < FirstVisibleLine()) {
+    paint_rect_packed(port, &p.line, kWhite);
+    if (saved) tbx_set_current_port(saved);
+    return true;
+  }
+  const bool selected = is_selected(item);
+  paint_rect_packed(port, &p.line, selected ? highlight_color_packed() : kWhite);
+  if (!(item->flags & kItemHidden)) picture_in(kEyePicture, p.eye, port);
+  if (line != FirstVisibleLine()) {
+    set_fore_color_packed(kRowSeparatorColour);
+    tbx_move_pen_to(static_cast<int16_t>(p.line.right - 1), static_cast<int16_t>(p.line.top - (line == FirstVisibleLine() ? 1 : 0)));
+    tbx_draw_line_to(p.line.left, p.line.top);
+    set_fore_color_packed(0);
+  }
+  const bool large = ThumbSize() > kSmallThumbnail;
+  int16_t name_left = p.name_left;
+  int16_t name_right = p.line.right;
+  if (item == c) {
+    if (large) draw_thumbnail(c, p.thumb, port);
+    picture_in(kLockPicture, p.lock_mark, port);
+    std::wstring label;
+    get_indexed_wstring(label, kCanvasLabelList, kCanvasLabelItem);
+    draw_label(plat::to_utf8(label), ShortRect{p.line.top, static_cast<int16_t>(p.thumb.left + ThumbSize() + 6), p.line.bottom, p.lock_mark.left},
+               selected);
+  } else {
+    if (item->kind == kind_group) {
+      picture_in(item->open ? kOpenGroupPicture : kClosedGroupPicture, p.thumb, port);
+      set_fore_color_packed(selected ? 0 : kRowSeparatorColour);
+      ShortRect frame = p.thumb;
+      tbx_inset_rect(&frame, -1, -1);
+      tbx_frame_rect(&frame);
+      set_fore_color_packed(0);
+      name_left = static_cast<int16_t>(p.thumb.right + 2);
+    } else {
+      if (large) {
+        draw_thumbnail(item, p.thumb, port);
+        ShortRect frame = p.thumb;
+        tbx_inset_rect(&frame, -1, -1);
+        tbx_frame_rect(&frame);
+      }
+      picture_in(KindIconId(item), p.kind_icon, port);
+      if (!large) name_left = static_cast<int16_t>(p.kind_icon.right + 2);
+    }
+    const bool locked = (item->flags & kItemLocked) != 0;
+    if (locked) picture_in(kLockPicture, p.lock_mark, port);
+    if (large && item->kind != kind_group) name_right = static_cast<int16_t>(p.line.right - 14);
+    else if (locked) name_right = p.lock_mark.left;
+    draw_label(item->name, ShortRect{p.line.top, name_left, p.line.bottom, name_right}, selected);
+  }
+  if (saved) tbx_set_current_port(saved);
+  return true;
+}
+
+void CFloThumbList::Draw(const ShortRect& list, TbxCGrafPort* port) {
+  if (!current_canvas) return;
+  const int16_t h = RowHeight();
+  for (int32_t line = FirstVisibleLine(); list.top + (line - FirstVisibleLine()) * h < list.bottom; ++line) {
+    const int32_t row = LineToRow(line);
+    if (row < 0) {
+      LayerRowParts p = RowParts(list, line, 1);
+      paint_rect_packed(port, &p.line, kWhite);
+      continue;
+    }
+    DrawRow(row, list, port);
+  }
+}
+
+bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modifiers, TbxCGrafPort* port) {
+  canvas* c = current_canvas;
+  if (!c) return false;
+  const bool shift = (modifiers & kTbxShiftKey) != 0;
+  const int32_t row = RowAt(list, point);
+  if (row < 0) {
+    if (!shift) {
+      deselect_all_layers(c);
+      c->set_current_layer(nullptr);
+      refresh_layers_palette();
+    }
+    return true;
+  }
+  cruiser* item = row_item(row);
+  if (!item) return false;
+  const LayerRowParts p = RowParts(list, row, item->tree_level);
+  auto inside = [](const ShortRect& r, ShortPoint at) {
+    return at.h >= r.left && at.h < r.right && at.v >= r.top && at.v < r.bottom;
+  };
+  // The eye column: every row dragged over whose shown state was the pressed row's takes the
+  // other state.
+  if (point.h < p.eye.right) {
+    const bool was_hidden = (item->flags & kItemHidden) != 0;
+    std::vector<cruiser*> done{item};
+    toggle_shown(item);
+    ShortPoint at = point;
+    int16_t result = 0;
+    while (port) {
+      wait_for_mouse_change(port, &at, &result);
+      if (result == kMouseReleased) break;
+      const int32_t over = RowAt(list, at);
+      cruiser* other = over >= 0 ? row_item(over) : nullptr;
+      if (!other || std::find(done.begin(), done.end(), other) != done.end()) continue;
+      if (((other->flags & kItemHidden) != 0) != was_hidden) continue;
+      done.push_back(other);
+      toggle_shown(other);
+    }
+    refresh_layers_palette();
+    return true;
+  }
+  if (item != c && inside(p.lock_box, point)) {
+    item->flags ^= kItemLocked;
+    refresh_layers_palette();
+    return true;
+  }
+  if (item->kind == kind_group && inside(p.thumb, point)) {
+    item->open = item->open ? 0 : 1;
+    record_layer_display_state(item);
+    refresh_layers_palette();
+    return true;
+  }
+  if (item == c) {
+    deselect_all_layers(c);
+    c->set_current_layer(nullptr);
+    refresh_layers_palette();
+    return true;
+  }
+  if (shift) {
+    item->selected = item->selected ? 0 : 1;
+    make_first_selected_layer_current();
+  } else {
+    if (!item->selected) deselect_all_layers(c);
+    c->set_current_layer(item);
+  }
+  refresh_layers_palette();
+  // A drag moves the item: down past a row it goes above the row below the target (the bottom
+  // of the canvas's list past the last), up it goes above the target row.
+  ShortPoint at = point;
+  int16_t result = 0;
+  int32_t target = row;
+  while (port) {
+    wait_for_mouse_change(port, &at, &result);
+    const int32_t over = at.v < list.top ? 0 : RowAt(list, at);
+    if (over >= 0) target = std::min(over, TotalRows() - 2);
+    else if (at.v >= list.top) target = TotalRows() - 2;
+    if (result == kMouseReleased) break;
+  }
+  if (target == row || target < 0) return true;
+  cruiser* destination = nullptr;
+  if (target > row) {
+    destination = row_item(target + 1);  // past the last row: the canvas, the bottom of its list
+  } else {
+    destination = row_item(target);
+  }
+  if (!destination || destination == item) return true;
+  cruiser* ancestor = destination == c ? nullptr : layer_list_top_ancestor(destination);
+  if (ancestor && ancestor->kind == kind_image_layer) return true;
+  record_layer_move(item, destination);
+  move_layer_to(item, destination);
+  return true;
+}
+
+int32_t layer_list_area_click(quickdraw_rect_object* area, const TbxEventRecord* event) {
+  if (!area || !event) return 0;
+  TbxCGrafPort* port = area->Port();
+  if (port) tbx_set_current_port(port);
+  ShortPoint at = event->where;
+  tbx_screen_to_port_point(&at);
+  return CFloThumbList::Instance().Click(area->content_rect, at, event->modifiers, port) ? 1 : 0;
+}
+
+int32_t layer_list_area_draw(quickdraw_rect_object* area) {
+  if (!area) return 0;
+  CFloThumbList::Instance().SetHeight(static_cast<int16_t>(area->content_rect.bottom - area->content_rect.top));
+  CFloThumbList::Instance().Draw(area->content_rect, area->Port());
+  return 1;
+}
+
+void register_layers_palette_areas() {
+  register_area_procedures(kLayerListControl, layer_list_area_click, layer_list_area_draw);
+}

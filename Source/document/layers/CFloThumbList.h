@@ -1,0 +1,89 @@
+// The Layers palette's list: one row per item the layer-list walk visits (top of the stack
+// first, the canvas row last), drawn into the palette area bound to the list control, and the
+// mouse on it: the eye column shows and hides rows (dragging over several), the lock box locks,
+// a group's square opens and closes it, a click selects (shift adds or takes away) and a drag
+// moves the item to another place in the stack.
+#pragma once
+
+#include <cstdint>
+
+#include "ShortPoint.h"
+#include "ShortRect.h"
+
+class cruiser;
+class quickdraw_rect_object;
+struct TbxCGrafPort;
+struct TbxEventRecord;
+
+// The geometry of a row, shared by drawing and the mouse.
+constexpr int16_t kEyeColumnWidth = 19;
+constexpr int16_t kThumbInsetTop = 3;
+constexpr int16_t kThumbLeft = 22;
+constexpr int16_t kRowExtra = 6;  // row height = thumbnail size + 6
+constexpr int16_t kSmallThumbnail = 20;
+constexpr uint32_t kRowSeparatorColour = 0x00808080;
+
+// Pictures of the list.
+constexpr int16_t kEyePicture = 128;
+constexpr int16_t kLockPicture = 130;
+constexpr int16_t kImageLayerPicture = 131;
+constexpr int16_t kWatercolourPicture = 132;
+constexpr int16_t kLiquidInkPicture = 133;
+constexpr int16_t kPluginLayerPicture = 135;
+constexpr int16_t kTextPicture = 136;
+constexpr int16_t kShapePicture = 137;
+constexpr int16_t kNoItemPicture = 138;
+constexpr int16_t kReferencePicture = 139;
+constexpr int16_t kAbsorbingLayerPicture = 140;
+constexpr int16_t kMemberLayerPicture = 141;
+constexpr int16_t kClosedGroupPicture = 142;
+constexpr int16_t kOpenGroupPicture = 143;
+constexpr int16_t kCloneSourcePicture = 158;
+
+struct LayerRowParts {
+  ShortRect line;
+  ShortRect eye;
+  ShortRect thumb;
+  ShortRect lock_mark;
+  ShortRect lock_box;  // where a click locks, one pixel right of the mark
+  ShortRect kind_icon;
+  int16_t name_left = 0;
+};
+
+class CFloThumbList {
+ public:
+  static CFloThumbList& Instance();
+
+  int16_t ThumbSize() const;
+  int16_t RowHeight() const { return static_cast<int16_t>(ThumbSize() + kRowExtra); }
+  // Rows of the current canvas, the canvas row included; 0 without a canvas.
+  int32_t TotalRows() const;
+  int32_t ListedRows() const;
+  int32_t LineToRow(int32_t line) const;
+  bool RowIsListed(int32_t row) const;
+  // The current canvas's first visible line; 0 without a canvas.
+  int32_t FirstVisibleLine() const;
+  void SetFirstVisibleLine(int32_t line);
+  // Pulls the first visible line back when the list's end came into view; never forward.
+  void SetHeight(int16_t pixels);
+  int16_t Height() const { return height_; }
+
+  // The parts of the row shown on the line of the list rectangle, for an item at the depth.
+  LayerRowParts RowParts(const ShortRect& list, int32_t line, int16_t depth) const;
+  // The row on the line under a point of the list rectangle, -1 past the rows.
+  int32_t RowAt(const ShortRect& list, ShortPoint point) const;
+  static int16_t KindIconId(const cruiser* item);
+
+  bool DrawRow(int32_t row, const ShortRect& list, TbxCGrafPort* port);
+  void Draw(const ShortRect& list, TbxCGrafPort* port);
+  // point is local to the list's port.
+  bool Click(const ShortRect& list, ShortPoint point, uint16_t modifiers, TbxCGrafPort* port);
+
+ private:
+  int16_t height_ = 0;
+};
+
+// The procedures of the palette area that shows the list.
+int32_t layer_list_area_click(quickdraw_rect_object* area, const TbxEventRecord* event);
+int32_t layer_list_area_draw(quickdraw_rect_object* area);
+void register_layers_palette_areas();

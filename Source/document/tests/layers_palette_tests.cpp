@@ -1,0 +1,168 @@
+// The Layers palette's list on the headless desktop: rows in the walk's order with their parts,
+// the icons by kind, clicks on the eye column, the lock box, a group's square and the names, a
+// drag that moves a layer, and what the rows look like.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/graphics/interface_drawing.h"
+#include "composite_methods.h"
+#include "desktop.h"
+#include "document/layers/CFloThumbList.h"
+#include "document/layers/current_layer.h"
+#include "document/layers/layer_list_walk.h"
+#include "document/layers/layer_order.h"
+#include "document/undo/undo_redo.h"
+#include "palettes/CThumbListSettings.h"
+#include "port_pixels.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
+#include "TbxEventRecord.h"
+#include "undo_fixture.h"
+
+namespace {
+
+using plat::test::ms;
+using undotest::UndoFixture;
+using undotest::recorded_opcodes;
+
+constexpr ShortRect kList{0, 0, 400, 200};
+
+class LayersPalette : public UndoFixture {
+ protected:
+  void SetUp() override {
+    UndoFixture::SetUp();
+    thumb_list_settings().SetLayerSizeIndex(1);
+    c = make_canvas(100, 80, 9);
+    current_canvas = c;
+    a = named("a");
+    b = named("b");
+    g = create_layer_group();
+    g->name = "G";
+    g->open = 1;
+    c->append_child(g);
+    m = named("m");
+    list_unlink(m->link);
+    g->append_child(m);
+  }
+  void TearDown() override {
+    if (window_) {
+      tbx_set_current_port(nullptr);
+      tbx_dispose_window(window_);
+    }
+    UndoFixture::TearDown();
+  }
+  layer* named(const char* name) {
+    layer* l = add_layer(c, 30, 20, 0, 0);
+    l->name = name;
+    return l;
+  }
+  // A click on the row at (h, v within the row).
+  ShortPoint at_row(int32_t row, int16_t h, int16_t v = 10) const {
+    return ShortPoint{static_cast<int16_t>(kList.top + row * CFloThumbList::Instance().RowHeight() + v), h};
+  }
+  void open_window() {
+    ShortRect r = kList;
+    window_ = tbx_new_window(&r, reinterpret_cast<const unsigned char*>("\x01L"), true, kTbxPopupProc, kTbxInFront, false, 0);
+    tbx_set_current_port(&window_->port);
+  }
+  std::string order() const {
+    std::string s;
+    for (ListNode* n = c->children.next; n != &c->children; n = n->next) s += cruiser::from_link(n)->name;
+    return s;
+  }
+  canvas* c = nullptr;
+  layer *a = nullptr, *b = nullptr, *m = nullptr;
+  cruiser_group* g = nullptr;
+  plat::test::Desktop desktop;
+  TbxWindowRecord* window_ = nullptr;
+};
+
+TEST_F(LayersPalette, RowsRunFromTheTopOfTheStackWithTheirPartsIndentedByDepth) {
+  CFloThumbList& list = CFloThumbList::Instance();
+  EXPECT_EQ(list.RowHeight(), 38);
+  EXPECT_EQ(list.TotalRows(), 5);
+  const struct {
+    int32_t row;
+    const cruiser* item;
+    int16_t thumb_left;
+  } rows[] = {{0, g, 23}, {1, m, 23 + 40}, {2, b, 23}, {3, a, 23}, {4, c, 23}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(layer_list_item_at_row(r.row), r.item) << r.row;
+    const LayerRowParts p = list.RowParts(kList, r.row, r.item->tree_level);
+    EXPECT_EQ(p.thumb.left, r.thumb_left) << r.row;
+    EXPECT_EQ(p.line.top, r.row * 38 + (r.row == 0 ? 1 : 0)) << r.row;
+    EXPECT_EQ(p.lock_mark.right, kList.right - 1 - 3);
+    EXPECT_EQ(p.lock_box.left, p.lock_mark.left + 1);
+  }
+  g->open = 0;
+  EXPECT_EQ(list.TotalRows(), 4);
+  EXPECT_EQ(list.RowAt(kList, at_row(1, 50)), 1);
+  EXPECT_EQ(list.RowAt(kList, at_row(4, 50)), -1);
+}
+
+TEST_F(LayersPalette, KindIconsFollowTheKindTheMethodAndTheCloneSourceMark) {
+  EXPECT_EQ(CFloThumbList::KindIconId(nullptr), kNoItemPicture);
+  EXPECT_EQ(CFloThumbList::KindIconId(c), 0);
+  EXPECT_EQ(CFloThumbList::KindIconId(g), kOpenGroupPicture);
+  EXPECT_EQ(CFloThumbList::KindIconId(a), kImageLayerPicture);
+  a->composite_method = kCompositeAbsorption;
+  EXPECT_EQ(CFloThumbList::KindIconId(a), kAbsorbingLayerPicture);
+  a->flags |= kItemCloneSource;
+  EXPECT_EQ(CFloThumbList::KindIconId(a), kCloneSourcePicture);
+  g->open = 0;
+  EXPECT_EQ(CFloThumbList::KindIconId(g), kClosedGroupPicture);
+}
+
+TEST_F(LayersPalette, ClicksShowLockOpenAndSelectRows) {
+  CFloThumbList& list = CFloThumbList::Instance();
+  undotest::start_recording_session();
+  ASSERT_TRUE(list.Click(kList, at_row(2, 5), 0, nullptr));  // b's eye
+  EXPECT_TRUE(b->flags & kItemHidden);
+  ASSERT_TRUE(list.Click(kList, at_row(0, 5), 0, nullptr));  // the group's eye reaches its member
+  EXPECT_TRUE(m->flags & kItemHidden);
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{256, 256}));
+  const LayerRowParts p = list.RowParts(kList, 3, 1);
+  list.Click(kList, ShortPoint{static_cast<int16_t>(p.lock_box.top + 2), static_cast<int16_t>(p.lock_box.left + 2)}, 0, nullptr);
+  EXPECT_TRUE(a->flags & kItemLocked);
+  list.Click(kList, at_row(0, 30), 0, nullptr);  // the group's square
+  EXPECT_EQ(g->open, 0);
+  list.Click(kList, at_row(1, 100), 0, nullptr);  // b, now on the second row
+  EXPECT_EQ(c->current_layer, b);
+  list.Click(kList, at_row(2, 100), kTbxShiftKey, nullptr);
+  EXPECT_EQ(a->selected, 1);
+  EXPECT_EQ(b->selected, 1);
+  list.Click(kList, at_row(2, 100), kTbxShiftKey, nullptr);
+  EXPECT_EQ(a->selected, 0);
+  list.Click(kList, at_row(9, 100), 0, nullptr);  // below the rows
+  EXPECT_EQ(b->selected, 0);
+  EXPECT_EQ(c->current_layer, nullptr);
+}
+
+TEST_F(LayersPalette, DraggingARowMovesTheLayerAndUndoTakesItBack) {
+  open_window();
+  const ShortPoint press = at_row(3, 100);  // a, the bottom layer
+  desktop.input().at(ms(0)).move_to({press.h, press.v}).press(plat::test::Button::Left);
+  desktop.run_until_idle();
+  const ShortPoint to = at_row(0, 100);
+  desktop.input().at(ms(50)).move_to({to.h, to.v}).at(ms(100)).release(plat::test::Button::Left);
+  undotest::start_recording_session();
+  ASSERT_TRUE(CFloThumbList::Instance().Click(kList, press, 0, &window_->port));
+  EXPECT_EQ(order(), "bGa");
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloaterMove}));
+  undo_last_operation(false);
+  EXPECT_EQ(order(), "abG");
+}
+
+TEST_F(LayersPalette, ASelectedRowShowsTheHighlightAndRowsAreParted) {
+  open_window();
+  c->set_current_layer(b);
+  CFloThumbList::Instance().Draw(kList, &window_->port);
+  const uint32_t highlight = highlight_color_packed() & 0x00FFFFFF;
+  EXPECT_EQ(testkit::port_pixel(desktop, window_, 190, 2 * 38 + 20), highlight);  // b's row, right of its name
+  EXPECT_EQ(testkit::port_pixel(desktop, window_, 190, 3 * 38 + 20), 0x00FFFFFFu);
+  EXPECT_EQ(testkit::port_pixel(desktop, window_, 150, 3 * 38), kRowSeparatorColour);
+}
+
+}  // namespace

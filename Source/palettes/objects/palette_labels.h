@@ -1,0 +1,55 @@
+// The palette's lines of text and separators: the text label (kind 11), which bound broadcasts
+// can set as text or as a value printed through its format, the vertical and horizontal dividers
+// (kinds 4 and 5: an engraved line) and the vertical and horizontal rails (kinds 13 and 25: four
+// lines, grey, white, grey and black).
+#pragma once
+
+#include <cstdint>
+
+#include "palettes/objects/palette_buttons.h"
+#include "palettes/palette_obj.h"
+
+constexpr int16_t kVerticalDividerKind = 4;
+constexpr int16_t kHorizontalDividerKind = 5;
+constexpr int16_t kTextLabelKind = 11;
+constexpr int16_t kVerticalRailKind = 13;
+constexpr int16_t kHorizontalRailKind = 25;
+
+// The label's text of a value printed through a format from the palette resources. A format
+// must hold exactly one integer conversion (flags, width, precision and an h or l length are
+// allowed) and may hold "%%"; any other format shows the plain decimal value. The text is cut to
+// what a label holds (31 characters).
+void format_label_value(const unsigned char* format, int32_t value, unsigned char* out);
+
+class text_object : public palette_obj {
+ public:
+  explicit text_object(PaletteRecordReader& reader);
+  ~text_object() override;
+
+  bool Draw(TbxHandle offscreen, const ShortRect* clip, int16_t pass) override;
+  void WriteRecord(uint8_t*& cursor, bool big_endian) override;
+  int32_t RecordSize() override { return 140; }
+  void FitToContent() override;
+  void Bind(bool bind) override;
+  void SetEnabled(bool enabled, bool now) override;
+  void SetShortValue(int16_t value, bool now) override;
+  void SetLongValue(int32_t value, bool now) override;
+  void SetColorValue(uint32_t value, bool now) override;
+  void SetText(const unsigned char* text, bool now) override;
+
+  uint8_t disabled = 0;
+  uint8_t spare_flag = 0;
+  int16_t spare_style = 1;
+  int16_t text_size = 9;
+  int16_t text_font = -1;
+  int32_t spare_long = 0;
+  unsigned char bind_name[kPaletteLongName] = {};
+  unsigned char format[kPaletteLongName] = {};
+};
+
+// The separators have neither fields nor a record tail.
+class palette_separator : public palette_obj {
+ public:
+  explicit palette_separator(PaletteRecordReader& reader) : palette_obj(reader) {}
+  bool Draw(TbxHandle offscreen, const ShortRect* clip, int16_t pass) override;
+};

@@ -1,0 +1,24 @@
+#include "selection/channels/mask_script_commands.h"
+
+#include "scripts/script_registry.h"
+#include "selection/channels/selection_channels.h"
+#include "selection/masks/mask_edit_commands.h"
+
+bool register_mask_script_commands() {
+  struct Command {
+    int16_t opcode;
+    ScriptCommandHandler handler;
+  };
+  static constexpr Command kCommands[] = {
+      {kLoadSelectionOpcode, load_selection_command},
+      {kSaveSelectionOpcode, save_selection_command},
+      {kLoadSelectionFromLayerOpcode, load_selection_from_layer_command},
+  };
+  bool ok = true;
+  for (const Command& command : kCommands) {
+    // A program started again in the same process finds its commands still registered.
+    if (script_opcode_handler(command.opcode) == command.handler) continue;
+    if (!command.handler(kScriptRegister, nullptr, nullptr, nullptr)) ok = false;
+  }
+  return register_mask_edit_commands() && ok;
+}

@@ -1,0 +1,119 @@
+// The Load Selection, Save Selection and Duplicate dialogs answered as a person would: the
+// channel chosen on the pop-up, the operation, the name.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/dialogs/legacy_popup.h"
+#include "desktop.h"
+#include "document/tree/MaskChannel.h"
+#include "scripts/script_registry.h"
+#include "selection/channel_list.h"
+#include "selection/channels/channel_dialogs.h"
+#include "selection/channels/channel_lookup.h"
+#include "selection/channels/selection_channels.h"
+#include "selection_fixture.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_resource.h"
+#include "TbxInitRecord.h"
+
+namespace {
+
+using seltest::SelectionTest;
+
+// What the pop-up's menu answers: its id in the high half, the item in the low one.
+int32_t popup_choice = 0;
+int32_t choose_item(TbxMenuHandle, int16_t, int16_t, int16_t) { return popup_choice; }
+
+class ChannelDialogs : public SelectionTest {
+ protected:
+  void SetUp() override {
+    SelectionTest::SetUp();
+    static TbxInitRecord record;
+    tbxtest::install_hand_over(&record);
+    const std::string folder = tbxtest::test_folder("channel-dialogs-");
+    tbxtest::write_file(folder + "/channels.rsr", tbxtest::read_file(BRISAL_CHANNEL_DIALOGS_FIXTURE));
+    int16_t volume = 0;
+    uint32_t id = 0;
+    ASSERT_TRUE(tbxtest::folder_location(folder, &volume, &id));
+    resources_ = tbx_open_resource_file(volume, id, tbxtest::PStr("channels.rsr"), 1);
+    ASSERT_GE(resources_, 0);
+    ASSERT_TRUE(register_builtin_script_commands());
+    saved_tracker_ = popup_menu_tracker();
+    popup_menu_tracker() = choose_item;
+    tbxtest_clear_answers();
+    tbxtest_clear_shown_dialogs();
+  }
+  void TearDown() override {
+    popup_menu_tracker() = saved_tracker_;
+    tbxtest_clear_answers();
+    tbx_close_resource_file(resources_);
+    SelectionTest::TearDown();
+  }
+  // Chooses the pop-up's item (counted from 1) through a click on it.
+  static void choose(int16_t popup_item, int16_t menu_id, int16_t item) {
+    popup_choice = (int32_t{menu_id} << 16) | item;
+    tbxtest_push_answer(popup_item);
+  }
+
+  plat::test::Desktop desktop;
+  int16_t resources_ = -1;
+  PopupMenuTracker saved_tracker_ = nullptr;
+};
+
+TEST_F(ChannelDialogs, SaveNamesANewChannelAndLoadAddsItBack) {
+  set_mask(c, ShortRect{0, 0, kHeight, kWidth}, 255);
+  set_mask(c, ShortRect{10, 10, 20, 20}, 0);
+  c->selection_present = 1;
+  // A new channel (the pop-up's first item) named as typed.
+  tbxtest_push_text_answer(1, "Kept area");
+  save_selection_dialog(c);
+  ChannelEntry* kept = find_channel_entry(kChannelEntryCanvasMask, 1);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept->mask->name + 1), kept->mask->name[0]), "Kept area");
+  // A name of 32 characters is refused with its alert and the dialog stays; Cancel then saves
+  // nothing.
+  tbxtest_push_text_answer(1, "abcdefghijklmnopqrstuvwxyz012345");
+  tbxtest_push_answer(1);  // the alert
+  tbxtest_push_answer(2);
+  save_selection_dialog(c);
+  EXPECT_EQ(mask_channel_count(c), 1);
+  // Another selection; Load with Add from the channel (the only item: no current layer).
+  set_mask(c, ShortRect{0, 0, kHeight, kWidth}, 255);
+  set_mask(c, ShortRect{50, 50, 60, 60}, 0);
+  choose(4, kLoadChannelMenu, 1);
+  tbxtest_push_answer(6);
+  tbxtest_push_answer(1);
+  load_selection_dialog(c);
+  EXPECT_EQ(mask_at(c, 15, 15), 0);
+  EXPECT_EQ(mask_at(c, 55, 55), 0);
+  EXPECT_EQ(mask_at(c, 35, 35), 255);
+}
+
+TEST_F(ChannelDialogs, SavingIntoAnExistingChannelTakesTheOperation) {
+  set_mask(c, ShortRect{0, 0, kHeight, kWidth}, 255);
+  set_mask(c, ShortRect{0, 0, 10, 10}, 0);
+  save_selection_to_entry(c, nullptr, kMaskReplace, nullptr);
+  set_mask(c, ShortRect{0, 0, kHeight, kWidth}, 255);
+  set_mask(c, ShortRect{5, 5, 15, 15}, 0);
+  // The pop-up: New Channel, a line, then the channel: item 3. Subtract.
+  choose(4, kSaveChannelMenu, 3);
+  tbxtest_push_answer(7);
+  tbxtest_push_answer(1);
+  save_selection_dialog(c);
+  ASSERT_EQ(mask_channel_count(c), 1);
+  const MaskChannel* m = find_channel_entry(kChannelEntryCanvasMask, 1)->mask;
+  uint8_t v[2] = {};
+  m->mask_plane.database()->pb_get_mask_packed(2, 2, 1, &v[0], false);
+  m->mask_plane.database()->pb_get_mask_packed(7, 7, 1, &v[1], false);
+  EXPECT_EQ(v[0], 255);
+  EXPECT_EQ(v[1], 0);
+  // Duplicate into a new channel.
+  select_channel(c, find_channel_entry(kChannelEntryCanvasMask, 1));
+  tbxtest_push_answer(1);
+  duplicate_mask_dialog();
+  EXPECT_EQ(mask_channel_count(c), 2);
+}
+
+}  // namespace

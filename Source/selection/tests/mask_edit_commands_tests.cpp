@@ -1,0 +1,235 @@
+// The mask channel and layer mask commands: what they change, the undo steps they leave, the
+// records they write and their text forms played back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/tree/MaskChannel.h"
+#include "document/undo/undo_redo.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
+#include "selection/channel_list.h"
+#include "selection/channels/channel_lookup.h"
+#include "selection/masks/mask_edit_commands.h"
+#include "selection/mask_channels.h"
+#include "recording_fixture.h"
+
+namespace {
+
+class MaskEditCommands : public seltest::RecordingSelectionTest {
+ protected:
+  static void fill_channel(MaskChannel* m, const ShortRect& r, uint8_t value) {
+    std::vector<uint8_t> row(static_cast<size_t>(r.right - r.left), value);
+    for (int16_t y = r.top; y < r.bottom; ++y)
+      m->mask_plane.database()->pb_put_mask_packed(y, r.left, static_cast<int16_t>(row.size()), row.data());
+  }
+  // The records written since the last call, one vector of bytes each.
+  std::vector<std::vector<uint8_t>> take_records() {
+    std::vector<std::vector<uint8_t>> out;
+    size_t at = 0;
+    const std::vector<uint8_t>& b = recording.bytes;
+    while (at + 8 <= b.size()) {
+      const size_t n = (size_t{b[at + 4]} << 24) | (size_t{b[at + 5]} << 16) | (size_t{b[at + 6]} << 8) | b[at + 7];
+      if (n < 8 || at + n > b.size()) break;
+      out.emplace_back(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at + n));
+      at += n;
+    }
+    recording.bytes.clear();
+    return out;
+  }
+  static std::vector<uint8_t> record(int16_t opcode, std::vector<int16_t> words) {
+    std::vector<uint8_t> r = {static_cast<uint8_t>(opcode >> 8), static_cast<uint8_t>(opcode), 0, 0, 0, 0, 0,
+                              static_cast<uint8_t>(8 + 2 * words.size())};
+    for (int16_t w : words) r.push_back(static_cast<uint8_t>(w >> 8)), r.push_back(static_cast<uint8_t>(w));
+    return r;
+  }
+};
+
+TEST_F(MaskEditCommands, ANewChannelIsSelectedShownRecordedAndUndone) {
+  new_mask_channel_command();
+  ChannelEntry* e = c->current_channel;
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->kind, kChannelEntryCanvasMask);
+  EXPECT_EQ(e->mask->shown, 1);
+  EXPECT_EQ(c->channel_view[0], 1);
+  EXPECT_EQ(take_records(), (std::vector<std::vector<uint8_t>>{record(kNewMaskOpcode, {2, 1})}));
+  undo_last_operation(false);
+  EXPECT_TRUE(list_head_empty(c->mask_channels));
+  EXPECT_EQ(find_channel_entry(kChannelEntryCanvasMask, 1), nullptr);
+  redo_last_operation();
+  EXPECT_NE(find_channel_entry(kChannelEntryCanvasMask, 1), nullptr);
+}
+
+TEST_F(MaskEditCommands, The33rdChannelIsRefusedAndRecordsNothing) {
+  for (int i = 0; i < kMaskChannelsPerOwner; ++i) ASSERT_NE(add_canvas_channel(c, nullptr), nullptr);
+  recording.bytes.clear();
+  new_mask_channel_command();
+  EXPECT_EQ(mask_channel_count(c), kMaskChannelsPerOwner);
+  EXPECT_TRUE(take_records().empty());
+}
+
+TEST_F(MaskEditCommands, DeletingTheSelectedChannelMovesTheSelectionAndUndoPutsItBack) {
+  new_mask_channel_command();
+  new_mask_channel_command();
+  new_mask_channel_command();
+  ChannelEntry* second = find_channel_entry(kChannelEntryCanvasMask, 2);
+  MaskChannel* mask = second->mask;
+  select_channel(c, second);
+  take_records();
+  delete_selected_channel();
+  EXPECT_EQ(take_records(), (std::vector<std::vector<uint8_t>>{record(kDeleteMaskOpcode, {2, 2})}));
+  EXPECT_EQ(mask_channel_count(c), 2);
+  // The one after it is selected now: the third, second of what is left.
+  EXPECT_EQ(channel_entry_index(c->current_channel), 2);
+  undo_last_operation(false);
+  ASSERT_EQ(mask_channel_count(c), 3);
+  EXPECT_EQ(find_channel_entry(kChannelEntryCanvasMask, 2)->mask, mask);
+  // The last one deleted selects the one before it.
+  select_channel(c, find_channel_entry(kChannelEntryCanvasMask, 3));
+  delete_selected_channel();
+  EXPECT_EQ(c->current_channel, find_channel_entry(kChannelEntryCanvasMask, 2));
+}
+
+TEST_F(MaskEditCommands, CopiesGoIntoANewChannelOrAnotherOneWithTheSourcesLook) {
+  new_mask_channel_command();
+  ChannelEntry* first = c->current_channel;
+  fill_channel(first->mask, ShortRect{10, 10, 20, 30}, 200);
+  first->mask->overlay_colour = 0x0000FF00;
+  take_records();
+  copy_mask_channel(true, nullptr);
+  ChannelEntry* copy = find_channel_entry(kChannelEntryCanvasMask, 2);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(value_at(copy->mask, 15, 15), 200);
+  EXPECT_EQ(value_at(copy->mask, 5, 5), 0);
+  EXPECT_EQ(copy->mask->overlay_colour, 0x0000FF00u);
+  EXPECT_EQ(take_records(), (std::vector<std::vector<uint8_t>>{record(kCopyMaskOpcode, {2, 1, 2, 0})}));
+  // Into an existing channel, undone as a canvas step (the list's rows are made again by each
+  // command, the masks stay).
+  MaskChannel* target = copy->mask;
+  fill_channel(target, ShortRect{0, 0, 50, 50}, 9);
+  copy_mask_channel(false, find_channel_entry(kChannelEntryCanvasMask, 2));
+  EXPECT_EQ(value_at(target, 40, 40), 0);
+  undo_last_operation(false);
+  EXPECT_EQ(value_at(target, 40, 40), 9);
+  // The text form of a copy into a new channel plays back.
+  ScriptSession s;
+  s.flags = kSessionOpen;
+  ASSERT_TRUE(compile_script_text("copy_mask src_mask_type 2 index 1 dest_mask_type 2 index 0\n", &s));
+  s.read_position = 0;
+  PlaybackNode node{};
+  ASSERT_TRUE(play_session(&s, &node));
+  ASSERT_EQ(mask_channel_count(c), 3);
+  EXPECT_EQ(value_at(find_channel_entry(kChannelEntryCanvasMask, 3)->mask, 15, 15), 200);
+}
+
+TEST_F(MaskEditCommands, LayerMasksRevealHideApplyAndUndo) {
+  layer* l = add_layer(40, 30, 10, 10, 0xFF000000);
+  c->current_layer = l;
+  set_mask(l, ShortRect{0, 0, 30, 20}, 0);     // its left half opaque
+  set_mask(l, ShortRect{0, 20, 1, 21}, 128);   // one half-covered pixel
+  new_layer_mask_command();
+  ASSERT_NE(l->layer_mask, nullptr);
+  EXPECT_EQ(value_at(l->layer_mask, 15, 15), 255);  // reveals everything
+  EXPECT_EQ(value_at(l->layer_mask, 0, 0), 255);    // over the canvas too
+  EXPECT_EQ(take_records(), (std::vector<std::vector<uint8_t>>{record(kNewLayerMaskOpcode, {})}));
+  ASSERT_NE(find_channel_entry(kChannelEntryLayerMask, 1), nullptr);
+  // Switching it off and on again leaves no undo step.
+  toggle_layer_mask_enabled();
+  EXPECT_EQ(l->layer_mask->in_use, 0);
+  toggle_layer_mask_enabled();
+  EXPECT_EQ(l->layer_mask->in_use, 1);
+  EXPECT_TRUE(take_records().empty());
+  // A revealing mask applied changes no pixel; the mask goes.
+  apply_layer_mask_command();
+  EXPECT_EQ(l->layer_mask, nullptr);
+  EXPECT_EQ(mask_at(l, 5, 5), 0);
+  EXPECT_EQ(mask_at(l, 20, 0), 128);
+  undo_last_operation(false);  // the apply
+  ASSERT_NE(l->layer_mask, nullptr);
+  undo_last_operation(false);  // the new mask
+  EXPECT_EQ(l->layer_mask, nullptr);
+  redo_last_operation();
+  EXPECT_NE(l->layer_mask, nullptr);
+  // A hiding mask makes every covered pixel transparent.
+  delete_layer_mask_command();
+  EXPECT_EQ(l->layer_mask, nullptr);
+  take_records();
+  undo_last_operation(false);
+  ASSERT_NE(l->layer_mask, nullptr);
+  const ShortRect own = l->layer_mask->bounds;
+  fill_channel(l->layer_mask,
+               ShortRect{0, 0, static_cast<int16_t>(own.bottom - own.top), static_cast<int16_t>(own.right - own.left)}, 0);
+  apply_layer_mask_command();
+  EXPECT_EQ(mask_at(l, 5, 5), 255);
+  EXPECT_EQ(mask_at(l, 20, 0), 255);
+  EXPECT_EQ(mask_at(l, 30, 5), 255);
+}
+
+TEST_F(MaskEditCommands, AMaskFromTransparencyTakesTheCoverageAndMakesTheLayerOpaque) {
+  layer* l = add_layer(20, 10, 0, 0, 0xFF000000);
+  c->current_layer = l;
+  set_mask(l, ShortRect{0, 0, 10, 5}, 0);
+  set_mask(l, ShortRect{0, 5, 1, 6}, 128);
+  new_layer_mask_from_transparency(nullptr);
+  ASSERT_NE(l->layer_mask, nullptr);
+  EXPECT_EQ(value_at(l->layer_mask, 2, 2), 255);
+  EXPECT_EQ(value_at(l->layer_mask, 5, 0), 127);
+  EXPECT_EQ(value_at(l->layer_mask, 15, 5), 0);
+  EXPECT_EQ(mask_at(l, 5, 0), 0);
+  EXPECT_EQ(mask_at(l, 15, 5), 0);
+  EXPECT_EQ(take_records(), (std::vector<std::vector<uint8_t>>{record(kLayerMaskFromTransparencyOpcode, {})}));
+}
+
+TEST_F(MaskEditCommands, TheTextFormsCompileToTheirRecordsAndPrintBack) {
+  const std::string text =
+      "new_mask mask_type 2 index 1\n"
+      "delete_mask mask_type 2 index 1\n"
+      "copy_mask src_mask_type 2 index 1 dest_mask_type 2 index 0\n"
+      "copy_mask_to_floater\n"
+      "new_layer_mask\n"
+      "delete_layer_mask\n"
+      "apply_layer_mask\n"
+      "new_layer_mask_from_trans\n";
+  ScriptSession s;
+  s.flags = kSessionOpen;
+  ASSERT_TRUE(compile_script_text(text, &s));
+  std::vector<uint8_t> expected;
+  for (const auto& r : {record(kNewMaskOpcode, {2, 1}), record(kDeleteMaskOpcode, {2, 1}),
+                        record(kCopyMaskOpcode, {2, 1, 2, 0}), record(kCopyMaskToFloaterOpcode, {}),
+                        record(kNewLayerMaskOpcode, {}), record(kDeleteLayerMaskOpcode, {}),
+                        record(kApplyLayerMaskOpcode, {}), record(kLayerMaskFromTransparencyOpcode, {})})
+    expected.insert(expected.end(), r.begin(), r.end());
+  EXPECT_EQ(s.bytes, expected);
+  std::string printed;
+  s.read_position = 0;
+  ASSERT_TRUE(print_session(&s, &printed));
+  EXPECT_EQ(printed, text);
+  ScriptSession bad;
+  bad.flags = kSessionOpen;
+  EXPECT_FALSE(compile_script_text("new_mask mask_type 2 index 1 more\n", &bad));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MaskEditCommands, AChannelCopiedIntoALayerMaskIsUndoneAndRedone) {
+  layer* l = add_layer(40, 30, 10, 10, 0x00E02020);
+  c->current_layer = l;
+  new_layer_mask_command();
+  new_mask_channel_command();
+  MaskChannel* channel = c->current_channel->mask;
+  fill_channel(channel, ShortRect{20, 20, 30, 30}, 255);
+  copy_mask_channel(false, find_channel_entry(kChannelEntryLayerMask, 1));
+  EXPECT_EQ(value_at(l->layer_mask, 25, 25), 255);
+  EXPECT_EQ(value_at(l->layer_mask, 15, 15), 0);
+  undo_last_operation(false);
+  EXPECT_EQ(value_at(l->layer_mask, 15, 15), 255);
+  redo_last_operation();
+  EXPECT_EQ(value_at(l->layer_mask, 15, 15), 0);
+  EXPECT_EQ(value_at(l->layer_mask, 25, 25), 255);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// The Property Bar through the whole program: it opens at start-up with the brush size slider;
+// the user types a size into its number box and the brush takes it (recorded in the running
+// session); the brush changes elsewhere and the slider follows; playing the recording back
+// brings the typed size, and the slider with it.
+#include <cstdint>
+
+#include "brush_variant_record.h"
+#include "brushes/controls/brush_control_settings.h"
+#include "commands/control_binding.h"
+#include "input_script.h"
+#include "paint/brush_host.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/bars_list.h"
+#include "palettes/objects/slider_object.h"
+#include "program_run.h"
+#include "scripts/script_player.h"
+#include "scripts/session_script.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+
+namespace {
+
+using e2e::ProgramRun;
+using e2e::Ticker;
+using plat::test::ms;
+
+constexpr int16_t kBrushSizeControl = 80;
+constexpr int16_t kSizeSetting = 105;
+
+class PropertyBar : public ProgramRun {};
+
+TEST_F(PropertyBar, TheSizeSliderAndTheBrushFollowEachOther) {
+  int phase = 0;
+  bool shown = false, bound_here = false;
+  float typed_radius = 0, changed_radius = 0, replayed_radius = 0;
+  int32_t slider_after_change = 0, slider_after_replay = 0;
+  ScriptSession session;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    PaletteRecord* property_bar = bar(kPropertyBar);
+    auto* size = static_cast<slider_object*>(find_bound_slider(kBrushSizeControl));
+    if (phase == 0) {
+      phase = 1;
+      shown = property_bar && property_bar->window && property_bar->window->visible;
+      bound_here = size && size->palette == property_bar && size->slider;
+      if (!shown || !bound_here) {
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+      }
+      change_brush_control_setting(kSizeSetting, 40 << 16);
+      session.flags = kSessionOpen | kSessionRecording;
+      attach_recording_session(&session);
+      // The user types a size into the slider's number box, after the number shown there.
+      ShortRect content{};
+      tbx_window_screen_rect(property_bar->window, kTbxContentRect, &content);
+      const ShortRect& box = size->extra_hit_rect;
+      const POINT at{content.left + box.right - 3, content.top + (box.top + box.bottom) / 2};
+      desktop->input().at(ms(10)).move_to(at).click().key(VK_BACK, 8).key(VK_BACK, 8).key(VK_BACK, 8).type(L"7").key(VK_RETURN);
+      return;
+    }
+    if (phase == 1) {
+      phase = 2;
+      detach_recording_session(&session);
+      typed_radius = current_brush_variant.radius;
+      // The size changes elsewhere: the slider shows it.
+      change_brush_control_setting(kSizeSetting, 60 << 16);
+      changed_radius = current_brush_variant.radius;
+      slider_after_change = *size->slider->value_ptr;
+      PlaybackState state;
+      state.version = 10;
+      session.read_position = 0;
+      play_session(&session, &state);
+      replayed_radius = current_brush_variant.radius;
+      slider_after_replay = *size->slider->value_ptr;
+      PostMessageA(main, WM_CLOSE, 0, 0);
+    }
+  });
+  run("");
+  Ticker::stop();
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(bound_here);
+  EXPECT_NEAR(typed_radius, 7.0f, 0.001f);
+  EXPECT_FLOAT_EQ(changed_radius, 60.0f);
+  EXPECT_EQ(slider_after_change, 60 << 16);
+  EXPECT_NEAR(replayed_radius, 7.0f, 0.001f);
+  EXPECT_EQ(slider_after_replay, 7 << 16);
+}
+
+}  // namespace
