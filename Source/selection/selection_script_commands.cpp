@@ -5,6 +5,7 @@
 #include "selection/commands/saved_selection.h"
 #include "selection/commands/selection_records.h"
 #include "selection/floating/lift_selection.h"
+#include "selection/selection_drag.h"
 #include "selection/pixels/invert_selection.h"
 
 bool register_selection_script_commands() {
@@ -15,5 +16,7 @@ bool register_selection_script_commands() {
     ok = float_selection_command(kScriptRegister, nullptr, nullptr, nullptr) && ok;
   if (script_opcode_handler(kInvertSelectionOpcode) != invert_selection_command)
     ok = invert_selection_command(kScriptRegister, nullptr, nullptr, nullptr) && ok;
+  if (script_opcode_handler(32) != float_move_command)
+    ok = float_move_command(kScriptRegister, nullptr, nullptr, nullptr) && ok;
   return ok;
 }
