@@ -66,6 +66,7 @@
 #include "document/tree/LayerTreeIterator.h"
 #include "document/layers/layer_controls.h"
 #include "windows/twain/twain_session.h"
+#include "windows/email/send_email.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ void file_print_command(CommandInvocation*) {
 void file_page_setup_command(CommandInvocation*) { run_page_setup(1); }
 
 void file_email_command(CommandInvocation*) {
-  if (current_canvas) send_document_by_email(current_canvas);
+  if (current_canvas) email_current_document(current_canvas);
 }
 
 // The address of the printing service comes from the string files, not from the program.
