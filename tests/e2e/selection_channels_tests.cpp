@@ -3,8 +3,10 @@
 // dialog, a new layer given a layer mask copied from the channel and painted through it, the
 // selection loaded back, every step undone and redone through the Edit menu, and the selection
 // and the picture compared with their references. BRISAL_UPDATE_GOLDENS=1 writes them anew.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "app/dialogs/legacy_popup.h"
@@ -194,7 +196,9 @@ TEST_F(SelectionChannels, APathBecomesAChannelALayerMaskAndTheSelectionAgainAndE
   ASSERT_FALSE(from_path.empty());
   compare_with_golden(from_path, "star_selection_golden.png");
   ASSERT_EQ(phases.size(), 4u);
-  EXPECT_NE(phases.front(), phases.back());
+  // The ants moved on between the samples (the phase counts round in eights, so the first and
+  // the last sample may meet again).
+  EXPECT_NE(std::adjacent_find(phases.begin(), phases.end(), std::not_equal_to<>()), phases.end());
   ASSERT_EQ(channel_values.size(), static_cast<size_t>(kW) * kH);
   for (size_t i = 0; i < channel_values.size(); ++i) ASSERT_EQ(channel_values[i], from_path[i * 3]) << i;
   EXPECT_TRUE(layer_masked);
