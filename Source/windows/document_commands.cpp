@@ -29,14 +29,6 @@ DocumentCommandsState& document_commands_state() {
   return state;
 }
 
-void clear_document(canvas*) {
-  report_feature_unavailable("Clear");
-}
-
-void send_document_by_email(canvas*) {
-  report_feature_unavailable("Email");
-}
-
 void show_preferences_page(int16_t page) {
   document_commands_state().preferences_page = page;
   run_preferences_dialog(page);

@@ -3,10 +3,8 @@
 // dialog, a new layer given a layer mask copied from the channel and painted through it, the
 // selection loaded back, every step undone and redone through the Edit menu, and the selection
 // and the picture compared with their references. BRISAL_UPDATE_GOLDENS=1 writes them anew.
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <vector>
 
 #include "app/dialogs/legacy_popup.h"
@@ -182,6 +180,8 @@ TEST_F(SelectionChannels, APathBecomesAChannelALayerMaskAndTheSelectionAgainAndE
       channel_gone = find_channel_entry(kChannelEntryCanvasMask, 1) == nullptr;
       layer_gone = c->current_layer == nullptr || c->current_layer == c;
       undone_picture = picture_of(c);
+      // Select None is no undo step: the selection it took away comes back with Reselect.
+      command("MenuSelect|Reselect");
       after_undo_selection = selection_of(c);
       for (int i = 0; i < steps; ++i) command("MenuEdit|Redo");
       after_redo_picture = picture_of(c);
@@ -196,9 +196,8 @@ TEST_F(SelectionChannels, APathBecomesAChannelALayerMaskAndTheSelectionAgainAndE
   ASSERT_FALSE(from_path.empty());
   compare_with_golden(from_path, "star_selection_golden.png");
   ASSERT_EQ(phases.size(), 4u);
-  // The ants moved on between the samples (the phase counts round in eights, so the first and
-  // the last sample may meet again).
-  EXPECT_NE(std::adjacent_find(phases.begin(), phases.end(), std::not_equal_to<>()), phases.end());
+  // The ants move on between ticks (over several ticks they may come round to a phase again).
+  for (size_t i = 1; i < phases.size(); ++i) EXPECT_NE(phases[i - 1], phases[i]) << i;
   ASSERT_EQ(channel_values.size(), static_cast<size_t>(kW) * kH);
   for (size_t i = 0; i < channel_values.size(); ++i) ASSERT_EQ(channel_values[i], from_path[i * 3]) << i;
   EXPECT_TRUE(layer_masked);

@@ -66,6 +66,8 @@
 #include "document/tree/LayerTreeIterator.h"
 #include "document/layers/layer_controls.h"
 #include "windows/twain/twain_session.h"
+#include "windows/email/send_email.h"
+#include "windows/clear_commands.h"
 
 namespace {
 
@@ -124,7 +126,7 @@ void file_save_command(CommandInvocation*) { save_current_document(true, true, t
 void file_save_as_command(CommandInvocation*) { save_as_command(); }
 void file_iterative_save_command(CommandInvocation*) { iterative_save(); }
 void file_revert_command(CommandInvocation*) { revert_document(false); }
-void file_clear_command(CommandInvocation*) { clear_document(current_canvas); }
+void file_clear_command(CommandInvocation*) { clear_canvas(current_canvas); }
 void file_get_info_command(CommandInvocation*) { run_document_info_dialog(); }
 
 void file_print_command(CommandInvocation*) {
@@ -136,7 +138,7 @@ void file_print_command(CommandInvocation*) {
 void file_page_setup_command(CommandInvocation*) { run_page_setup(1); }
 
 void file_email_command(CommandInvocation*) {
-  if (current_canvas) send_document_by_email(current_canvas);
+  if (current_canvas) email_current_document(current_canvas);
 }
 
 // The address of the printing service comes from the string files, not from the program.
@@ -203,7 +205,7 @@ void edit_fade_command(CommandInvocation*) { fade_last_operation(); }
 // ---- Select and Modify --------------------------------------------------------------------
 
 void select_all_command(CommandInvocation* invocation) { select_all(performing(invocation) ? 0 : 1); }
-void select_none_command(CommandInvocation*) { select_none(current_canvas); }
+void select_none_command(CommandInvocation*) { remove_selection(current_canvas); }
 
 void other_select_none_command(CommandInvocation* invocation) {
   if (performing(invocation)) select_none(current_canvas);

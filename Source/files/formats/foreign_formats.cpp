@@ -1,5 +1,6 @@
 #include "files/formats/foreign_formats.h"
 
+#include <cmath>
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "QZStringUTF8.h"
 #include "PicDB/picture_database.h"
 #include "tbx_basics.h"
+#include "files/web/jpeg_export.h"
 
 namespace {
 
@@ -231,7 +233,7 @@ bool write_jpeg(std::ostream& out, canvas* c) {
   cinfo.input_components = 3;
   cinfo.in_color_space = JCS_RGB;
   jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 85, TRUE);
+  jpeg_set_quality(&cinfo, static_cast<int>(std::lround(std::clamp(jpeg_export_quality(), 0.0f, 1.0f) * 100.0f)), TRUE);
   cinfo.density_unit = 1;
   cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(c->resolution + 0.5f);
   jpeg_start_compress(&cinfo, TRUE);

@@ -103,3 +103,8 @@ bool export_jpeg_to_stream(std::iostream& out, canvas* c, float quality, float c
   jpeg_destroy_compress(&cinfo);
   return !out.fail();
 }
+
+float& jpeg_export_quality() {
+  static float quality = 0.65f;
+  return quality;
+}

@@ -8,3 +8,7 @@
 class canvas;
 
 bool export_jpeg_to_stream(std::iostream& out, canvas* c, float quality, float chroma_quality);
+
+// The quality (0 to 1) every JPEG file is written with; 0.65 at start, changed by the e-mail
+// command's quality steps.
+float& jpeg_export_quality();
