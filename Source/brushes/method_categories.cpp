@@ -187,7 +187,7 @@ void apply_method_change() {
   record_current_method();
   refresh_impasto_draw_to_menu();
   enable_watercolor_controls(b.wet || (b.dab_type >= 19 && b.dab_type <= 23), false);
-  enable_cloning_controls(category == kMethodCategoryCloning || b.clone_sample, false);
+  enable_clone_controls(category == kMethodCategoryCloning || b.clone_sample, false);
   const bool grain = uses_grain(b);
   enable_bound_controls(grain, 168, false);
   enable_bound_controls(grain, 169, false);

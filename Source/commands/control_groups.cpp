@@ -1,12 +1,34 @@
 #include "commands/control_groups.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "brush_variant_record.h"
 #include "commands/control_binding.h"
-#include "document/tree/document_globals.h"
+#include "paint/brush_host.h"
+#include "paint/clone_points.h"
+#include "palettes/objects/slider_object.h"
 #include "palettes/popup_object.h"
 
 uint8_t custom_palette_editor_capturing = 0;
 uint8_t command_dialog_capturing = 0;
 int32_t pending_menu_selection = 0;
+
+namespace {
+
+constexpr int16_t kOutOfSight = 10000;
+
+template <typename Visit>
+void each_bound_slider(int16_t control_id, Visit visit) {
+  for (palette_obj* o = next_bound_control(nullptr, control_id); o; o = next_bound_control(o, control_id))
+    if (o->kind == kSliderKind) visit(static_cast<slider_object*>(o));
+}
+
+}  // namespace
+
+void enable_layer_controls(bool enable, bool now) {
+  for (int16_t id : kLayerControls) enable_bound_controls(enable, id, now);
+}
 
 void enable_watercolor_controls(bool enable, bool now) {
   for (int16_t id : kWatercolourControls) enable_bound_controls(enable, id, now);
@@ -16,11 +38,38 @@ void enable_rake_controls(bool enable, bool now) {
   for (int16_t id : kRakeControls) enable_bound_controls(enable, id, now);
 }
 
-void enable_cloning_controls(bool enable, bool now) {
-  for (int16_t id : {kCloneTypeControl, kCloneSourceRandomControl, kCloneLocationRandomnessControl,
-                     kCloneHowOftenControl, kObeySourceSelectionControl})
-    enable_bound_controls(enable, id, now);
-  if (enable && clone_source) enable_bound_controls(true, kCopySourceSelectionControl, now);
+void enable_clone_controls(bool enable, bool now) {
+  for (int16_t id : kCloneControls) enable_bound_controls(enable, id, now);
+  const int16_t type = current_brush_variant.clone_type;
+  const bool four_points = type < kCloneTypeCount && kClonePointCounts[type] == 4;
+  enable_bound_controls(enable && four_points, kFourPointTilingControl, now);
+}
+
+void set_bound_sliders_title(int16_t control_id, const unsigned char* text) {
+  if (!text) return;
+  each_bound_slider(control_id, [&](slider_object* s) { s->SetTitle(text); });
+}
+
+void set_bound_sliders_label(int16_t control_id, const unsigned char* text) {
+  if (!text) return;
+  each_bound_slider(control_id, [&](slider_object* s) {
+    const uint8_t n = std::min<uint8_t>(text[0], 63);
+    s->label_text[0] = n;
+    std::memcpy(s->label_text + 1, text + 1, n);
+  });
+}
+
+void show_bound_controls(bool show, int16_t control_id, bool now) {
+  for (palette_obj* o = next_bound_control(nullptr, control_id); o; o = next_bound_control(o, control_id)) {
+    if (!show && o->draw_rect.left < kOutOfSight) {
+      o->Refresh(false);
+      o->MoveBy(kOutOfSight, 0);
+      o->Refresh(now);
+    } else if (show && o->draw_rect.left > kOutOfSight) {
+      o->MoveBy(-kOutOfSight, 0);
+      o->Refresh(now);
+    }
+  }
 }
 
 LegacyPopup* find_bound_popup(int16_t control_id) {

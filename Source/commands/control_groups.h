@@ -8,20 +8,26 @@
 
 struct LegacyPopup;
 
-// Control identifiers of the groups.
-constexpr int16_t kWatercolourControls[] = {20, 25, 26, 27, 28, 45, 46, 51, 76, 90, 346, 347};
+// Control identifiers of the groups, each enabled in this order.
+constexpr int16_t kLayerControls[] = {3, 183, 185, 186, 193, 197, 195, 189, 279, 274};
+constexpr int16_t kWatercolourControls[] = {90, 76, 45, 46, 28, 20, 51, 346, 347, 27, 25, 26};
 constexpr int16_t kRakeControls[] = {280, 281, 282, 283, 284};
-constexpr int16_t kCloneTypeControl = 102;
-constexpr int16_t kCloneSourceRandomControl = 100;
-constexpr int16_t kCloneLocationRandomnessControl = 98;
-constexpr int16_t kCloneHowOftenControl = 101;
-constexpr int16_t kObeySourceSelectionControl = 242;
-constexpr int16_t kCopySourceSelectionControl = 114;
+constexpr int16_t kCloneControls[] = {99, 98, 101, 100, 102, 242, 114};
+// "4-Point Tiling", enabled with the clone controls only for the clone types of four points.
+constexpr int16_t kFourPointTilingControl = 0;
 
+void enable_layer_controls(bool enable, bool now);
 void enable_watercolor_controls(bool enable, bool now);
 void enable_rake_controls(bool enable, bool now);
-// "Copy Source Selection" only follows when enabling and there is a clone source to copy from.
-void enable_cloning_controls(bool enable, bool now);
+void enable_clone_controls(bool enable, bool now);
+
+// The sliders bound to the identifier (kind 8) take the title, redrawn, or the label text,
+// kept without a redraw; at most 63 characters.
+void set_bound_sliders_title(int16_t control_id, const unsigned char* text);
+void set_bound_sliders_label(int16_t control_id, const unsigned char* text);
+// Moves every bound object 10000 pixels to the right, out of sight, or back; hiding or showing
+// twice moves nothing more.
+void show_bound_controls(bool show, int16_t control_id, bool now);
 
 // The pop-up of the first pop-up object bound to the identifier, or null.
 LegacyPopup* find_bound_popup(int16_t control_id);

@@ -74,13 +74,16 @@ palette_obj* palette_obj::FindAt(ShortPoint point) { return HitTest(point) ? thi
 void palette_obj::PageShown(bool) {}
 void palette_obj::FitToContent() {}
 
+void apply_anchoring(ShortRect& r, uint32_t flags, int16_t dh, int16_t dv) {
+  if (flags & kPaletteObjRightFollows) r.right = static_cast<int16_t>(r.right + dh);
+  if (!(flags & kPaletteObjLeftPinned)) r.left = static_cast<int16_t>(r.left + dh);
+  if (flags & kPaletteObjBottomFollows) r.bottom = static_cast<int16_t>(r.bottom + dv);
+  if (!(flags & kPaletteObjTopPinned)) r.top = static_cast<int16_t>(r.top + dv);
+}
+
 void palette_obj::PaletteResized(int16_t dh, int16_t dv) {
-  for (ShortRect* r : {&bounds, &draw_rect}) {
-    if (flags & kPaletteObjRightFollows) r->right = static_cast<int16_t>(r->right + dh);
-    if (!(flags & kPaletteObjLeftPinned)) r->left = static_cast<int16_t>(r->left + dh);
-    if (flags & kPaletteObjBottomFollows) r->bottom = static_cast<int16_t>(r->bottom + dv);
-    if (!(flags & kPaletteObjTopPinned)) r->top = static_cast<int16_t>(r->top + dv);
-  }
+  apply_anchoring(bounds, flags, dh, dv);
+  apply_anchoring(draw_rect, flags, dh, dv);
 }
 
 bool palette_obj::HasLongValue() { return false; }

@@ -47,6 +47,10 @@ constexpr int kPaletteObjNameBytes = 32;  // length byte + at most 31 characters
 // The common header of every object record.
 constexpr int32_t kPaletteObjHeaderBytes = 76;
 
+// The palette-resize rule of the anchoring bits on one rectangle: the right edge follows with
+// 0x400, the left edge unless 0x800, the bottom edge with 0x100, the top edge unless 0x200.
+void apply_anchoring(ShortRect& rect, uint32_t flags, int16_t dh, int16_t dv);
+
 class palette_obj : public TQueue {
  public:
   palette_obj() = default;

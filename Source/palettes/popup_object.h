@@ -1,32 +1,55 @@
-// The palette pop-up object: a palette widget that shows a pop-up menu bound to a control
-// identifier. Its value as a palette object is the pop-up's item number less one. When it is set
-// up it asks for the preparation procedure of its control name, which loads and installs its
-// menu.
+// The palette pop-up object (kind 9): a labelled box that pops a menu up and performs its command
+// when the choice changes. Its value as a palette object is the pop-up's item number less one.
+// When its record asks for it (procedure -1) the set-up procedure registered for its bind name
+// fills and installs its menu.
 #pragma once
 
 #include <cstdint>
 
 #include "app/dialogs/legacy_popup.h"
+#include "palettes/objects/palette_buttons.h"
 #include "palettes/palette_obj.h"
 
 using PopupPreparation = void (*)(LegacyPopup* popup);
 
+constexpr int16_t kPopupKind = 9;
+
 class popup_object : public palette_obj {
  public:
   popup_object() { popup.value_ptr = &item_value; }
+  explicit popup_object(PaletteRecordReader& reader);
+  ~popup_object() override;
+
+  bool Draw(TbxHandle offscreen, const ShortRect* clip, int16_t pass) override;
+  bool Click(TbxEventRecord* event) override;
+  void WriteRecord(uint8_t*& cursor, bool big_endian) override;
+  int32_t RecordSize() override { return 220; }
+  void Moved(int16_t dh, int16_t dv) override;
+  void FitToContent() override;
+  void PaletteResized(int16_t dh, int16_t dv) override;
   bool HasShortValue() override { return true; }
+  bool HasText() override { return true; }
   int16_t GetShortValue() override { return static_cast<int16_t>(item_value - 1); }
+  void GetText(unsigned char* text) override;
+  void Bind(bool bind) override;
   void SetShortValue(int16_t value, bool now) override;
   void SetEnabled(bool enabled, bool now) override;
-  // Runs the procedure registered for the control name, when there is one.
+  void SetPalette(PaletteRecord* palette) override;
+  // Runs the procedure registered for the bind name, when there is one.
   void SetUp();
 
   LegacyPopup popup;
   int16_t item_value = 1;
-  bool enabled = true;
+  int16_t procedure_id = -1;
+  uint8_t kept_byte = 0;
+  uint8_t titled = 0;
+  uint8_t disabled = 0;
+  unsigned char note[kPaletteLongName] = {};
+  unsigned char command_name[kPaletteLongName] = {};
+  unsigned char bind_name[kPaletteLongName] = {};
 };
 
-// The preparation procedures of the pop-ups, by control name (the brush library registers those
-// of "Brush Method" and "Brush Submethod").
+// The set-up procedures of the pop-ups, by control name (the brush library registers those of
+// "Brush Method" and "Brush Submethod").
 void register_popup_preparation(const char* control_name, PopupPreparation procedure);
 PopupPreparation popup_preparation(const char* control_name);

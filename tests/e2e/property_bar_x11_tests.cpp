@@ -4,8 +4,6 @@
 // BRISAL_SCREENSHOT_DIR or the test's scratch folder) shows the wider highlight of the track, and
 // the brush has the size the slider shows.
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 
 #include "app/graphics/interface_drawing.h"
 #include "brush_variant_record.h"
@@ -16,7 +14,6 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
 #include "palettes/objects/slider_object.h"
-#include "png_image.h"
 #include "private_x_server.h"
 #include "program_run.h"
 #include "tbx_window.h"
@@ -24,38 +21,18 @@
 #include "x11/x11_backend.h"
 
 // Xlib last: its macros would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#undef None
-#undef Bool
-#undef Status
+#include "x_screen.h"
 
 namespace {
 
 using e2e::ProgramRun;
 using e2e::Ticker;
+using e2e::picture_dir;
+using e2e::x_screen;
 
 constexpr int16_t kBrushSizeControl = 80;
 constexpr int16_t kSizeSetting = 105;
-
-plat::test::RgbImage x_screen(Display* dpy, const RECT& r) {
-  plat::test::RgbImage out;
-  XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), r.left, r.top, static_cast<unsigned>(r.right - r.left),
-                          static_cast<unsigned>(r.bottom - r.top), AllPlanes, ZPixmap);
-  if (!img) return out;
-  out.width = r.right - r.left;
-  out.height = r.bottom - r.top;
-  for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x) {
-      const unsigned long p = XGetPixel(img, x, y);
-      out.rgb.push_back(static_cast<uint8_t>(p >> 16));
-      out.rgb.push_back(static_cast<uint8_t>(p >> 8));
-      out.rgb.push_back(static_cast<uint8_t>(p));
-    }
-  XDestroyImage(img);
-  return out;
-}
 
 // How many pixels of the picture have the colour (0x00RRGGBB).
 int count_colour(const plat::test::RgbImage& picture, uint32_t colour) {
@@ -63,11 +40,6 @@ int count_colour(const plat::test::RgbImage& picture, uint32_t colour) {
   for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
     if ((static_cast<uint32_t>(picture.rgb[i]) << 16 | picture.rgb[i + 1] << 8 | picture.rgb[i + 2]) == colour) ++n;
   return n;
-}
-
-std::string picture_dir() {
-  const char* d = std::getenv("BRISAL_SCREENSHOT_DIR");
-  return d && *d ? std::string(d) + "/" : ::testing::TempDir();
 }
 
 class PropertyBarX11 : public ProgramRun {};

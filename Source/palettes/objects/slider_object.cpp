@@ -329,12 +329,8 @@ void slider_object::Moved(int16_t dh, int16_t dv) {
 void slider_object::PaletteResized(int16_t dh, int16_t dv) {
   palette_obj::PaletteResized(dh, dv);
   if (slider) {
-    for (ShortRect* r : {&slider->frame_rect, &slider->track_rect, &slider->thumb_rect}) {
-      if (flags & kPaletteObjRightFollows) r->right = static_cast<int16_t>(r->right + dh);
-      if (!(flags & kPaletteObjLeftPinned)) r->left = static_cast<int16_t>(r->left + dh);
-      if (flags & kPaletteObjBottomFollows) r->bottom = static_cast<int16_t>(r->bottom + dv);
-      if (!(flags & kPaletteObjTopPinned)) r->top = static_cast<int16_t>(r->top + dv);
-    }
+    for (ShortRect* r : {&slider->frame_rect, &slider->track_rect, &slider->thumb_rect})
+      apply_anchoring(*r, flags, dh, dv);
     slider->track_width = static_cast<int16_t>(slider->track_rect.right - slider->track_rect.left);
   }
   if (number_box) {

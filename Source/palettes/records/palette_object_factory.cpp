@@ -7,6 +7,7 @@
 #include "palettes/objects/palette_labels.h"
 #include "palettes/objects/slider_object.h"
 #include "palettes/palette_obj.h"
+#include "palettes/popup_object.h"
 #include "palettes/records/palette_stream.h"
 
 namespace {
@@ -35,6 +36,7 @@ palette_obj* make(int16_t kind, uint32_t flags, PaletteRecordReader& reader) {
       // A slider record with the variant bit is an edit field.
       if (flags & kPaletteObjVariant) return nullptr;
       return new (std::nothrow) slider_object(reader);
+    case kPopupKind: return new (std::nothrow) popup_object(reader);
     case kPushButtonKind: return new (std::nothrow) push_btn_object(reader);
     case kMiniButtonKind: return new (std::nothrow) mini_btn_object(reader);
     case kCheckBoxKind: return new (std::nothrow) check_box_object(reader);

@@ -7,6 +7,7 @@
 #include "brushes/controls/brush_control_settings.h"
 #include "brushes/controls/brush_control_values.h"
 #include "commands/control_binding.h"
+#include "commands/control_groups.h"
 #include "commands/slider_procedures.h"
 #include "desktop.h"
 #include "input_script.h"
@@ -21,6 +22,8 @@
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_text_entry.h"
 #include "palettes/palette_windows.h"
+#include "palettes/popup_object.h"
+#include "tbx_menu.h"
 #include "palettes/records/palette_object_factory.h"
 #include "program_alerts.h"
 #include "tbx_event.h"
@@ -257,6 +260,111 @@ TEST(TextLabels, ABoundLabelShowsTheValuesPushedToItsControl) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(label->control_name + 1), label->control_name[0]), "Done");
   delete label;
   set_bound_controls_short(357, 1, false);  // unbound: reaches nothing
+  clear_control_bindings();
+}
+
+TEST(BoundControlGroups, SlidersTakeTitlesAndLabelsAndObjectsHideOnce) {
+  clear_control_bindings();
+  std::vector<uint8_t> record;
+  add_record(record, Header{1, 8, 0x8000A00, {10, 20, 26, 160}, {}, "Size"}, 222,
+             palettetest::slider_tail(0x10000, 0x640000, 0x10000, -1, "Set Brush Size", "Brush Size"));
+  PaletteRecordReader reader(record.data(), record.size());
+  auto* slider = static_cast<slider_object*>(create_palette_object(reader, nullptr));
+  ASSERT_NE(slider, nullptr);
+  set_bound_sliders_label(kBrushSizeControl, reinterpret_cast<const unsigned char*>("\x07" "Jitter:"));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(slider->label_text + 1), slider->label_text[0]), "Jitter:");
+  set_bound_sliders_title(kBrushSizeControl, reinterpret_cast<const unsigned char*>("\x05" "Grain"));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(slider->slider->title + 1), slider->slider->title[0]), "Grain");
+
+  const int16_t left = slider->draw_rect.left;
+  show_bound_controls(false, kBrushSizeControl, false);
+  show_bound_controls(false, kBrushSizeControl, false);
+  EXPECT_EQ(slider->draw_rect.left, left + 10000);
+  EXPECT_EQ(slider->slider->frame_rect.left, 21 + 10000);  // the slider moves with its object
+  show_bound_controls(true, kBrushSizeControl, false);
+  EXPECT_EQ(slider->draw_rect.left, left);
+  delete slider;
+  clear_control_bindings();
+}
+
+TEST(BoundControlGroups, FourPointTilingFollowsOnlyTheFourPointCloneTypes) {
+  clear_control_bindings();
+  struct Spy : palette_obj {
+    void SetEnabled(bool on, bool) override { enabled = on; }
+    bool enabled = false;
+  } tiling, clone_type;
+  bind_control_by_id(true, kFourPointTilingControl, &tiling);
+  bind_control_by_id(true, 102, &clone_type);
+  const uint8_t saved = current_brush_variant.clone_type;
+  current_brush_variant.clone_type = 3;  // two point pairs
+  enable_clone_controls(true, false);
+  EXPECT_TRUE(clone_type.enabled);
+  EXPECT_FALSE(tiling.enabled);
+  current_brush_variant.clone_type = 7;  // four
+  enable_clone_controls(true, false);
+  EXPECT_TRUE(tiling.enabled);
+  enable_clone_controls(false, false);
+  EXPECT_FALSE(tiling.enabled);
+  EXPECT_FALSE(clone_type.enabled);
+  current_brush_variant.clone_type = saved;
+  clear_control_bindings();
+}
+
+TEST(PalettePopups, APopUpShowsChoosesAndFollowsItsControl) {
+  plat::test::Desktop desktop;
+  clear_control_bindings();
+  init_palette_list();
+  TbxMenuHandle menu = tbx_create_menu(4701, reinterpret_cast<const unsigned char*>("\x06" "Method"));
+  for (const char* item : {"\x06" "Normal", "\x08" "Multiply", "\x06" "Screen"})
+    tbx_append_literal_menu_item(menu, reinterpret_cast<const unsigned char*>(item));
+  tbx_install_menu(menu, -1);
+  std::vector<uint8_t> records;
+  add_record(records, Header{1, kPopupKind, 0x8000A00, {10, 60, 30, 200}, {}, "Method"}, 220,
+             [](PaletteRecordWriter& w) {
+               w.Short(-1);
+               w.Short(-1);
+               w.Rect(ShortRect{10, 60, 30, 200});
+               w.Rect(ShortRect{10, 0, 30, 58});
+               w.Short(4701);
+               w.Skip(2);
+               w.Short(0);  // a menu of its own: no set-up procedure
+               w.Byte(1);   // titled
+               w.Byte(0);
+               palettetest::put_name(w, "", 64);
+               palettetest::put_name(w, "Palette Test Choice", 64);
+               palettetest::put_name(w, "Floater Composite Method", 64);
+             });
+  std::vector<uint8_t> stream = palettetest::palette_stream(7, "Layers", 220, 40, 1, records);
+  PaletteRecord* palette = read_palette_stream(stream.data(), stream.size(), -1);
+  ASSERT_NE(palette, nullptr);
+  ASSERT_TRUE(open_palette_window(palette, ShortPoint{100, 100}));
+  auto* popup = static_cast<popup_object*>(static_cast<palette_obj*>(palette->objects.next));
+  auto text = [&] {
+    unsigned char t[256] = {};
+    popup->GetText(t);
+    return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
+  };
+  EXPECT_EQ(popup->GetShortValue(), 0);
+  EXPECT_EQ(text(), "Normal");
+  set_bound_controls_short(186, 2, false);  // "Floater Composite Method"
+  EXPECT_EQ(popup->GetShortValue(), 2);
+  EXPECT_EQ(text(), "Screen");
+  redraw_palette_rect(palette, nullptr, 0);
+
+  PopupMenuTracker saved = popup_menu_tracker();
+  popup_menu_tracker() = [](TbxMenuHandle, int16_t, int16_t, int16_t) -> int32_t { return 4701 << 16 | 2; };
+  TbxEventRecord click{};
+  click.what = kTbxMouseDown;
+  click.where = ShortPoint{20, 100};
+  EXPECT_TRUE(popup->Click(&click));
+  popup_menu_tracker() = saved;
+  EXPECT_EQ(popup->GetShortValue(), 1);
+  EXPECT_EQ(text(), "Multiply");
+  popup->SetEnabled(false, false);
+  EXPECT_FALSE(popup->Click(&click));
+  dispose_palette(palette);
+  tbx_uninstall_menu(4701);
+  tbx_free_menu(menu);
   clear_control_bindings();
 }
 
