@@ -15,9 +15,11 @@
 #include "commands/menu_state.h"
 #include "commands/MenuItemUpdateRecord.h"
 #include "document/layers/layer_commands.h"
+#include "document/tree/document_globals.h"
 #include "effects/effect_entries.h"
 #include "files/movies/movie_frames.h"
 #include "Framework/PaletteVisibilitySources.h"
+#include "paint/clone_point_marker.h"
 #include "selection/selection_commands.h"
 #include "shapes/shape_commands.h"
 #include "tbx_menu.h"
@@ -406,7 +408,17 @@ void update_toggle_tracing_paper_item(const MenuItemUpdateRecord* record) {
   enable_from(record, {11}, true);
   show_text(record, tracing_paper_item_text);
 }
-void update_tracing_paper_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+// Enabled while the current document can show tracing paper; checked while it shows it. While
+// the main menus are out of use the item keeps its last mark.
+void update_tracing_paper_item(const MenuItemUpdateRecord* record) {
+  default_update_menu_item(record);
+  TbxMenuHandle menu = settable(record, false);
+  if (!menu) return;
+  const int16_t shown = query_menu_condition(86);
+  const bool available = current_canvas && tracing_paper_available(current_canvas);
+  set_enabled(menu, record->item, available);
+  tbx_check_menu_item(menu, record->item, shown == 1 && available);
+}
 void update_tracker_stroke_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 // Commit and Cancel need the transformation that waits.
 void update_transform_commit_item(const MenuItemUpdateRecord* record) {

@@ -12,6 +12,7 @@
 #include "commands/command_table.h"
 #include "commands/last_effects.h"
 #include "commands/menu_item_refs.h"
+#include "commands/menu_state.h"
 #include "commands/menu_strings.h"
 #include "commands/menu_table.h"
 #include "commands/tests/main_resources.h"
@@ -208,6 +209,28 @@ TEST_F(ShippedMenus, IterativeSaveGreysWhileAMovieIsCurrentAndLeavesItsShortcutA
   // Without the movie the shortcut is shown again.
   update_menu_item_by_command(&record);
   EXPECT_EQ(shortcut_text(file, item), L"Ctrl+Alt+S");
+}
+
+TEST_F(ShippedMenus, TracingPaperNeedsADocumentThatCanShowItAndKeepsItsMarkWhileMenusAreOutOfUse) {
+  const MenuItemRef& canvas_menu = menu_item_ref_by_name("MenuCanvas|Canvas");
+  const CommandBarData* bar = find_command_bar_by_name(find_item_data_by_name("MenuCanvas|Canvas")->flyout_bar_ref);
+  const auto at = std::find(bar->items.begin(), bar->items.end(), "MenuCanvas|Tracing_Paper");
+  ASSERT_NE(at, bar->items.end());
+  MenuItemUpdateRecord record;
+  record.menuId = canvas_menu.menuId;
+  record.item = static_cast<int16_t>(at - bar->items.begin() + 1);
+  record.item_data = find_item_data_by_name("MenuCanvas|Tracing_Paper");
+  ASSERT_EQ(current_canvas, nullptr);
+  tbx_check_menu_item(canvas_menu.menu, record.item, true);
+  update_menu_item_by_command(&record);
+  EXPECT_FALSE(tbx_menu_item_enabled(canvas_menu.menu, record.item));
+  EXPECT_NE(tbx_get_menu_item_mark(canvas_menu.menu, record.item), kTbxCheckMark);
+  {
+    ModalMenusScope modal;
+    tbx_check_menu_item(canvas_menu.menu, record.item, true);
+    update_menu_item_by_command(&record);
+    EXPECT_EQ(tbx_get_menu_item_mark(canvas_menu.menu, record.item), kTbxCheckMark);
+  }
 }
 
 TEST(PaletteMenus, NothingIsFoundBeforeTheMenusAreBuiltAndARecordedMenuIsReplaced) {
