@@ -182,6 +182,7 @@ bool open_palette_window(PaletteRecord* palette, ShortPoint top_left) {
   record->click = palette_window_click;
   record->drag = drag_window;
   record->idleOverContent = palette_window_idle;
+  record->close = hide_window_record;  // a palette closed is only hidden
   TbxWindowRecord* window =
       tbx_new_window(&bounds, palette->name, false, kTbxPaletteFrameProc, kTbxInFront, true, 0);
   if (!window) {
