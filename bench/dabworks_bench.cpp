@@ -20,8 +20,10 @@
 //
 // Round dabs of radius 4, 15, 50 and 150, ours on one thread and on every core, libmypaint on one
 // thread and on every core; and a grainy bristle dab of radius 30 (a static bristle dab with
-// grain against the installed paper), reported against libmypaint's round dab of that size. At
-// the end each figure is printed with its ratio to the peer in the same run and the target.
+// grain against the installed paper), reported against libmypaint's round dab of that size; and a
+// round watercolour dab of radius 30 laying water and pigment into a watercolour layer's planes,
+// against the same plain round dab. At the end each figure is printed with its ratio to the peer
+// in the same run and the target.
 //
 // Options (before Google Benchmark's own): --threads=N for "every core" (default: the
 // processors the system offers, or BENCH_THREADS), taken before the OpenMP runtime starts its
@@ -62,6 +64,9 @@ extern "C" {
 class picture {
  public:
   IPictureDatabase* colour = nullptr;
+  IPictureDatabase* water = nullptr;       // a watercolour layer's planes, on the layer
+  IPictureDatabase* deposited = nullptr;
+  IPictureDatabase* suspended = nullptr;
   int16_t height = 0, width = 0;
 };
 class canvas : public picture {};
@@ -190,7 +195,7 @@ double dab_area(const std::vector<Dab>& dabs) {
 
 // A benchmark's case: which dab, which stroke, onto what.
 enum class Target { kCanvas, kLayer };
-enum class DabKind { kRound, kGrainyBristle };
+enum class DabKind { kRound, kGrainyBristle, kWaterColour };
 
 struct Case {
   DabKind dab = DabKind::kRound;
@@ -199,7 +204,8 @@ struct Case {
   Stroke stroke = Stroke::kPen;
 
   std::string key() const {
-    return std::string(dab == DabKind::kRound ? "round" : "grainy bristle") + " r=" + std::to_string(radius) +
+    const char* name = dab == DabKind::kRound ? "round" : dab == DabKind::kGrainyBristle ? "grainy bristle" : "watercolour";
+    return std::string(name) + " r=" + std::to_string(radius) +
            (target == Target::kCanvas ? " canvas" : " layer") + (stroke == Stroke::kPen ? " pen" : " repeating");
   }
 };
@@ -245,6 +251,9 @@ BenchHost& host() {
     p->height = kHeight;
     p->colour = IRIP::CreatePictureDatabase(kWidth, kHeight, p == &h.layer ? kClear : kWhite, tdt_pixel32, 0, 0);
   }
+  h.layer.water = IRIP::CreatePictureDatabase(kWidth, kHeight, 0, tdt_float32, 0, 0);
+  h.layer.deposited = IRIP::CreatePictureDatabase(kWidth, kHeight, 0, tdt_pixel10, 0, 0);
+  h.layer.suspended = IRIP::CreatePictureDatabase(kWidth, kHeight, 0, tdt_pixel10, 0, 0);
   h.paint_target = &h.target;
   h.paint_canvas = &h.target;
   h.grain.resize(static_cast<size_t>(h.grain_height) * h.grain_stride);
@@ -278,7 +287,13 @@ BenchHost& host() {
     *width = p->width;
   };
   h.functions.get_plane_database = [](picture* p, int16_t plane) -> IPictureDatabase* {
-    return plane == 0 ? p->colour : nullptr;
+    switch (plane) {
+      case 0: return p->colour;
+      case 1: return p->water;
+      case 2: return p->deposited;
+      case 3: return p->suspended;
+      default: return nullptr;
+    }
   };
   h.functions.report_dab_rect = [](const Rect*, int32_t, bool) { ++host().reports; };
   BEInit(h.context, h.functions);
@@ -329,6 +344,11 @@ void set_up_brush(BenchHost& h, const Case& c) {
     h.current.dab_type = brush::kDabStaticBristle;
     h.current.pen_type = brush::kMethodGrainFlatOpacity;
     h.current.grain = 0.6f;
+  } else if (c.dab == DabKind::kWaterColour) {
+    // A round watercolour dab laying water and pigment into a watercolour layer's planes.
+    h.current.pen_type = 22;
+    h.current.wet = 1;
+    h.current.wetness = 38.0f;
   }
   h.paint_target = c.target == Target::kCanvas ? static_cast<picture*>(&h.target) : &h.layer;
 }
@@ -362,6 +382,8 @@ void BM_Ours(benchmark::State& state, Case c, int threads) {
   for (auto _ : state) {
     state.PauseTiming();
     clear(db, blank);
+    if (c.dab == DabKind::kWaterColour)
+      for (IPictureDatabase* plane : {h.layer.water, h.layer.deposited, h.layer.suspended}) clear(plane, 0);
     h.reports = 0;
     state.ResumeTiming();
     paint_ours_stroke(samples);
@@ -525,8 +547,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (o1 <= 0) continue;
       const bool round = c.dab == DabKind::kRound;
       const bool targeted = round && c.stroke == Stroke::kPen;
+      const bool water = c.dab == DabKind::kWaterColour;
       std::printf("%-34s %11.1f %11.1f %7.2f %7s | %11.1f %11.1f %7.2f %7s %7.2f | ", c.key().c_str(), o1 / 1e6, p1 / 1e6,
-                  p1 > 0 ? o1 / p1 : 0.0, targeted ? ">=5" : "-", on / 1e6, pn / 1e6, p1 > 0 ? on / p1 : 0.0,
+                  p1 > 0 ? o1 / p1 : 0.0, targeted ? ">=5" : water ? ">=2" : "-", on / 1e6, pn / 1e6, p1 > 0 ? on / p1 : 0.0,
                   targeted ? ">=20" : "-", pn > 0 ? on / pn : 0.0);
       print_check(c);
       std::printf("\n");
@@ -560,7 +583,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (count != g_our_dab_count.end() && count->second != expected->second)
       std::printf("** %zu dabs laid, %zu expected ** ", count->second, expected->second);
     if (c.dab != DabKind::kRound) {
-      std::printf("(grain: no peer picture)");
+      std::printf(c.dab == DabKind::kWaterColour ? "(water and pigment: no peer picture)" : "(grain: no peer picture)");
       return;
     }
     const auto a = g_ours.find(key), b = g_peer.find(key);
@@ -628,6 +651,7 @@ int main(int argc, char** argv) {
   for (int radius : {4, 15, 50})
     register_case(reporter, Case{DabKind::kRound, radius, Target::kCanvas, Stroke::kRepeating}, false, true);
   register_case(reporter, Case{DabKind::kGrainyBristle, 30, Target::kCanvas, Stroke::kPen}, true, true);
+  register_case(reporter, Case{DabKind::kWaterColour, 30, Target::kLayer, Stroke::kPen}, false, true);
   for (Stroke s : {Stroke::kPen, Stroke::kRepeating})
     for (int radius : {4, 15, 50, 150}) {
       const auto dabs = dabs_of(stroke_samples(s), static_cast<float>(radius));

@@ -11,39 +11,13 @@
 #include "desktop.h"
 #include "Framework/DataSource.h"
 #include "Framework/ItemFactory.h"
-#include "Framework/Object.h"
-#include "Framework/Win/IWinObject.h"
 #include "QZStringUTF8.h"
+#include "test_palette_window.h"
 #include "win32_user.h"
 
 namespace {
 
 using namespace Vantyr::Brisal::Framework;
-
-// The palette window: a popup at the element's place holding the controls' windows, shown once
-// its layout has loaded, as palettes are.
-class BenchPalette : public Object, public Win::IWinObject {
- public:
-  explicit BenchPalette(IFrameworkObject* parent) : Object(parent) {}
-  ~BenchPalette() override {
-    for (IFrameworkObject* child : children) delete child;
-    children.clear();
-    if (window) DestroyWindow(window);
-  }
-  void Bind() override {
-    window = CreateWindowExW(0, L"Static", L"", WS_POPUP, x, y, width, height, nullptr, nullptr, nullptr, nullptr);
-    Object::Bind();
-  }
-  void FinishLoad() override {
-    Object::FinishLoad();
-    ShowWindow(window, SW_SHOWNOACTIVATE);
-  }
-  HWND GetHandle() override { return window; }
-  HWND GetControlHandle() override { return window; }
-  HWND window = nullptr;
-};
-
-ObjectCreator<BenchPalette> palette_creator;
 
 const char* const kControls[] = {
     R"(<button caption="Apply" style="small"/>)",
@@ -59,13 +33,13 @@ const char* const kControls[] = {
 };
 
 std::string palette_layout() {
-  std::string layout = R"(<brisal-ui><bench-palette x="0" y="0" width="1900" height="1000" flow="left-to-right">)";
+  std::string layout = R"(<brisal-ui><test-palette x="0" y="0" width="1900" height="1000" flow="left-to-right">)";
   for (int column = 0; column < 20; ++column) {
     layout += R"(<group flow="top-to-bottom">)";
     for (int row = 0; row < 10; ++row) layout += kControls[(column + row) % 10];
     layout += "</group>";
   }
-  layout += "</bench-palette></brisal-ui>";
+  layout += "</test-palette></brisal-ui>";
   return layout;
 }
 
@@ -73,7 +47,8 @@ std::string palette_layout() {
 void run_palette(benchmark::State& state, bool draw) {
   plat::test::Desktop desktop;
   gdiplus_startup();
-  ItemFactory::Instance()->Register("bench-palette", &palette_creator);
+  testkit::TestPaletteWindow::show_after_load = true;
+  testkit::TestPaletteWindow::Register();
   DataSource<bool> flag("bench-flag", true, false);
   DataSource<std::wstring> shape("bench-shape", L"round", false);
   DataSource<long> size("bench-size", 65536L, false);
@@ -92,7 +67,7 @@ void run_palette(benchmark::State& state, bool draw) {
   }
   size_t controls = 0;
   for (auto _ : state) {
-    auto* palette = dynamic_cast<BenchPalette*>(ItemFactory::Instance()->LoadFile(TQZStringUTF8(path)));
+    auto* palette = dynamic_cast<testkit::TestPaletteWindow*>(ItemFactory::Instance()->LoadFile(TQZStringUTF8(path)));
     if (!palette) {
       state.SkipWithError("the layout did not load");
       break;

@@ -31,7 +31,9 @@ using AveragedPixel = uint32_t (*)(picture* p, int16_t plane, int32_t h16, int32
                                    int32_t size16);
 using MaskPixel = uint32_t (*)(picture* p, void* mask, int32_t h, int32_t v);
 using CombineRows = void (*)(uint32_t* dst, const uint32_t* src, int16_t count);
-using PlanePixelPointer = uint32_t* (*)(picture* p, int16_t plane, int32_t h, int32_t v);
+using PutPlanePixel = void (*)(picture* p, int16_t plane, int16_t h, int16_t v, uint32_t value);
+using PicturePixel = uint32_t (*)(picture* p, int16_t h, int16_t v);
+using AreaSample = uint32_t (*)(picture* p, int16_t h, int16_t v, int32_t size16);
 using SampledPixel = uint32_t (*)(picture* p, int16_t plane, int32_t h16, int32_t v16);
 using PictureRow = void (*)(picture* p, int16_t v, int16_t h, int16_t count, uint32_t* out);
 using Origin = int16_t (*)();
@@ -84,16 +86,16 @@ struct BrisalGlobalFunctions {
   host_proc::CombineRun fc_opacity_mask_norm;               // 12
   host_proc::CombineRun fc_opacity_mask_inv;                // 13
   host_proc::PlanePixel get_plane_pixel;                    // 14
-  host_proc::PlanePixel get_picture_pixel;                  // 15
-  host_proc::AveragedPixel get_pixel_averaged;              // 16
-  host_proc::AveragedPixel get_depth_averaged;              // 17
+  host_proc::PicturePixel get_picture_pixel;                // 15
+  host_proc::AreaSample sample_color_area;                  // 16
+  host_proc::AreaSample sample_depth_area;                  // 17
   host_proc::AveragedPixel get_composited_averaged;         // 18
   host_proc::MaskPixel mask_pixel_at;                       // 19
   host_proc::PlanePixel sample_composited_pixel;            // 20
   host_proc::PlanePixel get_plane_pixel_clamped;            // 21
   host_proc::PlanePixel get_pickup_pixel;                   // 22
   host_proc::CombineRows combine_rows_callback;             // 23
-  host_proc::PlanePixelPointer get_plane_pixel_pointer;     // 24
+  host_proc::PutPlanePixel put_plane_pixel;                 // 24
   host_proc::SampledPixel sample_database_bilinear;         // 25
   host_proc::SampledPixel sample_picture_bilinear;          // 26
   host_proc::SampledPixel sample_composited_bilinear;       // 27

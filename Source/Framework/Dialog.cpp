@@ -108,14 +108,15 @@ void Dialog::ReadAttributes(AttributeMap& attributes) {
     stream_integer(between, betweenPadding);
 }
 
+// Centred on the primary monitor's work area, wherever that lies on the desktop.
 int32_t Dialog::DefaultX() {
   const ShortRect area = primary_work_area();
-  return (area.right - area.left - width) / 2;
+  return area.left + (area.right - area.left - width) / 2;
 }
 
 int32_t Dialog::DefaultY() {
   const ShortRect area = primary_work_area();
-  return (area.bottom - area.top - height) / 2;
+  return area.top + (area.bottom - area.top - height) / 2;
 }
 
 Button* Dialog::CreateButton(const std::wstring& button_caption, Object* row, bool is_default) {
@@ -171,14 +172,10 @@ Button* Dialog::DoModal() {
   Button* answer = nullptr;
   {
     ModalRun run(this);
-    disable_main_menus(true);
-    try {
+    {
+      ModalMenusScope menus;
       answer = RunModalLoop();
-    } catch (...) {
-      disable_main_menus(false);
-      throw;
     }
-    disable_main_menus(false);
     run.Finish(answer);
   }
   return answer;

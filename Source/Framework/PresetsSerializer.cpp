@@ -122,7 +122,7 @@ PresetsSerializer* get_presets_serializer(const std::string& preset_id) {
   std::wstring path;
   if (names_a_file(preset_id)) {
     path = utf8_to_w(preset_id + ".xml");
-    resolve_presets_path(path);
+    preset_file_path(path);
     // A file the user has not made yet goes into the user's presets folder, never beside
     // whatever the working folder happens to be.
     if (path.find(L'/') == std::wstring::npos) path = user_presets_path(path);

@@ -2,7 +2,6 @@
 
 #include "app/dialogs/alerts.h"
 
-void show_cm_settings_dialog() { alert_message_text("The Color Management Settings dialog is not available yet."); }
 
 void show_assign_profile_dialog() { alert_message_text("The Assign Profile dialog is not available yet."); }
 

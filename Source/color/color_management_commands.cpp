@@ -1,6 +1,7 @@
 #include "color/color_management_commands.h"
 
 #include "app/dialogs/feature_availability.h"
+#include "color/cm_dialogs.h"
 
 ColorManagementCommandsState& color_management_commands_state() {
   static ColorManagementCommandsState state;
@@ -19,9 +20,7 @@ void run_color_proofing_settings() {
   report_feature_unavailable("Color Proofing Settings");
 }
 
-void run_color_management_settings() {
-  report_feature_unavailable("Color Management Settings");
-}
+void run_color_management_settings() { show_cm_settings_dialog(); }
 
 void toggle_color_proofing(canvas* document) {
   auto& s = color_management_commands_state();

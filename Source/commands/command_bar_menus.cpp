@@ -116,7 +116,23 @@ void build_bar_menus(const std::string& bar_name, bool in_bar, bool build_only) 
   for (const std::string& guid : bar->items) build_item_menu(guid, in_bar, build_only);
 }
 
-void enable_command_bar_menus(const std::string& bar_name, bool enable) {
+void install_command_bar_menus(const std::string& bar_name) {
+  const CommandBarData* bar = find_command_bar_by_name(bar_name);
+  if (!bar) return;
+  for (const std::string& guid : bar->items)
+    if (TbxMenuHandle menu = menu_item_ref_by_name(guid).menu) tbx_install_menu(menu, 0);
+}
+
+void uninstall_command_bar_menus(const std::string& bar_name) {
+  const CommandBarData* bar = find_command_bar_by_name(bar_name);
+  if (!bar) return;
+  for (const std::string& guid : bar->items) {
+    const MenuItemRef& ref = menu_item_ref_by_name(guid);
+    if (ref.menu) tbx_uninstall_menu(ref.menuId);
+  }
+}
+
+void set_bar_menus_enabled(const std::string& bar_name, bool enable) {
   const CommandBarData* bar = find_command_bar_by_name(bar_name);
   if (!bar) return;
   for (const std::string& guid : bar->items) {

@@ -11,8 +11,13 @@
 // otherwise among the pop-up and sub-menus; build_only: made and recorded, not installed. A name
 // no bar has builds nothing.
 void build_bar_menus(const std::string& bar_name, bool in_bar, bool build_only);
+// Puts the recorded menus of the named bar's items at the end of the menu bar, or takes them
+// out (the brush creator exchanges the main bar's menus and its own so). Items without a menu
+// are passed over; a name no bar has changes nothing.
+void install_command_bar_menus(const std::string& bar_name);
+void uninstall_command_bar_menus(const std::string& bar_name);
 // Enables or greys, as a whole, every recorded menu of the named bar's items.
-void enable_command_bar_menus(const std::string& bar_name, bool enable);
+void set_bar_menus_enabled(const std::string& bar_name, bool enable);
 // A menu made elsewhere for an item of the bars (the clone-source menu made again at every
 // document change) is kept with the bar menus, and freed with free_program_menu when it is
 // replaced: a freed handle can come back as another menu's.

@@ -162,16 +162,16 @@ void disable_main_menus(bool disable) {
   if (disable) {
     set_all_menus_enabled(0);
     main_menus_disabled() = true;
-    enable_command_bar_menus("MainBrisalMenuBar", false);
-    enable_command_bar_menus("PaletteMenus", false);
+    set_bar_menus_enabled("MainBrisalMenuBar", false);
+    set_bar_menus_enabled("PaletteMenus", false);
     enable_native_menu_command(kNativeWelcomeCommand, false);
     tbx_draw_menu_bar();
     Vantyr::Brisal::Framework::HiResTriggerThreadTimer::SetTimersDisabled(true);
     Vantyr::Brisal::Framework::ItemFactory::NotifyAll("show-modal");
   } else {
     main_menus_disabled() = false;
-    enable_command_bar_menus("MainBrisalMenuBar", true);
-    enable_command_bar_menus("PaletteMenus", true);
+    set_bar_menus_enabled("MainBrisalMenuBar", true);
+    set_bar_menus_enabled("PaletteMenus", true);
     enable_native_menu_command(kNativeWelcomeCommand, true);
     update_menu_state();
     Vantyr::Brisal::Framework::ItemFactory::NotifyAll("close-modal");

@@ -24,11 +24,22 @@ void init_menu_state();
 // them back whatever number of true calls came before.
 void disable_main_menus(bool disable);
 bool& main_menus_disabled();
-// The main menus out of use for the scope's life (a dialog's), whichever way it ends.
+// The main menus out of use for the scope's life (a dialog's), whichever way it ends. Scopes
+// nest: only the outermost one takes the menus away and gives them back, so a dialog opened from
+// a dialog does not give the program back while the outer one still runs.
 class ModalMenusScope {
  public:
-  ModalMenusScope() { disable_main_menus(true); }
-  ~ModalMenusScope() { disable_main_menus(false); }
+  ModalMenusScope() {
+    if (Depth()++ == 0) disable_main_menus(true);
+  }
+  ~ModalMenusScope() {
+    if (--Depth() == 0) disable_main_menus(false);
+  }
+  // The number of scopes alive.
+  static int& Depth() {
+    static int depth = 0;
+    return depth;
+  }
   ModalMenusScope(const ModalMenusScope&) = delete;
   ModalMenusScope& operator=(const ModalMenusScope&) = delete;
 };

@@ -98,6 +98,17 @@ constexpr int16_t kShiftPrefixItem = 242;
 
 }  // namespace
 
+bool is_reserved_key(uint32_t key_word) {
+  static constexpr uint32_t kReserved[] = {
+      0x00006D10, 0x01003009, 0x01006110, 0x01007610, 0x02006D10, 0x03003009, 0x03006110,
+      0x0800002D, 0x08003009, 0x08003120, 0x08006110, 0x08007610, 0x08007D1F,
+  };
+  if ((key_word & kKeyWordOption) && !(key_word & kKeyWordCommand)) return true;
+  for (uint32_t reserved : kReserved)
+    if (reserved == key_word) return true;
+  return false;
+}
+
 std::wstring list_key_text(uint32_t key_word) {
   if ((key_word & 0xFF) == 0) return std::wstring(20, L' ');
   char composed[256] = {};

@@ -26,6 +26,9 @@ uint32_t shortcut_key_word(uint8_t character, uint8_t key_code, uint16_t modifie
 // a special key's name from string list 400, empty for any other key, a one-character text
 // holding character 0 for key word 0. Length-prefixed, 256 bytes.
 void menu_key_text(uint32_t key_word, unsigned char* text);
+// The combinations a shortcut cannot be given: every word with option and without command (the
+// system's menu keys), and the window and menu keys of the frame.
+bool is_reserved_key(uint32_t key_word);
 // The key with the command, option and shift marks (control is not shown); 20 spaces for a word
 // without a key.
 std::wstring list_key_text(uint32_t key_word);

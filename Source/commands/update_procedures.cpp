@@ -4,10 +4,13 @@
 #include <initializer_list>
 #include <string>
 
+#include "app/text/ui_texts.h"
 #include "commands/command_condition_map.h"
 #include "commands/command_table.h"
+#include "commands/CommandBarManager.h"
 #include "commands/ItemData.h"
 #include "commands/item_texts.h"
+#include "commands/last_effects.h"
 #include "commands/menu_conditions.h"
 #include "commands/menu_state.h"
 #include "commands/MenuItemUpdateRecord.h"
@@ -119,11 +122,34 @@ void check_bar(const MenuItemUpdateRecord* record, bool (*shown)(std::wstring&))
   if (TbxMenuHandle menu = settable(record, true)) tbx_check_menu_item(menu, record->item, shown(text));
 }
 
+// The Last Effect items stand for an effect run before: once one has run, the item takes that
+// effect's state (its own procedure decides) and its text, and keeps its own shortcut. Before
+// then, or for a name without a text, the item stays as the default update left it.
+void update_effect_proxy(const MenuItemUpdateRecord* record, const std::string& effect, bool needs_item_data) {
+  default_update_menu_item(record);
+  if (!record || !record->update) return;
+  TbxMenuHandle menu = tbx_find_menu(record->menuId);
+  std::wstring text;
+  if (!menu || effect.empty() || !look_up_ui_text(effect.c_str(), text)) return;
+  const ItemData* effect_item = find_item_data_by_name(effect);
+  if (!effect_item && needs_item_data) return;
+  if (effect_item) {
+    MenuItemUpdateRecord standing_for = *record;
+    standing_for.item_data = effect_item;
+    update_menu_item_by_command(&standing_for);
+  }
+  SetMenuItemTextUnicode(menu, static_cast<uint16_t>(record->item), text.c_str());
+  show_menu_item_shortcut(menu, record->item, record->item_data);
+}
+
 }  // namespace
+
+void update_2nd_last_effect_item(const MenuItemUpdateRecord* record) {
+  update_effect_proxy(record, second_last_effect_name(), true);
+}
 
 // The procedures not built from conditions, texts and shown states yet show their item's
 // shortcut and enable it unless the main menus are disabled.
-void update_2nd_last_effect_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 void update_actual_values_item(const MenuItemUpdateRecord* record) { check_from(record, 121); }
 void update_add_color_to_color_set_item(const MenuItemUpdateRecord* record) { enable_from(record, {68}); }
 void update_add_image_to_library_item(const MenuItemUpdateRecord* record) { enable_from(record, {8}); }
@@ -204,7 +230,9 @@ void update_iterative_save_item(const MenuItemUpdateRecord* record) {
   enable_from(record, {6, 1});
 }
 void update_join_endpoints_item(const MenuItemUpdateRecord* record) { enable_from(record, {49}); }
-void update_last_effect_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_last_effect_item(const MenuItemUpdateRecord* record) {
+  update_effect_proxy(record, last_effect_name(), false);
+}
 void update_layer_attributes_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 3, 17}); }
 void update_layer_lock_item(const MenuItemUpdateRecord* record) {
   enable_from(record, {32});

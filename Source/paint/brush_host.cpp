@@ -190,6 +190,13 @@ BrisalGlobalFunctions build_brush_host_functions() {
   f.fc_opacity_mask_norm = RIP_fc_opacity_mask_norm;
   f.fc_opacity_mask_inv = RIP_fc_opacity_mask_inv;
   f.sample_picture_bilinear = picture_bilinear_callback;
+  f.get_plane_pixel = [](picture* p, int16_t plane, int32_t h, int32_t v) {
+    return get_plane_pixel(p, plane, static_cast<int16_t>(h), static_cast<int16_t>(v));
+  };
+  f.get_picture_pixel = [](picture* p, int16_t h, int16_t v) { return get_picture_pixel(p, h, v); };
+  f.sample_color_area = [](picture* p, int16_t h, int16_t v, int32_t size) { return sample_color_area(p, h, v, size); };
+  f.sample_depth_area = [](picture* p, int16_t h, int16_t v, int32_t size) { return sample_depth_area(p, h, v, size); };
+  f.put_plane_pixel = put_plane_pixel;
   f.paint_target_origin_h = paint_target_origin_h;
   f.paint_target_origin_v = paint_target_origin_v;
   f.restore_tool_cursor = restore_tool_cursor_callback;

@@ -4,6 +4,11 @@
 
 #include "document/tree/picture.h"
 #include "PicDB/picture_database.h"
+#include "Tiles/tile.h"
+#include "Tiles/tile_constants.h"
+#include "document/tree/document_globals.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_record.h"
 
 namespace {
 
@@ -34,6 +39,130 @@ int32_t wrapped_index(int32_t i, int32_t period) {
 }
 
 }  // namespace
+
+namespace {
+
+// 16-bit remainder, corrected once when negative.
+int16_t mod16(int32_t x, int32_t period) {
+  const int32_t m = static_cast<int16_t>(x) % period;
+  return static_cast<int16_t>(m < 0 ? m + period : m);
+}
+
+// floor(x / period) of a 16-bit value.
+int32_t floor_div16(int16_t x, int32_t period) {
+  int32_t k = x / period;
+  if (x < 0 && x % period != 0) --k;
+  return k;
+}
+
+}  // namespace
+
+void wrap_picture_point(const picture& p, int16_t& h, int16_t& v) {
+  const int32_t W = static_cast<uint16_t>(p.width), H = static_cast<uint16_t>(p.height);
+  if (W <= 0 || H <= 0) {
+    h = v = 0;
+    return;
+  }
+  if (!picture_tiles(p)) {
+    h = static_cast<int16_t>(std::clamp<int32_t>(h, 0, W - 1));
+    v = static_cast<int16_t>(std::clamp<int32_t>(v, 0, H - 1));
+    return;
+  }
+  const int32_t s = picture_tiling_offset(p);
+  switch (picture_tiling_mode(p)) {
+    case kTilePlain:
+      h = mod16(h, W);
+      v = mod16(v, H);
+      break;
+    case kTileBrickRows: {
+      const int32_t k = floor_div16(v, H);
+      h = mod16(static_cast<int16_t>(h + s * k), W);
+      v = mod16(v, H);
+      break;
+    }
+    case kTileBrickColumns: {
+      const int32_t k = floor_div16(h, W);
+      v = mod16(static_cast<int16_t>(v + s * k), H);
+      h = mod16(h, W);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+uint32_t get_plane_value(const picture* p, int16_t plane, int16_t h, int16_t v) {
+  if (!p) return 0;
+  IPictureDatabase* db = plane_of(*p, plane);
+  if (!db) return 0;
+  wrap_picture_point(*p, h, v);
+  return db->GetPixel(v, h);
+}
+
+uint32_t get_plane_pixel(const picture* p, int16_t plane, int16_t h, int16_t v) {
+  const uint32_t value = get_plane_value(p, plane, h, v);
+  return plane == 3 && value == 0 ? 0xFFFFFFFFu : value;
+}
+
+uint32_t get_picture_pixel(const picture* p, int16_t h, int16_t v) { return get_plane_pixel(p, 0, h, v); }
+
+void put_plane_pixel(picture* p, int16_t plane, int16_t h, int16_t v, uint32_t value) {
+  if (!p) return;
+  IPictureDatabase* db = plane_of(*p, plane);
+  if (!db) return;
+  wrap_picture_point(*p, h, v);
+  ITile* tile = db->GetLoadTile(static_cast<int16_t>(v / RIP::kTileSide), static_cast<int16_t>(h / RIP::kTileSide), true, nullptr);
+  if (!tile || !tile->tile_pixels) return;
+  tile->tile_pixels[(v % RIP::kTileSide) * RIP::kTileSide + h % RIP::kTileSide] = value;
+}
+
+namespace {
+
+constexpr int32_t kAreaThreshold = 0x18000;  // one and a half pixels
+
+// The point and the four points r whole pixels away, r the size halved and rounded.
+template <typename Mean>
+uint32_t five_point(const picture* p, int16_t plane, int16_t h, int16_t v, int32_t size, Mean mean) {
+  if (size < kAreaThreshold) return get_plane_pixel(p, plane, h, v);
+  const int16_t r = static_cast<int16_t>((size / 2 + 0x8000) >> 16);
+  const uint32_t values[5] = {get_plane_pixel(p, plane, h, v), get_plane_pixel(p, plane, static_cast<int16_t>(h - r), v),
+                              get_plane_pixel(p, plane, static_cast<int16_t>(h + r), v),
+                              get_plane_pixel(p, plane, h, static_cast<int16_t>(v - r)),
+                              get_plane_pixel(p, plane, h, static_cast<int16_t>(v + r))};
+  return mean(values);
+}
+
+}  // namespace
+
+uint32_t sample_color_area(const picture* p, int16_t h, int16_t v, int32_t size) {
+  return five_point(p, 0, h, v, size, [](const uint32_t (&values)[5]) {
+    uint32_t out = 0;
+    for (int shift : {16, 8, 0}) {
+      uint32_t sum = 0;
+      for (uint32_t value : values) sum += (value >> shift) & 0xFF;
+      out |= ((sum + 3) / 5) << shift;
+    }
+    return out;
+  });
+}
+
+uint32_t sample_depth_area(const picture* p, int16_t h, int16_t v, int32_t size) {
+  return five_point(p, 4, h, v, size, [](const uint32_t (&values)[5]) {
+    uint32_t sum = 0;
+    for (uint32_t value : values) sum += value & 0xFFFF;
+    return sum / 5;
+  });
+}
+
+uint32_t get_undo_copy_pixel(const picture* p, int16_t h, int16_t v) {
+  if (!p || h < 0 || v < 0) return 0;
+  UndoRecord* r = newest_undo_record(current_canvas);
+  IPictureDatabase* copy = r ? r->planes[0].database() : nullptr;
+  if (!copy) return 0;
+  h = static_cast<int16_t>(std::min<int32_t>(h, p->width - 1));
+  v = static_cast<int16_t>(std::min<int32_t>(v, p->height - 1));
+  return copy->GetPixel(v, h);
+}
 
 // The tiling fields are the picture's wrap flag and its first two wrap values.
 bool picture_tiles(const picture& p) {

@@ -22,6 +22,27 @@ bool picture_tiles(const picture& p);
 int16_t picture_tiling_mode(const picture& p);
 uint16_t picture_tiling_offset(const picture& p);
 
+// Brings an integer position into the picture in place: wrapped for a tiling picture (16-bit
+// arithmetic, the brick offset applied per tile row or column crossed), else clamped to its edge.
+void wrap_picture_point(const picture& p, int16_t& h, int16_t& v);
+
+// Point access to one plane by its code (0 colour, 1 second, 3 fourth, 4 third member; any other
+// code reads 0 and writes nothing), at a wrapped or clamped position. get_plane_pixel reads a
+// plane-3 value of 0 (no wet paint) as all ones; get_plane_value reads it as it is.
+uint32_t get_plane_value(const picture* p, int16_t plane, int16_t h, int16_t v);
+uint32_t get_plane_pixel(const picture* p, int16_t plane, int16_t h, int16_t v);
+uint32_t get_picture_pixel(const picture* p, int16_t h, int16_t v);
+// Writes one value straight into its tile (no undo, no redraw: the caller accounts for those).
+void put_plane_pixel(picture* p, int16_t plane, int16_t h, int16_t v, uint32_t value);
+// Below one and a half pixels (size in 16.16) the point value; else the mean of the point and the
+// four points half the size away: colour bytes rounded ((sum + 3) / 5, top byte 0), depth (the
+// low 16 bits) truncated.
+uint32_t sample_color_area(const picture* p, int16_t h, int16_t v, int32_t size);
+uint32_t sample_depth_area(const picture* p, int16_t h, int16_t v, int32_t size);
+// The saved colour of the picture's newest undo record at (h, v), clamped into the picture
+// (negative coordinates give 0, no wrapping).
+uint32_t get_undo_copy_pixel(const picture* p, int16_t h, int16_t v);
+
 // Brings a 16.16 position into the picture in place: wrapped for a tiling picture, else
 // clamped one 1/65536 step inside the far edges. Without bounds the picture's own size and
 // brick offset; with bounds (right and bottom excluded) those bounds and the given offset

@@ -317,10 +317,19 @@ void water_color_layer::diffuse(int16_t reach) {
   const int directions = reach == 1 ? 8 : 16;
   const int divisor = reach == 1 ? 2 : 1;
   for (int32_t y = R.top - reach; y < R.top + reach; ++y) load(y);
+  // Each direction's cell: its window row (0 .. 2 * reach) and column offset.
+  int32_t cell_row[16], cell_column[16];
+  for (int k = 0; k < directions; ++k) {
+    cell_row[k] = kDiffusionRing[order[k]].row / divisor + reach;
+    cell_column[k] = kDiffusionRing[order[k]].column / divisor;
+  }
   for (int32_t y = R.top; y < R.bottom; ++y) {
     load(y + reach);
+    size_t base[5];
+    for (int32_t dy = -reach; dy <= reach; ++dy) base[dy + reach] = slot(y + dy);
     for (int32_t x = R.left; x < R.right; ++x) {
-      const size_t centre = slot(y) + static_cast<size_t>(x - first_column);
+      const size_t column = static_cast<size_t>(x - first_column);
+      const size_t centre = base[reach] + column;
       const float w = win.snapshot_water[centre];
       if (!(w > 0.0f)) continue;
       const int16_t paper_here = paper_at(y, x);
@@ -328,13 +337,11 @@ void water_color_layer::diffuse(int16_t reach) {
       float best_potential = 0.0f;
       size_t best_cell = 0;
       for (int k = 0; k < directions; ++k) {
-        const uint16_t i = order[k];
-        const int32_t ny = y + kDiffusionRing[i].row / divisor, nx = x + kDiffusionRing[i].column / divisor;
-        const size_t cell = slot(ny) + static_cast<size_t>(nx - first_column);
-        const float p = flow_potential(w - win.snapshot_water[cell],
-                                       static_cast<int16_t>(paper_at(ny, nx) - paper_here), i);
+        const size_t cell = base[cell_row[k]] + column + static_cast<size_t>(cell_column[k]);
+        const int16_t dp = paper.bytes ? static_cast<int16_t>(paper_at(y + cell_row[k] - reach, x + cell_column[k]) - paper_here) : 0;
+        const float p = flow_potential(w - win.snapshot_water[cell], dp, order[k]);
         if (best < 0 || p > best_potential) {
-          best = i;
+          best = order[k];
           best_potential = p;
           best_cell = cell;
         }

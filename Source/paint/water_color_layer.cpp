@@ -19,6 +19,12 @@
 #include "Tiles/tile_constants.h"
 #include "app/dialogs/alerts.h"
 #include "document/undo/undo_pool.h"
+#include "commands/menu_state.h"
+#include "document/layers/duplicate_items.h"
+#include "document/layers/layers_palette.h"
+#include "document/undo/undo_notes.h"
+#include "selection/channel_list.h"
+#include "selection/selection_commands.h"
 
 namespace {
 
@@ -232,5 +238,26 @@ bool new_water_color_layer(bool above_current) {
   if (!l) return false;
   set_document_changed(c->document_changed, true);
   record_opcode(kNewWaterColorLayerOpcode);
+  return true;
+}
+
+bool convert_water_color_layer_to_image_layer(water_color_layer* old) {
+  canvas* c = current_canvas;
+  if (!old || !c) return false;
+  // Disguised, the layer copies as an image layer of its pixel plane alone.
+  old->show_as_image_layer(true);
+  layer* copy = create_layer_from_rect(old, &old->bounds);
+  old->show_as_image_layer(false);
+  if (!copy) return false;
+  old->selected = 0;
+  ListNode* before = old->link.prev;
+  remove_layer_with_undo(old, nullptr);
+  note_layer_inserted_undo(copy, nullptr, nullptr);
+  if (before) list_prepend(*before, copy->link);
+  make_layer_current(c, old);
+  if (c->current_layer == old) c->set_current_layer(copy);
+  rebuild_channels_list();
+  refresh_layers_palette();
+  update_menu_state();
   return true;
 }

@@ -106,5 +106,8 @@ bool new_water_color_layer(bool above_current);
 // One pass of the layer's wet paint; 0 with an empty rectangle when no dab waits, otherwise 1
 // with the wet rectangle from before the pass united with the one after it.
 int32_t advance_wet_paint(water_color_layer* target, ShortRect& out);
+// Replaces the layer, in its place and with undo, by an image layer holding its pixels; false
+// (nothing changed) when the copy cannot be had.
+bool convert_water_color_layer_to_image_layer(water_color_layer* old);
 // The layer as a watercolour layer, or null.
 water_color_layer* as_water_color_layer(picture* p);

@@ -14,7 +14,9 @@
 #include "document/layers/layer_commands.h"
 #include "document/layers/layer_commit.h"
 #include "document/layers/layer_conversion.h"
+#include "document/layers/layer_creation.h"
 #include "document/layers/layer_groups.h"
+#include "document/layers/layer_select_command.h"
 #include "document/layers/layer_order.h"
 #include "document/layers/opacity_values.h"
 #include "document/undo/undo_redo.h"
@@ -59,6 +61,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kArtistNameCommandOpcode, artist_name_command},
     {35, undo_script_command},
     {kNewToolOpcode, new_tool_command},
+    {kOpFloatingSelect, floating_select_handler},
     {kDropCommandOpcode, drop_command_handler},
     {kOpOpenGroup, floating_open_group_handler},
     {kOpGroupItems, floating_group_handler},
@@ -86,6 +89,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kOpCollapseGroup, collapse_handler},
     {kOpConvertShape, convert_to_floater_command},
     {kOpFloaterMove, floater_move_handler},
+    {kOpCreateFloater, create_floater_command},
     {kOpListAttributes, floater_list_attributes_handler},
     {kSubToolOpcode, sub_tool_command},
     {kScriptVersionNumberOpcode, script_version_number_command},
@@ -108,6 +112,10 @@ constexpr RealHandler kSettingHandlers[] = {
     {kSettingBuildBrush, build_setting},
     {kCompositeMethodSetting, compositing_method_handler},
     {kDepthMethodSetting, depth_compositing_method_handler},
+    {kLayerIndicatorsSetting, show_layer_indicators_setting},
+    {kAutoSelectLayerSetting, auto_select_layer_setting},
+    {kPreserveTransparencySetting, preserve_transparency_setting},
+    {kPickUpUnderlyingSetting, pick_up_underlying_color_setting},
 };
 
 }  // namespace

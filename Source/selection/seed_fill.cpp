@@ -1,6 +1,7 @@
 #include "selection/seed_fill.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "app/dialogs/dialog_items.h"
@@ -106,19 +107,36 @@ void seed_fill_region(int32_t h, int32_t v) {
     s.area = ShortRect{};
     return;
   }
-  // Which pixels of the bounds match, one row at a time as the fill reaches it.
-  const int32_t width = b.right - b.left;
-  std::vector<std::vector<uint8_t>> match(static_cast<size_t>(b.bottom - b.top));
-  auto row_matches = [&](int32_t y) -> const std::vector<uint8_t>& {
-    std::vector<uint8_t>& m = match[static_cast<size_t>(y - b.top)];
-    if (m.empty()) {
-      const std::vector<uint32_t> row = read_row(s.target, y, b.left, width);
-      m.resize(static_cast<size_t>(width));
-      for (int32_t x = 0; x < width; ++x) m[static_cast<size_t>(x)] = s.matches(converted(row[static_cast<size_t>(x)])) ? 1 : 0;
+  // One byte a pixel of the bounds, made a row at a time as the fill reaches it: 1 while the
+  // pixel matches and is not filled yet. The runs are found in it; the bitmap takes each run.
+  const int32_t width = b.right - b.left, height = b.bottom - b.top;
+  std::vector<uint8_t> open, ready;
+  std::vector<uint32_t> row;
+  try {
+    open.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    ready.resize(static_cast<size_t>(height));
+    row.resize(static_cast<size_t>(width));
+  } catch (const std::bad_alloc&) {
+    s.area = ShortRect{};
+    return;
+  }
+  IPictureDatabase* db = s.target ? s.target->plane_database(plane_colour) : nullptr;
+  const bool convert = s.convert_layer_pixels;
+  const FillMatch matches = s.matches;
+  auto row_of = [&](int32_t y) -> uint8_t* {
+    uint8_t* r = open.data() + static_cast<size_t>(y - b.top) * static_cast<size_t>(width);
+    if (!ready[static_cast<size_t>(y - b.top)]) {
+      ready[static_cast<size_t>(y - b.top)] = 1;
+      if (db) db->pb_get(static_cast<int16_t>(y), static_cast<int16_t>(b.left), static_cast<int16_t>(width), row.data());
+      const uint8_t* bits = s.bitmap + static_cast<size_t>(y) * static_cast<size_t>(s.row_bytes);
+      for (int32_t x = 0; x < width; ++x) {
+        const uint32_t pixel = convert ? composite_over_white(row[static_cast<size_t>(x)]) : row[static_cast<size_t>(x)];
+        const int32_t column = b.left + x;
+        r[x] = matches(pixel) && !(bits[column >> 3] & (0x80 >> (column & 7))) ? 1 : 0;
+      }
     }
-    return m;
+    return r;
   };
-  auto fillable = [&](int32_t x, int32_t y) { return row_matches(y)[static_cast<size_t>(x - b.left)] && !fill_bit(x, y); };
   ShortRect filled{};
   bool any = false;
   auto note = [&](int32_t y, int32_t left, int32_t right) {
@@ -132,22 +150,35 @@ void seed_fill_region(int32_t h, int32_t v) {
     filled.left = std::min<int16_t>(filled.left, static_cast<int16_t>(left));
     filled.right = std::max<int16_t>(filled.right, static_cast<int16_t>(right));
   };
+  // The bitmap bits of [left, right) of row y (bounds coordinates are picture coordinates).
+  auto mark_run = [&](int32_t y, int32_t left, int32_t right) {
+    uint8_t* bits = s.bitmap + static_cast<size_t>(y) * static_cast<size_t>(s.row_bytes);
+    int32_t x = left;
+    for (; x < right && (x & 7); ++x) bits[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    if (right - x >= 8) {
+      std::fill(bits + (x >> 3), bits + (right >> 3), uint8_t{0xFF});
+      x = right & ~7;
+    }
+    for (; x < right; ++x) bits[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+  };
   std::vector<Segment> stack;
-  if (fillable(h, v)) stack.push_back(Segment{v, h, h + 1});
+  if (row_of(v)[h - b.left]) stack.push_back(Segment{v, h, h + 1});
   int32_t segments = 0;
   while (!stack.empty()) {
-    Segment seg = stack.back();
+    const Segment seg = stack.back();
     stack.pop_back();
     if (++segments % kAbortCheckSegments == 0 && check_user_abort()) break;
-    // Grow the seed run to the whole run of fillable pixels on its row.
-    int32_t x = seg.left;
-    while (x < seg.right && !fillable(x, seg.y)) ++x;
-    for (; x < seg.right; ++x) {
-      if (!fillable(x, seg.y)) continue;
+    uint8_t* r = row_of(seg.y) - b.left;  // indexed by picture columns
+    // Each run of open pixels that meets the segment is filled whole and its neighbours above
+    // and below are looked at in turn.
+    for (int32_t x = seg.left; x < seg.right; ++x) {
+      x = static_cast<int32_t>(std::find(r + x, r + seg.right, uint8_t{1}) - r);
+      if (x >= seg.right) break;
       int32_t left = x, right = x + 1;
-      while (left > b.left && fillable(left - 1, seg.y)) --left;
-      while (right < b.right && fillable(right, seg.y)) ++right;
-      for (int32_t i = left; i < right; ++i) set_fill_bit(i, seg.y);
+      while (left > b.left && r[left - 1]) --left;
+      while (right < b.right && r[right]) ++right;
+      std::fill(r + left, r + right, uint8_t{0});
+      mark_run(seg.y, left, right);
       note(seg.y, left, right);
       if (seg.y > b.top) stack.push_back(Segment{seg.y - 1, left, right});
       if (seg.y + 1 < b.bottom) stack.push_back(Segment{seg.y + 1, left, right});

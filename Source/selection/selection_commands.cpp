@@ -48,21 +48,12 @@ void deselect_layers(canvas* document, bool record) {
 
 void report_selection_bounds(int16_t) {}
 
-void reselect(canvas*) {
-  report_feature_unavailable("Reselect");
-}
-
 void duplicate_layers() {
   report_feature_unavailable("Duplicate Layer");
 }
 
 void select_all_layers() {
   report_feature_unavailable("Select All Layers");
-}
-
-cruiser* make_floating_selection(canvas*, cruiser*, bool, bool, bool, bool) {
-  report_feature_unavailable("Float");
-  return nullptr;
 }
 
 void make_layer_current(canvas* document, cruiser* layer) {

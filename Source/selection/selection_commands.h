@@ -5,6 +5,8 @@
 #include <string>
 #include "ShortRect.h"
 #include "selection/clipboard/clipboard_commands.h"
+#include "selection/commands/saved_selection.h"
+#include "selection/floating/lift_selection.h"
 #include "selection/commands/select_all.h"
 #include "selection/pixels/clear_selection.h"
 #include "selection/pixels/invert_selection.h"
@@ -37,12 +39,10 @@ BrslEditArea*& drop_target_edit_area();
 uint8_t selection_settings_flag();
 // Deselects the document's layers; the deselection is recorded when asked.
 void deselect_layers(canvas* document, bool record);
-void reselect(canvas* document);
 // The selection tools' property display shows the bounds; it has no window yet.
 void report_selection_bounds(int16_t flag);
 void duplicate_layers();
 void select_all_layers();
-cruiser* make_floating_selection(canvas* document, cruiser* source, bool rectangular, bool copy, bool a, bool b);
 void make_layer_current(canvas* document, cruiser* layer);
 void convert_selection_to_shape(BrslEditArea* area);
 void transform_selection(BrslEditArea* area);

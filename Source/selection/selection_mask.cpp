@@ -70,47 +70,99 @@ ShortRect scan_convert_frisket(picture* p, const Frisket& f) {
   const int32_t width = band_right - band_left;
   const bool winding = (f.flags & kFrisketWinding) != 0;
   const bool inverted = (f.flags & kFrisketInverted) != 0;
+  // Edges by their top, taken into the active list as the sub-rows reach them and dropped once
+  // passed: each sub-row looks only at the edges that cross it.
+  std::sort(edges.begin(), edges.end(), [](const ScanEdge& a, const ScanEdge& b) { return a.y0 < b.y0; });
+  size_t next_edge = 0;
+  std::vector<const ScanEdge*> active;
   std::vector<uint16_t> coverage(static_cast<size_t>(width));
+  // Whole pixels of a span go in as differences, summed once a row.
+  std::vector<int32_t> whole_pixels(static_cast<size_t>(width) + 1);
   std::vector<uint32_t> row(static_cast<size_t>(width));
   std::vector<std::pair<double, int32_t>> crossings;
   int32_t w_top = INT32_MAX, w_left = INT32_MAX, w_bottom = INT32_MIN, w_right = INT32_MIN;
+  const int32_t first_sample = band_left * kSubSamples, end_sample = band_right * kSubSamples;
   for (int32_t y = band_top; y < band_bottom; ++y) {
-    std::fill(coverage.begin(), coverage.end(), 0);
     bool any = false;
+    int32_t touched_lo = width, touched_hi = -1;
     for (int32_t k = 0; k < kSubSamples; ++k) {
       const double sy = y + (k + 0.5) / kSubSamples;
+      while (next_edge < edges.size() && edges[next_edge].y0 <= sy) active.push_back(&edges[next_edge++]);
+      active.erase(std::remove_if(active.begin(), active.end(), [sy](const ScanEdge* e) { return e->y1 <= sy; }),
+                   active.end());
       crossings.clear();
-      for (const ScanEdge& e : edges)
-        if (e.y0 <= sy && sy < e.y1)
-          crossings.emplace_back(e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.winding);
-      std::sort(crossings.begin(), crossings.end());
+      for (const ScanEdge* e : active)
+        crossings.emplace_back(e->x0 + (sy - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0), e->winding);
+      // Crossings keep nearly their order from one sub-row to the next: an insertion sort takes
+      // them in order in about one pass. The active edges follow, so that the next sub-row starts
+      // sorted as well.
+      for (size_t i = 1; i < crossings.size(); ++i) {
+        const std::pair<double, int32_t> c = crossings[i];
+        const ScanEdge* e = active[i];
+        size_t j = i;
+        for (; j > 0 && c < crossings[j - 1]; --j) {
+          crossings[j] = crossings[j - 1];
+          active[j] = active[j - 1];
+        }
+        crossings[j] = c;
+        active[j] = e;
+      }
       int32_t count = 0;
       for (size_t i = 0; i + 1 < crossings.size(); ++i) {
         count += winding ? crossings[i].second : 1;
         const bool inside = winding ? count != 0 : (count & 1) != 0;
         if (!inside) continue;
         // Sub-samples whose centres lie in [a, b).
-        const int32_t first = static_cast<int32_t>(std::ceil(crossings[i].first * kSubSamples - 0.5));
-        const int32_t end = static_cast<int32_t>(std::ceil(crossings[i + 1].first * kSubSamples - 0.5));
-        for (int32_t s = std::max(first, band_left * kSubSamples);
-             s < std::min(end, band_right * kSubSamples); ++s) {
-          ++coverage[static_cast<size_t>(s / kSubSamples - band_left)];
-          any = true;
+        const int32_t from = std::max(static_cast<int32_t>(std::ceil(crossings[i].first * kSubSamples - 0.5)), first_sample);
+        const int32_t to = std::min(static_cast<int32_t>(std::ceil(crossings[i + 1].first * kSubSamples - 0.5)), end_sample);
+        if (from >= to) continue;
+        any = true;
+        const int32_t p0 = from / kSubSamples - band_left, p1 = (to - 1) / kSubSamples - band_left;
+        touched_lo = std::min(touched_lo, p0), touched_hi = std::max(touched_hi, p1);
+        if (p0 == p1) {
+          coverage[static_cast<size_t>(p0)] = static_cast<uint16_t>(coverage[static_cast<size_t>(p0)] + (to - from));
+          continue;
         }
+        coverage[static_cast<size_t>(p0)] =
+            static_cast<uint16_t>(coverage[static_cast<size_t>(p0)] + kSubSamples - from % kSubSamples);
+        coverage[static_cast<size_t>(p1)] =
+            static_cast<uint16_t>(coverage[static_cast<size_t>(p1)] + (to - 1) % kSubSamples + 1);
+        whole_pixels[static_cast<size_t>(p0) + 1] += kSubSamples;
+        whole_pixels[static_cast<size_t>(p1)] -= kSubSamples;
       }
     }
     if (!any) continue;
-    db->pb_get(static_cast<int16_t>(y), static_cast<int16_t>(band_left), static_cast<int16_t>(width), row.data());
-    for (int32_t x = 0; x < width; ++x) {
-      const uint32_t c = coverage[static_cast<size_t>(x)] * 255u / (kSubSamples * kSubSamples);
-      if (c == 0) continue;
-      uint32_t m = row[static_cast<size_t>(x)] >> 24;
-      m = inverted ? m + (255 - m) * c / 255 : m - c * m / 255;
-      row[static_cast<size_t>(x)] = (row[static_cast<size_t>(x)] & 0x00FFFFFF) | (m << 24);
-      w_top = std::min(w_top, y), w_bottom = std::max(w_bottom, y + 1);
-      w_left = std::min(w_left, band_left + x), w_right = std::max(w_right, band_left + x + 1);
+    // Only the pixels between the row's first and last span are looked at, written and cleared
+    // for the next row.
+    int32_t run = 0;
+    const int32_t lo = touched_lo, hi = touched_hi;
+    for (int32_t x = lo; x <= hi; ++x) {
+      run += whole_pixels[static_cast<size_t>(x)];
+      coverage[static_cast<size_t>(x)] = static_cast<uint16_t>(coverage[static_cast<size_t>(x)] + run);
     }
-    db->pb_put(static_cast<int16_t>(y), static_cast<int16_t>(band_left), static_cast<int16_t>(width), row.data());
+    const int16_t n = static_cast<int16_t>(hi - lo + 1);
+    db->pb_get(static_cast<int16_t>(y), static_cast<int16_t>(band_left + lo), n, row.data());
+    int32_t row_lo = INT32_MAX, row_hi = INT32_MIN;
+    for (int32_t x = lo; x <= hi; ++x) {
+      const uint32_t c = coverage[static_cast<size_t>(x)] * 255u / (kSubSamples * kSubSamples);
+      coverage[static_cast<size_t>(x)] = 0;
+      whole_pixels[static_cast<size_t>(x)] = 0;
+      if (c == 0) continue;
+      uint32_t& v = row[static_cast<size_t>(x - lo)];
+      uint32_t m = v >> 24;
+      if (c == 255)  // a covered pixel is selected (or, inverted, unselected) whatever it was
+        m = inverted ? 255 : 0;
+      else
+        m = inverted ? m + (255 - m) * c / 255 : m - c * m / 255;
+      v = (v & 0x00FFFFFF) | (m << 24);
+      row_lo = std::min(row_lo, x), row_hi = x;
+    }
+    whole_pixels[static_cast<size_t>(hi) + 1] = 0;
+    db->pb_put(static_cast<int16_t>(y), static_cast<int16_t>(band_left + lo), n, row.data());
+    if (row_lo <= row_hi) {
+      w_top = std::min(w_top, y), w_bottom = std::max(w_bottom, y + 1);
+      w_left = std::min(w_left, band_left + row_lo), w_right = std::max(w_right, band_left + row_hi + 1);
+    }
   }
   if (w_top == INT32_MAX) return ShortRect{};
   return ShortRect{static_cast<int16_t>(w_top), static_cast<int16_t>(w_left), static_cast<int16_t>(w_bottom),

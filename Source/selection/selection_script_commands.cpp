@@ -2,10 +2,14 @@
 
 #include "scripts/script_registry.h"
 #include "selection/clipboard/clipboard_commands.h"
+#include "selection/commands/saved_selection.h"
+#include "selection/commands/selection_records.h"
 #include "selection/pixels/invert_selection.h"
 
 bool register_selection_script_commands() {
   bool ok = register_clipboard_script_commands();
+  ok = register_saved_selection_script_commands() && ok;
+  ok = register_selection_record_commands() && ok;
   if (script_opcode_handler(kInvertSelectionOpcode) != invert_selection_command)
     ok = invert_selection_command(kScriptRegister, nullptr, nullptr, nullptr) && ok;
   return ok;

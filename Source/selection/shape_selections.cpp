@@ -13,6 +13,8 @@
 #include "document/tree/document_globals.h"
 #include "PicDB/picture_database.h"
 #include "selection/draw_mode.h"
+#include "document/undo/undo_checkpoint.h"
+#include "selection/commands/select_all.h"
 #include "selection/marquee.h"
 #include "selection/selection_outline.h"
 #include "selection/selection_state.h"
@@ -77,10 +79,13 @@ int16_t drag_shape_selection(DocMousePoint& point, int16_t combine, bool oval) {
   if (!c || !point.view || !point.port) return 0;
   set_cursor_by_id(combine == kCombineAdd ? kAddSelectionCursor : combine == kCombineSubtract ? kSubtractSelectionCursor : 2, 0);
   const ShortRect rect = drag_rubber_band(point, oval);
-  if (oval)
+  begin_selection_undo(c, oval ? kOvalSelectionUndo : kRectangleSelectionUndo);
+  if (oval) {
     make_oval_selection(c, rect, combine);
-  else
+  } else {
     make_rectangle_selection(c, rect, combine);
+    record_rectangle_selection(c->selection_kind_switch ? c->selection_state.marquee : rect, combine);
+  }
   update_menu_state();
   return 0;
 }

@@ -10,8 +10,8 @@ namespace {
 
 // The indices from the outermost list in; false when item is not below holder.
 bool path_in(const cruiser_group& holder, const cruiser* item, std::vector<int>& indices) {
-  int index = 0;
-  for (const ListNode* n = holder.children.next; n && n != &holder.children; n = n->next, ++index) {
+  int index = 1;
+  for (const ListNode* n = holder.children.prev; n && n != &holder.children; n = n->prev, ++index) {
     const cruiser* child = cruiser::from_link(n);
     indices.push_back(index);
     if (child == item) return true;
@@ -43,7 +43,7 @@ cruiser* find_item_by_path(const std::string& path) {
   if (path == kCanvasItemPath) return c;
   cruiser_group* holder = c;
   cruiser* found = nullptr;
-  size_t at = 0;
+  size_t at = path[0] == '/' ? 1 : 0;
   while (at <= path.size()) {
     if (!holder) return nullptr;
     const size_t slash = path.find('/', at);
@@ -52,8 +52,8 @@ cruiser* find_item_by_path(const std::string& path) {
       return nullptr;
     int index = std::stoi(piece);
     found = nullptr;
-    for (ListNode* n = holder->children.next; n && n != &holder->children; n = n->next)
-      if (index-- == 0) {
+    for (ListNode* n = holder->children.prev; n && n != &holder->children; n = n->prev)
+      if (--index == 0) {
         found = cruiser::from_link(n);
         break;
       }

@@ -1,6 +1,7 @@
 // The text form of an item's place in the current canvas's layer tree, as scripts name items:
-// the item's index in each list from the bottom (0) up, outermost first, joined by '/'; "-" is
-// the canvas itself, which as a destination stands for the bottom of its own list.
+// its position in each list counted from the top of the stack (1 the topmost), outermost first,
+// joined by '/', with an optional leading '/'; "-" is the canvas itself, which as a destination
+// stands for the bottom of its own list.
 #pragma once
 
 #include <string>

@@ -180,6 +180,8 @@ TEST_F(SelectionChannels, APathBecomesAChannelALayerMaskAndTheSelectionAgainAndE
       channel_gone = find_channel_entry(kChannelEntryCanvasMask, 1) == nullptr;
       layer_gone = c->current_layer == nullptr || c->current_layer == c;
       undone_picture = picture_of(c);
+      // Select None is no undo step: the selection it took away comes back with Reselect.
+      command("MenuSelect|Reselect");
       after_undo_selection = selection_of(c);
       for (int i = 0; i < steps; ++i) command("MenuEdit|Redo");
       after_redo_picture = picture_of(c);

@@ -1,6 +1,6 @@
 // The user's shortcut sets across whole-program runs: a set saved and selected in one run is
 // the shortcut table of the next, stored through the preference file's byte order; the factory
-// set stays the shipped one.
+// set stays the shipped one, and a damaged settings file gives the shipped shortcuts back.
 #include <filesystem>
 #include <string>
 
@@ -9,6 +9,8 @@
 #include "commands/shortcut_sets.h"
 #include "content/contents_manager.h"
 #include "program_run.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_file_sandbox.h"
 
 namespace {
 
@@ -60,6 +62,33 @@ TEST_F(ShortcutSetRuns, ASavedAndSelectedSetIsTheNextRunsTable) {
   EXPECT_EQ(second_run_item, "MenuFile|New");
   EXPECT_TRUE(open_unbound);
   EXPECT_EQ(factory_item, "MenuFile|Open");
+}
+
+TEST_F(ShortcutSetRuns, ADamagedSettingsFileIsToldAndTheShippedShortcutsComeBack) {
+  bool up = false;
+  EXPECT_EQ(run_until_up(
+                [](HWND) {
+                  remove_shortcut(kCtrlO);
+                  command_bar_manager().SaveShortcutSet(1);
+                  shortcut_set_table()[1] = 1;
+                  save_current_set_id(1);
+                },
+                &up),
+            0);
+  ASSERT_TRUE(up);
+  const std::string prefs = version_folder() + kPreferenceFileName;
+  const std::string good = tbxtest::read_file(prefs);
+  ASSERT_GT(good.size(), 1000u);
+  tbxtest::write_file(prefs, good.substr(0, good.size() / 3));
+  tbxtest_clear_shown_dialogs();
+  tbxtest_push_answer(1);
+  std::string open_item;
+  EXPECT_EQ(run_until_up([&](HWND) { open_item = shortcut_item(kCtrlO); }), 0);
+  int told = 0;
+  for (const TbxShownDialog& shown : tbxtest_shown_dialogs())
+    if (shown.text.find("default settings") != std::string::npos) ++told;
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(open_item, "MenuFile|Open");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Framework/Win/Dialog.h"
 
+#include "app/frame/main_window.h"
 #include "Framework/ItemFactory.h"
 #include "QZPlatform.h"
 #include "win32_user.h"
@@ -81,6 +82,11 @@ Framework::Button* Dialog::RunModalLoop() {
   result = nullptr;
   ownerEnabled_ = IsWindowEnabled(TWIN_QZGlobals::ghMainFrame);
   Show();
+  // The program's own windows drop mouse input during the run; an inner run gives back what the
+  // outer one set, not the normal state.
+  uint8_t& mouse_input = main_window_state().mouseInput;
+  const uint8_t previous_mouse_input = mouse_input;
+  mouse_input = 0;
   MSG message;
   while (running && IsWindow(window_) && GetMessageA(&message, nullptr, 0, 0) > 0 && running) {
     if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
@@ -97,6 +103,7 @@ Framework::Button* Dialog::RunModalLoop() {
     DispatchMessageA(&message);
   }
   EnableWindow(TWIN_QZGlobals::ghMainFrame, ownerEnabled_);
+  mouse_input = previous_mouse_input;
   return result;
 }
 

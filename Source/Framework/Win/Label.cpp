@@ -49,6 +49,9 @@ void Label::Bind() {
     }
   }
   Framework::Label::Bind();
+  // On a panel whose type has a fill colour, the label takes it as its background.
+  InheritDrawingTraits();
+  if (drawingTraits) drawingTraits->GetBackgroundColor(backgroundColor, 0);
 }
 
 bool Label::HandleHostMessage(UINT message, WPARAM, LPARAM lparam, LRESULT*) {

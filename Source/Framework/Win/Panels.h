@@ -7,6 +7,7 @@
 #include "Framework/Controls/Divider.h"
 #include "Framework/Controls/Group.h"
 #include "Framework/Controls/GroupBox.h"
+#include "Framework/IDrawingTraits.h"
 #include "Framework/Win/SubclassHelper.h"
 
 namespace Vantyr::Brisal::Framework::Win {
@@ -44,13 +45,14 @@ class Group : public Framework::Group, public IWinObject {
   HWND window_ = nullptr;
 };
 
-class GroupBox : public Framework::GroupBox, public SubclassHelper {
+class GroupBox : public Framework::GroupBox, public SubclassHelper, public IDrawingTraits {
  public:
   static constexpr COLORREF kFillColor = 0x00F2F2F2;
   static constexpr COLORREF kOutlineColor = 0x00BEBEBE;
   static constexpr float kCornerRadius = 7.0f;
 
-  explicit GroupBox(IFrameworkObject* parent) : Framework::GroupBox(parent) {}
+  // The elements on the panel take its fill as their background.
+  explicit GroupBox(IFrameworkObject* parent) : Framework::GroupBox(parent) { drawingTraits = this; }
   ~GroupBox() override;
 
   HWND GetHandle() override { return window_; }
@@ -62,7 +64,7 @@ class GroupBox : public Framework::GroupBox, public SubclassHelper {
   void Show() override;
   void Hide() override;
   // The panel's fill for state 0; nothing for any other.
-  bool GetBackgroundColor(COLORREF& color, int32_t state);
+  bool GetBackgroundColor(COLORREF& color, int32_t state) override;
 
  private:
   HWND window_ = nullptr;

@@ -16,7 +16,7 @@ std::wstring user_presets_path(const std::wstring& name) {
          name;
 }
 
-void resolve_presets_path(std::wstring& name) {
+void preset_file_path(std::wstring& name) {
   if (name.empty()) return;
   const std::wstring full = user_presets_path(name);
   struct stat st;

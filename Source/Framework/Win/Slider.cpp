@@ -77,6 +77,8 @@ void Slider::Bind() {
       GetTrackBounds(track);
       trackbar_ = CreateWindowExA(WS_EX_TRANSPARENT, TRACKBAR_CLASSA, nullptr, style, track.x, track.y, track.width,
                                   track.height, host, nullptr, TWIN_QZGlobals::ghInstance, nullptr);
+      // The labels made next take the traits from the slider.
+      InheritDrawingTraits();
       CreateCompanions();
       if (trackbar_) {
         SendMessageW(trackbar_, WM_CHANGEUISTATE, kHideFocus, 0);

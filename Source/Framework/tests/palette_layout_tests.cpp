@@ -19,32 +19,12 @@
 #include "Framework/Win/Slider.h"
 #include "png_image.h"
 #include "tbx_file_sandbox.h"
+#include "test_palette_window.h"
 
 namespace fwtest {
 namespace {
 
 using plat::test::ms;
-
-// A floating palette window for the test: a popup at the element's place.
-class TestPalette : public Object, public Win::IWinObject {
- public:
-  explicit TestPalette(IFrameworkObject* parent) : Object(parent) {}
-  ~TestPalette() override {
-    for (IFrameworkObject* child : children) delete child;
-    children.clear();
-    if (window) DestroyWindow(window);
-  }
-  void Bind() override {
-    window = CreateWindowExW(0, L"Static", L"", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr, nullptr,
-                             nullptr);
-    Object::Bind();
-  }
-  HWND GetHandle() override { return window; }
-  HWND GetControlHandle() override { return window; }
-  HWND window = nullptr;
-};
-
-ObjectCreator<TestPalette> palette_creator;
 
 constexpr char kEveryControl[] = R"(<brisal-ui>
 <test-palette x="20" y="20" width="360" height="420" flow="top-to-bottom">
@@ -70,16 +50,16 @@ class PaletteLayout : public WinControlTest {
  protected:
   void SetUp() override {
     WinControlTest::SetUp();
-    ItemFactory::Instance()->Register("test-palette", &palette_creator);
+    testkit::TestPaletteWindow::Register();
   }
   void TearDown() override {
     delete palette;
     WinControlTest::TearDown();
   }
-  TestPalette* load(const char* layout, const char* file) {
+  testkit::TestPaletteWindow* load(const char* layout, const char* file) {
     const std::string path = tbxtest::sandbox() + "/" + file;
     tbxtest::write_file(path, layout);
-    palette = dynamic_cast<TestPalette*>(ItemFactory::Instance()->LoadFile(TQZStringUTF8(path)));
+    palette = dynamic_cast<testkit::TestPaletteWindow*>(ItemFactory::Instance()->LoadFile(TQZStringUTF8(path)));
     return palette;
   }
   template <typename T>
@@ -96,7 +76,7 @@ class PaletteLayout : public WinControlTest {
   }
   uint32_t pixel(HWND window, POINT at) { return desktop.window_pixel(window, at) & 0xFFFFFF; }
 
-  TestPalette* palette = nullptr;
+  testkit::TestPaletteWindow* palette = nullptr;
   DataSource<bool> grid{"palette-tests-grid", true, false};
   DataSource<std::wstring> shape{"palette-tests-shape", L"square", false};
   DataSource<long> size{"palette-tests-size", 65536L, false};

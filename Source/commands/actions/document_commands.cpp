@@ -204,7 +204,7 @@ void edit_fade_command(CommandInvocation*) { fade_last_operation(); }
 // ---- Select and Modify --------------------------------------------------------------------
 
 void select_all_command(CommandInvocation* invocation) { select_all(performing(invocation) ? 0 : 1); }
-void select_none_command(CommandInvocation*) { select_none(current_canvas); }
+void select_none_command(CommandInvocation*) { remove_selection(current_canvas); }
 
 void other_select_none_command(CommandInvocation* invocation) {
   if (performing(invocation)) select_none(current_canvas);

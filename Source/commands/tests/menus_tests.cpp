@@ -132,9 +132,9 @@ TEST_F(Menus, BarsBecomeMenusWithSeparatorsSubmenusAndShortcuts) {
   EXPECT_EQ(shortcut_key_for_item(open), kShortcutCommand | kShortcutShift | 'o');
   // An entry without a flyout bar makes no menu; greying the bar greys the menus it made.
   EXPECT_EQ(menu_item_ref_by_name("TestMenu|Missing").menu, nullptr);
-  enable_command_bar_menus("TestMenuBar", false);
+  set_bar_menus_enabled("TestMenuBar", false);
   EXPECT_FALSE(tbx_menu_item_enabled(tools.menu, 0));
-  enable_command_bar_menus("TestMenuBar", true);
+  set_bar_menus_enabled("TestMenuBar", true);
   EXPECT_TRUE(tbx_menu_item_enabled(tools.menu, 0));
   EXPECT_EQ(bars.SelectShortcutTable("NoSuchTable"), 0);
   EXPECT_EQ(bars.CurrentShortcutTable(), nullptr);

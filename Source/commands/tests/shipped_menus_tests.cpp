@@ -9,6 +9,7 @@
 #include "commands/command_bar_files.h"
 #include "commands/command_bar_menus.h"
 #include "commands/command_table.h"
+#include "commands/last_effects.h"
 #include "commands/menu_item_refs.h"
 #include "commands/menu_strings.h"
 #include "commands/menu_table.h"
@@ -122,6 +123,56 @@ TEST_F(ShippedMenus, TheBrushCreatorsMenusAreBuiltButNotInstalledAndPaletteMenus
     EXPECT_NE(palette_menu(number), nullptr) << number;
   for (int16_t number : {20, 0, -1}) EXPECT_EQ(palette_menu(number), nullptr) << number;
   EXPECT_NE(menu_item_ref_by_name("MenuPalettes|Brush_Palette").menu, nullptr);
+}
+
+TEST_F(ShippedMenus, TheBrushCreatorExchangesTheMenuBarsMenusWithItsOwn) {
+  const MenuItemRef file = menu_item_ref_by_name("MenuFile|File");
+  const MenuItemRef creator = menu_item_ref_by_name("MenuCreator|File");
+  uninstall_command_bar_menus("MainBrisalMenuBar");
+  install_command_bar_menus("BrushCreatorMenuBar");
+  EXPECT_EQ(tbx_find_menu(file.menuId), nullptr);
+  EXPECT_EQ(tbx_find_menu(creator.menuId), creator.menu);
+  uninstall_command_bar_menus("BrushCreatorMenuBar");
+  install_command_bar_menus("MainBrisalMenuBar");
+  EXPECT_EQ(tbx_find_menu(file.menuId), file.menu);
+  EXPECT_EQ(tbx_find_menu(creator.menuId), nullptr);
+  // A bar that does not exist changes nothing.
+  uninstall_command_bar_menus("NoSuchBar");
+  EXPECT_EQ(tbx_find_menu(file.menuId), file.menu);
+}
+
+TEST_F(ShippedMenus, TheLastEffectItemsShowTheEffectTheyRunAgainWithTheirOwnShortcuts) {
+  forget_last_effects();
+  const MenuItemRef& effects = menu_item_ref_by_name("MenuEffects|Effects");
+  auto text_of = [&](int16_t item) {
+    wchar_t text[128] = {};
+    GetUnicodeMenuString(effects.menuId, item, text, 128, 0);
+    return std::wstring(text);
+  };
+  auto update = [&](int16_t item, const char* guid) {
+    MenuItemUpdateRecord record;
+    record.menuId = effects.menuId;
+    record.item = item;
+    record.item_data = find_item_data_by_name(guid);
+    update_menu_item_by_command(&record);
+  };
+  update(1, "MenuEffects|Last_Effect");
+  update(2, "MenuEffects|2nd_Last_Effect");
+  EXPECT_EQ(text_of(1), L"Last Effect");
+  EXPECT_EQ(text_of(2), L"Second-Last Effect");
+  EXPECT_TRUE(tbx_menu_item_enabled(effects.menu, 1));
+  remember_last_effect("MenuFocus|Soften");
+  remember_last_effect("MenuFocus|Sharpen");
+  remember_last_effect("MenuFocus|Sharpen");  // the same effect again keeps the one before
+  update(1, "MenuEffects|Last_Effect");
+  update(2, "MenuEffects|2nd_Last_Effect");
+  EXPECT_EQ(text_of(1), L"Sharpen");
+  EXPECT_EQ(text_of(2), L"Soften");
+  EXPECT_EQ(shortcut_text(effects.menu, 1), L"Ctrl+/");
+  EXPECT_EQ(shortcut_text(effects.menu, 2), L"Shift+Ctrl+/");
+  // The effect's own rule decides: with no document open the effect cannot run.
+  EXPECT_FALSE(tbx_menu_item_enabled(effects.menu, 2));
+  forget_last_effects();
 }
 
 TEST(PaletteMenus, NothingIsFoundBeforeTheMenusAreBuiltAndARecordedMenuIsReplaced) {

@@ -302,12 +302,33 @@ TEST_F(ShortcutSets, KeyTextsOfEveryForm) {
   }
 }
 
+TEST_F(ShortcutSets, EveryNamedKeyHasItsNameInEachForm) {
+  for (const auto& [name, value] : virtual_key_names()) {
+    SCOPED_TRACE(name);
+    const uint32_t key_word = virtual_key_code_by_name(name);
+    unsigned char text[256] = {};
+    menu_key_text(key_word, text);
+    const std::string shown = pstring(text);
+    EXPECT_FALSE(shown.empty());
+    EXPECT_NE(shown.size(), 1u);  // a name from the frame's texts, not a character
+    EXPECT_EQ(list_key_text(kShift | key_word), L"Shift+" + std::wstring(shown.begin(), shown.end()));
+    html_key_text(kAlt | key_word, text);
+    EXPECT_EQ(pstring(text), "Alt+" + shown);
+  }
+}
+
 TEST_F(ShortcutSets, ItemRecordsKeepTheirTagsAcrossAReload) {
   ASSERT_TRUE(reload_command_bars());
+  const size_t items = command_bar_manager().items.size(), bars = command_bar_manager().command_bars.size();
+  const Bindings table = current_bindings();
   ItemData* before = find_item_data_by_name("MenuFile|Open");
   const uint32_t tag = item_data_tag(before);
   ASSERT_NE(tag, 0u);
   ASSERT_TRUE(reload_command_bars());
+  // A reload gives what one load gives, not twice as much.
+  EXPECT_EQ(command_bar_manager().items.size(), items);
+  EXPECT_EQ(command_bar_manager().command_bars.size(), bars);
+  EXPECT_EQ(current_bindings(), table);
   EXPECT_EQ(item_data_from_tag(tag), before);
   ItemData* after = find_item_data_by_name("MenuFile|Open");
   EXPECT_NE(after, before);
@@ -385,6 +406,13 @@ TEST_F(ShortcutTables, TheRecordsHoldEachNameWithNothingAfterItAndTheWordInTheLa
   tbx_free_handle(block);
 }
 
+TEST(ReservedKeys, OptionWithoutCommandAndTheFramesKeysCannotBeGiven) {
+  for (uint32_t word : {0x00006D10u, 0x01003009u, 0x01007610u, 0x08003120u, 0x08007D1Fu, kAlt | 'x', kAlt | kShift | 'x'})
+    EXPECT_TRUE(is_reserved_key(word)) << word;
+  for (uint32_t word : {kCtrl | kAlt | 'x', kCtrl | 'n', 0x00006110u, 0x09003009u, 0x0u})
+    EXPECT_FALSE(is_reserved_key(word)) << word;
+}
+
 // The shortcuts the program ships: each names a command that can run, and the key press that
 // the word stands for gives the word again.
 TEST(ShippedShortcuts, EveryBindingOfTheDefaultTablesRunsItsCommand) {
@@ -414,6 +442,9 @@ TEST(ShippedShortcuts, EveryBindingOfTheDefaultTablesRunsItsCommand) {
       if (key_word & kShift) modifiers |= kTbxShiftKey;
       if (key_word & kAlt) modifiers |= kTbxOptionKey;
       EXPECT_EQ(shortcut_key_word(character, key_code, modifiers), key_word);
+      // Not F1 (the frame's help key), no upper-case letter (a key press never gives one).
+      EXPECT_NE(key_word & 0xFFFF, 0x7A10u);
+      EXPECT_FALSE(character >= 'A' && character <= 'Z' && key_code == 0);
     }
   }
   command_bar_manager().Clear();

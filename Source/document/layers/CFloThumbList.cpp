@@ -14,6 +14,7 @@
 #include "document/layers/layer_groups.h"
 #include "document/layers/layer_list_walk.h"
 #include "document/layers/layer_order.h"
+#include "document/layers/layer_select_command.h"
 #include "document/layers/layers_palette.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_group.h"
@@ -329,6 +330,7 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
     if (!item->selected) deselect_all_layers(c);
     c->set_current_layer(item);
   }
+  record_selected_layer_paths();
   refresh_layers_palette();
   // A drag moves the item: down past a row it goes above the row below the target (the bottom
   // of the canvas's list past the last), up it goes above the target row.

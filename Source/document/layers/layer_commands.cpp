@@ -24,6 +24,9 @@
 #include "document/tree/LayerTreeIterator.h"
 #include "document/undo/undo_checkpoint.h"
 #include "scripts/keyword_commands.h"
+#include "scripts/script_text.h"
+#include "paint/paint_target.h"
+#include "commands/control_binding.h"
 #include "selection/ChannelEntry.h"
 #include "selection/channel_list.h"
 #include "selection/layer_drops.h"
@@ -182,11 +185,7 @@ uint8_t layer_marquee_shown() { return layer_commands_state().layer_marquee_show
 
 uint8_t drop_with_mask() { return layer_commands_state().drop_with_mask; }
 
-void toggle_layer_indicators() {
-  auto& s = layer_commands_state();
-  s.layer_marquee_shown = s.layer_marquee_shown ? 0 : 1;
-  set_menu_condition(44, s.layer_marquee_shown);
-}
+void toggle_layer_indicators() { set_show_layer_indicators(!layer_commands_state().layer_marquee_shown); }
 
 void toggle_drop_layer_with_mask() {
   auto& s = layer_commands_state();
@@ -286,13 +285,12 @@ void delete_current_layer(int16_t force) {
 
 void group_layers(int16_t quiet) { group_selected_layers_command(quiet != 0); }
 
-// A layer the size of the canvas, filled with the value, above the current layer; it becomes the
+// A layer over the selection (or the whole canvas), filled with the value, above the current layer; it becomes the
 // current layer as one undo step and is recorded.
 void new_image_layer(int16_t, int16_t above_current, int32_t fill) {
   canvas* document = current_canvas;
   if (!document) return;
-  layer* made = create_layer_at_rect(document, 0, 0, document->width, document->height, false, above_current != 0,
-                                     static_cast<uint32_t>(fill), true, true, true);
+  layer* made = create_layer_at_selection(false, above_current != 0, static_cast<uint32_t>(fill));
   if (!made) return;
   update_canvas_area(document, made->bounds);
   refresh_layers_palette();
@@ -323,11 +321,109 @@ void set_layer_mask_view_mode(int16_t value) { layer_commands_state().layer_mask
 
 void set_shape_stroke_width(int32_t value) { layer_commands_state().shape_stroke_width = value; }
 
-void set_auto_select_layer(int16_t, bool on) { layer_commands_state().auto_select_layer = on; }
+namespace {
 
-void set_pick_up_underlying_color(int16_t, bool on) { layer_commands_state().pick_up_underlying_color = on; }
+constexpr int16_t kAutoSelectLayerControl = 3;
+constexpr int16_t kLayerIndicatorsControl = 197;
+constexpr int16_t kPickUpUnderlyingControl = 274;
+constexpr int16_t kPreserveTransparencyControl = 279;
+constexpr int16_t kLayerIndicatorsCondition = 44;
 
-void set_preserve_transparency(int16_t, bool on) { layer_commands_state().preserve_transparency = on; }
+void choose_paint_target_again() {
+  canvas* c = current_canvas;
+  if (c && c->current_layer && c->current_layer->kind == kind_image_layer) set_paint_target();
+}
+
+void store_pick_up(uint8_t value) {
+  layer_pick_up_underlying = value;
+  choose_paint_target_again();
+  set_bound_controls_bool(kPickUpUnderlyingControl, value != 0, false);
+  record_short_setting(kPickUpUnderlyingSetting, value);
+}
+
+void store_preserve(uint8_t value) {
+  layer_preserve_transparency = value;
+  choose_paint_target_again();
+  set_bound_controls_bool(kPreserveTransparencyControl, value != 0, false);
+  record_short_setting(kPreserveTransparencySetting, value);
+  if (layer_pick_up_underlying) record_short_setting(kPickUpUnderlyingSetting, layer_pick_up_underlying);
+}
+
+// A 16-bit on/off setting printed as "keyword value"; replay hands the value as read to play.
+bool flag_setting(int16_t mode, ScriptSession* session, void* argument, int16_t setting, const char* keyword,
+                  void (*play)(int16_t value)) {
+  int16_t value = 0;
+  switch (mode) {
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      if (!script_parse_short_arg(cursor, nullptr, &value, 1, 0) || !script_expect_end_of_line(cursor)) return false;
+      session_put_short_setting(session, setting, value);
+      return true;
+    }
+    case kScriptPrint:
+      if (session_get_bytes(session, &value, 2, kScriptWords) != kSessionDelivered) return false;
+      script_print_line(std::string(keyword) + " " + std::to_string(value) + "\n");
+      return true;
+    case kScriptPlay:
+      if (session_get_bytes(session, &value, 2, kScriptWords) != kSessionDelivered) return false;
+      play(value);
+      return true;
+    case kScriptDescribe:
+      describe_script_flag_param(setting, session_tell(session));
+      return session_get_bytes(session, &value, 2, kScriptWords) == kSessionDelivered;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+void set_auto_select_layer(int16_t, bool on) {
+  layer_commands_state().auto_select_layer = on ? 1 : 0;
+  set_bound_controls_bool(kAutoSelectLayerControl, on, false);
+  record_short_setting(kAutoSelectLayerSetting, on ? 1 : 0);
+}
+
+void set_pick_up_underlying_color(int16_t, bool on) { store_pick_up(on ? 1 : 0); }
+
+void set_preserve_transparency(int16_t, bool on) { store_preserve(on ? 1 : 0); }
+
+void set_show_layer_indicators(bool on) {
+  canvas* c = current_canvas;
+  layer_commands_state().layer_marquee_shown = on ? 1 : 0;
+  if (c && c->current_layer)
+    for (cruiser* item : selected_layer_units(*c)) update_canvas_rect(c, item, nullptr, true, true);
+  record_short_setting(kLayerIndicatorsSetting, on ? 1 : 0);
+  set_bound_controls_bool(kLayerIndicatorsControl, on, false);
+  set_menu_condition(kLayerIndicatorsCondition, on ? 1 : 0);
+}
+
+bool auto_select_layer_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  return flag_setting(mode, session, argument, kAutoSelectLayerSetting, "auto_select_layer", [](int16_t value) {
+    set_auto_select_layer(0, value != 0);
+    record_short_setting(kAutoSelectLayerSetting, value);
+  });
+}
+
+bool pick_up_underlying_color_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  return flag_setting(mode, session, argument, kPickUpUnderlyingSetting, "pick_up_underlying_color", [](int16_t value) {
+    store_pick_up(value != 0 ? 1 : 0);
+    record_short_setting(kPickUpUnderlyingSetting, value);
+  });
+}
+
+bool preserve_transparency_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  return flag_setting(mode, session, argument, kPreserveTransparencySetting, "preserve_transparency", [](int16_t value) {
+    store_pick_up(0);
+    store_preserve(value != 0 ? 1 : 0);
+    record_short_setting(kPreserveTransparencySetting, value);
+  });
+}
+
+bool show_layer_indicators_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  return flag_setting(mode, session, argument, kLayerIndicatorsSetting, "show_selection_marquee",
+                      [](int16_t value) { set_show_layer_indicators(value != 0); });
+}
 
 void set_shape_fill_or_stroke(int16_t, bool on) { layer_commands_state().shape_fill_or_stroke = on; }
 

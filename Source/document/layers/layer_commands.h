@@ -43,8 +43,6 @@ struct LayerCommandsState {
   int16_t layer_opacity_control = 0;
   int32_t shape_stroke_width = 0;
   uint8_t auto_select_layer = 0;
-  uint8_t pick_up_underlying_color = 0;
-  uint8_t preserve_transparency = 0;
   uint8_t shape_fill_or_stroke = 0;
   int32_t committed_layer_feather = 0;
   int32_t committed_shape_stroke_width = 0;
@@ -111,9 +109,22 @@ void set_layer_feather(int32_t value);
 void set_layer_composite_depth(int16_t value);
 void set_layer_mask_view_mode(int16_t value);
 void set_shape_stroke_width(int32_t value);
+// The layer options the painting follows: each stores its choice, shows it in its controls and
+// records its setting (126, 129, 127); pick-up and preserve-transparency also choose the paint
+// target again.
+constexpr int16_t kAutoSelectLayerSetting = 126;
+constexpr int16_t kPreserveTransparencySetting = 127;
+constexpr int16_t kPickUpUnderlyingSetting = 129;
+constexpr int16_t kLayerIndicatorsSetting = 65;
 void set_auto_select_layer(int16_t zero, bool on);
 void set_pick_up_underlying_color(int16_t zero, bool on);
 void set_preserve_transparency(int16_t zero, bool on);
+// Shows or hides the selected layers' outlines, records setting 65.
+void set_show_layer_indicators(bool on);
+bool auto_select_layer_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+bool preserve_transparency_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+bool pick_up_underlying_color_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+bool show_layer_indicators_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 // Serves "Toggle Shape Fill" and "Toggle Shape Stroke" alike.
 void set_shape_fill_or_stroke(int16_t zero, bool on);
 void set_plugin_layer_composite_method(int16_t method);

@@ -26,6 +26,7 @@
 #include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_notes.h"
+#include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"
 #include "selection/channel_list.h"
 
@@ -127,8 +128,12 @@ void convert_item_to_layer(cruiser* item) {
       error_alert(kAlertConversionFailed);
       return;
     case kind_watercolour_layer:
+      begin_conversion_undo(kOpConvertDynamic);
+      if (!convert_water_color_layer_to_image_layer(static_cast<water_color_layer*>(item)))
+        error_alert(kAlertConversionFailed);
+      return;
     case kind_liquid_ink_layer:
-      // Their paint becomes pixels through the wet-paint layers' own conversion, not built yet.
+      // Its paint becomes pixels through the liquid-ink layer's own conversion, not built yet.
       begin_conversion_undo(kOpConvertDynamic);
       error_alert(kAlertConversionFailed);
       return;

@@ -1,13 +1,17 @@
 #include "document/layers/layer_creation.h"
 
+#include <cstdio>
 #include <cstdlib>
 
+#include "app/dialogs/alerts.h"
 #include "app/text/string_lists.h"
+#include "scripts/script_text.h"
 #include "commands/menu_table.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_notes.h"
@@ -141,4 +145,57 @@ layer* create_layer_at_rect(canvas* c, int16_t left, int16_t top, int16_t width,
     update_menu_state();
   }
   return l;
+}
+
+layer* create_layer_at_selection(bool watercolour, bool above_current, uint32_t fill) {
+  canvas* c = current_canvas;
+  if (!c) return nullptr;
+  ShortRect r{0, 0, c->height, c->width};
+  const ShortRect& marquee = c->selection_state.marquee;
+  if (marquee.right > marquee.left && marquee.bottom > marquee.top) r = marquee;
+  layer* made = create_layer_at_rect(c, r.left, r.top, static_cast<int16_t>(r.right - r.left),
+                                     static_cast<int16_t>(r.bottom - r.top), watercolour, above_current, fill, true, true,
+                                     true);
+  if (!made) error_alert(kLayerNotMadeAlert);
+  return made;
+}
+
+bool create_floater_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  int16_t v[4] = {0, 0, 0, 0};  // x, y, width, height
+  switch (mode) {
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      if (!script_parse_short_arg(cursor, "x", &v[0], -32767, 32767) ||
+          !script_parse_short_arg(cursor, "y", &v[1], -32767, 32767) ||
+          !script_parse_short_arg(cursor, "width", &v[2], 1, 32767) ||
+          !script_parse_short_arg(cursor, "height", &v[3], 1, 32767) || !script_expect_end_of_line(cursor))
+        return false;
+      const ScriptRecordHeader h{kOpCreateFloater, static_cast<int16_t>(script_keyword_extra() ? 1 : 0), 16};
+      session_put_bytes(session, &h, sizeof h, kScriptHeader);
+      session_put_bytes(session, v, 8, kScriptWords);
+      return true;
+    }
+    case kScriptPrint: {
+      if (!header || session_get_bytes(session, v, 8, kScriptWords) != kSessionDelivered) return false;
+      char text[128];
+      std::snprintf(text, sizeof text, "%s x %d y %d width %d height %d\n",
+                    (header->sub_code & 1) ? "create_water_color" : "create_floater", v[0], v[1], v[2], v[3]);
+      script_print_line(text);
+      return true;
+    }
+    case kScriptPlay:
+      if (!header || session_get_bytes(session, v, 8, kScriptWords) != kSessionDelivered) return false;
+      if (current_canvas) create_layer_at_selection((header->sub_code & 1) != 0, false, kEmptyLayerPixel);
+      return true;
+    case kScriptDescribe: {
+      static constexpr int16_t kLabels[4] = {188, 189, 325, 326};
+      for (int i = 0; i < 4; ++i) {
+        describe_script_short_param(kLabels[i], session_tell(session), i < 2 ? -32767 : 1, 32767);
+        if (session_get_bytes(session, &v[i], 2, kScriptWords) != kSessionDelivered) return false;
+      }
+      return true;
+    }
+    default:
+      return true;
+  }
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "scripts/script_registry.h"
+
 class canvas;
 class layer;
 
@@ -12,6 +14,7 @@ constexpr int16_t kLayerNameList = 1;
 constexpr int16_t kImageLayerNamePattern = 239;
 constexpr int16_t kWatercolourLayerNamePattern = 631;
 constexpr int16_t kLiquidInkLayerNamePattern = 624;
+constexpr int16_t kLayerNotMadeAlert = 590;
 
 // A new image layer (or watercolour layer) of the canvas over the rectangle, filled with the
 // value. above_current puts it just above the current layer (else on top of the canvas's own
@@ -30,3 +33,10 @@ void name_new_layer(layer* item, canvas* owner);
 void make_numbered_layer_name(canvas* owner, const std::string& pattern, std::string& out_name);
 
 void record_create_floater(int16_t left, int16_t top, int16_t width, int16_t height, bool watercolour);
+
+// A new layer over the selection's bounds, else over the whole canvas, selected, named, undoable
+// and recorded; alert 590 when it cannot be made.
+layer* create_layer_at_selection(bool watercolour, bool above_current, uint32_t fill);
+// "create_floater" and "create_water_color" (opcode 288); replay makes the layer as the command
+// does, whatever rectangle was recorded.
+bool create_floater_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

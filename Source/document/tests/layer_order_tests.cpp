@@ -7,6 +7,7 @@
 
 #include "document/layers/layer_list_walk.h"
 #include "document/layers/layer_order.h"
+#include "document/layers/layer_select_command.h"
 #include "document/layers/current_layer.h"
 #include "document/undo/undo_redo.h"
 #include "scripts/script_player.h"
@@ -142,12 +143,13 @@ TEST_F(LayerOrder, PathsNameItemsInEveryListAndTheCanvas) {
   stack({at(0, 0, 10, 10), at(0, 0, 10, 10)});
   cruiser_group* g = group(true);
   stack({at(0, 0, 10, 10)}, g);
-  EXPECT_EQ(build_item_path(named[1]), "1");
-  EXPECT_EQ(build_item_path(named[2]), "2/0");
+  EXPECT_EQ(build_item_path(named[1]), "2");  // counted from the top of the stack
+  EXPECT_EQ(build_item_path(named[2]), "1/1");
   EXPECT_EQ(build_item_path(c), "-");
-  EXPECT_EQ(find_item_by_path("2/0"), named[2]);
+  EXPECT_EQ(find_item_by_path("1/1"), named[2]);
+  EXPECT_EQ(find_item_by_path("/3"), named[0]);
   EXPECT_EQ(find_item_by_path("-"), c);
-  for (const char* bad : {"", "3", "2/1", "0/0", "x", "1/", "/1", "99999999999"})
+  for (const char* bad : {"", "4", "0", "1/2", "2/1", "x", "1/", "//1", "99999999999"})
     EXPECT_EQ(find_item_by_path(bad), nullptr) << bad;
 }
 
@@ -205,9 +207,9 @@ TEST_F(LayerOrder, ALongPathPrintsInPiecesAndAControlCharacterIsRefused) {
 
 TEST_F(LayerOrder, AReplayedMoveMovesByThePathsAndIsRecordedAgainEvenWhenTheyDoNotResolve) {
   stack({at(0, 0, 10, 10), at(0, 0, 10, 10), at(0, 0, 10, 10)});
-  for (const char* to : {"0", "9"}) {
+  for (const char* to : {"3", "9"}) {
     ScriptSession s;
-    const std::string line = std::string("floater_move item_size 1\n  string_data  2\n  floater_move2 to_size 1\n  string_data  ") + to + "\n";
+    const std::string line = std::string("floater_move item_size 1\n  string_data  1\n  floater_move2 to_size 1\n  string_data  ") + to + "\n";
     ASSERT_TRUE(compile_script_text(line, &s));
     undotest::start_recording_session();
     ScriptRecordHeader h;
@@ -216,6 +218,35 @@ TEST_F(LayerOrder, AReplayedMoveMovesByThePathsAndIsRecordedAgainEvenWhenTheyDoN
     EXPECT_EQ(recorded(), s.bytes);
   }
   EXPECT_EQ(order(), "acb");
+}
+
+TEST_F(LayerOrder, ASelectionByPathsSelectsTheItemsNamedAndRefusesOnesThatAreNotThere) {
+  stack({at(0, 0, 10, 10), at(0, 0, 10, 10)});
+  cruiser_group* g = group(false);
+  stack({at(0, 0, 10, 10)}, g);
+  ScriptSession s;
+  ASSERT_TRUE(compile_script_text("floating_select \"1/1,3\"\n", &s));
+  EXPECT_EQ(s.bytes, (std::vector<uint8_t>{0, 90, 0, 0, 0, 0, 0, 14, 5, '1', '/', '1', ',', '3'}));
+  std::string text;
+  ASSERT_TRUE(print_session(&s, &text));
+  EXPECT_EQ(text, "floating_select \"1/1,3\"\n");
+  s.read_position = 0;
+  ScriptRecordHeader h;
+  ASSERT_EQ(session_get_bytes(&s, &h, sizeof h, kScriptHeader), kSessionDelivered);
+  undotest::start_recording_session();
+  ASSERT_TRUE(floating_select_handler(kScriptPlay, &s, &h, nullptr));
+  EXPECT_EQ(named[2]->selected, 1);
+  EXPECT_EQ(named[0]->selected, 1);
+  EXPECT_EQ(named[1]->selected, 0);
+  EXPECT_EQ(g->open, 1);  // entered, so opened
+  EXPECT_EQ(c->current_layer, named[2]);
+  EXPECT_EQ(recorded(), s.bytes);
+  for (const char* bad : {"\"4\"", "\"2/1\"", "\"1;2\""}) {
+    ScriptSession b;
+    ASSERT_TRUE(compile_script_text(std::string("floating_select ") + bad + "\n", &b)) << bad;
+    ASSERT_EQ(session_get_bytes(&b, &h, sizeof h, kScriptHeader), kSessionDelivered);
+    EXPECT_FALSE(floating_select_handler(kScriptPlay, &b, &h, nullptr)) << bad;
+  }
 }
 
 }  // namespace

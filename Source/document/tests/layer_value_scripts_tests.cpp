@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "document/layers/composite_method_choice.h"
+#include "document/layers/layer_commands.h"
+#include "document/layers/layer_creation.h"
+#include "paint/paint_target.h"
+#include "document/layers/layer_groups.h"
+#include "document/layers/layer_order.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/opacity_values.h"
 #include "document/undo/undo_redo.h"
@@ -113,6 +118,118 @@ TEST_F(LayerValueScripts, OldScriptsCountMethodsFromOneAndAnUnknownMethodKeepsTh
   EXPECT_EQ(l->depth_method, 0);
   play("depth_compositing_method 2\n", &current_script);
   EXPECT_EQ(l->depth_method, 2);
+}
+
+}  // namespace
+
+namespace {
+
+using undotest::recorded_opcodes;
+
+TEST_F(LayerValueScripts, NewLayerLinesPrintBackAndReplayMakesTheLayerOverTheSelectionNotTheRecordedPlace) {
+  const struct {
+    const char* line;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"create_floater x -5 y 7 width 30 height 20\n", {1, 32, 0, 0, 0, 0, 0, 16, 0xFF, 0xFB, 0, 7, 0, 30, 0, 20}},
+      {"create_water_color x 0 y 0 width 1 height 1\n", {1, 32, 0, 1, 0, 0, 0, 16, 0, 0, 0, 0, 0, 1, 0, 1}},
+  };
+  for (const auto& k : cases) {
+    ScriptSession s;
+    ASSERT_TRUE(compile_script_text(k.line, &s)) << k.line << " " << script_error_code;
+    EXPECT_EQ(s.bytes, k.bytes) << k.line;
+    std::string text;
+    ASSERT_TRUE(print_session(&s, &text));
+    EXPECT_EQ(text, k.line);
+  }
+  ScriptSession zero;
+  ASSERT_TRUE(compile_script_text("create_floater x 0 y 0 width 0 height 5\n", &zero));
+  EXPECT_EQ(zero.bytes[13], 1);  // a width below 1 is kept at 1
+  c->selection_state.marquee = ShortRect{10, 20, 40, 60};
+  play("create_floater x 100 y 100 width 5 height 5\n");
+  ASSERT_NE(c->current_layer, nullptr);
+  EXPECT_EQ(c->current_layer->bounds.left, 20);
+  EXPECT_EQ(c->current_layer->bounds.bottom, 40);
+  EXPECT_EQ(c->current_layer->kind, kind_image_layer);
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{288}));
+  undo_last_operation(false);
+  EXPECT_EQ(c->current_layer, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The layers of a canvas bottom up as kind, method and opacity, with groups' members inside.
+std::string describe(const cruiser_group& holder) {
+  std::string s;
+  for (const ListNode* n = holder.children.next; n != &holder.children; n = n->next) {
+    const cruiser* item = cruiser::from_link(n);
+    s += std::to_string(item->kind);
+    if (const auto* l = dynamic_cast<const layer*>(item)) s += "m" + std::to_string(l->composite_method);
+    s += "o" + std::to_string(item->attributes.opacity);
+    if (item->kind == kind_group) s += "(" + describe(*static_cast<const cruiser_group*>(item)) + ")";
+    s += " ";
+  }
+  return s;
+}
+
+TEST_F(LayerValueScripts, ARecordedSessionOfLayerCommandsPrintsCompilesAndReplaysIntoTheSameStack) {
+  layer* first = create_layer_at_selection(false, true, kEmptyLayerPixel);
+  ASSERT_NE(first, nullptr);
+  set_composite_method_choice(kCompositeMultiply);
+  apply_composite_method_to_current_layer();
+  layer* second = create_layer_at_selection(false, true, kEmptyLayerPixel);
+  ASSERT_NE(second, nullptr);
+  FloaterOpacity::Instance().Source().SetValue(0x6000);
+  layer* third = create_layer_at_selection(false, true, kEmptyLayerPixel);
+  ASSERT_NE(third, nullptr);
+  move_current_layer_one(false);
+  move_current_layer_to_end(false);
+  // Only what the commands select is recorded: the new layer is the one selected.
+  EXPECT_EQ(first->selected + second->selected + third->selected, 1);
+  ASSERT_TRUE(group_selected_layers_command(false));
+  const std::string want = describe(*c);
+  ScriptSession recorded = ulog().recording;
+  recorded.read_position = 0;
+  std::string text;
+  ASSERT_TRUE(print_session(&recorded, &text));
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_text(text, &compiled)) << text << " line " << script_error_line();
+  EXPECT_EQ(compiled.bytes, ulog().recording.bytes) << text;
+  canvas* fresh = make_canvas(200, 100, 3);
+  current_canvas = fresh;
+  store_composite_method_choice(0);
+  FloaterOpacity::Instance().SetValueQuietly(kOpaqueLayer);
+  PlaybackNode node;
+  node.document = fresh;
+  ASSERT_TRUE(play_session(&compiled, &node)) << text;
+  EXPECT_EQ(describe(*fresh), want) << text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LayerValueScripts, PreserveTransparencyReplaysWithPickUpOffAndRecordsTheValueAsRead) {
+  for (const char* line : {"preserve_transparency 1\n", "pick_up_underlying_color 0\n", "auto_select_layer 1\n",
+                           "show_selection_marquee 1\n"}) {
+    ScriptSession s;
+    ASSERT_TRUE(compile_script_text(line, &s)) << line;
+    std::string text;
+    ASSERT_TRUE(print_session(&s, &text));
+    EXPECT_EQ(text, line);
+  }
+  set_pick_up_underlying_color(0, true);
+  EXPECT_EQ(layer_pick_up_underlying, 1);
+  undotest::start_recording_session();
+  play("preserve_transparency 2\n");
+  EXPECT_EQ(layer_pick_up_underlying, 0);
+  EXPECT_EQ(layer_preserve_transparency, 1);
+  EXPECT_EQ(ulog().recording.bytes, (std::vector<uint8_t>{0, 6, 0, 129, 0, 0, 0, 10, 0, 0, 0, 6, 0, 127, 0, 0, 0, 10, 0, 1,
+                                                          0, 6, 0, 127, 0, 0, 0, 10, 0, 2}));
+  set_preserve_transparency(0, false);
+  EXPECT_EQ(layer_preserve_transparency, 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "document/layers/current_layer.h"
 #include "document/layers/layer_list_walk.h"
 #include "document/layers/layer_order.h"
+#include "document/layers/layer_select_command.h"
 #include "document/undo/undo_redo.h"
 #include "palettes/CThumbListSettings.h"
 #include "port_pixels.h"
@@ -150,7 +151,7 @@ TEST_F(LayersPalette, DraggingARowMovesTheLayerAndUndoTakesItBack) {
   undotest::start_recording_session();
   ASSERT_TRUE(CFloThumbList::Instance().Click(kList, press, 0, &window_->port));
   EXPECT_EQ(order(), "bGa");
-  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloaterMove}));
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloatingSelect, kOpFloaterMove}));
   undo_last_operation(false);
   EXPECT_EQ(order(), "abG");
 }

@@ -15,6 +15,7 @@
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_frames.h"
 #include "palettes/ThumbnailCache.h"
+#include "selection/commands/saved_selection.h"
 #include "selection/mask_channels.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
@@ -60,6 +61,7 @@ canvas::~canvas() {
   // The channel rows and the mask channels go while the canvas is whole (the magic wand's block
   // may name a channel).
   free_channel_list(this);
+  delete_saved_selection(this);
   if (paint_canvas == this) paint_canvas = nullptr;
   if (is_canvas) {
     if (clone_copy) {

@@ -43,6 +43,7 @@ class CanvasGeometryObject {
 
 enum overlay_flip : int16_t { flip_horizontal = 0, flip_vertical = 1 };
 
+struct SavedSelection;
 class canvas : public picture {
  public:
   canvas();
@@ -142,6 +143,7 @@ class canvas : public picture {
   int32_t undo_group = 0;          // the open undo group's number, 0 when none is open
   CanvasSelectionState selection_state;
   uint8_t selection_kind_switch = 0;
+  SavedSelection* saved_selection = nullptr;  // owned: what Reselect brings back
   cruiser* current_layer = nullptr;  // null: the canvas itself
   CanvasViewState view;
   uint8_t view_block[8] = {};

@@ -88,3 +88,66 @@ TEST_F(Sampling, BilinearInterpolatesEveryByte) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Sampling, PointReadsWrapOrClampInSixteenBits) {
+  struct PointCase {
+    int16_t mode, offset;  // mode 0: no tiling
+    int16_t width;
+    int16_t h, v;
+    int expect_h, expect_v;
+  };
+  const PointCase cases[] = {
+      {0, 0, 100, -5, 3, 0, 3},
+      {0, 0, 100, 150, 3, 99, 3},
+      {0, 0, 100, static_cast<int16_t>(0xFFFF), 3, 0, 3},
+      {kTilePlain, 0, 64, -1, 64, 63, 0},
+      {kTileBrickRows, 16, 64, 10, -1, 58, 63},
+      {kTileBrickRows, 16, 64, 10, 64, 26, 0},
+      {kTileBrickColumns, 16, 64, -1, 10, 63, 58},
+  };
+  for (const PointCase& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.mode << " " << k.h << "," << k.v);
+    layer* l = make(k.width, 64, position_value);
+    if (k.mode) tile(l, k.mode, k.offset);
+    EXPECT_EQ(get_plane_pixel(l, 0, k.h, k.v), position_value(k.expect_h, k.expect_v));
+    EXPECT_EQ(get_picture_pixel(l, k.h, k.v), position_value(k.expect_h, k.expect_v));
+  }
+}
+
+TEST_F(Sampling, PlaneCodesReachTheirMembersAndTheWetPlaneReadsEmptyAsAllOnes) {
+  layer* l = make(300, 20, position_value);
+  ASSERT_TRUE(l->planes[3].adopt(IRIP::CreatePictureDatabase(300, 20, 0, tdt_pixel32, 0, 0), l));
+  ASSERT_TRUE(l->planes[2].adopt(IRIP::CreatePictureDatabase(300, 20, 0x8000, tdt_pixel32, 0, 0), l));
+  EXPECT_EQ(get_plane_pixel(l, 3, 5, 5), 0xFFFFFFFFu);
+  EXPECT_EQ(get_plane_value(l, 3, 5, 5), 0u);
+  EXPECT_EQ(get_plane_pixel(l, 4, 5, 5), 0x8000u);  // code 4 is the third member
+  EXPECT_EQ(get_plane_pixel(l, 2, 5, 5), 0u);       // code 2 reaches nothing
+  EXPECT_EQ(get_plane_pixel(nullptr, 0, 5, 5), 0u);
+  // A write lands in its tile across the seam and reads back; code 2 writes nothing.
+  put_plane_pixel(l, 3, 245, 7, 0x12345678u);
+  EXPECT_EQ(get_plane_value(l, 3, 245, 7), 0x12345678u);
+  put_plane_pixel(l, 0, 400, 7, 0xABCDEFu);  // clamped to the last column
+  EXPECT_EQ(get_picture_pixel(l, 299, 7), 0xABCDEFu);
+  put_plane_pixel(l, 2, 5, 5, 1);
+  put_plane_pixel(nullptr, 0, 5, 5, 1);
+}
+
+TEST_F(Sampling, AreaMeansTakeFivePointsFromOneAndAHalfPixels) {
+  layer* l = make(20, 20, [](int x, int y) { return x == 5 && y == 5 ? 0x7F060606u : 0x7F010101u; });
+  ASSERT_TRUE(l->planes[2].adopt(IRIP::CreatePictureDatabase(20, 20, 1, tdt_pixel32, 0, 0), l));
+  put_plane_pixel(l, 4, 6, 5, 2);
+  EXPECT_EQ(sample_color_area(l, 5, 5, 0x17FFF), 0x7F060606u);  // the point, top byte and all
+  EXPECT_EQ(sample_color_area(l, 5, 5, 0x18000), 0x00020202u);  // (6 + 4 + 3) / 5 per byte
+  EXPECT_EQ(sample_color_area(l, 4, 5, 0x18000), 0x00020202u);  // (5, 5) one pixel away
+  EXPECT_EQ(sample_color_area(l, 5, 1, 0x18000), 0x00010101u);
+  EXPECT_EQ(sample_depth_area(l, 5, 5, 0x18000), 1u);           // (1 + 1 + 2 + 1 + 1) / 5, truncated
+  EXPECT_EQ(sample_depth_area(l, 6, 5, 0x10000), 2u);
+  // Size 0x30000 reaches two pixels away (0x18000 + 0x8000, rounded down): (5, 5) is a neighbour
+  // of (5, 3) then, and not at one pixel.
+  EXPECT_EQ(sample_color_area(l, 5, 3, 0x30000), 0x00020202u);
+  EXPECT_EQ(sample_color_area(l, 5, 3, 0x18000), 0x00010101u);
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 // The watercolour layer: its planes and geometry, compositing pigment into pixels, writing plane
 // rows and one step of the wet paint.
 #include "color_converter.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
 #include "water_color_fixture.h"
 
 namespace {
@@ -78,6 +80,30 @@ TEST_F(WaterColour, WaterBelowTheThresholdEvaporatesAndItsPigmentSettles) {
   EXPECT_EQ(l->plane_database(kSuspendedPlane)->GetPixel(20, 30), 0u);
   EXPECT_EQ(l->plane_database(kDepositedPlane)->GetPixel(20, 30), suspended[0]);
   EXPECT_EQ(advance_wet_paint(l, ran), 0);  // no dab waits
+}
+
+TEST_F(WaterColour, ConversionPutsAnImageLayerOfItsPixelsInItsPlace) {
+  ASSERT_TRUE(new_water_color_layer(false));
+  water_color_layer* l = current_water_color_layer();
+  ASSERT_NE(l, nullptr);
+  put(l, kDepositedPlane, 10, 10, pack_pigment(600, 0, 0));
+  l->composite_rect(nullptr, false);
+  const uint32_t shown = at(l, 0, 10, 10);
+  ASSERT_NE(shown, 0xFFFFFFFFu);
+  begin_layer_list_undo(284, c);
+  ASSERT_TRUE(convert_water_color_layer_to_image_layer(l));
+  end_undo_checkpoint();
+  auto* copy = dynamic_cast<layer*>(c->current_layer);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->kind, kind_image_layer);
+  EXPECT_EQ(copy->plane_database(kWaterPlane), nullptr);  // the pixels alone
+  EXPECT_EQ(copy->plane_database(0)->GetPixel(static_cast<int16_t>(10 - copy->origin_v), static_cast<int16_t>(10 - copy->origin_h)),
+            shown);
+  EXPECT_EQ(c->children.next, &copy->link);  // in the old layer's place
+  EXPECT_EQ(c->children.prev, &copy->link);
+  // One undo gives the watercolour layer back.
+  undo_last_operation(false);
+  EXPECT_EQ(current_water_color_layer(), l);
 }
 
 }  // namespace

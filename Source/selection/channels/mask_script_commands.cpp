@@ -1,6 +1,7 @@
 #include "selection/channels/mask_script_commands.h"
 
 #include "scripts/script_registry.h"
+#include "selection/channels/channel_list_records.h"
 #include "selection/channels/selection_channels.h"
 #include "selection/masks/mask_edit_commands.h"
 
@@ -13,6 +14,8 @@ bool register_mask_script_commands() {
       {kLoadSelectionOpcode, load_selection_command},
       {kSaveSelectionOpcode, save_selection_command},
       {kLoadSelectionFromLayerOpcode, load_selection_from_layer_command},
+      {kSelectMaskOpcode, select_mask_handler},
+      {kMaskAttributesOpcode, mask_attributes_handler},
   };
   bool ok = true;
   for (const Command& command : kCommands) {

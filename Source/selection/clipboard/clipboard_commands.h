@@ -17,7 +17,6 @@ constexpr int16_t kAlertClipboardBusy = 18;
 constexpr int16_t kAlertOutOfMemory = 11;
 constexpr int16_t kAlertNoLayerMemory = 249;
 constexpr int16_t kAlertNoPictureMemory = 133;
-constexpr int16_t kUntitledNameItem = 6;
 constexpr int16_t kPasteProgressTitle = 135;
 constexpr int16_t kLayerNamesList = 400;
 constexpr int16_t kFloatingSelectionName = 115;

@@ -28,6 +28,7 @@
 #include "selection/layer_moves.h"
 #include "selection/operation_rect.h"
 #include "selection/pixels/erase_selected_area.h"
+#include "selection/pixels/selected_pixels.h"
 #include "selection/private_clipboard.h"
 #include "selection/select_none.h"
 #include "selection/selection_commands.h"
@@ -47,134 +48,6 @@ bool pixel_kind(int16_t kind) {
 
 int16_t width_of(const ShortRect& r) { return static_cast<int16_t>(r.right - r.left); }
 int16_t height_of(const ShortRect& r) { return static_cast<int16_t>(r.bottom - r.top); }
-
-// Appends copies of the active friskets of the list (looking inside groups that are not active
-// as a whole) to the target, unmarked, moved by (dh, dv) pixels.
-void copy_active_friskets(const ListHead& source, ListHead& target, int32_t dh, int32_t dv) {
-  for (const ListNode* n = source.next; n != &source; n = n->next) {
-    const Frisket& f = *Frisket::from_link(n);
-    if (!(f.flags & kFrisketActive)) {
-      if (f.group) copy_active_friskets(f.members, target, dh, dv);
-      continue;
-    }
-    Frisket* copy = duplicate_frisket(f);
-    if (!copy) continue;
-    copy->flags &= ~kFrisketMarked;
-    std::vector<Frisket*> walk{copy};
-    while (!walk.empty()) {
-      Frisket* g = walk.back();
-      walk.pop_back();
-      for (FrisketPoint& p : g->points) {
-        p.h += dh * 0x10000;
-        p.v += dv * 0x10000;
-      }
-      for (ListNode* m = g->members.next; m != &g->members; m = m->next) walk.push_back(Frisket::from_link(m));
-    }
-    list_append(target, copy->link);
-  }
-}
-
-// Row y (canvas coordinates) of the source plane over the columns of r: where the source has no
-// pixels the row keeps the value it was given.
-void read_source_row(IPictureDatabase* from, const picture* source, const ShortRect& r, int16_t y,
-                     std::vector<uint32_t>& row, uint32_t outside) {
-  std::fill(row.begin(), row.end(), outside);
-  int32_t sx = r.left - source->origin_h, sy = y - source->origin_v, w = width_of(r), h = 1, dx = 0, dy = 0;
-  clip_copy_spans(sx, sy, w, h, dx, dy, source->width, source->height, width_of(r), 1);
-  if (w > 0 && h > 0)
-    from->pb_get(static_cast<int16_t>(sy), static_cast<int16_t>(sx), static_cast<int16_t>(w), row.data() + dx);
-}
-
-// The planes beyond colour that a copy carries: each made like the source's, rows copied, and
-// with a mask selection the unselected values given the plane's empty value.
-void copy_extra_planes(canvas* c, picture* source, layer* k, const ShortRect& r, bool rectangular,
-                       std::vector<uint32_t>& row, std::vector<uint32_t>& mask) {
-  for (int16_t plane = plane_extra; plane < kPicturePlanes; ++plane) {
-    if (!source->planes[plane].in_use()) continue;
-    IPictureDatabase* from = source->plane_database(plane);
-    if (!k->planes[plane].in_use()) {
-      IPictureDatabase* made = IRIP::CreatePictureDatabase(k->width, k->height, from);
-      if (!made || !k->planes[plane].adopt(made, k)) continue;
-    }
-    IPictureDatabase* to = k->plane_database(plane);
-    const uint32_t empty = from->GetConstValue();
-    const bool depth = plane == plane_depth && from->GetType() == tdt_int32;
-    const bool keep = plane == plane_extra && source->kind == kind_liquid_ink_layer;
-    for (int16_t y = r.top; y < r.bottom; ++y) {
-      read_source_row(from, source, r, y, row, empty);
-      if (!rectangular && !keep) {
-        c->plane_database(plane_colour)->pb_get(y, r.left, width_of(r), mask.data());
-        for (size_t x = 0; x < row.size(); ++x) {
-          const uint32_t m = mask[x] >> 24;
-          if (depth && m > 0 && m < 255) {
-            const uint32_t weight = 257 * m, v = row[x] & 0xFFFF, e = empty & 0xFFFF;
-            row[x] = (row[x] & 0xFFFF0000u) | (((weight * e + (65535 - weight) * v + 32768) >> 16) & 0xFFFF);
-          } else if (m == 255) {
-            row[x] = empty;
-          }
-        }
-      }
-      to->pb_put(static_cast<int16_t>(y - r.top), 0, width_of(r), row.data());
-    }
-  }
-}
-
-// Steps 5 to 13 of a copy of selected pixels: the clipboard layer, or null after its alert.
-layer* copy_selected_pixels(canvas* c, picture* source, bool rectangular) {
-  const ShortRect r = c->operation_rect;
-  const int16_t w = width_of(r), h = height_of(r);
-  if (w <= 0 || h <= 0) return nullptr;
-  std::vector<uint32_t> row, mask;
-  try {
-    row.resize(static_cast<size_t>(w));
-    mask.resize(static_cast<size_t>(w));
-  } catch (const std::bad_alloc&) {
-    error_alert(kAlertOutOfMemory);
-    return nullptr;
-  }
-  layer* k = create_layer(h, w, kTransparent);
-  if (!k) {
-    error_alert(kAlertNoLayerMemory);
-    return nullptr;
-  }
-  const bool from_canvas = source == c;
-  k->kind = source->kind;
-  k->bounds = r;
-  k->origin_h = r.left;
-  k->origin_v = r.top;
-  if (from_canvas) {
-    k->attributes.masking[0] = 1;
-    k->attributes.masking[1] = 0;
-  } else {
-    k->attributes.masking[0] = source->attributes.masking[0];
-    k->attributes.masking[1] = source->attributes.masking[1];
-  }
-  IPictureDatabase* from = source->plane_database(plane_colour);
-  IPictureDatabase* to = k->plane_database(plane_colour);
-  IPictureDatabase* selection = c->plane_database(plane_colour);
-  for (int16_t y = r.top; y < r.bottom; ++y) {
-    read_source_row(from, source, r, y, row, kTransparent);
-    if (!rectangular && !from_canvas) {
-      selection->pb_get(y, r.left, w, mask.data());
-      for (size_t x = 0; x < row.size(); ++x)
-        row[x] = (row[x] & 0x00FFFFFF) | (std::max(row[x] >> 24, mask[x] >> 24) << 24);
-    } else if (rectangular && from_canvas) {
-      // The canvas's top bytes are its mask; a rectangle takes every pixel it covers whole.
-      for (uint32_t& v : row) v &= 0x00FFFFFF;
-    }
-    to->pb_put(static_cast<int16_t>(y - r.top), 0, w, row.data());
-  }
-  copy_extra_planes(c, source, k, r, rectangular, row, mask);
-  if (!rectangular) {
-    copy_active_friskets(source->friskets, k->friskets, -r.left, -r.top);
-    k->frisket_state = source->frisket_state;
-    k->frisket_value = source->frisket_value;
-  }
-  k->resolution = c->resolution;
-  std::copy(std::begin(c->resolution_units), std::end(c->resolution_units), std::begin(k->size_units));
-  k->attributes.opacity = from_canvas ? 0xFFFF : source->attributes.opacity;
-  return k;
-}
 
 cruiser* current_text_layer_being_edited(canvas* c) {
   cruiser* l = c->current_layer;

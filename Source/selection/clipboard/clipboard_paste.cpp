@@ -1,7 +1,6 @@
 #include "selection/clipboard/clipboard_commands.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
@@ -161,10 +160,9 @@ bool paste_into_new_picture() {
   const auto w = static_cast<int16_t>(k->bounds.right - k->bounds.left);
   const auto h = static_cast<int16_t>(k->bounds.bottom - k->bounds.top);
   if (w <= 0 || h <= 0) return false;
-  std::wstring base;
-  get_indexed_wstring(base, kErrorMessageList, kUntitledNameItem);
-  char name[300];
-  std::snprintf(name, sizeof name, "%s-%d", plat::to_utf8(base).c_str(), static_cast<int>(untitled_counter()++));
+  // The name every new untitled document gets, with the same counter.
+  std::string name;
+  default_document_name(name);
   const uint32_t paper = new_image_settings().paper_color & kPaperBytes;
   canvas* d = create_canvas(h, w, path_in_contents_folder(name), paper, true);
   if (!d) {

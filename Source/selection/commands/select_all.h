@@ -8,6 +8,7 @@
 #include "ShortRect.h"
 
 constexpr int16_t kRectangleSelectionUndo = 25;
+constexpr int16_t kOvalSelectionUndo = 239;
 constexpr int16_t kRectangleSelectionRecordLength = 20;
 constexpr int16_t kAntialiasControl = 291;
 

@@ -9,6 +9,9 @@
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
 #include "selection/clipboard/clipboard_commands.h"
+#include "selection/commands/saved_selection.h"
+#include "selection/draw_mode.h"
+#include "selection/floating/lift_selection.h"
 #include "selection/frisket.h"
 #include "selection/pixels/erase_selected_area.h"
 #include "selection/pixels/invert_selection.h"
@@ -227,6 +230,77 @@ TEST_F(ClipboardCommands, AnAbortedInversionLeavesTheMaskAndRecordsNothing) {
   EXPECT_TRUE(recording_.bytes.empty());
 }
 
+TEST_F(ClipboardCommands, SelectNoneKeepsTheSelectionForReselectWhichBringsItBackAgainAndAgain) {
+  select_mask(ShortRect{10, 10, 20, 40}, 0);
+  set_mask(c, ShortRect{10, 10, 20, 12}, 90);
+  remove_selection(c);
+  EXPECT_FALSE(canvas_has_selection(c, nullptr));
+  EXPECT_EQ(mask_at(c, 11, 15), 255);
+  EXPECT_EQ(mask_at(c, 20, 15), 255);
+  EXPECT_EQ(selection_draw_mode(), 0);
+  ASSERT_NE(c->saved_selection, nullptr);
+  EXPECT_TRUE(saved_selection_has_content(*c->saved_selection));
+  for (int round = 0; round < 2; ++round) {
+    reselect(c);
+    EXPECT_TRUE(canvas_has_selection(c, nullptr)) << round;
+    EXPECT_EQ(mask_at(c, 11, 15), 90) << round;
+    EXPECT_EQ(mask_at(c, 20, 15), 0) << round;
+    EXPECT_EQ(mask_at(c, 5, 5), 255) << round;
+    EXPECT_EQ(selection_draw_mode(), 2) << round;
+    EXPECT_EQ(c->mask_bounds.right, 40) << round;
+    if (round == 0) remove_selection(c);
+  }
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kRemoveSelectionOpcode, kReselectOpcode, kRemoveSelectionOpcode,
+                                                      kReselectOpcode}));
+  // Nothing selected: Select None does nothing and records nothing.
+  remove_selection(c);
+  recording_.bytes.clear();
+  remove_selection(c);
+  EXPECT_TRUE(recording_.bytes.empty());
+}
+
+TEST_F(ClipboardCommands, AKeptSelectionLargerThanTheCanvasComesBackOnlyInsideIt) {
+  select_mask(ShortRect{0, 0, kHeight, kWidth}, 0);
+  remove_selection(c);
+  ASSERT_NE(c->saved_selection, nullptr);
+  c->saved_selection->saved_rect = ShortRect{-10, -10, kHeight + 50, kWidth + 50};  // the canvas shrank since
+  reselect(c);
+  EXPECT_EQ(c->saved_selection->saved_rect.bottom, kHeight);
+  EXPECT_EQ(c->saved_selection->saved_rect.left, 0);
+  EXPECT_EQ(mask_at(c, kWidth - 1, kHeight - 1), 0);
+}
+
+TEST_F(ClipboardCommands, LiftingARectangleOfTheCanvasLeavesPaperAndUndoPutsItBack) {
+  c->paper_colour = 0x00FFFFFF;
+  select_rectangle(ShortRect{10, 20, 30, 60});
+  cruiser* f = make_floating_selection(c, c, true, false, true, true);
+  ASSERT_NE(f, nullptr);
+  auto* lifted = static_cast<layer*>(f);
+  EXPECT_EQ(c->current_layer, f);
+  EXPECT_EQ(lifted->width, 40);
+  EXPECT_EQ(lifted->origin_h, 20);
+  EXPECT_EQ(pixel(lifted, 5, 5), 0x00102030u);  // opaque: a rectangle is taken whole
+  EXPECT_EQ(pixel(c, 30, 15) & 0x00FFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(pixel(c, 10, 15) & 0x00FFFFFF, 0x102030u);
+  EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kFloatOpcode});
+  undo_last_operation(false);
+  EXPECT_EQ(pixel(c, 30, 15) & 0x00FFFFFF, 0x102030u);
+  EXPECT_TRUE(list_head_empty(c->children));
+}
+
+TEST_F(ClipboardCommands, LiftingThroughAMaskFromALayerKeepsTheSourceWhenCopying) {
+  layer* l = add_layer(100, 100, 0, 0, 0x00405060);
+  c->set_current_layer(l);
+  select_mask(ShortRect{10, 10, 20, 30}, 0);
+  set_mask(c, ShortRect{10, 20, 20, 30}, 200);
+  cruiser* f = make_floating_selection(c, l, false, true, true, true);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(pixel(static_cast<layer*>(f), 0, 0), 0x00405060u);
+  EXPECT_EQ(mask_at(static_cast<layer*>(f), 15, 0), 200);
+  EXPECT_EQ(pixel(l, 15, 15), 0x00405060u);  // kept
+  EXPECT_EQ(l->children.next, &f->link);      // held by the layer it came from
+}
+
 class ClipboardScripts : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(register_selection_script_commands()); }
@@ -255,6 +329,13 @@ TEST_F(ClipboardScripts, RecordsPrintParseAndRoundTripTheirBytes) {
       {"paste left 250 top -7\n", {0, 39, 0, 0, 0, 0, 0, 12, 0, 250, 0xFF, 0xF9}},
       {"paste_into_new_picture\n", {0, 40, 0, 0, 0, 0, 0, 8}},
       {"invert_selection\n", {0x01, 0x17, 0, 0, 0, 0, 0, 8}},
+      {"remove_selection\n", {0x01, 0x47, 0, 0, 0, 0, 0, 8}},
+      {"reselect\n", {0x01, 0x48, 0, 0, 0, 0, 0, 8}},
+      {"deselect\n", {0, 30, 0, 0, 0, 0, 0, 8}},
+      {"sel_none\n", {0, 30, 0, 1, 0, 0, 0, 8}},
+      // Anti-aliasing is stored before the style.
+      {"rectangle_selection top 1 left 2 bottom 30 right 40 style 1 antialias 0\n",
+       {0, 25, 0, 0, 0, 0, 0, 20, 0, 1, 0, 2, 0, 30, 0, 40, 0, 0, 0, 1}},
   };
   for (const Case& k : cases) {
     const ScriptSession session = compiled(k.text);
@@ -264,6 +345,13 @@ TEST_F(ClipboardScripts, RecordsPrintParseAndRoundTripTheirBytes) {
   ScriptSession refused;
   EXPECT_FALSE(compile_script_text("copy now\n", &refused));
   EXPECT_FALSE(compile_script_text("paste left 3\n", &refused));
+  EXPECT_FALSE(compile_script_text("rectangle_selection top 1 left 2 bottom 3\n", &refused));
+  // The older, shorter forms still print.
+  ScriptSession old;
+  old.bytes = {0, 25, 0, 0, 0, 0, 0, 18, 0, 1, 0, 2, 0, 3, 0, 4, 0, 2};
+  EXPECT_EQ(printed(old), "rectangle_selection top 1 left 2 bottom 3 right 4 style 2\n");
+  old.bytes = {0, 25, 0, 0, 0, 0, 0, 16, 0, 1, 0, 2, 0, 3, 0, 4};
+  EXPECT_EQ(printed(old), "rectangle_selection top 1 left 2 bottom 3 right 4\n");
 }
 
 }  // namespace

@@ -194,6 +194,19 @@ TEST(X11Clipboard, BitmapsThroughBmpAndPng) {
   EXPECT_FALSE(png_to_dib({1, 2, 3}));
 }
 
+// The owner's answer to a selection request whose property it has filled.
+void tell_requestor(Display* dpy, const XSelectionRequestEvent& r) {
+  XSelectionEvent reply{};
+  reply.type = SelectionNotify;
+  reply.requestor = r.requestor;
+  reply.selection = r.selection;
+  reply.target = r.target;
+  reply.property = r.property;
+  reply.time = r.time;
+  XSendEvent(dpy, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+  XFlush(dpy);
+}
+
 // A 32-bit bottom-up DIB of w x h pixels of noise, which no compressor shrinks much.
 std::vector<uint8_t> noisy_dib(int w, int h) {
   std::vector<uint8_t> dib(40 + static_cast<size_t>(w) * h * 4, 0);
@@ -306,15 +319,7 @@ class OtherClient {
             XChangeProperty(dpy, r.requestor, r.property, png, 8, PropModeReplace, data.data(),
                             static_cast<int>(data.size()));
           }
-          XSelectionEvent reply{};
-          reply.type = SelectionNotify;
-          reply.requestor = r.requestor;
-          reply.selection = r.selection;
-          reply.target = r.target;
-          reply.property = r.property;
-          reply.time = r.time;
-          XSendEvent(dpy, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-          XFlush(dpy);
+          tell_requestor(dpy, r);
         } else if (ev.type == PropertyNotify && sending && ev.xproperty.window == requestor &&
                    ev.xproperty.atom == requested && ev.xproperty.state == PropertyDelete) {
           const size_t n = std::min(step, data.size() - sent);
@@ -542,15 +547,7 @@ TEST(X11Smoke, FilesDraggedInOverXdndArriveStepByStep) {
           std::string list = "file:///tmp/dragged%20picture.png\r\n";
           XChangeProperty(other, r.requestor, r.property, uri, 8, PropModeReplace,
                           reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
-          XSelectionEvent done{};
-          done.type = SelectionNotify;
-          done.requestor = r.requestor;
-          done.selection = r.selection;
-          done.target = r.target;
-          done.property = r.property;
-          done.time = r.time;
-          XSendEvent(other, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&done));
-          XFlush(other);
+          tell_requestor(other, r);
         } else if (ev.type == ClientMessage) {
           char* name = XGetAtomName(other, ev.xclient.message_type);
           replies.emplace_back(name, ev.xclient.data.l[1]);

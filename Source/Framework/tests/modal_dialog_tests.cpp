@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/frame/main_window.h"
+#include "commands/menu_state.h"
+#include "desktop.h"
+#include "Framework/Win/Dialog.h"
+#include "QZPlatform.h"
+#include "win32_user.h"
+#include "work_area.h"
+
+namespace {
+
+using namespace Vantyr::Brisal::Framework;
+
+class ModalDialogs : public plat::test::DesktopTest {
+ protected:
+  void SetUp() override {
+    set_work_area(1600, 1000);
+    frame_ = CreateWindowExW(0, L"STATIC", L"main", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr, nullptr,
+                             nullptr);
+    TWIN_QZGlobals::ghMainFrame = frame_;
+  }
+  void TearDown() override {
+    DestroyWindow(frame_);
+    TWIN_QZGlobals::ghMainFrame = saved_;
+  }
+  std::unique_ptr<Win::Dialog> Make() {
+    auto dialog = std::make_unique<Win::Dialog>(nullptr);
+    AttributeMap attributes{{"width", "300"}, {"height", "200"}, {"ok-button", "true default"},
+                            {"cancel-button", "true"}};
+    dialog->ReadAttributes(attributes);
+    dialog->ApplyDefaultSize();
+    dialog->Bind();
+    dialog->FinishLoad();
+    return dialog;
+  }
+  HWND frame_ = nullptr;
+  HWND saved_ = TWIN_QZGlobals::ghMainFrame;
+};
+
+TEST_F(ModalDialogs, OnlyTheOutermostRunTakesTheMenusAwayAndGivesThemBack) {
+  {
+    ModalMenusScope outer;
+    EXPECT_TRUE(main_menus_disabled());
+    { ModalMenusScope inner; }
+    // The inner run's end leaves the program with the outer dialog.
+    EXPECT_TRUE(main_menus_disabled());
+  }
+  EXPECT_FALSE(main_menus_disabled());
+}
+
+TEST_F(ModalDialogs, ARunGivesBackTheMouseInputStateItFoundAndTheOwnersEnabledState) {
+  auto dialog = Make();
+  uint8_t& mouse_input = main_window_state().mouseInput;
+  for (uint8_t before : {uint8_t{1}, uint8_t{0}}) {
+    mouse_input = before;
+    EnableWindow(frame_, before);
+    PostMessageA(dialog->GetHandle(), Win::Dialog::kCancelMessage, 0, 0);
+    EXPECT_EQ(dialog->DoModal(), dialog->cancelButton);
+    EXPECT_EQ(mouse_input, before);
+    EXPECT_EQ(IsWindowEnabled(frame_) != 0, before != 0);
+  }
+  mouse_input = 1;
+}
+
+TEST_F(ModalDialogs, AWorkAreaAwayFromTheOriginStillCentresTheDialogOnIt) {
+  ScreenGeometry& geometry = get_screen_geometry();
+  geometry.monitors = {ShortRect{50, 100, 1050, 1700}};  // top, left, bottom, right
+  auto dialog = Make();
+  ObjectRect bounds;
+  dialog->GetBounds(bounds);
+  EXPECT_EQ(bounds.x, 100 + (1600 - 300) / 2);
+  EXPECT_EQ(bounds.y, 50 + (1000 - 200) / 2);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include "selection/floating/lift_selection.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/dialogs/alerts.h"
+#include "app/text/string_lists.h"
+#include "commands/menu_table.h"
+#include "document/layers/layer_controls.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/layer.h"
+#include "document/tree/picture_rects.h"
+#include "document/undo/undo_checkpoint.h"
+#include "scripts/session_script.h"
+#include "selection/channel_list.h"
+#include "selection/draw_mode.h"
+#include "selection/floating_selections.h"
+#include "selection/pixels/erase_selected_area.h"
+#include "selection/pixels/selected_pixels.h"
+#include "selection/selection_commands.h"
+#include "tbx_rect.h"
+#include "win32_strings.h"
+
+namespace {
+
+constexpr uint32_t kTransparent = 0xFF000000;
+constexpr int16_t kAlertNoUndo = 249;
+constexpr int16_t kLayerNames = 400;
+
+void record_float(const ShortRect& r, bool keep_source) {
+  const ScriptRecordHeader header{kFloatOpcode, 0, kFloatRecordLength};
+  const int16_t words[5] = {r.top, r.left, r.bottom, r.right, static_cast<int16_t>(keep_source ? 1 : 0)};
+  record_to_all_sessions(&header, sizeof header, kScriptHeader);
+  record_to_all_sessions(words, sizeof words, kScriptWords);
+}
+
+void name_floating_selection(canvas* c, layer* f, bool from_canvas) {
+  std::wstring name;
+  if (from_canvas) {
+    if (get_indexed_wstring(name, kErrorMessageList, kCanvasFloatName)) {
+      int count = 1;
+      for (const ListNode* n = c->children.next; n && n != &c->children; n = n->next) ++count;
+      const std::string pattern = plat::to_utf8(name);
+      char text[256];
+      std::snprintf(text, sizeof text, pattern.c_str(), count);
+      f->name = text;
+    }
+  } else if (get_indexed_wstring(name, kLayerNames, kLayerFloatName)) {
+    f->name = plat::to_utf8(name);
+  }
+}
+
+}  // namespace
+
+cruiser* make_floating_selection(canvas* c, cruiser* item, bool use_rectangle, bool keep_source, bool with_undo,
+                                 bool) {
+  auto* source = dynamic_cast<picture*>(item);
+  if (!c || !source || source->kind != kind_image_layer) return nullptr;
+  const uint8_t saved = suspend_recording();
+  auto give_up = [&]() -> cruiser* {
+    set_recording_suspended(saved);
+    update_menu_state();
+    return nullptr;
+  };
+  const bool from_canvas = source == c;
+  if (!from_canvas) deselect_layers(c, false);
+  // The area: the rectangle selection, or the mask's bounds with the mask applied.
+  const bool rectangular = use_rectangle && !c->draw_in_selection && c->selection_kind_switch;
+  ShortRect r = rectangular ? c->selection_state.marquee : c->mask_bounds;
+  ShortRect local = tbx_moved_rect(r, static_cast<int16_t>(-source->origin_h), static_cast<int16_t>(-source->origin_v));
+  const ShortRect inside{0, 0, source->height, source->width};
+  tbx_intersect_rect(&local, &inside, &local);
+  if (tbx_rect_is_empty(&local)) return give_up();
+  r = tbx_moved_rect(local, source->origin_h, source->origin_v);
+  c->operation_rect = r;
+  layer* f = copy_selected_pixels(c, source, rectangular);
+  if (!f) return give_up();
+  if (with_undo) {
+    bool started = false;
+    if (keep_source) {
+      started = begin_undo_record(c, undo_layer_added, kFloatOpcode, false);
+    } else if (from_canvas) {
+      started = begin_undo_record(c, undo_float_selection, kFloatOpcode, true);
+      if (started) save_rect_tiles_for_undo(c, c, local, false);
+    } else {
+      started = begin_layer_undo(c, source, false, kFloatOpcode, nullptr);
+      if (started) {
+        save_rect_tiles_for_undo(c, source, local, false);
+        newest_undo_record(c)->kind = undo_float_selection;
+      }
+    }
+    if (!started) {
+      error_alert(kAlertNoUndo);
+      release_cruiser(f);
+      return give_up();
+    }
+    UndoRecord* record = newest_undo_record(c);
+    record->first_object = nullptr;
+    record->second_object = f;
+  }
+  source->append_child(f);
+  f->tree_level = static_cast<int16_t>(source->tree_level + 1);
+  if (!keep_source) {
+    if (from_canvas) {
+      if (rectangular)
+        fill_picture_rect(c, &local, c->paper_colour, false, true);
+      else
+        erase_selected_area(c, local, c->paper_colour, false, true);
+    } else if (rectangular) {
+      fill_picture_rect(source, &local, kTransparent, true, true);
+    } else {
+      erase_selected_area(source, local, kTransparent, true, true);
+    }
+    set_document_changed(c->document_changed, true);
+  }
+  name_floating_selection(c, f, from_canvas);
+  if (!rectangular) apply_draw_mode(c, 0);
+  f->selected = 1;
+  c->set_current_layer(f);
+  update_layer_bounds(f, false);
+  if (!from_canvas) update_layer_bounds(static_cast<layer*>(source), false);
+  set_recording_suspended(saved);
+  if (with_undo) end_undo_checkpoint();
+  update_canvas_area(c, r);
+  record_float(r, keep_source);
+  rebuild_channels_list();
+  refresh_layer_controls(true);
+  update_menu_state();
+  return f;
+}

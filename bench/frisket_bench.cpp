@@ -1,0 +1,186 @@
+// Turning a path into a selection on a large document: a closed path of 10 000 segments
+// rasterised into the selection mask of a 4000 x 3000 canvas (anti-aliased, even-odd), and the
+// marching-ants outline traced from that mask, against Cairo filling the same path into an A8
+// surface of the same size on one thread. Both sides start from a cleared mask every time, and
+// their coverage is compared before timing so that both do the same work.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "PicDB/picture_database.h"
+#include "selection/frisket.h"
+#include "selection/selection_mask.h"
+#include "selection/selection_outline.h"
+#include "tile_engine_run.h"
+
+namespace {
+
+constexpr int16_t kWidth = 4000, kHeight = 3000;
+constexpr int kSegments = 10000;
+
+// A wavy closed outline round the middle: its radius swings with two incommensurate waves, so
+// that neither the sub-pixel phases of its points nor the slopes of its edges repeat.
+std::vector<std::pair<double, double>> wavy_path() {
+  std::vector<std::pair<double, double>> pts;
+  for (int i = 0; i < kSegments; ++i) {
+    const double a = 2.0 * M_PI * i / kSegments;
+    const double r = 1100.0 + 260.0 * std::sin(37.0 * a) + 90.0 * std::sin(113.0 * a + 0.7);
+    pts.emplace_back(2000.0 + r * std::cos(a) * 1.5, 1500.0 + r * std::sin(a));
+  }
+  return pts;
+}
+
+struct Document {
+  riptest::TileEngineRun tiles;
+  canvas* c = nullptr;
+  ListHead friskets{};
+  std::vector<std::pair<double, double>> path = wavy_path();
+  Document() {
+    list_head_init(friskets);
+    if (!tiles.start("frisket_bench", 0, 50)) return;
+    c = create_canvas(kHeight, kWidth, "bench", 0xFFFFFFFF, false);
+    if (!c) return;
+    current_canvas = c;
+    auto* f = new Frisket;
+    f->flags = kFrisketActive;
+    for (auto [x, y] : path)
+      f->points.push_back(FrisketPoint{static_cast<int32_t>(std::lround(x * 65536.0)),
+                                       static_cast<int32_t>(std::lround(y * 65536.0))});
+    f->points.push_back(f->points.front());
+    f->last_point = static_cast<int16_t>(f->points.size() - 1);
+    list_append(friskets, f->link);
+  }
+  void clear_mask() {
+    ShortRect whole{0, 0, kHeight, kWidth};
+    fill_mask_rect(c, &whole);
+  }
+  // The path rasterised into the mask, the canvas not being current so that no outline is traced.
+  void rasterise() {
+    current_canvas = nullptr;
+    ShortRect bounds{};
+    rasterize_friskets_into_mask(c, friskets, &bounds);
+    current_canvas = c;
+  }
+  ShortRect trace() {
+    clear_selection_path_list(c);
+    return trace_mask_outline(c, ShortRect{0, 0, kHeight, kWidth});
+  }
+  double coverage() {
+    double sum = 0;
+    std::vector<uint32_t> row(kWidth);
+    for (int16_t y = 0; y < kHeight; ++y) {
+      c->plane_database(plane_colour)->pb_get(y, 0, kWidth, row.data());
+      for (uint32_t v : row) sum += 255 - (v >> 24);
+    }
+    return sum;
+  }
+};
+
+Document& document() {
+  static Document d;
+  return d;
+}
+
+struct CairoSide {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, kWidth, kHeight);
+  cairo_t* cr = cairo_create(surface);
+  ~CairoSide() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  void fill(const std::vector<std::pair<double, double>>& path) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_move_to(cr, path[0].first, path[0].second);
+    for (size_t i = 1; i < path.size(); ++i) cairo_line_to(cr, path[i].first, path[i].second);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_surface_flush(surface);
+  }
+  double coverage() {
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    double sum = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) sum += data[static_cast<size_t>(y) * stride + x];
+    return sum;
+  }
+};
+
+void BM_RasterisePath(benchmark::State& state) {
+  Document& d = document();
+  if (!d.c) {
+    state.SkipWithError("no canvas");
+    return;
+  }
+  for (auto _ : state) {
+    d.clear_mask();
+    d.rasterise();
+  }
+  state.counters["coverage"] = d.coverage();
+}
+
+// The clearing alone, which both sides do before every fill.
+void BM_ClearMask(benchmark::State& state) {
+  Document& d = document();
+  if (!d.c) {
+    state.SkipWithError("no canvas");
+    return;
+  }
+  for (auto _ : state) d.clear_mask();
+}
+
+void BM_TraceOutline(benchmark::State& state) {
+  Document& d = document();
+  if (!d.c) {
+    state.SkipWithError("no canvas");
+    return;
+  }
+  d.clear_mask();
+  d.rasterise();
+  int32_t segments = 0;
+  for (auto _ : state) {
+    d.trace();
+    segments = selection_outline_length(d.c);
+  }
+  state.counters["segments"] = segments;
+}
+
+void BM_CairoFill(benchmark::State& state) {
+  Document& d = document();
+  CairoSide cairo;
+  for (auto _ : state) cairo.fill(d.path);
+  state.counters["coverage"] = cairo.coverage();
+}
+
+// Both sides must cover the same area before their times mean anything.
+void BM_CheckSameWork(benchmark::State& state) {
+  Document& d = document();
+  CairoSide cairo;
+  d.clear_mask();
+  d.rasterise();
+  cairo.fill(d.path);
+  const double ours = d.coverage(), theirs = cairo.coverage();
+  const double difference = std::fabs(ours - theirs) / theirs;
+  std::printf("coverage: ours %.0f, Cairo %.0f (%.4f%% apart)\n", ours, theirs, difference * 100.0);
+  if (difference > 0.001) state.SkipWithError("the two sides cover different areas");
+  for (auto _ : state) benchmark::DoNotOptimize(difference);
+}
+
+}  // namespace
+
+BENCHMARK(BM_CheckSameWork)->Iterations(1);
+BENCHMARK(BM_RasterisePath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CairoFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearMask)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceOutline)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
