@@ -55,7 +55,9 @@ bool read_radio_groups(PaletteRecordReader& reader, PaletteRecord* palette, int1
     record->base_id = group.Short();
     record->member_count = group.Short();
     record->selected_value = static_cast<int16_t>(record->base_id + value);
-    group.Skip(26 - 14);
+    record->flags = static_cast<uint16_t>(group.Short());
+    group.Skip(24 - 16);
+    record->click_mode = group.Short();
     unsigned char command[64];
     group.Name(command, sizeof command);
     record->name.assign(reinterpret_cast<const char*>(command + 1), command[0]);

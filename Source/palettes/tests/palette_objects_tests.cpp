@@ -14,6 +14,7 @@
 #include "paint/brush_host.h"
 #include "palette_stream_builder.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/RadioGroupRecord.h"
 #include "palettes/objects/palette_buttons.h"
 #include "palettes/objects/palette_labels.h"
 #include "palettes/objects/slider_object.h"
@@ -102,6 +103,8 @@ TEST(PaletteRecords, TailsComeBackAsTheyWereRead) {
          palettetest::put_name(w, "Info XY", 64);
          palettetest::put_name(w, "%d%%", 64);
        }},
+      {"radio button", 24, 138,
+       [](PaletteRecordWriter& w) { palettetest::radio_button_tail(1, 2, "Color Set Sort Type")(w); }},
       {"small button", 17, 198,
        [](PaletteRecordWriter& w) {
          w.Short(-1);
@@ -500,6 +503,119 @@ TEST_F(PaletteWindow, TheRedrawPaintsTheWidgetsOverTheBackground) {
   EXPECT_FALSE(check_box_->InvalidateRect(false, check_box_->draw_rect));
   palette_->current_page = 0;
   EXPECT_TRUE(check_box_->InvalidateRect(false, check_box_->draw_rect));
+}
+
+// A palette holding a group of three radio buttons (ids 10 to 12, the second selected) bound to
+// "Color Set Sort Type", and a fourth radio button that belongs to no group.
+class PaletteRadioButtons : public testing::Test {
+ protected:
+  static constexpr int16_t kLeft = 100, kTop = 100;
+  static constexpr int16_t kSortTypeControl = 121;
+
+  void SetUp() override {
+    clear_control_bindings();
+    init_palette_list();
+    tbx_flush_events(kTbxEveryEvent, 0);
+    std::vector<uint8_t> records;
+    const char* labels[] = {"Hue", "Saturation", "Lightness"};
+    for (int16_t i = 0; i < 3; ++i) {
+      const auto top = static_cast<int16_t>(10 + 24 * i);
+      add_record(records, Header{static_cast<int16_t>(10 + i), 24, 0x8000A00, {top, 20, static_cast<int16_t>(top + 20), 160}, {}, labels[i]},
+                 138, palettetest::radio_button_tail(i == 1, i, "Color Set Sort Type"));
+    }
+    add_record(records, Header{20, 24, 0x8000A00, {90, 20, 110, 160}, {}, "Alone"}, 138,
+               palettetest::radio_button_tail(0, 0, "Color Set Sort Type"));
+    stream_ = palettetest::with_radio_groups(palettetest::palette_stream(3, "Sorting", 200, 120, 4, records),
+                                             {palettetest::radio_group_record(1, 10, 3, kRadioGroupOfButtons, "Palette Test Sort")});
+    palette_ = read_palette_stream(stream_.data(), stream_.size(), -1);
+    ASSERT_NE(palette_, nullptr);
+    ASSERT_TRUE(open_palette_window(palette_, ShortPoint{kTop, kLeft}));
+    TQueue* n = palette_->objects.next;
+    for (auto*& button : buttons_) {
+      ASSERT_NE(n, &palette_->objects);
+      ASSERT_EQ(static_cast<palette_obj*>(n)->kind, kRadioButtonKind);
+      button = static_cast<radio_btn_object*>(static_cast<palette_obj*>(n));
+      n = n->next;
+    }
+    ASSERT_EQ(palette_->radio_groups.size(), 1u);
+    group_ = palette_->radio_groups[0];
+  }
+  void TearDown() override {
+    dispose_palette(palette_);
+    clear_control_bindings();
+    tbx_flush_events(kTbxEveryEvent, 0);
+  }
+  bool click(radio_btn_object* button, int16_t release_dv) {
+    const int16_t h = 30, v = static_cast<int16_t>(button->bounds.top + 10);
+    desktop_.input().at(ms(5)).move_to(POINT{kLeft + h, kTop + v}).press(Button::Left).drag_by(POINT{0, release_dv}, 2, ms(10)).release(Button::Left);
+    TbxEventRecord down{};
+    tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
+    EXPECT_EQ(down.what, kTbxMouseDown);
+    down.where = ShortPoint{v, h};
+    return button->Click(&down);
+  }
+  std::vector<int> shown_selected() {
+    std::vector<int> out;
+    for (radio_btn_object* b : buttons_) out.push_back(b->selected);
+    return out;
+  }
+
+  plat::test::Desktop desktop_;
+  std::vector<uint8_t> stream_;
+  PaletteRecord* palette_ = nullptr;
+  RadioGroupRecord* group_ = nullptr;
+  radio_btn_object* buttons_[4] = {};
+};
+
+TEST_F(PaletteRadioButtons, MembersFindTheirGroupAndALoneButtonStaysUnbound) {
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(buttons_[i]->group, group_);
+    EXPECT_EQ(buttons_[i]->GetShortValue(), i);
+    EXPECT_NE(buttons_[i]->flags & kPaletteObjTracksPointer, 0u);
+  }
+  EXPECT_EQ(group_->current_member, buttons_[1]);
+  EXPECT_EQ(buttons_[3]->group, nullptr);
+  EXPECT_EQ(buttons_[3]->flags & kPaletteObjTracksPointer, 0u);
+
+  // The program pushes a value: the group's selection moves and the members show it.
+  set_bound_controls_short(kSortTypeControl, 2, false);
+  EXPECT_EQ(group_->selected_value, 12);
+  EXPECT_EQ(group_->current_member, buttons_[2]);
+  EXPECT_EQ(shown_selected(), (std::vector<int>{0, 0, 1, 0}));
+  set_bound_controls_short(kSortTypeControl, 7, false);  // no such member: nothing moves
+  EXPECT_EQ(group_->selected_value, 12);
+}
+
+TEST_F(PaletteRadioButtons, AClickReleasedInsideSelectsTheMemberAndOutsideDoesNothing) {
+  EXPECT_FALSE(click(buttons_[0], 60));  // dragged off before the release
+  EXPECT_EQ(group_->selected_value, 11);
+  EXPECT_EQ(shown_selected(), (std::vector<int>{0, 1, 0, 0}));
+
+  EXPECT_TRUE(click(buttons_[0], 0));
+  EXPECT_EQ(group_->selected_value, 10);
+  EXPECT_EQ(group_->current_member, buttons_[0]);
+  EXPECT_EQ(shown_selected(), (std::vector<int>{1, 0, 0, 0}));
+  EXPECT_EQ(buttons_[0]->pressed, 0);
+
+  // Clicking the selected member again keeps it; a lone button only shows itself selected.
+  EXPECT_TRUE(click(buttons_[0], 0));
+  EXPECT_EQ(group_->selected_value, 10);
+  EXPECT_TRUE(click(buttons_[3], 0));
+  EXPECT_EQ(shown_selected(), (std::vector<int>{1, 0, 0, 1}));
+  EXPECT_EQ(group_->selected_value, 10);
+}
+
+TEST_F(PaletteRadioButtons, DisablingOneMemberDisablesTheGroupAndTakesNoClicks) {
+  enable_bound_controls(false, kSortTypeControl, false);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(buttons_[i]->disabled, 1) << i;
+  EXPECT_EQ(buttons_[3]->disabled, 0);
+  TbxEventRecord down{};
+  down.what = kTbxMouseDown;
+  down.where = ShortPoint{20, 30};
+  EXPECT_FALSE(buttons_[0]->Click(&down));
+  EXPECT_EQ(group_->selected_value, 11);
+  buttons_[2]->SetEnabled(true, false);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(buttons_[i]->disabled, 0) << i;
 }
 
 }  // namespace
