@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/dialogs/alerts.h"
+#include "palettes/objects/edit_text_object.h"
 #include "palettes/objects/palette_buttons.h"
 #include "palettes/objects/palette_labels.h"
 #include "palettes/objects/slider_object.h"
@@ -33,9 +34,10 @@ palette_obj* make(int16_t kind, uint32_t flags, PaletteRecordReader& reader, Pal
     case kTextLabelKind: return new (std::nothrow) text_object(reader);
     case kTwoStateButtonKind: return new (std::nothrow) button_2_state_object(reader);
     case kSliderKind:
-      // A slider record with the variant bit is an edit field.
-      if (flags & kPaletteObjVariant) return nullptr;
+      // A slider record with the variant bit is a number field.
+      if (flags & kPaletteObjVariant) return new (std::nothrow) edit_text_object(reader);
       return new (std::nothrow) slider_object(reader);
+    case kEditTextKind: return new (std::nothrow) edit_text_object(reader);
     case kPopupKind: return new (std::nothrow) popup_object(reader);
     case kPushButtonKind: return new (std::nothrow) push_btn_object(reader);
     case kMiniButtonKind: return new (std::nothrow) mini_btn_object(reader);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "brush_variant_record.h"
@@ -15,6 +16,7 @@
 #include "palette_stream_builder.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/RadioGroupRecord.h"
+#include "palettes/objects/edit_text_object.h"
 #include "palettes/objects/palette_buttons.h"
 #include "palettes/objects/palette_labels.h"
 #include "palettes/objects/slider_object.h"
@@ -105,6 +107,8 @@ TEST(PaletteRecords, TailsComeBackAsTheyWereRead) {
        }},
       {"radio button", 24, 138,
        [](PaletteRecordWriter& w) { palettetest::radio_button_tail(1, 2, "Color Set Sort Type")(w); }},
+      {"edit field", 27, 200,
+       [](PaletteRecordWriter& w) { palettetest::edit_field_tail(1, 100, "12", "Set Brush Size", "Brush Size")(w); }},
       {"small button", 17, 198,
        [](PaletteRecordWriter& w) {
          w.Short(-1);
@@ -616,6 +620,116 @@ TEST_F(PaletteRadioButtons, DisablingOneMemberDisablesTheGroupAndTakesNoClicks) 
   EXPECT_EQ(group_->selected_value, 11);
   buttons_[2]->SetEnabled(true, false);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(buttons_[i]->disabled, 0) << i;
+}
+
+TEST(EditFields, TypedNumbersFollowTheValueFormat) {
+  struct Case {
+    int16_t format;
+    double typed;
+    int32_t value;
+  };
+  const Case cases[] = {
+      {-1, 2.5, 0x28000}, {1, 180, 205888}, {7, 50, 0x8000}, {10, 50, 0x18000}, {8, 1, 0}, {2, 2, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(edit_field_value_from_typed(c.format, c.typed), c.value) << c.format << " " << c.typed;
+}
+
+TEST(EditFields, TheTextIsReadUpToItsNumberAndClampedToTheRange) {
+  clear_control_bindings();
+  std::vector<uint8_t> record;
+  add_record(record, Header{4, 27, 0x8000A00, {0, 0, 20, 60}, {}, "Amount"}, 200,
+             palettetest::edit_field_tail(0, 100, "7", "Palette Test Amount", ""));
+  PaletteRecordReader reader(record.data(), record.size());
+  std::unique_ptr<palette_obj> object(create_palette_object(reader, nullptr));
+  auto* field = dynamic_cast<edit_text_object*>(object.get());
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(field->HasShortValue());
+  EXPECT_FALSE(field->HasText());
+  EXPECT_EQ(field->GetLongValue(), 7 << 16);
+  struct Case {
+    const char* text;
+    int32_t value;
+  };
+  const Case cases[] = {{"250 px", 0x640000}, {"letters", 0}, {"2.5", 0x28000}, {"", 0}, {"-5", 0}};
+  for (const Case& c : cases) {
+    unsigned char text[64] = {};
+    text[0] = static_cast<unsigned char>(std::strlen(c.text));
+    std::memcpy(text + 1, c.text, text[0]);
+    field->SetText(text, false);
+    EXPECT_EQ(field->GetLongValue(), c.value) << c.text;
+  }
+  field->SetText(reinterpret_cast<const unsigned char*>("\x03" "2.5"), false);
+  EXPECT_EQ(field->GetShortValue(), 3);
+  field->SetLongValue(0x18000, false);  // shown in the plain number form
+  unsigned char shown[256] = {};
+  field->GetText(shown);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(shown + 1), shown[0]), "1.500");
+}
+
+TEST(EditFields, ASliderRecordWithTheVariantBitMakesANumberFieldWithArrowSteps) {
+  clear_control_bindings();
+  std::vector<uint8_t> record;
+  add_record(record, Header{5, 8, 0x8000A00 | kPaletteObjVariant, {0, 0, 20, 70}, {}, "Size"}, 222,
+             palettetest::slider_tail(0x10000, 0x40000, 0x10000, -1, "Palette Test Size", ""));
+  PaletteRecordReader reader(record.data(), record.size());
+  std::unique_ptr<palette_obj> object(create_palette_object(reader, nullptr));
+  auto* field = dynamic_cast<edit_text_object*>(object.get());
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->kind, kEditTextKind);
+  EXPECT_EQ(reader.offset(), record.size());
+  const auto sides = [](const ShortRect& r) { return std::vector<int>{r.top, r.left, r.bottom, r.right}; };
+  EXPECT_EQ(sides(field->extra_hit_rect), (std::vector<int>{0, 60, 20, 70}));
+  EXPECT_EQ(sides(field->bounds), (std::vector<int>{0, 0, 20, 60}));
+  EXPECT_EQ(sides(field->draw_rect), (std::vector<int>{0, 0, 20, 70}));
+  EXPECT_TRUE(field->HitTest(ShortPoint{10, 65}));
+
+  field->SetText(reinterpret_cast<const unsigned char*>("\x01" "3"), false);
+  TbxEventRecord key{};
+  key.what = kTbxKeyDown;
+  key.message = 0x7E1E;  // up arrow
+  field->KeyDown(&key);
+  EXPECT_EQ(field->GetLongValue(), 0x40000);
+  field->KeyDown(&key);  // at the top it stays there, the whole text selected
+  EXPECT_EQ(field->GetLongValue(), 0x40000);
+  EXPECT_EQ(field->text_record->selStart, 0);
+  EXPECT_EQ(field->text_record->selEnd, field->text_record->teLength);
+  key.message = 0x7D1F;  // down arrow
+  for (int i = 0; i < 5; ++i) field->KeyDown(&key);
+  EXPECT_EQ(field->GetLongValue(), 0x10000);
+}
+
+TEST(EditFields, TypingEndsByPerformingTheFieldsCommand) {
+  plat::test::Desktop desktop;
+  clear_control_bindings();
+  init_palette_list();
+  current_brush_variant.radius = 10.0f;
+  compute_brush_control_values();
+  std::vector<uint8_t> records;
+  add_record(records, Header{1, 27, 0x8000A00, {10, 20, 30, 80}, {}, "Size"}, 200,
+             palettetest::edit_field_tail(1, 100, "10", "Set Brush Size", "Brush Size"));
+  std::vector<uint8_t> stream = palettetest::palette_stream(3, "Field", 120, 40, 1, records);
+  PaletteRecord* palette = read_palette_stream(stream.data(), stream.size(), -1);
+  ASSERT_NE(palette, nullptr);
+  ASSERT_TRUE(open_palette_window(palette, ShortPoint{100, 100}));
+  auto* field = static_cast<edit_text_object*>(static_cast<palette_obj*>(palette->objects.next));
+  ASSERT_EQ(field->kind, kEditTextKind);
+
+  TbxEventRecord click{};
+  click.what = kTbxMouseDown;
+  click.where = ShortPoint{20, 40};
+  EXPECT_TRUE(field->Click(&click));
+  EXPECT_EQ(active_palette_text_field(), field);
+  tbx_text_set_selection(0, 32767, field->text_record);
+  for (char c : std::string("25")) EXPECT_TRUE(palette_text_entry_key(static_cast<uint32_t>(c), false));
+  end_palette_text_entry();
+  EXPECT_EQ(active_palette_text_field(), nullptr);
+  EXPECT_NEAR(current_brush_variant.radius, 25.0f, 0.001f);
+
+  field->disabled = 1;  // a disabled field takes no click
+  EXPECT_FALSE(field->Click(&click));
+  EXPECT_EQ(active_palette_text_field(), nullptr);
+  dispose_palette(palette);
+  clear_control_bindings();
 }
 
 }  // namespace

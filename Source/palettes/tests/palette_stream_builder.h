@@ -99,6 +99,20 @@ inline auto check_box_tail(uint8_t value, const std::string& command, const std:
   };
 }
 
+// An edit field tail (kind 27): its range in whole units, initial text, command and bind names.
+inline auto edit_field_tail(int16_t min, int16_t max, const std::string& text, const std::string& command,
+                            const std::string& bind) {
+  return [=](PaletteRecordWriter& w) {
+    w.Short(-1);
+    w.Short(9);
+    w.Short(min);
+    w.Short(max);
+    put_name(w, text, 64);
+    put_name(w, command, 64);
+    put_name(w, bind, 64);
+  };
+}
+
 // A radio button tail: its selected byte, its value in its group and its bind name.
 inline auto radio_button_tail(uint8_t selected, int16_t value, const std::string& bind) {
   return [=](PaletteRecordWriter& w) {
