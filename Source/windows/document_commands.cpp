@@ -29,10 +29,6 @@ DocumentCommandsState& document_commands_state() {
   return state;
 }
 
-void clear_document(canvas*) {
-  report_feature_unavailable("Clear");
-}
-
 void show_preferences_page(int16_t page) {
   document_commands_state().preferences_page = page;
   run_preferences_dialog(page);

@@ -32,8 +32,6 @@ struct DocumentCommandsState {
 };
 DocumentCommandsState& document_commands_state();
 
-// Closes the front document window, asking to save when asked; false when it stayed open.
-void clear_document(canvas* document);
 // The preferences dialog at a page (1 General ... 8 Memory and scratch).
 void show_preferences_page(int16_t page);
 uint8_t full_screen_mode();

@@ -8,6 +8,7 @@
 #include "control_fixture.h"
 #include "Framework/Controls/AttributeReading.h"
 #include "Framework/DataSource.h"
+#include "QZCharset.h"
 #include "QZStringUTF8.h"
 
 namespace fwtest {
@@ -59,6 +60,19 @@ TEST(AttributeReading, FloatsTakeAnExponentOnlyWithDigitsAndColoursAreHex) {
   EXPECT_TRUE(read_flag("true"));
   EXPECT_FALSE(read_flag("TRUE"));
   EXPECT_FALSE(read_flag("true "));
+}
+
+TEST(AttributeReading, AsciiTextWidensUnitByUnitAndThePresetNamePatternIsReplacedOnce) {
+  const std::string ascii = "command-id;Red:Green,~|{}";
+  const std::wstring wide = mb_to_w(ascii);
+  ASSERT_EQ(wide.size(), ascii.size());
+  for (size_t i = 0; i < ascii.size(); ++i) EXPECT_EQ(wide[i], static_cast<wchar_t>(ascii[i]));
+  TQZStringUTF8 named("Delete {presetName}?");
+  named.Replace("{presetName}", "Soft Pencil", 0);
+  EXPECT_STREQ(named.StrGet(), "Delete Soft Pencil?");
+  TQZStringUTF8 unnamed("Delete {presetName}?");
+  unnamed.Replace("{presetName}", "", 0);
+  EXPECT_STREQ(unnamed.StrGet(), "Delete ?");
 }
 
 TEST(ButtonStates, AToggleLatchesOnAClickAndAStickyOneStaysLatched) {

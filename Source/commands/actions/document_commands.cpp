@@ -67,6 +67,7 @@
 #include "document/layers/layer_controls.h"
 #include "windows/twain/twain_session.h"
 #include "windows/email/send_email.h"
+#include "windows/clear_commands.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ void file_save_command(CommandInvocation*) { save_current_document(true, true, t
 void file_save_as_command(CommandInvocation*) { save_as_command(); }
 void file_iterative_save_command(CommandInvocation*) { iterative_save(); }
 void file_revert_command(CommandInvocation*) { revert_document(false); }
-void file_clear_command(CommandInvocation*) { clear_document(current_canvas); }
+void file_clear_command(CommandInvocation*) { clear_canvas(current_canvas); }
 void file_get_info_command(CommandInvocation*) { run_document_info_dialog(); }
 
 void file_print_command(CommandInvocation*) {
