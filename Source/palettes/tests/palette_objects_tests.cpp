@@ -609,6 +609,21 @@ TEST_F(PaletteRadioButtons, AClickReleasedInsideSelectsTheMemberAndOutsideDoesNo
   EXPECT_EQ(group_->selected_value, 10);
 }
 
+TEST_F(PaletteRadioButtons, TheSelectedMemberShowsItsMarkAndTheOthersDoNot) {
+  auto mark_centre = [&](radio_btn_object* b) {
+    redraw_palette_rect(palette_, nullptr, 0);
+    tbx::present_window(palette_->window);
+    // The mark's top edge, 13 pixels square and centred on the 20-pixel row: sunken when on.
+    return desktop_.screen_pixel(POINT{kLeft + b->bounds.left + 6, kTop + b->bounds.top + 3}) & 0xFFFFFF;
+  };
+  const uint32_t selected = mark_centre(buttons_[1]);
+  const uint32_t unselected = mark_centre(buttons_[0]);
+  EXPECT_NE(selected, unselected);
+  set_bound_controls_short(kSortTypeControl, 0, false);
+  EXPECT_EQ(mark_centre(buttons_[0]), selected);
+  EXPECT_EQ(mark_centre(buttons_[1]), unselected);
+}
+
 TEST_F(PaletteRadioButtons, DisablingOneMemberDisablesTheGroupAndTakesNoClicks) {
   enable_bound_controls(false, kSortTypeControl, false);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(buttons_[i]->disabled, 1) << i;
@@ -713,6 +728,11 @@ TEST(EditFields, TypingEndsByPerformingTheFieldsCommand) {
   ASSERT_TRUE(open_palette_window(palette, ShortPoint{100, 100}));
   auto* field = static_cast<edit_text_object*>(static_cast<palette_obj*>(palette->objects.next));
   ASSERT_EQ(field->kind, kEditTextKind);
+  redraw_palette_rect(palette, nullptr, 0);
+  tbx::present_window(palette->window);
+  // The field is white inside its frame, right of its text; the palette around it is not.
+  EXPECT_EQ(desktop.screen_pixel(POINT{100 + 74, 100 + 20}) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(desktop.screen_pixel(POINT{100 + 100, 100 + 20}) & 0xFFFFFF, palette_background_color());
 
   TbxEventRecord click{};
   click.what = kTbxMouseDown;
