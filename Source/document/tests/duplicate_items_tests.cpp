@@ -126,4 +126,30 @@ TEST_F(DuplicateItems, AnImageLayerWithMembersCopiesThem) {
   EXPECT_EQ(got[0]->name, member->name);
 }
 
+TEST_F(DuplicateItems, TheReferenceCopyIsAPlainUnlistedLayerWithTheSourcePixels) {
+  layer* source = painted(30, 40, 0x00654321);
+  source->composite_method = 3;
+  source->attributes.masking[0] = 1;
+  source->attributes.opacity = 0x4000;
+  layer* member = painted(35, 45, 0x00777777);
+  list_unlink(member->link);
+  source->append_child(member);
+  layer* copy = copy_layer_for_reference(source);
+  ASSERT_NE(copy, nullptr);
+  copies.push_back(copy);
+  EXPECT_EQ(copy->link.next, nullptr);  // in no list
+  EXPECT_TRUE(members(copy).empty());
+  EXPECT_EQ(copy->composite_method, kReferenceCopyMethod);
+  EXPECT_EQ(copy->attributes.masking[0], 0);
+  EXPECT_EQ(copy->attributes.opacity, 0xFFFF);
+  EXPECT_EQ(copy->name, source->name);
+  EXPECT_EQ(copy->bounds.top, 40);
+  EXPECT_EQ(copy->bounds.left, 30);
+  EXPECT_NE(copy->plane_database(plane_colour), source->plane_database(plane_colour));
+  EXPECT_EQ(copy->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(50 - copy->origin_v),
+                                                         static_cast<int16_t>(60 - copy->origin_h)),
+            0x00654321u);
+  EXPECT_EQ(copy_layer_for_reference(nullptr), nullptr);
+}
+
 }  // namespace
