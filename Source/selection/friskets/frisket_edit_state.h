@@ -18,6 +18,35 @@ struct FrisketTransformMap {
   int32_t oy = 0;
 };
 
+// Scaling about an anchor; an axis whose flag is clear is left alone.
+struct FrisketScaleMap {
+  int32_t ax = 0;
+  int32_t ay = 0;
+  int32_t sx = 0x10000;
+  int32_t sy = 0x10000;
+  uint8_t scale_x = 0;
+  uint8_t scale_y = 0;
+};
+
+struct FrisketRotateMap {
+  int32_t m11 = 0x10000;
+  int32_t m12 = 0;
+  int32_t m21 = 0;
+  int32_t m22 = 0x10000;
+  int32_t cx = 0;
+  int32_t cy = 0;
+};
+
+// Skewing: both coordinates move in proportion to the horizontal distance from the pivot when
+// the axis flag is set, to the vertical one otherwise.
+struct FrisketSkewMap {
+  uint8_t by_horizontal = 0;
+  int32_t px = 0;
+  int32_t py = 0;
+  int32_t fx = 0;
+  int32_t fy = 0;
+};
+
 struct FrisketEditState {
   FixedPoint offset_delta;
   FixedPoint fit_origin;
@@ -27,6 +56,9 @@ struct FrisketEditState {
   uint8_t flip_horizontally = 0;
   FrisketTransformMap transform_map;
   LongRect transform_box;
+  FrisketScaleMap scale_map;
+  FrisketRotateMap rotate_map;
+  FrisketSkewMap skew_map;
 };
 
 FrisketEditState& frisket_edit_state();

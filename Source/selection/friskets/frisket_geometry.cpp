@@ -81,6 +81,41 @@ void transform_point_map(int32_t& x, int32_t& y) {
   y = tbx_fixed_mul(dx, m.c) + tbx_fixed_mul(dy, m.d) + m.ty;
 }
 
+namespace {
+
+int32_t whole_pixel(int32_t v) { return static_cast<int32_t>((static_cast<uint32_t>(v) + 0x8000u) & 0xFFFF0000u); }
+
+void scale(int32_t& x, int32_t& y, bool whole) {
+  const FrisketScaleMap& m = frisket_edit_state().scale_map;
+  if (m.scale_x) {
+    x = m.ax + tbx_fixed_mul(x - m.ax, m.sx);
+    if (whole) x = whole_pixel(x);
+  }
+  if (m.scale_y) {
+    y = m.ay + tbx_fixed_mul(y - m.ay, m.sy);
+    if (whole) y = whole_pixel(y);
+  }
+}
+
+}  // namespace
+
+void scale_point_map(int32_t& x, int32_t& y) { scale(x, y, false); }
+void scale_whole_point_map(int32_t& x, int32_t& y) { scale(x, y, true); }
+
+void rotate_point_map(int32_t& x, int32_t& y) {
+  const FrisketRotateMap& m = frisket_edit_state().rotate_map;
+  const int32_t dx = x - m.cx, dy = y - m.cy;
+  x = m.cx + tbx_fixed_mul(dx, m.m11) + tbx_fixed_mul(dy, m.m12);
+  y = m.cy + tbx_fixed_mul(dx, m.m21) + tbx_fixed_mul(dy, m.m22);
+}
+
+void skew_point_map(int32_t& x, int32_t& y) {
+  const FrisketSkewMap& m = frisket_edit_state().skew_map;
+  const int32_t d = m.by_horizontal ? x - m.px : y - m.py;
+  x += tbx_fixed_mul(d, m.fx);
+  y += tbx_fixed_mul(d, m.fy);
+}
+
 void for_each_frisket_point(Frisket* f, FrisketPointMap map) {
   if (!f || !map) return;
   if (!f->group) map_own_points(f, map);
@@ -150,6 +185,26 @@ Frisket* offset_frisket_op(Frisket* f) {
   f->flags &= ~kFrisketAutoOutline;
   offset_frisket(f, frisket_edit_state().offset_delta);
   compute_frisket_bounds(f);
+  return nullptr;
+}
+
+Frisket* scale_frisket_op(Frisket* f) {
+  if (f) reshape(f, scale_point_map);
+  return nullptr;
+}
+
+Frisket* scale_frisket_whole_op(Frisket* f) {
+  if (f) reshape(f, scale_whole_point_map);
+  return nullptr;
+}
+
+Frisket* rotate_frisket_op(Frisket* f) {
+  if (f) reshape(f, rotate_point_map);
+  return nullptr;
+}
+
+Frisket* skew_frisket_op(Frisket* f) {
+  if (f) reshape(f, skew_point_map);
   return nullptr;
 }
 

@@ -20,6 +20,11 @@ void offset_point_map(int32_t& x, int32_t& y);
 void fit_point_map(int32_t& x, int32_t& y);
 void flip_point_map(int32_t& x, int32_t& y);
 void transform_point_map(int32_t& x, int32_t& y);
+void scale_point_map(int32_t& x, int32_t& y);
+// The scale with every changed coordinate taken to the nearest whole pixel (rectangle selections).
+void scale_whole_point_map(int32_t& x, int32_t& y);
+void rotate_point_map(int32_t& x, int32_t& y);
+void skew_point_map(int32_t& x, int32_t& y);
 
 // The outline points (when there is more than one), the three points of every control record
 // and the children, recursively; a group has no points of its own.
@@ -38,6 +43,12 @@ void flip_friskets(ListHead& list, int32_t axis, bool horizontally);
 void transform_friskets(ListHead& list);
 
 Frisket* offset_frisket_op(Frisket* f);
+// Each clears the automatic-outline bit, maps the frisket by the edit state's parameters and
+// recomputes its bounds.
+Frisket* scale_frisket_op(Frisket* f);
+Frisket* scale_frisket_whole_op(Frisket* f);
+Frisket* rotate_frisket_op(Frisket* f);
+Frisket* skew_frisket_op(Frisket* f);
 Frisket* frisket_bounds_op(Frisket* f);
 Frisket* unite_into_transform_box_op(Frisket* f);
 // For a marked closed group, recomputes its bounds; the walk goes on.

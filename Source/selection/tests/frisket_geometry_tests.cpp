@@ -158,6 +158,55 @@ TEST(FrisketGeometry, TransformRotatesAboutItsOriginAndLeavesBoundsStale) {
   frisket_edit_state().transform_map = FrisketTransformMap{};
 }
 
+TEST(FrisketGeometry, ScaleRotateAndSkewMapOutlinesControlsAndHoles) {
+  FrisketEditState& state = frisket_edit_state();
+  const FrisketEditState saved = state;
+  {
+    // Horizontal scale only, about x = 10: y stays, and the whole-pixel form rounds x alone.
+    FrisketList list;
+    Frisket* f = list.add(with_control(polygon({{12, 5}, {20, 7}}, kFrisketAutoOutline), 11 * kOne, 0));
+    state.scale_map = FrisketScaleMap{10 * kOne, 99 * kOne, kOne + kOne / 4, 3 * kOne, 1, 0};
+    scale_frisket_op(f);
+    EXPECT_EQ(f->points[0].h, 12 * kOne + kOne / 2);
+    EXPECT_EQ(f->points[0].v, 5 * kOne);
+    EXPECT_EQ(f->control_points[0].x, 11 * kOne + kOne / 4);
+    EXPECT_EQ(f->flags & kFrisketAutoOutline, 0u);
+    EXPECT_TRUE(same_rect(f->bounds, LongRect{12 * kOne + kOne / 2, 5 * kOne, 22 * kOne + kOne / 2, 7 * kOne}));
+    state.scale_map = FrisketScaleMap{0, 0, kOne, kOne, 1, 1};
+    f->points[1].v = 7 * kOne + 0x7FFF;
+    scale_frisket_whole_op(f);
+    EXPECT_EQ(f->points[0].h, 13 * kOne);
+    EXPECT_EQ(f->points[1].v, 7 * kOne);
+    EXPECT_EQ(f->control_points[0].x, 11 * kOne);
+  }
+  {
+    // A half turn about (5, 5) takes the hole along.
+    FrisketList list;
+    Frisket* f = list.add(polygon({{5, 5}, {9, 5}, {9, 6}}));
+    list_append(f->members, polygon({{6, 5}, {7, 5}})->link);
+    state.rotate_map = FrisketRotateMap{-kOne, 0, 0, -kOne, 5 * kOne, 5 * kOne};
+    rotate_frisket_op(f);
+    EXPECT_EQ(f->points[1].h, kOne);
+    EXPECT_EQ(f->points[2].v, 4 * kOne);
+    EXPECT_EQ(Frisket::from_link(f->members.next)->points[0].h, 4 * kOne);
+    EXPECT_TRUE(same_rect(f->bounds, LongRect{kOne, 4 * kOne, 5 * kOne, 5 * kOne}));
+  }
+  {
+    // Skew by the vertical distance from the pivot: x moves by half of it.
+    FrisketList list;
+    Frisket* f = list.add(polygon({{0, 0}, {0, 4}}));
+    state.skew_map = FrisketSkewMap{0, 0, 2 * kOne, kOne / 2, 0};
+    skew_frisket_op(f);
+    EXPECT_EQ(f->points[0].h, -kOne);
+    EXPECT_EQ(f->points[1].h, kOne);
+    EXPECT_EQ(f->points[1].v, 4 * kOne);
+    state.skew_map = FrisketSkewMap{1, 0, 0, 0, kOne};
+    skew_frisket_op(f);
+    EXPECT_EQ(f->points[1].v, 5 * kOne);
+  }
+  state = saved;
+}
+
 TEST(FrisketGeometry, WalkerOperations) {
   FrisketList list;
   Frisket* f = list.add(polygon({{0, 0}, {4, 4}}, kFrisketAutoOutline | kFrisketActive));
