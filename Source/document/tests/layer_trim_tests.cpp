@@ -7,12 +7,16 @@
 #include "document/layers/current_layer.h"
 #include "document/layers/layer_trim.h"
 #include "document/undo/undo_redo.h"
+#include "scripts/builtin_script_commands.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
 #include "undo_fixture.h"
 
 namespace {
 
 using undotest::UndoFixture;
 using undotest::recorded_opcodes;
+using undotest::ulog;
 
 // Opaque everywhere, and different at every place.
 uint32_t pattern(int16_t x, int16_t y) {
@@ -23,6 +27,8 @@ class LayerTrim : public UndoFixture {
  protected:
   void SetUp() override {
     UndoFixture::SetUp();
+    ASSERT_TRUE(register_builtin_script_commands());
+    undotest::start_recording_session();
     c = make_canvas(700, 500, 3);
     current_canvas = c;
   }
@@ -156,6 +162,28 @@ TEST_F(LayerTrim, NothingHappensForAnEmptyLayerAShapeOrNoCurrentLayer) {
   c->current_layer = shape;
   trim_current_layer();
   EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpTrim}));  // only the empty layer's command
+}
+
+TEST_F(LayerTrim, TheRecordIsTheBareHeaderAndItsReplayTrimsAndRecordsAgain) {
+  ScriptSession s;
+  ASSERT_TRUE(compile_script_text("trim\n", &s)) << script_error_code;
+  EXPECT_EQ(s.bytes, (std::vector<uint8_t>{0, 134, 0, 0, 0, 0, 0, 8}));
+  std::string text;
+  ASSERT_TRUE(print_session(&s, &text));
+  EXPECT_EQ(text, "trim\n");
+  EXPECT_FALSE(compile_script_text("trim now\n", &s));
+
+  const ShortRect content{60, 80, 90, 130};
+  layer* l = painted(content);
+  c->current_layer = l;
+  ScriptSession play;
+  ASSERT_TRUE(compile_script_text("trim\n", &play));
+  ScriptRecordHeader h;
+  ASSERT_EQ(session_get_bytes(&play, &h, sizeof h, kScriptHeader), kSessionDelivered);
+  ASSERT_TRUE(trim_handler(kScriptPlay, &play, &h, nullptr));
+  EXPECT_EQ(l->width, 50);
+  expect_pattern(l, content);
+  EXPECT_EQ(ulog().recording.bytes, play.bytes);
 }
 
 }  // namespace
