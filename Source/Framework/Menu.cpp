@@ -34,7 +34,12 @@ constexpr std::array<NamedKey, 24> kNamedKeys{{
     {0x7B1C, L"Left"},    {0x7C1D, L"Right"},     {0x7E1E, L"Up"},    {0x7D1F, L"Down"},
 }};
 
-int16_t menu_id_of(TbxMenuHandle menu) { return reinterpret_cast<const TbxMenuRecord*>(*menu)->menuID; }
+// The id heads the menu's record; false for a menu the layer no longer has a record of.
+bool menu_id_of(TbxMenuHandle menu, int16_t& id) {
+  if (!menu || !*menu) return false;
+  id = reinterpret_cast<const TbxMenuRecord*>(*menu)->menuID;
+  return true;
+}
 
 }  // namespace
 
@@ -87,15 +92,17 @@ void set_menu_item_text_unicode(TbxMenuHandle menu, uint16_t item, const std::ws
 
 void get_menu_item_text_unicode(TbxMenuHandle menu, int16_t item, std::wstring& text) {
   text.clear();
-  if (!menu) return;
+  int16_t id = 0;
+  if (!menu_id_of(menu, id)) return;
   wchar_t buffer[kUnicodeBufferUnits] = {};
-  if (GetUnicodeMenuString(menu_id_of(menu), item, buffer, kUnicodeBufferUnits, 1) != 0) text = buffer;
+  if (GetUnicodeMenuString(id, item, buffer, kUnicodeBufferUnits, 1) != 0) text = buffer;
 }
 
 std::wstring get_menu_title_unicode(TbxMenuHandle menu) {
-  if (!menu) return {};
+  int16_t id = 0;
+  if (!menu_id_of(menu, id)) return {};
   wchar_t buffer[kUnicodeBufferUnits] = {};
-  if (GetUnicodeMenuTitle(menu_id_of(menu), buffer, kUnicodeBufferUnits) == 0) return {};
+  if (GetUnicodeMenuTitle(id, buffer, kUnicodeBufferUnits) == 0) return {};
   return buffer;
 }
 
