@@ -10,6 +10,7 @@
 #include "Framework/StringTable.h"
 #include "program_strings.h"
 #include "tbx_menu.h"
+#include "win32_user.h"
 
 using Vantyr::Brisal::Framework::Menu;
 using Vantyr::Brisal::Framework::MenuRef;
@@ -100,6 +101,20 @@ TEST_F(MenuWrapper, CommandRecordsAndSubmenusAreKeptWithTheItemAndOutliveTheWrap
   Menu::Install(nullptr, true);
   menu.reset();
   submenu.reset();
+
+  // Only the menu meant for the bar shows there, at its end.
+  tbx_draw_menu_bar();
+  HMENU bar = tbx::native_menu_bar();
+  ASSERT_NE(bar, nullptr);
+  const int titles = GetMenuItemCount(bar);
+  ASSERT_GE(titles, 1);
+  wchar_t title[64] = {};
+  GetMenuStringW(bar, static_cast<UINT>(titles - 1), title, 64, MF_BYPOSITION);
+  EXPECT_STREQ(title, L"Bearbeiten \u00e9");
+  for (int i = 0; i < titles; ++i) {
+    GetMenuStringW(bar, static_cast<UINT>(i), title, 64, MF_BYPOSITION);
+    EXPECT_STRNE(title, L"Adjust");
+  }
 
   EXPECT_EQ(tbx_find_menu(501), toolbox);
   EXPECT_NE(tbx_find_menu(541), nullptr);
