@@ -281,6 +281,13 @@ void Button::Configure(const ObjectRect& bounds, int32_t type, const ItemRecord*
   Bind();
 }
 
+void Button::SetImageFile(const std::wstring& name) {
+  if (name == imageFile && image) return;
+  imageFile = name;
+  ApplyImageFile();
+  Invalidate();
+}
+
 void Button::MakeItemButton() {
   isItem = true;
   isToggle = true;
