@@ -480,7 +480,8 @@ void BM_Peer(benchmark::State& state, Case c, int threads) {
 // ---- The report ------------------------------------------------------------------------------
 
 std::string run_name(const char* side, const Case& c, int threads) {
-  std::string name = std::string(side) + "/" + (c.dab == DabKind::kRound ? "round" : "grainy_bristle") + "/r" +
+  const char* dab = c.dab == DabKind::kRound ? "round" : c.dab == DabKind::kGrainyBristle ? "grainy_bristle" : "watercolour";
+  std::string name = std::string(side) + "/" + dab + "/r" +
                      std::to_string(c.radius) + (c.target == Target::kCanvas ? "/canvas" : "/layer") +
                      (c.stroke == Stroke::kPen ? "/pen" : "/repeating") + "/threads:" + std::to_string(threads);
   return name;

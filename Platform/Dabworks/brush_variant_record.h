@@ -182,11 +182,15 @@ enum DabType : int32_t {
   kDabStaticBristle = 2,
   kDabCaptured = 3,
   kDabEraser = 4,
+  kDabLiquidInkFirst = 14,
+  kDabLiquidInkLast = 18,
   kDabWaterColourFirst = 19,
   kDabWaterColourLast = 23,
   kDabTypeCount = 27,
 };
 
+// The liquid-ink dab types deposit into a liquid-ink layer's planes.
+inline bool is_liquid_ink_dab(int32_t dab_type) { return dab_type >= kDabLiquidInkFirst && dab_type <= kDabLiquidInkLast; }
 // The watercolour dab types deposit into a watercolour layer's planes.
 inline bool is_water_colour_dab(int32_t dab_type) {
   return dab_type >= kDabWaterColourFirst && dab_type <= kDabWaterColourLast;

@@ -24,7 +24,7 @@ struct DabPosition {
 // Results of build_brush other than 0 (built).
 enum BuildBrushResult : int16_t {
   kBuildOk = 0,
-  kBuildUnsupportedDabType = 1,     // the liquid-ink dab types (14 to 18)
+  kBuildUnsupportedDabType = 1,     // a dab type outside the table
   kBuildUnsupportedMethod = 2,      // the digital wet and plug-in methods
   kBuildUnsupportedStrokeType = 3,  // plug-in stroke types
   kBuildUnsupportedOption = 4,      // the wet flag of a dry brush (digital wet paint)

@@ -49,9 +49,7 @@ uint32_t& Engine::colour_word(int index) {
 }
 
 int16_t Engine::support_of(const BrushVariantRecord& b) {
-  // The liquid-ink dab types deposit into liquid-ink layers.
-  if (b.dab_type < 0 || b.dab_type >= brush::kDabTypeCount || (b.dab_type >= 14 && b.dab_type <= 18))
-    return kBuildUnsupportedDabType;
+  if (b.dab_type < 0 || b.dab_type >= brush::kDabTypeCount) return kBuildUnsupportedDabType;
   // Plug-in stroke types belong to the plug-in brushes.
   if (b.stroke_type >= brush::kStrokePluginFirst || b.stroke_type < 0) return kBuildUnsupportedStrokeType;
   const MethodInfo& m = method_info(b.pen_type);
@@ -75,6 +73,7 @@ void Engine::take_brush() {
   refusal_ = support_of(brush_);
   method_ = &method_info(refusal_ == kBuildOk ? brush_.pen_type : 0);
   water_colour_ = refusal_ == kBuildOk && (brush::is_water_colour_dab(brush_.dab_type) || method_->family == MethodFamily::kWet);
+  liquid_ink_ = refusal_ == kBuildOk && brush::is_liquid_ink_dab(brush_.dab_type);
   clone_colour_ = method_->clone;
   const int32_t entry = dab_model_entry(brush_.dab_type);
   model_ = entry >= 0 ? dab_model_table()[entry] : nullptr;

@@ -192,6 +192,12 @@ class Engine : private ModelServices {
   void paint_footprint(const DabParams& dab, bool single);
   // A watercolour dab: water and pigment into the planes of the watercolour layer painted on.
   void paint_water_colour(const DabParams& dab, bool single);
+  // A liquid-ink dab: ink and its colour into the planes of the liquid-ink layer painted on.
+  void paint_liquid_ink(const DabParams& dab, bool single);
+  template <size_t N, typename PerPixel>
+  void deposit_into_planes(IPictureDatabase* const (&planes)[N], bool single, PerPixel per_pixel);
+  template <size_t N>
+  bool wet_planes(const int16_t (&members)[N], IPictureDatabase* (&out)[N]);
   // A depth-drawing dab: the relief of the depth plane of the picture painted on.
   void paint_depth(const DabParams& dab, bool single);
   // The stroke's undo record opened (a single dab asks the host itself) before a tile's save.
@@ -229,6 +235,7 @@ class Engine : private ModelServices {
   // Stroke state.
   bool in_stroke_ = false;
   bool water_colour_ = false;            // the brush deposits into a watercolour layer's planes
+  bool liquid_ink_ = false;              // the brush deposits into a liquid-ink layer's planes
   bool option_ = false;
   PenState last_{};
   double since_ = 0, cur_step_ = 1;

@@ -14,6 +14,7 @@
 #include "methods/cover_rows.h"
 #include "methods/pixel_kernels.h"
 #include "target/patch.h"
+#include "wet/liquid_ink_deposit.h"
 #include "wet/water_colour_deposit.h"
 #include "depth/impasto_depth.h"
 
@@ -195,6 +196,10 @@ void Engine::fill_drip_colours(const Destination& to, const DabParams& d) {
 void Engine::paint_footprint(const DabParams& d, bool single) {
   if (water_colour_) {
     paint_water_colour(d, single);
+    return;
+  }
+  if (liquid_ink_) {
+    paint_liquid_ink(d, single);
     return;
   }
   if (footprint_.empty() || method_->family == MethodFamily::kNone) return;
@@ -383,48 +388,82 @@ void Engine::paint_depth(const DabParams& d, bool single) {
                   heights.data() + static_cast<size_t>(y + 1) * stride + 1);
 }
 
-void Engine::paint_water_colour(const DabParams& d, bool single) {
-  if (footprint_.empty() || !functions_.get_plane_database) return;
-  picture* target = *context_.paint_target;
-  // Plane members of a watercolour layer: water, deposited and suspended pigment.
-  IPictureDatabase* water = functions_.get_plane_database(target, 1);
-  IPictureDatabase* deposited = functions_.get_plane_database(target, 2);
-  IPictureDatabase* suspended = functions_.get_plane_database(target, 3);
-  if (!water || !deposited || !suspended || !water->IsValid() || !deposited->IsValid() || !suspended->IsValid()) return;
-  shape_by_grain(d);
-  const WaterColourLoad load = water_colour_load(brush_.pen_type, brush_.wetness, d.colour);
+template <size_t N, typename PerPixel>
+void Engine::deposit_into_planes(IPictureDatabase* const (&planes)[N], bool single, PerPixel per_pixel) {
   const Rect& r = footprint_.rect;
-  const int32_t columns = water->GetXTiles() * kSide, rows = water->GetYTiles() * kSide;
+  const int32_t columns = planes[0]->GetXTiles() * kSide, rows = planes[0]->GetYTiles() * kSide;
   const int32_t left = std::max<int32_t>(r.left, 0), right = std::min<int32_t>(r.right, columns);
   const int32_t top = std::max<int32_t>(r.top, 0), bottom = std::min<int32_t>(r.bottom, rows);
-  if (right > left && bottom > top) {
-    open_dab_undo(single);
-    // Every plane's tiles are saved before their first change.
-    for (int32_t tr = top / kSide; tr <= (bottom - 1) / kSide; ++tr)
-      for (int32_t tc = left / kSide; tc <= (right - 1) / kSide; ++tc)
-        for (IPictureDatabase* db : {water, suspended, deposited})
-          touch(db, static_cast<int16_t>(tc), static_cast<int16_t>(tr), !single);
-    const int32_t width = right - left;
-    std::vector<uint32_t>& w = row_scratch_;
-    w.resize(static_cast<size_t>(width) * 3);
-    uint32_t* s = w.data() + width;
-    uint32_t* p = s + width;
-    for (int32_t y = top; y < bottom; ++y) {
-      const uint16_t* weights = footprint_.coverage.data() + static_cast<size_t>(y - r.top) * footprint_.width() + (left - r.left);
-      int32_t a = 0, e = width;
-      while (a < e && weights[a] == 0) ++a;
-      while (e > a && weights[e - 1] == 0) --e;
-      if (a == e) continue;
-      const auto v = static_cast<int16_t>(y), h = static_cast<int16_t>(left + a), n = static_cast<int16_t>(e - a);
-      water->pb_get(v, h, n, w.data());
-      suspended->pb_get(v, h, n, s);
-      deposited->pb_get(v, h, n, p);
-      for (int32_t i = 0; i < n; ++i) deposit_water_colour(load, weights[a + i], w[static_cast<size_t>(i)], s[i], p[i]);
-      water->pb_put(v, h, n, w.data());
-      suspended->pb_put(v, h, n, s);
-      deposited->pb_put(v, h, n, p);
+  if (right <= left || bottom <= top) return;
+  open_dab_undo(single);
+  // Every plane's tiles are saved before their first change.
+  for (int32_t tr = top / kSide; tr <= (bottom - 1) / kSide; ++tr)
+    for (int32_t tc = left / kSide; tc <= (right - 1) / kSide; ++tc)
+      for (IPictureDatabase* db : planes) touch(db, static_cast<int16_t>(tc), static_cast<int16_t>(tr), !single);
+  // Straight in the tiles, one tile of each plane at a time.
+  const int32_t fp_width = footprint_.width();
+  for (int32_t tr = top / kSide; tr <= (bottom - 1) / kSide; ++tr)
+    for (int32_t tc = left / kSide; tc <= (right - 1) / kSide; ++tc) {
+      ITile* tiles[N] = {};
+      bool locked_here[N] = {};
+      bool ready = true;
+      for (size_t k = 0; k < N; ++k) {
+        tiles[k] = planes[k]->GetLoadTile(static_cast<int16_t>(tr), static_cast<int16_t>(tc), true, nullptr);
+        ready = ready && tiles[k] && tiles[k]->tile_pixels;
+        // Held while the other planes' tiles come in, so that none of them pushes it out.
+        locked_here[k] = tiles[k] && !tiles[k]->has_flags(RIP::kTileLocked);
+        if (locked_here[k]) tiles[k]->Lock();
+      }
+      if (ready) {
+        const int32_t x0 = std::max(left, tc * kSide), x1 = std::min(right, (tc + 1) * kSide);
+        const int32_t y0 = std::max(top, tr * kSide), y1 = std::min(bottom, (tr + 1) * kSide);
+        for (int32_t y = y0; y < y1; ++y) {
+          const uint16_t* weights = footprint_.coverage.data() + static_cast<size_t>(y - r.top) * fp_width + (x0 - r.left);
+          const size_t at = static_cast<size_t>(y - tr * kSide) * kSide + (x0 - tc * kSide);
+          uint32_t* values[N];
+          for (size_t k = 0; k < N; ++k) values[k] = tiles[k]->tile_pixels + at;
+          for (int32_t i = 0; i < x1 - x0; ++i)
+            if (weights[i]) per_pixel(weights[i], values, i);
+        }
+      }
+      for (size_t k = 0; k < N; ++k)
+        if (locked_here[k]) tiles[k]->Unlock();
     }
+}
+
+// The planes of the picture painted on, when it has them all.
+template <size_t N>
+bool Engine::wet_planes(const int16_t (&members)[N], IPictureDatabase* (&out)[N]) {
+  if (!functions_.get_plane_database) return false;
+  picture* target = *context_.paint_target;
+  for (size_t k = 0; k < N; ++k) {
+    out[k] = functions_.get_plane_database(target, members[k]);
+    if (!out[k] || !out[k]->IsValid()) return false;
   }
+  return true;
+}
+
+void Engine::paint_water_colour(const DabParams& d, bool single) {
+  // Water, suspended and deposited pigment.
+  IPictureDatabase* planes[3];
+  if (footprint_.empty() || !wet_planes({1, 3, 2}, planes)) return;
+  shape_by_grain(d);
+  const WaterColourLoad load = water_colour_load(brush_.pen_type, brush_.wetness, d.colour);
+  deposit_into_planes(planes, single, [&](uint16_t w, uint32_t* const (&v)[3], int32_t i) {
+    deposit_water_colour(load, w, v[0][i], v[1][i], v[2][i]);
+  });
+  if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
+}
+
+void Engine::paint_liquid_ink(const DabParams& d, bool single) {
+  // Ink amount and ink colour.
+  IPictureDatabase* planes[2];
+  if (footprint_.empty() || !wet_planes({2, 1}, planes)) return;
+  const LiquidInkLoad load =
+      liquid_ink_load(brush_.liquid_ink_type, static_cast<double>(brush_.volume) * std::clamp(d.volume, 0.0, 1.0), d.colour);
+  deposit_into_planes(planes, single, [&](uint16_t w, uint32_t* const (&v)[2], int32_t i) {
+    deposit_liquid_ink(load, w, v[0][i], v[1][i]);
+  });
   if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
 }
 

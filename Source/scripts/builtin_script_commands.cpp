@@ -68,6 +68,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kOpBringToFront, floating_order_end_handler},
     {kOpFloatingFeather, floating_feather_handler},
     {kOpFloatingOpacity, floating_opacity_handler},
+    {kOpMaskViewMode, floating_masking_handler},
     {kOpDropAll, drop_all_handler},
     {kOpOrderOne, floating_order_one_handler},
     {kPlaybackSessionOpcode, playback_session_command},

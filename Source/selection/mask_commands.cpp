@@ -6,6 +6,7 @@
 #include "selection/ChannelEntry.h"
 #include "selection/ants/marching_ants.h"
 #include "selection/channels/channel_dialogs.h"
+#include "selection/channels/mask_attribute_dialogs.h"
 #include "windows/BrslEditArea.h"
 #include "selection/masks/mask_edit_commands.h"
 
@@ -42,13 +43,9 @@ void open_selection_library() {
   report_feature_unavailable("Selection Library");
 }
 
-void run_channel_attributes() {
-  report_feature_unavailable("Channel Attributes");
-}
+void run_channel_attributes() { edit_selected_channel_attributes(); }
 
-void run_layer_mask_attributes() {
-  report_feature_unavailable("Layer Mask Attributes");
-}
+void run_layer_mask_attributes() { edit_layer_mask_attributes_command(); }
 
 void smooth_selection() {
   report_feature_unavailable("Smooth");

@@ -1,7 +1,15 @@
 #include "selection/selection_drag.h"
 
 #include "app/dialogs/dialog_items.h"
+#include <cstdio>
+#include <vector>
+
 #include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/selected_items.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_notes.h"
 #include "scripts/session_script.h"
@@ -22,13 +30,80 @@ void record_float_move_delta(int16_t dh, int16_t dv) {
   record_to_all_sessions(words, sizeof words, kScriptWords);
 }
 
+// Moves every selected layer (or the current one) by the offset with one undo step and records
+// the move.
+void move_selected_layers(canvas* c, int16_t dh, int16_t dv) {
+  std::vector<cruiser*> selected;
+  collect_selected_items(*c, selected);
+  if (selected.empty() && c->current_layer && c->current_layer != c) selected.push_back(c->current_layer);
+  if (selected.empty() || (!dh && !dv)) return;
+  begin_layer_list_undo(kFloatMoveOpcode, c);
+  layer_move_offset[0] = dh;
+  layer_move_offset[1] = dv;
+  for (cruiser* item : selected) {
+    note_layer_offset(item, dh, dv);
+    translate_layer_by_drag(item);
+  }
+  layer_move_offset[0] = layer_move_offset[1] = 0;
+  record_float_move_delta(dh, dv);
+}
+
 }  // namespace
+
+bool float_move_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  const bool delta = header ? header->length == 12 : script_keyword_extra();
+  int16_t words[4] = {0, 0, 0, 0};
+  const int32_t bytes = delta ? 4 : 8;
+  static const char* const kRectNames[4] = {"top", "left", "bottom", "right"};
+  switch (mode) {
+    case kScriptRegister:
+      return register_script_command_name_unique("float_move_delta", float_move_command, true) == 0 &&
+             register_script_command_name_unique("float_move", float_move_command, false) == 0 &&
+             register_script_opcode(kFloatMoveOpcode, float_move_command, kOpcodeNeedsDocument | kOpcodeNeedsLayer) == 0;
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      for (int i = 0; i < (delta ? 2 : 4); ++i)
+        if (!script_parse_short_arg(cursor, delta ? (i ? "y" : "x") : kRectNames[i], &words[i], -32767, 32767))
+          return false;
+      if (!script_expect_end_of_line(cursor)) return false;
+      const ScriptRecordHeader record{kFloatMoveOpcode, 0, 8 + bytes};
+      return session_put_bytes(session, &record, sizeof record, kScriptHeader) &&
+             session_put_bytes(session, words, bytes, kScriptWords);
+    }
+    case kScriptPrint: {
+      if (session_get_bytes(session, words, bytes, kScriptWords) != 0) return false;
+      char line[128];
+      if (delta)
+        std::snprintf(line, sizeof line, "float_move_delta x %d y %d\n", words[0], words[1]);
+      else
+        std::snprintf(line, sizeof line, "float_move top %d left %d bottom %d right %d\n", words[0], words[1], words[2],
+                      words[3]);
+      script_print_line(line);
+      return true;
+    }
+    case kScriptPlay: {
+      if (session_get_bytes(session, words, bytes, kScriptWords) != 0) return false;
+      canvas* c = current_canvas;
+      if (!c) return true;
+      int16_t dh = words[0], dv = words[1];
+      if (!delta) {
+        ShortRect r{words[0], words[1], words[2], words[3]};
+        map_recorded_rect(static_cast<const PlaybackNode*>(argument), &r);
+        dh = static_cast<int16_t>(r.left - c->selection_state.marquee.left);
+        dv = static_cast<int16_t>(r.top - c->selection_state.marquee.top);
+      }
+      move_selected_layers(c, dh, dv);
+      return true;
+    }
+    default:
+      return true;
+  }
+}
 
 int32_t drag_selection(Vantyr::Brisal::Tools::DocMousePoint point, bool copy, int32_t, int32_t) {
   (void)copy;  // copies of layers are made by the layer commands; the drag moves what is there
   canvas* c = point.doc;
   if (!c || !point.view || !c->current_layer || c->current_layer == c) return 0;
-  cruiser* item = c->current_layer;
   const ShortPoint start = point.view->WindowPointToDoc(press_window_point(point));
   follow_view_drag(point, [&](ShortPoint at, bool) {
     const ShortPoint now = point.view->WindowPointToDoc(at);
@@ -38,13 +113,8 @@ int32_t drag_selection(Vantyr::Brisal::Tools::DocMousePoint point, bool copy, in
   layer_move_offset[0] = drag_offset_h;
   layer_move_offset[1] = drag_offset_v;
   drag_offset_h = drag_offset_v = 0;
-  if (layer_move_offset[0] || layer_move_offset[1]) {
-    // One undo step that moves the layer back by the same offset.
-    begin_layer_list_undo(kFloatMoveOpcode, c);
-    note_layer_offset(item, layer_move_offset[0], layer_move_offset[1]);
-    translate_layer_by_drag(item);
-    record_float_move_delta(layer_move_offset[0], layer_move_offset[1]);
-  }
+  // What was shown moving moves, in one undo step that moves it back.
+  move_selected_layers(c, layer_move_offset[0], layer_move_offset[1]);
   layer_move_offset[0] = layer_move_offset[1] = 0;
   return 0;
 }

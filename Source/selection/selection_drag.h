@@ -11,3 +11,10 @@
 // 0; nonzero would ask the view to go on tracking a drag it continues itself.
 int32_t drag_selection(Vantyr::Brisal::Tools::DocMousePoint point, bool copy, int32_t reserved_a,
                        int32_t reserved_b);
+
+struct ScriptRecordHeader;
+struct ScriptSession;
+
+// The session commands "float_move_delta" (the offset) and "float_move" (older scripts: where the
+// rectangle ended): the selected layers move with one undo step.
+bool float_move_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

@@ -4,13 +4,19 @@
 #include "selection/clipboard/clipboard_commands.h"
 #include "selection/commands/saved_selection.h"
 #include "selection/commands/selection_records.h"
+#include "selection/floating/lift_selection.h"
+#include "selection/selection_drag.h"
 #include "selection/pixels/invert_selection.h"
 
 bool register_selection_script_commands() {
   bool ok = register_clipboard_script_commands();
   ok = register_saved_selection_script_commands() && ok;
   ok = register_selection_record_commands() && ok;
+  if (script_opcode_handler(kFloatOpcode) != float_selection_command)
+    ok = float_selection_command(kScriptRegister, nullptr, nullptr, nullptr) && ok;
   if (script_opcode_handler(kInvertSelectionOpcode) != invert_selection_command)
     ok = invert_selection_command(kScriptRegister, nullptr, nullptr, nullptr) && ok;
+  if (script_opcode_handler(32) != float_move_command)
+    ok = float_move_command(kScriptRegister, nullptr, nullptr, nullptr) && ok;
   return ok;
 }

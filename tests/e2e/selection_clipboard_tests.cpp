@@ -1,7 +1,8 @@
 // Selections, the clipboard and fills through the whole program: a rectangle dragged out with the
 // rectangle selection tool over the document window, copied and pasted as a new layer, the layer
 // dragged with the layer adjuster and dropped into the canvas, a region filled with the paint
-// bucket; then each step undone in turn, the canvas compared with what it held before that step.
+// bucket; then each step undone in turn, the canvas compared with what it held before that step;
+// last the clipboard pasted into a new document.
 #include <cstdint>
 #include <vector>
 
@@ -91,6 +92,9 @@ TEST_F(SelectionClipboard, SelectCopyPasteMoveDropFillAndUndoEachStep) {
   uint8_t rectangle = 0;
   bool selected = false, clipboard_filled = false, pasted_layer_current = false, layer_gone_after_undo = false;
   ShortRect marquee{}, pasted{}, moved{}, moved_back{}, clipboard_bounds{};
+  canvas* new_document = nullptr;
+  int16_t new_width = 0, new_height = 0;
+  uint32_t new_pixel = 0;
   Ticker::start(500, [&] {
     HWND main = main_window();
     // A tick that comes while a drag holds the button waits for the next one.
@@ -148,6 +152,14 @@ TEST_F(SelectionClipboard, SelectCopyPasteMoveDropFillAndUndoEachStep) {
         run_menu_command("MenuEdit|Undo");
         layer_gone_after_undo = list_head_empty(c->children);
         after_undo_paste = colours(c);
+        // The clipboard still holds the block: pasted into a document of its own.
+        run_menu_command("MenuEdit|Paste_In_New_Image");
+        if (current_canvas && current_canvas != c) {
+          new_document = current_canvas;
+          new_width = new_document->width;
+          new_height = new_document->height;
+          new_pixel = new_document->plane_database(plane_colour)->GetPixel(10, 10) & 0x00FFFFFF;
+        }
         return;
       default:
         step = 100;
@@ -193,6 +205,11 @@ TEST_F(SelectionClipboard, SelectCopyPasteMoveDropFillAndUndoEachStep) {
   EXPECT_EQ(moved_back.top, pasted.top);
   EXPECT_TRUE(layer_gone_after_undo);
   EXPECT_EQ(after_undo_paste, original);
+  // Paste In New Image made a document of the block's size and pixels.
+  ASSERT_NE(new_document, nullptr);
+  EXPECT_EQ(new_width, 40);
+  EXPECT_EQ(new_height, 30);
+  EXPECT_EQ(new_pixel, kRed);
 }
 
 }  // namespace

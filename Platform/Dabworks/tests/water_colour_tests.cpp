@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "host_harness.h"
+#include "wet/liquid_ink_deposit.h"
 #include "wet/water_colour_deposit.h"
 
 namespace {
@@ -176,6 +177,74 @@ TEST(WaterColourDeposit, LayingApproachesTheLoadAndLiftingTakesItsShare) {
   EXPECT_EQ(s3, 200u << 20);
   EXPECT_EQ(d3, (100u << 10) | 1u);
   EXPECT_GT(as_float(w3), 0.0f);
+}
+
+// Liquid ink: every liquid-ink dab type paints ink into a liquid-ink layer's amount and colour
+// planes, within the reports and the same at either sampling rate.
+class LiquidInk : public harness::EngineHarness, public ::testing::WithParamInterface<int32_t> {
+ protected:
+  picture* make_layer() {
+    canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
+    picture* l = make_picture(kW, kH, 0xFFFFFFFF);
+    l->planes[1] = IRIP::CreatePictureDatabase(kW, kH, 0, tdt_pixel32, 0.0, 0.0);
+    l->planes[2] = IRIP::CreatePictureDatabase(kW, kH, 0xBF000000u, tdt_float32, 0.0, 0.0);
+    host_->paint_target = l;
+    host_->paint_canvas = cv;
+    return l;
+  }
+};
+
+TEST_P(LiquidInk, LaysInkAndItsColourWithinTheReports) {
+  BrushVariantRecord& b = host_->current;
+  b.dab_type = GetParam();
+  b.pen_type = 2;
+  b.radius = 9.0f;
+  b.opacity = 0.9f;
+  b.advance = 0.15f;
+  b.liquid_ink_type = 1;
+  b.volume = 1.0f;
+  host_->colour_pair[0] = 0x00204060;
+  build();
+  auto paint = [&](int32_t samples) {
+    picture* l = make_layer();
+    host_->reports.clear();
+    reseed_dab_random(5);
+    stroke(10.3, 60.7, 290.1, 80.9, samples, 0.0625, 1.0);
+    return l;
+  };
+  picture* l = paint(60);
+  const auto ink = pixels(l->planes[2], kW, kH), colour = pixels(l->planes[1], kW, kH);
+  int inked = 0;
+  for (int32_t y = 0; y < kH; ++y)
+    for (int32_t x = 0; x < kW; ++x) {
+      const size_t i = static_cast<size_t>(y) * kW + x;
+      if (as_float(ink[i]) <= -0.5f) continue;
+      ++inked;
+      ASSERT_TRUE(harness::inside_any(host_->reports, x, y));
+      ASSERT_EQ(colour[i], 0x00204060u);
+    }
+  EXPECT_GT(inked, 100);
+  picture* dense = paint(240);
+  EXPECT_EQ(pixels(dense->planes[2], kW, kH), ink);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLiquidInkDab, LiquidInk, ::testing::Values(14, 15, 16, 17, 18));
+
+TEST(LiquidInkDeposit, EachTypeLaysColoursResistsOrErases) {
+  using namespace dabworks;
+  auto pixel = [](int16_t type, uint32_t w, float amount, uint32_t colour) {
+    uint32_t a = bits(amount), c = colour;
+    deposit_liquid_ink(liquid_ink_load(type, 2.0, 0x00FF0000), w, a, c);
+    return std::pair<float, uint32_t>{as_float(a), c};
+  };
+  EXPECT_EQ(pixel(1, 65535, -0.5f, 0), (std::pair<float, uint32_t>{2.0f, 0x00FF0000u}));   // ink and colour
+  EXPECT_EQ(pixel(2, 65535, -0.5f, 0x123456), (std::pair<float, uint32_t>{2.0f, 0x123456u}));  // ink alone
+  EXPECT_EQ(pixel(3, 65535, -0.5f, 0x123456), (std::pair<float, uint32_t>{-0.5f, 0x123456u}));  // no ink: no colour
+  EXPECT_EQ(pixel(3, 32768, 1.0f, 0x0000FF).second, 0x0080007Fu);  // halfway to the paint
+  EXPECT_FLOAT_EQ(pixel(4, 65535, -0.5f, 0).first, 1.0f);    // softening lays half the ink
+  EXPECT_FLOAT_EQ(pixel(7, 65535, 1.0f, 0).first, -1.0f);    // resist
+  EXPECT_FLOAT_EQ(pixel(8, 65535, 1.5f, 0).first, -0.5f);    // erase
+  EXPECT_FLOAT_EQ(pixel(8, 32768, 1.5f, 0).first, 0.49998474f);
 }
 
 }  // namespace

@@ -43,31 +43,31 @@ WaterColourLoad water_colour_load(int16_t pen_type, float wetness, uint32_t colo
 void deposit_water_colour(const WaterColourLoad& load, uint32_t w, uint32_t& water, uint32_t& suspended,
                           uint32_t& deposited) {
   if (w == 0) return;
-  const float a = static_cast<float>(w) / 65535.0f;
   float wet;
   std::memcpy(&wet, &water, sizeof wet);
   if (!(wet >= 0.0f)) wet = 0.0f;
-  if (load.water > wet) wet += a * (load.water - wet);
+  if (load.water > wet) wet += static_cast<float>(w) * (1.0f / 65535.0f) * (load.water - wet);
   std::memcpy(&water, &wet, sizeof wet);
-  uint32_t s = 0, d = deposited;
+  // A share of w / 65535, rounded.
+  const auto share = [w](uint32_t v) { return (w * v + 32767u) / 65535u; };
   if (load.action == WaterColourAction::kLift) {
-    d = 0;
-    for (int i = 0; i < 3; ++i) {
-      const int shift = 20 - 10 * i;
+    uint32_t s = 0, d = 0;
+    for (int shift = 20; shift >= 0; shift -= 10) {
       const uint32_t sc = channel(suspended, shift), dc = channel(deposited, shift);
-      s |= (sc - static_cast<uint32_t>(std::lround(a * static_cast<float>(sc)))) << shift;
-      d |= (dc - static_cast<uint32_t>(std::lround(a * static_cast<float>(dc)))) << shift;
+      s |= (sc - share(sc)) << shift;
+      d |= (dc - share(dc)) << shift;
     }
-  } else {
-    for (int i = 0; i < 3; ++i) {
-      const int shift = 20 - 10 * i;
-      const uint32_t sc = channel(suspended, shift), target = load.absorption[i];
-      const uint32_t added = target > sc ? static_cast<uint32_t>(std::lround(a * static_cast<float>(target - sc))) : 0;
-      s |= std::min(sc + added, kDensest) << shift;
-    }
+    suspended = s;
+    deposited = d;
+    return;
+  }
+  uint32_t s = 0;
+  for (int i = 0; i < 3; ++i) {
+    const int shift = 20 - 10 * i;
+    const uint32_t sc = channel(suspended, shift), target = load.absorption[i];
+    s |= (target > sc ? sc + share(target - sc) : sc) << shift;
   }
   suspended = s;
-  deposited = d;
 }
 
 }  // namespace dabworks

@@ -35,7 +35,13 @@ class PublishedVariant : public LibraryTest {
     current_pattern_brush_source().AddListener(&pattern_, false);
   }
   void TearDown() override {
-    for (Counter* c : {&picture_, &name_, &grain_, &nozzle_, &pattern_}) c->SetSource(nullptr);
+    // Taken off their sources, which outlive the test (forgetting the source alone would leave
+    // the source holding listeners that are gone).
+    current_variant_picture_source().RemoveListener(&picture_);
+    current_variant_name_source().RemoveListener(&name_);
+    current_grain_brush_source().RemoveListener(&grain_);
+    current_nozzle_brush_source().RemoveListener(&nozzle_);
+    current_pattern_brush_source().RemoveListener(&pattern_);
     LibraryTest::TearDown();
   }
   // The selector's cell of the variant.

@@ -16,6 +16,7 @@
 #include "document/layers/layer_order.h"
 #include "document/layers/layer_select_command.h"
 #include "document/layers/layers_palette.h"
+#include "document/layers/layers_provider.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/document_globals.h"
@@ -357,6 +358,44 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
   record_layer_move(item, destination);
   move_layer_to(item, destination);
   return true;
+}
+
+bool refresh_layer_list(canvas* c) {
+  if (!c) return false;
+  CFloThumbList& list = CFloThumbList::Instance();
+  const int32_t visible = list.Height() / list.RowHeight();
+  const int32_t total = layer_list_row_count(c);
+  int32_t line = count_layer_list_rows(c);  // the canvas row
+  if (c->current_layer) {
+    canvas* shown = current_canvas;
+    current_canvas = c;
+    const int32_t row = layer_list_row_of(c->current_layer);
+    current_canvas = shown;
+    if (row >= 0) line = row;
+  }
+  const int32_t first = c->layer_list_first_line;
+  if (line >= first && line < first + visible) return false;
+  if (line < visible / 2) c->layer_list_first_line = 0;
+  else if (line > total + visible / 2 - visible) c->layer_list_first_line = std::max(total - visible, 0);
+  else c->layer_list_first_line = line - visible / 2;
+  return true;
+}
+
+void clamp_layer_list_scroll() {
+  canvas* c = current_canvas;
+  if (!c) return;
+  CFloThumbList& list = CFloThumbList::Instance();
+  const int32_t rows = count_layer_list_rows(c) + 1;
+  const int32_t visible = list.Height() / list.RowHeight();
+  const int32_t first = c->layer_list_first_line;
+  if (rows < first + visible && first > 0) {
+    const int32_t value = std::max(rows - visible, 0);
+    if (value != first) {
+      c->layer_list_first_line = value;
+      redraw_bound_controls(kLayerListControl, false);
+    }
+  }
+  Layers::Instance().Rebuild();
 }
 
 int32_t layer_list_area_click(quickdraw_rect_object* area, const TbxEventRecord* event) {

@@ -10,6 +10,7 @@
 #include "ShortPoint.h"
 #include "ShortRect.h"
 
+class canvas;
 class cruiser;
 class quickdraw_rect_object;
 struct TbxCGrafPort;
@@ -82,6 +83,12 @@ class CFloThumbList {
  private:
   int16_t height_ = 0;
 };
+
+// Scrolls the list so that the canvas's current layer (the canvas row for none, or for one inside
+// a closed group) is on a visible line; true when the first visible line changed.
+bool refresh_layer_list(canvas* c);
+// Pulls the first visible line back after the list became shorter, and lists the layers again.
+void clamp_layer_list_scroll();
 
 // The procedures of the palette area that shows the list.
 int32_t layer_list_area_click(quickdraw_rect_object* area, const TbxEventRecord* event);

@@ -317,7 +317,96 @@ void set_layer_feather(int32_t value) { layer_commands_state().layer_feather = v
 
 void set_layer_composite_depth(int16_t value) { layer_commands_state().layer_composite_depth = value; }
 
-void set_layer_mask_view_mode(int16_t value) { layer_commands_state().layer_mask_view_mode = value; }
+namespace {
+
+constexpr int16_t kMaskViewControl = 193;
+
+// The masking flags (enabled, inverted) of each mask view choice 1 to 3; other values keep the
+// pair the controls last showed.
+void masking_pair(int16_t choice, const cruiser* l, uint8_t pair[2]) {
+  pair[0] = l->attributes.masking[0];
+  pair[1] = l->attributes.masking[1];
+  if (choice == 1) pair[0] = pair[1] = 0;
+  else if (choice == 2) pair[0] = pair[1] = 1;
+  else if (choice == 3) pair[0] = 1, pair[1] = 0;
+}
+
+bool takes_masking(const cruiser* l) {
+  return l && l->kind != kind_group && l->kind != kind_shape && l->kind != kind_text;
+}
+
+void record_masking(int16_t sub_code, int16_t choice) {
+  if (!any_session_recording()) return;
+  const ScriptRecordHeader h{kOpMaskViewMode, sub_code, 10};
+  record_to_all_sessions(&h, sizeof h, kScriptHeader);
+  record_to_all_sessions(&choice, 2, kScriptWords);
+}
+
+}  // namespace
+
+void set_layer_mask_view_mode(int16_t mode) {
+  layer_commands_state().layer_mask_view_mode = mode;
+  mask_view_choice = static_cast<int16_t>(mode + 1);
+  canvas* c = current_canvas;
+  cruiser* l = c ? c->current_layer : nullptr;
+  if (!takes_masking(l)) return;
+  uint8_t pair[2];
+  masking_pair(static_cast<int16_t>(mode + 1), l, pair);
+  if (begin_undo_record(c, undo_layer_masking, kOpMaskViewMode, false))
+    if (UndoRecord* r = newest_undo_record(c)) {
+      r->second_object = l;
+      r->short_values[0] = l->attributes.masking[0];
+      r->short_values[1] = l->attributes.masking[1];
+    }
+  l->attributes.masking[0] = pair[0];
+  l->attributes.masking[1] = pair[1];
+  update_canvas_rect(c, l, nullptr, true, true);
+  set_document_changed(c->document_changed, true);
+  record_masking(1, static_cast<int16_t>(mode + 1));
+}
+
+bool floating_masking_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  int16_t choice = 0;
+  switch (mode) {
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      if (!script_parse_short_arg(cursor, nullptr, &choice, 1, 3) || !script_expect_end_of_line(cursor)) return false;
+      const ScriptRecordHeader h{kOpMaskViewMode, static_cast<int16_t>(script_keyword_extra() ? 1 : 0), 10};
+      session_put_bytes(session, &h, sizeof h, kScriptHeader);
+      session_put_bytes(session, &choice, 2, kScriptWords);
+      return true;
+    }
+    case kScriptPrint:
+      if (!header || session_get_bytes(session, &choice, 2, kScriptWords) != kSessionDelivered) return false;
+      script_print_line(std::string((header->sub_code & 1) ? "floating_item_masking " : "floating_background_masking ") +
+                        std::to_string(choice) + "\n");
+      return true;
+    case kScriptPlay: {
+      if (!header || session_get_bytes(session, &choice, 2, kScriptWords) != kSessionDelivered) return false;
+      canvas* c = current_canvas;
+      cruiser* l = c ? c->current_layer : nullptr;
+      // Background masking changes nothing; both record again. Replays begin no undo record.
+      if ((header->sub_code & 1) && l) {
+        mask_view_choice = choice;
+        uint8_t pair[2];
+        masking_pair(choice, l, pair);
+        if (takes_masking(l)) {
+          l->attributes.masking[0] = pair[0];
+          l->attributes.masking[1] = pair[1];
+        }
+        set_bound_controls_short(kMaskViewControl, mask_view_choice_from_current_layer(), false);
+        update_canvas_rect(c, l, nullptr, true, true);
+        set_document_changed(c->document_changed, true);
+      }
+      record_masking(static_cast<int16_t>(header->sub_code & 1), choice);
+      return true;
+    }
+    case kScriptDescribe:
+      return session_get_bytes(session, &choice, 2, kScriptWords) == kSessionDelivered;
+    default:
+      return true;
+  }
+}
 
 void set_shape_stroke_width(int32_t value) { layer_commands_state().shape_stroke_width = value; }
 

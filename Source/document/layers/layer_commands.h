@@ -107,7 +107,13 @@ void run_plugin_layer_options(cruiser* layer);
 void select_layer_contents(canvas* document, cruiser* layer, int16_t flag);
 void set_layer_feather(int32_t value);
 void set_layer_composite_depth(int16_t value);
-void set_layer_mask_view_mode(int16_t value);
+// Modes 0 to 2: the current layer shows everything (its transparency unused), its inverted
+// transparency, or its transparency; one undo step (kind 17) and opcode 99 with the mode + 1.
+// A group, shape or text keeps only the choice.
+constexpr int16_t kOpMaskViewMode = 99;
+void set_layer_mask_view_mode(int16_t mode);
+// "floating_item_masking" / "floating_background_masking" (opcode 99).
+bool floating_masking_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 void set_shape_stroke_width(int32_t value);
 // The layer options the painting follows: each stores its choice, shows it in its controls and
 // records its setting (126, 129, 127); pick-up and preserve-transparency also choose the paint

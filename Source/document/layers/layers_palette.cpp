@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "commands/control_binding.h"
-#include "document/layers/layers_provider.h"
+#include "document/layers/CFloThumbList.h"
 
 void refresh_layers_palette() {
-  Layers::Instance().Rebuild();
+  clamp_layer_list_scroll();
   redraw_bound_controls(kControlLayerList, false);
 }

@@ -166,4 +166,31 @@ TEST_F(LayersPalette, ASelectedRowShowsTheHighlightAndRowsAreParted) {
   EXPECT_EQ(testkit::port_pixel(desktop, window_, 150, 3 * 38), kRowSeparatorColour);
 }
 
+TEST_F(LayersPalette, TheListScrollsTheCurrentLayerIntoViewAndBackWhenItShortens) {
+  CFloThumbList& list = CFloThumbList::Instance();
+  g->open = 0;
+  std::vector<layer*> more;
+  for (const char* name : {"p", "q", "r"}) more.push_back(named(name));
+  list.SetHeight(3 * 38);  // three lines; rows: r q p G b a, then the canvas
+  c->layer_list_first_line = 0;
+  const struct {
+    cruiser* current;
+    bool moved;
+    int32_t first;
+  } steps[] = {{a, true, 4}, {nullptr, false, 4}, {more[2], true, 0}, {more[0], false, 0}, {m, true, 4}};
+  for (const auto& k : steps) {
+    c->current_layer = k.current;
+    EXPECT_EQ(refresh_layer_list(c), k.moved) << (k.current ? k.current->name : "canvas");
+    EXPECT_EQ(c->layer_list_first_line, k.first) << (k.current ? k.current->name : "canvas");
+  }
+  c->current_layer = nullptr;
+  for (layer* l : more) {
+    list_unlink(l->link);
+    release_cruiser(l);
+  }
+  clamp_layer_list_scroll();
+  EXPECT_EQ(c->layer_list_first_line, 1);  // four rows left, three shown
+  list.SetHeight(0);
+}
+
 }  // namespace

@@ -15,7 +15,13 @@
 #include "document/tree/layer.h"
 #include "document/tree/picture_rects.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/tree/document_globals.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "selection/select_none.h"
+#include "selection/selection_state.h"
 #include "selection/channel_list.h"
 #include "selection/draw_mode.h"
 #include "selection/floating_selections.h"
@@ -31,10 +37,14 @@ constexpr uint32_t kTransparent = 0xFF000000;
 constexpr int16_t kAlertNoUndo = 249;
 constexpr int16_t kLayerNames = 400;
 
-void record_float(const ShortRect& r, bool keep_source) {
+// "float_selection": whether the rectangle was lifted and whether the source was kept, then the
+// rectangle selection as it stood.
+void record_float(const ShortRect& sel_rect, bool rectangular, bool keep_source) {
   const ScriptRecordHeader header{kFloatOpcode, 0, kFloatRecordLength};
-  const int16_t words[5] = {r.top, r.left, r.bottom, r.right, static_cast<int16_t>(keep_source ? 1 : 0)};
+  const uint8_t flags[2] = {static_cast<uint8_t>(rectangular ? 1 : 0), static_cast<uint8_t>(keep_source ? 1 : 0)};
+  const int16_t words[4] = {sel_rect.top, sel_rect.left, sel_rect.bottom, sel_rect.right};
   record_to_all_sessions(&header, sizeof header, kScriptHeader);
+  record_to_all_sessions(flags, sizeof flags, kScriptRaw);
   record_to_all_sessions(words, sizeof words, kScriptWords);
 }
 
@@ -126,9 +136,74 @@ cruiser* make_floating_selection(canvas* c, cruiser* item, bool use_rectangle, b
   set_recording_suspended(saved);
   if (with_undo) end_undo_checkpoint();
   update_canvas_area(c, r);
-  record_float(r, keep_source);
+  record_float(c->selection_state.marquee, rectangular, keep_source);
   rebuild_channels_list();
   refresh_layer_controls(true);
   update_menu_state();
   return f;
+}
+
+namespace {
+
+constexpr int16_t kCoordinateLimit = 32767;
+
+bool read_float_record(ScriptSession* session, uint8_t flags[2], int16_t words[4]) {
+  return session_get_bytes(session, flags, 2, kScriptRaw) == 0 && session_get_bytes(session, words, 8, kScriptWords) == 0;
+}
+
+}  // namespace
+
+bool float_selection_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  uint8_t flags[2] = {0, 0};
+  int16_t words[4] = {0, 0, 0, 0};
+  switch (mode) {
+    case kScriptRegister:
+      return register_script_command_name("float_selection", float_selection_command) == 0 &&
+             register_script_opcode(kFloatOpcode, float_selection_command, kOpcodeNeedsDocument) == 0;
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      static const char* const kNames[4] = {"top", "left", "bottom", "right"};
+      for (int i = 0; i < 4; ++i)
+        if (!script_parse_short_arg(cursor, kNames[i], &words[i], -kCoordinateLimit, kCoordinateLimit)) return false;
+      flags[0] = script_match_keyword(cursor, "rectangular") ? 1 : 0;
+      flags[1] = script_match_keyword(cursor, "option") ? 1 : 0;
+      if (!script_expect_end_of_line(cursor)) return false;
+      const ScriptRecordHeader record{kFloatOpcode, 0, kFloatRecordLength};
+      return session_put_bytes(session, &record, sizeof record, kScriptHeader) &&
+             session_put_bytes(session, flags, 2, kScriptRaw) && session_put_bytes(session, words, 8, kScriptWords);
+    }
+    case kScriptPrint: {
+      if (!read_float_record(session, flags, words)) return false;
+      char line[160];
+      std::snprintf(line, sizeof line, "float_selection top %d left %d bottom %d right %d%s%s\n", words[0], words[1],
+                    words[2], words[3], flags[0] ? " rectangular" : "", flags[1] ? " option" : "");
+      script_print_line(line);
+      return true;
+    }
+    case kScriptPlay: {
+      if (!read_float_record(session, flags, words)) return false;
+      canvas* c = current_canvas;
+      if (!c) return true;
+      ShortRect r{words[0], words[1], words[2], words[3]};
+      map_recorded_rect(static_cast<const PlaybackNode*>(argument), &r);
+      if (!canvas_has_selection(c, nullptr)) {
+        if (list_head_empty(c->friskets)) {
+          c->selection_state.marquee = r;
+        } else {
+          c->selection_present = 1;
+          c->selection_state.marquee_shown = 1;
+        }
+      }
+      cruiser* current = c->current_layer;
+      cruiser* source = current && current->kind == kind_image_layer ? current : c;
+      if (make_floating_selection(c, source, c->selection_kind_switch != 0, flags[1] != 0, true, true))
+        select_none(c);
+      else
+        rebuild_channels_list();
+      refresh_layer_controls(true);
+      return true;
+    }
+    default:
+      return true;
+  }
 }

@@ -6,6 +6,8 @@
 
 class canvas;
 class cruiser;
+struct ScriptRecordHeader;
+struct ScriptSession;
 
 constexpr int16_t kFloatOpcode = 31;
 constexpr int16_t kFloatRecordLength = 18;
@@ -17,3 +19,6 @@ constexpr int16_t kLayerFloatName = 115;   // an item of string list 400
 // the pixels stay where they were (a copy floats); with_undo: one undo step takes it all back.
 cruiser* make_floating_selection(canvas* c, cruiser* source, bool use_rectangle, bool keep_source, bool with_undo,
                                  bool switch_tool);
+
+// The session command "float_selection": the lift played again where the selection is then.
+bool float_selection_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

@@ -10,6 +10,8 @@
 #include "scripts/script_registry.h"
 #include "selection/channel_list.h"
 #include "selection/channels/channel_dialogs.h"
+#include "selection/channels/mask_attribute_dialogs.h"
+#include "document/undo/undo_redo.h"
 #include "selection/channels/channel_lookup.h"
 #include "selection/channels/selection_channels.h"
 #include "selection_fixture.h"
@@ -55,6 +57,12 @@ class ChannelDialogs : public SelectionTest {
   static void choose(int16_t popup_item, int16_t menu_id, int16_t item) {
     popup_choice = (int32_t{menu_id} << 16) | item;
     tbxtest_push_answer(popup_item);
+  }
+
+  size_t undo_steps() const {
+    size_t n = 0;
+    for (const ListNode* r = c->undo_records.next; r && r != &c->undo_records; r = r->next) ++n;
+    return n;
   }
 
   plat::test::Desktop desktop;
@@ -114,6 +122,39 @@ TEST_F(ChannelDialogs, SavingIntoAnExistingChannelTakesTheOperation) {
   tbxtest_push_answer(1);
   duplicate_mask_dialog();
   EXPECT_EQ(mask_channel_count(c), 2);
+}
+
+TEST_F(ChannelDialogs, ChannelAttributesRenameAndInvertTheViewAndARefusedNameChangesNothing) {
+  ChannelEntry* e = add_canvas_channel(c, nullptr);
+  ASSERT_NE(e, nullptr);
+  MaskChannel* m = e->mask;
+  select_channel(c, e);
+  // An empty name is refused before anything changes; Cancel then leaves no undo step.
+  const size_t before = undo_steps();
+  tbxtest_push_answer(10);
+  tbxtest_push_text_answer(1, "");
+  tbxtest_push_answer(1);  // the alert
+  tbxtest_push_answer(2);
+  edit_selected_channel_attributes();
+  EXPECT_EQ(undo_steps(), before);
+  EXPECT_EQ(m->flags, 0);
+  // Renamed, and the overlay marks the masked part now: the values are inverted once.
+  tbxtest_push_answer(10);
+  tbxtest_push_text_answer(1, "Night");
+  edit_selected_channel_attributes();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(m->name + 1), m->name[0]), "Night");
+  EXPECT_EQ(m->flags, 1);
+  uint8_t v = 0;
+  m->mask_plane.database()->pb_get_mask_packed(5, 5, 1, &v, false);
+  EXPECT_EQ(v, 255);
+  EXPECT_EQ(undo_steps(), before + 1);
+  const ChannelEntry* row = find_channel_entry(kChannelEntryCanvasMask, 1);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(row->name + 1), row->name[0]), "Night");
+  undo_last_operation(false);
+  EXPECT_EQ(m->flags, 0);
+  m->mask_plane.database()->pb_get_mask_packed(5, 5, 1, &v, false);
+  EXPECT_EQ(v, 0);
 }
 
 }  // namespace

@@ -332,6 +332,10 @@ TEST_F(ClipboardScripts, RecordsPrintParseAndRoundTripTheirBytes) {
       {"remove_selection\n", {0x01, 0x47, 0, 0, 0, 0, 0, 8}},
       {"reselect\n", {0x01, 0x48, 0, 0, 0, 0, 0, 8}},
       {"deselect\n", {0, 30, 0, 0, 0, 0, 0, 8}},
+      {"float_move_delta x -3 y 7\n", {0, 32, 0, 0, 0, 0, 0, 12, 0xFF, 0xFD, 0, 7}},
+      {"float_move top 1 left 2 bottom 3 right 4\n", {0, 32, 0, 0, 0, 0, 0, 16, 0, 1, 0, 2, 0, 3, 0, 4}},
+      {"float_selection top 1 left 2 bottom 3 right 4 option\n", {0, 31, 0, 0, 0, 0, 0, 18, 0, 1, 0, 1, 0, 2, 0, 3, 0, 4}},
+      {"float_selection top 1 left 2 bottom 3 right 4 rectangular\n", {0, 31, 0, 0, 0, 0, 0, 18, 1, 0, 0, 1, 0, 2, 0, 3, 0, 4}},
       {"sel_none\n", {0, 30, 0, 1, 0, 0, 0, 8}},
       // Anti-aliasing is stored before the style.
       {"rectangle_selection top 1 left 2 bottom 30 right 40 style 1 antialias 0\n",

@@ -1,0 +1,18 @@
+// The attribute dialogs of the Channels palette: a mask channel's name, overlay opacity and
+// colour and inverted view (dialog 523), and a layer mask's overlay opacity and colour (524).
+#pragma once
+
+#include <cstdint>
+
+struct MaskChannel;
+
+constexpr int16_t kMaskAttributesDialog = 523;
+constexpr int16_t kLayerMaskAttributesDialog = 524;
+
+// Edits the mask and the name (length-prefixed, at most 31 characters kept); false when the user
+// cancelled or the dialog could not be had.
+bool edit_mask_attributes(unsigned char* name, MaskChannel* mask);
+bool edit_layer_mask_attributes(MaskChannel* mask);
+// The commands: the current layer's layer mask, and the selected channel row's mask.
+void edit_layer_mask_attributes_command();
+void edit_selected_channel_attributes();
