@@ -159,6 +159,22 @@ TEST_F(ImageLists, AReplacedListKeepsTheWindowAndTheOldEntriesGoAfterTheEvent) {
   EXPECT_FALSE(list->scrollDownButton->IsEnabled());
 }
 
+TEST_F(ImageLists, ACaptionTakesAStripAboveTheFrameBesideTheList) {
+  ImageListControl* list = make_list({{"numCols", "3"}, {"caption", "Pictures"}});
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->captionLabel, nullptr);
+  EXPECT_EQ(list->captionLabel->GetParent(), list->GetParent());
+  EXPECT_GT(list->captionHeight, 0);
+  ObjectRect strip, frame;
+  list->captionLabel->GetBounds(strip);
+  list->entryFrame->GetBounds(frame);
+  EXPECT_EQ(strip.y, 0);
+  EXPECT_EQ(strip.width, 300);
+  EXPECT_EQ(strip.height, list->captionHeight);
+  EXPECT_EQ(frame.y, list->captionHeight);
+  EXPECT_EQ(frame.height, 300);  // 7.5 + 3 rows of 97.5
+}
+
 TEST_F(ImageLists, WithoutAClickResponderTheFrameIsMadeButNoEntries) {
   ImageListControl* list = make_list({{"numCols", "2"}, {"onClick", "0"}});
   ASSERT_NE(list, nullptr);
