@@ -18,6 +18,7 @@
 #include "selection/frisket.h"
 #include "tbx_fixed.h"
 #include "tbx_rect.h"
+#include "transform/ReferenceRecord.h"
 
 namespace {
 
@@ -171,6 +172,13 @@ layer* duplicate_picture(layer* target, layer* item, const ShortRect* place) {
   if (m.bottom > m.top && m.right > m.left) copy->mask_bounds = tbx_moved_rect(m, dh, dv);
   if (!list_head_empty(item->friskets))
     copy_frisket_list(copy->friskets, item->friskets);
+  // A copy of a placed reference shows the same image pyramid, which counts it as one more use.
+  if (item->transform_state == transform_reference && item->reference_record) {
+    copy->transform_state = transform_reference;
+    copy->reference_record = item->reference_record;
+    copy->transform_values = item->transform_values;
+    ++copy->reference_record->use_count;
+  }
   if (!duplicate_members(*item, *copy, *item, place)) return give_up();
   if (!item->note.empty()) copy->note = item->note;
   if (item->kind == kind_watercolour_layer) copy->composite_method = kWatercolourMethod;

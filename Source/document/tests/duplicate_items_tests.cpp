@@ -7,6 +7,7 @@
 #include "document/layers/current_layer.h"
 #include "document/layers/duplicate_items.h"
 #include "document/tree/document_globals.h"
+#include "transform/ReferenceRecord.h"
 #include "undo_fixture.h"
 
 namespace {
@@ -150,6 +151,24 @@ TEST_F(DuplicateItems, TheReferenceCopyIsAPlainUnlistedLayerWithTheSourcePixels)
                                                          static_cast<int16_t>(60 - copy->origin_h)),
             0x00654321u);
   EXPECT_EQ(copy_layer_for_reference(nullptr), nullptr);
+}
+
+TEST_F(DuplicateItems, ACopyOfAPlacedReferenceCountsAsOneMoreUseOfItsImage) {
+  layer* source = painted(0, 0, 0x00333333);
+  ReferenceRecord pyramid{};
+  pyramid.use_count = 1;
+  source->transform_state = transform_reference;
+  source->reference_record = &pyramid;
+  auto* copy = dynamic_cast<layer*>(kept(duplicate_item(nullptr, source, nullptr)));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->transform_state, transform_reference);
+  EXPECT_EQ(copy->reference_record, &pyramid);
+  EXPECT_EQ(pyramid.use_count, 2);
+  // The record lives on the stack here: neither layer may give its use back to it.
+  for (layer* l : {source, copy}) {
+    l->transform_state = transform_none;
+    l->reference_record = nullptr;
+  }
 }
 
 }  // namespace
