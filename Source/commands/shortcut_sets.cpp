@@ -3,13 +3,59 @@
 #include <cstring>
 
 #include "app/dialogs/dialog_items.h"
+#include "app/dialogs/file_choosing.h"
+#include "app/text/string_lists.h"
 #include "app/files/resource_files.h"
 #include "commands/CommandBarManager.h"
 #include "content/contents_manager.h"
+#include "files/file_paths.h"
+#include "files/saved_sf_state.h"
+#include "QZStringUTF8.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 
 namespace {
+
+constexpr uint32_t kShortcutSetFileType = 0x43424B53;  // 'CBKS'
+constexpr int16_t kShortcutTextList = 298;
+constexpr int16_t kImportPromptItem = 2, kExportPromptItem = 3, kSaveAsPromptItem = 38;
+constexpr int16_t kSaveAsNameItem = 39, kExportNameItem = 40;
+
+// The folder the set files' dialogs open in: the one remembered for the program's files.
+FolderRef remembered_folder() {
+  FolderRef folder;
+  if (SavedSFState* state = SavedSFState::Instance()) {
+    folder.folderId = state->Remembered().folder_id;
+    folder.volume = state->Remembered().volume;
+  }
+  return folder;
+}
+
+void remember_folder(const FolderRef& folder) {
+  if (SavedSFState* state = SavedSFState::Instance()) state->SetRemembered(static_cast<int16_t>(-folder.volume), folder.folderId);
+}
+
+// A file chosen in a save dialog with the prompt and default name of list 298; false on Cancel.
+bool choose_set_file_to_write(int16_t prompt_item, int16_t name_item, TQZStringUTF8& path, FileLocation& chosen) {
+  unsigned char prompt[256] = {}, name[256] = {};
+  get_indexed_pstring(prompt, kShortcutTextList, prompt_item);
+  get_indexed_pstring(name, kShortcutTextList, name_item);
+  FolderRef folder = remembered_folder();
+  if (!choose_save_file_location(&chosen, prompt, name, kShortcutSetFileType, &folder)) return false;
+  remember_folder(folder);
+  return path_from_file_location_converted(path, chosen);
+}
+
+// The set stored under id appended to the set menu and the set table; its item, or -1.
+int16_t add_set_item(TbxMenuHandle set_menu, int16_t id, const unsigned char* name) {
+  if (id == -1) return -1;
+  const int16_t count = set_menu ? tbx_count_menu_items(set_menu) : 0;
+  const int16_t item = static_cast<int16_t>(count + 1);
+  if (item > kShortcutSetEntries - 1) return -1;
+  if (set_menu) tbx_append_literal_menu_item(set_menu, name);
+  shortcut_set_table()[static_cast<size_t>(item)] = id;
+  return item;
+}
 
 constexpr const unsigned char kCurrentSetName[] = "\x0B" "Current Set";
 constexpr int kLastSetEntry = kShortcutSetEntries - 1;
@@ -54,6 +100,38 @@ void delete_shortcut_set(TbxMenuHandle set_menu, int16_t* set_item) {
   for (int n = item; n < kLastSetEntry; ++n) table[static_cast<size_t>(n)] = table[static_cast<size_t>(n + 1)];
   table[kLastSetEntry] = 0;
   flush_shortcut_settings(file);
+}
+
+int16_t import_shortcut_set_file(TbxMenuHandle set_menu) {
+  unsigned char prompt[256] = {};
+  get_indexed_pstring(prompt, kShortcutTextList, kImportPromptItem);
+  FolderRef folder = remembered_folder();
+  FileLocation chosen;
+  uint32_t type = 0;
+  // The file types the program knows do not name shortcut set files, so no file here would
+  // carry their type: every file is offered, and one that holds no bindings gives an empty set.
+  if (!choose_open_file_location(&chosen, &type, prompt, 0, nullptr, &folder)) return -1;
+  remember_folder(folder);
+  TQZStringUTF8 path;
+  if (!path_from_file_location(path, chosen)) return -1;
+  const int16_t id = command_bar_manager().ImportShortcutSet(path.StrGet(), chosen.name);
+  return add_set_item(set_menu, id, chosen.name);
+}
+
+int16_t save_shortcut_set_file_as_new_set(TbxMenuHandle set_menu) {
+  TQZStringUTF8 path;
+  FileLocation chosen;
+  if (!choose_set_file_to_write(kSaveAsPromptItem, kSaveAsNameItem, path, chosen)) return -1;
+  CommandBarManager& manager = command_bar_manager();
+  manager.ExportShortcutSet(path.StrGet());
+  return add_set_item(set_menu, manager.ImportShortcutSet(path.StrGet(), chosen.name), chosen.name);
+}
+
+void export_shortcut_set_file() {
+  TQZStringUTF8 path;
+  FileLocation chosen;
+  if (choose_set_file_to_write(kExportPromptItem, kExportNameItem, path, chosen))
+    command_bar_manager().ExportShortcutSet(path.StrGet());
 }
 
 void delete_all_shortcut_sets() {

@@ -19,3 +19,11 @@ void delete_shortcut_set(TbxMenuHandle set_menu, int16_t* set_item);
 // Every stored set removed (a workspace switch starts from the factory set again).
 void delete_all_shortcut_sets();
 
+// The file dialogs around the set files ('CBKS'): a chosen file imported as a new set, the
+// current table saved as a new file and imported from it, the current table exported. The first
+// two give the new set's item in the set menu (appended, named like the file), -1 when the
+// dialog was cancelled or the file could not be read.
+int16_t import_shortcut_set_file(TbxMenuHandle set_menu);
+int16_t save_shortcut_set_file_as_new_set(TbxMenuHandle set_menu);
+void export_shortcut_set_file();
+

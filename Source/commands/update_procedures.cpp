@@ -15,8 +15,11 @@
 #include "commands/menu_state.h"
 #include "commands/MenuItemUpdateRecord.h"
 #include "document/layers/layer_commands.h"
+#include "document/tree/document_globals.h"
 #include "effects/effect_entries.h"
+#include "files/movies/movie_frames.h"
 #include "Framework/PaletteVisibilitySources.h"
+#include "paint/clone_point_marker.h"
 #include "selection/selection_commands.h"
 #include "shapes/shape_commands.h"
 #include "tbx_menu.h"
@@ -88,9 +91,11 @@ void enable_from(const MenuItemUpdateRecord* record, std::initializer_list<int16
   if (TbxMenuHandle menu = settable(record, regardless)) set_enabled(menu, record->item, conditions_allow(record, conditions));
 }
 
+// A check mark follows the answer's low byte: an answer of 2 checks the item too.
 void check_from(const MenuItemUpdateRecord* record, int16_t condition) {
   default_update_menu_item(record);
-  if (TbxMenuHandle menu = settable(record, true)) tbx_check_menu_item(menu, record->item, query_menu_condition(condition) == 1);
+  if (TbxMenuHandle menu = settable(record, true))
+    tbx_check_menu_item(menu, record->item, (query_menu_condition(condition) & 0xFF) != 0);
 }
 
 void enable_and_check_from(const MenuItemUpdateRecord* record, std::initializer_list<int16_t> conditions,
@@ -226,7 +231,13 @@ void update_hide_palettes_item(const MenuItemUpdateRecord* record) {
   show_text(record, palettes_item_text);
 }
 void update_invoke_current_plugin_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 42, 78, 13, 33}); }
+// While a movie is current there is no iterative save: the item greys before anything else,
+// its shortcut not even refreshed.
 void update_iterative_save_item(const MenuItemUpdateRecord* record) {
+  if (record && record->update && !main_menus_disabled() && movie_is_current()) {
+    if (TbxMenuHandle menu = tbx_find_menu(record->menuId)) tbx_disable_menu_item(menu, record->item);
+    return;
+  }
   enable_from(record, {6, 1});
 }
 void update_join_endpoints_item(const MenuItemUpdateRecord* record) { enable_from(record, {49}); }
@@ -397,7 +408,17 @@ void update_toggle_tracing_paper_item(const MenuItemUpdateRecord* record) {
   enable_from(record, {11}, true);
   show_text(record, tracing_paper_item_text);
 }
-void update_tracing_paper_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+// Enabled while the current document can show tracing paper; checked while it shows it. While
+// the main menus are out of use the item keeps its last mark.
+void update_tracing_paper_item(const MenuItemUpdateRecord* record) {
+  default_update_menu_item(record);
+  TbxMenuHandle menu = settable(record, false);
+  if (!menu) return;
+  const int16_t shown = query_menu_condition(86);
+  const bool available = current_canvas && tracing_paper_available(current_canvas);
+  set_enabled(menu, record->item, available);
+  tbx_check_menu_item(menu, record->item, shown == 1 && available);
+}
 void update_tracker_stroke_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 // Commit and Cancel need the transformation that waits.
 void update_transform_commit_item(const MenuItemUpdateRecord* record) {

@@ -60,6 +60,18 @@ TEST_F(ProgramRun, EveryShippedDialogLoadsWithItsButtonsAndResolvedTexts) {
             failures.push_back(std::string(name) + ": title");
           for (HWND child : descendants(window->GetHandle()))
             if (text_of(child).find(L'~') != std::wstring::npos) failures.push_back(std::string(name) + ": a text");
+          // Every element lies inside the content rectangle, clear of the button row.
+          ObjectRect content;
+          dialog->GetClientRect(content);
+          for (IFrameworkObject* child : dialog->GetChildren()) {
+            if (child == dialog->buttonRow) continue;
+            ObjectRect b;
+            child->GetBounds(b);
+            if (b.x + b.width > content.width + 1 || b.y + b.height > content.height + 1)
+              failures.push_back(std::string(name) + ": an element beyond the content (" + std::to_string(b.x) + "," +
+                                 std::to_string(b.y) + " " + std::to_string(b.width) + "x" + std::to_string(b.height) +
+                                 " in " + std::to_string(content.width) + "x" + std::to_string(content.height) + ")");
+          }
         }
       },
       &came_up);

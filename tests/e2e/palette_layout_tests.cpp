@@ -51,8 +51,8 @@ TEST_F(ProgramRun, TheDockedPalettesOpenAtTheirEdgesAndComeBackAsTheyWereLeft) {
   ASSERT_TRUE(came_up);
   ASSERT_TRUE(first.found);
   EXPECT_TRUE(first.visible);
-  // Docked left: at the client area's left edge, centred in its height.
-  EXPECT_EQ(first.frame.left, first.client_origin.x);
+  // Docked right: at the client area's right edge, centred in its height.
+  EXPECT_EQ(first.frame.right, first.client_origin.x + first.client.right);
   const int32_t frame_height = first.frame.bottom - first.frame.top;
   EXPECT_EQ(first.frame.top, first.client_origin.y + (first.client.bottom - frame_height) / 2);
 

@@ -139,15 +139,20 @@ void lift_owned_in_list(Window* owner) {
     if (Window* o = win(h)) lift_owned_in_list(o);
 }
 
-void lift_owned(Window* owner) {
-  lift_owned_in_list(owner);
-  // The backend's stack follows the list from the top down, so that each window goes below one
-  // already in its place (an owned window of an owned window would otherwise go below a window
-  // that the raised owner still covers).
+// The backend's stack follows the list from the top down to the window, so that each window
+// goes below one already in its place.
+void restack_from_top(Window* w) {
   auto& list = state().top_levels;
-  const std::vector<HWND> above(list.begin(), std::find(list.begin(), list.end(), owner->handle));
+  const std::vector<HWND> above(list.begin(), std::find(list.begin(), list.end(), w->handle));
   for (HWND h : above)
     if (Window* o = win(h)) restack_backend(o);
+}
+
+void lift_owned(Window* owner) {
+  lift_owned_in_list(owner);
+  // Top down: an owned window of an owned window would otherwise go below a window that the
+  // raised owner still covers.
+  restack_from_top(owner);
 }
 
 void apply_zorder(Window* w, HWND after, UINT flags) {
@@ -286,6 +291,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
     if (Backend* b = backend(); b && w->surface != kNoSurface) {
       if (moved || sized) b->move_surface(w->surface, w->rect);
       if (was_visible != now_visible) b->show_surface(w->surface, now_visible);
+      // A surface the backend shows goes on top of its stack: the windows above it in the
+      // window list (its owned windows among them) are put back over it.
+      if (!was_visible && now_visible) restack_from_top(w);
     }
   }
   bool redraw = !(wp.flags & SWP_NOREDRAW);

@@ -34,6 +34,26 @@ int32_t CustomType::ClampToLimits(int32_t value) const {
   return value;
 }
 
+bool CustomType::ContentRectChanged(bool force, ObjectRect& remembered) {
+  ObjectRect current;
+  window->GetContentRect(current);
+  bool changed = true;
+  if (!force) {
+    if (window->resizeCount > 0)
+      changed = false;
+    else
+      changed = current.x != remembered.x || current.y != remembered.y || current.width != remembered.width ||
+                current.height != remembered.height;
+  }
+  remembered = current;
+  return changed;
+}
+
+float CustomType::BorderWidthFromScreen() {
+  const ShortRect area = primary_work_area();
+  return static_cast<float>(truncate_to_int((area.bottom - area.top) * static_cast<double>(0.005f)));
+}
+
 void CustomType::CalculateSizes() {
   const ShortRect area = primary_work_area();
   const double h = area.bottom - area.top;

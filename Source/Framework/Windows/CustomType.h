@@ -31,6 +31,12 @@ class CustomType : public ICustomType {
 
   // A size pair clamped by the limits: the minimum first, then the maximum (which wins).
   int32_t ClampToLimits(int32_t value) const;
+  // Whether the window's content rectangle changed since the remembered one (always when forced,
+  // never while a resize is under way); the current one is remembered in every case.
+  bool ContentRectChanged(bool force, ObjectRect& remembered);
+  // The palettes' border: the work area's height times the single-precision 0.005 widened, so a
+  // work area 1000 high gives 4, not 5.
+  static float BorderWidthFromScreen();
 
   CustomWindow* window;
   float defaultScale = 0.25f;

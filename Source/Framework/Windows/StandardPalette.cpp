@@ -73,20 +73,7 @@ void StandardPalette::CalculateSizes() {
   GetMinimumSize(ignored);
 }
 
-bool StandardPalette::UpdateShape(bool force) {
-  ObjectRect current;
-  window->GetContentRect(current);
-  bool changed = true;
-  if (!force) {
-    if (window->resizeCount > 0)
-      changed = false;
-    else
-      changed = current.x != rememberedRect.x || current.y != rememberedRect.y ||
-                current.width != rememberedRect.width || current.height != rememberedRect.height;
-  }
-  rememberedRect = current;
-  return changed;
-}
+bool StandardPalette::UpdateShape(bool force) { return ContentRectChanged(force, rememberedRect); }
 
 HitZone StandardPalette::HitTestShape(int32_t px, int32_t py) {
   ObjectRect shape;
@@ -98,9 +85,7 @@ HitZone StandardPalette::HitTestShape(int32_t px, int32_t py) {
 
 void StandardPalette::ReadAttributes(AttributeMap& attributes) {
   CustomTypeWithAnimation::ReadAttributes(attributes);
-  const ShortRect area = primary_work_area();
-  // The single-precision 0.005, widened: a work area 1000 high gives 4, not 5.
-  borderWidth = static_cast<float>(static_cast<int32_t>((area.bottom - area.top) * static_cast<double>(0.005f)));
+  borderWidth = BorderWidthFromScreen();
 }
 
 }  // namespace Vantyr::Brisal::Framework

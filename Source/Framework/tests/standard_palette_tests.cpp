@@ -12,6 +12,7 @@
 #include "Framework/Windows/StandardPalette.h"
 #include "Framework/Windows/Win/CustomWindow.h"
 #include "Framework/Windows/Win/StandardPalette.h"
+#include "Framework/Windows/Win/TemporalPalette.h"
 #include "QZPlatform.h"
 #include "tbx_event.h"
 #include "tbx_file_sandbox.h"
@@ -43,9 +44,9 @@ class StandardPalettes : public plat::test::DesktopTest {
     TWIN_QZGlobals::ghMainFrame = frame_;
   }
   // The layout's one element, loaded, bound and told that the layouts are in.
-  std::unique_ptr<Win::CustomWindow> Load(const std::string& attributes) {
+  std::unique_ptr<Win::CustomWindow> Load(const std::string& attributes, const std::string& type = "StandardPalette") {
     const std::string path = folder_ + "/palette.xml";
-    tbxtest::write_file(path, "<brisal-ui><custom type=\"StandardPalette\" " + attributes + "/></brisal-ui>");
+    tbxtest::write_file(path, "<brisal-ui><custom type=\"" + type + "\" " + attributes + "/></brisal-ui>");
     IFrameworkObject* loaded = ItemFactory::Instance()->LoadFile(TQZStringUTF8(path));
     std::unique_ptr<Win::CustomWindow> window(dynamic_cast<Win::CustomWindow*>(loaded));
     if (window) window->HandleNotification(kApplicationLoaded, {});
@@ -230,6 +231,111 @@ TEST_F(StandardPalettes, ATopDockedShapeHasItsGripsAtBothEndsAndItsColours) {
   // Edges included: the shape is the content less half the border on each side.
   EXPECT_EQ(type->HitTestShape(2 + 395, 2 + 95), kHitBody);
   EXPECT_EQ(type->HitTestShape(2 + 396, 50), kHitOutside);
+}
+
+// ---- The temporal palette -------------------------------------------------------------------------
+
+TEST(TemporalGrip, ThirdsOfTheShapeInSinglePrecisionGiveTheZones) {
+  const ObjectRect square{0, 0, 300, 300};
+  EXPECT_EQ(grip_zone(square, 50, 50), kHitTopLeft);
+  EXPECT_EQ(grip_zone(square, 150, 50), kHitTop);
+  EXPECT_EQ(grip_zone(square, 150, 150), kHitOutside);
+  EXPECT_EQ(grip_zone(square, 299, 299), kHitBottomRight);
+  const ObjectRect narrow{0, 0, 100, 300};
+  EXPECT_EQ(grip_zone(narrow, 33, 150), kHitLeft);
+  EXPECT_EQ(grip_zone(narrow, 66, 150), kHitOutside);
+  EXPECT_EQ(grip_zone(narrow, 67, 150), kHitRight);
+}
+
+class TemporalPalettes : public StandardPalettes {
+ protected:
+  // A 500 by 500 palette on a work area 1080 high (a border of 5), unpinned when asked.
+  std::unique_ptr<Win::CustomWindow> LoadTemporal(bool pinned) {
+    set_work_area(1600, 1080);
+    auto palette = Load("scale=\"default:0.5 maximum:0.5\" limit=\"maximum:500px\" x=\"100\" y=\"100\" "
+                        "visible=\"data-source:temporal-test-visible\"",
+                        "TemporalPalette");
+    if (palette) Type(*palette)->pinned = pinned;
+    return palette;
+  }
+  static Win::TemporalPalette* Type(Win::CustomWindow& window) {
+    return static_cast<Win::TemporalPalette*>(window.GetType());
+  }
+  DataSource<bool> visible{"temporal-test-visible", true, false};
+};
+
+TEST_F(TemporalPalettes, TheDiskTheButtonsAndTheRingAnswerTheirZones) {
+  auto palette = LoadTemporal(true);
+  ASSERT_TRUE(palette);
+  ASSERT_EQ(palette->GetWidth(), 500);
+  Win::TemporalPalette* type = Type(*palette);
+  EXPECT_FLOAT_EQ(type->borderWidth, 5.0f);
+  ObjectRect client;
+  palette->GetClientRect(client);
+  EXPECT_EQ(client.x, 60);
+  EXPECT_EQ(client.y, 84);
+  EXPECT_EQ(client.width, 380);
+  EXPECT_EQ(type->HitTest(52, 274), kHitLeft);
+  EXPECT_EQ(type->HitTest(390, 134), kHitTopRight);
+  EXPECT_EQ(type->HitTest(72, 111), kHitClose);
+  EXPECT_EQ(type->HitTest(250, 33), kHitPin);
+  EXPECT_EQ(type->HitTest(250, 474 + 5), kHitShadow);
+  EXPECT_EQ(type->HitTest(250, 200), kHitMove);
+  EXPECT_EQ(type->HitTest(5, 495), kHitOutside);
+}
+
+TEST_F(TemporalPalettes, AnUnpinnedPaletteClosesASecondAfterThePointerLeavesUnlessItComesBack) {
+  auto palette = LoadTemporal(false);
+  ASSERT_TRUE(palette);
+  palette->OnMouseLeave();
+  desktop.clock().advance(ms(500));
+  palette->OnMouseEnter();
+  desktop.clock().advance(ms(1000));
+  EXPECT_TRUE(visible.GetValue());
+  palette->OnMouseLeave();
+  desktop.clock().advance(ms(1100));
+  EXPECT_FALSE(visible.GetValue());
+  EXPECT_FALSE(palette->IsShown());
+}
+
+TEST_F(TemporalPalettes, ThePinButtonStopsAndStartsTheCountdownAndTheHoveredButtonLightsUp) {
+  auto palette = LoadTemporal(true);
+  ASSERT_TRUE(palette);
+  Win::TemporalPalette* type = Type(*palette);
+  palette->OnMouseUp(250, 33);
+  EXPECT_FALSE(type->IsPinned());
+  desktop.clock().advance(ms(500));
+  palette->OnMouseUp(250, 33);
+  EXPECT_TRUE(type->IsPinned());
+  desktop.clock().advance(ms(1500));
+  EXPECT_TRUE(visible.GetValue());
+  palette->OnMouseHover(72, 111);
+  EXPECT_FLOAT_EQ(type->closeButtonAlpha, 0.8f);
+  EXPECT_FLOAT_EQ(type->pinButtonAlpha, 0.15f);
+  palette->OnMouseHover(250, 200);
+  EXPECT_FLOAT_EQ(type->closeButtonAlpha, 0.15f);
+}
+
+TEST_F(TemporalPalettes, TheMoveAreaDragsThePaletteAcrossTheScreen) {
+  auto palette = LoadTemporal(true);
+  ASSERT_TRUE(palette);
+  desktop.clock().advance(ms(400));
+  const POINT body{250, 200};
+  desktop.input().move_to(palette->FrameWindow(), body).after(ms(20)).move_to(palette->FrameWindow(), body);
+  desktop.input().press(plat::test::Button::Left);
+  desktop.run_input();
+  EXPECT_EQ(palette->moveCount, 1);
+  desktop.input().drag_by(POINT{60, 40}, 4, ms(16)).release(plat::test::Button::Left);
+  desktop.run_input();
+  RECT frame{}, host{};
+  GetWindowRect(palette->FrameWindow(), &frame);
+  GetWindowRect(palette->HostWindow(), &host);
+  EXPECT_EQ(frame.left, 160);
+  EXPECT_EQ(frame.top, 140);
+  EXPECT_EQ(host.left, frame.left);
+  EXPECT_EQ(host.top, frame.top);
+  EXPECT_EQ(palette->x, 160);
+  EXPECT_EQ(palette->moveCount, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -11,9 +12,13 @@
 #include "commands/command_table.h"
 #include "commands/last_effects.h"
 #include "commands/menu_item_refs.h"
+#include "commands/menu_state.h"
 #include "commands/menu_strings.h"
 #include "commands/menu_table.h"
 #include "commands/tests/main_resources.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "files/movies/movie_frames.h"
 #include "QZStringUTF8.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_menu.h"
@@ -173,6 +178,59 @@ TEST_F(ShippedMenus, TheLastEffectItemsShowTheEffectTheyRunAgainWithTheirOwnShor
   // The effect's own rule decides: with no document open the effect cannot run.
   EXPECT_FALSE(tbx_menu_item_enabled(effects.menu, 2));
   forget_last_effects();
+}
+
+TEST_F(ShippedMenus, IterativeSaveGreysWhileAMovieIsCurrentAndLeavesItsShortcutAlone) {
+  TbxMenuHandle file = menu_item_ref_by_name("MenuFile|File").menu;
+  const CommandBarData* bar = find_command_bar_by_name(find_item_data_by_name("MenuFile|File")->flyout_bar_ref);
+  const auto at = std::find(bar->items.begin(), bar->items.end(), "MenuFile|Iterative_Save");
+  ASSERT_NE(at, bar->items.end());
+  const auto item = static_cast<int16_t>(at - bar->items.begin() + 1);
+  MenuItemUpdateRecord record;
+  record.menuId = menu_item_ref_by_name("MenuFile|File").menuId;
+  record.item = item;
+  record.item_data = find_item_data_by_name("MenuFile|Iterative_Save");
+  tbx_enable_menu_item(file, item);
+  tbx_set_menu_item_key_text(file, item, reinterpret_cast<const unsigned char*>("\x01" "Q"));
+  // Only whether a movie is current is asked: any record stands for one here.
+  canvas document;
+  MovieRecord* movie = reinterpret_cast<MovieRecord*>(&document);
+  document.frame_stack = movie;
+  canvas* const previous_canvas = current_canvas;
+  MovieRecord* const previous_movie = current_movie;
+  current_canvas = &document;
+  current_movie = movie;
+  update_menu_item_by_command(&record);
+  current_canvas = previous_canvas;
+  current_movie = previous_movie;
+  document.frame_stack = nullptr;
+  EXPECT_FALSE(tbx_menu_item_enabled(file, item));
+  EXPECT_EQ(shortcut_text(file, item), L"Ctrl+Alt+Q");
+  // Without the movie the shortcut is shown again.
+  update_menu_item_by_command(&record);
+  EXPECT_EQ(shortcut_text(file, item), L"Ctrl+Alt+S");
+}
+
+TEST_F(ShippedMenus, TracingPaperNeedsADocumentThatCanShowItAndKeepsItsMarkWhileMenusAreOutOfUse) {
+  const MenuItemRef& canvas_menu = menu_item_ref_by_name("MenuCanvas|Canvas");
+  const CommandBarData* bar = find_command_bar_by_name(find_item_data_by_name("MenuCanvas|Canvas")->flyout_bar_ref);
+  const auto at = std::find(bar->items.begin(), bar->items.end(), "MenuCanvas|Tracing_Paper");
+  ASSERT_NE(at, bar->items.end());
+  MenuItemUpdateRecord record;
+  record.menuId = canvas_menu.menuId;
+  record.item = static_cast<int16_t>(at - bar->items.begin() + 1);
+  record.item_data = find_item_data_by_name("MenuCanvas|Tracing_Paper");
+  ASSERT_EQ(current_canvas, nullptr);
+  tbx_check_menu_item(canvas_menu.menu, record.item, true);
+  update_menu_item_by_command(&record);
+  EXPECT_FALSE(tbx_menu_item_enabled(canvas_menu.menu, record.item));
+  EXPECT_NE(tbx_get_menu_item_mark(canvas_menu.menu, record.item), kTbxCheckMark);
+  {
+    ModalMenusScope modal;
+    tbx_check_menu_item(canvas_menu.menu, record.item, true);
+    update_menu_item_by_command(&record);
+    EXPECT_EQ(tbx_get_menu_item_mark(canvas_menu.menu, record.item), kTbxCheckMark);
+  }
 }
 
 TEST(PaletteMenus, NothingIsFoundBeforeTheMenusAreBuiltAndARecordedMenuIsReplaced) {

@@ -17,6 +17,7 @@
 #include "QZStringUTF8.h"
 #include "TbxEventRecord.h"
 #include "TbxInitRecord.h"
+#include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_menu.h"
@@ -272,6 +273,37 @@ TEST_F(ShortcutSets, DeletingASetMovesTheLaterSetsDownAndNeverTakesTheFirst) {
   EXPECT_EQ(std::vector<int16_t>(table.begin() + 1, table.begin() + 5), (std::vector<int16_t>{1, 5, 6, 0}));
   delete_all_shortcut_sets();
   for (int16_t id : {1, 5, 6}) EXPECT_TRUE(stored(kShortcutSetType, id).empty());
+  tbx_free_menu(menu);
+}
+
+TEST_F(ShortcutSets, SetFilesThroughTheirDialogs) {
+  ASSERT_TRUE(load_command_bar_files());
+  TbxMenuHandle menu = tbx_create_menu(184, tbxtest::PStr("Sets"));
+  tbx_append_menu_item(menu, tbxtest::PStr("Custom 1"));
+  shortcut_set_table()[1] = 1;
+  const std::string exported = folder_ + "/mine.bks";
+  tbxtest_push_file_answer(1, exported.c_str());
+  export_shortcut_set_file();
+  EXPECT_EQ(tbxtest::read_file(exported), "MenuEdit|Undo,24592\rMenuFile|New,16777326\rMenuFile|Open,16777327\r");
+  // Cancelled, nothing changes.
+  tbxtest_push_file_answer(2, "");
+  EXPECT_EQ(import_shortcut_set_file(menu), -1);
+  EXPECT_EQ(tbx_count_menu_items(menu), 1);
+  remove_shortcut(kCtrl | 'o');
+  tbxtest_push_file_answer(1, exported.c_str());
+  EXPECT_EQ(import_shortcut_set_file(menu), 2);
+  EXPECT_EQ(current_bindings(), kMainTable);
+  unsigned char text[256] = {};
+  tbx_get_menu_item_text(menu, 2, text);
+  EXPECT_EQ(pstring(text), "mine.bks");
+  EXPECT_EQ(stored(kShortcutSetType, shortcut_set_table()[2]), kMainTable);
+  // Saved as a new set: the file is written and read back as set 3.
+  set_shortcut(kShift | 'z', "MenuEdit|Undo");
+  const std::string saved = folder_ + "/new.bks";
+  tbxtest_push_file_answer(1, saved.c_str());
+  EXPECT_EQ(save_shortcut_set_file_as_new_set(menu), 3);
+  EXPECT_NE(tbxtest::read_file(saved).find("MenuEdit|Undo,33554554\r"), std::string::npos);
+  EXPECT_EQ(stored(kShortcutSetType, shortcut_set_table()[3]), current_bindings());
   tbx_free_menu(menu);
 }
 

@@ -215,9 +215,11 @@ void CustomWindow::SetHostRegion() {
 
 void CustomWindow::ShowNativeWindows() {
   SetAlpha(0.0f, true);
-  if (frameWindow_) ShowWindow(frameWindow_, SW_SHOWNORMAL);
+  // A palette never takes the activation from the main window: the program's keyboard
+  // handling and its idle work follow the active main window.
+  if (frameWindow_) ShowWindow(frameWindow_, SW_SHOWNOACTIVATE);
   if (hostWindow_) {
-    ShowWindow(hostWindow_, SW_SHOW);
+    ShowWindow(hostWindow_, SW_SHOWNA);
     UpdateWindow(hostWindow_);
   }
   if (GetForegroundWindow() == TWIN_QZGlobals::ghMainFrame) SetFocus(TWIN_QZGlobals::ghMainFrame);

@@ -203,16 +203,14 @@ void StandardPalette::Draw(Gdiplus::Graphics* graphics) {
   graphics->ResetClip();
 }
 
+bool palette_colour(COLORREF& colour, int32_t state, Gdiplus::ARGB fill, Gdiplus::ARGB border) {
+  if (state != 0 && state != 1) return false;
+  colour = colorref_from_argb(state == 0 ? fill : border);
+  return true;
+}
+
 bool StandardPalette::GetBackgroundColor(COLORREF& colour, int32_t state) {
-  if (state == 0) {
-    colour = colorref_from_argb(kPanelFill);
-    return true;
-  }
-  if (state == 1) {
-    colour = colorref_from_argb(kOutline);
-    return true;
-  }
-  return false;
+  return palette_colour(colour, state, kPanelFill, kOutline);
 }
 
 }  // namespace Vantyr::Brisal::Framework::Win

@@ -53,5 +53,7 @@ class StandardPalette : public Framework::StandardPalette, public IDrawingTraits
 
 // ARGB to a Windows colour: red to the low byte, blue to the third, alpha dropped.
 COLORREF colorref_from_argb(Gdiplus::ARGB argb);
+// A palette's drawing traits: state 0 its fill, state 1 its border; false for other states.
+bool palette_colour(COLORREF& colour, int32_t state, Gdiplus::ARGB fill, Gdiplus::ARGB border);
 
 }  // namespace Vantyr::Brisal::Framework::Win
