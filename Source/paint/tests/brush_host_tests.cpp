@@ -26,6 +26,8 @@
 #include "document/undo/undo_redo.h"
 #include "effects/impasto_surface.h"
 #include "kernel_memory.h"
+#include "effects/cubic_weights.h"
+#include "paint/picture_bicubic.h"
 #include "paint/picture_sampling.h"
 #include "paint/brush_host.h"
 #include "paint/clone_point_marker.h"
@@ -386,6 +388,30 @@ TEST_F(BrushHostTest, UndoCopySamplerReadsThePixelsFromBeforeTheStroke) {
     EXPECT_EQ(int32_t((between >> shift) & 0xFF), a + (((b - a) * 16384) >> 15)) << shift;
   }
   end_undo_checkpoint();
+}
+
+}  // namespace
+
+namespace {
+
+// The engine reaches the samplers only through its table: each slot must answer as the host does.
+TEST_F(BrushHostTest, SamplerSlotsAnswerAsTheHostSamplers) {
+  ASSERT_TRUE(build_cubic_weight_tables());
+  canvas* c = make_canvas();
+  stroke(200.0, 100.0, 300.0, 130.0, 12);
+  end_undo_checkpoint();
+  const BrisalGlobalFunctions f = build_brush_host_functions();
+  for (int32_t h = 195 * 65536 + 0x1234; h < 305 * 65536; h += 7 * 65536 + 0x3333) {
+    const int32_t v = 112 * 65536 + 0x5678;
+    EXPECT_EQ(f.sample_database_bilinear(c, h, v), sample_database_bilinear(c, h, v));
+    EXPECT_EQ(f.sample_picture_bilinear(c, h, v), sample_picture_bilinear(c, h, v));
+    EXPECT_EQ(f.sample_picture_bicubic(c, h, v), sample_picture_bicubic(c, h, v));
+    EXPECT_EQ(f.sample_depth_bicubic(c, h, v), sample_depth_bicubic(c, h, v));
+    uint32_t upper[2] = {}, lower[2] = {};
+    uint16_t wh = 0, wv = 0;
+    f.fetch_bilinear_quad(c, 0, h, v, upper, lower, &wh, &wv, nullptr, 0);
+    EXPECT_EQ(f.interpolate_quad(upper, lower, wh, wv), sample_picture_bilinear(c, h, v));
+  }
 }
 
 }  // namespace
