@@ -13,6 +13,7 @@ class IPictureDatabase;
 class TQZStringUTF8;
 class picture;
 class canvas;
+struct LongRect;
 
 namespace host_proc {
 using Notify = void (*)();
@@ -41,7 +42,13 @@ using GhostFeedback = void (*)(int32_t, int32_t, int32_t, int32_t, int32_t, int3
 using RectProc = void (*)(const Rect* rect);
 using Checkpoint = bool (*)(canvas* c);
 using MethodCategory = int16_t (*)(int16_t pen_type);
-using BlendPair = uint32_t (*)(uint32_t a, uint32_t b, uint16_t weight);
+using PositionSample = uint32_t (*)(picture* p, int32_t h16, int32_t v16);
+// The two-by-two block around a 16.16 position and its 15-bit weights; bounds (16.16) or null.
+using QuadFetch = void (*)(picture* p, int16_t plane, int32_t h16, int32_t v16, uint32_t* upper,
+                           uint32_t* lower, uint16_t* weight_h, uint16_t* weight_v,
+                           const LongRect* bounds, int32_t brick_offset16);
+using QuadBlend = uint32_t (*)(const uint32_t* upper, const uint32_t* lower, uint16_t weight_h,
+                               uint16_t weight_v);
 using Progress = void (*)(int32_t done, int32_t total);
 using BeginProgress = void (*)(const TQZStringUTF8* label);
 using Alert = void (*)(int16_t number);
@@ -96,14 +103,14 @@ struct BrisalGlobalFunctions {
   host_proc::PlanePixel get_pickup_pixel;                   // 22
   host_proc::CombineRows combine_rows_callback;             // 23
   host_proc::PutPlanePixel put_plane_pixel;                 // 24
-  host_proc::SampledPixel sample_database_bilinear;         // 25
-  host_proc::SampledPixel sample_picture_bilinear;          // 26
+  host_proc::PositionSample sample_database_bilinear;       // 25
+  host_proc::PositionSample sample_picture_bilinear;        // 26
   host_proc::SampledPixel sample_composited_bilinear;       // 27
   host_proc::SampledPixel sample_picture_rgb_bilinear;      // 28
-  host_proc::PlanePixel get_depth_pixel;                    // 29
-  host_proc::SampledPixel sample_plane_bilinear_2x2;        // 30
+  host_proc::PositionSample sample_depth_bicubic;           // 29
+  host_proc::PositionSample sample_picture_bicubic;         // 30
   host_proc::PictureRow get_picture_row_with_wet_paint;     // 31
-  host_proc::SampledPixel sample_plane_bilinear;            // 32
+  host_proc::QuadFetch fetch_bilinear_quad;                 // 32
   host_proc::PictureRow get_composited_row;                 // 33
   host_proc::Origin paint_target_origin_h;                  // 34
   host_proc::Origin paint_target_origin_v;                  // 35
@@ -120,7 +127,7 @@ struct BrisalGlobalFunctions {
   host_proc::Query set_paint_target;                        // 46
   host_proc::Notify build_gradient_ramp;                    // 47
   host_proc::MethodCategory get_method_category;            // 48
-  host_proc::BlendPair blend_pixel_pairs;                   // 49
+  host_proc::QuadBlend interpolate_quad;                    // 49
   host_proc::Progress set_progress;                         // 50
   host_proc::Notify broadcast_brush_change_callback;        // 51
   host_proc::BeginProgress begin_progress;                  // 52

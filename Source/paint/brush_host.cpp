@@ -18,6 +18,7 @@
 #include "paint/clone_points.h"
 #include "paint/enhanced_brush_ghost.h"
 #include "paint/paint_target.h"
+#include "paint/picture_bicubic.h"
 #include "paint/picture_sampling.h"
 #include "paint/stroke_loop.h"
 #include "rip.h"
@@ -75,10 +76,6 @@ void redraw_canvas_rect_callback(const Rect* r) {
 }
 
 bool set_paint_target_callback() { return set_paint_target(); }
-
-uint32_t picture_bilinear_callback(picture* p, int16_t, int32_t h, int32_t v) {
-  return sample_picture_bilinear(p, h, v);
-}
 
 int16_t method_category_callback(int16_t pen_type) { return method_category_of(pen_type); }
 
@@ -189,7 +186,17 @@ BrisalGlobalFunctions build_brush_host_functions() {
   f.fc_opacity_mask_flat = RIP_fc_opacity_mask_flat;
   f.fc_opacity_mask_norm = RIP_fc_opacity_mask_norm;
   f.fc_opacity_mask_inv = RIP_fc_opacity_mask_inv;
-  f.sample_picture_bilinear = picture_bilinear_callback;
+  f.sample_database_bilinear = [](picture* p, int32_t h, int32_t v) { return sample_database_bilinear(p, h, v); };
+  f.sample_picture_bilinear = [](picture* p, int32_t h, int32_t v) { return sample_picture_bilinear(p, h, v); };
+  f.sample_depth_bicubic = [](picture* p, int32_t h, int32_t v) { return sample_depth_bicubic(p, h, v); };
+  f.sample_picture_bicubic = [](picture* p, int32_t h, int32_t v) { return sample_picture_bicubic(p, h, v); };
+  f.fetch_bilinear_quad = [](picture* p, int16_t plane, int32_t h, int32_t v, uint32_t* upper, uint32_t* lower,
+                             uint16_t* weight_h, uint16_t* weight_v, const LongRect* bounds, int32_t brick_offset) {
+    fetch_bilinear_quad(p, plane, h, v, upper, lower, weight_h, weight_v, bounds, brick_offset);
+  };
+  f.interpolate_quad = [](const uint32_t* upper, const uint32_t* lower, uint16_t weight_h, uint16_t weight_v) {
+    return interpolate_quad(upper, lower, weight_h, weight_v);
+  };
   f.get_plane_pixel = [](picture* p, int16_t plane, int32_t h, int32_t v) {
     return get_plane_pixel(p, plane, static_cast<int16_t>(h), static_cast<int16_t>(v));
   };

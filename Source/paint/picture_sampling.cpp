@@ -1,6 +1,7 @@
 #include "paint/picture_sampling.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "document/tree/picture.h"
 #include "PicDB/picture_database.h"
@@ -10,10 +11,8 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_record.h"
 
-namespace {
-
 // Plane codes as the samplers address the members: 3 the fourth member, 4 the third.
-IPictureDatabase* plane_of(const picture& p, int16_t code) {
+IPictureDatabase* sampled_plane(const picture& p, int16_t code) {
   switch (code) {
     case 0: return p.plane_database(0);
     case 1: return p.plane_database(1);
@@ -22,6 +21,10 @@ IPictureDatabase* plane_of(const picture& p, int16_t code) {
     default: return nullptr;
   }
 }
+
+namespace {
+
+IPictureDatabase* plane_of(const picture& p, int16_t code) { return sampled_plane(p, code); }
 
 // x moved into [low, low + period) by whole periods; the number of periods taken off (negative
 // when added).
@@ -209,10 +212,12 @@ void wrap_picture_position(const picture* p, int32_t* h, int32_t* v, const LongR
   *v = static_cast<int32_t>(y);
 }
 
-void fetch_bilinear_quad(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t upper[2],
-                         uint32_t lower[2], uint16_t* weight_h, uint16_t* weight_v,
-                         const LongRect* bounds, int32_t brick_offset) {
-  if (!p || plane == 2 || plane < 0 || plane > 4) return;
+namespace {
+
+// The quad fetch; false when nothing (or only the upper row) could be read.
+bool fetch_quad(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t upper[2], uint32_t lower[2],
+                uint16_t* weight_h, uint16_t* weight_v, const LongRect* bounds, int32_t brick_offset) {
+  if (!p || plane == 2 || plane < 0 || plane > 4) return false;
   int32_t x = h - 0x8000, y = v - 0x8000;
   if (picture_tiles(*p)) {
     wrap_picture_position(p, &x, &y, bounds, brick_offset);
@@ -227,7 +232,7 @@ void fetch_bilinear_quad(const picture* p, int16_t plane, int32_t h, int32_t v, 
   if (weight_h) *weight_h = static_cast<uint16_t>((x & 0xFFFF) >> 1);
   if (weight_v) *weight_v = static_cast<uint16_t>((y & 0xFFFF) >> 1);
   IPictureDatabase* db = plane_of(*p, plane);
-  if (!db) return;
+  if (!db) return false;
   const int32_t c = x >> 16, r = y >> 16, W = p->width, H = p->height;
   int32_t cols[4] = {c, c + 1, c, c + 1};  // upper left, upper right, lower left, lower right
   int32_t rows[4] = {r, r, r + 1, r + 1};
@@ -247,14 +252,49 @@ void fetch_bilinear_quad(const picture* p, int16_t plane, int32_t h, int32_t v, 
       rows[3] = wrapped_index(next_r - offset, H);
     }
   }
+  const bool seam = picture_tiles(*p) && (c >= W - 1 || r >= H - 1);
+  if (!seam && W >= 2 && H >= 2) {
+    if (c % RIP::kTileSide == RIP::kTileSide - 1) {
+      // The column pair straddles two tiles.
+      db->pb_get(static_cast<int16_t>(r), static_cast<int16_t>(c), 2, upper);
+      db->pb_get(static_cast<int16_t>(r + 1), static_cast<int16_t>(c), 2, lower);
+      return true;
+    }
+    const int16_t tile_row = static_cast<int16_t>(r / RIP::kTileSide), tile_column = static_cast<int16_t>(c / RIP::kTileSide);
+    ITile* first = db->GetLoadTile(tile_row, tile_column, false, nullptr);
+    if (!first || !first->tile_pixels) return false;
+    const int32_t x = c % RIP::kTileSide, y = r % RIP::kTileSide;
+    const uint32_t* row = first->tile_pixels + y * RIP::kTileSide + x;
+    upper[0] = row[0], upper[1] = row[1];
+    if (y < RIP::kTileSide - 1) {
+      lower[0] = row[RIP::kTileSide], lower[1] = row[RIP::kTileSide + 1];
+      return true;
+    }
+    // The lower row is the first row of the tile below; the first stays locked meanwhile.
+    first->Lock();
+    ITile* below = db->GetLoadTile(static_cast<int16_t>(tile_row + 1), tile_column, false, first);
+    const bool read = below && below->tile_pixels;
+    if (read) lower[0] = below->tile_pixels[x], lower[1] = below->tile_pixels[x + 1];
+    first->Unlock();
+    return read;
+  }
   uint32_t values[4];
   for (int i = 0; i < 4; ++i) {
     // A picture one pixel wide or high has no second column or row: the edge repeats.
     const int32_t row = std::clamp(rows[i], 0, std::max(H - 1, 0));
     const int32_t column = std::clamp(cols[i], 0, std::max(W - 1, 0));
-    values[i] = db->GetPixel(static_cast<int16_t>(row), static_cast<int16_t>(column));
+    db->pb_get(static_cast<int16_t>(row), static_cast<int16_t>(column), 1, &values[i]);
   }
   upper[0] = values[0], upper[1] = values[1], lower[0] = values[2], lower[1] = values[3];
+  return true;
+}
+
+}  // namespace
+
+void fetch_bilinear_quad(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t upper[2],
+                         uint32_t lower[2], uint16_t* weight_h, uint16_t* weight_v,
+                         const LongRect* bounds, int32_t brick_offset) {
+  fetch_quad(p, plane, h, v, upper, lower, weight_h, weight_v, bounds, brick_offset);
 }
 
 namespace {
@@ -278,9 +318,167 @@ uint32_t interpolate_quad(const uint32_t upper[2], const uint32_t lower[2], uint
 }
 
 uint32_t sample_picture_bilinear(const picture* p, int32_t h, int32_t v) {
-  if (!p || !p->plane_database(0)) return 0;
   uint32_t upper[2] = {}, lower[2] = {};
   uint16_t wh = 0, wv = 0;
-  fetch_bilinear_quad(p, 0, h, v, upper, lower, &wh, &wv, nullptr, 0);
+  if (!fetch_quad(p, 0, h, v, upper, lower, &wh, &wv, nullptr, 0)) return 0;
   return interpolate_quad(upper, lower, wh, wv);
+}
+
+namespace {
+
+// The colour quad around (h, v) with its 15-bit weights; false when the plane cannot be read.
+struct ColorQuad {
+  uint32_t upper[2] = {}, lower[2] = {};
+  uint16_t wh = 0, wv = 0;
+};
+
+bool fetch_color_quad(const picture* p, int32_t h, int32_t v, ColorQuad& q) {
+  return fetch_quad(p, 0, h, v, q.upper, q.lower, &q.wh, &q.wv, nullptr, 0);
+}
+
+int32_t field(uint32_t value, int shift, uint32_t mask) { return static_cast<int32_t>((value >> shift) & mask); }
+
+// One channel of width mask at shift, interpolated like a byte channel.
+uint32_t interpolate_field(const ColorQuad& q, int shift, uint32_t mask) {
+  // Sixteen-bit halves overflow 32 bits once weighted.
+  auto lerp = [](int64_t a, int64_t b, int64_t w) { return a + (((b - a) * w) >> 15); };
+  const int64_t left = lerp(field(q.upper[0], shift, mask), field(q.lower[0], shift, mask), q.wv);
+  const int64_t right = lerp(field(q.upper[1], shift, mask), field(q.lower[1], shift, mask), q.wv);
+  return static_cast<uint32_t>(lerp(left, right, q.wh)) << shift;
+}
+
+float float_of_bits(uint32_t bits) {
+  float out;
+  std::memcpy(&out, &bits, sizeof out);
+  return out;
+}
+
+uint32_t bits_of_float(float f) {
+  uint32_t out;
+  std::memcpy(&out, &f, sizeof out);
+  return out;
+}
+
+double blend_numbers(const ColorQuad& q, double (*value)(uint32_t)) {
+  const double tv = (q.wv * 2) / 65536.0, th = (q.wh * 2) / 65536.0;
+  const double u0 = value(q.upper[0]) + (value(q.lower[0]) - value(q.upper[0])) * tv;
+  const double u1 = value(q.upper[1]) + (value(q.lower[1]) - value(q.upper[1])) * tv;
+  return u0 + (u1 - u0) * th;
+}
+
+// The twelve-bit arithmetic of one channel (shift selects the byte): rounded or truncated.
+int16_t twelve_bit_channel(const ColorQuad& q, int shift, bool rounded) {
+  const int32_t v_round = rounded ? 1024 : 0, h_round = rounded ? 0x4000 : 0;
+  auto column = [&](uint32_t top, uint32_t bottom) {
+    const int32_t a = field(top, shift, 0xFF), b = field(bottom, shift, 0xFF);
+    return a * 16 + (((b - a) * q.wv + v_round) >> 11);
+  };
+  const int32_t m0 = column(q.upper[0], q.lower[0]), m1 = column(q.upper[1], q.lower[1]);
+  return static_cast<int16_t>(m0 + (((m1 - m0) * q.wh + h_round) >> 15));
+}
+
+uint8_t empty_top_byte(const picture& p) { return p.layer_flag && p.transparency_inverted ? 0 : 255; }
+
+// The transparency rule on one colour channel: an empty pixel gives way to its neighbour,
+// and a column of two empty pixels gives way to the other column. lerp_v and lerp_h blend two
+// channel values by the vertical and horizontal weight.
+template <typename Vertical, typename Horizontal>
+int32_t transparent_channel(const ColorQuad& q, uint8_t empty, int shift, Vertical lerp_v, Horizontal lerp_h) {
+  struct Column {
+    bool empty;
+    int32_t value;
+  };
+  auto column = [&](uint32_t top, uint32_t bottom) {
+    const bool top_empty = (top >> 24) == empty, bottom_empty = (bottom >> 24) == empty;
+    const int32_t a = field(top, shift, 0xFF), b = field(bottom, shift, 0xFF);
+    if (top_empty && bottom_empty) return Column{true, 0};
+    if (top_empty) return Column{false, lerp_v(b, b)};
+    if (bottom_empty) return Column{false, lerp_v(a, a)};
+    return Column{false, lerp_v(a, b)};
+  };
+  const Column left = column(q.upper[0], q.lower[0]), right = column(q.upper[1], q.lower[1]);
+  if (left.empty && right.empty) return 0;
+  if (left.empty) return lerp_h(right.value, right.value);
+  if (right.empty) return lerp_h(left.value, left.value);
+  return lerp_h(left.value, right.value);
+}
+
+}  // namespace
+
+uint32_t sample_database_bilinear(const picture* p, int32_t h, int32_t v) {
+  ColorQuad q;
+  if (!fetch_color_quad(p, h, v, q)) return 0;
+  switch (p->kind) {
+    case kind_group:
+      return interpolate_field(q, 16, 0xFFFF) | interpolate_field(q, 0, 0xFFFF);
+    case kind_shape: {
+      const double s = blend_numbers(q, [](uint32_t x) { return double(static_cast<int32_t>(x)); });
+      return static_cast<uint32_t>(static_cast<int32_t>(s + 0.5));
+    }
+    case kind_dynamic_layer: {
+      return bits_of_float(static_cast<float>(blend_numbers(q, [](uint32_t x) { return double(float_of_bits(x)); })));
+    }
+    case kind_liquid_ink_layer:
+      return interpolate_field(q, 20, 0x3FF) | interpolate_field(q, 10, 0x3FF) | interpolate_field(q, 0, 0x3FF);
+    default:
+      return interpolate_field(q, 16, 0xFF) | interpolate_field(q, 8, 0xFF) | interpolate_field(q, 0, 0xFF);
+  }
+}
+
+void sample_color_bilinear_12bit(const picture* p, int32_t h, int32_t v, TwelveBitColor* out) {
+  ColorQuad q;
+  if (!out || !fetch_color_quad(p, h, v, q)) return;
+  const int16_t top = twelve_bit_channel(q, 24, true);
+  if (!(p->layer_flag && p->transparency_flag)) {
+    *out = {twelve_bit_channel(q, 16, true), twelve_bit_channel(q, 8, true), twelve_bit_channel(q, 0, true), top};
+    return;
+  }
+  // Vertical values are kept sixteen times over, as in the plain rule.
+  auto lerp_v = [&](int32_t a, int32_t b) { return a * 16 + (((b - a) * q.wv + 1024) >> 11); };
+  auto lerp_h = [&](int32_t m0, int32_t m1) { return m0 + (((m1 - m0) * q.wh + 0x4000) >> 15); };
+  const uint8_t empty = empty_top_byte(*p);
+  auto channel = [&](int shift) { return static_cast<int16_t>(transparent_channel(q, empty, shift, lerp_v, lerp_h)); };
+  *out = {channel(16), channel(8), channel(0), top};
+}
+
+void sample_color_bilinear_12bit_truncated(const picture* p, int32_t h, int32_t v, int16_t out[3]) {
+  ColorQuad q;
+  if (!out || !fetch_color_quad(p, h, v, q)) return;
+  out[0] = twelve_bit_channel(q, 16, false);
+  out[1] = twelve_bit_channel(q, 8, false);
+  out[2] = twelve_bit_channel(q, 0, false);
+}
+
+uint32_t sample_color_bilinear_transparent(const picture* p, int32_t h, int32_t v) {
+  ColorQuad q;
+  if (!fetch_color_quad(p, h, v, q)) return 0;
+  auto lerp_v = [&](int32_t a, int32_t b) { return a + (((b - a) * q.wv) >> 15); };
+  auto lerp_h = [&](int32_t a, int32_t b) { return a + (((b - a) * q.wh) >> 15); };
+  const uint8_t empty = empty_top_byte(*p);
+  uint32_t out = interpolate_field(q, 24, 0xFF);
+  for (int shift : {16, 8, 0}) out |= static_cast<uint32_t>(transparent_channel(q, empty, shift, lerp_v, lerp_h)) << shift;
+  return out;
+}
+
+uint32_t sample_undo_copy_bilinear(const picture* p, int32_t h, int32_t v) {
+  if (!p || p->width < 1 || p->height < 1) return 0;
+  UndoRecord* r = newest_undo_record(current_canvas);
+  IPictureDatabase* copy = r ? r->planes[0].database() : nullptr;
+  if (!copy) return 0;
+  auto place = [](int32_t x, int32_t size) {
+    x = x > 0x8000 ? x - 0x8000 : 0;
+    return std::max(0, std::min(x, size * 65536 - 0x10001));
+  };
+  const int32_t x = place(h, p->width), y = place(v, p->height);
+  ColorQuad q;
+  q.wh = static_cast<uint16_t>((x & 0xFFFF) >> 1);
+  q.wv = static_cast<uint16_t>((y & 0xFFFF) >> 1);
+  const int16_t c = static_cast<int16_t>(x >> 16), row = static_cast<int16_t>(y >> 16);
+  // A picture one pixel across has no second column or row to read.
+  const int16_t count = static_cast<int16_t>(std::min<int32_t>(2, p->width - c));
+  copy->pb_get(row, c, count, q.upper);
+  copy->pb_get(static_cast<int16_t>(std::min<int32_t>(row + 1, p->height - 1)), c, count, q.lower);
+  if (count < 2) q.upper[1] = q.upper[0], q.lower[1] = q.lower[0];
+  return interpolate_field(q, 24, 0xFF) | interpolate_field(q, 16, 0xFF) | interpolate_field(q, 8, 0xFF) |
+         interpolate_field(q, 0, 0xFF);
 }

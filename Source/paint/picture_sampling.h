@@ -9,6 +9,7 @@
 
 #include "QZLongRect.h"
 
+class IPictureDatabase;
 class picture;
 
 // The tiling modes of a seamlessly tiling picture.
@@ -25,6 +26,9 @@ uint16_t picture_tiling_offset(const picture& p);
 // Brings an integer position into the picture in place: wrapped for a tiling picture (16-bit
 // arithmetic, the brick offset applied per tile row or column crossed), else clamped to its edge.
 void wrap_picture_point(const picture& p, int16_t& h, int16_t& v);
+
+// The member a plane code addresses (0 colour, 1 second, 3 fourth, 4 third member), or null.
+IPictureDatabase* sampled_plane(const picture& p, int16_t code);
 
 // Point access to one plane by its code (0 colour, 1 second, 3 fourth, 4 third member; any other
 // code reads 0 and writes nothing), at a wrapped or clamped position. get_plane_pixel reads a
@@ -61,3 +65,21 @@ uint32_t interpolate_quad(const uint32_t upper[2], const uint32_t lower[2], uint
                           uint16_t weight_v);
 // The bilinear sample of the colour plane at (h, v); 0 when the plane is absent.
 uint32_t sample_picture_bilinear(const picture* p, int32_t h, int32_t v);
+// The bilinear sample of the colour plane in the picture's value format: two 16-bit halves for
+// kind 1, signed integers for kind 2, floats (as their bits) for kind 3, three 10-bit channels
+// for liquid ink, else red, green and blue bytes with the top byte 0.
+uint32_t sample_database_bilinear(const picture* p, int32_t h, int32_t v);
+
+// Colour sixteen times over (0 to 4080) in the order red, green, blue, top byte.
+struct TwelveBitColor {
+  int16_t red, green, blue, top;
+};
+// Rounded, keeping empty pixels out of the colour when the layer asks for it; unwritten when
+// the colour plane cannot be read.
+void sample_color_bilinear_12bit(const picture* p, int32_t h, int32_t v, TwelveBitColor* out);
+// Red, green and blue only, truncated, never minding transparency.
+void sample_color_bilinear_12bit_truncated(const picture* p, int32_t h, int32_t v, int16_t out[3]);
+// Eight-bit channels, empty pixels always kept out of the colour.
+uint32_t sample_color_bilinear_transparent(const picture* p, int32_t h, int32_t v);
+// The saved colour copy of the newest undo record, clamped to the picture (never wrapped).
+uint32_t sample_undo_copy_bilinear(const picture* p, int32_t h, int32_t v);

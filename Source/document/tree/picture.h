@@ -54,6 +54,11 @@ class picture : public cruiser_group {
   uint8_t selection_switches[4] = {0, 0, 0, 0};  // the selection code's other switches
   ListHead blocks;  // memory blocks, each starting with its list node
   uint8_t wrap_around = 0;
+  // A layer whose empty pixels the samplers keep out of colour blends: the empty top byte is
+  // 0 when transparency_inverted is set with layer_flag, else 255.
+  uint8_t layer_flag = 0;
+  uint8_t transparency_flag = 0;
+  uint8_t transparency_inverted = 0;
   int16_t wrap_values[4] = {0, 0, 0, 0};
   ListHead mask_channels;
   PictureAttachment* attachment = nullptr;  // owned

@@ -26,6 +26,9 @@
 #include "document/undo/undo_redo.h"
 #include "effects/impasto_surface.h"
 #include "kernel_memory.h"
+#include "effects/cubic_weights.h"
+#include "paint/picture_bicubic.h"
+#include "paint/picture_sampling.h"
 #include "paint/brush_host.h"
 #include "paint/clone_point_marker.h"
 #include "paint/clone_points.h"
@@ -356,6 +359,59 @@ TEST_F(BrushHostTest, AStrokeWithoutAnUndoRecordStillPaints) {
   EXPECT_EQ(stroke_undo_open, 0);
   EXPECT_EQ(newest_undo_record(c), nullptr);
   EXPECT_NE(pixels(c), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Effects that rebuild a layer from its state before the operation read the newest record's
+// saved copy, not the painted pixels.
+TEST_F(BrushHostTest, UndoCopySamplerReadsThePixelsFromBeforeTheStroke) {
+  canvas* c = make_canvas();
+  const std::vector<uint32_t> before = pixels(c);
+  stroke(200.0, 100.0, 300.0, 130.0, 12);
+  const std::vector<uint32_t> after = pixels(c);
+  ASSERT_NE(newest_undo_record(c), nullptr);
+  int changed = -1;
+  for (size_t i = 0; i < after.size() && changed < 0; ++i)
+    if (after[i] != before[i]) changed = static_cast<int>(i);
+  ASSERT_GE(changed, 0);
+  const int32_t x = changed % c->width, y = changed / c->width;
+  EXPECT_EQ(sample_undo_copy_bilinear(c, x * 65536 + 0x8000, y * 65536 + 0x8000), before[static_cast<size_t>(changed)]);
+  EXPECT_EQ(sample_picture_bilinear(c, x * 65536 + 0x8000, y * 65536 + 0x8000), after[static_cast<size_t>(changed)]);
+  // Halfway to the next pixel it blends the two saved pixels, never the painted ones.
+  const uint32_t left = before[static_cast<size_t>(changed)], right = before[static_cast<size_t>(changed + 1)];
+  const uint32_t between = sample_undo_copy_bilinear(c, (x + 1) * 65536, y * 65536 + 0x8000);
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int32_t a = (left >> shift) & 0xFF, b = (right >> shift) & 0xFF;
+    EXPECT_EQ(int32_t((between >> shift) & 0xFF), a + (((b - a) * 16384) >> 15)) << shift;
+  }
+  end_undo_checkpoint();
+}
+
+}  // namespace
+
+namespace {
+
+// The engine reaches the samplers only through its table: each slot must answer as the host does.
+TEST_F(BrushHostTest, SamplerSlotsAnswerAsTheHostSamplers) {
+  ASSERT_TRUE(build_cubic_weight_tables());
+  canvas* c = make_canvas();
+  stroke(200.0, 100.0, 300.0, 130.0, 12);
+  end_undo_checkpoint();
+  const BrisalGlobalFunctions f = build_brush_host_functions();
+  for (int32_t h = 195 * 65536 + 0x1234; h < 305 * 65536; h += 7 * 65536 + 0x3333) {
+    const int32_t v = 112 * 65536 + 0x5678;
+    EXPECT_EQ(f.sample_database_bilinear(c, h, v), sample_database_bilinear(c, h, v));
+    EXPECT_EQ(f.sample_picture_bilinear(c, h, v), sample_picture_bilinear(c, h, v));
+    EXPECT_EQ(f.sample_picture_bicubic(c, h, v), sample_picture_bicubic(c, h, v));
+    EXPECT_EQ(f.sample_depth_bicubic(c, h, v), sample_depth_bicubic(c, h, v));
+    uint32_t upper[2] = {}, lower[2] = {};
+    uint16_t wh = 0, wv = 0;
+    f.fetch_bilinear_quad(c, 0, h, v, upper, lower, &wh, &wv, nullptr, 0);
+    EXPECT_EQ(f.interpolate_quad(upper, lower, wh, wv), sample_picture_bilinear(c, h, v));
+  }
 }
 
 }  // namespace
