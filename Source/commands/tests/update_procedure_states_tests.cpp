@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/command_table.h"
+#include "commands/ItemData.h"
+#include "commands/menu_state.h"
+#include "commands/menu_table.h"
+#include "commands/MenuItemUpdateRecord.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "tbx_menu.h"
+
+namespace {
+
+// The world states the items are read back in.
+enum class World { NoDocument, Document, DocumentWithSelection };
+
+struct ItemState {
+  bool enabled;
+  bool checked;
+};
+
+struct Row {
+  const char* command;
+  ItemState no_document;
+  ItemState document;
+  ItemState with_selection;
+};
+
+constexpr ItemState kOn{true, false};
+constexpr ItemState kOff{false, false};
+
+// Each row goes through its command-table row, so a row wired to another row's procedure shows.
+const std::vector<Row>& rows() {
+  static const std::vector<Row> table = {
+      // Out of use only while the transform tool is current.
+      {"MenuFile|Clear", kOn, kOn, kOn},
+      {"MenuCanvas|Rotate_Arbitrary", kOff, kOn, kOn},
+      {"MenuCanvas|Surface_Lighting", kOff, kOn, kOn},
+      // Selection commands need a selection.
+      {"MenuSelect|Feather", kOff, kOff, kOn},
+      {"MenuSelect|Save_Selection", kOff, kOff, kOn},
+      {"MenuSelect|Transform_Selection", kOff, kOff, kOn},
+      {"MenuSelect|Convert_To_Shape", kOff, kOff, kOn},
+      {"MenuSelect|Float", kOff, kOff, kOn},
+      {"MenuOther|Float_Copy", kOff, kOff, kOn},
+      // Applied to the document itself, which has no current layer here.
+      {"MenuCanvas|Canvas_Size", kOff, kOn, kOn},
+      {"MenuCanvas|Make_Mosaic", kOff, kOn, kOn},
+      {"MenuCanvas|Make_Tesselation", kOff, kOn, kOn},
+      {"MenuEsoterica|Custom_Tile", kOff, kOn, kOn},
+      {"MenuEsoterica|Maze", kOff, kOn, kOn},
+      {"MenuFile|Get_Info", kOff, kOn, kOn},
+      // Nothing unsaved, no file, no movie, no layer, no transformation waiting.
+      {"MenuFile|Revert", kOff, kOff, kOff},
+      {"MenuMovie|Add_Frames", kOff, kOff, kOff},
+      {"MenuMovie|Clear_New_Frames", kOff, kOff, kOff},
+      {"MenuLayers|Move_to_Top", kOff, kOff, kOff},
+      {"MenuSelect|Select_Layer_Content", kOff, kOff, kOff},
+      {"MenuSelect|Select_Group_Content", kOff, kOff, kOff},
+      {"MenuOrientation|Commit", kOff, kOff, kOff},
+      {"MenuObjects|Align", kOff, kOff, kOff},
+      {"MenuOther|CreateReference", kOff, kOff, kOff},
+      {"MenuOther|Make_Nozzle_From_Group", kOff, kOff, kOff},
+      // Without a current layer no mask exists to act on.
+      {"MenuLayers|Apply_Layer_Mask", kOff, kOff, kOff},
+      {"MenuLayers|Create_Layer_Mask", kOff, kOff, kOff},
+      // The edit area without a layer: only a selection makes Clear apply.
+      {"MenuEdit|Clear", kOff, kOff, kOn},
+      // Never enabled: its rule asks for a condition that never holds.
+      {"MenuUnknown|InvokeCurrentPlugin", kOff, kOff, kOff},
+  };
+  return table;
+}
+
+class UpdateProcedureStates : public ::testing::Test {
+ protected:
+  static constexpr int16_t kMenuId = 3901;
+
+  void SetUp() override {
+    tbx_init_menus();
+    static const unsigned char kTitle[] = "\x04Test";
+    menu_ = tbx_create_menu(kMenuId, kTitle);
+    tbx_append_menu_item(menu_, reinterpret_cast<const unsigned char*>("\x04item"));
+    tbx_install_menu(menu_, -1);
+    previous_canvas_ = current_canvas;
+  }
+  void TearDown() override {
+    current_canvas = previous_canvas_;
+    tbx_uninstall_menu(kMenuId);
+    tbx_free_menu(menu_);
+  }
+
+  void enter(World world) {
+    document_ = std::make_unique<canvas>();
+    document_->is_canvas = 1;
+    if (world == World::DocumentWithSelection) {
+      document_->selection_present = 1;
+      document_->selection_kind_switch = 1;  // a plain rectangle
+    }
+    current_canvas = world == World::NoDocument ? nullptr : document_.get();
+  }
+
+  // The item's state after its procedure ran from a state that differs from the expected one,
+  // so an item the procedure leaves alone is caught.
+  ItemState read(const char* command, ItemState expected) {
+    static std::map<std::string, std::unique_ptr<ItemData>> records;
+    auto& data = records[command];
+    if (!data) data = std::make_unique<ItemData>(ItemData{command, ""});
+    if (expected.enabled)
+      tbx_disable_menu_item(menu_, 1);
+    else
+      tbx_enable_menu_item(menu_, 1);
+    tbx_check_menu_item(menu_, 1, !expected.checked);
+    MenuItemUpdateRecord record;
+    record.menuId = kMenuId;
+    record.item = 1;
+    record.item_data = data.get();
+    update_menu_item_by_command(&record);
+    return {tbx_menu_item_enabled(menu_, 1), tbx_get_menu_item_mark(menu_, 1) == kTbxCheckMark};
+  }
+
+  TbxMenuHandle menu_ = nullptr;
+  canvas* previous_canvas_ = nullptr;
+  std::unique_ptr<canvas> document_;
+};
+
+TEST_F(UpdateProcedureStates, EachItemTakesItsRulesStateInEachWorld) {
+  for (World world : {World::NoDocument, World::Document, World::DocumentWithSelection}) {
+    enter(world);
+    for (const Row& row : rows()) {
+      ASSERT_NE(program_command_table().find_name(row.command), nullptr) << row.command;
+      const ItemState expected = world == World::NoDocument ? row.no_document
+                                 : world == World::Document ? row.document
+                                                            : row.with_selection;
+      const ItemState got = read(row.command, expected);
+      EXPECT_EQ(got.enabled, expected.enabled) << row.command << " in world " << static_cast<int>(world);
+      if (std::string(row.command) != "MenuMovie|Clear_New_Frames") {
+        EXPECT_EQ(got.checked, !expected.checked) << row.command << " keeps its mark";
+      }
+    }
+    current_canvas = previous_canvas_;
+  }
+}
+
+// A clear-new-frames option that does not apply (no current movie) leaves the mark alone.
+TEST_F(UpdateProcedureStates, ClearNewFramesKeepsItsMarkWithoutACurrentMovie) {
+  enter(World::Document);
+  for (bool mark : {true, false}) {
+    tbx_check_menu_item(menu_, 1, mark);
+    ItemData data{"MenuMovie|Clear_New_Frames", ""};
+    MenuItemUpdateRecord record;
+    record.menuId = kMenuId;
+    record.item = 1;
+    record.item_data = &data;
+    update_menu_item_by_command(&record);
+    EXPECT_EQ(tbx_get_menu_item_mark(menu_, 1) == kTbxCheckMark, mark);
+  }
+}
+
+// While the menus are out of use the items that decide their enabled state stay disabled.
+TEST_F(UpdateProcedureStates, ModalMenusKeepTheRuleItemsDisabled) {
+  enter(World::DocumentWithSelection);
+  ModalMenusScope modal;
+  for (const char* command : {"MenuFile|Clear", "MenuSelect|Feather", "MenuEdit|Clear"})
+    EXPECT_FALSE(read(command, kOff).enabled) << command;
+}
+
+}  // namespace
