@@ -298,8 +298,15 @@ void update_layer_mask_item(const MenuItemUpdateRecord* record) { enable_when(re
 void update_layer_options_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 32, 43}); }
 void update_layer_order_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), yes(4)}); }
 void update_layer_selection_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 182}); }
-void update_layouts_sh_div_prop_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
-void update_layouts_sh_layout_grid_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+// The layouts are drawn over the document whatever dialog is up, so their items stay usable then.
+void update_layouts_sh_div_prop_item(const MenuItemUpdateRecord* record) {
+  enable_when(record, {yes(2)}, true);
+  show_text(record, divine_proportion_item_text);
+}
+void update_layouts_sh_layout_grid_item(const MenuItemUpdateRecord* record) {
+  enable_when(record, {yes(2)}, true);
+  show_text(record, layout_grid_item_text);
+}
 void update_list_image_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 void update_list_selection_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 void update_list_tracker_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
@@ -369,7 +376,10 @@ void update_show_hide_angle_item(const MenuItemUpdateRecord* record) { check_whi
 void update_show_hide_artists_oils_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 146); }
 void update_show_hide_auto_painting_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 165); }
 void update_show_hide_bristle_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 134); }
-void update_show_hide_brush_creator_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_show_hide_brush_creator_item(const MenuItemUpdateRecord* record) {
+  default_update_menu_item(record);
+  show_text(record, brush_creator_item_text);
+}
 void update_show_hide_brush_selector_item(const MenuItemUpdateRecord* record) {
   check_bar(record, brush_selector_bar_item_text);
 }

@@ -12,12 +12,15 @@
 #include "commands/MenuItemUpdateRecord.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "Framework/StringTable.h"
 #include "tbx_menu.h"
+#include "view/grid_commands.h"
 
 namespace {
 
 // The world states the items are read back in.
-enum class World { NoDocument, Document, DocumentWithSelection };
+enum class World { NoDocument, Document, DocumentWithSelection, DocumentWithLayer };
 
 struct ItemState {
   bool enabled;
@@ -29,6 +32,7 @@ struct Row {
   ItemState no_document;
   ItemState document;
   ItemState with_selection;
+  ItemState with_layer;  // an image layer current and alone selected, no selection
 };
 
 constexpr ItemState kOn{true, false};
@@ -38,41 +42,41 @@ constexpr ItemState kOff{false, false};
 const std::vector<Row>& rows() {
   static const std::vector<Row> table = {
       // Out of use only while the transform tool is current.
-      {"MenuFile|Clear", kOn, kOn, kOn},
-      {"MenuCanvas|Rotate_Arbitrary", kOff, kOn, kOn},
-      {"MenuCanvas|Surface_Lighting", kOff, kOn, kOn},
+      {"MenuFile|Clear", kOn, kOn, kOn, kOn},
+      {"MenuCanvas|Rotate_Arbitrary", kOff, kOn, kOn, kOn},
+      {"MenuCanvas|Surface_Lighting", kOff, kOn, kOn, kOn},
       // Selection commands need a selection.
-      {"MenuSelect|Feather", kOff, kOff, kOn},
-      {"MenuSelect|Save_Selection", kOff, kOff, kOn},
-      {"MenuSelect|Transform_Selection", kOff, kOff, kOn},
-      {"MenuSelect|Convert_To_Shape", kOff, kOff, kOn},
-      {"MenuSelect|Float", kOff, kOff, kOn},
-      {"MenuOther|Float_Copy", kOff, kOff, kOn},
-      // Applied to the document itself, which has no current layer here.
-      {"MenuCanvas|Canvas_Size", kOff, kOn, kOn},
-      {"MenuCanvas|Make_Mosaic", kOff, kOn, kOn},
-      {"MenuCanvas|Make_Tesselation", kOff, kOn, kOn},
-      {"MenuEsoterica|Custom_Tile", kOff, kOn, kOn},
-      {"MenuEsoterica|Maze", kOff, kOn, kOn},
-      {"MenuFile|Get_Info", kOff, kOn, kOn},
+      {"MenuSelect|Feather", kOff, kOff, kOn, kOff},
+      {"MenuSelect|Save_Selection", kOff, kOff, kOn, kOff},
+      {"MenuSelect|Transform_Selection", kOff, kOff, kOn, kOff},
+      {"MenuSelect|Convert_To_Shape", kOff, kOff, kOn, kOff},
+      {"MenuSelect|Float", kOff, kOff, kOn, kOff},
+      {"MenuOther|Float_Copy", kOff, kOff, kOn, kOff},
+      // Applied to the document itself: out of use while a layer is current.
+      {"MenuCanvas|Canvas_Size", kOff, kOn, kOn, kOff},
+      {"MenuCanvas|Make_Mosaic", kOff, kOn, kOn, kOff},
+      {"MenuCanvas|Make_Tesselation", kOff, kOn, kOn, kOff},
+      {"MenuEsoterica|Custom_Tile", kOff, kOn, kOn, kOn},
+      {"MenuEsoterica|Maze", kOff, kOn, kOn, kOn},
+      {"MenuFile|Get_Info", kOff, kOn, kOn, kOn},
       // Nothing unsaved, no file, no movie, no layer, no transformation waiting.
-      {"MenuFile|Revert", kOff, kOff, kOff},
-      {"MenuMovie|Add_Frames", kOff, kOff, kOff},
-      {"MenuMovie|Clear_New_Frames", kOff, kOff, kOff},
-      {"MenuLayers|Move_to_Top", kOff, kOff, kOff},
-      {"MenuSelect|Select_Layer_Content", kOff, kOff, kOff},
-      {"MenuSelect|Select_Group_Content", kOff, kOff, kOff},
-      {"MenuOrientation|Commit", kOff, kOff, kOff},
-      {"MenuObjects|Align", kOff, kOff, kOff},
-      {"MenuOther|CreateReference", kOff, kOff, kOff},
-      {"MenuOther|Make_Nozzle_From_Group", kOff, kOff, kOff},
-      // Without a current layer no mask exists to act on.
-      {"MenuLayers|Apply_Layer_Mask", kOff, kOff, kOff},
-      {"MenuLayers|Create_Layer_Mask", kOff, kOff, kOff},
-      // The edit area without a layer: only a selection makes Clear apply.
-      {"MenuEdit|Clear", kOff, kOff, kOn},
+      {"MenuFile|Revert", kOff, kOff, kOff, kOff},
+      {"MenuMovie|Add_Frames", kOff, kOff, kOff, kOff},
+      {"MenuMovie|Clear_New_Frames", kOff, kOff, kOff, kOff},
+      {"MenuLayers|Move_to_Top", kOff, kOff, kOff, kOn},
+      {"MenuSelect|Select_Layer_Content", kOff, kOff, kOff, kOn},
+      {"MenuSelect|Select_Group_Content", kOff, kOff, kOff, kOff},
+      {"MenuOrientation|Commit", kOff, kOff, kOff, kOff},
+      {"MenuObjects|Align", kOff, kOff, kOff, kOff},
+      {"MenuOther|CreateReference", kOff, kOff, kOff, kOn},
+      {"MenuOther|Make_Nozzle_From_Group", kOff, kOff, kOff, kOn},
+      // Without a current layer no mask exists to act on; an image layer can take a new one.
+      {"MenuLayers|Apply_Layer_Mask", kOff, kOff, kOff, kOff},
+      {"MenuLayers|Create_Layer_Mask", kOff, kOff, kOff, kOn},
+      // Without a layer only a selection makes Clear apply; a layer alone is cleared as a layer.
+      {"MenuEdit|Clear", kOff, kOff, kOn, kOff},
       // Never enabled: its rule asks for a condition that never holds.
-      {"MenuUnknown|InvokeCurrentPlugin", kOff, kOff, kOff},
+      {"MenuUnknown|InvokeCurrentPlugin", kOff, kOff, kOff, kOff},
   };
   return table;
 }
@@ -102,6 +106,11 @@ class UpdateProcedureStates : public ::testing::Test {
       document_->selection_present = 1;
       document_->selection_kind_switch = 1;  // a plain rectangle
     }
+    if (world == World::DocumentWithLayer) {
+      auto* image = new layer;
+      document_->append_child(image);
+      document_->set_current_layer(image);
+    }
     current_canvas = world == World::NoDocument ? nullptr : document_.get();
   }
 
@@ -124,19 +133,26 @@ class UpdateProcedureStates : public ::testing::Test {
     return {tbx_menu_item_enabled(menu_, 1), tbx_get_menu_item_mark(menu_, 1) == kTbxCheckMark};
   }
 
+  std::wstring text() const {
+    wchar_t buffer[64] = {};
+    GetUnicodeMenuString(kMenuId, 1, buffer, 64, 0);
+    return buffer;
+  }
+
   TbxMenuHandle menu_ = nullptr;
   canvas* previous_canvas_ = nullptr;
   std::unique_ptr<canvas> document_;
 };
 
 TEST_F(UpdateProcedureStates, EachItemTakesItsRulesStateInEachWorld) {
-  for (World world : {World::NoDocument, World::Document, World::DocumentWithSelection}) {
+  for (World world : {World::NoDocument, World::Document, World::DocumentWithSelection, World::DocumentWithLayer}) {
     enter(world);
     for (const Row& row : rows()) {
       ASSERT_NE(program_command_table().find_name(row.command), nullptr) << row.command;
       const ItemState expected = world == World::NoDocument ? row.no_document
                                  : world == World::Document ? row.document
-                                                            : row.with_selection;
+                                 : world == World::DocumentWithSelection ? row.with_selection
+                                                                         : row.with_layer;
       const ItemState got = read(row.command, expected);
       EXPECT_EQ(got.enabled, expected.enabled) << row.command << " in world " << static_cast<int>(world);
       if (std::string(row.command) != "MenuMovie|Clear_New_Frames") {
@@ -168,6 +184,42 @@ TEST_F(UpdateProcedureStates, ModalMenusKeepTheRuleItemsDisabled) {
   ModalMenusScope modal;
   for (const char* command : {"MenuFile|Clear", "MenuSelect|Feather", "MenuEdit|Clear"})
     EXPECT_FALSE(read(command, kOff).enabled) << command;
+}
+
+std::wstring general(const wchar_t* key) { return StringTable::Instance()->Lookup(L"General", key); }
+
+// The layout items need a document, stay usable while the menus are out of use and say what
+// choosing them will do.
+TEST_F(UpdateProcedureStates, TheLayoutItemsFollowTheDocumentAndTheirGrids) {
+  struct Case {
+    const char* command;
+    uint8_t GridCommandsState::*shown;
+    const wchar_t* hide;
+    const wchar_t* show;
+  };
+  GridCommandsState& grids = grid_commands_state();
+  const GridCommandsState saved = grids;
+  for (const Case& c : {Case{"MenuCompositionLayouts|SHLayout_Grid", &GridCommandsState::layout_grid_shown,
+                             L"Hide Layout Grid", L"Show Layout Grid"},
+                        Case{"MenuCompositionLayouts|SHDivProp", &GridCommandsState::divine_proportion_shown,
+                             L"Hide Divine Proportion", L"Show Divine Proportion"}}) {
+    grids.*c.shown = 1;
+    enter(World::NoDocument);
+    EXPECT_FALSE(read(c.command, kOff).enabled) << c.command;
+    EXPECT_EQ(text(), general(c.show)) << c.command;
+    enter(World::Document);
+    EXPECT_TRUE(read(c.command, kOn).enabled) << c.command;
+    EXPECT_EQ(text(), general(c.hide)) << c.command;
+    grids.*c.shown = 0;
+    {
+      ModalMenusScope modal;
+      EXPECT_TRUE(read(c.command, kOn).enabled) << c.command;
+    }
+    EXPECT_EQ(text(), general(c.show)) << c.command;
+  }
+  grids = saved;
+  read("MenuWindow|ShowHide_Brush_Creator", kOn);
+  EXPECT_EQ(text(), general(L"Show Brush Creator"));
 }
 
 }  // namespace
