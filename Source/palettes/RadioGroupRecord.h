@@ -6,7 +6,13 @@
 #include <cstdint>
 #include <string>
 
+class palette_obj;
 struct PaletteRecord;
+
+// Members of a group with this flag are radio buttons (kind 24), else icon buttons.
+constexpr uint16_t kRadioGroupOfButtons = 0x8000;
+// Icon buttons that live in score cards.
+constexpr uint16_t kRadioGroupInCards = 0x2000;
 
 struct RadioGroupRecord {
   int16_t member_count = 0;
@@ -14,9 +20,18 @@ struct RadioGroupRecord {
   int16_t selected_value = 0;  // the selected member's id
   PaletteRecord* palette = nullptr;
   int16_t command = 0;  // the palette command the group sends
-  std::string name;
+  std::string name;     // the menu command performed when the user selects a member
+  uint16_t flags = 0;
+  int16_t click_mode = 0;  // -1: the group's icon buttons take the user's clicks
+  palette_obj* current_member = nullptr;  // the member shown selected, when it was found
 };
 
 // Moves the group's selection to the member whose id is base + value (a value outside the
-// members leaves it); with redraw the two members are redrawn at once.
+// members leaves it); with redraw the two members are redrawn at once. A radio button member
+// shows whether it is the selected one.
 void select_radio_group_value(RadioGroupRecord* group, int16_t value, bool redraw);
+// Enables or disables every member of the group that the palette holds.
+void set_radio_group_enabled(bool enabled, RadioGroupRecord* group, bool now);
+// The object of the group's palette (its own list or one of its pages) with the id; null when
+// none has it.
+palette_obj* radio_group_member(RadioGroupRecord* group, int16_t id);

@@ -55,7 +55,9 @@ bool read_radio_groups(PaletteRecordReader& reader, PaletteRecord* palette, int1
     record->base_id = group.Short();
     record->member_count = group.Short();
     record->selected_value = static_cast<int16_t>(record->base_id + value);
-    group.Skip(26 - 14);
+    record->flags = static_cast<uint16_t>(group.Short());
+    group.Skip(24 - 16);
+    record->click_mode = group.Short();
     unsigned char command[64];
     group.Name(command, sizeof command);
     record->name.assign(reinterpret_cast<const char*>(command + 1), command[0]);
@@ -182,6 +184,7 @@ bool open_palette_window(PaletteRecord* palette, ShortPoint top_left) {
   record->click = palette_window_click;
   record->drag = drag_window;
   record->idleOverContent = palette_window_idle;
+  record->close = hide_window_record;  // a palette closed is only hidden
   TbxWindowRecord* window =
       tbx_new_window(&bounds, palette->name, false, kTbxPaletteFrameProc, kTbxInFront, true, 0);
   if (!window) {

@@ -1,11 +1,10 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/RadioGroupRecord.h"
+#include "palettes/objects/palette_buttons.h"
 
 namespace {
 
-palette_obj* member(RadioGroupRecord* group, int16_t id) {
-  if (!group->palette) return nullptr;
-  TQueue& list = group->palette->objects;
+palette_obj* member_in(TQueue& list, int16_t id) {
   for (TQueue* n = list.next; n && n != &list; n = n->next) {
     auto* object = static_cast<palette_obj*>(n);
     if (object->object_id == id) return object;
@@ -15,13 +14,42 @@ palette_obj* member(RadioGroupRecord* group, int16_t id) {
 
 }  // namespace
 
+palette_obj* radio_group_member(RadioGroupRecord* group, int16_t id) {
+  if (!group || !group->palette) return nullptr;
+  if (palette_obj* found = member_in(group->palette->objects, id)) return found;
+  for (PalettePageRecord* page : group->palette->pages)
+    if (palette_obj* found = member_in(page->objects, id)) return found;
+  return nullptr;
+}
+
 void select_radio_group_value(RadioGroupRecord* group, int16_t value, bool redraw) {
   if (!group || value < 0 || value >= group->member_count) return;
   const int16_t id = static_cast<int16_t>(group->base_id + value);
   if (group->selected_value == id) return;
-  palette_obj* old_member = member(group, group->selected_value);
+  palette_obj* old_member = radio_group_member(group, group->selected_value);
   group->selected_value = id;
-  palette_obj* new_member = member(group, id);
+  palette_obj* new_member = radio_group_member(group, id);
+  group->current_member = new_member;
+  if (old_member && old_member->kind == kRadioButtonKind) static_cast<radio_btn_object*>(old_member)->selected = 0;
+  if (new_member && new_member->kind == kRadioButtonKind) static_cast<radio_btn_object*>(new_member)->selected = 1;
   if (old_member) old_member->Refresh(redraw);
   if (new_member) new_member->Refresh(redraw);
+}
+
+void set_radio_group_enabled(bool enabled, RadioGroupRecord* group, bool now) {
+  if (!group) return;
+  for (int16_t i = 0; i < group->member_count; ++i) {
+    palette_obj* object = radio_group_member(group, static_cast<int16_t>(group->base_id + i));
+    if (!object) continue;
+    if (object->kind == kRadioButtonKind) {
+      // A radio button hands its own SetEnabled to the group: set it here.
+      auto* button = static_cast<radio_btn_object*>(object);
+      const uint8_t wanted = enabled ? 0 : 1;
+      if (button->disabled == wanted) continue;
+      button->disabled = wanted;
+      button->Refresh(now);
+    } else {
+      object->SetEnabled(enabled, now);
+    }
+  }
 }

@@ -8,6 +8,7 @@
 #include "commands/control_binding.h"
 #include "commands/menu_commands.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/RadioGroupRecord.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_pictures.h"
 #include "palettes/palette_redraw.h"
@@ -255,6 +256,135 @@ void check_box_object::SetBoolValue(bool on, bool now) {
   value = on ? 1 : 0;
   Refresh(now);
 }
+
+// --- radio button ----------------------------------------------------------------------------
+
+namespace {
+
+RadioGroupRecord* group_holding(PaletteRecord* palette, int16_t id) {
+  if (!palette) return nullptr;
+  for (RadioGroupRecord* group : palette->radio_groups)
+    if (group && id >= group->base_id && id < group->base_id + group->member_count) return group;
+  return nullptr;
+}
+
+}  // namespace
+
+radio_btn_object::radio_btn_object(PaletteRecordReader& reader, PaletteRecord* palette_) : palette_obj(reader) {
+  spare_flag = reader.Byte();
+  selected = reader.Byte();
+  disabled = reader.Byte();
+  pressed = reader.Byte();
+  value = reader.Short();
+  text_font = reader.Short();
+  text_size = reader.Short();
+  reader.Name(note, kPaletteLongName);
+  reader.Name(bind_name, kPaletteLongName);
+  group = group_holding(palette_, object_id);
+  if (!group) return;
+  // The member the group's value names is the one shown selected.
+  if (object_id == group->selected_value) group->current_member = this;
+  bind_control_by_name(true, bind_name, this);
+  flags |= kPaletteObjTracksPointer;
+}
+
+radio_btn_object::radio_btn_object(int16_t id, PaletteRecord* palette_, const ShortRect& rect,
+                                   const unsigned char* label, RadioGroupRecord* group_)
+    : palette_obj(id, kRadioButtonKind, 0, palette_, &rect, label), group(group_) {
+  if (group) {
+    if (group->base_id == -1 || group->member_count == 0) {
+      group->base_id = object_id;
+      group->selected_value = object_id;
+      group->flags = kRadioGroupOfButtons;
+    }
+    group->member_count = static_cast<int16_t>(group->member_count + 1);
+    value = static_cast<int16_t>(object_id - group->base_id);
+  }
+  draw_rect.right = std::max<int16_t>(draw_rect.right, static_cast<int16_t>(bounds.left + label_width(control_name) + 15));
+}
+
+radio_btn_object::~radio_btn_object() {
+  if (group) {
+    bind_control_by_name(false, bind_name, this);
+    if (group->current_member == this) group->current_member = nullptr;
+  }
+  if (hot_palette_object() == this) hot_palette_object() = nullptr;
+}
+
+bool radio_btn_object::Draw(TbxHandle, const ShortRect* clip, int16_t pass) {
+  if (pass != kPaletteDrawWindowPass || !meets(draw_rect, clip)) return false;
+  make_palette_current(this);
+  const int16_t top = static_cast<int16_t>(bounds.top + (bounds.bottom - bounds.top - kCheckBoxSide) / 2);
+  const ShortRect mark{top, bounds.left, static_cast<int16_t>(top + kCheckBoxSide),
+                       static_cast<int16_t>(bounds.left + kCheckBoxSide)};
+  tbx_draw_theme_frame(&mark, kTbxThemeArrowButton, check_state(disabled, pressed, selected, this), nullptr, 0);
+  const ShortRect text{bounds.top, static_cast<int16_t>(mark.right + 4), bounds.bottom, bounds.right};
+  draw_ui_label(control_name, &text, kLabelStyle, kLabelAlignLeft, disabled);
+  return true;
+}
+
+bool radio_btn_object::Click(TbxEventRecord* event) {
+  if (disabled) return false;
+  end_palette_text_entry();
+  const bool was_selected = group && group->selected_value == object_id;
+  make_palette_current(this);
+  const bool inside = track_palette_press(this, pressed);
+  pressed = 0;
+  if (!inside) {
+    redraw_now(this);
+    return false;
+  }
+  selected = 1;
+  redraw_now(this);
+  if (!group || was_selected) return true;
+  // The member shown selected until now, found by the group's value (the record's current
+  // member may be any of them).
+  palette_obj* before = radio_group_member(group, group->selected_value);
+  if (before && before != this && before->kind == kRadioButtonKind) {
+    static_cast<radio_btn_object*>(before)->selected = 0;
+    redraw_now(before);
+  }
+  group->selected_value = object_id;
+  group->current_member = this;
+  unsigned char command[kPaletteLongName] = {};
+  const size_t length = std::min<size_t>(group->name.size(), kPaletteLongName - 1);
+  command[0] = static_cast<unsigned char>(length);
+  std::copy_n(group->name.begin(), length, command + 1);
+  perform(command, this, event);
+  return true;
+}
+
+void radio_btn_object::WriteRecord(uint8_t*& cursor, bool big_endian) {
+  PaletteRecordWriter writer(cursor, static_cast<size_t>(RecordSize()), big_endian);
+  writer.Byte(spare_flag);
+  writer.Byte(selected);
+  writer.Byte(disabled);
+  writer.Byte(pressed);
+  writer.Short(value);
+  writer.Short(text_font);
+  writer.Short(text_size);
+  writer.Name(note, kPaletteLongName);
+  writer.Name(bind_name, kPaletteLongName);
+  cursor += RecordSize();
+}
+
+void radio_btn_object::FitToContent() { fit_to_label(*this, 20); }
+
+void radio_btn_object::Bind(bool bind) {
+  if (group) bind_control_by_name(bind, bind_name, this);
+}
+
+void radio_btn_object::SetEnabled(bool enabled, bool now) {
+  if (disabled == (enabled ? 0 : 1)) return;
+  if (group) {
+    set_radio_group_enabled(enabled, group, now);
+  } else {
+    disabled = enabled ? 0 : 1;
+    Refresh(now);
+  }
+}
+
+void radio_btn_object::SetShortValue(int16_t wanted, bool now) { select_radio_group_value(group, wanted, now); }
 
 // --- two-state picture button ----------------------------------------------------------------
 

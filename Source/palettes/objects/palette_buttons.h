@@ -1,6 +1,6 @@
 // The click-and-perform widgets of the classic palettes: the push button (kind 12), which is also
-// the menu-command button of custom palettes, the check box (23), the two-state picture button
-// (6) and the small picture button (17). Each highlights while pressed and, released inside,
+// the menu-command button of custom palettes, the check box (23), the radio button (24), the
+// two-state picture button (6) and the small picture button (17). Each highlights while pressed and, released inside,
 // performs the command its record names with itself as the source; the command reads the new
 // state back through GetBoolValue.
 #pragma once
@@ -11,11 +11,13 @@
 #include "tbx_basics.h"
 
 class PaletteRecordReader;
+struct RadioGroupRecord;
 
 constexpr int16_t kTwoStateButtonKind = 6;
 constexpr int16_t kPushButtonKind = 12;
 constexpr int16_t kMiniButtonKind = 17;
 constexpr int16_t kCheckBoxKind = 23;
+constexpr int16_t kRadioButtonKind = 24;
 constexpr int kPaletteLongName = 64;  // length byte + at most 63 characters
 
 // Presses the object: pressed and redrawn while the pointer is inside bounds, until the button
@@ -74,6 +76,41 @@ class check_box_object : public palette_obj {
   int16_t kept[3] = {};
   unsigned char label[kPaletteLongName] = {};
   unsigned char command_name[kPaletteLongName] = {};
+  unsigned char bind_name[kPaletteLongName] = {};
+};
+
+// One member of a radio group: released inside, it becomes the group's selected member and the
+// group's command is performed (not when it already was the selected one). A button outside every
+// group is not bound and selects nothing.
+class radio_btn_object : public palette_obj {
+ public:
+  // Reads the tail and finds the button's group among the palette's radio groups.
+  radio_btn_object(PaletteRecordReader& reader, PaletteRecord* palette);
+  // The program's own form: a new member of `group` (which takes its first member's id as base).
+  radio_btn_object(int16_t object_id, PaletteRecord* palette, const ShortRect& rect, const unsigned char* label,
+                   RadioGroupRecord* group);
+  ~radio_btn_object() override;
+
+  bool Draw(TbxHandle offscreen, const ShortRect* clip, int16_t pass) override;
+  bool Click(TbxEventRecord* event) override;
+  void WriteRecord(uint8_t*& cursor, bool big_endian) override;
+  int32_t RecordSize() override { return 138; }
+  void FitToContent() override;
+  bool HasShortValue() override { return true; }
+  int16_t GetShortValue() override { return value; }
+  void Bind(bool bind) override;
+  void SetEnabled(bool enabled, bool now) override;
+  void SetShortValue(int16_t value, bool now) override;
+
+  uint8_t spare_flag = 0;
+  uint8_t selected = 0;
+  uint8_t disabled = 0;
+  uint8_t pressed = 0;
+  int16_t value = 0;  // object_id - the group's base id
+  RadioGroupRecord* group = nullptr;
+  int16_t text_font = -1;
+  int16_t text_size = 9;
+  unsigned char note[kPaletteLongName] = {};
   unsigned char bind_name[kPaletteLongName] = {};
 };
 

@@ -41,18 +41,18 @@ std::string checked_format(const std::string& format) {
       continue;
     }
     size_t j = i + 1;
-    std::string spec = "%";
-    while (j < format.size() && std::strchr("-+ #0", format[j])) spec += format[j++];
-    while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]))) spec += format[j++];
+    std::string conversion = "%";
+    while (j < format.size() && std::strchr("-+ #0", format[j])) conversion += format[j++];
+    while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]))) conversion += format[j++];
     if (j < format.size() && format[j] == '.') {
-      spec += format[j++];
+      conversion += format[j++];
       if (j >= format.size() || !std::isdigit(static_cast<unsigned char>(format[j]))) return {};
-      while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]))) spec += format[j++];
+      while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]))) conversion += format[j++];
     }
     if (j < format.size() && (format[j] == 'h' || format[j] == 'l')) ++j;
     if (j >= format.size() || !std::strchr("dioxXu", format[j])) return {};
-    spec += format[j];
-    out += spec;
+    conversion += format[j];
+    out += conversion;
     ++conversions;
     i = j;
   }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/dialogs/alerts.h"
+#include "palettes/objects/edit_text_object.h"
 #include "palettes/objects/palette_buttons.h"
 #include "palettes/objects/palette_labels.h"
 #include "palettes/objects/slider_object.h"
@@ -24,7 +25,7 @@ constexpr KindRow kKinds[] = {
     {23, 202}, {24, 138}, {25, 0},   {26, 28},  {27, 200}, {29, 132}, {30, 142}, {31, 0},
 };
 
-palette_obj* make(int16_t kind, uint32_t flags, PaletteRecordReader& reader) {
+palette_obj* make(int16_t kind, uint32_t flags, PaletteRecordReader& reader, PaletteRecord* palette) {
   switch (kind) {
     case kVerticalDividerKind:
     case kHorizontalDividerKind:
@@ -33,13 +34,15 @@ palette_obj* make(int16_t kind, uint32_t flags, PaletteRecordReader& reader) {
     case kTextLabelKind: return new (std::nothrow) text_object(reader);
     case kTwoStateButtonKind: return new (std::nothrow) button_2_state_object(reader);
     case kSliderKind:
-      // A slider record with the variant bit is an edit field.
-      if (flags & kPaletteObjVariant) return nullptr;
+      // A slider record with the variant bit is a number field.
+      if (flags & kPaletteObjVariant) return new (std::nothrow) edit_text_object(reader);
       return new (std::nothrow) slider_object(reader);
+    case kEditTextKind: return new (std::nothrow) edit_text_object(reader);
     case kPopupKind: return new (std::nothrow) popup_object(reader);
     case kPushButtonKind: return new (std::nothrow) push_btn_object(reader);
     case kMiniButtonKind: return new (std::nothrow) mini_btn_object(reader);
     case kCheckBoxKind: return new (std::nothrow) check_box_object(reader);
+    case kRadioButtonKind: return new (std::nothrow) radio_btn_object(reader, palette);
     default: return nullptr;
   }
 }
@@ -66,7 +69,7 @@ palette_obj* create_palette_object(PaletteRecordReader& reader, PaletteRecord* p
                          (static_cast<uint32_t>(header[6]) << 8) | header[7];
   const int32_t tail = palette_object_tail_size(kind, flags);
   if (tail < 0 || !reader.Has(static_cast<size_t>(kPaletteObjHeaderBytes + tail))) return refuse(reader);
-  palette_obj* object = make(kind, flags, reader);
+  palette_obj* object = make(kind, flags, reader, palette);
   if (!object) {
     // A kind this program does not make yet: its record is passed over whole.
     reader.Skip(static_cast<size_t>(kPaletteObjHeaderBytes + tail));

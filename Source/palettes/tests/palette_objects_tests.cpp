@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "brush_variant_record.h"
@@ -14,6 +15,8 @@
 #include "paint/brush_host.h"
 #include "palette_stream_builder.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/RadioGroupRecord.h"
+#include "palettes/objects/edit_text_object.h"
 #include "palettes/objects/palette_buttons.h"
 #include "palettes/objects/palette_labels.h"
 #include "palettes/objects/slider_object.h"
@@ -102,6 +105,10 @@ TEST(PaletteRecords, TailsComeBackAsTheyWereRead) {
          palettetest::put_name(w, "Info XY", 64);
          palettetest::put_name(w, "%d%%", 64);
        }},
+      {"radio button", 24, 138,
+       [](PaletteRecordWriter& w) { palettetest::radio_button_tail(1, 2, "Color Set Sort Type")(w); }},
+      {"edit field", 27, 200,
+       [](PaletteRecordWriter& w) { palettetest::edit_field_tail(1, 100, "12", "Set Brush Size", "Brush Size")(w); }},
       {"small button", 17, 198,
        [](PaletteRecordWriter& w) {
          w.Short(-1);
@@ -500,6 +507,249 @@ TEST_F(PaletteWindow, TheRedrawPaintsTheWidgetsOverTheBackground) {
   EXPECT_FALSE(check_box_->InvalidateRect(false, check_box_->draw_rect));
   palette_->current_page = 0;
   EXPECT_TRUE(check_box_->InvalidateRect(false, check_box_->draw_rect));
+}
+
+// A palette holding a group of three radio buttons (ids 10 to 12, the second selected) bound to
+// "Color Set Sort Type", and a fourth radio button that belongs to no group.
+class PaletteRadioButtons : public testing::Test {
+ protected:
+  static constexpr int16_t kLeft = 100, kTop = 100;
+  static constexpr int16_t kSortTypeControl = 121;
+
+  void SetUp() override {
+    clear_control_bindings();
+    init_palette_list();
+    tbx_flush_events(kTbxEveryEvent, 0);
+    std::vector<uint8_t> records;
+    const char* labels[] = {"Hue", "Saturation", "Lightness"};
+    for (int16_t i = 0; i < 3; ++i) {
+      const auto top = static_cast<int16_t>(10 + 24 * i);
+      add_record(records, Header{static_cast<int16_t>(10 + i), 24, 0x8000A00, {top, 20, static_cast<int16_t>(top + 20), 160}, {}, labels[i]},
+                 138, palettetest::radio_button_tail(i == 1, i, "Color Set Sort Type"));
+    }
+    add_record(records, Header{20, 24, 0x8000A00, {90, 20, 110, 160}, {}, "Alone"}, 138,
+               palettetest::radio_button_tail(0, 0, "Color Set Sort Type"));
+    stream_ = palettetest::with_radio_groups(palettetest::palette_stream(3, "Sorting", 200, 120, 4, records),
+                                             {palettetest::radio_group_record(1, 10, 3, kRadioGroupOfButtons, "Palette Test Sort")});
+    palette_ = read_palette_stream(stream_.data(), stream_.size(), -1);
+    ASSERT_NE(palette_, nullptr);
+    ASSERT_TRUE(open_palette_window(palette_, ShortPoint{kTop, kLeft}));
+    TQueue* n = palette_->objects.next;
+    for (auto*& button : buttons_) {
+      ASSERT_NE(n, &palette_->objects);
+      ASSERT_EQ(static_cast<palette_obj*>(n)->kind, kRadioButtonKind);
+      button = static_cast<radio_btn_object*>(static_cast<palette_obj*>(n));
+      n = n->next;
+    }
+    ASSERT_EQ(palette_->radio_groups.size(), 1u);
+    group_ = palette_->radio_groups[0];
+  }
+  void TearDown() override {
+    dispose_palette(palette_);
+    clear_control_bindings();
+    tbx_flush_events(kTbxEveryEvent, 0);
+  }
+  bool click(radio_btn_object* button, int16_t release_dv) {
+    const int16_t h = 30, v = static_cast<int16_t>(button->bounds.top + 10);
+    desktop_.input().at(ms(5)).move_to(POINT{kLeft + h, kTop + v}).press(Button::Left).drag_by(POINT{0, release_dv}, 2, ms(10)).release(Button::Left);
+    TbxEventRecord down{};
+    tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
+    EXPECT_EQ(down.what, kTbxMouseDown);
+    down.where = ShortPoint{v, h};
+    return button->Click(&down);
+  }
+  std::vector<int> shown_selected() {
+    std::vector<int> out;
+    for (radio_btn_object* b : buttons_) out.push_back(b->selected);
+    return out;
+  }
+
+  plat::test::Desktop desktop_;
+  std::vector<uint8_t> stream_;
+  PaletteRecord* palette_ = nullptr;
+  RadioGroupRecord* group_ = nullptr;
+  radio_btn_object* buttons_[4] = {};
+};
+
+TEST_F(PaletteRadioButtons, MembersFindTheirGroupAndALoneButtonStaysUnbound) {
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(buttons_[i]->group, group_);
+    EXPECT_EQ(buttons_[i]->GetShortValue(), i);
+    EXPECT_NE(buttons_[i]->flags & kPaletteObjTracksPointer, 0u);
+  }
+  EXPECT_EQ(group_->current_member, buttons_[1]);
+  EXPECT_EQ(buttons_[3]->group, nullptr);
+  EXPECT_EQ(buttons_[3]->flags & kPaletteObjTracksPointer, 0u);
+
+  // The program pushes a value: the group's selection moves and the members show it.
+  set_bound_controls_short(kSortTypeControl, 2, false);
+  EXPECT_EQ(group_->selected_value, 12);
+  EXPECT_EQ(group_->current_member, buttons_[2]);
+  EXPECT_EQ(shown_selected(), (std::vector<int>{0, 0, 1, 0}));
+  set_bound_controls_short(kSortTypeControl, 7, false);  // no such member: nothing moves
+  EXPECT_EQ(group_->selected_value, 12);
+}
+
+TEST_F(PaletteRadioButtons, AClickReleasedInsideSelectsTheMemberAndOutsideDoesNothing) {
+  EXPECT_FALSE(click(buttons_[0], 60));  // dragged off before the release
+  EXPECT_EQ(group_->selected_value, 11);
+  EXPECT_EQ(shown_selected(), (std::vector<int>{0, 1, 0, 0}));
+
+  EXPECT_TRUE(click(buttons_[0], 0));
+  EXPECT_EQ(group_->selected_value, 10);
+  EXPECT_EQ(group_->current_member, buttons_[0]);
+  EXPECT_EQ(shown_selected(), (std::vector<int>{1, 0, 0, 0}));
+  EXPECT_EQ(buttons_[0]->pressed, 0);
+
+  // Clicking the selected member again keeps it; a lone button only shows itself selected.
+  EXPECT_TRUE(click(buttons_[0], 0));
+  EXPECT_EQ(group_->selected_value, 10);
+  EXPECT_TRUE(click(buttons_[3], 0));
+  EXPECT_EQ(shown_selected(), (std::vector<int>{1, 0, 0, 1}));
+  EXPECT_EQ(group_->selected_value, 10);
+}
+
+TEST_F(PaletteRadioButtons, TheSelectedMemberShowsItsMarkAndTheOthersDoNot) {
+  auto mark_centre = [&](radio_btn_object* b) {
+    redraw_palette_rect(palette_, nullptr, 0);
+    tbx::present_window(palette_->window);
+    // The mark's top edge, 13 pixels square and centred on the 20-pixel row: sunken when on.
+    return desktop_.screen_pixel(POINT{kLeft + b->bounds.left + 6, kTop + b->bounds.top + 3}) & 0xFFFFFF;
+  };
+  const uint32_t selected = mark_centre(buttons_[1]);
+  const uint32_t unselected = mark_centre(buttons_[0]);
+  EXPECT_NE(selected, unselected);
+  set_bound_controls_short(kSortTypeControl, 0, false);
+  EXPECT_EQ(mark_centre(buttons_[0]), selected);
+  EXPECT_EQ(mark_centre(buttons_[1]), unselected);
+}
+
+TEST_F(PaletteRadioButtons, DisablingOneMemberDisablesTheGroupAndTakesNoClicks) {
+  enable_bound_controls(false, kSortTypeControl, false);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(buttons_[i]->disabled, 1) << i;
+  EXPECT_EQ(buttons_[3]->disabled, 0);
+  TbxEventRecord down{};
+  down.what = kTbxMouseDown;
+  down.where = ShortPoint{20, 30};
+  EXPECT_FALSE(buttons_[0]->Click(&down));
+  EXPECT_EQ(group_->selected_value, 11);
+  buttons_[2]->SetEnabled(true, false);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(buttons_[i]->disabled, 0) << i;
+}
+
+TEST(EditFields, TypedNumbersFollowTheValueFormat) {
+  struct Case {
+    int16_t format;
+    double typed;
+    int32_t value;
+  };
+  const Case cases[] = {
+      {-1, 2.5, 0x28000}, {1, 180, 205888}, {7, 50, 0x8000}, {10, 50, 0x18000}, {8, 1, 0}, {2, 2, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(edit_field_value_from_typed(c.format, c.typed), c.value) << c.format << " " << c.typed;
+}
+
+TEST(EditFields, TheTextIsReadUpToItsNumberAndClampedToTheRange) {
+  clear_control_bindings();
+  std::vector<uint8_t> record;
+  add_record(record, Header{4, 27, 0x8000A00, {0, 0, 20, 60}, {}, "Amount"}, 200,
+             palettetest::edit_field_tail(0, 100, "7", "Palette Test Amount", ""));
+  PaletteRecordReader reader(record.data(), record.size());
+  std::unique_ptr<palette_obj> object(create_palette_object(reader, nullptr));
+  auto* field = dynamic_cast<edit_text_object*>(object.get());
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(field->HasShortValue());
+  EXPECT_FALSE(field->HasText());
+  EXPECT_EQ(field->GetLongValue(), 7 << 16);
+  struct Case {
+    const char* text;
+    int32_t value;
+  };
+  const Case cases[] = {{"250 px", 0x640000}, {"letters", 0}, {"2.5", 0x28000}, {"", 0}, {"-5", 0}};
+  for (const Case& c : cases) {
+    unsigned char text[64] = {};
+    text[0] = static_cast<unsigned char>(std::strlen(c.text));
+    std::memcpy(text + 1, c.text, text[0]);
+    field->SetText(text, false);
+    EXPECT_EQ(field->GetLongValue(), c.value) << c.text;
+  }
+  field->SetText(reinterpret_cast<const unsigned char*>("\x03" "2.5"), false);
+  EXPECT_EQ(field->GetShortValue(), 3);
+  field->SetLongValue(0x18000, false);  // shown in the plain number form
+  unsigned char shown[256] = {};
+  field->GetText(shown);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(shown + 1), shown[0]), "1.500");
+}
+
+TEST(EditFields, ASliderRecordWithTheVariantBitMakesANumberFieldWithArrowSteps) {
+  clear_control_bindings();
+  std::vector<uint8_t> record;
+  add_record(record, Header{5, 8, 0x8000A00 | kPaletteObjVariant, {0, 0, 20, 70}, {}, "Size"}, 222,
+             palettetest::slider_tail(0x10000, 0x40000, 0x10000, -1, "Palette Test Size", ""));
+  PaletteRecordReader reader(record.data(), record.size());
+  std::unique_ptr<palette_obj> object(create_palette_object(reader, nullptr));
+  auto* field = dynamic_cast<edit_text_object*>(object.get());
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->kind, kEditTextKind);
+  EXPECT_EQ(reader.offset(), record.size());
+  const auto sides = [](const ShortRect& r) { return std::vector<int>{r.top, r.left, r.bottom, r.right}; };
+  EXPECT_EQ(sides(field->extra_hit_rect), (std::vector<int>{0, 60, 20, 70}));
+  EXPECT_EQ(sides(field->bounds), (std::vector<int>{0, 0, 20, 60}));
+  EXPECT_EQ(sides(field->draw_rect), (std::vector<int>{0, 0, 20, 70}));
+  EXPECT_TRUE(field->HitTest(ShortPoint{10, 65}));
+
+  field->SetText(reinterpret_cast<const unsigned char*>("\x01" "3"), false);
+  TbxEventRecord key{};
+  key.what = kTbxKeyDown;
+  key.message = 0x7E1E;  // up arrow
+  field->KeyDown(&key);
+  EXPECT_EQ(field->GetLongValue(), 0x40000);
+  field->KeyDown(&key);  // at the top it stays there, the whole text selected
+  EXPECT_EQ(field->GetLongValue(), 0x40000);
+  EXPECT_EQ(field->text_record->selStart, 0);
+  EXPECT_EQ(field->text_record->selEnd, field->text_record->teLength);
+  key.message = 0x7D1F;  // down arrow
+  for (int i = 0; i < 5; ++i) field->KeyDown(&key);
+  EXPECT_EQ(field->GetLongValue(), 0x10000);
+}
+
+TEST(EditFields, TypingEndsByPerformingTheFieldsCommand) {
+  plat::test::Desktop desktop;
+  clear_control_bindings();
+  init_palette_list();
+  current_brush_variant.radius = 10.0f;
+  compute_brush_control_values();
+  std::vector<uint8_t> records;
+  add_record(records, Header{1, 27, 0x8000A00, {10, 20, 30, 80}, {}, "Size"}, 200,
+             palettetest::edit_field_tail(1, 100, "10", "Set Brush Size", "Brush Size"));
+  std::vector<uint8_t> stream = palettetest::palette_stream(3, "Field", 120, 40, 1, records);
+  PaletteRecord* palette = read_palette_stream(stream.data(), stream.size(), -1);
+  ASSERT_NE(palette, nullptr);
+  ASSERT_TRUE(open_palette_window(palette, ShortPoint{100, 100}));
+  auto* field = static_cast<edit_text_object*>(static_cast<palette_obj*>(palette->objects.next));
+  ASSERT_EQ(field->kind, kEditTextKind);
+  redraw_palette_rect(palette, nullptr, 0);
+  tbx::present_window(palette->window);
+  // The field is white inside its frame, right of its text; the palette around it is not.
+  EXPECT_EQ(desktop.screen_pixel(POINT{100 + 74, 100 + 20}) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(desktop.screen_pixel(POINT{100 + 100, 100 + 20}) & 0xFFFFFF, palette_background_color());
+
+  TbxEventRecord click{};
+  click.what = kTbxMouseDown;
+  click.where = ShortPoint{20, 40};
+  EXPECT_TRUE(field->Click(&click));
+  EXPECT_EQ(active_palette_text_field(), field);
+  tbx_text_set_selection(0, 32767, field->text_record);
+  for (char c : std::string("25")) EXPECT_TRUE(palette_text_entry_key(static_cast<uint32_t>(c), false));
+  end_palette_text_entry();
+  EXPECT_EQ(active_palette_text_field(), nullptr);
+  EXPECT_NEAR(current_brush_variant.radius, 25.0f, 0.001f);
+
+  field->disabled = 1;  // a disabled field takes no click
+  EXPECT_FALSE(field->Click(&click));
+  EXPECT_EQ(active_palette_text_field(), nullptr);
+  dispose_palette(palette);
+  clear_control_bindings();
 }
 
 }  // namespace

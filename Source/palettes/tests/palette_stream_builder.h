@@ -99,4 +99,58 @@ inline auto check_box_tail(uint8_t value, const std::string& command, const std:
   };
 }
 
+// An edit field tail (kind 27): its range in whole units, initial text, command and bind names.
+inline auto edit_field_tail(int16_t min, int16_t max, const std::string& text, const std::string& command,
+                            const std::string& bind) {
+  return [=](PaletteRecordWriter& w) {
+    w.Short(-1);
+    w.Short(9);
+    w.Short(min);
+    w.Short(max);
+    put_name(w, text, 64);
+    put_name(w, command, 64);
+    put_name(w, bind, 64);
+  };
+}
+
+// A radio button tail: its selected byte, its value in its group and its bind name.
+inline auto radio_button_tail(uint8_t selected, int16_t value, const std::string& bind) {
+  return [=](PaletteRecordWriter& w) {
+    w.Byte(0);
+    w.Byte(selected);
+    w.Skip(2);
+    w.Short(value);
+    w.Short(-1);
+    w.Short(9);
+    put_name(w, "", 64);
+    put_name(w, bind, 64);
+  };
+}
+
+// A 154-byte radio group record: members base_id .. base_id + count - 1, `value` selected.
+inline std::vector<uint8_t> radio_group_record(int16_t value, int16_t base_id, int16_t count, uint16_t flags,
+                                               const std::string& command) {
+  std::vector<uint8_t> out(kRadioGroupRecordBytes, 0);
+  PaletteRecordWriter w(out.data(), out.size(), true);
+  w.Skip(8);
+  w.Short(value);
+  w.Short(base_id);
+  w.Short(count);
+  w.Short(static_cast<int16_t>(flags));
+  w.Skip(24 - 16);
+  w.Short(0);
+  put_name(w, command, 64);
+  return out;
+}
+
+// The stream with radio group records put in front of its objects.
+inline std::vector<uint8_t> with_radio_groups(std::vector<uint8_t> stream, const std::vector<std::vector<uint8_t>>& groups) {
+  stream[54] = static_cast<uint8_t>(groups.size() >> 8);  // the group count, big-endian
+  stream[55] = static_cast<uint8_t>(groups.size());
+  std::vector<uint8_t> all;
+  for (const auto& g : groups) all.insert(all.end(), g.begin(), g.end());
+  stream.insert(stream.begin() + kPaletteHeaderBytes, all.begin(), all.end());
+  return stream;
+}
+
 }  // namespace palettetest
