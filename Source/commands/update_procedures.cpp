@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/text/ui_texts.h"
+#include "color/color_management_commands.h"
 #include "commands/command_condition_map.h"
 #include "commands/command_table.h"
 #include "commands/CommandBarManager.h"
@@ -213,7 +214,14 @@ void update_clear_new_frames_item(const MenuItemUpdateRecord* record) {
   const int16_t option = query_menu_condition(117);
   if (option != kNoRule) tbx_check_menu_item(menu, record->item, option != 0);
 }
-void update_cm_color_proofing_toggle_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+// Proofing only changes how the document is shown, so the switch stays usable while a dialog is up.
+void update_cm_color_proofing_toggle_item(const MenuItemUpdateRecord* record) {
+  default_update_menu_item(record);
+  TbxMenuHandle menu = settable(record, true);
+  if (!menu) return;
+  set_enabled(menu, record->item, current_canvas != nullptr);
+  tbx_check_menu_item(menu, record->item, current_canvas && color_proofing_on(current_canvas));
+}
 void update_collapse_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 118, 4, 180}); }
 void update_color_effect_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 17, 33, 25, 178, 182}); }
 void update_color_set_show_grid_item(const MenuItemUpdateRecord* record) { check_from(record, 172); }

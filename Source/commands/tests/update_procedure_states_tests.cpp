@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "color/color_management_commands.h"
 #include "commands/command_table.h"
 #include "commands/ItemData.h"
 #include "commands/menu_state.h"
@@ -220,6 +221,28 @@ TEST_F(UpdateProcedureStates, TheLayoutItemsFollowTheDocumentAndTheirGrids) {
   grids = saved;
   read("MenuWindow|ShowHide_Brush_Creator", kOn);
   EXPECT_EQ(text(), general(L"Show Brush Creator"));
+}
+
+// The proofing switch needs a document, is checked while that document is proofed and stays usable
+// while the menus are out of use.
+TEST_F(UpdateProcedureStates, TheProofingSwitchFollowsTheDocumentsProofing) {
+  const char* const command = "MenuCanvas|CM_ColorProofingToggle";
+  enter(World::NoDocument);
+  EXPECT_FALSE(read(command, kOff).enabled);
+  EXPECT_FALSE(read(command, kOff).checked);
+  enter(World::Document);
+  EXPECT_TRUE(read(command, kOn).enabled);
+  EXPECT_FALSE(read(command, kOn).checked);
+  toggle_color_proofing(document_.get());
+  ItemState on{true, true};
+  {
+    ModalMenusScope modal;
+    const ItemState got = read(command, on);
+    EXPECT_TRUE(got.enabled);
+    EXPECT_TRUE(got.checked);
+  }
+  toggle_color_proofing(document_.get());
+  EXPECT_FALSE(color_proofing_on(document_.get()));
 }
 
 }  // namespace
