@@ -235,7 +235,8 @@ void update_create_drop_shadow_item(const MenuItemUpdateRecord* record) { enable
 void update_create_layer_mask_item(const MenuItemUpdateRecord* record) { enable_when(record, {no(174)}); }
 void update_create_lm_from_transp_item(const MenuItemUpdateRecord* record) { enable_when(record, {no(175)}); }
 void update_create_reference_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(32), no(17), no(37), not_one(33), not_one(46), not_one(38), not_one(39)}); }
-void update_customize_keys_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+// Keys cannot be rebound while the front view shows an overlay that takes them.
+void update_customize_keys_item(const MenuItemUpdateRecord* record) { enable_when(record, {not_one(109)}); }
 void update_cut_item(const MenuItemUpdateRecord* record) { enable_from(record, {27, 17, 28, 1, 182}); }
 void update_delete_layer_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 120, 4}); }
 void update_delete_stroke_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }

@@ -78,6 +78,8 @@ const std::vector<Row>& rows() {
       {"MenuEdit|Clear", kOff, kOff, kOn, kOff},
       // Never enabled: its rule asks for a condition that never holds.
       {"MenuUnknown|InvokeCurrentPlugin", kOff, kOff, kOff, kOff},
+      // No document window: no overlay to take the keys.
+      {"MenuPreferences|Customize_Keys", kOn, kOn, kOn, kOn},
   };
   return table;
 }
