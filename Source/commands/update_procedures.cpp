@@ -230,14 +230,14 @@ void update_convert_text_to_shapes_item(const MenuItemUpdateRecord* record) { en
 void update_convert_to_layer_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 46, 47, 4}); }
 void update_convert_to_selection_item(const MenuItemUpdateRecord* record) { enable_from(record, {48}, true); }
 void update_convert_to_shape_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(16), no(182), not_one(109)}); }
-void update_copy_item(const MenuItemUpdateRecord* record) { enable_from(record, {27, 17, 1, 182}); }
+void update_copy_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(27), no(182), no(17)}); }
 void update_create_drop_shadow_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(32), no(17), no(29), no(30), no(39), no(182)}); }
 void update_create_layer_mask_item(const MenuItemUpdateRecord* record) { enable_when(record, {no(174)}); }
 void update_create_lm_from_transp_item(const MenuItemUpdateRecord* record) { enable_when(record, {no(175)}); }
 void update_create_reference_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(32), no(17), no(37), not_one(33), not_one(46), not_one(38), not_one(39)}); }
 // Keys cannot be rebound while the front view shows an overlay that takes them.
 void update_customize_keys_item(const MenuItemUpdateRecord* record) { enable_when(record, {not_one(109)}); }
-void update_cut_item(const MenuItemUpdateRecord* record) { enable_from(record, {27, 17, 28, 1, 182}); }
+void update_cut_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(27), no(182), no(17), not_one(28)}); }
 void update_delete_layer_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 120, 4}); }
 void update_delete_stroke_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 void update_delete_variant_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
@@ -257,7 +257,7 @@ void update_enable_layer_mask_item(const MenuItemUpdateRecord* record) {
   enable_when(record, {no(176)});
   show_text(record, [](std::wstring& t) { layer_mask_item_text(t, nullptr); }, false);
 }
-void update_fade_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 101, 102, 182}); }
+void update_fade_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(182), yes(101), yes(102)}); }
 void update_feather_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(16), no(182)}); }
 void update_file_clear_item(const MenuItemUpdateRecord* record) { enable_when(record, {no(182)}); }
 void update_fill_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 17, 33, 182}); }
@@ -292,7 +292,7 @@ void update_iterative_save_item(const MenuItemUpdateRecord* record) {
     if (TbxMenuHandle menu = tbx_find_menu(record->menuId)) tbx_disable_menu_item(menu, record->item);
     return;
   }
-  enable_from(record, {6, 1});
+  enable_when(record, {yes(6)});
 }
 void update_join_endpoints_item(const MenuItemUpdateRecord* record) { enable_from(record, {49}); }
 void update_last_effect_item(const MenuItemUpdateRecord* record) {
@@ -333,7 +333,7 @@ void update_movie_item(const MenuItemUpdateRecord* record) { enable_when(record,
 void update_open_script_item(const MenuItemUpdateRecord* record) { enable_from(record, {55}); }
 void update_page_layout_preview_item(const MenuItemUpdateRecord* record) { check_from(record, 125); }
 void update_paste_in_new_image_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(79)}); }
-void update_paste_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 79, 182}); }
+void update_paste_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(79), no(182)}); }
 void update_percentage_item(const MenuItemUpdateRecord* record) { check_from(record, 122); }
 void update_persp_grid_show_grid_item(const MenuItemUpdateRecord* record) {
   enable_from(record, {2}, true);
@@ -346,7 +346,7 @@ void update_record_script_item(const MenuItemUpdateRecord* record) {
   show_text(record, record_script_item_text);
 }
 void update_record_stroke_item(const MenuItemUpdateRecord* record) { enable_from(record, {3}); }
-void update_redo_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 103, 183}); }
+void update_redo_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(183), yes(103)}); }
 void update_release_compound_item(const MenuItemUpdateRecord* record) { enable_from(record, {53}, true); }
 void update_reselect_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 22}); }
 void update_reset_ref_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(184)}); }
@@ -356,9 +356,9 @@ void update_revert_to_original_item(const MenuItemUpdateRecord* record) { enable
 void update_s_h_color_variability_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 147); }
 void update_s_h_digital_watercolor_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 145); }
 void update_s_h_selection_portfolio_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 159); }
-void update_save_as_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 1}); }
+void update_save_as_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2)}); }
 void update_save_gradient_item(const MenuItemUpdateRecord* record) { enable_from(record, {98}); }
-void update_save_item(const MenuItemUpdateRecord* record) { enable_from(record, {6, 1}); }
+void update_save_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(6)}); }
 void update_save_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(16)}); }
 void update_save_stroke_item(const MenuItemUpdateRecord* record) { enable_from(record, {84}); }
 void update_save_weave_item(const MenuItemUpdateRecord* record) { enable_from(record, {99}); }
@@ -490,7 +490,7 @@ void update_transform_commit_item(const MenuItemUpdateRecord* record) {
 }
 void update_transform_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(4), yes(34), not_one(25)}); }
 void update_transform_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(16), yes(119)}); }
-void update_undo_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 101, 183}); }
+void update_undo_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(183), yes(101)}); }
 void update_ungroup_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 120, 33, 4}); }
 void update_use_clone_color_item(const MenuItemUpdateRecord* record) { check_from(record, 105); }
 void update_use_stroke_data_item(const MenuItemUpdateRecord* record) { check_from(record, 106); }

@@ -78,6 +78,19 @@ const std::vector<Row>& rows() {
       {"MenuEdit|Clear", kOff, kOff, kOn, kOff},
       // Never enabled: its rule asks for a condition that never holds.
       {"MenuUnknown|InvokeCurrentPlugin", kOff, kOff, kOff, kOff},
+      // A fresh document: nothing unsaved, nothing to undo, nothing on the clipboard; adding the
+      // layer changed its document.
+      {"MenuFile|Save", kOff, kOff, kOff, kOn},
+      {"MenuFile|Iterative_Save", kOff, kOff, kOff, kOn},
+      {"MenuFile|Save_As", kOff, kOn, kOn, kOn},
+      {"MenuFile|Print", kOff, kOn, kOn, kOn},
+      {"MenuEdit|Undo", kOff, kOff, kOff, kOff},
+      {"MenuEdit|Redo", kOff, kOff, kOff, kOff},
+      {"MenuEdit|Fade", kOff, kOff, kOff, kOff},
+      // Cut needs a selection or a layer that is not alone without one; Copy takes either.
+      {"MenuEdit|Cut", kOff, kOff, kOn, kOff},
+      {"MenuEdit|Copy", kOff, kOff, kOn, kOn},
+      {"MenuEdit|Copy_Merged", kOff, kOff, kOn, kOn},
       // No document window: no overlay to take the keys.
       {"MenuPreferences|Customize_Keys", kOn, kOn, kOn, kOn},
   };
