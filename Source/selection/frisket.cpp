@@ -1,7 +1,10 @@
 #include "selection/frisket.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
+
+#include "app/values/long_rects.h"
 
 static_assert(offsetof(Frisket, link) == 0, "a list node must be its frisket");
 
@@ -52,10 +55,14 @@ Frisket* duplicate_frisket(const Frisket& source) {
   if (!copy) return nullptr;
   copy->flags = source.flags & ~kFrisketSelected;
   copy->group = source.group;
+  copy->is_open = source.is_open;
   copy->last_point = source.last_point;
   copy->feather_radius = source.feather_radius;
+  copy->bounds = source.bounds;
+  copy->control_point_count = source.control_point_count;
   try {
     copy->points = source.points;
+    copy->control_points = source.control_points;
   } catch (const std::bad_alloc&) {
     delete copy;
     return nullptr;
@@ -84,6 +91,24 @@ void copy_frisket_list(ListHead& target, const ListHead& source) {
     }
     list_append(target, copy->link);
   }
+}
+
+void compute_frisket_bounds(Frisket* f) {
+  if (!f) return;
+  LongRect r;
+  long_rect_reset(r);
+  if (!f->group) {
+    const int32_t count = std::min<int32_t>(f->last_point + 1, static_cast<int32_t>(f->points.size()));
+    for (int32_t i = 0; i < count; ++i) {
+      const FrisketPoint& p = f->points[static_cast<size_t>(i)];
+      long_rect_add_point(LongPoint{p.h, p.v}, r);
+    }
+  }
+  for_each_member(f->members, [&r](Frisket* m) {
+    compute_frisket_bounds(m);
+    long_rect_union(m->bounds, r);
+  });
+  f->bounds = r;
 }
 
 bool frisket_is_active(const Frisket& f) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "QZLongRect.h"
 #include "document/tree/ListNode.h"
 
 // Flag bits.
@@ -19,10 +20,23 @@ constexpr uint32_t kFrisketAutoOutline = 0x1000;  // traced from the mask, never
 // Active: the frisket takes part in the selection (and Stroke Selection strokes it).
 constexpr uint32_t kFrisketActive = 0x2000;
 constexpr uint32_t kFrisketStroked = kFrisketActive;
+// Held by the routine that is rewriting the control records; only that routine clears it.
+constexpr uint32_t kFrisketRewritingControls = 0x4000;
 
 struct FrisketPoint {
   int32_t h;  // 16.16, in the frisket's picture
   int32_t v;
+};
+
+// One bezier control record: the anchor and its two handles, 16.16.
+struct FrisketControlPoint {
+  int32_t flags = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t c1x = 0;
+  int32_t c1y = 0;
+  int32_t c2x = 0;
+  int32_t c2y = 0;
 };
 
 struct Frisket {
@@ -35,10 +49,14 @@ struct Frisket {
   ListNode link;  // first, so that a node is its frisket
   uint32_t flags = 0;
   uint8_t group = 0;
+  uint8_t is_open = 0;  // a group whose members are selected and edited one by one
   ListHead members;
   int16_t last_point = -1;  // index of the last point; -1 without points
   std::vector<FrisketPoint> points;
   int32_t feather_radius = 0;  // 16.16 pixels
+  LongRect bounds;  // 16.16; for a group the union of its members
+  int16_t control_point_count = 0;
+  std::vector<FrisketControlPoint> control_points;
 
   static Frisket* from_link(ListNode* node) { return reinterpret_cast<Frisket*>(node); }
   static const Frisket* from_link(const ListNode* node) { return reinterpret_cast<const Frisket*>(node); }
@@ -53,6 +71,9 @@ Frisket* duplicate_frisket(const Frisket& source);
 // Replaces the target's friskets by copies of the source's, in order; the target ends empty when
 // a copy fails. A target head whose links are both null is made an empty list first.
 void copy_frisket_list(ListHead& target, const ListHead& source);
+// Bounds of the outline points united with the children's (recomputed first); a group's are the
+// union of its members'. A frisket without points or children gets the empty extreme rectangle.
+void compute_frisket_bounds(Frisket* f);
 // Active: the flag set, or, for a group, on any member at any depth.
 bool frisket_is_active(const Frisket& f);
 // Sets the selected bit of the frisket and of all its members; false (nothing changed) when it

@@ -2,6 +2,7 @@
 
 #include "document/tree/canvas.h"
 #include "selection/frisket.h"
+#include "selection/friskets/frisket_geometry.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_readouts.h"
 
@@ -17,14 +18,7 @@ bool marked_in(const ListHead& list) {
 }
 
 void move_list(ListHead& list, FixedPoint offset) {
-  for (ListNode* n = list.next; n && n != &list; n = n->next) {
-    Frisket* f = Frisket::from_link(n);
-    for (FrisketPoint& p : f->points) {
-      p.h += offset.x;
-      p.v += offset.y;
-    }
-    move_list(f->members, offset);
-  }
+  for (ListNode* n = list.next; n && n != &list; n = n->next) offset_frisket(Frisket::from_link(n), offset);
 }
 
 }  // namespace

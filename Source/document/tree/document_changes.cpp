@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "document/compositing/selection_blends.h"
+#include "selection/masks/mask_row_kernels.h"
 #include "document/layers/layers_provider.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
@@ -106,7 +106,7 @@ int32_t merge_row_by_mask(picture* p, int16_t row, int16_t column, int16_t count
   if (count <= 0) return 1;
   canvas* c = current_canvas;
   if (p == c || !c || !c->selection_present) {
-    blend_by_stored_mask(new_row, old_row, count, p == c && painting_outside_selection(c));
+    merge_rgb_by_own_mask(new_row, old_row, count, p == c && painting_outside_selection(c));
     return 1;
   }
   IPictureDatabase* selection = c->plane_database(plane_colour);
@@ -116,9 +116,9 @@ int32_t merge_row_by_mask(picture* p, int16_t row, int16_t column, int16_t count
                              static_cast<int16_t>(column + p->origin_h), count, mask);
   const bool outside = painting_outside_selection(c);
   if (whole_pixels)
-    blend_argb_by_canvas_mask(new_row, old_row, mask, count, outside);
+    merge_argb_by_third_mask(new_row, old_row, mask, count, outside);
   else
-    blend_by_canvas_mask(new_row, old_row, mask, count, outside);
+    merge_rgb_by_third_mask(new_row, old_row, mask, count, outside);
   return 1;
 }
 
@@ -139,14 +139,14 @@ void put_row_by_mask(picture* p, int16_t row, int16_t column, int16_t count, uin
   }
   const bool outside = painting_outside_selection(c);
   if (p == c) {
-    blend_by_stored_mask(new_row, old_row, count, outside);
+    merge_rgb_by_own_mask(new_row, old_row, count, outside);
   } else {
     IPictureDatabase* selection = c->plane_database(plane_colour);
     if (!selection) return;
     selection->pb_get_extended(static_cast<int16_t>(row + p->origin_v),
                                static_cast<int16_t>(column + p->origin_h), count,
                                scratch_rows.rows[1]);
-    blend_by_canvas_mask(new_row, old_row, scratch_rows.rows[1], count, outside);
+    merge_rgb_by_third_mask(new_row, old_row, scratch_rows.rows[1], count, outside);
   }
   db->pb_put(row, column, count, new_row);
 }

@@ -5,7 +5,7 @@
 #include "app/dialogs/progress_stack.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
-#include "document/compositing/selection_blends.h"
+#include "selection/masks/mask_row_kernels.h"
 #include "selection/clipboard/clipboard_commands.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -149,14 +149,14 @@ void put_column_by_mask(picture* target, int16_t row, int16_t column, int16_t co
   }
   const bool outside = painting_outside_selection(c);
   if (target == c) {
-    blend_by_stored_mask(pixels, stored, count, outside);
+    merge_rgb_by_own_mask(pixels, stored, count, outside);
   } else {
     IPictureDatabase* selection = c->plane_database(plane_colour);
     if (!selection) return;
     selection->pb_get_column(static_cast<int16_t>(row + target->origin_v),
                              static_cast<int16_t>(column + target->origin_h), count,
                              scratch_rows.rows[1]);
-    blend_by_canvas_mask(pixels, stored, scratch_rows.rows[1], count, outside);
+    merge_rgb_by_third_mask(pixels, stored, scratch_rows.rows[1], count, outside);
   }
   db->pb_put_column(row, column, count, pixels);
 }

@@ -3,6 +3,7 @@
 #include "scripts/script_registry.h"
 #include "selection/channels/channel_list_records.h"
 #include "selection/channels/selection_channels.h"
+#include "selection/friskets/frisket_script_records.h"
 #include "selection/masks/mask_edit_commands.h"
 
 bool register_mask_script_commands() {
@@ -16,6 +17,7 @@ bool register_mask_script_commands() {
       {kLoadSelectionFromLayerOpcode, load_selection_from_layer_command},
       {kSelectMaskOpcode, select_mask_handler},
       {kMaskAttributesOpcode, mask_attributes_handler},
+      {kTranslateSelectionOpcode, translate_selection_handler},
   };
   bool ok = true;
   for (const Command& command : kCommands) {

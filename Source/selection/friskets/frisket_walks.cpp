@@ -1,0 +1,87 @@
+#include "selection/friskets/frisket_walks.h"
+
+#include "commands/menu_state.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+
+namespace {
+
+// Runs the operation on one frisket and passes the mark on to a frisket it returns.
+Frisket* apply(Frisket* f, FrisketOperation op, Frisket*& last) {
+  Frisket* v = op(f);
+  last = v;
+  if (v) {
+    f->flags &= ~kFrisketMarked;
+    v->flags |= kFrisketMarked;
+  }
+  return v;
+}
+
+void member_walk(ListHead& list, FrisketOperation op, bool all, bool whole_groups, Frisket*& last) {
+  if (list_head_empty(list)) return;
+  for (ListNode* n = list.prev; n != &list;) {
+    ListNode* before = n->prev;  // the operation may move or replace the node
+    Frisket* f = Frisket::from_link(n);
+    n = before;
+    const bool reached = all || (f->flags & kFrisketMarked);
+    if (!f->group) {
+      if (reached) apply(f, op, last);
+      continue;
+    }
+    if (!reached && !f->is_open) continue;
+    if (f->is_open)
+      member_walk(f->members, op, all, whole_groups, last);
+    else if (whole_groups)
+      apply(f, op, last);
+    else
+      member_walk(f->members, op, true, whole_groups, last);
+  }
+}
+
+void activate_marked(ListHead& list) {
+  if (list_head_empty(list)) return;
+  for (ListNode* n = list.next; n != &list; n = n->next) {
+    Frisket* f = Frisket::from_link(n);
+    if (f->group) {
+      activate_marked(f->members);
+      continue;
+    }
+    if (f->flags & kFrisketMarked) f->flags = (f->flags | kFrisketActive) & ~kFrisketMarked;
+    activate_marked(f->members);
+  }
+}
+
+}  // namespace
+
+Frisket* for_each_member_frisket(ListHead& list, FrisketOperation op, bool all, bool whole_groups) {
+  Frisket* last = nullptr;
+  if (op) member_walk(list, op, all, whole_groups, last);
+  return last;
+}
+
+Frisket* for_each_marked_frisket(FrisketOperation op, bool whole_groups) {
+  canvas* c = current_canvas;
+  if (!c || !op) return nullptr;
+  // The top level is the member rule with all clear: marked friskets, marked or open groups.
+  return for_each_member_frisket(c->friskets, op, false, whole_groups);
+}
+
+Frisket* mark_frisket(Frisket* f) {
+  if (f) f->flags |= kFrisketMarked;
+  return nullptr;
+}
+
+void activate_marked_friskets(picture* p) {
+  if (!p) return;
+  activate_marked(p->friskets);
+  update_menu_state();
+}
+
+bool friskets_all_auto_outline(const ListHead& list) {
+  if (list_head_empty(list)) return true;
+  for (const ListNode* n = list.next; n != &list; n = n->next) {
+    const Frisket* f = Frisket::from_link(n);
+    if (f->group ? !friskets_all_auto_outline(f->members) : !(f->flags & kFrisketAutoOutline)) return false;
+  }
+  return true;
+}

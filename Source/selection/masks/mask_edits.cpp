@@ -1,0 +1,112 @@
+#include "selection/masks/mask_edits.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "app/dialogs/alerts.h"
+#include "app/dialogs/progress_stack.h"
+#include "app/graphics/cursor_registry.h"
+#include "app/text/string_lists.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "PicDB/picture_database.h"
+#include "selection/pixels/erase_selected_area.h"
+
+namespace {
+
+constexpr uint32_t kMaskByte = 0xFF000000u;
+
+bool allocate_rows(std::vector<uint32_t>& a, std::vector<uint32_t>& b, int32_t width) {
+  try {
+    a.assign(static_cast<size_t>(width), 0);
+    b.assign(static_cast<size_t>(width), 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+uint8_t erase_selected_byte(uint8_t t, uint8_t c) {
+  if (c == 255 || t == 255) return t;
+  if (c == 0) return 255;
+  return std::max<uint8_t>(t, static_cast<uint8_t>(255 - c));
+}
+
+void erase_selection_from_layer(layer* l, ShortRect rect, bool show_progress) {
+  canvas* c = current_canvas;
+  if (!l || !c) return;
+  rect.top = std::max<int16_t>(rect.top, 0);
+  rect.left = std::max<int16_t>(rect.left, 0);
+  rect.bottom = std::min(rect.bottom, l->height);
+  rect.right = std::min(rect.right, l->width);
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+  IPictureDatabase* target = l->plane_database(plane_colour);
+  IPictureDatabase* selection = c->plane_database(plane_colour);
+  if (!target || !selection) return;
+  const int32_t w = rect.right - rect.left;
+  std::vector<uint32_t> values, mask;
+  if (!allocate_rows(values, mask, w)) return;
+  set_cursor_by_id(kBusyCursor, 0);
+  if (show_progress) {
+    unsigned char title[256] = {};
+    get_indexed_pstring(title, kErrorMessageList, kEraseProgressTitle);
+    begin_progress(title);
+  }
+  const int32_t rows = rect.bottom - rect.top;
+  for (int32_t y = rect.top; y < rect.bottom; ++y) {
+    target->pb_get(static_cast<int16_t>(y), rect.left, static_cast<int16_t>(w), values.data());
+    // The canvas row under the layer; what lies beyond the canvas is not selected.
+    std::fill(mask.begin(), mask.end(), kMaskByte);
+    const int32_t cy = y + l->origin_v, cx = rect.left + l->origin_h;
+    const int32_t from = std::max(cx, 0), to = std::min(cx + w, static_cast<int32_t>(c->width));
+    if (cy >= 0 && cy < c->height && from < to)
+      selection->pb_get(static_cast<int16_t>(cy), static_cast<int16_t>(from), static_cast<int16_t>(to - from),
+                        mask.data() + (from - cx));
+    for (size_t i = 0; i < values.size(); ++i) {
+      const auto t = erase_selected_byte(static_cast<uint8_t>(values[i] >> 24), static_cast<uint8_t>(mask[i] >> 24));
+      values[i] = (values[i] & ~kMaskByte) | (uint32_t{t} << 24);
+    }
+    target->pb_put(static_cast<int16_t>(y), rect.left, static_cast<int16_t>(w), values.data());
+    if (show_progress) set_progress_fraction(static_cast<float>(y - rect.top + 1) / static_cast<float>(rows), false);
+  }
+  if (show_progress) end_progress();
+}
+
+void translate_mask(canvas* c, int32_t dh, int32_t dv) {
+  if (!c || (dh == 0 && dv == 0)) return;
+  IPictureDatabase* db = c->plane_database(plane_colour);
+  if (!db) return;
+  const int32_t w = c->width, h = c->height;
+  if (w <= 0 || h <= 0) return;
+  std::vector<uint32_t> source, dest;
+  if (!allocate_rows(source, dest, w)) return;
+  const auto count = static_cast<int16_t>(w);
+  const auto move_row = [&](int32_t y) {
+    db->pb_get(static_cast<int16_t>(y - dv), 0, count, source.data());
+    db->pb_get(static_cast<int16_t>(y), 0, count, dest.data());
+    for (int32_t x = 0; x < w; ++x) {
+      const int32_t from = x - dh;
+      const uint32_t top = from >= 0 && from < w ? source[static_cast<size_t>(from)] & kMaskByte : kMaskByte;
+      dest[static_cast<size_t>(x)] = (dest[static_cast<size_t>(x)] & ~kMaskByte) | top;
+    }
+    db->pb_put(static_cast<int16_t>(y), 0, count, dest.data());
+  };
+  const auto unselect_row = [&](int32_t y) {
+    db->pb_get(static_cast<int16_t>(y), 0, count, dest.data());
+    for (uint32_t& v : dest) v |= kMaskByte;
+    db->pb_put(static_cast<int16_t>(y), 0, count, dest.data());
+  };
+  // Visit rows so that no source row is read after it has been rewritten.
+  if (dv > 0) {
+    for (int32_t y = h - 1; y >= dv; --y) move_row(y);
+    for (int32_t y = 0; y < std::min(dv, h); ++y) unselect_row(y);
+  } else {
+    for (int32_t y = 0; y - dv < h; ++y) move_row(y);
+    for (int32_t y = std::max(0, h + dv); y < h; ++y) unselect_row(y);
+  }
+}

@@ -1,0 +1,83 @@
+// The session commands of vector selections and their movement, by text and by playback.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/undo/undo_redo.h"
+#include "recording_fixture.h"
+#include "scripts/script_player.h"
+#include "selection/friskets/frisket_script_records.h"
+
+namespace {
+
+using FrisketScriptRecords = seltest::RecordingSelectionTest;
+
+bool play(const std::string& text) {
+  ScriptSession s;
+  s.flags = kSessionOpen;
+  if (!compile_script_text(text, &s)) return false;
+  s.read_position = 0;
+  PlaybackNode node{};
+  return play_session(&s, &node);
+}
+
+bool same(const ShortRect& a, const ShortRect& b) {
+  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+TEST_F(FrisketScriptRecords, TranslateSelectionCompilesToTwelveBytesAndPrintsBack) {
+  const std::string text = "translate_selection dx -7 dy 12000\n";
+  ScriptSession s;
+  s.flags = kSessionOpen;
+  ASSERT_TRUE(compile_script_text(text, &s));
+  ASSERT_GE(s.bytes.size(), 12u);
+  const size_t at = s.bytes.size() - 12;
+  EXPECT_EQ(s.bytes[at + 0], 0x01);  // opcode 291, big-endian
+  EXPECT_EQ(s.bytes[at + 1], 0x23);
+  EXPECT_EQ(s.bytes[at + 7], 12);
+  EXPECT_EQ(s.bytes[at + 8], 0xFF);  // -7
+  EXPECT_EQ(s.bytes[at + 9], 0xF9);
+  std::string printed;
+  s.read_position = 0;
+  ASSERT_TRUE(print_session(&s, &printed));
+  EXPECT_EQ(printed, text);
+  ScriptSession bad;
+  bad.flags = kSessionOpen;
+  EXPECT_FALSE(compile_script_text("translate_selection dx 1\n", &bad));
+  EXPECT_FALSE(compile_script_text("translate_selection dx 1 dy 2 more\n", &bad));
+}
+
+TEST_F(FrisketScriptRecords, PlayedBackTheMaskMovesWithUndoAndTheRecordIsWrittenAgain) {
+  const ShortRect r{10, 20, 30, 40};
+  set_mask(c, r, 0);
+  c->mask_bounds = r;
+  recording.bytes.clear();
+  ASSERT_TRUE(play("translate_selection dx 5 dy -3\n"));
+  EXPECT_EQ(mask_at(c, 20, 10), 0xFF);
+  EXPECT_EQ(mask_at(c, 25, 7), 0);
+  EXPECT_EQ(mask_at(c, 44, 26), 0);
+  EXPECT_EQ(mask_at(c, 45, 26), 0xFF);
+  EXPECT_TRUE(same(c->mask_bounds, ShortRect{7, 25, 27, 45}));
+  EXPECT_EQ(recorded().size(), 12u);
+  undo_last_operation(false);
+  EXPECT_EQ(mask_at(c, 20, 10), 0);
+  EXPECT_EQ(mask_at(c, 44, 28), 0xFF);
+}
+
+TEST_F(FrisketScriptRecords, AMoveOffTheCanvasDoesNothingAndOneAcrossItsEdgeIsClipped) {
+  const ShortRect r{10, 20, 30, 40};
+  set_mask(c, r, 0);
+  c->mask_bounds = r;
+  recording.bytes.clear();
+  ASSERT_TRUE(play("translate_selection dx 10000 dy 0\n"));
+  EXPECT_TRUE(same(c->mask_bounds, r));
+  EXPECT_EQ(mask_at(c, 20, 10), 0);
+  EXPECT_TRUE(recorded().empty());
+
+  ASSERT_TRUE(play("translate_selection dx 270 dy 0\n"));
+  EXPECT_TRUE(same(c->mask_bounds, ShortRect{10, 290, 30, kWidth}));
+  EXPECT_EQ(mask_at(c, 299, 15), 0);
+  EXPECT_EQ(mask_at(c, 20, 15), 0xFF);
+}
+
+}  // namespace
