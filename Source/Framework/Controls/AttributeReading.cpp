@@ -4,8 +4,11 @@
 #include <clocale>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <limits>
+#include <mutex>
 
 #include "QZCharset.h"
 
@@ -136,5 +139,84 @@ bool read_hex_u32(const std::string& text, uint32_t& field) {
 bool read_flag(const std::string& text) { return text == "true"; }
 
 bool has_keyword(const std::string& text, const char* keyword) { return text.find(keyword) != std::string::npos; }
+
+namespace {
+
+// Enough to show what one layout file got wrong without growing while a program runs for days.
+constexpr size_t kKeptReports = 64;
+
+struct ReportLog {
+  std::mutex lock;
+  std::deque<BadAttributeReport> reports;
+};
+
+ReportLog& report_log() {
+  static ReportLog log;
+  return log;
+}
+
+template <typename Field>
+bool read_named(AttributeMap& attributes, const char* name, Field& field,
+                bool (*reader)(const std::string&, Field&), const char* wanted) {
+  const std::string& text = attribute_value(attributes, name);
+  if (text.empty()) return false;
+  if (reader(text, field)) return true;
+  report_bad_attribute(name, text, wanted);
+  return false;
+}
+
+}  // namespace
+
+void report_bad_attribute(const char* name, const std::string& value, const char* wanted, const char* outcome) {
+  std::fprintf(stderr, "Brisal layout: \"%s\" is \"%s\", not %s; %s\n", name, value.c_str(), wanted, outcome);
+  ReportLog& log = report_log();
+  std::lock_guard<std::mutex> hold(log.lock);
+  log.reports.push_back({name, value, wanted});
+  if (log.reports.size() > kKeptReports) log.reports.pop_front();
+}
+
+std::vector<BadAttributeReport> bad_attribute_reports() {
+  ReportLog& log = report_log();
+  std::lock_guard<std::mutex> hold(log.lock);
+  return {log.reports.begin(), log.reports.end()};
+}
+
+void clear_bad_attribute_reports() {
+  ReportLog& log = report_log();
+  std::lock_guard<std::mutex> hold(log.lock);
+  log.reports.clear();
+}
+
+bool read_attribute(AttributeMap& attributes, const char* name, int32_t& field) {
+  return read_named(attributes, name, field, &read_i32, "a whole number from -2147483648 to 2147483647");
+}
+
+bool read_attribute(AttributeMap& attributes, const char* name, int16_t& field) {
+  return read_named(attributes, name, field, &read_i16, "a whole number from -32768 to 32767");
+}
+
+bool read_attribute(AttributeMap& attributes, const char* name, uint32_t& field) {
+  return read_named(attributes, name, field, &read_u32, "a whole number from 0 to 4294967295");
+}
+
+bool read_attribute(AttributeMap& attributes, const char* name, float& field) {
+  return read_named(attributes, name, field, &read_float, "a finite number");
+}
+
+bool read_attribute(AttributeMap& attributes, const char* name, double& field) {
+  return read_named(attributes, name, field, &read_double, "a finite number");
+}
+
+bool read_hex_attribute(AttributeMap& attributes, const char* name, uint32_t& field) {
+  return read_named(attributes, name, field, &read_hex_u32, "a hexadecimal number such as FF or 0xFF0000");
+}
+
+bool read_flag_attribute(AttributeMap& attributes, const char* name) {
+  const std::string& text = attribute_value(attributes, name);
+  if (text.empty() || text == "false") return false;
+  if (read_flag(text)) return true;
+  report_bad_attribute(name, text, "true or false");
+  return false;
+}
 
 }  // namespace Vantyr::Brisal::Framework

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Framework/IFrameworkObject.h"
 
@@ -32,5 +33,31 @@ bool read_hex_u32(const std::string& text, uint32_t& field);
 bool read_flag(const std::string& text);
 // Whether the keyword lies anywhere in the text.
 bool has_keyword(const std::string& text, const char* keyword);
+
+// A layout value that was given but cannot be used (no number, outside the field's range, a word
+// the control does not know). The field keeps its default, and the layout's author reads on
+// stderr which attribute, which value and what was wanted; the last reports are kept for reading
+// back.
+struct BadAttributeReport {
+  std::string attribute;
+  std::string value;
+  std::string wanted;
+};
+// The outcome tells the author what the control does instead.
+void report_bad_attribute(const char* name, const std::string& value, const char* wanted,
+                          const char* outcome = "its default is kept");
+std::vector<BadAttributeReport> bad_attribute_reports();
+void clear_bad_attribute_reports();
+
+// The readers above applied to a named attribute: false, field unchanged, when the attribute is
+// not given or is bad, and a bad value is reported.
+bool read_attribute(AttributeMap& attributes, const char* name, int32_t& field);
+bool read_attribute(AttributeMap& attributes, const char* name, int16_t& field);
+bool read_attribute(AttributeMap& attributes, const char* name, uint32_t& field);
+bool read_attribute(AttributeMap& attributes, const char* name, float& field);
+bool read_attribute(AttributeMap& attributes, const char* name, double& field);
+bool read_hex_attribute(AttributeMap& attributes, const char* name, uint32_t& field);
+// "true" is true; "false" and an absent value are false; any other value is reported as false.
+bool read_flag_attribute(AttributeMap& attributes, const char* name);
 
 }  // namespace Vantyr::Brisal::Framework

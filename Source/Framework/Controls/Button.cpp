@@ -62,7 +62,7 @@ void Button::ReadAttributes(AttributeMap& attributes) {
   Object::ReadAttributes(attributes);
   for (NativePicture*& picture : stateImages) picture = nullptr;
   commandName = attribute_value(attributes, "command");
-  if (commandName.empty()) read_i16(attribute_value(attributes, "command-id"), commandId);
+  if (commandName.empty()) read_attribute(attributes, "command-id", commandId);
   onClickText = attribute_value(attributes, "onClick");
 
   const std::string behaviour = attribute_value(attributes, "behaviour");
@@ -87,7 +87,7 @@ void Button::ReadAttributes(AttributeMap& attributes) {
       imageAlign = 1;
     else if (align == "size-to-fit")
       imageAlign = 2;
-    read_i32(attribute_value(attributes, "image-resolution"), imageResolution);
+    read_attribute(attributes, "image-resolution", imageResolution);
     if (imageResolution <= 0) imageResolution = width;
   }
   overlayImageFile = attribute_text(attributes, "image-overlay");
@@ -100,12 +100,12 @@ void Button::ReadAttributes(AttributeMap& attributes) {
   drawBackground = !has_keyword(type, "no-background");
   isInactive = has_keyword(type, "inactive");
 
-  defaultPushed = read_flag(attribute_value(attributes, "default-pushed"));
+  defaultPushed = read_flag_attribute(attributes, "default-pushed");
   const std::string color = attribute_value(attributes, "bg-color");
   if (is_data_source_reference(color))
     bgColorBinding.Bind(color, &bgColor, this, &Button::BackgroundColorChanged);
   else if (!color.empty())
-    read_hex_u32(color, bgColor);
+    read_hex_attribute(attributes, "bg-color", bgColor);
   if (isToggle) {
     isLatched = defaultPushed;
     if (isLatched) visualState = kStateLatched;
@@ -114,10 +114,15 @@ void Button::ReadAttributes(AttributeMap& attributes) {
     for (int i = 0; i < 4; ++i)
       if (const std::wstring name = attribute_text(attributes, kStateFileAttributes[i]); !name.empty())
         stateImageFiles[i] = ui_image_path(name);
-  read_i32(attribute_value(attributes, "hold-time"), holdTime);
-  read_i32(attribute_value(attributes, "interval-time"), intervalTime);
-  if (read_float(attribute_value(attributes, "disabled-opacity"), disabledOpacity))
+  read_attribute(attributes, "hold-time", holdTime);
+  read_attribute(attributes, "interval-time", intervalTime);
+  if (read_attribute(attributes, "disabled-opacity", disabledOpacity) &&
+      (disabledOpacity < 0.0f || disabledOpacity > 1.0f)) {
+    report_bad_attribute("disabled-opacity", attribute_value(attributes, "disabled-opacity"),
+                         "a number from 0 to 1",
+                         "the nearer end is used");
     disabledOpacity = std::clamp(disabledOpacity, 0.0f, 1.0f);
+  }
 }
 
 void Button::ApplyImageFile() {
@@ -274,6 +279,13 @@ void Button::Configure(const ObjectRect& bounds, int32_t type, const ItemRecord*
   imageButtonType = type;
   item = new_item;
   Bind();
+}
+
+void Button::SetImageFile(const std::wstring& name) {
+  if (name == imageFile && image) return;
+  imageFile = name;
+  ApplyImageFile();
+  Invalidate();
 }
 
 void Button::MakeItemButton() {

@@ -109,6 +109,8 @@ class Button : public Object, public IEventSender {
   // Geometry (an unset width or height takes the default), picture kind and item, then Bind.
   void Configure(const ObjectRect& bounds, int32_t type, const ItemRecord* new_item);
   void MakeItemButton();
+  // The picture file as the "image-file" attribute names it, applied as that attribute is.
+  void SetImageFile(const std::wstring& name);
   // A "badge" child showing the source's value in a corner (a second one replaces the first as
   // the badge; the first stays a child). The badge reads the source; it is not told of changes.
   void AttachBadge(const std::wstring& true_file, const std::wstring& false_file, int32_t corner, float size_percent,

@@ -30,14 +30,14 @@ uint32_t pack(uint32_t hue, uint32_t saturation, uint32_t lightness) {
 
 void ColorWheel::ReadAttributes(AttributeMap& attributes) {
   Object::ReadAttributes(attributes);
-  read_double(attribute_value(attributes, "thickness"), thickness);
-  read_double(attribute_value(attributes, "alpha-width"), alphaWidth);
-  read_double(attribute_value(attributes, "angle-width"), angleWidth);
-  read_double(attribute_value(attributes, "crosshair-radius"), crosshairRadius);
-  read_double(attribute_value(attributes, "pen-width"), penWidth);
-  read_i32(attribute_value(attributes, "pen-red"), penRed);
-  read_i32(attribute_value(attributes, "pen-green"), penGreen);
-  read_i32(attribute_value(attributes, "pen-blue"), penBlue);
+  read_attribute(attributes, "thickness", thickness);
+  read_attribute(attributes, "alpha-width", alphaWidth);
+  read_attribute(attributes, "angle-width", angleWidth);
+  read_attribute(attributes, "crosshair-radius", crosshairRadius);
+  read_attribute(attributes, "pen-width", penWidth);
+  read_attribute(attributes, "pen-red", penRed);
+  read_attribute(attributes, "pen-green", penGreen);
+  read_attribute(attributes, "pen-blue", penBlue);
 }
 
 void ColorWheel::MouseEntered() {

@@ -7,7 +7,7 @@ namespace Vantyr::Brisal::Framework {
 void Divider::ReadAttributes(AttributeMap& attributes) {
   Object::ReadAttributes(attributes);
   orientation = attribute_value(attributes, "orientation") == "horizontal" ? kHorizontal : kVertical;
-  read_i32(attribute_value(attributes, "length"), orientation == kHorizontal ? width : height);
+  read_attribute(attributes, "length", orientation == kHorizontal ? width : height);
 }
 
 }  // namespace Vantyr::Brisal::Framework

@@ -12,10 +12,10 @@ namespace Vantyr::Brisal::Framework {
 
 void Flyout::ReadAttributes(AttributeMap& attributes) {
   Object::ReadAttributes(attributes);
-  read_i32(attribute_value(attributes, "flyout-width"), flyoutWidth);
-  read_i32(attribute_value(attributes, "flyout-height"), flyoutHeight);
-  read_i32(attribute_value(attributes, "hold-time"), holdTime);
-  read_i16(attribute_value(attributes, "default"), defaultIndex);
+  read_attribute(attributes, "flyout-width", flyoutWidth);
+  read_attribute(attributes, "flyout-height", flyoutHeight);
+  read_attribute(attributes, "hold-time", holdTime);
+  read_attribute(attributes, "default", defaultIndex);
   if (flow == kFlowNone) flow = kFlowLeftToRight;
 }
 

@@ -8,7 +8,7 @@ namespace Vantyr::Brisal::Framework {
 
 void Group::ReadAttributes(AttributeMap& attributes) {
   Object::ReadAttributes(attributes);
-  border = read_flag(attribute_value(attributes, "border"));
+  border = read_flag_attribute(attributes, "border");
 }
 
 ObjectSize Group::NaturalSize() {

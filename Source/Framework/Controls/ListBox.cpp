@@ -39,7 +39,7 @@ void ListBox::ReadAttributes(AttributeMap& attributes) {
       selectionReferenced_ = true;
       selectionBinding.Bind(chosen, &selected, this, &ListBox::OnSelectionSourceChanged);
     } else {
-      read_i32(chosen, selected);
+      read_attribute(attributes, "selected", selected);
     }
   }
   EventResponderRegistry::Instance()->BindToEvent(attribute_value(attributes, "onDoubleClick"), &doubleClickEvent);

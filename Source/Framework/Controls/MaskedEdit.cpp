@@ -13,8 +13,8 @@ MaskedEdit::MaskedEdit(IFrameworkObject* parent) : Object(parent) {
 
 void MaskedEdit::ReadAttributes(AttributeMap& attributes) {
   Object::ReadAttributes(attributes);
-  readOnly = read_flag(attribute_value(attributes, "read-only"));
-  clipPath = read_flag(attribute_value(attributes, "clip-path"));
+  readOnly = read_flag_attribute(attributes, "read-only");
+  clipPath = read_flag_attribute(attributes, "clip-path");
   FormatterObject::ReadAttributes(attributes);
 }
 

@@ -8,8 +8,8 @@ namespace Vantyr::Brisal::Framework {
 
 void Palette::ReadAttributes(AttributeMap& attributes) {
   Object::ReadAttributes(attributes);
-  read_i16(attribute_value(attributes, "command-id"), commandId);
-  isChild = read_flag(attribute_value(attributes, "child"));
+  read_attribute(attributes, "command-id", commandId);
+  isChild = read_flag_attribute(attributes, "child");
 }
 
 void Palette::Bind() {

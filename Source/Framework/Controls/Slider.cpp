@@ -53,13 +53,13 @@ Slider::~Slider() {
 
 void Slider::ReadAttributes(AttributeMap& attributes) {
   Object::ReadAttributes(attributes);
-  hasEdit = read_flag(attribute_value(attributes, "edit"));
+  hasEdit = read_flag_attribute(attributes, "edit");
   liveUpdate = attribute_value(attributes, "update") == "live";
   discrete = attribute_value(attributes, "mode") == "discrete";
-  showTicks = read_flag(attribute_value(attributes, "ticks"));
-  read_double(attribute_value(attributes, "min"), minimum);
-  read_double(attribute_value(attributes, "max"), maximum);
-  read_double(attribute_value(attributes, "step"), step);
+  showTicks = read_flag_attribute(attributes, "ticks");
+  read_attribute(attributes, "min", minimum);
+  read_attribute(attributes, "max", maximum);
+  read_attribute(attributes, "step", step);
   if (const std::string& text = attribute_value(attributes, "start-tick-caption"); !text.empty())
     startTickCaption = StringTable::Instance()->LookupPath(text);
   if (const std::string& text = attribute_value(attributes, "end-tick-caption"); !text.empty())

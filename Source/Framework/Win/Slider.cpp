@@ -22,7 +22,7 @@ Slider::~Slider() {
 
 void Slider::ReadAttributes(AttributeMap& attributes) {
   Framework::Slider::ReadAttributes(attributes);
-  read_float(attribute_value(attributes, "track-compensation"), trackCompensation);
+  read_attribute(attributes, "track-compensation", trackCompensation);
 }
 
 int32_t Slider::Snap(int32_t position) const {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "control_fixture.h"
 #include "Framework/Controls/AttributeReading.h"
@@ -60,6 +62,31 @@ TEST(AttributeReading, FloatsTakeAnExponentOnlyWithDigitsAndColoursAreHex) {
   EXPECT_TRUE(read_flag("true"));
   EXPECT_FALSE(read_flag("TRUE"));
   EXPECT_FALSE(read_flag("true "));
+}
+
+TEST(AttributeReading, AGivenValueThatCannotBeUsedIsReportedAndAnAbsentOneIsNot) {
+  clear_bad_attribute_reports();
+  AttributeMap attributes = {{"good", "12"}, {"wide", "40000"}, {"off", "false"}, {"yes", "yes"}, {"tint", "#FF"}};
+  int16_t small = 3;
+  EXPECT_TRUE(read_attribute(attributes, "good", small));
+  EXPECT_FALSE(read_attribute(attributes, "absent", small));
+  EXPECT_FALSE(read_attribute(attributes, "wide", small));
+  EXPECT_EQ(small, 12);
+  EXPECT_FALSE(read_flag_attribute(attributes, "off"));
+  EXPECT_FALSE(read_flag_attribute(attributes, "yes"));
+  uint32_t colour = 0xFFFFFFFF;
+  EXPECT_FALSE(read_hex_attribute(attributes, "tint", colour));
+  EXPECT_EQ(colour, 0xFFFFFFFFu);
+  const std::vector<BadAttributeReport> reports = bad_attribute_reports();
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_EQ(reports[0].attribute, "wide");
+  EXPECT_EQ(reports[0].value, "40000");
+  EXPECT_EQ(reports[0].wanted, "a whole number from -32768 to 32767");
+  EXPECT_EQ(reports[1].attribute, "yes");
+  EXPECT_EQ(reports[2].attribute, "tint");
+  for (int i = 0; i < 100; ++i) report_bad_attribute("again", "x", "y");
+  EXPECT_EQ(bad_attribute_reports().size(), 64u);
+  clear_bad_attribute_reports();
 }
 
 TEST(AttributeReading, AsciiTextWidensUnitByUnitAndThePresetNamePatternIsReplacedOnce) {
@@ -356,7 +383,12 @@ TEST(ButtonAttributes, BadValuesKeepTheDefaults) {
                             {"bg-color", "#FF"},
                             {"disabled-opacity", "-0.2"},
                             {"default-pushed", "TRUE"}});
+  clear_bad_attribute_reports();
   button.ReadAttributes(map);
+  std::set<std::string> reported;
+  for (const BadAttributeReport& report : bad_attribute_reports()) reported.insert(report.attribute);
+  EXPECT_EQ(reported, (std::set<std::string>{"command-id", "hold-time", "bg-color", "disabled-opacity",
+                                             "default-pushed"}));
   EXPECT_EQ(button.commandId, -1);
   EXPECT_EQ(button.holdTime, -1);
   EXPECT_EQ(button.bgColor, 0xFFFFFFFFu);

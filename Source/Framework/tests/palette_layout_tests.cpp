@@ -4,10 +4,12 @@
 // out for people to look at, and a layout full of bad values loads with the defaults.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
 #include "control_fixture.h"
+#include "Framework/Controls/AttributeReading.h"
 #include "Framework/DataSource.h"
 #include "Framework/Win/Button.h"
 #include "Framework/Win/CheckBox.h"
@@ -178,7 +180,19 @@ TEST_F(PaletteLayout, BadValuesGiveTheDefaultsAndNothingBreaks) {
   <masked-edit format="no-such-format" read-only="yes"/>
 </test-palette>
 </brisal-ui>)";
+  clear_bad_attribute_reports();
   ASSERT_NE(load(kBad, "bad.xml"), nullptr);
+  // Every value given and unusable is reported by name; values not given are not.
+  std::map<std::string, std::string> reported;
+  for (const BadAttributeReport& report : bad_attribute_reports()) {
+    EXPECT_FALSE(report.wanted.empty()) << report.attribute;
+    reported[report.attribute] = report.value;
+  }
+  const std::map<std::string, std::string> expected = {
+      {"hold-time", "soon"}, {"command-id", "99999"}, {"bg-color", "#12"}, {"disabled-opacity", "x"},
+      {"min", "low"},        {"step", "-"},           {"selected", "99999999999"}, {"length", "long"},
+      {"border", "maybe"},   {"read-only", "yes"}};
+  EXPECT_EQ(reported, expected);
   Win::Button* button = all<Win::Button>()[0];
   EXPECT_EQ(button->holdTime, -1);
   EXPECT_EQ(button->commandId, -1);
