@@ -196,11 +196,11 @@ void update_add_image_to_library_item(const MenuItemUpdateRecord* record) { enab
 void update_align_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(17)}); }
 void update_apply_stroke_to_movie_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(84), no(13), yes(7)}); }
 void update_auto_clone_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 74, 17, 33, 25, 77, 182}); }
-void update_auto_playback_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 84}); }
+void update_auto_playback_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(84)}); }
 void update_auto_strokeist_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(74), no(32), no(77), no(182), not_one(25)}); }
 void update_average_points_item(const MenuItemUpdateRecord* record) { enable_from(record, {50}, true); }
 void update_blend_item(const MenuItemUpdateRecord* record) { enable_from(record, {51}, true); }
-void update_build_brush_item(const MenuItemUpdateRecord* record) { enable_from(record, {70}); }
+void update_build_brush_item(const MenuItemUpdateRecord* record) { enable_when(record, {no(70)}); }
 void update_canvas_preview_item(const MenuItemUpdateRecord* record) { check_from(record, 124); }
 void update_canvas_size_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(32), no(182), not_one(7)}); }
 void update_capture_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 16, 18, 182}); }
@@ -227,7 +227,7 @@ void update_color_effect_item(const MenuItemUpdateRecord* record) { enable_from(
 void update_color_set_show_grid_item(const MenuItemUpdateRecord* record) { check_from(record, 172); }
 void update_commit_plugin_floater_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(78), yes(32), yes(38)}); }
 void update_convert_text_to_shapes_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 3, 39, 17, 108}); }
-void update_convert_to_layer_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 46, 47, 4}); }
+void update_convert_to_layer_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(46), yes(47), yes(4)}); }
 void update_convert_to_selection_item(const MenuItemUpdateRecord* record) { enable_from(record, {48}, true); }
 void update_convert_to_shape_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(16), no(182), not_one(109)}); }
 void update_copy_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(27), no(182), no(17)}); }
@@ -248,7 +248,7 @@ void update_display_name_item(const MenuItemUpdateRecord* record) { check_from(r
 void update_distort_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(4), yes(34), yes(47), not_one(25)}); }
 void update_document_item(const MenuItemUpdateRecord* record) { enable_from(record, {2}); }
 void update_document_no_transform_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(182)}); }
-void update_drop_all_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 31, 5, 182}); }
+void update_drop_all_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(182), yes(31), yes(5)}); }
 void update_drop_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 120, 4, 182}); }
 void update_duplicate_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 46, 47}); }
 void update_edit_clear_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(27), no(17), no(37), no(182), not_one(28), not_one(46), not_one(38), not_one(39)}); }
@@ -260,7 +260,7 @@ void update_enable_layer_mask_item(const MenuItemUpdateRecord* record) {
 void update_fade_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(182), yes(101), yes(102)}); }
 void update_feather_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(16), no(182)}); }
 void update_file_clear_item(const MenuItemUpdateRecord* record) { enable_when(record, {no(182)}); }
-void update_fill_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 17, 33, 182}); }
+void update_fill_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(182), no(17), not_one(33)}); }
 void update_flip_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(182), yes(4), yes(34)}); }
 // A watercolour or liquid-ink layer keeps its paint in its own planes: nothing floats from it.
 void update_float_item(const MenuItemUpdateRecord* record) {
@@ -278,7 +278,7 @@ void update_grid_show_grid_item(const MenuItemUpdateRecord* record) {
   enable_from(record, {2}, true);
   show_text(record, grid_item_text);
 }
-void update_group_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 29, 120, 4, 182}); }
+void update_group_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), no(29), yes(120), no(182), yes(4)}); }
 void update_hexadecimal_item(const MenuItemUpdateRecord* record) { check_from(record, 123); }
 void update_hide_palettes_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
@@ -298,13 +298,13 @@ void update_join_endpoints_item(const MenuItemUpdateRecord* record) { enable_fro
 void update_last_effect_item(const MenuItemUpdateRecord* record) {
   update_effect_proxy(record, last_effect_name(), false);
 }
-void update_layer_attributes_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 3, 17}); }
+void update_layer_attributes_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), yes(3), no(17)}); }
 void update_layer_lock_item(const MenuItemUpdateRecord* record) {
   enable_from(record, {32});
   show_text(record, layer_lock_item_text);
 }
 void update_layer_mask_item(const MenuItemUpdateRecord* record) { enable_when(record, {no(176)}); }
-void update_layer_options_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 32, 43}); }
+void update_layer_options_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(32), yes(43)}); }
 void update_layer_order_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), yes(4)}); }
 void update_layer_selection_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 182}); }
 // The layouts are drawn over the document whatever dialog is up, so their items stay usable then.
@@ -345,10 +345,10 @@ void update_record_script_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
   show_text(record, record_script_item_text);
 }
-void update_record_stroke_item(const MenuItemUpdateRecord* record) { enable_from(record, {3}); }
+void update_record_stroke_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3)}); }
 void update_redo_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(183), yes(103)}); }
 void update_release_compound_item(const MenuItemUpdateRecord* record) { enable_from(record, {53}, true); }
-void update_reselect_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 22}); }
+void update_reselect_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(22)}); }
 void update_reset_ref_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(184)}); }
 void update_resize_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 7, 182}); }
 void update_revert_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(6), yes(9)}); }
@@ -357,16 +357,16 @@ void update_s_h_color_variability_item(const MenuItemUpdateRecord* record) { che
 void update_s_h_digital_watercolor_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 145); }
 void update_s_h_selection_portfolio_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 159); }
 void update_save_as_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2)}); }
-void update_save_gradient_item(const MenuItemUpdateRecord* record) { enable_from(record, {98}); }
+void update_save_gradient_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(98)}); }
 void update_save_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(6)}); }
 void update_save_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(16)}); }
-void update_save_stroke_item(const MenuItemUpdateRecord* record) { enable_from(record, {84}); }
-void update_save_weave_item(const MenuItemUpdateRecord* record) { enable_from(record, {99}); }
+void update_save_stroke_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(84)}); }
+void update_save_weave_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(99)}); }
 void update_screen_mode_toggle_item(const MenuItemUpdateRecord* record) { enable_and_check_from(record, {2, 96}, true); }
 void update_script_edit_item(const MenuItemUpdateRecord* record) { enable_from(record, {56}); }
 void update_script_item(const MenuItemUpdateRecord* record) { enable_from(record, {55}); }
 void update_scripts_paste_item(const MenuItemUpdateRecord* record) { enable_from(record, {57}); }
-void update_select_all_layers_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 31, 182}); }
+void update_select_all_layers_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(182), yes(31)}); }
 void update_select_group_content_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), yes(33), no(182), yes(4)}); }
 void update_select_layer_content_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), no(33), no(182), yes(4)}); }
 void update_selection_item(const MenuItemUpdateRecord* record) { enable_from(record, {16}); }
@@ -491,7 +491,7 @@ void update_transform_commit_item(const MenuItemUpdateRecord* record) {
 void update_transform_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(4), yes(34), not_one(25)}); }
 void update_transform_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(16), yes(119)}); }
 void update_undo_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(183), yes(101)}); }
-void update_ungroup_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 120, 33, 4}); }
+void update_ungroup_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), yes(120), yes(33), yes(4)}); }
 void update_use_clone_color_item(const MenuItemUpdateRecord* record) { check_from(record, 105); }
 void update_use_stroke_data_item(const MenuItemUpdateRecord* record) { check_from(record, 106); }
 void update_watercolor_layer_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 3, 80, 17}); }

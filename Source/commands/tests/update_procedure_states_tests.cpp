@@ -91,6 +91,12 @@ const std::vector<Row>& rows() {
       {"MenuEdit|Cut", kOff, kOff, kOn, kOff},
       {"MenuEdit|Copy", kOff, kOff, kOn, kOn},
       {"MenuEdit|Copy_Merged", kOff, kOff, kOn, kOn},
+      // Layer commands: the document's layers, the current one and whether it is alone.
+      {"MenuLayers|Layer_Attributes", kOff, kOff, kOff, kOn},
+      {"MenuLayers|Drop_All", kOff, kOff, kOff, kOn},
+      {"MenuOther|Select_All_Layers", kOff, kOff, kOff, kOn},
+      {"MenuEffects|Fill", kOff, kOn, kOn, kOn},
+      {"MenuSelect|Reselect", kOff, kOff, kOff, kOff},
       // No document window: no overlay to take the keys.
       {"MenuPreferences|Customize_Keys", kOn, kOn, kOn, kOn},
   };
