@@ -24,6 +24,7 @@
 #include "content/library_commands.h"
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/layer_commands.h"
+#include "document/layers/layer_trim.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "effects/canvas_edit_commands.h"

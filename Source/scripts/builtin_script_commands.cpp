@@ -18,6 +18,7 @@
 #include "document/layers/layer_groups.h"
 #include "document/layers/layer_select_command.h"
 #include "document/layers/layer_order.h"
+#include "document/layers/layer_trim.h"
 #include "document/layers/opacity_values.h"
 #include "document/undo/undo_redo.h"
 #include "paint/auto_clone.h"
@@ -87,6 +88,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {124, capture_brush_command},
     {kIsBrisal3Opcode, is_brisal_3_command},
     {154, redo_script_command},
+    {kOpTrim, trim_handler},
     {kOpCollapseGroup, collapse_handler},
     {kOpConvertShape, convert_to_floater_command},
     {kOpFloaterMove, floater_move_handler},

@@ -18,6 +18,7 @@
 #include "selection/frisket.h"
 #include "tbx_fixed.h"
 #include "tbx_rect.h"
+#include "transform/ReferenceRecord.h"
 
 namespace {
 
@@ -84,7 +85,10 @@ bool duplicate_members(cruiser_group& from, cruiser_group& to, const cruiser& it
   return true;
 }
 
-layer* duplicate_picture(layer* target, layer* item, const ShortRect* place) {
+// The copy of item's planes: made over place (or as the target, or at item's size), given item's
+// kind, bounds and placement, and every plane's rows; null (nothing left over) on failure or when
+// the user stops. delta is the move from item's planes to the copy's.
+layer* copy_planes(layer* target, layer* item, const ShortRect* place, int16_t& dh_out, int16_t& dv_out) {
   const ShortRect& b = item->bounds;
   const int16_t height = static_cast<int16_t>(b.bottom - b.top);
   const int16_t width = static_cast<int16_t>(b.right - b.left);
@@ -120,6 +124,8 @@ layer* duplicate_picture(layer* target, layer* item, const ShortRect* place) {
   copy->origin_v = static_cast<int16_t>(b.top - copy_offset_v);
   const ShortRect dest = tbx_moved_rect(b, static_cast<int16_t>(-copy->origin_h), static_cast<int16_t>(-copy->origin_v));
 
+  dh_out = dh;
+  dv_out = dv;
   auto give_up = [&]() -> layer* {
     if (copy != target) release_cruiser(copy);
     return nullptr;
@@ -144,6 +150,17 @@ layer* duplicate_picture(layer* target, layer* item, const ShortRect* place) {
       if (!copy_rows(item->plane_database(p), copy->plane_database(p), source, dest, row, progress)) return give_up();
     }
   }
+  return copy;
+}
+
+layer* duplicate_picture(layer* target, layer* item, const ShortRect* place) {
+  int16_t dh = 0, dv = 0;
+  layer* copy = copy_planes(target, item, place, dh, dv);
+  if (!copy) return nullptr;
+  auto give_up = [&]() -> layer* {
+    if (copy != target) release_cruiser(copy);
+    return nullptr;
+  };
   copy->attributes = item->attributes;
   copy->draw_in_selection = item->draw_in_selection;
   copy->draw_outside_selection = item->draw_outside_selection;
@@ -155,6 +172,13 @@ layer* duplicate_picture(layer* target, layer* item, const ShortRect* place) {
   if (m.bottom > m.top && m.right > m.left) copy->mask_bounds = tbx_moved_rect(m, dh, dv);
   if (!list_head_empty(item->friskets))
     copy_frisket_list(copy->friskets, item->friskets);
+  // A copy of a placed reference shows the same image pyramid, which counts it as one more use.
+  if (item->transform_state == transform_reference && item->reference_record) {
+    copy->transform_state = transform_reference;
+    copy->reference_record = item->reference_record;
+    copy->transform_values = item->transform_values;
+    ++copy->reference_record->use_count;
+  }
   if (!duplicate_members(*item, *copy, *item, place)) return give_up();
   if (!item->note.empty()) copy->note = item->note;
   if (item->kind == kind_watercolour_layer) copy->composite_method = kWatercolourMethod;
@@ -196,4 +220,30 @@ cruiser* duplicate_item(layer* target, cruiser* item, const ShortRect* place) {
 
 layer* create_layer_from_rect(picture* item, const ShortRect* place) {
   return dynamic_cast<layer*>(duplicate_item(nullptr, item, place));
+}
+
+layer* copy_layer_for_reference(layer* source) {
+  if (!source || !current_canvas) return nullptr;
+  const ShortRect place = source->bounds;
+  int16_t dh = 0, dv = 0;
+  layer* copy = copy_planes(nullptr, source, &place, dh, dv);
+  if (!copy) return nullptr;
+  copy->attributes.masking[0] = 0;
+  copy->attributes.masking[1] = 0;
+  copy->attributes.opacity = 0xFFFF;
+  copy->selection_present = source->selection_present;
+  copy->draw_in_selection = source->draw_in_selection;
+  copy->draw_outside_selection = source->draw_outside_selection;
+  copy->composite_method = kReferenceCopyMethod;
+  copy->depth_method = 0;
+  copy->mask_bounds = source->mask_bounds;
+  const ShortRect& m = copy->mask_bounds;
+  if (m.bottom > m.top && m.right > m.left) copy->mask_bounds = tbx_moved_rect(m, dh, dv);
+  if (!list_head_empty(source->friskets)) copy_frisket_list(copy->friskets, source->friskets);
+  copy->transform_state = transform_none;
+  copy->reference_record = nullptr;
+  if (!source->note.empty()) copy->note = source->note;
+  copy->bounds = source->bounds;
+  copy->name = source->name;
+  return copy;
 }

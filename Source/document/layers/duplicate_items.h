@@ -10,6 +10,7 @@ class layer;
 class picture;
 
 constexpr int16_t kCopyProgressTitle = 230;
+constexpr int16_t kReferenceCopyMethod = 8;
 
 // The copy, or null. target: a constructed, unsized layer that the copy of an image or
 // watercolour layer is built in (then place must be null). place: where the caller will put the
@@ -18,3 +19,7 @@ constexpr int16_t kCopyProgressTitle = 230;
 cruiser* duplicate_item(layer* target, cruiser* item, const ShortRect* place);
 // A new layer that copies the picture (over place, or as it stands).
 layer* create_layer_from_rect(picture* item, const ShortRect* place);
+// The private copy a reference layer keeps as its source: a layer of the current canvas over the
+// source's bounds with copies of its planes, plain attributes and no members, in no list; null
+// without a source or a current canvas, on failure, or when the user stops the copy.
+layer* copy_layer_for_reference(layer* source);

@@ -245,10 +245,6 @@ void run_document_info_dialog() {
   report_feature_unavailable("Get Info");
 }
 
-void trim_layer() {
-  report_feature_unavailable("Trim Layer");
-}
-
 void ungroup_layers() { ungroup_layers_command(); }
 
 void revert_layer_to_original() {

@@ -86,7 +86,6 @@ void move_layer_down_one();
 void move_layer_to_bottom();
 void move_layer_up_one();
 void run_document_info_dialog();
-void trim_layer();
 void ungroup_layers();
 void revert_layer_to_original();
 // Reports the tile memory in use (subsystem 3's report).

@@ -1,0 +1,174 @@
+// Deep copies of items: every plane and member is copied, the copy owns its own pixels, and the
+// calls that cannot make a copy give null.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "document/layers/current_layer.h"
+#include "document/layers/duplicate_items.h"
+#include "document/tree/document_globals.h"
+#include "transform/ReferenceRecord.h"
+#include "undo_fixture.h"
+
+namespace {
+
+using undotest::UndoFixture;
+
+class DuplicateItems : public UndoFixture {
+ protected:
+  void SetUp() override {
+    UndoFixture::SetUp();
+    c = make_canvas(300, 200, 4);
+    current_canvas = c;
+  }
+  void TearDown() override {
+    for (cruiser* copy : copies) release_cruiser(copy);
+    UndoFixture::TearDown();
+  }
+  layer* painted(int16_t x, int16_t y, uint32_t value) {
+    layer* l = add_layer(c, 40, 30, x, y);
+    std::vector<uint32_t> row(40, value);
+    for (int16_t r = 0; r < 30; ++r) l->plane_database(plane_colour)->pb_put(r, 0, 40, row.data());
+    l->name = "layer " + std::to_string(value & 0xFF);
+    return l;
+  }
+  cruiser* kept(cruiser* copy) {
+    if (copy) copies.push_back(copy);
+    return copy;
+  }
+  static std::vector<cruiser*> members(cruiser* holder) {
+    std::vector<cruiser*> out;
+    auto* g = static_cast<cruiser_group*>(holder);
+    for (ListNode* n = g->children.next; n && n != &g->children; n = n->next) out.push_back(cruiser::from_link(n));
+    return out;
+  }
+  canvas* c = nullptr;
+  std::vector<cruiser*> copies;
+};
+
+TEST_F(DuplicateItems, AGroupOfThreeGivesThreeCopiesInOrderWithTheirOwnPixels) {
+  cruiser_group* g = create_layer_group();
+  ASSERT_NE(g, nullptr);
+  std::vector<layer*> sources;
+  for (uint32_t v : {0x00100001u, 0x00200002u, 0x00300003u}) {
+    layer* l = painted(static_cast<int16_t>(10 * (v & 0xF)), 5, v);
+    list_unlink(l->link);
+    g->append_child(l);
+    sources.push_back(l);
+  }
+  c->append_child(g);
+  g->open = 1;
+  cruiser* copy = kept(duplicate_item(nullptr, g, nullptr));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->kind, kind_group);
+  EXPECT_EQ(copy->open, 1);
+  const std::vector<cruiser*> got = members(copy);
+  ASSERT_EQ(got.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    auto* l = dynamic_cast<layer*>(got[i]);
+    ASSERT_NE(l, nullptr);
+    EXPECT_NE(l, sources[i]);
+    EXPECT_EQ(l->name, sources[i]->name);
+    EXPECT_EQ(l->bounds.left, sources[i]->bounds.left);
+    EXPECT_EQ(l->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(12 - l->origin_v),
+                                                        static_cast<int16_t>(sources[i]->bounds.left + 3 - l->origin_h)),
+              sources[i]->plane_database(plane_colour)->GetPixel(7, 3));
+    EXPECT_NE(l->plane_database(plane_colour), sources[i]->plane_database(plane_colour));
+  }
+  // Painting the copy leaves the source as it was.
+  auto* first = dynamic_cast<layer*>(got[0]);
+  const uint32_t red = 0x00FF0000;
+  first->plane_database(plane_colour)->pb_put(static_cast<int16_t>(5 - first->origin_v),
+                                              static_cast<int16_t>(10 - first->origin_h), 1, &red);
+  EXPECT_EQ(sources[0]->plane_database(plane_colour)->GetPixel(0, 0), 0x00100001u);
+}
+
+TEST_F(DuplicateItems, ADepthPlaneIsCopiedOnlyWhenTheSourceHasOne) {
+  layer* plain = painted(0, 0, 0x00404040);
+  auto* copy = dynamic_cast<layer*>(kept(duplicate_item(nullptr, plain, nullptr)));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->plane_database(plane_depth), nullptr);
+
+  layer* deep = painted(50, 50, 0x00505050);
+  ASSERT_TRUE(deep->planes[plane_depth].adopt(make_db(40, 30, kEmptyDepthOrWetValue), deep));
+  const uint32_t height = 0xFF080123;
+  deep->plane_database(plane_depth)->pb_put(4, 6, 1, &height);
+  auto* deep_copy = dynamic_cast<layer*>(kept(duplicate_item(nullptr, deep, nullptr)));
+  ASSERT_NE(deep_copy, nullptr);
+  IPictureDatabase* d = deep_copy->plane_database(plane_depth);
+  ASSERT_NE(d, nullptr);
+  EXPECT_NE(d, deep->plane_database(plane_depth));
+  EXPECT_EQ(d->GetPixel(static_cast<int16_t>(54 - deep_copy->origin_v), static_cast<int16_t>(56 - deep_copy->origin_h)),
+            height);
+}
+
+TEST_F(DuplicateItems, ATargetRefusesAPlaceAndAGroup) {
+  layer* l = painted(0, 0, 0x00123456);
+  const ShortRect place{0, 0, 30, 40};
+  layer target;
+  EXPECT_EQ(duplicate_item(&target, l, &place), nullptr);
+  cruiser_group* g = create_layer_group();
+  ASSERT_NE(g, nullptr);
+  c->append_child(g);
+  EXPECT_EQ(duplicate_item(&target, g, nullptr), nullptr);
+  EXPECT_EQ(duplicate_item(nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST_F(DuplicateItems, AnImageLayerWithMembersCopiesThem) {
+  layer* holder = painted(0, 0, 0x00111111);
+  layer* member = painted(20, 20, 0x00222222);
+  list_unlink(member->link);
+  holder->append_child(member);
+  cruiser* copy = kept(duplicate_item(nullptr, holder, nullptr));
+  ASSERT_NE(copy, nullptr);
+  const std::vector<cruiser*> got = members(copy);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_NE(got[0], member);
+  EXPECT_EQ(got[0]->name, member->name);
+}
+
+TEST_F(DuplicateItems, TheReferenceCopyIsAPlainUnlistedLayerWithTheSourcePixels) {
+  layer* source = painted(30, 40, 0x00654321);
+  source->composite_method = 3;
+  source->attributes.masking[0] = 1;
+  source->attributes.opacity = 0x4000;
+  layer* member = painted(35, 45, 0x00777777);
+  list_unlink(member->link);
+  source->append_child(member);
+  layer* copy = copy_layer_for_reference(source);
+  ASSERT_NE(copy, nullptr);
+  copies.push_back(copy);
+  EXPECT_EQ(copy->link.next, nullptr);  // in no list
+  EXPECT_TRUE(members(copy).empty());
+  EXPECT_EQ(copy->composite_method, kReferenceCopyMethod);
+  EXPECT_EQ(copy->attributes.masking[0], 0);
+  EXPECT_EQ(copy->attributes.opacity, 0xFFFF);
+  EXPECT_EQ(copy->name, source->name);
+  EXPECT_EQ(copy->bounds.top, 40);
+  EXPECT_EQ(copy->bounds.left, 30);
+  EXPECT_NE(copy->plane_database(plane_colour), source->plane_database(plane_colour));
+  EXPECT_EQ(copy->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(50 - copy->origin_v),
+                                                         static_cast<int16_t>(60 - copy->origin_h)),
+            0x00654321u);
+  EXPECT_EQ(copy_layer_for_reference(nullptr), nullptr);
+}
+
+TEST_F(DuplicateItems, ACopyOfAPlacedReferenceCountsAsOneMoreUseOfItsImage) {
+  layer* source = painted(0, 0, 0x00333333);
+  ReferenceRecord pyramid{};
+  pyramid.use_count = 1;
+  source->transform_state = transform_reference;
+  source->reference_record = &pyramid;
+  auto* copy = dynamic_cast<layer*>(kept(duplicate_item(nullptr, source, nullptr)));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->transform_state, transform_reference);
+  EXPECT_EQ(copy->reference_record, &pyramid);
+  EXPECT_EQ(pyramid.use_count, 2);
+  // The record lives on the stack here: neither layer may give its use back to it.
+  for (layer* l : {source, copy}) {
+    l->transform_state = transform_none;
+    l->reference_record = nullptr;
+  }
+}
+
+}  // namespace
