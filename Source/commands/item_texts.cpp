@@ -119,3 +119,15 @@ void shape_attributes_item_text(std::wstring& text) {
 void record_script_item_text(std::wstring& text) {
   text = general(script_recording_active() ? L"Stop Recording Script..." : L"Record Script");
 }
+
+void layout_grid_item_text(std::wstring& text) {
+  const bool shown = current_canvas && grid_commands_state().layout_grid_shown;
+  text = general(shown ? L"Hide Layout Grid" : L"Show Layout Grid");
+}
+
+void divine_proportion_item_text(std::wstring& text) {
+  const bool shown = current_canvas && grid_commands_state().divine_proportion_shown;
+  text = general(shown ? L"Hide Divine Proportion" : L"Show Divine Proportion");
+}
+
+void brush_creator_item_text(std::wstring& text) { text = general(L"Show Brush Creator"); }

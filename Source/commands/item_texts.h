@@ -27,3 +27,8 @@ void tracing_paper_item_text(std::wstring& text);
 void impasto_item_text(std::wstring& text);
 void shape_attributes_item_text(std::wstring& text);
 void record_script_item_text(std::wstring& text);
+// The composition layouts of the document in front; "Show ..." without a document.
+void layout_grid_item_text(std::wstring& text);
+void divine_proportion_item_text(std::wstring& text);
+// The brush creator's item never changes its wording.
+void brush_creator_item_text(std::wstring& text);

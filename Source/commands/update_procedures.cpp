@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/text/ui_texts.h"
+#include "color/color_management_commands.h"
 #include "commands/command_condition_map.h"
 #include "commands/command_table.h"
 #include "commands/CommandBarManager.h"
@@ -15,6 +16,8 @@
 #include "commands/menu_state.h"
 #include "commands/MenuItemUpdateRecord.h"
 #include "document/layers/layer_commands.h"
+#include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
 #include "effects/effect_entries.h"
 #include "files/movies/movie_frames.h"
@@ -91,6 +94,37 @@ void enable_from(const MenuItemUpdateRecord* record, std::initializer_list<int16
   if (TbxMenuHandle menu = settable(record, regardless)) set_enabled(menu, record->item, conditions_allow(record, conditions));
 }
 
+// One clause of an enabling rule, over a condition's answer: non-zero, zero, or anything but 1
+// (an answer of 2, the condition not applying, passes both the first and the last).
+enum class Answer : uint8_t { NonZero, Zero, NotOne };
+struct Clause {
+  int16_t condition;
+  Answer answer;
+};
+constexpr Clause yes(int16_t condition) { return {condition, Answer::NonZero}; }
+constexpr Clause no(int16_t condition) { return {condition, Answer::Zero}; }
+constexpr Clause not_one(int16_t condition) { return {condition, Answer::NotOne}; }
+
+// Every question of the rule is asked, whatever the earlier answers: several walk the layer tree
+// and their order and number are part of what an opening does.
+bool rule_holds(std::initializer_list<Clause> rule) {
+  bool holds = true;
+  for (const Clause& clause : rule) {
+    const int16_t answer = query_menu_condition(clause.condition);
+    switch (clause.answer) {
+      case Answer::NonZero: holds = holds && answer != 0; break;
+      case Answer::Zero: holds = holds && answer == 0; break;
+      case Answer::NotOne: holds = holds && answer != 1; break;
+    }
+  }
+  return holds;
+}
+
+void enable_when(const MenuItemUpdateRecord* record, std::initializer_list<Clause> rule, bool regardless = false) {
+  default_update_menu_item(record);
+  if (TbxMenuHandle menu = settable(record, regardless)) set_enabled(menu, record->item, rule_holds(rule));
+}
+
 // A check mark follows the answer's low byte: an answer of 2 checks the item too.
 void check_from(const MenuItemUpdateRecord* record, int16_t condition) {
   default_update_menu_item(record);
@@ -112,9 +146,10 @@ void check_while_palette_shows(const MenuItemUpdateRecord* record, int16_t palet
     tbx_check_menu_item(menu, record->item, PaletteVisibilitySources::Instance().IsVisible(palette));
 }
 
-// The item's two-state text, when the producer gives one.
-void show_text(const MenuItemUpdateRecord* record, void (*produce)(std::wstring&)) {
-  TbxMenuHandle menu = settable(record, true);
+// The item's two-state text, when the producer gives one. A procedure that decides the enabled
+// state leaves the text as it was while the main menus are out of use.
+void show_text(const MenuItemUpdateRecord* record, void (*produce)(std::wstring&), bool regardless = true) {
+  TbxMenuHandle menu = settable(record, regardless);
   if (!menu) return;
   std::wstring text;
   produce(text);
@@ -157,40 +192,52 @@ void update_2nd_last_effect_item(const MenuItemUpdateRecord* record) {
 // shortcut and enable it unless the main menus are disabled.
 void update_actual_values_item(const MenuItemUpdateRecord* record) { check_from(record, 121); }
 void update_add_color_to_color_set_item(const MenuItemUpdateRecord* record) { enable_from(record, {68}); }
-void update_add_image_to_library_item(const MenuItemUpdateRecord* record) { enable_from(record, {8}); }
-void update_align_item(const MenuItemUpdateRecord* record) { enable_from(record, {17}); }
-void update_apply_stroke_to_movie_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 7, 84, 13}); }
+void update_add_image_to_library_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(8)}); }
+void update_align_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(17)}); }
+void update_apply_stroke_to_movie_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(84), no(13), yes(7)}); }
 void update_auto_clone_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 74, 17, 33, 25, 77, 182}); }
-void update_auto_playback_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 84}); }
-void update_auto_strokeist_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 74, 32, 25, 77, 182}); }
+void update_auto_playback_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(84)}); }
+void update_auto_strokeist_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(74), no(32), no(77), no(182), not_one(25)}); }
 void update_average_points_item(const MenuItemUpdateRecord* record) { enable_from(record, {50}, true); }
 void update_blend_item(const MenuItemUpdateRecord* record) { enable_from(record, {51}, true); }
-void update_build_brush_item(const MenuItemUpdateRecord* record) { enable_from(record, {70}); }
+void update_build_brush_item(const MenuItemUpdateRecord* record) { enable_when(record, {no(70)}); }
 void update_canvas_preview_item(const MenuItemUpdateRecord* record) { check_from(record, 124); }
-void update_canvas_size_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 32, 7, 182}); }
+void update_canvas_size_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(32), no(182), not_one(7)}); }
 void update_capture_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 16, 18, 182}); }
-void update_channel_attributes_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 24, 25, 26}); }
-void update_clear_impasto_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 83}); }
+void update_channel_attributes_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(24), yes(25), not_one(26)}); }
+void update_clear_impasto_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(83)}); }
+// Without a current movie the option does not apply and the mark stays as it was.
 void update_clear_new_frames_item(const MenuItemUpdateRecord* record) {
-  enable_from(record, {2, 7, 13});
-  check_from(record, 117);
+  enable_when(record, {yes(2), yes(7), no(13)});
+  TbxMenuHandle menu = settable(record, false);
+  if (!menu) return;
+  const int16_t option = query_menu_condition(117);
+  if (option != kNoRule) tbx_check_menu_item(menu, record->item, option != 0);
 }
-void update_cm_color_proofing_toggle_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+// Proofing only changes how the document is shown, so the switch stays usable while a dialog is up.
+void update_cm_color_proofing_toggle_item(const MenuItemUpdateRecord* record) {
+  default_update_menu_item(record);
+  TbxMenuHandle menu = settable(record, true);
+  if (!menu) return;
+  set_enabled(menu, record->item, current_canvas != nullptr);
+  tbx_check_menu_item(menu, record->item, current_canvas && color_proofing_on(current_canvas));
+}
 void update_collapse_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 118, 4, 180}); }
 void update_color_effect_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 17, 33, 25, 178, 182}); }
 void update_color_set_show_grid_item(const MenuItemUpdateRecord* record) { check_from(record, 172); }
-void update_commit_plugin_floater_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 78, 32, 38}); }
+void update_commit_plugin_floater_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(78), yes(32), yes(38)}); }
 void update_convert_text_to_shapes_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 3, 39, 17, 108}); }
-void update_convert_to_layer_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 46, 47, 4}); }
+void update_convert_to_layer_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(46), yes(47), yes(4)}); }
 void update_convert_to_selection_item(const MenuItemUpdateRecord* record) { enable_from(record, {48}, true); }
-void update_convert_to_shape_item(const MenuItemUpdateRecord* record) { enable_from(record, {16, 109, 182}); }
-void update_copy_item(const MenuItemUpdateRecord* record) { enable_from(record, {27, 17, 1, 182}); }
-void update_create_drop_shadow_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 32, 17, 29, 30, 39, 182}); }
-void update_create_layer_mask_item(const MenuItemUpdateRecord* record) { enable_from(record, {174}); }
-void update_create_lm_from_transp_item(const MenuItemUpdateRecord* record) { enable_from(record, {175}); }
-void update_create_reference_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 32, 17, 33, 46, 37, 38, 39}); }
-void update_customize_keys_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
-void update_cut_item(const MenuItemUpdateRecord* record) { enable_from(record, {27, 17, 28, 1, 182}); }
+void update_convert_to_shape_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(16), no(182), not_one(109)}); }
+void update_copy_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(27), no(182), no(17)}); }
+void update_create_drop_shadow_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(32), no(17), no(29), no(30), no(39), no(182)}); }
+void update_create_layer_mask_item(const MenuItemUpdateRecord* record) { enable_when(record, {no(174)}); }
+void update_create_lm_from_transp_item(const MenuItemUpdateRecord* record) { enable_when(record, {no(175)}); }
+void update_create_reference_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(32), no(17), no(37), not_one(33), not_one(46), not_one(38), not_one(39)}); }
+// Keys cannot be rebound while the front view shows an overlay that takes them.
+void update_customize_keys_item(const MenuItemUpdateRecord* record) { enable_when(record, {not_one(109)}); }
+void update_cut_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(27), no(182), no(17), not_one(28)}); }
 void update_delete_layer_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 120, 4}); }
 void update_delete_stroke_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 void update_delete_variant_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
@@ -198,39 +245,46 @@ void update_digital_watercolor_item(const MenuItemUpdateRecord* record) { enable
 void update_display_as_hsv_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 void update_display_as_rgb_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 void update_display_name_item(const MenuItemUpdateRecord* record) { check_from(record, 173); }
-void update_distort_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 4, 34, 47, 25}); }
+void update_distort_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(4), yes(34), yes(47), not_one(25)}); }
 void update_document_item(const MenuItemUpdateRecord* record) { enable_from(record, {2}); }
-void update_document_no_transform_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 182}); }
-void update_drop_all_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 31, 5, 182}); }
+void update_document_no_transform_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(182)}); }
+void update_drop_all_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(182), yes(31), yes(5)}); }
 void update_drop_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 120, 4, 182}); }
 void update_duplicate_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 46, 47}); }
-void update_edit_clear_item(const MenuItemUpdateRecord* record) { enable_from(record, {27, 17, 28, 46, 38, 37, 39, 182}); }
+void update_edit_clear_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(27), no(17), no(37), no(182), not_one(28), not_one(46), not_one(38), not_one(39)}); }
 void update_effect_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 17, 33, 178, 182}); }
 void update_enable_layer_mask_item(const MenuItemUpdateRecord* record) {
-  enable_from(record, {176});
-  show_text(record, [](std::wstring& t) { layer_mask_item_text(t, nullptr); });
+  enable_when(record, {no(176)});
+  show_text(record, [](std::wstring& t) { layer_mask_item_text(t, nullptr); }, false);
 }
-void update_fade_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 101, 102, 182}); }
-void update_feather_item(const MenuItemUpdateRecord* record) { enable_from(record, {16, 182}); }
-void update_file_clear_item(const MenuItemUpdateRecord* record) { enable_from(record, {182}); }
-void update_fill_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 17, 33, 182}); }
-void update_flip_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 4, 34, 182}); }
+void update_fade_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(182), yes(101), yes(102)}); }
+void update_feather_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(16), no(182)}); }
+void update_file_clear_item(const MenuItemUpdateRecord* record) { enable_when(record, {no(182)}); }
+void update_fill_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(182), no(17), not_one(33)}); }
+void update_flip_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(182), yes(4), yes(34)}); }
+// A watercolour or liquid-ink layer keeps its paint in its own planes: nothing floats from it.
 void update_float_item(const MenuItemUpdateRecord* record) {
-  enable_from(record, {23, 182});
+  default_update_menu_item(record);
+  TbxMenuHandle menu = settable(record, false);
+  if (!menu) return;
+  const bool rule = rule_holds({yes(23), no(182)});
+  const cruiser* layer = current_canvas ? current_canvas->current_layer : nullptr;
+  const bool wet_layer = layer && (layer->kind == kind_watercolour_layer || layer->kind == kind_liquid_ink_layer);
+  set_enabled(menu, record->item, rule && !wet_layer);
 }
-void update_fractal_pattern_item(const MenuItemUpdateRecord* record) { enable_from(record, {109}); }
-void update_get_info_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 7}); }
+void update_fractal_pattern_item(const MenuItemUpdateRecord* record) { enable_when(record, {no(109)}); }
+void update_get_info_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), not_one(7)}); }
 void update_grid_show_grid_item(const MenuItemUpdateRecord* record) {
   enable_from(record, {2}, true);
   show_text(record, grid_item_text);
 }
-void update_group_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 29, 120, 4, 182}); }
+void update_group_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), no(29), yes(120), no(182), yes(4)}); }
 void update_hexadecimal_item(const MenuItemUpdateRecord* record) { check_from(record, 123); }
 void update_hide_palettes_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
   show_text(record, palettes_item_text);
 }
-void update_invoke_current_plugin_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 42, 78, 13, 33}); }
+void update_invoke_current_plugin_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(42), yes(78), yes(13), yes(33)}); }
 // While a movie is current there is no iterative save: the item greys before anything else,
 // its shortcut not even refreshed.
 void update_iterative_save_item(const MenuItemUpdateRecord* record) {
@@ -238,82 +292,89 @@ void update_iterative_save_item(const MenuItemUpdateRecord* record) {
     if (TbxMenuHandle menu = tbx_find_menu(record->menuId)) tbx_disable_menu_item(menu, record->item);
     return;
   }
-  enable_from(record, {6, 1});
+  enable_when(record, {yes(6)});
 }
 void update_join_endpoints_item(const MenuItemUpdateRecord* record) { enable_from(record, {49}); }
 void update_last_effect_item(const MenuItemUpdateRecord* record) {
   update_effect_proxy(record, last_effect_name(), false);
 }
-void update_layer_attributes_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 3, 17}); }
+void update_layer_attributes_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), yes(3), no(17)}); }
 void update_layer_lock_item(const MenuItemUpdateRecord* record) {
   enable_from(record, {32});
   show_text(record, layer_lock_item_text);
 }
-void update_layer_mask_item(const MenuItemUpdateRecord* record) { enable_from(record, {176}); }
-void update_layer_options_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 32, 43}); }
-void update_layer_order_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 4}); }
+void update_layer_mask_item(const MenuItemUpdateRecord* record) { enable_when(record, {no(176)}); }
+void update_layer_options_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(32), yes(43)}); }
+void update_layer_order_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), yes(4)}); }
 void update_layer_selection_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 182}); }
-void update_layouts_sh_div_prop_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
-void update_layouts_sh_layout_grid_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+// The layouts are drawn over the document whatever dialog is up, so their items stay usable then.
+void update_layouts_sh_div_prop_item(const MenuItemUpdateRecord* record) {
+  enable_when(record, {yes(2)}, true);
+  show_text(record, divine_proportion_item_text);
+}
+void update_layouts_sh_layout_grid_item(const MenuItemUpdateRecord* record) {
+  enable_when(record, {yes(2)}, true);
+  show_text(record, layout_grid_item_text);
+}
 void update_list_image_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 void update_list_selection_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 void update_list_tracker_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 void update_load_selection_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 170}); }
 void update_lock_variant_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
-void update_look_item(const MenuItemUpdateRecord* record) { enable_from(record, {181}); }
+void update_look_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(181)}); }
 void update_make_compound_item(const MenuItemUpdateRecord* record) { enable_from(record, {52}, true); }
-void update_make_mosaic_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 32}); }
-void update_make_nozzle_from_group_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 31, 33, 13}); }
-void update_make_tesselation_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 32}); }
+void update_make_mosaic_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(32)}); }
+void update_make_nozzle_from_group_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(13), yes(31), not_one(33)}); }
+void update_make_tesselation_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(32)}); }
 void update_mask_channel_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 25}); }
-void update_masks_delete_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 25, 26}); }
-void update_maze_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 17, 33, 25, 21, 182}); }
-void update_movie_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 7, 13}); }
+void update_masks_delete_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(25), not_one(26)}); }
+void update_maze_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(17), no(182), not_one(33), not_one(25), not_one(21)}); }
+void update_movie_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(13), yes(7)}); }
 void update_open_script_item(const MenuItemUpdateRecord* record) { enable_from(record, {55}); }
 void update_page_layout_preview_item(const MenuItemUpdateRecord* record) { check_from(record, 125); }
-void update_paste_in_new_image_item(const MenuItemUpdateRecord* record) { enable_from(record, {79}); }
-void update_paste_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 79, 182}); }
+void update_paste_in_new_image_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(79)}); }
+void update_paste_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(79), no(182)}); }
 void update_percentage_item(const MenuItemUpdateRecord* record) { check_from(record, 122); }
 void update_persp_grid_show_grid_item(const MenuItemUpdateRecord* record) {
   enable_from(record, {2}, true);
   show_text(record, perspective_grid_item_text);
 }
-void update_place_elements_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 0, 17, 33, 25, 77, 182}); }
+void update_place_elements_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(0), no(17), no(182), not_one(33), not_one(25), not_one(77)}); }
 void update_playback_stroke_item(const MenuItemUpdateRecord* record) { enable_and_check_from(record, {2, 84, 85}); }
 void update_record_script_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
   show_text(record, record_script_item_text);
 }
-void update_record_stroke_item(const MenuItemUpdateRecord* record) { enable_from(record, {3}); }
-void update_redo_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 103, 183}); }
+void update_record_stroke_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3)}); }
+void update_redo_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(183), yes(103)}); }
 void update_release_compound_item(const MenuItemUpdateRecord* record) { enable_from(record, {53}, true); }
-void update_reselect_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 22}); }
-void update_reset_ref_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 184}); }
+void update_reselect_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(22)}); }
+void update_reset_ref_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(184)}); }
 void update_resize_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 7, 182}); }
-void update_revert_item(const MenuItemUpdateRecord* record) { enable_from(record, {6, 9}); }
+void update_revert_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(6), yes(9)}); }
 void update_revert_to_original_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 32, 38, 41, 78}); }
 void update_s_h_color_variability_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 147); }
 void update_s_h_digital_watercolor_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 145); }
 void update_s_h_selection_portfolio_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 159); }
-void update_save_as_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 1}); }
-void update_save_gradient_item(const MenuItemUpdateRecord* record) { enable_from(record, {98}); }
-void update_save_item(const MenuItemUpdateRecord* record) { enable_from(record, {6, 1}); }
-void update_save_selection_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 16}); }
-void update_save_stroke_item(const MenuItemUpdateRecord* record) { enable_from(record, {84}); }
-void update_save_weave_item(const MenuItemUpdateRecord* record) { enable_from(record, {99}); }
+void update_save_as_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2)}); }
+void update_save_gradient_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(98)}); }
+void update_save_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(6)}); }
+void update_save_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(16)}); }
+void update_save_stroke_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(84)}); }
+void update_save_weave_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(99)}); }
 void update_screen_mode_toggle_item(const MenuItemUpdateRecord* record) { enable_and_check_from(record, {2, 96}, true); }
 void update_script_edit_item(const MenuItemUpdateRecord* record) { enable_from(record, {56}); }
 void update_script_item(const MenuItemUpdateRecord* record) { enable_from(record, {55}); }
 void update_scripts_paste_item(const MenuItemUpdateRecord* record) { enable_from(record, {57}); }
-void update_select_all_layers_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 31, 182}); }
-void update_select_group_content_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 33, 4, 182}); }
-void update_select_layer_content_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 33, 4, 182}); }
+void update_select_all_layers_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(182), yes(31)}); }
+void update_select_group_content_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), yes(33), no(182), yes(4)}); }
+void update_select_layer_content_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), no(33), no(182), yes(4)}); }
 void update_selection_item(const MenuItemUpdateRecord* record) { enable_from(record, {16}); }
-void update_selection_modify_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 20, 182}); }
-void update_set_ref_trans_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 37}); }
+void update_selection_modify_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(182), yes(20)}); }
+void update_set_ref_trans_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(37)}); }
 void update_show_annotations_item(const MenuItemUpdateRecord* record) {
-  enable_from(record, {2});
-  show_text(record, annotations_item_text);
+  enable_when(record, {yes(2)});
+  show_text(record, annotations_item_text, false);
 }
 void update_show_guides_item(const MenuItemUpdateRecord* record) {
   enable_from(record, {90}, true);
@@ -324,7 +385,10 @@ void update_show_hide_angle_item(const MenuItemUpdateRecord* record) { check_whi
 void update_show_hide_artists_oils_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 146); }
 void update_show_hide_auto_painting_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 165); }
 void update_show_hide_bristle_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 134); }
-void update_show_hide_brush_creator_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_show_hide_brush_creator_item(const MenuItemUpdateRecord* record) {
+  default_update_menu_item(record);
+  show_text(record, brush_creator_item_text);
+}
 void update_show_hide_brush_selector_item(const MenuItemUpdateRecord* record) {
   check_bar(record, brush_selector_bar_item_text);
 }
@@ -392,12 +456,12 @@ void update_snap_to_grid_item(const MenuItemUpdateRecord* record) { enable_and_c
 void update_snap_to_guides_item(const MenuItemUpdateRecord* record) { enable_and_check_from(record, {90, 91}); }
 void update_snap_to_ruler_ticks_item(const MenuItemUpdateRecord* record) { enable_and_check_from(record, {87, 88}); }
 void update_standard_colors_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
-void update_stroke_selection_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 20, 23, 182}); }
-void update_surface_effect_item(const MenuItemUpdateRecord* record) { enable_from(record, {0, 3, 17, 33, 25, 178, 182}); }
+void update_stroke_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(23), no(182), yes(20)}); }
+void update_surface_effect_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(0), yes(3), no(17), no(182), not_one(33), not_one(25), not_one(178)}); }
 void update_thumbnails_image_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 void update_thumbnails_sel_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 void update_thumbnails_tracker_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
-void update_tile_effect_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 17, 33, 25, 182}); }
+void update_tile_effect_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(17), no(182), not_one(33), not_one(25)}); }
 void update_toggle_auto_build_brush_item(const MenuItemUpdateRecord* record) { check_from(record, 71); }
 void update_convert_to_default_layer_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 3, 40, 17}); }
 void update_toggle_impasto_item(const MenuItemUpdateRecord* record) {
@@ -422,14 +486,12 @@ void update_tracing_paper_item(const MenuItemUpdateRecord* record) {
 void update_tracker_stroke_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 // Commit and Cancel need the transformation that waits.
 void update_transform_commit_item(const MenuItemUpdateRecord* record) {
-  default_update_menu_item(record);
-  if (TbxMenuHandle menu = settable(record, false))
-    set_enabled(menu, record->item, query_menu_condition(2) == 1 && query_menu_condition(183) == 1);
+  enable_when(record, {yes(2), yes(183)});
 }
-void update_transform_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 4, 34, 25}); }
-void update_transform_selection_item(const MenuItemUpdateRecord* record) { enable_from(record, {16, 119}); }
-void update_undo_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 101, 183}); }
-void update_ungroup_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 120, 33, 4}); }
+void update_transform_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(4), yes(34), not_one(25)}); }
+void update_transform_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(16), yes(119)}); }
+void update_undo_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(183), yes(101)}); }
+void update_ungroup_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), yes(120), yes(33), yes(4)}); }
 void update_use_clone_color_item(const MenuItemUpdateRecord* record) { check_from(record, 105); }
 void update_use_stroke_data_item(const MenuItemUpdateRecord* record) { check_from(record, 106); }
 void update_watercolor_layer_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 3, 80, 17}); }

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "color/color_management_commands.h"
+#include "commands/command_table.h"
+#include "commands/ItemData.h"
+#include "commands/menu_state.h"
+#include "commands/menu_table.h"
+#include "commands/MenuItemUpdateRecord.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "Framework/StringTable.h"
+#include "tbx_menu.h"
+#include "view/grid_commands.h"
+
+namespace {
+
+// The world states the items are read back in.
+enum class World { NoDocument, Document, DocumentWithSelection, DocumentWithLayer };
+
+struct ItemState {
+  bool enabled;
+  bool checked;
+};
+
+struct Row {
+  const char* command;
+  ItemState no_document;
+  ItemState document;
+  ItemState with_selection;
+  ItemState with_layer;  // an image layer current and alone selected, no selection
+};
+
+constexpr ItemState kOn{true, false};
+constexpr ItemState kOff{false, false};
+
+// Each row goes through its command-table row, so a row wired to another row's procedure shows.
+const std::vector<Row>& rows() {
+  static const std::vector<Row> table = {
+      // Out of use only while the transform tool is current.
+      {"MenuFile|Clear", kOn, kOn, kOn, kOn},
+      {"MenuCanvas|Rotate_Arbitrary", kOff, kOn, kOn, kOn},
+      {"MenuCanvas|Surface_Lighting", kOff, kOn, kOn, kOn},
+      // Selection commands need a selection.
+      {"MenuSelect|Feather", kOff, kOff, kOn, kOff},
+      {"MenuSelect|Save_Selection", kOff, kOff, kOn, kOff},
+      {"MenuSelect|Transform_Selection", kOff, kOff, kOn, kOff},
+      {"MenuSelect|Convert_To_Shape", kOff, kOff, kOn, kOff},
+      {"MenuSelect|Float", kOff, kOff, kOn, kOff},
+      {"MenuOther|Float_Copy", kOff, kOff, kOn, kOff},
+      // Applied to the document itself: out of use while a layer is current.
+      {"MenuCanvas|Canvas_Size", kOff, kOn, kOn, kOff},
+      {"MenuCanvas|Make_Mosaic", kOff, kOn, kOn, kOff},
+      {"MenuCanvas|Make_Tesselation", kOff, kOn, kOn, kOff},
+      {"MenuEsoterica|Custom_Tile", kOff, kOn, kOn, kOn},
+      {"MenuEsoterica|Maze", kOff, kOn, kOn, kOn},
+      {"MenuFile|Get_Info", kOff, kOn, kOn, kOn},
+      // Nothing unsaved, no file, no movie, no layer, no transformation waiting.
+      {"MenuFile|Revert", kOff, kOff, kOff, kOff},
+      {"MenuMovie|Add_Frames", kOff, kOff, kOff, kOff},
+      {"MenuMovie|Clear_New_Frames", kOff, kOff, kOff, kOff},
+      {"MenuLayers|Move_to_Top", kOff, kOff, kOff, kOn},
+      {"MenuSelect|Select_Layer_Content", kOff, kOff, kOff, kOn},
+      {"MenuSelect|Select_Group_Content", kOff, kOff, kOff, kOff},
+      {"MenuOrientation|Commit", kOff, kOff, kOff, kOff},
+      {"MenuObjects|Align", kOff, kOff, kOff, kOff},
+      {"MenuOther|CreateReference", kOff, kOff, kOff, kOn},
+      {"MenuOther|Make_Nozzle_From_Group", kOff, kOff, kOff, kOn},
+      // Without a current layer no mask exists to act on; an image layer can take a new one.
+      {"MenuLayers|Apply_Layer_Mask", kOff, kOff, kOff, kOff},
+      {"MenuLayers|Create_Layer_Mask", kOff, kOff, kOff, kOn},
+      // Without a layer only a selection makes Clear apply; a layer alone is cleared as a layer.
+      {"MenuEdit|Clear", kOff, kOff, kOn, kOff},
+      // Never enabled: its rule asks for a condition that never holds.
+      {"MenuUnknown|InvokeCurrentPlugin", kOff, kOff, kOff, kOff},
+      // A fresh document: nothing unsaved, nothing to undo, nothing on the clipboard; adding the
+      // layer changed its document.
+      {"MenuFile|Save", kOff, kOff, kOff, kOn},
+      {"MenuFile|Iterative_Save", kOff, kOff, kOff, kOn},
+      {"MenuFile|Save_As", kOff, kOn, kOn, kOn},
+      {"MenuFile|Print", kOff, kOn, kOn, kOn},
+      {"MenuEdit|Undo", kOff, kOff, kOff, kOff},
+      {"MenuEdit|Redo", kOff, kOff, kOff, kOff},
+      {"MenuEdit|Fade", kOff, kOff, kOff, kOff},
+      // Cut needs a selection or a layer that is not alone without one; Copy takes either.
+      {"MenuEdit|Cut", kOff, kOff, kOn, kOff},
+      {"MenuEdit|Copy", kOff, kOff, kOn, kOn},
+      {"MenuEdit|Copy_Merged", kOff, kOff, kOn, kOn},
+      // Layer commands: the document's layers, the current one and whether it is alone.
+      {"MenuLayers|Layer_Attributes", kOff, kOff, kOff, kOn},
+      {"MenuLayers|Drop_All", kOff, kOff, kOff, kOn},
+      {"MenuOther|Select_All_Layers", kOff, kOff, kOff, kOn},
+      {"MenuEffects|Fill", kOff, kOn, kOn, kOn},
+      {"MenuSelect|Reselect", kOff, kOff, kOff, kOff},
+      // No document window: no overlay to take the keys.
+      {"MenuPreferences|Customize_Keys", kOn, kOn, kOn, kOn},
+  };
+  return table;
+}
+
+class UpdateProcedureStates : public ::testing::Test {
+ protected:
+  static constexpr int16_t kMenuId = 3901;
+
+  void SetUp() override {
+    tbx_init_menus();
+    static const unsigned char kTitle[] = "\x04Test";
+    menu_ = tbx_create_menu(kMenuId, kTitle);
+    tbx_append_menu_item(menu_, reinterpret_cast<const unsigned char*>("\x04item"));
+    tbx_install_menu(menu_, -1);
+    previous_canvas_ = current_canvas;
+  }
+  void TearDown() override {
+    current_canvas = previous_canvas_;
+    tbx_uninstall_menu(kMenuId);
+    tbx_free_menu(menu_);
+  }
+
+  void enter(World world) {
+    document_ = std::make_unique<canvas>();
+    document_->is_canvas = 1;
+    if (world == World::DocumentWithSelection) {
+      document_->selection_present = 1;
+      document_->selection_kind_switch = 1;  // a plain rectangle
+    }
+    if (world == World::DocumentWithLayer) {
+      auto* image = new layer;
+      document_->append_child(image);
+      document_->set_current_layer(image);
+    }
+    current_canvas = world == World::NoDocument ? nullptr : document_.get();
+  }
+
+  // The item's state after its procedure ran from a state that differs from the expected one,
+  // so an item the procedure leaves alone is caught.
+  ItemState read(const char* command, ItemState expected) {
+    static std::map<std::string, std::unique_ptr<ItemData>> records;
+    auto& data = records[command];
+    if (!data) data = std::make_unique<ItemData>(ItemData{command, ""});
+    if (expected.enabled)
+      tbx_disable_menu_item(menu_, 1);
+    else
+      tbx_enable_menu_item(menu_, 1);
+    tbx_check_menu_item(menu_, 1, !expected.checked);
+    MenuItemUpdateRecord record;
+    record.menuId = kMenuId;
+    record.item = 1;
+    record.item_data = data.get();
+    update_menu_item_by_command(&record);
+    return {tbx_menu_item_enabled(menu_, 1), tbx_get_menu_item_mark(menu_, 1) == kTbxCheckMark};
+  }
+
+  std::wstring text() const {
+    wchar_t buffer[64] = {};
+    GetUnicodeMenuString(kMenuId, 1, buffer, 64, 0);
+    return buffer;
+  }
+
+  TbxMenuHandle menu_ = nullptr;
+  canvas* previous_canvas_ = nullptr;
+  std::unique_ptr<canvas> document_;
+};
+
+TEST_F(UpdateProcedureStates, EachItemTakesItsRulesStateInEachWorld) {
+  for (World world : {World::NoDocument, World::Document, World::DocumentWithSelection, World::DocumentWithLayer}) {
+    enter(world);
+    for (const Row& row : rows()) {
+      ASSERT_NE(program_command_table().find_name(row.command), nullptr) << row.command;
+      const ItemState expected = world == World::NoDocument ? row.no_document
+                                 : world == World::Document ? row.document
+                                 : world == World::DocumentWithSelection ? row.with_selection
+                                                                         : row.with_layer;
+      const ItemState got = read(row.command, expected);
+      EXPECT_EQ(got.enabled, expected.enabled) << row.command << " in world " << static_cast<int>(world);
+      if (std::string(row.command) != "MenuMovie|Clear_New_Frames") {
+        EXPECT_EQ(got.checked, !expected.checked) << row.command << " keeps its mark";
+      }
+    }
+    current_canvas = previous_canvas_;
+  }
+}
+
+// A clear-new-frames option that does not apply (no current movie) leaves the mark alone.
+TEST_F(UpdateProcedureStates, ClearNewFramesKeepsItsMarkWithoutACurrentMovie) {
+  enter(World::Document);
+  for (bool mark : {true, false}) {
+    tbx_check_menu_item(menu_, 1, mark);
+    ItemData data{"MenuMovie|Clear_New_Frames", ""};
+    MenuItemUpdateRecord record;
+    record.menuId = kMenuId;
+    record.item = 1;
+    record.item_data = &data;
+    update_menu_item_by_command(&record);
+    EXPECT_EQ(tbx_get_menu_item_mark(menu_, 1) == kTbxCheckMark, mark);
+  }
+}
+
+// While the menus are out of use the items that decide their enabled state stay disabled.
+TEST_F(UpdateProcedureStates, ModalMenusKeepTheRuleItemsDisabled) {
+  enter(World::DocumentWithSelection);
+  ModalMenusScope modal;
+  for (const char* command : {"MenuFile|Clear", "MenuSelect|Feather", "MenuEdit|Clear"})
+    EXPECT_FALSE(read(command, kOff).enabled) << command;
+}
+
+std::wstring general(const wchar_t* key) { return StringTable::Instance()->Lookup(L"General", key); }
+
+// The layout items need a document, stay usable while the menus are out of use and say what
+// choosing them will do.
+TEST_F(UpdateProcedureStates, TheLayoutItemsFollowTheDocumentAndTheirGrids) {
+  struct Case {
+    const char* command;
+    uint8_t GridCommandsState::*shown;
+    const wchar_t* hide;
+    const wchar_t* show;
+  };
+  GridCommandsState& grids = grid_commands_state();
+  const GridCommandsState saved = grids;
+  for (const Case& c : {Case{"MenuCompositionLayouts|SHLayout_Grid", &GridCommandsState::layout_grid_shown,
+                             L"Hide Layout Grid", L"Show Layout Grid"},
+                        Case{"MenuCompositionLayouts|SHDivProp", &GridCommandsState::divine_proportion_shown,
+                             L"Hide Divine Proportion", L"Show Divine Proportion"}}) {
+    grids.*c.shown = 1;
+    enter(World::NoDocument);
+    EXPECT_FALSE(read(c.command, kOff).enabled) << c.command;
+    EXPECT_EQ(text(), general(c.show)) << c.command;
+    enter(World::Document);
+    EXPECT_TRUE(read(c.command, kOn).enabled) << c.command;
+    EXPECT_EQ(text(), general(c.hide)) << c.command;
+    grids.*c.shown = 0;
+    {
+      ModalMenusScope modal;
+      EXPECT_TRUE(read(c.command, kOn).enabled) << c.command;
+    }
+    EXPECT_EQ(text(), general(c.show)) << c.command;
+  }
+  grids = saved;
+  read("MenuWindow|ShowHide_Brush_Creator", kOn);
+  EXPECT_EQ(text(), general(L"Show Brush Creator"));
+}
+
+// The proofing switch needs a document, is checked while that document is proofed and stays usable
+// while the menus are out of use.
+TEST_F(UpdateProcedureStates, TheProofingSwitchFollowsTheDocumentsProofing) {
+  const char* const command = "MenuCanvas|CM_ColorProofingToggle";
+  enter(World::NoDocument);
+  EXPECT_FALSE(read(command, kOff).enabled);
+  EXPECT_FALSE(read(command, kOff).checked);
+  enter(World::Document);
+  EXPECT_TRUE(read(command, kOn).enabled);
+  EXPECT_FALSE(read(command, kOn).checked);
+  toggle_color_proofing(document_.get());
+  ItemState on{true, true};
+  {
+    ModalMenusScope modal;
+    const ItemState got = read(command, on);
+    EXPECT_TRUE(got.enabled);
+    EXPECT_TRUE(got.checked);
+  }
+  toggle_color_proofing(document_.get());
+  EXPECT_FALSE(color_proofing_on(document_.get()));
+}
+
+}  // namespace
