@@ -12,10 +12,10 @@ namespace Vantyr::Brisal::Framework {
 
 namespace {
 
-// Length-prefixed item texts: a disabled separator line, and the placeholder an item bears until
+// Length-prefixed item texts: a disabled separator line, and the blank an item holds until
 // its UTF-16 text is set.
 constexpr unsigned char kSeparatorText[] = {2, '(', '-'};
-constexpr unsigned char kPlaceholderText[] = {1, ' '};
+constexpr unsigned char kBlankItemText[] = {1, ' '};
 
 constexpr int32_t kUnicodeBufferUnits = 256;
 
@@ -107,7 +107,7 @@ std::wstring get_menu_title_unicode(TbxMenuHandle menu) {
 }
 
 void insert_menu_item_unicode(TbxMenuHandle menu, const std::wstring& text, int16_t item) {
-  tbx_insert_menu_item(menu, kPlaceholderText, item);
+  tbx_insert_menu_item(menu, kBlankItemText, item);
   set_menu_item_text_unicode(menu, static_cast<uint16_t>(item), text);
 }
 

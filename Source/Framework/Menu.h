@@ -61,7 +61,7 @@ void set_menu_item_text_unicode(TbxMenuHandle menu, uint16_t item, const std::ws
 // Empty when the item has no UTF-16 text: the caller then falls back to its legacy text.
 void get_menu_item_text_unicode(TbxMenuHandle menu, int16_t item, std::wstring& text);
 std::wstring get_menu_title_unicode(TbxMenuHandle menu);
-// Inserts a placeholder after item n and gives item n itself the text: appending passes the item
+// Inserts a blank item after item n and gives item n itself the text: appending passes the item
 // count plus one, which the new last item then bears.
 void insert_menu_item_unicode(TbxMenuHandle menu, const std::wstring& text, int16_t item);
 

@@ -8,7 +8,7 @@ namespace Vantyr::Brisal::Framework::Win {
 
 namespace {
 
-constexpr unsigned char kPlaceholderText[] = {1, ' '};
+constexpr unsigned char kBlankItemText[] = {1, ' '};
 
 struct PlatformKey {
   uint16_t key;
@@ -49,7 +49,7 @@ void Menu::GetPlatformKeyId(uint16_t key, std::wstring& keyId) {
 }
 
 int32_t Menu::InsertItem(const std::wstring& text, int16_t afterItem) {
-  tbx_insert_menu_item(toolboxMenu, kPlaceholderText, afterItem);
+  tbx_insert_menu_item(toolboxMenu, kBlankItemText, afterItem);
   set_menu_item_text_unicode(toolboxMenu, static_cast<uint16_t>(afterItem + 1), text);
   return 0;
 }

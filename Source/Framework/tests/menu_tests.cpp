@@ -45,7 +45,7 @@ class MenuWrapper : public ::testing::Test {
   }
 };
 
-TEST_F(MenuWrapper, ItemsGoAfterTheItemGivenAndShowTheirTextNeverThePlaceholder) {
+TEST_F(MenuWrapper, ItemsGoAfterTheItemGivenAndShowTheirTextNeverABlank) {
   auto menu = menu_with(501, {L"Undo", L"Redo", L"Cut"});
   TbxMenuHandle toolbox = menu->GetToolboxMenu();
   ASSERT_NE(toolbox, nullptr);
