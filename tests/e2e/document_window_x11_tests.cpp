@@ -32,6 +32,7 @@
 // Xlib last: its macros would break the headers above.
 #include <X11/extensions/XTest.h>
 #include "x_screen.h"
+#include "program_on_x_server.h"
 
 namespace {
 
@@ -45,23 +46,10 @@ constexpr uint32_t kInk = 0x00204090;
 class DocumentWindowX11 : public ProgramRun {};
 
 TEST_F(DocumentWindowX11, ANewDocumentShowsItsPaperAndAStrokePaintedWithThePointer) {
+  // The program on the test's own X server instead of the headless desktop.
   plat::test::PrivateXServer server;
-  if (!server.running()) GTEST_SKIP() << server.why();
-  Display* probe = XOpenDisplay(server.display().c_str());
-  ASSERT_NE(probe, nullptr);
-  int event_base = 0, error_base = 0, major = 0, minor = 0;
-  if (!XTestQueryExtension(probe, &event_base, &error_base, &major, &minor)) {
-    XCloseDisplay(probe);
-    GTEST_SKIP() << "the X server has no XTEST extension";
-  }
-  // The program on the X server instead of the headless desktop.
-  desktop.reset();
-  plat::reset_window_layer();
-  plat::Clock::instance().set_virtual(false);
-  auto backend = plat::x11::make_x11_backend(server.display().c_str());
-  ASSERT_TRUE(backend);
-  plat::set_backend(std::move(backend));
-  plat::attached_backend();
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
 
   int step = 0;
   canvas* doc = nullptr;

@@ -21,6 +21,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include "x_screen.h"
+#include "program_on_x_server.h"
 
 namespace {
 
@@ -46,22 +47,10 @@ Tones tones_of(const plat::test::RgbImage& picture) {
 class MenuBarX11 : public ProgramRun {};
 
 TEST_F(MenuBarX11, TheFileMenuOpensUnderItsTitleWithItsItems) {
+  // The program on the test's own X server instead of the headless desktop.
   plat::test::PrivateXServer server;
-  if (!server.running()) GTEST_SKIP() << server.why();
-  Display* probe = XOpenDisplay(server.display().c_str());
-  ASSERT_NE(probe, nullptr);
-  int event_base = 0, error_base = 0, major = 0, minor = 0;
-  if (!XTestQueryExtension(probe, &event_base, &error_base, &major, &minor)) {
-    XCloseDisplay(probe);
-    GTEST_SKIP() << "the X server has no XTEST extension";
-  }
-  desktop.reset();
-  plat::reset_window_layer();
-  plat::Clock::instance().set_virtual(false);
-  auto backend = plat::x11::make_x11_backend(server.display().c_str());
-  ASSERT_TRUE(backend);
-  plat::set_backend(std::move(backend));
-  plat::attached_backend();
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
 
   // The menu's tracking loop holds the program's thread while the menu is open, so the
   // pointer, the screen and the Escape key are worked from a thread of the test's own, over the
