@@ -56,7 +56,10 @@ palette_obj* first_of_kind(int16_t control_id, int16_t kind) {
 ControlBindingEntry* control_binding_table() { return g_table; }
 
 void clear_control_bindings() {
-  for (ControlBindingEntry& entry : g_table) entry = ControlBindingEntry{};
+  for (ControlBindingEntry& entry : g_table) {
+    if (entry.slots) tbx_free_handle(entry.slots);
+    entry = ControlBindingEntry{};
+  }
 }
 
 void bind_control_by_id(bool bind, int16_t control_id, palette_obj* object) {

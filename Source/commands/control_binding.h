@@ -22,7 +22,8 @@ struct ControlBindingEntry {
 };
 
 ControlBindingEntry* control_binding_table();
-// Forgets every binding (the blocks stay the layer's); start-up runs it before any palette.
+// Forgets every binding and frees the blocks that held them; start-up runs it before any
+// palette, the end of a run after the last one has gone.
 void clear_control_bindings();
 // Puts the object into the first free slot of the identifier (doubling the block when none is
 // free), or empties the first slot holding it; identifier -1 and identifiers outside the table do

@@ -68,3 +68,9 @@ void palette_setup() {
   }
   select_tool(Vantyr::Brisal::Tools::kBrushTool);
 }
+
+void release_palette_bars() {
+  std::vector<PaletteRecord*>& bars = bars_list();
+  for (PaletteRecord* record : bars) dispose_palette(record);
+  bars.clear();
+}

@@ -23,3 +23,5 @@ void show_palette_page(PaletteRecord* palette, int16_t page, bool update);
 
 // Start-up: the bar records, then the brush tool selected through the toolbox.
 void palette_setup();
+// At the end of a run: every bar with its window and objects goes, and the list is empty again.
+void release_palette_bars();

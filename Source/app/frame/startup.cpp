@@ -41,6 +41,7 @@
 #include "scripts/script_startup.h"
 #include "selection/selection_work_areas.h"
 #include "shapes/shape_work_blocks.h"
+#include "commands/control_binding.h"
 #include "palettes/bars_list.h"
 #include "document/layers/CFloThumbList.h"
 #include "palettes/palette_windows.h"
@@ -257,6 +258,8 @@ void release_run_objects() {
   }
   g.popupWindow = nullptr;
   release_menu_bars();
+  release_palette_bars();
+  clear_control_bindings();
   free_selector_options_menus();
   free_shape_work_blocks();
   tbx_close_screen_port();
