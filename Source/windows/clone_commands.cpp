@@ -11,6 +11,7 @@
 #include "app/dialogs/progress_stack.h"
 #include "app/files/preference_fields.h"
 #include "app/graphics/cursor_registry.h"
+#include "app/text/pstring_helpers.h"
 #include "app/text/string_lists.h"
 #include "brushes/controls/brush_control_settings.h"
 #include "commands/CommandInvocation.h"
@@ -170,7 +171,7 @@ bool plain_file_name(const std::string& name) {
 }
 
 bool open_named_clone_destination(const unsigned char* name) {
-  const std::string file = w_to_utf8(mb_to_w(std::string(reinterpret_cast<const char*>(name + 1), name[0])));
+  const std::string file = w_to_utf8(mb_to_w(pstr_bytes(name)));
   if (!plain_file_name(file)) return false;
   FileRef folder{};
   ContentsManager::Instance()->GetFolderRef(&folder, kUserContentFolder);

@@ -9,6 +9,7 @@
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/graphics/cursor_registry.h"
+#include "app/text/pstring_helpers.h"
 #include "app/text/string_lists.h"
 #include "commands/MenuItemUpdateRecord.h"
 #include "commands/command_table.h"
@@ -42,13 +43,6 @@ bool read_string_value(HKEY key, const char* name, std::string& out) {
     return false;
   out.assign(buffer, strnlen(buffer, sizeof buffer));
   return true;
-}
-
-std::string pstring_text(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
-void set_pstring(unsigned char* p, const std::string& text) {
-  const size_t n = std::min<size_t>(text.size(), 255);
-  p[0] = static_cast<unsigned char>(n);
-  std::memcpy(p + 1, text.data(), n);
 }
 
 bool name_filter(TbxDialogPtr d, TbxEventRecord* e, int16_t* item) { return dialog_key_filter(e, d, item); }
@@ -85,7 +79,7 @@ bool prompt_for_file_name(unsigned char* name, const unsigned char* extension) {
   TbxDialogPtr d = new_dialog_centered(kOrganiserNameDialog, nullptr, kTbxInFront);
   if (!d) return false;
   unsigned char text[256] = {};
-  set_pstring(text, pstring_text(name).substr(0, static_cast<size_t>(name[0] - n)));
+  pstr_from_bytes(pstr_bytes(name).substr(0, static_cast<size_t>(name[0] - n)), text);
   tbx_set_item_text(dialog_item_handle(d, kNameField), text);
   tbx_select_item_text(d, kNameField, 0, kSelectAll);
   set_cursor_by_id(-1, 0);
@@ -101,7 +95,7 @@ bool prompt_for_file_name(unsigned char* name, const unsigned char* extension) {
     tbx_run_modal_dialog_step(name_filter, &item);
     if (item == kOk && text[0] != 0) {
       tbx_get_item_text(dialog_item_handle(d, kNameField), text);
-      set_pstring(name, pstring_text(text) + pstring_text(extension));
+      pstr_from_bytes(pstr_bytes(text) + pstr_bytes(extension), name);
       confirmed = true;
       break;
     }
@@ -120,11 +114,11 @@ bool prompt_for_file_name(unsigned char* name, const unsigned char* extension) {
 bool choose_organiser_copy_name(std::string& path) {
   const std::string folder = TQZFile::JustPathFromPathName(TQZStringUTF8(path.c_str())).Bytes();
   unsigned char name[256] = {};
-  set_pstring(name, path.substr(std::min(folder.size(), path.size())));
+  pstr_from_bytes(path.substr(std::min(folder.size(), path.size())), name);
   static const unsigned char kExtension[] = "\x04.jpg";
   for (;;) {
     if (!prompt_for_file_name(name, kExtension)) return false;
-    const std::string chosen = folder + pstring_text(name);
+    const std::string chosen = folder + pstr_bytes(name);
     TQZFile* file = TQZFile::Create(TQZStringUTF8(chosen.c_str()));
     const bool exists = file && file->Exists();
     if (file) file->Dispose();
@@ -134,7 +128,7 @@ bool choose_organiser_copy_name(std::string& path) {
     tbx_set_alert_params(message, name, nullptr, nullptr);
     if (show_alert_style2(kOrganiserReplaceAlert) != kCancel) break;
   }
-  path = folder + pstring_text(name);
+  path = folder + pstr_bytes(name);
   return true;
 }
 

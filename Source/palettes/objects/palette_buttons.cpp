@@ -93,6 +93,18 @@ int16_t check_state(uint8_t disabled, uint8_t pressed, uint8_t value, const pale
   return state == kTbxThemeDisabled || !value ? state : static_cast<int16_t>(state + 4);
 }
 
+// The square mark of a check box or radio button, centred at the left of the bounds, and the
+// label beside it.
+void draw_mark_and_label(const ShortRect& bounds, int16_t theme_kind, int16_t state, const ShortRect* frame_clip,
+                         const unsigned char* label, bool disabled) {
+  const int16_t top = static_cast<int16_t>(bounds.top + (bounds.bottom - bounds.top - kCheckBoxSide) / 2);
+  const ShortRect mark{top, bounds.left, static_cast<int16_t>(top + kCheckBoxSide),
+                       static_cast<int16_t>(bounds.left + kCheckBoxSide)};
+  tbx_draw_theme_frame(&mark, theme_kind, state, frame_clip, 0);
+  const ShortRect text{bounds.top, static_cast<int16_t>(mark.right + 4), bounds.bottom, bounds.right};
+  draw_ui_label(label, &text, kLabelStyle, kLabelAlignLeft, disabled);
+}
+
 }  // namespace
 
 bool track_palette_press(palette_obj* object, uint8_t& pressed) {
@@ -210,12 +222,8 @@ check_box_object::~check_box_object() {
 
 bool check_box_object::Draw(TbxHandle, const ShortRect* clip, int16_t pass) {
   if (pass != kPaletteDrawWindowPass || !meets(draw_rect, clip)) return false;
-  const int16_t top = static_cast<int16_t>(bounds.top + (bounds.bottom - bounds.top - kCheckBoxSide) / 2);
-  const ShortRect box{top, bounds.left, static_cast<int16_t>(top + kCheckBoxSide),
-                      static_cast<int16_t>(bounds.left + kCheckBoxSide)};
-  tbx_draw_theme_frame(&box, kTbxThemeCheckBox, check_state(disabled, pressed, value, this), clip, 0);
-  const ShortRect text{bounds.top, static_cast<int16_t>(box.right + 4), bounds.bottom, bounds.right};
-  draw_ui_label(control_name, &text, kLabelStyle, kLabelAlignLeft, disabled);
+  draw_mark_and_label(bounds, kTbxThemeCheckBox, check_state(disabled, pressed, value, this), clip, control_name,
+                      disabled);
   return true;
 }
 
@@ -314,12 +322,8 @@ radio_btn_object::~radio_btn_object() {
 bool radio_btn_object::Draw(TbxHandle, const ShortRect* clip, int16_t pass) {
   if (pass != kPaletteDrawWindowPass || !meets(draw_rect, clip)) return false;
   make_palette_current(this);
-  const int16_t top = static_cast<int16_t>(bounds.top + (bounds.bottom - bounds.top - kCheckBoxSide) / 2);
-  const ShortRect mark{top, bounds.left, static_cast<int16_t>(top + kCheckBoxSide),
-                       static_cast<int16_t>(bounds.left + kCheckBoxSide)};
-  tbx_draw_theme_frame(&mark, kTbxThemeArrowButton, check_state(disabled, pressed, selected, this), nullptr, 0);
-  const ShortRect text{bounds.top, static_cast<int16_t>(mark.right + 4), bounds.bottom, bounds.right};
-  draw_ui_label(control_name, &text, kLabelStyle, kLabelAlignLeft, disabled);
+  draw_mark_and_label(bounds, kTbxThemeArrowButton, check_state(disabled, pressed, selected, this), nullptr,
+                      control_name, disabled);
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "app/graphics/packed_colours.h"
 #include "app/graphics/screen_geometry.h"
+#include "app/text/pstring_helpers.h"
 #include "app/text/string_lists.h"
 #include "brushes/brush_building.h"
 #include "color/colour_picker.h"
@@ -91,11 +92,6 @@ void set_dimmed(TbxDialogPtr d, int16_t item, bool dimmed) {
   if (void* h = dialog_item_handle(d, item)) tbx_set_control_highlight(static_cast<TbxControlHandle>(h), dimmed ? 255 : 0);
 }
 
-void copy_pstring(unsigned char* to, const char* c_text, size_t limit) {
-  const size_t n = std::min(std::strlen(c_text), limit);
-  to[0] = static_cast<unsigned char>(n);
-  std::memcpy(to + 1, c_text, n);
-}
 void store_c_text(char* to, size_t size, const unsigned char* pstring) {
   const size_t n = std::min<size_t>(pstring[0], size - 1);
   std::memcpy(to, pstring + 1, n);
@@ -209,10 +205,10 @@ std::vector<std::string> scratch_volumes() {
 }  // namespace
 
 void copy_general_preferences(const PreferenceRecord& r, GeneralPreferences& g) {
-  copy_pstring(g.texts[0], r.brush_library_name, 63);
-  copy_pstring(g.texts[1], r.content_name_kind7, 63);
-  copy_pstring(g.texts[2], r.content_name_kind3, 63);
-  copy_pstring(g.texts[3], r.content_name_kind9, 63);
+  pstr_from_bytes(r.brush_library_name, g.texts[0], 63);
+  pstr_from_bytes(r.content_name_kind7, g.texts[1], 63);
+  pstr_from_bytes(r.content_name_kind3, g.texts[2], 63);
+  pstr_from_bytes(r.content_name_kind9, g.texts[3], 63);
   g.number_a = r.value650;
   g.number_b = r.value656;
   g.percentage_c = static_cast<int16_t>(std::lround((r.value644 - 65536) * 100.0 / 65536.0));
@@ -489,7 +485,7 @@ int16_t run_memory_preferences_panel(MemoryPreferences& record) {
   int16_t chosen = 1;
   for (size_t i = 0; i < volumes.size(); ++i) {
     unsigned char name[256] = {};
-    copy_pstring(name, volumes[i].c_str(), 255);
+    pstr_from_bytes(volumes[i], name);
     tbx_append_literal_menu_item(menu, name);
     if (volumes[i] == record.scratch_volume) chosen = static_cast<int16_t>(i + 1);
   }
@@ -620,7 +616,7 @@ void run_preferences_dialog(int16_t start_panel) {
   tbx_set_option_bits(0, 0, kLowColourOptionMask, low_colour ? kLowColourOptionMask : 0);
   live.flags68 = copy.general.option_word;
   unsigned char volume[256] = {};
-  copy_pstring(volume, live.temp_folder, 255);
+  pstr_from_bytes(live.temp_folder, volume, 255);
   IRIP::SetSystemPreferences(volume, mmx_in_use() != 0);
   live.byte708 = copy.general.switches[9];
   set_cursor_table(live.value690);
