@@ -14,6 +14,10 @@
 #include "palettes/info_palette.h"
 #include "palettes/score_card_object.h"
 #include "document/tree/shape.h"
+#include "document/tree/text_cruiser.h"
+#include "text/TextRecord.h"
+#include "text/text_record.h"
+#include "win32_user.h"
 #include "selection/selection_readouts.h"
 #include "shapes/ShapeControlPoint.h"
 #include "shapes/default_shape.h"
@@ -448,6 +452,32 @@ TEST_F(ToolSelection, TheCanvasKnowsWhileTheSelectionAdjusterIsCurrentAndTheCrop
   doc->selection_state.whole_canvas = 1;
   select_tool(T::kCropTool);
   EXPECT_EQ(doc->selection_state.whole_canvas, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The text layer's area is what a tool change between the text-editing tools and the others
+// repaints of the window.
+TEST_F(ToolSelection, ATextRecordsRedrawRepaintsOnlyItsLayersArea) {
+  text_cruiser text;
+  text.bounds = ShortRect{20, 30, 60, 90};
+  TextRecord record;
+  record.document = doc;
+  record.layer = &text;
+  HWND native = tbx_get_native_window(window);
+  desktop.run_until_idle();
+  ValidateRect(native, nullptr);
+  redraw_text_record_area(&record);
+  RECT dirty{};
+  ASSERT_TRUE(GetUpdateRect(native, &dirty, FALSE));
+  const ShortRect want = doc->doc_rect_to_visible_window_rect(&text.bounds);
+  EXPECT_EQ(dirty.left, want.left);
+  EXPECT_EQ(dirty.top, want.top);
+  EXPECT_EQ(dirty.right, want.right);
+  EXPECT_EQ(dirty.bottom, want.bottom);
+  record.layer = nullptr;
 }
 
 }  // namespace

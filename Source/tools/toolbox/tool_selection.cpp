@@ -31,6 +31,7 @@
 #include "shapes/shape_tool_controls.h"
 #include "tbx_resource.h"
 #include "text/text_commands.h"
+#include "text/text_record.h"
 #include "text/text_tool_controls.h"
 #include "tools/tool_sources.h"
 #include "tools/tool_stack.h"
@@ -279,7 +280,7 @@ void switch_to_tool(int16_t id) {
   update_paint_layer_mismatch();
   update_menu_state();
   if (selection_display_changed) refresh_frisket_marquee_state();
-  if (text_record && text_family(cur) != was_text_family && c) c->invalidate_window();
+  if (text_record && text_family(cur) != was_text_family) redraw_text_record_area(text_record);
 }
 
 void set_tool_by_index(int16_t index) {
