@@ -6,6 +6,8 @@
 
 #include "color/current_colours.h"
 #include "desktop.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
 #include "selection/paint_bucket.h"
 #include "selection/seed_fill.h"
 #include "selection_fixture.h"
@@ -73,9 +75,20 @@ TEST_F(PaintBucketOptions, TheCurrentColourBecomesTheLockOutColourOnlyWhenTheDia
 TEST_F(PaintBucketOptions, OkKeepsTheThresholdItShowsAndTheFillDividesItBy257) {
   bucket_settings().mask_threshold_setting = 0x8080;
   bucket_settings().lock_out_enabled = 1;
+  ScriptSession recording;
+  recording.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&recording);
   tbxtest_push_answer(6);  // the check box off
   tbxtest_push_answer(1);
   run_bucket_options_dialog();
+  detach_recording_session(&recording);
+  // The threshold is recorded as its setting.
+  ScriptSession expected;
+  const ScriptRecordHeader h{kOpcodeLongSetting, kMaskThresholdSetting, 12};
+  session_put_bytes(&expected, &h, sizeof h, kScriptHeader);
+  const int32_t value = 0x8080;
+  session_put_bytes(&expected, &value, 4, kScriptLongs);
+  EXPECT_EQ(recording.bytes, expected.bytes);
   EXPECT_EQ(bucket_settings().mask_threshold_setting, 0x8080);
   EXPECT_EQ(fill_state().mask_threshold, 0x8080 / 257);
   EXPECT_EQ(bucket_settings().lock_out_enabled, 0);
