@@ -15,17 +15,19 @@ namespace {
 
 // Small enough to share a plane's rows out evenly, large enough that starting a piece (one row
 // more to lay out) costs little.
-constexpr int32_t kPieceRows = 32;
-// What the rows coded at once may hold: their values, records and the read side's sums.
-constexpr size_t kWaveBytes = size_t{64} << 20;
-
-int32_t coding_threads() {
-  if (omp_in_parallel()) return 1;
-  const int32_t wanted = native_coding_settings().threads;
-  return std::max(1, wanted > 0 ? wanted : omp_get_max_threads());
-}
+constexpr int32_t kPieceRows = 16;
 
 int32_t piece_count(int32_t rows) { return (rows + kPieceRows - 1) / kPieceRows; }
+
+// The threads for a plane of the given rows: a team costs its waking and a wait at its end for
+// the slowest thread, so a small plane takes fewer (each thread at least two pieces), and one
+// piece none at all.
+int32_t coding_threads(int32_t rows) {
+  if (omp_in_parallel()) return 1;
+  const int32_t wanted = native_coding_settings().threads;
+  const int32_t team = std::max(1, wanted > 0 ? wanted : omp_get_max_threads());
+  return std::clamp(piece_count(rows) / 2, 1, team);
+}
 
 // The room one row's record may take (a reader takes records up to the section's largest, which
 // a plane narrower than its section may exceed).
@@ -36,28 +38,11 @@ size_t record_room(const RiffStreamState& s) {
 // The 4-byte words a row's values take (bytes are kept in words too).
 size_t row_words(const RiffStreamState& s) { return static_cast<size_t>(std::max<int32_t>(s.plane_width, 1)) + 4; }
 
-// Rows in a wave: as many as kWaveBytes holds at per_row bytes each, whole pieces, at least one
-// piece.
+// Rows in a wave: as many as the settings' wave bytes hold at per_row bytes each, whole pieces,
+// at least one piece.
 int32_t wave_rows(size_t per_row) {
-  const size_t rows = kWaveBytes / std::max<size_t>(per_row, 1);
+  const size_t rows = native_coding_settings().wave_bytes / std::max<size_t>(per_row, 1);
   return static_cast<int32_t>(std::max<size_t>(rows / kPieceRows, 1) * kPieceRows);
-}
-
-// Runs job(k) for k in [0, count) on the coding threads; false when one ran short of memory.
-template <typename Job>
-bool run_pieces(int32_t count, const Job& job) {
-  const int32_t threads = std::min(coding_threads(), count);
-  std::atomic<bool> short_of_memory{false};
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1)
-  for (int32_t k = 0; k < count; ++k) {
-    if (short_of_memory.load(std::memory_order_relaxed)) continue;
-    try {
-      job(k);
-    } catch (const std::bad_alloc&) {
-      short_of_memory = true;
-    }
-  }
-  return !short_of_memory;
 }
 
 // A buffer left uninitialised: its pages are first touched by whoever fills them, on whichever
@@ -68,6 +53,22 @@ std::unique_ptr<T[]> raw_buffer(size_t count) {
   return p;
 }
 
+// A byte buffer that grows without clearing what it gains.
+struct GrowingBytes {
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t capacity = 0;
+  uint8_t* room_for(size_t end) {
+    if (end > capacity) {
+      const size_t grown = std::max(end, capacity * 2);
+      std::unique_ptr<uint8_t[]> more = raw_buffer<uint8_t>(grown);
+      if (capacity) std::memcpy(more.get(), bytes.get(), capacity);
+      bytes = std::move(more);
+      capacity = grown;
+    }
+    return bytes.get();
+  }
+};
+
 // A coding thread's own buffers, kept from plane to plane.
 RiffPieceCoder& thread_coder() {
   static thread_local RiffPieceCoder coder;
@@ -75,56 +76,98 @@ RiffPieceCoder& thread_coder() {
 }
 
 // The rows of one wave as the source gave them, with the row above the wave first (the last
-// row of the wave before, none at the plane's top).
+// row of the wave before, none at the plane's top), and what its pieces made of them.
 struct SourceWave {
+  int32_t y0 = 0;
+  int32_t rows = 0;
   std::unique_ptr<uint32_t[]> values;
   size_t words = 0;
   bool above = false;
+  std::vector<GrowingBytes> records;  // a piece's records
+  std::vector<size_t> record_bytes;
+  std::vector<uint32_t> counts;       // a piece's 256 counts
   uint32_t* row(int32_t i) { return values.get() + static_cast<size_t>(i + 1) * words; }
 };
 
-// The records of one piece.
-struct PieceRecords {
-  std::unique_ptr<uint8_t[]> bytes;
-  size_t length = 0;
-};
-
-// Codes piece k of a wave of the given rows: counts into counts, or records into out.
-void code_piece(const RiffStreamState& s, SourceWave& w, int32_t rows, int32_t k, PieceRecords* out,
-                uint32_t* counts) {
-  const int32_t from = k * kPieceRows, to = std::min(rows, from + kPieceRows);
+// Codes piece k of the wave: counts its transformed bytes, or makes its records.
+void code_piece(const RiffStreamState& s, SourceWave& w, int32_t k, bool counting) {
+  const int32_t from = k * kPieceRows, to = std::min(w.rows, from + kPieceRows);
   RiffPieceCoder& coder = thread_coder();
   riff_begin_piece(s, coder, (from > 0 || w.above) ? w.row(from - 1) : nullptr);
-  if (out && !out->bytes) out->bytes = raw_buffer<uint8_t>(static_cast<size_t>(kPieceRows) * record_room(s));
+  if (counting) {
+    uint32_t* counts = &w.counts[size_t(k) * 256];
+    std::fill(counts, counts + 256, 0u);
+    for (int32_t i = from; i < to; ++i) riff_encode_piece_row(s, coder, w.row(i), nullptr, counts);
+    return;
+  }
+  const size_t room = record_room(s);
+  GrowingBytes& out = w.records[size_t(k)];
   size_t at = 0;
-  for (int32_t i = from; i < to; ++i)
-    at += riff_encode_piece_row(s, coder, w.row(i), out ? out->bytes.get() + at : nullptr, counts);
-  if (out) out->length = at;
+  for (int32_t i = from; i < to; ++i) at += riff_encode_piece_row(s, coder, w.row(i), out.room_for(at + room) + at, nullptr);
+  w.record_bytes[size_t(k)] = at;
 }
 
-// Walks the plane wave by wave: fetch on the calling thread, then code(y0, rows) for each wave.
-template <typename Code>
-bool by_waves(RiffStreamState* s, const RiffRowSource& source, size_t per_row_extra, const Code& code) {
+// Codes every row of the current plane in waves of rows, two in turn: while the threads code one,
+// the calling thread fetches the next from the source and hands over the one before
+// (hand_over(wave) on the calling thread, in order). False when memory is short.
+template <typename HandOver>
+bool code_plane(RiffStreamState* s, const RiffRowSource& source, bool counting, const HandOver& hand_over) {
   const int32_t height = s->plane_height;
-  SourceWave w;
-  w.words = row_words(*s);
-  const int32_t rows_at_once = std::min(height, wave_rows(w.words * 4 + per_row_extra));
+  const size_t words = row_words(*s);
+  const int32_t rows_at_once = std::max(1, std::min(height, wave_rows(words * 4) / 2));
+  const int32_t wave_count = (height + rows_at_once - 1) / rows_at_once;
+  const int32_t pieces = piece_count(rows_at_once);
+  SourceWave waves[2];
   try {
-    w.values = raw_buffer<uint32_t>(static_cast<size_t>(rows_at_once + 1) * w.words);
+    for (SourceWave& w : waves) {
+      w.words = words;
+      w.values = raw_buffer<uint32_t>(static_cast<size_t>(rows_at_once + 1) * words);
+      if (counting) w.counts.resize(static_cast<size_t>(pieces) * 256);
+      else w.records.resize(static_cast<size_t>(pieces)), w.record_bytes.resize(static_cast<size_t>(pieces));
+    }
   } catch (const std::bad_alloc&) {
     return false;
   }
-  for (int32_t y0 = 0; y0 < height; y0 += rows_at_once) {
-    const int32_t y1 = std::min(height, y0 + rows_at_once);
-    if (y0 > 0) {
-      // The last row of the wave before is the row above this one.
-      std::memcpy(w.values.get(), w.row(rows_at_once - 1), w.words * 4);
+  auto fetch = [&](int32_t k) {
+    SourceWave& w = waves[k % 2];
+    w.y0 = k * rows_at_once;
+    w.rows = std::min(rows_at_once, height - w.y0);
+    if (k > 0) {
+      const SourceWave& before = waves[(k + 1) % 2];
+      std::memcpy(w.values.get(), before.values.get() + static_cast<size_t>(before.rows) * words, words * 4);
       w.above = true;
     }
-    for (int32_t y = y0; y < y1; ++y) source(static_cast<int16_t>(y), w.row(y - y0));
-    if (!code(w, y0, y1 - y0)) return false;
+    for (int32_t i = 0; i < w.rows; ++i) source(static_cast<int16_t>(w.y0 + i), w.row(i));
+  };
+  std::atomic<bool> short_of_memory{false};
+  auto spawn = [&](SourceWave& w) {
+    for (int32_t k = 0; k < piece_count(w.rows); ++k) {
+#pragma omp task firstprivate(k) shared(w, short_of_memory)
+      try {
+        code_piece(*s, w, k, counting);
+      } catch (const std::bad_alloc&) {
+        short_of_memory = true;
+      }
+    }
+  };
+  const int32_t threads = coding_threads(height);
+#pragma omp parallel num_threads(threads) if (threads > 1)
+#pragma omp master
+  {
+    fetch(0);
+    spawn(waves[0]);
+    for (int32_t k = 0; k < wave_count && !short_of_memory; ++k) {
+      const bool more = k + 1 < wave_count;
+      if (more) fetch(k + 1);
+#pragma omp taskwait
+      if (short_of_memory) break;
+      if (more) spawn(waves[(k + 1) % 2]);
+      hand_over(waves[k % 2]);
+    }
+#pragma omp taskwait
   }
-  return true;
+  s->rows_done = static_cast<int16_t>(height);
+  return !short_of_memory;
 }
 
 }  // namespace
@@ -136,22 +179,10 @@ NativeCodingSettings& native_coding_settings() {
 
 bool riff_count_plane(RiffStreamState* s, const RiffRowSource& source, uint32_t counts[256]) {
   if (!s || !counts || riff_row_bytes(*s) <= 0 || s->plane_height <= 0) return true;
-  std::vector<uint32_t> piece_counts;
-  const bool counted = by_waves(s, source, 0, [&](SourceWave& w, int32_t, int32_t rows) {
-    const int32_t pieces = piece_count(rows);
-    try {
-      piece_counts.assign(static_cast<size_t>(pieces) * 256, 0);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    if (!run_pieces(pieces, [&](int32_t k) { code_piece(*s, w, rows, k, nullptr, &piece_counts[size_t(k) * 256]); }))
-      return false;
-    for (int32_t k = 0; k < pieces; ++k)
-      for (int v = 0; v < 256; ++v) counts[v] += piece_counts[size_t(k) * 256 + size_t(v)];
-    return true;
+  return code_plane(s, source, true, [&](const SourceWave& w) {
+    for (int32_t k = 0; k < piece_count(w.rows); ++k)
+      for (int v = 0; v < 256; ++v) counts[v] += w.counts[size_t(k) * 256 + size_t(v)];
   });
-  s->rows_done = s->plane_height;
-  return counted;
 }
 
 bool riff_write_plane(RiffStreamState* s, const RiffRowSource& source, const std::function<void(int32_t)>& rows_written) {
@@ -173,47 +204,70 @@ bool riff_write_plane(RiffStreamState* s, const RiffRowSource& source, const std
     }
     return true;
   }
-  std::vector<PieceRecords> records;
-  const bool written = by_waves(s, source, record_room(*s), [&](SourceWave& w, int32_t, int32_t rows) {
-    const int32_t pieces = piece_count(rows);
-    if (records.size() < static_cast<size_t>(pieces)) records.resize(static_cast<size_t>(pieces));
-    if (!run_pieces(pieces, [&](int32_t k) { code_piece(*s, w, rows, k, &records[size_t(k)], nullptr); }))
-      return false;
-    for (int32_t k = 0; k < pieces; ++k) {
-      const PieceRecords& r = records[size_t(k)];
-      s->out->write(reinterpret_cast<const char*>(r.bytes.get()), static_cast<std::streamsize>(r.length));
-      rows_written(std::min(rows, (k + 1) * kPieceRows) - k * kPieceRows);
+  return code_plane(s, source, false, [&](const SourceWave& w) {
+    for (int32_t k = 0; k < piece_count(w.rows); ++k) {
+      s->out->write(reinterpret_cast<const char*>(w.records[size_t(k)].bytes.get()),
+                    static_cast<std::streamsize>(w.record_bytes[size_t(k)]));
+      rows_written(std::min(w.rows, (k + 1) * kPieceRows) - k * kPieceRows);
     }
-    return true;
   });
-  s->rows_done = static_cast<int16_t>(height);
-  return written;
 }
 
 namespace {
 
 // The rows of one read wave: the records as read, their vertical sums, the rows made whole.
 struct ReadWave {
+  int32_t y0 = 0;
   int32_t rows = 0;
-  std::unique_ptr<uint8_t[]> records;  // rows x the record room
+  int result = kRiffRowRead;  // of reading its records
+  GrowingBytes records;
   std::vector<size_t> record_at;
   std::vector<int32_t> record_length;
-  std::unique_ptr<uint8_t[]> sums;      // rows x n
-  std::vector<uint8_t> carries;         // pieces x n: what each piece's sums lack
-  std::unique_ptr<uint32_t[]> values;   // rows x words
+  std::unique_ptr<uint8_t[]> sums;     // rows x n
+  std::vector<uint8_t> carries;        // pieces x n: what each piece's sums lack
+  std::unique_ptr<uint32_t[]> values;  // rows x words
 };
 
-int read_records(RiffStreamState* s, ReadWave& w) {
+// Reads the records of the wave's rows on the calling thread; false when memory is short.
+void read_records(RiffStreamState* s, ReadWave& w) {
+  const size_t room = record_room(*s);
   size_t at = 0;
-  for (int32_t i = 0; i < w.rows; ++i) {
-    int32_t length = 0;
-    const int got = riff_read_record(s, w.records.get() + at, &length);
-    if (got != kRiffRowRead) return got;
-    w.record_at[size_t(i)] = at;
-    w.record_length[size_t(i)] = length;
-    at += static_cast<size_t>(length) + 4;  // with the decoder's look-ahead zeros
+  w.result = kRiffRowRead;
+  try {
+    for (int32_t i = 0; i < w.rows; ++i) {
+      int32_t length = 0;
+      w.result = riff_read_record(s, w.records.room_for(at + room) + at, &length);
+      if (w.result != kRiffRowRead) return;
+      w.record_at[size_t(i)] = at;
+      w.record_length[size_t(i)] = length;
+      at += static_cast<size_t>(length) + 4;  // with the decoder's look-ahead zeros
+    }
+  } catch (const std::bad_alloc&) {
+    w.result = kRiffPlaneNoMemory;
   }
-  return kRiffRowRead;
+}
+
+// Piece k of the wave decoded and summed down from zero; false for a record that does not
+// decode.
+bool decode_piece(const RiffStreamState& s, ReadWave& w, int32_t k, int32_t n) {
+  const int32_t from = k * kPieceRows, to = std::min(w.rows, from + kPieceRows);
+  for (int32_t i = from; i < to; ++i) {
+    uint8_t* b = &w.sums[size_t(i) * size_t(n)];
+    if (!riff_decode_record(s, w.records.bytes.get() + w.record_at[size_t(i)], w.record_length[size_t(i)], b))
+      return false;
+    if (i > from) riff_add_rows(b, b - n, n);
+  }
+  return true;
+}
+
+// Piece k of the wave given the sums above it, its rows made whole.
+void finish_piece(const RiffStreamState& s, ReadWave& w, int32_t k, int32_t n, size_t words) {
+  const int32_t from = k * kPieceRows, to = std::min(w.rows, from + kPieceRows);
+  for (int32_t i = from; i < to; ++i) {
+    uint8_t* b = &w.sums[size_t(i) * size_t(n)];
+    riff_add_rows(b, &w.carries[size_t(k) * size_t(n)], n);
+    riff_finish_row(s, b, &w.values[size_t(i) * words]);
+  }
 }
 
 }  // namespace
@@ -225,69 +279,90 @@ int riff_read_plane(RiffStreamState* s, const RiffRowSink& sink, const std::func
   if (height <= 0) return kRiffRowRead;
   if (n <= 0 || n + 16 > s->buffer_bytes) return kRiffRowBadLength;
   const size_t words = row_words(*s);
-  try {
-    if (s->uncompressed) {
-      std::vector<uint32_t> row(words);
-      for (int32_t y = 0; y < height; ++y) {
-        const int got = riff_read_row(s, row.data());
-        if (got != kRiffRowRead) return got;
-        sink(static_cast<int16_t>(y), row.data());
-        if (!go_on()) return kRiffPlaneStopped;
-      }
-      return kRiffRowRead;
+  if (s->uncompressed) {
+    std::vector<uint32_t> row;
+    try {
+      row.resize(words);
+    } catch (const std::bad_alloc&) {
+      return kRiffPlaneNoMemory;
     }
-    const int32_t rows_at_once = std::min(height, wave_rows(record_room(*s) + static_cast<size_t>(n) + 4 * words));
-    ReadWave w;
-    // Records take their length and four bytes; the last one read may take the whole room.
-    w.records = raw_buffer<uint8_t>(static_cast<size_t>(rows_at_once) * (record_room(*s) + 4));
-    w.record_at.resize(static_cast<size_t>(rows_at_once));
-    w.record_length.resize(static_cast<size_t>(rows_at_once));
-    w.sums = raw_buffer<uint8_t>(static_cast<size_t>(rows_at_once) * size_t(n));
-    w.values = raw_buffer<uint32_t>(static_cast<size_t>(rows_at_once) * words);
-    // The sums of the rows read so far; none at first, as the plane's first row keeps its bytes.
-    std::vector<uint8_t> carry(static_cast<size_t>(n), 0);
-    for (int32_t y0 = 0; y0 < height; y0 += rows_at_once) {
-      w.rows = std::min(rows_at_once, height - y0);
-      const int got = read_records(s, w);
+    for (int32_t y = 0; y < height; ++y) {
+      const int got = riff_read_row(s, row.data());
       if (got != kRiffRowRead) return got;
-      // Decoded piece by piece, each summed down from zero.
-      const int32_t pieces = piece_count(w.rows);
-      std::atomic<bool> bad{false};
-      if (!run_pieces(pieces, [&](int32_t k) {
-            const int32_t from = k * kPieceRows, to = std::min(w.rows, from + kPieceRows);
-            for (int32_t i = from; i < to && !bad.load(std::memory_order_relaxed); ++i) {
-              uint8_t* b = &w.sums[size_t(i) * size_t(n)];
-              if (!riff_decode_record(*s, &w.records[w.record_at[size_t(i)]], w.record_length[size_t(i)], b)) {
-                bad = true;
-                return;
-              }
-              if (i > from) riff_add_rows(b, b - n, n);
-            }
-          }))
-        return kRiffPlaneNoMemory;
-      if (bad) return kRiffRowBadRecord;
-      // What each piece lacks: the sums of every row above it.
-      w.carries.resize(static_cast<size_t>(pieces) * size_t(n));
-      for (int32_t k = 0; k < pieces; ++k) {
-        std::memcpy(&w.carries[size_t(k) * size_t(n)], carry.data(), size_t(n));
-        const int32_t last = std::min(w.rows, (k + 1) * kPieceRows) - 1;
-        riff_add_rows(carry.data(), &w.sums[size_t(last) * size_t(n)], n);
-      }
-      if (!run_pieces(pieces, [&](int32_t k) {
-            const int32_t from = k * kPieceRows, to = std::min(w.rows, from + kPieceRows);
-            for (int32_t i = from; i < to; ++i) {
-              uint8_t* b = &w.sums[size_t(i) * size_t(n)];
-              riff_add_rows(b, &w.carries[size_t(k) * size_t(n)], n);
-              riff_finish_row(*s, b, &w.values[size_t(i) * words]);
-            }
-          }))
-        return kRiffPlaneNoMemory;
-      for (int32_t i = 0; i < w.rows; ++i) sink(static_cast<int16_t>(y0 + i), &w.values[size_t(i) * words]);
+      sink(static_cast<int16_t>(y), row.data());
       if (!go_on()) return kRiffPlaneStopped;
     }
+    return kRiffRowRead;
+  }
+  // Two waves in turn: while the threads decode or finish one, the calling thread reads the
+  // next one's records and hands over the one before.
+  const int32_t rows_at_once = std::min(height, wave_rows(static_cast<size_t>(n) + 4 * words) / 2);
+  const int32_t wave_count = (height + rows_at_once - 1) / rows_at_once;
+  ReadWave waves[2];
+  // The sums of the rows read so far; none at first, as the plane's first row keeps its bytes.
+  std::vector<uint8_t> carry;
+  try {
+    for (ReadWave& w : waves) {
+      w.record_at.resize(static_cast<size_t>(rows_at_once));
+      w.record_length.resize(static_cast<size_t>(rows_at_once));
+      w.sums = raw_buffer<uint8_t>(static_cast<size_t>(rows_at_once) * size_t(n));
+      w.values = raw_buffer<uint32_t>(static_cast<size_t>(rows_at_once) * words);
+      w.carries.resize(static_cast<size_t>(piece_count(rows_at_once)) * size_t(n));
+    }
+    carry.assign(static_cast<size_t>(n), 0);
   } catch (const std::bad_alloc&) {
     return kRiffPlaneNoMemory;
   }
+  auto begin_wave = [&](int32_t k) {
+    ReadWave& w = waves[k % 2];
+    w.y0 = k * rows_at_once;
+    w.rows = std::min(rows_at_once, height - w.y0);
+    read_records(s, w);
+  };
+  std::atomic<bool> bad{false};
+  int result = kRiffRowRead;
+  const int32_t threads = coding_threads(height);
+#pragma omp parallel num_threads(threads) if (threads > 1)
+#pragma omp master
+  {
+    begin_wave(0);
+    auto spawn_decoding = [&](ReadWave& w) {
+      for (int32_t k = 0; k < piece_count(w.rows); ++k) {
+#pragma omp task firstprivate(k) shared(w, bad)
+        if (!decode_piece(*s, w, k, n)) bad = true;
+      }
+    };
+    if (waves[0].result == kRiffRowRead) spawn_decoding(waves[0]);
+    else result = waves[0].result;
+    for (int32_t k = 0; k < wave_count && result == kRiffRowRead; ++k) {
+      ReadWave& w = waves[k % 2];
+#pragma omp taskwait
+      if (bad) {
+        result = kRiffRowBadRecord;
+        break;
+      }
+      for (int32_t p = 0; p < piece_count(w.rows); ++p) {
+        std::memcpy(&w.carries[size_t(p) * size_t(n)], carry.data(), size_t(n));
+        const int32_t last = std::min(w.rows, (p + 1) * kPieceRows) - 1;
+        riff_add_rows(carry.data(), &w.sums[size_t(last) * size_t(n)], n);
+      }
+      for (int32_t p = 0; p < piece_count(w.rows); ++p) {
+#pragma omp task firstprivate(p) shared(w)
+        finish_piece(*s, w, p, n, words);
+      }
+      ReadWave* next = k + 1 < wave_count ? &waves[(k + 1) % 2] : nullptr;
+      if (next) begin_wave(k + 1);
+#pragma omp taskwait
+      if (next) {
+        if (next->result != kRiffRowRead) result = next->result;
+        else spawn_decoding(*next);
+      }
+      for (int32_t i = 0; i < w.rows; ++i) sink(static_cast<int16_t>(w.y0 + i), &w.values[size_t(i) * words]);
+      if (result == kRiffRowRead && !go_on()) result = kRiffPlaneStopped;
+    }
+#pragma omp taskwait
+  }
+  if (result != kRiffRowRead) return result;
   s->rows_done = static_cast<int16_t>(height);
   return kRiffRowRead;
 }

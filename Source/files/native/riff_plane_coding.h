@@ -6,6 +6,7 @@
 // calling thread, a group of rows at a time: the tile engine serves one thread fastest.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -14,6 +15,9 @@
 struct NativeCodingSettings {
   // Threads a plane is coded on; 0: as many as the program's OpenMP setting allows.
   int32_t threads = 0;
+  // What the rows of the two groups coded at once may hold: their values, and on reading their
+  // sums (the records take what they need beside). At least one piece of rows is coded at once.
+  size_t wave_bytes = size_t{96} << 20;
 };
 NativeCodingSettings& native_coding_settings();
 

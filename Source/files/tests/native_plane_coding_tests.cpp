@@ -16,10 +16,15 @@
 
 namespace {
 
+// The coding threads, and the memory of a group of rows coded at once (small: many groups).
 struct CodingThreads {
-  explicit CodingThreads(int32_t n) : saved(native_coding_settings().threads) { native_coding_settings().threads = n; }
-  ~CodingThreads() { native_coding_settings().threads = saved; }
-  int32_t saved;
+  explicit CodingThreads(int32_t n, size_t wave_bytes = NativeCodingSettings{}.wave_bytes)
+      : saved(native_coding_settings()) {
+    native_coding_settings().threads = n;
+    native_coding_settings().wave_bytes = wave_bytes;
+  }
+  ~CodingThreads() { native_coding_settings() = saved; }
+  NativeCodingSettings saved;
 };
 
 // Painting-like rows: smooth runs, noise and flat stretches, different in every row.
@@ -112,8 +117,9 @@ std::vector<std::vector<uint32_t>> read_section(const std::string& bytes, uint16
 class NativePlaneCoding : public filestest::FilesTest {};
 
 TEST_F(NativePlaneCoding, PlanesWrittenOnThreadsHoldTheRecordsOfOneThreadAndReadBackWhole) {
-  // Narrow planes of one piece and of several; a wide one coded in several groups of rows.
-  const std::vector<std::pair<int16_t, int>> shapes{{37, 1}, {37, 59}, {37, 61}, {37, 250}, {37, 481}, {16000, 700}};
+  // Planes of one piece and of several, coded in one group of rows or, with little memory, in
+  // many; a wide one.
+  const std::vector<std::pair<int16_t, int>> shapes{{37, 1}, {37, 15}, {37, 17}, {37, 250}, {37, 481}, {16000, 300}};
   for (uint16_t kind : {kRiffPlanePixels, kRiffPlaneMask}) {
     for (auto [width, height] : shapes) {
       const auto rows = plane_rows(kind, width, height);
@@ -122,8 +128,8 @@ TEST_F(NativePlaneCoding, PlanesWrittenOnThreadsHoldTheRecordsOfOneThreadAndRead
         CodingThreads one(1);
         serial = write_section(kind, width, rows, false);
       }
-      for (int32_t threads : {1, 4}) {
-        CodingThreads t(threads);
+      for (auto [threads, wave_bytes] : {std::pair<int32_t, size_t>{1, 4096}, {4, 4096}, {4, size_t{96} << 20}}) {
+        CodingThreads t(threads, wave_bytes);
         EXPECT_EQ(write_section(kind, width, rows, true), serial) << kind << " " << height << " on " << threads;
         int result = 0;
         EXPECT_EQ(read_section(serial, kind, width, &result), rows) << kind << " " << height << " on " << threads;
