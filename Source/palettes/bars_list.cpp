@@ -14,13 +14,14 @@ std::vector<PaletteRecord*>& bars_list() {
 
 namespace {
 
-// Bars open along the top of the screen, right of the frame's menu bar and clear of documents:
-// the Property Bar at the right end.
-ShortPoint bar_place(const PaletteRecord& record) {
+// Bars open below the frame's menu bar and clear of documents: the Toolbox at the left edge of
+// the screen, the others at the right end.
+ShortPoint bar_place(const PaletteRecord& record, size_t entry) {
   const ShortRect screen = tbx_screen_port()->portRect;
   constexpr int16_t kFromScreenEdge = 8;
-  return ShortPoint{static_cast<int16_t>(tbx_menu_bar_height() + 40),
-                    static_cast<int16_t>(screen.right - record.width - kFromScreenEdge)};
+  const auto top = static_cast<int16_t>(tbx_menu_bar_height() + 40);
+  if (entry == kToolboxBar) return ShortPoint{static_cast<int16_t>(top + 40), static_cast<int16_t>(screen.left + kFromScreenEdge)};
+  return ShortPoint{top, static_cast<int16_t>(screen.right - record.width - kFromScreenEdge)};
 }
 
 }  // namespace
@@ -63,7 +64,7 @@ void palette_setup() {
       if (!record) record = new PaletteRecord();
       record->id = static_cast<int16_t>(i);
       bars.push_back(record);
-      if (record->width > 0 && record->height > 0) open_palette_window(record, bar_place(*record));
+      if (record->width > 0 && record->height > 0) open_palette_window(record, bar_place(*record, i));
     }
   }
   select_tool(Vantyr::Brisal::Tools::kBrushTool);
