@@ -109,6 +109,13 @@ TEST(PaletteRecords, TailsComeBackAsTheyWereRead) {
        [](PaletteRecordWriter& w) { palettetest::radio_button_tail(1, 2, "Color Set Sort Type")(w); }},
       {"edit field", 27, 200,
        [](PaletteRecordWriter& w) { palettetest::edit_field_tail(1, 100, "12", "Set Brush Size", "Brush Size")(w); }},
+      {"icon button", 2, 140,
+       [](PaletteRecordWriter& w) { palettetest::icon_tail(-1, 1, 0x80, 3, "Lasso", "Current Tool")(w); }},
+      {"icon button with a second picture", 30, 142,
+       [](PaletteRecordWriter& w) {
+         palettetest::icon_tail(-1, 0, 1, 0, "", "")(w);
+         w.Short(-1);
+       }},
       {"small button", 17, 198,
        [](PaletteRecordWriter& w) {
          w.Short(-1);
