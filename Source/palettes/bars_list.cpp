@@ -15,13 +15,14 @@ std::vector<PaletteRecord*>& bars_list() {
 namespace {
 
 // Bars open below the frame's menu bar and clear of documents: the Toolbox at the left edge of
-// the screen, the others at the right end.
+// the screen, the Property Bar at the right end with the Brush Selector Bar below it.
 ShortPoint bar_place(const PaletteRecord& record, size_t entry) {
   const ShortRect screen = tbx_screen_port()->portRect;
   constexpr int16_t kFromScreenEdge = 8;
   const auto top = static_cast<int16_t>(tbx_menu_bar_height() + 40);
   if (entry == kToolboxBar) return ShortPoint{static_cast<int16_t>(top + 40), static_cast<int16_t>(screen.left + kFromScreenEdge)};
-  return ShortPoint{top, static_cast<int16_t>(screen.right - record.width - kFromScreenEdge)};
+  const auto below = static_cast<int16_t>(entry == kBrushSelectorBar ? 50 : 0);
+  return ShortPoint{static_cast<int16_t>(top + below), static_cast<int16_t>(screen.right - record.width - kFromScreenEdge)};
 }
 
 }  // namespace

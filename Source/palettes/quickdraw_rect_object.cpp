@@ -3,7 +3,14 @@
 #include <map>
 #include <utility>
 
+#include <string>
+
+#include "commands/control_binding.h"
+#include "commands/control_names.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/objects/object_drawing.h"
+#include "palettes/palette_redraw.h"
+#include "palettes/records/palette_stream.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
@@ -16,6 +23,14 @@ std::map<int16_t, std::pair<AreaClickProc, AreaDrawProc>>& procedures() {
 }
 
 constexpr int16_t kPointRight = 2;
+// Option-clicks there are swallowed: the layer list and the mixer pad.
+constexpr int16_t kLayerListControl = 192;
+constexpr int16_t kMixerPadControl = 224;
+
+int16_t control_of(const unsigned char* name) {
+  const std::string text(reinterpret_cast<const char*>(name + 1), name[0]);
+  return control_id_from_name(text.c_str());
+}
 
 }  // namespace
 
@@ -41,6 +56,45 @@ quickdraw_rect_object::quickdraw_rect_object(int16_t click, int16_t draw, const 
   draw_rect = content;
 }
 
+quickdraw_rect_object::quickdraw_rect_object(PaletteRecordReader& reader) : palette_obj(reader) {
+  procedure_id = reader.Short();
+  reader.Name(note, kPaletteLongName);
+  reader.Name(click_name, kPaletteLongName);
+  reader.Name(bind_name, kPaletteLongName);
+  reader.Name(draw_name, kPaletteLongName);
+  click_control = control_of(click_name);
+  draw_control = control_of(draw_name);
+  frame_rect = bounds;
+  content_rect = bounds;
+  bind_control_by_name(true, bind_name, this);
+}
+
+quickdraw_rect_object::~quickdraw_rect_object() { bind_control_by_name(false, bind_name, this); }
+
+void quickdraw_rect_object::WriteRecord(uint8_t*& cursor, bool big_endian) {
+  PaletteRecordWriter writer(cursor, static_cast<size_t>(RecordSize()), big_endian);
+  writer.Short(procedure_id);
+  writer.Name(note, kPaletteLongName);
+  writer.Name(click_name, kPaletteLongName);
+  writer.Name(bind_name, kPaletteLongName);
+  writer.Name(draw_name, kPaletteLongName);
+  cursor += RecordSize();
+}
+
+void quickdraw_rect_object::Bind(bool bind) { bind_control_by_name(bind, bind_name, this); }
+
+void quickdraw_rect_object::SetEnabled(bool enabled, bool now) {
+  const uint8_t wanted = enabled ? 0 : 1;
+  if (disabled == wanted) return;
+  disabled = wanted;
+  Refresh(now);
+}
+
+bool quickdraw_rect_object::OptionClick(TbxEventRecord*) {
+  const int16_t control = control_of(click_name);
+  return control == kLayerListControl || control == kMixerPadControl;
+}
+
 TbxCGrafPort* quickdraw_rect_object::Port() const {
   if (palette && palette->window) return &palette->window->port;
   return port;
@@ -52,8 +106,8 @@ bool quickdraw_rect_object::Click(TbxEventRecord* event) {
   return click && click(this, event) != 0;
 }
 
-bool quickdraw_rect_object::Draw(TbxHandle, const ShortRect* clip, int16_t) {
-  if (custom_buddy) return false;
+bool quickdraw_rect_object::Draw(TbxHandle, const ShortRect* clip, int16_t pass) {
+  if (custom_buddy || pass != kPaletteDrawWindowPass || (clip && !meets(draw_rect, clip))) return false;
   AreaDrawProc draw = area_draw_procedure(draw_control);
   TbxCGrafPort* target = Port();
   if (!draw || !target) return false;

@@ -1,11 +1,13 @@
 // The owner-drawn palette area (palette object kind 20): a rectangle whose click and draw
-// procedures are those registered for its control name's identifier.
+// procedures are those its owner registered for the identifiers of its click and draw names.
 #pragma once
 
 #include <cstdint>
 
+#include "palettes/objects/palette_buttons.h"
 #include "palettes/palette_obj.h"
 
+class PaletteRecordReader;
 struct TbxCGrafPort;
 class quickdraw_rect_object;
 
@@ -19,8 +21,19 @@ class quickdraw_rect_object : public palette_obj {
   // The procedures follow the control names; a draw port given here is where it draws when it has
   // no palette window.
   quickdraw_rect_object(int16_t click_control, int16_t draw_control, const ShortRect& frame, const ShortRect& content);
+  // Reads the tail: the procedures follow the identifiers of the click and draw names, and the
+  // area is bound under its bind name.
+  explicit quickdraw_rect_object(PaletteRecordReader& reader);
+  ~quickdraw_rect_object() override;
   bool Click(TbxEventRecord* event) override;
+  // Draws in the window pass, where its rectangle meets the clip.
   bool Draw(TbxHandle offscreen, const ShortRect* clip, int16_t pass) override;
+  void WriteRecord(uint8_t*& cursor, bool big_endian) override;
+  int32_t RecordSize() override { return 258; }
+  void Bind(bool bind) override;
+  void SetEnabled(bool enabled, bool now) override;
+  // An Option-click on the layer list or the mixer pad is swallowed.
+  bool OptionClick(TbxEventRecord* event) override;
   // The port the area draws into: its palette window's, else the one given.
   TbxCGrafPort* Port() const;
 
@@ -31,6 +44,12 @@ class quickdraw_rect_object : public palette_obj {
   int16_t popup_id = -1;
   void* custom_buddy = nullptr;
   TbxCGrafPort* port = nullptr;
+  int16_t procedure_id = -1;
+  uint8_t disabled = 0;
+  unsigned char note[kPaletteLongName] = {};
+  unsigned char click_name[kPaletteLongName] = {};
+  unsigned char bind_name[kPaletteLongName] = {};
+  unsigned char draw_name[kPaletteLongName] = {};
 };
 
 // The procedures of an identifier (nothing registered: null).
