@@ -55,6 +55,11 @@ void show_palette_page(PaletteRecord* palette, int16_t page, bool update) {
   if (update) redraw_palette_rect(palette, nullptr, 0);
 }
 
+PaletteRecord*& palette_list_palette() {
+  static PaletteRecord* palette = nullptr;
+  return palette;
+}
+
 void palette_setup() {
   std::vector<PaletteRecord*>& bars = bars_list();
   if (bars.empty()) {
@@ -67,6 +72,14 @@ void palette_setup() {
       bars.push_back(record);
       if (record->width > 0 && record->height > 0) open_palette_window(record, bar_place(*record, i));
     }
+    // The palette list's palettes share one resource; it opens showing the Colors palette, at
+    // the right below the bars.
+    if (PaletteRecord* palettes = read_palette_resource(kPaletteListResource)) {
+      palette_list_palette() = palettes;
+      const ShortRect screen = tbx_screen_port()->portRect;
+      open_palette_window(palettes, ShortPoint{static_cast<int16_t>(tbx_menu_bar_height() + 150),
+                                               static_cast<int16_t>(screen.right - palettes->width - 8)});
+    }
   }
   select_tool(Vantyr::Brisal::Tools::kBrushTool);
 }
@@ -75,4 +88,6 @@ void release_palette_bars() {
   std::vector<PaletteRecord*>& bars = bars_list();
   for (PaletteRecord* record : bars) dispose_palette(record);
   bars.clear();
+  dispose_palette(palette_list_palette());
+  palette_list_palette() = nullptr;
 }
