@@ -183,6 +183,10 @@ void advance_script_playback() {
 }
 
 void store_script_thumbnail(ScriptSession* session, const std::string& name, const std::vector<uint8_t>& block) {
+  if (session && session->storage_kind == kSessionInLibrary && session->library) {
+    store_script_thumbnail(session->library, session->item_index, block);
+    return;
+  }
   if (!session || session->storage_kind != kSessionInChunks || block.empty() ||
       (session->flags & kSessionFirstChunkPending))
     return;

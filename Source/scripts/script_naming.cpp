@@ -6,6 +6,7 @@
 #include "app/text/string_lists.h"
 #include "commands/menu_state.h"
 #include "scripts/script_library.h"
+#include "scripts/script_library_file.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
 #include "tbx_memory.h"
@@ -77,6 +78,10 @@ bool ask_stored_script_name(std::string* name, int16_t own_id) {
 }
 
 void name_stored_script(ScriptSession* session, const std::string& name) {
+  if (session && session->storage_kind == kSessionInLibrary && session->library) {
+    set_script_library_entry_name(session->library, session->item_index, name);
+    return;
+  }
   if (!session || session->storage_kind != kSessionInChunks || (session->flags & kSessionFirstChunkPending)) return;
   const int16_t saved = tbx_selected_resource_file();
   tbx_select_resource_file(session->resource_file);
