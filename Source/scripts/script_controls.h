@@ -40,6 +40,13 @@ void advance_script_playback();
 
 // Thumbnails have the slot form of the library data file, also as 'SESP' resources.
 void store_blank_script_thumbnail(ScriptSession* session, const std::string& name);
+// The thumbnail drawn from the current document (white without one): the document's composite
+// reduced so that its longer side fills 64 pixels, at the top left of a white square.
+void store_document_script_thumbnail(ScriptSession* session, const std::string& name);
+std::vector<uint8_t> document_script_thumbnail(class canvas* c);
+// After a playback: a script of the library data file whose thumbnail is missing or all white
+// gets one drawn from the document the playback made.
+void refresh_played_script_thumbnail(ScriptSession* session);
 // Stores the block (in memory order) as the thumbnail of the session's stored script.
 void store_script_thumbnail(ScriptSession* session, const std::string& name, const std::vector<uint8_t>& block);
 // A thumbnail block with 32-bit pixels: older ones with 16-bit pixels are widened. Empty when

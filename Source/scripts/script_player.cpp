@@ -10,6 +10,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
+#include "scripts/script_controls.h"
 #include "scripts/script_library.h"
 #include "scripts/script_text.h"
 #include "selection/private_clipboard.h"
@@ -70,6 +71,7 @@ void pop_node() {
   if (!node) return;
   if (finish_open_stroke_hook) finish_open_stroke_hook(node);
   stack_top() = node->next;
+  refresh_played_script_thumbnail(node->session);
   if (node->owns_session) {
     release_session_storage(node->session);
     free_session(node->session);

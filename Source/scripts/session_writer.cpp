@@ -398,9 +398,7 @@ void finish_session(ScriptSession* session) {
       discard_session_storage(session);
     } else {
       name_stored_script(session, name);
-      // A thumbnail drawn from the document joins once documents can be drawn small; until
-      // then every stored script gets a white one, as imported scripts do.
-      store_blank_script_thumbnail(session, (session->flags & kSessionBackground) ? std::string() : name);
+      store_document_script_thumbnail(session, (session->flags & kSessionBackground) ? std::string() : name);
     }
     flush_script_library();
   }
