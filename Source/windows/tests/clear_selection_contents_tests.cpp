@@ -21,6 +21,9 @@
 #include "tile_engine_run.h"
 #include "commands/CommandInvocation.h"
 #include "commands/actions/command_actions.h"
+#include "port_pixels.h"
+#include "selection/pixels/clear_selection.h"
+#include "windows/BrslEditArea.h"
 #include "windows/clear_commands.h"
 #include "windows/document_commands.h"
 #include "windows/tests/windows_fixture.h"
@@ -215,6 +218,24 @@ TEST_F(ClearSelectionContents, AHeldNudgeMovesTheLayerAsOneUndoStep) {
   undo_last_operation(false);
   EXPECT_EQ(l->bounds.left, 0);
   EXPECT_EQ(l->bounds.top, 0);
+}
+
+// What the window shows follows the pixels through a clear and its undo while the selection
+// stays in force.
+TEST_F(ClearSelectionContents, TheWindowShowsTheUndoneClearUnderASelection) {
+  BrslEditArea* area = current_edit_area();
+  ASSERT_NE(area, nullptr);
+  const ShortRect view = area->ViewRect();
+  const int h = (view.left + view.right) / 2, v = (view.top + view.bottom) / 2;
+  select_rectangle(ShortRect{0, 0, 40, 60});
+  const uint32_t painted = testkit::port_pixel(desktop, c->port, h, v);
+  clear_selection(area, true);
+  const uint32_t cleared = testkit::port_pixel(desktop, c->port, h, v);
+  undo_last_operation(false);
+  const uint32_t undone = testkit::port_pixel(desktop, c->port, h, v);
+  EXPECT_EQ(painted, kInk);
+  EXPECT_EQ(cleared, kPaper);
+  EXPECT_EQ(undone, kInk);
 }
 
 }  // namespace
