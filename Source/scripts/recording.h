@@ -19,6 +19,10 @@ ScriptSession* background_session();
 void end_background_recording();
 
 void session_put_artist_name(ScriptSession* session);
-// The tool state a recording starts with (the current brush variant).
+// The tool state a recording starts with: the brush variant, the current tool and the layer
+// painting switches; record_tool_state writes it to every recording session.
 void session_put_tool_state(ScriptSession* session);
+void record_tool_state();
+// The program's random seed and the brush controls' one ("start_random").
+void session_put_random_seeds(ScriptSession* session);
 void set_artist_name(const std::string& name);
