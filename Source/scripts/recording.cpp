@@ -1,6 +1,9 @@
 #include "scripts/recording.h"
 
+#include <algorithm>
+
 #include "app/dialogs/alerts.h"
+#include "app/files/preferences.h"
 #include "brushes/sessions/variant_commands.h"
 #include "document/tree/canvas.h"
 #include "document/layers/layer_commands.h"
@@ -8,6 +11,7 @@
 #include "paint/paint_target.h"
 #include "scripts/header_commands.h"
 #include "scripts/script_library.h"
+#include "scripts/script_library_file.h"
 #include "scripts/script_naming.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
@@ -20,6 +24,8 @@
 uint8_t recording_suspended = 0;
 
 namespace {
+
+constexpr int64_t kSecondsADay = 86400;
 
 ScriptSession*& background() {
   static ScriptSession* session = nullptr;
@@ -195,7 +201,29 @@ void begin_background_recording() {
   put_header_records(s);
   session_put_random_seeds(s);
   session_put_tool_state(s);
+  if (s->storage_kind == kSessionInLibrary) {
+    // Its row is named and marked at once, so that the library shows it while it is recorded.
+    set_script_library_entry_name(s->library, s->item_index,
+                                  make_date_time_name(script_library_item_created(s->library, s->item_index)));
+    set_script_library_entry_flags(s->library, s->item_index, kItemFromStartup);
+  }
   background() = s;
+}
+
+void purge_old_background_sessions() {
+  ScriptLibrary* l = script_library_item();
+  if (!l) return;
+  uint32_t now = 0;
+  tbx_get_date_time(&now);
+  const int64_t days = std::max<int16_t>(1, preference_record().value650);
+  const int64_t limit = static_cast<int64_t>(now) - kSecondsADay * days;
+  for (int16_t row = static_cast<int16_t>(l->header.entry_count - 1); row >= 0; --row) {
+    const ScriptLibraryEntry& e = l->entries[static_cast<size_t>(row)];
+    if (e.created != 0 && (e.item_flags & kItemFromStartup) && !(e.item_flags & kItemBeingRecorded) &&
+        static_cast<int64_t>(e.created) < limit)
+      delete_script_library_entry(l, row);
+  }
+  write_script_library_directory(l);
 }
 
 ScriptSession* background_session() { return background(); }

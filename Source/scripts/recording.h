@@ -14,6 +14,9 @@ constexpr int16_t kScriptVersionOpcode = 263;
 ScriptSession* begin_script_recording(bool record_tool_state);
 // Starts the background session (error message 11 when it cannot be had).
 void begin_background_recording();
+// Deletes the background sessions of the library data file older than the days to keep (the
+// preference; at least one); named scripts stay.
+void purge_old_background_sessions();
 ScriptSession* background_session();
 // Finishes the background session: it is stored without a question.
 void end_background_recording();

@@ -23,7 +23,8 @@ ScriptSession*& user_recording() {
 bool init_script_tables() { return init_script_scanner() && register_builtin_script_commands(); }
 
 void start_script_sessions() {
-  if (script_library_res_file() == -1 && !script_library_item()) load_script_library(default_script_library_path());
+  if (script_library_res_file() == -1 && !script_library_item() && load_script_library(default_script_library_path()))
+    purge_old_background_sessions();
   if (script_library_res_file() != -1 || script_library_item()) begin_background_recording();
 }
 

@@ -194,6 +194,24 @@ TEST_P(ScriptDialogs, AnotherLibraryIsOpenedInTheFormItsFileNamesAndATooShortDat
   EXPECT_FALSE(open_script_library_command());
 }
 
+TEST_P(ScriptDialogs, TheScriptBeingPlayedCannotBeReplacedByARecording) {
+  std::ofstream(folder_ + "/t.txt") << "undo\n";
+  ASSERT_TRUE(import_script_text(folder_ + "/t.txt", "busy"));
+  const int16_t id = find_script_resource_by_name("busy");
+  ASSERT_TRUE(play_stored_script(id));
+  ASSERT_TRUE(toggle_script_recording());
+  record_opcode(35);
+  tbxtest_push_text_answer(1, "busy");  // the name of the script that plays
+  alerts_.answer({1});                  // its message
+  tbxtest_push_answer(2);               // asked again: Cancel
+  toggle_script_recording();
+  EXPECT_EQ(alerts_.messages(), std::vector<int16_t>{583});
+  EXPECT_EQ(find_script_resource_by_name("busy"), id);
+  EXPECT_EQ(names(), std::vector<std::string>{"busy"});
+  EXPECT_EQ(alerts_.unanswered(), 0u);
+  stop_playback(true);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothForms, ScriptDialogs, ::testing::Values("", ".ssd"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(*info.param ? "DataFile" : "ResourceFile");

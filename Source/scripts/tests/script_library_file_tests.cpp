@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "app/files/preferences.h"
 #include "program_alerts.h"
+#include "scripts/recording.h"
 #include "scripts/library_item_streams.h"
 #include "scripts/script_library.h"
 #include "scripts/script_library_file.h"
 #include "scripts/script_naming.h"
 #include "scripts/session_script.h"
 #include "tbx_file_sandbox.h"
+#include "tbx_text.h"
 #include "user_answers.h"
 #include "user_constants.h"
 
@@ -405,6 +408,46 @@ TEST_F(LibraryFile, SessionsOfTheDataFileFormRecordAndReadThroughTheReader) {
   close_script_library();
   EXPECT_EQ(script_storage_kind(), kSessionInChunks);
   EXPECT_TRUE(open_script_libraries().empty());
+}
+
+TEST_F(LibraryFile, OnlyBackgroundSessionsOlderThanTheDaysToKeepArePurged) {
+  ASSERT_TRUE(load_script_library(folder_ + "/Scripts.ssd"));
+  ScriptLibrary* l = script_library_item();
+  ASSERT_NE(l, nullptr);
+  uint32_t now = 0;
+  tbx_get_date_time(&now);
+  const int16_t saved_days = preference_record().value650;
+  preference_record().value650 = 2;
+  const struct {
+    uint16_t flags;
+    uint32_t age_days;
+    bool kept;
+  } rows[] = {{kItemFromStartup, 3, false}, {kItemFromStartup, 1, true}, {0, 30, true},
+              {kItemFromStartup | kItemBeingRecorded, 30, true}};
+  for (const auto& r : rows) {
+    ScriptSession* s = writer(l);
+    l->entries[static_cast<size_t>(s->item_index)].item_flags = r.flags;
+    l->entries[static_cast<size_t>(s->item_index)].created = now - r.age_days * 86400u;
+    end(s);
+  }
+  purge_old_background_sessions();
+  for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(l->entries[i].created != 0, rows[i].kept) << i;
+  EXPECT_EQ(count_script_library_items(l), 3);
+  preference_record().value650 = saved_days;
+
+  // The background session's row carries its start as its name and its mark while it records.
+  begin_background_recording();
+  ScriptSession* b = background_session();
+  ASSERT_NE(b, nullptr);
+  const int16_t row = b->item_index;
+  std::string name;
+  script_library_item_name(l, row, &name);
+  EXPECT_EQ(name, make_date_time_name(script_library_item_created(l, row)));
+  EXPECT_EQ(script_library_item_flags(l, row), kItemFromStartup | kItemBeingRecorded);
+  end_background_recording();
+  EXPECT_EQ(script_library_item_flags(l, row), kItemFromStartup);
+  EXPECT_GT(script_library_item_length(l, row), 0);
+  close_script_library();
 }
 
 }  // namespace
