@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <new>
 
 #include "app/values/long_rects.h"
@@ -60,6 +61,9 @@ Frisket* duplicate_frisket(const Frisket& source) {
   copy->feather_radius = source.feather_radius;
   copy->bounds = source.bounds;
   copy->control_point_count = source.control_point_count;
+  copy->group_level = source.group_level;
+  copy->opacity = source.opacity;
+  std::copy(std::begin(source.name), std::end(source.name), std::begin(copy->name));
   try {
     copy->points = source.points;
     copy->control_points = source.control_points;
