@@ -6,20 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "frisket_squares.h"
 #include "selection/frisket.h"
 #include "selection/friskets/frisket_list_image.h"
 #include "tbx_memory.h"
 
 namespace {
 
-Frisket* square(int32_t left, int32_t top, int32_t size, uint32_t flags = kFrisketActive) {
-  auto* f = new Frisket;
-  f->flags = flags;
-  for (auto [h, v] : {std::pair{0, 0}, {size, 0}, {size, size}, {0, size}, {0, 0}})
-    f->points.push_back(FrisketPoint{(left + h) << 16, (top + v) << 16});
-  f->last_point = 4;
-  return f;
-}
+using seltest::square;
 
 void set_name(Frisket* f, const char* text) {
   f->name[0] = static_cast<unsigned char>(std::strlen(text));
