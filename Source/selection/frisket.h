@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "QZLongPoint.h"
 #include "QZLongRect.h"
 #include "document/tree/ListNode.h"
 
@@ -90,3 +91,13 @@ bool frisket_is_active(const Frisket& f);
 bool select_frisket(Frisket* f);
 // Clears the selected bits again when do_it is set.
 void deselect_frisket(Frisket* f, bool do_it);
+// True when the 16.16 point lies inside the outline (even-odd) and in none of its holes; a group
+// when any member holds it; a hidden frisket never.
+bool frisket_hit_test(const LongPoint& point, Frisket* f);
+// Makes the outline run counter-clockwise on the screen (1) or clockwise (0), its members at
+// every depth the opposite way in turn. Returns 1.
+int orient_frisket(Frisket* f, int direction);
+// The bounds of every frisket of the list, or only of its groups.
+void compute_frisket_list_bounds(ListHead& list, bool groups_only);
+// The first active frisket of the list (a member, not its group) that holds the point.
+Frisket* find_frisket_at(const LongPoint& point, ListHead& list);

@@ -1,6 +1,8 @@
 #include "effects/paths/path_outlines.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <new>
 #include <vector>
 
@@ -80,4 +82,34 @@ void compute_path_curve_bounds(const Frisket& path, LongRect& out) {
     long_rect_add_point(LongPoint{a.c2x, a.c2y}, out);
     long_rect_add_point(LongPoint{b.x, b.y}, out);
   }
+}
+
+void simplify_frisket_outline(Frisket* path, bool coarse) {
+  if (!path || path->group || path->last_point < 3 || path->points.size() < 4) return;
+  const double tolerance = (coarse ? 0x4000 : 0x1000) / kFixedScale;
+  std::vector<FrisketPoint> pts(path->points.begin(), path->points.begin() + path->last_point);  // without the closing copy
+  bool removed = true;
+  while (removed && pts.size() > 3) {
+    removed = false;
+    for (size_t i = 0; i < pts.size() && pts.size() > 3;) {
+      const FrisketPoint& a = pts[(i + pts.size() - 1) % pts.size()];
+      const FrisketPoint& p = pts[i];
+      const FrisketPoint& b = pts[(i + 1) % pts.size()];
+      const double dx = (b.h - a.h) / kFixedScale, dy = (b.v - a.v) / kFixedScale;
+      const double px = (p.h - a.h) / kFixedScale, py = (p.v - a.v) / kFixedScale;
+      const double len = std::hypot(dx, dy);
+      // Off the line or beyond its ends (a spike folds back): the point stays.
+      const double along = len > 0 ? (px * dx + py * dy) / len : 0;
+      const double off = len > 0 ? std::fabs(px * dy - py * dx) / len : std::hypot(px, py);
+      if (off <= tolerance && along >= 0 && along <= len) {
+        pts.erase(pts.begin() + static_cast<std::ptrdiff_t>(i));
+        removed = true;
+      } else {
+        ++i;
+      }
+    }
+  }
+  pts.push_back(pts.front());
+  path->points = std::move(pts);
+  path->last_point = static_cast<int16_t>(path->points.size() - 1);
 }

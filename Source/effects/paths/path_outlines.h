@@ -13,3 +13,7 @@ struct Frisket;
 int flatten_path_outlines(Frisket* path);
 // The box of the anchors and controls; an open path leaves out its closing segment.
 void compute_path_curve_bounds(const Frisket& path, LongRect& out);
+// Thins a closed outline: a point that lies within the tolerance (a quarter of a pixel when
+// coarse, a sixteenth otherwise) of the line through its neighbours goes. The closing point stays
+// a copy of the first; an outline is never thinned below a triangle.
+void simplify_frisket_outline(Frisket* path, bool coarse);

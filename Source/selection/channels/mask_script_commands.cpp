@@ -4,6 +4,7 @@
 #include "selection/channels/channel_list_records.h"
 #include "selection/channels/selection_channels.h"
 #include "selection/friskets/frisket_script_records.h"
+#include "selection/friskets/frisket_selection_records.h"
 #include "selection/masks/mask_edit_commands.h"
 
 bool register_mask_script_commands() {
@@ -18,6 +19,8 @@ bool register_mask_script_commands() {
       {kSelectMaskOpcode, select_mask_handler},
       {kMaskAttributesOpcode, mask_attributes_handler},
       {kTranslateSelectionOpcode, translate_selection_handler},
+      {kFrisketSelectionOpcode, frisket_selection_handler},
+      {kIncrementalFrisketSelectionOpcode, incremental_frisket_selection_handler},
   };
   bool ok = true;
   for (const Command& command : kCommands) {

@@ -78,18 +78,6 @@ uint32_t get_word(const uint8_t* at) {
   return v;
 }
 
-// The word whose stored (big-endian) bytes are the four bytes in order.
-uint32_t text_word(const unsigned char* bytes) {
-  return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
-}
-
-void text_bytes(uint32_t word, unsigned char* bytes) {
-  bytes[0] = static_cast<unsigned char>(word >> 24);
-  bytes[1] = static_cast<unsigned char>(word >> 16);
-  bytes[2] = static_cast<unsigned char>(word >> 8);
-  bytes[3] = static_cast<unsigned char>(word);
-}
-
 uint32_t flags_word(const Frisket& f, int32_t children) {
   uint32_t w = static_cast<uint32_t>(children) & 0xFFFF;
   for (const FlagPair& p : kStoredFlags)
@@ -153,12 +141,12 @@ struct ImageReader {
             ok = inside(at, 4);
             if (ok) {
               unsigned char first[4];
-              text_bytes(get_word(image + at), first);
+              frisket_name_bytes(get_word(image + at), first);
               const int32_t stored = (first[0] + 4) & ~3;
               ok = inside(at, stored);
               if (ok) {
                 unsigned char text[260] = {};
-                for (int32_t k = 0; k < stored; k += 4) text_bytes(get_word(image + at + k), text + k);
+                for (int32_t k = 0; k < stored; k += 4) frisket_name_bytes(get_word(image + at + k), text + k);
                 // A longer stored name keeps its first characters.
                 const int len = std::min<int>(text[0], kFrisketNameLimit);
                 f->name[0] = static_cast<unsigned char>(len);
@@ -250,7 +238,7 @@ int32_t write_frisket_record(const Frisket& f, uint8_t* place, int32_t offset, b
     unsigned char bytes[4];
     std::memcpy(bytes, f.name + k, 4);
     if (k == 0) bytes[0] = static_cast<unsigned char>(std::min<int>(f.name[0], kFrisketNameLimit));
-    put_word(at, text_word(bytes));
+    put_word(at, frisket_name_word(bytes));
   }
   for (int32_t k = 0; k < controls; ++k) {
     const FrisketControlPoint& c = f.control_points[static_cast<size_t>(k)];
@@ -376,6 +364,17 @@ void load_document_friskets(canvas* c, TbxHandle image) {
   if (!image_of(image, &bytes, &size) || get_word(bytes) != kFrisketImageMagic) return;
   read_frisket_list_image(c->friskets, image, false, nullptr);
   if (c == current_canvas) end_selection_mode_when_empty();
+}
+
+uint32_t frisket_name_word(const unsigned char* bytes) {
+  return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+void frisket_name_bytes(uint32_t word, unsigned char* bytes) {
+  bytes[0] = static_cast<unsigned char>(word >> 24);
+  bytes[1] = static_cast<unsigned char>(word >> 16);
+  bytes[2] = static_cast<unsigned char>(word >> 8);
+  bytes[3] = static_cast<unsigned char>(word);
 }
 
 void swap_frisket_image_words(uint8_t* image, int32_t size) {

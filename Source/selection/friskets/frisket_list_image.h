@@ -57,5 +57,8 @@ Frisket* frisket_from_image_record(const uint8_t* image, int32_t size, int32_t o
 // A native document's friskets: the canvas's selection becomes its mask (over the whole
 // canvas) and the image's friskets join its list, not active.
 void load_document_friskets(canvas* c, TbxHandle image);
+// A name word of the image: the four bytes as they read once the word is stored, and back.
+uint32_t frisket_name_word(const unsigned char* bytes);
+void frisket_name_bytes(uint32_t word, unsigned char* bytes);
 // Turns every word of the image between memory and store order (each call undoes the last).
 void swap_frisket_image_words(uint8_t* image, int32_t size);
