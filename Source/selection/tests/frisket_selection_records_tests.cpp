@@ -8,8 +8,11 @@
 #include "frisket_squares.h"
 #include "recording_fixture.h"
 #include "scripts/script_player.h"
+#include "tbx_dialog_answers.h"
 #include "selection/frisket.h"
+#include "selection/friskets/frisket_clearing.h"
 #include "selection/friskets/frisket_selection_records.h"
+#include "selection/selection_mask.h"
 
 namespace {
 
@@ -167,6 +170,62 @@ TEST_F(FrisketSelectionRecords, IncrementalSelectionsAddAndSubtract) {
   EXPECT_EQ(mask_at(c, 25, 25), 255);
   EXPECT_EQ(mask_at(c, 40, 40), 0);
   EXPECT_EQ(frisket_count(c->friskets), 2);
+}
+
+}  // namespace
+
+namespace {
+
+using FrisketClearing = seltest::RecordingSelectionTest;
+
+TEST_F(FrisketClearing, ClearFrisketsTakesTheMarkedFrisketsOrTheMaskSelection) {
+  Frisket* kept = seltest::square(100, 10, 30, kFrisketActive);
+  Frisket* gone = seltest::square(10, 10, 30, kFrisketActive | kFrisketMarked);
+  auto* group = new Frisket;  // open: only its marked member goes, then the empty group
+  group->group = 1;
+  group->is_open = 1;
+  list_append(group->members, seltest::square(10, 100, 20, kFrisketActive | kFrisketMarked)->link);
+  for (Frisket* f : {kept, gone, group}) list_append(c->friskets, f->link);
+  erase_selection_mask(c);
+  c->selection_present = 1;
+  ASSERT_EQ(mask_at(c, 20, 20), 0);
+  recording.bytes.clear();
+  ASSERT_TRUE(play("clear_friskets\n"));
+  EXPECT_EQ(frisket_count(c->friskets), 1);
+  EXPECT_EQ(Frisket::from_link(c->friskets.next), kept);
+  EXPECT_EQ(mask_at(c, 20, 20), 255);
+  EXPECT_EQ(mask_at(c, 110, 20), 0);
+  ASSERT_GE(recorded().size(), 2u);
+  EXPECT_EQ(recorded()[1], kFrisketSelectionOpcode);  // the selection left, recorded
+  undo_last_operation(false);
+  EXPECT_EQ(frisket_count(c->friskets), 3);
+
+  // A pixel selection goes as a whole and the command records itself.
+  free_frisket_list(c->friskets);
+  set_mask(c, ShortRect{0, 0, kHeight, kWidth}, 255);
+  set_mask(c, ShortRect{5, 5, 15, 15}, 0);
+  c->selection_state.mask_selection = 1;
+  c->mask_bounds = ShortRect{5, 5, 15, 15};
+  recording.bytes.clear();
+  clear_friskets_now();
+  EXPECT_EQ(mask_at(c, 10, 10), 255);
+  EXPECT_EQ(c->selection_state.mask_selection, 0);
+  ASSERT_EQ(recorded().size(), 8u);
+  EXPECT_EQ(recorded()[1], kClearFrisketsOpcode);
+}
+
+TEST_F(FrisketClearing, TheFeatherGoesToTheMarkedFrisketsAndIsRefusedForAMask) {
+  Frisket* a = seltest::square(10, 10, 30, kFrisketActive | kFrisketMarked);
+  Frisket* b = seltest::square(60, 10, 30, kFrisketActive);
+  list_append(c->friskets, a->link);
+  list_append(c->friskets, b->link);
+  apply_feather_to_marked_friskets(4 << 16);
+  EXPECT_EQ(a->feather_radius, 4 << 16);
+  EXPECT_EQ(b->feather_radius, 0);
+  c->selection_state.mask_selection = 1;
+  tbxtest_push_answer(1);  // the alert
+  apply_feather_to_marked_friskets(2 << 16);
+  EXPECT_EQ(a->feather_radius, 4 << 16);
 }
 
 }  // namespace
