@@ -91,6 +91,8 @@ BOOL blit(DcObject& dst, int dx, int dy, int dw, int dh, const BlitSource* src, 
   Region area = Region(drect).intersect(dst.device_clip());
   if (area.empty()) return TRUE;
   RECT box = area.bounds();
+  if (dst.tracked_draws++ == 0) dst.drawn = box;
+  else UnionRect(&dst.drawn, &dst.drawn, &box);
 
   uint32_t pattern = 0;
   if (rop_uses_pattern(code)) {
@@ -492,7 +494,7 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  DrawScope scope(*d);
+  DrawScope scope(*d, DrawScope::Noted::kByBlit);
   return blit(*d, x, y, w, h, have_source ? &source : nullptr, sx + origin.x, sy + origin.y, sw,
               sh, rop, d->state.stretch_mode);
 }
@@ -518,7 +520,7 @@ int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, i
   // A bottom-up image measures the source rectangle from its lower-left corner.
   int top = dib.bottom_up ? height - sy - sh : sy;
   BlitSource source{dib.surface.get(), dib.valid, false, RGB(255, 255, 255)};
-  DrawScope scope(*d);
+  DrawScope scope(*d, DrawScope::Noted::kByBlit);
   if (!blit(*d, x, y, w, h, &source, sx, top, sw, sh, rop, d->state.stretch_mode)) return 0;
   return height;
 }
@@ -540,7 +542,7 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD w, DWORD h, int sx, int sy, U
   int ww = static_cast<int>(w), hh = static_cast<int>(h);
   int top = dib.bottom_up ? height - sy - hh : sy;
   BlitSource source{dib.surface.get(), dib.valid, false, RGB(255, 255, 255)};
-  DrawScope scope(*d);
+  DrawScope scope(*d, DrawScope::Noted::kByBlit);
   if (!blit(*d, x, y, ww, hh, &source, sx, top, ww, hh, SRCCOPY, COLORONCOLOR)) return 0;
   return static_cast<int>(std::min<int64_t>(scan_lines, height - std::min<int64_t>(start_scan, height)));
 }
