@@ -141,5 +141,24 @@ TEST_F(CategoryTabs, AChangedTabGoesToTheSelectorAndTooltipsNameTheCategory) {
   EXPECT_TRUE(GetWindowLongA(tips, GWL_STYLE) & TTS_NOPREFIX);
 }
 
+TEST_F(CategoryTabs, ARelayoutKeepsTheSizeAndFillsTheTabsOnlyOnce) {
+  auto* categories = new TestCategories(3, 16, true);
+  Use(categories);
+  Win::Tabs* tabs = make<Win::Tabs>("tabs", {{"x", "20"}, {"y", "10"}, {"width", "300"}, {"height", "40"}});
+  ASSERT_NE(tabs, nullptr);
+  tabs->Relayout();
+  ObjectRect r;
+  tabs->GetBounds(r);
+  EXPECT_EQ(r.x, 20);
+  EXPECT_EQ(r.y, 10);
+  EXPECT_EQ(r.width, 300);
+  EXPECT_EQ(r.height, 40);
+  // Categories the library gains later do not change the tabs.
+  categories->cells.push_back(new CBrushCellInfo());
+  categories->cell_count = 4;
+  tabs->Relayout();
+  EXPECT_EQ(SendMessageA(tabs->GetControlHandle(), TCM_GETITEMCOUNT, 0, 0), 3);
+}
+
 }  // namespace
 }  // namespace fwtest
