@@ -8,7 +8,9 @@
 
 #include "tbx_dialog_fixture.h"
 #include "tbx_stdfile.h"
+#include "kernel_paths.h"
 #include "user_constants.h"
+#include "win32_comdlg.h"
 #include "win32_strings.h"
 #include "win32_user.h"
 
@@ -51,6 +53,20 @@ TEST_F(StdFileTest, OpenDialogAnsweredWithAFileFillsTheReply) {
   ASSERT_EQ(tbx_get_current_folder(current, sizeof current), kTbxNoErr);
   EXPECT_EQ(std::string(current), folder_);
   EXPECT_EQ(tbx::first_window(), nullptr);
+}
+
+// The chooser's own answers serve as well, as a person's typing and OK would.
+TEST_F(StdFileTest, TheChoosersOwnAnswerQueueAnswersItToo) {
+  plat::common_dialog_answers().clear();
+  plat::common_dialog_answers().push(
+      plat::CommonDialogAnswer{plat::CommonDialogAnswer::Kind::File, plat::wide_from_path(folder_ + "/picture.png"), 0, 0});
+  TbxFileReply reply;
+  tbx_choose_file(100, 80, tbxtest::PStr("Open a picture"), nullptr, 0, nullptr, nullptr, &reply);
+  EXPECT_EQ(reply.good, 1);
+  EXPECT_EQ(tbxtest::text_of(reply.name), "picture.png");
+  EXPECT_EQ(plat::common_dialog_answers().pending(), 0u);
+  // With neither queue holding an answer nobody will ever answer: the run ends loudly.
+  EXPECT_THROW(tbx_choose_file(100, 80, nullptr, nullptr, 0, nullptr, nullptr, &reply), TbxUnexpectedModal);
 }
 
 TEST_F(StdFileTest, CancelLeavesTheReplyUnconfirmed) {
