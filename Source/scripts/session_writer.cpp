@@ -168,7 +168,7 @@ ScriptSession* create_session(int16_t storage_kind, int16_t stream_kind) {
   }
   if (storage_kind == kSessionInChunks) {
     const bool look = stream_kind == kLookStream;
-    s->resource_file = look ? look_library_res_file() : script_library_res_file();
+    s->resource_file = script_library_res_file();
     if (s->resource_file == kTbxNoResourceFile) {
       delete s;
       return nullptr;
