@@ -494,6 +494,24 @@ TEST_F(LibraryFile, ValuesAreWrittenBackInPlaceInTheirStoredFormAndTheCallersCop
   close_script_library();
 }
 
+TEST_F(LibraryFile, TheDirectoryWaitsForAWriteInProgressButIsTriedAgainAfterAFailedOne) {
+  create();
+  ScriptLibrary* l = open();
+  ASSERT_NE(l, nullptr);
+  ScriptSession* w = writer(l);
+  set_script_library_entry_name(l, w->item_index, "kept");
+  end(w);
+  l->directory_block.result = kTbxPbInProgress;
+  write_script_library_directory(l);
+  EXPECT_EQ(l->directory_changed, 1);
+  l->directory_block.result = kTbxDiskFullErr;  // the last write failed: this one is tried
+  write_script_library_directory(l);
+  EXPECT_EQ(l->directory_changed, 0);
+  const std::string f = tbxtest::read_file(path());
+  EXPECT_EQ(be(f, 0, 2), 1u);
+  EXPECT_EQ(f.substr(30, 5), std::string("\x04kept"));
+}
+
 // Library files damaged at random in their directory and their blocks open with a message or
 // not at all, and every item reads, positions, shrinks and is deleted without a crash, a hang or
 // a write outside the file's blocks. A fixed number of cases from a fixed seed.
