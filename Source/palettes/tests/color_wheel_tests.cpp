@@ -67,6 +67,27 @@ TEST_F(ColorWheel, TheRingStartsBelowTheCentreAndGrowsClockwise) {
   EXPECT_EQ(cached(100, 188) >> 24, 0u);  // the middle of the ring is opaque
 }
 
+TEST_F(ColorWheel, EveryPointShowsTheColourAClickThereGives) {
+  // Around the ring and across the triangle, the pixel shown and the colour the edited colour
+  // would take agree to a few steps (the picture is worked out in floating point).
+  const WheelPoint tip = wheel_.vertex_tip;
+  const struct {
+    int x, y;
+    uint32_t hls;
+  } points[] = {
+      {100, 188, 0x00FF8000u},  // below: hue 0, blue
+      {12, 100, 0x40FF8000u},   // left
+      {100, 12, 0x80FF8000u},   // above
+      {188, 100, 0xC0FF8000u},  // right
+      {static_cast<int>(tip.x) - 6, static_cast<int>(tip.y), wheel_.ColorAt(WheelPoint{tip.x - 6, tip.y})},
+  };
+  for (const auto& p : points) {
+    const uint32_t shown = cached(p.x, p.y) & 0x00FFFFFF, given = hls_to_rgb(p.hls) & 0x00FFFFFF;
+    for (int shift : {16, 8, 0})
+      EXPECT_NEAR(static_cast<int>(shown >> shift & 0xFF), static_cast<int>(given >> shift & 0xFF), 8) << p.x << "," << p.y;
+  }
+}
+
 TEST_F(ColorWheel, TheTriangleGivesSaturationAcrossAndLightnessUp) {
   const WheelPoint tip = wheel_.vertex_tip;
   const uint32_t at_tip = wheel_.ColorAt(WheelPoint{tip.x - 0.5f, tip.y});
@@ -107,7 +128,7 @@ TEST_F(ColorWheel, PointsOutsideTheTriangleComeToItsBorder) {
 
 TEST_F(ColorWheel, TheCloneColourGreysTheWheelAndBack) {
   const uint32_t colour = cached(100, 188);
-  EXPECT_NE((colour >> 16) & 0xFF, colour & 0xFF);  // red at the bottom of the ring
+  EXPECT_NE((colour >> 16) & 0xFF, colour & 0xFF);  // blue at the bottom of the ring
   current_brush_variant.clone_sample = 1;
   wheel_.Prepare();
   const uint32_t grey = cached(100, 188);

@@ -25,7 +25,7 @@
 #include "shapes/shape_tool_controls.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/RadioGroupRecord.h"
-#include "palettes/radio_icon_object.h"
+#include "palettes/objects/icon_button_object.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -347,7 +347,7 @@ TEST_F(ToolSelection, ThePointAndShapePagesShowThePictureOfTheToolTheirGroupShow
   group.palette = property_bar;
   PictureSpy shown(19, property_bar);
   append_object(page.objects, &shown);
-  rect_rb_icon_object icon(40 + 4, kRadioIconKind, 0, property_bar, nullptr, nullptr);
+  rect_rb_icon_object icon(40 + 4, kIconButtonKind, 0, property_bar, nullptr, nullptr);
   icon.picture = picture;
   icon.group = &group;
   append_object(property_bar->objects, &icon);
@@ -360,11 +360,11 @@ TEST_F(ToolSelection, ThePointAndShapePagesShowThePictureOfTheToolTheirGroupShow
   property_bar->pages.push_back(&page);
   RadioGroupRecord* kept_group = property_bar->page_radio_group;
   property_bar->page_radio_group = &group;
-  for (const Case& c : {Case{T::kShapeSelectionTool, kRadioIconKind, 19, true},
-                        Case{T::kShapeSelectionWholeTool, kRadioIconKind, 19, true},
-                        Case{T::kShapeSelectionTool, kToolboxIconKind, 19, false},
-                        Case{T::kShapeSelectionTool, kRadioIconKind, 20, false},
-                        Case{T::kMagicWandTool, kRadioIconKind, 19, false}}) {
+  for (const Case& c : {Case{T::kShapeSelectionTool, kIconButtonKind, 19, true},
+                        Case{T::kShapeSelectionWholeTool, kIconButtonKind, 19, true},
+                        Case{T::kShapeSelectionTool, kIconButtonXKind, 19, false},
+                        Case{T::kShapeSelectionTool, kIconButtonKind, 20, false},
+                        Case{T::kMagicWandTool, kIconButtonKind, 19, false}}) {
     SCOPED_TRACE(c.tool);
     select_tool(T::kBrushTool);
     group.selected_value = 44;

@@ -16,7 +16,7 @@
 #include "palettes/bars_list.h"
 #include "palettes/info_palette.h"
 #include "palettes/PaletteRecord.h"
-#include "palettes/radio_icon_object.h"
+#include "palettes/objects/icon_button_object.h"
 #include "palettes/RadioGroupRecord.h"
 #include "selection/draw_mode.h"
 #include "selection/frisket_outlines.h"
@@ -123,7 +123,7 @@ void show_page_tool_picture(PaletteRecord* page_bar) {
   PalettePageRecord* page = page_bar ? page_bar->page_record : nullptr;
   if (!group || !page || page->objects.next == &page->objects) return;
   auto* icon = dynamic_cast<rect_rb_icon_object*>(radio_group_member(group, group->selected_value));
-  if (!icon || icon->kind != kRadioIconKind || !icon->picture) return;
+  if (!icon || icon->kind != kIconButtonKind || !icon->picture) return;
   auto* first = static_cast<palette_obj*>(page->objects.next);
   if (first->kind != kPictureObjectKind) return;
   int16_t picture_id = 0;
