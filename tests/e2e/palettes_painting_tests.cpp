@@ -2,6 +2,7 @@
 // the Brush Selector Bar and the Colors palette shown; with the mouse the user chooses the Brush
 // in the Toolbox (after the Dropper), another variant in the Brush Selector Bar and a red on the
 // colour wheel, and paints a stroke: it is painted with the brush, in that variant and colour.
+// Holding the mouse on a Toolbox button of several tools opens its flyout.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "document/tree/canvas_creation.h"
 #include "input_script.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/RadioGroupRecord.h"
 #include "palettes/bars_list.h"
 #include "palettes/color_wheel/CColorWheelBuddy.h"
 #include "palettes/objects/icon_button_object.h"
@@ -166,6 +168,63 @@ TEST_F(PalettesPainting, TheToolVariantAndColourChosenWithTheMousePaintTheStroke
   EXPECT_LT(static_cast<int>(chosen_colour & 0xFF), 60);
   EXPECT_GT(painted, 20);
   EXPECT_GT(reddish, painted / 2);
+}
+
+// Holding the mouse on the selection tools' button opens its flyout; the oval chosen there
+// becomes the current tool and the tool the button shows.
+TEST_F(PalettesPainting, TheHeldToolboxButtonOpensItsFlyout) {
+  int step = 0;
+  bool brush_shown = false;
+  int16_t after_flyout = 0, slot_shows = 0;
+  auto slot_button = [](PaletteRecord* toolbox) {
+    for (TQueue* n = toolbox->objects.next; n != &toolbox->objects; n = n->next)
+      if (static_cast<palette_obj*>(n)->object_id == T::kRectSelectionTool)
+        return static_cast<rect_rb_icon_object*>(static_cast<palette_obj*>(n));
+    return static_cast<rect_rb_icon_object*>(nullptr);
+  };
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100) return;
+    PaletteRecord* toolbox = bar(kToolboxBar);
+    switch (step++) {
+      case 0:
+        return;  // the start-up finishes
+      case 1: {
+        rect_rb_icon_object* slot = toolbox && toolbox->window ? slot_button(toolbox) : nullptr;
+        brush_shown = slot && current_tool_id() == T::kBrushTool && slot->ShownInSlot();
+        if (!brush_shown) break;
+        // The oval is the flyout's second cell, one button's width on.
+        const POINT at = centre_of(toolbox, slot->bounds);
+        const int w = slot->bounds.right - slot->bounds.left;
+        plat::test::InputScript& input = desktop->input();
+        input.at(ms(10)).move_to(at).press(Button::Left);
+        input.after(ms(800)).move_to(POINT{at.x + 1, at.y});
+        input.after(ms(40)).move_to(POINT{at.x + w, at.y});
+        input.after(ms(40)).move_to(POINT{at.x + w + 1, at.y});
+        input.after(ms(40)).release(Button::Left);
+        return;
+      }
+      case 2:
+      case 3:
+      case 4:
+      case 5:
+        return;  // the ticks go on while the button is held
+      case 6: {
+        after_flyout = current_tool_id();
+        rect_rb_icon_object* slot = slot_button(toolbox);
+        slot_shows = slot && slot->slot_group ? slot->slot_group->selected_value : 0;
+        break;
+      }
+      default:
+        break;
+    }
+    step = 100;
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  ASSERT_TRUE(brush_shown);
+  EXPECT_EQ(after_flyout, T::kOvalSelectionTool);
+  EXPECT_EQ(slot_shows, T::kOvalSelectionTool);
 }
 
 }  // namespace
