@@ -347,7 +347,7 @@ TEST_F(ToolSelection, ThePointAndShapePagesShowThePictureOfTheToolTheirGroupShow
   group.palette = property_bar;
   PictureSpy shown(19, property_bar);
   append_object(page.objects, &shown);
-  rect_rb_icon_object icon(40 + 4, kIconButtonKind, 0, property_bar, nullptr, nullptr);
+  rect_rb_icon_object icon(40 + 4, kIconButtonKind, property_bar, ShortRect{}, nullptr, false);
   icon.picture = picture;
   icon.group = &group;
   append_object(property_bar->objects, &icon);
@@ -382,6 +382,9 @@ TEST_F(ToolSelection, ThePointAndShapePagesShowThePictureOfTheToolTheirGroupShow
   property_bar->page_radio_group = kept_group;
   icon.prev->next = icon.next;
   icon.next->prev = icon.prev;
+  // The picture is the resource file's, and the group this test's own.
+  icon.picture = nullptr;
+  icon.group = nullptr;
   tbx_close_resource_file(file);
 }
 
