@@ -28,8 +28,6 @@ constexpr uint32_t kIconSlotMarkColour = 0x222222;
 
 class rect_rb_icon_object : public palette_obj {
  public:
-  // The plain rectangle form of every palette object: no picture, no group.
-  using palette_obj::palette_obj;
   // Reads the tail, loads the picture and joins the palette's radio groups whose id range holds
   // the icon: a slot group (flag 0x2000) or its selection group.
   rect_rb_icon_object(PaletteRecordReader& reader, PaletteRecord* palette);

@@ -30,6 +30,7 @@
 #include "palettes/popup_object.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/objects/icon_button_object.h"
+#include "palettes/objects/picture_button_object.h"
 #include "palettes/palette_pictures.h"
 #include "palettes/small_pixmap.h"
 #include "tbx_menu.h"
@@ -121,6 +122,12 @@ TEST(PaletteRecords, TailsComeBackAsTheyWereRead) {
        [](PaletteRecordWriter& w) {
          palettetest::icon_tail(-1, 0, 1, 0, "", "")(w);
          w.Short(-1);
+       }},
+      {"picture button", 19, 130,
+       [](PaletteRecordWriter& w) {
+         w.Short(-1);
+         palettetest::put_name(w, "Lasso", 64);
+         palettetest::put_name(w, "Play Script", 64);
        }},
       {"owner-drawn area", 20, 258,
        [](PaletteRecordWriter& w) {
@@ -274,6 +281,37 @@ TEST(PaletteResources, TheToolboxHoldsABoundButtonForEveryToolWithItsPicture) {
   EXPECT_NE(next_bound_control(nullptr, 147), nullptr);  // "Current Tool"
   dispose_palette(toolbox);
   record.resourceFlipper = nullptr;  // later tests read resources unconverted again
+}
+
+TEST(PictureButtons, StatesCursorAndAPictureNumberWithoutAPicture) {
+  clear_control_bindings();
+  std::vector<uint8_t> record;
+  add_record(record, Header{7, 19, 0x8000A00, {0, 0, 28, 28}, {}, ""}, 130, [](PaletteRecordWriter& w) {
+    w.Short(-1);
+    palettetest::put_name(w, "", 64);
+    palettetest::put_name(w, "Brush Size", 64);
+  });
+  PaletteRecordReader reader(record.data(), record.size());
+  std::unique_ptr<palette_obj> object(create_palette_object(reader, nullptr));
+  ASSERT_NE(object, nullptr);
+  auto* button = static_cast<rect_picture_object*>(object.get());
+  EXPECT_NE(button->flags & kPaletteObjTracksPointer, 0u);  // active: it follows the pointer
+  EXPECT_EQ(find_bound_slider(80), nullptr);
+  EXPECT_NE(next_bound_control(nullptr, 80), nullptr);  // bound under its command name
+  set_bound_controls_bool(80, true, false);
+  EXPECT_EQ(button->on, 1);
+  button->SetEnabled(false, false);
+  EXPECT_EQ(button->disabled, 1);
+  EXPECT_FALSE(button->Click(nullptr));  // disabled: takes no click
+  TbxEventRecord shifted{};
+  shifted.modifiers = 0x200;
+  EXPECT_EQ(button->GetCursorId(&shifted), 205);
+  EXPECT_EQ(button->GetCursorId(nullptr), -1);
+  button->SetPictureId(31999, false);  // no such picture: none, the number kept
+  EXPECT_EQ(button->picture, nullptr);
+  EXPECT_EQ(button->picture_id, 31999);
+  object.reset();
+  EXPECT_EQ(next_bound_control(nullptr, 80), nullptr);
 }
 
 TEST(SliderValues, TypedNumbersAndShownTextsFollowTheValueFormat) {
