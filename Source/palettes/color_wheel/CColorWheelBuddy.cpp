@@ -54,14 +54,9 @@ EditedColour& edited() {
 
 bool clone_colour_on() { return current_brush_variant.clone_sample != 0; }
 
-// The wheel's pixels are worked out in floating point, whose hue 0 is red, but the edited colour
-// takes the integer conversion, whose hue 0 is blue and red a third of a turn on. The pixels are
-// drawn a third of a turn back, so that every point shows the colour a click there gives.
-constexpr uint32_t kThirdOfATurn = 85;
-uint32_t shown_rgb(uint32_t hls) {
-  const uint32_t hue = ((hls >> 24) + 256 - kThirdOfATurn) & 0xFF;
-  return hls_to_rgb_packed_float((hls & 0x00FFFFFF) | hue << 24) & 0x00FFFFFF;
-}
+// The wheel's pixels take the floating-point conversion; the colour picked takes the integer
+// one. Both put blue at hue 0, so every point shows the colour a click there gives.
+uint32_t shown_rgb(uint32_t hls) { return hls_to_rgb_packed_float(hls) & 0x00FFFFFF; }
 
 void append(unsigned char* text, const char* more) {
   const size_t have = text[0], add = std::min<size_t>(std::strlen(more), 255 - have);

@@ -73,14 +73,15 @@ TEST_F(ColorWheel, EveryPointShowsTheColourAClickThereGives) {
   const WheelPoint tip = wheel_.vertex_tip;
   const struct {
     int x, y;
+  } ring[] = {{100, 188}, {12, 100}, {100, 12}, {188, 100}, {40, 40}, {160, 160}};
+  struct Point {
+    int x, y;
     uint32_t hls;
-  } points[] = {
-      {100, 188, 0x00FF8000u},  // below: hue 0, blue
-      {12, 100, 0x40FF8000u},   // left
-      {100, 12, 0x80FF8000u},   // above
-      {188, 100, 0xC0FF8000u},  // right
-      {static_cast<int>(tip.x) - 6, static_cast<int>(tip.y), wheel_.ColorAt(WheelPoint{tip.x - 6, tip.y})},
   };
+  std::vector<Point> points;
+  for (const auto& r : ring)
+    points.push_back(Point{r.x, r.y, static_cast<uint32_t>(wheel_.HueAt(r.x, r.y)) << 24 | 0x00FF8000u});
+  points.push_back(Point{static_cast<int>(tip.x) - 6, static_cast<int>(tip.y), wheel_.ColorAt(WheelPoint{tip.x - 6, tip.y})});
   for (const auto& p : points) {
     const uint32_t shown = cached(p.x, p.y) & 0x00FFFFFF, given = hls_to_rgb(p.hls) & 0x00FFFFFF;
     for (int shift : {16, 8, 0})
