@@ -174,6 +174,20 @@ TEST_F(FrisketSelectionRecords, IncrementalSelectionsAddAndSubtract) {
   EXPECT_EQ(frisket_count(c->friskets), 2);
 }
 
+TEST_F(FrisketSelectionRecords, AnIncrementalFrisketOnAPixelSelectionChangesOnlyTheMask) {
+  set_mask(c, ShortRect{0, 0, kHeight, kWidth}, 255);
+  set_mask(c, ShortRect{100, 100, 120, 120}, 0);
+  c->selection_state.mask_selection = 1;
+  c->mask_bounds = ShortRect{100, 100, 120, 120};
+  ASSERT_TRUE(play("incremental_frisket_selection op 1 antialias 1\n" + kSquare + "frisket_selection_end\n"));
+  EXPECT_EQ(mask_at(c, 30, 30), 0);
+  EXPECT_EQ(mask_at(c, 110, 110), 0);
+  EXPECT_TRUE(list_head_empty(c->friskets));
+  EXPECT_EQ(c->selection_state.mask_selection, 1);
+  EXPECT_EQ(c->mask_bounds.top, 10);
+  EXPECT_EQ(c->mask_bounds.bottom, 120);
+}
+
 }  // namespace
 
 namespace {
