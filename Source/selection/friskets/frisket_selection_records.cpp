@@ -338,8 +338,10 @@ bool play_selection(ScriptSession* session, ScriptRecordHeader header, PlaybackN
     if (!session_seek(session, position)) return false;
     break;
   }
+  const bool feather_changed = c->selection_feather != feather;
   c->selection_feather = feather;
   c->selection_feathered = feather > 0;
+  if (feather_changed) refresh_selection_controls();
   const bool newer = node && node->has_script_version;
   if (header.sub_code == kFrisketRecordUndo) begin_selection_undo(c, kFrisketSelectionUndoKind);
   if (newer) {
