@@ -5,12 +5,14 @@
 #include <cstring>
 #include <new>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "document/tree/MaskChannel.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "PicDB/picture_database.h"
+#include "effects/resample_rows.h"
 #include "rip.h"
 
 namespace {
@@ -234,4 +236,47 @@ void scale_layer_mask_rects(MaskChannel* m, float fx, float fy) {
   r.right = scaled(r.right, fx);
   r.top = scaled(r.top, fy);
   r.bottom = scaled(r.bottom, fy);
+}
+
+namespace {
+
+int16_t get_mask_row_callback(void* state, uint32_t* words) {
+  auto* cursor = static_cast<MaskRowCursor*>(state);
+  cursor->database->database()->pb_get_mask(static_cast<int16_t>(cursor->first_row + cursor->done), cursor->first_column,
+                                            cursor->values, words, 3, false);
+  ++cursor->done;
+  return 0;
+}
+
+}  // namespace
+
+int16_t put_mask_row_callback(void* state, uint32_t* words) {
+  auto* cursor = static_cast<MaskRowCursor*>(state);
+  cursor->database->database()->pb_put_mask(static_cast<int16_t>(cursor->first_row + cursor->done), cursor->first_column,
+                                            cursor->values, words, 3, false);
+  ++cursor->done;
+  return 0;
+}
+
+bool scale_layer_mask(MaskChannel* m, float fx, float fy) {
+  if (!m || !m->mask_plane.database()) return false;
+  const ShortRect r = mask_bounds_in_canvas(*m);
+  const int32_t h = r.bottom - r.top, w = r.right - r.left;
+  const int32_t w2 = static_cast<int32_t>(std::trunc(static_cast<double>(w * fx) + 0.5));
+  const int32_t h2 = static_cast<int32_t>(std::trunc(static_cast<double>(h * fy) + 0.5));
+  IPictureDatabase* fresh = new_mask_database(*m, w2, h2);
+  if (!fresh) return false;
+  picture_database target;
+  if (!target.adopt(fresh, nullptr)) return false;
+  MaskRowCursor from{&m->mask_plane, static_cast<int16_t>(h), static_cast<int16_t>(w), 0, 0, 0};
+  MaskRowCursor to{&target, static_cast<int16_t>(h2), static_cast<int16_t>(w2), 0, 0, 0};
+  if (resample_image_rows(1, h, w, h2, w2, get_mask_row_callback, &from, put_mask_row_callback, &to, 0, false, 0.0, 0.0) !=
+      kResampleDone)
+    return false;
+  const uint8_t created = m->mask_plane.created;
+  m->mask_plane = std::move(target);
+  m->mask_plane.owner = nullptr;
+  m->mask_plane.created = created;
+  scale_layer_mask_rects(m, fx, fy);
+  return true;
 }

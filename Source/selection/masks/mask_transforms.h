@@ -7,6 +7,21 @@
 
 #include "ShortRect.h"
 
+class picture_database;
+
+// Where the resampler reads or writes rows of a mask.
+struct MaskRowCursor {
+  const picture_database* database = nullptr;
+  int16_t rows = 0;
+  int16_t values = 0;
+  int16_t first_column = 0;
+  int16_t first_row = 0;
+  int32_t done = 0;
+};
+
+// The resampler's sink: writes the top bytes of the row's words as the next mask row; 0.
+int16_t put_mask_row_callback(void* cursor, uint32_t* words);
+
 struct MaskChannel;
 
 // A canvas channel turned upside down or mirrored left to right over the current canvas.
@@ -25,5 +40,8 @@ void shear_mask_row(const uint8_t* source, int32_t n, int32_t count, double shif
 // In place between n 32-bit words holding a value in their top byte and n bytes.
 void mask_words_to_bytes(uint32_t* buffer, int32_t n);
 void mask_bytes_to_words(uint32_t* buffer, int32_t n);
+// Resamples the layer mask's content by the factors into a new database and scales its
+// rectangles; false, with the mask unchanged, when it cannot be done.
+bool scale_layer_mask(MaskChannel* m, float fx, float fy);
 // Scales the layer mask's origin and bounds (each value rounded half up, then toward zero).
 void scale_layer_mask_rects(MaskChannel* m, float fx, float fy);

@@ -81,6 +81,20 @@ TEST_F(MaskTransforms, RotatingByNothingCopiesAndByAHalfTurnTurnsTheContent) {
   EXPECT_EQ(row_of(m, 3, 6), (std::vector<uint8_t>{60, 50, 40, 30, 20, 10}));
 }
 
+TEST_F(MaskTransforms, ALayerMaskScalesItsContentAndItsRectangles) {
+  MaskChannel* m = new_mask_channel(c, 4, 4);
+  ASSERT_NE(m, nullptr);
+  m->bounds = ShortRect{0, 0, 4, 4};
+  m->origin_h = 10;
+  const uint8_t half[4] = {0, 0, 255, 255};
+  for (int16_t r = 0; r < 4; ++r) m->mask_plane.database()->pb_put_mask_packed(r, 0, 4, half);
+  ASSERT_TRUE(scale_layer_mask(m, 2.0f, 2.0f));
+  EXPECT_EQ(m->bounds.right, 8);
+  EXPECT_EQ(m->bounds.bottom, 8);
+  EXPECT_EQ(m->origin_h, 20);
+  EXPECT_EQ(row_of(m, 7, 8), (std::vector<uint8_t>{0, 0, 0, 0, 255, 255, 255, 255}));
+}
+
 TEST_F(MaskTransforms, ScaledRectanglesRoundHalfUpTowardZero) {
   MaskChannel m;
   m.bounds = ShortRect{-3, 0, 5, 9};
