@@ -832,11 +832,15 @@ class Compiler {
     plat::ResourceImage image = image_source();
     expect_punct("}");
     if (image.width > INT16_MAX || image.height > INT16_MAX) fail("picture too large");
+    // In the file's order, as the program's loader turns it round: the rectangle in big-endian
+    // numbers, then each pixel one big-endian word of transparency, red, green and blue.
     ByteWriter w;
-    for (int v : {0, 0, image.height, image.width}) w.le16(static_cast<uint16_t>(v));
+    for (int v : {0, 0, image.height, image.width}) w.be16(static_cast<uint16_t>(v));
     for (size_t i = 0; i < image.bgra.size(); i += 4) {
-      w.bytes(&image.bgra[i], 3);
       w.u8(static_cast<uint8_t>(255 - image.bgra[i + 3]));
+      w.u8(image.bgra[i + 2]);
+      w.u8(image.bgra[i + 1]);
+      w.u8(image.bgra[i]);
     }
     return w.take();
   }

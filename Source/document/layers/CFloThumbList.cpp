@@ -9,8 +9,10 @@
 #include "app/graphics/packed_colours.h"
 #include "app/text/string_lists.h"
 #include "commands/control_binding.h"
+#include "commands/menu_state.h"
 #include "composite_methods.h"
 #include "document/layers/current_layer.h"
+#include "document/layers/layer_controls.h"
 #include "document/layers/layer_groups.h"
 #include "document/layers/layer_list_walk.h"
 #include "document/layers/layer_order.h"
@@ -24,6 +26,7 @@
 #include "palettes/CThumbListSettings.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "PicDB/picture_database.h"
+#include "selection/channel_list.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
@@ -79,6 +82,14 @@ void picture_in(int16_t id, const ShortRect& box, TbxCGrafPort* port) {
 }
 
 cruiser* row_item(int32_t row) { return layer_list_item_at_row(row); }
+
+// After a click changed which layers are selected: the channels, the controls that show the
+// current layer's attributes and the menus follow.
+void selection_changed() {
+  rebuild_channels_list();
+  refresh_layer_controls(false);
+  update_menu_state();
+}
 
 void toggle_shown(cruiser* item) {
   if (auto* c = dynamic_cast<canvas*>(item)) {
@@ -277,6 +288,7 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
       deselect_all_layers(c);
       c->set_current_layer(nullptr);
       refresh_layers_palette();
+      selection_changed();
     }
     return true;
   }
@@ -322,6 +334,7 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
     deselect_all_layers(c);
     c->set_current_layer(nullptr);
     refresh_layers_palette();
+    selection_changed();
     return true;
   }
   if (shift) {
@@ -333,6 +346,7 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
   }
   record_selected_layer_paths();
   refresh_layers_palette();
+  selection_changed();
   // A drag moves the item: down past a row it goes above the row below the target (the bottom
   // of the canvas's list past the last), up it goes above the target row.
   ShortPoint at = point;
@@ -402,9 +416,8 @@ int32_t layer_list_area_click(quickdraw_rect_object* area, const TbxEventRecord*
   if (!area || !event) return 0;
   TbxCGrafPort* port = area->Port();
   if (port) tbx_set_current_port(port);
-  ShortPoint at = event->where;
-  tbx_screen_to_port_point(&at);
-  return CFloThumbList::Instance().Click(area->content_rect, at, event->modifiers, port) ? 1 : 0;
+  // The palette hands the press on with its point local to the window.
+  return CFloThumbList::Instance().Click(area->content_rect, event->where, event->modifiers, port) ? 1 : 0;
 }
 
 int32_t layer_list_area_draw(quickdraw_rect_object* area) {
