@@ -2,7 +2,8 @@
 // list of the document's layers; a click on a row's eye hides the layer, a click on its name makes
 // it current, a drag moves it to the top of the stack, a drag of the opacity slider changes its
 // opacity and the method pop-up its composite method. The canvas then matches the layers combined
-// by hand in the palette's order, and undo and redo walk the palette's steps back and forth.
+// by hand in the palette's order, and undo and redo walk the palette's steps back and forth. A
+// double click on a name renames the layer through the Layer Attributes dialog.
 #include <vector>
 
 #include "commands/CommandInvocation.h"
@@ -28,6 +29,7 @@
 #include "layer_canvas.h"
 #include "program_run.h"
 #include "rip.h"
+#include "tbx_dialog_answers.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "windows/document_lifecycle.h"
@@ -75,7 +77,7 @@ TEST_F(LayersPaletteRun, RowsAndControlsOfThePaletteChangeTheLayersWithUndo) {
   canvas* c = nullptr;
   std::vector<layer*> l;
   bool palette_shown = false, list_found = false;
-  bool hidden = false, current = false, moved_to_top = false, controls_enabled = false;
+  bool hidden = false, current = false, moved_to_top = false, controls_enabled = false, renamed = false;
   uint16_t opacity_after = 0;
   int16_t method_after = -1;
   std::vector<uint32_t> after_hide, final_state, final_by_hand, after_undo, after_redo;
@@ -120,7 +122,8 @@ TEST_F(LayersPaletteRun, RowsAndControlsOfThePaletteChangeTheLayersWithUndo) {
         return;
       case 3:
         current = c->current_layer == l[0];
-        desktop->input().at(ms(10)).move_to(row_point(2, 120)).press(plat::test::Button::Left)
+        // Away from the last click's point: a press there would be a double click.
+        desktop->input().at(ms(10)).move_to(row_point(2, 160)).press(plat::test::Button::Left)
             .drag_by({0, -2 * row_height}, 8, ms(16)).release(plat::test::Button::Left);
         return;
       case 4:
@@ -155,8 +158,15 @@ TEST_F(LayersPaletteRun, RowsAndControlsOfThePaletteChangeTheLayersWithUndo) {
         after_undo = composite(c);
         for (int i = 0; i < 2; ++i) command("MenuEdit|Redo");
         after_redo = composite(c);
-        break;
+        // A double click on the top row's name opens the Layer Attributes dialog, where the user
+        // types a new name.
+        tbxtest_push_text_answer(1, "Sky");
+        desktop->input().at(ms(10)).move_to(row_point(0, 120)).click().click();
+        return;
       }
+      case 8:
+        renamed = l[0]->name == "Sky";
+        break;
       default:
         break;
     }
@@ -180,6 +190,7 @@ TEST_F(LayersPaletteRun, RowsAndControlsOfThePaletteChangeTheLayersWithUndo) {
   EXPECT_EQ(final_state, final_by_hand);
   EXPECT_EQ(after_undo, after_hide);
   EXPECT_EQ(after_redo, final_state);
+  EXPECT_TRUE(renamed);
 }
 
 }  // namespace
