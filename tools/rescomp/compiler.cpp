@@ -585,8 +585,8 @@ class Compiler {
       e.data = ditl();
     else if (type == fourcc("MENU"))
       e.data = toolbox_menu(e.id);
-    else if (type == fourcc("PIKT"))
-      e.data = pikt();
+    else if (type == fourcc("PIKT") || type == fourcc("J3PC"))
+      e.data = picture_in_file_order();
     else if (type == fourcc("CURS"))
       e.data = cursor();
     else if (type == fourcc("TAP#"))
@@ -825,22 +825,25 @@ class Compiler {
     return w.take();
   }
 
-  // A program picture: the bounds as a little-endian rectangle, then rows top to bottom of
-  // blue, green, red and transparency (0 opaque, 255 clear).
-  std::vector<uint8_t> pikt() {
+  // The image of a picture resource's body, at most 32767 pixels each way.
+  plat::ResourceImage picture_image() {
     expect_punct("{");
     plat::ResourceImage image = image_source();
     expect_punct("}");
     if (image.width > INT16_MAX || image.height > INT16_MAX) fail("picture too large");
-    // In the file's order, as the program's loader turns it round: the rectangle in big-endian
-    // numbers, then each pixel one big-endian word of transparency, red, green and blue.
+    return image;
+  }
+
+  // A program picture or a palette picture, stored as the program's flipper reads it: the bounds
+  // as a big-endian rectangle, then rows top to bottom of big-endian words 0xTTRRGGBB (TT the
+  // transparency, 0 opaque, 255 clear).
+  std::vector<uint8_t> picture_in_file_order() {
+    const plat::ResourceImage image = picture_image();
     ByteWriter w;
     for (int v : {0, 0, image.height, image.width}) w.be16(static_cast<uint16_t>(v));
     for (size_t i = 0; i < image.bgra.size(); i += 4) {
       w.u8(static_cast<uint8_t>(255 - image.bgra[i + 3]));
-      w.u8(image.bgra[i + 2]);
-      w.u8(image.bgra[i + 1]);
-      w.u8(image.bgra[i]);
+      for (int c = 2; c >= 0; --c) w.u8(image.bgra[i + static_cast<size_t>(c)]);
     }
     return w.take();
   }
