@@ -134,7 +134,8 @@ TEST_F(LayersPaletteRun, RowsAndControlsOfThePaletteChangeTheLayersWithUndo) {
         after_hide = composite(c);
         // The first layer's opacity by the slider's thumb, dragged to the left.
         auto* slider = first_object_of_kind<slider_object>(palette, kSliderKind);
-        controls_enabled = slider && !slider->disabled;
+        auto* method = first_object_of_kind<popup_object>(palette, kPopupKind);
+        controls_enabled = slider && !slider->disabled && method && !method->disabled;
         if (!slider || !slider->slider) break;
         const ShortRect& thumb = slider->slider->thumb_rect;
         const POINT from{content.left + (thumb.left + thumb.right) / 2, content.top + (thumb.top + thumb.bottom) / 2};
