@@ -26,7 +26,6 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/RadioGroupRecord.h"
 #include "palettes/objects/icon_button_object.h"
-#include "palettes/palette_pictures.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -348,8 +347,7 @@ TEST_F(ToolSelection, ThePointAndShapePagesShowThePictureOfTheToolTheirGroupShow
   group.palette = property_bar;
   PictureSpy shown(19, property_bar);
   append_object(page.objects, &shown);
-  rect_rb_icon_object icon(40 + 4, kIconButtonKind, property_bar, ShortRect{}, nullptr, true);
-  free_palette_picture(icon.picture);
+  rect_rb_icon_object icon(40 + 4, kIconButtonKind, property_bar, ShortRect{}, nullptr, false);
   icon.picture = picture;
   icon.group = &group;
   append_object(property_bar->objects, &icon);
@@ -384,7 +382,9 @@ TEST_F(ToolSelection, ThePointAndShapePagesShowThePictureOfTheToolTheirGroupShow
   property_bar->page_radio_group = kept_group;
   icon.prev->next = icon.next;
   icon.next->prev = icon.prev;
-  icon.picture = nullptr;  // the resource file's, not the icon's
+  // The picture is the resource file's, and the group this test's own.
+  icon.picture = nullptr;
+  icon.group = nullptr;
   tbx_close_resource_file(file);
 }
 
