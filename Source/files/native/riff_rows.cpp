@@ -14,7 +14,7 @@ namespace {
 RiffCodeTables* g_tables = nullptr;
 
 constexpr int kMaxCodeLength = 31;
-constexpr int kFastBits = 10;
+constexpr int kFastBits = kRiffFastBits;
 constexpr uint32_t kNoCandidate = 0xFFFFFFFFu;
 constexpr int32_t kShortestRecord = 6;
 
@@ -259,10 +259,11 @@ struct BitReader {
   const uint8_t* data;
   uint64_t total;  // bits
   uint64_t at = 0;
-  uint32_t peek(int count) const {  // the record buffer has zeros after the record
-    const uint8_t* p = data + (at >> 3);
-    const uint32_t word = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-    return (word >> (24 - count - static_cast<int>(at & 7))) & ((1u << count) - 1);
+  uint32_t peek(int count) const {  // the record buffer has bytes to spare after the record
+    uint64_t word = 0;
+    std::memcpy(&word, data + (at >> 3), sizeof word);
+    word = __builtin_bswap64(word);
+    return static_cast<uint32_t>((word << (at & 7)) >> (64 - count));
   }
   bool bit(bool* one) {
     if (at >= total) return false;
