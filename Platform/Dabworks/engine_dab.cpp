@@ -272,7 +272,7 @@ void Engine::take_up_canvas(const DabParams& d) {
     const double c = std::cos(d.cross_angle), s = std::sin(d.cross_angle);
     std::array<double, PaintWell::kCells> sum_r{}, sum_g{}, sum_b{}, weight{}, cover{};
     const bool pick_up = to.on_layer && context_.pick_up_underlying && *context_.pick_up_underlying &&
-                         functions_.get_pickup_pixel;
+                         functions_.sample_pickup_color;
     picture* target = *context_.paint_target;
     for (int32_t y = sy / 2; have && y < h; y += sy) {
       const int32_t dy = r.top + y + to.off_v;
@@ -288,7 +288,7 @@ void Engine::take_up_canvas(const DabParams& d) {
         uint32_t px = row_scratch_[static_cast<size_t>(dx - a)];
         double k = cov / 65535.0;
         if (pick_up) {
-          px = functions_.get_pickup_pixel(target, 0, r.left + x, r.top + y);
+          px = functions_.sample_pickup_color(target, 0, static_cast<int16_t>(r.left + x), static_cast<int16_t>(r.top + y), 0);
         } else if (to.on_layer) {
           k *= kernels::opacity_of(px) / 255.0;
         }

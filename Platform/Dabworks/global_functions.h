@@ -28,14 +28,10 @@ using SetRow = void (*)(picture* p, int16_t plane, int16_t v, int16_t h, int16_t
 using AtPoint = void (*)(EnginePoint point);
 using CombineRun = void (*)(uint32_t* dst, const uint32_t* src, int16_t amount);
 using PlanePixel = uint32_t (*)(picture* p, int16_t plane, int32_t h, int32_t v);
-using AveragedPixel = uint32_t (*)(picture* p, int16_t plane, int32_t h16, int32_t v16,
-                                   int32_t size16);
 using MaskPixel = uint32_t (*)(picture* p, void* mask, int32_t h, int32_t v);
-using CombineRows = void (*)(uint32_t* dst, const uint32_t* src, int16_t count);
 using PutPlanePixel = void (*)(picture* p, int16_t plane, int16_t h, int16_t v, uint32_t value);
 using PicturePixel = uint32_t (*)(picture* p, int16_t h, int16_t v);
 using AreaSample = uint32_t (*)(picture* p, int16_t h, int16_t v, int32_t size16);
-using SampledPixel = uint32_t (*)(picture* p, int16_t plane, int32_t h16, int32_t v16);
 using PictureRow = void (*)(picture* p, int16_t v, int16_t h, int16_t count, uint32_t* out);
 using Origin = int16_t (*)();
 using GhostFeedback = void (*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
@@ -43,6 +39,14 @@ using RectProc = void (*)(const Rect* rect);
 using Checkpoint = bool (*)(canvas* c);
 using MethodCategory = int16_t (*)(int16_t pen_type);
 using PositionSample = uint32_t (*)(picture* p, int32_t h16, int32_t v16);
+// The visible colour below a stop layer of the document (null: the whole stack), at an integer
+// or a 16.16 point.
+using BelowLayerPixel = uint32_t (*)(picture* document, picture* stop, int16_t h, int16_t v);
+using BelowLayerSample = uint32_t (*)(picture* document, picture* stop, int32_t h16, int32_t v16);
+// The colour a brush of the given size (16.16) picks up at a point of a picture's plane.
+using PickupSample = uint32_t (*)(picture* p, int16_t plane, int16_t h, int16_t v, int32_t size16);
+// One pixel combined over a destination pixel the way the layer combines.
+using LayerPixelCombine = void (*)(picture* layer, uint32_t* destination, uint32_t source);
 // The two-by-two block around a 16.16 position and its 15-bit weights; bounds (16.16) or null.
 using QuadFetch = void (*)(picture* p, int16_t plane, int32_t h16, int32_t v16, uint32_t* upper,
                            uint32_t* lower, uint16_t* weight_h, uint16_t* weight_v,
@@ -96,17 +100,17 @@ struct BrisalGlobalFunctions {
   host_proc::PicturePixel get_picture_pixel;                // 15
   host_proc::AreaSample sample_color_area;                  // 16
   host_proc::AreaSample sample_depth_area;                  // 17
-  host_proc::AveragedPixel get_composited_averaged;         // 18
+  host_proc::AreaSample sample_composited_area;             // 18
   host_proc::MaskPixel mask_pixel_at;                       // 19
-  host_proc::PlanePixel sample_composited_pixel;            // 20
-  host_proc::PlanePixel get_plane_pixel_clamped;            // 21
-  host_proc::PlanePixel get_pickup_pixel;                   // 22
-  host_proc::CombineRows combine_rows_callback;             // 23
+  host_proc::PicturePixel sample_composited_pixel;          // 20
+  host_proc::BelowLayerPixel composite_below_layer;         // 21
+  host_proc::PickupSample sample_pickup_color;              // 22
+  host_proc::LayerPixelCombine combine_layer_pixel;         // 23
   host_proc::PutPlanePixel put_plane_pixel;                 // 24
   host_proc::PositionSample sample_database_bilinear;       // 25
   host_proc::PositionSample sample_picture_bilinear;        // 26
-  host_proc::SampledPixel sample_composited_bilinear;       // 27
-  host_proc::SampledPixel sample_picture_rgb_bilinear;      // 28
+  host_proc::PositionSample sample_composited_bilinear;     // 27
+  host_proc::BelowLayerSample sample_below_layer_bilinear;  // 28
   host_proc::PositionSample sample_depth_bicubic;           // 29
   host_proc::PositionSample sample_picture_bicubic;         // 30
   host_proc::PictureRow get_picture_row_with_wet_paint;     // 31

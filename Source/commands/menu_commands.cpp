@@ -43,6 +43,7 @@
 #include "selection/mask_commands.h"
 #include "selection/select_none.h"
 #include "selection/selection_commands.h"
+#include "selection/selection_readouts.h"
 #include "selection/shape_selections.h"
 #include "shapes/shape_commands.h"
 #include "tbx_menu.h"
@@ -166,7 +167,7 @@ void edit_rectangular_selection() {
   const ShortRect old = c->selection_state.marquee;
   uint8_t mode = kRectModeOriginSize;
   if (!edit_rectangle_dialog(&c->selection_state.marquee, &mode)) return;
-  report_selection_bounds(0);
+  report_selection_bounds(false);
   make_rectangle_selection(c, c->selection_state.marquee, kCombineNew);
   record_rectangle_selection(c->selection_state.marquee, 0);
   update_canvas_area(c, old);

@@ -16,13 +16,16 @@
 #include "paint/captured_dab.h"
 #include "paint/clone_point_marker.h"
 #include "paint/clone_points.h"
+#include "paint/composited_sampling.h"
 #include "paint/enhanced_brush_ghost.h"
 #include "paint/paint_target.h"
 #include "paint/picture_bicubic.h"
 #include "paint/picture_sampling.h"
+#include "paint/pickup_sampling.h"
 #include "paint/stroke_loop.h"
 #include "rip.h"
 #include "selection/channel_list.h"
+#include "selection/masks/mask_pixel.h"
 #include "tbx_event.h"
 #include "Tiles/tile_manager.h"
 
@@ -204,6 +207,16 @@ BrisalGlobalFunctions build_brush_host_functions() {
   f.sample_color_area = [](picture* p, int16_t h, int16_t v, int32_t size) { return sample_color_area(p, h, v, size); };
   f.sample_depth_area = [](picture* p, int16_t h, int16_t v, int32_t size) { return sample_depth_area(p, h, v, size); };
   f.put_plane_pixel = put_plane_pixel;
+  f.sample_composited_area = sample_composited_area;
+  f.mask_pixel_at = [](picture* p, void* mask, int32_t h, int32_t v) {
+    return mask_pixel_at(p, static_cast<const MaskChannel*>(mask), static_cast<int16_t>(h), static_cast<int16_t>(v));
+  };
+  f.sample_composited_pixel = sample_composited_pixel;
+  f.composite_below_layer = composite_below_layer;
+  f.sample_pickup_color = sample_pickup_color;
+  f.combine_layer_pixel = combine_layer_pixel;
+  f.sample_composited_bilinear = sample_composited_bilinear;
+  f.sample_below_layer_bilinear = sample_below_layer_bilinear;
   f.paint_target_origin_h = paint_target_origin_h;
   f.paint_target_origin_v = paint_target_origin_v;
   f.restore_tool_cursor = restore_tool_cursor_callback;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <omp.h>
 #include <vector>
 
 #include "app/dialogs/alerts.h"
@@ -11,6 +12,8 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "paint/brush_host.h"
+#include "paint/plane_tile_grid.h"
+#include "paint/water_color_flow_rows.h"
 #include "paint/water_color_layer.h"
 #include "paint/water_color_random.h"
 #include "PicDB/picture_database.h"
@@ -30,17 +33,60 @@ constexpr uint16_t kFastOrder[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1
 
 uint32_t channel(uint32_t pigment, int shift) { return (pigment >> shift) & 0x3FF; }
 
-// The snapshot and current rows of the window: water as floats, pigment packed.
+// The work of a flow pass. The pass chooses every centre's neighbour from snapshot values only,
+// so the choices are made for the whole area at once, on several threads; then each pixel
+// gathers what it gives and receives, in the order in which the centres are handled one after
+// another, so that the float sums and the clamps come out exactly as in that order.
 struct DiffusionWindow {
-  std::vector<float> snapshot_water, current_water;
-  std::vector<uint32_t> snapshot_pigment, current_pigment;
-  std::vector<uint32_t> scratch;
+  std::vector<int32_t> paper_column;  // the paper column of each window column
   int16_t n = 0;
+  // Over the area (window rows by window columns): the snapshot water (float bits) and pigment,
+  // and the paper byte.
+  std::vector<uint32_t> snapshot_water, snapshot_pigment;
+  std::vector<uint8_t> paper;
+  // Each centre's choice (the index of the direction evaluated, -1 when nothing moves) and the
+  // water and pigment it sends, over the area with a border of one reach, so that a pixel finds
+  // every centre that might send to it.
+  std::vector<int8_t> choice;
+  std::vector<float> sent_water;
+  std::vector<uint32_t> sent_pigment;
+  std::vector<int64_t> row_draws;
 };
 
 DiffusionWindow& window() {
   static DiffusionWindow w;
   return w;
+}
+
+bool ensure_diffusion_area(size_t cells, size_t choice_cells, size_t rows) {
+  DiffusionWindow& w = window();
+  try {
+    if (w.snapshot_water.size() < cells) {
+      w.snapshot_water.resize(cells);
+      w.snapshot_pigment.resize(cells);
+      w.paper.resize(cells);
+    }
+    if (w.choice.size() < choice_cells) {
+      w.choice.resize(choice_cells);
+      w.sent_pigment.resize(choice_cells);
+      w.sent_water.resize(choice_cells);
+    }
+    if (w.row_draws.size() < rows) w.row_draws.resize(rows);
+  } catch (const std::bad_alloc&) {
+    w.snapshot_water = {}, w.snapshot_pigment = {}, w.sent_pigment = {}, w.sent_water = {}, w.paper = {};
+    w.choice = {}, w.row_draws = {};
+    error_alert(kNoMemoryAlert);
+    return false;
+  }
+  return true;
+}
+
+// Threads for a pass over this many pixels: a small area costs less than waking a team, and
+// beyond eight threads a team that waits at each of the step's joins for a thread the system has
+// put aside (other work holding the cores) loses more than the extra threads gain.
+int32_t step_threads(int64_t pixels) {
+  if (pixels < 128 * 128 || omp_in_parallel()) return 1;
+  return std::clamp(omp_get_max_threads(), 1, 8);
 }
 
 // A paper index wrapped the way the diffusion takes it: a negative column start is 0, a negative
@@ -140,15 +186,10 @@ bool ensure_diffusion_window_buffers(int16_t n) {
   DiffusionWindow& w = window();
   if (w.n >= n) return true;
   try {
-    // Five rows of each group: the reach of the 16-direction diffusion.
-    const size_t size = static_cast<size_t>(n) * 5;
-    w.snapshot_water.assign(size, 0.0f);
-    w.current_water.assign(size, 0.0f);
-    w.snapshot_pigment.assign(size, 0);
-    w.current_pigment.assign(size, 0);
-    w.scratch.assign(static_cast<size_t>(n), 0);
+    w.paper_column.assign(static_cast<size_t>(std::max<int16_t>(n, 0)), 0);
   } catch (const std::bad_alloc&) {
-    w = DiffusionWindow{};
+    w.paper_column = {};
+    w.n = 0;
     error_alert(kNoMemoryAlert);
     return false;
   }
@@ -168,90 +209,66 @@ void water_color_layer::evaporate_and_deposit() {
   }
   for (int16_t code : {kSuspendedCode, kDepositedCode, kWaterCode}) save_water_color_plane_tiles(this, code, r);
   if (!ensure_water_color_row_buffers(width)) return;
-  const BrushVariantRecord& b = current_brush_variant;
-  const PaperTexture paper = current_paper_texture();
-  const int16_t count = static_cast<int16_t>(r.right - r.left);
-  WaterColorRowBuffers& rows = water_color_row_buffers();
-  uint32_t* w = rows.water;
-  uint32_t* d = rows.pigment_b;
-  uint32_t* s = rows.pigment_a;
-  int16_t top = INT16_MAX, left = INT16_MAX, bottom = INT16_MIN, right = INT16_MIN;
-  auto wrap = [](int32_t v, int32_t size) { return size > 0 ? ((v % size) + size) % size : 0; };
-  for (int16_t v = r.top; v < r.bottom; ++v) {
-    water->pb_get(v, r.left, count, w);
-    deposited->pb_get(v, r.left, count, d);
-    suspended->pb_get(v, r.left, count, s);
-    const uint8_t* paper_row =
-        paper.bytes ? paper.bytes + static_cast<ptrdiff_t>(wrap(v - paper.offset_v, paper.height)) * paper.row_bytes : nullptr;
-    int32_t paper_column = wrap(r.left - paper.offset_h, paper.width);
-    bool changed_row = false;
-    for (int16_t i = 0; i < count; ++i) {
-      const int32_t here = paper_column;
-      if (++paper_column >= paper.width) paper_column = 0;
-      const float water_here = water_value(w[i]);
-      if (!(water_here > 0.0f)) continue;
-      changed_row = true;
-      uint32_t dr = channel(d[i], 20), dg = channel(d[i], 10), db = channel(d[i], 0);
-      uint32_t sr = channel(s[i], 20), sg = channel(s[i], 10), sb = channel(s[i], 0);
-      bool moved = false;
-      if (b.pickup > 0.0f) {
-        const auto lift = [&](uint32_t& from, uint32_t& into) {
-          const uint32_t m = static_cast<uint32_t>(static_cast<float>(from) * b.pickup);
-          const uint32_t taken = std::min(m, from);
-          from -= taken;
-          into += taken;
-        };
-        lift(dr, sr), lift(dg, sg), lift(db, sb);
-        moved = true;
-      }
-      float settle, evaporated;
-      if (water_here < b.evaporation_threshold) {
-        settle = 1.0f;
-        evaporated = water_here;
-      } else {
-        evaporated = b.evaporation_threshold + (water_here - b.evaporation_threshold) * b.dry_rate;
-        settle = std::clamp(evaporated / water_here, 0.0f, 1.0f);
-        if (settle != 1.0f) {
-          const float grain = paper_row ? paper_row[here] : 255.0f;
-          settle *= 1.0f + (grain / 255.0f - 1.0f) * b.grain_soak_in;
-        }
-      }
-      if (settle > 0.0f) {
-        const auto drop = [&](uint32_t& from, uint32_t& into) {
-          const uint32_t m = static_cast<uint32_t>(static_cast<float>(from) * settle);
-          const uint32_t taken = std::min(m, from);
-          from -= taken;
-          into += taken;
-        };
-        drop(sr, dr), drop(sg, dg), drop(sb, db);
-        moved = true;
-      }
-      if (moved) {
-        d[i] = pack_pigment(dr, dg, db);
-        s[i] = pack_pigment(sr, sg, sb);
-      }
-      const float left_over = water_here - evaporated;
-      w[i] = water_bits(std::max(left_over, 0.0f));
-      if (left_over > 0.0f) {
-        const int16_t h = static_cast<int16_t>(r.left + i);
-        top = std::min(top, v);
-        bottom = std::max<int16_t>(bottom, static_cast<int16_t>(v + 1));
-        left = std::min(left, h);
-        right = std::max<int16_t>(right, static_cast<int16_t>(h + 1));
-      }
-    }
-    if (!changed_row) continue;
-    water->pb_put(v, r.left, count, w);
-    deposited->pb_put(v, r.left, count, d);
-    suspended->pb_put(v, r.left, count, s);
+  PlaneTileGrid water_tiles, deposited_tiles, suspended_tiles;
+  if (!water_tiles.hold(water, r) || !deposited_tiles.hold(deposited, r) || !suspended_tiles.hold(suspended, r)) {
+    error_alert(kNoMemoryAlert);
+    return;
   }
-  if (top == INT16_MAX) {
+  const BrushVariantRecord& b = current_brush_variant;
+  const EvaporationPass pass{b.pickup, b.evaporation_threshold, b.dry_rate, b.grain_soak_in};
+  PaperTexture paper = current_paper_texture();
+  if (paper.width <= 0 || paper.height <= 0) paper.bytes = nullptr;
+  auto wrap = [](int32_t v, int32_t size) { return size > 0 ? ((v % size) + size) % size : 0; };
+  const int32_t count = r.right - r.left;
+  // The paper column of each column of the rectangle; each row gathers its bytes through it.
+  std::vector<int32_t>& paper_column = window().paper_column;
+  std::vector<uint8_t>& grain = window().paper;
+  try {
+    if (paper.bytes) {
+      if (paper_column.size() < static_cast<size_t>(count)) paper_column.resize(static_cast<size_t>(count));
+      if (grain.size() < static_cast<size_t>(count) * (r.bottom - r.top)) grain.resize(static_cast<size_t>(count) * (r.bottom - r.top));
+    }
+  } catch (const std::bad_alloc&) {
+    error_alert(kNoMemoryAlert);
+    return;
+  }
+  if (paper.bytes) {
+    const int32_t first = wrap(r.left - paper.offset_h, paper.width);
+    for (int32_t i = 0; i < count; ++i) paper_column[static_cast<size_t>(i)] = (first + i) % paper.width;
+  }
+  int32_t top = INT32_MAX, left = INT32_MAX, bottom = INT32_MIN, right = INT32_MIN;
+  const int32_t threads = step_threads(static_cast<int64_t>(r.bottom - r.top) * count);
+#pragma omp parallel for schedule(dynamic, 16) num_threads(threads) reduction(min : top, left) reduction(max : bottom, right)
+  for (int32_t v = r.top; v < r.bottom; ++v) {
+    uint8_t* row_grain = nullptr;
+    if (paper.bytes) {
+      row_grain = grain.data() + static_cast<size_t>(v - r.top) * count;
+      const uint8_t* paper_row = paper.bytes + static_cast<ptrdiff_t>(wrap(v - paper.offset_v, paper.height)) * paper.row_bytes;
+      for (int32_t i = 0; i < count; ++i) row_grain[i] = paper_row[paper_column[static_cast<size_t>(i)]];
+    }
+    // Runs along the row within one tile at a time.
+    for (int32_t x = r.left; x < r.right;) {
+      const int32_t run = std::min<int32_t>(r.right, (x / PlaneTileGrid::kSide + 1) * PlaneTileGrid::kSide) - x;
+      int32_t last = -1;
+      const int32_t first = evaporate_row(pass, water_tiles.at(v, x), deposited_tiles.at(v, x), suspended_tiles.at(v, x),
+                                          row_grain ? row_grain + (x - r.left) : nullptr, run, last);
+      if (first < run) {
+        top = std::min(top, v);
+        bottom = std::max(bottom, v + 1);
+        left = std::min(left, x + first);
+        right = std::max(right, x + last + 1);
+      }
+      x += run;
+    }
+  }
+  if (top == INT32_MAX) {
     // Nothing stays wet: the rectangle keeps its last extent.
     dry = 1;
     return;
   }
   dry = 0;
-  wet_rect = ShortRect{top, left, bottom, right};
+  wet_rect = ShortRect{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
+                       static_cast<int16_t>(right)};
 }
 
 void water_color_layer::diffuse(int16_t reach) {
@@ -270,90 +287,121 @@ void water_color_layer::diffuse(int16_t reach) {
   if (!ensure_diffusion_window_buffers(static_cast<int16_t>(width + 2 * reach))) return;
   update_wind_table();
   DiffusionWindow& win = window();
-  const int32_t span = 2 * reach + 1;           // rows in the window
-  const int32_t first_column = R.left - reach;  // of the window
-  const int32_t columns = (R.right - R.left) + 2 * reach;
-  // The window rows are a ring: layer row y sits at slot (y - R.top + reach) mod span.
-  auto slot = [&](int32_t y) { return static_cast<size_t>(((y - R.top + reach) % span + span) % span) * win.n; };
-  auto load = [&](int32_t y) {
-    const size_t at = slot(y);
-    float* sw = win.snapshot_water.data() + at;
-    uint32_t* sp = win.snapshot_pigment.data() + at;
-    if (y < 0 || y >= height) {
-      std::fill(sw, sw + columns, 0.0f);
-      std::fill(sp, sp + columns, 0u);
-    } else {
-      water->pb_get_extended(static_cast<int16_t>(y), static_cast<int16_t>(first_column), static_cast<int16_t>(columns),
-                             win.scratch.data());
-      for (int32_t i = 0; i < columns; ++i) sw[i] = water_value(win.scratch[static_cast<size_t>(i)]);
-      suspended->pb_get_extended(static_cast<int16_t>(y), static_cast<int16_t>(first_column), static_cast<int16_t>(columns), sp);
-    }
-    std::copy(sw, sw + columns, win.current_water.data() + at);
-    std::copy(sp, sp + columns, win.current_pigment.data() + at);
-  };
-  // Only the part of a row inside the layer is written; the rest of the flow is lost.
-  auto store = [&](int32_t y) {
-    if (y < 0 || y >= height) return;
-    const int32_t a = std::max<int32_t>(first_column, 0), e = std::min<int32_t>(first_column + columns, width);
-    if (e <= a) return;
-    const size_t at = slot(y) + static_cast<size_t>(a - first_column);
-    for (int32_t i = 0; i < e - a; ++i) win.scratch[static_cast<size_t>(i)] = water_bits(win.current_water[at + i]);
-    water->pb_put(static_cast<int16_t>(y), static_cast<int16_t>(a), static_cast<int16_t>(e - a), win.scratch.data());
-    suspended->pb_put(static_cast<int16_t>(y), static_cast<int16_t>(a), static_cast<int16_t>(e - a),
-                      win.current_pigment.data() + at);
-  };
+  // The window: the wet rectangle with a border of one reach, rows top0 .. and columns first_column ..
+  const int32_t top0 = R.top - reach, first_column = R.left - reach;
+  const int32_t wet_rows = R.bottom - R.top, wet_columns = R.right - R.left;
+  const int32_t rows = wet_rows + 2 * reach, columns = wet_columns + 2 * reach;
+  const int32_t choice_stride = columns + 2 * reach;
+  const size_t cells = static_cast<size_t>(rows) * columns;
+  const size_t choice_cells = static_cast<size_t>(rows + 2 * reach) * choice_stride;
+  if (!ensure_diffusion_area(cells, choice_cells, static_cast<size_t>(wet_rows))) return;
+  PlaneTileGrid water_tiles, suspended_tiles;
+  const ShortRect window_rect{static_cast<int16_t>(top0), static_cast<int16_t>(first_column),
+                              static_cast<int16_t>(top0 + rows), static_cast<int16_t>(first_column + columns)};
+  if (!water_tiles.hold(water, window_rect) || !suspended_tiles.hold(suspended, window_rect)) {
+    error_alert(kNoMemoryAlert);
+    return;
+  }
   // Paper positions of the window: its first column and its top row.
-  const PaperTexture paper = current_paper_texture();
+  PaperTexture paper = current_paper_texture();
+  if (paper.width <= 0 || paper.height <= 0) paper.bytes = nullptr;
   const BrushHostGlobals& g = brush_host_globals;
   const int32_t paper_column0 = paper_start(first_column + g.wet_grain_phase_h, paper.width, 0);
-  const int32_t paper_row0 = paper_start(R.top - reach + g.wet_grain_phase_v, paper.height, paper.height - 1);
-  auto paper_at = [&](int32_t y, int32_t x) -> int16_t {
-    if (!paper.bytes) return 255;
-    const int32_t row = (paper_row0 + (y - (R.top - reach))) % paper.height;
-    const int32_t column = (paper_column0 + (x - first_column)) % paper.width;
-    return paper.bytes[static_cast<ptrdiff_t>(row) * paper.row_bytes + column];
-  };
+  const int32_t paper_row0 = paper_start(top0 + g.wet_grain_phase_v, paper.height, paper.height - 1);
+  if (paper.bytes)
+    for (int32_t j = 0; j < columns; ++j) win.paper_column[static_cast<size_t>(j)] = (paper_column0 + j) % paper.width;
+
   const uint16_t* order = reach == 1 ? kAccurateOrder : kFastOrder;
   const int directions = reach == 1 ? 8 : 16;
   const int divisor = reach == 1 ? 2 : 1;
-  for (int32_t y = R.top - reach; y < R.top + reach; ++y) load(y);
-  // Each direction's cell: its window row (0 .. 2 * reach) and column offset.
-  int32_t cell_row[16], cell_column[16];
+  const BrushVariantRecord& b = current_brush_variant;
+  FlowPass pass;
+  pass.water = win.snapshot_water.data();
+  pass.pigment = win.snapshot_pigment.data();
+  pass.paper = paper.bytes ? win.paper.data() : nullptr;
+  pass.columns = columns;
+  pass.reach = reach;
+  pass.choice_stride = choice_stride;
+  pass.directions = directions;
+  pass.capillary = b.capillary_factor;
+  pass.amount = b.diffusion_amount;
+  pass.wind_push = kWindPotential * b.diffuse_direction_amount;
+  pass.choice = win.choice.data();
+  pass.sent_water = win.sent_water.data();
+  pass.sent_pigment = win.sent_pigment.data();
+  // What a pixel gathers, in the order the centres are handled: first itself as a centre is
+  // placed among the senders by where they lie (rows above first, then to the left).
+  std::pair<int32_t, int32_t> sender[17];
+  pass.gathers = 0;
+  sender[pass.gathers] = {0, 0};
+  pass.gather_cell[pass.gathers] = 0;
+  pass.gather_choice[pass.gathers++] = -1;
   for (int k = 0; k < directions; ++k) {
-    cell_row[k] = kDiffusionRing[order[k]].row / divisor + reach;
-    cell_column[k] = kDiffusionRing[order[k]].column / divisor;
+    const int32_t row = kDiffusionRing[order[k]].row / divisor, column = kDiffusionRing[order[k]].column / divisor;
+    pass.cell[k] = static_cast<ptrdiff_t>(row) * columns + column;
+    pass.choice_cell[k] = static_cast<ptrdiff_t>(row) * choice_stride + column;
+    pass.wind[k] = wind_table().weights[order[k]];
+    // The centre that sends to a pixel this way lies at minus the cell from it.
+    sender[pass.gathers] = {-row, -column};
+    pass.gather_cell[pass.gathers] = -pass.choice_cell[k];
+    pass.gather_choice[pass.gathers++] = static_cast<int8_t>(k);
   }
-  for (int32_t y = R.top; y < R.bottom; ++y) {
-    load(y + reach);
-    size_t base[5];
-    for (int32_t dy = -reach; dy <= reach; ++dy) base[dy + reach] = slot(y + dy);
-    for (int32_t x = R.left; x < R.right; ++x) {
-      const size_t column = static_cast<size_t>(x - first_column);
-      const size_t centre = base[reach] + column;
-      const float w = win.snapshot_water[centre];
-      if (!(w > 0.0f)) continue;
-      const int16_t paper_here = paper_at(y, x);
-      int best = -1;
-      float best_potential = 0.0f;
-      size_t best_cell = 0;
-      for (int k = 0; k < directions; ++k) {
-        const size_t cell = base[cell_row[k]] + column + static_cast<size_t>(cell_column[k]);
-        const int16_t dp = paper.bytes ? static_cast<int16_t>(paper_at(y + cell_row[k] - reach, x + cell_column[k]) - paper_here) : 0;
-        const float p = flow_potential(w - win.snapshot_water[cell], dp, order[k]);
-        if (best < 0 || p > best_potential) {
-          best = order[k];
-          best_potential = p;
-          best_cell = cell;
-        }
-      }
-      transfer_water_and_pigment(win.snapshot_pigment[centre], w, win.current_pigment[centre], win.current_water[centre],
-                                 win.snapshot_water[best_cell], win.current_pigment[best_cell],
-                                 win.current_water[best_cell]);
+  for (int32_t e = 1; e < pass.gathers; ++e)
+    for (int32_t f = e; f > 0 && sender[f] < sender[f - 1]; --f) {
+      std::swap(sender[f], sender[f - 1]);
+      std::swap(pass.gather_cell[f], pass.gather_cell[f - 1]);
+      std::swap(pass.gather_choice[f], pass.gather_choice[f - 1]);
     }
-    // Row y - reach is beyond the reach of the rows still to come.
-    store(y - reach);
+  uint32_t* const sw = win.snapshot_water.data();
+  uint32_t* const sp = win.snapshot_pigment.data();
+  uint8_t* const pp = win.paper.data();
+  int64_t* const row_draws = win.row_draws.data();
+  const int32_t threads = step_threads(static_cast<int64_t>(rows) * columns);
+  std::fill(pass.choice, pass.choice + choice_cells, static_cast<int8_t>(-1));
+
+  // The snapshot, the paper bytes, and the wet centres of each row (each takes one random value
+  // per direction, in turn).
+#pragma omp parallel for schedule(dynamic, 16) num_threads(threads)
+  for (int32_t wy = 0; wy < rows; ++wy) {
+    const size_t at = static_cast<size_t>(wy) * columns;
+    water_tiles.get_row(top0 + wy, first_column, columns, sw + at);
+    suspended_tiles.get_row(top0 + wy, first_column, columns, sp + at);
+    if (paper.bytes) {
+      const uint8_t* row = paper.bytes + static_cast<ptrdiff_t>((paper_row0 + wy) % paper.height) * paper.row_bytes;
+      for (int32_t j = 0; j < columns; ++j) pp[at + j] = row[win.paper_column[static_cast<size_t>(j)]];
+    }
+    if (wy >= reach && wy < reach + wet_rows) {
+      int64_t wet = 0;
+      for (int32_t j = reach; j < reach + wet_columns; ++j) wet += water_value(sw[at + j]) > 0.0f;
+      row_draws[wy - reach] = wet * directions;
+    }
   }
-  for (int32_t y = R.bottom - reach; y < R.bottom + reach; ++y) store(y);
+  int64_t draws = 0;
+  for (int32_t i = 0; i < wet_rows; ++i) {
+    const int64_t n = row_draws[i];
+    row_draws[i] = draws;
+    draws += n;
+  }
+  const WaterColorRandomRun random = water_color_random_run(directions);
+  pass.random = random.values;
+  pass.period = random.period;
+
+  // Each wet centre's neighbour: the first of the greatest potentials.
+#pragma omp parallel for schedule(dynamic, 16) num_threads(threads)
+  for (int32_t i = 0; i < wet_rows; ++i)
+    choose_flow_row(pass, i + reach, reach, reach + wet_columns,
+                    static_cast<int32_t>((random.next + row_draws[i] % random.period) % random.period));
+
+  // Every pixel of the grown rectangle takes what it sends and receives, straight in the tiles.
+  // Only the part inside the layer is written; the rest of the flow is lost.
+#pragma omp parallel for schedule(dynamic, 16) num_threads(threads)
+  for (int32_t y = grown.top; y < grown.bottom; ++y)
+    for (int32_t x = grown.left; x < grown.right;) {
+      const int32_t run = std::min<int32_t>(grown.right, (x / PlaneTileGrid::kSide + 1) * PlaneTileGrid::kSide) - x;
+      gather_flow_row(pass, y - top0, x - first_column, run, water_tiles.at(y, x), suspended_tiles.at(y, x));
+      x += run;
+    }
+  skip_water_color_randoms(draws);
   wet_rect = grown;
 }
 

@@ -29,7 +29,7 @@ void transfer_water_and_pigment(uint32_t centre_snapshot_pigment, float centre_s
                                 uint32_t& centre_pigment, float& centre_water, float neighbour_snapshot_water,
                                 uint32_t& neighbour_pigment, float& neighbour_water);
 
-// The rows of the diffusion window hold at least n values; alert 11 and false when memory is short.
+// The diffusion window takes rows of at least n values; alert 11 and false when memory is short.
 bool ensure_diffusion_window_buffers(int16_t n);
 
 // The cell of direction i on the ring at distance 2, as (row, column) offsets with rows growing

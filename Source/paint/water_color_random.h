@@ -21,6 +21,19 @@ float next_water_color_random();
 int32_t water_color_random_count();
 int32_t water_color_random_cursor();
 
+// The values that the coming calls give, for a step that draws many at once from several
+// threads: call k from now gives values[(next + k) % period]. The run of values holds the
+// period (the buffer and its first value once more, the wrap's repeat) and `lookahead` more,
+// continuing round, so that a draw of up to `lookahead` values never needs the modulo.
+struct WaterColorRandomRun {
+  const float* values = nullptr;
+  int32_t period = 1;
+  int32_t next = 0;
+};
+WaterColorRandomRun water_color_random_run(int32_t lookahead);
+// Moves the cursor on as if `calls` values had been taken in turn.
+void skip_water_color_randoms(int64_t calls);
+
 // Makes the buffer (and the generator) repeat from a seed: the buffer is refilled from the seed
 // and the cursor placed at the seed modulo the buffer's length.
 class WaterColorRandomBufferReseter : public IRandomInitializer {

@@ -44,7 +44,7 @@
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/frisket.h"
-#include "selection/frisket_records.h"
+#include "selection/friskets/frisket_list_image.h"
 #include "selection/layer_masks.h"
 #include "selection/mask_channels.h"
 #include "shapes/shape_records.h"
@@ -416,8 +416,8 @@ void read_item_parameters(Read& r, cruiser* item, int16_t kind, bool transparenc
     with_resource(r, "ANNO", [&](TbxHandle h) { load_annotations(p, h); });
     if (transparency_in_use && kind != kind_group)
       with_resource(r, "KWKT", [&](TbxHandle h) {
-        if (tbx_get_handle_size(h) >= 4 && reinterpret_cast<const uint32_t*>(*h)[0] == kFrisketRecordCheck)
-          load_item_friskets(p, h);
+        if (tbx_get_handle_size(h) >= 4 && reinterpret_cast<const uint32_t*>(*h)[0] == kFrisketImageMagic)
+          read_frisket_list_image(p->friskets, h, false, nullptr);
       });
   }
   with_resource(r, "NOTE", [&](TbxHandle h) { item->note = parse_note_record(h); });
@@ -812,7 +812,7 @@ bool read_document_resources(canvas* c, RiffStreamState* s, bool frisket_prompt,
   });
   TbxHandle friskets = find(r, "KWKT");
   if (friskets) {
-    load_canvas_friskets(c, friskets);
+    load_document_friskets(c, friskets);
     tbx_free_handle(friskets);
   }
   if (!list_head_empty(c->friskets) && frisket_prompt) {

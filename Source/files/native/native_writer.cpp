@@ -32,7 +32,7 @@
 #include "files/native/riff_stream_state.h"
 #include "files/output_file.h"
 #include "PicDB/picture_database.h"
-#include "selection/frisket_records.h"
+#include "selection/friskets/frisket_list_image.h"
 #include "shapes/shape_records.h"
 #include "text/text_layer_records.h"
 #include "tbx_memory.h"
@@ -314,7 +314,7 @@ RiffStreamState* write_record(Write& w, const Record& r) {
       add_handle_resource(s, build_liquid_ink_record(as_liquid_ink_layer(p)), fourcc("LIPR"), 0, nullptr);
     if (!p->annotations.empty()) add_handle_resource(s, build_annotation_record(*p), fourcc("ANNO"), 0, nullptr);
     if (!list_head_empty(p->friskets))
-      add_handle_resource(s, build_frisket_record(p->friskets, 0, 1), fourcc("KWKT"), 0, kFrisketsName);
+      add_handle_resource(s, make_frisket_list_image(p->friskets, 0, true), fourcc("KWKT"), 0, kFrisketsName);
     add_handle_resource(s, build_note_record(item->note), fourcc("NOTE"), 0, kNoteName);
   } else if (r.kind == kind_group) {
     add_handle_resource(s, build_ipar_record(group_ipar_of(*item), true), fourcc("IPAR"), 0, nullptr);

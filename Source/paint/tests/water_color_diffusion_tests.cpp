@@ -1,6 +1,9 @@
 // The watercolour layer's diffusion and drying step: the wind weights, the flow potential and
 // transfer, one step's exact single-pixel cases and seeded multi-step runs in both modes.
+#include <omp.h>
+
 #include <cmath>
+#include <vector>
 
 #include "water_color_fixture.h"
 
@@ -223,6 +226,97 @@ TEST_F(Diffusion, SeededStepsConservePigmentAndRepeatExactly) {
     // The planes after the five steps, pinned: any change to the step's arithmetic or order shows.
     EXPECT_EQ(fingerprint[0], accurate ? 3920359924551439274ull : 14314298676270906572ull);
   }
+}
+
+// The flow pass works the whole wet area at once, on several threads; it must give exactly what
+// handling the centres one after another gives, with the transfer of the step itself: here over
+// an area across tile seams, with pigment at the densest (so that the clamps' order matters),
+// wind, and random values wrapping many times.
+TEST_F(Diffusion, AWideFlowPassIsTheCentresHandledOneAfterAnother) {
+  canvas* big = create_canvas(560, 560, "/tmp/wc_wide.rif", 0x00FFFFFF, false);
+  ASSERT_NE(big, nullptr);
+  current_canvas = big;
+  BrushVariantRecord& b = current_brush_variant;
+  b.diffusion_amount = 0.8f;
+  b.diffuse_direction = 0.7f;
+  b.diffuse_direction_amount = 0.3f;
+  const ShortRect area{200, 190, 500, 490};  // crosses the seams at 240 and 480 both ways
+  const int saved_threads = omp_get_max_threads();
+  omp_set_num_threads(4);
+  for (bool accurate : {true, false}) {
+    SCOPED_TRACE(accurate);
+    b.diffuse_accurate = accurate;
+    const int reach = accurate ? 1 : 2;
+    water_color_layer* wide = create_water_color_layer(big, false);  // a fresh layer; the canvas frees them all
+    ASSERT_NE(wide, nullptr);
+    const int32_t height = wide->height, width = wide->width;
+    std::vector<float> water(static_cast<size_t>(height) * width, 0.0f);
+    std::vector<uint32_t> pigment(water.size(), 0);
+    for (int16_t v = area.top; v < area.bottom; ++v) {
+      for (int16_t h = area.left; h < area.right; ++h) {
+        const uint32_t n = (static_cast<uint32_t>(h) * 2654435761u) ^ (static_cast<uint32_t>(v) * 40503u);
+        const size_t i = static_cast<size_t>(v) * width + h;
+        water[i] = n % 7 == 0 ? 0.0f : 0.5f + static_cast<float>(n % 900) / 100.0f;
+        pigment[i] = pack_pigment(1000 + n % 24, n % 1024, (n >> 12) % 300);
+      }
+      wide->plane_database(kWaterPlane)->pb_put(v, area.left, static_cast<int16_t>(area.right - area.left),
+                                                reinterpret_cast<const uint32_t*>(water.data() + static_cast<size_t>(v) * width + area.left));
+      wide->plane_database(kSuspendedPlane)->pb_put(v, area.left, static_cast<int16_t>(area.right - area.left),
+                                                    pigment.data() + static_cast<size_t>(v) * width + area.left);
+    }
+    // The centres one after another, in rows top to bottom, each row left to right.
+    water_color_random_reseter.reset(7);
+    update_wind_table();
+    const std::vector<float> snapshot_water = water;
+    const std::vector<uint32_t> snapshot_pigment = pigment;
+    const uint16_t accurate_order[8] = {4, 0, 12, 8, 6, 2, 14, 10};
+    float lost_water = 0;
+    uint32_t lost_pigment = 0;
+    for (int32_t v = area.top; v < area.bottom; ++v)
+      for (int32_t h = area.left; h < area.right; ++h) {
+        const size_t c = static_cast<size_t>(v) * width + h;
+        const float w = snapshot_water[c];
+        if (!(w > 0.0f)) continue;
+        int best = -1, best_v = 0, best_h = 0;
+        float best_potential = 0;
+        for (int k = 0; k < (accurate ? 8 : 16); ++k) {
+          const uint16_t i = accurate ? accurate_order[k] : static_cast<uint16_t>(k);
+          const int32_t nv = v + kDiffusionRing[i].row / (accurate ? 2 : 1), nh = h + kDiffusionRing[i].column / (accurate ? 2 : 1);
+          const bool inside = nv >= 0 && nh >= 0 && nv < height && nh < width;
+          const float p = flow_potential(w - (inside ? snapshot_water[static_cast<size_t>(nv) * width + nh] : 0.0f), 0, i);
+          if (best < 0 || p > best_potential) best = i, best_potential = p, best_v = nv, best_h = nh;
+        }
+        const bool inside = best_v >= 0 && best_h >= 0 && best_v < height && best_h < width;
+        const size_t n = inside ? static_cast<size_t>(best_v) * width + best_h : 0;
+        lost_water = 0, lost_pigment = 0;
+        transfer_water_and_pigment(snapshot_pigment[c], w, pigment[c], water[c], inside ? snapshot_water[n] : 0.0f,
+                                   inside ? pigment[n] : lost_pigment, inside ? water[n] : lost_water);
+      }
+    const int32_t expected_draws = water_color_random_cursor();
+
+    water_color_random_reseter.reset(7);
+    wide->wet_rect = area;
+    wide->dry = 0;
+    if (accurate)
+      wide->diffuse_accurate();
+    else
+      wide->diffuse_fast();
+    EXPECT_EQ(water_color_random_cursor(), expected_draws);
+    EXPECT_EQ(wide->wet_rect.top, area.top - reach);
+    int mismatches = 0;
+    for (int16_t v = static_cast<int16_t>(area.top - reach); v < area.bottom + reach; ++v)
+      for (int16_t h = static_cast<int16_t>(area.left - reach); h < area.right + reach; ++h) {
+        const size_t i = static_cast<size_t>(v) * width + h;
+        uint32_t bits;
+        std::memcpy(&bits, &water[i], sizeof bits);
+        mismatches += wide->plane_database(kWaterPlane)->GetPixel(v, h) != bits;
+        mismatches += wide->plane_database(kSuspendedPlane)->GetPixel(v, h) != pigment[i];
+      }
+    EXPECT_EQ(mismatches, 0);
+  }
+  omp_set_num_threads(saved_threads);
+  current_canvas = c;
+  release_cruiser(big);
 }
 
 }  // namespace

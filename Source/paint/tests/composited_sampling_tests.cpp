@@ -1,0 +1,192 @@
+// The colour under the brush: the composited samplers through the layer stack and the pick-up
+// sampler with its painting context, on a small canvas with real layers and the tile engine's
+// own combine procedures.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "brushes/wet_fringe.h"
+#include "color_converter.h"
+#include "direzazida.h"
+#include "document/layers/layer_combine.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "paint/composited_sampling.h"
+#include "paint/paint_target.h"
+#include "paint/picture_sampling.h"
+#include "paint/pickup_sampling.h"
+#include "paint_fixture.h"
+#include "PicDB/picture_database.h"
+#include "rip.h"
+
+namespace {
+
+constexpr int16_t kW = 300, kH = 260;
+
+uint32_t canvas_value(int x, int y) { return static_cast<uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x40); }
+
+class CompositedSampling : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tiles_.start("composited_sampling", 128ull << 20));
+    c = create_canvas(kH, kW, "doc", 0x00FFFFFF, false);
+    ASSERT_NE(c, nullptr);
+    std::vector<uint32_t> row(kW);
+    for (int16_t y = 0; y < kH; ++y) {
+      for (int16_t x = 0; x < kW; ++x) row[x] = canvas_value(x, y);
+      c->plane_database(plane_colour)->pb_put(y, 0, kW, row.data());
+    }
+    ColorConverter::Initialize();
+  }
+  void TearDown() override {
+    paint_target = nullptr;
+    paint_canvas = nullptr;
+    paint_picks_up_underlying = paint_layer_transparent = 0;
+    release_cruiser(c);
+    tiles_.stop();
+  }
+  // A layer of one value at (v, h) of the document, combining by method and opacity.
+  layer* add_layer(int16_t v, int16_t h, int16_t rows, int16_t cols, uint32_t value, int16_t method = 0,
+                   uint16_t opacity = 0xFFFF) {
+    layer* l = create_layer(rows, cols, kEmptyLayerPixel);
+    l->origin_v = v;
+    l->origin_h = h;
+    l->bounds = ShortRect{v, h, static_cast<int16_t>(v + rows), static_cast<int16_t>(h + cols)};
+    l->composite_method = method;
+    l->attributes.opacity = opacity;
+    l->attributes.masking[0] = 1;
+    std::vector<uint32_t> row(static_cast<size_t>(cols), value);
+    for (int16_t y = 0; y < rows; ++y) l->plane_database(plane_colour)->pb_put(y, 0, cols, row.data());
+    c->append_child(l);
+    return l;
+  }
+  static uint32_t by_hand(picture* l, uint32_t below, uint32_t pixel) {
+    setup_layer_combine_for_document(l, 0);
+    IRIP::GetFloatCombineProc()(&below, &pixel, 1);
+    return below;
+  }
+  canvas* c = nullptr;
+  painttest::TileEngineRun tiles_;
+};
+
+TEST_F(CompositedSampling, WithoutLayersThePointIsTheDocumentPixel) {
+  // Entry 20 keeps all 32 bits; below-layer sampling clears the top byte.
+  uint32_t marked = 0x7F102030;
+  c->plane_database(plane_colour)->pb_put(5, 6, 1, &marked);
+  EXPECT_EQ(sample_composited_pixel(c, 6, 5), 0x7F102030u);
+  EXPECT_EQ(composite_below_layer(c, nullptr, 6, 5), 0x00102030u);
+  // From 1.5 pixels the mean of five points at the half size, rounded: (sum + 3) / 5.
+  EXPECT_EQ(sample_composited_area(c, 50, 60, 0x17FFF), canvas_value(50, 60));
+  const uint32_t red = (50 + 49 + 51 + 50 + 50 + 3) / 5;
+  EXPECT_EQ((sample_composited_area(c, 50, 60, 0x18000) >> 16) & 0xFF, red);
+  EXPECT_EQ(sample_composited_area(c, 50, 60, 0x50000) & 0xFF, 0x40u);  // distance 3 all round
+}
+
+TEST_F(CompositedSampling, LayersCombineByTheirSettingsOnlyWhereTheyShow) {
+  layer* lower = add_layer(10, 20, 50, 40, 0x00FF0000, 0, 0x8000);
+  layer* upper = add_layer(30, 30, 50, 40, 0x000000FF, 3);
+  const uint32_t under = canvas_value(35, 40);
+  const uint32_t one = by_hand(lower, under, 0x00FF0000);
+  const uint32_t both = by_hand(upper, one, 0x000000FF);
+  EXPECT_EQ(sample_composited_pixel(c, 35, 40), both & 0x00FFFFFFu);
+  EXPECT_EQ(composite_below_layer(c, upper, 35, 40), one & 0x00FFFFFFu);
+  // The bottom layer as the stop: the document colour (with its wet paint) alone.
+  EXPECT_EQ(composite_below_layer(c, lower, 35, 40), under);
+  // A layer whose right edge is the point's column is not over it; a hidden layer changes nothing.
+  EXPECT_EQ(sample_composited_pixel(c, 69, 40), by_hand(upper, canvas_value(69, 40), 0x000000FF) & 0x00FFFFFFu);
+  EXPECT_EQ(sample_composited_pixel(c, 70, 40), canvas_value(70, 40));
+  EXPECT_EQ(sample_composited_pixel(c, 25, 20), by_hand(lower, canvas_value(25, 20), 0x00FF0000) & 0x00FFFFFFu);
+  upper->flags |= kItemHidden;
+  EXPECT_EQ(sample_composited_pixel(c, 35, 40), one & 0x00FFFFFFu);
+  upper->flags &= ~kItemHidden;
+  // The bilinear composite is the document's quad with each layer's quad combined row by row.
+  const int32_t h = (35 << 16) + 0xC000, v = (40 << 16) + 0x4000;
+  uint32_t upper_row[2], lower_row[2];
+  uint16_t wh, wv;
+  fetch_bilinear_quad(c, 0, h, v, upper_row, lower_row, &wh, &wv, nullptr, 0);
+  for (picture* l : {static_cast<picture*>(lower), static_cast<picture*>(upper)})
+    for (uint32_t* row : {upper_row, lower_row})
+      for (int i = 0; i < 2; ++i) row[i] = by_hand(l, row[i], l == lower ? 0x00FF0000 : 0x000000FF);
+  EXPECT_EQ(sample_composited_bilinear(c, h, v), interpolate_quad(upper_row, lower_row, wh, wv) & 0x00FFFFFFu);
+  fetch_bilinear_quad(c, 0, h, v, upper_row, lower_row, &wh, &wv, nullptr, 0);
+  for (uint32_t* row : {upper_row, lower_row})
+    for (int i = 0; i < 2; ++i) row[i] = by_hand(lower, row[i], 0x00FF0000);
+  EXPECT_EQ(sample_below_layer_bilinear(c, upper, h, v), interpolate_quad(upper_row, lower_row, wh, wv) & 0x00FFFFFFu);
+  c->paper_colour = 0x00FFFFFF;
+  EXPECT_EQ(layer_over_paper(c, lower, 0, 0), by_hand(lower, 0x00FFFFFF, 0x00FF0000) & 0x00FFFFFFu);
+}
+
+TEST_F(CompositedSampling, LayersOverWhite) {
+  EXPECT_EQ(composite_layers_over_white(c, 5, 5), 0xFFFFFFFFu);
+  add_layer(0, 0, 20, 20, 0x00FF0000);
+  EXPECT_EQ(composite_layers_over_white(c, 5, 5), 0x00FF0000u);
+}
+
+TEST_F(CompositedSampling, TheDocumentsWetPaintShows) {
+  IPictureDatabase* wet = IRIP::CreatePictureDatabase(kW, kH, 0, tdt_pixel32, 0.0, 0.0);
+  ASSERT_TRUE(c->planes[plane_wet_1].adopt(wet, c));
+  const uint32_t paint = 0x80204060;
+  wet->pb_put(12, 14, 1, &paint);
+  DirezazIda wet_paint(c, 0, false);
+  c->wet_layer = &wet_paint;
+  uint32_t want = canvas_value(14, 12);
+  DirezazIda::ApplyWetPaint(&want, &paint, 1, wet_fringe_value);
+  EXPECT_NE(want, canvas_value(14, 12));
+  EXPECT_EQ(sample_composited_pixel(c, 14, 12), want);
+  EXPECT_EQ(composite_below_layer(c, nullptr, 14, 12), want & 0x00FFFFFFu);
+  c->wet_layer = nullptr;
+}
+
+// The pick-up sampler's cases, painting into a layer over the canvas.
+class Pickup : public CompositedSampling {
+ protected:
+  void SetUp() override {
+    CompositedSampling::SetUp();
+    l = add_layer(0, 0, 40, 40, 0x00000000);
+    paint_canvas = c;
+    paint_target = l;
+  }
+  void put(int16_t h, int16_t v, uint32_t value) { l->plane_database(plane_colour)->pb_put(v, h, 1, &value); }
+  static uint32_t in_density(int32_t r, int32_t g, int32_t b) {
+    return static_cast<uint32_t>(ColorConverter::m_dtab[r]) << 16 | static_cast<uint32_t>(ColorConverter::m_dtab[g]) << 8 |
+           ColorConverter::m_dtab[b];
+  }
+  layer* l = nullptr;
+};
+
+TEST_F(Pickup, SmallBrushesReadOnePointByTheContext) {
+  put(5, 5, 0x80000000);  // black, half transparent
+  EXPECT_EQ(sample_pickup_color(l, 0, 5, 5, 0x17FFF), 0x80000000u);  // transparency kept
+  paint_layer_transparent = 1;  // white mode: over white, mid grey
+  EXPECT_EQ(sample_pickup_color(l, 0, 5, 5, 0), 0x00808080u);
+  put(6, 5, 0xFF123456);
+  EXPECT_EQ(sample_pickup_color(l, 0, 6, 5, 0), 0x00FFFFFFu);
+  // Picking up: an opaque pixel stays; a transparent one goes over what is below.
+  paint_layer_transparent = 0;
+  paint_picks_up_underlying = 1;
+  put(7, 5, 0x00112233);
+  EXPECT_EQ(sample_pickup_color(l, 0, 7, 5, 0), 0x00112233u);
+  EXPECT_EQ(sample_pickup_color(l, 0, 5, 5, 0), by_hand(l, canvas_value(5, 5), 0x80000000));
+  // Another picture than the target: its plane as it is.
+  EXPECT_EQ(sample_pickup_color(c, 0, 5, 5, 0), canvas_value(5, 5));
+}
+
+TEST_F(Pickup, LargeBrushesMeanFivePointsInAbsorptionSpace) {
+  const int16_t* A = ColorConverter::m_atab;
+  for (int16_t h = 8; h <= 12; ++h)
+    for (int16_t v = 8; v <= 12; ++v) put(h, v, static_cast<uint32_t>(h * 20) << 16 | static_cast<uint32_t>(v * 20) << 8 | 0x80);
+  // Distance 1: left, right, up, down and centre.
+  int32_t r = 0, g = 0;
+  for (auto [h, v] : {std::pair{9, 10}, {11, 10}, {10, 9}, {10, 11}, {10, 10}}) r += A[h * 20], g += A[v * 20];
+  EXPECT_EQ(sample_pickup_color(l, 0, 10, 10, 0x18000), in_density((r + 3) / 5, (g + 3) / 5, (5 * A[0x80] + 3) / 5));
+  // Under a selection limit with every point protected, the centre alone counts: D[A[c] + 1].
+  c->draw_in_selection = 1;
+  c->draw_outside_selection = 0;  // the protected selection byte is 0, every canvas pixel's
+  EXPECT_EQ(sample_pickup_color(l, 0, 10, 10, 0x18000), in_density(A[200] + 1, A[200] + 1, A[0x80] + 1));
+  c->draw_in_selection = 0;
+}
+
+}  // namespace

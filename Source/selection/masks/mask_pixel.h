@@ -1,0 +1,11 @@
+// One value of a mask channel at a point of the picture it belongs to.
+#pragma once
+
+#include <cstdint>
+
+class picture;
+struct MaskChannel;
+
+// The mask byte in the top byte (the other bytes 0) at (h, v), the point wrapped by the
+// picture's seamless tiling or clamped to the picture; 0 without a mask plane.
+uint32_t mask_pixel_at(const picture* p, const MaskChannel* mask, int16_t h, int16_t v);
