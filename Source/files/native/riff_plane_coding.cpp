@@ -244,12 +244,16 @@ void read_records(RiffStreamState* s, ReadWave& w) {
 // decode.
 bool decode_piece(const RiffStreamState& s, ReadWave& w, int32_t k, int32_t n) {
   const int32_t from = k * kPieceRows, to = std::min(w.rows, from + kPieceRows);
-  for (int32_t i = from; i < to; ++i) {
-    uint8_t* b = &w.sums[size_t(i) * size_t(n)];
-    if (!riff_decode_record(s, w.records.bytes.get() + w.record_at[size_t(i)], w.record_length[size_t(i)], b))
+  auto record = [&](int32_t i) { return w.records.bytes.get() + w.record_at[size_t(i)]; };
+  auto sums = [&](int32_t i) { return &w.sums[size_t(i) * size_t(n)]; };
+  // Rows two at a time, then summed down.
+  int32_t i = from;
+  for (; i + 1 < to; i += 2)
+    if (!riff_decode_records(s, record(i), w.record_length[size_t(i)], sums(i), record(i + 1),
+                             w.record_length[size_t(i + 1)], sums(i + 1)))
       return false;
-    if (i > from) riff_add_rows(b, b - n, n);
-  }
+  if (i < to && !riff_decode_record(s, record(i), w.record_length[size_t(i)], sums(i))) return false;
+  for (i = from + 1; i < to; ++i) riff_add_rows(sums(i), sums(i - 1), n);
   return true;
 }
 

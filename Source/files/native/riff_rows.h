@@ -91,6 +91,10 @@ int riff_read_record(RiffStreamState* s, uint8_t* rec, int32_t* length);
 // The record's vertical differences into b (n bytes); false for a record that does not decode.
 // The decoder reads ahead: rec holds at least 12 bytes after the record.
 bool riff_decode_record(const RiffStreamState& s, const uint8_t* rec, int32_t length, uint8_t* b);
+// Two records of the plane into a and b, faster than one after the other; false when either
+// does not decode.
+bool riff_decode_records(const RiffStreamState& s, const uint8_t* rec_a, int32_t length_a, uint8_t* a,
+                         const uint8_t* rec_b, int32_t length_b, uint8_t* b);
 // b += above, byte by byte (the vertical sum of n bytes).
 void riff_add_rows(uint8_t* b, const uint8_t* above, int32_t n);
 // From a row's vertical sums to its values in out (null: none), as riff_read_row gives them.
