@@ -110,6 +110,24 @@ BOOL blit(DcObject& dst, int dx, int dy, int dw, int dh, const BlitSource* src, 
     return x >= src->bounds.left && x < src->bounds.right && y >= src->bounds.top && y < src->bounds.bottom;
   };
 
+  // A plain copy between two colour surfaces at the same size: the rows go across as they are
+  // (a surface copied onto itself takes the general path, which reads everything first).
+  if (uses_source && code == 0xCC && sw == dw && sh == dh && !flip_x && !flip_y && !src->mono && !dst_mono &&
+      src->surface != target.get()) {
+    for (const RECT& r : area.rects()) {
+      const int x0 = std::max<int>(r.left, drect.left + (src->bounds.left - sx));
+      const int x1 = std::min<int>(r.right, drect.left + (src->bounds.right - sx));
+      if (x1 <= x0) continue;
+      for (int y = r.top; y < r.bottom; ++y) {
+        const int syy = sy + (y - drect.top);
+        if (syy < src->bounds.top || syy >= src->bounds.bottom) continue;
+        std::memcpy(target->row(y) + x0, src->surface->row(syy) + sx + (x0 - drect.left),
+                    static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+      }
+    }
+    return TRUE;
+  }
+
   int bw = box.right - box.left, bh = box.bottom - box.top;
   std::vector<uint32_t> samples;
   std::vector<uint8_t> valid;
@@ -262,6 +280,12 @@ bool decode_dib(const BITMAPINFO* info, const void* bits, UINT usage, UINT start
     const uint8_t* src = base + static_cast<ptrdiff_t>(scan - first) * stride;
     int y = out->bottom_up ? height - 1 - scan : scan;
     uint32_t* dst = out->surface->row(y);
+    if (bpp == 32) {
+      // Memory order B, G, R, x is the surface's own: the row comes across with its top byte set.
+      std::memcpy(dst, src, static_cast<size_t>(width) * sizeof(uint32_t));
+      for (int x = 0; x < width; ++x) dst[x] |= 0xFF000000u;
+      continue;
+    }
     for (int x = 0; x < width; ++x) {
       switch (bpp) {
         case 1: dst[x] = color_of((src[x >> 3] >> (7 - (x & 7))) & 1); break;
