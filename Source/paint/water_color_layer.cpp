@@ -20,7 +20,9 @@
 #include "app/dialogs/alerts.h"
 #include "document/undo/undo_pool.h"
 #include "commands/menu_state.h"
+#include "document/layers/current_layer.h"
 #include "document/layers/duplicate_items.h"
+#include "document/layers/layer_controls.h"
 #include "document/layers/layers_palette.h"
 #include "document/undo/undo_notes.h"
 #include "selection/channel_list.h"
@@ -236,7 +238,13 @@ bool new_water_color_layer(bool above_current) {
   if (!c) return false;
   water_color_layer* l = create_water_color_layer(c, above_current);
   if (!l) return false;
+  refresh_layer_controls(true);
+  // From the menu the new layer is selected alone; at a stroke's start the selection was
+  // cleared when it went in above the current layer.
+  select_layer(c, l, 1, 0, !above_current);
+  make_layer_current(c, l);
   set_document_changed(c->document_changed, true);
+  update_menu_state();
   record_opcode(kNewWaterColorLayerOpcode);
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/text/string_lists.h"
+#include "document/layers/current_layer.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/layer.h"
@@ -108,6 +109,7 @@ void link_special_layer(canvas* c, layer* item, bool above_current, int16_t oper
   cruiser* current = c->current_layer;
   if (above_current && current) {
     link_after(current->link, item->link);
+    deselect_all_layers(c);
   } else if (above_current) {
     list_prepend(c->children, item->link);
   } else {

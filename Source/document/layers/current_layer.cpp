@@ -94,6 +94,17 @@ void deselect_all_layers(canvas* c) {
   if (c) clear_selection(*c);
 }
 
+void select_layer(canvas* c, cruiser* layer, int16_t, int16_t, bool alone) {
+  if (!c || !layer) return;
+  if (alone) clear_selection(*c);
+  layer->selected = 1;
+  c->set_current_layer(layer);
+  if (c != current_canvas) return;
+  rebuild_channels_list();
+  refresh_layer_controls(true);
+  update_menu_state();
+}
+
 cruiser* find_layer_top_group(cruiser* item) {
   canvas* c = current_canvas;
   if (!c || !item) return nullptr;
