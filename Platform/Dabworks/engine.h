@@ -194,6 +194,7 @@ class Engine : private ModelServices {
   void paint_water_colour(const DabParams& dab, bool single);
   // A liquid-ink dab: ink and its colour into the planes of the liquid-ink layer painted on.
   void paint_liquid_ink(const DabParams& dab, bool single);
+  void paint_digital_wet(const DabParams& dab, bool single);
   template <size_t N, typename PerPixel>
   void deposit_into_planes(IPictureDatabase* const (&planes)[N], bool single, PerPixel per_pixel);
   template <size_t N>
@@ -236,6 +237,7 @@ class Engine : private ModelServices {
   bool in_stroke_ = false;
   bool water_colour_ = false;            // the brush deposits into a watercolour layer's planes
   bool liquid_ink_ = false;              // the brush deposits into a liquid-ink layer's planes
+  bool digital_wet_ = false;             // the brush lays wet paint into the picture's wet plane
   bool option_ = false;
   PenState last_{};
   double since_ = 0, cur_step_ = 1;

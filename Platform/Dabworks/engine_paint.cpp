@@ -15,6 +15,8 @@
 #include "methods/pixel_kernels.h"
 #include "target/patch.h"
 #include "wet/liquid_ink_deposit.h"
+#include "direzazida.h"
+#include "wet/digital_wet_deposit.h"
 #include "wet/water_colour_deposit.h"
 #include "depth/impasto_depth.h"
 
@@ -200,6 +202,10 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   }
   if (liquid_ink_) {
     paint_liquid_ink(d, single);
+    return;
+  }
+  if (digital_wet_) {
+    paint_digital_wet(d, single);
     return;
   }
   if (footprint_.empty() || method_->family == MethodFamily::kNone) return;
@@ -464,6 +470,22 @@ void Engine::paint_liquid_ink(const DabParams& d, bool single) {
   deposit_into_planes(planes, single, [&](uint16_t w, uint32_t* const (&v)[2], int32_t i) {
     deposit_liquid_ink(load, w, v[0][i], v[1][i]);
   });
+  if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
+}
+
+void Engine::paint_digital_wet(const DabParams& d, bool single) {
+  if (footprint_.empty() || !functions_.prepare_wet_paint) return;
+  DirezazIda* wet_paint = functions_.prepare_wet_paint(*context_.paint_target);
+  IPictureDatabase* planes[1];
+  if (!wet_paint || !wet_planes({DirezazIda::kWetPlane}, planes)) return;
+  if (method_->grain != GrainForm::kNone) shape_by_grain(d);
+  const DigitalWetLoad load = digital_wet_load(brush_.pen_type, brush_.wetness, d.colour);
+  deposit_into_planes(planes, single, [&](uint16_t w, uint32_t* const (&v)[1], int32_t i) {
+    deposit_digital_wet(load, w, v[0][i]);
+  });
+  // The stroke's end spreads what was laid: the running paint twice as far.
+  wet_paint->AddWetRect(footprint_.rect);
+  wet_paint->effects_pending = load.action == DigitalWetAction::kLayRunning ? 2 : 1;
   if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
 }
 

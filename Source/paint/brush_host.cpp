@@ -6,6 +6,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "brushes/method_categories.h"
 #include "dabworks.h"
+#include "effects/wet_layer_drying.h"
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
@@ -17,6 +18,7 @@
 #include "paint/clone_point_marker.h"
 #include "paint/clone_points.h"
 #include "paint/composited_sampling.h"
+#include "paint/digital_wet_paint.h"
 #include "paint/enhanced_brush_ghost.h"
 #include "paint/paint_target.h"
 #include "paint/picture_bicubic.h"
@@ -239,6 +241,8 @@ BrisalGlobalFunctions build_brush_host_functions() {
   f.get_plane_database = plane_database_callback;
   f.get_selection_state = selection_state_callback;
   f.get_channel_mask = channel_mask_callback;
+  f.prepare_wet_paint = prepare_wet_paint;
+  f.record_dry_callback = record_dry_command;
   return f;
 }
 
