@@ -34,6 +34,8 @@ using PutPlanePixel = void (*)(picture* p, int16_t plane, int16_t h, int16_t v, 
 using PicturePixel = uint32_t (*)(picture* p, int16_t h, int16_t v);
 using AreaSample = uint32_t (*)(picture* p, int16_t h, int16_t v, int32_t size16);
 using PictureRow = void (*)(picture* p, int16_t v, int16_t h, int16_t count, uint32_t* out);
+// A row of a picture with its wet paint and the items above it up to a stop item (null: all).
+using RowBelowLayer = void (*)(picture* p, picture* stop, int16_t v, int16_t h, int16_t count, uint32_t* out);
 using Origin = int16_t (*)();
 using GhostFeedback = void (*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
 using RectProc = void (*)(const Rect* rect);
@@ -116,7 +118,7 @@ struct BrisalGlobalFunctions {
   host_proc::BelowLayerSample sample_below_layer_bilinear;  // 28
   host_proc::PositionSample sample_depth_bicubic;           // 29
   host_proc::PositionSample sample_picture_bicubic;         // 30
-  host_proc::PictureRow get_picture_row_with_wet_paint;     // 31
+  host_proc::RowBelowLayer get_picture_row_with_wet_paint;  // 31
   host_proc::QuadFetch fetch_bilinear_quad;                 // 32
   host_proc::PictureRow get_composited_row;                 // 33
   host_proc::Origin paint_target_origin_h;                  // 34

@@ -8,6 +8,7 @@
 #include "dabworks.h"
 #include "effects/wet_layer_drying.h"
 #include "document/compositing/redraw.h"
+#include "document/layers/composited_rows.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -219,6 +220,7 @@ BrisalGlobalFunctions build_brush_host_functions() {
   f.combine_layer_pixel = combine_layer_pixel;
   f.sample_composited_bilinear = sample_composited_bilinear;
   f.sample_below_layer_bilinear = sample_below_layer_bilinear;
+  f.get_picture_row_with_wet_paint = get_picture_row_with_wet_paint;
   f.paint_target_origin_h = paint_target_origin_h;
   f.paint_target_origin_v = paint_target_origin_v;
   f.restore_tool_cursor = restore_tool_cursor_callback;

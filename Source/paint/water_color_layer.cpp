@@ -257,11 +257,7 @@ bool convert_water_color_layer_to_image_layer(water_color_layer* old) {
   layer* copy = create_layer_from_rect(old, &old->bounds);
   old->show_as_image_layer(false);
   if (!copy) return false;
-  old->selected = 0;
-  ListNode* before = old->link.prev;
-  remove_layer_with_undo(old, nullptr);
-  note_layer_inserted_undo(copy, nullptr, nullptr);
-  if (before) list_prepend(*before, copy->link);
+  put_copy_in_place_of(old, copy);
   make_layer_current(c, old);
   if (c->current_layer == old) c->set_current_layer(copy);
   rebuild_channels_list();

@@ -120,6 +120,14 @@ void link_special_layer(canvas* c, layer* item, bool above_current, int16_t oper
   c->current_layer = item;
 }
 
+void put_copy_in_place_of(layer* old, layer* copy) {
+  old->selected = 0;
+  ListNode* before = old->link.prev;
+  remove_layer_with_undo(old, nullptr);
+  note_layer_inserted_undo(copy, nullptr, nullptr);
+  if (before) list_prepend(*before, copy->link);
+}
+
 void name_special_layer(canvas* c, layer* item, int16_t index) {
   std::wstring pattern;
   if (!get_indexed_wstring(pattern, kLayerNameList, index)) return;

@@ -64,6 +64,7 @@ struct RowRun {
   bool keep_transparency;       // the first combined item does not, later ones do
   bool copy_first_layer;
   bool no_layer_combined = true;
+  const cruiser* stop = nullptr;  // the walk ends at this item
 };
 
 void draw_item(cruiser* x, RowRun& run) {
@@ -131,6 +132,10 @@ bool is_container(const cruiser* item) {
 void walk(cruiser_group& list, int16_t level, RowRun& run, bool& ended) {
   for (ListNode* n = list.children.next; n && n != &list.children && !ended; n = n->next) {
     cruiser* item = cruiser::from_link(n);
+    if (item == run.stop) {
+      ended = true;
+      return;
+    }
     if (!is_container(item)) {
       item->tree_level = static_cast<int16_t>(level + 1);
       draw_item(item, run);
@@ -186,4 +191,20 @@ void get_composited_row(picture* source, int16_t row, int16_t col, int16_t count
   }
   if (run.no_layer_combined)
     for (int16_t i = 0; i < count; ++i) out[i] |= 0xFF000000u;
+}
+
+void get_picture_row_with_wet_paint(picture* source, picture* stop, int16_t row, int16_t col, int16_t count,
+                                    uint32_t* out) {
+  if (!source || !out || count <= 0) return;
+  buffers().hold(count);
+  if (IPictureDatabase* plane = source->plane_database(plane_colour))
+    plane->pb_get(row, col, count, out);
+  else
+    std::fill(out, out + count, 0xFFFFFFFFu);
+  lay_wet_paint(source, row, col, count, out);
+  if (list_head_empty(source->children)) return;
+  RowRun run{row, col, count, out, false, false, false};
+  run.stop = stop;
+  bool ended = false;
+  walk(*source, 0, run, ended);
 }

@@ -21,3 +21,8 @@ void get_composited_row(picture* source, int16_t row, int16_t col, int16_t count
 // item was combined.
 bool combine_list_row(cruiser_group& list, int16_t row, int16_t col, int16_t count, uint32_t* out,
                       bool accumulate);
+
+// The span of a row of the picture with its wet paint and the visible items above it up to, not
+// including, the stop item (null: the whole stack): what the brush engine reads below a layer.
+void get_picture_row_with_wet_paint(picture* source, picture* stop, int16_t row, int16_t col, int16_t count,
+                                    uint32_t* out);
