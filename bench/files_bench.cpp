@@ -2,11 +2,13 @@
 // writing and reading the same pixels as ten PNG files at compression level 6. Both sides write
 // to files in one scratch folder and flush them to the disk; the layers hold painting-like
 // pixels (smooth colour with grain, strokes of paint over transparent parts), different in
-// every layer. The file sizes are reported as counters.
+// every layer. The file sizes are reported as counters. The native save and open run on one
+// thread (argument 1) and on every thread the machine offers (argument 0).
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +26,7 @@
 #include "document/tree/layer.h"
 #include "files/doc_file_types.h"
 #include "files/native/native_reader.h"
+#include "files/native/riff_plane_coding.h"
 #include "files/save_flow.h"
 #include "PicDB/picture_database.h"
 #include "QZStringUTF8.h"
@@ -108,8 +111,15 @@ Fixture& fixture() {
   return f;
 }
 
+// The coding threads of one benchmark run.
+struct Threads {
+  explicit Threads(benchmark::State& state) { native_coding_settings().threads = static_cast<int32_t>(state.range(0)); }
+  ~Threads() { native_coding_settings().threads = 0; }
+};
+
 void BM_NativeSave(benchmark::State& state) {
   Fixture& f = fixture();
+  Threads threads(state);
   if (!f.c) {
     state.SkipWithError("cannot make the document");
     return;
@@ -123,6 +133,7 @@ void BM_NativeSave(benchmark::State& state) {
 
 void BM_NativeOpen(benchmark::State& state) {
   Fixture& f = fixture();
+  Threads threads(state);
   const std::string path = f.folder + "/bench.rif";
   if (!f.c || (!std::filesystem::exists(path) && save_document(f.c, 1, false, false, false) != kSaveWritten)) {
     state.SkipWithError("no saved document");
@@ -135,12 +146,17 @@ void BM_NativeOpen(benchmark::State& state) {
       state.SkipWithError("the open failed");
       break;
     }
-    // The pixels read must be the pixels written, or nothing was measured.
-    uint32_t probe[16];
-    layer* top = static_cast<layer*>(cruiser::from_link(back->children.prev));
-    top->plane_database(plane_colour)->pb_get(static_cast<int16_t>(kH / 2 - top->origin_v),
-                                              static_cast<int16_t>(kW / 2 - top->origin_h), 16, probe);
-    if (probe[3] != f.pixels[kLayers - 1][size_t(kH / 2) * kW + kW / 2 + 3]) state.SkipWithError("wrong pixels read");
+    // The pixels read must be the pixels written, or nothing was measured: a row of every layer.
+    std::vector<uint32_t> probe(kW);
+    int index = 0;
+    for (ListNode* n = back->children.next; n != &back->children; n = n->next, ++index) {
+      layer* l = static_cast<layer*>(cruiser::from_link(n));
+      l->plane_database(plane_colour)->pb_get_extended(static_cast<int16_t>(kH / 2 - l->origin_v),
+                                                      static_cast<int16_t>(-l->origin_h), kW, probe.data());
+      if (index >= kLayers || !std::equal(probe.begin(), probe.end(), f.pixels[index].begin() + size_t(kH / 2) * kW))
+        state.SkipWithError("wrong pixels read");
+    }
+    if (index != kLayers) state.SkipWithError("wrong layer count");
     release_cruiser(back);
   }
   state.SetItemsProcessed(state.iterations() * int64_t{kW} * kH * kLayers);
@@ -236,8 +252,8 @@ void BM_LibpngRead(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t{kW} * kH * kLayers);
 }
 
-BENCHMARK(BM_NativeSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_NativeOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_NativeSave)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_NativeOpen)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LibpngWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_LibpngRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

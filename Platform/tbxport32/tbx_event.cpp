@@ -235,18 +235,43 @@ void post_event(uint16_t what, uintptr_t message, uint16_t extra_modifiers, cons
   s.queue.push_back(r);
 }
 
+namespace {
+
+// Set while a key message is being handled. A query of the mouse or the keys that the handler
+// makes pumps the queue, and a key message taken there would be handled before the one in hand
+// (its character, even its key's release, ahead of the key itself): key messages wait until the
+// handler is done, everything else still flows.
+thread_local int key_message_depth = 0;
+
+bool is_key_range(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
+
+// Paint messages wait too: a redraw that sees the held keys as pending input stops short and
+// asks to be painted again, which would come round at once while the keys are held.
+bool next_message(MSG* m) {
+  if (key_message_depth == 0) return PeekMessageA(m, nullptr, 0, 0, PM_REMOVE);
+  return PeekMessageA(m, nullptr, 0, WM_PAINT - 1, PM_REMOVE) ||
+         PeekMessageA(m, nullptr, WM_PAINT + 1, WM_KEYFIRST - 1, PM_REMOVE) ||
+         PeekMessageA(m, nullptr, WM_KEYLAST + 1, 0xFFFFFFFF, PM_REMOVE);
+}
+
+}  // namespace
+
 void pump_messages() {
   MSG m{};
   TbxInitRecord* init = tbx_init_record();
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+  while (next_message(&m)) {
     // A quit request of the system is not ours to take: the program quits through its own flag.
     if (m.message == WM_QUIT) continue;
-    if (tbx::menu_keys_take_message(m)) continue;
-    if (init && init->accelerators && init->mainWindow && IsWindow(init->mainWindow) &&
-        TranslateAcceleratorA(init->mainWindow, init->accelerators, &m))
-      continue;
-    TranslateMessage(&m);
-    DispatchMessageA(&m);
+    const bool key = is_key_range(m.message);
+    if (key) ++key_message_depth;
+    const bool taken = tbx::menu_keys_take_message(m) ||
+                       (init && init->accelerators && init->mainWindow && IsWindow(init->mainWindow) &&
+                        TranslateAcceleratorA(init->mainWindow, init->accelerators, &m));
+    if (!taken) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    if (key) --key_message_depth;
   }
 }
 

@@ -38,6 +38,8 @@ constexpr int16_t kWidth = 420;
 constexpr int16_t kListTop = 44;
 constexpr int16_t kRowHeight = 16;
 constexpr int16_t kRows = 10;
+constexpr int16_t kScrollBarWidth = 16;
+constexpr const char* kParentName = "..";
 constexpr int16_t kBaseHeight = kListTop + kRows * kRowHeight + 96;
 // The id of the type pop-up's menu (the layer's own, never installed in the bar).
 constexpr int16_t kTypeMenuId = 32001;
@@ -87,6 +89,7 @@ struct Running {
   bool end_ok = false;
   bool end_cancel = false;
   bool skip_existence = false;
+  int16_t scroll_item = 0;  // the list's scroll bar
 };
 Running* running = nullptr;
 std::vector<Running*> running_dialogs;
@@ -142,6 +145,9 @@ std::vector<Entry> list_folder(const Request& r, const std::string& folder) {
     out.push_back({name, is_folder});
   }
   std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  // The way up comes first, where there is one.
+  const fs::path here(folder);
+  if (here.has_relative_path()) out.insert(out.begin(), Entry{kParentName, true});
   return out;
 }
 
@@ -283,7 +289,8 @@ TbxDialogPtr build(const Request& r, std::vector<std::pair<int16_t, uint32_t>>* 
   to_pstr(r.default_name, text);
   int16_t name_top = static_cast<int16_t>(kListTop + kRows * kRowHeight + 10);
   tbx::append_item(d, kTbxEditTextItem, ShortRect{name_top, 15, static_cast<int16_t>(name_top + 16), 405}, text);
-  tbx::append_item(d, kTbxUserItem, ShortRect{kListTop, 12, static_cast<int16_t>(kListTop + kRows * kRowHeight + 2), 408},
+  tbx::append_item(d, kTbxUserItem,
+                   ShortRect{kListTop, 12, static_cast<int16_t>(kListTop + kRows * kRowHeight + 2), 408 - kScrollBarWidth},
                    nullptr);
   tbx_set_dialog_item(d, kList, kTbxUserItem, reinterpret_cast<void*>(&draw_list), nullptr);
   to_pstr(running ? running->folder : std::string(), text);
@@ -308,6 +315,12 @@ TbxDialogPtr build(const Request& r, std::vector<std::pair<int16_t, uint32_t>>* 
     }
   }
   add_template_items(d, r.template_id, &height, commands);
+  // The list's scroll bar comes last, so that the template's items keep their numbers.
+  const int16_t scroll = tbx::append_item(
+      d, kTbxControlItem,
+      ShortRect{kListTop, 408 - kScrollBarWidth, static_cast<int16_t>(kListTop + kRows * kRowHeight + 2), 408}, kNoTitle,
+      kTbxScrollBarProc);
+  if (running) running->scroll_item = scroll;
   if (height != kBaseHeight) tbx_size_window(d, kWidth, height, false);
   return d;
 }
@@ -318,6 +331,59 @@ std::string text_of_item(TbxDialogPtr d, int16_t item) {
   unsigned char t[256];
   tbx_get_item_text(h, t);
   return pstr(t);
+}
+
+// The scroll bar's range after the list changed: as many steps as rows that do not show.
+void sync_scroll_bar(TbxDialogPtr d) {
+  if (!running || !running->scroll_item) return;
+  void* h = nullptr;
+  tbx_get_dialog_item(d, running->scroll_item, nullptr, &h, nullptr);
+  auto* bar = static_cast<TbxControlHandle>(h);
+  if (!bar) return;
+  const int32_t hidden_rows = static_cast<int32_t>(running->entries.size()) - kRows;
+  tbx_set_control_max(bar, static_cast<int16_t>(std::clamp<int32_t>(hidden_rows, 0, INT16_MAX)));
+  tbx_set_control_view_size(bar, kRows);
+  tbx_set_control_value(bar, running->top);
+}
+
+// A press in the list's scroll bar: the dialog leaves the response to its program, so the arrows
+// move the list by a row and the bar's pages by a page here (a dragged thumb has set its value).
+void scroll_click(TbxDialogPtr d) {
+  void* h = nullptr;
+  tbx_get_dialog_item(d, running->scroll_item, nullptr, &h, nullptr);
+  auto* bar = static_cast<TbxControlHandle>(h);
+  if (!bar) return;
+  ShortPoint p;
+  tbx_mouse_position(&p);
+  const int16_t part = tbx_test_control(bar, p);
+  const int16_t step = part == kTbxInUpButton     ? -1
+                       : part == kTbxInDownButton ? 1
+                       : part == kTbxInPageUp     ? -kRows
+                       : part == kTbxInPageDown   ? kRows
+                                                  : 0;
+  if (step) tbx_set_control_value(bar, static_cast<int16_t>(tbx_get_control_value(bar) + step));
+  running->top = tbx_get_control_value(bar);
+  tbx_draw_dialog(d);
+}
+
+// Shows the folder the name leads to from the one shown ("..": the folder above); the folder
+// line, list and scroll bar follow.
+void enter_folder(TbxDialogPtr d, const Request& r, const std::string& name) {
+  fs::path next = name == kParentName ? fs::path(running->folder).parent_path() : fs::path(running->folder) / name;
+  std::error_code ec;
+  const fs::path whole = fs::weakly_canonical(next, ec);
+  running->folder = (ec ? next : whole).string();
+  running->entries = list_folder(r, running->folder);
+  running->selected = -1;
+  running->top = 0;
+  void* h = nullptr;
+  tbx_get_dialog_item(d, kFolder, nullptr, &h, nullptr);
+  unsigned char text[256];
+  to_pstr(running->folder, text);
+  tbx_truncate_text(text, 396);
+  if (h) tbx_set_item_text(h, text);
+  sync_scroll_bar(d);
+  tbx_draw_dialog(d);
 }
 
 // A click in the list: selects (the name field follows), a second click opens a folder.
@@ -334,11 +400,10 @@ void list_click(TbxDialogPtr d, const Request& r) {
   running->selected = row;
   const Entry& e = running->entries[static_cast<size_t>(row)];
   if (twice && e.folder) {
-    running->folder = (fs::path(running->folder) / e.name).string();
-    running->entries = list_folder(r, running->folder);
-    running->selected = -1;
-    running->top = 0;
-  } else if (!e.folder) {
+    enter_folder(d, r, e.name);
+    return;
+  }
+  if (!e.folder) {
     void* h = nullptr;
     tbx_get_dialog_item(d, kName, nullptr, &h, nullptr);
     unsigned char t[256];
@@ -381,6 +446,7 @@ void run(const Request& r, TbxFileReply* reply) {
     running = outer;
     return;
   }
+  sync_scroll_bar(d);
   HWND native = tbx_get_native_window(d);
   state.dialog = d;
   state.native = native;
@@ -412,7 +478,19 @@ void run(const Request& r, TbxFileReply* reply) {
         if (answer.item == kOk) {
           std::string name = text_of_item(d, kName);
           if (name.empty()) continue;
+          // A folder's name (or "..") typed: the dialog goes there.
+          std::error_code ec;
+          if (name == kParentName || fs::is_directory(fs::path(running->folder) / name, ec)) {
+            enter_folder(d, r, name);
+            set_name_field(d, std::string());
+            tbx_draw_dialog(d);
+            continue;
+          }
           answer.path = (fs::path(running->folder) / name).string();
+        }
+        if (answer.item == running->scroll_item) {
+          scroll_click(d);
+          continue;
         }
         if (answer.item == kList) {
           list_click(d, r);
@@ -429,6 +507,7 @@ void run(const Request& r, TbxFileReply* reply) {
           if (!r.save) running->entries = list_folder(narrowed, running->folder);
           running->selected = -1;
           running->top = 0;
+          sync_scroll_bar(d);
           tbx_draw_dialog(d);
           continue;
         }

@@ -870,7 +870,8 @@ void tbx_end_window_redraw(TbxWindowRecord* w) {
   TbxWindowBacking* b = w->backing;
   if (b->redraw_depth == 0 || --b->redraw_depth > 0) return;
   tbx_copy_region(b->saved_vis, w->port.visRgn);
-  tbx_make_region_empty(w->updateRgn);
+  // The start of the redraw took the update region; what the drawing asked for again since
+  // (a redraw cut short by input) stays for the next update.
   tbx::present_window(w);
 }
 

@@ -1,38 +1,45 @@
 #include "color/float_hls.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "color/numeric_rounding.h"
 
 namespace {
 
-double channel(double m1, double m2, double hue) {
-  if (hue < 0) hue += 1;
-  if (hue > 1) hue -= 1;
-  if (hue < 1.0 / 6) return m1 + (m2 - m1) * 6 * hue;
-  if (hue < 0.5) return m2;
-  if (hue < 2.0 / 3) return m1 + (m2 - m1) * (2.0 / 3 - hue) * 6;
-  return m1;
-}
+using Extended = long double;
 
-uint32_t byte_of(double value) {
-  const double scaled = std::round(value * 255.0);
-  return static_cast<uint32_t>(scaled < 0 ? 0 : scaled > 255 ? 255 : scaled);
+uint32_t byte_of(Extended channel) {
+  return static_cast<uint32_t>(round_to_short(static_cast<float>(channel * 255)) & 0xFF);
 }
 
 }  // namespace
 
 uint32_t hls_to_rgb_packed_float(uint32_t hls) {
-  const double h = static_cast<double>((hls >> 24) & 0xFF) / 256.0;
-  const double s = static_cast<double>((hls >> 16) & 0xFF) / 255.0;
-  const double l = static_cast<double>((hls >> 8) & 0xFF) / 255.0;
-  const double m2 = l <= 0.5 ? l * (1 + s) : l + s - l * s;
-  const double m1 = 2 * l - m2;
-  double r = l;
-  double g = l;
-  double b = l;
-  if (s > 0) {
-    r = channel(m1, m2, h + 1.0 / 3);
-    g = channel(m1, m2, h);
-    b = channel(m1, m2, h - 1.0 / 3);
+  const Extended h = static_cast<Extended>((hls >> 24) & 0xFF) / 256;
+  const Extended s = static_cast<Extended>((hls >> 16) & 0xFF) / 255;
+  const Extended l = static_cast<Extended>((hls >> 8) & 0xFF) / 255;
+  Extended m2 = l <= 0.5L ? l * (1 + s) : l + s - l * s;
+  Extended m1 = 2 * l - m2;
+  const Extended d = m2 - m1;  // taken before the limits
+  m2 = std::min<Extended>(m2, 1);
+  m1 = std::min<Extended>(m1, 1);
+  const auto ramp = [](Extended v) { return std::min<Extended>(v, 1); };
+  // Hue 0 is blue, a third of a turn red and two thirds green; a boundary belongs to the
+  // sextant above it.
+  Extended r, g, b;
+  if (h < 1.0L / 6) {
+    r = ramp(m1 + 6 * d * h), g = m1, b = m2;
+  } else if (h < 1.0L / 3) {
+    r = m2, g = m1, b = ramp(m1 + d * (2 - 6 * h));
+  } else if (h < 0.5L) {
+    r = m2, g = m1 + 6 * d * (h - 1.0L / 3), b = m1;
+  } else if (h < 2.0L / 3) {
+    r = ramp(m1 + d * (4 - 6 * h)), g = m2, b = m1;
+  } else if (h < 5.0L / 6) {
+    r = m1, g = m2, b = ramp(m1 + d * (6 * h - 4));
+  } else {
+    r = m1, g = ramp(m1 + d * (6 - 6 * h)), b = m2;
   }
   return ((hls & 0xFF) << 24) | (byte_of(r) << 16) | (byte_of(g) << 8) | byte_of(b);
 }

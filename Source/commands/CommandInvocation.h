@@ -10,7 +10,7 @@ struct CommandInvocation {
   int16_t item = 0;          // from 1
   int32_t modifiers = 0;     // the event's modifier word, widened with its sign
   int32_t reserved_word = 0;
-  uint8_t reserved_byte = 0;
+  uint8_t auto_repeat = 0;   // set when a held key repeats the command
 };
 
 // The invocation of a menu choice or a palette command: performed, with its menu, item and

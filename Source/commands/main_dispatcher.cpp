@@ -346,10 +346,6 @@ int32_t null_event(TbxEventRecord& e, EventLoopIdleState* s, bool from_playback_
   return 0;
 }
 
-void rebuild_font_menu_when_script_changed() {
-  if (tbx_get_script_variable(kTbxScriptVarKeyboardScript) != font_menu_script()) rebuild_font_menu();
-}
-
 }  // namespace
 
 MainDispatcher* MainDispatcher::Instance() {

@@ -43,6 +43,7 @@
 #include "selection/mask_commands.h"
 #include "selection/select_none.h"
 #include "selection/selection_commands.h"
+#include "selection/selection_readouts.h"
 #include "selection/shape_selections.h"
 #include "shapes/shape_commands.h"
 #include "tbx_menu.h"
@@ -166,7 +167,7 @@ void edit_rectangular_selection() {
   const ShortRect old = c->selection_state.marquee;
   uint8_t mode = kRectModeOriginSize;
   if (!edit_rectangle_dialog(&c->selection_state.marquee, &mode)) return;
-  report_selection_bounds(0);
+  report_selection_bounds(false);
   make_rectangle_selection(c, c->selection_state.marquee, kCombineNew);
   record_rectangle_selection(c->selection_state.marquee, 0);
   update_canvas_area(c, old);
@@ -610,7 +611,7 @@ std::string command_log_detail(int32_t number, palette_obj* object) {
 }
 
 void perform_menu_command_by_text(const unsigned char* text, palette_obj* object, int32_t menu_choice,
-                                  int16_t modifiers) {
+                                  int16_t modifiers, uint8_t auto_repeat) {
   if (!text) return;
   // The main resource file stays the current one afterwards.
   if (startup_globals().applicationResourceFile != -1) tbx_select_resource_file(startup_globals().applicationResourceFile);
@@ -620,6 +621,7 @@ void perform_menu_command_by_text(const unsigned char* text, palette_obj* object
   const int32_t number =
       plugins != 0 && high_half(menu_choice) == plugins ? kPluginLayerCommand : menu_command_from_name(name.c_str());
   CommandInvocation invocation = performed_invocation(high_half(menu_choice), low_half(menu_choice), modifiers);
+  invocation.auto_repeat = auto_repeat;
   if (number == kNoMenuCommand) {
     run_command_by_name(name, &invocation);
     return;

@@ -17,9 +17,10 @@ constexpr int16_t kOptionModifier = 0x0800;  // the Alt key
 // command name; a known one is logged for crash recovery with the control's value, performed
 // here or through the command table, and the menus' state is refreshed. Every item of the
 // dynamic plug-ins menu stands for the plug-in layer command. menu_choice: menu id in the high
-// half, item in the low half, 0 from a palette control. A null text does nothing.
+// half, item in the low half, 0 from a palette control. A null text does nothing. auto_repeat:
+// a held key runs the command again.
 void perform_menu_command_by_text(const unsigned char* text, palette_obj* object, int32_t menu_choice,
-                                  int16_t modifiers);
+                                  int16_t modifiers, uint8_t auto_repeat = 0);
 // The detail that the crash-recovery log gets for a command number and its control: the number,
 // then " F:" the 16.16 value, " B:" the on/off value, " S:" the 16-bit value and " " the text,
 // each when the control holds one, or " Null obj parameter" without a control.

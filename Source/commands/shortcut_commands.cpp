@@ -20,6 +20,6 @@ bool run_shortcut_command(const std::string& name, const ShortcutInvocation& inv
   const size_t n = std::min<size_t>(text.size(), 255);
   pstring[0] = static_cast<unsigned char>(n);
   std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), pstring + 1);
-  perform_menu_command_by_text(pstring, nullptr, 0, invocation.modifiers);
+  perform_menu_command_by_text(pstring, nullptr, 0, invocation.modifiers, invocation.auto_repeat);
   return true;
 }

@@ -11,7 +11,8 @@ struct PaletteRecord;
 
 // Members of a group with this flag are radio buttons (kind 24), else icon buttons.
 constexpr uint16_t kRadioGroupOfButtons = 0x8000;
-// Icon buttons that live in score cards.
+// Icon buttons that live in score cards; in the toolbox, the slot group of the tools one icon
+// stands for (its selected value is the id of the icon the slot shows).
 constexpr uint16_t kRadioGroupInCards = 0x2000;
 
 struct RadioGroupRecord {
@@ -21,6 +22,7 @@ struct RadioGroupRecord {
   PaletteRecord* palette = nullptr;
   int16_t command = 0;  // the palette command the group sends
   std::string name;     // the menu command performed when the user selects a member
+  std::string double_click_name;  // chooses what a double-click on an icon member does
   uint16_t flags = 0;
   int16_t click_mode = 0;  // -1: the group's icon buttons take the user's clicks
   palette_obj* current_member = nullptr;  // the member shown selected, when it was found

@@ -14,13 +14,15 @@ std::vector<PaletteRecord*>& bars_list() {
 
 namespace {
 
-// Bars open along the top of the screen, right of the frame's menu bar and clear of documents:
-// the Property Bar at the right end.
-ShortPoint bar_place(const PaletteRecord& record) {
+// Bars open below the frame's menu bar and clear of documents: the Toolbox at the left edge of
+// the screen, the Property Bar at the right end with the Brush Selector Bar below it.
+ShortPoint bar_place(const PaletteRecord& record, size_t entry) {
   const ShortRect screen = tbx_screen_port()->portRect;
   constexpr int16_t kFromScreenEdge = 8;
-  return ShortPoint{static_cast<int16_t>(tbx_menu_bar_height() + 40),
-                    static_cast<int16_t>(screen.right - record.width - kFromScreenEdge)};
+  const auto top = static_cast<int16_t>(tbx_menu_bar_height() + 40);
+  if (entry == kToolboxBar) return ShortPoint{static_cast<int16_t>(top + 40), static_cast<int16_t>(screen.left + kFromScreenEdge)};
+  const auto below = static_cast<int16_t>(entry == kBrushSelectorBar ? 50 : 0);
+  return ShortPoint{static_cast<int16_t>(top + below), static_cast<int16_t>(screen.right - record.width - kFromScreenEdge)};
 }
 
 }  // namespace
@@ -53,6 +55,11 @@ void show_palette_page(PaletteRecord* palette, int16_t page, bool update) {
   if (update) redraw_palette_rect(palette, nullptr, 0);
 }
 
+PaletteRecord*& palette_list_palette() {
+  static PaletteRecord* palette = nullptr;
+  return palette;
+}
+
 void palette_setup() {
   std::vector<PaletteRecord*>& bars = bars_list();
   if (bars.empty()) {
@@ -63,7 +70,15 @@ void palette_setup() {
       if (!record) record = new PaletteRecord();
       record->id = static_cast<int16_t>(i);
       bars.push_back(record);
-      if (record->width > 0 && record->height > 0) open_palette_window(record, bar_place(*record));
+      if (record->width > 0 && record->height > 0) open_palette_window(record, bar_place(*record, i));
+    }
+    // The palette list's palettes share one resource; it opens showing the Colors palette, at
+    // the right below the bars.
+    if (PaletteRecord* palettes = read_palette_resource(kPaletteListResource)) {
+      palette_list_palette() = palettes;
+      const ShortRect screen = tbx_screen_port()->portRect;
+      open_palette_window(palettes, ShortPoint{static_cast<int16_t>(tbx_menu_bar_height() + 150),
+                                               static_cast<int16_t>(screen.right - palettes->width - 8)});
     }
   }
   select_tool(Vantyr::Brisal::Tools::kBrushTool);
@@ -73,4 +88,6 @@ void release_palette_bars() {
   std::vector<PaletteRecord*>& bars = bars_list();
   for (PaletteRecord* record : bars) dispose_palette(record);
   bars.clear();
+  dispose_palette(palette_list_palette());
+  palette_list_palette() = nullptr;
 }

@@ -16,3 +16,19 @@ InfoReadout& info_readout();
 // The pointer's document position as the "Info XY" control shows it.
 void publish_info_position(int32_t x, int32_t y);
 void refresh_info_document_preview();
+
+// The Info palette's card (when it is open): with the Dropper current its colour readouts show
+// and the corner icons hide, with any other tool the reverse; then every readout is drawn again.
+// Called when a tool is chosen and when another document comes in front.
+void refresh_info_palette();
+
+// The card's number and its readouts' controls.
+constexpr int16_t kInfoPaletteCard = 36;
+constexpr int16_t kInfoPreviewControl = 355;
+constexpr int16_t kInfoBRControl = 360;
+constexpr int16_t kInfoHSVIconControl = 361;
+constexpr int16_t kInfoRGBIconControl = 362;
+constexpr int16_t kInfoBRIconControl = 363;
+constexpr int16_t kInfoTLIconControl = 364;
+// The page of an object that never shows.
+constexpr int16_t kNeverShownPage = -1;

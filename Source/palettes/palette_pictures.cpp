@@ -26,12 +26,13 @@ TbxHandle find_palette_picture(int16_t number) {
 
 bool load_palette_picture(TbxHandle picture, int16_t resource_file) {
   if (!picture) return false;
-  if (*picture) return true;
+  // A resource found without loading has a block of no bytes until its data are read.
+  if (!(tbx_get_handle_state(picture) & kHandleIsResource)) return *picture != nullptr;
   const int16_t previous = tbx_selected_resource_file();
   if (resource_file != -1) tbx_select_resource_file(resource_file);
   tbx_load_resource_data(picture);
   if (resource_file != -1) tbx_select_resource_file(previous);
-  return *picture != nullptr;
+  return *picture != nullptr && tbx_get_handle_size(picture) > 0;
 }
 
 void free_palette_picture(TbxHandle picture) {

@@ -61,6 +61,8 @@ bool read_radio_groups(PaletteRecordReader& reader, PaletteRecord* palette, int1
     unsigned char command[64];
     group.Name(command, sizeof command);
     record->name.assign(reinterpret_cast<const char*>(command + 1), command[0]);
+    group.Name(command, sizeof command);
+    record->double_click_name.assign(reinterpret_cast<const char*>(command + 1), command[0]);
     palette->radio_groups.push_back(record);
     reader.Skip(kRadioGroupRecordBytes);
   }

@@ -11,6 +11,7 @@
 #include "commands/control_groups.h"
 #include "commands/menu_commands.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/objects/object_drawing.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_text_entry.h"
@@ -49,10 +50,6 @@ PopupPreparation popup_preparation(const char* control_name) {
 namespace {
 
 constexpr int16_t kLabelStyle = 6;
-
-void make_palette_current(const palette_obj* object) {
-  if (object->palette && object->palette->window) tbx_set_current_port(&object->palette->window->port);
-}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/RadioGroupRecord.h"
+#include "palettes/objects/icon_button_object.h"
 #include "palettes/objects/palette_buttons.h"
 
 namespace {
@@ -10,6 +11,20 @@ palette_obj* member_in(TQueue& list, int16_t id) {
     if (object->object_id == id) return object;
   }
   return nullptr;
+}
+
+rect_rb_icon_object* as_icon(palette_obj* object) {
+  if (!object || (object->kind != kIconButtonKind && object->kind != kIconButtonXKind)) return nullptr;
+  return static_cast<rect_rb_icon_object*>(object);
+}
+
+// The selected mark of a member of a selection group (a slot group's members keep theirs: the
+// mark belongs to the tool group they also are members of).
+void mark_selected(RadioGroupRecord* group, palette_obj* member, uint8_t selected) {
+  if (!member) return;
+  if (member->kind == kRadioButtonKind) static_cast<radio_btn_object*>(member)->selected = selected;
+  else if (rect_rb_icon_object* icon = as_icon(member); icon && !(group->flags & kRadioGroupInCards))
+    icon->selected = selected;
 }
 
 }  // namespace
@@ -30,8 +45,15 @@ void select_radio_group_value(RadioGroupRecord* group, int16_t value, bool redra
   group->selected_value = id;
   palette_obj* new_member = radio_group_member(group, id);
   group->current_member = new_member;
-  if (old_member && old_member->kind == kRadioButtonKind) static_cast<radio_btn_object*>(old_member)->selected = 0;
-  if (new_member && new_member->kind == kRadioButtonKind) static_cast<radio_btn_object*>(new_member)->selected = 1;
+  mark_selected(group, old_member, 0);
+  mark_selected(group, new_member, 1);
+  // The slot an icon stands in comes to show it (before the redraw, which draws the shown one).
+  rect_rb_icon_object* icon = as_icon(new_member);
+  RadioGroupRecord* slot = icon ? icon->slot_group : nullptr;
+  if (slot && slot != group && slot->current_member != icon) {
+    slot->current_member = icon;
+    slot->selected_value = icon->object_id;
+  }
   if (old_member) old_member->Refresh(redraw);
   if (new_member) new_member->Refresh(redraw);
 }
@@ -41,7 +63,13 @@ void set_radio_group_enabled(bool enabled, RadioGroupRecord* group, bool now) {
   for (int16_t i = 0; i < group->member_count; ++i) {
     palette_obj* object = radio_group_member(group, static_cast<int16_t>(group->base_id + i));
     if (!object) continue;
-    if (object->kind == kRadioButtonKind) {
+    if (rect_rb_icon_object* icon = as_icon(object)) {
+      // An icon hands its own SetEnabled to the group as well.
+      const uint8_t wanted = enabled ? 0 : kIconDisabled;
+      if (icon->icon_flags == wanted) continue;
+      icon->icon_flags = wanted;
+      icon->Refresh(now);
+    } else if (object->kind == kRadioButtonKind) {
       // A radio button hands its own SetEnabled to the group: set it here.
       auto* button = static_cast<radio_btn_object*>(object);
       const uint8_t wanted = enabled ? 0 : 1;

@@ -35,7 +35,9 @@
 #include "tools/brush/stroke_playback_command.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand/magic_wand.h"
+#include "windows/clear_commands.h"
 #include "windows/clone_commands.h"
+#include "windows/document_commands.h"
 
 const int16_t kReservedScriptOpcodes[kReservedScriptOpcodeCount] = {
     5,   6,   64,  82,  83,  84,  85,  131, 137, 138, 147, 151, 152, 155, 180, 181, 182, 186,
@@ -81,6 +83,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kQuickCloneOpcode, quick_clone_command},
     {kCloneOpenOpcode, clone_open_command},
     {kCloneOpcode, clone_command},
+    {kDeleteOpcode, delete_command},
     {kStrokePlaybackOpcode, stroke_playback_command},
     {kViewRotationOpcode, view_rot_angle_command},
     {kInstructionStringOpcode, instruction_string_command},

@@ -1,20 +1,31 @@
 #include "scripts/recording.h"
 
+#include <algorithm>
+
 #include "app/dialogs/alerts.h"
+#include "app/files/preferences.h"
 #include "brushes/sessions/variant_commands.h"
 #include "document/tree/canvas.h"
+#include "document/layers/layer_commands.h"
 #include "document/tree/document_globals.h"
+#include "paint/paint_target.h"
+#include "scripts/header_commands.h"
 #include "scripts/script_library.h"
+#include "scripts/script_library_file.h"
 #include "scripts/script_naming.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_writer_internal.h"
 #include "selection/selection_state.h"
 #include "tbx_text.h"
+#include "tools/tool_stack.h"
+#include "tools/toolbox/tool_scripts.h"
 
 uint8_t recording_suspended = 0;
 
 namespace {
+
+constexpr int64_t kSecondsADay = 86400;
 
 ScriptSession*& background() {
   static ScriptSession* session = nullptr;
@@ -140,9 +151,29 @@ void session_put_artist_name(ScriptSession* session) {
 
 void set_artist_name(const std::string& name) { artist() = name.substr(0, 255); }
 
+void session_put_random_seeds(ScriptSession* session) {
+  // The brush controls keep no generator of their own: their seed is recorded as 0, which a
+  // playback takes as the generator's starting seed.
+  const int32_t seeds[2] = {script_program_random_seed(), 0};
+  const ScriptRecordHeader h{kStartRandomOpcode, 0, 16};
+  session_put_bytes(session, &h, sizeof h, kScriptHeader);
+  session_put_bytes(session, seeds, sizeof seeds, kScriptLongs);
+}
+
 void session_put_tool_state(ScriptSession* session) {
-  // The current brush variant; the other parts of the tool state join as their parts come.
+  // The parts of the tool state whose commands a playback can carry out: the brush variant, the
+  // current tool, and the layer painting switches (picking up the underlying colour follows
+  // preserving transparency, which turns it off when played).
   record_current_variant_state(session);
+  if (const int16_t tool = current_tool_id(); tool > 0) write_new_tool_record(session, tool);
+  session_put_short_setting(session, kPreserveTransparencySetting, layer_preserve_transparency);
+  if (layer_pick_up_underlying) session_put_short_setting(session, kPickUpUnderlyingSetting, layer_pick_up_underlying);
+}
+
+void record_tool_state() {
+  if (recording_suspended) return;
+  for (ScriptSession* s : script_sessions())
+    if (recording(s)) session_put_tool_state(s);
 }
 
 ScriptSession* begin_script_recording(bool record_tool_state) {
@@ -150,7 +181,10 @@ ScriptSession* begin_script_recording(bool record_tool_state) {
   if (!s) return nullptr;
   s->flags |= kSessionRecording;
   put_header_records(s);
-  if (record_tool_state) session_put_tool_state(s);
+  if (record_tool_state) {
+    session_put_random_seeds(s);
+    session_put_tool_state(s);
+  }
   return s;
 }
 
@@ -165,8 +199,31 @@ void begin_background_recording() {
   set_background_session_start(now);
   s->flags |= kSessionRecording | kSessionBackground;
   put_header_records(s);
+  session_put_random_seeds(s);
   session_put_tool_state(s);
+  if (s->storage_kind == kSessionInLibrary) {
+    // Its row is named and marked at once, so that the library shows it while it is recorded.
+    set_script_library_entry_name(s->library, s->item_index,
+                                  make_date_time_name(script_library_item_created(s->library, s->item_index)));
+    set_script_library_entry_flags(s->library, s->item_index, kItemFromStartup);
+  }
   background() = s;
+}
+
+void purge_old_background_sessions() {
+  ScriptLibrary* l = script_library_item();
+  if (!l) return;
+  uint32_t now = 0;
+  tbx_get_date_time(&now);
+  const int64_t days = std::max<int16_t>(1, preference_record().value650);
+  const int64_t limit = static_cast<int64_t>(now) - kSecondsADay * days;
+  for (int16_t row = static_cast<int16_t>(l->header.entry_count - 1); row >= 0; --row) {
+    const ScriptLibraryEntry& e = l->entries[static_cast<size_t>(row)];
+    if (e.created != 0 && (e.item_flags & kItemFromStartup) && !(e.item_flags & kItemBeingRecorded) &&
+        static_cast<int64_t>(e.created) < limit)
+      delete_script_library_entry(l, row);
+  }
+  write_script_library_directory(l);
 }
 
 ScriptSession* background_session() { return background(); }

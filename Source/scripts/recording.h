@@ -14,11 +14,18 @@ constexpr int16_t kScriptVersionOpcode = 263;
 ScriptSession* begin_script_recording(bool record_tool_state);
 // Starts the background session (error message 11 when it cannot be had).
 void begin_background_recording();
+// Deletes the background sessions of the library data file older than the days to keep (the
+// preference; at least one); named scripts stay.
+void purge_old_background_sessions();
 ScriptSession* background_session();
 // Finishes the background session: it is stored without a question.
 void end_background_recording();
 
 void session_put_artist_name(ScriptSession* session);
-// The tool state a recording starts with (the current brush variant).
+// The tool state a recording starts with: the brush variant, the current tool and the layer
+// painting switches; record_tool_state writes it to every recording session.
 void session_put_tool_state(ScriptSession* session);
+void record_tool_state();
+// The program's random seed and the brush controls' one ("start_random").
+void session_put_random_seeds(ScriptSession* session);
 void set_artist_name(const std::string& name);

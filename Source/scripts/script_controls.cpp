@@ -1,13 +1,18 @@
 #include "scripts/script_controls.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "commands/control_binding.h"
 #include "commands/menu_table.h"
 #include "commands/menu_state.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "files/canvas_pixmap.h"
 #include "scripts/script_library.h"
 #include "scripts/script_player.h"
 #include "scripts/script_startup.h"
+#include "tbx_fixed.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "tbx_text.h"
@@ -183,6 +188,10 @@ void advance_script_playback() {
 }
 
 void store_script_thumbnail(ScriptSession* session, const std::string& name, const std::vector<uint8_t>& block) {
+  if (session && session->storage_kind == kSessionInLibrary && session->library) {
+    store_script_thumbnail(session->library, session->item_index, block);
+    return;
+  }
   if (!session || session->storage_kind != kSessionInChunks || block.empty() ||
       (session->flags & kSessionFirstChunkPending))
     return;
@@ -208,11 +217,47 @@ void store_script_thumbnail(ScriptSession* session, const std::string& name, con
   tbx_select_resource_file(saved);
 }
 
-void store_blank_script_thumbnail(ScriptSession* session, const std::string& name) {
+std::vector<uint8_t> white_script_thumbnail() {
   std::vector<uint8_t> block(kThumbnailBytes, 0xFF);
   const int16_t rect[4] = {0, 0, kThumbnailSide, kThumbnailSide};
   std::memcpy(block.data(), rect, sizeof rect);
-  store_script_thumbnail(session, name, block);
+  return block;
+}
+
+std::vector<uint8_t> document_script_thumbnail(canvas* c) {
+  std::vector<uint8_t> block = white_script_thumbnail();
+  if (!c || c->width <= 0 || c->height <= 0) return block;
+  std::vector<uint32_t> pixels(static_cast<size_t>(kThumbnailSide) * kThumbnailSide);
+  std::memcpy(pixels.data(), block.data() + 8, pixels.size() * 4);
+  const int32_t scale = tbx_fixed_ratio(kThumbnailSide, std::max(c->width, c->height));
+  const ShortRect all{0, 0, static_cast<int16_t>(kThumbnailSide), static_cast<int16_t>(kThumbnailSide)};
+  draw_canvas_into_pixmap(c, all, pixels.data(), kThumbnailSide, scale);
+  std::memcpy(block.data() + 8, pixels.data(), pixels.size() * 4);
+  return block;
+}
+
+void store_blank_script_thumbnail(ScriptSession* session, const std::string& name) {
+  store_script_thumbnail(session, name, white_script_thumbnail());
+}
+
+void store_document_script_thumbnail(ScriptSession* session, const std::string& name) {
+  store_script_thumbnail(session, name, document_script_thumbnail(current_canvas));
+}
+
+void refresh_played_script_thumbnail(ScriptSession* session) {
+  if (!current_canvas || !session || session->storage_kind != kSessionInLibrary || !session->library) return;
+  ScriptLibrary* l = session->library;
+  if (session->item_index < 0 || session->item_index >= l->header.entry_count) return;
+  std::vector<uint8_t> stored;
+  read_script_thumbnail(l, session->item_index, &stored);
+  const auto white = [&] {
+    for (size_t i = 8; i < stored.size(); ++i)
+      if (stored[i] != 0xFF) return false;
+    return true;
+  };
+  if (stored.size() == static_cast<size_t>(kThumbnailBytes) && !white()) return;
+  store_script_thumbnail(l, session->item_index, document_script_thumbnail(current_canvas));
+  write_script_library_directory(l);
 }
 
 std::vector<uint8_t> widen_script_thumbnail(const std::vector<uint8_t>& block) {

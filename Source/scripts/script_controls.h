@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "scripts/script_library_file.h"
 #include "scripts/session_script.h"
 
 // Palette control ids.
@@ -37,11 +38,16 @@ void select_current_script(const std::string& name);
 // steps, and the released controls once the last playback ended.
 void advance_script_playback();
 
-// Thumbnails: a rectangle (0, 0, 64, 64) and 4096 pixels 0x00RRGGBB, as stored ('SESP').
-constexpr int32_t kThumbnailSide = 64;
-constexpr int32_t kThumbnailBytes = 8 + 4 * kThumbnailSide * kThumbnailSide;  // 16392
+// Thumbnails have the slot form of the library data file, also as 'SESP' resources.
 void store_blank_script_thumbnail(ScriptSession* session, const std::string& name);
-// Stores the block (in memory order) as the session's thumbnail in its resource file.
+// The thumbnail drawn from the current document (white without one): the document's composite
+// reduced so that its longer side fills 64 pixels, at the top left of a white square.
+void store_document_script_thumbnail(ScriptSession* session, const std::string& name);
+std::vector<uint8_t> document_script_thumbnail(class canvas* c);
+// After a playback: a script of the library data file whose thumbnail is missing or all white
+// gets one drawn from the document the playback made.
+void refresh_played_script_thumbnail(ScriptSession* session);
+// Stores the block (in memory order) as the thumbnail of the session's stored script.
 void store_script_thumbnail(ScriptSession* session, const std::string& name, const std::vector<uint8_t>& block);
 // A thumbnail block with 32-bit pixels: older ones with 16-bit pixels are widened. Empty when
 // the block is too short for its own rectangle.

@@ -14,6 +14,8 @@
 #include "commands/menu_state.h"
 #include "scripts/script_controls.h"
 #include "scripts/script_library.h"
+#include "scripts/script_library_file.h"
+#include "scripts/session_writer_internal.h"
 #include "scripts/script_naming.h"
 #include "scripts/script_player.h"
 #include "scripts/script_startup.h"
@@ -54,6 +56,10 @@ constexpr int16_t kUntitledName = 6;
 constexpr int16_t kOutOfRange = 13;
 constexpr uint32_t kTextType = fourcc("TEXT");
 constexpr int16_t kSelectAllEnd = 32767;
+constexpr int16_t kLibraryPrompt = 2;
+constexpr int16_t kLibraryOpenFailed = 174;
+constexpr int kInfoRecordLimit = 6;
+enum : int16_t { kInfoNameItem = 2, kInfoDateItem = 3, kInfoArtistItem = 4, kInfoSizeItem = 5, kInfoHiddenItem = 10 };
 
 void set_text(TbxDialogPtr dialog, int16_t item, const std::string& text) {
   unsigned char p[256] = {};
@@ -128,11 +134,19 @@ void fill_list(LibraryDialog& d) {
   tbx_list_set_drawing(true, d.list);
 }
 
+// A script still being recorded may be played, but not deleted, inspected or exported.
+bool being_recorded(int16_t id) {
+  ScriptLibrary* l = script_library_item();
+  return l && id >= 0 && id < l->header.entry_count &&
+         (l->entries[static_cast<size_t>(id)].item_flags & kItemBeingRecorded);
+}
+
 void enable_by_selection(LibraryDialog& d) {
   const int row = selected_row(d);
   const bool any = row >= 0;
-  dim(d.dialog, kChooseItem, !any);
-  for (int16_t item : {kDeleteItem, kInfoItem, kExportItem}) dim(d.dialog, item, !any || d.choosing);
+  const bool recording = any && being_recorded(d.scripts[static_cast<size_t>(row)].id);
+  dim(d.dialog, kChooseItem, !any || (recording && !d.choosing));
+  for (int16_t item : {kDeleteItem, kInfoItem, kExportItem}) dim(d.dialog, item, !any || d.choosing || recording);
   set_text(d.dialog, kSizeItem, any ? std::to_string(stored_script_size(d.scripts[static_cast<size_t>(row)].id)) : "---");
 }
 
@@ -244,9 +258,15 @@ int16_t script_library_dialog(int16_t button_title, int16_t window_title) {
         break;
       }
       if (item == kCancelItem) break;
-      if (item == kDeleteItem && row >= 0 && !d.choosing) {
+      const bool editable = row >= 0 && !d.choosing && !being_recorded(d.scripts[static_cast<size_t>(row)].id);
+      if (item == kDeleteItem && editable) {
         delete_stored_script(d.scripts[static_cast<size_t>(row)].id);
         flush_script_library();
+        fill_list(d);
+      }
+      if (item == kInfoItem && editable) script_info_dialog(d.scripts[static_cast<size_t>(row)].id);
+      if (item == kLibraryItem && open_script_library_command()) {
+        set_text(dialog, kLibraryNameItem, script_library_name());
         fill_list(d);
       }
       if ((item == kExportItem && row >= 0 && !d.choosing) || item == kImportItem) {
@@ -270,8 +290,95 @@ int16_t script_library_dialog(int16_t button_title, int16_t window_title) {
   }
 }
 
+bool open_script_library_command() {
+  if (script_playing() || playback_stack()) {
+    stop_playback(true);
+    reset_playback_controls();
+  }
+  FileLocation location;
+  unsigned char prompt[256] = {};
+  get_indexed_pstring(prompt, kScriptNameDefaultList, kLibraryPrompt);
+  uint32_t type = 0;
+  bool opened = false;
+  // Any file may be chosen: its name tells the form it is opened in.
+  if (choose_open_file_location(&location, &type, prompt, 0, nullptr, nullptr)) {
+    const std::string path = path_of(location);
+    opened = load_script_library(path);
+    if (!opened) error_alert(kLibraryOpenFailed);
+  }
+  return opened;
+}
+
+ScriptInfo read_script_info(int16_t id) {
+  ScriptInfo info;
+  ScriptSession* s = open_session(script_storage_kind(), id, kScriptStream, nullptr);
+  if (!s) return info;
+  detach_recording_session(s);
+  for (int i = 0; i < kInfoRecordLimit && !(info.has_artist && info.has_start); ++i) {
+    ScriptRecordHeader h;
+    if (session_get_bytes(s, &h, sizeof h, kScriptHeader) != kSessionDelivered) break;
+    if (h.opcode == kArtistNameOpcode) {
+      if (session_get_pstring(s, &info.artist) != kSessionDelivered) break;
+      info.has_artist = true;
+    } else if (h.opcode == kStartTimeOpcode && h.length >= kRecordHeaderBytes + 14) {
+      int16_t words[7] = {};
+      if (session_get_bytes(s, words, sizeof words, kScriptWords) != kSessionDelivered) break;
+      info.start = TbxDateTimeRecord{words[0], words[1], words[2], words[3], words[4], words[5], words[6]};
+      info.has_start = true;
+      if (h.length > kRecordHeaderBytes + 14) {
+        h.length -= 14;
+        session_skip_record(s, h);
+      }
+      continue;
+    } else {
+      session_skip_record(s, h);
+    }
+  }
+  release_session_storage(s);
+  free_session(s);
+  info.size = stored_script_size(id);
+  return info;
+}
+
+void script_info_dialog(int16_t id) {
+  const ScriptInfo info = read_script_info(id);
+  if (!info.has_artist || !info.has_start) {
+    tbx_beep(1);
+    return;
+  }
+  TbxDialogPtr dialog = new_dialog_centered(kScriptInfoDialog, nullptr, kTbxInFront);
+  if (!dialog) {
+    error_alert(217);
+    return;
+  }
+  OwnedDialog owner(dialog);
+  ModalMenusScope modal;
+  std::string name;
+  for (const StoredScript& s : stored_scripts())
+    if (s.id == id) name = s.name;
+  uint32_t seconds = 0;
+  tbx_date_to_seconds(&info.start, &seconds);
+  unsigned char date[256] = {}, time[256] = {};
+  tbx_date_text(seconds, 0, date);
+  tbx_time_text(seconds, false, time);
+  set_text(dialog, kInfoNameItem, name);
+  set_text(dialog, kInfoDateItem,
+           std::string(reinterpret_cast<const char*>(date + 1), date[0]) + "  " +
+               std::string(reinterpret_cast<const char*>(time + 1), time[0]));
+  set_text(dialog, kInfoArtistItem, info.artist);
+  set_text(dialog, kInfoSizeItem, std::to_string(info.size));
+  tbx_hide_dialog_item(dialog, kInfoHiddenItem);
+  tbx_show_window(dialog);
+  draw_default_button_ring(dialog);
+  for (;;) {
+    int16_t item = 0;
+    tbx_run_modal_dialog_step(nullptr, &item);
+    if (item == kChooseItem) return;
+  }
+}
+
 bool export_session_as_text(int16_t id, const std::string& path) {
-  ScriptSession* s = open_session(kSessionInChunks, id, kScriptStream, nullptr);
+  ScriptSession* s = open_session(script_storage_kind(), id, kScriptStream, nullptr);
   if (!s) return false;
   detach_recording_session(s);
   std::string text;

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "TbxDateTimeRecord.h"
+
 constexpr int16_t kScriptLibraryDialog = 57;
 constexpr int16_t kScriptOptionsDialog = 135;
+constexpr int16_t kScriptInfoDialog = 84;
 constexpr int16_t kManagingForm = -1;
 // Titles of the dialog: items of string list 400.
 constexpr int16_t kTitleList = 400;
@@ -28,6 +31,22 @@ bool export_session_as_text(int16_t id, const std::string& path);
 // Compiles the text file into a new stored script of that name; false (nothing stored) when the
 // file cannot be read or a line fails, which the parse error alert reports.
 bool import_script_text(const std::string& path, const std::string& name);
+
+// Asks for another library file (a script library data file, or a resource file of scripts)
+// and makes it the script library; playback stops first. True when one was opened.
+bool open_script_library_command();
+
+// What the first records of a stored script tell of it.
+struct ScriptInfo {
+  bool has_artist = false;
+  bool has_start = false;
+  std::string artist;
+  TbxDateTimeRecord start{};
+  int32_t size = 0;
+};
+ScriptInfo read_script_info(int16_t id);
+// The Info dialog of a stored script; a beep when its artist or start time is not recorded.
+void script_info_dialog(int16_t id);
 
 bool playback_script_command();
 void script_options_dialog();

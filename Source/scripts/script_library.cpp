@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "QZStringUTF8.h"
+#include "app/files/folder_refs.h"
+#include "scripts/script_library_file.h"
+#include "scripts/session_script.h"
 #include "tbx_file.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -12,6 +16,7 @@
 namespace {
 
 struct LibraryState {
+  ScriptLibrary* item = nullptr;  // form 1
   int16_t res_file = kTbxNoResourceFile;
   int16_t look_file = kTbxNoResourceFile;
   std::string path;
@@ -26,6 +31,32 @@ LibraryState& library() {
 constexpr uint32_t kLibraryFileType = fourcc("RECL");
 constexpr uint32_t kLibraryFileCreator = fourcc("VOV1");
 constexpr int8_t kReadWrite = 3;
+// A data file shorter than this holds no directory: it is made an empty library first.
+constexpr int64_t kSmallestLibraryFile = 1000;
+
+// The row of a stored script, or null for an id that is none (form 1 only).
+const ScriptLibraryEntry* stored_row(int16_t id) {
+  ScriptLibrary* l = library().item;
+  if (!l || id < 0 || id >= l->header.entry_count) return nullptr;
+  const ScriptLibraryEntry& e = l->entries[static_cast<size_t>(id)];
+  return e.created != 0 ? &e : nullptr;
+}
+
+// Data files that were the library and are still read or written by a session.
+std::vector<ScriptLibrary*>& retired_items() {
+  static std::vector<ScriptLibrary*> items;
+  return items;
+}
+
+// Gives up the library's hold on its data file; the file closes once no session uses it.
+void let_go_of_item(ScriptLibrary* item) {
+  if (!item) return;
+  if (item->use_count > 0) --item->use_count;
+  if (item->use_count == 0)
+    close_script_library(item);
+  else
+    retired_items().push_back(item);
+}
 
 class CurrentResourceFile {
  public:
@@ -68,6 +99,20 @@ int16_t look_library_res_file() { return library().look_file; }
 void set_look_library_res_file(int16_t ref) { library().look_file = ref; }
 const std::string& script_library_name() { return library().name; }
 const std::string& script_library_path() { return library().path; }
+ScriptLibrary* script_library_item() { return library().item; }
+
+int16_t stored_script_id(const ScriptSession* session) {
+  if (!session) return -1;
+  return session->storage_kind == kSessionInLibrary ? session->item_index : session->first_chunk_id;
+}
+
+void release_script_library_item(ScriptLibrary* item) {
+  auto& retired = retired_items();
+  const auto it = std::find(retired.begin(), retired.end(), item);
+  if (it == retired.end() || item->use_count > 0) return;
+  retired.erase(it);
+  close_script_library(item);
+}
 
 std::string default_script_library_path() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -84,12 +129,37 @@ std::string default_script_library_path() {
 }
 
 bool load_script_library(const std::string& path) {
+  uint32_t type = 0;
+  file_type_from_extension(TQZStringUTF8(std::filesystem::path(path).filename().string()), &type);
+  return load_script_library(path, type == kScriptLibraryFileType);
+}
+
+bool load_script_library(const std::string& path, bool as_data_file) {
   if (path.empty()) return false;
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
   FileLocation location;
   const TbxResult located = tbx_path_to_file_location(path.c_str(), &location, nullptr);
   if (located != 0 && located != kTbxFileNotFoundErr) return false;
+  if (as_data_file) {
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || static_cast<int64_t>(size) < kSmallestLibraryFile)
+      create_script_library_file(location.name, location.volume, location.parentId);
+    ScriptLibrary* item = open_script_library(location.name, location.volume, location.parentId, kTbxPermSharedReadWrite);
+    if (!item) return false;
+    ++item->use_count;
+    ScriptLibrary* previous = library().item;
+    library().item = nullptr;
+    if (previous == item) --item->use_count;
+    close_script_library();
+    let_go_of_item(previous == item ? nullptr : previous);
+    LibraryState& l = library();
+    l.item = item;
+    l.path = path;
+    l.name = std::filesystem::path(path).filename().string();
+    session_storage_kind = kSessionInLibrary;
+    return true;
+  }
   const int16_t saved = tbx_selected_resource_file();
   if (!std::filesystem::exists(path, error))
     tbx_create_resource_file(location.volume, location.parentId, location.name, kLibraryFileCreator, kLibraryFileType, -1);
@@ -98,6 +168,7 @@ bool load_script_library(const std::string& path) {
   if (ref == kTbxNoResourceFile) return false;
   close_script_library();
   LibraryState& l = library();
+  session_storage_kind = kSessionInChunks;
   l.res_file = ref;
   l.path = path;
   l.name = std::filesystem::path(path).filename().string();
@@ -107,6 +178,10 @@ bool load_script_library(const std::string& path) {
 void close_script_library() {
   LibraryState& l = library();
   if (l.res_file != kTbxNoResourceFile) tbx_close_resource_file(l.res_file);
+  ScriptLibrary* item = l.item;
+  l.item = nullptr;
+  let_go_of_item(item);
+  if (session_storage_kind == kSessionInLibrary) session_storage_kind = kSessionInChunks;
   l.res_file = kTbxNoResourceFile;
   l.path.clear();
   l.name.clear();
@@ -114,10 +189,21 @@ void close_script_library() {
 
 void flush_script_library() {
   if (library().res_file != kTbxNoResourceFile) tbx_flush_resource_file(library().res_file);
+  write_script_library_directory(library().item);
 }
 
 std::vector<StoredScript> stored_scripts() {
   std::vector<StoredScript> scripts;
+  if (ScriptLibrary* item = library().item) {
+    for (int16_t row = 0; row < item->header.entry_count; ++row) {
+      if (!stored_row(row)) continue;
+      StoredScript s;
+      s.id = row;
+      script_library_item_name(item, row, &s.name);
+      scripts.push_back(s);
+    }
+    return scripts;
+  }
   if (library().res_file == kTbxNoResourceFile) return scripts;
   CurrentResourceFile file(library().res_file);
   InfoOnly info;
@@ -142,6 +228,12 @@ int16_t find_script_resource_by_name(const std::string& name) {
 }
 
 void delete_stored_script(int16_t id) {
+  if (const ScriptLibraryEntry* e = stored_row(id)) {
+    if (e->item_flags & kItemBeingRecorded) return;
+    delete_script_library_entry(library().item, id);
+    write_script_library_directory(library().item);
+    return;
+  }
   if (library().res_file == kTbxNoResourceFile) return;
   CurrentResourceFile file(library().res_file);
   InfoOnly info;
@@ -157,6 +249,10 @@ void delete_stored_script(int16_t id) {
 }
 
 int32_t stored_script_size(int16_t id) {
+  if (library().item) {
+    const ScriptLibraryEntry* e = stored_row(id);
+    return e ? e->length : 0;
+  }
   if (library().res_file == kTbxNoResourceFile) return 0;
   CurrentResourceFile file(library().res_file);
   InfoOnly info;

@@ -1,6 +1,8 @@
-// The script library: the resource file whose 'RECS'/'RECC' chunk runs are the stored scripts
-// (each named by its first chunk), with its 'SESP' thumbnails, and the look library's file that
-// holds looks the same way under 'BLKS'/'BLKC'.
+// The script library, in one of two forms: a resource file whose 'RECS'/'RECC' chunk runs are
+// the stored scripts (each named by its first chunk), with its 'SESP' thumbnails; or a script
+// library data file ('J4SD', ".ssd") whose directory rows are the stored scripts. A stored
+// script is known by its first chunk's id in the first form and by its directory row in the
+// second. The look library's file holds looks the way of the first form under 'BLKS'/'BLKC'.
 #pragma once
 
 #include <cstdint>
@@ -9,14 +11,17 @@
 
 #include "tbx_basics.h"
 
+struct ScriptLibrary;
+struct ScriptSession;
+
 constexpr uint32_t kScriptFirstChunkType = fourcc("RECS");
 constexpr uint32_t kScriptChunkType = fourcc("RECC");
 constexpr uint32_t kLookFirstChunkType = fourcc("BLKS");
 constexpr uint32_t kLookChunkType = fourcc("BLKC");
 constexpr uint32_t kScriptThumbnailType = fourcc("SESP");
 
-// Storage kind of the open library (0, resource chunks, is the form this build opens); the look
-// operations set it while they play or store a look.
+// Storage kind of the open library: 0 resource chunks, 1 a script library data file; the look
+// operations set it to 0 while they play or store a look.
 extern int16_t session_storage_kind;
 int16_t script_storage_kind();
 int16_t script_library_res_file();
@@ -24,12 +29,20 @@ void set_script_library_res_file(int16_t ref);
 int16_t look_library_res_file();
 void set_look_library_res_file(int16_t ref);
 const std::string& script_library_name();
+// The open library data file (form 1), or null.
+ScriptLibrary* script_library_item();
+// Closes a data file that is no longer the library once its last session let go of it.
+void release_script_library_item(ScriptLibrary* item);
+// What identifies the session's stored script: its first chunk's id or its directory row.
+int16_t stored_script_id(const ScriptSession* session);
 // The library file's path, or empty while none is open.
 const std::string& script_library_path();
 
 // Opens (creating when missing) the library file at path and makes it the script library; the
-// previous one is closed. False when it cannot be opened.
+// previous one is closed. A path whose extension names a script library data file opens in the
+// second form, any other as a resource file. False when it cannot be opened.
 bool load_script_library(const std::string& path);
+bool load_script_library(const std::string& path, bool as_data_file);
 // The program's default library file in the user's folder, opened at start-up.
 std::string default_script_library_path();
 void close_script_library();
@@ -40,11 +53,11 @@ struct StoredScript {
   int16_t id = 0;
   std::string name;
 };
-// The stored scripts in the order of their first chunks in the file.
+// The stored scripts in the order of their first chunks in the file, or of the directory rows.
 std::vector<StoredScript> stored_scripts();
 // The first chunk id of the script of that name, or -1.
 int16_t find_script_resource_by_name(const std::string& name);
-// Deletes the chunk run and thumbnail of the script whose first chunk is id.
+// Deletes the stored script with its thumbnail; a directory row still being recorded stays.
 void delete_stored_script(int16_t id);
 // Bytes the stored script takes (all its chunks).
 int32_t stored_script_size(int16_t id);

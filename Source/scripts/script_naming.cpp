@@ -6,6 +6,8 @@
 #include "app/text/string_lists.h"
 #include "commands/menu_state.h"
 #include "scripts/script_library.h"
+#include "scripts/script_player.h"
+#include "scripts/script_library_file.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
 #include "tbx_memory.h"
@@ -65,11 +67,27 @@ bool ask_script_name(std::string* name) {
   }
 }
 
+namespace {
+
+// Whether a playback is reading the stored script: it may not be replaced meanwhile.
+bool being_played(int16_t id) {
+  for (const PlaybackNode* node = playback_stack(); node; node = node->next)
+    if (node->session && node->session->storage_kind == script_storage_kind() && stored_script_id(node->session) == id)
+      return true;
+  return false;
+}
+
+}  // namespace
+
 bool ask_stored_script_name(std::string* name, int16_t own_id) {
   for (;;) {
     if (!ask_script_name(name)) return false;
     const int16_t existing = find_script_resource_by_name(*name);
     if (existing < 0 || existing == own_id) return true;
+    if (being_played(existing)) {
+      error_alert(kPlayingScriptNameMessage);
+      continue;
+    }
     if (show_alert(kReplaceScriptAlert) != 1) continue;
     delete_stored_script(existing);
     return true;
@@ -77,6 +95,10 @@ bool ask_stored_script_name(std::string* name, int16_t own_id) {
 }
 
 void name_stored_script(ScriptSession* session, const std::string& name) {
+  if (session && session->storage_kind == kSessionInLibrary && session->library) {
+    set_script_library_entry_name(session->library, session->item_index, name);
+    return;
+  }
   if (!session || session->storage_kind != kSessionInChunks || (session->flags & kSessionFirstChunkPending)) return;
   const int16_t saved = tbx_selected_resource_file();
   tbx_select_resource_file(session->resource_file);

@@ -11,11 +11,12 @@ constexpr int16_t kScriptNameDialog = 58;
 constexpr int16_t kReplaceScriptAlert = 83;
 constexpr int16_t kScriptNameDefaultList = 6;
 constexpr int16_t kScriptNameTooLongMessage = 335;
+constexpr int16_t kPlayingScriptNameMessage = 583;
 constexpr size_t kScriptNameLimit = 31;
 
 // Asks for a name until the user gives a free one, agrees to replace the script of that name
 // (which is deleted then) or cancels; false on Cancel. The stream's own first chunk (own_id) is
-// never taken for the script to replace.
+// never taken for the script to replace, nor is a script that a playback is reading (message 583).
 bool ask_stored_script_name(std::string* name, int16_t own_id);
 // Names the first chunk of a closed kind-0 session and stores its thumbnail under the same id.
 void name_stored_script(ScriptSession* session, const std::string& name);

@@ -1,5 +1,7 @@
 #include "scripts/script_palette.h"
 
+#include "scripts/script_library.h"
+
 #include "Framework/StringTable.h"
 #include "app/dialogs/feature_availability.h"
 #include "commands/control_binding.h"
@@ -57,7 +59,7 @@ bool playback_stack_empty() { return !script_playing(); }
 
 bool playback_click(const TbxEventRecord*) { return false; }
 
-void* current_script_item() { return script_palette_state().current_item; }
+void* current_script_item() { return script_library_item(); }
 
 void new_script() {
   report_feature_unavailable("New Script");

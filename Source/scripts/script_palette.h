@@ -25,7 +25,6 @@ struct ScriptPaletteState {
   uint8_t clipboard_holds_lines = 0;
   uint8_t abort = 0;
   uint8_t record_continues_step = 0;
-  void* current_item = nullptr;
 };
 ScriptPaletteState& script_palette_state();
 
@@ -44,6 +43,7 @@ void pause_playback_state();
 bool playback_stack_empty();
 // A click during playback reaches only a window's content.
 bool playback_click(const TbxEventRecord* event);
+// The open script library data file (null while the library is a resource file).
 void* current_script_item();
 void new_script();
 void open_script_library();

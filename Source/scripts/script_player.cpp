@@ -10,6 +10,8 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
+#include "scripts/keyword_hash.h"
+#include "scripts/script_controls.h"
 #include "scripts/script_library.h"
 #include "scripts/script_text.h"
 #include "selection/private_clipboard.h"
@@ -70,6 +72,7 @@ void pop_node() {
   if (!node) return;
   if (finish_open_stroke_hook) finish_open_stroke_hook(node);
   stack_top() = node->next;
+  refresh_played_script_thumbnail(node->session);
   if (node->owns_session) {
     release_session_storage(node->session);
     free_session(node->session);
@@ -341,7 +344,29 @@ bool print_session(ScriptSession* session, std::string* text) {
 
 int32_t script_error_line() { return error_line(); }
 
+namespace {
+
+// The keyword hash lives for one compile, however it ends.
+class KeywordHashScope {
+ public:
+  KeywordHashScope() : built_(build_keyword_hash()) {}
+  ~KeywordHashScope() { free_keyword_hash(); }
+  KeywordHashScope(const KeywordHashScope&) = delete;
+  KeywordHashScope& operator=(const KeywordHashScope&) = delete;
+  bool built() const { return built_; }
+
+ private:
+  bool built_;
+};
+
+}  // namespace
+
 bool compile_script_text(const std::string& text, ScriptSession* session) {
+  KeywordHashScope hash;
+  if (!hash.built()) {
+    set_script_error(kScriptErrorNoMemory, std::string());
+    return false;
+  }
   size_t at = 0;
   int32_t line_number = 0;
   error_line() = 0;
@@ -355,7 +380,9 @@ bool compile_script_text(const std::string& text, ScriptSession* session) {
     if (script_at_end_of_line(&cursor)) continue;
     const std::string word = script_next_word(&cursor);
     bool extra = false;
-    ScriptCommandHandler handler = script_command_handler(word, &extra);
+    ScriptCommandHandler handler = nullptr;
+    int32_t row = -1;
+    if (lookup_script_keyword(word, &row)) script_keyword_at(row, &handler, &extra);
     if (!handler) {
       set_script_error(kScriptErrorUnknownCommand, word);
       error_line() = line_number;

@@ -5,6 +5,7 @@
 #include "scripts/script_controls.h"
 #include "scripts/recording.h"
 #include "scripts/script_library.h"
+#include "scripts/script_library_file.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_scanner.h"
@@ -22,8 +23,9 @@ ScriptSession*& user_recording() {
 bool init_script_tables() { return init_script_scanner() && register_builtin_script_commands(); }
 
 void start_script_sessions() {
-  if (script_library_res_file() == -1) load_script_library(default_script_library_path());
-  if (script_library_res_file() != -1) begin_background_recording();
+  if (script_library_res_file() == -1 && !script_library_item() && load_script_library(default_script_library_path()))
+    purge_old_background_sessions();
+  if (script_library_res_file() != -1 || script_library_item()) begin_background_recording();
 }
 
 bool script_recording_active() { return user_recording() != nullptr; }
@@ -54,6 +56,7 @@ void end_script_sessions() {
   end_background_recording();
   close_script_library();
   release_all_sessions();
+  close_all_script_libraries();
 }
 
 bool play_stored_script(int16_t id) {

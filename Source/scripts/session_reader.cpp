@@ -3,6 +3,8 @@
 #include <new>
 
 #include "app/dialogs/alerts.h"
+#include "scripts/library_item_streams.h"
+#include "scripts/recording.h"
 #include "scripts/script_library.h"
 #include "scripts/session_writer_internal.h"
 #include "tbx_memory.h"
@@ -14,12 +16,6 @@ namespace {
 std::vector<ScriptSession*>& created_sessions() {
   static std::vector<ScriptSession*> created;
   return created;
-}
-
-uint32_t be(const uint8_t* in, int bytes) {
-  uint32_t v = 0;
-  for (int i = 0; i < bytes; ++i) v = v << 8 | in[i];
-  return v;
 }
 
 class CurrentResourceFile {
@@ -84,17 +80,17 @@ bool chains(const std::vector<uint8_t>& chunk, bool compact, bool more_follow) {
     uint32_t opcode, length;
     if (compact) {
       opcode = chunk[at];
-      const uint32_t stored = be(&chunk[at + 2], 2);
+      const uint32_t stored = get_be(&chunk[at + 2], 2);
       if (stored == 0xFFFF) {
         if (at + 8 > chunk.size()) return more_follow;
-        length = be(&chunk[at + 4], 4) + 4;
+        length = get_be(&chunk[at + 4], 4) + 4;
       } else {
         length = stored + 4;
       }
       if (stored >= 0x8000 && stored != 0xFFFF) return false;
     } else {
-      opcode = be(&chunk[at], 2);
-      length = be(&chunk[at + 4], 4);
+      opcode = get_be(&chunk[at], 2);
+      length = get_be(&chunk[at + 4], 4);
     }
     if (opcode >= static_cast<uint32_t>(kScriptOpcodeLimit) || (length & 1) || length < 8 ||
         length >= static_cast<uint32_t>(kRecordLengthLimit))
@@ -118,6 +114,7 @@ bool is_compact(const std::vector<uint8_t>& chunk, bool more_follow) {
 // Copies (or skips, for a null destination) count stream bytes, crossing into following chunks.
 // False at the end of the stream, with what was left copied.
 bool take(ScriptSession* s, uint8_t* out, size_t count) {
+  if (s->storage_kind == kSessionInLibrary) return library_session_read(s, out, static_cast<int32_t>(count));
   while (count > 0) {
     const size_t left = s->bytes.size() - std::min(s->read_position, s->bytes.size());
     const size_t n = std::min(left, count);
@@ -167,14 +164,32 @@ void free_session(ScriptSession* session) {
   const auto it = std::find(created.begin(), created.end(), session);
   if (it == created.end()) return;  // a caller's own record
   created.erase(it);
+  if (session->storage_kind == kSessionInLibrary) release_library_session(session);
   delete session;
 }
 
 ScriptSession* open_session(int16_t storage_kind, int16_t identifier, int16_t stream_kind, std::string* name) {
-  if (storage_kind != kSessionInChunks && storage_kind != kSessionInMemory) return nullptr;
+  if (storage_kind < kSessionInChunks || storage_kind > kSessionInMemory) return nullptr;
   auto* s = new (std::nothrow) ScriptSession;
   if (!s) return nullptr;
   s->storage_kind = storage_kind;
+  if (storage_kind == kSessionInLibrary) {
+    ScriptLibrary* library = script_library_item();
+    bool opened = prepare_library_session_buffers(s, library);
+    if (opened && identifier == -1 && stream_kind == -1) {
+      // The live reader follows the recording made from start-up while it is written.
+      ScriptSession* writer = background_session();
+      opened = writer && writer->storage_kind == kSessionInLibrary && writer->library == library;
+      if (opened) attach_live_reader(s, writer);
+    } else if (opened) {
+      opened = open_script_library_item(library, s, identifier, name);
+    }
+    if (!opened) {
+      release_library_session(s);
+      delete s;
+      return nullptr;
+    }
+  }
   if (storage_kind == kSessionInChunks) {
     const bool look = stream_kind == kLookStream;
     s->resource_file = look ? look_library_res_file() : script_library_res_file();
@@ -213,10 +228,10 @@ int16_t session_get_bytes(ScriptSession* session, void* out, int32_t count, int1
       // Whole words are converted; a trailing part word stays as it was stored.
       for (int32_t i = 0; i + width <= count; i += width) {
         if (width == 2) {
-          const auto w = static_cast<uint16_t>(be(o + i, 2));
+          const auto w = static_cast<uint16_t>(get_be(o + i, 2));
           std::memcpy(o + i, &w, 2);
         } else {
-          const uint32_t w = be(o + i, 4);
+          const uint32_t w = get_be(o + i, 4);
           std::memcpy(o + i, &w, 4);
         }
       }
@@ -248,20 +263,20 @@ int16_t session_get_bytes(ScriptSession* session, void* out, int32_t count, int1
         if (!o) return kSessionDelivered;
         h.opcode = stored[0];
         h.sub_code = stored[1];
-        int32_t length = static_cast<int16_t>(be(stored + 2, 2));
+        int32_t length = static_cast<int16_t>(get_be(stored + 2, 2));
         if (length == -1) {
           uint8_t wide[4];
           if (!take(session, wide, sizeof wide)) return kSessionEnded;
-          length = static_cast<int32_t>(be(wide, 4));
+          length = static_cast<int32_t>(get_be(wide, 4));
         }
         h.length = static_cast<int32_t>(static_cast<uint32_t>(length) + 4u);
       } else {
         uint8_t stored[kRecordHeaderBytes];
         if (!take(session, o ? stored : nullptr, sizeof stored)) return kSessionEnded;
         if (!o) return kSessionDelivered;
-        h.opcode = static_cast<int16_t>(be(stored, 2));
-        h.sub_code = static_cast<int16_t>(be(stored + 2, 2));
-        h.length = static_cast<int32_t>(be(stored + 4, 4));
+        h.opcode = static_cast<int16_t>(get_be(stored, 2));
+        h.sub_code = static_cast<int16_t>(get_be(stored + 2, 2));
+        h.length = static_cast<int32_t>(get_be(stored + 4, 4));
       }
       std::memcpy(o, &h, sizeof h);
       return check_header(h);
@@ -300,12 +315,14 @@ int16_t session_get_pstring(ScriptSession* session, std::string* text) {
 
 int64_t stream_bytes_read(const ScriptSession* session) {
   if (!session) return 0;
+  if (session->storage_kind == kSessionInLibrary) return session->item_position;
   return session->storage_kind == kSessionInChunks ? session->bytes_read + static_cast<int64_t>(session->read_position)
                                                     : static_cast<int64_t>(session->read_position);
 }
 
 int32_t session_tell(const ScriptSession* session) {
   if (!session) return 0;
+  if (session->storage_kind == kSessionInLibrary) return library_session_position(session);
   if (session->storage_kind != kSessionInChunks) return static_cast<int32_t>(session->read_position);
   const bool used_up = session->read_position >= session->bytes.size();
   if ((session->flags & kSessionLastChunkLoaded) || !used_up)
@@ -316,6 +333,7 @@ int32_t session_tell(const ScriptSession* session) {
 
 bool session_seek(ScriptSession* session, int32_t position) {
   if (!session || position < 0) return false;
+  if (session->storage_kind == kSessionInLibrary) return library_session_seek(session, position);
   if (session->storage_kind != kSessionInChunks) {
     session->read_position = static_cast<size_t>(position);
     return true;
@@ -339,6 +357,7 @@ bool session_seek(ScriptSession* session, int32_t position) {
 
 void release_session_storage(ScriptSession* session) {
   if (!session) return;
+  if (session->storage_kind == kSessionInLibrary) release_library_session(session);
   session->bytes.clear();
   session->bytes.shrink_to_fit();
   session->read_position = 0;

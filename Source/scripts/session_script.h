@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "ShortRect.h"
+#include "TbxFileParamBlock.h"
+
+struct ScriptLibrary;
 
 // The record header that starts every record; length counts the header's own 8 bytes and is
 // always even, at least 8 and below 16 MB.
@@ -52,6 +55,7 @@ constexpr uint16_t kSessionLastChunkLoaded = 0x0008;
 constexpr uint16_t kSessionBufferCurrent = 0x0010;
 constexpr uint16_t kSessionOutOfMemory = 0x0020;
 constexpr uint16_t kSessionRecording = 0x0040;
+constexpr uint16_t kSessionBufferChanged = 0x0080;  // kind 1: the buffer holds bytes not in the file
 constexpr uint16_t kSessionCompact = 0x0100;
 constexpr uint16_t kSessionBackground = 0x0400;
 
@@ -82,6 +86,23 @@ struct ScriptSession {
   uint32_t first_chunk_type = 0;  // 'RECS' or 'BLKS'
   uint32_t continuation_type = 0; // 'RECC' or 'BLKC'
   int64_t bytes_read = 0;         // kind 0: stream bytes of the chunks before the loaded one
+
+  // Kind 1: an item of a script library file, read and written one 64 KB block at a time.
+  ScriptLibrary* library = nullptr;
+  int16_t item_index = -1;     // the item's directory row
+  int32_t item_position = 0;   // byte position in the item
+  int16_t chain_index = 0;     // ordinal of the loaded block in the item's chain
+  uint16_t block = 0;          // the loaded block
+  uint16_t link = 0;           // directory offset of the loaded block's link
+  uint16_t next_link = 0;      // the link after it, 0 at the chain's end
+  std::vector<uint8_t> buffer_a, buffer_b;
+  uint8_t buffer_b_in_use = 0;  // which of the two the session fills or reads
+  int32_t cursor = 0;          // offset in the buffer
+  int32_t bytes_left = 0;      // readable from the cursor in the loaded block
+  int32_t room_left = 0;       // from the cursor to the block's end
+  TbxFileParamBlock write_block, spare_block;
+  ScriptSession* live_reader = nullptr;  // on a writing session: the session following it
+  ScriptSession* live_writer = nullptr;  // on a live reader: the session it follows
 };
 
 // --- The session list: every open session, in the order it was created or added ---------------

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "scripts/library_item_streams.h"
 #include "scripts/script_controls.h"
 #include "scripts/script_library.h"
 #include "scripts/script_naming.h"
@@ -16,10 +17,6 @@ namespace {
 std::vector<ScriptSession*>& session_list() {
   static std::vector<ScriptSession*> sessions;
   return sessions;
-}
-
-void put_be(uint8_t* out, uint64_t value, int bytes) {
-  for (int i = bytes - 1; i >= 0; --i) *out++ = static_cast<uint8_t>(value >> (8 * i));
 }
 
 // Makes the file current for the scope and the previous one current again afterwards.
@@ -80,6 +77,10 @@ int16_t highest_chunk_id(uint32_t first_type, uint32_t next_type, int16_t floor)
 
 // Appends bytes to the session, storing full chunks as they fill.
 void append(ScriptSession* s, const uint8_t* data, size_t count) {
+  if (s->storage_kind == kSessionInLibrary) {
+    library_session_write(s, data, static_cast<int32_t>(count));
+    return;
+  }
   try {
     if (s->storage_kind != kSessionInChunks) {
       s->bytes.insert(s->bytes.end(), data, data + count);
@@ -144,11 +145,27 @@ double extended_to_double(const uint8_t in[kExtendedBytes]) {
 }
 
 ScriptSession* create_session(int16_t storage_kind, int16_t stream_kind) {
-  if (storage_kind != kSessionInChunks && storage_kind != kSessionInMemory) return nullptr;
+  if (storage_kind < kSessionInChunks || storage_kind > kSessionInMemory) return nullptr;
   auto* s = new (std::nothrow) ScriptSession;
   if (!s) return nullptr;
   s->flags = kSessionOpen | kSessionFirstChunkPending | kSessionBufferCurrent;
   s->storage_kind = storage_kind;
+  if (storage_kind == kSessionInLibrary) {
+    ScriptLibrary* library = script_library_item();
+    if (!prepare_library_session_buffers(s, library)) {
+      delete s;
+      return nullptr;
+    }
+    create_script_library_item(library, s);
+    if (s->item_index < 0) {
+      release_library_session(s);
+      delete s;
+      return nullptr;
+    }
+    mark_session_created(s);
+    attach_recording_session(s);
+    return s;
+  }
   if (storage_kind == kSessionInChunks) {
     const bool look = stream_kind == kLookStream;
     s->resource_file = look ? look_library_res_file() : script_library_res_file();
@@ -237,7 +254,14 @@ bool session_put_bytes(ScriptSession* session, const void* data, int32_t count, 
 
 void close_session(ScriptSession* session) {
   if (!session) return;
-  if (session->storage_kind == kSessionInChunks) {
+  if (session->storage_kind == kSessionInLibrary) {
+    // The item is complete: it may be played, deleted and shown from now on.
+    if (session->library && (session->flags & kSessionOpen)) {
+      library_session_flush(session);
+      clear_script_library_entry_flags(session->library, session->item_index, kItemBeingRecorded);
+      write_script_library_directory(session->library);
+    }
+  } else if (session->storage_kind == kSessionInChunks) {
     if (!session->bytes.empty() && (session->flags & kSessionOpen)) store_chunk(session);
     session->bytes.clear();
     session->bytes.shrink_to_fit();
@@ -249,6 +273,11 @@ void close_session(ScriptSession* session) {
 }
 
 void discard_session_storage(ScriptSession* session) {
+  if (session && session->storage_kind == kSessionInLibrary && session->library) {
+    delete_script_library_entry(session->library, session->item_index);
+    write_script_library_directory(session->library);
+    return;
+  }
   if (!session || session->storage_kind != kSessionInChunks) return;
   CurrentResourceFile file(session->resource_file);
   const bool loading = tbx_resource_loading();
@@ -355,21 +384,21 @@ void finish_session(ScriptSession* session) {
   session_put_bytes(session, &end, sizeof end, kScriptHeader);
   put_script_date_time(session);
   close_session(session);
-  if (session->storage_kind == kSessionInChunks) {
+  if (session->storage_kind == kSessionInChunks || (session->storage_kind == kSessionInLibrary && session->library)) {
     std::string name;
     bool keep = (session->flags & kSessionBackground) != 0;
     if (keep) {
       name = background_session_name();
+      if (session->storage_kind == kSessionInLibrary)
+        set_script_library_entry_flags(session->library, session->item_index, kItemFromStartup);
     } else {
-      keep = ask_stored_script_name(&name, session->first_chunk_id);
+      keep = ask_stored_script_name(&name, stored_script_id(session));
     }
     if (!keep) {
       discard_session_storage(session);
     } else {
       name_stored_script(session, name);
-      // A thumbnail drawn from the document joins once documents can be drawn small; until
-      // then every stored script gets a white one, as imported scripts do.
-      store_blank_script_thumbnail(session, (session->flags & kSessionBackground) ? std::string() : name);
+      store_document_script_thumbnail(session, (session->flags & kSessionBackground) ? std::string() : name);
     }
     flush_script_library();
   }

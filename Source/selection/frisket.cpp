@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <new>
 
 #include "app/values/long_rects.h"
+#include "tbx_fixed.h"
 
 static_assert(offsetof(Frisket, link) == 0, "a list node must be its frisket");
 
@@ -60,6 +62,9 @@ Frisket* duplicate_frisket(const Frisket& source) {
   copy->feather_radius = source.feather_radius;
   copy->bounds = source.bounds;
   copy->control_point_count = source.control_point_count;
+  copy->group_level = source.group_level;
+  copy->opacity = source.opacity;
+  std::copy(std::begin(source.name), std::end(source.name), std::begin(copy->name));
   try {
     copy->points = source.points;
     copy->control_points = source.control_points;
@@ -127,4 +132,86 @@ bool select_frisket(Frisket* f) {
 
 void deselect_frisket(Frisket* f, bool do_it) {
   if (f && do_it) set_selected(f, false);
+}
+
+namespace {
+
+int32_t outline_points(const Frisket& f) {
+  return f.group ? 0 : std::min<int32_t>(f.last_point, static_cast<int32_t>(f.points.size()) - 1);
+}
+
+// Crossings of the ray from the point to the right with the outline's edges.
+int16_t ray_crossings(const LongPoint& p, const Frisket& f) {
+  int16_t count = 0;
+  const int32_t n = outline_points(f);
+  for (int32_t i = 0; i < n; ++i) {
+    const FrisketPoint& e0 = f.points[static_cast<size_t>(i)];
+    const FrisketPoint& e1 = f.points[static_cast<size_t>(i + 1)];
+    if (e0.v == e1.v) continue;
+    const FrisketPoint& a = e0.v > e1.v ? e0 : e1;  // the lower end on the screen
+    const FrisketPoint& b = e0.v > e1.v ? e1 : e0;
+    if (a.h < p.h && b.h < p.h) continue;
+    if (p.v < b.v || p.v > a.v) continue;
+    if (a.h > p.h && b.h > p.h) {
+      if (b.v != p.v) ++count;
+      continue;
+    }
+    const int32_t d = tbx_fixed_mul(p.h - a.h, b.v - a.v) - tbx_fixed_mul(p.v - a.v, b.h - a.h);
+    if (d > 0 && b.v != p.v) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+bool frisket_hit_test(const LongPoint& point, Frisket* f) {
+  if (!f || (f->flags & kFrisketHidden)) return false;
+  if (f->group) {
+    for (ListNode* n = f->members.next; n && n != &f->members; n = n->next)
+      if (frisket_hit_test(point, Frisket::from_link(n))) return true;
+    return false;
+  }
+  if (outline_points(*f) <= 0) return false;
+  if ((ray_crossings(point, *f) & 1) == 0) return false;
+  for (ListNode* n = f->members.next; n && n != &f->members; n = n->next)
+    if (frisket_hit_test(point, Frisket::from_link(n))) return false;
+  return true;
+}
+
+int orient_frisket(Frisket* f, int direction) {
+  if (!f) return 1;
+  const int32_t n = outline_points(*f);
+  if (n > 0) {
+    double s = 0;
+    const double y0 = f->points[0].v / 65536.0;
+    for (int32_t i = 0; i < n; ++i) {
+      const FrisketPoint& a = f->points[static_cast<size_t>(i)];
+      const FrisketPoint& b = f->points[static_cast<size_t>(i + 1)];
+      s += (b.h / 65536.0 - a.h / 65536.0) * (a.v / 65536.0 + b.v / 65536.0 - 2 * y0);
+    }
+    const int now = s >= 0 ? 1 : 0;
+    if (now != direction) std::reverse(f->points.begin(), f->points.begin() + n + 1);
+  }
+  for (ListNode* m = f->members.next; m && m != &f->members; m = m->next)
+    orient_frisket(Frisket::from_link(m), 1 - direction);
+  return 1;
+}
+
+void compute_frisket_list_bounds(ListHead& list, bool groups_only) {
+  for (ListNode* n = list.next; n && n != &list; n = n->next) {
+    Frisket* f = Frisket::from_link(n);
+    if (!groups_only || f->group) compute_frisket_bounds(f);
+  }
+}
+
+Frisket* find_frisket_at(const LongPoint& point, ListHead& list) {
+  for (ListNode* n = list.next; n && n != &list; n = n->next) {
+    Frisket* f = Frisket::from_link(n);
+    if (f->group) {
+      if (Frisket* found = find_frisket_at(point, f->members)) return found;
+    } else if ((f->flags & kFrisketActive) && frisket_hit_test(point, f)) {
+      return f;
+    }
+  }
+  return nullptr;
 }

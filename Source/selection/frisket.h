@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "QZLongPoint.h"
 #include "QZLongRect.h"
 #include "document/tree/ListNode.h"
 
@@ -14,6 +15,7 @@ constexpr uint32_t kFrisketSelected = 0x0001;   // drawn as selected
 constexpr uint32_t kFrisketMarked = 0x0002;
 constexpr uint32_t kFrisketInverted = 0x0004;   // deselects instead of selecting
 constexpr uint32_t kFrisketCurve = 0x0008;      // given by control points, not by its polygon
+constexpr uint32_t kFrisketKeptBit = 0x0200;    // no meaning here; copied and stored with the frisket
 constexpr uint32_t kFrisketHidden = 0x0400;
 constexpr uint32_t kFrisketWinding = 0x0800;    // non-zero winding instead of even-odd
 constexpr uint32_t kFrisketAutoOutline = 0x1000;  // traced from the mask, never rasterised
@@ -22,6 +24,11 @@ constexpr uint32_t kFrisketActive = 0x2000;
 constexpr uint32_t kFrisketStroked = kFrisketActive;
 // Held by the routine that is rewriting the control records; only that routine clears it.
 constexpr uint32_t kFrisketRewritingControls = 0x4000;
+constexpr uint32_t kFrisketBezierClosed = 0x8000;  // the bezier outline is closed
+// Full opacity of a frisket.
+constexpr uint16_t kFrisketOpaque = 0xFFFF;
+// The longest frisket name (a length byte and its characters).
+constexpr int kFrisketNameLimit = 63;
 
 struct FrisketPoint {
   int32_t h;  // 16.16, in the frisket's picture
@@ -57,6 +64,9 @@ struct Frisket {
   LongRect bounds;  // 16.16; for a group the union of its members
   int16_t control_point_count = 0;
   std::vector<FrisketControlPoint> control_points;
+  int16_t group_level = 0;  // 1 in the picture's list, 2 for a member, ...
+  uint16_t opacity = kFrisketOpaque;
+  unsigned char name[kFrisketNameLimit + 1] = {};  // length byte first
 
   static Frisket* from_link(ListNode* node) { return reinterpret_cast<Frisket*>(node); }
   static const Frisket* from_link(const ListNode* node) { return reinterpret_cast<const Frisket*>(node); }
@@ -81,3 +91,13 @@ bool frisket_is_active(const Frisket& f);
 bool select_frisket(Frisket* f);
 // Clears the selected bits again when do_it is set.
 void deselect_frisket(Frisket* f, bool do_it);
+// True when the 16.16 point lies inside the outline (even-odd) and in none of its holes; a group
+// when any member holds it; a hidden frisket never.
+bool frisket_hit_test(const LongPoint& point, Frisket* f);
+// Makes the outline run counter-clockwise on the screen (1) or clockwise (0), its members at
+// every depth the opposite way in turn. Returns 1.
+int orient_frisket(Frisket* f, int direction);
+// The bounds of every frisket of the list, or only of its groups.
+void compute_frisket_list_bounds(ListHead& list, bool groups_only);
+// The first active frisket of the list (a member, not its group) that holds the point.
+Frisket* find_frisket_at(const LongPoint& point, ListHead& list);

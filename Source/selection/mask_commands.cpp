@@ -7,6 +7,7 @@
 #include "selection/ants/marching_ants.h"
 #include "selection/channels/channel_dialogs.h"
 #include "selection/channels/mask_attribute_dialogs.h"
+#include "selection/friskets/frisket_widen.h"
 #include "windows/BrslEditArea.h"
 #include "selection/masks/mask_edit_commands.h"
 
@@ -47,9 +48,7 @@ void run_channel_attributes() { edit_selected_channel_attributes(); }
 
 void run_layer_mask_attributes() { edit_layer_mask_attributes_command(); }
 
-void smooth_selection() {
-  report_feature_unavailable("Smooth");
-}
+void smooth_selection() { smooth_selection_command(); }
 
 void layer_mask_from_transparency(int16_t) { new_layer_mask_from_transparency(nullptr); }
 
@@ -57,10 +56,7 @@ void load_selection_from_channel(canvas* document) { load_selection_dialog(docum
 
 void save_selection_to_channel(BrslEditArea* area) { save_selection_dialog(area ? area->GetCanvas() : current_canvas); }
 
-void modify_selection(int16_t how) {
-  static const char* const kNames[] = {"Widen", "Contract", "Border"};
-  report_feature_unavailable(how >= 0 && how <= 2 ? kNames[how] : "Modify Selection");
-}
+void modify_selection(int16_t how) { modify_selection_outline(how); }
 
 void set_selection_list_view(int16_t, int16_t view) { mask_commands_state().selection_list_view = view; }
 

@@ -13,6 +13,7 @@
 #include "document/undo/undo_checkpoint.h"
 #include "paint/stroke_points.h"
 #include "PicDB/picture_database.h"
+#include "selection/ChannelEntry.h"
 #include "selection/seed_fill.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
@@ -84,12 +85,18 @@ bool bucket_mouse_down(DocMousePoint& point, bool) {
   const int32_t v = point.doc_v - (target->is_canvas ? 0 : target->origin_v);
   IPictureDatabase* db = target->plane_database(plane_colour);
   if (!db || h < 0 || v < 0 || h >= target->width || v >= target->height) return false;
+  const uint32_t colour = db->GetPixel(static_cast<int16_t>(v), static_cast<int16_t>(h)) & 0x00FFFFFF;
+  // A click on the lock-out colour fills nothing; a mask channel being filled has no colours.
+  const ChannelEntry* e = c->current_channel;
+  const bool channel = e && e->kind >= kChannelEntryCanvasMask && e->kind <= kChannelEntryLayerMask;
+  const BucketSettings& s = bucket_settings();
+  if (!channel && s.lock_out_enabled && colour == (s.lock_out_colour & 0x00FFFFFF)) return false;
   p.armed = true;
   p.owner = c;
   p.target = target;
   p.h = h;
   p.v = v;
-  p.colour = db->GetPixel(static_cast<int16_t>(v), static_cast<int16_t>(h)) & 0x00FFFFFF;
+  p.colour = colour;
   p.window_start = ShortPoint{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)};
   return true;
 }

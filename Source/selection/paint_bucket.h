@@ -14,15 +14,28 @@ constexpr int16_t kBucketToleranceControl = 93;
 constexpr int16_t kBucketLimitMinimum = 16;
 constexpr int16_t kBucketFillOperation = 48;
 
-// The bucket's settings: tolerance and feather (whole values 0 to 255) and antialiasing.
+// The setting the options dialog records its mask threshold as ("mask_threshold_slider").
+constexpr int16_t kMaskThresholdSetting = 50;
+
+// The bucket's settings: tolerance and feather (whole values 0 to 255) and antialiasing; from
+// the options dialog the lock-out colour, which a click never fills from, and the mask threshold
+// (0 to 0x10000, as its slider holds it; the fill's threshold is that divided by 257).
 struct BucketSettings {
   int16_t tolerance = 32;
   int16_t feather = 0;
   uint8_t antialias = 1;
+  uint8_t lock_out_enabled = 0;
+  uint32_t lock_out_colour = 0;  // 0x00RRGGBB
+  int32_t mask_threshold_setting = 0;
 };
 BucketSettings& bucket_settings();
 // Controls 92 and 93 from the feather and tolerance (16.16), 91 from the flag.
 void sync_fill_controls();
+
+// The options dialog (template 121): the mask threshold, and the lock-out colour with its
+// check box. OK keeps what it shows and records the threshold; Cancel keeps nothing. Nothing
+// happens without the template.
+void run_bucket_options_dialog();
 
 // The press: the fill is prepared at the point; false when nothing can be filled there.
 bool bucket_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point, bool played_back);

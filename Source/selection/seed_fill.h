@@ -26,6 +26,7 @@ struct FillState {
   ShortRect area{};    // the rectangle of work; after a seed fill the filled pixels' bounds
   FillMatch matches = nullptr;
   bool convert_layer_pixels = false;  // layer pixels are composited over white before the test
+  int16_t mask_threshold = 0;         // 0 to 255: mask values above it count as selected
   uint8_t* bitmap = nullptr;
   int32_t row_bytes = 0;
   void* segments = nullptr;

@@ -46,7 +46,6 @@ void deselect_layers(canvas* document, bool record) {
   if (record) record_opcode(kDeselectOpcode);
 }
 
-void report_selection_bounds(int16_t) {}
 
 void duplicate_layers() {
   report_feature_unavailable("Duplicate Layer");

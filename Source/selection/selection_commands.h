@@ -39,8 +39,6 @@ BrslEditArea*& drop_target_edit_area();
 uint8_t selection_settings_flag();
 // Deselects the document's layers; the deselection is recorded when asked.
 void deselect_layers(canvas* document, bool record);
-// The selection tools' property display shows the bounds; it has no window yet.
-void report_selection_bounds(int16_t flag);
 void duplicate_layers();
 void select_all_layers();
 void make_layer_current(canvas* document, cruiser* layer);

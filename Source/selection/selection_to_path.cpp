@@ -17,7 +17,8 @@ void convert_selection_to_path(BrslEditArea* view) {
   Frisket* outline = rebuild_selection_outline(c, whole);
   if (!outline) return;
   // The traced outline becomes the canvas's own path, no longer an automatic one.
-  outline->flags = (outline->flags & ~kFrisketAutoOutline) | kFrisketActive;
+  // Marked, so that the Modify commands and the path adjuster take it at once.
+  outline->flags = (outline->flags & ~kFrisketAutoOutline) | kFrisketActive | kFrisketMarked;
   for (ListNode* n = outline->members.next; n && n != &outline->members; n = n->next)
     Frisket::from_link(n)->flags &= ~kFrisketAutoOutline;
   if (list_head_empty(c->friskets)) list_head_init(c->friskets);

@@ -3,6 +3,7 @@
 #include "commands/control_binding.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/shape.h"
+#include "shapes/ShapeControlPoint.h"
 #include "shapes/default_shape.h"
 #include "tools/tool_stack.h"
 
@@ -14,7 +15,7 @@ PenToolDefaults& pen_tool_defaults() {
 void refresh_default_shape_controls() {
   const shape& prototype = default_shape();
   const int16_t tool = current_tool_id();
-  bool stroked = (prototype.flags & kItemStroked) != 0, filled = (prototype.flags & kItemFilled) != 0;
+  bool stroked = (prototype.flags & kShapeStroke) != 0, filled = (prototype.flags & kShapeFill) != 0;
   if (tool == Vantyr::Brisal::Tools::kPenTool || tool == Vantyr::Brisal::Tools::kQuickCurveTool) {
     stroked = pen_tool_defaults().stroked != 0;
     filled = pen_tool_defaults().filled != 0;

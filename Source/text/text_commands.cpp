@@ -36,9 +36,13 @@ void set_text_directional_blur(int16_t, bool on) { text_commands_state().text_di
 
 void apply_text_font() { text_commands_state().applied_font = text_commands_state().text_font; }
 
-void rebuild_font_menu() { text_commands_state().font_menu_script = tbx_get_script_variable(22); }
+void rebuild_font_menu() { text_commands_state().font_menu_script = tbx_get_script_variable(kTbxScriptVarKeyboardScript); }
 
 int32_t font_menu_script() { return text_commands_state().font_menu_script; }
+
+void rebuild_font_menu_when_script_changed() {
+  if (tbx_get_script_variable(kTbxScriptVarKeyboardScript) != font_menu_script()) rebuild_font_menu();
+}
 
 void convert_text_to_shapes() {
   report_feature_unavailable("Convert Text to Shapes");

@@ -54,6 +54,8 @@ void apply_text_font();
 // Builds the font menu for the current keyboard script and notes the script.
 void rebuild_font_menu();
 int32_t font_menu_script();
+// The font menu again when the fonts it was built for are no longer the keyboard script's.
+void rebuild_font_menu_when_script_changed();
 void convert_text_to_shapes();
 // Whether the text layer's first effect is active; no text layer has effects yet.
 bool text_layer_has_effect(cruiser* layer);

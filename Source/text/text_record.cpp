@@ -134,3 +134,9 @@ void name_text_layer_from_text(cruiser* item) {
   }
   t->name = plat::to_utf8(name);
 }
+
+void redraw_text_record_area(const TextRecord* record) {
+  canvas* c = record ? record->document : nullptr;
+  if (!c || !record->layer || !c->get_doc_window()) return;
+  c->invalidate_rect(c->doc_rect_to_visible_window_rect(&record->layer->bounds));
+}

@@ -16,6 +16,8 @@ constexpr int16_t kTextLayerNameList = 636;
 // setup_failed is set when it could not be laid out.
 TextRecord* new_text_record(text_cruiser* layer, canvas* document);
 void delete_text_record(TextRecord* record);
+// Repaints the part of the document window that the record's text layer covers.
+void redraw_text_record_area(const TextRecord* record);
 
 // The pixel size that a point size gives at the canvas resolution.
 float pixel_size_for(const TextRecord& record, float point_size);

@@ -7,6 +7,7 @@
 #include "document/tree/canvas.h"
 #include "palettes/bars_list.h"
 #include "selection/commands/select_all.h"
+#include "selection/paint_bucket.h"
 #include "selection/select_none.h"
 #include "selection/selection_state.h"
 #include "selection/shape_selections.h"
@@ -17,7 +18,6 @@
 #include "windows/edit_area_registry.h"
 #include "windows/view_navigation.h"
 #include "windows/view_rotation.h"
-#include "windows/view_zoom.h"
 #include "windows/view_zoom.h"
 
 namespace {
@@ -113,9 +113,7 @@ void run_tool_double_click(int16_t index) {
     case 14:  // text
       tbx_beep(kBeepDuration);
       break;
-    case 29:
-      // The paint bucket options dialog is not built yet: nothing opens.
-      break;
+    case 29: run_bucket_options_dialog(); break;
     case 30: magnifier_double_click(); break;
     case 31: grabber_double_click(); break;
     case 32: rotate_page_double_click(); break;

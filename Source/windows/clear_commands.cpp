@@ -1,19 +1,256 @@
 #include "windows/clear_commands.h"
 
+#include <vector>
+
+#include "PicDB/picture_database.h"
 #include "RarozOda/BLEventHandler.h"
+#include "paint/paint_target.h"
+#include "commands/menu_table.h"
 #include "direzazida.h"
+#include "document/layers/layer_commands.h"
+#include "document/layers/layer_controls.h"
+#include "document/tree/CanvasSelectionState.h"
+#include "document/tree/MaskChannel.h"
 #include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser_kind.h"
 #include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
 #include "document/tree/picture_rects.h"
 #include "document/undo/undo_checkpoint.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+#include "selection/ChannelEntry.h"
+#include "selection/channel_list.h"
 #include "selection/commands/select_all.h"
+#include "selection/commands/selection_records.h"
+#include "selection/operation_rect.h"
+#include "selection/pixels/erase_selected_area.h"
 #include "selection/select_none.h"
+#include "selection/selection_state.h"
+#include "windows/document_commands.h"
 
 namespace {
 
 constexpr int32_t kWholeFringe = 0x10000;  // 1.0 in 16.16
+constexpr uint32_t kTransparent = 0xFF000000;
+constexpr uint8_t kUnselected = 255;
+
+bool clears_to_transparency(int16_t kind) {
+  return kind == kind_image_layer || kind == kind_watercolour_layer || kind == kind_liquid_ink_layer;
+}
+
+// The pixels of rect (the target's own coordinates): the whole rectangle, or through the mask.
+void fill_selected(picture* target, const ShortRect& rect, uint32_t value, bool whole_values, bool own_mask,
+                   bool rectangular) {
+  ShortRect area = rect;
+  if (rectangular)
+    fill_picture_rect(target, &area, value, whole_values, false);
+  else
+    erase_selected_area(target, area, value, own_mask, false);
+}
+
+// The mask a channel row edits and where its values lie: canvas channels in canvas coordinates,
+// the current layer's channels in the layer's, its layer mask in the mask's own bounds.
+struct EditedMask {
+  SelectionObject object;
+  int16_t offset_h = 0, offset_v = 0;  // canvas coordinates minus mask coordinates
+  uint8_t empty = 0;                   // what the mask holds where nothing was painted into it
+};
+
+bool edited_mask(const canvas* c, EditedMask* out) {
+  const ChannelEntry* row = c->current_channel;
+  if (!row || !row->mask) return false;
+  out->object.channel = row->mask;
+  if (row->kind == kChannelEntryCanvasMask) {
+    out->object.type = 2;
+  } else if (row->kind == kChannelEntryLayerMaskChannel && row->owner) {
+    out->object.type = 3;
+    out->object.layer = row->owner;
+    out->offset_h = row->owner->bounds.left;
+    out->offset_v = row->owner->bounds.top;
+  } else if (row->kind == kChannelEntryLayerMask) {
+    out->object.type = 4;
+    out->object.layer = row->owner;
+    const ShortRect b = mask_bounds_in_canvas(*row->mask);
+    out->offset_h = b.left;
+    out->offset_v = b.top;
+    out->empty = row->mask->fill_value;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Empties the mask over area (canvas coordinates), weighed by the canvas's selection unless the
+// area is a plain rectangle.
+void clear_mask_area(canvas* c, const EditedMask& m, const ShortRect& area, bool rectangular) {
+  IPictureDatabase* db = m.object.channel->mask_plane.database();
+  IPictureDatabase* selection = c->planes[0].database();
+  if (!db || !db->IsValid()) return;
+  const int16_t w = static_cast<int16_t>(area.right - area.left);
+  if (w <= 0) return;
+  std::vector<uint32_t> values(static_cast<size_t>(w)), mask(static_cast<size_t>(w));
+  for (int16_t y = area.top; y < area.bottom; ++y) {
+    const auto row = static_cast<int16_t>(y - m.offset_v), column = static_cast<int16_t>(area.left - m.offset_h);
+    db->pb_get_mask(row, column, w, values.data(), 0, false);
+    if (!rectangular && selection) selection->pb_get(y, area.left, w, mask.data());
+    for (int16_t i = 0; i < w; ++i) {
+      const uint8_t s = rectangular || !selection ? 0 : static_cast<uint8_t>(mask[i] >> 24);
+      values[i] = cleared_mask_value(static_cast<uint8_t>(values[i] & 0xFF), m.empty, s);
+    }
+    db->pb_put_mask(row, column, w, values.data(), 0, false);
+  }
+}
+
+// The edited mask's area, clipped to the mask, in canvas coordinates.
+ShortRect mask_area(const canvas* c, const EditedMask& m, ShortRect area) {
+  const MaskChannel& channel = *m.object.channel;
+  ShortRect limit = m.object.type == 2 ? c->bounds : ShortRect{0, 0, 0, 0};
+  if (m.object.type == 3) limit = m.object.layer->bounds;
+  if (m.object.type == 4) limit = mask_bounds_in_canvas(channel);
+  area.top = std::max(area.top, limit.top);
+  area.left = std::max(area.left, limit.left);
+  area.bottom = std::min(area.bottom, limit.bottom);
+  area.right = std::min(area.right, limit.right);
+  if (area.bottom < area.top) area.bottom = area.top;
+  if (area.right < area.left) area.right = area.left;
+  return area;
+}
+
+// The undo step holds the mask's tiles under area; the undo records find the mask through the
+// canvas's active mask object, which is this one for the duration.
+void checkpoint_mask(canvas* c, EditedMask& m, const ShortRect& area) {
+  SelectionObject* before = c->selection_state.active;
+  c->selection_state.active = &m.object;
+  if (m.object.type == 2) {
+    checkpoint_canvas_rect(c, area, true, kClearMaskUndo);
+  } else if (auto* target = static_cast<picture*>(m.object.layer)) {
+    if (begin_layer_undo(c, target, true, kClearMaskUndo, &m.object)) {
+      ShortRect local = area;
+      local.top = static_cast<int16_t>(local.top - target->bounds.top);
+      local.bottom = static_cast<int16_t>(local.bottom - target->bounds.top);
+      local.left = static_cast<int16_t>(local.left - target->bounds.left);
+      local.right = static_cast<int16_t>(local.right - target->bounds.left);
+      // The records place a layer mask's tiles by its bounds, which do not include its origin.
+      const MaskChannel& channel = *m.object.channel;
+      const ShortRect relative{static_cast<int16_t>(area.top - channel.origin_v),
+                               static_cast<int16_t>(area.left - channel.origin_h),
+                               static_cast<int16_t>(area.bottom - channel.origin_v),
+                               static_cast<int16_t>(area.right - channel.origin_h)};
+      save_rect_tiles_for_undo(c, target, m.object.type == 4 ? relative : local, true);
+    }
+  }
+  c->selection_state.active = before;
+}
+
+void clear_edited_mask(canvas* c, EditedMask& m, const ShortRect& operation, bool rectangular) {
+  const ShortRect area = mask_area(c, m, operation);
+  checkpoint_mask(c, m, area);
+  clear_mask_area(c, m, area, rectangular);
+  end_undo_checkpoint();
+}
+
+void delete_selected_layers(canvas* c) {
+  if (c != current_canvas) return;
+  delete_current_layer(1);
+}
+
+void finish_clear(canvas* c, const ShortRect& area) {
+  select_none(c);
+  update_canvas_area(c, area);
+  set_document_changed(c->document_changed, true);
+  end_undo_checkpoint();
+  rebuild_channels_list();
+  refresh_layer_controls(true);
+}
 
 }  // namespace
+
+uint8_t cleared_mask_value(uint8_t old_value, uint8_t fill, uint8_t s) {
+  return static_cast<uint8_t>((uint32_t{fill} * (kUnselected - s) + uint32_t{old_value} * s + 127) / kUnselected);
+}
+
+void clear_selection_contents(canvas* c, int16_t from_button, int16_t legacy) {
+  if (!c) return;
+  const uint8_t saved = suspend_recording();
+  uint8_t rectangular = 0, has_layer = 0, channel_flag = 0, whole_area = 0;
+  compute_operation_rect(c, &rectangular, &has_layer, &channel_flag, &whole_area, true);
+  cruiser* current = c->current_layer;
+  EditedMask mask;
+  const bool mask_row = edited_mask(c, &mask);
+  uint8_t is_rectangle = 0;
+  const bool has_selection = canvas_has_selection(c, &is_rectangle);
+  const bool plain_rectangle = rectangular != 0 || !has_selection;
+  if ((legacy && current) || from_button) {
+    if (current) delete_selected_layers(c);
+  } else if (mask_row && mask.object.type != 4) {
+    clear_edited_mask(c, mask, c->operation_rect, plain_rectangle);
+    select_none(c);
+    update_canvas_area(c, c->operation_rect);
+    set_document_changed(c->document_changed, true);
+  } else if (has_selection && current && clears_to_transparency(current->kind)) {
+    auto* target = static_cast<layer*>(current);
+    if (mask_row && target->layer_mask == mask.object.channel) {
+      clear_edited_mask(c, mask, c->operation_rect, plain_rectangle);
+      update_layer_bounds(target, true);
+    } else {
+      ShortRect local = target->operation_rect_local;
+      checkpoint_layer_rect(c, &local, false, kDeleteOpcode);
+      if (layer_preserve_transparency) {
+        fill_selected(target, local, c->paper_colour, false, false, plain_rectangle);
+      } else {
+        fill_selected(target, local, kTransparent, true, true, plain_rectangle);
+        update_layer_bounds(target, false);
+      }
+    }
+    finish_clear(c, c->operation_rect);
+  } else if (has_selection && !current) {
+    const ShortRect area = c->operation_rect;
+    checkpoint_canvas_pixels(c, area, kDeleteOpcode);
+    fill_selected(c, area, c->paper_colour, false, false, plain_rectangle);
+    finish_clear(c, area);
+  } else if (current) {
+    // No selection, or a layer that is not pixels: the selected layers go.
+    delete_selected_layers(c);
+  }
+  set_recording_suspended(saved);
+  update_menu_state();
+}
+
+void record_delete(int16_t from_button) {
+  const ScriptRecordHeader header{kDeleteOpcode, static_cast<int16_t>(from_button ? 1 : 0), kDeleteRecordLength};
+  record_to_all_sessions(&header, kRecordHeaderBytes, kScriptHeader);
+}
+
+bool delete_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  switch (mode) {
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      if (!cursor || !script_expect_end_of_line(cursor)) return false;
+      session_put_opcode_sub(cursor->session ? cursor->session : session, kDeleteOpcode,
+                             script_keyword_extra() ? 1 : 0);
+      return true;
+    }
+    case kScriptPrint:
+      script_print_line(header && (header->sub_code & 1) ? "delete_btn\n" : "delete\n");
+      return true;
+    case kScriptPlay: {
+      const auto* node = static_cast<const PlaybackNode*>(argument);
+      const int16_t from_button = header && (header->sub_code & 1) ? 1 : 0;
+      const bool old_script = node && node->has_script_version && node->version < kSelNoneScriptVersion;
+      if (old_script) clear_selection_contents(current_canvas, 0, 1);
+      else clear_selection_contents(current_canvas, from_button, 0);
+      record_delete(from_button);
+      return true;
+    }
+    default:
+      return true;
+  }
+}
 
 void clear_canvas(canvas* c) {
   if (!c) return;

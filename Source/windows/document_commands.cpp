@@ -3,7 +3,6 @@
 #include "Framework/StringTable.h"
 #include "QZCharset.h"
 #include "algorithm"
-#include "app/dialogs/feature_availability.h"
 #include "cmath"
 #include "commands/CommandBarManager.h"
 #include "commands/command_table.h"
@@ -60,16 +59,6 @@ void zoom_to_fit_window(int16_t) {
                               static_cast<double>(view.bottom - view.top) / height);
   set_view_zoom(static_cast<int32_t>(fit * 65536.0), area, true, nullptr);
 }
-
-void nudge_selection(const CommandInvocation*, int32_t, int32_t, bool) {
-  report_feature_unavailable("Move Selection");
-}
-
-void clear_selection_contents(canvas*, int16_t, int16_t) {
-  report_feature_unavailable("Clear");
-}
-
-void record_delete_operation(int16_t) { record_opcode(kDeleteOpcode); }
 
 void record_script_delay(int16_t seconds) { record_long_setting(kDelaySetting, seconds); }
 

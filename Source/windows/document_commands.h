@@ -39,10 +39,6 @@ uint8_t full_screen_mode();
 int32_t next_zoom_step(BrslEditArea* area, bool up);
 // The front document's zoom that fits its window.
 void zoom_to_fit_window(int16_t flag);
-// Moves the selection, the selected layers or the selected shape points (16.16 document pixels).
-void nudge_selection(const CommandInvocation* invocation, int32_t dx, int32_t dy, bool times_ten);
-void clear_selection_contents(canvas* document, int16_t a, int16_t b);
-void record_delete_operation(int16_t flag);
 // Records a pause of some seconds into the recording sessions.
 void record_script_delay(int16_t seconds);
 void set_zoom_factor(int16_t value);

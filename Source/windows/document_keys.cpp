@@ -10,6 +10,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/text_cruiser.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_notes.h"
 #include "palettes/palette_text_entry.h"
 #include "selection/draw_mode.h"
 #include "selection/frisket_nudge.h"
@@ -169,7 +170,11 @@ void nudge_selection(const NudgeInvocation& invocation, int32_t dx, int32_t dy, 
     layer_move_offset[0] = static_cast<int16_t>((offset.x + 0x8000) >> 16);
     layer_move_offset[1] = static_cast<int16_t>((offset.y + 0x8000) >> 16);
     c->collect_selected();
-    for (cruiser* item : c->selected_items) translate_layer_by_drag(item);
+    // Each repeat notes its own offset in the one undo step the first press began.
+    for (cruiser* item : c->selected_items) {
+      note_layer_offset(item, layer_move_offset[0], layer_move_offset[1]);
+      translate_layer_by_drag(item);
+    }
     update_selected_layers_bounds(true);
     return;
   }

@@ -95,7 +95,7 @@ void edit_area_wheel(ShortPoint point, uint32_t modifiers, int32_t count) {
       }
       const float s = doc_per_screen(area);
       ring.accumulated += count;
-      const float size = ring_brush_size(ring.accumulated, s, the_brush_substitution().variant().radius * 2);
+      const float size = ring_brush_size(ring.accumulated, s, the_brush_substitution().variant().radius);
       const int32_t r = s > 0 ? static_cast<int32_t>(size / s) : 0;
       if (ring.shown) frame_ring(ring.rect);
       ring.rect = ShortRect{static_cast<int16_t>(ring.centre.v - r), static_cast<int16_t>(ring.centre.h - r),
@@ -151,10 +151,10 @@ void commit_brush_size_ring() {
   TbxCGrafPort* saved = tbx_current_port();
   if (w) tbx_set_current_port(&w->port);
   if (ring.shown) frame_ring(ring.rect);
-  const float size = ring_brush_size(ring.accumulated, doc_per_screen(area), the_brush_substitution().variant().radius * 2);
+  const float size = ring_brush_size(ring.accumulated, doc_per_screen(area), the_brush_substitution().variant().radius);
   set_brush_size(static_cast<int32_t>(std::trunc(size * 65536.0f + 0.5f)), the_brush_substitution().edited_variant() != nullptr);
   record_long_setting(kMaxSizeSliderSetting,
-                      static_cast<int32_t>(std::trunc(the_brush_substitution().variant().radius * 2 * 65536.0f + 0.5f)));
+                      static_cast<int32_t>(std::trunc(the_brush_substitution().variant().radius * 65536.0f + 0.5f)));
   rebuild_brush_if_dab_changed(false);
   ring.shown = 0;
   tbx_set_current_port(saved);

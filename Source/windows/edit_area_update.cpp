@@ -20,6 +20,7 @@
 #include "shapes/shape_handles.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
+#include "tbx_rect.h"
 #include "tbx_region.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
@@ -28,6 +29,7 @@
 #include "tools/tool_stack.h"
 #include "view/guides.h"
 #include "view/rulers.h"
+#include "win32_user.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 
@@ -193,6 +195,14 @@ void update_edit_area(BrslEditArea* area) {
     const int32_t cut_short = redraw_window_rect(area->GetView(), nullptr, pending);
     if (cut_short && window) {
       tbx_invalidate_region(pending);
+      // The document's pixels come with the native window's paint message, which the
+      // region above does not bring back: the window is asked for the rest as well.
+      ShortRect rest;
+      tbx_region_bounds(pending, &rest);
+      if (HWND native = area->NativeWindow(); native && !tbx_rect_is_empty(&rest)) {
+        const RECT r{rest.left, rest.top, rest.right, rest.bottom};
+        ::InvalidateRect(native, &r, FALSE);
+      }
       tbx_free_region(pending);
       return;
     }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_redo.h"
+#include "files/file_commands.h"
+#include "files/new_image_settings.h"
 #include "paint/brush_host.h"
 #include "paint/dab_rebuild.h"
 #include "paint/stroke_loop.h"
@@ -34,6 +37,7 @@
 #include "brushes/library/variant_choice.h"
 #include "paint/captured_dab.h"
 #include "paint/paint_target.h"
+#include "tbx_file.h"
 #include "tbx_file_sandbox.h"
 
 namespace {
@@ -64,10 +68,8 @@ int worst_difference(const std::vector<uint32_t>& a, const std::vector<uint32_t>
   return worst;
 }
 
-canvas* make_document() {
-  // The document in a window of its own, the program's current one.
-  canvas* c = create_canvas(kH, kW, "/tmp/script.rif", 0x00FFFFFF, false);
-  if (!c || !open_document_window(c, false, "")) return nullptr;
+// The round brush every run starts painting with.
+bool prepare_brush() {
   current_brush_variant = default_brush_record();
   current_brush_variant.dab_type = brush::kDabCircular;
   current_brush_variant.pen_type = brush::kMethodOpacity;
@@ -76,9 +78,27 @@ canvas* make_document() {
   current_brush_variant.advance = 0.2f;
   current_brush_variant.min_advance = 0.1f;
   brush_host_globals.painting_colour[0] = 0x00903020;
-  if (build_brush(nullptr, nullptr) != kBuildOk) return nullptr;
+  if (build_brush(nullptr, nullptr) != kBuildOk) return false;
   std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
-  return c;
+  return true;
+}
+
+canvas* make_document() {
+  // The document in a window of its own, the program's current one.
+  canvas* c = create_canvas(kH, kW, "/tmp/script.rif", 0x00FFFFFF, false);
+  if (!c || !open_document_window(c, false, "")) return nullptr;
+  return prepare_brush() ? c : nullptr;
+}
+
+// The pixels of a saved document, opened in a window of its own and closed again.
+std::vector<uint32_t> saved_pixels(const std::string& path) {
+  FileLocation location;
+  if (tbx_path_to_file_location(path.c_str(), &location, nullptr) != 0) return {};
+  if (open_document_file(location.name, location.volume, location.parentId, false) != 1 || !current_canvas) return {};
+  std::vector<uint32_t> out =
+      current_canvas->width == kW && current_canvas->height == kH ? pixels(current_canvas) : std::vector<uint32_t>{};
+  close_all_documents(false);
+  return out;
 }
 
 // A pen stroke along a wave at height v, its pressure rising and falling, with the variant of
@@ -211,6 +231,73 @@ TEST_F(ScriptPlayback, ARecordedSessionPlaysBackInAFreshRunAsStoredAndThroughIts
   EXPECT_NE(text.find("variant \"Brisal Brushes\" \"Pencils\" \"Hard Pencil\""), std::string::npos);
   EXPECT_NE(text.find("variant \"Brisal Brushes\" \"Pens\" \"Calligraphy\""), std::string::npos);
   EXPECT_NE(text.find("end_time date "), std::string::npos);
+}
+
+// The whole of a person's session recorded into a script library data file: File > New through
+// its dialog, three strokes with three variants, an undo and File > Save As. Played back in a
+// fresh run, the script makes the document again and saves it to the same file, whose pixels are
+// those of the file the person saved.
+TEST_F(ScriptPlayback, ASessionFromNewToSaveRecordedInALibraryFileSavesTheSamePicture) {
+  const std::string folder = tbxtest::test_folder("e2e-session-");
+  const std::string library = folder + "/Session Scripts.ssd";
+  const std::string saved = folder + "/painting.rif";
+  std::vector<uint32_t> recorded, reread, replayed;
+  bool recording_started = false, stored_in_file = false, saved_again = false;
+  run_steps([&](int) {
+    if (!load_script_library(library) || !prepare_brush()) return true;
+    NewImageSettings& s = new_image_settings();
+    s.width = kW;
+    s.height = kH;
+    s.width_unit = s.height_unit = s.resolution_unit = 1;
+    s.paper_color = 0xFFFFFFFF;
+    recording_started = toggle_script_recording();
+    tbxtest_push_answer(1);  // New Image: OK with the size set
+    file_new_command();
+    canvas* c = current_canvas;
+    EXPECT_NE(c, nullptr);
+    if (!c) return true;
+    stroke("Pens", "Felt Pen", 30, 0.0);
+    stroke("Pencils", "Hard Pencil", 60, 1.0);
+    stroke("Pens", "Calligraphy", 90, 2.0);
+    undo_last_operation(false);
+    tbxtest_push_file_answer(1, saved.c_str());
+    save_as_command();
+    recorded = pixels(c);
+    tbxtest_push_answer(1);  // the naming dialog: OK, with the name it offers
+    toggle_script_recording();
+    stored_in_file = script_storage_kind() == kSessionInLibrary && find_script_resource_by_name("Untitled Script") >= 0;
+    close_all_documents(false);
+    reread = saved_pixels(saved);
+    return true;
+  });
+  ASSERT_TRUE(recording_started);
+  ASSERT_TRUE(stored_in_file);
+  ASSERT_EQ(reread.size(), static_cast<size_t>(kW) * kH);
+  EXPECT_EQ(reread, recorded);
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+
+  std::filesystem::remove(saved);
+  int phase = 0;
+  run_steps([&](int) {
+    if (script_playing()) return false;
+    switch (phase++) {
+      case 0: {
+        if (!load_script_library(library) || !prepare_brush()) return true;
+        const int16_t id = find_script_resource_by_name("Untitled Script");
+        EXPECT_GE(id, 0);
+        return id < 0 || !play_stored_script(id);
+      }
+      default:
+        saved_again = std::filesystem::exists(saved);
+        close_all_documents(false);
+        replayed = saved_pixels(saved);
+        return true;
+    }
+  });
+  ASSERT_TRUE(saved_again);
+  ASSERT_EQ(replayed.size(), recorded.size());
+  EXPECT_LE(worst_difference(replayed, recorded), kTolerance);
+  EXPECT_GT(worst_difference(replayed, std::vector<uint32_t>(recorded.size(), 0x00FFFFFF)), 100);
 }
 
 }  // namespace

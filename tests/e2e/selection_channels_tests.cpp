@@ -26,6 +26,9 @@
 #include "selection/draw_mode.h"
 #include "selection/frisket.h"
 #include "selection/selection_mask.h"
+#include "selection/shape_selections.h"
+#include "tools/tool.h"
+#include "tools/toolbox/tool_selection.h"
 #include "tbx_dialog_answers.h"
 #include "windows/document_lifecycle.h"
 
@@ -208,6 +211,63 @@ TEST_F(SelectionChannels, APathBecomesAChannelALayerMaskAndTheSelectionAgainAndE
   EXPECT_EQ(undone_picture, start_picture);
   EXPECT_EQ(after_undo_selection, from_path);
   EXPECT_EQ(after_redo_picture, painted);
+}
+
+// A rectangle selection becomes a path when the selection adjuster is chosen, and Widen and
+// Contract move its outline through their dialog; each undoes and redoes through the Edit menu.
+TEST_F(SelectionChannels, WidenAndContractMoveTheOutlineOfAPathAndUndo) {
+  int tick = 0;
+  canvas* c = nullptr;
+  bool made_path = false;
+  uint8_t start[3] = {}, widened[3] = {}, undone[3] = {}, redone[3] = {}, contracted[3] = {};
+  // Inside the rectangle, in the widened band and outside it, each at the middle height.
+  auto sample = [&](uint8_t* out) {
+    const int16_t xs[3] = {40, 27, 20};
+    for (int i = 0; i < 3; ++i) {
+      uint32_t v = 0;
+      c->plane_database(plane_colour)->pb_get(40, xs[i], 1, &v);
+      out[i] = static_cast<uint8_t>(v >> 24);
+    }
+  };
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    const int now = tick++;
+    if (now == 1) {
+      c = create_canvas(kH, kW, "/tmp/selection-widen.rif", 0xFFFFFFFF, false);
+      ASSERT_NE(c, nullptr);
+      ASSERT_TRUE(open_document_window(c, false, ""));
+      make_rectangle_selection(c, ShortRect{20, 30, 60, 80}, kCombineNew);
+      sample(start);
+      c->selection_present = 1;
+      select_tool(Vantyr::Brisal::Tools::kSelectionAdjusterTool);
+      made_path = !list_head_empty(c->friskets);
+      tbxtest_push_text_answer(1, "5");
+      command("MenuModify|Widen");
+      sample(widened);
+      command("MenuEdit|Undo");
+      sample(undone);
+      command("MenuEdit|Redo");
+      sample(redone);
+      tbxtest_push_text_answer(1, "8");
+      command("MenuModify|Contract");
+      sample(contracted);
+    } else if (now > 1) {
+      close_all_documents(false);
+      SendMessageA(main, WM_CLOSE, 0, 0);
+      Ticker::stop();
+    }
+  });
+  run("");
+  EXPECT_TRUE(made_path);
+  const uint8_t kStart[3] = {0, 255, 255}, kWidened[3] = {0, 0, 255}, kContracted[3] = {0, 255, 255};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(start[i], kStart[i]) << i;
+    EXPECT_EQ(widened[i], kWidened[i]) << i;
+    EXPECT_EQ(undone[i], kStart[i]) << i;
+    EXPECT_EQ(redone[i], kWidened[i]) << i;
+    EXPECT_EQ(contracted[i], kContracted[i]) << i;
+  }
 }
 
 }  // namespace

@@ -52,6 +52,34 @@ TEST_F(EventTest, ACommandKeyWithoutCharacterMessageLosesNoLaterCharacter) {
   EXPECT_EQ(next(30, downs).message & 0xFF, uintptr_t('a'));
 }
 
+// A window whose key handler asks where the mouse is before it hands the key on, as the
+// document windows do; the question pumps the queue.
+WNDPROC g_key_handler_next = nullptr;
+LRESULT CALLBACK mouse_asking_key_handler(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_KEYDOWN) {
+    ShortPoint where{};
+    tbx_mouse_position(&where);
+  }
+  return CallWindowProcA(g_key_handler_next, hwnd, msg, wparam, lparam);
+}
+
+TEST_F(EventTest, AKeyHandlerThatAsksForTheMouseGetsItsCommandKeyWhole) {
+  TbxWindowRecord* w = window(100, 100, 100, 100);
+  tbx_select_window(w);
+  tbx_flush_events(kTbxEveryEvent, 0);
+  HWND native = tbx_get_native_window(w);
+  g_key_handler_next = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(native, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&mouse_asking_key_handler)));
+  // Control+Z as the X server gives it: the key's character is the control character.
+  desktop.input().at(ms(5)).key_down(VK_CONTROL).key('Z', L'\x1a').key_up(VK_CONTROL);
+  const uint16_t downs = tbx_event_mask_of(kTbxKeyDown);
+  TbxEventRecord e = next(30, downs);
+  EXPECT_EQ(e.message & 0xFF, uintptr_t('z'));
+  EXPECT_NE(e.modifiers & kTbxCmdKey, 0);
+  EXPECT_EQ(next(0, downs).what, kTbxNullEvent) << "the control character is no second key";
+  SetWindowLongPtrA(native, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_key_handler_next));
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, KeyEvents,
                          ::testing::Values(KeyCase{'A', L'a', false, 'a', 0x00}, KeyCase{VK_SPACE, L' ', false, ' ', 0x31},
                                            KeyCase{VK_F1, 0, false, 0x10, 0x7A}, KeyCase{VK_LEFT, 0, false, 0x1C, 0x7B},

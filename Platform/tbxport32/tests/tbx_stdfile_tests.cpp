@@ -151,14 +151,16 @@ TEST_F(StdFileTest, TemplateItemsReachTheProgramsProcedure) {
   EXPECT_EQ(g_messages, (std::vector<std::pair<UINT, WPARAM>>{
                             {WM_INITDIALOG, 0}, {WM_NOTIFY, kTbxFileDialogReady}, {WM_COMMAND, 1100}, {WM_COMMAND, 1027}}));
   EXPECT_EQ(tbxtest_pending_answers(), 0u);
-  // OK, Cancel, prompt, name, folder list, folder, type pop-up, then the template's controls.
-  ASSERT_EQ(g_layout.size(), 9u);
+  // OK, Cancel, prompt, name, folder list, folder, type pop-up, the template's controls, then the
+  // list's scroll bar (last, so that the template's items keep their numbers).
+  ASSERT_EQ(g_layout.size(), 10u);
   EXPECT_EQ(g_layout[0], "4:OK");
   EXPECT_EQ(g_layout[2], "8:Open");
   EXPECT_EQ(g_layout[3], "16:");
   EXPECT_EQ(g_layout[6], "7:");
   EXPECT_EQ(g_layout[7], "4:New file");
   EXPECT_EQ(g_layout[8], "8:Preview");
+  EXPECT_EQ(g_layout[9], "7:");
 }
 
 // A procedure that refuses the first OK, names the file it was told of, and reads the type.

@@ -117,6 +117,26 @@ TEST_F(WindowTest, RedrawIsLimitedToTheInvalidArea) {
   EXPECT_TRUE(tbx_equal_rect(&bounds, &w->port.portRect));
 }
 
+// A redraw that input cuts short asks for the rest again while it draws; that request outlives
+// the end of the redraw, so the next update event finishes the picture.
+TEST_F(WindowTest, WhatARedrawAsksForAgainStaysForTheNextUpdate) {
+  TbxWindowRecord* w = window(100, 100, 60, 40);
+  tbx_begin_window_redraw(w);
+  tbx_end_window_redraw(w);
+  tbx_set_current_port(&w->port);
+  tbx_begin_window_redraw(w);
+  ShortRect rest{20, 0, 40, 60};
+  tbx_request_redraw_rect(&rest);
+  tbx_end_window_redraw(w);
+  ASSERT_FALSE(tbx_region_is_empty(w->updateRgn));
+  tbx_begin_window_redraw(w);
+  ShortRect bounds;
+  tbx_region_bounds(w->port.visRgn, &bounds);
+  EXPECT_TRUE(tbx_equal_rect(&bounds, &rest));
+  tbx_end_window_redraw(w);
+  EXPECT_TRUE(tbx_region_is_empty(w->updateRgn));
+}
+
 TEST_F(WindowTest, MoveAndSizeKeepPortAndNativeWindowTogether) {
   TbxWindowRecord* w = window(100, 100, 60, 40);
   tbx_move_window(w, 300, 200, false);

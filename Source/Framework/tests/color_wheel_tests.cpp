@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "color/float_hls.h"
+#include "color/numeric_rounding.h"
 #include "control_fixture.h"
 #include "Framework/DataSource.h"
 #include "Framework/Win/ColorWheel.h"
@@ -24,13 +25,21 @@ class ColorWheels : public WinControlTest {
   }
 };
 
-TEST(FloatHls, TheStandardConversionWithHueAsAFractionOfATurn) {
-  // Lightness 127 of 255 with full saturation: m2 = 254 of 255, m1 = 0.
-  EXPECT_EQ(hls_to_rgb_packed_float(0x00FF7F00) & 0xFFFFFF, 0xFE0000u);  // hue 0: red
-  EXPECT_EQ(hls_to_rgb_packed_float(0x80FF7F00) & 0xFFFFFF, 0x00FEFEu);  // half a turn: cyan
+TEST(FloatHls, HueZeroIsBlueAThirdRedTwoThirdsGreen) {
+  // Full saturation at lightness 128: m2 a little above 1 is held at 1, m1 a little above 0.
+  EXPECT_EQ(hls_to_rgb_packed_float(0x00FF8000) & 0xFFFFFF, 0x0101FFu);  // blue
+  EXPECT_EQ(hls_to_rgb_packed_float(0x55FF8000) & 0xFFFFFF, 0xFF0103u);  // hue 85: red
+  EXPECT_EQ(hls_to_rgb_packed_float(0xABFF8000) & 0xFFFFFF, 0x01FF03u);  // hue 171: green
+  EXPECT_EQ(hls_to_rgb_packed_float(0x80FF8000) & 0xFFFFFF, 0xFFFF01u);  // half a turn: yellow
   EXPECT_EQ(hls_to_rgb_packed_float(0x0000FF00) & 0xFFFFFF, 0xFFFFFFu);  // lightness 1: white
   EXPECT_EQ(hls_to_rgb_packed_float(0x00000000) & 0xFFFFFF, 0x000000u);
   EXPECT_EQ(hls_to_rgb_packed_float(0x12345607) >> 24, 0x07u);  // the low byte carried up
+}
+
+TEST(FloatHls, RoundingSendsSmallHalvesAwayFromZeroAndLargeOnesToEven) {
+  for (const auto& [x, expected] : {std::pair{0.5f, 1}, {-0.5f, -1}, {1.5f, 2}, {2.5f, 2}, {3.5f, 4},
+                                    {40000.0f, -25536}, {254.49f, 254}})
+    EXPECT_EQ(round_to_short(x), expected) << x;
 }
 
 TEST_F(ColorWheels, TheTriangleAndTheRingFollowTheWheelsSize) {
@@ -98,9 +107,9 @@ TEST_F(ColorWheels, TheRingIsDrawnInItsHuesAndADragByMouseWritesTheColour) {
   DataSource<unsigned long> colour("wheel-tests-mouse", 0x0000FF00ul, false);
   Win::ColorWheel* w = wheel("wheel-tests-mouse");
   desktop.run_until_idle();
-  // Below the centre the ring is red (hue 0, full saturation, middle lightness).
+  // Below the centre the ring is blue (hue 0, full saturation, middle lightness).
   const uint32_t below = desktop.window_pixel(w->GetHandle(), {50, 88}) & 0xFFFFFF;
-  EXPECT_GT((below >> 16) & 0xFF, 0xE0u);
+  EXPECT_GT(below & 0xFF, 0xE0u);
   EXPECT_LT((below >> 8) & 0xFF, 0x30u);
   const auto c = static_cast<int>(w->crosshairRadius);
   desktop.input().at(ms(0)).move_to(w->GetHandle(), {50 + c, 12 + c}).press(plat::test::Button::Left);

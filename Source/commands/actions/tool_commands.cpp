@@ -37,7 +37,9 @@
 #include "tools/brush/straight_line_strokes.h"
 #include "windows/view_refit.h"
 #include "windows/BrslEditArea.h"
+#include "windows/clear_commands.h"
 #include "windows/document_commands.h"
+#include "windows/document_keys.h"
 #include "windows/edit_area_registry.h"
 #include "windows/view_zoom.h"
 #include "win32_user.h"
@@ -158,13 +160,6 @@ void change_brush_grain(double step) {
   const double grain = std::clamp(get_brush_grain(edited) + step, 0.0, 1.0);
   set_brush_grain(to_fixed(grain), edited);
   commit_brush_grain();
-}
-
-void nudge(CommandInvocation* invocation, int16_t dx_sign, int16_t dy_sign, bool times_ten) {
-  BrslEditArea* area = current_edit_area();
-  if (!current_canvas || !area) return;
-  const int32_t d = canvas_has_current_layer(area->GetCanvas()) ? area->DocStepPerScreenPixel() : area->InverseZoom();
-  nudge_selection(invocation, dx_sign * d, dy_sign * d, times_ten);
 }
 
 void load_cloner_preset(int16_t variant_item) {
@@ -349,14 +344,24 @@ void other_increase_brush_grain_command(CommandInvocation*) { change_brush_grain
 
 // ---- Nudges and zoom -------------------------------------------------------------------------
 
-void other_nudge_selection_up_command(CommandInvocation* i) { nudge(i, 0, -1, false); }
-void other_nudge_selection_down_command(CommandInvocation* i) { nudge(i, 0, 1, false); }
-void other_nudge_selection_left_command(CommandInvocation* i) { nudge(i, -1, 0, false); }
-void other_nudge_selection_right_command(CommandInvocation* i) { nudge(i, 1, 0, false); }
-void other_move_selection_up_command(CommandInvocation* i) { nudge(i, 0, -1, true); }
-void other_move_selection_down_command(CommandInvocation* i) { nudge(i, 0, 1, true); }
-void other_move_selection_left_command(CommandInvocation* i) { nudge(i, -1, 0, true); }
-void other_move_selection_right_command(CommandInvocation* i) { nudge(i, 1, 0, true); }
+namespace {
+
+NudgeInvocation nudge_invocation(const CommandInvocation* invocation) {
+  NudgeInvocation nudge;
+  nudge.auto_repeat = invocation ? invocation->auto_repeat : 0;
+  return nudge;
+}
+
+}  // namespace
+
+void other_nudge_selection_up_command(CommandInvocation* i) { nudge_selection_up(nudge_invocation(i)); }
+void other_nudge_selection_down_command(CommandInvocation* i) { nudge_selection_down(nudge_invocation(i)); }
+void other_nudge_selection_left_command(CommandInvocation* i) { nudge_selection_left(nudge_invocation(i)); }
+void other_nudge_selection_right_command(CommandInvocation* i) { nudge_selection_right(nudge_invocation(i)); }
+void other_move_selection_up_command(CommandInvocation* i) { move_selection_up(nudge_invocation(i)); }
+void other_move_selection_down_command(CommandInvocation* i) { move_selection_down(nudge_invocation(i)); }
+void other_move_selection_left_command(CommandInvocation* i) { move_selection_left(nudge_invocation(i)); }
+void other_move_selection_right_command(CommandInvocation* i) { move_selection_right(nudge_invocation(i)); }
 
 void other_zoom_to_actual_pixels_command(CommandInvocation*) {
   if (!current_canvas) return;
@@ -394,7 +399,7 @@ void other_delete_selection_node_command(CommandInvocation*) {
     delete_selection_path();
   } else if (canvas_has_selection(c, nullptr) || canvas_has_current_layer(c)) {
     clear_selection_contents(c, 0, 0);
-    record_delete_operation(0);
+    record_delete(0);
   }
 }
 

@@ -35,6 +35,8 @@ struct CanvasSelectionState {
   uint8_t layer_masking[2] = {0, 0};
   SelectionObject* active = nullptr;
   uint8_t busy = 0;  // a long operation works on the document's selection
+  uint8_t whole_canvas = 0;       // the selection was made by selecting the whole canvas
+  uint8_t adjuster_current = 0;   // the selection adjuster is the current tool
   SelectionEditObject* edit = nullptr;  // not owned
   // The marching-ants outline traced from the mask, and the unused segments of the canvas's
   // segment pool (whose blocks are in the canvas's block list). Both heads null: never traced.

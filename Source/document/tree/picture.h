@@ -48,6 +48,9 @@ class picture : public cruiser_group {
   ListHead friskets;  // the vector selection list
   uint8_t frisket_state = 0;
   int32_t frisket_value = 0;
+  // The feather radius (16.16) of the frisket selection, and whether it is above 0.
+  uint8_t selection_feathered = 0;
+  int32_t selection_feather = 0;
   uint8_t draw_outside_selection = 0;
   uint8_t draw_in_selection = 0;
   uint8_t selection_present = 0;

@@ -53,7 +53,9 @@ void redraw_after(UndoRecord* r, bool route_rule) {
                     static_cast<int16_t>(-l->origin_v));
     render_dynamic_layer_rect(l, undo_redraw_rect);
   } else if (t == c) {
-    c->invalidate_rect(undo_redraw_rect);
+    // Drawn at once, as painting is: an invalidation waits for an update that input in the
+    // queue can keep putting off.
+    update_canvas_area(c, undo_redraw_rect);
   } else {
     update_canvas_rect(c, t, &undo_redraw_rect, true, true);
   }

@@ -17,6 +17,7 @@
 #include "files/native/riff_data_stream.h"
 #include "files/native/riff_resources.h"
 #include "files/native/riff_stream_state.h"
+#include "selection/friskets/frisket_list_image.h"
 #include "tbx_memory.h"
 #include "view/overlay_records.h"
 
@@ -28,6 +29,7 @@ const unsigned char kPaperColorName[] = "\x0BPaper Color";
 const unsigned char kPaperTextureName[] = "\x0DPaper Texture";
 const unsigned char kAnnotationsName[] = "\x0B" "Annotations";
 const unsigned char kNoteName[] = "\x09Note Text";
+const unsigned char kFrisketsName[] = "\x08" "Friskets";
 
 void add(RiffStreamState* s, TbxHandle h, uint32_t type, const unsigned char* name = nullptr) {
   if (!h) return;
@@ -58,6 +60,7 @@ void write_document_info_resources(canvas* doc, RiffStreamState* s, bool include
   // The canvas keeps its annotations resource even when it has none.
   add(s, build_annotation_record(*doc), fourcc("ANNO"), kAnnotationsName);
   add(s, build_note_record(doc->note), fourcc("NOTE"), kNoteName);
+  if (!list_head_empty(doc->friskets)) add(s, make_frisket_list_image(doc->friskets, 0, true), fourcc("KWKT"), kFrisketsName);
   WrapFields wrap;
   wrap.on = doc->wrap_around;
   wrap.mode = doc->wrap_values[0];

@@ -36,6 +36,7 @@
 #include "effects/paths_to_shapes.h"
 #include "files/native/native_items.h"
 #include "files/native/native_records.h"
+#include "files/native/riff_plane_coding.h"
 #include "files/native/riff_resources.h"
 #include "files/native/riff_rows.h"
 #include "files/native/riff_stream_state.h"
@@ -43,7 +44,7 @@
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/frisket.h"
-#include "selection/frisket_records.h"
+#include "selection/friskets/frisket_list_image.h"
 #include "selection/layer_masks.h"
 #include "selection/mask_channels.h"
 #include "shapes/shape_records.h"
@@ -133,35 +134,31 @@ bool report_progress(Read& r) {
 Outcome read_plane_rows(Read& r, IPictureDatabase* db, int16_t top, int16_t left, bool mask_bytes,
                         bool canvas_pixels = false) {
   RiffStreamState* s = r.s;
-  const int16_t height = s->plane_height;
   const int16_t width = s->plane_width;
-  if (!grow_row(r, width)) {
-    fail(kNoMemory);
-    return Outcome::kAbandon;
-  }
-  for (int16_t y = 0; y < height; ++y) {
-    void* out = mask_bytes ? static_cast<void*>(r.bytes.data()) : static_cast<void*>(r.row.data());
-    if (riff_read_row(s, out) != kRiffRowRead) {
-      fail(kBadSection);
-      return Outcome::kAbandon;
-    }
-    if (!db) continue;
-    const int16_t row = static_cast<int16_t>(y + top);
-    if (mask_bytes) {
-      db->pb_put_mask_packed(row, left, width, r.bytes.data());
-    } else {
-      if (canvas_pixels) {
-        if (!r.had_mask_bytes)
-          for (int16_t x = 0; x < width && !r.had_mask_bytes; ++x)
-            if (r.row[static_cast<size_t>(x)] >> 24) r.had_mask_bytes = true;
-        if (r.drop_mask_byte)
-          for (int16_t x = 0; x < width; ++x) r.row[static_cast<size_t>(x)] &= 0x00FFFFFF;
-      }
-      db->pb_put(row, left, width, r.row.data());
-    }
-    if (!report_progress(r)) return Outcome::kAbandon;
-  }
-  return Outcome::kGoOn;
+  const int got = riff_read_plane(
+      s,
+      [&](int16_t y, void* out) {
+        if (!db) return;
+        const int16_t row = static_cast<int16_t>(y + top);
+        if (mask_bytes) {
+          db->pb_put_mask_packed(row, left, width, static_cast<const uint8_t*>(out));
+          return;
+        }
+        auto* pixels = static_cast<uint32_t*>(out);
+        if (canvas_pixels) {
+          if (!r.had_mask_bytes)
+            for (int16_t x = 0; x < width && !r.had_mask_bytes; ++x)
+              if (pixels[x] >> 24) r.had_mask_bytes = true;
+          if (r.drop_mask_byte)
+            for (int16_t x = 0; x < width; ++x) pixels[x] &= 0x00FFFFFF;
+        }
+        db->pb_put(row, left, width, pixels);
+      },
+      [&] { return report_progress(r); });
+  if (got == kRiffRowRead) return Outcome::kGoOn;
+  if (got == kRiffPlaneNoMemory) fail(kNoMemory);
+  else if (got != kRiffPlaneStopped) fail(kBadSection);
+  return Outcome::kAbandon;
 }
 
 TbxHandle find(Read& r, const char (&type)[5], int16_t id = 0, int64_t* position = nullptr) {
@@ -419,8 +416,8 @@ void read_item_parameters(Read& r, cruiser* item, int16_t kind, bool transparenc
     with_resource(r, "ANNO", [&](TbxHandle h) { load_annotations(p, h); });
     if (transparency_in_use && kind != kind_group)
       with_resource(r, "KWKT", [&](TbxHandle h) {
-        if (tbx_get_handle_size(h) >= 4 && reinterpret_cast<const uint32_t*>(*h)[0] == kFrisketRecordCheck)
-          load_item_friskets(p, h);
+        if (tbx_get_handle_size(h) >= 4 && reinterpret_cast<const uint32_t*>(*h)[0] == kFrisketImageMagic)
+          read_frisket_list_image(p->friskets, h, false, nullptr);
       });
   }
   with_resource(r, "NOTE", [&](TbxHandle h) { item->note = parse_note_record(h); });
@@ -815,7 +812,7 @@ bool read_document_resources(canvas* c, RiffStreamState* s, bool frisket_prompt,
   });
   TbxHandle friskets = find(r, "KWKT");
   if (friskets) {
-    load_canvas_friskets(c, friskets);
+    load_document_friskets(c, friskets);
     tbx_free_handle(friskets);
   }
   if (!list_head_empty(c->friskets) && frisket_prompt) {

@@ -26,12 +26,13 @@
 #include "files/native/document_info.h"
 #include "files/native/native_items.h"
 #include "files/native/native_records.h"
+#include "files/native/riff_plane_coding.h"
 #include "files/native/riff_resources.h"
 #include "files/native/riff_rows.h"
 #include "files/native/riff_stream_state.h"
 #include "files/output_file.h"
 #include "PicDB/picture_database.h"
-#include "selection/frisket_records.h"
+#include "selection/friskets/frisket_list_image.h"
 #include "shapes/shape_records.h"
 #include "text/text_layer_records.h"
 #include "tbx_memory.h"
@@ -54,7 +55,6 @@ struct Write {
   std::ostream* out = nullptr;
   canvas* doc = nullptr;
   std::vector<uint32_t> row;
-  std::vector<uint8_t> mask_row;
   int64_t rows_done = 0;
   int64_t rows_total = 1;
   bool uncompressed = false;
@@ -66,15 +66,14 @@ bool grow_rows(Write& w, int32_t width) {
   if (w.row.size() >= n) return true;
   try {
     w.row.resize(n);
-    w.mask_row.resize(n);
   } catch (const std::bad_alloc&) {
     return false;
   }
   return true;
 }
 
-void count_row(Write& w) {
-  ++w.rows_done;
+void count_rows(Write& w, int32_t rows) {
+  w.rows_done += rows;
   const int64_t value = std::min<int64_t>(w.rows_done * 65536 / std::max<int64_t>(w.rows_total, 1), 65535);
   // The user may ask to stop, but a half-written file is no use: the writer goes on.
   set_progress(static_cast<uint16_t>(value), true);
@@ -116,38 +115,39 @@ struct RowSource {
   }
 };
 
-void write_member_plane(Write& w, RiffStreamState* s, const RowSource& src, int16_t member, uint16_t kind,
-                        int16_t slot, int16_t height) {
+bool write_member_plane(Write& w, RiffStreamState* s, const RowSource& src, int16_t member, uint16_t kind,
+                        int16_t slot) {
   riff_begin_plane(s, kind, slot);
-  for (int16_t y = 0; y < height; ++y) {
-    src.colour_row(member, y, w.row.data());
-    riff_write_row(s, w.row.data());
-    count_row(w);
-  }
+  return riff_write_plane(
+      s, [&](int16_t y, void* row) { src.colour_row(member, y, static_cast<uint32_t*>(row)); },
+      [&](int32_t rows) { count_rows(w, rows); });
 }
 
-// The planes of the canvas or an image-kind layer in slot order, then one 'MASK' per channel.
-void write_picture_planes(Write& w, RiffStreamState* s, const RowSource& src, int16_t height, bool layer_planes) {
+// The planes of the canvas or an image-kind layer in slot order, then one 'MASK' per channel;
+// false when memory is short.
+bool write_picture_planes(Write& w, RiffStreamState* s, const RowSource& src, bool layer_planes) {
   picture& p = *src.p;
-  write_member_plane(w, s, src, plane_colour, kRiffPlanePixels, kRiffSlotColour, height);
-  if (layer_planes && member_present(p, plane_extra))
-    write_member_plane(w, s, src, plane_extra, kRiffPlanePixels, kRiffSlotSecond, height);
-  if (wet_plane_written(p)) write_member_plane(w, s, src, plane_wet_1, kRiffPlanePixels, kRiffSlotWet, height);
+  if (!write_member_plane(w, s, src, plane_colour, kRiffPlanePixels, kRiffSlotColour)) return false;
+  if (layer_planes && member_present(p, plane_extra) &&
+      !write_member_plane(w, s, src, plane_extra, kRiffPlanePixels, kRiffSlotSecond))
+    return false;
+  if (wet_plane_written(p) && !write_member_plane(w, s, src, plane_wet_1, kRiffPlanePixels, kRiffSlotWet))
+    return false;
   const std::vector<MaskChannel*> channels = mask_channels_of(p);
   int16_t slot = kRiffSlotFirstChannel;
   for (MaskChannel* m : channels) {
     riff_begin_plane(s, kRiffPlaneMask, slot++);
     // The stored masks always have the same sense.
     const bool invert = (m->flags & 1) == 0;
-    for (int16_t y = 0; y < height; ++y) {
-      src.mask_row(m, y, w.mask_row.data(), invert);
-      riff_write_row(s, w.mask_row.data());
-      count_row(w);
-    }
+    if (!riff_write_plane(
+            s, [&](int16_t y, void* row) { src.mask_row(m, y, static_cast<uint8_t*>(row), invert); },
+            [&](int32_t rows) { count_rows(w, rows); }))
+      return false;
   }
-  if (member_present(p, plane_depth))
-    write_member_plane(w, s, src, plane_depth, kRiffPlaneDepth,
-                       riff_depth_slot(static_cast<int16_t>(channels.size())), height);
+  if (member_present(p, plane_depth) &&
+      !write_member_plane(w, s, src, plane_depth, kRiffPlaneDepth,
+                          riff_depth_slot(static_cast<int16_t>(channels.size()))))
+    return false;
   int16_t id = 1;
   for (MaskChannel* m : channels) {
     TbxHandle record = build_mask_record(mask_record_of(*m));
@@ -157,6 +157,7 @@ void write_picture_planes(Write& w, RiffStreamState* s, const RowSource& src, in
     riff_write_handle_resource(s, record, fourcc("MASK"), id++, nullptr);
     tbx_free_handle(record);
   }
+  return true;
 }
 
 int16_t slots_of(const picture& p) {
@@ -295,10 +296,16 @@ RiffStreamState* write_record(Write& w, const Record& r) {
   }
   reserve_header(s);
   if (image) {
-    if (!uncompressed) build_section_code_tree(s, p, w.row.data(), false);
+    if (!uncompressed && build_section_code_tree(s, p, w.row.data(), false) == 0) {
+      riff_finish_section(s, false);
+      return nullptr;
+    }
     write_zeros(w.out, 8 * slots);
     RowSource src{p, p->bounds.top, p->bounds.left, width, false};
-    write_picture_planes(w, s, src, height, true);
+    if (!write_picture_planes(w, s, src, true)) {
+      riff_finish_section(s, false);
+      return nullptr;
+    }
     IparFields f = image_ipar_of(*p);
     f.depth = static_cast<uint16_t>(r.position->tree_level);
     if (r.reference_source) f.reference = 0;
@@ -307,7 +314,7 @@ RiffStreamState* write_record(Write& w, const Record& r) {
       add_handle_resource(s, build_liquid_ink_record(as_liquid_ink_layer(p)), fourcc("LIPR"), 0, nullptr);
     if (!p->annotations.empty()) add_handle_resource(s, build_annotation_record(*p), fourcc("ANNO"), 0, nullptr);
     if (!list_head_empty(p->friskets))
-      add_handle_resource(s, build_frisket_record(p->friskets, 0, 1), fourcc("KWKT"), 0, kFrisketsName);
+      add_handle_resource(s, make_frisket_list_image(p->friskets, 0, true), fourcc("KWKT"), 0, kFrisketsName);
     add_handle_resource(s, build_note_record(item->note), fourcc("NOTE"), 0, kNoteName);
   } else if (r.kind == kind_group) {
     add_handle_resource(s, build_ipar_record(group_ipar_of(*item), true), fourcc("IPAR"), 0, nullptr);
@@ -382,9 +389,10 @@ bool follow_up(const Record& done, Record* next, std::vector<cruiser*>& sources_
 
 }  // namespace
 
-int16_t build_section_code_tree(RiffStreamState* s, cruiser* item, uint32_t* row, bool show_progress) {
+int16_t build_section_code_tree(RiffStreamState* s, cruiser* item, [[maybe_unused]] uint32_t* row,
+                                bool show_progress) {
   auto* p = dynamic_cast<picture*>(item);
-  if (!s || !p || !row) return 0;
+  if (!s || !p) return 0;
   if (show_progress) {
     unsigned char title[256] = {};
     get_indexed_pstring(title, kProgressList, kCodeTreeTitle);
@@ -393,14 +401,12 @@ int16_t build_section_code_tree(RiffStreamState* s, cruiser* item, uint32_t* row
   uint32_t counts[256] = {};
   s->rows_done = 0;
   s->plane_kind = kRiffPlanePixels;
-  const int16_t height = s->header.height;
+  s->plane_height = s->header.height;
+  s->plane_width = s->header.width;
   const RowSource src{p, p->bounds.top, p->bounds.left, s->header.width, false};
-  for (int16_t y = 0; y < height; ++y) {
-    src.colour_row(plane_colour, y, row);
-    riff_count_row_bytes(s, row, counts);
-    if (show_progress) set_progress(static_cast<uint16_t>(std::min<int32_t>(y * 65536 / height, 65535)), false);
-  }
-  const int16_t n = write_tree_from_counts(s, counts, s->slot_count);
+  const bool counted = riff_count_plane(
+      s, [&](int16_t y, void* out) { src.colour_row(plane_colour, y, static_cast<uint32_t*>(out)); }, counts);
+  const int16_t n = counted ? write_tree_from_counts(s, counts, s->slot_count) : 0;
   if (show_progress) end_progress();
   return n;
 }
@@ -502,13 +508,19 @@ int16_t write_native_document(std::ostream* given, canvas* doc, bool include_doc
   if (member_present(*doc, plane_depth)) w.rows_total += doc->height;
   w.rows_total = std::max<int64_t>(1, w.rows_total + count_progress_rows(doc));
   if (!member_present(*doc, plane_colour)) return finish();
-  if (!w.uncompressed) build_section_code_tree(s, doc, w.row.data(), true);
+  if (!w.uncompressed && build_section_code_tree(s, doc, w.row.data(), true) == 0) {
+    error_alert(kNoMemoryMessage);
+    return finish();
+  }
   write_zeros(w.out, 8 * planes);
   unsigned char title[256] = {};
   get_indexed_pstring(title, kProgressList, kWritingTitle);
   begin_progress(title);
   progress_begun = true;
-  write_picture_planes(w, s, RowSource{doc, 0, 0, doc->width, true}, doc->height, false);
+  if (!write_picture_planes(w, s, RowSource{doc, 0, 0, doc->width, true}, false)) {
+    error_alert(kNoMemoryMessage);
+    return finish();
+  }
   if (include_document_info) write_document_info_resources(doc, s, include_previews);
 
   LayerWalker walk;
@@ -563,20 +575,24 @@ int16_t write_native_document(std::ostream* given, canvas* doc, bool include_doc
   return finish();
 }
 
+namespace {
+
+// A row of a layer mask as the opaque grey pixels its section stores; on any coding thread.
+void layer_mask_pixels(IPictureDatabase* db, int16_t y, int16_t width, uint32_t* out) {
+  static thread_local std::vector<uint8_t> bytes;
+  if (bytes.size() < static_cast<size_t>(width)) bytes.resize(static_cast<size_t>(width));
+  db->pb_get_mask_packed(y, 0, width, bytes.data(), false);
+  for (int16_t x = 0; x < width; ++x) out[x] = 0xFF000000u + bytes[static_cast<size_t>(x)] * 0x010101u;
+}
+
+}  // namespace
+
 bool write_layer_mask_section(std::ostream* out, MaskChannel* mask, bool uncompressed, bool has_next) {
   if (!out || !mask || !mask->mask_plane.database()) return false;
   const ShortRect rect = mask_bounds_in_canvas(*mask);
   const int16_t h = static_cast<int16_t>(rect.bottom - rect.top);
   const int16_t w = static_cast<int16_t>(rect.right - rect.left);
   prep_desired_memory();
-  std::vector<uint8_t> bytes;
-  std::vector<uint32_t> pixels;
-  try {
-    bytes.resize(static_cast<size_t>(std::max<int16_t>(w, 1)));
-    pixels.resize(static_cast<size_t>(std::max<int16_t>(w, 1)));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
   const bool stored = uncompressed || riff_width_needs_uncompressed(w);
   RiffStreamState* s = riff_begin_section(out, h, w, kRiffPlanePixels, 0, true, -1);
   if (!s) return false;
@@ -593,21 +609,22 @@ bool write_layer_mask_section(std::ostream* out, MaskChannel* mask, bool uncompr
   reserve_header(s);
   if (!stored) {
     s->uncompressed = 0;
-    build_mask_code_tree(s, mask, bytes.data(), pixels.data());
+    if (build_mask_code_tree(s, mask, nullptr, nullptr) == 0) {
+      riff_finish_section(s, false);
+      return false;
+    }
   }
   riff_begin_plane(s, kRiffPlanePixels, kRiffSlotColour);
   IPictureDatabase* db = mask->mask_plane.database();
-  for (int16_t y = 0; y < h; ++y) {
-    db->pb_get_mask_packed(y, 0, w, bytes.data(), false);
-    for (int16_t x = 0; x < w; ++x) pixels[static_cast<size_t>(x)] = 0xFF000000u + bytes[static_cast<size_t>(x)] * 0x010101u;
-    riff_write_row(s, pixels.data());
-  }
+  const bool written = riff_write_plane(
+      s, [&](int16_t y, void* row) { layer_mask_pixels(db, y, w, static_cast<uint32_t*>(row)); }, [](int32_t) {});
   riff_end_resources(s);
   riff_finish_section(s, has_next);
-  return true;
+  return written;
 }
 
-int16_t build_mask_code_tree(RiffStreamState* s, MaskChannel* mask, uint8_t* row_bytes, uint32_t* row_pixels) {
+int16_t build_mask_code_tree(RiffStreamState* s, MaskChannel* mask, [[maybe_unused]] uint8_t* row_bytes,
+                             [[maybe_unused]] uint32_t* row_pixels) {
   if (!s || !mask || !mask->mask_plane.database()) return 0;
   // The mask may lose its last other holder while the tree is built: one more use keeps it.
   picture_database held = mask->mask_plane;
@@ -617,16 +634,13 @@ int16_t build_mask_code_tree(RiffStreamState* s, MaskChannel* mask, uint8_t* row
   uint32_t counts[256] = {};
   s->rows_done = 0;
   s->plane_kind = kRiffPlanePixels;
-  const int16_t h = s->header.height;
+  s->plane_height = s->header.height;
+  s->plane_width = s->header.width;
   const int16_t w = s->header.width;
   IPictureDatabase* db = held.database();
-  for (int16_t y = 0; y < h; ++y) {
-    db->pb_get_mask_packed(y, 0, w, row_bytes, false);
-    for (int16_t x = 0; x < w; ++x) row_pixels[x] = 0xFF000000u + row_bytes[x] * 0x010101u;
-    riff_count_row_bytes(s, row_pixels, counts);
-    set_progress(static_cast<uint16_t>(std::min<int32_t>(y * 65536 / h, 65535)), false);
-  }
-  const int16_t n = write_tree_from_counts(s, counts, 0);
+  const bool counted = riff_count_plane(
+      s, [&](int16_t y, void* row) { layer_mask_pixels(db, y, w, static_cast<uint32_t*>(row)); }, counts);
+  const int16_t n = counted ? write_tree_from_counts(s, counts, 0) : 0;
   end_progress();
   held.release();
   return n;

@@ -13,13 +13,6 @@ namespace {
 
 RiffCodeTables* g_tables = nullptr;
 
-// The encoder's code of every byte value of the current tree (length 0: no code).
-struct ByteCodes {
-  uint8_t length[256] = {};
-  uint32_t bits[256] = {};
-};
-ByteCodes g_codes;
-
 constexpr int kMaxCodeLength = 31;
 constexpr int kFastBits = 10;
 constexpr uint32_t kNoCandidate = 0xFFFFFFFFu;
@@ -39,10 +32,10 @@ int16_t leaf_branch(uint8_t value) { return static_cast<int16_t>(0x8000u | value
 
 // The row laid out as n bytes (quarters of the most significant byte first for the wide kinds)
 // with the horizontal difference taken, from the end backwards.
-void layout_row(const RiffStreamState& s, const void* row, uint8_t* b, int32_t n) {
-  if (riff_kind_is_wide(s.plane_kind)) {
+void layout_row(uint16_t kind, int32_t width, const void* row, uint8_t* b, int32_t n) {
+  if (riff_kind_is_wide(kind)) {
     const auto* v = static_cast<const uint32_t*>(row);
-    const int32_t w = s.plane_width;
+    const int32_t w = width;
     uint8_t* q0 = b;
     uint8_t* q1 = b + w;
     uint8_t* q2 = b + 2 * w;
@@ -62,9 +55,8 @@ void layout_row(const RiffStreamState& s, const void* row, uint8_t* b, int32_t n
 
 // The vertical difference against the previous row's horizontal differences, which the row's
 // own replace; the plane's first row keeps its bytes.
-void vertical_difference(RiffStreamState& s, uint8_t* b, int32_t n) {
-  uint8_t* prev = s.previous_row.get();
-  if (s.rows_done == 0) {
+void vertical_difference(uint8_t* prev, bool first, uint8_t* b, int32_t n) {
+  if (first) {
     std::memcpy(prev, b, static_cast<size_t>(n));
     return;
   }
@@ -75,17 +67,12 @@ void vertical_difference(RiffStreamState& s, uint8_t* b, int32_t n) {
   }
 }
 
-void transform_row(RiffStreamState& s, const void* row, uint8_t* b, int32_t n) {
-  layout_row(s, row, b, n);
-  vertical_difference(s, b, n);
-}
-
 // ---- Candidates ----
 
-uint32_t code_tree_length(const uint8_t* b, int32_t n) {
+uint32_t code_tree_length(const RiffCodeTables& t, const uint8_t* b, int32_t n) {
   uint64_t bits = 0;
   for (int32_t i = 1; i < n; ++i) {
-    const uint8_t len = g_codes.length[b[i]];
+    const uint8_t len = t.code_length[b[i]];
     if (len == 0) return kNoCandidate;
     bits += len;
   }
@@ -94,15 +81,15 @@ uint32_t code_tree_length(const uint8_t* b, int32_t n) {
   return g > 0xFFFF ? kNoCandidate : static_cast<uint32_t>(g);
 }
 
-void emit_code_tree(const uint8_t* b, int32_t n, uint32_t g, uint8_t* out) {
+void emit_code_tree(const RiffCodeTables& t, const uint8_t* b, int32_t n, uint32_t g, uint8_t* out) {
   put16(out, b[0]);
   put16(out + 2, g);
   uint8_t* p = out + 4;
   uint64_t acc = 0;
   int pending = 0;
   for (int32_t i = 1; i < n; ++i) {
-    acc = (acc << g_codes.length[b[i]]) | g_codes.bits[b[i]];
-    pending += g_codes.length[b[i]];
+    acc = (acc << t.code_length[b[i]]) | t.code_bits[b[i]];
+    pending += t.code_length[b[i]];
     while (pending >= 8) {
       pending -= 8;
       *p++ = static_cast<uint8_t>(acc >> pending);
@@ -168,6 +155,28 @@ void emit_stored(const uint8_t* b, int32_t n, uint32_t h, uint8_t* out) {
   put16(out + 2, h);
   std::memcpy(out + 4, b + 1, static_cast<size_t>(n - 1));
   std::memset(out + 4 + (n - 1), 0, h - 4 - static_cast<uint32_t>(n - 1));
+}
+
+// The shortest record of the transformed row b into rec; its length.
+uint32_t encode_transformed(const RiffCodeTables& t, const uint8_t* b, int32_t n, uint8_t* rec) {
+  const uint32_t h = static_cast<uint32_t>(riff_largest_record_for(n));
+  if (h < static_cast<uint32_t>(kShortestRecord)) {
+    // A one-byte row: every form would be shorter than a reader accepts.
+    emit_stored(b, n, kShortestRecord, rec);
+    return kShortestRecord;
+  }
+  const uint32_t g = code_tree_length(t, b, n);
+  const uint32_t f = run_length_record(b, n, nullptr);
+  if (g <= h) {
+    if (g <= f) {
+      emit_code_tree(t, b, n, g, rec);
+      return g;
+    }
+    return run_length_record(b, n, rec);
+  }
+  if (f <= h) return run_length_record(b, n, rec);
+  emit_stored(b, n, h, rec);
+  return h;
 }
 
 // ---- Decoding ----
@@ -263,8 +272,7 @@ struct BitReader {
   }
 };
 
-bool decode_code_tree(const uint8_t* rec, int32_t length, uint8_t* b, int32_t n) {
-  const RiffCodeTables& t = *riff_code_tables();
+bool decode_code_tree(const RiffCodeTables& t, const uint8_t* rec, int32_t length, uint8_t* b, int32_t n) {
   BitReader r{rec + 4, static_cast<uint64_t>(length - 4) * 8};
   for (int32_t k = 1; k < n; ++k) {
     int16_t node = 0;
@@ -380,31 +388,10 @@ void riff_write_row(RiffStreamState* s, const void* row) {
     ++s->rows_done;
     return;
   }
-  transform_row(*s, row, b, n);
+  layout_row(s->plane_kind, s->plane_width, row, b, n);
+  vertical_difference(s->previous_row.get(), s->rows_done == 0, b, n);
   uint8_t* rec = s->record.get();
-  const uint32_t h = static_cast<uint32_t>(riff_largest_record_for(n));
-  uint32_t length = 0;
-  if (h < static_cast<uint32_t>(kShortestRecord)) {
-    // A one-byte row: every form would be shorter than a reader accepts.
-    length = kShortestRecord;
-    emit_stored(b, n, length, rec);
-  } else {
-    const uint32_t g = code_tree_length(b, n);
-    const uint32_t f = run_length_record(b, n, nullptr);
-    if (g <= h) {
-      if (g <= f) {
-        length = g;
-        emit_code_tree(b, n, g, rec);
-      } else {
-        length = run_length_record(b, n, rec);
-      }
-    } else if (f <= h) {
-      length = run_length_record(b, n, rec);
-    } else {
-      length = h;
-      emit_stored(b, n, h, rec);
-    }
-  }
+  const uint32_t length = encode_transformed(*riff_code_tables(), b, n, rec);
   s->out->write(reinterpret_cast<const char*>(rec), length);
   ++s->rows_done;
 }
@@ -414,9 +401,47 @@ void riff_count_row_bytes(RiffStreamState* s, const void* row, uint32_t counts[2
   const int32_t n = riff_row_bytes(*s);
   if (n <= 0) return;
   uint8_t* b = s->current_row.get();
-  transform_row(*s, row, b, n);
+  layout_row(s->plane_kind, s->plane_width, row, b, n);
+  vertical_difference(s->previous_row.get(), s->rows_done == 0, b, n);
   for (int32_t i = 0; i < n; ++i) ++counts[b[i]];
   ++s->rows_done;
+}
+
+int riff_read_record(RiffStreamState* s, uint8_t* rec, int32_t* length) {
+  if (!s || !s->in) return kRiffRowStreamFailed;
+  s->in->read(reinterpret_cast<char*>(rec), 4);
+  if (!*s->in) return kRiffRowStreamFailed;
+  *length = get16(rec + 2);
+  if (*length > s->largest_record || *length < kShortestRecord) return kRiffRowBadLength;
+  s->in->read(reinterpret_cast<char*>(rec + 4), *length - 4);
+  if (!*s->in) return kRiffRowStreamFailed;
+  // Zeros after the record let the decoder look a few bytes ahead.
+  std::memset(rec + *length, 0, 4);
+  return kRiffRowRead;
+}
+
+bool riff_decode_record(const RiffStreamState& s, const uint8_t* rec, int32_t length, uint8_t* b) {
+  const int32_t n = riff_row_bytes(s);
+  const uint16_t first = get16(rec);
+  b[0] = static_cast<uint8_t>(first);
+  if (first < 0x100) return decode_code_tree(*riff_code_tables(), rec, length, b, n);
+  if ((first & 0xFF00u) == 0x0100u) {
+    if (n - 1 > length - 4) return false;
+    std::memcpy(b + 1, rec + 4, static_cast<size_t>(n - 1));
+    return true;
+  }
+  if ((first & 0xFF00u) == 0x0200u) return decode_run_length(rec, length, b, n);
+  return false;
+}
+
+void riff_add_rows(uint8_t* b, const uint8_t* above, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(b[i] + above[i]);
+}
+
+void riff_finish_row(const RiffStreamState& s, uint8_t* b, void* out) {
+  const int32_t n = riff_row_bytes(s);
+  for (int32_t i = 1; i < n; ++i) b[i] = static_cast<uint8_t>(b[i] + b[i - 1]);
+  if (out) convert_output(s, b, n, out);
 }
 
 int riff_read_row(RiffStreamState* s, void* out) {
@@ -428,40 +453,47 @@ int riff_read_row(RiffStreamState* s, void* out) {
   if (s->uncompressed) {
     s->in->read(reinterpret_cast<char*>(b), n);
     if (!*s->in) return kRiffRowStreamFailed;
-  } else {
-    uint8_t* rec = s->record.get();
-    s->in->read(reinterpret_cast<char*>(rec), 4);
-    if (!*s->in) return kRiffRowStreamFailed;
-    const uint16_t first = get16(rec);
-    const int32_t length = get16(rec + 2);
-    if (length > s->largest_record || length < kShortestRecord)
-      return kRiffRowBadLength;
-    s->in->read(reinterpret_cast<char*>(rec + 4), length - 4);
-    if (!*s->in) return kRiffRowStreamFailed;
-    // Zeros after the record let the decoder look a few bytes ahead.
-    std::memset(rec + length, 0, 4);
-    bool ok = false;
-    b[0] = static_cast<uint8_t>(first);
-    if (first < 0x100) {
-      ok = decode_code_tree(rec, length, b, n);
-    } else if ((first & 0xFF00u) == 0x0100u) {
-      ok = n - 1 <= length - 4;
-      if (ok) std::memcpy(b + 1, rec + 4, static_cast<size_t>(n - 1));
-    } else if ((first & 0xFF00u) == 0x0200u) {
-      ok = decode_run_length(rec, length, b, n);
-    }
-    if (!ok) return kRiffRowBadRecord;
-    uint8_t* prev = s->previous_row.get();
-    if (s->rows_done == 0) {
-      std::memcpy(prev, b, static_cast<size_t>(n));
-    } else {
-      for (int32_t i = 0; i < n; ++i) b[i] = prev[i] = static_cast<uint8_t>(b[i] + prev[i]);
-    }
-    for (int32_t i = 1; i < n; ++i) b[i] = static_cast<uint8_t>(b[i] + b[i - 1]);
+    ++s->rows_done;
+    if (out) convert_output(*s, b, n, out);
+    return kRiffRowRead;
   }
+  uint8_t* rec = s->record.get();
+  int32_t length = 0;
+  const int got = riff_read_record(s, rec, &length);
+  if (got != kRiffRowRead) return got;
+  if (!riff_decode_record(*s, rec, length, b)) return kRiffRowBadRecord;
+  uint8_t* prev = s->previous_row.get();
+  if (s->rows_done > 0) riff_add_rows(b, prev, n);
+  std::memcpy(prev, b, static_cast<size_t>(n));
   ++s->rows_done;
-  if (out) convert_output(*s, b, n, out);
+  riff_finish_row(*s, b, out);
   return kRiffRowRead;
+}
+
+void riff_begin_piece(const RiffStreamState& s, RiffPieceCoder& coder, const void* above) {
+  const int32_t n = riff_row_bytes(s);
+  const size_t bytes = static_cast<size_t>(riff_largest_record_for(n)) + 16;
+  if (coder.previous.size() < bytes) {
+    coder.previous.resize(bytes);
+    coder.current.resize(bytes);
+    coder.record.resize(bytes + 36);
+  }
+  coder.first = above == nullptr;
+  if (above) layout_row(s.plane_kind, s.plane_width, above, coder.previous.data(), n);
+}
+
+uint32_t riff_encode_piece_row(const RiffStreamState& s, RiffPieceCoder& coder, const void* row, uint8_t* out,
+                               uint32_t counts[256]) {
+  const int32_t n = riff_row_bytes(s);
+  uint8_t* b = coder.current.data();
+  layout_row(s.plane_kind, s.plane_width, row, b, n);
+  vertical_difference(coder.previous.data(), coder.first, b, n);
+  coder.first = false;
+  if (counts) {
+    for (int32_t i = 0; i < n; ++i) ++counts[b[i]];
+    return 0;
+  }
+  return encode_transformed(*riff_code_tables(), b, n, out);
 }
 
 // ---- The code tree ----
@@ -536,8 +568,10 @@ int16_t riff_build_code_tree(const uint32_t counts_in[256]) {
 }
 
 uint64_t riff_assign_codes(int16_t root) {
-  RiffEncoderNode* nodes = riff_code_tables()->nodes;
-  g_codes = ByteCodes{};
+  RiffCodeTables* t = riff_code_tables();
+  RiffEncoderNode* nodes = t->nodes;
+  std::memset(t->code_length, 0, sizeof t->code_length);
+  std::memset(t->code_bits, 0, sizeof t->code_bits);
   uint64_t total = 0;
   struct Step {
     int16_t node;
@@ -552,8 +586,8 @@ uint64_t riff_assign_codes(int16_t root) {
     if (n.flags & kRiffNodeLeaf) {
       n.code = st.code;
       n.flags = static_cast<uint8_t>((n.flags & ~kRiffNodeLengthMask) | st.length);
-      g_codes.length[n.value] = st.length;
-      g_codes.bits[n.value] = st.code;
+      t->code_length[n.value] = st.length;
+      t->code_bits[n.value] = st.code;
       total += uint64_t(n.weight) * st.length;
       continue;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <vector>
 
 #include "files/native/riff_format.h"
 
@@ -19,7 +20,8 @@ constexpr int kRiffRowBadLength = 3;
 constexpr int kRiffRowStreamFailed = -1;
 
 // The tables of the current section's code tree, shared by the whole program (made once at
-// start-up) and rebuilt for every section written or read.
+// start-up) and rebuilt for every section written or read. While a plane's rows are coded they
+// only are read, so the threads coding pieces of one plane share them.
 constexpr int kRiffCodeNodes = 512;
 constexpr uint8_t kRiffNodeJoined = 0x80;
 constexpr uint8_t kRiffNodeLeaf = 0x40;
@@ -46,6 +48,9 @@ struct RiffCodeTables {
     uint16_t value_or_node = 0;
     uint8_t length = 0;
   } fast[1 << 10];
+  // The encoder's code of every byte value (length 0: the value has no code).
+  uint8_t code_length[256] = {};
+  uint32_t code_bits[256] = {};
 };
 
 // False when the tables cannot be had (start-up error 5).
@@ -60,6 +65,34 @@ void riff_write_row(RiffStreamState* s, const void* row);
 int riff_read_row(RiffStreamState* s, void* out);
 // Adds the transformed bytes of one row of the current plane to the counters.
 void riff_count_row_bytes(RiffStreamState* s, const void* row, uint32_t counts[256]);
+
+// ---- Pieces of a plane ----
+// A plane's rows can be coded in pieces of consecutive rows, each on its own thread with its
+// own buffers: a piece starts from the row above it, and the records come out byte for byte as
+// riff_write_row makes them. Reading splits the same way: a record read from the stream is
+// decoded to its vertical differences on any thread; summing them down the plane is left to the
+// caller (the sums are per column, so pieces can be summed from zero and offset afterwards).
+struct RiffPieceCoder {
+  std::vector<uint8_t> previous;  // the previous row's horizontal differences
+  std::vector<uint8_t> current;
+  std::vector<uint8_t> record;
+  bool first = true;
+};
+// above: the plane's row before the piece, or null for a piece at the plane's top.
+void riff_begin_piece(const RiffStreamState& s, RiffPieceCoder& coder, const void* above);
+// Encodes the piece's next row into out (room for riff_largest_record_for(n) + 16 bytes) and
+// returns the record's length; with counts, counts the transformed bytes instead.
+uint32_t riff_encode_piece_row(const RiffStreamState& s, RiffPieceCoder& coder, const void* row, uint8_t* out,
+                               uint32_t counts[256]);
+// Reads one record of the current plane into rec (room for the largest record + 4), checking its
+// length; kRiffRowRead or the failure.
+int riff_read_record(RiffStreamState* s, uint8_t* rec, int32_t* length);
+// The record's vertical differences into b (n bytes); false for a record that does not decode.
+bool riff_decode_record(const RiffStreamState& s, const uint8_t* rec, int32_t length, uint8_t* b);
+// b += above, byte by byte (the vertical sum of n bytes).
+void riff_add_rows(uint8_t* b, const uint8_t* above, int32_t n);
+// From a row's vertical sums to its values in out (null: none), as riff_read_row gives them.
+void riff_finish_row(const RiffStreamState& s, uint8_t* b, void* out);
 
 // The writer's tree: built from counts, codes assigned, numbered for the decode table, stored.
 int16_t riff_build_code_tree(const uint32_t counts[256]);

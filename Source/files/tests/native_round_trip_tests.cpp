@@ -21,6 +21,7 @@
 #include "files/native/riff_rows.h"
 #include "files/native/riff_stream_state.h"
 #include "files/tests/files_fixture.h"
+#include "selection/frisket.h"
 #include "selection/layer_masks.h"
 #include "selection/mask_channels.h"
 #include "shapes/ShapeControlPoint.h"
@@ -212,6 +213,31 @@ TEST_F(NativeRoundTrip, ChannelsLayerMasksAndDocumentSettingsSurvive) {
   std::vector<uint8_t> got(60);
   lm->mask_plane.database()->pb_get_mask_packed(3, 0, 50, got.data(), false);
   EXPECT_TRUE(std::equal(got.begin(), got.begin() + 50, ramp.begin()));
+  release_cruiser(back);
+  release_cruiser(c);
+}
+
+TEST_F(NativeRoundTrip, TheCanvasFrisketsComeBackAsTheyWereStoredButNotActive) {
+  canvas* c = make_canvas(40, 50, folder + "/friskets.rif");
+  ASSERT_NE(c, nullptr);
+  auto* f = new Frisket;
+  f->flags = kFrisketActive | kFrisketWinding | kFrisketMarked;
+  for (auto [h, v] : {std::pair{2, 2}, {30, 2}, {30, 20}, {2, 20}, {2, 2}}) f->points.push_back(FrisketPoint{h << 16, v << 16});
+  f->last_point = 4;
+  f->name[0] = 4;
+  std::memcpy(f->name + 1, "Edge", 4);
+  f->feather_radius = 3 << 16;
+  list_append(c->friskets, f->link);
+  std::istringstream in(write_to_string(c, true));
+  canvas* back = read_native_document(in, TQZStringUTF8("/tmp/read.rif"), false, true, false, false, false, false, true);
+  ASSERT_NE(back, nullptr);
+  ASSERT_FALSE(list_head_empty(back->friskets));
+  const Frisket* g = Frisket::from_link(back->friskets.next);
+  EXPECT_EQ(g->flags, kFrisketActive | kFrisketWinding);
+  EXPECT_EQ(g->last_point, 4);
+  EXPECT_EQ(g->points[2].h, 30 << 16);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(g->name + 1), g->name[0]), "Edge");
+  EXPECT_EQ(g->feather_radius, 3 << 16);
   release_cruiser(back);
   release_cruiser(c);
 }

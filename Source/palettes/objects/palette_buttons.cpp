@@ -8,6 +8,7 @@
 #include "commands/control_binding.h"
 #include "commands/menu_commands.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/objects/object_drawing.h"
 #include "palettes/RadioGroupRecord.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_pictures.h"
@@ -53,23 +54,6 @@ void write_names(PaletteRecordWriter& writer, const unsigned char* first, const 
   writer.Name(first, kPaletteLongName);
   writer.Name(command, kPaletteLongName);
   writer.Name(bind, kPaletteLongName);
-}
-
-bool meets(const ShortRect& a, const ShortRect* clip) {
-  ShortRect r;
-  return clip && tbx_intersect_rect(&a, clip, &r);
-}
-
-void make_palette_current(const palette_obj* object) {
-  if (object->palette && object->palette->window) tbx_set_current_port(&object->palette->window->port);
-}
-
-void redraw_now(palette_obj* object) {
-  if (object->palette) redraw_palette_rect(object->palette, &object->draw_rect, 0);
-}
-
-void perform(const unsigned char* command_name, palette_obj* object, const TbxEventRecord* event) {
-  perform_menu_command_by_text(command_name, object, 0, static_cast<int16_t>(event ? event->modifiers : 0));
 }
 
 // Stores the negation of enabled and refreshes on a change.

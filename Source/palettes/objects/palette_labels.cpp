@@ -11,6 +11,7 @@
 #include "app/text/pstring_helpers.h"
 #include "commands/control_binding.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/objects/object_drawing.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/records/palette_stream.h"
 #include "sys_colors.h"
@@ -57,11 +58,6 @@ std::string checked_format(const std::string& format) {
     i = j;
   }
   return conversions == 1 ? out : std::string();
-}
-
-bool meets(const ShortRect& r, const ShortRect* clip) {
-  ShortRect s;
-  return clip && tbx_intersect_rect(&r, clip, &s);
 }
 
 void line(int16_t h1, int16_t v1, int16_t h2, int16_t v2, PackedRgb colour) {

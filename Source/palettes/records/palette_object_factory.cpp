@@ -4,11 +4,13 @@
 
 #include "app/dialogs/alerts.h"
 #include "palettes/objects/edit_text_object.h"
+#include "palettes/objects/icon_button_object.h"
 #include "palettes/objects/palette_buttons.h"
 #include "palettes/objects/palette_labels.h"
 #include "palettes/objects/slider_object.h"
 #include "palettes/palette_obj.h"
 #include "palettes/popup_object.h"
+#include "palettes/quickdraw_rect_object.h"
 #include "palettes/records/palette_stream.h"
 
 namespace {
@@ -43,6 +45,9 @@ palette_obj* make(int16_t kind, uint32_t flags, PaletteRecordReader& reader, Pal
     case kMiniButtonKind: return new (std::nothrow) mini_btn_object(reader);
     case kCheckBoxKind: return new (std::nothrow) check_box_object(reader);
     case kRadioButtonKind: return new (std::nothrow) radio_btn_object(reader, palette);
+    case kQuickdrawRectKind: return new (std::nothrow) quickdraw_rect_object(reader);
+    case kIconButtonKind: return new (std::nothrow) rect_rb_icon_object(reader, palette);
+    case kIconButtonXKind: return new (std::nothrow) rect_rb_icon_X_object(reader, palette);
     default: return nullptr;
   }
 }

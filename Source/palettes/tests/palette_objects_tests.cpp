@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/files/resource_flipper.h"
+#include "tbx_file_sandbox.h"
 #include "brush_variant_record.h"
 #include "brushes/controls/brush_control_settings.h"
 #include "brushes/controls/brush_control_values.h"
@@ -26,6 +28,10 @@
 #include "palettes/palette_text_entry.h"
 #include "palettes/palette_windows.h"
 #include "palettes/popup_object.h"
+#include "palettes/quickdraw_rect_object.h"
+#include "palettes/objects/icon_button_object.h"
+#include "palettes/palette_pictures.h"
+#include "palettes/small_pixmap.h"
 #include "tbx_menu.h"
 #include "palettes/records/palette_object_factory.h"
 #include "program_alerts.h"
@@ -109,6 +115,21 @@ TEST(PaletteRecords, TailsComeBackAsTheyWereRead) {
        [](PaletteRecordWriter& w) { palettetest::radio_button_tail(1, 2, "Color Set Sort Type")(w); }},
       {"edit field", 27, 200,
        [](PaletteRecordWriter& w) { palettetest::edit_field_tail(1, 100, "12", "Set Brush Size", "Brush Size")(w); }},
+      {"icon button", 2, 140,
+       [](PaletteRecordWriter& w) { palettetest::icon_tail(-1, 1, 0x80, 3, "Lasso", "Current Tool")(w); }},
+      {"icon button with a second picture", 30, 142,
+       [](PaletteRecordWriter& w) {
+         palettetest::icon_tail(-1, 0, 1, 0, "", "")(w);
+         w.Short(-1);
+       }},
+      {"owner-drawn area", 20, 258,
+       [](PaletteRecordWriter& w) {
+         w.Short(-1);
+         palettetest::put_name(w, "note", 64);
+         palettetest::put_name(w, "Current Variant", 64);
+         palettetest::put_name(w, "Current Variant", 64);
+         palettetest::put_name(w, "Current Variant Label", 64);
+       }},
       {"small button", 17, 198,
        [](PaletteRecordWriter& w) {
          w.Short(-1);
@@ -196,6 +217,63 @@ TEST(PaletteResources, ThePropertyBarHoldsTheBrushSizeAndOpacitySliders) {
   EXPECT_EQ(count, 2);
   dispose_palette(bar);
   EXPECT_EQ(find_bound_slider(kBrushSizeControl), nullptr);
+}
+
+TEST(PaletteResources, TheBrushSelectorBarHoldsTheAreasOfTheBrushLibrary) {
+  clear_control_bindings();
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  PaletteRecord* bar = read_palette_resource(2);
+  ASSERT_NE(bar, nullptr);
+  std::vector<int16_t> clicks, draws;
+  for (TQueue* n = bar->objects.next; n != &bar->objects; n = n->next) {
+    auto* object = static_cast<palette_obj*>(n);
+    ASSERT_EQ(object->kind, kQuickdrawRectKind);
+    auto* area = static_cast<quickdraw_rect_object*>(object);
+    clicks.push_back(area->click_control);
+    draws.push_back(area->draw_control);
+    EXPECT_EQ(area->content_rect.right, area->bounds.right);
+  }
+  // The palette's menu, the category and variant selectors, the variant's name.
+  EXPECT_EQ(clicks, (std::vector<int16_t>{366, 134, 353, 354}));
+  EXPECT_EQ(draws, clicks);
+  EXPECT_NE(find_bound_quickdraw_rect(353), nullptr);
+  dispose_palette(bar);
+  EXPECT_EQ(find_bound_quickdraw_rect(353), nullptr);
+}
+
+TEST(PaletteResources, TheToolboxHoldsABoundButtonForEveryToolWithItsPicture) {
+  clear_control_bindings();
+  // The pictures come in memory order through the program's flipper, as at start-up.
+  static TbxInitRecord record;
+  record.resourceFlipper = flipper_callback;
+  record.flipperTypeList = kFlipperTypeList;
+  tbxtest::install_hand_over(&record);
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  PaletteRecord* toolbox = read_palette_resource(1);
+  ASSERT_NE(toolbox, nullptr);
+  std::vector<int16_t> ids;
+  int slots = 0;
+  for (TQueue* n = toolbox->objects.next; n != &toolbox->objects; n = n->next) {
+    auto* icon = static_cast<rect_rb_icon_object*>(static_cast<palette_obj*>(n));
+    ASSERT_EQ(icon->kind, kIconButtonKind);
+    ids.push_back(icon->object_id);
+    EXPECT_EQ(icon->value, icon->object_id - 1);
+    EXPECT_TRUE(load_palette_picture(icon->picture, -1)) << icon->object_id;
+    EXPECT_EQ(small_pixmap_columns(icon->picture), icon->bounds.right - icon->bounds.left);
+    ASSERT_NE(icon->group, nullptr);
+    EXPECT_EQ(icon->group->name, "Set Tool");
+    EXPECT_EQ(icon->group->double_click_name, "Tool");
+    slots += icon->slot_group && icon->ShownInSlot();
+  }
+  std::vector<int16_t> every_tool;
+  for (int16_t id = 1; id <= 33; ++id) every_tool.push_back(id);
+  EXPECT_EQ(ids, every_tool);
+  EXPECT_EQ(slots, 9);
+  EXPECT_NE(next_bound_control(nullptr, 147), nullptr);  // "Current Tool"
+  dispose_palette(toolbox);
+  record.resourceFlipper = nullptr;  // later tests read resources unconverted again
 }
 
 TEST(SliderValues, TypedNumbersAndShownTextsFollowTheValueFormat) {

@@ -127,9 +127,29 @@ inline auto radio_button_tail(uint8_t selected, int16_t value, const std::string
   };
 }
 
-// A 154-byte radio group record: members base_id .. base_id + count - 1, `value` selected.
+// An icon button tail: its picture, selected and flag bytes, its value in its group, its note
+// and bind name.
+inline auto icon_tail(int16_t picture, uint8_t selected, uint8_t icon_flags, int16_t value, const std::string& note,
+                      const std::string& bind) {
+  return [=](PaletteRecordWriter& w) {
+    w.Short(picture);
+    w.Byte(0);
+    w.Byte(selected);
+    w.Byte(icon_flags);
+    w.Byte(0);
+    w.Short(value);
+    w.Short(0);
+    w.Short(-1);
+    put_name(w, note, 64);
+    put_name(w, bind, 64);
+  };
+}
+
+// A 154-byte radio group record: members base_id .. base_id + count - 1, `value` selected; icon
+// groups whose buttons take clicks have click mode -1.
 inline std::vector<uint8_t> radio_group_record(int16_t value, int16_t base_id, int16_t count, uint16_t flags,
-                                               const std::string& command) {
+                                               const std::string& command, int16_t click_mode = 0,
+                                               const std::string& double_click = "") {
   std::vector<uint8_t> out(kRadioGroupRecordBytes, 0);
   PaletteRecordWriter w(out.data(), out.size(), true);
   w.Skip(8);
@@ -138,8 +158,9 @@ inline std::vector<uint8_t> radio_group_record(int16_t value, int16_t base_id, i
   w.Short(count);
   w.Short(static_cast<int16_t>(flags));
   w.Skip(24 - 16);
-  w.Short(0);
+  w.Short(click_mode);
   put_name(w, command, 64);
+  put_name(w, double_click, 64);
   return out;
 }
 

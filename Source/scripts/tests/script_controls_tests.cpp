@@ -6,7 +6,12 @@
 #include <fstream>
 #include <vector>
 
+#include "PicDB/picture_database.h"
 #include "commands/IdleState.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser.h"
+#include "document/tree/document_globals.h"
 #include "commands/main_dispatcher.h"
 #include "desktop.h"
 #include "program_alerts.h"
@@ -16,10 +21,12 @@
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_startup.h"
+#include "scripts/session_script.h"
 #include "tbx_event.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
+#include "tile_engine_run.h"
 
 namespace {
 
@@ -138,6 +145,69 @@ TEST(ScriptThumbnails, SixteenBitPixelsAreWidened) {
   const int16_t big[4] = {0, 0, 64, 64};
   std::memcpy(short_block.data(), big, 8);
   EXPECT_TRUE(widen_script_thumbnail(short_block).empty());
+}
+
+// A document 200 wide and 100 high, its left half in the paper colour and its right half red.
+canvas* half_red_document() {
+  canvas* c = create_canvas(100, 200, "/tmp/thumb.rif", 0x00336699, false);
+  if (!c) return nullptr;
+  std::vector<uint32_t> red(100, 0x00FF0000);
+  for (int16_t y = 0; y < 100; ++y) c->plane_database(plane_colour)->pb_put(y, 100, 100, red.data());
+  return c;
+}
+
+uint32_t thumbnail_pixel(const std::vector<uint8_t>& block, int x, int y) {
+  uint32_t p = 0;
+  std::memcpy(&p, block.data() + 8 + 4 * (y * kThumbnailSide + x), 4);
+  return p;
+}
+
+TEST(ScriptThumbnails, TheDocumentIsDrawnWithItsLongerSideAcrossTheTopLeftOfAWhiteSquare) {
+  riptest::TileEngineRun tiles;
+  ASSERT_TRUE(tiles.start("thumbnails"));
+  canvas* c = half_red_document();
+  ASSERT_NE(c, nullptr);
+  const std::vector<uint8_t> block = document_script_thumbnail(c);
+  ASSERT_EQ(block.size(), static_cast<size_t>(kThumbnailBytes));
+  const struct {
+    int x, y;
+    uint32_t pixel;
+  } cases[] = {{0, 0, 0x00336699}, {31, 31, 0x00336699}, {32, 0, 0x00FF0000}, {63, 31, 0x00FF0000},
+               {0, 32, 0xFFFFFFFF}, {63, 63, 0xFFFFFFFF}};
+  for (const auto& k : cases) EXPECT_EQ(thumbnail_pixel(block, k.x, k.y), k.pixel) << k.x << "," << k.y;
+  EXPECT_EQ(thumbnail_pixel(document_script_thumbnail(nullptr), 10, 10), 0xFFFFFFFFu);
+  release_cruiser(c);
+}
+
+TEST(ScriptThumbnails, APlayedScriptOfTheDataFileGetsADocumentThumbnailInPlaceOfAWhiteOne) {
+  riptest::TileEngineRun tiles;
+  ASSERT_TRUE(tiles.start("thumbnails"));
+  const std::string folder = tbxtest::test_folder("thumbs-");
+  ASSERT_TRUE(load_script_library(folder + "/Scripts.ssd"));
+  ScriptSession* s = create_session(kSessionInLibrary, kScriptStream);
+  ASSERT_NE(s, nullptr);
+  session_put_opcode(s, 35);
+  close_session(s);
+  store_blank_script_thumbnail(s, "");
+  canvas* c = half_red_document();
+  ASSERT_NE(c, nullptr);
+  canvas* saved = current_canvas;
+  current_canvas = c;
+  refresh_played_script_thumbnail(s);
+  std::vector<uint8_t> stored;
+  read_script_thumbnail(script_library_item(), s->item_index, &stored);
+  ASSERT_EQ(stored.size(), static_cast<size_t>(kThumbnailBytes));
+  EXPECT_EQ(thumbnail_pixel(stored, 40, 10), 0x00FF0000u);
+  // A thumbnail that shows something is kept.
+  std::vector<uint32_t> blue(200, 0x000000FF);
+  for (int16_t y = 0; y < 100; ++y) c->plane_database(plane_colour)->pb_put(y, 0, 200, blue.data());
+  refresh_played_script_thumbnail(s);
+  read_script_thumbnail(script_library_item(), s->item_index, &stored);
+  EXPECT_EQ(thumbnail_pixel(stored, 40, 10), 0x00FF0000u);
+  current_canvas = saved;
+  release_cruiser(c);
+  free_session(s);
+  close_script_library();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // library dialog and playing a script by its key.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,13 +24,14 @@
 
 namespace {
 
-class ScriptDialogs : public ::testing::Test {
+// Every case runs against both forms of the library: a resource file and a data file.
+class ScriptDialogs : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(alerts_.open());
     ASSERT_TRUE(register_builtin_script_commands());
     folder_ = tbxtest::test_folder("dialogs-");
-    ASSERT_TRUE(load_script_library(folder_ + "/Scripts"));
+    ASSERT_TRUE(load_script_library(folder_ + "/Scripts" + GetParam()));
   }
   void TearDown() override {
     stop_playback(true);
@@ -59,7 +62,7 @@ class ScriptDialogs : public ::testing::Test {
   std::string folder_;
 };
 
-TEST_F(ScriptDialogs, AFinishedRecordingIsStoredUnderTheNameGivenOrDiscardedOnCancel) {
+TEST_P(ScriptDialogs, AFinishedRecordingIsStoredUnderTheNameGivenOrDiscardedOnCancel) {
   record_and_finish({1});
   EXPECT_EQ(names(), std::vector<std::string>{"Untitled Script"});
   EXPECT_EQ(alerts_.unanswered(), 0u);
@@ -75,7 +78,7 @@ TEST_F(ScriptDialogs, AFinishedRecordingIsStoredUnderTheNameGivenOrDiscardedOnCa
   EXPECT_EQ(alerts_.unanswered(), 0u);
 }
 
-TEST_F(ScriptDialogs, TheOptionsDialogShowsTenthsAndStoresOnlyOnOk) {
+TEST_P(ScriptDialogs, TheOptionsDialogShowsTenthsAndStoresOnlyOnOk) {
   frames_during_playback = 0;
   frames_during_playback_interval = 60;
   recording_includes_tool_state = 1;
@@ -95,7 +98,7 @@ TEST_F(ScriptDialogs, TheOptionsDialogShowsTenthsAndStoresOnlyOnOk) {
   EXPECT_NE(shown.back().text.find("10"), std::string::npos);
 }
 
-TEST_F(ScriptDialogs, ATextImportsAsAStoredScriptAndExportsAsTheSameText) {
+TEST_P(ScriptDialogs, ATextImportsAsAStoredScriptAndExportsAsTheSameText) {
   const std::string text = "script_version_number version 11\nis_brisal_3\nundo\n";
   const std::string in = folder_ + "/in.txt", out = folder_ + "/out.txt";
   std::ofstream(in) << text;
@@ -116,7 +119,7 @@ TEST_F(ScriptDialogs, ATextImportsAsAStoredScriptAndExportsAsTheSameText) {
   EXPECT_EQ(names(), std::vector<std::string>{"imported"});
 }
 
-TEST_F(ScriptDialogs, TheLibraryDialogListsTheScriptsAndReturnsNothingWithoutAChoice) {
+TEST_P(ScriptDialogs, TheLibraryDialogListsTheScriptsAndReturnsNothingWithoutAChoice) {
   std::ofstream(folder_ + "/t.txt") << "undo\n";
   for (const char* name : {"b", "a", "ab"}) ASSERT_TRUE(import_script_text(folder_ + "/t.txt", name));
   alerts_.answer({1, 2});  // Choose without a selection does nothing; Cancel
@@ -131,7 +134,7 @@ TEST_F(ScriptDialogs, TheLibraryDialogListsTheScriptsAndReturnsNothingWithoutACh
   EXPECT_FALSE(script_name_before("a", "a"));
 }
 
-TEST_F(ScriptDialogs, AScriptIsPlayedByTheLastCharacterOfItsName) {
+TEST_P(ScriptDialogs, AScriptIsPlayedByTheLastCharacterOfItsName) {
   std::ofstream(folder_ + "/t.txt") << "undo\n";
   ASSERT_TRUE(import_script_text(folder_ + "/t.txt", "q"));      // one character never matches
   ASSERT_TRUE(import_script_text(folder_ + "/t.txt", "wave\\Q"));
@@ -139,7 +142,7 @@ TEST_F(ScriptDialogs, AScriptIsPlayedByTheLastCharacterOfItsName) {
   ASSERT_EQ(tbx_new_event_record(kTbxKeyDown, 'q', &element), 0);
   play_script_by_key();
   ASSERT_TRUE(script_playing());
-  EXPECT_EQ(playback_stack()->session->first_chunk_id, find_script_resource_by_name("wave\\Q"));
+  EXPECT_EQ(stored_script_id(playback_stack()->session), find_script_resource_by_name("wave\\Q"));
   stop_playback(true);
   // No key within two seconds: nothing plays.
   const uint32_t before = tbx_ticks_since_start();
@@ -147,5 +150,71 @@ TEST_F(ScriptDialogs, AScriptIsPlayedByTheLastCharacterOfItsName) {
   EXPECT_FALSE(script_playing());
   EXPECT_GE(tbx_ticks_since_start() - before, kPlayByKeyTicks);
 }
+
+TEST_P(ScriptDialogs, InfoTellsWhoRecordedAScriptAndWhenAndItsSize) {
+  set_artist_name("Ann Other");
+  record_and_finish({1});
+  const int16_t id = find_script_resource_by_name("Untitled Script");
+  const ScriptInfo info = read_script_info(id);
+  EXPECT_TRUE(info.has_artist);
+  EXPECT_TRUE(info.has_start);
+  EXPECT_EQ(info.artist, "Ann Other");
+  EXPECT_GE(info.start.year, 2000);
+  EXPECT_EQ(info.size, stored_script_size(id));
+  EXPECT_GT(info.size, 0);
+  alerts_.answer({1});
+  script_info_dialog(id);
+  const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().id, kScriptInfoDialog);
+  EXPECT_NE(shown.back().text.find("Ann Other"), std::string::npos);
+  EXPECT_NE(shown.back().text.find(std::to_string(info.size)), std::string::npos);
+  // A compiled text has no artist: nothing to show.
+  std::ofstream(folder_ + "/t.txt") << "undo\n";
+  ASSERT_TRUE(import_script_text(folder_ + "/t.txt", "plain"));
+  EXPECT_FALSE(read_script_info(find_script_resource_by_name("plain")).has_artist);
+}
+
+TEST_P(ScriptDialogs, AnotherLibraryIsOpenedInTheFormItsFileNamesAndATooShortDataFileStartsEmpty) {
+  record_and_finish({1});
+  const std::string other = folder_ + "/Other.ssd";
+  std::ofstream(other) << std::string(999, 'z');
+  tbxtest_push_file_answer(1, other.c_str());
+  ASSERT_TRUE(open_script_library_command());
+  EXPECT_EQ(script_storage_kind(), kSessionInLibrary);
+  EXPECT_EQ(script_library_name(), "Other.ssd");
+  EXPECT_TRUE(stored_scripts().empty());
+  EXPECT_EQ(std::filesystem::file_size(other), 65536u);
+  // Back to the first library: the recording is there.
+  tbxtest_push_file_answer(1, (folder_ + "/Scripts" + GetParam()).c_str());
+  ASSERT_TRUE(open_script_library_command());
+  EXPECT_EQ(names(), std::vector<std::string>{"Untitled Script"});
+  EXPECT_EQ(script_storage_kind(), *GetParam() ? kSessionInLibrary : kSessionInChunks);
+  tbxtest_push_file_answer(2, "");
+  EXPECT_FALSE(open_script_library_command());
+}
+
+TEST_P(ScriptDialogs, TheScriptBeingPlayedCannotBeReplacedByARecording) {
+  std::ofstream(folder_ + "/t.txt") << "undo\n";
+  ASSERT_TRUE(import_script_text(folder_ + "/t.txt", "busy"));
+  const int16_t id = find_script_resource_by_name("busy");
+  ASSERT_TRUE(play_stored_script(id));
+  ASSERT_TRUE(toggle_script_recording());
+  record_opcode(35);
+  tbxtest_push_text_answer(1, "busy");  // the name of the script that plays
+  alerts_.answer({1});                  // its message
+  tbxtest_push_answer(2);               // asked again: Cancel
+  toggle_script_recording();
+  EXPECT_EQ(alerts_.messages(), std::vector<int16_t>{583});
+  EXPECT_EQ(find_script_resource_by_name("busy"), id);
+  EXPECT_EQ(names(), std::vector<std::string>{"busy"});
+  EXPECT_EQ(alerts_.unanswered(), 0u);
+  stop_playback(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, ScriptDialogs, ::testing::Values("", ".ssd"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(*info.param ? "DataFile" : "ResourceFile");
+                         });
 
 }  // namespace

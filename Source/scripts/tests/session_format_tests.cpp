@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "paint/paint_target.h"
+#include "scripts/header_commands.h"
 #include "scripts/recording.h"
 #include "scripts/script_library.h"
 #include "scripts/session_script.h"
@@ -321,6 +323,52 @@ TEST(Recording, EveryOpenRecordingSessionReceivesTheSameRecords) {
   EXPECT_EQ(b.bytes, expected);
   EXPECT_TRUE(closed.bytes.empty());
   EXPECT_FALSE(any_session_recording());
+}
+
+// The records of a stream as (opcode, sub-code) pairs with their payloads.
+std::vector<std::pair<std::pair<int, int>, Bytes>> records_of(const Bytes& stream) {
+  std::vector<std::pair<std::pair<int, int>, Bytes>> out;
+  for (size_t at = 0; at + 8 <= stream.size();) {
+    const int opcode = stream[at] << 8 | stream[at + 1], sub = stream[at + 2] << 8 | stream[at + 3];
+    const size_t length = static_cast<size_t>(stream[at + 6] << 8 | stream[at + 7]);
+    if (length < 8 || at + length > stream.size()) break;
+    out.push_back({{opcode, sub}, Bytes(stream.begin() + at + 8, stream.begin() + at + length)});
+    at += length;
+  }
+  return out;
+}
+
+TEST(Recording, TheToolStateCarriesTheLayerPaintingSwitchesAndARecordingStartsWithTheSeeds) {
+  const uint8_t preserve = layer_preserve_transparency, pick_up = layer_pick_up_underlying;
+  for (const uint8_t picking : {uint8_t{0}, uint8_t{1}}) {
+    layer_preserve_transparency = 1;
+    layer_pick_up_underlying = picking;
+    ScriptSession s;
+    session_put_tool_state(&s);
+    const auto records = records_of(s.bytes);
+    const auto find = [&](int opcode, int sub) {
+      for (size_t i = 0; i < records.size(); ++i)
+        if (records[i].first == std::make_pair(opcode, sub)) return static_cast<int>(i);
+      return -1;
+    };
+    const int preserving = find(6, 127), picked = find(6, 129);
+    ASSERT_GE(preserving, 0);
+    EXPECT_EQ(records[static_cast<size_t>(preserving)].second, (Bytes{0, 1}));
+    if (picking) {
+      // Preserving transparency turns picking up off when played: picking up comes after it.
+      ASSERT_GT(picked, preserving);
+      EXPECT_EQ(records[static_cast<size_t>(picked)].second, (Bytes{0, 1}));
+    } else {
+      EXPECT_EQ(picked, -1);
+    }
+  }
+  layer_preserve_transparency = preserve;
+  layer_pick_up_underlying = pick_up;
+
+  set_script_program_random_seed(0x01020304);
+  ScriptSession seeded;
+  session_put_random_seeds(&seeded);
+  EXPECT_EQ(seeded.bytes, (Bytes{0, 105, 0, 0, 0, 0, 0, 16, 1, 2, 3, 4, 0, 0, 0, 0}));
 }
 
 }  // namespace

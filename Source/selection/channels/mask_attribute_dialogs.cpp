@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/dialogs/alerts.h"
+#include "app/dialogs/colour_swatch_item.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/legacy_slider.h"
@@ -37,29 +38,6 @@ constexpr int16_t kSliderLabelList = 2;
 constexpr int16_t kSliderLabelItem = 59;
 constexpr size_t kNameBytes = 64;
 
-// The swatch of the dialog on screen: its colour, drawn by the user item.
-uint32_t shown_colour = 0;
-
-void draw_swatch(TbxDialogPtr d, int16_t item) {
-  ShortRect r{};
-  int16_t kind = 0;
-  void* handle = nullptr;
-  tbx_get_dialog_item(d, item, &kind, &handle, &r);
-  ShortRect inner = r;
-  tbx_inset_rect(&inner, 1, 1);
-  const RgbColor16 c{static_cast<uint16_t>(((shown_colour >> 16) & 0xFF) * 0x101),
-                     static_cast<uint16_t>(((shown_colour >> 8) & 0xFF) * 0x101),
-                     static_cast<uint16_t>((shown_colour & 0xFF) * 0x101)};
-  RgbColor16 kept{};
-  tbx_get_fore_color(&kept);
-  tbx_set_fore_color(&c);
-  tbx_fill_rect(&inner);
-  const RgbColor16 black{};
-  tbx_set_fore_color(&black);
-  tbx_frame_rect(&r);
-  tbx_set_fore_color(&kept);
-}
-
 // The dialog's opacity slider in its user item and the colour swatch in the other, with the
 // colour asked for when the swatch is hit.
 struct OverlayControls {
@@ -71,7 +49,6 @@ struct OverlayControls {
 
   OverlayControls(TbxDialogPtr d, int16_t slider_at, int16_t swatch_at, const MaskChannel& m)
       : dialog(d), slider_item(slider_at), swatch_item(swatch_at), opacity(m.overlay_opacity), colour(m.overlay_colour & 0x00FFFFFF) {
-    shown_colour = colour;
     ShortRect r{};
     int16_t kind = 0;
     void* handle = nullptr;
@@ -85,8 +62,7 @@ struct OverlayControls {
     }
     slider = slider_create(&r, 0, kFullOpacity, &opacity, &d->port, nullptr, title, slider_text_percent,
                            tbx_fixed_ratio(1, 100), 1);
-    tbx_get_dialog_item(d, swatch_item, &kind, &handle, &r);
-    tbx_set_dialog_item(d, swatch_item, kind, reinterpret_cast<void*>(&draw_swatch), &r);
+    install_swatch_item(d, swatch_item, colour);
   }
   ~OverlayControls() {
     if (slider) slider_dispose(slider);
@@ -103,9 +79,7 @@ struct OverlayControls {
       uint32_t chosen = colour;
       if (ask_user_for_color(colour, &chosen, prompt)) {
         colour = chosen & 0x00FFFFFF;
-        shown_colour = colour;
-        tbx_set_current_port(&dialog->port);
-        draw_swatch(dialog, swatch_item);
+        show_swatch_colour(dialog, swatch_item, colour);
       }
     }
   }

@@ -3,7 +3,9 @@
 #include "scripts/script_registry.h"
 #include "selection/channels/channel_list_records.h"
 #include "selection/channels/selection_channels.h"
+#include "selection/friskets/frisket_clearing.h"
 #include "selection/friskets/frisket_script_records.h"
+#include "selection/friskets/frisket_selection_records.h"
 #include "selection/masks/mask_edit_commands.h"
 
 bool register_mask_script_commands() {
@@ -18,6 +20,9 @@ bool register_mask_script_commands() {
       {kSelectMaskOpcode, select_mask_handler},
       {kMaskAttributesOpcode, mask_attributes_handler},
       {kTranslateSelectionOpcode, translate_selection_handler},
+      {kFrisketSelectionOpcode, frisket_selection_handler},
+      {kIncrementalFrisketSelectionOpcode, incremental_frisket_selection_handler},
+      {kClearFrisketsOpcode, clear_friskets_handler},
   };
   bool ok = true;
   for (const Command& command : kCommands) {

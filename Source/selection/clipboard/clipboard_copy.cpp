@@ -6,7 +6,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
-#include "app/files/preferences.h"
+#include "paint/paint_target.h"
 #include "commands/menu_table.h"
 #include "document/layers/composited_rows.h"
 #include "document/layers/duplicate_items.h"
@@ -188,7 +188,7 @@ void cut_selection() {
     if (copy_selection()) {
       ShortRect r = target->operation_rect_local;
       checkpoint_layer_rect(c, &r, false, kCutOpcode);
-      if (preserve_transparency_on()) {
+      if (layer_preserve_transparency) {
         if (rectangular)
           fill_picture_rect(target, &r, c->paper_colour, false, true);
         else

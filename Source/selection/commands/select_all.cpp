@@ -31,6 +31,7 @@ void select_whole(canvas* c) {
   const ShortRect whole{0, 0, c->height, c->width};
   if (canvas_has_selection(c, nullptr)) select_none(c);
   make_rectangle_selection(c, whole, kCombineNew);
+  c->selection_state.whole_canvas = 1;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "selection/pixels/clear_selection.h"
 
-#include "app/files/preferences.h"
+#include "paint/paint_target.h"
 #include "commands/menu_table.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -57,7 +57,7 @@ void clear_selection(BrslEditArea* area, bool interactive) {
     auto* target = static_cast<layer*>(l);
     ShortRect local = target->operation_rect_local;
     if (interactive) checkpoint_layer_rect(c, &local, false, kClearOpcode);
-    if (preserve_transparency_on() && l->kind == kind_image_layer) {
+    if (layer_preserve_transparency && l->kind == kind_image_layer) {
       clear_area(target, local, c->paper_colour, false, false, rectangular != 0);
     } else {
       clear_area(target, local, kTransparent, true, true, rectangular != 0);

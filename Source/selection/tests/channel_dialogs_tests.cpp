@@ -1,5 +1,6 @@
 // The Load Selection, Save Selection and Duplicate dialogs answered as a person would: the
-// channel chosen on the pop-up, the operation, the name.
+// channel chosen on the pop-up, the operation, the name; and the distance dialog of Widen,
+// Contract and Border.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,10 @@
 #include "document/undo/undo_redo.h"
 #include "selection/channels/channel_lookup.h"
 #include "selection/channels/selection_channels.h"
+#include "selection/frisket.h"
+#include "selection/friskets/frisket_widen.h"
+#include "selection/selection_mask.h"
+#include "frisket_squares.h"
 #include "selection_fixture.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
@@ -155,6 +160,48 @@ TEST_F(ChannelDialogs, ChannelAttributesRenameAndInvertTheViewAndARefusedNameCha
   EXPECT_EQ(m->flags, 0);
   m->mask_plane.database()->pb_get_mask_packed(5, 5, 1, &v, false);
   EXPECT_EQ(v, 0);
+}
+
+TEST_F(ChannelDialogs, WidenAndBorderTakeTheirDistancesAndTheMaskFollowsTheOutlines) {
+  ShortRect whole{0, 0, kHeight, kWidth};
+  fill_mask_rect(c, &whole);
+  list_append(c->friskets, seltest::square(50, 50, 100, kFrisketActive | kFrisketMarked)->link);
+  rasterize_friskets_into_mask(c, c->friskets, &c->mask_bounds);
+  const size_t before = undo_steps();
+  widen_distances() = WidenDistances{};
+  // A distance beyond the canvas is refused with its alert and the dialog stays; Cancel then
+  // changes nothing.
+  tbxtest_push_text_answer(1, "500");
+  tbxtest_push_answer(1);  // the alert
+  tbxtest_push_answer(2);
+  modify_selection_outline(kWidenOutline);
+  EXPECT_EQ(mask_at(c, 45, 100), 255);
+  EXPECT_EQ(undo_steps(), before);
+
+  tbxtest_push_text_answer(1, "10");
+  modify_selection_outline(kWidenOutline);
+  EXPECT_EQ(mask_at(c, 42, 100), 0);
+  EXPECT_EQ(mask_at(c, 38, 100), 255);
+  EXPECT_EQ(mask_at(c, 157, 157), 0);
+  EXPECT_EQ(c->mask_bounds.left, 40);
+  EXPECT_EQ(c->mask_bounds.right, 160);
+  EXPECT_EQ(undo_steps(), before + 1);
+  EXPECT_EQ(widen_distances().by_command[kWidenOutline], 10 << 16);
+  EXPECT_EQ(widen_distances().by_command[kContractOutline], 10 << 16);
+
+  // A 5-pixel border: a ring outside the widened square, its inside no longer selected.
+  tbxtest_push_text_answer(1, "5");
+  modify_selection_outline(kBorderOutline);
+  EXPECT_EQ(mask_at(c, 37, 100), 0);
+  EXPECT_EQ(mask_at(c, 45, 100), 255);
+  EXPECT_EQ(mask_at(c, 100, 100), 255);
+  EXPECT_EQ(mask_at(c, 33, 100), 255);
+
+  undo_last_operation(false);
+  undo_last_operation(false);
+  ASSERT_FALSE(list_head_empty(c->friskets));
+  compute_frisket_bounds(Frisket::from_link(c->friskets.next));
+  EXPECT_EQ(Frisket::from_link(c->friskets.next)->bounds.left, 50 << 16);
 }
 
 }  // namespace

@@ -1,17 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "frisket_squares.h"
 #include "selection/frisket.h"
 
 namespace {
 
-Frisket* square(int32_t left, int32_t top, int32_t size, uint32_t flags = kFrisketActive) {
-  auto* f = new Frisket;
-  f->flags = flags;
-  for (auto [h, v] : {std::pair{0, 0}, {size, 0}, {size, size}, {0, size}, {0, 0}})
-    f->points.push_back(FrisketPoint{(left + h) << 16, (top + v) << 16});
-  f->last_point = 4;
-  return f;
-}
+using seltest::square;
 
 TEST(Frisket, AListCopyIsDeepUnselectedAndInOrder) {
   ListHead source, target;

@@ -58,6 +58,7 @@
 #include "view/guide_snapping.h"
 #include "windows/view_toggles.h"
 #include "windows/BrslEditArea.h"
+#include "windows/document_wheel.h"
 #include "windows/edit_area_registry.h"
 #include "windows/view_settings.h"
 
@@ -291,6 +292,7 @@ int16_t CBrushTool::ClickMode(const DocMousePoint& point) const {
 void CBrushTool::MouseDown(DocMousePoint& point) {
   Layers::Instance().refreshSuspended = true;
   const int16_t mode = ClickMode(point);
+  if (brush_size_ring().shown) commit_brush_size_ring();
   switch (mode) {
     case kBrushCommandClick: {
       ctrl_consumed = 1;
@@ -850,6 +852,9 @@ void CBrushTool::MouseUp(DocMousePoint& point) {
 
 void CBrushTool::AdjustCursor(DocMousePoint& point) {
   const int16_t mode = ClickMode(point);
+  // The wheel's size ring stays up while Ctrl and Alt are held; once the keys change, the size it
+  // shows becomes the brush's.
+  if (mode != kBrushResize && brush_size_ring().shown) commit_brush_size_ring();
   const bool brush_creator = point.view && point.view->IsBrushCreator();
   if (mode == kBrushPaint && !brush_creator && !align_to_path_toggle)
     set_bound_controls_bool(kAlignToPathControl, masked_modifiers(point) == (kShift | kAlt), false);

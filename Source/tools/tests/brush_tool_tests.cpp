@@ -16,6 +16,7 @@
 #include "tools/brush/brush_tool.h"
 #include "tools/brush/straight_line_strokes.h"
 #include "tools/brush/stroke_point_filter.h"
+#include "windows/document_wheel.h"
 
 namespace {
 
@@ -294,6 +295,45 @@ TEST_F(BrushToolTest, TheModifiersChooseWhatAPressDoesAndTheCursorSaysSo) {
   tool.AdjustCursor(point);
   EXPECT_EQ(cursor_registry().current_id, Vantyr::Brisal::Tools::kPaintingBlockedCursor);
   doc->current_layer = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The wheel's size ring: it stays while Ctrl and Alt are held, and the size it shows becomes the
+// brush's as soon as the keys change or the pen goes down.
+TEST_F(BrushToolTest, TheSizeRingIsAppliedWhenTheSizeKeysAreLetGoOrThePenGoesDown) {
+  struct Case {
+    bool press;  // a press instead of a cursor update
+    uint32_t modifiers;
+    int32_t notches;
+    float radius;  // afterwards; at 1:1 each notch is one document pixel
+  };
+  const Case cases[] = {
+      {false, kCtrl | kAlt, 6, 6.0f},  // still held: the ring stays and the brush keeps its size
+      {false, 0, 6, 12.0f},
+      {false, kAlt, -2, 4.0f},
+      {false, 0, 0, 6.0f},  // a ring that was not turned leaves the size as it was
+      {true, 0, 6, 12.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.press << " " << c.modifiers << " " << c.notches);
+    current_brush_variant.radius = 6.0f;
+    build_test_brush();
+    BrushSizeRing& ring = brush_size_ring();
+    ring = BrushSizeRing{ShortRect{94, 94, 107, 107}, ShortPoint{100, 100}, c.notches, 1};
+    DocMousePoint point = at(100, 100, c.modifiers);
+    if (c.press) {
+      tool.MouseDown(point);
+      tool.MouseUp(point);
+    } else {
+      tool.AdjustCursor(point);
+    }
+    EXPECT_EQ(ring.shown, c.modifiers == (kCtrl | kAlt) ? 1 : 0);
+    EXPECT_NEAR(the_brush_substitution().variant().radius, c.radius, 0.01f);
+  }
+  brush_size_ring() = BrushSizeRing{};
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "PicDB/picture_database.h"
 #include "program_alerts.h"
 #include "TbxEventRecord.h"
+#include "selection/paint_bucket.h"
 #include "tbx_event.h"
 #include "tool_fixture.h"
 #include "tools/brush/brush_tool.h"
@@ -80,6 +81,28 @@ TEST_F(EditingTools, TheBucketFillsOnTheReleaseAndAltPicksUpInstead) {
   EXPECT_FALSE(fill.tracking());
   EXPECT_EQ(pixel(100, 100), kPaint);
   EXPECT_EQ(pixel(5, 190), kPaint);  // the whole connected white
+}
+
+TEST_F(EditingTools, AClickOnTheLockOutColourFillsNothing) {
+  current_colours().current = kPaint;
+  T::CFillTool fill(T::kFillTool);
+  struct Case {
+    uint8_t enabled;
+    uint32_t colour;
+    bool fills;
+  };
+  for (const Case& c : {Case{1, 0x00FFFFFF, false}, Case{0, 0x00FFFFFF, true}}) {
+    SCOPED_TRACE(int(c.enabled));
+    bucket_settings().lock_out_enabled = c.enabled;
+    bucket_settings().lock_out_colour = c.colour;
+    T::DocMousePoint press = at(100, 100);
+    fill.MouseDown(press);
+    EXPECT_EQ(fill.tracking(), c.fills);
+    fill.MouseUp(press);
+    fill.EndTracking();
+    EXPECT_EQ(pixel(100, 100), c.fills ? kPaint : 0x00FFFFFFu);
+  }
+  bucket_settings() = BucketSettings{};
 }
 
 TEST_F(EditingTools, AMoveAfterTheButtonWentUpEndsTheFillAsAReleaseWould) {

@@ -11,6 +11,24 @@
 #include "selection/shape_selections.h"
 #include "brushes/definition/variant_record.h"
 #include "palettes/bars_list.h"
+#include "palettes/info_palette.h"
+#include "palettes/score_card_object.h"
+#include "document/tree/shape.h"
+#include "document/tree/text_cruiser.h"
+#include "text/TextRecord.h"
+#include "text/text_record.h"
+#include "win32_user.h"
+#include "selection/selection_readouts.h"
+#include "shapes/ShapeControlPoint.h"
+#include "shapes/default_shape.h"
+#include "shapes/shape_attributes.h"
+#include "shapes/shape_tool_controls.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/RadioGroupRecord.h"
+#include "palettes/objects/icon_button_object.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
 #include "scoped_tool.h"
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
@@ -286,6 +304,183 @@ TEST_F(ToolSelection, TheLayerAdjusterPutsTheHoverTrackingBackBeforeThePressRetu
   EXPECT_EQ(Vantyr::Brisal::Framework::MouseOverTracker::Instance()->mode,
             Vantyr::Brisal::Framework::MouseOverTracker::kHoverMode);
   EXPECT_FALSE(tool_stack().current()->tracking());
+}
+
+}  // namespace
+
+namespace {
+
+// An object that notes the pictures it is given, as the property bar's picture object would show
+// them.
+class PictureSpy : public palette_obj {
+ public:
+  PictureSpy(int16_t kind, PaletteRecord* palette) : palette_obj(1, kind, 0, palette, nullptr, nullptr) {}
+  void SetPictureId(int16_t picture, bool now) override { pictures.push_back({picture, now}); }
+  std::vector<std::pair<int16_t, bool>> pictures;
+};
+
+void append_object(TQueue& list, TQueue* object) {
+  object->prev = list.prev;
+  object->next = &list;
+  list.prev->next = object;
+  list.prev = object;
+}
+
+TEST_F(ToolSelection, ThePointAndShapePagesShowThePictureOfTheToolTheirGroupShows) {
+  const std::string folder = tbxtest::test_folder("tool-pictures-");
+  int16_t volume = 0;
+  uint32_t folder_id = 0;
+  ASSERT_TRUE(tbxtest::folder_location(folder, &volume, &folder_id));
+  tbx_create_resource_file(volume, folder_id, tbxtest::PStr("p.rsr"), 0, 0, -1);
+  const int16_t file = tbx_open_resource_file(volume, folder_id, tbxtest::PStr("p.rsr"), 4);
+  ASSERT_GE(file, 0);
+  TbxHandle picture = tbx_alloc_handle(4);
+  tbx_add_resource_to_file(picture, 0x50494354 /* PICT */, 2407, tbxtest::PStr(""));
+
+  // The property bar with a page whose first object is a picture and whose tool group's
+  // selected member is a radio icon with a picture of its own.
+  PaletteRecord* property_bar = bar(kPropertyBar);
+  PalettePageRecord page;
+  RadioGroupRecord group;
+  group.base_id = 40;
+  group.member_count = 5;
+  group.palette = property_bar;
+  PictureSpy shown(19, property_bar);
+  append_object(page.objects, &shown);
+  rect_rb_icon_object icon(40 + 4, kIconButtonKind, property_bar, ShortRect{}, nullptr, false);
+  icon.picture = picture;
+  icon.group = &group;
+  append_object(property_bar->objects, &icon);
+  struct Case {
+    int16_t tool;
+    int16_t icon_kind, first_kind;
+    bool shown;
+  };
+  page.id = 14;  // the point tools' page
+  property_bar->pages.push_back(&page);
+  RadioGroupRecord* kept_group = property_bar->page_radio_group;
+  property_bar->page_radio_group = &group;
+  for (const Case& c : {Case{T::kShapeSelectionTool, kIconButtonKind, 19, true},
+                        Case{T::kShapeSelectionWholeTool, kIconButtonKind, 19, true},
+                        Case{T::kShapeSelectionTool, kIconButtonXKind, 19, false},
+                        Case{T::kShapeSelectionTool, kIconButtonKind, 20, false},
+                        Case{T::kMagicWandTool, kIconButtonKind, 19, false}}) {
+    SCOPED_TRACE(c.tool);
+    select_tool(T::kBrushTool);
+    group.selected_value = 44;
+    icon.kind = c.icon_kind;
+    shown.kind = c.first_kind;
+    shown.pictures.clear();
+    select_tool(c.tool);
+    if (c.shown)
+      EXPECT_EQ(shown.pictures, (std::vector<std::pair<int16_t, bool>>{{2407, true}}));
+    else
+      EXPECT_TRUE(shown.pictures.empty());
+  }
+  select_tool(T::kBrushTool);
+  property_bar->pages.pop_back();
+  property_bar->page_radio_group = kept_group;
+  icon.prev->next = icon.next;
+  icon.next->prev = icon.prev;
+  // The picture is the resource file's, and the group this test's own.
+  icon.picture = nullptr;
+  icon.group = nullptr;
+  tbx_close_resource_file(file);
+}
+
+}  // namespace
+
+namespace {
+
+// The property bar's selected-shape controls follow the selected shapes when a point tool is
+// chosen; the shape tools show the default shape's switches.
+TEST_F(ToolSelection, ThePointToolsShowTheSelectedShapesSwitchesAndTheShapeToolsTheDefaults) {
+  BoundControlSpy stroke(kShapeStrokeControl), fill(kShapeFillControl), fill_colour(kShapeFillColorControl),
+      default_stroke(kDefaultShapeStrokeControl), default_fill(kDefaultShapeFillControl);
+  select_tool(T::kAddPointTool);
+  EXPECT_EQ(stroke.enabled, std::vector<bool>{false});  // nothing selected
+  EXPECT_EQ(fill_colour.enabled, std::vector<bool>{false});
+  auto* s = new shape();
+  s->flags = kShapeStroke;
+  s->selected = 1;
+  doc->append_child(s);
+  select_tool(T::kShapeSelectionTool);
+  EXPECT_EQ(stroke.enabled, (std::vector<bool>{false, true}));
+  EXPECT_EQ(stroke.bool_values, std::vector<bool>{true});
+  EXPECT_EQ(fill.bool_values, std::vector<bool>{false});
+  EXPECT_EQ(fill_colour.redraws, std::vector<bool>{false});
+  // The default shape is filled and not stroked.
+  const uint32_t kept = default_shape().flags;
+  default_shape().flags = kShapeFill;
+  select_tool(T::kRectShapeTool);
+  EXPECT_EQ(default_stroke.bool_values, std::vector<bool>{false});
+  EXPECT_EQ(default_fill.bool_values, std::vector<bool>{true});
+  default_shape().flags = kept;
+  select_tool(T::kBrushTool);
+  list_unlink(s->link);
+  delete s;
+}
+
+TEST_F(ToolSelection, EveryToolChoiceEmptiesTheBoundsReadoutsAndRearrangesTheInfoPalette) {
+  BoundControlSpy layers(kLayerBoundsControl), selection(kSelectionBoundsControl), preview(kInfoPreviewControl);
+  select_tool(T::kHandTool);
+  EXPECT_EQ(layers.redraws, std::vector<bool>{false});
+  EXPECT_EQ(selection.redraws, std::vector<bool>{false});
+  EXPECT_TRUE(preview.redraws.empty());  // no Info palette: nothing to draw
+  score_card_object card(1, nullptr, 40);
+  std::vector<score_card_object*>& cards = score_card_list();
+  if (cards.size() <= kInfoPaletteCard) cards.resize(kInfoPaletteCard + 1);
+  cards[kInfoPaletteCard] = &card;
+  card.card_index = kInfoPaletteCard;
+  palette_obj rgb, corner;
+  bind_control_by_id(true, kInfoRGBIconControl, &rgb);
+  bind_control_by_id(true, kInfoBRIconControl, &corner);
+  for (int16_t tool : {T::kDropperTool, T::kHandTool}) {
+    SCOPED_TRACE(tool);
+    select_tool(tool);
+    const bool dropper = tool == T::kDropperTool;
+    EXPECT_EQ(rgb.page, dropper ? 0 : kNeverShownPage);
+    EXPECT_EQ(corner.page, dropper ? kNeverShownPage : 0);
+  }
+  EXPECT_EQ(preview.redraws, (std::vector<bool>{false, false}));
+  bind_control_by_id(false, kInfoRGBIconControl, &rgb);
+  bind_control_by_id(false, kInfoBRIconControl, &corner);
+}
+
+TEST_F(ToolSelection, TheCanvasKnowsWhileTheSelectionAdjusterIsCurrentAndTheCropToolForgetsSelectAll) {
+  select_tool(T::kSelectionAdjusterTool);
+  EXPECT_EQ(doc->selection_state.adjuster_current, 1);
+  select_tool(T::kHandTool);
+  EXPECT_EQ(doc->selection_state.adjuster_current, 0);
+  doc->selection_state.whole_canvas = 1;
+  select_tool(T::kCropTool);
+  EXPECT_EQ(doc->selection_state.whole_canvas, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The text layer's area is what a tool change between the text-editing tools and the others
+// repaints of the window.
+TEST_F(ToolSelection, ATextRecordsRedrawRepaintsOnlyItsLayersArea) {
+  text_cruiser text;
+  text.bounds = ShortRect{20, 30, 60, 90};
+  TextRecord record;
+  record.document = doc;
+  record.layer = &text;
+  HWND native = tbx_get_native_window(window);
+  desktop.run_until_idle();
+  ValidateRect(native, nullptr);
+  redraw_text_record_area(&record);
+  RECT dirty{};
+  ASSERT_TRUE(GetUpdateRect(native, &dirty, FALSE));
+  const ShortRect want = doc->doc_rect_to_visible_window_rect(&text.bounds);
+  EXPECT_EQ(dirty.left, want.left);
+  EXPECT_EQ(dirty.top, want.top);
+  EXPECT_EQ(dirty.right, want.right);
+  EXPECT_EQ(dirty.bottom, want.bottom);
+  record.layer = nullptr;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "app/graphics/screen_geometry.h"
 #include "palettes/bars_list.h"
 #include "palettes/RadioGroupRecord.h"
-#include "palettes/radio_icon_object.h"
+#include "palettes/objects/icon_button_object.h"
 #include "selection/selection_state.h"
 #include "tbx_theme.h"
 #include "tools/toolbox/tool_selection.h"
@@ -146,9 +146,10 @@ class ToolFlyoutTracking : public tooltest::ToolTest {
     group.palette = toolbox;
     for (int16_t n = 0; n < 3; ++n) {
       const ShortRect r{10, static_cast<int16_t>(10 + 30 * n), 40, static_cast<int16_t>(40 + 30 * n)};
-      icons[n] = std::make_unique<rect_rb_icon_object>(static_cast<int16_t>(500 + n), kToolboxIconKind, 0u, toolbox, &r, nullptr);
-      icons[n]->flyout_group = &group;
-      icons[n]->toolbox_index = static_cast<int16_t>(3 + n);
+      icons[n] = std::make_unique<rect_rb_icon_object>(static_cast<int16_t>(500 + n), kIconButtonKind, toolbox, r,
+                                                       nullptr, true);
+      icons[n]->slot_group = &group;
+      icons[n]->value = static_cast<int16_t>(3 + n);
       TQueue* last = toolbox->objects.prev;
       icons[n]->prev = last;
       icons[n]->next = &toolbox->objects;

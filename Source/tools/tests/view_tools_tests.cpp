@@ -10,7 +10,13 @@
 #include "tools/delegates/event_delegate.h"
 #include "tools/tool_stack.h"
 #include "tools/view/view_tools.h"
+#include "document/tree/RulerState.h"
+#include "port_pixels.h"
+#include "tbx_draw.h"
+#include "view/rulers.h"
+#include "windows/BrslDocWindow.h"
 #include "windows/BrslEditArea.h"
+#include "windows/controls/BrslDocScrollBar.h"
 #include "windows/document_mouse.h"
 #include "windows/controls/BrslDocScaleSlider.h"
 #include "windows/view_navigation.h"
@@ -80,6 +86,42 @@ TEST_F(ViewTools, AQuickHandClickCentresTheImageAndALongerOneOnlyScrolls) {
       EXPECT_EQ(centre().x, before.x - c.moved_h * 65536);
     }
   }
+}
+
+// While the hand drags, the scroll bars and the rulers follow the image at every move, not only
+// after the release.
+TEST_F(ViewTools, TheScrollBarsAndRulersFollowTheImageWhileTheHandDrags) {
+  RulerState rulers;
+  rulers.words[0] = 1;
+  RulerState* kept = doc->rulers;
+  doc->rulers = &rulers;
+  BrslDocScrollBar* bar = document_window->horizontalScrollBar;
+  ASSERT_NE(bar, nullptr);
+  scroll_view_by(area, 0, 40);
+  bar->UpdateRange();
+  const int32_t before = bar->position;
+  draw_rulers(area);
+  // A black patch in the top ruler above its ticks: a redrawn ruler is white there.
+  tbx_set_current_port(&window->port);
+  const ShortRect patch{1, 100, 4, 160};
+  tbx_fill_rect(&patch);
+  ASSERT_EQ(testkit::port_pixel(desktop, window, 130, 2), 0x000000u);
+  T::CHandTool hand(T::kHandTool);
+  pointer_at(100, 100);
+  T::DocMousePoint press = at(100, 100);
+  hand.MouseDown(press);
+  pointer_at(130, 100);
+  T::DocMousePoint move = at(130, 100);
+  hand.MouseMove(move);
+  // The image moved right, so the view now shows less of its right part: the thumb moved left.
+  EXPECT_LT(bar->position, before);
+  const CanvasViewState& s = area->ViewState();
+  EXPECT_EQ(bar->position, scroll_bar_range(s.scrollRect.left, s.scrollRect.right - s.scrollRect.left,
+                                            s.scrollExtent.right - s.scrollExtent.left, s.scrollStep)
+                               .position);
+  EXPECT_EQ(testkit::port_pixel(desktop, window, 130, 2), 0xFFFFFFu);
+  hand.MouseUp(move);
+  doc->rulers = kept;
 }
 
 TEST_F(ViewTools, ACtrlClickWithTheHandZoomsAndThenGrabs) {

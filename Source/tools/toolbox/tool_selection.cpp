@@ -14,16 +14,24 @@
 #include "paint/brush_host.h"
 #include "paint/paint_target.h"
 #include "palettes/bars_list.h"
+#include "palettes/info_palette.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/objects/icon_button_object.h"
 #include "palettes/RadioGroupRecord.h"
 #include "selection/draw_mode.h"
 #include "selection/frisket_outlines.h"
 #include "selection/marquee.h"
 #include "selection/paint_bucket.h"
 #include "selection/select_none.h"
+#include "selection/selection_readouts.h"
 #include "selection/selection_state.h"
 #include "selection/selection_tool_settings.h"
 #include "shapes/path_outlines.h"
+#include "shapes/shape_attributes.h"
 #include "shapes/shape_tool_controls.h"
+#include "tbx_resource.h"
+#include "text/text_commands.h"
+#include "text/text_record.h"
 #include "text/text_tool_controls.h"
 #include "tools/tool_sources.h"
 #include "tools/tool_stack.h"
@@ -85,6 +93,9 @@ const SubToolGroup kSubToolGroups[6] = {
 
 namespace {
 
+// The palette object kind of a picture.
+constexpr int16_t kPictureObjectKind = 19;
+
 bool in_range(int16_t id, int16_t low, int16_t high) { return id >= low && id <= high; }
 
 // The text-editing family: the text tool and the point tools that edit text on a curve.
@@ -105,6 +116,23 @@ void set_page_radio_value(PaletteRecord* page_bar, int16_t value) {
   select_radio_group_value(group, value, true);
 }
 
+// The pen, shape and point pages begin with a picture of the tool their tool group shows: it
+// takes the selected icon's picture.
+void show_page_tool_picture(PaletteRecord* page_bar) {
+  RadioGroupRecord* group = page_bar ? page_bar->page_radio_group : nullptr;
+  PalettePageRecord* page = page_bar ? page_bar->page_record : nullptr;
+  if (!group || !page || page->objects.next == &page->objects) return;
+  auto* icon = dynamic_cast<rect_rb_icon_object*>(radio_group_member(group, group->selected_value));
+  if (!icon || icon->kind != kIconButtonKind || !icon->picture) return;
+  auto* first = static_cast<palette_obj*>(page->objects.next);
+  if (first->kind != kPictureObjectKind) return;
+  int16_t picture_id = 0;
+  uint32_t type = 0;
+  unsigned char name[256] = {};
+  tbx_read_resource_info(icon->picture, &picture_id, &type, name);
+  first->SetPictureId(picture_id, true);
+}
+
 // The page of the property bar and its extras for the tool.
 void show_tool_page(PaletteRecord* property_bar, int16_t id) {
   const ToolboxEntry& entry = kToolboxEntries[id - 1];
@@ -112,6 +140,8 @@ void show_tool_page(PaletteRecord* property_bar, int16_t id) {
     show_selection_tool_page(property_bar, id);
     return;
   }
+  // The text page's font menu must list the fonts there are now.
+  if (id == T::kTextTool) rebuild_font_menu_when_script_changed();
   show_palette_page(property_bar, entry.page, false);
   canvas* c = current_canvas;
   switch (id) {
@@ -120,7 +150,10 @@ void show_tool_page(PaletteRecord* property_bar, int16_t id) {
       sync_wand_controls();
       break;
     case T::kCropTool:
-      if (c && canvas_has_selection(c, nullptr)) select_none(c);
+      if (c) {
+        if (canvas_has_selection(c, nullptr)) select_none(c);
+        c->selection_state.whole_canvas = 0;
+      }
       refresh_crop_controls();
       break;
     case T::kTextTool:
@@ -134,6 +167,7 @@ void show_tool_page(PaletteRecord* property_bar, int16_t id) {
       break;
     default:
       if (entry.radio_value >= 0) set_page_radio_value(property_bar, entry.radio_value);
+      if (in_range(id, 11, 14) || in_range(id, 16, 20) || id == T::kShapeSelectionWholeTool) show_page_tool_picture(property_bar);
       break;
   }
 }
@@ -182,7 +216,14 @@ void select_tool(int16_t id) {
   show_tool_page(property_bar, id);
   switch_to_tool(id);
   const int16_t cur = current_tool_id();
-  if (in_range(cur, 11, 14)) refresh_default_shape_controls();
+  if (in_range(cur, 11, 14))
+    refresh_default_shape_controls();
+  else if (in_range(cur, 16, 20) || cur == T::kShapeSelectionWholeTool)
+    load_shape_attribute_controls(nullptr);
+  // A new tool edits nothing yet: the bounds readouts start empty.
+  update_selected_layers_bounds(false);
+  report_selection_bounds(false);
+  refresh_info_palette();
 }
 
 void switch_to_tool(int16_t id) {
@@ -206,14 +247,17 @@ void switch_to_tool(int16_t id) {
       if (c) c->invalidate_window();
     }
     if (old == T::kSelectionAdjusterTool && c) {
+      c->selection_state.adjuster_current = 0;
       set_frisket_outlines_shown(area, false);
       refresh_frisket_display(c);
       selection_display_changed = true;
     } else if (id == T::kSelectionAdjusterTool && c) {
       refresh_frisket_display(c);
       show_marquee(c, true);
+      c->selection_state.adjuster_current = 1;
       set_selection_draw_mode(2);
       set_frisket_outlines_shown(area, true);
+      report_selection_bounds(false);
       selection_display_changed = true;
     }
     if (path_display_tool(old) != path_display_tool(id) && c) redraw_path_outlines(c);
@@ -236,7 +280,7 @@ void switch_to_tool(int16_t id) {
   update_paint_layer_mismatch();
   update_menu_state();
   if (selection_display_changed) refresh_frisket_marquee_state();
-  if (text_record && text_family(cur) != was_text_family && c) c->invalidate_window();
+  if (text_record && text_family(cur) != was_text_family) redraw_text_record_area(text_record);
 }
 
 void set_tool_by_index(int16_t index) {

@@ -4,9 +4,9 @@
 #include "app/graphics/interface_drawing.h"
 #include "app/graphics/screen_geometry.h"
 #include "palettes/bars_list.h"
+#include "palettes/objects/icon_button_object.h"
 #include "palettes/popup_windows.h"
 #include "palettes/RadioGroupRecord.h"
-#include "palettes/radio_icon_object.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "tbx_resource.h"
@@ -25,7 +25,7 @@ rect_rb_icon_object* member_icon(RadioGroupRecord* group, int16_t n) {
   TQueue& list = group->palette->objects;
   for (TQueue* q = list.next; q && q != &list; q = q->next) {
     auto* icon = dynamic_cast<rect_rb_icon_object*>(static_cast<palette_obj*>(q));
-    if (icon && (icon->kind == kRadioIconKind || icon->kind == kToolboxIconKind) && icon->flyout_group == group &&
+    if (icon && icon->slot_group == group &&
         icon->object_id == group->base_id + n)
       return icon;
   }
@@ -112,5 +112,5 @@ void show_tool_flyout(rect_rb_icon_object* icon, RadioGroupRecord* group) {
   tbx_set_current_port(saved);
   if (chosen < 0) return;
   select_radio_group_value(group, chosen, false);
-  set_tool_by_index(static_cast<int16_t>(icon->toolbox_index + (group->base_id + chosen - icon->object_id)));
+  set_tool_by_index(static_cast<int16_t>(icon->value + (group->base_id + chosen - icon->object_id)));
 }

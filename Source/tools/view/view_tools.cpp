@@ -9,6 +9,8 @@
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
+#include "view/rulers.h"
+#include "windows/BrslDocWindow.h"
 #include "windows/BrslEditArea.h"
 #include "windows/view_navigation.h"
 #include "windows/view_rotation.h"
@@ -60,7 +62,11 @@ void CHandTool::ScrollTo(DocMousePoint& point, ShortPoint now) {
   if (now.h == s.current.h && now.v == s.current.v) return;
   scroll_view_by(point.view, static_cast<int16_t>(s.current.v - now.v), static_cast<int16_t>(s.current.h - now.h));
   s.current = now;
-  if (point.view && point.view->view_state) refresh_view_after_scroll(point.view);
+  if (!point.view) return;
+  // The scroll bars and rulers follow the image while it moves, not only after the release.
+  if (BrslDocWindow* doc = point.view->GetDocWindow()) doc->UpdateScrollBars();
+  if (point.view->view_state) refresh_view_after_scroll(point.view);
+  if (rulers_shown(point.doc)) draw_rulers(point.view);
 }
 
 void CHandTool::EndGrab(DocMousePoint& point) {
@@ -150,5 +156,6 @@ void center_view_on_image(BrslEditArea* area) {
   const FixedPoint image = area->DocFixedToWindowFixed(FixedPoint{c->width * 0x8000, c->height * 0x8000});
   const FixedPoint view = area->DocFixedToWindowFixed(area->ViewCentre());
   scroll_view_by(area, static_cast<int16_t>((image.y - view.y) >> 16), static_cast<int16_t>((image.x - view.x) >> 16));
+  if (BrslDocWindow* doc = area->GetDocWindow()) doc->UpdateScrollBars();
   area->Invalidate();
 }

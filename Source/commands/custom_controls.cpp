@@ -1,0 +1,14 @@
+#include "commands/custom_controls.h"
+
+#include <new>
+#include <string>
+
+#include "palettes/color_wheel/CColorWheelBuddy.h"
+#include "palettes/quickdraw_rect_object.h"
+
+CPalettedBuddy* create_custom_control(quickdraw_rect_object* area) {
+  if (!area) return nullptr;
+  const std::string name(reinterpret_cast<const char*>(area->bind_name + 1), area->bind_name[0]);
+  if (name == "Current Color") return new (std::nothrow) CWinColorWheelBuddy(area);
+  return nullptr;
+}

@@ -1,0 +1,179 @@
+// The colour wheel on its own: a wheel of diameter 200 (an area of 300 x 200), its ring and
+// triangle geometry, the marker kept on the triangle, the grey look while brushes take the
+// clone colour, the pixels it draws, its tooltip texts, and a drag in the triangle that gives
+// the brush engine the new current colour.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/graphics/gdiplus_bridge.h"
+#include "brush_variant_record.h"
+#include "color/color_commands.h"
+#include "color/current_colours.h"
+#include "color/edited_colour.h"
+#include "color/packed_hls.h"
+#include "desktop.h"
+#include "engine.h"
+#include "input_script.h"
+#include "paint/brush_host.h"
+#include "palettes/color_wheel/CColorWheelBuddy.h"
+#include "palettes/color_wheel_palette.h"
+#include "palettes/small_pixmap.h"
+#include "tbx_event.h"
+#include "tbx_memory.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+
+namespace {
+
+constexpr ShortRect kArea{0, 0, 200, 300};
+
+class ColorWheel : public testing::Test {
+ protected:
+  void SetUp() override {
+    gdiplus_startup();  // as at start-up: the overlay is a GDI+ bitmap
+    edit_current_colour();
+    saved_hls_ = colour_hls_values().current;
+    saved_rgb_ = current_colours().current;
+    colour_hls_values().current = 0x40C08000;  // hue 64, saturation 192, lightness 128
+    current_brush_variant.clone_sample = 0;
+    wheel_.diameter = 200;
+    wheel_.Prepare();
+  }
+  void TearDown() override {
+    colour_hls_values().current = saved_hls_;
+    current_colours().current = saved_rgb_;
+    current_brush_variant.clone_sample = 0;
+  }
+  // A pixel of the cache, as 0xTTRRGGBB.
+  uint32_t cached(int x, int y) const { return wheel_.pixel_cache()[static_cast<size_t>(y) * 200 + x]; }
+
+  CWinColorWheelBuddy wheel_{nullptr};
+  uint32_t saved_hls_ = 0, saved_rgb_ = 0;
+};
+
+TEST_F(ColorWheel, TheRingStartsBelowTheCentreAndGrowsClockwise) {
+  EXPECT_TRUE(wheel_.InRing(100, 188));
+  EXPECT_EQ(wheel_.HueAt(100, 188), 0);   // straight below
+  EXPECT_EQ(wheel_.HueAt(12, 100), 64);   // straight to the left
+  EXPECT_EQ(wheel_.HueAt(100, 12), 128);  // straight above
+  EXPECT_FALSE(wheel_.InRing(100, 100));
+  EXPECT_FALSE(wheel_.InRing(0, 0));
+  // The geometry of a diameter of 200: ring radii 98 and 78, the triangle's corners.
+  EXPECT_DOUBLE_EQ(wheel_.ring_outer, 98);
+  EXPECT_DOUBLE_EQ(wheel_.ring_inner, 78);
+  EXPECT_FLOAT_EQ(wheel_.vertex_tip.x, 100 + 76);
+  EXPECT_EQ(cached(0, 0), 0u);            // outside: never drawn
+  EXPECT_EQ(cached(100, 188) >> 24, 0u);  // the middle of the ring is opaque
+}
+
+TEST_F(ColorWheel, TheTriangleGivesSaturationAcrossAndLightnessUp) {
+  const WheelPoint tip = wheel_.vertex_tip;
+  const uint32_t at_tip = wheel_.ColorAt(WheelPoint{tip.x - 0.5f, tip.y});
+  EXPECT_EQ(at_tip >> 24, 64u);                     // the edited colour's hue
+  EXPECT_EQ((at_tip >> 8) & 0xFF, 128u);            // half way up
+  EXPECT_GT((at_tip >> 16) & 0xFF, 250u);           // fully saturated
+  EXPECT_EQ((wheel_.ColorAt(wheel_.vertex_top) >> 8) & 0xFF, 255u);
+  EXPECT_EQ((wheel_.ColorAt(wheel_.vertex_bottom) >> 8) & 0xFF, 0u);
+  // The marker for a colour lies where that colour is.
+  const WheelPoint m = wheel_.MarkerFor(0x40C08000);
+  EXPECT_TRUE(wheel_.InTriangle(m));
+  const uint32_t back = wheel_.ColorAt(m);
+  EXPECT_NEAR(static_cast<int>((back >> 16) & 0xFF), 192, 1);
+  EXPECT_NEAR(static_cast<int>((back >> 8) & 0xFF), 128, 1);
+}
+
+TEST_F(ColorWheel, PointsOutsideTheTriangleComeToItsBorder) {
+  const WheelPoint tip = wheel_.vertex_tip;
+  // Right of both slanted edges: the tip.
+  const WheelPoint far = wheel_.ClampToTriangle(WheelPoint{tip.x + 40, tip.y});
+  EXPECT_FLOAT_EQ(far.x, tip.x);
+  EXPECT_FLOAT_EQ(far.y, tip.y);
+  // Below the bottom edge: onto it.
+  const WheelPoint below = wheel_.ClampToTriangle(WheelPoint{140, 190});
+  EXPECT_NEAR(below.y, wheel_.center + (tip.x - below.x) * wheel_.tan_angle, 1e-3);
+  // Shift-right from 5 pixels left of the tip stays on the triangle.
+  wheel_.marker_x = tip.x - 5;
+  wheel_.marker_y = tip.y;
+  EXPECT_TRUE(wheel_.KeyDown(29, 0x200));
+  EXPECT_LE(wheel_.marker_x, tip.x);
+  EXPECT_TRUE(wheel_.InTriangle(WheelPoint{wheel_.marker_x - 0.01f, wheel_.marker_y}));
+  // Again: the clamped marker does not move, the key is still handled, nothing changes.
+  const uint32_t before = colour_hls_values().current;
+  EXPECT_TRUE(wheel_.KeyDown(29, 0x200));
+  EXPECT_EQ(colour_hls_values().current, before);
+  EXPECT_FALSE(wheel_.KeyDown('a', 0));
+}
+
+TEST_F(ColorWheel, TheCloneColourGreysTheWheelAndBack) {
+  const uint32_t colour = cached(100, 188);
+  EXPECT_NE((colour >> 16) & 0xFF, colour & 0xFF);  // red at the bottom of the ring
+  current_brush_variant.clone_sample = 1;
+  wheel_.Prepare();
+  const uint32_t grey = cached(100, 188);
+  EXPECT_EQ((grey >> 16) & 0xFF, grey & 0xFF);
+  EXPECT_EQ((grey >> 8) & 0xFF, grey & 0xFF);
+  EXPECT_EQ(grey >> 24, 255u - 128u);  // half opacity
+  current_brush_variant.clone_sample = 0;
+  wheel_.Prepare();
+  EXPECT_EQ(cached(100, 188), colour);
+}
+
+TEST_F(ColorWheel, AWideAreaDrawsAWheelAsHighAsTheAreaAtItsLeft) {
+  TbxHandle pixmap = new_small_pixmap(200, 300);
+  ASSERT_NE(pixmap, nullptr);
+  std::fill_n(small_pixmap_pixels(pixmap), 200 * 300, 0xFF000000u);
+  const ShortRect part{0, 0, 200, 300};
+  wheel_.DrawOffscreen(pixmap, &part, kArea);
+  EXPECT_EQ(wheel_.diameter, 200);
+  const uint32_t* px = small_pixmap_pixels(pixmap);
+  EXPECT_EQ(px[188 * 300 + 100] >> 24, 0u);      // the ring, opaque
+  EXPECT_EQ(px[100 * 300 + 250], 0xFF000000u);   // right of the wheel: untouched
+  EXPECT_EQ(px[0], 0xFF000000u);
+  tbx_free_handle(pixmap);
+  int16_t w = 300, h = 200;
+  wheel_.ConstrainSize(&w, &h);
+  EXPECT_EQ(h, 300);
+}
+
+TEST_F(ColorWheel, TheTooltipShowsTheColourAsThePaletteDoes) {
+  current_colours().current = 0x00FF8000;
+  unsigned char text[256] = {};
+  color_commands_state().colors_palette_display_mode = 0;
+  EXPECT_FALSE(wheel_.GetTooltip(kArea, nullptr, text));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "R:255 G:128 B:0");
+  text[0] = 0;
+  color_commands_state().colors_palette_display_mode = 1;
+  wheel_.GetTooltip(kArea, nullptr, text);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "H:64 S:192 V:128");
+  color_commands_state().colors_palette_display_mode = 0;
+  text[0] = 0;
+  color_wheel_palette_state().tooltip_shown = 0;
+  wheel_.GetTooltip(kArea, nullptr, text);
+  EXPECT_EQ(text[0], 0);
+  color_wheel_palette_state().tooltip_shown = 1;
+}
+
+TEST_F(ColorWheel, ADragInTheTriangleGivesTheBrushTheNewColour) {
+  plat::test::Desktop desktop;
+  const ShortRect bounds{100, 100, 300, 300};
+  static const unsigned char title[] = "\x05" "Wheel";
+  TbxWindowRecord* window = tbx_new_window(&bounds, title, true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+  ASSERT_NE(window, nullptr);
+  const WheelPoint tip = wheel_.vertex_tip;
+  // From the middle of the triangle to beyond the tip: the marker ends on the tip.
+  desktop.input().at(plat::test::ms(5)).move_to(POINT{100 + 100, 100 + 100}).press(plat::test::Button::Left);
+  desktop.input().after(plat::test::ms(20)).move_to(POINT{100 + 195, 100 + 100}).after(plat::test::ms(20)).release(plat::test::Button::Left);
+  TbxEventRecord down{};
+  tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
+  const ShortPoint at{100, 100};
+  EXPECT_TRUE(wheel_.Click(&window->port, ShortRect{0, 0, 200, 200}, &at, 0, 0));
+  EXPECT_FLOAT_EQ(wheel_.marker_x, tip.x);
+  const uint32_t hls = colour_hls_values().current;
+  EXPECT_EQ(hls >> 24, 64u);
+  EXPECT_EQ(current_colours().current, hls_to_rgb(hls) & 0x00FFFFFF);
+  EXPECT_EQ(dabworks::Engine::instance().colour_word(0) & 0x00FFFFFF, current_colours().current);
+  tbx_dispose_window(window);
+}
+
+}  // namespace

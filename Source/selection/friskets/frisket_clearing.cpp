@@ -1,0 +1,144 @@
+#include "selection/friskets/frisket_clearing.h"
+
+#include "app/dialogs/alerts.h"
+#include "commands/menu_state.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "document/undo/undo_checkpoint.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+#include "selection/draw_mode.h"
+#include "selection/frisket.h"
+#include "selection/friskets/frisket_areas.h"
+#include "selection/friskets/frisket_selection_records.h"
+#include "selection/selection_clearing.h"
+#include "selection/selection_mask.h"
+#include "selection/selection_outline.h"
+
+namespace {
+
+bool any_active(const Frisket& f) {
+  if (f.flags & kFrisketActive) return true;
+  for (const ListNode* n = f.members.next; n && n != &f.members; n = n->next)
+    if (any_active(*Frisket::from_link(n))) return true;
+  return false;
+}
+
+void remove_frisket(Frisket* f, bool& active_removed) {
+  if (any_active(*f)) active_removed = true;
+  invalidate_frisket_area(f);
+  f->flags &= ~kFrisketMarked;
+  free_frisket(f);
+}
+
+// From the back: a marked frisket goes; a marked group loses every member, an open one its marked
+// members (the same rule inside).
+void delete_in(ListHead& list, bool whole, bool& active_removed) {
+  if (list_head_empty(list)) return;
+  for (ListNode* n = list.prev; n != &list;) {
+    ListNode* before = n->prev;
+    Frisket* f = Frisket::from_link(n);
+    const bool marked = whole || (f->flags & kFrisketMarked);
+    if (f->group) {
+      if (marked || f->is_open) delete_in(f->members, marked && !f->is_open ? true : whole, active_removed);
+    } else if (marked) {
+      remove_frisket(f, active_removed);
+    }
+    n = before;
+  }
+}
+
+// Groups left without members go, from the inside out.
+void drop_empty_groups(ListHead& list) {
+  if (list_head_empty(list)) return;
+  for (ListNode* n = list.next; n != &list;) {
+    ListNode* next = n->next;
+    Frisket* f = Frisket::from_link(n);
+    if (f->group) {
+      drop_empty_groups(f->members);
+      if (list_head_empty(f->members)) free_frisket(f);
+    }
+    n = next;
+  }
+}
+
+void clear_selected_bits(ListHead& list) {
+  for (ListNode* n = list.next; n && n != &list; n = n->next) deselect_frisket(Frisket::from_link(n), true);
+}
+
+void set_feather(ListHead& list, int32_t feather, bool open_group) {
+  for (ListNode* n = list.next; n && n != &list; n = n->next) {
+    Frisket* f = Frisket::from_link(n);
+    if (f->group) {
+      if (f->is_open || open_group) set_feather(f->members, feather, true);
+    } else if (f->flags & kFrisketMarked) {
+      f->feather_radius = feather;
+    }
+  }
+}
+
+}  // namespace
+
+void delete_marked_friskets(canvas* c) {
+  if (!c) return;
+  if (list_head_empty(c->friskets)) list_head_init(c->friskets);
+  bool active_removed = false;
+  delete_in(c->friskets, false, active_removed);
+  drop_empty_groups(c->friskets);
+  clear_selected_bits(c->friskets);
+  update_menu_state();
+  record_frisket_selection(true);
+  if (active_removed) erase_selection_mask(c);
+  sync_draw_mode_with_selection(1);
+  update_menu_state();
+}
+
+void clear_friskets_now() {
+  canvas* c = current_canvas;
+  if (!c) return;
+  if (c->selection_state.mask_selection) {
+    begin_mask_undo(c, nullptr, kClearMaskUndoKind);
+    clear_canvas_selection(c);
+    rebuild_marquee_outline(&c->mask_bounds);
+    c->selection_state.mask_selection = 0;
+    record_opcode(kClearFrisketsOpcode);
+  } else {
+    begin_selection_undo(c, kClearFrisketsUndoKind);
+    delete_marked_friskets(c);
+  }
+  set_document_changed(c->document_changed, true);
+}
+
+bool clear_friskets_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  switch (mode) {
+    case kScriptRegister:
+      return register_script_command_name("clear_friskets", clear_friskets_handler) == 0 &&
+             register_script_opcode(kClearFrisketsOpcode, clear_friskets_handler, 0x12) == 0;
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      if (!script_expect_end_of_line(cursor)) return false;
+      session_put_opcode(cursor->session ? cursor->session : session, kClearFrisketsOpcode);
+      return true;
+    }
+    case kScriptPrint:
+      script_print_line("clear_friskets\n");
+      return true;
+    case kScriptPlay:
+      clear_friskets_now();
+      return true;
+    default:
+      return true;
+  }
+}
+
+void apply_feather_to_marked_friskets(int32_t feather) {
+  canvas* c = current_canvas;
+  if (!c) return;
+  if (c->selection_state.mask_selection) {
+    error_alert(kFeatherMaskAlert);
+    return;
+  }
+  set_feather(c->friskets, feather, false);
+  erase_selection_mask(c);
+}

@@ -1,0 +1,26 @@
+// Taking friskets out of a selection: deleting the marked ones, the clear_friskets command that
+// removes a mask selection or the marked friskets, and the feather control that gives the marked
+// friskets their feather radius.
+#pragma once
+
+#include <cstdint>
+
+#include "scripts/script_registry.h"
+
+class canvas;
+
+constexpr int16_t kClearFrisketsOpcode = 27;
+constexpr int16_t kClearMaskUndoKind = 142;
+constexpr int16_t kClearFrisketsUndoKind = 251;
+// Feathering a pixel selection is refused with this alert.
+constexpr int16_t kFeatherMaskAlert = 355;
+
+// Removes the marked friskets (members of marked groups and marked members of open groups) with
+// the groups they leave empty, records the selection left and, when an active one went, makes the
+// mask again.
+void delete_marked_friskets(canvas* c);
+// A mask selection goes with its mask (recorded); otherwise the marked friskets are deleted.
+void clear_friskets_now();
+bool clear_friskets_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+// The feather value (16.16) to every marked frisket that is not a group, the mask made again.
+void apply_feather_to_marked_friskets(int32_t feather);

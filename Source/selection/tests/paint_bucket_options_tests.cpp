@@ -1,0 +1,104 @@
+// The paint bucket's options dialog answered as a person would, and what its lock-out colour does
+// to a click.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "color/current_colours.h"
+#include "desktop.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
+#include "selection/paint_bucket.h"
+#include "selection/seed_fill.h"
+#include "selection_fixture.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_resource.h"
+#include "TbxInitRecord.h"
+#include "tools/tool_double_click.h"
+
+namespace {
+
+class PaintBucketOptions : public seltest::SelectionTest {
+ protected:
+  void SetUp() override {
+    SelectionTest::SetUp();
+    static TbxInitRecord record;
+    tbxtest::install_hand_over(&record);
+    const std::string folder = tbxtest::test_folder("bucket-options-");
+    tbxtest::write_file(folder + "/bucket.rsr", tbxtest::read_file(BRISAL_CHANNEL_DIALOGS_FIXTURE));
+    int16_t volume = 0;
+    uint32_t id = 0;
+    ASSERT_TRUE(tbxtest::folder_location(folder, &volume, &id));
+    resources_ = tbx_open_resource_file(volume, id, tbxtest::PStr("bucket.rsr"), 1);
+    ASSERT_GE(resources_, 0);
+    bucket_settings() = BucketSettings{};
+    tbxtest_clear_answers();
+    tbxtest_clear_shown_dialogs();
+  }
+  void TearDown() override {
+    tbxtest_clear_answers();
+    if (resources_ >= 0) tbx_close_resource_file(resources_);
+    bucket_settings() = BucketSettings{};
+    reset_current_colours();
+    SelectionTest::TearDown();
+  }
+
+  plat::test::Desktop desktop;
+  int16_t resources_ = -1;
+};
+
+TEST_F(PaintBucketOptions, TheCurrentColourBecomesTheLockOutColourOnlyWhenTheDialogIsConfirmed) {
+  current_colours().current = 0x00336699;
+  bucket_settings().lock_out_colour = 0x00FF0000;
+  struct Case {
+    int16_t last;  // the item that ends the dialog
+    uint8_t enabled;
+    uint32_t colour;
+  };
+  for (const Case& c : {Case{2, 0, 0x00FF0000}, Case{1, 1, 0x00336699}}) {
+    SCOPED_TRACE(c.last);
+    tbxtest_clear_shown_dialogs();
+    // "Use Current Colour" ticks the check box as well; the box is then clicked off and on again.
+    for (int16_t item : {int16_t{5}, int16_t{6}, int16_t{6}, c.last}) tbxtest_push_answer(item);
+    // Through the bucket's toolbox button, as a double click reaches it.
+    run_tool_double_click(29);
+    EXPECT_EQ(tbxtest_pending_answers(), 0u);
+    const auto shown = tbxtest_shown_dialogs();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().id, 121);
+    EXPECT_EQ(bucket_settings().lock_out_enabled, c.enabled);
+    EXPECT_EQ(bucket_settings().lock_out_colour, c.colour);
+  }
+}
+
+TEST_F(PaintBucketOptions, OkKeepsTheThresholdItShowsAndTheFillDividesItBy257) {
+  bucket_settings().mask_threshold_setting = 0x8080;
+  bucket_settings().lock_out_enabled = 1;
+  ScriptSession recording;
+  recording.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&recording);
+  tbxtest_push_answer(6);  // the check box off
+  tbxtest_push_answer(1);
+  run_bucket_options_dialog();
+  detach_recording_session(&recording);
+  // The threshold is recorded as its setting.
+  ScriptSession expected;
+  const ScriptRecordHeader h{kOpcodeLongSetting, kMaskThresholdSetting, 12};
+  session_put_bytes(&expected, &h, sizeof h, kScriptHeader);
+  const int32_t value = 0x8080;
+  session_put_bytes(&expected, &value, 4, kScriptLongs);
+  EXPECT_EQ(recording.bytes, expected.bytes);
+  EXPECT_EQ(bucket_settings().mask_threshold_setting, 0x8080);
+  EXPECT_EQ(fill_state().mask_threshold, 0x8080 / 257);
+  EXPECT_EQ(bucket_settings().lock_out_enabled, 0);
+}
+
+TEST_F(PaintBucketOptions, WithoutTheTemplateNothingOpens) {
+  tbx_close_resource_file(resources_);
+  resources_ = -1;
+  run_bucket_options_dialog();  // an unexpected modal wait would throw
+  EXPECT_TRUE(tbxtest_shown_dialogs().empty());
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// The Toolbox on the X11 backend, on an X server of the test's own: the toolbox opens at start-up
+// with a picture in every button; the user clicks the Text tool's button with the server's own
+// pointer and it becomes the current tool, its button taking the selected look from the Brush's.
+// The screen read back is written as a PNG file for people to look at (BRISAL_SCREENSHOT_DIR or
+// the test's scratch folder).
+#include <cstdint>
+#include <vector>
+
+#include "clock.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/bars_list.h"
+#include "palettes/objects/icon_button_object.h"
+#include "private_x_server.h"
+#include "program_run.h"
+#include "tbx_window.h"
+#include "tools/tool_stack.h"
+#include "user_session.h"
+#include "x11/x11_backend.h"
+
+// Xlib last: its macros would break the headers above.
+#include <X11/extensions/XTest.h>
+#include "x_screen.h"
+#include "program_on_x_server.h"
+
+namespace {
+
+using e2e::picture_dir;
+using e2e::ProgramRun;
+using e2e::Ticker;
+using e2e::x_screen;
+namespace T = Vantyr::Brisal::Tools;
+
+// The pixels of the rectangle (in the picture's coordinates) as 0x00RRGGBB.
+std::vector<uint32_t> pixels_in(const plat::test::RgbImage& picture, const ShortRect& r) {
+  std::vector<uint32_t> out;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      const size_t i = (static_cast<size_t>(y) * picture.width + x) * 3;
+      out.push_back(static_cast<uint32_t>(picture.rgb[i]) << 16 | picture.rgb[i + 1] << 8 | picture.rgb[i + 2]);
+    }
+  return out;
+}
+
+int count_black(const std::vector<uint32_t>& pixels) {
+  int n = 0;
+  for (uint32_t p : pixels) n += p == 0;
+  return n;
+}
+
+class ToolboxX11 : public ProgramRun {};
+
+TEST_F(ToolboxX11, EveryButtonShowsItsPictureAndAClickChoosesTheTool) {
+  plat::test::PrivateXServer server;
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
+
+  int step = 0;
+  RECT shown{};
+  plat::test::RgbImage before, after;
+  std::vector<ShortRect> buttons;  // the buttons shown, in the picture's coordinates
+  ShortRect brush_button{}, text_button{};
+  int16_t tool_after = 0;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    PaletteRecord* toolbox = bar(kToolboxBar);
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        if (!toolbox || !toolbox->window) break;
+        ShortRect content{};
+        tbx_window_screen_rect(toolbox->window, kTbxContentRect, &content);
+        shown = RECT{content.left, content.top, content.right, content.bottom};
+        for (TQueue* n = toolbox->objects.next; n != &toolbox->objects; n = n->next) {
+          auto* icon = static_cast<rect_rb_icon_object*>(static_cast<palette_obj*>(n));
+          if (!icon->ShownInSlot()) continue;
+          buttons.push_back(icon->bounds);
+          if (icon->object_id == T::kBrushTool) brush_button = icon->bounds;
+          if (icon->object_id == T::kTextTool) text_button = icon->bounds;
+        }
+        return;
+      }
+      case 2: {
+        before = x_screen(probe, shown);
+        const int x = shown.left + (text_button.left + text_button.right) / 2;
+        const int y = shown.top + (text_button.top + text_button.bottom) / 2;
+        XTestFakeMotionEvent(probe, -1, x, y, 0);
+        XTestFakeButtonEvent(probe, 1, True, 10);
+        XTestFakeButtonEvent(probe, 1, False, 60);
+        XFlush(probe);
+        return;
+      }
+      case 3:
+      case 4:
+        return;  // the click and the toolbox's redraw
+      case 5:
+        after = x_screen(probe, shown);
+        tool_after = current_tool_id();
+        break;
+      default:
+        break;
+    }
+    step = 99;
+    Ticker::stop();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
+  run("");
+  XCloseDisplay(probe);
+  ASSERT_GE(step, 99);
+  ASSERT_FALSE(after.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "toolbox_x11.png", after));
+  // Eighteen buttons show, each with the black strokes of its picture.
+  EXPECT_EQ(buttons.size(), 18u);
+  for (const ShortRect& b : buttons) EXPECT_GT(count_black(pixels_in(before, b)), 8) << b.top << "," << b.left;
+  EXPECT_EQ(tool_after, T::kTextTool);
+  // The selected look went from the Brush's button to the Text tool's.
+  EXPECT_NE(pixels_in(before, brush_button), pixels_in(after, brush_button));
+  EXPECT_NE(pixels_in(before, text_button), pixels_in(after, text_button));
+}
+
+}  // namespace
