@@ -295,7 +295,6 @@ TEST_F(Diffusion, AWideFlowPassIsTheCentresHandledOneAfterAnother) {
   ASSERT_NE(big, nullptr);
   current_canvas = big;
   BrushVariantRecord& b = current_brush_variant;
-  b.diffusion_amount = 0.8f;
   b.diffuse_direction = 0.7f;
   b.diffuse_direction_amount = 0.3f;
   const ShortRect area{200, 190, 500, 490};  // crosses the seams at 240 and 480 both ways
@@ -304,6 +303,8 @@ TEST_F(Diffusion, AWideFlowPassIsTheCentresHandledOneAfterAnother) {
   for (bool accurate : {true, false}) {
     SCOPED_TRACE(accurate);
     b.diffuse_accurate = accurate;
+    // Above 1 a centre may send more than it holds (the shares then need 64-bit products).
+    b.diffusion_amount = accurate ? 0.8f : 1.5f;
     const int reach = accurate ? 1 : 2;
     water_color_layer* wide = create_water_color_layer(big, false);  // a fresh layer; the canvas frees them all
     ASSERT_NE(wide, nullptr);
