@@ -197,6 +197,9 @@ class Engine : private ModelServices {
   void paint_digital_wet(const DabParams& dab, bool single);
   template <size_t N, typename PerPixel>
   void deposit_into_planes(IPictureDatabase* const (&planes)[N], bool single, PerPixel per_pixel);
+  // The same a run of a tile row at a time: per_run(weights, values, count).
+  template <size_t N, typename PerRun>
+  void deposit_runs_into_planes(IPictureDatabase* const (&planes)[N], bool single, PerRun per_run);
   template <size_t N>
   bool wet_planes(const int16_t (&members)[N], IPictureDatabase* (&out)[N]);
   // A depth-drawing dab: the relief of the depth plane of the picture painted on.
