@@ -1,7 +1,8 @@
-// The standard file dialogs: layer-drawn dialogs (a folder list, a name field, OK and Cancel,
-// and the items of the program's template) that fill a TbxFileReply. Without a person in
-// front of the display each dialog takes its answer from the test answers
-// (tbxtest_push_file_answer); none queued ends the run with TbxUnexpectedModal.
+// The standard file dialogs, shown on the window layer's file chooser (the folder and its files,
+// the folders it lies in, the name field and the type box, with the controls of the program's
+// template below them) and filling a TbxFileReply. Without a person in front of the display
+// each dialog takes its answers from the test answers (tbxtest_push_file_answer) and acts on them
+// as a person would; none queued ends the run with TbxUnexpectedModal.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +31,7 @@ constexpr UINT kTbxFileDialogCancel = 5;
 // The dialogs' own type choice and name field, by the numbers the program's procedures use; a
 // test answer with the type control's number chooses the type at the index its path gives.
 constexpr int16_t kTbxFileDialogTypeControl = 1136;
-constexpr int16_t kTbxFileDialogNameControl = 1148;
+constexpr int16_t kTbxFileDialogNameControl = 1152;
 // The type table entry that lists every type.
 constexpr uint32_t kTbxAllFileTypes = 0xFFFFFFFF;
 
@@ -52,8 +53,9 @@ void tbx_file_dialog_skip_existence_check(HWND dialog);
 void tbx_set_save_file_types(int16_t count, const uint32_t* types);
 // The type choice of the next open dialog: the entries and the chosen one (-1: all listed).
 void tbx_set_file_dialog_types(int16_t count, int16_t chosen, const uint32_t* table);
-// (h, v): the dialog's top-left. types: count entries, none (count <= 0) for every file. filter
-// and hook are the classic ones and are not called (none of the program's callers pass one).
+// (h, v): kept for the callers; the chooser centres itself. types: count entries, none
+// (count <= 0) for every file. filter and hook are the classic ones and are not called (none of
+// the program's callers pass one).
 void tbx_choose_file(int16_t h, int16_t v, const unsigned char* prompt, void* filter, int16_t type_count,
                      const uint32_t* types, void* hook, TbxFileReply* reply);
 void tbx_choose_save_file(int16_t h, int16_t v, const unsigned char* prompt, const unsigned char* default_name,
@@ -62,7 +64,7 @@ void tbx_choose_save_file(int16_t h, int16_t v, const unsigned char* prompt, con
 void tbx_choose_file_with_hook(int16_t h, int16_t v, const unsigned char* prompt, int16_t type_count,
                                const uint32_t* types, int16_t template_id, TbxFileDialogProc proc,
                                TbxFileReply* reply);
-// where: the top-left (v, h). The modal filter is the program's dialog hook.
+// where: as (h, v) above. The modal filter is the program's dialog hook.
 void tbx_standard_get_file(ShortPoint where, const unsigned char* prompt, void* file_filter, int16_t type_count,
                            const uint32_t* types, TbxFileReply* reply, int16_t template_id,
                            TbxFileDialogProc hook);

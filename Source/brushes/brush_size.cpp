@@ -6,6 +6,7 @@
 
 #include "app/values/fixed_math.h"
 #include "brush_variant_record.h"
+#include "brushes/controls/brush_control_values.h"
 #include "paint/brush_ghost.h"
 #include "paint/brush_host.h"
 #include "paint/brush_substitution.h"
@@ -62,5 +63,9 @@ void set_brush_size(int32_t radius, bool to_edited) {
     s.size_log = log_of_radius(current_brush_variant.radius);
     round_size_radius();
   }
+  // Whichever way the size changed (the wheel's ring, the size drag, the keys), the "Brush Size"
+  // controls show it.
+  compute_brush_control_values();
+  push_brush_control_values_of("radius");
   erase_current_brush_ghost();
 }

@@ -1,8 +1,10 @@
 #include "scripts/layer_paths.h"
 
+#include <climits>
 #include <vector>
 
 #include "app/dialogs/alerts.h"
+#include "app/values/circular_lists.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_controls.h"
@@ -50,6 +52,55 @@ cruiser* resolve(canvas* c, const std::string& entry, int16_t* alert) {
   return nullptr;
 }
 
+// A member of a level by its number: the first member is 0, the last 1, the one before the
+// last 2, and so on; null when the level has none of that number.
+cruiser* member_numbered(cruiser_group* level, int32_t number) {
+  const int32_t n = list_count(&level->children);
+  if (n <= 0 || number < 0 || number >= n) return nullptr;
+  const int32_t position = (n - number) % n;
+  int32_t p = 0;
+  for (ListNode* node = level->children.next; node && node != &level->children; node = node->next, ++p)
+    if (p == position) return cruiser::from_link(node);
+  return nullptr;
+}
+
+// A path that begins with a slash: levels of comma-separated member numbers, a number followed
+// by a slash entering that group's level for the rest of the path.
+bool select_rooted_path(canvas* c, const std::string& path) {
+  cruiser_group* level = c;
+  size_t at = 1;
+  for (;;) {
+    if (at >= path.size() || path[at] < '0' || path[at] > '9') return false;
+    size_t end = at;
+    while (end < path.size() && path[end] >= '0' && path[end] <= '9') ++end;
+    // Longer numbers than any level can have name nothing.
+    const int32_t number = end - at > 6 ? INT32_MAX : std::stoi(path.substr(at, end - at));
+    cruiser* member = member_numbered(level, number);
+    if (!member) {
+      error_alert(kPathPastTheEndAlert);
+      return false;
+    }
+    if (end < path.size() && path[end] == '/') {
+      if (member->kind != kind_group) {
+        error_alert(kPathNotAGroupAlert);
+        return false;
+      }
+      member->open = 1;
+      level = static_cast<cruiser_group*>(member);
+      at = end + 1;
+      continue;
+    }
+    if (!c->current_layer) c->set_current_layer(member);
+    member->selected = 1;
+    if (end == path.size()) return true;
+    if (path[end] != ',') {
+      error_alert(kPathBadSeparatorAlert);
+      return false;
+    }
+    at = end + 1;
+  }
+}
+
 }  // namespace
 
 bool select_layers_by_path(const std::string& text) {
@@ -59,8 +110,13 @@ bool select_layers_by_path(const std::string& text) {
   c->set_current_layer(nullptr);
   deselect_all_layers(c);
   bool ok = true;
-  std::string path = text.substr(0, text.find('\0'));
-  if (!path.empty() && path[0] == '/') path.erase(0, 1);
+  const std::string path = text.substr(0, text.find('\0'));
+  if (path.empty() || path[0] == '/') {
+    ok = path.empty() || select_rooted_path(c, path);
+    rebuild_channels_list();
+    refresh_layer_controls(true);
+    return ok;
+  }
   size_t at = 0;
   bool first = true;
   while (ok) {

@@ -23,8 +23,8 @@ std::vector<uint8_t>& buffer_of(ScriptSession* s) { return s->buffer_b_in_use ? 
 
 ScriptLibraryEntry* row_of(ScriptSession* s) { return s->library ? library_entry(s->library, s->item_index) : nullptr; }
 
-// Readable bytes of a last block: the item's length less the position, inside the block.
-int32_t bytes_in_last_block(const ScriptLibraryEntry* e, int32_t position, int32_t cursor) {
+// Readable bytes from the cursor: the item's length less the position, inside the block.
+int32_t readable_in_block(const ScriptLibraryEntry* e, int32_t position, int32_t cursor) {
   return std::clamp<int32_t>(e->length - position, 0, kBlock - cursor);
 }
 
@@ -139,6 +139,8 @@ bool read_next_block(ScriptSession* s, ScriptLibraryEntry* e) {
     s->flags &= static_cast<uint16_t>(~kSessionLastChunkLoaded);
   }
   if ((s->flags & kSessionLastChunkLoaded) || s->next_link == 0) return false;
+  // No chain is longer than the link table: a damaged chain that loops ends here.
+  if (s->chain_index + 1 >= s->library->header.link_capacity) return false;
   ScriptLibraryLink* link = library_link_at(s->library, s->next_link);
   if (!link) return false;
   if (s->flags & kSessionBufferChanged) library_session_flush(s);
@@ -154,12 +156,9 @@ bool read_next_block(ScriptSession* s, ScriptLibraryEntry* e) {
   s->block = link->block;
   s->cursor = 0;
   s->room_left = kBlock;
-  if (s->next_link != 0) {
-    s->bytes_left = kBlock;
-  } else {
-    s->flags |= kSessionLastChunkLoaded;
-    s->bytes_left = bytes_in_last_block(e, s->item_position, 0);
-  }
+  // A reader never goes past the item's length, whatever the chain says.
+  if (s->next_link == 0) s->flags |= kSessionLastChunkLoaded;
+  s->bytes_left = readable_in_block(e, s->item_position, 0);
   return true;
 }
 
@@ -241,12 +240,8 @@ bool open_script_library_item(ScriptLibrary* library, ScriptSession* session, in
   session->room_left = kBlock;
   session->item_position = 0;
   session->flags |= kSessionBufferCurrent;
-  if (session->next_link == 0) {
-    session->flags |= kSessionLastChunkLoaded;
-    session->bytes_left = bytes_in_last_block(e, 0, 0);
-  } else {
-    session->bytes_left = kBlock;
-  }
+  if (session->next_link == 0) session->flags |= kSessionLastChunkLoaded;
+  session->bytes_left = readable_in_block(e, 0, 0);
   return true;
 }
 
@@ -341,7 +336,7 @@ void library_session_write(ScriptSession* session, const void* data, int32_t n) 
       session->flags &= static_cast<uint16_t>(~kSessionLastChunkLoaded);
     } else {
       session->flags |= kSessionLastChunkLoaded;
-      session->bytes_left = bytes_in_last_block(e, session->item_position, 0);
+      session->bytes_left = readable_in_block(e, session->item_position, 0);
     }
   }
   put(session, e, in, n);
@@ -388,8 +383,7 @@ bool library_session_seek(ScriptSession* session, int32_t position) {
       session->flags &= static_cast<uint16_t>(~kSessionLastChunkLoaded);
   }
   session->room_left = kBlock - offset;
-  session->bytes_left =
-      (session->flags & kSessionLastChunkLoaded) ? std::clamp(e->length - position, 0, kBlock - offset) : kBlock - offset;
+  session->bytes_left = std::clamp(e->length - position, 0, kBlock - offset);
   session->item_position = position;
   session->cursor = offset;
   return true;

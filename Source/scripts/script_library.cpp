@@ -6,6 +6,7 @@
 
 #include "QZStringUTF8.h"
 #include "app/files/folder_refs.h"
+#include "brushes/looks/look_library.h"
 #include "scripts/script_library_file.h"
 #include "scripts/session_script.h"
 #include "tbx_file.h"
@@ -18,7 +19,6 @@ namespace {
 struct LibraryState {
   ScriptLibrary* item = nullptr;  // form 1
   int16_t res_file = kTbxNoResourceFile;
-  int16_t look_file = kTbxNoResourceFile;
   std::string path;
   std::string name;
 };
@@ -95,8 +95,6 @@ int16_t session_storage_kind = 0;
 int16_t script_storage_kind() { return session_storage_kind; }
 int16_t script_library_res_file() { return library().res_file; }
 void set_script_library_res_file(int16_t ref) { library().res_file = ref; }
-int16_t look_library_res_file() { return library().look_file; }
-void set_look_library_res_file(int16_t ref) { library().look_file = ref; }
 const std::string& script_library_name() { return library().name; }
 const std::string& script_library_path() { return library().path; }
 ScriptLibrary* script_library_item() { return library().item; }
@@ -246,6 +244,32 @@ void delete_stored_script(int16_t id) {
     tbx_detach_resource(h);
     tbx_free_handle(h);
   }
+}
+
+bool delete_stored_look(const std::string& name) {
+  if (library().res_file == kTbxNoResourceFile) return false;
+  CurrentResourceFile file(library().res_file);
+  InfoOnly info;
+  unsigned char pname[256] = {};
+  tbx_cstr_to_pstr(name.substr(0, 255).c_str(), pname);
+  TbxHandle first = tbx_find_named_resource_in_current_file(kLookFirstChunkType, pname);
+  if (!first) return false;
+  int16_t id = 0;
+  tbx_read_resource_info(first, &id, nullptr, nullptr);
+  tbx_detach_resource(first);
+  tbx_free_handle(first);
+  for (int32_t next = id + 1; next <= INT16_MAX; ++next) {
+    TbxHandle h = tbx_find_resource_in_current_file(kLookChunkType, static_cast<int16_t>(next));
+    if (!h) break;
+    tbx_detach_resource(h);
+    tbx_free_handle(h);
+  }
+  for (uint32_t type : {kLookPiktType, kLookPictType})
+    while (TbxHandle h = tbx_find_named_resource_in_current_file(type, pname)) {
+      tbx_detach_resource(h);
+      tbx_free_handle(h);
+    }
+  return true;
 }
 
 int32_t stored_script_size(int16_t id) {

@@ -2,7 +2,9 @@
 // the stored scripts (each named by its first chunk), with its 'SESP' thumbnails; or a script
 // library data file ('J4SD', ".ssd") whose directory rows are the stored scripts. A stored
 // script is known by its first chunk's id in the first form and by its directory row in the
-// second. The look library's file holds looks the way of the first form under 'BLKS'/'BLKC'.
+// second. The look library's file holds looks the way of the first form under 'BLKS'/'BLKC', its
+// previews as 'PIKT' and 'PICT' of the look's name; a look is stored or played while the look
+// library's file stands in for the script library's.
 #pragma once
 
 #include <cstdint>
@@ -20,14 +22,13 @@ constexpr uint32_t kLookFirstChunkType = fourcc("BLKS");
 constexpr uint32_t kLookChunkType = fourcc("BLKC");
 constexpr uint32_t kScriptThumbnailType = fourcc("SESP");
 
+
 // Storage kind of the open library: 0 resource chunks, 1 a script library data file; the look
 // operations set it to 0 while they play or store a look.
 extern int16_t session_storage_kind;
 int16_t script_storage_kind();
 int16_t script_library_res_file();
 void set_script_library_res_file(int16_t ref);
-int16_t look_library_res_file();
-void set_look_library_res_file(int16_t ref);
 const std::string& script_library_name();
 // The open library data file (form 1), or null.
 ScriptLibrary* script_library_item();
@@ -58,6 +59,9 @@ std::vector<StoredScript> stored_scripts();
 // The first chunk id of the script of that name, or -1.
 int16_t find_script_resource_by_name(const std::string& name);
 // Deletes the stored script with its thumbnail; a directory row still being recorded stays.
+// delete_stored_look removes the named look with its chunks and previews from the look library
+// standing in as the script library; true when there was one.
+bool delete_stored_look(const std::string& name);
 void delete_stored_script(int16_t id);
 // Bytes the stored script takes (all its chunks).
 int32_t stored_script_size(int16_t id);

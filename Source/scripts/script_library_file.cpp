@@ -291,7 +291,9 @@ ScriptLibrary* open_script_library(const unsigned char* name, int16_t volume, ui
 }
 
 void write_script_library_directory(ScriptLibrary* library) {
-  if (!library || !library->directory_changed || library->directory_block.result != 0) return;
+  // Only a write still in progress holds the next one back: after a failed write the directory
+  // is tried again, so that it is not lost for good by one full disk.
+  if (!library || !library->directory_changed || library->directory_block.result == kTbxPbInProgress) return;
   const ScriptLibraryHeader& h = library->header;
   uint8_t* d = library->directory.data();
   encode_header(h, d);

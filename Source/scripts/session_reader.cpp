@@ -192,7 +192,7 @@ ScriptSession* open_session(int16_t storage_kind, int16_t identifier, int16_t st
   }
   if (storage_kind == kSessionInChunks) {
     const bool look = stream_kind == kLookStream;
-    s->resource_file = look ? look_library_res_file() : script_library_res_file();
+    s->resource_file = script_library_res_file();
     s->first_chunk_type = look ? kLookFirstChunkType : kScriptFirstChunkType;
     s->continuation_type = look ? kLookChunkType : kScriptChunkType;
     s->first_chunk_id = identifier;

@@ -121,6 +121,11 @@ ScriptSession* create_session(int16_t storage_kind, int16_t stream_kind);
 // Appends a converted piece; false for a count that the conversion cannot take (nothing written).
 // A session that is stopped, or that ran out of memory, takes nothing more.
 bool session_put_bytes(ScriptSession* session, const void* data, int32_t count, int16_t conversion);
+// The stored form of a piece, as session_put_bytes writes it; false as there.
+bool encode_session_bytes(const void* data, int32_t count, int16_t conversion, std::vector<uint8_t>* encoded);
+// Library items only (other kinds are left alone): writes the converted piece over the bytes at
+// the session's position, or extends the item. Always 0.
+int16_t session_overwrite_bytes(ScriptSession* session, const void* data, int32_t count, int16_t conversion);
 // Stores the last chunk (kind 0) or trims the block (kind 2) and takes the session off the list;
 // the record stays the caller's.
 void close_session(ScriptSession* session);

@@ -168,7 +168,7 @@ ScriptSession* create_session(int16_t storage_kind, int16_t stream_kind) {
   }
   if (storage_kind == kSessionInChunks) {
     const bool look = stream_kind == kLookStream;
-    s->resource_file = look ? look_library_res_file() : script_library_res_file();
+    s->resource_file = script_library_res_file();
     if (s->resource_file == kTbxNoResourceFile) {
       delete s;
       return nullptr;
@@ -190,10 +190,11 @@ ScriptSession* create_session(int16_t storage_kind, int16_t stream_kind) {
   return s;
 }
 
-bool session_put_bytes(ScriptSession* session, const void* data, int32_t count, int16_t conversion) {
-  if (!session || count < 0 || (count > 0 && !data)) return false;
+bool encode_session_bytes(const void* data, int32_t count, int16_t conversion, std::vector<uint8_t>* encoded) {
+  if (count < 0 || (count > 0 && !data)) return false;
   const auto* in = static_cast<const uint8_t*>(data);
-  std::vector<uint8_t> out;
+  std::vector<uint8_t>& out = *encoded;
+  out.clear();
   switch (conversion) {
     case kScriptRaw:
       out.assign(in, in + count);
@@ -247,9 +248,24 @@ bool session_put_bytes(ScriptSession* session, const void* data, int32_t count, 
     default:
       return false;
   }
+  return true;
+}
+
+bool session_put_bytes(ScriptSession* session, const void* data, int32_t count, int16_t conversion) {
+  std::vector<uint8_t> out;
+  if (!session || !encode_session_bytes(data, count, conversion, &out)) return false;
   if (session->flags & kSessionStopped) return true;
   append(session, out.data(), out.size());
   return true;
+}
+
+int16_t session_overwrite_bytes(ScriptSession* session, const void* data, int32_t count, int16_t conversion) {
+  // The caller's buffer stays as it was: the stream form is built apart.
+  std::vector<uint8_t> out;
+  if (!session || session->storage_kind != kSessionInLibrary || !encode_session_bytes(data, count, conversion, &out))
+    return 0;
+  library_session_write(session, out.data(), static_cast<int32_t>(out.size()));
+  return 0;
 }
 
 void close_session(ScriptSession* session) {

@@ -32,6 +32,14 @@ struct BackingStore {
   // Whether a surface point has been presented (points beyond the last present have not).
   bool holds(int x, int y) const { return x < width && y < height; }
 
+  // Copies a rectangle of the view (clipped by prepare) into the store, row by row.
+  void copy_rows(const PixelView& view, const RECT& r) {
+    if (r.right <= r.left) return;
+    for (int y = r.top; y < r.bottom; ++y)
+      std::copy_n(view.pixels + static_cast<size_t>(y) * view.stride + r.left, r.right - r.left,
+                  pixels.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(y) * width + r.left));
+  }
+
   // Takes on a present's size, and returns the areas the present copies, clipped to the view. A
   // new size starts the store blank and makes the whole view dirty, as does an empty list.
   std::vector<RECT> prepare(const PixelView& view, const std::vector<RECT>& dirty) {

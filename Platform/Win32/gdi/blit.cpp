@@ -91,6 +91,8 @@ BOOL blit(DcObject& dst, int dx, int dy, int dw, int dh, const BlitSource* src, 
   Region area = Region(drect).intersect(dst.device_clip());
   if (area.empty()) return TRUE;
   RECT box = area.bounds();
+  if (dst.tracked_draws++ == 0) dst.drawn = box;
+  else UnionRect(&dst.drawn, &dst.drawn, &box);
 
   uint32_t pattern = 0;
   if (rop_uses_pattern(code)) {
@@ -109,6 +111,24 @@ BOOL blit(DcObject& dst, int dx, int dy, int dw, int dh, const BlitSource* src, 
   auto inside = [&](int x, int y) {
     return x >= src->bounds.left && x < src->bounds.right && y >= src->bounds.top && y < src->bounds.bottom;
   };
+
+  // A plain copy between two colour surfaces at the same size: the rows go across as they are
+  // (a surface copied onto itself takes the general path, which reads everything first).
+  if (uses_source && code == 0xCC && sw == dw && sh == dh && !flip_x && !flip_y && !src->mono && !dst_mono &&
+      src->surface != target.get()) {
+    for (const RECT& r : area.rects()) {
+      const int x0 = std::max<int>(r.left, drect.left + (src->bounds.left - sx));
+      const int x1 = std::min<int>(r.right, drect.left + (src->bounds.right - sx));
+      if (x1 <= x0) continue;
+      for (int y = r.top; y < r.bottom; ++y) {
+        const int syy = sy + (y - drect.top);
+        if (syy < src->bounds.top || syy >= src->bounds.bottom) continue;
+        std::memcpy(target->row(y) + x0, src->surface->row(syy) + sx + (x0 - drect.left),
+                    static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+      }
+    }
+    return TRUE;
+  }
 
   int bw = box.right - box.left, bh = box.bottom - box.top;
   std::vector<uint32_t> samples;
@@ -262,6 +282,12 @@ bool decode_dib(const BITMAPINFO* info, const void* bits, UINT usage, UINT start
     const uint8_t* src = base + static_cast<ptrdiff_t>(scan - first) * stride;
     int y = out->bottom_up ? height - 1 - scan : scan;
     uint32_t* dst = out->surface->row(y);
+    if (bpp == 32) {
+      // Memory order B, G, R, x is the surface's own: the row comes across with its top byte set.
+      std::memcpy(dst, src, static_cast<size_t>(width) * sizeof(uint32_t));
+      for (int x = 0; x < width; ++x) dst[x] |= 0xFF000000u;
+      continue;
+    }
     for (int x = 0; x < width; ++x) {
       switch (bpp) {
         case 1: dst[x] = color_of((src[x >> 3] >> (7 - (x & 7))) & 1); break;
@@ -468,7 +494,7 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  DrawScope scope(*d);
+  DrawScope scope(*d, DrawScope::Noted::kByBlit);
   return blit(*d, x, y, w, h, have_source ? &source : nullptr, sx + origin.x, sy + origin.y, sw,
               sh, rop, d->state.stretch_mode);
 }
@@ -494,7 +520,7 @@ int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, i
   // A bottom-up image measures the source rectangle from its lower-left corner.
   int top = dib.bottom_up ? height - sy - sh : sy;
   BlitSource source{dib.surface.get(), dib.valid, false, RGB(255, 255, 255)};
-  DrawScope scope(*d);
+  DrawScope scope(*d, DrawScope::Noted::kByBlit);
   if (!blit(*d, x, y, w, h, &source, sx, top, sw, sh, rop, d->state.stretch_mode)) return 0;
   return height;
 }
@@ -516,7 +542,7 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD w, DWORD h, int sx, int sy, U
   int ww = static_cast<int>(w), hh = static_cast<int>(h);
   int top = dib.bottom_up ? height - sy - hh : sy;
   BlitSource source{dib.surface.get(), dib.valid, false, RGB(255, 255, 255)};
-  DrawScope scope(*d);
+  DrawScope scope(*d, DrawScope::Noted::kByBlit);
   if (!blit(*d, x, y, ww, hh, &source, sx, top, ww, hh, SRCCOPY, COLORONCOLOR)) return 0;
   return static_cast<int>(std::min<int64_t>(scan_lines, height - std::min<int64_t>(start_scan, height)));
 }

@@ -227,6 +227,7 @@ std::shared_ptr<Surface> dc_surface(HDC hdc) {
   Lock lock(gdi_mutex());
   auto dc = find_dc(hdc);
   if (!dc) return nullptr;
+  dc->untracked_draw = true;  // whoever takes the pixels may draw anywhere
   if (dc->memory && dc->bitmap()) dc->bitmap()->pull();
   return dc->target();
 }
@@ -237,6 +238,18 @@ bool commit_dc_surface(HDC hdc) {
   if (!dc) return false;
   if (dc->memory && dc->bitmap()) dc->bitmap()->push();
   return true;
+}
+
+bool take_dc_drawn_bounds(HDC hdc, RECT* out) {
+  Lock lock(gdi_mutex());
+  auto dc = find_dc(hdc);
+  if (!dc) return false;
+  const bool known = dc->tracked_draws > 0 && !dc->untracked_draw;
+  if (known && out) *out = dc->drawn;
+  dc->tracked_draws = 0;
+  dc->untracked_draw = false;
+  dc->drawn = RECT{0, 0, 0, 0};
+  return known;
 }
 
 POINT dc_origin(HDC hdc) {

@@ -375,7 +375,9 @@ void pattern_device_region(DcObject& dc, const Region& area, uint32_t pattern, u
   }
 }
 
-DrawScope::DrawScope(DcObject& dc) {
+DrawScope::DrawScope(DcObject& dc) : DrawScope(dc, Noted::kByBlit) { dc.untracked_draw = true; }
+
+DrawScope::DrawScope(DcObject& dc, Noted) {
   if (dc.memory && dc.bitmap() && dc.bitmap()->shadowed) {
     bmp_ = dc.bitmap();
     bmp_->pull();

@@ -116,6 +116,12 @@ struct DcObject : GdiObject {
   std::optional<Region> visible;     // DC coordinates; none: the whole surface
   DcState state;
   std::vector<DcState> saved;
+  // What has been drawn since the window layer last asked, so that it can present only that:
+  // the bounds of the blits (surface pixels), and whether anything else drew, whose area is
+  // not known.
+  RECT drawn{0, 0, 0, 0};
+  int tracked_draws = 0;
+  bool untracked_draw = false;
 
   BrushObject* brush() const { return static_cast<BrushObject*>(state.brush.get()); }
   PenObject* pen() const { return static_cast<PenObject*>(state.pen.get()); }
@@ -176,7 +182,11 @@ void pattern_device_region(DcObject& dc, const Region& device_area, uint32_t pat
 // Brackets every drawing on a DC whose bitmap is a shadowed DIB section.
 class DrawScope {
  public:
+  // Drawing whose area the operation does not note itself.
   explicit DrawScope(DcObject& dc);
+  // A blit, which notes the area it draws.
+  enum class Noted { kByBlit };
+  DrawScope(DcObject& dc, Noted);
   ~DrawScope();
 
  private:

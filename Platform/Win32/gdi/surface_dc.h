@@ -40,6 +40,10 @@ bool release_surface_dc(HDC hdc);
 std::shared_ptr<Surface> dc_surface(HDC hdc);
 bool commit_dc_surface(HDC hdc);
 POINT dc_origin(HDC hdc);
+// The bounds (surface pixels) of what blits drew through the DC since the last call, when
+// nothing else drew; false when the area is not known (other drawing, or none at all). Either
+// way the DC starts noting afresh.
+bool take_dc_drawn_bounds(HDC hdc, RECT* out);
 bool is_dc(HDC hdc);
 // Where drawing through the DC may land, in surface pixels: the visible region intersected
 // with the application's clip. Lets other rasterisers (GDI+) honour the same clipping.

@@ -34,6 +34,24 @@ void OleUninitialize();
 HRESULT CoInitializeEx(LPVOID reserved, DWORD flags);
 void CoUninitialize();
 
+// --- Classes ---
+constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
+constexpr DWORD CLSCTX_INPROC_HANDLER = 0x2;
+constexpr DWORD CLSCTX_LOCAL_SERVER = 0x4;
+constexpr DWORD CLSCTX_REMOTE_SERVER = 0x10;
+constexpr HRESULT CLASS_E_NOAGGREGATION = static_cast<HRESULT>(0x80040110);
+constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154);
+// A new object of a registered class, asked for by one of its interfaces; REGDB_E_CLASSNOTREG
+// for a class nobody registered.
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** out);
+
+namespace plat {
+// Makes an object of a class and answers the interface asked for (E_NOINTERFACE when it has none).
+using ComClassMaker = HRESULT (*)(REFIID iid, void** out);
+// False when the class is registered already.
+bool register_com_class(REFCLSID clsid, ComClassMaker make);
+}  // namespace plat
+
 // --- Interface identifiers ---
 extern const IID IID_IUnknown;
 extern const IID IID_IDataObject;

@@ -297,7 +297,11 @@ void release_dc(Window* w, HDC dc, const RECT* area_in_dc) {
   if (w) {
     Window* top = top_level_of(w);
     Window* root = paint_root(w);
-    RECT r = area_in_dc ? *area_in_dc : size_rect(root->rect);
+    // Only what blits drew goes to the screen when nothing else drew: a band of a document
+    // redraw presents its band, not the whole window.
+    RECT drawn{};
+    const bool noted = !area_in_dc && take_dc_drawn_bounds(dc, &drawn);
+    RECT r = area_in_dc ? *area_in_dc : noted ? drawn : size_rect(root->rect);
     if (area_in_dc) OffsetRect(&r, origin.x, origin.y);
     if (root != top) {
       RECT rr = root_rect_in_top(root);

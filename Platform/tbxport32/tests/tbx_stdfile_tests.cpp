@@ -8,7 +8,11 @@
 
 #include "tbx_dialog_fixture.h"
 #include "tbx_stdfile.h"
+#include "kernel_paths.h"
 #include "user_constants.h"
+#include "win32_comdlg.h"
+#include "win32_strings.h"
+#include "win32_user.h"
 
 namespace {
 
@@ -49,6 +53,20 @@ TEST_F(StdFileTest, OpenDialogAnsweredWithAFileFillsTheReply) {
   ASSERT_EQ(tbx_get_current_folder(current, sizeof current), kTbxNoErr);
   EXPECT_EQ(std::string(current), folder_);
   EXPECT_EQ(tbx::first_window(), nullptr);
+}
+
+// The chooser's own answers serve as well, as a person's typing and OK would.
+TEST_F(StdFileTest, TheChoosersOwnAnswerQueueAnswersItToo) {
+  plat::common_dialog_answers().clear();
+  plat::common_dialog_answers().push(
+      plat::CommonDialogAnswer{plat::CommonDialogAnswer::Kind::File, plat::wide_from_path(folder_ + "/picture.png"), 0, 0});
+  TbxFileReply reply;
+  tbx_choose_file(100, 80, tbxtest::PStr("Open a picture"), nullptr, 0, nullptr, nullptr, &reply);
+  EXPECT_EQ(reply.good, 1);
+  EXPECT_EQ(tbxtest::text_of(reply.name), "picture.png");
+  EXPECT_EQ(plat::common_dialog_answers().pending(), 0u);
+  // With neither queue holding an answer nobody will ever answer: the run ends loudly.
+  EXPECT_THROW(tbx_choose_file(100, 80, nullptr, nullptr, 0, nullptr, nullptr, &reply), TbxUnexpectedModal);
 }
 
 TEST_F(StdFileTest, CancelLeavesTheReplyUnconfirmed) {
@@ -122,19 +140,29 @@ TEST_F(StdFileTest, TheDocumentsFolderIsMadeOnlyWhenSomethingIsSavedThere) {
 }
 
 std::vector<std::pair<UINT, WPARAM>> g_messages;
-std::vector<std::string> g_layout;  // the dialog's item titles as the procedure first sees them
+std::vector<std::string> g_layout;  // what the procedure first finds in the chooser
+std::string text_of_window(HWND h) {
+  wchar_t text[256] = {};
+  GetWindowTextW(h, text, 256);
+  return h ? plat::narrow(text) : std::string("(none)");
+}
 INT_PTR new_file_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM) {
   g_messages.push_back({message, wparam});
   if (message == WM_INITDIALOG) {
-    TbxDialogPtr d = tbx_window_record_of(hwnd);
-    for (int16_t i = 1; d && i <= tbx_count_dialog_items(d); ++i) {
-      int16_t kind = 0;
-      void* h = nullptr;
-      tbx_get_dialog_item(d, i, &kind, &h, nullptr);
-      unsigned char t[256];
-      tbx_get_item_text(h, t);
-      g_layout.push_back(std::to_string(kind & 0x7F) + ":" + tbxtest::text_of(t));
-    }
+    // The chooser's own controls, then the template's in its child dialog.
+    g_layout.push_back(text_of_window(GetDlgItem(hwnd, IDOK)));
+    g_layout.push_back(text_of_window(GetDlgItem(hwnd, IDCANCEL)));
+    g_layout.push_back(GetDlgItem(hwnd, kTbxFileDialogNameControl) ? "name" : "no name");
+    g_layout.push_back(GetDlgItem(hwnd, kTbxFileDialogTypeControl) ? "types" : "no types");
+    for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if (HWND button = GetDlgItem(c, 1027)) {
+        g_layout.push_back(text_of_window(button));
+        g_layout.push_back(text_of_window(GetDlgItem(c, 1100)));
+        // The items the procedure changes by their numbers.
+        tbx_file_dialog_set_item_text(hwnd, 1100, "No picture");
+        tbx_file_dialog_enable_item(hwnd, 1027, false);
+        g_layout.push_back(text_of_window(GetDlgItem(c, 1100)) + (IsWindowEnabled(button) ? " enabled" : " disabled"));
+      }
   }
   return message == WM_COMMAND && wparam == 1027;
 }
@@ -151,16 +179,8 @@ TEST_F(StdFileTest, TemplateItemsReachTheProgramsProcedure) {
   EXPECT_EQ(g_messages, (std::vector<std::pair<UINT, WPARAM>>{
                             {WM_INITDIALOG, 0}, {WM_NOTIFY, kTbxFileDialogReady}, {WM_COMMAND, 1100}, {WM_COMMAND, 1027}}));
   EXPECT_EQ(tbxtest_pending_answers(), 0u);
-  // OK, Cancel, prompt, name, folder list, folder, type pop-up, the template's controls, then the
-  // list's scroll bar (last, so that the template's items keep their numbers).
-  ASSERT_EQ(g_layout.size(), 10u);
-  EXPECT_EQ(g_layout[0], "4:OK");
-  EXPECT_EQ(g_layout[2], "8:Open");
-  EXPECT_EQ(g_layout[3], "16:");
-  EXPECT_EQ(g_layout[6], "7:");
-  EXPECT_EQ(g_layout[7], "4:New file");
-  EXPECT_EQ(g_layout[8], "8:Preview");
-  EXPECT_EQ(g_layout[9], "7:");
+  EXPECT_EQ(g_layout, (std::vector<std::string>{"&Open", "Cancel", "name", "types", "New file", "Preview",
+                                                "No picture disabled"}));
 }
 
 // A procedure that refuses the first OK, names the file it was told of, and reads the type.

@@ -144,7 +144,9 @@ int16_t draw_default_button_ring(TbxDialogPtr dialog) {
 
 bool check_user_abort() {
   bool escape = GetAsyncKeyState(VK_ESCAPE) != 0;
-  bool control_period = GetAsyncKeyState(VK_CONTROL) != 0 && GetAsyncKeyState(VK_OEM_PERIOD) != 0;
+  // Control must be held while the period is pressed: a Control pressed before (for a shortcut)
+  // and a period typed later (in a file name) are no request to stop.
+  bool control_period = (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0 && GetAsyncKeyState(VK_OEM_PERIOD) != 0;
   if (escape || control_period) user_abort_requested = 1;
   return user_abort_requested != 0;
 }

@@ -417,8 +417,11 @@ void slider_set_value(LegacySlider* slider, int32_t value, uint8_t apply_filter)
   else if (s.value_ptr)
     *s.value_ptr = value;
   const int16_t position = position_of(s, value);
-  if (position != s.thumb_pos) redraw_between(s, thumb_x(s), x_at(s, position), position);
+  // The thumb is drawn where the slider now says it is, over the strip it left.
+  const int16_t old_x = thumb_x(s);
+  const bool moved = position != s.thumb_pos;
   store_position(s, position);
+  if (moved) redraw_between(s, old_x, x_at(s, position), position);
   if (s.value_ptr) {
     *s.value_ptr = value;
     if (*s.value_ptr != s.last_shown_value && !s.inactive) draw_value_text(s);
@@ -430,8 +433,9 @@ int slider_move_thumb(LegacySlider* slider, int16_t position) {
   PortScope port(s.port);
   FontScope font;
   if (position == s.thumb_pos) return position;
-  redraw_between(s, thumb_x(s), x_at(s, position), position);
+  const int16_t old_x = thumb_x(s);
   store_position(s, position);
+  redraw_between(s, old_x, x_at(s, position), position);
   int32_t value = value_of(s, position);
   if (s.value_ptr) {
     if (s.filter_proc) value = s.filter_proc(*s.value_ptr, value);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tbx_fixed.h"
+
 #include <cstring>
 #include <string>
 
@@ -98,6 +100,20 @@ TEST_F(Slider, DrawsTheHighlightLeftOfTheThumbAndTheFaceRightOfIt) {
   value_ = 0;
   slider_sync_to_value(slider_);
   EXPECT_EQ(at(60, 25), 0xDDDDDDu);
+}
+
+// The thumb's tip (its white top pixel, five rows above the track's bottom) is drawn where the
+// thumb went, and the strip it left shows the well again.
+TEST_F(Slider, AMovedThumbIsDrawnAtItsNewPlaceOnly) {
+  LegacySlider* s = make(0, 0x10000);
+  auto tip = [](int16_t position) { return static_cast<int16_t>(33 + position - 1); };
+  ASSERT_EQ(at(tip(87), 27), 0xFFFFFFu);
+  slider_move_thumb(s, 150);
+  EXPECT_EQ(at(tip(150), 27), 0xFFFFFFu);
+  EXPECT_EQ(at(tip(87), 27), highlight_color_packed());
+  slider_set_value(s, tbx_fixed_ratio(20, 174), 0);
+  EXPECT_EQ(at(tip(s->thumb_pos), 27), 0xFFFFFFu);
+  EXPECT_EQ(at(tip(150), 27), 0xDDDDDDu);
 }
 
 TEST_F(Slider, SettingAValueClampsFiltersAndMovesTheThumb) {

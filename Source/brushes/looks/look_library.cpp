@@ -281,7 +281,7 @@ void save_look() {
   int16_t id = 0;
   {
     LookSessionScope scope;
-    if (!record_look_session(name, &id)) return;
+    if (!save_current_look(name, &id)) return;
   }
   add_previews(name);
   pstring_copy(current_look_name, name);
@@ -306,7 +306,7 @@ void import_look() {
   const std::string path = path_of_location(location);
   {
     LookSessionScope scope;
-    if (!compile_script_into_look_library(name, path.c_str(), false)) return;
+    if (!compile_look_text(name, path.c_str(), false)) return;
   }
   add_previews(name);
   after_change();
@@ -343,7 +343,7 @@ void edit_look() {
       bool compiled = false;
       {
         LookSessionScope scope;
-        compiled = compile_script_into_look_library(name, path.c_str(), true);
+        compiled = compile_look_text(name, path.c_str(), true);
       }
       if (compiled) flush_library();
     }

@@ -12,6 +12,7 @@
 #include "palettes/palette_list.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/small_pixmap.h"
+#include "scripts/recording.h"
 #include "scripts/script_player.h"
 #include "scripts/stored_sessions.h"
 #include "tbx_memory.h"
@@ -186,7 +187,8 @@ int16_t apply_look_at(int32_t index) {
     set_script_library_res_file(file);
     session_storage_kind = storage;
   }
-  record_brush_state();
+  // A recording shows the state the look produced.
+  record_tool_state();
   return result;
 }
 

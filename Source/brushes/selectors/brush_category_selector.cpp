@@ -66,6 +66,8 @@ void free_selector_options_menus() {
   loaded_options_menus().clear();
 }
 
+uint8_t category_change_from_tabs = 0;
+
 CBrushCategorySelector*& brush_category_selector_slot() {
   static CBrushCategorySelector* selector = nullptr;
   return selector;

@@ -46,6 +46,9 @@ class CBrushCategorySelector : public CDropDownListControl {
   void SetUpAsPaletteSelector();
 };
 
+// Raised by the category tabs while the category change they started runs.
+extern uint8_t category_change_from_tabs;
+
 // Appends one cell per category icon of one copy of a library folder.
 void scan_category_icons(int16_t base, std::vector<CDropDownListControl::CellInfo*>& cells,
                          const unsigned char* library, BrushCategoryLookup* lookup);

@@ -173,3 +173,10 @@ CVariantSelector* get_variant_selector() {
   selector->ApplyWorkspaceArrangement();
   return selector;
 }
+
+void choose_variant_by_index(int32_t index) {
+  if (index & 0x8000) return;
+  CVariantSelector* selector = get_variant_selector();
+  if (!selector || !selector->SetSelection(index)) return;
+  apply_variant_selection(static_cast<int16_t>(index));
+}

@@ -35,3 +35,7 @@ constexpr int16_t kProgressTitleList = 800;
 constexpr int16_t kProgressTitleItem = 26;
 constexpr int16_t kProgramFilesList = 3;
 constexpr int16_t kMainResourceFileItem = 67;
+
+// Makes the variant at the index of the palette's variant list the current brush; a value with
+// bit 15 set (a list's "no selection" taken as 16 bits) is ignored.
+void choose_variant_by_index(int32_t index);

@@ -15,10 +15,14 @@
 #include "color/current_colours.h"
 #include "paint/brush_host.h"
 #include "paint/brush_substitution.h"
+#include "bound_control_spy.h"
 #include "scoped_override.h"
 #include "scripts/script_player.h"
 
 namespace {
+
+// The property bar's size slider and its number box ("Brush Size").
+constexpr int16_t kBrushSizeSliderControl = 80;
 
 class BrushControlsTest : public ::testing::Test {
  protected:
@@ -74,6 +78,15 @@ TEST_F(BrushControlsTest, TheSizePaintsTwoDecimalsAndKeepsTheUnroundedLog) {
   EXPECT_EQ(current_brush_variant.radius, users);
   EXPECT_EQ(brush_size_state().substitution_radius_log, fixed_log(40 << 16));
   the_brush_substitution().clear_substitute();
+}
+
+// However the size changes, the "Brush Size" controls show the size the brush took.
+TEST_F(BrushControlsTest, TheSizeControlsShowEveryNewSize) {
+  testkit::BoundControlSpy size(kBrushSizeSliderControl);
+  set_brush_size(30 << 16, false);
+  ASSERT_EQ(size.long_values.size(), 1u);
+  EXPECT_NEAR(size.long_values[0] / 65536.0, current_brush_variant.radius, 1e-4);
+  EXPECT_NEAR(current_brush_variant.radius, 30.0f, 1e-3);
 }
 
 TEST_F(BrushControlsTest, ReadyingTakesTheVariantsColoursAndBuildsOnlyAChangedDab) {

@@ -13,6 +13,7 @@
 #include "document/tree/document_globals.h"
 #include "library_fixture.h"
 #include "paint/brush_host.h"
+#include "scripts/script_registry.h"
 #include "scripts/stored_sessions.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
@@ -29,6 +30,8 @@ class LookLibrary : public LibraryTest {
  protected:
   void SetUp() override {
     LibraryTest::SetUp();
+    // A look carries the whole tool state: every command a playback may meet is registered.
+    ASSERT_TRUE(register_builtin_script_commands());
     use_test_library();
     ASSERT_TRUE(open_default_look_library());
     document_ = create_canvas(80, 100, "/tmp/looks.rif", 0x00C08040, false);
@@ -62,7 +65,7 @@ TEST_F(LookLibrary, ASavedLookIsListedPlaysBackIntoTheBrushAndStaysInTheFile) {
   EXPECT_EQ(shown_alerts(), std::vector<int16_t>{});
   EXPECT_EQ(count_of(kLookPictType), 1);
   EXPECT_EQ(count_of(kLookPiktType), 1);
-  EXPECT_EQ(count_of(kStoredSessionType), 1);
+  EXPECT_EQ(count_of(kLookFirstChunkType), 1);
   CLookSelector* looks = get_look_selector();
   ASSERT_EQ(looks->cell_count, 1);
   EXPECT_EQ(text_of(looks->GetCellLabel(0)), "Broad Pencil");
@@ -76,7 +79,7 @@ TEST_F(LookLibrary, ASavedLookIsListedPlaysBackIntoTheBrushAndStaysInTheFile) {
   // Listing the looks takes nothing out of the file: opened again, the look is still there.
   ASSERT_TRUE(open_default_look_library());
   EXPECT_EQ(count_of(kLookPictType), 1);
-  EXPECT_EQ(count_of(kStoredSessionType), 1);
+  EXPECT_EQ(count_of(kLookFirstChunkType), 1);
   EXPECT_EQ(get_look_selector()->cell_count, 1);
 }
 
@@ -85,7 +88,7 @@ TEST_F(LookLibrary, WithoutADocumentNoLookIsSaved) {
   answer({1});
   save_look();
   EXPECT_EQ(shown_alerts().size(), 1u);
-  EXPECT_EQ(count_of(kStoredSessionType), 0);
+  EXPECT_EQ(count_of(kLookFirstChunkType), 0);
   EXPECT_EQ(get_look_selector()->cell_count, 0);
 }
 

@@ -2,6 +2,8 @@
 // list, moves above a named item, their undo steps and their session records and text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "document/layers/layer_select_command.h"
 #include "document/layers/current_layer.h"
 #include "document/undo/undo_redo.h"
+#include "scripts/layer_paths.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "shapes/item_paths.h"
@@ -218,6 +221,43 @@ TEST_F(LayerOrder, AReplayedMoveMovesByThePathsAndIsRecordedAgainEvenWhenTheyDoN
     EXPECT_EQ(recorded(), s.bytes);
   }
   EXPECT_EQ(order(), "acb");
+}
+
+TEST_F(LayerOrder, ARootedLayerPathNumbersTheFirstMember0AndTheLast1AndEntersGroupsForTheRest) {
+  stack({at(0, 0, 10, 10), at(0, 0, 10, 10)});
+  cruiser_group* g = group(false);
+  stack({at(0, 0, 10, 10), at(0, 0, 10, 10)}, g);
+  cruiser* a = named[0];
+  cruiser* b = named[1];
+  // The document's list is a, b, G: a is 0, G 1 and b 2; G's list is c (0) and d (1).
+  const struct {
+    const char* path;
+    bool result;
+    std::vector<const cruiser*> selected;
+    const cruiser* current;
+  } cases[] = {
+      {"/0", true, {a}, a},
+      {"/2,0", true, {b, a}, b},
+      {"/1/0,1", true, {named[2], named[3]}, named[2]},
+      {"/2/0", false, {}, nullptr},       // b is no group
+      {"/3", false, {}, nullptr},         // past the end
+      {"/2,", false, {b}, b},             // a comma without a number
+      {"/2;1", false, {b}, b},            // not a separator
+      {"", true, {}, nullptr},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(select_layers_by_path(k.path), k.result) << k.path;
+    std::vector<const cruiser*> selected;
+    const std::vector<const cruiser*> all = {a, b, g, named[2], named[3]};
+    for (const cruiser* item : all)
+      if (item->selected) selected.push_back(item);
+    std::vector<const cruiser*> expected = k.selected;
+    std::sort(expected.begin(), expected.end());
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, expected) << k.path;
+    EXPECT_EQ(c->current_layer, k.current) << k.path;
+  }
+  EXPECT_EQ(g->open, 1);
 }
 
 TEST_F(LayerOrder, ASelectionByPathsSelectsTheItemsNamedAndRefusesOnesThatAreNotThere) {

@@ -3,7 +3,9 @@
 // streams that cross blocks, grow, shrink, position, and follow a recording while it is written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -448,6 +450,126 @@ TEST_F(LibraryFile, OnlyBackgroundSessionsOlderThanTheDaysToKeepArePurged) {
   EXPECT_EQ(script_library_item_flags(l, row), kItemFromStartup);
   EXPECT_GT(script_library_item_length(l, row), 0);
   close_script_library();
+}
+
+TEST_F(LibraryFile, ValuesAreWrittenBackInPlaceInTheirStoredFormAndTheCallersCopyStays) {
+  ASSERT_TRUE(load_script_library(folder_ + "/Scripts.ssd"));
+  ScriptSession* s = create_session(kSessionInLibrary, kScriptStream);
+  ASSERT_NE(s, nullptr);
+  const ScriptRecordHeader h{5, 7, 24};
+  const int32_t old_value = 1;
+  const double old_real = 1.0;
+  session_put_bytes(s, &h, sizeof h, kScriptHeader);
+  session_put_bytes(s, &old_value, 4, kScriptLongs);
+  session_put_bytes(s, &old_real, sizeof old_real, kScriptExtended);
+  close_session(s);
+  const int16_t id = stored_script_id(s);
+  free_session(s);
+
+  ScriptSession* r = open_session(kSessionInLibrary, id, kScriptStream, nullptr);
+  ASSERT_NE(r, nullptr);
+  r->flags |= kSessionOpen;  // opened for changes, as the script list's editing does
+  ASSERT_TRUE(session_seek(r, 8));
+  const int32_t value = 0x0A0B0C0D;
+  const double real = -2.5;
+  EXPECT_EQ(session_overwrite_bytes(r, &value, 4, kScriptLongs), 0);
+  EXPECT_EQ(session_overwrite_bytes(r, &real, sizeof real, kScriptExtended), 0);
+  EXPECT_EQ(value, 0x0A0B0C0D);
+  library_session_flush(r);
+  ASSERT_TRUE(session_seek(r, 8));
+  int32_t back = 0;
+  double back_real = 0;
+  ASSERT_EQ(session_get_bytes(r, &back, 4, kScriptLongs), kSessionDelivered);
+  ASSERT_EQ(session_get_bytes(r, &back_real, sizeof back_real, kScriptExtended), kSessionDelivered);
+  EXPECT_EQ(back, value);
+  EXPECT_EQ(back_real, real);
+  EXPECT_EQ(script_library_item_length(script_library_item(), id), 24);
+  release_session_storage(r);
+  free_session(r);
+  // Other storage kinds are not changed.
+  ScriptSession memory;
+  memory.bytes = {1, 2, 3, 4};
+  session_overwrite_bytes(&memory, &value, 4, kScriptLongs);
+  EXPECT_EQ(memory.bytes, (Bytes{1, 2, 3, 4}));
+  close_script_library();
+}
+
+TEST_F(LibraryFile, TheDirectoryWaitsForAWriteInProgressButIsTriedAgainAfterAFailedOne) {
+  create();
+  ScriptLibrary* l = open();
+  ASSERT_NE(l, nullptr);
+  ScriptSession* w = writer(l);
+  set_script_library_entry_name(l, w->item_index, "kept");
+  end(w);
+  l->directory_block.result = kTbxPbInProgress;
+  write_script_library_directory(l);
+  EXPECT_EQ(l->directory_changed, 1);
+  l->directory_block.result = kTbxDiskFullErr;  // the last write failed: this one is tried
+  write_script_library_directory(l);
+  EXPECT_EQ(l->directory_changed, 0);
+  const std::string f = tbxtest::read_file(path());
+  EXPECT_EQ(be(f, 0, 2), 1u);
+  EXPECT_EQ(f.substr(30, 5), std::string("\x04kept"));
+}
+
+// Library files damaged at random in their directory and their blocks open with a message or
+// not at all, and every item reads, positions, shrinks and is deleted without a crash, a hang or
+// a write outside the file's blocks. A fixed number of cases from a fixed seed.
+TEST_F(LibraryFile, DamagedLibraryFilesNeverReadOrWriteOutsideTheirBlocks) {
+  create();
+  ScriptLibrary* l = open();
+  ASSERT_NE(l, nullptr);
+  for (size_t size : {size_t{300}, size_t{70000}, size_t{20}}) {
+    ScriptSession* w = writer(l);
+    const Bytes data = pattern(size, static_cast<uint8_t>(size));
+    library_session_write(w, data.data(), static_cast<int32_t>(data.size()));
+    end(w);
+    store_script_thumbnail(l, w->item_index, std::vector<uint8_t>(kThumbnailBytes, 0x11));
+  }
+  close_script_library(l);
+  const std::string valid = tbxtest::read_file(path());
+  std::mt19937 random(24);
+  // Where damage hurts: the header, the first rows, the first links, the bitmap, the blocks.
+  const size_t regions[][2] = {{0, 30}, {30, 30 + 3 * 52}, {41422, 41422 + 16}, {57344, 57352}, {65536, valid.size()}};
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes = valid;
+    const int edits = 1 + static_cast<int>(random() % 4);
+    for (int i = 0; i < edits; ++i) {
+      const auto& r = regions[random() % std::size(regions)];
+      bytes[r[0] + random() % (r[1] - r[0])] = static_cast<char>(random());
+    }
+    tbxtest::write_file(path(), bytes);
+    for (int i = 0; i < 400; ++i) plat::message_box_answers().push(IDOK);
+    if (ScriptLibrary* d = open()) {
+      for (int16_t row = 0; row < d->header.entry_count && row < 8; ++row) {
+        if (d->entries[static_cast<size_t>(row)].created == 0) continue;
+        auto* s = new ScriptSession;
+        sessions_.push_back(s);
+        s->storage_kind = kSessionInLibrary;
+        s->flags = kSessionOpen;
+        if (!prepare_library_session_buffers(s, d)) continue;
+        if (open_script_library_item(d, s, row, nullptr)) {
+          uint8_t chunk[4096];
+          int64_t total = 0;
+          for (int reads = 0; reads < 200 && library_session_read(s, chunk, sizeof chunk); ++reads) total += 4096;
+          EXPECT_LE(total, std::max<int64_t>(0, d->entries[static_cast<size_t>(row)].length)) << round;
+          library_session_seek(s, 70001);
+          library_session_write(s, chunk, 100);
+          library_session_seek(s, 10);
+          library_session_truncate(s);
+        }
+        end(s);
+        std::vector<uint8_t> thumb;
+        read_script_thumbnail(d, row, &thumb);
+        store_script_thumbnail(d, row, std::vector<uint8_t>(kThumbnailBytes, 0x22));
+        delete_script_library_entry(d, row);
+      }
+      close_script_library(d);
+      // Nothing was written into the directory block but the directory itself, at its size.
+      EXPECT_GE(tbxtest::read_file(path()).size(), 65536u) << round;
+    }
+    plat::message_box_answers().clear();
+  }
 }
 
 }  // namespace

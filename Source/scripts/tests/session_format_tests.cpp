@@ -233,15 +233,12 @@ TEST_F(ChunkedSessions, AStreamThatWroteNothingStoresNoChunkAndLooksStartAtOne) 
   close_session(s);
   EXPECT_EQ(resource_size(kScriptFirstChunkType, 0), -1);
   free_session(s);
-  // Without a look library, a look stream cannot be created in chunks.
-  EXPECT_EQ(create_session(kSessionInChunks, kLookStream), nullptr);
-  set_look_library_res_file(script_library_res_file());
+  // Looks are stored in the file standing in as the script library, their ids from 1.
   ScriptSession* look = create_session(kSessionInChunks, kLookStream);
   ASSERT_NE(look, nullptr);
   EXPECT_EQ(look->next_chunk_id, 1);
   EXPECT_EQ(look->first_chunk_type, kLookFirstChunkType);
   free_session(look);
-  set_look_library_res_file(-1);
 }
 
 // Stores raw bytes as the first chunk of a script, as an older program wrote them.

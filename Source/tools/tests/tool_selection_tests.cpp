@@ -26,9 +26,6 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/RadioGroupRecord.h"
 #include "palettes/objects/icon_button_object.h"
-#include "tbx_file_sandbox.h"
-#include "tbx_memory.h"
-#include "tbx_resource.h"
 #include "scoped_tool.h"
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
@@ -327,16 +324,6 @@ void append_object(TQueue& list, TQueue* object) {
 }
 
 TEST_F(ToolSelection, ThePointAndShapePagesShowThePictureOfTheToolTheirGroupShows) {
-  const std::string folder = tbxtest::test_folder("tool-pictures-");
-  int16_t volume = 0;
-  uint32_t folder_id = 0;
-  ASSERT_TRUE(tbxtest::folder_location(folder, &volume, &folder_id));
-  tbx_create_resource_file(volume, folder_id, tbxtest::PStr("p.rsr"), 0, 0, -1);
-  const int16_t file = tbx_open_resource_file(volume, folder_id, tbxtest::PStr("p.rsr"), 4);
-  ASSERT_GE(file, 0);
-  TbxHandle picture = tbx_alloc_handle(4);
-  tbx_add_resource_to_file(picture, 0x50494354 /* PICT */, 2407, tbxtest::PStr(""));
-
   // The property bar with a page whose first object is a picture and whose tool group's
   // selected member is a radio icon with a picture of its own.
   PaletteRecord* property_bar = bar(kPropertyBar);
@@ -347,8 +334,8 @@ TEST_F(ToolSelection, ThePointAndShapePagesShowThePictureOfTheToolTheirGroupShow
   group.palette = property_bar;
   PictureSpy shown(19, property_bar);
   append_object(page.objects, &shown);
-  rect_rb_icon_object icon(40 + 4, kIconButtonKind, property_bar, ShortRect{}, nullptr, false);
-  icon.picture = picture;
+  rect_rb_icon_object icon(40 + 4, kIconButtonKind, property_bar, ShortRect{0, 0, 20, 20}, nullptr, false);
+  icon.picture_id = 2407;
   icon.group = &group;
   append_object(property_bar->objects, &icon);
   struct Case {
@@ -382,10 +369,6 @@ TEST_F(ToolSelection, ThePointAndShapePagesShowThePictureOfTheToolTheirGroupShow
   property_bar->page_radio_group = kept_group;
   icon.prev->next = icon.next;
   icon.next->prev = icon.prev;
-  // The picture is the resource file's, and the group this test's own.
-  icon.picture = nullptr;
-  icon.group = nullptr;
-  tbx_close_resource_file(file);
 }
 
 }  // namespace

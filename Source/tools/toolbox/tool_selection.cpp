@@ -29,7 +29,6 @@
 #include "shapes/path_outlines.h"
 #include "shapes/shape_attributes.h"
 #include "shapes/shape_tool_controls.h"
-#include "tbx_resource.h"
 #include "text/text_commands.h"
 #include "text/text_record.h"
 #include "text/text_tool_controls.h"
@@ -123,14 +122,9 @@ void show_page_tool_picture(PaletteRecord* page_bar) {
   PalettePageRecord* page = page_bar ? page_bar->page_record : nullptr;
   if (!group || !page || page->objects.next == &page->objects) return;
   auto* icon = dynamic_cast<rect_rb_icon_object*>(radio_group_member(group, group->selected_value));
-  if (!icon || icon->kind != kIconButtonKind || !icon->picture) return;
+  if (!icon || icon->kind != kIconButtonKind || icon->picture_id < 0) return;
   auto* first = static_cast<palette_obj*>(page->objects.next);
-  if (first->kind != kPictureObjectKind) return;
-  int16_t picture_id = 0;
-  uint32_t type = 0;
-  unsigned char name[256] = {};
-  tbx_read_resource_info(icon->picture, &picture_id, &type, name);
-  first->SetPictureId(picture_id, true);
+  if (first->kind == kPictureObjectKind) first->SetPictureId(icon->picture_id, true);
 }
 
 // The page of the property bar and its extras for the tool.

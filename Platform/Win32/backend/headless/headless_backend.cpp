@@ -115,10 +115,7 @@ void HeadlessBackend::set_color_key(SurfaceId id, std::optional<COLORREF> key) {
 void HeadlessBackend::present(SurfaceId id, const PixelView& view, const std::vector<RECT>& dirty) {
   Surface* s = find(id);
   if (!s || !view.pixels || view.width <= 0 || view.height <= 0) return;
-  for (const RECT& r : s->store.prepare(view, dirty))
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x)
-        s->store.at(x, y) = view.pixels[static_cast<size_t>(y) * view.stride + x];
+  for (const RECT& r : s->store.prepare(view, dirty)) s->store.copy_rows(view, r);
   ++s->state.presents;
 }
 

@@ -812,10 +812,19 @@ void X11Backend::present(SurfaceId id, const PixelView& view, const std::vector<
   auto* out = reinterpret_cast<uint32_t*>(s->image->data);
   int out_stride = s->image->bytes_per_line / 4;
   for (const RECT& r : areas) {
+    s->store.copy_rows(view, r);
+    if (!s->argb && r.right > r.left) {
+      // An opaque window takes the pixels as they are.
+      for (int y = r.top; y < r.bottom; ++y)
+        std::memcpy(out + static_cast<size_t>(y) * out_stride + r.left,
+                    view.pixels + static_cast<size_t>(y) * view.stride + r.left,
+                    static_cast<size_t>(r.right - r.left) * sizeof(uint32_t));
+      put(*s, r.left, r.top, r.right - r.left, r.bottom - r.top);
+      continue;
+    }
     for (int y = r.top; y < r.bottom; ++y) {
       for (int x = r.left; x < r.right; ++x) {
         uint32_t p = view.pixels[static_cast<size_t>(y) * view.stride + x];
-        s->store.at(x, y) = p;
         if (s->argb) {
           // A compositor takes premultiplied ARGB: keyed pixels become clear, others opaque
           // unless the window has per-pixel alpha.

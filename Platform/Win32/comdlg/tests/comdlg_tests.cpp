@@ -13,6 +13,7 @@
 #include "kernel_paths.h"
 #include "user_answers.h"
 #include "win32_comdlg.h"
+#include "win32_item_dialog.h"
 #include "win32_strings.h"
 
 using namespace plat::test;
@@ -562,6 +563,42 @@ TEST_F(ComdlgTest, CancelledFolderChooserReturnsNull) {
   wchar_t path[MAX_PATH]{};
   EXPECT_FALSE(SHGetPathFromIDListW(nullptr, path));
   EXPECT_FALSE(SHGetPathFromIDListW(nullptr, nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComdlgTest, ItemDialogsAreMadeByTheirClassAndAnswerOnlyAfterAConfirmedShow) {
+  void* none = nullptr;
+  EXPECT_EQ(CoCreateInstance(IID_IShellItem, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &none), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(none, nullptr);
+  IFileSaveDialog* save = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileSaveDialog,
+                             reinterpret_cast<void**>(&save)),
+            S_OK);
+  EXPECT_EQ(save->QueryInterface(IID_IFileOpenDialog, &none), E_NOINTERFACE);
+  IShellItem* result = nullptr;
+  EXPECT_EQ(save->GetResult(&result), E_UNEXPECTED);
+  const COMDLG_FILTERSPEC specs[] = {{L"Text", L"*.txt"}, {L"Pictures", L"*.png"}};
+  save->SetFileTypes(2, specs);
+  save->SetFileTypeIndex(2);
+  save->SetFileName(L"new");
+  save->SetDefaultExtension(L"png");
+  desktop.answers().cancel_dialog();
+  EXPECT_EQ(save->Show(owner), HRESULT_CANCELLED);
+  desktop.answers().file(folder() + L"/new");
+  ASSERT_EQ(save->Show(owner), S_OK);
+  ASSERT_EQ(save->GetResult(&result), S_OK);
+  LPWSTR path = nullptr;
+  ASSERT_EQ(result->GetDisplayName(SIGDN_FILESYSPATH, &path), S_OK);
+  EXPECT_EQ(std::wstring(path), folder() + L"/new.png");
+  CoTaskMemFree(path);
+  result->Release();
+  UINT index = 0;
+  save->GetFileTypeIndex(&index);
+  EXPECT_EQ(index, 2u);
+  save->Release();
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#include "Framework/BrushDragRecord.h"
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "brushes/definition/definition_reader.h"
+#include "brushes/library/brush_library_state.h"
+#include "brushes/selectors/variant_lists.h"
+
+namespace {
+
+void copy_pstring(unsigned char* to, const unsigned char* from) {
+  if (!from) {
+    to[0] = 0;
+    return;
+  }
+  std::memmove(to, from, from[0] + 1u);
+}
+
+}  // namespace
+
+bool BrushDragRecord::LoadVariant(uint32_t index) {
+  CVariantSelector* selector = get_variant_selector();
+  if (!selector || index >= selector->cells.size()) return false;
+  const CDropDownListControl::CellInfo* cell = selector->cells[index];
+  copy_pstring(displayName, cell->label);
+  copy_pstring(variantName, cell->name);
+  // The category the category selector chose last, as the library keeps it.
+  copy_pstring(categoryName, get_current_category_name());
+  TQZStringUTF8 path;
+  variant_definition_path(categoryName, variantName, path,
+                          variant_definition_base(get_current_library_name(), categoryName, variantName));
+  std::ifstream in(path.Bytes(), std::ios::binary);
+  if (!in) return false;
+  const std::string name(reinterpret_cast<const char*>(variantName + 1), variantName[0]);
+  return read_definition(variant, in, name.c_str());
+}

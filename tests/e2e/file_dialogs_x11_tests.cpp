@@ -1,0 +1,194 @@
+// The file dialogs on the X11 backend, on an X server of the test's own, used as a person uses
+// them: File > Save As by its shortcut, the new document's name typed into the chooser and
+// Return; then File > Open, a copy's name typed and Return. The screen read back from the server
+// (written as PNG files for people to look at, BRISAL_SCREENSHOT_DIR or the test's scratch
+// folder) shows each chooser open over the program.
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "clock.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "files/file_commands.h"
+#include "png_image.h"
+#include "private_x_server.h"
+#include "program_run.h"
+#include "tbx_dialog_answers.h"
+#include "user_session.h"
+#include "windows/BrslWinDocWindow.h"
+#include "windows/document_lifecycle.h"
+#include "x11/x11_backend.h"
+
+// Xlib last: its macros would break the headers above.
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include "x_screen.h"
+#include "program_on_x_server.h"
+
+namespace {
+
+using e2e::ProgramRun;
+using e2e::Ticker;
+using e2e::picture_dir;
+using e2e::x_screen;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// The chooser's window as the interface thread last saw it (all zero while none is up).
+struct SeenDialog {
+  std::atomic<int> left{0}, top{0}, right{0}, bottom{0};
+  bool up() const { return right > left; }
+  RECT rect() const { return RECT{left, top, right, bottom}; }
+};
+
+void key(Display* dpy, KeySym sym, bool shift = false, bool control = false) {
+  const KeyCode shift_code = XKeysymToKeycode(dpy, XK_Shift_L), control_code = XKeysymToKeycode(dpy, XK_Control_L);
+  if (shift) XTestFakeKeyEvent(dpy, shift_code, True, 0);
+  if (control) XTestFakeKeyEvent(dpy, control_code, True, 0);
+  const KeyCode code = XKeysymToKeycode(dpy, sym);
+  XTestFakeKeyEvent(dpy, code, True, 0);
+  XTestFakeKeyEvent(dpy, code, False, 10);
+  if (control) XTestFakeKeyEvent(dpy, control_code, False, 0);
+  if (shift) XTestFakeKeyEvent(dpy, shift_code, False, 0);
+  XFlush(dpy);
+  std::this_thread::sleep_for(30ms);
+}
+
+// Lower-case letters, digits, '.', '/', '-' and '_', as typed on the keyboard.
+void type(Display* dpy, const std::string& text) {
+  for (char c : text) {
+    switch (c) {
+      case '.': key(dpy, XK_period); break;
+      case '/': key(dpy, XK_slash); break;
+      case '-': key(dpy, XK_minus); break;
+      case '_': key(dpy, XK_minus, true); break;
+      default: key(dpy, XStringToKeysym(std::string(1, c).c_str())); break;
+    }
+  }
+}
+
+template <class Done>
+bool wait_for(Done done, std::chrono::milliseconds limit) {
+  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+    if (done()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return done();
+}
+
+class FileDialogsX11 : public ProgramRun {};
+
+TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
+  // The program on the test's own X server instead of the headless desktop.
+  plat::test::PrivateXServer server;
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
+  // A folder whose path the keyboard types as it stands.
+  const std::string folder = "/tmp/brisal-dialogs-x11-" + std::to_string(::getpid());
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string saved = folder + "/drawn.rif", copy = folder + "/copy.rif";
+
+  SeenDialog dialog;
+  std::atomic<bool> ready{false}, done{false}, opened{false};
+  std::atomic<int> stage{0};  // how far the driver came
+  RECT main_rect{};
+  plat::test::RgbImage save_picture, open_picture;
+  std::thread driver;
+  int step = 0;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    // Also while a chooser runs its own loop: where it stands, and which document is current.
+    HWND shown = FindWindowExW(nullptr, nullptr, L"#32770", nullptr);
+    RECT r{};
+    if (shown && IsWindowVisible(shown)) GetWindowRect(shown, &r);
+    dialog.left = r.left, dialog.top = r.top, dialog.right = r.right, dialog.bottom = r.bottom;
+    if (current_canvas && current_canvas->file_name == "copy.rif") opened = true;
+    switch (step++) {
+      case 0:
+        return;
+      case 1:
+        tbxtest_push_answer(1);
+        file_new_command();
+        GetWindowRect(main, &main_rect);
+        ready = true;
+        // The pointer, the keyboard and the screen are worked from a thread of the test's own,
+        // over the test's connection: the choosers hold this thread in their loops.
+        driver = std::thread([&] {
+          Display* dpy = probe;
+          const int mx = (main_rect.left + main_rect.right) / 2, my = (main_rect.top + main_rect.bottom) / 2;
+          XTestFakeMotionEvent(dpy, -1, mx, my, 0);
+          XFlush(dpy);
+          std::this_thread::sleep_for(500ms);
+          key(dpy, XK_s, true, true);  // Save As
+          if (!wait_for([&] { return dialog.up(); }, 10s)) return;
+          stage = 1;
+          std::this_thread::sleep_for(700ms);
+          save_picture = x_screen(dpy, dialog.rect());
+          const RECT d = dialog.rect();
+          XTestFakeMotionEvent(dpy, -1, (d.left + d.right) / 2, d.top + 40, 0);
+          type(dpy, saved);
+          key(dpy, XK_Return);
+          if (!wait_for([&] { return !dialog.up() && fs::exists(saved); }, 10s)) return;
+          stage = 2;
+          std::this_thread::sleep_for(500ms);
+          fs::copy_file(saved, copy);
+          XTestFakeMotionEvent(dpy, -1, mx, my, 0);
+          key(dpy, XK_o, false, true);  // Open
+          if (!wait_for([&] { return dialog.up(); }, 10s)) return;
+          stage = 3;
+          std::this_thread::sleep_for(700ms);
+          open_picture = x_screen(dpy, dialog.rect());
+          const RECT o = dialog.rect();
+          XTestFakeMotionEvent(dpy, -1, (o.left + o.right) / 2, o.top + 40, 0);
+          type(dpy, copy);
+          key(dpy, XK_Return);
+          if (wait_for([&] { return opened.load(); }, 10s)) stage = 4;
+          done = true;
+        });
+        return;
+      default:
+        if (!done && step < 200) return;
+        step = 999;
+        Ticker::stop();
+        // Both documents are as saved: closing asks nothing, but no question may hang the run.
+        tbxtest_push_answer(3);
+        tbxtest_push_answer(3);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
+  run("");
+  done = true;
+  if (driver.joinable()) driver.join();
+  tbxtest_clear_answers();
+  XCloseDisplay(probe);
+  ASSERT_EQ(step, 999);
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(stage, 4);
+  // The new document went to the name typed, and the copy came back as the current document.
+  EXPECT_TRUE(fs::exists(saved));
+  EXPECT_TRUE(opened);
+  ASSERT_FALSE(save_picture.rgb.empty());
+  ASSERT_FALSE(open_picture.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "save_dialog_x11.png", save_picture));
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "open_dialog_x11.png", open_picture));
+  // Each chooser shows its light face with the white file list and name field in it.
+  for (const plat::test::RgbImage* p : {&save_picture, &open_picture}) {
+    int white = 0;
+    for (size_t i = 0; i + 2 < p->rgb.size(); i += 3)
+      if (p->rgb[i] == 0xFF && p->rgb[i + 1] == 0xFF && p->rgb[i + 2] == 0xFF) ++white;
+    EXPECT_GT(white, 20000);
+  }
+  fs::remove_all(folder);
+}
+
+}  // namespace
