@@ -220,7 +220,9 @@ BrisalGlobalFunctions build_brush_host_functions() {
   f.combine_layer_pixel = combine_layer_pixel;
   f.sample_composited_bilinear = sample_composited_bilinear;
   f.sample_below_layer_bilinear = sample_below_layer_bilinear;
-  f.get_picture_row_with_wet_paint = get_picture_row_with_wet_paint;
+  f.get_picture_row_with_wet_paint = [](picture* p, picture* stop, int16_t v, int16_t h, int16_t count, uint32_t* out) {
+    composite_row_below(p, stop, v, h, count, out);
+  };
   f.paint_target_origin_h = paint_target_origin_h;
   f.paint_target_origin_v = paint_target_origin_v;
   f.restore_tool_cursor = restore_tool_cursor_callback;

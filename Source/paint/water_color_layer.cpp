@@ -239,9 +239,10 @@ bool new_water_color_layer(bool above_current) {
   water_color_layer* l = create_water_color_layer(c, above_current);
   if (!l) return false;
   refresh_layer_controls(true);
-  // From the menu the new layer is selected alone; at a stroke's start the selection was
-  // cleared when it went in above the current layer.
-  select_layer(c, l, 1, 0, !above_current);
+  // Selected alone. The selection is not recorded: a record naming the layer ahead of the one
+  // that makes it would name a layer playback does not have yet, and playing the making record
+  // selects the layer anyway.
+  select_layer(c, l, true, false, false);
   make_layer_current(c, l);
   set_document_changed(c->document_changed, true);
   update_menu_state();

@@ -5,6 +5,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "commands/menu_table.h"
 #include "document/layers/layer_controls.h"
+#include "document/layers/layer_select_command.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_group.h"
@@ -90,19 +91,19 @@ void make_first_selected_layer_current() {
   update_menu_state();
 }
 
-void deselect_all_layers(canvas* c) {
-  if (c) clear_selection(*c);
-}
-
-void select_layer(canvas* c, cruiser* layer, int16_t, int16_t, bool alone) {
-  if (!c || !layer) return;
-  if (alone) clear_selection(*c);
-  layer->selected = 1;
-  c->set_current_layer(layer);
+void select_layer(canvas* c, cruiser* item, bool alone, bool add, bool record) {
+  if (!c || !item) return;
+  if (alone && !add) deselect_all_layers(c);
+  c->set_current_layer(item);
+  if (record) record_selected_layer_paths();
   if (c != current_canvas) return;
   rebuild_channels_list();
   refresh_layer_controls(true);
   update_menu_state();
+}
+
+void deselect_all_layers(canvas* c) {
+  if (c) clear_selection(*c);
 }
 
 cruiser* find_layer_top_group(cruiser* item) {

@@ -3,8 +3,6 @@
 // lies in.
 #pragma once
 
-#include <cstdint>
-
 class canvas;
 class cruiser;
 class cruiser_group;
@@ -21,14 +19,13 @@ void refresh_target_picture();
 // layer, or the canvas itself when none is selected, then refreshes what shows it.
 void make_first_selected_layer_current();
 
+// Selects the item in the canvas (alone, or added to the selection) and makes it the current
+// layer; the channels, the layer controls with the Layers palette and the menus follow, and the
+// selection is recorded when asked.
+void select_layer(canvas* c, cruiser* item, bool alone, bool add, bool record);
+
 // Clears the selection of every item of the canvas, members of closed groups included.
 void deselect_all_layers(canvas* c);
-
-// Selects the layer in the canvas (alone when `alone`, else among the layers already selected)
-// and makes it the current layer, then refreshes the channel list, the layer controls with the
-// Layers palette and the menus. The two numbers are the selection's kind and extent as the
-// layer commands pass them: (1, 0) selects the one layer.
-void select_layer(canvas* c, cruiser* layer, int16_t kind, int16_t extent, bool alone);
 
 // The top-level item of the current canvas that holds the item at any depth; null when the item
 // is at the top level itself or not in the tree.

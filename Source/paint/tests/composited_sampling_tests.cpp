@@ -126,7 +126,7 @@ TEST_F(CompositedSampling, TheRowBelowALayerIsItsPointsBelowIt) {
   layer* upper = add_layer(30, 30, 50, 40, 0x000000FF, 3);
   std::vector<uint32_t> row(100);
   for (picture* stop : {static_cast<picture*>(upper), static_cast<picture*>(nullptr)}) {
-    get_picture_row_with_wet_paint(c, stop, 40, 0, 100, row.data());
+    composite_row_below(c, stop, 40, 0, 100, row.data());
     for (int16_t h = 0; h < 100; ++h)
       ASSERT_EQ(row[static_cast<size_t>(h)] & 0x00FFFFFFu, composite_below_layer(c, stop, h, 40)) << h;
   }
