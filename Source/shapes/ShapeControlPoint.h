@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "document/tree/cruiser_kind.h"
+
 struct ShapeControlPoint {
   uint32_t point_flags = 0;
   int32_t anchor[2] = {0, 0};
@@ -17,8 +19,9 @@ static_assert(sizeof(ShapeControlPoint) == 40);
 
 // Bits of a shape's flags word.
 constexpr uint32_t kShapeOpen = 0x1;
-constexpr uint32_t kShapeFill = 0x2;
-constexpr uint32_t kShapeStroke = 0x4;
+// The item flags of shapes, by the shapes' own names.
+constexpr uint32_t kShapeFill = kItemFilled;
+constexpr uint32_t kShapeStroke = kItemStroked;
 constexpr uint32_t kShapeEvenOdd = 0x8;
 constexpr uint32_t kShapeChanging = 0x20;
 constexpr int kFillCompositeShift = 20;

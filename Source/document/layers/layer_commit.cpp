@@ -43,8 +43,6 @@ uint8_t commit_dont_ask = 0;
 
 namespace {
 
-constexpr uint32_t kShapeStroked = 0x2;
-constexpr uint32_t kShapeFilled = 0x4;
 constexpr int16_t kCommitMessages = 400;
 constexpr int16_t kEventKindNull = 0;
 constexpr int16_t kEventKindActivate = 6;
@@ -139,8 +137,8 @@ void copy_pstring(unsigned char* to, const unsigned char* from) {
 
 bool shape_can_be_converted(const shape* s) {
   if (s->point_count == 1) return false;
-  if (s->flags & kShapeStroked) return true;
-  if (!(s->flags & kShapeFilled)) return false;
+  if (s->flags & kItemStroked) return true;
+  if (!(s->flags & kItemFilled)) return false;
   return shape_paint_value(s, 2) >= 1;
 }
 

@@ -13,8 +13,8 @@ enum cruiser_kind : int16_t {
   kind_text = 6,
 };
 
-constexpr uint32_t kItemStroked = 0x2;          // shapes
-constexpr uint32_t kItemFilled = 0x4;           // shapes
+constexpr uint32_t kItemFilled = 0x2;           // shapes
+constexpr uint32_t kItemStroked = 0x4;          // shapes
 constexpr uint32_t kItemChanging = 0x20;        // shapes: a change is in progress
 constexpr uint32_t kItemHidden = 0x40;
 constexpr uint32_t kItemMapArea = 0x400;          // the item's link makes an image-map area
