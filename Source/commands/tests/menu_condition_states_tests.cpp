@@ -202,7 +202,6 @@ class ConditionRefresh : public WorldFixture {
 
   void SetUp() override {
     WorldFixture::SetUp();
-    tbx_init_menus();
     clear_menu_table();
     main_menus_disabled() = false;
     menu_ = tbx_create_menu(kMenuId, p("Conditions"));

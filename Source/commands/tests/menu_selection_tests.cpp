@@ -9,6 +9,7 @@
 #include "app/frame/menu_bars.h"
 #include "commands/CommandBarManager.h"
 #include "commands/ItemData.h"
+#include "commands/command_table.h"
 #include "commands/menu_state.h"
 #include "commands/menu_state_flags.h"
 #include "commands/menu_table.h"
@@ -34,7 +35,9 @@ class MenuSelection : public ::testing::Test {
   static constexpr int16_t kTaggedMenu = 3921;
 
   void SetUp() override {
-    tbx_init_menus();
+    // The enable check reads the hidden probe menu by its id: another test may have reset the
+    // menu list since the probe was made.
+    if (!tbx_find_menu(kCommandProbeMenuId)) tbx_install_menu(command_probe_menu(), -1);
     clear_menu_table();
     main_menus_disabled() = false;
     picking_menu_item() = 0;
