@@ -277,6 +277,7 @@ void key_down(TbxEventRecord& e) {
     }
     if (palette_text_entry_key(static_cast<uint32_t>(e.message), e.what == kTbxAutoKey)) return;
   }
+  if (!(e.modifiers & (kTbxCmdKey | kTbxControlKey)) && palette_object_key(e)) return;
   KeyEventArgs key;
   key.modifiers = e.modifiers;
   key.message = static_cast<uint32_t>(e.message);

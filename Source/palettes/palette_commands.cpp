@@ -6,6 +6,7 @@
 #include "algorithm"
 #include "app/dialogs/feature_availability.h"
 #include "commands/menu_conditions.h"
+#include "palettes/bars_list.h"
 #include "palettes/palette_obj.h"
 #include "tbx_port.h"
 #include "tbx_region.h"
@@ -29,13 +30,37 @@ void toggle_palette(int16_t number) {
     report_feature_unavailable(kNames[number]);
     return;
   }
+  PaletteRecord* palette = palette_commands_state().numbered[static_cast<size_t>(number)];
   auto& shown = palette_commands_state().shown;
-  shown[static_cast<size_t>(number)] = shown[static_cast<size_t>(number)] ? 0 : 1;
+  const bool show = !palette_is_visible(palette);
+  shown[static_cast<size_t>(number)] = show ? 1 : 0;
+  if (!palette->window) return;
+  if (show) {
+    tbx_show_window(palette->window);
+    tbx_select_window(palette->window);
+  } else {
+    tbx_hide_window(palette->window);
+  }
 }
 
 int16_t palette_list_end() { return kLastBuiltInPalette + 1; }
 
-bool palette_entry_exists(int16_t) { return false; }
+bool palette_entry_exists(int16_t number) {
+  const auto& numbered = palette_commands_state().numbered;
+  return number >= 0 && static_cast<size_t>(number) < numbered.size() && numbered[static_cast<size_t>(number)];
+}
+
+PaletteRecord* palette_at_index(int16_t index) {
+  if (index > 0 && static_cast<size_t>(index) < kBarCount) return bar(static_cast<size_t>(index));
+  return palette_entry_exists(index) ? palette_commands_state().numbered[static_cast<size_t>(index)] : nullptr;
+}
+
+void set_numbered_palette(int16_t number, PaletteRecord* palette) {
+  auto& numbered = palette_commands_state().numbered;
+  if (number < 0 || static_cast<size_t>(number) >= numbered.size()) return;
+  numbered[static_cast<size_t>(number)] = palette;
+  palette_commands_state().shown[static_cast<size_t>(number)] = palette_is_visible(palette) ? 1 : 0;
+}
 
 bool toggle_window_visibility(int16_t) {
   report_feature_unavailable("Palette Window");

@@ -20,6 +20,8 @@ constexpr int16_t kLastBuiltInPalette = 46;
 struct PaletteCommandsState {
   std::vector<uint8_t> shown = std::vector<uint8_t>(kLastBuiltInPalette + 1, 0);  // by palette number; no palette window exists yet
   std::vector<PaletteRecord*> bars;  // index 1 the toolbox, 2 the brush selector bar, 3 the property bar
+  // The palettes made so far by number (30 the Layers palette); not owned.
+  std::vector<PaletteRecord*> numbered = std::vector<PaletteRecord*>(kLastBuiltInPalette + 1, nullptr);
   uint8_t palettes_hidden = 0;
   int16_t current_palette_layout = 0;
   int16_t info_unit_mode = 0;  // 0 actual, 1 percentage, 2 hexadecimal
@@ -31,12 +33,18 @@ struct PaletteCommandsState {
 };
 PaletteCommandsState& palette_commands_state();
 
-// Shows palette n of the palette list when hidden and hides it when shown.
+// Shows palette n of the palette list when hidden and hides it when shown; a number without a
+// palette says that the palette is not available.
 void toggle_palette(int16_t number);
 // One past the last palette number (no custom palette exists yet).
 int16_t palette_list_end();
-// Whether the list holds a palette under the number; no palette window is built yet.
+// Whether the list holds a palette under the number.
 bool palette_entry_exists(int16_t number);
+// The palette under the number: a bar for the bars' entries (3 the property bar), else the
+// numbered palette (30 the Layers palette); null when there is none.
+PaletteRecord* palette_at_index(int16_t index);
+// The palette takes the number (null gives it up); numbers outside the built-in ones are ignored.
+void set_numbered_palette(int16_t number, PaletteRecord* palette);
 // Shows a hidden or hides a shown framework window (1 toolbox, 2 brush selector, 3 property bar);
 // whether it is shown afterwards.
 bool toggle_window_visibility(int16_t window);

@@ -1,4 +1,5 @@
 #include "palettes/palette_redraw.h"
+#include "palettes/palette_menu_arrow.h"
 
 #include <algorithm>
 
@@ -119,6 +120,7 @@ void redraw_contents(PaletteRecord* palette, const ShortRect& rect, TbxCGrafPort
       clip_to(clip);
       o->Draw(nullptr, &clip, kPaletteDrawWindowPass);
     });
+  draw_palette_menu_arrow(palette, area);
 }
 
 void redraw_frame(PaletteRecord* palette, const ShortRect& rect, TbxCGrafPort* port) {

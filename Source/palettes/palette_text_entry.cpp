@@ -23,10 +23,21 @@ void begin_palette_text_entry(TbxTextEditHandle field, PaletteTextCommit end) {
 
 void end_palette_text_entry() {
   PaletteTextEntry e = entry();
-  if (!e.field) return;
+  if (!e.field) {
+    // An object that takes keys without a text field (the colour wheel) gives them up too.
+    active_palette_text_field() = nullptr;
+    return;
+  }
   entry() = PaletteTextEntry{};
   tbx_text_deactivate(e.field);
   if (e.end) e.end(e.field, true);
+}
+
+bool palette_object_key(const TbxEventRecord& key) {
+  palette_obj* object = active_palette_text_field();
+  if (!object || entry().field) return false;
+  TbxEventRecord event = key;
+  return object->KeyDown(&event) != 0;
 }
 
 bool palette_text_entry_key(uint32_t message, bool auto_repeat) {

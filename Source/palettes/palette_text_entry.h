@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "tbx_textedit.h"
+#include "TbxEventRecord.h"
 
 // What ends a field: its value is read and applied (commit) or dropped.
 using PaletteTextCommit = void (*)(TbxTextEditHandle field, bool commit);
@@ -20,6 +21,9 @@ TbxTextEditHandle palette_text_entry_active();
 void begin_palette_text_entry(TbxTextEditHandle field, PaletteTextCommit end);
 // Ends typing in the field: its text-edit record is deactivated and the value committed.
 void end_palette_text_entry();
+// A key for the palette object that took the keys without a text field (the colour wheel after
+// a click on it); false when there is none or it does not take the key.
+bool palette_object_key(const TbxEventRecord& key);
 // A key (the event message: character in the low byte) typed into the field; false when no
 // field is open or the key is not one a number field takes.
 bool palette_text_entry_key(uint32_t message, bool auto_repeat);

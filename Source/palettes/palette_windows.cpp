@@ -1,4 +1,5 @@
 #include "palettes/palette_windows.h"
+#include "palettes/palette_menu_arrow.h"
 
 #include <algorithm>
 #include <cstring>
@@ -250,6 +251,7 @@ void palette_window_click(WindowHandlerRecord* record, const TbxEventRecord* eve
   if (!palette || !event) return;
   TbxEventRecord click = *event;
   tbx_set_current_port(&palette->window->port);
+  if (click_palette_menu_arrow(palette, click.where)) return;
   auto offer = [&](palette_obj* o) {
     if (!(o->flags & kPaletteObjActive) || !o->HitTest(click.where)) return false;
     if (click.modifiers & kOptionModifier) return o->OptionClick(&click);

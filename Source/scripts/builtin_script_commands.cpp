@@ -11,6 +11,7 @@
 #include "commands/document_menus.h"
 #include "files/file_commands.h"
 #include "document/layers/composite_method_choice.h"
+#include "document/layers/layer_attributes_dialog.h"
 #include "document/layers/layer_commands.h"
 #include "document/layers/layer_commit.h"
 #include "document/layers/layer_conversion.h"
@@ -65,6 +66,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {35, undo_script_command},
     {kNewToolOpcode, new_tool_command},
     {kOpFloatingSelect, floating_select_handler},
+    {kOpLayerAttributes, floating_name_and_options_handler},
     {kDropCommandOpcode, drop_command_handler},
     {kOpOpenGroup, floating_open_group_handler},
     {kOpGroupItems, floating_group_handler},

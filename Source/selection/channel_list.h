@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "palettes/CThumbListSettings.h"
 #include "selection/ChannelEntry.h"
 
 class canvas;
@@ -12,8 +13,7 @@ class cruiser;
 class picture;
 struct SelectionObject;
 
-// The palette controls that show the channel list.
-constexpr int16_t kChannelListControl = 222;
+// The palette controls that show the channel list: kChannelListControl, with the lists' settings.
 // String list 400: the canvas row's name and the suffix of a layer mask row's name.
 constexpr int16_t kChannelNames = 400;
 constexpr int16_t kLayerMaskNameItem = 208;

@@ -5,6 +5,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "paint/stroke_loop.h"
+#include "selection/frisket.h"
 #include "scripts/session_script.h"
 #include "selection/marquee.h"
 
@@ -77,4 +78,19 @@ void end_selection_mode_when_empty() {
   if (!c || !list_head_empty(c->friskets) || c->selection_state.mask_selection) return;
   apply_selection_draw_mode(0);
   show_marquee(c, false);
+}
+
+int32_t marked_frisket_feather(const canvas* c) {
+  if (!c || list_head_empty(c->friskets)) return 0;
+  for (const ListNode* n = c->friskets.prev; n != &c->friskets; n = n->prev) {
+    const Frisket* f = Frisket::from_link(n);
+    if (!f->group && (f->flags & kFrisketMarked)) return f->feather_radius;
+  }
+  return 0;
+}
+
+void refresh_selection_controls() {
+  end_selection_mode_when_empty();
+  set_bound_controls_long(kFeatherControl, marked_frisket_feather(current_canvas), false);
+  show_mode_on_controls();
 }

@@ -9,8 +9,9 @@ class canvas;
 
 // The session command that records a mode change: opcode 28, then the 16-bit mode.
 constexpr int16_t kFrisketDrawModeOpcode = 28;
-// The palette controls that show the draw mode.
+// The palette controls that show the draw mode and the marked friskets' feather.
 constexpr int16_t kDrawModeControl = 223;
+constexpr int16_t kFeatherControl = 257;
 
 // Sets the mode on the current document without recording it.
 void apply_selection_draw_mode(int16_t mode);
@@ -29,3 +30,8 @@ void sync_draw_mode_with_selection(int16_t flag);
 // For the front document: with no frisket and no mask selection left, draw mode 0 and the
 // marquee hidden.
 void end_selection_mode_when_empty();
+// The selection's controls brought up to date with the front document: the draw mode dropped
+// when nothing is selected, the feather of the last marked frisket and the draw mode shown.
+void refresh_selection_controls();
+// The feather radius (16.16) of the last marked frisket of the list that is not a group, or 0.
+int32_t marked_frisket_feather(const canvas* c);

@@ -215,3 +215,30 @@ Frisket* find_frisket_at(const LongPoint& point, ListHead& list) {
   }
   return nullptr;
 }
+
+void select_all_friskets(ListHead& list) {
+  for (ListNode* n = list.next; n && n != &list; n = n->next) set_selected(Frisket::from_link(n), true);
+}
+
+void deselect_all_friskets(ListHead& list) {
+  for (ListNode* n = list.next; n && n != &list; n = n->next) set_selected(Frisket::from_link(n), false);
+}
+
+void deselect_all_friskets_if(ListHead& list, bool flag) {
+  if (flag) deselect_all_friskets(list);
+}
+
+bool select_all_friskets_reporting(ListHead& list) {
+  bool newly = false;
+  for (ListNode* n = list.next; n && n != &list; n = n->next)
+    if (select_frisket(Frisket::from_link(n))) newly = true;
+  return newly;
+}
+
+bool frisket_is_marked(const Frisket& f) {
+  if (f.flags & kFrisketMarked) return true;
+  if (!f.group) return false;
+  for (const ListNode* n = f.members.next; n && n != &f.members; n = n->next)
+    if (frisket_is_marked(*Frisket::from_link(n))) return true;
+  return false;
+}

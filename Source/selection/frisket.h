@@ -101,3 +101,11 @@ int orient_frisket(Frisket* f, int direction);
 void compute_frisket_list_bounds(ListHead& list, bool groups_only);
 // The first active frisket of the list (a member, not its group) that holds the point.
 Frisket* find_frisket_at(const LongPoint& point, ListHead& list);
+// The selected bit set or cleared on every frisket of the list and on all their members.
+void select_all_friskets(ListHead& list);
+void deselect_all_friskets(ListHead& list);
+void deselect_all_friskets_if(ListHead& list, bool flag);
+// Selects every frisket of the list; true when any of them was not selected before.
+bool select_all_friskets_reporting(ListHead& list);
+// Marked, or for a group any member at any depth marked.
+bool frisket_is_marked(const Frisket& f);

@@ -16,23 +16,6 @@ std::set<const BrslEditArea*>& shown_views() {
   return views;
 }
 
-// Even-odd test of the point (16.16) against the frisket's polygon and its members.
-bool inside(const Frisket& f, int64_t h, int64_t v) {
-  bool in = false;
-  const size_t n = f.points.size();
-  for (size_t i = 0, j = n ? n - 1 : 0; i < n; j = i++) {
-    const FrisketPoint& a = f.points[i];
-    const FrisketPoint& b = f.points[j];
-    if ((a.v > v) != (b.v > v)) {
-      const double x = a.h + static_cast<double>(v - a.v) * (b.h - a.h) / static_cast<double>(b.v - a.v);
-      if (h < x) in = !in;
-    }
-  }
-  for (const ListNode* m = f.members.next; m && m != &f.members; m = m->next)
-    if (inside(*Frisket::from_link(m), h, v)) in = f.group ? true : !in;
-  return in;
-}
-
 }  // namespace
 
 void set_frisket_outlines_shown(BrslEditArea* view, bool shown) {
@@ -51,9 +34,10 @@ bool frisket_outlines_shown(const BrslEditArea* view) { return shown_views().cou
 bool frisket_hit_test(BrslEditArea* view, int32_t doc_h, int32_t doc_v) {
   canvas* c = view ? view->GetCanvas() : nullptr;
   if (!c || list_head_empty(c->friskets)) return false;
-  const int64_t h = static_cast<int64_t>(doc_h) * 0x10000 + 0x8000, v = static_cast<int64_t>(doc_v) * 0x10000 + 0x8000;
-  for (const ListNode* n = c->friskets.next; n != &c->friskets; n = n->next)
-    if (inside(*Frisket::from_link(n), h, v)) return true;
+  // The pixel's centre, in 16.16.
+  const LongPoint centre{doc_h * 0x10000 + 0x8000, doc_v * 0x10000 + 0x8000};
+  for (ListNode* n = c->friskets.next; n != &c->friskets; n = n->next)
+    if (frisket_hit_test(centre, Frisket::from_link(n))) return true;
   return false;
 }
 

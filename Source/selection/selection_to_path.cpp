@@ -2,6 +2,7 @@
 
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
+#include "commands/menu_state.h"
 #include "scripts/session_script.h"
 #include "selection/frisket.h"
 #include "selection/frisket_outlines.h"
@@ -33,4 +34,6 @@ void convert_selection_to_path(BrslEditArea* view) {
   record_opcode(kSelectionToPathOpcode);
   set_document_changed(c->document_changed, true);
   c->invalidate_window();
+  // The Modify commands and Stroke Selection take the path now.
+  update_menu_state();
 }

@@ -16,6 +16,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "PicDB/picture_database.h"
+#include "layer_canvas.h"
 #include "program_run.h"
 #include "rip.h"
 #include "windows/document_lifecycle.h"
@@ -24,32 +25,14 @@ namespace {
 
 using e2e::ProgramRun;
 using e2e::Ticker;
+using e2e::command;
+using e2e::paint;
 
 constexpr int16_t kW = 120, kH = 90;
 
 class LayerMenu : public ProgramRun {};
 
-void command(const char* name) {
-  CommandInvocation invocation = performed_invocation();
-  run_command_by_name(name, &invocation);
-}
-
-std::vector<uint32_t> composite(canvas* c) {
-  std::vector<uint32_t> out(static_cast<size_t>(kW) * kH);
-  for (int16_t y = 0; y < kH; ++y) get_composited_row(c, y, 0, kW, &out[static_cast<size_t>(y) * kW], 0, 0, 0);
-  for (uint32_t& v : out) v &= 0x00FFFFFF;
-  return out;
-}
-
-// A solid rectangle of paint in the layer, half covering where it is odd.
-void paint(layer* l, const ShortRect& r, uint32_t colour) {
-  for (int16_t y = r.top; y < r.bottom; ++y) {
-    std::vector<uint32_t> row(static_cast<size_t>(r.right - r.left), colour);
-    if (y & 1) for (uint32_t& v : row) v = (v & 0x00FFFFFF) | 0x80000000;
-    l->plane_database(plane_colour)->pb_put(static_cast<int16_t>(y - l->origin_v), static_cast<int16_t>(r.left - l->origin_h),
-                                            static_cast<int16_t>(row.size()), row.data());
-  }
-}
+std::vector<uint32_t> composite(canvas* c) { return e2e::composite(c, kW, kH); }
 
 struct Painted {
   layer* l;
@@ -104,7 +87,7 @@ TEST_F(LayerMenu, LayersPaintedMovedRecombinedAndGroupedUndoAndRedoToTheSameCanv
           ++steps;
           auto* l = dynamic_cast<layer*>(c->current_layer);
           ASSERT_NE(l, nullptr);
-          paint(l, w.r, w.colour);
+          paint(l, w.r, w.colour, true);
           painted.push_back(w);
           painted.back().l = l;
           set_composite_method_choice(w.method);

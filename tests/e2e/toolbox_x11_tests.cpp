@@ -3,6 +3,7 @@
 // pointer and it becomes the current tool, its button taking the selected look from the Brush's.
 // The screen read back is written as a PNG file for people to look at (BRISAL_SCREENSHOT_DIR or
 // the test's scratch folder).
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -119,6 +120,71 @@ TEST_F(ToolboxX11, EveryButtonShowsItsPictureAndAClickChoosesTheTool) {
   // The selected look went from the Brush's button to the Text tool's.
   EXPECT_NE(pixels_in(before, brush_button), pixels_in(after, brush_button));
   EXPECT_NE(pixels_in(before, text_button), pixels_in(after, text_button));
+}
+
+// The Colors palette on the same kind of server: the wheel shows its ring of saturated colours
+// and the triangle, and a click on the ring turns the triangle to that hue.
+TEST_F(ToolboxX11, TheColorsPaletteShowsTheWheelAndAClickOnTheRingTurnsTheTriangle) {
+  plat::test::PrivateXServer server;
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
+
+  int step = 0;
+  RECT shown{};
+  plat::test::RgbImage before, after;
+  ShortRect triangle{};
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    PaletteRecord* colours = palette_list_palette();
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        if (!colours || !colours->window) break;
+        ShortRect content{};
+        tbx_window_screen_rect(colours->window, kTbxContentRect, &content);
+        shown = RECT{content.left, content.top, content.right, content.bottom};
+        // The middle of the wheel, inside the triangle.
+        triangle = ShortRect{95, 90, 115, 120};
+        return;
+      }
+      case 2: {
+        before = x_screen(probe, shown);
+        // The ring straight above the wheel's centre.
+        XTestFakeMotionEvent(probe, -1, shown.left + 105, shown.top + 17, 0);
+        XTestFakeButtonEvent(probe, 1, True, 10);
+        XTestFakeButtonEvent(probe, 1, False, 60);
+        XFlush(probe);
+        return;
+      }
+      case 3:
+      case 4:
+        return;
+      case 5:
+        after = x_screen(probe, shown);
+        break;
+      default:
+        break;
+    }
+    step = 99;
+    Ticker::stop();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
+  run("");
+  XCloseDisplay(probe);
+  ASSERT_GE(step, 99);
+  ASSERT_FALSE(after.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "colors_palette_x11.png", after));
+  int saturated = 0;
+  for (uint32_t p : pixels_in(before, ShortRect{0, 0, static_cast<int16_t>(before.height), static_cast<int16_t>(before.width)})) {
+    const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+    saturated += std::max({r, g, b}) - std::min({r, g, b}) > 200;
+  }
+  EXPECT_GT(saturated, 3000);  // the ring
+  EXPECT_NE(pixels_in(before, triangle), pixels_in(after, triangle));
 }
 
 }  // namespace

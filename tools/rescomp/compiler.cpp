@@ -585,10 +585,8 @@ class Compiler {
       e.data = ditl();
     else if (type == fourcc("MENU"))
       e.data = toolbox_menu(e.id);
-    else if (type == fourcc("PIKT"))
-      e.data = pikt();
-    else if (type == fourcc("J3PC"))
-      e.data = j3pc();
+    else if (type == fourcc("PIKT") || type == fourcc("J3PC"))
+      e.data = picture_in_file_order();
     else if (type == fourcc("CURS"))
       e.data = cursor();
     else if (type == fourcc("TAP#"))
@@ -827,8 +825,6 @@ class Compiler {
     return w.take();
   }
 
-  // A program picture: the bounds as a little-endian rectangle, then rows top to bottom of
-  // blue, green, red and transparency (0 opaque, 255 clear).
   // The image of a picture resource's body, at most 32767 pixels each way.
   plat::ResourceImage picture_image() {
     expect_punct("{");
@@ -838,20 +834,10 @@ class Compiler {
     return image;
   }
 
-  std::vector<uint8_t> pikt() {
-    const plat::ResourceImage image = picture_image();
-    ByteWriter w;
-    for (int v : {0, 0, image.height, image.width}) w.le16(static_cast<uint16_t>(v));
-    for (size_t i = 0; i < image.bgra.size(); i += 4) {
-      w.bytes(&image.bgra[i], 3);
-      w.u8(static_cast<uint8_t>(255 - image.bgra[i + 3]));
-    }
-    return w.take();
-  }
-
-  // A palette picture, stored as the program's flipper reads it: the bounds as a big-endian
-  // rectangle, then rows top to bottom of big-endian words 0xTTRRGGBB (TT the transparency).
-  std::vector<uint8_t> j3pc() {
+  // A program picture or a palette picture, stored as the program's flipper reads it: the bounds
+  // as a big-endian rectangle, then rows top to bottom of big-endian words 0xTTRRGGBB (TT the
+  // transparency, 0 opaque, 255 clear).
+  std::vector<uint8_t> picture_in_file_order() {
     const plat::ResourceImage image = picture_image();
     ByteWriter w;
     for (int v : {0, 0, image.height, image.width}) w.be16(static_cast<uint16_t>(v));

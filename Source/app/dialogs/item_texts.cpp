@@ -28,3 +28,15 @@ void set_item_text_fixed10(void* item, double value, int16_t decimals) {
   item_text_from_fixed(value, 10, decimals, text);
   tbx_set_item_text(item, text);
 }
+
+std::string item_text_bytes(void* item) {
+  unsigned char text[256] = {};
+  tbx_get_item_text(item, text);
+  return pstr_bytes(text);
+}
+
+void set_item_text_bytes(void* item, const std::string& text) {
+  unsigned char p[256] = {};
+  pstr_from_bytes(text, p);
+  tbx_set_item_text(item, p);
+}

@@ -19,6 +19,7 @@
 #include "content/contents_manager.h"
 #include "content/workspace_manager.h"
 #include "document/compositing/display_buffers.h"
+#include "document/layers/layers_palette_window.h"
 #include "document/tree/document_changes.h"
 #include "document/undo/undo_pool.h"
 #include "effects/cubic_weights.h"
@@ -258,6 +259,7 @@ void release_run_objects() {
   }
   g.popupWindow = nullptr;
   release_menu_bars();
+  close_layers_palette();
   release_palette_bars();
   clear_control_bindings();
   free_selector_options_menus();
@@ -467,6 +469,7 @@ bool start_up() {
   start_tablet_packet_reader();
   init_twain();
   palette_setup();
+  open_layers_palette();
   prep_desired_memory();
   update_menu_state();
   open_command_line_document();

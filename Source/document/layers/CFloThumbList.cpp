@@ -1,6 +1,7 @@
 #include "document/layers/CFloThumbList.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,12 @@
 #include "app/graphics/packed_colours.h"
 #include "app/text/string_lists.h"
 #include "commands/control_binding.h"
+#include "commands/menu_state.h"
 #include "composite_methods.h"
 #include "document/layers/current_layer.h"
+#include "document/layers/layer_attributes_dialog.h"
+#include "document/layers/layer_commands.h"
+#include "document/layers/layer_controls.h"
 #include "document/layers/layer_groups.h"
 #include "document/layers/layer_list_walk.h"
 #include "document/layers/layer_order.h"
@@ -24,10 +29,13 @@
 #include "palettes/CThumbListSettings.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "PicDB/picture_database.h"
+#include "selection/channel_list.h"
+#include "shapes/shape_commands.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "TbxEventRecord.h"
+#include "tbx_event.h"
 #include "win32_strings.h"
 
 namespace {
@@ -79,6 +87,25 @@ void picture_in(int16_t id, const ShortRect& box, TbxCGrafPort* port) {
 }
 
 cruiser* row_item(int32_t row) { return layer_list_item_at_row(row); }
+
+// A double click opens the item's own dialog; text layers have none here.
+void open_item_dialog(cruiser* item) {
+  switch (item->kind) {
+    case kind_text: return;
+    case kind_dynamic_layer: run_plugin_layer_options(item); return;
+    case kind_shape: run_shape_attributes_dialog(0); return;
+    case kind_liquid_ink_layer: run_liquid_ink_layer_options(item); return;
+    default: run_layer_attributes(item); return;
+  }
+}
+
+// After a click changed which layers are selected: the channels, the controls that show the
+// current layer's attributes and the menus follow.
+void selection_changed() {
+  rebuild_channels_list();
+  refresh_layer_controls(false);
+  update_menu_state();
+}
 
 void toggle_shown(cruiser* item) {
   if (auto* c = dynamic_cast<canvas*>(item)) {
@@ -267,7 +294,17 @@ void CFloThumbList::Draw(const ShortRect& list, TbxCGrafPort* port) {
   }
 }
 
-bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modifiers, TbxCGrafPort* port) {
+bool CFloThumbList::IsDoubleClick(ShortPoint point, int32_t row, uint32_t when) {
+  const bool twice = last_row_ == row && when - last_when_ < tbx_double_click_ticks() &&
+                     std::abs(point.h - last_point_.h) <= 2 && std::abs(point.v - last_point_.v) <= 2;
+  last_when_ = when;
+  last_point_ = point;
+  last_row_ = row;
+  return twice;
+}
+
+bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modifiers, TbxCGrafPort* port,
+                          uint32_t when) {
   canvas* c = current_canvas;
   if (!c) return false;
   const bool shift = (modifiers & kTbxShiftKey) != 0;
@@ -277,6 +314,7 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
       deselect_all_layers(c);
       c->set_current_layer(nullptr);
       refresh_layers_palette();
+      selection_changed();
     }
     return true;
   }
@@ -322,6 +360,7 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
     deselect_all_layers(c);
     c->set_current_layer(nullptr);
     refresh_layers_palette();
+    selection_changed();
     return true;
   }
   if (shift) {
@@ -333,6 +372,12 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
   }
   record_selected_layer_paths();
   refresh_layers_palette();
+  selection_changed();
+  // A press that comes without its time (from the program, not the mouse) is never a double click.
+  if (when != 0 && IsDoubleClick(point, row, when)) {
+    open_item_dialog(item);
+    return true;
+  }
   // A drag moves the item: down past a row it goes above the row below the target (the bottom
   // of the canvas's list past the last), up it goes above the target row.
   ShortPoint at = point;
@@ -402,9 +447,8 @@ int32_t layer_list_area_click(quickdraw_rect_object* area, const TbxEventRecord*
   if (!area || !event) return 0;
   TbxCGrafPort* port = area->Port();
   if (port) tbx_set_current_port(port);
-  ShortPoint at = event->where;
-  tbx_screen_to_port_point(&at);
-  return CFloThumbList::Instance().Click(area->content_rect, at, event->modifiers, port) ? 1 : 0;
+  // The palette hands the press on with its point local to the window.
+  return CFloThumbList::Instance().Click(area->content_rect, event->where, event->modifiers, port, event->when) ? 1 : 0;
 }
 
 int32_t layer_list_area_draw(quickdraw_rect_object* area) {

@@ -77,11 +77,19 @@ class CFloThumbList {
 
   bool DrawRow(int32_t row, const ShortRect& list, TbxCGrafPort* port);
   void Draw(const ShortRect& list, TbxCGrafPort* port);
-  // point is local to the list's port.
-  bool Click(const ShortRect& list, ShortPoint point, uint16_t modifiers, TbxCGrafPort* port);
+  // point is local to the list's port; when (in ticks) tells a double click, which opens the
+  // item's dialog.
+  bool Click(const ShortRect& list, ShortPoint point, uint16_t modifiers, TbxCGrafPort* port, uint32_t when = 0);
+  // True when the click comes within the double-click time of the last one, within 2 pixels of
+  // it and on the same row; the click is remembered either way.
+  bool IsDoubleClick(ShortPoint point, int32_t row, uint32_t when);
 
  private:
   int16_t height_ = 0;
+  // The last click, for telling a double click.
+  uint32_t last_when_ = 0;
+  ShortPoint last_point_{};
+  int32_t last_row_ = -1;
 };
 
 // Scrolls the list so that the canvas's current layer (the canvas row for none, or for one inside

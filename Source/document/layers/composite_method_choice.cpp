@@ -1,5 +1,6 @@
 #include "document/layers/composite_method_choice.h"
 
+#include "app/dialogs/legacy_popup.h"
 #include "commands/control_binding.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
@@ -13,6 +14,7 @@
 #include "scripts/script_player.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "tbx_menu.h"
 
 namespace {
 
@@ -187,4 +189,15 @@ bool depth_compositing_method_handler(int16_t mode, ScriptSession* session, Scri
   if (store_depth_method_choice(v)) set_bound_controls_short(kFloaterCompositeDepthControl, v, false);
   apply_depth_method_to_current_layer();
   return true;
+}
+
+void composite_method_popup_item(LegacyPopup* popup) {
+  if (!popup) return;
+  constexpr int16_t kPopupMenus = -1;
+  // The menu bars number their menus as they build them: the methods' menu is loaded from its
+  // resource rather than found by its number.
+  if (!popup->menu && (popup->menu = tbx_load_menu(kCompositeMethodMenu))) tbx_install_menu(popup->menu, kPopupMenus);
+  popup->menu_id = kCompositeMethodMenu;
+  if (popup->value_ptr) *popup->value_ptr = static_cast<int16_t>(composite_method_choice() + 1);
+  popup_sync_marks(popup, 0);
 }

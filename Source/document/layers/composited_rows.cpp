@@ -64,12 +64,29 @@ struct RowRun {
   bool keep_transparency;       // the first combined item does not, later ones do
   bool copy_first_layer;
   bool no_layer_combined = true;
+  // The composite below an item: the walk ends at the stop item, no layer mask is applied, wet
+  // paint is laid on without asking whether it has dried, every combination builds no
+  // transparency and takes the position inside the item.
+  const cruiser* stop = nullptr;
+  bool below = false;
 };
+
+// Wet paint laid on a row of the composite below an item: whenever the picture has wet paint in
+// use, dried or not.
+void lay_wet_paint_below(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* row) {
+  if (!p->wet_layer || !p->planes[plane_wet_1].in_use()) return;
+  uint32_t* wet = buffers().wet.data();
+  p->plane_database(plane_wet_1)->pb_get(r, c, n, wet);
+  if (p->is_canvas)
+    DirezazIda::ApplyWetPaint(row, wet, n, wet_fringe());
+  else
+    DirezazIda::ApplyWetPaintLayer(row, wet, n, wet_fringe());
+}
 
 void draw_item(cruiser* x, RowRun& run) {
   if (x->flags & kItemHidden) return;
   cruiser* d = x;
-  if (x->layer_mask && x->layer_mask->in_use) {
+  if (!run.below && x->layer_mask && x->layer_mask->in_use) {
     auto* l = dynamic_cast<layer*>(x);
     if (l && l->masked_copy && !l->masked_copy_stale) d = l->masked_copy;
   }
@@ -91,6 +108,14 @@ void draw_item(cruiser* x, RowRun& run) {
   const int16_t o = static_cast<int16_t>(s - run.col);
   uint32_t* source = buffers().layer.data();
   plane->pb_get(r, c, n, source);
+  if (run.below) {
+    lay_wet_paint_below(p, r, c, n, source);
+    setup_layer_combine_for_document(p, 0);
+    IRIP::SetCombineCoordinates(c, r);
+    if (FloatCombineProc combine = IRIP::GetFloatCombineProc()) combine(run.out + o, source, n);
+    run.no_layer_combined = false;
+    return;
+  }
   lay_wet_paint(p, r, c, n, source);
   if (run.copy_first_layer) {
     plane->pb_get(r, c, n, run.out + o);
@@ -131,6 +156,10 @@ bool is_container(const cruiser* item) {
 void walk(cruiser_group& list, int16_t level, RowRun& run, bool& ended) {
   for (ListNode* n = list.children.next; n && n != &list.children && !ended; n = n->next) {
     cruiser* item = cruiser::from_link(n);
+    if (item == run.stop) {
+      ended = true;
+      return;
+    }
     if (!is_container(item)) {
       item->tree_level = static_cast<int16_t>(level + 1);
       draw_item(item, run);
@@ -186,4 +215,34 @@ void get_composited_row(picture* source, int16_t row, int16_t col, int16_t count
   }
   if (run.no_layer_combined)
     for (int16_t i = 0; i < count; ++i) out[i] |= 0xFF000000u;
+}
+
+void composite_row_below(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count, uint32_t* out) {
+  if (!source || !out || count <= 0) return;
+  buffers().hold(count);
+  // The canvas counts even when hidden, and positions beyond its plane read the plane's value.
+  if (IPictureDatabase* plane = source->plane_database(plane_colour)) plane->pb_get_extended(row, col, count, out);
+  if (source->wet_layer && source->planes[plane_wet_1].in_use()) {
+    uint32_t* wet = buffers().wet.data();
+    source->plane_database(plane_wet_1)->pb_get_extended(row, col, count, wet);
+    DirezazIda::ApplyWetPaint(out, wet, count, wet_fringe());
+  }
+  RowRun run{row, col, count, out, false, false, false};
+  run.stop = stop;
+  run.below = true;
+  if (!list_head_empty(source->children)) {
+    bool ended = false;
+    walk(*source, 0, run, ended);
+  }
+}
+
+void composite_column_below(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
+                            uint32_t* out) {
+  if (!source || !out || count <= 0) return;
+  // One pixel of each row, bottom of the stack up: the row form over a span of one.
+  std::vector<uint32_t> pixel(1);
+  for (int16_t i = 0; i < count; ++i) {
+    composite_row_below(source, stop, static_cast<int16_t>(row + i), col, 1, pixel.data());
+    out[i] = pixel[0];
+  }
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class cruiser;
 class cruiser_group;
 class picture;
 
@@ -21,3 +22,13 @@ void get_composited_row(picture* source, int16_t row, int16_t col, int16_t count
 // item was combined.
 bool combine_list_row(cruiser_group& list, int16_t row, int16_t col, int16_t count, uint32_t* out,
                       bool accumulate);
+
+// What lies below an item, for the plug-ins that compute a layer from it and the brush engine:
+// the canvas (hidden or not, beyond its plane its plane's value) with its wet paint, then the
+// visible items from the bottom up until the stop item, which ends the walk wherever it lies (an
+// item that is none of them gives the whole stack). No layer mask is applied, wet paint counts
+// whether or not it has dried, and no transparency is built up.
+void composite_row_below(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count, uint32_t* out);
+// The span [row, row + count) of column col of the same composite.
+void composite_column_below(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
+                            uint32_t* out);

@@ -5,6 +5,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "commands/menu_table.h"
 #include "document/layers/layer_controls.h"
+#include "document/layers/layer_select_command.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_group.h"
@@ -85,6 +86,17 @@ void make_first_selected_layer_current() {
   canvas* c = current_canvas;
   if (!c) return;
   c->set_current_layer(first_selected(*c));
+  rebuild_channels_list();
+  refresh_layer_controls(true);
+  update_menu_state();
+}
+
+void select_layer(canvas* c, cruiser* item, bool alone, bool add, bool record) {
+  if (!c || !item) return;
+  if (alone && !add) deselect_all_layers(c);
+  c->set_current_layer(item);
+  if (record) record_selected_layer_paths();
+  if (c != current_canvas) return;
   rebuild_channels_list();
   refresh_layer_controls(true);
   update_menu_state();

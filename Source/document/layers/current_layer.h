@@ -19,6 +19,11 @@ void refresh_target_picture();
 // layer, or the canvas itself when none is selected, then refreshes what shows it.
 void make_first_selected_layer_current();
 
+// Selects the item in the canvas (alone, or added to the selection) and makes it the current
+// layer; the channels, the layer controls with the Layers palette and the menus follow, and the
+// selection is recorded when asked.
+void select_layer(canvas* c, cruiser* item, bool alone, bool add, bool record);
+
 // Clears the selection of every item of the canvas, members of closed groups included.
 void deselect_all_layers(canvas* c);
 

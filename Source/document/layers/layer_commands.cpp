@@ -4,6 +4,8 @@
 #include "algorithm"
 #include "app/dialogs/feature_availability.h"
 #include "commands/menu_conditions.h"
+#include "document/layers/get_info_dialog.h"
+#include "document/layers/layer_attributes_dialog.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/document_changes.h"
@@ -241,9 +243,7 @@ void move_layer_to_bottom() { move_current_layer_to_end(false); }
 
 void move_layer_up_one() { move_current_layer_one(true); }
 
-void run_document_info_dialog() {
-  report_feature_unavailable("Get Info");
-}
+void run_document_info_dialog() { get_info_dialog(); }
 
 void ungroup_layers() { ungroup_layers_command(); }
 
@@ -293,9 +293,7 @@ void new_image_layer(int16_t, int16_t above_current, int32_t fill) {
   update_menu_state();
 }
 
-void run_layer_attributes_dialog(cruiser*) {
-  report_feature_unavailable("Layer Attributes");
-}
+void run_layer_attributes_dialog(cruiser* item) { run_layer_attributes(item); }
 
 void run_liquid_ink_layer_options(cruiser*) {
   report_feature_unavailable("Liquid Ink Layer Options");

@@ -139,10 +139,8 @@ layer* create_layer_at_rect(canvas* c, int16_t left, int16_t top, int16_t width,
     record_create_floater(left, top, width, height, watercolour);
   }
   if (select_it && c) {
-    deselect_all_layers(c);
-    c->set_current_layer(l);
+    select_layer(c, l, true, false, false);
     update_canvas_rect(c, l, nullptr, true, true);
-    update_menu_state();
   }
   return l;
 }

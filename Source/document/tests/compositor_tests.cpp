@@ -11,6 +11,7 @@
 #include "document/compositing/compositor_settings.h"
 #include "document/compositing/selection_blends.h"
 #include "document/layers/composited_rows.h"
+#include "document/layers/current_layer.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_changes.h"
@@ -532,3 +533,59 @@ TEST_F(CompositorModesTest, LayerMaskOnViewShowsOnlyTheCurrentLayerAsItsMask) {
 
 }  // namespace
 
+
+namespace {
+
+// The canvas's row, then the given layers bottom up, through the engine's procedures.
+std::vector<uint32_t> below_by_hand(canvas* c, int16_t y, int16_t count, const std::vector<layer*>& layers) {
+  std::vector<uint32_t> out(static_cast<size_t>(count));
+  c->plane_database(plane_colour)->pb_get(y, 0, count, out.data());
+  for (layer* l : layers) {
+    if (y < l->bounds.top || y >= l->bounds.bottom) continue;
+    const int x0 = std::max<int>(0, l->bounds.left), x1 = std::min<int>(count, l->bounds.right);
+    std::vector<uint32_t> src(static_cast<size_t>(x1 - x0));
+    l->plane_database(plane_colour)->pb_get(static_cast<int16_t>(y - l->origin_v), static_cast<int16_t>(x0 - l->origin_h),
+                                            static_cast<int16_t>(x1 - x0), src.data());
+    IRIP::float_combine_setup(l->attributes.opacity, false, l->composite_method, true, false, false, false, false);
+    IRIP::GetFloatCombineProc()(&out[static_cast<size_t>(x0)], src.data(), static_cast<int16_t>(x1 - x0));
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(CompositorTest, TheCompositeBelowAnItemEndsAtItWhereverItLies) {
+  layer* a = add_layer(kCompositeNormal, 10, 20, 40, 100, 0x00FF0000);
+  layer* b = add_layer(kCompositeMultiply, 20, 50, 40, 100, 0x000000FF);
+  b->attributes.opacity = 0x9000;
+  layer* t = add_layer(kCompositeScreen, 0, 0, 60, 200, 0x0000FF00);
+  constexpr int16_t kY = 26, kCount = 220;
+  std::vector<uint32_t> row(kCount);
+  const struct {
+    const cruiser* stop;
+    std::vector<layer*> drawn;
+  } cases[] = {{t, {a, b}}, {b, {a}}, {a, {}}, {c, {a, b, t}}};  // the canvas is no item of the stack
+  for (const auto& k : cases) {
+    composite_row_below(c, k.stop, kY, 0, kCount, row.data());
+    EXPECT_EQ(row, below_by_hand(c, kY, kCount, k.drawn)) << k.drawn.size();
+  }
+  // The column form gives the same pixels, row by row.
+  std::vector<uint32_t> column(30), one(1);
+  composite_column_below(c, t, 10, 60, 30, column.data());
+  for (int16_t i = 0; i < 30; ++i) {
+    composite_row_below(c, t, static_cast<int16_t>(10 + i), 60, 1, one.data());
+    EXPECT_EQ(column[static_cast<size_t>(i)], one[0]) << i;
+  }
+  // A hidden canvas still lies below everything.
+  c->flags |= kItemHidden;
+  composite_row_below(c, a, kY, 0, kCount, row.data());
+  EXPECT_EQ(row, below_by_hand(c, kY, kCount, {}));
+  c->flags &= ~kItemHidden;
+  // A stop inside a group ends the walk there: nothing above the group is drawn either.
+  list_unlink(b->link);
+  cruiser_group* g = create_layer_group();
+  list_prepend(a->link, g->link);  // the group goes right above a, below t
+  g->append_child(b);
+  composite_row_below(c, b, kY, 0, kCount, row.data());
+  EXPECT_EQ(row, below_by_hand(c, kY, kCount, {a}));
+}

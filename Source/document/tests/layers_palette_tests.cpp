@@ -11,12 +11,16 @@
 #include "desktop.h"
 #include "document/layers/CFloThumbList.h"
 #include "document/layers/current_layer.h"
+#include "document/layers/layer_attributes_dialog.h"
 #include "document/layers/layer_list_walk.h"
 #include "document/layers/layer_order.h"
 #include "document/layers/layer_select_command.h"
 #include "document/undo/undo_redo.h"
 #include "palettes/CThumbListSettings.h"
 #include "port_pixels.h"
+#include "program_alerts.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
 #include "TbxEventRecord.h"
@@ -191,6 +195,27 @@ TEST_F(LayersPalette, TheListScrollsTheCurrentLayerIntoViewAndBackWhenItShortens
   clamp_layer_list_scroll();
   EXPECT_EQ(c->layer_list_first_line, 1);  // four rows left, three shown
   list.SetHeight(0);
+}
+
+TEST_F(LayersPalette, ADoubleClickOnANameOpensTheLayerAttributesAndTwoSlowClicksDoNot) {
+  testkit::ProgramAlerts alerts;
+  ASSERT_TRUE(alerts.open());
+  CFloThumbList& list = CFloThumbList::Instance();
+  const uint32_t twice = tbx_double_click_ticks();
+  list.Click(kList, at_row(2, 100), 0, nullptr, 1000);  // b
+  list.Click(kList, at_row(2, 100), 0, nullptr, 1000 + twice + 1);
+  EXPECT_TRUE(tbxtest_shown_dialogs().empty());
+  tbxtest_push_answer(2);  // Cancel
+  list.Click(kList, at_row(2, 101), 0, nullptr, 1000 + twice + 2);
+  ASSERT_EQ(tbxtest_shown_dialogs().size(), 1u);
+  EXPECT_EQ(tbxtest_shown_dialogs()[0].id, kLayerAttributesDialog);
+  EXPECT_EQ(c->current_layer, b);
+  // Another row, or a press too far away, starts again.
+  list.Click(kList, at_row(3, 100), 0, nullptr, 1000 + twice + 3);
+  list.Click(kList, at_row(2, 100), 0, nullptr, 1000 + twice + 4);
+  list.Click(kList, at_row(2, 104), 0, nullptr, 1000 + twice + 5);
+  EXPECT_EQ(tbxtest_shown_dialogs().size(), 1u);
+  EXPECT_EQ(alerts.unanswered(), 0u);
 }
 
 }  // namespace

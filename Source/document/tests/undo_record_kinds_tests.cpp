@@ -87,7 +87,7 @@ class UndoRecordKinds : public UndoFixture {
   LoggedControl masking_mode_{193};
 };
 
-TEST_F(UndoRecordKinds, LayerOptionsTradeNameNoteMasksAndMoveBack) {
+TEST_F(UndoRecordKinds, LayerOptionsTradeNameAddressMasksAndMoveBack) {
   l->attributes.image = 1;
   l->name = "Old";
   l->attributes.masking[0] = 1;
@@ -100,7 +100,7 @@ TEST_F(UndoRecordKinds, LayerOptionsTradeNameNoteMasksAndMoveBack) {
   r->short_values[0] = 4;   // the command moved the layer down 4
   r->short_values[1] = -7;  // and left 7
   l->name = "New";
-  l->note = "written by the command";
+  l->link_text = "written by the command";
   l->attributes.masking[1] = 1;
   l->origin_h = static_cast<int16_t>(l->origin_h - 7);
   l->origin_v = static_cast<int16_t>(l->origin_v + 4);
@@ -110,8 +110,8 @@ TEST_F(UndoRecordKinds, LayerOptionsTradeNameNoteMasksAndMoveBack) {
   EXPECT_EQ(l->origin_h, 20);
   EXPECT_EQ(l->origin_v, 10);
   EXPECT_EQ(l->attributes.masking[1], 0);
-  // No note was kept before the command, so the new one stays.
-  EXPECT_EQ(l->note, "written by the command");
+  // No address was kept before the command, so the new one stays.
+  EXPECT_EQ(l->link_text, "written by the command");
   // Moved back by (7, -4), bounds and all.
   EXPECT_EQ(l->bounds.left, 20);
   EXPECT_EQ(l->bounds.top, 10);
@@ -123,18 +123,18 @@ TEST_F(UndoRecordKinds, LayerOptionsTradeNameNoteMasksAndMoveBack) {
   EXPECT_EQ(r->kind, undo_layer_options);
 }
 
-TEST_F(UndoRecordKinds, AKeptNoteTradesWithTheLayersNote) {
-  l->note = "before";
+TEST_F(UndoRecordKinds, AKeptAddressTradesWithTheLayersAddress) {
+  l->link_text = "before";
   UndoRecord* r = begin(undo_layer_options, 91);
   r->second_object = l;
   r->saved_name = l->name;
-  r->saved_note = l->note;
-  l->note = "after";
+  r->saved_address = l->link_text;
+  l->link_text = "after";
   undo_last_operation(false);
-  EXPECT_EQ(l->note, "before");
-  EXPECT_EQ(r->saved_note, "after");
+  EXPECT_EQ(l->link_text, "before");
+  EXPECT_EQ(r->saved_address, "after");
   redo_last_operation();
-  EXPECT_EQ(l->note, "after");
+  EXPECT_EQ(l->link_text, "after");
 }
 
 TEST_F(UndoRecordKinds, MaskingOpacityAndFeatherExchangeWithTheirSlots) {

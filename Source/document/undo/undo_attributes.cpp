@@ -59,12 +59,12 @@ void exchange_layer_options(UndoRecord* r) {
   r->short_values[1] = dh;
   move_layer_by(l, dh, dv);
   std::swap(l->name, r->saved_name);
-  if (!r->saved_note.empty()) {
-    if (!l->note.empty()) {
-      std::swap(l->note, r->saved_note);
+  if (!r->saved_address.empty()) {
+    if (!l->link_text.empty()) {
+      std::swap(l->link_text, r->saved_address);
     } else {
-      l->note = std::move(r->saved_note);
-      r->saved_note.clear();
+      l->link_text = std::move(r->saved_address);
+      r->saved_address.clear();
     }
   }
   if (l->attributes.image) {

@@ -138,7 +138,7 @@ void reset_undo_record(UndoRecord* r) {
                       &r->mosaic_tiles, &r->mosaic_colours})
     zero_head(*h);
   r->saved_name.clear();
-  r->saved_note.clear();
+  r->saved_address.clear();
   r->short_values[0] = r->short_values[1] = r->short_values[2] = 0;
   r->long_value = 0;
   r->double_value = 0.0;

@@ -120,7 +120,7 @@ struct UndoRecord {
   ListHead shape_snapshots = {};
   ListHead shape_attribute_snapshots = {};
   std::string saved_name;
-  std::string saved_note;
+  std::string saved_address;
   int16_t short_values[3] = {0, 0, 0};
   int32_t long_value = 0;
   double double_value = 0.0;

@@ -54,6 +54,10 @@ EditedColour& edited() {
 
 bool clone_colour_on() { return current_brush_variant.clone_sample != 0; }
 
+// The wheel's pixels take the floating-point conversion; the colour picked takes the integer
+// one. Both put blue at hue 0, so every point shows the colour a click there gives.
+uint32_t shown_rgb(uint32_t hls) { return hls_to_rgb_packed_float(hls) & 0x00FFFFFF; }
+
 void append(unsigned char* text, const char* more) {
   const size_t have = text[0], add = std::min<size_t>(std::strlen(more), 255 - have);
   std::memcpy(text + 1 + have, more, add);
@@ -151,11 +155,11 @@ void CColorWheelBuddy::BuildCache() {
       int32_t coverage = 0;
       if (InRing(x, y)) {
         const double dx = center_x - x, dy = y - center_y;
-        rgb = hls_to_rgb_packed_float(make_hls(HueAt(x, y), 255, 128)) & 0x00FFFFFF;
+        rgb = shown_rgb(make_hls(HueAt(x, y), 255, 128));
         const double e = ring / 2 - std::fabs(std::sqrt(dx * dx + dy * dy) - middle);
         coverage = e < edge_band ? static_cast<int32_t>(e / edge_band * 255) : 255;
       } else if (const WheelPoint p{static_cast<float>(x), static_cast<float>(y)}; InTriangle(p)) {
-        rgb = hls_to_rgb_packed_float(ColorAt(p)) & 0x00FFFFFF;
+        rgb = shown_rgb(ColorAt(p));
         const double e = (vertex_tip.x - x) * tan_angle - std::fabs(y - center);
         coverage = e < edge_width ? static_cast<int32_t>(e / edge_width * 255 + 0.5) : 255;
       } else {

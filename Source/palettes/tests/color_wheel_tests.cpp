@@ -4,6 +4,7 @@
 // the brush engine the new current colour.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "app/graphics/gdiplus_bridge.h"
@@ -19,6 +20,13 @@
 #include "palettes/color_wheel/CColorWheelBuddy.h"
 #include "palettes/color_wheel_palette.h"
 #include "palettes/small_pixmap.h"
+#include "palette_stream_builder.h"
+#include "commands/control_binding.h"
+#include "palettes/palette_commands.h"
+#include "palettes/palette_text_entry.h"
+#include "palettes/quickdraw_rect_object.h"
+#include "palettes/records/palette_object_factory.h"
+#include "palettes/records/palette_stream.h"
 #include "tbx_event.h"
 #include "tbx_memory.h"
 #include "tbx_window.h"
@@ -67,6 +75,28 @@ TEST_F(ColorWheel, TheRingStartsBelowTheCentreAndGrowsClockwise) {
   EXPECT_EQ(cached(100, 188) >> 24, 0u);  // the middle of the ring is opaque
 }
 
+TEST_F(ColorWheel, EveryPointShowsTheColourAClickThereGives) {
+  // Around the ring and across the triangle, the pixel shown and the colour the edited colour
+  // would take agree to a few steps (the picture is worked out in floating point).
+  const WheelPoint tip = wheel_.vertex_tip;
+  const struct {
+    int x, y;
+  } ring[] = {{100, 188}, {12, 100}, {100, 12}, {188, 100}, {40, 40}, {160, 160}};
+  struct Point {
+    int x, y;
+    uint32_t hls;
+  };
+  std::vector<Point> points;
+  for (const auto& r : ring)
+    points.push_back(Point{r.x, r.y, static_cast<uint32_t>(wheel_.HueAt(r.x, r.y)) << 24 | 0x00FF8000u});
+  points.push_back(Point{static_cast<int>(tip.x) - 6, static_cast<int>(tip.y), wheel_.ColorAt(WheelPoint{tip.x - 6, tip.y})});
+  for (const auto& p : points) {
+    const uint32_t shown = cached(p.x, p.y) & 0x00FFFFFF, given = hls_to_rgb(p.hls) & 0x00FFFFFF;
+    for (int shift : {16, 8, 0})
+      EXPECT_NEAR(static_cast<int>(shown >> shift & 0xFF), static_cast<int>(given >> shift & 0xFF), 8) << p.x << "," << p.y;
+  }
+}
+
 TEST_F(ColorWheel, TheTriangleGivesSaturationAcrossAndLightnessUp) {
   const WheelPoint tip = wheel_.vertex_tip;
   const uint32_t at_tip = wheel_.ColorAt(WheelPoint{tip.x - 0.5f, tip.y});
@@ -107,7 +137,7 @@ TEST_F(ColorWheel, PointsOutsideTheTriangleComeToItsBorder) {
 
 TEST_F(ColorWheel, TheCloneColourGreysTheWheelAndBack) {
   const uint32_t colour = cached(100, 188);
-  EXPECT_NE((colour >> 16) & 0xFF, colour & 0xFF);  // red at the bottom of the ring
+  EXPECT_NE((colour >> 16) & 0xFF, colour & 0xFF);  // blue at the bottom of the ring
   current_brush_variant.clone_sample = 1;
   wheel_.Prepare();
   const uint32_t grey = cached(100, 188);
@@ -174,6 +204,38 @@ TEST_F(ColorWheel, ADragInTheTriangleGivesTheBrushTheNewColour) {
   EXPECT_EQ(current_colours().current, hls_to_rgb(hls) & 0x00FFFFFF);
   EXPECT_EQ(dabworks::Engine::instance().colour_word(0) & 0x00FFFFFF, current_colours().current);
   tbx_dispose_window(window);
+}
+
+// The area bound to "Current Color" hosts the wheel; once it took the keys, the arrows move the
+// colour, until typing ends anywhere (a click into a document or another field).
+TEST_F(ColorWheel, TheWheelsAreaTakesTheArrowsUntilTypingEnds) {
+  std::vector<uint8_t> record;
+  palettetest::add_record(record, palettetest::Header{1, 20, 0x8000A00, {0, 0, 200, 200}, {}, "Current Color"}, 258,
+                          [](PaletteRecordWriter& w) {
+                            w.Short(-1);
+                            for (const char* name : {"", "", "Current Color", ""}) palettetest::put_name(w, name, 64);
+                          });
+  PaletteRecordReader reader(record.data(), record.size());
+  std::unique_ptr<palette_obj> object(create_palette_object(reader, nullptr));
+  ASSERT_NE(object, nullptr);
+  auto* area = static_cast<quickdraw_rect_object*>(object.get());
+  auto* wheel = dynamic_cast<CWinColorWheelBuddy*>(area->buddy);
+  ASSERT_NE(wheel, nullptr);
+  wheel->diameter = 200;
+  wheel->Prepare();
+  TbxEventRecord left{};
+  left.what = kTbxKeyDown;
+  left.message = 28;
+  left.modifiers = 0x200;
+  EXPECT_FALSE(palette_object_key(left));  // nobody took the keys yet
+  active_palette_text_field() = area;
+  const uint32_t before = colour_hls_values().current;
+  EXPECT_TRUE(palette_object_key(left));
+  EXPECT_NE(colour_hls_values().current, before);
+  end_palette_text_entry();
+  EXPECT_FALSE(palette_object_key(left));
+  object.reset();
+  clear_control_bindings();
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "brushes/controls/brush_control_settings.h"
 #include "brushes/controls/brush_control_values.h"
 #include "commands/control_binding.h"
+#include "commands/control_names.h"
+#include "commands/icon_group_procedures.h"
+#include "commands/menu_command_names.h"
 #include "commands/control_groups.h"
 #include "commands/slider_procedures.h"
 #include "desktop.h"
@@ -30,6 +33,7 @@
 #include "palettes/popup_object.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/objects/icon_button_object.h"
+#include "palettes/objects/picture_button_object.h"
 #include "palettes/palette_pictures.h"
 #include "palettes/small_pixmap.h"
 #include "tbx_menu.h"
@@ -121,6 +125,12 @@ TEST(PaletteRecords, TailsComeBackAsTheyWereRead) {
        [](PaletteRecordWriter& w) {
          palettetest::icon_tail(-1, 0, 1, 0, "", "")(w);
          w.Short(-1);
+       }},
+      {"picture button", 19, 130,
+       [](PaletteRecordWriter& w) {
+         w.Short(-1);
+         palettetest::put_name(w, "Lasso", 64);
+         palettetest::put_name(w, "Play Script", 64);
        }},
       {"owner-drawn area", 20, 258,
        [](PaletteRecordWriter& w) {
@@ -274,6 +284,79 @@ TEST(PaletteResources, TheToolboxHoldsABoundButtonForEveryToolWithItsPicture) {
   EXPECT_NE(next_bound_control(nullptr, 147), nullptr);  // "Current Tool"
   dispose_palette(toolbox);
   record.resourceFlipper = nullptr;  // later tests read resources unconverted again
+}
+
+// A misspelt name in a shipped palette would silently bind to nothing: every control and command
+// name the program's palettes carry is one the name tables know.
+TEST(PaletteResources, EveryNameInTheShippedPalettesIsKnown) {
+  clear_control_bindings();
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  auto text = [](const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); };
+  auto control = [&](const unsigned char* p) { return p[0] == 0 || control_id_from_name(text(p).c_str()) >= 0; };
+  auto command = [&](const unsigned char* p) { return p[0] == 0 || menu_command_from_name(text(p).c_str()) >= 0; };
+  int checked = 0;
+  for (int16_t id = 1; id <= 4; ++id) {
+    PaletteRecord* palette = read_palette_resource(id);
+    ASSERT_NE(palette, nullptr) << id;
+    for (RadioGroupRecord* group : palette->radio_groups) {
+      EXPECT_TRUE(group->name.empty() || menu_command_from_name(group->name.c_str()) >= 0) << group->name;
+      EXPECT_TRUE(group->double_click_name.empty() || tool_group_from_name(group->double_click_name) >= 0);
+    }
+    auto check_list = [&](TQueue& list) {
+      for (TQueue* n = list.next; n != &list; n = n->next) {
+        auto* object = static_cast<palette_obj*>(n);
+        SCOPED_TRACE(std::to_string(id) + " " + text(object->control_name));
+        ++checked;
+        if (object->kind == kIconButtonKind) {
+          EXPECT_TRUE(control(static_cast<rect_rb_icon_object*>(object)->bind_name));
+        } else if (object->kind == kQuickdrawRectKind) {
+          auto* area = static_cast<quickdraw_rect_object*>(object);
+          EXPECT_TRUE(control(area->click_name) && control(area->bind_name) && control(area->draw_name));
+        } else if (object->kind == kSliderKind) {
+          auto* slider = static_cast<slider_object*>(object);
+          EXPECT_TRUE(command(slider->command_name) && control(slider->bind_name));
+        } else {
+          ADD_FAILURE() << "a kind this check does not know: " << object->kind;
+        }
+      }
+    };
+    check_list(palette->objects);
+    for (PalettePageRecord* page : palette->pages) check_list(page->objects);
+    dispose_palette(palette);
+  }
+  EXPECT_EQ(checked, 33 + 4 + 2 + 1);
+}
+
+TEST(PictureButtons, StatesCursorAndAPictureNumberWithoutAPicture) {
+  clear_control_bindings();
+  std::vector<uint8_t> record;
+  add_record(record, Header{7, 19, 0x8000A00, {0, 0, 28, 28}, {}, ""}, 130, [](PaletteRecordWriter& w) {
+    w.Short(-1);
+    palettetest::put_name(w, "", 64);
+    palettetest::put_name(w, "Brush Size", 64);
+  });
+  PaletteRecordReader reader(record.data(), record.size());
+  std::unique_ptr<palette_obj> object(create_palette_object(reader, nullptr));
+  ASSERT_NE(object, nullptr);
+  auto* button = static_cast<rect_picture_object*>(object.get());
+  EXPECT_NE(button->flags & kPaletteObjTracksPointer, 0u);  // active: it follows the pointer
+  EXPECT_EQ(find_bound_slider(80), nullptr);
+  EXPECT_NE(next_bound_control(nullptr, 80), nullptr);  // bound under its command name
+  set_bound_controls_bool(80, true, false);
+  EXPECT_EQ(button->on, 1);
+  button->SetEnabled(false, false);
+  EXPECT_EQ(button->disabled, 1);
+  EXPECT_FALSE(button->Click(nullptr));  // disabled: takes no click
+  TbxEventRecord shifted{};
+  shifted.modifiers = 0x200;
+  EXPECT_EQ(button->GetCursorId(&shifted), 205);
+  EXPECT_EQ(button->GetCursorId(nullptr), -1);
+  button->SetPictureId(31999, false);  // no such picture: none, the number kept
+  EXPECT_EQ(button->picture, nullptr);
+  EXPECT_EQ(button->picture_id, 31999);
+  object.reset();
+  EXPECT_EQ(next_bound_control(nullptr, 80), nullptr);
 }
 
 TEST(SliderValues, TypedNumbersAndShownTextsFollowTheValueFormat) {

@@ -7,6 +7,8 @@
 #include "selection/friskets/frisket_script_records.h"
 #include "selection/friskets/frisket_selection_records.h"
 #include "selection/masks/mask_edit_commands.h"
+#include "selection/draw_mode.h"
+#include "selection/selection_settings.h"
 
 bool register_mask_script_commands() {
   struct Command {
@@ -23,6 +25,7 @@ bool register_mask_script_commands() {
       {kFrisketSelectionOpcode, frisket_selection_handler},
       {kIncrementalFrisketSelectionOpcode, incremental_frisket_selection_handler},
       {kClearFrisketsOpcode, clear_friskets_handler},
+      {kFrisketDrawModeOpcode, frisket_draw_mode_handler},
   };
   bool ok = true;
   for (const Command& command : kCommands) {
@@ -30,5 +33,8 @@ bool register_mask_script_commands() {
     if (script_opcode_handler(command.opcode) == command.handler) continue;
     if (!command.handler(kScriptRegister, nullptr, nullptr, nullptr)) ok = false;
   }
+  // The settings' handlers stand in their setting rows.
+  for (ScriptCommandHandler h : {mask_color_handler, transparent_mask_handler})
+    if (!h(kScriptRegister, nullptr, nullptr, nullptr)) ok = false;
   return register_mask_edit_commands() && ok;
 }

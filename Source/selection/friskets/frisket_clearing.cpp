@@ -12,6 +12,7 @@
 #include "selection/frisket.h"
 #include "selection/friskets/frisket_areas.h"
 #include "selection/friskets/frisket_selection_records.h"
+#include "selection/friskets/frisket_walks.h"
 #include "selection/selection_clearing.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
@@ -25,28 +26,16 @@ bool any_active(const Frisket& f) {
   return false;
 }
 
-void remove_frisket(Frisket* f, bool& active_removed) {
+// Set by the removal when an active frisket went.
+bool active_removed = false;
+
+// The walker's operation: the frisket goes.
+Frisket* remove_frisket_op(Frisket* f) {
   if (any_active(*f)) active_removed = true;
   invalidate_frisket_area(f);
   f->flags &= ~kFrisketMarked;
   free_frisket(f);
-}
-
-// From the back: a marked frisket goes; a marked group loses every member, an open one its marked
-// members (the same rule inside).
-void delete_in(ListHead& list, bool whole, bool& active_removed) {
-  if (list_head_empty(list)) return;
-  for (ListNode* n = list.prev; n != &list;) {
-    ListNode* before = n->prev;
-    Frisket* f = Frisket::from_link(n);
-    const bool marked = whole || (f->flags & kFrisketMarked);
-    if (f->group) {
-      if (marked || f->is_open) delete_in(f->members, marked && !f->is_open ? true : whole, active_removed);
-    } else if (marked) {
-      remove_frisket(f, active_removed);
-    }
-    n = before;
-  }
+  return nullptr;
 }
 
 // Groups left without members go, from the inside out.
@@ -83,8 +72,9 @@ void set_feather(ListHead& list, int32_t feather, bool open_group) {
 void delete_marked_friskets(canvas* c) {
   if (!c) return;
   if (list_head_empty(c->friskets)) list_head_init(c->friskets);
-  bool active_removed = false;
-  delete_in(c->friskets, false, active_removed);
+  active_removed = false;
+  // The marked friskets, the members of marked closed groups and the marked members of open ones.
+  for_each_member_frisket(c->friskets, remove_frisket_op, false, false);
   drop_empty_groups(c->friskets);
   clear_selected_bits(c->friskets);
   update_menu_state();

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
+#include "QZLongPoint.h"
 #include "QZLongRect.h"
 #include "document/tree/FixedPoint.h"
+
+struct Frisket;
 
 struct FrisketTransformMap {
   int32_t a = 0x10000;
@@ -59,6 +62,9 @@ struct FrisketEditState {
   FrisketScaleMap scale_map;
   FrisketRotateMap rotate_map;
   FrisketSkewMap skew_map;
+  // The point a hit test looks for (16.16) and the frisket found there.
+  LongPoint test_point;
+  Frisket* hit = nullptr;
 };
 
 FrisketEditState& frisket_edit_state();

@@ -24,6 +24,7 @@
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
 #include "tbx_memory.h"
+#include "tbx_rect.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 
@@ -337,8 +338,10 @@ bool play_selection(ScriptSession* session, ScriptRecordHeader header, PlaybackN
     if (!session_seek(session, position)) return false;
     break;
   }
+  const bool feather_changed = c->selection_feather != feather;
   c->selection_feather = feather;
   c->selection_feathered = feather > 0;
+  if (feather_changed) refresh_selection_controls();
   const bool newer = node && node->has_script_version;
   if (header.sub_code == kFrisketRecordUndo) begin_selection_undo(c, kFrisketSelectionUndoKind);
   if (newer) {
@@ -449,7 +452,11 @@ bool play_incremental(ScriptSession* session, const ScriptRecordHeader& header) 
     list_head_init(alone);
     list_append(alone, f->link);
     ShortRect covered{};
+    const ShortRect before = c->mask_bounds;
     rasterize_friskets_into_mask(c, alone, &covered);
+    // The mask stays the selection, over what it covered and what the frisket added.
+    tbx_union_rect(&before, &covered, &c->mask_bounds);
+    c->selection_state.mask_selection = 1;
     rebuild_marquee_outline(&covered);
     c->selection_state.friskets_rasterised = 1;
     free_frisket_list(alone);

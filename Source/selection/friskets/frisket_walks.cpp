@@ -3,6 +3,8 @@
 #include "commands/menu_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "app/values/long_rects.h"
+#include "selection/friskets/frisket_edit_state.h"
 
 namespace {
 
@@ -51,7 +53,45 @@ void activate_marked(ListHead& list) {
   }
 }
 
+void deactivate(ListHead& list, bool keep_visible) {
+  for (ListNode* n = list.next; n && n != &list; n = n->next) {
+    Frisket* f = Frisket::from_link(n);
+    if (!f->group) {
+      if (keep_visible && (f->flags & kFrisketActive))
+        f->flags = (f->flags | kFrisketMarked) & ~kFrisketActive;
+      else if (!keep_visible)
+        f->flags &= ~kFrisketActive;
+    }
+    deactivate(f->members, keep_visible);
+  }
+}
+
 }  // namespace
+
+void deactivate_friskets(picture* p) {
+  if (!p) return;
+  const bool document_canvas = p->is_canvas;
+  deactivate(p->friskets, !document_canvas);
+  if (!document_canvas) return;
+  renumber_group_levels(p->friskets, 1);
+  update_menu_state();
+}
+
+int hit_frisket_at_test_point(Frisket* f) {
+  if (!f || (f->group && f->is_open)) return 1;
+  FrisketEditState& s = frisket_edit_state();
+  if (!long_rect_contains_point(s.test_point, f->bounds) || !frisket_hit_test(s.test_point, f)) return 1;
+  s.hit = f;
+  return 0;
+}
+
+void renumber_group_levels(ListHead& list, int16_t level) {
+  for (ListNode* n = list.next; n && n != &list; n = n->next) {
+    Frisket* f = Frisket::from_link(n);
+    f->group_level = level;
+    renumber_group_levels(f->members, static_cast<int16_t>(level + 1));
+  }
+}
 
 Frisket* for_each_member_frisket(ListHead& list, FrisketOperation op, bool all, bool whole_groups) {
   Frisket* last = nullptr;

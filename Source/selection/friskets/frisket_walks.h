@@ -21,3 +21,12 @@ void activate_marked_friskets(picture* p);
 // True when every frisket of the list (every member of a group) is an automatic outline; true
 // for an empty list.
 bool friskets_all_auto_outline(const ListHead& list);
+// Takes every frisket out of the selection: on a layer an active frisket becomes a marked one
+// (still shown); on a document canvas it simply stops being active, and the group levels are
+// numbered again.
+void deactivate_friskets(picture* p);
+// The walker's hit test: 0 (stop) at a frisket whose bounds and outline hold the edit state's
+// test point, which becomes the hit; open groups are passed over for their members.
+int hit_frisket_at_test_point(Frisket* f);
+// Group levels from 1 for the list's own friskets, one more for each level of members.
+void renumber_group_levels(ListHead& list, int16_t level);

@@ -8,7 +8,9 @@
 #include "app/dialogs/legacy_popup.h"
 #include "desktop.h"
 #include "document/tree/MaskChannel.h"
+#include "scripts/script_player.h"
 #include "scripts/script_registry.h"
+#include "scripts/session_script.h"
 #include "selection/channel_list.h"
 #include "selection/channels/channel_dialogs.h"
 #include "selection/channels/mask_attribute_dialogs.h"
@@ -202,6 +204,34 @@ TEST_F(ChannelDialogs, WidenAndBorderTakeTheirDistancesAndTheMaskFollowsTheOutli
   ASSERT_FALSE(list_head_empty(c->friskets));
   compute_frisket_bounds(Frisket::from_link(c->friskets.next));
   EXPECT_EQ(Frisket::from_link(c->friskets.next)->bounds.left, 50 << 16);
+}
+
+TEST_F(ChannelDialogs, AWidenIsRecordedAsTheFrisketSelectionItMadeAndPlaysBackTheSame) {
+  ShortRect whole{0, 0, kHeight, kWidth};
+  fill_mask_rect(c, &whole);
+  list_append(c->friskets, seltest::square(50, 50, 60, kFrisketActive | kFrisketMarked)->link);
+  rasterize_friskets_into_mask(c, c->friskets, &c->mask_bounds);
+  ScriptSession recording;
+  recording.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&recording);
+  tbxtest_push_text_answer(1, "7");
+  modify_selection_outline(kWidenOutline);
+  detach_recording_session(&recording);
+  std::vector<uint8_t> widened;
+  for (int16_t x = 38; x < 125; ++x) widened.push_back(mask_at(c, x, 80));
+
+  // The record, played onto a canvas with nothing selected, makes the same selection.
+  free_frisket_list(c->friskets);
+  fill_mask_rect(c, &whole);
+  recording.read_position = 0;
+  recording.flags = kSessionOpen;
+  PlaybackNode node{};
+  node.has_script_version = 1;
+  ASSERT_TRUE(play_session(&recording, &node));
+  std::vector<uint8_t> played;
+  for (int16_t x = 38; x < 125; ++x) played.push_back(mask_at(c, x, 80));
+  EXPECT_EQ(played, widened);
+  EXPECT_EQ(mask_at(c, 45, 80), 0);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "selection/frisket.h"
 #include "selection/friskets/frisket_clearing.h"
 #include "selection/friskets/frisket_selection_records.h"
+#include "selection/draw_mode.h"
 #include "selection/selection_mask.h"
+#include "selection/selection_settings.h"
 
 namespace {
 
@@ -172,6 +174,20 @@ TEST_F(FrisketSelectionRecords, IncrementalSelectionsAddAndSubtract) {
   EXPECT_EQ(frisket_count(c->friskets), 2);
 }
 
+TEST_F(FrisketSelectionRecords, AnIncrementalFrisketOnAPixelSelectionChangesOnlyTheMask) {
+  set_mask(c, ShortRect{0, 0, kHeight, kWidth}, 255);
+  set_mask(c, ShortRect{100, 100, 120, 120}, 0);
+  c->selection_state.mask_selection = 1;
+  c->mask_bounds = ShortRect{100, 100, 120, 120};
+  ASSERT_TRUE(play("incremental_frisket_selection op 1 antialias 1\n" + kSquare + "frisket_selection_end\n"));
+  EXPECT_EQ(mask_at(c, 30, 30), 0);
+  EXPECT_EQ(mask_at(c, 110, 110), 0);
+  EXPECT_TRUE(list_head_empty(c->friskets));
+  EXPECT_EQ(c->selection_state.mask_selection, 1);
+  EXPECT_EQ(c->mask_bounds.top, 10);
+  EXPECT_EQ(c->mask_bounds.bottom, 120);
+}
+
 }  // namespace
 
 namespace {
@@ -226,6 +242,42 @@ TEST_F(FrisketClearing, TheFeatherGoesToTheMarkedFrisketsAndIsRefusedForAMask) {
   tbxtest_push_answer(1);  // the alert
   apply_feather_to_marked_friskets(2 << 16);
   EXPECT_EQ(a->feather_radius, 4 << 16);
+}
+
+}  // namespace
+
+namespace {
+
+using SelectionSettings = seltest::RecordingSelectionTest;
+
+TEST_F(SelectionSettings, TheDrawModeMaskColourAndTransparentMaskLinesCompilePrintAndPlay) {
+  const std::string text =
+      "frisket_draw_mode 2\n"
+      "mask_color red 51 green 102 blue 153\n"
+      "transparent_mask checked\n";
+  ScriptSession s;
+  ASSERT_TRUE(compile(text, &s));
+  std::string printed;
+  s.read_position = 0;
+  ASSERT_TRUE(print_session(&s, &printed));
+  EXPECT_EQ(printed, text);
+  recording.bytes.clear();
+  ASSERT_TRUE(play(text));
+  EXPECT_EQ(selection_draw_mode(), 2);
+  EXPECT_EQ(selection_mask_colour(), 0x00336699u);
+  // Both the mode and the colour are recorded again.
+  ScriptSession again;
+  again.flags = kSessionOpen;
+  again.bytes = recorded();
+  std::string replayed;
+  ASSERT_TRUE(print_session(&again, &replayed));
+  EXPECT_EQ(replayed, "frisket_draw_mode 2\nmask_color red 51 green 102 blue 153\n");
+  selection_mask_colour() = kDefaultMaskColour;
+  for (const char* bad : {"frisket_draw_mode 3 4\n", "transparent_mask maybe\n", "mask_color red 1 green 2\n"}) {
+    ScriptSession b;
+    b.flags = kSessionOpen;
+    EXPECT_FALSE(compile_script_text(bad, &b)) << bad;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "frisket_squares.h"
+#include "selection/friskets/frisket_edit_state.h"
 #include "selection/friskets/frisket_walks.h"
 #include "selection_fixture.h"
 
@@ -88,6 +90,72 @@ TEST_F(FrisketWalks, AutomaticOutlinesOnly) {
   member->flags = 0;
   EXPECT_FALSE(friskets_all_auto_outline(list));
   free_frisket_list(list);
+}
+
+}  // namespace
+
+namespace {
+
+using seltest::square;
+
+TEST(FrisketPoints, TheUnitSquareHoldsItsInsideAndItsBottomEdgeButNotItsTopOne) {
+  Frisket* f = square(0, 0, 1);
+  struct Case {
+    int32_t h, v;
+    bool inside;
+  };
+  for (const Case& k : {Case{0x8000, 0x8000, true}, Case{0x18000, 0x8000, false}, Case{0x8000, 0, false},
+                        Case{0x8000, 0x10000, true}})
+    EXPECT_EQ(frisket_hit_test(LongPoint{k.h, k.v}, f), k.inside) << k.h << "," << k.v;
+  f->flags |= kFrisketHidden;
+  EXPECT_FALSE(frisket_hit_test(LongPoint{0x8000, 0x8000}, f));
+  free_frisket(f);
+}
+
+TEST(FrisketPoints, OrientingTurnsTheOutlineAndItsHolesTheOtherWay) {
+  Frisket* f = square(0, 0, 10);
+  list_append(f->members, square(2, 2, 2, kFrisketInverted)->link);
+  const FrisketPoint second = f->points[1];
+  orient_frisket(f, 0);  // the square runs clockwise on the screen already
+  EXPECT_EQ(f->points[1].h, second.h);
+  orient_frisket(f, 1);
+  EXPECT_EQ(f->points[1].h, 0);
+  EXPECT_EQ(f->points[1].v, 10 << 16);
+  const Frisket* hole = Frisket::from_link(f->members.next);
+  EXPECT_EQ(hole->points[1].h, 4 << 16);  // the hole keeps running clockwise
+  EXPECT_FALSE(frisket_hit_test(LongPoint{3 << 16, 3 << 16}, f));  // inside the hole
+  free_frisket(f);
+}
+
+TEST_F(FrisketWalks, DeactivatingKeepsALayersFrisketsShownAndDropsACanvassOnes) {
+  layer* l = add_layer(20, 20, 0, 0);
+  Frisket* on_layer = square(0, 0, 5, kFrisketActive);
+  list_append(l->friskets, on_layer->link);
+  deactivate_friskets(l);
+  EXPECT_EQ(on_layer->flags, kFrisketMarked);
+
+  c->is_canvas = 1;
+  auto* group = new Frisket;
+  group->group = 1;
+  Frisket* member = square(0, 0, 5, kFrisketActive);
+  list_append(group->members, member->link);
+  list_append(c->friskets, group->link);
+  deactivate_friskets(c);
+  EXPECT_EQ(member->flags, 0u);
+  EXPECT_EQ(group->group_level, 1);
+  EXPECT_EQ(member->group_level, 2);
+}
+
+TEST_F(FrisketWalks, TheHitTestStopsAtTheFrisketUnderThePoint) {
+  Frisket* f = square(10, 10, 10);
+  compute_frisket_bounds(f);
+  frisket_edit_state().test_point = LongPoint{15 << 16, 15 << 16};
+  frisket_edit_state().hit = nullptr;
+  EXPECT_EQ(hit_frisket_at_test_point(f), 0);
+  EXPECT_EQ(frisket_edit_state().hit, f);
+  frisket_edit_state().test_point = LongPoint{25 << 16, 15 << 16};
+  EXPECT_EQ(hit_frisket_at_test_point(f), 1);
+  free_frisket(f);
 }
 
 }  // namespace

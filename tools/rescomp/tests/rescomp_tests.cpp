@@ -175,7 +175,7 @@ TEST(CompiledBundle, ToolboxResourcesInTheirBigEndianLayouts) {
       {fourcc("DLOG"), 155, dlog},
       {fourcc("MENU"), 186, menu},
       {fourcc("XXXX"), 7, raw},
-      {fourcc("PIKT"), 803, bytes({0, 0, 0, 0, 1, 0, 2, 0, 0, 0, 255, 0, 255, 0, 0, 127})},
+      {fourcc("PIKT"), 803, bytes({0, 0, 0, 0, 0, 1, 0, 2, 0, 255, 0, 0, 127, 0, 0, 255})},
       {fourcc("J3PC"), 804, bytes({0, 0, 0, 0, 0, 1, 0, 2, 0, 255, 0, 0, 127, 0, 0, 255})},
       {fourcc("TAP#"), 1, bytes({0, 2, 0x88, 0x22, 0x88, 0x22, 0x88, 0x22, 0x88, 0x22,
                                  0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55})},

@@ -1,0 +1,61 @@
+#include "document/layers/layers_palette_window.h"
+
+#include <algorithm>
+
+#include "document/layers/composite_method_choice.h"
+#include "document/layers/layer_controls.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/bars_list.h"
+#include "palettes/palette_commands.h"
+#include "palettes/palette_windows.h"
+#include "palettes/popup_object.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+
+namespace {
+
+constexpr int16_t kFromScreenEdge = 8;
+// Clear of the window frame above the content.
+constexpr int16_t kBelowBars = 30;
+
+// At the right of the screen, below the bars shown along its top.
+ShortPoint palette_place(const PaletteRecord& palette) {
+  const ShortRect screen = tbx_screen_port()->portRect;
+  int16_t top = static_cast<int16_t>(tbx_menu_bar_height() + kBelowBars);
+  for (PaletteRecord* bar_record : bars_list()) {
+    if (!bar_record || !bar_record->window || !bar_record->window->visible) continue;
+    ShortRect frame{};
+    tbx_window_screen_rect(bar_record->window, kTbxStructureRect, &frame);
+    if (frame.right > screen.right - palette.width - kFromScreenEdge) top = std::max<int16_t>(top, static_cast<int16_t>(frame.bottom + kBelowBars));
+  }
+  return ShortPoint{top, static_cast<int16_t>(screen.right - palette.width - kFromScreenEdge)};
+}
+
+}  // namespace
+
+bool open_layers_palette() {
+  if (layers_palette()) return true;
+  register_popup_preparation("Floater Composite Method", composite_method_popup_item);
+  PaletteRecord* palette = read_palette_resource(kLayersPaletteResource);
+  if (!palette) return false;
+  if (!open_palette_window(palette, palette_place(*palette))) {
+    dispose_palette(palette);
+    return false;
+  }
+  set_numbered_palette(kLayersPaletteNumber, palette);
+  // The controls show the current layer's attributes from the start.
+  refresh_layer_controls(true);
+  return true;
+}
+
+void close_layers_palette() {
+  PaletteRecord* palette = layers_palette();
+  if (!palette) return;
+  set_numbered_palette(kLayersPaletteNumber, nullptr);
+  dispose_palette(palette);
+}
+
+PaletteRecord* layers_palette() {
+  return palette_entry_exists(kLayersPaletteNumber) ? palette_at_index(kLayersPaletteNumber) : nullptr;
+}

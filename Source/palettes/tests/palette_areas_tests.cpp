@@ -1,0 +1,162 @@
+// Owner-drawn areas read from palette records, the palettes kept by number, and the arrow that
+// opens a palette's own menu, on the headless desktop.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/dialogs/legacy_popup.h"
+#include "commands/control_binding.h"
+#include "commands/menu_item_refs.h"
+#include "desktop.h"
+#include "palette_stream_builder.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/palette_commands.h"
+#include "palettes/palette_list.h"
+#include "palettes/palette_menu_arrow.h"
+#include "palettes/palette_redraw.h"
+#include "palettes/palette_windows.h"
+#include "palettes/quickdraw_rect_object.h"
+#include "port_pixels.h"
+#include "tbx_menu.h"
+#include "tbx_rect.h"
+#include "TbxWindowRecord.h"
+
+namespace {
+
+using palettetest::Header;
+using palettetest::add_record;
+using palettetest::put_name;
+
+constexpr int16_t kListControl = 192;  // "Floater List"
+constexpr int16_t kLayersWindowId = 28;
+
+struct AreaCalls {
+  int clicks = 0;
+  int draws = 0;
+  ShortPoint where{};
+};
+AreaCalls& calls() {
+  static AreaCalls c;
+  return c;
+}
+
+int32_t record_click(quickdraw_rect_object*, const TbxEventRecord* event) {
+  ++calls().clicks;
+  calls().where = event->where;
+  return 1;
+}
+int32_t record_draw(quickdraw_rect_object*) {
+  ++calls().draws;
+  return 1;
+}
+
+class PaletteAreas : public testing::Test {
+ protected:
+  void SetUp() override {
+    clear_control_bindings();
+    init_palette_list();
+    calls() = AreaCalls{};
+    register_area_procedures(kListControl, record_click, record_draw);
+    add_record(records_, Header{1, kQuickdrawRectKind, 0x8000A00, {30, 0, 130, 200}, {}, "Floater List"}, 258,
+               [](PaletteRecordWriter& w) {
+                 w.Short(-1);
+                 put_name(w, "", 64);
+                 put_name(w, "Floater List", 64);
+                 put_name(w, "Floater List", 64);
+                 put_name(w, "Floater List", 64);
+               });
+    const std::vector<uint8_t> stream = palettetest::palette_stream(kLayersWindowId, "Layers", 200, 130, 1, records_);
+    palette_ = read_palette_stream(stream.data(), stream.size(), -1);
+    ASSERT_NE(palette_, nullptr);
+    ASSERT_TRUE(open_palette_window(palette_, ShortPoint{100, 100}));
+    area_ = static_cast<quickdraw_rect_object*>(static_cast<palette_obj*>(palette_->objects.next));
+  }
+  void TearDown() override {
+    set_numbered_palette(30, nullptr);
+    dispose_palette(palette_);
+    register_area_procedures(kListControl, nullptr, nullptr);
+    clear_control_bindings();
+  }
+  TbxEventRecord press(int16_t v, int16_t h) const {
+    TbxEventRecord e{};
+    e.what = kTbxMouseDown;
+    e.where = ShortPoint{v, h};
+    return e;
+  }
+  plat::test::Desktop desktop_;
+  std::vector<uint8_t> records_;
+  PaletteRecord* palette_ = nullptr;
+  quickdraw_rect_object* area_ = nullptr;
+};
+
+TEST_F(PaletteAreas, AnAreaFromARecordTakesItsProceduresAndBindingByName) {
+  ASSERT_EQ(area_->kind, kQuickdrawRectKind);
+  EXPECT_EQ(area_->click_control, kListControl);
+  EXPECT_EQ(area_->draw_control, kListControl);
+  EXPECT_EQ(find_bound_quickdraw_rect(kListControl), area_);
+  EXPECT_EQ(area_->content_rect.top, 30);
+  EXPECT_EQ(area_->content_rect.bottom, 130);
+  EXPECT_EQ(area_->content_rect.right, 200);
+  // Drawn once, in the window's pass, not into the offscreen the background comes from.
+  calls().draws = 0;
+  redraw_palette_rect(palette_, nullptr, 0);
+  EXPECT_EQ(calls().draws, 1);
+  // The press reaches its procedure with the point local to the window.
+  TbxEventRecord e = press(50, 40);
+  palette_window_click(palette_->handlers, &e);
+  EXPECT_EQ(calls().clicks, 1);
+  EXPECT_EQ(calls().where.v, 50);
+  EXPECT_EQ(calls().where.h, 40);
+  // The record is written back as it was read.
+  std::vector<uint8_t> tail(258);
+  uint8_t* cursor = tail.data();
+  area_->WriteRecord(cursor, true);
+  EXPECT_EQ(cursor, tail.data() + 258);
+  EXPECT_TRUE(std::equal(tail.begin(), tail.end(), records_.begin() + 76));
+}
+
+TEST_F(PaletteAreas, ANumberedPaletteIsFoundByItsNumberAndTheCommandShowsAndHidesIt) {
+  EXPECT_FALSE(palette_entry_exists(30));
+  EXPECT_EQ(palette_at_index(30), nullptr);
+  set_numbered_palette(30, palette_);
+  EXPECT_TRUE(palette_entry_exists(30));
+  EXPECT_EQ(palette_at_index(30), palette_);
+  EXPECT_FALSE(palette_entry_exists(31));
+  ASSERT_TRUE(palette_->window->visible);
+  toggle_palette(30);
+  EXPECT_FALSE(palette_->window->visible);
+  toggle_palette(30);
+  EXPECT_TRUE(palette_->window->visible);
+}
+
+int32_t choose_nothing(TbxMenuHandle, int16_t, int16_t, int16_t) { return 0; }
+
+TEST_F(PaletteAreas, APaletteWithAMenuShowsTheArrowThatPopsItUp) {
+  // Before the palette menus are built there is no arrow, and presses go to the objects.
+  EXPECT_TRUE(tbx_empty_rect(palette_menu_arrow_rect(palette_)));
+  TbxMenuHandle menu = tbx_create_menu(4711, reinterpret_cast<const unsigned char*>("\x06" "Layers"));
+  tbx_append_literal_menu_item(menu, reinterpret_cast<const unsigned char*>("\x09" "New Layer"));
+  set_menu_item_ref_menu("MenuPalettes|Layers", menu);
+  const ShortRect arrow = palette_menu_arrow_rect(palette_);
+  ASSERT_FALSE(tbx_empty_rect(arrow));
+  EXPECT_EQ(arrow.right, palette_content_rect(palette_).right - kPaletteMenuArrowInset);
+  EXPECT_EQ(arrow.top, palette_content_rect(palette_).top + kPaletteMenuArrowInset);
+  redraw_palette_rect(palette_, nullptr, 0);
+  const int middle = (arrow.left + arrow.right) / 2;
+  EXPECT_EQ(testkit::port_pixel(desktop_, palette_->window, middle, arrow.top), 0x000000u);
+  EXPECT_NE(testkit::port_pixel(desktop_, palette_->window, arrow.left - 3, arrow.top), 0x000000u);
+  // A press on the arrow pops the menu up instead of reaching the objects.
+  PopupMenuTracker saved = popup_menu_tracker();
+  popup_menu_tracker() = choose_nothing;
+  EXPECT_FALSE(click_palette_menu_arrow(palette_, ShortPoint{static_cast<int16_t>(arrow.bottom + 10), arrow.left}));
+  EXPECT_TRUE(click_palette_menu_arrow(palette_, ShortPoint{arrow.top, static_cast<int16_t>(middle)}));
+  calls().clicks = 0;
+  TbxEventRecord e = press(arrow.top, static_cast<int16_t>(middle));
+  palette_window_click(palette_->handlers, &e);
+  EXPECT_EQ(calls().clicks, 0);
+  popup_menu_tracker() = saved;
+  set_menu_item_ref_menu("MenuPalettes|Layers", nullptr);
+  tbx_free_menu(menu);
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// Masks following the canvas or a layer when it is flipped, rotated or scaled: each transform
+// builds a new mask database, fills it from the old one and puts it in the mask's place. The
+// callers keep the undo, the pixels and the redrawing.
+#pragma once
+
+#include <cstdint>
+
+#include "ShortRect.h"
+
+class picture_database;
+
+// Where the resampler reads or writes rows of a mask.
+struct MaskRowCursor {
+  const picture_database* database = nullptr;
+  int16_t rows = 0;
+  int16_t values = 0;
+  int16_t first_column = 0;
+  int16_t first_row = 0;
+  int32_t done = 0;
+};
+
+// The resampler's sink: writes the top bytes of the row's words as the next mask row; 0.
+int16_t put_mask_row_callback(void* cursor, uint32_t* words);
+
+struct MaskChannel;
+
+// A canvas channel turned upside down or mirrored left to right over the current canvas.
+bool flip_mask_vertical(MaskChannel* m);
+bool flip_mask_horizontal(MaskChannel* m);
+// A layer mask mirrored about a canvas row or column a (row y goes to 2a - 1 - y); it grows to
+// twice the distance from the axis to its far edge, the new part holding its fill value.
+bool flip_layer_mask_vertical(MaskChannel* m, int16_t axis_row);
+bool flip_layer_mask_horizontal(MaskChannel* m, int16_t axis_column);
+// Rotates the content (rect's size, from row 0 and column 0 of the mask) by the angle in radians
+// with three shears; rect becomes the rotated size around the same centre and uncovered values
+// take fill. False, with the mask unchanged, when memory runs short.
+bool rotate_mask(MaskChannel* m, double angle, ShortRect* rect, uint8_t fill);
+// One output row of count bytes from n source bytes moved right by shift, interpolated.
+void shear_mask_row(const uint8_t* source, int32_t n, int32_t count, double shift, uint8_t* out, uint8_t fill);
+// In place between n 32-bit words holding a value in their top byte and n bytes.
+void mask_words_to_bytes(uint32_t* buffer, int32_t n);
+void mask_bytes_to_words(uint32_t* buffer, int32_t n);
+// Resamples the layer mask's content by the factors into a new database and scales its
+// rectangles; false, with the mask unchanged, when it cannot be done.
+bool scale_layer_mask(MaskChannel* m, float fx, float fy);
+// Scales the layer mask's origin and bounds (each value rounded half up, then toward zero).
+void scale_layer_mask_rects(MaskChannel* m, float fx, float fy);

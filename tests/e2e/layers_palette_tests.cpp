@@ -1,0 +1,197 @@
+// The Layers palette in the running program, used with the mouse: it opens at start-up with the
+// list of the document's layers; a click on a row's eye hides the layer, a click on its name makes
+// it current, a drag moves it to the top of the stack, a drag of the opacity slider changes its
+// opacity and the method pop-up its composite method. The canvas then matches the layers combined
+// by hand in the palette's order, and undo and redo walk the palette's steps back and forth. A
+// double click on a name renames the layer through the Layer Attributes dialog.
+#include <vector>
+
+#include "commands/CommandInvocation.h"
+#include "commands/command_table.h"
+#include "commands/control_binding.h"
+#include "commands/menu_commands.h"
+#include "composite_methods.h"
+#include "document/layers/CFloThumbList.h"
+#include "document/layers/composite_method_choice.h"
+#include "document/layers/composited_rows.h"
+#include "document/layers/layers_palette.h"
+#include "document/layers/layers_palette_window.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "input_script.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/objects/slider_object.h"
+#include "palettes/popup_object.h"
+#include "palettes/quickdraw_rect_object.h"
+#include "PicDB/picture_database.h"
+#include "layer_canvas.h"
+#include "program_run.h"
+#include "rip.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+#include "windows/document_lifecycle.h"
+
+namespace {
+
+using e2e::ProgramRun;
+using e2e::Ticker;
+using e2e::command;
+using e2e::paint;
+using plat::test::ms;
+
+constexpr int16_t kW = 120, kH = 90;
+
+class LayersPaletteRun : public ProgramRun {};
+
+std::vector<uint32_t> composite(canvas* c) { return e2e::composite(c, kW, kH); }
+
+// The canvas, then each layer bottom up with its own method and opacity, through the engine.
+std::vector<uint32_t> by_hand(canvas* c, const std::vector<layer*>& bottom_up) {
+  std::vector<uint32_t> out(static_cast<size_t>(kW) * kH);
+  for (int16_t y = 0; y < kH; ++y) c->plane_database(plane_colour)->pb_get(y, 0, kW, &out[static_cast<size_t>(y) * kW]);
+  for (layer* l : bottom_up) {
+    for (int16_t y = 0; y < kH; ++y) {
+      std::vector<uint32_t> src(kW);
+      l->plane_database(plane_colour)->pb_get(static_cast<int16_t>(y - l->origin_v), static_cast<int16_t>(-l->origin_h), kW, src.data());
+      IRIP::float_combine_setup(l->attributes.opacity, false, l->composite_method, true, false, false, false, false);
+      IRIP::SetCombineCoordinates(0, y);
+      IRIP::GetFloatCombineProc()(&out[static_cast<size_t>(y) * kW], src.data(), kW);
+    }
+  }
+  for (uint32_t& v : out) v &= 0x00FFFFFF;
+  return out;
+}
+
+template <typename T>
+T* first_object_of_kind(PaletteRecord* palette, int16_t kind) {
+  for (TQueue* n = palette->objects.next; n != &palette->objects; n = n->next)
+    if (static_cast<palette_obj*>(n)->kind == kind) return static_cast<T*>(static_cast<palette_obj*>(n));
+  return nullptr;
+}
+
+TEST_F(LayersPaletteRun, RowsAndControlsOfThePaletteChangeTheLayersWithUndo) {
+  int tick = 0;
+  canvas* c = nullptr;
+  std::vector<layer*> l;
+  bool palette_shown = false, list_found = false;
+  bool hidden = false, current = false, moved_to_top = false, controls_enabled = false, renamed = false;
+  uint16_t opacity_after = 0;
+  int16_t method_after = -1;
+  std::vector<uint32_t> after_hide, final_state, final_by_hand, after_undo, after_redo;
+  ShortRect list{}, content{};
+  Ticker::start(150, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    PaletteRecord* palette = layers_palette();
+    auto* area = palette ? static_cast<quickdraw_rect_object*>(find_bound_quickdraw_rect(kControlLayerList)) : nullptr;
+    const int16_t row_height = CFloThumbList::Instance().RowHeight();
+    // The point of a row's eye (h 8) or name (h 120), on the screen.
+    auto row_point = [&](int32_t row, int16_t h) {
+      return POINT{content.left + list.left + h, content.top + list.top + static_cast<int>(row) * row_height + row_height / 2};
+    };
+    switch (tick++) {
+      case 0:
+        return;
+      case 1: {
+        palette_shown = palette && palette->window && palette->window->visible;
+        list_found = area && area->palette == palette;
+        if (!palette_shown || !list_found) break;
+        tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
+        list = area->content_rect;
+        c = create_canvas(kH, kW, "/tmp/layers-palette.rif", 0x00FFFFFF, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        const ShortRect places[] = {{5, 5, 60, 70}, {20, 30, 80, 100}, {40, 10, 85, 110}};
+        const uint32_t colours[] = {0x00D04020, 0x002080E0, 0x0040C040};
+        for (int i = 0; i < 3; ++i) {
+          command("MenuLayers|New_Layer");
+          l.push_back(dynamic_cast<layer*>(c->current_layer));
+          ASSERT_NE(l.back(), nullptr);
+          paint(l.back(), places[i], colours[i], false);
+        }
+        // Rows from the top: the third layer, the second, the first, the canvas. The second's eye
+        // hides it; the first becomes current by its name and is dragged above the top row.
+        desktop->input().at(ms(10)).move_to(row_point(1, 8)).click();
+        return;
+      }
+      case 2:
+        desktop->input().at(ms(10)).move_to(row_point(2, 120)).click();
+        return;
+      case 3:
+        current = c->current_layer == l[0];
+        // Away from the last click's point: a press there would be a double click.
+        desktop->input().at(ms(10)).move_to(row_point(2, 160)).press(plat::test::Button::Left)
+            .drag_by({0, -2 * row_height}, 8, ms(16)).release(plat::test::Button::Left);
+        return;
+      case 4:
+        return;  // the drag's end
+      case 5: {
+        hidden = l[1]->flags & kItemHidden;
+        moved_to_top = cruiser::from_link(c->children.prev) == l[0];
+        after_hide = composite(c);
+        // The first layer's opacity by the slider's thumb, dragged to the left.
+        auto* slider = first_object_of_kind<slider_object>(palette, kSliderKind);
+        auto* method = first_object_of_kind<popup_object>(palette, kPopupKind);
+        controls_enabled = slider && !slider->disabled && method && !method->disabled;
+        if (!slider || !slider->slider) break;
+        const ShortRect& thumb = slider->slider->thumb_rect;
+        const POINT from{content.left + (thumb.left + thumb.right) / 2, content.top + (thumb.top + thumb.bottom) / 2};
+        desktop->input().at(ms(10)).move_to(from).press(plat::test::Button::Left).drag_by({-50, 0}, 10, ms(16))
+            .release(plat::test::Button::Left);
+        return;
+      }
+      case 6:
+        return;  // the drag's end
+      case 7: {
+        opacity_after = l[0]->attributes.opacity;
+        // The method pop-up takes Multiply as a choice from its menu would.
+        auto* method = first_object_of_kind<popup_object>(palette, kPopupKind);
+        if (!method) break;
+        method->SetShortValue(kCompositeMultiply, false);
+        perform_menu_command_by_text(method->command_name, method, 0, 0);
+        method_after = l[0]->composite_method;
+        final_state = composite(c);
+        final_by_hand = by_hand(c, {l[2], l[0]});
+        for (int i = 0; i < 2; ++i) command("MenuEdit|Undo");
+        after_undo = composite(c);
+        for (int i = 0; i < 2; ++i) command("MenuEdit|Redo");
+        after_redo = composite(c);
+        // A double click on the top row's name opens the Layer Attributes dialog, where the user
+        // types a new name.
+        tbxtest_push_text_answer(1, "Sky");
+        desktop->input().at(ms(10)).move_to(row_point(0, 120)).click().click();
+        return;
+      }
+      case 8:
+        renamed = l[0]->name == "Sky";
+        break;
+      default:
+        break;
+    }
+    tick = 99;
+    if (c) close_all_documents(false);
+    Ticker::stop();
+    SendMessageA(main, WM_CLOSE, 0, 0);
+  });
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
+  run("");
+  ASSERT_TRUE(palette_shown);
+  ASSERT_TRUE(list_found);
+  EXPECT_TRUE(hidden);
+  EXPECT_TRUE(current);
+  EXPECT_TRUE(moved_to_top);
+  EXPECT_TRUE(controls_enabled);
+  EXPECT_LT(opacity_after, 0xC000);
+  EXPECT_GT(opacity_after, 0x1000);
+  EXPECT_EQ(method_after, kCompositeMultiply);
+  EXPECT_EQ(final_state, final_by_hand);
+  EXPECT_EQ(after_undo, after_hide);
+  EXPECT_EQ(after_redo, final_state);
+  EXPECT_TRUE(renamed);
+}
+
+}  // namespace
