@@ -3,7 +3,7 @@
 // to files in one scratch folder and flush them to the disk; the layers hold painting-like
 // pixels (smooth colour with grain, strokes of paint over transparent parts), different in
 // every layer. The file sizes are reported as counters. The native save and open run on one
-// thread (argument 1) and on every thread the machine offers (argument 0).
+// thread (argument 1), on 4 and 8, and on every thread the machine offers (argument 0).
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <unistd.h>
@@ -252,8 +252,8 @@ void BM_LibpngRead(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t{kW} * kH * kLayers);
 }
 
-BENCHMARK(BM_NativeSave)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_NativeOpen)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_NativeSave)->Arg(1)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_NativeOpen)->Arg(1)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LibpngWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_LibpngRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

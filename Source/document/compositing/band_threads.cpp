@@ -22,10 +22,16 @@ class BandThreads {
 
   void run(int32_t threads, int32_t count, const std::function<void(int32_t)>& share) {
     const int32_t helpers = std::min(threads, count) - 1;
-    if (helpers <= 0) {
+    // One caller at a time has the threads; another (a thread of its own, or shares that run
+    // shares) does its shares itself.
+    if (helpers <= 0 || taken_.exchange(true)) {
       for (int32_t k = 0; k < count; ++k) share(k);
       return;
     }
+    struct Give {
+      std::atomic<bool>& taken;
+      ~Give() { taken = false; }
+    } give{taken_};
     std::unique_lock<std::mutex> lock(mutex_);
     while (static_cast<int32_t>(workers_.size()) < helpers)
       workers_.emplace_back([this, index = static_cast<int32_t>(workers_.size())] { work(index); });
@@ -62,6 +68,7 @@ class BandThreads {
     }
   }
 
+  std::atomic<bool> taken_{false};
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;

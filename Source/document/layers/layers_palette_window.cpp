@@ -10,6 +10,7 @@
 #include "palettes/palette_windows.h"
 #include "palettes/popup_object.h"
 #include "tbx_port.h"
+#include "tbx_rect.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 
@@ -32,6 +33,27 @@ ShortPoint palette_place(const PaletteRecord& palette) {
   return ShortPoint{top, static_cast<int16_t>(screen.right - palette.width - kFromScreenEdge)};
 }
 
+// The palette list's palette (the Colors palette) opens at the right too: where the Layers
+// palette would cover it, it moves to the Layers palette's left, so that both show whole.
+void make_room_for(const PaletteRecord& layers) {
+  PaletteRecord* colours = palette_list_palette();
+  if (!colours || !colours->window || !colours->window->visible || !layers.window) return;
+  ShortRect ours{}, theirs{};
+  tbx_window_screen_rect(layers.window, kTbxStructureRect, &ours);
+  tbx_window_screen_rect(colours->window, kTbxStructureRect, &theirs);
+  ShortRect common{};
+  if (!tbx_intersect_rect(&ours, &theirs, &common)) return;
+  const int16_t width = static_cast<int16_t>(theirs.right - theirs.left);
+  tbx_move_window_frame(colours->window, static_cast<int16_t>(std::max<int>(0, ours.left - kFromScreenEdge - width)),
+                        theirs.top);
+  // Its pixels do not travel with it: the palette draws itself again where it is now.
+  TbxCGrafPort* saved = nullptr;
+  tbx_get_current_port(&saved);
+  tbx_set_current_port(&colours->window->port);
+  tbx_request_redraw_rect(&colours->window->port.portRect);
+  tbx_set_current_port(saved);
+}
+
 }  // namespace
 
 bool open_layers_palette() {
@@ -44,6 +66,7 @@ bool open_layers_palette() {
     return false;
   }
   set_numbered_palette(kLayersPaletteNumber, palette);
+  make_room_for(*palette);
   // The controls show the current layer's attributes from the start.
   refresh_layer_controls(true);
   return true;

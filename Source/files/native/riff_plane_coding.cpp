@@ -1,7 +1,5 @@
 #include "files/native/riff_plane_coding.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "document/compositing/band_threads.h"
 #include "files/native/riff_rows.h"
 
 namespace {
@@ -19,13 +18,12 @@ constexpr int32_t kPieceRows = 16;
 
 int32_t piece_count(int32_t rows) { return (rows + kPieceRows - 1) / kPieceRows; }
 
-// The threads for a plane of the given rows: a team costs its waking and a wait at its end for
-// the slowest thread, so a small plane takes fewer (each thread at least two pieces), and one
-// piece none at all.
+// The threads for a plane of the given rows: each group of rows costs waking them and a wait
+// at its end for the slowest, so a small plane takes fewer (each thread at least two pieces),
+// and one piece none but the caller.
 int32_t coding_threads(int32_t rows) {
-  if (omp_in_parallel()) return 1;
   const int32_t wanted = native_coding_settings().threads;
-  const int32_t team = std::max(1, wanted > 0 ? wanted : omp_get_max_threads());
+  const int32_t team = std::max(1, wanted > 0 ? wanted : available_band_threads());
   return std::clamp(piece_count(rows) / 2, 1, team);
 }
 
@@ -108,8 +106,8 @@ void code_piece(const RiffStreamState& s, SourceWave& w, int32_t k, bool countin
 }
 
 // Codes every row of the current plane in waves of rows, two in turn: while the threads code one,
-// the calling thread fetches the next from the source and hands over the one before
-// (hand_over(wave) on the calling thread, in order). False when memory is short.
+// one of them fetches the next from the source; then the calling thread hands the coded one over
+// (hand_over(wave), in order). False when memory is short.
 template <typename HandOver>
 bool code_plane(RiffStreamState* s, const RiffRowSource& source, bool counting, const HandOver& hand_over) {
   const int32_t height = s->plane_height;
@@ -139,35 +137,30 @@ bool code_plane(RiffStreamState* s, const RiffRowSource& source, bool counting, 
     }
     for (int32_t i = 0; i < w.rows; ++i) source(static_cast<int16_t>(w.y0 + i), w.row(i));
   };
+  // Share 0 fetches the next wave (the longest share, handed out first); the others code the
+  // pieces of this one.
   std::atomic<bool> short_of_memory{false};
-  auto spawn = [&](SourceWave& w) {
-    for (int32_t k = 0; k < piece_count(w.rows); ++k) {
-#pragma omp task firstprivate(k) shared(w, short_of_memory)
+  const int32_t threads = coding_threads(height);
+  fetch(0);
+  for (int32_t k = 0; k < wave_count; ++k) {
+    SourceWave& w = waves[k % 2];
+    const bool more = k + 1 < wave_count;
+    run_band_shares(threads, piece_count(w.rows) + 1, [&](int32_t share) {
+      if (share == 0) {
+        if (more) fetch(k + 1);
+        return;
+      }
       try {
-        code_piece(*s, w, k, counting);
+        code_piece(*s, w, share - 1, counting);
       } catch (const std::bad_alloc&) {
         short_of_memory = true;
       }
-    }
-  };
-  const int32_t threads = coding_threads(height);
-#pragma omp parallel num_threads(threads) if (threads > 1)
-#pragma omp master
-  {
-    fetch(0);
-    spawn(waves[0]);
-    for (int32_t k = 0; k < wave_count && !short_of_memory; ++k) {
-      const bool more = k + 1 < wave_count;
-      if (more) fetch(k + 1);
-#pragma omp taskwait
-      if (short_of_memory) break;
-      if (more) spawn(waves[(k + 1) % 2]);
-      hand_over(waves[k % 2]);
-    }
-#pragma omp taskwait
+    });
+    if (short_of_memory) return false;
+    hand_over(w);
   }
   s->rows_done = static_cast<int16_t>(height);
-  return !short_of_memory;
+  return true;
 }
 
 }  // namespace
@@ -251,12 +244,16 @@ void read_records(RiffStreamState* s, ReadWave& w) {
 // decode.
 bool decode_piece(const RiffStreamState& s, ReadWave& w, int32_t k, int32_t n) {
   const int32_t from = k * kPieceRows, to = std::min(w.rows, from + kPieceRows);
-  for (int32_t i = from; i < to; ++i) {
-    uint8_t* b = &w.sums[size_t(i) * size_t(n)];
-    if (!riff_decode_record(s, w.records.bytes.get() + w.record_at[size_t(i)], w.record_length[size_t(i)], b))
+  auto record = [&](int32_t i) { return w.records.bytes.get() + w.record_at[size_t(i)]; };
+  auto sums = [&](int32_t i) { return &w.sums[size_t(i) * size_t(n)]; };
+  // Rows two at a time, then summed down.
+  int32_t i = from;
+  for (; i + 1 < to; i += 2)
+    if (!riff_decode_records(s, record(i), w.record_length[size_t(i)], sums(i), record(i + 1),
+                             w.record_length[size_t(i + 1)], sums(i + 1)))
       return false;
-    if (i > from) riff_add_rows(b, b - n, n);
-  }
+  if (i < to && !riff_decode_record(s, record(i), w.record_length[size_t(i)], sums(i))) return false;
+  for (i = from + 1; i < to; ++i) riff_add_rows(sums(i), sums(i - 1), n);
   return true;
 }
 
@@ -294,8 +291,8 @@ int riff_read_plane(RiffStreamState* s, const RiffRowSink& sink, const std::func
     }
     return kRiffRowRead;
   }
-  // Two waves in turn: while the threads decode or finish one, the calling thread reads the
-  // next one's records and hands over the one before.
+  // Two waves in turn: while the threads decode or finish one, one of them reads the next one's
+  // records or hands the one before over.
   const int32_t rows_at_once = std::min(height, wave_rows(static_cast<size_t>(n) + 4 * words) / 2);
   const int32_t wave_count = (height + rows_at_once - 1) / rows_at_once;
   ReadWave waves[2];
@@ -322,47 +319,43 @@ int riff_read_plane(RiffStreamState* s, const RiffRowSink& sink, const std::func
   std::atomic<bool> bad{false};
   int result = kRiffRowRead;
   const int32_t threads = coding_threads(height);
-#pragma omp parallel num_threads(threads) if (threads > 1)
-#pragma omp master
-  {
-    begin_wave(0);
-    auto spawn_decoding = [&](ReadWave& w) {
-      for (int32_t k = 0; k < piece_count(w.rows); ++k) {
-#pragma omp task firstprivate(k) shared(w, bad)
-        if (!decode_piece(*s, w, k, n)) bad = true;
+  auto hand_over = [&](const ReadWave& w) {
+    for (int32_t i = 0; i < w.rows; ++i) sink(static_cast<int16_t>(w.y0 + i), &w.values[size_t(i) * words]);
+  };
+  begin_wave(0);
+  if (waves[0].result != kRiffRowRead) return waves[0].result;
+  for (int32_t k = 0; k < wave_count && result == kRiffRowRead; ++k) {
+    ReadWave& w = waves[k % 2];
+    ReadWave* before = k > 0 ? &waves[(k + 1) % 2] : nullptr;
+    // Share 0 hands the wave before over; the others decode this one's pieces.
+    run_band_shares(threads, piece_count(w.rows) + 1, [&](int32_t share) {
+      if (share == 0) {
+        if (before) hand_over(*before);
+        return;
       }
-    };
-    if (waves[0].result == kRiffRowRead) spawn_decoding(waves[0]);
-    else result = waves[0].result;
-    for (int32_t k = 0; k < wave_count && result == kRiffRowRead; ++k) {
-      ReadWave& w = waves[k % 2];
-#pragma omp taskwait
-      if (bad) {
-        result = kRiffRowBadRecord;
-        break;
-      }
-      for (int32_t p = 0; p < piece_count(w.rows); ++p) {
-        std::memcpy(&w.carries[size_t(p) * size_t(n)], carry.data(), size_t(n));
-        const int32_t last = std::min(w.rows, (p + 1) * kPieceRows) - 1;
-        riff_add_rows(carry.data(), &w.sums[size_t(last) * size_t(n)], n);
-      }
-      for (int32_t p = 0; p < piece_count(w.rows); ++p) {
-#pragma omp task firstprivate(p) shared(w)
-        finish_piece(*s, w, p, n, words);
-      }
-      ReadWave* next = k + 1 < wave_count ? &waves[(k + 1) % 2] : nullptr;
-      if (next) begin_wave(k + 1);
-#pragma omp taskwait
-      if (next) {
-        if (next->result != kRiffRowRead) result = next->result;
-        else spawn_decoding(*next);
-      }
-      for (int32_t i = 0; i < w.rows; ++i) sink(static_cast<int16_t>(w.y0 + i), &w.values[size_t(i) * words]);
-      if (result == kRiffRowRead && !go_on()) result = kRiffPlaneStopped;
+      if (!decode_piece(*s, w, share - 1, n)) bad = true;
+    });
+    if (bad) return kRiffRowBadRecord;
+    if (before && !go_on()) return kRiffPlaneStopped;
+    for (int32_t p = 0; p < piece_count(w.rows); ++p) {
+      std::memcpy(&w.carries[size_t(p) * size_t(n)], carry.data(), size_t(n));
+      const int32_t last = std::min(w.rows, (p + 1) * kPieceRows) - 1;
+      riff_add_rows(carry.data(), &w.sums[size_t(last) * size_t(n)], n);
     }
-#pragma omp taskwait
+    // Share 0 reads the next wave's records; the others make this one's rows whole.
+    const bool more = k + 1 < wave_count;
+    run_band_shares(threads, piece_count(w.rows) + 1, [&](int32_t share) {
+      if (share == 0) {
+        if (more) begin_wave(k + 1);
+        return;
+      }
+      finish_piece(*s, w, share - 1, n, words);
+    });
+    if (more && waves[(k + 1) % 2].result != kRiffRowRead) result = waves[(k + 1) % 2].result;
   }
   if (result != kRiffRowRead) return result;
+  hand_over(waves[(wave_count - 1) % 2]);
+  if (!go_on()) return kRiffPlaneStopped;
   s->rows_done = static_cast<int16_t>(height);
   return kRiffRowRead;
 }

@@ -2,8 +2,9 @@
 // consecutive rows; each piece starts from the row above it, so the pieces are coded apart and
 // the file holds exactly the records one thread would write. Reading parts the other way: the
 // records are decoded on every thread, the vertical sums carried from piece to piece, and the
-// rows made whole on every thread again. The pictures' rows are fetched and stored on the
-// calling thread, a group of rows at a time: the tile engine serves one thread fastest.
+// rows made whole on every thread again. The pictures' rows are fetched and stored one group of
+// rows at a time, by one thread at a time, while the others code: the tile engine serves one
+// thread fastest. The threads are the compositor's, which sleep when there is nothing to do.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,7 @@
 #include "files/native/riff_stream_state.h"
 
 struct NativeCodingSettings {
-  // Threads a plane is coded on; 0: as many as the program's OpenMP setting allows.
+  // Threads a plane is coded on; 0: all the machine offers.
   int32_t threads = 0;
   // What the rows of the two groups coded at once may hold: their values, and on reading their
   // sums (the records take what they need beside). At least one piece of rows is coded at once.
@@ -26,10 +27,10 @@ constexpr int kRiffPlaneNoMemory = -2;
 constexpr int kRiffPlaneStopped = -3;
 
 // Fills row y of the current plane (4-byte values for the wide kinds, bytes otherwise); called
-// on the calling thread, the rows in order.
+// for the rows in order, never on two threads at once (not always on the calling thread).
 using RiffRowSource = std::function<void(int16_t y, void* row)>;
 // Takes row y of the current plane as riff_read_row gives it, in a buffer the sink may change;
-// called on the calling thread, the rows in order.
+// called for the rows in order, never on two threads at once (not always on the calling thread).
 using RiffRowSink = std::function<void(int16_t y, void* row)>;
 
 // Adds the transformed bytes of every row of the current plane to counts; false when memory is

@@ -14,7 +14,7 @@ namespace {
 RiffCodeTables* g_tables = nullptr;
 
 constexpr int kMaxCodeLength = 31;
-constexpr int kFastBits = 10;
+constexpr int kFastBits = kRiffFastBits;
 constexpr uint32_t kNoCandidate = 0xFFFFFFFFu;
 constexpr int32_t kShortestRecord = 6;
 
@@ -259,10 +259,11 @@ struct BitReader {
   const uint8_t* data;
   uint64_t total;  // bits
   uint64_t at = 0;
-  uint32_t peek(int count) const {  // the record buffer has zeros after the record
-    const uint8_t* p = data + (at >> 3);
-    const uint32_t word = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-    return (word >> (24 - count - static_cast<int>(at & 7))) & ((1u << count) - 1);
+  uint32_t peek(int count) const {  // the record buffer has bytes to spare after the record
+    uint64_t word = 0;
+    std::memcpy(&word, data + (at >> 3), sizeof word);
+    word = __builtin_bswap64(word);
+    return static_cast<uint32_t>((word << (at & 7)) >> (64 - count));
   }
   bool bit(bool* one) {
     if (at >= total) return false;
@@ -272,32 +273,54 @@ struct BitReader {
   }
 };
 
+// Decodes symbol k of a code-tree record; false when its bits run out.
+inline bool decode_symbol(const RiffCodeTables& t, BitReader& r, uint8_t* b, int32_t k) {
+  int16_t node = 0;
+  if (r.total - r.at >= static_cast<uint64_t>(kFastBits)) {
+    const RiffCodeTables::Fast& f = t.fast[r.peek(kFastBits)];
+    if (f.length) {
+      b[k] = static_cast<uint8_t>(f.value_or_node);
+      r.at += f.length;
+      return true;
+    }
+    node = static_cast<int16_t>(f.value_or_node);
+    r.at += kFastBits;
+  }
+  for (;;) {
+    bool one = false;
+    if (!r.bit(&one)) return false;
+    const int16_t br = one ? t.decode[node].one : t.decode[node].zero;
+    if (is_leaf(br)) {
+      b[k] = leaf_value(br);
+      return true;
+    }
+    node = br;
+  }
+}
+
 bool decode_code_tree(const RiffCodeTables& t, const uint8_t* rec, int32_t length, uint8_t* b, int32_t n) {
   BitReader r{rec + 4, static_cast<uint64_t>(length - 4) * 8};
-  for (int32_t k = 1; k < n; ++k) {
-    int16_t node = 0;
-    if (r.total - r.at >= static_cast<uint64_t>(kFastBits)) {
-      const RiffCodeTables::Fast& f = t.fast[r.peek(kFastBits)];
-      if (f.length) {
-        b[k] = static_cast<uint8_t>(f.value_or_node);
-        r.at += f.length;
-        continue;
-      }
-      node = static_cast<int16_t>(f.value_or_node);
-      r.at += kFastBits;
-    }
-    for (;;) {
-      bool one = false;
-      if (!r.bit(&one)) return false;
-      const int16_t br = one ? t.decode[node].one : t.decode[node].zero;
-      if (is_leaf(br)) {
-        b[k] = leaf_value(br);
-        break;
-      }
-      node = br;
-    }
-  }
+  for (int32_t k = 1; k < n; ++k)
+    if (!decode_symbol(t, r, b, k)) return false;
   return true;
+}
+
+// Two code-tree records of one plane at once: each symbol waits for the one before it, so a
+// second record's symbols fill the time between.
+bool decode_code_trees(const RiffCodeTables& t, const uint8_t* rec_a, int32_t length_a, uint8_t* a,
+                       const uint8_t* rec_b, int32_t length_b, uint8_t* b, int32_t n, bool* good_b) {
+  BitReader ra{rec_a + 4, static_cast<uint64_t>(length_a - 4) * 8};
+  BitReader rb{rec_b + 4, static_cast<uint64_t>(length_b - 4) * 8};
+  bool ok_a = true, ok_b = true;
+  int32_t k = 1;
+  for (; k < n && ok_a && ok_b; ++k) {
+    ok_a = decode_symbol(t, ra, a, k);
+    ok_b = decode_symbol(t, rb, b, k);
+  }
+  for (int32_t j = k; ok_a && j < n; ++j) ok_a = decode_symbol(t, ra, a, j);
+  for (int32_t j = k; ok_b && j < n; ++j) ok_b = decode_symbol(t, rb, b, j);
+  *good_b = ok_b;
+  return ok_a;
 }
 
 bool decode_run_length(const uint8_t* rec, int32_t length, uint8_t* b, int32_t n) {
@@ -432,6 +455,18 @@ bool riff_decode_record(const RiffStreamState& s, const uint8_t* rec, int32_t le
   }
   if ((first & 0xFF00u) == 0x0200u) return decode_run_length(rec, length, b, n);
   return false;
+}
+
+bool riff_decode_records(const RiffStreamState& s, const uint8_t* rec_a, int32_t length_a, uint8_t* a,
+                         const uint8_t* rec_b, int32_t length_b, uint8_t* b) {
+  if (get16(rec_a) >= 0x100 || get16(rec_b) >= 0x100)
+    return riff_decode_record(s, rec_a, length_a, a) && riff_decode_record(s, rec_b, length_b, b);
+  const int32_t n = riff_row_bytes(s);
+  a[0] = static_cast<uint8_t>(get16(rec_a));
+  b[0] = static_cast<uint8_t>(get16(rec_b));
+  bool good_b = false;
+  const bool good_a = decode_code_trees(*riff_code_tables(), rec_a, length_a, a, rec_b, length_b, b, n, &good_b);
+  return good_a && good_b;
 }
 
 void riff_add_rows(uint8_t* b, const uint8_t* above, int32_t n) {

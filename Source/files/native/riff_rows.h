@@ -23,6 +23,7 @@ constexpr int kRiffRowStreamFailed = -1;
 // start-up) and rebuilt for every section written or read. While a plane's rows are coded they
 // only are read, so the threads coding pieces of one plane share them.
 constexpr int kRiffCodeNodes = 512;
+constexpr int kRiffFastBits = 12;
 constexpr uint8_t kRiffNodeJoined = 0x80;
 constexpr uint8_t kRiffNodeLeaf = 0x40;
 constexpr uint8_t kRiffNodeNoCode = 0x20;
@@ -42,12 +43,12 @@ struct RiffCodeTables {
   RiffCodeNode decode[kRiffCodeNodes];  // memory form: node numbers, or 0x8000 + a byte value
   RiffEncoderNode nodes[kRiffCodeNodes];
   int16_t decode_count = 0;
-  // Derived from the decode table for speed: the byte and code length of every 10-bit prefix
-  // that ends in a leaf, else the node reached after 10 bits (length 0).
+  // Derived from the decode table for speed: the byte and code length of every prefix of
+  // kRiffFastBits bits that ends in a leaf, else the node reached after them (length 0).
   struct Fast {
     uint16_t value_or_node = 0;
     uint8_t length = 0;
-  } fast[1 << 10];
+  } fast[1 << kRiffFastBits];
   // The encoder's code of every byte value (length 0: the value has no code).
   uint8_t code_length[256] = {};
   uint32_t code_bits[256] = {};
@@ -84,11 +85,16 @@ void riff_begin_piece(const RiffStreamState& s, RiffPieceCoder& coder, const voi
 // returns the record's length; with counts, counts the transformed bytes instead.
 uint32_t riff_encode_piece_row(const RiffStreamState& s, RiffPieceCoder& coder, const void* row, uint8_t* out,
                                uint32_t counts[256]);
-// Reads one record of the current plane into rec (room for the largest record + 4), checking its
-// length; kRiffRowRead or the failure.
+// Reads one record of the current plane into rec (room for the largest record + 16), checking
+// its length; kRiffRowRead or the failure.
 int riff_read_record(RiffStreamState* s, uint8_t* rec, int32_t* length);
 // The record's vertical differences into b (n bytes); false for a record that does not decode.
+// The decoder reads ahead: rec holds at least 12 bytes after the record.
 bool riff_decode_record(const RiffStreamState& s, const uint8_t* rec, int32_t length, uint8_t* b);
+// Two records of the plane into a and b, faster than one after the other; false when either
+// does not decode.
+bool riff_decode_records(const RiffStreamState& s, const uint8_t* rec_a, int32_t length_a, uint8_t* a,
+                         const uint8_t* rec_b, int32_t length_b, uint8_t* b);
 // b += above, byte by byte (the vertical sum of n bytes).
 void riff_add_rows(uint8_t* b, const uint8_t* above, int32_t n);
 // From a row's vertical sums to its values in out (null: none), as riff_read_row gives them.
