@@ -17,6 +17,8 @@
 #include "document/tree/layer.h"
 #include "document/tree/text_cruiser.h"
 #include "palettes/palette_commands.h"
+#include "palettes/palette_obj.h"
+#include "program_strings.h"
 #include "tbx_menu.h"
 
 namespace {
@@ -299,6 +301,45 @@ TEST_F(ConditionRefresh, TextEntriesTakeTheirTextOnlyWhenTheirConditionApplies) 
     set_menu_condition(126, 1);
     EXPECT_EQ(text(2), shown);
   }
+}
+
+// A palette control that notes what the conditions ask of it.
+class NotingControl : public palette_obj {
+ public:
+  void SetEnabled(bool enabled, bool now) override { calls.push_back(std::string(enabled ? "enable" : "disable") + (now ? " now" : "")); }
+  std::vector<std::string> calls;
+};
+
+TEST_F(ConditionRefresh, ControlsAreEnabledByTheRefreshAndDisabledByTheirRuleOnly) {
+  NotingControl disabled_by_many, checked_by_sel;
+  add_condition_entry(17, make_condition_entry(nullptr, 0, 0, 1, &disabled_by_many));
+  add_condition_entry(16, make_condition_entry(nullptr, 0, 1, 0, &checked_by_sel));
+  enter(kImageLayer);
+  update_all_menu_conditions();
+  EXPECT_EQ(disabled_by_many.calls, (std::vector<std::string>{"enable"}));
+  enter(kTwoLayers);
+  disabled_by_many.calls.clear();
+  update_all_menu_conditions();
+  EXPECT_EQ(disabled_by_many.calls, (std::vector<std::string>{"enable", "disable"}));
+  enter(kSelection);
+  checked_by_sel.calls.clear();
+  update_all_menu_conditions();
+  EXPECT_EQ(checked_by_sel.calls, (std::vector<std::string>{"enable"})) << "a check rule never disables a control";
+  remove_condition_entry(17, nullptr, 0, &disabled_by_many);
+  remove_condition_entry(16, nullptr, 0, &checked_by_sel);
+}
+
+TEST_F(ConditionRefresh, AControlsTitleIsCutTo63AndItsShortTitleTo31) {
+  const std::string long_text(80, 'x');
+  testkit::ProgramStrings strings({{"General", "Hide Palettes", long_text}, {"General", "Show Palettes", long_text}});
+  ASSERT_TRUE(strings.loaded());
+  NotingControl control;
+  add_condition_entry(69, make_condition_entry(nullptr, 0, 0, 0, &control));
+  update_all_menu_conditions();
+  EXPECT_EQ(control.title[0], 63);
+  EXPECT_EQ(control.short_title[0], 31);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(control.title + 1), 63), long_text.substr(0, 63));
+  remove_condition_entry(69, nullptr, 0, &control);
 }
 
 // The command condition map, read back through the entries it attaches.
