@@ -135,11 +135,19 @@ void DirezazIda::Translate(int16_t h, int16_t v) {
 
 void DirezazIda::ApplyEffects(picture* p, canvas*, const Rect& rect, bool, bool,
                               bool preserve_transparency) {
-  if (!effects_pending) return;
+  const int passes = effects_pending;
+  if (!passes) return;
   effects_pending = 0;
   if (intermediate_) return;
-  spread(p, rect, preserve_transparency);
+  Rect area = rect;
+  for (int i = 0; i < passes; ++i) {
+    spread(p, area, preserve_transparency);
+    // A further pass reaches the pixels the last one wetted.
+    area = union_rect(area, wet_rect_);
+  }
 }
+
+void DirezazIda::AddWetRect(const Rect& r) { wet_rect_ = union_rect(wet_rect_, r); }
 
 void DirezazIda::PostDiffuse(picture* p, canvas*, bool preserve_transparency) {
   if (intermediate_ || AllDry()) return;
@@ -243,8 +251,11 @@ void DirezazIda::DryAll(picture* p, int32_t fringe) {
       }
     }
   }
+  const bool was_wet = !AllDry();
   wet_rect_ = Rect{0, 0, 0, 0};
   effects_pending = 0;
+  const auto& f = dabworks::Engine::instance().functions();
+  if (was_wet && f.record_dry_callback) f.record_dry_callback();
 }
 
 void DirezazIda::ActivateTransparency(picture* p, int16_t plane) {

@@ -13,7 +13,8 @@ class canvas;
 
 class DirezazIda {
  public:
-  // The host tests this first byte: set when wet paint was laid and awaits its effects.
+  // The host tests this first byte: set when wet paint was laid and awaits its effects; the
+  // number of spreading passes they take.
   uint8_t effects_pending = 0;
 
   static constexpr int16_t kWetPlane = 3;
@@ -25,8 +26,8 @@ class DirezazIda {
   DirezazIda& operator=(const DirezazIda& other) = default;
   ~DirezazIda() = default;
 
-  // Spreads and partly dries the wet paint over rect (grown by the spread) when effects are
-  // pending, then clears the flag. With preserve_transparency water does not run into clear
+  // Spreads and partly dries the wet paint over rect (grown by the spread), one pass for each
+  // pending effect, then clears the flag. With preserve_transparency water does not run into clear
   // pixels of the picture.
   void ApplyEffects(picture* p, canvas* c, const Rect& rect, bool redraw, bool final_pass,
                     bool preserve_transparency);
@@ -40,8 +41,11 @@ class DirezazIda {
   static void ApplyWetPaintLayer(uint32_t* row, const uint32_t* wet, int32_t count, int32_t fringe);
 
   bool AllDry() const;
-  // Merges all wet paint into the colour plane and empties the wet plane.
+  // Merges all wet paint into the colour plane and empties the wet plane; the host records the
+  // drying in its session scripts.
   void DryAll(picture* p, int32_t fringe);
+  // Paint was laid over r (plane coordinates): the wet area takes it in.
+  void AddWetRect(const Rect& r);
 
   Rect GetWetRect() const { return wet_rect_; }
   // Finds the wet area again from the plane (after the host copied rows in).

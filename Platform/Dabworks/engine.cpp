@@ -53,12 +53,10 @@ int16_t Engine::support_of(const BrushVariantRecord& b) {
   // Plug-in stroke types belong to the plug-in brushes.
   if (b.stroke_type >= brush::kStrokePluginFirst || b.stroke_type < 0) return kBuildUnsupportedStrokeType;
   const MethodInfo& m = method_info(b.pen_type);
-  // Plug-in methods belong to the plug-in brushes, the digital wet paint to its own layer plane;
-  // the watercolour methods deposit into a watercolour layer's planes.
-  if (m.family == MethodFamily::kNone || m.family == MethodFamily::kDigitalWet) return kBuildUnsupportedMethod;
-  // The wet flag belongs to the watercolour brushes here; on others it asks for digital wet paint.
-  const bool water_colour = brush::is_water_colour_dab(b.dab_type) || m.family == MethodFamily::kWet;
-  if (b.wet != 0 && !water_colour) return kBuildUnsupportedOption;
+  // Plug-in methods belong to the plug-in brushes. The watercolour methods deposit into a
+  // watercolour layer's planes, the digital wet methods (and the wet flag on other brushes) into
+  // the picture's wet plane.
+  if (m.family == MethodFamily::kNone) return kBuildUnsupportedMethod;
   return kBuildOk;
 }
 
@@ -74,6 +72,8 @@ void Engine::take_brush() {
   method_ = &method_info(refusal_ == kBuildOk ? brush_.pen_type : 0);
   water_colour_ = refusal_ == kBuildOk && (brush::is_water_colour_dab(brush_.dab_type) || method_->family == MethodFamily::kWet);
   liquid_ink_ = refusal_ == kBuildOk && brush::is_liquid_ink_dab(brush_.dab_type);
+  digital_wet_ = refusal_ == kBuildOk && !water_colour_ && !liquid_ink_ &&
+                 (method_->family == MethodFamily::kDigitalWet || brush_.wet != 0);
   clone_colour_ = method_->clone;
   const int32_t entry = dab_model_entry(brush_.dab_type);
   model_ = entry >= 0 ? dab_model_table()[entry] : nullptr;

@@ -194,8 +194,12 @@ class Engine : private ModelServices {
   void paint_water_colour(const DabParams& dab, bool single);
   // A liquid-ink dab: ink and its colour into the planes of the liquid-ink layer painted on.
   void paint_liquid_ink(const DabParams& dab, bool single);
+  void paint_digital_wet(const DabParams& dab, bool single);
   template <size_t N, typename PerPixel>
   void deposit_into_planes(IPictureDatabase* const (&planes)[N], bool single, PerPixel per_pixel);
+  // The same a run of a tile row at a time: per_run(weights, values, count).
+  template <size_t N, typename PerRun>
+  void deposit_runs_into_planes(IPictureDatabase* const (&planes)[N], bool single, PerRun per_run);
   template <size_t N>
   bool wet_planes(const int16_t (&members)[N], IPictureDatabase* (&out)[N]);
   // A depth-drawing dab: the relief of the depth plane of the picture painted on.
@@ -236,6 +240,7 @@ class Engine : private ModelServices {
   bool in_stroke_ = false;
   bool water_colour_ = false;            // the brush deposits into a watercolour layer's planes
   bool liquid_ink_ = false;              // the brush deposits into a liquid-ink layer's planes
+  bool digital_wet_ = false;             // the brush lays wet paint into the picture's wet plane
   bool option_ = false;
   PenState last_{};
   double since_ = 0, cur_step_ = 1;

@@ -15,6 +15,8 @@
 #include "methods/pixel_kernels.h"
 #include "target/patch.h"
 #include "wet/liquid_ink_deposit.h"
+#include "direzazida.h"
+#include "wet/digital_wet_deposit.h"
 #include "wet/water_colour_deposit.h"
 #include "depth/impasto_depth.h"
 
@@ -200,6 +202,10 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   }
   if (liquid_ink_) {
     paint_liquid_ink(d, single);
+    return;
+  }
+  if (digital_wet_) {
+    paint_digital_wet(d, single);
     return;
   }
   if (footprint_.empty() || method_->family == MethodFamily::kNone) return;
@@ -390,6 +396,14 @@ void Engine::paint_depth(const DabParams& d, bool single) {
 
 template <size_t N, typename PerPixel>
 void Engine::deposit_into_planes(IPictureDatabase* const (&planes)[N], bool single, PerPixel per_pixel) {
+  deposit_runs_into_planes(planes, single, [&](const uint16_t* weights, uint32_t* const (&values)[N], int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+      if (weights[i]) per_pixel(weights[i], values, i);
+  });
+}
+
+template <size_t N, typename PerRun>
+void Engine::deposit_runs_into_planes(IPictureDatabase* const (&planes)[N], bool single, PerRun per_run) {
   const Rect& r = footprint_.rect;
   const int32_t columns = planes[0]->GetXTiles() * kSide, rows = planes[0]->GetYTiles() * kSide;
   const int32_t left = std::max<int32_t>(r.left, 0), right = std::min<int32_t>(r.right, columns);
@@ -422,8 +436,7 @@ void Engine::deposit_into_planes(IPictureDatabase* const (&planes)[N], bool sing
           const size_t at = static_cast<size_t>(y - tr * kSide) * kSide + (x0 - tc * kSide);
           uint32_t* values[N];
           for (size_t k = 0; k < N; ++k) values[k] = tiles[k]->tile_pixels + at;
-          for (int32_t i = 0; i < x1 - x0; ++i)
-            if (weights[i]) per_pixel(weights[i], values, i);
+          per_run(weights, values, x1 - x0);
         }
       }
       for (size_t k = 0; k < N; ++k)
@@ -449,8 +462,8 @@ void Engine::paint_water_colour(const DabParams& d, bool single) {
   if (footprint_.empty() || !wet_planes({1, 3, 2}, planes)) return;
   shape_by_grain(d);
   const WaterColourLoad load = water_colour_load(brush_.pen_type, brush_.wetness, d.colour);
-  deposit_into_planes(planes, single, [&](uint16_t w, uint32_t* const (&v)[3], int32_t i) {
-    deposit_water_colour(load, w, v[0][i], v[1][i], v[2][i]);
+  deposit_runs_into_planes(planes, single, [&](const uint16_t* weights, uint32_t* const (&v)[3], int32_t count) {
+    deposit_water_colour_run(load, weights, v[0], v[1], v[2], count);
   });
   if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
 }
@@ -464,6 +477,22 @@ void Engine::paint_liquid_ink(const DabParams& d, bool single) {
   deposit_into_planes(planes, single, [&](uint16_t w, uint32_t* const (&v)[2], int32_t i) {
     deposit_liquid_ink(load, w, v[0][i], v[1][i]);
   });
+  if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
+}
+
+void Engine::paint_digital_wet(const DabParams& d, bool single) {
+  if (footprint_.empty() || !functions_.prepare_wet_paint) return;
+  DirezazIda* wet_paint = functions_.prepare_wet_paint(*context_.paint_target);
+  IPictureDatabase* planes[1];
+  if (!wet_paint || !wet_planes({DirezazIda::kWetPlane}, planes)) return;
+  if (method_->grain != GrainForm::kNone) shape_by_grain(d);
+  const DigitalWetLoad load = digital_wet_load(brush_.pen_type, brush_.wetness, d.colour);
+  deposit_into_planes(planes, single, [&](uint16_t w, uint32_t* const (&v)[1], int32_t i) {
+    deposit_digital_wet(load, w, v[0][i]);
+  });
+  // The stroke's end spreads what was laid: the running paint twice as far.
+  wet_paint->AddWetRect(footprint_.rect);
+  wet_paint->effects_pending = load.action == DigitalWetAction::kLayRunning ? 2 : 1;
   if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
 }
 

@@ -1,6 +1,6 @@
 // The host's procedures handed to the engine: one pointer-sized slot each, in this order.
-// Slots 75 to 77 extend the table with the three questions about the host's pictures that the
-// engine must ask to reach their planes (it has no headers of the host).
+// Slots 75 to 78 extend the table with the questions about the host's pictures that the engine
+// must ask to reach their planes and their wet paint (it has no headers of the host).
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include "Tiles/rip_rect.h"
 #include "engine_point.h"
 
+class DirezazIda;
 class IPictureDatabase;
 class TQZStringUTF8;
 class picture;
@@ -33,6 +34,8 @@ using PutPlanePixel = void (*)(picture* p, int16_t plane, int16_t h, int16_t v, 
 using PicturePixel = uint32_t (*)(picture* p, int16_t h, int16_t v);
 using AreaSample = uint32_t (*)(picture* p, int16_t h, int16_t v, int32_t size16);
 using PictureRow = void (*)(picture* p, int16_t v, int16_t h, int16_t count, uint32_t* out);
+// A row of a picture with its wet paint and the items above it up to a stop item (null: all).
+using RowBelowLayer = void (*)(picture* p, picture* stop, int16_t v, int16_t h, int16_t count, uint32_t* out);
 using Origin = int16_t (*)();
 using GhostFeedback = void (*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
 using RectProc = void (*)(const Rect* rect);
@@ -71,6 +74,8 @@ using TiltResponse = double (*)(double tilt_fraction);
 using PlaneDatabase = IPictureDatabase* (*)(picture* p, int16_t plane);
 using SelectionState = IPictureDatabase* (*)(canvas* c, int16_t* draw_mode);
 using ChannelMask = IPictureDatabase* (*)(void* channel_entry, int32_t* kind);
+// The picture's wet paint, made with its wet plane when it has none; null when memory is short.
+using PrepareWetPaint = DirezazIda* (*)(picture* p);
 }  // namespace host_proc
 
 // Selection draw modes answered by get_selection_state. The selection mask byte measures how
@@ -113,7 +118,7 @@ struct BrisalGlobalFunctions {
   host_proc::BelowLayerSample sample_below_layer_bilinear;  // 28
   host_proc::PositionSample sample_depth_bicubic;           // 29
   host_proc::PositionSample sample_picture_bicubic;         // 30
-  host_proc::PictureRow get_picture_row_with_wet_paint;     // 31
+  host_proc::RowBelowLayer get_picture_row_with_wet_paint;  // 31
   host_proc::QuadFetch fetch_bilinear_quad;                 // 32
   host_proc::PictureRow get_composited_row;                 // 33
   host_proc::Origin paint_target_origin_h;                  // 34
@@ -160,9 +165,10 @@ struct BrisalGlobalFunctions {
   host_proc::PlaneDatabase get_plane_database;              // 75: a picture's plane, or null
   host_proc::SelectionState get_selection_state;            // 76: the canvas plane holding the selection
   host_proc::ChannelMask get_channel_mask;                  // 77: a channel entry's packed mask plane
+  host_proc::PrepareWetPaint prepare_wet_paint;             // 78: a picture's wet paint and plane
 };
 
-inline constexpr int32_t kHostFunctionSlots = 78;
+inline constexpr int32_t kHostFunctionSlots = 79;
 static_assert(sizeof(BrisalGlobalFunctions) == kHostFunctionSlots * sizeof(void*));
 static_assert(offsetof(BrisalGlobalFunctions, begin_stroke_undo_callback) == 56 * sizeof(void*));
 static_assert(offsetof(BrisalGlobalFunctions, touch_tile_for_undo) == 60 * sizeof(void*));

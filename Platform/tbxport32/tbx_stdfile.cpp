@@ -66,6 +66,8 @@ struct Running {
   std::string shown;  // what the answer records name the dialog by
   std::string last_selection;
   int16_t type_index = -1;  // the chosen entry of the offered types, -1 all
+  std::vector<uint32_t> offered;
+  std::wstring default_extension;  // what a saved name without an extension gets
   bool end_ok = false;
   bool end_cancel = false;
   bool skip_existence = false;
@@ -194,6 +196,20 @@ std::wstring filter_list(const std::vector<uint32_t>& offered) {
     list += plat::widen(type_description(t)) + L" (" + p + L")" + L'\0' + p + L'\0';
   }
   return list + L'\0';
+}
+
+// The extension of the chosen entry of the offered types, for a saved name typed without one;
+// none for the first entry (every type) or a type without an extension.
+std::wstring extension_for(const std::vector<uint32_t>& offered, int index) {
+  if (index < 0 || index >= static_cast<int>(offered.size())) return L"";
+  const std::wstring pattern = pattern_of(offered[static_cast<size_t>(index)]);
+  return pattern == L"*.*" ? L"" : pattern.substr(2);
+}
+
+void choose_default_extension(Running& s) {
+  if (!s.request->save) return;
+  s.default_extension = extension_for(s.offered, s.type_index);
+  s.record->lpstrDefExt = s.default_extension.empty() ? nullptr : s.default_extension.c_str();
 }
 
 // The controls of the program's dialog template (a dialog resource of its module) as the
@@ -332,6 +348,7 @@ UINT_PTR chooser_hook(HWND child, UINT message, WPARAM wparam, LPARAM lparam) {
           return 0;
         case CDN_TYPECHANGE:
           s->type_index = static_cast<int16_t>(static_cast<int>(s->record->nFilterIndex) - 2);
+          choose_default_extension(*s);
           notify(*s->request, kTbxFileDialogTypeChange, nullptr);
           return 0;
         case CDN_FILEOK: {
@@ -396,6 +413,8 @@ void run(const Request& r, TbxFileReply* reply) {
     ofn.lCustData = reinterpret_cast<LPARAM>(&state);
     ofn.lpfnHook = chooser_hook;
     state.record = &ofn;
+    state.offered = offered;
+    choose_default_extension(state);
     const BOOL chosen = r.save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
     if (!chosen || !state.confirmed) {
       *reply = TbxFileReply{};

@@ -8,6 +8,8 @@
 #include "app/dialogs/alerts.h"
 #include "app/values/fixed_math.h"
 #include "commands/menu_table.h"
+#include "document/layers/duplicate_items.h"
+#include "document/layers/layers_palette.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -16,6 +18,7 @@
 #include "paint/wet_media_layers.h"
 #include "PicDB/picture_database.h"
 #include "scripts/session_script.h"
+#include "selection/channel_list.h"
 #include "tbx_memory.h"
 #include "Tiles/tile_manager.h"
 
@@ -116,6 +119,27 @@ void liquid_ink_layer::present_as_image_layer(bool on) {
   kind = on ? kind_image_layer : kind_liquid_ink_layer;
   for (int16_t member : {kInkColourPlane, kInkAmountPlane})
     if (IPictureDatabase* db = plane_database(member)) db->SetValid(!on);
+}
+
+bool convert_liquid_ink_to_image_layer(liquid_ink_layer* target) {
+  canvas* c = current_canvas;
+  if (!target || !c) return false;
+  // Presented as an image layer, it copies as its pixel plane alone.
+  target->present_as_image_layer(true);
+  layer* copy = create_layer_from_rect(target, &target->bounds);
+  target->present_as_image_layer(false);
+  if (!copy) {
+    error_alert(kAlertNoMemory);
+    return false;
+  }
+  const bool was_current = c->current_layer == target;
+  put_copy_in_place_of(target, copy);
+  update_canvas_area(c, target->bounds);
+  if (was_current) c->set_current_layer(copy);
+  rebuild_channels_list();
+  refresh_layers_palette();
+  update_menu_state();
+  return true;
 }
 
 liquid_ink_layer* as_liquid_ink_layer(picture* p) {

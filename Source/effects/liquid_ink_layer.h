@@ -53,5 +53,9 @@ TbxHandle build_liquid_ink_record(const liquid_ink_layer* target);
 // Takes the parameters from a record of 54 bytes, or of the older 53 (the same fields without
 // the last byte); shorter records change nothing.
 void apply_liquid_ink_record(liquid_ink_layer* target, TbxHandle record);
+// Replaces the layer, in its place and with undo, by an image layer holding its rendered pixels
+// and transparency, without the ink planes; alert 11 and false (nothing changed) when the copy
+// cannot be had.
+bool convert_liquid_ink_to_image_layer(liquid_ink_layer* target);
 // Renders the pixel plane inside the rectangle (plane coordinates; null: the whole layer).
 void render_liquid_ink_layer(liquid_ink_layer* target, const ShortRect* rect);

@@ -8,6 +8,7 @@
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
+#include "scripts/session_script.h"
 #include "tbx_alert.h"
 
 namespace {
@@ -57,3 +58,5 @@ bool dry_digital_wet_layer(picture* target, uint8_t* ask, bool current_document)
   dry_wet_layer_menu_action();
   return true;
 }
+
+void record_dry_command() { record_opcode(kDryWetLayerOpcode); }

@@ -19,3 +19,5 @@ constexpr int16_t kDryQuestionItem = 229;
 bool dry_digital_wet_layer(picture* target, uint8_t* ask, bool current_document);
 // The Layers menu command: the current document's wet layer dried with undo.
 void dry_wet_layer_menu_action();
+// The brush engine's drying callback: a "dry" record (header only) to every recording session.
+void record_dry_command();

@@ -6,7 +6,9 @@
 #include "app/graphics/cursor_registry.h"
 #include "brushes/method_categories.h"
 #include "dabworks.h"
+#include "effects/wet_layer_drying.h"
 #include "document/compositing/redraw.h"
+#include "document/layers/composited_rows.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -17,6 +19,7 @@
 #include "paint/clone_point_marker.h"
 #include "paint/clone_points.h"
 #include "paint/composited_sampling.h"
+#include "paint/digital_wet_paint.h"
 #include "paint/enhanced_brush_ghost.h"
 #include "paint/paint_target.h"
 #include "paint/picture_bicubic.h"
@@ -217,6 +220,9 @@ BrisalGlobalFunctions build_brush_host_functions() {
   f.combine_layer_pixel = combine_layer_pixel;
   f.sample_composited_bilinear = sample_composited_bilinear;
   f.sample_below_layer_bilinear = sample_below_layer_bilinear;
+  f.get_picture_row_with_wet_paint = [](picture* p, picture* stop, int16_t v, int16_t h, int16_t count, uint32_t* out) {
+    composite_row_below(p, stop, v, h, count, out);
+  };
   f.paint_target_origin_h = paint_target_origin_h;
   f.paint_target_origin_v = paint_target_origin_v;
   f.restore_tool_cursor = restore_tool_cursor_callback;
@@ -239,6 +245,8 @@ BrisalGlobalFunctions build_brush_host_functions() {
   f.get_plane_database = plane_database_callback;
   f.get_selection_state = selection_state_callback;
   f.get_channel_mask = channel_mask_callback;
+  f.prepare_wet_paint = prepare_wet_paint;
+  f.record_dry_callback = record_dry_command;
   return f;
 }
 

@@ -13,6 +13,7 @@
 #include "document/tree/document_globals.h"
 #include "paint/brush_host.h"
 #include "paint/plane_tile_grid.h"
+#include "paint/water_color_icon_animation.h"
 #include "paint/water_color_flow_rows.h"
 #include "paint/water_color_layer.h"
 #include "paint/water_color_random.h"
@@ -421,5 +422,6 @@ bool water_color_layer::diffuse_step(ShortRect& changed) {
   else
     diffuse_fast();
   changed = dry ? old : unite_rects(wet_rect, old);
+  animate_water_color_layer_row(this);
   return true;
 }

@@ -20,7 +20,9 @@
 #include "app/dialogs/alerts.h"
 #include "document/undo/undo_pool.h"
 #include "commands/menu_state.h"
+#include "document/layers/current_layer.h"
 #include "document/layers/duplicate_items.h"
+#include "document/layers/layer_controls.h"
 #include "document/layers/layers_palette.h"
 #include "document/undo/undo_notes.h"
 #include "selection/channel_list.h"
@@ -236,7 +238,14 @@ bool new_water_color_layer(bool above_current) {
   if (!c) return false;
   water_color_layer* l = create_water_color_layer(c, above_current);
   if (!l) return false;
+  refresh_layer_controls(true);
+  // Selected alone. The selection is not recorded: a record naming the layer ahead of the one
+  // that makes it would name a layer playback does not have yet, and playing the making record
+  // selects the layer anyway.
+  select_layer(c, l, true, false, false);
+  make_layer_current(c, l);
   set_document_changed(c->document_changed, true);
+  update_menu_state();
   record_opcode(kNewWaterColorLayerOpcode);
   return true;
 }
@@ -249,11 +258,7 @@ bool convert_water_color_layer_to_image_layer(water_color_layer* old) {
   layer* copy = create_layer_from_rect(old, &old->bounds);
   old->show_as_image_layer(false);
   if (!copy) return false;
-  old->selected = 0;
-  ListNode* before = old->link.prev;
-  remove_layer_with_undo(old, nullptr);
-  note_layer_inserted_undo(copy, nullptr, nullptr);
-  if (before) list_prepend(*before, copy->link);
+  put_copy_in_place_of(old, copy);
   make_layer_current(c, old);
   if (c->current_layer == old) c->set_current_layer(copy);
   rebuild_channels_list();

@@ -6,6 +6,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/text/string_lists.h"
+#include "document/layers/current_layer.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/layer.h"
@@ -108,6 +109,7 @@ void link_special_layer(canvas* c, layer* item, bool above_current, int16_t oper
   cruiser* current = c->current_layer;
   if (above_current && current) {
     link_after(current->link, item->link);
+    deselect_all_layers(c);
   } else if (above_current) {
     list_prepend(c->children, item->link);
   } else {
@@ -116,6 +118,14 @@ void link_special_layer(canvas* c, layer* item, bool above_current, int16_t oper
   begin_layer_list_undo(operation, c);
   note_layer_inserted_undo(item, c, c);
   c->current_layer = item;
+}
+
+void put_copy_in_place_of(layer* old, layer* copy) {
+  old->selected = 0;
+  ListNode* before = old->link.prev;
+  remove_layer_with_undo(old, nullptr);
+  note_layer_inserted_undo(copy, nullptr, nullptr);
+  if (before) list_prepend(*before, copy->link);
 }
 
 void name_special_layer(canvas* c, layer* item, int16_t index) {

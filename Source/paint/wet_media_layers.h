@@ -26,6 +26,10 @@ ShortRect canvas_margin_rect(const canvas* c);
 // Links the layer into the canvas with undo under the operation and makes it current: on top of
 // the canvas's list, or just above the current layer when above_current is set.
 void link_special_layer(canvas* c, layer* item, bool above_current, int16_t operation);
+// Puts the copy in the special layer's place in its list, with undo: the old layer, no longer
+// selected, is removed (kept for undo) and the copy noted as inserted after the item that
+// preceded it.
+void put_copy_in_place_of(layer* old, layer* copy);
 // The name pattern (a "%d" in item `index` of string list 1) with the next free number.
 void name_special_layer(canvas* c, layer* item, int16_t index);
 

@@ -1,6 +1,8 @@
 // Wet media and depth through the whole program: a watercolour brush paints into the watercolour
 // layer it makes, the wet paint spreads while the program idles, and the Layers menu's Dry
-// Watercolor Layer settles it; an impasto stroke raises relief that the canvas shows lit.
+// Watercolor Layer settles it; a digital wet stroke lays wet paint the canvas shows until the
+// Dry Digital Watercolor command dries it into the pixels; an impasto stroke raises relief that
+// the canvas shows lit.
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
@@ -10,10 +12,13 @@
 #include "brush_parameters.h"
 #include "commands/command_table.h"
 #include "dabworks.h"
+#include "direzazida.h"
+#include "effects/wet_layer_drying.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "paint/brush_host.h"
+#include "paint/composited_sampling.h"
 #include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
@@ -159,6 +164,62 @@ TEST_F(WetMedia, AWatercolourStrokeSpreadsAtIdleAndDriesOnTheCommand) {
   EXPECT_TRUE(dry_after_command);
   EXPECT_EQ(water_after_dry, 0.0f);
   EXPECT_EQ(dried_painted, spread);
+}
+
+TEST_F(WetMedia, ADigitalWetStrokeShowsWetAndDriesIntoTheCanvas) {
+  int step = 0;
+  bool wet_after_stroke = false, effects_done = false, dry_after_command = false;
+  uint32_t plane_before = 0, shown_wet = 0, plane_dried = 0, plane_outside = 0;
+  Ticker::start(200, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        canvas* c = create_canvas(kH, kW, "/tmp/digital_wet.rif", 0x00FFFFFF, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        BrslEditArea* area = current_edit_area();
+        ASSERT_NE(area, nullptr);
+        plane_before = c->plane_database(0)->GetPixel(70, 100);
+        start_brush(0, 35, 6.0f);  // a round dab with grainy digital wet paint
+        current_brush_variant.opacity = 0.8f;
+        current_brush_variant.wetness = 38.0f;
+        brush_host_globals.painting_colour[0] = 0x00204090;
+        build_current_brush();
+        paint_with_brush_tool(area);
+        wet_after_stroke = c->wet_layer && !c->wet_layer->AllDry();
+        effects_done = c->wet_layer && c->wet_layer->effects_pending == 0;
+        shown_wet = sample_composited_pixel(c, 100, 70);
+        // The colour plane keeps the dry paint until the paint dries.
+        EXPECT_EQ(c->plane_database(0)->GetPixel(70, 100), plane_before);
+        return;
+      }
+      case 2: {
+        canvas* c = current_canvas;
+        ASSERT_NE(c, nullptr);
+        dry_wet_layer_menu_action();
+        dry_after_command = c->wet_layer && c->wet_layer->AllDry();
+        plane_dried = c->plane_database(0)->GetPixel(70, 100);
+        plane_outside = c->plane_database(0)->GetPixel(10, 10);
+        return;
+      }
+      default:
+        step = 100;
+        tbxtest_push_answer(3);  // the painted document closes without saving
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  run("");
+  ASSERT_GE(step, 100);
+  EXPECT_TRUE(wet_after_stroke);
+  EXPECT_TRUE(effects_done) << "the stroke's end spread the paint";
+  EXPECT_NE(shown_wet & 0x00FFFFFFu, plane_before & 0x00FFFFFFu) << "the wet paint shows";
+  EXPECT_TRUE(dry_after_command);
+  EXPECT_EQ(plane_dried & 0x00FFFFFFu, shown_wet & 0x00FFFFFFu) << "dried as it showed";
+  EXPECT_EQ(plane_outside, plane_before) << "the paper away from the stroke stays";
 }
 
 TEST_F(WetMedia, AnImpastoStrokeShowsItsReliefLit) {

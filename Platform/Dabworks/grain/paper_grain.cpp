@@ -97,9 +97,12 @@ void PaperGrain::row(int32_t row, int32_t column, int32_t count, uint8_t* out) c
   const int32_t r = wrap(static_cast<int64_t>(row) + origin_v_ + shift_v_ - row_offset_, rows_);
   int32_t k = wrap(static_cast<int64_t>(column) + origin_h_ + shift_h_ - column_offset_, columns_);
   const uint8_t* line = texels_ + static_cast<size_t>(r) * static_cast<size_t>(stride_);
-  for (int32_t i = 0; i < count; ++i) {
-    out[i] = spread_[line[k]];
-    if (++k == columns_) k = 0;
+  // Runs up to the texture's right edge, each then starting again at its left.
+  for (int32_t i = 0; i < count;) {
+    const int32_t n = std::min(count - i, columns_ - k);
+    for (int32_t j = 0; j < n; ++j) out[i + j] = spread_[line[k + j]];
+    i += n;
+    k = 0;
   }
 }
 

@@ -82,10 +82,8 @@ TEST_P(Refusals, AnUnsupportedRecordIsRefusedAndLeavesLastBuiltAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Refusals,
-    ::testing::Values(Refusal{"digital wet method", 0, 36, 0, 1, 0, kBuildUnsupportedMethod},
-                      Refusal{"plug-in method", 0, 100, 0, 1, 0, kBuildUnsupportedMethod},
+    ::testing::Values(Refusal{"plug-in method", 0, 100, 0, 1, 0, kBuildUnsupportedMethod},
                       Refusal{"plug-in stroke type", 0, 2, 10, 1, 0, kBuildUnsupportedStrokeType},
-                      Refusal{"digital wet", 0, 2, 0, 1, 1, kBuildUnsupportedOption},
                       Refusal{"captured without a dab", 3, 2, 0, 1, 0, kBuildNoCapturedDab}));
 
 TEST_F(Build, ACapturedDabIsBuiltFromTheHandle) {

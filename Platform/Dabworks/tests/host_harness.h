@@ -22,6 +22,7 @@
 #include "dabworks.h"
 #include "kernel_memory.h"
 #include "rip.h"
+#include "direzazida.h"
 #include "tile_engine_run.h"
 
 // The harness's own picture: five planes and a size, as the host's pictures have.
@@ -30,6 +31,7 @@ class picture {
   IPictureDatabase* planes[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
   int16_t height = 0;
   int16_t width = 0;
+  DirezazIda* wet_paint = nullptr;  // owned; made with the wet plane by prepare_wet_paint
 };
 class canvas : public picture {};
 
@@ -119,6 +121,7 @@ struct Host {
 
   // What the callbacks saw.
   int32_t undo_opens = 0;
+  int32_t dry_records = 0;
   int32_t flushes = 0;
   std::vector<TouchEvent> touches;
   std::vector<Rect> reports;
@@ -226,6 +229,13 @@ inline void fill_tables(Host& h) {
   };
   f.paint_target_origin_h = []() { return g_host->origin_h; };
   f.paint_target_origin_v = []() { return g_host->origin_v; };
+  f.prepare_wet_paint = [](picture* p) -> DirezazIda* {
+    if (!p) return nullptr;
+    if (!p->planes[3]) p->planes[3] = IRIP::CreatePictureDatabase(p->width, p->height, 0, tdt_pixel32, 0.0, 0.0);
+    if (!p->wet_paint) p->wet_paint = new DirezazIda(p, 0, false);
+    return p->wet_paint;
+  };
+  f.record_dry_callback = []() { ++g_host->dry_records; };
   f.begin_stroke_undo_callback = []() {
     ++g_host->undo_opens;
     g_host->stroke_undo_open = g_host->open_record ? 1 : 0;
@@ -302,9 +312,11 @@ class EngineHarness : public ::testing::Test {
   void TearDown() override {
     dispose_brush();
     for (auto& [live, copy] : host_->undo_copies) copy->dispose_database();
-    for (auto& p : pictures_)
+    for (auto& p : pictures_) {
       for (IPictureDatabase* db : p->planes)
         if (db) db->dispose_database();
+      delete p->wet_paint;
+    }
     g_host = nullptr;
     tiles_.stop();
   }

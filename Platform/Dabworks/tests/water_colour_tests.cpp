@@ -2,6 +2,7 @@
 // watercolour method: undo opened once and every plane's tiles saved before their first change,
 // the saved copies giving back the planes bit for bit, every change inside the reported
 // rectangles, the same planes at 60 and at 240 samples a second; and what laying and lifting do.
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -150,6 +151,33 @@ INSTANTIATE_TEST_SUITE_P(EveryWaterColourDabAndMethod, WaterColour, ::testing::V
                          [](const auto& info) {
                            return "dab" + std::to_string(info.param.dab_type) + "_method" + std::to_string(info.param.method);
                          });
+
+// A run deposits exactly what the pixels one by one do, with every action, over weights from none
+// to full, water that is none, negative or unreadable, and pigment at the densest.
+TEST(WaterColourDeposit, ARunIsThePixelsOneByOne) {
+  using namespace dabworks;
+  const float odd_water[] = {0.0f, -0.0f, -3.0f, std::nanf(""), 0.5f, 9.75f, 200.0f};
+  for (int16_t method : {22, 23, 24}) {
+    SCOPED_TRACE(method);
+    const WaterColourLoad load = water_colour_load(method, 38.0f, 0x00306090);
+    constexpr int32_t kRun = 61;  // eight at a time and a tail
+    std::vector<uint16_t> weights(kRun);
+    std::vector<uint32_t> water(kRun), suspended(kRun), deposited(kRun);
+    for (int32_t i = 0; i < kRun; ++i) {
+      const uint32_t n = noise(i, method, 3);
+      weights[static_cast<size_t>(i)] = i % 9 == 0 ? 0 : i % 5 == 0 ? 65535 : static_cast<uint16_t>(n);
+      water[static_cast<size_t>(i)] = bits(odd_water[n % 7]);
+      suspended[static_cast<size_t>(i)] = i % 4 == 0 ? 0x3FFFFFFFu : n & 0x3FFFFFFFu;
+      deposited[static_cast<size_t>(i)] = (n >> 2) & 0x3FFFFFFFu;
+    }
+    auto w1 = water, s1 = suspended, d1 = deposited;
+    for (int32_t i = 0; i < kRun; ++i) deposit_water_colour(load, weights[static_cast<size_t>(i)], w1[static_cast<size_t>(i)], s1[static_cast<size_t>(i)], d1[static_cast<size_t>(i)]);
+    deposit_water_colour_run(load, weights.data(), water.data(), suspended.data(), deposited.data(), kRun);
+    EXPECT_EQ(water, w1);
+    EXPECT_EQ(suspended, s1);
+    EXPECT_EQ(deposited, d1);
+  }
+}
 
 TEST(WaterColourDeposit, LayingApproachesTheLoadAndLiftingTakesItsShare) {
   using namespace dabworks;

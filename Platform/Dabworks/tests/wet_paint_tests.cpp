@@ -1,6 +1,12 @@
-// The digital wet paint of a picture: showing, spreading, drying, copying.
+// The digital wet paint of a picture: showing, spreading, drying, copying; and the brushes that
+// lay it (the digital wet methods, and the wet flag on any other brush) keeping the engine's
+// stroke contract on the wet plane.
+#include <map>
+#include <tuple>
+
 #include "direzazida.h"
 #include "host_harness.h"
+#include "wet/digital_wet_deposit.h"
 
 namespace {
 
@@ -67,6 +73,9 @@ TEST_F(WetPaint, WetPaintSpreadsThenDriesIntoThePixels) {
 
   wet.DryAll(p, 0);
   EXPECT_TRUE(wet.AllDry());
+  EXPECT_EQ(host_->dry_records, 1) << "the host records the drying";
+  wet.DryAll(p, 0);
+  EXPECT_EQ(host_->dry_records, 1) << "nothing was wet";
   EXPECT_EQ(p->planes[3]->GetPixel(42, 42), 0u);
   const uint32_t dried = p->planes[0]->GetPixel(42, 42);
   EXPECT_LT((dried >> 16) & 0xFF, 255u);
@@ -111,6 +120,115 @@ TEST_F(WetPaint, TranslateAndTransparencyFollowTheWetArea) {
   wet.Translate(10, -5);
   EXPECT_EQ(wet.GetWetRect().left, 50);
   EXPECT_EQ(wet.GetWetRect().top, 35);
+}
+
+// Each digital wet brush: the method, and whether it is the wet flag on a dry method.
+struct WetBrush {
+  int16_t method;
+  uint8_t wet_flag;
+};
+
+class DigitalWet : public EngineHarness, public ::testing::WithParamInterface<WetBrush> {
+ protected:
+  static constexpr int16_t kW = 300, kH = 140;  // across the seam of the first two tile columns
+  void brush() {
+    BrushVariantRecord& b = host_->current;
+    b.dab_type = brush::kDabCircular;
+    b.pen_type = GetParam().method;
+    b.wet = GetParam().wet_flag;
+    b.radius = 11.0f;
+    b.opacity = 0.7f;
+    b.grain = 0.6f;
+    b.advance = 0.15f;
+    b.wetness = 38.0f;
+    host_->colour_pair[0] = 0x00306090;
+    build();
+  }
+  // A layer whose wet plane already holds some paint, over a canvas.
+  picture* make_layer() {
+    canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
+    picture* l = make_picture(kW, kH, 0x00FFFFFF, true);
+    std::vector<uint32_t> wet(static_cast<size_t>(kW) * kH);
+    for (size_t i = 0; i < wet.size(); ++i) {
+      const uint32_t n = (static_cast<uint32_t>(i % kW) * 2654435761u) ^ (static_cast<uint32_t>(i / kW) * 40503u);
+      wet[i] = n % 3 == 0 ? ((1 + n % 200) << 24) | (n & 0x00FFFFFFu) : 0;
+    }
+    put_pixels(l->planes[3], kW, kH, wet);
+    host_->paint_target = l;
+    host_->paint_canvas = cv;
+    return l;
+  }
+};
+
+TEST_P(DigitalWet, KeepsTheStrokeContractOnTheWetPlane) {
+  brush();
+  picture* l = make_layer();
+  const auto colour = pixels(l->planes[0], kW, kH), before = pixels(l->planes[3], kW, kH);
+  stroke(10, 20, 290, 120, 24, 0.4, 1.0);
+  ASSERT_EQ(host_->undo_opens, 1);
+  std::map<std::tuple<IPictureDatabase*, int, int>, int> touched;
+  for (const auto& t : host_->touches) {
+    ASSERT_EQ(t.undo_opens_before, 1);
+    ASSERT_EQ(t.db, l->planes[3]) << "only the wet plane takes paint";
+    ++touched[{t.db, t.column, t.row}];
+  }
+  for (const auto& [tile, n] : touched) ASSERT_EQ(n, 1) << "tile saved twice";
+  const auto after = pixels(l->planes[3], kW, kH);
+  int32_t changed = 0;
+  for (int32_t y = 0; y < kH; ++y)
+    for (int32_t x = 0; x < kW; ++x) {
+      const size_t i = static_cast<size_t>(y) * kW + x;
+      if (after[i] == before[i]) continue;
+      ++changed;
+      ASSERT_TRUE(harness::inside_any(host_->reports, x, y)) << "changed outside the reports";
+      ASSERT_GE(after[i] >> 24, before[i] >> 24) << "a dab dried the paper";
+      ASSERT_EQ(host_->undo_copy_of(l->planes[3])->GetPixel(static_cast<int16_t>(y), static_cast<int16_t>(x)), before[i]);
+    }
+  EXPECT_GT(changed, 200);
+  // The colour plane waits for the drying; the wet paint waits for its effects.
+  EXPECT_EQ(pixels(l->planes[0], kW, kH), colour);
+  ASSERT_NE(l->wet_paint, nullptr);
+  EXPECT_NE(l->wet_paint->effects_pending, 0);
+  EXPECT_FALSE(l->wet_paint->AllDry());
+}
+
+TEST_P(DigitalWet, SixtyAndTwoHundredFortySamplesASecondLayTheSamePaint) {
+  host_->current.radius_animator = brush::kExprPressure;
+  host_->current.min_radius_fraction = 0.4f;
+  brush();
+  auto paint = [&](int32_t samples) {
+    picture* l = make_layer();
+    reseed_dab_random(99);
+    stroke(10.3, 60.7, 290.1, 80.9, samples, 0.0625, 1.0);
+    return pixels(l->planes[3], kW, kH);
+  };
+  EXPECT_EQ(paint(60), paint(240));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDigitalWetBrush, DigitalWet,
+                         ::testing::Values(WetBrush{35, 0}, WetBrush{36, 0}, WetBrush{37, 0}, WetBrush{2, 1}, WetBrush{3, 1}),
+                         [](const auto& info) {
+                           return "method" + std::to_string(info.param.method) + (info.param.wet_flag ? "_wet" : "");
+                         });
+
+TEST(DigitalWetDeposit, LayingApproachesThePaintAndLiftingTakesItsShare) {
+  using namespace dabworks;
+  const DigitalWetLoad lay = digital_wet_load(35, 38.0f, 0x00000000);  // black: every channel absorbs
+  const DigitalWetLoad run = digital_wet_load(37, 38.0f, 0x00000000);
+  EXPECT_EQ(lay.water, 84);
+  EXPECT_EQ(run.water, 168);
+  uint32_t wet = 0;
+  deposit_digital_wet(lay, 65535, wet);
+  EXPECT_EQ(wet >> 24, 84u);
+  EXPECT_EQ((wet >> 16) & 0xFF, lay.density[0]);
+  const uint32_t full = wet;
+  deposit_digital_wet(lay, 65535, wet);
+  EXPECT_EQ(wet, full) << "a second full dab lays the same wash";
+  deposit_digital_wet(digital_wet_load(36, 38.0f, 0), 32768, wet);
+  EXPECT_EQ((wet >> 16) & 0xFF, lay.density[0] - (lay.density[0] + 1) / 2);
+  uint32_t dry = 0xFFFFFFFFu;
+  deposit_digital_wet(lay, 0, dry);
+  EXPECT_EQ(dry, 0xFFFFFFFFu) << "no weight, no paint";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "wet/water_colour_deposit.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -68,6 +70,81 @@ void deposit_water_colour(const WaterColourLoad& load, uint32_t w, uint32_t& wat
     s |= (target > sc ? sc + share(target - sc) : sc) << shift;
   }
   suspended = s;
+}
+
+namespace {
+
+void deposit_run_plain(const WaterColourLoad& load, const uint16_t* weights, uint32_t* water, uint32_t* suspended,
+                       uint32_t* deposited, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) deposit_water_colour(load, weights[i], water[i], suspended[i], deposited[i]);
+}
+
+// floor(x / 65535) for each 32-bit lane, as the compiler divides: (x * 0x80008001) >> 47.
+__attribute__((target("avx2"))) inline __m256i divide_by_65535(__m256i x) {
+  const __m256i magic = _mm256_set1_epi32(static_cast<int32_t>(0x80008001u));
+  const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(x, magic), 47);
+  const __m256i odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 32), magic), 47);
+  return _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
+}
+
+// A share of w / 65535 of v, rounded, lane by lane.
+__attribute__((target("avx2"))) inline __m256i share_of(__m256i w, __m256i v) {
+  return divide_by_65535(_mm256_add_epi32(_mm256_mullo_epi32(w, v), _mm256_set1_epi32(32767)));
+}
+
+__attribute__((target("avx2"))) void deposit_run_wide(const WaterColourLoad& load, const uint16_t* weights,
+                                                      uint32_t* water, uint32_t* suspended, uint32_t* deposited,
+                                                      int32_t n) {
+  const __m256 zero = _mm256_setzero_ps(), scale = _mm256_set1_ps(1.0f / 65535.0f), goal = _mm256_set1_ps(load.water);
+  const __m256i ten_bits = _mm256_set1_epi32(0x3FF);
+  const bool lift = load.action == WaterColourAction::kLift;
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i w = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i)));
+    const __m256i active = _mm256_xor_si256(_mm256_cmpeq_epi32(w, _mm256_setzero_si256()), _mm256_set1_epi32(-1));
+    if (_mm256_testz_si256(active, active)) continue;
+    // The water: a negative or unreadable amount counts as none; it rises towards the load.
+    __m256 wet = _mm256_loadu_ps(reinterpret_cast<const float*>(water + i));
+    wet = _mm256_and_ps(wet, _mm256_cmp_ps(wet, zero, _CMP_GE_OQ));
+    const __m256 risen = _mm256_add_ps(wet, _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(w), scale), _mm256_sub_ps(goal, wet)));
+    wet = _mm256_blendv_ps(wet, risen, _mm256_cmp_ps(goal, wet, _CMP_GT_OQ));
+    _mm256_maskstore_ps(reinterpret_cast<float*>(water + i), active, wet);
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(suspended + i));
+    __m256i new_s = _mm256_setzero_si256();
+    if (lift) {
+      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(deposited + i));
+      __m256i new_d = _mm256_setzero_si256();
+      for (int shift = 20; shift >= 0; shift -= 10) {
+        const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(s, shift), ten_bits);
+        const __m256i dc = _mm256_and_si256(_mm256_srli_epi32(d, shift), ten_bits);
+        new_s = _mm256_or_si256(new_s, _mm256_slli_epi32(_mm256_sub_epi32(sc, share_of(w, sc)), shift));
+        new_d = _mm256_or_si256(new_d, _mm256_slli_epi32(_mm256_sub_epi32(dc, share_of(w, dc)), shift));
+      }
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(deposited + i), active, new_d);
+    } else {
+      for (int k = 0; k < 3; ++k) {
+        const int shift = 20 - 10 * k;
+        const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(s, shift), ten_bits);
+        const __m256i target = _mm256_set1_epi32(load.absorption[k]);
+        const __m256i raised = _mm256_add_epi32(sc, share_of(w, _mm256_sub_epi32(target, sc)));
+        const __m256i c = _mm256_blendv_epi8(sc, raised, _mm256_cmpgt_epi32(target, sc));
+        new_s = _mm256_or_si256(new_s, _mm256_slli_epi32(c, shift));
+      }
+    }
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(suspended + i), active, new_s);
+  }
+  deposit_run_plain(load, weights + i, water + i, suspended + i, deposited + i, n - i);
+}
+
+}  // namespace
+
+void deposit_water_colour_run(const WaterColourLoad& load, const uint16_t* weights, uint32_t* water,
+                              uint32_t* suspended, uint32_t* deposited, int32_t n) {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide)
+    deposit_run_wide(load, weights, water, suspended, deposited, n);
+  else
+    deposit_run_plain(load, weights, water, suspended, deposited, n);
 }
 
 }  // namespace dabworks

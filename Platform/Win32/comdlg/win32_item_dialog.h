@@ -47,7 +47,7 @@ struct IModalWindow : IUnknown {
 };
 
 struct IFileDialog : IModalWindow {
-  // The specifications are copied.
+  // The filter entries are copied.
   virtual HRESULT SetFileTypes(UINT count, const COMDLG_FILTERSPEC* specs) = 0;
   virtual HRESULT SetFileTypeIndex(UINT index) = 0;  // from 1
   virtual HRESULT GetFileTypeIndex(UINT* index) = 0;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tbx_dialog_fixture.h"
+#include "tbx_globals.h"
 #include "tbx_stdfile.h"
 #include "kernel_paths.h"
 #include "user_constants.h"
@@ -112,6 +113,23 @@ TEST_F(StdFileTest, SaveDialogNamesANewFileWithTheOfferedType) {
   EXPECT_EQ(tbxtest::text_of(reply.name), "new canvas.rif");
   EXPECT_EQ(folder_of(reply), folder_id_);
   EXPECT_EQ(tbxtest_shown_dialogs().back().text, "Save as\nUntitled");
+}
+
+// A name typed without an extension takes the chosen type's, as the system's save dialogs do.
+TEST_F(StdFileTest, ASavedNameWithoutExtensionTakesTheChosenTypes) {
+  static const TbxFileTypeEntry table[] = {{fourcc("RIFF"), "RIF", "", "native"}, {0, "", "", ""}};
+  const TbxFileTypeEntry* kept = tbx_file_types();
+  tbx_set_file_types(table, 0);
+  const uint32_t types[] = {fourcc("RIFF")};
+  tbx_set_file_dialog_types(1, 0, types);
+  const std::string path = folder_ + "/harbour";
+  tbxtest_push_file_answer(1, path.c_str());
+  TbxFileReply reply;
+  tbx_choose_save_file(40, 40, tbxtest::PStr("Save as"), tbxtest::PStr("Untitled"), nullptr, &reply);
+  EXPECT_EQ(reply.good, 1);
+  EXPECT_EQ(tbxtest::text_of(reply.name), "harbour.rif");
+  tbx_set_file_dialog_types(0, 0, nullptr);
+  tbx_set_file_types(kept, 0);
 }
 
 // The documents folder of a new account is named at start but made only by the first save.

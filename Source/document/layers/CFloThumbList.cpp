@@ -27,6 +27,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "palettes/CThumbListSettings.h"
+#include "paint/water_color_icon_animation.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "PicDB/picture_database.h"
 #include "selection/channel_list.h"
@@ -211,7 +212,7 @@ int16_t CFloThumbList::KindIconId(const cruiser* item) {
     }
     case kind_shape: return kShapePicture;
     case kind_dynamic_layer: return kPluginLayerPicture;
-    case kind_watercolour_layer: return kWatercolourPicture;
+    case kind_watercolour_layer: return water_color_layer_icon(item);  // animated while its paint moves
     case kind_liquid_ink_layer: return kLiquidInkPicture;
     case kind_text: return kTextPicture;
     default: return 0;

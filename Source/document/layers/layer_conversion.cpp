@@ -18,6 +18,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "document/undo/undo_pool.h"
+#include "effects/liquid_ink_layer.h"
 #include "scripts/keyword_commands.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -133,9 +134,8 @@ void convert_item_to_layer(cruiser* item) {
         error_alert(kAlertConversionFailed);
       return;
     case kind_liquid_ink_layer:
-      // Its paint becomes pixels through the liquid-ink layer's own conversion, not built yet.
       begin_conversion_undo(kOpConvertDynamic);
-      error_alert(kAlertConversionFailed);
+      if (!convert_liquid_ink_to_image_layer(static_cast<liquid_ink_layer*>(item))) error_alert(kAlertConversionFailed);
       return;
     case kind_text:
       begin_conversion_undo(kOpConvertText);  // a text that cannot be rasterised tells nothing

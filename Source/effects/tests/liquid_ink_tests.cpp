@@ -6,7 +6,9 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
+#include "document/undo/undo_redo.h"
 #include "effects/liquid_ink_layer.h"
 #include "PicDB/picture_database.h"
 #include "tile_engine_run.h"
@@ -70,6 +72,32 @@ TEST_F(LiquidInk, InkAboveTheThresholdCoversItsCellsWithAntiAliasedEdges) {
   const ShortRect outside{-40, -40, -10, -10};
   render_liquid_ink_layer(ink, &outside);
   EXPECT_EQ(pixel(10, 10), 0x000000FFu);
+}
+
+// Converting gives an image layer in the ink layer's place with its rendered pixels and no ink
+// planes; one undo gives the ink layer back.
+TEST_F(LiquidInk, ConvertingLeavesTheRenderedPixelsInItsPlaceAndUndoBringsTheInkBack) {
+  for (int16_t y = 60; y < 70; ++y)
+    for (int16_t x = 60; x < 70; ++x) put_ink(x, y, 1.0f, 0x00FF0000);
+  render_liquid_ink_layer(ink, nullptr);
+  const uint32_t shown = pixel(64, 64);
+  ASSERT_NE(shown, ink->plane_database(0)->GetConstValue());
+  begin_layer_list_undo(284, c);
+  ASSERT_TRUE(convert_liquid_ink_to_image_layer(ink));
+  end_undo_checkpoint();
+  auto* copy = dynamic_cast<layer*>(c->current_layer);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(static_cast<picture*>(copy), static_cast<picture*>(ink));
+  EXPECT_EQ(copy->kind, kind_image_layer);
+  EXPECT_EQ(copy->plane_database(kInkAmountPlane), nullptr);
+  EXPECT_EQ(copy->plane_database(0)->GetPixel(static_cast<int16_t>(64 + ink->origin_v - copy->origin_v),
+                                              static_cast<int16_t>(64 + ink->origin_h - copy->origin_h)),
+            shown);
+  EXPECT_EQ(c->children.next, &copy->link);
+  EXPECT_EQ(c->children.prev, &copy->link);
+  undo_last_operation(false);
+  EXPECT_EQ(c->current_layer, ink);
+  EXPECT_EQ(ink->kind, kind_liquid_ink_layer);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "brushes/wet_fringe.h"
 #include "color_converter.h"
 #include "direzazida.h"
+#include "document/layers/composited_rows.h"
 #include "document/layers/layer_combine.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -117,6 +118,18 @@ TEST_F(CompositedSampling, LayersCombineByTheirSettingsOnlyWhereTheyShow) {
   EXPECT_EQ(sample_below_layer_bilinear(c, upper, h, v), interpolate_quad(upper_row, lower_row, wh, wv) & 0x00FFFFFFu);
   c->paper_colour = 0x00FFFFFF;
   EXPECT_EQ(layer_over_paper(c, lower, 0, 0), by_hand(lower, 0x00FFFFFF, 0x00FF0000) & 0x00FFFFFFu);
+}
+
+// The engine's row below a layer is the points' composite below it, pixel for pixel.
+TEST_F(CompositedSampling, TheRowBelowALayerIsItsPointsBelowIt) {
+  add_layer(10, 20, 50, 40, 0x00FF0000, 0, 0x8000);
+  layer* upper = add_layer(30, 30, 50, 40, 0x000000FF, 3);
+  std::vector<uint32_t> row(100);
+  for (picture* stop : {static_cast<picture*>(upper), static_cast<picture*>(nullptr)}) {
+    composite_row_below(c, stop, 40, 0, 100, row.data());
+    for (int16_t h = 0; h < 100; ++h)
+      ASSERT_EQ(row[static_cast<size_t>(h)] & 0x00FFFFFFu, composite_below_layer(c, stop, h, 40)) << h;
+  }
 }
 
 TEST_F(CompositedSampling, LayersOverWhite) {

@@ -5,6 +5,13 @@
 #include <cmath>
 #include <vector>
 
+#include "clock.h"
+#include "tbx_event.h"
+#include "commands/control_binding.h"
+#include "document/layers/CFloThumbList.h"
+#include "document/layers/layers_palette.h"
+#include "paint/water_color_icon_animation.h"
+#include "palettes/quickdraw_rect_object.h"
 #include "water_color_fixture.h"
 
 namespace {
@@ -108,6 +115,57 @@ TEST_F(Diffusion, ADryLayerDoesNothing) {
   EXPECT_FALSE(l->diffuse_step(changed));
   EXPECT_EQ(changed.top, 0);
   EXPECT_EQ(changed.right, 0);
+}
+
+// The Layers list's area as the step finds it: bound to the list control, noting the rows it is
+// asked to redraw, on a palette that is shown or not.
+class ListArea : public quickdraw_rect_object {
+ public:
+  ListArea() : quickdraw_rect_object(kControlLayerList, kControlLayerList, frame(), frame()) {
+    bind_control_by_id(true, kControlLayerList, this);
+  }
+  ~ListArea() override { bind_control_by_id(false, kControlLayerList, this); }
+  bool InvalidateRect(bool, const ShortRect& r) override {
+    if (shown) redrawn.push_back(r);
+    return shown;
+  }
+  static ShortRect frame() { return ShortRect{0, 0, 300, 200}; }
+  bool shown = true;
+  std::vector<ShortRect> redrawn;
+};
+
+TEST_F(Diffusion, TheLayersRowShowsTheWetPaintMovingUntilItIsDry) {
+  plat::Clock::instance().set_virtual(true, 1000);
+  current_brush_variant.evaporation_threshold = 0.5f;
+  wet(60, 70, 3.0f, pack_pigment(200, 100, 50));
+  ShortRect changed;
+  {
+    ListArea hidden;
+    hidden.shown = false;
+    ASSERT_TRUE(l->diffuse_step(changed));
+    EXPECT_EQ(CFloThumbList::KindIconId(l), kDryWaterColorIcon) << "a list not shown is not animated";
+  }
+  ListArea area;
+  ASSERT_TRUE(l->diffuse_step(changed));
+  ASSERT_EQ(l->dry, 0);
+  const int16_t frame = water_color_step_icon(false, tbx_ticks_since_start());
+  EXPECT_GE(frame, kFirstWetWaterColorIcon);
+  EXPECT_LT(frame, kFirstWetWaterColorIcon + kWetWaterColorIconFrames);
+  EXPECT_EQ(CFloThumbList::KindIconId(l), frame);
+  ASSERT_EQ(area.redrawn.size(), 1u);
+  EXPECT_GT(area.redrawn[0].bottom, area.redrawn[0].top);
+  // The same frame is not drawn twice; a later tick shows the next one.
+  ASSERT_TRUE(l->diffuse_step(changed));
+  EXPECT_EQ(area.redrawn.size(), 1u);
+  plat::Clock::instance().advance(1000 / 60 + 1);
+  ASSERT_TRUE(l->diffuse_step(changed));
+  EXPECT_EQ(CFloThumbList::KindIconId(l), water_color_step_icon(false, tbx_ticks_since_start()));
+  EXPECT_EQ(area.redrawn.size(), 2u);
+  // Dry again, the row shows the plain icon.
+  for (int i = 0; i < 200 && !l->dry; ++i) l->diffuse_step(changed);
+  ASSERT_EQ(l->dry, 1);
+  EXPECT_EQ(CFloThumbList::KindIconId(l), kDryWaterColorIcon);
+  plat::Clock::instance().set_virtual(false);
 }
 
 TEST_F(Diffusion, TheOnlyWetPixelBelowTheThresholdDriesAndKeepsTheRectangle) {
@@ -237,7 +295,6 @@ TEST_F(Diffusion, AWideFlowPassIsTheCentresHandledOneAfterAnother) {
   ASSERT_NE(big, nullptr);
   current_canvas = big;
   BrushVariantRecord& b = current_brush_variant;
-  b.diffusion_amount = 0.8f;
   b.diffuse_direction = 0.7f;
   b.diffuse_direction_amount = 0.3f;
   const ShortRect area{200, 190, 500, 490};  // crosses the seams at 240 and 480 both ways
@@ -246,6 +303,8 @@ TEST_F(Diffusion, AWideFlowPassIsTheCentresHandledOneAfterAnother) {
   for (bool accurate : {true, false}) {
     SCOPED_TRACE(accurate);
     b.diffuse_accurate = accurate;
+    // Above 1 a centre may send more than it holds (the shares then need 64-bit products).
+    b.diffusion_amount = accurate ? 0.8f : 1.5f;
     const int reach = accurate ? 1 : 2;
     water_color_layer* wide = create_water_color_layer(big, false);  // a fresh layer; the canvas frees them all
     ASSERT_NE(wide, nullptr);

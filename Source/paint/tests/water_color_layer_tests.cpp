@@ -11,8 +11,23 @@ using WaterColour = WaterColourFixture;
 
 TEST_F(WaterColour, ANewLayerCoversTheCanvasWithItsMarginIsCurrentAndRecorded) {
   ASSERT_TRUE(new_water_color_layer(false));
+  auto* first = as_water_color_layer(static_cast<picture*>(dynamic_cast<layer*>(c->current_layer)));
+  ASSERT_NE(first, nullptr);
+  // From the menu the new layer is selected alone; at a stroke's start it goes in above the
+  // current layer, which is no longer selected.
+  ASSERT_TRUE(new_water_color_layer(false));
   auto* l = as_water_color_layer(static_cast<picture*>(dynamic_cast<layer*>(c->current_layer)));
   ASSERT_NE(l, nullptr);
+  EXPECT_NE(l, first);
+  EXPECT_EQ(l->selected, 1);
+  EXPECT_EQ(first->selected, 0);
+  c->set_current_layer(first);
+  ASSERT_TRUE(new_water_color_layer(true));
+  auto* above = as_water_color_layer(static_cast<picture*>(dynamic_cast<layer*>(c->current_layer)));
+  ASSERT_NE(above, nullptr);
+  EXPECT_EQ(above->link.prev, &first->link);
+  EXPECT_EQ(first->selected, 0);
+  EXPECT_EQ(above->selected, 1);
   EXPECT_EQ(l->width, 240);  // 200 rounded up to a tile
   EXPECT_EQ(l->height, 240);
   EXPECT_EQ(l->origin_h, -50);

@@ -1,0 +1,31 @@
+#include "paint/digital_wet_paint.h"
+
+#include <new>
+
+#include "direzazida.h"
+#include "document/tree/picture.h"
+#include "PicDB/picture_database.h"
+#include "rip.h"
+
+namespace {
+
+// The wet-paint setting new wet paint takes (as documents store it).
+constexpr int16_t kWetPaintSetting = 153;
+
+}  // namespace
+
+DirezazIda* prepare_wet_paint(picture* p) {
+  if (!p) return nullptr;
+  IPictureDatabase* plane = p->plane_database(plane_wet_1);
+  if (!plane || !plane->IsValid()) {
+    plane = IRIP::CreatePictureDatabase(p->width, p->height, 0, tdt_pixel32, 0.0, 0.0);
+    if (!plane) return nullptr;
+    p->planes[plane_wet_1].release();
+    if (!p->planes[plane_wet_1].adopt(plane, p)) {
+      plane->dispose_database();
+      return nullptr;
+    }
+  }
+  if (!p->wet_layer) p->wet_layer = new (std::nothrow) DirezazIda(p, kWetPaintSetting, false);
+  return p->wet_layer;
+}

@@ -1,0 +1,49 @@
+#include "paint/water_color_icon_animation.h"
+
+#include "commands/control_binding.h"
+#include "document/layers/CFloThumbList.h"
+#include "document/layers/layer_list_walk.h"
+#include "document/layers/layers_palette.h"
+#include "palettes/quickdraw_rect_object.h"
+#include "paint/water_color_layer.h"
+#include "tbx_event.h"
+
+namespace {
+
+struct IconAnimation {
+  int16_t last_icon = -1;
+  const cruiser* layer = nullptr;
+};
+
+IconAnimation& animation() {
+  static IconAnimation a;
+  return a;
+}
+
+}  // namespace
+
+int16_t water_color_step_icon(bool dry, uint32_t ticks) {
+  return dry ? kDryWaterColorIcon : static_cast<int16_t>(kFirstWetWaterColorIcon + ticks % kWetWaterColorIconFrames);
+}
+
+void animate_water_color_layer_row(water_color_layer* l) {
+  if (!l) return;
+  auto* area = dynamic_cast<quickdraw_rect_object*>(find_bound_quickdraw_rect(kControlLayerList));
+  if (!area) return;
+  IconAnimation& a = animation();
+  const int16_t icon = water_color_step_icon(l->dry != 0, tbx_ticks_since_start());
+  if (icon == a.last_icon && a.layer == l) return;
+  const int32_t row = layer_list_row_of(l);
+  if (row < 0) return;
+  const IconAnimation before = a;
+  a.layer = l;
+  a.last_icon = icon;
+  const ShortRect line = CFloThumbList::Instance().RowParts(area->content_rect, row, l->tree_level).line;
+  // A list on a palette that is not shown draws nothing: the row keeps the icon it shows.
+  if (!area->InvalidateRect(true, line)) a = before;
+}
+
+int16_t water_color_layer_icon(const cruiser* item) {
+  const IconAnimation& a = animation();
+  return item && item == a.layer && a.last_icon >= 0 ? a.last_icon : kDryWaterColorIcon;
+}
