@@ -18,7 +18,13 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "palettes/palette_commands.h"
+#include "commands/tests/main_resources.h"
+#include "tbx_fixed.h"
 #include "tbx_menu.h"
+#include "tbx_window.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -116,6 +122,43 @@ TEST_F(MenuSelection, EveryPathEndsByClearingTheRedrawMark) {
     handle_menu_selection(c, 0, nullptr);
     EXPECT_EQ(menu_bar_needs_redraw(), 0) << std::hex << c;
   }
+}
+
+// The view menu's zoom items step by a tenth, cut toward zero, and stay within 1/100 and 16.
+TEST(ViewMenuZoom, ItemsStepTheFrontDocumentsZoomWithinItsLimits) {
+  static TbxInitRecord record;
+  tbxtest::install_hand_over(&record);
+  MainResources resources;
+  ASSERT_GE(resources.ref(), 0);
+  auto* c = new canvas;
+  c->width = 40;
+  c->height = 30;
+  c->bounds = ShortRect{0, 0, 30, 40};
+  c->is_canvas = 1;
+  c->set_file_name("zoom.rif");
+  ASSERT_TRUE(open_document_window(c, false, ""));
+  BrslEditArea* area = current_edit_area();
+  ASSERT_NE(area, nullptr);
+  ASSERT_EQ(area->GetCanvas(), c);
+  const int32_t least = tbx_fixed_ratio(1, 100);
+  struct Step {
+    int32_t from;
+    int16_t item;
+    int32_t to;
+  };
+  for (const Step& s : {Step{0x10000, 2, 0x10000 * 10 / 9}, Step{0x10000, 3, 0x10000 * 10 / 9},
+                        Step{0x10000, 4, 0x10000 * 9 / 10}, Step{16 * 0x10000, 2, 16 * 0x10000},
+                        Step{15 * 0x10000, 2, 16 * 0x10000}, Step{least, 4, least}, Step{least + 5, 4, least}}) {
+    c->view.zoom = s.from;
+    handle_menu_selection(choice(kViewMenuId, s.item), 0, nullptr);
+    // The view keeps its zoom on its own fine grid: within a few 1/65536 steps of the menu's value.
+    EXPECT_NEAR(c->view.zoom, s.to, 16) << "from " << s.from << " item " << s.item;
+    EXPECT_LE(c->view.zoom, 16 * 0x10000);
+    EXPECT_GE(c->view.zoom, least);
+  }
+  close_all_documents(false);
+  set_current_document(nullptr);
+  while (TbxWindowRecord* w = tbx::first_window()) tbx_dispose_window(w);
 }
 
 }  // namespace
