@@ -38,18 +38,9 @@ using e2e::ProgramRun;
 using e2e::Ticker;
 using e2e::command;
 using e2e::picture_dir;
+using e2e::count_colour;
 using e2e::x_screen;
 
-// How many pixels of the part of the picture have the colour (0x00RRGGBB).
-int count_colour(const plat::test::RgbImage& picture, const RECT& part, uint32_t colour) {
-  int n = 0;
-  for (int y = part.top; y < part.bottom && y < picture.height; ++y)
-    for (int x = part.left; x < part.right && x < picture.width; ++x) {
-      const size_t i = (static_cast<size_t>(y) * picture.width + x) * 3;
-      if ((static_cast<uint32_t>(picture.rgb[i]) << 16 | picture.rgb[i + 1] << 8 | picture.rgb[i + 2]) == colour) ++n;
-    }
-  return n;
-}
 
 class LayersPaletteX11 : public ProgramRun {};
 

@@ -30,18 +30,12 @@ namespace {
 using e2e::ProgramRun;
 using e2e::Ticker;
 using e2e::picture_dir;
+using e2e::count_colour;
 using e2e::x_screen;
 
 constexpr int16_t kBrushSizeControl = 80;
 constexpr int16_t kSizeSetting = 105;
 
-// How many pixels of the picture have the colour (0x00RRGGBB).
-int count_colour(const plat::test::RgbImage& picture, uint32_t colour) {
-  int n = 0;
-  for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
-    if ((static_cast<uint32_t>(picture.rgb[i]) << 16 | picture.rgb[i + 1] << 8 | picture.rgb[i + 2]) == colour) ++n;
-  return n;
-}
 
 class PropertyBarX11 : public ProgramRun {};
 

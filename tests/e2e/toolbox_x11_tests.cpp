@@ -28,19 +28,9 @@ namespace {
 using e2e::picture_dir;
 using e2e::ProgramRun;
 using e2e::Ticker;
+using e2e::pixels_in;
 using e2e::x_screen;
 namespace T = Vantyr::Brisal::Tools;
-
-// The pixels of the rectangle (in the picture's coordinates) as 0x00RRGGBB.
-std::vector<uint32_t> pixels_in(const plat::test::RgbImage& picture, const ShortRect& r) {
-  std::vector<uint32_t> out;
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) {
-      const size_t i = (static_cast<size_t>(y) * picture.width + x) * 3;
-      out.push_back(static_cast<uint32_t>(picture.rgb[i]) << 16 | picture.rgb[i + 1] << 8 | picture.rgb[i + 2]);
-    }
-  return out;
-}
 
 int count_black(const std::vector<uint32_t>& pixels) {
   int n = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,32 @@ inline plat::test::RgbImage x_screen(Display* dpy, const RECT& r) {
     }
   XDestroyImage(img);
   return out;
+}
+
+// A pixel of a picture as 0x00RRGGBB.
+inline uint32_t picture_pixel(const plat::test::RgbImage& picture, int x, int y) {
+  const size_t i = (static_cast<size_t>(y) * picture.width + x) * 3;
+  return static_cast<uint32_t>(picture.rgb[i]) << 16 | picture.rgb[i + 1] << 8 | picture.rgb[i + 2];
+}
+
+// The pixels of a rectangle (picture coordinates, cut to the picture) as 0x00RRGGBB, row by row.
+template <typename Rect>
+std::vector<uint32_t> pixels_in(const plat::test::RgbImage& picture, const Rect& r) {
+  std::vector<uint32_t> out;
+  for (int y = r.top; y < r.bottom && y < picture.height; ++y)
+    for (int x = r.left; x < r.right && x < picture.width; ++x) out.push_back(picture_pixel(picture, x, y));
+  return out;
+}
+
+// How many pixels of a rectangle of the picture, or of the whole picture, have the colour.
+template <typename Rect>
+int count_colour(const plat::test::RgbImage& picture, const Rect& r, uint32_t colour) {
+  int n = 0;
+  for (uint32_t p : pixels_in(picture, r)) n += p == colour;
+  return n;
+}
+inline int count_colour(const plat::test::RgbImage& picture, uint32_t colour) {
+  return count_colour(picture, RECT{0, 0, picture.width, picture.height}, colour);
 }
 
 inline std::string picture_dir() {
