@@ -1,0 +1,469 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "commands/command_condition_map.h"
+#include "commands/item_texts.h"
+#include "commands/menu_conditions.h"
+#include "commands/menu_state_flags.h"
+#include "commands/menu_table.h"
+#include "document/tree/canvas.h"
+#include "document/tree/cruiser_group.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "document/tree/text_cruiser.h"
+#include "palettes/palette_commands.h"
+#include "palettes/palette_obj.h"
+#include "program_strings.h"
+#include "tbx_menu.h"
+
+namespace {
+
+const unsigned char* p(const char* text) {
+  static std::vector<std::string> kept;
+  kept.push_back(std::string(1, static_cast<char>(std::char_traits<char>::length(text))) + text);
+  return reinterpret_cast<const unsigned char*>(kept.back().c_str());
+}
+
+// The world states the conditions are read in.
+enum World {
+  kNoDocument,
+  kDocument,             // a fresh canvas: no layers, no selection
+  kSelection,            // a rectangular selection, no layer
+  kImageLayer,           // one image layer, current and alone selected
+  kImageLayerSelection,  // the same with a rectangular selection
+  kLockedLayer,          // one locked image layer, current and selected
+  kTextLayer,            // one text layer, current and selected
+  kGroup,                // a closed group holding an image layer, current and selected
+  kTwoLayers,            // two image layers, both selected, the first current
+  kWorldCount
+};
+
+const char* const kWorldNames[kWorldCount] = {"no document", "document",     "selection", "image layer",
+                                              "layer+selection", "locked layer", "text layer", "group",
+                                              "two layers"};
+
+class WorldFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { previous_canvas_ = current_canvas; }
+  void TearDown() override {
+    current_canvas = previous_canvas_;
+    document_.reset();
+  }
+
+  // Builds the world and makes it current; the canvas owns every item added.
+  void enter(World world) {
+    current_canvas = previous_canvas_;
+    document_.reset();
+    if (world == kNoDocument) {
+      current_canvas = nullptr;
+      return;
+    }
+    document_ = std::make_unique<canvas>();
+    document_->is_canvas = 1;
+    if (world == kSelection || world == kImageLayerSelection) {
+      document_->selection_present = 1;
+      document_->selection_kind_switch = 1;
+    }
+    cruiser* current = nullptr;
+    switch (world) {
+      case kImageLayer:
+      case kImageLayerSelection:
+      case kLockedLayer:
+        current = add(new layer);
+        if (world == kLockedLayer) current->flags |= kItemLocked;
+        break;
+      case kTextLayer: current = add(new text_cruiser); break;
+      case kGroup: {
+        auto* group = new cruiser_group;
+        group->kind = kind_group;
+        group->append_child(new layer);
+        current = add(group);
+        break;
+      }
+      case kTwoLayers:
+        current = add(new layer);
+        add(new layer);
+        break;
+      default: break;
+    }
+    current_canvas = document_.get();
+    if (current) document_->set_current_layer(current);
+  }
+
+  cruiser* add(cruiser* item) {
+    item->selected = 1;
+    document_->append_child(item);
+    return item;
+  }
+
+  canvas* previous_canvas_ = nullptr;
+  std::unique_ptr<canvas> document_;
+};
+
+// 2 stands for "no rule", as the conditions answer it.
+struct ConditionRow {
+  int16_t condition;
+  int16_t expected[kWorldCount];
+};
+
+// no doc, doc, sel, image, image+sel, locked, text, group, two
+const std::vector<ConditionRow>& condition_rows() {
+  static const std::vector<ConditionRow> rows = {
+      {2, {0, 1, 1, 1, 1, 1, 1, 1, 1}},    // a document
+      {3, {0, 1, 1, 1, 1, 0, 1, 1, 1}},    // the paint target is not locked
+      {4, {2, 2, 2, 1, 1, 0, 1, 1, 1}},    // no selected item locked
+      {5, {2, 2, 2, 1, 1, 0, 1, 1, 1}},    // no item of the stack locked
+      {6, {0, 0, 0, 1, 1, 1, 1, 1, 1}},    // unsaved changes: making a layer current is one
+      {7, {2, 0, 0, 0, 0, 0, 0, 0, 0}},    // a movie
+      {9, {0, 0, 0, 0, 0, 0, 0, 0, 0}},    // a file to revert to
+      {16, {0, 0, 1, 0, 1, 0, 0, 0, 0}},   // SEL
+      {17, {0, 0, 0, 0, 0, 0, 0, 0, 1}},   // MANY
+      {18, {2, 2, 1, 2, 1, 2, 2, 2, 2}},   // a rectangular selection
+      {21, {2, 2, 0, 2, 0, 2, 2, 2, 2}},   // a selection that is not rectangular
+      {23, {0, 0, 1, 0, 1, 0, 0, 0, 0}},   // a selection, and at most one image layer
+      {27, {0, 0, 1, 1, 1, 1, 1, 1, 1}},   // SEL or HL
+      {28, {2, 2, 0, 1, 0, 1, 0, 0, 0}},   // ONE without a selection
+      {29, {0, 0, 0, 0, 0, 0, 0, 0, 0}},   // an image layer inside an image layer
+      {30, {0, 0, 0, 0, 0, 0, 0, 0, 0}},   // an image layer holding items
+      {31, {2, 0, 0, 1, 1, 1, 1, 1, 1}},   // top-level layers
+      {32, {0, 0, 0, 1, 1, 1, 1, 1, 1}},   // HL
+      {33, {2, 2, 2, 0, 0, 0, 0, 1, 0}},   // a selected group
+      {34, {2, 2, 2, 1, 1, 1, 0, 1, 1}},   // all shapes, all image layers or all plug-ins
+      {36, {0, 0, 0, 1, 1, 1, 1, 1, 1}},   // HL and no locked plug-in
+      {37, {0, 0, 0, 0, 0, 0, 0, 0, 0}},   // a reference layer
+      {38, {2, 2, 2, 0, 0, 0, 0, 0, 0}},   // a plug-in layer
+      {39, {2, 0, 0, 0, 0, 0, 1, 0, 0}},   // a text layer
+      {40, {2, 0, 0, 0, 0, 0, 1, 1, 0}},   // not a plain image layer
+      {41, {2, 2, 2, 2, 2, 2, 2, 2, 2}},   // plug-in flag 0x1
+      {46, {2, 0, 0, 0, 0, 0, 0, 0, 0}},   // shapes selected
+      {47, {2, 2, 2, 2, 2, 2, 0, 0, 0}},   // shape attributes
+      {80, {2, 0, 0, 0, 0, 0, 0, 0, 0}},   // a watercolour layer
+      {82, {2, 2, 2, 2, 2, 2, 2, 2, 2}},   // the watercolour layer's state
+      {86, {2, 0, 0, 0, 0, 0, 0, 0, 0}},   // tracing paper with a document
+      {87, {0, 0, 0, 0, 0, 0, 0, 0, 0}},   // rulers
+      {90, {0, 0, 0, 0, 0, 0, 0, 0, 0}},   // guides
+      {101, {2, 0, 0, 0, 0, 0, 0, 0, 0}},  // something to undo
+      {102, {2, 2, 2, 2, 2, 2, 2, 2, 2}},  // fade: nothing to undo
+      {103, {2, 0, 0, 0, 0, 0, 0, 0, 0}},  // something to redo
+      {107, {2, 0, 0, 0, 0, 0, 0, 0, 0}},  // a pattern
+      {108, {2, 2, 2, 2, 2, 2, 0, 2, 2}},  // a text layer with an effect
+      {118, {2, 1, 1, 1, 1, 1, 1, 1, 1}},  // no selected watercolour layer
+      {119, {2, 1, 1, 1, 1, 1, 1, 1, 1}},  // no active selection or path
+      {120, {1, 1, 1, 1, 1, 1, 1, 1, 1}},  // no open group selected
+      {170, {2, 0, 0, 1, 1, 1, 0, 0, 1}},  // something to mask
+      {174, {1, 1, 1, 0, 0, 0, 0, 1, 0}},  // no layer that can take a mask
+      {175, {1, 1, 1, 0, 0, 0, 1, 1, 0}},  // not a plain image layer without a mask
+      {176, {1, 1, 1, 1, 1, 1, 1, 1, 1}},  // no layer mask
+      {177, {2, 2, 2, 2, 2, 2, 2, 2, 2}},  // a layer mask
+      {180, {2, 0, 0, 0, 0, 0, 0, 1, 1}},  // several layers, or a group
+      {182, {0, 0, 0, 0, 0, 0, 0, 0, 0}},  // the transform tool
+      {183, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {184, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  return rows;
+}
+
+TEST_F(WorldFixture, EachConditionAnswersItsRuleInEachWorld) {
+  for (int w = 0; w < kWorldCount; ++w) {
+    enter(static_cast<World>(w));
+    for (const ConditionRow& row : condition_rows())
+      EXPECT_EQ(query_menu_condition(row.condition), row.expected[w])
+          << "condition " << row.condition << " with " << kWorldNames[w];
+  }
+}
+
+// The constant conditions, and the register conditions that never apply, in every world.
+TEST_F(WorldFixture, ConstantAndRegisterConditionsNeverChange) {
+  std::set<int16_t> registers = {35, 62, 63, 100, 179};
+  for (int16_t n = 110; n <= 116; ++n) registers.insert(n);
+  for (int16_t n = 126; n <= 169; ++n) registers.insert(n);
+  for (int w = 0; w < kWorldCount; ++w) {
+    enter(static_cast<World>(w));
+    for (int16_t n : {0, 12, 98}) EXPECT_EQ(query_menu_condition(n), 1) << n;
+    for (int16_t n : {1, 13, 14, 15}) EXPECT_EQ(query_menu_condition(n), 0) << n;
+    for (int16_t n : registers) EXPECT_EQ(query_menu_condition(n), kNoRule) << n << " with " << kWorldNames[w];
+    for (int16_t n : {-1, -32768, 185, 32767}) EXPECT_EQ(query_menu_condition(n), kNoRule) << n;
+    EXPECT_EQ(query_menu_condition(93), query_menu_condition(94)) << kWorldNames[w];
+    for (int16_t n = 0; n < kMenuConditionCount; ++n) {
+      const int16_t value = query_menu_condition(n);
+      EXPECT_TRUE(value == 0 || value == 1 || value == 2 || n == 104) << n << " answered " << value;
+    }
+  }
+}
+
+// Refreshes and reads back a managed menu whose items no command governs, with entries
+// attached by hand.
+class ConditionRefresh : public WorldFixture {
+ protected:
+  static constexpr int16_t kMenuId = 3907;
+
+  void SetUp() override {
+    WorldFixture::SetUp();
+    clear_menu_table();
+    main_menus_disabled() = false;
+    menu_ = tbx_create_menu(kMenuId, p("Conditions"));
+    for (int i = 0; i < 4; ++i) tbx_append_menu_item(menu_, p("Unnamed Test Item"));
+    add_menu_to_manager(menu_);
+    slot_ = find_menu_slot(kMenuId);
+  }
+  void TearDown() override {
+    for (const auto& [condition, item] : attached_) remove_condition_entry(condition, slot_, item, nullptr);
+    remove_menu_from_manager(kMenuId);
+    clear_menu_table();
+    tbx_free_menu(menu_);
+    WorldFixture::TearDown();
+  }
+
+  void attach(int16_t condition, int16_t item, int16_t check_rule, int16_t disable_rule) {
+    add_condition_entry(static_cast<uint16_t>(condition),
+                        make_condition_entry(slot_, item, check_rule, disable_rule, nullptr));
+    attached_.emplace_back(condition, item);
+  }
+  bool enabled(int16_t item) const { return tbx_is_menu_item_enabled(menu_, item); }
+  bool checked(int16_t item) const { return tbx_get_menu_item_mark(menu_, item) == kTbxCheckMark; }
+  std::wstring text(int16_t item) const {
+    wchar_t buffer[128] = {};
+    GetUnicodeMenuString(kMenuId, item, buffer, 128, 0);
+    return buffer;
+  }
+
+  TbxMenuHandle menu_ = nullptr;
+  MenuSlot* slot_ = nullptr;
+  std::vector<std::pair<int16_t, int16_t>> attached_;
+};
+
+TEST_F(ConditionRefresh, TheRefreshEnablesFirstThenAppliesEachRule) {
+  ASSERT_NE(slot_, nullptr);
+  attach(2, 1, 0, 2);   // needs a document
+  attach(32, 2, 0, 1);  // out of use while a layer is current
+  attach(21, 3, 2, 0);  // checked while the selection is rectangular; 2 without one
+  attach(16, 4, 1, 0);  // checked while there is a selection
+
+  tbx_check_menu_item(menu_, 3, true);
+  enter(kNoDocument);
+  update_all_menu_conditions();
+  EXPECT_FALSE(enabled(1));
+  EXPECT_TRUE(enabled(2));
+  EXPECT_TRUE(checked(3)) << "no rule leaves the mark alone";
+  EXPECT_FALSE(checked(4));
+  EXPECT_TRUE(enabled(3) && enabled(4)) << "check rules never disable";
+
+  enter(kImageLayerSelection);
+  update_all_menu_conditions();
+  EXPECT_TRUE(enabled(1)) << "the refresh enables what an earlier one disabled";
+  EXPECT_FALSE(enabled(2));
+  EXPECT_TRUE(checked(3)) << "a rectangular selection makes condition 21 false";
+  EXPECT_TRUE(checked(4));
+
+  tbx_check_menu_item(menu_, 3, false);
+  enter(kDocument);
+  update_all_menu_conditions();
+  EXPECT_TRUE(enabled(1) && enabled(2));
+  EXPECT_FALSE(checked(3));
+  EXPECT_FALSE(checked(4));
+  EXPECT_EQ(menu_bar_needs_redraw(), 1);
+}
+
+// set_menu_condition only ever disables: enabling waits for the next full refresh.
+TEST_F(ConditionRefresh, SettingAConditionAtOnceNeverEnables) {
+  attach(2, 1, 0, 2);
+  enter(kNoDocument);
+  update_all_menu_conditions();
+  ASSERT_FALSE(enabled(1));
+  set_menu_condition(2, 1);
+  EXPECT_FALSE(enabled(1));
+  enter(kDocument);
+  update_all_menu_conditions();
+  EXPECT_TRUE(enabled(1));
+  set_menu_condition(2, 0);
+  EXPECT_FALSE(enabled(1));
+}
+
+TEST_F(ConditionRefresh, TextEntriesTakeTheirTextOnlyWhenTheirConditionApplies) {
+  attach(69, 1, 0, 0);
+  attach(126, 2, 0, 0);
+  SetMenuItemTextUnicode(menu_, 2, L"Kept Text");
+  enter(kDocument);
+  update_all_menu_conditions();
+  std::wstring palettes;
+  palettes_item_text(palettes);
+  ASSERT_FALSE(palettes.empty());
+  EXPECT_EQ(text(1), palettes);
+  EXPECT_EQ(text(2), L"Kept Text") << "126 never applies in a refresh";
+  std::wstring shown;
+  palette_show_hide_item_text(126, shown);
+  if (!shown.empty()) {
+    set_menu_condition(126, 1);
+    EXPECT_EQ(text(2), shown);
+  }
+}
+
+// A palette control that notes what the conditions ask of it.
+class NotingControl : public palette_obj {
+ public:
+  void SetEnabled(bool enabled, bool now) override { calls.push_back(std::string(enabled ? "enable" : "disable") + (now ? " now" : "")); }
+  std::vector<std::string> calls;
+};
+
+TEST_F(ConditionRefresh, ControlsAreEnabledByTheRefreshAndDisabledByTheirRuleOnly) {
+  NotingControl disabled_by_many, checked_by_sel;
+  add_condition_entry(17, make_condition_entry(nullptr, 0, 0, 1, &disabled_by_many));
+  add_condition_entry(16, make_condition_entry(nullptr, 0, 1, 0, &checked_by_sel));
+  enter(kImageLayer);
+  update_all_menu_conditions();
+  EXPECT_EQ(disabled_by_many.calls, (std::vector<std::string>{"enable"}));
+  enter(kTwoLayers);
+  disabled_by_many.calls.clear();
+  update_all_menu_conditions();
+  EXPECT_EQ(disabled_by_many.calls, (std::vector<std::string>{"enable", "disable"}));
+  enter(kSelection);
+  checked_by_sel.calls.clear();
+  update_all_menu_conditions();
+  EXPECT_EQ(checked_by_sel.calls, (std::vector<std::string>{"enable"})) << "a check rule never disables a control";
+  remove_condition_entry(17, nullptr, 0, &disabled_by_many);
+  remove_condition_entry(16, nullptr, 0, &checked_by_sel);
+}
+
+TEST_F(ConditionRefresh, AControlsTitleIsCutTo63AndItsShortTitleTo31) {
+  const std::string long_text(80, 'x');
+  testkit::ProgramStrings strings({{"General", "Hide Palettes", long_text}, {"General", "Show Palettes", long_text}});
+  ASSERT_TRUE(strings.loaded());
+  NotingControl control;
+  add_condition_entry(69, make_condition_entry(nullptr, 0, 0, 0, &control));
+  update_all_menu_conditions();
+  EXPECT_EQ(control.title[0], 63);
+  EXPECT_EQ(control.short_title[0], 31);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(control.title + 1), 63), long_text.substr(0, 63));
+  remove_condition_entry(69, nullptr, 0, &control);
+}
+
+// The command condition map, read back through the entries it attaches.
+class ConditionMap : public ConditionRefresh {
+ protected:
+  // The entries of the condition that refer to the item, in slot order.
+  std::vector<MenuConditionEntry*> entries(int16_t condition, int16_t item, palette_obj* control = nullptr) {
+    std::vector<MenuConditionEntry*> found;
+    for (MenuConditionEntry* e : menu_condition_table()[condition].slots)
+      if (e && e->menu == (control ? nullptr : slot_) && e->item == item && e->control == control) found.push_back(e);
+    return found;
+  }
+  void detach_all(const char* name, int16_t item) {
+    for (int i = 0; i < 4; ++i) apply_command_condition_map(kConditionMapDetach, slot_, static_cast<uint16_t>(item), nullptr, p(name), nullptr);
+  }
+};
+
+TEST(ConditionMapRows, RowsAreOrderedAndWellFormed) {
+  const auto rows = command_condition_rows();
+  ASSERT_EQ(rows.size(), 296u);
+  int16_t previous = -1;
+  for (const CommandConditionRow& row : rows) {
+    EXPECT_GT(row.number, previous);
+    previous = row.number;
+    ASSERT_GE(row.count, 1) << row.number;
+    ASSERT_LE(row.count, kMostConditionRegistrations) << row.number;
+    for (int16_t i = 0; i < row.count; ++i) {
+      const ConditionRegistration& r = row.registrations[i];
+      EXPECT_GE(r.condition, 0) << row.number;
+      EXPECT_LT(r.condition, kMenuConditionCount) << row.number;
+      EXPECT_NE(std::string("EDCT").find(r.letter), std::string::npos) << row.number;
+    }
+    EXPECT_EQ(find_command_condition_row(row.number), &row);
+  }
+  EXPECT_EQ(find_command_condition_row(1), nullptr);
+  EXPECT_EQ(find_command_condition_row(-1), nullptr);
+}
+
+TEST_F(ConditionMap, OneEntryServesEveryConditionOfItsLetter) {
+  apply_command_condition_map(kConditionMapAttach, slot_, 3, nullptr, p("Cut"), nullptr);
+  const auto enabling = entries(27, 3);
+  const auto disabling17 = entries(17, 3);
+  const auto disabling28 = entries(28, 3);
+  ASSERT_EQ(enabling.size(), 1u);
+  ASSERT_EQ(disabling17.size(), 1u);
+  ASSERT_EQ(disabling28.size(), 1u);
+  EXPECT_EQ(disabling17[0], disabling28[0]);
+  EXPECT_NE(enabling[0], disabling17[0]);
+  EXPECT_EQ(enabling[0]->disable_rule, 2);
+  EXPECT_EQ(enabling[0]->check_rule, 0);
+  EXPECT_EQ(disabling17[0]->disable_rule, 1);
+  EXPECT_EQ(disabling17[0]->check_rule, 0);
+
+  // Cut then follows the world: a selection enables it, a layer alone without one does not.
+  enter(kSelection);
+  update_all_menu_conditions();
+  EXPECT_TRUE(enabled(3));
+  enter(kImageLayer);
+  update_all_menu_conditions();
+  EXPECT_FALSE(enabled(3));
+  enter(kNoDocument);
+  update_all_menu_conditions();
+  EXPECT_FALSE(enabled(3));
+  detach_all("Cut", 3);
+  EXPECT_TRUE(entries(27, 3).empty());
+  EXPECT_TRUE(entries(17, 3).empty());
+}
+
+TEST_F(ConditionMap, CheckAndTextLettersMakeTheirEntries) {
+  apply_command_condition_map(kConditionMapAttach, slot_, 1, nullptr, p("Record Script"), nullptr);
+  const auto text_entries = entries(58, 1);
+  ASSERT_EQ(text_entries.size(), 1u);
+  EXPECT_EQ(text_entries[0]->check_rule, 0);
+  EXPECT_EQ(text_entries[0]->disable_rule, 0);
+  detach_all("Record Script", 1);
+}
+
+TEST_F(ConditionMap, LookUpAnswersTheRowsLookupCondition) {
+  struct Case {
+    const char* name;
+    int16_t lookup;
+  };
+  for (const Case& c : {Case{"Paste Normal", 79}, Case{"Paste In New Image", 79}, Case{"Record Script", 58},
+                        Case{"Undo", 101}, Case{"Cut", 27}, Case{"Set Brush", -1}, Case{"Find Color", -1},
+                        Case{"No Such Command", -1}, Case{"", -1}}) {
+    int16_t lookup = 1234;
+    apply_command_condition_map(kConditionMapLookUp, slot_, 1, nullptr, p(c.name), &lookup);
+    EXPECT_EQ(lookup, c.lookup) << c.name;
+  }
+  int16_t lookup = 1234;
+  apply_command_condition_map(kConditionMapLookUp, slot_, 1, nullptr, nullptr, &lookup);
+  EXPECT_EQ(lookup, -1);
+  lookup = 1234;
+  apply_command_condition_map(7, slot_, 1, nullptr, p("Undo"), &lookup);
+  EXPECT_EQ(lookup, -1) << "an unknown mode answers nothing";
+  EXPECT_TRUE(entries(101, 1).empty()) << "and attaches nothing";
+}
+
+TEST_F(ConditionMap, NamesOfOneCommandShareTheirRow) {
+  for (const char* name : {"New Swatch Set from Image", "Make Image Color Set"}) {
+    apply_command_condition_map(kConditionMapAttach, slot_, 2, nullptr, p(name), nullptr);
+    const auto attached = entries(2, 2);
+    ASSERT_EQ(attached.size(), 1u) << name;
+    EXPECT_EQ(attached[0]->disable_rule, 2) << name;
+    detach_all(name, 2);
+    EXPECT_TRUE(entries(2, 2).empty()) << name;
+  }
+}
+
+TEST_F(ConditionMap, TwoAttachmentsNeedTwoDetachments) {
+  apply_command_condition_map(kConditionMapAttach, slot_, 4, nullptr, p("Undo"), nullptr);
+  apply_command_condition_map(kConditionMapAttach, slot_, 4, nullptr, p("Undo"), nullptr);
+  EXPECT_EQ(entries(2, 4).size(), 2u);
+  EXPECT_EQ(entries(101, 4).size(), 2u);
+  apply_command_condition_map(kConditionMapDetach, slot_, 4, nullptr, p("Undo"), nullptr);
+  EXPECT_EQ(entries(2, 4).size(), 1u);
+  EXPECT_EQ(entries(101, 4).size(), 1u);
+  apply_command_condition_map(kConditionMapDetach, slot_, 4, nullptr, p("Undo"), nullptr);
+  EXPECT_TRUE(entries(2, 4).empty());
+  EXPECT_TRUE(entries(101, 4).empty());
+  // Detaching what was never attached changes nothing.
+  const int16_t slots = menu_condition_table()[101].slot_count;
+  apply_command_condition_map(kConditionMapDetach, slot_, 4, nullptr, p("Undo"), nullptr);
+  EXPECT_EQ(menu_condition_table()[101].slot_count, slots);
+}
+
+}  // namespace
