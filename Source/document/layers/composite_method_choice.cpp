@@ -191,13 +191,33 @@ bool depth_compositing_method_handler(int16_t mode, ScriptSession* session, Scri
   return true;
 }
 
+namespace {
+
+// The methods' menu as loaded for the pop-ups that show it; it goes at the end of the run.
+TbxMenuHandle& loaded_method_menu() {
+  static TbxMenuHandle menu = nullptr;
+  return menu;
+}
+
+}  // namespace
+
 void composite_method_popup_item(LegacyPopup* popup) {
   if (!popup) return;
   constexpr int16_t kPopupMenus = -1;
   // The menu bars number their menus as they build them: the methods' menu is loaded from its
   // resource rather than found by its number.
-  if (!popup->menu && (popup->menu = tbx_load_menu(kCompositeMethodMenu))) tbx_install_menu(popup->menu, kPopupMenus);
+  TbxMenuHandle& loaded = loaded_method_menu();
+  if (!loaded && (loaded = tbx_load_menu(kCompositeMethodMenu))) tbx_install_menu(loaded, kPopupMenus);
+  if (!popup->menu) popup->menu = loaded;
   popup->menu_id = kCompositeMethodMenu;
   if (popup->value_ptr) *popup->value_ptr = static_cast<int16_t>(composite_method_choice() + 1);
   popup_sync_marks(popup, 0);
+}
+
+void release_composite_method_menu() {
+  TbxMenuHandle& loaded = loaded_method_menu();
+  if (!loaded) return;
+  tbx_uninstall_menu(kCompositeMethodMenu);
+  tbx_free_menu(loaded);
+  loaded = nullptr;
 }

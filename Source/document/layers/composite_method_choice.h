@@ -47,6 +47,8 @@ void apply_depth_method_to_current_layer();
 // menu of the methods, its item the choice's.
 struct LegacyPopup;
 void composite_method_popup_item(LegacyPopup* popup);
+// The methods' menu those pop-ups share, given back once no pop-up shows it.
+void release_composite_method_menu();
 
 // "compositing_method" (setting 74, 0..26) and "depth_compositing_method" (setting 128, 0..4).
 bool compositing_method_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

@@ -77,6 +77,7 @@ void close_layers_palette() {
   if (!palette) return;
   set_numbered_palette(kLayersPaletteNumber, nullptr);
   dispose_palette(palette);
+  release_composite_method_menu();
 }
 
 PaletteRecord* layers_palette() {
