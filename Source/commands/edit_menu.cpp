@@ -80,7 +80,7 @@ void update_paste_items() {
     set_command_enabled_by_name(kPasteInNewImage, 0);
   } else {
     const int16_t kind = clipboard->kind;
-    const bool image = kind == kind_image_layer || kind == kind_watercolour_layer || kind == kind_liquid_ink_layer;
+    const bool image = is_pixel_layer_kind(kind);
     set_command_enabled_by_name(kPasteInNewImage, image ? 1 : 0);
   }
   if (c) set_command_enabled_by_name(kPasteNormal, 1);

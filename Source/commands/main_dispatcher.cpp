@@ -153,7 +153,7 @@ void background_work(EventLoopIdleState* s, canvas* c) {
   if (!s->idle) return;
   prep_desired_memory();
   auto* l = c ? dynamic_cast<layer*>(c->current_layer) : nullptr;
-  if (l && (l->kind == kind_image_layer || l->kind == kind_watercolour_layer || l->kind == kind_liquid_ink_layer) &&
+  if (l && is_pixel_layer_kind(l->kind) &&
       l->bounds_pending) {
     update_layer_bounds(l, false);
     if (foreground) s->sleepTicks = 0;

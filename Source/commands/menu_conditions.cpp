@@ -65,10 +65,6 @@ constexpr size_t kShortTitleCharacters = 31;
 
 int16_t v(bool value) { return value ? 1 : 0; }
 
-bool image_kind(int16_t kind) {
-  return kind == kind_image_layer || kind == kind_watercolour_layer || kind == kind_liquid_ink_layer;
-}
-
 // What the selection family of conditions shares, computed afresh for each of them.
 struct SelectionFacts {
   bool sel = false, rect = false, hl = false, one = false, many = false;
@@ -288,7 +284,7 @@ int16_t condition_value(int16_t n) {
     case 124: case 125: return v(info_preview_mode() == n - 124);
     case 170:
       if (!c) return kNoRule;
-      return v((l && l->layer_mask) || (f.hl && image_kind(kind)) || list_not_empty(c->mask_channels));
+      return v((l && l->layer_mask) || (f.hl && is_pixel_layer_kind(kind)) || list_not_empty(c->mask_channels));
     case 171: return v(color_info_hsv() != 0);
     case 172: return v(color_set_grid_shown() != 0);
     case 173: return v(color_set_names_shown() != 0);

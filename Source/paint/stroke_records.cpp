@@ -440,7 +440,7 @@ bool check_stroke_can_paint(StrokeCheckCaller caller, uint8_t* skip_painting) {
     }
   }
   if (plugin_brush_active() && p &&
-      (p->kind == kind_image_layer || p->kind == kind_watercolour_layer || p->kind == kind_liquid_ink_layer) &&
+      is_pixel_layer_kind(p->kind) &&
       channel_kind != 0)
     return error(kErrorPluginBrushOnChannel);
   return true;

@@ -14,10 +14,6 @@ void set(uint8_t* flag, uint8_t value) {
   if (flag) *flag = value;
 }
 
-bool edited_kind(int16_t kind) {
-  return kind == kind_image_layer || kind == kind_watercolour_layer || kind == kind_liquid_ink_layer;
-}
-
 // The selection decides the area, when one is in force: true then.
 bool by_selection(canvas* c, uint8_t* rectangular) {
   if (!c->selection_present) return false;
@@ -64,7 +60,7 @@ bool compute_operation_rect(canvas* c, uint8_t* rectangular, uint8_t* has_layer,
     }
     c->operation_rect_local = tbx_moved_rect(c->operation_rect, static_cast<int16_t>(-l->origin_h),
                                     static_cast<int16_t>(-l->origin_v));
-    if (target && edited_kind(l->kind)) {
+    if (target && is_pixel_layer_kind(l->kind)) {
       target->operation_rect = c->operation_rect;
       target->operation_rect_local = c->operation_rect_local;
     }

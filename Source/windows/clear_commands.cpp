@@ -36,22 +36,7 @@
 namespace {
 
 constexpr int32_t kWholeFringe = 0x10000;  // 1.0 in 16.16
-constexpr uint32_t kTransparent = 0xFF000000;
 constexpr uint8_t kUnselected = 255;
-
-bool clears_to_transparency(int16_t kind) {
-  return kind == kind_image_layer || kind == kind_watercolour_layer || kind == kind_liquid_ink_layer;
-}
-
-// The pixels of rect (the target's own coordinates): the whole rectangle, or through the mask.
-void fill_selected(picture* target, const ShortRect& rect, uint32_t value, bool whole_values, bool own_mask,
-                   bool rectangular) {
-  ShortRect area = rect;
-  if (rectangular)
-    fill_picture_rect(target, &area, value, whole_values, false);
-  else
-    erase_selected_area(target, area, value, own_mask, false);
-}
 
 // The mask a channel row edits and where its values lie: canvas channels in canvas coordinates,
 // the current layer's channels in the layer's, its layer mask in the mask's own bounds.
@@ -192,7 +177,7 @@ void clear_selection_contents(canvas* c, int16_t from_button, int16_t legacy) {
     select_none(c);
     update_canvas_area(c, c->operation_rect);
     set_document_changed(c->document_changed, true);
-  } else if (has_selection && current && clears_to_transparency(current->kind)) {
+  } else if (has_selection && current && is_pixel_layer_kind(current->kind)) {
     auto* target = static_cast<layer*>(current);
     if (mask_row && target->layer_mask == mask.object.channel) {
       clear_edited_mask(c, mask, c->operation_rect, plain_rectangle);
@@ -201,9 +186,9 @@ void clear_selection_contents(canvas* c, int16_t from_button, int16_t legacy) {
       ShortRect local = target->operation_rect_local;
       checkpoint_layer_rect(c, &local, false, kDeleteOpcode);
       if (layer_preserve_transparency) {
-        fill_selected(target, local, c->paper_colour, false, false, plain_rectangle);
+        clear_selected_part(target, local, c->paper_colour, false, false, plain_rectangle, false);
       } else {
-        fill_selected(target, local, kTransparent, true, true, plain_rectangle);
+        clear_selected_part(target, local, kClearedTransparent, true, true, plain_rectangle, false);
         update_layer_bounds(target, false);
       }
     }
@@ -211,7 +196,7 @@ void clear_selection_contents(canvas* c, int16_t from_button, int16_t legacy) {
   } else if (has_selection && !current) {
     const ShortRect area = c->operation_rect;
     checkpoint_canvas_pixels(c, area, kDeleteOpcode);
-    fill_selected(c, area, c->paper_colour, false, false, plain_rectangle);
+    clear_selected_part(c, area, c->paper_colour, false, false, plain_rectangle, false);
     finish_clear(c, area);
   } else if (current) {
     // No selection, or a layer that is not pixels: the selected layers go.

@@ -27,10 +27,6 @@ constinit int16_t g_shape_method_memo = 0;
 constexpr uint32_t kShapeMethodBits = 0x03F00000;
 constexpr uint32_t kShapeMethodShift = 20;
 
-bool is_image_like(int16_t kind) {
-  return kind == kind_image_layer || kind == kind_watercolour_layer || kind == kind_liquid_ink_layer;
-}
-
 // A group whose members are all shapes or such groups.
 bool group_has_only_shapes(const cruiser* item) {
   if (item->kind != kind_group) return false;
@@ -97,7 +93,7 @@ void apply_composite_method_to_current_layer() {
   canvas* c = current_canvas;
   cruiser* item = c ? c->current_layer : nullptr;
   if (!item) return;
-  if (is_image_like(item->kind) || item->kind == kind_dynamic_layer) {
+  if (is_pixel_layer_kind(item->kind) || item->kind == kind_dynamic_layer) {
     auto* l = static_cast<layer*>(item);
     note_methods(c, l);
     l->composite_method = g_composite_method_choice;

@@ -26,10 +26,6 @@ namespace {
 constexpr int16_t kExtraPlanes[] = {plane_extra, plane_wet_1, plane_wet_2, plane_depth};
 constexpr int16_t kWatercolourMethod = 1;
 
-bool image_like(int16_t kind) {
-  return kind == kind_image_layer || kind == kind_watercolour_layer || kind == kind_liquid_ink_layer;
-}
-
 bool plane_present(const picture* p, int16_t plane) {
   IPictureDatabase* db = p->plane_database(plane);
   return db && db->IsValid();
@@ -192,7 +188,7 @@ cruiser* duplicate_item(layer* target, cruiser* item, const ShortRect* place) {
   if (!current_canvas) place = nullptr;
   if (target && (place || (item->kind != kind_image_layer && item->kind != kind_watercolour_layer))) return nullptr;
   cruiser* copy = nullptr;
-  if (image_like(item->kind)) {
+  if (is_pixel_layer_kind(item->kind)) {
     auto* l = dynamic_cast<layer*>(item);
     if (!l) return nullptr;
     copy = duplicate_picture(target, l, place);

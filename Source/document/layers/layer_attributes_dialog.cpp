@@ -107,7 +107,7 @@ void show_choice(TbxDialogPtr dialog, int16_t first, int16_t last, int16_t chose
 }
 
 bool takes_own_method(const cruiser* item) {
-  return item->kind == kind_image_layer || item->kind == kind_watercolour_layer || item->kind == kind_liquid_ink_layer;
+  return is_pixel_layer_kind(item->kind);
 }
 
 int16_t own_method(const cruiser* item) {

@@ -42,10 +42,6 @@ LayerCommandsState& layer_commands_state() {
 
 namespace {
 
-bool is_image_kind(int16_t kind) {
-  return kind == kind_image_layer || kind == kind_watercolour_layer || kind == kind_liquid_ink_layer;
-}
-
 const cruiser_group* holder_of(const cruiser* item) { return dynamic_cast<const cruiser_group*>(item); }
 
 template <typename Visit>
@@ -66,7 +62,7 @@ void kinds_of(const cruiser* item, KindFlags& f) {
     if (const cruiser_group* g = holder_of(item)) for_children(*g, [&](const cruiser* c) { kinds_of(c, f); });
     return;
   }
-  const bool shape = item->kind == kind_shape, image = is_image_kind(item->kind), plugin = item->kind == kind_dynamic_layer;
+  const bool shape = item->kind == kind_shape, image = is_pixel_layer_kind(item->kind), plugin = item->kind == kind_dynamic_layer;
   f.shapes |= shape;
   f.images |= image;
   f.plugins |= plugin;
@@ -94,7 +90,7 @@ void summarize_items(const cruiser_group& holder, LayerSelectionSummary& s, bool
       case kind_shape: ++s.selected_shapes; break;
       case kind_text: ++s.selected_text_layers; break;
       default:
-        if (is_image_kind(item->kind)) ++s.selected_image_layers;
+        if (is_pixel_layer_kind(item->kind)) ++s.selected_image_layers;
         break;
     }
     kinds_of(item, flags);

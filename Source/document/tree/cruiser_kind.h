@@ -13,6 +13,11 @@ enum cruiser_kind : int16_t {
   kind_text = 6,
 };
 
+// Image, watercolour and liquid-ink layers: the kinds that hold pixels of their own.
+constexpr bool is_pixel_layer_kind(int16_t kind) {
+  return kind == kind_image_layer || kind == kind_watercolour_layer || kind == kind_liquid_ink_layer;
+}
+
 constexpr uint32_t kItemFilled = 0x2;           // shapes
 constexpr uint32_t kItemStroked = 0x4;          // shapes
 constexpr uint32_t kItemChanging = 0x20;        // shapes: a change is in progress

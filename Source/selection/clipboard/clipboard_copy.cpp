@@ -42,10 +42,6 @@ namespace {
 
 constexpr uint32_t kTransparent = 0xFF000000;
 
-bool pixel_kind(int16_t kind) {
-  return kind == kind_image_layer || kind == kind_watercolour_layer || kind == kind_liquid_ink_layer;
-}
-
 int16_t width_of(const ShortRect& r) { return static_cast<int16_t>(r.right - r.left); }
 int16_t height_of(const ShortRect& r) { return static_cast<int16_t>(r.bottom - r.top); }
 
@@ -104,7 +100,7 @@ bool copy_selection() {
   cruiser* current = has_layer ? c->current_layer : nullptr;
   picture* source = current ? dynamic_cast<picture*>(current) : c;
   layer* k = nullptr;
-  if (has_selection && source && pixel_kind(source->kind)) {
+  if (has_selection && source && is_pixel_layer_kind(source->kind)) {
     k = copy_selected_pixels(c, source, rectangular != 0);
     if (!k) return false;
   } else {
@@ -175,11 +171,7 @@ void cut_selection() {
   if (has_selection && !has_layer) {
     if (copy_selection()) {
       checkpoint_canvas_pixels(c, area, kCutOpcode);
-      ShortRect r = area;
-      if (rectangular)
-        fill_picture_rect(c, &r, c->paper_colour, false, true);
-      else
-        erase_selected_area(c, r, c->paper_colour, false, true);
+      clear_selected_part(c, area, c->paper_colour, false, false, rectangular != 0, true);
       end_undo_checkpoint();
       cut = true;
     }
@@ -189,15 +181,9 @@ void cut_selection() {
       ShortRect r = target->operation_rect_local;
       checkpoint_layer_rect(c, &r, false, kCutOpcode);
       if (layer_preserve_transparency) {
-        if (rectangular)
-          fill_picture_rect(target, &r, c->paper_colour, false, true);
-        else
-          erase_selected_area(target, r, c->paper_colour, false, true);
+        clear_selected_part(target, r, c->paper_colour, false, false, rectangular != 0, true);
       } else {
-        if (rectangular)
-          fill_picture_rect(target, &r, kTransparent, true, true);
-        else
-          erase_selected_area(target, r, kTransparent, true, true);
+        clear_selected_part(target, r, kClearedTransparent, true, true, rectangular != 0, true);
         update_layer_bounds(target, false);
       }
       end_undo_checkpoint();
@@ -208,7 +194,7 @@ void cut_selection() {
     if (copy_selection()) {
       ShortRect r = target->operation_rect_local;
       checkpoint_layer_rect(c, &r, false, kCutOpcode);
-      erase_selected_area(target, r, kTransparent, true, true);
+      erase_selected_area(target, r, kClearedTransparent, true, true);
       end_undo_checkpoint();
       update_layer_bounds(target, false);
       update_canvas_area(c, area);

@@ -19,24 +19,6 @@
 #include "selection/selection_state.h"
 #include "windows/BrslEditArea.h"
 
-namespace {
-
-constexpr uint32_t kTransparent = 0xFF000000;
-
-bool pixel_kind(int16_t kind) {
-  return kind == kind_image_layer || kind == kind_watercolour_layer || kind == kind_liquid_ink_layer;
-}
-
-// The selected part of the area: the whole rectangle, or through the mask.
-void clear_area(picture* p, ShortRect area, uint32_t value, bool whole_values, bool own_mask, bool rectangular) {
-  if (rectangular)
-    fill_picture_rect(p, &area, value, whole_values, true);
-  else
-    erase_selected_area(p, area, value, own_mask, true);
-}
-
-}  // namespace
-
 void clear_selection(BrslEditArea* area, bool interactive) {
   canvas* c = area ? area->GetCanvas() : nullptr;
   if (!c) return;
@@ -49,25 +31,25 @@ void clear_selection(BrslEditArea* area, bool interactive) {
   bool record = false;
   if (has_selection && !has_layer) {
     if (interactive) checkpoint_canvas_pixels(c, sel, kClearOpcode);
-    clear_area(c, sel, c->paper_colour, false, false, rectangular != 0);
+    clear_selected_part(c, sel, c->paper_colour, false, false, rectangular != 0, true);
     if (interactive) end_undo_checkpoint();
     update_canvas_area(c, sel);
     set_document_changed(c->document_changed, true);
-  } else if (has_selection && l && pixel_kind(l->kind)) {
+  } else if (has_selection && l && is_pixel_layer_kind(l->kind)) {
     auto* target = static_cast<layer*>(l);
     ShortRect local = target->operation_rect_local;
     if (interactive) checkpoint_layer_rect(c, &local, false, kClearOpcode);
     if (layer_preserve_transparency && l->kind == kind_image_layer) {
-      clear_area(target, local, c->paper_colour, false, false, rectangular != 0);
+      clear_selected_part(target, local, c->paper_colour, false, false, rectangular != 0, true);
     } else {
-      clear_area(target, local, kTransparent, true, true, rectangular != 0);
+      clear_selected_part(target, local, kClearedTransparent, true, true, rectangular != 0, true);
       update_layer_bounds(target, false);
     }
     if (interactive) end_undo_checkpoint();
     update_canvas_area(c, sel);
     set_document_changed(c->document_changed, true);
     record = true;
-  } else if (l && l->kind != kind_image_layer && !pixel_kind(l->kind)) {
+  } else if (l && l->kind != kind_image_layer && !is_pixel_layer_kind(l->kind)) {
     // A group, shape, text or dynamic layer goes as a whole.
     update_layer_area(c, l);
     begin_layer_list_undo(kClearOpcode, c);

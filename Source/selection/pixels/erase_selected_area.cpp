@@ -10,6 +10,8 @@
 #include "app/text/string_lists.h"
 #include "document/compositing/selection_blends.h"
 #include "document/tree/canvas.h"
+#include "document/tree/picture_rects.h"
+#include "document/tree/cruiser_kind.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -117,4 +119,12 @@ void erase_selected_area(picture* p, ShortRect rect, uint32_t fill, bool own_mas
     if (show_progress) set_progress(row_progress(y, rect.top, rect.bottom), false);
   }
   if (show_progress) end_progress();
+}
+
+void clear_selected_part(picture* p, ShortRect rect, uint32_t fill, bool whole_values, bool own_mask,
+                         bool rectangular, bool show_progress) {
+  if (rectangular)
+    fill_picture_rect(p, &rect, fill, whole_values, show_progress);
+  else
+    erase_selected_area(p, rect, fill, own_mask, show_progress);
 }

@@ -25,3 +25,11 @@ uint32_t erase_canvas_value(uint32_t value, uint32_t fill);
 uint32_t erase_layer_value(uint32_t value, uint32_t fill, uint32_t c);
 // The depth value (low 16 bits) moved towards the empty depth base by the mask byte c.
 uint32_t erase_depth_value(uint32_t value, uint32_t empty, uint32_t c);
+
+// What a cleared pixel of an image, watercolour or liquid-ink layer becomes: transparent.
+constexpr uint32_t kClearedTransparent = 0xFF000000;
+// Clearing the selected part of rect (the picture's own coordinates): a plain rectangle is
+// filled whole (plane 0 and the kind's other planes, as fill_picture_rect does), a shaped
+// selection is weighed through the mask as erase_selected_area does.
+void clear_selected_part(picture* p, ShortRect rect, uint32_t fill, bool whole_values, bool own_mask,
+                         bool rectangular, bool show_progress);

@@ -195,7 +195,7 @@ def _(g):
         g.line(1, c, 14, c)
 
 
-@icon(25, "perspective_grid")
+@icon(25, "vanishing_lines")
 def _(g):
     g.line(0, 14, 15, 14)
     for x in (0, 4, 8, 12, 15):
