@@ -30,7 +30,6 @@
 #include "x11/x11_backend.h"
 
 // Xlib last: its macros would break the headers above.
-#include <X11/extensions/XTest.h>
 #include "x_screen.h"
 #include "program_on_x_server.h"
 
@@ -83,12 +82,7 @@ TEST_F(DocumentWindowX11, ANewDocumentShowsItsPaperAndAStrokePaintedWithThePoint
       }
       case 2: {
         // The server's own pointer: pressed, moved in steps, released.
-        XTestFakeMotionEvent(probe, -1, from.x, from.y, 0);
-        XTestFakeButtonEvent(probe, 1, True, 0);
-        for (int i = 1; i <= 20; ++i)
-          XTestFakeMotionEvent(probe, -1, from.x + (to.x - from.x) * i / 20, from.y + (to.y - from.y) * i / 20, 10);
-        XTestFakeButtonEvent(probe, 1, False, 10);
-        XFlush(probe);
+        e2e::x_drag(probe, from, to, 20);
         return;
       }
       case 3:

@@ -28,7 +28,6 @@
 #include "x11/x11_backend.h"
 
 // Xlib last: its macros would break the headers above.
-#include <X11/extensions/XTest.h>
 #include "x_screen.h"
 #include "program_on_x_server.h"
 
@@ -87,12 +86,8 @@ TEST_F(LayersPaletteX11, TheListShowsTheLayersAndTakesTheServersPointer) {
       case 2: {
         before = x_screen(probe, shown);
         const POINT eye = at_row(0, 8), name = at_row(1, 120);
-        XTestFakeMotionEvent(probe, -1, eye.x, eye.y, 0);
-        XTestFakeButtonEvent(probe, 1, True, 10);
-        XTestFakeButtonEvent(probe, 1, False, 10);
-        XTestFakeMotionEvent(probe, -1, name.x, name.y, 200);
-        XTestFakeButtonEvent(probe, 1, True, 10);
-        XTestFakeButtonEvent(probe, 1, False, 10);
+        e2e::x_click(probe, eye.x, eye.y, 0, 10);
+        e2e::x_click(probe, name.x, name.y, 200, 10);
         XFlush(probe);
         return;
       }

@@ -21,7 +21,6 @@
 #include "x11/x11_backend.h"
 
 // Xlib last: its macros would break the headers above.
-#include <X11/extensions/XTest.h>
 #include "x_screen.h"
 #include "program_on_x_server.h"
 
@@ -77,11 +76,7 @@ TEST_F(PropertyBarX11, TheBarShowsItsSlidersAndTheSizeSliderTakesADrag) {
       }
       case 2:
         before = x_screen(probe, shown);
-        XTestFakeMotionEvent(probe, -1, from.x, from.y, 0);
-        XTestFakeButtonEvent(probe, 1, True, 0);
-        for (int i = 1; i <= 12; ++i) XTestFakeMotionEvent(probe, -1, from.x + (to.x - from.x) * i / 12, from.y, 10);
-        XTestFakeButtonEvent(probe, 1, False, 10);
-        XFlush(probe);
+        e2e::x_drag(probe, from, to, 12);
         return;
       case 3:
       case 4:

@@ -19,7 +19,6 @@
 #include "x11/x11_backend.h"
 
 // Xlib last: its macros would break the headers above.
-#include <X11/extensions/XTest.h>
 #include "x_screen.h"
 #include "program_on_x_server.h"
 
@@ -76,9 +75,7 @@ TEST_F(ToolboxX11, EveryButtonShowsItsPictureAndAClickChoosesTheTool) {
         before = x_screen(probe, shown);
         const int x = shown.left + (text_button.left + text_button.right) / 2;
         const int y = shown.top + (text_button.top + text_button.bottom) / 2;
-        XTestFakeMotionEvent(probe, -1, x, y, 0);
-        XTestFakeButtonEvent(probe, 1, True, 10);
-        XTestFakeButtonEvent(probe, 1, False, 60);
+        e2e::x_click(probe, x, y, 0, 60);
         XFlush(probe);
         return;
       }
@@ -142,9 +139,7 @@ TEST_F(ToolboxX11, TheColorsPaletteShowsTheWheelAndAClickOnTheRingTurnsTheTriang
       case 2: {
         before = x_screen(probe, shown);
         // The ring straight above the wheel's centre.
-        XTestFakeMotionEvent(probe, -1, shown.left + 105, shown.top + 17, 0);
-        XTestFakeButtonEvent(probe, 1, True, 10);
-        XTestFakeButtonEvent(probe, 1, False, 60);
+        e2e::x_click(probe, shown.left + 105, shown.top + 17, 0, 60);
         XFlush(probe);
         return;
       }

@@ -14,6 +14,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #undef None
 #undef Bool
 #undef Status
@@ -62,6 +63,25 @@ int count_colour(const plat::test::RgbImage& picture, const Rect& r, uint32_t co
 }
 inline int count_colour(const plat::test::RgbImage& picture, uint32_t colour) {
   return count_colour(picture, RECT{0, 0, picture.width, picture.height}, colour);
+}
+
+// The server's own pointer: to (x, y) after `travel` ms, the first button pressed 10 ms later and
+// released after `hold` ms.
+inline void x_click(Display* dpy, int x, int y, unsigned long travel, unsigned long hold) {
+  XTestFakeMotionEvent(dpy, -1, x, y, travel);
+  XTestFakeButtonEvent(dpy, 1, True, 10);
+  XTestFakeButtonEvent(dpy, 1, False, hold);
+}
+
+// A drag with the first button from one point to another in `steps` moves 10 ms apart, the
+// button let go 10 ms after the last.
+inline void x_drag(Display* dpy, POINT from, POINT to, int steps) {
+  XTestFakeMotionEvent(dpy, -1, from.x, from.y, 0);
+  XTestFakeButtonEvent(dpy, 1, True, 0);
+  for (int i = 1; i <= steps; ++i)
+    XTestFakeMotionEvent(dpy, -1, from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps, 10);
+  XTestFakeButtonEvent(dpy, 1, False, 10);
+  XFlush(dpy);
 }
 
 inline std::string picture_dir() {
