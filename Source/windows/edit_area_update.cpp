@@ -29,7 +29,6 @@
 #include "tools/tool_stack.h"
 #include "view/guides.h"
 #include "view/rulers.h"
-#include "win32_user.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 
@@ -194,14 +193,14 @@ void update_edit_area(BrslEditArea* area) {
     TbxRgnHandle pending = tbx_new_region();
     const int32_t cut_short = redraw_window_rect(area->GetView(), nullptr, pending);
     if (cut_short && window) {
-      tbx_invalidate_region(pending);
-      // The document's pixels come with the native window's paint message, which the
-      // region above does not bring back: the window is asked for the rest as well.
-      ShortRect rest;
-      tbx_region_bounds(pending, &rest);
-      if (HWND native = area->NativeWindow(); native && !tbx_rect_is_empty(&rest)) {
-        const RECT r{rest.left, rest.top, rest.right, rest.bottom};
-        ::InvalidateRect(native, &r, FALSE);
+      // The rest is asked of whatever draws it: a brush creator's canvas comes with its
+      // window's Toolbox update, a document's pixels with the native window's paint message.
+      if (area->IsBrushCreator()) {
+        tbx_invalidate_region(pending);
+      } else {
+        ShortRect rest;
+        tbx_region_bounds(pending, &rest);
+        if (!tbx_rect_is_empty(&rest)) c->invalidate_rect(rest);
       }
       tbx_free_region(pending);
       return;
