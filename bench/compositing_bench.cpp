@@ -19,6 +19,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/layer.h"
+#include "canvas_bands.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "Tiles/tile_manager.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr int16_t kSide = 4096;
 constexpr int kLayers = 10;
-constexpr int16_t kBandRows = static_cast<int16_t>(kCompositeBufferWords / kSide);
 
 // The tile engine in its own scratch folder and the canvas with its layers, made once.
 struct Document {
@@ -81,10 +81,7 @@ void BM_CompositeBands(benchmark::State& state) {
   compositor_settings().threads = static_cast<int32_t>(state.range(0));
   std::vector<uint32_t> buffer(kCompositeBufferWords);
   for (auto _ : state) {
-    for (int16_t top = 0; top < kSide; top = static_cast<int16_t>(top + kBandRows)) {
-      const ShortRect band{top, 0, static_cast<int16_t>(top + kBandRows), kSide};
-      composite_band(d.c, buffer.data(), band, d.c->view.viewTransform, false, nullptr, d.c);
-    }
+    bench::composite_canvas_in_bands(d.c, buffer.data(), kSide, kSide);
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();
   }

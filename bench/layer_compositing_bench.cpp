@@ -17,6 +17,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/layer.h"
+#include "canvas_bands.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "tile_engine_run.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int16_t kWidth = 4000, kHeight = 3000;
 constexpr int kLayers = 20;
-constexpr int16_t kBandRows = static_cast<int16_t>(kCompositeBufferWords / kWidth);
 
 struct Blend {
   int16_t method;
@@ -105,10 +105,7 @@ void BM_LayerCompositor(benchmark::State& state) {
   compositor_settings().threads = static_cast<int32_t>(state.range(0));
   std::vector<uint32_t> buffer(kCompositeBufferWords);
   for (auto _ : state) {
-    for (int16_t top = 0; top < kHeight; top = static_cast<int16_t>(top + kBandRows)) {
-      const ShortRect band{top, 0, static_cast<int16_t>(std::min<int32_t>(top + kBandRows, kHeight)), kWidth};
-      composite_band(d.c, buffer.data(), band, d.c->view.viewTransform, false, nullptr, d.c);
-    }
+    bench::composite_canvas_in_bands(d.c, buffer.data(), kWidth, kHeight);
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();
   }
