@@ -79,12 +79,10 @@ void deposit_run_plain(const WaterColourLoad& load, const uint16_t* weights, uin
   for (int32_t i = 0; i < n; ++i) deposit_water_colour(load, weights[i], water[i], suspended[i], deposited[i]);
 }
 
-// floor(x / 65535) for each 32-bit lane, as the compiler divides: (x * 0x80008001) >> 47.
+// floor(x / 65535) for each 32-bit lane as (x + (x >> 16) + 1) >> 16, which is exact for every
+// x up to 65535 * 65535 + 32767 (the products here stay far below).
 __attribute__((target("avx2"))) inline __m256i divide_by_65535(__m256i x) {
-  const __m256i magic = _mm256_set1_epi32(static_cast<int32_t>(0x80008001u));
-  const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(x, magic), 47);
-  const __m256i odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 32), magic), 47);
-  return _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
+  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(x, _mm256_srli_epi32(x, 16)), _mm256_set1_epi32(1)), 16);
 }
 
 // A share of w / 65535 of v, rounded, lane by lane.
@@ -98,21 +96,32 @@ __attribute__((target("avx2"))) void deposit_run_wide(const WaterColourLoad& loa
   const __m256 zero = _mm256_setzero_ps(), scale = _mm256_set1_ps(1.0f / 65535.0f), goal = _mm256_set1_ps(load.water);
   const __m256i ten_bits = _mm256_set1_epi32(0x3FF);
   const bool lift = load.action == WaterColourAction::kLift;
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i w = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i)));
+  const __m256i lane = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  for (int32_t i = 0; i < n; i += 8) {
+    // The last pixels through masked lanes: the lanes past the run read nothing and weigh none,
+    // so they are not written.
+    const int32_t left = n - i;
+    const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
+    __m256i w;
+    if (left >= 8) {
+      w = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i)));
+    } else {
+      alignas(16) uint16_t tail[8] = {};
+      std::copy_n(weights + i, left, tail);
+      w = _mm256_cvtepu16_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(tail)));
+    }
     const __m256i active = _mm256_xor_si256(_mm256_cmpeq_epi32(w, _mm256_setzero_si256()), _mm256_set1_epi32(-1));
     if (_mm256_testz_si256(active, active)) continue;
     // The water: a negative or unreadable amount counts as none; it rises towards the load.
-    __m256 wet = _mm256_loadu_ps(reinterpret_cast<const float*>(water + i));
+    __m256 wet = _mm256_maskload_ps(reinterpret_cast<const float*>(water + i), inside);
     wet = _mm256_and_ps(wet, _mm256_cmp_ps(wet, zero, _CMP_GE_OQ));
     const __m256 risen = _mm256_add_ps(wet, _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(w), scale), _mm256_sub_ps(goal, wet)));
     wet = _mm256_blendv_ps(wet, risen, _mm256_cmp_ps(goal, wet, _CMP_GT_OQ));
     _mm256_maskstore_ps(reinterpret_cast<float*>(water + i), active, wet);
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(suspended + i));
+    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(suspended + i), inside);
     __m256i new_s = _mm256_setzero_si256();
     if (lift) {
-      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(deposited + i));
+      const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(deposited + i), inside);
       __m256i new_d = _mm256_setzero_si256();
       for (int shift = 20; shift >= 0; shift -= 10) {
         const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(s, shift), ten_bits);
@@ -133,7 +142,6 @@ __attribute__((target("avx2"))) void deposit_run_wide(const WaterColourLoad& loa
     }
     _mm256_maskstore_epi32(reinterpret_cast<int*>(suspended + i), active, new_s);
   }
-  deposit_run_plain(load, weights + i, water + i, suspended + i, deposited + i, n - i);
 }
 
 }  // namespace
