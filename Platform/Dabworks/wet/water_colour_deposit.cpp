@@ -144,15 +144,92 @@ __attribute__((target("avx2"))) void deposit_run_wide(const WaterColourLoad& loa
   }
 }
 
+// Every lane; the zeroing forms of the shifts and conversions keep the compiler from reading an
+// undefined register for the lanes they would leave alone.
+constexpr __mmask16 kAll = 0xFFFF;
+
+__attribute__((target("avx512f"))) inline __m512i share_of16(__m512i w, __m512i v) {
+  const __m512i x = _mm512_add_epi32(_mm512_mullo_epi32(w, v), _mm512_set1_epi32(32767));
+  return _mm512_maskz_srli_epi32(kAll, _mm512_add_epi32(_mm512_add_epi32(x, _mm512_maskz_srli_epi32(kAll, x, 16)), _mm512_set1_epi32(1)), 16);
+}
+
+// Sixteen at a time, the last pixels through the lane mask. The water's product is kept rounded
+// on its own before it is added (the other forms have no fused multiply-add).
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void deposit_run_wide16(const WaterColourLoad& load,
+                                                                           const uint16_t* weights, uint32_t* water,
+                                                                           uint32_t* suspended, uint32_t* deposited,
+                                                                           int32_t n) {
+  const __m512 zero = _mm512_setzero_ps(), scale = _mm512_set1_ps(1.0f / 65535.0f), goal = _mm512_set1_ps(load.water);
+  const __m512i ten_bits = _mm512_set1_epi32(0x3FF);
+  const bool lift = load.action == WaterColourAction::kLift;
+  for (int32_t i = 0; i < n; i += 16) {
+    const int32_t left = n - i;
+    const auto inside = static_cast<__mmask16>(left >= 16 ? 0xFFFFu : (1u << left) - 1u);
+    const __m512i w = _mm512_maskz_cvtepu16_epi32(inside, _mm256_maskz_loadu_epi16(inside, weights + i));
+    const __mmask16 active = _mm512_test_epi32_mask(w, w);
+    if (!active) continue;
+    // The water: a negative or unreadable amount counts as none; it rises towards the load.
+    __m512 wet = _mm512_maskz_loadu_ps(active, water + i);
+    wet = _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(wet, zero, _CMP_GE_OQ), wet);
+    __m512 rise = _mm512_mul_ps(_mm512_mul_ps(_mm512_maskz_cvtepi32_ps(kAll, w), scale), _mm512_sub_ps(goal, wet));
+    asm("" : "+v"(rise));
+    wet = _mm512_mask_mov_ps(wet, _mm512_cmp_ps_mask(goal, wet, _CMP_GT_OQ), _mm512_add_ps(wet, rise));
+    _mm512_mask_storeu_ps(water + i, active, wet);
+    const __m512i s = _mm512_maskz_loadu_epi32(active, suspended + i);
+    __m512i new_s = _mm512_setzero_si512();
+    if (lift) {
+      const __m512i d = _mm512_maskz_loadu_epi32(active, deposited + i);
+      __m512i new_d = _mm512_setzero_si512();
+      for (int shift = 20; shift >= 0; shift -= 10) {
+        const __m512i sc = _mm512_and_si512(_mm512_maskz_srli_epi32(kAll, s, shift), ten_bits);
+        const __m512i dc = _mm512_and_si512(_mm512_maskz_srli_epi32(kAll, d, shift), ten_bits);
+        new_s = _mm512_or_si512(new_s, _mm512_maskz_slli_epi32(kAll, _mm512_sub_epi32(sc, share_of16(w, sc)), shift));
+        new_d = _mm512_or_si512(new_d, _mm512_maskz_slli_epi32(kAll, _mm512_sub_epi32(dc, share_of16(w, dc)), shift));
+      }
+      _mm512_mask_storeu_epi32(deposited + i, active, new_d);
+    } else {
+      for (int k = 0; k < 3; ++k) {
+        const int shift = 20 - 10 * k;
+        const __m512i sc = _mm512_and_si512(_mm512_maskz_srli_epi32(kAll, s, shift), ten_bits);
+        const __m512i target = _mm512_set1_epi32(load.absorption[k]);
+        const __m512i raised = _mm512_add_epi32(sc, share_of16(w, _mm512_sub_epi32(target, sc)));
+        const __m512i c = _mm512_mask_mov_epi32(sc, _mm512_cmpgt_epi32_mask(target, sc), raised);
+        new_s = _mm512_or_si512(new_s, _mm512_maskz_slli_epi32(kAll, c, shift));
+      }
+    }
+    _mm512_mask_storeu_epi32(suspended + i, active, new_s);
+  }
+}
+
 }  // namespace
+
+bool deposit_run_form_usable(RunForm form) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vl");
+  switch (form) {
+    case RunForm::kPlain: return true;
+    case RunForm::kWide8: return avx2;
+    case RunForm::kWide16: return avx512;
+  }
+  return false;
+}
+
+void deposit_water_colour_run_as(RunForm form, const WaterColourLoad& load, const uint16_t* weights, uint32_t* water,
+                                 uint32_t* suspended, uint32_t* deposited, int32_t n) {
+  switch (deposit_run_form_usable(form) ? form : RunForm::kPlain) {
+    case RunForm::kWide16: deposit_run_wide16(load, weights, water, suspended, deposited, n); break;
+    case RunForm::kWide8: deposit_run_wide(load, weights, water, suspended, deposited, n); break;
+    case RunForm::kPlain: deposit_run_plain(load, weights, water, suspended, deposited, n); break;
+  }
+}
 
 void deposit_water_colour_run(const WaterColourLoad& load, const uint16_t* weights, uint32_t* water,
                               uint32_t* suspended, uint32_t* deposited, int32_t n) {
-  static const bool wide = __builtin_cpu_supports("avx2");
-  if (wide)
-    deposit_run_wide(load, weights, water, suspended, deposited, n);
-  else
-    deposit_run_plain(load, weights, water, suspended, deposited, n);
+  static const RunForm widest = deposit_run_form_usable(RunForm::kWide16) ? RunForm::kWide16
+                                : deposit_run_form_usable(RunForm::kWide8) ? RunForm::kWide8
+                                                                           : RunForm::kPlain;
+  deposit_water_colour_run_as(widest, load, weights, water, suspended, deposited, n);
 }
 
 }  // namespace dabworks
