@@ -208,7 +208,52 @@ __attribute__((target("avx2"))) void apply_wide(uint16_t* weights, const uint8_t
   std::copy_n(tail, n, weights + i);
 }
 
+constexpr __mmask16 kAll16 = 0xFFFF;
+constexpr __mmask32 kAll32 = 0xFFFFFFFF;
+
+__attribute__((target("avx512f,avx512bw"))) inline __m512i rounded_by_65535_16(__m512i product) {
+  const __m512i x = _mm512_add_epi32(product, _mm512_set1_epi32(32767));
+  return _mm512_maskz_srli_epi32(
+      kAll16, _mm512_add_epi32(_mm512_add_epi32(x, _mm512_maskz_srli_epi32(kAll16, x, 16)), _mm512_set1_epi32(1)), 16);
+}
+
+// Thirty-two weights at a time, the last ones through the lane mask. The shares come from the
+// response held in eight registers: each permute looks up 64 entries by a texel's low six bits,
+// and its two top bits choose among the four.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void apply_wide16(uint16_t* weights, const uint8_t* texels,
+                                                                      int32_t count, const GrainResponse& response) {
+  __m512i table[8];
+  for (int q = 0; q < 8; ++q) table[q] = _mm512_loadu_si512(response.data() + 32 * q);
+  const __m512i second_quarter = _mm512_set1_epi16(0x40), upper_half = _mm512_set1_epi16(0x80);
+  for (int32_t i = 0; i < count; i += 32) {
+    const int32_t left = count - i;
+    const auto inside = static_cast<__mmask32>(left >= 32 ? kAll32 : (1u << left) - 1u);
+    const __m512i t = _mm512_maskz_cvtepu8_epi16(inside, _mm256_maskz_loadu_epi8(inside, texels + i));
+    const __mmask32 odd_quarter = _mm512_test_epi16_mask(t, second_quarter), upper = _mm512_test_epi16_mask(t, upper_half);
+    const __m512i low_half = _mm512_mask_mov_epi16(_mm512_permutex2var_epi16(table[0], t, table[1]), odd_quarter,
+                                                   _mm512_permutex2var_epi16(table[2], t, table[3]));
+    const __m512i high_half = _mm512_mask_mov_epi16(_mm512_permutex2var_epi16(table[4], t, table[5]), odd_quarter,
+                                                    _mm512_permutex2var_epi16(table[6], t, table[7]));
+    const __m512i s = _mm512_mask_mov_epi16(low_half, upper, high_half);
+    const __m512i w = _mm512_maskz_loadu_epi16(inside, weights + i);
+    const __m512i low = _mm512_mullo_epi16(w, s), high = _mm512_mulhi_epu16(w, s);
+    // unpack and pack work within each 128-bit quarter, so the order comes back as it was.
+    const __m512i first = rounded_by_65535_16(_mm512_unpacklo_epi16(low, high));
+    const __m512i second = rounded_by_65535_16(_mm512_unpackhi_epi16(low, high));
+    _mm512_mask_storeu_epi16(weights + i, inside, _mm512_packus_epi32(first, second));
+  }
+}
+
 }  // namespace
+
+void apply_grain_as(RunForm form, uint16_t* weights, const uint8_t* texels, int32_t count,
+                    const GrainResponse& response) {
+  switch (run_form_usable(form) ? form : RunForm::kPlain) {
+    case RunForm::kWide16: apply_wide16(weights, texels, count, response); break;
+    case RunForm::kWide8: apply_wide(weights, texels, count, response); break;
+    case RunForm::kPlain: apply_plain(weights, texels, count, response); break;
+  }
+}
 
 void apply_grain(uint16_t* weights, const uint8_t* texels, int32_t count, const GrainResponse& response,
                  const GrainSetting& setting) {
@@ -217,15 +262,7 @@ void apply_grain(uint16_t* weights, const uint8_t* texels, int32_t count, const 
     for (int32_t i = 0; i < count; ++i) weights[i] = weight_times_share(weights[i], response[texels[i]]) >= 32768 ? opacity : 0;
     return;
   }
-  static const bool wide = __builtin_cpu_supports("avx2");
-  if (wide)
-    apply_wide(weights, texels, count, response);
-  else
-    apply_plain(weights, texels, count, response);
-}
-
-void apply_grain_plain(uint16_t* weights, const uint8_t* texels, int32_t count, const GrainResponse& response) {
-  apply_plain(weights, texels, count, response);
+  apply_grain_as(widest_run_form(), weights, texels, count, response);
 }
 
 }  // namespace dabworks

@@ -10,6 +10,7 @@
 #include "global_context.h"
 #include "global_functions.h"
 #include "methods/method_table.h"
+#include "run_forms.h"
 
 namespace dabworks {
 
@@ -68,7 +69,9 @@ bool same_grain_response(const GrainSetting& a, const GrainSetting& b);
 // takes each pixel whole (at the setting's opacity) or not at all.
 void apply_grain(uint16_t* weights, const uint8_t* texels, int32_t count, const GrainResponse& response,
                  const GrainSetting& setting);
-// The grain form's apply one pixel after another, which the wider form must match bit for bit.
-void apply_grain_plain(uint16_t* weights, const uint8_t* texels, int32_t count, const GrainResponse& response);
+// A form other than the cut's in the given run form (one pixel after another where the
+// processor lacks it); apply_grain takes the widest.
+void apply_grain_as(RunForm form, uint16_t* weights, const uint8_t* texels, int32_t count,
+                    const GrainResponse& response);
 
 }  // namespace dabworks

@@ -84,9 +84,9 @@ TEST_F(Paper, AResponseThroughTheSpreadOverTheRawTexelsIsTheResponseOverTheSprea
   }
 }
 
-// The grain's apply, sixteen weights at a time where the processor can, against one pixel after
-// another: every weight and share at the ends of their ranges and between, runs of every length
-// up to past two wide steps.
+// The grain's apply in every form the processor has, against one pixel after another: every
+// weight and share at the ends of their ranges and between, runs of every length up to past two
+// of the widest steps.
 TEST(GrainApply, TheWideApplyIsThePlainOneBitForBit) {
   std::vector<uint16_t> weights(4096);
   std::vector<uint8_t> texels(weights.size());
@@ -104,17 +104,24 @@ TEST(GrainApply, TheWideApplyIsThePlainOneBitForBit) {
   }
   dabworks::GrainSetting setting;
   setting.form = dabworks::GrainForm::kGrain;
+  using dabworks::RunForm;
   for (const dabworks::GrainResponse* response : {&ends, &mixed}) {
-    for (int32_t count = 0; count <= 40; ++count) {
-      std::vector<uint16_t> wide(weights.begin() + 100, weights.begin() + 100 + count), plain = wide;
-      dabworks::apply_grain(wide.data(), texels.data() + 100, count, *response, setting);
-      dabworks::apply_grain_plain(plain.data(), texels.data() + 100, count, *response);
-      ASSERT_EQ(wide, plain) << count;
+    std::vector<uint16_t> plain = weights;
+    dabworks::apply_grain_as(RunForm::kPlain, plain.data(), texels.data(), static_cast<int32_t>(plain.size()), *response);
+    for (size_t i = 0; i < weights.size(); ++i)
+      ASSERT_EQ(plain[i], (weights[i] * uint32_t{(*response)[texels[i]]} + 32767) / 65535) << i;
+    for (RunForm form : {RunForm::kWide8, RunForm::kWide16}) {
+      if (!dabworks::run_form_usable(form)) continue;
+      SCOPED_TRACE(static_cast<int>(form));
+      for (int32_t count = 0; count <= 70; ++count) {
+        std::vector<uint16_t> wide(weights.begin() + 100, weights.begin() + 100 + count);
+        dabworks::apply_grain_as(form, wide.data(), texels.data() + 100, count, *response);
+        ASSERT_TRUE(std::equal(wide.begin(), wide.end(), plain.begin() + 100)) << count;
+      }
+      std::vector<uint16_t> wide = weights;
+      dabworks::apply_grain_as(form, wide.data(), texels.data(), static_cast<int32_t>(wide.size()), *response);
+      EXPECT_EQ(wide, plain);
     }
-    std::vector<uint16_t> wide = weights, plain = weights;
-    dabworks::apply_grain(wide.data(), texels.data(), static_cast<int32_t>(wide.size()), *response, setting);
-    dabworks::apply_grain_plain(plain.data(), texels.data(), static_cast<int32_t>(plain.size()), *response);
-    EXPECT_EQ(wide, plain);
   }
   // And the rounding itself: a full weight keeps the share, a share of 65535 keeps the weight.
   uint16_t full[16], some[16];

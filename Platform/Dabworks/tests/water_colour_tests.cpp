@@ -174,7 +174,7 @@ TEST(WaterColourDeposit, ARunIsThePixelsOneByOne) {
     for (int32_t i = 0; i < kRun; ++i) deposit_water_colour(load, weights[static_cast<size_t>(i)], w1[static_cast<size_t>(i)], s1[static_cast<size_t>(i)], d1[static_cast<size_t>(i)]);
     // Every form the processor has, and every run length up to the whole.
     for (RunForm form : {RunForm::kPlain, RunForm::kWide8, RunForm::kWide16}) {
-      if (!deposit_run_form_usable(form)) continue;
+      if (!run_form_usable(form)) continue;
       SCOPED_TRACE(static_cast<int>(form));
       for (int32_t n = 0; n <= kRun; ++n) {
         auto w2 = water, s2 = suspended, d2 = deposited;

@@ -203,21 +203,9 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void deposit_run_wide16(con
 
 }  // namespace
 
-bool deposit_run_form_usable(RunForm form) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                             __builtin_cpu_supports("avx512vl");
-  switch (form) {
-    case RunForm::kPlain: return true;
-    case RunForm::kWide8: return avx2;
-    case RunForm::kWide16: return avx512;
-  }
-  return false;
-}
-
 void deposit_water_colour_run_as(RunForm form, const WaterColourLoad& load, const uint16_t* weights, uint32_t* water,
                                  uint32_t* suspended, uint32_t* deposited, int32_t n) {
-  switch (deposit_run_form_usable(form) ? form : RunForm::kPlain) {
+  switch (run_form_usable(form) ? form : RunForm::kPlain) {
     case RunForm::kWide16: deposit_run_wide16(load, weights, water, suspended, deposited, n); break;
     case RunForm::kWide8: deposit_run_wide(load, weights, water, suspended, deposited, n); break;
     case RunForm::kPlain: deposit_run_plain(load, weights, water, suspended, deposited, n); break;
@@ -226,10 +214,7 @@ void deposit_water_colour_run_as(RunForm form, const WaterColourLoad& load, cons
 
 void deposit_water_colour_run(const WaterColourLoad& load, const uint16_t* weights, uint32_t* water,
                               uint32_t* suspended, uint32_t* deposited, int32_t n) {
-  static const RunForm widest = deposit_run_form_usable(RunForm::kWide16) ? RunForm::kWide16
-                                : deposit_run_form_usable(RunForm::kWide8) ? RunForm::kWide8
-                                                                           : RunForm::kPlain;
-  deposit_water_colour_run_as(widest, load, weights, water, suspended, deposited, n);
+  deposit_water_colour_run_as(widest_run_form(), load, weights, water, suspended, deposited, n);
 }
 
 }  // namespace dabworks

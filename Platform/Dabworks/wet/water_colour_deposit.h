@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "run_forms.h"
+
 namespace dabworks {
 
 enum class WaterColourAction : uint8_t { kLay, kLayRunning, kLift };
@@ -37,11 +39,8 @@ void deposit_water_colour(const WaterColourLoad& load, uint32_t w, uint32_t& wat
 // a time where the processor has AVX2).
 void deposit_water_colour_run(const WaterColourLoad& load, const uint16_t* weights, uint32_t* water,
                               uint32_t* suspended, uint32_t* deposited, int32_t n);
-// The forms of a run: one pixel after another, eight pixels at a time (AVX2), sixteen (AVX-512).
-// deposit_water_colour_run takes the widest the processor has; each gives the same bits.
-enum class RunForm : uint8_t { kPlain, kWide8, kWide16 };
-bool deposit_run_form_usable(RunForm form);
-// A run in the given form (one pixel after another where the processor lacks it).
+// A run in the given form (one pixel after another where the processor lacks it);
+// deposit_water_colour_run takes the widest the processor has.
 void deposit_water_colour_run_as(RunForm form, const WaterColourLoad& load, const uint16_t* weights, uint32_t* water,
                                  uint32_t* suspended, uint32_t* deposited, int32_t n);
 
