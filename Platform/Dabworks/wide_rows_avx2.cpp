@@ -180,8 +180,6 @@ RowSpan wide_bitmap_row(const BitmapRow& b, uint16_t* row, int32_t width) {
   return any ? RowSpan{static_cast<int16_t>(painted_first), static_cast<int16_t>(painted_last + 1)} : RowSpan{};
 }
 
-constexpr int32_t kWholeRowWidth = 24;   // at most the bits of one word
-
 void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
   const int32_t width = k.width;
   const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f);
