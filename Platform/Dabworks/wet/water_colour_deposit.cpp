@@ -123,6 +123,7 @@ __attribute__((target("avx2"))) void deposit_run_wide(const WaterColourLoad& loa
     if (lift) {
       const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(deposited + i), inside);
       __m256i new_d = _mm256_setzero_si256();
+      #pragma GCC unroll 3
       for (int shift = 20; shift >= 0; shift -= 10) {
         const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(s, shift), ten_bits);
         const __m256i dc = _mm256_and_si256(_mm256_srli_epi32(d, shift), ten_bits);
@@ -131,6 +132,7 @@ __attribute__((target("avx2"))) void deposit_run_wide(const WaterColourLoad& loa
       }
       _mm256_maskstore_epi32(reinterpret_cast<int*>(deposited + i), active, new_d);
     } else {
+      #pragma GCC unroll 3
       for (int k = 0; k < 3; ++k) {
         const int shift = 20 - 10 * k;
         const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(s, shift), ten_bits);
@@ -180,6 +182,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void deposit_run_wide16(con
     if (lift) {
       const __m512i d = _mm512_maskz_loadu_epi32(active, deposited + i);
       __m512i new_d = _mm512_setzero_si512();
+      #pragma GCC unroll 3
       for (int shift = 20; shift >= 0; shift -= 10) {
         const __m512i sc = _mm512_and_si512(_mm512_maskz_srli_epi32(kAll, s, shift), ten_bits);
         const __m512i dc = _mm512_and_si512(_mm512_maskz_srli_epi32(kAll, d, shift), ten_bits);
@@ -188,6 +191,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void deposit_run_wide16(con
       }
       _mm512_mask_storeu_epi32(deposited + i, active, new_d);
     } else {
+      #pragma GCC unroll 3
       for (int k = 0; k < 3; ++k) {
         const int shift = 20 - 10 * k;
         const __m512i sc = _mm512_and_si512(_mm512_maskz_srli_epi32(kAll, s, shift), ten_bits);
