@@ -171,16 +171,16 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void deposit_run_wide16(con
     const __mmask16 active = _mm512_test_epi32_mask(w, w);
     if (!active) continue;
     // The water: a negative or unreadable amount counts as none; it rises towards the load.
-    __m512 wet = _mm512_maskz_loadu_ps(active, water + i);
+    __m512 wet = _mm512_maskz_loadu_ps(inside, water + i);
     wet = _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(wet, zero, _CMP_GE_OQ), wet);
     __m512 rise = _mm512_mul_ps(_mm512_mul_ps(_mm512_maskz_cvtepi32_ps(kAll, w), scale), _mm512_sub_ps(goal, wet));
     asm("" : "+v"(rise));
     wet = _mm512_mask_mov_ps(wet, _mm512_cmp_ps_mask(goal, wet, _CMP_GT_OQ), _mm512_add_ps(wet, rise));
     _mm512_mask_storeu_ps(water + i, active, wet);
-    const __m512i s = _mm512_maskz_loadu_epi32(active, suspended + i);
+    const __m512i s = _mm512_maskz_loadu_epi32(inside, suspended + i);
     __m512i new_s = _mm512_setzero_si512();
     if (lift) {
-      const __m512i d = _mm512_maskz_loadu_epi32(active, deposited + i);
+      const __m512i d = _mm512_maskz_loadu_epi32(inside, deposited + i);
       __m512i new_d = _mm512_setzero_si512();
       #pragma GCC unroll 3
       for (int shift = 20; shift >= 0; shift -= 10) {
