@@ -17,6 +17,7 @@
 #include "commands/actions/command_actions.h"
 #include "document/tree/cruiser_kind.h"
 #include "windows/BrslWinDocWindow.h"
+#include "document/layers/layer_attributes_dialog.h"
 #include "document/layers/layer_commit.h"
 #include "commands/control_binding.h"
 #include "commands/help_documents.h"

@@ -96,6 +96,7 @@ void open_item_dialog(cruiser* item) {
     case kind_dynamic_layer: run_plugin_layer_options(item); return;
     case kind_shape: run_shape_attributes_dialog(0); return;
     case kind_liquid_ink_layer: run_liquid_ink_layer_options(item); return;
+    case kind_watercolour_layer: run_watercolour_layer_attributes(item); return;
     default: run_layer_attributes(item); return;
   }
 }

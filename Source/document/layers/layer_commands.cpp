@@ -291,10 +291,6 @@ void new_image_layer(int16_t, int16_t above_current, int32_t fill) {
 
 void run_layer_attributes_dialog(cruiser* item) { run_layer_attributes(item); }
 
-void run_liquid_ink_layer_options(cruiser*) {
-  report_feature_unavailable("Liquid Ink Layer Options");
-}
-
 void run_plugin_layer_options(cruiser*) {
   report_feature_unavailable("Plug-in Layer Options");
 }

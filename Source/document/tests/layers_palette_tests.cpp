@@ -16,6 +16,8 @@
 #include "document/layers/layer_order.h"
 #include "document/layers/layer_select_command.h"
 #include "document/undo/undo_redo.h"
+#include "effects/liquid_ink_layer.h"
+#include "paint/water_color_layer.h"
 #include "palettes/CThumbListSettings.h"
 #include "port_pixels.h"
 #include "program_alerts.h"
@@ -216,6 +218,30 @@ TEST_F(LayersPalette, ADoubleClickOnANameOpensTheLayerAttributesAndTwoSlowClicks
   list.Click(kList, at_row(2, 104), 0, nullptr, 1000 + twice + 5);
   EXPECT_EQ(tbxtest_shown_dialogs().size(), 1u);
   EXPECT_EQ(alerts.unanswered(), 0u);
+}
+
+// The watercolour and liquid ink layers open their own dialogs (each new one is the top row).
+TEST_F(LayersPalette, ADoubleClickOpensTheDialogOfTheLayersKind) {
+  testkit::ProgramAlerts templates;
+  ASSERT_TRUE(templates.open());
+  CFloThumbList& list = CFloThumbList::Instance();
+  struct Case {
+    bool liquid_ink;
+    int16_t dialog;
+  };
+  uint32_t when = 1000;
+  for (const Case& k : {Case{false, kWatercolourAttributesDialog}, Case{true, kLiquidInkOptionsDialog}}) {
+    SCOPED_TRACE(k.dialog);
+    cruiser* made = k.liquid_ink ? static_cast<cruiser*>(add_liquid_ink_layer(c, false))
+                                 : static_cast<cruiser*>(create_water_color_layer(c, false));
+    ASSERT_NE(made, nullptr);
+    tbxtest_clear_shown_dialogs();
+    tbxtest_push_answer(2);  // Cancel
+    list.Click(kList, at_row(0, 100), 0, nullptr, when += 100);
+    list.Click(kList, at_row(0, 100), 0, nullptr, when + 1);
+    ASSERT_EQ(tbxtest_shown_dialogs().size(), 1u);
+    EXPECT_EQ(tbxtest_shown_dialogs()[0].id, k.dialog);
+  }
 }
 
 }  // namespace
