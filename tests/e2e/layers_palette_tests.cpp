@@ -4,12 +4,16 @@
 // opacity and the method pop-up its composite method. The canvas then matches the layers combined
 // by hand in the palette's order, and undo and redo walk the palette's steps back and forth. A
 // double click on a name renames the layer through the Layer Attributes dialog.
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
 #include "commands/control_binding.h"
 #include "commands/menu_commands.h"
+#include "app/dialogs/legacy_popup.h"
+#include "document/layers/layer_controls.h"
 #include "composite_methods.h"
 #include "document/layers/CFloThumbList.h"
 #include "document/layers/composite_method_choice.h"
@@ -192,6 +196,72 @@ TEST_F(LayersPaletteRun, RowsAndControlsOfThePaletteChangeTheLayersWithUndo) {
   EXPECT_EQ(after_undo, after_hide);
   EXPECT_EQ(after_redo, final_state);
   EXPECT_TRUE(renamed);
+}
+
+// The pop-up bound to the control of the name.
+popup_object* popup_bound_to(PaletteRecord* palette, const char* bind_name) {
+  for (TQueue* n = palette->objects.next; n != &palette->objects; n = n->next) {
+    auto* o = static_cast<palette_obj*>(n);
+    if (o->kind != kPopupKind) continue;
+    auto* popup = static_cast<popup_object*>(o);
+    if (std::string(reinterpret_cast<const char*>(popup->bind_name + 1), popup->bind_name[0]) == bind_name) return popup;
+  }
+  return nullptr;
+}
+
+// The depth method pop-up shows the current layer's depth method from menu 212, and a choice from
+// its menu gives the layer the new method as one undo step.
+TEST_F(LayersPaletteRun, TheDepthPopupShowsAndSetsTheCurrentLayersDepthMethod) {
+  bool found = false;
+  std::string shown, chosen_text;
+  int16_t menu = 0, after_choice = -1, after_undo = -1;
+  Ticker::start(150, [&] {
+    HWND main = main_window();
+    PaletteRecord* palette = layers_palette();
+    if (!main || !palette) return;
+    popup_object* depth = popup_bound_to(palette, "Floater Composite Depth");
+    found = depth != nullptr;
+    if (depth) {
+      canvas* c = create_canvas(kH, kW, "/tmp/layers-depth.rif", 0x00FFFFFF, false);
+      ASSERT_NE(c, nullptr);
+      ASSERT_TRUE(open_document_window(c, false, ""));
+      command("MenuLayers|New_Layer");
+      auto* l = dynamic_cast<layer*>(c->current_layer);
+      ASSERT_NE(l, nullptr);
+      l->depth_method = 2;
+      refresh_layer_controls(true);
+      auto text = [&] {
+        unsigned char t[256] = {};
+        depth->GetText(t);
+        return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
+      };
+      shown = text();
+      menu = depth->popup.menu_id;
+      PopupMenuTracker saved = popup_menu_tracker();
+      popup_menu_tracker() = [](TbxMenuHandle, int16_t, int16_t, int16_t) -> int32_t { return kDepthMethodMenu << 16 | 4; };
+      TbxEventRecord click{};
+      click.what = kTbxMouseDown;
+      click.where = ShortPoint{static_cast<int16_t>(depth->popup.box_rect.top + 4), static_cast<int16_t>(depth->popup.box_rect.left + 20)};
+      depth->Click(&click);
+      popup_menu_tracker() = saved;
+      chosen_text = text();
+      after_choice = l->depth_method;
+      command("MenuEdit|Undo");
+      after_undo = l->depth_method;
+      close_all_documents(false);
+    }
+    Ticker::stop();
+    SendMessageA(main, WM_CLOSE, 0, 0);
+  });
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
+  run("");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(menu, kDepthMethodMenu);
+  EXPECT_EQ(shown, "Subtract Depth");
+  EXPECT_EQ(chosen_text, "Replace Depth");
+  EXPECT_EQ(after_choice, 3);
+  EXPECT_EQ(after_undo, 2);
 }
 
 }  // namespace
