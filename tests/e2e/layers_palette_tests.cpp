@@ -14,6 +14,7 @@
 #include "commands/menu_commands.h"
 #include "app/dialogs/legacy_popup.h"
 #include "document/layers/layer_controls.h"
+#include "document/layers/layer_list_walk.h"
 #include "composite_methods.h"
 #include "document/layers/CFloThumbList.h"
 #include "document/layers/composite_method_choice.h"
@@ -26,6 +27,7 @@
 #include "document/tree/layer.h"
 #include "input_script.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/objects/scroll_bar_object.h"
 #include "palettes/objects/slider_object.h"
 #include "palettes/popup_object.h"
 #include "palettes/quickdraw_rect_object.h"
@@ -48,7 +50,22 @@ using plat::test::ms;
 
 constexpr int16_t kW = 120, kH = 90;
 
-class LayersPaletteRun : public ProgramRun {};
+class LayersPaletteRun : public ProgramRun {
+ protected:
+  // Runs the program with the ticker's steps from a fresh start of its window classes.
+  void run_program() {
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+    run("");
+  }
+  // The last step: the documents closed without asking, the ticker stopped and the program told
+  // to quit.
+  static void finish(HWND main, canvas* c) {
+    if (c) close_all_documents(false);
+    Ticker::stop();
+    SendMessageA(main, WM_CLOSE, 0, 0);
+  }
+};
 
 std::vector<uint32_t> composite(canvas* c) { return e2e::composite(c, kW, kH); }
 
@@ -176,13 +193,9 @@ TEST_F(LayersPaletteRun, RowsAndControlsOfThePaletteChangeTheLayersWithUndo) {
         break;
     }
     tick = 99;
-    if (c) close_all_documents(false);
-    Ticker::stop();
-    SendMessageA(main, WM_CLOSE, 0, 0);
+    finish(main, c);
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_program();
   ASSERT_TRUE(palette_shown);
   ASSERT_TRUE(list_found);
   EXPECT_TRUE(hidden);
@@ -250,18 +263,86 @@ TEST_F(LayersPaletteRun, TheDepthPopupShowsAndSetsTheCurrentLayersDepthMethod) {
       after_undo = l->depth_method;
       close_all_documents(false);
     }
-    Ticker::stop();
-    SendMessageA(main, WM_CLOSE, 0, 0);
+    finish(main, nullptr);
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_program();
   ASSERT_TRUE(found);
   EXPECT_EQ(menu, kDepthMethodMenu);
   EXPECT_EQ(shown, "Subtract Depth");
   EXPECT_EQ(chosen_text, "Replace Depth");
   EXPECT_EQ(after_choice, 3);
   EXPECT_EQ(after_undo, 2);
+}
+
+// A stack longer than the list scrolls with the list's scroll bar: its range is the lines that do
+// not fit, a click on its down arrow shows the list from its second line on, a click below the
+// thumb moves a page, and a click on the list's top line then picks the layer on that line.
+TEST_F(LayersPaletteRun, TheScrollBarScrollsALongList) {
+  constexpr int kLayers = 9;
+  int tick = 0;
+  canvas* c = nullptr;
+  int16_t maximum = -1, after_arrow = -1, after_page = -1;
+  int32_t visible = 0;
+  cruiser* picked = nullptr;
+  cruiser* expected = nullptr;
+  bool dimmed_before = false;
+  ShortRect content{}, bar{};
+  Ticker::start(150, [&] {
+    HWND main = main_window();
+    PaletteRecord* palette = layers_palette();
+    if (!main || !palette) return;
+    auto* scroll = first_object_of_kind<scroll_bar_object>(palette, kScrollBarKind);
+    auto at = [&](int16_t v, int16_t h) { return POINT{content.left + h, content.top + v}; };
+    switch (tick++) {
+      case 0: {
+        if (!scroll || !scroll->control) break;
+        dimmed_before = scroll->control->contrlHilite == kTbxHiliteDimmed;
+        tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
+        bar = scroll->control->contrlRect;
+        c = create_canvas(kH, kW, "/tmp/layers-scroll.rif", 0x00FFFFFF, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        for (int i = 0; i < kLayers; ++i) command("MenuLayers|New_Layer");
+        return;
+      }
+      case 1: {
+        maximum = tbx_get_control_max(scroll->control);
+        visible = CFloThumbList::Instance().Height() / CFloThumbList::Instance().RowHeight();
+        desktop->input().at(ms(10)).move_to(at(static_cast<int16_t>(bar.bottom - 6), static_cast<int16_t>((bar.left + bar.right) / 2))).click();
+        return;
+      }
+      case 2: {
+        after_arrow = static_cast<int16_t>(CFloThumbList::Instance().FirstVisibleLine());
+        desktop->input().at(ms(10)).move_to(at(static_cast<int16_t>(bar.bottom - 24), static_cast<int16_t>((bar.left + bar.right) / 2))).click();
+        return;
+      }
+      case 3: {
+        after_page = static_cast<int16_t>(CFloThumbList::Instance().FirstVisibleLine());
+        expected = layer_list_item_at_row(after_page);
+        auto* area = static_cast<quickdraw_rect_object*>(find_bound_quickdraw_rect(kControlLayerList));
+        if (!area) break;
+        const ShortRect& list = area->content_rect;
+        desktop->input().at(ms(10)).move_to(at(static_cast<int16_t>(list.top + 10), static_cast<int16_t>(list.left + 120))).click();
+        return;
+      }
+      case 4:
+        picked = c->current_layer;
+        break;
+      default:
+        break;
+    }
+    tick = 99;
+    finish(main, c);
+  });
+  run_program();
+  EXPECT_TRUE(dimmed_before);
+  ASSERT_GT(visible, 0);
+  ASSERT_LT(visible, kLayers + 1);
+  EXPECT_EQ(maximum, kLayers + 1 - visible);
+  EXPECT_EQ(after_arrow, 1);
+  EXPECT_EQ(after_page, std::min<int32_t>(1 + visible, kLayers + 1 - visible));
+  ASSERT_NE(expected, nullptr);
+  EXPECT_EQ(picked, expected);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/text/string_lists.h"
 #include "commands/control_binding.h"
 #include "commands/menu_state.h"
+#include "commands/scroll_extents_procs.h"
 #include "composite_methods.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/layer_attributes_dialog.h"
@@ -28,6 +29,7 @@
 #include "document/tree/layer.h"
 #include "palettes/CThumbListSettings.h"
 #include "paint/water_color_icon_animation.h"
+#include "palettes/objects/scroll_bar_object.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "PicDB/picture_database.h"
 #include "selection/channel_list.h"
@@ -460,6 +462,33 @@ int32_t layer_list_area_draw(quickdraw_rect_object* area) {
   return 1;
 }
 
+void layer_list_scroll_info(int32_t* minimum, int32_t* maximum, int32_t* value, int32_t* page) {
+  const CFloThumbList& list = CFloThumbList::Instance();
+  *minimum = 0;
+  *maximum = layer_list_row_count(current_canvas);
+  *value = list.FirstVisibleLine();
+  *page = list.Height() / list.RowHeight();
+}
+
+void layer_list_scroll_values(palette_obj*, int32_t* view_size, int32_t* content_size, int32_t* value,
+                              int32_t* visible_size) {
+  int32_t minimum = 0;
+  layer_list_scroll_info(&minimum, content_size, value, visible_size);
+  // The thumb's length shows how much of the list the visible lines are.
+  *view_size = *visible_size;
+}
+
+int32_t layer_list_scroll_click(scroll_bar_object* bar, const TbxEventRecord* event) {
+  if (!current_canvas) return 0;
+  const int16_t part = track_scroll_bar_click(bar, event, 1, 0, [](scroll_bar_object*, int16_t value) {
+    if (value == CFloThumbList::Instance().FirstVisibleLine()) return;
+    CFloThumbList::Instance().SetFirstVisibleLine(value);
+    redraw_bound_controls(kLayerListControl, true);
+  });
+  return part != kTbxNoPart ? 1 : 0;
+}
+
 void register_layers_palette_areas() {
   register_area_procedures(kLayerListControl, layer_list_area_click, layer_list_area_draw);
+  register_scroll_procedures(kLayerListControl, layer_list_scroll_values, layer_list_scroll_click);
 }
