@@ -20,6 +20,7 @@
 #include "document/layers/layer_groups.h"
 #include "document/layers/layer_list_walk.h"
 #include "document/layers/layer_order.h"
+#include "document/layers/layer_rendering.h"
 #include "document/layers/layer_select_command.h"
 #include "document/layers/layers_palette.h"
 #include "document/layers/layers_provider.h"
@@ -33,6 +34,7 @@
 #include "palettes/quickdraw_rect_object.h"
 #include "PicDB/picture_database.h"
 #include "selection/channel_list.h"
+#include "selection/channels/selection_channels.h"
 #include "shapes/shape_commands.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
@@ -328,6 +330,12 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
   auto inside = [](const ShortRect& r, ShortPoint at) {
     return at.h >= r.left && at.h < r.right && at.v >= r.top && at.v < r.bottom;
   };
+  // Right of the eye column a Command-click loads the layer's transparency (with shift, option or
+  // both: added, subtracted or intersected) into the selection.
+  if ((modifiers & kTbxCmdKey) && point.h >= p.eye.right) {
+    const int16_t mode = static_cast<int16_t>((shift ? kMaskAdd : 0) | ((modifiers & kTbxOptionKey) ? kMaskSubtract : 0));
+    if (select_layer_content(c, item, mode)) return true;
+  }
   // The eye column: every row dragged over whose shown state was the pressed row's takes the
   // other state.
   if (point.h < p.eye.right) {

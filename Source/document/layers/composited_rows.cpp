@@ -38,9 +38,40 @@ RowBuffers& buffers() {
 
 int32_t wet_fringe() { return wet_fringe_value; }
 
+void lay_wet_paint(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* row);
+
 bool has_wet_paint(const picture* p) {
   return p->wet_layer && p->planes[plane_wet_1].in_use() && !p->wet_layer->AllDry();
 }
+
+}  // namespace
+
+void get_row_with_wet_paint(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* row) {
+  buffers().hold(n);
+  if (IPictureDatabase* plane = p ? p->plane_database(plane_colour) : nullptr) plane->pb_get(r, c, n, row);
+  if (p) lay_wet_paint(p, r, c, n, row);
+}
+
+void apply_layer_mask_to_row(const cruiser* item, int16_t r, int16_t c, int16_t n, uint32_t* row) {
+  MaskChannel* mask = item ? item->layer_mask : nullptr;
+  if (!mask || !mask->in_use) return;
+  IPictureDatabase* db = mask->mask_plane.database();
+  if (!db) return;
+  buffers().hold(n);
+  const ShortRect at = mask_bounds_in_canvas(*mask);
+  uint8_t* bytes = buffers().mask.data();
+  db->pb_get_mask_packed(static_cast<int16_t>(item->origin_v + r - at.top), static_cast<int16_t>(item->origin_h + c - at.left),
+                         n, bytes, false);
+  for (int16_t i = 0; i < n; ++i) {
+    const uint32_t t = row[i] >> 24;
+    if (t == 255) continue;
+    const uint32_t m = bytes[i];
+    const uint32_t shown = 255 - ((m * (255 - t)) >> 8);
+    row[i] = (row[i] & 0x00FFFFFF) | (shown << 24);
+  }
+}
+
+namespace {
 
 void lay_wet_paint(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* row) {
   if (!has_wet_paint(p)) return;
@@ -122,21 +153,7 @@ void draw_item(cruiser* x, RowRun& run) {
     lay_wet_paint(p, r, c, n, run.out + o);
     run.copy_first_layer = false;
   }
-  if (MaskChannel* mask = d->layer_mask; mask && mask->in_use) {
-    if (IPictureDatabase* db = mask->mask_plane.database()) {
-      const ShortRect at = mask_bounds_in_canvas(*mask);
-      uint8_t* bytes = buffers().mask.data();
-      db->pb_get_mask_packed(static_cast<int16_t>(d->origin_v + r - at.top),
-                             static_cast<int16_t>(d->origin_h + c - at.left), n, bytes, false);
-      for (int16_t i = 0; i < n; ++i) {
-        const uint32_t t = source[i] >> 24;
-        if (t == 255) continue;
-        const uint32_t m = bytes[i];
-        const uint32_t shown = 255 - ((m * (255 - t)) >> 8);
-        source[i] = (source[i] & 0x00FFFFFF) | (shown << 24);
-      }
-    }
-  }
+  apply_layer_mask_to_row(d, r, c, n, source);
   const bool accumulate = run.accumulate_all || (run.keep_transparency && !run.no_layer_combined);
   setup_layer_combine_for_document(p, accumulate ? 1 : 0);
   IRIP::SetCombineCoordinates(run.col, run.row);

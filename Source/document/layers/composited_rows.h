@@ -23,6 +23,13 @@ void get_composited_row(picture* source, int16_t row, int16_t col, int16_t count
 bool combine_list_row(cruiser_group& list, int16_t row, int16_t col, int16_t count, uint32_t* out,
                       bool accumulate);
 
+// The span of a row of the picture's colour plane (plane coordinates), with its wet paint laid on
+// while it has wet paint that has not dried.
+void get_row_with_wet_paint(picture* p, int16_t row, int16_t col, int16_t count, uint32_t* out);
+// The item's enabled layer mask taken into a row of its colour plane (plane coordinates): each
+// pixel that is not clear keeps the mask's share of its opacity.
+void apply_layer_mask_to_row(const cruiser* item, int16_t row, int16_t col, int16_t count, uint32_t* pixels);
+
 // What lies below an item, for the plug-ins that compute a layer from it and the brush engine:
 // the canvas (hidden or not, beyond its plane its plane's value) with its wet paint, then the
 // visible items from the bottom up until the stop item, which ends the walk wherever it lies (an

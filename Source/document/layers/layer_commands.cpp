@@ -295,10 +295,6 @@ void run_plugin_layer_options(cruiser*) {
   report_feature_unavailable("Plug-in Layer Options");
 }
 
-void select_layer_contents(canvas*, cruiser*, int16_t) {
-  report_feature_unavailable("Select Layer Content");
-}
-
 void set_layer_feather(int32_t value) { layer_commands_state().layer_feather = value; }
 
 void set_layer_composite_depth(int16_t value) { layer_commands_state().layer_composite_depth = value; }

@@ -6,6 +6,7 @@
 #include "app/dialogs/alerts.h"
 #include "commands/menu_table.h"
 #include "document/layers/composited_rows.h"
+#include "document/layers/layer_rendering.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_bounds.h"
 #include "document/layers/layer_commit.h"
@@ -80,17 +81,8 @@ void collapse_group(cruiser* item) {
   l->attributes.opacity = 0xFFFF;
   l->mask_bounds = b;
   // Every member renders over clear pixels, building up the transparency.
-  const int16_t width = static_cast<int16_t>(b.right - b.left);
-  if (width > 0) {
-    std::vector<uint32_t> row(static_cast<size_t>(width));
-    IPictureDatabase* plane = l->plane_database(plane_colour);
-    for (int16_t y = b.top; y < b.bottom; ++y) {
-      std::fill(row.begin(), row.end(), kEmptyLayerPixel);
-      combine_list_row(*group, y, b.left, width, row.data(), true);
-      plane->pb_put(static_cast<int16_t>(y - l->origin_v), static_cast<int16_t>(b.left - l->origin_h), width,
-                    row.data());
-    }
-  }
+  render_progress() = RenderProgress{};
+  render_item_into_layer(group, l, true, false);
   note_layer_inserted_undo(l, nullptr, c);
   ListNode* before = group->link.prev;
   const bool was_current = group->selected && c->current_layer == group;
