@@ -9,6 +9,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/layer.h"
 #include "document/tree/MaskChannel.h"
+#include "paint/picture_sampling.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 
@@ -169,17 +170,18 @@ bool is_container(const cruiser* item) {
 }
 
 // Bottom to top, 16 levels deep: a group is entered, not drawn; an image layer holding items is
-// drawn below them; a group on the last level ends the walk.
-void walk(cruiser_group& list, int16_t level, RowRun& run, bool& ended) {
+// drawn below them; a group on the last level ends the walk, and so does the stop item.
+template <typename Draw>
+void walk_items(cruiser_group& list, int16_t level, const cruiser* stop, bool& ended, Draw& draw) {
   for (ListNode* n = list.children.next; n && n != &list.children && !ended; n = n->next) {
     cruiser* item = cruiser::from_link(n);
-    if (item == run.stop) {
+    if (item == stop) {
       ended = true;
       return;
     }
     if (!is_container(item)) {
       item->tree_level = static_cast<int16_t>(level + 1);
-      draw_item(item, run);
+      draw(item);
       continue;
     }
     if (item->kind == kind_group) {
@@ -187,13 +189,18 @@ void walk(cruiser_group& list, int16_t level, RowRun& run, bool& ended) {
         ended = true;
         return;
       }
-      walk(*static_cast<cruiser_group*>(item), static_cast<int16_t>(level + 1), run, ended);
+      walk_items(*static_cast<cruiser_group*>(item), static_cast<int16_t>(level + 1), stop, ended, draw);
       continue;
     }
     item->tree_level = static_cast<int16_t>(level + 1);
-    draw_item(item, run);
-    if (level < kLevels - 1) walk(*static_cast<cruiser_group*>(item), static_cast<int16_t>(level + 1), run, ended);
+    draw(item);
+    if (level < kLevels - 1) walk_items(*static_cast<cruiser_group*>(item), static_cast<int16_t>(level + 1), stop, ended, draw);
   }
+}
+
+void walk(cruiser_group& list, int16_t level, RowRun& run, bool& ended) {
+  auto draw = [&run](cruiser* item) { draw_item(item, run); };
+  walk_items(list, level, run.stop, ended, draw);
 }
 
 }  // namespace
@@ -262,4 +269,58 @@ void composite_column_below(picture* source, const cruiser* stop, int16_t row, i
     composite_row_below(source, stop, static_cast<int16_t>(row + i), col, 1, pixel.data());
     out[i] = pixel[0];
   }
+}
+
+namespace {
+
+constexpr int16_t kSampledPixels = 0;
+constexpr int16_t kSampledWet = 3;  // the wet plane's code
+
+// The item's pixels (and its wet paint) around the position, combined over both pairs.
+void combine_sample(picture* p, int32_t h, int32_t v, uint32_t top[2], uint32_t bottom[2]) {
+  uint32_t upper[2] = {}, lower[2] = {};
+  uint16_t wh = 0, wv = 0;
+  fetch_bilinear_quad(p, kSampledPixels, h, v, upper, lower, &wh, &wv, nullptr, 0);
+  if (p->wet_layer && p->plane_database(plane_wet_1)) {
+    uint32_t wet_upper[2] = {}, wet_lower[2] = {};
+    fetch_bilinear_quad(p, kSampledWet, h, v, wet_upper, wet_lower, &wh, &wv, nullptr, 0);
+    DirezazIda::ApplyWetPaintLayer(upper, wet_upper, 2, wet_fringe());
+    DirezazIda::ApplyWetPaintLayer(lower, wet_lower, 2, wet_fringe());
+  }
+  setup_layer_combine_for_document(p, 0);
+  FloatCombineProc combine = IRIP::GetFloatCombineProc();
+  if (!combine) return;
+  const auto ch = static_cast<int16_t>((h + 0x8000) >> 16), cv = static_cast<int16_t>((v + 0x8000) >> 16);
+  IRIP::SetCombineCoordinates(ch, cv);
+  combine(top, upper, 2);
+  IRIP::SetCombineCoordinates(ch, cv);
+  combine(bottom, lower, 2);
+}
+
+}  // namespace
+
+void sample_composite_below(picture* source, const cruiser* stop, int32_t h, int32_t v, uint32_t top[2],
+                            uint32_t bottom[2], uint16_t* h_fraction, uint16_t* v_fraction) {
+  if (!source || !top || !bottom || !h_fraction || !v_fraction) return;
+  fetch_bilinear_quad(source, kSampledPixels, h, v, top, bottom, h_fraction, v_fraction, nullptr, 0);
+  if (source->show_mask_view) {
+    for (uint32_t* value : {&top[0], &top[1], &bottom[0], &bottom[1]}) *value = (*value >> 24) * 0x010101u;
+  } else if (source->wet_layer && source->plane_database(plane_wet_1)) {
+    uint32_t wet_top[2] = {}, wet_bottom[2] = {};
+    uint16_t wh = 0, wv = 0;
+    fetch_bilinear_quad(source, kSampledWet, h, v, wet_top, wet_bottom, &wh, &wv, nullptr, 0);
+    DirezazIda::ApplyWetPaint(top, wet_top, 2, wet_fringe());
+    DirezazIda::ApplyWetPaint(bottom, wet_bottom, 2, wet_fringe());
+  }
+  if (list_head_empty(source->children)) return;
+  auto draw = [&](cruiser* item) {
+    if (item->flags & kItemHidden) return;
+    const ShortRect& b = item->bounds;
+    if (v < b.top * 65536 || v >= b.bottom * 65536 || h < b.left * 65536 || h >= b.right * 65536) return;
+    if (!image_like(item->kind)) return;
+    if (auto* p = dynamic_cast<picture*>(item))
+      combine_sample(p, h - item->origin_h * 65536, v - item->origin_v * 65536, top, bottom);
+  };
+  bool ended = false;
+  walk_items(*source, 0, stop, ended, draw);
 }

@@ -589,3 +589,35 @@ TEST_F(CompositorTest, TheCompositeBelowAnItemEndsAtItWhereverItLies) {
   composite_row_below(c, b, kY, 0, kCount, row.data());
   EXPECT_EQ(row, below_by_hand(c, kY, kCount, {a}));
 }
+
+// The two-by-two sample below an item holds the composite-below pixels around the position,
+// with the position's fractions past the pixel centres.
+TEST_F(CompositorTest, TheSampleBelowAnItemHoldsTheCompositeAroundThePoint) {
+  layer* a = add_layer(kCompositeNormal, 10, 20, 40, 100, 0x00FF0000);
+  layer* b = add_layer(kCompositeMultiply, 20, 50, 40, 100, 0x000000FF);
+  b->attributes.opacity = 0x9000;
+  layer* t = add_layer(kCompositeScreen, 0, 0, 60, 200, 0x0000FF00);
+  // Inside a and b. (An item counts only when the point itself lies inside it, so that near its
+  // edge it is in all four values or in none.)
+  constexpr int16_t kX = 60, kY = 30;
+  for (const cruiser* stop : {static_cast<const cruiser*>(t), static_cast<const cruiser*>(b)}) {
+    uint32_t top[2] = {}, bottom[2] = {};
+    uint16_t fh = 0xFFFF, fv = 0xFFFF;
+    sample_composite_below(c, stop, kX * 65536 + 0x8000 + 0x4000, kY * 65536 + 0x8000, top, bottom, &fh, &fv);
+    EXPECT_EQ(fh, 0x2000);  // a quarter, in 15 bits
+    EXPECT_EQ(fv, 0);
+    std::vector<uint32_t> upper(2), lower(2);
+    composite_row_below(c, stop, kY, kX, 2, upper.data());
+    composite_row_below(c, stop, kY + 1, kX, 2, lower.data());
+    EXPECT_EQ(std::vector<uint32_t>(top, top + 2), upper);
+    EXPECT_EQ(std::vector<uint32_t>(bottom, bottom + 2), lower);
+  }
+  // Shown as its mask, the canvas gives the greys of its selection bytes.
+  c->show_mask_view = 1;
+  uint32_t top[2] = {}, bottom[2] = {};
+  uint16_t fh = 0, fv = 0;
+  sample_composite_below(c, a, 0x8000, 0x8000, top, bottom, &fh, &fv);
+  const uint32_t t0 = c->plane_database(plane_colour)->GetPixel(0, 0) >> 24;
+  EXPECT_EQ(top[0], t0 * 0x010101u);
+  c->show_mask_view = 0;
+}
