@@ -30,6 +30,17 @@ void get_row_with_wet_paint(picture* p, int16_t row, int16_t col, int16_t count,
 // pixel that is not clear keeps the mask's share of its opacity.
 void apply_layer_mask_to_row(const cruiser* item, int16_t row, int16_t col, int16_t count, uint32_t* pixels);
 
+// The combined impasto depth of the span [col, col + count) of a row up to the stop item (null:
+// the whole stack): the canvas's depth, each image or dynamic layer's by its depth method, and in
+// each value's top byte the lighting weight the layers leave (those without depth of their own
+// take it away where they cover).
+void composite_depth_row(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count, uint32_t* out);
+// Lights a composited span by the document's impasto surface map when its lighting is shown.
+// Spans read top to bottom with the same first column reuse the depth of the row above; a new
+// sequence begins with reset_layer_pick_cache.
+void light_composited_row(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
+                          uint32_t* colours);
+
 // What lies below an item, for the plug-ins that compute a layer from it and the brush engine:
 // the canvas (hidden or not, beyond its plane its plane's value) with its wet paint, then the
 // visible items from the bottom up until the stop item, which ends the walk wherever it lies (an
