@@ -30,6 +30,7 @@
 #include "document/tree/layer.h"
 #include "palettes/CThumbListSettings.h"
 #include "paint/water_color_icon_animation.h"
+#include "palettes/list_context_menus.h"
 #include "palettes/objects/scroll_bar_object.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "PicDB/picture_database.h"
@@ -300,6 +301,22 @@ void CFloThumbList::Draw(const ShortRect& list, TbxCGrafPort* port) {
   }
 }
 
+bool CFloThumbList::TryContextMenu(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts) {
+  if ((modifiers & (kTbxControlKey | kTbxCmdKey | kTbxShiftKey | kTbxOptionKey)) != kTbxControlKey) return false;
+  // The mask thumbnail square lies one row height right of the layer's thumbnail.
+  ShortRect mask_thumb = parts.thumb;
+  tbx_offset_rect(&mask_thumb, RowHeight(), 0);
+  const bool in_mask = item->layer_mask && item->selected && point.h >= mask_thumb.left && point.h < mask_thumb.right &&
+                       point.v >= mask_thumb.top && point.v < mask_thumb.bottom;
+  TbxEventRecord event{};
+  event.what = kTbxMouseDown;
+  event.where = point;
+  event.modifiers = modifiers;
+  ListContextMenuHolder holder;
+  holder.Popup(event, in_mask ? kLayerMaskContextKind : kLayersListContextKind, true);
+  return true;
+}
+
 bool CFloThumbList::IsDoubleClick(ShortPoint point, int32_t row, uint32_t when) {
   const bool twice = last_row_ == row && when - last_when_ < tbx_double_click_ticks() &&
                      std::abs(point.h - last_point_.h) <= 2 && std::abs(point.v - last_point_.v) <= 2;
@@ -330,6 +347,7 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
   auto inside = [](const ShortRect& r, ShortPoint at) {
     return at.h >= r.left && at.h < r.right && at.v >= r.top && at.v < r.bottom;
   };
+  if (TryContextMenu(point, modifiers, item, p)) return true;
   // Right of the eye column a Command-click loads the layer's transparency (with shift, option or
   // both: added, subtracted or intersected) into the selection.
   if ((modifiers & kTbxCmdKey) && point.h >= p.eye.right) {

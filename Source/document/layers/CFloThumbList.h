@@ -85,6 +85,10 @@ class CFloThumbList {
   // True when the click comes within the double-click time of the last one, within 2 pixels of
   // it and on the same row; the click is remembered either way.
   bool IsDoubleClick(ShortPoint point, int32_t row, uint32_t when);
+  // A Control-click (no other modifier) pops up the list's context menu for the row, or the layer
+  // mask's when it lands on the mask thumbnail of a selected layer with a mask; true when the
+  // modifiers ask for it.
+  bool TryContextMenu(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts);
 
  private:
   int16_t height_ = 0;

@@ -19,10 +19,12 @@
 #include "effects/liquid_ink_layer.h"
 #include "paint/water_color_layer.h"
 #include "palettes/CThumbListSettings.h"
+#include "palettes/list_context_menus.h"
 #include "port_pixels.h"
 #include "program_alerts.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_event.h"
+#include "tbx_menu.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
 #include "TbxEventRecord.h"
@@ -242,6 +244,31 @@ TEST_F(LayersPalette, ADoubleClickOpensTheDialogOfTheLayersKind) {
     ASSERT_EQ(tbxtest_shown_dialogs().size(), 1u);
     EXPECT_EQ(tbxtest_shown_dialogs()[0].id, k.dialog);
   }
+}
+
+// The Layers list's context menu offers the current layer's commands, and nothing in a document
+// without layers; the layer-mask column's menu waits for a layer mask.
+TEST_F(LayersPalette, TheContextMenusEnableTheirItemsForTheDocument) {
+  testkit::ProgramAlerts templates;
+  ASSERT_TRUE(templates.open());
+  c->set_current_layer(b);
+  ListContextMenuHolder holder;
+  TbxMenuHandle layers = holder.BuildMenu(kLayersListContextKind);
+  ASSERT_NE(layers, nullptr);
+  EXPECT_TRUE(tbx_is_menu_item_enabled(layers, 1));   // the attributes
+  EXPECT_TRUE(tbx_is_menu_item_enabled(layers, 4));   // delete
+  EXPECT_FALSE(tbx_is_menu_item_enabled(layers, 5));  // an image layer is one already
+  TbxMenuHandle mask = holder.BuildMenu(kLayerMaskContextKind);
+  ASSERT_NE(mask, nullptr);
+  for (int16_t item : {1, 3, 4, 5}) EXPECT_FALSE(tbx_is_menu_item_enabled(mask, item)) << item;
+  canvas* empty = make_canvas(40, 30, 2);
+  current_canvas = empty;
+  layers = holder.BuildMenu(kLayersListContextKind);
+  for (int16_t item : {1, 3, 4, 5, 6, 8}) EXPECT_FALSE(tbx_is_menu_item_enabled(layers, item)) << item;
+  current_canvas = c;
+  // Only a Control-click opens a menu.
+  EXPECT_FALSE(CFloThumbList::Instance().TryContextMenu(ShortPoint{10, 100}, kTbxShiftKey, b, LayerRowParts{}));
+  EXPECT_FALSE(CFloThumbList::Instance().TryContextMenu(ShortPoint{10, 100}, kTbxControlKey | kTbxCmdKey, b, LayerRowParts{}));
 }
 
 }  // namespace
