@@ -1,6 +1,7 @@
 #include "document/layers/layer_rendering.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "app/dialogs/progress_stack.h"
@@ -100,6 +101,16 @@ void count_render_step(bool progress) {
   if (p.expected < 1 || !progress) return;
   const int32_t ratio = tbx_fixed_ratio(p.done, p.expected);
   set_progress(static_cast<uint16_t>(std::min(ratio, kFullProgress)), false);
+}
+
+int16_t render_steps(const cruiser* item) {
+  if (!item) return 0;
+  if (item->kind == kind_shape || item->kind == kind_text) return 0;
+  int32_t steps = item->kind == kind_group ? 0 : 1;
+  if (const auto* g = dynamic_cast<const cruiser_group*>(item))
+    for (const ListNode* n = g->children.next; n && n != &g->children; n = n->next)
+      steps += render_steps(cruiser::from_link(const_cast<ListNode*>(n)));
+  return static_cast<int16_t>(std::min<int32_t>(steps, INT16_MAX));
 }
 
 void combine_layer_row(const uint32_t* source, uint32_t* destination, int32_t count, uint8_t mask_enabled,

@@ -20,6 +20,9 @@ struct RenderProgress {
 RenderProgress& render_progress();
 // Counts one step and, when asked, moves the progress bar to done / expected.
 void count_render_step(bool progress);
+// The steps rendering the item takes: one for each image-like layer in it (the item itself
+// included).
+int16_t render_steps(const cruiser* item);
 
 // Composites count source pixels over the destination in place. The source's coverage (its
 // opacity, or with mask_inverted its transparency, when mask_enabled; else full) is scaled by

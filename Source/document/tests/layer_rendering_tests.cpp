@@ -77,7 +77,8 @@ TEST_F(LayerRendering, AGroupRendersItsMembersBottomToTopIntoTheTarget) {
   }
   layer* target = solid(0, 0, 40, 10, kEmptyLayerPixel);
   list_unlink(target->link);
-  render_progress() = RenderProgress{0, 2};
+  EXPECT_EQ(render_steps(g), 2);
+  render_progress() = RenderProgress{0, render_steps(g)};
   render_item_into_layer(g, target, true, false);
   EXPECT_EQ(render_progress().done, 2);  // one step per layer
   EXPECT_EQ(at(target, 5, 5), 0x00FF0000u);
