@@ -4,7 +4,9 @@
 #include "selection/clipboard/clipboard_commands.h"
 #include "selection/commands/saved_selection.h"
 #include "selection/commands/selection_records.h"
+#include "selection/floating/duplicate_layers.h"
 #include "selection/floating/lift_selection.h"
+#include "selection/marquee.h"
 #include "selection/selection_drag.h"
 #include "selection/pixels/invert_selection.h"
 
@@ -18,5 +20,9 @@ bool register_selection_script_commands() {
     ok = invert_selection_command(kScriptRegister, nullptr, nullptr, nullptr) && ok;
   if (script_opcode_handler(32) != float_move_command)
     ok = float_move_command(kScriptRegister, nullptr, nullptr, nullptr) && ok;
+  if (script_opcode_handler(kMarqueeOpcode) != marquee_command)
+    ok = marquee_command(kScriptRegister, nullptr, nullptr, nullptr) && ok;
+  if (script_opcode_handler(kDuplicateLayersOpcode) != floating_duplicate_selection_command)
+    ok = floating_duplicate_selection_command(kScriptRegister, nullptr, nullptr, nullptr) && ok;
   return ok;
 }

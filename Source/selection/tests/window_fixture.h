@@ -1,0 +1,45 @@
+// The recording selection fixture with the canvas shown in a document window on a headless
+// desktop: the window makes the canvas current and its edit area the current one.
+#pragma once
+
+#include <string>
+
+#include "desktop.h"
+#include "recording_fixture.h"
+#include "scripts/script_player.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+
+namespace seltest {
+
+class WindowedSelectionTest : public RecordingSelectionTest {
+ protected:
+  void SetUp() override {
+    RecordingSelectionTest::SetUp();
+    current_canvas = nullptr;
+    ASSERT_TRUE(open_document_window(c, false, ""));
+    area = current_edit_area();
+    ASSERT_NE(area, nullptr);
+  }
+  void TearDown() override {
+    close_all_documents(false);  // the document goes with its window
+    set_current_document(nullptr);
+    c = nullptr;
+    RecordingSelectionTest::TearDown();
+  }
+  // Compiles the script text and plays it back; false when either fails.
+  static bool play(const std::string& text) {
+    ScriptSession s;
+    s.flags = kSessionOpen;
+    if (!compile_script_text(text, &s)) return false;
+    s.read_position = 0;
+    PlaybackNode node{};
+    return play_session(&s, &node);
+  }
+
+  plat::test::Desktop desktop;
+  BrslEditArea* area = nullptr;
+};
+
+}  // namespace seltest
