@@ -5,6 +5,7 @@
 #include "selection/commands/saved_selection.h"
 #include "selection/commands/selection_records.h"
 #include "selection/floating/duplicate_layers.h"
+#include "selection/floating/floating_commands.h"
 #include "selection/floating/lift_selection.h"
 #include "selection/marquee.h"
 #include "selection/selection_drag.h"
@@ -24,5 +25,9 @@ bool register_selection_script_commands() {
     ok = marquee_command(kScriptRegister, nullptr, nullptr, nullptr) && ok;
   if (script_opcode_handler(kDuplicateLayersOpcode) != floating_duplicate_selection_command)
     ok = floating_duplicate_selection_command(kScriptRegister, nullptr, nullptr, nullptr) && ok;
+  if (script_opcode_handler(kDropFloatingOpcode) != drop_floating_selection_command)
+    ok = drop_floating_selection_command(kScriptRegister, nullptr, nullptr, nullptr) && ok;
+  if (script_opcode_handler(kDeleteFloatingOpcode) != delete_floating_selection_command)
+    ok = delete_floating_selection_command(kScriptRegister, nullptr, nullptr, nullptr) && ok;
   return ok;
 }
