@@ -12,6 +12,7 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "commands/menu_item_refs.h"
+#include "menu_titles.h"
 #include "program_run.h"
 #include "selection/selection_state.h"
 #include "tbx_menu.h"
@@ -32,30 +33,19 @@ void run_menu_command(const char* command) {
   run_command_by_name(command, &invocation);
 }
 
-// Where the Select menu's title lies on the screen: the bar runs along the top of the client
-// area, each title as wide as its text and a margin on either side. -1 for no such title.
+// The Select menu's title on the screen; -1 for no such title.
 int select_menu_position(HWND main, POINT* centre) {
+  const std::vector<POINT> titles = e2e::title_centres(main);
   HMENU bar = GetMenu(main);
-  POINT origin{0, 0};
-  ClientToScreen(main, &origin);
-  const int row = GetSystemMetrics(SM_CYMENU);
-  HDC dc = CreateCompatibleDC(nullptr);
-  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-  int x = origin.x, found = -1;
-  for (int i = 0; bar && i < GetMenuItemCount(bar) && found < 0; ++i) {
+  for (int i = 0; bar && i < static_cast<int>(titles.size()); ++i) {
     wchar_t text[128] = {};
     GetMenuStringW(bar, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
-    const int width = 16 + size.cx;
     if (std::wstring(text) == L"Select") {
-      *centre = POINT{x + width / 2, origin.y - row / 2};
-      found = i;
+      *centre = titles[static_cast<size_t>(i)];
+      return i;
     }
-    x += width;
   }
-  DeleteDC(dc);
-  return found;
+  return -1;
 }
 
 // The marquee item's text in the Select menu, as the opened menu shows it.

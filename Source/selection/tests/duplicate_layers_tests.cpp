@@ -10,6 +10,8 @@
 
 namespace {
 
+using seltest::play;
+
 class DuplicateLayers : public seltest::WindowedSelectionTest {
  protected:
   void SetUp() override {

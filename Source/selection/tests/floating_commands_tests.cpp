@@ -15,6 +15,8 @@
 
 namespace {
 
+using seltest::play;
+
 class FloatingCommands : public seltest::WindowedSelectionTest {
  protected:
   void SetUp() override {

@@ -17,6 +17,8 @@
 
 namespace {
 
+using seltest::play;
+
 using Marquee = seltest::RecordingSelectionTest;
 using Vantyr::Brisal::Framework::IDataListener;
 using Vantyr::Brisal::Framework::IDataSource;

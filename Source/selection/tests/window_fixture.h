@@ -6,7 +6,6 @@
 
 #include "desktop.h"
 #include "recording_fixture.h"
-#include "scripts/script_player.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
@@ -28,16 +27,6 @@ class WindowedSelectionTest : public RecordingSelectionTest {
     c = nullptr;
     RecordingSelectionTest::TearDown();
   }
-  // Compiles the script text and plays it back; false when either fails.
-  static bool play(const std::string& text) {
-    ScriptSession s;
-    s.flags = kSessionOpen;
-    if (!compile_script_text(text, &s)) return false;
-    s.read_position = 0;
-    PlaybackNode node{};
-    return play_session(&s, &node);
-  }
-
   plat::test::Desktop desktop;
   BrslEditArea* area = nullptr;
 };
