@@ -16,10 +16,12 @@
 #include "PicDB/picture_database.h"
 #include "selection/ChannelEntry.h"
 #include "selection/fills/paint_bucket_fill.h"
+#include "selection/fills/paint_bucket_records.h"
 #include "selection/seed_fill.h"
 #include "selection/selection_state.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
+#include "tbx_rect.h"
 #include "TbxWindowRecord.h"
 #include "windows/BrslEditArea.h"
 
@@ -88,7 +90,8 @@ bool bucket_mouse_down(DocMousePoint& point, bool immediate) {
   FillState& fill = fill_state();
   fill.owner = c;
   fill.target = target;
-  fill.bounds = ShortRect{0, 0, target->height, target->width};
+  const ShortRect whole{0, 0, target->height, target->width};
+  if (!immediate || !fill.limit_rect_set || !tbx_intersect_rect(&fill.bounds, &whole, &fill.bounds)) fill.bounds = whole;
   fill.convert_layer_pixels = false;
   fill.transparency_codes = false;
   const uint32_t pixel = db->GetPixel(static_cast<int16_t>(v), static_cast<int16_t>(h));
@@ -105,6 +108,8 @@ bool bucket_mouse_down(DocMousePoint& point, bool immediate) {
   if (immediate || options.fill_kind != kFillColourRegion) {
     paint_bucket_fill(static_cast<int16_t>(h), static_cast<int16_t>(v));
     fill.transparency_codes = false;
+    if (!immediate) record_bucket_options();
+    record_bucket_click(static_cast<int16_t>(h), static_cast<int16_t>(v));
     return false;
   }
   // The colour region fills at the release, within the rectangle dragged meanwhile.
@@ -151,4 +156,7 @@ void bucket_mouse_up(DocMousePoint& point) {
   }
   paint_bucket_fill(static_cast<int16_t>(p.h), static_cast<int16_t>(p.v));
   fill.transparency_codes = false;
+  record_bucket_options();
+  record_bucket_limit_rect();
+  record_bucket_click(static_cast<int16_t>(p.h), static_cast<int16_t>(p.v));
 }

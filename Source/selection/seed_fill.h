@@ -23,6 +23,8 @@ struct FillState {
   canvas* owner = nullptr;
   picture* target = nullptr;
   ShortRect bounds{};  // target coordinates
+  // The bounds came from a played-back "paint_bucket_limit_rect" and hold for the next click.
+  bool limit_rect_set = false;
   ShortRect area{};    // the rectangle of work; after a seed fill the filled pixels' bounds
   FillMatch matches = nullptr;
   bool convert_layer_pixels = false;  // layer pixels are composited over white before the test

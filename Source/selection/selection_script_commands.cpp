@@ -4,6 +4,7 @@
 #include "selection/clipboard/clipboard_commands.h"
 #include "selection/commands/saved_selection.h"
 #include "selection/commands/selection_records.h"
+#include "selection/fills/paint_bucket_records.h"
 #include "selection/floating/duplicate_layers.h"
 #include "selection/floating/floating_commands.h"
 #include "selection/floating/lift_selection.h"
@@ -29,5 +30,6 @@ bool register_selection_script_commands() {
     ok = drop_floating_selection_command(kScriptRegister, nullptr, nullptr, nullptr) && ok;
   if (script_opcode_handler(kDeleteFloatingOpcode) != delete_floating_selection_command)
     ok = delete_floating_selection_command(kScriptRegister, nullptr, nullptr, nullptr) && ok;
+  ok = register_paint_bucket_script_commands() && ok;
   return ok;
 }
