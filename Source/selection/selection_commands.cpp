@@ -1,4 +1,5 @@
 #include "selection/selection_commands.h"
+#include "selection/selection_to_path.h"
 
 #include "Framework/StringTable.h"
 #include "app/dialogs/feature_availability.h"
@@ -63,9 +64,7 @@ void convert_selection_to_shape(BrslEditArea*) {
   report_feature_unavailable("Convert to Shape");
 }
 
-void transform_selection(BrslEditArea*) {
-  report_feature_unavailable("Transform Selection");
-}
+void transform_selection(BrslEditArea* area) { convert_mask_to_frisket(area); }
 
 void set_marquee_visible(BrslEditArea* area, int16_t shown) {
   canvas* document = area ? area->GetCanvas() : nullptr;

@@ -9,6 +9,7 @@
 #include "selection/masks/mask_edit_commands.h"
 #include "selection/draw_mode.h"
 #include "selection/selection_settings.h"
+#include "selection/selection_to_path.h"
 
 bool register_mask_script_commands() {
   struct Command {
@@ -26,6 +27,7 @@ bool register_mask_script_commands() {
       {kIncrementalFrisketSelectionOpcode, incremental_frisket_selection_handler},
       {kClearFrisketsOpcode, clear_friskets_handler},
       {kFrisketDrawModeOpcode, frisket_draw_mode_handler},
+      {kSelectionToPathOpcode, transform_selection_handler},
   };
   bool ok = true;
   for (const Command& command : kCommands) {
