@@ -29,6 +29,8 @@ bool convert_mask_to_frisket(BrslEditArea* view) {
     outline->flags = (outline->flags & ~kFrisketAutoOutline) | kFrisketActive | kFrisketMarked;
     for (ListNode* n = outline->members.next; n && n != &outline->members; n = n->next)
       Frisket::from_link(n)->flags &= ~kFrisketAutoOutline;
+    // The handles go round the bounds of the whole outline.
+    compute_frisket_bounds(outline);
     if (list_head_empty(c->friskets)) list_head_init(c->friskets);
     list_append(c->friskets, outline->link);
     select_frisket(outline);

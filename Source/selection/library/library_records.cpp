@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int16_t kNoMemoryAlert = 11;
-constexpr int32_t kPiece = 32000;
+constexpr int32_t kChunkBytes = 32000;
 // Labels of the recorded values (items of string list 24).
 constexpr int16_t kLibraryNameLabel = 225, kPathNameLabel = 375, kChangedLibraryLabel = 233;
 
@@ -59,8 +59,8 @@ void put_path_body(ScriptSession* session, const unsigned char* library, const u
   put(session, &names, 2, kScriptWords);
   put(session, first.data(), static_cast<int32_t>(first.size()), kScriptRaw);
   put(session, second.data(), static_cast<int32_t>(second.size()), kScriptRaw);
-  for (size_t at = 0; at < stored_data.size(); at += kPiece)
-    put(session, stored_data.data() + at, static_cast<int32_t>(std::min<size_t>(kPiece, stored_data.size() - at)), kScriptRaw);
+  for (size_t at = 0; at < stored_data.size(); at += kChunkBytes)
+    put(session, stored_data.data() + at, static_cast<int32_t>(std::min<size_t>(kChunkBytes, stored_data.size() - at)), kScriptRaw);
 }
 
 // The two names and the data (as stored) of a path_body record.
@@ -82,8 +82,8 @@ bool read_path_body(ScriptSession* session, const ScriptRecordHeader& header, un
     error_alert(kNoMemoryAlert);
     return false;
   }
-  for (int32_t at = 0; at < size; at += kPiece)
-    if (session_get_bytes(session, data.data() + at, std::min(kPiece, size - at), kScriptRaw) != kSessionDelivered)
+  for (int32_t at = 0; at < size; at += kChunkBytes)
+    if (session_get_bytes(session, data.data() + at, std::min(kChunkBytes, size - at), kScriptRaw) != kSessionDelivered)
       return false;
   return true;
 }

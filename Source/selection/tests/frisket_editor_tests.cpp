@@ -196,6 +196,10 @@ TEST_F(FrisketEditor, TransformSelectionTurnsTheMaskIntoAMarkedPathAndUndoes) {
   EXPECT_EQ(mask_at(c, 50, 40), 0);    // the path made the selection again
   EXPECT_EQ(mask_at(c, 20, 40), 255);
   EXPECT_EQ(newest_operation(), kSelectionToPathUndo);
+  // Its handles go round the traced outline.
+  int16_t handle = -1;
+  EXPECT_TRUE(hit_test_frisket_handles(area, LongPoint{80 * kOne, 60 * kOne}, &handle));
+  EXPECT_EQ(handle, 4);
   // A second time there is a path already: nothing happens.
   EXPECT_FALSE(convert_mask_to_frisket(area));
   undo_last_operation(false);
