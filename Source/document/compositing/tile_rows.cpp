@@ -100,6 +100,19 @@ uint32_t weighted_mean(const uint32_t* const (&px)[N], bool opaque) {
   return (t_sum / N) << 24 | (r / w_sum) << 16 | (g / w_sum) << 8 | (b / w_sum);
 }
 
+// The source pixels a window row samples, stepping through the source rather than mapping each
+// pixel (the same points: sx + i * dx is reached by i additions of dx).
+void sample_row(const uint32_t* source, int32_t stride, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
+                int32_t count, uint32_t* out) {
+  if (dy == 0) {
+    const uint32_t* row = source + static_cast<ptrdiff_t>(sy >> 16) * stride;
+    for (int32_t i = 0; i < count; ++i, sx += dx) out[i] = row[sx >> 16];
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i, sx += dx, sy += dy)
+    out[i] = source[static_cast<ptrdiff_t>(sy >> 16) * stride + (sx >> 16)];
+}
+
 uint32_t* reduced_pixels() {
   return compositor_grabbed_tiles[0] ? compositor_grabbed_tiles[0]->pixels() : nullptr;
 }
@@ -359,16 +372,22 @@ void combine_tile_rows(TileCombineJob job) {
           std::copy_n(s.source + at(0), k, dst);
           break;
         }
-        for (int32_t i = 0; i < k; ++i) dst[i] = s.source[at(i)];
+        sample_row(s.source, s.stride, sx, sy, dx, dy, k, dst);
         break;
       case combine_copy_lookup:
         for (int32_t i = 0; i < k; ++i) dst[i] = lookup_rgb(s.source[at(i)], settings);
         break;
       case combine_masked:
       case combine_lookup: {
-        if (straight && job.mode == combine_masked && !s.mask) {
+        if (job.mode == combine_masked && !s.mask) {
           set_coordinates(job.window_rect.left, y);
-          if (combine) combine(dst, s.source + at(0), static_cast<int16_t>(k));
+          if (!combine) break;
+          if (straight) {
+            combine(dst, s.source + at(0), static_cast<int16_t>(k));
+          } else {
+            sample_row(s.source, s.stride, sx, sy, dx, dy, k, job.scratch);
+            combine(dst, job.scratch, static_cast<int16_t>(k));
+          }
           break;
         }
         for (int32_t i = 0; i < k; ++i) {
