@@ -262,27 +262,24 @@ class BandRunner {
     static thread_local std::vector<uint32_t> scratch;
     const size_t width = static_cast<size_t>(band_.right - band_.left);
     if (scratch.size() < width) scratch.resize(width);
+    // A job over the rows of this call, with this thread's scratch row.
+    auto share_of = [&](auto job) {
+      job.rows_from = from;
+      job.rows_to = to;
+      if (job.scratch) job.scratch = scratch.data();
+      return job;
+    };
     for (const Step& step : steps_) {
       switch (step.kind) {
         case Step::setup:
           IRIP::SetCombineState(step.state);
           break;
-        case Step::tile_rows: {
-          TileCombineJob job = step.tile_job;
-          job.rows_from = from;
-          job.rows_to = to;
-          if (job.scratch) job.scratch = scratch.data();
-          combine_tile_rows(job);
+        case Step::tile_rows:
+          combine_tile_rows(share_of(step.tile_job));
           break;
-        }
-        case Step::mask_rows: {
-          MaskCombineJob job = step.mask_job;
-          job.rows_from = from;
-          job.rows_to = to;
-          if (job.scratch) job.scratch = scratch.data();
-          combine_mask_rows(job);
+        case Step::mask_rows:
+          combine_mask_rows(share_of(step.mask_job));
           break;
-        }
         case Step::fill_rows:
           fill_rows(step.fill, from, to);
           break;
