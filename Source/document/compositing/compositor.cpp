@@ -815,7 +815,11 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
     }
     return interrupted;
   };
-  if (threads <= 1 || height <= band_rows || drawn_on_calling_thread(c, p)) return one_at_a_time();
+  // The band buffers serve one call at a time: a call made while bands are in hand (from what is
+  // done with a band) goes one band at a time in its own buffer.
+  static bool bands_in_hand = false;
+  if (bands_in_hand || threads <= 1 || height <= band_rows || drawn_on_calling_thread(c, p))
+    return one_at_a_time();
   const int32_t count = (height + band_rows - 1) / band_rows;
   // Whole bands go to the threads when there are two a thread; fewer bands are each cut into
   // row shares, so that every thread has work while the bands are walked one after another.
@@ -833,6 +837,10 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
   };
   std::vector<Slot> slots(static_cast<size_t>(ahead));
   const size_t most_held = most_held_tiles();
+  struct InHand {
+    InHand() { bands_in_hand = true; }
+    ~InHand() { bands_in_hand = false; }
+  } in_hand;
   run_band_pipeline(
       threads, count, ahead,
       [&](int32_t k) {

@@ -443,6 +443,36 @@ TEST_F(CompositorModesTest, BandsOnEveryThreadGiveThePixelsOfOneInOrder) {
   delete m;
 }
 
+// What is done with a band may composite again (a nested redraw): that call goes one band at a
+// time in its own buffer and leaves the bands in hand as they were.
+TEST_F(CompositorModesTest, ACompositeInsideAShownBandLeavesTheBandsInHandAlone) {
+  add_layer(0, 10, 20, 280, 300, 0x80FF0000);
+  const ShortRect area{0, 0, 290, 500};
+  auto composite = [&](bool nest) {
+    std::vector<uint32_t> out(static_cast<size_t>(area.bottom) * area.right, 0), inner;
+    std::vector<uint32_t> buffer(static_cast<size_t>(16) * area.right);
+    composite_bands(c, buffer.data(), area, 16, c->view.viewTransform, nullptr, c,
+                    [&](const ShortRect& band, uint32_t* pixels, bool) {
+                      if (nest && band.top == 0) {
+                        std::vector<uint32_t> own(static_cast<size_t>(16) * area.right);
+                        composite_bands(c, own.data(), area, 16, c->view.viewTransform, nullptr, c,
+                                        [&](const ShortRect& b, uint32_t* p, bool) {
+                                          inner.insert(inner.end(), p, p + static_cast<size_t>(b.bottom - b.top) * area.right);
+                                        });
+                      }
+                      std::copy_n(pixels, static_cast<size_t>(band.bottom - band.top) * area.right,
+                                  out.begin() + static_cast<ptrdiff_t>(band.top) * area.right);
+                    });
+    if (nest) {
+      EXPECT_EQ(inner, out);
+    }
+    return out;
+  };
+  compositor_settings().threads = 4;
+  const std::vector<uint32_t> plain = composite(false);
+  EXPECT_EQ(composite(true), plain);
+}
+
 TEST_F(CompositorModesTest, ChannelShownAloneDrawsItInGreyAndNoLayer) {
   add_layer(0, 0, 0, 100, 100, 0x00FF0000);
   masks.push_back(add_mask(c->mask_channels, 255, 40, 250));
