@@ -758,8 +758,8 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
 
 namespace {
 
-constexpr int32_t kMostBandsInFlight = 16;
-constexpr int32_t kLeastShareRows = 8;
+constexpr int32_t kMostBandsInFlight = 4;
+constexpr int32_t kLeastShareRows = 16;
 
 // Whether some part of the picture is drawn at once on the calling thread (wet paint, layer
 // masks, shapes and text, onion skins): its bands then go one at a time, each shared out by rows.
@@ -802,14 +802,14 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
   const int32_t threads = thread_count();
   const int32_t height = area.bottom - area.top;
   bool interrupted = false;
-  auto band_at = [&](int32_t k) {
-    const int32_t top = area.top + k * band_rows;
+  auto band_at = [&](int32_t k, int32_t rows) {
+    const int32_t top = area.top + k * rows;
     return ShortRect{static_cast<int16_t>(top), area.left,
-                     static_cast<int16_t>(std::min<int32_t>(top + band_rows, area.bottom)), area.right};
+                     static_cast<int16_t>(std::min<int32_t>(top + rows, area.bottom)), area.right};
   };
   auto one_at_a_time = [&] {
     for (int32_t k = 0; k * band_rows < height; ++k) {
-      const ShortRect band = band_at(k);
+      const ShortRect band = band_at(k, band_rows);
       interrupted = composite_band(c, buffer, band, view, interrupted, pending, p);
       show(band, buffer, interrupted);
     }
@@ -820,13 +820,15 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
   static bool bands_in_hand = false;
   if (bands_in_hand || threads <= 1 || height <= band_rows || drawn_on_calling_thread(c, p))
     return one_at_a_time();
-  const int32_t count = (height + band_rows - 1) / band_rows;
-  // Whole bands go to the threads when there are two a thread; fewer bands are each cut into
-  // row shares, so that every thread has work while the bands are walked one after another.
-  const int32_t pieces = std::clamp((2 * threads + count - 1) / count, 1, std::max(1, band_rows / kLeastShareRows));
-  const int32_t share_rows = (band_rows + pieces - 1) / pieces;
-  const int32_t ahead = std::min(threads + 1, kMostBandsInFlight);
-  const size_t words = static_cast<size_t>(band_rows) * static_cast<size_t>(area.right - area.left);
+  // Bands of a tile's height at least, so that walking them meets each tile about once rather
+  // than once for every band of the redraw buffer's height. The bands in hand are cut into row
+  // shares, two for every thread, that go out as threads come free.
+  const int32_t rows = std::max(band_rows, RIP::kTileSide);
+  const int32_t count = (height + rows - 1) / rows;
+  const int32_t ahead = std::min(count, kMostBandsInFlight);
+  const int32_t pieces = std::clamp((2 * threads + ahead - 1) / ahead, 1, std::max(1, rows / kLeastShareRows));
+  const int32_t share_rows = (rows + pieces - 1) / pieces;
+  const size_t words = static_cast<size_t>(rows) * static_cast<size_t>(area.right - area.left);
   for (int32_t i = 0; i < ahead; ++i)
     if (!band_buffer(i, words)) return one_at_a_time();
   struct Slot {
@@ -845,7 +847,7 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
       threads, count, ahead,
       [&](int32_t k) {
         Slot& s = slots[static_cast<size_t>(k % ahead)];
-        s.band = band_at(k);
+        s.band = band_at(k, rows);
         s.pixels = band_buffer(k % ahead, words);
         s.runner = std::make_unique<BandRunner>(s.band, threads, true);
         interrupted = walk_band(c, s.pixels, s.band, view, interrupted, pending, p, *s.runner);

@@ -280,7 +280,7 @@ int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHand
       }
       draw_canvas_overlays(area, pixels, band);
       draw_text_decorations(*c, area, band, pixels);
-      show_band(*c, area, band, r, pixels);
+      show_band(*c, area, band, std::max<int32_t>(r, band.bottom - band.top), pixels);
     };
     if (!impasto && !tracing && r > 0) {
       interrupted = composite_bands(c, composite_buffer.pixels, screen, r, *area.view, pending, c, present);

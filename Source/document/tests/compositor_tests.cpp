@@ -25,6 +25,7 @@
 #include "scoped_override.h"
 #include "selection/layer_moves.h"
 #include "tbx_rect.h"
+#include "Tiles/tile_constants.h"
 #include "win32_user.h"
 #include "windows/view_settings.h"
 
@@ -399,7 +400,7 @@ TEST_F(CompositorModesTest, BandsOnEveryThreadGiveThePixelsOfOneInOrder) {
                     [&](const ShortRect& band, uint32_t* pixels, bool cut_short) {
                       EXPECT_FALSE(cut_short);
                       EXPECT_EQ(band.top, next_top);
-                      EXPECT_LE(band.bottom - band.top, rows);
+                      EXPECT_LE(band.bottom - band.top, std::max<int32_t>(rows, RIP::kTileSide));
                       next_top = band.bottom;
                       std::copy_n(pixels, static_cast<size_t>(band.bottom - band.top) * area.right,
                                   out.begin() + static_cast<ptrdiff_t>(band.top) * area.right);
