@@ -266,6 +266,16 @@ bool dc_device_clip(HDC hdc, Region* out) {
   return true;
 }
 
+bool dc_visible_bounds(HDC hdc, RECT* out) {
+  Lock lock(gdi_mutex());
+  auto dc = find_dc(hdc);
+  if (!dc || !out) return false;
+  Region r = unclipped_area(*dc);
+  r.offset(dc->origin.x, dc->origin.y);
+  *out = r.bounds();
+  return true;
+}
+
 bool is_dc(HDC hdc) {
   Lock lock(gdi_mutex());
   return find_dc(hdc) != nullptr;

@@ -298,10 +298,12 @@ void release_dc(Window* w, HDC dc, const RECT* area_in_dc) {
     Window* top = top_level_of(w);
     Window* root = paint_root(w);
     // Only what blits drew goes to the screen when nothing else drew: a band of a document
-    // redraw presents its band, not the whole window.
+    // redraw presents its band, not the whole window. Otherwise what the DC could reach: a
+    // control's DC shows its control, not the whole palette it sits in.
     RECT drawn{};
     const bool noted = !area_in_dc && take_dc_drawn_bounds(dc, &drawn);
-    RECT r = area_in_dc ? *area_in_dc : noted ? drawn : size_rect(root->rect);
+    const bool bounded = !area_in_dc && !noted && dc_visible_bounds(dc, &drawn);
+    RECT r = area_in_dc ? *area_in_dc : noted || bounded ? drawn : size_rect(root->rect);
     if (area_in_dc) OffsetRect(&r, origin.x, origin.y);
     if (root != top) {
       RECT rr = root_rect_in_top(root);
