@@ -270,9 +270,15 @@ bool dc_visible_bounds(HDC hdc, RECT* out) {
   Lock lock(gdi_mutex());
   auto dc = find_dc(hdc);
   if (!dc || !out) return false;
-  Region r = unclipped_area(*dc);
-  r.offset(dc->origin.x, dc->origin.y);
-  *out = r.bounds();
+  // The bounds of the visible region on the surface, without combining regions.
+  auto s = dc->target();
+  RECT all{0, 0, s ? s->width() : 0, s ? s->height() : 0};
+  RECT visible = all;
+  if (dc->visible) {
+    visible = dc->visible->bounds();
+    OffsetRect(&visible, dc->origin.x, dc->origin.y);
+  }
+  if (!IntersectRect(out, &visible, &all)) *out = RECT{0, 0, 0, 0};
   return true;
 }
 

@@ -89,6 +89,10 @@ bool has_layered_child(Window* w) {
 
 }  // namespace
 
+void note_layered_child(const Window* w, int delta) {
+  if (w && layered_child(w)) state().layered_children += delta;
+}
+
 Window* paint_root(Window* w) {
   for (Window* c = w; c;) {
     if (!c->parent || layered_child(c)) return c;
@@ -179,7 +183,7 @@ void present_top(Window* top, const RECT& rect_in_top) {
   RECT all = size_rect(top->rect);
   if (!IntersectRect(&r, &rect_in_top, &all)) return;
   Surface* shown = top->backing.get();
-  if (has_layered_child(top)) {
+  if (state().layered_children.load() > 0 && has_layered_child(top)) {
     // Layered children keep surfaces of their own: what is shown is the backing store with
     // them composed over it.
     auto& composed = composed_of(top);
