@@ -1,5 +1,7 @@
 #include "palettes/bars_list.h"
 
+#include "palettes/PaletteRecord.h"
+#include "palettes/palette_commands.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_windows.h"
 #include "tbx_port.h"
@@ -77,8 +79,11 @@ void palette_setup() {
     if (PaletteRecord* palettes = read_palette_resource(kPaletteListResource)) {
       palette_list_palette() = palettes;
       const ShortRect screen = tbx_screen_port()->portRect;
-      open_palette_window(palettes, ShortPoint{static_cast<int16_t>(tbx_menu_bar_height() + 150),
-                                               static_cast<int16_t>(screen.right - palettes->width - 8)});
+      if (open_palette_window(palettes, ShortPoint{static_cast<int16_t>(tbx_menu_bar_height() + 150),
+                                                   static_cast<int16_t>(screen.right - palettes->width - 8)})) {
+        // Each page is the palette of its number, so that the Window menu shows and hides it.
+        for (PalettePageRecord* page : palettes->pages) set_numbered_palette(page->id, palettes);
+      }
     }
   }
   select_tool(Vantyr::Brisal::Tools::kBrushTool);
@@ -88,6 +93,8 @@ void release_palette_bars() {
   std::vector<PaletteRecord*>& bars = bars_list();
   for (PaletteRecord* record : bars) dispose_palette(record);
   bars.clear();
+  if (PaletteRecord* palettes = palette_list_palette())
+    for (PalettePageRecord* page : palettes->pages) set_numbered_palette(page->id, nullptr);
   dispose_palette(palette_list_palette());
   palette_list_palette() = nullptr;
 }

@@ -1,9 +1,10 @@
 #include "palettes/palette_commands.h"
 
+#include <algorithm>
+
 #include "Framework/PaletteVisibilitySources.h"
 #include "Framework/StringTable.h"
 #include "TbxWindowRecord.h"
-#include "algorithm"
 #include "app/dialogs/feature_availability.h"
 #include "commands/menu_conditions.h"
 #include "palettes/bars_list.h"
@@ -32,10 +33,16 @@ void toggle_palette(int16_t number) {
   }
   PaletteRecord* palette = palette_commands_state().numbered[static_cast<size_t>(number)];
   auto& shown = palette_commands_state().shown;
-  const bool show = !palette_is_visible(palette);
+  // A palette that is a page of a shared window shows as that window showing its page.
+  const bool is_page = std::any_of(palette->pages.begin(), palette->pages.end(),
+                                   [number](const PalettePageRecord* page) { return page->id == number; });
+  const bool show = !palette_is_visible(palette) || (is_page && palette->current_page != number);
   shown[static_cast<size_t>(number)] = show ? 1 : 0;
+  if (number == kColorsPaletteNumber)
+    PaletteVisibilitySources::Instance().SetVisible(Vantyr::Brisal::Framework::kColorPalette, show);
   if (!palette->window) return;
   if (show) {
+    if (is_page && palette->current_page != number) show_palette_page(palette, number, true);
     tbx_show_window(palette->window);
     tbx_select_window(palette->window);
   } else {

@@ -7,6 +7,7 @@
 #include "app/graphics/packed_colours.h"
 #include "app/graphics/pixmaps.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/objects/scroll_bar_object.h"
 #include "palettes/palette_obj.h"
 #include "palettes/small_pixmap.h"
 #include "sys_colors.h"
@@ -20,8 +21,6 @@
 #include "TbxWindowRecord.h"
 
 namespace {
-
-constexpr int16_t kScrollBarKind = 21;
 
 struct Offscreen {
   TbxHandle block = nullptr;

@@ -7,9 +7,11 @@
 #include "app/dialogs/legacy_popup.h"
 #include "commands/control_binding.h"
 #include "commands/menu_item_refs.h"
+#include "Framework/PaletteVisibilitySources.h"
 #include "desktop.h"
 #include "palette_stream_builder.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/bars_list.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_list.h"
 #include "palettes/palette_menu_arrow.h"
@@ -17,6 +19,7 @@
 #include "palettes/palette_windows.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "port_pixels.h"
+#include "program_alerts.h"
 #include "tbx_menu.h"
 #include "tbx_rect.h"
 #include "TbxWindowRecord.h"
@@ -127,6 +130,32 @@ TEST_F(PaletteAreas, ANumberedPaletteIsFoundByItsNumberAndTheCommandShowsAndHide
   EXPECT_FALSE(palette_->window->visible);
   toggle_palette(30);
   EXPECT_TRUE(palette_->window->visible);
+}
+
+// The Colors palette is page 1 of the palette list's window: the Window menu's command shows and
+// hides that window, and the menu's show/hide text follows.
+TEST(ColorsPalette, TheWindowMenusCommandShowsAndHidesTheColorsPalette) {
+  plat::test::Desktop desktop;
+  clear_control_bindings();
+  release_palette_bars();  // made again from the program's own palettes
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  palette_setup();
+  PaletteRecord* colours = palette_list_palette();
+  ASSERT_NE(colours, nullptr);
+  ASSERT_EQ(palette_commands_state().numbered[kColorsPaletteNumber], colours);
+  auto& visibility = PaletteVisibilitySources::Instance();
+  ASSERT_TRUE(colours->window->visible);
+  toggle_palette(kColorsPaletteNumber);
+  EXPECT_FALSE(colours->window->visible);
+  EXPECT_FALSE(visibility.IsVisible(Vantyr::Brisal::Framework::kColorPalette));
+  toggle_palette(kColorsPaletteNumber);
+  EXPECT_TRUE(colours->window->visible);
+  EXPECT_TRUE(visibility.IsVisible(Vantyr::Brisal::Framework::kColorPalette));
+  EXPECT_EQ(colours->current_page, kColorsPaletteNumber);
+  release_palette_bars();
+  EXPECT_FALSE(palette_entry_exists(kColorsPaletteNumber));
+  clear_control_bindings();
 }
 
 int32_t choose_nothing(TbxMenuHandle, int16_t, int16_t, int16_t) { return 0; }

@@ -140,6 +140,13 @@ TEST(PaletteRecords, TailsComeBackAsTheyWereRead) {
          palettetest::put_name(w, "Current Variant", 64);
          palettetest::put_name(w, "Current Variant Label", 64);
        }},
+      {"scroll bar", 21, 132,
+       [](PaletteRecordWriter& w) {
+         w.Short(-1);
+         palettetest::put_name(w, "Floater List", 64);
+         palettetest::put_name(w, "Floater List", 64);
+         w.Short(3);
+       }},
       {"small button", 17, 198,
        [](PaletteRecordWriter& w) {
          w.Short(-1);

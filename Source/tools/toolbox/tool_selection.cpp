@@ -17,6 +17,7 @@
 #include "palettes/info_palette.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/objects/icon_button_object.h"
+#include "palettes/objects/picture_button_object.h"
 #include "palettes/RadioGroupRecord.h"
 #include "selection/draw_mode.h"
 #include "selection/frisket_outlines.h"
@@ -92,9 +93,6 @@ const SubToolGroup kSubToolGroups[6] = {
 
 namespace {
 
-// The palette object kind of a picture.
-constexpr int16_t kPictureObjectKind = 19;
-
 bool in_range(int16_t id, int16_t low, int16_t high) { return id >= low && id <= high; }
 
 // The text-editing family: the text tool and the point tools that edit text on a curve.
@@ -124,7 +122,7 @@ void show_page_tool_picture(PaletteRecord* page_bar) {
   auto* icon = dynamic_cast<rect_rb_icon_object*>(radio_group_member(group, group->selected_value));
   if (!icon || icon->kind != kIconButtonKind || icon->picture_id < 0) return;
   auto* first = static_cast<palette_obj*>(page->objects.next);
-  if (first->kind == kPictureObjectKind) first->SetPictureId(icon->picture_id, true);
+  if (first->kind == kPictureButtonKind) first->SetPictureId(icon->picture_id, true);
 }
 
 // The page of the property bar and its extras for the tool.

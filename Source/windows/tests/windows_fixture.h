@@ -13,6 +13,8 @@
 #include "tbx_resource.h"
 #include "tbx_window.h"
 #include "TbxInitRecord.h"
+#include "app/frame/main_window.h"
+#include "win32_user.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
 
@@ -33,10 +35,24 @@ class NotedCanvas : public canvas {
   ~NotedCanvas() override { ++released_canvases; }
 };
 
+inline constexpr const char* kDocumentTestClass = "BrisalDocumentTest";
+
 class WindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static TbxInitRecord record;
+    // Document windows of the program's own class, with the window bytes its document window
+    // and edit area keep their objects in.
+    WNDCLASSA sub{};
+    if (!GetClassInfoA(nullptr, kDocumentTestClass, &sub)) {
+      sub.style = CS_OWNDC;
+      sub.lpfnWndProc = sub_window_proc;
+      sub.cbWndExtra = kSubWindowExtraBytes;
+      sub.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+      sub.lpszClassName = kDocumentTestClass;
+      ASSERT_NE(RegisterClassA(&sub), 0);
+    }
+    record.subWindowClass = kDocumentTestClass;
     tbxtest::install_hand_over(&record);
     const std::string folder = tbxtest::test_folder("windows-");
     tbxtest::write_file(folder + "/main.rsr", tbxtest::read_file(BRISAL_MAIN_RESOURCES_FIXTURE));
