@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "files/saved_sf_state.h"
 #include "Framework/ItemFactory.h"
 #include "Framework/Object.h"
+#include "program_alerts.h"
 #include "program_run.h"
 #include "scripts/script_scanner.h"
 #include "selection/selection_work_areas.h"
@@ -242,3 +246,41 @@ TEST_F(ProgramStart, TheRunsSettingsAreInThePreferenceFileAfterTheQuit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A copy of the program's folder, made of links to its files, without the substitution resource
+// file.
+std::string program_folder_without_substitution() {
+  namespace fs = std::filesystem;
+  const fs::path from(BRISAL_PROGRAM_FOLDER);
+  const fs::path to = fs::temp_directory_path() / ("brisal-nosubst-" + std::to_string(getpid()));
+  fs::remove_all(to);
+  const fs::path language = fs::path("Resources") / "EN";
+  for (const fs::path& folder : {fs::path(), fs::path("Resources"), language}) {
+    fs::create_directories(to / folder);
+    for (const fs::directory_entry& e : fs::directory_iterator(from / folder)) {
+      const fs::path name = folder / e.path().filename();
+      if (name == fs::path("Resources") || name == language || name == language / "BrisalSubstitution.rsr") continue;
+      fs::create_symlink(e.path(), to / name);
+    }
+  }
+  return (to / "").string();
+}
+
+}  // namespace
+
+TEST_F(ProgramStart, WithoutTheSubstitutionFileItSaysWhichFileIsMissingAndDoesNotStart) {
+  set_shift_held_proc([] { return false; });
+  const std::string folder = program_folder_without_substitution();
+  set_program_folder(TQZStringUTF8(folder));
+  testkit::ProgramAlerts alerts({1});
+  Ticker::start(300, [&] {
+    if (HWND main = main_window()) PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  EXPECT_NE(run(""), 0);
+  set_shift_held_proc(nullptr);
+  EXPECT_EQ(alerts.message_texts(),
+            std::vector<std::string>{"The file BrisalSubstitution.rsr could not be found or opened."});
+  std::filesystem::remove_all(folder);
+}

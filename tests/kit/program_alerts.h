@@ -61,14 +61,24 @@ class ProgramAlerts {
       if (is_alert(d) && d.id == kMessageAlertId) numbers.push_back(message_number(d.text));
     return numbers;
   }
+  // The texts the message alert showed, in order, as the user read them.
+  std::vector<std::string> message_texts() const {
+    std::vector<std::string> texts;
+    for (const TbxShownDialog& d : tbxtest_shown_dialogs())
+      if (is_alert(d) && d.id == kMessageAlertId) texts.push_back(message_text(d.text));
+    return texts;
+  }
 
  private:
   // The layer names its alerts "alert", "alert2" and "alert3" by style.
   static bool is_alert(const TbxShownDialog& d) { return d.kind.rfind("alert", 0) == 0; }
   // The message alert shows its button, then the message.
-  static int16_t message_number(const std::string& shown) {
+  static std::string message_text(const std::string& shown) {
     const size_t line = shown.find('\n');
-    const std::string text = line == std::string::npos ? shown : shown.substr(line + 1);
+    return line == std::string::npos ? shown : shown.substr(line + 1);
+  }
+  static int16_t message_number(const std::string& shown) {
+    const std::string text = message_text(shown);
     for (int16_t n = 1; n < kHighestMessage; ++n) {
       unsigned char item[256] = {};
       if (get_indexed_pstring(item, kErrorMessageList, n) && item[0] != 0 &&

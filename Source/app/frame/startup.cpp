@@ -1,5 +1,7 @@
 #include "app/frame/startup.h"
 
+#include "Framework/CStringSubstitution.h"
+
 #include "windows/view_toggles.h"
 
 #include "app/dialogs/progress_stack.h"
@@ -414,6 +416,9 @@ bool start_up() {
     message_proc()(kErrorMessageList, kMainResourceNotFoundMessage);
     return false;
   }
+  // Library items may be stored under language-neutral markers: without their names the program
+  // would show markers, so it does not start (the check shows its own alert).
+  if (!CStringSubstitution::CheckAvailable()) return false;
   gdiplus_startup();
   std::setlocale(LC_ALL, "");
   show_splash_screen();
