@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "commands/command_condition_map.h"
 #include "commands/control_binding.h"
 #include "commands/custom/command_lines.h"
 #include "commands/menu_commands.h"
@@ -27,24 +28,11 @@ void put(std::ostream& out, const unsigned char* text) {
   out.put('\r');
 }
 
-// A length-prefixed copy cut to `limit` characters.
-void copy_cut(unsigned char* out, const unsigned char* text, size_t limit) {
-  const size_t n = std::min<size_t>(text[0], limit);
-  out[0] = static_cast<unsigned char>(n);
-  std::memcpy(out + 1, text + 1, n);
-}
-
-void copy_cut(unsigned char* out, const std::string& text, size_t limit) {
-  const size_t n = std::min(text.size(), limit);
-  out[0] = static_cast<unsigned char>(n);
-  std::memcpy(out + 1, text.data(), n);
-}
-
 // A line of at most `limit` characters into the field, cut to `keep` characters.
 bool read_field(std::istream& in, unsigned char* field, size_t limit, size_t keep) {
   std::string line;
   if (!read_command_line(in, line, limit)) return false;
-  copy_cut(field, line, keep);
+  copy_cut_pstring(field, line, keep);
   return true;
 }
 
@@ -74,8 +62,8 @@ void CCommand::Write(std::ostream& out) const { out << GetClassName() << '\r'; }
 
 CCustomPalCommand::CCustomPalCommand(const unsigned char* name_, const unsigned char* tip_) {
   if (!name_ || !tip_) throw std::invalid_argument("a custom-palette command needs its name and tip");
-  copy_cut(name, name_, kCommandNameChars);
-  copy_cut(tip, tip_, kLongLine);
+  copy_cut_pstring(name, name_, kCommandNameChars);
+  copy_cut_pstring(tip, tip_, kLongLine);
 }
 
 CCustomPalCommand::~CCustomPalCommand() {
@@ -117,7 +105,7 @@ TbxHandle CCustomPalCommand::GetIcon() {
 CCmdMenuCmd::CCmdMenuCmd(const unsigned char* name_, const unsigned char* tip_, const unsigned char* command_name_)
     : CCustomPalCommand(name_, tip_) {
   if (!command_name_) throw std::invalid_argument("a menu-command button needs its command name");
-  copy_cut(command_name, command_name_, kCommandNameChars);
+  copy_cut_pstring(command_name, command_name_, kCommandNameChars);
 }
 
 bool CCmdMenuCmd::Execute() {
@@ -136,17 +124,21 @@ bool CCmdMenuCmd::Read(std::istream& in) {
 }
 
 void CCmdMenuCmd::Attach(palette_obj* button) {
-  if (button) bind_control_by_name(true, command_name, button);
+  if (!button) return;
+  apply_command_condition_map(kConditionMapAttach, nullptr, 0, button, command_name, nullptr);
+  bind_control_by_name(true, command_name, button);
 }
 
 void CCmdMenuCmd::Detach(palette_obj* button) {
-  if (button) bind_control_by_name(false, command_name, button);
+  if (!button) return;
+  apply_command_condition_map(kConditionMapDetach, nullptr, 0, button, command_name, nullptr);
+  bind_control_by_name(false, command_name, button);
 }
 
 CCustomPalLibCommand::CCustomPalLibCommand(const unsigned char* library_name_, const unsigned char* name_,
                                            const unsigned char* tip_)
     : CCustomPalCommand(name_, tip_) {
-  if (library_name_) copy_cut(library_name, library_name_, kCommandNameChars);
+  if (library_name_) copy_cut_pstring(library_name, library_name_, kCommandNameChars);
 }
 
 void CCustomPalLibCommand::Write(std::ostream& out) const {

@@ -57,7 +57,7 @@ class CCmdMenuCmd : public CCustomPalCommand {
   bool Execute() override;
   void Write(std::ostream& out) const override;
   bool Read(std::istream& in) override;
-  // The button follows the control of the command's name.
+  // The button follows the state of the menu command and the control of its name.
   void Attach(palette_obj* button) override;
   void Detach(palette_obj* button) override;
 

@@ -10,3 +10,7 @@
 // when `limit` characters have been kept and the next one is not the carriage return, or when it
 // ends before any character; a last line that the stream ends without its return is whole.
 bool read_command_line(std::istream& in, std::string& line, size_t limit);
+
+// A length-prefixed copy of the text cut to `limit` characters (out holds limit + 1 bytes).
+void copy_cut_pstring(unsigned char* out, const unsigned char* text, size_t limit);
+void copy_cut_pstring(unsigned char* out, const std::string& text, size_t limit);
