@@ -1,14 +1,17 @@
-// Custom palettes through the whole program: a person puts a menu command and a brush category
-// dragged out of the brush selector on a custom palette; after a restart the palette is back in
-// its window with both buttons, and a click on the brush button with the mouse chooses that
-// category with the brush tool.
+// Custom palettes through the whole program: a menu command and a brush category that a person
+// drags with the mouse out of the Brush Selector Bar go onto a custom palette; after a restart the
+// palette is back in its window with both buttons, and a click on the brush button with the
+// mouse chooses that category with the brush tool.
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/frame/run_loop.h"
 #include "brushes/library/brush_library_state.h"
+#include "brushes/commands/palette_areas.h"
 #include "brushes/selectors/brush_category_selector.h"
+#include "commands/control_binding.h"
+#include "palettes/bars_list.h"
 #include "commands/CCmdSetBrush.h"
 #include "commands/custom/custom_palettes.h"
 #include "commands/custom/custom_palettes_file.h"
@@ -29,6 +32,7 @@ namespace {
 
 using e2e::ProgramRun;
 using e2e::Ticker;
+using plat::test::Button;
 using plat::test::ms;
 
 std::string text_of(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
@@ -64,40 +68,58 @@ class CustomPalettesRun : public ProgramRun {
 TEST_F(CustomPalettesRun, APaletteBuiltInOneRunIsBackInTheNextAndItsButtonsWork) {
   std::remove(palettes_file().c_str());
   std::string category;
+  size_t made = 0;
   int step = 0;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main || step >= 100) return;
-    if (step++ == 0) return;  // the start-up finishes
-    unsigned char name[] = "\x08My Tools";
-    score_card_object* card = new_custom_palette(ShortRect{200, 300, 264, 500}, -1, name, 64, true);
-    if (card) {
-      const unsigned char undo[] = "\x04Undo";
-      const unsigned char command[] = "\x0dMenuEdit|Undo";
-      new_menu_command_button(card, undo, undo, command);
-      // A category other than the current one, dragged onto the palette's second cell.
-      CBrushCategorySelector* selector = get_brush_category_selector();
-      const int32_t other = selector && selector->cell_count > 1 ? (selector->selected_index == 0 ? 1 : 0) : -1;
-      if (other >= 0) {
-        category = text_of(selector->GetCellName(other));
-        const POINT at = on_screen(card->palette, 10 + 44 + 20, static_cast<int16_t>(card->bounds.bottom + 20));
-        drop_selector_cell_on_custom_palette(ShortPoint{static_cast<int16_t>(at.y), static_cast<int16_t>(at.x)}, selector, other);
+    switch (step++) {
+      case 0:
+        return;  // the start-up finishes
+      case 1: {
+        unsigned char name[] = "\x08My Tools";
+        score_card_object* card = new_custom_palette(ShortRect{300, 300, 364, 500}, -1, name, 64, true);
+        auto* area = static_cast<palette_obj*>(find_bound_quickdraw_rect(kCurrentBrushControl));
+        PaletteRecord* selector_bar = bar(kBrushSelectorBar);
+        if (!card || !area || !selector_bar) break;
+        const unsigned char undo[] = "\x04Undo";
+        const unsigned char command[] = "\x0dMenuEdit|Undo";
+        new_menu_command_button(card, undo, undo, command);
+        // The current category, dragged with the mouse out of the Brush Selector Bar onto the
+        // palette's second cell.
+        category = text_of(get_current_category_name());
+        const POINT from = on_screen(selector_bar, static_cast<int16_t>((area->bounds.left + area->bounds.right) / 2),
+                                     static_cast<int16_t>((area->bounds.top + area->bounds.bottom) / 2));
+        const POINT to = on_screen(card->palette, 10 + 44 + 20, static_cast<int16_t>(card->bounds.bottom + 20));
+        desktop->input().at(ms(10)).move_to(from).press(Button::Left).drag_by(POINT{to.x - from.x, to.y - from.y}, 8, ms(20))
+            .release(Button::Left);
+        return;
       }
+      case 2:
+      case 3:
+        return;
+      case 4:
+        if (score_card_object* card = score_card_at(kFirstCustomPaletteCard)) made = buttons_of(card).size();
+        break;
+      default:
+        break;
     }
     step = 100;
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
   run_fresh();
   ASSERT_FALSE(category.empty());
+  EXPECT_EQ(made, 2u);
   const std::string stored = tbxtest::read_file(palettes_file());
   EXPECT_EQ(stored.rfind("<card>47,64,My Tools</card>\r", 0), 0u) << stored;
   EXPECT_NE(stored.find("Vantyr::Brisal::Commands::CCmdSetBrush\r"), std::string::npos);
 
-  // The next run: the palette is back; the brush button is clicked with the mouse.
+  // The next run: the palette is back; another category is chosen, then the brush button is
+  // clicked with the mouse.
   step = 0;
   bool back = false;
   size_t buttons = 0;
-  std::string title, chosen;
+  std::string title, other, chosen;
   int16_t tool = 0;
   Ticker::start(250, [&] {
     HWND main = main_window();
@@ -109,6 +131,11 @@ TEST_F(CustomPalettesRun, APaletteBuiltInOneRunIsBackInTheNextAndItsButtonsWork)
         score_card_object* card = score_card_at(kFirstCustomPaletteCard);
         back = card && card->palette && card->palette->window && card->palette->window->visible;
         if (!back) break;
+        CBrushCategorySelector* selector = get_brush_category_selector();
+        if (!selector || selector->cell_count < 2) break;
+        selector->SetSelection(selector->selected_index == 0 ? 1 : 0);
+        selector->ApplySelection();
+        other = text_of(get_current_category_name());
         select_tool(29);  // the dropper, so that the button's choice of the brush shows
         title = text_of(card->control_name);
         std::vector<palette_obj*> list = buttons_of(card);
@@ -135,6 +162,7 @@ TEST_F(CustomPalettesRun, APaletteBuiltInOneRunIsBackInTheNextAndItsButtonsWork)
   ASSERT_TRUE(back);
   EXPECT_EQ(title, "My Tools");
   ASSERT_EQ(buttons, 2u);
+  EXPECT_NE(other, category);
   EXPECT_EQ(chosen, category);
   EXPECT_EQ(tool, 1);  // the brush
 }
