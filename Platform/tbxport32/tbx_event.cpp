@@ -247,19 +247,34 @@ bool is_key_range(UINT message) { return message >= WM_KEYFIRST && message <= WM
 
 // Paint messages wait too: a redraw that sees the held keys as pending input stops short and
 // asks to be painted again, which would come round at once while the keys are held.
-bool next_message(MSG* m) {
-  if (key_message_depth == 0) return PeekMessageA(m, nullptr, 0, 0, PM_REMOVE);
-  return PeekMessageA(m, nullptr, 0, WM_PAINT - 1, PM_REMOVE) ||
-         PeekMessageA(m, nullptr, WM_PAINT + 1, WM_KEYFIRST - 1, PM_REMOVE) ||
-         PeekMessageA(m, nullptr, WM_KEYLAST + 1, 0xFFFFFFFF, PM_REMOVE);
+// A question about the keys or where the pointer is leaves the button messages queued as well:
+// a press handler that asks whether the space bar is down would otherwise handle the release
+// before it is done with the press.
+bool next_message(MSG* m, bool buttons) {
+  if (key_message_depth == 0 && buttons) return PeekMessageA(m, nullptr, 0, 0, PM_REMOVE);
+  struct Range {
+    UINT first, last;
+  };
+  Range held[3];
+  int n = 0;
+  if (key_message_depth != 0) {
+    held[n++] = Range{WM_PAINT, WM_PAINT};
+    held[n++] = Range{WM_KEYFIRST, WM_KEYLAST};
+  }
+  if (!buttons) held[n++] = Range{WM_LBUTTONDOWN, WM_MBUTTONDBLCLK};
+  UINT from = 0;
+  for (int i = 0; i <= n; ++i) {
+    const UINT to = i < n ? held[i].first - 1 : 0xFFFFFFFF;
+    if (to >= from && PeekMessageA(m, nullptr, from, to, PM_REMOVE)) return true;
+    if (i < n) from = held[i].last + 1;
+  }
+  return false;
 }
 
-}  // namespace
-
-void pump_messages() {
+void pump(bool buttons) {
   MSG m{};
   TbxInitRecord* init = tbx_init_record();
-  while (next_message(&m)) {
+  while (next_message(&m, buttons)) {
     // A quit request of the system is not ours to take: the program quits through its own flag.
     if (m.message == WM_QUIT) continue;
     const bool key = is_key_range(m.message);
@@ -274,6 +289,12 @@ void pump_messages() {
     if (key) --key_message_depth;
   }
 }
+
+}  // namespace
+
+void pump_messages() { pump(true); }
+
+void pump_messages_for_query() { pump(false); }
 
 int32_t send_layer_event(uint32_t event_class, uint32_t event_kind, const EventParameter* params, int count) {
   TbxLayerEvent event{event_class, event_kind, params, count};
@@ -368,7 +389,7 @@ void tbx_current_event_state(uint16_t, TbxEventRecord* out) {
 
 void tbx_mouse_position(ShortPoint* out) {
   if (!out) return;
-  tbx::pump_messages();
+  tbx::pump_messages_for_query();
   *out = ev().mouse;
   tbx_screen_to_port_point(out);
 }
@@ -392,7 +413,7 @@ bool tbx_mouse_button_down() {
 
 void tbx_read_key_states(uint8_t* out) {
   if (!out) return;
-  tbx::pump_messages();
+  tbx::pump_messages_for_query();
   std::copy(std::begin(ev().keys), std::end(ev().keys), out);
 }
 

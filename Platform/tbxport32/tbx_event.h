@@ -111,6 +111,8 @@ void remove_window_events(uintptr_t window);
 void remove_last_event(uint16_t what);
 // Handles the Win32 layer's waiting messages (the program's window procedures run).
 void pump_messages();
+// The same for a question about the keys or the pointer's place: button messages stay queued.
+void pump_messages_for_query();
 // Sends a layer event to the installed handlers; kTbxEventNotHandled when none took it.
 int32_t send_layer_event(uint32_t event_class, uint32_t event_kind, const EventParameter* params, int count);
 // The Toolbox key code of a virtual key (0xFF: none).

@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include "clock.h"
@@ -258,6 +259,45 @@ TEST_F(EventTest, KeyMapFollowsHeldKeysByToolboxCode) {
   next(30, tbx_event_mask_of(kTbxKeyUp));
   tbx_read_key_states(keys);
   EXPECT_FALSE(keys[49 / 8] & (1 << (49 % 8)));
+}
+
+// A window whose press handler asks whether a key is held and where the pointer is before it
+// is done, as the document windows do; the order in which the press and the release are
+// handled is noted.
+WNDPROC g_press_handler_next = nullptr;
+std::vector<std::string>* g_press_order = nullptr;
+LRESULT CALLBACK key_asking_press_handler(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_LBUTTONDOWN) {
+    g_press_order->push_back("press");
+    uint8_t keys[16] = {};
+    tbx_read_key_states(keys);
+    ShortPoint where{};
+    tbx_mouse_position(&where);
+    g_press_order->push_back("press done");
+  } else if (msg == WM_LBUTTONUP) {
+    g_press_order->push_back("release");
+  }
+  return CallWindowProcA(g_press_handler_next, hwnd, msg, wparam, lparam);
+}
+
+TEST_F(EventTest, APressHandlerThatAsksForTheKeysIsDoneBeforeTheReleaseIsHandled) {
+  TbxWindowRecord* w = window(100, 100, 200, 100);
+  tbx_select_window(w);
+  tbx_flush_events(kTbxEveryEvent, 0);
+  HWND native = tbx_get_native_window(w);
+  std::vector<std::string> order;
+  g_press_order = &order;
+  g_press_handler_next = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(native, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&key_asking_press_handler)));
+  desktop.input().at(ms(5)).move_to(POINT{150, 160}).click();
+  const uint16_t clicks = tbx_event_mask_of(kTbxMouseDown) | tbx_event_mask_of(kTbxMouseUp);
+  EXPECT_EQ(next(60, clicks).what, kTbxMouseDown);
+  EXPECT_EQ(next(60, clicks).what, kTbxMouseUp);
+  EXPECT_EQ(order, (std::vector<std::string>{"press", "press done", "release"}));
+  // A question about the button itself still sees the release, so drags that wait for it end.
+  EXPECT_FALSE(tbx_mouse_button_held());
+  SetWindowLongPtrA(native, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_press_handler_next));
+  g_press_order = nullptr;
 }
 
 }  // namespace
