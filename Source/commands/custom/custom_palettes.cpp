@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "QZCharset.h"
+#include "app/graphics/interface_drawing.h"
 #include "app/text/string_lists.h"
 #include "app/text/ui_texts.h"
 #include "commands/ItemData.h"
@@ -28,6 +29,7 @@
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "tbx_window.h"
+#include "TbxEventRecord.h"
 #include "TbxWindowRecord.h"
 
 using Vantyr::Brisal::Commands::CCmdMenuCmd;
@@ -43,6 +45,9 @@ constexpr int16_t kPictureMargin = 5;
 const ShortRect kCardTitle{0, 0, 16, 200};
 constexpr uint32_t kItemDataCreator = fourcc("VOV1");
 constexpr uint32_t kItemDataTag = fourcc("GUID");
+constexpr uint16_t kShiftKeyModifier = 0x200;
+// How far a Shift-pressed button must be dragged before it moves.
+constexpr int16_t kButtonDragSlop = 10;
 
 // The buttons of the card in the order they were added (the member list from its end).
 template <typename Visit>
@@ -338,6 +343,50 @@ void drop_selector_cell_on_custom_palette(ShortPoint point, CDropDownListControl
   const TQueue* first = target->members.next;
   add_library_button(target, command);
   if (target->members.next != first) made.release();  // the button owns it now
+}
+
+int32_t move_custom_palette_button(palette_obj* button, const TbxEventRecord* event) {
+  auto* card = button ? dynamic_cast<score_card_object*>(button->container) : nullptr;
+  CCustomPalCommand* command = card ? custom_command(button) : nullptr;
+  if (!command || !event || !(event->modifiers & kShiftKeyModifier)) return -1;
+  ShortRect outline = button->draw_rect;
+  ShortPoint corner{outline.top, outline.left}, far_corner{outline.bottom, outline.right};
+  tbx_port_to_screen_point(&corner);
+  tbx_port_to_screen_point(&far_corner);
+  outline = ShortRect{corner.v, corner.h, far_corner.v, far_corner.h};
+  ShortPoint offset{};
+  const int16_t drag = drag_rect_outline_at(&outline, event->where, kButtonDragSlop, &offset, nullptr);
+  if (drag == kDragNone) return -1;
+  PaletteRecord* palette = card->palette;
+  auto mark_card = [&] {
+    if (!palette || !palette->window) return;
+    tbx_set_current_port(&palette->window->port);
+    tbx_request_redraw_rect(&card->draw_rect);
+  };
+  if (drag == kDragMoved) {
+    mark_card();
+    const ShortPoint drop{static_cast<int16_t>(event->where.v + offset.v), static_cast<int16_t>(event->where.h + offset.h)};
+    if (!tbx_point_in_rect(drop, &card->draw_rect)) {
+      // Out of the palette: the button goes, letting go of its command's bindings first.
+      button->prev->next = button->next;
+      button->next->prev = button->prev;
+      button->prev = button->next = button;
+      if (hot_palette_object() == button) hot_palette_object() = nullptr;
+      command->Detach(button);
+      delete button;
+      if (palette) refit_custom_palette(palette);
+      return 1;
+    }
+    command->row = command->column = -1;
+    auto column = static_cast<int16_t>((drop.h - card->extra_hit_rect.left - kCustomGridMargin) / kCustomGridCell);
+    const auto row = static_cast<int16_t>((drop.v - card->extra_hit_rect.top - kCustomGridMargin) / kCustomGridCell);
+    while (!custom_palette_cells_free(card, column, row, 1)) ++column;
+    command->row = row;
+    command->column = column;
+    card->ArrangeItems();
+  }
+  mark_card();
+  return 1;
 }
 
 bool custom_palette_cells_free(score_card_object* card, int16_t first, int16_t row, int16_t count) {

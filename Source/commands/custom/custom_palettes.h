@@ -56,5 +56,11 @@ void add_menu_item_to_custom_palette(int32_t selection, score_card_object* card)
 // A selector's cell (negative: its selection) dropped at the screen point: onto the cell under
 // the point of the custom palette there (the next free one to the right), or onto a new palette.
 void drop_selector_cell_on_custom_palette(ShortPoint global_point, CDropDownListControl* control, int32_t index);
+// A Shift-click on a button of a custom palette lets the person drag its outline: dropped in the
+// palette, the button takes the free cell under the drop (or the next free one to the right);
+// dropped outside, it goes with its command. -1 when the click is no such move (the button is
+// not in a custom palette, or the mouse went up before it left 10 pixels around the click): the
+// button takes it as an ordinary click. Else 1: the click is taken.
+int32_t move_custom_palette_button(palette_obj* button, const struct TbxEventRecord* event);
 // Whether no button of the card starts in the row in one of the `count` columns from `first`.
 bool custom_palette_cells_free(score_card_object* card, int16_t first, int16_t row, int16_t count);

@@ -16,7 +16,13 @@
 #include "commands/custom/CCustomPalCommand.h"
 #include "commands/custom/custom_palettes.h"
 #include "commands/custom/custom_palettes_file.h"
+#include "app/graphics/screen_geometry.h"
+#include "clock.h"
 #include "desktop.h"
+#include "input_script.h"
+#include "tbx_event.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/objects/palette_buttons.h"
 #include "palettes/objects/picture_button_object.h"
@@ -153,6 +159,46 @@ TEST_F(CustomPalettes, ALibraryButtonShowsTheItemsPictureWithAWhiteMargin) {
   add_library_button(card, bare);
   EXPECT_EQ(buttons_of(card).size(), 1u);
   delete bare;
+}
+
+// A Shift-drag moves a button to the free cell under the drop, or out of the palette.
+TEST_F(CustomPalettes, AShiftDraggedButtonMovesToAFreeCellOrLeavesThePalette) {
+  plat::Clock::instance().set_virtual(true);  // the script plays as the drag waits for it
+  refresh_screen_geometry(get_screen_geometry());  // as at start-up: outlines move on the desktop
+  score_card_object* card = new_custom_palette(ShortRect{100, 100, 164, 300}, -1, nullptr, 100, true);
+  palette_obj* first = new_menu_command_button(card, P("A"), P("A"), P("MenuEdit|Undo"));
+  palette_obj* second = new_menu_command_button(card, P("B"), P("B"), P("Toggle Align to Path"));
+  ASSERT_NE(second, nullptr);
+  ShortRect content{};
+  tbx_window_screen_rect(card->palette->window, kTbxContentRect, &content);
+  auto shift_drag = [&](palette_obj* button, int dx, int dy) {
+    const ShortPoint at{static_cast<int16_t>((button->bounds.top + button->bounds.bottom) / 2),
+                        static_cast<int16_t>((button->bounds.left + button->bounds.right) / 2)};
+    desktop_.input().at(plat::test::ms(5)).move_to(POINT{content.left + at.h, content.top + at.v}).press(plat::test::Button::Left)
+        .drag_by(POINT{dx, dy}, 4, plat::test::ms(10)).release(plat::test::Button::Left);
+    TbxEventRecord down{};
+    tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
+    down.where = at;
+    down.modifiers = static_cast<uint16_t>(down.modifiers | 0x200);
+    tbx_set_current_port(&card->palette->window->port);
+    return button->Click(&down);
+  };
+  // One cell right of the second button: column 2 of row 0 is free.
+  EXPECT_TRUE(shift_drag(second, 44, 0));
+  EXPECT_EQ(command_of(second)->column, 2);
+  EXPECT_EQ(command_of(second)->row, 0);
+  // Onto the first button's cell: the next free one to the right.
+  EXPECT_TRUE(shift_drag(second, -88, 0));
+  EXPECT_EQ(command_of(second)->column, 1);
+  // Down a row.
+  EXPECT_TRUE(shift_drag(first, 0, 44));
+  EXPECT_EQ(command_of(first)->row, 1);
+  EXPECT_EQ(command_of(first)->column, 0);
+  // Out of the palette: the button goes, and its command's binding with it.
+  ASSERT_NE(next_bound_control(nullptr, 396), nullptr);
+  EXPECT_TRUE(shift_drag(second, 0, 300));
+  EXPECT_EQ(buttons_of(card).size(), 1u);
+  EXPECT_EQ(next_bound_control(nullptr, 396), nullptr);
 }
 
 TEST_F(CustomPalettes, DeletingTheOnlyCardDisposesOfItsPaletteAndFreesItsNumber) {
