@@ -14,6 +14,7 @@
 #include "module_resources.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file.h"
+#include "tbx_file_internal.h"
 #include "tbx_globals.h"
 #include "TbxFileTypeEntry.h"
 #include "TbxInitRecord.h"
@@ -98,6 +99,24 @@ std::string current_folder() {
   if (tbx_get_current_folder(path, sizeof path) == kTbxNoErr && path[0]) return path;
   std::error_code ec;
   return fs::current_path(ec).string();
+}
+
+// Where a file dialog opens: the current folder. One that is named but not there yet (a new
+// account's documents folder) is made for a save when the folder it lies in is there, as the
+// save would make it; otherwise the dialog opens in the nearest folder above it that is there,
+// never in whatever folder the program was started from.
+std::string dialog_start_folder(bool save) {
+  const fs::path folder(plat::tbx_posix_path(current_folder().c_str()));
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return current_folder();
+  if (save && folder.has_parent_path() && fs::is_directory(folder.parent_path(), ec) &&
+      fs::create_directory(folder, ec))
+    return current_folder();
+  for (fs::path up = folder.parent_path(); !up.empty(); up = up.parent_path()) {
+    if (fs::is_directory(up, ec)) return plat::tbx_native_path(up.string());
+    if (up == up.root_path()) break;
+  }
+  return current_folder();
 }
 
 bool type_offered(const Request& r, uint32_t type) {
@@ -391,7 +410,7 @@ void run(const Request& r, TbxFileReply* reply) {
     std::vector<wchar_t> file(kPathUnits, 0);
     const std::wstring name = plat::widen(r.default_name);
     std::copy_n(name.begin(), std::min<size_t>(name.size(), kPathUnits - 1), file.begin());
-    const std::wstring folder = plat::wide_from_path(current_folder());
+    const std::wstring folder = plat::wide_from_path(dialog_start_folder(r.save));
     const std::wstring title = plat::widen(r.prompt);
     std::optional<plat::DialogTemplate> items = template_items(r.template_id);
     OPENFILENAMEW ofn{};

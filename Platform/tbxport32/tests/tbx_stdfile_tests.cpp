@@ -157,6 +157,56 @@ TEST_F(StdFileTest, TheDocumentsFolderIsMadeOnlyWhenSomethingIsSavedThere) {
   EXPECT_TRUE(std::filesystem::is_directory(documents));
 }
 
+// A person typing only a name into the chooser: the save lands in the documents folder the
+// dialogs name even while that folder is not made yet, and an open dialog whose folder is not
+// there starts in the folder above it, not in the folder the program was started from.
+TEST_F(StdFileTest, AChooserOpenedOnAFolderNotMadeYetStartsThereForASaveAndAboveItForAnOpen) {
+  const std::string home = folder_ + "/home";
+  std::filesystem::create_directory(home);
+  const std::string documents = home + "/Documents";
+  setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  ASSERT_EQ(tbx_locate_special_folder(kTbxUserDomain, kTbxDocumentsFolder, &volume, &folder), kTbxNoErr);
+  *tbxtest::test_globals().dialogFolderVolume = static_cast<int16_t>(-volume);
+  *tbxtest::test_globals().dialogFolderId = folder;
+  auto typed = [](const std::string& name) {
+    plat::common_dialog_answers().clear();
+    plat::common_dialog_answers().push(
+        plat::CommonDialogAnswer{plat::CommonDialogAnswer::Kind::File, plat::wide_from_path(name), 0, 0});
+  };
+  tbxtest::write_file(home + "/sketch.png", "not really a picture");
+  typed("sketch.png");
+  TbxFileReply opened;
+  tbx_choose_file(100, 80, tbxtest::PStr("Open a picture"), nullptr, 0, nullptr, nullptr, &opened);
+  EXPECT_EQ(opened.good, 1);
+  EXPECT_FALSE(std::filesystem::exists(documents)) << "an open makes no folder";
+  int16_t opened_volume = 0;
+  uint32_t opened_folder = 0;
+  ASSERT_EQ(tbx_get_open_file_location(opened.workingFolder, &opened_volume, &opened_folder), kTbxNoErr);
+  int16_t home_volume = 0;
+  uint32_t home_folder = 0;
+  ASSERT_TRUE(tbxtest::folder_location(home, &home_volume, &home_folder));
+  EXPECT_EQ(opened_folder, home_folder);
+  *tbxtest::test_globals().dialogFolderVolume = static_cast<int16_t>(-volume);
+  *tbxtest::test_globals().dialogFolderId = folder;
+  typed("first.rif");
+  TbxFileReply saved;
+  tbx_choose_save_file(40, 40, tbxtest::PStr("Save as"), tbxtest::PStr("Untitled"), nullptr, &saved);
+  unsetenv("XDG_DOCUMENTS_DIR");
+  *tbxtest::test_globals().dialogFolderVolume = 0;
+  *tbxtest::test_globals().dialogFolderId = 0;
+  EXPECT_EQ(saved.good, 1);
+  EXPECT_TRUE(std::filesystem::is_directory(documents));
+  int16_t saved_volume = 0;
+  uint32_t saved_folder = 0;
+  ASSERT_EQ(tbx_get_open_file_location(saved.workingFolder, &saved_volume, &saved_folder), kTbxNoErr);
+  int16_t docs_volume = 0;
+  uint32_t docs_folder = 0;
+  ASSERT_TRUE(tbxtest::folder_location(documents, &docs_volume, &docs_folder));
+  EXPECT_EQ(saved_folder, docs_folder);
+}
+
 std::vector<std::pair<UINT, WPARAM>> g_messages;
 std::vector<std::string> g_layout;  // what the procedure first finds in the chooser
 std::string text_of_window(HWND h) {
