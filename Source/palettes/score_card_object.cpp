@@ -7,6 +7,7 @@
 #include "app/graphics/interface_drawing.h"
 #include "app/graphics/packed_colours.h"
 #include "commands/control_binding.h"
+#include "commands/custom/custom_palettes.h"
 #include "commands/custom/CCustomPalCommand.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/card_palettes.h"
@@ -369,6 +370,8 @@ void score_card_object::SetShown(bool shown, bool refit_) {
     member->PageShown(shown);
   });
   page = shown ? 0 : 1;
+  // The Window menu's mark of a custom palette follows.
+  if (flags & kCustomCardFlag) rebuild_custom_palette_menu();
   PaletteRecord* p = palette;
   if (!refit_ || !p) return;
   refit(this, nullptr);

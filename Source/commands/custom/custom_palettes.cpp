@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "QZCharset.h"
+#include "app/frame/menu_bars.h"
 #include "app/graphics/interface_drawing.h"
 #include "app/text/string_lists.h"
 #include "app/text/ui_texts.h"
+#include "commands/CommandBarManager.h"
 #include "commands/ItemData.h"
 #include "commands/custom/CCustomPalCommand.h"
 #include "commands/custom/command_lines.h"
@@ -43,8 +45,6 @@ constexpr uint32_t kLibraryButtonFlags = 0x8010000;
 constexpr int kCardNameChars = 31;
 constexpr int16_t kPictureMargin = 5;
 const ShortRect kCardTitle{0, 0, 16, 200};
-constexpr uint32_t kItemDataCreator = fourcc("VOV1");
-constexpr uint32_t kItemDataTag = fourcc("GUID");
 constexpr uint16_t kShiftKeyModifier = 0x200;
 // How far a Shift-pressed button must be dragged before it moves.
 constexpr int16_t kButtonDragSlop = 10;
@@ -129,6 +129,7 @@ score_card_object* new_custom_palette(const ShortRect& window_rect, int16_t numb
   }
   card->Open(false);
   refit_custom_palette(palette);
+  rebuild_custom_palette_menu();
   return card;
 }
 
@@ -157,6 +158,7 @@ void delete_custom_palettes(score_card_object** cards, int32_t count) {
     cards[i] = nullptr;
     if (palette) refit_custom_palette(palette);
   }
+  rebuild_custom_palette_menu();
 }
 
 void delete_all_custom_palettes() {
@@ -190,6 +192,51 @@ void open_custom_palette_windows() {
     refit_custom_palette(palette);
     tbx_offset_rect(&place, 30, 30);
   }
+  rebuild_custom_palette_menu();
+}
+
+void rebuild_custom_palette_menu() {
+  const MenuBarGlobals& g = menu_bar_globals();
+  TbxMenuHandle menu = g.customPaletteMenu;
+  if (!menu) return;
+  const int16_t first = g.firstAddedCustomPaletteItem;
+  while (tbx_count_menu_items(menu) > first - 2) tbx_delete_menu_item(menu, tbx_count_menu_items(menu));
+  static const unsigned char kSeparator[] = "\x02(-";
+  static const unsigned char kPlaceholder[] = "\x01 ";
+  tbx_append_menu_item(menu, kSeparator);
+  const ItemData* toggle = find_item_data_by_name("MenuWindow|ToggleCustomPalette");
+  for (size_t n = kFirstCustomPaletteCard; n < score_card_list().size(); ++n) {
+    score_card_object* card = score_card_list()[n];
+    if (!card) continue;
+    tbx_append_menu_item(menu, kPlaceholder);
+    const int16_t item = tbx_count_menu_items(menu);
+    tbx_set_menu_item_text(menu, item, card->control_name);
+    if (toggle) {
+      const uint32_t tag = item_data_tag(toggle);
+      tbx_attach_menu_item_data(menu, item, kCommandPropertyCreator, kCommandPropertyTag, sizeof tag, &tag);
+    }
+    tbx_check_menu_item(menu, item, custom_palette_shown(card));
+  }
+}
+
+bool custom_palette_shown(const score_card_object* card) {
+  return card && card->page == 0 && card->palette && card->palette->window && card->palette->window->visible;
+}
+
+void toggle_custom_palette(int16_t number) {
+  score_card_object* card = score_card_at(number);
+  if (!card) return;
+  if (custom_palette_shown(card)) {
+    tbx_hide_window(card->palette->window);
+  } else {
+    if (!card->palette) open_custom_palette_windows();
+    card->Show(true);
+    if (card->palette && card->palette->window) {
+      tbx_show_window(card->palette->window);
+      tbx_select_window(card->palette->window);
+    }
+  }
+  rebuild_custom_palette_menu();
 }
 
 void add_menu_command_button(score_card_object* card, CCmdMenuCmd* command) {
@@ -284,7 +331,7 @@ void add_menu_item_to_custom_palette(int32_t selection, score_card_object* card)
   const auto item = static_cast<int16_t>(selection & 0xFFFF);
   TbxMenuHandle menu = tbx_find_menu(menu_id);
   uint32_t tag = 0, size = 0;
-  if (!menu || tbx_get_menu_item_data(menu, item, kItemDataCreator, kItemDataTag, sizeof tag, &size, &tag) != 0 ||
+  if (!menu || tbx_get_menu_item_data(menu, item, kCommandPropertyCreator, kCommandPropertyTag, sizeof tag, &size, &tag) != 0 ||
       size != sizeof tag)
     return;
   const ItemData* record = item_data_from_tag(tag);

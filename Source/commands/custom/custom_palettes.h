@@ -42,6 +42,13 @@ void refit_custom_palette(PaletteRecord* palette);
 // (the palettes read at start-up, for which no layout keeps a place).
 void open_custom_palette_windows();
 
+// The Window menu's Custom Palette submenu: below its own items a separator, then every custom
+// palette by name in card-number order, checked while it shows.
+void rebuild_custom_palette_menu();
+bool custom_palette_shown(const score_card_object* card);
+// Shows the custom palette of the number when it is hidden, hides it when it shows.
+void toggle_custom_palette(int16_t number);
+
 // A menu-command button for the command, sized to its title: one cell when 44 pixels hold it,
 // else two. Nothing without card or command.
 void add_menu_command_button(score_card_object* card, Vantyr::Brisal::Commands::CCmdMenuCmd* command);

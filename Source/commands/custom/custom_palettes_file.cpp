@@ -87,4 +87,5 @@ void load_custom_palettes(const char* path) {
       }
     }
   }
+  rebuild_custom_palette_menu();
 }

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/menu_bars.h"
 #include "commands/CCmdSetBrush.h"
+#include "commands/CommandInvocation.h"
+#include "commands/actions/command_actions.h"
 #include "commands/control_binding.h"
 #include "commands/custom/CCustomPalCommand.h"
 #include "commands/custom/custom_palettes.h"
@@ -33,6 +36,7 @@
 #include "palettes/small_pixmap.h"
 #include "program_alerts.h"
 #include "tbx_memory.h"
+#include "tbx_menu.h"
 #include "TbxWindowRecord.h"
 
 namespace {
@@ -199,6 +203,42 @@ TEST_F(CustomPalettes, AShiftDraggedButtonMovesToAFreeCellOrLeavesThePalette) {
   EXPECT_TRUE(shift_drag(second, 0, 300));
   EXPECT_EQ(buttons_of(card).size(), 1u);
   EXPECT_EQ(next_bound_control(nullptr, 396), nullptr);
+}
+
+// The Window menu's Custom Palette submenu lists the palettes in card-number order, checked while
+// shown; choosing one shows or hides it.
+TEST_F(CustomPalettes, TheCustomPaletteMenuListsThePalettesAndTogglesThem) {
+  TbxMenuHandle menu = tbx_create_menu(4720, P("Custom Palette"));
+  tbx_append_literal_menu_item(menu, P("Add Command..."));
+  tbx_append_literal_menu_item(menu, P("Organizer..."));
+  MenuBarGlobals& g = menu_bar_globals();
+  const MenuBarGlobals saved = g;
+  g.customPaletteMenu = menu;
+  g.firstAddedCustomPaletteItem = static_cast<int16_t>(tbx_count_menu_items(menu) + 2);
+  new_custom_palette(kPlace, -1, P("First"), 64, true);
+  score_card_object* gone = new_custom_palette(kPlace, -1, P("Gone"), 64, true);
+  score_card_object* third = new_custom_palette(kPlace, -1, P("Third"), 64, true);
+  delete_custom_palettes(&gone, 1);
+  auto item_text = [&](int16_t item) {
+    unsigned char t[256] = {};
+    tbx_get_menu_item_text(menu, item, t);
+    return text(t);
+  };
+  ASSERT_EQ(tbx_count_menu_items(menu), 5);
+  EXPECT_EQ(item_text(4), "First");
+  EXPECT_EQ(item_text(5), "Third");
+  EXPECT_TRUE((tbx_get_menu_item_mark(menu, 5) != 0));
+  CommandInvocation choice = performed_invocation(4720, 5);
+  window_toggle_custom_palette_command(&choice);
+  EXPECT_FALSE(third->palette->window->visible);
+  EXPECT_FALSE((tbx_get_menu_item_mark(menu, 5) != 0));
+  EXPECT_TRUE((tbx_get_menu_item_mark(menu, 4) != 0));
+  window_toggle_custom_palette_command(&choice);
+  EXPECT_TRUE(third->palette->window->visible);
+  delete_all_custom_palettes();
+  EXPECT_EQ(tbx_count_menu_items(menu), 3);  // the separator stays
+  g = saved;
+  tbx_free_menu(menu);
 }
 
 TEST_F(CustomPalettes, DeletingTheOnlyCardDisposesOfItsPaletteAndFreesItsNumber) {
