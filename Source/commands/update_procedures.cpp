@@ -414,7 +414,7 @@ void update_show_hide_layers_item(const MenuItemUpdateRecord* record) { check_wh
 void update_show_hide_liquid_ink_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 144); }
 void update_show_hide_marquee_item(const MenuItemUpdateRecord* record) {
   enable_when(record, {yes(2)}, true);
-  show_text(record, selection_marquee_item_text);
+  show_text(record, marquee_menu_text);
 }
 void update_show_hide_mixer_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 127); }
 void update_show_hide_mouse_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 138); }

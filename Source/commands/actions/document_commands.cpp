@@ -247,7 +247,7 @@ void select_load_selection_command(CommandInvocation* invocation) {
 void select_show_hide_marquee_command(CommandInvocation*) {
   BrslEditArea* area = current_edit_area();
   if (!area || !area->GetCanvas()) return;
-  set_marquee_visible(area, area->GetCanvas()->selection_state.marquee_shown ? 0 : 1);
+  set_marquee_visible_recorded(area, !area->GetCanvas()->selection_state.marquee_shown);
 }
 
 void select_stroke_selection_command(CommandInvocation*) { stroke_selection(); }
@@ -267,7 +267,7 @@ void layers_new_layer_command(CommandInvocation*) { new_image_layer(0, 1, -16777
 void layers_new_liquid_ink_layer_command(CommandInvocation*) { new_liquid_ink_layer(false, true); }
 void layers_new_watercolor_layer_command(CommandInvocation*) { new_water_color_layer(false); }
 void layers_delete_layer_command(CommandInvocation*) { delete_current_layer(0); }
-void layers_duplicate_layer_command(CommandInvocation*) { duplicate_layers(); }
+void layers_duplicate_layer_command(CommandInvocation*) { duplicate_selected_layers(); }
 void layers_move_up_one_layer_command(CommandInvocation*) { move_layer_up_one(); }
 void layers_move_down_one_layer_command(CommandInvocation*) { move_layer_down_one(); }
 void layers_move_to_bottom_command(CommandInvocation*) { move_layer_to_bottom(); }

@@ -100,6 +100,25 @@ uint32_t weighted_mean(const uint32_t* const (&px)[N], bool opaque) {
   return (t_sum / N) << 24 | (r / w_sum) << 16 | (g / w_sum) << 8 | (b / w_sum);
 }
 
+// Asks for the cache lines of count pixels from p.
+void prefetch_span(const uint32_t* p, int64_t count) {
+  constexpr int64_t kLine = 16;  // pixels a cache line
+  for (int64_t i = 0; i < count; i += kLine) __builtin_prefetch(p + i);
+}
+
+// The source pixels a window row samples, stepping through the source rather than mapping each
+// pixel (the same points: sx + i * dx is reached by i additions of dx).
+void sample_row(const uint32_t* source, int32_t stride, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
+                int32_t count, uint32_t* out) {
+  if (dy == 0) {
+    const uint32_t* row = source + static_cast<ptrdiff_t>(sy >> 16) * stride;
+    for (int32_t i = 0; i < count; ++i, sx += dx) out[i] = row[sx >> 16];
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i, sx += dx, sy += dy)
+    out[i] = source[static_cast<ptrdiff_t>(sy >> 16) * stride + (sx >> 16)];
+}
+
 uint32_t* reduced_pixels() {
   return compositor_grabbed_tiles[0] ? compositor_grabbed_tiles[0]->pixels() : nullptr;
 }
@@ -363,6 +382,11 @@ void combine_tile_rows(TileCombineJob job) {
     uint32_t* dst = row + (clip.first - job.window_rect.left);
     const int32_t k = clip.count;
     int32_t sx = clip.x, sy = clip.y;
+    // Zoomed out, the rows read are far enough apart that nothing fetches the next one ahead of
+    // its turn: the span it will read is asked for now.
+    if (rows_align && row_dy > 0x10000 && py + row_dy < s.bounds.ymax && y + 1 < last_row)
+      prefetch_span(s.source + static_cast<ptrdiff_t>((py + row_dy) >> 16) * s.stride + (sx >> 16),
+                    ((k - 1) * static_cast<int64_t>(dx) >> 16) + 1);
     auto at = [&](int32_t i) -> ptrdiff_t {
       return static_cast<ptrdiff_t>((sy + i * dy) >> 16) * s.stride + ((sx + i * dx) >> 16);
     };
@@ -374,16 +398,22 @@ void combine_tile_rows(TileCombineJob job) {
           std::copy_n(s.source + at(0), k, dst);
           break;
         }
-        for (int32_t i = 0; i < k; ++i) dst[i] = s.source[at(i)];
+        sample_row(s.source, s.stride, sx, sy, dx, dy, k, dst);
         break;
       case combine_copy_lookup:
         for (int32_t i = 0; i < k; ++i) dst[i] = lookup_rgb(s.source[at(i)], settings);
         break;
       case combine_masked:
       case combine_lookup: {
-        if (straight && job.mode == combine_masked && !s.mask) {
+        if (job.mode == combine_masked && !s.mask) {
           set_coordinates(job.window_rect.left, y);
-          if (combine) combine(dst, s.source + at(0), static_cast<int16_t>(k));
+          if (!combine) break;
+          if (straight) {
+            combine(dst, s.source + at(0), static_cast<int16_t>(k));
+          } else {
+            sample_row(s.source, s.stride, sx, sy, dx, dy, k, job.scratch);
+            combine(dst, job.scratch, static_cast<int16_t>(k));
+          }
           break;
         }
         for (int32_t i = 0; i < k; ++i) {
