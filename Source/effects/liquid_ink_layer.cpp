@@ -209,6 +209,7 @@ bool new_liquid_ink_layer(bool, bool above_current) {
   if (!l) return false;
   update_canvas_area(c, l->bounds);
   set_document_changed(c->document_changed, true);
+  refresh_layers_palette();
   update_menu_state();
   record_opcode(kNewLiquidInkLayerOpcode);
   return true;
