@@ -3,9 +3,10 @@
 #include "app/graphics/cursor_registry.h"
 #include "color/colour_pickup.h"
 #include "Framework/Win/InterfaceTimers.h"
-#include "selection/selection_drag.h"
+#include "selection/floating/layer_adjuster.h"
 #include "selection/friskets/frisket_handles.h"
 #include "selection/friskets/frisket_transform_drags.h"
+#include "selection/selection_drag.h"
 #include "selection/selection_handles.h"
 #include "transform/bounds_handles.h"
 
@@ -131,7 +132,7 @@ int32_t CTool::MouseDownOnSelection(DocMousePoint& point) {
     return 1;
   }
   if (masked_modifiers(copy) == (kCtrl | kShift | kAlt)) copy.modifiers &= ~kToolModifierMask;
-  const int32_t result = drag_selection(copy, (copy.modifiers & kAlt) != 0, 0, 0);
+  const int32_t result = layer_adjuster_press(copy, (copy.modifiers & kAlt) != 0, false, false);
   tracking_flag = result != 0 ? 1 : 0;
   return result;
 }

@@ -19,7 +19,7 @@
 #include "palettes/palette_help_tags.h"
 #include "palettes/palette_text_entry.h"
 #include "RarozOda/BLEventHandler.h"
-#include "RarozOda/brush_tracker.h"
+#include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "selection/friskets/frisket_transform_drags.h"
 #include "tbx_draw.h"
 #include "tbx_event.h"
@@ -378,7 +378,8 @@ void document_mouse_up(DocMousePoint& point) {
   CTool* tool = active_tool();
   const bool was_tracking = tool && tool->tracking();
   if (tool) tool->MouseUp(point);
-  if (was_tracking) tracker_add_current_brush("main");
+  if (was_tracking)
+    if (BLTrackerBuddy* tracker = *tracker_buddy_slot("main")) tracker->RecordCurrentVariant();
   if (multi_color_pick_in_progress()) {
     multi_color_pick_end(point, use_multi_color_loading());
   } else if (frisket_scaling()) {
