@@ -15,6 +15,7 @@
 #include "selection/frisket_outlines.h"
 #include "selection/friskets/frisket_edit_state.h"
 #include "selection/friskets/frisket_editor.h"
+#include "selection/friskets/frisket_feedback.h"
 #include "selection/friskets/frisket_handles.h"
 #include "selection/friskets/frisket_selection_records.h"
 #include "selection/friskets/frisket_transform_drags.h"
@@ -152,6 +153,25 @@ TEST(FrisketHandleBoxes, AreOpenOnEverySideAndTriedInOrder) {
   // Where two handles' boxes overlap the first in order wins.
   const LongRect narrow{0, 0, 2 * kOne, 2 * kOne};
   EXPECT_EQ(frisket_bounds_handle_at(narrow, LongPoint{kOne, kOne}, u), 0);
+}
+
+TEST(OvalMarquee, RunsRoundTheRectangleInsideHalfAPixelAndStopsShortOfAFullTurn) {
+  FixedPoint p[kOvalMarqueePoints];
+  oval_marquee_points(ShortRect{10, 20, 30, 60}, kOne, p);
+  // Radii 19.5 and 9.5 pixels about (39.5, 19.5).
+  EXPECT_EQ(p[0].x, 59 * kOne);
+  EXPECT_EQ(p[0].y, 19 * kOne + kOne / 2);
+  for (const FixedPoint& q : p) {
+    EXPECT_GE(q.x, 20 * kOne);
+    EXPECT_LE(q.x, 59 * kOne);
+    EXPECT_GE(q.y, 10 * kOne);
+    EXPECT_LE(q.y, 29 * kOne);
+  }
+  EXPECT_LT(p[50].y, p[0].y);  // the last point just before the start, not on it
+  EXPECT_GT(p[50].x, 58 * kOne);
+  // At 100 % a one-pixel-wide oval has no horizontal radius.
+  oval_marquee_points(ShortRect{0, 5, 10, 6}, kOne, p);
+  for (const FixedPoint& q : p) EXPECT_EQ(q.x, 5 * kOne);
 }
 
 TEST_F(FrisketEditor, HandlesShowRoundMarkedFrisketsOnlyAndShowingTwiceDrawsNothingMore) {
