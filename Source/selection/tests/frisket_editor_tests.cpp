@@ -23,6 +23,7 @@
 #include "selection/selection_mask.h"
 #include "selection/selection_to_path.h"
 #include "selection/shape_selections.h"
+#include "frisket_squares.h"
 #include "selection_fixture.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
@@ -38,6 +39,7 @@ namespace {
 
 using plat::test::Button;
 using plat::test::ms;
+using seltest::rect_frisket;
 using seltest::SelectionTest;
 using Vantyr::Brisal::Tools::DocMousePoint;
 using Vantyr::Brisal::Tools::kAlt;
@@ -45,16 +47,6 @@ using Vantyr::Brisal::Tools::kCtrl;
 using Vantyr::Brisal::Tools::kShift;
 
 constexpr int32_t kOne = 0x10000;
-
-Frisket* rect_frisket(int32_t left, int32_t top, int32_t w, int32_t h, uint32_t flags) {
-  auto* f = new Frisket;
-  f->flags = flags;
-  for (auto [x, y] : {std::pair{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}})
-    f->points.push_back(FrisketPoint{(left + x) * kOne, (top + y) * kOne});
-  f->last_point = 4;
-  compute_frisket_bounds(f);
-  return f;
-}
 
 class FrisketEditor : public SelectionTest {
  protected:
