@@ -221,6 +221,25 @@ void reduce_blocks(ReductionState& s, int32_t block, int32_t outputs, int32_t fa
 
 }  // namespace
 
+float prepare_impasto_shading(const CEmap& lighting) {
+  photvecent& light = surface_light();
+  light.picture = lighting.picture;
+  light.shine = lighting.shine;
+  light.refl = lighting.refl;
+  return static_cast<float>(lighting.amount) * lighting.depth_scale / 100.0f;
+}
+
+uint32_t shade_impasto_pixel(CEmap& lighting, float shade_scale, int32_t ddx, int32_t ddy, uint32_t c) {
+  const float fx = static_cast<float>(ddx) * shade_scale;
+  const float fy = static_cast<float>(ddy) * shade_scale;
+  const float kk = 127.0f * fast_inverse_sqrt(1.0f + fx * fx + fy * fy);
+  const int16_t normal[2] = {static_cast<int16_t>(std::clamp(static_cast<int32_t>(fx * kk) * 16, -2047, 2047)),
+                             static_cast<int16_t>(std::clamp(static_cast<int32_t>(fy * kk) * 16, -2047, 2047))};
+  const uint16_t colour[3] = {static_cast<uint16_t>(((c >> 16) & 0xFF) << 4), static_cast<uint16_t>(((c >> 8) & 0xFF) << 4),
+                              static_cast<uint16_t>((c & 0xFF) << 4)};
+  return lighting.xrender_shade(normal, &surface_light(), colour);
+}
+
 RowClip clip_row_to_source(int32_t row_start, int32_t row_end, int32_t x, int32_t y, int32_t dx,
                            int32_t dy, const SourceBounds& b) {
   RowClip c;
@@ -315,11 +334,7 @@ void combine_tile_rows(TileCombineJob job) {
   float shade_scale = 0.0f;
   if (job.mode == combine_impasto_shading) {
     if (!job.lighting) return;
-    shade_scale = static_cast<float>(job.lighting->amount) * job.lighting->depth_scale / 100.0f;
-    photvecent& light = surface_light();
-    light.picture = job.lighting->picture;
-    light.shine = job.lighting->shine;
-    light.refl = job.lighting->refl;
+    shade_scale = prepare_impasto_shading(*job.lighting);
   }
   const int32_t dx = s.steps[0], dy = s.steps[1], row_dx = s.steps[2], row_dy = s.steps[3];
   const int32_t band_width = job.band.right - job.band.left;
@@ -445,17 +460,8 @@ void combine_tile_rows(TileCombineJob job) {
             dst[i] = last_out;
             continue;
           }
-          const float fx = static_cast<float>(ddx) * shade_scale;
-          const float fy = static_cast<float>(ddy) * shade_scale;
-          const float kk = 127.0f * fast_inverse_sqrt(1.0f + fx * fx + fy * fy);
-          const int16_t normal[2] = {
-              static_cast<int16_t>(std::clamp(static_cast<int32_t>(fx * kk) * 16, -2047, 2047)),
-              static_cast<int16_t>(std::clamp(static_cast<int32_t>(fy * kk) * 16, -2047, 2047))};
-          const uint16_t colour[3] = {static_cast<uint16_t>(((c >> 16) & 0xFF) << 4),
-                                      static_cast<uint16_t>(((c >> 8) & 0xFF) << 4),
-                                      static_cast<uint16_t>((c & 0xFF) << 4)};
           last_dx = ddx, last_dy = ddy, last_in = c;
-          last_out = job.lighting->xrender_shade(normal, &surface_light(), colour);
+          last_out = shade_impasto_pixel(*job.lighting, shade_scale, ddx, ddy, c);
           dst[i] = last_out;
         }
         break;

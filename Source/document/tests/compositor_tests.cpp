@@ -10,6 +10,7 @@
 #include "direzazida.h"
 #include "document/compositing/compositor.h"
 #include "document/compositing/compositor_settings.h"
+#include "document/compositing/layer_composite.h"
 #include "document/compositing/selection_blends.h"
 #include "document/layers/composited_rows.h"
 #include "document/layers/current_layer.h"
@@ -19,6 +20,7 @@
 #include "document/tree/layer.h"
 #include "document/tree/MaskChannel.h"
 #include "document_fixture.h"
+#include "effects/impasto_surface.h"
 #include "files/movies/MovieRecord.h"
 #include "paint/clone_points.h"
 #include "rip.h"
@@ -717,4 +719,64 @@ TEST_F(CompositorTest, TheCompositeBelowAnItemEndsAtItWhereverItLies) {
   g->append_child(b);
   composite_row_below(c, b, kY, 0, kCount, row.data());
   EXPECT_EQ(row, below_by_hand(c, kY, kCount, {a}));
+}
+
+// The two-by-two sample below an item holds the composite-below pixels around the position,
+// with the position's fractions past the pixel centres.
+TEST_F(CompositorTest, TheSampleBelowAnItemHoldsTheCompositeAroundThePoint) {
+  layer* a = add_layer(kCompositeNormal, 10, 20, 40, 100, 0x00FF0000);
+  layer* b = add_layer(kCompositeMultiply, 20, 50, 40, 100, 0x000000FF);
+  b->attributes.opacity = 0x9000;
+  layer* t = add_layer(kCompositeScreen, 0, 0, 60, 200, 0x0000FF00);
+  // Inside a and b. (An item counts only when the point itself lies inside it, so that near its
+  // edge it is in all four values or in none.)
+  constexpr int16_t kX = 60, kY = 30;
+  for (const cruiser* stop : {static_cast<const cruiser*>(t), static_cast<const cruiser*>(b)}) {
+    uint32_t top[2] = {}, bottom[2] = {};
+    uint16_t fh = 0xFFFF, fv = 0xFFFF;
+    sample_composite_below(c, stop, kX * 65536 + 0x8000 + 0x4000, kY * 65536 + 0x8000, top, bottom, &fh, &fv);
+    EXPECT_EQ(fh, 0x2000);  // a quarter, in 15 bits
+    EXPECT_EQ(fv, 0);
+    std::vector<uint32_t> upper(2), lower(2);
+    composite_row_below(c, stop, kY, kX, 2, upper.data());
+    composite_row_below(c, stop, kY + 1, kX, 2, lower.data());
+    EXPECT_EQ(std::vector<uint32_t>(top, top + 2), upper);
+    EXPECT_EQ(std::vector<uint32_t>(bottom, bottom + 2), lower);
+  }
+  // Shown as its mask, the canvas gives the greys of its selection bytes.
+  c->show_mask_view = 1;
+  uint32_t top[2] = {}, bottom[2] = {};
+  uint16_t fh = 0, fv = 0;
+  sample_composite_below(c, a, 0x8000, 0x8000, top, bottom, &fh, &fv);
+  const uint32_t t0 = c->plane_database(plane_colour)->GetPixel(0, 0) >> 24;
+  EXPECT_EQ(top[0], t0 * 0x010101u);
+  c->show_mask_view = 0;
+}
+
+// With impasto lighting shown, a composited row is lit by the stack's depth: a ridge painted in
+// the canvas's depth changes the colours beside it, but not under an opaque layer without depth
+// of its own, which takes the lighting weight away where it covers.
+TEST_F(CompositorTest, CompositedRowsAreLitByTheDepthOfTheStackUnlessALayerCoversIt) {
+  ASSERT_TRUE(ensure_impasto_map(c));
+  add_layer(kCompositeNormal, 0, 100, 40, 60, 0x00808080);  // the cover
+  constexpr int16_t kY = 20, kCount = 200;
+  // A ridge down columns 40 and 130, the second under the cover.
+  std::vector<uint32_t> ridge(1, kFlatDepth + 0x4000);
+  for (int16_t y = 0; y < 40; ++y)
+    for (int16_t x : {int16_t{40}, int16_t{130}}) c->plane_database(plane_depth)->pb_put(y, x, 1, ridge.data());
+  std::vector<uint32_t> depth(kCount);
+  composite_depth_row(c, nullptr, kY, 0, kCount, depth.data());
+  EXPECT_EQ(depth[40] >> 24, 255u);   // the canvas alone: fully lit
+  EXPECT_EQ(depth[130] >> 24, 0u);    // under the opaque cover: unlit
+  EXPECT_GT(depth[40] & 0xFFFFFF, depth[39] & 0xFFFFFF);  // the ridge stands up
+
+  std::vector<uint32_t> unlit(kCount), lit(kCount);
+  get_composited_row(c, kY, 0, kCount, unlit.data(), 0, 0, 0);
+  c->impasto_on = 1;
+  reset_layer_pick_cache();
+  get_composited_row(c, kY, 0, kCount, lit.data(), 0, 0, 0);
+  c->impasto_on = 0;
+  EXPECT_NE(lit[40], unlit[40]);   // the ridge's slopes are shaded
+  EXPECT_NE(lit[41], unlit[41]);
+  for (int16_t x = 100; x < 160; ++x) EXPECT_EQ(lit[x], unlit[x]) << x;  // the cover keeps its colour
 }
