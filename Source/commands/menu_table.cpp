@@ -34,7 +34,8 @@ int16_t menu_id_of(TbxMenuHandle menu) {
   return menu && *menu ? reinterpret_cast<const TbxMenuRecord*>(*menu)->menuID : 0;
 }
 
-// Entries stay where they were made for the rest of the run: lists only ever point at them.
+// Entries stay where they were made until their menu leaves the manager: lists only ever point
+// at them.
 std::deque<std::unique_ptr<MenuConditionEntry>>& entry_store() {
   static std::deque<std::unique_ptr<MenuConditionEntry>> store;
   return store;
@@ -196,6 +197,7 @@ MenuSlot* remove_menu_from_manager(int16_t menu_id) {
   for (int16_t n = 0; n < kMenuConditionCount; ++n)
     for (MenuConditionEntry*& e : menu_condition_table()[n].slots)
       if (e && e->menu == slot) e = nullptr;
+  std::erase_if(entry_store(), [slot](const std::unique_ptr<MenuConditionEntry>& e) { return e->menu == slot; });
   slot->names.clear();
   slot->menu_id = -1;
   slot->item_count = 0;

@@ -2,11 +2,16 @@
 // tagged items, then the fixed menus, then the others; the final steps follow every path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/frame/menu_bars.h"
+#include "desktop.h"
+#include "scoped_tool.h"
+#include "tbx_dialog_answers.h"
+#include "windows/document_commands.h"
 #include "commands/CommandBarManager.h"
 #include "commands/ItemData.h"
 #include "commands/command_table.h"
@@ -162,3 +167,30 @@ TEST(ViewMenuZoom, ItemsStepTheFrontDocumentsZoomWithinItsLimits) {
 }
 
 }  // namespace
+
+// The application menu's Preferences item opens the preferences at their first panel, unless the
+// current tool will not be suspended for it; its other items but the welcome item do nothing.
+TEST(ApplicationMenu, PreferencesOpenAtTheFirstPanelUnlessTheToolRefuses) {
+  plat::test::Desktop desktop;
+  MainResources resources;
+  ASSERT_GE(resources.ref(), 0);
+  main_menus_disabled() = false;
+  testkit::ScopedTool<testkit::RecordingTool> tool;
+  for (const bool ready : {true, false}) {
+    tool->ready = ready;
+    tool->calls.clear();
+    document_commands_state().preferences_page = 7;
+    tbxtest_clear_answers();
+    for (int i = 0; i < 4; ++i) tbxtest_push_answer(2);  // Cancel
+    handle_menu_selection(choice(kApplicationMenuId, 3), 0, nullptr);
+    EXPECT_EQ(std::count(tool->calls.begin(), tool->calls.end(), "affected 859"), 1) << "ready " << ready;
+    EXPECT_EQ(document_commands_state().preferences_page, ready ? 1 : 7) << "ready " << ready;
+  }
+  tool->ready = true;
+  tool->calls.clear();
+  document_commands_state().preferences_page = 7;
+  for (int16_t item : {2, 4, 9}) handle_menu_selection(choice(kApplicationMenuId, item), 0, nullptr);
+  EXPECT_EQ(document_commands_state().preferences_page, 7);
+  EXPECT_TRUE(tool->calls.empty()) << tool->calls[0];
+  tbxtest_clear_answers();
+}

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <string>
@@ -174,6 +175,32 @@ TEST_F(Menus, TheWindowMenuListsTheOpenDocumentsAndChecksTheFrontOne) {
   close_all_documents(false);
   // The last document closed: the Window menu ends where its own items end.
   EXPECT_EQ(tbx_count_menu_items(window_menu), 3);
+  tbx_free_menu(window_menu);
+}
+
+// The clone-source submenu is made anew for every change of the documents: the old one goes
+// with it, so a long session of opening, closing and switching keeps the same memory.
+TEST_F(Menus, RebuildingTheCloneSourceMenuAThousandTimesKeepsTheSameMemory) {
+  plat::test::Desktop desktop;
+  TbxMenuHandle window_menu = menu_of(310, 3);
+  set_menu_item_ref_menu("MenuWindow|Window", window_menu);
+  menu_bar_globals().firstAddedWindowItem = 5;
+  set_menu_item_ref_menu("MenuFile|Clone_Source", menu_of(311, 0));
+  auto* a = new canvas;
+  a->set_file_name("Alpha");
+  auto* b = new canvas;
+  b->set_file_name("Beta");
+  ASSERT_TRUE(open_document_window(a, false, ""));
+  ASSERT_TRUE(open_document_window(b, false, ""));
+  clone_source = a;
+  for (int i = 0; i < 20; ++i) rebuild_document_menus();
+  const size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < 1000; ++i) rebuild_document_menus();
+  const size_t after = mallinfo2().uordblks;
+  EXPECT_LT(after, before + 64 * 1024) << "grew by " << after - before << " bytes";
+  EXPECT_EQ(tbx_count_menu_items(menu_item_ref_by_name("MenuFile|Clone_Source").menu), 3);
+  clone_source = nullptr;
+  close_all_documents(false);
   tbx_free_menu(window_menu);
 }
 
