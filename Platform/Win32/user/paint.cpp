@@ -156,7 +156,9 @@ Region visible_region(Window* w, bool client_area) {
     OffsetRect(&pc, po.x, po.y);
     vis = vis.intersect(Region(pc));
     if (p->window_region) vis = vis.intersect(offset_region(*p->window_region, po));
-    if (n->style & WS_CLIPSIBLINGS) {
+    // A layered child is composed over its parent's picture, and so under the siblings above
+    // it only where they are cut out of it.
+    if ((n->style & WS_CLIPSIBLINGS) || (n == w && layered_child(w))) {
       POINT co = client_origin_in_top(p);
       for (HWND sh : p->children) {
         if (sh == n->handle) break;
