@@ -353,6 +353,12 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
     case 360:
       if (short_value(o, &value)) sort_color_set(value);
       return true;
+    case 402:
+      if (short_value(o, &value)) {
+        set_depth_method_choice(value);
+        apply_depth_method_to_current_layer();
+      }
+      return true;
     case 403:
       if (short_value(o, &value)) {
         set_composite_method_choice(value);

@@ -323,7 +323,7 @@ std::wstring condition_text(int16_t n) {
   switch (n) {
     case 10: impasto_item_text(text); break;
     case 11: tracing_paper_item_text(text); break;
-    case 19: selection_marquee_item_text(text); break;
+    case 19: marquee_menu_text(text); break;
     case 35: layer_lock_item_text(text); break;
     case 44: layer_marquee_item_text(text); break;
     case 47: shape_attributes_item_text(text); break;

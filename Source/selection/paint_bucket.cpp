@@ -11,12 +11,17 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
+#include "paint/paint_target.h"
 #include "paint/stroke_points.h"
 #include "PicDB/picture_database.h"
 #include "selection/ChannelEntry.h"
+#include "selection/fills/paint_bucket_fill.h"
+#include "selection/fills/paint_bucket_records.h"
 #include "selection/seed_fill.h"
+#include "selection/selection_state.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
+#include "tbx_rect.h"
 #include "TbxWindowRecord.h"
 #include "windows/BrslEditArea.h"
 
@@ -29,7 +34,6 @@ struct BucketPress {
   canvas* owner = nullptr;
   picture* target = nullptr;
   int32_t h = 0, v = 0;  // target coordinates
-  uint32_t colour = 0;   // the clicked colour
   ShortPoint window_start{};
   ShortRect band{};  // window coordinates
   bool band_shown = false;
@@ -38,16 +42,6 @@ struct BucketPress {
 BucketPress& press() {
   static BucketPress p;
   return p;
-}
-
-uint32_t clicked_colour() { return press().colour; }
-
-bool within_tolerance(uint32_t pixel) {
-  const uint32_t c = clicked_colour();
-  const int32_t t = bucket_settings().tolerance;
-  for (int shift : {16, 8, 0})
-    if (std::abs(static_cast<int32_t>((pixel >> shift) & 0xFF) - static_cast<int32_t>((c >> shift) & 0xFF)) > t) return false;
-  return true;
 }
 
 void frame_band(const DocMousePoint& point, const ShortRect& r) {
@@ -75,28 +69,55 @@ void sync_fill_controls() {
   set_bound_controls_bool(kBucketAntialiasControl, s.antialias != 0, false);
 }
 
-bool bucket_mouse_down(DocMousePoint& point, bool) {
+bool bucket_mouse_down(DocMousePoint& point, bool immediate) {
   BucketPress& p = press();
   p = BucketPress{};
   canvas* c = point.doc;
   picture* target = get_paint_picture();
-  if (!c || !target) return false;
-  const int32_t h = point.doc_h - (target->is_canvas ? 0 : target->origin_h);
-  const int32_t v = point.doc_v - (target->is_canvas ? 0 : target->origin_v);
+  if (!c || !target || target->width <= 0 || target->height <= 0) return false;
   IPictureDatabase* db = target->plane_database(plane_colour);
-  if (!db || h < 0 || v < 0 || h >= target->width || v >= target->height) return false;
-  const uint32_t colour = db->GetPixel(static_cast<int16_t>(v), static_cast<int16_t>(h)) & 0x00FFFFFF;
-  // A click on the lock-out colour fills nothing; a mask channel being filled has no colours.
-  const ChannelEntry* e = c->current_channel;
-  const bool channel = e && e->kind >= kChannelEntryCanvasMask && e->kind <= kChannelEntryLayerMask;
-  const BucketSettings& s = bucket_settings();
-  if (!channel && s.lock_out_enabled && colour == (s.lock_out_colour & 0x00FFFFFF)) return false;
+  if (!db) return false;
+  // A click beside a layer fills from its nearest pixel.
+  const int32_t h = std::clamp<int32_t>(point.doc_h - (target->is_canvas ? 0 : target->origin_h), 0, target->width - 1);
+  const int32_t v = std::clamp<int32_t>(point.doc_v - (target->is_canvas ? 0 : target->origin_v), 0, target->height - 1);
+  // A selection decides what is filled; without one, the colour region under the click.
+  uint8_t rectangle = 0;
+  PaintBucketOptions& options = paint_bucket_options();
+  if (canvas_has_selection(c, &rectangle))
+    options.fill_kind = rectangle ? kFillRectangleSelection : kFillSelection;
+  else
+    options.fill_kind = kFillColourRegion;
+  FillState& fill = fill_state();
+  fill.owner = c;
+  fill.target = target;
+  const ShortRect whole{0, 0, target->height, target->width};
+  if (!immediate || !fill.limit_rect_set || !tbx_intersect_rect(&fill.bounds, &whole, &fill.bounds)) fill.bounds = whole;
+  fill.convert_layer_pixels = false;
+  fill.transparency_codes = false;
+  const uint32_t pixel = db->GetPixel(static_cast<int16_t>(v), static_cast<int16_t>(h));
+  if (options.fill_kind == kFillColourRegion) {
+    // Nearly transparent layer pixels are told apart by their transparency, and the pixels
+    // filled from them become opaque.
+    if (!target->is_canvas && !layer_preserve_transparency && pixel > 0xF9FFFFFFu) fill.transparency_codes = true;
+    // A click on the lock-out colour fills nothing; a mask channel being filled has no colours.
+    const ChannelEntry* e = c->current_channel;
+    const bool channel = e && e->kind >= kChannelEntryCanvasMask && e->kind <= kChannelEntryLayerMask;
+    const BucketSettings& s = bucket_settings();
+    if (!channel && s.lock_out_enabled && (pixel & 0x00FFFFFF) == (s.lock_out_colour & 0x00FFFFFF)) return false;
+  }
+  if (immediate || options.fill_kind != kFillColourRegion) {
+    paint_bucket_fill(static_cast<int16_t>(h), static_cast<int16_t>(v));
+    fill.transparency_codes = false;
+    if (!immediate) record_bucket_options();
+    record_bucket_click(static_cast<int16_t>(h), static_cast<int16_t>(v));
+    return false;
+  }
+  // The colour region fills at the release, within the rectangle dragged meanwhile.
   p.armed = true;
   p.owner = c;
   p.target = target;
   p.h = h;
   p.v = v;
-  p.colour = colour;
   p.window_start = ShortPoint{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)};
   return true;
 }
@@ -133,42 +154,9 @@ void bucket_mouse_up(DocMousePoint& point) {
     fill.bounds.bottom = std::min<int16_t>(fill.bounds.bottom, static_cast<int16_t>(std::max(a.v, b.v) - ov));
     fill.bounds.right = std::min<int16_t>(fill.bounds.right, static_cast<int16_t>(std::max(a.h, b.h) - oh));
   }
-  fill.area = fill.bounds;
-  fill.matches = within_tolerance;
-  fill.convert_layer_pixels = false;
-  if (!alloc_fill_bitmap()) return;
-  seed_fill_region(p.h, p.v);
-  const ShortRect area = fill.area;
-  IPictureDatabase* db = target->plane_database(plane_colour);
-  if (db && area.right > area.left && area.bottom > area.top) {
-    if (target->is_canvas)
-      checkpoint_canvas_pixels(c, area, kBucketFillOperation);
-    else
-      checkpoint_given_layer(c, target, &area, kBucketFillOperation);
-    const uint32_t colour = current_colours().current & 0x00FFFFFF;
-    const int32_t width = area.right - area.left;
-    const auto count = static_cast<int16_t>(width);
-    // While painting is limited by the selection, the fill goes through it as every other edit.
-    const bool restricted = c->draw_in_selection != 0;
-    std::vector<uint32_t> row(static_cast<size_t>(width)), stored(static_cast<size_t>(width));
-    for (int32_t y = area.top; y < area.bottom; ++y) {
-      const auto r = static_cast<int16_t>(y);
-      db->pb_get(r, area.left, count, stored.data());
-      row = stored;
-      // The canvas keeps its selection mask in the top byte; a layer's filled pixels turn opaque.
-      for (int32_t x = area.left; x < area.right; ++x) {
-        uint32_t& px = row[static_cast<size_t>(x - area.left)];
-        if (fill_bit(x, y)) px = (target->is_canvas ? (px & 0xFF000000u) : 0u) | colour;
-      }
-      if (restricted) merge_row_by_mask(target, r, area.left, count, row.data(), stored.data(), !target->is_canvas);
-      db->pb_put(r, area.left, count, row.data());
-    }
-    end_undo_checkpoint();
-    set_document_changed(c->document_changed, true);
-    const int16_t oh = target->is_canvas ? 0 : target->origin_h, ov = target->is_canvas ? 0 : target->origin_v;
-    update_canvas_area(c, ShortRect{static_cast<int16_t>(area.top + ov), static_cast<int16_t>(area.left + oh),
-                                    static_cast<int16_t>(area.bottom + ov), static_cast<int16_t>(area.right + oh)});
-  }
-  free_fill_bitmap();
-  update_menu_state();
+  paint_bucket_fill(static_cast<int16_t>(p.h), static_cast<int16_t>(p.v));
+  fill.transparency_codes = false;
+  record_bucket_options();
+  record_bucket_limit_rect();
+  record_bucket_click(static_cast<int16_t>(p.h), static_cast<int16_t>(p.v));
 }

@@ -1,7 +1,8 @@
-// The paint bucket: a click fills the 4-connected region of pixels whose colour lies within the
-// tolerance of the clicked colour with the current colour; a drag first draws a rectangle that
-// limits the fill when it is at least 16 window pixels wide or high. The fill tool routes its
-// events here. Interface thread only.
+// The paint bucket tool: with a selection a click fills the selection under it (or what lies
+// outside it); without one, at the release, the region of pixels around the click whose colour
+// lies within the tolerance of the clicked colour, limited by the rectangle dragged meanwhile
+// when that is at least 16 window pixels wide or high. The fill tool routes its events here.
+// Interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +38,8 @@ void sync_fill_controls();
 // happens without the template.
 void run_bucket_options_dialog();
 
-// The press: the fill is prepared at the point; false when nothing can be filled there.
+// The press: true when the fill waits for the release; a selection is filled at once (as is
+// everything played back), false then and when nothing can be filled.
 bool bucket_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point, bool played_back);
 // The rectangle that limits the fill follows the pointer (an inverted band).
 void bucket_mouse_drag(Vantyr::Brisal::Tools::DocMousePoint& point);

@@ -1,6 +1,7 @@
 #include "selection/seed_fill.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -22,9 +23,7 @@ std::vector<uint32_t> read_row(picture* p, int32_t y, int32_t left, int32_t coun
   return row;
 }
 
-uint32_t converted(uint32_t pixel) {
-  return fill_state().convert_layer_pixels ? composite_over_white(pixel) : pixel;
-}
+uint32_t converted(uint32_t pixel) { return fill_sample_value(pixel); }
 
 }  // namespace
 
@@ -44,6 +43,25 @@ uint32_t composite_over_white(uint32_t pixel) {
     out |= static_cast<uint32_t>(v & 0xFF) << shift;
   }
   return out;
+}
+
+uint32_t transparency_code(uint32_t pixel) {
+  const uint32_t t = pixel >> 24;
+  return t == 0 ? 0x808080u : 255 - t;
+}
+
+uint32_t fill_sample_value(uint32_t pixel) {
+  const FillState& s = fill_state();
+  if (s.convert_layer_pixels) return composite_over_white(pixel);
+  if (s.transparency_codes) return transparency_code(pixel);
+  return pixel;
+}
+
+int32_t color_distance(uint32_t a, uint32_t b) {
+  int32_t sum = 0;
+  for (int shift : {16, 8, 0})
+    sum += std::abs(static_cast<int32_t>((a >> shift) & 0xFF) - static_cast<int32_t>((b >> shift) & 0xFF));
+  return sum / 3;
 }
 
 uint32_t fill_target_pixel(int32_t h, int32_t v) {
@@ -121,7 +139,6 @@ void seed_fill_region(int32_t h, int32_t v) {
     return;
   }
   IPictureDatabase* db = s.target ? s.target->plane_database(plane_colour) : nullptr;
-  const bool convert = s.convert_layer_pixels;
   const FillMatch matches = s.matches;
   auto row_of = [&](int32_t y) -> uint8_t* {
     uint8_t* r = open.data() + static_cast<size_t>(y - b.top) * static_cast<size_t>(width);
@@ -130,7 +147,7 @@ void seed_fill_region(int32_t h, int32_t v) {
       if (db) db->pb_get(static_cast<int16_t>(y), static_cast<int16_t>(b.left), static_cast<int16_t>(width), row.data());
       const uint8_t* bits = s.bitmap + static_cast<size_t>(y) * static_cast<size_t>(s.row_bytes);
       for (int32_t x = 0; x < width; ++x) {
-        const uint32_t pixel = convert ? composite_over_white(row[static_cast<size_t>(x)]) : row[static_cast<size_t>(x)];
+        const uint32_t pixel = fill_sample_value(row[static_cast<size_t>(x)]);
         const int32_t column = b.left + x;
         r[x] = matches(pixel) && !(bits[column >> 3] & (0x80 >> (column & 7))) ? 1 : 0;
       }

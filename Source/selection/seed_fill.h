@@ -23,9 +23,16 @@ struct FillState {
   canvas* owner = nullptr;
   picture* target = nullptr;
   ShortRect bounds{};  // target coordinates
+  // The bounds came from a played-back "paint_bucket_limit_rect" and hold for the next click.
+  bool limit_rect_set = false;
   ShortRect area{};    // the rectangle of work; after a seed fill the filled pixels' bounds
   FillMatch matches = nullptr;
   bool convert_layer_pixels = false;  // layer pixels are composited over white before the test
+  // Layer pixels are replaced by the code of their transparency before the test (and a region
+  // fill makes the pixels it fills opaque).
+  bool transparency_codes = false;
+  uint32_t seed_value = 0;      // the clicked pixel as the test compares it, 0x00RRGGBB
+  int16_t fill_threshold = 0;   // tolerance plus feather
   int16_t mask_threshold = 0;         // 0 to 255: mask values above it count as selected
   uint8_t* bitmap = nullptr;
   int32_t row_bytes = 0;
@@ -35,6 +42,12 @@ FillState& fill_state();
 
 // A layer pixel whose top byte (its transparency) is not 0, composited over white.
 uint32_t composite_over_white(uint32_t pixel);
+// The code of a transparency: 0x808080 for an opaque pixel, 255 - t otherwise.
+uint32_t transparency_code(uint32_t pixel);
+// A pixel of the target as the fill's test sees it (composited or coded as the fill asks).
+uint32_t fill_sample_value(uint32_t pixel);
+// (|red difference| + |green difference| + |blue difference|) / 3 of two 0xRRGGBB values.
+int32_t color_distance(uint32_t a, uint32_t b);
 // The target's pixel at (h, v), clamped into the target, converted when the fill converts.
 uint32_t fill_target_pixel(int32_t h, int32_t v);
 

@@ -5,6 +5,7 @@
 #include "scripts/session_script.h"
 #include "selection/draw_mode.h"
 #include "selection/marquee.h"
+#include "selection/selection_readouts.h"
 #include "selection/selection_state.h"
 
 void select_none(canvas* c) {
@@ -13,6 +14,7 @@ void select_none(canvas* c) {
   show_marquee(c, false);
   apply_draw_mode(c, 0);
   update_menu_state();
+  report_selection_bounds(false);
   const ScriptRecordHeader header{kSelectNoneOpcode, kSelectNoneSubCode, 8};
   record_to_all_sessions(&header, 8, kScriptHeader);
 }

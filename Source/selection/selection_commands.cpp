@@ -1,6 +1,6 @@
 #include "selection/selection_commands.h"
+#include "selection/selection_to_path.h"
 
-#include "Framework/StringTable.h"
 #include "app/dialogs/feature_availability.h"
 #include "commands/menu_conditions.h"
 #include "document/layers/layer_commands.h"
@@ -47,10 +47,6 @@ void deselect_layers(canvas* document, bool record) {
 }
 
 
-void duplicate_layers() {
-  report_feature_unavailable("Duplicate Layer");
-}
-
 void select_all_layers() {
   report_feature_unavailable("Select All Layers");
 }
@@ -63,22 +59,7 @@ void convert_selection_to_shape(BrslEditArea*) {
   report_feature_unavailable("Convert to Shape");
 }
 
-void transform_selection(BrslEditArea*) {
-  report_feature_unavailable("Transform Selection");
-}
-
-void set_marquee_visible(BrslEditArea* area, int16_t shown) {
-  canvas* document = area ? area->GetCanvas() : nullptr;
-  if (!document) return;
-  document->selection_state.marquee_shown = shown ? 1 : 0;
-  set_menu_condition(kMarqueeCondition, shown);
-  area->Invalidate();
-}
-
-void selection_marquee_item_text(std::wstring& text) {
-  const bool shown = current_canvas && current_canvas->selection_state.marquee_shown;
-  text = StringTable::Instance()->Lookup(L"General", shown ? L"Hide Marquee" : L"Show Marquee");
-}
+void transform_selection(BrslEditArea* area) { convert_mask_to_frisket(area); }
 
 void set_bucket_color_feather(int32_t value) { selection_commands_state().bucket_color_feather = value; }
 

@@ -6,10 +6,12 @@
 #include "ShortRect.h"
 #include "selection/clipboard/clipboard_commands.h"
 #include "selection/commands/saved_selection.h"
+#include "selection/floating/duplicate_layers.h"
 #include "selection/floating/lift_selection.h"
 #include "selection/commands/select_all.h"
 #include "selection/pixels/clear_selection.h"
 #include "selection/pixels/invert_selection.h"
+#include "selection/marquee.h"
 
 class BrslEditArea;
 class canvas;
@@ -18,7 +20,6 @@ struct CommandInvocation;
 
 constexpr int16_t kDeselectOpcode = 30;
 constexpr int16_t kRectangleSelectionOpcode = 25;
-constexpr int16_t kMarqueeCondition = 19;
 
 struct SelectionCommandsState {
   BrslEditArea* drop_target = nullptr;
@@ -39,13 +40,10 @@ BrslEditArea*& drop_target_edit_area();
 uint8_t selection_settings_flag();
 // Deselects the document's layers; the deselection is recorded when asked.
 void deselect_layers(canvas* document, bool record);
-void duplicate_layers();
 void select_all_layers();
 void make_layer_current(canvas* document, cruiser* layer);
 void convert_selection_to_shape(BrslEditArea* area);
 void transform_selection(BrslEditArea* area);
-void set_marquee_visible(BrslEditArea* area, int16_t shown);
-void selection_marquee_item_text(std::wstring& text);
 void set_bucket_color_feather(int32_t value);
 void set_bucket_tolerance(int32_t value);
 void set_fill_with(int16_t value);

@@ -5,6 +5,7 @@
 #include "document/tree/document_globals.h"
 #include "paint/stroke_loop.h"
 #include "selection/draw_mode.h"
+#include "selection/selection_state.h"
 #include "tbx_rect.h"
 
 SelectionReadouts& selection_readouts() {
@@ -21,8 +22,20 @@ void refresh_selection_readouts() {
 
 void report_selection_bounds(bool redraw) {
   ShortRect bounds{};
-  if (canvas* c = current_canvas; c && c->selection_present) bounds = c->mask_bounds;
+  // A rectangle selection shows its rectangle and a frisket selection its mask bounds; a pixel
+  // selection made without friskets shows nothing.
+  if (canvas* c = current_canvas) {
+    if (c->selection_kind_switch)
+      bounds = c->selection_state.marquee;
+    else if (canvas_has_active_frisket(c) && c->selection_present)
+      bounds = c->mask_bounds;
+  }
   selection_readouts().selection_bounds = bounds;
+  redraw_bound_controls(kSelectionBoundsControl, redraw);
+}
+
+void show_selection_geometry_in_info(ShortPoint top_left, ShortPoint bottom_right, bool redraw) {
+  selection_readouts().selection_bounds = ShortRect{top_left.v, top_left.h, bottom_right.v, bottom_right.h};
   redraw_bound_controls(kSelectionBoundsControl, redraw);
 }
 

@@ -10,6 +10,7 @@
 #include "commands/menu_item_refs.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "menu_titles.h"
 #include "program_run.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_menu.h"
@@ -68,30 +69,6 @@ const ShownItem* find_item(const ShownMenu& menu, const std::wstring& text) {
   for (const ShownItem& item : menu.items)
     if (item.text == text) return &item;
   return nullptr;
-}
-
-// Where the menu bar's titles lie on the screen: the bar runs along the top of the client area,
-// each title as wide as its text and a margin on either side.
-std::vector<POINT> title_centres(HWND main) {
-  std::vector<POINT> centres;
-  HMENU bar = GetMenu(main);
-  POINT origin{0, 0};
-  ClientToScreen(main, &origin);
-  const int row = GetSystemMetrics(SM_CYMENU);
-  HDC dc = CreateCompatibleDC(nullptr);
-  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-  int x = origin.x;
-  for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
-    wchar_t text[128] = {};
-    GetMenuStringW(bar, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
-    const int width = 16 + size.cx;
-    centres.push_back(POINT{x + width / 2, origin.y - row / 2});
-    x += width;
-  }
-  DeleteDC(dc);
-  return centres;
 }
 
 // The Down presses that select an item of a pop-up: one per item before it that is not a line.
@@ -171,7 +148,7 @@ TEST_F(MenuBar, EveryMenuOpensByItsTitleAndShowsItsItemsShortcutsAndStates) {
   // One title after the other: click it, read the menu while it is open, close it with Escape.
   steps.push_back([&] {
     HWND main = main_window();
-    const std::vector<POINT> titles = title_centres(main);
+    const std::vector<POINT> titles = e2e::title_centres(main);
     if (index >= bar_items.size() || index >= titles.size()) return true;
     if (!clicked) {
       click(titles[index]);
@@ -239,7 +216,7 @@ TEST_F(MenuBar, NewUndoAndADocumentAreChosenThroughTheMenusAndThroughTheirShortc
   std::vector<std::function<bool()>> steps;
   steps.push_back([&] {
     if (!GetMenu(main_window()) || !menu_item_ref_by_name("MenuFile|File").menu) return false;
-    titles = title_centres(main_window());
+    titles = e2e::title_centres(main_window());
     desktop->spy(main_window());
     return titles.size() == 9;
   });

@@ -17,7 +17,9 @@
 #include "commands/actions/command_actions.h"
 #include "document/tree/cruiser_kind.h"
 #include "windows/BrslWinDocWindow.h"
+#include "document/layers/layer_attributes_dialog.h"
 #include "document/layers/layer_commit.h"
+#include "document/layers/layer_rendering.h"
 #include "commands/control_binding.h"
 #include "commands/help_documents.h"
 #include "commands/menu_conditions.h"
@@ -245,13 +247,13 @@ void select_load_selection_command(CommandInvocation* invocation) {
 void select_show_hide_marquee_command(CommandInvocation*) {
   BrslEditArea* area = current_edit_area();
   if (!area || !area->GetCanvas()) return;
-  set_marquee_visible(area, area->GetCanvas()->selection_state.marquee_shown ? 0 : 1);
+  set_marquee_visible_recorded(area, !area->GetCanvas()->selection_state.marquee_shown);
 }
 
 void select_stroke_selection_command(CommandInvocation*) { stroke_selection(); }
 
 void select_select_group_content_command(CommandInvocation*) {
-  if (current_canvas) select_layer_contents(current_canvas, current_canvas->current_layer, 0);
+  if (current_canvas) select_layer_content(current_canvas, current_canvas->current_layer, 0);
 }
 
 void modify_widen_command(CommandInvocation*) { modify_selection(0); }
@@ -265,7 +267,7 @@ void layers_new_layer_command(CommandInvocation*) { new_image_layer(0, 1, -16777
 void layers_new_liquid_ink_layer_command(CommandInvocation*) { new_liquid_ink_layer(false, true); }
 void layers_new_watercolor_layer_command(CommandInvocation*) { new_water_color_layer(false); }
 void layers_delete_layer_command(CommandInvocation*) { delete_current_layer(0); }
-void layers_duplicate_layer_command(CommandInvocation*) { duplicate_layers(); }
+void layers_duplicate_layer_command(CommandInvocation*) { duplicate_selected_layers(); }
 void layers_move_up_one_layer_command(CommandInvocation*) { move_layer_up_one(); }
 void layers_move_down_one_layer_command(CommandInvocation*) { move_layer_down_one(); }
 void layers_move_to_bottom_command(CommandInvocation*) { move_layer_to_bottom(); }

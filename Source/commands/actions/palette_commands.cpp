@@ -26,6 +26,7 @@
 #include "Framework/PaletteVisibilitySources.h"
 #include "palettes/palette_commands.h"
 #include "RarozOda/brush_creator_commands.h"
+#include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "scripts/script_palette.h"
 #include "selection/mask_commands.h"
 #include "tbx_menu.h"

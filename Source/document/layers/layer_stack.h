@@ -9,8 +9,9 @@ class cruiser;
 // Set (the default): unlink_layer_from_stack notes each removal in the open undo record.
 extern uint8_t unlink_records_undo;
 
-// Removes the item from its parent's list; when it was the canvas's current layer, the nearest
-// visible item below (else above) it in that list, or the canvas, becomes current.
+// Removes the item from its parent's list (a group that held it fits its members again); when it
+// was the canvas's current layer, its neighbour by previous_layer_after_removal, or the canvas,
+// becomes current. The clone source stops being one.
 void unlink_layer_from_stack(canvas* owner, cruiser* item);
 
 // Without shift_canvas: the item's position and bounds move by (-dh, -dv) and its area is

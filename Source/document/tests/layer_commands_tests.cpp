@@ -447,16 +447,20 @@ TEST_F(LayerCommands, ACollapsedGroupBecomesOneLayerOfItsContentInItsPlace) {
   EXPECT_EQ(c->children.next, &below->link);
 }
 
-TEST_F(LayerCommands, UnlinkingTheCurrentLayerMakesAVisibleNeighbourCurrent) {
+TEST_F(LayerCommands, UnlinkingTheCurrentLayerMakesTheLayerBelowItCurrent) {
   layer* a = image();
   layer* hidden = image();
   hidden->flags |= kItemHidden;
   layer* gone = image();
+  // The levels the last walk of the stack wrote.
+  for (cruiser* item : {static_cast<cruiser*>(a), static_cast<cruiser*>(hidden), static_cast<cruiser*>(gone)})
+    item->tree_level = 1;
   c->current_layer = gone;
   begin_layer_list_undo(49, c);
   unlink_layer_from_stack(c, gone);
   EXPECT_EQ(list_count(c->children), 2);
-  EXPECT_EQ(c->current_layer, a);
+  // The layer below, shown or not.
+  EXPECT_EQ(c->current_layer, hidden);
   undo_last_operation(false);
   EXPECT_EQ(list_count(c->children), 3);
 }

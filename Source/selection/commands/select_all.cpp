@@ -1,5 +1,6 @@
 #include "selection/commands/select_all.h"
 
+#include "commands/control_binding.h"
 #include "commands/menu_table.h"
 #include "document/tree/canvas.h"
 #include "document/undo/undo_checkpoint.h"
@@ -39,6 +40,13 @@ void select_whole(canvas* c) {
 DataSource<bool>& antialias_setting() {
   static DataSource<bool> source("Brisal/Selections/AntiAlias", true, true);
   return source;
+}
+
+bool antialias_enabled() { return antialias_setting().GetValue(); }
+
+void set_antialias_enabled(bool value) {
+  if (antialias_setting().GetValue() != value) antialias_setting().SetValue(value);
+  set_bound_controls_short(kAntialiasControl, value ? 1 : 0, false);
 }
 
 void record_rectangle_selection(const ShortRect& rect, int16_t style) {

@@ -15,6 +15,9 @@ constexpr int16_t kAntialiasControl = 291;
 // "Brisal/Selections/AntiAlias": rectangle and oval selections are anti-aliased; kept between
 // runs, on until the user turns it off.
 Vantyr::Brisal::Framework::DataSource<bool>& antialias_setting();
+bool antialias_enabled();
+// Listeners hear only a change; the controls bound to the setting show it in every case.
+void set_antialias_enabled(bool value);
 
 // The menu command: the whole canvas becomes the rectangle selection (the layers dropped into
 // it first when asked), painting is kept inside it, undo and the session line follow.

@@ -59,7 +59,7 @@ bool play_rectangle_selection(ScriptSession* session, const ScriptRecordHeader& 
   r.left = std::max<int16_t>(r.left, 0);
   r.bottom = std::min(r.bottom, c->height);
   r.right = std::min(r.right, c->width);
-  if (antialias_setting().GetValue() != (antialias != 0)) antialias_setting().SetValue(antialias != 0);
+  set_antialias_enabled(antialias != 0);
   begin_selection_undo(c, kRectangleSelectionUndo);
   show_marquee(c, false);
   // Adding and subtracting combine with the selection as it stands; a new one replaces it.

@@ -12,14 +12,7 @@ namespace {
 
 using FrisketScriptRecords = seltest::RecordingSelectionTest;
 
-bool play(const std::string& text) {
-  ScriptSession s;
-  s.flags = kSessionOpen;
-  if (!compile_script_text(text, &s)) return false;
-  s.read_position = 0;
-  PlaybackNode node{};
-  return play_session(&s, &node);
-}
+using seltest::play;
 
 bool same(const ShortRect& a, const ShortRect& b) {
   return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;

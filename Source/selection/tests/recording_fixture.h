@@ -2,14 +2,26 @@
 // takes every record the commands write, and a reader of mask channel values.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "document/tree/MaskChannel.h"
+#include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
 #include "selection_fixture.h"
 
 namespace seltest {
+
+// Compiles the script text and plays it back; false when either fails.
+inline bool play(const std::string& text) {
+  ScriptSession s;
+  s.flags = kSessionOpen;
+  if (!compile_script_text(text, &s)) return false;
+  s.read_position = 0;
+  PlaybackNode node{};
+  return play_session(&s, &node);
+}
 
 class RecordingSelectionTest : public SelectionTest {
  protected:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "selection/floating/layer_adjuster.h"
+
 #include <cstdint>
 
 #include "app/graphics/cursor_registry.h"
@@ -167,6 +169,8 @@ TEST_F(SharedToolRoutines, APressOnTheSelectionPicksUpWithShiftAltAndOtherwiseDr
     input.at(ms(0)).after(ms(20)).move_to({tooltest::kWindowLeft + before.left + 20, tooltest::kWindowTop + before.top + 10});
     input.after(ms(20)).release(Button::Left);
     tool.ctrl_consumed = c.latch;
+    // Presses at one place in quick succession would make a double click.
+    layer_adjuster_click_memory() = LayerAdjusterClickMemory{};
     T::DocMousePoint press = at(before.left + 5, before.top + 5, c.modifiers);
     EXPECT_EQ(tool.MouseDownOnSelection(press), 0);
     EXPECT_FALSE(tool.tracking());

@@ -1,0 +1,350 @@
+#include "selection/fills/fill_kernels.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "document/compositing/selection_blends.h"
+#include "document/tree/canvas.h"
+#include "document/undo/undo_checkpoint.h"
+#include "paint/paint_target.h"
+#include "PicDB/picture_database.h"
+#include "selection/paint_bucket.h"
+#include "selection/seed_fill.h"
+#include "tbx_rect.h"
+
+namespace {
+
+uint32_t channel(uint32_t v, int shift) { return (v >> shift) & 0xFF; }
+
+int32_t opacity16(double opacity) {
+  const double v = opacity * 65536.0 + 0.5;
+  return v <= 0 ? 0 : std::min(static_cast<int32_t>(v), 65535);
+}
+
+// What a kernel works on: the fill's target, its colour plane, and whether its top bytes stay.
+struct KernelTarget {
+  picture* target = nullptr;
+  canvas* owner = nullptr;
+  IPictureDatabase* db = nullptr;
+  bool is_canvas = false;
+  bool keep_top = false;  // the canvas, or a layer whose transparency is preserved
+};
+
+bool kernel_target(KernelTarget& k) {
+  FillState& s = fill_state();
+  k.target = s.target;
+  k.owner = s.owner;
+  k.db = k.target ? k.target->plane_database(plane_colour) : nullptr;
+  if (!k.db || !k.owner) return false;
+  k.is_canvas = k.target->is_canvas != 0 || k.target == k.owner;
+  k.keep_top = k.is_canvas || layer_preserve_transparency;
+  return true;
+}
+
+// The rectangle clipped to the target, and for a layer also to the canvas.
+ShortRect clipped(const KernelTarget& k, const ShortRect& rect) {
+  ShortRect r{}, whole{0, 0, k.target->height, k.target->width};
+  if (!tbx_intersect_rect(&rect, &whole, &r)) return ShortRect{};
+  if (!k.is_canvas) {
+    const ShortRect canvas_in_layer{static_cast<int16_t>(-k.target->origin_v), static_cast<int16_t>(-k.target->origin_h),
+                                    static_cast<int16_t>(k.owner->height - k.target->origin_v),
+                                    static_cast<int16_t>(k.owner->width - k.target->origin_h)};
+    ShortRect in{};
+    if (!tbx_intersect_rect(&r, &canvas_in_layer, &in)) return ShortRect{};
+    r = in;
+  }
+  return r;
+}
+
+void checkpoint(const KernelTarget& k, const ShortRect& r, int16_t undo_kind) {
+  user_abort_requested = 0;
+  if (k.is_canvas)
+    checkpoint_canvas_pixels(k.owner, r, undo_kind);
+  else
+    checkpoint_current_layer(k.owner, &r, undo_kind);
+}
+
+void write_row(const KernelTarget& k, int16_t y, int16_t left, int16_t count, const uint32_t* row, bool keep_top) {
+  if (keep_top)
+    k.db->pb_put_nomask(y, left, count, row);
+  else
+    k.db->pb_put(y, left, count, row);
+}
+
+// The selection-mask bytes of a row of the target, read from the canvas under it (255 where the
+// canvas does not reach).
+void mask_row(const KernelTarget& k, int16_t y, int16_t left, int16_t count, std::vector<uint32_t>& out) {
+  std::fill(out.begin(), out.end(), 0xFF000000u);
+  const int16_t cy = static_cast<int16_t>(k.is_canvas ? y : y + k.target->origin_v);
+  const int16_t cx = static_cast<int16_t>(k.is_canvas ? left : left + k.target->origin_h);
+  if (cy < 0 || cy >= k.owner->height) return;
+  const int16_t from = std::max<int16_t>(cx, 0), to = std::min<int16_t>(static_cast<int16_t>(cx + count), k.owner->width);
+  if (to > from)
+    k.owner->plane_database(plane_colour)->pb_get(cy, from, static_cast<int16_t>(to - from), out.data() + (from - cx));
+}
+
+// Calls run(y, left, right) for every run of marked pixels within the fill's area.
+template <typename Run>
+void for_each_marked_run(const ShortRect& area, Run run) {
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    int32_t x = area.left;
+    while (x < area.right) {
+      while (x < area.right && !fill_bit(x, y)) ++x;
+      const int32_t start = x;
+      while (x < area.right && fill_bit(x, y)) ++x;
+      if (x > start) run(static_cast<int16_t>(y), static_cast<int16_t>(start), static_cast<int16_t>(x));
+    }
+  }
+}
+
+// The region kernels' common loop: each marked run read, changed pixel by pixel, written back.
+template <typename Pixel>
+bool fill_marked(const FillSourceRow& source, bool keep_top, Pixel pixel) {
+  KernelTarget k;
+  if (!kernel_target(k)) return false;
+  const ShortRect area = clipped(k, fill_state().area);
+  if (tbx_rect_is_empty(&area)) return true;
+  std::vector<uint32_t> row, src;
+  try {
+    row.resize(static_cast<size_t>(area.right - area.left));
+    src.resize(row.size());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  checkpoint(k, area, kPaintBucketUndo);
+  for_each_marked_run(area, [&](int16_t y, int16_t left, int16_t right) {
+    const auto count = static_cast<int16_t>(right - left);
+    k.db->pb_get(y, left, count, row.data());
+    source(y, left, count, src.data());
+    for (int16_t i = 0; i < count; ++i) row[i] = pixel(src[i], row[i], static_cast<int16_t>(left + i), y);
+    write_row(k, y, left, count, row.data(), keep_top);
+  });
+  return true;
+}
+
+}  // namespace
+
+uint32_t paint_over_layer_pixel(uint32_t s, uint32_t o, int32_t l) {
+  if (l >= 255) return s & 0x00FFFFFF;
+  if (l <= 0) return o;
+  const int32_t t = static_cast<int32_t>(o >> 24);
+  int32_t w[3] = {static_cast<int32_t>(channel(o, 16)), static_cast<int32_t>(channel(o, 8)),
+                  static_cast<int32_t>(channel(o, 0))};
+  int32_t top = 0;
+  if (t != 0) {
+    for (int32_t& c : w) c = 255 - (((255 - c) * (255 - t) * 257 + 32768) >> 16);
+    top = t == 255 ? 255 - l : 255 - l - (((255 - l) * (255 - t) * 257 + 32768) >> 16);
+  }
+  const int32_t w15 = (l * 257) >> 1;
+  const int32_t sv[3] = {static_cast<int32_t>(channel(s, 16)), static_cast<int32_t>(channel(s, 8)),
+                         static_cast<int32_t>(channel(s, 0))};
+  int32_t c[3];
+  for (int i = 0; i < 3; ++i) c[i] = w[i] + (((sv[i] - w[i]) * w15 + 16384) >> 15);
+  if (top != 0 && top != 255) {
+    // Part of the colour goes back into the transparency: the darkest channel bounds it.
+    const int32_t n = std::min({c[0], c[1], c[2], top});
+    const int32_t q = 8355840 / (255 - n);
+    for (int32_t& v : c) v = ((v - n) * q + 16384) >> 15;
+    top = n;
+  }
+  return static_cast<uint32_t>(top) << 24 | static_cast<uint32_t>(c[0] & 0xFF) << 16 |
+         static_cast<uint32_t>(c[1] & 0xFF) << 8 | static_cast<uint32_t>(c[2] & 0xFF);
+}
+
+uint32_t masked_fill_pixel(uint32_t s, uint32_t o, uint32_t m, uint32_t op16, bool layer) {
+  if (m == 255 || op16 == 0) return o;
+  if (!layer) {
+    const uint32_t top = o & 0xFF000000u;
+    if (m == 0) return top | (op16 == 65535 ? s & 0x00FFFFFF : blend_rgb(s, o, 65536 - op16));
+    if (op16 == 65535) return top | blend_rgb(o, s, 65535 - 257 * m);
+    return top | blend_rgb(o, blend_rgb(s, o, 65536 - op16), 65535 - 257 * m);
+  }
+  const int32_t l = op16 == 65535 ? static_cast<int32_t>(255 - m)
+                                  : ((static_cast<int32_t>(255 - m) * static_cast<int32_t>(op16) + 32768) >> 16);
+  return paint_over_layer_pixel(s, o, l);
+}
+
+bool fill_rect(const ShortRect& rect, const FillSourceRow& source, double opacity, int16_t undo_kind) {
+  KernelTarget k;
+  if (!kernel_target(k)) return false;
+  const ShortRect r = clipped(k, rect);
+  if (tbx_rect_is_empty(&r)) return true;
+  const int16_t w = static_cast<int16_t>(r.right - r.left);
+  std::vector<uint32_t> row, src;
+  try {
+    row.resize(static_cast<size_t>(w));
+    src.resize(static_cast<size_t>(w));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const auto op16 = static_cast<uint32_t>(opacity16(opacity));
+  checkpoint(k, r, undo_kind);
+  for (int16_t y = r.top; y < r.bottom; ++y) {
+    k.db->pb_get(y, r.left, w, row.data());
+    source(y, r.left, w, src.data());
+    for (int16_t i = 0; i < w; ++i) {
+      if (k.keep_top)
+        row[i] = (row[i] & 0xFF000000u) | (op16 == 65535 ? src[i] & 0x00FFFFFF : blend_rgb(row[i], src[i], op16));
+      else
+        row[i] = paint_over_layer_pixel(src[i], row[i], static_cast<int32_t>(op16 >> 8));
+    }
+    write_row(k, y, r.left, w, row.data(), k.keep_top);
+  }
+  return true;
+}
+
+bool fill_rect_masked(const ShortRect& rect, const FillSourceRow& source, bool invert, double opacity,
+                      int16_t undo_kind) {
+  KernelTarget k;
+  if (!kernel_target(k)) return false;
+  const ShortRect r = clipped(k, rect);
+  if (tbx_rect_is_empty(&r)) return true;
+  const int16_t w = static_cast<int16_t>(r.right - r.left);
+  std::vector<uint32_t> row, src, mask;
+  try {
+    row.resize(static_cast<size_t>(w));
+    src.resize(static_cast<size_t>(w));
+    mask.resize(static_cast<size_t>(w));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const auto op16 = static_cast<uint32_t>(opacity16(opacity));
+  checkpoint(k, r, undo_kind);
+  for (int16_t y = r.top; y < r.bottom; ++y) {
+    k.db->pb_get(y, r.left, w, row.data());
+    source(y, r.left, w, src.data());
+    mask_row(k, y, r.left, w, mask);
+    for (int16_t i = 0; i < w; ++i) {
+      const uint32_t m = invert ? 255 - (mask[i] >> 24) : mask[i] >> 24;
+      row[i] = masked_fill_pixel(src[i], row[i], m, op16, !k.keep_top);
+    }
+    write_row(k, y, r.left, w, row.data(), k.keep_top);
+  }
+  return true;
+}
+
+bool fill_outside_rect(const ShortRect& inner, const FillSourceRow& source) {
+  KernelTarget k;
+  if (!kernel_target(k)) return false;
+  const ShortRect r = clipped(k, fill_state().area);
+  if (tbx_rect_is_empty(&r)) return true;
+  const int16_t w = static_cast<int16_t>(r.right - r.left);
+  std::vector<uint32_t> row, src;
+  try {
+    row.resize(static_cast<size_t>(w));
+    src.resize(static_cast<size_t>(w));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  checkpoint(k, r, kPaintBucketUndo);
+  auto paint = [&](int16_t from, int16_t to) {
+    from = std::max(from, r.left);
+    to = std::min(to, r.right);
+    for (int16_t x = from; x < to; ++x) {
+      const size_t i = static_cast<size_t>(x - r.left);
+      row[i] = k.keep_top ? (row[i] & 0xFF000000u) | (src[i] & 0x00FFFFFF) : src[i] & 0x00FFFFFF;
+    }
+  };
+  for (int16_t y = r.top; y < r.bottom; ++y) {
+    k.db->pb_get(y, r.left, w, row.data());
+    source(y, r.left, w, src.data());
+    if (y < inner.top || y >= inner.bottom) {
+      paint(r.left, r.right);
+    } else {
+      paint(r.left, inner.left);
+      paint(inner.right, r.right);
+    }
+    write_row(k, y, r.left, w, row.data(), k.keep_top);
+  }
+  return true;
+}
+
+bool fill_region(const FillSourceRow& source) {
+  const bool codes = fill_state().transparency_codes;
+  return fill_marked(source, !codes, [codes](uint32_t s, uint32_t o, int16_t, int16_t) {
+    return codes ? s & 0x00FFFFFF : (o & 0xFF000000u) | (s & 0x00FFFFFF);
+  });
+}
+
+bool fill_region_scaled_by_mask(const FillSourceRow& source) {
+  return fill_marked(source, false, [](uint32_t s, uint32_t o, int16_t, int16_t) {
+    const uint32_t t = o >> 24;
+    if (t == 255) return s & 0x00FFFFFF;
+    uint32_t out = 0;
+    for (int shift : {16, 8, 0}) out |= ((t * channel(s, shift) * 257) >> 16) << shift;
+    return out;
+  });
+}
+
+bool fill_region_feathered(const FillSourceRow& source, bool antialias) {
+  FillState& fs = fill_state();
+  if (antialias) dilate_fill_bitmap();
+  const int32_t feather = bucket_settings().feather;
+  const int32_t tolerance = fs.fill_threshold - feather;
+  const bool codes = fs.transparency_codes;
+  const ShortRect area = fs.area;
+  // A pixel lies on the region's edge when it is on the border of the area or one of its eight
+  // neighbours is not marked.
+  auto on_edge = [&](int16_t x, int16_t y) {
+    if (x <= area.left || y <= area.top || x >= area.right - 1 || y >= area.bottom - 1) return true;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if ((dx || dy) && !fill_bit(x + dx, y + dy)) return true;
+    return false;
+  };
+  return fill_marked(source, !codes, [&](uint32_t s, uint32_t o, int16_t x, int16_t y) {
+    const int32_t d = color_distance(fill_sample_value(o), fs.seed_value);
+    const bool edge = antialias && on_edge(x, y);
+    int32_t w;
+    if (edge || d > fs.fill_threshold) {
+      w = 256 - ((d - tolerance) * 256) / (256 - tolerance);
+      w = std::clamp(w, 0, 256);
+    } else {
+      w = d <= tolerance ? 256 : 256 - ((d - tolerance) * 256) / feather;
+    }
+    if (w == 0) return o;
+    if (codes) return w == 256 ? s & 0x00FFFFFF : blend_rgb(o, s, (o >> 24) * 257);
+    uint32_t out = 0;
+    for (int shift : {16, 8, 0})
+      out |= ((static_cast<uint32_t>(w) * channel(s, shift) + static_cast<uint32_t>(256 - w) * channel(o, shift)) >> 8)
+             << shift;
+    return out | (o & 0xFF000000u);
+  });
+}
+
+void dilate_fill_bitmap() {
+  FillState& s = fill_state();
+  if (!s.bitmap || !s.target) return;
+  const ShortRect limit = s.bounds;
+  const int32_t stride = s.row_bytes;
+  std::vector<uint8_t> above, here, below;
+  try {
+    above.assign(static_cast<size_t>(stride), 0);
+    here.resize(static_cast<size_t>(stride));
+    below.resize(static_cast<size_t>(stride));
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  auto bit = [&](const std::vector<uint8_t>& r, int32_t x) { return (r[static_cast<size_t>(x >> 3)] & (0x80 >> (x & 7))) != 0; };
+  auto row_at = [&](int32_t y) { return s.bitmap + static_cast<size_t>(y) * static_cast<size_t>(stride); };
+  for (int32_t y = limit.top; y < limit.bottom; ++y) {
+    std::copy(row_at(y), row_at(y) + stride, here.begin());
+    if (y + 1 < limit.bottom)
+      std::copy(row_at(y + 1), row_at(y + 1) + stride, below.begin());
+    else
+      std::fill(below.begin(), below.end(), 0);
+    uint8_t* out = row_at(y);
+    for (int32_t x = limit.left; x < limit.right; ++x) {
+      const bool set = bit(here, x) || (x > 0 && bit(here, x - 1)) || (x + 1 < s.target->width && bit(here, x + 1)) ||
+                       bit(above, x) || bit(below, x);
+      if (set) out[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    }
+    std::swap(above, here);
+  }
+  ShortRect& a = s.area;
+  if (a.top > 1) a.top = static_cast<int16_t>(a.top - 2);
+  if (a.left > 1) a.left = static_cast<int16_t>(a.left - 2);
+  if (a.bottom < s.target->height - 1) a.bottom = static_cast<int16_t>(a.bottom + 2);
+  if (a.right < s.target->width - 1) a.right = static_cast<int16_t>(a.right + 2);
+}

@@ -1,0 +1,157 @@
+#include "selection/fills/paint_bucket_fill.h"
+
+#include <algorithm>
+
+#include "app/dialogs/alerts.h"
+#include "app/graphics/cursor_registry.h"
+#include "color/current_colours.h"
+#include "commands/menu_table.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "document/undo/undo_checkpoint.h"
+#include "paint/paint_target.h"
+#include "PicDB/picture_database.h"
+#include "selection/fills/fill_kernels.h"
+#include "selection/paint_bucket.h"
+#include "selection/seed_fill.h"
+#include "tbx_event.h"
+#include "tbx_rect.h"
+
+namespace {
+
+// Tolerance test of the colour region: within the threshold of the clicked colour.
+bool within_threshold(uint32_t sample) {
+  const FillState& s = fill_state();
+  return color_distance(sample & 0x00FFFFFF, s.seed_value) <= s.fill_threshold;
+}
+
+bool same_colour(uint32_t sample) { return (sample & 0x00FFFFFF) == fill_state().seed_value; }
+
+// Mask region: the pixels whose top byte lies above the mask threshold.
+bool above_mask_threshold(uint32_t sample) {
+  return static_cast<int32_t>(sample >> 24) > fill_state().mask_threshold;
+}
+
+// The target's offset in the canvas (0 for the canvas itself).
+int16_t offset_h(const picture* t) { return t->is_canvas ? 0 : t->origin_h; }
+int16_t offset_v(const picture* t) { return t->is_canvas ? 0 : t->origin_v; }
+
+ShortRect moved(const ShortRect& r, int16_t dh, int16_t dv) {
+  return ShortRect{static_cast<int16_t>(r.top + dv), static_cast<int16_t>(r.left + dh),
+                   static_cast<int16_t>(r.bottom + dv), static_cast<int16_t>(r.right + dh)};
+}
+
+void colour_source(int16_t, int16_t, int16_t count, uint32_t* out) {
+  std::fill(out, out + count, paint_bucket_options().fill_colour);
+}
+
+}  // namespace
+
+PaintBucketOptions& paint_bucket_options() {
+  static PaintBucketOptions options;
+  return options;
+}
+
+bool paint_bucket_fill(int16_t h, int16_t v) {
+  FillState& s = fill_state();
+  PaintBucketOptions& o = paint_bucket_options();
+  canvas* c = s.owner;
+  picture* target = s.target;
+  if (!c || !target || target->width <= 0 || target->height <= 0) return false;
+  o.clicked_h = h;
+  o.clicked_v = v;
+  o.fill_colour = current_colours().current & 0x00FFFFFF;
+  h = std::clamp<int16_t>(h, 0, static_cast<int16_t>(target->width - 1));
+  v = std::clamp<int16_t>(v, 0, static_cast<int16_t>(target->height - 1));
+  if (o.fill_source == kFillSourceClone && !clone_source) {
+    show_alert(kNoCloneSourceAlert);
+    return false;
+  }
+  // The gradient and weave sources have no painter in this program: nothing is filled.
+  if (o.fill_source != kFillSourceColour) {
+    tbx_beep(1);
+    return false;
+  }
+  set_cursor_by_id(kBusyCursor, 0);
+  const int16_t dh = offset_h(target), dv = offset_v(target);
+  const ShortRect canvas_bounds{0, 0, c->height, c->width};
+  const ShortRect whole = moved(canvas_bounds, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv));
+  const int16_t ph = static_cast<int16_t>(h + dh), pv = static_cast<int16_t>(v + dv);
+  const FillSourceRow source = colour_source;
+  bool filled = true;
+  const BucketSettings& settings = bucket_settings();
+  switch (o.fill_kind) {
+    case kFillWholePicture:
+      s.area = whole;
+      filled = fill_rect(s.area, source, 1.0, kPaintBucketUndo);
+      break;
+    case kFillSelection: {
+      const uint32_t at = c->plane_database(plane_colour)->GetPixel(pv, ph);
+      if ((at >> 24) >= 128) {
+        s.area = whole;
+        filled = fill_rect_masked(s.area, source, true, 1.0, kPaintBucketUndo);
+      } else {
+        s.area = moved(c->mask_bounds, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv));
+        filled = fill_rect_masked(s.area, source, false, 1.0, kPaintBucketUndo);
+      }
+      break;
+    }
+    case kFillColourRegion:
+    case kFillMaskRegion: {
+      const bool colour = o.fill_kind == kFillColourRegion;
+      s.fill_threshold = static_cast<int16_t>(settings.tolerance + settings.feather);
+      s.seed_value = fill_sample_value(target->plane_database(plane_colour)->GetPixel(v, h)) & 0x00FFFFFF;
+      const bool graded = settings.tolerance || settings.feather || settings.antialias;
+      s.matches = !colour ? above_mask_threshold : graded ? within_threshold : same_colour;
+      if (!alloc_fill_bitmap()) {
+        set_cursor_by_id(kRestoreCursor, 0);
+        error_alert(kFillMemoryAlert);
+        return false;
+      }
+      seed_fill_region(h, v);
+      if (!colour)
+        filled = fill_region_scaled_by_mask(source);
+      else if (settings.antialias || settings.feather)
+        filled = fill_region_feathered(source, settings.antialias != 0);
+      else
+        filled = fill_region(source);
+      free_fill_bitmap();
+      break;
+    }
+    case kFillRectangleSelection: {
+      if (!c->selection_kind_switch) {
+        s.area = whole;
+        filled = fill_rect(s.area, source, 1.0, kPaintBucketUndo);
+        break;
+      }
+      const ShortRect sel = c->selection_state.marquee;
+      const ShortRect inner = moved(sel, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv));
+      if (ph >= sel.left && ph < sel.right && pv >= sel.top && pv < sel.bottom) {
+        s.area = inner;
+        filled = fill_rect(s.area, source, 1.0, kPaintBucketUndo);
+      } else {
+        s.area = whole;
+        filled = fill_outside_rect(inner, source);
+      }
+      break;
+    }
+    default:
+      s.area = ShortRect{};
+      break;
+  }
+  if (!filled) {
+    if (!user_abort_requested) error_alert(kFillMemoryAlert);
+  } else {
+    end_undo_checkpoint();
+    update_canvas_area(c, moved(s.area, dh, dv));
+    set_document_changed(c->document_changed, true);
+    if (!target->is_canvas && !layer_preserve_transparency)
+      if (auto* l = dynamic_cast<layer*>(target)) update_layer_bounds(l, false);
+    update_menu_state();
+  }
+  set_cursor_by_id(kRestoreCursor, 0);
+  return true;
+}

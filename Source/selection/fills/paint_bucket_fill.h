@@ -1,0 +1,36 @@
+// The paint bucket's fill: one area of the fill's target painted with the fill source. Which
+// area the fill kind says: the whole picture, the selection under the click, the colour region
+// around it, the region the mask bounds, or the rectangle selection (inside or outside it).
+// The fill's canvas and target are set in the fill state first. Interface thread only.
+#pragma once
+
+#include <cstdint>
+
+constexpr int16_t kFillWholePicture = 0;
+constexpr int16_t kFillSelection = 1;
+constexpr int16_t kFillColourRegion = 2;
+constexpr int16_t kFillMaskRegion = 3;
+constexpr int16_t kFillRectangleSelection = 4;
+
+constexpr int16_t kFillSourceColour = 0;
+constexpr int16_t kFillSourceGradient = 1;
+constexpr int16_t kFillSourceClone = 2;
+constexpr int16_t kFillSourceWeave = 3;
+
+// Shown when the clone source is chosen and there is none.
+constexpr int16_t kNoCloneSourceAlert = 52;
+// Shown when the fill's memory cannot be had.
+constexpr int16_t kFillMemoryAlert = 11;
+
+struct PaintBucketOptions {
+  int16_t fill_kind = kFillColourRegion;
+  int16_t fill_source = kFillSourceColour;
+  int16_t clicked_h = 0, clicked_v = 0;
+  uint32_t fill_colour = 0;  // 0x00RRGGBB, the current colour taken at each fill
+};
+PaintBucketOptions& paint_bucket_options();
+
+// Fills at (h, v) of the target (clamped into it) by the fill kind, with the tolerance, feather
+// and antialiasing of the bucket's settings. False when the source cannot be had or the fill's
+// bitmap cannot be allocated; true otherwise, also after a kernel that could not run.
+bool paint_bucket_fill(int16_t h, int16_t v);

@@ -1,0 +1,391 @@
+#include "selection/floating/layer_adjuster.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "app/graphics/cursor_registry.h"
+#include "app/text/string_lists.h"
+#include "commands/menu_table.h"
+#include "document/layers/CFloThumbList.h"
+#include "document/layers/layer_commands.h"
+#include "document/layers/layer_controls.h"
+#include "document/layers/layer_search.h"
+#include "document/layers/selected_layers.h"
+#include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/LayerTreeIterator.h"
+#include "document/tree/layer.h"
+#include "document/tree/selected_items.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_notes.h"
+#include "document/undo/undo_redo.h"
+#include "PicDB/picture_database.h"
+#include "scripts/session_script.h"
+#include "selection/floating/duplicate_layers.h"
+#include "selection/floating/lift_selection.h"
+#include "selection/floating_selections.h"
+#include "selection/layer_moves.h"
+#include "selection/select_none.h"
+#include "selection/selection_drag.h"
+#include "selection/selection_commands.h"
+#include "selection/shape_selections.h"
+#include "tbx_draw.h"
+#include "tbx_menu.h"
+#include "tbx_port.h"
+#include "tbx_rect.h"
+#include "TbxWindowRecord.h"
+#include "tools/tool.h"
+#include "tools/tool_stack.h"
+#include "tools/toolbox/tool_selection.h"
+#include "windows/BrslEditArea.h"
+#include "windows/view_tool_events.h"
+
+using Vantyr::Brisal::Tools::DocMousePoint;
+
+namespace {
+
+constexpr uint32_t kShiftModifier = Vantyr::Brisal::Tools::kShift;
+
+bool selectable_kind(int16_t kind) { return is_pixel_layer_kind(kind); }
+
+// The outermost group that holds the item (the item itself at the top level).
+cruiser* outermost_group(canvas* c, cruiser* item) {
+  cruiser* top = item;
+  for (cruiser* holder = find_layer_parent_group(*c, item); holder && holder != c;
+       holder = find_layer_parent_group(*c, holder))
+    top = holder;
+  return top;
+}
+
+uint32_t pixel_of(cruiser* item, int32_t h, int32_t v) {
+  auto* p = dynamic_cast<picture*>(item);
+  IPictureDatabase* db = p ? p->plane_database(plane_colour) : nullptr;
+  const int32_t x = h - item->origin_h, y = v - item->origin_v;
+  if (!db || x < 0 || y < 0 || x >= p->width || y >= p->height) return 0xFF000000u;
+  return db->GetPixel(static_cast<int16_t>(y), static_cast<int16_t>(x));
+}
+
+// Whether a pixel layer takes the press at the document point.
+bool pixel_layer_hit(canvas* c, cruiser* item, int32_t h, int32_t v) {
+  if (item->attributes.opacity == 0) return false;
+  auto* p = dynamic_cast<picture*>(item);
+  const uint8_t by_transparency = item->attributes.masking[0];
+  if (by_transparency) {
+    uint32_t t = pixel_of(item, h, v) >> 24;
+    if (item->attributes.masking[1]) t = 255 - t;
+    if (t == 255) return false;
+  } else if (!p || list_head_empty(p->friskets)) {
+    return true;
+  }
+  // A layer that paints only inside (or outside) the selection is hit only there.
+  if (p && p->draw_in_selection) {
+    const uint32_t m = c->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(v), static_cast<int16_t>(h)) >> 24;
+    if (p->draw_outside_selection ? m == 255 : m == 0) return false;
+  }
+  return true;
+}
+
+std::vector<cruiser*> selected_layers(canvas* c) {
+  std::vector<cruiser*> out;
+  collect_selected_items(*c, out);
+  return out;
+}
+
+// A floating selection: an image layer held by an image layer.
+bool is_floating_selection(canvas* c, cruiser* item) {
+  cruiser* holder = find_layer_parent_group(*c, item);
+  return holder && holder != c && holder->kind == kind_image_layer;
+}
+
+// The layer tree from the front: the walk gives the layers bottom first.
+std::vector<cruiser*> layers_front_to_back(canvas* c) {
+  std::vector<cruiser*> layers;
+  for_each_layer_deep(c, [&](cruiser* item) { layers.push_back(item); });
+  return std::vector<cruiser*>(layers.rbegin(), layers.rend());
+}
+
+void frame_inverted(const DocMousePoint& point, const ShortRect& r) {
+  if (!point.port) return;
+  TbxCGrafPort* saved = nullptr;
+  tbx_get_current_port(&saved);
+  tbx_set_current_port(&point.port->port);
+  tbx_set_pen_mode(kTbxPatXor);
+  tbx_frame_rect(&r);
+  tbx_reset_pen();
+  tbx_set_current_port(saved);
+}
+
+}  // namespace
+
+LayerAdjusterClickMemory& layer_adjuster_click_memory() {
+  static LayerAdjusterClickMemory memory;
+  return memory;
+}
+
+int16_t zoom_out_step(const BrslEditArea* view) {
+  const canvas* c = view ? view->GetCanvas() : nullptr;
+  const int64_t zoom = c ? c->view.zoom : 0x10000;
+  if (zoom >= 0x10000 || zoom <= 0) return 1;
+  return static_cast<int16_t>(((int64_t{0x10000} << 16) / zoom + 0x8000) >> 16);
+}
+
+int16_t zoom_in_step(const BrslEditArea* view) {
+  const canvas* c = view ? view->GetCanvas() : nullptr;
+  const int32_t zoom = c ? c->view.zoom : 0x10000;
+  return zoom > 0x10000 ? static_cast<int16_t>((zoom + 0x8000) >> 16) : 1;
+}
+
+bool drag_exceeds_threshold(const BrslEditArea* view, const ShortRect& r) {
+  const int32_t limit = std::max<int32_t>(4, zoom_in_step(view));
+  return r.bottom - r.top > limit || r.right - r.left > limit;
+}
+
+ShortPoint clamp_point_to_picture(const canvas* c, ShortPoint p, int16_t margin) {
+  p.v = std::clamp<int16_t>(p.v, 0, static_cast<int16_t>(std::max(0, c->height - margin)));
+  p.h = std::clamp<int16_t>(p.h, 0, static_cast<int16_t>(std::max(0, c->width - margin)));
+  return p;
+}
+
+bool layer_takes_point(canvas* c, cruiser* item, int32_t h, int32_t v) {
+  cruiser* top = outermost_group(c, item);
+  if ((item->flags & kItemHidden) || (item->flags & kItemLocked) || (top->flags & kItemLocked)) return false;
+  const ShortRect& b = item->bounds;
+  if (h < b.left || h >= b.right || v < b.top || v >= b.bottom) return false;
+  switch (item->kind) {
+    case kind_group:
+      return false;
+    case kind_shape:
+    case kind_text:
+      return true;  // their bounds are their outline here
+    case kind_dynamic_layer:
+      return item->attributes.opacity != 0 && (!item->attributes.masking[0] || (pixel_of(item, h, v) >> 24) != 255);
+    default:
+      return pixel_layer_hit(c, item, h, v);
+  }
+}
+
+cruiser* pick_layer_at_point(const DocMousePoint& press, cruiser** top_group) {
+  canvas* c = press.doc;
+  if (top_group) *top_group = nullptr;
+  if (!c) return nullptr;
+  if (c->current_layer && c->current_layer != c && !layer_commands_state().auto_select_layer) {
+    if (top_group) *top_group = outermost_group(c, c->current_layer);
+    return c->current_layer;
+  }
+  for (cruiser* item : layers_front_to_back(c))
+    if (layer_takes_point(c, item, press.doc_h, press.doc_v)) {
+      if (top_group) *top_group = outermost_group(c, item);
+      return item;
+    }
+  return nullptr;
+}
+
+void build_layer_pick_menu(const DocMousePoint& press, TbxMenuHandle menu, int16_t count) {
+  canvas* c = press.doc;
+  if (!c || !menu) return;
+  static const unsigned char kPlaceholder[] = {2, 'X', 'X'};
+  int16_t item_number = count;
+  auto append = [&](const unsigned char* text) {
+    tbx_append_menu_item(menu, kPlaceholder);
+    tbx_set_menu_item_text(menu, ++item_number, text);
+  };
+  for (cruiser* item : layers_front_to_back(c)) {
+    if (!layer_takes_point(c, item, press.doc_h, press.doc_v)) continue;
+    unsigned char name[256] = {};
+    const size_t n = std::min<size_t>(item->name.size(), 255);
+    name[0] = static_cast<unsigned char>(n);
+    std::copy(item->name.begin(), item->name.begin() + static_cast<long>(n), name + 1);
+    append(name);
+  }
+  unsigned char canvas_entry[256] = {};
+  get_indexed_pstring(canvas_entry, kPickMenuStrings, kPickMenuCanvasItem);
+  append(canvas_entry);
+  tbx_install_menu(menu, -1);
+}
+
+cruiser* find_pickable_layer_by_name(const std::string& text) {
+  canvas* c = current_canvas;
+  if (!c) return nullptr;
+  for (cruiser* item : layers_front_to_back(c)) {
+    cruiser* top = outermost_group(c, item);
+    if ((item->flags & kItemHidden) || (item->flags & kItemLocked) || (top->flags & kItemLocked)) continue;
+    if (item->kind != kind_group && item->name == text) return item;
+  }
+  return nullptr;
+}
+
+void select_layer(canvas* c, cruiser* item, bool extend) {
+  if (!c) return;
+  std::vector<cruiser*> selected = selected_layers(c);
+  if (selected.empty()) deselect_layers(c, false);
+  if (!item) return;
+  if (!item->selected || !extend) {
+    const bool pixels = selectable_kind(item->kind);
+    c->selection_state.layer_masking[0] = pixels ? item->attributes.masking[0] : 0;
+    c->selection_state.layer_masking[1] = pixels ? item->attributes.masking[1] : 0;
+    if (!selected.empty() && !extend && !item->selected)
+      for (cruiser* other : selected) {
+        update_layer_area(c, other);
+        other->selected = 0;
+      }
+    c->set_current_layer(item);
+    item->selected = 1;
+    if (item->kind == kind_shape) select_none(c);
+  } else {
+    item->selected = 0;
+    update_layer_area(c, item);
+    selected = selected_layers(c);
+    c->current_layer = nullptr;
+    if (!selected.empty()) c->set_current_layer(selected.front());
+    for (cruiser* other : selected) other->selected = 1;
+  }
+  update_menu_state();
+}
+
+void rubber_band_select_layers(DocMousePoint& press) {
+  canvas* c = press.doc;
+  BrslEditArea* view = press.view;
+  if (!c || !view) return;
+  const bool shift = (press.modifiers & kShiftModifier) != 0;
+  const ShortPoint start = press_window_point(press);
+  ShortRect band{};
+  bool shown = false;
+  const ShortPoint end = follow_view_drag(press, [&](ShortPoint at, bool) {
+    if (shown) frame_inverted(press, band);
+    band = rect_between(start, at);
+    frame_inverted(press, band);
+    shown = true;
+  });
+  if (shown) frame_inverted(press, band);
+  const ShortPoint a = view->WindowPointToDoc(start), b = view->WindowPointToDoc(end);
+  const ShortRect r = rect_between(a, b);
+  const int32_t minimum = (kRubberBandMinimum * view->InverseZoom()) >> 16;
+  if (r.right - r.left < minimum && r.bottom - r.top < minimum) return;
+  cruiser* first = nullptr;
+  for (ListNode* n = c->children.next; n && n != &c->children; n = n->next) {
+    cruiser* item = cruiser::from_link(n);
+    if ((item->flags & kItemHidden) || (item->flags & kItemLocked)) continue;
+    ShortRect meet{};
+    if (!tbx_intersect_rect(&item->bounds, &r, &meet)) continue;
+    item->selected = shift ? !item->selected : 1;
+    update_layer_area(c, item);
+  }
+  for (ListNode* n = c->children.prev; n && n != &c->children; n = n->prev)
+    if (cruiser::from_link(n)->selected) {
+      first = cruiser::from_link(n);
+      break;
+    }
+  const std::vector<cruiser*> keep = selected_layers(c);
+  c->current_layer = nullptr;
+  if (first) c->set_current_layer(first);
+  for (cruiser* item : keep) item->selected = 1;
+  refresh_layer_controls(true);
+  update_menu_state();
+}
+
+int32_t layer_adjuster_press(DocMousePoint press, bool copy, bool no_drag, bool skip_selection_test) {
+  canvas* c = press.doc;
+  BrslEditArea* view = press.view;
+  if (!c || !view) return 0;
+  if (!no_drag) set_cursor_by_id(copy ? kCopyDragCursor : kMoveDragCursor, 0);
+  // A double click on a shape edits its points.
+  const ShortPoint window = press_window_point(press);
+  LayerAdjusterClickMemory& memory = layer_adjuster_click_memory();
+  if (memory.remembered && press.ticks - memory.ticks <= kDoubleClickTicks &&
+      std::abs(window.h - memory.where.h) <= kDoubleClickDistance &&
+      std::abs(window.v - memory.where.v) <= kDoubleClickDistance) {
+    memory.remembered = false;
+    if (c->current_layer && c->current_layer->kind == kind_shape) select_tool(kShapeEditTool);
+    refresh_layer_controls(true);
+    return 0;
+  }
+  memory = LayerAdjusterClickMemory{true, press.ticks, window};
+
+  bool duplicated = false;
+  uint8_t rectangle = 0;
+  if (!skip_selection_test && point_in_selection(c, press.doc_h, press.doc_v, &rectangle)) {
+    deselect_layers(c, false);
+    cruiser* source = c->current_layer && c->current_layer->kind == kind_image_layer ? c->current_layer : c;
+    if (!make_floating_selection(c, source, rectangle != 0, copy, true, true)) {
+      refresh_layer_controls(true);
+      return 0;
+    }
+    select_none(c);
+    refresh_layer_list(c);
+    duplicated = copy;
+  }
+
+  cruiser* top = nullptr;
+  cruiser* item = no_drag ? c->current_layer : pick_layer_at_point(press, &top);
+  if (item == c) item = nullptr;
+  if (!item) {
+    if (!(press.modifiers & kShiftModifier)) deselect_layers(c, true);
+    refresh_layer_controls(true);
+    rubber_band_select_layers(press);
+    return 0;
+  }
+  if (!top) top = item;
+  if ((item->flags & kItemLocked) || (top->flags & kItemLocked)) return 0;
+  select_layer(c, top, (press.modifiers & kShiftModifier) != 0);
+  if (!top->selected) {
+    update_layer_area(c, top);
+    return 0;
+  }
+
+  if (copy && !duplicated) {
+    if (!is_floating_selection(c, top)) {
+      duplicate_stopped = 0;
+      begin_layer_list_undo(kDuplicateUndoTag, c);
+      for_each_selected_layer(duplicate_layer_in_place);
+      set_document_changed(c->document_changed, true);
+      if (!duplicate_stopped) record_opcode(kDuplicateUndoTag);
+      refresh_layer_list(c);
+    } else {
+      commit_layer_into_lower(c, top, true);
+    }
+    duplicated = true;
+  }
+  if (no_drag) {
+    update_layer_area(c, top);
+    refresh_layer_controls(true);
+    return 0;
+  }
+
+  // The drag: the selected layers are shown moved by the offset until the release.
+  const ShortPoint start_doc = view->WindowPointToDoc(window);
+  const int16_t margin = zoom_out_step(view);
+  bool moving = false;
+  follow_view_drag(press, [&](ShortPoint at, bool) {
+    if (!moving && std::abs(at.h - window.h) < kDragThreshold && std::abs(at.v - window.v) < kDragThreshold) return;
+    moving = true;
+    const ShortPoint from = clamp_point_to_picture(c, start_doc, margin);
+    const ShortPoint to = clamp_point_to_picture(c, view->WindowPointToDoc(at), margin);
+    const auto dh = static_cast<int16_t>(to.h - from.h), dv = static_cast<int16_t>(to.v - from.v);
+    if (dh == drag_offset_h && dv == drag_offset_v) return;
+    drag_offset_h = dh;
+    drag_offset_v = dv;
+    c->invalidate_window();
+  });
+  const int16_t dh = drag_offset_h, dv = drag_offset_v;
+  drag_offset_h = drag_offset_v = 0;
+  if (dh || dv) {
+    const std::vector<cruiser*> moved = selected_layers(c);
+    if (!duplicated) begin_layer_list_undo(kLayerMoveUndoTag, c);
+    layer_move_offset[0] = dh;
+    layer_move_offset[1] = dv;
+    for (cruiser* layer_item : moved) {
+      if (!duplicated) note_layer_offset(layer_item, dh, dv);
+      translate_layer_by_drag(layer_item);
+    }
+    layer_move_offset[0] = layer_move_offset[1] = 0;
+    set_document_changed(c->document_changed, true);
+    record_float_move_delta(dh, dv);
+  }
+  c->invalidate_window();
+  refresh_layer_controls(true);
+  update_menu_state();
+  return 0;
+}

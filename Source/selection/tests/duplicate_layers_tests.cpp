@@ -1,0 +1,99 @@
+// Duplicating the selected layers in place, from the menu and from a script.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "document/undo/undo_pool.h"
+#include "document/undo/undo_redo.h"
+#include "selection/floating/duplicate_layers.h"
+#include "window_fixture.h"
+
+namespace {
+
+using seltest::play;
+
+class DuplicateLayers : public seltest::WindowedSelectionTest {
+ protected:
+  void SetUp() override {
+    WindowedSelectionTest::SetUp();
+    install_undo_pool();
+    set_undo_levels(8);
+    a = add_layer(20, 10, 5, 5, 0x00A00000);
+    b = add_layer(30, 20, 40, 50, 0x0000B000);
+    d = add_layer(10, 10, 100, 100, 0x000000C0);
+  }
+  std::vector<cruiser*> stack() const {
+    std::vector<cruiser*> out;
+    for (const ListNode* n = c->children.next; n != &c->children; n = n->next)
+      out.push_back(cruiser::from_link(const_cast<ListNode*>(n)));
+    return out;
+  }
+  // The colour of a layer at a document point.
+  static uint32_t colour_at(cruiser* item, int16_t h, int16_t v) {
+    auto* p = dynamic_cast<picture*>(item);
+    return pixel(p, static_cast<int16_t>(h - item->origin_h), static_cast<int16_t>(v - item->origin_v)) & 0x00FFFFFF;
+  }
+  layer *a = nullptr, *b = nullptr, *d = nullptr;
+};
+
+TEST_F(DuplicateLayers, EachSelectedLayerGetsACopyRightAfterItThatTakesItsSelectionAsOneUndoStep) {
+  a->selected = 1;
+  b->selected = 1;
+  c->set_current_layer(b);
+  a->selected = 1;  // making b current selects it; a stays selected
+  recording.bytes.clear();
+  duplicate_selected_layers();
+  const std::vector<cruiser*> after = stack();
+  ASSERT_EQ(after.size(), 5u);
+  EXPECT_EQ(after[0], a);
+  EXPECT_EQ(after[2], b);
+  EXPECT_EQ(after[4], d);
+  for (size_t i : {1u, 3u}) {
+    EXPECT_EQ(after[i]->selected, 1) << i;
+    EXPECT_EQ(after[i]->bounds.left, after[i - 1]->bounds.left) << i;
+    const ShortRect& r = after[i]->bounds;
+    EXPECT_EQ(colour_at(after[i], r.left, r.top), colour_at(after[i - 1], r.left, r.top)) << i;
+  }
+  EXPECT_EQ(a->selected, 0);
+  EXPECT_EQ(b->selected, 0);
+  EXPECT_EQ(d->selected, 0);
+  // The current layer's copy is current, the selection rectangle on it.
+  EXPECT_EQ(c->current_layer, after[3]);
+  EXPECT_EQ(c->selection_state.marquee.left, b->bounds.left);
+  EXPECT_EQ(c->selection_state.marquee.bottom, b->bounds.bottom);
+  EXPECT_EQ(recorded(), (std::vector<uint8_t>{0, 96, 0, 0, 0, 0, 0, 8}));
+  undo_last_operation(false);
+  EXPECT_EQ(stack(), (std::vector<cruiser*>{a, b, d}));
+}
+
+TEST_F(DuplicateLayers, WithoutACurrentLayerNothingHappens) {
+  a->selected = 1;
+  c->current_layer = nullptr;
+  recording.bytes.clear();
+  duplicate_selected_layers();
+  EXPECT_EQ(stack().size(), 3u);
+  EXPECT_TRUE(recorded().empty());
+}
+
+TEST_F(DuplicateLayers, TheScriptCommandCompilesToABareHeaderAndPlaysBackAsTheMenuCommand) {
+  ScriptSession s;
+  s.flags = kSessionOpen;
+  ASSERT_TRUE(compile_script_text("floating_duplicate_selection\n", &s));
+  ASSERT_GE(s.bytes.size(), 8u);
+  EXPECT_EQ(std::vector<uint8_t>(s.bytes.end() - 8, s.bytes.end()), (std::vector<uint8_t>{0, 96, 0, 0, 0, 0, 0, 8}));
+  std::string printed;
+  s.read_position = 0;
+  ASSERT_TRUE(print_session(&s, &printed));
+  EXPECT_EQ(printed, "floating_duplicate_selection\n");
+  ScriptSession bad;
+  bad.flags = kSessionOpen;
+  EXPECT_FALSE(compile_script_text("floating_duplicate_selection twice\n", &bad));
+  c->set_current_layer(d);
+  recording.bytes.clear();
+  ASSERT_TRUE(play("floating_duplicate_selection\n"));
+  ASSERT_EQ(stack().size(), 4u);
+  EXPECT_EQ(c->current_layer, stack()[3]);
+  EXPECT_EQ(recorded(), (std::vector<uint8_t>{0, 96, 0, 0, 0, 0, 0, 8}));
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The paint bucket's fills: the per-pixel rules over the canvas and over layers, and each fill
+// kind on a document over the real tile engine, with undo.
+#include <gtest/gtest.h>
+
+#include "color/current_colours.h"
+#include "document/undo/undo_pool.h"
+#include "document/undo/undo_redo.h"
+#include "selection/fills/fill_kernels.h"
+#include "selection/fills/paint_bucket_fill.h"
+#include "selection/paint_bucket.h"
+#include "selection/seed_fill.h"
+#include "selection_fixture.h"
+
+namespace {
+
+constexpr uint32_t kPaper = 0x102030;
+constexpr uint32_t kPaint = 0xFF0000;
+
+TEST(FillPixelRules, PaintOverALayerIsReExpressedAgainstWhite) {
+  struct Case {
+    uint32_t source, old;
+    int32_t coverage;
+    uint32_t expected;
+  } cases[] = {
+      {0x000000, 0xFF000000, 128, 0x7F000000},  // half black over nothing: half transparent black
+      {0x00FF00, 0xFF000000, 255, 0x0000FF00},  // full coverage: the source, opaque
+      {0x00FF00, 0x80123456, 0, 0x80123456},    // none: unchanged
+      {0xFFFFFF, 0x00000000, 128, 0x00808080},  // over an opaque pixel: the colours mix
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(paint_over_layer_pixel(k.source, k.old, k.coverage), k.expected) << std::hex << k.source << " " << k.old;
+}
+
+TEST(FillPixelRules, OnTheCanvasTheMaskWeighsTheSourceAndTheMaskByteStays) {
+  EXPECT_EQ(masked_fill_pixel(kPaint, 0x40000000 | kPaper, 0, 65535, false), 0x40000000u | kPaint);
+  EXPECT_EQ(masked_fill_pixel(kPaint, 0x40000000 | kPaper, 255, 65535, false), 0x40000000u | kPaper);
+  // Half selected: halfway (the exact blend rule), the mask byte kept.
+  EXPECT_EQ(masked_fill_pixel(0xFF0000, 0x80000000, 128, 65535, false), 0x80000000u | 0x7F0000u);
+  // On a layer the mask byte becomes coverage: half selected over nothing is half transparent.
+  EXPECT_EQ(masked_fill_pixel(0x000000, 0xFF000000, 128, 65535, true) >> 24, 128u);
+}
+
+class PaintBucketFill : public seltest::SelectionTest {
+ protected:
+  void SetUp() override {
+    SelectionTest::SetUp();
+    install_undo_pool();
+    set_undo_levels(8);
+    current_colours().current = kPaint;
+    FillState& s = fill_state();
+    s.owner = c;
+    s.target = c;
+    s.bounds = ShortRect{0, 0, kHeight, kWidth};
+    s.transparency_codes = false;
+    s.convert_layer_pixels = false;
+  }
+  void TearDown() override {
+    bucket_settings() = BucketSettings{};
+    paint_bucket_options() = PaintBucketOptions{};
+    fill_state().owner = nullptr;
+    fill_state().target = nullptr;
+    SelectionTest::TearDown();
+  }
+  uint32_t colour(int16_t h, int16_t v) { return pixel(c, h, v) & 0x00FFFFFF; }
+  void paint_rect(const ShortRect& r, uint32_t value) {
+    std::vector<uint32_t> row(static_cast<size_t>(r.right - r.left), value);
+    for (int16_t y = r.top; y < r.bottom; ++y)
+      c->plane_database(plane_colour)->pb_put_nomask(y, r.left, static_cast<int16_t>(row.size()), row.data());
+  }
+};
+
+TEST_F(PaintBucketFill, ARectangleSelectionClickedOutsideFillsEverythingButItsInside) {
+  c->selection_present = 1;
+  c->selection_kind_switch = 1;
+  c->selection_state.marquee = ShortRect{20, 30, 40, 60};
+  paint_bucket_options().fill_kind = kFillRectangleSelection;
+  ASSERT_TRUE(paint_bucket_fill(5, 5));
+  EXPECT_EQ(colour(5, 5), kPaint);
+  EXPECT_EQ(colour(45, 19), kPaint);
+  EXPECT_EQ(colour(29, 30), kPaint);
+  EXPECT_EQ(colour(30, 20), kPaper);
+  EXPECT_EQ(colour(59, 39), kPaper);
+  undo_last_operation(false);
+  EXPECT_EQ(colour(5, 5), kPaper);
+  // Inside: only the rectangle.
+  ASSERT_TRUE(paint_bucket_fill(40, 30));
+  EXPECT_EQ(colour(30, 20), kPaint);
+  EXPECT_EQ(colour(29, 20), kPaper);
+}
+
+TEST_F(PaintBucketFill, ASelectionClickedInsideFillsByTheMaskAndOutsideFillsTheRest) {
+  set_mask(c, ShortRect{10, 10, 20, 20}, 0);
+  set_mask(c, ShortRect{10, 20, 20, 22}, 128);  // a feathered edge
+  c->mask_bounds = ShortRect{10, 10, 20, 22};
+  c->selection_present = 1;
+  paint_bucket_options().fill_kind = kFillSelection;
+  ASSERT_TRUE(paint_bucket_fill(12, 12));
+  EXPECT_EQ(colour(12, 12), kPaint);
+  const uint32_t edge = colour(20, 12);
+  EXPECT_NE(edge, kPaint);
+  EXPECT_NE(edge, kPaper);
+  EXPECT_EQ(colour(22, 12), kPaper);
+  EXPECT_EQ(pixel(c, 12, 12) >> 24, 0u);  // the mask stays
+  undo_last_operation(false);
+  ASSERT_TRUE(paint_bucket_fill(100, 100));
+  EXPECT_EQ(colour(100, 100), kPaint);
+  EXPECT_EQ(colour(12, 12), kPaper);
+}
+
+TEST_F(PaintBucketFill, AnExactColourFillTakesTheFourConnectedPixelsOnly) {
+  bucket_settings().tolerance = 0;
+  bucket_settings().feather = 0;
+  bucket_settings().antialias = 0;
+  // A white square touching a second one only at a corner.
+  paint_rect(ShortRect{10, 10, 20, 20}, 0xFFFFFF);
+  paint_rect(ShortRect{20, 20, 30, 30}, 0xFFFFFF);
+  paint_bucket_options().fill_kind = kFillColourRegion;
+  ASSERT_TRUE(paint_bucket_fill(15, 15));
+  EXPECT_EQ(colour(10, 10), kPaint);
+  EXPECT_EQ(colour(19, 19), kPaint);
+  EXPECT_EQ(colour(20, 20), 0xFFFFFFu);
+  EXPECT_EQ(colour(9, 10), kPaper);
+}
+
+TEST_F(PaintBucketFill, AntialiasingGrowsTheRegionAndBlendsItsBorderByColourDistance) {
+  bucket_settings().tolerance = 32;
+  bucket_settings().feather = 0;
+  bucket_settings().antialias = 1;
+  paint_rect(ShortRect{0, 0, kHeight, kWidth}, 0x000000);
+  paint_rect(ShortRect{10, 10, 20, 20}, 0xFFFFFF);
+  paint_bucket_options().fill_kind = kFillColourRegion;
+  ASSERT_TRUE(paint_bucket_fill(15, 15));
+  EXPECT_EQ(colour(15, 15), kPaint);
+  // The black ring around it: distance 255, weight 256 - (223 * 256) / 224 = 2 of 256.
+  EXPECT_EQ(colour(9, 15), 0x010000u);
+  EXPECT_EQ(colour(15, 20), 0x010000u);
+  EXPECT_EQ(colour(8, 15), 0x000000u);
+  EXPECT_EQ(colour(9, 9), 0x000000u);  // the grow is plus-shaped
+}
+
+TEST_F(PaintBucketFill, AFillOfATransparentLayerMakesItsPixelsOpaque) {
+  layer* l = add_layer(40, 30, 50, 60, 0xFF000000);
+  fill_state().target = l;
+  fill_state().bounds = ShortRect{0, 0, 30, 40};
+  fill_state().transparency_codes = true;
+  bucket_settings().antialias = 0;
+  paint_bucket_options().fill_kind = kFillColourRegion;
+  ASSERT_TRUE(paint_bucket_fill(5, 5));
+  EXPECT_EQ(pixel(l, 0, 0), kPaint);
+  EXPECT_EQ(pixel(l, 39, 29), kPaint);
+  EXPECT_EQ(colour(55, 65), kPaper);  // the canvas is left alone
+}
+
+}  // namespace

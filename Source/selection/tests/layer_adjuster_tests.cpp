@@ -1,0 +1,174 @@
+// The layer adjuster's press: which layer the pointer picks, how a press selects it, double
+// clicks, and the view steps the drag uses.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "document/layers/layer_commands.h"
+#include "document/undo/undo_pool.h"
+#include "selection/floating/layer_adjuster.h"
+#include "program_strings.h"
+#include "tbx_menu.h"
+#include "window_fixture.h"
+
+namespace {
+
+namespace T = Vantyr::Brisal::Tools;
+
+class LayerAdjuster : public seltest::WindowedSelectionTest {
+ protected:
+  void SetUp() override {
+    WindowedSelectionTest::SetUp();
+    install_undo_pool();
+    set_undo_levels(8);
+    layer_commands_state().auto_select_layer = 1;
+    layer_adjuster_click_memory() = LayerAdjusterClickMemory{};
+  }
+  void TearDown() override {
+    layer_commands_state().auto_select_layer = 0;
+    WindowedSelectionTest::TearDown();
+  }
+  T::DocMousePoint press_at(int32_t h, int32_t v, uint32_t ticks = 1000, uint32_t modifiers = 0) {
+    T::DocMousePoint p;
+    p.doc = c;
+    p.view = area;
+    p.port = area->GetToolboxWindow();
+    p.doc_h = h;
+    p.doc_v = v;
+    ShortPoint w{};
+    area->DocPointToWindow(ShortPoint{static_cast<int16_t>(v), static_cast<int16_t>(h)}, w);
+    p.window_h = w.h;
+    p.window_v = w.v;
+    p.ticks = ticks;
+    p.modifiers = modifiers;
+    return p;
+  }
+};
+
+TEST_F(LayerAdjuster, ThePointerPicksTheFrontLayerThatShowsAPixelThere) {
+  layer* back = add_layer(50, 50, 0, 0, 0x00FF0000);
+  layer* front = add_layer(50, 50, 20, 20, 0xFF00FF00);  // transparent everywhere ...
+  std::vector<uint32_t> opaque(5, 0x0000FF00);
+  front->plane_database(plane_colour)->pb_put(10, 10, 5, opaque.data());  // ... but here
+  front->attributes.masking[0] = 1;                                        // and it is hit by its pixels
+  layer* hidden = add_layer(100, 100, 0, 0, 0x000000FF);
+  hidden->flags |= kItemHidden;
+  cruiser* top = nullptr;
+  EXPECT_EQ(pick_layer_at_point(press_at(32, 30), &top), front);
+  EXPECT_EQ(top, front);
+  EXPECT_EQ(pick_layer_at_point(press_at(25, 25), &top), back);  // through the transparent part
+  EXPECT_EQ(pick_layer_at_point(press_at(60, 60), &top), nullptr);
+  front->attributes.masking[0] = 0;  // hit anywhere in its bounds
+  EXPECT_EQ(pick_layer_at_point(press_at(25, 25), &top), front);
+  // While the pointer does not pick, the current layer is the answer.
+  layer_commands_state().auto_select_layer = 0;
+  c->set_current_layer(back);
+  EXPECT_EQ(pick_layer_at_point(press_at(60, 60), &top), back);
+}
+
+TEST_F(LayerAdjuster, SelectingAloneReplacesTheSelectionAndExtendingTogglesTheLayer) {
+  layer* a = add_layer(10, 10, 0, 0);
+  layer* b = add_layer(10, 10, 20, 0);
+  layer* d = add_layer(10, 10, 40, 0);
+  select_layer(c, a, false);
+  select_layer(c, b, true);
+  EXPECT_EQ(a->selected, 1);
+  EXPECT_EQ(b->selected, 1);
+  EXPECT_EQ(c->current_layer, b);
+  select_layer(c, d, false);
+  EXPECT_EQ(a->selected, 0);
+  EXPECT_EQ(b->selected, 0);
+  EXPECT_EQ(d->selected, 1);
+  select_layer(c, a, true);
+  select_layer(c, d, true);  // extend on a selected layer takes it out
+  EXPECT_EQ(d->selected, 0);
+  EXPECT_EQ(a->selected, 1);
+  EXPECT_EQ(c->current_layer, a);
+}
+
+TEST_F(LayerAdjuster, TwoPressesFourPixelsApartAreADoubleClickAndFiveAreNot) {
+  struct Case {
+    int16_t apart;
+    uint32_t later;
+    bool double_click;
+  } cases[] = {{4, 10, true}, {5, 10, false}, {0, kDoubleClickTicks + 1, false}, {0, kDoubleClickTicks, true}};
+  add_layer(100, 100, 0, 0);
+  for (const Case& k : cases) {
+    layer_adjuster_click_memory() = LayerAdjusterClickMemory{};
+    T::DocMousePoint first = press_at(30, 30, 1000);
+    layer_adjuster_press(first, false, true, true);
+    T::DocMousePoint second = first;
+    second.window_h += k.apart;
+    second.ticks = 1000 + k.later;
+    layer_adjuster_press(second, false, true, true);
+    // A double click is used up: the next press starts afresh.
+    EXPECT_EQ(layer_adjuster_click_memory().remembered, !k.double_click) << k.apart << " " << k.later;
+  }
+}
+
+TEST_F(LayerAdjuster, TheDragsMarginAndClampFollowTheZoom) {
+  struct Case {
+    int32_t zoom;
+    int16_t out_step, in_step;
+    int16_t smallest_drag;
+  } cases[] = {{0x4000, 4, 1, 5}, {0x10000, 1, 1, 5}, {0x80000, 1, 8, 9}};
+  const int32_t saved = c->view.zoom;
+  for (const Case& k : cases) {
+    c->view.zoom = k.zoom;
+    EXPECT_EQ(zoom_out_step(area), k.out_step) << k.zoom;
+    EXPECT_EQ(zoom_in_step(area), k.in_step) << k.zoom;
+    const int16_t n = k.smallest_drag;
+    EXPECT_TRUE(drag_exceeds_threshold(area, ShortRect{0, 0, 1, n})) << k.zoom;
+    EXPECT_FALSE(drag_exceeds_threshold(area, ShortRect{0, 0, static_cast<int16_t>(n - 1), static_cast<int16_t>(n - 1)}))
+        << k.zoom;
+  }
+  c->view.zoom = saved;
+  EXPECT_EQ(clamp_point_to_picture(c, ShortPoint{-5, 400}, 1).v, 0);
+  EXPECT_EQ(clamp_point_to_picture(c, ShortPoint{-5, 400}, 1).h, kWidth - 1);
+  EXPECT_EQ(clamp_point_to_picture(c, ShortPoint{500, 3}, 4).v, kHeight - 4);
+}
+
+}  // namespace
+
+namespace {
+
+std::string item_text(TbxMenuHandle menu, int16_t item) {
+  unsigned char text[256] = {};
+  tbx_get_menu_item_text(menu, item, text);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+TEST_F(LayerAdjuster, ThePickMenuListsTheLayersUnderThePointFrontToBackThenTheCanvas) {
+  testkit::ProgramStrings strings({{"Str#", "400_123", "The canvas"}});
+  layer* back = add_layer(50, 50, 0, 0);
+  back->name = "Back";
+  layer* front = add_layer(50, 50, 20, 20);
+  front->name = "Front";
+  layer* locked = add_layer(50, 50, 10, 10);
+  locked->name = "Locked";
+  locked->flags |= kItemLocked;
+  layer* twin = add_layer(5, 5, 28, 28);
+  twin->name = "Back";  // a second layer of the same name
+  static const unsigned char kTitle[] = {4, 'P', 'i', 'c', 'k'};
+  TbxMenuHandle menu = tbx_create_menu(1511, kTitle);
+  ASSERT_NE(menu, nullptr);
+  build_layer_pick_menu(press_at(30, 30), menu, 0);
+  ASSERT_EQ(tbx_count_menu_items(menu), 4);
+  EXPECT_EQ(item_text(menu, 1), "Back");  // the twin, frontmost
+  EXPECT_EQ(item_text(menu, 2), "Front");
+  EXPECT_EQ(item_text(menu, 3), "Back");
+  EXPECT_EQ(item_text(menu, 4), "The canvas");
+  // Either "Back" item chooses the first in the same order.
+  EXPECT_EQ(find_pickable_layer_by_name("Back"), twin);
+  EXPECT_EQ(find_pickable_layer_by_name("Locked"), nullptr);
+  tbx_uninstall_menu(1511);
+  tbx_free_menu(menu);
+  // Where only the canvas lies, only its entry.
+  TbxMenuHandle empty = tbx_create_menu(1511, kTitle);
+  build_layer_pick_menu(press_at(200, 150), empty, 0);
+  EXPECT_EQ(tbx_count_menu_items(empty), 1);
+  tbx_uninstall_menu(1511);
+  tbx_free_menu(empty);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// The marquee switch, its menu text, its session commands and the selection bounds the Info
+// palette is given.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "program_strings.h"
+#include "window_fixture.h"
+#include "scripts/script_player.h"
+#include "selection/commands/select_all.h"
+#include "selection/frisket.h"
+#include "selection/marquee.h"
+#include "selection/selection_outline.h"
+#include "selection/selection_readouts.h"
+#include "tbx_rect.h"
+
+namespace {
+
+using seltest::play;
+
+using Marquee = seltest::RecordingSelectionTest;
+using Vantyr::Brisal::Framework::IDataListener;
+using Vantyr::Brisal::Framework::IDataSource;
+
+bool same(const ShortRect& a, const ShortRect& b) {
+  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+TEST_F(Marquee, TheFirstShowingTracesTheWholeMaskOnceAndHidingKeepsTheOutline) {
+  set_mask(c, ShortRect{10, 20, 30, 50}, 0);
+  forget_selection_outline(c);
+  show_marquee(c, true);
+  EXPECT_EQ(c->selection_state.marquee_shown, 1);
+  EXPECT_TRUE(same(c->mask_bounds, ShortRect{10, 20, 30, 50}));
+  EXPECT_EQ(c->selection_state.mask_selection, 1);
+  const int32_t traced = selection_outline_length(c);
+  EXPECT_GT(traced, 0);
+  // A second showing traces nothing: a changed mask is not seen until the outline is rebuilt.
+  set_mask(c, ShortRect{100, 100, 120, 120}, 0);
+  show_marquee(c, true);
+  EXPECT_TRUE(same(c->mask_bounds, ShortRect{10, 20, 30, 50}));
+  show_marquee(c, false);
+  EXPECT_EQ(c->selection_state.marquee_shown, 0);
+  EXPECT_EQ(selection_outline_length(c), traced);
+}
+
+TEST_F(Marquee, AnUnselectedMaskLeavesNoBoundsAndNoPixelSelection) {
+  forget_selection_outline(c);
+  show_marquee(c, true);
+  EXPECT_TRUE(tbx_rect_is_empty(&c->mask_bounds));
+  EXPECT_EQ(c->selection_state.mask_selection, 0);
+}
+
+TEST_F(Marquee, TheMenuTextOffersToHideWhileShownAndWithoutADocument) {
+  testkit::ProgramStrings strings({{"General", "Hide Marquee", "Ants off"}, {"General", "Show Marquee", "Ants on"}});
+  std::wstring text;
+  show_marquee(c, true);
+  marquee_menu_text(text);
+  EXPECT_EQ(text, L"Ants off");
+  show_marquee(c, false);
+  marquee_menu_text(text);
+  EXPECT_EQ(text, L"Ants on");
+  current_canvas = nullptr;
+  marquee_menu_text(text);
+  EXPECT_EQ(text, L"Ants off");
+  current_canvas = c;
+}
+
+TEST_F(Marquee, ShowAndHideCompileToBareHeadersAndPrintBack) {
+  struct Case {
+    const char* line;
+    uint8_t sub_code;
+  } cases[] = {{"show_marquee\n", 0}, {"hide_marquee\n", 1}};
+  for (const Case& k : cases) {
+    ScriptSession s;
+    s.flags = kSessionOpen;
+    ASSERT_TRUE(compile_script_text(k.line, &s)) << k.line;
+    ASSERT_GE(s.bytes.size(), 8u);
+    const std::vector<uint8_t> tail(s.bytes.end() - 8, s.bytes.end());
+    EXPECT_EQ(tail, (std::vector<uint8_t>{0, 29, 0, k.sub_code, 0, 0, 0, 8})) << k.line;
+    std::string printed;
+    s.read_position = 0;
+    ASSERT_TRUE(print_session(&s, &printed));
+    EXPECT_EQ(printed, k.line);
+    ScriptSession bad;
+    bad.flags = kSessionOpen;
+    EXPECT_FALSE(compile_script_text(std::string(k.line, std::string(k.line).size() - 1) + " now\n", &bad));
+  }
+}
+
+TEST_F(Marquee, PlayedBackWithoutADocumentWindowNothingChangesOrIsRecorded) {
+  show_marquee(c, true);
+  ScriptSession s;
+  s.flags = kSessionOpen;
+  ASSERT_TRUE(compile_script_text("hide_marquee\n", &s));
+  s.read_position = 0;
+  PlaybackNode node{};
+  play_session(&s, &node);
+  EXPECT_EQ(c->selection_state.marquee_shown, 1);
+  EXPECT_TRUE(recorded().empty());
+}
+
+TEST_F(Marquee, TheInfoPaletteSeesTheRectangleOrTheFrisketBoundsButNotAPlainPixelSelection) {
+  c->mask_bounds = ShortRect{5, 6, 70, 80};
+  c->selection_present = 1;
+  c->selection_state.mask_selection = 1;
+  report_selection_bounds(false);
+  EXPECT_TRUE(tbx_rect_is_empty(&selection_readouts().selection_bounds));
+  auto* f = new Frisket;
+  f->flags = kFrisketActive;
+  list_append(c->friskets, f->link);
+  report_selection_bounds(false);
+  EXPECT_TRUE(same(selection_readouts().selection_bounds, ShortRect{5, 6, 70, 80}));
+  c->selection_present = 0;
+  report_selection_bounds(false);
+  EXPECT_TRUE(tbx_rect_is_empty(&selection_readouts().selection_bounds));
+  c->selection_kind_switch = 1;
+  c->selection_state.marquee = ShortRect{1, 2, 3, 4};
+  report_selection_bounds(false);
+  EXPECT_TRUE(same(selection_readouts().selection_bounds, ShortRect{1, 2, 3, 4}));
+  free_frisket_list(c->friskets);
+}
+
+TEST_F(Marquee, SettingTheAntialiasingNotifiesOnlyAChange) {
+  struct Counter : IDataListener {
+    int heard = 0;
+    void DataChanged(IDataSource*) override { ++heard; }
+  } counter;
+  const bool before = antialias_enabled();
+  antialias_setting().AddListener(&counter, false);
+  set_antialias_enabled(before);
+  EXPECT_EQ(counter.heard, 0);
+  set_antialias_enabled(!before);
+  EXPECT_EQ(counter.heard, 1);
+  EXPECT_EQ(antialias_enabled(), !before);
+  set_antialias_enabled(before);
+  antialias_setting().RemoveListener(&counter);
+}
+
+}  // namespace
+
+namespace {
+
+using MarqueeInWindow = seltest::WindowedSelectionTest;
+
+TEST_F(MarqueeInWindow, TheMenuSwitchIsRecordedAndAPlayedBackSwitchIsRecordedAgain) {
+  show_marquee(c, true);
+  recording.bytes.clear();
+  set_marquee_visible_recorded(area, false);
+  EXPECT_EQ(c->selection_state.marquee_shown, 0);
+  EXPECT_EQ(recorded(), (std::vector<uint8_t>{0, 29, 0, 1, 0, 0, 0, 8}));
+  recording.bytes.clear();
+  ASSERT_TRUE(play("show_marquee\n"));
+  EXPECT_EQ(c->selection_state.marquee_shown, 1);
+  EXPECT_EQ(recorded(), (std::vector<uint8_t>{0, 29, 0, 0, 0, 0, 0, 8}));
+}
+
+}  // namespace
