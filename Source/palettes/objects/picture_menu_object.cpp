@@ -117,13 +117,7 @@ void rect_picture_menu_object::GetText(unsigned char* text) {
 void rect_picture_menu_object::Bind(bool bind) { bind_control_by_name(bind, bind_name, this); }
 
 void rect_picture_menu_object::SetShortValue(int16_t value, bool now) {
-  const bool changed = item_value != value + 1;
-  if (changed) item_value = static_cast<int16_t>(value + 1);
-  popup_sync_marks(&popup, 0);
-  Refresh(changed && now);
+  set_popup_object_value(*this, popup, item_value, value, now);
 }
 
-void rect_picture_menu_object::SetPalette(PaletteRecord* palette_) {
-  palette = palette_;
-  popup.dialog = palette && palette->window ? palette->window : nullptr;
-}
+void rect_picture_menu_object::SetPalette(PaletteRecord* palette_) { set_popup_object_palette(*this, popup, palette_); }
