@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/main_window_handlers.h"
 #include "app/frame/menu_bars.h"
 #include "commands/CCmdSetBrush.h"
 #include "commands/CommandInvocation.h"
@@ -239,6 +240,10 @@ TEST_F(CustomPalettes, TheCustomPaletteMenuListsThePalettesAndTogglesThem) {
   EXPECT_TRUE((tbx_get_menu_item_mark(menu, 4) != 0));
   window_toggle_custom_palette_command(&choice);
   EXPECT_TRUE(third->palette->window->visible);
+  // The window's close box hides it too, and the mark follows.
+  third->palette->handlers->close(third->palette->handlers);
+  EXPECT_FALSE(third->palette->window->visible);
+  EXPECT_FALSE(tbx_get_menu_item_mark(menu, 5) != 0);
   delete_all_custom_palettes();
   EXPECT_EQ(tbx_count_menu_items(menu), 3);  // the separator stays
   g = saved;
