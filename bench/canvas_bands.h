@@ -1,5 +1,6 @@
-// The whole of a canvas composited band by band as the document window's redraw does, into one
-// buffer of the redraw's size: what the compositing benchmarks time on our side.
+// The whole of a canvas's window area composited band by band as the document window's redraw
+// does, in bands of the redraw buffer's size: what the compositing benchmarks time on our side.
+// show, when given, gets each band as the redraw would show it.
 #pragma once
 
 #include <algorithm>
@@ -12,13 +13,13 @@
 
 namespace bench {
 
-inline void composite_canvas_in_bands(canvas* c, uint32_t* buffer, int16_t width, int16_t height) {
+inline void composite_canvas_in_bands(canvas* c, uint32_t* buffer, int16_t width, int16_t height,
+                                      const BandShow& show = nullptr) {
   const int32_t rows = std::max<int32_t>(1, kCompositeBufferWords / width);
-  for (int32_t top = 0; top < height; top += rows) {
-    const ShortRect band{static_cast<int16_t>(top), 0, static_cast<int16_t>(std::min<int32_t>(top + rows, height)),
-                         width};
-    composite_band(c, buffer, band, c->view.viewTransform, false, nullptr, c);
-  }
+  composite_bands(c, buffer, ShortRect{0, 0, height, width}, rows, c->view.viewTransform, nullptr, c,
+                  [&](const ShortRect& band, uint32_t* pixels, bool cut_short) {
+                    if (show) show(band, pixels, cut_short);
+                  });
 }
 
 }  // namespace bench

@@ -1,35 +1,63 @@
-// Compositing a large document into the window buffer: a 4096 x 4096 canvas under ten
-// full-size layers in the normal method, band by band as the document window redraw does,
-// against pixman's OVER operator on the same number of pixels (single thread and all threads).
+// Compositing a large document into the window: a 4096 x 4096 canvas under ten full-size layers
+// in the normal method, band by band as the document window redraw does, into a 4096 x 4096
+// window at 100%, zoomed out to 33%, zoomed in to 200% and turned by 30 degrees, against pixman
+// laying the same canvas and layers with its OVER operator through the same view (nearest
+// sampling) into a window of the same size, on one thread and on all of them.
+// Before timing, each view's whole window is composited on both sides and compared pixel by
+// pixel; at the end every figure is printed with its ratio to pixman's in the same run.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <filesystem>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "canvas_bands.h"
 #include "document/compositing/compositor.h"
 #include "document/compositing/compositor_settings.h"
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/layer.h"
-#include "canvas_bands.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
+#include "tile_engine_run.h"
 #include "Tiles/tile_manager.h"
 #include "windows/view_settings.h"
-#include "tile_engine_run.h"
 
 namespace {
 
 constexpr int16_t kSide = 4096;
 constexpr int kLayers = 10;
+constexpr uint32_t kSurround = 0x00404040;
+// The check: every colour channel of our window within kNear levels of pixman's but for at most
+// kBeyondShare of the pixels (nearest sampling may round a pixel's source the other way at the
+// view's fractions), and the mean difference within kMean levels.
+constexpr int kNear = 4;
+constexpr double kBeyondShare = 0.005;
+constexpr double kMean = 1.0;
+constexpr double kTarget = 1.2;
+
+struct View {
+  const char* name;
+  int32_t zoom;  // 16.16
+  double degrees;
+};
+constexpr View kViews[] = {{"100%", 0x10000, 0.0}, {"33%", 0x5555, 0.0}, {"200%", 0x20000, 0.0}, {"turned 30 degrees", 0x10000, 30.0}};
+
+int all_threads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+uint32_t canvas_pixel(int x, int y) { return static_cast<uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x40); }
+uint32_t layer_rgb(int i) { return static_cast<uint32_t>(i * 0x151515 & 0x00FFFFFF); }
+// Our layers' pixels: transparency 0x80 in the top byte over the colour.
+constexpr uint32_t kLayerTransparency = 0x80;
 
 // The tile engine in its own scratch folder and the canvas with its layers, made once.
 struct Document {
@@ -37,14 +65,12 @@ struct Document {
   canvas* c = nullptr;
   Document() {
     if (!tiles.start("compositing_bench", 0, 50)) return;
-    surround_color() = 0x00404040;
+    surround_color() = kSurround;
     c = create_canvas(kSide, kSide, "bench", 0x00FFFFFF, false);
     if (!c) return;
-    c->view.viewCentre = c->view.docCentre;
-    c->build_view();
     std::vector<uint32_t> row(kSide);
     for (int16_t y = 0; y < kSide; ++y) {
-      for (int16_t x = 0; x < kSide; ++x) row[x] = static_cast<uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x40);
+      for (int16_t x = 0; x < kSide; ++x) row[x] = canvas_pixel(x, y);
       c->plane_database(plane_colour)->pb_put(y, 0, kSide, row.data());
     }
     for (int i = 0; i < kLayers; ++i) {
@@ -53,8 +79,10 @@ struct Document {
       l->origin_h = 0;
       l->bounds = ShortRect{0, 0, kSide, kSide};
       l->composite_method = 0;
+      // The layer's own transparency shows what lies below, as in a new layer.
+      l->attributes.masking[0] = 1;
       // Half covered, so that every layer has to be blended rather than copied.
-      std::fill(row.begin(), row.end(), 0x80000000u | static_cast<uint32_t>(i * 0x151515 & 0x00FFFFFF));
+      std::fill(row.begin(), row.end(), kLayerTransparency << 24 | layer_rgb(i));
       for (int16_t y = 0; y < kSide; ++y) l->plane_database(plane_colour)->pb_put(y, 0, kSide, row.data());
       c->append_child(l);
     }
@@ -63,6 +91,25 @@ struct Document {
     free_composite_buffer();
     if (c) release_cruiser(c);
   }
+  // The window shows the canvas's centre at its own.
+  void show(const View& v) {
+    const double a = v.degrees * M_PI / 180.0;
+    c->view.zoom = v.zoom;
+    c->view.rotation[0] = static_cast<int32_t>(std::lround(std::cos(a) * 65536.0));
+    c->view.rotation[1] = static_cast<int32_t>(std::lround(std::sin(a) * 65536.0));
+    c->view.rotation[2] = -c->view.rotation[1];
+    c->view.rotation[3] = c->view.rotation[0];
+    c->view.viewCentre = c->view.docCentre;
+    c->build_view();
+  }
+  void composite(const BandShow& show = nullptr) {
+    std::vector<uint32_t>& buffer = band_buffer();
+    bench::composite_canvas_in_bands(c, buffer.data(), kSide, kSide, show);
+  }
+  static std::vector<uint32_t>& band_buffer() {
+    static std::vector<uint32_t> buffer(kCompositeBufferWords);
+    return buffer;
+  }
 };
 
 Document& document() {
@@ -70,58 +117,84 @@ Document& document() {
   return d;
 }
 
-// Band by band as the redraw does, on one thread and on all of them (each band is split into
-// row shares, one per thread).
-void BM_CompositeBands(benchmark::State& state) {
-  Document& d = document();
-  if (!d.c) {
-    state.SkipWithError("cannot make the canvas");
-    return;
-  }
-  compositor_settings().threads = static_cast<int32_t>(state.range(0));
-  std::vector<uint32_t> buffer(kCompositeBufferWords);
-  for (auto _ : state) {
-    bench::composite_canvas_in_bands(d.c, buffer.data(), kSide, kSide);
-    benchmark::DoNotOptimize(buffer.data());
-    benchmark::ClobberMemory();
-  }
-  compositor_settings().threads = 0;
-  // The last band must show the document, not the window background, or nothing was measured.
-  if ((buffer[0] & 0x00FFFFFF) == 0x00404040) state.SkipWithError("the band shows no document pixels");
-  state.SetItemsProcessed(state.iterations() * int64_t{kSide} * kSide * kLayers);
-}
-BENCHMARK(BM_CompositeBands)
-    ->Arg(1)
-    ->Arg(static_cast<int64_t>(std::max(1u, std::thread::hardware_concurrency())))
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-
+// The same canvas and layers as pixman images: the canvas without alpha (opaque), the layers
+// premultiplied with our layers' cover.
 struct PixmanImages {
-  std::vector<uint32_t> dest_pixels;
+  std::vector<uint32_t> canvas_pixels, dest_pixels;
   std::vector<std::vector<uint32_t>> layer_pixels;
+  pixman_image_t* canvas = nullptr;
   pixman_image_t* dest = nullptr;
   std::vector<pixman_image_t*> layers;
-  PixmanImages() : dest_pixels(size_t{kSide} * kSide) {
+  bool fill_first = false;  // the view leaves window pixels off the canvas
+  PixmanImages() : canvas_pixels(size_t{kSide} * kSide), dest_pixels(size_t{kSide} * kSide) {
     for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x)
-        dest_pixels[static_cast<size_t>(y) * kSide + x] = 0xFF000000u | static_cast<uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x40);
-    dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, dest_pixels.data(), kSide * 4);
+      for (int x = 0; x < kSide; ++x) canvas_pixels[static_cast<size_t>(y) * kSide + x] = canvas_pixel(x, y);
+    canvas = pixman_image_create_bits(PIXMAN_x8r8g8b8, kSide, kSide, canvas_pixels.data(), kSide * 4);
+    dest = pixman_image_create_bits(PIXMAN_x8r8g8b8, kSide, kSide, dest_pixels.data(), kSide * 4);
+    const uint32_t alpha = 255 - kLayerTransparency;
     for (int i = 0; i < kLayers; ++i) {
-      // Premultiplied half cover, the same as the document's layers.
-      const uint32_t rgb = static_cast<uint32_t>(i * 0x151515 & 0x00FFFFFF);
-      const uint32_t half = ((rgb >> 1) & 0x007F7F7F) | 0x80000000u;
-      layer_pixels.emplace_back(size_t{kSide} * kSide, half);
+      uint32_t premultiplied = alpha << 24;
+      for (int shift = 0; shift < 24; shift += 8)
+        premultiplied |= ((layer_rgb(i) >> shift & 0xFF) * alpha + 127) / 255 << shift;
+      layer_pixels.emplace_back(size_t{kSide} * kSide, premultiplied);
       layers.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, layer_pixels.back().data(), kSide * 4));
     }
   }
   ~PixmanImages() {
     for (pixman_image_t* l : layers) pixman_image_unref(l);
+    pixman_image_unref(canvas);
     pixman_image_unref(dest);
   }
-  // Rows [top, bottom) of every layer over the destination, bottom layer first.
-  void over(int top, int bottom) {
+  // Our view's window-to-document mapping as pixman's transform: pixman samples at pixel centres
+  // and takes the pixel below a point on an edge, our view at pixel corners.
+  void show(const View& v, const ViewTransform& view) {
+    int32_t xx, yx, xy, yy, tx, ty, ox, oy;
+    view.toDocument.Get(&xx, &yx, &xy, &yy, &tx, &ty, &ox, &oy);
+    const double cx = tx - (static_cast<double>(xx) * ox + static_cast<double>(xy) * oy) / 65536.0 - (xx + xy) / 2.0 + 1;
+    const double cy = ty - (static_cast<double>(yx) * ox + static_cast<double>(yy) * oy) / 65536.0 - (yx + yy) / 2.0 + 1;
+    pixman_transform_t t;
+    pixman_transform_init_identity(&t);
+    t.matrix[0][0] = xx;
+    t.matrix[0][1] = xy;
+    t.matrix[0][2] = static_cast<pixman_fixed_t>(std::lround(cx));
+    t.matrix[1][0] = yx;
+    t.matrix[1][1] = yy;
+    t.matrix[1][2] = static_cast<pixman_fixed_t>(std::lround(cy));
+    const bool identity = xx == 0x10000 && yy == 0x10000 && xy == 0 && yx == 0 && t.matrix[0][2] == 0 && t.matrix[1][2] == 0;
+    for (pixman_image_t* image : layers) set(image, t, identity);
+    set(canvas, t, identity);
+    fill_first = v.zoom < 0x10000 || v.degrees != 0.0;
+  }
+  // Rows [top, bottom) of the window: the surround where the canvas may not reach, the canvas,
+  // then every layer over it, bottom layer first.
+  void composite(int top, int bottom) {
+    if (fill_first) {
+      const pixman_box32_t box{0, top, kSide, bottom};
+      const pixman_color_t grey{0x4040, 0x4040, 0x4040, 0xFFFF};
+      pixman_image_fill_boxes(PIXMAN_OP_SRC, dest, &grey, 1, &box);
+    }
+    pixman_image_composite32(PIXMAN_OP_OVER, canvas, nullptr, dest, 0, top, 0, 0, 0, top, kSide, bottom - top);
     for (pixman_image_t* l : layers)
       pixman_image_composite32(PIXMAN_OP_OVER, l, nullptr, dest, 0, top, 0, 0, 0, top, kSide, bottom - top);
+  }
+  void composite_on(int threads) {
+    if (threads == 1) {
+      composite(0, kSide);
+      return;
+    }
+    std::vector<std::thread> workers;
+    const int strip = (kSide + threads - 1) / threads;
+    for (int t = 0; t < threads; ++t) {
+      const int top = t * strip, bottom = std::min<int>(kSide, top + strip);
+      if (top < bottom) workers.emplace_back([this, top, bottom] { composite(top, bottom); });
+    }
+    for (std::thread& w : workers) w.join();
+  }
+
+ private:
+  static void set(pixman_image_t* image, const pixman_transform_t& t, bool identity) {
+    pixman_image_set_transform(image, identity ? nullptr : &t);
+    pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
   }
 };
 
@@ -130,31 +203,137 @@ PixmanImages& pixman_images() {
   return p;
 }
 
-void BM_PixmanOver(benchmark::State& state) {
+struct Check {
+  int worst = 0;
+  double mean = 0, beyond = 0;
+  bool ok = false;
+};
+std::map<std::string, Check> g_checks;
+
+// Both sides' whole window for one view, compared channel by channel.
+Check check_view(const View& v) {
+  Document& d = document();
   PixmanImages& p = pixman_images();
-  const int threads = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    if (threads == 1) {
-      p.over(0, kSide);
-    } else {
-      std::vector<std::thread> workers;
-      const int strip = (kSide + threads - 1) / threads;
-      for (int t = 0; t < threads; ++t) {
-        const int top = t * strip, bottom = std::min<int>(kSide, top + strip);
-        if (top < bottom) workers.emplace_back([&p, top, bottom] { p.over(top, bottom); });
-      }
-      for (std::thread& w : workers) w.join();
+  d.show(v);
+  compositor_settings().threads = 1;
+  std::vector<uint32_t> ours(size_t{kSide} * kSide, 0);
+  d.composite([&](const ShortRect& band, uint32_t* pixels, bool) {
+    std::copy_n(pixels, static_cast<size_t>(band.bottom - band.top) * kSide, ours.begin() + static_cast<ptrdiff_t>(band.top) * kSide);
+  });
+  compositor_settings().threads = 0;
+  p.show(v, d.c->view.viewTransform);
+  p.composite_on(1);
+  Check k;
+  uint64_t sum = 0, beyond = 0;
+  for (size_t i = 0; i < ours.size(); ++i)
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int diff = std::abs(static_cast<int>(ours[i] >> shift & 0xFF) - static_cast<int>(p.dest_pixels[i] >> shift & 0xFF));
+      sum += static_cast<uint64_t>(diff);
+      beyond += diff > kNear;
+      k.worst = std::max(k.worst, diff);
     }
+  const double channels = 3.0 * static_cast<double>(ours.size());
+  k.mean = static_cast<double>(sum) / channels;
+  k.beyond = static_cast<double>(beyond) / channels;
+  k.ok = k.mean <= kMean && k.beyond <= kBeyondShare;
+  return k;
+}
+
+std::string run_name(const char* side, const View& v, int threads) {
+  return std::string(side) + "/" + v.name + "/threads:" + std::to_string(threads);
+}
+
+void BM_Ours(benchmark::State& state, const View& v, int threads) {
+  Document& d = document();
+  if (!d.c) {
+    state.SkipWithError("cannot make the canvas");
+    return;
+  }
+  d.show(v);
+  compositor_settings().threads = threads;
+  uint32_t first = 0;
+  for (auto _ : state) {
+    d.composite([&](const ShortRect& band, uint32_t* pixels, bool) {
+      if (band.top == 0) first = pixels[kSide * 2 + kSide / 2];
+    });
+    benchmark::ClobberMemory();
+  }
+  compositor_settings().threads = 0;
+  if (first == 0) state.SkipWithError("the window shows nothing");
+  state.SetItemsProcessed(state.iterations() * int64_t{kSide} * kSide * kLayers);
+}
+
+void BM_Pixman(benchmark::State& state, const View& v, int threads) {
+  Document& d = document();
+  PixmanImages& p = pixman_images();
+  d.show(v);
+  p.show(v, d.c->view.viewTransform);
+  for (auto _ : state) {
+    p.composite_on(threads);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * int64_t{kSide} * kSide * kLayers);
 }
-BENCHMARK(BM_PixmanOver)
-    ->Arg(1)
-    ->Arg(static_cast<int64_t>(std::max(1u, std::thread::hardware_concurrency())))
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        times_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const int n = all_threads();
+    std::printf("\nWindow composited, ms (median of the runs), pixman's time over ours in this run; %d threads for \"all\".\n"
+                "The check: each channel within %d levels of pixman's but for %.1f%% of them, the mean within %.1f.\n\n",
+                n, kNear, kBeyondShare * 100, kMean);
+    std::printf("%-20s %8s %8s %7s %7s | %8s %8s %7s %7s | %s\n", "view", "ours 1", "pixman 1", "ratio", "target", "ours all",
+                "pixman", "ratio", "target", "check");
+    for (const View& v : kViews) {
+      const double o1 = median(run_name("ours", v, 1)), p1 = median(run_name("pixman", v, 1));
+      const double on = median(run_name("ours", v, n)), pn = median(run_name("pixman", v, n));
+      const Check& k = g_checks[v.name];
+      std::printf("%-20s %8.1f %8.1f %7.2f %7.1f | %8.1f %8.1f %7.2f %7.1f | %s: worst %d, mean %.2f, %.2f%% beyond %d\n", v.name,
+                  o1, p1, o1 > 0 ? p1 / o1 : 0.0, kTarget, on, pn, on > 0 ? pn / on : 0.0, kTarget,
+                  k.ok ? "ok" : "** THE TWO DIFFER **", k.worst, k.mean, k.beyond * 100, kNear);
+    }
+  }
+
+ private:
+  double median(const std::string& name) const {
+    const auto it = times_.find(name + "/real_time");
+    if (it == times_.end() || it->second.empty()) return 0;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+  }
+  std::map<std::string, std::vector<double>> times_;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!document().c) {
+    std::fprintf(stderr, "cannot make the canvas\n");
+    return 1;
+  }
+  for (const View& v : kViews) {
+    g_checks[v.name] = check_view(v);
+    for (int threads : {1, all_threads()}) {
+      benchmark::RegisterBenchmark(run_name("ours", v, threads).c_str(), [v, threads](benchmark::State& s) { BM_Ours(s, v, threads); })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark(run_name("pixman", v, threads).c_str(), [v, threads](benchmark::State& s) { BM_Pixman(s, v, threads); })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
+  }
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

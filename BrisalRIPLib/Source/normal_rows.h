@@ -44,13 +44,9 @@ int32_t normal_lane_rows(uint32_t* dst, const uint32_t* src, int32_t count, uint
   const R all_weight = L::set32(0xFFFF);
   const R opacity32 = L::set32(opacity);
   const R mask_byte = L::set32(0xFF000000u);
-  // With the mullo / mulhi split of h * x, (h * x + 0x3FFF) >> 15 is 2 * hi + (lo + 0x3FFF) >> 15,
-  // and the unsigned average with 0x3FFE forms (lo + 0x3FFF) >> 1 without overflowing 16 bits.
-  const R rounding = L::set16(0x3FFE);
-  int32_t i = 0;
-  for (; i + L::kPixels <= count; i += L::kPixels) {
-    const R s = L::load(src + i);
-    const R d = L::load(dst + i);
+  const R low_bytes = L::set32(0x00FF00FFu);
+  // Each pixel's weight for its variant.
+  auto weight = [&](R s, R d) {
     const R ms = L::srl32(s, 24);
     const R md = L::srl32(d, 24);
     const R ims = L::bit_xor(ms, c255);
@@ -79,33 +75,54 @@ int32_t normal_lane_rows(uint32_t* dst, const uint32_t* src, int32_t count, uint
         w = L::bit_or(L::bit_andnot(opaque, w), L::bit_and(opaque, opacity32));
       }
     }
-    // A run the weight leaves alone (a transparent source in the flat variants) is not written,
-    // and one of whole weight takes the source as it is; a single test covers both in the usual
-    // case of neither.
+    return w;
+  };
+  // The channels moved towards the source by the weight. They are split by masks and shifts
+  // rather than unpacked, which keeps the loop off the one port that shuffles: blue and red in
+  // the 16-bit halves of each pixel's lane, then green and the mask byte. h goes to blue, red and
+  // green, 0 to the mask byte, which so stays as it was; every mixed channel stays within 0 to
+  // 255, so the halves join without packing.
+  auto blend = [&](R s, R d, R w) {
+    const R h = L::srl32(w, 1);
+    auto mix = [&](R d16, R s16, R h16) { return L::add16(d16, L::scale15(h16, L::sub16(s16, d16))); };
+    const R out_even = mix(L::bit_and(d, low_bytes), L::bit_and(s, low_bytes), L::bit_or(h, L::sll32(h, 16)));
+    const R out_odd = mix(L::srl16(d, 8), L::srl16(s, 8), h);
+    return L::bit_or(out_even, L::sll16(out_odd, 8));
+  };
+  // A block the weight leaves alone (a transparent source in the flat variants) is not written,
+  // and one of whole weight takes the source as it is.
+  auto one_block = [&](uint32_t* at, R s, R d, R w) {
     const R none = L::eq32(w, zero);
     const R whole = L::eq32(w, all_weight);
     if (L::any_set(L::bit_or(none, whole))) {
-      if (L::all_set(none)) continue;
+      if (L::all_set(none)) return;
       if (L::all_set(whole)) {
-        L::store(dst + i, L::bit_or(L::bit_andnot(mask_byte, s), L::bit_and(mask_byte, d)));
-        continue;
+        L::store(at, L::bit_or(L::bit_andnot(mask_byte, s), L::bit_and(mask_byte, d)));
+        return;
       }
     }
-    const R h = L::srl32(w, 1);
-    // h in the three colour lanes of each pixel and 0 in its mask lane, which so stays as it was.
-    const R hh = L::bit_or(h, L::sll32(h, 16));
-    const R h_lo = L::unpacklo32(hh, h);
-    const R h_hi = L::unpackhi32(hh, h);
-    auto mix = [&](R d16, R s16, R h16) {
-      const R x = L::sub16(s16, d16);
-      const R lo = L::mullo16(h16, x);
-      const R hi = L::mulhi16(h16, x);
-      const R carry = L::srl16(L::avg16u(lo, rounding), 14);
-      return L::add16(d16, L::add16(L::add16(hi, hi), carry));
-    };
-    const R out_lo = mix(L::unpacklo8(d, zero), L::unpacklo8(s, zero), h_lo);
-    const R out_hi = mix(L::unpackhi8(d, zero), L::unpackhi8(s, zero), h_hi);
-    L::store(dst + i, L::packus16(out_lo, out_hi));
+    L::store(at, blend(s, d, w));
+  };
+  int32_t i = 0;
+  // Two blocks at a time, with one test for the usual case of no weight at either end.
+  for (; i + 2 * L::kPixels <= count; i += 2 * L::kPixels) {
+    const R s0 = L::load(src + i), s1 = L::load(src + i + L::kPixels);
+    const R d0 = L::load(dst + i), d1 = L::load(dst + i + L::kPixels);
+    const R w0 = weight(s0, d0), w1 = weight(s1, d1);
+    const R ends = L::bit_or(L::bit_or(L::eq32(w0, zero), L::eq32(w0, all_weight)),
+                             L::bit_or(L::eq32(w1, zero), L::eq32(w1, all_weight)));
+    if (L::any_set(ends)) {
+      one_block(dst + i, s0, d0, w0);
+      one_block(dst + i + L::kPixels, s1, d1, w1);
+      continue;
+    }
+    L::store(dst + i, blend(s0, d0, w0));
+    L::store(dst + i + L::kPixels, blend(s1, d1, w1));
+  }
+  for (; i + L::kPixels <= count; i += L::kPixels) {
+    const R s = L::load(src + i);
+    const R d = L::load(dst + i);
+    one_block(dst + i, s, d, weight(s, d));
   }
   return i;
 }
@@ -116,31 +133,34 @@ struct Sse2Lanes {
   using Reg = __m128i;
   static constexpr int32_t kPixels = 4;
   static Reg zero() { return _mm_setzero_si128(); }
+  // (h * x + 0x3FFF) >> 15 in each 16-bit lane: with the mullo / mulhi split of h * x it is
+  // 2 * hi + (lo + 0x3FFF) >> 15, and the unsigned average with 0x3FFE forms (lo + 0x3FFF) >> 1
+  // without overflowing 16 bits.
+  static Reg scale15(Reg h, Reg x) {
+    const Reg lo = _mm_mullo_epi16(h, x);
+    const Reg hi = _mm_mulhi_epi16(h, x);
+    const Reg carry = _mm_srli_epi16(_mm_avg_epu16(lo, set16(0x3FFE)), 14);
+    return _mm_add_epi16(_mm_add_epi16(hi, hi), carry);
+  }
   static Reg set32(uint32_t v) { return _mm_set1_epi32(static_cast<int32_t>(v)); }
   static Reg set16(uint16_t v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
   static Reg load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
   static void store(uint32_t* p, Reg v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
   static Reg srl32(Reg v, int n) { return _mm_srli_epi32(v, n); }
-  static Reg sll32(Reg v, int n) { return _mm_slli_epi32(v, n); }
   static Reg srl16(Reg v, int n) { return _mm_srli_epi16(v, n); }
+  static Reg sll32(Reg v, int n) { return _mm_slli_epi32(v, n); }
+  static Reg sll16(Reg v, int n) { return _mm_slli_epi16(v, n); }
   static Reg bit_and(Reg a, Reg b) { return _mm_and_si128(a, b); }
   static Reg bit_andnot(Reg a, Reg b) { return _mm_andnot_si128(a, b); }
   static Reg bit_or(Reg a, Reg b) { return _mm_or_si128(a, b); }
   static Reg bit_xor(Reg a, Reg b) { return _mm_xor_si128(a, b); }
   static Reg mullo16(Reg a, Reg b) { return _mm_mullo_epi16(a, b); }
-  static Reg mulhi16(Reg a, Reg b) { return _mm_mulhi_epi16(a, b); }
   static Reg mulhi16u(Reg a, Reg b) { return _mm_mulhi_epu16(a, b); }
-  static Reg avg16u(Reg a, Reg b) { return _mm_avg_epu16(a, b); }
   static Reg add16(Reg a, Reg b) { return _mm_add_epi16(a, b); }
   static Reg sub16(Reg a, Reg b) { return _mm_sub_epi16(a, b); }
   static Reg eq32(Reg a, Reg b) { return _mm_cmpeq_epi32(a, b); }
   static bool all_set(Reg v) { return _mm_movemask_epi8(v) == 0xFFFF; }
   static bool any_set(Reg v) { return _mm_movemask_epi8(v) != 0; }
-  static Reg unpacklo8(Reg a, Reg b) { return _mm_unpacklo_epi8(a, b); }
-  static Reg unpackhi8(Reg a, Reg b) { return _mm_unpackhi_epi8(a, b); }
-  static Reg unpacklo32(Reg a, Reg b) { return _mm_unpacklo_epi32(a, b); }
-  static Reg unpackhi32(Reg a, Reg b) { return _mm_unpackhi_epi32(a, b); }
-  static Reg packus16(Reg a, Reg b) { return _mm_packus_epi16(a, b); }
 };
 #endif
 

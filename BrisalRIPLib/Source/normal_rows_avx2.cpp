@@ -7,37 +7,37 @@
 
 namespace {
 
-// Eight pixels a register. The unpacking and packing work within each 128-bit half, which keeps
-// every pixel in its place as the loop expects.
+// Eight pixels a register.
 struct Avx2Lanes {
   using Reg = __m256i;
   static constexpr int32_t kPixels = 8;
   static Reg zero() { return _mm256_setzero_si256(); }
+  // (h * x + 0x3FFF) >> 15 in each 16-bit lane. The rounding multiply gives (h * x + 0x4000) >> 15,
+  // which is one more exactly where the product's low 15 bits are 0x4000.
+  static Reg scale15(Reg h, Reg x) {
+    const Reg rounded = _mm256_mulhrs_epi16(h, x);
+    const Reg low = _mm256_and_si256(_mm256_mullo_epi16(h, x), set16(0x7FFF));
+    return _mm256_add_epi16(rounded, _mm256_cmpeq_epi16(low, set16(0x4000)));
+  }
   static Reg set32(uint32_t v) { return _mm256_set1_epi32(static_cast<int32_t>(v)); }
   static Reg set16(uint16_t v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
   static Reg load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
   static void store(uint32_t* p, Reg v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
   static Reg srl32(Reg v, int n) { return _mm256_srli_epi32(v, n); }
-  static Reg sll32(Reg v, int n) { return _mm256_slli_epi32(v, n); }
   static Reg srl16(Reg v, int n) { return _mm256_srli_epi16(v, n); }
+  static Reg sll32(Reg v, int n) { return _mm256_slli_epi32(v, n); }
+  static Reg sll16(Reg v, int n) { return _mm256_slli_epi16(v, n); }
   static Reg bit_and(Reg a, Reg b) { return _mm256_and_si256(a, b); }
   static Reg bit_andnot(Reg a, Reg b) { return _mm256_andnot_si256(a, b); }
   static Reg bit_or(Reg a, Reg b) { return _mm256_or_si256(a, b); }
   static Reg bit_xor(Reg a, Reg b) { return _mm256_xor_si256(a, b); }
   static Reg mullo16(Reg a, Reg b) { return _mm256_mullo_epi16(a, b); }
-  static Reg mulhi16(Reg a, Reg b) { return _mm256_mulhi_epi16(a, b); }
   static Reg mulhi16u(Reg a, Reg b) { return _mm256_mulhi_epu16(a, b); }
-  static Reg avg16u(Reg a, Reg b) { return _mm256_avg_epu16(a, b); }
   static Reg add16(Reg a, Reg b) { return _mm256_add_epi16(a, b); }
   static Reg sub16(Reg a, Reg b) { return _mm256_sub_epi16(a, b); }
   static Reg eq32(Reg a, Reg b) { return _mm256_cmpeq_epi32(a, b); }
   static bool all_set(Reg v) { return _mm256_movemask_epi8(v) == -1; }
   static bool any_set(Reg v) { return _mm256_movemask_epi8(v) != 0; }
-  static Reg unpacklo8(Reg a, Reg b) { return _mm256_unpacklo_epi8(a, b); }
-  static Reg unpackhi8(Reg a, Reg b) { return _mm256_unpackhi_epi8(a, b); }
-  static Reg unpacklo32(Reg a, Reg b) { return _mm256_unpacklo_epi32(a, b); }
-  static Reg unpackhi32(Reg a, Reg b) { return _mm256_unpackhi_epi32(a, b); }
-  static Reg packus16(Reg a, Reg b) { return _mm256_packus_epi16(a, b); }
 };
 
 template <int V>

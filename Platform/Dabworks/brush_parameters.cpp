@@ -1,5 +1,6 @@
 #include "brush_parameters.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -239,6 +240,33 @@ const BrushParameter* find_brush_parameter(std::string_view name) {
   for (const BrushParameter& p : kParameters)
     if (p.name == name) return &p;
   return nullptr;
+}
+
+bool BrushVariantRecord::Differs(const BrushVariantRecord& other) const {
+  constexpr double kFloatTolerance = 0.00001;
+  const auto* a = reinterpret_cast<const uint8_t*>(this);
+  const auto* b = reinterpret_cast<const uint8_t*>(&other);
+  for (const BrushParameter& p : brush_parameters()) {
+    switch (p.kind) {
+      case K::kFloat:
+      case K::kAngle:
+        if (std::fabs(brush_parameter_value(*this, p) - brush_parameter_value(other, p)) > kFloatTolerance) return true;
+        break;
+      case K::kText: {
+        // A length byte never reaches past its own field.
+        const size_t n = std::min<size_t>(a[p.offset], static_cast<size_t>(p.max) - 1);
+        if (a[p.offset] != b[p.offset] || std::memcmp(a + p.offset + 1, b + p.offset + 1, n) != 0) return true;
+        break;
+      }
+      case K::kBytes:
+        if (std::memcmp(a + p.offset, b + p.offset, static_cast<size_t>(p.max)) != 0) return true;
+        break;
+      default:
+        if (brush_parameter_value(*this, p) != brush_parameter_value(other, p)) return true;
+        break;
+    }
+  }
+  return false;
 }
 
 double brush_parameter_value(const BrushVariantRecord& r, const BrushParameter& p) {

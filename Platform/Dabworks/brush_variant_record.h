@@ -168,6 +168,10 @@ struct BrushVariantRecord {
   int16_t substitution_table;
   int16_t substitution_index;
   void* xml_parser;                      // set only while a definition is being read
+
+  // True when the names or any parameter differ, floating-point parameters counting as equal
+  // within 0.00001 (texts compare by their length-prefixed characters).
+  bool Differs(const BrushVariantRecord& other) const;
 };
 
 static_assert(std::is_trivially_copyable_v<BrushVariantRecord>,

@@ -13,6 +13,7 @@
 #include "dab_threads.h"
 #include "exact_round.h"
 #include "dabs/round_rows.h"
+#include "run_forms.h"
 #include "wide_rows.h"
 
 // The radial coverage of each profile at normalised distance d (1 at the centre, 0 at the rim).
@@ -44,6 +45,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 bool g_wide_stamp = dabworks::wide_rows_usable();
+bool g_sixteen_stamp = dabworks::sixteen_lane_rows_built() && dabworks::run_form_usable(dabworks::RunForm::kWide16);
 // The wide lanes look up the weighted profile for a dab with about this many pixels (over pi)
 // inside its rim.
 constexpr double kWeightedArea = 1024.0;
@@ -102,6 +104,12 @@ void copy_into(To& to, const From& from) {
 bool BuiltDab::use_wide_lanes(bool on) {
   const bool was = g_wide_stamp;
   g_wide_stamp = on && dabworks::wide_rows_usable();
+  return was;
+}
+
+bool BuiltDab::use_sixteen_lanes(bool on) {
+  const bool was = g_sixteen_stamp;
+  g_sixteen_stamp = on && dabworks::sixteen_lane_rows_built() && dabworks::run_form_usable(dabworks::RunForm::kWide16);
   return was;
 }
 
@@ -453,7 +461,9 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   const int32_t threads = dabworks::dab_threads(area);
   constexpr int32_t kRowsAShare = 8;
   auto rows = [&](int32_t y0, int32_t y1) {
-    if (wide)
+    if (wide && g_sixteen_stamp && k.width > dabworks::kWholeRowWidth)
+      dabworks::sixteen_lane_round_rows(k, out.coverage.data(), out.row_spans.data(), y0, y1);
+    else if (wide)
       dabworks::wide_round_rows(k, out.coverage.data(), out.row_spans.data(), y0, y1);
     else
       for (int32_t y = y0; y < y1; ++y) narrow_row(y);

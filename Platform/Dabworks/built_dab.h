@@ -97,6 +97,9 @@ class BuiltDab {
   // or on the four-lane form everywhere; returns the former setting. For the tests that hold the
   // two against each other.
   static bool use_wide_lanes(bool on);
+  // Whether the wide lanes take sixteen pixels at a time where the processor has them (the
+  // default) or eight; returns the former setting.
+  static bool use_sixteen_lanes(bool on);
 
   // A new size, angle and thinness for the built dab, without building its shape again.
   void set_transform(double radius, double angle, double thinness);

@@ -290,6 +290,10 @@ class Engine : private ModelServices {
   Footprint part_;                       // one bristle of a rake
   PaperGrain grain_;
   int32_t grain_shift_h_ = 0, grain_shift_v_ = 0;
+  // The last grain response and the setting it was made for: dabs of a stroke mostly ask the same.
+  GrainSetting response_setting_;
+  GrainResponse response_{};
+  bool response_made_ = false;
   Footprint footprint_;
   uint16_t dab_opacity_ = 65535;
   std::vector<uint16_t> weight_scratch_;

@@ -88,11 +88,21 @@ void Engine::shape_by_grain(const DabParams& d) {
   setting.band_low = std::min(brush_.min_grain, brush_.max_grain);
   setting.band_high = std::max(brush_.min_grain, brush_.max_grain);
   setting.opacity = dab_opacity_;
-  GrainResponse response = grain_response(setting);
-  if (!grain_.present()) response.fill(65535);
+  if (!response_made_ || !same_grain_response(setting, response_setting_)) {
+    response_ = grain_response(setting);
+    response_setting_ = setting;
+    response_made_ = true;
+  }
+  // The response over the paper's own texels (the spread folded in); without a paper every
+  // texel lets everything through.
+  GrainResponse response;
+  if (grain_.present())
+    response = grain_.through_spread(response_);
+  else
+    response.fill(65535);
   const Rect& r = footprint_.rect;
   const int32_t w = footprint_.width();
-  texel_scratch_.resize(static_cast<size_t>(w));
+  texel_scratch_.assign(static_cast<size_t>(w), uint8_t{255});
   for (int32_t y = r.top; y < r.bottom; ++y) {
     int32_t a = 0, e = w;
     if (!footprint_.row_spans.empty()) {
@@ -100,9 +110,8 @@ void Engine::shape_by_grain(const DabParams& d) {
       e = footprint_.row_spans[static_cast<size_t>(y - r.top)].end;
     }
     if (e <= a) continue;
-    grain_.row(y, r.left + a, e - a, texel_scratch_.data());
-    apply_grain(footprint_.coverage.data() + static_cast<size_t>(y - r.top) * w + a, texel_scratch_.data(), e - a,
-                response, setting);
+    const uint8_t* texels = grain_.present() ? grain_.raw_row(y, r.left + a, e - a, texel_scratch_.data()) : texel_scratch_.data();
+    apply_grain(footprint_.coverage.data() + static_cast<size_t>(y - r.top) * w + a, texels, e - a, response, setting);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "dabs/round_rows.h"
 
 #if defined(__AVX2__)
+#include "dabs/round_lanes8.h"
 #include <immintrin.h>
 
 #include <algorithm>
@@ -115,20 +116,6 @@ int32_t wide_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint
 // is widened into the row (the pixels it adds lie beyond the shape and come out zero); where a
 // piece does not divide into eight, its last group overlaps its neighbour and works out the same
 // weights again.
-// The strength applied to eight coverages in 32-bit lanes, as StampStrength::apply does it:
-// flat, then (c * o + 32767) / 65535, which with c * o = hi * 65536 + lo is
-// hi + (hi + lo + 32767) / 65535, that last quotient 0, 1 or 2.
-inline __m256i strengthened(__m256i coverage, uint32_t opacity, bool flat) {
-  const __m256i low = _mm256_set1_epi32(0xFFFF), bias = _mm256_set1_epi32(32767);
-  if (flat) coverage = _mm256_and_si256(_mm256_cmpgt_epi32(coverage, bias), low);
-  if (opacity == 65535) return coverage;
-  const __m256i product = _mm256_mullo_epi32(coverage, _mm256_set1_epi32(static_cast<int32_t>(opacity)));
-  const __m256i hi = _mm256_srli_epi32(product, 16);
-  const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(hi, _mm256_and_si256(product, low)), bias);
-  return _mm256_sub_epi32(_mm256_sub_epi32(hi, _mm256_cmpgt_epi32(sum, _mm256_set1_epi32(65534))),
-                          _mm256_cmpgt_epi32(sum, _mm256_set1_epi32(131069)));
-}
-
 // Four pixels a step, the last step moved back to the row's end (a pixel worked out twice gets
 // the same weight); the two texels of each pair come from one 32-bit gather.
 RowSpan wide_bitmap_row(const BitmapRow& b, uint16_t* row, int32_t width) {
@@ -180,16 +167,9 @@ RowSpan wide_bitmap_row(const BitmapRow& b, uint16_t* row, int32_t width) {
   return any ? RowSpan{static_cast<int16_t>(painted_first), static_cast<int16_t>(painted_last + 1)} : RowSpan{};
 }
 
-constexpr int32_t kWholeRowWidth = 24;   // at most the bits of one word
-
 void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
   const int32_t width = k.width;
-  const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f);
-  const __m256 b = _mm256_set1_ps(k.b), gain = _mm256_set1_ps(k.gain), full = _mm256_set1_ps(65535.0f);
-  const __m256 steps = _mm256_set1_ps(4096.0f), last_step = _mm256_set1_ps(k.last_step);
-  const __m256 lanes = _mm256_set_ps(7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f);
-  const __m256 p = _mm256_set1_ps(static_cast<float>(k.P));
-  const double origin = k.lx + 0.5 - k.fx;
+  RoundLanes8 lanes(k);
   // A narrow stamp works out every pixel of its rows (those beyond the shape come out zero) and
   // takes each row's span from the weights; a wider one walks each row over its reach only.
   const bool whole_rows = width <= kWholeRowWidth;
@@ -217,24 +197,10 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
         end = begin + 8;
       }
     }
-    const __m256 q = _mm256_set1_ps(static_cast<float>(place.Q)), r = _mm256_set1_ps(static_cast<float>(place.R));
-    auto distance2 = [&](int32_t x) __attribute__((always_inline)) {
-      const __m256 d = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(origin + x)), lanes);
-      return _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(p, d), q), d), r), zero);
-    };
-    auto store = [&](int32_t x, __m256i weight) __attribute__((always_inline)) {
-      const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(weight, weight), 0x08);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm256_castsi256_si128(packed));
-    };
+    lanes.set_row(place);
     auto rim = [&](int32_t x) __attribute__((always_inline)) {
-      const __m256 d2 = distance2(x);
-      const __m256 share =
-          _mm256_min_ps(one, _mm256_max_ps(zero, _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, _mm256_sqrt_ps(d2)), b), half)));
-      const __m256i step = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_min_ps(d2, last_step), steps));
-      const __m256 entry = _mm256_i32gather_ps(k.profile, step, 4);
-      const __m256i weight = strengthened(
-          _mm256_cvttps_epi32(_mm256_min_ps(_mm256_mul_ps(_mm256_mul_ps(entry, share), gain), full)), k.opacity, k.flat);
-      store(x, weight);
+      const __m256i weight = lanes.rim(x);
+      RoundLanes8::store(row, x, weight);
       return weight;
     };
     if (whole_rows) {
@@ -251,10 +217,7 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
       continue;
     }
     // Inside, a pixel's weight is the weighted profile at its step (below last_step there).
-    auto inside = [&](int32_t x) __attribute__((always_inline)) {
-      const __m256i step = _mm256_cvttps_epi32(_mm256_mul_ps(distance2(x), steps));
-      store(x, _mm256_i32gather_epi32(k.weighted, step, 4));
-    };
+    auto inside = [&](int32_t x) __attribute__((always_inline)) { RoundLanes8::store(row, x, lanes.inside(x)); };
     const int32_t inside_begin = std::max(place.inside_begin, begin), inside_end = std::min(place.inside_end, end);
     if (!k.weighted || inside_end - inside_begin < 8) {
       for (int32_t x = begin; x < end; x += 8) rim(std::min(x, end - 8));

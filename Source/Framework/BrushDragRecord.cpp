@@ -7,6 +7,7 @@
 #include "brushes/definition/definition_reader.h"
 #include "brushes/library/brush_library_state.h"
 #include "brushes/selectors/variant_lists.h"
+#include "RarozOda/tracker/BLTrackerBuddy.h"
 
 namespace {
 
@@ -35,4 +36,24 @@ bool BrushDragRecord::LoadVariant(uint32_t index) {
   if (!in) return false;
   const std::string name(reinterpret_cast<const char*>(variantName + 1), variantName[0]);
   return read_definition(variant, in, name.c_str());
+}
+
+void BrushDragRecord::AssignFromTrackerItem(const BLTrackerItem& item) {
+  if (&item.record != &variant) variant = item.record;
+  copy_pstring(categoryName, item.category);
+  copy_pstring(variantName, item.name);
+  copy_pstring(displayName, item.displayName);
+}
+
+bool BrushDragRecord::IsNotInFavorites() const {
+  const BLTrackerBuddy* favorites = *tracker_buddy_slot("favorites");
+  return favorites && !favorites->Contains(variant);
+}
+
+void BrushDragRecord::InsertIntoFavorites(int32_t index) const {
+  BLTrackerBuddy* favorites = *tracker_buddy_slot("favorites");
+  if (!favorites) return;
+  // Position 0 (index -1) is the front; past the last entry it is appended.
+  favorites->InsertItemAt(new BLTrackerItem(categoryName, variantName, displayName, variant),
+                          index < 0 ? 0 : static_cast<size_t>(index) + 1);
 }

@@ -10,9 +10,15 @@ DataSource<std::wstring>& drawer_open_close_button_tooltip_source() {
   return source;
 }
 
+DataSource<bool>& brush_drawer_open_source() {
+  static DataSource<bool> source(kBrushDrawerOpenSource, false, true);
+  return source;
+}
+
 namespace {
 
 [[maybe_unused]] auto& g_published = drawer_open_close_button_tooltip_source();
+[[maybe_unused]] auto& g_drawer_open = brush_drawer_open_source();
 
 }  // namespace
 

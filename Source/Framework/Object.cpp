@@ -9,7 +9,7 @@
 #include "Framework/ConversionPolicy.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/PaletteObjectProxy.h"
-#include "Framework/PresetControl.h"
+#include "Framework/Controls/PresetControl.h"
 #include "Framework/PresetsSerializer.h"
 #include "QZCharset.h"
 #include "QZStringUTF8.h"
@@ -247,7 +247,7 @@ void PresetGroups::Join(Group& group, Vantyr::Brisal::Framework::Object* object)
   using Vantyr::Brisal::Framework::PresetControl;
   group.insert(object);
   PresetControl* current = PresetControl::Current();
-  if (current && current->GetSource()) current->WatchGroup();
+  if (current && current->GetSource()) current->RebuildObjectListeners();
 }
 
 void PresetGroups::Leave(Group& group, Vantyr::Brisal::Framework::Object* object) {

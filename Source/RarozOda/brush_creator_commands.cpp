@@ -2,7 +2,7 @@
 
 #include "app/dialogs/feature_availability.h"
 #include "commands/command_table.h"
-#include <map>
+#include "RarozOda/tracker/BLTrackerBuddy.h"
 
 BrushCreatorCommandsState& brush_creator_commands_state() {
   static BrushCreatorCommandsState state;
@@ -31,26 +31,24 @@ void set_brush_creator_background_image_command(CommandInvocation*) {
   report_feature_unavailable("Brush Creator Background Image");
 }
 
-TrackerController** tracker_buddy_slot(const char* name) {
-  static std::map<std::string, TrackerController*> slots;
-  return &slots[name ? name : ""];
-}
-
 void clear_tracker_list(int16_t) {
-  report_feature_unavailable("Clear Tracker");
+  if (BLTrackerBuddy* list = *tracker_buddy_slot("main")) {
+    list->Clear(false);
+    list->NotifyChanged();
+  }
 }
 
 void redraw_tracker_palette(int16_t) {}
 
-void clear_selected_tracker_entries(TrackerController*) {
-  report_feature_unavailable("Clear Selected Tracker Entries");
+void clear_selected_tracker_entries(BLTrackerBuddy* list) {
+  if (list) list->DeleteSelected();
 }
 
-void toggle_tracker_variant_lock(TrackerController* controller) {
-  if (controller) controller->locked = controller->locked ? 0 : 1;
+void toggle_tracker_variant_lock(BLTrackerBuddy* list) {
+  if (list) list->ToggleSelectedLock();
 }
 
-void save_tracker_variant(TrackerController*) {
+void save_tracker_variant(BLTrackerBuddy*) {
   report_feature_unavailable("Save Tracker Variant");
 }
 

@@ -9,11 +9,7 @@ class canvas;
 struct CommandInvocation;
 struct MenuItemUpdateRecord;
 
-// The tracker palette's controller of a name.
-struct TrackerController {
-  int16_t view = 1;
-  uint8_t locked = 0;
-};
+class BLTrackerBuddy;
 
 struct BrushCreatorCommandsState {
   int16_t background_kind = 1;  // 1 none, 2 colour, 3 checkerboard, 4 pattern, 5 image
@@ -26,14 +22,13 @@ BrushCreatorCommandsState& brush_creator_commands_state();
 void set_brush_creator_background(int16_t command, canvas* current);
 void set_brush_creator_background_image(int16_t item, canvas* current);
 void set_brush_creator_background_image_command(CommandInvocation* invocation);
-// The slot of the tracker controller of a name; it may hold null.
-TrackerController** tracker_buddy_slot(const char* name);
+// The unlocked items of the tracker list go.
 void clear_tracker_list(int16_t flag);
 // The tracker palette has no window in this build.
 void redraw_tracker_palette(int16_t flag);
-void clear_selected_tracker_entries(TrackerController* controller);
-void toggle_tracker_variant_lock(TrackerController* controller);
-void save_tracker_variant(TrackerController* controller);
+void clear_selected_tracker_entries(BLTrackerBuddy* list);
+void toggle_tracker_variant_lock(BLTrackerBuddy* list);
+void save_tracker_variant(BLTrackerBuddy* list);
 // 1 list, 2 thumbnails, 3 stroke.
 void set_tracker_view(int16_t flag, int16_t view);
 void update_background_none_item(const MenuItemUpdateRecord* record);

@@ -10,6 +10,4 @@ int32_t refreshes = 0;
 // to refresh, and no Tracker palette.
 void refresh_brush_creator_views(bool) { ++refreshes; }
 
-BLTrackerBuddy** tracker_buddy_slot() { return nullptr; }
-
 int32_t brush_creator_refresh_count() { return refreshes; }

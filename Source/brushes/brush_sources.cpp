@@ -40,6 +40,11 @@ DataSource<long>& brush_substitution_opacity_source() {
   return source;
 }
 
+DataSource<short>& current_brush_category_index_source() {
+  static DataSource<short> source(kCurrentBrushCategoryIndexSource, 0, false);
+  return source;
+}
+
 namespace {
 
 // In the registry from the start, for the layouts that bind to them by name.
@@ -51,6 +56,7 @@ namespace {
   current_pattern_brush_source();
   brush_substitution_radius_source();
   brush_substitution_opacity_source();
+  current_brush_category_index_source();
   return true;
 }();
 

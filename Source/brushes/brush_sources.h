@@ -1,6 +1,7 @@
 // The data sources the brush library and the brush controls publish by name for the interface
 // layouts: the current variant's picture and name, what kind of brush it is, and the two
-// substitution values of the brush controls.
+// substitution values of the brush controls, and the index of the current brush category (told
+// after every variant choice, changed or not, so that category tabs and variant lists follow).
 #pragma once
 
 #include <string>
@@ -14,3 +15,5 @@ Vantyr::Brisal::Framework::DataSource<bool>& current_nozzle_brush_source();
 Vantyr::Brisal::Framework::DataSource<bool>& current_pattern_brush_source();
 Vantyr::Brisal::Framework::DataSource<long>& brush_substitution_radius_source();
 Vantyr::Brisal::Framework::DataSource<long>& brush_substitution_opacity_source();
+inline constexpr char kCurrentBrushCategoryIndexSource[] = "current-brush-category-index";
+Vantyr::Brisal::Framework::DataSource<short>& current_brush_category_index_source();

@@ -60,6 +60,10 @@ struct CMSettingsDialogData {
   DataSource<short> cmykPolicy{"Dialog-CMSettings-CMYKPolicy", 0, false};
   DataSource<bool> askOnMismatch{"Dialog-CMSettings-MismatchProfile", true, false};
   DataSource<bool> askOnMissing{"Dialog-CMSettings-MissingProfile", true, false};
+  // The preset chosen in the dialog's preset control, starting at the default preset.
+  DataSource<std::wstring> presetSelected{"Dialog-CMSettings-Preset-Selected",
+                                          StringTable::Instance()->Lookup(L"PresetControlStrings", L"PresetsDefaultName"),
+                                          false};
 };
 
 }  // namespace

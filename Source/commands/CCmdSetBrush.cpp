@@ -1,36 +1,74 @@
 #include "commands/CCmdSetBrush.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "app/text/pstring_helpers.h"
 #include "brushes/library/variant_choice.h"
 #include "brushes/looks/look_library.h"
 #include "brushes/looks/look_selector.h"
+#include "brushes/selectors/brush_category_selector.h"
+#include "brushes/selectors/variant_lists.h"
+#include "brushes/selectors/variant_selector.h"
+#include "commands/custom/command_lines.h"
+#include "tools/toolbox/tool_selection.h"
 
 namespace Vantyr::Brisal::Commands {
 
-CCmdSetBrush::CCmdSetBrush(const unsigned char* library_name, const unsigned char* category_name,
-                           const unsigned char* display, const unsigned char* variant_name) {
-  if (!variant_name) throw std::runtime_error("Bad Var Name");
-  pstring_copy(library, library_name);
-  pstring_copy(category, category_name);
-  pstring_copy(display_name, display);
-  pstring_copy(variant, variant_name);
+namespace {
+
+constexpr size_t kLongLine = 255;
+constexpr int16_t kBrushTool = 1;
+
+}  // namespace
+
+CCmdSetBrush::CCmdSetBrush(const unsigned char* library, const unsigned char* category, const unsigned char* tip_,
+                           const unsigned char* variant)
+    : CCustomPalLibCommand(library, category, tip_) {
+  if (!variant) throw std::runtime_error("Bad Var Name");
+  pstring_copy(variant_name, variant);
 }
 
-bool CCmdSetBrush::Execute() { return select_brush_variant_by_names(library, category, variant, true); }
-
-CCmdSetBrushLook::CCmdSetBrushLook(const unsigned char* file, const unsigned char* display, const unsigned char* name) {
-  pstring_copy(library_file, file);
-  pstring_copy(display_name, display);
-  pstring_copy(look, name);
-}
-
-bool CCmdSetBrushLook::Execute() {
-  if (!pstring_equal(library_file, get_look_library_name()) && !open_look_library_by_name(library_file)) return false;
-  refresh_look_selector();
-  if (!pstring_equal(look, current_look_name)) select_look_by_name(look);
+bool CCmdSetBrush::Execute() {
+  if (!select_brush_variant_by_names(library_name, name, variant_name, true)) return false;
+  select_tool(kBrushTool);
+  if (variant_name[0]) return true;
+  // The category chose its remembered variant: the command keeps it from now on.
+  if (CVariantSelector* variants = get_variant_selector()) {
+    pstring_copy(variant_name, variants->GetCellName(variants->selected_index));
+    if (const unsigned char* label = variants->GetCellLabel(variants->selected_index)) pstring_copy(tip, label);
+  }
   return true;
 }
+
+void CCmdSetBrush::Write(std::ostream& out) const {
+  if (name[0] > kCommandNameChars) return;
+  CCustomPalLibCommand::Write(out);
+  out.write(reinterpret_cast<const char*>(variant_name + 1), variant_name[0]);
+  out.put('\r');
+}
+
+bool CCmdSetBrush::Read(std::istream& in) {
+  if (!CCustomPalLibCommand::Read(in)) return false;
+  std::string line;
+  if (!read_command_line(in, line, kLongLine)) return false;
+  variant_name[0] = static_cast<unsigned char>(line.size());
+  std::copy(line.begin(), line.end(), variant_name + 1);
+  return true;
+}
+
+CDropDownListControl* CCmdSetBrush::GetSelector() { return get_brush_category_selector(); }
+
+bool CCmdSetBrushLook::Execute() {
+  if (!pstring_equal(library_name, get_look_library_name())) {
+    if (!open_look_library_by_name(library_name)) return false;
+    refresh_look_selector();
+  }
+  if (pstring_equal(name, current_look_name)) return true;
+  select_look_by_name(name);
+  return false;
+}
+
+CDropDownListControl* CCmdSetBrushLook::GetSelector() { return get_look_selector(); }
 
 }  // namespace Vantyr::Brisal::Commands

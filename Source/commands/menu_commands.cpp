@@ -353,6 +353,12 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
     case 360:
       if (short_value(o, &value)) sort_color_set(value);
       return true;
+    case 402:
+      if (short_value(o, &value)) {
+        set_depth_method_choice(value);
+        apply_depth_method_to_current_layer();
+      }
+      return true;
     case 403:
       if (short_value(o, &value)) {
         set_composite_method_choice(value);
@@ -470,7 +476,7 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
     case 709: reset_text_tool(); return true;
     case 720: launch_library_palette(9, true, true); return true;
     case 722:
-      if (o && o->command) o->command->Perform();
+      if (o && o->command) o->command->Execute();
       return true;
     case 732:
       if (short_value(o, &value)) {

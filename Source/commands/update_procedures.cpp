@@ -96,7 +96,7 @@ void enable_from(const MenuItemUpdateRecord* record, std::initializer_list<int16
 
 // One clause of an enabling rule, over a condition's answer: non-zero, zero, or anything but 1
 // (an answer of 2, the condition not applying, passes both the first and the last).
-enum class Answer : uint8_t { NonZero, Zero, NotOne };
+enum class Answer : uint8_t { NonZero, Zero, NotOne, One };
 struct Clause {
   int16_t condition;
   Answer answer;
@@ -104,6 +104,8 @@ struct Clause {
 constexpr Clause yes(int16_t condition) { return {condition, Answer::NonZero}; }
 constexpr Clause no(int16_t condition) { return {condition, Answer::Zero}; }
 constexpr Clause not_one(int16_t condition) { return {condition, Answer::NotOne}; }
+// Exactly 1: an answer of 2 (no document) fails it.
+constexpr Clause is_one(int16_t condition) { return {condition, Answer::One}; }
 
 // Every question of the rule is asked, whatever the earlier answers: several walk the layer tree
 // and their order and number are part of what an opening does.
@@ -115,6 +117,7 @@ bool rule_holds(std::initializer_list<Clause> rule) {
       case Answer::NonZero: holds = holds && answer != 0; break;
       case Answer::Zero: holds = holds && answer == 0; break;
       case Answer::NotOne: holds = holds && answer != 1; break;
+      case Answer::One: holds = holds && answer == 1; break;
     }
   }
   return holds;
@@ -132,12 +135,12 @@ void check_from(const MenuItemUpdateRecord* record, int16_t condition) {
     tbx_check_menu_item(menu, record->item, (query_menu_condition(condition) & 0xFF) != 0);
 }
 
-void enable_and_check_from(const MenuItemUpdateRecord* record, std::initializer_list<int16_t> conditions,
+// An enabling rule and a check mark that follows one condition's answer (2 checks too).
+void enable_when_and_check(const MenuItemUpdateRecord* record, std::initializer_list<Clause> rule, int16_t checked,
                            bool regardless = false) {
-  enable_from(record, conditions, regardless);
-  bool all = true;
-  for (int16_t c : conditions) all = all && query_menu_condition(c) == 1;
-  if (TbxMenuHandle menu = settable(record, true)) tbx_check_menu_item(menu, record->item, all);
+  enable_when(record, rule, regardless);
+  if (TbxMenuHandle menu = settable(record, true))
+    tbx_check_menu_item(menu, record->item, (query_menu_condition(checked) & 0xFF) != 0);
 }
 
 void check_while_palette_shows(const MenuItemUpdateRecord* record, int16_t palette) {
@@ -191,19 +194,19 @@ void update_2nd_last_effect_item(const MenuItemUpdateRecord* record) {
 // The procedures not built from conditions, texts and shown states yet show their item's
 // shortcut and enable it unless the main menus are disabled.
 void update_actual_values_item(const MenuItemUpdateRecord* record) { check_from(record, 121); }
-void update_add_color_to_color_set_item(const MenuItemUpdateRecord* record) { enable_from(record, {68}); }
+void update_add_color_to_color_set_item(const MenuItemUpdateRecord* record) { enable_when(record, {no(68)}); }
 void update_add_image_to_library_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(8)}); }
 void update_align_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(17)}); }
 void update_apply_stroke_to_movie_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(84), no(13), yes(7)}); }
-void update_auto_clone_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 74, 17, 33, 25, 77, 182}); }
+void update_auto_clone_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(182), yes(74), no(17), not_one(33), not_one(25), no(77)}); }
 void update_auto_playback_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(84)}); }
 void update_auto_strokeist_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(74), no(32), no(77), no(182), not_one(25)}); }
-void update_average_points_item(const MenuItemUpdateRecord* record) { enable_from(record, {50}, true); }
-void update_blend_item(const MenuItemUpdateRecord* record) { enable_from(record, {51}, true); }
+void update_average_points_item(const MenuItemUpdateRecord* record) { enable_when(record, {is_one(50)}, true); }
+void update_blend_item(const MenuItemUpdateRecord* record) { enable_when(record, {is_one(51)}, true); }
 void update_build_brush_item(const MenuItemUpdateRecord* record) { enable_when(record, {no(70)}); }
 void update_canvas_preview_item(const MenuItemUpdateRecord* record) { check_from(record, 124); }
 void update_canvas_size_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(32), no(182), not_one(7)}); }
-void update_capture_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 16, 18, 182}); }
+void update_capture_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(182), yes(16), yes(18)}); }
 void update_channel_attributes_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(24), yes(25), not_one(26)}); }
 void update_clear_impasto_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(83)}); }
 // Without a current movie the option does not apply and the mark stays as it was.
@@ -222,13 +225,13 @@ void update_cm_color_proofing_toggle_item(const MenuItemUpdateRecord* record) {
   set_enabled(menu, record->item, current_canvas != nullptr);
   tbx_check_menu_item(menu, record->item, current_canvas && color_proofing_on(current_canvas));
 }
-void update_collapse_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 118, 4, 180}); }
-void update_color_effect_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 17, 33, 25, 178, 182}); }
+void update_collapse_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), yes(118), yes(4), yes(180)}); }
+void update_color_effect_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(182), no(17), not_one(33), not_one(25), not_one(178)}); }
 void update_color_set_show_grid_item(const MenuItemUpdateRecord* record) { check_from(record, 172); }
 void update_commit_plugin_floater_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(78), yes(32), yes(38)}); }
-void update_convert_text_to_shapes_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 3, 39, 17, 108}); }
+void update_convert_text_to_shapes_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(3), no(17), yes(39), not_one(108)}); }
 void update_convert_to_layer_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(46), yes(47), yes(4)}); }
-void update_convert_to_selection_item(const MenuItemUpdateRecord* record) { enable_from(record, {48}, true); }
+void update_convert_to_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(48)}, true); }
 void update_convert_to_shape_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(16), no(182), not_one(109)}); }
 void update_copy_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(27), no(182), no(17)}); }
 void update_create_drop_shadow_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(32), no(17), no(29), no(30), no(39), no(182)}); }
@@ -238,21 +241,21 @@ void update_create_reference_item(const MenuItemUpdateRecord* record) { enable_w
 // Keys cannot be rebound while the front view shows an overlay that takes them.
 void update_customize_keys_item(const MenuItemUpdateRecord* record) { enable_when(record, {not_one(109)}); }
 void update_cut_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(27), no(182), no(17), not_one(28)}); }
-void update_delete_layer_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 120, 4}); }
+void update_delete_layer_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), yes(120), yes(4)}); }
 void update_delete_stroke_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 void update_delete_variant_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
-void update_digital_watercolor_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 81}); }
+void update_digital_watercolor_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(81)}); }
 void update_display_as_hsv_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 void update_display_as_rgb_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 void update_display_name_item(const MenuItemUpdateRecord* record) { check_from(record, 173); }
 void update_distort_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(4), yes(34), yes(47), not_one(25)}); }
-void update_document_item(const MenuItemUpdateRecord* record) { enable_from(record, {2}); }
+void update_document_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2)}); }
 void update_document_no_transform_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(182)}); }
 void update_drop_all_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(182), yes(31), yes(5)}); }
-void update_drop_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 120, 4, 182}); }
-void update_duplicate_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 46, 47}); }
+void update_drop_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), yes(120), no(182), yes(4)}); }
+void update_duplicate_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(46), yes(47)}); }
 void update_edit_clear_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(27), no(17), no(37), no(182), not_one(28), not_one(46), not_one(38), not_one(39)}); }
-void update_effect_item(const MenuItemUpdateRecord* record) { enable_from(record, {3, 17, 33, 178, 182}); }
+void update_effect_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(182), no(17), not_one(33), not_one(178)}); }
 void update_enable_layer_mask_item(const MenuItemUpdateRecord* record) {
   enable_when(record, {no(176)});
   show_text(record, [](std::wstring& t) { layer_mask_item_text(t, nullptr); }, false);
@@ -275,7 +278,7 @@ void update_float_item(const MenuItemUpdateRecord* record) {
 void update_fractal_pattern_item(const MenuItemUpdateRecord* record) { enable_when(record, {no(109)}); }
 void update_get_info_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), not_one(7)}); }
 void update_grid_show_grid_item(const MenuItemUpdateRecord* record) {
-  enable_from(record, {2}, true);
+  enable_when(record, {yes(2)}, true);
   show_text(record, grid_item_text);
 }
 void update_group_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), no(29), yes(120), no(182), yes(4)}); }
@@ -294,19 +297,19 @@ void update_iterative_save_item(const MenuItemUpdateRecord* record) {
   }
   enable_when(record, {yes(6)});
 }
-void update_join_endpoints_item(const MenuItemUpdateRecord* record) { enable_from(record, {49}); }
+void update_join_endpoints_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(49)}); }
 void update_last_effect_item(const MenuItemUpdateRecord* record) {
   update_effect_proxy(record, last_effect_name(), false);
 }
 void update_layer_attributes_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), yes(3), no(17)}); }
 void update_layer_lock_item(const MenuItemUpdateRecord* record) {
-  enable_from(record, {32});
+  enable_when(record, {yes(32)});
   show_text(record, layer_lock_item_text);
 }
 void update_layer_mask_item(const MenuItemUpdateRecord* record) { enable_when(record, {no(176)}); }
 void update_layer_options_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(32), yes(43)}); }
 void update_layer_order_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), yes(4)}); }
-void update_layer_selection_item(const MenuItemUpdateRecord* record) { enable_from(record, {32, 182}); }
+void update_layer_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), no(182)}); }
 // The layouts are drawn over the document whatever dialog is up, so their items stay usable then.
 void update_layouts_sh_div_prop_item(const MenuItemUpdateRecord* record) {
   enable_when(record, {yes(2)}, true);
@@ -319,40 +322,40 @@ void update_layouts_sh_layout_grid_item(const MenuItemUpdateRecord* record) {
 void update_list_image_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 void update_list_selection_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 void update_list_tracker_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
-void update_load_selection_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 170}); }
+void update_load_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(170)}); }
 void update_lock_variant_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 void update_look_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(181)}); }
-void update_make_compound_item(const MenuItemUpdateRecord* record) { enable_from(record, {52}, true); }
+void update_make_compound_item(const MenuItemUpdateRecord* record) { enable_when(record, {is_one(52)}, true); }
 void update_make_mosaic_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(32)}); }
 void update_make_nozzle_from_group_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(13), yes(31), not_one(33)}); }
 void update_make_tesselation_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(32)}); }
-void update_mask_channel_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 25}); }
+void update_mask_channel_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(25)}); }
 void update_masks_delete_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(25), not_one(26)}); }
 void update_maze_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(17), no(182), not_one(33), not_one(25), not_one(21)}); }
 void update_movie_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(13), yes(7)}); }
-void update_open_script_item(const MenuItemUpdateRecord* record) { enable_from(record, {55}); }
+void update_open_script_item(const MenuItemUpdateRecord* record) { enable_when(record, {no(55)}); }
 void update_page_layout_preview_item(const MenuItemUpdateRecord* record) { check_from(record, 125); }
 void update_paste_in_new_image_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(79)}); }
 void update_paste_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(79), no(182)}); }
 void update_percentage_item(const MenuItemUpdateRecord* record) { check_from(record, 122); }
 void update_persp_grid_show_grid_item(const MenuItemUpdateRecord* record) {
-  enable_from(record, {2}, true);
+  enable_when(record, {yes(2)}, true);
   show_text(record, perspective_grid_item_text);
 }
 void update_place_elements_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(0), no(17), no(182), not_one(33), not_one(25), not_one(77)}); }
-void update_playback_stroke_item(const MenuItemUpdateRecord* record) { enable_and_check_from(record, {2, 84, 85}); }
+void update_playback_stroke_item(const MenuItemUpdateRecord* record) { enable_when_and_check(record, {yes(2), yes(84)}, 85); }
 void update_record_script_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
   show_text(record, record_script_item_text);
 }
 void update_record_stroke_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3)}); }
 void update_redo_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(183), yes(103)}); }
-void update_release_compound_item(const MenuItemUpdateRecord* record) { enable_from(record, {53}, true); }
+void update_release_compound_item(const MenuItemUpdateRecord* record) { enable_when(record, {is_one(53)}, true); }
 void update_reselect_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(22)}); }
 void update_reset_ref_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(184)}); }
-void update_resize_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 7, 182}); }
+void update_resize_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(182), not_one(7)}); }
 void update_revert_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(6), yes(9)}); }
-void update_revert_to_original_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 32, 38, 41, 78}); }
+void update_revert_to_original_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(32), yes(38), yes(41), yes(78)}); }
 void update_s_h_color_variability_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 147); }
 void update_s_h_digital_watercolor_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 145); }
 void update_s_h_selection_portfolio_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 159); }
@@ -362,14 +365,14 @@ void update_save_item(const MenuItemUpdateRecord* record) { enable_when(record, 
 void update_save_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(16)}); }
 void update_save_stroke_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(84)}); }
 void update_save_weave_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(99)}); }
-void update_screen_mode_toggle_item(const MenuItemUpdateRecord* record) { enable_and_check_from(record, {2, 96}, true); }
-void update_script_edit_item(const MenuItemUpdateRecord* record) { enable_from(record, {56}); }
-void update_script_item(const MenuItemUpdateRecord* record) { enable_from(record, {55}); }
-void update_scripts_paste_item(const MenuItemUpdateRecord* record) { enable_from(record, {57}); }
+void update_screen_mode_toggle_item(const MenuItemUpdateRecord* record) { enable_when_and_check(record, {yes(2)}, 96, true); }
+void update_script_edit_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(56)}); }
+void update_script_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(55)}); }
+void update_scripts_paste_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(57)}); }
 void update_select_all_layers_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(182), yes(31)}); }
 void update_select_group_content_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), yes(33), no(182), yes(4)}); }
 void update_select_layer_content_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), no(33), no(182), yes(4)}); }
-void update_selection_item(const MenuItemUpdateRecord* record) { enable_from(record, {16}); }
+void update_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(16)}); }
 void update_selection_modify_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(182), yes(20)}); }
 void update_set_ref_trans_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(37)}); }
 void update_show_annotations_item(const MenuItemUpdateRecord* record) {
@@ -377,7 +380,7 @@ void update_show_annotations_item(const MenuItemUpdateRecord* record) {
   show_text(record, annotations_item_text, false);
 }
 void update_show_guides_item(const MenuItemUpdateRecord* record) {
-  enable_from(record, {90}, true);
+  enable_when(record, {yes(90)}, true);
   show_text(record, guides_item_text);
 }
 void update_show_hide_airbrush_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 142); }
@@ -404,13 +407,13 @@ void update_show_hide_image_portfolio_item(const MenuItemUpdateRecord* record) {
 void update_show_hide_impasto_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 140); }
 void update_show_hide_info_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 152); }
 void update_show_hide_layer_indicators_item(const MenuItemUpdateRecord* record) {
-  enable_from(record, {32});
+  enable_when(record, {yes(32)});
   show_text(record, layer_marquee_item_text);
 }
 void update_show_hide_layers_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 150); }
 void update_show_hide_liquid_ink_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 144); }
 void update_show_hide_marquee_item(const MenuItemUpdateRecord* record) {
-  enable_from(record, {2}, true);
+  enable_when(record, {yes(2)}, true);
   show_text(record, marquee_menu_text);
 }
 void update_show_hide_mixer_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 127); }
@@ -444,17 +447,17 @@ void update_show_hide_water_item(const MenuItemUpdateRecord* record) { check_whi
 void update_show_hide_weaves_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 157); }
 void update_show_hide_well_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 135); }
 void update_show_rulers_item(const MenuItemUpdateRecord* record) {
-  enable_from(record, {2}, true);
+  enable_when(record, {yes(2)}, true);
   show_text(record, rulers_item_text);
 }
 void update_show_shape_marquee_item(const MenuItemUpdateRecord* record) {
-  enable_from(record, {2, 46});
+  enable_when(record, {yes(2), yes(46)});
   show_text(record, shape_marquee_item_text);
 }
 void update_small_colors_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
-void update_snap_to_grid_item(const MenuItemUpdateRecord* record) { enable_and_check_from(record, {93, 95}); }
-void update_snap_to_guides_item(const MenuItemUpdateRecord* record) { enable_and_check_from(record, {90, 91}); }
-void update_snap_to_ruler_ticks_item(const MenuItemUpdateRecord* record) { enable_and_check_from(record, {87, 88}); }
+void update_snap_to_grid_item(const MenuItemUpdateRecord* record) { enable_when_and_check(record, {yes(93)}, 95); }
+void update_snap_to_guides_item(const MenuItemUpdateRecord* record) { enable_when_and_check(record, {yes(90)}, 91); }
+void update_snap_to_ruler_ticks_item(const MenuItemUpdateRecord* record) { enable_when_and_check(record, {yes(87)}, 88); }
 void update_standard_colors_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 void update_stroke_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(23), no(182), yes(20)}); }
 void update_surface_effect_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(0), yes(3), no(17), no(182), not_one(33), not_one(25), not_one(178)}); }
@@ -469,7 +472,7 @@ void update_toggle_impasto_item(const MenuItemUpdateRecord* record) {
   show_text(record, impasto_item_text);
 }
 void update_toggle_tracing_paper_item(const MenuItemUpdateRecord* record) {
-  enable_from(record, {11}, true);
+  enable_when(record, {yes(11)}, true);
   show_text(record, tracing_paper_item_text);
 }
 // Enabled while the current document can show tracing paper; checked while it shows it. While
@@ -494,7 +497,7 @@ void update_undo_item(const MenuItemUpdateRecord* record) { enable_when(record, 
 void update_ungroup_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), yes(120), yes(33), yes(4)}); }
 void update_use_clone_color_item(const MenuItemUpdateRecord* record) { check_from(record, 105); }
 void update_use_stroke_data_item(const MenuItemUpdateRecord* record) { check_from(record, 106); }
-void update_watercolor_layer_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 3, 80, 17}); }
+void update_watercolor_layer_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(3), no(17), yes(80)}); }
 void update_window_sh_div_prop_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 166); }
 void update_window_sh_layout_grid_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 167); }
 void update_window_show_hide_color_info_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 129); }

@@ -20,6 +20,11 @@ class BrisalContents {
   }
   // Writes what changed and closes the file.
   void Close();
+  // Another open file takes the item's place; the one it held is closed.
+  void SetRefNum(int16_t ref_num) {
+    if (ref_num_ != -1 && ref_num_ != ref_num) Close();
+    ref_num_ = ref_num;
+  }
 
   // The content folder the item belongs to (a folder path ending with the separator).
   void SetFolder(const TQZStringUTF8& folder) { folder_ = folder; }

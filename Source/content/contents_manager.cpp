@@ -67,6 +67,7 @@ ContentsManager* ContentsManager::Instance() {
 
 ContentsManager::~ContentsManager() {
   preferences_.Close();
+  selection_library_.Close();
   // The run's own copy of a preference file that could not be written goes with the run.
   if (!private_copy_.empty()) std::remove(private_copy_.c_str());
 }

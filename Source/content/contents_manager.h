@@ -57,6 +57,8 @@ class ContentsManager {
   static void GetContentName(unsigned char* out, int16_t kind, int16_t form);
 
   BrisalContents& Preferences() { return preferences_; }
+  // The open selection library (content kind 3).
+  BrisalContents& SelectionLibrary() { return selection_library_; }
   // The user's preferences file ("UserPrefs.xml"), a data file of the default content folder
   // that its readers resolve in the user's folder.
   BrisalContents& UserPreferencesFile();
@@ -86,6 +88,7 @@ class ContentsManager {
   void FindFolders();
 
   BrisalContents preferences_;
+  BrisalContents selection_library_;
   BrisalContents user_preferences_file_;
   TQZStringUTF8 folders_[kContentFolderCount];
   bool folders_found_ = false;

@@ -52,3 +52,17 @@ int xml_attributes_to_wide_map(const XML_Char** attributes, std::map<std::wstrin
     map.emplace(utf8_to_w(attributes[i]), utf8_to_w(attributes[i + 1] ? attributes[i + 1] : ""));
   return count;
 }
+
+std::string xml_escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c; break;
+    }
+  }
+  return out;
+}

@@ -17,6 +17,10 @@
 bool parse_xml_file(XML_Parser parser, const TQZStringUTF8& path, XML_StartElementHandler start,
                     XML_EndElementHandler end, void* user_data);
 
+// The text with the XML specials (ampersand, angle brackets, double quote) as entities, for an
+// attribute value in double quotes.
+std::string xml_escaped(const std::string& text);
+
 // The name and value pairs of a start tag (a null name ends them) into the map, the first value
 // of a name kept; the number of pairs read.
 int xml_attributes_to_map(const XML_Char** attributes, std::map<std::string, std::string>& map);

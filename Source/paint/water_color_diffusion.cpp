@@ -358,7 +358,6 @@ void water_color_layer::diffuse(int16_t reach) {
   uint8_t* const pp = win.paper.data();
   int64_t* const row_draws = win.row_draws.data();
   const int32_t threads = step_threads(static_cast<int64_t>(rows) * columns);
-  std::fill(pass.choice, pass.choice + choice_cells, static_cast<int8_t>(-1));
 
   // The snapshot, the paper bytes, and the wet centres of each row (each takes one random value
   // per direction, in turn).
@@ -383,25 +382,56 @@ void water_color_layer::diffuse(int16_t reach) {
     row_draws[i] = draws;
     draws += n;
   }
-  const WaterColorRandomRun random = water_color_random_run(directions);
+  // Eight centres' draws at once are read straight on from the run.
+  const WaterColorRandomRun random = water_color_random_run(8 * directions);
   pass.random = random.values;
   pass.period = random.period;
+  pass.lookahead = 8 * directions;
 
-  // Each wet centre's neighbour: the first of the greatest potentials.
-#pragma omp parallel for schedule(dynamic, 16) num_threads(threads)
-  for (int32_t i = 0; i < wet_rows; ++i)
-    choose_flow_row(pass, i + reach, reach, reach + wet_columns,
-                    static_cast<int32_t>((random.next + row_draws[i] % random.period) % random.period));
-
-  // Every pixel of the grown rectangle takes what it sends and receives, straight in the tiles.
-  // Only the part inside the layer is written; the rest of the flow is lost.
-#pragma omp parallel for schedule(dynamic, 16) num_threads(threads)
-  for (int32_t y = grown.top; y < grown.bottom; ++y)
+  // Each wet centre's neighbour (the first of the greatest potentials), then every pixel of the
+  // grown rectangle takes what it sends and receives, straight in the tiles; only the part inside
+  // the layer is written, the rest of the flow is lost. The window goes in bands of rows, each
+  // band's rows gathered as soon as the rows around them are chosen, while what they send is
+  // still in the cache; the rows next to a band's edges wait until every band has chosen.
+  const int32_t band_rows = std::max<int32_t>(32, 2 * reach);
+  const int32_t bands = (rows + band_rows - 1) / band_rows;
+  auto choose_row = [&](int32_t wy) {
+    int8_t* row = pass.choice + static_cast<size_t>(wy + reach) * choice_stride;
+    std::fill(row, row + choice_stride, static_cast<int8_t>(-1));
+    const int32_t i = wy - reach;
+    if (i >= 0 && i < wet_rows)
+      choose_flow_row(pass, wy, reach, reach + wet_columns,
+                      static_cast<int32_t>((random.next + row_draws[i] % random.period) % random.period));
+  };
+  auto gather_row = [&](int32_t wy) {
+    const int32_t y = top0 + wy;
+    if (y < grown.top || y >= grown.bottom) return;
     for (int32_t x = grown.left; x < grown.right;) {
       const int32_t run = std::min<int32_t>(grown.right, (x / PlaneTileGrid::kSide + 1) * PlaneTileGrid::kSide) - x;
-      gather_flow_row(pass, y - top0, x - first_column, run, water_tiles.at(y, x), suspended_tiles.at(y, x));
+      gather_flow_row(pass, wy, x - first_column, run, water_tiles.at(y, x), suspended_tiles.at(y, x));
       x += run;
     }
+  };
+  // The choice rows beyond the window's, which no centre fills.
+  std::fill(pass.choice, pass.choice + static_cast<size_t>(reach) * choice_stride, static_cast<int8_t>(-1));
+  std::fill(pass.choice + static_cast<size_t>(rows + reach) * choice_stride, pass.choice + choice_cells, static_cast<int8_t>(-1));
+#pragma omp parallel num_threads(threads)
+  {
+#pragma omp for schedule(dynamic, 1)
+    for (int32_t band = 0; band < bands; ++band) {
+      const int32_t a = band * band_rows, e = std::min(rows, a + band_rows);
+      for (int32_t wy = a; wy < e; ++wy) {
+        choose_row(wy);
+        if (wy - reach >= a + reach) gather_row(wy - reach);
+      }
+    }
+#pragma omp for schedule(dynamic, 1)
+    for (int32_t band = 0; band < bands; ++band) {
+      const int32_t a = band * band_rows, e = std::min(rows, a + band_rows);
+      for (int32_t wy = a; wy < e; ++wy)
+        if (wy < a + reach || wy >= e - reach) gather_row(wy);
+    }
+  }
   skip_water_color_randoms(draws);
   wet_rect = grown;
 }

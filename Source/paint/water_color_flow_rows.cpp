@@ -97,11 +97,28 @@ void gather_plain(const FlowPass& p, int32_t wy, int32_t j0, int32_t count, uint
 // Eight centres at a time. The float operations are those of the plain loop, lane by lane (no
 // fused multiply-add); a lane that does not take part adds a zero, which changes no choice and
 // no sum that is written.
+// Eight rows of eight values into eight columns: out[k] lane l = in[l] lane k.
+__attribute__((target("avx2"))) inline void transpose8(__m256 (&r)[8]) {
+  const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
+  const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+  const __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]), t5 = _mm256_unpackhi_ps(r[4], r[5]);
+  const __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]), t7 = _mm256_unpackhi_ps(r[6], r[7]);
+  const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+  const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+  const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+  const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+  r[0] = _mm256_permute2f128_ps(u0, u4, 0x20), r[1] = _mm256_permute2f128_ps(u1, u5, 0x20);
+  r[2] = _mm256_permute2f128_ps(u2, u6, 0x20), r[3] = _mm256_permute2f128_ps(u3, u7, 0x20);
+  r[4] = _mm256_permute2f128_ps(u0, u4, 0x31), r[5] = _mm256_permute2f128_ps(u1, u5, 0x31);
+  r[6] = _mm256_permute2f128_ps(u2, u6, 0x31), r[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
+}
+
 __attribute__((target("avx2"))) int32_t choose_wide(const FlowPass& p, int32_t wy, int32_t j0, int32_t j1,
                                                     int32_t position) {
   const int32_t d = p.directions;
-  // Eight centres' draws must stay within one wrap of the random values.
-  if (p.period <= 8 * d) return choose_plain(p, wy, j0, j1, position);
+  // Eight centres' draws must stay within one wrap of the random values, and within the run's
+  // lookahead when they are read straight on.
+  if (p.period <= 8 * d || p.lookahead < 8 * d) return choose_plain(p, wy, j0, j1, position);
   const __m256 zero = _mm256_setzero_ps();
   const __m256 capillary = _mm256_set1_ps(p.capillary), amount = _mm256_set1_ps(p.amount);
   const __m256 push = _mm256_set1_ps(p.wind_push);
@@ -113,21 +130,39 @@ __attribute__((target("avx2"))) int32_t choose_wide(const FlowPass& p, int32_t w
     const __m256 wet = _mm256_cmp_ps(w, zero, _CMP_GT_OQ);
     const int wet_lanes = _mm256_movemask_ps(wet);
     if (!wet_lanes) continue;
-    alignas(32) int32_t start[8];
-    int32_t rank = 0;
-    for (int l = 0; l < 8; ++l) {
-      const int32_t at = position + d * rank;
-      start[l] = at >= p.period ? at - p.period : at;
-      rank += (wet_lanes >> l) & 1;
+    // Each lane's random values: when all eight centres are wet their draws follow one another,
+    // eight runs of d values straight from the run's lookahead (no wrap), turned into one
+    // register a direction; otherwise gathered lane by lane from each lane's start.
+    __m256 drawn[16];
+    __m256i index = _mm256_setzero_si256();
+    const bool all_wet = wet_lanes == 0xFF;
+    int32_t next;
+    if (all_wet) {
+      const float* run = p.random + position;
+      for (int half = 0; half < d; half += 8) {
+        __m256 r[8];
+        for (int l = 0; l < 8; ++l) r[l] = _mm256_loadu_ps(run + l * d + half);
+        transpose8(r);
+        for (int k = 0; k < 8; ++k) drawn[half + k] = r[k];
+      }
+      next = advance(position, 8 * d, p.period);
+    } else {
+      alignas(32) int32_t start[8];
+      int32_t rank = 0;
+      for (int l = 0; l < 8; ++l) {
+        const int32_t at = position + d * rank;
+        start[l] = at >= p.period ? at - p.period : at;
+        rank += (wet_lanes >> l) & 1;
+      }
+      next = advance(position, d * rank, p.period);
+      index = _mm256_load_si256(reinterpret_cast<const __m256i*>(start));
     }
-    const int32_t next = advance(position, d * rank, p.period);
-    const __m256i index = _mm256_load_si256(reinterpret_cast<const __m256i*>(start));
     const __m256i here = p.paper ? _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p.paper + c)))
                                  : _mm256_setzero_si256();
     __m256 best_potential = zero, best_water = zero;
     __m256i best = _mm256_setzero_si256();
     for (int k = 0; k < d; ++k) {
-      const __m256 x = _mm256_i32gather_ps(p.random + k, index, 4);
+      const __m256 x = all_wet ? drawn[k] : _mm256_i32gather_ps(p.random + k, index, 4);
       const size_t cell = c + p.cell[k];
       const __m256 s = _mm256_loadu_ps(reinterpret_cast<const float*>(p.water + cell));
       __m256 dp = zero;

@@ -28,9 +28,11 @@ struct FlowPass {
   ptrdiff_t choice_cell[16] = {};
   float wind[16] = {};
   float capillary = 0, amount = 0, wind_push = 0;
-  // The random values: the call at position p takes random[p .. p + directions - 1].
+  // The random values: the call at position p takes random[p .. p + directions - 1]. The run
+  // holds the period and `lookahead` values more, continuing round.
   const float* random = nullptr;
   int32_t period = 1;
+  int32_t lookahead = 0;
   int8_t* choice = nullptr;
   float* sent_water = nullptr;
   uint32_t* sent_pigment = nullptr;

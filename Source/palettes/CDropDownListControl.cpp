@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/graphics/interface_drawing.h"
 #include "app/graphics/packed_colours.h"
 #include "app/graphics/pixmaps.h"
 #include "app/graphics/port_scopes.h"
+#include "commands/custom/custom_palettes.h"
 #include "content/workspace_manager.h"
 #include "palettes/NativePicture.h"
 #include "palettes/small_pixmap.h"
@@ -18,6 +20,8 @@
 
 namespace {
 
+// How far the pointer moves, held down on the closed control, before it drags the cell out.
+constexpr int16_t kCellDragSlop = 16;
 constexpr uint32_t kSettingsType = 0x44445353;  // 'DDSS'
 constexpr PackedRgb kHighlight = 0x00C8D8F0;
 constexpr PackedRgb kBackground = 0x00FFFFFF;
@@ -103,6 +107,20 @@ void CDropDownListControl::Draw(bool) {
 void CDropDownListControl::Click(ShortPoint top_left, ShortPoint bottom_right, const TbxEventRecord* event) {
   screen_rect = ShortRect{top_left.v, top_left.h, bottom_right.v, bottom_right.h};
   if (!event || cells.empty()) return;
+  // Dragged out of its slop square, the selected cell goes onto a custom palette: the one under
+  // the drop, or a new one there. Any drag ends the click.
+  ShortPoint offset{};
+  const int16_t drag = drag_rect_outline_at(&screen_rect, event->where, kCellDragSlop, &offset, nullptr);
+  if (drag != kDragNone) {
+    if (drag == kDragMoved) {
+      ShortPoint drop = event->where;
+      tbx_port_to_screen_point(&drop);
+      drop.v = static_cast<int16_t>(drop.v + offset.v);
+      drop.h = static_cast<int16_t>(drop.h + offset.h);
+      drop_selector_cell_on_custom_palette(drop, this, -1);
+    }
+    return;
+  }
   EnsureOpenList();
   // The open list: one item per cell, the selected one under the mouse.
   TbxMenuHandle menu = tbx_create_menu(kOpenListMenuId, reinterpret_cast<const unsigned char*>("\0"));

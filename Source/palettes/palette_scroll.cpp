@@ -9,7 +9,7 @@ void get_palette_scroll_extents(const PaletteRecord* palette, int32_t* minimum, 
   int32_t total = 0;
   for (const TQueue* q = palette->objects.next; q != &palette->objects; q = q->next) {
     const auto* card = dynamic_cast<const score_card_object*>(q);
-    if (!card || card->kind != kScoreCardKind || card->hidden) continue;
+    if (!card || card->kind != kScoreCardKind || card->Hidden()) continue;
     total += card->closed ? kScoreCardTitleHeight : card->content_height + kScoreCardTitleHeight;
   }
   if ((palette->flags & kPaletteSharesLastCardEdge) && total > 0) --total;

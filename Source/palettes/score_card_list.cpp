@@ -7,14 +7,7 @@ std::vector<score_card_object*>& score_card_list() {
   return cards;
 }
 
-score_card_object::~score_card_object() {
-  if (card_index >= 0 && card_index < static_cast<int16_t>(score_card_list().size()) &&
-      score_card_list()[static_cast<size_t>(card_index)] == this)
-    score_card_list()[static_cast<size_t>(card_index)] = nullptr;
-  for (TQueue* n = members.next; n != &members;) {
-    TQueue* next = n->next;
-    delete static_cast<palette_obj*>(n);
-    n = next;
-  }
-  members.next = members.prev = &members;
+score_card_object* score_card_at(int16_t number) {
+  const std::vector<score_card_object*>& cards = score_card_list();
+  return number >= 0 && static_cast<size_t>(number) < cards.size() ? cards[static_cast<size_t>(number)] : nullptr;
 }

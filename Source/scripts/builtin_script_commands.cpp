@@ -112,6 +112,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kLiftCanvasToWaterColorOpcode, load_background_into_water_color_layer_command},
     {kDiffuseWaterColorOpcode, diffuse_water_color_layer_command},
     {296, pnt6_run_command},
+    {kOpLiquidInkOptions, liquid_ink_options_handler},
     {334, pnt9_command},
     {335, pnt9_run_command},
 };

@@ -90,6 +90,11 @@ void record_to_all_sessions(const void* data, int32_t count, int16_t conversion)
     if (recording(s)) session_put_bytes(s, data, count, conversion);
 }
 
+void put_or_record(ScriptSession* session, const void* data, int32_t count, int16_t conversion) {
+  if (session) session_put_bytes(session, data, count, conversion);
+  else record_to_all_sessions(data, count, conversion);
+}
+
 void record_opcode(int16_t opcode) { record_opcode_sub(opcode, 0); }
 
 void record_opcode_sub(int16_t opcode, int16_t sub_code) {
@@ -136,13 +141,8 @@ void record_long_setting(int16_t control_index, int32_t value) {
 void record_reference_rectangle(ScriptSession* session, const ShortRect& rect) {
   const ScriptRecordHeader h{kReferenceRectangleOpcode, 0, 16};
   const int16_t sides[4] = {rect.top, rect.left, rect.bottom, rect.right};
-  if (session) {
-    session_put_bytes(session, &h, sizeof h, kScriptHeader);
-    session_put_bytes(session, sides, sizeof sides, kScriptWords);
-    return;
-  }
-  record_to_all_sessions(&h, sizeof h, kScriptHeader);
-  record_to_all_sessions(sides, sizeof sides, kScriptWords);
+  put_or_record(session, &h, sizeof h, kScriptHeader);
+  put_or_record(session, sides, sizeof sides, kScriptWords);
 }
 
 void session_put_artist_name(ScriptSession* session) {

@@ -275,6 +275,33 @@ bool script_read_continuation_line(ScriptTextCursor* cursor, const char* keyword
   return true;
 }
 
+bool script_read_hex_lines(ScriptTextCursor* cursor, uint8_t* bytes, size_t count) {
+  size_t filled = 0;
+  while (filled < count) {
+    if (!script_read_continuation_line(cursor, "hex_data")) return false;
+    for (;;) {
+      script_skip_blanks(cursor);
+      if (script_at_end_of_line(cursor) || filled == count) break;
+      if (!script_scan_hex_byte(cursor, &bytes[filled])) return false;
+      ++filled;
+    }
+  }
+  return true;
+}
+
+void script_print_hex_lines(const uint8_t* bytes, size_t count) {
+  constexpr size_t kBytesPerLine = 64;
+  for (size_t at = 0; at < count; at += kBytesPerLine) {
+    std::string text = "  hex_data  ";
+    for (size_t i = at; i < count && i < at + kBytesPerLine; ++i) {
+      char digits[3];
+      std::snprintf(digits, sizeof digits, "%2.2X", bytes[i]);
+      text += digits;
+    }
+    script_print_line(text + "\n");
+  }
+}
+
 bool script_scan_hex_byte(ScriptTextCursor* cursor, uint8_t* out) {
   auto digit = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';

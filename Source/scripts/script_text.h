@@ -2,6 +2,8 @@
 // parsers, and the sink that print handlers write lines into.
 #pragma once
 
+#include <cstddef>
+
 #include <cstdint>
 #include <string>
 
@@ -45,6 +47,11 @@ bool script_parse_quoted_pstring(ScriptTextCursor* cursor, unsigned char* out);
 bool script_read_continuation_line(ScriptTextCursor* cursor, const char* keyword);
 // Two hexadecimal digits; anything else sets error 22.
 bool script_scan_hex_byte(ScriptTextCursor* cursor, uint8_t* out);
+// The data lines that follow a record's line: each begins with "hex_data" and holds two-digit
+// bytes (blanks between them allowed) until all count bytes are read.
+bool script_read_hex_lines(ScriptTextCursor* cursor, uint8_t* bytes, size_t count);
+// The bytes printed as such lines, 64 to a line ("  hex_data  " first); none for no bytes.
+void script_print_hex_lines(const uint8_t* bytes, size_t count);
 
 // Each parses the keyword (when given) and a number. The value is clamped into [minimum,
 // maximum] unless maximum < minimum.

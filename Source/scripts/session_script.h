@@ -197,6 +197,8 @@ bool any_session_recording();
 // The first session on the list that is open and recording, or null.
 const ScriptSession* current_recording_session();
 void record_to_all_sessions(const void* data, int32_t count, int16_t conversion);
+// Into the session when there is one (a compiled line), else into every recording session.
+void put_or_record(ScriptSession* session, const void* data, int32_t count, int16_t conversion);
 void record_opcode(int16_t opcode);
 void record_opcode_sub(int16_t opcode, int16_t sub_code);
 void record_pstring(int16_t opcode, const std::string& text);

@@ -4,9 +4,13 @@
 
 #include "commands/menu_table.h"
 #include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
 #include "selection/frisket.h"
+#include "selection/friskets/frisket_edit_state.h"
+#include "selection/friskets/frisket_handles.h"
 #include "selection/selection_mask.h"
 #include "windows/BrslEditArea.h"
+#include "tools/tool_stack.h"
 #include "windows/edit_area_registry.h"
 
 namespace {
@@ -26,7 +30,14 @@ void set_frisket_outlines_shown(BrslEditArea* view, bool shown) {
     shown_views().insert(view);
   else
     shown_views().erase(view);
-  if (canvas* c = view->GetCanvas()) draw_picture_friskets(c);
+  canvas* c = view->GetCanvas();
+  if (!c) return;
+  // The outlines and the handles of the marked friskets are one inverted picture: drawn under
+  // the same conditions, so that hiding erases exactly what showing drew.
+  draw_picture_friskets(c);
+  if (c == current_canvas && c->port && current_tool_id() == kPathAdjusterTool) invert_marked_frisket_handles(view, c);
+  frisket_edit_state().handles_shown = shown ? 1 : 0;
+  frisket_edit_state().handle_edit_area = view;
 }
 
 bool frisket_outlines_shown(const BrslEditArea* view) { return shown_views().count(view) != 0; }
@@ -50,9 +61,13 @@ void refresh_frisket_marquee_state() {
   if (BrslEditArea* area = current_edit_area()) area->Invalidate();
 }
 
-bool frisket_outlines_wanted(const canvas* c) { return c && c->frisket_state != 0; }
+bool frisket_outlines_wanted(const canvas* c) {
+  return c && (c->frisket_state != 0 || !list_head_empty(c->friskets));
+}
 
 void reset_frisket_outline_state(const canvas* c) {
+  FrisketEditState& s = frisket_edit_state();
+  if (s.handle_edit_area && s.handle_edit_area->GetCanvas() == c) s.handles_shown = 0;
   for (auto it = shown_views().begin(); it != shown_views().end();) {
     if ((*it)->GetCanvas() == c)
       it = shown_views().erase(it);

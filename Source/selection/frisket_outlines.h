@@ -17,7 +17,7 @@ bool frisket_hit_test(BrslEditArea* view, int32_t doc_h, int32_t doc_v);
 void refresh_frisket_display(canvas* c);
 // The frisket and marquee display of the front edit area brought up to date.
 void refresh_frisket_marquee_state();
-// The canvas wants its outlines shown (its frisket state byte).
+// The canvas wants its outlines shown: it has friskets, or its frisket state byte is set.
 bool frisket_outlines_wanted(const canvas* c);
 // After the canvas's views were painted again their outlines are gone with the old pixels.
 void reset_frisket_outline_state(const canvas* c);

@@ -1,4 +1,5 @@
 #include "selection/selection_commands.h"
+#include "selection/selection_to_path.h"
 
 #include "app/dialogs/feature_availability.h"
 #include "commands/menu_conditions.h"
@@ -58,9 +59,7 @@ void convert_selection_to_shape(BrslEditArea*) {
   report_feature_unavailable("Convert to Shape");
 }
 
-void transform_selection(BrslEditArea*) {
-  report_feature_unavailable("Transform Selection");
-}
+void transform_selection(BrslEditArea* area) { convert_mask_to_frisket(area); }
 
 void set_bucket_color_feather(int32_t value) { selection_commands_state().bucket_color_feather = value; }
 

@@ -3,34 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/dialogs/dialog_items.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "PicDB/picture_database.h"
-#include "selection/frisket.h"
-#include "selection/frisket_outlines.h"
-#include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
-#include "selection/shape_selections.h"
-#include "TbxWindowRecord.h"
-#include "windows/BrslEditArea.h"
-#include "windows/view_tool_events.h"
-
-using Vantyr::Brisal::Tools::DocMousePoint;
-
-namespace {
-
-
-void move_frisket(Frisket* f, int32_t dh, int32_t dv) {
-  for (FrisketPoint& p : f->points) {
-    p.h += dh;
-    p.v += dv;
-  }
-  for (ListNode* n = f->members.next; n && n != &f->members; n = n->next) move_frisket(Frisket::from_link(n), dh, dv);
-}
-
-}  // namespace
 
 void offset_selection_mask(canvas* c, int16_t dh, int16_t dv) {
   IPictureDatabase* db = c ? c->plane_database(plane_colour) : nullptr;
@@ -62,26 +39,4 @@ void offset_selection_mask(canvas* c, int16_t dh, int16_t dv) {
   if (c == current_canvas) rebuild_marquee_outline(nullptr);
   set_document_changed(c->document_changed, true);
   c->invalidate_window();
-}
-
-int32_t start_selection_drag(DocMousePoint& point, int16_t variant) {
-  canvas* c = point.doc;
-  if (!c || !point.view || !point.port) return 0;
-  const bool on_frisket = variant == 1 && frisket_hit_test(point.view, point.doc_h, point.doc_v);
-  if (!on_frisket && !point_in_selection(c, point.doc_h, point.doc_v, nullptr)) return 0;
-  const ShortPoint start = press_window_point(point);
-  const ShortPoint end = follow_view_drag(point);
-  const ShortPoint a = point.view->WindowPointToDoc(start), b = point.view->WindowPointToDoc(end);
-  const int16_t dh = static_cast<int16_t>(b.h - a.h), dv = static_cast<int16_t>(b.v - a.v);
-  if (dh == 0 && dv == 0) return 0;
-  if (on_frisket) {
-    for (ListNode* n = c->friskets.next; n && n != &c->friskets; n = n->next)
-      move_frisket(Frisket::from_link(n), dh * 0x10000, dv * 0x10000);
-    rasterize_selection(c);
-    set_document_changed(c->document_changed, true);
-    c->invalidate_window();
-  } else {
-    offset_selection_mask(c, dh, dv);
-  }
-  return 0;
 }

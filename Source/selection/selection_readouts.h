@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "ShortPoint.h"
 #include "ShortRect.h"
 
 struct SelectionReadouts {
@@ -18,6 +19,9 @@ void refresh_selection_readouts();
 // redraw: the controls that show them are redrawn now.
 void report_selection_bounds(bool redraw);
 void update_selected_layers_bounds(bool redraw);
+// While a drag moves or reshapes the selection: the rectangle between the two document points
+// (top-left and bottom-right) shown as the selection's bounds.
+void show_selection_geometry_in_info(ShortPoint top_left, ShortPoint bottom_right, bool redraw);
 
 // The palette controls of the readouts.
 constexpr int16_t kSelectionBoundsControl = 473;

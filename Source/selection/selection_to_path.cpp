@@ -1,8 +1,10 @@
 #include "selection/selection_to_path.h"
 
+#include "commands/menu_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
-#include "commands/menu_state.h"
+#include "document/undo/undo_checkpoint.h"
+#include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "selection/frisket.h"
 #include "selection/frisket_outlines.h"
@@ -10,30 +12,59 @@
 #include "selection/selection_outline.h"
 #include "tools/toolbox/tool_selection.h"
 #include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
-void convert_selection_to_path(BrslEditArea* view) {
+bool convert_mask_to_frisket(BrslEditArea* view) {
   canvas* c = view ? view->GetCanvas() : nullptr;
-  if (!c || !c->selection_state.mask_selection || !list_head_empty(c->friskets)) return;
-  const ShortRect whole{0, 0, c->height, c->width};
-  Frisket* outline = rebuild_selection_outline(c, whole);
-  if (!outline) return;
-  // The traced outline becomes the canvas's own path, no longer an automatic one.
-  // Marked, so that the Modify commands and the path adjuster take it at once.
-  outline->flags = (outline->flags & ~kFrisketAutoOutline) | kFrisketActive | kFrisketMarked;
-  for (ListNode* n = outline->members.next; n && n != &outline->members; n = n->next)
-    Frisket::from_link(n)->flags &= ~kFrisketAutoOutline;
-  if (list_head_empty(c->friskets)) list_head_init(c->friskets);
-  list_append(c->friskets, outline->link);
-  select_frisket(outline);
-  ShortRect cleared = c->mask_bounds;
-  fill_mask_rect(c, &cleared);
-  c->selection_state.mask_selection = 0;
-  c->selection_state.pixel_mask = 0;
-  select_tool(Vantyr::Brisal::Tools::kSelectionAdjusterTool);
-  set_frisket_outlines_shown(view, false);
+  if (!c || !c->selection_state.mask_selection || !list_head_empty(c->friskets)) return false;
+  begin_selection_undo(c, kSelectionToPathUndo);
+  Frisket* outline = rebuild_selection_outline(c, c->mask_bounds);
+  if (!outline) return false;
+  if (list_head_empty(outline->members)) {
+    free_frisket(outline);
+  } else {
+    // The traced outline becomes the canvas's own path, no longer an automatic one, marked so
+    // that the Modify commands and the path adjuster's handles take it at once.
+    outline->opacity = kFrisketOpaque;
+    outline->flags = (outline->flags & ~kFrisketAutoOutline) | kFrisketActive | kFrisketMarked;
+    for (ListNode* n = outline->members.next; n && n != &outline->members; n = n->next)
+      Frisket::from_link(n)->flags &= ~kFrisketAutoOutline;
+    // The handles go round the bounds of the whole outline.
+    compute_frisket_bounds(outline);
+    if (list_head_empty(c->friskets)) list_head_init(c->friskets);
+    list_append(c->friskets, outline->link);
+    select_frisket(outline);
+    // The mask is made again from the frisket list, which now holds the path instead of the
+    // pixel selection.
+    erase_selection_mask(c);
+    c->selection_state.pixel_mask = 0;
+    select_tool(Vantyr::Brisal::Tools::kSelectionAdjusterTool);
+    set_frisket_outlines_shown(view, false);
+    set_document_changed(c->document_changed, true);
+    c->invalidate_window();
+  }
   record_opcode(kSelectionToPathOpcode);
-  set_document_changed(c->document_changed, true);
-  c->invalidate_window();
   // The Modify commands and Stroke Selection take the path now.
   update_menu_state();
+  return true;
+}
+
+bool transform_selection_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  switch (mode) {
+    case kScriptRegister:
+      return register_script_command_name("transform_selection", transform_selection_handler) == 0 &&
+             register_script_opcode(kSelectionToPathOpcode, transform_selection_handler, kOpcodeNeedsDocument) == 0;
+    case kScriptParse:
+      if (!script_expect_end_of_line(static_cast<ScriptTextCursor*>(argument))) return false;
+      session_put_opcode(session, kSelectionToPathOpcode);
+      return true;
+    case kScriptPrint:
+      script_print_line("transform_selection\n");
+      return true;
+    case kScriptPlay:
+      if (BrslEditArea* area = current_edit_area()) convert_mask_to_frisket(area);
+      return true;
+    default:
+      return true;
+  }
 }

@@ -4,6 +4,9 @@
 #include "color/colour_pickup.h"
 #include "Framework/Win/InterfaceTimers.h"
 #include "selection/floating/layer_adjuster.h"
+#include "selection/friskets/frisket_handles.h"
+#include "selection/friskets/frisket_transform_drags.h"
+#include "selection/selection_drag.h"
 #include "selection/selection_handles.h"
 #include "transform/bounds_handles.h"
 
@@ -14,8 +17,6 @@ namespace {
 using Framework::MouseOverTracker;
 
 
-// Selection-outline handles, counter-clockwise from the top-left corner.
-constexpr int16_t kOutlineHandleCursor[8] = {117, 118, 120, 119, 121, 118, 116, 119};
 // Bounding-box handles, clockwise from the bottom-left corner.
 constexpr int16_t kBoundsHandleCursor[8] = {120, 118, 117, 119, 116, 118, 121, 119};
 
@@ -68,9 +69,14 @@ void CTool::Cancel() {}
 
 void CTool::SetSelectionHandleCursor(DocMousePoint& point) {
   const uint32_t m = masked_modifiers(point);
-  const int16_t handle = selection_outline_handle_hit(point.view, point.doc_h, point.doc_v);
+  // The handles of the marked friskets, else those of the traced selection outline; both are
+  // numbered counter-clockwise from the top-left corner.
+  int16_t handle = -1;
+  if (!hit_test_frisket_handles(point.view, LongPoint{point.doc_h * 0x10000, point.doc_v * 0x10000}, &handle))
+    handle = selection_outline_handle_hit(point.view, point.doc_h, point.doc_v);
   if (handle >= 0) {
-    set_cursor((m & kCtrl) ? ctrl_handle_cursor(handle) : kOutlineHandleCursor[handle]);
+    const FrisketHandleRow& row = kFrisketHandleTable[handle];
+    set_cursor((m & kCtrl) ? row.command_cursor : row.scale_cursor);
     return;
   }
   if (m & kAlt) {

@@ -19,8 +19,8 @@
 #include "palettes/palette_help_tags.h"
 #include "palettes/palette_text_entry.h"
 #include "RarozOda/BLEventHandler.h"
-#include "RarozOda/brush_tracker.h"
-#include "selection/frisket_drag.h"
+#include "RarozOda/tracker/BLTrackerBuddy.h"
+#include "selection/friskets/frisket_transform_drags.h"
 #include "tbx_draw.h"
 #include "tbx_event.h"
 #include "tbx_fixed.h"
@@ -170,7 +170,7 @@ ShortRect document_content_rect(BrslEditArea* area) {
 }
 
 bool document_busy() {
-  if (multi_color_pick_in_progress() || frisket_drag_in_progress()) return true;
+  if (multi_color_pick_in_progress() || frisket_scaling()) return true;
   CTool* tool = active_tool();
   return tool && tool->tracking();
 }
@@ -365,7 +365,7 @@ void zoom_tool_click(DocMousePoint& point, bool zoom_in) {
 void document_mouse_drag(DocMousePoint& point) {
   if (CTool* tool = active_tool()) tool->MouseMove(point);
   if (multi_color_pick_in_progress()) multi_color_pick_drag(point, use_multi_color_loading());
-  else if (frisket_drag_in_progress()) frisket_drag_track(point);
+  else if (frisket_scaling()) frisket_scale_step(point);
 }
 
 void document_mouse_up(DocMousePoint& point) {
@@ -378,11 +378,12 @@ void document_mouse_up(DocMousePoint& point) {
   CTool* tool = active_tool();
   const bool was_tracking = tool && tool->tracking();
   if (tool) tool->MouseUp(point);
-  if (was_tracking) tracker_add_current_brush("main");
+  if (was_tracking)
+    if (BLTrackerBuddy* tracker = *tracker_buddy_slot("main")) tracker->RecordCurrentVariant();
   if (multi_color_pick_in_progress()) {
     multi_color_pick_end(point, use_multi_color_loading());
-  } else if (frisket_drag_in_progress()) {
-    frisket_drag_end(point);
+  } else if (frisket_scaling()) {
+    finish_frisket_transform(point.view);
   }
   if (CTool* t = active_tool()) t->EndTracking();
 }

@@ -3,10 +3,26 @@
 #include <algorithm>
 
 #include "app/dialogs/dialog_items.h"
+#include "tbx_event.h"
+#include "tbx_port.h"
 #include "TbxWindowRecord.h"
 #include "windows/BrslEditArea.h"
 
 using Vantyr::Brisal::Tools::DocMousePoint;
+
+namespace {
+
+ShortPoint pointer_in_port(TbxCGrafPort* port) {
+  TbxCGrafPort* saved = nullptr;
+  tbx_get_current_port(&saved);
+  tbx_set_current_port(port);
+  ShortPoint at{};
+  tbx_mouse_position(&at);
+  tbx_set_current_port(saved);
+  return at;
+}
+
+}  // namespace
 
 void edit_area_tool_changed(BrslEditArea* area) {
   if (area) area->StartHoverTimer();
@@ -26,6 +42,9 @@ ShortPoint follow_view_drag(DocMousePoint& point, const std::function<void(Short
   int16_t state = 0;
   do {
     wait_for_mouse_change(&point.port->port, &at, &state);
+    // The wait reports a release where the pointer was when it began; a last movement that came
+    // with the release would be lost.
+    if (state == kMouseReleased) at = pointer_in_port(&point.port->port);
     if (step) step(at, state == kMouseReleased);
   } while (state != kMouseReleased);
   return at;

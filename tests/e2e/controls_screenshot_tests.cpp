@@ -29,10 +29,10 @@ namespace {
 
 using namespace Vantyr::Brisal::Framework;
 
-constexpr RECT kAt{40, 40, 400, 480};  // where the palette goes on the screen
+constexpr RECT kAt{40, 40, 400, 580};  // where the palette goes on the screen
 
 constexpr char kLayout[] = R"(<brisal-ui>
-<test-palette x="40" y="40" width="360" height="440" flow="top-to-bottom">
+<test-palette x="40" y="40" width="360" height="540" flow="top-to-bottom">
   <button caption="Apply" width="80" height="24"/>
   <button image-button-type="iconic no-background" bg-color="FFCC99" width="34" height="34"/>
   <checkbox caption="Grid" data-source="shot-grid"/>
@@ -46,7 +46,10 @@ constexpr char kLayout[] = R"(<brisal-ui>
   <groupbox width="120" height="30"/>
   <divider orientation="horizontal" length="120"/>
   <masked-edit data-source="shot-name"/>
-  <colorwheel data-source="shot-colour" width="90" height="90"/>
+  <group flow="left-to-right" width="260" height="120">
+    <colorwheel data-source="shot-colour" width="90" height="90"/>
+    <group width="120" height="120"><curved-slider caption="Angle" format="float" data-source="shot-size"/></group>
+  </group>
 </test-palette>
 </brisal-ui>)";
 
@@ -101,7 +104,7 @@ TEST(ControlsScreenshot, APaletteOfEveryControlLooksTheSameOnBothBackends) {
   plat::test::RgbImage headless_picture;
   {
     plat::test::DesktopConfig config;
-    config.screen = {640, 520};
+    config.screen = {640, 620};
     config.desktop_color = 0xFF336699;
     plat::test::Desktop desktop(config);
     testkit::TestPaletteWindow* palette = load_palette();

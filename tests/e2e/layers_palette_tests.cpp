@@ -4,12 +4,17 @@
 // opacity and the method pop-up its composite method. The canvas then matches the layers combined
 // by hand in the palette's order, and undo and redo walk the palette's steps back and forth. A
 // double click on a name renames the layer through the Layer Attributes dialog.
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
 #include "commands/control_binding.h"
 #include "commands/menu_commands.h"
+#include "app/dialogs/legacy_popup.h"
+#include "document/layers/layer_controls.h"
+#include "document/layers/layer_list_walk.h"
 #include "composite_methods.h"
 #include "document/layers/CFloThumbList.h"
 #include "document/layers/composite_method_choice.h"
@@ -22,6 +27,7 @@
 #include "document/tree/layer.h"
 #include "input_script.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/objects/scroll_bar_object.h"
 #include "palettes/objects/slider_object.h"
 #include "palettes/popup_object.h"
 #include "palettes/quickdraw_rect_object.h"
@@ -44,7 +50,22 @@ using plat::test::ms;
 
 constexpr int16_t kW = 120, kH = 90;
 
-class LayersPaletteRun : public ProgramRun {};
+class LayersPaletteRun : public ProgramRun {
+ protected:
+  // Runs the program with the ticker's steps from a fresh start of its window classes.
+  void run_program() {
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+    run("");
+  }
+  // The last step: the documents closed without asking, the ticker stopped and the program told
+  // to quit.
+  static void finish(HWND main, canvas* c) {
+    if (c) close_all_documents(false);
+    Ticker::stop();
+    SendMessageA(main, WM_CLOSE, 0, 0);
+  }
+};
 
 std::vector<uint32_t> composite(canvas* c) { return e2e::composite(c, kW, kH); }
 
@@ -172,13 +193,9 @@ TEST_F(LayersPaletteRun, RowsAndControlsOfThePaletteChangeTheLayersWithUndo) {
         break;
     }
     tick = 99;
-    if (c) close_all_documents(false);
-    Ticker::stop();
-    SendMessageA(main, WM_CLOSE, 0, 0);
+    finish(main, c);
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_program();
   ASSERT_TRUE(palette_shown);
   ASSERT_TRUE(list_found);
   EXPECT_TRUE(hidden);
@@ -192,6 +209,140 @@ TEST_F(LayersPaletteRun, RowsAndControlsOfThePaletteChangeTheLayersWithUndo) {
   EXPECT_EQ(after_undo, after_hide);
   EXPECT_EQ(after_redo, final_state);
   EXPECT_TRUE(renamed);
+}
+
+// The pop-up bound to the control of the name.
+popup_object* popup_bound_to(PaletteRecord* palette, const char* bind_name) {
+  for (TQueue* n = palette->objects.next; n != &palette->objects; n = n->next) {
+    auto* o = static_cast<palette_obj*>(n);
+    if (o->kind != kPopupKind) continue;
+    auto* popup = static_cast<popup_object*>(o);
+    if (std::string(reinterpret_cast<const char*>(popup->bind_name + 1), popup->bind_name[0]) == bind_name) return popup;
+  }
+  return nullptr;
+}
+
+// The depth method pop-up shows the current layer's depth method from menu 212, and a choice from
+// its menu gives the layer the new method as one undo step.
+TEST_F(LayersPaletteRun, TheDepthPopupShowsAndSetsTheCurrentLayersDepthMethod) {
+  bool found = false;
+  std::string shown, chosen_text;
+  int16_t menu = 0, after_choice = -1, after_undo = -1;
+  Ticker::start(150, [&] {
+    HWND main = main_window();
+    PaletteRecord* palette = layers_palette();
+    if (!main || !palette) return;
+    popup_object* depth = popup_bound_to(palette, "Floater Composite Depth");
+    found = depth != nullptr;
+    if (depth) {
+      canvas* c = create_canvas(kH, kW, "/tmp/layers-depth.rif", 0x00FFFFFF, false);
+      ASSERT_NE(c, nullptr);
+      ASSERT_TRUE(open_document_window(c, false, ""));
+      command("MenuLayers|New_Layer");
+      auto* l = dynamic_cast<layer*>(c->current_layer);
+      ASSERT_NE(l, nullptr);
+      l->depth_method = 2;
+      refresh_layer_controls(true);
+      auto text = [&] {
+        unsigned char t[256] = {};
+        depth->GetText(t);
+        return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
+      };
+      shown = text();
+      menu = depth->popup.menu_id;
+      PopupMenuTracker saved = popup_menu_tracker();
+      popup_menu_tracker() = [](TbxMenuHandle, int16_t, int16_t, int16_t) -> int32_t { return kDepthMethodMenu << 16 | 4; };
+      TbxEventRecord click{};
+      click.what = kTbxMouseDown;
+      click.where = ShortPoint{static_cast<int16_t>(depth->popup.box_rect.top + 4), static_cast<int16_t>(depth->popup.box_rect.left + 20)};
+      depth->Click(&click);
+      popup_menu_tracker() = saved;
+      chosen_text = text();
+      after_choice = l->depth_method;
+      command("MenuEdit|Undo");
+      after_undo = l->depth_method;
+      close_all_documents(false);
+    }
+    finish(main, nullptr);
+  });
+  run_program();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(menu, kDepthMethodMenu);
+  EXPECT_EQ(shown, "Subtract Depth");
+  EXPECT_EQ(chosen_text, "Replace Depth");
+  EXPECT_EQ(after_choice, 3);
+  EXPECT_EQ(after_undo, 2);
+}
+
+// A stack longer than the list scrolls with the list's scroll bar: its range is the lines that do
+// not fit, a click on its down arrow shows the list from its second line on, a click below the
+// thumb moves a page, and a click on the list's top line then picks the layer on that line.
+TEST_F(LayersPaletteRun, TheScrollBarScrollsALongList) {
+  constexpr int kLayers = 9;
+  int tick = 0;
+  canvas* c = nullptr;
+  int16_t maximum = -1, after_arrow = -1, after_page = -1;
+  int32_t visible = 0;
+  cruiser* picked = nullptr;
+  cruiser* expected = nullptr;
+  bool dimmed_before = false;
+  ShortRect content{}, bar{};
+  Ticker::start(150, [&] {
+    HWND main = main_window();
+    PaletteRecord* palette = layers_palette();
+    if (!main || !palette) return;
+    auto* scroll = first_object_of_kind<scroll_bar_object>(palette, kScrollBarKind);
+    auto at = [&](int16_t v, int16_t h) { return POINT{content.left + h, content.top + v}; };
+    switch (tick++) {
+      case 0: {
+        if (!scroll || !scroll->control) break;
+        dimmed_before = scroll->control->contrlHilite == kTbxHiliteDimmed;
+        tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
+        bar = scroll->control->contrlRect;
+        c = create_canvas(kH, kW, "/tmp/layers-scroll.rif", 0x00FFFFFF, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        for (int i = 0; i < kLayers; ++i) command("MenuLayers|New_Layer");
+        return;
+      }
+      case 1: {
+        maximum = tbx_get_control_max(scroll->control);
+        visible = CFloThumbList::Instance().Height() / CFloThumbList::Instance().RowHeight();
+        desktop->input().at(ms(10)).move_to(at(static_cast<int16_t>(bar.bottom - 6), static_cast<int16_t>((bar.left + bar.right) / 2))).click();
+        return;
+      }
+      case 2: {
+        after_arrow = static_cast<int16_t>(CFloThumbList::Instance().FirstVisibleLine());
+        desktop->input().at(ms(10)).move_to(at(static_cast<int16_t>(bar.bottom - 24), static_cast<int16_t>((bar.left + bar.right) / 2))).click();
+        return;
+      }
+      case 3: {
+        after_page = static_cast<int16_t>(CFloThumbList::Instance().FirstVisibleLine());
+        expected = layer_list_item_at_row(after_page);
+        auto* area = static_cast<quickdraw_rect_object*>(find_bound_quickdraw_rect(kControlLayerList));
+        if (!area) break;
+        const ShortRect& list = area->content_rect;
+        desktop->input().at(ms(10)).move_to(at(static_cast<int16_t>(list.top + 10), static_cast<int16_t>(list.left + 120))).click();
+        return;
+      }
+      case 4:
+        picked = c->current_layer;
+        break;
+      default:
+        break;
+    }
+    tick = 99;
+    finish(main, c);
+  });
+  run_program();
+  EXPECT_TRUE(dimmed_before);
+  ASSERT_GT(visible, 0);
+  ASSERT_LT(visible, kLayers + 1);
+  EXPECT_EQ(maximum, kLayers + 1 - visible);
+  EXPECT_EQ(after_arrow, 1);
+  EXPECT_EQ(after_page, std::min<int32_t>(1 + visible, kLayers + 1 - visible));
+  ASSERT_NE(expected, nullptr);
+  EXPECT_EQ(picked, expected);
 }
 
 }  // namespace

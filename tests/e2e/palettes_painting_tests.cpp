@@ -93,14 +93,13 @@ TEST_F(PalettesPainting, TheToolVariantAndColourChosenWithTheMousePaintTheStroke
       }
       case 2: {
         tool = current_tool_id();
-        // The variant list opens below the area with the current variant first: the next one
-        // is the second row.
+        // A click opens the variant list below the area with the current variant first: a click
+        // on its second row chooses the next one.
         const POINT at = centre_of(selector, variant_area->bounds);
         const POINT bottom = on_screen(selector, 0, variant_area->bounds.bottom);
         plat::test::InputScript& input = desktop->input();
-        input.at(ms(10)).move_to(at).press(Button::Left);
-        input.after(ms(200)).move_to(POINT{at.x, bottom.y + GetSystemMetrics(SM_CYMENU) * 3 / 2});
-        input.after(ms(100)).release(Button::Left);
+        input.at(ms(10)).move_to(at).click();
+        input.after(ms(200)).move_to(POINT{at.x, bottom.y + GetSystemMetrics(SM_CYMENU) * 3 / 2}).click();
         return;
       }
       case 3:

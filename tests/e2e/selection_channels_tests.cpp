@@ -20,6 +20,7 @@
 #include "PicDB/picture_database.h"
 #include "png_image.h"
 #include "program_run.h"
+#include "view_events.h"
 #include "selection/ants/marching_ants.h"
 #include "selection/channel_list.h"
 #include "selection/channels/channel_lookup.h"
@@ -28,9 +29,12 @@
 #include "selection/selection_mask.h"
 #include "selection/shape_selections.h"
 #include "tools/tool.h"
+#include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
 #include "tbx_dialog_answers.h"
+#include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -268,6 +272,67 @@ TEST_F(SelectionChannels, WidenAndContractMoveTheOutlineOfAPathAndUndo) {
     EXPECT_EQ(redone[i], kWidened[i]) << i;
     EXPECT_EQ(contracted[i], kContracted[i]) << i;
   }
+}
+
+// Select > Transform Selection turns a rectangle selection into a path with the path adjuster
+// current; the pointer pulls its bottom-right handle out (the view's mouse events carry the
+// scale), the selection follows, and Undo and Redo take the step back and again.
+TEST_F(SelectionChannels, TransformSelectionScalesThePathByItsHandleWithTheMouseAndUndoes) {
+  int tick = 0;
+  canvas* c = nullptr;
+  BrslEditArea* area = nullptr;
+  bool made_path = false;
+  int16_t tool = 0;
+  uint8_t before[2] = {}, scaled[2] = {}, undone[2] = {}, redone[2] = {};
+  // Inside the first rectangle, and inside the scaled one only.
+  auto sample = [&](uint8_t* out) {
+    const int16_t xs[2] = {40, 70}, ys[2] = {30, 55};
+    for (int i = 0; i < 2; ++i) {
+      uint32_t v = 0;
+      c->plane_database(plane_colour)->pb_get(ys[i], xs[i], 1, &v);
+      out[i] = static_cast<uint8_t>(v >> 24);
+    }
+  };
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    const int now = tick++;
+    if (now == 1) {
+      c = create_canvas(kH, kW, "/tmp/selection-transform.rif", 0xFFFFFFFF, false);
+      ASSERT_NE(c, nullptr);
+      ASSERT_TRUE(open_document_window(c, false, ""));
+      area = current_edit_area();
+      make_rectangle_selection(c, ShortRect{20, 30, 40, 50}, kCombineNew);
+      c->selection_present = 1;
+      sample(before);
+      command("MenuSelect|Transform_Selection");
+      made_path = !list_head_empty(c->friskets);
+      tool = current_tool_id();
+      // The handle at the rectangle's bottom-right corner (50, 40), pulled to (80, 60).
+      desktop->input().at(plat::test::ms(10)).move_to(e2e::screen_of(area, 50, 40)).press(plat::test::Button::Left)
+          .drag_by({30 * area->Zoom() / 0x10000, 20 * area->Zoom() / 0x10000}, 6, plat::test::ms(16))
+          .release(plat::test::Button::Left);
+    } else if (now == 3) {
+      sample(scaled);
+      command("MenuEdit|Undo");
+      sample(undone);
+      command("MenuEdit|Redo");
+      sample(redone);
+    } else if (now > 3) {
+      close_all_documents(false);
+      SendMessageA(main, WM_CLOSE, 0, 0);
+      Ticker::stop();
+    }
+  });
+  run("");
+  EXPECT_TRUE(made_path);
+  EXPECT_EQ(tool, Vantyr::Brisal::Tools::kSelectionAdjusterTool);
+  EXPECT_EQ(before[0], 0);
+  EXPECT_EQ(before[1], 255);
+  EXPECT_EQ(scaled[0], 0);
+  EXPECT_EQ(scaled[1], 0);
+  EXPECT_EQ(undone[1], 255);
+  EXPECT_EQ(redone[1], 0);
 }
 
 }  // namespace

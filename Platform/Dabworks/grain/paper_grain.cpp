@@ -1,5 +1,7 @@
 #include "grain/paper_grain.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -81,29 +83,40 @@ void PaperGrain::row(int32_t row, int32_t column, int32_t count, uint8_t* out) c
     std::fill(out, out + count, uint8_t{255});
     return;
   }
+  const uint8_t* raw = raw_row(row, column, count, out);
+  for (int32_t i = 0; i < count; ++i) out[i] = spread_[raw[i]];
+}
+
+const uint8_t* PaperGrain::raw_row(int32_t row, int32_t column, int32_t count, uint8_t* scratch) const {
   if (reader_) {
     // The host's reader takes target positions and adds the target's origin itself.
-    raw_.resize(static_cast<size_t>(count));
     int32_t done = 0;
     while (done < count) {
       const int32_t n = std::min(count - done, 30000);
       reader_(static_cast<int16_t>(row + shift_v_), static_cast<int16_t>(column + done + shift_h_),
-              static_cast<int16_t>(n), raw_.data() + done);
+              static_cast<int16_t>(n), scratch + done);
       done += n;
     }
-    for (int32_t i = 0; i < count; ++i) out[i] = spread_[raw_[static_cast<size_t>(i)]];
-    return;
+    return scratch;
   }
   const int32_t r = wrap(static_cast<int64_t>(row) + origin_v_ + shift_v_ - row_offset_, rows_);
   int32_t k = wrap(static_cast<int64_t>(column) + origin_h_ + shift_h_ - column_offset_, columns_);
   const uint8_t* line = texels_ + static_cast<size_t>(r) * static_cast<size_t>(stride_);
+  if (count <= columns_ - k) return line + k;
   // Runs up to the texture's right edge, each then starting again at its left.
   for (int32_t i = 0; i < count;) {
     const int32_t n = std::min(count - i, columns_ - k);
-    for (int32_t j = 0; j < n; ++j) out[i + j] = spread_[line[k + j]];
+    std::copy_n(line + k, n, scratch + i);
     i += n;
     k = 0;
   }
+  return scratch;
+}
+
+GrainResponse PaperGrain::through_spread(const GrainResponse& response) const {
+  GrainResponse out;
+  for (size_t v = 0; v < out.size(); ++v) out[v] = response[spread_[v]];
+  return out;
 }
 
 GrainResponse grain_response(const GrainSetting& s) {
@@ -134,18 +147,122 @@ GrainResponse grain_response(const GrainSetting& s) {
   return out;
 }
 
+bool same_grain_response(const GrainSetting& a, const GrainSetting& b) {
+  if (a.form != b.form || a.level != b.level) return false;
+  switch (a.form) {
+    case GrainForm::kPen: return a.pressure == b.pressure;
+    case GrainForm::kBandpass:
+    case GrainForm::kGrainBandpass: return a.band_low == b.band_low && a.band_high == b.band_high;
+    default: return true;
+  }
+}
+
+namespace {
+
+// A weight times a share, both 0 ... 65535, rounded: (w s + 32767) / 65535.
+inline uint16_t weight_times_share(uint32_t w, uint32_t share) {
+  return static_cast<uint16_t>((w * share + 32767) / 65535);
+}
+
+void apply_plain(uint16_t* weights, const uint8_t* texels, int32_t count, const GrainResponse& response) {
+  for (int32_t i = 0; i < count; ++i) weights[i] = weight_times_share(weights[i], response[texels[i]]);
+}
+
+__attribute__((target("avx2"))) inline __m256i rounded_by_65535(__m256i product) {
+  const __m256i x = _mm256_add_epi32(product, _mm256_set1_epi32(32767));
+  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(x, _mm256_srli_epi32(x, 16)), _mm256_set1_epi32(1)), 16);
+}
+
+// Sixteen weights times their shares: the products in 32 bits from the two 16-bit halves, and
+// the division by 65535 as (x + (x >> 16) + 1) >> 16, which is exact for every x up to
+// 65535 * 65535 + 32767. unpack and pack work within each 128-bit half, so the order comes back
+// as it was.
+__attribute__((target("avx2"))) inline void apply16(uint16_t* weights, const uint16_t* shares) {
+  const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights));
+  const __m256i s = _mm256_load_si256(reinterpret_cast<const __m256i*>(shares));
+  const __m256i low = _mm256_mullo_epi16(w, s), high = _mm256_mulhi_epu16(w, s);
+  const __m256i first = rounded_by_65535(_mm256_unpacklo_epi16(low, high));
+  const __m256i second = rounded_by_65535(_mm256_unpackhi_epi16(low, high));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights), _mm256_packus_epi32(first, second));
+}
+
+// Sixteen weights at a time, the shares looked up one by one; the last weights through a copy
+// whose lanes past the run weigh nothing.
+__attribute__((target("avx2"))) void apply_wide(uint16_t* weights, const uint8_t* texels, int32_t count,
+                                                const GrainResponse& response) {
+  alignas(32) uint16_t shares[16] = {};
+  int32_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    for (int k = 0; k < 16; ++k) shares[k] = response[texels[i + k]];
+    apply16(weights + i, shares);
+  }
+  const int32_t n = count - i;
+  if (n <= 0) return;
+  alignas(32) uint16_t tail[16] = {};
+  for (int k = 0; k < n; ++k) {
+    shares[k] = response[texels[i + k]];
+    tail[k] = weights[i + k];
+  }
+  for (int k = n; k < 16; ++k) shares[k] = 0;
+  apply16(tail, shares);
+  std::copy_n(tail, n, weights + i);
+}
+
+constexpr __mmask16 kAll16 = 0xFFFF;
+constexpr __mmask32 kAll32 = 0xFFFFFFFF;
+
+__attribute__((target("avx512f,avx512bw"))) inline __m512i rounded_by_65535_16(__m512i product) {
+  const __m512i x = _mm512_add_epi32(product, _mm512_set1_epi32(32767));
+  return _mm512_maskz_srli_epi32(
+      kAll16, _mm512_add_epi32(_mm512_add_epi32(x, _mm512_maskz_srli_epi32(kAll16, x, 16)), _mm512_set1_epi32(1)), 16);
+}
+
+// Thirty-two weights at a time, the last ones through the lane mask. The shares come from the
+// response held in eight registers: each permute looks up 64 entries by a texel's low six bits,
+// and its two top bits choose among the four.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void apply_wide16(uint16_t* weights, const uint8_t* texels,
+                                                                      int32_t count, const GrainResponse& response) {
+  __m512i table[8];
+  for (int q = 0; q < 8; ++q) table[q] = _mm512_loadu_si512(response.data() + 32 * q);
+  const __m512i second_quarter = _mm512_set1_epi16(0x40), upper_half = _mm512_set1_epi16(0x80);
+  for (int32_t i = 0; i < count; i += 32) {
+    const int32_t left = count - i;
+    const auto inside = static_cast<__mmask32>(left >= 32 ? kAll32 : (1u << left) - 1u);
+    const __m512i t = _mm512_maskz_cvtepu8_epi16(inside, _mm256_maskz_loadu_epi8(inside, texels + i));
+    const __mmask32 odd_quarter = _mm512_test_epi16_mask(t, second_quarter), upper = _mm512_test_epi16_mask(t, upper_half);
+    const __m512i low_half = _mm512_mask_mov_epi16(_mm512_permutex2var_epi16(table[0], t, table[1]), odd_quarter,
+                                                   _mm512_permutex2var_epi16(table[2], t, table[3]));
+    const __m512i high_half = _mm512_mask_mov_epi16(_mm512_permutex2var_epi16(table[4], t, table[5]), odd_quarter,
+                                                    _mm512_permutex2var_epi16(table[6], t, table[7]));
+    const __m512i s = _mm512_mask_mov_epi16(low_half, upper, high_half);
+    const __m512i w = _mm512_maskz_loadu_epi16(inside, weights + i);
+    const __m512i low = _mm512_mullo_epi16(w, s), high = _mm512_mulhi_epu16(w, s);
+    // unpack and pack work within each 128-bit quarter, so the order comes back as it was.
+    const __m512i first = rounded_by_65535_16(_mm512_unpacklo_epi16(low, high));
+    const __m512i second = rounded_by_65535_16(_mm512_unpackhi_epi16(low, high));
+    _mm512_mask_storeu_epi16(weights + i, inside, _mm512_packus_epi32(first, second));
+  }
+}
+
+}  // namespace
+
+void apply_grain_as(RunForm form, uint16_t* weights, const uint8_t* texels, int32_t count,
+                    const GrainResponse& response) {
+  switch (run_form_usable(form) ? form : RunForm::kPlain) {
+    case RunForm::kWide16: apply_wide16(weights, texels, count, response); break;
+    case RunForm::kWide8: apply_wide(weights, texels, count, response); break;
+    case RunForm::kPlain: apply_plain(weights, texels, count, response); break;
+  }
+}
+
 void apply_grain(uint16_t* weights, const uint8_t* texels, int32_t count, const GrainResponse& response,
                  const GrainSetting& setting) {
   if (setting.form == GrainForm::kCut) {
     const auto opacity = static_cast<uint16_t>(setting.opacity);
-    for (int32_t i = 0; i < count; ++i) {
-      const uint32_t w = (static_cast<uint32_t>(weights[i]) * response[texels[i]] + 32767) / 65535;
-      weights[i] = w >= 32768 ? opacity : 0;
-    }
+    for (int32_t i = 0; i < count; ++i) weights[i] = weight_times_share(weights[i], response[texels[i]]) >= 32768 ? opacity : 0;
     return;
   }
-  for (int32_t i = 0; i < count; ++i)
-    weights[i] = static_cast<uint16_t>((static_cast<uint32_t>(weights[i]) * response[texels[i]] + 32767) / 65535);
+  apply_grain_as(widest_run_form(), weights, texels, count, response);
 }
 
 }  // namespace dabworks

@@ -10,8 +10,14 @@
 #include "global_context.h"
 #include "global_functions.h"
 #include "methods/method_table.h"
+#include "run_forms.h"
 
 namespace dabworks {
+
+// The share (0 ... 65535) of a weight that each spread texel lets through. Grain level 1 lets
+// everything through and level 0 nothing, for the grain, pen (at no pressure), threshold and cut
+// forms alike.
+using GrainResponse = std::array<uint16_t, 256>;
 
 class PaperGrain {
  public:
@@ -28,6 +34,11 @@ class PaperGrain {
   // count texels of target row `row` from target column `column`, each spread over 0 ... 255
   // from the paper's lowest to its highest texel.
   void row(int32_t row, int32_t column, int32_t count, uint8_t* out) const;
+  // The same texels as they lie in the paper, before the spread: straight from the texture where
+  // the run does not wrap, else copied into scratch (count bytes). Only while present.
+  const uint8_t* raw_row(int32_t row, int32_t column, int32_t count, uint8_t* scratch) const;
+  // A response over spread texels as a response over raw ones (what raw_row gives).
+  GrainResponse through_spread(const GrainResponse& response) const;
 
  private:
   bool present_ = false;
@@ -37,7 +48,6 @@ class PaperGrain {
   host_proc::GrainRow reader_ = nullptr;
   int32_t origin_h_ = 0, origin_v_ = 0, shift_h_ = 0, shift_v_ = 0;
   std::array<uint8_t, 256> spread_{};     // raw texel -> 0 ... 255 over the paper's range
-  mutable std::vector<uint8_t> raw_;
 };
 
 // What one dab asks of the grain: the form, the level (the brush's grain after its expression,
@@ -51,15 +61,17 @@ struct GrainSetting {
   uint32_t opacity = 65535;
 };
 
-// The share (0 ... 65535) of a weight that each spread texel lets through. Grain level 1 lets
-// everything through and level 0 nothing, for the grain, pen (at no pressure), threshold and cut
-// forms alike.
-using GrainResponse = std::array<uint16_t, 256>;
 GrainResponse grain_response(const GrainSetting& setting);
+// Whether two settings give the same response (the fields that the form reads).
+bool same_grain_response(const GrainSetting& a, const GrainSetting& b);
 
 // Applies the response to a row of weights over the texels of the same pixels; the cut form
 // takes each pixel whole (at the setting's opacity) or not at all.
 void apply_grain(uint16_t* weights, const uint8_t* texels, int32_t count, const GrainResponse& response,
                  const GrainSetting& setting);
+// A form other than the cut's in the given run form (one pixel after another where the
+// processor lacks it); apply_grain takes the widest.
+void apply_grain_as(RunForm form, uint16_t* weights, const uint8_t* texels, int32_t count,
+                    const GrainResponse& response);
 
 }  // namespace dabworks

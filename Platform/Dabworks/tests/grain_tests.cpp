@@ -3,6 +3,10 @@
 #include "grain/paper_grain.h"
 #include "host_harness.h"
 
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 namespace {
 
 using dabworks::PaperGrain;
@@ -58,6 +62,78 @@ TEST_F(Paper, WithoutTheTexelsTheHostsRowReaderServes) {
   host_->functions.read_paper_grain_row = nullptr;
   g.take(host_->context, host_->functions, 0, 0, 0, 0);
   EXPECT_FALSE(g.present());
+}
+
+// The dab applies a response over the paper's own texels (the spread folded into it) to the
+// unspread texels, read straight from the texture where the run does not wrap: the same shares
+// as the response over the spread row.
+TEST_F(Paper, AResponseThroughTheSpreadOverTheRawTexelsIsTheResponseOverTheSpreadRow) {
+  PaperGrain g;
+  g.take(host_->context, host_->functions, 20, 10, 0, 0);
+  ASSERT_TRUE(g.present());
+  dabworks::GrainSetting setting;
+  setting.form = dabworks::GrainForm::kGrain;
+  setting.level = 0.6;
+  const dabworks::GrainResponse response = dabworks::grain_response(setting);
+  const dabworks::GrainResponse through = g.through_spread(response);
+  for (const auto& [row, column, count] : {std::tuple{3, 5, 30}, std::tuple{-7, 60, 95}, std::tuple{1, -30, 250}}) {
+    std::vector<uint8_t> scratch(static_cast<size_t>(count));
+    const uint8_t* raw = g.raw_row(row, column, count, scratch.data());
+    const auto spread = read(g, row, column, count);
+    for (int32_t i = 0; i < count; ++i) ASSERT_EQ(through[raw[i]], response[spread[static_cast<size_t>(i)]]) << i;
+  }
+}
+
+// The grain's apply in every form the processor has, against one pixel after another: every
+// weight and share at the ends of their ranges and between, runs of every length up to past two
+// of the widest steps.
+TEST(GrainApply, TheWideApplyIsThePlainOneBitForBit) {
+  std::vector<uint16_t> weights(4096);
+  std::vector<uint8_t> texels(weights.size());
+  uint32_t n = 12345;
+  auto next = [&n] { return n = n * 1664525u + 1013904223u; };
+  for (size_t i = 0; i < weights.size(); ++i) {
+    const uint32_t v = next() >> 8;
+    weights[i] = i % 5 == 0 ? 65535 : i % 7 == 0 ? 0 : static_cast<uint16_t>(v);
+    texels[i] = static_cast<uint8_t>(next() >> 24);
+  }
+  dabworks::GrainResponse ends, mixed;
+  for (size_t v = 0; v < ends.size(); ++v) {
+    ends[v] = v % 3 == 0 ? 0 : v % 3 == 1 ? 65535 : 1;
+    mixed[v] = static_cast<uint16_t>(next() >> 16);
+  }
+  dabworks::GrainSetting setting;
+  setting.form = dabworks::GrainForm::kGrain;
+  using dabworks::RunForm;
+  for (const dabworks::GrainResponse* response : {&ends, &mixed}) {
+    std::vector<uint16_t> plain = weights;
+    dabworks::apply_grain_as(RunForm::kPlain, plain.data(), texels.data(), static_cast<int32_t>(plain.size()), *response);
+    for (size_t i = 0; i < weights.size(); ++i)
+      ASSERT_EQ(plain[i], (weights[i] * uint32_t{(*response)[texels[i]]} + 32767) / 65535) << i;
+    for (RunForm form : {RunForm::kWide8, RunForm::kWide16}) {
+      if (!dabworks::run_form_usable(form)) continue;
+      SCOPED_TRACE(static_cast<int>(form));
+      for (int32_t count = 0; count <= 70; ++count) {
+        std::vector<uint16_t> wide(weights.begin() + 100, weights.begin() + 100 + count);
+        dabworks::apply_grain_as(form, wide.data(), texels.data() + 100, count, *response);
+        ASSERT_TRUE(std::equal(wide.begin(), wide.end(), plain.begin() + 100)) << count;
+      }
+      std::vector<uint16_t> wide = weights;
+      dabworks::apply_grain_as(form, wide.data(), texels.data(), static_cast<int32_t>(wide.size()), *response);
+      EXPECT_EQ(wide, plain);
+    }
+  }
+  // And the rounding itself: a full weight keeps the share, a share of 65535 keeps the weight.
+  uint16_t full[16], some[16];
+  const uint8_t zeros[16] = {};
+  dabworks::GrainResponse half;
+  half.fill(32768);
+  std::fill(std::begin(full), std::end(full), uint16_t{65535});
+  std::fill(std::begin(some), std::end(some), uint16_t{3});
+  dabworks::apply_grain(full, zeros, 16, half, setting);
+  dabworks::apply_grain(some, zeros, 16, half, setting);
+  EXPECT_EQ(full[15], 32768);
+  EXPECT_EQ(some[15], 2);  // (3 * 32768 + 32767) / 65535
 }
 
 }  // namespace

@@ -161,15 +161,20 @@ TEST(RoundStamp, WideAndNarrowLanesStampAlike) {
       if (i % 3 == 1) strength.opacity = 65535;
       if (i % 3 == 2) strength.opacity = 1234;
       const double radius = shape.radius * (1.0 + (i % 4) / 7.0);
-      Footprint f[2];
-      for (int lanes = 0; lanes < 2; ++lanes) {
-        const bool was = BuiltDab::use_wide_lanes(lanes == 0);
+      // Sixteen lanes where the processor has them, eight, and the four-lane form.
+      Footprint f[3];
+      for (int lanes = 0; lanes < 3; ++lanes) {
+        const bool was = BuiltDab::use_wide_lanes(lanes < 2);
+        const bool was_sixteen = BuiltDab::use_sixteen_lanes(lanes == 0);
         dab->stamp(cx, cy, radius, shape.angle, clip, f[lanes], strength);
         BuiltDab::use_wide_lanes(was);
+        BuiltDab::use_sixteen_lanes(was_sixteen);
       }
-      ASSERT_EQ(f[0].rect.left, f[1].rect.left);
-      ASSERT_EQ(f[0].rect.top, f[1].rect.top);
-      ASSERT_EQ(f[0].coverage, f[1].coverage) << "radius " << radius << " at " << cx << ", " << cy;
+      for (int lanes = 0; lanes < 2; ++lanes) {
+        ASSERT_EQ(f[lanes].rect.left, f[2].rect.left);
+        ASSERT_EQ(f[lanes].rect.top, f[2].rect.top);
+        ASSERT_EQ(f[lanes].coverage, f[2].coverage) << "lanes " << lanes << ", radius " << radius << " at " << cx << ", " << cy;
+      }
       for (const Footprint& one : f) {
         ASSERT_EQ(one.row_spans.size(), static_cast<size_t>(one.height()));
         for (int32_t y = 0; y < one.height(); ++y)

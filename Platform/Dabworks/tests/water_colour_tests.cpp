@@ -172,10 +172,23 @@ TEST(WaterColourDeposit, ARunIsThePixelsOneByOne) {
     }
     auto w1 = water, s1 = suspended, d1 = deposited;
     for (int32_t i = 0; i < kRun; ++i) deposit_water_colour(load, weights[static_cast<size_t>(i)], w1[static_cast<size_t>(i)], s1[static_cast<size_t>(i)], d1[static_cast<size_t>(i)]);
-    deposit_water_colour_run(load, weights.data(), water.data(), suspended.data(), deposited.data(), kRun);
-    EXPECT_EQ(water, w1);
-    EXPECT_EQ(suspended, s1);
-    EXPECT_EQ(deposited, d1);
+    // Every form the processor has, and every run length up to the whole.
+    for (RunForm form : {RunForm::kPlain, RunForm::kWide8, RunForm::kWide16}) {
+      if (!run_form_usable(form)) continue;
+      SCOPED_TRACE(static_cast<int>(form));
+      for (int32_t n = 0; n <= kRun; ++n) {
+        auto w2 = water, s2 = suspended, d2 = deposited;
+        deposit_water_colour_run_as(form, load, weights.data(), w2.data(), s2.data(), d2.data(), n);
+        const auto first = [n](const std::vector<uint32_t>& done, const std::vector<uint32_t>& before) {
+          std::vector<uint32_t> out(done.begin(), done.begin() + n);
+          out.insert(out.end(), before.begin() + n, before.end());
+          return out;
+        };
+        ASSERT_EQ(w2, first(w1, water)) << n;
+        ASSERT_EQ(s2, first(s1, suspended)) << n;
+        ASSERT_EQ(d2, first(d1, deposited)) << n;
+      }
+    }
   }
 }
 

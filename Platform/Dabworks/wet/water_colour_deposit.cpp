@@ -79,12 +79,10 @@ void deposit_run_plain(const WaterColourLoad& load, const uint16_t* weights, uin
   for (int32_t i = 0; i < n; ++i) deposit_water_colour(load, weights[i], water[i], suspended[i], deposited[i]);
 }
 
-// floor(x / 65535) for each 32-bit lane, as the compiler divides: (x * 0x80008001) >> 47.
+// floor(x / 65535) for each 32-bit lane as (x + (x >> 16) + 1) >> 16, which is exact for every
+// x up to 65535 * 65535 + 32767 (the products here stay far below).
 __attribute__((target("avx2"))) inline __m256i divide_by_65535(__m256i x) {
-  const __m256i magic = _mm256_set1_epi32(static_cast<int32_t>(0x80008001u));
-  const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(x, magic), 47);
-  const __m256i odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 32), magic), 47);
-  return _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
+  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(x, _mm256_srli_epi32(x, 16)), _mm256_set1_epi32(1)), 16);
 }
 
 // A share of w / 65535 of v, rounded, lane by lane.
@@ -98,21 +96,32 @@ __attribute__((target("avx2"))) void deposit_run_wide(const WaterColourLoad& loa
   const __m256 zero = _mm256_setzero_ps(), scale = _mm256_set1_ps(1.0f / 65535.0f), goal = _mm256_set1_ps(load.water);
   const __m256i ten_bits = _mm256_set1_epi32(0x3FF);
   const bool lift = load.action == WaterColourAction::kLift;
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i w = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i)));
+  const __m256i lane = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  for (int32_t i = 0; i < n; i += 8) {
+    // The last pixels through masked lanes: the lanes past the run read nothing and weigh none,
+    // so they are not written.
+    const int32_t left = n - i;
+    const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
+    __m256i w;
+    if (left >= 8) {
+      w = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i)));
+    } else {
+      alignas(16) uint16_t tail[8] = {};
+      std::copy_n(weights + i, left, tail);
+      w = _mm256_cvtepu16_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(tail)));
+    }
     const __m256i active = _mm256_xor_si256(_mm256_cmpeq_epi32(w, _mm256_setzero_si256()), _mm256_set1_epi32(-1));
     if (_mm256_testz_si256(active, active)) continue;
     // The water: a negative or unreadable amount counts as none; it rises towards the load.
-    __m256 wet = _mm256_loadu_ps(reinterpret_cast<const float*>(water + i));
+    __m256 wet = _mm256_maskload_ps(reinterpret_cast<const float*>(water + i), inside);
     wet = _mm256_and_ps(wet, _mm256_cmp_ps(wet, zero, _CMP_GE_OQ));
     const __m256 risen = _mm256_add_ps(wet, _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(w), scale), _mm256_sub_ps(goal, wet)));
     wet = _mm256_blendv_ps(wet, risen, _mm256_cmp_ps(goal, wet, _CMP_GT_OQ));
     _mm256_maskstore_ps(reinterpret_cast<float*>(water + i), active, wet);
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(suspended + i));
+    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(suspended + i), inside);
     __m256i new_s = _mm256_setzero_si256();
     if (lift) {
-      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(deposited + i));
+      const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(deposited + i), inside);
       __m256i new_d = _mm256_setzero_si256();
       for (int shift = 20; shift >= 0; shift -= 10) {
         const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(s, shift), ten_bits);
@@ -133,18 +142,79 @@ __attribute__((target("avx2"))) void deposit_run_wide(const WaterColourLoad& loa
     }
     _mm256_maskstore_epi32(reinterpret_cast<int*>(suspended + i), active, new_s);
   }
-  deposit_run_plain(load, weights + i, water + i, suspended + i, deposited + i, n - i);
+}
+
+// Every lane; the zeroing forms of the shifts and conversions keep the compiler from reading an
+// undefined register for the lanes they would leave alone.
+constexpr __mmask16 kAll = 0xFFFF;
+
+__attribute__((target("avx512f"))) inline __m512i share_of16(__m512i w, __m512i v) {
+  const __m512i x = _mm512_add_epi32(_mm512_mullo_epi32(w, v), _mm512_set1_epi32(32767));
+  return _mm512_maskz_srli_epi32(kAll, _mm512_add_epi32(_mm512_add_epi32(x, _mm512_maskz_srli_epi32(kAll, x, 16)), _mm512_set1_epi32(1)), 16);
+}
+
+// Sixteen at a time, the last pixels through the lane mask. The water's product is kept rounded
+// on its own before it is added (the other forms have no fused multiply-add).
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void deposit_run_wide16(const WaterColourLoad& load,
+                                                                           const uint16_t* weights, uint32_t* water,
+                                                                           uint32_t* suspended, uint32_t* deposited,
+                                                                           int32_t n) {
+  const __m512 zero = _mm512_setzero_ps(), scale = _mm512_set1_ps(1.0f / 65535.0f), goal = _mm512_set1_ps(load.water);
+  const __m512i ten_bits = _mm512_set1_epi32(0x3FF);
+  const bool lift = load.action == WaterColourAction::kLift;
+  for (int32_t i = 0; i < n; i += 16) {
+    const int32_t left = n - i;
+    const auto inside = static_cast<__mmask16>(left >= 16 ? 0xFFFFu : (1u << left) - 1u);
+    const __m512i w = _mm512_maskz_cvtepu16_epi32(inside, _mm256_maskz_loadu_epi16(inside, weights + i));
+    const __mmask16 active = _mm512_test_epi32_mask(w, w);
+    if (!active) continue;
+    // The water: a negative or unreadable amount counts as none; it rises towards the load.
+    __m512 wet = _mm512_maskz_loadu_ps(active, water + i);
+    wet = _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(wet, zero, _CMP_GE_OQ), wet);
+    __m512 rise = _mm512_mul_ps(_mm512_mul_ps(_mm512_maskz_cvtepi32_ps(kAll, w), scale), _mm512_sub_ps(goal, wet));
+    asm("" : "+v"(rise));
+    wet = _mm512_mask_mov_ps(wet, _mm512_cmp_ps_mask(goal, wet, _CMP_GT_OQ), _mm512_add_ps(wet, rise));
+    _mm512_mask_storeu_ps(water + i, active, wet);
+    const __m512i s = _mm512_maskz_loadu_epi32(active, suspended + i);
+    __m512i new_s = _mm512_setzero_si512();
+    if (lift) {
+      const __m512i d = _mm512_maskz_loadu_epi32(active, deposited + i);
+      __m512i new_d = _mm512_setzero_si512();
+      for (int shift = 20; shift >= 0; shift -= 10) {
+        const __m512i sc = _mm512_and_si512(_mm512_maskz_srli_epi32(kAll, s, shift), ten_bits);
+        const __m512i dc = _mm512_and_si512(_mm512_maskz_srli_epi32(kAll, d, shift), ten_bits);
+        new_s = _mm512_or_si512(new_s, _mm512_maskz_slli_epi32(kAll, _mm512_sub_epi32(sc, share_of16(w, sc)), shift));
+        new_d = _mm512_or_si512(new_d, _mm512_maskz_slli_epi32(kAll, _mm512_sub_epi32(dc, share_of16(w, dc)), shift));
+      }
+      _mm512_mask_storeu_epi32(deposited + i, active, new_d);
+    } else {
+      for (int k = 0; k < 3; ++k) {
+        const int shift = 20 - 10 * k;
+        const __m512i sc = _mm512_and_si512(_mm512_maskz_srli_epi32(kAll, s, shift), ten_bits);
+        const __m512i target = _mm512_set1_epi32(load.absorption[k]);
+        const __m512i raised = _mm512_add_epi32(sc, share_of16(w, _mm512_sub_epi32(target, sc)));
+        const __m512i c = _mm512_mask_mov_epi32(sc, _mm512_cmpgt_epi32_mask(target, sc), raised);
+        new_s = _mm512_or_si512(new_s, _mm512_maskz_slli_epi32(kAll, c, shift));
+      }
+    }
+    _mm512_mask_storeu_epi32(suspended + i, active, new_s);
+  }
 }
 
 }  // namespace
 
+void deposit_water_colour_run_as(RunForm form, const WaterColourLoad& load, const uint16_t* weights, uint32_t* water,
+                                 uint32_t* suspended, uint32_t* deposited, int32_t n) {
+  switch (run_form_usable(form) ? form : RunForm::kPlain) {
+    case RunForm::kWide16: deposit_run_wide16(load, weights, water, suspended, deposited, n); break;
+    case RunForm::kWide8: deposit_run_wide(load, weights, water, suspended, deposited, n); break;
+    case RunForm::kPlain: deposit_run_plain(load, weights, water, suspended, deposited, n); break;
+  }
+}
+
 void deposit_water_colour_run(const WaterColourLoad& load, const uint16_t* weights, uint32_t* water,
                               uint32_t* suspended, uint32_t* deposited, int32_t n) {
-  static const bool wide = __builtin_cpu_supports("avx2");
-  if (wide)
-    deposit_run_wide(load, weights, water, suspended, deposited, n);
-  else
-    deposit_run_plain(load, weights, water, suspended, deposited, n);
+  deposit_water_colour_run_as(widest_run_form(), load, weights, water, suspended, deposited, n);
 }
 
 }  // namespace dabworks

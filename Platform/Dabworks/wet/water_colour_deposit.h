@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "run_forms.h"
+
 namespace dabworks {
 
 enum class WaterColourAction : uint8_t { kLay, kLayRunning, kLift };
@@ -37,5 +39,9 @@ void deposit_water_colour(const WaterColourLoad& load, uint32_t w, uint32_t& wat
 // a time where the processor has AVX2).
 void deposit_water_colour_run(const WaterColourLoad& load, const uint16_t* weights, uint32_t* water,
                               uint32_t* suspended, uint32_t* deposited, int32_t n);
+// A run in the given form (one pixel after another where the processor lacks it);
+// deposit_water_colour_run takes the widest the processor has.
+void deposit_water_colour_run_as(RunForm form, const WaterColourLoad& load, const uint16_t* weights, uint32_t* water,
+                                 uint32_t* suspended, uint32_t* deposited, int32_t n);
 
 }  // namespace dabworks

@@ -266,6 +266,22 @@ bool dc_device_clip(HDC hdc, Region* out) {
   return true;
 }
 
+bool dc_visible_bounds(HDC hdc, RECT* out) {
+  Lock lock(gdi_mutex());
+  auto dc = find_dc(hdc);
+  if (!dc || !out) return false;
+  // The bounds of the visible region on the surface, without combining regions.
+  auto s = dc->target();
+  RECT all{0, 0, s ? s->width() : 0, s ? s->height() : 0};
+  RECT visible = all;
+  if (dc->visible) {
+    visible = dc->visible->bounds();
+    OffsetRect(&visible, dc->origin.x, dc->origin.y);
+  }
+  if (!IntersectRect(out, &visible, &all)) *out = RECT{0, 0, 0, 0};
+  return true;
+}
+
 bool is_dc(HDC hdc) {
   Lock lock(gdi_mutex());
   return find_dc(hdc) != nullptr;

@@ -44,6 +44,9 @@ POINT dc_origin(HDC hdc);
 // nothing else drew; false when the area is not known (other drawing, or none at all). Either
 // way the DC starts noting afresh.
 bool take_dc_drawn_bounds(HDC hdc, RECT* out);
+// The bounds (surface pixels) of all that drawing through the DC could reach, whatever the
+// application's clip: a window DC reaches no further than its window's visible part.
+bool dc_visible_bounds(HDC hdc, RECT* out);
 bool is_dc(HDC hdc);
 // Where drawing through the DC may land, in surface pixels: the visible region intersected
 // with the application's clip. Lets other rasterisers (GDI+) honour the same clipping.

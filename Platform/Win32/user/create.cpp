@@ -318,6 +318,7 @@ HWND create_window(DWORD ex_style, const std::wstring& class_name, Str title, DW
   uintptr_t h = state().windows.insert(w);
   w->handle = to_handle<HWND>(h);
   HWND hwnd = w->handle;
+  note_layered_child(w.get(), 1);
   {
     std::lock_guard lock(state().mutex);
     ++cls->window_count;
@@ -484,6 +485,7 @@ void destroy_tree(Window* w) {
     std::lock_guard lock(s.mutex);
     if (w->cls) --w->cls->window_count;
   }
+  note_layered_child(w, -1);
   w->destroyed = true;
   auto keep = s.windows.remove(from_handle(hwnd));
   on_window_destroyed(w);
@@ -604,6 +606,7 @@ HWND SetParent(HWND hwnd, HWND parent) {
     if (!w) return nullptr;
   }
   // Unlink.
+  note_layered_child(w, -1);
   if (w->parent) {
     if (Window* p = win(w->parent)) {
       auto& c = p->children;
@@ -624,6 +627,7 @@ HWND SetParent(HWND hwnd, HWND parent) {
     insert_top_level(w);
     make_surface(w);
   }
+  note_layered_child(w, 1);
   compute_client(w);
   if (was_visible) {
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,

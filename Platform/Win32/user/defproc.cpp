@@ -87,6 +87,10 @@ int default_hit_test(Window* w, POINT screen) {
 
 void draw_nonclient(Window* w) {
   HWND hwnd = w->handle;
+  // A window whose client area is all of it has no frame, caption, menu bar, edge or bars.
+  const RECT& c = w->client;
+  if (c.left == 0 && c.top == 0 && c.right == w->rect.right - w->rect.left && c.bottom == w->rect.bottom - w->rect.top)
+    return;
   HDC dc = GetWindowDC(hwnd);
   if (!dc) return;
   w = win(hwnd);

@@ -89,6 +89,10 @@ bool has_layered_child(Window* w) {
 
 }  // namespace
 
+void note_layered_child(const Window* w, int delta) {
+  if (w && layered_child(w)) state().layered_children += delta;
+}
+
 Window* paint_root(Window* w) {
   for (Window* c = w; c;) {
     if (!c->parent || layered_child(c)) return c;
@@ -152,7 +156,9 @@ Region visible_region(Window* w, bool client_area) {
     OffsetRect(&pc, po.x, po.y);
     vis = vis.intersect(Region(pc));
     if (p->window_region) vis = vis.intersect(offset_region(*p->window_region, po));
-    if (n->style & WS_CLIPSIBLINGS) {
+    // A layered child is composed over its parent's picture, and so under the siblings above
+    // it only where they are cut out of it.
+    if ((n->style & WS_CLIPSIBLINGS) || (n == w && layered_child(w))) {
       POINT co = client_origin_in_top(p);
       for (HWND sh : p->children) {
         if (sh == n->handle) break;
@@ -179,7 +185,7 @@ void present_top(Window* top, const RECT& rect_in_top) {
   RECT all = size_rect(top->rect);
   if (!IntersectRect(&r, &rect_in_top, &all)) return;
   Surface* shown = top->backing.get();
-  if (has_layered_child(top)) {
+  if (state().layered_children.load() > 0 && has_layered_child(top)) {
     // Layered children keep surfaces of their own: what is shown is the backing store with
     // them composed over it.
     auto& composed = composed_of(top);
@@ -298,10 +304,12 @@ void release_dc(Window* w, HDC dc, const RECT* area_in_dc) {
     Window* top = top_level_of(w);
     Window* root = paint_root(w);
     // Only what blits drew goes to the screen when nothing else drew: a band of a document
-    // redraw presents its band, not the whole window.
+    // redraw presents its band, not the whole window. Otherwise what the DC could reach: a
+    // control's DC shows its control, not the whole palette it sits in.
     RECT drawn{};
     const bool noted = !area_in_dc && take_dc_drawn_bounds(dc, &drawn);
-    RECT r = area_in_dc ? *area_in_dc : noted ? drawn : size_rect(root->rect);
+    const bool bounded = !area_in_dc && !noted && dc_visible_bounds(dc, &drawn);
+    RECT r = area_in_dc ? *area_in_dc : noted || bounded ? drawn : size_rect(root->rect);
     if (area_in_dc) OffsetRect(&r, origin.x, origin.y);
     if (root != top) {
       RECT rr = root_rect_in_top(root);

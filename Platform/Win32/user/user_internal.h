@@ -208,6 +208,9 @@ struct State {
   HandleTable<Window> windows{kKindWindow};
   std::vector<std::shared_ptr<WindowClass>> classes;
   std::vector<HWND> top_levels;  // z-order, topmost first
+  // How many windows are layered children: while there are none, showing a window needs no
+  // search of its tree for surfaces to compose.
+  std::atomic<int> layered_children{0};
   std::map<DWORD, std::weak_ptr<ThreadQueue>> queues;
   HWND desktop = nullptr;
   // Interface state (interface thread only).
@@ -298,6 +301,9 @@ void present_top(Window* top, const RECT& rect_in_top);
 // The window whose surface w paints into: its top-level window, or the nearest layered child
 // (layered children keep surfaces of their own, composed over their parents when presented).
 Window* paint_root(Window* w);
+// Counts the window in (delta 1) or out (-1) of State::layered_children when it is a layered
+// child; called around every change of its parent or extended style, at creation and at its end.
+void note_layered_child(const Window* w, int delta);
 // Shows a layered window's opacity and colour key (any thread: others post it to the owner).
 void apply_layered(Window* w);
 RECT root_rect_in_top(Window* root);

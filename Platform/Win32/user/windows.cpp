@@ -375,7 +375,9 @@ LONG_PTR set_window_long(HWND hwnd, int index, LONG_PTR value, bool unicode) {
       send_message(hwnd, WM_STYLECHANGING, static_cast<WPARAM>(GWL_EXSTYLE), reinterpret_cast<LPARAM>(&ss), !unicode);
       w = win(hwnd);
       if (!w) return old;
+      note_layered_child(w, -1);
       w->ex_style = ss.styleNew;
+      note_layered_child(w, 1);
       send_message(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(GWL_EXSTYLE), reinterpret_cast<LPARAM>(&ss), !unicode);
       return old;
     }

@@ -370,7 +370,11 @@ void Button::SetOverlayImageFile(const std::wstring& file) {
 
 NativePicture* Button::GetDisabledImage() {
   if (disabledImage) return disabledImage;
-  if (disabledImageFile.empty()) return nullptr;
+  // Without a file of its own the disabled look is the picture faded.
+  if (disabledImageFile.empty()) {
+    if (image) disabledImage = image->CreateTranslucentCopy(disabledOpacity);
+    return disabledImage;
+  }
   disabledImage = LoadPicture(ui_image_path(disabledImageFile), imageResolution);
   return disabledImage;
 }
@@ -384,6 +388,10 @@ std::wstring Button::StateImageFile(int32_t state) {
 NativePicture* Button::GetStateImage(int32_t state) {
   if (!valid_state(state)) return nullptr;
   if (!stateImages[state]) stateImages[state] = LoadPicture(StateImageFile(state), imageResolution);
+  // Without a background file the hover look is the picture tinted orange, latched and pressed
+  // blue; the normal state has none.
+  if (!stateImages[state] && image && state != kStateNormal)
+    stateImages[state] = state == kStateHover ? image->CreateOrangeGlow() : image->CreateBlueGlow();
   return stateImages[state];
 }
 

@@ -97,6 +97,12 @@ void Group::Hide() {
 
 GroupBox::~GroupBox() {
   if (window_ && IsWindow(window_)) {
+    // The drop registration ends without its release destroying the group box a second time:
+    // the element tree owns the group box, not the references of the drop area.
+    if (Target()) {
+      AddRef();
+      RevokeDragDrop(window_);
+    }
     Unsubclass(window_);
     DestroyWindow(window_);
   }

@@ -7,6 +7,7 @@
 #include "Framework/Controls/Divider.h"
 #include "Framework/Controls/Group.h"
 #include "Framework/Controls/GroupBox.h"
+#include "Framework/DragDrop/Win/DragArea.h"
 #include "Framework/IDrawingTraits.h"
 #include "Framework/Win/SubclassHelper.h"
 
@@ -45,14 +46,17 @@ class Group : public Framework::Group, public IWinObject {
   HWND window_ = nullptr;
 };
 
-class GroupBox : public Framework::GroupBox, public SubclassHelper, public IDrawingTraits {
+// A drop area as well: once its user sets a drop target, drags over the panel go to that target.
+class GroupBox : public Framework::GroupBox, public SubclassHelper, public DragDrop::Win::DragArea, public IDrawingTraits {
  public:
   static constexpr COLORREF kFillColor = 0x00F2F2F2;
   static constexpr COLORREF kOutlineColor = 0x00BEBEBE;
   static constexpr float kCornerRadius = 7.0f;
 
   // The elements on the panel take its fill as their background.
-  explicit GroupBox(IFrameworkObject* parent) : Framework::GroupBox(parent) { drawingTraits = this; }
+  explicit GroupBox(IFrameworkObject* parent) : Framework::GroupBox(parent), DragDrop::Win::DragArea(this) {
+    drawingTraits = this;
+  }
   ~GroupBox() override;
 
   HWND GetHandle() override { return window_; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "control_fixture.h"
+#include "palettes/NativePicture.h"
 #include "Framework/Controls/AttributeReading.h"
 #include "Framework/DataSource.h"
 #include "QZCharset.h"
@@ -449,6 +450,41 @@ TEST(ButtonPictures, PlacementCentresFitsAndPutsCornersByCode) {
   button.PlaceImage(9, 2, px, py, w, h, ix, iy);  // out of range: as "left"
   EXPECT_FLOAT_EQ(px, 0);
   EXPECT_FLOAT_EQ(py, 6);
+}
+
+TEST(ButtonPictures, WithoutFilesTheStateLooksAreTintsOfThePictureAndTheDisabledOneItFaded) {
+  gdiplus_startup();
+  const std::vector<uint32_t> grey(16 * 16, 0x00808080u);
+  std::unique_ptr<NativePicture> picture(
+      NativePicture::CreateFromBytes(grey.data(), static_cast<uint32_t>(grey.size() * 4), 16, 16));
+  ASSERT_NE(picture, nullptr);
+  TestButton button;
+  button.stateImageFiles[Button::kStateHover] = L"/no/such/hover.png";
+  button.stateImageFiles[Button::kStateLatched] = L"/no/such/latched.png";
+  button.stateImageFiles[Button::kStatePressed] = L"/no/such/pressed.png";
+  button.stateImageFiles[Button::kStateNormal] = L"/no/such/normal.png";
+  EXPECT_EQ(button.GetStateImage(Button::kStateHover), nullptr);  // nothing to tint yet
+  EXPECT_EQ(button.GetDisabledImage(), nullptr);
+  button.SetImage(picture.get());
+  button.SetDisabledOpacity(0.5f);
+  auto centre = [](NativePicture* p) {
+    Gdiplus::Color c;
+    p->GetBitmap()->GetPixel(p->GetWidth() / 2, p->GetHeight() / 2, &c);
+    return c;
+  };
+  EXPECT_EQ(button.GetStateImage(Button::kStateNormal), nullptr);
+  NativePicture* hover = button.GetStateImage(Button::kStateHover);
+  NativePicture* pressed = button.GetStateImage(Button::kStatePressed);
+  ASSERT_NE(hover, nullptr);
+  ASSERT_NE(pressed, nullptr);
+  EXPECT_EQ(button.GetStateImage(Button::kStateLatched) != nullptr, true);
+  // Hover leans to orange (more red than blue), pressed to blue.
+  EXPECT_GT(centre(hover).GetR(), centre(hover).GetB());
+  EXPECT_GT(centre(pressed).GetB(), centre(pressed).GetR());
+  NativePicture* disabled = button.GetDisabledImage();
+  ASSERT_NE(disabled, nullptr);
+  EXPECT_NEAR(centre(disabled).GetA(), 128, 2);
+  EXPECT_EQ(button.GetDisabledImage(), disabled);  // kept until the picture changes
 }
 
 }  // namespace

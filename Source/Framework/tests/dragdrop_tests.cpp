@@ -9,7 +9,10 @@
 
 #include "app/graphics/gdiplus_bridge.h"
 #include "desktop.h"
+#include "control_fixture.h"
 #include "Framework/DragDrop/Win/DragArea.h"
+#include "Framework/ItemFactory.h"
+#include "Framework/Win/Panels.h"
 #include "Framework/Win/OleDataObjects.h"
 #include "gdiplus.h"
 #include "icons.h"
@@ -352,6 +355,35 @@ TEST_F(OleDrags, TheCursorIsThePictureAtHalfOpacityWithTheArrowAtItsCentre) {
   // The arrow's tip lies at (20, 15): its outline is opaque there.
   EXPECT_EQ(image->color->pixel(20, 15) >> 24, 0xFFu);
   EXPECT_NE(image->color->pixel(20, 15), corner);
+}
+
+
+TEST_F(OleDrags, AGroupBoxHandsDragsOverItsPanelToTheTargetItsUserSetAndLetsGoOfItsRegistration) {
+  fwtest::WindowedParent parent(300, 200);
+  AttributeMap attributes{{"width", "100"}, {"height", "60"}};
+  auto* box = dynamic_cast<Vantyr::Brisal::Framework::Win::GroupBox*>(
+      ItemFactory::Instance()->CreateItem("groupbox", &parent, attributes));
+  ASSERT_NE(box, nullptr);
+  box->Bind();
+  box->SetBounds(20, 30, 100, 60);
+  auto* area = dynamic_cast<IArea*>(box);
+  ASSERT_NE(area, nullptr);
+  RecordingTarget panel_target;
+  OfferedData offered(7);
+  DWORD effect = DROPEFFECT_MOVE;
+  // Before its user sets a target the panel takes no drag.
+  box->DragEnter(offered.object, MK_LBUTTON, POINTL{40, 50}, &effect);
+  EXPECT_EQ(effect, DROPEFFECT_NONE);
+  area->SetTarget(&panel_target);
+  effect = DROPEFFECT_MOVE;
+  box->DragEnter(offered.object, MK_LBUTTON, POINTL{40, 50}, &effect);
+  EXPECT_EQ(effect, DROPEFFECT_MOVE);
+  effect = DROPEFFECT_MOVE;
+  box->Drop(offered.object, 0, POINTL{45, 55}, &effect);
+  EXPECT_EQ(panel_target.log, (std::vector<std::string>{"accept:7", "drop:25,25:7"}));
+  // Destroyed by its parent with the registration still in place: nothing is freed twice.
+  parent.RemoveChild(box);
+  delete box;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "Framework/DataSourceCollection.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/PaletteObjectProxy.h"
-#include "Framework/PresetControl.h"
+#include "Framework/Controls/PresetControl.h"
 #include "object_fixture.h"
 
 namespace {
@@ -224,7 +224,7 @@ TEST_F(ObjectModel, JoiningAGroupLetsTheCurrentPresetControlWatchTheNewMember) {
   DataSource<std::wstring> selection("object-tests-selection", L"", false);
   DataSource<long> member_value("object-tests-member", 1, false);
   PresetControl control(nullptr);
-  AttributeMap c{{"data-source", "object-tests-selection"}, {"presetID", "object-tests-watched"}};
+  AttributeMap c{{"data-source", "object-tests-selection"}, {"ID", "object-tests-watched"}};
   control.ReadAttributes(c);
   control.Bind();
   ASSERT_EQ(PresetControl::Current(), &control);
@@ -233,9 +233,8 @@ TEST_F(ObjectModel, JoiningAGroupLetsTheCurrentPresetControlWatchTheNewMember) {
   member.ReadAttributes(m);
   member.Bind();
   member.FinishLoad();
-  EXPECT_EQ(control.ListenerCount(), 1u);
-  member_value.SetValue(2);
-  EXPECT_EQ(control.ChangesSeen(), 1);
+  ASSERT_EQ(control.objectListeners.size(), 1u);
+  EXPECT_EQ(control.objectListeners[0]->GetSource(), &member_value);
 }
 
 TEST_F(ObjectModel, TextAlignmentMergesGroupByGroup) {

@@ -13,6 +13,7 @@
 #include "Framework/DataSource.h"
 #include "Framework/Win/Button.h"
 #include "Framework/Win/CheckBox.h"
+#include "Framework/Win/CurvedSlider.h"
 #include "Framework/Win/Label.h"
 #include "Framework/Win/Lists.h"
 #include "Framework/Win/MaskedEdit.h"
@@ -29,7 +30,7 @@ namespace {
 using plat::test::ms;
 
 constexpr char kEveryControl[] = R"(<brisal-ui>
-<test-palette x="20" y="20" width="360" height="420" flow="top-to-bottom">
+<test-palette x="20" y="20" width="360" height="540" flow="top-to-bottom">
   <button id="go" caption="Go" width="80" height="24"/>
   <button id="tool" image-button-type="iconic no-background" bg-color="FFCC99" width="34" height="34"/>
   <button id="off" image-button-type="iconic no-background" enabled="false" width="34" height="34"/>
@@ -45,6 +46,7 @@ constexpr char kEveryControl[] = R"(<brisal-ui>
   <groupbox width="120" height="30"/>
   <divider orientation="horizontal" length="120"/>
   <masked-edit data-source="palette-tests-name"/>
+  <group width="120" height="120"><curved-slider caption="Angle" format="float" data-source="palette-tests-size"/></group>
 </test-palette>
 </brisal-ui>)";
 
@@ -96,7 +98,8 @@ TEST_F(PaletteLayout, EveryElementNameMakesItsControlAndThePaletteIsDrawn) {
   EXPECT_EQ(all<Win::ComboBox>().size(), 1u);
   EXPECT_EQ(all<Win::ListBox>().size(), 1u);
   EXPECT_EQ(all<Win::Container>().size(), 1u);
-  EXPECT_EQ(all<Win::Group>().size(), 1u);
+  EXPECT_EQ(all<Win::Group>().size(), 2u);
+  EXPECT_EQ(all<Win::CurvedSlider>().size(), 1u);
   EXPECT_EQ(all<Win::GroupBox>().size(), 1u);
   EXPECT_EQ(all<Win::Divider>().size(), 1u);
   EXPECT_EQ(all<Win::MaskedEdit>().size(), 2u);  // and the slider's edit
@@ -117,9 +120,9 @@ TEST_F(PaletteLayout, EveryElementNameMakesItsControlAndThePaletteIsDrawn) {
   const plat::headless::Image screen = desktop.screen_image();
   plat::test::RgbImage picture;
   picture.width = 360;
-  picture.height = 420;
+  picture.height = 540;
   std::set<uint32_t> colours;
-  for (int y = 20; y < 440; ++y)
+  for (int y = 20; y < 560; ++y)
     for (int x = 20; x < 380; ++x) {
       const uint32_t p = screen.at(x, y);
       colours.insert(p & 0xFFFFFF);

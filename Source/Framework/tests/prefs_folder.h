@@ -25,20 +25,32 @@ class Changes : public Vantyr::Brisal::Framework::IDataListener {
   int count = 0;
 };
 
-class PrefsFolder : public ::testing::Test {
- protected:
-  void SetUp() override {
+// The running test's own user configuration folder, from Start to Stop.
+class UserFolder {
+ public:
+  void Start() {
     tbxtest::sandbox();
     Vantyr::Brisal::Framework::delete_data_source_serializers();
     folder = tbxtest::test_folder("prefs-");
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
     delete_contents_manager();
   }
-  void TearDown() override {
+  void Stop() {
     Vantyr::Brisal::Framework::delete_data_source_serializers();
     delete_contents_manager();
   }
   std::string user_folder() const { return folder + "/Vantyr/Brisal/11.0/Default/"; }
+  std::string folder;
+};
+
+class PrefsFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    user.Start();
+    folder = user.folder;
+  }
+  void TearDown() override { user.Stop(); }
+  std::string user_folder() const { return user.user_folder(); }
   std::string prefs_path() const { return user_folder() + "UserPrefs.xml"; }
   void write_prefs(const std::string& bytes) {
     std::string dir = user_folder();
@@ -48,5 +60,6 @@ class PrefsFolder : public ::testing::Test {
   }
   std::string read_prefs() const { return tbxtest::read_file(prefs_path()); }
 
+  UserFolder user;
   std::string folder;
 };

@@ -15,6 +15,8 @@
 #include "color/absorption_tables.h"
 #include "color/current_colours.h"
 #include "color/lookup_tables.h"
+#include "commands/custom/custom_palettes.h"
+#include "commands/custom/custom_palettes_file.h"
 #include "commands/command_bar_files.h"
 #include "commands/document_menus.h"
 #include "commands/menu_table.h"
@@ -262,6 +264,7 @@ void release_run_objects() {
   g.popupWindow = nullptr;
   release_menu_bars();
   close_layers_palette();
+  delete_all_custom_palettes();
   release_palette_bars();
   clear_control_bindings();
   free_selector_options_menus();
@@ -474,6 +477,9 @@ bool start_up() {
   start_tablet_packet_reader();
   init_twain();
   palette_setup();
+  // The custom palettes of the last run, each in a window of its own.
+  load_custom_palettes(nullptr);
+  open_custom_palette_windows();
   open_layers_palette();
   prep_desired_memory();
   update_menu_state();

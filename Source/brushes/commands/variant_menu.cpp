@@ -16,6 +16,7 @@
 #include "paint/brush_plugins.h"
 #include "palettes/VariantLabel.h"
 #include "RarozOda/brush_creator_views.h"
+#include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "tools/brush/straight_line_strokes.h"
 
 namespace {
@@ -80,8 +81,8 @@ void choose_brush_from_list(int32_t index) {
     redraw_bound_controls(kCurrentBrushControl, false);
   }
   apply_variant_selection(static_cast<int16_t>(index));
-  // The Tracker palette's list, when it is open, keeps the variant chosen.
-  (void)tracker_buddy_slot();
+  // The tracker list keeps the variant chosen.
+  if (BLTrackerBuddy* tracker = *tracker_buddy_slot("main")) tracker->RecordCurrentVariant();
 }
 
 void refresh_brush_palette_controls() {

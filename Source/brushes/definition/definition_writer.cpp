@@ -8,6 +8,7 @@
 #include "brushes/definition/brush_value_text.h"
 #include "brushes/definition/definition_attributes.h"
 #include "brushes/definition/record_fields.h"
+#include "content/xml_parsing.h"
 #include "brushes/definition/variant_record.h"
 
 namespace {
@@ -16,20 +17,6 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr int16_t kFloaterIdentifierCode = 100;
 constexpr int16_t kBrushIdentifierCode = 103;
-
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c; break;
-    }
-  }
-  return out;
-}
 
 int32_t whole_value(const BrushVariantRecord& record, const BrushParameter& field) {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(field_number(record, field))));
@@ -82,7 +69,7 @@ void write_definition(BrushVariantRecord& record, std::ostream& out, bool withou
     for (size_t i = 0; i < rows.size(); ++i) {
       if (rows[i]->code == kFloaterIdentifierCode) clear_floater_plugin_data(record);
       if (rows[i]->code == kBrushIdentifierCode) clear_brush_plugin_data(record);
-      std::string text = std::string("\t\t") + rows[i]->name + "=\"" + escaped(value_text(record, *rows[i])) + "\"";
+      std::string text = std::string("\t\t") + rows[i]->name + "=\"" + xml_escaped(value_text(record, *rows[i])) + "\"";
       if (i + 1 == rows.size()) text += ">";
       line(out, text);
     }

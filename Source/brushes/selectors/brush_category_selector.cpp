@@ -1,9 +1,11 @@
 #include "brushes/selectors/brush_category_selector.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "app/dialogs/alerts.h"
+#include "app/graphics/gdiplus_bridge.h"
 #include "app/text/pstring_helpers.h"
 #include "brushes/brush_library_faults.h"
 #include "brushes/library/brush_library_state.h"
@@ -17,6 +19,7 @@
 #include "commands/CCmdSetBrush.h"
 #include "commands/control_binding.h"
 #include "document/tree/document_changes.h"
+#include "palettes/NativePicture.h"
 #include "palettes/small_pixmap.h"
 #include "palettes/VariantLabel.h"
 #include "QZFile.h"
@@ -150,6 +153,10 @@ void scan_category_icons(int16_t base, std::vector<CDropDownListControl::CellInf
     }
     cell->icon = icon;
     std::memcpy(small_pixmap_pixels(icon), pixels, size_t{kVariantIconSide} * kVariantIconSide * 4);
+    // The same picture for the interface layouts (the drawer's category tabs).
+    if (std::unique_ptr<Gdiplus::Bitmap> bitmap(bitmap_from_raw_pixels(kVariantIconSide, kVariantIconSide, pixels));
+        bitmap)
+      cell->native_picture = new NativePicture(bitmap.get());
     free_block(pixels);
     const std::string file_name = file->GetName().Bytes();
     PStr255 name = {};

@@ -7,6 +7,7 @@
 #include "brushes/brush_sources.h"
 #include "brushes/definition/variant_record.h"
 #include "brushes/library/brush_library_state.h"
+#include "brushes/selectors/brush_category_selector.h"
 #include "brushes/selectors/variant_lists.h"
 #include "Framework/StringTable.h"
 #include "paint/brush_host.h"
@@ -60,4 +61,10 @@ void publish_current_variant() {
     set_flag(grain, false);
     set_flag(nozzle, false);
   }
+
+  // Told even when the index stays: the variant list may have been rebuilt under it.
+  auto& category = current_brush_category_index_source();
+  const CBrushCategorySelector* categories = get_brush_category_selector();
+  category.MutableValue() = static_cast<short>(categories ? categories->selected_index : 0);
+  category.NotifyListeners();
 }

@@ -46,7 +46,6 @@ constexpr int16_t kVariantLabel = 38;
 constexpr int16_t kLegacyLibraryVersion = 7;
 constexpr const char* kLegacyLibraries[] = {"Ver 6", "Ver 5", "Ver 4", "Old"};
 constexpr uint32_t kLegacyVariantType = 0x4B575647;  // 'KWVG'
-constexpr int32_t kHexBytesPerLine = 64;
 
 struct Names {
   PStr255 library = {}, category = {}, variant = {};
@@ -295,17 +294,7 @@ bool variant_body_command_handler(int16_t mode, ScriptSession* session, ScriptRe
         error_alert(kNoMemoryMessage);
         return false;
       }
-      size_t filled = 0;
-      while (filled < body.size()) {
-        if (!script_read_continuation_line(cursor, "hex_data")) return false;
-        for (;;) {
-          script_skip_blanks(cursor);
-          if (script_at_end_of_line(cursor) || filled == body.size()) break;
-          if (!script_scan_hex_byte(cursor, &body[filled])) return false;
-          ++filled;
-        }
-      }
-      if (!script_expect_end_of_line(cursor)) return false;
+      if (!script_read_hex_lines(cursor, body.data(), body.size()) || !script_expect_end_of_line(cursor)) return false;
       drop_legacy_library_extension(names.library);
       library_name_to_stored_form(names.library);
       std::vector<uint8_t> packed;
@@ -360,15 +349,7 @@ bool variant_body_command_handler(int16_t mode, ScriptSession* session, ScriptRe
     std::snprintf(line, sizeof line, "\" size %ld\n", static_cast<long>(size));
     script_print_line("variant_body \"" + c_text(names.library) + "\" \"" + c_text(names.category) + "\" \"" +
                       c_text(names.variant) + line);
-    for (int32_t at = 0; at < size; at += kHexBytesPerLine) {
-      std::string text = "  hex_data  ";
-      for (int32_t i = at; i < size && i < at + kHexBytesPerLine; ++i) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%2.2X", body[static_cast<size_t>(i)]);
-        text += digits;
-      }
-      script_print_line(text + "\n");
-    }
+    script_print_hex_lines(body.data(), static_cast<size_t>(size));
     return true;
   }
   if (mode == kScriptPlay) {

@@ -28,7 +28,7 @@ struct CardPalette {
   score_card_object& card(int16_t content_height, bool closed = false, bool hidden = false) {
     auto c = std::make_unique<score_card_object>(static_cast<int16_t>(objects.size() + 1), &palette, content_height);
     c->closed = closed;
-    c->hidden = hidden;
+    c->page = hidden ? 1 : 0;
     add_palette_object(palette, *c);
     score_card_object& ref = *c;
     objects.push_back(std::move(c));

@@ -17,7 +17,9 @@
 #include "commands/actions/command_actions.h"
 #include "document/tree/cruiser_kind.h"
 #include "windows/BrslWinDocWindow.h"
+#include "document/layers/layer_attributes_dialog.h"
 #include "document/layers/layer_commit.h"
+#include "document/layers/layer_rendering.h"
 #include "commands/control_binding.h"
 #include "commands/help_documents.h"
 #include "commands/menu_conditions.h"
@@ -251,7 +253,7 @@ void select_show_hide_marquee_command(CommandInvocation*) {
 void select_stroke_selection_command(CommandInvocation*) { stroke_selection(); }
 
 void select_select_group_content_command(CommandInvocation*) {
-  if (current_canvas) select_layer_contents(current_canvas, current_canvas->current_layer, 0);
+  if (current_canvas) select_layer_content(current_canvas, current_canvas->current_layer, 0);
 }
 
 void modify_widen_command(CommandInvocation*) { modify_selection(0); }

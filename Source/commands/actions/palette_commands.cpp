@@ -8,6 +8,8 @@
 #include "brushes/controls/brush_control_settings.h"
 #include "color/color_adjustments.h"
 #include "color/color_commands.h"
+#include "commands/custom/custom_palettes.h"
+#include "palettes/score_card_object.h"
 #include "commands/actions/command_actions.h"
 #include "commands/command_binding_dialogs.h"
 #include "commands/command_table.h"
@@ -24,6 +26,7 @@
 #include "Framework/PaletteVisibilitySources.h"
 #include "palettes/palette_commands.h"
 #include "RarozOda/brush_creator_commands.h"
+#include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "scripts/script_palette.h"
 #include "selection/mask_commands.h"
 #include "tbx_menu.h"
@@ -36,7 +39,6 @@ namespace {
 
 constexpr int16_t kToolboxCondition = 59;
 constexpr int16_t kBrushSelectorCondition = 60;
-constexpr int16_t kFirstCustomPalette = 47;
 constexpr int16_t kDefaultLibraryAlert = 322;
 constexpr int16_t kToolboxWindow = 1;
 constexpr int16_t kBrushSelectorWindow = 2;
@@ -101,14 +103,15 @@ void window_sh_div_prop_command(CommandInvocation*) { toggle_palette(44); }
 void window_sh_layout_grid_command(CommandInvocation*) { toggle_palette(45); }
 void window_show_hide_hard_media_command(CommandInvocation*) { toggle_palette(46); }
 
-// The custom palettes follow one another in the Window menu; empty entries take no item.
+// The custom palettes follow one another in the Window menu in card-number order; free numbers
+// take no item.
 void window_toggle_custom_palette_command(CommandInvocation* invocation) {
   if (!invocation) return;
   int16_t item = menu_bar_globals().firstAddedCustomPaletteItem;
-  for (int16_t n = kFirstCustomPalette; n < palette_list_end(); ++n) {
-    if (!palette_entry_exists(n)) continue;
+  for (size_t n = kFirstCustomPaletteCard; n < score_card_list().size(); ++n) {
+    if (!score_card_list()[n]) continue;
     if (item == invocation->item) {
-      toggle_palette(n);
+      toggle_custom_palette(static_cast<int16_t>(n));
       return;
     }
     ++item;

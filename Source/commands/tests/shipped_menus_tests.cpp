@@ -38,7 +38,8 @@ class ShippedMenus : public ::testing::Test {
     folder_ = tbxtest::test_folder("shipped-menus-");
     std::filesystem::create_directories(folder_ + "/Resources");
     for (const auto& entry : std::filesystem::directory_iterator(BRISAL_SHIPPED_INTERFACE_FOLDER))
-      std::filesystem::copy_file(entry.path(), folder_ + "/Resources/" + entry.path().filename().string());
+      if (entry.is_regular_file())  // the interface files; their pictures lie in a folder beside them
+        std::filesystem::copy_file(entry.path(), folder_ + "/Resources/" + entry.path().filename().string());
     set_program_folder(TQZStringUTF8((folder_ + "/").c_str()));
     destroy_menu_strings_table();
     tbx_init_menus();

@@ -99,6 +99,24 @@ const std::vector<Row>& rows() {
       {"MenuSelect|Reselect", kOff, kOff, kOff, kOff},
       // No document window: no overlay to take the keys.
       {"MenuPreferences|Customize_Keys", kOn, kOn, kOn, kOn},
+      // No script is open in the scripts palette: it can open one and do nothing else.
+      {"MenuScriptsPal|Open_Script", kOn, kOn, kOn, kOn},
+      {"MenuScriptsPal|Close_Script", kOff, kOff, kOff, kOff},
+      {"MenuScriptsPal|Paste", kOff, kOff, kOff, kOff},
+      // The shape commands that ask for an answer of exactly 1 are out of use without shapes,
+      // and without a document too.
+      {"MenuShapes|Blend", kOff, kOff, kOff, kOff},
+      {"MenuShapes|Make_Compound", kOff, kOff, kOff, kOff},
+      {"MenuShapes|Duplicate", kOff, kOff, kOff, kOff},
+      // A current layer and no transform tool; deleting also wants it unlocked and not an open group.
+      {"MenuLayers|Deselect", kOff, kOff, kOff, kOn},
+      {"MenuLayers|Duplicate_Layer", kOff, kOff, kOff, kOn},
+      {"MenuLayers|Delete_Layer", kOff, kOff, kOff, kOn},
+      // Collapsing wants two layers or a group.
+      {"MenuLayers|Collapse", kOff, kOff, kOff, kOff},
+      {"MenuCanvas|Resize", kOff, kOn, kOn, kOn},
+      {"MenuSelect|Invert", kOff, kOff, kOn, kOff},
+      {"MenuSelect|Load_Selection", kOff, kOff, kOff, kOn},
   };
   return table;
 }

@@ -28,13 +28,115 @@ class BandThreads {
       for (int32_t k = 0; k < count; ++k) share(k);
       return;
     }
-    struct Give {
-      std::atomic<bool>& taken;
-      ~Give() { taken = false; }
-    } give{taken_};
+    Give give{taken_};
+    start(helpers, count, share);
+    take_shares();
+    wait_for_helpers();
+  }
+
+  void pipeline(int32_t threads, int32_t count, int32_t ahead,
+                const std::function<int32_t(int32_t)>& prepare,
+                const std::function<void(int32_t, int32_t)>& work,
+                const std::function<void(int32_t)>& finish, const std::function<bool()>& crowded) {
+    // The calling thread prepares and finishes; the others do the work.
+    const int32_t helpers = threads - 1;
+    if (helpers <= 0 || count <= 0 || taken_.exchange(true)) {
+      for (int32_t k = 0; k < count; ++k) {
+        const int32_t pieces = prepare(k);
+        for (int32_t j = 0; j < pieces; ++j) work(k, j);
+        finish(k);
+      }
+      return;
+    }
+    Give give{taken_};
+    ahead = std::max(ahead, 1);
+    // Pieces go to whichever thread is free once their item is prepared, in order, so that a
+    // thread the system holds back delays no piece but its own; the calling thread, waiting for
+    // an item to finish, takes prepared pieces meanwhile.
+    std::mutex m;
+    std::condition_variable ready, worked;
+    int32_t prepared = 0, next_item = 0, next_piece = 0;
+    bool closed = false;
+    std::vector<int32_t> pieces(static_cast<size_t>(count), 0), left(static_cast<size_t>(count), 0);
+    auto skip_empty = [&] {
+      while (next_item < prepared && next_piece >= pieces[static_cast<size_t>(next_item)]) {
+        ++next_item;
+        next_piece = 0;
+      }
+    };
+    auto work_one = [&](std::unique_lock<std::mutex>& lock) {
+      const int32_t k = next_item, j = next_piece++;
+      skip_empty();
+      lock.unlock();
+      work(k, j);
+      lock.lock();
+      if (--left[static_cast<size_t>(k)] == 0) worked.notify_all();
+    };
+    const std::function<void(int32_t)> serve_items = [&](int32_t) {
+      std::unique_lock<std::mutex> lock(m);
+      for (;;) {
+        ready.wait(lock, [&] { return next_item < prepared || closed; });
+        if (next_item >= prepared) return;
+        work_one(lock);
+      }
+    };
+    start(helpers, helpers, serve_items);
+    int32_t finished = 0;
+    // Finishes the oldest item; false (having done nothing) when it is not done and wait is not set.
+    auto finish_next = [&](bool wait) {
+      {
+        std::unique_lock<std::mutex> lock(m);
+        while (left[static_cast<size_t>(finished)] > 0) {
+          if (!wait) return false;
+          if (next_item < prepared) {
+            work_one(lock);
+          } else {
+            worked.wait(lock);
+          }
+        }
+      }
+      finish(finished++);
+      return true;
+    };
+    for (int32_t k = 0; k < count; ++k) {
+      while (finished < k && k - finished >= ahead) finish_next(true);
+      // Crowded, the oldest item is finished first: the window of items in hand slides.
+      if (finished < k && crowded()) finish_next(true);
+      const int32_t n = std::max(prepare(k), 0);
+      {
+        std::lock_guard<std::mutex> lock(m);
+        pieces[static_cast<size_t>(k)] = n;
+        left[static_cast<size_t>(k)] = n;
+        prepared = k + 1;
+        skip_empty();
+      }
+      if (n == 1) {
+        ready.notify_one();
+      } else if (n > 1) {
+        ready.notify_all();
+      }
+      while (finished <= k && finish_next(false)) {
+      }
+    }
+    {
+      std::lock_guard<std::mutex> lock(m);
+      closed = true;
+    }
+    ready.notify_all();
+    while (finished < count) finish_next(true);
+    wait_for_helpers();
+  }
+
+ private:
+  struct Give {
+    std::atomic<bool>& taken;
+    ~Give() { taken = false; }
+  };
+
+  void start(int32_t helpers, int32_t count, const std::function<void(int32_t)>& share) {
     std::unique_lock<std::mutex> lock(mutex_);
     while (static_cast<int32_t>(workers_.size()) < helpers)
-      workers_.emplace_back([this, index = static_cast<int32_t>(workers_.size())] { work(index); });
+      workers_.emplace_back([this, index = static_cast<int32_t>(workers_.size())] { serve(index); });
     share_ = &share;
     count_ = count;
     next_.store(0);
@@ -43,18 +145,19 @@ class BandThreads {
     ++generation_;
     lock.unlock();
     wake_.notify_all();
-    take_shares();
-    lock.lock();
+  }
+
+  void wait_for_helpers() {
+    std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return busy_ == 0; });
     share_ = nullptr;
   }
 
- private:
   void take_shares() {
     for (int32_t k = next_.fetch_add(1); k < count_; k = next_.fetch_add(1)) (*share_)(k);
   }
 
-  void work(int32_t index) {
+  void serve(int32_t index) {
     uint64_t seen = 0;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -91,6 +194,14 @@ BandThreads& band_threads() {
 
 void run_band_shares(int32_t threads, int32_t count, const std::function<void(int32_t)>& share) {
   band_threads().run(threads, count, share);
+}
+
+void run_band_pipeline(int32_t threads, int32_t count, int32_t ahead,
+                       const std::function<int32_t(int32_t)>& prepare,
+                       const std::function<void(int32_t, int32_t)>& work,
+                       const std::function<void(int32_t)>& finish,
+                       const std::function<bool()>& crowded) {
+  band_threads().pipeline(threads, count, ahead, prepare, work, finish, crowded);
 }
 
 int32_t available_band_threads() {

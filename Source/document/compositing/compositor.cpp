@@ -1,7 +1,9 @@
 #include "document/compositing/compositor.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "brushes/wet_fringe.h"
@@ -107,6 +109,14 @@ struct TileWalk {
   }
 };
 
+// Tiles that collected combine work still reads, with how many batches read each: such a tile
+// stays locked until the last of them has run (the lock is a flag, not a count). Only the thread
+// that walks the tiles touches this.
+std::unordered_map<ITile*, int32_t>& collected_tiles() {
+  static std::unordered_map<ITile*, int32_t> tiles;
+  return tiles;
+}
+
 // A tile held while it is drawn: locked, the next tile to the right asked for ahead.
 struct HeldTile {
   ITile* tile = nullptr;
@@ -122,7 +132,7 @@ struct HeldTile {
   HeldTile(const HeldTile&) = delete;
   HeldTile& operator=(const HeldTile&) = delete;
   ~HeldTile() {
-    if (tile) tile->Unlock();
+    if (tile && !collected_tiles().contains(tile)) tile->Unlock();
   }
   // The caller keeps the lock from now on.
   ITile* keep() {
@@ -161,27 +171,41 @@ int32_t thread_count() {
   return wanted > 0 ? wanted : available_band_threads();
 }
 
+// At most a quarter of the tiles the engine may hold stay locked for collected work at once, so
+// that collecting never starves the loads that follow; a few thousand let every thread
+// have a band of a wide view in hand.
+size_t most_held_tiles() {
+  constexpr uint64_t kTileBytes = 230432;
+  const uint64_t tiles = IRIP::GetTotalMemForApp() / kTileBytes;
+  return static_cast<size_t>(std::clamp<uint64_t>(tiles / 4, 8, 4096));
+}
+
 // The pieces of a band in stacking order. Pieces that read only locked tiles are collected and
 // then run on every thread, each thread filling its own share of the band's rows with its own
 // scratch row and combine set-up; a piece that reads a buffer meant to be used at once (wet
 // paint, a layer-mask block) or calls into another subsystem (shapes, text) runs at once on the
 // calling thread after everything collected before it. Walking, loading and the input checks
-// stay on the calling thread.
+// stay on the calling thread. A deferred runner keeps what it collected for a thread that takes
+// the whole band later (run_rows), while the calling thread walks the next band.
 class BandRunner {
  public:
-  BandRunner(const ShortRect& band, int32_t threads) : band_(band), threads_(threads) {}
+  BandRunner(const ShortRect& band, int32_t threads, bool deferred = false)
+      : band_(band), threads_(threads), deferred_(deferred) {}
   BandRunner(const BandRunner&) = delete;
   BandRunner& operator=(const BandRunner&) = delete;
-  ~BandRunner() { flush(); }
+  ~BandRunner() {
+    if (!deferred_) flush();
+    release();
+  }
 
-  bool parallel() const { return threads_ > 1; }
+  bool parallel() const { return threads_ > 1 || deferred_; }
 
   // The set-up runs here; the threads take over the state it left, not a set-up of their own.
   void setup(picture* target) {
     setup_combine(target);
     state_ = IRIP::GetCombineState();
     have_state_ = true;
-    if (parallel()) steps_.push_back(Step{Step::setup, state_, {}, {}});
+    if (parallel()) steps_.push_back(Step{Step::setup, state_, {}, {}, {}});
   }
   // tile: the locked tile the job reads (given up when the job is run).
   void tile(const TileCombineJob& job, HeldTile& held) {
@@ -190,7 +214,7 @@ class BandRunner {
       return;
     }
     begin_step();
-    steps_.push_back(Step{Step::tile_rows, {}, job, {}});
+    steps_.push_back(Step{Step::tile_rows, {}, job, {}, {}});
     keep(held);
   }
   void mask(const MaskCombineJob& job, HeldTile& held) {
@@ -199,8 +223,18 @@ class BandRunner {
       return;
     }
     begin_step();
-    steps_.push_back(Step{Step::mask_rows, {}, {}, job});
+    steps_.push_back(Step{Step::mask_rows, {}, {}, job, {}});
     keep(held);
+  }
+  // rect (inside the band) of buffer takes the colour.
+  void fill(uint32_t* buffer, const ShortRect& rect, uint32_t colour) {
+    const Fill f{buffer, rect, colour};
+    if (!parallel()) {
+      fill_rows(f, rect.top, rect.bottom);
+      return;
+    }
+    begin_step();
+    steps_.push_back(Step{Step::fill_rows, {}, {}, {}, f});
   }
   // Everything collected is drawn first; the caller then draws on this thread.
   void now() { flush(); }
@@ -208,74 +242,106 @@ class BandRunner {
   void flush() {
     if (steps_.empty()) return;
     const int32_t rows = band_.bottom - band_.top;
-    const int32_t width = band_.right - band_.left;
-    const int32_t threads = std::min(threads_, rows);
+    const int32_t threads = std::max(1, std::min(threads_, rows));
     // Shares of a few rows are handed out as threads come free, so that a thread the system
     // holds back delays only its own share.
     const int32_t share = std::max<int32_t>(2, rows / (threads * 2));
     const int32_t shares = (rows + share - 1) / share;
     run_band_shares(threads, shares, [&](int32_t k) {
       const int16_t from = static_cast<int16_t>(band_.top + k * share);
-      const int16_t to = static_cast<int16_t>(std::min<int32_t>(band_.bottom, from + share));
-      static thread_local std::vector<uint32_t> scratch;
-      if (scratch.size() < static_cast<size_t>(width)) scratch.resize(static_cast<size_t>(width));
-      for (const Step& step : steps_) {
-        switch (step.kind) {
-          case Step::setup:
-            IRIP::SetCombineState(step.state);
-            break;
-          case Step::tile_rows: {
-            TileCombineJob job = step.tile_job;
-            job.rows_from = from;
-            job.rows_to = to;
-            if (job.scratch) job.scratch = scratch.data();
-            combine_tile_rows(job);
-            break;
-          }
-          case Step::mask_rows: {
-            MaskCombineJob job = step.mask_job;
-            job.rows_from = from;
-            job.rows_to = to;
-            if (job.scratch) job.scratch = scratch.data();
-            combine_mask_rows(job);
-            break;
-          }
-        }
-      }
+      run_rows(from, static_cast<int16_t>(std::min<int32_t>(band_.bottom, from + share)));
     });
     // The calling thread goes on with the set-up of the picture being drawn.
     if (have_state_) IRIP::SetCombineState(state_);
     steps_.clear();
-    for (ITile* t : held_) t->Unlock();
+    release();
+  }
+
+  // Every collected step over the band's rows [from, to), on the calling thread.
+  void run_rows(int16_t from, int16_t to) const {
+    static thread_local std::vector<uint32_t> scratch;
+    const size_t width = static_cast<size_t>(band_.right - band_.left);
+    if (scratch.size() < width) scratch.resize(width);
+    // A job over the rows of this call, with this thread's scratch row.
+    auto share_of = [&](auto job) {
+      job.rows_from = from;
+      job.rows_to = to;
+      if (job.scratch) job.scratch = scratch.data();
+      return job;
+    };
+    for (const Step& step : steps_) {
+      switch (step.kind) {
+        case Step::setup:
+          IRIP::SetCombineState(step.state);
+          break;
+        case Step::tile_rows:
+          combine_tile_rows(share_of(step.tile_job));
+          break;
+        case Step::mask_rows:
+          combine_mask_rows(share_of(step.mask_job));
+          break;
+        case Step::fill_rows:
+          fill_rows(step.fill, from, to);
+          break;
+      }
+    }
+  }
+
+  // The tiles collected for a deferred band, once its rows are done.
+  void release() {
+    std::unordered_map<ITile*, int32_t>& collected = collected_tiles();
+    for (ITile* t : held_) {
+      auto at = collected.find(t);
+      if (at != collected.end() && --at->second > 0) continue;
+      if (at != collected.end()) collected.erase(at);
+      t->Unlock();
+    }
     held_.clear();
   }
 
  private:
+  struct Fill {
+    uint32_t* buffer = nullptr;
+    ShortRect rect;
+    uint32_t colour = 0;
+  };
   struct Step {
-    enum Kind : uint8_t { setup, tile_rows, mask_rows } kind;
+    enum Kind : uint8_t { setup, tile_rows, mask_rows, fill_rows } kind;
     IRIP::CombineState state;
     TileCombineJob tile_job;
     MaskCombineJob mask_job;
+    Fill fill;
   };
-  // At most a quarter of the tiles the engine may hold stay locked at once, so that collecting
-  // never starves the loads that follow.
-  static size_t most_held_tiles() {
-    constexpr uint64_t kTileBytes = 230432;
-    const uint64_t tiles = IRIP::GetTotalMemForApp() / kTileBytes;
-    return static_cast<size_t>(std::clamp<uint64_t>(tiles / 4, 8, 256));
+
+  void fill_rows(const Fill& f, int32_t from, int32_t to) const {
+    const int32_t width = band_.right - band_.left;
+    const int32_t n = f.rect.right - f.rect.left;
+    if (n <= 0) return;
+    const int32_t top = std::max<int32_t>(from, f.rect.top), bottom = std::min<int32_t>(to, f.rect.bottom);
+    if (top >= bottom) return;
+    uint32_t* first = f.buffer + static_cast<ptrdiff_t>(top - band_.top) * width + (f.rect.left - band_.left);
+    // One row is filled and copied down: a fill of a four-byte value compiles to a store a
+    // pixel, a copy to the library's wide one.
+    std::fill(first, first + n, f.colour);
+    for (int32_t y = top + 1; y < bottom; ++y)
+      std::copy_n(first, n, first + static_cast<ptrdiff_t>(y - top) * width);
   }
 
   void begin_step() {
     if (held_.size() >= most_held_) flush();
     // A new batch starts with the set-up of the picture being drawn.
-    if (steps_.empty() && have_state_) steps_.push_back(Step{Step::setup, state_, {}, {}});
+    if (steps_.empty() && have_state_) steps_.push_back(Step{Step::setup, state_, {}, {}, {}});
   }
   void keep(HeldTile& held) {
-    if (ITile* t = held.keep()) held_.push_back(t);
+    if (ITile* t = held.keep()) {
+      ++collected_tiles()[t];
+      held_.push_back(t);
+    }
   }
 
   ShortRect band_;
   int32_t threads_;
+  bool deferred_;
   size_t most_held_ = most_held_tiles();
   IRIP::CombineState state_;
   bool have_state_ = false;
@@ -460,9 +526,24 @@ bool apply_layer_wet_paint(canvas* c, picture* p, const uint32_t* tile, int16_t 
 
 bool input_is_pending() { return GetInputState() && (GetQueueStatus(kKeyOrButton) & 0xFFFF) != 0; }
 
-bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTransform& view,
-                    bool interrupted, TbxRgnHandle pending, picture* p) {
-  if (!c || !buffer || !p) return interrupted;
+namespace {
+
+// Whether every pixel of the band samples a pixel of the canvas: the view is not turned and the
+// band's first and last pixels map inside it (whole window pixels map exactly linearly, so every
+// pixel between does too).
+bool canvas_covers_band(const canvas* c, const ViewTransform& view, const ShortRect& band) {
+  int32_t dx = 0, dy = 0, row_dx = 0, row_dy = 0;
+  view.toDocument.Get(&dx, &dy, &row_dx, &row_dy);
+  if (dy != 0 || row_dx != 0 || dx <= 0 || row_dy <= 0) return false;
+  const FixedPoint first = view_point_to_doc(view, ShortPoint{band.top, band.left});
+  const FixedPoint last = view_point_to_doc(
+      view, ShortPoint{static_cast<int16_t>(band.bottom - 1), static_cast<int16_t>(band.right - 1)});
+  return first.x >= 0 && first.y >= 0 && (last.x >> 16) < c->width && (last.y >> 16) < c->height;
+}
+
+// The walk of one band: everything drawn goes through the runner.
+bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTransform& view,
+               bool interrupted, TbxRgnHandle pending, picture* p, BandRunner& runner) {
   const bool tables = !lookup_tables_identity() && p == c;
   const bool hidden = (p->flags & kItemHidden) != 0;
   picture* frames[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -478,19 +559,15 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
   const int32_t band_width = band.right - band.left;
   if (band_width > scratch_rows.capacity && !alloc_scratch_rows(band_width)) return true;
   const int32_t band_rows = band.bottom - band.top;
-  if (!interrupted) {
-    const uint32_t background = surround_color();
-    // One row is filled and copied down: a fill of a four-byte value compiles to a store a
-    // pixel, a copy to the library's wide one.
-    if (band_rows > 0) std::fill(buffer, buffer + band_width, background);
-    for (int32_t y = 1; y < band_rows; ++y)
-      std::copy_n(buffer, band_width, buffer + static_cast<ptrdiff_t>(y) * band_width);
-  }
+  const uint32_t background = surround_color();
+  // Where the canvas's own pixels cover the band, the background would only be written over;
+  // a canvas tile that cannot be had then gets the background instead.
+  const bool covered = !mask_view && !onion_mode && canvas_covers_band(c, view, band);
+  if (!interrupted && !covered && band_rows > 0) runner.fill(buffer, band, background);
   const ShortRect canvas_area{0, 0, c->height, c->width};
   const ShortRect o = tbx_sect_rect(window_rect_to_doc_rect(view, band), canvas_area);
   if (tbx_empty_rect(o)) return interrupted;
   TileWalk walk{view, band, pending, interrupted, true};
-  BandRunner runner(band, thread_count());
   const int32_t zoom = c->view.zoom;
 
   // The canvas's own pixels; its pieces are grown so that no seam shows between tiles.
@@ -515,7 +592,10 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
                return;
              }
              HeldTile tile(pixels, row, col);
-             if (!tile.pixels()) return;
+             if (!tile.pixels()) {
+               if (covered) runner.fill(buffer, fill, background);
+               return;
+             }
              const uint32_t* source = tile.pixels();
              const bool immediate = onion_mode || wet_paint_in_tile(p, row, col);
              if (immediate) {
@@ -662,7 +742,129 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
                }
              });
   }
+  return interrupted;
+}
+
+}  // namespace
+
+bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTransform& view,
+                    bool interrupted, TbxRgnHandle pending, picture* p) {
+  if (!c || !buffer || !p) return interrupted;
+  BandRunner runner(band, thread_count());
+  interrupted = walk_band(c, buffer, band, view, interrupted, pending, p, runner);
   runner.flush();
+  return interrupted;
+}
+
+namespace {
+
+constexpr int32_t kMostBandsInFlight = 4;
+constexpr int32_t kLeastShareRows = 16;
+
+// Whether some part of the picture is drawn at once on the calling thread (wet paint, layer
+// masks, shapes and text, onion skins): its bands then go one at a time, each shared out by rows.
+bool drawn_on_calling_thread(canvas* c, picture* p) {
+  if (p->wet_layer) return true;
+  picture* frames[4] = {nullptr, nullptr, nullptr, nullptr};
+  if (tracing_paper_on && c->frame_stack && onion_skin_frames(*c->frame_stack, frames)) return true;
+  LayerWalker walker;
+  walker.Init(&p->children, true, true);
+  for (cruiser* item = walker.Next(); item; item = walker.Next()) {
+    if ((item->flags & kItemHidden) || item->kind == kind_group) continue;
+    if (item->kind == kind_shape || item->kind == kind_text) return true;
+    const picture* e = dynamic_cast<picture*>(item);
+    if (e && (e->wet_layer || e->layer_mask)) return true;
+  }
+  return false;
+}
+
+// The buffers of the bands in flight, kept from one call to the next.
+uint32_t* band_buffer(int32_t slot, size_t words) {
+  struct Buffer {
+    std::unique_ptr<uint32_t[]> pixels;
+    size_t words = 0;
+  };
+  static std::vector<Buffer> buffers(kMostBandsInFlight);
+  Buffer& b = buffers[static_cast<size_t>(slot)];
+  if (b.words < words) {
+    b.pixels.reset(new (std::nothrow) uint32_t[words]);
+    b.words = b.pixels ? words : 0;
+  }
+  return b.pixels.get();
+}
+
+}  // namespace
+
+bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t band_rows,
+                     const ViewTransform& view, TbxRgnHandle pending, picture* p,
+                     const BandShow& show) {
+  if (!c || !buffer || !p || band_rows <= 0 || tbx_empty_rect(area)) return false;
+  const int32_t threads = thread_count();
+  const int32_t height = area.bottom - area.top;
+  bool interrupted = false;
+  auto band_at = [&](int32_t k, int32_t rows) {
+    const int32_t top = area.top + k * rows;
+    return ShortRect{static_cast<int16_t>(top), area.left,
+                     static_cast<int16_t>(std::min<int32_t>(top + rows, area.bottom)), area.right};
+  };
+  auto one_at_a_time = [&] {
+    for (int32_t k = 0; k * band_rows < height; ++k) {
+      const ShortRect band = band_at(k, band_rows);
+      interrupted = composite_band(c, buffer, band, view, interrupted, pending, p);
+      show(band, buffer, interrupted);
+    }
+    return interrupted;
+  };
+  // The band buffers serve one call at a time: a call made while bands are in hand (from what is
+  // done with a band) goes one band at a time in its own buffer.
+  static bool bands_in_hand = false;
+  if (bands_in_hand || threads <= 1 || height <= band_rows || drawn_on_calling_thread(c, p))
+    return one_at_a_time();
+  // Bands of a tile's height at least, so that walking them meets each tile about once rather
+  // than once for every band of the redraw buffer's height. The bands in hand are cut into row
+  // shares, two for every thread, that go out as threads come free.
+  const int32_t rows = std::max(band_rows, RIP::kTileSide);
+  const int32_t count = (height + rows - 1) / rows;
+  const int32_t ahead = std::min(count, kMostBandsInFlight);
+  const int32_t pieces = std::clamp((2 * threads + ahead - 1) / ahead, 1, std::max(1, rows / kLeastShareRows));
+  const int32_t share_rows = (rows + pieces - 1) / pieces;
+  const size_t words = static_cast<size_t>(rows) * static_cast<size_t>(area.right - area.left);
+  for (int32_t i = 0; i < ahead; ++i)
+    if (!band_buffer(i, words)) return one_at_a_time();
+  struct Slot {
+    std::unique_ptr<BandRunner> runner;
+    ShortRect band;
+    uint32_t* pixels = nullptr;
+    bool cut_short = false;
+  };
+  std::vector<Slot> slots(static_cast<size_t>(ahead));
+  const size_t most_held = most_held_tiles();
+  struct InHand {
+    InHand() { bands_in_hand = true; }
+    ~InHand() { bands_in_hand = false; }
+  } in_hand;
+  run_band_pipeline(
+      threads, count, ahead,
+      [&](int32_t k) {
+        Slot& s = slots[static_cast<size_t>(k % ahead)];
+        s.band = band_at(k, rows);
+        s.pixels = band_buffer(k % ahead, words);
+        s.runner = std::make_unique<BandRunner>(s.band, threads, true);
+        interrupted = walk_band(c, s.pixels, s.band, view, interrupted, pending, p, *s.runner);
+        s.cut_short = interrupted;
+        return s.cut_short ? 0 : (s.band.bottom - s.band.top + share_rows - 1) / share_rows;
+      },
+      [&](int32_t k, int32_t piece) {
+        const Slot& s = slots[static_cast<size_t>(k % ahead)];
+        const int32_t from = s.band.top + piece * share_rows;
+        s.runner->run_rows(static_cast<int16_t>(from), static_cast<int16_t>(std::min<int32_t>(from + share_rows, s.band.bottom)));
+      },
+      [&](int32_t k) {
+        Slot& s = slots[static_cast<size_t>(k % ahead)];
+        s.runner.reset();
+        show(s.band, s.pixels, s.cut_short);
+      },
+      [&] { return collected_tiles().size() >= most_held; });
   return interrupted;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "document/compositing/view_mapping.h"
 #include "ShortRect.h"
@@ -41,6 +42,18 @@ const uint32_t* wet_paint_tile(int16_t plane);
 // be had (nothing drawn).
 bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTransform& view,
                     bool interrupted, TbxRgnHandle pending, picture* p);
+// What is done with each band of composite_bands: the band, its pixels (rows of the band's
+// width) and whether it was cut short (its pixels are then not all drawn).
+using BandShow = std::function<void(const ShortRect& band, uint32_t* pixels, bool cut_short)>;
+// The window rectangle area in bands, handed to show in order from the top on the calling
+// thread as each is complete. The bands in hand go to the compositor's threads in row shares
+// while the calling thread walks and loads the tiles of the next; those bands are a tile high at
+// least. Where the bands go one at a time (one thread, or parts drawn on the calling thread),
+// they are band_rows high and drawn in buffer (band_rows rows of the area's width). Returns true
+// when cut short.
+bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t band_rows,
+                     const ViewTransform& view, TbxRgnHandle pending, picture* p,
+                     const BandShow& show);
 // The depth rows of a chunk of document rows and columns, for the impasto shading.
 bool composite_depth_band(canvas* c, uint32_t* depth, const ShortRect& chunk,
                           const ViewTransform& identity, bool interrupted, TbxRgnHandle pending,

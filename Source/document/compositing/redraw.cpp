@@ -116,11 +116,12 @@ bool shade_band(canvas& c, EditAreaView& area, const ShortRect& band, uint32_t* 
   return interrupted;
 }
 
-void show_band(canvas& c, EditAreaView& area, const ShortRect& band, int32_t capacity_rows) {
+void show_band(canvas& c, EditAreaView& area, const ShortRect& band, int32_t capacity_rows,
+               uint32_t* pixels) {
   const int32_t w = band.right - band.left;
   const int32_t rows = band.bottom - band.top;
   if (c.colour_document && c.colour_document->display_transform_applies())
-    CMSManager::Instance()->TranslatePixels(c.colour_document->GetTransform(), composite_buffer.pixels,
+    CMSManager::Instance()->TranslatePixels(c.colour_document->GetTransform(), pixels,
                                             static_cast<uint32_t>(w * 4), static_cast<uint32_t>(rows));
   if (!area.native) return;
   HDC dc = GetDC(area.native);
@@ -136,7 +137,7 @@ void show_band(canvas& c, EditAreaView& area, const ShortRect& band, int32_t cap
   info.bmiHeader.biYPelsPerMeter = 300;
   SetDIBitsToDevice(dc, band.left - area.client.left, band.top - area.client.top,
                     static_cast<DWORD>(w), static_cast<DWORD>(rows), 0, 0, 0,
-                    static_cast<UINT>(rows), composite_buffer.pixels, &info, DIB_RGB_COLORS);
+                    static_cast<UINT>(rows), pixels, &info, DIB_RGB_COLORS);
   ReleaseDC(area.native, dc);
 }
 
@@ -165,7 +166,8 @@ bool edited_mask_outgrows_layer(canvas& c) {
   return !tbx_equal_rect(&current->bounds, &mask_rect);
 }
 
-void draw_text_decorations(canvas& c, const EditAreaView& area, const ShortRect& band) {
+void draw_text_decorations(canvas& c, const EditAreaView& area, const ShortRect& band,
+                           uint32_t* pixels) {
   const int16_t tool = current_tool_id();
   if (tool != kTextToolId && tool != kAddPointToolId && tool != kRemovePointToolId) return;
   const ShortRect doc_band = window_rect_to_doc_rect(*area.view, band);
@@ -189,7 +191,7 @@ void draw_text_decorations(canvas& c, const EditAreaView& area, const ShortRect&
     to_band.ty -= static_cast<int32_t>(band.top) << 16;
     if (dragged)
       to_band.OffsetOrigin(FixedPoint{-(static_cast<int32_t>(dh) << 16), -(static_cast<int32_t>(dv) << 16)});
-    draw_text_edit_decorations(item, to_band, composite_buffer.pixels, rows, width, local_band);
+    draw_text_edit_decorations(item, to_band, pixels, rows, width, local_band);
   }
 }
 
@@ -270,7 +272,20 @@ int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHand
     if (area.native) tbx_rect_region(region, &area.client);
     TbxRgnHandle saved_region = window_drawing_region;
     window_drawing_region = region;
-    for (int32_t top = screen.top; r > 0 && top < screen.bottom; top += r) {
+    // A band cut short is not shown: all of it stays to be painted.
+    auto present = [&](const ShortRect& band, uint32_t* pixels, bool cut_short) {
+      if (cut_short) {
+        add_to_pending(pending, band);
+        return;
+      }
+      draw_canvas_overlays(area, pixels, band);
+      draw_text_decorations(*c, area, band, pixels);
+      show_band(*c, area, band, std::max<int32_t>(r, band.bottom - band.top), pixels);
+    };
+    if (!impasto && !tracing && r > 0) {
+      interrupted = composite_bands(c, composite_buffer.pixels, screen, r, *area.view, pending, c, present);
+    }
+    for (int32_t top = screen.top; (impasto || tracing) && r > 0 && top < screen.bottom; top += r) {
       const ShortRect band{static_cast<int16_t>(top), screen.left,
                            static_cast<int16_t>(std::min<int32_t>(top + r, screen.bottom)),
                            screen.right};
@@ -284,14 +299,7 @@ int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHand
         // The whole capacity is blended: rows past a short last band are never shown.
         if (!interrupted) blend_tracing_paper(composite_buffer.pixels, tracing_rows, w * r, opacity);
       }
-      if (interrupted) {
-        // A band cut short is not shown: all of it stays to be painted.
-        add_to_pending(pending, band);
-        continue;
-      }
-      draw_canvas_overlays(area, composite_buffer.pixels, band);
-      draw_text_decorations(*c, area, band);
-      show_band(*c, area, band, r);
+      present(band, composite_buffer.pixels, interrupted);
     }
     window_drawing_region = saved_region;
     tbx_free_region(region);

@@ -100,6 +100,25 @@ uint32_t weighted_mean(const uint32_t* const (&px)[N], bool opaque) {
   return (t_sum / N) << 24 | (r / w_sum) << 16 | (g / w_sum) << 8 | (b / w_sum);
 }
 
+// Asks for the cache lines of count pixels from p.
+void prefetch_span(const uint32_t* p, int64_t count) {
+  constexpr int64_t kLine = 16;  // pixels a cache line
+  for (int64_t i = 0; i < count; i += kLine) __builtin_prefetch(p + i);
+}
+
+// The source pixels a window row samples, stepping through the source rather than mapping each
+// pixel (the same points: sx + i * dx is reached by i additions of dx).
+void sample_row(const uint32_t* source, int32_t stride, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
+                int32_t count, uint32_t* out) {
+  if (dy == 0) {
+    const uint32_t* row = source + static_cast<ptrdiff_t>(sy >> 16) * stride;
+    for (int32_t i = 0; i < count; ++i, sx += dx) out[i] = row[sx >> 16];
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i, sx += dx, sy += dy)
+    out[i] = source[static_cast<ptrdiff_t>(sy >> 16) * stride + (sx >> 16)];
+}
+
 uint32_t* reduced_pixels() {
   return compositor_grabbed_tiles[0] ? compositor_grabbed_tiles[0]->pixels() : nullptr;
 }
@@ -202,6 +221,25 @@ void reduce_blocks(ReductionState& s, int32_t block, int32_t outputs, int32_t fa
 
 }  // namespace
 
+float prepare_impasto_shading(const CEmap& lighting) {
+  photvecent& light = surface_light();
+  light.picture = lighting.picture;
+  light.shine = lighting.shine;
+  light.refl = lighting.refl;
+  return static_cast<float>(lighting.amount) * lighting.depth_scale / 100.0f;
+}
+
+uint32_t shade_impasto_pixel(CEmap& lighting, float shade_scale, int32_t ddx, int32_t ddy, uint32_t c) {
+  const float fx = static_cast<float>(ddx) * shade_scale;
+  const float fy = static_cast<float>(ddy) * shade_scale;
+  const float kk = 127.0f * fast_inverse_sqrt(1.0f + fx * fx + fy * fy);
+  const int16_t normal[2] = {static_cast<int16_t>(std::clamp(static_cast<int32_t>(fx * kk) * 16, -2047, 2047)),
+                             static_cast<int16_t>(std::clamp(static_cast<int32_t>(fy * kk) * 16, -2047, 2047))};
+  const uint16_t colour[3] = {static_cast<uint16_t>(((c >> 16) & 0xFF) << 4), static_cast<uint16_t>(((c >> 8) & 0xFF) << 4),
+                              static_cast<uint16_t>((c & 0xFF) << 4)};
+  return lighting.xrender_shade(normal, &surface_light(), colour);
+}
+
 RowClip clip_row_to_source(int32_t row_start, int32_t row_end, int32_t x, int32_t y, int32_t dx,
                            int32_t dy, const SourceBounds& b) {
   RowClip c;
@@ -296,11 +334,7 @@ void combine_tile_rows(TileCombineJob job) {
   float shade_scale = 0.0f;
   if (job.mode == combine_impasto_shading) {
     if (!job.lighting) return;
-    shade_scale = static_cast<float>(job.lighting->amount) * job.lighting->depth_scale / 100.0f;
-    photvecent& light = surface_light();
-    light.picture = job.lighting->picture;
-    light.shine = job.lighting->shine;
-    light.refl = job.lighting->refl;
+    shade_scale = prepare_impasto_shading(*job.lighting);
   }
   const int32_t dx = s.steps[0], dy = s.steps[1], row_dx = s.steps[2], row_dy = s.steps[3];
   const int32_t band_width = job.band.right - job.band.left;
@@ -348,6 +382,11 @@ void combine_tile_rows(TileCombineJob job) {
     uint32_t* dst = row + (clip.first - job.window_rect.left);
     const int32_t k = clip.count;
     int32_t sx = clip.x, sy = clip.y;
+    // Zoomed out, the rows read are far enough apart that nothing fetches the next one ahead of
+    // its turn: the span it will read is asked for now.
+    if (rows_align && row_dy > 0x10000 && py + row_dy < s.bounds.ymax && y + 1 < last_row)
+      prefetch_span(s.source + static_cast<ptrdiff_t>((py + row_dy) >> 16) * s.stride + (sx >> 16),
+                    ((k - 1) * static_cast<int64_t>(dx) >> 16) + 1);
     auto at = [&](int32_t i) -> ptrdiff_t {
       return static_cast<ptrdiff_t>((sy + i * dy) >> 16) * s.stride + ((sx + i * dx) >> 16);
     };
@@ -359,16 +398,22 @@ void combine_tile_rows(TileCombineJob job) {
           std::copy_n(s.source + at(0), k, dst);
           break;
         }
-        for (int32_t i = 0; i < k; ++i) dst[i] = s.source[at(i)];
+        sample_row(s.source, s.stride, sx, sy, dx, dy, k, dst);
         break;
       case combine_copy_lookup:
         for (int32_t i = 0; i < k; ++i) dst[i] = lookup_rgb(s.source[at(i)], settings);
         break;
       case combine_masked:
       case combine_lookup: {
-        if (straight && job.mode == combine_masked && !s.mask) {
+        if (job.mode == combine_masked && !s.mask) {
           set_coordinates(job.window_rect.left, y);
-          if (combine) combine(dst, s.source + at(0), static_cast<int16_t>(k));
+          if (!combine) break;
+          if (straight) {
+            combine(dst, s.source + at(0), static_cast<int16_t>(k));
+          } else {
+            sample_row(s.source, s.stride, sx, sy, dx, dy, k, job.scratch);
+            combine(dst, job.scratch, static_cast<int16_t>(k));
+          }
           break;
         }
         for (int32_t i = 0; i < k; ++i) {
@@ -415,17 +460,8 @@ void combine_tile_rows(TileCombineJob job) {
             dst[i] = last_out;
             continue;
           }
-          const float fx = static_cast<float>(ddx) * shade_scale;
-          const float fy = static_cast<float>(ddy) * shade_scale;
-          const float kk = 127.0f * fast_inverse_sqrt(1.0f + fx * fx + fy * fy);
-          const int16_t normal[2] = {
-              static_cast<int16_t>(std::clamp(static_cast<int32_t>(fx * kk) * 16, -2047, 2047)),
-              static_cast<int16_t>(std::clamp(static_cast<int32_t>(fy * kk) * 16, -2047, 2047))};
-          const uint16_t colour[3] = {static_cast<uint16_t>(((c >> 16) & 0xFF) << 4),
-                                      static_cast<uint16_t>(((c >> 8) & 0xFF) << 4),
-                                      static_cast<uint16_t>((c & 0xFF) << 4)};
           last_dx = ddx, last_dy = ddy, last_in = c;
-          last_out = job.lighting->xrender_shade(normal, &surface_light(), colour);
+          last_out = shade_impasto_pixel(*job.lighting, shade_scale, ddx, ddy, c);
           dst[i] = last_out;
         }
         break;

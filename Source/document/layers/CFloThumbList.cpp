@@ -11,6 +11,7 @@
 #include "app/text/string_lists.h"
 #include "commands/control_binding.h"
 #include "commands/menu_state.h"
+#include "commands/scroll_extents_procs.h"
 #include "composite_methods.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/layer_attributes_dialog.h"
@@ -19,6 +20,7 @@
 #include "document/layers/layer_groups.h"
 #include "document/layers/layer_list_walk.h"
 #include "document/layers/layer_order.h"
+#include "document/layers/layer_rendering.h"
 #include "document/layers/layer_select_command.h"
 #include "document/layers/layers_palette.h"
 #include "document/layers/layers_provider.h"
@@ -28,9 +30,12 @@
 #include "document/tree/layer.h"
 #include "palettes/CThumbListSettings.h"
 #include "paint/water_color_icon_animation.h"
+#include "palettes/list_context_menus.h"
+#include "palettes/objects/scroll_bar_object.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "PicDB/picture_database.h"
 #include "selection/channel_list.h"
+#include "selection/channels/selection_channels.h"
 #include "shapes/shape_commands.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
@@ -96,6 +101,7 @@ void open_item_dialog(cruiser* item) {
     case kind_dynamic_layer: run_plugin_layer_options(item); return;
     case kind_shape: run_shape_attributes_dialog(0); return;
     case kind_liquid_ink_layer: run_liquid_ink_layer_options(item); return;
+    case kind_watercolour_layer: run_watercolour_layer_attributes(item); return;
     default: run_layer_attributes(item); return;
   }
 }
@@ -295,6 +301,22 @@ void CFloThumbList::Draw(const ShortRect& list, TbxCGrafPort* port) {
   }
 }
 
+bool CFloThumbList::TryContextMenu(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts) {
+  if ((modifiers & (kTbxControlKey | kTbxCmdKey | kTbxShiftKey | kTbxOptionKey)) != kTbxControlKey) return false;
+  // The mask thumbnail square lies one row height right of the layer's thumbnail.
+  ShortRect mask_thumb = parts.thumb;
+  tbx_offset_rect(&mask_thumb, RowHeight(), 0);
+  const bool in_mask = item->layer_mask && item->selected && point.h >= mask_thumb.left && point.h < mask_thumb.right &&
+                       point.v >= mask_thumb.top && point.v < mask_thumb.bottom;
+  TbxEventRecord event{};
+  event.what = kTbxMouseDown;
+  event.where = point;
+  event.modifiers = modifiers;
+  ListContextMenuHolder holder;
+  holder.Popup(event, in_mask ? kLayerMaskContextKind : kLayersListContextKind, true);
+  return true;
+}
+
 bool CFloThumbList::IsDoubleClick(ShortPoint point, int32_t row, uint32_t when) {
   const bool twice = last_row_ == row && when - last_when_ < tbx_double_click_ticks() &&
                      std::abs(point.h - last_point_.h) <= 2 && std::abs(point.v - last_point_.v) <= 2;
@@ -325,6 +347,13 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
   auto inside = [](const ShortRect& r, ShortPoint at) {
     return at.h >= r.left && at.h < r.right && at.v >= r.top && at.v < r.bottom;
   };
+  if (TryContextMenu(point, modifiers, item, p)) return true;
+  // Right of the eye column a Command-click loads the layer's transparency (with shift, option or
+  // both: added, subtracted or intersected) into the selection.
+  if ((modifiers & kTbxCmdKey) && point.h >= p.eye.right) {
+    const int16_t mode = static_cast<int16_t>((shift ? kMaskAdd : 0) | ((modifiers & kTbxOptionKey) ? kMaskSubtract : 0));
+    if (select_layer_content(c, item, mode)) return true;
+  }
   // The eye column: every row dragged over whose shown state was the pressed row's takes the
   // other state.
   if (point.h < p.eye.right) {
@@ -459,6 +488,33 @@ int32_t layer_list_area_draw(quickdraw_rect_object* area) {
   return 1;
 }
 
+void layer_list_scroll_info(int32_t* minimum, int32_t* maximum, int32_t* value, int32_t* page) {
+  const CFloThumbList& list = CFloThumbList::Instance();
+  *minimum = 0;
+  *maximum = layer_list_row_count(current_canvas);
+  *value = list.FirstVisibleLine();
+  *page = list.Height() / list.RowHeight();
+}
+
+void layer_list_scroll_values(palette_obj*, int32_t* view_size, int32_t* content_size, int32_t* value,
+                              int32_t* visible_size) {
+  int32_t minimum = 0;
+  layer_list_scroll_info(&minimum, content_size, value, visible_size);
+  // The thumb's length shows how much of the list the visible lines are.
+  *view_size = *visible_size;
+}
+
+int32_t layer_list_scroll_click(scroll_bar_object* bar, const TbxEventRecord* event) {
+  if (!current_canvas) return 0;
+  const int16_t part = track_scroll_bar_click(bar, event, 1, 0, [](scroll_bar_object*, int16_t value) {
+    if (value == CFloThumbList::Instance().FirstVisibleLine()) return;
+    CFloThumbList::Instance().SetFirstVisibleLine(value);
+    redraw_bound_controls(kLayerListControl, true);
+  });
+  return part != kTbxNoPart ? 1 : 0;
+}
+
 void register_layers_palette_areas() {
   register_area_procedures(kLayerListControl, layer_list_area_click, layer_list_area_draw);
+  register_scroll_procedures(kLayerListControl, layer_list_scroll_values, layer_list_scroll_click);
 }

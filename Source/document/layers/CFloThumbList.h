@@ -12,7 +12,9 @@
 
 class canvas;
 class cruiser;
+class palette_obj;
 class quickdraw_rect_object;
+class scroll_bar_object;
 struct TbxCGrafPort;
 struct TbxEventRecord;
 
@@ -83,6 +85,10 @@ class CFloThumbList {
   // True when the click comes within the double-click time of the last one, within 2 pixels of
   // it and on the same row; the click is remembered either way.
   bool IsDoubleClick(ShortPoint point, int32_t row, uint32_t when);
+  // A Control-click (no other modifier) pops up the list's context menu for the row, or the layer
+  // mask's when it lands on the mask thumbnail of a selected layer with a mask; true when the
+  // modifiers ask for it.
+  bool TryContextMenu(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts);
 
  private:
   int16_t height_ = 0;
@@ -98,7 +104,15 @@ bool refresh_layer_list(canvas* c);
 // Pulls the first visible line back after the list became shorter, and lists the layers again.
 void clamp_layer_list_scroll();
 
-// The procedures of the palette area that shows the list.
+// The list's scroll range: minimum 0, maximum the lines of the current canvas's list, the first
+// visible line and the visible lines as a page (maximum and value 0 without a canvas).
+void layer_list_scroll_info(int32_t* minimum, int32_t* maximum, int32_t* value, int32_t* page);
+
+// The procedures of the palette area that shows the list, and of its scroll bar.
 int32_t layer_list_area_click(quickdraw_rect_object* area, const TbxEventRecord* event);
 int32_t layer_list_area_draw(quickdraw_rect_object* area);
+void layer_list_scroll_values(palette_obj* bar, int32_t* view_size, int32_t* content_size, int32_t* value,
+                              int32_t* visible_size);
+// Arrows scroll by a line, the page parts by the visible lines, the thumb follows the pointer.
+int32_t layer_list_scroll_click(scroll_bar_object* bar, const TbxEventRecord* event);
 void register_layers_palette_areas();

@@ -189,31 +189,44 @@ bool depth_compositing_method_handler(int16_t mode, ScriptSession* session, Scri
 
 namespace {
 
-// The methods' menu as loaded for the pop-ups that show it; it goes at the end of the run.
-TbxMenuHandle& loaded_method_menu() {
-  static TbxMenuHandle menu = nullptr;
-  return menu;
+// The two methods' menus as loaded for the pop-ups that show them; they go at the end of the run.
+struct LoadedMethodMenu {
+  int16_t id;
+  TbxMenuHandle menu;
+};
+LoadedMethodMenu& loaded_method_menu(int16_t id) {
+  static LoadedMethodMenu menus[2] = {{kCompositeMethodMenu, nullptr}, {kDepthMethodMenu, nullptr}};
+  return id == kDepthMethodMenu ? menus[1] : menus[0];
+}
+
+// The pop-up shows the menu's item of the method (item = method + 1) with its check mark.
+void prepare_method_popup(LegacyPopup* popup, int16_t menu_id, int16_t method) {
+  if (!popup) return;
+  constexpr int16_t kPopupMenus = -1;
+  // The menu bars number their menus as they build them: the methods' menu is loaded from its
+  // resource rather than found by its number.
+  LoadedMethodMenu& loaded = loaded_method_menu(menu_id);
+  if (!loaded.menu && (loaded.menu = tbx_load_menu(menu_id))) tbx_install_menu(loaded.menu, kPopupMenus);
+  if (!popup->menu) popup->menu = loaded.menu;
+  popup->menu_id = menu_id;
+  if (popup->value_ptr) *popup->value_ptr = static_cast<int16_t>(method + 1);
+  popup_sync_marks(popup, 0);
 }
 
 }  // namespace
 
 void composite_method_popup_item(LegacyPopup* popup) {
-  if (!popup) return;
-  constexpr int16_t kPopupMenus = -1;
-  // The menu bars number their menus as they build them: the methods' menu is loaded from its
-  // resource rather than found by its number.
-  TbxMenuHandle& loaded = loaded_method_menu();
-  if (!loaded && (loaded = tbx_load_menu(kCompositeMethodMenu))) tbx_install_menu(loaded, kPopupMenus);
-  if (!popup->menu) popup->menu = loaded;
-  popup->menu_id = kCompositeMethodMenu;
-  if (popup->value_ptr) *popup->value_ptr = static_cast<int16_t>(composite_method_choice() + 1);
-  popup_sync_marks(popup, 0);
+  prepare_method_popup(popup, kCompositeMethodMenu, composite_method_choice());
 }
 
-void release_composite_method_menu() {
-  TbxMenuHandle& loaded = loaded_method_menu();
-  if (!loaded) return;
-  tbx_uninstall_menu(kCompositeMethodMenu);
-  tbx_free_menu(loaded);
-  loaded = nullptr;
+void depth_method_popup_item(LegacyPopup* popup) { prepare_method_popup(popup, kDepthMethodMenu, depth_method_choice()); }
+
+void release_method_menus() {
+  for (int16_t id : {kCompositeMethodMenu, kDepthMethodMenu}) {
+    LoadedMethodMenu& loaded = loaded_method_menu(id);
+    if (!loaded.menu) continue;
+    tbx_uninstall_menu(id);
+    tbx_free_menu(loaded.menu);
+    loaded.menu = nullptr;
+  }
 }

@@ -43,12 +43,13 @@ int16_t set_depth_method_choice(int16_t method);
 // Only an image or dynamic current layer: its depth method, with undo and setting 128.
 void apply_depth_method_to_current_layer();
 
-// The set-up of the Layers palette's composite method pop-up ("Floater Composite Method"): the
-// menu of the methods, its item the choice's.
+// The set-up of the Layers palette's composite method pop-up ("Floater Composite Method") and
+// depth method pop-up ("Floater Composite Depth"): the menu of the methods, its item the choice's.
 struct LegacyPopup;
 void composite_method_popup_item(LegacyPopup* popup);
-// The methods' menu those pop-ups share, given back once no pop-up shows it.
-void release_composite_method_menu();
+void depth_method_popup_item(LegacyPopup* popup);
+// The methods' menus those pop-ups share, given back once no pop-up shows them.
+void release_method_menus();
 
 // "compositing_method" (setting 74, 0..26) and "depth_compositing_method" (setting 128, 0..4).
 bool compositing_method_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

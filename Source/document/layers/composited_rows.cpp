@@ -9,6 +9,12 @@
 #include "document/tree/canvas.h"
 #include "document/tree/layer.h"
 #include "document/tree/MaskChannel.h"
+#include "paint/picture_sampling.h"
+#include "CEmap.h"
+#include "depth_combine.h"
+#include "document/compositing/layer_composite.h"
+#include "document/compositing/selection_blends.h"
+#include "document/compositing/tile_rows.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 
@@ -22,12 +28,24 @@ struct RowBuffers {
   std::vector<uint32_t> layer;
   std::vector<uint32_t> wet;
   std::vector<uint8_t> mask;
+  // The depth rows of the lighting step, each with one value in front for the left neighbour of
+  // the first, and the rows a layer's depth and pixels are read into.
+  std::vector<uint32_t> depth_current, depth_previous, layer_depth, layer_pixels;
   void hold(int16_t count) {
     const auto n = static_cast<size_t>(count);
     if (layer.size() < n) {
       layer.resize(n);
       wet.resize(n);
       mask.resize(n);
+    }
+  }
+  void hold_depth(int32_t count) {
+    const auto n = static_cast<size_t>(count) + 2;
+    if (depth_current.size() < n) {
+      depth_current.resize(n);
+      depth_previous.resize(n);
+      layer_depth.resize(n);
+      layer_pixels.resize(n);
     }
   }
 };
@@ -38,9 +56,40 @@ RowBuffers& buffers() {
 
 int32_t wet_fringe() { return wet_fringe_value; }
 
+void lay_wet_paint(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* row);
+
 bool has_wet_paint(const picture* p) {
   return p->wet_layer && p->planes[plane_wet_1].in_use() && !p->wet_layer->AllDry();
 }
+
+}  // namespace
+
+void get_row_with_wet_paint(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* row) {
+  buffers().hold(n);
+  if (IPictureDatabase* plane = p ? p->plane_database(plane_colour) : nullptr) plane->pb_get(r, c, n, row);
+  if (p) lay_wet_paint(p, r, c, n, row);
+}
+
+void apply_layer_mask_to_row(const cruiser* item, int16_t r, int16_t c, int16_t n, uint32_t* row) {
+  MaskChannel* mask = item ? item->layer_mask : nullptr;
+  if (!mask || !mask->in_use) return;
+  IPictureDatabase* db = mask->mask_plane.database();
+  if (!db) return;
+  buffers().hold(n);
+  const ShortRect at = mask_bounds_in_canvas(*mask);
+  uint8_t* bytes = buffers().mask.data();
+  db->pb_get_mask_packed(static_cast<int16_t>(item->origin_v + r - at.top), static_cast<int16_t>(item->origin_h + c - at.left),
+                         n, bytes, false);
+  for (int16_t i = 0; i < n; ++i) {
+    const uint32_t t = row[i] >> 24;
+    if (t == 255) continue;
+    const uint32_t m = bytes[i];
+    const uint32_t shown = 255 - ((m * (255 - t)) >> 8);
+    row[i] = (row[i] & 0x00FFFFFF) | (shown << 24);
+  }
+}
+
+namespace {
 
 void lay_wet_paint(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* row) {
   if (!has_wet_paint(p)) return;
@@ -122,21 +171,7 @@ void draw_item(cruiser* x, RowRun& run) {
     lay_wet_paint(p, r, c, n, run.out + o);
     run.copy_first_layer = false;
   }
-  if (MaskChannel* mask = d->layer_mask; mask && mask->in_use) {
-    if (IPictureDatabase* db = mask->mask_plane.database()) {
-      const ShortRect at = mask_bounds_in_canvas(*mask);
-      uint8_t* bytes = buffers().mask.data();
-      db->pb_get_mask_packed(static_cast<int16_t>(d->origin_v + r - at.top),
-                             static_cast<int16_t>(d->origin_h + c - at.left), n, bytes, false);
-      for (int16_t i = 0; i < n; ++i) {
-        const uint32_t t = source[i] >> 24;
-        if (t == 255) continue;
-        const uint32_t m = bytes[i];
-        const uint32_t shown = 255 - ((m * (255 - t)) >> 8);
-        source[i] = (source[i] & 0x00FFFFFF) | (shown << 24);
-      }
-    }
-  }
+  apply_layer_mask_to_row(d, r, c, n, source);
   const bool accumulate = run.accumulate_all || (run.keep_transparency && !run.no_layer_combined);
   setup_layer_combine_for_document(p, accumulate ? 1 : 0);
   IRIP::SetCombineCoordinates(run.col, run.row);
@@ -152,17 +187,18 @@ bool is_container(const cruiser* item) {
 }
 
 // Bottom to top, 16 levels deep: a group is entered, not drawn; an image layer holding items is
-// drawn below them; a group on the last level ends the walk.
-void walk(cruiser_group& list, int16_t level, RowRun& run, bool& ended) {
+// drawn below them; a group on the last level ends the walk, and so does the stop item.
+template <typename Draw>
+void walk_items(cruiser_group& list, int16_t level, const cruiser* stop, bool& ended, Draw& draw) {
   for (ListNode* n = list.children.next; n && n != &list.children && !ended; n = n->next) {
     cruiser* item = cruiser::from_link(n);
-    if (item == run.stop) {
+    if (item == stop) {
       ended = true;
       return;
     }
     if (!is_container(item)) {
       item->tree_level = static_cast<int16_t>(level + 1);
-      draw_item(item, run);
+      draw(item);
       continue;
     }
     if (item->kind == kind_group) {
@@ -170,13 +206,18 @@ void walk(cruiser_group& list, int16_t level, RowRun& run, bool& ended) {
         ended = true;
         return;
       }
-      walk(*static_cast<cruiser_group*>(item), static_cast<int16_t>(level + 1), run, ended);
+      walk_items(*static_cast<cruiser_group*>(item), static_cast<int16_t>(level + 1), stop, ended, draw);
       continue;
     }
     item->tree_level = static_cast<int16_t>(level + 1);
-    draw_item(item, run);
-    if (level < kLevels - 1) walk(*static_cast<cruiser_group*>(item), static_cast<int16_t>(level + 1), run, ended);
+    draw(item);
+    if (level < kLevels - 1) walk_items(*static_cast<cruiser_group*>(item), static_cast<int16_t>(level + 1), stop, ended, draw);
   }
+}
+
+void walk(cruiser_group& list, int16_t level, RowRun& run, bool& ended) {
+  auto draw = [&run](cruiser* item) { draw_item(item, run); };
+  walk_items(list, level, run.stop, ended, draw);
 }
 
 }  // namespace
@@ -215,6 +256,7 @@ void get_composited_row(picture* source, int16_t row, int16_t col, int16_t count
   }
   if (run.no_layer_combined)
     for (int16_t i = 0; i < count; ++i) out[i] |= 0xFF000000u;
+  light_composited_row(source, nullptr, row, col, count, out);
 }
 
 void composite_row_below(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count, uint32_t* out) {
@@ -234,6 +276,7 @@ void composite_row_below(picture* source, const cruiser* stop, int16_t row, int1
     bool ended = false;
     walk(*source, 0, run, ended);
   }
+  light_composited_row(source, stop, row, col, count, out);
 }
 
 void composite_column_below(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
@@ -245,4 +288,159 @@ void composite_column_below(picture* source, const cruiser* stop, int16_t row, i
     composite_row_below(source, stop, static_cast<int16_t>(row + i), col, 1, pixel.data());
     out[i] = pixel[0];
   }
+}
+
+namespace {
+
+constexpr int16_t kSampledPixels = 0;
+constexpr int16_t kSampledWet = 3;  // the wet plane's code
+
+// The item's pixels (and its wet paint) around the position, combined over both pairs.
+void combine_sample(picture* p, int32_t h, int32_t v, uint32_t top[2], uint32_t bottom[2]) {
+  uint32_t upper[2] = {}, lower[2] = {};
+  uint16_t wh = 0, wv = 0;
+  fetch_bilinear_quad(p, kSampledPixels, h, v, upper, lower, &wh, &wv, nullptr, 0);
+  if (p->wet_layer && p->plane_database(plane_wet_1)) {
+    uint32_t wet_upper[2] = {}, wet_lower[2] = {};
+    fetch_bilinear_quad(p, kSampledWet, h, v, wet_upper, wet_lower, &wh, &wv, nullptr, 0);
+    DirezazIda::ApplyWetPaintLayer(upper, wet_upper, 2, wet_fringe());
+    DirezazIda::ApplyWetPaintLayer(lower, wet_lower, 2, wet_fringe());
+  }
+  setup_layer_combine_for_document(p, 0);
+  FloatCombineProc combine = IRIP::GetFloatCombineProc();
+  if (!combine) return;
+  const auto ch = static_cast<int16_t>((h + 0x8000) >> 16), cv = static_cast<int16_t>((v + 0x8000) >> 16);
+  IRIP::SetCombineCoordinates(ch, cv);
+  combine(top, upper, 2);
+  IRIP::SetCombineCoordinates(ch, cv);
+  combine(bottom, lower, 2);
+}
+
+}  // namespace
+
+void sample_composite_below(picture* source, const cruiser* stop, int32_t h, int32_t v, uint32_t top[2],
+                            uint32_t bottom[2], uint16_t* h_fraction, uint16_t* v_fraction) {
+  if (!source || !top || !bottom || !h_fraction || !v_fraction) return;
+  fetch_bilinear_quad(source, kSampledPixels, h, v, top, bottom, h_fraction, v_fraction, nullptr, 0);
+  if (source->show_mask_view) {
+    for (uint32_t* value : {&top[0], &top[1], &bottom[0], &bottom[1]}) *value = (*value >> 24) * 0x010101u;
+  } else if (source->wet_layer && source->plane_database(plane_wet_1)) {
+    uint32_t wet_top[2] = {}, wet_bottom[2] = {};
+    uint16_t wh = 0, wv = 0;
+    fetch_bilinear_quad(source, kSampledWet, h, v, wet_top, wet_bottom, &wh, &wv, nullptr, 0);
+    DirezazIda::ApplyWetPaint(top, wet_top, 2, wet_fringe());
+    DirezazIda::ApplyWetPaint(bottom, wet_bottom, 2, wet_fringe());
+  }
+  if (list_head_empty(source->children)) return;
+  auto draw = [&](cruiser* item) {
+    if (item->flags & kItemHidden) return;
+    const ShortRect& b = item->bounds;
+    if (v < b.top * 65536 || v >= b.bottom * 65536 || h < b.left * 65536 || h >= b.right * 65536) return;
+    if (!image_like(item->kind)) return;
+    if (auto* p = dynamic_cast<picture*>(item))
+      combine_sample(p, h - item->origin_h * 65536, v - item->origin_v * 65536, top, bottom);
+  };
+  bool ended = false;
+  walk_items(*source, 0, stop, ended, draw);
+}
+
+namespace {
+
+constexpr uint32_t kFreshDepth = 0xFF080000u;
+
+bool depth_in_use(picture* p) {
+  IPictureDatabase* db = p ? p->plane_database(plane_depth) : nullptr;
+  return db && db->IsValid();
+}
+
+bool lighting_shown(picture* source) {
+  auto* c = dynamic_cast<canvas*>(source);
+  return c && depth_in_use(c) && c->impasto_on && c->lighting_map;
+}
+
+// One item's part of the depth row: its own depth by its method over the whole span, then, where
+// it covers, the lighting weight it leaves.
+void add_item_depth(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_t* out) {
+  if (d->flags & kItemHidden) return;
+  auto* p = dynamic_cast<picture*>(d);
+  auto* l = dynamic_cast<layer*>(d);
+  RowBuffers& b = buffers();
+  const bool own_depth = l && (d->kind == kind_image_layer || d->kind == kind_dynamic_layer) && depth_in_use(p);
+  if (own_depth) {
+    const auto r = static_cast<int16_t>(row - d->origin_v), c = static_cast<int16_t>(col - d->origin_h);
+    p->plane_database(plane_depth)->pb_get_extended(r, c, count, b.layer_depth.data());
+    p->plane_database(plane_colour)->pb_get_extended(r, c, count, b.layer_pixels.data());
+    depth_combine_setup(l->depth_method);
+    call_depth_combine_proc(out, b.layer_depth.data(), b.layer_pixels.data(), surfacer::kPlaneToRowOffset, count);
+  }
+  if (row < d->bounds.top || row >= d->bounds.bottom || !image_like(d->kind) || !p) return;
+  int16_t s = std::max(col, d->bounds.left);
+  auto n = static_cast<int16_t>(std::min<int32_t>(col + count, d->bounds.right) - s);
+  int16_t c = static_cast<int16_t>(s - d->origin_h);
+  if (c < 0) {
+    s = static_cast<int16_t>(s - c);
+    n = static_cast<int16_t>(n + c);
+    c = 0;
+  }
+  IPictureDatabase* plane = p->plane_database(plane_colour);
+  if (n <= 0 || !plane) return;
+  const int32_t o = s - col;
+  plane->pb_get(static_cast<int16_t>(row - d->origin_v), c, n, b.layer_pixels.data());
+  const bool hides = !(own_depth && l->depth_method != 0);
+  for (int16_t i = 0; i < n; ++i) {
+    const uint32_t t = b.layer_pixels[static_cast<size_t>(i)] >> 24;
+    uint32_t& v = out[o + i];
+    const uint32_t w = v >> 24;
+    const uint32_t weight = hides ? std::min(w, t) : std::max(w, 255 - t);
+    v = (v & 0x00FFFFFF) | (weight << 24);
+  }
+}
+
+}  // namespace
+
+void composite_depth_row(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count, uint32_t* out) {
+  if (!source || !out || count <= 0) return;
+  buffers().hold_depth(count);
+  std::fill(out, out + count, kFreshDepth);
+  if (depth_in_use(source)) {
+    uint32_t* own = buffers().layer_depth.data();
+    source->plane_database(plane_depth)->pb_get(row, col, count, own);
+    depth_composite_add(out, own, nullptr, 0, count);
+  }
+  if (list_head_empty(source->children)) return;
+  auto draw = [&](cruiser* item) { add_item_depth(item, row, col, count, out); };
+  bool ended = false;
+  walk_items(*source, 0, stop, ended, draw);
+}
+
+void light_composited_row(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
+                          uint32_t* colours) {
+  if (!colours || count <= 0 || !lighting_shown(source)) return;
+  auto* c = static_cast<canvas*>(source);
+  const auto s = static_cast<int16_t>(std::max(col - 1, 0));
+  const auto m = static_cast<int16_t>(col > 0 ? count + 1 : count);
+  RowBuffers& b = buffers();
+  b.hold_depth(m);
+  // Index 1 of each depth row holds column s; index 0 is the guard left of it.
+  if (row > 0 && !(row - 1 == layer_pick_cache[0] && s == layer_pick_cache[1] && count <= layer_pick_cache[2]))
+    composite_depth_row(source, stop, static_cast<int16_t>(row - 1), s, m, b.depth_previous.data() + 1);
+  composite_depth_row(source, stop, row, s, m, b.depth_current.data() + 1);
+  uint32_t* cur = b.depth_current.data() + 1 + (col > 0 ? 1 : 0);
+  const uint32_t* prev = row > 0 ? b.depth_previous.data() + 1 + (col > 0 ? 1 : 0) : cur;
+  // At the left edge the first value is its own left neighbour.
+  if (col == 0) cur[-1] = cur[0];
+  const float scale = prepare_impasto_shading(*c->lighting_map);
+  for (int16_t i = 0; i < count; ++i) {
+    const uint32_t e = cur[i] >> 24;
+    if (e == 0) continue;
+    const auto z = static_cast<int32_t>(cur[i] & 0xFFFFFF), left = static_cast<int32_t>(cur[i - 1] & 0xFFFFFF),
+               up = static_cast<int32_t>(prev[i] & 0xFFFFFF);
+    const uint32_t shaded = shade_impasto_pixel(*c->lighting_map, scale, left - z, z - up, colours[i]);
+    const uint32_t lit = e == 255 ? shaded : blend_rgb(colours[i], shaded, e * 257);
+    colours[i] = (lit & 0x00FFFFFF) | (colours[i] & 0xFF000000);
+  }
+  layer_pick_cache[0] = row;
+  layer_pick_cache[1] = s;
+  layer_pick_cache[2] = count;
+  std::swap(b.depth_current, b.depth_previous);
 }

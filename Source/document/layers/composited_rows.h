@@ -23,6 +23,24 @@ void get_composited_row(picture* source, int16_t row, int16_t col, int16_t count
 bool combine_list_row(cruiser_group& list, int16_t row, int16_t col, int16_t count, uint32_t* out,
                       bool accumulate);
 
+// The span of a row of the picture's colour plane (plane coordinates), with its wet paint laid on
+// while it has wet paint that has not dried.
+void get_row_with_wet_paint(picture* p, int16_t row, int16_t col, int16_t count, uint32_t* out);
+// The item's enabled layer mask taken into a row of its colour plane (plane coordinates): each
+// pixel that is not clear keeps the mask's share of its opacity.
+void apply_layer_mask_to_row(const cruiser* item, int16_t row, int16_t col, int16_t count, uint32_t* pixels);
+
+// The combined impasto depth of the span [col, col + count) of a row up to the stop item (null:
+// the whole stack): the canvas's depth, each image or dynamic layer's by its depth method, and in
+// each value's top byte the lighting weight the layers leave (those without depth of their own
+// take it away where they cover).
+void composite_depth_row(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count, uint32_t* out);
+// Lights a composited span by the document's impasto surface map when its lighting is shown.
+// Spans read top to bottom with the same first column reuse the depth of the row above; a new
+// sequence begins with reset_layer_pick_cache.
+void light_composited_row(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
+                          uint32_t* colours);
+
 // What lies below an item, for the plug-ins that compute a layer from it and the brush engine:
 // the canvas (hidden or not, beyond its plane its plane's value) with its wet paint, then the
 // visible items from the bottom up until the stop item, which ends the walk wherever it lies (an
@@ -32,3 +50,11 @@ void composite_row_below(picture* source, const cruiser* stop, int16_t row, int1
 // The span [row, row + count) of column col of the same composite.
 void composite_column_below(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
                             uint32_t* out);
+// The same composite's two-by-two block around the 16.16 position (h, v), for bilinear
+// interpolation by the caller: columns floor(h - 0.5) and the next of rows floor(v - 0.5) and
+// the next, with the 15-bit fractions of h - 0.5 and v - 0.5. A canvas shown as its mask gives
+// the greys of its selection; wet paint is laid on without asking whether it has dried; texts,
+// groups, layer masks and impasto lighting take no part. Shapes take part through their cached
+// renders, which this program does not keep, so they are left out too.
+void sample_composite_below(picture* source, const cruiser* stop, int32_t h, int32_t v, uint32_t top[2],
+                            uint32_t bottom[2], uint16_t* h_fraction, uint16_t* v_fraction);

@@ -16,6 +16,7 @@
 #include "document/layers/layer_bounds.h"
 #include "document/layers/layer_commands.h"
 #include "document/layers/layer_controls.h"
+#include "document/layers/layer_dialog_fields.h"
 #include "document/layers/layers_palette.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
@@ -56,25 +57,12 @@ enum : int16_t {
 
 constexpr int16_t kAddressLabelList = 25;
 constexpr int16_t kAddressLabelWithoutArea = 9;  // and 10 with one
-constexpr int16_t kSelectAllEnd = 32767;
-constexpr int16_t kDimmed = 255;
 constexpr uint32_t kMapShapeBits = kItemMapRectangle | kItemMapOval | kItemMapPolygon;
 // The name, top, left and algorithm parameters' labels of string list 24.
 constexpr int16_t kTopParamLabel = 122;
 constexpr int16_t kLeftParamLabel = 123;
 constexpr int16_t kNameParamLabel = 124;
 constexpr int16_t kAlgorithmLimit = 5;
-
-std::string item_text(TbxDialogPtr dialog, int16_t item) { return item_text_bytes(dialog_item_handle(dialog, item)); }
-
-void set_text(TbxDialogPtr dialog, int16_t item, const std::string& text) {
-  set_item_text_bytes(dialog_item_handle(dialog, item), text);
-}
-
-void enable(TbxDialogPtr dialog, int16_t item, bool on) {
-  if (void* handle = dialog_item_handle(dialog, item))
-    tbx_set_control_highlight(static_cast<TbxControlHandle>(handle), on ? 0 : kDimmed);
-}
 
 void check(TbxDialogPtr dialog, int16_t item, bool on) { tbx_set_dialog_item_value(dialog, item, on ? 1 : 0); }
 
@@ -92,14 +80,14 @@ uint32_t shape_bit_of(int16_t item) {
 // label says.
 void show_map_area(TbxDialogPtr dialog, bool on, bool shape_item) {
   check(dialog, kMapAreaItem, on);
-  enable(dialog, kRectangleItem, on);
-  enable(dialog, kOvalItem, on);
-  enable(dialog, kPolygonItem, on && shape_item);
+  enable_dialog_item(dialog, kRectangleItem, on);
+  enable_dialog_item(dialog, kOvalItem, on);
+  enable_dialog_item(dialog, kPolygonItem, on && shape_item);
   std::string label;
   std::wstring wide;
   if (get_indexed_wstring(wide, kAddressLabelList, on ? kAddressLabelWithoutArea + 1 : kAddressLabelWithoutArea))
     label.assign(wide.begin(), wide.end());
-  if (!label.empty()) set_text(dialog, kAddressLabel, label);
+  if (!label.empty()) set_dialog_item_text(dialog, kAddressLabel, label);
 }
 
 void show_choice(TbxDialogPtr dialog, int16_t first, int16_t last, int16_t chosen) {
@@ -113,30 +101,6 @@ bool takes_own_method(const cruiser* item) {
 int16_t own_method(const cruiser* item) {
   const auto* l = dynamic_cast<const layer*>(item);
   return l && takes_own_method(item) ? l->composite_method : 0;
-}
-
-// The name field: a length byte, the characters and a zero when the two make an odd count.
-std::vector<uint8_t> name_field(const std::string& name) {
-  const size_t n = name.size() + 1;
-  std::vector<uint8_t> out(n + (n & 1), 0);
-  out[0] = static_cast<uint8_t>(name.size());
-  for (size_t i = 0; i < name.size(); ++i) out[i + 1] = static_cast<uint8_t>(name[i]);
-  return out;
-}
-
-void put_record(ScriptSession* session, const std::string& name, int16_t dv, int16_t dh, int16_t method) {
-  const std::vector<uint8_t> field = name_field(name.substr(0, 255));
-  const ScriptRecordHeader h{kOpLayerAttributes, 0, static_cast<int32_t>(14 + field.size())};
-  const int16_t values[3] = {dv, dh, method};
-  if (session) {
-    session_put_bytes(session, &h, sizeof h, kScriptHeader);
-    session_put_bytes(session, values, 6, kScriptWords);
-    session_put_bytes(session, field.data(), static_cast<int32_t>(field.size()), kScriptRaw);
-    return;
-  }
-  record_to_all_sessions(&h, sizeof h, kScriptHeader);
-  record_to_all_sessions(values, 6, kScriptWords);
-  record_to_all_sessions(field.data(), static_cast<int32_t>(field.size()), kScriptRaw);
 }
 
 bool read_record(ScriptSession* session, int16_t values[3], std::string* name) {
@@ -153,41 +117,22 @@ bool layer_attributes_dialog(cruiser* item, LayerAttributesAnswer* answer) {
   if (!dialog) return false;
   OwnedDialog owner(dialog);
   ModalMenusScope menus;
+  LayerDialogFields fields(dialog, kNameLabel);
   const bool shape_item = item->kind == kind_shape;
   bool map_area = (item->flags & kItemMapArea) != 0;
   int16_t shape = shape_item_of(item->flags);
   const int16_t mask_view_at_start = mask_view_choice_from_current_layer();
   int16_t mask_view = mask_view_at_start;
-  set_text(dialog, kNameItem, item->name);
-  set_item_text_number(dialog_item_handle(dialog, kTopItem), item->bounds.top);
-  set_item_text_number(dialog_item_handle(dialog, kLeftItem), item->bounds.left);
-  set_text(dialog, kAddressItem, item->link_text);
   show_map_area(dialog, map_area, shape_item);
   show_choice(dialog, kRectangleItem, kPolygonItem, shape);
   show_choice(dialog, kMaskNotUsedItem, kMaskInvertedItem, static_cast<int16_t>(kMaskNotUsedItem + mask_view));
-  tbx_select_item_text(dialog, kNameItem, 0, kSelectAllEnd);
-  set_cursor_by_id(-1, 1);
-  tbx_show_window(dialog);
-  draw_default_button_ring(dialog);
+  fields.fill_and_show(item);
   for (;;) {
-    enable(dialog, kOkItem, !item_text(dialog, kNameItem).empty());
-    int16_t hit = 0;
-    tbx_run_modal_dialog_step(nullptr, &hit);
+    const int16_t hit = fields.next_hit();
     switch (hit) {
       case kOkItem: {
-        const std::string name = item_text(dialog, kNameItem);
-        if (name.empty()) break;
-        if (name.size() > kLayerNameLimit) {
-          error_alert(kLayerNameTooLongAlert);
-          break;
-        }
-        int16_t top = 0, left = 0;
-        if (!read_item_short_checked(dialog_item_handle(dialog, kTopItem), &top, -32768, 32767)) break;
-        if (!read_item_short_checked(dialog_item_handle(dialog, kLeftItem), &left, -32768, 32767)) break;
-        answer->name = name;
-        answer->top = top;
-        answer->left = left;
-        answer->address = item_text(dialog, kAddressItem);
+        if (!fields.read_name(&answer->name) || !fields.read_position(&answer->top, &answer->left, true)) break;
+        answer->address = fields.address();
         if (map_area) item->flags = (item->flags & ~(kItemMapArea | kMapShapeBits)) | kItemMapArea | shape_bit_of(shape);
         else item->flags &= ~kItemMapArea;
         if (mask_view != mask_view_at_start) set_layer_mask_view_mode(mask_view);
@@ -211,12 +156,6 @@ bool layer_attributes_dialog(cruiser* item, LayerAttributesAnswer* answer) {
         mask_view = static_cast<int16_t>(hit - kMaskNotUsedItem);
         show_choice(dialog, kMaskNotUsedItem, kMaskInvertedItem, hit);
         break;
-      case kNameLabel:
-      case kTopLabel:
-      case kLeftLabel:
-      case kAddressLabel:
-        tbx_select_item_text(dialog, static_cast<int16_t>(hit - kNameLabel + kNameItem), 0, kSelectAllEnd);
-        break;
       default:
         break;
     }
@@ -224,28 +163,11 @@ bool layer_attributes_dialog(cruiser* item, LayerAttributesAnswer* answer) {
 }
 
 bool run_layer_attributes(cruiser* item) {
-  canvas* c = current_canvas;
-  if (!item || !c) return false;
+  if (!item || !current_canvas) return false;
   const uint8_t masking[2] = {item->attributes.masking[0], item->attributes.masking[1]};
   LayerAttributesAnswer answer;
   if (!layer_attributes_dialog(item, &answer)) return false;
-  const auto dv = static_cast<int16_t>(answer.top - item->bounds.top);
-  const auto dh = static_cast<int16_t>(answer.left - item->bounds.left);
-  const int16_t method = own_method(item);
-  if (begin_undo_record(c, undo_layer_options, kOpLayerAttributes, false)) {
-    if (UndoRecord* r = newest_undo_record(c)) {
-      r->second_object = item;
-      r->saved_masking[0] = masking[0] ? 1 : 0;
-      r->saved_masking[1] = masking[1] ? 1 : 0;
-      r->saved_name = item->name;
-      r->short_values[0] = dv;
-      r->short_values[1] = dh;
-      r->saved_address = item->link_text;
-    }
-  }
-  apply_layer_attributes(item, answer.name, dv, dh, method);
-  if (!answer.address.empty() || !item->link_text.empty()) item->link_text = answer.address;
-  put_record(nullptr, answer.name, dv, dh, method);
+  apply_layer_dialog_answer(item, answer, own_method(item), masking);
   return true;
 }
 
@@ -275,7 +197,7 @@ bool floating_name_and_options_handler(int16_t mode, ScriptSession* session, Scr
           !script_parse_short_arg(cursor, "left", &values[1], -32767, 32767) ||
           !script_parse_short_arg(cursor, "algorithm", &values[2], 0, kAlgorithmLimit) || !script_expect_end_of_line(cursor))
         return false;
-      put_record(session, name, values[0], values[1], values[2]);
+      record_layer_attributes(session, name, values[0], values[1], values[2]);
       return true;
     }
     case kScriptPrint:
@@ -289,7 +211,7 @@ bool floating_name_and_options_handler(int16_t mode, ScriptSession* session, Scr
       name = name.substr(0, name.find('\0'));
       canvas* c = current_canvas;
       if (c && c->current_layer) apply_layer_attributes(c->current_layer, name, values[0], values[1], values[2]);
-      put_record(nullptr, name, values[0], values[1], values[2]);
+      record_layer_attributes(nullptr, name, values[0], values[1], values[2]);
       return true;
     }
     case kScriptDescribe: {
@@ -298,7 +220,7 @@ bool floating_name_and_options_handler(int16_t mode, ScriptSession* session, Scr
       describe_script_short_param(kLeftParamLabel, at + 2, 0, -1);
       describe_script_menu_param(kCompositeMethodMenu, at + 4, 0);
       if (!read_record(session, values, &name)) return false;
-      describe_script_data_block(kNameParamLabel, at + 6, static_cast<int32_t>(name_field(name).size()));
+      describe_script_data_block(kNameParamLabel, at + 6, static_cast<int32_t>((name.size() + 2) & ~size_t{1}));
       return true;
     }
     default:

@@ -291,16 +291,8 @@ void new_image_layer(int16_t, int16_t above_current, int32_t fill) {
 
 void run_layer_attributes_dialog(cruiser* item) { run_layer_attributes(item); }
 
-void run_liquid_ink_layer_options(cruiser*) {
-  report_feature_unavailable("Liquid Ink Layer Options");
-}
-
 void run_plugin_layer_options(cruiser*) {
   report_feature_unavailable("Plug-in Layer Options");
-}
-
-void select_layer_contents(canvas*, cruiser*, int16_t) {
-  report_feature_unavailable("Select Layer Content");
 }
 
 void set_layer_feather(int32_t value) { layer_commands_state().layer_feather = value; }

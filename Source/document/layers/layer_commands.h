@@ -101,9 +101,7 @@ bool drop_all_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* 
 void group_layers(int16_t flag);
 void new_image_layer(int16_t a, int16_t b, int32_t fill);
 void run_layer_attributes_dialog(cruiser* layer);
-void run_liquid_ink_layer_options(cruiser* layer);
 void run_plugin_layer_options(cruiser* layer);
-void select_layer_contents(canvas* document, cruiser* layer, int16_t flag);
 void set_layer_feather(int32_t value);
 void set_layer_composite_depth(int16_t value);
 // Modes 0 to 2: the current layer shows everything (its transparency unused), its inverted

@@ -5,7 +5,10 @@
 
 #include "app/dialogs/alerts.h"
 #include "commands/menu_table.h"
+#include "app/dialogs/progress_stack.h"
+#include "app/text/string_lists.h"
 #include "document/layers/composited_rows.h"
+#include "document/layers/layer_rendering.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_bounds.h"
 #include "document/layers/layer_commit.h"
@@ -32,6 +35,8 @@
 #include "selection/channel_list.h"
 
 namespace {
+
+constexpr int16_t kCollapseProgressTitle = 479;  // of string list 1
 
 constexpr int16_t kAlertNoMemoryForLayer = 11;
 
@@ -79,18 +84,14 @@ void collapse_group(cruiser* item) {
   l->attributes.masking[1] = 0;
   l->attributes.opacity = 0xFFFF;
   l->mask_bounds = b;
-  // Every member renders over clear pixels, building up the transparency.
-  const int16_t width = static_cast<int16_t>(b.right - b.left);
-  if (width > 0) {
-    std::vector<uint32_t> row(static_cast<size_t>(width));
-    IPictureDatabase* plane = l->plane_database(plane_colour);
-    for (int16_t y = b.top; y < b.bottom; ++y) {
-      std::fill(row.begin(), row.end(), kEmptyLayerPixel);
-      combine_list_row(*group, y, b.left, width, row.data(), true);
-      plane->pb_put(static_cast<int16_t>(y - l->origin_v), static_cast<int16_t>(b.left - l->origin_h), width,
-                    row.data());
-    }
-  }
+  // Every member renders over clear pixels, building up the transparency, one step of the
+  // progress each.
+  render_progress() = RenderProgress{0, render_steps(group)};
+  unsigned char title[256] = {0};
+  get_indexed_pstring(title, 1, kCollapseProgressTitle);
+  begin_progress(title);
+  render_item_into_layer(group, l, true, true);
+  end_progress();
   note_layer_inserted_undo(l, nullptr, c);
   ListNode* before = group->link.prev;
   const bool was_current = group->selected && c->current_layer == group;

@@ -59,6 +59,7 @@ void make_room_for(const PaletteRecord& layers) {
 bool open_layers_palette() {
   if (layers_palette()) return true;
   register_popup_preparation("Floater Composite Method", composite_method_popup_item);
+  register_popup_preparation("Floater Composite Depth", depth_method_popup_item);
   PaletteRecord* palette = read_palette_resource(kLayersPaletteResource);
   if (!palette) return false;
   if (!open_palette_window(palette, palette_place(*palette))) {
@@ -77,7 +78,7 @@ void close_layers_palette() {
   if (!palette) return;
   set_numbered_palette(kLayersPaletteNumber, nullptr);
   dispose_palette(palette);
-  release_composite_method_menu();
+  release_method_menus();
 }
 
 PaletteRecord* layers_palette() {

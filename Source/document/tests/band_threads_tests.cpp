@@ -3,6 +3,7 @@
 // threads it is holding up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -33,6 +34,58 @@ TEST(BandThreads, EveryShareRunsOnceAndCallersInsideOrBesideRunTheirsAlone) {
     EXPECT_EQ(a[static_cast<size_t>(k)].load(), 50);
     EXPECT_EQ(b[static_cast<size_t>(k)].load(), 50);
   }
+}
+
+
+// Items are prepared and finished on the calling thread in order, each piece of an item worked
+// once between the two; no more than `ahead` items are in hand at once, and a crowded pipeline
+// finishes its oldest item before it prepares. A pipeline inside a share goes on one thread.
+TEST(BandThreads, APipelinePreparesAndFinishesInOrderAroundItsWork) {
+  constexpr int32_t kItems = 200;
+  for (const int32_t threads : {1, 3, 8}) {
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<int> state(kItems, 0);  // 1 prepared, 3 finished
+    std::vector<std::atomic<int>> pieces_worked(kItems);
+    std::atomic<bool> wrong{false};
+    int32_t prepared = 0, finished = 0, most_in_hand = 0, finished_before = 0;
+    bool crowded = false;
+    // Item k has k % 4 pieces (none at all for some).
+    run_band_pipeline(
+        threads, kItems, 4,
+        [&](int32_t k) {
+          if (std::this_thread::get_id() != caller || k != prepared) wrong = true;
+          // Crowded, the oldest item in hand was finished before this one was prepared.
+          if (crowded && finished < k && finished == finished_before) wrong = true;
+          finished_before = finished;
+          state[static_cast<size_t>(k)] = 1;
+          ++prepared;
+          most_in_hand = std::max(most_in_hand, prepared - finished);
+          crowded = k % 7 == 0;
+          return k % 4;
+        },
+        [&](int32_t k, int32_t piece) {
+          if (state[static_cast<size_t>(k)] != 1 || piece < 0 || piece >= k % 4) wrong = true;
+          ++pieces_worked[static_cast<size_t>(k)];
+        },
+        [&](int32_t k) {
+          if (std::this_thread::get_id() != caller || k != finished || pieces_worked[static_cast<size_t>(k)] != k % 4)
+            wrong = true;
+          state[static_cast<size_t>(k)] = 3;
+          ++finished;
+        },
+        [&] { return crowded; });
+    EXPECT_FALSE(wrong) << threads << " threads";
+    EXPECT_EQ(finished, kItems);
+    EXPECT_LE(most_in_hand, 4);
+  }
+
+  std::vector<std::atomic<int>> inner(16 * 16);
+  run_band_shares(4, 16, [&](int32_t k) {
+    run_band_pipeline(
+        4, 16, 4, [](int32_t) { return 1; }, [&](int32_t j, int32_t) { ++inner[static_cast<size_t>(k * 16 + j)]; },
+        [](int32_t) {}, [] { return false; });
+  });
+  for (const auto& n : inner) EXPECT_EQ(n.load(), 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "direzazida.h"
 #include "document/compositing/compositor.h"
 #include "document/compositing/compositor_settings.h"
+#include "document/compositing/layer_composite.h"
 #include "document/compositing/selection_blends.h"
 #include "document/layers/composited_rows.h"
 #include "document/layers/current_layer.h"
@@ -18,11 +20,14 @@
 #include "document/tree/layer.h"
 #include "document/tree/MaskChannel.h"
 #include "document_fixture.h"
+#include "effects/impasto_surface.h"
 #include "files/movies/MovieRecord.h"
 #include "paint/clone_points.h"
 #include "rip.h"
 #include "scoped_override.h"
 #include "selection/layer_moves.h"
+#include "tbx_rect.h"
+#include "Tiles/tile_constants.h"
 #include "win32_user.h"
 #include "windows/view_settings.h"
 
@@ -189,9 +194,10 @@ TEST_F(CompositorTest, PendingInputStopsBeforeTheNextTileAndRecordsTheSkippedAre
   tbx_region_bounds(pending, &skipped);
   EXPECT_LE(skipped.top, 0);
   EXPECT_GE(skipped.right, 500);
-  // The first tile was drawn, the rest of the band keeps the background.
+  // The first tile was drawn, the rest of the band was not (the canvas covers the band, so no
+  // background went under it either; a band cut short is never shown).
   EXPECT_EQ(buffer[5 * 500 + 5], c->plane_database(plane_colour)->GetPixel(5, 5));
-  EXPECT_EQ(buffer[5 * 500 + 400], 0x00404040u);
+  EXPECT_EQ(buffer[5 * 500 + 400], 0u);
   // A band after an interrupted one draws nothing.
   std::fill(buffer.begin(), buffer.end(), 0u);
   EXPECT_TRUE(composite_band(c, buffer.data(), band, c->view.viewTransform, true, pending, c));
@@ -243,6 +249,41 @@ TEST_P(RotatedViewCases, BandShowsTheCanvasThroughTheView) {
 INSTANTIATE_TEST_SUITE_P(Views, RotatedViewCases,
                          ::testing::Values(ViewCase{0x10000, 0.0}, ViewCase{0x8000, 0.5},
                                            ViewCase{0x6000, -1.2}, ViewCase{0x18000, 2.0}));
+
+// No background goes under a band the canvas covers, so every pixel must come from a canvas
+// tile: a marker left in the buffer shows a pixel nothing drew. Where the band reaches past the
+// canvas, the background still shows there.
+TEST_F(RotatedViewTest, EveryPixelOfABandTheCanvasCoversIsDrawnAtEveryZoom) {
+  constexpr uint32_t kMarker = 0xDEADBEEF;
+  for (const int32_t zoom : {0x5555, 0x10000, 0x20000, 0x30000}) {
+    c->view.zoom = zoom;
+    c->build_view();
+    const ShortRect inside = tbx_sect_rect(doc_rect_to_window_rect(c->view.viewTransform, c->bounds),
+                                           ShortRect{0, 0, 300, 500});
+    // Bands a few pixels inside the canvas's window rectangle, at odd offsets to the tiles.
+    const ShortRect band{static_cast<int16_t>(inside.top + 3), static_cast<int16_t>(inside.left + 5),
+                         static_cast<int16_t>(inside.bottom - 2), static_cast<int16_t>(inside.right - 3)};
+    const int32_t w = band.right - band.left;
+    std::vector<uint32_t> buffer(static_cast<size_t>(band.bottom - band.top) * w, kMarker);
+    composite_band(c, buffer.data(), band, c->view.viewTransform, false, nullptr, c);
+    for (int16_t y = band.top; y < band.bottom; ++y)
+      for (int16_t x = band.left; x < band.right; ++x) {
+        const FixedPoint d = view_point_to_doc(c->view.viewTransform, ShortPoint{y, x});
+        ASSERT_EQ(buffer[static_cast<size_t>(y - band.top) * w + (x - band.left)],
+                  c->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(d.y >> 16),
+                                                            static_cast<int16_t>(d.x >> 16)))
+            << "zoom " << zoom << " at " << x << ", " << y;
+      }
+  }
+  // Zoomed out, the window shows the surround beside the canvas.
+  c->view.zoom = 0x5555;
+  c->build_view();
+  const ShortRect band{0, 0, 300, 500};
+  std::vector<uint32_t> buffer(static_cast<size_t>(300) * 500, kMarker);
+  composite_band(c, buffer.data(), band, c->view.viewTransform, false, nullptr, c);
+  EXPECT_EQ(buffer[0], 0x00404040u);
+  EXPECT_EQ(std::count(buffer.begin(), buffer.end(), kMarker), 0);
+}
 
 }  // namespace
 
@@ -343,6 +384,96 @@ TEST_F(CompositorModesTest, ManyThreadsGiveThePixelsOfOne) {
   size_t changed = 0;
   for (size_t i = 0; i < one.size(); ++i) changed += one[i] != canvas_only[i];
   EXPECT_GT(changed, one.size() / 4);
+}
+
+// The bands of a window area go to the threads whole while the next are walked: on any number
+// of threads, through any view, they come back in order, each once, with the pixels of one thread
+// band by band.
+TEST_F(CompositorModesTest, BandsOnEveryThreadGiveThePixelsOfOneInOrder) {
+  add_layer(0, 10, 20, 280, 300, 0x00FF0000);
+  add_layer(9, 40, 200, 200, 280, 0x0000FF00);
+  add_layer(0, 0, 0, 300, 500, 0x80336699);
+  const ShortRect area{0, 0, 290, 517};
+  auto composite = [&](int32_t rows) {
+    std::vector<uint32_t> out(static_cast<size_t>(area.bottom) * area.right, 0);
+    std::vector<uint32_t> buffer(static_cast<size_t>(rows) * area.right);
+    int16_t next_top = area.top;
+    composite_bands(c, buffer.data(), area, rows, c->view.viewTransform, nullptr, c,
+                    [&](const ShortRect& band, uint32_t* pixels, bool cut_short) {
+                      EXPECT_FALSE(cut_short);
+                      EXPECT_EQ(band.top, next_top);
+                      EXPECT_LE(band.bottom - band.top, std::max<int32_t>(rows, RIP::kTileSide));
+                      next_top = band.bottom;
+                      std::copy_n(pixels, static_cast<size_t>(band.bottom - band.top) * area.right,
+                                  out.begin() + static_cast<ptrdiff_t>(band.top) * area.right);
+                    });
+    EXPECT_EQ(next_top, area.bottom);
+    return out;
+  };
+  struct View {
+    int32_t zoom;
+    double angle;
+  };
+  for (const View v : {View{0x10000, 0.0}, View{0x5555, 0.0}, View{0x20000, 0.0}, View{0x9000, 0.7}}) {
+    c->view.zoom = v.zoom;
+    c->view.rotation[0] = static_cast<int32_t>(std::lround(std::cos(v.angle) * 65536.0));
+    c->view.rotation[1] = static_cast<int32_t>(std::lround(std::sin(v.angle) * 65536.0));
+    c->view.rotation[2] = -c->view.rotation[1];
+    c->view.rotation[3] = c->view.rotation[0];
+    c->build_view();
+    compositor_settings().threads = 1;
+    const std::vector<uint32_t> one = composite(64);
+    for (int32_t threads : {2, 4, 13}) {
+      compositor_settings().threads = threads;
+      EXPECT_EQ(composite(64), one) << threads << " threads, zoom " << v.zoom;
+      EXPECT_EQ(composite(7), one) << threads << " threads, zoom " << v.zoom << ", short bands";
+    }
+  }
+  // A layer mask in use is applied on the calling thread: the bands then go one at a time.
+  layer* l = static_cast<layer*>(cruiser::from_link(c->children.next));
+  ListHead holder;
+  list_head_init(holder);
+  MaskChannel* m = add_mask(holder, 255, 0, 100);
+  list_unlink(m->link);
+  l->layer_mask = m;
+  m->in_use = 1;
+  compositor_settings().threads = 1;
+  const std::vector<uint32_t> one = composite(64);
+  compositor_settings().threads = 4;
+  EXPECT_EQ(composite(64), one);
+  l->layer_mask = nullptr;
+  m->mask_plane.release();
+  delete m;
+}
+
+// What is done with a band may composite again (a nested redraw): that call goes one band at a
+// time in its own buffer and leaves the bands in hand as they were.
+TEST_F(CompositorModesTest, ACompositeInsideAShownBandLeavesTheBandsInHandAlone) {
+  add_layer(0, 10, 20, 280, 300, 0x80FF0000);
+  const ShortRect area{0, 0, 290, 500};
+  auto composite = [&](bool nest) {
+    std::vector<uint32_t> out(static_cast<size_t>(area.bottom) * area.right, 0), inner;
+    std::vector<uint32_t> buffer(static_cast<size_t>(16) * area.right);
+    composite_bands(c, buffer.data(), area, 16, c->view.viewTransform, nullptr, c,
+                    [&](const ShortRect& band, uint32_t* pixels, bool) {
+                      if (nest && band.top == 0) {
+                        std::vector<uint32_t> own(static_cast<size_t>(16) * area.right);
+                        composite_bands(c, own.data(), area, 16, c->view.viewTransform, nullptr, c,
+                                        [&](const ShortRect& b, uint32_t* p, bool) {
+                                          inner.insert(inner.end(), p, p + static_cast<size_t>(b.bottom - b.top) * area.right);
+                                        });
+                      }
+                      std::copy_n(pixels, static_cast<size_t>(band.bottom - band.top) * area.right,
+                                  out.begin() + static_cast<ptrdiff_t>(band.top) * area.right);
+                    });
+    if (nest) {
+      EXPECT_EQ(inner, out);
+    }
+    return out;
+  };
+  compositor_settings().threads = 4;
+  const std::vector<uint32_t> plain = composite(false);
+  EXPECT_EQ(composite(true), plain);
 }
 
 TEST_F(CompositorModesTest, ChannelShownAloneDrawsItInGreyAndNoLayer) {
@@ -588,4 +719,64 @@ TEST_F(CompositorTest, TheCompositeBelowAnItemEndsAtItWhereverItLies) {
   g->append_child(b);
   composite_row_below(c, b, kY, 0, kCount, row.data());
   EXPECT_EQ(row, below_by_hand(c, kY, kCount, {a}));
+}
+
+// The two-by-two sample below an item holds the composite-below pixels around the position,
+// with the position's fractions past the pixel centres.
+TEST_F(CompositorTest, TheSampleBelowAnItemHoldsTheCompositeAroundThePoint) {
+  layer* a = add_layer(kCompositeNormal, 10, 20, 40, 100, 0x00FF0000);
+  layer* b = add_layer(kCompositeMultiply, 20, 50, 40, 100, 0x000000FF);
+  b->attributes.opacity = 0x9000;
+  layer* t = add_layer(kCompositeScreen, 0, 0, 60, 200, 0x0000FF00);
+  // Inside a and b. (An item counts only when the point itself lies inside it, so that near its
+  // edge it is in all four values or in none.)
+  constexpr int16_t kX = 60, kY = 30;
+  for (const cruiser* stop : {static_cast<const cruiser*>(t), static_cast<const cruiser*>(b)}) {
+    uint32_t top[2] = {}, bottom[2] = {};
+    uint16_t fh = 0xFFFF, fv = 0xFFFF;
+    sample_composite_below(c, stop, kX * 65536 + 0x8000 + 0x4000, kY * 65536 + 0x8000, top, bottom, &fh, &fv);
+    EXPECT_EQ(fh, 0x2000);  // a quarter, in 15 bits
+    EXPECT_EQ(fv, 0);
+    std::vector<uint32_t> upper(2), lower(2);
+    composite_row_below(c, stop, kY, kX, 2, upper.data());
+    composite_row_below(c, stop, kY + 1, kX, 2, lower.data());
+    EXPECT_EQ(std::vector<uint32_t>(top, top + 2), upper);
+    EXPECT_EQ(std::vector<uint32_t>(bottom, bottom + 2), lower);
+  }
+  // Shown as its mask, the canvas gives the greys of its selection bytes.
+  c->show_mask_view = 1;
+  uint32_t top[2] = {}, bottom[2] = {};
+  uint16_t fh = 0, fv = 0;
+  sample_composite_below(c, a, 0x8000, 0x8000, top, bottom, &fh, &fv);
+  const uint32_t t0 = c->plane_database(plane_colour)->GetPixel(0, 0) >> 24;
+  EXPECT_EQ(top[0], t0 * 0x010101u);
+  c->show_mask_view = 0;
+}
+
+// With impasto lighting shown, a composited row is lit by the stack's depth: a ridge painted in
+// the canvas's depth changes the colours beside it, but not under an opaque layer without depth
+// of its own, which takes the lighting weight away where it covers.
+TEST_F(CompositorTest, CompositedRowsAreLitByTheDepthOfTheStackUnlessALayerCoversIt) {
+  ASSERT_TRUE(ensure_impasto_map(c));
+  add_layer(kCompositeNormal, 0, 100, 40, 60, 0x00808080);  // the cover
+  constexpr int16_t kY = 20, kCount = 200;
+  // A ridge down columns 40 and 130, the second under the cover.
+  std::vector<uint32_t> ridge(1, kFlatDepth + 0x4000);
+  for (int16_t y = 0; y < 40; ++y)
+    for (int16_t x : {int16_t{40}, int16_t{130}}) c->plane_database(plane_depth)->pb_put(y, x, 1, ridge.data());
+  std::vector<uint32_t> depth(kCount);
+  composite_depth_row(c, nullptr, kY, 0, kCount, depth.data());
+  EXPECT_EQ(depth[40] >> 24, 255u);   // the canvas alone: fully lit
+  EXPECT_EQ(depth[130] >> 24, 0u);    // under the opaque cover: unlit
+  EXPECT_GT(depth[40] & 0xFFFFFF, depth[39] & 0xFFFFFF);  // the ridge stands up
+
+  std::vector<uint32_t> unlit(kCount), lit(kCount);
+  get_composited_row(c, kY, 0, kCount, unlit.data(), 0, 0, 0);
+  c->impasto_on = 1;
+  reset_layer_pick_cache();
+  get_composited_row(c, kY, 0, kCount, lit.data(), 0, 0, 0);
+  c->impasto_on = 0;
+  EXPECT_NE(lit[40], unlit[40]);   // the ridge's slopes are shaded
+  EXPECT_NE(lit[41], unlit[41]);
+  for (int16_t x = 100; x < 160; ++x) EXPECT_EQ(lit[x], unlit[x]) << x;  // the cover keeps its colour
 }

@@ -1,12 +1,14 @@
-// The Layer Attributes dialog with queued answers: a new name and position applied as one undo
-// step with its record, a name that is too long refused with its message, and the record's
-// text form, bytes and replay.
+// The layer dialogs with queued answers: a new name and position applied as one undo step with
+// its record, a name that is too long refused with its message, the record's text form, bytes and
+// replay; the watercolour layer's attributes and the liquid ink layer's options with its record.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "document/layers/layer_attributes_dialog.h"
+#include "effects/liquid_ink_layer.h"
+#include "paint/water_color_layer.h"
 #include "document/undo/undo_redo.h"
 #include "program_alerts.h"
 #include "scripts/script_player.h"
@@ -98,6 +100,88 @@ TEST_F(LayerAttributesDialog, TheRecordCompilesPrintsAndReplaysOnTheCurrentLayer
   EXPECT_EQ(l->name, "Moved");
   EXPECT_EQ(l->bounds.top, before.top + 5);
   EXPECT_EQ(l->bounds.left, before.left - 3);
+}
+
+// The bytes of the newest records in the session, from the given length from the end.
+std::vector<uint8_t> last_bytes(const ScriptSession* s, size_t n) {
+  return n <= s->bytes.size() ? std::vector<uint8_t>(s->bytes.end() - static_cast<long>(n), s->bytes.end())
+                              : std::vector<uint8_t>{};
+}
+
+TEST_F(LayerAttributesDialog, AWatercolourLayerIsRenamedAndMovedWithItsOwnMethodAndLosesItsMapArea) {
+  water_color_layer* w = create_water_color_layer(c, false);
+  ASSERT_NE(w, nullptr);
+  w->name = "Wet";
+  w->composite_method = 3;
+  w->flags |= kItemMapArea;
+  undotest::start_recording_session();
+  const ScriptSession* session = &undotest::ulog().recording;
+  const ShortRect before = w->bounds;
+  // Dialog 543's labels are items 7 to 10: the left label moves to the left field.
+  tbxtest_push_text_answer(9, "River");
+  tbxtest_push_text_answer(kOk, std::to_string(before.left + 4).c_str());
+  ASSERT_TRUE(run_watercolour_layer_attributes(w));
+  EXPECT_EQ(w->name, "River");
+  EXPECT_EQ(w->bounds.left, before.left + 4);
+  EXPECT_EQ(w->bounds.top, before.top);
+  EXPECT_EQ(w->flags & kItemMapArea, 0u);
+  // {91, 0, 20}, no vertical move, 4 to the right, method 3, "\5River" (even already).
+  EXPECT_EQ(last_bytes(session, 20),
+            (std::vector<uint8_t>{0, 91, 0, 0, 0, 0, 0, 20, 0, 0, 0, 4, 0, 3, 5, 'R', 'i', 'v', 'e', 'r'}));
+  undo_last_operation(false);
+  EXPECT_EQ(w->name, "Wet");
+  EXPECT_EQ(w->bounds.left, before.left);
+}
+
+TEST_F(LayerAttributesDialog, LiquidInkOptionsStoreTheValuesSetMethodZeroAndWriteBothRecords) {
+  liquid_ink_layer* ink = add_liquid_ink_layer(c, false);
+  ASSERT_NE(ink, nullptr);
+  ink->name = "Ink";
+  ink->composite_method = 2;
+  ink->threshold = 0.25f;
+  ink->amount = 1.5f;
+  undotest::start_recording_session();
+  const ScriptSession* session = &undotest::ulog().recording;
+  tbxtest_push_answer(kOk);
+  ASSERT_TRUE(run_liquid_ink_layer_options(ink));
+  EXPECT_EQ(ink->composite_method, 0);
+  EXPECT_FLOAT_EQ(ink->threshold, 0.25f);
+  EXPECT_FLOAT_EQ(ink->amount, 1.5f);
+  // Record 91 ({91, 0, 18}, no move, method 0, "\3Ink"), then record 325 with 0.25 and 1.5.
+  EXPECT_EQ(last_bytes(session, 34),
+            (std::vector<uint8_t>{0, 91, 0, 0, 0, 0, 0, 18, 0, 0, 0, 0, 0, 0, 3, 'I', 'n', 'k',  //
+                                  1, 0x45, 0, 0, 0, 0, 0, 16, 0x3E, 0x80, 0, 0, 0x3F, 0xC0, 0, 0}));
+  // Cancel changes nothing; an image layer has no options dialog.
+  tbxtest_push_answer(kCancel);
+  EXPECT_FALSE(run_liquid_ink_layer_options(ink));
+  EXPECT_FALSE(run_liquid_ink_layer_options(l));
+}
+
+TEST_F(LayerAttributesDialog, TheLiquidInkRecordClampsPrintsAndReplaysOnlyOnALiquidInkLayer) {
+  ScriptSession s;
+  ASSERT_TRUE(compile_script_text("liquid_ink_options threshold 3 amount 0.5\n", &s)) << script_error_code;
+  EXPECT_EQ(s.bytes, (std::vector<uint8_t>{1, 0x45, 0, 0, 0, 0, 0, 16, 0x40, 0, 0, 0, 0x3F, 0, 0, 0}));
+  std::string text;
+  ASSERT_TRUE(print_session(&s, &text));
+  EXPECT_EQ(text, "liquid_ink_options threshold 2.00000 amount 0.50000\n");
+  auto play = [](ScriptSession* record) {
+    ScriptRecordHeader h;
+    record->read_position = 0;
+    EXPECT_EQ(session_get_bytes(record, &h, sizeof h, kScriptHeader), kSessionDelivered);
+    return script_opcode_handler(h.opcode)(kScriptPlay, record, &h, nullptr);
+  };
+  // On an image layer nothing changes and nothing is recorded again.
+  undotest::start_recording_session();
+  const ScriptSession* recording = &undotest::ulog().recording;
+  const size_t recorded = recording->bytes.size();
+  EXPECT_TRUE(play(&s));
+  EXPECT_EQ(recording->bytes.size(), recorded);
+  liquid_ink_layer* ink = add_liquid_ink_layer(c, false);
+  ASSERT_NE(ink, nullptr);
+  EXPECT_TRUE(play(&s));
+  EXPECT_FLOAT_EQ(ink->threshold, 2.0f);
+  EXPECT_FLOAT_EQ(ink->amount, 0.5f);
+  EXPECT_EQ(recording->bytes.size(), recorded);
 }
 
 }  // namespace

@@ -16,11 +16,15 @@
 #include "document/layers/layer_order.h"
 #include "document/layers/layer_select_command.h"
 #include "document/undo/undo_redo.h"
+#include "effects/liquid_ink_layer.h"
+#include "paint/water_color_layer.h"
 #include "palettes/CThumbListSettings.h"
+#include "palettes/list_context_menus.h"
 #include "port_pixels.h"
 #include "program_alerts.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_event.h"
+#include "tbx_menu.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
 #include "TbxEventRecord.h"
@@ -216,6 +220,55 @@ TEST_F(LayersPalette, ADoubleClickOnANameOpensTheLayerAttributesAndTwoSlowClicks
   list.Click(kList, at_row(2, 104), 0, nullptr, 1000 + twice + 5);
   EXPECT_EQ(tbxtest_shown_dialogs().size(), 1u);
   EXPECT_EQ(alerts.unanswered(), 0u);
+}
+
+// The watercolour and liquid ink layers open their own dialogs (each new one is the top row).
+TEST_F(LayersPalette, ADoubleClickOpensTheDialogOfTheLayersKind) {
+  testkit::ProgramAlerts templates;
+  ASSERT_TRUE(templates.open());
+  CFloThumbList& list = CFloThumbList::Instance();
+  struct Case {
+    bool liquid_ink;
+    int16_t dialog;
+  };
+  uint32_t when = 1000;
+  for (const Case& k : {Case{false, kWatercolourAttributesDialog}, Case{true, kLiquidInkOptionsDialog}}) {
+    SCOPED_TRACE(k.dialog);
+    cruiser* made = k.liquid_ink ? static_cast<cruiser*>(add_liquid_ink_layer(c, false))
+                                 : static_cast<cruiser*>(create_water_color_layer(c, false));
+    ASSERT_NE(made, nullptr);
+    tbxtest_clear_shown_dialogs();
+    tbxtest_push_answer(2);  // Cancel
+    list.Click(kList, at_row(0, 100), 0, nullptr, when += 100);
+    list.Click(kList, at_row(0, 100), 0, nullptr, when + 1);
+    ASSERT_EQ(tbxtest_shown_dialogs().size(), 1u);
+    EXPECT_EQ(tbxtest_shown_dialogs()[0].id, k.dialog);
+  }
+}
+
+// The Layers list's context menu offers the current layer's commands, and nothing in a document
+// without layers; the layer-mask column's menu waits for a layer mask.
+TEST_F(LayersPalette, TheContextMenusEnableTheirItemsForTheDocument) {
+  testkit::ProgramAlerts templates;
+  ASSERT_TRUE(templates.open());
+  c->set_current_layer(b);
+  ListContextMenuHolder holder;
+  TbxMenuHandle layers = holder.BuildMenu(kLayersListContextKind);
+  ASSERT_NE(layers, nullptr);
+  EXPECT_TRUE(tbx_is_menu_item_enabled(layers, 1));   // the attributes
+  EXPECT_TRUE(tbx_is_menu_item_enabled(layers, 4));   // delete
+  EXPECT_FALSE(tbx_is_menu_item_enabled(layers, 5));  // an image layer is one already
+  TbxMenuHandle mask = holder.BuildMenu(kLayerMaskContextKind);
+  ASSERT_NE(mask, nullptr);
+  for (int16_t item : {1, 3, 4, 5}) EXPECT_FALSE(tbx_is_menu_item_enabled(mask, item)) << item;
+  canvas* empty = make_canvas(40, 30, 2);
+  current_canvas = empty;
+  layers = holder.BuildMenu(kLayersListContextKind);
+  for (int16_t item : {1, 3, 4, 5, 6, 8}) EXPECT_FALSE(tbx_is_menu_item_enabled(layers, item)) << item;
+  current_canvas = c;
+  // Only a Control-click opens a menu.
+  EXPECT_FALSE(CFloThumbList::Instance().TryContextMenu(ShortPoint{10, 100}, kTbxShiftKey, b, LayerRowParts{}));
+  EXPECT_FALSE(CFloThumbList::Instance().TryContextMenu(ShortPoint{10, 100}, kTbxControlKey | kTbxCmdKey, b, LayerRowParts{}));
 }
 
 }  // namespace

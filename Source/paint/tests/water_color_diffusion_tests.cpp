@@ -3,6 +3,7 @@
 #include <omp.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "clock.h"
@@ -229,8 +230,8 @@ TEST_F(Diffusion, TheWindDecidesTheDirectionOfEqualNeighbours) {
   b.capillary_factor = 0.0f;
   b.diffuse_direction = static_cast<float>(M_PI / 2);  // up the screen
   b.diffuse_direction_amount = 1.0f;
-  for (bool accurate : {true, false}) {
-    SCOPED_TRACE(accurate);
+  for (const auto& [accurate, dry_every] : {std::pair{true, 7u}, std::pair{false, 7u}, std::pair{true, 0u}, std::pair{false, 0u}}) {
+    SCOPED_TRACE(testing::Message() << "accurate " << accurate << ", dry every " << dry_every);
     b.diffuse_accurate = accurate;
     const int16_t row = 100, column = accurate ? 40 : 140;
     wet(row, column, 2.1f, pack_pigment(90, 0, 0));
@@ -248,8 +249,8 @@ TEST_F(Diffusion, SeededStepsConservePigmentAndRepeatExactly) {
   BrushVariantRecord& b = current_brush_variant;
   b.pickup = 0.05f;
   b.diffuse_direction_amount = 0.2f;
-  for (bool accurate : {true, false}) {
-    SCOPED_TRACE(accurate);
+  for (const auto& [accurate, dry_every] : {std::pair{true, 7u}, std::pair{false, 7u}, std::pair{true, 0u}, std::pair{false, 0u}}) {
+    SCOPED_TRACE(testing::Message() << "accurate " << accurate << ", dry every " << dry_every);
     b.diffuse_accurate = accurate;
     uint64_t fingerprint[2] = {};
     for (int run = 0; run < 2; ++run) {
@@ -289,7 +290,8 @@ TEST_F(Diffusion, SeededStepsConservePigmentAndRepeatExactly) {
 // The flow pass works the whole wet area at once, on several threads; it must give exactly what
 // handling the centres one after another gives, with the transfer of the step itself: here over
 // an area across tile seams, with pigment at the densest (so that the clamps' order matters),
-// wind, and random values wrapping many times.
+// wind, and random values wrapping many times; once with dry pixels among the wet ones and once
+// with every pixel wet (where eight centres' draws follow one another).
 TEST_F(Diffusion, AWideFlowPassIsTheCentresHandledOneAfterAnother) {
   canvas* big = create_canvas(560, 560, "/tmp/wc_wide.rif", 0x00FFFFFF, false);
   ASSERT_NE(big, nullptr);
@@ -300,8 +302,8 @@ TEST_F(Diffusion, AWideFlowPassIsTheCentresHandledOneAfterAnother) {
   const ShortRect area{200, 190, 500, 490};  // crosses the seams at 240 and 480 both ways
   const int saved_threads = omp_get_max_threads();
   omp_set_num_threads(4);
-  for (bool accurate : {true, false}) {
-    SCOPED_TRACE(accurate);
+  for (const auto& [accurate, dry_every] : {std::pair{true, 7u}, std::pair{false, 7u}, std::pair{true, 0u}, std::pair{false, 0u}}) {
+    SCOPED_TRACE(testing::Message() << "accurate " << accurate << ", dry every " << dry_every);
     b.diffuse_accurate = accurate;
     // Above 1 a centre may send more than it holds (the shares then need 64-bit products).
     b.diffusion_amount = accurate ? 0.8f : 1.5f;
@@ -315,7 +317,7 @@ TEST_F(Diffusion, AWideFlowPassIsTheCentresHandledOneAfterAnother) {
       for (int16_t h = area.left; h < area.right; ++h) {
         const uint32_t n = (static_cast<uint32_t>(h) * 2654435761u) ^ (static_cast<uint32_t>(v) * 40503u);
         const size_t i = static_cast<size_t>(v) * width + h;
-        water[i] = n % 7 == 0 ? 0.0f : 0.5f + static_cast<float>(n % 900) / 100.0f;
+        water[i] = dry_every && n % dry_every == 0 ? 0.0f : 0.5f + static_cast<float>(n % 900) / 100.0f;
         pigment[i] = pack_pigment(1000 + n % 24, n % 1024, (n >> 12) % 300);
       }
       wide->plane_database(kWaterPlane)->pb_put(v, area.left, static_cast<int16_t>(area.right - area.left),

@@ -6,6 +6,7 @@
 #include "app/graphics/interface_drawing.h"
 #include "commands/command_condition_map.h"
 #include "commands/control_binding.h"
+#include "commands/custom/custom_palettes.h"
 #include "commands/menu_commands.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/objects/object_drawing.h"
@@ -155,6 +156,8 @@ bool push_btn_object::Draw(TbxHandle, const ShortRect* clip, int16_t pass) {
 bool push_btn_object::Click(TbxEventRecord* event) {
   make_palette_current(this);
   end_palette_text_entry();
+  // Shift-dragged, a custom palette's button moves to another cell or out of the palette.
+  if (move_custom_palette_button(this, event) >= 0) return true;
   if (disabled) return true;
   if (track_palette_press(this, pressed)) perform(command_name, this, event);
   pressed = 0;

@@ -7,6 +7,7 @@
 #include "app/graphics/interface_drawing.h"
 #include "commands/command_condition_map.h"
 #include "commands/control_binding.h"
+#include "commands/custom/custom_palettes.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/objects/object_drawing.h"
 #include "palettes/palette_commands.h"
@@ -66,9 +67,12 @@ bool rect_picture_object::Draw(TbxHandle, const ShortRect* clip, int16_t pass) {
 }
 
 bool rect_picture_object::Click(TbxEventRecord* event) {
-  if (disabled) return false;
+  const bool movable = container && command && event && (event->modifiers & kShiftModifier);
+  if (disabled && !movable) return false;
   make_palette_current(this);
   end_palette_text_entry();
+  if (movable && move_custom_palette_button(this, event) >= 0) return true;
+  if (disabled) return false;
   const bool inside = track_palette_press(this, pressed);
   pressed = 0;
   redraw_now(this);

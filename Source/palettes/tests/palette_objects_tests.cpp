@@ -147,6 +147,27 @@ TEST(PaletteRecords, TailsComeBackAsTheyWereRead) {
          palettetest::put_name(w, "Floater List", 64);
          w.Short(3);
        }},
+      {"program-drawn area", 7, 264,
+       [](PaletteRecordWriter& w) {
+         w.Short(-1);
+         w.Short(3);
+         w.Byte(1);
+         w.Byte(0);
+         w.Byte(1);
+         w.Byte(7);
+         palettetest::put_name(w, "note", 64);
+         palettetest::put_name(w, "Set Current Color", 64);
+         palettetest::put_name(w, "Current Color", 64);
+         palettetest::put_name(w, "Current Color", 64);
+       }},
+      {"flat colour", 18, 138,
+       [](PaletteRecordWriter& w) {
+         w.Long(0x123456);
+         w.Long(0x654321);
+         w.Short(40);
+         palettetest::put_name(w, "note", 64);
+         palettetest::put_name(w, "spare", 64);
+       }},
       {"small button", 17, 198,
        [](PaletteRecordWriter& w) {
          w.Short(-1);

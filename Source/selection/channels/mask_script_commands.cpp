@@ -8,7 +8,10 @@
 #include "selection/friskets/frisket_selection_records.h"
 #include "selection/masks/mask_edit_commands.h"
 #include "selection/draw_mode.h"
+#include "selection/library/library_paths.h"
+#include "selection/library/library_records.h"
 #include "selection/selection_settings.h"
+#include "selection/selection_to_path.h"
 
 bool register_mask_script_commands() {
   struct Command {
@@ -26,6 +29,10 @@ bool register_mask_script_commands() {
       {kIncrementalFrisketSelectionOpcode, incremental_frisket_selection_handler},
       {kClearFrisketsOpcode, clear_friskets_handler},
       {kFrisketDrawModeOpcode, frisket_draw_mode_handler},
+      {kSelectionToPathOpcode, transform_selection_handler},
+      {kPlacePathOpcode, place_path_handler},
+      {kPathBodyOpcode, path_body_handler},
+      {kPathLibraryChangeOpcode, path_library_change_handler},
   };
   bool ok = true;
   for (const Command& command : kCommands) {

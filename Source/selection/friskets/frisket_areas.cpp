@@ -2,30 +2,36 @@
 
 #include <algorithm>
 
+#include "effects/paths/path_outlines.h"
 #include "selection/frisket.h"
 #include "tbx_rect.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 
-namespace {
-
-// Room for the handles drawn round an outline.
-constexpr int16_t kHandleMargin = 5;
-
-int16_t whole_pixel(int64_t fixed, bool up) {
-  const int64_t v = up ? (fixed + 0xFFFF) >> 16 : fixed >> 16;
-  return static_cast<int16_t>(std::clamp<int64_t>(v, -32767, 32767));
+bool frisket_window_rect(BrslEditArea* area, const Frisket* f, ShortRect* out) {
+  if (!area || !f || !out) return false;
+  LongRect b = f->bounds;
+  if ((f->flags & kFrisketCurve) && !f->control_points.empty()) compute_path_curve_bounds(*f, b);
+  if (b.right < b.left || b.bottom < b.top) return false;
+  const FixedPoint corners[4] = {{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}};
+  ShortRect r{32767, 32767, -32767, -32767};
+  for (const FixedPoint& corner : corners) {
+    const ShortPoint w = area->DocFixedToWindowPoint(corner);
+    r.left = std::min(r.left, w.h), r.right = std::max(r.right, w.h);
+    r.top = std::min(r.top, w.v), r.bottom = std::max(r.bottom, w.v);
+  }
+  ++r.right;
+  ++r.bottom;
+  tbx_inset_rect(&r, -kFrisketAreaMargin, -kFrisketAreaMargin);
+  *out = r;
+  return true;
 }
 
-}  // namespace
-
-void invalidate_frisket_area(const Frisket* f) {
+int invalidate_frisket_area(const Frisket* f) {
   BrslEditArea* area = current_edit_area();
-  if (!f || !area || f->bounds.right < f->bounds.left || f->bounds.bottom < f->bounds.top) return;
-  const ShortRect doc{whole_pixel(f->bounds.top, false), whole_pixel(f->bounds.left, false),
-                      whole_pixel(f->bounds.bottom, true), whole_pixel(f->bounds.right, true)};
+  if (!area) return 0;
   ShortRect window{};
-  area->DocRectToWindowBounds(doc, window);
-  tbx_inset_rect(&window, -kHandleMargin, -kHandleMargin);
+  if (!frisket_window_rect(area, f, &window)) return 1;
   area->InvalidateArea(window);
+  return 2;
 }

@@ -6,8 +6,13 @@
 
 #include "QZLongPoint.h"
 #include "QZLongRect.h"
+#include "ShortPoint.h"
+#include "ShortRect.h"
+#include "tbx_region.h"
 #include "document/tree/FixedPoint.h"
+#include "selection/friskets/frisket_geometry.h"
 
+class BrslEditArea;
 struct Frisket;
 
 struct FrisketTransformMap {
@@ -65,6 +70,45 @@ struct FrisketEditState {
   // The point a hit test looks for (16.16) and the frisket found there.
   LongPoint test_point;
   Frisket* hit = nullptr;
+
+  // The handle squares of the marked friskets are drawn (inverted) in the handle edit area.
+  uint8_t handles_shown = 0;
+  BrslEditArea* handle_edit_area = nullptr;
+  // The press that changed the marking held shift: hits and the marquee toggle marks.
+  uint8_t toggle = 0;
+  // The marquee in document pixels while it is dragged.
+  ShortPoint marquee_anchor;
+  ShortPoint marquee_point;
+  ShortRect marquee_rect;
+  uint8_t marquee_shown = 0;
+
+  // A handle drag: the press point (16.16), the last window point, the window area of the
+  // friskets before the change (first_damage: none collected yet), the box drawn inverted
+  // through the preview map, and the map applied to the friskets at the end.
+  FixedPoint start_point;
+  ShortPoint last_window_point;
+  uint8_t scaling = 0;
+  uint8_t changed = 0;
+  uint8_t box_shown = 0;
+  uint8_t first_damage = 1;
+  ShortRect damage_rect;
+  FixedPoint box_corners[4];
+  FrisketPointMap preview_map = nullptr;
+  FrisketOperation commit_map = nullptr;
+  uint8_t orient_after = 0;
+  // Shift held at the last scale step.
+  uint8_t proportional = 0;
+
+  // A move drag: the outline region (the window rectangles of the marked friskets) drawn as
+  // its feedback, built through the work region (first_outline: nothing added yet), what is
+  // drawn (0 nothing, 1 the outline), and the window area of the friskets before the move.
+  TbxRgnHandle outline_region = nullptr;
+  TbxRgnHandle work_region = nullptr;
+  uint8_t first_outline = 1;
+  int16_t drop_state = 0;
+  ShortRect move_damage_rect;
+  // The view the running drag draws into.
+  BrslEditArea* drag_view = nullptr;
 };
 
 FrisketEditState& frisket_edit_state();

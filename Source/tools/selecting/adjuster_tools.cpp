@@ -2,7 +2,7 @@
 
 #include "app/graphics/cursor_registry.h"
 #include "selection/frisket_outlines.h"
-#include "selection/selection_move.h"
+#include "selection/friskets/frisket_editor.h"
 #include "selection/selection_to_path.h"
 #include "shapes/shape_editing.h"
 #include "tools/toolbox/tool_selection.h"
@@ -21,7 +21,7 @@ bool adjuster_command_held(const DocMousePoint& point) {
 }  // namespace
 
 void CPathAdjusterTool::Activate(int16_t) {
-  if (BrslEditArea* area = current_edit_area()) convert_selection_to_path(area);
+  if (BrslEditArea* area = current_edit_area()) convert_mask_to_frisket(area);
 }
 
 void CPathAdjusterTool::AdjustCursor(DocMousePoint& point) {
@@ -40,7 +40,7 @@ void CPathAdjusterTool::MouseDown(DocMousePoint& point) {
     MouseDownOnSelection(point);
     return;
   }
-  if (start_selection_drag(point, 1)) tracking_flag = 1;
+  if (frisket_edit_mouse_down(point, true)) tracking_flag = 1;
 }
 
 void CFloaterAdjusterTool::AdjustCursor(DocMousePoint& point) { SetBoundsHandleCursor(point); }

@@ -3,7 +3,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "color/colour_pickup.h"
 #include "selection/frisket_outlines.h"
-#include "selection/selection_move.h"
+#include "selection/friskets/frisket_editor.h"
 #include "selection/selection_tool_settings.h"
 #include "selection/shape_selections.h"
 #include "selection/xor_lines.h"
@@ -114,7 +114,7 @@ void CLassoTool::MouseDown(DocMousePoint& point) {
       break;
     default:
       if (point_in_selection(point.doc, point.doc_h, point.doc_v, nullptr)) {
-        if (start_selection_drag(point, 0)) tracking_flag = 1;
+        if (frisket_edit_mouse_down(point, false)) tracking_flag = 1;
       } else {
         combine_mode = 0;
         drawing = 1;

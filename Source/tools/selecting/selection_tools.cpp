@@ -4,7 +4,7 @@
 #include "color/colour_pickup.h"
 #include "commands/menu_table.h"
 #include "selection/frisket_outlines.h"
-#include "selection/selection_move.h"
+#include "selection/friskets/frisket_editor.h"
 #include "selection/selection_tool_settings.h"
 #include "selection/shape_selections.h"
 #include "windows/BrslEditArea.h"
@@ -43,7 +43,7 @@ void CSelectionTool::MouseDown(DocMousePoint& point) {
     result = 1;
   } else if (point_in_selection(point.doc, point.doc_h, point.doc_v, nullptr)) {
     if (choice == kChoiceNew) {
-      result = start_selection_drag(point, 0);
+      result = frisket_edit_mouse_down(point, false);
     } else {
       result = DragSelection(point, choice);
       update_menu_state();

@@ -5,7 +5,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "document/tree/canvas.h"
 #include "selection/frisket_outlines.h"
-#include "selection/selection_move.h"
+#include "selection/friskets/frisket_editor.h"
 #include "selection/selection_tool_settings.h"
 #include "selection/shape_selections.h"
 #include "tbx_draw.h"
@@ -72,7 +72,7 @@ void CMagicWandTool::MouseDown(DocMousePoint& point) {
     default:
       if (!point_in_selection(point.doc, point.doc_h, point.doc_v, nullptr))
         magic_wand_select(point, 0, true);
-      else if (start_selection_drag(point, 0))
+      else if (frisket_edit_mouse_down(point, false))
         tracking_flag = 1;
       break;
   }

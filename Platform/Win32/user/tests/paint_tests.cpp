@@ -289,6 +289,21 @@ TEST_F(PaintTest, LayeredChildIsComposedOverItsParent) {
   EXPECT_EQ(rgb_at({30, 30}), 0x0000FFu);
 }
 
+TEST_F(PaintTest, ALayeredChildLiesUnderTheSiblingsAboveIt) {
+  HWND p = top(0, 0, 100, 100);
+  HWND above = child(p, 10, 10, 40, 40);
+  HWND c = CreateWindowExA(WS_EX_LAYERED, recording_class(), "", WS_CHILD | WS_VISIBLE, 30, 30, 40, 40, p, nullptr,
+                           nullptr, nullptr);
+  SetWindowPos(c, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  pump();
+  fill(p, RGB(0, 0, 255));
+  fill(above, RGB(0, 255, 0));
+  ASSERT_TRUE(SetLayeredWindowAttributes(c, 0, 255, LWA_ALPHA));
+  fill(c, RGB(255, 0, 0));
+  EXPECT_EQ(rgb_at({40, 40}), 0x00FF00u);  // where the sibling above covers it
+  EXPECT_EQ(rgb_at({60, 60}), 0xFF0000u);  // where nothing does
+}
+
 TEST_F(PaintTest, MovedChildShowsAtItsNewPlaceBeforeAnyPaint) {
   HWND p = top(0, 0, 200, 100);
   HWND c = child(p, 10, 10, 30, 30);

@@ -1,0 +1,260 @@
+// The column of recent brushes and favourites: its cell layout, the buttons filled from both
+// lists, the drop placeholder, the drawer's notifications, the favourites area's hit tests and
+// the drop of a dragged brush variant.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/text/pstring_helpers.h"
+#include "brush_parameters.h"
+#include "content/contents_manager.h"
+#include "control_fixture.h"
+#include "Framework/BrushDragRecord.h"
+#include "Framework/Controls/AttributeReading.h"
+#include "Framework/Win/BrushMRU.h"
+#include "Framework/Win/DrawerDragDrop.h"
+#include "kernel_memory.h"
+#include "paint/brush_host.h"
+#include "RarozOda/tracker/BLTrackerBuddy.h"
+#include "tbx_file_sandbox.h"
+
+namespace fwtest {
+namespace {
+
+BLTrackerItem* variant(const std::string& name, float opacity = 1.0f) {
+  BrushVariantRecord record = default_brush_record();
+  pstr_from_bytes(name, record.variant_name, 63);
+  record.opacity = opacity;
+  PStr255 n = {}, c = {};
+  pstr_from_bytes(name, n);
+  pstr_from_bytes("Test Category", c);
+  return new BLTrackerItem(c, n, n, record);
+}
+
+const TrackerItemRef* ref(Button* button) { return static_cast<const TrackerItemRef*>(button->GetItem()); }
+
+class RecentBrushes : public WinControlTest {
+ protected:
+  void SetUp() override {
+    WinControlTest::SetUp();
+    // The favourites file is read from and written to a folder of the test's own.
+    tbxtest::sandbox();
+    const std::string folder = tbxtest::test_folder("brush-mru-");
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    delete_contents_manager();
+    const std::string user = ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes();
+    for (size_t p = folder.size() + 1; p != std::string::npos; p = user.find('/', p + 1))
+      mkdir(user.substr(0, p).c_str(), 0700);
+  }
+  void TearDown() override {
+    WinControlTest::TearDown();
+    delete_contents_manager();
+  }
+  Win::Brush_MRU* Make(int height, AttributeMap extra = {}) {
+    AttributeMap attributes{{"x", "10"}, {"y", "10"}, {"width", "40"}, {"height", std::to_string(height)}};
+    for (auto& [k, v] : extra) attributes[k] = v;
+    auto* bar = make<Win::Brush_MRU>("brush-mru", attributes);
+    if (bar) bar->Relayout();
+    return bar;
+  }
+  static int shown(const Win::Brush_MRU* bar) {
+    int n = 0;
+    for (Button* b : bar->slotButtons) n += b->IsShown() ? 1 : 0;
+    return n;
+  }
+};
+
+TEST(RecentBrushesLayout, CellsAndCapacityFromTheSizeAndTheInsets) {
+  struct Case {
+    const char* height;
+    const char* x_inset;
+    const char* offset;
+    int32_t cell, gap, capacity;
+  } cases[] = {
+      {"300", "", "", 30, 8, 6},   {"60", "", "", 30, 8, 0},     {"50", "", "", 30, 8, 0},
+      {"300", "", "0", 30, 3, 8},  {"300", "abc", "", 30, 8, 6}, {"300", "10", "", 20, 8, 10},
+  };
+  for (const Case& c : cases) {
+    Vantyr::Brisal::Framework::Brush_MRU bar(nullptr);
+    AttributeMap attributes{{"width", "40"}, {"height", c.height}, {"x-button-inset", c.x_inset},
+                            {"y-button-offset", c.offset}};
+    bar.ReadAttributes(attributes);
+    EXPECT_EQ(bar.cellSize, c.cell) << c.height << " " << c.x_inset << " " << c.offset;
+    EXPECT_EQ(bar.areaGap, c.gap) << c.height << " " << c.offset;
+    EXPECT_EQ(bar.capacity, c.capacity) << c.height << " " << c.x_inset << " " << c.offset;
+  }
+  clear_bad_attribute_reports();
+}
+
+TEST_F(RecentBrushes, ATooShortBarHasNoCellsButOneAddButtonHoweverOftenItIsLaidOut) {
+  Win::Brush_MRU* bar = Make(60);
+  ASSERT_NE(bar, nullptr);
+  bar->Relayout();
+  bar->Relayout();
+  EXPECT_TRUE(bar->slotButtons.empty());
+  EXPECT_EQ(bar->favoritesShown, 0);
+  EXPECT_EQ(bar->trackerShown, 0);
+  ASSERT_NE(bar->addButton, nullptr);
+  EXPECT_EQ(bar->GetChildren().size(), 1u);
+  EXPECT_EQ(bar->addButton->function, "Toggle Variant Lock");
+}
+
+TEST_F(RecentBrushes, FavouritesFillTheLowestCellsInOrderAndAlwaysLeaveOneForTheRecent) {
+  Win::Brush_MRU* bar = Make(235);  // five cells
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->slotButtons.size(), 5u);
+  BLTrackerBuddy* favorites = bar->FavoritesList();
+  BLTrackerBuddy* tracker = bar->TrackerList();
+  ASSERT_NE(favorites, nullptr);
+  ASSERT_NE(tracker, nullptr);
+  EXPECT_TRUE(favorites->favorites);
+  for (int i = 1; i <= 8; ++i) favorites->InsertItemAt(variant("fav" + std::to_string(i)), 99);
+  for (int i = 1; i <= 3; ++i) tracker->InsertItemAt(variant("recent" + std::to_string(i)), 99);
+  EXPECT_EQ(bar->favoritesShown, 4);
+  EXPECT_EQ(bar->trackerShown, 1);
+  EXPECT_EQ(shown(bar), 5);
+  EXPECT_EQ(ref(bar->slotButtons[0])->list, tracker);
+  EXPECT_EQ(ref(bar->slotButtons[0])->index, 1);
+  for (int j = 0; j < 4; ++j) {
+    Button* button = bar->slotButtons[4 - static_cast<size_t>(j)];
+    EXPECT_EQ(ref(button)->list, favorites);
+    EXPECT_EQ(ref(button)->index, 4 - j);
+    EXPECT_TRUE(button->dragDrop);
+  }
+  // Favourite 4 lies directly above the add button.
+  EXPECT_EQ(bar->slotButtons[4]->y, bar->addButton->y - 35);
+  EXPECT_FALSE(bar->slotButtons[0]->dragDrop);
+
+  while (favorites->Count() > 2) favorites->DeleteItemAt(favorites->Count());
+  for (int i = 4; i <= 10; ++i) tracker->InsertItemAt(variant("recent" + std::to_string(i)), 99);
+  EXPECT_EQ(bar->favoritesShown, 2);
+  EXPECT_EQ(bar->trackerShown, 3);
+}
+
+TEST_F(RecentBrushes, ThePlaceholderTakesOneRowAtATimeAndOnlyWithinTheFavourites) {
+  Win::Brush_MRU* bar = Make(300);
+  ASSERT_NE(bar, nullptr);
+  BLTrackerBuddy* favorites = bar->FavoritesList();
+  favorites->InsertItemAt(variant("a"), 99);
+  favorites->InsertItemAt(variant("b"), 99);
+  bar->ShowDropPlaceholder(1);
+  bar->ShowDropPlaceholder(1);
+  EXPECT_EQ(favorites->Count(), 3u);
+  EXPECT_EQ(favorites->ItemAt(2)->name[0], 0);  // the placeholder, empty
+  bar->ShowDropPlaceholder(2);                   // one past the last favourite shown before
+  EXPECT_EQ(favorites->Count(), 3u);
+  EXPECT_EQ(favorites->ItemAt(3)->name[0], 0);
+  bar->ShowDropPlaceholder(bar->favoritesShown + 1);
+  EXPECT_EQ(favorites->Count(), 2u);
+  EXPECT_EQ(bar->dropPlaceholder, -1);
+  bar->ShowDropPlaceholder(0);
+  bar->HideDropPlaceholder();
+  EXPECT_EQ(favorites->Count(), 2u);
+  EXPECT_EQ(pstr_bytes(favorites->ItemAt(1)->name), "a");
+}
+
+TEST_F(RecentBrushes, TheDrawerLightensTheFavouritesWhileOpenAndADragIsMarked) {
+  Win::Brush_MRU* bar = Make(300);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->trackerFill, 0x00F6F6F6u);  // half way from the button face to 252
+  bar->FavoritesList()->InsertItemAt(variant("a"), 99);
+  bar->HandleNotification("drawer-toggle", {{"drawer-toggle", "open"}});
+  EXPECT_TRUE(bar->drawerOpen);
+  EXPECT_EQ(bar->favoritesFill, 0x00FEFEFEu);
+  EXPECT_EQ(bar->slotButtons.back()->bgColor, 0x00FEFEFEu);
+  EXPECT_EQ(bar->addButton->bgColor, 0x00FEFEFEu);
+  bar->HandleNotification("drawer-toggle", {});
+  EXPECT_TRUE(bar->drawerOpen);  // no value: nothing changes
+  bar->HandleNotification("drawer-toggle", {{"drawer-toggle", "close"}});
+  EXPECT_FALSE(bar->drawerOpen);
+  EXPECT_EQ(bar->favoritesFill, bar->trackerFill);
+  bar->HandleNotification("drawer-drag", {{"drawer-drag", "start"}});
+  EXPECT_EQ(bar->dragState, 1);
+  bar->HandleNotification("drawer-drag", {{"drawer-drag", "end"}});
+  EXPECT_EQ(bar->dragState, 0);
+}
+
+TEST_F(RecentBrushes, TheFavouritesAreaAndItsRowsFromTheWindowsPoints) {
+  Win::Brush_MRU* bar = Make(300);
+  ASSERT_NE(bar, nullptr);
+  bar->FavoritesList()->InsertItemAt(variant("a"), 99);
+  bar->FavoritesList()->InsertItemAt(variant("b"), 99);
+  EXPECT_EQ(bar->GetFavoritesZoneHeight(), 114);
+  EXPECT_EQ(bar->GetTrackerZoneHeight(), 300 - 114 - 8);
+  EXPECT_EQ(bar->FavoriteRowAt(20, 200, false), 0);
+  EXPECT_EQ(bar->FavoriteRowAt(20, 290, false), 1);  // no further than the last favourite
+  EXPECT_TRUE(bar->IsInFavoritesZone(20, 299, false));
+  EXPECT_FALSE(bar->IsInFavoritesZone(0, 250, false));
+  EXPECT_FALSE(bar->IsInFavoritesZone(40, 250, false));
+  EXPECT_FALSE(bar->IsInFavoritesZone(20, 186, false));
+  bar->SetAddMode(false);  // while a favourite is dragged out, its bottom row is the remove button
+  EXPECT_FALSE(bar->IsInFavoritesZone(20, 270, false));
+  EXPECT_TRUE(bar->IsInFavoritesZone(20, 260, false));
+  POINT screen{20, 200};
+  ClientToScreen(bar->GetHandle(), &screen);
+  EXPECT_EQ(bar->FavoriteRowAt(screen.x, screen.y, true), 0);
+  EXPECT_TRUE(bar->IsInFavoritesZone(screen.x, screen.y, true));
+}
+
+TEST_F(RecentBrushes, ADroppedVariantJoinsTheFavouritesWhereItLandsUnlessItIsThereAlready) {
+  Win::Brush_MRU* bar = Make(300);
+  ASSERT_NE(bar, nullptr);
+  BLTrackerBuddy* favorites = bar->FavoritesList();
+  favorites->InsertItemAt(variant("a", 0.1f), 99);
+  favorites->InsertItemAt(variant("b", 0.2f), 99);
+  BrushDragRecord dragged;
+  dragged.AssignFromTrackerItem(*std::unique_ptr<BLTrackerItem>(variant("dropped", 0.3f)));
+  STGMEDIUM medium{};
+  medium.tymed = TYMED_HGLOBAL;
+  medium.hGlobal = GlobalAlloc(GMEM_FIXED, sizeof dragged);
+  std::memcpy(GlobalLock(medium.hGlobal), &dragged, sizeof dragged);
+  GlobalUnlock(medium.hGlobal);
+  FORMATETC format{Win::kBrushDragFormat, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+  auto* data = new Win::CDrawerDataObject(&format, &medium, 1);
+  EXPECT_TRUE(bar->CanAcceptData(data));
+  POINT over{20, 200};  // row 0
+  ClientToScreen(bar->GetHandle(), &over);
+  EXPECT_TRUE(bar->DragOverAt(over.x, over.y));
+  EXPECT_EQ(favorites->Count(), 3u);  // with the placeholder
+  bar->DropDataAt(data, over.x, over.y);
+  ASSERT_EQ(favorites->Count(), 3u);
+  EXPECT_EQ(pstr_bytes(favorites->ItemAt(1)->name), "dropped");
+  EXPECT_EQ(pstr_bytes(favorites->ItemAt(2)->name), "a");
+  EXPECT_EQ(bar->dropPlaceholder, -1);
+  EXPECT_FALSE(bar->CanAcceptData(data));  // now a favourite
+  data->Release();
+  ReleaseStgMedium(&medium);
+  EXPECT_FALSE(bar->CanAcceptData(nullptr));
+}
+
+TEST_F(RecentBrushes, AFavouriteIsDraggedOutOnlyWhileTheDrawerIsOpen) {
+  Win::Brush_MRU* bar = Make(300);
+  ASSERT_NE(bar, nullptr);
+  bar->FavoritesList()->InsertItemAt(variant("a"), 99);
+  Button* favourite = bar->slotButtons.back();
+  bar->BeginButtonDrag(favourite);
+  EXPECT_EQ(bar->FavoritesList()->Count(), 1u);
+  EXPECT_EQ(bar->dragState, 0);
+}
+
+TEST_F(RecentBrushes, TheFavouritesAreWrittenWhenTheBarGoesAndReadByTheNextOne) {
+  Win::Brush_MRU* bar = Make(300);
+  ASSERT_NE(bar, nullptr);
+  bar->FavoritesList()->InsertItemAt(variant("kept", 0.4f), 99);
+  parent.RemoveChild(bar);
+  delete bar;
+  EXPECT_EQ(*tracker_buddy_slot("favorites"), nullptr);
+  EXPECT_EQ(*tracker_buddy_slot("main"), nullptr);
+  Win::Brush_MRU* next = Make(300);
+  ASSERT_NE(next, nullptr);
+  ASSERT_EQ(next->FavoritesList()->Count(), 1u);
+  EXPECT_EQ(pstr_bytes(next->FavoritesList()->ItemAt(1)->name), "kept");
+  EXPECT_EQ(next->favoritesShown, 1);
+}
+
+}  // namespace
+}  // namespace fwtest

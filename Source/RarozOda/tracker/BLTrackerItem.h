@@ -1,0 +1,39 @@
+// One entry of a tracker list: a brush variant with the complete settings it had when it was
+// recorded, so that choosing it again brings it back exactly as it was.
+#pragma once
+
+#include <memory>
+
+#include "brush_variant_record.h"
+#include "tbx_basics.h"
+
+class NativePicture;
+
+class BLTrackerItem {
+ public:
+  // From the current brush: its names, its display name and a copy of its record.
+  BLTrackerItem();
+  // From given values, copied.
+  BLTrackerItem(const unsigned char* category, const unsigned char* variant, const unsigned char* display,
+                const BrushVariantRecord& record);
+  ~BLTrackerItem();
+  BLTrackerItem(const BLTrackerItem&) = delete;
+  BLTrackerItem& operator=(const BLTrackerItem&) = delete;
+
+  // The duplicate test of recording: the records compared with the radius, both colours and
+  // the clone-sample setting taken from the candidate, so that a variant used at another size or
+  // with other colours is the same entry.
+  bool SameVariant(const BrushVariantRecord& candidate);
+  // The variant's library icon, loaded on first use and kept; null when it has none.
+  NativePicture* Picture();
+
+  PStr255 name = {};  // the variant name
+  BrushVariantRecord record{};
+  PStr255 category = {};
+  PStr255 displayName = {};
+  bool locked = false;
+
+ private:
+  std::unique_ptr<NativePicture> icon_;
+  bool iconTried_ = false;
+};

@@ -1,0 +1,172 @@
+#include "commands/custom/CCustomPalCommand.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "commands/command_condition_map.h"
+#include "commands/control_binding.h"
+#include "commands/custom/command_lines.h"
+#include "commands/menu_commands.h"
+#include "palettes/CDropDownListControl.h"
+#include "palettes/command_icons.h"
+#include "scripts/script_library.h"
+#include "scripts/script_library_file.h"
+#include "scripts/script_startup.h"
+#include "tbx_memory.h"
+
+namespace Vantyr::Brisal::Commands {
+
+namespace {
+
+constexpr size_t kLongLine = 255;
+constexpr int16_t kScriptPlayingControl = 288;
+
+void put(std::ostream& out, const unsigned char* text) {
+  out.write(reinterpret_cast<const char*>(text + 1), text[0]);
+  out.put('\r');
+}
+
+// A line of at most `limit` characters into the field, cut to `keep` characters.
+bool read_field(std::istream& in, unsigned char* field, size_t limit, size_t keep) {
+  std::string line;
+  if (!read_command_line(in, line, limit)) return false;
+  copy_cut_pstring(field, line, keep);
+  return true;
+}
+
+// A signed number after blanks, its digits right after its sign; the text goes on after them.
+bool parse_number(const char*& p, int16_t& value) {
+  while (*p == ' ' || *p == '\t') ++p;
+  char* end = nullptr;
+  const long n = std::strtol(p, &end, 10);
+  if (end == p) return false;
+  value = static_cast<int16_t>(n);
+  p = end;
+  return true;
+}
+
+// "column*row*cells": an asterisk right after each of the first two numbers; anything after the
+// third number is ignored.
+bool parse_placement(const std::string& line, int16_t& column, int16_t& row, int16_t& cells) {
+  const char* p = line.c_str();
+  if (!parse_number(p, column) || *p++ != '*') return false;
+  if (!parse_number(p, row) || *p++ != '*') return false;
+  return parse_number(p, cells);
+}
+
+}  // namespace
+
+void CCommand::Write(std::ostream& out) const { out << GetClassName() << '\r'; }
+
+CCustomPalCommand::CCustomPalCommand(const unsigned char* name_, const unsigned char* tip_) {
+  if (!name_ || !tip_) throw std::invalid_argument("a custom-palette command needs its name and tip");
+  copy_cut_pstring(name, name_, kCommandNameChars);
+  copy_cut_pstring(tip, tip_, kLongLine);
+}
+
+CCustomPalCommand::~CCustomPalCommand() {
+  if (icon) tbx_free_handle(icon);
+  icon = nullptr;
+}
+
+void CCustomPalCommand::Write(std::ostream& out) const {
+  if (name[0] > kCommandNameChars) return;
+  CCommand::Write(out);
+  write_command_icon(out, icon);
+  put(out, name);
+  put(out, tip);
+  out << column << '*' << row << '*' << cells << '\r';
+}
+
+bool CCustomPalCommand::Read(std::istream& in) {
+  if (!CCommand::Read(in)) return false;
+  icon = read_command_icon(in);
+  if (in.fail()) return false;
+  std::string placement;
+  return read_field(in, name, kLongLine, kCommandNameChars) && read_field(in, tip, kLongLine, kLongLine) &&
+         read_command_line(in, placement, kLongLine) && parse_placement(placement, column, row, cells);
+}
+
+TbxHandle CCustomPalCommand::GetIcon() {
+  if (icon) return icon;
+  CDropDownListControl* selector = GetSelector();
+  if (!selector || selector->cell_count <= 0) return nullptr;
+  for (int32_t i = 0; i < selector->cell_count; ++i) {
+    if (!std::equal(name, name + name[0] + 1, selector->GetCellName(i))) continue;
+    const CListItem* cell = selector->cells[static_cast<size_t>(i)];
+    icon = copy_icon_handle(cell ? cell->icon : nullptr);
+    return icon;
+  }
+  return nullptr;
+}
+
+CCmdMenuCmd::CCmdMenuCmd(const unsigned char* name_, const unsigned char* tip_, const unsigned char* command_name_)
+    : CCustomPalCommand(name_, tip_) {
+  if (!command_name_) throw std::invalid_argument("a menu-command button needs its command name");
+  copy_cut_pstring(command_name, command_name_, kCommandNameChars);
+}
+
+bool CCmdMenuCmd::Execute() {
+  perform_menu_command_by_text(name, nullptr, 0, 0);
+  return true;
+}
+
+void CCmdMenuCmd::Write(std::ostream& out) const {
+  if (command_name[0] > kCommandNameChars || name[0] > kCommandNameChars) return;
+  CCustomPalCommand::Write(out);
+  put(out, command_name);
+}
+
+bool CCmdMenuCmd::Read(std::istream& in) {
+  return CCustomPalCommand::Read(in) && read_field(in, command_name, kLongLine, kCommandNameChars);
+}
+
+void CCmdMenuCmd::Attach(palette_obj* button) {
+  if (!button) return;
+  apply_command_condition_map(kConditionMapAttach, nullptr, 0, button, command_name, nullptr);
+  bind_control_by_name(true, command_name, button);
+}
+
+void CCmdMenuCmd::Detach(palette_obj* button) {
+  if (!button) return;
+  apply_command_condition_map(kConditionMapDetach, nullptr, 0, button, command_name, nullptr);
+  bind_control_by_name(false, command_name, button);
+}
+
+CCustomPalLibCommand::CCustomPalLibCommand(const unsigned char* library_name_, const unsigned char* name_,
+                                           const unsigned char* tip_)
+    : CCustomPalCommand(name_, tip_) {
+  if (library_name_) copy_cut_pstring(library_name, library_name_, kCommandNameChars);
+}
+
+void CCustomPalLibCommand::Write(std::ostream& out) const {
+  if (name[0] > kCommandNameChars) return;
+  CCustomPalCommand::Write(out);
+  put(out, library_name);
+}
+
+bool CCustomPalLibCommand::Read(std::istream& in) {
+  return CCustomPalCommand::Read(in) && read_field(in, library_name, kCommandNameChars, kCommandNameChars);
+}
+
+bool CCmdDoScript::Execute() {
+  const std::string script(reinterpret_cast<const char*>(name + 1), name[0]);
+  int16_t id = -1;
+  if (script_storage_kind() == 0) id = find_script_resource_by_name(script);
+  else if (script_storage_kind() == 1 && script_library_item())
+    id = script_library_find_entry(script_library_item(), script);
+  if (id == -1) return false;
+  return play_stored_script(id);
+}
+
+void CCmdDoScript::Attach(palette_obj* button) {
+  if (button) bind_control_by_id(true, kScriptPlayingControl, button);
+}
+
+void CCmdDoScript::Detach(palette_obj* button) {
+  if (button) bind_control_by_id(false, kScriptPlayingControl, button);
+}
+
+}  // namespace Vantyr::Brisal::Commands

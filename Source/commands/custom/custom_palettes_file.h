@@ -1,0 +1,21 @@
+// The custom palettes from one run to the next: "CustomPalettes.pal" in the user's folder, a text
+// of lines ended by a carriage return alone. Each palette is a card line
+// ("<card>number,content height,name</card>"), its buttons' commands in the order they were
+// added, then an empty line. Exported palettes carry the number -1.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+class score_card_object;
+
+const char* custom_palettes_file_path();
+// Every custom palette that has a window, in card-number order; failures say nothing.
+void save_custom_palettes();
+void export_custom_palettes(const char* path, score_card_object** cards, int32_t count);
+// Nothing for a card without a palette window.
+void write_custom_palette_card(score_card_object* card, std::ostream& out, bool with_number);
+// Reads the palettes of the file (null: the program's own file, as cards without windows; a
+// path: imported, each in a window of its own, cascading). Reading stops at the first line that
+// is not a card line; what was read stays.
+void load_custom_palettes(const char* path);

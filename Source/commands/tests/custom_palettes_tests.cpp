@@ -1,0 +1,330 @@
+// Custom palettes on the headless desktop: their numbers and names, their buttons on the grid,
+// deleting them, and the file that keeps them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/frame/menu_bars.h"
+#include "commands/CCmdSetBrush.h"
+#include "commands/CommandInvocation.h"
+#include "commands/actions/command_actions.h"
+#include "commands/control_binding.h"
+#include "commands/custom/CCustomPalCommand.h"
+#include "commands/custom/custom_palettes.h"
+#include "commands/custom/custom_palettes_file.h"
+#include "app/graphics/screen_geometry.h"
+#include "clock.h"
+#include "desktop.h"
+#include "input_script.h"
+#include "tbx_event.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/objects/palette_buttons.h"
+#include "palettes/objects/picture_button_object.h"
+#include "palettes/palette_commands.h"
+#include "palettes/palette_list.h"
+#include "palettes/palette_redraw.h"
+#include "palettes/score_card_object.h"
+#include "palettes/small_pixmap.h"
+#include "program_alerts.h"
+#include "tbx_memory.h"
+#include "tbx_menu.h"
+#include "TbxWindowRecord.h"
+
+namespace {
+
+using namespace Vantyr::Brisal::Commands;
+
+struct P {
+  explicit P(const std::string& text) {
+    bytes[0] = static_cast<unsigned char>(text.size());
+    std::memcpy(bytes + 1, text.data(), text.size());
+  }
+  operator const unsigned char*() const { return bytes; }
+  unsigned char bytes[256] = {};
+};
+
+std::string text(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+const ShortRect kPlace{100, 100, 164, 300};
+
+std::vector<palette_obj*> buttons_of(score_card_object* card) {
+  std::vector<palette_obj*> out;
+  for (TQueue* n = card->members.prev; n != &card->members; n = n->prev) out.push_back(static_cast<palette_obj*>(n));
+  return out;
+}
+
+CCustomPalCommand* command_of(palette_obj* button) { return dynamic_cast<CCustomPalCommand*>(button->command); }
+
+// A paper command with a picture of rows x columns, all red.
+CCmdSetPaper* paper_with_icon(const std::string& name, int16_t rows, int16_t columns) {
+  auto* paper = new CCmdSetPaper(P("Papers"), P(name), P(name));
+  paper->icon = new_small_pixmap(rows, columns);
+  uint32_t* pixels = small_pixmap_pixels(paper->icon);
+  for (int i = 0; i < rows * columns; ++i) pixels[i] = 0x7FFF0000u;
+  return paper;
+}
+
+class CustomPalettes : public testing::Test {
+ protected:
+  void SetUp() override {
+    clear_control_bindings();
+    init_palette_list();
+    ASSERT_TRUE(program_.open());  // the default names come from the program's texts
+    score_card_list().assign(kFirstCustomPaletteCard, nullptr);
+  }
+  void TearDown() override {
+    delete_all_custom_palettes();
+    score_card_list().clear();
+    clear_control_bindings();
+  }
+
+  plat::test::Desktop desktop_;
+  testkit::ProgramAlerts program_;
+};
+
+TEST_F(CustomPalettes, NumbersTakeTheEndOfTheListOrAFreeEntryAndNamesCountFromOne) {
+  score_card_object* first = new_custom_palette(kPlace, -1, nullptr, 64, false);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->card_index, 47);
+  EXPECT_EQ(score_card_list().size(), 48u);
+  EXPECT_EQ(text(first->control_name), "Custom  1");
+  EXPECT_EQ(first->palette_index, -1);
+  EXPECT_FALSE(first->closed);
+  EXPECT_EQ(new_custom_palette(kPlace, 47, nullptr, 64, false)->card_index, 48);  // taken: the end
+  score_card_object* far = new_custom_palette(kPlace, 80, P(std::string(40, 'n')), 64, false);
+  EXPECT_EQ(far->card_index, 80);
+  EXPECT_EQ(score_card_list().size(), 81u);
+  EXPECT_EQ(far->control_name[0], 31);
+  EXPECT_EQ(new_custom_palette(kPlace, 60, nullptr, 64, false)->card_index, 60);  // a free entry
+  EXPECT_EQ(text(score_card_list()[60]->control_name), "Custom 14");
+}
+
+TEST_F(CustomPalettes, MenuCommandButtonsFollowTheLowestRowAndTakeOneOrTwoCells) {
+  score_card_object* card = new_custom_palette(kPlace, -1, P("Tools"), 64, true);
+  ASSERT_NE(card, nullptr);
+  ASSERT_NE(card->palette, nullptr);
+  ASSERT_TRUE(card->palette->window->visible);
+  palette_obj* undo = new_menu_command_button(card, P("U"), P("Undo"), P("MenuEdit|Undo"));
+  ASSERT_NE(undo, nullptr);
+  EXPECT_EQ(command_of(undo)->row, 0);
+  EXPECT_EQ(command_of(undo)->column, 0);
+  EXPECT_EQ(command_of(undo)->cells, 1);
+  EXPECT_EQ(undo->bounds.right - undo->bounds.left, 44);
+  palette_obj* wide = new_menu_command_button(card, P("Select All Layers"), P("tip"), P("MenuSelect|All"));
+  EXPECT_EQ(command_of(wide)->column, 1);
+  EXPECT_EQ(command_of(wide)->cells, 2);
+  EXPECT_EQ(wide->bounds.right - wide->bounds.left, 88);
+  EXPECT_EQ(command_of(new_menu_command_button(card, P("Cut"), P("Cut"), P("MenuEdit|Cut")))->column, 3);
+  // The grid: ten pixels in from the card's left and below its title, 44 to a cell, centred.
+  const int16_t top = card->bounds.bottom;
+  EXPECT_EQ(undo->bounds.top, top + 10 + (44 - 20) / 2);
+  EXPECT_EQ(undo->bounds.left, 10);
+  EXPECT_EQ(wide->bounds.left, 10 + 44);
+  // The lowest row wins over the rightmost column.
+  command_of(wide)->row = 2;
+  command_of(wide)->column = 0;
+  EXPECT_EQ(command_of(new_menu_command_button(card, P("Copy"), P("Copy"), P("MenuEdit|Copy")))->row, 2);
+  EXPECT_FALSE(custom_palette_cells_free(card, 3, 0, 1));
+  EXPECT_TRUE(custom_palette_cells_free(card, 1, 0, 2));
+  EXPECT_EQ(text(static_cast<push_btn_object*>(undo)->command_name), "MenuEdit|Undo");
+  EXPECT_EQ(next_bound_control(nullptr, 0), nullptr);  // menu names bind to no control here
+  redraw_palette_rect(card->palette, nullptr, 0);
+}
+
+TEST_F(CustomPalettes, ALibraryButtonShowsTheItemsPictureWithAWhiteMargin) {
+  score_card_object* card = new_custom_palette(kPlace, -1, nullptr, 64, true);
+  CCmdSetPaper* paper = paper_with_icon("Basic Paper", 24, 30);
+  paper->row = paper->column = 0;
+  paper->cells = 1;
+  add_library_button(card, paper);
+  std::vector<palette_obj*> buttons = buttons_of(card);
+  ASSERT_EQ(buttons.size(), 1u);
+  auto* button = static_cast<rect_picture_object*>(buttons[0]);
+  EXPECT_EQ(button->kind, 19);
+  EXPECT_EQ(text(button->command_name), "Use Command");
+  EXPECT_EQ(text(button->note), "Basic Paper");
+  ASSERT_NE(button->picture, nullptr);
+  EXPECT_EQ(small_pixmap_rows(button->picture), 34);
+  EXPECT_EQ(small_pixmap_columns(button->picture), 40);
+  const uint32_t* pixels = small_pixmap_pixels(button->picture);
+  EXPECT_EQ(pixels[0], 0xFFFFFFFFu);
+  EXPECT_EQ(pixels[5 * 40 + 5], 0x00FF0000u);  // opaque
+  // Without a picture there is no button.
+  auto* bare = new CCmdSetPaper(P("Papers"), P("Missing"), P("Missing"));
+  add_library_button(card, bare);
+  EXPECT_EQ(buttons_of(card).size(), 1u);
+  delete bare;
+}
+
+// A Shift-drag moves a button to the free cell under the drop, or out of the palette.
+TEST_F(CustomPalettes, AShiftDraggedButtonMovesToAFreeCellOrLeavesThePalette) {
+  plat::Clock::instance().set_virtual(true);  // the script plays as the drag waits for it
+  refresh_screen_geometry(get_screen_geometry());  // as at start-up: outlines move on the desktop
+  score_card_object* card = new_custom_palette(ShortRect{100, 100, 164, 300}, -1, nullptr, 100, true);
+  palette_obj* first = new_menu_command_button(card, P("A"), P("A"), P("MenuEdit|Undo"));
+  palette_obj* second = new_menu_command_button(card, P("B"), P("B"), P("Toggle Align to Path"));
+  ASSERT_NE(second, nullptr);
+  ShortRect content{};
+  tbx_window_screen_rect(card->palette->window, kTbxContentRect, &content);
+  auto shift_drag = [&](palette_obj* button, int dx, int dy) {
+    const ShortPoint at{static_cast<int16_t>((button->bounds.top + button->bounds.bottom) / 2),
+                        static_cast<int16_t>((button->bounds.left + button->bounds.right) / 2)};
+    desktop_.input().at(plat::test::ms(5)).move_to(POINT{content.left + at.h, content.top + at.v}).press(plat::test::Button::Left)
+        .drag_by(POINT{dx, dy}, 4, plat::test::ms(10)).release(plat::test::Button::Left);
+    TbxEventRecord down{};
+    tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
+    down.where = at;
+    down.modifiers = static_cast<uint16_t>(down.modifiers | 0x200);
+    tbx_set_current_port(&card->palette->window->port);
+    return button->Click(&down);
+  };
+  // One cell right of the second button: column 2 of row 0 is free.
+  EXPECT_TRUE(shift_drag(second, 44, 0));
+  EXPECT_EQ(command_of(second)->column, 2);
+  EXPECT_EQ(command_of(second)->row, 0);
+  // Onto the first button's cell: the next free one to the right.
+  EXPECT_TRUE(shift_drag(second, -88, 0));
+  EXPECT_EQ(command_of(second)->column, 1);
+  // Down a row.
+  EXPECT_TRUE(shift_drag(first, 0, 44));
+  EXPECT_EQ(command_of(first)->row, 1);
+  EXPECT_EQ(command_of(first)->column, 0);
+  // Out of the palette: the button goes, and its command's binding with it.
+  ASSERT_NE(next_bound_control(nullptr, 396), nullptr);
+  EXPECT_TRUE(shift_drag(second, 0, 300));
+  EXPECT_EQ(buttons_of(card).size(), 1u);
+  EXPECT_EQ(next_bound_control(nullptr, 396), nullptr);
+}
+
+// The Window menu's Custom Palette submenu lists the palettes in card-number order, checked while
+// shown; choosing one shows or hides it.
+TEST_F(CustomPalettes, TheCustomPaletteMenuListsThePalettesAndTogglesThem) {
+  TbxMenuHandle menu = tbx_create_menu(4720, P("Custom Palette"));
+  tbx_append_literal_menu_item(menu, P("Add Command..."));
+  tbx_append_literal_menu_item(menu, P("Organizer..."));
+  MenuBarGlobals& g = menu_bar_globals();
+  const MenuBarGlobals saved = g;
+  g.customPaletteMenu = menu;
+  g.firstAddedCustomPaletteItem = static_cast<int16_t>(tbx_count_menu_items(menu) + 2);
+  new_custom_palette(kPlace, -1, P("First"), 64, true);
+  score_card_object* gone = new_custom_palette(kPlace, -1, P("Gone"), 64, true);
+  score_card_object* third = new_custom_palette(kPlace, -1, P("Third"), 64, true);
+  delete_custom_palettes(&gone, 1);
+  auto item_text = [&](int16_t item) {
+    unsigned char t[256] = {};
+    tbx_get_menu_item_text(menu, item, t);
+    return text(t);
+  };
+  ASSERT_EQ(tbx_count_menu_items(menu), 5);
+  EXPECT_EQ(item_text(4), "First");
+  EXPECT_EQ(item_text(5), "Third");
+  EXPECT_TRUE((tbx_get_menu_item_mark(menu, 5) != 0));
+  CommandInvocation choice = performed_invocation(4720, 5);
+  window_toggle_custom_palette_command(&choice);
+  EXPECT_FALSE(third->palette->window->visible);
+  EXPECT_FALSE((tbx_get_menu_item_mark(menu, 5) != 0));
+  EXPECT_TRUE((tbx_get_menu_item_mark(menu, 4) != 0));
+  window_toggle_custom_palette_command(&choice);
+  EXPECT_TRUE(third->palette->window->visible);
+  delete_all_custom_palettes();
+  EXPECT_EQ(tbx_count_menu_items(menu), 3);  // the separator stays
+  g = saved;
+  tbx_free_menu(menu);
+}
+
+TEST_F(CustomPalettes, DeletingTheOnlyCardDisposesOfItsPaletteAndFreesItsNumber) {
+  score_card_object* card = new_custom_palette(kPlace, -1, nullptr, 64, true);
+  new_menu_command_button(card, P("Undo"), P("Undo"), P("Toggle Align to Path"));
+  ASSERT_NE(next_bound_control(nullptr, 396), nullptr);  // its command binds the button
+  PaletteRecord* palette = card->palette;
+  hot_palette_object() = buttons_of(card)[0];
+  const size_t palettes = palette_list().size();
+  score_card_object* cards[] = {card, nullptr};
+  delete_custom_palettes(cards, 2);
+  EXPECT_EQ(cards[0], nullptr);
+  EXPECT_EQ(score_card_list()[47], nullptr);
+  EXPECT_EQ(hot_palette_object(), nullptr);
+  EXPECT_EQ(next_bound_control(nullptr, 396), nullptr);
+  EXPECT_EQ(palette_list().size(), palettes - 1);
+  EXPECT_EQ(std::count(palette_list().begin(), palette_list().end(), palette), 0);
+}
+
+TEST_F(CustomPalettes, TheFileKeepsEachPaletteWithItsButtonsAndReadsThemBack) {
+  score_card_object* tools = new_custom_palette(kPlace, -1, P("Tools"), 64, true);
+  new_menu_command_button(tools, P("Undo"), P("Undo"), P("MenuEdit|Undo"));
+  CCmdSetPaper* paper = paper_with_icon("Basic Paper", 2, 3);
+  paper->row = 0;
+  paper->column = 1;
+  paper->cells = 1;
+  add_library_button(tools, paper);
+  score_card_object* empty = new_custom_palette(kPlace, -1, P("a<b"), 90, true);
+  new_custom_palette(kPlace, -1, P("No window"), 64, false);  // never stored
+
+  std::ostringstream one;
+  write_custom_palette_card(empty, one, true);
+  EXPECT_EQ(one.str(), "<card>48,90,a<b</card>\r\r");
+  std::ostringstream exported;
+  write_custom_palette_card(empty, exported, false);
+  EXPECT_EQ(exported.str(), "<card>-1,90,a<b</card>\r\r");
+
+  const std::string path = (std::filesystem::temp_directory_path() / "brisal_custom_palettes_test.pal").string();
+  score_card_object* both[] = {tools, empty};
+  export_custom_palettes(path.c_str(), both, 2);
+  delete_all_custom_palettes();
+  EXPECT_EQ(score_card_list().size(), 50u);
+
+  load_custom_palettes(path.c_str());
+  std::filesystem::remove(path);
+  score_card_object* back = score_card_list()[50];
+  ASSERT_NE(back, nullptr);  // exported palettes take new numbers
+  EXPECT_EQ(text(back->control_name), "Tools");
+  ASSERT_NE(back->palette, nullptr);
+  std::vector<palette_obj*> buttons = buttons_of(back);
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_NE(dynamic_cast<CCmdMenuCmd*>(buttons[0]->command), nullptr);
+  EXPECT_EQ(buttons[1]->kind, 19);
+  EXPECT_EQ(command_of(buttons[1])->column, 1);
+  ASSERT_NE(score_card_list()[51], nullptr);
+  EXPECT_EQ(text(score_card_list()[51]->control_name), "a");  // a name ends at its first "<"
+  EXPECT_EQ(score_card_list()[51]->content_height, 90);
+  EXPECT_EQ(score_card_list()[51]->palette->window->port.portRect.top, 0);
+}
+
+TEST_F(CustomPalettes, ReadingStopsAtTheFirstLineThatIsNoCardLine) {
+  struct Case {
+    const char* what;
+    std::string file;
+    size_t palettes;
+  };
+  const Case cases[] = {
+      {"one palette, no buttons", "<card>47,64,Tools</card>\r", 1},
+      {"an empty name", "<card>47,64,</card>\r\r<card>48,64,More</card>\r\r", 0},
+      {"a damaged button ends the reading", "<card>47,64,A</card>\rVantyr::Brisal::Commands::CCmdMenuCmd\rNo Icon\r\r<card>48,64,B</card>\r\r", 1},
+      {"line feeds", "<card>47,64,A</card>\n\n<card>48,64,B</card>\n\n", 1},
+      {"not a palette file", "hello\r", 0},
+  };
+  const std::string path = (std::filesystem::temp_directory_path() / "brisal_custom_palettes_read.pal").string();
+  for (const Case& c : cases) {
+    { std::ofstream(path, std::ios::binary) << c.file; }
+    load_custom_palettes(path.c_str());
+    size_t made = 0;
+    for (score_card_object* card : score_card_list()) made += card != nullptr;
+    EXPECT_EQ(made, c.palettes) << c.what;
+    delete_all_custom_palettes();
+    score_card_list().assign(kFirstCustomPaletteCard, nullptr);
+  }
+  std::filesystem::remove(path);
+  load_custom_palettes("/nonexistent/folder/CustomPalettes.pal");  // no file: nothing, no message
+  EXPECT_EQ(score_card_list().size(), 47u);
+}
+
+}  // namespace

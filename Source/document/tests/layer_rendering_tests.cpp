@@ -1,0 +1,127 @@
+// Rendering items into a layer: the row combination by coverage and opacity, a group rendered
+// into a target bottom to top, the merge of layers into one temporary layer and the selection
+// loaded from the merged transparency of the selected layers.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "composite_methods.h"
+#include "document/layers/current_layer.h"
+#include "document/layers/layer_rendering.h"
+#include "document/tree/cruiser_group.h"
+#include "PicDB/picture_database.h"
+#include "rip.h"
+#include "undo_fixture.h"
+
+namespace {
+
+using undotest::UndoFixture;
+
+struct CombineCase {
+  const char* what;
+  uint32_t source, destination;
+  uint8_t mask_enabled, mask_inverted;
+  uint16_t opacity;
+  bool use_procedure;
+  uint32_t want;
+};
+
+TEST(CombineLayerRow, CoverageAndOpacityDecideWhatTheSourceLaysDown) {
+  const CombineCase cases[] = {
+      {"a clear source under its own mask leaves the destination", 0xFF112233, 0x00445566, 1, 0, 0xFFFF, false, 0x00445566},
+      {"without the mask the source is opaque", 0xFF112233, 0x00445566, 0, 0, 0xFFFF, false, 0x00112233},
+      {"the inverted mask takes the transparency as coverage", 0xFF112233, 0x00445566, 1, 1, 0xFFFF, false, 0x00112233},
+      {"over a clear pixel the colour comes with its opacity", 0x00102030, 0xFF000000, 1, 0, 0x8000, false, 0x7F102030},
+      // f = 128 * 257: each channel moves about halfway; the destination stays opaque.
+      {"half opacity over an opaque pixel", 0x00FF0000, 0x000000FF, 1, 0, 0x8080, false, 0x0080007F},
+      {"no opacity changes nothing", 0x00FFFFFF, 0x00000000, 1, 0, 0, false, 0x00000000},
+      {"the procedure's clear destination takes the copy", 0x00102030, 0xFF000000, 1, 0, 0xFFFF, true, 0x00102030},
+  };
+  IRIP::float_combine_setup(0xFFFF, false, kCompositeNormal, false, false, false, false, false);
+  for (const CombineCase& c : cases) {
+    uint32_t d = c.destination;
+    combine_layer_row(&c.source, &d, 1, c.mask_enabled, c.mask_inverted, c.opacity, c.use_procedure, true);
+    EXPECT_EQ(d, c.want) << c.what;
+  }
+}
+
+class LayerRendering : public UndoFixture {
+ protected:
+  void SetUp() override {
+    UndoFixture::SetUp();
+    c = make_canvas(60, 40, 5);
+    current_canvas = c;
+  }
+  layer* solid(int16_t left, int16_t top, int16_t w, int16_t h, uint32_t pixel) {
+    layer* l = add_layer(c, w, h, left, top);
+    l->attributes.masking[0] = 1;
+    std::vector<uint32_t> row(static_cast<size_t>(w), pixel);
+    for (int16_t y = 0; y < h; ++y) l->plane_database(plane_colour)->pb_put(y, 0, w, row.data());
+    return l;
+  }
+  static uint32_t at(layer* l, int16_t x, int16_t y) {
+    return l->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(y - l->origin_v), static_cast<int16_t>(x - l->origin_h));
+  }
+  canvas* c = nullptr;
+};
+
+TEST_F(LayerRendering, AGroupRendersItsMembersBottomToTopIntoTheTarget) {
+  layer* bottom = solid(0, 0, 20, 10, 0x00FF0000);
+  layer* top = solid(10, 0, 20, 10, 0x000000FF);
+  top->attributes.opacity = 0x8080;
+  cruiser_group* g = create_layer_group();
+  c->append_child(g);
+  for (layer* l : {bottom, top}) {
+    list_unlink(l->link);
+    g->append_child(l);
+  }
+  layer* target = solid(0, 0, 40, 10, kEmptyLayerPixel);
+  list_unlink(target->link);
+  EXPECT_EQ(render_steps(g), 2);
+  render_progress() = RenderProgress{0, render_steps(g)};
+  render_item_into_layer(g, target, true, false);
+  EXPECT_EQ(render_progress().done, 2);  // one step per layer
+  EXPECT_EQ(at(target, 5, 5), 0x00FF0000u);
+  const uint32_t over = at(target, 15, 5);  // half the blue over the red
+  EXPECT_EQ(over >> 24, 0u);
+  EXPECT_NEAR(static_cast<int>(over & 0xFF), 128, 2);
+  EXPECT_NEAR(static_cast<int>((over >> 16) & 0xFF), 127, 2);
+  EXPECT_EQ(at(target, 25, 5) & 0xFF, 0xFFu);          // the top layer alone over clear pixels
+  EXPECT_NEAR(static_cast<int>(at(target, 25, 5) >> 24), 127, 2);
+  EXPECT_EQ(at(target, 35, 5), kEmptyLayerPixel);      // nothing there
+  EXPECT_EQ(g->bounds.right, 30);
+  release_cruiser(target);
+}
+
+TEST_F(LayerRendering, MergedLayersCoverTheUnionAndTheSelectionTakesTheirTransparency) {
+  layer* left = solid(0, 0, 10, 10, 0x00FF0000);
+  layer* right = solid(30, 20, 10, 10, 0x0000FF00);
+  layer* merged = merge_layers_to_temporary_layer({left, right});
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(merged->bounds.bottom, 30);
+  EXPECT_EQ(merged->bounds.right, 40);
+  EXPECT_EQ(at(merged, 5, 5), 0x00FF0000u);
+  EXPECT_EQ(at(merged, 35, 25), 0x0000FF00u);
+  EXPECT_EQ(at(merged, 20, 15) >> 24, 0xFFu);
+  release_cruiser(merged);
+  EXPECT_EQ(merge_layers_to_temporary_layer({}), nullptr);
+
+  // Both selected: the selection is what either covers; without a canvas or for a fifth mode,
+  // nothing.
+  left->selected = right->selected = 1;
+  EXPECT_FALSE(select_layer_content(c, left, 4));
+  EXPECT_FALSE(select_layer_content(nullptr, left, 0));
+  ASSERT_TRUE(select_layer_content(c, left, 0));
+  auto selected = [&](int16_t x, int16_t y) { return (c->plane_database(plane_colour)->GetPixel(y, x) >> 24) == 0; };
+  EXPECT_TRUE(selected(5, 5));
+  EXPECT_TRUE(selected(35, 25));
+  EXPECT_FALSE(selected(20, 15));
+  // One selected layer gives its own; the canvas has none to give.
+  right->selected = 0;
+  ASSERT_TRUE(select_layer_content(c, left, 0));
+  EXPECT_FALSE(selected(35, 25));
+  left->selected = 0;
+  EXPECT_FALSE(select_layer_content(c, c, 0));
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "palettes/card_palettes.h"
+
+#include <algorithm>
+
+#include "palettes/PaletteRecord.h"
+#include "palettes/objects/scroll_bar_object.h"
+#include "palettes/palette_list.h"
+#include "palettes/palette_redraw.h"
+#include "palettes/palette_windows.h"
+#include "palettes/score_card_object.h"
+#include "tbx_control.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+
+namespace {
+
+constexpr int16_t kLeastContentHeight = 15;
+
+// The cards of the palette from top to bottom (the list walked from its end).
+template <typename Visit>
+void each_card(PaletteRecord* palette, Visit visit) {
+  for (TQueue* n = palette->objects.prev; n != &palette->objects;) {
+    TQueue* prev = n->prev;
+    if (auto* card = dynamic_cast<score_card_object*>(n); card && card->kind == kScoreCardKind) visit(card);
+    n = prev;
+  }
+}
+
+int16_t card_height(const score_card_object* card) {
+  return static_cast<int16_t>((card->bounds.bottom - card->bounds.top) + (card->closed ? 0 : card->content_height));
+}
+
+}  // namespace
+
+namespace {
+
+void set_all_cards(PaletteRecord* palette, bool open) {
+  if (!palette) return;
+  each_card(palette, [open](score_card_object* card) { open ? card->Open(false) : card->Close(false); });
+  fit_palette_window(palette, true, true);
+  layout_palette_cards(palette, nullptr, 0);
+  update_palette_scroll_bar(palette, true);
+  redraw_palette_rect(palette, nullptr, 0);
+}
+
+}  // namespace
+
+PaletteRecord* new_palette_record(ShortPoint top_left, ShortPoint bottom_right) {
+  auto* palette = new PaletteRecord();
+  palette->width = static_cast<int16_t>(std::max<int>(1, bottom_right.h - top_left.h));
+  palette->height = static_cast<int16_t>(std::max<int>(1, bottom_right.v - top_left.v));
+  int16_t id = 1000;  // the card windows take ids above the resource palettes'
+  for (PaletteRecord* other : palette_list())
+    if (other) id = std::max<int16_t>(id, static_cast<int16_t>(other->id + 1));
+  palette->id = id;
+  if (!open_palette_window(palette, top_left)) {
+    delete palette;
+    return nullptr;
+  }
+  return palette;
+}
+
+bool fit_palette_window(PaletteRecord* palette, bool arrange, bool resize) {
+  if (!palette) return false;
+  int16_t width = 0, height = 0;
+  bool any = false;
+  each_card(palette, [&](score_card_object* card) {
+    if (card->Hidden()) return;
+    any = true;
+    if (arrange && (card->flags & kCustomCardFlag)) card->ArrangeItems();
+    width = std::max<int16_t>(width, static_cast<int16_t>(card->bounds.right - card->bounds.left));
+    height = static_cast<int16_t>(height + card_height(card));
+  });
+  if (!any) return false;
+  height = std::max(height, kLeastContentHeight);
+  if (resize && palette->window && (width != palette->width || height != palette->height)) {
+    palette->width = width;
+    palette->height = height;
+    tbx_size_window(palette->window, width, height, true);
+    palette->content_rect = palette_content_rect(palette);
+  }
+  return true;
+}
+
+void layout_palette_cards(PaletteRecord* palette, score_card_object*, int16_t) {
+  if (!palette) return;
+  int16_t top = static_cast<int16_t>(-palette->scroll_offset);
+  each_card(palette, [&](score_card_object* card) {
+    if (card->Hidden()) return;
+    card->MoveBy(static_cast<int16_t>(-card->bounds.left), static_cast<int16_t>(top - card->bounds.top));
+    top = static_cast<int16_t>(top + card_height(card));
+  });
+}
+
+void update_palette_scroll_bar(PaletteRecord* palette, bool) {
+  if (!palette || !palette->window) return;
+  for (TQueue* n = palette->objects.next; n != &palette->objects; n = n->next) {
+    auto* bar = dynamic_cast<scroll_bar_object*>(n);
+    if (!bar) continue;
+    const ShortRect port = palette->window->port.portRect;
+    const ShortRect place{port.top, static_cast<int16_t>(port.right - kPaletteRightStripWidth), palette->content_rect.bottom, port.right};
+    bar->MoveBy(static_cast<int16_t>(place.left - bar->bounds.left), static_cast<int16_t>(place.top - bar->bounds.top));
+    bar->bounds = place;
+    bar->draw_rect = place;
+    if (bar->control) tbx_size_control(bar->control, static_cast<int16_t>(place.right - place.left), static_cast<int16_t>(place.bottom - place.top));
+    bar->Refresh(false);
+    return;
+  }
+}
+
+void close_all_cards(PaletteRecord* palette) { set_all_cards(palette, false); }
+
+void open_all_cards(PaletteRecord* palette) { set_all_cards(palette, true); }
+
+void open_card_exclusively(PaletteRecord* palette, score_card_object* card) {
+  if (!palette || !card) return;
+  each_card(palette, [&](score_card_object* other) {
+    if (other != card) other->Close(false);
+  });
+  card->Open(false);
+  fit_palette_window(palette, true, true);
+  layout_palette_cards(palette, card, 0);
+  update_palette_scroll_bar(palette, true);
+  redraw_palette_rect(palette, nullptr, 0);
+}

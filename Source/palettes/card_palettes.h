@@ -1,0 +1,29 @@
+// The palette windows whose content is a column of score cards (the custom palettes' windows):
+// made empty, fitted around their cards, the cards stacked top to bottom, and the cards opened and
+// closed together.
+#pragma once
+
+#include <cstdint>
+
+#include "ShortPoint.h"
+
+struct PaletteRecord;
+class score_card_object;
+
+// A palette of no cards yet with its shown window over the screen rectangle (top-left and
+// bottom-right corners); null when no window can be made.
+PaletteRecord* new_palette_record(ShortPoint top_left, ShortPoint bottom_right);
+// Lets every custom card arrange its buttons and sizes the window to hold the shown cards (the
+// widest card's width; the height of every title and every open card's content); false when no
+// card is left to show.
+bool fit_palette_window(PaletteRecord* palette, bool arrange, bool resize);
+// Stacks the shown cards from the top of the content, scrolled by the palette's offset, in the
+// order the palette holds them.
+void layout_palette_cards(PaletteRecord* palette, score_card_object* reveal, int16_t flags);
+// Puts the palette's scroll bar (its first kind-21 object), if any, along the window's right edge
+// and has it take the palette's range.
+void update_palette_scroll_bar(PaletteRecord* palette, bool clamp);
+void close_all_cards(PaletteRecord* palette);
+void open_all_cards(PaletteRecord* palette);
+// Opens the card and closes every other card of its palette.
+void open_card_exclusively(PaletteRecord* palette, score_card_object* card);

@@ -1,0 +1,165 @@
+#include "palettes/list_context_menus.h"
+
+#include <initializer_list>
+#include <string>
+
+#include "app/dialogs/alerts.h"
+#include "app/graphics/cursor_registry.h"
+#include "commands/CommandInvocation.h"
+#include "commands/command_table.h"
+#include "commands/item_texts.h"
+#include "commands/menu_conditions.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "Framework/Menu.h"
+#include "selection/channel_list.h"
+#include "selection/channels/channel_lookup.h"
+#include "selection/ChannelEntry.h"
+#include "tbx_port.h"
+#include "TbxEventRecord.h"
+
+namespace {
+
+
+constexpr int16_t kPopupMenus = -1;
+
+enum LayersItem : int16_t {
+  kAttributesItem = 1,
+  kDragItem = 3,
+  kDeleteItem = 4,
+  kConvertItem = 5,
+  kRevertItem = 6,
+  kSelectContentItem = 8,
+};
+enum LayerMaskItem : int16_t { kSelectMaskItem = 1, kToggleMaskItem = 3, kDeleteMaskItem = 4, kApplyMaskItem = 5 };
+
+bool holds(int16_t condition) { return query_menu_condition(condition) != 0; }
+bool all_hold(std::initializer_list<int16_t> conditions) {
+  for (int16_t c : conditions)
+    if (!holds(c)) return false;
+  return true;
+}
+bool none_holds(std::initializer_list<int16_t> conditions) {
+  for (int16_t c : conditions)
+    if (holds(c)) return false;
+  return true;
+}
+
+void enable(TbxMenuHandle menu, int16_t item, bool on) {
+  if (on) tbx_enable_menu_item(menu, item);
+  else tbx_disable_menu_item(menu, item);
+}
+
+bool layer_list_empty() {
+  canvas* c = current_canvas;
+  return !c || list_head_empty(c->children);
+}
+
+void build_layers_menu(TbxMenuHandle menu) {
+  if (layer_list_empty()) {
+    for (int16_t item : {kAttributesItem, kDragItem, kDeleteItem, kConvertItem, kRevertItem, kSelectContentItem})
+      enable(menu, item, false);
+    return;
+  }
+  // The numbers are the menu dispatcher's conditions, as the Layers menu's own items use them.
+  enable(menu, kAttributesItem, all_hold({4, 32}));
+  // The layer adjuster's drag of the layer's contents is not offered from a list: it moves the
+  // layer under the pointer in the document, which a press in the palette does not give.
+  enable(menu, kDragItem, false);
+  enable(menu, kDeleteItem, all_hold({4, 32, 120}));
+  enable(menu, kConvertItem, all_hold({40, 3}));
+  enable(menu, kRevertItem, all_hold({2, 32, 38, 41, 78}));
+  enable(menu, kSelectContentItem, all_hold({2, 32, 119}) && none_holds({46, 39, 33, 182}));
+}
+
+void build_layer_mask_menu(TbxMenuHandle menu) {
+  canvas* c = current_canvas;
+  const bool mask = !layer_list_empty() && c->current_layer && c->current_layer->layer_mask;
+  for (int16_t item : {kSelectMaskItem, kToggleMaskItem, kDeleteMaskItem, kApplyMaskItem}) enable(menu, item, mask);
+  if (!mask) return;
+  std::wstring text;
+  layer_mask_item_text(text, c->current_layer);
+  if (!text.empty()) Vantyr::Brisal::Framework::set_menu_item_text_unicode(menu, kToggleMaskItem, text);
+}
+
+void run(const char* command) {
+  CommandInvocation invocation = performed_invocation();
+  run_command_by_name(command, &invocation);
+}
+
+void run_layers_item(int16_t item) {
+  if (!current_canvas) return;
+  switch (item) {
+    case kAttributesItem: run("MenuLayers|Layer_Attributes"); return;
+    case kDeleteItem: run("MenuLayers|Delete_Layer"); return;
+    case kConvertItem: run("MenuLayers|Convert_To_Default_Layer"); return;
+    case kRevertItem: run("MenuLayers|Revert_to_Original"); return;
+    case kSelectContentItem:
+      if (current_canvas->current_layer) run("MenuSelect|Select_Layer_Content");
+      return;
+    default: return;
+  }
+}
+
+void run_layer_mask_item(int16_t item) {
+  canvas* c = current_canvas;
+  if (!c) return;
+  switch (item) {
+    case kSelectMaskItem:
+      if (ChannelEntry* entry = find_channel_entry(kChannelEntryLayerMask, 1)) select_channel(c, entry);
+      return;
+    case kToggleMaskItem: run("MenuLayers|Enable_Layer_Mask"); return;
+    case kDeleteMaskItem: run("MenuLayers|Delete_Layer_Mask"); return;
+    case kApplyMaskItem: run("MenuLayers|Apply_Layer_Mask"); return;
+    default: return;
+  }
+}
+
+int16_t menu_of(int16_t kind) {
+  return kind == kLayersListContextKind ? kLayersListContextMenu : kind == kLayerMaskContextKind ? kLayerMaskContextMenu : 0;
+}
+
+}  // namespace
+
+TbxMenuHandle ListContextMenuHolder::BuildMenu(int16_t wanted) {
+  const int16_t id = menu_of(wanted);
+  if (!id) return nullptr;
+  if (menu && kind != wanted) Release();
+  if (!menu) {
+    menu = tbx_load_menu(id);
+    if (!menu) return nullptr;
+    tbx_install_menu(menu, kPopupMenus);
+    kind = wanted;
+    last_item = 0;
+  }
+  if (kind == kLayersListContextKind) build_layers_menu(menu);
+  else build_layer_mask_menu(menu);
+  return menu;
+}
+
+void ListContextMenuHolder::Popup(const TbxEventRecord& event, int16_t wanted, bool track) {
+  if (!menu_of(wanted)) return;
+  if (!BuildMenu(wanted)) {
+    alert_message_number(kNoContextMenuAlert);
+    return;
+  }
+  set_cursor_by_id(kContextMenuCursor, 1);
+  ShortPoint at = event.where;
+  tbx_port_to_screen_point(&at);
+  if (!track) return;
+  const int32_t chosen = tbx_track_popup_menu(menu, at.v, at.h, last_item);
+  const auto item = static_cast<int16_t>(chosen & 0xFFFF);
+  if (item == 0) return;
+  last_item = item;
+  if (kind == kLayersListContextKind) run_layers_item(item);
+  else run_layer_mask_item(item);
+}
+
+void ListContextMenuHolder::Release() {
+  if (menu) {
+    tbx_uninstall_menu(menu_of(kind));
+    tbx_free_menu(menu);
+  }
+  menu = nullptr;
+  kind = -1;
+}

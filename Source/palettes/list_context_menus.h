@@ -1,0 +1,40 @@
+// The context menus of the list palettes, shown at a Control-click in a list: the Layers list's
+// menu (list kind 0, menu 1513) and the menu of its layer-mask column (list kind 3, menu 1517).
+// The menu is loaded on first use, its items enabled for the document's state, and the item
+// chosen runs its command.
+#pragma once
+
+#include <cstdint>
+
+#include "tbx_menu.h"
+
+struct TbxEventRecord;
+
+constexpr int16_t kLayersListContextKind = 0;
+constexpr int16_t kLayerMaskContextKind = 3;
+constexpr int16_t kLayersListContextMenu = 1513;
+constexpr int16_t kLayerMaskContextMenu = 1517;
+constexpr int16_t kNoContextMenuAlert = 632;
+constexpr int16_t kContextMenuCursor = 406;
+
+class ListContextMenuHolder {
+ public:
+  ListContextMenuHolder() = default;
+  ~ListContextMenuHolder() { Release(); }
+  ListContextMenuHolder(const ListContextMenuHolder&) = delete;
+  ListContextMenuHolder& operator=(const ListContextMenuHolder&) = delete;
+
+  // Makes the kind's menu when the holder has none, enables its items, pops it up at the
+  // event's point (local to the current port) and, when track is set, runs the item chosen. A
+  // kind without a menu here shows nothing.
+  void Popup(const TbxEventRecord& event, int16_t kind, bool track);
+  // The menu goes; the next pop-up makes it again.
+  void Release();
+  // Builds the menu's enabled items for the document as it stands (the menu is made when the
+  // holder has none); null when the menu's resource is missing.
+  TbxMenuHandle BuildMenu(int16_t kind);
+
+  TbxMenuHandle menu = nullptr;
+  int16_t kind = -1;
+  int16_t last_item = 0;
+};

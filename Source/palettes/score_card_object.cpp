@@ -1,0 +1,405 @@
+#include "palettes/score_card_object.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/dialogs/dialog_items.h"
+#include "app/graphics/interface_drawing.h"
+#include "app/graphics/packed_colours.h"
+#include "commands/control_binding.h"
+#include "commands/custom/custom_palettes.h"
+#include "commands/custom/CCustomPalCommand.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/card_palettes.h"
+#include "palettes/objects/object_drawing.h"
+#include "palettes/palette_redraw.h"
+#include "palettes/palette_text_entry.h"
+#include "palettes/quickdraw_rect_object.h"
+#include "sys_colors.h"
+#include "tbx_draw.h"
+#include "tbx_port.h"
+#include "tbx_rect.h"
+#include "tbx_theme.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+
+namespace {
+
+constexpr uint16_t kShiftModifier = 0x200;
+constexpr int16_t kPointRight = 2;
+constexpr int16_t kPointDown = 4;
+constexpr int16_t kTitleStyle = 1;
+constexpr int16_t kTitleLeft = 15;
+constexpr int16_t kMoveCursor = 205;
+constexpr int16_t kTitleCursor = 140;
+constexpr PackedRgb kPressedGreen = 0x00FF00;
+constexpr PackedRgb kTitleRed = 0xFF0000;
+constexpr uint32_t kAnchoringBits = 0xF00;
+constexpr uint32_t kCardAnchoring = 0xE00;
+constexpr int16_t kMemberUntouched = -1;
+
+template <typename Visit>
+void each_member_backwards(TQueue& members, Visit visit) {
+  for (TQueue* n = members.prev; n != &members;) {
+    TQueue* prev = n->prev;
+    visit(static_cast<palette_obj*>(n));
+    n = prev;
+  }
+}
+
+void line(int16_t h1, int16_t v1, int16_t h2, int16_t v2, PackedRgb colour) {
+  set_fore_color_packed(colour);
+  tbx_move_pen_to(h1, v1);
+  tbx_draw_line_to(h2, v2);
+}
+
+// The list that holds the card: its page's, else its palette's.
+TQueue* holding_list(score_card_object* card) {
+  if (card->page_record) return &static_cast<PalettePageRecord*>(card->page_record)->objects;
+  return card->palette ? &card->palette->objects : nullptr;
+}
+
+// The cards that follow this one on the palette (below it): the list is walked from its last
+// element towards its first.
+template <typename Visit>
+void each_card_below(score_card_object* card, Visit visit) {
+  TQueue* list = holding_list(card);
+  if (!list) return;
+  bool after = false;
+  for (TQueue* n = list->prev; n != list; n = n->prev) {
+    if (n == card) {
+      after = true;
+      continue;
+    }
+    auto* other = dynamic_cast<score_card_object*>(n);
+    if (after && other && other->kind == kScoreCardKind) visit(other);
+  }
+}
+
+// Tracks the press in the box, pressed while the pointer is inside; whether it went up inside.
+bool track_box(score_card_object* card, const ShortRect& box, ShortPoint start) {
+  auto redraw_box = [&] { if (card->palette) redraw_palette_rect(card->palette, &box, 0); };
+  card->title_pressed = 1;
+  redraw_box();
+  ShortPoint point = start;
+  for (;;) {
+    int16_t result = 0;
+    wait_for_mouse_change(nullptr, &point, &result);
+    const uint8_t inside = tbx_point_in_rect(point, &box) ? 1 : 0;
+    if (result == 2) break;
+    if (inside != card->title_pressed) {
+      card->title_pressed = inside;
+      redraw_box();
+    }
+  }
+  card->title_pressed = 0;
+  return tbx_point_in_rect(point, &box);
+}
+
+// Marks the rectangle of the palette's window for the next update (nothing without a window).
+void request_redraw(PaletteRecord* palette, const ShortRect& rect) {
+  if (!palette || !palette->window) return;
+  TbxCGrafPort* saved = tbx_current_port();
+  tbx_set_current_port(&palette->window->port);
+  tbx_request_redraw_rect(&rect);
+  tbx_set_current_port(saved);
+}
+
+void mark_window_below(score_card_object* card) {
+  PaletteRecord* p = card->palette;
+  if (!p || !p->window) return;
+  ShortRect r = p->window->port.portRect;
+  if (card->bounds.bottom >= r.bottom) return;
+  if (card->bounds.top > 0) r.top = card->bounds.top;
+  request_redraw(p, r);
+}
+
+void refit(score_card_object* card, score_card_object* reveal) {
+  PaletteRecord* p = card->palette;
+  if (!p) return;
+  fit_palette_window(p, true, true);
+  layout_palette_cards(p, reveal, 0);
+  update_palette_scroll_bar(p, true);
+}
+
+}  // namespace
+
+score_card_object::score_card_object(int16_t object_id_, PaletteRecord* palette_, int16_t content_height_)
+    : palette_obj(object_id_, kScoreCardKind, kPaletteObjActive | kCardAnchoring, palette_, nullptr, nullptr),
+      content_height(content_height_),
+      closed(false) {
+  bounds = ShortRect{0, 0, kScoreCardTitleHeight, 200};
+  draw_rect = ShortRect{0, 0, static_cast<int16_t>(kScoreCardTitleHeight + content_height), 200};
+  extra_hit_rect = ShortRect{kScoreCardTitleHeight, 0, draw_rect.bottom, 200};
+}
+
+score_card_object::score_card_object(int16_t object_id_, uint32_t flags_, PaletteRecord* palette_,
+                                     const ShortRect& title_rect, const unsigned char* title, int16_t creator,
+                                     const unsigned char* bind)
+    : palette_obj(object_id_, kScoreCardKind, flags_, palette_, &title_rect, title), creator_value(creator) {
+  if (bind) std::memcpy(bind_name, bind, std::min<size_t>(bind[0], sizeof bind_name - 1) + 1u);
+  bind_control_by_name(true, bind_name, this);
+  flags = (flags & ~kAnchoringBits) | kCardAnchoring;
+}
+
+score_card_object::~score_card_object() {
+  bind_control_by_name(false, bind_name, this);
+  if (score_card_at(card_index) == this) score_card_list()[static_cast<size_t>(card_index)] = nullptr;
+  for (TQueue* n = members.next; n != &members;) {
+    TQueue* next = n->next;
+    auto* member = static_cast<palette_obj*>(n);
+    // A custom button is bound through its command: that goes before the button does.
+    if (auto* command = dynamic_cast<Vantyr::Brisal::Commands::CCustomPalCommand*>(member->command))
+      command->Detach(member);
+    delete member;
+    n = next;
+  }
+  members.next = members.prev = &members;
+}
+
+bool score_card_object::Draw(TbxHandle offscreen, const ShortRect* clip, int16_t pass) {
+  if (Hidden()) return false;
+  bool drew = false;
+  const PackedRgb dark = system_color_packed(COLOR_3DDKSHADOW);
+  if (pass == kPaletteDrawWindowPass && meets(bounds, clip)) {
+    const bool themed = tbx_theme_active();
+    const PackedRgb fill = system_color_packed(themed ? COLOR_BTNSHADOW : COLOR_GRADIENTINACTIVECAPTION);
+    const PackedRgb light = system_color_packed(themed ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT);
+    const int16_t t = bounds.top, l = bounds.left, b = bounds.bottom, r = bounds.right;
+    set_fore_color_packed(fill);
+    tbx_fill_rect(&bounds);
+    line(l, static_cast<int16_t>(b - 1), static_cast<int16_t>(r - 1), static_cast<int16_t>(b - 1), dark);
+    line(l, t, static_cast<int16_t>(r - 1), t, light);
+    set_fore_color_packed(title_pressed ? kPressedGreen : dark);
+    if (closed) draw_palette_triangle(ShortRect{static_cast<int16_t>(t + 3), static_cast<int16_t>(l + 5), static_cast<int16_t>(b - 4), static_cast<int16_t>(l + 15)}, kPointRight);
+    else draw_palette_triangle(ShortRect{static_cast<int16_t>(t + 5), static_cast<int16_t>(l + 3), static_cast<int16_t>(b - 2), static_cast<int16_t>(l + 13)}, kPointDown);
+    set_fore_color_packed(dark);
+    if (options_menu_id != -1)
+      draw_palette_triangle(ShortRect{static_cast<int16_t>(t + 4), static_cast<int16_t>(r - 12), static_cast<int16_t>(b - 5), static_cast<int16_t>(r - 2)}, kPointRight);
+    const ShortRect box{static_cast<int16_t>(t + 3), static_cast<int16_t>(r - 29), static_cast<int16_t>(b - 3), static_cast<int16_t>(r - 18)};
+    tbx_frame_rect(&box);
+    line(static_cast<int16_t>(box.left + 2), static_cast<int16_t>(box.top + 2), static_cast<int16_t>(box.right - 3), static_cast<int16_t>(box.bottom - 3), dark);
+    line(static_cast<int16_t>(box.right - 3), static_cast<int16_t>(box.top + 2), static_cast<int16_t>(box.left + 2), static_cast<int16_t>(box.bottom - 3), dark);
+    const ShortRect text{static_cast<int16_t>(t + 2), static_cast<int16_t>(l + kTitleLeft), static_cast<int16_t>(b - 3), static_cast<int16_t>(r - 34)};
+    title_width = static_cast<int16_t>(draw_ui_label_colored(control_name, &text, kTitleStyle, kLabelAlignLeft, title_red ? kTitleRed : 0) >> 16);
+    set_fore_color_packed(0);
+    drew = true;
+  }
+  if (!closed) {
+    each_member_backwards(members, [&](palette_obj* member) {
+      if (member->page == 0 && member->Draw(offscreen, clip, pass)) drew = true;
+    });
+    if (pass == kPaletteDrawWindowPass && meets(draw_rect, clip))
+      line(draw_rect.left, static_cast<int16_t>(draw_rect.bottom - 1), static_cast<int16_t>(draw_rect.right - 1),
+           static_cast<int16_t>(draw_rect.bottom - 1), dark);
+  }
+  return drew;
+}
+
+palette_obj* score_card_object::MemberAt(ShortPoint point) {
+  for (TQueue* n = members.next; n != &members; n = n->next) {
+    auto* member = static_cast<palette_obj*>(n);
+    if ((member->flags & kPaletteObjActive) && member->HitTest(point)) return member;
+  }
+  return nullptr;
+}
+
+bool score_card_object::Click(TbxEventRecord* event) {
+  if (Hidden() || !event) return false;
+  const ShortPoint p = event->where;
+  if (!closed) {
+    for (TQueue* n = members.next; n != &members; n = n->next) {
+      auto* member = static_cast<palette_obj*>(n);
+      if ((member->flags & kPaletteObjActive) && member->HitTest(p) && member->Click(event)) return true;
+    }
+  }
+  if (palette_text_entry_active()) end_palette_text_entry();
+  const int16_t t = bounds.top, l = bounds.left, b = bounds.bottom, r = bounds.right;
+  make_palette_current(this);
+  const ShortRect disclosure{t, l, static_cast<int16_t>(b - 1), static_cast<int16_t>(l + kTitleLeft)};
+  if (tbx_point_in_rect(p, &disclosure)) {
+    if (track_box(this, disclosure, p)) {
+      const bool all = (event->modifiers & kShiftModifier) != 0;
+      if (palette) {
+        const ShortRect title_bar{t, l, static_cast<int16_t>(b - 1), r};
+        redraw_palette_rect(palette, &title_bar, 0);
+      }
+      if (!closed) all && palette ? close_all_cards(palette) : Close(true);
+      else all && palette ? open_all_cards(palette) : Open(true);
+    } else if (palette) {
+      redraw_palette_rect(palette, &disclosure, 0);
+    }
+    return true;
+  }
+  const ShortRect title{t, kTitleLeft, static_cast<int16_t>(b - 1), static_cast<int16_t>(kTitleLeft + title_width)};
+  if (tbx_point_in_rect(p, &title)) {
+    if (!closed) {
+      Close(true);
+      if (palette) redraw_palette_rect(palette, &bounds, 0);
+    } else if (palette) {
+      open_card_exclusively(palette, this);
+    } else {
+      Open(true);
+    }
+    return true;
+  }
+  const ShortRect close_box{static_cast<int16_t>(t + 1), static_cast<int16_t>(r - 33), static_cast<int16_t>(b - 1), static_cast<int16_t>(r - 18)};
+  if (tbx_point_in_rect(p, &close_box)) {
+    Hide(true);
+    return true;
+  }
+  return tbx_point_in_rect(p, &bounds);
+}
+
+void score_card_object::Moved(int16_t dh, int16_t dv) {
+  if (closed) return;
+  each_member_backwards(members, [&](palette_obj* member) { member->MoveBy(dh, dv); });
+}
+
+palette_obj* score_card_object::FindAt(ShortPoint point) {
+  if (Hidden()) return nullptr;
+  if (tbx_point_in_rect(point, &bounds)) return this;
+  if (closed) return nullptr;
+  for (TQueue* n = members.next; n != &members; n = n->next)
+    if (palette_obj* found = static_cast<palette_obj*>(n)->FindAt(point)) return found;
+  return nullptr;
+}
+
+void score_card_object::PaletteResized(int16_t dh, int16_t dv) {
+  apply_anchoring(bounds, flags, dh, dv);
+  apply_anchoring(draw_rect, flags, dh, dv);
+  content_height = static_cast<int16_t>(content_height + dv);
+  extra_hit_rect.right = static_cast<int16_t>(extra_hit_rect.right + dh);
+  extra_hit_rect.bottom = static_cast<int16_t>(extra_hit_rect.bottom + dv);
+  each_member_backwards(members, [&](palette_obj* member) { member->PaletteResized(dh, dv); });
+  if (flags & kCustomCardFlag) ArrangeItems();
+}
+
+void score_card_object::Refresh(bool now) {
+  if (!palette || page != palette->current_page) return;
+  if (now) {
+    redraw_palette_rect(palette, &bounds, 0);
+    return;
+  }
+  request_redraw(palette, bounds);
+}
+
+void score_card_object::SetEnabled(bool enabled, bool now) {
+  const uint8_t wanted = enabled ? 0 : 1;
+  if (disabled == wanted) return;
+  disabled = wanted;
+  Refresh(now);
+}
+
+int16_t score_card_object::GetCursorId(TbxEventRecord* event) {
+  if (!event) return -1;
+  if (tbx_point_in_rect(event->where, &bounds)) {
+    const ShortRect move{bounds.top, static_cast<int16_t>(title_width + 16), bounds.bottom, static_cast<int16_t>(bounds.right - 30)};
+    return tbx_point_in_rect(event->where, &move) ? kMoveCursor : kTitleCursor;
+  }
+  return members.prev != &members ? static_cast<palette_obj*>(members.prev)->GetCursorId(event) : -1;
+}
+
+bool score_card_object::OptionClick(TbxEventRecord* event) {
+  if (closed || !event) return false;
+  palette_obj* member = MemberAt(event->where);
+  return member && member->OptionClick(event);
+}
+
+void score_card_object::PaletteShown(bool shown) {
+  if (Hidden() || closed) return;
+  each_member_backwards(members, [&](palette_obj* member) { member->PaletteShown(shown); });
+}
+
+void score_card_object::GetSizeLimits(int16_t* min_width, int16_t* max_width, int16_t* min_height,
+                                      int16_t* max_height) {
+  each_member_backwards(members, [&](palette_obj* m) { m->GetSizeLimits(min_width, max_width, min_height, max_height); });
+}
+
+void score_card_object::GetSizeLimits2(int16_t* width, int16_t* height) {
+  each_member_backwards(members, [&](palette_obj* m) { m->GetSizeLimits2(width, height); });
+}
+
+void score_card_object::Open(bool refit_) {
+  if (!closed) return;
+  closed = false;
+  each_card_below(this, [&](score_card_object* card) { card->MoveBy(0, content_height); });
+  draw_rect = bounds;
+  draw_rect.bottom = static_cast<int16_t>(bounds.bottom + content_height);
+  extra_hit_rect = ShortRect{bounds.bottom, bounds.left, draw_rect.bottom, bounds.right};
+  each_member_backwards(members, [&](palette_obj* member) {
+    member->MoveBy(0, bounds.bottom);
+    if (member->page == kMemberUntouched) return;
+    member->page = 0;
+    member->PageShown(true);
+  });
+  if (!refit_) return;
+  refit(this, this);
+  mark_window_below(this);
+}
+
+void score_card_object::Close(bool refit_) {
+  if (closed) return;
+  closed = true;
+  each_card_below(this, [&](score_card_object* card) { card->MoveBy(0, static_cast<int16_t>(-content_height)); });
+  extra_hit_rect = ShortRect{};
+  draw_rect = bounds;
+  each_member_backwards(members, [&](palette_obj* member) {
+    member->MoveBy(0, static_cast<int16_t>(-bounds.bottom));
+    if (member->page == kMemberUntouched) return;
+    member->page = 1;
+    member->PageShown(false);
+  });
+  if (!refit_) return;
+  refit(this, nullptr);
+  mark_window_below(this);
+}
+
+void score_card_object::Hide(bool refit_) {
+  if (!Hidden()) SetShown(false, refit_);
+}
+
+void score_card_object::Show(bool refit_) {
+  if (Hidden()) SetShown(true, refit_);
+}
+
+void score_card_object::SetShown(bool shown, bool refit_) {
+  each_member_backwards(members, [&](palette_obj* member) {
+    if (member->page == kMemberUntouched) return;
+    member->page = shown ? 0 : 1;
+    member->PageShown(shown);
+  });
+  page = shown ? 0 : 1;
+  // The Window menu's mark of a custom palette follows.
+  if (flags & kCustomCardFlag) rebuild_custom_palette_menu();
+  PaletteRecord* p = palette;
+  if (!refit_ || !p) return;
+  refit(this, nullptr);
+  if (p->window) request_redraw(p, p->window->port.portRect);
+}
+
+void score_card_object::ArrangeItems() {
+  int16_t top0 = bounds.bottom, left0 = bounds.left, right = bounds.right;
+  if (closed) {
+    right = static_cast<int16_t>(right - left0);
+    top0 = 0;
+    left0 = 0;
+  }
+  int32_t x = left0 + kCustomGridMargin, y = top0 + kCustomGridMargin;
+  each_member_backwards(members, [&](palette_obj* member) {
+    const int32_t w = member->bounds.right - member->bounds.left, h = member->bounds.bottom - member->bounds.top;
+    const int32_t span = std::max<int32_t>(1, (w + kCustomGridCell - 1) / kCustomGridCell);
+    if (auto* command = dynamic_cast<Vantyr::Brisal::Commands::CCustomPalCommand*>(member->command);
+        command && command->row >= 0 && command->column >= 0) {
+      y = top0 + kCustomGridMargin + kCustomGridCell * command->row;
+      x = left0 + kCustomGridMargin + kCustomGridCell * command->column;
+    } else if (x + kCustomGridCell * span > right - kCustomGridMargin) {
+      y += kCustomGridCell;
+      x = left0 + kCustomGridMargin;
+    }
+    const int32_t left = x + (kCustomGridCell * span - w) / 2;
+    const int32_t top = y + (h < kCustomGridCell ? (kCustomGridCell - h) / 2 : 0);
+    member->MoveBy(static_cast<int16_t>(left - member->bounds.left), static_cast<int16_t>(top - member->bounds.top));
+    x += kCustomGridCell * span;
+  });
+}

@@ -1,0 +1,38 @@
+// The feedback the frisket drags draw into a document window by inversion: drawing the same
+// thing again erases it, so no pixel of the canvas is composited while the pointer moves.
+#pragma once
+
+#include "ShortRect.h"
+#include "TbxPattern.h"
+#include "document/tree/FixedPoint.h"
+#include "tbx_region.h"
+
+class BrslEditArea;
+struct TbxCGrafPort;
+
+// The 50 % grey of the drag frames.
+constexpr TbxPattern kHalfGreyPattern{{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}};
+
+// The view's window becomes the current port, drawing clipped to the edit area's content; the
+// destructor restores the wide-open clip and the port before.
+class FeedbackPort {
+ public:
+  explicit FeedbackPort(BrslEditArea* view);
+  ~FeedbackPort();
+  FeedbackPort(const FeedbackPort&) = delete;
+  FeedbackPort& operator=(const FeedbackPort&) = delete;
+  bool ready() const { return ready_; }
+
+ private:
+  TbxCGrafPort* saved_ = nullptr;
+  bool ready_ = false;
+};
+
+// A window rectangle framed in grey.
+void invert_grey_frame(BrslEditArea* view, const ShortRect& window_rect);
+// A region framed in grey.
+void invert_grey_region(BrslEditArea* view, TbxRgnHandle region);
+// The four edges of a document rectangle, solid.
+void invert_document_rect_edges(BrslEditArea* view, const ShortRect& document_rect);
+// The closed polygon through four 16.16 document points, in grey.
+void invert_fixed_quad(BrslEditArea* view, const FixedPoint corners[4]);

@@ -1,0 +1,247 @@
+#include "selection/library/library_records.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/dialogs/alerts.h"
+#include "app/files/resource_flipper.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+#include "selection/library/path_images.h"
+#include "selection/library/selection_library.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
+#include "tbx_text.h"
+
+namespace {
+
+constexpr int16_t kNoMemoryAlert = 11;
+constexpr int32_t kChunkBytes = 32000;
+// Labels of the recorded values (items of string list 24).
+constexpr int16_t kLibraryNameLabel = 225, kPathNameLabel = 375, kChangedLibraryLabel = 233;
+
+int16_t path_type_index() {
+  for (int16_t i = 0; i < kFlipperTypeCount; ++i)
+    if (kFlipperTypeList[i] == kPathResourceType) return i;
+  return -1;
+}
+
+// Stored order (direction 0) before writing, memory order (1) after reading.
+void flip_path_data(int direction, std::vector<uint8_t>& data) {
+  const int16_t index = path_type_index();
+  if (index >= 0 && !data.empty()) flip_resource_by_kind(direction, index, static_cast<int32_t>(data.size()), data.data());
+}
+
+std::string c_text(const unsigned char* name) {
+  char text[257] = {};
+  tbx_pstr_to_cstr(name, text);
+  return text;
+}
+
+// Writes to the session, or to every recording session without one.
+void put(ScriptSession* session, const void* data, int32_t count, int16_t conversion) {
+  if (session)
+    session_put_bytes(session, data, count, conversion);
+  else
+    record_to_all_sessions(data, count, conversion);
+}
+
+// Records keep an even length (the reader refuses any other): odd data carry one zero byte more.
+void put_path_body(ScriptSession* session, const unsigned char* library, const unsigned char* path,
+                   std::vector<uint8_t> stored_data) {
+  if (stored_data.size() & 1) stored_data.push_back(0);
+  const std::vector<uint8_t> first = padded_pstring(library), second = padded_pstring(path);
+  const int16_t names = static_cast<int16_t>(first.size() + second.size());
+  const ScriptRecordHeader header{kPathBodyOpcode, 0, static_cast<int32_t>(10 + names + stored_data.size())};
+  put(session, &header, 8, kScriptHeader);
+  put(session, &names, 2, kScriptWords);
+  put(session, first.data(), static_cast<int32_t>(first.size()), kScriptRaw);
+  put(session, second.data(), static_cast<int32_t>(second.size()), kScriptRaw);
+  for (size_t at = 0; at < stored_data.size(); at += kChunkBytes)
+    put(session, stored_data.data() + at, static_cast<int32_t>(std::min<size_t>(kChunkBytes, stored_data.size() - at)), kScriptRaw);
+}
+
+// The two names and the data (as stored) of a path_body record.
+bool read_path_body(ScriptSession* session, const ScriptRecordHeader& header, unsigned char* library,
+                    unsigned char* path, std::vector<uint8_t>& data) {
+  int16_t names = 0;
+  if (session_get_bytes(session, &names, 2, kScriptWords) != kSessionDelivered) return false;
+  if (names < 4 || names > 512 || header.length < 10 + names) return false;
+  std::vector<uint8_t> block(static_cast<size_t>(names));
+  if (session_get_bytes(session, block.data(), names, kScriptRaw) != kSessionDelivered) return false;
+  const int32_t first = (block[0] + 2) & ~1;  // the padded size of the first name
+  if (first + 1 > names || first + 1 + block[static_cast<size_t>(first)] > names) return false;
+  std::memcpy(library, block.data(), static_cast<size_t>(block[0]) + 1);
+  std::memcpy(path, block.data() + first, static_cast<size_t>(block[static_cast<size_t>(first)]) + 1);
+  const int32_t size = header.length - names - 10;
+  try {
+    data.resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    error_alert(kNoMemoryAlert);
+    return false;
+  }
+  for (int32_t at = 0; at < size; at += kChunkBytes)
+    if (session_get_bytes(session, data.data() + at, std::min(kChunkBytes, size - at), kScriptRaw) != kSessionDelivered)
+      return false;
+  return true;
+}
+
+bool parse_path_body(ScriptSession* session, ScriptTextCursor* cursor) {
+  unsigned char library[256] = {}, path[256] = {};
+  int32_t size = 0;
+  if (!script_parse_quoted_pstring(cursor, library) || !script_parse_quoted_pstring(cursor, path) ||
+      !script_parse_long_arg(cursor, "size", &size, 0, kLargestPathBody) || !script_expect_end_of_line(cursor))
+    return false;
+  std::vector<uint8_t> data;
+  try {
+    data.resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    error_alert(kNoMemoryAlert);
+    return false;
+  }
+  if (!script_read_hex_lines(cursor, data.data(), data.size()) || !script_expect_end_of_line(cursor)) return false;
+  unsigned char recorded[256] = {};
+  library_name_for_script(library, recorded);
+  put_path_body(cursor->session ? cursor->session : session, recorded, path, data);
+  return true;
+}
+
+void put_library_change(ScriptSession* session, const unsigned char* library_name) {
+  unsigned char recorded[256] = {};
+  library_name_for_script(library_name, recorded);
+  const std::vector<uint8_t> padded = padded_pstring(recorded);
+  const ScriptRecordHeader header{kPathLibraryChangeOpcode, 0, static_cast<int32_t>(8 + padded.size())};
+  put(session, &header, 8, kScriptHeader);
+  put(session, padded.data(), static_cast<int32_t>(padded.size()), kScriptRaw);
+}
+
+bool read_library_name(ScriptSession* session, const ScriptRecordHeader& header, unsigned char* name) {
+  const int32_t body = header.length - 8;
+  if (body < 2 || body > 256) return false;
+  uint8_t bytes[256] = {};
+  if (session_get_bytes(session, bytes, body, kScriptRaw) != kSessionDelivered) return false;
+  if (bytes[0] + 1 > body) return false;
+  std::memcpy(name, bytes, static_cast<size_t>(bytes[0]) + 1);
+  return true;
+}
+
+}  // namespace
+
+bool record_path_body(const unsigned char* path_name) {
+  if (!path_name || !any_session_recording()) return true;
+  unsigned char library[256] = {};
+  library_name_for_script(selection_library_name(), library);
+  const int16_t ref = selection_library_res_file();
+  if (ref == -1) return false;
+  const int16_t saved = tbx_selected_resource_file();
+  tbx_select_resource_file(ref);
+  const bool loading = tbx_resource_loading();
+  tbx_set_resource_loading(0);
+  TbxHandle path = tbx_find_named_resource_in_current_file(kPathResourceType, path_name);
+  tbx_set_resource_loading(loading ? 1 : 0);
+  tbx_select_resource_file(saved);
+  if (!path) return false;
+  const int32_t size = tbx_resource_data_size(path);
+  tbx_load_resource_data(path);
+  if (!*path || tbx_get_handle_size(path) < size) {
+    error_alert(kNoMemoryAlert);
+    return false;
+  }
+  std::vector<uint8_t> data(reinterpret_cast<const uint8_t*>(*path), reinterpret_cast<const uint8_t*>(*path) + size);
+  flip_path_data(0, data);
+  put_path_body(nullptr, library, path_name, data);
+  tbx_release_resource_memory(path);
+  return true;
+}
+
+void record_path_library_change(const unsigned char* library_name) {
+  if (library_name && any_session_recording()) put_library_change(nullptr, library_name);
+}
+
+void write_path_library_change(ScriptSession* session, const unsigned char* library_name) {
+  if (session && library_name) put_library_change(session, library_name);
+}
+
+bool path_body_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  switch (mode) {
+    case kScriptRegister:
+      return register_script_command_name("path_body", path_body_handler) == 0 &&
+             register_script_opcode(kPathBodyOpcode, path_body_handler, 1) == 0;
+    case kScriptParse:
+      return parse_path_body(session, static_cast<ScriptTextCursor*>(argument));
+    case kScriptPrint:
+    case kScriptPlay: {
+      unsigned char library[256] = {}, path[256] = {};
+      std::vector<uint8_t> data;
+      if (!header || !read_path_body(session, *header, library, path, data)) return false;
+      if (mode == kScriptPrint) {
+        script_print_line("path_body \"" + c_text(library) + "\" \"" + c_text(path) + "\" size " +
+                          std::to_string(data.size()) + "\n");
+        script_print_hex_lines(data.data(), data.size());
+        return true;
+      }
+      flip_path_data(1, data);
+      TbxHandle handle = tbx_alloc_handle(static_cast<int32_t>(data.size()));
+      if (!handle) {
+        error_alert(kNoMemoryAlert);
+        return false;
+      }
+      if (!data.empty()) std::memcpy(*handle, data.data(), data.size());
+      store_path_in_library(false, library, selection_library_volume(), selection_library_folder(), path, handle);
+      tbx_free_handle(handle);
+      return true;
+    }
+    case kScriptDescribe: {
+      int16_t names = 0;
+      if (session_get_bytes(session, &names, 2, kScriptWords) != kSessionDelivered) return false;
+      describe_script_data_block(kLibraryNameLabel, session_tell(session), names);
+      describe_script_data_block(kPathNameLabel, session_tell(session), names);
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+bool path_library_change_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  switch (mode) {
+    case kScriptRegister:
+      return register_script_command_name("path_library_change", path_library_change_handler) == 0 &&
+             register_script_opcode(kPathLibraryChangeOpcode, path_library_change_handler, 0x201) == 0;
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      unsigned char portable[256] = {};
+      if (!script_parse_quoted_pstring(cursor, portable) || !script_expect_end_of_line(cursor)) return false;
+      unsigned char name[256] = {};
+      name[0] = static_cast<unsigned char>(tbx_text_from_portable_charset(portable + 1, name + 1, portable[0]));
+      put_library_change(cursor->session ? cursor->session : session, name);
+      return true;
+    }
+    case kScriptPrint: {
+      unsigned char name[256] = {};
+      if (!header || !read_library_name(session, *header, name)) return false;
+      unsigned char portable[256] = {};
+      portable[0] = static_cast<unsigned char>(std::min<int32_t>(255, tbx_text_to_portable_charset(name + 1, portable + 1, name[0], 0)));
+      script_print_line("path_library_change \"" + c_text(portable) + "\"\n");
+      return true;
+    }
+    case kScriptPlay: {
+      unsigned char recorded[256] = {};
+      if (!header || !read_library_name(session, *header, recorded)) return false;
+      unsigned char name[256] = {};
+      library_name_from_script(recorded, name);
+      if (tbx_pstr_equal(name, selection_library_name()) == 0) return true;
+      // A library that cannot be opened leaves the open one; the change is recorded either way.
+      open_selection_library(name, selection_library_volume(), selection_library_folder());
+      record_path_library_change(selection_library_name());
+      return true;
+    }
+    case kScriptDescribe:
+      if (header) describe_script_data_block(kChangedLibraryLabel, session_tell(session), header->length - 8);
+      return true;
+    default:
+      return true;
+  }
+}

@@ -1,0 +1,350 @@
+// The frisket editor in a document window: Transform Selection, the handles round the marked
+// friskets and the drags that scale, rotate, skew and move them, marking by click and marquee,
+// each with the pointer scripted on the headless desktop and undone through the undo records.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "desktop.h"
+#include "port_pixels.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_record.h"
+#include "document/undo/undo_redo.h"
+#include "selection/frisket.h"
+#include "selection/frisket_outlines.h"
+#include "selection/friskets/frisket_edit_state.h"
+#include "selection/friskets/frisket_editor.h"
+#include "selection/friskets/frisket_handles.h"
+#include "selection/friskets/frisket_selection_records.h"
+#include "selection/friskets/frisket_transform_drags.h"
+#include "selection/marquee.h"
+#include "selection/selection_mask.h"
+#include "selection/selection_to_path.h"
+#include "selection/shape_selections.h"
+#include "selection_fixture.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+#include "tools/tool.h"
+#include "tools/tool_stack.h"
+#include "tools/toolbox/tool_selection.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+
+namespace {
+
+using plat::test::Button;
+using plat::test::ms;
+using seltest::SelectionTest;
+using Vantyr::Brisal::Tools::DocMousePoint;
+using Vantyr::Brisal::Tools::kAlt;
+using Vantyr::Brisal::Tools::kCtrl;
+using Vantyr::Brisal::Tools::kShift;
+
+constexpr int32_t kOne = 0x10000;
+
+Frisket* rect_frisket(int32_t left, int32_t top, int32_t w, int32_t h, uint32_t flags) {
+  auto* f = new Frisket;
+  f->flags = flags;
+  for (auto [x, y] : {std::pair{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}})
+    f->points.push_back(FrisketPoint{(left + x) * kOne, (top + y) * kOne});
+  f->last_point = 4;
+  compute_frisket_bounds(f);
+  return f;
+}
+
+class FrisketEditor : public SelectionTest {
+ protected:
+  void SetUp() override {
+    SelectionTest::SetUp();
+    current_canvas = nullptr;  // the window makes it current
+    ASSERT_TRUE(open_document_window(c, false, ""));
+    area = current_edit_area();
+    ASSERT_NE(area, nullptr);
+    // The path adjuster current, so that its handles are drawn as the drags show and hide them.
+    switch_to_tool(Vantyr::Brisal::Tools::kSelectionAdjusterTool);
+  }
+  void TearDown() override {
+    close_all_documents(false);
+    set_current_document(nullptr);
+    c = nullptr;
+    SelectionTest::TearDown();
+  }
+  Frisket* add(Frisket* f) {
+    list_append(c->friskets, f->link);
+    return f;
+  }
+  // The friskets made the selection, as the selection commands leave it.
+  void rasterise() { erase_selection_mask(c); }
+  POINT screen_of(int16_t h, int16_t v) {
+    ShortPoint p = area->DocPointToWindow(ShortPoint{v, h});
+    TbxCGrafPort* saved = nullptr;
+    tbx_get_current_port(&saved);
+    tbx_set_current_port(&area->GetToolboxWindow()->port);
+    tbx_port_to_screen_point(&p);
+    tbx_set_current_port(saved);
+    return POINT{p.h, p.v};
+  }
+  DocMousePoint press_at(int16_t h, int16_t v, uint32_t modifiers = 0) {
+    DocMousePoint p;
+    p.doc = c;
+    p.view = area;
+    p.port = area->GetToolboxWindow();
+    p.doc_h = h, p.doc_v = v;
+    const ShortPoint w = area->DocPointToWindow(ShortPoint{v, h});
+    p.window_h = w.h, p.window_v = w.v;
+    p.modifiers = modifiers;
+    return p;
+  }
+  // The pointer goes through the document points and the button comes up at the last, all
+  // before the drag looks (it sees the release where the pointer ended).
+  void script_drag(std::initializer_list<std::pair<int16_t, int16_t>> points) {
+    auto& input = desktop.input().at(ms(10));
+    for (auto [h, v] : points) input.move_to(screen_of(h, v)).after(ms(16));
+    input.release(Button::Left);
+    desktop.run_until_idle();
+  }
+  int16_t newest_operation() {
+    UndoRecord* r = newest_undo_record(c);
+    return r ? r->operation : int16_t{-1};
+  }
+  static LongRect whole(const LongRect& r) {
+    auto round = [](int32_t v) { return static_cast<int32_t>((int64_t{v} + 0x8000) >> 16); };
+    return LongRect{round(r.left), round(r.top), round(r.right), round(r.bottom)};
+  }
+
+  plat::test::Desktop desktop;
+  BrslEditArea* area = nullptr;
+};
+
+#define EXPECT_BOUNDS(f, l, t, r, b)                \
+  do {                                              \
+    const LongRect w_ = whole((f)->bounds);         \
+    EXPECT_EQ(w_.left, l);                          \
+    EXPECT_EQ(w_.top, t);                           \
+    EXPECT_EQ(w_.right, r);                         \
+    EXPECT_EQ(w_.bottom, b);                        \
+  } while (0)
+
+TEST(FrisketHandleBoxes, AreOpenOnEverySideAndTriedInOrder) {
+  const LongRect b{10 * kOne, 20 * kOne, 50 * kOne, 40 * kOne};
+  const int32_t u = kOne;  // 100 %
+  struct Case {
+    int32_t x, y;
+    int16_t handle;
+  };
+  const Case cases[] = {
+      {10 * kOne, 20 * kOne, 0},
+      {10 * kOne - 2 * u + 1, 20 * kOne, 0},
+      {10 * kOne - 2 * u, 20 * kOne, -1},   // exactly hx - 2u misses
+      {10 * kOne + 3 * u, 20 * kOne, -1},   // exactly hx + 3u misses
+      {10 * kOne, 20 * kOne + 3 * u - 1, 0},
+      {10 * kOne, 30 * kOne, 1},
+      {30 * kOne, 40 * kOne, 3},
+      {50 * kOne, 40 * kOne, 4},
+      {50 * kOne, 30 * kOne, 5},
+      {30 * kOne, 20 * kOne, 7},
+      {30 * kOne, 30 * kOne, -1},
+  };
+  for (const Case& k : cases) EXPECT_EQ(frisket_bounds_handle_at(b, LongPoint{k.x, k.y}, u), k.handle) << k.x << "," << k.y;
+  // Where two handles' boxes overlap the first in order wins.
+  const LongRect narrow{0, 0, 2 * kOne, 2 * kOne};
+  EXPECT_EQ(frisket_bounds_handle_at(narrow, LongPoint{kOne, kOne}, u), 0);
+}
+
+TEST_F(FrisketEditor, HandlesShowRoundMarkedFrisketsOnlyAndShowingTwiceDrawsNothingMore) {
+  add(rect_frisket(20, 20, 40, 20, kFrisketActive | kFrisketMarked));
+  add(rect_frisket(100, 100, 20, 20, kFrisketActive));
+  tbx::present_window(area->GetToolboxWindow());
+  auto shown = [&](int16_t h, int16_t v, int dx) {
+    const ShortPoint w = area->DocPointToWindow(ShortPoint{v, h});
+    return testkit::port_pixel(desktop, area->GetToolboxWindow(), w.h + dx, w.v + 1);
+  };
+  // The window painted shows them (its repaint draws them again); hidden, the canvas is bare.
+  shown(60, 40, 2);
+  set_frisket_outlines_shown(area, false);
+  // Beside the corner, off the outline, inside the handle's square; and just past the square.
+  const uint32_t bare = shown(60, 40, 2), past = shown(60, 40, 3), unmarked = shown(120, 120, 2);
+  set_frisket_outlines_shown(area, true);
+  const uint32_t with_handle = shown(60, 40, 2);
+  EXPECT_NE(with_handle, bare);
+  EXPECT_EQ(shown(60, 40, 3), past);
+  EXPECT_EQ(shown(120, 120, 2), unmarked);
+  set_frisket_outlines_shown(area, true);
+  EXPECT_EQ(shown(60, 40, 2), with_handle);
+  set_frisket_outlines_shown(area, false);
+  EXPECT_EQ(shown(60, 40, 2), bare);
+  int16_t handle = -1;
+  EXPECT_TRUE(hit_test_frisket_handles(area, LongPoint{60 * kOne, 30 * kOne}, &handle));
+  EXPECT_EQ(handle, 5);
+  EXPECT_FALSE(hit_test_frisket_handles(area, LongPoint{120 * kOne, 120 * kOne}, &handle));
+}
+
+TEST_F(FrisketEditor, TransformSelectionTurnsTheMaskIntoAMarkedPathAndUndoes) {
+  make_rectangle_selection(c, ShortRect{20, 30, 60, 80}, kCombineNew);
+  c->selection_present = 1;
+  ASSERT_TRUE(c->selection_state.mask_selection);
+  ASSERT_TRUE(convert_mask_to_frisket(area));
+  ASSERT_FALSE(list_head_empty(c->friskets));
+  const Frisket* path = Frisket::from_link(c->friskets.next);
+  EXPECT_EQ(path->flags & (kFrisketActive | kFrisketMarked), kFrisketActive | kFrisketMarked);
+  EXPECT_EQ(path->flags & kFrisketAutoOutline, 0u);
+  EXPECT_FALSE(c->selection_state.mask_selection);
+  EXPECT_TRUE(c->selection_state.friskets_rasterised);
+  EXPECT_EQ(mask_at(c, 50, 40), 0);    // the path made the selection again
+  EXPECT_EQ(mask_at(c, 20, 40), 255);
+  EXPECT_EQ(newest_operation(), kSelectionToPathUndo);
+  // Its handles go round the traced outline.
+  int16_t handle = -1;
+  EXPECT_TRUE(hit_test_frisket_handles(area, LongPoint{80 * kOne, 60 * kOne}, &handle));
+  EXPECT_EQ(handle, 4);
+  // A second time there is a path already: nothing happens.
+  EXPECT_FALSE(convert_mask_to_frisket(area));
+  undo_last_operation(false);
+  EXPECT_TRUE(list_head_empty(c->friskets));
+}
+
+TEST_F(FrisketEditor, ACornerHandleScalesAboutTheOppositeCornerWithShiftKeepingTheProportions) {
+  Frisket* f = add(rect_frisket(20, 20, 40, 20, kFrisketActive | kFrisketMarked));
+  rasterise();
+  // Plain: the right-bottom handle pulled from (60, 40) to (80, 70).
+  DocMousePoint press = press_at(60, 40);
+  ASSERT_EQ(frisket_edit_mouse_down(press, true), 1);
+  EXPECT_TRUE(frisket_scaling());
+  frisket_scale_step(press_at(80, 70));
+  finish_frisket_transform(area);
+  EXPECT_FALSE(frisket_scaling());
+  EXPECT_BOUNDS(f, 20, 20, 80, 70);
+  EXPECT_EQ(newest_operation(), kFrisketScaleUndo);
+  EXPECT_EQ(mask_at(c, 75, 65), 0);  // the mask follows an active frisket
+  undo_last_operation(false);
+  f = Frisket::from_link(c->friskets.next);
+  EXPECT_BOUNDS(f, 20, 20, 60, 40);
+  // With shift the longer side's factor (the width's, 1.5) wins for both axes.
+  f->flags |= kFrisketMarked;
+  press = press_at(60, 40, kShift);
+  ASSERT_EQ(frisket_edit_mouse_down(press, true), 1);
+  frisket_scale_step(press_at(80, 45, kShift));
+  finish_frisket_transform(area);
+  EXPECT_BOUNDS(f, 20, 20, 80, 50);
+  // An edge handle scales one axis only; a release without a step changes nothing.
+  press = press_at(80, 35);
+  ASSERT_EQ(frisket_edit_mouse_down(press, true), 1);
+  frisket_scale_step(press_at(100, 90));
+  finish_frisket_transform(area);
+  EXPECT_BOUNDS(f, 20, 20, 100, 50);
+  const int16_t before = newest_operation();
+  press = press_at(100, 50);
+  ASSERT_EQ(frisket_edit_mouse_down(press, true), 1);
+  finish_frisket_transform(area);
+  EXPECT_BOUNDS(f, 20, 20, 100, 50);
+  EXPECT_EQ(newest_operation(), before);
+}
+
+TEST_F(FrisketEditor, CommandOnACornerRotatesAboutTheCentreAndOnAnEdgeSkews) {
+  Frisket* f = add(rect_frisket(20, 20, 40, 20, kFrisketActive | kFrisketMarked));
+  rasterise();
+  // The centre is (40, 30); the top-left corner taken a quarter turn round it.
+  DocMousePoint press = press_at(20, 20, kCtrl);
+  script_drag({{45, 15}, {50, 10}});
+  EXPECT_EQ(frisket_edit_mouse_down(press, true), 0);
+  EXPECT_BOUNDS(f, 30, 10, 50, 50);
+  EXPECT_EQ(newest_operation(), kFrisketRotateUndo);
+  EXPECT_EQ(mask_at(c, 40, 45), 0);
+  EXPECT_EQ(mask_at(c, 25, 30), 255);
+  undo_last_operation(false);
+  f = Frisket::from_link(c->friskets.next);
+  EXPECT_BOUNDS(f, 20, 20, 60, 40);
+  // The bottom edge's handle (40, 40) pulled 10 pixels right slants the box against the top.
+  f->flags |= kFrisketMarked;
+  press = press_at(40, 40, kCtrl);
+  script_drag({{50, 40}});
+  EXPECT_EQ(frisket_edit_mouse_down(press, true), 0);
+  EXPECT_BOUNDS(f, 20, 20, 70, 40);
+  EXPECT_EQ(f->points[2].h, 70 * kOne);  // the bottom-right corner moved
+  EXPECT_EQ(f->points[1].h, 60 * kOne);  // the top-right corner stayed
+  EXPECT_EQ(newest_operation(), kFrisketSkewUndo);
+}
+
+TEST_F(FrisketEditor, APressOnAFrisketMarksItAndDragsTheMarkedFrisketsTogether) {
+  Frisket* a = add(rect_frisket(10, 10, 20, 20, kFrisketActive));
+  Frisket* b = add(rect_frisket(60, 10, 20, 20, kFrisketActive | kFrisketMarked));
+  rasterise();
+  // A click on the unmarked frisket marks it alone; without movement nothing is recorded.
+  const int16_t before = newest_operation();
+  DocMousePoint press = press_at(20, 20);
+  script_drag({{20, 20}});
+  frisket_edit_mouse_down(press, true);
+  EXPECT_TRUE(a->flags & kFrisketMarked);
+  EXPECT_FALSE(b->flags & kFrisketMarked);
+  EXPECT_EQ(newest_operation(), before);
+  // Shift adds the other without moving anything.
+  press = press_at(70, 20, kShift);
+  frisket_edit_mouse_down(press, true);
+  EXPECT_TRUE(b->flags & kFrisketMarked);
+  EXPECT_BOUNDS(b, 60, 10, 80, 30);
+  // A press on a marked one moves both.
+  press = press_at(20, 20);
+  script_drag({{25, 25}, {30, 35}});
+  frisket_edit_mouse_down(press, true);
+  EXPECT_BOUNDS(a, 20, 25, 40, 45);
+  EXPECT_BOUNDS(b, 70, 25, 90, 45);
+  EXPECT_EQ(newest_operation(), kFrisketSelectionUndoKind);
+  EXPECT_EQ(mask_at(c, 85, 40), 0);
+  EXPECT_EQ(mask_at(c, 65, 15), 255);
+  undo_last_operation(false);
+  const Frisket* first = Frisket::from_link(c->friskets.next);
+  EXPECT_BOUNDS(first, 10, 10, 30, 30);
+}
+
+TEST_F(FrisketEditor, OptionDragMovesMarkedCopiesLinkedInFrontOfTheirSources) {
+  Frisket* a = add(rect_frisket(10, 10, 20, 20, kFrisketActive | kFrisketMarked));
+  rasterise();
+  DocMousePoint press = press_at(20, 20, kAlt);
+  script_drag({{30, 20}, {40, 20}});
+  frisket_edit_mouse_down(press, true);
+  ASSERT_EQ(c->friskets.next->next, &a->link);  // the copy first, the source after it
+  const Frisket* copy = Frisket::from_link(c->friskets.next);
+  EXPECT_BOUNDS(a, 10, 10, 30, 30);
+  EXPECT_FALSE(a->flags & kFrisketMarked);
+  EXPECT_BOUNDS(copy, 30, 10, 50, 30);
+  EXPECT_TRUE(copy->flags & kFrisketMarked);
+}
+
+TEST_F(FrisketEditor, AMarqueeMarksWhatItTouchesAndASmallOneNothing) {
+  Frisket* a = add(rect_frisket(10, 10, 20, 20, kFrisketActive | kFrisketMarked));
+  Frisket* b = add(rect_frisket(60, 10, 20, 20, kFrisketActive));
+  rasterise();
+  // From outside every frisket to the left edge of the second one's bounds: touching counts.
+  DocMousePoint press = press_at(45, 40);
+  script_drag({{55, 30}, {60, 5}});
+  frisket_edit_mouse_down(press, true);
+  EXPECT_FALSE(a->flags & kFrisketMarked);
+  EXPECT_TRUE(b->flags & kFrisketMarked);
+  // A 2 by 2 marquee only clears the marking, as the plain click outside did.
+  press = press_at(45, 40);
+  script_drag({{47, 42}});
+  frisket_edit_mouse_down(press, true);
+  EXPECT_FALSE(a->flags & kFrisketMarked);
+  EXPECT_FALSE(b->flags & kFrisketMarked);
+}
+
+TEST_F(FrisketEditor, WithoutFrisketsAPressInsideDragsTheMaskByWholePixels) {
+  make_rectangle_selection(c, ShortRect{20, 20, 40, 40}, kCombineNew);
+  c->selection_present = 1;
+  DocMousePoint press = press_at(30, 30);
+  script_drag({{35, 32}, {40, 37}});
+  frisket_edit_mouse_down(press, false);
+  EXPECT_EQ(mask_at(c, 45, 45), 0);
+  EXPECT_EQ(mask_at(c, 25, 25), 255);
+  EXPECT_EQ(c->mask_bounds.left, 30);
+  EXPECT_EQ(c->mask_bounds.top, 27);
+  // Outside the selection nothing happens.
+  press = press_at(5, 5);
+  EXPECT_EQ(frisket_edit_mouse_down(press, false), 0);
+  EXPECT_EQ(c->mask_bounds.left, 30);
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// Placing a path of the open selection library into a document, from the program and from a
+// played place_path record, and the record's text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "content/contents_manager.h"
+#include "desktop.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_record.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
+#include "selection/draw_mode.h"
+#include "selection/frisket.h"
+#include "selection/friskets/frisket_list_image.h"
+#include "selection/library/library_paths.h"
+#include "selection/library/library_records.h"
+#include "selection/library/path_images.h"
+#include "selection/library/selection_library.h"
+#include "selection_fixture.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+
+namespace {
+
+constexpr int32_t kOne = 0x10000;
+
+TbxHandle rect_image(int32_t w, int32_t h) {
+  auto* f = new Frisket;
+  f->flags = kFrisketActive;
+  for (auto [x, y] : {std::pair{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}})
+    f->points.push_back(FrisketPoint{x * kOne, y * kOne});
+  f->last_point = 4;
+  compute_frisket_bounds(f);
+  ListHead list;
+  list_head_init(list);
+  list_append(list, f->link);
+  TbxHandle image = make_frisket_list_image(list, 0, false);
+  free_frisket_list(list);
+  return image;
+}
+
+class LibraryPaths : public seltest::SelectionTest {
+ protected:
+  void SetUp() override {
+    SelectionTest::SetUp();
+    ASSERT_TRUE(register_builtin_script_commands());
+    current_canvas = nullptr;
+    ASSERT_TRUE(open_document_window(c, false, ""));
+    area = current_edit_area();
+    ASSERT_NE(area, nullptr);
+    recording.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording);
+    const std::string folder = tbxtest::test_folder("placed-paths");
+    ASSERT_TRUE(tbxtest::folder_location(folder, &volume, &folder_id));
+    // A library holding the 20 by 10 rectangle "Banner" and the point array "Wedge".
+    unsigned char name[256] = {};
+    std::memcpy(name, "\x06" "Banner", 7);
+    TbxHandle image = rect_image(20, 10);
+    ASSERT_TRUE(store_path_in_library(false, tbxtest::PStr("Shapes.lib"), volume, folder_id, name, image));
+    tbx_free_handle(image);
+    std::memcpy(name, "\x05" "Wedge", 6);
+    const int32_t wedge[] = {0, 0, 10 * kOne, 0, 0, 10 * kOne, 0, 0};
+    TbxHandle points = tbx_alloc_handle(sizeof wedge);
+    std::memcpy(*points, wedge, sizeof wedge);
+    ASSERT_TRUE(store_path_in_library(false, tbxtest::PStr("Shapes.lib"), volume, folder_id, name, points));
+    tbx_free_handle(points);
+    ASSERT_TRUE(open_selection_library(tbxtest::PStr("Shapes.lib"), volume, folder_id));
+  }
+  void TearDown() override {
+    detach_recording_session(&recording);
+    ContentsManager::Instance()->SelectionLibrary().Close();
+    close_all_documents(false);
+    set_current_document(nullptr);
+    c = nullptr;
+    SelectionTest::TearDown();
+  }
+  int16_t id_of(const char* text) {
+    const int16_t saved = tbx_selected_resource_file();
+    tbx_select_resource_file(selection_library_res_file());
+    int16_t id = -1;
+    if (TbxHandle h = tbx_find_named_resource_in_current_file(kPathResourceType, tbxtest::PStr(text)))
+      tbx_read_resource_info(h, &id, nullptr, nullptr);
+    tbx_select_resource_file(saved);
+    return id;
+  }
+  bool play(const std::string& text) {
+    ScriptSession s;
+    s.flags = kSessionOpen;
+    if (!compile_script_text(text, &s)) return false;
+    s.read_position = 0;
+    PlaybackNode node{};
+    return play_session(&s, &node);
+  }
+  // The opcodes of the records written since the recording began.
+  std::vector<int16_t> recorded_opcodes() const {
+    std::vector<int16_t> out;
+    for (size_t at = 0; at + 8 <= recording.bytes.size();) {
+      const int16_t opcode = static_cast<int16_t>(recording.bytes[at] << 8 | recording.bytes[at + 1]);
+      const int32_t length = recording.bytes[at + 4] << 24 | recording.bytes[at + 5] << 16 | recording.bytes[at + 6] << 8 |
+                             recording.bytes[at + 7];
+      out.push_back(opcode);
+      if (length < 8) break;
+      at += static_cast<size_t>(length);
+    }
+    return out;
+  }
+
+  BrslEditArea* area = nullptr;
+  plat::test::Desktop desktop;
+  ScriptSession recording;
+  int16_t volume = 0;
+  uint32_t folder_id = 0;
+};
+
+TEST_F(LibraryPaths, APlacedImagePathBecomesTheActiveSelectionAtTheOffsetAndUndoes) {
+  place_library_path(area, FixedPoint{30 * kOne, 40 * kOne}, id_of("Banner"));
+  ASSERT_FALSE(list_head_empty(c->friskets));
+  const Frisket* f = Frisket::from_link(c->friskets.next);
+  EXPECT_TRUE(f->flags & kFrisketActive);
+  EXPECT_EQ(f->bounds.left, 30 * kOne);
+  EXPECT_EQ(f->bounds.bottom, 50 * kOne);
+  EXPECT_EQ(mask_at(c, 40, 45), 0);
+  EXPECT_EQ(mask_at(c, 25, 45), 255);
+  EXPECT_TRUE(c->selection_state.friskets_rasterised);
+  ASSERT_NE(newest_undo_record(c), nullptr);
+  EXPECT_EQ(newest_undo_record(c)->operation, kPlacePathUndo);
+  // Placing records nothing itself: its caller records place_path.
+  EXPECT_TRUE(recorded_opcodes().empty());
+  // An older library's point array: one active, marked frisket named after the path.
+  place_library_path(area, FixedPoint{0, 0}, id_of("Wedge"));
+  const Frisket* wedge = Frisket::from_link(c->friskets.prev);
+  EXPECT_EQ(wedge->flags & (kFrisketActive | kFrisketMarked), kFrisketActive | kFrisketMarked);
+  EXPECT_EQ(wedge->last_point, 3);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(wedge->name + 1), wedge->name[0]), "Wedge");
+  EXPECT_EQ(mask_at(c, 2, 2), 0);
+  EXPECT_EQ(mask_at(c, 8, 8), 255);
+  EXPECT_EQ(mask_at(c, 40, 45), 255);  // the earlier path no longer selects
+}
+
+TEST_F(LibraryPaths, PlacePathPrintsBackAndPlaysBackWithTheDrawModeRecordedFirst) {
+  const std::string text = "place_path \"Banner\" x   10.500 y    5.000\n";
+  ScriptSession s;
+  s.flags = kSessionOpen;
+  ASSERT_TRUE(compile_script_text(text, &s));
+  std::string printed;
+  s.read_position = 0;
+  ASSERT_TRUE(print_session(&s, &printed));
+  EXPECT_NE(printed.find(text), std::string::npos) << printed;
+  ASSERT_TRUE(play(text));
+  EXPECT_EQ(mask_at(c, 20, 10), 0);
+  EXPECT_EQ(mask_at(c, 5, 10), 255);
+  EXPECT_EQ(selection_draw_mode(), 2);
+  const std::vector<int16_t> opcodes = recorded_opcodes();
+  ASSERT_GE(opcodes.size(), 2u);
+  EXPECT_EQ(opcodes[opcodes.size() - 2], 28);  // frisket_draw_mode 2
+  EXPECT_EQ(opcodes.back(), kPlacePathOpcode);
+}
+
+TEST_F(LibraryPaths, APathBodyPrintsSixtyFourBytesALineAndPlaysBackIntoTheLibraryOnce) {
+  // 66 bytes: a line of 64 and a line of 2; the data as the file stores them.
+  std::string hex;
+  for (int i = 0; i < 66; ++i) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%2.2X", i);
+    hex += digits;
+  }
+  const std::string text = "path_body \"Shapes.lib\" \"Ribbon\" size 66\n  hex_data  " + hex.substr(0, 128) +
+                           "\n  hex_data  " + hex.substr(128) + "\n";
+  ScriptSession s;
+  s.flags = kSessionOpen;
+  ASSERT_TRUE(compile_script_text(text, &s));
+  std::string printed;
+  s.read_position = 0;
+  ASSERT_TRUE(print_session(&s, &printed));
+  EXPECT_NE(printed.find(text), std::string::npos) << printed;
+  EXPECT_FALSE(compile_script_text("path_body \"Shapes.lib\" \"Ribbon\" size 2\n  hex_data  0G\n", &s));
+  // An odd size is kept even in the record (one zero byte more).
+  ScriptSession odd;
+  odd.flags = kSessionOpen;
+  ASSERT_TRUE(compile_script_text("path_body \"Shapes.lib\" \"Ribbon\" size 1\n  hex_data  AB\n", &odd));
+  printed.clear();
+  odd.read_position = 0;
+  ASSERT_TRUE(print_session(&odd, &printed));
+  EXPECT_NE(printed.find("size 2\n  hex_data  AB00\n"), std::string::npos) << printed;
+  // A path written as a point array: played back, the library gains it with an id from 1024.
+  const int32_t points[] = {0, 0, 4 * kOne, 0, 4 * kOne, 4 * kOne, 0, 0};
+  std::string body;
+  for (int32_t v : points)
+    for (int shift = 24; shift >= 0; shift -= 8) {
+      char digits[3];
+      std::snprintf(digits, sizeof digits, "%2.2X", (static_cast<uint32_t>(v) >> shift) & 0xFF);
+      body += digits;
+    }
+  const std::string triangle = "path_body \"Shapes.lib\" \"Corner\" size 32\n  hex_data  " + body + "\n";
+  ASSERT_TRUE(play(triangle));
+  const int16_t id = id_of("Corner");
+  EXPECT_GE(id, kFirstStoredPathId);
+  ASSERT_TRUE(play(triangle));
+  EXPECT_EQ(id_of("Corner"), id);
+  place_library_path(area, FixedPoint{10 * kOne, 10 * kOne}, id);
+  EXPECT_EQ(mask_at(c, 13, 11), 0);
+  EXPECT_EQ(mask_at(c, 11, 13), 255);
+  // Recording the path again gives the same record.
+  recording.bytes.clear();
+  ASSERT_TRUE(record_path_body(tbxtest::PStr("Corner")));
+  ScriptSession compiled;
+  compiled.flags = kSessionOpen;
+  ASSERT_TRUE(compile_script_text(triangle, &compiled));
+  ASSERT_GE(compiled.bytes.size(), recording.bytes.size());
+  EXPECT_TRUE(std::equal(recording.bytes.begin(), recording.bytes.end(),
+                         compiled.bytes.end() - static_cast<std::ptrdiff_t>(recording.bytes.size())));
+}
+
+TEST_F(LibraryPaths, APathLibraryChangeNamingTheOpenLibraryDoesNothingAndAnotherOpensIt) {
+  ASSERT_TRUE(play("path_library_change \"Shapes.lib\"\n"));
+  EXPECT_TRUE(recorded_opcodes().empty());
+  // Another library in the same folder.
+  unsigned char name[256] = {};
+  std::memcpy(name, "\x04" "Disc", 5);
+  TbxHandle image = rect_image(5, 5);
+  ASSERT_TRUE(store_path_in_library(false, tbxtest::PStr("More.lib"), volume, folder_id, name, image));
+  tbx_free_handle(image);
+  ASSERT_TRUE(play("path_library_change \"More.lib\"\n"));
+  EXPECT_EQ(tbxtest::text_of(selection_library_name()), "More.lib");
+  EXPECT_GE(id_of("Disc"), kFirstStoredPathId);
+  ASSERT_EQ(recorded_opcodes(), std::vector<int16_t>{kPathLibraryChangeOpcode});
+  // One that cannot be opened leaves the open library and is still recorded with its name.
+  ASSERT_TRUE(play("path_library_change \"Missing.lib\"\n"));
+  EXPECT_EQ(tbxtest::text_of(selection_library_name()), "More.lib");
+  EXPECT_EQ(recorded_opcodes().size(), 2u);
+}
+
+}  // namespace

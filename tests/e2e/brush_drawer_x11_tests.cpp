@@ -1,0 +1,198 @@
+// The brush drawer on the X11 backend, on an X server of the test's own: the program starts with
+// the drawer shut along the main window's left edge, only its strip in view. The server's pointer
+// opens it by the strip's button, which shows the category tabs and the variants of the current
+// category; a stroke painted in a new document then shows its brush at the top of the strip's
+// column of recent brushes. The whole screen is written as a PNG file for people to look at
+// (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "files/file_commands.h"
+#include "Framework/DrawerSources.h"
+#include "Framework/ItemFactory.h"
+#include "Framework/Win/BrushList.h"
+#include "Framework/Win/BrushMRU.h"
+#include "Framework/Win/Button.h"
+#include "Framework/Win/Tabs.h"
+#include "Framework/Windows/Win/Drawer.h"
+#include "png_image.h"
+#include "private_x_server.h"
+#include "program_run.h"
+#include "RarozOda/tracker/BLTrackerBuddy.h"
+#include "round_brush.h"
+#include "tbx_dialog_answers.h"
+#include "tools/toolbox/tool_selection.h"
+#include "windows/BrslWinDocWindow.h"
+#include "windows/BrslWinEditArea.h"
+#include "windows/document_lifecycle.h"
+#include "x11/x11_backend.h"
+
+// Xlib last: its macros would break the headers above.
+#include "x_screen.h"
+#include "program_on_x_server.h"
+
+namespace {
+
+using namespace Vantyr::Brisal::Framework;
+using e2e::picture_dir;
+using e2e::ProgramRun;
+using e2e::Ticker;
+using e2e::x_screen;
+
+constexpr uint32_t kInk = 0x00204090;
+
+// The drawer of the shipped layouts, with its button and its column of recent brushes.
+struct ShippedDrawer {
+  Win::Drawer* drawer = nullptr;
+  Win::Button* button = nullptr;
+  Win::Brush_MRU* recent = nullptr;
+  Win::BrushList* list = nullptr;
+  Win::Tabs* tabs = nullptr;
+};
+
+ShippedDrawer find_drawer() {
+  ShippedDrawer found;
+  for (IFrameworkObject* top : ItemFactory::Instance()->Collected())
+    if (auto* drawer = dynamic_cast<Win::Drawer*>(top)) {
+      found.drawer = drawer;
+      for (IFrameworkObject* child : drawer->GetChildren()) {
+        if (auto* button = dynamic_cast<Win::Button*>(child)) found.button = button;
+        if (auto* recent = dynamic_cast<Win::Brush_MRU*>(child)) found.recent = recent;
+        if (auto* list = dynamic_cast<Win::BrushList*>(child)) found.list = list;
+        if (auto* tabs = dynamic_cast<Win::Tabs*>(child)) found.tabs = tabs;
+      }
+    }
+  return found;
+}
+
+RECT screen_rect(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return r;
+}
+
+// The part of a screen rectangle that lies on the server's screen.
+RECT on_screen(Display* dpy, RECT r) {
+  r.left = std::max<LONG>(r.left, 0);
+  r.top = std::max<LONG>(r.top, 0);
+  r.right = std::min<LONG>(r.right, DisplayWidth(dpy, DefaultScreen(dpy)));
+  r.bottom = std::min<LONG>(r.bottom, DisplayHeight(dpy, DefaultScreen(dpy)));
+  return r;
+}
+
+class BrushDrawerX11 : public ProgramRun {};
+
+TEST_F(BrushDrawerX11, TheStripsButtonOpensTheDrawerAndAStrokeShowsItsBrushAmongTheRecent) {
+  plat::test::PrivateXServer server;
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
+
+  int step = 0;
+  ShippedDrawer shipped;
+  canvas* doc = nullptr;
+  bool shut_at_start = false, opened = false, list_filled = false;
+  size_t recorded = 0;
+  bool recent_shown = false;
+  RECT body_shut{}, body_open{};
+  int32_t travel = -1;
+  POINT from{}, to{};
+  plat::test::RgbImage screen, strip_shut, list_open;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        shipped = find_drawer();
+        if (!shipped.drawer || !shipped.button || !shipped.recent || !shipped.list || !shipped.tabs) break;
+        shut_at_start = !shipped.drawer->isOpen && !brush_drawer_open_source().GetValue();
+        body_shut = screen_rect(shipped.drawer->GetHandle());
+        travel = shipped.drawer->Travel();
+        const RECT visible{body_shut.left + travel, body_shut.top, body_shut.right, body_shut.bottom};
+        strip_shut = x_screen(probe, on_screen(probe, visible));
+        const RECT b = screen_rect(shipped.button->GetHandle());
+        e2e::x_click(probe, (b.left + b.right) / 2, (b.top + b.bottom) / 2, 0, 20);
+        XFlush(probe);
+        return;
+      }
+      case 2:
+      case 3:
+        return;  // the click and the slide
+      case 4: {
+        opened = shipped.drawer->isOpen && brush_drawer_open_source().GetValue();
+        body_open = screen_rect(shipped.drawer->GetHandle());
+        list_filled = SendMessageA(shipped.list->GetControlHandle(), LB_GETCOUNT, 0, 0) > 0;
+        list_open = x_screen(probe, on_screen(probe, screen_rect(shipped.list->GetHandle())));
+        tbxtest_push_answer(1);
+        file_new_command();
+        doc = current_canvas;
+        if (!doc || !doc->window) break;
+        e2e::build_round_brush(8.0f, kInk);
+        select_tool(Vantyr::Brisal::Tools::kBrushTool);
+        RECT view{};
+        GetWindowRect(static_cast<BrslWinEditArea*>(doc->window->GetEditArea())->GetChildWindow(), &view);
+        from = POINT{view.left + 200, view.top + 60};
+        to = POINT{view.left + 360, view.top + 160};
+        return;
+      }
+      case 5:
+        // The document took the focus: the drawer has shut again by now.
+        e2e::x_drag(probe, from, to, 20);
+        return;
+      case 6:
+      case 7:
+        return;
+      case 8: {
+        BLTrackerBuddy* tracker = *tracker_buddy_slot("main");
+        recorded = tracker ? tracker->Count() : 0;
+        recent_shown = !shipped.recent->slotButtons.empty() && shipped.recent->slotButtons.front()->IsShown();
+        // The drawer open once more for the picture, over the painted document.
+        brush_drawer_open_source().SetValue(true);
+        return;
+      }
+      case 9:
+        screen = x_screen(probe, RECT{0, 0, DisplayWidth(probe, DefaultScreen(probe)),
+                                      DisplayHeight(probe, DefaultScreen(probe))});
+        brush_drawer_open_source().SetValue(false);
+        tbxtest_push_answer(3);  // the painted document: Don't Save
+        PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
+        return;
+      default:
+        break;
+    }
+    step = 99;
+    tbxtest_clear_answers();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    Ticker::stop();
+  });
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
+  run("");
+  XCloseDisplay(probe);
+  ASSERT_NE(shipped.drawer, nullptr);
+  ASSERT_FALSE(screen.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "brush_drawer_x11.png", screen));
+  EXPECT_TRUE(shut_at_start);
+  EXPECT_TRUE(opened);
+  // Shut, the body lay left of its place by the travel; open, at its place.
+  EXPECT_GT(travel, 0);
+  EXPECT_EQ(body_open.left - body_shut.left, travel);
+  // The strip's column of recent brushes and favourites is painted in its light fill.
+  EXPECT_GT(e2e::count_colour(strip_shut, 0x00F6F6F6), 1000);
+  EXPECT_TRUE(list_filled);
+  // The list's rows on the window colour, with their names in grey.
+  EXPECT_GT(e2e::count_colour(list_open, 0x00FFFFFF), static_cast<int>(list_open.rgb.size() / 3 / 2));
+  int text = 0;
+  for (size_t i = 0; i + 2 < list_open.rgb.size(); i += 3)
+    if (list_open.rgb[i] == list_open.rgb[i + 1] && list_open.rgb[i] == list_open.rgb[i + 2] && list_open.rgb[i] < 0xB0)
+      ++text;
+  EXPECT_GT(text, 60);
+  EXPECT_EQ(recorded, 1u);
+  EXPECT_TRUE(recent_shown);
+}
+
+}  // namespace

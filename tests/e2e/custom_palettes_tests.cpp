@@ -1,0 +1,188 @@
+// Custom palettes through the whole program: a menu command and a brush category that a person
+// drags with the mouse out of the Brush Selector Bar go onto a custom palette; after a restart the
+// palette is back in its window with both buttons, and a click on the brush button with the
+// mouse chooses that category with the brush tool.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/frame/run_loop.h"
+#include "brushes/library/brush_library_state.h"
+#include "brushes/commands/palette_areas.h"
+#include "brushes/selectors/brush_category_selector.h"
+#include "commands/control_binding.h"
+#include "palettes/bars_list.h"
+#include "commands/CCmdSetBrush.h"
+#include "commands/custom/custom_palettes.h"
+#include "commands/custom/custom_palettes_file.h"
+#include "input_script.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/objects/palette_buttons.h"
+#include "palettes/objects/picture_button_object.h"
+#include "palettes/score_card_object.h"
+#include "program_run.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+#include "tools/tool_stack.h"
+#include "tools/toolbox/tool_selection.h"
+#include "win32_user.h"
+
+namespace {
+
+using e2e::ProgramRun;
+using e2e::Ticker;
+using plat::test::Button;
+using plat::test::ms;
+
+std::string text_of(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+POINT on_screen(PaletteRecord* palette, int16_t h, int16_t v) {
+  ShortRect content{};
+  tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
+  return POINT{content.left + h, content.top + v};
+}
+
+std::vector<palette_obj*> buttons_of(score_card_object* card) {
+  std::vector<palette_obj*> out;
+  for (TQueue* n = card->members.prev; n != &card->members; n = n->prev) out.push_back(static_cast<palette_obj*>(n));
+  return out;
+}
+
+class CustomPalettesRun : public ProgramRun {
+ protected:
+  // One run of the program as a new process would make it, the ticker stopped afterwards.
+  void run_fresh() {
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+    run("");
+    Ticker::stop();
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+  }
+  static std::string palettes_file() {
+    return e2e::private_runtime_folder() + "/config/Vantyr/Brisal/11.0/Default/CustomPalettes.pal";
+  }
+};
+
+TEST_F(CustomPalettesRun, APaletteBuiltInOneRunIsBackInTheNextAndItsButtonsWork) {
+  std::remove(palettes_file().c_str());
+  std::string category;
+  size_t made = 0;
+  int step = 0;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100) return;
+    switch (step++) {
+      case 0:
+        return;  // the start-up finishes
+      case 1: {
+        unsigned char name[] = "\x08My Tools";
+        score_card_object* card = new_custom_palette(ShortRect{300, 300, 364, 500}, -1, name, 64, true);
+        auto* area = static_cast<palette_obj*>(find_bound_quickdraw_rect(kCurrentBrushControl));
+        PaletteRecord* selector_bar = bar(kBrushSelectorBar);
+        if (!card || !area || !selector_bar) break;
+        const unsigned char undo[] = "\x04Undo";
+        const unsigned char command[] = "\x0dMenuEdit|Undo";
+        new_menu_command_button(card, undo, undo, command);
+        // The current category, dragged with the mouse out of the Brush Selector Bar onto the
+        // palette's second cell.
+        category = text_of(get_current_category_name());
+        const POINT from = on_screen(selector_bar, static_cast<int16_t>((area->bounds.left + area->bounds.right) / 2),
+                                     static_cast<int16_t>((area->bounds.top + area->bounds.bottom) / 2));
+        const POINT to = on_screen(card->palette, 10 + 44 + 20, static_cast<int16_t>(card->bounds.bottom + 20));
+        desktop->input().at(ms(10)).move_to(from).press(Button::Left).drag_by(POINT{to.x - from.x, to.y - from.y}, 8, ms(20))
+            .release(Button::Left);
+        return;
+      }
+      case 2:
+      case 3:
+        return;
+      case 4:
+        if (score_card_object* card = score_card_at(kFirstCustomPaletteCard)) made = buttons_of(card).size();
+        break;
+      default:
+        break;
+    }
+    step = 100;
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_fresh();
+  ASSERT_FALSE(category.empty());
+  EXPECT_EQ(made, 2u);
+  const std::string stored = tbxtest::read_file(palettes_file());
+  EXPECT_EQ(stored.rfind("<card>47,64,My Tools</card>\r", 0), 0u) << stored;
+  EXPECT_NE(stored.find("Vantyr::Brisal::Commands::CCmdSetBrush\r"), std::string::npos);
+
+  // The next run: the palette is back; another category is chosen, then the brush button is
+  // clicked with the mouse.
+  step = 0;
+  bool back = false;
+  size_t buttons = 0;
+  std::string title, other, chosen;
+  int16_t tool = 0;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        score_card_object* card = score_card_at(kFirstCustomPaletteCard);
+        back = card && card->palette && card->palette->window && card->palette->window->visible;
+        if (!back) break;
+        CBrushCategorySelector* selector = get_brush_category_selector();
+        if (!selector || selector->cell_count < 2) break;
+        selector->SetSelection(selector->selected_index == 0 ? 1 : 0);
+        selector->ApplySelection();
+        other = text_of(get_current_category_name());
+        select_tool(29);  // the dropper, so that the button's choice of the brush shows
+        title = text_of(card->control_name);
+        std::vector<palette_obj*> list = buttons_of(card);
+        buttons = list.size();
+        if (buttons != 2 || list[1]->kind != kPictureButtonKind) break;
+        const ShortRect& b = list[1]->bounds;
+        desktop->input().at(ms(10)).move_to(on_screen(card->palette, static_cast<int16_t>((b.left + b.right) / 2),
+                                                      static_cast<int16_t>((b.top + b.bottom) / 2))).click();
+        return;
+      }
+      case 2:
+        return;
+      case 3:
+        chosen = text_of(get_current_category_name());
+        tool = current_tool_id();
+        break;
+      default:
+        break;
+    }
+    step = 100;
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_fresh();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(title, "My Tools");
+  ASSERT_EQ(buttons, 2u);
+  EXPECT_NE(other, category);
+  EXPECT_EQ(chosen, category);
+  EXPECT_EQ(tool, 1);  // the brush
+}
+
+// A custom palettes file that is not one gives no palettes, and the program starts as usual.
+TEST_F(CustomPalettesRun, ADamagedFileGivesNoPalettesAndTheProgramStarts) {
+  tbxtest::write_file(palettes_file(), std::string("\x01\x02garbage<card>\r", 15));
+  bool up = false;
+  size_t palettes = 1;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || up) return;
+    up = true;
+    palettes = 0;
+    for (size_t n = kFirstCustomPaletteCard; n < score_card_list().size(); ++n) palettes += score_card_list()[n] != nullptr;
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_fresh();
+  EXPECT_TRUE(up);
+  EXPECT_EQ(palettes, 0u);
+}
+
+}  // namespace
