@@ -25,6 +25,9 @@ struct BucketSettings {
   int16_t tolerance = 32;
   int16_t feather = 0;
   uint8_t antialias = 1;
+  int32_t tolerance_slider = 32 << 16;  // 16.16, as the sliders hold them
+  int32_t feather_slider = 0;
+  int16_t layer_option = 0;  // 1: every click fills the region the layer's mask bounds
   uint8_t lock_out_enabled = 0;
   uint32_t lock_out_colour = 0;  // 0x00RRGGBB
   int32_t mask_threshold_setting = 0;
@@ -32,6 +35,17 @@ struct BucketSettings {
 BucketSettings& bucket_settings();
 // Controls 92 and 93 from the feather and tolerance (16.16), 91 from the flag.
 void sync_fill_controls();
+constexpr int16_t kBucketLayerOptionControl = 180;
+constexpr int16_t kBucketFillSourceControl = 181;
+// The options as the property bar, the context menu and the menu commands set them, each shown
+// in its controls: tolerance and feather as 16.16 slider values (rounded to whole values for the
+// fill), the layer option, the fill source (0 colour, 1 gradient, 2 clone source, 3 weave) and
+// antialiasing.
+void set_bucket_tolerance(int32_t value);
+void set_bucket_feather(int32_t value);
+void set_bucket_layer_option(int16_t value);
+void set_bucket_fill_source(int16_t value);
+void set_bucket_antialias(bool on);
 
 // The options dialog (template 121): the mask threshold, and the lock-out colour with its
 // check box. OK keeps what it shows and records the threshold; Cancel keeps nothing. Nothing

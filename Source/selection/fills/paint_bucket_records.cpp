@@ -78,7 +78,7 @@ void play_click(int16_t x, int16_t y) {
 
 void record_bucket_options() {
   const BucketSettings& s = bucket_settings();
-  const int16_t words[5] = {0, paint_bucket_options().fill_source, s.tolerance, s.feather,
+  const int16_t words[5] = {s.layer_option, paint_bucket_options().fill_source, s.tolerance, s.feather,
                             static_cast<int16_t>(s.antialias ? 1 : 0)};
   record(kBucketOptionsOpcode, kOptionsLength, words, 5);
 }
@@ -119,9 +119,12 @@ bool paint_bucket_options_5_command(int16_t mode, ScriptSession* session, Script
       int16_t w[5] = {};
       if (!read_words(session, w, 5)) return false;
       BucketSettings& s = bucket_settings();
+      s.layer_option = w[0];
       paint_bucket_options().fill_source = w[1];
       s.tolerance = w[2];
       s.feather = w[3];
+      s.tolerance_slider = static_cast<int32_t>(s.tolerance) << 16;
+      s.feather_slider = static_cast<int32_t>(s.feather) << 16;
       s.antialias = w[4] ? 1 : 0;
       fill_state().fill_threshold = static_cast<int16_t>(s.tolerance + s.feather);
       sync_fill_controls();

@@ -151,4 +151,23 @@ TEST_F(PaintBucketFill, AFillOfATransparentLayerMakesItsPixelsOpaque) {
   EXPECT_EQ(colour(55, 65), kPaper);  // the canvas is left alone
 }
 
+TEST_F(PaintBucketFill, TheToleranceTheSliderSetsDecidesHowFarTheRegionReaches) {
+  set_bucket_antialias(false);
+  set_bucket_feather(0);
+  paint_rect(ShortRect{10, 10, 20, 20}, 0xFFFFFF);
+  paint_rect(ShortRect{10, 20, 20, 30}, 0xF0F0F0);  // 15 away
+  paint_bucket_options().fill_kind = kFillColourRegion;
+  set_bucket_tolerance(0x9000 + (9 << 16));  // 9.56: rounds to 10
+  EXPECT_EQ(bucket_settings().tolerance, 10);
+  ASSERT_TRUE(paint_bucket_fill(12, 12));
+  EXPECT_EQ(colour(12, 12), kPaint);
+  EXPECT_EQ(colour(25, 12), 0xF0F0F0u);
+  current_colours().current = 0xFFFFFF;
+  ASSERT_TRUE(paint_bucket_fill(12, 12));  // back to white
+  current_colours().current = kPaint;
+  set_bucket_tolerance(20 << 16);
+  ASSERT_TRUE(paint_bucket_fill(12, 12));
+  EXPECT_EQ(colour(25, 12), kPaint);
+}
+
 }  // namespace
