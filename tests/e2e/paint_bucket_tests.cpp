@@ -1,7 +1,8 @@
 // The paint bucket through the whole program: with a rectangle dragged out by the rectangle
 // selection tool, a click outside it fills everything but the rectangle, Undo takes it back, and
 // a click inside fills only the rectangle; the tolerance set as the property bar sets it decides
-// how far a colour fill reaches.
+// how far a colour fill reaches; with the clone source as the fill source the region takes its
+// colours.
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
 #include "input_script.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
@@ -74,7 +76,8 @@ TEST_F(PaintBucketRun, ARectangleSelectionSteersTheFillAndTheToleranceItsReach) 
   BrslEditArea* area = nullptr;
   uint32_t outside_filled = 0, inside_after_outside = 0, outside_after_undo = 0;
   uint32_t inside_filled = 0, outside_after_inside = 0;
-  uint32_t grey_at_low = 0, grey_at_high = 0;
+  uint32_t grey_at_low = 0, grey_at_high = 0, cloned = 0;
+  layer* clone = nullptr;
   Ticker::start(400, [&] {
     HWND main = main_window();
     if (!main || step >= 100 || (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return;
@@ -123,8 +126,22 @@ TEST_F(PaintBucketRun, ARectangleSelectionSteersTheFillAndTheToleranceItsReach) 
         set_bucket_tolerance(20 << 16);
         queue_click(area, 10, 10);
         return;
-      case 6:
+      case 6: {
         grey_at_high = colour_at(c, 150, 60);
+        undo();
+        // A clone source of one colour: the region takes its colours.
+        clone = create_layer(120, 160, 0x00336699);
+        ASSERT_NE(clone, nullptr);
+        clone_source = clone;
+        set_bucket_fill_source(2);
+        queue_click(area, 10, 10);
+        return;
+      }
+      case 7:
+        cloned = colour_at(c, 10, 10);
+        set_bucket_fill_source(0);
+        clone_source = nullptr;
+        release_cruiser(clone);
         return;
       default:
         step = 100;
@@ -143,6 +160,7 @@ TEST_F(PaintBucketRun, ARectangleSelectionSteersTheFillAndTheToleranceItsReach) 
   EXPECT_EQ(outside_after_inside, kPaper);
   EXPECT_EQ(grey_at_low, kGrey);
   EXPECT_EQ(grey_at_high, kBlue);
+  EXPECT_EQ(cloned, 0x336699u);
 }
 
 }  // namespace

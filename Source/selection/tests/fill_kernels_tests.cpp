@@ -9,6 +9,8 @@
 #include "selection/fills/paint_bucket_fill.h"
 #include "selection/paint_bucket.h"
 #include "selection/seed_fill.h"
+#include "document/tree/document_globals.h"
+#include "program_alerts.h"
 #include "selection_fixture.h"
 
 namespace {
@@ -168,6 +170,16 @@ TEST_F(PaintBucketFill, TheToleranceTheSliderSetsDecidesHowFarTheRegionReaches) 
   set_bucket_tolerance(20 << 16);
   ASSERT_TRUE(paint_bucket_fill(12, 12));
   EXPECT_EQ(colour(25, 12), kPaint);
+}
+
+TEST_F(PaintBucketFill, WithoutACloneSourceTheCloneFillSaysSoAndFillsNothing) {
+  paint_bucket_options().fill_kind = kFillWholePicture;
+  paint_bucket_options().fill_source = kFillSourceClone;
+  clone_source = nullptr;
+  testkit::ProgramAlerts alerts({1});
+  EXPECT_FALSE(paint_bucket_fill(5, 5));
+  EXPECT_EQ(alerts.shown(), std::vector<int16_t>{kNoCloneSourceAlert});
+  EXPECT_EQ(colour(5, 5), kPaper);
 }
 
 }  // namespace
