@@ -85,10 +85,16 @@ Frisket* duplicate_frisket(const Frisket& source) {
   return copy;
 }
 
-void copy_frisket_list(ListHead& target, const ListHead& source) {
+namespace {
+
+// Replaces the target's friskets by duplicates of the source's that pass the test, in order; the
+// target ends empty when a duplicate cannot be made.
+template <typename Test>
+void copy_friskets_where(ListHead& target, const ListHead& source, Test wanted) {
   free_frisket_list(target);
   if (list_head_empty(source)) return;
   for (const ListNode* n = source.next; n != &source; n = n->next) {
+    if (!wanted(*Frisket::from_link(n))) continue;
     Frisket* copy = duplicate_frisket(*Frisket::from_link(n));
     if (!copy) {
       free_frisket_list(target);
@@ -96,6 +102,16 @@ void copy_frisket_list(ListHead& target, const ListHead& source) {
     }
     list_append(target, copy->link);
   }
+}
+
+}  // namespace
+
+void copy_frisket_list(ListHead& target, const ListHead& source) {
+  copy_friskets_where(target, source, [](const Frisket&) { return true; });
+}
+
+void copy_marked_friskets(ListHead& target, const ListHead& source) {
+  copy_friskets_where(target, source, [](const Frisket& f) { return frisket_is_marked(f); });
 }
 
 void compute_frisket_bounds(Frisket* f) {

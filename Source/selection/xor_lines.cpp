@@ -3,6 +3,7 @@
 #include "tbx_draw.h"
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
+#include "selection/friskets/frisket_feedback.h"
 #include "windows/BrslEditArea.h"
 #include "windows/view_tool_events.h"
 
@@ -21,6 +22,7 @@ void draw_xor_line(BrslEditArea* area, ShortPoint a, ShortPoint b) {
 
 ShortRect drag_rubber_band(Vantyr::Brisal::Tools::DocMousePoint& point, bool oval) {
   if (!point.view) return ShortRect{};
+  BrslEditArea* view = point.view;
   const ShortPoint start = press_window_point(point);
   ShortRect shown{};
   bool drawn = false;
@@ -29,18 +31,21 @@ ShortRect drag_rubber_band(Vantyr::Brisal::Tools::DocMousePoint& point, bool ova
     tbx_get_current_port(&saved);
     tbx_set_current_port(&point.port->port);
     tbx_set_pen_mode(kTbxPatXor);
-    if (oval)
-      tbx_frame_oval(&r);
-    else
-      tbx_frame_rect(&r);
+    tbx_frame_rect(&r);
     tbx_reset_pen();
     tbx_set_current_port(saved);
   };
   const ShortPoint end = follow_view_drag(point, [&](ShortPoint at, bool released) {
+    if (oval) {
+      // The oval is drawn through the document rectangle the pointer spans.
+      const ShortRect document = rect_between(view->WindowPointToDoc(start), view->WindowPointToDoc(at));
+      invert_oval_marquee(view, &document, released);
+      return;
+    }
     if (drawn) frame(shown);
     shown = rect_between(start, at);
     drawn = !released;
     if (drawn) frame(shown);
   });
-  return rect_between(point.view->WindowPointToDoc(start), point.view->WindowPointToDoc(end));
+  return rect_between(view->WindowPointToDoc(start), view->WindowPointToDoc(end));
 }

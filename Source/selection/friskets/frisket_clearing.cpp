@@ -10,12 +10,16 @@
 #include "scripts/session_script.h"
 #include "selection/draw_mode.h"
 #include "selection/frisket.h"
+#include "selection/frisket_outlines.h"
+#include "selection/friskets/frisket_edit_state.h"
 #include "selection/friskets/frisket_areas.h"
 #include "selection/friskets/frisket_selection_records.h"
 #include "selection/friskets/frisket_walks.h"
 #include "selection/selection_clearing.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
+#include "tools/tool_stack.h"
+#include "windows/BrslEditArea.h"
 
 namespace {
 
@@ -72,6 +76,11 @@ void set_feather(ListHead& list, int32_t feather, bool open_group) {
 void delete_marked_friskets(canvas* c) {
   if (!c) return;
   if (list_head_empty(c->friskets)) list_head_init(c->friskets);
+  // The handles of what goes are erased first; the repaint of the areas shows the rest again.
+  const FrisketEditState& s = frisket_edit_state();
+  if (current_tool_id() == kPathAdjusterTool && c->get_doc_window() && s.handles_shown && s.handle_edit_area &&
+      s.handle_edit_area->GetCanvas() == c)
+    set_frisket_outlines_shown(s.handle_edit_area, false);
   active_removed = false;
   // The marked friskets, the members of marked closed groups and the marked members of open ones.
   for_each_member_frisket(c->friskets, remove_frisket_op, false, false);

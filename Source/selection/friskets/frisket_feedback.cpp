@@ -1,6 +1,7 @@
 #include "selection/friskets/frisket_feedback.h"
 
 #include "tbx_draw.h"
+#include "tbx_fixed.h"
 #include "tbx_port.h"
 #include "TbxCGrafPort.h"
 #include "TbxWindowRecord.h"
@@ -69,4 +70,53 @@ void invert_fixed_quad(BrslEditArea* view, const FixedPoint corners[4]) {
   for (int i = 0; i < 4; ++i) w[i] = view->DocFixedToWindowPoint(corners[i]);
   tbx_move_pen_to(w[0].h, w[0].v);
   for (int i = 1; i <= 4; ++i) tbx_draw_line_to(w[i % 4].h, w[i % 4].v);
+}
+
+void oval_marquee_points(const ShortRect& r, int32_t unit, FixedPoint out[kOvalMarqueePoints]) {
+  constexpr int32_t kAngleStep = 8235;
+  const int32_t a = ((r.right - r.left) * 0x10000 - unit) >> 1;
+  const int32_t b = ((r.bottom - r.top) * 0x10000 - unit) >> 1;
+  const int32_t cx = r.left * 0x10000 + a, cy = r.top * 0x10000 + b;
+  for (int k = 0; k < kOvalMarqueePoints; ++k) {
+    const int32_t angle = k * kAngleStep;
+    out[k] = FixedPoint{cx + tbx_fixed_mul(a, tbx_fixed_cos(angle) >> 14), cy + tbx_fixed_mul(b, tbx_fixed_sin(angle) >> 14)};
+  }
+}
+
+namespace {
+
+struct ShownOval {
+  bool shown = false;
+  BrslEditArea* view = nullptr;
+  ShortRect rect;
+};
+
+ShownOval& shown_oval() {
+  static ShownOval oval;
+  return oval;
+}
+
+void invert_oval(BrslEditArea* view, const ShortRect& r) {
+  FixedPoint points[kOvalMarqueePoints];
+  oval_marquee_points(r, view->InverseZoom(), points);
+  tbx_set_pen_mode(kTbxPatXor);
+  const ShortPoint first = view->DocFixedToWindowPoint(points[0]);
+  tbx_move_pen_to(first.h, first.v);
+  for (int k = 1; k < kOvalMarqueePoints; ++k) {
+    const ShortPoint w = view->DocFixedToWindowPoint(points[k]);
+    tbx_draw_line_to(w.h, w.v);
+  }
+}
+
+}  // namespace
+
+void invert_oval_marquee(BrslEditArea* view, const ShortRect* r, bool erase_only) {
+  FeedbackPort port(view);
+  if (!port.ready()) return;
+  ShownOval& oval = shown_oval();
+  if (oval.shown && oval.view == view) invert_oval(view, oval.rect);
+  oval.shown = false;
+  if (erase_only || !r) return;
+  invert_oval(view, *r);
+  oval = ShownOval{true, view, *r};
 }

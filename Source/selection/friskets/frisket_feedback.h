@@ -36,3 +36,12 @@ void invert_grey_region(BrslEditArea* view, TbxRgnHandle region);
 void invert_document_rect_edges(BrslEditArea* view, const ShortRect& document_rect);
 // The closed polygon through four 16.16 document points, in grey.
 void invert_fixed_quad(BrslEditArea* view, const FixedPoint corners[4]);
+
+// The rubber-band oval of the oval selection tool: the polygon through 51 points of the ellipse
+// in the document rectangle, at the angles 0, 8235, ... (16.16 radians, stopping just short of a
+// full turn); unit is the view's document units per window pixel.
+constexpr int kOvalMarqueePoints = 51;
+void oval_marquee_points(const ShortRect& document_rect, int32_t unit, FixedPoint out[kOvalMarqueePoints]);
+// Erases the oval shown last (if any) and, unless erase_only, draws the oval of the rectangle
+// and remembers it as shown.
+void invert_oval_marquee(BrslEditArea* view, const ShortRect* document_rect, bool erase_only);

@@ -15,6 +15,7 @@
 #include "selection/frisket_outlines.h"
 #include "selection/friskets/frisket_edit_state.h"
 #include "selection/friskets/frisket_editor.h"
+#include "selection/friskets/frisket_feedback.h"
 #include "selection/friskets/frisket_handles.h"
 #include "selection/friskets/frisket_selection_records.h"
 #include "selection/friskets/frisket_transform_drags.h"
@@ -22,6 +23,7 @@
 #include "selection/selection_mask.h"
 #include "selection/selection_to_path.h"
 #include "selection/shape_selections.h"
+#include "frisket_squares.h"
 #include "selection_fixture.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
@@ -37,6 +39,7 @@ namespace {
 
 using plat::test::Button;
 using plat::test::ms;
+using seltest::rect_frisket;
 using seltest::SelectionTest;
 using Vantyr::Brisal::Tools::DocMousePoint;
 using Vantyr::Brisal::Tools::kAlt;
@@ -44,16 +47,6 @@ using Vantyr::Brisal::Tools::kCtrl;
 using Vantyr::Brisal::Tools::kShift;
 
 constexpr int32_t kOne = 0x10000;
-
-Frisket* rect_frisket(int32_t left, int32_t top, int32_t w, int32_t h, uint32_t flags) {
-  auto* f = new Frisket;
-  f->flags = flags;
-  for (auto [x, y] : {std::pair{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}})
-    f->points.push_back(FrisketPoint{(left + x) * kOne, (top + y) * kOne});
-  f->last_point = 4;
-  compute_frisket_bounds(f);
-  return f;
-}
 
 class FrisketEditor : public SelectionTest {
  protected:
@@ -152,6 +145,25 @@ TEST(FrisketHandleBoxes, AreOpenOnEverySideAndTriedInOrder) {
   // Where two handles' boxes overlap the first in order wins.
   const LongRect narrow{0, 0, 2 * kOne, 2 * kOne};
   EXPECT_EQ(frisket_bounds_handle_at(narrow, LongPoint{kOne, kOne}, u), 0);
+}
+
+TEST(OvalMarquee, RunsRoundTheRectangleInsideHalfAPixelAndStopsShortOfAFullTurn) {
+  FixedPoint p[kOvalMarqueePoints];
+  oval_marquee_points(ShortRect{10, 20, 30, 60}, kOne, p);
+  // Radii 19.5 and 9.5 pixels about (39.5, 19.5).
+  EXPECT_EQ(p[0].x, 59 * kOne);
+  EXPECT_EQ(p[0].y, 19 * kOne + kOne / 2);
+  for (const FixedPoint& q : p) {
+    EXPECT_GE(q.x, 20 * kOne);
+    EXPECT_LE(q.x, 59 * kOne);
+    EXPECT_GE(q.y, 10 * kOne);
+    EXPECT_LE(q.y, 29 * kOne);
+  }
+  EXPECT_LT(p[50].y, p[0].y);  // the last point just before the start, not on it
+  EXPECT_GT(p[50].x, 58 * kOne);
+  // At 100 % a one-pixel-wide oval has no horizontal radius.
+  oval_marquee_points(ShortRect{0, 5, 10, 6}, kOne, p);
+  for (const FixedPoint& q : p) EXPECT_EQ(q.x, 5 * kOne);
 }
 
 TEST_F(FrisketEditor, HandlesShowRoundMarkedFrisketsOnlyAndShowingTwiceDrawsNothingMore) {

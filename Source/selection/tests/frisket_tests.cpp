@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "frisket_squares.h"
 #include "selection/frisket.h"
 
@@ -40,6 +42,31 @@ TEST(Frisket, AListCopyIsDeepUnselectedAndInOrder) {
   free_frisket_list(target);
   free_frisket_list(source);
   EXPECT_TRUE(list_head_empty(source));
+}
+
+TEST(Frisket, CopyingTheMarkedFrisketsTakesAGroupForAMarkedMemberAndEmptiesTheTargetFirst) {
+  ListHead source, target;
+  list_head_init(source);
+  list_head_init(target);
+  list_append(target, square(50, 50, 3)->link);  // whatever the target held goes
+  list_append(source, square(0, 0, 10, kFrisketActive)->link);
+  list_append(source, square(20, 0, 10, kFrisketMarked)->link);
+  auto* group = new Frisket;
+  group->group = 1;
+  list_append(group->members, square(40, 0, 5)->link);
+  list_append(group->members, square(50, 0, 5, kFrisketMarked)->link);
+  list_append(source, group->link);
+  copy_marked_friskets(target, source);
+  std::vector<const Frisket*> copies;
+  for (ListNode* n = target.next; n != &target; n = n->next) copies.push_back(Frisket::from_link(n));
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_EQ(copies[0]->points[0].h, 20 * 65536);
+  EXPECT_TRUE(copies[1]->group);
+  int members = 0;
+  for (const ListNode* n = copies[1]->members.next; n != &copies[1]->members; n = n->next) ++members;
+  EXPECT_EQ(members, 2);  // the whole group, its unmarked member too
+  free_frisket_list(target);
+  free_frisket_list(source);
 }
 
 TEST(Frisket, AGroupIsActiveThroughAnyMemberAtAnyDepth) {

@@ -15,6 +15,7 @@
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
+#include "frisket_squares.h"
 #include "selection/draw_mode.h"
 #include "selection/frisket.h"
 #include "selection/friskets/frisket_list_image.h"
@@ -32,22 +33,9 @@
 
 namespace {
 
-constexpr int32_t kOne = 0x10000;
+using seltest::rect_image;
 
-TbxHandle rect_image(int32_t w, int32_t h) {
-  auto* f = new Frisket;
-  f->flags = kFrisketActive;
-  for (auto [x, y] : {std::pair{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}})
-    f->points.push_back(FrisketPoint{x * kOne, y * kOne});
-  f->last_point = 4;
-  compute_frisket_bounds(f);
-  ListHead list;
-  list_head_init(list);
-  list_append(list, f->link);
-  TbxHandle image = make_frisket_list_image(list, 0, false);
-  free_frisket_list(list);
-  return image;
-}
+constexpr int32_t kOne = 0x10000;
 
 class LibraryPaths : public seltest::SelectionTest {
  protected:
@@ -65,7 +53,7 @@ class LibraryPaths : public seltest::SelectionTest {
     // A library holding the 20 by 10 rectangle "Banner" and the point array "Wedge".
     unsigned char name[256] = {};
     std::memcpy(name, "\x06" "Banner", 7);
-    TbxHandle image = rect_image(20, 10);
+    TbxHandle image = rect_image(0, 0, 20, 10);
     ASSERT_TRUE(store_path_in_library(false, tbxtest::PStr("Shapes.lib"), volume, folder_id, name, image));
     tbx_free_handle(image);
     std::memcpy(name, "\x05" "Wedge", 6);
@@ -227,7 +215,7 @@ TEST_F(LibraryPaths, APathLibraryChangeNamingTheOpenLibraryDoesNothingAndAnother
   // Another library in the same folder.
   unsigned char name[256] = {};
   std::memcpy(name, "\x04" "Disc", 5);
-  TbxHandle image = rect_image(5, 5);
+  TbxHandle image = rect_image(0, 0, 5, 5);
   ASSERT_TRUE(store_path_in_library(false, tbxtest::PStr("More.lib"), volume, folder_id, name, image));
   tbx_free_handle(image);
   ASSERT_TRUE(play("path_library_change \"More.lib\"\n"));

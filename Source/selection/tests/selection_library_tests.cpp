@@ -9,6 +9,7 @@
 #include "app/files/resource_files.h"
 #include "content/contents_manager.h"
 #include "palettes/small_pixmap.h"
+#include "frisket_squares.h"
 #include "selection/frisket.h"
 #include "selection/friskets/frisket_list_image.h"
 #include "selection/library/path_images.h"
@@ -19,23 +20,9 @@
 
 namespace {
 
-constexpr int32_t kOne = 0x10000;
+using seltest::rect_image;
 
-// The image of one rectangle of w by h pixels at (left, top).
-TbxHandle rect_image(int32_t left, int32_t top, int32_t w, int32_t h) {
-  auto* f = new Frisket;
-  f->flags = kFrisketActive;
-  for (auto [x, y] : {std::pair{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}})
-    f->points.push_back(FrisketPoint{(left + x) * kOne, (top + y) * kOne});
-  f->last_point = 4;
-  compute_frisket_bounds(f);
-  ListHead list;
-  list_head_init(list);
-  list_append(list, f->link);
-  TbxHandle image = make_frisket_list_image(list, 0, false);
-  free_frisket_list(list);
-  return image;
-}
+constexpr int32_t kOne = 0x10000;
 
 std::vector<uint8_t> bytes_of(TbxHandle h) {
   const auto* p = reinterpret_cast<const uint8_t*>(*h);
