@@ -17,6 +17,8 @@ constexpr int16_t kBucketFillOperation = 48;
 
 // The setting the options dialog records its mask threshold as ("mask_threshold_slider").
 constexpr int16_t kMaskThresholdSetting = 50;
+// The fill's mask threshold (0 to 255) is the setting divided by this.
+constexpr int32_t kMaskThresholdDivisor = 257;
 
 // The bucket's settings: tolerance and feather (whole values 0 to 255) and antialiasing; from
 // the options dialog the lock-out colour, which a click never fills from, and the mask threshold
