@@ -8,6 +8,7 @@
 #include "commands/control_binding.h"
 #include "commands/menu_table.h"
 #include "document/tree/canvas.h"
+#include "effects/fill_sources.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
@@ -92,7 +93,12 @@ void set_bucket_layer_option(int16_t value) {
 
 void set_bucket_fill_source(int16_t value) {
   paint_bucket_options().fill_source = value;
+  // Each source notifies only when it changes.
+  current_fill_color_source().SetValue(value == kFillSourceColour);
+  current_fill_gradient_source().SetValue(value == kFillSourceGradient);
   set_bound_controls_short(kBucketFillSourceControl, value, false);
+  redraw_bound_controls(kFillSourcePreviewControl, false);
+  redraw_bound_controls(kFillSourceSwatchControl, false);
 }
 
 void set_bucket_antialias(bool on) {

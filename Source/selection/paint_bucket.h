@@ -47,6 +47,10 @@ void set_bucket_tolerance(int32_t value);
 void set_bucket_feather(int32_t value);
 void set_bucket_layer_option(int16_t value);
 void set_bucket_fill_source(int16_t value);
+// The data sources "current-fill-color" and "current-fill-gradient" follow the fill source, and
+// the controls that show it are redrawn.
+constexpr int16_t kFillSourcePreviewControl = 138;
+constexpr int16_t kFillSourceSwatchControl = 365;
 void set_bucket_antialias(bool on);
 
 // The options dialog (template 121): the mask threshold, and the lock-out colour with its

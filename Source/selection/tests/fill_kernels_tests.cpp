@@ -10,6 +10,7 @@
 #include "selection/paint_bucket.h"
 #include "selection/seed_fill.h"
 #include "document/tree/document_globals.h"
+#include "effects/fill_sources.h"
 #include "program_alerts.h"
 #include "selection_fixture.h"
 
@@ -180,6 +181,19 @@ TEST_F(PaintBucketFill, WithoutACloneSourceTheCloneFillSaysSoAndFillsNothing) {
   EXPECT_FALSE(paint_bucket_fill(5, 5));
   EXPECT_EQ(alerts.shown(), std::vector<int16_t>{kNoCloneSourceAlert});
   EXPECT_EQ(colour(5, 5), kPaper);
+}
+
+TEST(BucketFillSource, TheTwoSourcesSayWhetherTheColourOrTheGradientFills) {
+  struct Case {
+    int16_t source;
+    bool colour, gradient;
+  } cases[] = {{kFillSourceGradient, false, true}, {kFillSourceClone, false, false}, {kFillSourceColour, true, false}};
+  for (const Case& k : cases) {
+    set_bucket_fill_source(k.source);
+    EXPECT_EQ(paint_bucket_options().fill_source, k.source);
+    EXPECT_EQ(current_fill_color_source().GetValue(), k.colour) << k.source;
+    EXPECT_EQ(current_fill_gradient_source().GetValue(), k.gradient) << k.source;
+  }
 }
 
 }  // namespace
