@@ -247,9 +247,9 @@ bool is_key_range(UINT message) { return message >= WM_KEYFIRST && message <= WM
 
 // Paint messages wait too: a redraw that sees the held keys as pending input stops short and
 // asks to be painted again, which would come round at once while the keys are held.
-// A question about the keys or where the pointer is leaves the button messages queued as well:
-// a press handler that asks whether the space bar is down would otherwise handle the release
-// before it is done with the press.
+// A question about the keys or where the pointer is leaves the button and paint messages queued
+// as well: a press handler that asks whether the space bar is down would otherwise handle the
+// release before it is done with the press.
 bool next_message(MSG* m, bool buttons) {
   if (key_message_depth == 0 && buttons) return PeekMessageA(m, nullptr, 0, 0, PM_REMOVE);
   struct Range {
@@ -257,10 +257,9 @@ bool next_message(MSG* m, bool buttons) {
   };
   Range held[3];
   int n = 0;
-  if (key_message_depth != 0) {
-    held[n++] = Range{WM_PAINT, WM_PAINT};
-    held[n++] = Range{WM_KEYFIRST, WM_KEYLAST};
-  }
+  // A held press is pending input too: a redraw would stop short for it again and again.
+  if (key_message_depth != 0 || !buttons) held[n++] = Range{WM_PAINT, WM_PAINT};
+  if (key_message_depth != 0) held[n++] = Range{WM_KEYFIRST, WM_KEYLAST};
   if (!buttons) held[n++] = Range{WM_LBUTTONDOWN, WM_MBUTTONDBLCLK};
   UINT from = 0;
   for (int i = 0; i <= n; ++i) {

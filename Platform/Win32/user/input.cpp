@@ -152,27 +152,6 @@ void handle_pointer(ThreadQueue& q, const PointerEvent& e) {
   UINT down, up, dbl;
   button_messages(logical, &down, &up, &dbl);
   if (e.type == PointerEvent::Type::Down) {
-    if (!s.capture) {
-      Window* top = top_level_of(target);
-      Window* mdi = mdi_child_of(target);
-      bool mdi_inactive = false;
-      if (mdi && mdi->parent)
-        if (Window* client_w = win(mdi->parent); client_w && client_w->mdi) mdi_inactive = client_w->mdi->active != mdi->handle;
-      if (top->handle != s.active || mdi_inactive) {
-        LRESULT ma = send_message(hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->handle),
-                                  MAKELPARAM(static_cast<WORD>(hit), down), !target->unicode);
-        if (!IsWindow(hwnd)) return;
-        if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) {
-          if (top->handle != s.active && !(top->ex_style & WS_EX_NOACTIVATE)) activate_window(top->handle, WA_CLICKACTIVE, true);
-          if (mdi_inactive && IsWindow(mdi->handle)) SendMessageW(mdi->parent, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(mdi->handle), 0);
-        }
-        if (!IsWindow(hwnd)) return;
-        // The click itself is swallowed.
-        if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return;
-      }
-      send_message(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(hit), down), !target->unicode);
-      if (!IsWindow(hwnd)) return;
-    }
     UINT msg = down;
     // Double clicks: only for classes that ask for them (the frame always gets them).
     bool wants_double = !client || (target->cls && (target->cls->style & CS_DBLCLKS));
@@ -182,18 +161,46 @@ void handle_pointer(ThreadQueue& q, const PointerEvent& e) {
     bool is_double = wants_double && !s.last_was_double && s.last_down_window == hwnd && s.last_down_message == down &&
                      time - s.last_down_time <= dtime && std::abs(e.screen.x - s.last_down_point.x) <= dsize.cx / 2 + 1 &&
                      std::abs(e.screen.y - s.last_down_point.y) <= dsize.cy / 2 + 1;
-    if (is_double) {
-      msg = dbl;
-      s.last_was_double = true;
-    } else {
-      s.last_was_double = false;
+    if (is_double) msg = dbl;
+    if (!client) msg = msg - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN;
+    // The press is queued before the activation and cursor messages are sent: what their
+    // handlers do may take in later input (the release), which must come after it.
+    const MSG press{hwnd, msg, client ? mouse_keys(e.modifiers) : static_cast<WPARAM>(hit), lp, time, e.screen};
+    push_input(q, press);
+    auto withdraw = [&] {
+      std::lock_guard lock(q.mutex);
+      for (auto it = q.input.begin(); it != q.input.end(); ++it)
+        if (it->hwnd == press.hwnd && it->message == press.message && it->time == press.time && it->lParam == press.lParam) {
+          q.input.erase(it);
+          return;
+        }
+    };
+    if (!s.capture) {
+      Window* top = top_level_of(target);
+      Window* mdi = mdi_child_of(target);
+      bool mdi_inactive = false;
+      if (mdi && mdi->parent)
+        if (Window* client_w = win(mdi->parent); client_w && client_w->mdi) mdi_inactive = client_w->mdi->active != mdi->handle;
+      if (top->handle != s.active || mdi_inactive) {
+        LRESULT ma = send_message(hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->handle),
+                                  MAKELPARAM(static_cast<WORD>(hit), down), !target->unicode);
+        if (!IsWindow(hwnd)) return withdraw();
+        if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) {
+          if (top->handle != s.active && !(top->ex_style & WS_EX_NOACTIVATE)) activate_window(top->handle, WA_CLICKACTIVE, true);
+          if (mdi_inactive && IsWindow(mdi->handle)) SendMessageW(mdi->parent, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(mdi->handle), 0);
+        }
+        if (!IsWindow(hwnd)) return withdraw();
+        // The click itself is swallowed.
+        if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return withdraw();
+      }
+      send_message(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(hit), down), !target->unicode);
+      if (!IsWindow(hwnd)) return withdraw();
     }
+    s.last_was_double = is_double;
     s.last_down_window = hwnd;
     s.last_down_message = down;
     s.last_down_time = time;
     s.last_down_point = e.screen;
-    if (!client) msg = msg - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN;
-    push_input(q, MSG{hwnd, msg, client ? mouse_keys(e.modifiers) : static_cast<WPARAM>(hit), lp, time, e.screen});
     return;
   }
   UINT msg = client ? up : up - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN;

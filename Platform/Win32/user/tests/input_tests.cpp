@@ -92,6 +92,33 @@ TEST_F(InputTest, SetCursorComesBeforeEachMouseMove) {
   EXPECT_THAT(recorder().only({WM_SETCURSOR, WM_MOUSEMOVE}, h), ElementsAre(WM_SETCURSOR, WM_MOUSEMOVE));
 }
 
+// A cursor or activation handler that looks at the queue takes in the input behind the press
+// (its release): the press still comes first.
+TEST_F(InputTest, APressComesBeforeItsReleaseWhenTheCursorHandlerLooksAtTheQueue) {
+  HWND h = top(0, 0, 100, 100);
+  pump();
+  recorder().handlers[WM_SETCURSOR] = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
+    MSG m;
+    PeekMessageA(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
+    return TRUE;
+  };
+  recorder().calls.clear();
+  click({10, 10});
+  pump();
+  EXPECT_THAT(recorder().only({WM_LBUTTONDOWN, WM_LBUTTONUP}, h), ElementsAre(WM_LBUTTONDOWN, WM_LBUTTONUP));
+  // A swallowed press leaves its release alone in the queue, as before.
+  recorder().handlers[WM_MOUSEACTIVATE] = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return MA_NOACTIVATEANDEAT; };
+  HWND other = top(200, 0, 100, 100);
+  SetActiveWindow(h);
+  pump();
+  recorder().calls.clear();
+  click({250, 50});
+  pump();
+  EXPECT_EQ(recorder().count(WM_LBUTTONDOWN, other), 0);
+  recorder().handlers.erase(WM_MOUSEACTIVATE);
+  recorder().handlers.erase(WM_SETCURSOR);
+}
+
 TEST_F(InputTest, TrackMouseEventReportsTheLeave) {
   HWND p = top(0, 0, 100, 100);
   HWND c = child(p, 10, 10, 20, 20);
