@@ -17,6 +17,7 @@
 #include "scripts/session_script.h"
 #include "frisket_squares.h"
 #include "selection/draw_mode.h"
+#include "palettes/selection_list/CSelectionBuddy.h"
 #include "selection/frisket.h"
 #include "selection/friskets/frisket_list_image.h"
 #include "selection/library/library_paths.h"
@@ -25,6 +26,7 @@
 #include "selection/library/selection_library.h"
 #include "selection_fixture.h"
 #include "tbx_file_sandbox.h"
+#include "tbx_event.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "windows/BrslEditArea.h"
@@ -133,6 +135,37 @@ TEST_F(LibraryPaths, APlacedImagePathBecomesTheActiveSelectionAtTheOffsetAndUndo
   EXPECT_EQ(mask_at(c, 2, 2), 0);
   EXPECT_EQ(mask_at(c, 8, 8), 255);
   EXPECT_EQ(mask_at(c, 40, 45), 255);  // the earlier path no longer selects
+}
+
+// The Selection List's control: one click on a path makes it the current library path, a second
+// one soon after on the same path places it as the front document's selection and records it.
+TEST_F(LibraryPaths, ADoubleClickInTheSelectionListPlacesThePathAndRecordsIt) {
+  CSelectionBuddy list(nullptr);
+  ASSERT_EQ(list.Items().size(), 2u);
+  const ShortRect rows{0, 0, 2 * kSelectionCellSize, 100};
+  const ShortPoint on_banner{5, 5};
+  ASSERT_EQ(list.ItemAt(rows, on_banner), 0);
+  ASSERT_EQ(list.Items()[0].id, id_of("Banner"));
+  EXPECT_TRUE(list.Click(nullptr, rows, &on_banner, 100, 0));
+  EXPECT_EQ(current_path_id, id_of("Banner"));
+  EXPECT_TRUE(list_head_empty(c->friskets));
+  // Too late for a double click: still only chosen.
+  EXPECT_TRUE(list.Click(nullptr, rows, &on_banner, 100 + tbx_double_click_ticks() + 1, 0));
+  EXPECT_TRUE(list_head_empty(c->friskets));
+  EXPECT_TRUE(list.Click(nullptr, rows, &on_banner, 102 + tbx_double_click_ticks(), 0));
+  ASSERT_FALSE(list_head_empty(c->friskets));
+  // The view shows the whole canvas: the path lands where it was stored.
+  EXPECT_EQ(Frisket::from_link(c->friskets.next)->bounds.left, 0);
+  EXPECT_EQ(mask_at(c, 5, 5), 0);
+  EXPECT_EQ(mask_at(c, 25, 5), 255);
+  EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kPlacePathOpcode});
+  // Without a front document nothing is placed.
+  close_all_documents(false);
+  set_current_document(nullptr);
+  ASSERT_EQ(current_edit_area(), nullptr);
+  const size_t before = recorded_opcodes().size();
+  list.DoubleClick();
+  EXPECT_EQ(recorded_opcodes().size(), before);
 }
 
 TEST_F(LibraryPaths, PlacePathPrintsBackAndPlaysBackWithTheDrawModeRecordedFirst) {
