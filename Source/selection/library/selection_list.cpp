@@ -196,3 +196,103 @@ void register_selection_list_areas() {
   register_scroll_procedures(kSelectionListControl, list_scroll_values, selection_list_scroll_click);
   register_area_procedures(kSelectionPreviewControl, nullptr, preview_draw);
 }
+
+namespace {
+
+constexpr int16_t kStorePathDialog = 24;
+constexpr int16_t kStoreOkItem = 1;
+constexpr int16_t kStoreCancelItem = 2;
+constexpr int16_t kStoreNameItem = 3;
+constexpr int16_t kReplacePathAlert = 25;
+constexpr int16_t kPathNameTooLongAlert = 335;
+constexpr int16_t kLongestPathName = 31;
+constexpr int16_t kDefaultPathNameList = 1;
+constexpr int16_t kDefaultPathNameItem = 6;
+constexpr int16_t kDeclined = 2;
+constexpr int16_t kDimmed = 255;
+
+// The first top-level frisket that is marked and named: its name starts the dialog and takes
+// the name typed.
+Frisket* first_marked_named(canvas* c) {
+  if (!c || list_head_empty(c->friskets)) return nullptr;
+  for (ListNode* at = c->friskets.next; at != &c->friskets; at = at->next) {
+    Frisket* f = Frisket::from_link(at);
+    if ((f->flags & kFrisketMarked) && f->name[0]) return f;
+  }
+  return nullptr;
+}
+
+// The name typed in dialog 24 (false: cancelled or no dialog).
+bool ask_path_name(Frisket* named, unsigned char* name) {
+  TbxDialogPtr d = new_dialog_centered(kStorePathDialog, nullptr, kTbxInFront);
+  if (!d) return false;
+  OwnedDialog owner(d);
+  ModalMenusScope modal;
+  unsigned char start[256] = {};
+  if (named) std::memcpy(start, named->name, static_cast<size_t>(named->name[0]) + 1);
+  else get_indexed_pstring(start, kDefaultPathNameList, kDefaultPathNameItem);
+  tbx_set_item_text(dialog_item_handle(d, kStoreNameItem), start);
+  tbx_select_item_text(d, kStoreNameItem, 0, 32767);
+  set_cursor_by_id(-1, 0);
+  draw_default_button_ring(d);
+  tbx_show_window(d);
+  auto* ok_button = static_cast<TbxControlHandle>(dialog_item_handle(d, kStoreOkItem));
+  for (;;) {
+    unsigned char typed[256] = {};
+    tbx_get_item_text(dialog_item_handle(d, kStoreNameItem), typed);
+    if (ok_button) tbx_set_control_highlight(ok_button, typed[0] ? 0 : kDimmed);
+    int16_t item = 0;
+    tbx_run_modal_dialog_step(nullptr, &item);
+    if (item == kStoreCancelItem) return false;
+    if (item != kStoreOkItem) continue;
+    tbx_get_item_text(dialog_item_handle(d, kStoreNameItem), typed);
+    if (!typed[0]) continue;
+    if (typed[0] > kLongestPathName) {
+      error_alert(kPathNameTooLongAlert);
+      continue;
+    }
+    std::memcpy(name, typed, static_cast<size_t>(typed[0]) + 1);
+    if (named) std::memcpy(named->name, typed, static_cast<size_t>(typed[0]) + 1);
+    return true;
+  }
+}
+
+}  // namespace
+
+void store_marked_friskets_in_library(canvas* c) {
+  const int16_t ref = selection_library_res_file();
+  if (!c || ref == -1) return;
+  unsigned char name[256] = {};
+  if (!ask_path_name(first_marked_named(c), name)) return;
+  const int16_t saved = tbx_selected_resource_file();
+  tbx_select_resource_file(ref);
+  if (TbxHandle existing = tbx_find_named_resource_in_current_file(kPathResourceType, name)) {
+    // The question is the program's own resource, not the library's.
+    tbx_select_resource_file(saved);
+    const bool declined = show_alert_style2(kReplacePathAlert) == kDeclined;
+    tbx_select_resource_file(ref);
+    if (declined) {
+      tbx_take_over_resource(existing);
+      tbx_free_handle(existing);
+      tbx_select_resource_file(saved);
+      return;
+    }
+    // Its thumbnail goes with it: the new path gets its own under its new id.
+    int16_t old_id = 0;
+    tbx_read_resource_info(existing, &old_id, nullptr, nullptr);
+    detach_and_free_resource(existing);
+    if (TbxHandle thumbnail = tbx_find_resource_in_current_file(kThumbnailResourceType, old_id))
+      detach_and_free_resource(thumbnail);
+  }
+  TbxHandle image = make_frisket_list_image(c->friskets, kFrisketMarked, true);
+  if (image) {
+    const int16_t id = tbx_unused_resource_id_in_current_file(kPathResourceType);
+    tbx_add_resource_to_file(image, kPathResourceType, id, name);
+    tbx_save_resource(image);
+    make_path_thumbnail(image);
+  }
+  refresh_selection_list();
+  tbx_flush_resource_file(ref);
+  flush_volume(selection_library_volume());
+  tbx_select_resource_file(saved);
+}

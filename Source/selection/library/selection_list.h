@@ -9,6 +9,7 @@
 #include "TbxEventRecord.h"
 
 class CSelectionBuddy;
+class canvas;
 class palette_obj;
 class quickdraw_rect_object;
 class scroll_bar_object;
@@ -41,6 +42,10 @@ bool selection_list_target_area(TbxWindowRecord** window, ShortRect* rect);
 void choose_library_path(int16_t id);
 // The order the crossings of a scan line are sorted by.
 bool crossing_is_greater(int32_t a, int32_t b);
+
+// Stores the canvas's marked friskets in the open library under the name typed in its dialog
+// (replacing a path of that name when the user agrees); the list shows it at once.
+void store_marked_friskets_in_library(canvas* c);
 
 // The Selection List window (palette 33), made at start-up from its palette resource: false when
 // the resource is missing or no window could be made.
