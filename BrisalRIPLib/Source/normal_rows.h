@@ -90,30 +90,26 @@ int32_t normal_lane_rows(uint32_t* dst, const uint32_t* src, int32_t count, uint
     return L::bit_or(out_even, L::sll16(out_odd, 8));
   };
   // A block the weight leaves alone (a transparent source in the flat variants) is not written,
-  // and one of whole weight takes the source as it is.
-  auto one_block = [&](uint32_t* at, R s, R d, R w) {
-    const R none = L::eq32(w, zero);
-    const R whole = L::eq32(w, all_weight);
-    if (L::any_set(L::bit_or(none, whole))) {
-      if (L::all_set(none)) return;
-      if (L::all_set(whole)) {
-        L::store(at, L::bit_or(L::bit_andnot(mask_byte, s), L::bit_and(mask_byte, d)));
-        return;
-      }
+  // and one of whole weight takes the source as it is; none and whole mark those lanes.
+  auto finish_block = [&](uint32_t* at, R s, R d, R w, R none, R whole) {
+    if (L::all_set(none)) return;
+    if (L::all_set(whole)) {
+      L::store(at, L::bit_or(L::bit_andnot(mask_byte, s), L::bit_and(mask_byte, d)));
+      return;
     }
     L::store(at, blend(s, d, w));
   };
   int32_t i = 0;
-  // Two blocks at a time, with one test for the usual case of no weight at either end.
+  // Two blocks at a time, with one test for the usual case of neither end of the weight.
   for (; i + 2 * L::kPixels <= count; i += 2 * L::kPixels) {
     const R s0 = L::load(src + i), s1 = L::load(src + i + L::kPixels);
     const R d0 = L::load(dst + i), d1 = L::load(dst + i + L::kPixels);
     const R w0 = weight(s0, d0), w1 = weight(s1, d1);
-    const R ends = L::bit_or(L::bit_or(L::eq32(w0, zero), L::eq32(w0, all_weight)),
-                             L::bit_or(L::eq32(w1, zero), L::eq32(w1, all_weight)));
-    if (L::any_set(ends)) {
-      one_block(dst + i, s0, d0, w0);
-      one_block(dst + i + L::kPixels, s1, d1, w1);
+    const R none0 = L::eq32(w0, zero), whole0 = L::eq32(w0, all_weight);
+    const R none1 = L::eq32(w1, zero), whole1 = L::eq32(w1, all_weight);
+    if (L::any_set(L::bit_or(L::bit_or(none0, whole0), L::bit_or(none1, whole1)))) {
+      finish_block(dst + i, s0, d0, w0, none0, whole0);
+      finish_block(dst + i + L::kPixels, s1, d1, w1, none1, whole1);
       continue;
     }
     L::store(dst + i, blend(s0, d0, w0));
@@ -122,7 +118,8 @@ int32_t normal_lane_rows(uint32_t* dst, const uint32_t* src, int32_t count, uint
   for (; i + L::kPixels <= count; i += L::kPixels) {
     const R s = L::load(src + i);
     const R d = L::load(dst + i);
-    one_block(dst + i, s, d, weight(s, d));
+    const R w = weight(s, d);
+    finish_block(dst + i, s, d, w, L::eq32(w, zero), L::eq32(w, all_weight));
   }
   return i;
 }

@@ -29,8 +29,9 @@ inline int32_t mix_channel(int32_t d, int32_t s, uint32_t weight) {
   return d + ((static_cast<int32_t>(weight >> 1) * (s - d) + 0x3FFF) >> 15);
 }
 
-// mix_color in a form the row loops inline (a call per pixel costs more than the mix).
-inline uint32_t mix_rgb(uint32_t dst, uint32_t src, uint32_t weight) {
+// mix_color in a form the row loops inline (a call per pixel costs more than the mix), whatever
+// the compiler makes of the size of the procedure it goes into.
+[[gnu::always_inline]] inline uint32_t mix_rgb(uint32_t dst, uint32_t src, uint32_t weight) {
   return pack_rgb(mix_channel(channel(dst, 16), channel(src, 16), weight),
                   mix_channel(channel(dst, 8), channel(src, 8), weight),
                   mix_channel(channel(dst, 0), channel(src, 0), weight));

@@ -183,6 +183,8 @@ liquid_ink_layer* add_liquid_ink_layer(canvas* c, bool above_current) {
     release_cruiser(l);
     return nullptr;
   }
+  // Its own transparency shows what lies below wherever no ink has risen above the threshold.
+  l->attributes.masking[0] = 1;
   name_special_layer(c, l, kLiquidInkLayerNameItem);
   link_special_layer(c, l, above_current, kNewLiquidInkLayerOpcode);
   return l;
@@ -207,6 +209,7 @@ bool new_liquid_ink_layer(bool, bool above_current) {
   if (!l) return false;
   update_canvas_area(c, l->bounds);
   set_document_changed(c->document_changed, true);
+  refresh_layers_palette();
   update_menu_state();
   record_opcode(kNewLiquidInkLayerOpcode);
   return true;
