@@ -24,7 +24,9 @@
 #include "selection/library/selection_list.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
+#include "tbx_event.h"
 #include "tbx_port.h"
+#include "tbx_window.h"
 #include "tbx_rect.h"
 #include "tbx_resource.h"
 #include "TbxWindowRecord.h"
@@ -184,6 +186,44 @@ TEST_F(SelectionListPalette, ALongListScrollsWithinItsLinesAndAPathWithoutThumbn
   EXPECT_EQ(list->FirstRow(), 0);
   selection_list_scroll_info(&minimum, &maximum, &value, &visible);
   EXPECT_EQ(maximum, 3);
+}
+
+// The scroll bar's page step is the smaller of half its range and the lines in view (at least
+// 2); the arrows move by a line, and nothing moves past either end.
+TEST_F(SelectionListPalette, TheScrollBarPagesByTheLinesInViewAndStopsAtTheEnds) {
+  store_paths("Scroll.lib", 12);
+  ASSERT_TRUE(open_selection_list_palette());
+  ASSERT_TRUE(open_selection_library(tbxtest::PStr("Scroll.lib"), volume_, folder_id_));
+  PaletteRecord* palette = palette_at_index(kSelectionListPalette);
+  toggle_palette(kSelectionListPalette);
+  set_selection_list_view(kSelectionListView);
+  CSelectionBuddy* list = find_selection_list_buddy();
+  ASSERT_NE(list, nullptr);
+  redraw_palette_rect(palette, nullptr, 0);
+  ShortRect content{};
+  tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
+  // A press on the bar (left 175, five pixels wider than its 11) at a height of the list.
+  auto click_bar = [&](int16_t v) {
+    const int16_t h = 183;
+    desktop_.input().at(plat::test::ms(5)).move_to(POINT{content.left + h, content.top + v})
+        .press(plat::test::Button::Left).release(plat::test::Button::Left);
+    TbxEventRecord down{};
+    tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
+    down.where = ShortPoint{v, h};
+    palette_window_click(palette->handlers, &down);
+  };
+  click_bar(5);  // the up arrow at the top: nothing above
+  EXPECT_EQ(list->FirstRow(), 0);
+  click_bar(110);  // below the thumb: a page, 4 lines (range 8)
+  EXPECT_EQ(list->FirstRow(), 4);
+  click_bar(134);  // the down arrow
+  EXPECT_EQ(list->FirstRow(), 5);
+  click_bar(134);
+  click_bar(134);
+  click_bar(134);
+  EXPECT_EQ(list->FirstRow(), 8);  // the last lines fill the view
+  click_bar(134);
+  EXPECT_EQ(list->FirstRow(), 8);
 }
 
 }  // namespace
