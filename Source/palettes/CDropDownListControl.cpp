@@ -37,24 +37,6 @@ TbxHandle duplicate(TbxHandle h) {
   return copy;
 }
 
-// A small 32-bit picture copied into the current port's rectangle.
-void draw_small_pixmap(TbxHandle pixmap, const ShortRect& to) {
-  TbxCGrafPort* port = tbx_current_port();
-  if (!pixmap || !port || !port->portPixMap) return;
-  const int16_t rows = small_pixmap_rows(pixmap), columns = small_pixmap_columns(pixmap);
-  if (rows <= 0 || columns <= 0) return;
-  TbxPixMapHandle map = new_pixmap32_header();
-  if (!map) return;
-  tbx_lock_handle(pixmap);
-  set_pixmap32_bits(map, rows, columns, small_pixmap_pixels(pixmap));
-  const ShortRect from{0, 0, rows, columns};
-  tbx_copy_pixels(reinterpret_cast<const TbxBitMap*>(*map), reinterpret_cast<TbxBitMap*>(*port->portPixMap), &from,
-                  &to, kTbxDitherCopy, nullptr);
-  tbx_unlock_handle(pixmap);
-  (*map)->baseAddr = nullptr;
-  dispose_pixmap32(map);
-}
-
 }  // namespace
 
 CDropDownListControl::CellInfo::~CellInfo() {

@@ -22,6 +22,9 @@ TbxHandle resize_small_pixmap(TbxHandle pixmap, int16_t rows, int16_t columns);
 // (0x00RRGGBB) by weight / 65536; the top byte stays.
 void tint_small_pixmap(TbxHandle pixmap, const ShortRect* rect, uint32_t colour, int32_t weight);
 
+// Copies the picture into the rectangle of the current port (nothing without one).
+void draw_small_pixmap(TbxHandle pixmap, const ShortRect& to);
+
 int16_t small_pixmap_rows(TbxHandle pixmap);
 int16_t small_pixmap_columns(TbxHandle pixmap);
 // The first pixel; valid until the block is resized or freed.

@@ -58,7 +58,6 @@ void save_selection_to_channel(BrslEditArea* area) { save_selection_dialog(area 
 
 void modify_selection(int16_t how) { modify_selection_outline(how); }
 
-void set_selection_list_view(int16_t, int16_t view) { mask_commands_state().selection_list_view = view; }
 
 void step_selection_marquee(BrslEditArea* area, bool continuing) { draw_marching_ants(area, continuing); }
 

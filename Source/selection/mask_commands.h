@@ -11,7 +11,6 @@ class canvas;
 struct ChannelEntry;
 
 struct MaskCommandsState {
-  int16_t selection_list_view = 1;  // 1 list, 2 thumbnails
 };
 MaskCommandsState& mask_commands_state();
 
@@ -33,7 +32,6 @@ void load_selection_from_channel(canvas* document);
 void save_selection_to_channel(BrslEditArea* area);
 // Widens (0), contracts (1) or borders (2) the selection through its dialog.
 void modify_selection(int16_t how);
-void set_selection_list_view(int16_t flag, int16_t view);
 // The marching ants of the edit area drawn again, moving on a step when the animation runs.
 void step_selection_marquee(BrslEditArea* area, bool continuing);
 // The channels palette has no window yet.

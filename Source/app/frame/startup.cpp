@@ -24,6 +24,7 @@
 #include "content/workspace_manager.h"
 #include "document/compositing/display_buffers.h"
 #include "document/layers/layers_palette_window.h"
+#include "selection/library/selection_list.h"
 #include "document/tree/document_changes.h"
 #include "document/undo/undo_pool.h"
 #include "effects/cubic_weights.h"
@@ -264,6 +265,7 @@ void release_run_objects() {
   g.popupWindow = nullptr;
   release_menu_bars();
   close_layers_palette();
+  close_selection_list_palette();
   delete_all_custom_palettes();
   release_palette_bars();
   clear_control_bindings();
@@ -431,6 +433,7 @@ bool start_up() {
   if (!run_initialisation_chain(kInitChain, kInitChainStepCount)) return false;
   register_view_session_commands();
   register_layers_palette_areas();
+  register_selection_list_areas();
   if (!register_tool_script_commands()) return false;
   if (!register_file_commands()) return false;
   init_wand_quantize_tables();
@@ -481,6 +484,7 @@ bool start_up() {
   load_custom_palettes(nullptr);
   open_custom_palette_windows();
   open_layers_palette();
+  open_selection_list_palette();
   prep_desired_memory();
   update_menu_state();
   open_command_line_document();

@@ -28,6 +28,8 @@
 #include "RarozOda/brush_creator_commands.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "scripts/script_palette.h"
+#include "palettes/selection_list/CSelectionBuddy.h"
+#include "selection/library/selection_list.h"
 #include "selection/mask_commands.h"
 #include "tbx_menu.h"
 #include "windows/BrslEditArea.h"
@@ -288,8 +290,8 @@ void selections_pal_thumbnails_tracker_command(CommandInvocation*) { set_tracker
 void tracker_pal_stroke_command(CommandInvocation*) { set_tracker_view(0, 3); }
 void selections_pal_list_image_command(CommandInvocation*) { set_image_list_view(0, 1); }
 void selections_pal_thumbnails_image_command(CommandInvocation*) { set_image_list_view(0, 2); }
-void selections_pal_list_selection_command(CommandInvocation*) { set_selection_list_view(0, 1); }
-void selections_pal_thumbnails_sel_command(CommandInvocation*) { set_selection_list_view(0, 2); }
+void selections_pal_list_selection_command(CommandInvocation*) { set_selection_list_view(kSelectionListView); }
+void selections_pal_thumbnails_sel_command(CommandInvocation*) { set_selection_list_view(kSelectionThumbnailView); }
 
 // ---- Masks ------------------------------------------------------------------------------------
 

@@ -36,6 +36,20 @@ void grey_pen() {
 
 }  // namespace
 
+void invert_target_frame(TbxWindowRecord* window, const ShortRect& rect) {
+  if (!window) return;
+  TbxCGrafPort* saved = nullptr;
+  tbx_get_current_port(&saved);
+  tbx_set_current_port(&window->port);
+  tbx_reset_pen();
+  tbx_set_pen_size(2, 2);
+  tbx_set_pen_pattern(&kHalfGreyPattern);
+  tbx_set_pen_mode(kTbxNotPatXor);
+  tbx_frame_rect(&rect);
+  tbx_reset_pen();
+  tbx_set_current_port(saved);
+}
+
 void invert_grey_frame(BrslEditArea* view, const ShortRect& window_rect) {
   FeedbackPort port(view);
   if (!port.ready()) return;

@@ -8,6 +8,7 @@
 #include "tbx_region.h"
 
 class BrslEditArea;
+struct TbxWindowRecord;
 struct TbxCGrafPort;
 
 // The 50 % grey of the drag frames.
@@ -30,6 +31,9 @@ class FeedbackPort {
 
 // A window rectangle framed in grey.
 void invert_grey_frame(BrslEditArea* view, const ShortRect& window_rect);
+// A two-pixel grey frame inverted round a rectangle of another window (the drop target of a
+// drag); drawn again, it goes.
+void invert_target_frame(TbxWindowRecord* window, const ShortRect& rect);
 // A region framed in grey.
 void invert_grey_region(BrslEditArea* view, TbxRgnHandle region);
 // The four edges of a document rectangle, solid.

@@ -20,6 +20,10 @@
 #include "selection/selection_readouts.h"
 #include "tbx_rect.h"
 #include "tools/tool.h"
+#include "selection/library/selection_list.h"
+#include "tbx_rect.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
 #include "windows/BrslEditArea.h"
 #include "windows/view_tool_events.h"
 
@@ -119,10 +123,36 @@ void move_friskets_drag(DocMousePoint& point) {
   s.work_region = nullptr;
   set_cursor_by_id((point.modifiers & Vantyr::Brisal::Tools::kAlt) ? kCopyMoveCursor : kMoveCursor, 0);
   s.drop_state = 0;
+  // Released over the Selection List, the marked friskets are stored in the library instead.
+  TbxWindowRecord* target_window = nullptr;
+  ShortRect target{};
+  const bool has_target = selection_list_target_area(&target_window, &target);
+  auto over_target = [&](ShortPoint at) {
+    if (!has_target || !target_window->visible) return false;
+    ShortRect ours{}, theirs{};
+    tbx_window_screen_rect(view->GetToolboxWindow(), kTbxContentRect, &ours);
+    tbx_window_screen_rect(target_window, kTbxContentRect, &theirs);
+    const ShortPoint screen{static_cast<int16_t>(at.v + ours.top), static_cast<int16_t>(at.h + ours.left)};
+    if (!tbx_point_in_rect(screen, &theirs)) return false;
+    const ShortPoint local{static_cast<int16_t>(screen.v - theirs.top), static_cast<int16_t>(screen.h - theirs.left)};
+    return tbx_point_in_rect(local, &target);
+  };
   FixedPoint total{};
   bool moved = false;
   follow_view_drag(point, [&](ShortPoint at, bool) {
     s.last_window_point = at;
+    if (over_target(at)) {
+      if (s.drop_state == 1) frame_drag_outline();
+      if (s.drop_state != 2) invert_target_frame(target_window, target);
+      s.drop_state = 2;
+      return;
+    }
+    if (s.drop_state == 2) {
+      invert_target_frame(target_window, target);
+      s.drop_state = 0;
+      frame_drag_outline();
+      s.drop_state = 1;
+    }
     const FixedPoint p = on_grid(view->WindowPointToDocFixed(at), round);
     if (p == s.start_point) return;
     const FixedPoint delta{p.x - s.start_point.x, p.y - s.start_point.y};
@@ -141,11 +171,21 @@ void move_friskets_drag(DocMousePoint& point) {
     show_selection_geometry_in_info(ShortPoint{doc.top, doc.left}, ShortPoint{doc.bottom, doc.right}, true);
     moved = true;
   });
+  const bool dropped = s.drop_state == 2;
   if (s.drop_state == 1) frame_drag_outline();
+  if (dropped) invert_target_frame(target_window, target);
   s.drop_state = 0;
   tbx_free_region(s.outline_region);
   s.outline_region = nullptr;
+  if (dropped && moved) {
+    move_marked(c, FixedPoint{-total.x, -total.y});
+    moved = false;
+  }
   closed_marked_group_bounds(c->friskets);
+  if (dropped) {
+    s.drag_view = nullptr;
+    store_marked_friskets_in_library(c);
+  }
   if (moved) {
     // Undo saves the friskets where they were before the drag.
     move_marked(c, FixedPoint{-total.x, -total.y});

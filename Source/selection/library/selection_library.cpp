@@ -9,6 +9,7 @@
 #include "content/contents_manager.h"
 #include "Framework/CStringSubstitution.h"
 #include "selection/library/path_images.h"
+#include "selection/library/selection_list.h"
 #include "tbx_alert.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -149,6 +150,7 @@ bool open_selection_library(const unsigned char* name, int16_t volume, uint32_t 
   open.volume = volume;
   open.folder = folder;
   keep_thumbnails(ref);
+  refresh_selection_list();
   return true;
 }
 

@@ -11,7 +11,18 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_record.h"
 #include "document/undo/undo_redo.h"
+#include "content/contents_manager.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/palette_commands.h"
+#include "program_alerts.h"
 #include "selection/frisket.h"
+#include "selection/library/path_images.h"
+#include "selection/library/selection_library.h"
+#include "selection/library/selection_list.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
 #include "selection/frisket_outlines.h"
 #include "selection/friskets/frisket_edit_state.h"
 #include "selection/friskets/frisket_editor.h"
@@ -309,6 +320,50 @@ TEST_F(FrisketEditor, APressOnAFrisketMarksItAndDragsTheMarkedFrisketsTogether) 
   undo_last_operation(false);
   const Frisket* first = Frisket::from_link(c->friskets.next);
   EXPECT_BOUNDS(first, 10, 10, 30, 30);
+}
+
+// Released over the Selection List palette's list, the drag moves nothing and stores the marked
+// friskets in the open library under the name typed.
+TEST_F(FrisketEditor, ADragReleasedOverTheSelectionListStoresTheMarkedFrisketsInstead) {
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  ASSERT_TRUE(tbxtest::folder_location(tbxtest::test_folder("dropped-paths"), &volume, &folder));
+  TbxHandle first = seltest::rect_image(0, 0, 5, 5);
+  unsigned char name[256] = {};
+  std::memcpy(name, "\x04" "Tiny", 5);
+  ASSERT_TRUE(store_path_in_library(false, tbxtest::PStr("Drops.lib"), volume, folder, name, first));
+  tbx_free_handle(first);
+  ASSERT_TRUE(open_selection_library(tbxtest::PStr("Drops.lib"), volume, folder));
+  ASSERT_TRUE(open_selection_list_palette());
+  toggle_palette(kSelectionListPalette);
+  TbxWindowRecord* window = nullptr;
+  ShortRect list{};
+  ASSERT_TRUE(selection_list_target_area(&window, &list));
+  ShortRect content{};
+  tbx_window_screen_rect(window, kTbxContentRect, &content);
+  const POINT over_list{content.left + list.left + 20, content.top + list.top + 20};
+
+  Frisket* f = add(rect_frisket(10, 10, 20, 20, kFrisketActive | kFrisketMarked));
+  rasterise();
+  const int16_t before = newest_operation();
+  tbxtest_push_text_answer(1, "Dropped");
+  DocMousePoint press = press_at(20, 20);
+  auto& input = desktop.input().at(ms(10));
+  input.move_to(screen_of(30, 30)).after(ms(16)).move_to(over_list).after(ms(16)).release(Button::Left);
+  desktop.run_until_idle();
+  frisket_edit_mouse_down(press, true);
+  EXPECT_BOUNDS(f, 10, 10, 30, 30);
+  EXPECT_EQ(newest_operation(), before);
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(f->name + 1), f->name[0]), "");
+  const int16_t saved = tbx_selected_resource_file();
+  tbx_select_resource_file(selection_library_res_file());
+  EXPECT_NE(tbx_find_named_resource_in_current_file(kPathResourceType, tbxtest::PStr("Dropped")), nullptr);
+  tbx_select_resource_file(saved);
+  close_selection_list_palette();
+  ContentsManager::Instance()->SelectionLibrary().Close();
 }
 
 TEST_F(FrisketEditor, OptionDragMovesMarkedCopiesLinkedInFrontOfTheirSources) {

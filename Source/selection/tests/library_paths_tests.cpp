@@ -17,14 +17,19 @@
 #include "scripts/session_script.h"
 #include "frisket_squares.h"
 #include "selection/draw_mode.h"
+#include "palettes/selection_list/CSelectionBuddy.h"
 #include "selection/frisket.h"
 #include "selection/friskets/frisket_list_image.h"
 #include "selection/library/library_paths.h"
 #include "selection/library/library_records.h"
 #include "selection/library/path_images.h"
 #include "selection/library/selection_library.h"
+#include "selection/library/selection_list.h"
+#include "program_alerts.h"
+#include "tbx_dialog_answers.h"
 #include "selection_fixture.h"
 #include "tbx_file_sandbox.h"
+#include "tbx_event.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "windows/BrslEditArea.h"
@@ -133,6 +138,98 @@ TEST_F(LibraryPaths, APlacedImagePathBecomesTheActiveSelectionAtTheOffsetAndUndo
   EXPECT_EQ(mask_at(c, 2, 2), 0);
   EXPECT_EQ(mask_at(c, 8, 8), 255);
   EXPECT_EQ(mask_at(c, 40, 45), 255);  // the earlier path no longer selects
+}
+
+// The Selection List's control: one click on a path makes it the current library path, a second
+// one soon after on the same path places it as the front document's selection and records it.
+TEST_F(LibraryPaths, ADoubleClickInTheSelectionListPlacesThePathAndRecordsIt) {
+  CSelectionBuddy list(nullptr);
+  ASSERT_EQ(list.Items().size(), 2u);
+  const ShortRect rows{0, 0, 2 * kSelectionCellSize, 100};
+  const ShortPoint on_banner{5, 5};
+  ASSERT_EQ(list.ItemAt(rows, on_banner), 0);
+  ASSERT_EQ(list.Items()[0].id, id_of("Banner"));
+  EXPECT_TRUE(list.Click(nullptr, rows, &on_banner, 100, 0));
+  EXPECT_EQ(current_path_id, id_of("Banner"));
+  EXPECT_TRUE(list_head_empty(c->friskets));
+  // Too late for a double click: still only chosen.
+  EXPECT_TRUE(list.Click(nullptr, rows, &on_banner, 100 + tbx_double_click_ticks() + 1, 0));
+  EXPECT_TRUE(list_head_empty(c->friskets));
+  EXPECT_TRUE(list.Click(nullptr, rows, &on_banner, 102 + tbx_double_click_ticks(), 0));
+  ASSERT_FALSE(list_head_empty(c->friskets));
+  // The view shows the whole canvas: the path lands where it was stored.
+  EXPECT_EQ(Frisket::from_link(c->friskets.next)->bounds.left, 0);
+  EXPECT_EQ(mask_at(c, 5, 5), 0);
+  EXPECT_EQ(mask_at(c, 25, 5), 255);
+  EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kPlacePathOpcode});
+  // Without a front document nothing is placed.
+  close_all_documents(false);
+  set_current_document(nullptr);
+  ASSERT_EQ(current_edit_area(), nullptr);
+  const size_t before = recorded_opcodes().size();
+  list.DoubleClick();
+  EXPECT_EQ(recorded_opcodes().size(), before);
+}
+
+// Storing the marked friskets under the name typed in the dialog: the default name, the refused
+// names, and a name the library holds already, replaced only when the user agrees.
+TEST_F(LibraryPaths, TheMarkedFrisketsAreStoredUnderTheTypedNameAndReplaceOnlyWhenAsked) {
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  place_library_path(area, FixedPoint{0, 0}, id_of("Banner"));
+  ASSERT_FALSE(list_head_empty(c->friskets));
+  Frisket* f = Frisket::from_link(c->friskets.next);
+  f->flags |= kFrisketMarked;
+  f->name[0] = 0;
+  auto count = [](uint32_t type) {
+    const int16_t saved = tbx_selected_resource_file();
+    tbx_select_resource_file(selection_library_res_file());
+    const int16_t n = tbx_count_current_file_resources(type);
+    tbx_select_resource_file(saved);
+    return n;
+  };
+  auto paths = [&] { return count(kPathResourceType); };
+  auto has_thumbnail = [](int16_t id) {
+    const int16_t saved = tbx_selected_resource_file();
+    tbx_select_resource_file(selection_library_res_file());
+    const bool found = tbx_find_resource_in_current_file(kThumbnailResourceType, id) != nullptr;
+    tbx_select_resource_file(saved);
+    return found;
+  };
+  tbxtest_clear_answers();
+  // No named marked frisket: the field starts with the default name, taken as it stands.
+  tbxtest_push_answer(1);
+  store_marked_friskets_in_library(c);
+  EXPECT_EQ(paths(), 3);
+  ASSERT_GT(id_of("Untitled"), 0);
+  EXPECT_TRUE(has_thumbnail(id_of("Untitled")));
+  // Too long a name is refused with its alert and the dialog stays; an empty one is not taken.
+  tbxtest_push_text_answer(1, "abcdefghijklmnopqrstuvwxyz012345");
+  tbxtest_push_answer(1);  // the alert
+  tbxtest_push_text_answer(1, "");
+  tbxtest_push_answer(2);
+  store_marked_friskets_in_library(c);
+  EXPECT_EQ(paths(), 3);
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  // A name the library holds: declining the question stores nothing, yet the frisket keeps it.
+  std::memcpy(f->name, "\x03" "Old", 4);
+  const int16_t banner = id_of("Banner");
+  tbxtest_push_text_answer(1, "Banner");
+  tbxtest_push_answer(2);
+  store_marked_friskets_in_library(c);
+  EXPECT_EQ(id_of("Banner"), banner);
+  EXPECT_EQ(paths(), 3);
+  EXPECT_EQ(program.shown(), (std::vector<int16_t>{6, 25}));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(f->name + 1), f->name[0]), "Banner");
+  // Agreeing replaces the path and its thumbnail (the freed id is the lowest free one again).
+  tbxtest_push_answer(1);  // the dialog, with the frisket's name
+  tbxtest_push_answer(1);  // replace
+  store_marked_friskets_in_library(c);
+  EXPECT_EQ(paths(), 3);
+  ASSERT_GT(id_of("Banner"), 0);
+  EXPECT_TRUE(has_thumbnail(id_of("Banner")));
+  EXPECT_EQ(count(kThumbnailResourceType), 3);
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
 }
 
 TEST_F(LibraryPaths, PlacePathPrintsBackAndPlaysBackWithTheDrawModeRecordedFirst) {

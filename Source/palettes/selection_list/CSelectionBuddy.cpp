@@ -1,0 +1,230 @@
+#include "palettes/selection_list/CSelectionBuddy.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/graphics/interface_drawing.h"
+#include "commands/control_binding.h"
+#include "document/tree/canvas.h"
+#include "palettes/quickdraw_rect_object.h"
+#include "palettes/small_pixmap.h"
+#include "selection/library/library_paths.h"
+#include "selection/library/path_images.h"
+#include "selection/library/selection_library.h"
+#include "selection/library/selection_list.h"
+#include "selection/selection_readouts.h"
+#include "tbx_draw.h"
+#include "tbx_event.h"
+#include "tbx_memory.h"
+#include "tbx_port.h"
+#include "tbx_rect.h"
+#include "tbx_resource.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
+
+namespace {
+
+constexpr PackedRgb kChosenRow = 0x00C0C0C0;
+constexpr int16_t kNameGap = 4;
+
+// The current resource file for the scope, the one before restored.
+class LibraryFileCurrent {
+ public:
+  explicit LibraryFileCurrent(int16_t ref) : saved_(tbx_selected_resource_file()) { tbx_select_resource_file(ref); }
+  ~LibraryFileCurrent() { tbx_select_resource_file(saved_); }
+  LibraryFileCurrent(const LibraryFileCurrent&) = delete;
+  LibraryFileCurrent& operator=(const LibraryFileCurrent&) = delete;
+
+ private:
+  int16_t saved_;
+};
+
+// The stored thumbnail block is laid out as a small picture: its bounds, then its pixels.
+TbxHandle copy_of_thumbnail(TbxHandle stored) {
+  const int32_t size = tbx_get_handle_size(stored);
+  if (size < static_cast<int32_t>(sizeof(ShortRect))) return nullptr;
+  ShortRect bounds{};
+  std::memcpy(&bounds, *stored, sizeof bounds);
+  const int32_t rows = bounds.bottom - bounds.top, columns = bounds.right - bounds.left;
+  if (rows <= 0 || columns <= 0 || rows > 256 || columns > 256 ||
+      size < static_cast<int32_t>(sizeof(ShortRect)) + rows * columns * 4)
+    return nullptr;
+  TbxHandle picture = new_small_pixmap(static_cast<int16_t>(rows), static_cast<int16_t>(columns));
+  if (!picture) return nullptr;
+  std::memcpy(small_pixmap_pixels(picture), *stored + sizeof(ShortRect), static_cast<size_t>(rows * columns) * 4);
+  return picture;
+}
+
+}  // namespace
+
+void draw_selection_thumbnail(TbxHandle pixmap, const ShortRect& to) {
+  const RgbColor16 black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+  tbx_set_fore_color(&black);
+  tbx_set_back_color(&white);
+  draw_small_pixmap(pixmap, to);
+}
+
+CSelectionBuddy::CSelectionBuddy(quickdraw_rect_object* area) : area_(area) { LoadItems(); }
+
+CSelectionBuddy::~CSelectionBuddy() { FreeItems(); }
+
+void CSelectionBuddy::FreeItems() {
+  for (CSelectionListItem& item : items_)
+    if (item.picture) tbx_free_handle(item.picture);
+  items_.clear();
+}
+
+void CSelectionBuddy::LoadItems() {
+  FreeItems();
+  const int16_t ref = selection_library_res_file();
+  if (ref != -1) {
+    LibraryFileCurrent current(ref);
+    const bool loading = tbx_resource_loading();
+    const int16_t count = tbx_count_current_file_resources(kPathResourceType);
+    for (int16_t i = 1; i <= count; ++i) {
+      tbx_set_resource_loading(0);
+      TbxHandle path = tbx_find_resource_by_index_in_current_file(kPathResourceType, i);
+      tbx_set_resource_loading(1);
+      if (!path) continue;
+      CSelectionListItem item;
+      tbx_read_resource_info(path, &item.id, nullptr, item.name);
+      TbxHandle stored = tbx_find_resource_in_current_file(kThumbnailResourceType, item.id);
+      if (!stored) continue;
+      item.picture = copy_of_thumbnail(stored);
+      tbx_release_resource_memory(stored);
+      if (item.picture) items_.push_back(item);
+    }
+    tbx_set_resource_loading(loading ? 1 : 0);
+  }
+  if (selection_ > static_cast<int32_t>(items_.size())) selection_ = items_.empty() ? 0 : 1;
+  if (selection_ == 0 && !items_.empty()) selection_ = 1;
+  SetFirstRow(first_row_);
+}
+
+int16_t CSelectionBuddy::Columns() const {
+  if (mode_ == kSelectionListView || !area_) return 1;
+  return static_cast<int16_t>(std::max(1, (area_->bounds.right - area_->bounds.left) / cell_size_));
+}
+
+int32_t CSelectionBuddy::Lines() const {
+  const int16_t columns = Columns();
+  return (static_cast<int32_t>(items_.size()) + columns - 1) / columns;
+}
+
+int16_t CSelectionBuddy::VisibleLines() const {
+  if (!area_) return 0;
+  return static_cast<int16_t>((area_->bounds.bottom - area_->bounds.top) / cell_size_);
+}
+
+void CSelectionBuddy::SetFirstRow(int32_t row) {
+  first_row_ = std::clamp<int32_t>(row, 0, std::max<int32_t>(0, Lines() - VisibleLines()));
+}
+
+void CSelectionBuddy::GetScrollInfo(int32_t* minimum, int32_t* maximum, int32_t* value, int32_t* visible) const {
+  if (minimum) *minimum = 0;
+  if (maximum) *maximum = Lines();
+  if (value) *value = first_row_;
+  if (visible) *visible = VisibleLines();
+}
+
+bool CSelectionBuddy::SetViewMode(int16_t mode) {
+  if (mode != kSelectionListView && mode != kSelectionThumbnailView) return false;
+  if (mode == mode_) return false;
+  // The chosen row stays in view: its line in the new layout becomes the first one shown.
+  mode_ = mode;
+  SetFirstRow(selection_ > 0 ? (selection_ - 1) / Columns() : 0);
+  return true;
+}
+
+TbxHandle CSelectionBuddy::SelectedPicture() const {
+  if (selection_ < 1 || selection_ > static_cast<int32_t>(items_.size())) return nullptr;
+  return items_[static_cast<size_t>(selection_ - 1)].picture;
+}
+
+ShortRect CSelectionBuddy::ItemRect(const ShortRect& area, int32_t item) const {
+  const int16_t columns = Columns();
+  const int32_t line = item / columns - first_row_;
+  if (item < 0 || item >= static_cast<int32_t>(items_.size()) || line < 0 || line >= VisibleLines()) return ShortRect{};
+  const auto top = static_cast<int16_t>(area.top + line * cell_size_);
+  if (mode_ == kSelectionListView)
+    return ShortRect{top, area.left, static_cast<int16_t>(top + cell_size_), area.right};
+  const auto left = static_cast<int16_t>(area.left + (item % columns) * cell_size_);
+  return ShortRect{top, left, static_cast<int16_t>(top + cell_size_), static_cast<int16_t>(left + cell_size_)};
+}
+
+int32_t CSelectionBuddy::ItemAt(const ShortRect& area, ShortPoint point) const {
+  if (!tbx_point_in_rect(point, &area)) return -1;
+  const int16_t columns = Columns();
+  const int32_t line = (point.v - area.top) / cell_size_ + first_row_;
+  const int32_t column = mode_ == kSelectionListView ? 0 : (point.h - area.left) / cell_size_;
+  if (column >= columns) return -1;
+  const int32_t item = line * columns + column;
+  return item < static_cast<int32_t>(items_.size()) ? item : -1;
+}
+
+void CSelectionBuddy::DoubleClick() {
+  BrslEditArea* view = current_edit_area();
+  canvas* c = view ? view->GetCanvas() : nullptr;
+  if (!c || selection_ < 1 || selection_ > static_cast<int32_t>(items_.size())) return;
+  const CSelectionListItem& item = items_[static_cast<size_t>(selection_ - 1)];
+  FixedPoint offset{0, 0};
+  place_library_path(view, offset, item.id);
+  // The view's centre against the canvas's: a scrolled or zoomed view gets the path where it
+  // shows.
+  const ShortRect& shown = view->ViewRect();
+  const ShortPoint middle = view->WindowPointToDoc(ShortPoint{static_cast<int16_t>((shown.top + shown.bottom) / 2),
+                                                              static_cast<int16_t>((shown.left + shown.right) / 2)});
+  const int32_t dh = middle.h - c->width / 2, dv = middle.v - c->height / 2;
+  if (dh != 0 || dv != 0) {
+    offset = FixedPoint{dh * 0x10000, dv * 0x10000};
+    place_library_path(view, offset, item.id);
+  }
+  report_selection_bounds(false);
+  record_place_path(offset, item.name);
+}
+
+bool CSelectionBuddy::Click(TbxCGrafPort*, const ShortRect& area, const ShortPoint* point, uint32_t ticks, uint16_t) {
+  if (!point) return false;
+  const int32_t item = ItemAt(area, *point);
+  if (item < 0) return true;
+  const bool twice = item == last_item_ && ticks - last_click_ <= tbx_double_click_ticks();
+  last_item_ = twice ? -1 : item;
+  last_click_ = ticks;
+  if (twice) {
+    DoubleClick();
+    return true;
+  }
+  selection_ = item + 1;
+  choose_library_path(items_[static_cast<size_t>(item)].id);
+  redraw_bound_controls(kSelectionListControl, true);
+  redraw_bound_controls(kSelectionPreviewControl, true);
+  return true;
+}
+
+void CSelectionBuddy::Draw(TbxCGrafPort* port, const ShortRect& area) {
+  if (!port) return;
+  paint_rect_packed(port, &area, 0x00FFFFFF);
+  for (int32_t i = 0; i < static_cast<int32_t>(items_.size()); ++i) {
+    const ShortRect cell = ItemRect(area, i);
+    if (tbx_empty_rect(cell)) continue;
+    const CSelectionListItem& item = items_[static_cast<size_t>(i)];
+    if (i + 1 == selection_) paint_rect_packed(port, &cell, kChosenRow);
+    const int16_t rows = small_pixmap_rows(item.picture), columns = small_pixmap_columns(item.picture);
+    const auto top = static_cast<int16_t>(cell.top + (cell_size_ - rows) / 2);
+    const auto left = static_cast<int16_t>(cell.left + (cell_size_ - columns) / 2);
+    tbx_set_current_port(port);
+    draw_selection_thumbnail(item.picture, ShortRect{top, left, static_cast<int16_t>(top + rows), static_cast<int16_t>(left + columns)});
+    if (mode_ != kSelectionListView) continue;
+    const ShortRect label{cell.top, static_cast<int16_t>(cell.left + cell_size_ + kNameGap), cell.bottom, cell.right};
+    draw_ui_label_colored(item.name, &label, 0, kLabelAlignLeft, 0);
+  }
+}
+
+bool CSelectionBuddy::GetTooltip(const ShortRect& area, const ShortPoint* point, unsigned char* text) {
+  if (!point || !text) return false;
+  const int32_t item = ItemAt(area, *point);
+  if (item < 0) return false;
+  const unsigned char* name = items_[static_cast<size_t>(item)].name;
+  std::memcpy(text, name, static_cast<size_t>(name[0]) + 1);
+  return true;
+}

@@ -1,0 +1,50 @@
+// The Selection List palette in the running program: made at start-up and hidden, the Window
+// menu's command shows it with its list and hides it again, and the palette menu's two commands
+// switch the list between rows and thumbnails.
+#include <gtest/gtest.h>
+
+#include "layer_canvas.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/palette_commands.h"
+#include "palettes/selection_list/CSelectionBuddy.h"
+#include "program_run.h"
+#include "selection/library/selection_list.h"
+#include "TbxWindowRecord.h"
+
+namespace {
+
+using e2e::ProgramRun;
+
+TEST_F(ProgramRun, TheWindowMenuShowsAndHidesTheSelectionListAndItsMenuSwitchesTheView) {
+  bool made = false, hidden_at_start = false, shown = false, hidden_again = false, has_list = false;
+  int16_t view_after_list = 0, view_after_thumbnails = 0;
+  bool came_up = false;
+  run_until_up(
+      [&](HWND) {
+        PaletteRecord* palette = palette_at_index(kSelectionListPalette);
+        made = palette && palette->window;
+        if (!made) return;
+        hidden_at_start = !palette->window->visible;
+        e2e::command("MenuWindow|S_H_Selection_Portfolio");
+        shown = palette->window->visible;
+        CSelectionBuddy* list = find_selection_list_buddy();
+        has_list = list != nullptr;
+        e2e::command("MenuSelectionsPal|List_Selection");
+        if (list) view_after_list = list->ViewMode();
+        e2e::command("MenuSelectionsPal|Thumbnails_Sel");
+        if (list) view_after_thumbnails = list->ViewMode();
+        e2e::command("MenuWindow|S_H_Selection_Portfolio");
+        hidden_again = !palette->window->visible;
+      },
+      &came_up);
+  ASSERT_TRUE(came_up);
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(hidden_at_start);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(has_list);
+  EXPECT_EQ(view_after_list, kSelectionListView);
+  EXPECT_EQ(view_after_thumbnails, kSelectionThumbnailView);
+  EXPECT_TRUE(hidden_again);
+}
+
+}  // namespace
