@@ -20,6 +20,7 @@
 #include "selection/fills/paint_bucket_records.h"
 #include "selection/seed_fill.h"
 #include "selection/selection_state.h"
+#include "selection/xor_lines.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
@@ -43,17 +44,6 @@ struct BucketPress {
 BucketPress& press() {
   static BucketPress p;
   return p;
-}
-
-void frame_band(const DocMousePoint& point, const ShortRect& r) {
-  if (!point.port) return;
-  TbxCGrafPort* saved = nullptr;
-  tbx_get_current_port(&saved);
-  tbx_set_current_port(&point.port->port);
-  tbx_set_pen_mode(kTbxPatXor);
-  tbx_frame_rect(&r);
-  tbx_reset_pen();
-  tbx_set_current_port(saved);
 }
 
 }  // namespace
@@ -165,11 +155,11 @@ bool bucket_mouse_down(DocMousePoint& point, bool immediate) {
 void bucket_mouse_drag(DocMousePoint& point) {
   BucketPress& p = press();
   if (!p.armed) return;
-  if (p.band_shown) frame_band(point, p.band);
+  if (p.band_shown) frame_xor_rect(point, p.band);
   const ShortPoint s = p.window_start;
   p.band = ShortRect{static_cast<int16_t>(std::min<int32_t>(s.v, point.window_v)), static_cast<int16_t>(std::min<int32_t>(s.h, point.window_h)),
                      static_cast<int16_t>(std::max<int32_t>(s.v, point.window_v)), static_cast<int16_t>(std::max<int32_t>(s.h, point.window_h))};
-  frame_band(point, p.band);
+  frame_xor_rect(point, p.band);
   p.band_shown = true;
 }
 
@@ -177,7 +167,7 @@ void bucket_mouse_up(DocMousePoint& point) {
   BucketPress& p = press();
   if (!p.armed) return;
   p.armed = false;
-  if (p.band_shown) frame_band(point, p.band);
+  if (p.band_shown) frame_xor_rect(point, p.band);
   canvas* c = p.owner;
   picture* target = p.target;
   FillState& fill = fill_state();

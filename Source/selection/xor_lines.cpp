@@ -20,21 +20,24 @@ void draw_xor_line(BrslEditArea* area, ShortPoint a, ShortPoint b) {
   tbx_set_current_port(saved);
 }
 
+void frame_xor_rect(const Vantyr::Brisal::Tools::DocMousePoint& point, const ShortRect& r) {
+  if (!point.port) return;
+  TbxCGrafPort* saved = nullptr;
+  tbx_get_current_port(&saved);
+  tbx_set_current_port(&point.port->port);
+  tbx_set_pen_mode(kTbxPatXor);
+  tbx_frame_rect(&r);
+  tbx_reset_pen();
+  tbx_set_current_port(saved);
+}
+
 ShortRect drag_rubber_band(Vantyr::Brisal::Tools::DocMousePoint& point, bool oval) {
   if (!point.view) return ShortRect{};
   BrslEditArea* view = point.view;
   const ShortPoint start = press_window_point(point);
   ShortRect shown{};
   bool drawn = false;
-  auto frame = [&](const ShortRect& r) {
-    TbxCGrafPort* saved = nullptr;
-    tbx_get_current_port(&saved);
-    tbx_set_current_port(&point.port->port);
-    tbx_set_pen_mode(kTbxPatXor);
-    tbx_frame_rect(&r);
-    tbx_reset_pen();
-    tbx_set_current_port(saved);
-  };
+  auto frame = [&](const ShortRect& r) { frame_xor_rect(point, r); };
   const ShortPoint end = follow_view_drag(point, [&](ShortPoint at, bool released) {
     if (oval) {
       // The oval is drawn through the document rectangle the pointer spans.

@@ -12,6 +12,7 @@
 #include "document/tree/layer.h"
 #include "input_script.h"
 #include "program_run.h"
+#include "view_events.h"
 #include "tbx_dialog_answers.h"
 #include "selection/selection_commands.h"
 #include "tbx_port.h"
@@ -30,16 +31,6 @@ using plat::test::Button;
 using plat::test::ms;
 namespace tools = Vantyr::Brisal::Tools;
 
-POINT screen_of(BrslEditArea* area, int16_t h, int16_t v) {
-  ShortPoint p = area->DocPointToWindow(ShortPoint{v, h});
-  TbxCGrafPort* saved = nullptr;
-  tbx_get_current_port(&saved);
-  tbx_set_current_port(&area->GetToolboxWindow()->port);
-  tbx_port_to_screen_point(&p);
-  tbx_set_current_port(saved);
-  return POINT{p.h, p.v};
-}
-
 class LayerAdjusterRun : public ProgramRun {
  protected:
   // An opaque layer of the colour covering the rectangle of the canvas.
@@ -53,9 +44,7 @@ class LayerAdjusterRun : public ProgramRun {
   }
   // A press, the pointer moved in steps by (dx, dy) screen pixels, the release.
   void queue_drag(POINT from, int dx, int dy) {
-    plat::test::InputScript& input = desktop->input().at(ms(0)).move_to(from).press(Button::Left);
-    for (int i = 1; i <= 4; ++i) input.after(ms(16)).move_to(POINT{from.x + dx * i / 4, from.y + dy * i / 4});
-    input.after(ms(60)).release(Button::Left);
+    e2e::queue_drag(desktop->input(), from, POINT{from.x + dx, from.y + dy}, 4);
   }
 };
 
@@ -85,12 +74,12 @@ TEST_F(LayerAdjusterRun, AShortDragStaysALongOneMovesAndARubberBandSelects) {
         c->append_child(b);
         c->set_current_layer(a);
         set_tool_by_index(tools::kLayerAdjusterTool - 1);
-        queue_drag(screen_of(area, 40, 35), 4, 0);
+        queue_drag(e2e::screen_of(area, 40, 35), 4, 0);
         return;
       case 2:
         after_short = a->bounds;
         // Away from the first press, which would make it a double click.
-        queue_drag(screen_of(area, 50, 45), 30, 20);
+        queue_drag(e2e::screen_of(area, 50, 45), 30, 20);
         return;
       case 3: {
         after_long = a->bounds;
@@ -98,7 +87,7 @@ TEST_F(LayerAdjusterRun, AShortDragStaysALongOneMovesAndARubberBandSelects) {
         run_command_by_name("MenuEdit|Undo", &invocation);
         after_undo = a->bounds;
         deselect_layers(c, false);
-        queue_drag(screen_of(area, 5, 5), 190, 140);
+        queue_drag(e2e::screen_of(area, 5, 5), 190, 140);
         return;
       }
       case 4:

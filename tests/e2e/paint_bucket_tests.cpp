@@ -16,6 +16,7 @@
 #include "input_script.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
+#include "view_events.h"
 #include "selection/paint_bucket.h"
 #include "selection/select_none.h"
 #include "tbx_dialog_answers.h"
@@ -37,16 +38,6 @@ namespace tools = Vantyr::Brisal::Tools;
 
 constexpr uint32_t kPaper = 0xFFFFFF, kBlue = 0x1040D0, kGrey = 0xF0F0F0;
 
-POINT screen_of(BrslEditArea* area, int16_t h, int16_t v) {
-  ShortPoint p = area->DocPointToWindow(ShortPoint{v, h});
-  TbxCGrafPort* saved = nullptr;
-  tbx_get_current_port(&saved);
-  tbx_set_current_port(&area->GetToolboxWindow()->port);
-  tbx_port_to_screen_point(&p);
-  tbx_set_current_port(saved);
-  return POINT{p.h, p.v};
-}
-
 uint32_t colour_at(canvas* c, int16_t h, int16_t v) {
   return c->plane_database(plane_colour)->GetPixel(v, h) & 0x00FFFFFF;
 }
@@ -59,15 +50,9 @@ void undo() {
 class PaintBucketRun : public ProgramRun {
  protected:
   void queue_drag(BrslEditArea* area, int16_t h0, int16_t v0, int16_t h1, int16_t v1) {
-    const POINT from = screen_of(area, h0, v0), to = screen_of(area, h1, v1);
-    plat::test::InputScript& input = desktop->input().at(ms(0)).move_to(from).press(Button::Left);
-    for (int i = 1; i <= 6; ++i)
-      input.after(ms(16)).move_to(POINT{from.x + (to.x - from.x) * i / 6, from.y + (to.y - from.y) * i / 6});
-    input.after(ms(60)).release(Button::Left);
+    e2e::queue_drag(desktop->input(), e2e::screen_of(area, h0, v0), e2e::screen_of(area, h1, v1));
   }
-  void queue_click(BrslEditArea* area, int16_t h, int16_t v) {
-    desktop->input().at(ms(0)).move_to(screen_of(area, h, v)).press(Button::Left).after(ms(60)).release(Button::Left);
-  }
+  void queue_click(BrslEditArea* area, int16_t h, int16_t v) { e2e::queue_click(desktop->input(), e2e::screen_of(area, h, v)); }
 };
 
 TEST_F(PaintBucketRun, ARectangleSelectionSteersTheFillAndTheToleranceItsReach) {

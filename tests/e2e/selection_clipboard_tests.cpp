@@ -15,6 +15,7 @@
 #include "input_script.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
+#include "view_events.h"
 #include "selection/private_clipboard.h"
 #include "selection/selection_state.h"
 #include "tbx_port.h"
@@ -52,16 +53,6 @@ uint32_t colour_at(const std::vector<uint32_t>& pixels, int16_t h, int16_t v) {
   return pixels[static_cast<size_t>(v) * kW + h];
 }
 
-POINT screen_of(BrslEditArea* area, int16_t h, int16_t v) {
-  ShortPoint p = area->DocPointToWindow(ShortPoint{v, h});
-  TbxCGrafPort* saved = nullptr;
-  tbx_get_current_port(&saved);
-  tbx_set_current_port(&area->GetToolboxWindow()->port);
-  tbx_port_to_screen_point(&p);
-  tbx_set_current_port(saved);
-  return POINT{p.h, p.v};
-}
-
 void run_menu_command(const char* command) {
   CommandInvocation invocation = performed_invocation();
   run_command_by_name(command, &invocation);
@@ -71,16 +62,9 @@ class SelectionClipboard : public ProgramRun {
  protected:
   // A press at one document point, the pointer moved in steps to another, the release.
   void queue_drag(BrslEditArea* area, int16_t h0, int16_t v0, int16_t h1, int16_t v1) {
-    const POINT from = screen_of(area, h0, v0), to = screen_of(area, h1, v1);
-    plat::test::InputScript& input = desktop->input().at(ms(0)).move_to(from).press(Button::Left);
-    for (int i = 1; i <= 6; ++i)
-      input.after(ms(16)).move_to(POINT{from.x + (to.x - from.x) * i / 6, from.y + (to.y - from.y) * i / 6});
-    input.after(ms(60)).release(Button::Left);
+    e2e::queue_drag(desktop->input(), e2e::screen_of(area, h0, v0), e2e::screen_of(area, h1, v1));
   }
-  // The release a moment after the press, as a hand gives it.
-  void queue_click(BrslEditArea* area, int16_t h, int16_t v) {
-    desktop->input().at(ms(0)).move_to(screen_of(area, h, v)).press(Button::Left).after(ms(60)).release(Button::Left);
-  }
+  void queue_click(BrslEditArea* area, int16_t h, int16_t v) { e2e::queue_click(desktop->input(), e2e::screen_of(area, h, v)); }
 };
 
 TEST_F(SelectionClipboard, SelectCopyPasteMoveDropFillAndUndoEachStep) {

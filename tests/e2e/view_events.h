@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "TbxEventRecord.h"
+#include "input_script.h"
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
 #include "tools/tool.h"
@@ -21,6 +22,22 @@ inline POINT screen_of(BrslEditArea* area, int16_t h, int16_t v) {
   tbx_port_to_screen_point(&p);
   tbx_set_current_port(saved);
   return POINT{p.h, p.v};
+}
+
+// A press at one screen point, the pointer moved there to another in even steps, the release a
+// moment later, queued at the script's present time.
+inline void queue_drag(plat::test::InputScript& script, POINT from, POINT to, int steps = 6) {
+  using plat::test::ms;
+  plat::test::InputScript& input = script.at(ms(0)).move_to(from).press(plat::test::Button::Left);
+  for (int i = 1; i <= steps; ++i)
+    input.after(ms(16)).move_to(POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+  input.after(ms(60)).release(plat::test::Button::Left);
+}
+
+// The release a moment after the press, as a hand gives it.
+inline void queue_click(plat::test::InputScript& script, POINT at) {
+  using plat::test::ms;
+  script.at(ms(0)).move_to(at).press(plat::test::Button::Left).after(ms(60)).release(plat::test::Button::Left);
 }
 
 // The record the document view makes of a mouse event at a screen point.

@@ -32,6 +32,7 @@
 #include "selection/selection_drag.h"
 #include "selection/selection_commands.h"
 #include "selection/shape_selections.h"
+#include "selection/xor_lines.h"
 #include "tbx_draw.h"
 #include "tbx_menu.h"
 #include "tbx_port.h"
@@ -105,17 +106,6 @@ std::vector<cruiser*> layers_front_to_back(canvas* c) {
   std::vector<cruiser*> layers;
   for_each_layer_deep(c, [&](cruiser* item) { layers.push_back(item); });
   return std::vector<cruiser*>(layers.rbegin(), layers.rend());
-}
-
-void frame_inverted(const DocMousePoint& point, const ShortRect& r) {
-  if (!point.port) return;
-  TbxCGrafPort* saved = nullptr;
-  tbx_get_current_port(&saved);
-  tbx_set_current_port(&point.port->port);
-  tbx_set_pen_mode(kTbxPatXor);
-  tbx_frame_rect(&r);
-  tbx_reset_pen();
-  tbx_set_current_port(saved);
 }
 
 }  // namespace
@@ -256,12 +246,12 @@ void rubber_band_select_layers(DocMousePoint& press) {
   ShortRect band{};
   bool shown = false;
   const ShortPoint end = follow_view_drag(press, [&](ShortPoint at, bool) {
-    if (shown) frame_inverted(press, band);
+    if (shown) frame_xor_rect(press, band);
     band = rect_between(start, at);
-    frame_inverted(press, band);
+    frame_xor_rect(press, band);
     shown = true;
   });
-  if (shown) frame_inverted(press, band);
+  if (shown) frame_xor_rect(press, band);
   const ShortPoint a = view->WindowPointToDoc(start), b = view->WindowPointToDoc(end);
   const ShortRect r = rect_between(a, b);
   const int32_t minimum = (kRubberBandMinimum * view->InverseZoom()) >> 16;
