@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "dabs/round_rows.h"
 #include "methods/cover_rows.h"
 #include "methods/pixel_kernels.h"
 #include "pixel_routines.h"
+#include "run_forms.h"
 #include "wide_rows.h"
 
 namespace {
@@ -57,10 +59,20 @@ namespace {
 
 using LayerRun = void (*)(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t);
 
-// The narrow lanes alone, and the run the engine calls (the wide lanes first where there are).
+void eight_lane_layer_run(uint32_t* l, const uint16_t* w, const uint32_t* c, uint32_t p, int32_t n) {
+  dabworks::wide_cover_layer_run(l, w, c, p, n);
+}
+void sixteen_lane_layer_run(uint32_t* l, const uint16_t* w, const uint32_t* c, uint32_t p, int32_t n) {
+  dabworks::sixteen_lane_cover_layer_run(l, w, c, p, n);
+}
+
+// Every lane form the processor has, each alone over the whole run, and the run the engine calls.
 std::vector<std::pair<const char*, LayerRun>> layer_forms() {
-  std::vector<std::pair<const char*, LayerRun>> forms{{"narrow", dabworks::narrow_cover_layer_run}};
-  if (dabworks::wide_rows_usable()) forms.emplace_back("wide", dabworks::cover_layer_run);
+  std::vector<std::pair<const char*, LayerRun>> forms{{"narrow", dabworks::narrow_cover_layer_run},
+                                                      {"engine's", dabworks::cover_layer_run}};
+  if (dabworks::wide_rows_usable()) forms.emplace_back("eight lanes", eight_lane_layer_run);
+  if (dabworks::sixteen_lane_rows_built() && dabworks::run_form_usable(dabworks::RunForm::kWide16))
+    forms.emplace_back("sixteen lanes", sixteen_lane_layer_run);
   return forms;
 }
 
@@ -127,13 +139,12 @@ TEST(CoverRuns, RunsOfEveryLengthMatchThePerPixelKernels) {
     bool layer;
     void (*run)(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t);
   };
-  const Form forms[] = {{"canvas", false, dabworks::cover_canvas_run},
-                        {"narrow canvas", false, dabworks::narrow_cover_canvas_run},
-                        {"layer", true, dabworks::cover_layer_run},
-                        {"narrow layer", true, dabworks::narrow_cover_layer_run}};
+  std::vector<Form> forms{{"canvas", false, dabworks::cover_canvas_run},
+                          {"narrow canvas", false, dabworks::narrow_cover_canvas_run}};
+  for (const auto& [name, run] : layer_forms()) forms.push_back({name, true, run});
   for (const Form& form : forms)
     for (const bool per_pixel_colours : {false, true})
-      for (int32_t n = 0; n <= 27; ++n) {
+      for (int32_t n = 0; n <= 40; ++n) {
         std::vector<uint32_t> line(static_cast<size_t>(n) + 2), colours(static_cast<size_t>(n) + 2);
         std::vector<uint16_t> weights(static_cast<size_t>(n) + 2);
         for (int32_t i = 0; i < n + 2; ++i) {
