@@ -6,6 +6,7 @@
 #include <sstream>
 #include <type_traits>
 
+#include "Framework/Controls/AttributeReading.h"
 #include "Framework/LayoutLength.h"
 #include "Framework/Object.h"
 #include "Framework/StringTable.h"
@@ -90,7 +91,10 @@ void Object::ReadAttributes(AttributeMap& attributes) {
   int32_t* lengths[] = {&x, &y, &width, &height, &offsetX, &offsetY};
   for (size_t i = 0; i < std::size(kLengthAttributes); ++i) {
     const std::string value = attributes[kLengthAttributes[i]];
-    if (!value.empty()) *lengths[i] = parse_layout_length(value);
+    if (value.empty()) continue;
+    if (float number = 0; !read_float(value, number))
+      report_bad_attribute(kLengthAttributes[i], value, "a number with an optional unit", "it is read as -1 pixel");
+    *lengths[i] = parse_layout_length(value);
   }
 
   // 4: anchor.
@@ -118,8 +122,13 @@ void Object::ReadAttributes(AttributeMap& attributes) {
 
   // 8: flow, with the ring settings for the ring flows.
   const std::string flow_value = attributes["flow"];
+  bool known_flow = flow_value.empty();
   for (const FlagWord& w : kFlowWords)
-    if (flow_value == w.word) flow = static_cast<int32_t>(w.flag);
+    if (flow_value == w.word) {
+      flow = static_cast<int32_t>(w.flag);
+      known_flow = true;
+    }
+  if (!known_flow) report_bad_attribute("flow", flow_value, "a flow such as left-to-right or top-to-bottom");
   if (IsRing()) {
     stream_number(attributes["start-angle"], ring.startAngle);
     ring.startAngle = static_cast<int16_t>(ring.startAngle % 360);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/frame/main_window_handlers.h"
+#include "commands/custom/custom_palettes.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/objects/scroll_bar_object.h"
 #include "palettes/palette_list.h"
@@ -58,6 +60,11 @@ PaletteRecord* new_palette_record(ShortPoint top_left, ShortPoint bottom_right) 
     delete palette;
     return nullptr;
   }
+  // Closed, the window is only hidden; the Window menu's marks of its custom cards follow.
+  palette->handlers->close = [](WindowHandlerRecord* record) {
+    if (record->window) tbx_hide_window(record->window);
+    rebuild_custom_palette_menu();
+  };
   return palette;
 }
 

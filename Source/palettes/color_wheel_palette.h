@@ -7,8 +7,12 @@
 struct CommandInvocation;
 struct MenuItemUpdateRecord;
 
+constexpr int16_t kBothSectionsShown = 1;
+constexpr int16_t kInfoHidden = 7;
+constexpr int16_t kWheelHidden = 8;
+
 struct ColorWheelPaletteState {
-  int16_t state = 1;  // 1 wheel and info, 7 info hidden, 8 wheel hidden
+  int16_t state = kBothSectionsShown;
   uint8_t tooltip_shown = 1;
 };
 ColorWheelPaletteState& color_wheel_palette_state();

@@ -175,17 +175,21 @@ void popup_object::GetText(unsigned char* text) {
 
 void popup_object::Bind(bool bind) { bind_control_by_name(bind, bind_name, this); }
 
-void popup_object::SetPalette(PaletteRecord* palette_) {
-  palette = palette_;
+void set_popup_object_palette(palette_obj& object, LegacyPopup& popup, PaletteRecord* palette) {
+  object.palette = palette;
   popup.dialog = palette && palette->window ? palette->window : nullptr;
 }
 
-void popup_object::SetShortValue(int16_t value, bool now) {
+void set_popup_object_value(palette_obj& object, LegacyPopup& popup, int16_t& item_value, int16_t value, bool now) {
   const bool changed = item_value != value + 1;
   if (changed) item_value = static_cast<int16_t>(value + 1);
   popup_sync_marks(&popup, 0);
-  Refresh(changed && now);
+  object.Refresh(changed && now);
 }
+
+void popup_object::SetPalette(PaletteRecord* palette_) { set_popup_object_palette(*this, popup, palette_); }
+
+void popup_object::SetShortValue(int16_t value, bool now) { set_popup_object_value(*this, popup, item_value, value, now); }
 
 void popup_object::SetEnabled(bool on, bool now) {
   const uint8_t wanted = on ? 0 : 1;

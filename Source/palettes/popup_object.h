@@ -49,6 +49,11 @@ class popup_object : public palette_obj {
   unsigned char bind_name[kPaletteLongName] = {};
 };
 
+// What the pop-up and the picture menu share: the value as the item number less one (marks kept
+// in line, a redraw on a change), and the palette window as the pop-up's window.
+void set_popup_object_value(palette_obj& object, LegacyPopup& popup, int16_t& item_value, int16_t value, bool now);
+void set_popup_object_palette(palette_obj& object, LegacyPopup& popup, PaletteRecord* palette);
+
 // The set-up procedures of the pop-ups, by control name (the brush library registers those of
 // "Brush Method" and "Brush Submethod").
 void register_popup_preparation(const char* control_name, PopupPreparation procedure);

@@ -2,12 +2,15 @@
 // the drawer shut along the main window's left edge, only its strip in view. The server's pointer
 // opens it by the strip's button, which shows the category tabs and the variants of the current
 // category; a stroke painted in a new document then shows its brush at the top of the strip's
-// column of recent brushes. The whole screen is written as a PNG file for people to look at
+// column of recent brushes, and a variant dragged from the list onto the strip's foot joins the
+// favourites. The whole screen is written as a PNG file for people to look at
 // (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "app/text/pstring_helpers.h"
+#include "brushes/selectors/variant_lists.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "files/file_commands.h"
@@ -86,7 +89,8 @@ RECT on_screen(Display* dpy, RECT r) {
 class BrushDrawerX11 : public ProgramRun {};
 
 TEST_F(BrushDrawerX11, TheStripsButtonOpensTheDrawerAndAStrokeShowsItsBrushAmongTheRecent) {
-  plat::test::PrivateXServer server;
+  // A screen as tall as a person's, for the drawer's whole height.
+  plat::test::PrivateXServer server("1280x1024x24");
   Display* probe = nullptr;
   if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
 
@@ -94,11 +98,12 @@ TEST_F(BrushDrawerX11, TheStripsButtonOpensTheDrawerAndAStrokeShowsItsBrushAmong
   ShippedDrawer shipped;
   canvas* doc = nullptr;
   bool shut_at_start = false, opened = false, list_filled = false;
-  size_t recorded = 0;
+  size_t recorded = 0, favorites_count = 0;
+  std::string favourite, dragged;
   bool recent_shown = false;
   RECT body_shut{}, body_open{};
   int32_t travel = -1;
-  POINT from{}, to{};
+  POINT from{}, to{}, drag_from{}, drag_to{};
   plat::test::RgbImage screen, strip_shut, list_open;
   Ticker::start(250, [&] {
     HWND main = main_window();
@@ -150,11 +155,40 @@ TEST_F(BrushDrawerX11, TheStripsButtonOpensTheDrawerAndAStrokeShowsItsBrushAmong
         BLTrackerBuddy* tracker = *tracker_buddy_slot("main");
         recorded = tracker ? tracker->Count() : 0;
         recent_shown = !shipped.recent->slotButtons.empty() && shipped.recent->slotButtons.front()->IsShown();
-        // The drawer open once more for the picture, over the painted document.
+        // The drawer open once more, over the painted document.
         brush_drawer_open_source().SetValue(true);
         return;
       }
-      case 9:
+      case 9: {
+        // A variant of the list dragged onto the favourites at the foot of the strip, a step a
+        // tick, as a person's hand goes: pressed and moved off its row, carried over, let go.
+        const RECT rows = screen_rect(shipped.list->GetControlHandle());
+        const RECT strip = screen_rect(shipped.recent->GetHandle());
+        drag_from = POINT{rows.left + 40, rows.top + 28 + 14};
+        drag_to = POINT{(strip.left + strip.right) / 2, strip.bottom - 15};
+        XTestFakeMotionEvent(probe, -1, drag_from.x, drag_from.y, 0);
+        XTestFakeButtonEvent(probe, 1, True, 10);
+        XTestFakeMotionEvent(probe, -1, drag_from.x + 12, drag_from.y + 12, 30);
+        XFlush(probe);
+        return;
+      }
+      case 10:
+        XTestFakeMotionEvent(probe, -1, drag_to.x, drag_to.y - 8, 0);
+        XTestFakeMotionEvent(probe, -1, drag_to.x, drag_to.y, 40);
+        XFlush(probe);
+        return;
+      case 11:
+        XTestFakeButtonEvent(probe, 1, False, 0);
+        XFlush(probe);
+        return;
+      case 12:
+        if (BLTrackerBuddy* favorites = *tracker_buddy_slot("favorites")) {
+          favorites_count = favorites->Count();
+          if (const BLTrackerItem* first = favorites->ItemAt(1)) favourite = pstr_bytes(first->name);
+        }
+        dragged = pstr_bytes(get_variant_selector()->GetCellName(1));
+        return;
+      case 13:
         screen = x_screen(probe, RECT{0, 0, DisplayWidth(probe, DefaultScreen(probe)),
                                       DisplayHeight(probe, DefaultScreen(probe))});
         brush_drawer_open_source().SetValue(false);
@@ -193,6 +227,10 @@ TEST_F(BrushDrawerX11, TheStripsButtonOpensTheDrawerAndAStrokeShowsItsBrushAmong
   EXPECT_GT(text, 60);
   EXPECT_EQ(recorded, 1u);
   EXPECT_TRUE(recent_shown);
+  // The second variant of the list, dragged onto the strip, is a favourite now.
+  EXPECT_EQ(favorites_count, 1u);
+  EXPECT_FALSE(dragged.empty());
+  EXPECT_EQ(favourite, dragged);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "tools/wand_quantize_tables.h"
 #include "view/current_grid.h"
 #include "win32_help.h"
+#include "win32_ole.h"
 
 namespace {
 

@@ -123,6 +123,7 @@ __attribute__((target("avx2"))) void deposit_run_wide(const WaterColourLoad& loa
     if (lift) {
       const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(deposited + i), inside);
       __m256i new_d = _mm256_setzero_si256();
+      #pragma GCC unroll 3
       for (int shift = 20; shift >= 0; shift -= 10) {
         const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(s, shift), ten_bits);
         const __m256i dc = _mm256_and_si256(_mm256_srli_epi32(d, shift), ten_bits);
@@ -131,6 +132,7 @@ __attribute__((target("avx2"))) void deposit_run_wide(const WaterColourLoad& loa
       }
       _mm256_maskstore_epi32(reinterpret_cast<int*>(deposited + i), active, new_d);
     } else {
+      #pragma GCC unroll 3
       for (int k = 0; k < 3; ++k) {
         const int shift = 20 - 10 * k;
         const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(s, shift), ten_bits);
@@ -169,17 +171,18 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void deposit_run_wide16(con
     const __mmask16 active = _mm512_test_epi32_mask(w, w);
     if (!active) continue;
     // The water: a negative or unreadable amount counts as none; it rises towards the load.
-    __m512 wet = _mm512_maskz_loadu_ps(active, water + i);
+    __m512 wet = _mm512_maskz_loadu_ps(inside, water + i);
     wet = _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(wet, zero, _CMP_GE_OQ), wet);
     __m512 rise = _mm512_mul_ps(_mm512_mul_ps(_mm512_maskz_cvtepi32_ps(kAll, w), scale), _mm512_sub_ps(goal, wet));
     asm("" : "+v"(rise));
     wet = _mm512_mask_mov_ps(wet, _mm512_cmp_ps_mask(goal, wet, _CMP_GT_OQ), _mm512_add_ps(wet, rise));
     _mm512_mask_storeu_ps(water + i, active, wet);
-    const __m512i s = _mm512_maskz_loadu_epi32(active, suspended + i);
+    const __m512i s = _mm512_maskz_loadu_epi32(inside, suspended + i);
     __m512i new_s = _mm512_setzero_si512();
     if (lift) {
-      const __m512i d = _mm512_maskz_loadu_epi32(active, deposited + i);
+      const __m512i d = _mm512_maskz_loadu_epi32(inside, deposited + i);
       __m512i new_d = _mm512_setzero_si512();
+      #pragma GCC unroll 3
       for (int shift = 20; shift >= 0; shift -= 10) {
         const __m512i sc = _mm512_and_si512(_mm512_maskz_srli_epi32(kAll, s, shift), ten_bits);
         const __m512i dc = _mm512_and_si512(_mm512_maskz_srli_epi32(kAll, d, shift), ten_bits);
@@ -188,6 +191,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void deposit_run_wide16(con
       }
       _mm512_mask_storeu_epi32(deposited + i, active, new_d);
     } else {
+      #pragma GCC unroll 3
       for (int k = 0; k < 3; ++k) {
         const int shift = 20 - 10 * k;
         const __m512i sc = _mm512_and_si512(_mm512_maskz_srli_epi32(kAll, s, shift), ten_bits);

@@ -332,6 +332,8 @@ bool ole_initialized() { return t_ole_count > 0; }
 
 }  // namespace plat::ole
 
+int plat::ole_initialize_count() { return plat::ole::t_ole_count; }
+
 using namespace plat::ole;
 
 HRESULT OleInitialize(LPVOID reserved) {

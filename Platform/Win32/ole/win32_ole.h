@@ -29,8 +29,14 @@ HRESULT CoGetMalloc(DWORD context, IMalloc** out);
 
 HRESULT CoInitialize(LPVOID reserved);
 // COM and OLE (drag and drop, the clipboard's data objects) for the calling thread; counted.
+// Per thread: the first call answers S_OK, each further one S_FALSE; every call wants its
+// OleUninitialize.
 HRESULT OleInitialize(LPVOID reserved);
 void OleUninitialize();
+namespace plat {
+// OleInitialize calls not yet balanced on the calling thread.
+int ole_initialize_count();
+}  // namespace plat
 HRESULT CoInitializeEx(LPVOID reserved, DWORD flags);
 void CoUninitialize();
 

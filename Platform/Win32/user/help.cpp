@@ -16,7 +16,6 @@ HelpLog& help_log() {
   return log;
 }
 
-thread_local int t_ole_count = 0;
 
 }  // namespace
 
@@ -30,12 +29,6 @@ BOOL WinHelpA(HWND hwnd, const char* help_file, UINT command, ULONG_PTR data) {
   std::lock_guard lock(log.mutex);
   log.requests.push_back(plat::HelpRequest{hwnd, help_file ? help_file : "", command, data});
   return TRUE;
-}
-
-HRESULT OleInitialize(void*) { return t_ole_count++ == 0 ? S_OK : S_FALSE; }
-
-void OleUninitialize() {
-  if (t_ole_count > 0) --t_ole_count;
 }
 
 namespace plat {
@@ -52,6 +45,5 @@ void clear_help_requests() {
   log.requests.clear();
 }
 
-int ole_initialize_count() { return t_ole_count; }
 
 }  // namespace plat

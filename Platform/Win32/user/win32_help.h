@@ -16,11 +16,6 @@ constexpr UINT HELP_FINDER = 0x000B;
 
 BOOL WinHelpA(HWND hwnd, const char* help_file, UINT command, ULONG_PTR data);
 
-// Per thread: the first call answers S_OK, each further one S_FALSE; every call wants its
-// OleUninitialize.
-HRESULT OleInitialize(void* reserved);
-void OleUninitialize();
-
 namespace plat {
 
 struct HelpRequest {
@@ -33,7 +28,5 @@ struct HelpRequest {
 // Every help request of the process, oldest first.
 std::vector<HelpRequest> help_requests();
 void clear_help_requests();
-// OleInitialize calls not yet balanced on the calling thread.
-int ole_initialize_count();
 
 }  // namespace plat

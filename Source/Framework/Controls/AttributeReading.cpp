@@ -211,6 +211,21 @@ bool read_hex_attribute(AttributeMap& attributes, const char* name, uint32_t& fi
   return read_named(attributes, name, field, &read_hex_u32, "a hexadecimal number such as FF or 0xFF0000");
 }
 
+int32_t read_word_attribute(AttributeMap& attributes, const char* name, std::initializer_list<const char*> words,
+                            const char* outcome) {
+  const std::string& text = attribute_value(attributes, name);
+  if (text.empty()) return -1;
+  std::string wanted;
+  int32_t index = 0;
+  for (const char* word : words) {
+    if (text == word) return index;
+    wanted += (index == 0 ? "" : index + 1 == static_cast<int32_t>(words.size()) ? " or " : ", ") + std::string(word);
+    ++index;
+  }
+  report_bad_attribute(name, text, wanted.c_str(), outcome);
+  return -1;
+}
+
 bool read_flag_attribute(AttributeMap& attributes, const char* name) {
   const std::string& text = attribute_value(attributes, name);
   if (text.empty() || text == "false") return false;

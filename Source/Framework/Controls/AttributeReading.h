@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -59,5 +60,9 @@ bool read_attribute(AttributeMap& attributes, const char* name, double& field);
 bool read_hex_attribute(AttributeMap& attributes, const char* name, uint32_t& field);
 // "true" is true; "false" and an absent value are false; any other value is reported as false.
 bool read_flag_attribute(AttributeMap& attributes, const char* name);
+// Which of the words the attribute is exactly: its index, or -1 when the attribute is not given
+// or is none of them, which is reported with the words wanted and the outcome.
+int32_t read_word_attribute(AttributeMap& attributes, const char* name, std::initializer_list<const char*> words,
+                            const char* outcome = "its default is kept");
 
 }  // namespace Vantyr::Brisal::Framework

@@ -82,11 +82,8 @@ void Button::ReadAttributes(AttributeMap& attributes) {
     disabledImageFile = disabled_start < file.size() ? file.substr(disabled_start) : std::wstring();
   }
   if (!imageFile.empty()) {
-    const std::string& align = attribute_value(attributes, "image-align");
-    if (align == "left")
-      imageAlign = 1;
-    else if (align == "size-to-fit")
-      imageAlign = 2;
+    if (const int32_t align = read_word_attribute(attributes, "image-align", {"left", "size-to-fit"}); align >= 0)
+      imageAlign = align + 1;
     read_attribute(attributes, "image-resolution", imageResolution);
     if (imageResolution <= 0) imageResolution = width;
   }

@@ -6,7 +6,9 @@ namespace Vantyr::Brisal::Framework {
 
 void Divider::ReadAttributes(AttributeMap& attributes) {
   Object::ReadAttributes(attributes);
-  orientation = attribute_value(attributes, "orientation") == "horizontal" ? kHorizontal : kVertical;
+  orientation = read_word_attribute(attributes, "orientation", {"horizontal", "vertical"}, "it is vertical") == 0
+                    ? kHorizontal
+                    : kVertical;
   read_attribute(attributes, "length", orientation == kHorizontal ? width : height);
 }
 

@@ -12,15 +12,9 @@ namespace Vantyr::Brisal::Framework {
 
 namespace {
 
-struct ThumbWord {
-  const char* word;
-  int32_t style;
-};
-constexpr ThumbWord kThumbWords[] = {{"flat", Slider::kThumbFlat},
-                                     {"top", Slider::kThumbTop},
-                                     {"bottom", Slider::kThumbBottom},
-                                     {"left", Slider::kThumbLeft},
-                                     {"right", Slider::kThumbRight}};
+// The styles of the words "flat", "top", "bottom", "left" and "right".
+constexpr int32_t kThumbStyles[] = {Slider::kThumbFlat, Slider::kThumbTop, Slider::kThumbBottom, Slider::kThumbLeft,
+                                    Slider::kThumbRight};
 
 }  // namespace
 
@@ -64,9 +58,9 @@ void Slider::ReadAttributes(AttributeMap& attributes) {
     startTickCaption = StringTable::Instance()->LookupPath(text);
   if (const std::string& text = attribute_value(attributes, "end-tick-caption"); !text.empty())
     endTickCaption = StringTable::Instance()->LookupPath(text);
-  const std::string& thumb = attribute_value(attributes, "thumb");
-  for (const ThumbWord& word : kThumbWords)
-    if (thumb == word.word) thumbStyle = word.style;
+  if (const int32_t thumb = read_word_attribute(attributes, "thumb", {"flat", "top", "bottom", "left", "right"});
+      thumb >= 0)
+    thumbStyle = kThumbStyles[thumb];
   if (hasEdit)
     if (MaskedEdit* companion = GetEdit()) companion->FormatterObject::ReadAttributes(attributes);
 }

@@ -96,6 +96,10 @@ void BrushList::DataChanged(IDataSource* source) {
     const std::string row(reinterpret_cast<const char*>(text + 1), text[0]);
     SendMessageA(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
   }
+  // The refill comes with every choice of a variant, the one just clicked among them: the list's
+  // current row stays the current variant's, which a drag then takes.
+  if (selector && selector->selected_index >= 0 && selector->selected_index < selector->cell_count)
+    SendMessageA(list_, LB_SETCURSEL, static_cast<WPARAM>(selector->selected_index), 0);
 }
 
 bool BrushList::HandleHostMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT*) {

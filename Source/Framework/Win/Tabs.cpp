@@ -28,12 +28,11 @@ CDropDownListControl* category_selector() {
 }  // namespace
 
 Tabs::~Tabs() {
-  if (tabs_) {
-    HIMAGELIST images = reinterpret_cast<HIMAGELIST>(SendMessageA(tabs_, TCM_GETIMAGELIST, 0, 0));
-    DestroyWindow(tabs_);
-    // The tab control never owns its image list.
-    if (images) ImageList_Destroy(images);
-  }
+  // No message to the control: an emergency end destroys the layouts from another thread while
+  // the interface thread stands still.
+  if (tabs_) DestroyWindow(tabs_);
+  // The tab control never owns its image list.
+  if (images_) ImageList_Destroy(images_);
 }
 
 void Tabs::Bind() {
@@ -70,6 +69,7 @@ void Tabs::Fill() {
     DeleteObject(bitmap);
   }
   SendMessageA(tabs_, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+  images_ = images;
   for (int32_t i = 0; i < count; ++i) {
     char empty[1] = {};
     TCITEMA item{};

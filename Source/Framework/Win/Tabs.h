@@ -6,6 +6,7 @@
 #include "Framework/Controls/Tabs.h"
 #include "Framework/Win/ControlHost.h"
 #include "Framework/Win/IWinObject.h"
+#include "image_list.h"
 
 namespace Vantyr::Brisal::Framework::Win {
 
@@ -32,6 +33,7 @@ class Tabs : public Framework::Tabs, public IHostedControl, public IWinObject {
   void Fill();
 
   HWND tabs_ = nullptr;
+  HIMAGELIST images_ = nullptr;
   ControlHost host_;
 };
 

@@ -241,6 +241,31 @@ TEST_F(RecentBrushes, AFavouriteIsDraggedOutOnlyWhileTheDrawerIsOpen) {
   EXPECT_EQ(bar->dragState, 0);
 }
 
+TEST_F(RecentBrushes, AFavouriteDraggedOutOfTheOpenDrawerIsAFavouriteNoMore) {
+  OleInitialize(nullptr);
+  Win::Brush_MRU* bar = Make(280);
+  ASSERT_NE(bar, nullptr);
+  bar->FavoritesList()->InsertItemAt(variant("a"), 99);
+  bar->FavoritesList()->InsertItemAt(variant("b"), 99);
+  bar->HandleNotification("drawer-toggle", {{"drawer-toggle", "open"}});
+  auto* second = dynamic_cast<Win::IWinObject*>(bar->slotButtons.back());
+  ASSERT_NE(second, nullptr);
+  desktop.run_until_idle();
+  desktop.input()
+      .at(std::chrono::milliseconds(10))
+      .move_to(second->GetHandle(), POINT{10, 10})
+      .press(plat::test::Button::Left)
+      .drag_by(POINT{200, 0}, 6, std::chrono::milliseconds(16))
+      .release(plat::test::Button::Left);
+  desktop.run_until_idle();
+  ASSERT_EQ(bar->FavoritesList()->Count(), 1u);
+  EXPECT_EQ(pstr_bytes(bar->FavoritesList()->ItemAt(1)->name), "a");
+  EXPECT_EQ(bar->dropPlaceholder, -1);
+  EXPECT_TRUE(bar->addMode);
+  EXPECT_EQ(bar->dragState, 0);
+  OleUninitialize();
+}
+
 TEST_F(RecentBrushes, TheFavouritesAreWrittenWhenTheBarGoesAndReadByTheNextOne) {
   Win::Brush_MRU* bar = Make(300);
   ASSERT_NE(bar, nullptr);

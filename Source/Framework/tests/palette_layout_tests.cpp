@@ -172,7 +172,7 @@ TEST_F(PaletteLayout, AnIconicButtonShowsHoverPressAndDisabledLooks) {
 TEST_F(PaletteLayout, BadValuesGiveTheDefaultsAndNothingBreaks) {
   constexpr char kBad[] = R"(<brisal-ui>
 <test-palette x="0" y="0" width="zzz" height="300" flow="sideways">
-  <button caption="B" hold-time="soon" command-id="99999" bg-color="#12" disabled-opacity="x" image-align="middle"/>
+  <button caption="B" hold-time="soon" command-id="99999" bg-color="#12" disabled-opacity="x" image-file="none.png" image-align="middle"/>
   <checkbox caption="C" data-source="palette-tests-no-such-source" style="huge"/>
   <slider min="low" max="" step="-" thumb="round" mode="Discrete" data-source="palette-tests-grid"/>
   <combo item_1="gap first" items="data-source:" string-table=""/>
@@ -194,7 +194,8 @@ TEST_F(PaletteLayout, BadValuesGiveTheDefaultsAndNothingBreaks) {
   const std::map<std::string, std::string> expected = {
       {"hold-time", "soon"}, {"command-id", "99999"}, {"bg-color", "#12"}, {"disabled-opacity", "x"},
       {"min", "low"},        {"step", "-"},           {"selected", "99999999999"}, {"length", "long"},
-      {"border", "maybe"},   {"read-only", "yes"}};
+      {"border", "maybe"},   {"read-only", "yes"},    {"image-align", "middle"},   {"thumb", "round"},
+      {"orientation", "diagonal"}, {"width", "zzz"},   {"flow", "sideways"}};
   EXPECT_EQ(reported, expected);
   Win::Button* button = all<Win::Button>()[0];
   EXPECT_EQ(button->holdTime, -1);

@@ -28,6 +28,7 @@
 #include "tbx_scrap.h"
 #include "tbx_text.h"
 #include "win32_help.h"
+#include "win32_ole.h"
 #include "win32_module.h"
 
 namespace {

@@ -202,13 +202,13 @@ void rebuild_custom_palette_menu() {
   const int16_t first = g.firstAddedCustomPaletteItem;
   while (tbx_count_menu_items(menu) > first - 2) tbx_delete_menu_item(menu, tbx_count_menu_items(menu));
   static const unsigned char kSeparator[] = "\x02(-";
-  static const unsigned char kPlaceholder[] = "\x01 ";
+  static const unsigned char kBlankItemText[] = "\x01 ";
   tbx_append_menu_item(menu, kSeparator);
   const ItemData* toggle = find_item_data_by_name("MenuWindow|ToggleCustomPalette");
   for (size_t n = kFirstCustomPaletteCard; n < score_card_list().size(); ++n) {
     score_card_object* card = score_card_list()[n];
     if (!card) continue;
-    tbx_append_menu_item(menu, kPlaceholder);
+    tbx_append_menu_item(menu, kBlankItemText);
     const int16_t item = tbx_count_menu_items(menu);
     tbx_set_menu_item_text(menu, item, card->control_name);
     if (toggle) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/main_window_handlers.h"
 #include "app/frame/menu_bars.h"
 #include "commands/CCmdSetBrush.h"
 #include "commands/CommandInvocation.h"
@@ -19,6 +20,10 @@
 #include "commands/custom/CCustomPalCommand.h"
 #include "commands/custom/custom_palettes.h"
 #include "commands/custom/custom_palettes_file.h"
+#include "commands/custom/palette_organizer.h"
+#include "tbx_dialog_answers.h"
+#include "app/frame/winmain.h"
+#include "tbx_globals.h"
 #include "app/graphics/screen_geometry.h"
 #include "clock.h"
 #include "desktop.h"
@@ -235,10 +240,37 @@ TEST_F(CustomPalettes, TheCustomPaletteMenuListsThePalettesAndTogglesThem) {
   EXPECT_TRUE((tbx_get_menu_item_mark(menu, 4) != 0));
   window_toggle_custom_palette_command(&choice);
   EXPECT_TRUE(third->palette->window->visible);
+  // The window's close box hides it too, and the mark follows.
+  third->palette->handlers->close(third->palette->handlers);
+  EXPECT_FALSE(third->palette->window->visible);
+  EXPECT_FALSE(tbx_get_menu_item_mark(menu, 5) != 0);
   delete_all_custom_palettes();
   EXPECT_EQ(tbx_count_menu_items(menu), 3);  // the separator stays
   g = saved;
   tbx_free_menu(menu);
+}
+
+// The organizer imports the palettes of a file the person chooses, each in a window of its own.
+TEST_F(CustomPalettes, TheOrganizerImportsPalettesFromAChosenFile) {
+  const std::string path = (std::filesystem::temp_directory_path() / "brisal_organizer_import.pal").string();
+  { std::ofstream(path, std::ios::binary) << "<card>-1,64,Imported</card>\r\r<card>-1,64,Second</card>\r\r"; }
+  new_custom_palette(kPlace, -1, P("Mine"), 64, true);
+  tbx_set_file_types(file_type_table(), 0);  // as at start-up: ".pal" is a custom palettes file
+  tbxtest_clear_answers();
+  tbxtest_clear_shown_dialogs();
+  tbxtest_push_answer(7);  // Import...
+  tbxtest_push_file_answer(1, path.c_str());
+  tbxtest_push_answer(1);  // Done
+  run_palette_organizer();
+  std::filesystem::remove(path);
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  ASSERT_EQ(score_card_list().size(), 50u);
+  EXPECT_EQ(text(score_card_list()[48]->control_name), "Imported");
+  EXPECT_EQ(text(score_card_list()[49]->control_name), "Second");
+  EXPECT_NE(score_card_list()[49]->palette, nullptr);
+  const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front().id, kPaletteOrganizerDialog);
 }
 
 TEST_F(CustomPalettes, DeletingTheOnlyCardDisposesOfItsPaletteAndFreesItsNumber) {

@@ -8,6 +8,7 @@
 #include "palettes/objects/palette_buttons.h"
 #include "palettes/objects/palette_labels.h"
 #include "palettes/objects/picture_button_object.h"
+#include "palettes/objects/picture_menu_object.h"
 #include "palettes/objects/program_area_object.h"
 #include "palettes/objects/scroll_bar_object.h"
 #include "palettes/objects/slider_object.h"
@@ -51,6 +52,7 @@ palette_obj* make(int16_t kind, uint32_t flags, PaletteRecordReader& reader, Pal
     case kPictureButtonKind: return new (std::nothrow) rect_picture_object(reader);
     case kProgramAreaKind: return new (std::nothrow) rect_program_object(reader);
     case kFlatColorKind: return new (std::nothrow) rect_flat_color_object(reader);
+    case kPictureMenuKind: return new (std::nothrow) rect_picture_menu_object(reader);
     case kScrollBarKind: return new (std::nothrow) scroll_bar_object(reader);
     case kQuickdrawRectKind: return new (std::nothrow) quickdraw_rect_object(reader);
     case kIconButtonKind: return new (std::nothrow) rect_rb_icon_object(reader, palette);

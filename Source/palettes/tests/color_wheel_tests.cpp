@@ -21,6 +21,8 @@
 #include "palettes/color_wheel_palette.h"
 #include "palettes/small_pixmap.h"
 #include "palette_stream_builder.h"
+#include "commands/CommandInvocation.h"
+#include "commands/MenuItemUpdateRecord.h"
 #include "commands/control_binding.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_text_entry.h"
@@ -29,6 +31,7 @@
 #include "palettes/records/palette_stream.h"
 #include "tbx_event.h"
 #include "tbx_memory.h"
+#include "tbx_menu.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 
@@ -239,3 +242,39 @@ TEST_F(ColorWheel, TheWheelsAreaTakesTheArrowsUntilTypingEnds) {
 }
 
 }  // namespace
+
+// The Colors palette menu's section toggles: one section hidden at a time, the other's item dim
+// meanwhile, and either toggle brings both back.
+TEST(ColorPaletteMenu, OneSectionHidesAtATimeAndEitherToggleShowsBoth) {
+  ColorWheelPaletteState& s = color_wheel_palette_state();
+  const ColorWheelPaletteState saved = s;
+  TbxMenuHandle menu = tbx_create_menu(4730, reinterpret_cast<const unsigned char*>("\x06" "Colors"));
+  tbx_append_literal_menu_item(menu, reinterpret_cast<const unsigned char*>("\x04" "Info"));
+  tbx_append_literal_menu_item(menu, reinterpret_cast<const unsigned char*>("\x05" "Wheel"));
+  tbx_install_menu(menu, -1);
+  auto enabled = [&](void (*update)(const MenuItemUpdateRecord*), int16_t item) {
+    MenuItemUpdateRecord record;
+    record.menuId = 4730;
+    record.item = item;
+    update(&record);
+    return tbx_menu_item_enabled(menu, item);
+  };
+  struct Step {
+    void (*toggle)(CommandInvocation*);
+    int16_t state;
+    bool info_enabled, wheel_enabled;
+  };
+  s.state = kBothSectionsShown;
+  for (const Step& step : {Step{toggle_color_wheel_info_command, kInfoHidden, true, false},
+                           Step{toggle_color_wheel_wheel_command, kBothSectionsShown, true, true},
+                           Step{toggle_color_wheel_wheel_command, kWheelHidden, false, true},
+                           Step{toggle_color_wheel_info_command, kBothSectionsShown, true, true}}) {
+    step.toggle(nullptr);
+    EXPECT_EQ(s.state, step.state);
+    EXPECT_EQ(enabled(update_colors_show_hide_color_info_item, 1), step.info_enabled) << s.state;
+    EXPECT_EQ(enabled(update_show_hide_color_wheel_item, 2), step.wheel_enabled) << s.state;
+  }
+  tbx_uninstall_menu(4730);
+  tbx_free_menu(menu);
+  s = saved;
+}

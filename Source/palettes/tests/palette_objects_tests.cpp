@@ -34,6 +34,7 @@
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/objects/icon_button_object.h"
 #include "palettes/objects/picture_button_object.h"
+#include "palettes/objects/picture_menu_object.h"
 #include "palettes/palette_pictures.h"
 #include "palettes/small_pixmap.h"
 #include "tbx_menu.h"
@@ -167,6 +168,13 @@ TEST(PaletteRecords, TailsComeBackAsTheyWereRead) {
          w.Short(40);
          palettetest::put_name(w, "note", 64);
          palettetest::put_name(w, "spare", 64);
+       }},
+      {"picture menu", 29, 132,
+       [](PaletteRecordWriter& w) {
+         w.Short(-1);
+         w.Short(-1);
+         palettetest::put_name(w, "Zoom Factor", 64);
+         palettetest::put_name(w, "Zoom Factor", 64);
        }},
       {"small button", 17, 198,
        [](PaletteRecordWriter& w) {
@@ -503,6 +511,57 @@ TEST(BoundControlGroups, FourPointTilingFollowsOnlyTheFourPointCloneTypes) {
   EXPECT_FALSE(tiling.enabled);
   EXPECT_FALSE(clone_type.enabled);
   current_brush_variant.clone_type = saved;
+  clear_control_bindings();
+}
+
+TEST(PalettePopups, APictureMenuPopsItsMenuUpBelowItselfAndFollowsItsControl) {
+  plat::test::Desktop desktop;
+  clear_control_bindings();
+  init_palette_list();
+  TbxMenuHandle menu = tbx_create_menu(4702, reinterpret_cast<const unsigned char*>("\x04" "Zoom"));
+  for (const char* item : {"\x03" "50%", "\x04" "100%", "\x04" "200%"})
+    tbx_append_literal_menu_item(menu, reinterpret_cast<const unsigned char*>(item));
+  tbx_install_menu(menu, -1);
+  std::vector<uint8_t> records;
+  add_record(records, Header{1, kPictureMenuKind, 0x8000A00, {4, 10, 32, 38}, {}, ""}, 132, [](PaletteRecordWriter& w) {
+    w.Short(-1);
+    w.Short(4702);
+    palettetest::put_name(w, "Palette Test Choice", 64);
+    palettetest::put_name(w, "Zoom Factor", 64);
+  });
+  std::vector<uint8_t> stream = palettetest::palette_stream(7, "Zoom", 100, 40, 1, records);
+  PaletteRecord* palette = read_palette_stream(stream.data(), stream.size(), -1);
+  ASSERT_NE(palette, nullptr);
+  ASSERT_TRUE(open_palette_window(palette, ShortPoint{100, 100}));
+  auto* picture_menu = static_cast<rect_picture_menu_object*>(static_cast<palette_obj*>(palette->objects.next));
+  auto text = [&] {
+    unsigned char t[256] = {};
+    picture_menu->GetText(t);
+    return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
+  };
+  set_bound_controls_short(348, 1, false);  // "Zoom Factor"
+  EXPECT_EQ(picture_menu->GetShortValue(), 1);
+  EXPECT_EQ(text(), "100%");
+  static ShortPoint tracked_at{};
+  PopupMenuTracker saved = popup_menu_tracker();
+  popup_menu_tracker() = [](TbxMenuHandle, int16_t top, int16_t left, int16_t) -> int32_t {
+    tracked_at = ShortPoint{top, left};
+    return 0;
+  };
+  TbxEventRecord click{};
+  click.what = kTbxMouseDown;
+  click.where = ShortPoint{10, 20};
+  EXPECT_TRUE(picture_menu->Click(&click));
+  popup_menu_tracker() = saved;
+  ShortRect content{};
+  tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
+  EXPECT_EQ(tracked_at.v, content.top + 32);  // below the picture, at its left edge
+  EXPECT_EQ(tracked_at.h, content.left + 10);
+  EXPECT_EQ(picture_menu->pressed, 0);
+  dispose_palette(palette);
+  EXPECT_EQ(next_bound_control(nullptr, 348), nullptr);
+  tbx_uninstall_menu(4702);
+  tbx_free_menu(menu);
   clear_control_bindings();
 }
 

@@ -26,7 +26,8 @@ namespace plat::test {
 
 class PrivateXServer {
  public:
-  PrivateXServer() {
+  // The screen's size and depth as Xvfb takes them ("800x600x24").
+  explicit PrivateXServer(const std::string& screen = "800x600x24") {
     const std::string xvfb = find_program("Xvfb");
     if (xvfb.empty()) {
       why_ = "Xvfb is not installed";
@@ -38,7 +39,7 @@ class PrivateXServer {
       if (exists("/tmp/.X11-unix/X" + std::to_string(number)) || exists("/tmp/.X" + std::to_string(number) + "-lock"))
         continue;
       display_ = ":" + std::to_string(number);
-      std::vector<std::string> args = {xvfb, display_, "-screen", "0", "800x600x24", "-nolisten", "tcp"};
+      std::vector<std::string> args = {xvfb, display_, "-screen", "0", screen, "-nolisten", "tcp"};
       std::vector<char*> argv;
       for (std::string& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop.h"
@@ -437,3 +438,20 @@ TEST_F(OleTest, PrivateDataOutsideTheProgramFindsNoTaker) {
 }
 
 }  // namespace
+
+TEST(OleInitialize, AnswersOkOncePerThreadAndCountsTheCallsToBalance) {
+  EXPECT_EQ(OleInitialize(nullptr), S_OK);
+  EXPECT_EQ(OleInitialize(nullptr), S_FALSE);
+  EXPECT_EQ(plat::ole_initialize_count(), 2);
+  std::thread other([] {
+    EXPECT_EQ(OleInitialize(nullptr), S_OK);
+    OleUninitialize();
+  });
+  other.join();
+  OleUninitialize();
+  OleUninitialize();
+  OleUninitialize();  // one too many: stays at none
+  EXPECT_EQ(plat::ole_initialize_count(), 0);
+  EXPECT_EQ(OleInitialize(nullptr), S_OK);
+  OleUninitialize();
+}

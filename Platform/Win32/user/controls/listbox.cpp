@@ -113,7 +113,7 @@ int item_at(ListState& s, HWND h, POINT p, bool* outside) {
 }
 
 bool is_selected(ListState& s, HWND h, int i) {
-  if (!valid(s, i)) return false;
+  if (!valid(s, i) || (sty(h) & LBS_NOSEL)) return false;
   return multi(h) ? s.items[static_cast<size_t>(i)].selected : s.current == i;
 }
 
@@ -358,8 +358,14 @@ LRESULT find(HWND h, int start, const wchar_t* text, bool exact) {
 // Applies a click or a keyboard move to item i by the selection style.
 void user_select(HWND h, int i, bool shift, bool ctrl, bool toggle) {
   ListState* s = st(h);
-  if (!s || !valid(*s, i) || (sty(h) & LBS_NOSEL)) {
-    if (s && valid(*s, i)) set_caret(h, i);
+  if (!s || !valid(*s, i)) return;
+  if (sty(h) & LBS_NOSEL) {
+    // Nothing shows selected, yet the item the user went to is the current one that
+    // LB_GETCURSEL reports and the owner hears of, as with the system's list.
+    const bool changed = !multi(h) && s->current != i;
+    if (!multi(h)) s->current = i;
+    set_caret(h, i);
+    if (changed) notify(h, LBN_SELCHANGE);
     return;
   }
   bool changed = false;

@@ -438,6 +438,20 @@ TEST_F(ControlTest, ListBoxSelectionByUserIsReportedAndByMessagesIsNot) {
   EXPECT_EQ(commands_from(l).back(), LBN_SELCHANGE);
 }
 
+TEST_F(ControlTest, AListThatShowsNoSelectionStillReportsTheItemClicked) {
+  HWND l = make(L"ListBox", LBS_NOTIFY | LBS_NOSEL | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT, 10, 10, 150, 150, 88);
+  for (const wchar_t* s : {L"alpha", L"beta", L"gamma"}) SendMessageW(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  RECT item{};
+  ASSERT_EQ(SendMessageW(l, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item)), 1);
+  pump();
+  recorder().calls.clear();
+  click(POINT{10 + 20, 10 + (item.top + item.bottom) / 2});
+  pump();
+  EXPECT_EQ(SendMessageW(l, LB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(l, LB_GETSEL, 2, 0), 0);  // it never shows selected
+  EXPECT_EQ(commands_from(l).back(), LBN_SELCHANGE);
+}
+
 TEST_F(ControlTest, ListBoxRefusesBadIndicesAndBuffers) {
   HWND l = make(L"ListBox", LBS_HASSTRINGS, 10, 10, 150, 150, 88);
   SendMessageW(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"one"));

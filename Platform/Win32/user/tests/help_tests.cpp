@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "win32_error.h"
 #include "win32_help.h"
 
@@ -23,21 +21,4 @@ TEST(WinHelp, RequestsAreRecordedInOrderAndOnlyQuittingMayNameNoFile) {
   EXPECT_EQ(requests[1].file, "");
   plat::clear_help_requests();
   EXPECT_TRUE(plat::help_requests().empty());
-}
-
-TEST(OleInitialize, AnswersOkOncePerThreadAndCountsTheCallsToBalance) {
-  EXPECT_EQ(OleInitialize(nullptr), S_OK);
-  EXPECT_EQ(OleInitialize(nullptr), S_FALSE);
-  EXPECT_EQ(plat::ole_initialize_count(), 2);
-  std::thread other([] {
-    EXPECT_EQ(OleInitialize(nullptr), S_OK);
-    OleUninitialize();
-  });
-  other.join();
-  OleUninitialize();
-  OleUninitialize();
-  OleUninitialize();  // one too many: stays at none
-  EXPECT_EQ(plat::ole_initialize_count(), 0);
-  EXPECT_EQ(OleInitialize(nullptr), S_OK);
-  OleUninitialize();
 }
