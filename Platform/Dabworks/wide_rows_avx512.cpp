@@ -67,6 +67,51 @@ inline __m512i cover_layer16(__m512i d, __m512i c, __m512i w) {
 
 bool sixteen_lane_rows_built() { return true; }
 
+// The canvas mix sixteen pixels at a time, the eight-lane form's multiply-adds on four 128-bit
+// lanes: each 32-bit lane of the pairs holds its own pixel's (w >> 1, 0x3FFF).
+int32_t sixteen_lane_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
+                                      int32_t n) {
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i ones = _mm512_set1_epi16(1);
+  const __m512i bias = _mm512_set1_epi32(0x3FFF << 16);
+  const __m512i top = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  const __m512i same_paint = _mm512_set1_epi32(static_cast<int32_t>(paint));
+  auto mix = [&](__m512i d, __m512i c, __m256i w) __attribute__((always_inline)) {
+    const __m512i pairs = _mm512_or_si512(_mm512_maskz_cvtepu16_epi32(kAll, _mm256_srli_epi16(w, 1)), bias);
+    const __m512i d_lo = _mm512_unpacklo_epi8(d, zero), d_hi = _mm512_unpackhi_epi8(d, zero);
+    const __m512i diff_lo = _mm512_sub_epi16(_mm512_unpacklo_epi8(c, zero), d_lo);
+    const __m512i diff_hi = _mm512_sub_epi16(_mm512_unpackhi_epi8(c, zero), d_hi);
+    auto step = [&](__m512i diff, bool high, __m512i pair) {
+      const __m512i terms = high ? _mm512_unpackhi_epi16(diff, ones) : _mm512_unpacklo_epi16(diff, ones);
+      return _mm512_maskz_srai_epi32(kAll, _mm512_madd_epi16(terms, pair), 15);
+    };
+    const __m512i m0 = step(diff_lo, false, _mm512_maskz_shuffle_epi32(kAll, pairs, _MM_PERM_AAAA));
+    const __m512i m1 = step(diff_lo, true, _mm512_maskz_shuffle_epi32(kAll, pairs, _MM_PERM_BBBB));
+    const __m512i m2 = step(diff_hi, false, _mm512_maskz_shuffle_epi32(kAll, pairs, _MM_PERM_CCCC));
+    const __m512i m3 = step(diff_hi, true, _mm512_maskz_shuffle_epi32(kAll, pairs, _MM_PERM_DDDD));
+    const __m512i lo = _mm512_add_epi16(d_lo, _mm512_packs_epi32(m0, m1));
+    const __m512i hi = _mm512_add_epi16(d_hi, _mm512_packs_epi32(m2, m3));
+    const __m512i mixed = _mm512_packus_epi16(lo, hi);
+    return _mm512_or_si512(_mm512_maskz_andnot_epi32(kAll, top, mixed), _mm512_and_si512(top, d));
+  };
+  int32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + i));
+    const __m512i d = _mm512_loadu_si512(line + i);
+    const __m512i c = colours ? _mm512_loadu_si512(colours + i) : same_paint;
+    _mm512_storeu_si512(line + i, mix(d, c, w));
+  }
+  if (i < n) {
+    // The last pixels through masked lanes, which read and write nothing beyond the run.
+    const __mmask16 mask = static_cast<__mmask16>((1u << (n - i)) - 1);
+    const __m256i w = _mm256_maskz_loadu_epi16(mask, weights + i);
+    const __m512i d = _mm512_maskz_loadu_epi32(mask, line + i);
+    const __m512i c = colours ? _mm512_maskz_loadu_epi32(mask, colours + i) : same_paint;
+    _mm512_mask_storeu_epi32(line + i, mask, mix(d, c, w));
+  }
+  return n;
+}
+
 int32_t sixteen_lane_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
                                      int32_t n) {
   const __m512i same = _mm512_set1_epi32(static_cast<int32_t>(paint));
@@ -154,6 +199,7 @@ namespace dabworks {
 bool sixteen_lane_rows_built() { return false; }
 void sixteen_lane_round_rows(const RoundRows&, uint16_t*, RowSpan*, int32_t, int32_t) {}
 int32_t sixteen_lane_cover_layer_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
+int32_t sixteen_lane_cover_canvas_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
 
 }  // namespace dabworks
 

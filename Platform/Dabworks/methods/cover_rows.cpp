@@ -92,7 +92,9 @@ void tail_group(uint32_t* line, const uint16_t* weights, const uint32_t* colours
 }  // namespace
 
 void cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint, int32_t n) {
-  if (g_wide)
+  if (g_sixteen)
+    sixteen_lane_cover_canvas_run(line, weights, colours, paint, n);
+  else if (g_wide)
     wide_cover_canvas_run(line, weights, colours, paint, n);
   else
     narrow_cover_canvas_run(line, weights, colours, paint, n);
