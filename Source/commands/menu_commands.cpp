@@ -457,10 +457,10 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
       return true;
     case 704: reset_perspective_grid(); return true;
     case 705:
-      set_fill_with(0);
-      set_what_to_fill(0);
+      set_bucket_fill_source(0);
+      set_bucket_layer_option(0);
       set_bucket_tolerance(32 * kOne);
-      set_bucket_color_feather(0);
+      set_bucket_feather(0);
       set_bucket_antialias(true);
       return true;
     case 706: reset_magic_wand(); return true;

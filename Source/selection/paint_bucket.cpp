@@ -8,6 +8,7 @@
 #include "commands/control_binding.h"
 #include "commands/menu_table.h"
 #include "document/tree/canvas.h"
+#include "effects/fill_sources.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
@@ -69,6 +70,42 @@ void sync_fill_controls() {
   set_bound_controls_bool(kBucketAntialiasControl, s.antialias != 0, false);
 }
 
+void set_bucket_tolerance(int32_t value) {
+  BucketSettings& s = bucket_settings();
+  s.tolerance_slider = value;
+  s.tolerance = static_cast<int16_t>(std::clamp((value + 0x8000) >> 16, 0, 255));
+  fill_state().fill_threshold = static_cast<int16_t>(s.tolerance + s.feather);
+  set_bound_controls_long(kBucketToleranceControl, value, false);
+}
+
+void set_bucket_feather(int32_t value) {
+  BucketSettings& s = bucket_settings();
+  s.feather_slider = value;
+  s.feather = static_cast<int16_t>(std::clamp((value + 0x8000) >> 16, 0, 255));
+  fill_state().fill_threshold = static_cast<int16_t>(s.tolerance + s.feather);
+  set_bound_controls_long(kBucketFeatherControl, value, false);
+}
+
+void set_bucket_layer_option(int16_t value) {
+  bucket_settings().layer_option = value;
+  set_bound_controls_short(kBucketLayerOptionControl, value, false);
+}
+
+void set_bucket_fill_source(int16_t value) {
+  paint_bucket_options().fill_source = value;
+  // Each source notifies only when it changes.
+  current_fill_color_source().SetValue(value == kFillSourceColour);
+  current_fill_gradient_source().SetValue(value == kFillSourceGradient);
+  set_bound_controls_short(kBucketFillSourceControl, value, false);
+  redraw_bound_controls(kFillSourcePreviewControl, false);
+  redraw_bound_controls(kFillSourceSwatchControl, false);
+}
+
+void set_bucket_antialias(bool on) {
+  bucket_settings().antialias = on ? 1 : 0;
+  set_bound_controls_bool(kBucketAntialiasControl, on, false);
+}
+
 bool bucket_mouse_down(DocMousePoint& point, bool immediate) {
   BucketPress& p = press();
   p = BucketPress{};
@@ -83,7 +120,9 @@ bool bucket_mouse_down(DocMousePoint& point, bool immediate) {
   // A selection decides what is filled; without one, the colour region under the click.
   uint8_t rectangle = 0;
   PaintBucketOptions& options = paint_bucket_options();
-  if (canvas_has_selection(c, &rectangle))
+  if (bucket_settings().layer_option == 1)
+    options.fill_kind = kFillMaskRegion;
+  else if (canvas_has_selection(c, &rectangle))
     options.fill_kind = rectangle ? kFillRectangleSelection : kFillSelection;
   else
     options.fill_kind = kFillColourRegion;
@@ -105,7 +144,8 @@ bool bucket_mouse_down(DocMousePoint& point, bool immediate) {
     const BucketSettings& s = bucket_settings();
     if (!channel && s.lock_out_enabled && (pixel & 0x00FFFFFF) == (s.lock_out_colour & 0x00FFFFFF)) return false;
   }
-  if (immediate || options.fill_kind != kFillColourRegion) {
+  const bool deferred = options.fill_kind == kFillColourRegion || options.fill_kind == kFillMaskRegion;
+  if (immediate || !deferred) {
     paint_bucket_fill(static_cast<int16_t>(h), static_cast<int16_t>(v));
     fill.transparency_codes = false;
     if (!immediate) record_bucket_options();

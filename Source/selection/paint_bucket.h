@@ -17,6 +17,8 @@ constexpr int16_t kBucketFillOperation = 48;
 
 // The setting the options dialog records its mask threshold as ("mask_threshold_slider").
 constexpr int16_t kMaskThresholdSetting = 50;
+// The fill's mask threshold (0 to 255) is the setting divided by this.
+constexpr int32_t kMaskThresholdDivisor = 257;
 
 // The bucket's settings: tolerance and feather (whole values 0 to 255) and antialiasing; from
 // the options dialog the lock-out colour, which a click never fills from, and the mask threshold
@@ -25,6 +27,9 @@ struct BucketSettings {
   int16_t tolerance = 32;
   int16_t feather = 0;
   uint8_t antialias = 1;
+  int32_t tolerance_slider = 32 << 16;  // 16.16, as the sliders hold them
+  int32_t feather_slider = 0;
+  int16_t layer_option = 0;  // 1: every click fills the region the layer's mask bounds
   uint8_t lock_out_enabled = 0;
   uint32_t lock_out_colour = 0;  // 0x00RRGGBB
   int32_t mask_threshold_setting = 0;
@@ -32,6 +37,21 @@ struct BucketSettings {
 BucketSettings& bucket_settings();
 // Controls 92 and 93 from the feather and tolerance (16.16), 91 from the flag.
 void sync_fill_controls();
+constexpr int16_t kBucketLayerOptionControl = 180;
+constexpr int16_t kBucketFillSourceControl = 181;
+// The options as the property bar, the context menu and the menu commands set them, each shown
+// in its controls: tolerance and feather as 16.16 slider values (rounded to whole values for the
+// fill), the layer option, the fill source (0 colour, 1 gradient, 2 clone source, 3 weave) and
+// antialiasing.
+void set_bucket_tolerance(int32_t value);
+void set_bucket_feather(int32_t value);
+void set_bucket_layer_option(int16_t value);
+void set_bucket_fill_source(int16_t value);
+// The data sources "current-fill-color" and "current-fill-gradient" follow the fill source, and
+// the controls that show it are redrawn.
+constexpr int16_t kFillSourcePreviewControl = 138;
+constexpr int16_t kFillSourceSwatchControl = 365;
+void set_bucket_antialias(bool on);
 
 // The options dialog (template 121): the mask threshold, and the lock-out colour with its
 // check box. OK keeps what it shows and records the threshold; Cancel keeps nothing. Nothing

@@ -33,7 +33,6 @@ constexpr int16_t kLabelFont = 3;
 constexpr int16_t kLabelSize = 9;
 constexpr int32_t kMaskThresholdTop = 0x10000;
 // 16-bit mask values to the 8-bit threshold of the fill.
-constexpr int32_t kThresholdDivisor = 257;
 
 // The slider of the dialog on screen, which its user item brings up to date when drawn.
 LegacySlider* shown_slider = nullptr;
@@ -116,7 +115,7 @@ void run_bucket_options_dialog() {
         settings.lock_out_enabled = tbx_get_dialog_item_value(d, kLockOutItem) ? 1 : 0;
         settings.lock_out_colour = swatch_item_colour();
         settings.mask_threshold_setting = threshold.value;
-        fill_state().mask_threshold = static_cast<int16_t>(threshold.value / kThresholdDivisor);
+        fill_state().mask_threshold = static_cast<int16_t>(threshold.value / kMaskThresholdDivisor);
         record_long_setting(kMaskThresholdSetting, threshold.value);
         return;
       case kCancelItem:

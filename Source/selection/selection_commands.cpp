@@ -61,14 +61,4 @@ void convert_selection_to_shape(BrslEditArea*) {
 
 void transform_selection(BrslEditArea* area) { convert_mask_to_frisket(area); }
 
-void set_bucket_color_feather(int32_t value) { selection_commands_state().bucket_color_feather = value; }
-
-void set_bucket_tolerance(int32_t value) { selection_commands_state().bucket_tolerance = value; }
-
-void set_fill_with(int16_t value) { selection_commands_state().fill_with = value; }
-
-void set_what_to_fill(int16_t value) { selection_commands_state().what_to_fill = value; }
-
-void set_bucket_antialias(bool on) { selection_commands_state().bucket_antialias = on; }
-
 void set_mask_antialias(bool on) { selection_commands_state().mask_antialias = on; }

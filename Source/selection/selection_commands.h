@@ -12,6 +12,7 @@
 #include "selection/pixels/clear_selection.h"
 #include "selection/pixels/invert_selection.h"
 #include "selection/marquee.h"
+#include "selection/paint_bucket.h"
 
 class BrslEditArea;
 class canvas;
@@ -24,11 +25,6 @@ constexpr int16_t kRectangleSelectionOpcode = 25;
 struct SelectionCommandsState {
   BrslEditArea* drop_target = nullptr;
   uint8_t selection_settings_flag = 0;
-  int32_t bucket_color_feather = 0;
-  int32_t bucket_tolerance = 32 * 0x10000;
-  int16_t fill_with = 0;
-  int16_t what_to_fill = 0;
-  uint8_t bucket_antialias = 1;
   uint8_t mask_antialias = 1;
 };
 SelectionCommandsState& selection_commands_state();
@@ -44,9 +40,4 @@ void select_all_layers();
 void make_layer_current(canvas* document, cruiser* layer);
 void convert_selection_to_shape(BrslEditArea* area);
 void transform_selection(BrslEditArea* area);
-void set_bucket_color_feather(int32_t value);
-void set_bucket_tolerance(int32_t value);
-void set_fill_with(int16_t value);
-void set_what_to_fill(int16_t value);
-void set_bucket_antialias(bool on);
 void set_mask_antialias(bool on);

@@ -29,6 +29,7 @@
 #include "selection/operation_rect.h"
 #include "selection/pixels/erase_selected_area.h"
 #include "selection/pixels/selected_pixels.h"
+#include "selection/floating/floating_commands.h"
 #include "selection/private_clipboard.h"
 #include "selection/select_none.h"
 #include "selection/selection_commands.h"
@@ -204,8 +205,7 @@ void cut_selection() {
   } else if (has_layer && l && l->kind != kind_image_layer) {
     if (copy_selection()) {
       update_layer_area(c, l);
-      begin_layer_list_undo(kCutOpcode, c);
-      remove_layer_with_undo(l, find_layer_parent_group(*c, l));
+      remove_layer(c, l, true);
       set_document_changed(c->document_changed, true);
       deselect_layers(c, false);
       rebuild_channels_list();

@@ -5,6 +5,7 @@
 #include "app/dialogs/alerts.h"
 #include "app/graphics/cursor_registry.h"
 #include "color/current_colours.h"
+#include "dabworks.h"
 #include "commands/menu_table.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -48,6 +49,16 @@ void colour_source(int16_t, int16_t, int16_t count, uint32_t* out) {
   std::fill(out, out + count, paint_bucket_options().fill_colour);
 }
 
+// The clone source's colours of a run of the target, read at the run's place in the canvas
+// (rectangle fills) or at the target's own coordinates (region fills).
+FillSourceRow clone_source_row(const picture* target, bool in_canvas) {
+  const int16_t dh = in_canvas ? offset_h(target) : 0, dv = in_canvas ? offset_v(target) : 0;
+  return [dh, dv](int16_t y, int16_t left, int16_t count, uint32_t* out) {
+    clone_get(static_cast<int16_t>(y + dv), static_cast<int16_t>(left + dh), count, out);
+    for (int16_t i = 0; i < count; ++i) out[i] &= 0x00FFFFFF;
+  };
+}
+
 }  // namespace
 
 PaintBucketOptions& paint_bucket_options() {
@@ -71,7 +82,7 @@ bool paint_bucket_fill(int16_t h, int16_t v) {
     return false;
   }
   // The gradient and weave sources have no painter in this program: nothing is filled.
-  if (o.fill_source != kFillSourceColour) {
+  if (o.fill_source != kFillSourceColour && o.fill_source != kFillSourceClone) {
     tbx_beep(1);
     return false;
   }
@@ -80,7 +91,9 @@ bool paint_bucket_fill(int16_t h, int16_t v) {
   const ShortRect canvas_bounds{0, 0, c->height, c->width};
   const ShortRect whole = moved(canvas_bounds, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv));
   const int16_t ph = static_cast<int16_t>(h + dh), pv = static_cast<int16_t>(v + dv);
-  const FillSourceRow source = colour_source;
+  const bool clone = o.fill_source == kFillSourceClone;
+  const FillSourceRow source = clone ? clone_source_row(target, true) : FillSourceRow(colour_source);
+  const FillSourceRow region_source = clone ? clone_source_row(target, false) : FillSourceRow(colour_source);
   bool filled = true;
   const BucketSettings& settings = bucket_settings();
   switch (o.fill_kind) {
@@ -113,11 +126,11 @@ bool paint_bucket_fill(int16_t h, int16_t v) {
       }
       seed_fill_region(h, v);
       if (!colour)
-        filled = fill_region_scaled_by_mask(source);
+        filled = fill_region_scaled_by_mask(region_source);
       else if (settings.antialias || settings.feather)
-        filled = fill_region_feathered(source, settings.antialias != 0);
+        filled = fill_region_feathered(region_source, settings.antialias != 0);
       else
-        filled = fill_region(source);
+        filled = fill_region(region_source);
       free_fill_bitmap();
       break;
     }

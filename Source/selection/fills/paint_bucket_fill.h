@@ -30,6 +30,8 @@ struct PaintBucketOptions {
 };
 PaintBucketOptions& paint_bucket_options();
 
+// The current colour and the clone source are painted; the gradient and weave sources fill
+// nothing.
 // Fills at (h, v) of the target (clamped into it) by the fill kind, with the tolerance, feather
 // and antialiasing of the bucket's settings. False when the source cannot be had or the fill's
 // bitmap cannot be allocated; true otherwise, also after a kernel that could not run.

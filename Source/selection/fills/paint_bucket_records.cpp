@@ -22,6 +22,7 @@ constexpr int16_t kCoordinateLimit = 32767;
 // Names of the recorded values (items of string list 24).
 constexpr int16_t kXLabel = 275, kYLabel = 276, kLayerLabel = 268, kWithLabel = 271;
 constexpr int16_t kToleranceLabel = 407, kFeatherLabel = 408, kAntialiasLabel = 409;
+constexpr int16_t kMaskThresholdLabel = 297;
 constexpr int16_t kTopLabel = 82, kLeftLabel = 83, kBottomLabel = 84, kRightLabel = 85;
 
 void record(int16_t opcode, int16_t length, const int16_t* words, int count) {
@@ -78,7 +79,7 @@ void play_click(int16_t x, int16_t y) {
 
 void record_bucket_options() {
   const BucketSettings& s = bucket_settings();
-  const int16_t words[5] = {0, paint_bucket_options().fill_source, s.tolerance, s.feather,
+  const int16_t words[5] = {s.layer_option, paint_bucket_options().fill_source, s.tolerance, s.feather,
                             static_cast<int16_t>(s.antialias ? 1 : 0)};
   record(kBucketOptionsOpcode, kOptionsLength, words, 5);
 }
@@ -119,9 +120,12 @@ bool paint_bucket_options_5_command(int16_t mode, ScriptSession* session, Script
       int16_t w[5] = {};
       if (!read_words(session, w, 5)) return false;
       BucketSettings& s = bucket_settings();
+      s.layer_option = w[0];
       paint_bucket_options().fill_source = w[1];
       s.tolerance = w[2];
       s.feather = w[3];
+      s.tolerance_slider = static_cast<int32_t>(s.tolerance) << 16;
+      s.feather_slider = static_cast<int32_t>(s.feather) << 16;
       s.antialias = w[4] ? 1 : 0;
       fill_state().fill_threshold = static_cast<int16_t>(s.tolerance + s.feather);
       sync_fill_controls();
@@ -225,6 +229,39 @@ bool paint_bucket_click_3_command(int16_t mode, ScriptSession* session, ScriptRe
   }
 }
 
+bool mask_threshold_slider_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  int32_t value = 0;
+  switch (mode) {
+    case kScriptRegister:
+      return register_script_command_name("mask_threshold_slider", mask_threshold_slider_setting) == 0 &&
+             register_script_setting_handler(kMaskThresholdSetting, mask_threshold_slider_setting, true) == 0;
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      if (!script_parse_fixed_arg(cursor, nullptr, &value, 0.0, 1.0) || !script_expect_end_of_line(cursor)) return false;
+      session_put_long_setting(session, kMaskThresholdSetting, value);
+      return true;
+    }
+    case kScriptPrint: {
+      if (session_get_bytes(session, &value, 4, kScriptLongs) != 0) return false;
+      char line[64];
+      std::snprintf(line, sizeof line, "mask_threshold_slider %.5f\n", value / 65536.0);
+      script_print_line(line);
+      return true;
+    }
+    case kScriptPlay:
+      if (session_get_bytes(session, &value, 4, kScriptLongs) != 0) return false;
+      bucket_settings().mask_threshold_setting = value;
+      fill_state().mask_threshold = static_cast<int16_t>(value / kMaskThresholdDivisor);
+      record_long_setting(kMaskThresholdSetting, value);
+      return true;
+    case kScriptDescribe:
+      describe_script_long_param(kMaskThresholdLabel, session_tell(session), 0, 0x10000);
+      return session_get_bytes(session, &value, 4, kScriptLongs) == 0;
+    default:
+      return true;
+  }
+}
+
 bool register_paint_bucket_script_commands() {
   bool ok = true;
   struct Row {
@@ -235,5 +272,8 @@ bool register_paint_bucket_script_commands() {
                        Row{kBucketLimitRectOpcode, paint_bucket_limit_rect_command},
                        Row{kBucketClickOpcode, paint_bucket_click_3_command}})
     if (script_opcode_handler(r.opcode) != r.handler) ok = r.handler(kScriptRegister, nullptr, nullptr, nullptr) && ok;
+  const ScriptRecordHeader probe{kOpcodeLongSetting, kMaskThresholdSetting, 0};
+  if (script_setting_handler(probe) != mask_threshold_slider_setting)
+    ok = mask_threshold_slider_setting(kScriptRegister, nullptr, nullptr, nullptr) && ok;
   return ok;
 }

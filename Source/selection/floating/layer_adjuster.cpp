@@ -186,10 +186,12 @@ cruiser* pick_layer_at_point(const DocMousePoint& press, cruiser** top_group) {
 void build_layer_pick_menu(const DocMousePoint& press, TbxMenuHandle menu, int16_t count) {
   canvas* c = press.doc;
   if (!c || !menu) return;
-  static const unsigned char kPlaceholder[] = {2, 'X', 'X'};
+  // Each item is appended with a plain text and then named, so that a layer name is never read as
+  // item commands.
+  static const unsigned char kFirstText[] = {2, 'X', 'X'};
   int16_t item_number = count;
   auto append = [&](const unsigned char* text) {
-    tbx_append_menu_item(menu, kPlaceholder);
+    tbx_append_menu_item(menu, kFirstText);
     tbx_set_menu_item_text(menu, ++item_number, text);
   };
   for (cruiser* item : layers_front_to_back(c)) {

@@ -7,6 +7,7 @@
 #include "app/dialogs/alerts.h"
 #include "app/text/string_lists.h"
 #include "commands/menu_table.h"
+#include "document/layers/CFloThumbList.h"
 #include "document/layers/layer_controls.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -147,6 +148,10 @@ namespace {
 
 constexpr int16_t kCoordinateLimit = 32767;
 
+// Names of the recorded values (items of string list 24).
+constexpr int16_t kRectangularLabel = 298, kOptionLabel = 299;
+constexpr int16_t kTopLabel = 82, kLeftLabel = 83, kBottomLabel = 84, kRightLabel = 85;
+
 bool read_float_record(ScriptSession* session, uint8_t flags[2], int16_t words[4]) {
   return session_get_bytes(session, flags, 2, kScriptRaw) == 0 && session_get_bytes(session, words, 8, kScriptWords) == 0;
 }
@@ -196,11 +201,28 @@ bool float_selection_command(int16_t mode, ScriptSession* session, ScriptRecordH
       }
       cruiser* current = c->current_layer;
       cruiser* source = current && current->kind == kind_image_layer ? current : c;
-      if (make_floating_selection(c, source, c->selection_kind_switch != 0, flags[1] != 0, true, true))
+      // The lift leaves no layer selected but the floating selection it makes.
+      if (c->is_canvas && current && c->get_doc_window()) deselect_layers(c, false);
+      if (make_floating_selection(c, source, c->selection_kind_switch != 0, flags[1] != 0, true, true)) {
         select_none(c);
-      else
+        refresh_layer_list(c);
+      } else {
         rebuild_channels_list();
+      }
       refresh_layer_controls(true);
+      return true;
+    }
+    case kScriptDescribe: {
+      uint8_t flag = 0;
+      for (int16_t label : {kRectangularLabel, kOptionLabel}) {
+        describe_script_flag_param(label, session_tell(session));
+        if (session_get_bytes(session, &flag, 1, kScriptRaw) != 0) return false;
+      }
+      int16_t value = 0;
+      for (int16_t label : {kTopLabel, kLeftLabel, kBottomLabel, kRightLabel}) {
+        describe_script_short_param(label, session_tell(session), -kCoordinateLimit, kCoordinateLimit);
+        if (session_get_bytes(session, &value, 2, kScriptWords) != 0) return false;
+      }
       return true;
     }
     default:

@@ -9,6 +9,9 @@
 #include "selection/fills/paint_bucket_fill.h"
 #include "selection/paint_bucket.h"
 #include "selection/seed_fill.h"
+#include "document/tree/document_globals.h"
+#include "effects/fill_sources.h"
+#include "program_alerts.h"
 #include "selection_fixture.h"
 
 namespace {
@@ -149,6 +152,48 @@ TEST_F(PaintBucketFill, AFillOfATransparentLayerMakesItsPixelsOpaque) {
   EXPECT_EQ(pixel(l, 0, 0), kPaint);
   EXPECT_EQ(pixel(l, 39, 29), kPaint);
   EXPECT_EQ(colour(55, 65), kPaper);  // the canvas is left alone
+}
+
+TEST_F(PaintBucketFill, TheToleranceTheSliderSetsDecidesHowFarTheRegionReaches) {
+  set_bucket_antialias(false);
+  set_bucket_feather(0);
+  paint_rect(ShortRect{10, 10, 20, 20}, 0xFFFFFF);
+  paint_rect(ShortRect{10, 20, 20, 30}, 0xF0F0F0);  // 15 away
+  paint_bucket_options().fill_kind = kFillColourRegion;
+  set_bucket_tolerance(0x9000 + (9 << 16));  // 9.56: rounds to 10
+  EXPECT_EQ(bucket_settings().tolerance, 10);
+  ASSERT_TRUE(paint_bucket_fill(12, 12));
+  EXPECT_EQ(colour(12, 12), kPaint);
+  EXPECT_EQ(colour(25, 12), 0xF0F0F0u);
+  current_colours().current = 0xFFFFFF;
+  ASSERT_TRUE(paint_bucket_fill(12, 12));  // back to white
+  current_colours().current = kPaint;
+  set_bucket_tolerance(20 << 16);
+  ASSERT_TRUE(paint_bucket_fill(12, 12));
+  EXPECT_EQ(colour(25, 12), kPaint);
+}
+
+TEST_F(PaintBucketFill, WithoutACloneSourceTheCloneFillSaysSoAndFillsNothing) {
+  paint_bucket_options().fill_kind = kFillWholePicture;
+  paint_bucket_options().fill_source = kFillSourceClone;
+  clone_source = nullptr;
+  testkit::ProgramAlerts alerts({1});
+  EXPECT_FALSE(paint_bucket_fill(5, 5));
+  EXPECT_EQ(alerts.shown(), std::vector<int16_t>{kNoCloneSourceAlert});
+  EXPECT_EQ(colour(5, 5), kPaper);
+}
+
+TEST(BucketFillSource, TheTwoSourcesSayWhetherTheColourOrTheGradientFills) {
+  struct Case {
+    int16_t source;
+    bool colour, gradient;
+  } cases[] = {{kFillSourceGradient, false, true}, {kFillSourceClone, false, false}, {kFillSourceColour, true, false}};
+  for (const Case& k : cases) {
+    set_bucket_fill_source(k.source);
+    EXPECT_EQ(paint_bucket_options().fill_source, k.source);
+    EXPECT_EQ(current_fill_color_source().GetValue(), k.colour) << k.source;
+    EXPECT_EQ(current_fill_gradient_source().GetValue(), k.gradient) << k.source;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "selection/floating/floating_commands.h"
+#include "selection/selection_state.h"
 #include "window_fixture.h"
 
 namespace {
@@ -167,6 +168,26 @@ TEST_F(FloatingCommands, RemovingALayerOfAGroupFitsTheGroupAndUndoPutsItBack) {
   EXPECT_EQ(recorded(), (std::vector<uint8_t>{0, 33, 0, 0, 0, 0, 0, 8}));
   undo_last_operation(false);
   EXPECT_EQ(g->children.prev, &m2->link);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FloatingCommands, APlayedBackLiftFloatsTheRecordedRectangleOfTheCurrentLayerAlone) {
+  layer* l = add_layer(100, 100, 0, 0, 0x000000FF);
+  layer* other = add_layer(10, 10, 150, 150);
+  c->set_current_layer(l);
+  other->selected = 1;
+  c->selection_kind_switch = 1;
+  ASSERT_TRUE(play("float_selection top 10 left 20 bottom 30 right 60\n"));
+  cruiser* floating = c->current_layer;
+  ASSERT_NE(floating, nullptr);
+  EXPECT_NE(floating, static_cast<cruiser*>(l));
+  EXPECT_EQ(floating->bounds.left, 20);
+  EXPECT_EQ(floating->bounds.bottom, 30);
+  EXPECT_EQ(other->selected, 0);  // only the floating selection is selected
+  EXPECT_FALSE(canvas_has_selection(c, nullptr));
 }
 
 }  // namespace

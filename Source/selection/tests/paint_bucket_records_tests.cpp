@@ -104,4 +104,19 @@ TEST_F(PaintBucketRecords, AClickOfTheToolWritesTheOptionsTheLimitAndTheClick) {
   EXPECT_EQ(bytes[34 + 11], 40);
 }
 
+TEST_F(PaintBucketRecords, TheMaskThresholdSettingPlaysBackIntoTheFill) {
+  ScriptSession s;
+  s.flags = kSessionOpen;
+  ASSERT_TRUE(compile_script_text("mask_threshold_slider 0.50000\n", &s));
+  std::string printed;
+  s.read_position = 0;
+  ASSERT_TRUE(print_session(&s, &printed));
+  EXPECT_EQ(printed, "mask_threshold_slider 0.50000\n");
+  recording.bytes.clear();
+  ASSERT_TRUE(play("mask_threshold_slider 0.50000\n"));
+  EXPECT_EQ(bucket_settings().mask_threshold_setting, 0x8000);
+  EXPECT_EQ(fill_state().mask_threshold, 0x8000 / 257);
+  EXPECT_EQ(recorded().size(), 12u);  // written again while recording
+}
+
 }  // namespace
