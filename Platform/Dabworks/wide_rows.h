@@ -37,4 +37,11 @@ int32_t wide_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uin
 int32_t wide_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
                              uint32_t paint, int32_t n);
 
+// The same two sixteen pixels at a time, on processors with AVX-512 (built where
+// sixteen_lane_rows_built(), run where run_form_usable(RunForm::kWide16)).
+int32_t sixteen_lane_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
+                                      uint32_t paint, int32_t n);
+int32_t sixteen_lane_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
+                                     uint32_t paint, int32_t n);
+
 }  // namespace dabworks

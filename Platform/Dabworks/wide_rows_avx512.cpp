@@ -1,7 +1,8 @@
-// The round dab's rows on sixteen lanes, for the processors with AVX-512. This file alone is
+// The round dab's rows and the layer cover on sixteen lanes, for the processors with AVX-512. This file alone is
 // built with those instructions, and without fused multiply-adds anywhere, so that the row
 // geometry it shares with the other forms and every lane's arithmetic round as theirs do.
 #include "dabs/round_rows.h"
+#include "wide_rows.h"
 
 #if defined(__AVX512F__) && defined(__AVX512BW__) && defined(__AVX512VL__)
 #include "dabs/round_lanes8.h"
@@ -17,9 +18,122 @@ namespace {
 // they would leave alone.
 constexpr __mmask16 kAll = 0xFFFF;
 
+
+// The cover over a layer's pixels, sixteen at a time: the eight-lane form's integer arithmetic
+// (wide_rows_avx2.cpp), its quotient estimated from the numerator converted whole (the unsigned
+// conversion takes it below 2^32 as it is) times a refined reciprocal, and corrected by the
+// remainder in the same way, so that any estimate within one of the quotient comes out exact.
+inline __m512i cover_layer16(__m512i d, __m512i c, __m512i w) {
+  const __m512i byte = _mm512_set1_epi32(0xFF);
+  const __m512i one = _mm512_set1_epi32(1);
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i top = _mm512_maskz_srli_epi32(kAll, d, 24);
+  const __m512i a = _mm512_xor_si512(top, byte);
+  // The opacity grows towards opaque by the weight: a + ((255 - a) w + 32767) / 65535.
+  const __m512i y = _mm512_add_epi32(_mm512_mullo_epi32(top, w), _mm512_set1_epi32(32767));
+  const __m512i grown = _mm512_add_epi32(a, _mm512_maskz_srli_epi32(kAll, _mm512_add_epi32(_mm512_add_epi32(y, one), _mm512_maskz_srli_epi32(kAll, y, 16)), 16));
+  const __m512i new_top = _mm512_maskz_slli_epi32(kAll, _mm512_xor_si512(grown, byte), 24);
+  __m512i out;
+  if (_mm512_cmpneq_epi32_mask(top, byte) == 0) {
+    // Clear pixels take the paint whole.
+    out = _mm512_and_si512(c, _mm512_set1_epi32(0x00FFFFFF));
+  } else {
+    const __m512i ws = _mm512_sub_epi32(_mm512_maskz_slli_epi32(kAll, w, 8), w);
+    const __m512i wd = _mm512_mullo_epi32(_mm512_xor_si512(w, _mm512_set1_epi32(0xFFFF)), a);
+    const __m512i s = _mm512_add_epi32(ws, wd);
+    const __m512i h = _mm512_maskz_srli_epi32(kAll, s, 1);
+    const __m512 sf = _mm512_maskz_cvtepi32_ps(kAll, s);
+    __m512 inverse = _mm512_maskz_rcp14_ps(kAll, sf);
+    inverse = _mm512_mul_ps(inverse, _mm512_sub_ps(_mm512_set1_ps(2.0f), _mm512_mul_ps(sf, inverse)));
+    const __m512i s_less = _mm512_sub_epi32(s, one);
+    out = zero;
+    for (int shift = 16; shift >= 0; shift -= 8) {
+      const __m512i ds = _mm512_and_si512(_mm512_maskz_srli_epi32(kAll, d, shift), byte);
+      const __m512i cs = _mm512_and_si512(_mm512_maskz_srli_epi32(kAll, c, shift), byte);
+      const __m512i num = _mm512_add_epi32(_mm512_add_epi32(_mm512_mullo_epi32(cs, ws), _mm512_mullo_epi32(ds, wd)), h);
+      __m512i q = _mm512_maskz_cvttps_epi32(kAll, _mm512_mul_ps(_mm512_maskz_cvtepu32_ps(kAll, num), inverse));
+      const __m512i rest = _mm512_sub_epi32(num, _mm512_mullo_epi32(q, s));
+      q = _mm512_mask_add_epi32(q, _mm512_cmpgt_epi32_mask(rest, s_less), q, one);
+      q = _mm512_mask_sub_epi32(q, _mm512_cmplt_epi32_mask(rest, zero), q, one);
+      out = _mm512_or_si512(out, _mm512_maskz_slli_epi32(kAll, q, shift));
+    }
+  }
+  out = _mm512_or_si512(out, new_top);
+  // A zero weight leaves the pixel as it was (the reference is not asked there).
+  return _mm512_mask_blend_epi32(_mm512_cmpeq_epi32_mask(w, zero), out, d);
+}
+
 }  // namespace
 
 bool sixteen_lane_rows_built() { return true; }
+
+// The canvas mix sixteen pixels at a time, the eight-lane form's multiply-adds on four 128-bit
+// lanes: each 32-bit lane of the pairs holds its own pixel's (w >> 1, 0x3FFF).
+int32_t sixteen_lane_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
+                                      int32_t n) {
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i ones = _mm512_set1_epi16(1);
+  const __m512i bias = _mm512_set1_epi32(0x3FFF << 16);
+  const __m512i top = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  const __m512i same_paint = _mm512_set1_epi32(static_cast<int32_t>(paint));
+  auto mix = [&](__m512i d, __m512i c, __m256i w) __attribute__((always_inline)) {
+    const __m512i pairs = _mm512_or_si512(_mm512_maskz_cvtepu16_epi32(kAll, _mm256_srli_epi16(w, 1)), bias);
+    const __m512i d_lo = _mm512_unpacklo_epi8(d, zero), d_hi = _mm512_unpackhi_epi8(d, zero);
+    const __m512i diff_lo = _mm512_sub_epi16(_mm512_unpacklo_epi8(c, zero), d_lo);
+    const __m512i diff_hi = _mm512_sub_epi16(_mm512_unpackhi_epi8(c, zero), d_hi);
+    auto step = [&](__m512i diff, bool high, __m512i pair) {
+      const __m512i terms = high ? _mm512_unpackhi_epi16(diff, ones) : _mm512_unpacklo_epi16(diff, ones);
+      return _mm512_maskz_srai_epi32(kAll, _mm512_madd_epi16(terms, pair), 15);
+    };
+    const __m512i m0 = step(diff_lo, false, _mm512_maskz_shuffle_epi32(kAll, pairs, _MM_PERM_AAAA));
+    const __m512i m1 = step(diff_lo, true, _mm512_maskz_shuffle_epi32(kAll, pairs, _MM_PERM_BBBB));
+    const __m512i m2 = step(diff_hi, false, _mm512_maskz_shuffle_epi32(kAll, pairs, _MM_PERM_CCCC));
+    const __m512i m3 = step(diff_hi, true, _mm512_maskz_shuffle_epi32(kAll, pairs, _MM_PERM_DDDD));
+    const __m512i lo = _mm512_add_epi16(d_lo, _mm512_packs_epi32(m0, m1));
+    const __m512i hi = _mm512_add_epi16(d_hi, _mm512_packs_epi32(m2, m3));
+    const __m512i mixed = _mm512_packus_epi16(lo, hi);
+    return _mm512_or_si512(_mm512_maskz_andnot_epi32(kAll, top, mixed), _mm512_and_si512(top, d));
+  };
+  int32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + i));
+    const __m512i d = _mm512_loadu_si512(line + i);
+    const __m512i c = colours ? _mm512_loadu_si512(colours + i) : same_paint;
+    _mm512_storeu_si512(line + i, mix(d, c, w));
+  }
+  if (i < n) {
+    // The last pixels through masked lanes, which read and write nothing beyond the run.
+    const __mmask16 mask = static_cast<__mmask16>((1u << (n - i)) - 1);
+    const __m256i w = _mm256_maskz_loadu_epi16(mask, weights + i);
+    const __m512i d = _mm512_maskz_loadu_epi32(mask, line + i);
+    const __m512i c = colours ? _mm512_maskz_loadu_epi32(mask, colours + i) : same_paint;
+    _mm512_mask_storeu_epi32(line + i, mask, mix(d, c, w));
+  }
+  return n;
+}
+
+int32_t sixteen_lane_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
+                                     int32_t n) {
+  const __m512i same = _mm512_set1_epi32(static_cast<int32_t>(paint));
+  int32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m256i w16 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + i));
+    // A group without paint is passed by (common at a dab's edges and under the grain).
+    if (_mm256_testz_si256(w16, w16)) continue;
+    const __m512i d = _mm512_loadu_si512(line + i);
+    const __m512i c = colours ? _mm512_loadu_si512(colours + i) : same;
+    _mm512_storeu_si512(line + i, cover_layer16(d, c, _mm512_maskz_cvtepu16_epi32(kAll, w16)));
+  }
+  if (i < n) {
+    // The last pixels through masked lanes, which read and write nothing beyond the run.
+    const __mmask16 mask = static_cast<__mmask16>((1u << (n - i)) - 1);
+    const __m512i w = _mm512_maskz_cvtepu16_epi32(kAll, _mm256_maskz_loadu_epi16(mask, weights + i));
+    const __m512i d = _mm512_maskz_loadu_epi32(mask, line + i);
+    const __m512i c = colours ? _mm512_maskz_loadu_epi32(mask, colours + i) : same;
+    _mm512_mask_storeu_epi32(line + i, mask, cover_layer16(d, c, w));
+  }
+  return n;
+}
 
 void sixteen_lane_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
   const int32_t width = k.width;
@@ -84,6 +198,8 @@ namespace dabworks {
 
 bool sixteen_lane_rows_built() { return false; }
 void sixteen_lane_round_rows(const RoundRows&, uint16_t*, RowSpan*, int32_t, int32_t) {}
+int32_t sixteen_lane_cover_layer_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
+int32_t sixteen_lane_cover_canvas_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
 
 }  // namespace dabworks
 

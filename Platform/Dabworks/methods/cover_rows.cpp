@@ -3,7 +3,9 @@
 #include <emmintrin.h>
 
 #include "methods/cover_lanes.h"
+#include "dabs/round_rows.h"
 #include "methods/pixel_kernels.h"
+#include "run_forms.h"
 #include "wide_rows.h"
 
 namespace dabworks {
@@ -13,6 +15,7 @@ namespace {
 using kernels::kTop;
 
 const bool g_wide = wide_rows_usable();
+const bool g_sixteen = g_wide && sixteen_lane_rows_built() && run_form_usable(RunForm::kWide16);
 
 struct NarrowLanes {
   struct D {
@@ -89,7 +92,9 @@ void tail_group(uint32_t* line, const uint16_t* weights, const uint32_t* colours
 }  // namespace
 
 void cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint, int32_t n) {
-  if (g_wide)
+  if (g_sixteen)
+    sixteen_lane_cover_canvas_run(line, weights, colours, paint, n);
+  else if (g_wide)
     wide_cover_canvas_run(line, weights, colours, paint, n);
   else
     narrow_cover_canvas_run(line, weights, colours, paint, n);
@@ -110,7 +115,9 @@ void narrow_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint3
 }
 
 void cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint, int32_t n) {
-  if (g_wide)
+  if (g_sixteen)
+    sixteen_lane_cover_layer_run(line, weights, colours, paint, n);
+  else if (g_wide)
     wide_cover_layer_run(line, weights, colours, paint, n);
   else
     narrow_cover_layer_run(line, weights, colours, paint, n);

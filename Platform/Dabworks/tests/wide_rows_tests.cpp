@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "dabs/round_rows.h"
 #include "methods/cover_rows.h"
 #include "methods/pixel_kernels.h"
 #include "pixel_routines.h"
+#include "run_forms.h"
 #include "wide_rows.h"
 
 namespace {
@@ -57,16 +59,46 @@ namespace {
 
 using LayerRun = void (*)(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t);
 
-// The narrow lanes alone, and the run the engine calls (the wide lanes first where there are).
+void eight_lane_layer_run(uint32_t* l, const uint16_t* w, const uint32_t* c, uint32_t p, int32_t n) {
+  dabworks::wide_cover_layer_run(l, w, c, p, n);
+}
+void sixteen_lane_layer_run(uint32_t* l, const uint16_t* w, const uint32_t* c, uint32_t p, int32_t n) {
+  dabworks::sixteen_lane_cover_layer_run(l, w, c, p, n);
+}
+
+// Every lane form the processor has, each alone over the whole run, and the run the engine calls.
 std::vector<std::pair<const char*, LayerRun>> layer_forms() {
-  std::vector<std::pair<const char*, LayerRun>> forms{{"narrow", dabworks::narrow_cover_layer_run}};
-  if (dabworks::wide_rows_usable()) forms.emplace_back("wide", dabworks::cover_layer_run);
+  std::vector<std::pair<const char*, LayerRun>> forms{{"narrow", dabworks::narrow_cover_layer_run},
+                                                      {"engine's", dabworks::cover_layer_run}};
+  if (dabworks::wide_rows_usable()) forms.emplace_back("eight lanes", eight_lane_layer_run);
+  if (dabworks::sixteen_lane_rows_built() && dabworks::run_form_usable(dabworks::RunForm::kWide16))
+    forms.emplace_back("sixteen lanes", sixteen_lane_layer_run);
   return forms;
 }
 
-// 65536 pixels: the top bytes top(k), and channel pairs from pair(k, channel) as (pixel, paint).
+void eight_lane_canvas_run(uint32_t* l, const uint16_t* w, const uint32_t* c, uint32_t p, int32_t n) {
+  dabworks::wide_cover_canvas_run(l, w, c, p, n);
+}
+void sixteen_lane_canvas_run(uint32_t* l, const uint16_t* w, const uint32_t* c, uint32_t p, int32_t n) {
+  dabworks::sixteen_lane_cover_canvas_run(l, w, c, p, n);
+}
+
+std::vector<std::pair<const char*, LayerRun>> canvas_forms() {
+  std::vector<std::pair<const char*, LayerRun>> forms{{"narrow", dabworks::narrow_cover_canvas_run},
+                                                      {"engine's", dabworks::cover_canvas_run}};
+  if (dabworks::wide_rows_usable()) forms.emplace_back("eight lanes", eight_lane_canvas_run);
+  if (dabworks::sixteen_lane_rows_built() && dabworks::run_form_usable(dabworks::RunForm::kWide16))
+    forms.emplace_back("sixteen lanes", sixteen_lane_canvas_run);
+  return forms;
+}
+
+uint32_t canvas_cover(uint32_t d, uint32_t c, uint32_t w) { return (d & 0xFF000000u) | RIP::mix_rgb(d, c, w); }
+
+// 65536 pixels: the top bytes top(k), and channel pairs from pair(k, channel) as (pixel, paint),
+// through every form against the per-pixel kernel.
 template <typename Top, typename Pair>
-void expect_layer_cover(Top top, const std::vector<uint16_t>& weights, Pair pair) {
+void expect_cover(const std::vector<std::pair<const char*, LayerRun>>& forms, uint32_t (*kernel)(uint32_t, uint32_t, uint32_t),
+                  Top top, const std::vector<uint16_t>& weights, Pair pair) {
   constexpr int32_t n = 1 << 16;
   std::vector<uint32_t> line(n), colours(n);
   for (int32_t k = 0; k < n; ++k) {
@@ -81,8 +113,8 @@ void expect_layer_cover(Top top, const std::vector<uint16_t>& weights, Pair pair
   }
   std::vector<uint32_t> expected(n);
   for (int32_t k = 0; k < n; ++k)
-    expected[k] = weights[k] ? dabworks::kernels::cover_layer(line[k], colours[k], weights[k]) : line[k];
-  for (const auto& [name, form] : layer_forms()) {
+    expected[k] = weights[k] ? kernel(line[k], colours[k], weights[k]) : line[k];
+  for (const auto& [name, form] : forms) {
     std::vector<uint32_t> painted = line;
     form(painted.data(), weights.data(), colours.data(), 0, n);
     for (int32_t k = 0; k < n; ++k) {
@@ -99,7 +131,7 @@ TEST(LayerCover, EveryOpacityWithEveryWeight) {
   for (uint32_t k = 0; k < weights.size(); ++k) weights[k] = static_cast<uint16_t>(k);
   for (const bool mixed : {false, true})
     for (uint32_t top = 0; top < 256; ++top)
-      expect_layer_cover([top, mixed](uint32_t k) { return mixed ? (top + 85 * (k & 3)) & 0xFF : top; }, weights,
+      expect_cover(layer_forms(), dabworks::kernels::cover_layer, [top, mixed](uint32_t k) { return mixed ? (top + 85 * (k & 3)) & 0xFF : top; }, weights,
                          [top](uint32_t k, int channel) {
                            // Every channel pair comes with many weights and opacities.
                            return (k * (2 * channel + 1) + top * 40503u + static_cast<uint32_t>(channel) * 12345u) & 0xFFFF;
@@ -110,8 +142,23 @@ TEST(LayerCover, EveryOpacityWithEveryChannelPair) {
   for (const uint32_t weight : {1u, 2u, 257u, 32767u, 32768u, 65534u, 65535u}) {
     const std::vector<uint16_t> weights(1 << 16, static_cast<uint16_t>(weight));
     for (uint32_t top = 0; top < 256; ++top)
-      expect_layer_cover([top](uint32_t) { return top; }, weights,
+      expect_cover(layer_forms(), dabworks::kernels::cover_layer, [top](uint32_t) { return top; }, weights,
                          [](uint32_t k, int channel) { return (k * (2 * channel + 1) + channel * 4099u) & 0xFFFF; });
+  }
+}
+
+// The canvas mix's lane forms the same way: every weight with many channel pairs and top bytes,
+// and every channel pair at the weights where rounding is closest to going wrong.
+TEST(CanvasCover, EveryWeightAndEveryChannelPair) {
+  std::vector<uint16_t> weights(1 << 16);
+  for (uint32_t k = 0; k < weights.size(); ++k) weights[k] = static_cast<uint16_t>(k);
+  for (uint32_t round = 0; round < 16; ++round)
+    expect_cover(canvas_forms(), canvas_cover, [round](uint32_t k) { return (k * 7 + round) & 0xFF; }, weights,
+                 [round](uint32_t k, int channel) { return (k * (2 * channel + 1) + round * 40503u + static_cast<uint32_t>(channel) * 12345u) & 0xFFFF; });
+  for (const uint32_t weight : {1u, 2u, 257u, 32767u, 32768u, 65534u, 65535u}) {
+    const std::vector<uint16_t> same(1 << 16, static_cast<uint16_t>(weight));
+    expect_cover(canvas_forms(), canvas_cover, [](uint32_t k) { return k & 0xFF; }, same,
+                 [](uint32_t k, int channel) { return (k * (2 * channel + 1) + channel * 4099u) & 0xFFFF; });
   }
 }
 
@@ -127,13 +174,12 @@ TEST(CoverRuns, RunsOfEveryLengthMatchThePerPixelKernels) {
     bool layer;
     void (*run)(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t);
   };
-  const Form forms[] = {{"canvas", false, dabworks::cover_canvas_run},
-                        {"narrow canvas", false, dabworks::narrow_cover_canvas_run},
-                        {"layer", true, dabworks::cover_layer_run},
-                        {"narrow layer", true, dabworks::narrow_cover_layer_run}};
+  std::vector<Form> forms;
+  for (const auto& [name, run] : canvas_forms()) forms.push_back({name, false, run});
+  for (const auto& [name, run] : layer_forms()) forms.push_back({name, true, run});
   for (const Form& form : forms)
     for (const bool per_pixel_colours : {false, true})
-      for (int32_t n = 0; n <= 27; ++n) {
+      for (int32_t n = 0; n <= 40; ++n) {
         std::vector<uint32_t> line(static_cast<size_t>(n) + 2), colours(static_cast<size_t>(n) + 2);
         std::vector<uint16_t> weights(static_cast<size_t>(n) + 2);
         for (int32_t i = 0; i < n + 2; ++i) {
