@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -13,6 +15,7 @@
 
 #include "app/frame/crash_recovery.h"
 #include "app/frame/shutdown.h"
+#include "tbx_file_internal.h"
 #include "win32_kernel.h"
 
 namespace {
@@ -26,6 +29,8 @@ std::atomic<bool> g_quit_requested{false};
 std::atomic<bool> g_quit_taken{false};
 std::atomic<DWORD> g_interface_thread{0};
 constexpr int kHandledSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGINT, SIGHUP};
+constexpr int kFileSystemLockTries = 40;
+constexpr int kFileSystemLockWaitMs = 50;
 
 const char* signal_name(int signal_number) {
   switch (signal_number) {
@@ -55,9 +60,25 @@ void on_fatal_signal(int signal_number) {
   for (;;) ::pause();
 }
 
+// The faulting thread may have stopped in the middle of a file operation, holding the file
+// system's lock: the shutdown steps (closing resource files, writing the settings) would wait for
+// it until the alarm. They run only when the lock can be had within a moment; otherwise the
+// program ends without them, as it would after the alarm, but at once and with its own status.
+bool take_file_system_lock() {
+  std::recursive_mutex& lock = plat::tbx_file_system_mutex();
+  for (int tries = 0; tries < kFileSystemLockTries; ++tries) {
+    if (lock.try_lock()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kFileSystemLockWaitMs));
+  }
+  return false;
+}
+
 void end_after_fatal_signal(int signal_number) {
   crash_exception_hook(CrashReport{signal_name(signal_number), signal_number});
-  emergency_shutdown();
+  if (take_file_system_lock()) {
+    emergency_shutdown();
+    plat::tbx_file_system_mutex().unlock();
+  }
   _exit(kFatalSignalExitCode);
 }
 
