@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <mutex>
 #include <cerrno>
 #include <csignal>
@@ -15,6 +14,7 @@
 
 #include "app/frame/crash_recovery.h"
 #include "app/frame/shutdown.h"
+#include "clock.h"
 #include "tbx_file_internal.h"
 #include "win32_kernel.h"
 
@@ -68,7 +68,7 @@ bool take_file_system_lock() {
   std::recursive_mutex& lock = plat::tbx_file_system_mutex();
   for (int tries = 0; tries < kFileSystemLockTries; ++tries) {
     if (lock.try_lock()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(kFileSystemLockWaitMs));
+    plat::Clock::instance().sleep_ms(kFileSystemLockWaitMs);
   }
   return false;
 }
