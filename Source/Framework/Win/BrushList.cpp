@@ -60,7 +60,9 @@ void BrushList::Bind() {
   HWND parent = parent_window_of(this);
   const int32_t w = width == unset ? 0 : width, h = height == unset ? 0 : height;
   if (parent && !list_ && host_.Create(this, parent, x == unset ? 0 : x, y == unset ? 0 : y, w, h)) {
-    list_ = CreateWindowExA(WS_EX_NOPARENTNOTIFY, "ListBox", "",
+    // A Unicode window, so that the subclass chains to the list's own procedure without a change
+    // of character set.
+    list_ = CreateWindowExW(WS_EX_NOPARENTNOTIFY, L"ListBox", L"",
                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOSEL | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS |
                                 LBS_OWNERDRAWFIXED | LBS_NOTIFY,
                             0, 0, w, h, host_.GetHandle(), reinterpret_cast<HMENU>(static_cast<intptr_t>(kControlId)),
@@ -93,8 +95,9 @@ void BrushList::DataChanged(IDataSource* source) {
     PStr255 text = {};
     if (const unsigned char* label = selector->GetCellLabel(i)) std::memcpy(text, label, label[0] + 1u);
     convert_pstring_text(text, 0);
-    const std::string row(reinterpret_cast<const char*>(text + 1), text[0]);
-    SendMessageA(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+    // The list is a Unicode window: its rows go to it as wide text.
+    const std::wstring row = mb_to_w(std::string(reinterpret_cast<const char*>(text + 1), text[0]));
+    SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
   }
   // The refill comes with every choice of a variant, the one just clicked among them: the list's
   // current row stays the current variant's, which a drag then takes.
