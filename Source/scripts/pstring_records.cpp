@@ -12,15 +12,18 @@ constexpr int32_t kNameRecordHeaderBytes = 8;
 
 }  // namespace
 
-bool session_get_pstring_payload(ScriptSession* session, const ScriptRecordHeader* header, unsigned char* name) {
-  if (!session || !header) return false;
-  const int32_t body = header->length - kNameRecordHeaderBytes;
-  if (body < 2 || body > 256) return false;
+bool session_get_padded_pstring(ScriptSession* session, int32_t body, unsigned char* name, bool empty_allowed) {
+  if (!session || body < 2 || body > 256) return false;
   uint8_t bytes[256] = {};
-  if (session_get_bytes(session, bytes, body, kScriptRaw) != 0) return false;
-  if (bytes[0] == 0 || bytes[0] + 1 > body) return false;
+  if (session_get_bytes(session, bytes, body, kScriptRaw) != kSessionDelivered) return false;
+  if ((bytes[0] == 0 && !empty_allowed) || bytes[0] + 1 > body) return false;
   std::memcpy(name, bytes, static_cast<size_t>(bytes[0]) + 1);
   return true;
+}
+
+bool session_get_pstring_payload(ScriptSession* session, const ScriptRecordHeader* header, unsigned char* name) {
+  if (!session || !header) return false;
+  return session_get_padded_pstring(session, header->length - kNameRecordHeaderBytes, name, false);
 }
 
 bool script_parse_quoted_pstring(ScriptTextCursor* cursor, unsigned char* name, const char* keyword) {

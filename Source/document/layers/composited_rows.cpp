@@ -91,14 +91,17 @@ void apply_layer_mask_to_row(const cruiser* item, int16_t r, int16_t c, int16_t 
 
 namespace {
 
-void lay_wet_paint(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* row) {
-  if (!has_wet_paint(p)) return;
+void apply_wet_plane(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* row) {
   uint32_t* wet = buffers().wet.data();
   p->plane_database(plane_wet_1)->pb_get(r, c, n, wet);
   if (p->is_canvas)
     DirezazIda::ApplyWetPaint(row, wet, n, wet_fringe());
   else
     DirezazIda::ApplyWetPaintLayer(row, wet, n, wet_fringe());
+}
+
+void lay_wet_paint(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* row) {
+  if (has_wet_paint(p)) apply_wet_plane(p, r, c, n, row);
 }
 
 bool image_like(int16_t kind) {
@@ -123,13 +126,7 @@ struct RowRun {
 // Wet paint laid on a row of the composite below an item: whenever the picture has wet paint in
 // use, dried or not.
 void lay_wet_paint_below(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* row) {
-  if (!p->wet_layer || !p->planes[plane_wet_1].in_use()) return;
-  uint32_t* wet = buffers().wet.data();
-  p->plane_database(plane_wet_1)->pb_get(r, c, n, wet);
-  if (p->is_canvas)
-    DirezazIda::ApplyWetPaint(row, wet, n, wet_fringe());
-  else
-    DirezazIda::ApplyWetPaintLayer(row, wet, n, wet_fringe());
+  if (p->wet_layer && p->planes[plane_wet_1].in_use()) apply_wet_plane(p, r, c, n, row);
 }
 
 void draw_item(cruiser* x, RowRun& run) {

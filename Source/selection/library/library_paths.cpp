@@ -75,13 +75,7 @@ void place_point_array(canvas* c, const uint8_t* data, int32_t size, FixedPoint 
 
 bool read_place_record(ScriptSession* session, const ScriptRecordHeader& header, int32_t point[2], unsigned char* name) {
   if (session_get_bytes(session, point, 8, kScriptLongs) != kSessionDelivered) return false;
-  const int32_t body = header.length - 16;
-  if (body < 2 || body > 256) return false;
-  uint8_t bytes[256] = {};
-  if (session_get_bytes(session, bytes, body, kScriptRaw) != kSessionDelivered) return false;
-  if (bytes[0] + 1 > body) return false;
-  std::memcpy(name, bytes, static_cast<size_t>(bytes[0]) + 1);
-  return true;
+  return session_get_padded_pstring(session, header.length - 16, name, true);
 }
 
 void put_place_record(ScriptSession* session, FixedPoint offset, const unsigned char* name) {

@@ -7,6 +7,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/files/resource_flipper.h"
+#include "scripts/pstring_records.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "selection/library/path_images.h"
@@ -118,13 +119,7 @@ void put_library_change(ScriptSession* session, const unsigned char* library_nam
 }
 
 bool read_library_name(ScriptSession* session, const ScriptRecordHeader& header, unsigned char* name) {
-  const int32_t body = header.length - 8;
-  if (body < 2 || body > 256) return false;
-  uint8_t bytes[256] = {};
-  if (session_get_bytes(session, bytes, body, kScriptRaw) != kSessionDelivered) return false;
-  if (bytes[0] + 1 > body) return false;
-  std::memcpy(name, bytes, static_cast<size_t>(bytes[0]) + 1);
-  return true;
+  return session_get_padded_pstring(session, header.length - 8, name, true);
 }
 
 }  // namespace
