@@ -24,6 +24,7 @@
 #include "content/workspace_manager.h"
 #include "document/compositing/display_buffers.h"
 #include "document/layers/layers_palette_window.h"
+#include "selection/library/library_choice.h"
 #include "selection/library/selection_list.h"
 #include "document/tree/document_changes.h"
 #include "document/undo/undo_pool.h"
@@ -485,6 +486,7 @@ bool start_up() {
   open_custom_palette_windows();
   open_layers_palette();
   open_selection_list_palette();
+  open_start_selection_library();
   prep_desired_memory();
   update_menu_state();
   open_command_line_document();

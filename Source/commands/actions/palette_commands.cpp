@@ -29,6 +29,7 @@
 #include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "scripts/script_palette.h"
 #include "palettes/selection_list/CSelectionBuddy.h"
+#include "selection/library/library_choice.h"
 #include "selection/library/selection_list.h"
 #include "selection/mask_commands.h"
 #include "tbx_menu.h"
@@ -325,7 +326,7 @@ void gradients_pal_open_grad_library_command(CommandInvocation*) { open_gradient
 void gradients_pal_open_paper_library_command(CommandInvocation*) { open_paper_library(); }
 void gradients_pal_open_pattern_lib_command(CommandInvocation*) { open_pattern_library(); }
 void gradients_pal_open_weaving_lib_command(CommandInvocation*) { open_weave_library(); }
-void gradients_pal_open_selections_lib_command(CommandInvocation*) { open_selection_library(); }
+void gradients_pal_open_selections_lib_command(CommandInvocation*) { choose_selection_library(); }
 void gradients_pal_open_images_library_command(CommandInvocation*) { open_image_library(); }
 void unknown_open_nozzle_library_command(CommandInvocation*) { open_nozzle_library(); }
 void unknown_open_brush_looks_library_command(CommandInvocation*) { open_brush_looks_library(); }
