@@ -89,6 +89,16 @@ TEST_F(SelectionMask, AWavyOutlineGivesTheSameMaskBytesAsEver) {
   for (int16_t y = 0; y < kHeight; ++y)
     for (int16_t x = 0; x < kWidth; ++x) hash = (hash ^ mask_at(c, x, y)) * 1099511628211ull;
   EXPECT_EQ(hash, 10252362446750566016ull);
+  // And the outline traced from it, segment by segment in its order.
+  uint64_t outline = 1469598103934665603ull;
+  const ListHead& ants = c->selection_state.ants_outline;
+  for (const ListNode* n = ants.next; n != &ants; n = n->next) {
+    const auto* segment = reinterpret_cast<const OutlineSegment*>(n);
+    for (int32_t v : {segment->start[0], segment->start[1], segment->end[0], segment->end[1]})
+      outline = (outline ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+  }
+  EXPECT_EQ(outline, 7094105185444407747ull);
+  EXPECT_GT(selection_outline_length(c), 0);
   EXPECT_EQ(covered.left, 6);
   EXPECT_EQ(covered.top, 8);
   EXPECT_EQ(covered.right, 190);
