@@ -35,6 +35,7 @@
 #include "tbx_file.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
+#include "tbx_window.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
@@ -172,6 +173,31 @@ TEST_F(LibraryPaths, ADoubleClickInTheSelectionListPlacesThePathAndRecordsIt) {
   const size_t before = recorded_opcodes().size();
   list.DoubleClick();
   EXPECT_EQ(recorded_opcodes().size(), before);
+}
+
+// A path dragged out of the list and dropped on the document lands centred on the drop point, is
+// recorded like a double click, and a drop outside every document window places nothing.
+TEST_F(LibraryPaths, APathDroppedOnTheDocumentLandsCentredThereAndIsRecorded) {
+  CSelectionBuddy list(nullptr);
+  const ShortRect rows{0, 0, 2 * kSelectionCellSize, 100};
+  const ShortPoint on_banner{5, 5};
+  ASSERT_TRUE(list.Click(nullptr, rows, &on_banner, 100, 0));
+  int16_t height = 0, width = 0;
+  ASSERT_TRUE(list.GetDragSize(&height, &width));
+  EXPECT_EQ(height, 10);
+  EXPECT_EQ(width, 20);
+  ShortRect content{};
+  tbx_window_screen_rect(area->GetToolboxWindow(), kTbxContentRect, &content);
+  const ShortPoint drop{static_cast<int16_t>(content.top + 60), static_cast<int16_t>(content.left + 80)};
+  list.DropAt(drop);
+  ASSERT_FALSE(list_head_empty(c->friskets));
+  const FixedPoint corner = area->WindowPointToDocFixed(ShortPoint{55, 70});
+  const Frisket* placed = Frisket::from_link(c->friskets.next);
+  EXPECT_EQ(placed->bounds.left, corner.x);
+  EXPECT_EQ(placed->bounds.top, corner.y);
+  EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kPlacePathOpcode});
+  list.DropAt(ShortPoint{static_cast<int16_t>(content.bottom + 300), static_cast<int16_t>(content.right + 300)});
+  EXPECT_EQ(recorded_opcodes().size(), 1u);
 }
 
 // Storing the marked friskets under the name typed in the dialog: the default name, the refused
