@@ -2,7 +2,9 @@
 // recorded, so that choosing it again brings it back exactly as it was.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "brush_variant_record.h"
 #include "tbx_basics.h"
@@ -24,6 +26,11 @@ class BLTrackerItem {
   // the clone-sample setting taken from the candidate, so that a variant used at another size or
   // with other colours is the same entry.
   bool SameVariant(const BrushVariantRecord& candidate);
+  // Writes the image a tracker list file carried for a captured-dab variant (the text of
+  // captured_dab_text, size bytes) as the variant's captured dab in the user's copy of the
+  // current library; a text holding more than size bytes is ignored and the file left as it was.
+  static void RestoreCapturedDab(const std::string& text, int32_t size, const unsigned char* category,
+                                 const unsigned char* variant);
   // The variant's library icon, loaded on first use and kept; null when it has none.
   NativePicture* Picture();
 
