@@ -397,6 +397,7 @@ TEST_F(CustomWindows, ADisabledColourWheelFadesItsWindowAndAnEnabledOneBringsItB
   auto window = Load({{"animation-duration-activate", "0.2"}});
   auto& wheel = *new PlainWheel(window.get());  // the window's child, deleted with it
   DataSource<bool> enabled("wheel-tests-enabled", true, false);
+  SetCursorPos(1900, 1000);  // away from the window, which would otherwise brighten under it
   window->SetAlpha(1.0f, true);
 
   enabled.SetValue(false);
