@@ -10,6 +10,7 @@
 #include "tbx_basics.h"
 
 class NativePicture;
+class StrokePreview;
 
 class BLTrackerItem {
  public:
@@ -31,8 +32,15 @@ class BLTrackerItem {
   // current library; a text holding more than size bytes is ignored and the file left as it was.
   static void RestoreCapturedDab(const std::string& text, int32_t size, const unsigned char* category,
                                  const unsigned char* variant);
-  // The variant's library icon, loaded on first use and kept; null when it has none.
+  // The variant's library icon, loaded on first use and kept; null when it has none. The
+  // item's previews are built first when it has neither.
   NativePicture* Picture();
+  // The item's dab preview (24 x 24) and stroke preview (135 x 24), drawn with its own settings
+  // at the preview size; the current brush and names come back afterwards.
+  void BuildPreviews();
+  // Null until built.
+  TbxHandle DabPreview() const { return dabPreview_; }
+  StrokePreview* GetStrokePreview() const { return strokePreview_.get(); }
 
   PStr255 name = {};  // the variant name
   BrushVariantRecord record{};
@@ -41,6 +49,10 @@ class BLTrackerItem {
   bool locked = false;
 
  private:
+  void BuildDabPreview();
+
   std::unique_ptr<NativePicture> icon_;
   bool iconTried_ = false;
+  TbxHandle dabPreview_ = nullptr;  // a SmallPixmap
+  std::unique_ptr<StrokePreview> strokePreview_;
 };

@@ -13,6 +13,8 @@
 #include "content/contents_manager.h"
 #include "library_fixture.h"
 #include "paint/brush_host.h"
+#include "palettes/small_pixmap.h"
+#include "RarozOda/StrokePreview.h"
 #include "RarozOda/brush_creator_views.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "tbx_dialog_answers.h"
@@ -115,6 +117,41 @@ TEST_F(TrackerEntries, ACapturedDabsImageTravelsInTheListFileAndIsRestoredInTheU
   ASSERT_EQ(read_back.Count(), 2u);
   EXPECT_EQ(read(category_folder("Test Brushes", "Pencils", true) + "2B Pencil.jpg"), image);
   EXPECT_FALSE(exists(category_folder("Test Brushes", "Pencils", true) + "HB Pencil.jpg"));
+}
+
+// Pixels of a small pixmap darker than the given grey in every channel.
+int dark_pixels(TbxHandle pixmap, int count, uint32_t grey) {
+  int dark = 0;
+  const uint32_t* p = small_pixmap_pixels(pixmap);
+  for (int i = 0; p && i < count; ++i)
+    if (((p[i] >> 16) & 0xFF) < grey && ((p[i] >> 8) & 0xFF) < grey && (p[i] & 0xFF) < grey) ++dark;
+  return dark;
+}
+
+TEST_F(TrackerEntries, AnEntrysPicturesAreDrawnWithItsOwnSettingsAndTheCurrentBrushStays) {
+  BLTrackerBuddy list("", nullptr);
+  BLTrackerItem* wide = entry("Pens", "Ink Pen");
+  wide->record.radius = 40.0f;
+  list.AddItem(wide, false, false, false);
+  const BrushVariantRecord before = current_brush_variant;
+  EXPECT_EQ(wide->DabPreview(), nullptr);
+
+  list.PictureAt(1);
+  ASSERT_NE(wide->DabPreview(), nullptr);
+  ASSERT_NE(wide->GetStrokePreview(), nullptr);
+  EXPECT_GT(dark_pixels(wide->DabPreview(), 24 * 24, 200), 0);
+  EXPECT_GT(wide->GetStrokePreview()->PointCount(), 0);
+  EXPECT_GT(dark_pixels(wide->GetStrokePreview()->Picture(), 135 * 24, 128), 0);
+  EXPECT_FLOAT_EQ(wide->record.radius, 40.0f);
+  // The library's current brush and names are as they were.
+  EXPECT_FALSE(before.Differs(current_brush_variant));
+  EXPECT_EQ(text_of(get_current_category_name()), "Pencils");
+  EXPECT_EQ(text_of(get_current_variant_name()), "2B Pencil");
+
+  // Built once: asking again draws nothing new.
+  TbxHandle dab = wide->DabPreview();
+  list.PictureAt(1);
+  EXPECT_EQ(wide->DabPreview(), dab);
 }
 
 TEST_F(TrackerEntries, AFavouriteReadBackFromItsFileIsTheBrushItWas) {
