@@ -17,6 +17,7 @@
 #include "color/lookup_tables.h"
 #include "commands/custom/custom_palettes.h"
 #include "commands/custom/custom_palettes_file.h"
+#include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "commands/command_bar_files.h"
 #include "commands/document_menus.h"
 #include "commands/menu_table.h"
@@ -487,6 +488,8 @@ bool start_up() {
   open_layers_palette();
   open_selection_list_palette();
   open_start_selection_library();
+  // The variants used in the last run, with their settings.
+  load_tracker_list();
   prep_desired_memory();
   update_menu_state();
   open_command_line_document();
