@@ -18,6 +18,7 @@
 #include "tbx_event.h"
 #include "text/text_palette.h"
 #include "text/TextRecord.h"
+#include "text/font_names.h"
 #include "tools/tool_stack.h"
 #include "win32_strings.h"
 
@@ -25,7 +26,9 @@ namespace {
 
 constexpr int16_t kTextLayerNameItem = 1;
 
+// The font menu's current font; the first installed font before the menu is made.
 TQZFont* default_font() {
+  if (TQZFont* font = current_font_menu_font()) return font;
   TFontList* list = TFontList::GetFontList();
   return list && list->Count() > 0 ? list->At(0) : nullptr;
 }

@@ -26,6 +26,8 @@
 #include "document/undo/undo_redo.h"
 #include "tbx_event.h"
 #include "text/CTextPlacement.h"
+#include "text/font_names.h"
+#include "text/text_commands.h"
 #include "tools/text/text_record_helpers.h"
 #include "document/tree/text_cruiser.h"
 #include "text/TextRecord.h"
@@ -629,6 +631,36 @@ TEST_F(TextLayerEditState, TheCommittedColourReachesTheShapesAndTheEditedTextOfT
   default_shape().fill_colour = kept_fill;
   edit_current_colour();
   select_tool(T::kBrushTool);
+}
+
+}  // namespace
+
+namespace {
+
+// "Set Text Font" gives the current text layer the font of the chosen item as one undo step;
+// choosing the checked item again changes nothing.
+TEST_F(TextLayerEditState, TheChosenFontGoesToTheCurrentTextLayerAsAnUndoStep) {
+  select_tool(T::kTextTool);  // the font menu is made for the text page
+  ASSERT_NE(font_menu_state().menu, nullptr);
+  if (font_menu_state().fonts.size() < 2) GTEST_SKIP() << "too few installed fonts";
+  text_cruiser* text = add_text_layer("Ab");
+  TextRecord& record = *text->text_record;
+  const int16_t other = font_menu_state().checked_item == 1 ? 2 : 1;
+  TQZFont* before = record.font;
+  TQZFont* chosen = font_menu_state().fonts[static_cast<size_t>(other - 1)];
+  ASSERT_NE(before, chosen);
+  set_text_font(other);
+  apply_text_font();
+  EXPECT_EQ(record.font, chosen);
+  EXPECT_EQ(font_menu_state().checked_item, other);
+  EXPECT_TRUE(is_newest_undo_operation(undo_layer_list, 314));
+  undo_last_operation(false);
+  EXPECT_EQ(record.font, before);
+  redo_last_operation();
+  EXPECT_EQ(record.font, chosen);
+  set_text_font(other);
+  apply_text_font();
+  EXPECT_EQ(record.font, chosen);
 }
 
 }  // namespace

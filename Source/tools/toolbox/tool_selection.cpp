@@ -131,7 +131,7 @@ void show_tool_page(PaletteRecord* property_bar, int16_t id) {
     return;
   }
   // The text page's font menu must list the fonts there are now.
-  if (id == T::kTextTool) rebuild_font_menu_when_script_changed();
+  if (id == T::kTextTool) rebuild_font_menu();
   show_palette_page(property_bar, entry.page, false);
   canvas* c = current_canvas;
   switch (id) {
