@@ -9,6 +9,8 @@
 #include "color/current_colours.h"
 #include "color/edited_colour.h"
 #include "color/packed_hls.h"
+#include "palettes/bars_list.h"
+#include "palettes/palette_state.h"
 #include "paint/brush_host.h"
 #include "selection/fills/paint_bucket_fill.h"
 
@@ -196,6 +198,31 @@ TEST_F(AppliedColour, WithoutAnEditedColourNothingChanges) {
   commit_current_color();
   EXPECT_EQ(engine_current(), 0x123456u);
   EXPECT_TRUE(red.values.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The palettes' reset puts black on white back and redraws the content lists, but only once the
+// palette windows are set up.
+TEST_F(AppliedColour, ThePalettesResetWaitsForThePaletteWindows) {
+  BoundControlSpy papers(kCurrentPaperListControl), images(kImageListControl);
+  const std::vector<PaletteRecord*> saved = bars_list();
+  bars_list().clear();
+  current_colours().current = 0x336699;
+  apply_color_change(0);
+  reset_palette_state();
+  EXPECT_EQ(engine_current(), 0x336699u);
+  EXPECT_TRUE(papers.redraws.empty());
+  bars_list().resize(kBarCount, nullptr);
+  reset_palette_state();
+  EXPECT_EQ(current_colours().current, 0u);
+  EXPECT_EQ(engine_current(), 0u);
+  EXPECT_EQ(engine_background(), 0xFFFFFFu);
+  EXPECT_EQ(papers.redraws, std::vector<bool>{false});
+  EXPECT_EQ(images.redraws, std::vector<bool>{false});
+  bars_list() = saved;
 }
 
 }  // namespace
