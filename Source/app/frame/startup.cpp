@@ -482,6 +482,7 @@ bool start_up() {
   start_tablet_packet_reader();
   init_twain();
   palette_setup();
+  if (!load_workspace_content()) return false;
   // The custom palettes of the last run, each in a window of its own.
   load_custom_palettes(nullptr);
   open_custom_palette_windows();

@@ -8,6 +8,7 @@
 #include "brushes/controls/brush_control_settings.h"
 #include "color/color_adjustments.h"
 #include "color/color_commands.h"
+#include "color/colour_controls.h"
 #include "commands/custom/custom_palettes.h"
 #include "palettes/score_card_object.h"
 #include "commands/actions/command_actions.h"
@@ -216,7 +217,7 @@ void colors_pal_use_clone_color_command(CommandInvocation* invocation) {
   toggle_clone_color();
 }
 
-void color_set_pal_display_as_rgb_command(CommandInvocation*) { set_color_set_display_rgb(!color_info_hsv()); }
+void color_set_pal_display_as_rgb_command(CommandInvocation*) { set_color_info_hsv(!color_info_shows_hsv()); }
 void color_set_pal_display_name_command(CommandInvocation*) { toggle_color_set_names(); }
 void color_set_pal_show_grid_command(CommandInvocation*) { toggle_color_set_grid(); }
 void color_set_pal_find_swatch_command(CommandInvocation*) { find_swatch(); }
