@@ -80,7 +80,7 @@ bool string_command(int16_t mode, ScriptSession* s, ScriptRecordHeader* h, void*
       const int32_t at = session_tell(s);
       std::string text;
       if (!read_record_pstring(s, *h, &text)) return false;
-      if (mode == kScriptDescribe) describe_script_block_param(label, at, h->length - kRecordHeaderBytes);
+      if (mode == kScriptDescribe) describe_script_text_block(label, at, h->length - kRecordHeaderBytes);
       return true;
     }
     default:

@@ -70,6 +70,26 @@ bool load_chunk(ScriptSession* s, int16_t id, std::string* name) {
   return true;
 }
 
+// Puts a loaded chunk whose bytes were written over back into its resource, before the session
+// lets go of it.
+void store_changed_chunk(ScriptSession* s) {
+  if (s->storage_kind != kSessionInChunks || !(s->flags & kSessionBufferChanged)) return;
+  s->flags &= static_cast<uint16_t>(~kSessionBufferChanged);
+  if (!(s->flags & kSessionBufferCurrent)) return;
+  const auto id = static_cast<int16_t>(s->next_chunk_id - 1);
+  CurrentResourceFile file(s->resource_file);
+  TbxHandle h = tbx_find_resource_in_current_file(id == s->first_chunk_id ? s->first_chunk_type : s->continuation_type, id);
+  if (!h) return;
+  tbx_load_resource_data(h);
+  const auto size = static_cast<int32_t>(s->bytes.size());
+  if (*h && tbx_get_handle_size(h) == size) {
+    std::memcpy(*h, s->bytes.data(), s->bytes.size());
+    tbx_mark_resource_changed(h);
+    tbx_save_resource(h);
+  }
+  tbx_release_resource_memory(h);
+}
+
 // Whether the chunk's records chain consistently when read with headers of the given width:
 // opcodes below the limit, even lengths of at least the header, ending exactly at the chunk's
 // end (or running on into a following chunk).
@@ -126,6 +146,7 @@ bool take(ScriptSession* s, uint8_t* out, size_t count) {
     count -= n;
     if (count == 0) break;
     if (s->storage_kind != kSessionInChunks) return false;
+    store_changed_chunk(s);
     s->bytes_read += static_cast<int64_t>(s->bytes.size());
     s->bytes.clear();
     s->read_position = 0;
@@ -341,6 +362,7 @@ bool session_seek(ScriptSession* session, int32_t position) {
   const auto chunk = static_cast<int16_t>(static_cast<uint32_t>(position) >> 16);
   const size_t offset = static_cast<uint32_t>(position) & 0xFFFF;
   if (chunk != session->next_chunk_id - 1 || !(session->flags & kSessionBufferCurrent)) {
+    store_changed_chunk(session);
     session->bytes.clear();
     session->flags &= static_cast<uint16_t>(~kSessionBufferCurrent);
     CurrentResourceFile file(session->resource_file);
@@ -357,7 +379,12 @@ bool session_seek(ScriptSession* session, int32_t position) {
 
 void release_session_storage(ScriptSession* session) {
   if (!session) return;
-  if (session->storage_kind == kSessionInLibrary) release_library_session(session);
+  if (session->storage_kind == kSessionInLibrary) {
+    // Bytes written over in the loaded block go to the file first.
+    library_session_flush(session);
+    release_library_session(session);
+  }
+  store_changed_chunk(session);
   session->bytes.clear();
   session->bytes.shrink_to_fit();
   session->read_position = 0;
@@ -372,4 +399,57 @@ void release_all_sessions() {
     free_session(s);
   }
   mutable_script_sessions().clear();
+}
+
+int32_t session_stream_offset(const ScriptSession* session, int32_t position) {
+  if (!session || session->storage_kind != kSessionInChunks) return position;
+  const auto chunk = static_cast<int32_t>(static_cast<uint32_t>(position) >> 16);
+  return (chunk - session->first_chunk_id) * kSessionChunkBytes + static_cast<int32_t>(position & 0xFFFF);
+}
+
+bool session_seek_stream(ScriptSession* session, int32_t offset) {
+  if (!session || offset < 0) return false;
+  if (session->storage_kind != kSessionInChunks) return session_seek(session, offset);
+  const int32_t chunk = offset / kSessionChunkBytes, within = offset % kSessionChunkBytes;
+  // The end of a full chunk is taken at its end, not at the start of a chunk that may not exist.
+  if (within == 0 && chunk > 0) {
+    if (!session_seek(session, static_cast<int32_t>(static_cast<uint32_t>(session->first_chunk_id + chunk - 1) << 16)))
+      return false;
+    session->read_position = session->bytes.size();
+    return true;
+  }
+  return session_seek(session, static_cast<int32_t>(static_cast<uint32_t>(session->first_chunk_id + chunk) << 16 |
+                                                    static_cast<uint32_t>(within)));
+}
+
+int32_t session_stream_position(const ScriptSession* session) {
+  return session_stream_offset(session, session_tell(session));
+}
+
+bool overwrite_session_stream(ScriptSession* s, const uint8_t* data, size_t count) {
+  if (!(s->flags & kSessionOpen)) return false;
+  if (s->storage_kind == kSessionInMemory) {
+    if (s->read_position + count > s->bytes.size()) return false;
+    std::memcpy(s->bytes.data() + s->read_position, data, count);
+    s->read_position += count;
+    return true;
+  }
+  if (s->storage_kind != kSessionInChunks) return false;
+  while (count > 0) {
+    const size_t left = s->bytes.size() - std::min(s->read_position, s->bytes.size());
+    const size_t n = std::min(left, count);
+    if (n) {
+      std::memcpy(s->bytes.data() + s->read_position, data, n);
+      s->flags |= kSessionBufferChanged;
+      s->read_position += n;
+      data += n;
+      count -= n;
+    }
+    if (count == 0) break;
+    // The rest goes into the following chunk, which take() loads (storing this one first).
+    uint8_t probe = 0;
+    if (!take(s, &probe, 1)) return false;
+    --s->read_position;
+  }
+  return true;
 }
