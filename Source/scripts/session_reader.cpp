@@ -6,6 +6,7 @@
 #include "scripts/library_item_streams.h"
 #include "scripts/recording.h"
 #include "scripts/script_library.h"
+#include "scripts/script_library_file.h"
 #include "scripts/session_writer_internal.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -452,4 +453,149 @@ bool overwrite_session_stream(ScriptSession* s, const uint8_t* data, size_t coun
     --s->read_position;
   }
   return true;
+}
+
+namespace {
+
+constexpr int32_t kMovePiece = 32000;
+
+int32_t stream_length(ScriptSession* s) {
+  if (s->storage_kind == kSessionInLibrary) return script_library_item_length(s->library, s->item_index);
+  if (s->storage_kind == kSessionInMemory) return static_cast<int32_t>(s->bytes.size());
+  return -1;
+}
+
+// A stream of chunks is read whole, changed and stored again chunk by chunk under its ids; a
+// chunk id it grows into must not be taken by another script.
+bool rewrite_chunks(ScriptSession* s, int32_t position, int32_t remove, const uint8_t* insert, int32_t n) {
+  std::vector<uint8_t> all;
+  if (!session_seek_stream(s, 0)) return false;
+  for (;;) {
+    uint8_t piece[4096];
+    const int64_t before = stream_bytes_read(s);
+    const bool more = take(s, piece, sizeof piece);
+    const auto got = static_cast<size_t>(stream_bytes_read(s) - before);
+    all.insert(all.end(), piece, piece + got);
+    if (!more) break;
+  }
+  if (position < 0 || position > static_cast<int32_t>(all.size()) || remove > static_cast<int32_t>(all.size()) - position)
+    return false;
+  const int16_t old_chunks = static_cast<int16_t>(s->next_chunk_id - s->first_chunk_id);
+  all.erase(all.begin() + position, all.begin() + position + remove);
+  all.insert(all.begin() + position, insert, insert + n);
+  const auto chunks = static_cast<int16_t>(all.empty() ? 1 : (all.size() + kSessionChunkBytes - 1) / kSessionChunkBytes);
+  CurrentResourceFile file(s->resource_file);
+  for (int16_t i = old_chunks; i < chunks; ++i) {
+    TbxHandle taken = tbx_find_resource_in_current_file(s->continuation_type, static_cast<int16_t>(s->first_chunk_id + i));
+    if (taken) {
+      tbx_release_resource_memory(taken);
+      return false;
+    }
+  }
+  for (int16_t i = 0; i < std::max(chunks, old_chunks); ++i) {
+    const auto id = static_cast<int16_t>(s->first_chunk_id + i);
+    const uint32_t type = i == 0 ? s->first_chunk_type : s->continuation_type;
+    TbxHandle h = tbx_find_resource_in_current_file(type, id);
+    if (i >= chunks) {
+      if (h) {
+        tbx_detach_resource(h);
+        tbx_free_handle(h);
+      }
+      continue;
+    }
+    const size_t from = static_cast<size_t>(i) * kSessionChunkBytes;
+    const size_t size = std::min<size_t>(kSessionChunkBytes, all.size() - from);
+    if (h) {
+      tbx_load_resource_data(h);
+      tbx_set_handle_size(h, static_cast<int32_t>(size));
+      if (!*h || tbx_get_handle_size(h) != static_cast<int32_t>(size)) return false;
+      if (size) std::memcpy(*h, all.data() + from, size);
+      tbx_mark_resource_changed(h);
+      tbx_save_resource(h);
+      tbx_release_resource_memory(h);
+    } else {
+      TbxHandle fresh = nullptr;
+      if (tbx_ptr_to_handle(all.data() + from, &fresh, static_cast<int32_t>(size)) != 0 || !fresh) return false;
+      const unsigned char empty_name[1] = {0};
+      tbx_add_resource_to_file(fresh, type, id, empty_name);
+      if (tbx_last_resource_result() != 0) {
+        tbx_free_handle(fresh);
+        return false;
+      }
+      tbx_release_resource_memory(fresh);
+    }
+  }
+  s->bytes.clear();
+  s->flags &= static_cast<uint16_t>(~(kSessionBufferCurrent | kSessionBufferChanged));
+  s->next_chunk_id = s->first_chunk_id;
+  return session_seek_stream(s, position);
+}
+
+bool library_move(ScriptSession* s, std::vector<uint8_t>& scratch, int32_t from, int32_t to, int32_t n) {
+  return library_session_seek(s, from) && library_session_read(s, scratch.data(), n) && library_session_seek(s, to) &&
+         (library_session_write(s, scratch.data(), n), !(s->flags & kSessionStopped));
+}
+
+}  // namespace
+
+bool session_insert_bytes(ScriptSession* s, int32_t position, const uint8_t* bytes, int32_t n) {
+  if (!s || n < 0) return false;
+  if (n == 0) return true;
+  if (s->storage_kind == kSessionInChunks) return rewrite_chunks(s, position, 0, bytes, n);
+  const int32_t end = stream_length(s);
+  if (position < 0 || position > end) return false;
+  if (s->storage_kind == kSessionInMemory) {
+    s->bytes.insert(s->bytes.begin() + position, bytes, bytes + n);
+    s->read_position = static_cast<size_t>(position + n);
+    return true;
+  }
+  std::vector<uint8_t> scratch;
+  try {
+    scratch.resize(kMovePiece);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  // The tail moves up last piece first, so nothing is written over before it is read.
+  int32_t source_end = end;
+  while (source_end - position >= kMovePiece) {
+    source_end -= kMovePiece;
+    if (!library_move(s, scratch, source_end, source_end + n, kMovePiece)) return false;
+  }
+  if (source_end > position && !library_move(s, scratch, position, position + n, source_end - position)) return false;
+  if (!library_session_seek(s, position)) return false;
+  for (int32_t done = 0; done < n; done += kMovePiece) {
+    library_session_write(s, bytes + done, std::min(kMovePiece, n - done));
+    if (s->flags & kSessionStopped) return false;
+  }
+  return true;
+}
+
+bool session_remove_bytes(ScriptSession* s, int32_t position, int32_t n) {
+  if (!s || n < 0) return false;
+  if (n == 0) return true;
+  if (s->storage_kind == kSessionInChunks) return rewrite_chunks(s, position, n, nullptr, 0);
+  const int32_t end = stream_length(s);
+  // A run that reaches past the end is cut at the end; nothing before position goes.
+  if (position < 0 || position > end) return false;
+  if (n > end - position) n = end - position;
+  if (s->storage_kind == kSessionInMemory) {
+    s->bytes.erase(s->bytes.begin() + position, s->bytes.begin() + position + n);
+    s->read_position = static_cast<size_t>(position);
+    return true;
+  }
+  std::vector<uint8_t> scratch;
+  try {
+    scratch.resize(kMovePiece);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  int32_t source = position + n;
+  while (end - source >= kMovePiece) {
+    if (!library_move(s, scratch, source, source - n, kMovePiece)) return false;
+    source += kMovePiece;
+  }
+  if (end > source && !library_move(s, scratch, source, source - n, end - source)) return false;
+  if (!library_session_seek(s, end - n)) return false;
+  library_session_truncate(s);
+  return library_session_seek(s, position);
 }

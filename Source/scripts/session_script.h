@@ -186,6 +186,12 @@ bool session_seek(ScriptSession* session, int32_t position);
 int32_t session_stream_offset(const ScriptSession* session, int32_t position);
 int32_t session_stream_position(const ScriptSession* session);
 bool session_seek_stream(ScriptSession* session, int32_t offset);
+// Makes room for n bytes at the stream position and writes them there, or removes n bytes there
+// (a run past the end is cut at the end); the stream's later bytes move. A library item moves
+// them through one 32000-byte buffer, a stream of chunks is stored again. False when the
+// position lies outside the stream or a move fails (the stream may then be partly moved).
+bool session_insert_bytes(ScriptSession* session, int32_t position, const uint8_t* bytes, int32_t n);
+bool session_remove_bytes(ScriptSession* session, int32_t position, int32_t n);
 // Drops what the session holds in memory and takes it off the list; the record is the caller's.
 void release_session_storage(ScriptSession* session);
 // Releases and frees every session on the list that this area created (at the end of the run).
