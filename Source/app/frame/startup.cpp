@@ -44,6 +44,8 @@
 #include "paint/paint_automation.h"
 #include "paint/water_color_random.h"
 #include "prefs/tablet_packet_reader.h"
+#include "scripts/rows/script_list.h"
+#include "scripts/rows/scripts_palette_commands.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_scanner.h"
 #include "scripts/script_startup.h"
@@ -268,6 +270,7 @@ void release_run_objects() {
   release_menu_bars();
   close_layers_palette();
   close_selection_list_palette();
+  close_scripts_palette();
   delete_all_custom_palettes();
   release_palette_bars();
   clear_control_bindings();
@@ -436,6 +439,7 @@ bool start_up() {
   register_view_session_commands();
   register_layers_palette_areas();
   register_selection_list_areas();
+  register_script_list_areas();
   if (!register_tool_script_commands()) return false;
   if (!register_file_commands()) return false;
   init_wand_quantize_tables();
@@ -488,6 +492,7 @@ bool start_up() {
   open_custom_palette_windows();
   open_layers_palette();
   open_selection_list_palette();
+  open_scripts_palette();
   open_start_selection_library();
   // The variants used in the last run, with their settings.
   load_tracker_list();

@@ -29,6 +29,7 @@
 #include "palettes/palette_commands.h"
 #include "RarozOda/brush_creator_commands.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
+#include "scripts/rows/scripts_palette_commands.h"
 #include "scripts/script_palette.h"
 #include "palettes/selection_list/CSelectionBuddy.h"
 #include "selection/library/library_choice.h"
@@ -359,15 +360,15 @@ void papers_pal_make_paper_command(CommandInvocation*) { make_paper(); }
 void scripts_pal_record_script_command(CommandInvocation*) { toggle_script_recording(); }
 void scripts_pal_playback_script_command(CommandInvocation*) { playback_script_command(); }
 void scripts_pal_script_options_command(CommandInvocation*) { script_options_dialog(); }
-void scripts_pal_new_script_command(CommandInvocation*) { new_script(); }
-void scripts_pal_open_script_command(CommandInvocation*) { script_editor_open(); }
-void scripts_pal_close_script_command(CommandInvocation*) { script_editor_close(); }
-void scripts_pal_cut_command(CommandInvocation*) { script_editor_cut(); }
-void scripts_pal_copy_command(CommandInvocation*) { script_editor_copy(); }
-void scripts_pal_paste_command(CommandInvocation*) { script_editor_paste(); }
-void scripts_pal_clear_command(CommandInvocation*) { script_editor_clear(); }
-void scripts_pal_select_all_command(CommandInvocation*) { script_editor_select_all(); }
-void scripts_pal_deselect_command(CommandInvocation*) { script_editor_deselect(); }
+void scripts_pal_new_script_command(CommandInvocation*) { scripts_palette_new_script(); }
+void scripts_pal_open_script_command(CommandInvocation*) { scripts_palette_open_script(); }
+void scripts_pal_close_script_command(CommandInvocation*) { scripts_palette_close_script(); }
+void scripts_pal_cut_command(CommandInvocation*) { scripts_palette_cut(); }
+void scripts_pal_copy_command(CommandInvocation*) { scripts_palette_copy(); }
+void scripts_pal_paste_command(CommandInvocation*) { scripts_palette_paste(); }
+void scripts_pal_clear_command(CommandInvocation*) { scripts_palette_clear(); }
+void scripts_pal_select_all_command(CommandInvocation*) { scripts_palette_select_all(); }
+void scripts_pal_deselect_command(CommandInvocation*) { scripts_palette_deselect(); }
 
 void info_pal_canvas_preview_command(CommandInvocation*) { set_info_preview_mode(0); }
 void info_pal_page_layout_preview_command(CommandInvocation*) { set_info_preview_mode(1); }
