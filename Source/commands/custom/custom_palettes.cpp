@@ -168,6 +168,13 @@ void delete_all_custom_palettes() {
   if (!custom.empty()) delete_custom_palettes(custom.data(), static_cast<int32_t>(custom.size()));
 }
 
+std::vector<score_card_object*> custom_palette_cards() {
+  std::vector<score_card_object*> cards;
+  for (size_t n = kFirstCustomPaletteCard; n < score_card_list().size(); ++n)
+    if (score_card_list()[n]) cards.push_back(score_card_list()[n]);
+  return cards;
+}
+
 void open_custom_palette_windows() {
   ShortRect place{100, 100, 164, 300};
   for (size_t n = kFirstCustomPaletteCard; n < score_card_list().size(); ++n) {
