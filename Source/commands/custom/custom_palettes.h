@@ -44,6 +44,9 @@ void refit_custom_palette(PaletteRecord* palette);
 // Gives every custom palette that has no window one, cascading from the top left of the screen
 // (the palettes read at start-up, for which no layout keeps a place).
 void open_custom_palette_windows();
+// The custom card in a new shown window of its own at the screen rectangle, fitted to its
+// buttons; null when the card already has one or none can be made.
+PaletteRecord* open_custom_palette_window(score_card_object* card, const ShortRect& place);
 
 // The Window menu's Custom Palette submenu: below its own items a separator, then every custom
 // palette by name in card-number order, checked while it shows.
