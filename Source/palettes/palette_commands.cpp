@@ -6,6 +6,7 @@
 #include "Framework/StringTable.h"
 #include "TbxWindowRecord.h"
 #include "app/dialogs/feature_availability.h"
+#include "app/frame/main_window_handlers.h"
 #include "commands/menu_conditions.h"
 #include "palettes/bars_list.h"
 #include "palettes/palette_obj.h"
@@ -41,13 +42,16 @@ void toggle_palette(int16_t number) {
   if (number == kColorsPaletteNumber)
     PaletteVisibilitySources::Instance().SetVisible(Vantyr::Brisal::Framework::kColorPalette, show);
   if (!palette->window) return;
+  WindowHandlerRecord* record = get_window_handlers(palette->window);
   if (show) {
     if (is_page && palette->current_page != number) show_palette_page(palette, number, true);
+    if (palettes_hidden()) end_palettes_hidden();
     tbx_show_window(palette->window);
     tbx_select_window(palette->window);
   } else {
     tbx_hide_window(palette->window);
   }
+  if (record) record->shown = show ? 1 : 0;
 }
 
 int16_t palette_list_end() { return kLastBuiltInPalette + 1; }
@@ -69,20 +73,7 @@ void set_numbered_palette(int16_t number, PaletteRecord* palette) {
   palette_commands_state().shown[static_cast<size_t>(number)] = palette_is_visible(palette) ? 1 : 0;
 }
 
-bool toggle_window_visibility(int16_t) {
-  report_feature_unavailable("Palette Window");
-  return false;
-}
-
-void toggle_all_palettes() {
-  auto& s = palette_commands_state();
-  s.palettes_hidden = s.palettes_hidden ? 0 : 1;
-  set_menu_condition(69, s.palettes_hidden);
-}
-
-uint8_t palettes_hidden() { return palette_commands_state().palettes_hidden; }
-
-std::vector<PaletteRecord*>& palette_bar_list() { return palette_commands_state().bars; }
+std::vector<PaletteRecord*>& palette_bar_list() { return bars_list(); }
 
 bool palette_is_visible(const PaletteRecord* palette) { return palette && palette->window && palette->window->visible; }
 
