@@ -9,6 +9,7 @@
 #include "app/frame/main_window_handlers.h"
 #include "commands/menu_conditions.h"
 #include "palettes/bars_list.h"
+#include "palettes/palette_menu_items.h"
 #include "palettes/palette_obj.h"
 #include "tbx_port.h"
 #include "tbx_region.h"
@@ -52,6 +53,7 @@ void toggle_palette(int16_t number) {
     tbx_hide_window(palette->window);
   }
   if (record) record->shown = show ? 1 : 0;
+  refresh_window_palette_menu_items(palette);
 }
 
 int16_t palette_list_end() { return kLastBuiltInPalette + 1; }
@@ -123,12 +125,6 @@ void palette_object_title(const palette_obj* object, unsigned char* title) {
   std::copy(name, name + name[0] + 1, title);
 }
 
-void palette_show_hide_item_text(int16_t condition, std::wstring& text) {
-  if ((condition < 126 || condition > 129) && (condition < 147 || condition > 162) && (condition < 164 || condition > 167)) return;
-  const bool shown = PaletteVisibilitySources::Instance().IsVisible(condition);
-  const int key = shown ? 2 * condition - 250 : 2 * condition - 251;
-  text = StringTable::Instance()->Lookup(L"402", std::to_wstring(key));
-}
 
 palette_obj*& hot_palette_object() { return palette_commands_state().hot_object; }
 

@@ -64,8 +64,6 @@ void launch_library_palette(int16_t palette, bool a, bool b);
 void toggle_palette_closed(PaletteRecord* palette);
 // The object's title, length-prefixed; empty for null.
 void palette_object_title(const palette_obj* object, unsigned char* title);
-// The show/hide text of the palette a condition stands for (126 to 169).
-void palette_show_hide_item_text(int16_t condition, std::wstring& text);
 palette_obj*& hot_palette_object();
 palette_obj*& active_palette_text_field();
 uint8_t& picking_menu_item();

@@ -4,6 +4,7 @@
 #include "commands/menu_conditions.h"
 #include "files/movies/frame_stack_window.h"
 #include "palettes/palette_help_tags.h"
+#include "palettes/palette_menu_items.h"
 #include "palettes/PaletteRecord.h"
 #include "tbx_window.h"
 
@@ -51,6 +52,7 @@ void toggle_hide_palettes() {
     dismiss_palette_tooltip();
     hidden_flag() = 1;
   }
+  refresh_all_palette_menu_items();
   set_menu_condition(kToolboxShownCondition, 0);
   set_menu_condition(kBrushSelectorShownCondition, 0);
   set_menu_condition(kPropertyBarShownCondition, 0);

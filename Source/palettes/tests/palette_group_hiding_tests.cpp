@@ -9,6 +9,7 @@
 #include "palettes/bars_list.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_group_hiding.h"
+#include "palettes/palette_menu_items.h"
 #include "program_alerts.h"
 #include "TbxWindowRecord.h"
 
@@ -78,6 +79,27 @@ TEST_F(PaletteGroupHiding, TheBarItemsAreCheckedWhileTheirBarIsShown) {
   ASSERT_NE(record, nullptr);
   record->close(record);
   EXPECT_FALSE(shown(colours_));
+}
+
+// Each palette item's condition names its palette; its check follows that palette's window.
+TEST_F(PaletteGroupHiding, ThePaletteItemsFollowTheirPalettes) {
+  struct Case {
+    int16_t condition;
+    int16_t palette;
+  };
+  for (const Case c : {Case{126, 1}, Case{127, 2}, Case{150, 30}, Case{154, 3}, Case{164, -1}, Case{168, -1},
+                       Case{169, 46}, Case{125, -1}, Case{170, -1}})
+    EXPECT_EQ(palette_of_menu_condition(c.condition), c.palette) << c.condition;
+  std::wstring text = L"as it was";
+  EXPECT_EQ(palette_menu_item_state(164, text), 0);
+  EXPECT_EQ(text, L"as it was");
+  EXPECT_EQ(palette_menu_item_state(126, text), 1);
+  EXPECT_NE(text, L"as it was");
+  toggle_palette(kColorsPaletteNumber);
+  EXPECT_EQ(palette_menu_item_state(126, text), 0);
+  toggle_palette(kColorsPaletteNumber);
+  toggle_hide_palettes();
+  EXPECT_EQ(palette_menu_item_state(126, text), 0);
 }
 
 }  // namespace
