@@ -52,6 +52,7 @@
 #include "selection/selection_work_areas.h"
 #include "shapes/shape_work_blocks.h"
 #include "commands/control_binding.h"
+#include "palettes/palette_layout_record.h"
 #include "palettes/bars_list.h"
 #include "document/layers/CFloThumbList.h"
 #include "palettes/palette_windows.h"
@@ -487,9 +488,10 @@ bool start_up() {
   init_twain();
   palette_setup();
   if (!load_workspace_content()) return false;
-  // The custom palettes of the last run, each in a window of its own.
+  // The custom palettes of the last run, each in a window of its own where the last run left it.
   load_custom_palettes(nullptr);
-  open_custom_palette_windows();
+  load_palette_layout();
+  restore_custom_palette_windows();
   open_layers_palette();
   open_selection_list_palette();
   open_scripts_palette();

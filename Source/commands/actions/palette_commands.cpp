@@ -12,7 +12,8 @@
 #include "commands/custom/custom_palettes.h"
 #include "palettes/score_card_object.h"
 #include "commands/actions/command_actions.h"
-#include "commands/command_binding_dialogs.h"
+#include "commands/custom/add_command_dialog.h"
+#include "commands/custom/palette_organizer.h"
 #include "commands/command_table.h"
 #include "commands/menu_conditions.h"
 #include "content/contents_manager.h"
@@ -152,8 +153,8 @@ void window_default_command(CommandInvocation* invocation) {
 
 void window_save_layout_command(CommandInvocation*) { save_palette_layout(0); }
 void window_delete_layout_command(CommandInvocation*) { delete_palette_layout(); }
-void window_organizer_command(CommandInvocation*) { run_command_organizer(); }
-void window_add_command_command(CommandInvocation*) { run_add_command_dialog(0); }
+void window_organizer_command(CommandInvocation*) { run_palette_organizer(); }
+void window_add_command_command(CommandInvocation*) { run_add_command_dialog(); }
 
 // Every document item of the Window menu: the item's place among them picks the document.
 void window_set_current_image_command(CommandInvocation* invocation) {
