@@ -419,4 +419,66 @@ TEST_F(LayersPaletteRun, TheCanvasThumbnailFollowsAFillAndItsUndo) {
   EXPECT_EQ(after_undo, 0x00FFFFFFu);
 }
 
+// A right-click on a row opens the list's context menu; its third item duplicates the selected
+// layers in place as the layer adjuster's press on the current layer does, one undo step.
+TEST_F(LayersPaletteRun, TheContextMenusThirdItemDuplicatesTheCurrentLayerInPlace) {
+  int tick = 0;
+  canvas* c = nullptr;
+  bool shown = false;
+  int32_t rows_before = 0, rows_after = 0, rows_after_undo = 0;
+  uint32_t copied = 0;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return;
+    PaletteRecord* palette = layers_palette();
+    auto* area = palette ? static_cast<quickdraw_rect_object*>(find_bound_quickdraw_rect(kControlLayerList)) : nullptr;
+    switch (tick++) {
+      case 0:
+        return;
+      case 1: {
+        shown = palette && palette->window && palette->window->visible && area;
+        if (!shown) break;
+        c = create_canvas(kH, kW, "/tmp/layers-context.rif", 0x00FFFFFF, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        command("MenuLayers|New_Layer");
+        auto* l = dynamic_cast<layer*>(c->current_layer);
+        ASSERT_NE(l, nullptr);
+        paint(l, ShortRect{10, 10, 40, 50}, 0x00D04020, false);
+        rows_before = count_layer_list_rows(c);
+        ShortRect content{};
+        tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
+        const int16_t row_height = CFloThumbList::Instance().RowHeight();
+        const POINT row{content.left + area->content_rect.left + 120, content.top + area->content_rect.top + row_height / 2};
+        // The menu opens with its top at the pointer: item 1, a separator, then item 3.
+        const int item = GetSystemMetrics(SM_CYMENU);
+        const POINT third{row.x + 20, row.y + 2 + item + 8 + item / 2};
+        desktop->input().at(ms(10)).move_to(row).click(plat::test::Button::Right).after(ms(150)).move_to(third).click();
+        return;
+      }
+      case 2:
+        return;  // the menu's choice
+      case 3: {
+        rows_after = count_layer_list_rows(c);
+        auto* copy = dynamic_cast<layer*>(c->current_layer);
+        if (copy) copied = copy->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(20 - copy->origin_v),
+                                                                       static_cast<int16_t>(20 - copy->origin_h)) & 0x00FFFFFF;
+        command("MenuEdit|Undo");
+        rows_after_undo = count_layer_list_rows(c);
+        break;
+      }
+      default:
+        break;
+    }
+    tick = 99;
+    finish(main, c);
+  });
+  run_program();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(rows_before, 1);
+  EXPECT_EQ(rows_after, 2);
+  EXPECT_EQ(copied, 0x00D04020u);
+  EXPECT_EQ(rows_after_undo, 1);
+}
+
 }  // namespace
