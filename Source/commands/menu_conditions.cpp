@@ -26,6 +26,7 @@
 #include "paint/paint_commands.h"
 #include "paint/stroke_points.h"
 #include "palettes/palette_commands.h"
+#include "palettes/palette_menu_items.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_obj.h"
 #include "plugins/plugin_commands.h"
@@ -345,7 +346,7 @@ std::wstring condition_text(int16_t n) {
     case 171: color_info_hsv_item_text(text); break;
     case 177: layer_mask_item_text(text, nullptr); break;
     default:
-      if ((n >= 126 && n <= 129) || (n >= 147 && n <= 162) || (n >= 164 && n <= 167)) palette_show_hide_item_text(n, text);
+      if ((n >= 126 && n <= 129) || (n >= 147 && n <= 162) || (n >= 164 && n <= 167)) palette_menu_item_state(n, text);
       break;
   }
   return text;

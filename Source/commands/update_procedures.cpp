@@ -22,6 +22,7 @@
 #include "effects/effect_entries.h"
 #include "files/movies/movie_frames.h"
 #include "Framework/PaletteVisibilitySources.h"
+#include "palettes/palette_menu_items.h"
 #include "paint/clone_point_marker.h"
 #include "selection/selection_commands.h"
 #include "shapes/shape_commands.h"
@@ -143,10 +144,12 @@ void enable_when_and_check(const MenuItemUpdateRecord* record, std::initializer_
     tbx_check_menu_item(menu, record->item, (query_menu_condition(checked) & 0xFF) != 0);
 }
 
-void check_while_palette_shows(const MenuItemUpdateRecord* record, int16_t palette) {
+// The item of a palette's menu condition is checked while that palette is shown.
+void check_while_palette_shows(const MenuItemUpdateRecord* record, int16_t condition) {
   default_update_menu_item(record);
+  std::wstring text;
   if (TbxMenuHandle menu = settable(record, true))
-    tbx_check_menu_item(menu, record->item, PaletteVisibilitySources::Instance().IsVisible(palette));
+    tbx_check_menu_item(menu, record->item, palette_menu_item_state(condition, text) != 0);
 }
 
 // The item's two-state text, when the producer gives one. A procedure that decides the enabled

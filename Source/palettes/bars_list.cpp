@@ -1,6 +1,7 @@
 #include "palettes/bars_list.h"
 
 #include "palettes/PaletteRecord.h"
+#include "palettes/palette_group_hiding.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_windows.h"
@@ -86,6 +87,7 @@ void palette_setup() {
       }
     }
   }
+  update_palettes_hidden_state();
   select_tool(Vantyr::Brisal::Tools::kBrushTool);
 }
 

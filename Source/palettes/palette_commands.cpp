@@ -6,8 +6,10 @@
 #include "Framework/StringTable.h"
 #include "TbxWindowRecord.h"
 #include "app/dialogs/feature_availability.h"
+#include "app/frame/main_window_handlers.h"
 #include "commands/menu_conditions.h"
 #include "palettes/bars_list.h"
+#include "palettes/palette_menu_items.h"
 #include "palettes/palette_obj.h"
 #include "tbx_port.h"
 #include "tbx_region.h"
@@ -41,13 +43,17 @@ void toggle_palette(int16_t number) {
   if (number == kColorsPaletteNumber)
     PaletteVisibilitySources::Instance().SetVisible(Vantyr::Brisal::Framework::kColorPalette, show);
   if (!palette->window) return;
+  WindowHandlerRecord* record = get_window_handlers(palette->window);
   if (show) {
     if (is_page && palette->current_page != number) show_palette_page(palette, number, true);
+    if (palettes_hidden()) end_palettes_hidden();
     tbx_show_window(palette->window);
     tbx_select_window(palette->window);
   } else {
     tbx_hide_window(palette->window);
   }
+  if (record) record->shown = show ? 1 : 0;
+  refresh_window_palette_menu_items(palette);
 }
 
 int16_t palette_list_end() { return kLastBuiltInPalette + 1; }
@@ -69,20 +75,7 @@ void set_numbered_palette(int16_t number, PaletteRecord* palette) {
   palette_commands_state().shown[static_cast<size_t>(number)] = palette_is_visible(palette) ? 1 : 0;
 }
 
-bool toggle_window_visibility(int16_t) {
-  report_feature_unavailable("Palette Window");
-  return false;
-}
-
-void toggle_all_palettes() {
-  auto& s = palette_commands_state();
-  s.palettes_hidden = s.palettes_hidden ? 0 : 1;
-  set_menu_condition(69, s.palettes_hidden);
-}
-
-uint8_t palettes_hidden() { return palette_commands_state().palettes_hidden; }
-
-std::vector<PaletteRecord*>& palette_bar_list() { return palette_commands_state().bars; }
+std::vector<PaletteRecord*>& palette_bar_list() { return bars_list(); }
 
 bool palette_is_visible(const PaletteRecord* palette) { return palette && palette->window && palette->window->visible; }
 
@@ -132,12 +125,6 @@ void palette_object_title(const palette_obj* object, unsigned char* title) {
   std::copy(name, name + name[0] + 1, title);
 }
 
-void palette_show_hide_item_text(int16_t condition, std::wstring& text) {
-  if ((condition < 126 || condition > 129) && (condition < 147 || condition > 162) && (condition < 164 || condition > 167)) return;
-  const bool shown = PaletteVisibilitySources::Instance().IsVisible(condition);
-  const int key = shown ? 2 * condition - 250 : 2 * condition - 251;
-  text = StringTable::Instance()->Lookup(L"402", std::to_wstring(key));
-}
 
 palette_obj*& hot_palette_object() { return palette_commands_state().hot_object; }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "palettes/palette_text_entry.h"
+#include "palettes/palette_group_hiding.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,10 +21,8 @@ constexpr int16_t kColorsPaletteNumber = 1;
 
 struct PaletteCommandsState {
   std::vector<uint8_t> shown = std::vector<uint8_t>(kLastBuiltInPalette + 1, 0);  // by palette number; no palette window exists yet
-  std::vector<PaletteRecord*> bars;  // index 1 the toolbox, 2 the brush selector bar, 3 the property bar
   // The palettes made so far by number (30 the Layers palette); not owned.
   std::vector<PaletteRecord*> numbered = std::vector<PaletteRecord*>(kLastBuiltInPalette + 1, nullptr);
-  uint8_t palettes_hidden = 0;
   int16_t current_palette_layout = 0;
   int16_t info_unit_mode = 0;  // 0 actual, 1 percentage, 2 hexadecimal
   int16_t info_preview_mode = 0;  // 0 canvas, 1 page layout
@@ -46,12 +45,7 @@ bool palette_entry_exists(int16_t number);
 PaletteRecord* palette_at_index(int16_t index);
 // The palette takes the number (null gives it up); numbers outside the built-in ones are ignored.
 void set_numbered_palette(int16_t number, PaletteRecord* palette);
-// Shows a hidden or hides a shown framework window (1 toolbox, 2 brush selector, 3 property bar);
-// whether it is shown afterwards.
-bool toggle_window_visibility(int16_t window);
-// Hides every palette, or shows them again.
-void toggle_all_palettes();
-uint8_t palettes_hidden();
+// The bars (1 toolbox, 2 brush selector, 3 property bar): the palette set-up's own list.
 std::vector<PaletteRecord*>& palette_bar_list();
 bool palette_is_visible(const PaletteRecord* palette);
 // Layout 1 is the default arrangement.
@@ -70,8 +64,6 @@ void launch_library_palette(int16_t palette, bool a, bool b);
 void toggle_palette_closed(PaletteRecord* palette);
 // The object's title, length-prefixed; empty for null.
 void palette_object_title(const palette_obj* object, unsigned char* title);
-// The show/hide text of the palette a condition stands for (126 to 169).
-void palette_show_hide_item_text(int16_t condition, std::wstring& text);
 palette_obj*& hot_palette_object();
 palette_obj*& active_palette_text_field();
 uint8_t& picking_menu_item();

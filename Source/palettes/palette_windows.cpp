@@ -188,6 +188,7 @@ bool open_palette_window(PaletteRecord* palette, ShortPoint top_left) {
   record->drag = drag_window;
   record->idleOverContent = palette_window_idle;
   record->close = hide_window_record;  // a palette closed is only hidden
+  record->show = toggle_palette_window_record;
   TbxWindowRecord* window =
       tbx_new_window(&bounds, palette->name, false, kTbxPaletteFrameProc, kTbxInFront, true, 0);
   if (!window) {
@@ -205,6 +206,7 @@ bool open_palette_window(PaletteRecord* palette, ShortPoint top_left) {
       static_cast<palette_obj*>(n)->SetPalette(palette);
   palette_list().push_back(palette);
   tbx_show_window(window);
+  record->shown = 1;
   for (TQueue* n = palette->objects.next; n != &palette->objects; n = n->next)
     static_cast<palette_obj*>(n)->PaletteShown(true);
   return true;

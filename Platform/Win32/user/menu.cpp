@@ -36,6 +36,9 @@ HandleTable<Menu>& menus() {
 std::shared_ptr<Menu> menu_of(HMENU h) { return menus().get(from_handle(h)); }
 
 constexpr UINT kStateFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_HILITE | MF_DEFAULT;
+// The pointer rests this long on an item before its sub-menu opens, as the system's default.
+constexpr UINT_PTR kSubmenuHoverTimer = 0xF1E0;
+constexpr UINT kSubmenuShowDelay = 400;
 constexpr UINT kTypeFlags = MF_POPUP | MF_SEPARATOR | MF_OWNERDRAW | MF_BITMAP | MF_MENUBREAK | MF_MENUBARBREAK | MF_RIGHTJUSTIFY;
 
 // Finds an item by command (searching pop-ups too) or by position.
@@ -232,6 +235,16 @@ PopupLayout popup_layout(HWND owner, HMENU h) {
   return L;
 }
 
+// The small triangle at the right end of an item that opens a sub-menu.
+void draw_submenu_arrow(HDC dc, const RECT& r, bool gray, bool selected) {
+  HBRUSH mark = GetSysColorBrush(gray ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+  int cx = r.right - 10, cy = (r.top + r.bottom) / 2;
+  for (int k = 0; k < 4; ++k) {
+    RECT a{cx + k, cy - 3 + k, cx + k + 1, cy + 4 - k};
+    FillRect(dc, &a, mark);
+  }
+}
+
 void draw_popup(HWND popup_wnd, HDC dc, HWND owner, HMENU h, int selected) {
   auto m = menu_of(h);
   if (!m) return;
@@ -256,6 +269,8 @@ void draw_popup(HWND popup_wnd, HDC dc, HWND owner, HMENU h, int selected) {
       DRAWITEMSTRUCT dis{ODT_MENU, 0, static_cast<UINT>(it.id), ODA_DRAWENTIRE, state,
                          reinterpret_cast<HWND>(h), dc, r, it.data};
       if (owner) SendMessageW(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+      // The owner draws the item; the system still draws the arrow of a sub-menu over it.
+      if (it.flags & MF_POPUP) draw_submenu_arrow(dc, r, gray, sel);
       continue;
     }
     if (sel) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
@@ -271,13 +286,7 @@ void draw_popup(HWND popup_wnd, HDC dc, HWND owner, HMENU h, int selected) {
       RECT c{r.left + 6, (r.top + r.bottom) / 2 - 3, r.left + 12, (r.top + r.bottom) / 2 + 3};
       FillRect(dc, &c, mark);
     }
-    if (it.flags & MF_POPUP) {
-      int cx = r.right - 10, cy = (r.top + r.bottom) / 2;
-      for (int k = 0; k < 4; ++k) {
-        RECT a{cx + k, cy - 3 + k, cx + k + 1, cy + 4 - k};
-        FillRect(dc, &a, mark);
-      }
-    }
+    if (it.flags & MF_POPUP) draw_submenu_arrow(dc, r, gray, sel);
   }
   (void)popup_wnd;
 }
@@ -459,6 +468,24 @@ void choose(Tracker& t, size_t level, int index) {
   t.done = true;
 }
 
+// The pointer has rested on the selected item of a pop-up for the show delay.
+void hover_settled(Tracker& t, HWND popup) {
+  size_t level = 0;
+  while (level < t.stack.size() && t.stack[level].wnd != popup) ++level;
+  if (level == t.stack.size()) return;
+  const int index = t.stack[level].selected;
+  auto m = menu_of(t.stack[level].menu);
+  if (!m || index < 0 || index >= static_cast<int>(m->items.size())) return;
+  const auto& it = m->items[index];
+  const bool deeper = t.stack.size() > level + 1;
+  if (it.flags & MF_POPUP) {
+    if (deeper && t.stack[level + 1].menu == it.submenu) return;
+    choose(t, level, index);
+  } else if (deeper) {
+    close_popups_from(t, level + 1);
+  }
+}
+
 void run_tracking(Tracker& t) {
   HWND capture_wnd = t.stack.empty() ? (t.bar_window ? t.bar_window->handle : nullptr) : t.stack.front().wnd;
   if (capture_wnd) SetCapture(capture_wnd);
@@ -498,8 +525,12 @@ void run_tracking(Tracker& t) {
       switch (m.message) {
         case WM_MOUSEMOVE:
         case WM_NCMOUSEMOVE:
-          if (level >= 0) set_selected(t, t.stack[level], item);
-          else if (bar_item >= 0 && bar_item != t.bar_item && !t.stack.empty()) open_bar_item(t, bar_item);
+          if (level >= 0) {
+            const int before = t.stack[level].selected;
+            set_selected(t, t.stack[level], item);
+            // Resting on an item opens its sub-menu, or closes the one another item opened.
+            if (item != before) SetTimer(t.stack[level].wnd, kSubmenuHoverTimer, kSubmenuShowDelay, nullptr);
+          } else if (bar_item >= 0 && bar_item != t.bar_item && !t.stack.empty()) open_bar_item(t, bar_item);
           break;
         case WM_LBUTTONDOWN:
         case WM_NCLBUTTONDOWN:
@@ -587,6 +618,11 @@ void run_tracking(Tracker& t) {
       continue;
     }
     if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP) continue;
+    if (m.message == WM_TIMER && m.wParam == kSubmenuHoverTimer && popups().count(m.hwnd)) {
+      KillTimer(m.hwnd, kSubmenuHoverTimer);
+      hover_settled(t, m.hwnd);
+      continue;
+    }
     TranslateMessage(&m);
     DispatchMessageW(&m);
   }

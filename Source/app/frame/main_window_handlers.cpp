@@ -195,6 +195,8 @@ void set_window_handlers_for_kind(WindowHandlerRecord* r, uint32_t kind) {
       r->kindFlags = 0;
       return;
   }
+  // Every floating kind hides and shows with the palettes as a group.
+  r->hideWithPalettes = (r->kindFlags & kWindowKindFloating) ? 1 : 0;
   set_list_procedures(r);
 }
 

@@ -55,6 +55,8 @@ struct WindowHandlerRecord {
   TbxWindowRecord* window = nullptr;
   int32_t referenceId = 0;
   uint8_t shown = 0;
+  uint8_t savedVisible = 0;      // the shown state before the floating windows were hidden as a group
+  uint8_t hideWithPalettes = 0;  // goes and comes back with the floating windows as a group
   AttachProc attach = nullptr;
   RecordProc forget = nullptr;
   EventProc update = nullptr;

@@ -24,6 +24,7 @@
 #include "files/file_commands.h"
 #include "files/foreign_format_commands.h"
 #include "Framework/PaletteVisibilitySources.h"
+#include "palettes/bars_list.h"
 #include "palettes/palette_commands.h"
 #include "RarozOda/brush_creator_commands.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
@@ -42,9 +43,6 @@ namespace {
 constexpr int16_t kToolboxCondition = 59;
 constexpr int16_t kBrushSelectorCondition = 60;
 constexpr int16_t kDefaultLibraryAlert = 322;
-constexpr int16_t kToolboxWindow = 1;
-constexpr int16_t kBrushSelectorWindow = 2;
-constexpr int16_t kPropertyBarWindow = 3;
 
 bool performing(const CommandInvocation* invocation) { return invocation && invocation->perform; }
 
@@ -121,20 +119,22 @@ void window_toggle_custom_palette_command(CommandInvocation* invocation) {
 }
 
 void window_show_hide_toolbox_command(CommandInvocation*) {
-  set_menu_condition(kToolboxCondition, toggle_window_visibility(kToolboxWindow) ? 1 : 0);
+  toggle_palette_window(bar(kToolboxBar));
+  set_menu_condition(kToolboxCondition, palette_is_visible(bar(kToolboxBar)) ? 1 : 0);
 }
 
 void window_show_hide_brush_selector_command(CommandInvocation*) {
-  set_menu_condition(kBrushSelectorCondition, toggle_window_visibility(kBrushSelectorWindow) ? 1 : 0);
+  toggle_palette_window(bar(kBrushSelectorBar));
+  set_menu_condition(kBrushSelectorCondition, palette_is_visible(bar(kBrushSelectorBar)) ? 1 : 0);
 }
 
-void window_show_hide_property_bar_command(CommandInvocation*) { toggle_window_visibility(kPropertyBarWindow); }
+void window_show_hide_property_bar_command(CommandInvocation*) { toggle_palette_window(bar(kPropertyBar)); }
 
 void window_show_hide_sketch_pad_command(CommandInvocation*) {
   PaletteVisibilitySources::Instance().Toggle(Vantyr::Brisal::Framework::kSketchPadPalette);
 }
 
-void window_hide_palettes_command(CommandInvocation*) { toggle_all_palettes(); }
+void window_hide_palettes_command(CommandInvocation*) { toggle_hide_palettes(); }
 void window_screen_mode_toggle_command(CommandInvocation*) { toggle_screen_mode(); }
 void window_show_hide_brush_creator_command(CommandInvocation*) { show_brush_creator_canvas(); }
 

@@ -17,6 +17,7 @@
 #include "document/tree/layer.h"
 #include "document/tree/text_cruiser.h"
 #include "palettes/palette_commands.h"
+#include "palettes/palette_menu_items.h"
 #include "palettes/palette_obj.h"
 #include "program_strings.h"
 #include "tbx_menu.h"
@@ -296,7 +297,7 @@ TEST_F(ConditionRefresh, TextEntriesTakeTheirTextOnlyWhenTheirConditionApplies) 
   EXPECT_EQ(text(1), palettes);
   EXPECT_EQ(text(2), L"Kept Text") << "126 never applies in a refresh";
   std::wstring shown;
-  palette_show_hide_item_text(126, shown);
+  palette_menu_item_state(126, shown);
   if (!shown.empty()) {
     set_menu_condition(126, 1);
     EXPECT_EQ(text(2), shown);

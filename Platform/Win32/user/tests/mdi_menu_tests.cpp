@@ -419,6 +419,38 @@ TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner) {
   DestroyMenu(popup);
 }
 
+// A sub-menu opens when the pointer rests on its item for the show delay, and not when the
+// pointer only passes over the item on its way to another.
+TEST_F(MenuTest, RestingOnAnItemOpensItsSubmenu) {
+  struct Case {
+    uint64_t leave_after;  // 0: the pointer stays
+    int opened;
+  };
+  for (const Case c : {Case{0, 1}, Case{100, 0}}) {
+    SCOPED_TRACE(c.leave_after);
+    recorder().calls.clear();
+    HWND h = top(0, 0, 400, 300);
+    HMENU sub = CreatePopupMenu();
+    AppendMenuA(sub, MF_STRING, 11, "Inner");
+    HMENU popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, 7, "Plain");
+    AppendMenuA(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "Sub");
+    pump();
+    const int row = GetSystemMetrics(SM_CYMENU);
+    pointer(PointerEventType::Move, {110, 100 + 2 + row + row / 2}, plat::PointerButton::None, 10);
+    if (c.leave_after) pointer(PointerEventType::Move, {110, 100 + 2 + row / 2}, plat::PointerButton::None, 10 + c.leave_after);
+    key(VK_ESCAPE, true, 0, 1000);
+    key(VK_ESCAPE, true, 0, 1010);
+    TrackPopupMenuEx(popup, TPM_RETURNCMD, 100, 100, h, nullptr);
+    int opened = 0;
+    for (const auto& call : recorder().calls)
+      opened += call.msg == WM_INITMENUPOPUP && call.wparam == reinterpret_cast<WPARAM>(sub);
+    EXPECT_EQ(opened, c.opened);
+    DestroyMenu(popup);
+    DestroyWindow(h);
+  }
+}
+
 class MessageBoxTest : public UserTest {};
 
 TEST_F(MessageBoxTest, AnswersComeFromTheQueueAndUnexpectedBoxesFailWithTheirText) {

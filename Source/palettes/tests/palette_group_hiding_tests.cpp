@@ -1,0 +1,105 @@
+// Window > Hide Palettes hides the floating windows as a group and brings back exactly those that
+// were shown; the bar commands show and hide one bar through its window's record.
+#include <gtest/gtest.h>
+
+#include "app/frame/main_window_handlers.h"
+#include "commands/control_binding.h"
+#include "commands/item_texts.h"
+#include "desktop.h"
+#include "palettes/bars_list.h"
+#include "palettes/palette_commands.h"
+#include "palettes/palette_group_hiding.h"
+#include "palettes/palette_menu_items.h"
+#include "program_alerts.h"
+#include "TbxWindowRecord.h"
+
+namespace {
+
+class PaletteGroupHiding : public testing::Test {
+ protected:
+  void SetUp() override {
+    clear_control_bindings();
+    release_palette_bars();
+    ASSERT_TRUE(program_.open());
+    palette_setup();
+    toolbox_ = bar(kToolboxBar);
+    selector_ = bar(kBrushSelectorBar);
+    colours_ = palette_list_palette();
+    ASSERT_TRUE(toolbox_ && toolbox_->window && selector_ && selector_->window && colours_ && colours_->window);
+  }
+  void TearDown() override {
+    if (palettes_hidden()) toggle_hide_palettes();
+    release_palette_bars();
+    clear_control_bindings();
+  }
+  static bool shown(const PaletteRecord* p) { return p->window->visible != 0; }
+  plat::test::Desktop desktop_;
+  testkit::ProgramAlerts program_;
+  PaletteRecord* toolbox_ = nullptr;
+  PaletteRecord* selector_ = nullptr;
+  PaletteRecord* colours_ = nullptr;
+};
+
+TEST_F(PaletteGroupHiding, HidingTwiceBringsBackExactlyTheWindowsThatWereShown) {
+  toggle_palette_window(selector_);  // hidden before the group goes
+  ASSERT_FALSE(shown(selector_));
+  toggle_hide_palettes();
+  EXPECT_EQ(palettes_hidden(), 1);
+  EXPECT_FALSE(shown(toolbox_));
+  EXPECT_FALSE(shown(colours_));
+  toggle_hide_palettes();
+  EXPECT_EQ(palettes_hidden(), 0);
+  EXPECT_TRUE(shown(toolbox_));
+  EXPECT_TRUE(shown(colours_));
+  EXPECT_FALSE(shown(selector_));
+}
+
+TEST_F(PaletteGroupHiding, ShowingOneWindowEndsTheHiddenStateAndTheOthersForgetTheyWereShown) {
+  toggle_hide_palettes();
+  toggle_palette_window(toolbox_);
+  EXPECT_TRUE(shown(toolbox_));
+  EXPECT_EQ(palettes_hidden(), 0);
+  // A later hide takes only the toolbox; showing again brings back the toolbox alone.
+  toggle_hide_palettes();
+  EXPECT_FALSE(shown(toolbox_));
+  toggle_hide_palettes();
+  EXPECT_TRUE(shown(toolbox_));
+  EXPECT_FALSE(shown(colours_));
+}
+
+TEST_F(PaletteGroupHiding, TheBarItemsAreCheckedWhileTheirBarIsShown) {
+  std::wstring text;
+  EXPECT_TRUE(toolbox_item_text(text));
+  EXPECT_NE(text.find(L"Hide Toolbox"), std::wstring::npos);  // the key itself when no string file is read
+  toggle_palette_window(toolbox_);
+  EXPECT_FALSE(toolbox_item_text(text));
+  EXPECT_NE(text.find(L"Show Toolbox"), std::wstring::npos);
+  // The close box hides a palette the set-up showed.
+  WindowHandlerRecord* record = get_window_handlers(colours_->window);
+  ASSERT_NE(record, nullptr);
+  record->close(record);
+  EXPECT_FALSE(shown(colours_));
+}
+
+// Each palette item's condition names its palette; its check follows that palette's window.
+TEST_F(PaletteGroupHiding, ThePaletteItemsFollowTheirPalettes) {
+  struct Case {
+    int16_t condition;
+    int16_t palette;
+  };
+  for (const Case c : {Case{126, 1}, Case{127, 2}, Case{150, 30}, Case{154, 3}, Case{164, -1}, Case{168, -1},
+                       Case{169, 46}, Case{125, -1}, Case{170, -1}})
+    EXPECT_EQ(palette_of_menu_condition(c.condition), c.palette) << c.condition;
+  std::wstring text = L"as it was";
+  EXPECT_EQ(palette_menu_item_state(164, text), 0);
+  EXPECT_EQ(text, L"as it was");
+  EXPECT_EQ(palette_menu_item_state(126, text), 1);
+  EXPECT_NE(text, L"as it was");
+  toggle_palette(kColorsPaletteNumber);
+  EXPECT_EQ(palette_menu_item_state(126, text), 0);
+  toggle_palette(kColorsPaletteNumber);
+  toggle_hide_palettes();
+  EXPECT_EQ(palette_menu_item_state(126, text), 0);
+}
+
+}  // namespace
