@@ -17,6 +17,7 @@
 #include "commands/command_table.h"
 #include "commands/menu_conditions.h"
 #include "content/contents_manager.h"
+#include "content/image_portfolio.h"
 #include "content/library_commands.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
