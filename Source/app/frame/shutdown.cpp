@@ -24,6 +24,7 @@
 #include "Framework/StringTable.h"
 #include "paint/paint_automation.h"
 #include "paint/water_color_random.h"
+#include "palettes/palette_layout_record.h"
 #include "prefs/tablet_packet_reader.h"
 #include "QZResourceFile.h"
 #include "QZTablet.h"
@@ -193,7 +194,7 @@ bool save_settings() {
 }
 
 void save_preference_resources() {
-  // The palette locations come with the palette windows.
+  store_palette_layout(kPaletteLayoutId, kPaletteLayoutType);
   int16_t preferences = preference_resource_file();
   if (preferences != -1 && saved_sf_state()) {
     ResFileScope scope(preferences);
