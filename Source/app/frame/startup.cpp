@@ -17,6 +17,7 @@
 #include "color/lookup_tables.h"
 #include "commands/custom/custom_palettes.h"
 #include "commands/custom/custom_palettes_file.h"
+#include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "commands/command_bar_files.h"
 #include "commands/document_menus.h"
 #include "commands/menu_table.h"
@@ -24,6 +25,7 @@
 #include "content/workspace_manager.h"
 #include "document/compositing/display_buffers.h"
 #include "document/layers/layers_palette_window.h"
+#include "selection/library/library_choice.h"
 #include "selection/library/selection_list.h"
 #include "document/tree/document_changes.h"
 #include "document/undo/undo_pool.h"
@@ -50,6 +52,7 @@
 #include "selection/selection_work_areas.h"
 #include "shapes/shape_work_blocks.h"
 #include "commands/control_binding.h"
+#include "palettes/palette_layout_record.h"
 #include "palettes/bars_list.h"
 #include "document/layers/CFloThumbList.h"
 #include "palettes/palette_windows.h"
@@ -484,12 +487,17 @@ bool start_up() {
   start_tablet_packet_reader();
   init_twain();
   palette_setup();
-  // The custom palettes of the last run, each in a window of its own.
+  if (!load_workspace_content()) return false;
+  // The custom palettes of the last run, each in a window of its own where the last run left it.
   load_custom_palettes(nullptr);
-  open_custom_palette_windows();
+  load_palette_layout();
+  restore_custom_palette_windows();
   open_layers_palette();
   open_selection_list_palette();
   open_scripts_palette();
+  open_start_selection_library();
+  // The variants used in the last run, with their settings.
+  load_tracker_list();
   prep_desired_memory();
   update_menu_state();
   open_command_line_document();

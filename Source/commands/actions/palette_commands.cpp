@@ -8,13 +8,16 @@
 #include "brushes/controls/brush_control_settings.h"
 #include "color/color_adjustments.h"
 #include "color/color_commands.h"
+#include "color/colour_controls.h"
 #include "commands/custom/custom_palettes.h"
 #include "palettes/score_card_object.h"
 #include "commands/actions/command_actions.h"
-#include "commands/command_binding_dialogs.h"
+#include "commands/custom/add_command_dialog.h"
+#include "commands/custom/palette_organizer.h"
 #include "commands/command_table.h"
 #include "commands/menu_conditions.h"
 #include "content/contents_manager.h"
+#include "content/image_portfolio.h"
 #include "content/library_commands.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -31,6 +34,7 @@
 #include "scripts/rows/scripts_palette_commands.h"
 #include "scripts/script_palette.h"
 #include "palettes/selection_list/CSelectionBuddy.h"
+#include "selection/library/library_choice.h"
 #include "selection/library/selection_list.h"
 #include "selection/mask_commands.h"
 #include "tbx_menu.h"
@@ -150,8 +154,8 @@ void window_default_command(CommandInvocation* invocation) {
 
 void window_save_layout_command(CommandInvocation*) { save_palette_layout(0); }
 void window_delete_layout_command(CommandInvocation*) { delete_palette_layout(); }
-void window_organizer_command(CommandInvocation*) { run_command_organizer(); }
-void window_add_command_command(CommandInvocation*) { run_add_command_dialog(0); }
+void window_organizer_command(CommandInvocation*) { run_palette_organizer(); }
+void window_add_command_command(CommandInvocation*) { run_add_command_dialog(); }
 
 // Every document item of the Window menu: the item's place among them picks the document.
 void window_set_current_image_command(CommandInvocation* invocation) {
@@ -216,7 +220,7 @@ void colors_pal_use_clone_color_command(CommandInvocation* invocation) {
   toggle_clone_color();
 }
 
-void color_set_pal_display_as_rgb_command(CommandInvocation*) { set_color_set_display_rgb(!color_info_hsv()); }
+void color_set_pal_display_as_rgb_command(CommandInvocation*) { set_color_info_hsv(!color_info_shows_hsv()); }
 void color_set_pal_display_name_command(CommandInvocation*) { toggle_color_set_names(); }
 void color_set_pal_show_grid_command(CommandInvocation*) { toggle_color_set_grid(); }
 void color_set_pal_find_swatch_command(CommandInvocation*) { find_swatch(); }
@@ -326,7 +330,7 @@ void gradients_pal_open_grad_library_command(CommandInvocation*) { open_gradient
 void gradients_pal_open_paper_library_command(CommandInvocation*) { open_paper_library(); }
 void gradients_pal_open_pattern_lib_command(CommandInvocation*) { open_pattern_library(); }
 void gradients_pal_open_weaving_lib_command(CommandInvocation*) { open_weave_library(); }
-void gradients_pal_open_selections_lib_command(CommandInvocation*) { open_selection_library(); }
+void gradients_pal_open_selections_lib_command(CommandInvocation*) { choose_selection_library(); }
 void gradients_pal_open_images_library_command(CommandInvocation*) { open_image_library(); }
 void unknown_open_nozzle_library_command(CommandInvocation*) { open_nozzle_library(); }
 void unknown_open_brush_looks_library_command(CommandInvocation*) { open_brush_looks_library(); }
