@@ -226,6 +226,32 @@ TEST_P(ScriptList, ASelectedRowIsDrawnInTheSelectionColourAndTheOthersWhite) {
   EXPECT_EQ(testkit::port_pixel(desktop_, window_, 200, 6 * kScriptRowHeight + 10), 0xFFFFFFu);
 }
 
+TEST_P(ScriptList, APausedPlaybackSelectsTheRowItStandsAtAndTheNextPauseMovesTheMark) {
+  show(kScript);
+  const auto r = rows();
+  ScriptListState& list = script_list_state();
+  for (int expected : {2, 3}) {
+    list.playback_position = r[static_cast<size_t>(expected)].position;
+    walk_session_parameters(list.shown_script, mark_playback_row, 1, true);
+    EXPECT_EQ(list.found_playback_row, expected);
+    list.playback_row = list.found_playback_row;
+    EXPECT_EQ(selected(), std::vector<int>{expected});
+  }
+}
+
+TEST_P(ScriptList, ANewScriptIsNamedStoredAndShownWithItsVersionRow) {
+  tbxtest_push_text_answer(1, "fresh");  // the naming dialog
+  scripts_palette_new_script();
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  const int16_t id = find_script_resource_by_name("fresh");
+  ASSERT_GE(id, 0);
+  EXPECT_EQ(script_list_state().shown_script, id);
+  EXPECT_EQ(labels(), std::vector<std::string>{"Script version number"});
+  // Closing shows nothing; the menus' conditions follow.
+  scripts_palette_close_script();
+  EXPECT_EQ(script_list_state().shown_script, -1);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothForms, ScriptList, ::testing::Values("", ".ssd"));
 
 TEST(ScriptListScroll, ARowIsBroughtIntoViewNearTheMiddle) {
