@@ -9,7 +9,9 @@
 
 #include "app/graphics/interface_drawing.h"
 #include "desktop.h"
+#include "palettes/list_context_menus.h"
 #include "palettes/quickdraw_rect_object.h"
+#include "tbx_menu.h"
 #include "port_pixels.h"
 #include "program_alerts.h"
 #include "scripts/rows/script_list.h"
@@ -250,6 +252,36 @@ TEST_P(ScriptList, ANewScriptIsNamedStoredAndShownWithItsVersionRow) {
   // Closing shows nothing; the menus' conditions follow.
   scripts_palette_close_script();
   EXPECT_EQ(script_list_state().shown_script, -1);
+}
+
+TEST_P(ScriptList, TheContextMenuOffersTheEditsForTheSelectionAndTheClipboard) {
+  show(kScript);
+  ListContextMenuHolder holder;
+  TbxMenuHandle menu = holder.BuildMenu(kScriptsListContextKind);
+  ASSERT_NE(menu, nullptr);
+  for (int16_t item : {1, 2, 3, 4, 7}) EXPECT_FALSE(tbx_is_menu_item_enabled(menu, item)) << item;
+  EXPECT_TRUE(tbx_is_menu_item_enabled(menu, 6));
+  click(1, 100);
+  scripts_palette_copy();
+  menu = holder.BuildMenu(kScriptsListContextKind);
+  for (int16_t item : {1, 2, 3, 4, 6, 7}) EXPECT_TRUE(tbx_is_menu_item_enabled(menu, item)) << item;
+}
+
+// A script longer than one chunk or block: records taken out near its start and put back move
+// the whole tail across the chunk boundaries.
+TEST_P(ScriptList, RecordsMovePastTheFirstChunkOfALongScript) {
+  std::string text = "artist_name \"ab\"\n";
+  for (int i = 0; i < 10000; ++i) text += i % 2 ? "undo\n" : "redo\n";
+  show(text);
+  const std::string before = this->text();
+  ASSERT_EQ(rows().size(), 10001u);
+  click(1, 100);
+  click(2, 100, 0x0200);
+  scripts_palette_cut();
+  ASSERT_EQ(rows().size(), 9999u);
+  click(1, 100);
+  scripts_palette_paste();
+  EXPECT_EQ(this->text(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, ScriptList, ::testing::Values("", ".ssd"));
