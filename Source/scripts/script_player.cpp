@@ -48,7 +48,7 @@ bool aborting() { return stop_all_playback || user_abort_requested; }
 
 void clear_abort() {
   stop_all_playback = 0;
-  user_abort_requested = 0;
+  clear_user_abort();
 }
 
 void set_abort() { stop_all_playback = 1; }

@@ -24,6 +24,75 @@ std::vector<HWND> mdi_children(HWND client) {
   return out;
 }
 
+// The client's scroll bars show only while a child reaches past the client area, with a range
+// covering the client area and every child, as the system's client does.
+void calc_child_scroll(HWND client) {
+  MdiClientState* s = mdi_of(client);
+  Window* w = win(client);
+  if (!s || !w || s->calculating || (!s->can_scroll_h && !s->can_scroll_v)) return;
+  s->calculating = true;
+  // The area the client would have without its bars.
+  RECT area{};
+  GetClientRect(client, &area);
+  if (w->style & WS_VSCROLL) area.right += GetSystemMetrics(SM_CXVSCROLL);
+  if (w->style & WS_HSCROLL) area.bottom += GetSystemMetrics(SM_CYHSCROLL);
+  RECT all = area;
+  bool maximised = false;
+  for (HWND c : mdi_children(client)) {
+    if (!IsWindowVisible(c) || IsIconic(c)) continue;
+    if (IsZoomed(c)) maximised = true;
+    RECT r{};
+    GetWindowRect(c, &r);
+    MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&r), 2);
+    UnionRect(&all, &all, &r);
+  }
+  const bool need_h = s->can_scroll_h && !maximised && (all.left < area.left || all.right > area.right);
+  const bool need_v = s->can_scroll_v && !maximised && (all.top < area.top || all.bottom > area.bottom);
+  ShowScrollBar(client, SB_HORZ, need_h);
+  ShowScrollBar(client, SB_VERT, need_v);
+  RECT now{};
+  GetClientRect(client, &now);
+  auto set = [&](int bar, bool shown, LONG lo, LONG hi, LONG page, LONG pos) {
+    if (!shown) return;
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, static_cast<int>(lo), static_cast<int>(hi - 1),
+                  static_cast<UINT>(page), static_cast<int>(pos), 0};
+    SetScrollInfo(client, bar, &si, TRUE);
+  };
+  set(SB_HORZ, need_h, all.left, std::max(all.right, now.right), now.right, 0);
+  set(SB_VERT, need_v, all.top, std::max(all.bottom, now.bottom), now.bottom, 0);
+  s->calculating = false;
+}
+
+// A bar of the client moved: every child moves the other way by as much.
+void scroll_children(HWND client, int bar, WPARAM request) {
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  if (!GetScrollInfo(client, bar, &si)) return;
+  const int line = bar == SB_HORZ ? GetSystemMetrics(SM_CXVSCROLL) : GetSystemMetrics(SM_CYHSCROLL);
+  int pos = si.nPos;
+  switch (LOWORD(request)) {
+    case SB_LINEUP: pos -= line; break;
+    case SB_LINEDOWN: pos += line; break;
+    case SB_PAGEUP: pos -= static_cast<int>(si.nPage); break;
+    case SB_PAGEDOWN: pos += static_cast<int>(si.nPage); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: pos = si.nTrackPos; break;
+    case SB_TOP: pos = si.nMin; break;
+    case SB_BOTTOM: pos = si.nMax; break;
+    default: return;
+  }
+  pos = std::clamp(pos, si.nMin, std::max(si.nMin, si.nMax - static_cast<int>(si.nPage) + 1));
+  const int delta = si.nPos - pos;
+  if (!delta) return;
+  for (HWND c : mdi_children(client)) {
+    RECT r{};
+    GetWindowRect(c, &r);
+    MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&r), 2);
+    SetWindowPos(c, nullptr, r.left + (bar == SB_HORZ ? delta : 0), r.top + (bar == SB_VERT ? delta : 0), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  calc_child_scroll(client);
+}
+
 void mdi_activate(HWND client, HWND child) {
   MdiClientState* s = mdi_of(client);
   if (!s) return;
@@ -101,6 +170,7 @@ HWND mdi_create(HWND client, const CS* cs, bool unicode) {
     if (maximize) s->maximized = true;
     mdi_activate(client, h);
   }
+  calc_child_scroll(client);
   return h;
 }
 
@@ -126,6 +196,7 @@ void mdi_destroy(HWND client, HWND child) {
   }
   DestroyWindow(child);
   if ((s = mdi_of(client)) && mdi_children(client).empty()) s->maximized = false;
+  calc_child_scroll(client);
 }
 
 }  // namespace
@@ -139,8 +210,17 @@ LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       auto* cs = reinterpret_cast<CREATESTRUCTW*>(lparam);
       if (cs && cs->lpCreateParams)
         w->mdi->first_child_id = static_cast<const CLIENTCREATESTRUCT*>(cs->lpCreateParams)->idFirstChild;
+      // The bars' styles say that the client may scroll; they show only when it must.
+      w->mdi->can_scroll_h = (w->style & WS_HSCROLL) != 0;
+      w->mdi->can_scroll_v = (w->style & WS_VSCROLL) != 0;
+      ShowScrollBar(hwnd, SB_BOTH, FALSE);
       return 0;
     }
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      scroll_children(hwnd, msg == WM_HSCROLL ? SB_HORZ : SB_VERT, wparam);
+      return 0;
+
     case WM_MDICREATE:
       if (last_call_was_ansi()) return reinterpret_cast<LRESULT>(mdi_create(hwnd, reinterpret_cast<MDICREATESTRUCTA*>(lparam), false));
       return reinterpret_cast<LRESULT>(mdi_create(hwnd, reinterpret_cast<MDICREATESTRUCTW*>(lparam), true));
@@ -226,6 +306,7 @@ LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         if (IsZoomed(c)) {
           ShowWindow(c, SW_MAXIMIZE);
         }
+      calc_child_scroll(hwnd);
       return DefWindowProcW(hwnd, msg, wparam, lparam);
     }
     case WM_SETFOCUS:
@@ -325,6 +406,10 @@ LRESULT def_mdi_child_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bo
       if (wparam == SIZE_MAXIMIZED) {
         if (MdiClientState* s = mdi_of(client)) s->maximized = true;
       }
+      calc_child_scroll(client);
+      return dflt();
+    case WM_MOVE:
+      calc_child_scroll(client);
       return dflt();
     default:
       return dflt();

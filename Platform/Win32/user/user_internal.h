@@ -78,6 +78,8 @@ struct MdiClientState {
   HWND active = nullptr;
   bool maximized = false;
   std::vector<HWND> activation_order;  // most recently activated first
+  bool can_scroll_h = false, can_scroll_v = false;  // created with the bar's style
+  bool calculating = false;
 };
 
 struct Window {

@@ -150,3 +150,11 @@ bool check_user_abort() {
   if (escape || control_period) user_abort_requested = 1;
   return user_abort_requested != 0;
 }
+
+void clear_user_abort() {
+  // Reading the keys takes their "pressed since the last query" state; a key held now still
+  // counts at the next check.
+  GetAsyncKeyState(VK_ESCAPE);
+  GetAsyncKeyState(VK_OEM_PERIOD);
+  user_abort_requested = 0;
+}

@@ -37,6 +37,9 @@ int16_t wait_for_mouse_change_timed(TbxCGrafPort* port, uint16_t flags, double s
 // 0 after ringing item 1; its kind when that is not a push button.
 int16_t draw_default_button_ring(TbxDialogPtr dialog);
 bool check_user_abort();
+// A long operation starts: the flag is cleared, and a stop key pressed before now (the Escape
+// that closed a menu) is forgotten, so that only a press during the operation stops it.
+void clear_user_abort();
 
 // Frees the dialog however the code that shows it ends, also when a modal step throws.
 class OwnedDialog {

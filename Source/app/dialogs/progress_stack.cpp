@@ -121,7 +121,7 @@ void begin_progress_mode(const unsigned char* title, bool deferred) {
   }
   ProgressFrame& f = s.current;
   f = ProgressFrame{};
-  user_abort_requested = 0;
+  clear_user_abort();
   f.device = tbx_get_current_device();
   pstring_copy(f.title, title);
   set_title_text(f.title);

@@ -27,6 +27,18 @@ TEST_F(AbortKeys, EscapeOrControlPeriodSetsTheStickyFlag) {
   EXPECT_FALSE(check_user_abort());
 }
 
+// The Escape that closed a menu, pressed before a long operation starts, does not stop it; a
+// press during the operation does.
+TEST_F(AbortKeys, AStopKeyPressedBeforeTheOperationStartedIsForgotten) {
+  desktop.input().at(plat::test::ms(0)).key(VK_ESCAPE);
+  desktop.run_until_idle();
+  clear_user_abort();
+  EXPECT_FALSE(check_user_abort());
+  desktop.input().at(plat::test::ms(10)).key(VK_ESCAPE);
+  desktop.run_until_idle();
+  EXPECT_TRUE(check_user_abort());
+}
+
 TEST_F(AbortKeys, OnlyAPeriodWhileControlIsHeldAsksToStop) {
   // Control+O for a dialog, then a name with a period typed into it.
   desktop.input().at(plat::test::ms(0)).key_down(VK_CONTROL).key('O', L'o').key_up(VK_CONTROL).type(L"a").key(VK_OEM_PERIOD, L'.').type(L"rif");

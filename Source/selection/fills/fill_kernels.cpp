@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "app/dialogs/dialog_items.h"
 #include "document/compositing/selection_blends.h"
 #include "document/tree/MaskChannel.h"
 #include "document/tree/canvas.h"
@@ -61,7 +62,7 @@ ShortRect clipped(const KernelTarget& k, const ShortRect& rect) {
 }
 
 void checkpoint(const KernelTarget& k, const ShortRect& r, int16_t undo_kind) {
-  user_abort_requested = 0;
+  clear_user_abort();
   if (k.is_canvas)
     checkpoint_canvas_pixels(k.owner, r, undo_kind);
   else

@@ -73,7 +73,7 @@ void duplicate_selected_layers() {
   set_cursor_by_id(kBusyCursor, 0);
   duplicate_stopped = 0;
   // A stop left over from an earlier operation must not stop this one.
-  user_abort_requested = 0;
+  clear_user_abort();
   begin_layer_list_undo(kDuplicateLayersOpcode, c);
   for_each_selected_layer(duplicate_layer_in_place);
   if (user_abort_requested) {

@@ -32,7 +32,7 @@ void invert_selection(bool, bool undo_and_record) {
   const ShortRect whole{0, 0, c->height, c->width};
   if (undo_and_record) begin_mask_undo(c, &whole, kInvertSelectionOpcode);
   if (user_abort_requested) {
-    user_abort_requested = 0;
+    clear_user_abort();
     return;
   }
   std::vector<uint32_t> row;
@@ -57,7 +57,7 @@ void invert_selection(bool, bool undo_and_record) {
   end_progress();
   if (user_abort_requested) {
     if (undo_and_record) undo_last_operation(true);
-    user_abort_requested = 0;
+    clear_user_abort();
     return;
   }
   rebuild_marquee_outline(nullptr);

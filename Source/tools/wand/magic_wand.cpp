@@ -140,7 +140,7 @@ bool run_wand(WandRun& run) {
     w.contiguous = contiguous_was;
     return true;
   };
-  user_abort_requested = 0;
+  clear_user_abort();
   c = current_canvas;
   if (!c) return finish();
   target = get_wand_target_picture(c);

@@ -98,6 +98,30 @@ TEST_F(MdiTest, MaximisedChildFillsTheClientAreaAndRestores) {
   EXPECT_LT(ac.right, cc.right);
 }
 
+// The client's bars show only while a child reaches past its area; scrolling moves the children.
+TEST_F(MdiTest, ScrollBarsShowOnlyWhileAChildReachesPastTheClientArea) {
+  auto style = [&] { return static_cast<DWORD>(GetWindowLongA(client, GWL_STYLE)); };
+  EXPECT_EQ(style() & (WS_HSCROLL | WS_VSCROLL), 0u);
+  HWND a = create_child("A");
+  pump();
+  EXPECT_EQ(style() & (WS_HSCROLL | WS_VSCROLL), 0u);
+  RECT area;
+  GetClientRect(client, &area);
+  SetWindowPos(a, nullptr, area.right - 50, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  pump();
+  EXPECT_EQ(style() & (WS_HSCROLL | WS_VSCROLL), static_cast<DWORD>(WS_HSCROLL));
+  RECT before;
+  GetWindowRect(a, &before);
+  SendMessageA(client, WM_HSCROLL, SB_PAGEDOWN, 0);
+  RECT after;
+  GetWindowRect(a, &after);
+  EXPECT_LT(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  SetWindowPos(a, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  pump();
+  EXPECT_EQ(style() & (WS_HSCROLL | WS_VSCROLL), 0u);
+}
+
 TEST_F(MdiTest, NextAndPreviousWalkTheChildren) {
   HWND a = create_child("a");
   HWND b = create_child("b");
