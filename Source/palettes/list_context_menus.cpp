@@ -9,12 +9,17 @@
 #include "commands/command_table.h"
 #include "commands/item_texts.h"
 #include "commands/menu_conditions.h"
+#include "palettes/context_menus/CContextMenu.h"
+#include "tbx_resource.h"
+#include "tools/DocMousePoint.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "Framework/Menu.h"
 #include "selection/channel_list.h"
 #include "selection/channels/channel_lookup.h"
 #include "selection/ChannelEntry.h"
+#include "selection/floating/layer_adjuster.h"
+#include "tools/DocMousePoint.h"
 #include "tbx_port.h"
 #include "TbxEventRecord.h"
 
@@ -63,9 +68,7 @@ void build_layers_menu(TbxMenuHandle menu) {
   }
   // The numbers are the menu dispatcher's conditions, as the Layers menu's own items use them.
   enable(menu, kAttributesItem, all_hold({4, 32}));
-  // The layer adjuster's drag of the layer's contents is not offered from a list: it moves the
-  // layer under the pointer in the document, which a press in the palette does not give.
-  enable(menu, kDragItem, false);
+  enable(menu, kDragItem, all_hold({32, 120}) && none_holds({182}));
   enable(menu, kDeleteItem, all_hold({4, 32, 120}));
   enable(menu, kConvertItem, all_hold({40, 3}));
   enable(menu, kRevertItem, all_hold({2, 32, 38, 41, 78}));
@@ -87,10 +90,23 @@ void run(const char* command) {
   run_command_by_name(command, &invocation);
 }
 
-void run_layers_item(int16_t item) {
+// The layer adjuster's press on the current layer, copying and without a drag: the selected
+// layers are duplicated in place. The press came in a palette, so it names no point of the
+// document: the point given lies outside the picture, where no pixel selection is.
+void drag_current_layer_contents(const TbxEventRecord& event) {
+  Vantyr::Brisal::Tools::DocMousePoint press(nullptr);
+  if (!press.usable()) return;
+  press.doc_h = press.doc_v = -1;
+  press.modifiers = event.modifiers;
+  press.ticks = event.when;
+  layer_adjuster_press(press, true, true, false);
+}
+
+void run_layers_item(int16_t item, const TbxEventRecord& event) {
   if (!current_canvas) return;
   switch (item) {
     case kAttributesItem: run("MenuLayers|Layer_Attributes"); return;
+    case kDragItem: drag_current_layer_contents(event); return;
     case kDeleteItem: run("MenuLayers|Delete_Layer"); return;
     case kConvertItem: run("MenuLayers|Convert_To_Default_Layer"); return;
     case kRevertItem: run("MenuLayers|Revert_to_Original"); return;
@@ -120,6 +136,37 @@ int16_t menu_of(int16_t kind) {
 }
 
 }  // namespace
+
+ListContextMenuHolder::ListContextMenuHolder() = default;
+
+ListContextMenuHolder::~ListContextMenuHolder() { Release(); }
+
+void ListContextMenuHolder::PopupToolMenu(const Vantyr::Brisal::Tools::DocMousePoint& point, int16_t tool_id) {
+  using Vantyr::Brisal::Palettes::create_tool_context_menu;
+  if (!context_menu) context_menu = create_tool_context_menu(tool_id);
+  if (!context_menu) return;
+  TbxMenuHandle built = context_menu->BuildMenu(point);
+  if (!built) {
+    alert_message_number(kNoContextMenuAlert);
+    return;
+  }
+  set_cursor_by_id(kContextMenuCursor, 1);
+  const int32_t chosen = tbx_track_popup_menu(built, static_cast<int16_t>(point.global_v), static_cast<int16_t>(point.global_h), last_item);
+  const auto item = static_cast<int16_t>(chosen & 0xFFFF);
+  if (item != 0) {
+    last_item = item;
+    context_menu->RunItem(point, item);
+  }
+  const int16_t id = context_menu->MenuId();
+  if (id == -1) return;
+  tbx_uninstall_menu(id);
+  int16_t resource_id = 0;
+  uint32_t type = 0;
+  unsigned char name[256];
+  tbx_read_resource_info(built, &resource_id, &type, name);
+  if (tbx_last_resource_result() == 0) tbx_release_resource_memory(built);
+  else if (!context_menu->KeepsMenu()) tbx_free_menu(built);
+}
 
 TbxMenuHandle ListContextMenuHolder::BuildMenu(int16_t wanted) {
   const int16_t id = menu_of(wanted);
@@ -151,11 +198,12 @@ void ListContextMenuHolder::Popup(const TbxEventRecord& event, int16_t wanted, b
   const auto item = static_cast<int16_t>(chosen & 0xFFFF);
   if (item == 0) return;
   last_item = item;
-  if (kind == kLayersListContextKind) run_layers_item(item);
+  if (kind == kLayersListContextKind) run_layers_item(item, event);
   else run_layer_mask_item(item);
 }
 
 void ListContextMenuHolder::Release() {
+  context_menu.reset();
   if (menu) {
     tbx_uninstall_menu(menu_of(kind));
     tbx_free_menu(menu);
