@@ -5,19 +5,13 @@
 #include <string>
 #include <vector>
 
-#include <functional>
-
 #include "QZCharset.h"
-#include "app/dialogs/dialog_services.h"
-#include "desktop.h"
-#include "tbx_dialog.h"
-#include "tbx_window.h"
-#include "win32_user.h"
 #include "TbxInitRecord.h"
 #include "commands/CommandBarManager.h"
 #include "commands/shortcut_editor.h"
 #include "commands/shortcut_keys.h"
 #include "commands/tests/main_resources.h"
+#include "commands/tests/shortcut_editor_run.h"
 #include "tbx_file_sandbox.h"
 
 namespace {
@@ -202,56 +196,11 @@ TEST_F(ShortcutEditor, TheListingShowsMenuRowsToDepthTwoAndToolRowsAtTheTopOnly)
   write_shortcuts_html(nullptr);
 }
 
-// The dialog run with the keyboard and the pointer of the headless desktop: the steps run one per
-// tick of a thread timer, which the dialog's own event loop dispatches.
+// The dialog run with the keyboard and the pointer of the headless desktop.
 class ShortcutEditorDialog : public ShortcutEditor {
  protected:
-  static std::function<void()>& tick() {
-    static std::function<void()> f;
-    return f;
-  }
-  int16_t run_with(std::vector<std::function<bool()>> steps) {
-    size_t next = 0;
-    tick() = [&] {
-      if (next < steps.size() && steps[next]()) ++next;
-    };
-    const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
-      if (tick()) tick()();
-    });
-    const int16_t result = run_customize_keys_dialog();
-    KillTimer(nullptr, timer);
-    tick() = nullptr;
-    EXPECT_EQ(next, steps.size()) << "steps done";
-    return result;
-  }
-  static TbxWindowRecord* editor() { return tbx_front_window(); }
-  static TbxControlHandle list() {
-    for (TbxControlHandle c = tbx::first_control(editor()); c; c = c->nextControl)
-      if (tbx_get_list_style(c) == kTbxListViewStyle) return c;
-    return nullptr;
-  }
-  static TbxControlHandle button(int16_t item) {
-    void* handle = nullptr;
-    tbx_get_dialog_item(editor(), item, nullptr, &handle, nullptr);
-    return static_cast<TbxControlHandle>(handle);
-  }
-  static bool active(int16_t item) { return button(item) && button(item)->contrlHilite != kTbxHiliteDimmed; }
-  static std::string status() {
-    void* handle = nullptr;
-    tbx_get_dialog_item(editor(), 24, nullptr, &handle, nullptr);
-    unsigned char text[256] = {};
-    tbx_get_item_text(handle, text);
-    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
-  }
-  void click_item(int16_t item) {
-    ShortRect r{};
-    tbx_get_dialog_item(editor(), item, nullptr, nullptr, &r);
-    int16_t left = 0, top = 0;
-    window_global_origin(editor(), &left, &top);
-    desktop.input().at(plat::test::ms(0)).move_to({left + (r.left + r.right) / 2, top + (r.top + r.bottom) / 2}).click();
-  }
-  void ctrl_key(UINT vk) { desktop.input().at(plat::test::ms(0)).key_down(VK_CONTROL).key(vk).key_up(VK_CONTROL); }
   plat::test::Desktop desktop;
+  commandstest::ShortcutEditorRun editor{desktop};
 };
 
 TEST_F(ShortcutEditorDialog, AReservedKeyIsRefusedAndAnOwnedOneTakenWithAcceptAndGivenBackByUndo) {
@@ -262,56 +211,56 @@ TEST_F(ShortcutEditorDialog, AReservedKeyIsRefusedAndAnOwnedOneTakenWithAcceptAn
   std::vector<std::function<bool()>> steps;
   // The list shows the bar; File opened and New selected: capture starts.
   steps.push_back([&] {
-    if (!list()) return false;
-    EXPECT_EQ(tbx_open_list_container(list(), 1), kTbxNoErr);
+    if (!editor.list()) return false;
+    EXPECT_EQ(tbx_open_list_container(editor.list(), 1), kTbxNoErr);
     TbxListRowId row = 2;
-    tbx_set_list_selection(list(), 1, &row, kTbxSelectionAssign);
+    tbx_set_list_selection(editor.list(), 1, &row, kTbxSelectionAssign);
     return shortcut_editing_state().capturing;
   });
   // Ctrl+Tab belongs to the windows: refused, nothing bound.
   steps.push_back([&] {
     if (stage == 0) {
-      ctrl_key(VK_TAB);
+      editor.ctrl_key(VK_TAB);
       stage = 1;
       return false;
     }
-    if (status().find("cannot be a shortcut") == std::string::npos) return false;
-    reserved_status = status();
-    accept_after_reserved = active(7);
+    if (editor.status().find("cannot be a shortcut") == std::string::npos) return false;
+    reserved_status = editor.status();
+    accept_after_reserved = editor.active(7);
     stage = 0;
     return true;
   });
   // Ctrl+O is Open's: the editor asks.
   steps.push_back([&] {
     if (stage == 0) {
-      ctrl_key('O');
+      editor.ctrl_key('O');
       stage = 1;
       return false;
     }
-    if (!active(7)) return false;
-    conflict_status = status();
-    accept_on_conflict = active(7);
-    go_to_on_conflict = active(6);
+    if (!editor.active(7)) return false;
+    conflict_status = editor.status();
+    accept_on_conflict = editor.active(7);
+    go_to_on_conflict = editor.active(6);
     stage = 0;
-    click_item(7);
+    editor.click_item(7);
     return true;
   });
   steps.push_back([&] {
     if (shortcut_item(kCtrlO) != "MenuFile|New") return false;
     new_after_accept = text_of(2, kShortcutColumn);
     open_after_accept = text_of(3, kShortcutColumn);
-    undo_after_accept = active(8);
-    click_item(8);
+    undo_after_accept = editor.active(8);
+    editor.click_item(8);
     return true;
   });
   steps.push_back([&] {
     if (shortcut_item(kCtrlO) != "MenuFile|Open") return false;
     new_after_undo = text_of(2, kShortcutColumn);
     open_after_undo = text_of(3, kShortcutColumn);
-    click_item(2);
+    editor.click_item(2);
     return true;
   });
-  EXPECT_EQ(run_with(steps), 10);
+  EXPECT_EQ(editor.run(steps), 10);
   EXPECT_EQ(reserved_status, w_to_mb(list_key_text(0x01003009)) + " is kept for the system and the windows and cannot be a shortcut.");
   EXPECT_FALSE(accept_after_reserved);
   EXPECT_EQ(conflict_status.rfind(w_to_mb(list_key_text(kCtrlO)) + " is the shortcut of ", 0), 0u);
