@@ -534,4 +534,28 @@ TEST_F(ShortcutSets, TheEditorsSetMenuStoresTheSetItLeavesAndOkSelectsTheChosenO
   EXPECT_EQ(current_bindings(), edited_second);
 }
 
+// Delete with the first set selected deletes nothing but loads that set again, so the edits go.
+TEST_F(ShortcutSets, DeletingWithTheFirstSetSelectedDiscardsTheEdits) {
+  plat::test::Desktop desktop;
+  commandstest::ShortcutEditorRun editor(desktop);
+  ASSERT_TRUE(load_command_bar_files());
+  Bindings after_delete;
+  std::vector<std::function<bool()>> steps;
+  steps.push_back([&] {
+    if (!editor.list()) return false;
+    set_shortcut(kCtrl | 'j', "MenuFile|New");
+    editor.click_item(19);
+    return true;
+  });
+  steps.push_back([&] {
+    if (current_bindings() != kMainTable) return false;
+    after_delete = current_bindings();
+    editor.click_item(2);
+    return true;
+  });
+  EXPECT_EQ(editor.run(steps), 10);
+  EXPECT_EQ(after_delete, kMainTable);
+  EXPECT_EQ(stored(kShortcutSetType, 1), kMainTable);
+}
+
 }  // namespace
