@@ -21,6 +21,7 @@
 #include "commands/edit_menu.h"
 #include "commands/event_change_flags.h"
 #include "commands/menu_state.h"
+#include "document/layers/CFloThumbList.h"
 #include "document/layers/layer_commands.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
@@ -170,7 +171,25 @@ void background_work(EventLoopIdleState* s, canvas* c) {
   }
 }
 
+// A change since the last update refreshes the lists of layers and masks once the button is up:
+// after a stroke only their current entries. The canvas is redrawn in place rather than through
+// update events, so the idle work runs it too: a fill or an undo shows in the lists at once.
+void refresh_changed_lists() {
+  if (!documents_changed || tbx_mouse_button_down()) return;
+  if (document_painted()) {
+    refresh_current_mask_thumbnail();
+    refresh_current_layer_thumbnail();
+  } else {
+    redraw_bound_controls(kLayerListControl, false);
+    redraw_bound_controls(kMaskListControl, false);
+  }
+  redraw_bound_controls(kInfoPreviewControl, false);
+  documents_changed = 0;
+  document_painted() = 0;
+}
+
 void idle_work(TbxEventRecord* e, EventLoopIdleState* s) {
+  refresh_changed_lists();
   if (palette_obj* hot = hot_palette_object(); hot && hot->palette && hot->palette->window) {
     ShortPoint local = e->where;
     TbxCGrafPort* saved = tbx_current_port();
@@ -283,22 +302,6 @@ void key_down(TbxEventRecord& e) {
   key.message = static_cast<uint32_t>(e.message);
   key.auto_repeat = e.what == kTbxAutoKey ? 1 : 0;
   handle_key_event(&key);
-}
-
-// A change since the last update refreshes the lists of layers and masks once the button is up:
-// after a stroke only their current entries.
-void refresh_changed_lists() {
-  if (!documents_changed || tbx_mouse_button_down()) return;
-  if (document_painted()) {
-    refresh_current_mask_thumbnail();
-    refresh_current_layer_thumbnail();
-  } else {
-    redraw_bound_controls(kLayerListControl, false);
-    redraw_bound_controls(kMaskListControl, false);
-  }
-  redraw_bound_controls(kInfoPreviewControl, false);
-  documents_changed = 0;
-  document_painted() = 0;
 }
 
 // false when the update is to be handled as a null event instead.

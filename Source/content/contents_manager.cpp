@@ -5,6 +5,7 @@
 #include "app/dialogs/alerts.h"
 #include "app/frame/startup.h"
 #include "app/text/string_lists.h"
+#include "content/item_library_file.h"
 #include "content/preference_file.h"
 #include "kernel_paths.h"
 #include "tbx_file.h"
@@ -68,6 +69,7 @@ ContentsManager* ContentsManager::Instance() {
 ContentsManager::~ContentsManager() {
   preferences_.Close();
   selection_library_.Close();
+  close_item_library(image_portfolio_);
   // The run's own copy of a preference file that could not be written goes with the run.
   if (!private_copy_.empty()) std::remove(private_copy_.c_str());
 }
@@ -153,6 +155,11 @@ int16_t preference_resource_file() {
 
 std::string path_in_contents_folder(const std::string& name) {
   return ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes() + name;
+}
+
+void ContentsManager::SetImagePortfolioLibrary(ItemLibraryFile* file) {
+  if (file != image_portfolio_) close_item_library(image_portfolio_);
+  image_portfolio_ = file;
 }
 
 bool delete_contents_manager() {

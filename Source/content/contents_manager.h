@@ -34,6 +34,8 @@ constexpr int16_t kPresetsFolderKind = 27;
 constexpr const char* kUserFolderName = "Vantyr/Brisal";
 constexpr const char* kVersionFolderName = "11.0";
 
+struct ItemLibraryFile;
+
 class ContentsManager {
  public:
   // Created on first use; null again after delete_contents_manager.
@@ -57,6 +59,10 @@ class ContentsManager {
   static void GetContentName(unsigned char* out, int16_t kind, int16_t form);
 
   BrisalContents& Preferences() { return preferences_; }
+  // The image portfolio's open library (content kind 9), or null; handing over another closes
+  // the one held. The manager closes it when it goes.
+  ItemLibraryFile* ImagePortfolioLibrary() const { return image_portfolio_; }
+  void SetImagePortfolioLibrary(ItemLibraryFile* file);
   // The open selection library (content kind 3).
   BrisalContents& SelectionLibrary() { return selection_library_; }
   // The user's preferences file ("UserPrefs.xml"), a data file of the default content folder
@@ -90,6 +96,7 @@ class ContentsManager {
   BrisalContents preferences_;
   BrisalContents selection_library_;
   BrisalContents user_preferences_file_;
+  ItemLibraryFile* image_portfolio_ = nullptr;
   TQZStringUTF8 folders_[kContentFolderCount];
   bool folders_found_ = false;
   std::string private_copy_;  // the run's copy of a preference file it cannot write

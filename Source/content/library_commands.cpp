@@ -103,8 +103,6 @@ void make_nozzle_from_group(cruiser*) {
   report_feature_unavailable("Make Nozzle From Group");
 }
 
-void* image_portfolio_items() { return nullptr; }
-
 void* pattern_library_from() { return nullptr; }
 
 void* pattern_library_to() { return nullptr; }

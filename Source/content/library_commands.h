@@ -64,8 +64,6 @@ void reload_paper_libraries();
 void capture_pattern(int16_t flag);
 void define_pattern(int16_t flag);
 void make_nozzle_from_group(cruiser* group);
-// The library of the image portfolio; none is open yet.
-void* image_portfolio_items();
 // The two pattern and nozzle libraries a mover moves between; none is open yet.
 void* pattern_library_from();
 void* pattern_library_to();

@@ -24,6 +24,7 @@
 #include "document/layers/duplicate_items.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/layers_palette.h"
+#include "document/layers/layer_search.h"
 #include "document/undo/undo_notes.h"
 #include "selection/channel_list.h"
 #include "selection/selection_commands.h"
@@ -206,6 +207,11 @@ int32_t advance_wet_paint(water_color_layer* target, ShortRect& out) {
 
 water_color_layer* create_water_color_layer(canvas* c, bool above_current) {
   if (!c) return nullptr;
+  // The brush creator's scratch pad (a document window with the creator's handler attached)
+  // keeps painting into the watercolour layer it already has.
+  if (c->brush_creator)
+    if (cruiser* existing = find_layer_of_kind(c, kind_watercolour_layer, nullptr))
+      return static_cast<water_color_layer*>(existing);
   auto* l = new_special_layer<water_color_layer>(c, kEmptyPixel,
                                                  {{kWaterPlane, 0, tdt_float32},
                                                   {kDepositedPlane, 0, tdt_pixel10},

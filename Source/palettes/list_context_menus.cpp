@@ -18,6 +18,8 @@
 #include "selection/channel_list.h"
 #include "selection/channels/channel_lookup.h"
 #include "selection/ChannelEntry.h"
+#include "selection/floating/layer_adjuster.h"
+#include "tools/DocMousePoint.h"
 #include "tbx_port.h"
 #include "TbxEventRecord.h"
 
@@ -66,9 +68,7 @@ void build_layers_menu(TbxMenuHandle menu) {
   }
   // The numbers are the menu dispatcher's conditions, as the Layers menu's own items use them.
   enable(menu, kAttributesItem, all_hold({4, 32}));
-  // The layer adjuster's drag of the layer's contents is not offered from a list: it moves the
-  // layer under the pointer in the document, which a press in the palette does not give.
-  enable(menu, kDragItem, false);
+  enable(menu, kDragItem, all_hold({32, 120}) && none_holds({182}));
   enable(menu, kDeleteItem, all_hold({4, 32, 120}));
   enable(menu, kConvertItem, all_hold({40, 3}));
   enable(menu, kRevertItem, all_hold({2, 32, 38, 41, 78}));
@@ -90,10 +90,23 @@ void run(const char* command) {
   run_command_by_name(command, &invocation);
 }
 
-void run_layers_item(int16_t item) {
+// The layer adjuster's press on the current layer, copying and without a drag: the selected
+// layers are duplicated in place. The press came in a palette, so it names no point of the
+// document: the point given lies outside the picture, where no pixel selection is.
+void drag_current_layer_contents(const TbxEventRecord& event) {
+  Vantyr::Brisal::Tools::DocMousePoint press(nullptr);
+  if (!press.usable()) return;
+  press.doc_h = press.doc_v = -1;
+  press.modifiers = event.modifiers;
+  press.ticks = event.when;
+  layer_adjuster_press(press, true, true, false);
+}
+
+void run_layers_item(int16_t item, const TbxEventRecord& event) {
   if (!current_canvas) return;
   switch (item) {
     case kAttributesItem: run("MenuLayers|Layer_Attributes"); return;
+    case kDragItem: drag_current_layer_contents(event); return;
     case kDeleteItem: run("MenuLayers|Delete_Layer"); return;
     case kConvertItem: run("MenuLayers|Convert_To_Default_Layer"); return;
     case kRevertItem: run("MenuLayers|Revert_to_Original"); return;
@@ -185,7 +198,7 @@ void ListContextMenuHolder::Popup(const TbxEventRecord& event, int16_t wanted, b
   const auto item = static_cast<int16_t>(chosen & 0xFFFF);
   if (item == 0) return;
   last_item = item;
-  if (kind == kLayersListContextKind) run_layers_item(item);
+  if (kind == kLayersListContextKind) run_layers_item(item, event);
   else run_layer_mask_item(item);
 }
 

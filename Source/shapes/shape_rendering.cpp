@@ -111,8 +111,25 @@ void composite_coverage_span(uint32_t* pixels, int32_t x, int32_t row, int32_t c
   IRIP::GetFloatCombineProc()(pixels + x, scratch.data(), static_cast<int16_t>(count));
 }
 
+void lay_coverage_span_in_layer(uint32_t* pixels, int32_t x, int32_t count, const int32_t* coverage, uint32_t colour,
+                                int32_t opacity) {
+  for (int32_t i = 0; i < count; ++i) {
+    const double o = std::clamp(static_cast<double>(coverage[i]) / 65536.0 * (opacity / 65536.0), 0.0, 1.0);
+    if (o <= 0) continue;
+    uint32_t& d = pixels[x + i];
+    const double below = (255 - (d >> 24)) / 255.0;
+    const double e = o + below * (1 - o);
+    uint32_t out = static_cast<uint32_t>(std::lround(255 - e * 255)) << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const double c = (colour >> shift) & 0xFF, u = (d >> shift) & 0xFF;
+      out |= static_cast<uint32_t>(std::clamp(std::lround((c * o + u * below * (1 - o)) / e), 0L, 255L)) << shift;
+    }
+    d = out;
+  }
+}
+
 void render_shape_with_affine(cruiser* item, const FixedAffine& a, int16_t pass, uint32_t* buffer, int16_t rows,
-                              int16_t width) {
+                              int16_t width, CoverageTarget target) {
   auto* s = dynamic_cast<shape*>(item);
   if (!s || !buffer || rows <= 0 || width <= 0 || !shape_points(*s)) return;
   const uint16_t raw_opacity = pass == kFillPass ? shape_fill_opacity(*s) : shape_stroke_opacity(*s);
@@ -136,6 +153,12 @@ void render_shape_with_affine(cruiser* item, const FixedAffine& a, int16_t pass,
     else
       add_stroke_edges(sc, pts, closed, half);
   });
+  if (target == CoverageTarget::kLayerPixels) {
+    sc.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
+      lay_coverage_span_in_layer(buffer + static_cast<ptrdiff_t>(row) * width, x, count, coverage, colour, opacity);
+    });
+    return;
+  }
   if (method != kCompositeNormal && method != kCompositeNormalAlike) IRIP::float_combine_setup_shapes(raw_opacity, method);
   sc.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
     composite_coverage_span(buffer + static_cast<ptrdiff_t>(row) * width, x, row, count, coverage, colour, opacity,

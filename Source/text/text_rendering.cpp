@@ -10,10 +10,13 @@
 #include "QZFont.h"
 #include "shapes/curve_flattening.h"
 #include "shapes/scan_converter.h"
+#include "shapes/shape_rasterising.h"
 #include "shapes/shape_rendering.h"
 #include "text/TextRecord.h"
 
 namespace {
+
+constexpr int32_t kShadowOverText = 2;
 
 constexpr float kInvisible = 0.001f;
 constexpr uint32_t kFrameColour = 0x00000000;
@@ -105,7 +108,8 @@ void draw_line(uint32_t* buffer, int16_t rows, int16_t width, const ShortRect& c
 
 }  // namespace
 
-void render_text_to_buffer(cruiser* item, const FixedAffine& a, uint32_t* buffer, int16_t rows, int16_t width) {
+void render_text_to_buffer(cruiser* item, const FixedAffine& a, uint32_t* buffer, int16_t rows, int16_t width,
+                           CoverageTarget target) {
   const TextRecord* r = visible_record(item);
   if (!r || !buffer || !r->font || r->font->UnitsPerEm() <= 0 || r->placement->IsEmpty()) return;
   const double scale = r->pixel_size * 2.0 * r->ratio / r->font->UnitsPerEm();
@@ -122,8 +126,9 @@ void render_text_to_buffer(cruiser* item, const FixedAffine& a, uint32_t* buffer
   }
   const int32_t opacity = static_cast<int32_t>(std::lround(std::clamp(r->opacity, 0.0f, 1.0f) * 65536.0f));
   sc.run([&](int32_t row, int32_t x, int32_t count, const int32_t* coverage) {
-    composite_coverage_span(buffer + static_cast<ptrdiff_t>(row) * width, x, row, count, coverage, r->color, opacity,
-                            0);
+    uint32_t* pixels = buffer + static_cast<ptrdiff_t>(row) * width;
+    if (target == CoverageTarget::kLayerPixels) lay_coverage_span_in_layer(pixels, x, count, coverage, r->color, opacity);
+    else composite_coverage_span(pixels, x, row, count, coverage, r->color, opacity, 0);
   });
 }
 
@@ -149,4 +154,17 @@ void draw_text_edit_decorations(cruiser* item, const FixedAffine& a, uint32_t* b
   }
   const double cx = p.origin[0] + x, base = p.origin[1] + line;
   draw_line(buffer, rows, width, clip, mapped(a, cx, base - r->pixel_size), mapped(a, cx, base + r->pixel_size * 0.25));
+}
+
+bool rasterize_text_to_layers(cruiser* item, layer** main, layer** shadow, bool* shadow_first) {
+  *main = nullptr;
+  *shadow = nullptr;
+  const TextRecord* r = visible_record(item);
+  if (!r || r->placement->IsEmpty()) return false;
+  *shadow_first = r->shadow_method != kShadowOverText;
+  *main = make_drawn_layer(item->bounds, r->composite_method,
+                           [&](uint32_t* pixels, int16_t rows, int16_t width, const FixedAffine& to_layer) {
+                             render_text_to_buffer(item, to_layer, pixels, rows, width, CoverageTarget::kLayerPixels);
+                           });
+  return *main != nullptr;
 }

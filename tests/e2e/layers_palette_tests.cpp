@@ -33,6 +33,12 @@
 #include "palettes/quickdraw_rect_object.h"
 #include "PicDB/picture_database.h"
 #include "layer_canvas.h"
+#include "port_pixels.h"
+#include "view_events.h"
+#include "color/current_colours.h"
+#include "tools/toolbox/tool_selection.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 #include "program_run.h"
 #include "rip.h"
 #include "tbx_dialog_answers.h"
@@ -222,7 +228,7 @@ popup_object* popup_bound_to(PaletteRecord* palette, const char* bind_name) {
   return nullptr;
 }
 
-// The depth method pop-up shows the current layer's depth method from menu 212, and a choice from
+// The depth method pop-up shows the current layer's depth method from its menu, and a choice from
 // its menu gives the layer the new method as one undo step.
 TEST_F(LayersPaletteRun, TheDepthPopupShowsAndSetsTheCurrentLayersDepthMethod) {
   bool found = false;
@@ -343,6 +349,136 @@ TEST_F(LayersPaletteRun, TheScrollBarScrollsALongList) {
   EXPECT_EQ(after_page, std::min<int32_t>(1 + visible, kLayers + 1 - visible));
   ASSERT_NE(expected, nullptr);
   EXPECT_EQ(picked, expected);
+}
+
+
+// A fill with the paint bucket and its undo redraw the canvas in place, with no update event for
+// its window: the canvas row's thumbnail in the list follows both at once all the same.
+TEST_F(LayersPaletteRun, TheCanvasThumbnailFollowsAFillAndItsUndo) {
+  int tick = 0;
+  canvas* c = nullptr;
+  BrslEditArea* edit = nullptr;
+  bool shown = false, reading = false;
+  uint32_t before = 0, after_fill = 0, after_undo = 0;
+  ShortPoint thumb_centre{};
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    // Reading the screen runs the event loop, which may bring the next tick.
+    if (!main || reading || (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return;
+    PaletteRecord* palette = layers_palette();
+    auto* area = palette ? static_cast<quickdraw_rect_object*>(find_bound_quickdraw_rect(kControlLayerList)) : nullptr;
+    auto thumb_pixel = [&] {
+      reading = true;
+      const uint32_t v = testkit::port_pixel(*desktop, palette->window, thumb_centre.h, thumb_centre.v);
+      reading = false;
+      return v;
+    };
+    switch (tick++) {
+      case 0:
+        return;
+      case 1: {
+        shown = palette && palette->window && palette->window->visible && area;
+        if (!shown) break;
+        CFloThumbList& list = CFloThumbList::Instance();
+        list.SetHeight(static_cast<int16_t>(area->content_rect.bottom - area->content_rect.top));
+        const ShortRect thumb = list.RowParts(area->content_rect, 0, 1).thumb;
+        thumb_centre = ShortPoint{static_cast<int16_t>((thumb.top + thumb.bottom) / 2), static_cast<int16_t>((thumb.left + thumb.right) / 2)};
+        c = create_canvas(kH, kW, "/tmp/layers-thumbnail.rif", 0x00FFFFFF, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        edit = current_edit_area();
+        ASSERT_NE(edit, nullptr);
+        return;
+      }
+      case 2: {
+        before = thumb_pixel();
+        current_colours().current = 0x001040D0;
+        set_tool_by_index(Vantyr::Brisal::Tools::kFillTool - 1);
+        e2e::queue_click(desktop->input(), e2e::screen_of(edit, 10, 10));
+        return;
+      }
+      case 3:
+        return;  // the click's end
+      case 4:
+        after_fill = thumb_pixel();
+        command("MenuEdit|Undo");
+        return;
+      case 5:
+        after_undo = thumb_pixel();
+        break;
+      default:
+        break;
+    }
+    tick = 99;
+    finish(main, c);
+  });
+  run_program();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(before, 0x00FFFFFFu);
+  EXPECT_EQ(after_fill, 0x001040D0u);
+  EXPECT_EQ(after_undo, 0x00FFFFFFu);
+}
+
+// A right-click on a row opens the list's context menu; its third item duplicates the selected
+// layers in place as the layer adjuster's press on the current layer does, one undo step.
+TEST_F(LayersPaletteRun, TheContextMenusThirdItemDuplicatesTheCurrentLayerInPlace) {
+  int tick = 0;
+  canvas* c = nullptr;
+  bool shown = false;
+  int32_t rows_before = 0, rows_after = 0, rows_after_undo = 0;
+  uint32_t copied = 0;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return;
+    PaletteRecord* palette = layers_palette();
+    auto* area = palette ? static_cast<quickdraw_rect_object*>(find_bound_quickdraw_rect(kControlLayerList)) : nullptr;
+    switch (tick++) {
+      case 0:
+        return;
+      case 1: {
+        shown = palette && palette->window && palette->window->visible && area;
+        if (!shown) break;
+        c = create_canvas(kH, kW, "/tmp/layers-context.rif", 0x00FFFFFF, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        command("MenuLayers|New_Layer");
+        auto* l = dynamic_cast<layer*>(c->current_layer);
+        ASSERT_NE(l, nullptr);
+        paint(l, ShortRect{10, 10, 40, 50}, 0x00D04020, false);
+        rows_before = count_layer_list_rows(c);
+        ShortRect content{};
+        tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
+        const int16_t row_height = CFloThumbList::Instance().RowHeight();
+        const POINT row{content.left + area->content_rect.left + 120, content.top + area->content_rect.top + row_height / 2};
+        // The menu opens with its top at the pointer: item 1, a separator, then item 3.
+        const int item = GetSystemMetrics(SM_CYMENU);
+        const POINT third{row.x + 20, row.y + 2 + item + 8 + item / 2};
+        desktop->input().at(ms(10)).move_to(row).click(plat::test::Button::Right).after(ms(150)).move_to(third).click();
+        return;
+      }
+      case 2:
+        return;  // the menu's choice
+      case 3: {
+        rows_after = count_layer_list_rows(c);
+        auto* copy = dynamic_cast<layer*>(c->current_layer);
+        if (copy) copied = copy->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(20 - copy->origin_v),
+                                                                       static_cast<int16_t>(20 - copy->origin_h)) & 0x00FFFFFF;
+        command("MenuEdit|Undo");
+        rows_after_undo = count_layer_list_rows(c);
+        break;
+      }
+      default:
+        break;
+    }
+    tick = 99;
+    finish(main, c);
+  });
+  run_program();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(rows_before, 1);
+  EXPECT_EQ(rows_after, 2);
+  EXPECT_EQ(copied, 0x00D04020u);
+  EXPECT_EQ(rows_after_undo, 1);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "tbx_memory.h"
 #include "tbx_menu.h"
 #include "commands/custom/custom_palettes_file.h"
+#include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "tbx_resource.h"
 #include "Tiles/tile_manager.h"
 #include "windows/document_lifecycle.h"
@@ -185,6 +186,7 @@ bool emergency_shutdown() {
 bool save_settings() {
   save_brush_library_at_quit();
   save_custom_palettes();
+  save_tracker_list();
   store_colours_in_preferences();
   save_preference_resources();
   store_main_window_placement(host_globals().mainWindow);

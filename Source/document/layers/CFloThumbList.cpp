@@ -473,6 +473,22 @@ void clamp_layer_list_scroll() {
   Layers::Instance().Rebuild();
 }
 
+void refresh_current_layer_thumbnail() {
+  canvas* c = current_canvas;
+  if (!c) return;
+  const CFloThumbList& list = CFloThumbList::Instance();
+  cruiser* current = c->current_layer;
+  const int32_t row = current ? layer_list_row_of(current) : count_layer_list_rows(c);
+  const int32_t first = list.FirstVisibleLine();
+  if (row < first || row >= first + std::max(list.Height() / list.RowHeight(), 1)) return;
+  for (palette_obj* o = next_bound_control(nullptr, kLayerListControl); o; o = next_bound_control(o, kLayerListControl)) {
+    if (o->kind != kQuickdrawRectKind) continue;
+    auto* area = static_cast<quickdraw_rect_object*>(o);
+    const LayerRowParts parts = list.RowParts(area->content_rect, row, current ? current->tree_level : 1);
+    area->InvalidateRect(false, parts.line);
+  }
+}
+
 int32_t layer_list_area_click(quickdraw_rect_object* area, const TbxEventRecord* event) {
   if (!area || !event) return 0;
   TbxCGrafPort* port = area->Port();

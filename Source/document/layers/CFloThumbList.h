@@ -103,6 +103,9 @@ class CFloThumbList {
 bool refresh_layer_list(canvas* c);
 // Pulls the first visible line back after the list became shorter, and lists the layers again.
 void clamp_layer_list_scroll();
+// After a stroke only the current entry changed: the row of the current canvas's current layer
+// (the canvas row without one) is drawn again in every shown list, when it is on a visible line.
+void refresh_current_layer_thumbnail();
 
 // The list's scroll range: minimum 0, maximum the lines of the current canvas's list, the first
 // visible line and the visible lines as a page (maximum and value 0 without a canvas).

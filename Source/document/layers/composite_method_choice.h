@@ -17,7 +17,8 @@ constexpr int16_t kDepthMethodCount = 4;
 constexpr int16_t kOpCompositeMethod = 2;                // the undo labels
 constexpr int16_t kOpShapeComposite = 211;
 constexpr int16_t kCompositeMethodMenu = 132;  // item = method + 1
-constexpr int16_t kDepthMethodMenu = 212;
+// Menu 212 is the auto-painting style menu the brushes fill at run time.
+constexpr int16_t kDepthMethodMenu = 217;
 // Scripts before this version number the composite methods from 1.
 constexpr int16_t kFirstScriptVersionCountingMethodsFromZero = 5;
 

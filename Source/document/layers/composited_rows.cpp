@@ -276,17 +276,6 @@ void composite_row_below(picture* source, const cruiser* stop, int16_t row, int1
   light_composited_row(source, stop, row, col, count, out);
 }
 
-void composite_column_below(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
-                            uint32_t* out) {
-  if (!source || !out || count <= 0) return;
-  // One pixel of each row, bottom of the stack up: the row form over a span of one.
-  std::vector<uint32_t> pixel(1);
-  for (int16_t i = 0; i < count; ++i) {
-    composite_row_below(source, stop, static_cast<int16_t>(row + i), col, 1, pixel.data());
-    out[i] = pixel[0];
-  }
-}
-
 namespace {
 
 constexpr int16_t kSampledPixels = 0;
@@ -355,6 +344,18 @@ bool lighting_shown(picture* source) {
   return c && depth_in_use(c) && c->impasto_on && c->lighting_map;
 }
 
+// Where an item covers, the lighting weight it leaves: one without depth of its own (or that
+// ignores it) takes the weight away by its opacity, one with depth adds its opacity.
+void take_lighting_weight(const uint32_t* pixels, uint32_t* out, int16_t n, bool hides) {
+  for (int16_t i = 0; i < n; ++i) {
+    const uint32_t t = pixels[i] >> 24;
+    uint32_t& v = out[i];
+    const uint32_t w = v >> 24;
+    const uint32_t weight = hides ? std::min(w, t) : std::max(w, 255 - t);
+    v = (v & 0x00FFFFFF) | (weight << 24);
+  }
+}
+
 // One item's part of the depth row: its own depth by its method over the whole span, then, where
 // it covers, the lighting weight it leaves.
 void add_item_depth(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_t* out) {
@@ -383,13 +384,65 @@ void add_item_depth(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_
   if (n <= 0 || !plane) return;
   const int32_t o = s - col;
   plane->pb_get(static_cast<int16_t>(row - d->origin_v), c, n, b.layer_pixels.data());
-  const bool hides = !(own_depth && l->depth_method != 0);
-  for (int16_t i = 0; i < n; ++i) {
-    const uint32_t t = b.layer_pixels[static_cast<size_t>(i)] >> 24;
-    uint32_t& v = out[o + i];
-    const uint32_t w = v >> 24;
-    const uint32_t weight = hides ? std::min(w, t) : std::max(w, 255 - t);
-    v = (v & 0x00FFFFFF) | (weight << 24);
+  take_lighting_weight(b.layer_pixels.data(), out + o, n, !(own_depth && l->depth_method != 0));
+}
+
+// A column's stretch of an item: the values of [row, row + count) it covers (from first on, n
+// of them) and where they start in its planes; false when it covers none.
+struct ColumnSpan {
+  int16_t first, n, plane_row, plane_col;
+};
+bool column_span(const cruiser& d, int16_t row, int16_t col, int16_t count, ColumnSpan& span) {
+  if (col < d.bounds.left || col >= d.bounds.right) return false;
+  int16_t s = std::max(row, d.bounds.top);
+  auto n = static_cast<int16_t>(std::min<int32_t>(row + count, d.bounds.bottom) - s);
+  auto r = static_cast<int16_t>(s - d.origin_v);
+  if (r < 0) {
+    s = static_cast<int16_t>(s - r);
+    n = static_cast<int16_t>(n + r);
+    r = 0;
+  }
+  const auto c = static_cast<int16_t>(col - d.origin_h);
+  if (n <= 0 || c < 0) return false;
+  span = ColumnSpan{static_cast<int16_t>(s - row), n, r, c};
+  return true;
+}
+
+// The column form of add_item_depth.
+void add_item_depth_column(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_t* out) {
+  if (d->flags & kItemHidden) return;
+  auto* p = dynamic_cast<picture*>(d);
+  auto* l = dynamic_cast<layer*>(d);
+  RowBuffers& b = buffers();
+  const bool own_depth = l && (d->kind == kind_image_layer || d->kind == kind_dynamic_layer) && depth_in_use(p);
+  if (own_depth) {
+    const auto r = static_cast<int16_t>(row - d->origin_v), c = static_cast<int16_t>(col - d->origin_h);
+    p->plane_database(plane_depth)->pb_get_column_extended(r, c, count, b.layer_depth.data());
+    p->plane_database(plane_colour)->pb_get_column_extended(r, c, count, b.layer_pixels.data());
+    depth_combine_setup(l->depth_method);
+    call_depth_combine_proc(out, b.layer_depth.data(), b.layer_pixels.data(), surfacer::kPlaneToRowOffset, count);
+  }
+  IPictureDatabase* plane = p ? p->plane_database(plane_colour) : nullptr;
+  ColumnSpan span{};
+  if (!image_like(d->kind) || !plane || !column_span(*d, row, col, count, span)) return;
+  plane->pb_get_column(span.plane_row, span.plane_col, span.n, b.layer_pixels.data());
+  take_lighting_weight(b.layer_pixels.data(), out + span.first, span.n, !(own_depth && l->depth_method != 0));
+}
+
+// Lights a span from its depth values and their neighbours: along a row the left neighbour is
+// the value before in the span and the upper one lies in the other row; down a column the upper
+// neighbour is the value before and the left one lies in the other column.
+void shade_span(canvas& c, uint32_t* colours, int16_t count, const uint32_t* cur, const uint32_t* other, bool along_row) {
+  const float scale = prepare_impasto_shading(*c.lighting_map);
+  for (int16_t i = 0; i < count; ++i) {
+    const uint32_t e = cur[i] >> 24;
+    if (e == 0) continue;
+    const auto z = static_cast<int32_t>(cur[i] & 0xFFFFFF), before = static_cast<int32_t>(cur[i - 1] & 0xFFFFFF),
+               across = static_cast<int32_t>(other[i] & 0xFFFFFF);
+    const int32_t left = along_row ? before : across, up = along_row ? across : before;
+    const uint32_t shaded = shade_impasto_pixel(*c.lighting_map, scale, left - z, z - up, colours[i]);
+    const uint32_t lit = e == 255 ? shaded : blend_rgb(colours[i], shaded, e * 257);
+    colours[i] = (lit & 0x00FFFFFF) | (colours[i] & 0xFF000000);
   }
 }
 
@@ -426,18 +479,95 @@ void light_composited_row(picture* source, const cruiser* stop, int16_t row, int
   const uint32_t* prev = row > 0 ? b.depth_previous.data() + 1 + (col > 0 ? 1 : 0) : cur;
   // At the left edge the first value is its own left neighbour.
   if (col == 0) cur[-1] = cur[0];
-  const float scale = prepare_impasto_shading(*c->lighting_map);
-  for (int16_t i = 0; i < count; ++i) {
-    const uint32_t e = cur[i] >> 24;
-    if (e == 0) continue;
-    const auto z = static_cast<int32_t>(cur[i] & 0xFFFFFF), left = static_cast<int32_t>(cur[i - 1] & 0xFFFFFF),
-               up = static_cast<int32_t>(prev[i] & 0xFFFFFF);
-    const uint32_t shaded = shade_impasto_pixel(*c->lighting_map, scale, left - z, z - up, colours[i]);
-    const uint32_t lit = e == 255 ? shaded : blend_rgb(colours[i], shaded, e * 257);
-    colours[i] = (lit & 0x00FFFFFF) | (colours[i] & 0xFF000000);
-  }
+  shade_span(*c, colours, count, cur, prev, true);
   layer_pick_cache[0] = row;
   layer_pick_cache[1] = s;
   layer_pick_cache[2] = count;
   std::swap(b.depth_current, b.depth_previous);
+}
+
+void composite_depth_column(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
+                            uint32_t* out) {
+  if (!source || !out || count <= 0) return;
+  buffers().hold_depth(count);
+  std::fill(out, out + count, kFreshDepth);
+  if (depth_in_use(source)) {
+    uint32_t* own = buffers().layer_depth.data();
+    source->plane_database(plane_depth)->pb_get_column(row, col, count, own);
+    depth_composite_add(out, own, nullptr, 0, count);
+  }
+  if (list_head_empty(source->children)) return;
+  auto draw = [&](cruiser* item) { add_item_depth_column(item, row, col, count, out); };
+  bool ended = false;
+  walk_items(*source, 0, stop, ended, draw);
+}
+
+void light_composited_column(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
+                             uint32_t* colours) {
+  if (!colours || count <= 0 || !lighting_shown(source)) return;
+  auto* c = static_cast<canvas*>(source);
+  const auto s = static_cast<int16_t>(std::max(row - 1, 0));
+  const auto m = static_cast<int16_t>(row > 0 ? count + 1 : count);
+  RowBuffers& b = buffers();
+  b.hold_depth(m);
+  // Index 1 of each depth column holds row s; index 0 is the guard above it.
+  if (col > 0 && !(col - 1 == layer_pick_cache[1] && s == layer_pick_cache[0] && count <= layer_pick_cache[2]))
+    composite_depth_column(source, stop, s, static_cast<int16_t>(col - 1), m, b.depth_previous.data() + 1);
+  composite_depth_column(source, stop, s, col, m, b.depth_current.data() + 1);
+  uint32_t* cur = b.depth_current.data() + 1 + (row > 0 ? 1 : 0);
+  const uint32_t* left = col > 0 ? b.depth_previous.data() + 1 + (row > 0 ? 1 : 0) : cur;
+  // At the top edge the first value is its own upper neighbour.
+  if (row == 0) cur[-1] = cur[0];
+  shade_span(*c, colours, count, cur, left, false);
+  layer_pick_cache[0] = s;
+  layer_pick_cache[1] = col;
+  layer_pick_cache[2] = count;
+  std::swap(b.depth_current, b.depth_previous);
+}
+
+namespace {
+
+// One image-like item's stretch of the column below: its pixels with their wet paint, combined
+// one value at a time so that the combination's position goes down the column inside the item.
+void draw_item_column_below(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_t* out) {
+  if ((d->flags & kItemHidden) || !image_like(d->kind)) return;  // shapes and texts as in the row form
+  auto* p = dynamic_cast<picture*>(d);
+  IPictureDatabase* plane = p ? p->plane_database(plane_colour) : nullptr;
+  ColumnSpan span{};
+  if (!plane || !column_span(*d, row, col, count, span)) return;
+  RowBuffers& b = buffers();
+  uint32_t* source = b.layer.data();
+  plane->pb_get_column(span.plane_row, span.plane_col, span.n, source);
+  if (p->wet_layer && p->planes[plane_wet_1].in_use()) {
+    p->plane_database(plane_wet_1)->pb_get_column(span.plane_row, span.plane_col, span.n, b.wet.data());
+    DirezazIda::ApplyWetPaintLayer(source, b.wet.data(), span.n, wet_fringe());
+  }
+  setup_layer_combine_for_document(p, 0);
+  FloatCombineProc combine = IRIP::GetFloatCombineProc();
+  if (!combine) return;
+  for (int16_t i = 0; i < span.n; ++i) {
+    IRIP::SetCombineCoordinates(span.plane_col, static_cast<int16_t>(span.plane_row + i));
+    combine(out + span.first + i, source + i, 1);
+  }
+}
+
+}  // namespace
+
+void composite_column_below(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
+                            uint32_t* out) {
+  if (!source || !out || count <= 0) return;
+  buffers().hold(count);
+  // As in the row form the canvas counts even when hidden, beyond its plane its plane's value.
+  if (IPictureDatabase* plane = source->plane_database(plane_colour)) plane->pb_get_column_extended(row, col, count, out);
+  if (source->wet_layer && source->planes[plane_wet_1].in_use()) {
+    uint32_t* wet = buffers().wet.data();
+    source->plane_database(plane_wet_1)->pb_get_column_extended(row, col, count, wet);
+    DirezazIda::ApplyWetPaint(out, wet, count, wet_fringe());
+  }
+  if (!list_head_empty(source->children)) {
+    auto draw = [&](cruiser* item) { draw_item_column_below(item, row, col, count, out); };
+    bool ended = false;
+    walk_items(*source, 0, stop, ended, draw);
+  }
+  light_composited_column(source, stop, row, col, count, out);
 }

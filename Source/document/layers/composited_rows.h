@@ -40,6 +40,12 @@ void composite_depth_row(picture* source, const cruiser* stop, int16_t row, int1
 // sequence begins with reset_layer_pick_cache.
 void light_composited_row(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
                           uint32_t* colours);
+// The column forms: the depth of the span [row, row + count) of column col, and its lighting,
+// whose depth the next column to the right reuses as its left neighbours.
+void composite_depth_column(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
+                            uint32_t* out);
+void light_composited_column(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
+                             uint32_t* colours);
 
 // What lies below an item, for the plug-ins that compute a layer from it and the brush engine:
 // the canvas (hidden or not, beyond its plane its plane's value) with its wet paint, then the

@@ -197,8 +197,6 @@ void set_drop_and_select_mode(int16_t, int16_t on) { layer_commands_state().drop
 
 void set_layer_opacity_value(int32_t value) { layer_commands_state().layer_opacity_value = value; }
 
-void refresh_current_layer_thumbnail() {}
-
 void move_layer_to_top_command(CommandInvocation*) { bring_current_layer_to_front(); }
 
 void collapse_layers() { collapse_selected_layers(); }

@@ -72,8 +72,6 @@ void layer_marquee_item_text(std::wstring& text);
 void set_drop_and_select_mode(int16_t flag, int16_t on);
 // The 16.16 value the layer-opacity controls show.
 void set_layer_opacity_value(int32_t value);
-// The current entry of the layers palette's list; it has no window yet.
-void refresh_current_layer_thumbnail();
 // The action of "MenuLayers|Move_to_Top".
 void move_layer_to_top_command(CommandInvocation* invocation);
 void collapse_layers();

@@ -66,16 +66,17 @@ bool can_collapse_group(cruiser* group) {
   return !holds_watercolour(*static_cast<cruiser_group*>(group));
 }
 
-void collapse_group(cruiser* item) {
-  canvas* c = current_canvas;
-  if (!c || !item || item->kind != kind_group || !can_collapse_group(item)) return;
-  auto* group = static_cast<cruiser_group*>(item);
-  recompute_group_bounds(group);
-  const ShortRect b = group->bounds;
+namespace {
+
+// The item's place in its list goes to one new image layer that holds the item rendered over
+// clear pixels (building up the transparency), with the item's name, selection and depth; the
+// progress bar moves a step per part when asked. False when the layer cannot be had.
+bool replace_item_by_its_render(canvas* c, cruiser* item, bool progress) {
+  const ShortRect b = item->bounds;
   layer* l = create_layer_for_rect(c, b, kEmptyLayerPixel);
   if (!l) {
     error_alert(kAlertNoMemoryForLayer);
-    return;
+    return false;
   }
   l->bounds = b;
   l->origin_h = static_cast<int16_t>(b.left - (l->framed ? l->frame_h : 0));
@@ -84,22 +85,22 @@ void collapse_group(cruiser* item) {
   l->attributes.masking[1] = 0;
   l->attributes.opacity = 0xFFFF;
   l->mask_bounds = b;
-  // Every member renders over clear pixels, building up the transparency, one step of the
-  // progress each.
-  render_progress() = RenderProgress{0, render_steps(group)};
-  unsigned char title[256] = {0};
-  get_indexed_pstring(title, 1, kCollapseProgressTitle);
-  begin_progress(title);
-  render_item_into_layer(group, l, true, true);
-  end_progress();
+  render_progress() = RenderProgress{0, progress ? render_steps(item) : static_cast<int16_t>(-1)};
+  if (progress) {
+    unsigned char title[256] = {0};
+    get_indexed_pstring(title, 1, kCollapseProgressTitle);
+    begin_progress(title);
+  }
+  render_item_into_layer(item, l, true, progress);
+  if (progress) end_progress();
   note_layer_inserted_undo(l, nullptr, c);
-  ListNode* before = group->link.prev;
-  const bool was_current = group->selected && c->current_layer == group;
-  l->selected = group->selected;
-  l->name = group->name;
-  l->tree_level = group->tree_level;
-  l->open = group->open;
-  remove_layer_with_undo(group, nullptr);
+  ListNode* before = item->link.prev;
+  const bool was_current = item->selected && c->current_layer == item;
+  l->selected = item->selected;
+  l->name = item->name;
+  l->tree_level = item->tree_level;
+  l->open = item->open;
+  remove_layer_with_undo(item, nullptr);
   if (before) list_prepend(*before, l->link);
   if (l->name.empty()) name_new_layer(l, c);
   if (was_current) c->set_current_layer(l);
@@ -107,6 +108,16 @@ void collapse_group(cruiser* item) {
   refresh_layer_controls(true);
   update_menu_state();
   update_canvas_rect(c, l, nullptr, true, true);
+  return true;
+}
+
+}  // namespace
+
+void collapse_group(cruiser* item) {
+  canvas* c = current_canvas;
+  if (!c || !item || item->kind != kind_group || !can_collapse_group(item)) return;
+  recompute_group_bounds(static_cast<cruiser_group*>(item));
+  replace_item_by_its_render(c, item, true);
 }
 
 void convert_item_to_layer(cruiser* item) {
@@ -123,11 +134,9 @@ void convert_item_to_layer(cruiser* item) {
       if (!replace_dynamic_layer(static_cast<layer*>(item), true)) error_alert(kAlertConversionFailed);
       return;
     case kind_shape:
-      // Shapes become pixels through the outline rasteriser, which this program does not have
-      // yet: a convertible shape cannot be converted.
       if (!shape_can_be_converted(static_cast<const shape*>(item))) return;
       begin_conversion_undo(kOpConvertShape);
-      error_alert(kAlertConversionFailed);
+      if (current_canvas && !replace_item_by_its_render(current_canvas, item, false)) error_alert(kAlertConversionFailed);
       return;
     case kind_watercolour_layer:
       begin_conversion_undo(kOpConvertDynamic);
@@ -139,7 +148,9 @@ void convert_item_to_layer(cruiser* item) {
       if (!convert_liquid_ink_to_image_layer(static_cast<liquid_ink_layer*>(item))) error_alert(kAlertConversionFailed);
       return;
     case kind_text:
-      begin_conversion_undo(kOpConvertText);  // a text that cannot be rasterised tells nothing
+      begin_conversion_undo(kOpConvertText);
+      // A text that cannot be rasterised tells nothing; an empty one stays as it is.
+      if (current_canvas && render_steps(item) > 0) replace_item_by_its_render(current_canvas, item, false);
       return;
     default:
       return;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/dialogs/alerts.h"
 #include "app/dialogs/progress_stack.h"
 #include "composite_methods.h"
 #include "depth_combine.h"
@@ -24,6 +25,14 @@
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/channels/selection_channels.h"
+#include "shapes/shape_rasterising.h"
+#include "shapes/shape_fields.h"
+#include "text/text_record.h"
+#include "text/text_rendering.h"
+#include "text/TextRecord.h"
+#include "document/tree/shape.h"
+#include "document/tree/text_cruiser.h"
+#include "Tiles/tile_manager.h"
 #include "tbx_fixed.h"
 
 namespace {
@@ -88,6 +97,83 @@ void render_picture(cruiser* item, layer* target, bool apply_masks, bool progres
   count_render_step(progress);
 }
 
+constexpr int16_t kAlertOutOfMemory = 11;
+
+// A layer made from a shape's part or a text, laid plainly over the target by its own
+// transparency and opacity (its mask baked in first when asked), then released.
+void render_temporary_layer(layer* t, const cruiser* item, layer* target, bool apply_masks, bool progress) {
+  if (!t) return;
+  IPictureDatabase* from = t->plane_database(plane_colour);
+  IPictureDatabase* to = target->plane_database(plane_colour);
+  const Spans s = spans_of(*t, *target);
+  if (from && to && s.width > 0 && s.rows > 0) {
+    std::vector<uint32_t> colour(static_cast<size_t>(s.width)), below(colour.size());
+    // The item's mask, borrowed for the bake and given back.
+    const bool bake = apply_masks && item->layer_mask && item->layer_mask->in_use;
+    if (bake) t->layer_mask = item->layer_mask;
+    const auto& a = t->attributes;
+    for (int16_t y = 0; y < s.rows; ++y) {
+      const auto sy = static_cast<int16_t>(s.source_top + y), ty = static_cast<int16_t>(s.target_top + y);
+      from->pb_get(sy, s.source_left, s.width, colour.data());
+      if (bake) apply_layer_mask_to_row(t, sy, s.source_left, s.width, colour.data());
+      to->pb_get(ty, s.target_left, s.width, below.data());
+      IRIP::SetCombineCoordinates(s.target_left, ty);
+      combine_layer_row(colour.data(), below.data(), s.width, a.masking[0], a.masking[1], a.opacity, false, true);
+      to->pb_put(ty, s.target_left, s.width, below.data());
+    }
+    if (bake) t->layer_mask = nullptr;
+  }
+  count_render_step(progress);
+  release_cruiser(t);
+}
+
+bool shape_renders(const cruiser* item, bool* fill, bool* stroke) {
+  const auto* s = dynamic_cast<const shape*>(item);
+  *fill = *stroke = false;
+  if (!s || s->point_count < 2) return false;
+  *fill = (s->flags & kShapeFill) != 0;
+  *stroke = (s->flags & kShapeStroke) && static_cast<int32_t>(s->stroke_width) > 0;
+  return *fill || *stroke;
+}
+
+const TextRecord* text_that_renders(const cruiser* item) {
+  const auto* t = dynamic_cast<const text_cruiser*>(item);
+  const TextRecord* r = t ? t->text_record : nullptr;
+  if (!r || text_is_empty(item) || r->opacity <= 0) return nullptr;
+  return r;
+}
+
+void render_shape(cruiser* item, layer* target, bool apply_masks, bool progress) {
+  bool fill = false, stroke = false;
+  if (!shape_renders(item, &fill, &stroke)) return;
+  if (canvas* c = current_canvas) update_canvas_rect(c, item, nullptr, true, true);
+  layer* fill_layer = nullptr;
+  layer* stroke_layer = nullptr;
+  if (!rasterize_shape_to_layers(item, &fill_layer, &stroke_layer)) {
+    error_alert(kAlertOutOfMemory);
+    return;
+  }
+  render_temporary_layer(fill_layer, item, target, apply_masks, progress);
+  render_temporary_layer(stroke_layer, item, target, apply_masks, progress);
+}
+
+void render_text(cruiser* item, layer* target, bool apply_masks, bool progress) {
+  if (!text_that_renders(item)) return;
+  canvas* c = current_canvas;
+  if (c) update_canvas_rect(c, item, nullptr, true, true);
+  ITileManager& tiles = ITileManager::instance();
+  if (!tiles.memory_prep(tiles.GetDesiredFreeMem())) {
+    error_alert(kAlertOutOfMemory);
+    return;
+  }
+  layer* main = nullptr;
+  layer* shadow = nullptr;
+  bool shadow_first = true;
+  if (!rasterize_text_to_layers(item, &main, &shadow, &shadow_first)) return;
+  render_temporary_layer(shadow_first ? shadow : main, item, target, apply_masks, progress);
+  render_temporary_layer(shadow_first ? main : shadow, item, target, apply_masks, progress);
+}
+
 }  // namespace
 
 RenderProgress& render_progress() {
@@ -105,7 +191,10 @@ void count_render_step(bool progress) {
 
 int16_t render_steps(const cruiser* item) {
   if (!item) return 0;
-  if (item->kind == kind_shape || item->kind == kind_text) return 0;
+  bool fill = false, stroke = false;
+  if (item->kind == kind_shape) return static_cast<int16_t>(shape_renders(item, &fill, &stroke) ? fill + stroke : 0);
+  // The text's main layer; the shadow is not made into pixels (the window shows none).
+  if (item->kind == kind_text) return text_that_renders(item) ? 1 : 0;
   int32_t steps = item->kind == kind_group ? 0 : 1;
   if (const auto* g = dynamic_cast<const cruiser_group*>(item))
     for (const ListNode* n = g->children.next; n && n != &g->children; n = n->next)
@@ -165,7 +254,10 @@ void render_item_into_layer(cruiser* item, layer* target, bool apply_masks, bool
       return;
     }
     case kind_shape:
+      render_shape(item, target, apply_masks, progress);
+      return;
     case kind_text:
+      render_text(item, target, apply_masks, progress);
       return;
     default:
       render_picture(item, target, apply_masks, progress);

@@ -6,8 +6,11 @@
 #include "commands/menu_conditions.h"
 #include "document/layers/layer_search.h"
 #include "document/tree/canvas.h"
+#include "document/tree/cruiser_group.h"
+#include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
 #include "scripts/session_script.h"
+#include "transform/group_contents.h"
 #include "windows/edit_area_registry.h"
 
 namespace {
@@ -18,6 +21,23 @@ bool& marquee_setting() {
 }
 
 }  // namespace
+
+uint8_t selected_items_are_image_layers(const cruiser* container) {
+  const auto* list = dynamic_cast<const cruiser_group*>(container);
+  if (!list) return 1;
+  for (const ListNode* n = list->children.next; n && n != &list->children; n = n->next) {
+    const cruiser* item = cruiser::from_link(const_cast<ListNode*>(n));
+    if (item->kind == kind_group && item->open) {
+      // The members are examined, and then the items above the group as well.
+      if (!selected_items_are_image_layers(item)) return 0;
+      continue;
+    }
+    if (!item->selected) continue;
+    if (item->kind == kind_group && !group_holds_only_image_layers(item)) return 0;
+    if (item->kind >= kind_shape && item->kind <= kind_text) return 0;
+  }
+  return 1;
+}
 
 void for_each_selected_layer(const std::function<void(cruiser*)>& procedure) {
   canvas* c = current_canvas;

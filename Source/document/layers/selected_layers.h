@@ -9,6 +9,9 @@ class cruiser;
 
 // Calls the procedure for every selected layer of the current canvas, descending into groups.
 void for_each_selected_layer(const std::function<void(cruiser*)>& procedure);
+// 1 when every selected item of the container is a plain image layer or a closed group holding
+// only such layers (open groups are looked into, every member of them examined); 0 otherwise.
+uint8_t selected_items_are_image_layers(const cruiser* container);
 // The layer becomes the current layer of the front canvas, its marquee redrawn.
 void make_layer_current_in_front_canvas(cruiser* item);
 

@@ -780,3 +780,42 @@ TEST_F(CompositorTest, CompositedRowsAreLitByTheDepthOfTheStackUnlessALayerCover
   EXPECT_NE(lit[41], unlit[41]);
   for (int16_t x = 100; x < 160; ++x) EXPECT_EQ(lit[x], unlit[x]) << x;  // the cover keeps its colour
 }
+
+// With the lighting shown, the column below an item is lit as its rows are: the column form
+// reads its depth by columns, each column's depth serving the next as its left neighbours.
+TEST_F(CompositorTest, TheColumnBelowAnItemIsLitAsItsRowsAre) {
+  ASSERT_TRUE(ensure_impasto_map(c));
+  add_layer(kCompositeNormal, 0, 100, 40, 60, 0x00808080);  // without depth: it covers the light
+  layer* top = add_layer(kCompositeScreen, 0, 0, 60, 200, 0x0000FF00);
+  // A ridge down column 40 and one across row 20.
+  std::vector<uint32_t> ridge(1, kFlatDepth + 0x4000);
+  for (int16_t y = 0; y < 40; ++y) c->plane_database(plane_depth)->pb_put(y, 40, 1, ridge.data());
+  for (int16_t x = 0; x < 200; ++x) c->plane_database(plane_depth)->pb_put(20, x, 1, ridge.data());
+  c->impasto_on = 1;
+  constexpr int16_t kTop = 5, kCount = 30;
+  for (int16_t col : {int16_t{0}, int16_t{40}, int16_t{41}, int16_t{120}}) {
+    for (int16_t first : {int16_t{0}, kTop}) {
+      std::vector<uint32_t> column(kCount), one(1);
+      reset_layer_pick_cache();
+      composite_column_below(c, top, first, col, kCount, column.data());
+      for (int16_t i = 0; i < kCount; ++i) {
+        reset_layer_pick_cache();
+        composite_row_below(c, top, static_cast<int16_t>(first + i), col, 1, one.data());
+        EXPECT_EQ(column[static_cast<size_t>(i)], one[0]) << col << " " << first + i;
+      }
+    }
+  }
+  // Two columns side by side: the second reuses the first's depth and still matches.
+  std::vector<uint32_t> left(kCount), right(kCount), again(kCount);
+  reset_layer_pick_cache();
+  composite_column_below(c, top, kTop, 40, kCount, left.data());
+  composite_column_below(c, top, kTop, 41, kCount, right.data());
+  reset_layer_pick_cache();
+  composite_column_below(c, top, kTop, 41, kCount, again.data());
+  EXPECT_EQ(right, again);
+  // The lighting did take part: the ridge's slope is shaded.
+  c->impasto_on = 0;
+  std::vector<uint32_t> unlit(kCount);
+  composite_column_below(c, top, kTop, 41, kCount, unlit.data());
+  EXPECT_NE(unlit, again);
+}

@@ -12,6 +12,12 @@
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "undo_fixture.h"
+#include "document/layers/layer_commit.h"
+#include "document/layers/layer_conversion.h"
+#include "document/tree/shape.h"
+#include "shapes/shape_creation.h"
+#include "shapes/shape_fields.h"
+#include "shapes/shape_geometry.h"
 
 namespace {
 
@@ -91,6 +97,55 @@ TEST_F(LayerRendering, AGroupRendersItsMembersBottomToTopIntoTheTarget) {
   EXPECT_EQ(at(target, 35, 5), kEmptyLayerPixel);      // nothing there
   EXPECT_EQ(g->bounds.right, 30);
   release_cruiser(target);
+}
+
+// A shape renders its fill and then its stroke, each a step of the progress; made into a layer
+// of its own it keeps its colour and lies where it lay.
+TEST_F(LayerRendering, AShapeRendersItsFillAndStrokeAsTwoStepsAndConvertsToALayer) {
+  layer* below = solid(0, 0, 40, 20, 0x00FFFFFF);
+  shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{4, 4, 16, 30}), false);
+  ASSERT_NE(s, nullptr);
+  s->flags = kShapeFill | kShapeStroke;
+  s->fill_colour = 0x00FF0000;
+  s->stroke_colour = 0x000000FF;
+  s->stroke_width = 2 * 0x10000;
+  set_shape_fill_opacity(*s, 0xFFFF);
+  set_shape_stroke_opacity(*s, 0xFFFF);
+  update_object_bounds(s);
+  cruiser_group* g = create_layer_group();
+  c->append_child(g);
+  for (cruiser* item : {static_cast<cruiser*>(below), static_cast<cruiser*>(s)}) {
+    list_unlink(item->link);
+    g->append_child(item);
+  }
+  EXPECT_EQ(render_steps(g), 3);  // the layer, the fill, the stroke
+  layer* target = solid(0, 0, 40, 20, kEmptyLayerPixel);
+  list_unlink(target->link);
+  render_progress() = RenderProgress{0, render_steps(g)};
+  render_item_into_layer(g, target, true, false);
+  EXPECT_EQ(render_progress().done, 3);
+  EXPECT_EQ(at(target, 15, 10), 0x00FF0000u);  // the fill inside
+  EXPECT_EQ(at(target, 15, 4), 0x000000FFu);   // the stroke on the top edge
+  EXPECT_EQ(at(target, 35, 10), 0x00FFFFFFu);  // the layer below alone
+  release_cruiser(target);
+
+  // A one-point shape renders nothing and counts no step.
+  s->point_count = 1;
+  EXPECT_EQ(render_steps(s), 0);
+  s->point_count = 4;
+
+  // The shape taken out of the group and converted: an image layer in its place with its pixels.
+  list_unlink(s->link);
+  c->append_child(s);
+  c->set_current_layer(s);
+  convert_undo_begun = 0;
+  convert_item_to_layer(s);
+  auto* converted = dynamic_cast<layer*>(c->current_layer);
+  ASSERT_NE(converted, nullptr);
+  EXPECT_EQ(converted->kind, kind_image_layer);
+  EXPECT_EQ(at(converted, 15, 10), 0x00FF0000u);
+  EXPECT_EQ(at(converted, 15, 4), 0x000000FFu);
+  EXPECT_EQ(at(converted, 2, 10) >> 24, 0xFFu);  // outside the shape: clear
 }
 
 TEST_F(LayerRendering, MergedLayersCoverTheUnionAndTheSelectionTakesTheirTransparency) {

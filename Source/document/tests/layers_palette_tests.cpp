@@ -256,6 +256,7 @@ TEST_F(LayersPalette, TheContextMenusEnableTheirItemsForTheDocument) {
   TbxMenuHandle layers = holder.BuildMenu(kLayersListContextKind);
   ASSERT_NE(layers, nullptr);
   EXPECT_TRUE(tbx_is_menu_item_enabled(layers, 1));   // the attributes
+  EXPECT_TRUE(tbx_is_menu_item_enabled(layers, 3));   // the layer adjuster's copy in place
   EXPECT_TRUE(tbx_is_menu_item_enabled(layers, 4));   // delete
   EXPECT_FALSE(tbx_is_menu_item_enabled(layers, 5));  // an image layer is one already
   TbxMenuHandle mask = holder.BuildMenu(kLayerMaskContextKind);

@@ -46,6 +46,18 @@ TEST_F(WaterColour, ANewLayerCoversTheCanvasWithItsMarginIsCurrentAndRecorded) {
   EXPECT_TRUE(l->plane_database(kSuspendedPlane)->IsValid());
 }
 
+// The brush creator's scratch pad paints into the watercolour layer it has; any other document
+// gets a new one each time.
+TEST_F(WaterColour, TheBrushCreatorsScratchPadKeepsItsWatercolourLayer) {
+  water_color_layer* first = create_water_color_layer(c, false);
+  ASSERT_NE(first, nullptr);
+  water_color_layer* second = create_water_color_layer(c, false);
+  EXPECT_NE(second, first);
+  c->brush_creator = 1;
+  EXPECT_EQ(create_water_color_layer(c, false), first);
+  c->brush_creator = 0;
+}
+
 TEST_F(WaterColour, PigmentCompositesThroughTheDensityTableAndNoPigmentIsEmpty) {
   water_color_layer* l = create_water_color_layer(c, false);
   ASSERT_NE(l, nullptr);

@@ -9,7 +9,12 @@
 #include "shapes/scan_converter.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_geometry.h"
+#include "shapes/shape_rasterising.h"
+#include "tile_engine_run.h"
 #include "shapes/shape_rendering.h"
+#include "composite_methods.h"
+#include "document/tree/layer.h"
+#include "PicDB/picture_database.h"
 #include "tbx_memory.h"
 
 namespace {
@@ -136,3 +141,49 @@ TEST(ShapeBoundsTest, TheWindowBoundsAreTheMappedCornersGrownByFour) {
 }
 
 }  // namespace
+
+// Made into layers of their own, the parts take their colour whole and the coverage as their
+// opacity: the clear pixels of the new layer do not darken the edges.
+TEST(ShapeRasterising, TheFillAndTheStrokeEachGetALayerOverTheShapesBounds) {
+  riptest::TileEngineRun engine;
+  ASSERT_TRUE(engine.start("shape_rasterising"));
+  shape* s = rectangle(10, 10, 30, 20);
+  update_object_bounds(s);
+  s->flags |= static_cast<uint32_t>(kCompositeMultiply) << kFillCompositeShift;
+  layer* fill = nullptr;
+  layer* stroke = nullptr;
+  ASSERT_TRUE(rasterize_shape_to_layers(s, &fill, &stroke));
+  ASSERT_NE(fill, nullptr);
+  EXPECT_EQ(stroke, nullptr);  // no stroke flag
+  EXPECT_EQ(fill->origin_h, s->bounds.left);
+  EXPECT_EQ(fill->origin_v, s->bounds.top);
+  EXPECT_EQ(fill->composite_method, kCompositeMultiply);
+  auto pixel = [](layer* l, int x, int y) {
+    return l->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(y - l->origin_v), static_cast<int16_t>(x - l->origin_h));
+  };
+  EXPECT_EQ(pixel(fill, 20, 15), 0x00FF0000u);
+  EXPECT_EQ(pixel(fill, 9, 15), 0xFF000000u);  // outside: clear
+  release_cruiser(fill);
+
+  s->flags = kShapeFill | kShapeStroke;
+  s->stroke_width = 3 * kOne;
+  update_object_bounds(s);  // widened for the stroke
+  ASSERT_TRUE(rasterize_shape_to_layers(s, &fill, &stroke));
+  ASSERT_NE(stroke, nullptr);
+  EXPECT_EQ(pixel(stroke, 20, 10), 0x000000FFu);  // on the top edge
+  EXPECT_EQ(pixel(stroke, 20, 15) >> 24, 0xFFu);  // inside, away from the stroke
+  // The stroke's outer edge covers part of a pixel: the colour whole, partly transparent.
+  const uint32_t edge = pixel(stroke, 20, 8);
+  EXPECT_EQ(edge & 0x00FFFFFF, 0x000000FFu);
+  EXPECT_GT(edge >> 24, 0u);
+  EXPECT_LT(edge >> 24, 0xFFu);
+  release_cruiser(fill);
+  release_cruiser(stroke);
+
+  s->flags = kShapeStroke;
+  s->stroke_width = 0;  // a stroke without width and no fill: nothing to make
+  EXPECT_FALSE(rasterize_shape_to_layers(s, &fill, &stroke));
+  EXPECT_EQ(fill, nullptr);
+  EXPECT_EQ(stroke, nullptr);
+  delete s;
+}

@@ -1,0 +1,39 @@
+// The image portfolio: the content library of stored images (floating layers and layer groups
+// kept as items of a library item file of signature 'PICD'), its current library and item, and
+// the few operations the layer commands use to move a layer into it.
+#pragma once
+
+#include <cstdint>
+
+#include "content/item_library_file.h"
+
+class cruiser;
+
+constexpr int16_t kImagePortfolioContentKind = 9;
+constexpr int16_t kImageListControl = 377;  // "Image List", the portfolio palette's list
+
+struct ImagePortfolioState {
+  unsigned char library_name[256] = {};  // length-prefixed, the program's own form of the default
+  int16_t volume = 0;
+  uint32_t folder_id = 0;
+  unsigned char item_name[64] = {};
+  ItemRef item_reference;  // block -1: not looked up yet
+  char remembered_path[514] = {};
+};
+ImagePortfolioState& image_portfolio_state();
+
+// The open image-portfolio library. On first use the current library is opened; when none was
+// chosen that is the default library in the user's content folder, made empty when it is
+// missing. Null when no library can be had.
+ItemLibraryFile* image_portfolio_items();
+// Opens the named library and makes it the portfolio's; when it fails while another one is open
+// that one stays, and the state still takes the new place. False when no library is open at all.
+bool set_image_portfolio_library(const unsigned char* name, int16_t volume, uint32_t folder_id);
+// True when a top-level item of the name is in the library.
+bool library_has_item(ItemLibraryFile* library, const unsigned char* name);
+bool image_portfolio_has_name(ItemLibraryFile* portfolio, const unsigned char* name);
+// Stores the layer as a top-level item of the name, at the origin of the document; out's block
+// is -1 when the portfolio could not store it.
+void add_to_image_portfolio(ItemLibraryFile* portfolio, cruiser* item, const unsigned char* name, ItemRef* out);
+// Redraws the portfolio palette's list at once.
+void refresh_image_portfolio_list();

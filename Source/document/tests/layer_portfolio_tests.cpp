@@ -1,0 +1,212 @@
+// The image portfolio's library file and the move of a layer into it: the bytes of a new file,
+// an image stored in tiles with its thumbnail and found by name, a name stored again replacing
+// the item, a deleted item's blocks used again; the naming dialog with its refusals (a name of
+// 32 characters, a name already there and declined, a selection that is not all image layers).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/contents_manager.h"
+#include "content/image_portfolio.h"
+#include "content/item_library_file.h"
+#include "document/layers/layer_portfolio.h"
+#include "document/tree/cruiser_kind.h"
+#include "PicDB/picture_database.h"
+#include "program_alerts.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_memory.h"
+#include "undo_fixture.h"
+
+namespace {
+
+using undotest::UndoFixture;
+
+uint32_t be32(const std::string& bytes, size_t at) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8 | static_cast<uint8_t>(bytes[at + 3]);
+}
+
+class ImagePortfolio : public UndoFixture {
+ protected:
+  bool in_document(const cruiser* item) const {
+    for (ListNode* n = c->children.next; n && n != &c->children; n = n->next)
+      if (cruiser::from_link(n) == item) return true;
+    return false;
+  }
+  void SetUp() override {
+    UndoFixture::SetUp();
+    ASSERT_TRUE(alerts_.open());
+    folder_ = tbxtest::test_folder("portfolio-");
+    ASSERT_TRUE(tbxtest::folder_location(folder_, &volume_, &folder_id_));
+    c = make_canvas(300, 200, 4);
+    current_canvas = c;
+  }
+  void TearDown() override {
+    ContentsManager::Instance()->SetImagePortfolioLibrary(nullptr);
+    image_portfolio_state() = ImagePortfolioState{};
+    UndoFixture::TearDown();
+  }
+  std::string path() const { return folder_ + "/Images"; }
+  ItemLibraryFile* library() {
+    if (!create_item_library(tbxtest::PStr("Images"), volume_, folder_id_, kImagePortfolioSignature)) return nullptr;
+    return set_image_portfolio_library(tbxtest::PStr("Images"), volume_, folder_id_) ? image_portfolio_items() : nullptr;
+  }
+  // A layer of the size whose every pixel is opaque.
+  layer* opaque_layer(int16_t w, int16_t h, const std::string& name) {
+    layer* l = add_layer(c, w, h, 10, 20);
+    fill(l, ShortRect{0, 0, h, w}, 9);
+    std::vector<uint32_t> row(static_cast<size_t>(w));
+    for (int16_t y = 0; y < h; ++y) {
+      l->plane_database(plane_colour)->pb_get(y, 0, w, row.data());
+      for (uint32_t& v : row) v &= 0x00FFFFFF;
+      l->plane_database(plane_colour)->pb_put(y, 0, w, row.data());
+    }
+    l->attributes.masking[0] = 1;
+    l->name = name;
+    return l;
+  }
+  testkit::ProgramAlerts alerts_;
+  std::string folder_;
+  int16_t volume_ = 0;
+  uint32_t folder_id_ = 0;
+  canvas* c = nullptr;
+};
+
+TEST_F(ImagePortfolio, ANewLibraryIsOneBlockWithOneFreeRecordAndNoItems) {
+  ASSERT_TRUE(create_item_library(tbxtest::PStr("Images"), volume_, folder_id_, kImagePortfolioSignature));
+  const std::string f = tbxtest::read_file(path());
+  ASSERT_EQ(f.size(), 57856u);
+  EXPECT_EQ(be32(f, 0), kImagePortfolioSignature);
+  EXPECT_EQ(be32(f, 4), 0xFFFFFFFFu);  // no free block
+  EXPECT_EQ(be32(f, 12), 0xFFFFFFFFu);  // no record block
+  EXPECT_EQ(be32(f, 16), 0u);           // the free record at (0, 164)
+  EXPECT_EQ(be32(f, 20), 164u);
+  EXPECT_EQ(be32(f, 24), 1u);
+  EXPECT_EQ(be32(f, 28), 0u);  // no items
+  EXPECT_EQ(be32(f, 32), 1u);  // one block
+  EXPECT_EQ(be32(f, 164), 57692u);
+  EXPECT_EQ(be32(f, 168), kFreeRecordType);
+  EXPECT_EQ(be32(f, 180), 0xFFFFFFFFu);  // the end of the free list
+  ItemLibraryFile* file = open_item_library(tbxtest::PStr("Images"), volume_, folder_id_);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->header.free_records, 1);
+  EXPECT_EQ(file->header.first_free_record.offset, 164u);
+  EXPECT_FALSE(file->read_only);
+  close_item_library(file);
+}
+
+TEST_F(ImagePortfolio, AnImageIsStoredInTilesWithItsThumbnailAndReplacedUnderItsName) {
+  ItemLibraryFile* file = library();
+  ASSERT_NE(file, nullptr);
+  layer* l = opaque_layer(240, 121, "Harbour");
+  ItemRef stored;
+  add_to_image_portfolio(file, l, tbxtest::PStr("Harbour"), &stored);
+  ASSERT_GE(stored.block, 0);
+  EXPECT_EQ(file->header.items, 1);
+  EXPECT_TRUE(image_portfolio_has_name(file, tbxtest::PStr("Harbour")));
+  EXPECT_FALSE(image_portfolio_has_name(file, tbxtest::PStr("harbour")));  // names are compared exactly
+
+  TbxHandle record = find_library_item_record(file, tbxtest::PStr("Harbour"));
+  ASSERT_NE(record, nullptr);
+  const auto* body = reinterpret_cast<const uint8_t*>(*record);
+  auto half = [&](int at) { return *reinterpret_cast<const int16_t*>(body + at); };
+  auto word = [&](int at) { return *reinterpret_cast<const uint32_t*>(body + at); };
+  EXPECT_EQ(word(kItemFlagsAt), kItemTopLevel | kItemMaskApplied);
+  EXPECT_EQ(half(kItemHeightAt), 121);
+  EXPECT_EQ(half(kItemWidthAt), 240);
+  EXPECT_EQ(half(kItemRowsAt), 2);  // 121 rows need two tile rows
+  EXPECT_EQ(half(kItemColumnsAt), 2);
+  EXPECT_EQ(half(kItemWordAAt), 10);  // the position in the document
+  EXPECT_EQ(half(kItemWordBAt), 20);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(body + kItemNameAt + 1), body[kItemNameAt]), "Harbour");
+  // The second tile row holds the item's last row, then the padding.
+  std::vector<uint32_t> tile(static_cast<size_t>(kItemTileSide) * kItemTileSide);
+  read_library_tile(file, static_cast<int32_t>(word(kItemBodyBytes + 8)), tile.data());
+  EXPECT_EQ(tile[0], l->plane_database(plane_colour)->GetPixel(120, 0));
+  EXPECT_EQ(tile[kItemTileSide], kItemThumbnailPadding);
+  tbx_free_handle(record);
+
+  // 240 by 121: sixteen rows used, eight white rows above them.
+  TbxHandle thumbnail = library_item_thumbnail(file, tbxtest::PStr("Harbour"));
+  ASSERT_NE(thumbnail, nullptr);
+  ASSERT_EQ(tbx_get_handle_size(thumbnail), kItemThumbnailBytes);
+  const auto* pixels = reinterpret_cast<const uint32_t*>(*thumbnail);
+  for (int x = 0; x < kItemThumbnailSide; ++x) EXPECT_EQ(pixels[7 * kItemThumbnailSide + x], kItemThumbnailPadding) << x;
+  EXPECT_EQ(pixels[8 * kItemThumbnailSide], l->plane_database(plane_colour)->GetPixel(0, 0) & 0x00FFFFFF);
+  tbx_free_handle(thumbnail);
+
+  // Stored again under its name: still one item; deleted, its tile blocks serve the next one.
+  add_to_image_portfolio(file, l, tbxtest::PStr("Harbour"), &stored);
+  EXPECT_EQ(file->header.items, 1);
+  const int32_t blocks = file->header.blocks;
+  delete_library_item_named(file, tbxtest::PStr("Harbour"));
+  EXPECT_EQ(file->header.items, 0);
+  EXPECT_FALSE(image_portfolio_has_name(file, tbxtest::PStr("Harbour")));
+  EXPECT_GE(file->header.free_blocks, 4);
+  add_to_image_portfolio(file, l, tbxtest::PStr("Again"), &stored);
+  EXPECT_EQ(file->header.blocks, blocks);
+  // What is on the disk reads back the same.
+  ContentsManager::Instance()->SetImagePortfolioLibrary(nullptr);
+  ItemLibraryFile* reopened = open_item_library(tbxtest::PStr("Images"), volume_, folder_id_);
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->header.items, 1);
+  EXPECT_TRUE(library_has_item(reopened, tbxtest::PStr("Again")));
+  close_item_library(reopened);
+}
+
+TEST_F(ImagePortfolio, TheNamedLayerLeavesTheDocumentForThePortfolio) {
+  ItemLibraryFile* file = library();
+  ASSERT_NE(file, nullptr);
+  layer* l = opaque_layer(50, 40, "Harbour");
+  l->selected = 1;
+  c->set_current_layer(l);
+  // A name of 32 characters is refused with a message and asked again; one of 31 is taken.
+  const std::string longest(31, 'y');
+  tbxtest_push_text_answer(1, std::string(32, 'x').c_str());
+  tbxtest_push_answer(1);
+  tbxtest_push_text_answer(1, longest.c_str());
+  EXPECT_EQ(add_layer_to_image_portfolio(c, l), kPortfolioLayerAdded);
+  EXPECT_EQ(alerts_.messages(), std::vector<int16_t>{335});
+  EXPECT_TRUE(library_has_item(file, tbxtest::PStr(longest)));
+  EXPECT_FALSE(in_document(l));  // out of the document's list, for the caller to keep or release
+  release_cruiser(l);
+
+  // The same name again, and the replacement declined: nothing happens.
+  layer* second = opaque_layer(30, 30, longest);
+  second->selected = 1;
+  c->set_current_layer(second);
+  alerts_.clear();
+  tbxtest_push_answer(1);  // OK with the proposed name
+  tbxtest_push_answer(2);  // the replacement cancelled
+  EXPECT_EQ(add_layer_to_image_portfolio(c, second), kPortfolioNothingDone);
+  EXPECT_EQ(alerts_.shown(), std::vector<int16_t>{kPortfolioReplaceAlert});
+  EXPECT_TRUE(in_document(second));
+  // Cancel in the dialog does nothing either.
+  tbxtest_push_answer(2);
+  EXPECT_EQ(add_layer_to_image_portfolio(c, second), kPortfolioNothingDone);
+  EXPECT_EQ(file->header.items, 1);
+  EXPECT_EQ(alerts_.unanswered(), 0u);
+}
+
+TEST_F(ImagePortfolio, OnlyImageLayersCanGoAndADynamicLayerIsToldApart) {
+  ASSERT_NE(library(), nullptr);
+  layer* l = opaque_layer(20, 20, "Ink");
+  l->selected = 1;
+  c->set_current_layer(l);
+  const struct {
+    int16_t kind;
+    int16_t message;
+  } cases[] = {{kind_watercolour_layer, 540}, {kind_dynamic_layer, 570}};
+  for (const auto& k : cases) {
+    l->kind = k.kind;
+    alerts_.clear();
+    tbxtest_push_answer(1);
+    EXPECT_EQ(add_layer_to_image_portfolio(c, l), kPortfolioNothingDone);
+    EXPECT_EQ(alerts_.messages(), std::vector<int16_t>{k.message}) << k.kind;
+  }
+  l->kind = kind_image_layer;
+}
+
+}  // namespace
