@@ -7,18 +7,10 @@
 #include "app/dialogs/legacy_slider.h"
 #include "app/graphics/screen_geometry.h"
 #include "palettes/objects/edit_text_object.h"
+#include "palettes/palette_keys.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
-
-namespace {
-
-constexpr uint32_t kLeftArrowKey = 0x7B1C;
-constexpr uint32_t kRightArrowKey = 0x7C1D;
-constexpr uint32_t kDownArrowKey = 0x7D1F;
-constexpr uint32_t kUpArrowKey = 0x7E1E;
-
-}  // namespace
 
 CDropDownSliderControl::CDropDownSliderControl(LegacySlider* s, edit_text_object* field) : slider(s), edit_text(field) {}
 
@@ -41,12 +33,12 @@ int16_t CDropDownSliderControl::KeyDown(const TbxEventRecord* event) {
   if (!slider || !slider->value_ptr || !event) return 0;
   int32_t& value = *slider->value_ptr;
   switch (event->message & 0xFFFF) {
-    case kLeftArrowKey:
-    case kDownArrowKey:
+    case kLeftArrow:
+    case kDownArrow:
       value = std::max(slider->min_value, value - slider->step);
       break;
-    case kRightArrowKey:
-    case kUpArrowKey:
+    case kRightArrow:
+    case kUpArrow:
       value = std::min(slider->max_value, value + slider->step);
       break;
     default:

@@ -17,6 +17,7 @@
 #include "palettes/CDropDownSliderControl.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/palette_commands.h"
+#include "palettes/palette_keys.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_text_entry.h"
 #include "palettes/records/palette_stream.h"
@@ -31,8 +32,6 @@
 
 namespace {
 
-constexpr uint32_t kUpArrow = 0x7E1E;
-constexpr uint32_t kDownArrow = 0x7D1F;
 constexpr int16_t kLabelStyle = 6;
 constexpr int32_t kWholeText = 32767;
 constexpr Fixed kPi = 205888;
