@@ -15,10 +15,14 @@
 #include "tbx_text.h"
 #include "tbx_draw.h"
 #include "tbx_event.h"
+#include "tbx_list_view.h"
+#include "tbx_memory.h"
 #include "tbx_menu.h"
+#include "tbx_picture.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "tbx_region.h"
+#include "tbx_resource.h"
 #include "tbx_theme.h"
 #include "tbx_window.h"
 
@@ -204,7 +208,34 @@ void draw_tabs(TbxControlHandle c) {
   c->contrlTitle[0] = 0;
 }
 
+// A picture button's picture ('PICT' of the id in its maximum) centred in the button at its own
+// size, or shrunk to fit; dimmed buttons draw it over a grey wash.
+void draw_button_picture(TbxControlHandle c, const ShortRect& button) {
+  TbxHandle picture = tbx_find_resource(fourcc("PICT"), c->contrlMax);
+  if (!picture || !*picture || tbx_get_handle_size(picture) < kTbxPictureHeaderBytes) return;
+  TbxPictureHeader header;
+  std::memcpy(&header, *picture, sizeof header);
+  ShortRect room = button;
+  tbx_inset_rect(&room, 3, 3);
+  int16_t w = std::min<int16_t>(width_of(header.picFrame), width_of(room));
+  int16_t h = std::min<int16_t>(height_of(header.picFrame), height_of(room));
+  if (w <= 0 || h <= 0) return;
+  int16_t left = static_cast<int16_t>(room.left + (width_of(room) - w) / 2);
+  int16_t top = static_cast<int16_t>(room.top + (height_of(room) - h) / 2);
+  ShortRect at{top, left, static_cast<int16_t>(top + h), static_cast<int16_t>(left + w)};
+  tbx_draw_picture_in_rect(picture, &at);
+  if (dimmed(c)) {
+    static const TbxPattern kHalf{{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}};
+    fore(kLight);
+    tbx_fill_rect_with_pattern(&at, &kHalf);
+  }
+}
+
 void draw_one(TbxControlHandle c) {
+  if (c->procID == kTbxListViewProc) {
+    tbx::draw_list_view(c);
+    return;
+  }
   ShortRect r = c->contrlRect;
   if (c->procID != kTbxSeparatorProc && c->procID != kTbxSmallTabsProc) tbx_erase_rect(&r);
   bool pressed = c->contrlHilite != 0 && !dimmed(c);
@@ -216,6 +247,8 @@ void draw_one(TbxControlHandle c) {
       tbx_frame_round_rect(&r, 8, 8);
       if (c->procID == kTbxPushButtonProc)
         draw_title(c, static_cast<int16_t>(r.left + 4), static_cast<int16_t>(r.right - 4), r.top, r.bottom, true);
+      else
+        draw_button_picture(c, r);
       if (pressed) {
         ShortRect in = r;
         tbx_inset_rect(&in, 2, 2);
@@ -427,6 +460,7 @@ void tbx_dispose_control(TbxControlHandle c) {
     tbx_erase_rect(&c->contrlRect);
   }
   live().erase(c);
+  if (c->procID == kTbxListViewProc) tbx::forget_list_view(c);
   delete c->extra;
   delete c;
 }
@@ -602,8 +636,9 @@ int16_t tbx_track_mouse_in_control(TbxControlHandle c, ShortPoint point, TbxCont
   return under;
 }
 
-int16_t tbx_handle_control_click(TbxControlHandle c, ShortPoint point, uint16_t, TbxControlActionProc action) {
+int16_t tbx_handle_control_click(TbxControlHandle c, ShortPoint point, uint16_t modifiers, TbxControlActionProc action) {
   if (!c) return kTbxNoPart;
+  if (c->procID == kTbxListViewProc) return tbx::click_list_view(c, point, modifiers);
   if (c->procID == kTbxPopupButtonProc && tbx_test_control(c, point) && c->extra && c->extra->menu) {
     ShortPoint corner{c->contrlRect.top, c->contrlRect.left};
     {

@@ -48,8 +48,8 @@ void toggle_tracker_variant_lock(BLTrackerBuddy* list) {
   if (list) list->ToggleSelectedLock();
 }
 
-void save_tracker_variant(BLTrackerBuddy*) {
-  report_feature_unavailable("Save Tracker Variant");
+void save_tracker_variant(BLTrackerBuddy* list) {
+  if (list) list->SaveSelectedVariant();
 }
 
 void set_tracker_view(int16_t, int16_t view) { brush_creator_commands_state().tracker_view = view; }

@@ -1,5 +1,6 @@
 #include "brushes/brush_building.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -116,13 +117,10 @@ void make_variant_icon(const unsigned char* library, const unsigned char* varian
   tbx_free_handle(pixmap);
 }
 
-void make_variant_stroke_preview(const unsigned char* variant) {
-  TQZStringUTF8 path;
-  variant_stroke_preview_path(current_brush_library_name, current_category_name, variant, path, kUserBase);
-  StrokePreview preview(kStrokePreviewColumns, kStrokePreviewRows, 72.0, -1);
+void paint_preview_stroke(StrokePreview& preview, int16_t step_divisor) {
   preview.SetColors(kPreviewPaper, kPreviewBorder, 11);
   preview.SetStroke(kPreviewStrokeId, startup_globals().applicationResourceFile, true, 1, 1);
-  preview.SetStep(static_cast<int16_t>(preview.PointCount() / kPreviewStepDivisor));
+  preview.SetStep(static_cast<int16_t>(preview.PointCount() / std::max<int16_t>(step_divisor, 1)));
   // The preview paints in black with the preview's radius.
   BrushVariantRecord& b = current_brush_variant;
   const CurrentColours colours = current_colours();
@@ -137,6 +135,13 @@ void make_variant_stroke_preview(const unsigned char* variant) {
   set_painting_colour(painting);
   b.radius = radius;
   build_current_variant(false);
+}
+
+void make_variant_stroke_preview(const unsigned char* variant) {
+  TQZStringUTF8 path;
+  variant_stroke_preview_path(current_brush_library_name, current_category_name, variant, path, kUserBase);
+  StrokePreview preview(kStrokePreviewColumns, kStrokePreviewRows, 72.0, -1);
+  paint_preview_stroke(preview, kPreviewStepDivisor);
   TbxHandle picture = preview.Picture();
   if (!picture) return;
   const int32_t count = int32_t{kStrokePreviewRows} * kStrokePreviewColumns;

@@ -8,6 +8,8 @@
 
 #include "tbx_basics.h"
 
+class StrokePreview;
+
 // The string that the engine shows while it builds: item 3 of string list 1.
 constexpr int16_t kBuildLabelList = 1;
 constexpr int16_t kBuildLabelItem = 3;
@@ -31,5 +33,8 @@ void refresh_dab_model();
 // preview of a variant of the current library and category, in the user copy.
 void make_variant_icon(const unsigned char* library, const unsigned char* variant);
 void make_variant_stroke_preview(const unsigned char* variant);
+// The sample stroke painted into the preview with the current brush, in black at the preview
+// radius, every step_divisor-th part of its points used; the colours and the radius come back.
+void paint_preview_stroke(StrokePreview& preview, int16_t step_divisor);
 // Whether a variant needs a brush plug-in (a plug-in method or stroke type).
 bool variant_needs_plugin(int16_t method, int16_t stroke_type);

@@ -2,7 +2,11 @@
 
 #include "algorithm"
 #include "app/dialogs/feature_availability.h"
+#include "color/colour_controls.h"
 #include "color/current_colours.h"
+#include "color/edited_colour.h"
+#include "color/packed_hls.h"
+#include "commands/control_binding.h"
 #include "commands/menu_conditions.h"
 #include "scripts/session_script.h"
 
@@ -24,13 +28,6 @@ void set_color_display_mode(int16_t, const TbxEventRecord* event) {
 }
 
 int16_t colors_palette_display_mode() { return color_commands_state().colors_palette_display_mode; }
-
-void set_color_set_display_rgb(bool rgb) {
-  color_commands_state().color_info_hsv = rgb ? 1 : 0;
-  set_menu_condition(kColorInfoHsvCondition, rgb ? 1 : 0);
-}
-
-uint8_t color_info_hsv() { return color_commands_state().color_info_hsv; }
 
 uint8_t color_set_grid_shown() { return color_commands_state().color_set_grid_shown; }
 
@@ -87,16 +84,33 @@ void use_small_colors_palette() { color_commands_state().colors_palette_form = 1
 
 void use_standard_colors_palette() { color_commands_state().colors_palette_form = 0; }
 
-void set_current_color_red(int32_t value) { color_commands_state().current_red = value; }
+void set_current_color_red(int32_t value) {
+  color_commands_state().current_red = value;
+  set_bound_controls_long(kColorRedControl, value, false);
+}
 
-void set_current_color_green(int32_t value) { color_commands_state().current_green = value; }
+void set_current_color_green(int32_t value) {
+  color_commands_state().current_green = value;
+  set_bound_controls_long(kColorGreenControl, value, false);
+}
 
-void set_current_color_blue(int32_t value) { color_commands_state().current_blue = value; }
+void set_current_color_blue(int32_t value) {
+  color_commands_state().current_blue = value;
+  set_bound_controls_long(kColorBlueControl, value, false);
+}
 
 void commit_current_color() {
-  auto& s = color_commands_state();
-  auto component = [](int32_t v) { return static_cast<uint32_t>(std::clamp(v, 0, 0xFFFF) >> 8); };
-  current_colours().current = component(s.current_red) << 16 | component(s.current_green) << 8 | component(s.current_blue);
+  EditedColour& active = edited_colour();
+  if (!active.IsSet()) return;
+  const ColorCommandsState& s = color_commands_state();
+  // The sliders hold 16.16 values: each rounds to its whole part.
+  auto whole = [](int32_t v) { return static_cast<uint32_t>(std::clamp((v + 0x8000) >> 16, 0, 255)); };
+  const uint32_t a = whole(s.current_red), b = whole(s.current_green), c = whole(s.current_blue);
+  if (color_info_shows_hsv())
+    *active.rgb = hls_to_rgb(a << 24 | b << 16 | c << 8) & 0x00FFFFFFu;
+  else
+    *active.rgb = a << 16 | b << 8 | c;
+  apply_color_change(0);
 }
 
 void set_mixer_brush_size(int32_t value) { color_commands_state().mixer_brush_size = value; }

@@ -15,7 +15,7 @@ constexpr int16_t kPaperColorOpcode = 294;
 
 struct ColorCommandsState {
   int16_t colors_palette_display_mode = 0;  // 0 RGB, 1 HSV, 2 the second HSV form
-  uint8_t color_info_hsv = 0;
+  uint8_t color_info_hsv = 0;  // the Color Info sliders show hue, saturation and lightness
   uint8_t color_set_grid_shown = 0;
   uint8_t color_set_names_shown = 0;
   uint8_t color_set_edits_blocked = 0;
@@ -27,7 +27,9 @@ struct ColorCommandsState {
   int16_t swatch_height = 16;
   int16_t sort_order = 0;  // 0 saved, 1 HLS, 2 LHS, 3 SHL
   int16_t colors_palette_form = 0;  // 0 standard, 1 small
-  int32_t current_red = 0;  // 16.16 components of the current colour being edited
+  // The Color Info sliders' values as last pushed (16.16, whole part 0-255): red, green and blue,
+  // or hue, saturation and lightness in HSV display mode.
+  int32_t current_red = 0;
   int32_t current_green = 0;
   int32_t current_blue = 0;
   int32_t mixer_brush_size = 0;
@@ -42,9 +44,6 @@ ColorCommandsState& color_commands_state();
 // Steps the colours palette's display mode 0 -> 1 -> 0; Shift jumps to 2, and 2 goes back to 0.
 void set_color_display_mode(int16_t unused, const TbxEventRecord* event);
 int16_t colors_palette_display_mode();
-// The colour set shows its values as RGB (1) or not (0).
-void set_color_set_display_rgb(bool rgb);
-uint8_t color_info_hsv();
 uint8_t color_set_grid_shown();
 uint8_t color_set_names_shown();
 uint8_t color_set_edits_blocked();
@@ -66,7 +65,8 @@ void use_standard_colors_palette();
 void set_current_color_red(int32_t value);
 void set_current_color_green(int32_t value);
 void set_current_color_blue(int32_t value);
-// The edited components become the current colour.
+// The three slider values, rounded to whole components, become the edited colour (read as hue,
+// saturation and lightness in HSV display mode), committed by apply_color_change.
 void commit_current_color();
 void set_mixer_brush_size(int32_t value);
 void set_mixer_tool(int16_t value);

@@ -1,23 +1,19 @@
 #include "color/edited_colour.h"
 
-#include <initializer_list>
-
+#include "color/colour_controls.h"
 #include "color/current_colours.h"
 #include "color/packed_hls.h"
+#include "color/printable_colours.h"
 #include "commands/control_binding.h"
-#include "commands/control_names.h"
 #include "dabworks.h"
+#include "paint/brush_host.h"
+#include "shapes/shape_tool_controls.h"
+#include "text/text_record.h"
 
 namespace {
 
 constexpr int32_t kCurrentColourMode = 1;
 constexpr int32_t kBackgroundColourMode = 2;
-
-void redraw_named(const char* name) { redraw_bound_controls(control_id_from_name(name), true); }
-
-void set_named_long(const char* name, int32_t value) {
-  set_bound_controls_long(control_id_from_name(name), value, true);
-}
 
 }  // namespace
 
@@ -44,36 +40,26 @@ void edit_background_colour() {
 bool editing_current_colour() { return edited_colour().rgb == &current_colours().current; }
 
 void apply_color_change(int32_t mode) {
-  uint32_t* rgb = nullptr;
-  uint32_t* hls = nullptr;
-  if (mode == kCurrentColourMode) {
-    rgb = &current_colours().current;
-    hls = &colour_hls_values().current;
-  } else if (mode == kBackgroundColourMode) {
-    rgb = &current_colours().background;
-    hls = &colour_hls_values().background;
-  } else {
-    rgb = edited_colour().rgb;
-    hls = edited_colour().hls;
-  }
-  if (!rgb || !hls) return;
-  const uint32_t colour = *rgb & 0x00FFFFFFu;
-  *hls = rgb_to_hls(colour);
-  if (rgb == &current_colours().current)
+  EditedColour& active = edited_colour();
+  if (!active.IsSet()) return;
+  const uint32_t colour = *active.rgb & 0x00FFFFFFu;
+  *active.hls = rgb_to_hls(colour);
+  const bool main_target = mode == kCurrentColourMode || (mode != kBackgroundColourMode && editing_current_colour());
+  // The colour pushed is the active one, also when the mode names the other colour.
+  if (main_target) {
     set_brush_state_cur_color(colour);
-  else
+    shape_stroke_color_changed(colour);
+    clamp_to_printable_color(&brush_host_globals.painting_colour[0]);
+  } else {
     set_brush_state_bkg_color(colour);
+    shape_fill_color_changed(colour);
+    clamp_to_printable_color(&brush_host_globals.painting_colour[1]);
+  }
+  sync_color_info_sliders();
   brush_color_change();
-  for (const char* control : {"Current Color", "Background Color", "Current Color", "Current Color 2", "Fill Preview"})
-    redraw_named(control);
-  set_bound_controls_color(control_id_from_name("Current Color"), colour, true);
-  redraw_named("Fill Selector");
-  set_named_long("Color Red", static_cast<int32_t>((colour >> 16) & 0xFF));
-  set_named_long("Color Green", static_cast<int32_t>((colour >> 8) & 0xFF));
-  set_named_long("Color Blue", static_cast<int32_t>(colour & 0xFF));
-  set_named_long("Color Hue", static_cast<int32_t>(((*hls >> 24) & 0xFF) * 100 / 256));
-  set_named_long("Color Saturation", static_cast<int32_t>(((*hls >> 16) & 0xFF) * 100 / 255));
-  set_named_long("Color Value", static_cast<int32_t>(((*hls >> 8) & 0xFF) * 100 / 255));
-  redraw_named("Info TL");
-  redraw_named("Info BR");
+  text_layer_color_changed(false);
+  redraw_bound_controls(kCurrentColorControl, false);
+  redraw_bound_controls(kBackgroundColorControl, false);
+  redraw_color_controls(true, false);
+  push_color_readouts(false);
 }

@@ -26,7 +26,9 @@ void edit_current_colour();
 void edit_background_colour();
 bool editing_current_colour();
 
-// After a change of a colour's RGB value: its HLS value follows, the brush engine gets the colour
-// and the colour controls show it. Mode 1 is the current colour, 2 the background colour, any
-// other value the edited colour (nothing while that is unset).
+// Commits the colour a caller wrote into the edited (active) RGB value: its HLS value follows;
+// mode 1 commits it as the current colour, 2 as the background colour, any other value as
+// whichever colour is edited. The brush engine gets it (its word made printable when only
+// printable colours are allowed), the shape tools and an edited text layer take it, and the
+// Color Info sliders, the readouts and the swatches show it. Nothing while no colour is edited.
 void apply_color_change(int32_t mode);

@@ -5,14 +5,13 @@
 
 #include "brush_variant_record.h"
 #include "commands/control_binding.h"
+#include "commands/menu_state_flags.h"
 #include "paint/brush_host.h"
 #include "paint/clone_points.h"
 #include "palettes/objects/slider_object.h"
+#include "palettes/palette_commands.h"
 #include "palettes/popup_object.h"
 
-uint8_t custom_palette_editor_capturing = 0;
-uint8_t command_dialog_capturing = 0;
-int32_t pending_menu_selection = 0;
 
 namespace {
 
@@ -78,4 +77,4 @@ LegacyPopup* find_bound_popup(int16_t control_id) {
   return nullptr;
 }
 
-bool menu_choice_captured() { return custom_palette_editor_capturing || command_dialog_capturing; }
+bool menu_choice_captured() { return picking_menu_item() || picking_menu_command(); }

@@ -32,9 +32,7 @@ void show_bound_controls(bool show, int16_t control_id, bool now);
 // The pop-up of the first pop-up object bound to the identifier, or null.
 LegacyPopup* find_bound_popup(int16_t control_id);
 
-// Set by the custom-palette editor and by the command-picking dialog: a menu choice made in a
-// palette menu then goes to pending_menu_selection (menu id << 16 | item) instead of being done.
-extern uint8_t custom_palette_editor_capturing;
-extern uint8_t command_dialog_capturing;
-extern int32_t pending_menu_selection;
+// While the add-command dialog (picking_menu_item) or another command-picking dialog
+// (picking_menu_command) is open, a menu choice made in a palette goes to picked_menu_item
+// (menu id << 16 | item) instead of being done.
 bool menu_choice_captured();

@@ -2,6 +2,7 @@
 
 #include "app/frame/main_window_handlers.h"
 #include "color/color_commands.h"
+#include "color/colour_controls.h"
 #include "document/layers/layer_commands.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -44,7 +45,7 @@ bool bar_text(size_t index, const wchar_t* hide, const wchar_t* show, std::wstri
 }  // namespace
 
 void color_info_hsv_item_text(std::wstring& text) {
-  text = general(color_info_hsv() ? L"Display as RGB" : L"Display as HSV");
+  text = general(color_info_shows_hsv() ? L"Display as RGB" : L"Display as HSV");
 }
 
 void colors_palette_mode_item_text(std::wstring& text) {

@@ -7,6 +7,7 @@
 #include "app/text/text_conversions.h"
 #include "brushes/brush_library_commands.h"
 #include "color/color_commands.h"
+#include "color/colour_controls.h"
 #include "commands/item_texts.h"
 #include "commands/menu_table.h"
 #include "direzazida.h"
@@ -286,7 +287,7 @@ int16_t condition_value(int16_t n) {
     case 170:
       if (!c) return kNoRule;
       return v((l && l->layer_mask) || (f.hl && is_pixel_layer_kind(kind)) || list_not_empty(c->mask_channels));
-    case 171: return v(color_info_hsv() != 0);
+    case 171: return v(color_info_shows_hsv() != 0);
     case 172: return v(color_set_grid_shown() != 0);
     case 173: return v(color_set_names_shown() != 0);
     case 174:

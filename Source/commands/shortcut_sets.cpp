@@ -35,15 +35,19 @@ void remember_folder(const FolderRef& folder) {
   if (SavedSFState* state = SavedSFState::Instance()) state->SetRemembered(static_cast<int16_t>(-folder.volume), folder.folderId);
 }
 
-// A file chosen in a save dialog with the prompt and default name of list 298; false on Cancel.
-bool choose_set_file_to_write(int16_t prompt_item, int16_t name_item, TQZStringUTF8& path, FileLocation& chosen) {
+bool choose_file_to_write(int16_t prompt_item, int16_t name_item, uint32_t type, TQZStringUTF8& path,
+                          FileLocation& chosen) {
   unsigned char prompt[256] = {}, name[256] = {};
   get_indexed_pstring(prompt, kShortcutTextList, prompt_item);
   get_indexed_pstring(name, kShortcutTextList, name_item);
   FolderRef folder = remembered_folder();
-  if (!choose_save_file_location(&chosen, prompt, name, kShortcutSetFileType, &folder)) return false;
+  if (!choose_save_file_location(&chosen, prompt, name, type, &folder)) return false;
   remember_folder(folder);
   return path_from_file_location_converted(path, chosen);
+}
+
+bool choose_set_file_to_write(int16_t prompt_item, int16_t name_item, TQZStringUTF8& path, FileLocation& chosen) {
+  return choose_file_to_write(prompt_item, name_item, kShortcutSetFileType, path, chosen);
 }
 
 // The set stored under id appended to the set menu and the set table; its item, or -1.
@@ -125,6 +129,11 @@ int16_t save_shortcut_set_file_as_new_set(TbxMenuHandle set_menu) {
   CommandBarManager& manager = command_bar_manager();
   manager.ExportShortcutSet(path.StrGet());
   return add_set_item(set_menu, manager.ImportShortcutSet(path.StrGet(), chosen.name), chosen.name);
+}
+
+bool choose_shortcut_file_to_write(int16_t prompt_item, int16_t name_item, uint32_t type, TQZStringUTF8& path) {
+  FileLocation chosen;
+  return choose_file_to_write(prompt_item, name_item, type, path, chosen);
 }
 
 void export_shortcut_set_file() {

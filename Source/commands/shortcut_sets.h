@@ -7,6 +7,8 @@
 
 #include "tbx_menu.h"
 
+class TQZStringUTF8;
+
 // Entry n (1 to 49) is the set id of item n of the set menu; 0 ends the list.
 constexpr int kShortcutSetEntries = 50;
 std::array<int16_t, kShortcutSetEntries>& shortcut_set_table();
@@ -26,4 +28,7 @@ void delete_all_shortcut_sets();
 int16_t import_shortcut_set_file(TbxMenuHandle set_menu);
 int16_t save_shortcut_set_file_as_new_set(TbxMenuHandle set_menu);
 void export_shortcut_set_file();
+// A file to write chosen in the save dialog, starting in the set files' folder, with the prompt
+// and default name of string list 298's items; false on Cancel.
+bool choose_shortcut_file_to_write(int16_t prompt_item, int16_t name_item, uint32_t type, TQZStringUTF8& path);
 

@@ -7,12 +7,15 @@
 #include "app/files/preferences.h"
 #include "app/text/string_lists.h"
 #include "color/current_colours.h"
+#include "color/edited_colour.h"
 #include "content/contents_manager.h"
+#include "content/workspace_commands.h"
 #include "document/undo/undo_pool.h"
 #include "QZFile.h"
 #include "QZStringUTF8.h"
 #include "tbx_resource.h"
 #include "palettes/function_key_texts.h"
+#include "palettes/palette_state.h"
 #include "windows/preferences/cursor_sets.h"
 #include "windows/preferences/preferences_dialog.h"
 #include "windows/view_settings.h"
@@ -144,6 +147,20 @@ bool load_preferences_and_workspace() {
   read_psts_settings(display);
   surround_color() = display.surround & 0x00FFFFFFu;
   load_function_key_texts();
+  return true;
+}
+
+bool load_workspace_content() {
+  if (preference_resource_file() == -1) return false;
+  refresh_workspace_libraries();
+  reset_palette_state();
+  load_colours_from_preferences();
+  const bool main_edited = editing_current_colour();
+  edit_background_colour();
+  apply_color_change(0);
+  edit_current_colour();
+  apply_color_change(0);
+  if (!main_edited) edit_background_colour();
   return true;
 }
 

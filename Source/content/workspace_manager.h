@@ -80,6 +80,11 @@ bool init_workspace();
 // The preference record, the shape preferences, the stored undo levels and the colours the
 // preferences hold. False when the contents manager has no preference file.
 bool load_preferences_and_workspace();
+// The workspace's content is taken up: its library elements follow the libraries, the palettes'
+// state is put back, and the two colours the preference record keeps become the working colours
+// (the background first), each given to the brush engine and shown by the colour controls. False,
+// and nothing reset, when the contents manager has no preference file.
+bool load_workspace_content();
 // The undo levels as stored in 'UNPR' 0 of the preference file: its first signed byte, or
 // none (false) when the resource is missing or empty.
 bool read_stored_undo_levels(int16_t* out);

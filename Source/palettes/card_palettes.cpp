@@ -48,6 +48,12 @@ void set_all_cards(PaletteRecord* palette, bool open) {
 
 }  // namespace
 
+std::vector<score_card_object*> palette_cards(PaletteRecord* palette) {
+  std::vector<score_card_object*> cards;
+  if (palette) each_card(palette, [&](score_card_object* card) { cards.push_back(card); });
+  return cards;
+}
+
 PaletteRecord* new_palette_record(ShortPoint top_left, ShortPoint bottom_right) {
   auto* palette = new PaletteRecord();
   palette->width = static_cast<int16_t>(std::max<int>(1, bottom_right.h - top_left.h));

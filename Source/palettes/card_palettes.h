@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ShortPoint.h"
 
@@ -24,6 +25,8 @@ void layout_palette_cards(PaletteRecord* palette, score_card_object* reveal, int
 // and has it take the palette's range.
 void update_palette_scroll_bar(PaletteRecord* palette, bool clamp);
 void close_all_cards(PaletteRecord* palette);
+// The palette's cards from top to bottom.
+std::vector<score_card_object*> palette_cards(PaletteRecord* palette);
 void open_all_cards(PaletteRecord* palette);
 // Opens the card and closes every other card of its palette.
 void open_card_exclusively(PaletteRecord* palette, score_card_object* card);

@@ -9,6 +9,9 @@
 #include "commands/command_table.h"
 #include "commands/item_texts.h"
 #include "commands/menu_conditions.h"
+#include "palettes/context_menus/CContextMenu.h"
+#include "tbx_resource.h"
+#include "tools/DocMousePoint.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "Framework/Menu.h"
@@ -134,6 +137,37 @@ int16_t menu_of(int16_t kind) {
 
 }  // namespace
 
+ListContextMenuHolder::ListContextMenuHolder() = default;
+
+ListContextMenuHolder::~ListContextMenuHolder() { Release(); }
+
+void ListContextMenuHolder::PopupToolMenu(const Vantyr::Brisal::Tools::DocMousePoint& point, int16_t tool_id) {
+  using Vantyr::Brisal::Palettes::create_tool_context_menu;
+  if (!context_menu) context_menu = create_tool_context_menu(tool_id);
+  if (!context_menu) return;
+  TbxMenuHandle built = context_menu->BuildMenu(point);
+  if (!built) {
+    alert_message_number(kNoContextMenuAlert);
+    return;
+  }
+  set_cursor_by_id(kContextMenuCursor, 1);
+  const int32_t chosen = tbx_track_popup_menu(built, static_cast<int16_t>(point.global_v), static_cast<int16_t>(point.global_h), last_item);
+  const auto item = static_cast<int16_t>(chosen & 0xFFFF);
+  if (item != 0) {
+    last_item = item;
+    context_menu->RunItem(point, item);
+  }
+  const int16_t id = context_menu->MenuId();
+  if (id == -1) return;
+  tbx_uninstall_menu(id);
+  int16_t resource_id = 0;
+  uint32_t type = 0;
+  unsigned char name[256];
+  tbx_read_resource_info(built, &resource_id, &type, name);
+  if (tbx_last_resource_result() == 0) tbx_release_resource_memory(built);
+  else if (!context_menu->KeepsMenu()) tbx_free_menu(built);
+}
+
 TbxMenuHandle ListContextMenuHolder::BuildMenu(int16_t wanted) {
   const int16_t id = menu_of(wanted);
   if (!id) return nullptr;
@@ -169,6 +203,7 @@ void ListContextMenuHolder::Popup(const TbxEventRecord& event, int16_t wanted, b
 }
 
 void ListContextMenuHolder::Release() {
+  context_menu.reset();
   if (menu) {
     tbx_uninstall_menu(menu_of(kind));
     tbx_free_menu(menu);

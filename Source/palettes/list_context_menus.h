@@ -5,10 +5,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "tbx_menu.h"
 
 struct TbxEventRecord;
+
+namespace Vantyr::Brisal::Palettes {
+class CContextMenu;
+}
+namespace Vantyr::Brisal::Tools {
+struct DocMousePoint;
+}
 
 constexpr int16_t kLayersListContextKind = 0;
 constexpr int16_t kLayerMaskContextKind = 3;
@@ -19,8 +27,8 @@ constexpr int16_t kContextMenuCursor = 406;
 
 class ListContextMenuHolder {
  public:
-  ListContextMenuHolder() = default;
-  ~ListContextMenuHolder() { Release(); }
+  ListContextMenuHolder();
+  ~ListContextMenuHolder();
   ListContextMenuHolder(const ListContextMenuHolder&) = delete;
   ListContextMenuHolder& operator=(const ListContextMenuHolder&) = delete;
 
@@ -28,7 +36,11 @@ class ListContextMenuHolder {
   // event's point (local to the current port) and, when track is set, runs the item chosen. A
   // kind without a menu here shows nothing.
   void Popup(const TbxEventRecord& event, int16_t kind, bool track);
-  // The menu goes; the next pop-up makes it again.
+  // The current tool's menu at the right-click's point: made on first use (a tool without one
+  // shows nothing), built for the state now, the item chosen last placed under the pointer, the
+  // item chosen run; alert 632 when the menu cannot be loaded.
+  void PopupToolMenu(const Vantyr::Brisal::Tools::DocMousePoint& point, int16_t tool_id);
+  // The menu goes (the tool menu object with it); the next pop-up makes it again.
   void Release();
   // Builds the menu's enabled items for the document as it stands (the menu is made when the
   // holder has none); null when the menu's resource is missing.
@@ -37,4 +49,5 @@ class ListContextMenuHolder {
   TbxMenuHandle menu = nullptr;
   int16_t kind = -1;
   int16_t last_item = 0;
+  std::unique_ptr<Vantyr::Brisal::Palettes::CContextMenu> context_menu;
 };

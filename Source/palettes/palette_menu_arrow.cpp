@@ -6,6 +6,7 @@
 #include "commands/menu_item_refs.h"
 #include "commands/menu_state.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/palette_commands.h"
 #include "palettes/palette_obj.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/quickdraw_rect_object.h"
@@ -55,7 +56,7 @@ bool click_palette_menu_arrow(PaletteRecord* palette, ShortPoint point) {
   tbx_set_popup_menu_font(menu, kPopupFont, kPopupSize);
   const int32_t choice = popup_menu_tracker()(menu, anchor.v, anchor.h, 0);
   if ((choice & 0xFFFF) == 0) return true;
-  if (menu_choice_captured()) pending_menu_selection = choice;
+  if (menu_choice_captured()) picked_menu_item() = choice;
   else handle_menu_selection(choice, 0, nullptr);
   return true;
 }

@@ -9,6 +9,7 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/RadioGroupRecord.h"
 #include "palettes/palette_commands.h"
+#include "palettes/palette_help_tags.h"
 #include "palettes/palette_list.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_text_entry.h"
@@ -251,6 +252,7 @@ void palette_window_update(WindowHandlerRecord* record, const TbxEventRecord*) {
 void palette_window_click(WindowHandlerRecord* record, const TbxEventRecord* event) {
   PaletteRecord* palette = record ? palette_of_window(record->window) : nullptr;
   if (!palette || !event) return;
+  run_help_tag_delay(palette, event);
   TbxEventRecord click = *event;
   tbx_set_current_port(&palette->window->port);
   if (click_palette_menu_arrow(palette, click.where)) return;
@@ -269,6 +271,7 @@ void palette_window_click(WindowHandlerRecord* record, const TbxEventRecord* eve
 void palette_window_idle(WindowHandlerRecord* record, const TbxEventRecord* event) {
   PaletteRecord* palette = record ? palette_of_window(record->window) : nullptr;
   if (!palette || !event) return;
+  run_help_tag_delay(palette, event);
   palette_pointer_moved(palette, event->where);
   palette_obj* under = object_at(palette, event->where);
   TbxEventRecord copy = *event;

@@ -130,7 +130,9 @@ constexpr RealHandler kSettingHandlers[] = {
 }  // namespace
 
 bool unavailable_script_command(int16_t mode, ScriptSession*, ScriptRecordHeader* header, void*) {
-  if (mode == kScriptRegister || mode > kScriptDescribe) return true;
+  // Describing shows the record as one row without parameters: the script can still be looked
+  // at and edited, while playing it fails.
+  if (mode == kScriptRegister || mode >= kScriptDescribe) return true;
   set_script_error(kScriptErrorCommandUnavailable, header ? std::to_string(header->opcode) : std::string());
   return false;
 }

@@ -39,7 +39,7 @@ extern const BuiltinScriptSetting kBuiltinScriptSettings[kBuiltinScriptSettingCo
 extern const int16_t kReservedScriptOpcodes[kReservedScriptOpcodeCount];
 extern const int16_t kReservedScriptSettings[kReservedScriptSettingCount];
 
-// The error a command reports in every mode but registration while the part of the program that
+// The error a command reports in every mode but registration and describing while the part of the program that
 // performs it is not in this build: its scripts fail loudly instead of playing past it.
 constexpr int16_t kScriptErrorCommandUnavailable = 464;
 bool unavailable_script_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

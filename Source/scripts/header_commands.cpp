@@ -17,6 +17,9 @@ namespace {
 
 // Labels of the parameter descriptions (string list 24).
 constexpr int16_t kVersionLabel = 446;
+constexpr int32_t kTwoPiFixed = 0x64880;
+constexpr int32_t kOneDegreeFixed = 0x32440 / 180;  // pi over 180 in 16.16
+constexpr int16_t kDegreesDisplay = 5;
 constexpr int16_t kRotationLabel = 248;
 constexpr int16_t kInstructionLabel = 247;
 constexpr int16_t kSeedLabel = 246;
@@ -80,7 +83,7 @@ bool string_command(int16_t mode, ScriptSession* s, ScriptRecordHeader* h, void*
       const int32_t at = session_tell(s);
       std::string text;
       if (!read_record_pstring(s, *h, &text)) return false;
-      if (mode == kScriptDescribe) describe_script_block_param(label, at, h->length - kRecordHeaderBytes);
+      if (mode == kScriptDescribe) describe_script_data_block(label, at, h->length - kRecordHeaderBytes);
       return true;
     }
     default:
@@ -214,7 +217,8 @@ bool view_rot_angle_command(int16_t mode, ScriptSession* s, ScriptRecordHeader*,
     case kScriptPlay:
       return session_get_bytes(s, &value, 4, kScriptLongs) == kSessionDelivered;
     case kScriptDescribe:
-      describe_script_long_param(kRotationLabel, session_tell(s), 0, 0x64880);
+      // From 0 to two pi, a degree a step, shown in degrees.
+      describe_script_fixed_param(kRotationLabel, session_tell(s), 0, kTwoPiFixed, kOneDegreeFixed, kDegreesDisplay);
       return session_get_bytes(s, &value, 4, kScriptLongs) == kSessionDelivered;
     default:
       return true;

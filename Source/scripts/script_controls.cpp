@@ -1,5 +1,7 @@
 #include "scripts/script_controls.h"
 
+#include "scripts/rows/scripts_palette_commands.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -113,6 +115,7 @@ void script_pause_button(bool on) {
     s.paused = 1;
     s.playing = s.single_step = 0;
     show(kScriptPlayingControl, false);
+    show_paused_playback_row();
     return;
   }
   if (s.paused) {
@@ -158,6 +161,7 @@ void pause_script_playback() {
   show(kScriptSingleStepControl, false);
   show(kScriptPausedControl, true);
   disable_main_menus(false);
+  show_paused_playback_row();
 }
 
 void reset_playback_controls() {

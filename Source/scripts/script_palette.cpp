@@ -2,6 +2,9 @@
 
 #include "scripts/script_library.h"
 
+#include "scripts/rows/script_list_state.h"
+#include "scripts/rows/scripts_palette_commands.h"
+
 #include "Framework/StringTable.h"
 #include "app/dialogs/feature_availability.h"
 #include "commands/control_binding.h"
@@ -19,11 +22,11 @@ ScriptPaletteState& script_palette_state() {
 
 uint8_t& description_walk_flag() { return script_palette_state().description_walk; }
 
-int16_t script_list_open_script() { return script_palette_state().open_script; }
+int16_t script_list_open_script() { return script_list_state().shown_script; }
 
-uint8_t script_list_line_selected() { return script_palette_state().line_selected; }
+uint8_t script_list_line_selected() { return script_list_state().selection_present; }
 
-uint8_t script_list_clipboard_holds_lines() { return script_palette_state().clipboard_holds_lines; }
+uint8_t script_list_clipboard_holds_lines() { return script_palette_clipboard().bytes.empty() ? 0 : 1; }
 
 void set_script_paused(palette_obj*, bool on) { script_pause_button(on); }
 
@@ -61,42 +64,7 @@ bool playback_click(const TbxEventRecord*) { return false; }
 
 void* current_script_item() { return script_library_item(); }
 
-void new_script() {
-  report_feature_unavailable("New Script");
-}
-
 void open_script_library() {
   report_feature_unavailable("Script Library");
 }
 
-void script_editor_clear() {
-  report_feature_unavailable("Clear Script Lines");
-}
-
-void script_editor_close() {
-  report_feature_unavailable("Close Script");
-}
-
-void script_editor_copy() {
-  report_feature_unavailable("Copy Script Lines");
-}
-
-void script_editor_cut() {
-  report_feature_unavailable("Cut Script Lines");
-}
-
-void script_editor_deselect() {
-  report_feature_unavailable("Deselect Script Lines");
-}
-
-void script_editor_open() {
-  report_feature_unavailable("Open Script");
-}
-
-void script_editor_paste() {
-  report_feature_unavailable("Paste Script Lines");
-}
-
-void script_editor_select_all() {
-  report_feature_unavailable("Select All Script Lines");
-}

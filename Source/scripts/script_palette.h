@@ -20,15 +20,14 @@ struct ScriptPaletteState {
   uint8_t single_step = 0;
   uint8_t paused = 0;
   uint8_t description_walk = 0;
-  int16_t open_script = -1;
-  uint8_t line_selected = 0;
-  uint8_t clipboard_holds_lines = 0;
   uint8_t abort = 0;
   uint8_t record_continues_step = 0;
 };
 ScriptPaletteState& script_palette_state();
 
 uint8_t& description_walk_flag();
+// What the menu conditions of the Script List read: the shown script (-1 none), whether a row of
+// it is selected, whether the palette's clipboard holds records.
 int16_t script_list_open_script();
 uint8_t script_list_line_selected();
 uint8_t script_list_clipboard_holds_lines();
@@ -45,13 +44,4 @@ bool playback_stack_empty();
 bool playback_click(const TbxEventRecord* event);
 // The open script library data file (null while the library is a resource file).
 void* current_script_item();
-void new_script();
 void open_script_library();
-void script_editor_clear();
-void script_editor_close();
-void script_editor_copy();
-void script_editor_cut();
-void script_editor_deselect();
-void script_editor_open();
-void script_editor_paste();
-void script_editor_select_all();

@@ -11,7 +11,6 @@
 namespace {
 
 std::string* print_target = nullptr;
-ScriptParamDescriber param_describer = nullptr;
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 bool line_end(const ScriptTextCursor* c) {
@@ -140,15 +139,8 @@ void script_print_line(const std::string& text) {
   if (print_target) print_target->append(text);
 }
 
-void set_script_param_describer(ScriptParamDescriber describer) { param_describer = describer; }
 
-void describe_script_short_param(int16_t label, int32_t position, int32_t minimum, int32_t maximum) {
-  if (param_describer) param_describer(kScriptParamShort, label, position, minimum, maximum);
-}
 
-void describe_script_long_param(int16_t label, int32_t position, int32_t minimum, int32_t maximum) {
-  if (param_describer) param_describer(kScriptParamLong, label, position, minimum, maximum);
-}
 
 bool script_parse_quoted_pstring(ScriptTextCursor* cursor, std::string* out) {
   script_skip_blanks(cursor);
@@ -239,9 +231,6 @@ bool script_parse_date_time(ScriptTextCursor* cursor, int16_t f[7]) {
   return true;
 }
 
-void describe_script_block_param(int16_t label, int32_t position, int32_t size) {
-  if (param_describer) param_describer(kScriptParamBlock, label, position, size, 0);
-}
 
 bool script_parse_quoted_pstring(ScriptTextCursor* cursor, unsigned char* out) {
   std::string text;
@@ -323,18 +312,6 @@ bool script_scan_hex_byte(ScriptTextCursor* cursor, uint8_t* out) {
   return true;
 }
 
-void describe_script_data_block(int16_t label, int32_t position, int32_t length) {
-  if (param_describer) param_describer(kScriptParamDataBlock, label, position, 0, length);
-}
 
-void describe_script_int_param(int16_t label, int32_t position, int32_t minimum, int32_t maximum) {
-  describe_script_long_param(label, position, minimum, maximum);
-}
 
-void describe_script_flag_param(int16_t label, int32_t position) {
-  if (param_describer) param_describer(kScriptParamFlag, label, position, 0, 1);
-}
 
-void describe_script_menu_param(int16_t menu_id, int32_t position, int32_t base) {
-  if (param_describer) param_describer(kScriptParamMenu, menu_id, position, base, base);
-}

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+// Handlers describe their parameters through the reporters.
+#include "scripts/rows/param_reporters.h"
+
 // One line of script text; the line ends at a carriage return, a line feed or the end.
 struct ScriptTextCursor {
   const char* position = nullptr;
@@ -65,29 +68,6 @@ bool script_parse_double_arg(ScriptTextCursor* cursor, const char* keyword, doub
 bool script_parse_fixed_arg(ScriptTextCursor* cursor, const char* keyword, int32_t* out,
                             double minimum, double maximum);
 
-// The describe pass reports each parameter of a record to the describer, when one is set: its
-// kind (5 for a 16-bit integer, 11 for a 32-bit one), its label (an item of string list 24), its
-// position in the session and its limits (none when maximum < minimum).
-constexpr int16_t kScriptParamFlag = 1;
-constexpr int16_t kScriptParamMenu = 4;
-constexpr int16_t kScriptParamShort = 5;
-constexpr int16_t kScriptParamLong = 11;
-using ScriptParamDescriber = void (*)(int16_t kind, int16_t label, int32_t position,
-                                      int32_t minimum, int32_t maximum);
-void set_script_param_describer(ScriptParamDescriber describer);
-void describe_script_short_param(int16_t label, int32_t position, int32_t minimum, int32_t maximum);
-void describe_script_long_param(int16_t label, int32_t position, int32_t minimum, int32_t maximum);
-// A block of data (kind 7): its label, its position in the session and its length.
-constexpr int16_t kScriptParamDataBlock = 7;
-void describe_script_data_block(int16_t label, int32_t position, int32_t length);
-// An integer parameter with its limits (reported as a 32-bit one).
-void describe_script_int_param(int16_t label, int32_t position, int32_t minimum, int32_t maximum);
-// An on/off parameter.
-void describe_script_flag_param(int16_t label, int32_t position);
-// A 16-bit parameter that names an item of a menu resource (the label is the menu's id), counted
-// from the base value.
-void describe_script_menu_param(int16_t menu_id, int32_t position, int32_t base);
-
 // Print handlers write whole lines (each ends with its own '\n') into the text being made.
 void set_script_print_target(std::string* text);
 void script_print_line(const std::string& text);
@@ -100,6 +80,3 @@ bool script_parse_date_time(ScriptTextCursor* cursor, int16_t fields[7]);
 std::string format_script_date_time(const int16_t fields[7]);
 // The text in double quotes as script_parse_quoted_pstring reads it back.
 std::string quoted_script_text(const std::string& text);
-// The describe pass of a text or block parameter.
-constexpr int16_t kScriptParamBlock = 20;
-void describe_script_block_param(int16_t label, int32_t position, int32_t size);

@@ -6,6 +6,7 @@
 #include "scripts/library_item_streams.h"
 #include "scripts/recording.h"
 #include "scripts/script_library.h"
+#include "scripts/script_library_file.h"
 #include "scripts/session_writer_internal.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -70,6 +71,26 @@ bool load_chunk(ScriptSession* s, int16_t id, std::string* name) {
   return true;
 }
 
+// Puts a loaded chunk whose bytes were written over back into its resource, before the session
+// lets go of it.
+void store_changed_chunk(ScriptSession* s) {
+  if (s->storage_kind != kSessionInChunks || !(s->flags & kSessionBufferChanged)) return;
+  s->flags &= static_cast<uint16_t>(~kSessionBufferChanged);
+  if (!(s->flags & kSessionBufferCurrent)) return;
+  const auto id = static_cast<int16_t>(s->next_chunk_id - 1);
+  CurrentResourceFile file(s->resource_file);
+  TbxHandle h = tbx_find_resource_in_current_file(id == s->first_chunk_id ? s->first_chunk_type : s->continuation_type, id);
+  if (!h) return;
+  tbx_load_resource_data(h);
+  const auto size = static_cast<int32_t>(s->bytes.size());
+  if (*h && tbx_get_handle_size(h) == size) {
+    std::memcpy(*h, s->bytes.data(), s->bytes.size());
+    tbx_mark_resource_changed(h);
+    tbx_save_resource(h);
+  }
+  tbx_release_resource_memory(h);
+}
+
 // Whether the chunk's records chain consistently when read with headers of the given width:
 // opcodes below the limit, even lengths of at least the header, ending exactly at the chunk's
 // end (or running on into a following chunk).
@@ -126,6 +147,7 @@ bool take(ScriptSession* s, uint8_t* out, size_t count) {
     count -= n;
     if (count == 0) break;
     if (s->storage_kind != kSessionInChunks) return false;
+    store_changed_chunk(s);
     s->bytes_read += static_cast<int64_t>(s->bytes.size());
     s->bytes.clear();
     s->read_position = 0;
@@ -341,6 +363,7 @@ bool session_seek(ScriptSession* session, int32_t position) {
   const auto chunk = static_cast<int16_t>(static_cast<uint32_t>(position) >> 16);
   const size_t offset = static_cast<uint32_t>(position) & 0xFFFF;
   if (chunk != session->next_chunk_id - 1 || !(session->flags & kSessionBufferCurrent)) {
+    store_changed_chunk(session);
     session->bytes.clear();
     session->flags &= static_cast<uint16_t>(~kSessionBufferCurrent);
     CurrentResourceFile file(session->resource_file);
@@ -357,7 +380,12 @@ bool session_seek(ScriptSession* session, int32_t position) {
 
 void release_session_storage(ScriptSession* session) {
   if (!session) return;
-  if (session->storage_kind == kSessionInLibrary) release_library_session(session);
+  if (session->storage_kind == kSessionInLibrary) {
+    // Bytes written over in the loaded block go to the file first.
+    library_session_flush(session);
+    release_library_session(session);
+  }
+  store_changed_chunk(session);
   session->bytes.clear();
   session->bytes.shrink_to_fit();
   session->read_position = 0;
@@ -372,4 +400,202 @@ void release_all_sessions() {
     free_session(s);
   }
   mutable_script_sessions().clear();
+}
+
+int32_t session_stream_offset(const ScriptSession* session, int32_t position) {
+  if (!session || session->storage_kind != kSessionInChunks) return position;
+  const auto chunk = static_cast<int32_t>(static_cast<uint32_t>(position) >> 16);
+  return (chunk - session->first_chunk_id) * kSessionChunkBytes + static_cast<int32_t>(position & 0xFFFF);
+}
+
+bool session_seek_stream(ScriptSession* session, int32_t offset) {
+  if (!session || offset < 0) return false;
+  if (session->storage_kind != kSessionInChunks) return session_seek(session, offset);
+  const int32_t chunk = offset / kSessionChunkBytes, within = offset % kSessionChunkBytes;
+  // The end of a full chunk is taken at its end, not at the start of a chunk that may not exist.
+  if (within == 0 && chunk > 0) {
+    if (!session_seek(session, static_cast<int32_t>(static_cast<uint32_t>(session->first_chunk_id + chunk - 1) << 16)))
+      return false;
+    session->read_position = session->bytes.size();
+    return true;
+  }
+  return session_seek(session, static_cast<int32_t>(static_cast<uint32_t>(session->first_chunk_id + chunk) << 16 |
+                                                    static_cast<uint32_t>(within)));
+}
+
+int32_t session_stream_position(const ScriptSession* session) {
+  return session_stream_offset(session, session_tell(session));
+}
+
+bool overwrite_session_stream(ScriptSession* s, const uint8_t* data, size_t count) {
+  if (!(s->flags & kSessionOpen)) return false;
+  if (s->storage_kind == kSessionInMemory) {
+    if (s->read_position + count > s->bytes.size()) return false;
+    std::memcpy(s->bytes.data() + s->read_position, data, count);
+    s->read_position += count;
+    return true;
+  }
+  if (s->storage_kind != kSessionInChunks) return false;
+  while (count > 0) {
+    const size_t left = s->bytes.size() - std::min(s->read_position, s->bytes.size());
+    const size_t n = std::min(left, count);
+    if (n) {
+      std::memcpy(s->bytes.data() + s->read_position, data, n);
+      s->flags |= kSessionBufferChanged;
+      s->read_position += n;
+      data += n;
+      count -= n;
+    }
+    if (count == 0) break;
+    // The rest goes into the following chunk, which take() loads (storing this one first).
+    uint8_t probe = 0;
+    if (!take(s, &probe, 1)) return false;
+    --s->read_position;
+  }
+  return true;
+}
+
+namespace {
+
+constexpr int32_t kMovePiece = 32000;
+
+int32_t stream_length(ScriptSession* s) {
+  if (s->storage_kind == kSessionInLibrary) return script_library_item_length(s->library, s->item_index);
+  if (s->storage_kind == kSessionInMemory) return static_cast<int32_t>(s->bytes.size());
+  return -1;
+}
+
+// A stream of chunks is read whole, changed and stored again chunk by chunk under its ids; a
+// chunk id it grows into must not be taken by another script.
+bool rewrite_chunks(ScriptSession* s, int32_t position, int32_t remove, const uint8_t* insert, int32_t n) {
+  std::vector<uint8_t> all;
+  if (!session_seek_stream(s, 0)) return false;
+  for (;;) {
+    uint8_t piece[4096];
+    const int64_t before = stream_bytes_read(s);
+    const bool more = take(s, piece, sizeof piece);
+    const auto got = static_cast<size_t>(stream_bytes_read(s) - before);
+    all.insert(all.end(), piece, piece + got);
+    if (!more) break;
+  }
+  if (position < 0 || position > static_cast<int32_t>(all.size()) || remove > static_cast<int32_t>(all.size()) - position)
+    return false;
+  const int16_t old_chunks = static_cast<int16_t>(s->next_chunk_id - s->first_chunk_id);
+  all.erase(all.begin() + position, all.begin() + position + remove);
+  all.insert(all.begin() + position, insert, insert + n);
+  const auto chunks = static_cast<int16_t>(all.empty() ? 1 : (all.size() + kSessionChunkBytes - 1) / kSessionChunkBytes);
+  CurrentResourceFile file(s->resource_file);
+  for (int16_t i = old_chunks; i < chunks; ++i) {
+    TbxHandle taken = tbx_find_resource_in_current_file(s->continuation_type, static_cast<int16_t>(s->first_chunk_id + i));
+    if (taken) {
+      tbx_release_resource_memory(taken);
+      return false;
+    }
+  }
+  for (int16_t i = 0; i < std::max(chunks, old_chunks); ++i) {
+    const auto id = static_cast<int16_t>(s->first_chunk_id + i);
+    const uint32_t type = i == 0 ? s->first_chunk_type : s->continuation_type;
+    TbxHandle h = tbx_find_resource_in_current_file(type, id);
+    if (i >= chunks) {
+      if (h) {
+        tbx_detach_resource(h);
+        tbx_free_handle(h);
+      }
+      continue;
+    }
+    const size_t from = static_cast<size_t>(i) * kSessionChunkBytes;
+    const size_t size = std::min<size_t>(kSessionChunkBytes, all.size() - from);
+    if (h) {
+      tbx_load_resource_data(h);
+      tbx_set_handle_size(h, static_cast<int32_t>(size));
+      if (!*h || tbx_get_handle_size(h) != static_cast<int32_t>(size)) return false;
+      if (size) std::memcpy(*h, all.data() + from, size);
+      tbx_mark_resource_changed(h);
+      tbx_save_resource(h);
+      tbx_release_resource_memory(h);
+    } else {
+      TbxHandle fresh = nullptr;
+      if (tbx_ptr_to_handle(all.data() + from, &fresh, static_cast<int32_t>(size)) != 0 || !fresh) return false;
+      const unsigned char empty_name[1] = {0};
+      tbx_add_resource_to_file(fresh, type, id, empty_name);
+      if (tbx_last_resource_result() != 0) {
+        tbx_free_handle(fresh);
+        return false;
+      }
+      tbx_release_resource_memory(fresh);
+    }
+  }
+  s->bytes.clear();
+  s->flags &= static_cast<uint16_t>(~(kSessionBufferCurrent | kSessionBufferChanged));
+  s->next_chunk_id = s->first_chunk_id;
+  return session_seek_stream(s, position);
+}
+
+bool library_move(ScriptSession* s, std::vector<uint8_t>& scratch, int32_t from, int32_t to, int32_t n) {
+  return library_session_seek(s, from) && library_session_read(s, scratch.data(), n) && library_session_seek(s, to) &&
+         (library_session_write(s, scratch.data(), n), !(s->flags & kSessionStopped));
+}
+
+}  // namespace
+
+bool session_insert_bytes(ScriptSession* s, int32_t position, const uint8_t* bytes, int32_t n) {
+  if (!s || n < 0) return false;
+  if (n == 0) return true;
+  if (s->storage_kind == kSessionInChunks) return rewrite_chunks(s, position, 0, bytes, n);
+  const int32_t end = stream_length(s);
+  if (position < 0 || position > end) return false;
+  if (s->storage_kind == kSessionInMemory) {
+    s->bytes.insert(s->bytes.begin() + position, bytes, bytes + n);
+    s->read_position = static_cast<size_t>(position + n);
+    return true;
+  }
+  std::vector<uint8_t> scratch;
+  try {
+    scratch.resize(kMovePiece);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  // The tail moves up last piece first, so nothing is written over before it is read.
+  int32_t source_end = end;
+  while (source_end - position >= kMovePiece) {
+    source_end -= kMovePiece;
+    if (!library_move(s, scratch, source_end, source_end + n, kMovePiece)) return false;
+  }
+  if (source_end > position && !library_move(s, scratch, position, position + n, source_end - position)) return false;
+  if (!library_session_seek(s, position)) return false;
+  for (int32_t done = 0; done < n; done += kMovePiece) {
+    library_session_write(s, bytes + done, std::min(kMovePiece, n - done));
+    if (s->flags & kSessionStopped) return false;
+  }
+  return true;
+}
+
+bool session_remove_bytes(ScriptSession* s, int32_t position, int32_t n) {
+  if (!s || n < 0) return false;
+  if (n == 0) return true;
+  if (s->storage_kind == kSessionInChunks) return rewrite_chunks(s, position, n, nullptr, 0);
+  const int32_t end = stream_length(s);
+  // A run that reaches past the end is cut at the end; nothing before position goes.
+  if (position < 0 || position > end) return false;
+  if (n > end - position) n = end - position;
+  if (s->storage_kind == kSessionInMemory) {
+    s->bytes.erase(s->bytes.begin() + position, s->bytes.begin() + position + n);
+    s->read_position = static_cast<size_t>(position);
+    return true;
+  }
+  std::vector<uint8_t> scratch;
+  try {
+    scratch.resize(kMovePiece);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  int32_t source = position + n;
+  while (end - source >= kMovePiece) {
+    if (!library_move(s, scratch, source, source - n, kMovePiece)) return false;
+    source += kMovePiece;
+  }
+  if (end > source && !library_move(s, scratch, source, source - n, end - source)) return false;
+  if (!library_session_seek(s, end - n)) return false;
+  library_session_truncate(s);
+  return library_session_seek(s, position);
 }

@@ -123,8 +123,9 @@ ScriptSession* create_session(int16_t storage_kind, int16_t stream_kind);
 bool session_put_bytes(ScriptSession* session, const void* data, int32_t count, int16_t conversion);
 // The stored form of a piece, as session_put_bytes writes it; false as there.
 bool encode_session_bytes(const void* data, int32_t count, int16_t conversion, std::vector<uint8_t>* encoded);
-// Library items only (other kinds are left alone): writes the converted piece over the bytes at
-// the session's position, or extends the item. Always 0.
+// Writes the converted piece over the bytes at the session's position: a library item may be
+// extended, a stream of chunks or in memory only written over, and only when opened for changes
+// (kSessionOpen; a chunk goes back to its resource when the session leaves it). Always 0.
 int16_t session_overwrite_bytes(ScriptSession* session, const void* data, int32_t count, int16_t conversion);
 // Stores the last chunk (kind 0) or trims the block (kind 2) and takes the session off the list;
 // the record stays the caller's.
@@ -180,6 +181,17 @@ int32_t session_tell(const ScriptSession* session);
 // The stream bytes read or skipped so far, from the start of the stream.
 int64_t stream_bytes_read(const ScriptSession* session);
 bool session_seek(ScriptSession* session, int32_t position);
+// Positions as byte offsets from the stream's start, for every storage kind (a stream of chunks
+// tells chunk and offset, which do not add up across chunks).
+int32_t session_stream_offset(const ScriptSession* session, int32_t position);
+int32_t session_stream_position(const ScriptSession* session);
+bool session_seek_stream(ScriptSession* session, int32_t offset);
+// Makes room for n bytes at the stream position and writes them there, or removes n bytes there
+// (a run past the end is cut at the end); the stream's later bytes move. A library item moves
+// them through one 32000-byte buffer, a stream of chunks is stored again. False when the
+// position lies outside the stream or a move fails (the stream may then be partly moved).
+bool session_insert_bytes(ScriptSession* session, int32_t position, const uint8_t* bytes, int32_t n);
+bool session_remove_bytes(ScriptSession* session, int32_t position, int32_t n);
 // Drops what the session holds in memory and takes it off the list; the record is the caller's.
 void release_session_storage(ScriptSession* session);
 // Releases and frees every session on the list that this area created (at the end of the run).

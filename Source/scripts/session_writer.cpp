@@ -262,9 +262,11 @@ bool session_put_bytes(ScriptSession* session, const void* data, int32_t count, 
 int16_t session_overwrite_bytes(ScriptSession* session, const void* data, int32_t count, int16_t conversion) {
   // The caller's buffer stays as it was: the stream form is built apart.
   std::vector<uint8_t> out;
-  if (!session || session->storage_kind != kSessionInLibrary || !encode_session_bytes(data, count, conversion, &out))
-    return 0;
-  library_session_write(session, out.data(), static_cast<int32_t>(out.size()));
+  if (!session || !encode_session_bytes(data, count, conversion, &out)) return 0;
+  if (session->storage_kind == kSessionInLibrary)
+    library_session_write(session, out.data(), static_cast<int32_t>(out.size()));
+  else
+    overwrite_session_stream(session, out.data(), out.size());
   return 0;
 }
 

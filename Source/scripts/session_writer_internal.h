@@ -27,3 +27,6 @@ void mark_session_created(ScriptSession* session);
 // The current date and time as the seven words of a time record.
 void put_script_date_time(ScriptSession* session);
 std::vector<uint8_t> padded_text(const std::string& text);
+// Writes over the stream's bytes from the read position on (memory sessions and chunks opened
+// for changes); false past the end.
+bool overwrite_session_stream(ScriptSession* session, const uint8_t* data, size_t count);

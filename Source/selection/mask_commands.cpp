@@ -40,10 +40,6 @@ void duplicate_channel() { duplicate_mask_dialog(); }
 
 void new_channel() { new_mask_channel_command(); }
 
-void open_selection_library() {
-  report_feature_unavailable("Selection Library");
-}
-
 void run_channel_attributes() { edit_selected_channel_attributes(); }
 
 void run_layer_mask_attributes() { edit_layer_mask_attributes_command(); }

@@ -23,7 +23,6 @@ void delete_layer_mask();
 void delete_selection_path();
 void duplicate_channel();
 void new_channel();
-void open_selection_library();
 void run_channel_attributes();
 void run_layer_mask_attributes();
 void smooth_selection();

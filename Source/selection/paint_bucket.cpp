@@ -100,8 +100,12 @@ bool bucket_mouse_down(DocMousePoint& point, bool immediate) {
   BucketPress& p = press();
   p = BucketPress{};
   canvas* c = point.doc;
-  picture* target = get_paint_picture();
-  if (!c || !target || target->width <= 0 || target->height <= 0) return false;
+  if (!c) return false;
+  // A selected mask channel is filled in the canvas's coordinates, whatever layer is current.
+  const ChannelEntry* e = c->current_channel;
+  const bool channel = e && e->kind >= kChannelEntryCanvasMask && e->kind <= kChannelEntryLayerMask;
+  picture* target = channel ? c : get_paint_picture();
+  if (!target || target->width <= 0 || target->height <= 0) return false;
   IPictureDatabase* db = target->plane_database(plane_colour);
   if (!db) return false;
   // A click beside a layer fills from its nearest pixel.
@@ -110,9 +114,12 @@ bool bucket_mouse_down(DocMousePoint& point, bool immediate) {
   // A selection decides what is filled; without one, the colour region under the click.
   uint8_t rectangle = 0;
   PaintBucketOptions& options = paint_bucket_options();
-  if (bucket_settings().layer_option == 1)
+  const bool selection = canvas_has_selection(c, &rectangle);
+  if (channel)
+    options.fill_kind = !selection ? kFillColourRegion : rectangle ? kFillChannelRectangle : kFillChannelSelection;
+  else if (bucket_settings().layer_option == 1)
     options.fill_kind = kFillMaskRegion;
-  else if (canvas_has_selection(c, &rectangle))
+  else if (selection)
     options.fill_kind = rectangle ? kFillRectangleSelection : kFillSelection;
   else
     options.fill_kind = kFillColourRegion;
@@ -129,14 +136,12 @@ bool bucket_mouse_down(DocMousePoint& point, bool immediate) {
     // filled from them become opaque.
     if (!target->is_canvas && !layer_preserve_transparency && pixel > 0xF9FFFFFFu) fill.transparency_codes = true;
     // A click on the lock-out colour fills nothing; a mask channel being filled has no colours.
-    const ChannelEntry* e = c->current_channel;
-    const bool channel = e && e->kind >= kChannelEntryCanvasMask && e->kind <= kChannelEntryLayerMask;
     const BucketSettings& s = bucket_settings();
     if (!channel && s.lock_out_enabled && (pixel & 0x00FFFFFF) == (s.lock_out_colour & 0x00FFFFFF)) return false;
   }
   const bool deferred = options.fill_kind == kFillColourRegion || options.fill_kind == kFillMaskRegion;
   if (immediate || !deferred) {
-    paint_bucket_fill(static_cast<int16_t>(h), static_cast<int16_t>(v));
+    paint_bucket_fill(static_cast<int16_t>(h), static_cast<int16_t>(v), true);
     fill.transparency_codes = false;
     if (!immediate) record_bucket_options();
     record_bucket_click(static_cast<int16_t>(h), static_cast<int16_t>(v));
@@ -184,7 +189,7 @@ void bucket_mouse_up(DocMousePoint& point) {
     fill.bounds.bottom = std::min<int16_t>(fill.bounds.bottom, static_cast<int16_t>(std::max(a.v, b.v) - ov));
     fill.bounds.right = std::min<int16_t>(fill.bounds.right, static_cast<int16_t>(std::max(a.h, b.h) - oh));
   }
-  paint_bucket_fill(static_cast<int16_t>(p.h), static_cast<int16_t>(p.v));
+  paint_bucket_fill(static_cast<int16_t>(p.h), static_cast<int16_t>(p.v), true);
   fill.transparency_codes = false;
   record_bucket_options();
   record_bucket_limit_rect();

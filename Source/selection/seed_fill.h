@@ -11,6 +11,7 @@
 
 class canvas;
 class picture;
+struct ChannelEntry;
 
 // The 12008-byte first block of the seed fill's segment stack, allocated with the bitmap.
 constexpr int32_t kSegmentStackBytes = 12008;
@@ -34,6 +35,10 @@ struct FillState {
   uint32_t seed_value = 0;      // the clicked pixel as the test compares it, 0x00RRGGBB
   int16_t fill_threshold = 0;   // tolerance plus feather
   int16_t mask_threshold = 0;         // 0 to 255: mask values above it count as selected
+  // A fill goes into the mask of the canvas's selected channel row (a canvas mask channel, a
+  // mask channel of the current layer or its layer mask) instead of the target's pixels.
+  bool channel_target = false;
+  ChannelEntry* channel_entry = nullptr;
   uint8_t* bitmap = nullptr;
   int32_t row_bytes = 0;
   void* segments = nullptr;

@@ -80,11 +80,17 @@ ShortRect scan_convert_frisket(picture* p, const Frisket& f) {
   std::vector<int32_t> whole_pixels(static_cast<size_t>(width) + 1);
   std::vector<uint32_t> row(static_cast<size_t>(width));
   std::vector<std::pair<double, int32_t>> crossings;
+  // The pixels of a row where a span starts or ends: between two of them the coverage is the
+  // same all along.
+  std::vector<int32_t> events;
+  // What a run of fully covered pixels becomes, written without reading it first.
+  const std::vector<uint32_t> covered_mask(static_cast<size_t>(width), inverted ? 0xFF000000u : 0u);
   int32_t w_top = INT32_MAX, w_left = INT32_MAX, w_bottom = INT32_MIN, w_right = INT32_MIN;
   const int32_t first_sample = band_left * kSubSamples, end_sample = band_right * kSubSamples;
   for (int32_t y = band_top; y < band_bottom; ++y) {
     bool any = false;
     int32_t touched_lo = width, touched_hi = -1;
+    events.clear();
     for (int32_t k = 0; k < kSubSamples; ++k) {
       const double sy = y + (k + 0.5) / kSubSamples;
       while (next_edge < edges.size() && edges[next_edge].y0 <= sy) active.push_back(&edges[next_edge++]);
@@ -119,6 +125,7 @@ ShortRect scan_convert_frisket(picture* p, const Frisket& f) {
         any = true;
         const int32_t p0 = from / kSubSamples - band_left, p1 = (to - 1) / kSubSamples - band_left;
         touched_lo = std::min(touched_lo, p0), touched_hi = std::max(touched_hi, p1);
+        events.push_back(p0);
         if (p0 == p1) {
           coverage[static_cast<size_t>(p0)] = static_cast<uint16_t>(coverage[static_cast<size_t>(p0)] + (to - from));
           continue;
@@ -129,40 +136,65 @@ ShortRect scan_convert_frisket(picture* p, const Frisket& f) {
             static_cast<uint16_t>(coverage[static_cast<size_t>(p1)] + (to - 1) % kSubSamples + 1);
         whole_pixels[static_cast<size_t>(p0) + 1] += kSubSamples;
         whole_pixels[static_cast<size_t>(p1)] -= kSubSamples;
+        events.push_back(p0 + 1);
+        events.push_back(p1);
       }
     }
     if (!any) continue;
-    // Only the pixels between the row's first and last span are looked at, written and cleared
-    // for the next row.
-    int32_t run = 0;
-    const int32_t lo = touched_lo, hi = touched_hi;
-    for (int32_t x = lo; x <= hi; ++x) {
+    // Between two span ends the coverage stays the same: uncovered runs are left alone, long
+    // fully covered runs get their mask bytes without being read, and the rest (the pixels at
+    // span ends and partly covered runs) is read, blended and written back in stretches. The
+    // stretch keeps each pixel's sub-samples in the coverage array until it is written.
+    std::sort(events.begin(), events.end());
+    events.erase(std::unique(events.begin(), events.end()), events.end());
+    int32_t stretch_from = -1, stretch_to = -1;
+    auto flush_stretch = [&] {
+      if (stretch_from < 0) return;
+      const int16_t n = static_cast<int16_t>(stretch_to - stretch_from);
+      db->pb_get(static_cast<int16_t>(y), static_cast<int16_t>(band_left + stretch_from), n, row.data());
+      for (int32_t i = 0; i < n; ++i) {
+        uint16_t& total = coverage[static_cast<size_t>(stretch_from + i)];
+        const uint32_t c = static_cast<uint32_t>(total) * 255u / (kSubSamples * kSubSamples);
+        total = 0;
+        uint32_t& v = row[static_cast<size_t>(i)];
+        const uint32_t m = v >> 24;
+        v = (v & 0x00FFFFFFu) | ((inverted ? m + (255u - m) * c / 255u : m - c * m / 255u) << 24);
+      }
+      db->pb_put(static_cast<int16_t>(y), static_cast<int16_t>(band_left + stretch_from), n, row.data());
+      stretch_from = stretch_to = -1;
+    };
+    auto add_to_stretch = [&](int32_t from, int32_t to, int32_t total) {
+      if (stretch_from < 0) stretch_from = from;
+      for (int32_t x = from; x < to; ++x) coverage[static_cast<size_t>(x)] = static_cast<uint16_t>(total);
+      stretch_to = to;
+    };
+    constexpr int32_t kFull = kSubSamples * kSubSamples;
+    constexpr int32_t kLongRun = 16;
+    auto treat_run = [&](int32_t from, int32_t to, int32_t total) {
+      if (from >= to) return;
+      if (total == 0) {
+        flush_stretch();
+      } else if (total == kFull && to - from >= kLongRun) {
+        flush_stretch();
+        db->pb_put_alpha(static_cast<int16_t>(y), static_cast<int16_t>(band_left + from), static_cast<int16_t>(to - from),
+                         covered_mask.data());
+      } else {
+        add_to_stretch(from, to, total);
+      }
+    };
+    int32_t run = 0, next = touched_lo;
+    for (const int32_t x : events) {
+      treat_run(next, x, run);
       run += whole_pixels[static_cast<size_t>(x)];
-      coverage[static_cast<size_t>(x)] = static_cast<uint16_t>(coverage[static_cast<size_t>(x)] + run);
-    }
-    const int16_t n = static_cast<int16_t>(hi - lo + 1);
-    db->pb_get(static_cast<int16_t>(y), static_cast<int16_t>(band_left + lo), n, row.data());
-    int32_t row_lo = INT32_MAX, row_hi = INT32_MIN;
-    for (int32_t x = lo; x <= hi; ++x) {
-      const uint32_t c = coverage[static_cast<size_t>(x)] * 255u / (kSubSamples * kSubSamples);
-      coverage[static_cast<size_t>(x)] = 0;
       whole_pixels[static_cast<size_t>(x)] = 0;
-      if (c == 0) continue;
-      uint32_t& v = row[static_cast<size_t>(x - lo)];
-      uint32_t m = v >> 24;
-      if (c == 255)  // a covered pixel is selected (or, inverted, unselected) whatever it was
-        m = inverted ? 255 : 0;
-      else
-        m = inverted ? m + (255 - m) * c / 255 : m - c * m / 255;
-      v = (v & 0x00FFFFFF) | (m << 24);
-      row_lo = std::min(row_lo, x), row_hi = x;
+      add_to_stretch(x, x + 1, coverage[static_cast<size_t>(x)] + run);
+      next = x + 1;
     }
-    whole_pixels[static_cast<size_t>(hi) + 1] = 0;
-    db->pb_put(static_cast<int16_t>(y), static_cast<int16_t>(band_left + lo), n, row.data());
-    if (row_lo <= row_hi) {
-      w_top = std::min(w_top, y), w_bottom = std::max(w_bottom, y + 1);
-      w_left = std::min(w_left, band_left + row_lo), w_right = std::max(w_right, band_left + row_hi + 1);
-    }
+    treat_run(next, touched_hi + 1, run);
+    flush_stretch();
+    // The first and last span each hold a sub-sample of their end pixels.
+    w_top = std::min(w_top, y), w_bottom = std::max(w_bottom, y + 1);
+    w_left = std::min(w_left, band_left + touched_lo), w_right = std::max(w_right, band_left + touched_hi + 1);
   }
   if (w_top == INT32_MAX) return ShortRect{};
   return ShortRect{static_cast<int16_t>(w_top), static_cast<int16_t>(w_left), static_cast<int16_t>(w_bottom),
@@ -229,12 +261,9 @@ void fill_mask_rect(picture* p, ShortRect* rect) {
   IPictureDatabase* db = p->plane_database(plane_colour);
   if (!db || rect->left >= rect->right || rect->top >= rect->bottom) return;
   const int16_t n = static_cast<int16_t>(rect->right - rect->left);
-  std::vector<uint32_t> row(static_cast<size_t>(n));
-  for (int16_t y = rect->top; y < rect->bottom; ++y) {
-    db->pb_get(y, rect->left, n, row.data());
-    for (uint32_t& v : row) v |= 0xFF000000u;
-    db->pb_put(y, rect->left, n, row.data());
-  }
+  // Only the mask bytes are written: the colours stay, and nothing need be read first.
+  const std::vector<uint32_t> unselected(static_cast<size_t>(n), 0xFF000000u);
+  for (int16_t y = rect->top; y < rect->bottom; ++y) db->pb_put_alpha(y, rect->left, n, unselected.data());
 }
 
 ShortRect* rasterize_friskets_into_mask(picture* p, const ListHead& friskets, ShortRect* out) {

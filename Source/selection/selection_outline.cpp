@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <unordered_map>
 #include <vector>
@@ -132,6 +133,18 @@ ShortRect trace_mask_outline(canvas* c, IPictureDatabase* plane, const ShortRect
     if (!row || col < r.left || col >= r.right) return 255;
     return static_cast<uint8_t>(row[col - r.left] >> 24);
   };
+  // Whether each pixel of the row above and of this row is selected, with an unselected pixel
+  // on either side: cells whose four pixels agree hold no outline, and runs of them are stepped
+  // over eight at a time.
+  std::vector<uint8_t> inside_above(static_cast<size_t>(width) + 10, 0), inside_here(static_cast<size_t>(width) + 10, 0);
+  auto note_inside = [&](const uint32_t* row, std::vector<uint8_t>& inside) {
+    for (int32_t i = 0; i < width; ++i) inside[static_cast<size_t>(i) + 1] = (row[i] >> 24) < kOutlineThreshold ? 1 : 0;
+  };
+  auto uniform = [](const uint8_t* p) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    return (word == 0 || word == 0x0101010101010101ull) && p[8] == (word & 1);
+  };
   bool failed = false;
   for (int32_t y = r.top; y <= r.bottom && !failed; ++y) {
     const uint32_t* prev = y > r.top ? above : nullptr;
@@ -139,18 +152,33 @@ ShortRect trace_mask_outline(canvas* c, IPictureDatabase* plane, const ShortRect
     if (y < r.bottom) {
       plane->pb_get(static_cast<int16_t>(y), r.left, static_cast<int16_t>(width), below);
       cur = below;
-      for (int32_t x = r.left; x < r.right; ++x)
-        if (value(cur, x) != 255) top = std::min(top, y), bottom = y, left = std::min(left, x), right = std::max(right, x);
+      note_inside(cur, inside_here);
     } else {
-      for (int32_t x = r.left; x < r.right; ++x)
-        if (value(prev, x) != 255)
-          top = std::min<int32_t>(top, r.bottom), bottom = r.bottom, left = std::min(left, x), right = std::max(right, x);
+      std::fill(inside_here.begin(), inside_here.end(), 0);
     }
-    for (int32_t x = r.left; x <= r.right; ++x) {
-      const uint8_t ul = value(prev, x - 1), ur = value(prev, x), ll = value(cur, x - 1), lr = value(cur, x);
-      const int16_t code = static_cast<int16_t>((ul < kOutlineThreshold ? 8 : 0) | (ur < kOutlineThreshold ? 4 : 0) |
-                                                (ll < kOutlineThreshold ? 2 : 0) | (lr < kOutlineThreshold ? 1 : 0));
+    // The bounds of the pixels that are not 255: the row's first and last of them.
+    if (const uint32_t* row = cur ? cur : prev) {
+      const int32_t bounds_row = cur ? y : r.bottom;
+      int32_t first = 0, last = width - 1;
+      while (first < width && (row[first] >> 24) == 255) ++first;
+      if (first < width) {
+        while ((row[last] >> 24) == 255) --last;
+        top = std::min(top, bounds_row), bottom = bounds_row;
+        left = std::min(left, r.left + first), right = std::max(right, r.left + last);
+      }
+    }
+    const uint8_t* pin = inside_above.data();
+    const uint8_t* cin = inside_here.data();
+    // Cell x (from r.left to r.right) has pixels x - 1 and x of both rows: entries i and i + 1.
+    for (int32_t i = 0; i <= width; ++i) {
+      if (i + 8 <= width + 1 && pin[i] == cin[i] && uniform(pin + i) && uniform(cin + i) && pin[i + 8] == cin[i + 8]) {
+        i += 7;
+        continue;
+      }
+      const int16_t code = static_cast<int16_t>(pin[i] << 3 | pin[i + 1] << 2 | cin[i] << 1 | cin[i + 1]);
       if (code == 0 || code == 15) continue;
+      const int32_t x = r.left + i;
+      const uint8_t ul = value(prev, x - 1), ur = value(prev, x), ll = value(cur, x - 1), lr = value(cur, x);
       if (!add_outline_cell_segments(c, code, x * kOne - kOne / 2, y * kOne - kOne / 2, ul, ur, ll, lr, list)) {
         failed = true;
         break;
@@ -158,6 +186,7 @@ ShortRect trace_mask_outline(canvas* c, IPictureDatabase* plane, const ShortRect
     }
     if (y < r.bottom) {
       std::swap(above, below);
+      std::swap(inside_above, inside_here);
       done += step;
       set_progress_fraction(done, false);
     }

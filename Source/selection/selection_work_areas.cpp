@@ -4,6 +4,7 @@
 #include <new>
 
 #include "selection/frisket.h"
+#include "selection/friskets/trace_frisket.h"
 
 SelectionWorkAreas& selection_work_areas() {
   static SelectionWorkAreas areas;
@@ -35,7 +36,8 @@ bool init_selection_work_areas() {
   std::memset(a.selection_area, 0, kSelectionWorkAreaBytes);
   std::memset(a.edge_area, 0, kSelectionEdgeAreaBytes);
   std::memset(a.frisket_area, 0, kFrisketWorkAreaBytes);
-  return true;
+  // The freehand and polygon tools trace into a frisket made once for the run.
+  return init_frisket_tracing();
 }
 
 void free_selection_work_areas() {

@@ -8,6 +8,11 @@
 #include "commands/menu_table.h"
 #include "document/tree/canvas.h"
 #include "document/undo/undo_checkpoint.h"
+#include "selection/commands/select_all.h"
+#include "selection/frisket.h"
+#include "selection/friskets/frisket_selection_records.h"
+#include "selection/friskets/trace_frisket.h"
+#include "selection/selection_state.h"
 #include "selection/shape_selections.h"
 #include "shapes/shape_creation.h"
 #include "TbxWindowRecord.h"
@@ -28,23 +33,22 @@ void add_point(ShortPoint p) {
   points.push_back(p);
 }
 
-// The even-odd coverage of the closed polygon on a row (pixel centres).
-void polygon_row(const std::vector<ShortPoint>& poly, int16_t y, std::vector<uint8_t>& covered) {
-  std::vector<double> crossings;
-  const double cy = y + 0.5;
-  for (size_t i = 0, n = poly.size(); i < n; ++i) {
-    const ShortPoint& a = poly[i];
-    const ShortPoint& b = poly[(i + 1) % n];
-    if ((a.v <= cy) == (b.v <= cy)) continue;
-    crossings.push_back(a.h + (cy - a.v) * (b.h - a.h) / static_cast<double>(b.v - a.v));
-  }
-  std::sort(crossings.begin(), crossings.end());
-  const int32_t width = static_cast<int32_t>(covered.size());
-  for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
-    const int32_t from = std::max<int32_t>(0, static_cast<int32_t>(std::ceil(crossings[i] - 0.5)));
-    const int32_t to = std::min<int32_t>(width, static_cast<int32_t>(std::ceil(crossings[i + 1] - 0.5)));
-    for (int32_t x = from; x < to; ++x) covered[static_cast<size_t>(x)] = 1;
-  }
+// The outline becomes a frisket traced through the trace frisket, combined with the selection
+// and recorded, so that a script replays the same selection.
+void select_traced_outline(canvas* c, const std::vector<ShortPoint>& poly, int16_t combine) {
+  if (combine == kCombineSubtract && !canvas_has_selection(c, nullptr)) return;
+  // Made at start-up; a program part run without it (a test) makes it here.
+  if (!trace_frisket().frisket && !init_frisket_tracing()) return;
+  reset_trace_frisket();
+  for (const ShortPoint& p : poly) add_trace_point(p.h * 65536, p.v * 65536);
+  add_trace_point(poly[0].h * 65536, poly[0].v * 65536);
+  Frisket* f = duplicate_frisket(*trace_frisket().frisket);
+  if (!f) return;
+  compute_frisket_bounds(f);
+  begin_selection_undo(c, kLassoUndoKind);
+  record_incremental_frisket_selection(f, combine, antialias_enabled() ? 1 : 0, true);
+  combine_frisket_with_selection(c, f, combine);
+  end_undo_checkpoint();
 }
 
 }  // namespace
@@ -104,18 +108,7 @@ void finish_lasso_path(Vantyr::Brisal::Tools::DocMousePoint& point, bool straigh
   }
   const int16_t tool = current_tool_id();
   if (tool == Vantyr::Brisal::Tools::kLassoTool || tool == Vantyr::Brisal::Tools::kPolygonSelectionTool) {
-    ShortRect area{poly[0].v, poly[0].h, poly[0].v, poly[0].h};
-    for (const ShortPoint& p : poly) {
-      area.top = std::min(area.top, p.v), area.bottom = std::max(area.bottom, p.v);
-      area.left = std::min(area.left, p.h), area.right = std::max(area.right, p.h);
-    }
-    area.top = std::max<int16_t>(area.top, 0), area.left = std::max<int16_t>(area.left, 0);
-    area.bottom = std::min(c->height, static_cast<int16_t>(area.bottom + 1));
-    area.right = std::min(c->width, static_cast<int16_t>(area.right + 1));
-    begin_mask_undo(c, nullptr, kLassoUndoKind);
-    make_coverage_selection(c, area, [&](int16_t y, std::vector<uint8_t>& covered) { polygon_row(poly, y, covered); },
-                            s.combine_mode, false);
-    end_undo_checkpoint();
+    select_traced_outline(c, poly, s.combine_mode);
   } else {
     std::vector<ShapeControlPoint> points;
     for (const ShortPoint& p : poly) points.push_back(corner_point(p.h * 65536, p.v * 65536));

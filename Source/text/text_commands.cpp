@@ -20,7 +20,10 @@ void set_text_curve_centering(int32_t value) { text_commands_state().text_curve_
 
 void set_text_curve_style(int16_t value) { text_commands_state().text_curve_style = value; }
 
-void set_text_font(int16_t value) { text_commands_state().text_font = value; }
+void set_text_font(int16_t value) {
+  text_commands_state().text_font = value;
+  set_font_menu_index(value);
+}
 
 void set_text_leading(int32_t value) { text_commands_state().text_leading = value; }
 
@@ -34,15 +37,7 @@ void set_text_tracking(int32_t value) { text_commands_state().text_tracking = va
 
 void set_text_directional_blur(int16_t, bool on) { text_commands_state().text_directional_blur = on; }
 
-void apply_text_font() { text_commands_state().applied_font = text_commands_state().text_font; }
-
-void rebuild_font_menu() { text_commands_state().font_menu_script = tbx_get_script_variable(kTbxScriptVarKeyboardScript); }
-
-int32_t font_menu_script() { return text_commands_state().font_menu_script; }
-
-void rebuild_font_menu_when_script_changed() {
-  if (tbx_get_script_variable(kTbxScriptVarKeyboardScript) != font_menu_script()) rebuild_font_menu();
-}
+void apply_text_font() { apply_font_menu_choice(); }
 
 void convert_text_to_shapes() {
   report_feature_unavailable("Convert Text to Shapes");

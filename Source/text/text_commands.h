@@ -24,8 +24,6 @@ struct TextCommandsState {
   int16_t text_settings_for = 0;
   int16_t text_shadow_state = 0;
   int32_t text_tracking = 0;
-  int16_t applied_font = 0;
-  int32_t font_menu_script = 0;
   int32_t committed_text_blur = 0;
   int32_t committed_text_blur_direction = 0;
   int32_t committed_text_curve_centering = 0;
@@ -49,13 +47,8 @@ void set_text_point_size(int32_t value);
 void set_text_shadow_state(int16_t value);
 void set_text_tracking(int32_t value);
 void set_text_directional_blur(int16_t zero, bool on);
-// Completes "Set Text Font": the chosen font becomes the text tool's.
+// Completes "Set Text Font": the font menu acts on the item set_text_font made current.
 void apply_text_font();
-// Builds the font menu for the current keyboard script and notes the script.
-void rebuild_font_menu();
-int32_t font_menu_script();
-// The font menu again when the fonts it was built for are no longer the keyboard script's.
-void rebuild_font_menu_when_script_changed();
 void convert_text_to_shapes();
 // Whether the text layer's first effect is active; no text layer has effects yet.
 bool text_layer_has_effect(cruiser* layer);

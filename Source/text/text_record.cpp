@@ -8,20 +8,27 @@
 
 #include "app/text/string_lists.h"
 #include "color/current_colours.h"
+#include "commands/control_binding.h"
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/document_globals.h"
 #include "document/tree/text_cruiser.h"
 #include "QZFont.h"
 #include "tbx_event.h"
 #include "text/text_palette.h"
 #include "text/TextRecord.h"
+#include "text/font_names.h"
+#include "tools/tool_stack.h"
 #include "win32_strings.h"
 
 namespace {
 
 constexpr int16_t kTextLayerNameItem = 1;
 
+// The font menu's current font; the first installed font before the menu is made.
 TQZFont* default_font() {
+  if (TQZFont* font = current_font_menu_font()) return font;
   TFontList* list = TFontList::GetFontList();
   return list && list->Count() > 0 ? list->At(0) : nullptr;
 }
@@ -139,4 +146,19 @@ void redraw_text_record_area(const TextRecord* record) {
   canvas* c = record ? record->document : nullptr;
   if (!c || !record->layer || !c->get_doc_window()) return;
   c->invalidate_rect(c->doc_rect_to_visible_window_rect(&record->layer->bounds));
+}
+
+void text_layer_color_changed(bool live) {
+  canvas* c = current_canvas;
+  cruiser* item = c ? c->current_layer : nullptr;
+  auto* text = item && item->kind == kind_text && item->selected ? dynamic_cast<text_cruiser*>(item) : nullptr;
+  if (text && text->text_record && current_tool_id() == kTextToolId) {
+    TextRecord& r = *text->text_record;
+    const uint32_t colour = current_colours().current & 0x00FFFFFFu;
+    if (r.color != colour) {
+      r.color = colour;
+      redraw_text_record_area(&r);
+    }
+  }
+  redraw_bound_controls(kTextColorSelectorControl, live);
 }

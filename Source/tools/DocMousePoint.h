@@ -55,6 +55,9 @@ struct DocMousePoint {
   // from one point (local or global), from a Toolbox event; and back into an event record.
   void InitFromMouseMessage(HWND window, WPARAM flags, LPARAM point);
   void InitFromMessagePos();
+  // The document window under a screen point (as the pointer there would find it); without one,
+  // the current document with neither window nor edit area.
+  void InitFromScreenPoint(int32_t h, int32_t v);
   void InitForWindow(TbxWindowRecord* window);
   ShortPoint SetPoint(int32_t x, int32_t y, bool isLocal);
   void InitFromEvent(const TbxEventRecord& event, bool isLocal, bool useCurrentCanvas);

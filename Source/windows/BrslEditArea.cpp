@@ -13,7 +13,7 @@
 #include "color/colour_pick.h"
 #include "dabworks.h"
 #include "document/tree/canvas.h"
-#include "palettes/tool_context_menu.h"
+#include "palettes/list_context_menus.h"
 #include "paint/brush_host.h"
 #include "paint/clone_use.h"
 #include "selection/marquee.h"
@@ -403,12 +403,9 @@ void BrslEditArea::SetActive(bool active) {
 
 void BrslEditArea::OnContextClick(const DocMousePoint& point) {
   if (brushCreator) return;
-  TbxEventRecord event;
-  point.ToEventRecord(event, true);
   if (CBrushGhost* ghost = GetBrushGhost()) ghost->Erase();
-  ToolContextMenuHolder& holder = tool_context_menu_holder();
-  holder.PopUp(event, current_tool_id());
-  holder.Release();
+  ListContextMenuHolder holder;
+  holder.PopupToolMenu(point, current_tool_id());
 }
 
 int32_t BrslEditArea::HandleColorPickClick(const DocMousePoint& point) {

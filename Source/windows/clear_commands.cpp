@@ -27,6 +27,7 @@
 #include "selection/channel_list.h"
 #include "selection/commands/select_all.h"
 #include "selection/commands/selection_records.h"
+#include "selection/masks/edited_mask.h"
 #include "selection/operation_rect.h"
 #include "selection/pixels/erase_selected_area.h"
 #include "selection/select_none.h"
@@ -37,38 +38,6 @@ namespace {
 
 constexpr int32_t kWholeFringe = 0x10000;  // 1.0 in 16.16
 constexpr uint8_t kUnselected = 255;
-
-// The mask a channel row edits and where its values lie: canvas channels in canvas coordinates,
-// the current layer's channels in the layer's, its layer mask in the mask's own bounds.
-struct EditedMask {
-  SelectionObject object;
-  int16_t offset_h = 0, offset_v = 0;  // canvas coordinates minus mask coordinates
-  uint8_t empty = 0;                   // what the mask holds where nothing was painted into it
-};
-
-bool edited_mask(const canvas* c, EditedMask* out) {
-  const ChannelEntry* row = c->current_channel;
-  if (!row || !row->mask) return false;
-  out->object.channel = row->mask;
-  if (row->kind == kChannelEntryCanvasMask) {
-    out->object.type = 2;
-  } else if (row->kind == kChannelEntryLayerMaskChannel && row->owner) {
-    out->object.type = 3;
-    out->object.layer = row->owner;
-    out->offset_h = row->owner->bounds.left;
-    out->offset_v = row->owner->bounds.top;
-  } else if (row->kind == kChannelEntryLayerMask) {
-    out->object.type = 4;
-    out->object.layer = row->owner;
-    const ShortRect b = mask_bounds_in_canvas(*row->mask);
-    out->offset_h = b.left;
-    out->offset_v = b.top;
-    out->empty = row->mask->fill_value;
-  } else {
-    return false;
-  }
-  return true;
-}
 
 // Empties the mask over area (canvas coordinates), weighed by the canvas's selection unless the
 // area is a plain rectangle.
@@ -91,50 +60,9 @@ void clear_mask_area(canvas* c, const EditedMask& m, const ShortRect& area, bool
   }
 }
 
-// The edited mask's area, clipped to the mask, in canvas coordinates.
-ShortRect mask_area(const canvas* c, const EditedMask& m, ShortRect area) {
-  const MaskChannel& channel = *m.object.channel;
-  ShortRect limit = m.object.type == 2 ? c->bounds : ShortRect{0, 0, 0, 0};
-  if (m.object.type == 3) limit = m.object.layer->bounds;
-  if (m.object.type == 4) limit = mask_bounds_in_canvas(channel);
-  area.top = std::max(area.top, limit.top);
-  area.left = std::max(area.left, limit.left);
-  area.bottom = std::min(area.bottom, limit.bottom);
-  area.right = std::min(area.right, limit.right);
-  if (area.bottom < area.top) area.bottom = area.top;
-  if (area.right < area.left) area.right = area.left;
-  return area;
-}
-
-// The undo step holds the mask's tiles under area; the undo records find the mask through the
-// canvas's active mask object, which is this one for the duration.
-void checkpoint_mask(canvas* c, EditedMask& m, const ShortRect& area) {
-  SelectionObject* before = c->selection_state.active;
-  c->selection_state.active = &m.object;
-  if (m.object.type == 2) {
-    checkpoint_canvas_rect(c, area, true, kClearMaskUndo);
-  } else if (auto* target = static_cast<picture*>(m.object.layer)) {
-    if (begin_layer_undo(c, target, true, kClearMaskUndo, &m.object)) {
-      ShortRect local = area;
-      local.top = static_cast<int16_t>(local.top - target->bounds.top);
-      local.bottom = static_cast<int16_t>(local.bottom - target->bounds.top);
-      local.left = static_cast<int16_t>(local.left - target->bounds.left);
-      local.right = static_cast<int16_t>(local.right - target->bounds.left);
-      // The records place a layer mask's tiles by its bounds, which do not include its origin.
-      const MaskChannel& channel = *m.object.channel;
-      const ShortRect relative{static_cast<int16_t>(area.top - channel.origin_v),
-                               static_cast<int16_t>(area.left - channel.origin_h),
-                               static_cast<int16_t>(area.bottom - channel.origin_v),
-                               static_cast<int16_t>(area.right - channel.origin_h)};
-      save_rect_tiles_for_undo(c, target, m.object.type == 4 ? relative : local, true);
-    }
-  }
-  c->selection_state.active = before;
-}
-
 void clear_edited_mask(canvas* c, EditedMask& m, const ShortRect& operation, bool rectangular) {
-  const ShortRect area = mask_area(c, m, operation);
-  checkpoint_mask(c, m, area);
+  const ShortRect area = edited_mask_area(c, m, operation);
+  checkpoint_edited_mask(c, m, area, kClearMaskUndo);
   clear_mask_area(c, m, area, rectangular);
   end_undo_checkpoint();
 }

@@ -3,13 +3,18 @@
 // opens it by the strip's button, which shows the category tabs and the variants of the current
 // category; a stroke painted in a new document then shows its brush at the top of the strip's
 // column of recent brushes, and a variant dragged from the list onto the strip's foot joins the
-// favourites. The whole screen is written as a PNG file for people to look at
-// (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
+// favourites; last, the colour-management dialog opens over the palettes and the drawer from its
+// menu command and Cancel leaves its settings as they were. The whole screen, with and without
+// the dialog, is written as PNG files for people to look at (BRISAL_SCREENSHOT_DIR or the test's
+// scratch folder).
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "app/text/pstring_helpers.h"
+#include "color/cm_settings.h"
+#include "commands/command_table.h"
 #include "brushes/selectors/variant_lists.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -19,6 +24,7 @@
 #include "Framework/Win/BrushList.h"
 #include "Framework/Win/BrushMRU.h"
 #include "Framework/Win/Button.h"
+#include "Framework/Win/Dialog.h"
 #include "Framework/Win/Tabs.h"
 #include "Framework/Windows/Win/Drawer.h"
 #include "png_image.h"
@@ -86,6 +92,21 @@ RECT on_screen(Display* dpy, RECT r) {
   return r;
 }
 
+BOOL CALLBACK find_child_with_text(HWND child, LPARAM wanted) {
+  auto* search = reinterpret_cast<std::pair<const wchar_t*, HWND>*>(wanted);
+  wchar_t text[64] = {};
+  GetWindowTextW(child, text, 64);
+  if (std::wstring(text) != search->first) return TRUE;
+  search->second = child;
+  return FALSE;
+}
+
+HWND child_with_text(HWND window, const wchar_t* text) {
+  std::pair<const wchar_t*, HWND> search{text, nullptr};
+  EnumChildWindows(window, &find_child_with_text, reinterpret_cast<LPARAM>(&search));
+  return search.second;
+}
+
 class BrushDrawerX11 : public ProgramRun {};
 
 TEST_F(BrushDrawerX11, TheStripsButtonOpensTheDrawerAndAStrokeShowsItsBrushAmongTheRecent) {
@@ -104,7 +125,10 @@ TEST_F(BrushDrawerX11, TheStripsButtonOpensTheDrawerAndAStrokeShowsItsBrushAmong
   RECT body_shut{}, body_open{};
   int32_t travel = -1;
   POINT from{}, to{}, drag_from{}, drag_to{};
-  plat::test::RgbImage screen, strip_shut, list_open;
+  plat::test::RgbImage screen, strip_shut, list_open, with_dialog;
+  bool dialog_done = false;
+  int32_t intent_before = -1, intent_after = -2;
+  RECT dialog_rect{};
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -189,6 +213,33 @@ TEST_F(BrushDrawerX11, TheStripsButtonOpensTheDrawerAndAStrokeShowsItsBrushAmong
         dragged = pstr_bytes(get_variant_selector()->GetCellName(1));
         return;
       case 13:
+        // A dialog loaded from its layout, over the palettes and the drawer; the ticks go on
+        // inside its modal run.
+        intent_before = cm_settings().intent;
+        run_command_by_name("MenuCanvas|Color_Management", nullptr);
+        intent_after = cm_settings().intent;
+        dialog_done = true;
+        return;
+      case 14:
+        return;
+      case 15: {
+        HWND dialog = FindWindowW(Win::Dialog::kWindowClass, nullptr);
+        if (!dialog || !IsWindowVisible(dialog)) break;
+        dialog_rect = screen_rect(dialog);
+        with_dialog = x_screen(probe, RECT{0, 0, DisplayWidth(probe, DefaultScreen(probe)),
+                                           DisplayHeight(probe, DefaultScreen(probe))});
+        if (HWND cancel = child_with_text(dialog, L"Cancel")) {
+          const RECT c = screen_rect(cancel);
+          e2e::x_click(probe, (c.left + c.right) / 2, (c.top + c.bottom) / 2, 0, 20);
+          XFlush(probe);
+        }
+        return;
+      }
+      case 16:
+        if (!dialog_done) {
+          --step;  // still inside the dialog's run
+          return;
+        }
         screen = x_screen(probe, RECT{0, 0, DisplayWidth(probe, DefaultScreen(probe)),
                                       DisplayHeight(probe, DefaultScreen(probe))});
         brush_drawer_open_source().SetValue(false);
@@ -231,6 +282,25 @@ TEST_F(BrushDrawerX11, TheStripsButtonOpensTheDrawerAndAStrokeShowsItsBrushAmong
   EXPECT_EQ(favorites_count, 1u);
   EXPECT_FALSE(dragged.empty());
   EXPECT_EQ(favourite, dragged);
+  // The colour-management dialog stood open over the palettes and the drawer on the server's
+  // screen, and Cancel left its setting as it was.
+  ASSERT_FALSE(with_dialog.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "brush_drawer_dialog_x11.png", with_dialog));
+  EXPECT_TRUE(dialog_done);
+  EXPECT_EQ(intent_after, intent_before);
+  EXPECT_GT(dialog_rect.right - dialog_rect.left, 100);
+  // Inside its rectangle the screen showed the dialog, not what lies there once it is gone.
+  ASSERT_EQ(with_dialog.rgb.size(), screen.rgb.size());
+  int changed = 0, inside = 0;
+  for (LONG y = std::max<LONG>(dialog_rect.top, 0); y < std::min<LONG>(dialog_rect.bottom, screen.height); ++y)
+    for (LONG x = std::max<LONG>(dialog_rect.left, 0); x < std::min<LONG>(dialog_rect.right, screen.width); ++x) {
+      const size_t at = (static_cast<size_t>(y) * screen.width + x) * 3;
+      ++inside;
+      if (with_dialog.rgb[at] != screen.rgb[at] || with_dialog.rgb[at + 1] != screen.rgb[at + 1] ||
+          with_dialog.rgb[at + 2] != screen.rgb[at + 2])
+        ++changed;
+    }
+  EXPECT_GT(changed, inside / 2);
 }
 
 }  // namespace

@@ -7,13 +7,17 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/graphics/gdiplus_bridge.h"
 #include "clock.h"
 #include "desktop.h"
 #include "Framework/DataSource.h"
+#include "Framework/Events.h"
 #include "Framework/ItemFactory.h"
 #include "headless/headless_backend.h"
+#include "palettes/NativePicture.h"
+#include "palettes/NativePicturePromise.h"
 #include "png_image.h"
 #include "private_x_server.h"
 #include "QZStringUTF8.h"
@@ -29,10 +33,10 @@ namespace {
 
 using namespace Vantyr::Brisal::Framework;
 
-constexpr RECT kAt{40, 40, 400, 580};  // where the palette goes on the screen
+constexpr RECT kAt{40, 0, 400, 600};  // where the palette goes on the screen
 
 constexpr char kLayout[] = R"(<brisal-ui>
-<test-palette x="40" y="40" width="360" height="540" flow="top-to-bottom">
+<test-palette x="40" y="0" width="360" height="600" flow="top-to-bottom">
   <button caption="Apply" width="80" height="24"/>
   <button image-button-type="iconic no-background" bg-color="FFCC99" width="34" height="34"/>
   <checkbox caption="Grid" data-source="shot-grid"/>
@@ -50,8 +54,35 @@ constexpr char kLayout[] = R"(<brisal-ui>
     <colorwheel data-source="shot-colour" width="90" height="90"/>
     <group width="120" height="120"><curved-slider caption="Angle" format="float" data-source="shot-size"/></group>
   </group>
+  <imagelist caption="Swatches" content-source="shot-pictures" data-source="shot-picture"
+             onClick="event-responder:shot-swatch" numCols="6" width="240" height="100"/>
 </test-palette>
 </brisal-ui>)";
+
+// Pictures of the image list: a square of the key's colour (six hex digits, RRGGBB) crossed by a
+// white diagonal, the key its own text.
+class SwatchKeeper final : public NativePicturePromiseKeeper {
+ public:
+  ~SwatchKeeper() override { DeleteAllPictures(); }
+  std::wstring GetKeyText(const std::wstring& key) override { return key; }
+
+ protected:
+  NativePicture* CreatePicture(const std::wstring& key) override {
+    constexpr int32_t kSide = 32;
+    const uint32_t colour = static_cast<uint32_t>(std::stoul(key, nullptr, 16));
+    std::vector<uint32_t> pixels(kSide * kSide);
+    for (int32_t y = 0; y < kSide; ++y)
+      for (int32_t x = 0; x < kSide; ++x) pixels[static_cast<size_t>(y * kSide + x)] = x == y ? 0xFFFFFFu : colour;
+    return NativePicture::CreateFromBytes(pixels.data(), static_cast<uint32_t>(pixels.size() * 4), kSide, kSide);
+  }
+};
+
+std::vector<NativePicturePromise> swatches(NativePicturePromiseKeeper* keeper) {
+  std::vector<NativePicturePromise> list;
+  for (const wchar_t* key : {L"C0392B", L"E67E22", L"F1C40F", L"27AE60", L"2980B9", L"8E44AD", L"2C3E50"})
+    list.emplace_back(key, keeper);
+  return list;
+}
 
 struct Sources {
   DataSource<bool> grid{"shot-grid", true, false};
@@ -60,6 +91,10 @@ struct Sources {
   DataSource<short> index{"shot-index", 1, false};
   DataSource<std::wstring> name{"shot-name", L"Brush", false};
   DataSource<unsigned long> colour{"shot-colour", 0x40C08000ul, false};
+  SwatchKeeper keeper;
+  DataSource<std::vector<NativePicturePromise>> pictures{"shot-pictures", swatches(&keeper), false};
+  DataSource<TQZStringUTF8> picture{"shot-picture", TQZStringUTF8("27AE60"), false};
+  EventResponder swatchClicks{"shot-swatch"};
 };
 
 testkit::TestPaletteWindow* load_palette() {
@@ -117,6 +152,9 @@ TEST(ControlsScreenshot, APaletteOfEveryControlLooksTheSameOnBothBackends) {
       colours.insert((headless_picture.rgb[i] << 16) | (headless_picture.rgb[i + 1] << 8) | headless_picture.rgb[i + 2]);
     EXPECT_GT(colours.size(), 40u);  // faces, frames, texts and the wheel's hues
     EXPECT_TRUE(colours.count(0xF2F2F2));
+    // The image list's entries show their promised pictures, the last one on a second row.
+    EXPECT_TRUE(colours.count(0xC0392B));
+    EXPECT_TRUE(colours.count(0x2C3E50));
     delete palette;
   }
   plat::test::PrivateXServer server;

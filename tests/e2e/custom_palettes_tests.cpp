@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/main_window_handlers.h"
 #include "app/frame/run_loop.h"
 #include "brushes/library/brush_library_state.h"
 #include "brushes/commands/palette_areas.h"
@@ -53,6 +54,8 @@ class CustomPalettesRun : public ProgramRun {
  protected:
   // One run of the program as a new process would make it, the ticker stopped afterwards.
   void run_fresh() {
+    // A new process starts with no custom card numbers given out.
+    if (score_card_list().size() > kFirstCustomPaletteCard) score_card_list().resize(kFirstCustomPaletteCard);
     forget_window_classes();
     run_loop_flags() = RunLoopFlags{};
     run("");
@@ -165,6 +168,60 @@ TEST_F(CustomPalettesRun, APaletteBuiltInOneRunIsBackInTheNextAndItsButtonsWork)
   EXPECT_NE(other, category);
   EXPECT_EQ(chosen, category);
   EXPECT_EQ(tool, 1);  // the brush
+}
+
+// The custom palettes' windows come back where the person left them, hidden ones hidden.
+TEST_F(CustomPalettesRun, ThePalettesWindowsComeBackWhereTheyWereLeft) {
+  std::remove(palettes_file().c_str());
+  ShortRect placed{};
+  bool made = false;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || made) return;
+    made = true;
+    unsigned char first_name[] = "\x06Placed";
+    unsigned char second_name[] = "\x06Hidden";
+    score_card_object* first = new_custom_palette(ShortRect{300, 300, 364, 500}, -1, first_name, 64, true);
+    score_card_object* second = new_custom_palette(ShortRect{300, 300, 364, 500}, -1, second_name, 64, true);
+    if (first && first->palette && second && second->palette) {
+      tbx_move_window(first->palette->window, 520, 410, false);
+      tbx_window_screen_rect(first->palette->window, kTbxContentRect, &placed);
+      second->palette->handlers->close(second->palette->handlers);
+    }
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_fresh();
+  ASSERT_TRUE(made);
+  EXPECT_EQ(placed.top, 410);
+  EXPECT_EQ(placed.left, 520);
+
+  bool up = false;
+  ShortRect back{};
+  bool first_shown = false, second_there = false, second_shown = true;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || up) return;
+    up = true;
+    for (score_card_object* card : custom_palette_cards()) {
+      if (!card->palette) continue;
+      if (text_of(card->control_name) == "Placed") {
+        tbx_window_screen_rect(card->palette->window, kTbxContentRect, &back);
+        first_shown = card->palette->window->visible;
+      } else if (text_of(card->control_name) == "Hidden") {
+        second_there = true;
+        second_shown = card->palette->window->visible;
+      }
+    }
+    delete_all_custom_palettes();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_fresh();
+  ASSERT_TRUE(up);
+  EXPECT_TRUE(first_shown);
+  EXPECT_EQ(back.top, placed.top);
+  EXPECT_EQ(back.left, placed.left);
+  EXPECT_TRUE(second_there);
+  EXPECT_FALSE(second_shown);
 }
 
 // A custom palettes file that is not one gives no palettes, and the program starts as usual.

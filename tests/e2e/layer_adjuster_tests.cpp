@@ -1,6 +1,7 @@
 // The layer adjuster through the whole program: a drag shorter than the threshold leaves the
 // layer where it is, a longer one moves it and Undo moves it back, and a rubber band dragged
-// over the canvas with no layer current selects the layers it meets.
+// over the canvas with no layer current selects the layers it meets; a layer dragged from one
+// document's window into another's is copied there, and its own document keeps it in place.
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "input_script.h"
+#include "PicDB/picture_database.h"
 #include "program_run.h"
 #include "view_events.h"
 #include "tbx_dialog_answers.h"
@@ -109,6 +111,84 @@ TEST_F(LayerAdjusterRun, AShortDragStaysALongOneMovesAndARubberBandSelects) {
   EXPECT_EQ(after_undo.left, 20);
   EXPECT_EQ(after_undo.top, 20);
   EXPECT_TRUE(both_selected);
+}
+
+TEST_F(LayerAdjusterRun, ALayerDraggedIntoAnotherDocumentIsCopiedThere) {
+  int step = 0;
+  canvas *a = nullptr, *b = nullptr;
+  BrslEditArea *area_a = nullptr, *area_b = nullptr;
+  layer* red = nullptr;
+  POINT press{}, release{};
+  size_t layers_in_b = 0;
+  uint32_t copied = 0;
+  ShortRect red_after{};
+  bool b_current_is_copy = false;
+  Ticker::start(400, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100 || (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        a = create_canvas(150, 200, "/tmp/layer-adjuster-a.rif", 0x00FFFFFF, false);
+        b = create_canvas(150, 200, "/tmp/layer-adjuster-b.rif", 0x00FFFFFF, false);
+        ASSERT_TRUE(a && b);
+        ASSERT_TRUE(open_document_window(a, false, ""));
+        area_a = current_edit_area();
+        ASSERT_TRUE(open_document_window(b, false, ""));
+        area_b = current_edit_area();
+        ASSERT_TRUE(area_a && area_b && area_a != area_b);
+        // Side by side: the second window to the right of the first (both are children of one
+        // parent: the highest ancestors that differ are the document windows).
+        HWND wa = area_a->GetToolboxWindow()->nativeWindow, wb = area_b->GetToolboxWindow()->nativeWindow;
+        while (GetParent(wa) && GetParent(wb) && GetParent(wa) != GetParent(wb)) {
+          wa = GetParent(wa);
+          wb = GetParent(wb);
+        }
+        RECT ra{};
+        GetWindowRect(wa, &ra);
+        POINT right{ra.right + 20, ra.top};
+        ScreenToClient(GetParent(wb), &right);
+        SetWindowPos(wb, nullptr, right.x, right.y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+        red = opaque_layer(ShortRect{20, 20, 50, 60}, 0x00C02010);
+        ASSERT_NE(red, nullptr);
+        a->append_child(red);
+        SetForegroundWindow(wa);
+        return;
+      }
+      case 2:
+        a->set_current_layer(red);
+        set_tool_by_index(tools::kLayerAdjusterTool - 1);
+        press = e2e::screen_of(area_a, 40, 35);
+        release = e2e::screen_of(area_b, 40, 35);
+        queue_drag(press, static_cast<int>(release.x - press.x), static_cast<int>(release.y - press.y));
+        return;
+      case 3: {
+        red_after = red->bounds;
+        for (ListNode* n = b->children.next; n && n != &b->children; n = n->next) ++layers_in_b;
+        cruiser* current = b->current_layer;
+        b_current_is_copy = current && current != red;
+        // Its pixel at the canvas point (25, 25), inside the source's bounds.
+        if (auto* copy = dynamic_cast<layer*>(current))
+          copied = copy->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(25 - copy->origin_v),
+                                                                static_cast<int16_t>(25 - copy->origin_h));
+        return;
+      }
+      default:
+        step = 100;
+        tbxtest_push_answer(3);
+        tbxtest_push_answer(3);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  run("");
+  ASSERT_GE(step, 100);
+  EXPECT_EQ(layers_in_b, 1u);
+  EXPECT_TRUE(b_current_is_copy);
+  EXPECT_EQ(copied & 0x00FFFFFF, 0xC02010u);
+  EXPECT_EQ(red_after.left, 20);  // the source stays where it was
+  EXPECT_EQ(red_after.top, 20);
 }
 
 }  // namespace

@@ -21,7 +21,6 @@
 namespace {
 
 using e2e::ProgramRun;
-using e2e::Ticker;
 using plat::test::ms;
 
 struct ShownItem {
@@ -90,28 +89,6 @@ int layer_count(const canvas* c) {
 
 class MenuBar : public ProgramRun {
  protected:
-  // The steps run one per tick; a step that returns false is tried again at the next tick.
-  void run_steps(std::vector<std::function<bool()>> steps) {
-    size_t next = 0;
-    int waits = 0;
-    Ticker::start(200, [&] {
-      HWND main = main_window();
-      if (!main) return;
-      if (next < steps.size() && ++waits < 50) {
-        if (steps[next]()) {
-          ++next;
-          waits = 0;
-        }
-        return;
-      }
-      finished = next == steps.size();
-      Ticker::stop();
-      // The quit asks about every changed document: none is saved.
-      for (int i = 0; i < 8; ++i) tbxtest_push_answer(3);
-      PostMessageA(main, WM_CLOSE, 0, 0);
-    });
-    EXPECT_EQ(run(""), 0);
-  }
   void click(POINT p) { desktop->input().at(ms(0)).move_to(p).click(); }
   void key(UINT vk, int times = 1) {
     for (int i = 0; i < times; ++i) desktop->input().after(ms(5)).key(vk);
@@ -128,7 +105,6 @@ class MenuBar : public ProgramRun {
       if (m.message == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(m.wparam) == native) return true;
     return false;
   }
-  bool finished = false;
 };
 
 TEST_F(MenuBar, EveryMenuOpensByItsTitleAndShowsItsItemsShortcutsAndStates) {
@@ -165,8 +141,7 @@ TEST_F(MenuBar, EveryMenuOpensByItsTitleAndShowsItsItemsShortcutsAndStates) {
     ++index;
     return false;
   });
-  run_steps(steps);
-  ASSERT_TRUE(finished);
+  ASSERT_TRUE(run_steps(steps));
   ASSERT_EQ(bar_items.size(), 9u);
   const std::vector<std::wstring> titles{L"File", L"Edit", L"Canvas", L"Layers", L"Select", L"Shapes",
                                          L"Effects", L"Movie", L"Window"};
@@ -326,8 +301,7 @@ TEST_F(MenuBar, NewUndoAndADocumentAreChosenThroughTheMenusAndThroughTheirShortc
     undo_texts.push_back(item_text(edit, 1));
     return true;
   });
-  run_steps(steps);
-  ASSERT_TRUE(finished);
+  ASSERT_TRUE(run_steps(steps));
   EXPECT_EQ(documents_after_menu, 1);
   EXPECT_EQ(documents_after_key, 2);
   ASSERT_NE(first, nullptr);

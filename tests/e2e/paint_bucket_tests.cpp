@@ -2,7 +2,8 @@
 // selection tool, a click outside it fills everything but the rectangle, Undo takes it back, and
 // a click inside fills only the rectangle; the tolerance set as the property bar sets it decides
 // how far a colour fill reaches; with the clone source as the fill source the region takes its
-// colours.
+// colours. With a new mask channel selected in the Channels palette the bucket fills the
+// channel instead of the picture, only where the selection is.
 #include <cstdint>
 #include <vector>
 
@@ -12,11 +13,14 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/MaskChannel.h"
 #include "document/tree/layer.h"
 #include "input_script.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
 #include "view_events.h"
+#include "selection/ChannelEntry.h"
+#include "selection/channels/channel_lookup.h"
 #include "selection/paint_bucket.h"
 #include "selection/select_none.h"
 #include "tbx_dialog_answers.h"
@@ -42,6 +46,13 @@ uint32_t colour_at(canvas* c, int16_t h, int16_t v) {
   return c->plane_database(plane_colour)->GetPixel(v, h) & 0x00FFFFFF;
 }
 
+uint8_t channel_value(int16_t h, int16_t v) {
+  const ChannelEntry* e = find_channel_entry(kChannelEntryCanvasMask, 1);
+  uint8_t out = 0xAA;
+  if (e && e->mask) e->mask->mask_plane.database()->pb_get_mask_packed(v, h, 1, &out, false);
+  return out;
+}
+
 void undo() {
   CommandInvocation invocation = performed_invocation();
   run_command_by_name("MenuEdit|Undo", &invocation);
@@ -53,12 +64,24 @@ class PaintBucketRun : public ProgramRun {
     e2e::queue_drag(desktop->input(), e2e::screen_of(area, h0, v0), e2e::screen_of(area, h1, v1));
   }
   void queue_click(BrslEditArea* area, int16_t h, int16_t v) { e2e::queue_click(desktop->input(), e2e::screen_of(area, h, v)); }
+  // A new document in its window, the current colour set and a rectangle selection dragged out
+  // from (40, 30) to (100, 80).
+  void open_with_rectangle(const char* path, uint32_t colour) {
+    c = create_canvas(120, 160, path, kPaper, false);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(open_document_window(c, false, ""));
+    area = current_edit_area();
+    ASSERT_NE(area, nullptr);
+    current_colours().current = colour;
+    set_tool_by_index(tools::kRectSelectionTool - 1);
+    queue_drag(area, 40, 30, 100, 80);
+  }
+  canvas* c = nullptr;
+  BrslEditArea* area = nullptr;
 };
 
 TEST_F(PaintBucketRun, ARectangleSelectionSteersTheFillAndTheToleranceItsReach) {
   int step = 0;
-  canvas* c = nullptr;
-  BrslEditArea* area = nullptr;
   uint32_t outside_filled = 0, inside_after_outside = 0, outside_after_undo = 0;
   uint32_t inside_filled = 0, outside_after_inside = 0;
   uint32_t grey_at_low = 0, grey_at_high = 0, cloned = 0;
@@ -70,14 +93,7 @@ TEST_F(PaintBucketRun, ARectangleSelectionSteersTheFillAndTheToleranceItsReach) 
       case 0:
         return;
       case 1:
-        c = create_canvas(120, 160, "/tmp/paint-bucket.rif", kPaper, false);
-        ASSERT_NE(c, nullptr);
-        ASSERT_TRUE(open_document_window(c, false, ""));
-        area = current_edit_area();
-        ASSERT_NE(area, nullptr);
-        current_colours().current = kBlue;
-        set_tool_by_index(tools::kRectSelectionTool - 1);
-        queue_drag(area, 40, 30, 100, 80);
+        open_with_rectangle("/tmp/paint-bucket.rif", kBlue);
         return;
       case 2:
         set_tool_by_index(tools::kFillTool - 1);
@@ -146,6 +162,56 @@ TEST_F(PaintBucketRun, ARectangleSelectionSteersTheFillAndTheToleranceItsReach) 
   EXPECT_EQ(grey_at_low, kGrey);
   EXPECT_EQ(grey_at_high, kBlue);
   EXPECT_EQ(cloned, 0x336699u);
+}
+
+TEST_F(PaintBucketRun, WithAMaskChannelSelectedTheSelectionIsFilledIntoTheChannel) {
+  int step = 0;
+  uint8_t outside_click_inside = 0xAA, outside_click_outside = 0xAA;
+  uint8_t inside = 0xAA, outside = 0xAA, after_undo = 0xAA;
+  uint32_t picture_inside = 0;
+  Ticker::start(400, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100 || (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1:
+        open_with_rectangle("/tmp/paint-bucket-channel.rif", 0xFFFFFF);  // white: full strength in a mask
+        return;
+      case 2: {
+        CommandInvocation invocation = performed_invocation();
+        run_command_by_name("MenuMasksPal|New", &invocation);
+        set_tool_by_index(tools::kFillTool - 1);
+        queue_click(area, 10, 10);
+        return;
+      }
+      case 3:
+        outside_click_inside = channel_value(60, 50);
+        outside_click_outside = channel_value(10, 10);
+        queue_click(area, 60, 50);
+        return;
+      case 4:
+        inside = channel_value(60, 50);
+        outside = channel_value(10, 10);
+        picture_inside = colour_at(c, 60, 50);
+        undo();
+        after_undo = channel_value(60, 50);
+        return;
+      default:
+        step = 100;
+        tbxtest_push_answer(3);  // the changed document is not saved
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  run("");
+  ASSERT_GE(step, 100);
+  EXPECT_EQ(outside_click_inside, 0);  // a click outside the selection fills nothing
+  EXPECT_EQ(outside_click_outside, 0);
+  EXPECT_EQ(inside, 255);
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(picture_inside, kPaper);  // the picture is left alone
+  EXPECT_EQ(after_undo, 0);
 }
 
 }  // namespace

@@ -12,11 +12,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/files/resource_files.h"
 #include "app/frame/run_loop.h"
 #include "app/frame/winmain.h"
 #include "desktop.h"
+#include "tbx_dialog_answers.h"
 #include "tbx_globals.h"
 #include "tbx_text.h"
 #include "win32_module.h"
@@ -112,6 +114,37 @@ class ProgramRun : public ::testing::Test {
     run_loop_flags() = RunLoopFlags{};
     if (came_up) *came_up = up;
     return status;
+  }
+  // A run that takes the steps one per tick (200 ms of clock time) once the main window is up;
+  // a step that answers false is tried again at the next tick, 50 times at most. Then the run
+  // quits, saving no changed document. True when every step was done.
+  bool run_steps(std::vector<std::function<bool()>> steps) {
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+    size_t next = 0;
+    int waits = 0;
+    bool finished = false;
+    Ticker::start(200, [&] {
+      HWND main = main_window();
+      if (!main) return;
+      if (next < steps.size() && ++waits < 50) {
+        if (steps[next]()) {
+          ++next;
+          waits = 0;
+        }
+        return;
+      }
+      finished = next == steps.size();
+      Ticker::stop();
+      // The quit asks about every changed document: none is saved.
+      for (int i = 0; i < 8; ++i) tbxtest_push_answer(3);
+      PostMessageA(main, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(run(""), 0);
+    Ticker::stop();
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+    return finished;
   }
   static std::string title_of(HWND w) {
     char text[256] = {};

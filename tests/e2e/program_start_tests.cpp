@@ -13,6 +13,7 @@
 #include "branding/splash_screen.h"
 #include "color/absorption_tables.h"
 #include "color/current_colours.h"
+#include "paint/brush_host.h"
 #include "commands/main_dispatcher.h"
 #include "commands/menu_table.h"
 #include "content/contents_manager.h"
@@ -181,6 +182,7 @@ TEST_F(ProgramStart, TheRunsSettingsAreInThePreferenceFileAfterTheQuit) {
     bool menus_updated = false;
     float spacing = 0.0f;
     uint32_t colour = 0;
+    uint32_t engine_colours[2] = {0, 0};
   } seen;
   set_shift_held_proc([] { return false; });
   bool done = false;
@@ -203,6 +205,8 @@ TEST_F(ProgramStart, TheRunsSettingsAreInThePreferenceFileAfterTheQuit) {
     seen.splash_gone = splash_screen() == nullptr && !FindWindowExW(nullptr, nullptr, kSplashWindowClass, nullptr);
     seen.spacing = current_grid().spacing_x;
     seen.colour = current_colours().current;
+    seen.engine_colours[0] = painting_colour();
+    seen.engine_colours[1] = brush_host_globals.painting_colour[1];
     current_grid().spacing_x = 33.0f;
     current_colours().current = 0x123456;
     saved_sf_state()->Slot(1).folder_id = 777;
@@ -219,6 +223,10 @@ TEST_F(ProgramStart, TheRunsSettingsAreInThePreferenceFileAfterTheQuit) {
   EXPECT_TRUE(seen.menus_updated);
   EXPECT_EQ(seen.spacing, 12.0f);
   EXPECT_EQ(seen.colour, 0x2A2A2Au);  // the preference record's default current colour
+  // The brush engine paints with the preference record's colours, not the black on white of the
+  // first reset.
+  EXPECT_EQ(seen.engine_colours[0], 0x2A2A2Au);
+  EXPECT_EQ(seen.engine_colours[1], 0xFFFFFFu);
   // The shutdown list let go of what the start made.
   EXPECT_EQ(preference_resource_file(), -1);
   EXPECT_EQ(saved_sf_state(), nullptr);

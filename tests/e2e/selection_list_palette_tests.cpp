@@ -8,6 +8,7 @@
 #include "palettes/palette_commands.h"
 #include "palettes/selection_list/CSelectionBuddy.h"
 #include "program_run.h"
+#include "selection/library/selection_library.h"
 #include "selection/library/selection_list.h"
 #include "TbxWindowRecord.h"
 
@@ -18,9 +19,11 @@ using e2e::ProgramRun;
 TEST_F(ProgramRun, TheWindowMenuShowsAndHidesTheSelectionListAndItsMenuSwitchesTheView) {
   bool made = false, hidden_at_start = false, shown = false, hidden_again = false, has_list = false;
   int16_t view_after_list = 0, view_after_thumbnails = 0;
-  bool came_up = false;
+  bool came_up = false, library_open = false;
   run_until_up(
       [&](HWND) {
+        // The start opened the user's default library for the list.
+        library_open = selection_library_res_file() != -1 && selection_library_name()[0] > 0;
         PaletteRecord* palette = palette_at_index(kSelectionListPalette);
         made = palette && palette->window;
         if (!made) return;
@@ -38,6 +41,7 @@ TEST_F(ProgramRun, TheWindowMenuShowsAndHidesTheSelectionListAndItsMenuSwitchesT
       },
       &came_up);
   ASSERT_TRUE(came_up);
+  EXPECT_TRUE(library_open);
   ASSERT_TRUE(made);
   EXPECT_TRUE(hidden_at_start);
   EXPECT_TRUE(shown);

@@ -587,6 +587,8 @@ class Compiler {
       e.data = toolbox_menu(e.id);
     else if (type == fourcc("PIKT") || type == fourcc("J3PC"))
       e.data = picture_in_file_order();
+    else if (type == fourcc("PICT"))
+      e.data = toolbox_picture();
     else if (type == fourcc("CURS"))
       e.data = cursor();
     else if (type == fourcc("TAP#"))
@@ -845,6 +847,37 @@ class Compiler {
       w.u8(static_cast<uint8_t>(255 - image.bgra[i + 3]));
       for (int c = 2; c >= 0; --c) w.u8(image.bgra[i + static_cast<size_t>(c)]);
     }
+    return w.take();
+  }
+
+  // A Toolbox picture as the layer plays it back: the 10-byte header in the layer's memory
+  // order (16-bit size, frame rectangle top, left, bottom, right) and a 32-bit bottom-up DIB.
+  // Pictures draw opaque, so transparent pixels are laid over the dialogs' grey.
+  std::vector<uint8_t> toolbox_picture() {
+    const plat::ResourceImage image = picture_image();
+    constexpr uint32_t kInfoBytes = 40, kBack = 0xDD;
+    const uint32_t bits = static_cast<uint32_t>(image.width) * static_cast<uint32_t>(image.height) * 4;
+    const uint32_t total = 10 + kInfoBytes + bits;
+    ByteWriter w;
+    w.le16(static_cast<uint16_t>(total & 0xFFFF));
+    for (int v : {0, 0, image.height, image.width}) w.le16(static_cast<uint16_t>(v));
+    w.le32(kInfoBytes);
+    w.le32(static_cast<uint32_t>(image.width));
+    w.le32(static_cast<uint32_t>(image.height));
+    w.le16(1);
+    w.le16(32);
+    w.le32(0);
+    w.le32(bits);
+    w.le32(2835);
+    w.le32(2835);
+    w.le32(0);
+    w.le32(0);
+    for (int y = image.height - 1; y >= 0; --y)
+      for (int x = 0; x < image.width; ++x) {
+        const uint8_t* p = &image.bgra[(static_cast<size_t>(y) * image.width + x) * 4];
+        for (int c = 0; c < 3; ++c) w.u8(static_cast<uint8_t>((p[c] * p[3] + kBack * (255 - p[3]) + 127) / 255));
+        w.u8(0);
+      }
     return w.take();
   }
 

@@ -25,6 +25,7 @@
 //   resource 'MENU' 186 { title "Category"; item "Acrylics"; separator;
 //                         item "Blenders" key 'B'; submenu "More" 187 }
 //   resource 'PIKT' 803 { png "icon803.png" }        BE bounds + rows of BE 0xTTRRGGBB
+//   resource 'PICT' 805 { png "import.png" }         the layer's picture header + 32-bit DIB
 //   resource 'CURS' 204 { png "brush.png" hotspot 7 7 }  16 x 16: black, white, transparent;
 //                                                      hot spot x y (stored as v, h)
 //   resource 'TAP#' 1 { count; pattern 0x8822882288228822; pattern 0xAA55AA55AA55AA55 }

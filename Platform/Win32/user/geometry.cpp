@@ -306,8 +306,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
         if (was_visible) exposed = exposed.unite(Region(old));
         if (now_visible) exposed = exposed.unite(Region(nr));
         if (!exposed.empty()) {
-          // The parent's client coordinates are the children's rectangle coordinates.
-          invalidate(p, was_visible && !now_visible ? Region(old) : exposed.subtract(Region(nr)), true, false, false);
+          // The parent's client coordinates are the children's rectangle coordinates. What the
+          // window leaves is uncovered for every window beneath it, its siblings among them,
+          // also under a parent that clips its children.
+          invalidate(p, was_visible && !now_visible ? Region(old) : exposed.subtract(Region(nr)), true, true, false);
         }
       }
     }

@@ -636,7 +636,17 @@ int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
   }
   if (redraw) {
     if (w->parent) {
-      if (Window* p = win(w->parent)) invalidate(p, Region(w->rect), true, false, false);
+      if (Window* p = win(w->parent)) {
+        invalidate(p, Region(w->rect), true, false, false);
+        // The part of the rectangle the new region leaves out shows the windows beneath, the
+        // siblings among them, also under a parent that clips its children.
+        if (w->window_region) {
+          Region shape = *w->window_region;
+          shape.offset(w->rect.left, w->rect.top);
+          const Region uncovered = Region(w->rect).subtract(shape);
+          if (!uncovered.empty()) invalidate(p, uncovered, true, true, false);
+        }
+      }
     }
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
   }

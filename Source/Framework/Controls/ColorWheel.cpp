@@ -54,6 +54,9 @@ void ColorWheel::OnEnabledSourceChanged(IDataSource* source) {
   Object::OnEnabledSourceChanged(source);
   auto* flag = dynamic_cast<DataSource<bool>*>(source);
   enabledState = flag ? flag->GetValue() : IsEnabled();
+  // A disabled wheel shows through its window: the window inside which it sits fades down.
+  if (auto* holder = dynamic_cast<Object*>(GetParent()))
+    holder->SetMinimumAlpha(enabledState ? enabledOpacity : disabledOpacity);
   Invalidate();
 }
 

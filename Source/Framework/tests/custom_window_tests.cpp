@@ -6,6 +6,7 @@
 
 #include "app/graphics/screen_geometry.h"
 #include "desktop.h"
+#include "Framework/Controls/ColorWheel.h"
 #include "Framework/DataSource.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/SharedNames.h"
@@ -382,6 +383,44 @@ TEST_F(CustomWindows, FadesStepOnTheWorkerAndEndWithTheirFinish) {
   desktop.run_until_idle();
   EXPECT_FLOAT_EQ(window->GetAlpha(), 0.75f);
   EXPECT_FALSE(window->Type()->fade.Running());
+}
+
+// A wheel with its pixels dropped: only its enabled state matters here.
+class PlainWheel : public ColorWheel {
+ public:
+  using ColorWheel::ColorWheel;
+  void SetRingPixel(int32_t, int32_t, uint8_t, uint8_t, uint8_t, uint8_t, bool) override {}
+  void SetTrianglePixel(int32_t, int32_t, uint8_t, uint8_t, uint8_t, uint8_t, bool) override {}
+};
+
+TEST_F(CustomWindows, ADisabledColourWheelFadesItsWindowAndAnEnabledOneBringsItBack) {
+  auto window = Load({{"animation-duration-activate", "0.2"}});
+  auto& wheel = *new PlainWheel(window.get());  // the window's child, deleted with it
+  DataSource<bool> enabled("wheel-tests-enabled", true, false);
+  SetCursorPos(1900, 1000);  // away from the window, which would otherwise brighten under it
+  window->SetAlpha(1.0f, true);
+
+  enabled.SetValue(false);
+  wheel.OnEnabledSourceChanged(&enabled);
+  EXPECT_FALSE(wheel.enabledState);
+  EXPECT_TRUE(window->Type()->fade.Running());
+  desktop.clock().advance(ms(300));
+  desktop.run_until_idle();
+  EXPECT_FLOAT_EQ(window->GetAlpha(), 0.375f);
+  // The window's resting opacity is the wheel's from now on.
+  EXPECT_FLOAT_EQ(window->Type()->minimumAlpha, 0.375f);
+
+  enabled.SetValue(true);
+  wheel.OnEnabledSourceChanged(&enabled);
+  desktop.clock().advance(ms(300));
+  desktop.run_until_idle();
+  EXPECT_FLOAT_EQ(window->GetAlpha(), 1.0f);
+  EXPECT_TRUE(wheel.enabledState);
+
+  // Outside a custom window nothing is asked of the parent.
+  PlainWheel loose(nullptr);
+  loose.OnEnabledSourceChanged(&enabled);
+  EXPECT_TRUE(loose.enabledState);
 }
 
 TEST_F(CustomWindows, AFadeToZeroHidesTheNativeWindowsAndSwitchedOffTimersEndAtOnce) {

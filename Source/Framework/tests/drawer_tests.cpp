@@ -184,6 +184,25 @@ TEST_F(DrawerTest, AResizeOfTheMainFrameClosesAndModalRunsDisableBothWindows) {
   EXPECT_TRUE(IsWindowEnabled(drawer->ShadowWindow()));
 }
 
+TEST_F(DrawerTest, ShuttingLeavesTheWindowUnderTheOpenBodyInViewAgain) {
+  DataSource<bool> open("test-drawer-open", false, false);
+  // A white window where a document would lie, partly under the drawer.
+  HWND under = CreateWindowExW(0, L"Edit", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 100, 100, 500, 400,
+                               main_frame, nullptr, nullptr, nullptr);
+  Win::Drawer* drawer = Make({{"data-source", "test-drawer-open"}});
+  ASSERT_NE(drawer, nullptr);
+  desktop.run_until_idle();
+  const POINT inside{200, 200};  // under the open body, right of the shut strip
+  EXPECT_EQ(desktop.screen_image().at(inside.x, inside.y) & 0xFFFFFF, 0xFFFFFFu);
+  open.SetValue(true);
+  desktop.run_until_idle();
+  EXPECT_EQ(desktop.screen_image().at(inside.x, inside.y) & 0xFFFFFF, 0xF0F0F0u);
+  open.SetValue(false);
+  desktop.run_until_idle();
+  EXPECT_EQ(desktop.screen_image().at(inside.x, inside.y) & 0xFFFFFF, 0xFFFFFFu);
+  DestroyWindow(under);
+}
+
 TEST_F(DrawerTest, NoTravelMovesNothingAndTheBodyPaintsItsShadedEdge) {
   Win::Drawer* flat = Make({{"closed-width", "250"}, {"state", "open"}});
   ASSERT_NE(flat, nullptr);

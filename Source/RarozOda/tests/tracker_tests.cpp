@@ -13,6 +13,7 @@
 #include "Framework/DataSource.h"
 #include "paint/brush_host.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
+#include "RarozOda/tracker/captured_dab_text.h"
 #include "tbx_file_sandbox.h"
 
 namespace {
@@ -209,6 +210,47 @@ TEST(VariantRecords, DifferWhenANameOrAParameterDiffersAndFloatsWithinTheirToler
 TEST(TrackerSlots, EachNameHasASlotOfItsOwn) {
   EXPECT_NE(tracker_buddy_slot("main"), tracker_buddy_slot("favorites"));
   EXPECT_EQ(tracker_buddy_slot("main"), tracker_buddy_slot("main"));
+}
+
+}  // namespace
+
+namespace {
+
+// The text as the list file's XML reader hands it on: each tab and line break a blank.
+std::string as_attribute(const std::string& text) {
+  std::string out = "   ";
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    out += (text[i] == '\r' || text[i] == '\n' || text[i] == '\t') ? ' ' : text[i];
+  }
+  return out + "  ";
+}
+
+TEST(CapturedDabText, LinesOf76AndAShortLastGroupAndEverySizeReadsBack) {
+  EXPECT_EQ(captured_dab_text({'M', 'a'}), "TWE=");
+  EXPECT_EQ(captured_dab_text({'M'}), "TQ==");
+  std::vector<uint8_t> bytes(57, 0xFF);
+  std::string text = captured_dab_text(bytes);
+  EXPECT_EQ(text, std::string(76, '/') + "\r\n");
+  bytes.push_back(0);
+  text = captured_dab_text(bytes);
+  EXPECT_EQ(text.substr(76), "\r\nAA==");
+  EXPECT_EQ(captured_dab_text_length(58), 84u);
+
+  for (int32_t size : {1, 2, 3, 4, 56, 57, 58, 59, 113, 114, 115, 1000, 5001}) {
+    std::vector<uint8_t> image(static_cast<size_t>(size));
+    for (int32_t i = 0; i < size; ++i) image[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 131 + 7);
+    std::vector<uint8_t> back;
+    EXPECT_TRUE(decode_captured_dab_text(as_attribute(captured_dab_text(image)), size, back)) << size;
+    EXPECT_EQ(back, image) << size;
+  }
+}
+
+TEST(CapturedDabText, MoreBytesThanTheSizeAreRefused) {
+  std::vector<uint8_t> back;
+  EXPECT_FALSE(decode_captured_dab_text(captured_dab_text(std::vector<uint8_t>(9, 1)), 3, back));
+  EXPECT_TRUE(decode_captured_dab_text(captured_dab_text(std::vector<uint8_t>(3, 1)), 3, back));
+  EXPECT_EQ(back.size(), 3u);
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include "app/text/pstring_helpers.h"
 #include "brushes/BLBrushController.h"
+#include "brushes/commands/variant_file_commands.h"
 #include "brushes/library/brush_library_state.h"
 #include "brushes/library/variant_choice.h"
 #include "content/contents_manager.h"
+#include "RarozOda/brush_creator_views.h"
 #include "tools/tool.h"
 #include "tools/tool_stack.h"
 
@@ -142,10 +144,27 @@ bool BLTrackerBuddy::SelectItem(size_t index) {
 void BLTrackerBuddy::ApplySelection() {
   BLTrackerItem* item = ItemAt(selected_);
   if (!item) return;
-  if (!pstring_equal(item->category, get_current_category_name())) select_brush_category(item->category, nullptr);
-  if (!pstring_equal(item->name, get_current_variant_name())) select_variant_by_name(item->category, item->name, false);
+  bool changed = false;
+  if (!pstring_equal(item->category, get_current_category_name())) {
+    select_brush_category(item->category, nullptr);
+    changed = true;
+  }
+  if (!pstring_equal(item->name, get_current_variant_name())) {
+    select_variant_by_name(item->category, item->name, false);
+    changed = true;
+  }
+  // The brush creator's common tab follows the library's new choice.
+  if (changed) refresh_brush_creator_views(false);
   // The settings the item was recorded with, not the library's.
   BLBrushController::Instance()->SetCurrentBrush(item->record, false, 0.0f);
+}
+
+void BLTrackerBuddy::SaveSelectedVariant() {
+  BLTrackerItem* item = ItemAt(selected_);
+  if (!item) return;
+  BrushPreviewGuard preview;
+  BLBrushController::Instance()->SetCurrentBrush(item->record, false, 0.0f);
+  save_variant_command();
 }
 
 bool BLTrackerBuddy::Contains(const BrushVariantRecord& record) const {

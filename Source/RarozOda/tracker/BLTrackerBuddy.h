@@ -53,6 +53,9 @@ class BLTrackerBuddy {
   bool SelectItem(size_t index);
   // The selected item's category, variant and settings become the current brush.
   void ApplySelection();
+  // Saves the selected item's settings as a variant of the current category, under the name the
+  // user gives; the brush current before comes back afterwards.
+  void SaveSelectedVariant();
   // Whether an item holds a record equal to this one (floating-point parameters within 0.00001).
   bool Contains(const BrushVariantRecord& record) const;
   // Raises the change counter and tells its listeners.
@@ -82,3 +85,8 @@ class BLTrackerBuddy {
 // The program-wide slot that holds the tracker list of a name ("main", "favorites"); null until
 // a list is stored there. Each name has its own slot.
 BLTrackerBuddy** tracker_buddy_slot(const char* name);
+
+// The tracker list of the "main" slot read from its file with notification (at start-up) and
+// written back (at quit); nothing without a list.
+void load_tracker_list();
+void save_tracker_list();

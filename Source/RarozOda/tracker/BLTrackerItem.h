@@ -2,12 +2,15 @@
 // recorded, so that choosing it again brings it back exactly as it was.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "brush_variant_record.h"
 #include "tbx_basics.h"
 
 class NativePicture;
+class StrokePreview;
 
 class BLTrackerItem {
  public:
@@ -24,8 +27,20 @@ class BLTrackerItem {
   // the clone-sample setting taken from the candidate, so that a variant used at another size or
   // with other colours is the same entry.
   bool SameVariant(const BrushVariantRecord& candidate);
-  // The variant's library icon, loaded on first use and kept; null when it has none.
+  // Writes the image a tracker list file carried for a captured-dab variant (the text of
+  // captured_dab_text, size bytes) as the variant's captured dab in the user's copy of the
+  // current library; a text holding more than size bytes is ignored and the file left as it was.
+  static void RestoreCapturedDab(const std::string& text, int32_t size, const unsigned char* category,
+                                 const unsigned char* variant);
+  // The variant's library icon, loaded on first use and kept; null when it has none. The
+  // item's previews are built first when it has neither.
   NativePicture* Picture();
+  // The item's dab preview (24 x 24) and stroke preview (135 x 24), drawn with its own settings
+  // at the preview size; the current brush and names come back afterwards.
+  void BuildPreviews();
+  // Null until built.
+  TbxHandle DabPreview() const { return dabPreview_; }
+  StrokePreview* GetStrokePreview() const { return strokePreview_.get(); }
 
   PStr255 name = {};  // the variant name
   BrushVariantRecord record{};
@@ -34,6 +49,10 @@ class BLTrackerItem {
   bool locked = false;
 
  private:
+  void BuildDabPreview();
+
   std::unique_ptr<NativePicture> icon_;
   bool iconTried_ = false;
+  TbxHandle dabPreview_ = nullptr;  // a SmallPixmap
+  std::unique_ptr<StrokePreview> strokePreview_;
 };

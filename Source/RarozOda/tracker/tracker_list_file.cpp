@@ -2,16 +2,21 @@
 // the complete brush definition it was recorded with, embedded as the definition writer gives it.
 #include <expat.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/text/pstring_helpers.h"
 #include "brushes/definition/definition_reader.h"
 #include "brushes/definition/definition_writer.h"
+#include "brushes/library/brush_library_state.h"
 #include "content/xml_parsing.h"
 #include "Framework/CStringSubstitution.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
+#include "RarozOda/tracker/captured_dab_text.h"
 
 namespace {
 
@@ -34,6 +39,30 @@ std::string latin1_bytes(const char* utf8) {
   return out;
 }
 
+// The captured dab's image of a variant of the current library: the user copy, else the
+// application copy; false when neither opens.
+bool read_captured_dab_image(const unsigned char* category, const unsigned char* variant, std::vector<uint8_t>& bytes) {
+  for (int16_t base : {kUserBase, kApplicationBase}) {
+    TQZStringUTF8 path;
+    variant_picture_path(category, variant, path, base);
+    if (!path_is_file(path)) continue;
+    std::ifstream in(path.Bytes(), std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+  }
+  return false;
+}
+
+// The image travels with the entry so that it can be restored when the library has lost it.
+void write_captured_dab(std::ostream& out, const BLTrackerItem& item) {
+  if (item.record.dab_type != brush::kDabCaptured) return;
+  std::vector<uint8_t> bytes;
+  if (!read_captured_dab_image(item.category, item.name, bytes)) return;
+  out << "\t<captured-dab size=\"" << static_cast<int32_t>(bytes.size()) << "\" data=\"\n\t\t"
+      << captured_dab_text(bytes) << "\t\n\"></captured-dab>\n";
+}
+
 }  // namespace
 
 // What the reader keeps while it reads one file; each item starts afresh.
@@ -47,11 +76,17 @@ struct TrackerListParseContext {
   std::string variantName;
   PStr255 category = {};
   bool locked = false;
+  bool hasCapturedDab = false;
+  std::string capturedDabText;
+  int32_t capturedDabSize = 0;
 
   void NextItem() {
     record.reset();
     recordRead = false;
     locked = false;
+    hasCapturedDab = false;
+    capturedDabText.clear();
+    capturedDabSize = 0;
     variantName.clear();
     category[0] = 0;
   }
@@ -86,6 +121,12 @@ void XMLCALL tracker_list_start_element(void* user, const XML_Char* name, const 
     } else {
       c->record.reset();
     }
+  } else if (element == "captured-dab") {
+    if (values.count("size")) c->capturedDabSize = static_cast<int32_t>(std::atol(values["size"].c_str()));
+    if (values.count("data")) {
+      c->capturedDabText = values["data"];
+      c->hasCapturedDab = true;
+    }
   }
 }
 
@@ -111,6 +152,8 @@ void XMLCALL tracker_list_end_element(void* user, const XML_Char* name) {
                                                        variant, display))
       pstring_copy(display, variant);
     auto* item = new BLTrackerItem(c->category, variant, display, *c->record);
+    if (c->hasCapturedDab && c->capturedDabSize > 0)
+      BLTrackerItem::RestoreCapturedDab(c->capturedDabText, c->capturedDabSize, c->category, variant);
     item->locked = c->locked;
     c->list->AddItem(item, false, false, false);
   }
@@ -130,6 +173,7 @@ void BLTrackerBuddy::Save() {
         << "\" locked=\"" << (item->locked ? "true" : "false") << "\"/>\n";
     BrushVariantRecord record = item->record;
     write_definition(record, out, true);
+    write_captured_dab(out, *item);
     out << "</brisal-tracker-item>\n";
   }
   out << "</brisal-tracker-list>\n";
@@ -146,4 +190,12 @@ void BLTrackerBuddy::Load(bool notify) {
     XML_ParserFree(parser);
   }
   if (notify) NotifyChanged();
+}
+
+void load_tracker_list() {
+  if (BLTrackerBuddy* list = *tracker_buddy_slot("main")) list->Load(true);
+}
+
+void save_tracker_list() {
+  if (BLTrackerBuddy* list = *tracker_buddy_slot("main")) list->Save();
 }

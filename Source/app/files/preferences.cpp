@@ -375,6 +375,24 @@ void save_preference_records() {
   save_current_grid();
 }
 
+void store_preference_resource(uint32_t type, int16_t id, const void* data, int32_t size) {
+  if (!data || size <= 0 || contents_file() == -1) return;
+  ContentsFileScope scope;
+  store_record(type, id, data, size);
+}
+
+std::vector<uint8_t> read_preference_resource(uint32_t type, int16_t id) {
+  if (contents_file() == -1) return {};
+  ContentsFileScope scope;
+  TbxHandle resource = tbx_find_resource_in_current_file(type, id);
+  if (!resource) return {};
+  tbx_load_resource_data(resource);
+  const int32_t size = tbx_resource_data_size(resource);
+  if (size <= 0 || !*resource) return {};
+  const auto* bytes = reinterpret_cast<const uint8_t*>(*resource);
+  return std::vector<uint8_t>(bytes, bytes + size);
+}
+
 TbxHandle load_resource_within_tile_memory(uint32_t type, int16_t id) {
   tbx_set_resource_loading(0);
   TbxHandle resource = tbx_find_resource_in_current_file(type, id);

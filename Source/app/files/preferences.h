@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "tbx_basics.h"
 
@@ -138,6 +139,10 @@ void load_shape_preferences();
 void store_shape_preferences(const ShapePreferenceRecord& record);
 void load_library_preference_record();
 void save_preference_records();
+// Another record of the preferences' resource file, as (type, id): stored whole (in memory
+// order), or read back (empty when the file holds none).
+void store_preference_resource(uint32_t type, int16_t id, const void* data, int32_t size);
+std::vector<uint8_t> read_preference_resource(uint32_t type, int16_t id);
 // Null when the tile manager cannot make room for the resource's data (which stays unloaded).
 TbxHandle load_resource_within_tile_memory(uint32_t type, int16_t id);
 bool preserve_transparency_on();

@@ -24,12 +24,14 @@
 #include "Framework/StringTable.h"
 #include "paint/paint_automation.h"
 #include "paint/water_color_random.h"
+#include "palettes/palette_layout_record.h"
 #include "prefs/tablet_packet_reader.h"
 #include "QZResourceFile.h"
 #include "QZTablet.h"
 #include "tbx_memory.h"
 #include "tbx_menu.h"
 #include "commands/custom/custom_palettes_file.h"
+#include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "tbx_resource.h"
 #include "Tiles/tile_manager.h"
 #include "windows/document_lifecycle.h"
@@ -184,6 +186,7 @@ bool emergency_shutdown() {
 bool save_settings() {
   save_brush_library_at_quit();
   save_custom_palettes();
+  save_tracker_list();
   store_colours_in_preferences();
   save_preference_resources();
   store_main_window_placement(host_globals().mainWindow);
@@ -191,7 +194,7 @@ bool save_settings() {
 }
 
 void save_preference_resources() {
-  // The palette locations come with the palette windows.
+  store_palette_layout(kPaletteLayoutId, kPaletteLayoutType);
   int16_t preferences = preference_resource_file();
   if (preferences != -1 && saved_sf_state()) {
     ResFileScope scope(preferences);

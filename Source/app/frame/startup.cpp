@@ -17,6 +17,7 @@
 #include "color/lookup_tables.h"
 #include "commands/custom/custom_palettes.h"
 #include "commands/custom/custom_palettes_file.h"
+#include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "commands/command_bar_files.h"
 #include "commands/document_menus.h"
 #include "commands/menu_table.h"
@@ -24,6 +25,7 @@
 #include "content/workspace_manager.h"
 #include "document/compositing/display_buffers.h"
 #include "document/layers/layers_palette_window.h"
+#include "selection/library/library_choice.h"
 #include "selection/library/selection_list.h"
 #include "document/tree/document_changes.h"
 #include "document/undo/undo_pool.h"
@@ -42,12 +44,15 @@
 #include "paint/paint_automation.h"
 #include "paint/water_color_random.h"
 #include "prefs/tablet_packet_reader.h"
+#include "scripts/rows/script_list.h"
+#include "scripts/rows/scripts_palette_commands.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_scanner.h"
 #include "scripts/script_startup.h"
 #include "selection/selection_work_areas.h"
 #include "shapes/shape_work_blocks.h"
 #include "commands/control_binding.h"
+#include "palettes/palette_layout_record.h"
 #include "palettes/bars_list.h"
 #include "document/layers/CFloThumbList.h"
 #include "palettes/palette_windows.h"
@@ -266,6 +271,7 @@ void release_run_objects() {
   release_menu_bars();
   close_layers_palette();
   close_selection_list_palette();
+  close_scripts_palette();
   delete_all_custom_palettes();
   release_palette_bars();
   clear_control_bindings();
@@ -434,6 +440,7 @@ bool start_up() {
   register_view_session_commands();
   register_layers_palette_areas();
   register_selection_list_areas();
+  register_script_list_areas();
   if (!register_tool_script_commands()) return false;
   if (!register_file_commands()) return false;
   init_wand_quantize_tables();
@@ -480,11 +487,17 @@ bool start_up() {
   start_tablet_packet_reader();
   init_twain();
   palette_setup();
-  // The custom palettes of the last run, each in a window of its own.
+  if (!load_workspace_content()) return false;
+  // The custom palettes of the last run, each in a window of its own where the last run left it.
   load_custom_palettes(nullptr);
-  open_custom_palette_windows();
+  load_palette_layout();
+  restore_custom_palette_windows();
   open_layers_palette();
   open_selection_list_palette();
+  open_scripts_palette();
+  open_start_selection_library();
+  // The variants used in the last run, with their settings.
+  load_tracker_list();
   prep_desired_memory();
   update_menu_state();
   open_command_line_document();

@@ -8,6 +8,7 @@
 #include "commands/control_groups.h"
 #include "commands/menu_state.h"
 #include "commands/menu_table.h"
+#include "palettes/palette_commands.h"
 #include "palettes/palette_list.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/VariantLabel.h"
@@ -49,7 +50,7 @@ int32_t brushes_palette_menu_click(quickdraw_rect_object* area, const TbxEventRe
   const int16_t under = tbx_count_menu_items(menu) > 0 ? 1 : 0;
   const int32_t choice = tbx_track_popup_menu(menu, anchor.v, anchor.h, under);
   if ((choice & 0xFFFF) == 0) return 1;
-  if (menu_choice_captured()) pending_menu_selection = choice;
+  if (menu_choice_captured()) picked_menu_item() = choice;
   else handle_menu_selection(choice, 0, nullptr);
   return 1;
 }

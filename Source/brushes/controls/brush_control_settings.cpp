@@ -87,6 +87,10 @@ bool parse_setting(ScriptTextCursor* cursor, ScriptSession* session) {
   return true;
 }
 
+// The parameter row of a setting record: its value.
+constexpr int16_t kSettingValueLabel = 520;
+constexpr int16_t kPlainDisplay = 3;
+
 bool setting_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
   if (mode == kScriptParse) return parse_setting(static_cast<ScriptTextCursor*>(argument), session);
   if (mode == kScriptRegister) return true;
@@ -95,6 +99,7 @@ bool setting_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* h
   const SettingRow r = row_of(control);
   if (!r.step) return false;
   const bool wide = is_long(*r.step);
+  const int32_t at = session_tell(session);
   int32_t value = 0;
   if (wide) {
     if (session_get_bytes(session, &value, 4, kScriptLongs) != 0) return false;
@@ -111,6 +116,15 @@ bool setting_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* h
       script_print_line(keyword_of_control(control, r.attribute) + text);
       return true;
     }
+    case kScriptDescribe:
+      // The value as the table steps it: an on/off bit, a whole 16-bit number or a 16.16 one.
+      if (r.step->step == Step::kBit)
+        describe_script_flag_param(kSettingValueLabel, at);
+      else if (wide)
+        describe_script_fixed_param(kSettingValueLabel, at, 1, 0, 0, kPlainDisplay);
+      else
+        describe_script_short_param(kSettingValueLabel, at, 1, 0);
+      return true;
     case kScriptPlay:
       apply_brush_control_setting(control, value);
       if (wide) record_long_setting(control, value);

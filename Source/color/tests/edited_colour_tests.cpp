@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "bound_control_spy.h"
+#include "color/color_commands.h"
+#include "color/colour_controls.h"
 #include "color/colour_sources.h"
 #include "color/current_colours.h"
 #include "color/edited_colour.h"
 #include "color/packed_hls.h"
+#include "palettes/bars_list.h"
+#include "palettes/palette_state.h"
 #include "paint/brush_host.h"
+#include "selection/fills/paint_bucket_fill.h"
 
 namespace {
 
@@ -68,6 +76,153 @@ TEST_F(EditedColours, OnceEditedTheSourcesHlsValueBecomesTheColourAndReachesTheE
   EXPECT_EQ(current_colours().background, 0u);
   EXPECT_EQ(engine_background(), 0u);
   EXPECT_EQ(colour_hls_values().background, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+using testkit::BoundControlSpy;
+
+// What the controls of one identifier were sent, colours included.
+class ColourSpy : public BoundControlSpy {
+ public:
+  using BoundControlSpy::BoundControlSpy;
+  void SetColorValue(uint32_t value, bool) override { colours.push_back(value); }
+  std::vector<uint32_t> colours;
+};
+
+class AppliedColour : public EditedColours {
+ protected:
+  void SetUp() override {
+    EditedColours::SetUp();
+    color_commands_state().color_info_hsv = 0;
+    for (int32_t* v : {&color_commands_state().current_red, &color_commands_state().current_green,
+                       &color_commands_state().current_blue})
+      *v = 0;
+    paint_bucket_options().fill_source = kFillSourceColour;
+    reset_colors();
+  }
+  void TearDown() override {
+    color_commands_state().color_info_hsv = 0;
+    paint_bucket_options().fill_source = kFillSourceColour;
+    EditedColours::TearDown();
+  }
+};
+
+// Pure red committed as the main colour: the engine paints with it, the HLS value follows, the
+// sliders take 16.16 components and the readouts whole components and percentages.
+TEST_F(AppliedColour, TheCommittedColourReachesTheEngineTheSlidersAndTheReadouts) {
+  BoundControlSpy red(kColorRedControl), green(kColorGreenControl), blue(kColorBlueControl);
+  BoundControlSpy hue(kColorHueControl), saturation(kColorSaturationControl), value(kColorValueControl);
+  BoundControlSpy info_tl(kInfoTopLeftControl), info_br(kInfoBottomRightControl);
+  current_colours().current = 0xFF0000;
+  apply_color_change(0);
+  EXPECT_EQ(engine_current(), 0xFF0000u);
+  EXPECT_EQ(engine_background(), 0xFFFFFFu);
+  EXPECT_EQ(colour_hls_values().current, 0x55FF8000u);
+  EXPECT_EQ(red.long_values, (std::vector<int32_t>{255 << 16}));
+  EXPECT_TRUE(green.long_values.empty());  // it showed 0 already
+  EXPECT_TRUE(blue.long_values.empty());
+  EXPECT_EQ(red.values, (std::vector<int16_t>{255}));
+  EXPECT_EQ(green.values, (std::vector<int16_t>{0}));
+  EXPECT_EQ(blue.values, (std::vector<int16_t>{0}));
+  EXPECT_EQ(hue.values, (std::vector<int16_t>{33}));
+  EXPECT_EQ(saturation.values, (std::vector<int16_t>{100}));
+  EXPECT_EQ(value.values, (std::vector<int16_t>{50}));
+  EXPECT_EQ(info_tl.redraws, (std::vector<bool>{false}));
+  EXPECT_EQ(info_br.redraws, (std::vector<bool>{false}));
+  // The same colour again pushes no slider value.
+  apply_color_change(0);
+  EXPECT_EQ(red.long_values.size(), 1u);
+  EXPECT_EQ(red.values.size(), 2u);
+}
+
+// With the background colour active, mode 0 commits the background colour; the swatches are all
+// redrawn deferred, and "Fill Selector" only while the bucket fills with the colour.
+TEST_F(AppliedColour, TheBackgroundColourActiveTakesTheChangeAndTheSwatchesFollow) {
+  ColourSpy current(kCurrentColorControl);
+  BoundControlSpy background(kBackgroundColorControl), current2(kCurrentColor2Control);
+  BoundControlSpy preview(kFillPreviewControl), selector(kFillSelectorControl);
+  edit_background_colour();
+  current_colours().background = 0x0000FF;
+  apply_color_change(0);
+  EXPECT_EQ(engine_background(), 0x0000FFu);
+  EXPECT_EQ(engine_current(), 0x000000u);
+  EXPECT_EQ(colour_hls_values().background, 0x00FF8000u);
+  EXPECT_EQ(current.redraws, (std::vector<bool>{false, false}));
+  EXPECT_EQ(current.colours, (std::vector<uint32_t>{0x0000FF}));
+  EXPECT_EQ(background.redraws, (std::vector<bool>{false}));
+  EXPECT_EQ(current2.redraws, (std::vector<bool>{false}));
+  EXPECT_EQ(preview.redraws, (std::vector<bool>{false}));
+  EXPECT_EQ(selector.redraws, (std::vector<bool>{false}));
+  paint_bucket_options().fill_source = kFillSourceGradient;
+  apply_color_change(0);
+  EXPECT_EQ(selector.redraws.size(), 1u);
+  // Mode 1 commits the active value as the main colour: the engine's main word takes it.
+  current_colours().background = 0x00FF00;
+  apply_color_change(1);
+  EXPECT_EQ(engine_current(), 0x00FF00u);
+  EXPECT_EQ(engine_background(), 0x0000FFu);
+}
+
+// In HSV display mode the sliders show hue, saturation and lightness; switching the mode pushes
+// the components of the other mode, and the slider command's values commit through the mode.
+TEST_F(AppliedColour, InHsvModeTheSlidersShowHueSaturationAndLightness) {
+  BoundControlSpy red(kColorRedControl), green(kColorGreenControl), blue(kColorBlueControl);
+  current_colours().current = 0x00FF00;  // HLS 0xAAFF8000
+  apply_color_change(0);
+  set_color_info_hsv(true);
+  EXPECT_EQ(color_info_shows_hsv(), 1);
+  EXPECT_EQ(red.long_values, (std::vector<int32_t>{0xAA << 16}));
+  EXPECT_EQ(green.long_values, (std::vector<int32_t>{255 << 16}));  // saturation 255 as green was
+  EXPECT_EQ(blue.long_values, (std::vector<int32_t>{0x80 << 16}));
+  // 0x7FFF rounds down, 0x8000 up: hue 0x55 with full saturation and middle lightness is red.
+  set_current_color_red((0x55 << 16) + 0x7FFF);
+  set_current_color_green(254 << 16 | 0x8000);
+  set_current_color_blue(0x80 << 16);
+  commit_current_color();
+  EXPECT_EQ(current_colours().current, hls_to_rgb(0x55FF8000) & 0x00FFFFFFu);
+  EXPECT_EQ(engine_current(), current_colours().current);
+  set_color_info_hsv(false);
+  EXPECT_EQ(red.long_values.back(), static_cast<int32_t>((current_colours().current >> 16) & 0xFF) << 16);
+}
+
+// Nothing is committed while no colour is edited.
+TEST_F(AppliedColour, WithoutAnEditedColourNothingChanges) {
+  edited_colour() = EditedColour{};
+  BoundControlSpy red(kColorRedControl);
+  set_painting_colour(0x123456);
+  current_colours().current = 0xFF0000;
+  apply_color_change(0);
+  commit_current_color();
+  EXPECT_EQ(engine_current(), 0x123456u);
+  EXPECT_TRUE(red.values.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The palettes' reset puts black on white back and redraws the content lists, but only once the
+// palette windows are set up.
+TEST_F(AppliedColour, ThePalettesResetWaitsForThePaletteWindows) {
+  BoundControlSpy papers(kCurrentPaperListControl), images(kImageListControl);
+  const std::vector<PaletteRecord*> saved = bars_list();
+  bars_list().clear();
+  current_colours().current = 0x336699;
+  apply_color_change(0);
+  reset_palette_state();
+  EXPECT_EQ(engine_current(), 0x336699u);
+  EXPECT_TRUE(papers.redraws.empty());
+  bars_list().resize(kBarCount, nullptr);
+  reset_palette_state();
+  EXPECT_EQ(current_colours().current, 0u);
+  EXPECT_EQ(engine_current(), 0u);
+  EXPECT_EQ(engine_background(), 0xFFFFFFu);
+  EXPECT_EQ(papers.redraws, std::vector<bool>{false});
+  EXPECT_EQ(images.redraws, std::vector<bool>{false});
+  bars_list() = saved;
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include "brushes/controls/brush_control_settings.h"
 #include "color/color_adjustments.h"
 #include "color/color_commands.h"
+#include "color/colour_controls.h"
 #include "commands/custom/custom_palettes.h"
 #include "palettes/score_card_object.h"
 #include "commands/actions/command_actions.h"
-#include "commands/command_binding_dialogs.h"
+#include "commands/custom/add_command_dialog.h"
+#include "commands/custom/palette_organizer.h"
 #include "commands/command_table.h"
 #include "commands/menu_conditions.h"
 #include "content/contents_manager.h"
@@ -29,8 +31,10 @@
 #include "palettes/palette_commands.h"
 #include "RarozOda/brush_creator_commands.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
+#include "scripts/rows/scripts_palette_commands.h"
 #include "scripts/script_palette.h"
 #include "palettes/selection_list/CSelectionBuddy.h"
+#include "selection/library/library_choice.h"
 #include "selection/library/selection_list.h"
 #include "selection/mask_commands.h"
 #include "tbx_menu.h"
@@ -150,8 +154,8 @@ void window_default_command(CommandInvocation* invocation) {
 
 void window_save_layout_command(CommandInvocation*) { save_palette_layout(0); }
 void window_delete_layout_command(CommandInvocation*) { delete_palette_layout(); }
-void window_organizer_command(CommandInvocation*) { run_command_organizer(); }
-void window_add_command_command(CommandInvocation*) { run_add_command_dialog(0); }
+void window_organizer_command(CommandInvocation*) { run_palette_organizer(); }
+void window_add_command_command(CommandInvocation*) { run_add_command_dialog(); }
 
 // Every document item of the Window menu: the item's place among them picks the document.
 void window_set_current_image_command(CommandInvocation* invocation) {
@@ -216,7 +220,7 @@ void colors_pal_use_clone_color_command(CommandInvocation* invocation) {
   toggle_clone_color();
 }
 
-void color_set_pal_display_as_rgb_command(CommandInvocation*) { set_color_set_display_rgb(!color_info_hsv()); }
+void color_set_pal_display_as_rgb_command(CommandInvocation*) { set_color_info_hsv(!color_info_shows_hsv()); }
 void color_set_pal_display_name_command(CommandInvocation*) { toggle_color_set_names(); }
 void color_set_pal_show_grid_command(CommandInvocation*) { toggle_color_set_grid(); }
 void color_set_pal_find_swatch_command(CommandInvocation*) { find_swatch(); }
@@ -326,7 +330,7 @@ void gradients_pal_open_grad_library_command(CommandInvocation*) { open_gradient
 void gradients_pal_open_paper_library_command(CommandInvocation*) { open_paper_library(); }
 void gradients_pal_open_pattern_lib_command(CommandInvocation*) { open_pattern_library(); }
 void gradients_pal_open_weaving_lib_command(CommandInvocation*) { open_weave_library(); }
-void gradients_pal_open_selections_lib_command(CommandInvocation*) { open_selection_library(); }
+void gradients_pal_open_selections_lib_command(CommandInvocation*) { choose_selection_library(); }
 void gradients_pal_open_images_library_command(CommandInvocation*) { open_image_library(); }
 void unknown_open_nozzle_library_command(CommandInvocation*) { open_nozzle_library(); }
 void unknown_open_brush_looks_library_command(CommandInvocation*) { open_brush_looks_library(); }
@@ -358,15 +362,15 @@ void papers_pal_make_paper_command(CommandInvocation*) { make_paper(); }
 void scripts_pal_record_script_command(CommandInvocation*) { toggle_script_recording(); }
 void scripts_pal_playback_script_command(CommandInvocation*) { playback_script_command(); }
 void scripts_pal_script_options_command(CommandInvocation*) { script_options_dialog(); }
-void scripts_pal_new_script_command(CommandInvocation*) { new_script(); }
-void scripts_pal_open_script_command(CommandInvocation*) { script_editor_open(); }
-void scripts_pal_close_script_command(CommandInvocation*) { script_editor_close(); }
-void scripts_pal_cut_command(CommandInvocation*) { script_editor_cut(); }
-void scripts_pal_copy_command(CommandInvocation*) { script_editor_copy(); }
-void scripts_pal_paste_command(CommandInvocation*) { script_editor_paste(); }
-void scripts_pal_clear_command(CommandInvocation*) { script_editor_clear(); }
-void scripts_pal_select_all_command(CommandInvocation*) { script_editor_select_all(); }
-void scripts_pal_deselect_command(CommandInvocation*) { script_editor_deselect(); }
+void scripts_pal_new_script_command(CommandInvocation*) { scripts_palette_new_script(); }
+void scripts_pal_open_script_command(CommandInvocation*) { scripts_palette_open_script(); }
+void scripts_pal_close_script_command(CommandInvocation*) { scripts_palette_close_script(); }
+void scripts_pal_cut_command(CommandInvocation*) { scripts_palette_cut(); }
+void scripts_pal_copy_command(CommandInvocation*) { scripts_palette_copy(); }
+void scripts_pal_paste_command(CommandInvocation*) { scripts_palette_paste(); }
+void scripts_pal_clear_command(CommandInvocation*) { scripts_palette_clear(); }
+void scripts_pal_select_all_command(CommandInvocation*) { scripts_palette_select_all(); }
+void scripts_pal_deselect_command(CommandInvocation*) { scripts_palette_deselect(); }
 
 void info_pal_canvas_preview_command(CommandInvocation*) { set_info_preview_mode(0); }
 void info_pal_page_layout_preview_command(CommandInvocation*) { set_info_preview_mode(1); }

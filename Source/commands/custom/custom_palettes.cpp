@@ -168,30 +168,39 @@ void delete_all_custom_palettes() {
   if (!custom.empty()) delete_custom_palettes(custom.data(), static_cast<int32_t>(custom.size()));
 }
 
+std::vector<score_card_object*> custom_palette_cards() {
+  std::vector<score_card_object*> cards;
+  for (size_t n = kFirstCustomPaletteCard; n < score_card_list().size(); ++n)
+    if (score_card_list()[n]) cards.push_back(score_card_list()[n]);
+  return cards;
+}
+
+PaletteRecord* open_custom_palette_window(score_card_object* card, const ShortRect& place) {
+  if (!card || !(card->flags & kCustomCardFlag) || card->palette) return nullptr;
+  PaletteRecord* palette = new_palette_record(ShortPoint{place.top, place.left}, ShortPoint{place.bottom, place.right});
+  if (!palette) return nullptr;
+  // The card moves into the window: its members are kept relative to its title while it is
+  // closed, so it is closed on the way and opened in the window.
+  card->closed = true;
+  for (TQueue* m = card->members.next; m != &card->members; m = m->next)
+    static_cast<palette_obj*>(m)->MoveBy(0, static_cast<int16_t>(-card->bounds.bottom));
+  card->palette = palette;
+  card->palette_index = palette->id;
+  for (TQueue* m = card->members.next; m != &card->members; m = m->next) static_cast<palette_obj*>(m)->SetPalette(palette);
+  TQueue* last = palette->objects.prev;
+  card->prev = last;
+  card->next = &palette->objects;
+  last->next = card;
+  palette->objects.prev = card;
+  card->Open(false);
+  refit_custom_palette(palette);
+  return palette;
+}
+
 void open_custom_palette_windows() {
   ShortRect place{100, 100, 164, 300};
-  for (size_t n = kFirstCustomPaletteCard; n < score_card_list().size(); ++n) {
-    score_card_object* card = score_card_list()[n];
-    if (!card || !(card->flags & kCustomCardFlag) || card->palette) continue;
-    PaletteRecord* palette = new_palette_record(ShortPoint{place.top, place.left}, ShortPoint{place.bottom, place.right});
-    if (!palette) continue;
-    // The card moves into the window: its members are kept relative to its title while it is
-    // closed, so it is closed on the way and opened in the window.
-    card->closed = true;
-    for (TQueue* m = card->members.next; m != &card->members; m = m->next)
-      static_cast<palette_obj*>(m)->MoveBy(0, static_cast<int16_t>(-card->bounds.bottom));
-    card->palette = palette;
-    card->palette_index = palette->id;
-    for (TQueue* m = card->members.next; m != &card->members; m = m->next) static_cast<palette_obj*>(m)->SetPalette(palette);
-    TQueue* last = palette->objects.prev;
-    card->prev = last;
-    card->next = &palette->objects;
-    last->next = card;
-    palette->objects.prev = card;
-    card->Open(false);
-    refit_custom_palette(palette);
-    tbx_offset_rect(&place, 30, 30);
-  }
+  for (size_t n = kFirstCustomPaletteCard; n < score_card_list().size(); ++n)
+    if (open_custom_palette_window(score_card_list()[n], place)) tbx_offset_rect(&place, 30, 30);
   rebuild_custom_palette_menu();
 }
 

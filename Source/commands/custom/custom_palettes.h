@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ShortPoint.h"
 #include "ShortRect.h"
@@ -35,12 +36,17 @@ score_card_object* new_custom_palette(const ShortRect& window_rect, int16_t numb
 // without cards goes. Null entries are skipped; every entry is made null.
 void delete_custom_palettes(score_card_object** cards, int32_t count);
 void delete_all_custom_palettes();
+// The custom palettes in card-number order (the order of the menus and lists that show them).
+std::vector<score_card_object*> custom_palette_cards();
 // Fits the custom palette's window around its cards after a change; a palette with nothing left
 // to show is disposed of.
 void refit_custom_palette(PaletteRecord* palette);
 // Gives every custom palette that has no window one, cascading from the top left of the screen
 // (the palettes read at start-up, for which no layout keeps a place).
 void open_custom_palette_windows();
+// The custom card in a new shown window of its own at the screen rectangle, fitted to its
+// buttons; null when the card already has one or none can be made.
+PaletteRecord* open_custom_palette_window(score_card_object* card, const ShortRect& place);
 
 // The Window menu's Custom Palette submenu: below its own items a separator, then every custom
 // palette by name in card-number order, checked while it shows.

@@ -51,19 +51,11 @@ OrganizerState& state() {
   return s;
 }
 
-// The custom palettes in the list's order.
-std::vector<score_card_object*> listed_cards() {
-  std::vector<score_card_object*> cards;
-  for (size_t n = kFirstCustomPaletteCard; n < score_card_list().size(); ++n)
-    if (score_card_list()[n]) cards.push_back(score_card_list()[n]);
-  return cards;
-}
-
 // The cards of the selected rows (at most 256), and how many rows are selected.
 std::vector<score_card_object*> selected_cards(int* count) {
   std::vector<score_card_object*> chosen;
   *count = 0;
-  const std::vector<score_card_object*> cards = listed_cards();
+  const std::vector<score_card_object*> cards = custom_palette_cards();
   for (size_t row = 0; row < cards.size() && state().list; ++row) {
     ShortPoint cell{static_cast<int16_t>(row), 0};
     if (!tbx_list_next_selected(&cell, state().list) || cell.v != static_cast<int16_t>(row)) continue;
@@ -136,7 +128,7 @@ void fill_organizer_list(TbxWindowRecord* dialog) {
   tbx_list_set_drawing(false, s.list);
   s.list->selFlags = kSelectionFlags;
   s.list->listFlags = kAutoScroll;
-  for (score_card_object* card : listed_cards()) {
+  for (score_card_object* card : custom_palette_cards()) {
     const int16_t row = tbx_list_add_rows(1, 32767, s.list);
     tbx_list_set_cell(card->control_name + 1, card->control_name[0], ShortPoint{row, 0}, s.list);
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/frame/menu_bars.h"
+#include "branding/welcome_window.h"
 #include "desktop.h"
 #include "scoped_tool.h"
 #include "tbx_dialog_answers.h"
@@ -167,6 +168,49 @@ TEST(ViewMenuZoom, ItemsStepTheFrontDocumentsZoomWithinItsLimits) {
 }
 
 }  // namespace
+
+// The application menu's first item shows the about screen through the tool's suspension; the
+// window runs modal, holding the main menus, until Escape from the input script closes it. A
+// tool that will not be suspended keeps it from opening.
+TEST(ApplicationMenu, TheWelcomeItemShowsTheAboutScreenModallyUnlessTheToolRefuses) {
+  plat::test::Desktop desktop;
+  MainResources resources;
+  ASSERT_GE(resources.ref(), 0);
+  main_menus_disabled() = false;
+  testkit::ScopedTool<testkit::RecordingTool> tool;
+  struct Seen {
+    HWND window = nullptr;
+    int16_t mode = -1;
+    bool menus_held = false;
+  };
+  static Seen seen;
+  for (const bool ready : {true, false}) {
+    SCOPED_TRACE(ready);
+    tool->ready = ready;
+    tool->calls.clear();
+    seen = Seen{};
+    // A look at the window once it is up, then Escape closes it.
+    SetTimer(nullptr, 0, 5, [](HWND, UINT, UINT_PTR timer, DWORD) {
+      KillTimer(nullptr, timer);
+      if (CWelcomeDialog* w = welcome_window()) seen = Seen{w->Window(), w->Mode(), main_menus_disabled()};
+    });
+    desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
+    handle_menu_selection(choice(kApplicationMenuId, 1), 0, nullptr);
+    EXPECT_EQ(std::count(tool->calls.begin(), tool->calls.end(), "affected 859"), 1);
+    if (ready) {
+      ASSERT_NE(seen.window, nullptr);
+      EXPECT_EQ(seen.mode, kAboutMode);
+      EXPECT_TRUE(seen.menus_held);
+      EXPECT_FALSE(IsWindow(seen.window));
+    } else {
+      desktop.run_until_idle();
+      EXPECT_EQ(seen.window, nullptr);
+    }
+    EXPECT_EQ(welcome_window(), nullptr);
+    EXPECT_FALSE(main_menus_disabled());
+  }
+  tool->ready = true;
+}
 
 // The application menu's Preferences item opens the preferences at their first panel, unless the
 // current tool will not be suspended for it; its other items but the welcome item do nothing.

@@ -3,6 +3,8 @@
 // the program's own alerts; one run paints with the real engine and is undone.
 #include <gtest/gtest.h>
 
+#include "described_rows.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -65,7 +67,6 @@ struct Seen {
   int32_t mouse_held_after_polls = -1;  // never
   int32_t mouse_held_after_dabs = -1;   // never
   uint32_t ms_per_dab = 0;
-  std::vector<int32_t> described;  // kind, label, position, limits
 };
 Seen seen;
 ScriptSession g_recording;
@@ -129,9 +130,6 @@ class AutoCloneTest : public ::testing::Test {
              (seen.mouse_held_after_dabs >= 0 &&
               static_cast<int32_t>(seen.dabs.size()) >= seen.mouse_held_after_dabs);
     });
-    set_script_param_describer([](int16_t kind, int16_t label, int32_t at, int32_t mn, int32_t mx) {
-      seen.described = {kind, label, at, mn, mx};
-    });
     g_random_state = kSeed;
     g_random_seeded = 1;
     nozzle_params = StructuredCloneParams{};
@@ -147,7 +145,6 @@ class AutoCloneTest : public ::testing::Test {
     menu_state_flags() = MenuStateFlags{};
   }
   void TearDown() override {
-    set_script_param_describer(nullptr);
     current_nozzle_state() = CurrentNozzleState{};
     mouse_.reset();
     memory_.reset();
@@ -538,8 +535,14 @@ TEST_F(AutoCloneTest, ScriptCommandRegistersParsesPrintsDescribesAndPlays) {
   set_script_print_target(nullptr);
   EXPECT_EQ(printed, "auto_clone 1234\n");
   session.read_position = 8;
-  EXPECT_TRUE(auto_clone_command(kScriptDescribe, &session, nullptr, nullptr));
-  EXPECT_EQ(seen.described, (std::vector<int32_t>{kScriptParamLong, 96, 8, 1, 1000000000}));
+  {
+    DescribedRows described;
+    EXPECT_TRUE(auto_clone_command(kScriptDescribe, &session, nullptr, nullptr));
+    ASSERT_EQ(described.rows.size(), 1u);
+    const ScriptParamDescription& row = described.rows[0];
+    EXPECT_EQ((std::vector<int32_t>{row.kind, row.position, row.length, row.long_a, row.long_b}),
+              (std::vector<int32_t>{kParamLong, 8, 4, 1, 1000000000}));
+  }
 
   ScriptSession play;
   const std::string played_line = "25";

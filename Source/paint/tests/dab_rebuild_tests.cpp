@@ -1,5 +1,6 @@
 // When the dab is rebuilt, what a rebuild records, the "build" script command and the size drag.
 #include <algorithm>
+#include "described_rows.h"
 #include <cmath>
 #include <limits>
 
@@ -133,12 +134,6 @@ class BuildSettingTest : public DabTest {
   static void SetUpTestSuite() { ASSERT_TRUE(build_setting(kScriptRegister, nullptr, nullptr, nullptr)); }
 };
 
-struct Described {
-  int16_t kind, label;
-  int32_t position, minimum, maximum;
-};
-Described described{};
-
 TEST_F(BuildSettingTest, TheBareWordCompilesToSettingThirtyThreeAndPrintsBack) {
   ScriptSession script;
   ASSERT_TRUE(compile_script_text("build\n", &script));
@@ -170,19 +165,16 @@ TEST_F(BuildSettingTest, ATruncatedRecordFailsPrintPlayAndDescribe) {
 }
 
 TEST_F(BuildSettingTest, DescribingReportsOneSixteenBitParameterWithoutLimits) {
-  set_script_param_describer([](int16_t kind, int16_t label, int32_t position, int32_t minimum, int32_t maximum) {
-    described = Described{kind, label, position, minimum, maximum};
-  });
+  DescribedRows described;
   ScriptSession s;
   session_put_short_setting(&s, kSettingBuildBrush, 0);
   s.read_position = 8;
   ScriptRecordHeader header{kOpcodeShortSetting, kSettingBuildBrush, 10};
   EXPECT_TRUE(build_setting(kScriptDescribe, &s, &header, nullptr));
-  set_script_param_describer(nullptr);
-  EXPECT_EQ(described.kind, kScriptParamShort);
-  EXPECT_EQ(described.label, kBuildParamLabel);
-  EXPECT_EQ(described.position, 8);
-  EXPECT_LT(described.maximum, described.minimum);
+  ASSERT_EQ(described.rows.size(), 1u);
+  EXPECT_EQ(described.rows[0].kind, kParamShort);
+  EXPECT_EQ(described.rows[0].position, 8);
+  EXPECT_LT(static_cast<int16_t>(described.rows[0].word_b), described.rows[0].word_a);
   EXPECT_EQ(s.read_position, 10u);
 }
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "app/graphics/interface_drawing.h"
 #include "commands/control_binding.h"
 #include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/small_pixmap.h"
 #include "selection/library/library_paths.h"
@@ -20,7 +22,12 @@
 #include "tbx_rect.h"
 #include "tbx_resource.h"
 #include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
+#include "Framework/CStringSubstitution.h"
+#include "app/dialogs/dialog_items.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
 
 namespace {
 
@@ -38,6 +45,20 @@ class LibraryFileCurrent {
  private:
   int16_t saved_;
 };
+
+// The chosen path's bounds (16.16 document units), read from its stored data.
+bool stored_path_bounds(int16_t id, LongRect& bounds) {
+  const int16_t ref = selection_library_res_file();
+  if (ref == -1) return false;
+  LibraryFileCurrent current(ref);
+  TbxHandle path = tbx_find_resource_in_current_file(kPathResourceType, id);
+  if (!path || !*path) return false;
+  path_image_bounds(reinterpret_cast<const uint8_t*>(*path), tbx_get_handle_size(path), bounds);
+  tbx_release_resource_memory(path);
+  return bounds.right > bounds.left && bounds.bottom > bounds.top;
+}
+
+int32_t rounded_units(int32_t fixed) { return (fixed + 0x8000) >> 16; }
 
 // The stored thumbnail block is laid out as a small picture: its bounds, then its pixels.
 TbxHandle copy_of_thumbnail(TbxHandle stored) {
@@ -183,7 +204,7 @@ void CSelectionBuddy::DoubleClick() {
   record_place_path(offset, item.name);
 }
 
-bool CSelectionBuddy::Click(TbxCGrafPort*, const ShortRect& area, const ShortPoint* point, uint32_t ticks, uint16_t) {
+bool CSelectionBuddy::Click(TbxCGrafPort* port, const ShortRect& area, const ShortPoint* point, uint32_t ticks, uint16_t) {
   if (!point) return false;
   const int32_t item = ItemAt(area, *point);
   if (item < 0) return true;
@@ -195,10 +216,83 @@ bool CSelectionBuddy::Click(TbxCGrafPort*, const ShortRect& area, const ShortPoi
     return true;
   }
   selection_ = item + 1;
-  choose_library_path(items_[static_cast<size_t>(item)].id);
+  SelectionChanged();
   redraw_bound_controls(kSelectionListControl, true);
   redraw_bound_controls(kSelectionPreviewControl, true);
+  TrackDrag(port);
   return true;
+}
+
+void CSelectionBuddy::TrackDrag(TbxCGrafPort* port) {
+  // The path is dragged while the button stays down; released outside the palette it drops.
+  if (!port || !tbx_mouse_still_down()) return;
+  TbxWindowRecord* palette_window = nullptr;
+  selection_list_target_area(&palette_window, nullptr);
+  if (!palette_window) return;
+  int16_t height = 0, width = 0;
+  GetDragSize(&height, &width);
+  ShortRect palette_rect{};
+  tbx_window_screen_rect(palette_window, kTbxContentRect, &palette_rect);
+  ShortPoint at{};
+  int16_t state = 0;
+  do {
+    wait_for_mouse_change(port, &at, &state);
+  } while (state != kMouseReleased);
+  const ShortPoint screen{static_cast<int16_t>(at.v + palette_rect.top), static_cast<int16_t>(at.h + palette_rect.left)};
+  if (!tbx_point_in_rect(screen, &palette_rect)) DropAt(screen);
+}
+
+void CSelectionBuddy::SelectionChanged() {
+  if (selection_ < 1 || selection_ > static_cast<int32_t>(items_.size())) return;
+  const CSelectionListItem& item = items_[static_cast<size_t>(selection_ - 1)];
+  choose_library_path(item.id);
+  std::string text(reinterpret_cast<const char*>(item.name + 1), item.name[0]);
+  std::string shown;
+  if (!CStringSubstitution::Instance()->SubstituteString(text, shown)) shown = text;
+  unsigned char label[256] = {static_cast<unsigned char>(std::min<size_t>(shown.size(), 255))};
+  std::memcpy(label + 1, shown.data(), label[0]);
+  set_bound_controls_text(kSelectionPreviewControl, label, false);
+  redraw_bound_controls(kSelectionPreviewControl, false);
+}
+
+bool CSelectionBuddy::GetDragSize(int16_t* height, int16_t* width) {
+  BrslEditArea* view = current_edit_area();
+  if (!view || !height || !width || selection_ < 1 || selection_ > static_cast<int32_t>(items_.size())) return false;
+  LongRect bounds{};
+  if (!stored_path_bounds(items_[static_cast<size_t>(selection_ - 1)].id, bounds)) return false;
+  drag_left_ = bounds.left;
+  drag_top_ = bounds.top;
+  const int32_t zoom = view->Zoom();
+  drag_height_ = static_cast<int16_t>(rounded_units(rounded_units(bounds.bottom - bounds.top) * zoom));
+  drag_width_ = static_cast<int16_t>(rounded_units(rounded_units(bounds.right - bounds.left) * zoom));
+  *height = drag_height_;
+  *width = drag_width_;
+  return true;
+}
+
+void CSelectionBuddy::DropAt(ShortPoint screen) {
+  if (!current_canvas || selection_ < 1 || selection_ > static_cast<int32_t>(items_.size())) return;
+  const CSelectionListItem& item = items_[static_cast<size_t>(selection_ - 1)];
+  LongRect bounds{};
+  if (!stored_path_bounds(item.id, bounds)) return;
+  TbxWindowRecord* window = nullptr;
+  if (tbx_window_at_point(screen, &window) != kTbxInContent || !window) return;
+  BrslEditArea* view = edit_area_for_window(window);
+  canvas* c = view ? view->GetCanvas() : nullptr;
+  if (!c) return;
+  if (c != current_canvas) set_current_document(c);
+  ShortRect content{};
+  tbx_window_screen_rect(window, kTbxContentRect, &content);
+  // The outline was centred on the pointer: the path's top-left lands half its size up and left.
+  const int16_t half_height = static_cast<int16_t>(std::max<int16_t>(drag_height_, 0) / 2);
+  const int16_t half_width = static_cast<int16_t>(std::max<int16_t>(drag_width_, 0) / 2);
+  const ShortPoint local{static_cast<int16_t>(screen.v - content.top - half_height),
+                         static_cast<int16_t>(screen.h - content.left - half_width)};
+  const FixedPoint at = view->WindowPointToDocFixed(local);
+  const FixedPoint offset{at.x - bounds.left, at.y - bounds.top};
+  place_library_path(view, offset, item.id);
+  report_selection_bounds(false);
+  record_place_path(offset, item.name);
 }
 
 void CSelectionBuddy::Draw(TbxCGrafPort* port, const ShortRect& area) {

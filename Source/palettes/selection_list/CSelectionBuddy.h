@@ -41,6 +41,17 @@ class CSelectionBuddy : public CPalettedBuddy {
   // Loads the chosen path as the front document's selection, centred in the visible part of its
   // view; nothing without a front document or a chosen path.
   void DoubleClick();
+  // The chosen row became the current library path: its name (its marker's text) shows in the
+  // "Current Selection" field.
+  void SelectionChanged();
+  // The key the workspace keeps this list's arrangement under.
+  static const char* GetWorkspaceKey() { return "selectionportfolio"; }
+  // The chosen path's size in the front document's view, which the dragged outline takes; false
+  // (nothing dragged) without a front document or a chosen path.
+  bool GetDragSize(int16_t* height, int16_t* width);
+  // Loads the chosen path into the document window under the screen point, centred there; the
+  // document becomes the current one. Nothing outside a document window's content.
+  void DropAt(ShortPoint screen);
 
   bool Click(TbxCGrafPort* port, const ShortRect& area, const ShortPoint* point, uint32_t ticks,
              uint16_t modifiers) override;
@@ -59,6 +70,9 @@ class CSelectionBuddy : public CPalettedBuddy {
 
  private:
   void FreeItems();
+  // Follows the pointer from a press on a row until the release, dropping the path there when
+  // the release is outside the palette.
+  void TrackDrag(TbxCGrafPort* port);
   int16_t Columns() const;
   int32_t Lines() const;
   int16_t VisibleLines() const;
@@ -71,6 +85,11 @@ class CSelectionBuddy : public CPalettedBuddy {
   uint32_t last_click_ = 0;
   int32_t last_item_ = -1;
   int16_t mode_ = kSelectionThumbnailView;
+  // The chosen path's top-left (16.16 document units) and its size in the view, from GetDragSize.
+  int32_t drag_left_ = 0;
+  int32_t drag_top_ = 0;
+  int16_t drag_height_ = -1;
+  int16_t drag_width_ = -1;
   int16_t cell_size_ = kSelectionCellSize;
 };
 

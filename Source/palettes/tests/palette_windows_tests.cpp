@@ -6,6 +6,9 @@
 #include "palettes/palette_help_tags.h"
 #include "palettes/palette_list.h"
 #include "palettes/palette_visibility.h"
+#include "palettes/tooltip_preference.h"
+#include "commands/menu_state.h"
+#include "app/graphics/screen_geometry.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 
@@ -76,6 +79,35 @@ TEST(PaletteVisibility, TheToggleFlipsThePreference) {
   toggle_palette_visibility();
   EXPECT_TRUE(palettes_shown());
   preference_record().palettes_shown = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// A tag of two lines is two line heights high, as wide as the wider line and a margin each side,
+// its top 20 pixels below the point; while a modal dialog runs no tag is made.
+TEST(PaletteHelpTags, ATagHoldsOneLinePerReturnBelowThePoint) {
+  plat::test::Desktop desktop;
+  refresh_screen_geometry(get_screen_geometry());
+  TbxWindowRecord* tag = show_help_tag(L"Brush\rthe painting tool", ShortPoint{300, 400}, nullptr);
+  ASSERT_NE(tag, nullptr);
+  ShortRect r{};
+  tbx_window_screen_rect(tag, kTbxContentRect, &r);
+  EXPECT_EQ(r.top, 320);
+  EXPECT_EQ(r.left, 405);
+  EXPECT_EQ(r.bottom - r.top, 2 * kHelpTagLineHeight);
+  TbxWindowRecord* one = show_help_tag(L"the painting tool", ShortPoint{300, 400}, nullptr);
+  ShortRect single{};
+  tbx_window_screen_rect(one, kTbxContentRect, &single);
+  EXPECT_EQ(single.right - single.left, r.right - r.left);
+  EXPECT_EQ(single.bottom - single.top, kHelpTagLineHeight);
+  tbx_dispose_window(one);
+  tbx_dispose_window(tag);
+  EXPECT_EQ(show_help_tag(L"", ShortPoint{300, 400}, nullptr), nullptr);
+  disable_main_menus(true);
+  EXPECT_EQ(show_help_tag(L"Brush", ShortPoint{300, 400}, nullptr), nullptr);
+  disable_main_menus(false);
 }
 
 }  // namespace

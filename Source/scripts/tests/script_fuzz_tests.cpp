@@ -2,6 +2,7 @@
 // ones by random damage are read, printed, described, played and compiled without a crash, a hang
 // or a read past their end; each ends with an answer. A fixed number of cases from fixed seeds.
 #include <gtest/gtest.h>
+#include "described_rows.h"
 
 #include <random>
 #include <string>
@@ -50,8 +51,6 @@ std::vector<uint8_t> damaged(const std::vector<uint8_t>& bytes, std::mt19937& ra
   return out;
 }
 
-void ignore_param(int16_t, int16_t, int32_t, int32_t, int32_t) {}
-
 class ScriptFuzz : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -64,7 +63,7 @@ class ScriptFuzz : public ::testing::Test {
 
 TEST_F(ScriptFuzz, DamagedStreamsAreReadPrintedDescribedAndPlayedToAnAnswer) {
   std::mt19937 random(1234);
-  set_script_param_describer(ignore_param);
+  DescribedRows described;
   for (int i = 0; i < kCases; ++i) {
     ScriptSession s;
     s.bytes = damaged(valid_.bytes, random);
@@ -79,7 +78,6 @@ TEST_F(ScriptFuzz, DamagedStreamsAreReadPrintedDescribedAndPlayedToAnAnswer) {
     ScriptSession again;
     compile_script_text(text, &again);
   }
-  set_script_param_describer(nullptr);
 }
 
 TEST_F(ScriptFuzz, DamagedTextsCompileToAnAnswer) {

@@ -486,11 +486,19 @@ TEST_F(LibraryFile, ValuesAreWrittenBackInPlaceInTheirStoredFormAndTheCallersCop
   EXPECT_EQ(script_library_item_length(script_library_item(), id), 24);
   release_session_storage(r);
   free_session(r);
-  // Other storage kinds are not changed.
+  // A session of another kind is written over only when it is open for changes, and never past
+  // its end.
   ScriptSession memory;
   memory.bytes = {1, 2, 3, 4};
   session_overwrite_bytes(&memory, &value, 4, kScriptLongs);
   EXPECT_EQ(memory.bytes, (Bytes{1, 2, 3, 4}));
+  memory.flags |= kSessionOpen;
+  memory.read_position = 1;
+  session_overwrite_bytes(&memory, &value, 4, kScriptLongs);
+  EXPECT_EQ(memory.bytes, (Bytes{1, 2, 3, 4}));
+  memory.read_position = 0;
+  session_overwrite_bytes(&memory, &value, 4, kScriptLongs);
+  EXPECT_EQ(memory.bytes, (Bytes{10, 11, 12, 13}));
   close_script_library();
 }
 

@@ -6,10 +6,13 @@
 
 #include "app/dialogs/dialog_items.h"
 #include "document/compositing/selection_blends.h"
+#include "document/tree/MaskChannel.h"
 #include "document/tree/canvas.h"
 #include "document/undo/undo_checkpoint.h"
 #include "paint/paint_target.h"
 #include "PicDB/picture_database.h"
+#include "selection/masks/edited_mask.h"
+#include "selection/masks/mask_row_kernels.h"
 #include "selection/paint_bucket.h"
 #include "selection/seed_fill.h"
 #include "tbx_rect.h"
@@ -124,7 +127,78 @@ bool fill_marked(const FillSourceRow& source, bool keep_top, Pixel pixel) {
   return true;
 }
 
+// The target's offset in the canvas (0 for the canvas itself).
+int16_t target_offset_h(const KernelTarget& k) { return k.is_canvas ? 0 : k.target->origin_h; }
+int16_t target_offset_v(const KernelTarget& k) { return k.is_canvas ? 0 : k.target->origin_v; }
+
+ShortRect moved_by(const ShortRect& r, int16_t dh, int16_t dv) {
+  return ShortRect{static_cast<int16_t>(r.top + dv), static_cast<int16_t>(r.left + dh),
+                   static_cast<int16_t>(r.bottom + dv), static_cast<int16_t>(r.right + dh)};
+}
+
+// The mask a channel fill writes into: its database and where it lies in the canvas.
+struct ChannelTarget {
+  EditedMask mask;
+  IPictureDatabase* db = nullptr;
+};
+
+bool channel_target(ChannelTarget& t) {
+  const FillState& s = fill_state();
+  if (!edited_mask_of(s.channel_entry, &t.mask)) return false;
+  t.db = t.mask.object.channel->mask_plane.database();
+  return t.db != nullptr;
+}
+
+// The rectangle (target coordinates) clipped to the target and the canvas, moved into the canvas
+// and clipped to the channel's mask.
+ShortRect channel_area(const KernelTarget& k, const ChannelTarget& t, const ShortRect& rect) {
+  const ShortRect r = clipped(k, rect);
+  if (tbx_rect_is_empty(&r)) return ShortRect{};
+  return edited_mask_area(k.owner, t.mask, moved_by(r, target_offset_h(k), target_offset_v(k)));
+}
+
+// The region fill into a channel: the marked runs' grey values become the mask's values.
+bool fill_region_into_channel(const FillSourceRow& source) {
+  KernelTarget k;
+  ChannelTarget t;
+  if (!kernel_target(k) || !channel_target(t)) return false;
+  const ShortRect area = clipped(k, fill_state().area);
+  const ShortRect in_canvas = channel_area(k, t, area);
+  if (tbx_rect_is_empty(&in_canvas)) return true;
+  std::vector<uint32_t> src;
+  try {
+    src.resize(static_cast<size_t>(in_canvas.right - in_canvas.left));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  user_abort_requested = 0;
+  checkpoint_edited_mask(k.owner, t.mask, in_canvas, kPaintBucketUndo);
+  const int16_t dh = target_offset_h(k), dv = target_offset_v(k);
+  for_each_marked_run(area, [&](int16_t y, int16_t left, int16_t right) {
+    const auto cy = static_cast<int16_t>(y + dv);
+    const auto from = std::max<int16_t>(static_cast<int16_t>(left + dh), in_canvas.left);
+    const auto to = std::min<int16_t>(static_cast<int16_t>(right + dh), in_canvas.right);
+    if (cy < in_canvas.top || cy >= in_canvas.bottom || to <= from) return;
+    const auto count = static_cast<int16_t>(to - from);
+    source(y, static_cast<int16_t>(from - dh), count, src.data());
+    for (int16_t i = 0; i < count; ++i) src[i] = fill_grey(src[i]) << 24;
+    t.db->pb_put_mask(static_cast<int16_t>(cy - t.mask.offset_v), static_cast<int16_t>(from - t.mask.offset_h), count,
+                      src.data(), 3, false);
+  });
+  return true;
+}
+
 }  // namespace
+
+uint32_t fill_grey(uint32_t colour) {
+  return (30 * channel(colour, 16) + 59 * channel(colour, 8) + 11 * channel(colour, 0) + 50) / 100;
+}
+
+uint32_t layer_top_byte_from_grey(uint32_t g, uint32_t t, const uint8_t flags[3]) {
+  if (flags[0] && !flags[1]) return g;
+  if (!flags[0] || flags[2]) return g * t / 255;
+  return 255 - ((255 - g) * (255 - t)) / 255;
+}
 
 uint32_t paint_over_layer_pixel(uint32_t s, uint32_t o, int32_t l) {
   if (l >= 255) return s & 0x00FFFFFF;
@@ -225,6 +299,79 @@ bool fill_rect_masked(const ShortRect& rect, const FillSourceRow& source, bool i
   return true;
 }
 
+bool fill_channel(const ShortRect& rect, const FillSourceRow& source, double opacity, int16_t undo_kind,
+                  bool masked) {
+  KernelTarget k;
+  if (!kernel_target(k)) return false;
+  const bool into_channel = fill_state().channel_target;
+  ChannelTarget t;
+  if (into_channel && !channel_target(t)) return false;
+  // Rows are walked in the canvas for a channel (its mask lies there) and in the target
+  // otherwise; the source is read at the canvas's coordinates in both.
+  const int16_t dh = target_offset_h(k), dv = target_offset_v(k);
+  const ShortRect r = into_channel ? channel_area(k, t, rect) : clipped(k, rect);
+  if (tbx_rect_is_empty(&r)) return true;
+  const int16_t w = static_cast<int16_t>(r.right - r.left);
+  const int16_t source_dh = into_channel ? dh : 0, source_dv = into_channel ? dv : 0;
+  std::vector<uint32_t> row, src, old, mask;
+  try {
+    row.resize(static_cast<size_t>(w));
+    src.resize(static_cast<size_t>(w));
+    old.resize(static_cast<size_t>(w));
+    if (masked) mask.resize(static_cast<size_t>(w));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const auto op16 = static_cast<uint32_t>(opacity16(opacity));
+  user_abort_requested = 0;
+  if (into_channel)
+    checkpoint_edited_mask(k.owner, t.mask, r, undo_kind);
+  else if (!k.is_canvas && static_cast<picture*>(k.owner->current_layer) == k.target)
+    checkpoint_layer_rect(k.owner, &r, true, undo_kind);
+  else
+    checkpoint_canvas_rect(k.owner, moved_by(r, dh, dv), true, undo_kind);
+  const uint8_t no_flags[3] = {1, 0, 0};
+  const uint8_t* flags = k.is_canvas ? no_flags : k.target->mask_state;
+  for (int16_t y = r.top; y < r.bottom; ++y) {
+    const auto mask_row_v = static_cast<int16_t>(y - t.mask.offset_v);
+    const auto mask_column = static_cast<int16_t>(r.left - t.mask.offset_h);
+    if (into_channel) {
+      std::fill(old.begin(), old.end(), 0u);  // only the mask byte is read
+      t.db->pb_get_mask(mask_row_v, mask_column, w, old.data(), 0, false);
+    } else {
+      k.db->pb_get(y, r.left, w, old.data());
+    }
+    source(static_cast<int16_t>(y - source_dv), static_cast<int16_t>(r.left - source_dh), w, src.data());
+    for (int16_t i = 0; i < w; ++i) {
+      const uint32_t g = fill_grey(src[i]);
+      uint32_t v;
+      if (into_channel) {
+        v = (old[i] & 0xFFFFFF00u) | g;
+        if (op16 < 65535) v = blend_rgb(old[i], v, op16);
+      } else {
+        v = (old[i] & 0x00FFFFFF) | layer_top_byte_from_grey(g, old[i] >> 24, flags) << 24;
+        if (op16 < 65535) v = blend_argb(old[i], v, op16);
+      }
+      row[i] = v;
+    }
+    if (masked) {
+      // The canvas's selection under the row decides how much of the new value is kept.
+      KernelTarget in_canvas = k;
+      if (into_channel) in_canvas.is_canvas = true;
+      mask_row(in_canvas, y, r.left, w, mask);
+      if (into_channel)
+        merge_rgb_by_third_mask(row.data(), old.data(), mask.data(), w);
+      else
+        merge_argb_by_third_mask(row.data(), old.data(), mask.data(), w);
+    }
+    if (into_channel)
+      t.db->pb_put_mask(mask_row_v, mask_column, w, row.data(), 0, false);
+    else
+      k.db->pb_put(y, r.left, w, row.data());
+  }
+  return true;
+}
+
 bool fill_outside_rect(const ShortRect& inner, const FillSourceRow& source) {
   KernelTarget k;
   if (!kernel_target(k)) return false;
@@ -262,6 +409,7 @@ bool fill_outside_rect(const ShortRect& inner, const FillSourceRow& source) {
 }
 
 bool fill_region(const FillSourceRow& source) {
+  if (fill_state().channel_target) return fill_region_into_channel(source);
   const bool codes = fill_state().transparency_codes;
   return fill_marked(source, !codes, [codes](uint32_t s, uint32_t o, int16_t, int16_t) {
     return codes ? s & 0x00FFFFFF : (o & 0xFF000000u) | (s & 0x00FFFFFF);

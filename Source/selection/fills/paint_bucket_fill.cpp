@@ -15,7 +15,9 @@
 #include "document/undo/undo_checkpoint.h"
 #include "paint/paint_target.h"
 #include "PicDB/picture_database.h"
+#include "selection/ChannelEntry.h"
 #include "selection/fills/fill_kernels.h"
+#include "selection/frisket.h"
 #include "selection/paint_bucket.h"
 #include "selection/seed_fill.h"
 #include "tbx_event.h"
@@ -66,12 +68,66 @@ PaintBucketOptions& paint_bucket_options() {
   return options;
 }
 
-bool paint_bucket_fill(int16_t h, int16_t v) {
+namespace {
+
+// What the selection kinds fill: the rectangle, and whether the kernel weighs it by the
+// inverse of the selection; nothing (a beep) when the click meets no selectable area.
+struct SelectionFillChoice {
+  bool fill = false;
+  bool invert = false;
+  ShortRect area{};  // canvas coordinates
+};
+
+// From the tool the click decides: inside the selection fills the selection, outside fills
+// the rest (the mask says which). Played back, the selection's own state decides, as it did
+// when the click was recorded.
+SelectionFillChoice choose_selection_fill(canvas* c, int16_t ph, int16_t pv, bool from_tool) {
+  SelectionFillChoice choice;
+  const ShortRect canvas_bounds{0, 0, c->height, c->width};
+  if (from_tool) {
+    const uint32_t at = c->plane_database(plane_colour)->GetPixel(pv, ph);
+    choice.fill = true;
+    choice.invert = (at >> 24) >= 128;
+    choice.area = choice.invert ? canvas_bounds : c->mask_bounds;
+    return choice;
+  }
+  const bool inside = c->selection_state.draw_mode == 2;  // painting limited to the inside
+  if (list_head_empty(c->friskets) || c->selection_state.mask_selection) {
+    if (!c->selection_state.mask_selection) return choice;
+    choice.fill = true;
+    choice.invert = !inside;
+    choice.area = canvas_bounds;
+    return choice;
+  }
+  const LongPoint p{static_cast<int32_t>(ph) << 16, static_cast<int32_t>(pv) << 16};
+  const bool on_frisket = find_frisket_at(p, c->friskets) != nullptr;
+  if (on_frisket != inside) return choice;
+  choice.fill = true;
+  choice.invert = !inside;
+  choice.area = inside ? c->mask_bounds : canvas_bounds;
+  return choice;
+}
+
+bool point_in(const ShortRect& r, int16_t h, int16_t v) {
+  return h >= r.left && h < r.right && v >= r.top && v < r.bottom;
+}
+
+// The channel row a fill goes into: the canvas's selected row when it is a mask.
+ChannelEntry* fill_channel_row(const canvas* c) {
+  ChannelEntry* e = c->current_channel;
+  return e && e->kind >= kChannelEntryCanvasMask && e->kind <= kChannelEntryLayerMask ? e : nullptr;
+}
+
+}  // namespace
+
+bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
   FillState& s = fill_state();
   PaintBucketOptions& o = paint_bucket_options();
   canvas* c = s.owner;
   picture* target = s.target;
   if (!c || !target || target->width <= 0 || target->height <= 0) return false;
+  s.channel_entry = fill_channel_row(c);
+  s.channel_target = s.channel_entry != nullptr;
   o.clicked_h = h;
   o.clicked_v = v;
   o.fill_colour = current_colours().current & 0x00FFFFFF;
@@ -91,6 +147,7 @@ bool paint_bucket_fill(int16_t h, int16_t v) {
   const ShortRect canvas_bounds{0, 0, c->height, c->width};
   const ShortRect whole = moved(canvas_bounds, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv));
   const int16_t ph = static_cast<int16_t>(h + dh), pv = static_cast<int16_t>(v + dv);
+  auto in_target = [dh, dv](const ShortRect& r) { return moved(r, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv)); };
   const bool clone = o.fill_source == kFillSourceClone;
   const FillSourceRow source = clone ? clone_source_row(target, true) : FillSourceRow(colour_source);
   const FillSourceRow region_source = clone ? clone_source_row(target, false) : FillSourceRow(colour_source);
@@ -101,15 +158,18 @@ bool paint_bucket_fill(int16_t h, int16_t v) {
       s.area = whole;
       filled = fill_rect(s.area, source, 1.0, kPaintBucketUndo);
       break;
-    case kFillSelection: {
-      const uint32_t at = c->plane_database(plane_colour)->GetPixel(pv, ph);
-      if ((at >> 24) >= 128) {
-        s.area = whole;
-        filled = fill_rect_masked(s.area, source, true, 1.0, kPaintBucketUndo);
-      } else {
-        s.area = moved(c->mask_bounds, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv));
-        filled = fill_rect_masked(s.area, source, false, 1.0, kPaintBucketUndo);
+    case kFillSelection:
+    case kFillChannelSelection: {
+      const SelectionFillChoice choice = choose_selection_fill(c, ph, pv, from_tool);
+      const bool channel = o.fill_kind == kFillChannelSelection;
+      // A mask channel is filled only where the selection is: a click outside it fills nothing.
+      if (!choice.fill || (channel && choice.invert && from_tool)) {
+        tbx_beep(1);
+        break;
       }
+      s.area = in_target(choice.area);
+      filled = channel ? fill_channel(s.area, source, 1.0, kPaintBucketUndo, true)
+                       : fill_rect_masked(s.area, source, choice.invert, 1.0, kPaintBucketUndo);
       break;
     }
     case kFillColourRegion:
@@ -125,7 +185,9 @@ bool paint_bucket_fill(int16_t h, int16_t v) {
         return false;
       }
       seed_fill_region(h, v);
-      if (!colour)
+      if (s.channel_target)
+        filled = fill_region(region_source);
+      else if (!colour)
         filled = fill_region_scaled_by_mask(region_source);
       else if (settings.antialias || settings.feather)
         filled = fill_region_feathered(region_source, settings.antialias != 0);
@@ -141,8 +203,8 @@ bool paint_bucket_fill(int16_t h, int16_t v) {
         break;
       }
       const ShortRect sel = c->selection_state.marquee;
-      const ShortRect inner = moved(sel, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv));
-      if (ph >= sel.left && ph < sel.right && pv >= sel.top && pv < sel.bottom) {
+      const ShortRect inner = in_target(sel);
+      if (point_in(sel, ph, pv)) {
         s.area = inner;
         filled = fill_rect(s.area, source, 1.0, kPaintBucketUndo);
       } else {
@@ -151,10 +213,18 @@ bool paint_bucket_fill(int16_t h, int16_t v) {
       }
       break;
     }
+    case kFillChannelRectangle: {
+      const ShortRect sel = c->selection_state.marquee;
+      if (!c->selection_kind_switch || !point_in(sel, ph, pv)) break;
+      s.area = in_target(sel);
+      filled = fill_channel(s.area, source, 1.0, kPaintBucketUndo, false);
+      break;
+    }
     default:
-      s.area = ShortRect{};
       break;
   }
+  s.channel_target = false;
+  s.channel_entry = nullptr;
   if (!filled) {
     if (!user_abort_requested) error_alert(kFillMemoryAlert);
   } else {

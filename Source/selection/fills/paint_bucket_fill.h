@@ -1,6 +1,7 @@
 // The paint bucket's fill: one area of the fill's target painted with the fill source. Which
 // area the fill kind says: the whole picture, the selection under the click, the colour region
-// around it, the region the mask bounds, or the rectangle selection (inside or outside it).
+// around it, the region the mask bounds, or the rectangle selection (inside or outside it), into
+// the picture or into the selected mask channel.
 // The fill's canvas and target are set in the fill state first. Interface thread only.
 #pragma once
 
@@ -11,6 +12,9 @@ constexpr int16_t kFillSelection = 1;
 constexpr int16_t kFillColourRegion = 2;
 constexpr int16_t kFillMaskRegion = 3;
 constexpr int16_t kFillRectangleSelection = 4;
+// The same two selections, filled into the selected mask channel.
+constexpr int16_t kFillChannelSelection = 5;
+constexpr int16_t kFillChannelRectangle = 6;
 
 constexpr int16_t kFillSourceColour = 0;
 constexpr int16_t kFillSourceGradient = 1;
@@ -33,6 +37,9 @@ PaintBucketOptions& paint_bucket_options();
 // The current colour and the clone source are painted; the gradient and weave sources fill
 // nothing.
 // Fills at (h, v) of the target (clamped into it) by the fill kind, with the tolerance, feather
-// and antialiasing of the bucket's settings. False when the source cannot be had or the fill's
-// bitmap cannot be allocated; true otherwise, also after a kernel that could not run.
-bool paint_bucket_fill(int16_t h, int16_t v);
+// and antialiasing of the bucket's settings; with a mask channel selected the fill goes into its
+// mask. from_tool: a click of the tool, which decides by the mask under it whether the
+// selection or the rest is filled; played back, the selection's state and draw mode decide.
+// False when the source cannot be had or the fill's bitmap cannot be allocated; true otherwise,
+// also after a kernel that could not run.
+bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool);

@@ -11,6 +11,7 @@
 #include "document/layers/layer_commands.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/layer_search.h"
+#include "commands/layer_drop.h"
 #include "document/layers/selected_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
@@ -94,6 +95,57 @@ std::vector<cruiser*> selected_layers(canvas* c) {
   collect_selected_items(*c, out);
   return out;
 }
+
+ShortRect union_of_selected_bounds(canvas* c) {
+  ShortRect bounds{};
+  for (cruiser* item : selected_layers(c)) {
+    if (tbx_empty_rect(bounds))
+      bounds = item->bounds;
+    else
+      tbx_union_rect(&bounds, &item->bounds, &bounds);
+  }
+  return bounds;
+}
+
+// The outline of the dragged layers in another document's window while the pointer is over it
+// (drawn by inversion, so drawing it again at the same place takes it away).
+class LayerDropOutline {
+ public:
+  explicit LayerDropOutline(const ShortRect& layers) : layers_(layers) {}
+  // True while the pointer (window point of the press's window) is over another document.
+  bool follow(const DocMousePoint& press, ShortPoint at) {
+    DocMousePoint probe = press;
+    probe.SetFromPoint(at.h, at.v, true);
+    DocMousePoint over;
+    over.InitFromScreenPoint(probe.global_h, probe.global_v);
+    BrslEditArea* target = over.view && over.doc && over.doc != press.doc ? over.view : nullptr;
+    const ShortPoint point{static_cast<int16_t>(over.window_v), static_cast<int16_t>(over.window_h)};
+    if (shown_ && (target != target_ || point.h != at_.h || point.v != at_.v)) draw();
+    target_ = target;
+    at_ = point;
+    if (target_ && !shown_) draw();
+    return target_ != nullptr;
+  }
+  // Takes the outline away; the document the drag ended over, or null.
+  BrslEditArea* end() {
+    if (shown_) draw();
+    return target_;
+  }
+
+ private:
+  void draw() {
+    TbxCGrafPort* saved = tbx_current_port();
+    drop_target_edit_area() = target_;
+    draw_layer_drop_outline(at_, layers_);
+    drop_target_edit_area() = nullptr;
+    tbx_set_current_port(saved);
+    shown_ = !shown_;
+  }
+  ShortRect layers_;
+  BrslEditArea* target_ = nullptr;
+  ShortPoint at_{};
+  bool shown_ = false;
+};
 
 // A floating selection: an image layer held by an image layer.
 bool is_floating_selection(canvas* c, cruiser* item) {
@@ -346,11 +398,14 @@ int32_t layer_adjuster_press(DocMousePoint press, bool copy, bool no_drag, bool 
     return 0;
   }
 
-  // The drag: the selected layers are shown moved by the offset until the release.
+  // The drag: the selected layers are shown moved by the offset until the release; over another
+  // document's window their outline follows the pointer there instead.
   const ShortPoint start_doc = view->WindowPointToDoc(window);
   const int16_t margin = zoom_out_step(view);
   bool moving = false;
+  LayerDropOutline outline(union_of_selected_bounds(c));
   follow_view_drag(press, [&](ShortPoint at, bool) {
+    if (outline.follow(press, at)) return;
     if (!moving && std::abs(at.h - window.h) < kDragThreshold && std::abs(at.v - window.v) < kDragThreshold) return;
     moving = true;
     const ShortPoint from = clamp_point_to_picture(c, start_doc, margin);
@@ -361,9 +416,12 @@ int32_t layer_adjuster_press(DocMousePoint press, bool copy, bool no_drag, bool 
     drag_offset_v = dv;
     c->invalidate_window();
   });
-  const int16_t dh = drag_offset_h, dv = drag_offset_v;
+  BrslEditArea* other = outline.end();
+  const int16_t dh = other ? 0 : drag_offset_h, dv = other ? 0 : drag_offset_v;
   drag_offset_h = drag_offset_v = 0;
-  if (dh || dv) {
+  if (other) {
+    copy_selected_layers_to_canvas(c, other->GetCanvas());
+  } else if (dh || dv) {
     const std::vector<cruiser*> moved = selected_layers(c);
     if (!duplicated) begin_layer_list_undo(kLayerMoveUndoTag, c);
     layer_move_offset[0] = dh;

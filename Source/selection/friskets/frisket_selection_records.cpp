@@ -436,38 +436,9 @@ bool play_incremental(ScriptSession* session, const ScriptRecordHeader& header) 
   Frisket* f = h ? read_single_frisket_image(h) : nullptr;
   if (h) tbx_free_handle(h);
   if (!f) return false;
-  f->flags |= kFrisketActive | kFrisketMarked;
-  if (op == kIncrementalSubtract) f->flags |= kFrisketInverted;
   const PlaybackNode* node = playback_stack();
   if (node && node->map_coordinates) map_recorded_frisket(node, f);
-  if (list_head_empty(c->friskets)) list_head_init(c->friskets);
-  if (op == kIncrementalReplace) {
-    clear_canvas_selection(c);
-    list_append(c->friskets, f->link);
-    rasterize_friskets_into_mask(c, c->friskets, &c->mask_bounds);
-    show_rasterised(c);
-  } else if (c->selection_state.mask_selection) {
-    // A pixel selection takes the frisket into its mask; the frisket itself is not kept.
-    ListHead alone;
-    list_head_init(alone);
-    list_append(alone, f->link);
-    ShortRect covered{};
-    const ShortRect before = c->mask_bounds;
-    rasterize_friskets_into_mask(c, alone, &covered);
-    // The mask stays the selection, over what it covered and what the frisket added.
-    tbx_union_rect(&before, &covered, &c->mask_bounds);
-    c->selection_state.mask_selection = 1;
-    rebuild_marquee_outline(&covered);
-    c->selection_state.friskets_rasterised = 1;
-    free_frisket_list(alone);
-    update_canvas_area(c, covered);
-  } else {
-    c->selection_state.friskets_rasterised = 1;
-    list_append(c->friskets, f->link);
-    erase_selection_mask(c);
-  }
-  set_document_changed(c->document_changed, true);
-  update_menu_state();
+  combine_frisket_with_selection(c, f, op);
   return true;
 }
 
@@ -592,6 +563,44 @@ void record_frisket_selection(bool create_undo) {
                    c->selection_feathered ? c->selection_feather : 0, reinterpret_cast<const uint8_t*>(*image),
                    tbx_get_handle_size(image));
   tbx_free_handle(image);
+}
+
+void combine_frisket_with_selection(canvas* c, Frisket* f, int16_t op) {
+  if (!c || !f) return;
+  f->flags |= kFrisketActive | kFrisketMarked;
+  if (op == kIncrementalSubtract) f->flags |= kFrisketInverted;
+  if (list_head_empty(c->friskets)) list_head_init(c->friskets);
+  if (op == kIncrementalReplace) {
+    clear_canvas_selection(c);
+    list_append(c->friskets, f->link);
+    rasterize_friskets_into_mask(c, c->friskets, &c->mask_bounds);
+    show_rasterised(c);
+  } else if (c->selection_state.mask_selection) {
+    // A pixel selection takes the frisket into its mask; the frisket itself is not kept.
+    ListHead alone;
+    list_head_init(alone);
+    list_append(alone, f->link);
+    ShortRect covered{};
+    const ShortRect before = c->mask_bounds;
+    rasterize_friskets_into_mask(c, alone, &covered);
+    // The mask stays the selection, over what it covered and what the frisket added.
+    tbx_union_rect(&before, &covered, &c->mask_bounds);
+    c->selection_state.mask_selection = 1;
+    // A rectangle selection is a rectangle no longer.
+    c->selection_kind_switch = 0;
+    rebuild_marquee_outline(&covered);
+    c->selection_state.friskets_rasterised = 1;
+    free_frisket_list(alone);
+    update_canvas_area(c, covered);
+  } else {
+    c->selection_state.friskets_rasterised = 1;
+    list_append(c->friskets, f->link);
+    erase_selection_mask(c);
+  }
+  // What the friskets left selected is the canvas's selection from now on.
+  c->selection_present = tbx_rect_is_empty(&c->mask_bounds) ? 0 : 1;
+  set_document_changed(c->document_changed, true);
+  update_menu_state();
 }
 
 void record_incremental_frisket_selection(Frisket* f, int16_t op, int16_t antialias, bool create_undo) {

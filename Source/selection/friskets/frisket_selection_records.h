@@ -8,6 +8,7 @@
 
 #include "scripts/script_registry.h"
 
+class canvas;
 struct Frisket;
 struct ScriptTextCursor;
 
@@ -38,5 +39,8 @@ bool print_frisket_text(const std::vector<uint8_t>& image, int32_t offset);
 // The marked and active friskets of the current canvas, to every recording session, as a
 // frisket_selection record (with an undo step when asked).
 void record_frisket_selection(bool create_undo);
+// The frisket, made active and marked, combined with the canvas's selection by op (replace, add or
+// subtract); the canvas takes it over (a pixel selection takes it into its mask and frees it).
+void combine_frisket_with_selection(canvas* c, Frisket* f, int16_t op);
 // One frisket combined with the selection by op, to every recording session.
 void record_incremental_frisket_selection(Frisket* f, int16_t op, int16_t antialias, bool create_undo);

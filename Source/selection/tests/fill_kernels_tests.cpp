@@ -11,7 +11,11 @@
 #include "selection/seed_fill.h"
 #include "document/tree/document_globals.h"
 #include "effects/fill_sources.h"
+#include "document/tree/MaskChannel.h"
 #include "program_alerts.h"
+#include "selection/ChannelEntry.h"
+#include "selection/channel_list.h"
+#include "selection/channels/channel_lookup.h"
 #include "selection_fixture.h"
 
 namespace {
@@ -41,6 +45,23 @@ TEST(FillPixelRules, OnTheCanvasTheMaskWeighsTheSourceAndTheMaskByteStays) {
   EXPECT_EQ(masked_fill_pixel(0xFF0000, 0x80000000, 128, 65535, false), 0x80000000u | 0x7F0000u);
   // On a layer the mask byte becomes coverage: half selected over nothing is half transparent.
   EXPECT_EQ(masked_fill_pixel(0x000000, 0xFF000000, 128, 65535, true) >> 24, 128u);
+}
+
+TEST(FillPixelRules, AMaskTakesTheGreyOfTheColourAndALayerCombinesItByItsMaskFlags) {
+  EXPECT_EQ(fill_grey(0xFFFFFF), 255u);
+  EXPECT_EQ(fill_grey(0xFF0000), 77u);  // (30 * 255 + 50) / 100
+  EXPECT_EQ(fill_grey(0x00FF00), 150u);
+  EXPECT_EQ(fill_grey(0x000000), 0u);
+  struct Case {
+    uint8_t flags[3];
+    uint32_t expected;  // grey 100 into a top byte of 200
+  } cases[] = {
+      {{1, 0, 0}, 100},                        // replaced
+      {{0, 0, 0}, 100 * 200 / 255},            // multiplied
+      {{1, 1, 1}, 100 * 200 / 255},
+      {{1, 1, 0}, 255 - (155 * 55) / 255},     // screened
+  };
+  for (const Case& k : cases) EXPECT_EQ(layer_top_byte_from_grey(100, 200, k.flags), k.expected);
 }
 
 class PaintBucketFill : public seltest::SelectionTest {
@@ -77,7 +98,7 @@ TEST_F(PaintBucketFill, ARectangleSelectionClickedOutsideFillsEverythingButItsIn
   c->selection_kind_switch = 1;
   c->selection_state.marquee = ShortRect{20, 30, 40, 60};
   paint_bucket_options().fill_kind = kFillRectangleSelection;
-  ASSERT_TRUE(paint_bucket_fill(5, 5));
+  ASSERT_TRUE(paint_bucket_fill(5, 5, true));
   EXPECT_EQ(colour(5, 5), kPaint);
   EXPECT_EQ(colour(45, 19), kPaint);
   EXPECT_EQ(colour(29, 30), kPaint);
@@ -86,7 +107,7 @@ TEST_F(PaintBucketFill, ARectangleSelectionClickedOutsideFillsEverythingButItsIn
   undo_last_operation(false);
   EXPECT_EQ(colour(5, 5), kPaper);
   // Inside: only the rectangle.
-  ASSERT_TRUE(paint_bucket_fill(40, 30));
+  ASSERT_TRUE(paint_bucket_fill(40, 30, true));
   EXPECT_EQ(colour(30, 20), kPaint);
   EXPECT_EQ(colour(29, 20), kPaper);
 }
@@ -97,7 +118,7 @@ TEST_F(PaintBucketFill, ASelectionClickedInsideFillsByTheMaskAndOutsideFillsTheR
   c->mask_bounds = ShortRect{10, 10, 20, 22};
   c->selection_present = 1;
   paint_bucket_options().fill_kind = kFillSelection;
-  ASSERT_TRUE(paint_bucket_fill(12, 12));
+  ASSERT_TRUE(paint_bucket_fill(12, 12, true));
   EXPECT_EQ(colour(12, 12), kPaint);
   const uint32_t edge = colour(20, 12);
   EXPECT_NE(edge, kPaint);
@@ -105,7 +126,7 @@ TEST_F(PaintBucketFill, ASelectionClickedInsideFillsByTheMaskAndOutsideFillsTheR
   EXPECT_EQ(colour(22, 12), kPaper);
   EXPECT_EQ(pixel(c, 12, 12) >> 24, 0u);  // the mask stays
   undo_last_operation(false);
-  ASSERT_TRUE(paint_bucket_fill(100, 100));
+  ASSERT_TRUE(paint_bucket_fill(100, 100, true));
   EXPECT_EQ(colour(100, 100), kPaint);
   EXPECT_EQ(colour(12, 12), kPaper);
 }
@@ -118,7 +139,7 @@ TEST_F(PaintBucketFill, AnExactColourFillTakesTheFourConnectedPixelsOnly) {
   paint_rect(ShortRect{10, 10, 20, 20}, 0xFFFFFF);
   paint_rect(ShortRect{20, 20, 30, 30}, 0xFFFFFF);
   paint_bucket_options().fill_kind = kFillColourRegion;
-  ASSERT_TRUE(paint_bucket_fill(15, 15));
+  ASSERT_TRUE(paint_bucket_fill(15, 15, true));
   EXPECT_EQ(colour(10, 10), kPaint);
   EXPECT_EQ(colour(19, 19), kPaint);
   EXPECT_EQ(colour(20, 20), 0xFFFFFFu);
@@ -132,7 +153,7 @@ TEST_F(PaintBucketFill, AntialiasingGrowsTheRegionAndBlendsItsBorderByColourDist
   paint_rect(ShortRect{0, 0, kHeight, kWidth}, 0x000000);
   paint_rect(ShortRect{10, 10, 20, 20}, 0xFFFFFF);
   paint_bucket_options().fill_kind = kFillColourRegion;
-  ASSERT_TRUE(paint_bucket_fill(15, 15));
+  ASSERT_TRUE(paint_bucket_fill(15, 15, true));
   EXPECT_EQ(colour(15, 15), kPaint);
   // The black ring around it: distance 255, weight 256 - (223 * 256) / 224 = 2 of 256.
   EXPECT_EQ(colour(9, 15), 0x010000u);
@@ -148,7 +169,7 @@ TEST_F(PaintBucketFill, AFillOfATransparentLayerMakesItsPixelsOpaque) {
   fill_state().transparency_codes = true;
   bucket_settings().antialias = 0;
   paint_bucket_options().fill_kind = kFillColourRegion;
-  ASSERT_TRUE(paint_bucket_fill(5, 5));
+  ASSERT_TRUE(paint_bucket_fill(5, 5, true));
   EXPECT_EQ(pixel(l, 0, 0), kPaint);
   EXPECT_EQ(pixel(l, 39, 29), kPaint);
   EXPECT_EQ(colour(55, 65), kPaper);  // the canvas is left alone
@@ -162,14 +183,14 @@ TEST_F(PaintBucketFill, TheToleranceTheSliderSetsDecidesHowFarTheRegionReaches) 
   paint_bucket_options().fill_kind = kFillColourRegion;
   set_bucket_tolerance(0x9000 + (9 << 16));  // 9.56: rounds to 10
   EXPECT_EQ(bucket_settings().tolerance, 10);
-  ASSERT_TRUE(paint_bucket_fill(12, 12));
+  ASSERT_TRUE(paint_bucket_fill(12, 12, true));
   EXPECT_EQ(colour(12, 12), kPaint);
   EXPECT_EQ(colour(25, 12), 0xF0F0F0u);
   current_colours().current = 0xFFFFFF;
-  ASSERT_TRUE(paint_bucket_fill(12, 12));  // back to white
+  ASSERT_TRUE(paint_bucket_fill(12, 12, true));  // back to white
   current_colours().current = kPaint;
   set_bucket_tolerance(20 << 16);
-  ASSERT_TRUE(paint_bucket_fill(12, 12));
+  ASSERT_TRUE(paint_bucket_fill(12, 12, true));
   EXPECT_EQ(colour(25, 12), kPaint);
 }
 
@@ -178,9 +199,99 @@ TEST_F(PaintBucketFill, WithoutACloneSourceTheCloneFillSaysSoAndFillsNothing) {
   paint_bucket_options().fill_source = kFillSourceClone;
   clone_source = nullptr;
   testkit::ProgramAlerts alerts({1});
-  EXPECT_FALSE(paint_bucket_fill(5, 5));
+  EXPECT_FALSE(paint_bucket_fill(5, 5, true));
   EXPECT_EQ(alerts.shown(), std::vector<int16_t>{kNoCloneSourceAlert});
   EXPECT_EQ(colour(5, 5), kPaper);
+}
+
+class PaintBucketChannelFill : public PaintBucketFill {
+ protected:
+  void SetUp() override {
+    PaintBucketFill::SetUp();
+    row = add_canvas_channel(c, nullptr);
+    ASSERT_NE(row, nullptr);
+    select_channel(c, row);
+  }
+  uint8_t mask_value(int16_t h, int16_t v) {
+    uint8_t out = 0;
+    row->mask->mask_plane.database()->pb_get_mask_packed(v, h, 1, &out, false);
+    return out;
+  }
+  ChannelEntry* row = nullptr;
+};
+
+TEST_F(PaintBucketChannelFill, ASelectionClickedInsideFillsTheChannelByTheMaskAndOutsideFillsNothing) {
+  set_mask(c, ShortRect{10, 10, 20, 20}, 0);
+  set_mask(c, ShortRect{10, 20, 20, 22}, 128);  // a feathered edge
+  c->mask_bounds = ShortRect{10, 10, 20, 22};
+  c->selection_present = 1;
+  current_colours().current = 0xFFFFFF;
+  paint_bucket_options().fill_kind = kFillChannelSelection;
+  ASSERT_TRUE(paint_bucket_fill(12, 12, true));
+  EXPECT_EQ(mask_value(12, 12), 255);
+  EXPECT_EQ(mask_value(20, 12), 127);  // half selected: halfway from 0
+  EXPECT_EQ(mask_value(22, 12), 0);
+  EXPECT_EQ(mask_value(5, 5), 0);
+  EXPECT_EQ(colour(12, 12), kPaper);  // the picture is left alone
+  EXPECT_EQ(pixel(c, 12, 12) >> 24, 0u);
+  undo_last_operation(false);
+  EXPECT_EQ(mask_value(12, 12), 0);
+  ASSERT_TRUE(paint_bucket_fill(100, 100, true));
+  EXPECT_EQ(mask_value(100, 100), 0);
+  EXPECT_EQ(mask_value(12, 12), 0);
+}
+
+TEST_F(PaintBucketChannelFill, ARectangleSelectionFillsTheChannelOnlyWhenClickedInside) {
+  c->selection_present = 1;
+  c->selection_kind_switch = 1;
+  c->selection_state.marquee = ShortRect{20, 30, 40, 60};
+  paint_bucket_options().fill_kind = kFillChannelRectangle;
+  ASSERT_TRUE(paint_bucket_fill(5, 5, true));
+  EXPECT_EQ(mask_value(40, 30), 0);
+  EXPECT_EQ(mask_value(5, 5), 0);
+  ASSERT_TRUE(paint_bucket_fill(40, 30, true));
+  EXPECT_EQ(mask_value(30, 20), fill_grey(kPaint));
+  EXPECT_EQ(mask_value(59, 39), fill_grey(kPaint));
+  EXPECT_EQ(mask_value(60, 39), 0);
+  EXPECT_EQ(mask_value(29, 20), 0);
+  EXPECT_EQ(colour(40, 30), kPaper);
+}
+
+TEST_F(PaintBucketChannelFill, AColourRegionIsFoundInThePictureAndFilledIntoTheChannel) {
+  paint_rect(ShortRect{10, 10, 20, 20}, 0xFFFFFF);
+  paint_bucket_options().fill_kind = kFillColourRegion;
+  bucket_settings().antialias = 1;  // a channel takes the region as it is
+  ASSERT_TRUE(paint_bucket_fill(15, 15, true));
+  EXPECT_EQ(mask_value(15, 15), fill_grey(kPaint));
+  EXPECT_EQ(mask_value(19, 19), fill_grey(kPaint));
+  EXPECT_EQ(mask_value(20, 15), 0);
+  EXPECT_EQ(colour(15, 15), 0xFFFFFFu);
+  undo_last_operation(false);
+  EXPECT_EQ(mask_value(15, 15), 0);
+}
+
+TEST_F(PaintBucketFill, PlayedBackASelectionFillFollowsTheDrawModeAndBeepsWithoutASelection) {
+  set_mask(c, ShortRect{10, 10, 20, 20}, 0);
+  c->mask_bounds = ShortRect{10, 10, 20, 20};
+  c->selection_present = 1;
+  paint_bucket_options().fill_kind = kFillSelection;
+  // No mask selection and no friskets: nothing is filled.
+  c->selection_state.mask_selection = 0;
+  ASSERT_TRUE(paint_bucket_fill(12, 12, false));
+  EXPECT_EQ(colour(12, 12), kPaper);
+  EXPECT_EQ(colour(50, 50), kPaper);
+  // A mask selection painted outside: the rest is filled, wherever the click was.
+  c->selection_state.mask_selection = 1;
+  c->selection_state.draw_mode = 0;
+  ASSERT_TRUE(paint_bucket_fill(12, 12, false));
+  EXPECT_EQ(colour(50, 50), kPaint);
+  EXPECT_EQ(colour(12, 12), kPaper);
+  undo_last_operation(false);
+  // Painted inside: the selection is filled.
+  c->selection_state.draw_mode = 2;
+  ASSERT_TRUE(paint_bucket_fill(50, 50, false));
+  EXPECT_EQ(colour(12, 12), kPaint);
+  EXPECT_EQ(colour(50, 50), kPaper);
 }
 
 TEST(BucketFillSource, TheTwoSourcesSayWhetherTheColourOrTheGradientFills) {

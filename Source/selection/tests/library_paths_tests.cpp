@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/contents_manager.h"
+#include "files/file_paths.h"
 #include "desktop.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_record.h"
@@ -20,6 +21,7 @@
 #include "palettes/selection_list/CSelectionBuddy.h"
 #include "selection/frisket.h"
 #include "selection/friskets/frisket_list_image.h"
+#include "selection/library/library_choice.h"
 #include "selection/library/library_paths.h"
 #include "selection/library/library_records.h"
 #include "selection/library/path_images.h"
@@ -30,8 +32,10 @@
 #include "selection_fixture.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_event.h"
+#include "tbx_file.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
+#include "tbx_window.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
@@ -169,6 +173,31 @@ TEST_F(LibraryPaths, ADoubleClickInTheSelectionListPlacesThePathAndRecordsIt) {
   const size_t before = recorded_opcodes().size();
   list.DoubleClick();
   EXPECT_EQ(recorded_opcodes().size(), before);
+}
+
+// A path dragged out of the list and dropped on the document lands centred on the drop point, is
+// recorded like a double click, and a drop outside every document window places nothing.
+TEST_F(LibraryPaths, APathDroppedOnTheDocumentLandsCentredThereAndIsRecorded) {
+  CSelectionBuddy list(nullptr);
+  const ShortRect rows{0, 0, 2 * kSelectionCellSize, 100};
+  const ShortPoint on_banner{5, 5};
+  ASSERT_TRUE(list.Click(nullptr, rows, &on_banner, 100, 0));
+  int16_t height = 0, width = 0;
+  ASSERT_TRUE(list.GetDragSize(&height, &width));
+  EXPECT_EQ(height, 10);
+  EXPECT_EQ(width, 20);
+  ShortRect content{};
+  tbx_window_screen_rect(area->GetToolboxWindow(), kTbxContentRect, &content);
+  const ShortPoint drop{static_cast<int16_t>(content.top + 60), static_cast<int16_t>(content.left + 80)};
+  list.DropAt(drop);
+  ASSERT_FALSE(list_head_empty(c->friskets));
+  const FixedPoint corner = area->WindowPointToDocFixed(ShortPoint{55, 70});
+  const Frisket* placed = Frisket::from_link(c->friskets.next);
+  EXPECT_EQ(placed->bounds.left, corner.x);
+  EXPECT_EQ(placed->bounds.top, corner.y);
+  EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kPlacePathOpcode});
+  list.DropAt(ShortPoint{static_cast<int16_t>(content.bottom + 300), static_cast<int16_t>(content.right + 300)});
+  EXPECT_EQ(recorded_opcodes().size(), 1u);
 }
 
 // Storing the marked friskets under the name typed in the dialog: the default name, the refused
@@ -323,6 +352,69 @@ TEST_F(LibraryPaths, APathLibraryChangeNamingTheOpenLibraryDoesNothingAndAnother
   ASSERT_TRUE(play("path_library_change \"Missing.lib\"\n"));
   EXPECT_EQ(tbxtest::text_of(selection_library_name()), "More.lib");
   EXPECT_EQ(recorded_opcodes().size(), 2u);
+}
+
+TEST_F(LibraryPaths, TheChosenLibraryOpensIsRememberedAndRecordedAndCancellingKeepsTheOpenOne) {
+  unsigned char name[256] = {};
+  std::memcpy(name, "\x04" "Disc", 5);
+  TbxHandle image = rect_image(0, 0, 5, 5);
+  ASSERT_TRUE(store_path_in_library(false, tbxtest::PStr("More.frs"), volume, folder_id, name, image));
+  tbx_free_handle(image);
+  TQZStringUTF8 path;
+  ASSERT_TRUE(path_from_folder_and_name(path, volume, folder_id, tbxtest::PStr("More.frs")));
+  // The open dialog offers selection libraries only, known by their extension.
+  static const TbxFileTypeEntry kTypes[] = {{kSelectionLibraryType, "FRS", "", "Selection library"}, {}};
+  const TbxFileTypeEntry* previous_types = tbx_file_types();
+  tbx_set_file_types(kTypes, 0);
+  tbxtest_push_file_answer(1, path.Bytes().c_str());
+  EXPECT_TRUE(choose_selection_library());
+  EXPECT_EQ(tbxtest::text_of(selection_library_name()), "More.frs");
+  EXPECT_GE(id_of("Disc"), kFirstStoredPathId);
+  EXPECT_EQ(remembered_selection_library_path().GetValue().Bytes(), path.Bytes());
+  ASSERT_EQ(recorded_opcodes(), std::vector<int16_t>{kPathLibraryChangeOpcode});
+  // The list shows the new library's one path.
+  if (CSelectionBuddy* list = find_selection_list_buddy()) {
+    EXPECT_EQ(list->Items().size(), 1u);
+  }
+  tbxtest_push_file_answer(2, "");
+  EXPECT_FALSE(choose_selection_library());
+  EXPECT_EQ(tbxtest::text_of(selection_library_name()), "More.frs");
+  EXPECT_EQ(recorded_opcodes().size(), 1u);
+  tbxtest_clear_answers();
+  tbx_set_file_types(previous_types, 0);
+}
+
+TEST_F(LibraryPaths, StartingOpensTheRememberedLibraryElseTheDefaultOneMadeForTheUser) {
+  TQZStringUTF8 path;
+  ASSERT_TRUE(path_from_folder_and_name(path, volume, folder_id, tbxtest::PStr("Shapes.lib")));
+  ContentsManager::Instance()->SelectionLibrary().Close();
+  remembered_selection_library_path().SetValue(path);
+  ASSERT_TRUE(open_start_selection_library());
+  EXPECT_EQ(tbxtest::text_of(selection_library_name()), "Shapes.lib");
+  EXPECT_GE(id_of("Banner"), kFirstStoredPathId);
+  // A remembered library that is gone: the default library, made empty in the user's folder the
+  // first time, and nothing remembered any more.
+  ASSERT_EQ(ContentsManager::Instance()->PrepareUserFolders(2, true), 0);
+  remembered_selection_library_path().SetValue(TQZStringUTF8(path.Bytes() + ".gone"));
+  ASSERT_TRUE(open_start_selection_library());
+  unsigned char default_name[256] = {};
+  ContentsManager::GetContentName(default_name, kSelectionLibraryContent, 0);
+  EXPECT_EQ(tbxtest::text_of(selection_library_name()), tbxtest::text_of(default_name));
+  const int16_t saved = tbx_selected_resource_file();
+  tbx_select_resource_file(selection_library_res_file());
+  EXPECT_EQ(tbx_count_current_file_resources(kPathResourceType), 0);
+  tbx_select_resource_file(saved);
+  EXPECT_TRUE(remembered_selection_library_path().GetValue().Empty());
+  // Stored paths go to it and stay there for the next start.
+  unsigned char path_name[256] = {};
+  std::memcpy(path_name, "\x04" "Disc", 5);
+  TbxHandle image = rect_image(0, 0, 5, 5);
+  ASSERT_TRUE(store_path_in_library(false, selection_library_name(), selection_library_volume(),
+                                    selection_library_folder(), path_name, image));
+  tbx_free_handle(image);
+  ContentsManager::Instance()->SelectionLibrary().Close();
+  ASSERT_TRUE(open_default_selection_library());
+  EXPECT_GE(id_of("Disc"), kFirstStoredPathId);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "desktop.h"
 #include "frisket_squares.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/objects/palette_labels.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_windows.h"
@@ -118,6 +119,13 @@ TEST_F(SelectionListPalette, TheWindowListsTheLibrarysPathsAndAClickMakesOneTheC
   EXPECT_EQ(list->Selection(), 2);
   EXPECT_EQ(current_path_id, list->Items()[1].id);
   EXPECT_EQ(text_of(current_path_name), "Path 2");
+  // Its name shows in the "Current Selection" field.
+  const text_object* field = nullptr;
+  for (palette_obj* o = next_bound_control(nullptr, kSelectionPreviewControl); o && !field;
+       o = next_bound_control(o, kSelectionPreviewControl))
+    field = dynamic_cast<const text_object*>(o);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(text_of(field->control_name), "Path 2");
   // The chosen cell shows grey round its thumbnail, the others white; the rectangle's ink is black.
   redraw_palette_rect(palette, nullptr, 0);
   EXPECT_EQ(testkit::port_pixel(desktop_, palette->window, second.left + 1, second.top + 1), 0xC0C0C0u);

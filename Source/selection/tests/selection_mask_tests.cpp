@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "selection/frisket.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
@@ -55,6 +58,51 @@ TEST_F(SelectionMask, ActiveFrisketsAreScanConvertedWithPartlyCoveredEdges) {
   EXPECT_EQ(c->selection_state.friskets_rasterised, 1);
   EXPECT_EQ(c->selection_state.mask_selection, 0);
   EXPECT_GT(selection_outline_length(c), 0);
+}
+
+// Every mask byte over a wavy outline with a hole, an even-odd self-crossing, a winding star
+// and an inverted cut, laid over a half-selected band, against the bytes this rasteriser has
+// always written (FNV-1a of the whole mask, row by row).
+TEST_F(SelectionMask, AWavyOutlineGivesTheSameMaskBytesAsEver) {
+  ShortRect band{40, 0, 60, kWidth};
+  fill_mask_rect(c, &band);
+  for (int16_t y = 40; y < 60; ++y)
+    for (int16_t x = 0; x < kWidth; ++x) set_mask(c, ShortRect{y, x, static_cast<int16_t>(y + 1), static_cast<int16_t>(x + 1)}, static_cast<uint8_t>(x * 7 + y));
+  auto* wave = new Frisket;
+  wave->flags = kFrisketActive;
+  for (int i = 0; i <= 240; ++i) {
+    const double a = 2 * M_PI * (i % 240) / 240;
+    const double r = 40 + 9 * std::sin(7 * a) + 3 * std::sin(19 * a + 0.3);
+    wave->points.push_back(FrisketPoint{static_cast<int32_t>((70 + 1.3 * r * std::cos(a)) * 65536.0),
+                                        static_cast<int32_t>((60 + r * std::sin(a)) * 65536.0)});
+  }
+  wave->last_point = static_cast<int16_t>(wave->points.size() - 1);
+  list_append(wave->members, square(60.3, 50.6, 17.2)->link);
+  list_append(c->friskets, wave->link);
+  list_append(c->friskets, polygon({{130, 10}, {190, 70}, {190, 10}, {130, 70}, {130, 10}})->link);
+  list_append(c->friskets, polygon({{160, 80}, {175.5, 125}, {140, 95.25}, {181, 95.25}, {145.5, 125}, {160, 80}},
+                                   kFrisketActive | kFrisketWinding)->link);
+  list_append(c->friskets, square(20.75, 30.125, 30.5, kFrisketActive | kFrisketInverted)->link);
+  ShortRect covered;
+  rasterize_friskets_into_mask(c, c->friskets, &covered);
+  uint64_t hash = 1469598103934665603ull;
+  for (int16_t y = 0; y < kHeight; ++y)
+    for (int16_t x = 0; x < kWidth; ++x) hash = (hash ^ mask_at(c, x, y)) * 1099511628211ull;
+  EXPECT_EQ(hash, 10252362446750566016ull);
+  // And the outline traced from it, segment by segment in its order.
+  uint64_t outline = 1469598103934665603ull;
+  const ListHead& ants = c->selection_state.ants_outline;
+  for (const ListNode* n = ants.next; n != &ants; n = n->next) {
+    const auto* segment = reinterpret_cast<const OutlineSegment*>(n);
+    for (int32_t v : {segment->start[0], segment->start[1], segment->end[0], segment->end[1]})
+      outline = (outline ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+  }
+  EXPECT_EQ(outline, 7094105185444407747ull);
+  EXPECT_GT(selection_outline_length(c), 0);
+  EXPECT_EQ(covered.left, 6);
+  EXPECT_EQ(covered.top, 8);
+  EXPECT_EQ(covered.right, 190);
+  EXPECT_EQ(covered.bottom, 125);
 }
 
 TEST_F(SelectionMask, AHoleStaysOutAndAnInvertedFrisketDeselects) {

@@ -6,6 +6,12 @@
 
 #include "app/graphics/cursor_registry.h"
 #include "color/colour_pickup.h"
+#include "document/undo/undo_redo.h"
+#include "PicDB/picture_database.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
+#include "selection/friskets/frisket_selection_records.h"
 #include "selection/selection_state.h"
 #include "selection/selection_tool_settings.h"
 #include "selection/shape_selections.h"
@@ -248,6 +254,41 @@ TEST_F(LassoTools, AKeyReleasedWithoutAltClosesThePolygonAndTheNextIsStraightAga
   EXPECT_EQ(tool.drawing, 0);
   EXPECT_EQ(tool.straight_line, 1);
   EXPECT_EQ(selected(probes), "100");
+}
+
+// The outline is recorded as the frisket it became, so that the script gives back the very mask:
+// undone, the selection is gone; played back, it is there again byte for byte.
+TEST_F(LassoTools, APolygonIsRecordedAsItsFrisketAndPlaysBackIntoTheSameMask) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  ScriptSession recording;
+  recording.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&recording);
+  set_selection_tool_mode(kModeNew);
+  T::CLassoTool& tool = current(T::kPolygonSelectionTool);
+  for (POINT p : triangle) click(tool, p);
+  click(tool, triangle[0]);
+  detach_recording_session(&recording);
+  ASSERT_GE(recording.bytes.size(), 8u);
+  EXPECT_EQ(recording.bytes[0] << 8 | recording.bytes[1], kIncrementalFrisketSelectionOpcode);
+  auto mask = [&] {
+    std::vector<uint32_t> all(static_cast<size_t>(doc->width) * doc->height);
+    for (int16_t y = 0; y < doc->height; ++y)
+      doc->plane_database(plane_colour)->pb_get(y, 0, doc->width, all.data() + static_cast<size_t>(y) * doc->width);
+    for (uint32_t& v : all) v >>= 24;
+    return all;
+  };
+  const std::vector<uint32_t> traced = mask();
+  EXPECT_EQ(selected(probes), "100");
+  undo_last_operation(false);
+  EXPECT_EQ(selected(probes), "000");
+  ScriptSession replay;
+  replay.flags = kSessionOpen;
+  replay.bytes = recording.bytes;
+  replay.read_position = 0;
+  PlaybackNode node{};
+  ASSERT_TRUE(play_session(&replay, &node));
+  EXPECT_EQ(selected(probes), "100");
+  EXPECT_EQ(mask(), traced);
 }
 
 TEST_F(LassoTools, LeavingTheToolAbandonsTheOutline) {

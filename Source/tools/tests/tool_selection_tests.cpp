@@ -13,7 +13,22 @@
 #include "palettes/bars_list.h"
 #include "palettes/info_palette.h"
 #include "palettes/score_card_object.h"
+#include "document/layers/layer_search.h"
+#include "document/layers/text_layer_edit_state.h"
+#include "document/tree/cruiser_group.h"
+#include "document/tree/cruiser_kind.h"
 #include "document/tree/shape.h"
+#include "color/current_colours.h"
+#include "color/edited_colour.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_notes.h"
+#include "document/undo/undo_record.h"
+#include "document/undo/undo_redo.h"
+#include "tbx_event.h"
+#include "text/CTextPlacement.h"
+#include "text/font_names.h"
+#include "text/text_commands.h"
+#include "tools/text/text_record_helpers.h"
 #include "document/tree/text_cruiser.h"
 #include "text/TextRecord.h"
 #include "text/text_record.h"
@@ -464,6 +479,188 @@ TEST_F(ToolSelection, ATextRecordsRedrawRepaintsOnlyItsLayersArea) {
   EXPECT_EQ(dirty.right, want.right);
   EXPECT_EQ(dirty.bottom, want.bottom);
   record.layer = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+class TextLayerEditState : public ToolSelection {
+ protected:
+  // A text layer holding the characters, current and the only selected layer of the document.
+  text_cruiser* add_text_layer(const std::string& characters) {
+    for_each_layer_deep(doc, [](cruiser* each) { each->selected = 0; });
+    auto* text = new text_cruiser;
+    text->selected = 1;
+    text->origin_h = 40;
+    text->origin_v = 60;
+    text->text_record = new_text_record(text, doc);
+    EXPECT_NE(text->text_record, nullptr);
+    for (char ch : characters) text_insert_char(text->text_record, static_cast<uint8_t>(ch), false);
+    doc->append_child(text);
+    doc->set_current_layer(text);
+    return text;
+  }
+  bool in_document(const cruiser* item) {
+    bool found = false;
+    for_each_layer_deep(doc, [&](cruiser* each) { found = found || each == item; });
+    return found;
+  }
+};
+
+// The caret shows under the text tool and the curve-editing point tools, and goes under others;
+// a layer that holds characters stays whatever the tool.
+TEST_F(TextLayerEditState, TheCaretFollowsTheTextEditingTools) {
+  text_cruiser* text = add_text_layer("Ab");
+  CTextPlacement& placement = *text->text_record->placement;
+  struct Case {
+    int16_t tool;
+    uint8_t caret;
+  };
+  for (const Case& c : {Case{T::kTextTool, 1}, Case{T::kHandTool, 0}, Case{T::kAddPointTool, 1},
+                        Case{T::kBrushTool, 0}, Case{T::kRemovePointTool, 1}, Case{T::kEraserTool, 0}}) {
+    SCOPED_TRACE(c.tool);
+    placement.caret_shown = static_cast<uint8_t>(1 - c.caret);
+    const uint32_t before = tbx_ticks_since_start();
+    select_tool(c.tool);
+    EXPECT_EQ(placement.caret_shown, c.caret);
+    if (c.caret) {
+      EXPECT_GE(placement.next_blink, before + kTextCaretBlinkTicks);
+    }
+    EXPECT_TRUE(in_document(text));
+  }
+  // Between two text-editing tools the state is left as it is.
+  select_tool(T::kTextTool);
+  placement.caret_shown = 0;
+  select_tool(T::kAddPointTool);
+  EXPECT_EQ(placement.caret_shown, 0);
+}
+
+// Leaving the text tool with an empty text layer removes the layer: deleted when other steps came
+// after its creation, its creation undone (and not redoable) when that is the newest step.
+TEST_F(TextLayerEditState, AnEmptyTextLayerGoesWhenTheTextToolIsLeft) {
+  select_tool(T::kTextTool);
+  text_cruiser* kept = add_text_layer("x");
+  select_tool(T::kHandTool);
+  select_tool(T::kTextTool);
+  text_cruiser* deleted = add_text_layer("");
+  select_tool(T::kHandTool);
+  EXPECT_FALSE(in_document(deleted));
+  EXPECT_TRUE(in_document(kept));
+
+  select_tool(T::kTextTool);
+  doc->set_current_layer(kept);
+  begin_layer_list_undo(309, doc);
+  text_cruiser* created = add_text_layer("");
+  note_layer_inserted_undo(created, nullptr, doc);
+  end_undo_checkpoint();
+  ASSERT_TRUE(is_newest_undo_operation(undo_layer_list, 309));
+  select_tool(T::kBrushTool);
+  EXPECT_FALSE(in_document(created));
+  EXPECT_FALSE(is_newest_undo_operation(undo_layer_list, 309));
+  EXPECT_TRUE(list_head_empty(doc->redo_records));
+  EXPECT_EQ(doc->current_layer, kept);
+}
+
+// Layers other than text layers are left alone.
+TEST_F(TextLayerEditState, NothingWithoutACurrentTextLayer) {
+  select_tool(T::kTextTool);
+  doc->set_current_layer(nullptr);
+  refresh_text_layer_edit_state(doc);
+  refresh_text_layer_edit_state(nullptr);
+  select_tool(T::kHandTool);
+  EXPECT_EQ(doc->current_layer, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A committed colour reaches what the current tool edits: the default shape under the shape
+// tools, the selected shapes (through their groups) under the shape-selection tools, the edited
+// text under the text tool, and nothing under other tools.
+TEST_F(TextLayerEditState, TheCommittedColourReachesTheShapesAndTheEditedTextOfTheCurrentTool) {
+  BoundControlSpy default_stroke(kDefaultShapeStrokeColorControl), default_fill(kDefaultShapeFillColorControl),
+      stroke(kShapeStrokeColorControl), text_colour(kTextColorSelectorControl);
+  const uint32_t kept_stroke = default_shape().stroke_colour, kept_fill = default_shape().fill_colour;
+  auto commit = [](bool main, uint32_t colour) {
+    if (main)
+      edit_current_colour();
+    else
+      edit_background_colour();
+    (main ? current_colours().current : current_colours().background) = colour;
+    apply_color_change(0);
+  };
+  select_tool(T::kRectShapeTool);
+  commit(true, 0x112233);
+  commit(false, 0x445566);
+  EXPECT_EQ(default_shape().stroke_colour, 0x112233u);
+  EXPECT_EQ(default_shape().fill_colour, 0x445566u);
+  EXPECT_EQ(default_stroke.redraws.size(), 1u);
+  EXPECT_EQ(default_fill.redraws.size(), 1u);
+
+  auto* group = new cruiser_group;
+  group->kind = kind_group;
+  group->selected = 1;
+  auto* inner = new shape();
+  group->append_child(inner);
+  auto* other = new shape();
+  doc->append_child(group);
+  doc->append_child(other);
+  select_tool(T::kShapeSelectionTool);
+  stroke.redraws.clear();
+  commit(true, 0x778899);
+  EXPECT_EQ(inner->stroke_colour, 0x778899u);
+  EXPECT_EQ(other->stroke_colour, 0u);  // not selected
+  EXPECT_EQ(shape_attr_params().stroke_color, 0x778899u);
+  EXPECT_EQ(stroke.redraws.size(), 1u);
+  EXPECT_EQ(default_shape().stroke_colour, 0x112233u);
+
+  text_cruiser* text = add_text_layer("Ab");
+  select_tool(T::kTextTool);
+  text_colour.redraws.clear();
+  commit(true, 0xAA0000);
+  EXPECT_EQ(text->text_record->color, 0xAA0000u);
+  EXPECT_EQ(text_colour.redraws, std::vector<bool>{false});
+  select_tool(T::kHandTool);
+  commit(true, 0x00BB00);
+  EXPECT_EQ(text->text_record->color, 0xAA0000u);
+  EXPECT_EQ(inner->stroke_colour, 0x778899u);
+
+  default_shape().stroke_colour = kept_stroke;
+  default_shape().fill_colour = kept_fill;
+  edit_current_colour();
+  select_tool(T::kBrushTool);
+}
+
+}  // namespace
+
+namespace {
+
+// "Set Text Font" gives the current text layer the font of the chosen item as one undo step;
+// choosing the checked item again changes nothing.
+TEST_F(TextLayerEditState, TheChosenFontGoesToTheCurrentTextLayerAsAnUndoStep) {
+  select_tool(T::kTextTool);  // the font menu is made for the text page
+  ASSERT_NE(font_menu_state().menu, nullptr);
+  if (font_menu_state().fonts.size() < 2) GTEST_SKIP() << "too few installed fonts";
+  text_cruiser* text = add_text_layer("Ab");
+  TextRecord& record = *text->text_record;
+  const int16_t other = font_menu_state().checked_item == 1 ? 2 : 1;
+  TQZFont* before = record.font;
+  TQZFont* chosen = font_menu_state().fonts[static_cast<size_t>(other - 1)];
+  ASSERT_NE(before, chosen);
+  set_text_font(other);
+  apply_text_font();
+  EXPECT_EQ(record.font, chosen);
+  EXPECT_EQ(font_menu_state().checked_item, other);
+  EXPECT_TRUE(is_newest_undo_operation(undo_layer_list, 314));
+  undo_last_operation(false);
+  EXPECT_EQ(record.font, before);
+  redo_last_operation();
+  EXPECT_EQ(record.font, chosen);
+  set_text_font(other);
+  apply_text_font();
+  EXPECT_EQ(record.font, chosen);
 }
 
 }  // namespace

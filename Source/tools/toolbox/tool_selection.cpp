@@ -6,6 +6,7 @@
 #include "commands/control_binding.h"
 #include "commands/menu_table.h"
 #include "document/layers/selected_layers.h"
+#include "document/layers/text_layer_edit_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
@@ -95,9 +96,6 @@ namespace {
 
 bool in_range(int16_t id, int16_t low, int16_t high) { return id >= low && id <= high; }
 
-// The text-editing family: the text tool and the point tools that edit text on a curve.
-bool text_family(int16_t id) { return id == 15 || id == 16 || id == 18 || id == 19; }
-
 bool path_display_tool(int16_t id) { return is_path_tool(id) || id == T::kTextTool; }
 
 bool brush_creator_in_front() {
@@ -133,7 +131,7 @@ void show_tool_page(PaletteRecord* property_bar, int16_t id) {
     return;
   }
   // The text page's font menu must list the fonts there are now.
-  if (id == T::kTextTool) rebuild_font_menu_when_script_changed();
+  if (id == T::kTextTool) rebuild_font_menu();
   show_palette_page(property_bar, entry.page, false);
   canvas* c = current_canvas;
   switch (id) {
@@ -226,7 +224,7 @@ void switch_to_tool(int16_t id) {
   TextRecord* text_record = nullptr;
   if (c && c->current_layer && c->current_layer->kind == kind_text)
     if (auto* text = dynamic_cast<text_cruiser*>(c->current_layer)) text_record = text->text_record;
-  const bool was_text_family = text_family(old);
+  const bool was_text_family = is_text_editing_tool(old);
   bool selection_display_changed = false;
   if (id != old) {
     if (c && c->current_layer && (old == T::kLayerAdjusterTool) != (id == T::kLayerAdjusterTool))
@@ -272,7 +270,10 @@ void switch_to_tool(int16_t id) {
   update_paint_layer_mismatch();
   update_menu_state();
   if (selection_display_changed) refresh_frisket_marquee_state();
-  if (text_record && text_family(cur) != was_text_family) redraw_text_record_area(text_record);
+  if (text_record && is_text_editing_tool(cur) != was_text_family) {
+    redraw_text_record_area(text_record);
+    refresh_text_layer_edit_state(c);
+  }
 }
 
 void set_tool_by_index(int16_t index) {

@@ -97,6 +97,11 @@ void DocMousePoint::InitFromMessagePos() {
   if (key_down(keys, VK_MENU) || key_down(keys, VK_LMENU) || key_down(keys, VK_RMENU)) modifiers |= 0x0800;
 }
 
+void DocMousePoint::InitFromScreenPoint(int32_t h, int32_t v) {
+  const POINT screen{h, v};
+  from_screen(*this, WindowFromPoint(screen), screen);
+}
+
 void DocMousePoint::InitForWindow(TbxWindowRecord* window) { take_edit_area(*this, window); }
 
 ShortPoint DocMousePoint::SetPoint(int32_t x, int32_t y, bool isLocal) {

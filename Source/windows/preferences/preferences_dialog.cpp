@@ -21,7 +21,7 @@
 #include "brushes/brush_building.h"
 #include "color/colour_picker.h"
 #include "color/current_colours.h"
-#include "commands/shortcut_preferences_panel.h"
+#include "commands/shortcut_editor.h"
 #include "content/contents_manager.h"
 #include "document/undo/undo_pool.h"
 #include "palettes/function_key_texts.h"
@@ -588,7 +588,7 @@ void run_preferences_dialog(int16_t start_panel) {
     switch (panel) {
       case kPanelGeneral: answer = run_general_preferences_panel(copy.general); break;
       case kPanelTracking: answer = run_tracking_preferences_panel(tracking); break;
-      case kPanelShortcuts: answer = run_shortcut_preferences_panel(shortcuts); break;
+      case kPanelShortcuts: answer = run_customize_keys_dialog(); break;
       case kPanelUndo: answer = run_undo_preferences_panel(copy.undo_levels); break;
       case kPanelShapes: answer = run_shape_preferences_panel(shapes); break;
       case kPanelOptions: answer = run_option_preferences_panel(copy.general.option_word); break;

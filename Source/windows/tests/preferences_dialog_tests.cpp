@@ -6,7 +6,6 @@
 #include "app/files/preferences.h"
 #include "content/contents_manager.h"
 #include "document/undo/undo_pool.h"
-#include "palettes/function_key_texts.h"
 #include "paint/brush_host.h"
 #include "program_alerts.h"
 #include "tbx_dialog_answers.h"
@@ -183,20 +182,15 @@ TEST_F(PreferencesDialog, TheDisplayPanelsSurroundStaysWithTheSettings) {
   EXPECT_EQ(read.surround, 0x00112233u);
 }
 
-TEST_F(PreferencesDialog, TrackingAndFunctionKeysReachTheProgramOnOk) {
+TEST_F(PreferencesDialog, TrackingReachesTheProgramOnOkInTheShortcutEditor) {
   const int32_t scale = brush_host_globals.velocity_scale;
   choose_panel(kPanelShortcuts);
-  tbxtest_push_text_answer(3, "2.5");    // the speed scale, then the panel pop-up
-  tbxtest_push_text_answer(1, "Hello");  // F1's first text, OK
+  tbxtest_push_text_answer(3, "2.5");  // the speed scale, then the panel pop-up
+  // Page 3 is the shortcut editor, which reads the keyboard itself: Return is its OK.
+  desktop.input().at(plat::test::ms(50)).key(VK_RETURN, L'\r');
   run_preferences_dialog(kPanelTracking);
   EXPECT_EQ(brush_host_globals.velocity_scale, 2 * 65536 + 32768);
-  const FunctionKeyTexts& f1 = function_key_texts()[0];
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(f1.texts[0] + 1), f1.texts[0][0]), "Hello");
-  function_key_texts()[0] = FunctionKeyTexts{};
-  load_function_key_texts();
-  EXPECT_EQ(function_key_texts()[0].texts[0][0], 5);
   brush_host_globals.velocity_scale = scale;
-  function_key_texts()[0] = FunctionKeyTexts{};
 }
 
 }  // namespace

@@ -119,6 +119,31 @@ TEST_F(PaintTest, SiblingsClipOnlyWithClipSiblings) {
   EXPECT_EQ(rgb_at({35, 35}), 0xFFFF00u);
 }
 
+TEST_F(PaintTest, WhatAMovedOrReshapedWindowLeavesIsRepaintedByTheSiblingsBeneathIt) {
+  // A frame that clips its children, as the program's main window does.
+  HWND p = top(0, 0, 300, 200, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+  HWND upper = child(p, 10, 10, 100, 100, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);  // created first: on top
+  HWND lower = child(p, 0, 0, 250, 150, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+  HWND apart = child(p, 260, 160, 30, 30);
+  pump();
+  recorder().calls.clear();
+  SetWindowPos(upper, nullptr, 130, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  pump();
+  EXPECT_EQ(recorder().count(WM_PAINT, lower), 1);
+  EXPECT_EQ(recorder().count(WM_PAINT, apart), 0);
+
+  // A region that leaves part of the rectangle out uncovers that part; one that covers it all
+  // uncovers nothing.
+  recorder().calls.clear();
+  SetWindowRgn(upper, nullptr, TRUE);
+  pump();
+  EXPECT_EQ(recorder().count(WM_PAINT, lower), 0);
+  SetWindowRgn(upper, CreateRectRgn(0, 0, 40, 100), TRUE);
+  pump();
+  EXPECT_EQ(recorder().count(WM_PAINT, lower), 1);
+  EXPECT_EQ(recorder().count(WM_PAINT, apart), 0);
+}
+
 TEST_F(PaintTest, WindowRegionClipsDrawing) {
   HWND h = top(0, 0, 100, 100);
   pump();

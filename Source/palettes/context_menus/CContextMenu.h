@@ -1,0 +1,52 @@
+// The context menus of the tools: one small class per menu that loads its menu resource, sets
+// its items for the state of the document and runs the item chosen.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "tbx_menu.h"
+#include "tools/DocMousePoint.h"
+
+namespace Vantyr::Brisal::Palettes {
+
+using Vantyr::Brisal::Tools::DocMousePoint;
+
+class CContextMenu {
+ public:
+  virtual ~CContextMenu() = default;
+  // The menu, loaded and installed among the pop-up menus; null when it cannot be loaded.
+  virtual TbxMenuHandle BuildMenu(const DocMousePoint& point) = 0;
+  // The menu's resource id, -1 for none.
+  virtual int16_t MenuId() = 0;
+  virtual void Nop() {}
+  virtual void RunItem(const DocMousePoint& point, int16_t item) = 0;
+  // A menu that keeps its own copy of the menu frees it itself (at the next build and at its
+  // end): the holder must not.
+  virtual bool KeepsMenu() { return false; }
+};
+
+// The menu of a tool (its toolbox id); null for a tool without one.
+std::unique_ptr<CContextMenu> create_tool_context_menu(int16_t tool_id);
+
+// The view's angle (radians, 0 to 2 pi) turned back or on to the next multiple of 90 degrees; an
+// angle on a multiple goes to the one before or after it.
+double next_quarter_turn(double angle, bool forward);
+
+// The menus' resource ids.
+constexpr int16_t kMagnifierContextMenu = 1500;
+constexpr int16_t kGrabberContextMenu = 1501;
+constexpr int16_t kRotateContextMenu = 1502;
+constexpr int16_t kBrushContextMenu = 1504;
+constexpr int16_t kBucketContextMenu = 1505;
+constexpr int16_t kDropperContextMenu = 1506;
+constexpr int16_t kNoSelectionContextMenu = 1509;
+constexpr int16_t kSelectionContextMenu = 1510;
+
+// The largest and smallest radius the brush menu's size items give.
+constexpr int32_t kContextMostBrushSize = 750;
+constexpr int32_t kContextLeastBrushSize = 1;
+// The session-script control setting the brush size is recorded under.
+constexpr int16_t kBrushSizeSetting = 105;
+
+}  // namespace Vantyr::Brisal::Palettes

@@ -1,0 +1,292 @@
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "app/files/preference_fields.h"
+#include "brush_variant_record.h"
+#include "brushes/brush_size.h"
+#include "brushes/library/default_variants.h"
+#include "brushes/selectors/variant_lists.h"
+#include "commands/CommandInvocation.h"
+#include "commands/command_table.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "effects/canvas_edit_commands.h"
+#include "paint/brush_substitution.h"
+#include "paint/dab_rebuild.h"
+#include "palettes/context_menus/CContextMenu.h"
+#include "scripts/session_script.h"
+#include "selection/paint_bucket.h"
+#include "selection/select_none.h"
+#include "selection/selection_state.h"
+#include "tbx_resource.h"
+#include "tools/view/view_tools.h"
+#include "windows/BrslEditArea.h"
+#include "windows/view_navigation.h"
+#include "windows/view_rotation.h"
+#include "windows/view_zoom.h"
+
+namespace Vantyr::Brisal::Palettes {
+
+namespace {
+
+constexpr int16_t kPopupMenus = -1;
+constexpr int32_t kActualPixelsZoom = 0x10000;
+
+void run(const char* command) {
+  CommandInvocation invocation{};
+  run_command_by_name(command, &invocation);
+}
+
+// The common build: the menu loaded and put among the pop-up menus.
+TbxMenuHandle load_installed(int16_t id) {
+  TbxMenuHandle menu = tbx_load_menu(id);
+  if (menu) tbx_install_menu(menu, kPopupMenus);
+  return menu;
+}
+
+// A menu that edits its items: a copy of its own, made afresh at every build.
+TbxMenuHandle load_own_copy(int16_t id, TbxMenuHandle& kept) {
+  if (kept) {
+    tbx_uninstall_menu(id);
+    tbx_free_menu(kept);
+    kept = nullptr;
+  }
+  TbxMenuHandle menu = tbx_load_menu(id);
+  if (!menu) return nullptr;
+  tbx_take_over_resource(menu);
+  tbx_install_menu(menu, kPopupMenus);
+  kept = menu;
+  return menu;
+}
+
+void change_brush_size(bool larger) {
+  const double step = brush_size_step();
+  const double radius = the_brush_substitution().variant().radius;
+  const double wanted = larger ? std::min<double>(radius + step, kContextMostBrushSize)
+                               : std::max<double>(radius - step, kContextLeastBrushSize);
+  const auto value = static_cast<int32_t>(std::lround(wanted * 65536.0));
+  set_brush_size(value, the_brush_substitution().edited_variant() != nullptr);
+  record_long_setting(kBrushSizeSetting, value);
+  rebuild_brush_if_dab_changed(false);
+}
+
+enum BrushItem : int16_t { kLarger = 1, kSmaller = 2, kSaveVariant = 4, kSetDefault = 5, kRestoreDefault = 6, kFirstVariant = 8 };
+
+class CBrushContextMenu : public CContextMenu {
+ public:
+  ~CBrushContextMenu() override {
+    if (menu) {
+      tbx_uninstall_menu(kBrushContextMenu);
+      tbx_free_menu(menu);
+    }
+  }
+  bool KeepsMenu() override { return true; }
+  TbxMenuHandle BuildMenu(const DocMousePoint&) override {
+    TbxMenuHandle m = Load();
+    if (!m) return nullptr;
+    // The variants of the current category follow the menu's own items, the current one checked.
+    const int16_t own = tbx_count_menu_items(m);
+    if (CVariantSelector* variants = get_variant_selector()) {
+      for (int32_t i = 0; i < variants->cell_count; ++i)
+        if (const unsigned char* name = variants->GetCellName(i)) tbx_append_literal_menu_item(m, name);
+      if (variants->selected_index >= 0)
+        tbx_check_menu_item(m, static_cast<int16_t>(own + 1 + variants->selected_index), true);
+    }
+    return m;
+  }
+  int16_t MenuId() override { return kBrushContextMenu; }
+  void RunItem(const DocMousePoint&, int16_t item) override {
+    switch (item) {
+      case kLarger:
+      case kSmaller:
+        change_brush_size(item == kLarger);
+        return;
+      case kSaveVariant:
+        run("MenuFile|Save_Variant");
+        return;
+      case kSetDefault:
+        run("MenuFile|Set_Default_Variant");
+        return;
+      case kRestoreDefault:
+        run("MenuFile|Restore_Default_Variant");
+        return;
+      default:
+        if (item >= kFirstVariant) choose_variant_by_index(item - kFirstVariant);
+        return;
+    }
+  }
+
+ protected:
+  virtual TbxMenuHandle Load() { return load_own_copy(kBrushContextMenu, menu); }
+  TbxMenuHandle menu = nullptr;
+};
+
+// The tools that paint with no variant of their own: the menu without its variant items.
+class CNoVariantBrushContextMenu : public CBrushContextMenu {
+ protected:
+  TbxMenuHandle Load() override {
+    TbxMenuHandle m = load_own_copy(kBrushContextMenu, menu);
+    if (!m) return nullptr;
+    for (int k = 0; k < 5 && tbx_count_menu_items(m) > 0; ++k) tbx_delete_menu_item(m, tbx_count_menu_items(m));
+    return m;
+  }
+};
+
+class CSelectionContextMenu : public CContextMenu {
+ public:
+  TbxMenuHandle BuildMenu(const DocMousePoint&) override {
+    if (menu_id == 0) menu_id = current_canvas && canvas_has_selection(current_canvas, nullptr) ? kSelectionContextMenu : kNoSelectionContextMenu;
+    return load_installed(menu_id);
+  }
+  int16_t MenuId() override { return menu_id ? menu_id : -1; }
+  void RunItem(const DocMousePoint&, int16_t item) override {
+    if (!current_canvas) return;
+    if (menu_id == kNoSelectionContextMenu) {
+      if (item == 1) run("MenuSelect|All");
+      if (item == 2) run("MenuSelect|Load_Selection");
+      return;
+    }
+    switch (item) {
+      case 1:
+        select_none(current_canvas);
+        return;
+      case 2:
+        run("MenuSelect|Invert");
+        return;
+      case 3:
+        run("MenuSelect|Feather");
+        return;
+      case 4:
+        run("MenuSelect|Save_Selection");
+        return;
+      case 5:
+        run("MenuSelect|Convert_To_Shape");
+        return;
+      case 6:
+        run_fill_dialog(nullptr);
+        return;
+      case 7:
+        run("MenuSelect|Stroke_Selection");
+        return;
+      default:
+        return;
+    }
+  }
+  int16_t menu_id = 0;
+};
+
+class CBucketContextMenu : public CContextMenu {
+ public:
+  TbxMenuHandle BuildMenu(const DocMousePoint&) override { return load_installed(kBucketContextMenu); }
+  int16_t MenuId() override { return kBucketContextMenu; }
+  void RunItem(const DocMousePoint&, int16_t item) override {
+    if (item >= 1 && item <= 3) set_bucket_fill_source(static_cast<int16_t>(item - 1));
+  }
+};
+
+// The view items the dropper, grabber and magnifier menus share: centre, fit, actual pixels.
+void run_view_item(const DocMousePoint& point, int16_t item) {
+  BrslEditArea* view = point.view ? point.view : nullptr;
+  if (!current_canvas || !view) return;
+  switch (item) {
+    case 1:
+      center_view_on_image(view);
+      return;
+    case 2:
+      run("MenuWindow|Zoom_To_Fit");
+      center_view_on_image(view);
+      return;
+    case 3:
+      if (view->ViewState().zoom != kActualPixelsZoom) set_view_zoom(kActualPixelsZoom, view, true, nullptr);
+      center_view_on_image(view);
+      return;
+    default:
+      return;
+  }
+}
+
+class CViewContextMenu : public CContextMenu {
+ public:
+  explicit CViewContextMenu(int16_t id) : id_(id) {}
+  TbxMenuHandle BuildMenu(const DocMousePoint&) override { return load_installed(id_); }
+  int16_t MenuId() override { return id_; }
+  void RunItem(const DocMousePoint& point, int16_t item) override { run_view_item(point, item); }
+
+ private:
+  int16_t id_;
+};
+
+class CMagnifierContextMenu : public CContextMenu {
+ public:
+  TbxMenuHandle BuildMenu(const DocMousePoint&) override { return load_installed(kMagnifierContextMenu); }
+  int16_t MenuId() override { return kMagnifierContextMenu; }
+  void RunItem(const DocMousePoint& point, int16_t item) override {
+    if (!current_canvas || !point.view) return;
+    if (item == 1 || item == 2) {
+      DocMousePoint at = point;
+      zoom_view_at_point(at, item == 1);
+      return;
+    }
+    run_view_item(point, static_cast<int16_t>(item - 2));
+  }
+};
+
+class CRotateContextMenu : public CContextMenu {
+ public:
+  TbxMenuHandle BuildMenu(const DocMousePoint&) override {
+    TbxMenuHandle m = load_installed(kRotateContextMenu);
+    if (m && rotation_readout() == 0) tbx_disable_menu_item(m, 1);
+    return m;
+  }
+  int16_t MenuId() override { return kRotateContextMenu; }
+  void RunItem(const DocMousePoint& point, int16_t item) override {
+    if (!current_canvas || !point.view) return;
+    if (item == 1) {
+      set_view_rotation(0.0);
+      return;
+    }
+    if (item == 2 || item == 3) set_view_rotation(next_quarter_turn(normalised_rotation(rotation_readout()) / 65536.0, item == 3));
+  }
+};
+
+}  // namespace
+
+double next_quarter_turn(double angle, bool forward) {
+  const double quarter = std::numbers::pi / 2;
+  const double turns = angle / quarter;
+  return (forward ? std::ceil(turns + 0.01) : std::floor(turns - 0.01)) * quarter;
+}
+
+std::unique_ptr<CContextMenu> create_tool_context_menu(int16_t tool_id) {
+  switch (tool_id) {
+    case 1:
+    case 26:
+      return std::make_unique<CBrushContextMenu>();
+    case 21:
+    case 22:
+    case 27:
+    case 28:
+      return std::make_unique<CNoVariantBrushContextMenu>();
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+    case 10:
+      return std::make_unique<CSelectionContextMenu>();
+    case 29:
+      return std::make_unique<CViewContextMenu>(kDropperContextMenu);
+    case 30:
+      return std::make_unique<CBucketContextMenu>();
+    case 31:
+      return std::make_unique<CMagnifierContextMenu>();
+    case 32:
+      return std::make_unique<CViewContextMenu>(kGrabberContextMenu);
+    case 33:
+      return std::make_unique<CRotateContextMenu>();
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace Vantyr::Brisal::Palettes

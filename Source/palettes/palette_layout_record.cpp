@@ -1,0 +1,264 @@
+#include "palettes/palette_layout_record.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "TbxWindowRecord.h"
+#include "app/files/preferences.h"
+#include "app/frame/host_globals.h"
+#include "app/graphics/screen_geometry.h"
+#include "commands/custom/custom_palettes.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/card_palettes.h"
+#include "palettes/palette_commands.h"
+#include "palettes/palette_list.h"
+#include "palettes/score_card_object.h"
+#include "tbx_window.h"
+#include "win32_user.h"
+
+namespace {
+
+constexpr int32_t kCardEntrySize = 10;
+constexpr int32_t kCardsOffset = 18;
+constexpr int32_t kScrollOffset = 488;
+constexpr int32_t kEdgeFlagsOffset = 490;
+constexpr int16_t kEdgeSlack = 2;
+
+std::unique_ptr<PaletteLayoutRecord>& current_record() {
+  static std::unique_ptr<PaletteLayoutRecord> record;
+  return record;
+}
+
+class Writer {
+ public:
+  explicit Writer(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+  template <typename T>
+  void put(int32_t offset, T value) {
+    std::memcpy(bytes_.data() + offset, &value, sizeof value);
+  }
+  void put_rect(int32_t offset, const ShortRect& r) {
+    put(offset, r.top);
+    put(offset + 2, r.left);
+    put(offset + 4, r.bottom);
+    put(offset + 6, r.right);
+  }
+
+ private:
+  std::vector<uint8_t>& bytes_;
+};
+
+class Reader {
+ public:
+  explicit Reader(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+  template <typename T>
+  T get(int32_t offset) const {
+    T value{};
+    std::memcpy(&value, bytes_.data() + offset, sizeof value);
+    return value;
+  }
+  ShortRect rect(int32_t offset) const {
+    return ShortRect{get<int16_t>(offset), get<int16_t>(offset + 2), get<int16_t>(offset + 4), get<int16_t>(offset + 6)};
+  }
+
+ private:
+  const std::vector<uint8_t>& bytes_;
+};
+
+ShortRect rect_of(const RECT& r) {
+  return ShortRect{static_cast<int16_t>(r.top), static_cast<int16_t>(r.left), static_cast<int16_t>(r.bottom),
+                   static_cast<int16_t>(r.right)};
+}
+
+ShortRect main_window_rect() {
+  HWND main = host_globals().mainWindow;
+  if (!main) return {};
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (IsZoomed(main) && GetWindowPlacement(main, &placement)) {
+    ShortRect r = rect_of(placement.rcNormalPosition);
+    r.bottom = static_cast<int16_t>(2 * r.top - r.bottom);
+    return r;
+  }
+  RECT frame{};
+  GetWindowRect(main, &frame);
+  return rect_of(frame);
+}
+
+int16_t edge_flags(const ShortRect& content) {
+  const ShortRect monitor = monitor_for_rect(get_screen_geometry(), content);
+  int16_t flags = 0;
+  if (std::abs(content.left - monitor.left) <= kEdgeSlack) flags |= kLayoutLeftEdge;
+  if (std::abs(content.top - monitor.top) <= kEdgeSlack) flags |= kLayoutTopEdge;
+  if (std::abs(content.right - monitor.right) <= kEdgeSlack) flags |= kLayoutRightEdge;
+  if (std::abs(content.bottom - monitor.bottom) <= kEdgeSlack) flags |= kLayoutBottomEdge;
+  return flags;
+}
+
+PaletteLayoutEntry describe_palette(PaletteRecord* palette) {
+  PaletteLayoutEntry entry;
+  entry.id = palette->id;
+  entry.card_window = (palette->flags & kPaletteFramed) ? 1 : 0;
+  entry.visible = palette->window->visible ? 1 : 0;
+  entry.saved_visible = entry.visible;
+  entry.current_page = palette->current_page;
+  tbx_window_screen_rect(palette->window, kTbxContentRect, &entry.content);
+  entry.edge_flags = edge_flags(entry.content);
+  const std::vector<score_card_object*> cards = palette_cards(palette);
+  if (!cards.empty()) {
+    // A window of cards is a card window whatever its frame.
+    entry.card_window = 1;
+    entry.scroll_offset = palette->scroll_offset;
+    for (score_card_object* card : cards) {
+      if (entry.cards.size() == kLayoutCardsPerEntry) break;
+      CardStateEntry state;
+      state.palette_index = card->card_index;
+      state.open = card->closed ? 0 : 1;
+      state.shown = card->Hidden() ? 0 : 1;
+      state.menu_id = card->options_menu_id;
+      state.content_height = card->content_height;
+      entry.cards.push_back(state);
+    }
+  }
+  return entry;
+}
+
+}  // namespace
+
+std::vector<uint8_t> palette_layout_bytes(const PaletteLayoutRecord& record) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(kPaletteLayoutHeaderSize + kPaletteLayoutEntrySize * record.entries.size()), 0);
+  Writer w(bytes);
+  w.put<int16_t>(0, record.version);
+  w.put<int16_t>(2, static_cast<int16_t>(record.entries.size()));
+  w.put_rect(4, record.main_window);
+  w.put_rect(12, record.colour_set);
+  w.put<int16_t>(20, record.colour_set_visible);
+  w.put_rect(22, record.frame_stack);
+  w.put<uint8_t>(30, record.palettes_hidden);
+  w.put<uint8_t>(31, record.colour_mode);
+  for (size_t i = 0; i < record.entries.size(); ++i) {
+    const PaletteLayoutEntry& e = record.entries[i];
+    const auto base = static_cast<int32_t>(kPaletteLayoutHeaderSize + kPaletteLayoutEntrySize * i);
+    w.put<int16_t>(base, e.id);
+    w.put<int16_t>(base + 2, e.card_window);
+    w.put<int16_t>(base + 4, e.zoomed);
+    w.put<uint8_t>(base + 6, e.visible);
+    w.put<uint8_t>(base + 7, e.saved_visible);
+    w.put<int16_t>(base + 8, e.current_page);
+    w.put_rect(base + 10, e.content);
+    const size_t cards = std::min<size_t>(e.cards.size(), kLayoutCardsPerEntry);
+    for (size_t k = 0; k < cards; ++k) {
+      const CardStateEntry& c = e.cards[k];
+      const auto at = static_cast<int32_t>(base + kCardsOffset + kCardEntrySize * k);
+      w.put<int32_t>(at, c.palette_index);
+      w.put<uint8_t>(at + 4, c.open);
+      w.put<uint8_t>(at + 5, c.shown);
+      w.put<int16_t>(at + 6, c.menu_id);
+      w.put<int16_t>(at + 8, c.content_height);
+    }
+    w.put<int16_t>(base + kScrollOffset, e.scroll_offset);
+    w.put<int16_t>(base + kEdgeFlagsOffset, e.edge_flags);
+  }
+  return bytes;
+}
+
+bool read_palette_layout_bytes(const std::vector<uint8_t>& bytes, PaletteLayoutRecord* record) {
+  if (!record || bytes.size() < static_cast<size_t>(kPaletteLayoutHeaderSize)) return false;
+  const Reader r(bytes);
+  const auto count = r.get<int16_t>(2);
+  if (r.get<int16_t>(0) != kPaletteLayoutVersion || count < 0 ||
+      bytes.size() < static_cast<size_t>(kPaletteLayoutHeaderSize) + static_cast<size_t>(kPaletteLayoutEntrySize) * count)
+    return false;
+  PaletteLayoutRecord out;
+  out.main_window = r.rect(4);
+  out.colour_set = r.rect(12);
+  out.colour_set_visible = r.get<int16_t>(20);
+  out.frame_stack = r.rect(22);
+  out.palettes_hidden = r.get<uint8_t>(30);
+  out.colour_mode = r.get<uint8_t>(31);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t base = kPaletteLayoutHeaderSize + kPaletteLayoutEntrySize * i;
+    PaletteLayoutEntry e;
+    e.id = r.get<int16_t>(base);
+    e.card_window = r.get<int16_t>(base + 2);
+    e.zoomed = r.get<int16_t>(base + 4);
+    e.visible = r.get<uint8_t>(base + 6);
+    e.saved_visible = r.get<uint8_t>(base + 7);
+    e.current_page = r.get<int16_t>(base + 8);
+    e.content = r.rect(base + 10);
+    for (int32_t k = 0; e.card_window && k < kLayoutCardsPerEntry; ++k) {
+      const int32_t at = base + kCardsOffset + kCardEntrySize * k;
+      CardStateEntry c;
+      c.palette_index = r.get<int32_t>(at);
+      if (c.palette_index == 0) break;
+      c.open = r.get<uint8_t>(at + 4);
+      c.shown = r.get<uint8_t>(at + 5);
+      c.menu_id = r.get<int16_t>(at + 6);
+      c.content_height = r.get<int16_t>(at + 8);
+      e.cards.push_back(c);
+    }
+    e.scroll_offset = r.get<int16_t>(base + kScrollOffset);
+    e.edge_flags = r.get<int16_t>(base + kEdgeFlagsOffset);
+    out.entries.push_back(std::move(e));
+  }
+  *record = std::move(out);
+  return true;
+}
+
+void describe_palette_layout(PaletteLayoutRecord* record) {
+  if (!record) return;
+  *record = PaletteLayoutRecord{};
+  record->main_window = main_window_rect();
+  record->palettes_hidden = palettes_hidden();
+  for (PaletteRecord* palette : palette_list())
+    if (palette && palette->window) record->entries.push_back(describe_palette(palette));
+}
+
+void store_palette_layout(int16_t id, uint32_t type) {
+  HWND main = host_globals().mainWindow;
+  if (main && IsIconic(main)) return;
+  PaletteLayoutRecord record;
+  describe_palette_layout(&record);
+  const std::vector<uint8_t> bytes = palette_layout_bytes(record);
+  store_preference_resource(type, id, bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+bool load_palette_layout() {
+  current_record().reset();
+  PaletteLayoutRecord record;
+  if (!read_palette_layout_bytes(read_preference_resource(kPaletteLayoutType, kPaletteLayoutId), &record)) return false;
+  current_record() = std::make_unique<PaletteLayoutRecord>(std::move(record));
+  return true;
+}
+
+const PaletteLayoutRecord* current_palette_layout_record() { return current_record().get(); }
+
+void forget_palette_layout_record() { current_record().reset(); }
+
+bool layout_rect_for_palette(int16_t id, ShortRect* rect) {
+  const PaletteLayoutRecord* record = current_palette_layout_record();
+  if (!record || !rect) return false;
+  for (const PaletteLayoutEntry& entry : record->entries)
+    if (entry.id == id) {
+      *rect = entry.content;
+      return true;
+    }
+  return false;
+}
+
+void restore_custom_palette_windows() {
+  if (const PaletteLayoutRecord* record = current_palette_layout_record()) {
+    for (const PaletteLayoutEntry& entry : record->entries) {
+      if (!entry.card_window) continue;
+      for (const CardStateEntry& state : entry.cards) {
+        if (state.palette_index < kFirstCustomPaletteCard || state.palette_index > INT16_MAX) continue;
+        score_card_object* card = score_card_at(static_cast<int16_t>(state.palette_index));
+        PaletteRecord* palette = open_custom_palette_window(card, entry.content);
+        if (palette && !entry.visible) tbx_hide_window(palette->window);
+      }
+    }
+  }
+  // Palettes the record does not place (made before a record was kept, or imported): cascading.
+  open_custom_palette_windows();
+}

@@ -1,0 +1,81 @@
+// Where the classic palette windows were at the end of the last run: one record, 'PLOC' 2 of
+// the preferences' resource file, written at quit and read at start-up, with an entry for every
+// open palette window (its id, place, visibility, page and, for card windows, the cards it holds
+// by card number). The custom palettes take their windows back from it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ShortRect.h"
+#include "tbx_basics.h"
+
+constexpr uint32_t kPaletteLayoutType = fourcc("PLOC");
+constexpr int16_t kPaletteLayoutId = 2;
+constexpr int16_t kPaletteLayoutVersion = 7;
+constexpr int32_t kPaletteLayoutHeaderSize = 34;
+constexpr int32_t kPaletteLayoutEntrySize = 492;
+constexpr int kLayoutCardsPerEntry = 47;
+
+// Edge flags of an entry: the content lies within 2 pixels of that edge of its monitor.
+constexpr int16_t kLayoutLeftEdge = 1;
+constexpr int16_t kLayoutTopEdge = 2;
+constexpr int16_t kLayoutRightEdge = 4;
+constexpr int16_t kLayoutBottomEdge = 8;
+
+// One card of a card window (a palette index of 0 ends a stored list).
+struct CardStateEntry {
+  int32_t palette_index = 0;
+  uint8_t open = 0;
+  uint8_t shown = 0;
+  int16_t menu_id = -1;
+  int16_t content_height = 0;
+};
+
+struct PaletteLayoutEntry {
+  int16_t id = 0;
+  int16_t card_window = 0;
+  int16_t zoomed = 0;
+  uint8_t visible = 0;
+  uint8_t saved_visible = 0;
+  int16_t current_page = 0;
+  ShortRect content{};  // screen coordinates
+  std::vector<CardStateEntry> cards;  // at most 47
+  int16_t scroll_offset = 0;
+  int16_t edge_flags = 0;
+};
+
+struct PaletteLayoutRecord {
+  int16_t version = kPaletteLayoutVersion;
+  // The main window's frame; while it is maximised its restored place with the bottom at
+  // 2 x top - restored bottom, so that bottom < top marks the maximised state.
+  ShortRect main_window{};
+  ShortRect colour_set{};
+  int16_t colour_set_visible = 0;
+  ShortRect frame_stack{};
+  uint8_t palettes_hidden = 0;
+  uint8_t colour_mode = 0;
+  std::vector<PaletteLayoutEntry> entries;
+};
+
+// The record as stored (in memory order; the resource flipper gives the file its byte order).
+std::vector<uint8_t> palette_layout_bytes(const PaletteLayoutRecord& record);
+// False, with nothing read, for bytes too short for their entry count or of another version.
+bool read_palette_layout_bytes(const std::vector<uint8_t>& bytes, PaletteLayoutRecord* record);
+
+// The arrangement of the open palette windows now.
+void describe_palette_layout(PaletteLayoutRecord* record);
+// Writes the arrangement now as (type, id) into the preferences' resource file; nothing while
+// the main window is minimised.
+void store_palette_layout(int16_t id, uint32_t type);
+// Reads 'PLOC' 2 as the current layout record; a missing record or one of another version gives
+// none (and the stale one is not used again). Whether a record was read.
+bool load_palette_layout();
+// Null when no record was read.
+const PaletteLayoutRecord* current_palette_layout_record();
+void forget_palette_layout_record();
+// The stored content rectangle of the palette window with the id; false when there is none.
+bool layout_rect_for_palette(int16_t id, ShortRect* rect);
+// Gives the custom palettes their windows back where the layout record had them, shown or
+// hidden as they were; a palette the record does not place opens cascading from the top left.
+void restore_custom_palette_windows();

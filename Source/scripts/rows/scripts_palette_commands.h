@@ -1,0 +1,53 @@
+// The commands of the scripts palette, which edit stored scripts in the library directly: the
+// shown script is created, opened and closed; its rows are selected and deselected; whole
+// records are cut, copied, pasted and cleared through the palette's own clipboard. A paused
+// playback shows where it stands by the row it selects.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "scripts/rows/script_param_description.h"
+
+constexpr int16_t kScriptsPaletteNumber = 32;
+constexpr int16_t kScriptsPaletteResource = 32;
+constexpr int16_t kRunsNotConsecutive = 25;
+
+struct ScriptPaletteClipboard {
+  std::vector<uint8_t> bytes;  // whole records in their stored form
+  uint8_t copy_failed = 0;
+  uint8_t copy_first = 1;
+  int32_t copy_next_position = 0;
+};
+ScriptPaletteClipboard& script_palette_clipboard();
+
+struct SelectedRun {
+  uint8_t run_found = 0;
+  int32_t run_start = 0;
+  int32_t run_end = 0;
+};
+SelectedRun& selected_run();
+
+void scripts_palette_new_script();
+void scripts_palette_open_script();
+// Shows the stored script (what Open Script does once one is chosen); false when it cannot be read.
+bool show_stored_script(int16_t id);
+void scripts_palette_close_script();
+void scripts_palette_cut();
+void scripts_palette_copy();
+void scripts_palette_paste();
+void scripts_palette_clear();
+void scripts_palette_select_all();
+void scripts_palette_deselect();
+// The list redrawn (when redraw is set), the selection and the menus brought up to date.
+void refresh_scripts_palette(bool redraw);
+void show_paused_playback_row();
+
+void find_selected_run(ScriptParamDescription* row, int16_t row_number);
+void copy_selected_row(ScriptParamDescription* row, int16_t row_number);
+void select_row(ScriptParamDescription* row, int16_t row_number);
+void mark_playback_row(ScriptParamDescription* row, int16_t row_number);
+
+// The palette window: made hidden at start-up, shown by the Window menu.
+bool open_scripts_palette();
+void close_scripts_palette();

@@ -1,0 +1,242 @@
+// The Script List on the headless desktop, in both forms of the library: clicks that select,
+// open and edit rows; the palette's commands that clear, cut, copy and paste records; values
+// changed in place through their dialogs; and what a row looks like.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/graphics/interface_drawing.h"
+#include "desktop.h"
+#include "palettes/quickdraw_rect_object.h"
+#include "port_pixels.h"
+#include "program_alerts.h"
+#include "scripts/rows/script_list.h"
+#include "scripts/rows/script_list_state.h"
+#include "scripts/rows/script_row_selection.h"
+#include "scripts/rows/script_row_walk.h"
+#include "scripts/rows/script_value_dialogs.h"
+#include "scripts/rows/scripts_palette_commands.h"
+#include "scripts/script_dialogs.h"
+#include "scripts/script_library.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
+#include "tbx_dialog_answers.h"
+#include "user_answers.h"
+#include "tbx_event.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
+#include "tbx_file_sandbox.h"
+
+namespace {
+
+constexpr ShortRect kList{0, 0, 160, 220};
+
+std::vector<ScriptParamDescription> seen;
+void keep_row(ScriptParamDescription* row, int16_t) { seen.push_back(*row); }
+
+void select_odd_rows(ScriptParamDescription* row, int16_t number) {
+  if (number % 2) select_row(row, number);
+}
+
+std::string label(const ScriptParamDescription& d) { return std::string(reinterpret_cast<const char*>(d.label + 1), d.label[0]); }
+
+class ScriptList : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(alerts_.open());
+    ASSERT_TRUE(register_builtin_script_commands());
+    folder_ = tbxtest::test_folder("list-");
+    ASSERT_TRUE(load_script_library(folder_ + "/Scripts" + GetParam()));
+    ShortRect r = kList;
+    window_ = tbx_new_window(&r, reinterpret_cast<const unsigned char*>("\x01S"), true, kTbxPopupProc, kTbxInFront, false, 0);
+    tbx_set_current_port(&window_->port);
+    area_ = new quickdraw_rect_object(kScriptListControl, kScriptListControl, kList, kList);
+    area_->port = &window_->port;
+    script_list_state() = ScriptListState{};
+    script_palette_clipboard() = ScriptPaletteClipboard{};
+  }
+  void TearDown() override {
+    delete area_;
+    tbx_set_current_port(nullptr);
+    tbx_dispose_window(window_);
+    script_list_state() = ScriptListState{};
+    close_script_library();
+    clear_script_tables();
+  }
+
+  int16_t show(const std::string& text, const std::string& name = "list") {
+    const std::string path = folder_ + "/in.txt";
+    std::ofstream(path) << text;
+    EXPECT_TRUE(import_script_text(path, name));
+    const int16_t id = find_script_resource_by_name(name);
+    EXPECT_TRUE(show_stored_script(id));
+    draw_script_list(area_);
+    return id;
+  }
+  std::vector<ScriptParamDescription> rows() {
+    seen.clear();
+    walk_session_parameters(script_list_state().shown_script, keep_row, 1, false);
+    return seen;
+  }
+  std::vector<std::string> labels() {
+    std::vector<std::string> out;
+    for (const auto& d : rows()) out.push_back(label(d));
+    return out;
+  }
+  std::vector<int> selected() {
+    std::vector<int> out;
+    const auto r = rows();
+    for (size_t i = 0; i < r.size(); ++i)
+      if (r[i].flags & kRowFlagSelected) out.push_back(static_cast<int>(i));
+    return out;
+  }
+  std::string text() {
+    const std::string path = folder_ + "/out.txt";
+    EXPECT_TRUE(export_session_as_text(script_list_state().shown_script, path));
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // A mouse-down on the row at h, `later` ticks after the previous one.
+  void click(int row, int16_t h, uint16_t modifiers = 0, uint32_t later = 100) {
+    when_ += later;
+    TbxEventRecord e{};
+    e.what = kTbxMouseDown;
+    e.when = when_;
+    e.where = ShortPoint{static_cast<int16_t>(kList.top + row * kScriptRowHeight + 10), h};
+    e.modifiers = modifiers;
+    script_list_click(area_, &e);
+  }
+
+  plat::test::Desktop desktop_;
+  testkit::ProgramAlerts alerts_;
+  std::string folder_;
+  TbxWindowRecord* window_ = nullptr;
+  quickdraw_rect_object* area_ = nullptr;
+  uint32_t when_ = 1000;
+};
+
+constexpr const char* kScript =
+    "script_version_number version 11\n"
+    "artist_name \"ab\"\n"
+    "undo\n"
+    "redo\n"
+    "undo\n";
+
+TEST_P(ScriptList, ClicksSelectRowsShiftClicksAddAndAClickBelowTheRowsClearsThem) {
+  show(kScript);
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Script version number", "Artist name", "Undo", "Redo", "Undo"}));
+  click(1, 100);
+  EXPECT_EQ(selected(), std::vector<int>{1});
+  EXPECT_TRUE(script_list_state().selection_present);
+  // The next row with shift joins the selection; a row further away joins with those between.
+  click(2, 100, 0x0200);
+  EXPECT_EQ(selected(), (std::vector<int>{1, 2}));
+  click(4, 100, 0x0200);
+  EXPECT_EQ(selected(), (std::vector<int>{1, 2, 3, 4}));
+  // A plain click makes its row the only one selected.
+  click(0, 100);
+  EXPECT_EQ(selected(), std::vector<int>{0});
+  click(7, 100);
+  EXPECT_TRUE(selected().empty());
+}
+
+TEST_P(ScriptList, TheDisclosureBoxOpensARecordAndADoubleClickEditsItsValueInPlace) {
+  show(kScript);
+  // The box of a top-level row lies at the list's left edge.
+  click(0, 5);
+  ASSERT_EQ(rows().size(), 6u);
+  EXPECT_EQ(label(rows()[1]), "Version");
+  // Double-clicking the version parameter: the limited entry dialog, 12 is refused (the
+  // version runs from 1 to 11), then 7 is taken.
+  tbxtest_push_text_answer(1, "12");
+  tbxtest_push_text_answer(1, "7");
+  click(1, 100);
+  click(1, 100, 0, 5);
+  EXPECT_EQ(alerts_.unanswered(), 0u);
+  EXPECT_EQ(text().substr(0, 32), "script_version_number version 7\n");
+  // A second double-click opens the dialog again; Cancel keeps the value.
+  tbxtest_push_answer(2);
+  click(1, 100, 0, 100);
+  click(1, 100, 0, 5);
+  EXPECT_EQ(text().substr(0, 32), "script_version_number version 7\n");
+}
+
+TEST_P(ScriptList, ALongerTextGrowsItsRecordAndTheRecordsAfterItStayWhole) {
+  show(kScript);
+  click(1, 5);  // open the artist's name
+  ASSERT_EQ(rows()[2].kind, kParamDataBlock);
+  tbxtest_push_text_answer(1, "abcd");
+  click(2, 100);
+  click(2, 100, 0, 5);
+  EXPECT_EQ(text(), "script_version_number version 11\nartist_name \"abcd\"\nundo\nredo\nundo\n");
+  tbxtest_push_text_answer(1, "x");
+  click(2, 100, 0, 100);
+  click(2, 100, 0, 5);
+  EXPECT_EQ(text(), "script_version_number version 11\nartist_name \"x\"\nundo\nredo\nundo\n");
+}
+
+TEST_P(ScriptList, ClearRemovesEveryRunAndCutThenPasteBeforeTheNextRowPutsThemBack) {
+  show(kScript);
+  const std::string before = text();
+  click(1, 100);
+  click(2, 100, 0x0200);
+  scripts_palette_cut();
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Script version number", "Redo", "Undo"}));
+  click(1, 100);
+  scripts_palette_paste();
+  EXPECT_EQ(text(), before);
+  // The pasted rows come back selected; two separate runs are cleared in two passes.
+  EXPECT_EQ(selected(), (std::vector<int>{1, 2}));
+  click(4, 100, 0x1100);  // command-click: a plain click for the list
+  scripts_palette_select_all();
+  click(0, 100);
+  click(2, 100, 0x0200);
+  scripts_palette_deselect();
+  EXPECT_TRUE(selected().empty());
+  click(0, 100);
+  click(1, 100, 0x0200);
+  scripts_palette_clear();
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Undo", "Redo", "Undo"}));
+}
+
+TEST_P(ScriptList, CopyingTwoSeparateRunsKeepsTheFirstAndSaysSo) {
+  show(kScript);
+  // Rows 1 and 3 selected, row 2 between them not.
+  walk_session_parameters(script_list_state().shown_script, select_odd_rows, 1, true);
+  ASSERT_EQ(selected(), (std::vector<int>{1, 3}));
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(IDOK);
+  scripts_palette_copy();
+  ASSERT_EQ(plat::message_box_answers().shown().size(), 1u);
+  EXPECT_EQ(plat::message_box_answers().shown()[0].text, L"Only lines that follow one another can be copied.");
+  plat::message_box_answers().clear();
+  // The artist's record: its header and the padded name.
+  EXPECT_EQ(script_palette_clipboard().bytes.size(), 12u);
+}
+
+TEST_P(ScriptList, ASelectedRowIsDrawnInTheSelectionColourAndTheOthersWhite) {
+  show(kScript);
+  click(1, 100);
+  draw_script_list(area_);
+  EXPECT_EQ(testkit::port_pixel(desktop_, window_, 200, kScriptRowHeight + 10), highlight_color_packed());
+  EXPECT_EQ(testkit::port_pixel(desktop_, window_, 200, 2 * kScriptRowHeight + 10), 0xFFFFFFu);
+  // Below the last row the list is blank.
+  EXPECT_EQ(testkit::port_pixel(desktop_, window_, 200, 6 * kScriptRowHeight + 10), 0xFFFFFFu);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, ScriptList, ::testing::Values("", ".ssd"));
+
+TEST(ScriptListScroll, ARowIsBroughtIntoViewNearTheMiddle) {
+  // With the shown script's rows counted as 0 the arithmetic still keeps the top at 0 or above.
+  script_list_state() = ScriptListState{};
+  script_list_state().visible_rows = 8;
+  EXPECT_FALSE(scroll_script_list_to_row(2));
+  EXPECT_EQ(script_list_state().top_row, 0);
+  EXPECT_TRUE(scroll_script_list_to_row(20));
+  EXPECT_GE(script_list_state().top_row, 0);
+  script_list_state() = ScriptListState{};
+}
+
+}  // namespace

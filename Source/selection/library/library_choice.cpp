@@ -1,0 +1,86 @@
+#include "selection/library/library_choice.h"
+
+#include <filesystem>
+
+#include "app/files/resource_files.h"
+#include "content/contents_manager.h"
+#include "content/library_open_dialog.h"
+#include "files/file_paths.h"
+#include "kernel_paths.h"
+#include "selection/library/library_records.h"
+#include "selection/library/selection_library.h"
+#include "selection/library/selection_list.h"
+#include "tbx_file.h"
+#include "TbxFileLocation.h"
+
+using Vantyr::Brisal::Framework::DataSource;
+
+namespace {
+
+constexpr int16_t kResolveUserCopy = 3;
+
+// The file at the path as the layer's volume, folder and name; false when its folder is gone.
+bool location_of_path(const std::string& path, FileLocation* location) {
+  return tbx_path_to_file_location(plat::ansi_from_path(path).c_str(), location, nullptr) == kTbxNoErr;
+}
+
+void remember_path(const TQZStringUTF8& path) {
+  // A path the preference cannot hold whole is not kept: a cut path would name another file.
+  const TQZStringUTF8 kept = path.Bytes().size() < kRememberedLibraryPathBytes ? path : TQZStringUTF8();
+  if (remembered_selection_library_path().GetValue().Bytes() != kept.Bytes())
+    remembered_selection_library_path().SetValue(kept);
+}
+
+}  // namespace
+
+DataSource<TQZStringUTF8>& remembered_selection_library_path() {
+  static DataSource<TQZStringUTF8> source("Brisal/Selections/LibraryPath", TQZStringUTF8(), true);
+  return source;
+}
+
+bool open_default_selection_library() {
+  ContentsManager* contents = ContentsManager::Instance();
+  TQZStringUTF8 name;
+  ContentsManager::GetContentName(name, kSelectionLibraryContent, 0);
+  if (name.Empty()) return false;
+  BrisalContents& item = contents->SelectionLibrary();
+  if (item.Folder().Empty()) item.SetFolder(contents->GetFolderPath(kDefaultContentFolder));
+  const int16_t found = item.Resolve(name, kResolveUserCopy, false);
+  if (item.Location().Empty()) return false;
+  const std::string path = item.Location().Bytes() + name.Bytes();
+  FileLocation location;
+  if (!location_of_path(path, &location)) return false;
+  // Without a shipped library the user starts with an empty one to store paths in.
+  if (found != 0 && !std::filesystem::exists(path))
+    create_resource_file(location.name, location.volume, location.parentId, kSelectionLibraryType,
+                         kSelectionLibraryCreator, nullptr);
+  if (!open_selection_library(location.name, location.volume, location.parentId)) return false;
+  remember_path(TQZStringUTF8());
+  return true;
+}
+
+bool open_start_selection_library() {
+  const std::string& path = remembered_selection_library_path().GetValue().Bytes();
+  std::error_code error;
+  FileLocation location;
+  if (!path.empty() && std::filesystem::is_regular_file(path, error) && location_of_path(path, &location) &&
+      open_selection_library(location.name, location.volume, location.parentId))
+    return true;
+  return open_default_selection_library();
+}
+
+bool choose_selection_library() {
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  unsigned char name[64] = {};
+  if (!choose_library_file(kSelectionLibraryKind, &volume, &folder, name)) return false;
+  if (open_selection_library(name, volume, folder)) {
+    TQZStringUTF8 path;
+    if (path_from_folder_and_name(path, volume, folder, name)) remember_path(path);
+    refresh_selection_library_view();
+    record_path_library_change(name);
+  }
+  return true;
+}
+
+void refresh_selection_library_view() { refresh_selection_list(); }

@@ -1,0 +1,84 @@
+// The tools' context menus through the whole program: a right click over the document with the
+// brush chosen pops up the brush menu, and its first item, chosen with the keys, makes the brush
+// larger by the size step; the rotate menu turns the view to the next quarter.
+#include <cmath>
+#include <numbers>
+
+#include "brush_variant_record.h"
+#include "paint/brush_substitution.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "input_script.h"
+#include "palettes/context_menus/CContextMenu.h"
+#include "program_run.h"
+#include "tbx_dialog_answers.h"
+#include "tools/tool.h"
+#include "tools/toolbox/tool_selection.h"
+#include "view_events.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+#include "windows/view_rotation.h"
+
+namespace {
+
+using e2e::ProgramRun;
+using e2e::Ticker;
+using plat::test::Button;
+using plat::test::ms;
+namespace tools = Vantyr::Brisal::Tools;
+
+double brush_radius() { return the_brush_substitution().variant().radius; }
+
+TEST_F(ProgramRun, TheBrushMenuOfARightClickMakesTheBrushLarger) {
+  int step = 0;
+  double before = 0, after = 0;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        canvas* c = create_canvas(120, 160, "/tmp/context-menu.rif", 0xFFFFFF, false);
+        if (!c || !open_document_window(c, false, "")) break;
+        set_tool_by_index(tools::kBrushTool - 1);
+        before = brush_radius();
+        const POINT at = e2e::screen_of(current_edit_area(), 60, 50);
+        desktop->input().at(ms(0)).move_to(at).press(Button::Right).after(ms(40)).release(Button::Right);
+        return;
+      }
+      case 2:
+        desktop->input().after(ms(5)).key(VK_DOWN);
+        desktop->input().after(ms(5)).key(VK_RETURN);
+        return;
+      case 3:
+        return;
+      case 4:
+        after = brush_radius();
+        break;
+      default:
+        break;
+    }
+    step = 100;
+    for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);  // the document is not saved
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  Ticker::stop();
+  ASSERT_GT(before, 0.0);
+  EXPECT_NEAR(after, std::min(before + 1.0, 750.0), 0.02);
+}
+
+TEST(ToolContextMenus, TheRotateItemsTurnToTheQuarterBeforeOrAfter) {
+  using Vantyr::Brisal::Palettes::next_quarter_turn;
+  const double quarter = std::numbers::pi / 2;
+  const struct {
+    double angle;
+    bool forward;
+    double expected;
+  } cases[] = {{quarter, false, 0}, {quarter, true, 2 * quarter}, {0.3, true, quarter}, {0.3, false, 0},
+               {3.5 * quarter, true, 4 * quarter}, {0, false, -quarter}};
+  for (const auto& c : cases) EXPECT_NEAR(next_quarter_turn(c.angle, c.forward), c.expected, 1e-9) << c.angle << " " << c.forward;
+}
+
+}  // namespace
