@@ -441,11 +441,19 @@ void Engine::deposit_runs_into_planes(IPictureDatabase* const (&planes)[N], bool
         const int32_t x0 = std::max(left, tc * kSide), x1 = std::min(right, (tc + 1) * kSide);
         const int32_t y0 = std::max(top, tr * kSide), y1 = std::min(bottom, (tr + 1) * kSide);
         for (int32_t y = y0; y < y1; ++y) {
-          const uint16_t* weights = footprint_.coverage.data() + static_cast<size_t>(y - r.top) * fp_width + (x0 - r.left);
-          const size_t at = static_cast<size_t>(y - tr * kSide) * kSide + (x0 - tc * kSide);
+          // Only the row's span can carry paint (the grain only lowers weights).
+          int32_t a = x0, e = x1;
+          if (!footprint_.row_spans.empty()) {
+            const RowSpan& span = footprint_.row_spans[static_cast<size_t>(y - r.top)];
+            a = std::max(x0, span.begin + r.left);
+            e = std::min(x1, span.end + r.left);
+            if (e <= a) continue;
+          }
+          const uint16_t* weights = footprint_.coverage.data() + static_cast<size_t>(y - r.top) * fp_width + (a - r.left);
+          const size_t at = static_cast<size_t>(y - tr * kSide) * kSide + (a - tc * kSide);
           uint32_t* values[N];
           for (size_t k = 0; k < N; ++k) values[k] = tiles[k]->tile_pixels + at;
-          per_run(weights, values, x1 - x0);
+          per_run(weights, values, e - a);
         }
       }
       for (size_t k = 0; k < N; ++k)
