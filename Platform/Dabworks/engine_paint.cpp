@@ -103,6 +103,8 @@ void Engine::shape_by_grain(const DabParams& d) {
   const Rect& r = footprint_.rect;
   const int32_t w = footprint_.width();
   texel_scratch_.assign(static_cast<size_t>(w), uint8_t{255});
+  // The cut form goes by apply_grain; the others by their widest run, chosen once for the rows.
+  const GrainRun run = form == GrainForm::kCut ? nullptr : grain_run_in(widest_run_form());
   for (int32_t y = r.top; y < r.bottom; ++y) {
     int32_t a = 0, e = w;
     if (!footprint_.row_spans.empty()) {
@@ -111,7 +113,11 @@ void Engine::shape_by_grain(const DabParams& d) {
     }
     if (e <= a) continue;
     const uint8_t* texels = grain_.present() ? grain_.raw_row(y, r.left + a, e - a, texel_scratch_.data()) : texel_scratch_.data();
-    apply_grain(footprint_.coverage.data() + static_cast<size_t>(y - r.top) * w + a, texels, e - a, response, setting);
+    uint16_t* weights = footprint_.coverage.data() + static_cast<size_t>(y - r.top) * w + a;
+    if (run)
+      run(weights, texels, e - a, response);
+    else
+      apply_grain(weights, texels, e - a, response, setting);
   }
 }
 
@@ -479,8 +485,9 @@ void Engine::paint_water_colour(const DabParams& d, bool single) {
   if (footprint_.empty() || !wet_planes({1, 3, 2}, planes)) return;
   shape_by_grain(d);
   const WaterColourLoad load = water_colour_load(brush_.pen_type, brush_.wetness, d.colour);
+  const WaterColourRun run = water_colour_run_in(widest_run_form());
   deposit_runs_into_planes(planes, single, [&](const uint16_t* weights, uint32_t* const (&v)[3], int32_t count) {
-    deposit_water_colour_run(load, weights, v[0], v[1], v[2], count);
+    run(load, weights, v[0], v[1], v[2], count);
   });
   if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
 }

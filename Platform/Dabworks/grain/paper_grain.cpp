@@ -246,13 +246,18 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void apply_wide16(uint16_t*
 
 }  // namespace
 
+GrainRun grain_run_in(RunForm form) {
+  switch (run_form_usable(form) ? form : RunForm::kPlain) {
+    case RunForm::kWide16: return apply_wide16;
+    case RunForm::kWide8: return apply_wide;
+    case RunForm::kPlain: break;
+  }
+  return apply_plain;
+}
+
 void apply_grain_as(RunForm form, uint16_t* weights, const uint8_t* texels, int32_t count,
                     const GrainResponse& response) {
-  switch (run_form_usable(form) ? form : RunForm::kPlain) {
-    case RunForm::kWide16: apply_wide16(weights, texels, count, response); break;
-    case RunForm::kWide8: apply_wide(weights, texels, count, response); break;
-    case RunForm::kPlain: apply_plain(weights, texels, count, response); break;
-  }
+  grain_run_in(form)(weights, texels, count, response);
 }
 
 void apply_grain(uint16_t* weights, const uint8_t* texels, int32_t count, const GrainResponse& response,

@@ -71,6 +71,9 @@ void apply_grain(uint16_t* weights, const uint8_t* texels, int32_t count, const 
                  const GrainSetting& setting);
 // A form other than the cut's in the given run form (one pixel after another where the
 // processor lacks it); apply_grain takes the widest.
+using GrainRun = void (*)(uint16_t* weights, const uint8_t* texels, int32_t count, const GrainResponse& response);
+// That run, chosen once for a dab's many rows.
+GrainRun grain_run_in(RunForm form);
 void apply_grain_as(RunForm form, uint16_t* weights, const uint8_t* texels, int32_t count,
                     const GrainResponse& response);
 

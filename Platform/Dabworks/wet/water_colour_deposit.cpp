@@ -207,18 +207,18 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void deposit_run_wide16(con
 
 }  // namespace
 
-void deposit_water_colour_run_as(RunForm form, const WaterColourLoad& load, const uint16_t* weights, uint32_t* water,
-                                 uint32_t* suspended, uint32_t* deposited, int32_t n) {
+WaterColourRun water_colour_run_in(RunForm form) {
   switch (run_form_usable(form) ? form : RunForm::kPlain) {
-    case RunForm::kWide16: deposit_run_wide16(load, weights, water, suspended, deposited, n); break;
-    case RunForm::kWide8: deposit_run_wide(load, weights, water, suspended, deposited, n); break;
-    case RunForm::kPlain: deposit_run_plain(load, weights, water, suspended, deposited, n); break;
+    case RunForm::kWide16: return deposit_run_wide16;
+    case RunForm::kWide8: return deposit_run_wide;
+    case RunForm::kPlain: break;
   }
+  return deposit_run_plain;
 }
 
-void deposit_water_colour_run(const WaterColourLoad& load, const uint16_t* weights, uint32_t* water,
-                              uint32_t* suspended, uint32_t* deposited, int32_t n) {
-  deposit_water_colour_run_as(widest_run_form(), load, weights, water, suspended, deposited, n);
+void deposit_water_colour_run_as(RunForm form, const WaterColourLoad& load, const uint16_t* weights, uint32_t* water,
+                                 uint32_t* suspended, uint32_t* deposited, int32_t n) {
+  water_colour_run_in(form)(load, weights, water, suspended, deposited, n);
 }
 
 }  // namespace dabworks

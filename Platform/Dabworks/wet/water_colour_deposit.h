@@ -35,12 +35,13 @@ WaterColourLoad water_colour_load(int16_t pen_type, float wetness, uint32_t colo
 // red highest), changed in place by a dab of weight w (0 to 65535).
 void deposit_water_colour(const WaterColourLoad& load, uint32_t w, uint32_t& water, uint32_t& suspended,
                           uint32_t& deposited);
-// A run of n pixels with their weights, exactly as deposit_water_colour pixel by pixel (eight at
-// a time where the processor has AVX2).
-void deposit_water_colour_run(const WaterColourLoad& load, const uint16_t* weights, uint32_t* water,
-                              uint32_t* suspended, uint32_t* deposited, int32_t n);
-// A run in the given form (one pixel after another where the processor lacks it);
-// deposit_water_colour_run takes the widest the processor has.
+// A run of n pixels with their weights, exactly as deposit_water_colour pixel by pixel (eight or
+// sixteen at a time where the processor has AVX2 or AVX-512).
+using WaterColourRun = void (*)(const WaterColourLoad& load, const uint16_t* weights, uint32_t* water,
+                                uint32_t* suspended, uint32_t* deposited, int32_t n);
+// The run in the given form (one pixel after another where the processor lacks it), chosen
+// once for a dab's many rows.
+WaterColourRun water_colour_run_in(RunForm form);
 void deposit_water_colour_run_as(RunForm form, const WaterColourLoad& load, const uint16_t* weights, uint32_t* water,
                                  uint32_t* suspended, uint32_t* deposited, int32_t n);
 
