@@ -136,10 +136,9 @@ __attribute__((target("avx2"))) void deposit_run_wide(const WaterColourLoad& loa
       for (int k = 0; k < 3; ++k) {
         const int shift = 20 - 10 * k;
         const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(s, shift), ten_bits);
-        const __m256i target = _mm256_set1_epi32(load.absorption[k]);
-        const __m256i raised = _mm256_add_epi32(sc, share_of(w, _mm256_sub_epi32(target, sc)));
-        const __m256i c = _mm256_blendv_epi8(sc, raised, _mm256_cmpgt_epi32(target, sc));
-        new_s = _mm256_or_si256(new_s, _mm256_slli_epi32(c, shift));
+        // Pigment at or above the target gains a share of nothing, which rounds to nothing.
+        const __m256i short_of = _mm256_max_epi32(_mm256_sub_epi32(_mm256_set1_epi32(load.absorption[k]), sc), _mm256_setzero_si256());
+        new_s = _mm256_or_si256(new_s, _mm256_slli_epi32(_mm256_add_epi32(sc, share_of(w, short_of)), shift));
       }
     }
     _mm256_maskstore_epi32(reinterpret_cast<int*>(suspended + i), active, new_s);
@@ -195,10 +194,8 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void deposit_run_wide16(con
       for (int k = 0; k < 3; ++k) {
         const int shift = 20 - 10 * k;
         const __m512i sc = _mm512_and_si512(_mm512_maskz_srli_epi32(kAll, s, shift), ten_bits);
-        const __m512i target = _mm512_set1_epi32(load.absorption[k]);
-        const __m512i raised = _mm512_add_epi32(sc, share_of16(w, _mm512_sub_epi32(target, sc)));
-        const __m512i c = _mm512_mask_mov_epi32(sc, _mm512_cmpgt_epi32_mask(target, sc), raised);
-        new_s = _mm512_or_si512(new_s, _mm512_maskz_slli_epi32(kAll, c, shift));
+        const __m512i short_of = _mm512_maskz_max_epi32(kAll, _mm512_sub_epi32(_mm512_set1_epi32(load.absorption[k]), sc), _mm512_setzero_si512());
+        new_s = _mm512_or_si512(new_s, _mm512_maskz_slli_epi32(kAll, _mm512_add_epi32(sc, share_of16(w, short_of)), shift));
       }
     }
     _mm512_mask_storeu_epi32(suspended + i, active, new_s);
