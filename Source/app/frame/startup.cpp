@@ -25,6 +25,7 @@
 #include "content/workspace_manager.h"
 #include "document/compositing/display_buffers.h"
 #include "document/layers/layers_palette_window.h"
+#include "selection/channels/CMaskThumbList.h"
 #include "selection/library/library_choice.h"
 #include "selection/library/selection_list.h"
 #include "document/tree/document_changes.h"
@@ -494,6 +495,7 @@ bool start_up() {
   restore_custom_palette_windows();
   open_layers_palette();
   open_selection_list_palette();
+  open_channels_palette();
   open_scripts_palette();
   open_start_selection_library();
   // The variants used in the last run, with their settings.

@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "palettes/hidden_palettes.h"
 #include "app/dialogs/alerts.h"
 #include "app/graphics/cursor_registry.h"
 #include "commands/menu_state.h"
@@ -29,8 +30,6 @@ namespace {
 
 constexpr int16_t kBusyCursor = 4;
 constexpr int32_t kCopyPiece = 256;
-constexpr int16_t kFromScreenEdge = 8;
-constexpr int16_t kBelowMenuBar = 30;
 
 bool selection_found() { return scan_script_selection() && !script_row_selection().none_selected; }
 
@@ -307,24 +306,6 @@ void show_paused_playback_row() {
   list.playback_row = list.found_playback_row;
 }
 
-bool open_scripts_palette() {
-  if (palette_entry_exists(kScriptsPaletteNumber)) return true;
-  PaletteRecord* palette = read_palette_resource(kScriptsPaletteResource);
-  if (!palette) return false;
-  const ShortPoint place{static_cast<int16_t>(tbx_menu_bar_height() + kBelowMenuBar), kFromScreenEdge};
-  if (!open_palette_window(palette, place)) {
-    dispose_palette(palette);
-    return false;
-  }
-  // It opens hidden; the Window menu shows it.
-  tbx_hide_window(palette->window);
-  set_numbered_palette(kScriptsPaletteNumber, palette);
-  return true;
-}
+bool open_scripts_palette() { return open_hidden_palette(kScriptsPaletteNumber, kScriptsPaletteResource); }
 
-void close_scripts_palette() {
-  if (!palette_entry_exists(kScriptsPaletteNumber)) return;
-  PaletteRecord* palette = palette_at_index(kScriptsPaletteNumber);
-  set_numbered_palette(kScriptsPaletteNumber, nullptr);
-  dispose_palette(palette);
-}
+void close_scripts_palette() { close_numbered_palette(kScriptsPaletteNumber); }

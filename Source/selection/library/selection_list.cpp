@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "palettes/hidden_palettes.h"
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
@@ -38,8 +39,6 @@
 namespace {
 
 constexpr PackedRgb kPreviewFrame = 0x00999999;
-constexpr int16_t kFromScreenEdge = 8;
-constexpr int16_t kBelowMenuBar = 30;
 
 const unsigned char kListName[] = "\x0E" "Selection List";
 
@@ -170,27 +169,9 @@ void choose_library_path(int16_t id) {
 
 bool crossing_is_greater(int32_t a, int32_t b) { return a > b; }
 
-bool open_selection_list_palette() {
-  if (palette_entry_exists(kSelectionListPalette)) return true;
-  PaletteRecord* palette = read_palette_resource(kSelectionListPaletteResource);
-  if (!palette) return false;
-  // At the left of the screen below the menu bar; it opens hidden, the Window menu shows it.
-  const ShortPoint place{static_cast<int16_t>(tbx_menu_bar_height() + kBelowMenuBar), kFromScreenEdge};
-  if (!open_palette_window(palette, place)) {
-    dispose_palette(palette);
-    return false;
-  }
-  tbx_hide_window(palette->window);
-  set_numbered_palette(kSelectionListPalette, palette);
-  return true;
-}
+bool open_selection_list_palette() { return open_hidden_palette(kSelectionListPalette, kSelectionListPaletteResource); }
 
-void close_selection_list_palette() {
-  if (!palette_entry_exists(kSelectionListPalette)) return;
-  PaletteRecord* palette = palette_at_index(kSelectionListPalette);
-  set_numbered_palette(kSelectionListPalette, nullptr);
-  dispose_palette(palette);
-}
+void close_selection_list_palette() { close_numbered_palette(kSelectionListPalette); }
 
 void register_selection_list_areas() {
   register_scroll_procedures(kSelectionListControl, list_scroll_values, selection_list_scroll_click);
