@@ -3,10 +3,10 @@
 #include <new>
 #include <string>
 
-#include "palettes/hidden_palettes.h"
 #include "app/dialogs/alerts.h"
 #include "app/graphics/cursor_registry.h"
 #include "commands/menu_state.h"
+#include "document/layers/layers_palette_window.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_windows.h"
@@ -23,6 +23,7 @@
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
 #include "tbx_event.h"
+#include "tbx_port.h"
 #include "tbx_menu.h"
 #include "tbx_window.h"
 
@@ -30,6 +31,8 @@ namespace {
 
 constexpr int16_t kBusyCursor = 4;
 constexpr int32_t kCopyPiece = 256;
+constexpr int16_t kFromScreenEdge = 8;
+constexpr int16_t kBelowMenuBar = 30;
 
 bool selection_found() { return scan_script_selection() && !script_row_selection().none_selected; }
 
@@ -306,6 +309,33 @@ void show_paused_playback_row() {
   list.playback_row = list.found_playback_row;
 }
 
-bool open_scripts_palette() { return open_hidden_palette(kScriptsPaletteNumber, kScriptsPaletteResource); }
+bool open_scripts_palette() {
+  if (palette_entry_exists(kScriptsPaletteNumber)) return true;
+  PaletteRecord* palette = read_palette_resource(kScriptsPaletteResource);
+  if (!palette) return false;
+  // At the right of the screen below the Layers palette, or below the menu bar without one.
+  const ShortRect screen = tbx_screen_port()->portRect;
+  ShortPoint place{static_cast<int16_t>(tbx_menu_bar_height() + kBelowMenuBar),
+                   static_cast<int16_t>(screen.right - palette->width - kFromScreenEdge)};
+  if (PaletteRecord* layers = layers_palette(); layers && layers->window) {
+    ShortRect frame{};
+    tbx_window_screen_rect(layers->window, kTbxStructureRect, &frame);
+    if (frame.bottom + kBelowMenuBar + palette->height <= screen.bottom)
+      place = ShortPoint{static_cast<int16_t>(frame.bottom + kBelowMenuBar), static_cast<int16_t>(frame.right - palette->width)};
+  }
+  if (!open_palette_window(palette, place)) {
+    dispose_palette(palette);
+    return false;
+  }
+  // It opens hidden; the Window menu shows it.
+  tbx_hide_window(palette->window);
+  set_numbered_palette(kScriptsPaletteNumber, palette);
+  return true;
+}
 
-void close_scripts_palette() { close_numbered_palette(kScriptsPaletteNumber); }
+void close_scripts_palette() {
+  if (!palette_entry_exists(kScriptsPaletteNumber)) return;
+  PaletteRecord* palette = palette_at_index(kScriptsPaletteNumber);
+  set_numbered_palette(kScriptsPaletteNumber, nullptr);
+  dispose_palette(palette);
+}
