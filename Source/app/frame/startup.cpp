@@ -441,6 +441,7 @@ bool start_up() {
   register_view_session_commands();
   register_layers_palette_areas();
   register_selection_list_areas();
+  register_channels_list_areas();
   register_script_list_areas();
   if (!register_tool_script_commands()) return false;
   if (!register_file_commands()) return false;

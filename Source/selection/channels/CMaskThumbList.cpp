@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "palettes/hidden_palettes.h"
+#include "palettes/list_scroll_clicks.h"
+#include "commands/scroll_extents_procs.h"
 #include "app/graphics/interface_drawing.h"
 #include "app/text/string_lists.h"
 #include "commands/control_binding.h"
@@ -90,7 +92,39 @@ void draw_thumbnail(TbxCGrafPort* port, const canvas* c, const ChannelEntry* ent
   tbx_frame_rect(&frame);
 }
 
+void list_scroll_values(palette_obj*, int32_t* view_size, int32_t* content_size, int32_t* value, int32_t* visible_size) {
+  int32_t minimum = 0;
+  channels_scroll_info(nullptr, &minimum, content_size, value, visible_size);
+  *view_size = *visible_size;
+}
+
 }  // namespace
+
+void channels_scroll_info(scroll_bar_object*, int32_t* minimum, int32_t* maximum, int32_t* value, int32_t* page) {
+  CMaskThumbList* list = find_channels_list();
+  if (minimum) *minimum = 0;
+  if (maximum) *maximum = list ? list->RowCount() : 0;
+  if (value) *value = list ? list->FirstVisibleRow() : 0;
+  if (page) *page = list ? list->VisibleRows() : 0;
+}
+
+int32_t channels_scroll_click(scroll_bar_object*, const TbxEventRecord* event) {
+  CMaskThumbList* list = find_channels_list();
+  PaletteRecord* palette = palette_at_index(kChannelsPalette);
+  if (!list || !event || !palette || !palette->window) return 0;
+  const int32_t visible = list->VisibleRows();
+  int32_t moved_to = -1;
+  // A page is the rows in view but one, at most half the bar's range, at least 2.
+  const int32_t taken = track_list_scroll_click(
+      palette->window, event, [visible](int32_t most) { return std::max<int32_t>(2, std::min<int32_t>(visible - 1, most / 2)); },
+      &moved_to);
+  if (moved_to < 0) return taken;
+  list->SetFirstRow(moved_to);
+  redraw_bound_controls(kChannelListControl, false);
+  return 1;
+}
+
+void register_channels_list_areas() { register_scroll_procedures(kChannelListControl, list_scroll_values, channels_scroll_click); }
 
 int16_t CMaskThumbList::ThumbnailSize() { return thumb_list_settings().MaskThumbnailSize(); }
 

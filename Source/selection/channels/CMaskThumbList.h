@@ -10,6 +10,8 @@
 
 class canvas;
 class quickdraw_rect_object;
+class scroll_bar_object;
+struct TbxEventRecord;
 struct ChannelEntry;
 
 // The eye column of a row, from the list's left.
@@ -53,3 +55,8 @@ CMaskThumbList* find_channels_list();
 // The Channels window (palette 31), made hidden at start-up from its palette resource.
 bool open_channels_palette();
 void close_channels_palette();
+// The list's scroll bar: its range (0 to the rows), the first row shown and the rows in view; and
+// a press in it. Registered once at start-up.
+void channels_scroll_info(scroll_bar_object* bar, int32_t* minimum, int32_t* maximum, int32_t* value, int32_t* page);
+int32_t channels_scroll_click(scroll_bar_object* bar, const TbxEventRecord* event);
+void register_channels_list_areas();

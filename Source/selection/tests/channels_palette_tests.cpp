@@ -9,13 +9,16 @@
 #include "desktop.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/palette_commands.h"
+#include "palettes/palette_redraw.h"
 #include "palettes/palette_windows.h"
+#include "tbx_window.h"
 #include "program_alerts.h"
 #include "selection/ChannelEntry.h"
 #include "selection/channel_list.h"
 #include "selection/channels/CMaskThumbList.h"
 #include "selection/channels/channel_list_records.h"
 #include "selection/channels/channel_lookup.h"
+#include "palette_bar_click.h"
 #include "recording_fixture.h"
 #include "tbx_event.h"
 #include "TbxWindowRecord.h"
@@ -28,6 +31,7 @@ class ChannelsPalette : public seltest::RecordingSelectionTest {
     RecordingSelectionTest::SetUp();
     clear_control_bindings();
     ASSERT_TRUE(program_.open());
+    register_channels_list_areas();
   }
   void TearDown() override {
     close_channels_palette();
@@ -85,6 +89,36 @@ TEST_F(ChannelsPalette, TheListShowsTheChannelsAndAClickSelectsOrShowsOne) {
   // Past the last row nothing is chosen.
   click_row(palette, 4, 60, 3000 + 20 * tbx_double_click_ticks());
   EXPECT_EQ(c->current_channel, mask);
+}
+
+// Ten mask channels and the composite row, six rows in view: the bar's range is 5, so a page is
+// 2 rows (the rows in view but one, at most half the range), an arrow moves one, and the last
+// rows fill the view.
+TEST_F(ChannelsPalette, TheScrollBarPagesByTheRowsInViewButOneAndStopsAtTheEnd) {
+  for (int i = 0; i < 10; ++i) ASSERT_NE(add_canvas_channel(c, nullptr), nullptr);
+  rebuild_channels_list();
+  ASSERT_TRUE(open_channels_palette());
+  PaletteRecord* palette = palette_at_index(kChannelsPalette);
+  toggle_palette(kChannelsPalette);
+  CMaskThumbList* list = find_channels_list();
+  ASSERT_NE(list, nullptr);
+  int32_t minimum = 1, maximum = 0, value = 1, page = 0;
+  channels_scroll_info(nullptr, &minimum, &maximum, &value, &page);
+  EXPECT_EQ(minimum, 0);
+  EXPECT_EQ(maximum, 11);
+  EXPECT_EQ(value, 0);
+  EXPECT_EQ(page, 6);
+  // The list is redrawn with its bar as the channel list's upkeep does.
+  redraw_bound_controls(kChannelListControl, true);
+  redraw_palette_rect(palette, nullptr, 0);
+  // The bar stands at the list's right, five pixels wider than its bounds.
+  auto click_bar = [&](int16_t v) { seltest::click_palette_at(desktop_, palette, 207, v); };
+  click_bar(200);  // below the thumb: a page
+  EXPECT_EQ(list->FirstVisibleRow(), 2);
+  for (int i = 0; i < 4; ++i) click_bar(222);  // the down arrow, past the end
+  EXPECT_EQ(list->FirstVisibleRow(), 5);
+  click_bar(5);  // the up arrow
+  EXPECT_EQ(list->FirstVisibleRow(), 4);
 }
 
 }  // namespace
