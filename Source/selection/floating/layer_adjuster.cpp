@@ -29,6 +29,7 @@
 #include "selection/floating/lift_selection.h"
 #include "selection/floating_selections.h"
 #include "selection/layer_moves.h"
+#include "selection/operation_rect.h"
 #include "selection/select_none.h"
 #include "selection/selection_drag.h"
 #include "selection/selection_commands.h"
@@ -380,6 +381,7 @@ int32_t layer_adjuster_press(DocMousePoint press, bool copy, bool no_drag, bool 
   }
 
   if (copy && !duplicated) {
+    invalidate_op_rect_window();
     if (!is_floating_selection(c, top)) {
       duplicate_stopped = 0;
       begin_layer_list_undo(kDuplicateUndoTag, c);
