@@ -431,7 +431,7 @@ bool flag_setting(int16_t mode, ScriptSession* session, void* argument, int16_t 
     }
     case kScriptPrint:
       if (session_get_bytes(session, &value, 2, kScriptWords) != kSessionDelivered) return false;
-      script_print_line(std::string(keyword) + " " + std::to_string(value) + "\n");
+      script_print_short(keyword, value);
       return true;
     case kScriptPlay:
       if (session_get_bytes(session, &value, 2, kScriptWords) != kSessionDelivered) return false;
