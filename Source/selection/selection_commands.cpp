@@ -1,4 +1,6 @@
 #include "selection/selection_commands.h"
+
+#include "windows/edit_area_registry.h"
 #include "selection/selection_to_path.h"
 
 #include "app/dialogs/feature_availability.h"
@@ -14,6 +16,7 @@
 #include <vector>
 #include "win32_kernel.h"
 #include "win32_user.h"
+#include "selection/floating/layer_adjuster.h"
 #include "windows/BrslEditArea.h"
 
 SelectionCommandsState& selection_commands_state() {
@@ -40,7 +43,12 @@ void deselect_layers(canvas* document, bool record) {
   if (!document) return;
   std::vector<cruiser*> selected;
   collect_selected_items(*document, selected);
-  for (cruiser* item : selected) item->selected = 0;
+  // The selected layers' marks leave the window with them.
+  BrslEditArea* view = edit_area_of(document);
+  for (cruiser* item : selected) {
+    if (view) view->InvalidateArea(layer_outline_view_rect(view, item));
+    item->selected = 0;
+  }
   document->current_layer = nullptr;
   document->selected = 1;
   if (record) record_opcode(kDeselectOpcode);
