@@ -6,6 +6,7 @@
 #include "app/dialogs/feature_availability.h"
 #include "commands/menu_conditions.h"
 #include "document/layers/layer_commands.h"
+#include "document/layers/select_all_stack_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -17,6 +18,8 @@
 #include "win32_kernel.h"
 #include "win32_user.h"
 #include "selection/floating/layer_adjuster.h"
+#include "tools/tool.h"
+#include "tools/tool_stack.h"
 #include "windows/BrslEditArea.h"
 
 SelectionCommandsState& selection_commands_state() {
@@ -56,7 +59,20 @@ void deselect_layers(canvas* document, bool record) {
 
 
 void select_all_layers() {
-  report_feature_unavailable("Select All Layers");
+  canvas* c = current_canvas;
+  if (!c) return;
+  // The shape-point tools select points, which this program cannot mark one by one yet; they
+  // leave the layers as they are.
+  namespace T = Vantyr::Brisal::Tools;
+  switch (current_tool_id()) {
+    case T::kShapeSelectionTool:
+    case T::kShapeSelectionWholeTool:
+    case T::kPenTool:
+    case T::kQuickCurveTool:
+      return;
+    default:
+      if (!list_head_empty(c->children)) select_all_stack_layers();
+  }
 }
 
 void make_layer_current(canvas* document, cruiser* layer) {
