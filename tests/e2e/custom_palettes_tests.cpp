@@ -224,6 +224,42 @@ TEST_F(CustomPalettesRun, ThePalettesWindowsComeBackWhereTheyWereLeft) {
   EXPECT_FALSE(second_shown);
 }
 
+// The Toolbox, moved by the person, opens in the next run where it was left.
+TEST_F(CustomPalettesRun, TheToolboxComesBackWhereItWasLeft) {
+  ShortRect first{}, moved{}, back{};
+  bool made = false;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || made) return;
+    made = true;
+    if (PaletteRecord* toolbox = bar(kToolboxBar); toolbox && toolbox->window) {
+      tbx_window_screen_rect(toolbox->window, kTbxContentRect, &first);
+      tbx_move_window(toolbox->window, static_cast<int16_t>(first.left + 250), static_cast<int16_t>(first.top + 40), false);
+      tbx_window_screen_rect(toolbox->window, kTbxContentRect, &moved);
+    }
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_fresh();
+  ASSERT_TRUE(made);
+  ASSERT_EQ(moved.left, first.left + 250);
+
+  bool up = false;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || up) return;
+    up = true;
+    if (PaletteRecord* toolbox = bar(kToolboxBar); toolbox && toolbox->window) {
+      tbx_window_screen_rect(toolbox->window, kTbxContentRect, &back);
+      tbx_move_window(toolbox->window, first.left, first.top, false);  // the later runs find it at home
+    }
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_fresh();
+  ASSERT_TRUE(up);
+  EXPECT_EQ(back.left, moved.left);
+  EXPECT_EQ(back.top, moved.top);
+}
+
 // A custom palettes file that is not one gives no palettes, and the program starts as usual.
 TEST_F(CustomPalettesRun, ADamagedFileGivesNoPalettesAndTheProgramStarts) {
   tbxtest::write_file(palettes_file(), std::string("\x01\x02garbage<card>\r", 15));
