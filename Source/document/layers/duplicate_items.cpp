@@ -13,9 +13,12 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/shape.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/frisket.h"
+#include "selection/layer_masks.h"
+#include "shapes/shape_copying.h"
 #include "tbx_fixed.h"
 #include "tbx_rect.h"
 #include "transform/ReferenceRecord.h"
@@ -205,12 +208,23 @@ cruiser* duplicate_item(layer* target, cruiser* item, const ShortRect* place) {
     copy = group;
   } else if (item->kind == kind_dynamic_layer) {
     copy = duplicate_dynamic_layer(dynamic_cast<cruiser_plugin*>(item));
+  } else if (item->kind == kind_shape) {
+    copy = copy_shape(dynamic_cast<shape*>(item));
   } else {
-    return nullptr;  // shapes and texts are copied by their own subsystems
+    return nullptr;  // a text is copied by its own subsystem
   }
   if (!copy) return nullptr;
   copy->bounds = item->bounds;
   copy->name = item->name;
+  // The copy's own layer mask, covering the canvas too.
+  if (item->layer_mask) {
+    const canvas* c = current_canvas;
+    const ShortRect limit = c ? ShortRect{0, 0, c->height, c->width} : item->bounds;
+    if (!copy_layer_mask(item, copy, limit)) {
+      release_cruiser(copy);
+      return nullptr;
+    }
+  }
   return copy;
 }
 

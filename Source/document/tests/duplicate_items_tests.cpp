@@ -2,11 +2,17 @@
 // calls that cannot make a copy give null.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "document/layers/current_layer.h"
 #include "document/layers/duplicate_items.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/shape.h"
+#include "selection/layer_masks.h"
+#include "shapes/shape_creation.h"
+#include "shapes/shape_fields.h"
+#include "tbx_memory.h"
 #include "transform/ReferenceRecord.h"
 #include "undo_fixture.h"
 
@@ -169,6 +175,40 @@ TEST_F(DuplicateItems, ACopyOfAPlacedReferenceCountsAsOneMoreUseOfItsImage) {
     l->transform_state = transform_none;
     l->reference_record = nullptr;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A copy has its own layer mask, and a shape is copied whole: outline, paint and members.
+TEST_F(DuplicateItems, CopiesGetTheirOwnLayerMaskAndShapesTheirOwnOutline) {
+  layer* l = painted(10, 10, 0x00203040);
+  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+  auto* copy = dynamic_cast<layer*>(kept(duplicate_item(nullptr, l, nullptr)));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy->layer_mask, nullptr);
+  EXPECT_NE(copy->layer_mask, l->layer_mask);
+
+  shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{4, 4, 16, 30}), false);
+  ASSERT_NE(s, nullptr);
+  s->fill_colour = 0x00FF0000;
+  s->flags |= kShapeFill;
+  shape* member = add_shape_to_canvas(c, rectangle_points(ShortRect{20, 20, 24, 24}), false);
+  list_unlink(member->link);
+  s->append_member(member);
+  auto* shape_copy = dynamic_cast<shape*>(kept(duplicate_item(nullptr, s, nullptr)));
+  ASSERT_NE(shape_copy, nullptr);
+  EXPECT_EQ(shape_copy->fill_colour, 0x00FF0000u);
+  EXPECT_EQ(shape_copy->flags, s->flags);
+  EXPECT_EQ(shape_copy->point_count, s->point_count);
+  ASSERT_NE(shape_copy->points, nullptr);
+  EXPECT_NE(shape_copy->points, s->points);
+  EXPECT_EQ(std::memcmp(*shape_copy->points, *s->points, static_cast<size_t>(tbx_get_handle_size(s->points))), 0);
+  EXPECT_FALSE(list_head_empty(shape_copy->members));
+  EXPECT_NE(shape_copy->members.next, s->members.next);
+  EXPECT_EQ(shape_copy->bounds.right, s->bounds.right);
+  EXPECT_EQ(shape_copy->bounds.bottom, s->bounds.bottom);
 }
 
 }  // namespace
