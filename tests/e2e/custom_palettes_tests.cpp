@@ -154,6 +154,7 @@ TEST_F(CustomPalettesRun, APaletteBuiltInOneRunIsBackInTheNextAndItsButtonsWork)
       case 3:
         chosen = text_of(get_current_category_name());
         tool = current_tool_id();
+        delete_all_custom_palettes();  // the runs after this one start without it
         break;
       default:
         break;
