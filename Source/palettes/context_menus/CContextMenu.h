@@ -42,6 +42,7 @@ constexpr int16_t kBucketContextMenu = 1505;
 constexpr int16_t kDropperContextMenu = 1506;
 constexpr int16_t kNoSelectionContextMenu = 1509;
 constexpr int16_t kSelectionContextMenu = 1510;
+constexpr int16_t kLayerAdjusterContextMenu = 1511;
 constexpr int16_t kPerspectiveGridContextMenu = 1516;
 constexpr int16_t kGoldenGridContextMenu = 1519;
 constexpr int16_t kLayoutGridContextMenu = 1520;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "app/files/preference_fields.h"
 #include "app/text/string_lists.h"
@@ -10,6 +11,9 @@
 #include "brushes/selectors/variant_lists.h"
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
+#include "commands/menu_state.h"
+#include "document/layers/current_layer.h"
+#include "document/layers/layers_palette.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "effects/canvas_edit_commands.h"
@@ -17,6 +21,7 @@
 #include "paint/dab_rebuild.h"
 #include "palettes/context_menus/CContextMenu.h"
 #include "scripts/session_script.h"
+#include "selection/floating/layer_adjuster.h"
 #include "selection/paint_bucket.h"
 #include "selection/select_none.h"
 #include "selection/selection_state.h"
@@ -252,6 +257,48 @@ class CRotateContextMenu : public CContextMenu {
   }
 };
 
+// The layer adjuster's menu: the layers under the press by name, front to back, then the canvas.
+class CLayerAdjusterContextMenu : public CContextMenu {
+ public:
+  ~CLayerAdjusterContextMenu() override {
+    if (menu) {
+      tbx_uninstall_menu(kLayerAdjusterContextMenu);
+      tbx_free_menu(menu);
+    }
+  }
+  TbxMenuHandle BuildMenu(const DocMousePoint& point) override {
+    if (menu) {
+      tbx_uninstall_menu(kLayerAdjusterContextMenu);
+      tbx_free_menu(menu);
+      menu = nullptr;
+    }
+    menu = tbx_load_menu(kLayerAdjusterContextMenu);
+    if (!menu) return nullptr;
+    tbx_take_over_resource(menu);
+    build_layer_pick_menu(point, menu, tbx_count_menu_items(menu));
+    return menu;
+  }
+  int16_t MenuId() override { return kLayerAdjusterContextMenu; }
+  bool KeepsMenu() override { return true; }
+  void RunItem(const DocMousePoint&, int16_t item) override {
+    canvas* c = current_canvas;
+    if (!c || !menu) return;
+    if (item == tbx_count_menu_items(menu)) {
+      // The canvas: no layer stays current.
+      deselect_all_layers(c);
+      c->set_current_layer(nullptr);
+      refresh_layers_palette();
+      update_menu_state();
+      return;
+    }
+    unsigned char text[256] = {};
+    tbx_get_menu_item_text(menu, item, text);
+    if (cruiser* layer = find_pickable_layer_by_name(std::string(reinterpret_cast<const char*>(text + 1), text[0])))
+      select_layer(c, layer, true, false, true);
+  }
+  TbxMenuHandle menu = nullptr;
+};
+
 // The composition grids' menus: item 1 shows or hides the grid, its text saying which.
 class CGridContextMenu : public CContextMenu {
  public:
@@ -318,6 +365,8 @@ std::unique_ptr<CContextMenu> create_tool_context_menu(int16_t tool_id) {
       return std::make_unique<CViewContextMenu>(kGrabberContextMenu);
     case 33:
       return std::make_unique<CRotateContextMenu>();
+    case 2:
+      return std::make_unique<CLayerAdjusterContextMenu>();
     case 23:
       return std::make_unique<CGridContextMenu>(kGoldenGridContextMenu, golden_grid_shown, "MenuCompositionLayouts|SHDivProp");
     case 24:
