@@ -78,17 +78,32 @@ void change_brush_size(bool larger) {
   rebuild_brush_if_dab_changed(false);
 }
 
-enum BrushItem : int16_t { kLarger = 1, kSmaller = 2, kSaveVariant = 4, kSetDefault = 5, kRestoreDefault = 6, kFirstVariant = 8 };
-
-class CBrushContextMenu : public CContextMenu {
+// A menu that edits its items keeps a copy of its own, which goes with the menu object.
+class COwnCopyContextMenu : public CContextMenu {
  public:
-  ~CBrushContextMenu() override {
+  explicit COwnCopyContextMenu(int16_t id) : id_(id) {}
+  ~COwnCopyContextMenu() override {
     if (menu) {
-      tbx_uninstall_menu(kBrushContextMenu);
+      tbx_uninstall_menu(id_);
       tbx_free_menu(menu);
     }
   }
+  int16_t MenuId() override { return id_; }
   bool KeepsMenu() override { return true; }
+
+ protected:
+  TbxMenuHandle LoadOwnCopy() { return load_own_copy(id_, menu); }
+  TbxMenuHandle menu = nullptr;
+
+ private:
+  int16_t id_;
+};
+
+enum BrushItem : int16_t { kLarger = 1, kSmaller = 2, kSaveVariant = 4, kSetDefault = 5, kRestoreDefault = 6, kFirstVariant = 8 };
+
+class CBrushContextMenu : public COwnCopyContextMenu {
+ public:
+  CBrushContextMenu() : COwnCopyContextMenu(kBrushContextMenu) {}
   TbxMenuHandle BuildMenu(const DocMousePoint&) override {
     TbxMenuHandle m = Load();
     if (!m) return nullptr;
@@ -102,7 +117,6 @@ class CBrushContextMenu : public CContextMenu {
     }
     return m;
   }
-  int16_t MenuId() override { return kBrushContextMenu; }
   void RunItem(const DocMousePoint&, int16_t item) override {
     switch (item) {
       case kLarger:
@@ -125,15 +139,14 @@ class CBrushContextMenu : public CContextMenu {
   }
 
  protected:
-  virtual TbxMenuHandle Load() { return load_own_copy(kBrushContextMenu, menu); }
-  TbxMenuHandle menu = nullptr;
+  virtual TbxMenuHandle Load() { return LoadOwnCopy(); }
 };
 
 // The tools that paint with no variant of their own: the menu without its variant items.
 class CNoVariantBrushContextMenu : public CBrushContextMenu {
  protected:
   TbxMenuHandle Load() override {
-    TbxMenuHandle m = load_own_copy(kBrushContextMenu, menu);
+    TbxMenuHandle m = LoadOwnCopy();
     if (!m) return nullptr;
     for (int k = 0; k < 5 && tbx_count_menu_items(m) > 0; ++k) tbx_delete_menu_item(m, tbx_count_menu_items(m));
     return m;
@@ -258,28 +271,16 @@ class CRotateContextMenu : public CContextMenu {
 };
 
 // The layer adjuster's menu: the layers under the press by name, front to back, then the canvas.
-class CLayerAdjusterContextMenu : public CContextMenu {
+class CLayerAdjusterContextMenu : public COwnCopyContextMenu {
  public:
-  ~CLayerAdjusterContextMenu() override {
-    if (menu) {
-      tbx_uninstall_menu(kLayerAdjusterContextMenu);
-      tbx_free_menu(menu);
-    }
-  }
+  CLayerAdjusterContextMenu() : COwnCopyContextMenu(kLayerAdjusterContextMenu) {}
   TbxMenuHandle BuildMenu(const DocMousePoint& point) override {
-    if (menu) {
-      tbx_uninstall_menu(kLayerAdjusterContextMenu);
-      tbx_free_menu(menu);
-      menu = nullptr;
-    }
-    menu = tbx_load_menu(kLayerAdjusterContextMenu);
-    if (!menu) return nullptr;
-    tbx_take_over_resource(menu);
+    if (!LoadOwnCopy()) return nullptr;
+    // The pick menu installs the menu once its items are in.
+    tbx_uninstall_menu(kLayerAdjusterContextMenu);
     build_layer_pick_menu(point, menu, tbx_count_menu_items(menu));
     return menu;
   }
-  int16_t MenuId() override { return kLayerAdjusterContextMenu; }
-  bool KeepsMenu() override { return true; }
   void RunItem(const DocMousePoint&, int16_t item) override {
     canvas* c = current_canvas;
     if (!c || !menu) return;
@@ -296,7 +297,6 @@ class CLayerAdjusterContextMenu : public CContextMenu {
     if (cruiser* layer = find_pickable_layer_by_name(std::string(reinterpret_cast<const char*>(text + 1), text[0])))
       select_layer(c, layer, true, false, true);
   }
-  TbxMenuHandle menu = nullptr;
 };
 
 // The composition grids' menus: item 1 shows or hides the grid, its text saying which.
