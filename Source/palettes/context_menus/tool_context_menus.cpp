@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -11,6 +12,7 @@
 #include "brushes/selectors/variant_lists.h"
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
+#include "commands/menu_conditions.h"
 #include "commands/menu_state.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/layers_palette.h"
@@ -25,6 +27,7 @@
 #include "selection/paint_bucket.h"
 #include "selection/select_none.h"
 #include "selection/selection_state.h"
+#include "shapes/shape_commands.h"
 #include "tbx_resource.h"
 #include "tools/view/view_tools.h"
 #include "view/grid_commands.h"
@@ -299,6 +302,71 @@ class CLayerAdjusterContextMenu : public COwnCopyContextMenu {
   }
 };
 
+// The shape tools' menus. Items that act on shape layers are out of use unless the current layer
+// is one (or a group of them); converting to a selection needs shapes that can become one.
+bool shape_layer_current() {
+  for (int16_t condition : {2, 46, 47, 4})
+    if (!query_menu_condition(condition)) return false;
+  return true;
+}
+bool shapes_can_become_selection() { return query_menu_condition(48) != 0; }
+
+void run_shape_attributes() {
+  run_shape_attributes_dialog(shape_layer_current() ? 0 : 1);
+  if (!current_canvas) update_menu_state();
+}
+
+class CShapeDesignContextMenu : public CContextMenu {
+ public:
+  TbxMenuHandle BuildMenu(const DocMousePoint&) override {
+    TbxMenuHandle m = load_installed(kShapeDesignContextMenu);
+    if (!m) return nullptr;
+    if (!shape_layer_current())
+      for (int16_t item : {1, 2, 4}) tbx_disable_menu_item(m, item);
+    if (!shapes_can_become_selection()) tbx_disable_menu_item(m, 3);
+    return m;
+  }
+  int16_t MenuId() override { return kShapeDesignContextMenu; }
+  void RunItem(const DocMousePoint&, int16_t item) override {
+    switch (item) {
+      case 1:
+        run("MenuOther|Delete_SelectionNode");
+        return;
+      case 2:
+        close_selection();
+        return;
+      case 3:
+        if (shapes_can_become_selection()) run("MenuShapes|Convert_To_Selection");
+        return;
+      case 4:
+        if (shape_layer_current()) run("MenuShapes|Convert_To_Layer");
+        return;
+      case 5:
+        run_shape_attributes();
+        return;
+      default:
+        return;
+    }
+  }
+};
+
+class CShapeContextMenu : public CContextMenu {
+ public:
+  TbxMenuHandle BuildMenu(const DocMousePoint&) override {
+    TbxMenuHandle m = load_installed(kShapeContextMenu);
+    if (!m) return nullptr;
+    if (!shape_layer_current()) tbx_disable_menu_item(m, 2);
+    if (!shapes_can_become_selection()) tbx_disable_menu_item(m, 1);
+    return m;
+  }
+  int16_t MenuId() override { return kShapeContextMenu; }
+  void RunItem(const DocMousePoint&, int16_t item) override {
+    if (item == 1 && shapes_can_become_selection()) run("MenuShapes|Convert_To_Selection");
+    if (item == 2 && shape_layer_current()) run("MenuShapes|Convert_To_Layer");
+    if (item == 3) run_shape_attributes();
+  }
+};
+
 // The composition grids' menus: item 1 shows or hides the grid, its text saying which.
 class CGridContextMenu : public CContextMenu {
  public:
@@ -367,6 +435,17 @@ std::unique_ptr<CContextMenu> create_tool_context_menu(int16_t tool_id) {
       return std::make_unique<CRotateContextMenu>();
     case 2:
       return std::make_unique<CLayerAdjusterContextMenu>();
+    case 11:
+    case 12:
+      return std::make_unique<CShapeDesignContextMenu>();
+    case 13:
+    case 14:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 34:
+      return std::make_unique<CShapeContextMenu>();
     case 23:
       return std::make_unique<CGridContextMenu>(kGoldenGridContextMenu, golden_grid_shown, "MenuCompositionLayouts|SHDivProp");
     case 24:
