@@ -9,6 +9,8 @@
 #include "document/layers/duplicate_items.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/shape.h"
+#include "effects/liquid_ink_layer.h"
+#include "paint/water_color_layer.h"
 #include "selection/layer_masks.h"
 #include "shapes/shape_creation.h"
 #include "shapes/shape_fields.h"
@@ -209,6 +211,37 @@ TEST_F(DuplicateItems, CopiesGetTheirOwnLayerMaskAndShapesTheirOwnOutline) {
   EXPECT_NE(shape_copy->members.next, s->members.next);
   EXPECT_EQ(shape_copy->bounds.right, s->bounds.right);
   EXPECT_EQ(shape_copy->bounds.bottom, s->bounds.bottom);
+}
+
+}  // namespace
+
+namespace {
+
+// A watercolour or liquid ink layer is copied into a layer of its own kind with its settings.
+TEST_F(DuplicateItems, WatercolourAndLiquidInkLayersCopyIntoLayersOfTheirOwnKind) {
+  water_color_layer* water = create_watercolour_layer_for_rect(c, ShortRect{10, 10, 50, 60});
+  ASSERT_NE(water, nullptr);
+  c->append_child(water);
+  water->dry = 0;
+  water->wet_rect = ShortRect{2, 3, 8, 9};
+  auto* water_copy = dynamic_cast<layer*>(kept(duplicate_item(nullptr, water, &water->bounds)));
+  ASSERT_NE(water_copy, nullptr);
+  water_color_layer* as_water = as_water_color_layer(water_copy);
+  ASSERT_NE(as_water, nullptr);
+  EXPECT_EQ(as_water->dry, 0);
+  EXPECT_EQ(as_water->wet_rect.right, 9);
+  EXPECT_EQ(water_copy->kind, kind_watercolour_layer);
+
+  liquid_ink_layer* ink = create_liquid_ink_layer_for_rect(c, ShortRect{10, 10, 50, 60});
+  ASSERT_NE(ink, nullptr);
+  c->append_child(ink);
+  ink->threshold = 0.25f;
+  ink->amount = 0.75f;
+  auto* ink_copy = dynamic_cast<liquid_ink_layer*>(kept(duplicate_item(nullptr, ink, &ink->bounds)));
+  ASSERT_NE(ink_copy, nullptr);
+  EXPECT_EQ(ink_copy->threshold, 0.25f);
+  EXPECT_EQ(ink_copy->amount, 0.75f);
+  EXPECT_EQ(ink_copy->kind, kind_liquid_ink_layer);
 }
 
 }  // namespace
