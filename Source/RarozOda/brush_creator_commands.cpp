@@ -54,6 +54,8 @@ void save_tracker_variant(BLTrackerBuddy* list) {
 
 void set_tracker_view(int16_t, int16_t view) { brush_creator_commands_state().tracker_view = view; }
 
+int16_t tracker_view_mode() { return *tracker_buddy_slot("main") ? brush_creator_commands_state().tracker_view : 1; }
+
 void update_background_none_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
   if (!record || !record->update) return;

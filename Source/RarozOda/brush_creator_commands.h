@@ -31,6 +31,9 @@ void toggle_tracker_variant_lock(BLTrackerBuddy* list);
 void save_tracker_variant(BLTrackerBuddy* list);
 // 1 list, 2 thumbnails, 3 stroke.
 void set_tracker_view(int16_t flag, int16_t view);
+// The view of the Tracker palette's list: 1 rows, 2 thumbnails, 3 strokes; 1 while there is no
+// list.
+int16_t tracker_view_mode();
 void update_background_none_item(const MenuItemUpdateRecord* record);
 void update_background_color_item(const MenuItemUpdateRecord* record);
 void update_background_checkerboard_item(const MenuItemUpdateRecord* record);

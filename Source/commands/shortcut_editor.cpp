@@ -348,8 +348,11 @@ bool handle_item(EditorDialog& d, int16_t item, const TbxEventRecord& e) {
       break;
     case kDeleteSet:
       if (track_button(d, item, local)) {
+        // After a deletion the first set is loaded; with the first set selected nothing is
+        // deleted, but its stored bindings still replace the edits.
+        const int16_t before = d.set_item;
         delete_shortcut_set(d.set_menu, &d.set_item);
-        reload_selected_set(d);
+        if (before == 1 || d.set_item != before) reload_selected_set(d);
       }
       break;
     case kPagePopup: {

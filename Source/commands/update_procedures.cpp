@@ -4,7 +4,10 @@
 #include <initializer_list>
 #include <string>
 
+#include "RarozOda/brush_creator_commands.h"
+#include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "app/text/ui_texts.h"
+#include "brushes/commands/variant_file_commands.h"
 #include "color/color_management_commands.h"
 #include "commands/command_condition_map.h"
 #include "commands/command_table.h"
@@ -23,7 +26,9 @@
 #include "files/movies/movie_frames.h"
 #include "Framework/PaletteVisibilitySources.h"
 #include "palettes/palette_menu_items.h"
+#include "palettes/selection_list/CSelectionBuddy.h"
 #include "paint/clone_point_marker.h"
+#include "selection/library/selection_list.h"
 #include "selection/selection_commands.h"
 #include "shapes/shape_commands.h"
 #include "tbx_menu.h"
@@ -162,6 +167,19 @@ void show_text(const MenuItemUpdateRecord* record, void (*produce)(std::wstring&
   if (!text.empty()) SetMenuItemTextUnicode(menu, static_cast<uint16_t>(record->item), text.c_str());
 }
 
+// A check mark that follows a state of the program.
+void check_when(const MenuItemUpdateRecord* record, bool checked) {
+  default_update_menu_item(record);
+  if (TbxMenuHandle menu = settable(record, true)) tbx_check_menu_item(menu, record->item, checked);
+}
+
+// The Selection List palette's view items are checked by the list's view; without the list they
+// stay as they were.
+void check_selection_list_view(const MenuItemUpdateRecord* record, int16_t view) {
+  if (CSelectionBuddy* list = find_selection_list_buddy()) check_when(record, list->ViewMode() == view);
+  else default_update_menu_item(record);
+}
+
 void check_bar(const MenuItemUpdateRecord* record, bool (*shown)(std::wstring&)) {
   default_update_menu_item(record);
   std::wstring text;
@@ -246,7 +264,10 @@ void update_customize_keys_item(const MenuItemUpdateRecord* record) { enable_whe
 void update_cut_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(27), no(182), no(17), not_one(28)}); }
 void update_delete_layer_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), yes(120), yes(4)}); }
 void update_delete_stroke_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
-void update_delete_variant_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_delete_variant_item(const MenuItemUpdateRecord* record) {
+  default_update_menu_item(record);
+  if (TbxMenuHandle menu = settable(record, true)) set_enabled(menu, record->item, !variant_file_missing());
+}
 void update_digital_watercolor_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(81)}); }
 void update_display_as_hsv_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
 void update_display_as_rgb_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
@@ -323,10 +344,14 @@ void update_layouts_sh_layout_grid_item(const MenuItemUpdateRecord* record) {
   show_text(record, layout_grid_item_text);
 }
 void update_list_image_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
-void update_list_selection_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
-void update_list_tracker_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_list_selection_item(const MenuItemUpdateRecord* record) { check_selection_list_view(record, 1); }
+void update_list_tracker_item(const MenuItemUpdateRecord* record) { check_when(record, tracker_view_mode() == 1); }
 void update_load_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(170)}); }
-void update_lock_variant_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_lock_variant_item(const MenuItemUpdateRecord* record) {
+  default_update_menu_item(record);
+  BLTrackerBuddy* tracker = *tracker_buddy_slot("main");
+  if (TbxMenuHandle menu = settable(record, true); menu && tracker) tracker->UpdateLockMenuItem(menu, record->item);
+}
 void update_look_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(181)}); }
 void update_make_compound_item(const MenuItemUpdateRecord* record) { enable_when(record, {is_one(52)}, true); }
 void update_make_mosaic_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(32)}); }
@@ -465,8 +490,8 @@ void update_standard_colors_item(const MenuItemUpdateRecord* record) { default_u
 void update_stroke_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(23), no(182), yes(20)}); }
 void update_surface_effect_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(0), yes(3), no(17), no(182), not_one(33), not_one(25), not_one(178)}); }
 void update_thumbnails_image_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
-void update_thumbnails_sel_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
-void update_thumbnails_tracker_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_thumbnails_sel_item(const MenuItemUpdateRecord* record) { check_selection_list_view(record, 2); }
+void update_thumbnails_tracker_item(const MenuItemUpdateRecord* record) { check_when(record, tracker_view_mode() == 2); }
 void update_tile_effect_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(17), no(182), not_one(33), not_one(25)}); }
 void update_toggle_auto_build_brush_item(const MenuItemUpdateRecord* record) { check_from(record, 71); }
 void update_convert_to_default_layer_item(const MenuItemUpdateRecord* record) { enable_from(record, {2, 3, 40, 17}); }
@@ -489,7 +514,7 @@ void update_tracing_paper_item(const MenuItemUpdateRecord* record) {
   set_enabled(menu, record->item, available);
   tbx_check_menu_item(menu, record->item, shown == 1 && available);
 }
-void update_tracker_stroke_item(const MenuItemUpdateRecord* record) { default_update_menu_item(record); }
+void update_tracker_stroke_item(const MenuItemUpdateRecord* record) { check_when(record, tracker_view_mode() == 3); }
 // Commit and Cancel need the transformation that waits.
 void update_transform_commit_item(const MenuItemUpdateRecord* record) {
   enable_when(record, {yes(2), yes(183)});

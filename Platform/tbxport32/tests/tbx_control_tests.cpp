@@ -4,6 +4,7 @@
 
 #include "tbx_control.h"
 #include "tbx_dialog_fixture.h"
+#include "tbx_picture.h"
 #include "tbx_theme.h"
 
 namespace {
@@ -190,6 +191,43 @@ TEST_F(ControlTest, ColourPickerTakesTheQueuedColour) {
   EXPECT_EQ(out.red, 0xFFFF);  // untouched when cancelled
   EXPECT_EQ(tbxtest_shown_dialogs().front().text, "Paper colour");
   EXPECT_THROW(tbx_pick_color(ShortPoint{40, 40}, nullptr, &start, &out), TbxUnexpectedModal);
+}
+
+}  // namespace
+
+namespace {
+
+// A picture button shows the picture its maximum names, centred; a missing picture leaves the
+// button plain.
+TEST_F(ControlTest, PictureButtonsDrawThePictureTheirMaximumNames) {
+  const std::string dir = tbxtest::test_folder("picture-button-");
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  ASSERT_TRUE(tbxtest::folder_location(dir, &volume, &folder));
+  tbx_create_resource_file(volume, folder, tbxtest::PStr("p.rsr"), 0, 0, -1);
+  const int16_t file = tbx_open_resource_file(volume, folder, tbxtest::PStr("p.rsr"), 4);
+  ASSERT_GT(file, 0);
+  // A 10 x 10 red square recorded as a picture.
+  ShortRect frame{0, 0, 10, 10};
+  TbxHandle picture = tbx_open_picture(&frame);
+  ASSERT_NE(picture, nullptr);
+  const RgbColor16 red{0xFFFF, 0, 0};
+  tbx_set_fore_color(&red);
+  tbx_fill_rect(&frame);
+  tbx_end_picture_recording();
+  tbx_add_resource_to_file(picture, fourcc("PICT"), 805, tbxtest::PStr("square"));
+  ASSERT_EQ(tbx_last_resource_result(), 0);
+  const ShortRect left{10, 10, 36, 36}, right{10, 50, 36, 76};
+  TbxControlHandle with = tbx_new_control(w_, &left, tbxtest::PStr(""), true, 0, 3, 805, kTbxPictureButtonProc, 0);
+  TbxControlHandle without = tbx_new_control(w_, &right, tbxtest::PStr(""), true, 0, 3, 806, kTbxPictureButtonProc, 0);
+  tbx_draw_control(with);
+  tbx_draw_control(without);
+  tbx::present_window(w_);
+  desktop.run_until_idle();
+  // The window's content is at (100, 100); the buttons' centres at (23, 23) and (63, 23).
+  EXPECT_EQ(desktop.screen_pixel({123, 123}) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_NE(desktop.screen_pixel({163, 123}) & 0xFFFFFF, 0xFF0000u);
+  tbx_close_resource_file(file);
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include "paint/brush_host.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "RarozOda/tracker/captured_dab_text.h"
+#include "program_strings.h"
 #include "tbx_file_sandbox.h"
+#include "tbx_menu.h"
 
 namespace {
 
@@ -160,6 +162,15 @@ TEST_F(TrackerList, TheFileReadsBackInOrderWithLockedStatesNamesAndRecords) {
   EXPECT_EQ(pstr_bytes(read.ItemAt(1)->record.variant_name), "Round");
   EXPECT_EQ(changes.count, 1);
 
+  // The end of a list file is told to the list in the main slot, whichever list read it.
+  BLTrackerBuddy** slot = tracker_buddy_slot("main");
+  BLTrackerBuddy* kept = *slot;
+  *slot = &read;
+  BLTrackerBuddy other("", &file);
+  other.Load(false);
+  EXPECT_EQ(changes.count, 2);
+  *slot = kept;
+
   // A list without its file is empty, and listeners still hear of it.
   const TQZStringUTF8 missing("No Such Tracker.xml");
   BLTrackerBuddy none("", &missing);
@@ -210,6 +221,33 @@ TEST(VariantRecords, DifferWhenANameOrAParameterDiffersAndFloatsWithinTheirToler
 TEST(TrackerSlots, EachNameHasASlotOfItsOwn) {
   EXPECT_NE(tracker_buddy_slot("main"), tracker_buddy_slot("favorites"));
   EXPECT_EQ(tracker_buddy_slot("main"), tracker_buddy_slot("main"));
+}
+
+// The Lock Variant item says Unlock while the selected variant is locked, and its own text again
+// once it is not.
+TEST_F(TrackerList, TheLockItemNamesWhatChoosingItWillDo) {
+  testkit::ProgramStrings strings({{"Str#", "400_233", "Unlock Variant"}});
+  tbx_init_menus();
+  static const unsigned char kTitle[] = "\x07" "Tracker";
+  TbxMenuHandle menu = tbx_create_menu(3911, kTitle);
+  tbx_append_literal_menu_item(menu, reinterpret_cast<const unsigned char*>("\x0C" "Lock Variant"));
+  BLTrackerBuddy list("", nullptr);
+  list.AddItem(item("Pens", "Ink"), false, false, false);
+  list.AddItem(item("Pens", "Nib"), false, false, false);
+  auto text = [&] {
+    unsigned char t[256] = {};
+    tbx_get_menu_item_text(menu, 1, t);
+    return pstr_bytes(t);
+  };
+  list.UpdateLockMenuItem(menu, 1);
+  EXPECT_EQ(text(), "Lock Variant");
+  list.LockItem(list.Selected());
+  list.UpdateLockMenuItem(menu, 1);
+  EXPECT_EQ(text(), "Unlock Variant");
+  list.UnlockItem(list.Selected());
+  list.UpdateLockMenuItem(menu, 1);
+  EXPECT_EQ(text(), "Lock Variant");
+  tbx_free_menu(menu);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/text/pstring_helpers.h"
+#include "app/text/string_lists.h"
 #include "brushes/BLBrushController.h"
 #include "brushes/commands/variant_file_commands.h"
 #include "brushes/library/brush_library_state.h"
@@ -16,6 +17,8 @@ namespace {
 
 // Content kind of the Tracker palette's own list file.
 constexpr int16_t kTrackerListContent = 19;
+// The Lock Variant item's text while the selected variant is locked.
+constexpr int16_t kLockTextList = 400, kLockTextItem = 233;
 
 bool current_tool_substitutes_brush() {
   Vantyr::Brisal::Tools::CTool* tool = tool_stack().current();
@@ -180,6 +183,18 @@ void BLTrackerBuddy::NotifyChanged() {
 
 TQZStringUTF8 BLTrackerBuddy::FilePath() const {
   return TQZStringUTF8(ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes() + fileName_.Bytes());
+}
+
+void BLTrackerBuddy::UpdateLockMenuItem(TbxMenuHandle menu, int16_t item) {
+  if (!menu) return;
+  if (lockItemText_[0] == 0) tbx_get_menu_item_text(menu, item, lockItemText_);
+  const BLTrackerItem* selected = ItemAt(selected_);
+  unsigned char lock[256] = {};
+  if (selected && selected->locked && get_indexed_pstring(lock, kLockTextList, kLockTextItem)) {
+    tbx_set_menu_item_text(menu, item, lock);
+  } else {
+    tbx_set_menu_item_text(menu, item, lockItemText_);
+  }
 }
 
 BLTrackerBuddy** tracker_buddy_slot(const char* name) {

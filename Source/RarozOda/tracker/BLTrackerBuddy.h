@@ -12,6 +12,7 @@
 #include "Framework/DataSource.h"
 #include "QZStringUTF8.h"
 #include "RarozOda/tracker/BLTrackerItem.h"
+#include "tbx_menu.h"
 
 class BLTrackerBuddy {
  public:
@@ -60,6 +61,9 @@ class BLTrackerBuddy {
   bool Contains(const BrushVariantRecord& record) const;
   // Raises the change counter and tells its listeners.
   void NotifyChanged();
+  // The Lock Variant item's text: the lock text (string 233 of list 400) while the selected item
+  // is locked, else the item's own text, kept the first time it is read.
+  void UpdateLockMenuItem(TbxMenuHandle menu, int16_t item);
 
   // The file in the user's content folder.
   void Save();
@@ -80,6 +84,7 @@ class BLTrackerBuddy {
   size_t selected_ = 1;
   std::unique_ptr<Vantyr::Brisal::Framework::DataSource<int>> changes_;
   TQZStringUTF8 fileName_;
+  unsigned char lockItemText_[256] = {};
 };
 
 // The program-wide slot that holds the tracker list of a name ("main", "favorites"); null until

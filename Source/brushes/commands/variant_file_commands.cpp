@@ -273,6 +273,12 @@ void delete_variant_command() {
   refresh_variant_selector();
 }
 
+bool variant_file_missing() {
+  TQZStringUTF8 definition;
+  variant_definition_path(current_category_name, current_variant_name, definition, kUserBase);
+  return !path_is_file(definition);
+}
+
 bool delete_current_variant() {
   CVariantSelector* variants = get_variant_selector();
   if (variants->cell_count < 1) return false;

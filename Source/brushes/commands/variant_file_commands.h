@@ -33,6 +33,9 @@ void copy_variant_command();
 void copy_variant_to_category(const unsigned char* category);
 void delete_variant_command();
 bool delete_current_variant();
+// True when the current variant has no definition file of its own in the user's copy of the
+// current library's category (so there is nothing Delete Variant could remove).
+bool variant_file_missing();
 void capture_brush_category_command();
 void capture_category_icon(const unsigned char* name);
 void toggle_auto_build_brush();

@@ -102,6 +102,7 @@ TEST_F(LibraryCommands, DeletingTheUsersDefinitionAsksAndChoosesTheFirstVariant)
   save_variant_command();
   ASSERT_TRUE(select_variant_by_name(PStr("Pencils").bytes, PStr("Temp").bytes, false));
   ASSERT_EQ(text_of(current_variant_name), "Temp");
+  EXPECT_FALSE(variant_file_missing());
   answer({2});
   EXPECT_FALSE(delete_current_variant());
   EXPECT_TRUE(exists(pencils_ + "Temp.xml"));
@@ -113,6 +114,7 @@ TEST_F(LibraryCommands, DeletingTheUsersDefinitionAsksAndChoosesTheFirstVariant)
   EXPECT_FALSE(exists(pencils_ + "Temp.stk"));
   EXPECT_EQ(text_of(current_variant_name), "2B Pencil");
   EXPECT_EQ(variant_names(), (std::vector<std::string>{"2B Pencil", "HB Pencil"}));
+  EXPECT_TRUE(variant_file_missing());  // the shipped variant has no definition of the user's
 }
 
 TEST_F(LibraryCommands, TheOnlyVariantOfACategoryIsNotDeleted) {

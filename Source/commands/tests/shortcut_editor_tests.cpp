@@ -11,6 +11,7 @@
 #include "commands/shortcut_editor.h"
 #include "commands/shortcut_keys.h"
 #include "commands/tests/main_resources.h"
+#include "commands/tests/shortcut_editor_run.h"
 #include "tbx_file_sandbox.h"
 
 namespace {
@@ -193,6 +194,93 @@ TEST_F(ShortcutEditor, TheListingShowsMenuRowsToDepthTwoAndToolRowsAtTheTopOnly)
   // A folder that cannot take the file gets nothing, and nothing breaks.
   write_shortcuts_html("/nonexistent-folder/keys.html");
   write_shortcuts_html(nullptr);
+}
+
+// The dialog run with the keyboard and the pointer of the headless desktop.
+class ShortcutEditorDialog : public ShortcutEditor {
+ protected:
+  plat::test::Desktop desktop;
+  commandstest::ShortcutEditorRun editor{desktop};
+};
+
+TEST_F(ShortcutEditorDialog, AReservedKeyIsRefusedAndAnOwnedOneTakenWithAcceptAndGivenBackByUndo) {
+  int stage = 0;
+  std::string reserved_status, conflict_status;
+  bool accept_after_reserved = true, accept_on_conflict = false, go_to_on_conflict = false, undo_after_accept = false;
+  std::string new_after_accept, open_after_accept, new_after_undo, open_after_undo;
+  std::vector<std::function<bool()>> steps;
+  // The list shows the bar; File opened and New selected: capture starts.
+  steps.push_back([&] {
+    if (!editor.list()) return false;
+    EXPECT_EQ(tbx_open_list_container(editor.list(), 1), kTbxNoErr);
+    TbxListRowId row = 2;
+    tbx_set_list_selection(editor.list(), 1, &row, kTbxSelectionAssign);
+    return shortcut_editing_state().capturing;
+  });
+  // Ctrl+Tab belongs to the windows: refused, nothing bound.
+  steps.push_back([&] {
+    if (stage == 0) {
+      editor.ctrl_key(VK_TAB);
+      stage = 1;
+      return false;
+    }
+    if (editor.status().find("cannot be a shortcut") == std::string::npos) return false;
+    reserved_status = editor.status();
+    accept_after_reserved = editor.active(7);
+    stage = 0;
+    return true;
+  });
+  // Ctrl+O is Open's: the editor asks.
+  steps.push_back([&] {
+    if (stage == 0) {
+      editor.ctrl_key('O');
+      stage = 1;
+      return false;
+    }
+    if (!editor.active(7)) return false;
+    conflict_status = editor.status();
+    accept_on_conflict = editor.active(7);
+    go_to_on_conflict = editor.active(6);
+    stage = 0;
+    editor.click_item(7);
+    return true;
+  });
+  steps.push_back([&] {
+    if (shortcut_item(kCtrlO) != "MenuFile|New") return false;
+    new_after_accept = text_of(2, kShortcutColumn);
+    open_after_accept = text_of(3, kShortcutColumn);
+    undo_after_accept = editor.active(8);
+    editor.click_item(8);
+    return true;
+  });
+  steps.push_back([&] {
+    if (shortcut_item(kCtrlO) != "MenuFile|Open") return false;
+    new_after_undo = text_of(2, kShortcutColumn);
+    open_after_undo = text_of(3, kShortcutColumn);
+    editor.click_item(2);
+    return true;
+  });
+  EXPECT_EQ(editor.run(steps), 10);
+  EXPECT_EQ(reserved_status, w_to_mb(list_key_text(0x01003009)) + " is kept for the system and the windows and cannot be a shortcut.");
+  EXPECT_FALSE(accept_after_reserved);
+  EXPECT_EQ(conflict_status.rfind(w_to_mb(list_key_text(kCtrlO)) + " is the shortcut of ", 0), 0u);
+  EXPECT_TRUE(accept_on_conflict);
+  EXPECT_TRUE(go_to_on_conflict);
+  EXPECT_TRUE(undo_after_accept);
+  EXPECT_EQ(new_after_accept, w_to_mb(list_key_text(kCtrlO)));
+  EXPECT_EQ(open_after_accept, w_to_mb(list_key_text(0)));
+  EXPECT_EQ(new_after_undo, w_to_mb(list_key_text(kCtrlN)));
+  EXPECT_EQ(open_after_undo, w_to_mb(list_key_text(kCtrlO)));
+  EXPECT_EQ(shortcut_item(kCtrlN), "MenuFile|New");
+  // The dialog gave the keys and the menus back.
+  EXPECT_FALSE(shortcut_editing_state().capturing);
+}
+
+// Without its template the page ends at once as cancelled.
+TEST_F(ShortcutEditor, WithoutItsTemplateThePageIsCancelled) {
+  main_.reset();
+  tbx_close_all_resource_files();
+  EXPECT_EQ(run_customize_keys_dialog(), 10);
 }
 
 }  // namespace

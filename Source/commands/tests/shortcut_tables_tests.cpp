@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "commands/command_table.h"
 #include "commands/shortcut_keys.h"
 #include "commands/shortcut_sets.h"
+#include "app/dialogs/legacy_popup.h"
 #include "commands/tests/main_resources.h"
+#include "commands/tests/shortcut_editor_run.h"
 #include "content/contents_manager.h"
 #include "QZStringUTF8.h"
 #include "TbxEventRecord.h"
@@ -481,6 +484,78 @@ TEST(ShippedShortcuts, EveryBindingOfTheDefaultTablesRunsItsCommand) {
   }
   command_bar_manager().Clear();
   set_program_folder(TQZStringUTF8());
+}
+
+// In the shortcut editor: choosing another set stores the edited table into the set being left
+// and loads the chosen one; the factory shortcuts replace the table when the alert agrees; OK
+// stores the table into the selected set and selects it for the next run.
+TEST_F(ShortcutSets, TheEditorsSetMenuStoresTheSetItLeavesAndOkSelectsTheChosenOne) {
+  plat::test::Desktop desktop;
+  commandstest::ShortcutEditorRun editor(desktop);
+  store_raw(kShortcutSetType, 2, record("MenuEdit|Undo", kCtrl | 'u'));
+  ASSERT_TRUE(load_command_bar_files());
+  const Bindings second = {{kCtrl | 'u', "MenuEdit|Undo"}};
+  popup_menu_tracker() = [](TbxMenuHandle, int16_t, int16_t, int16_t) -> int32_t {
+    return (int32_t{kShortcutSetMenu} << 16) | 2;
+  };
+  Bindings after_switch, after_factory;
+  std::vector<std::function<bool()>> steps;
+  steps.push_back([&] {
+    if (!editor.list()) return false;
+    set_shortcut(kCtrl | 'j', "MenuFile|New");  // an edit of set 1
+    editor.click_item(14);
+    return true;
+  });
+  steps.push_back([&] {
+    if (current_bindings() != second) return false;
+    after_switch = current_bindings();
+    tbxtest_push_answer(1);  // the factory shortcuts' alert
+    editor.click_item(5);
+    return true;
+  });
+  steps.push_back([&] {
+    if (current_bindings() != kMainTable) return false;
+    after_factory = current_bindings();
+    set_shortcut(kCtrl | 'k', "MenuFile|Open");  // an edit of set 2
+    editor.click_item(1);
+    return true;
+  });
+  EXPECT_EQ(editor.run(steps), 9);
+  popup_menu_tracker() = nullptr;
+  Bindings edited_first = kMainTable;
+  edited_first.insert(edited_first.begin() + 1, {kCtrl | 'j', "MenuFile|New"});
+  EXPECT_EQ(stored(kShortcutSetType, 1), edited_first);
+  EXPECT_EQ(after_switch, second);
+  EXPECT_EQ(after_factory, kMainTable);
+  Bindings edited_second = kMainTable;
+  edited_second.insert(edited_second.begin() + 1, {kCtrl | 'k', "MenuFile|Open"});
+  EXPECT_EQ(stored(kShortcutSetType, 2), edited_second);
+  restart();
+  EXPECT_EQ(current_bindings(), edited_second);
+}
+
+// Delete with the first set selected deletes nothing but loads that set again, so the edits go.
+TEST_F(ShortcutSets, DeletingWithTheFirstSetSelectedDiscardsTheEdits) {
+  plat::test::Desktop desktop;
+  commandstest::ShortcutEditorRun editor(desktop);
+  ASSERT_TRUE(load_command_bar_files());
+  Bindings after_delete;
+  std::vector<std::function<bool()>> steps;
+  steps.push_back([&] {
+    if (!editor.list()) return false;
+    set_shortcut(kCtrl | 'j', "MenuFile|New");
+    editor.click_item(19);
+    return true;
+  });
+  steps.push_back([&] {
+    if (current_bindings() != kMainTable) return false;
+    after_delete = current_bindings();
+    editor.click_item(2);
+    return true;
+  });
+  EXPECT_EQ(editor.run(steps), 10);
+  EXPECT_EQ(after_delete, kMainTable);
+  EXPECT_EQ(stored(kShortcutSetType, 1), kMainTable);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "Framework/StringTable.h"
+#include "RarozOda/brush_creator_commands.h"
+#include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "tbx_menu.h"
 #include "view/grid_commands.h"
 
@@ -44,6 +46,8 @@ const std::vector<Row>& rows() {
   static const std::vector<Row> table = {
       // Out of use only while the transform tool is current.
       {"MenuFile|Clear", kOn, kOn, kOn, kOn},
+      // Only a variant with its own definition file can be deleted (this run has none).
+      {"MenuFile|Delete_Variant", kOff, kOff, kOff, kOff},
       {"MenuCanvas|Rotate_Arbitrary", kOff, kOn, kOn, kOn},
       {"MenuCanvas|Surface_Lighting", kOff, kOn, kOn, kOn},
       // Selection commands need a selection.
@@ -282,6 +286,30 @@ TEST_F(UpdateProcedureStates, TheProofingSwitchFollowsTheDocumentsProofing) {
   }
   toggle_color_proofing(document_.get());
   EXPECT_FALSE(color_proofing_on(document_.get()));
+}
+
+// The Tracker's view items are checked by its list's view; without a list the list view counts.
+TEST_F(UpdateProcedureStates, TheTrackerViewItemsFollowTheListsView) {
+  struct Case {
+    const char* command;
+    int16_t view;
+  };
+  const Case kCases[] = {{"MenuSelectionsPal|List_Tracker", 1},
+                         {"MenuSelectionsPal|Thumbnails_Tracker", 2},
+                         {"MenuTrackerPal|Stroke", 3}};
+  enter(World::Document);
+  for (const Case& c : kCases) EXPECT_EQ(read(c.command, {true, c.view == 1}).checked, c.view == 1) << c.command;
+  BLTrackerBuddy list("", nullptr);
+  BLTrackerBuddy** slot = tracker_buddy_slot("main");
+  BLTrackerBuddy* before = *slot;
+  *slot = &list;
+  for (int16_t view : {1, 2, 3}) {
+    set_tracker_view(0, view);
+    for (const Case& c : kCases)
+      EXPECT_EQ(read(c.command, {true, c.view == view}).checked, c.view == view) << c.command << " in view " << view;
+  }
+  set_tracker_view(0, 1);
+  *slot = before;
 }
 
 }  // namespace

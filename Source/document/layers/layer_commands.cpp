@@ -31,7 +31,7 @@
 #include "commands/control_binding.h"
 #include "selection/ChannelEntry.h"
 #include "selection/channel_list.h"
-#include "selection/layer_drops.h"
+#include "selection/floating_selections.h"
 #include "selection/mask_commands.h"
 #include "windows/document_commands.h"
 
@@ -212,18 +212,18 @@ void drop_all_layers() {
   canvas* c = current_canvas;
   if (!c) return;
   if (layer_stack_has_no_locked_item(c)) {
-    drop_all_into_canvas(c, true);
+    drop_selected_layers(c, true);
     rebuild_channels_list();
     refresh_layer_controls(true);
     update_menu_state();
   }
-  record_opcode(kOpDropAll);
+  record_opcode(kDropAllOpcode);
 }
 
 void drop_current_layer() {
   canvas* c = current_canvas;
   if (!c || !c->current_layer) return;
-  drop_selected_into_canvas(c, true);
+  drop_all_selected_layers(c, true);
   record_drop_operation();
 }
 
@@ -431,7 +431,7 @@ bool flag_setting(int16_t mode, ScriptSession* session, void* argument, int16_t 
     }
     case kScriptPrint:
       if (session_get_bytes(session, &value, 2, kScriptWords) != kSessionDelivered) return false;
-      script_print_line(std::string(keyword) + " " + std::to_string(value) + "\n");
+      script_print_short(keyword, value);
       return true;
     case kScriptPlay:
       if (session_get_bytes(session, &value, 2, kScriptWords) != kSessionDelivered) return false;
@@ -544,7 +544,7 @@ bool drop_command_handler(int16_t mode, ScriptSession* session, ScriptRecordHead
 
 bool drop_all_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
   return drop_keyword_command(mode, session, argument,
-                              KeywordCommand{"drop_all", kOpDropAll, kOpcodeNeedsDocument | kOpcodeNeedsLayer,
+                              KeywordCommand{"drop_all", kDropAllOpcode, kOpcodeNeedsDocument | kOpcodeNeedsLayer,
                                              drop_all_handler, true},
                               drop_all_layers);
 }

@@ -42,6 +42,13 @@ constexpr int16_t kBucketContextMenu = 1505;
 constexpr int16_t kDropperContextMenu = 1506;
 constexpr int16_t kNoSelectionContextMenu = 1509;
 constexpr int16_t kSelectionContextMenu = 1510;
+constexpr int16_t kPerspectiveGridContextMenu = 1516;
+constexpr int16_t kGoldenGridContextMenu = 1519;
+constexpr int16_t kLayoutGridContextMenu = 1520;
+// The grid menus' first item: these texts of the frame texts while the grid is hidden, shown.
+constexpr int16_t kFrameTextList = 400;
+constexpr int16_t kShowGridText = 153;
+constexpr int16_t kHideGridText = 154;
 
 // The largest and smallest radius the brush menu's size items give.
 constexpr int32_t kContextMostBrushSize = 750;

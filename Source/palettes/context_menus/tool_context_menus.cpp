@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "app/files/preference_fields.h"
+#include "app/text/string_lists.h"
 #include "brush_variant_record.h"
 #include "brushes/brush_size.h"
 #include "brushes/library/default_variants.h"
@@ -21,6 +22,7 @@
 #include "selection/selection_state.h"
 #include "tbx_resource.h"
 #include "tools/view/view_tools.h"
+#include "view/grid_commands.h"
 #include "windows/BrslEditArea.h"
 #include "windows/view_navigation.h"
 #include "windows/view_rotation.h"
@@ -250,6 +252,38 @@ class CRotateContextMenu : public CContextMenu {
   }
 };
 
+// The composition grids' menus: item 1 shows or hides the grid, its text saying which.
+class CGridContextMenu : public CContextMenu {
+ public:
+  CGridContextMenu(int16_t id, bool (*shown)(), const char* toggle) : id_(id), shown_(shown), toggle_(toggle) {}
+  TbxMenuHandle BuildMenu(const DocMousePoint&) override {
+    menu_ = load_installed(id_);
+    SetToggleText();
+    return menu_;
+  }
+  int16_t MenuId() override { return id_; }
+  void RunItem(const DocMousePoint&, int16_t item) override {
+    if (item != 1) return;
+    run(toggle_);
+    SetToggleText();
+  }
+
+ private:
+  void SetToggleText() {
+    unsigned char text[256] = {};
+    if (menu_ && get_indexed_pstring(text, kFrameTextList, shown_() ? kHideGridText : kShowGridText))
+      tbx_set_menu_item_text(menu_, 1, text);
+  }
+  int16_t id_;
+  bool (*shown_)();
+  const char* toggle_;
+  TbxMenuHandle menu_ = nullptr;
+};
+
+bool golden_grid_shown() { return grid_commands_state().divine_proportion_shown != 0; }
+bool layout_grid_shown() { return grid_commands_state().layout_grid_shown != 0; }
+bool perspective_grid_shown() { return grid_shown() && grid_is_perspective(); }
+
 }  // namespace
 
 double next_quarter_turn(double angle, bool forward) {
@@ -284,6 +318,12 @@ std::unique_ptr<CContextMenu> create_tool_context_menu(int16_t tool_id) {
       return std::make_unique<CViewContextMenu>(kGrabberContextMenu);
     case 33:
       return std::make_unique<CRotateContextMenu>();
+    case 23:
+      return std::make_unique<CGridContextMenu>(kGoldenGridContextMenu, golden_grid_shown, "MenuCompositionLayouts|SHDivProp");
+    case 24:
+      return std::make_unique<CGridContextMenu>(kLayoutGridContextMenu, layout_grid_shown, "MenuCompositionLayouts|SHLayout_Grid");
+    case 25:
+      return std::make_unique<CGridContextMenu>(kPerspectiveGridContextMenu, perspective_grid_shown, "MenuPerspGrid|Show_Grid");
     default:
       return nullptr;
   }

@@ -169,7 +169,13 @@ TEST(CompiledBundle, ToolboxResourcesInTheirBigEndianLayouts) {
   cursor[32] = 0xC0;  // row 0 of the mask: black and white are opaque
   cursor[65] = 3;     // hot spot v
   cursor[67] = 7;     // hot spot h
+  // The Toolbox picture: its header in the layer's memory order, a 2 x 1 bottom-up DIB, the
+  // half-transparent blue laid over the dialogs' grey.
+  std::vector<uint8_t> pict = bytes({58, 0, 0, 0, 0, 0, 1, 0, 2, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 32, 0,
+                                     0, 0, 0, 0, 8, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                     0, 0, 255, 0, 238, 110, 110, 0});
   const Want want[] = {
+      {fourcc("PICT"), 805, pict},
       {fourcc("Str#"), 3, bytes({0, 4, 5, 'f', 'i', 'r', 's', 't', 4, 'c', 'a', 'f', 0x8E, 0, 5, 'f', 'i', 'n', ' ', 0xC9})},
       {fourcc("ALRT"), 6, bytes({0, 0, 0, 0, 0, 120, 1, 144, 0, 155, 0x55, 0x55})},
       {fourcc("DLOG"), 155, dlog},
