@@ -14,6 +14,7 @@
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/shape.h"
+#include "effects/annotations.h"
 #include "effects/liquid_ink_layer.h"
 #include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"
@@ -178,6 +179,10 @@ layer* duplicate_picture(layer* target, layer* item, const ShortRect* place) {
   if (m.bottom > m.top && m.right > m.left) copy->mask_bounds = tbx_moved_rect(m, dh, dv);
   if (!list_head_empty(item->friskets))
     copy_frisket_list(copy->friskets, item->friskets);
+  if (!item->annotations.empty()) {
+    copy_annotations(copy, item);
+    offset_annotations(copy, dh, dv);
+  }
   // A copy of a placed reference shows the same image pyramid, which counts it as one more use.
   if (item->transform_state == transform_reference && item->reference_record) {
     copy->transform_state = transform_reference;
@@ -269,6 +274,10 @@ layer* copy_layer_for_reference(layer* source) {
   const ShortRect& m = copy->mask_bounds;
   if (m.bottom > m.top && m.right > m.left) copy->mask_bounds = tbx_moved_rect(m, dh, dv);
   if (!list_head_empty(source->friskets)) copy_frisket_list(copy->friskets, source->friskets);
+  if (!source->annotations.empty()) {
+    copy_annotations(copy, source);
+    offset_annotations(copy, dh, dv);
+  }
   copy->transform_state = transform_none;
   copy->reference_record = nullptr;
   if (!source->note.empty()) copy->note = source->note;
