@@ -488,11 +488,12 @@ bool start_up() {
   create_tablet();
   start_tablet_packet_reader();
   init_twain();
+  // The palette windows open where the last run left them.
+  load_palette_layout();
   palette_setup();
   if (!load_workspace_content()) return false;
-  // The custom palettes of the last run, each in a window of its own where the last run left it.
+  // The custom palettes of the last run, each in a window of its own.
   load_custom_palettes(nullptr);
-  load_palette_layout();
   restore_custom_palette_windows();
   open_layers_palette();
   open_selection_list_palette();

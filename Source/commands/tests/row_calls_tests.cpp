@@ -15,6 +15,9 @@
 #include "commands/actions/command_actions.h"
 #include "commands/command_table.h"
 #include "commands/menu_state.h"
+#include "document/layers/layer_indicators.h"
+#include "Framework/string_table_texts.h"
+#include "palettes/color_wheel_palette.h"
 #include "desktop.h"
 #include "main_resources.h"
 #include "palettes/bars_list.h"
@@ -225,6 +228,37 @@ TEST_F(RowCalls, TheBrushTransformOpacityAndEscapeRowsDoWhatTheirRowsSay) {
   run(*row_named("MenuUnknown|EscapeMode"), false);
   EXPECT_EQ(escape_mode_flag(), 0);
   tbx_set_option_bits(8, 0, 0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The switch rows: each turns its setting over, and a second run turns it back.
+TEST_F(RowCalls, EachSwitchRowTurnsItsSettingOverAndBack) {
+  struct SwitchRow {
+    const char* name;
+    std::function<int32_t()> setting;
+  };
+  const std::vector<SwitchRow> kRows = {
+      {"MenuLayers|ShowHide_Layer_Indicators", [] { return show_layer_indicators(); }},
+      {"MenuWindow|ShowHide_Sketch_Pad", [] { return palette_visibility_flag(134) ? 1 : 0; }},
+      {"MenuColorsPal|Show_Hide_Color_TTip", [] { return color_wheel_palette_state().tooltip_shown; }},
+      {"MenuColorsPal|Show_Hide_Color_Wheel", [] { return color_wheel_palette_state().state; }},
+      {"MenuColorsPal|Show_Hide_Color_Info", [] { return color_wheel_palette_state().state; }},
+      {"MenuColorSetPal|Display_as_RGB", [] { return color_info_shows_hsv(); }},
+      {"MenuMixerPal|Use_Subtractive_Mixing", [] { return mixer_subtractive_mixing() ? 1 : 0; }},
+  };
+  for (const SwitchRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    const int32_t before = r.setting();
+    run(*row, true);
+    EXPECT_NE(r.setting(), before);
+    run(*row, true);
+    EXPECT_EQ(r.setting(), before);
+  }
 }
 
 }  // namespace
