@@ -49,11 +49,7 @@ bool g_sixteen_stamp = dabworks::sixteen_lane_rows_built() && dabworks::run_form
 // The wide lanes look up the weighted profile for a dab with about this many pixels (over pi)
 // inside its rim.
 constexpr double kWeightedArea = 1024.0;
-// A row's run of whole share takes the looked-up weights from this many pixels on: on eight
-// lanes only long runs pay for their groups; on sixteen lanes, where the rim costs several
-// times a looked-up group, every run one group fills.
 constexpr int32_t kWideInsideRun = 48;
-constexpr int32_t kSixteenInsideRun = 16;
 
 uint16_t to16(double v) {
   if (v <= 0.0) return 0;
@@ -328,8 +324,8 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     weighted_ready_ = true;
   }
   k.inside_runs = use_weighted;
-  // On the wide lanes a row's pixels of whole share pay for their own groups only in long enough runs.
-  k.shortest_inside = !wide ? 0 : g_sixteen_stamp && w > dabworks::kWholeRowWidth ? kSixteenInsideRun : kWideInsideRun;
+  // On the wide lanes a row's pixels of whole share pay for their own groups only in long runs.
+  k.shortest_inside = wide ? kWideInsideRun : 0;
   k.b = static_cast<float>(b);
   k.gain = static_cast<float>(gain);
   k.profile = profile_float_.data();
