@@ -159,6 +159,9 @@ void init_menu_state() {
 }
 
 void disable_main_menus(bool disable) {
+  // A message box or small dialog that gives the menus back at its end would otherwise hand the
+  // program back while a dialog it was opened from still runs.
+  if (!disable && ModalMenusScope::Depth() > 0) return;
   if (disable) {
     set_all_menus_enabled(0);
     main_menus_disabled() = true;

@@ -21,7 +21,8 @@ void update_menu_state();
 // After a workspace load: the last-effect items are given their texts first.
 void init_menu_state();
 // true takes the main menus out of use, false gives them back. One flag: the first false gives
-// them back whatever number of true calls came before.
+// them back whatever number of true calls came before, except while a ModalMenusScope lives: then
+// only the outermost scope's end gives them back.
 void disable_main_menus(bool disable);
 bool& main_menus_disabled();
 // The main menus out of use for the scope's life (a dialog's), whichever way it ends. Scopes

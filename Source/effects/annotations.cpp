@@ -34,3 +34,15 @@ void load_annotations(picture* p, TbxHandle record) {
     p->annotations.push_back(a);
   }
 }
+
+void copy_annotations(picture* target, const picture* source) {
+  if (target && source && target != source) target->annotations = source->annotations;
+}
+
+void offset_annotations(picture* p, int16_t dh, int16_t dv) {
+  if (!p) return;
+  for (PictureAnnotation& a : p->annotations) {
+    a.values[0] = static_cast<int16_t>(a.values[0] + dv);
+    a.values[1] = static_cast<int16_t>(a.values[1] + dh);
+  }
+}

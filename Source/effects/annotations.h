@@ -12,3 +12,7 @@ constexpr int32_t kAnnotationRecordBytes = 40;
 TbxHandle build_annotation_record(const picture& p);
 // Replaces the picture's annotations by the block's whole records.
 void load_annotations(picture* p, TbxHandle record);
+// The source's annotations, replacing the target's.
+void copy_annotations(picture* target, const picture* source);
+// Moves every annotation's place (its first two values, vertical then horizontal) by the offsets.
+void offset_annotations(picture* p, int16_t dh, int16_t dv);

@@ -37,6 +37,7 @@ enum LayersItem : int16_t {
   kSelectContentItem = 8,
 };
 enum LayerMaskItem : int16_t { kSelectMaskItem = 1, kToggleMaskItem = 3, kDeleteMaskItem = 4, kApplyMaskItem = 5 };
+enum ScriptsItem : int16_t { kCutItem = 1, kCopyItem = 2, kPasteItem = 3, kClearItem = 4, kSelectAllItem = 6, kDeselectItem = 7 };
 
 bool holds(int16_t condition) { return query_menu_condition(condition) != 0; }
 bool all_hold(std::initializer_list<int16_t> conditions) {
@@ -90,6 +91,26 @@ void run(const char* command) {
   run_command_by_name(command, &invocation);
 }
 
+// The Script List's rows: the edits want a selected row (56), Paste records on the clipboard
+// (57), Select All a shown script (55).
+void build_scripts_menu(TbxMenuHandle menu) {
+  for (int16_t item : {kCutItem, kCopyItem, kClearItem, kDeselectItem}) enable(menu, item, holds(56));
+  enable(menu, kPasteItem, holds(57));
+  enable(menu, kSelectAllItem, holds(55));
+}
+
+void run_scripts_item(int16_t item) {
+  switch (item) {
+    case kCutItem: run("MenuScriptsPal|Cut"); return;
+    case kCopyItem: run("MenuScriptsPal|Copy"); return;
+    case kPasteItem: run("MenuScriptsPal|Paste"); return;
+    case kClearItem: run("MenuScriptsPal|Clear"); return;
+    case kSelectAllItem: run("MenuScriptsPal|Select_All"); return;
+    case kDeselectItem: run("MenuScriptsPal|Deselect"); return;
+    default: return;
+  }
+}
+
 // The layer adjuster's press on the current layer, copying and without a drag: the selected
 // layers are duplicated in place. The press came in a palette, so it names no point of the
 // document: the point given lies outside the picture, where no pixel selection is.
@@ -132,7 +153,12 @@ void run_layer_mask_item(int16_t item) {
 }
 
 int16_t menu_of(int16_t kind) {
-  return kind == kLayersListContextKind ? kLayersListContextMenu : kind == kLayerMaskContextKind ? kLayerMaskContextMenu : 0;
+  switch (kind) {
+    case kLayersListContextKind: return kLayersListContextMenu;
+    case kScriptsListContextKind: return kScriptsListContextMenu;
+    case kLayerMaskContextKind: return kLayerMaskContextMenu;
+    default: return 0;
+  }
 }
 
 }  // namespace
@@ -180,6 +206,7 @@ TbxMenuHandle ListContextMenuHolder::BuildMenu(int16_t wanted) {
     last_item = 0;
   }
   if (kind == kLayersListContextKind) build_layers_menu(menu);
+  else if (kind == kScriptsListContextKind) build_scripts_menu(menu);
   else build_layer_mask_menu(menu);
   return menu;
 }
@@ -199,6 +226,7 @@ void ListContextMenuHolder::Popup(const TbxEventRecord& event, int16_t wanted, b
   if (item == 0) return;
   last_item = item;
   if (kind == kLayersListContextKind) run_layers_item(item, event);
+  else if (kind == kScriptsListContextKind) run_scripts_item(item);
   else run_layer_mask_item(item);
 }
 

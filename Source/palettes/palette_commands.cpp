@@ -64,8 +64,11 @@ bool palette_entry_exists(int16_t number) {
 }
 
 PaletteRecord* palette_at_index(int16_t index) {
+  // A palette registered under the number comes first: the Colors palette is number 1, which
+  // is also the Toolbox bar's entry.
+  if (palette_entry_exists(index)) return palette_commands_state().numbered[static_cast<size_t>(index)];
   if (index > 0 && static_cast<size_t>(index) < kBarCount) return bar(static_cast<size_t>(index));
-  return palette_entry_exists(index) ? palette_commands_state().numbered[static_cast<size_t>(index)] : nullptr;
+  return nullptr;
 }
 
 void set_numbered_palette(int16_t number, PaletteRecord* palette) {

@@ -8,6 +8,7 @@
 #include "TbxWindowRecord.h"
 #include "app/files/preferences.h"
 #include "app/frame/host_globals.h"
+#include "app/frame/main_window_handlers.h"
 #include "app/graphics/screen_geometry.h"
 #include "commands/custom/custom_palettes.h"
 #include "palettes/PaletteRecord.h"
@@ -255,7 +256,7 @@ void restore_custom_palette_windows() {
         if (state.palette_index < kFirstCustomPaletteCard || state.palette_index > INT16_MAX) continue;
         score_card_object* card = score_card_at(static_cast<int16_t>(state.palette_index));
         PaletteRecord* palette = open_custom_palette_window(card, entry.content);
-        if (palette && !entry.visible) tbx_hide_window(palette->window);
+        if (palette && !entry.visible) palette->handlers->close(palette->handlers);
       }
     }
   }

@@ -4,19 +4,24 @@
 #include <cstring>
 
 #include "app/dialogs/dialog_items.h"
+#include "app/dialogs/legacy_popup.h"
 #include "app/graphics/interface_drawing.h"
 #include "app/graphics/packed_colours.h"
 #include "commands/control_binding.h"
+#include "commands/control_groups.h"
 #include "commands/custom/custom_palettes.h"
 #include "commands/custom/CCustomPalCommand.h"
+#include "commands/menu_state.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/card_palettes.h"
+#include "palettes/palette_commands.h"
 #include "palettes/objects/object_drawing.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_text_entry.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "sys_colors.h"
 #include "tbx_draw.h"
+#include "tbx_menu.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "tbx_theme.h"
@@ -37,6 +42,8 @@ constexpr PackedRgb kTitleRed = 0xFF0000;
 constexpr uint32_t kAnchoringBits = 0xF00;
 constexpr uint32_t kCardAnchoring = 0xE00;
 constexpr int16_t kMemberUntouched = -1;
+constexpr int16_t kOptionsMenuFont = 1;
+constexpr int16_t kOptionsMenuSize = 10;
 
 template <typename Visit>
 void each_member_backwards(TQueue& members, Visit visit) {
@@ -243,12 +250,28 @@ bool score_card_object::Click(TbxEventRecord* event) {
     }
     return true;
   }
+  const ShortRect options_box{static_cast<int16_t>(t + 1), static_cast<int16_t>(r - 12), static_cast<int16_t>(b - 1), static_cast<int16_t>(r - 1)};
+  if (options_menu && tbx_point_in_rect(p, &options_box)) {
+    PopUpOptionsMenu(options_box, static_cast<int16_t>(event->modifiers));
+    return true;
+  }
   const ShortRect close_box{static_cast<int16_t>(t + 1), static_cast<int16_t>(r - 33), static_cast<int16_t>(b - 1), static_cast<int16_t>(r - 18)};
   if (tbx_point_in_rect(p, &close_box)) {
     Hide(true);
     return true;
   }
   return tbx_point_in_rect(p, &bounds);
+}
+
+void score_card_object::PopUpOptionsMenu(const ShortRect& box, int16_t modifiers) {
+  make_palette_current(this);
+  ShortPoint at{box.bottom, static_cast<int16_t>(box.left - 1)};
+  tbx_port_to_screen_point(&at);
+  tbx_set_popup_menu_font(options_menu, kOptionsMenuFont, kOptionsMenuSize);
+  const int32_t chosen = popup_menu_tracker()(options_menu, at.v, at.h, 1);
+  if ((chosen & 0xFFFF) == 0) return;
+  handle_menu_selection(chosen, modifiers, this);
+  if (menu_choice_captured()) picked_menu_item() = chosen;
 }
 
 void score_card_object::Moved(int16_t dh, int16_t dv) {

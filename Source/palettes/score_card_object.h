@@ -72,6 +72,9 @@ class score_card_object : public palette_obj {
   int16_t options_menu_id = -1;
   int16_t min_content_height = 16;
   TbxMenuHandle options_menu = nullptr;
+  // The options menu at the box at the title bar's right end; the item chosen is performed with
+  // the card as its source (and kept while a command is being picked).
+  void PopUpOptionsMenu(const ShortRect& box, int16_t modifiers);
   unsigned char bind_name[64] = {};
   int32_t fixed_value = 0;
   int16_t title_width = 0;

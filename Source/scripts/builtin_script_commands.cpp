@@ -31,7 +31,7 @@
 #include "scripts/header_commands.h"
 #include "scripts/session_writer_internal.h"
 #include "selection/channels/mask_script_commands.h"
-#include "selection/layer_drops.h"
+#include "selection/floating_selections.h"
 #include "selection/selection_script_commands.h"
 #include "tools/brush/stroke_playback_command.h"
 #include "tools/toolbox/tool_scripts.h"
@@ -74,7 +74,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kOpFloatingFeather, floating_feather_handler},
     {kOpFloatingOpacity, floating_opacity_handler},
     {kOpMaskViewMode, floating_masking_handler},
-    {kOpDropAll, drop_all_handler},
+    {kDropAllOpcode, drop_all_handler},
     {kOpOrderOne, floating_order_one_handler},
     {kPlaybackSessionOpcode, playback_session_command},
     {53, pnt_run_command},

@@ -12,6 +12,7 @@
 #include "app/text/string_lists.h"
 #include "commands/menu_table.h"
 #include "commands/menu_state.h"
+#include "scripts/recording.h"
 #include "scripts/script_controls.h"
 #include "scripts/script_library.h"
 #include "scripts/script_library_file.h"
@@ -53,6 +54,7 @@ constexpr int16_t kParseErrorAlert = 129;
 constexpr int16_t kExportPrompt = 231;
 constexpr int16_t kImportPrompt = 240;
 constexpr int16_t kUntitledName = 6;
+constexpr int16_t kRecordingSinceStartName = 533;
 constexpr int16_t kOutOfRange = 13;
 constexpr uint32_t kTextType = fourcc("TEXT");
 constexpr int16_t kSelectAllEnd = 32767;
@@ -97,7 +99,20 @@ struct LibraryDialog {
   TbxListHandle list = nullptr;
   bool choosing = false;
   std::vector<StoredScript> scripts;  // in the list's order
+  std::vector<std::string> shown;     // the names as the list shows them
 };
+
+// The name a stored script shows in the list: the recording running since start-up, in a data
+// file, goes by what it is rather than by its time.
+std::string shown_name(const StoredScript& s) {
+  const ScriptSession* recording = background_session();
+  if (recording && recording->storage_kind == kSessionInLibrary && script_library_item() &&
+      stored_script_id(recording) == s.id) {
+    const std::string label = list_text(kMessageList, kRecordingSinceStartName);
+    if (!label.empty()) return label;
+  }
+  return s.name;
+}
 
 LibraryDialog*& open_library_dialog() {
   static LibraryDialog* current = nullptr;
@@ -112,8 +127,11 @@ int selected_row(const LibraryDialog& d) {
 
 void fill_list(LibraryDialog& d) {
   d.scripts = stored_scripts();
-  std::sort(d.scripts.begin(), d.scripts.end(),
-            [](const StoredScript& a, const StoredScript& b) { return script_name_before(a.name, b.name); });
+  std::sort(d.scripts.begin(), d.scripts.end(), [](const StoredScript& a, const StoredScript& b) {
+    return script_name_before(shown_name(a), shown_name(b));
+  });
+  d.shown.clear();
+  for (const StoredScript& script : d.scripts) d.shown.push_back(shown_name(script));
   if (!d.list) return;
   tbx_list_set_drawing(false, d.list);
   // Rows are emptied by building the list anew.
@@ -129,7 +147,7 @@ void fill_list(LibraryDialog& d) {
   if (!d.list) return;
   if (!d.scripts.empty()) tbx_list_add_rows(static_cast<int16_t>(d.scripts.size()), 0, d.list);
   for (size_t i = 0; i < d.scripts.size(); ++i)
-    tbx_list_set_cell(d.scripts[i].name.data(), static_cast<int16_t>(d.scripts[i].name.size()),
+    tbx_list_set_cell(d.shown[i].data(), static_cast<int16_t>(d.shown[i].size()),
                       ShortPoint{static_cast<int16_t>(i), 0}, d.list);
   tbx_list_set_drawing(true, d.list);
 }

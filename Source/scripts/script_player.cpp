@@ -1,5 +1,7 @@
 #include "scripts/script_player.h"
 
+#include "scripts/rows/script_row_walk.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -176,6 +178,7 @@ bool play_session(PlaybackNode* node, bool synchronous) {
     }
     return end_of_session(node);
   }
+  header = without_row_bits(header);
   const uint16_t pre = script_opcode_flags(header.opcode);
   if ((pre & kOpcodeNeedsDocument) && !node->document) {
     error_alert(kScriptErrorNeedsDocument);
@@ -313,6 +316,7 @@ bool walk_records(ScriptSession* session, int16_t mode) {
       set_script_error(kScriptErrorBadRecord, std::to_string(start));
       return false;
     }
+    header = without_row_bits(header);
     ScriptCommandHandler handler = header.opcode == kOpcodeLongSetting || header.opcode == kOpcodeShortSetting
                                        ? script_setting_handler(header)
                                        : script_opcode_handler(header.opcode);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "scripts/script_registry.h"
+#include "tbx_fixed.h"
 
 namespace {
 
@@ -137,6 +138,40 @@ void set_script_print_target(std::string* text) { print_target = text; }
 
 void script_print_line(const std::string& text) {
   if (print_target) print_target->append(text);
+}
+
+void script_print_short(const char* keyword, int16_t value) {
+  script_print_line(std::string(keyword) + " " + std::to_string(value) + "\n");
+}
+
+void script_print_checked(const char* keyword, int16_t flag) {
+  script_print_line(std::string(keyword) + (flag ? " checked\n" : " unchecked\n"));
+}
+
+void script_print_long_setting(const char* keyword, int32_t v, int16_t display) {
+  char line[256];
+  // The rounding is the 32-bit arithmetic of the stored values: halves go up.
+  const auto rounded = [](uint32_t x) { return static_cast<int32_t>(x + 32768u) >> 16; };
+  switch (display) {
+    case 1:
+      std::snprintf(line, sizeof line, "%s %d percent\n", keyword, rounded(static_cast<uint32_t>(v) * 100u));
+      break;
+    case 2: {
+      const Fixed per_radian = tbx_fixed_div(0xB40000, 205888);  // 180 / pi
+      std::snprintf(line, sizeof line, "%s %d degrees\n", keyword,
+                    rounded(static_cast<uint32_t>(tbx_fixed_mul(v, per_radian))));
+      break;
+    }
+    case 3:
+      std::snprintf(line, sizeof line, "%s %10.5f\n", keyword, v / 65536.0);
+      break;
+    case 4:
+      std::snprintf(line, sizeof line, "%s %d\n", keyword, rounded(static_cast<uint32_t>(v)));
+      break;
+    default:
+      return;
+  }
+  script_print_line(line);
 }
 
 

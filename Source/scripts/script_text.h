@@ -71,6 +71,12 @@ bool script_parse_fixed_arg(ScriptTextCursor* cursor, const char* keyword, int32
 // Print handlers write whole lines (each ends with its own '\n') into the text being made.
 void set_script_print_target(std::string* text);
 void script_print_line(const std::string& text);
+// "keyword value", "keyword checked" (any value but 0) or "keyword unchecked", each a line.
+void script_print_short(const char* keyword, int16_t value);
+void script_print_checked(const char* keyword, int16_t flag);
+// A 16.16 setting as the display kind shows it: 1 a whole percent, 2 whole degrees of an angle in
+// radians, 3 the real with five decimals, 4 the nearest whole number; other kinds print nothing.
+void script_print_long_setting(const char* keyword, int32_t value, int16_t display);
 
 // A text in double quotes (at most 255 characters; a quote inside is written twice).
 bool script_parse_quoted_pstring(ScriptTextCursor* cursor, std::string* out);

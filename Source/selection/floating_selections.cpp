@@ -11,6 +11,7 @@
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_bounds.h"
 #include "document/layers/layer_controls.h"
+#include "document/layers/layers_palette.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_kind.h"
@@ -291,4 +292,56 @@ void drop_selected_layers(canvas* c, bool with_undo) {
   recording_suspended = recording;
   if (r) end_undo_checkpoint();
   update_menu_state();
+}
+
+bool drop_all_selected_layers(canvas* c, bool with_undo) {
+  if (!c) return false;
+  // One invocation merges a floating selection hanging on its layer, or drops the selection.
+  if (commit_layer_into_lower(c, nullptr, false)) return true;
+  std::vector<cruiser*> layers;
+  ShortRect united{};
+  for (cruiser* item : selected_layer_units(*c)) {
+    // Shapes and texts have no pixels of their own here: they keep their place.
+    if (item->kind == kind_shape || item->kind == kind_text) continue;
+    if (layers.empty())
+      united = item->bounds;
+    else
+      tbx_union_rect(&united, &item->bounds, &united);
+    layers.push_back(item);
+  }
+  if (layers.empty()) return false;
+  const uint8_t recording = suspend_recording();
+  UndoRecord* r = nullptr;
+  if (with_undo) {
+    if (!begin_undo_record(c, undo_drop, kDropOpcode, false)) {
+      error_alert(kAlertCannotUndo);
+      set_recording_suspended(recording);
+      update_menu_state();
+      return false;
+    }
+    r = newest_undo_record(c);
+    r->second_object = c->current_layer;
+    ShortRect saved;
+    const ShortRect whole{0, 0, c->height, c->width};
+    if (tbx_intersect_rect(&united, &whole, &saved)) checkpoint_more_rect(c, saved, false);
+  }
+  for (cruiser* item : layers) {
+    ListNode* after = item->link.prev;
+    composite_layer_into_canvas(c, item);
+    set_document_changed(c->document_changed, true);
+    update_canvas_rect(c, item, nullptr, true, true);
+    take_out_of_stack(c, item);
+    item->selected = 0;
+    c->selection_state.layer_masking[0] = c->selection_state.layer_masking[1] = 0;
+    keep_in_record(r, item, after);
+    hold_in_record(r, item);
+  }
+  if (r) end_undo_checkpoint();
+  rebuild_channels_list();
+  refresh_layer_controls(true);
+  refresh_layers_palette();
+  if (c->current_layer) deselect_all_layers(c);
+  set_recording_suspended(recording);
+  update_menu_state();
+  return true;
 }

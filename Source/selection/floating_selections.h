@@ -22,5 +22,9 @@ bool commit_layer_into_lower(canvas* c, cruiser* item, bool keep);
 // pixels to composite here (shapes and text, which keep their place in the stack).
 bool composite_layer_into_canvas(canvas* c, cruiser* item);
 // Drops every layer of the canvas into it, in one undo record with with_undo; hidden layers go
-// without being composited. Afterwards no layer is current.
+// without being composited. Afterwards no layer is current. The body of Drop All.
 void drop_selected_layers(canvas* c, bool with_undo);
+// Drop: a floating selection held by an image layer is merged into it; otherwise every selected
+// layer (a selected group with everything in it) is composited into the canvas and leaves the
+// stack, in one undo record with with_undo. Shapes and texts stay. False when nothing changed.
+bool drop_all_selected_layers(canvas* c, bool with_undo);

@@ -150,7 +150,7 @@ bool transparent_mask_handler(int16_t mode, ScriptSession* session, ScriptRecord
     }
     case kScriptPrint:
       if (!read_word(session, &value)) return false;
-      script_print_line(value ? "transparent_mask checked\n" : "transparent_mask unchecked\n");
+      script_print_checked("transparent_mask", value);
       return true;
     case kScriptPlay:
       return read_word(session, &value);

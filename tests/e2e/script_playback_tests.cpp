@@ -39,6 +39,15 @@
 #include "paint/paint_target.h"
 #include "tbx_file.h"
 #include "tbx_file_sandbox.h"
+#include "brushes/brush_size.h"
+#include "commands/control_binding.h"
+#include "palettes/palette_commands.h"
+#include "palettes/quickdraw_rect_object.h"
+#include "scripts/rows/script_list.h"
+#include "scripts/rows/script_list_state.h"
+#include "scripts/rows/script_row_walk.h"
+#include "scripts/rows/scripts_palette_commands.h"
+#include "tbx_event.h"
 
 namespace {
 
@@ -101,11 +110,9 @@ std::vector<uint32_t> saved_pixels(const std::string& path) {
   return out;
 }
 
-// A pen stroke along a wave at height v, its pressure rising and falling, with the variant of
-// the shipped library named (the choice is recorded); the brush is rebuilt when its dab changed.
-void stroke(const char* category, const char* variant, double v, double phase) {
-  select_brush_variant_by_names(current_brush_library_name, PStr(category).bytes, PStr(variant).bytes, true);
-  if (dab_needs_rebuild()) build_brush_with_name(the_captured_dab.handle, true);
+// A pen stroke along a wave at height v, its pressure rising and falling, with the brush as it
+// stands.
+void paint_wave(double v, double phase) {
   constexpr int kSamples = 40;
   for (int i = 0; i <= kSamples; ++i) {
     const double t = static_cast<double>(i) / kSamples;
@@ -121,6 +128,23 @@ void stroke(const char* category, const char* variant, double v, double phase) {
   finish_stroke();
   clear_paint_target();
 }
+
+// The wave with the variant of the shipped library named (the choice is recorded); the brush is
+// rebuilt when its dab changed.
+void stroke(const char* category, const char* variant, double v, double phase) {
+  select_brush_variant_by_names(current_brush_library_name, PStr(category).bytes, PStr(variant).bytes, true);
+  if (dab_needs_rebuild()) build_brush_with_name(the_captured_dab.handle, true);
+  paint_wave(v, phase);
+}
+
+size_t painted(const std::vector<uint32_t>& picture) {
+  return static_cast<size_t>(std::count_if(picture.begin(), picture.end(), [](uint32_t p) { return (p & 0x00FFFFFF) != 0x00FFFFFF; }));
+}
+
+std::vector<ScriptParamDescription> listed_rows;
+void keep_listed_row(ScriptParamDescription* row, int16_t) { listed_rows.push_back(*row); }
+
+std::string row_label(const ScriptParamDescription& d) { return std::string(reinterpret_cast<const char*>(d.label + 1), d.label[0]); }
 
 class ScriptPlayback : public ProgramRun {
  protected:
@@ -301,3 +325,90 @@ TEST_F(ScriptPlayback, ASessionFromNewToSaveRecordedInALibraryFileSavesTheSamePi
 }
 
 }  // namespace
+
+// A recorded script's rows in the Scripts palette: the brush size the person set is a row of its
+// own; opened with its box and double-clicked, its value changes in place in the stored script,
+// and the script then paints its stroke with the new size.
+TEST_F(ScriptPlayback, TheScriptsPaletteShowsARecordedScriptWhoseValueChangedInPlacePlaysBack) {
+  constexpr int16_t kBrushSizeSetting = 105;
+  std::vector<uint32_t> recorded;
+  run_steps([&](int) {
+    canvas* c = make_document();
+    EXPECT_NE(c, nullptr);
+    if (!c) return true;
+    EXPECT_TRUE(toggle_script_recording());
+    const int32_t size = 2 << 16;
+    set_brush_size(size, false);
+    record_long_setting(kBrushSizeSetting, size);
+    if (dab_needs_rebuild()) build_brush_with_name(the_captured_dab.handle, true);
+    paint_wave(60, 0.5);
+    tbxtest_push_answer(1);  // the naming dialog: OK, with the name it offers
+    toggle_script_recording();
+    recorded = pixels(c);
+    close_all_documents(false);
+    return true;
+  });
+  ASSERT_GT(painted(recorded), 0u);
+
+  std::vector<std::string> labels;
+  std::vector<uint32_t> edited;
+  std::string value_label;
+  int phase = 0;
+  canvas* c = nullptr;
+  run_steps([&](int) {
+    if (script_playing()) return false;
+    switch (phase++) {
+      case 0: {
+        const int16_t id = find_script_resource_by_name("Untitled Script");
+        EXPECT_GE(id, 0);
+        toggle_palette(kScriptsPaletteNumber);  // Window > Show Scripts Palette
+        EXPECT_TRUE(id >= 0 && show_stored_script(id));
+        auto* area = static_cast<quickdraw_rect_object*>(find_bound_quickdraw_rect(kScriptListControl));
+        EXPECT_NE(area, nullptr);
+        if (id < 0 || !area) return true;
+        listed_rows.clear();
+        walk_session_parameters(id, keep_listed_row, 1, false);
+        int size_row = -1;
+        for (size_t i = 0; i < listed_rows.size(); ++i) {
+          labels.push_back(row_label(listed_rows[i]));
+          if (labels.back() == "Max size slider") size_row = static_cast<int>(i);
+        }
+        EXPECT_GE(size_row, 0);
+        if (size_row < 0) return true;
+        // The row scrolled into view; a click in its box opens it; a double-click on the value
+        // row below edits it.
+        draw_script_list(area);
+        scroll_script_list_to_row(static_cast<int16_t>(size_row + 1));
+        const ShortRect& list = area->content_rect;
+        uint32_t when = tbx_ticks_since_start();
+        auto click = [&](int row, int16_t h, uint32_t later) {
+          TbxEventRecord e{};
+          e.what = kTbxMouseDown;
+          e.when = when += later;
+          const int32_t shown = row - script_list_state().top_row;
+          e.where = ShortPoint{static_cast<int16_t>(list.top + shown * kScriptRowHeight + 10), static_cast<int16_t>(list.left + h)};
+          script_list_click(area, &e);
+        };
+        click(size_row, 5, 0);
+        listed_rows.clear();
+        walk_session_parameters(id, keep_listed_row, 1, false);
+        if (static_cast<size_t>(size_row + 1) < listed_rows.size()) value_label = row_label(listed_rows[static_cast<size_t>(size_row + 1)]);
+        tbxtest_push_text_answer(1, "9");
+        click(size_row + 1, 120, 100);
+        click(size_row + 1, 120, 5);
+        c = make_document();
+        return !c || !play_stored_script(id);
+      }
+      default:
+        edited = pixels(c);
+        close_all_documents(false);
+        return true;
+    }
+  });
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "Stroke start"), labels.end());
+  EXPECT_EQ(value_label, "Value");
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  ASSERT_EQ(edited.size(), recorded.size());
+  // The same stroke with a radius of 9 instead of 2 covers far more of the picture.
+  EXPECT_GT(painted(edited), 2 * painted(recorded));
+}

@@ -2,11 +2,16 @@
 // brush chosen pops up the brush menu, and its first item, chosen with the keys, makes the brush
 // larger by the size step; the rotate menu turns the view to the next quarter.
 #include <cmath>
+#include <functional>
 #include <numbers>
 
+#include "app/frame/run_loop.h"
 #include "brush_variant_record.h"
 #include "paint/brush_substitution.h"
+#include "commands/CommandInvocation.h"
+#include "commands/command_table.h"
 #include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
 #include "document/tree/canvas_creation.h"
 #include "input_script.h"
 #include "palettes/context_menus/CContextMenu.h"
@@ -14,6 +19,7 @@
 #include "tbx_dialog_answers.h"
 #include "tools/tool.h"
 #include "tools/toolbox/tool_selection.h"
+#include "view/grid_commands.h"
 #include "view_events.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
@@ -29,44 +35,82 @@ namespace tools = Vantyr::Brisal::Tools;
 
 double brush_radius() { return the_brush_substitution().variant().radius; }
 
-TEST_F(ProgramRun, TheBrushMenuOfARightClickMakesTheBrushLarger) {
-  int step = 0;
-  double before = 0, after = 0;
-  Ticker::start(300, [&] {
-    HWND main = main_window();
-    if (!main || step >= 100) return;
-    switch (step++) {
-      case 0:
-        return;
-      case 1: {
-        canvas* c = create_canvas(120, 160, "/tmp/context-menu.rif", 0xFFFFFF, false);
-        if (!c || !open_document_window(c, false, "")) break;
-        set_tool_by_index(tools::kBrushTool - 1);
-        before = brush_radius();
-        const POINT at = e2e::screen_of(current_edit_area(), 60, 50);
-        desktop->input().at(ms(0)).move_to(at).press(Button::Right).after(ms(40)).release(Button::Right);
-        return;
+class ToolMenuRun : public ProgramRun {
+ protected:
+  // With the tool chosen over a new document, a right click there and the menu's first item
+  // chosen with the keys; `before` runs once the document shows, `after` when the choice is done.
+  void choose_first_item(int16_t tool, const std::function<void()>& before, const std::function<void()>& after) {
+    int step = 0;
+    Ticker::start(300, [&] {
+      HWND main = main_window();
+      if (!main || step >= 100) return;
+      switch (step++) {
+        case 0:
+          return;
+        case 1: {
+          canvas* c = create_canvas(120, 160, "/tmp/context-menu.rif", 0xFFFFFF, false);
+          if (!c || !open_document_window(c, false, "")) break;
+          set_tool_by_index(static_cast<int16_t>(tool - 1));
+          before();
+          const POINT at = e2e::screen_of(current_edit_area(), 60, 50);
+          desktop->input().at(ms(0)).move_to(at).press(Button::Right).after(ms(40)).release(Button::Right);
+          return;
+        }
+        case 2:
+          desktop->input().after(ms(5)).key(VK_DOWN);
+          desktop->input().after(ms(5)).key(VK_RETURN);
+          return;
+        case 3:
+          return;
+        case 4:
+          after();
+          break;
+        default:
+          break;
       }
-      case 2:
-        desktop->input().after(ms(5)).key(VK_DOWN);
-        desktop->input().after(ms(5)).key(VK_RETURN);
-        return;
-      case 3:
-        return;
-      case 4:
-        after = brush_radius();
-        break;
-      default:
-        break;
-    }
-    step = 100;
-    for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);  // the document is not saved
-    PostMessageA(main, WM_CLOSE, 0, 0);
-  });
-  run("");
-  Ticker::stop();
+      step = 100;
+      for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);  // the document is not saved
+      PostMessageA(main, WM_CLOSE, 0, 0);
+    });
+    // As a new process would: the window classes and the run loop's flags start afresh.
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+    run("");
+    Ticker::stop();
+  }
+};
+
+TEST_F(ToolMenuRun, TheBrushMenuOfARightClickMakesTheBrushLarger) {
+  double before = 0, after = 0;
+  choose_first_item(tools::kBrushTool, [&] { before = brush_radius(); }, [&] { after = brush_radius(); });
   ASSERT_GT(before, 0.0);
   EXPECT_NEAR(after, std::min(before + 1.0, 750.0), 0.02);
+}
+
+TEST_F(ToolMenuRun, TheLayoutGridMenuShowsTheGrid) {
+  bool before = true, after = false;
+  constexpr int16_t kLayoutGridTool = 24;
+  choose_first_item(kLayoutGridTool, [&] { before = grid_commands_state().layout_grid_shown != 0; },
+                    [&] { after = grid_commands_state().layout_grid_shown != 0; });
+  EXPECT_FALSE(before);
+  EXPECT_TRUE(after);
+}
+
+// Over an empty new layer only the canvas is under the pointer: choosing it leaves no layer
+// current.
+TEST_F(ToolMenuRun, TheLayerAdjusterMenuChoosesTheCanvasUnderThePointer) {
+  bool layer_before = false, layer_after = true;
+  constexpr int16_t kLayerAdjusterTool = 2;
+  choose_first_item(
+      kLayerAdjusterTool,
+      [&] {
+        CommandInvocation invocation = performed_invocation();
+        run_command_by_name("MenuLayers|New_Layer", &invocation);
+        layer_before = current_canvas && current_canvas->current_layer && current_canvas->current_layer != current_canvas;
+      },
+      [&] { layer_after = current_canvas && current_canvas->current_layer && current_canvas->current_layer != current_canvas; });
+  EXPECT_TRUE(layer_before);
+  EXPECT_FALSE(layer_after);
 }
 
 TEST(ToolContextMenus, TheRotateItemsTurnToTheQuarterBeforeOrAfter) {

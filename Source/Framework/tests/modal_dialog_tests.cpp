@@ -47,6 +47,10 @@ TEST_F(ModalDialogs, OnlyTheOutermostRunTakesTheMenusAwayAndGivesThemBack) {
     { ModalMenusScope inner; }
     // The inner run's end leaves the program with the outer dialog.
     EXPECT_TRUE(main_menus_disabled());
+    // So does the end of a message box that takes the menus and gives them back itself.
+    disable_main_menus(true);
+    disable_main_menus(false);
+    EXPECT_TRUE(main_menus_disabled());
   }
   EXPECT_FALSE(main_menus_disabled());
 }

@@ -162,6 +162,15 @@ TEST_F(TrackerList, TheFileReadsBackInOrderWithLockedStatesNamesAndRecords) {
   EXPECT_EQ(pstr_bytes(read.ItemAt(1)->record.variant_name), "Round");
   EXPECT_EQ(changes.count, 1);
 
+  // The end of a list file is told to the list in the main slot, whichever list read it.
+  BLTrackerBuddy** slot = tracker_buddy_slot("main");
+  BLTrackerBuddy* kept = *slot;
+  *slot = &read;
+  BLTrackerBuddy other("", &file);
+  other.Load(false);
+  EXPECT_EQ(changes.count, 2);
+  *slot = kept;
+
   // A list without its file is empty, and listeners still hear of it.
   const TQZStringUTF8 missing("No Such Tracker.xml");
   BLTrackerBuddy none("", &missing);

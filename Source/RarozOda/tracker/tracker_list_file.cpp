@@ -143,6 +143,12 @@ void XMLCALL tracker_list_end_element(void* user, const XML_Char* name) {
     }
     return;
   }
+  if (element == "brisal-tracker-list") {
+    // A whole file was read: the tracker list shows it (the list being filled tells its own
+    // listeners only when asked to).
+    if (BLTrackerBuddy* tracker = *tracker_buddy_slot("main")) tracker->NotifyChanged();
+    return;
+  }
   if (element != "brisal-tracker-item") return;
   if (c->recordRead && c->record) {
     PStr255 variant = {};

@@ -1,14 +1,18 @@
 #include "app/graphics/cursor_registry.h"
 
+#include <new>
+
 #include "tbx_cursor.h"
 #include "tools/tool_stack.h"
 #include "windows/edit_area_registry.h"
 
-CursorRegistry& cursor_registry() {
+CursorRegistry* CursorRegistry::Instance() {
   // Never destroyed: cursors stay loaded until the process ends.
-  static CursorRegistry* registry = new CursorRegistry();
-  return *registry;
+  static CursorRegistry* registry = new (std::nothrow) CursorRegistry();
+  return registry;
 }
+
+CursorRegistry& cursor_registry() { return *CursorRegistry::Instance(); }
 
 void set_cursor_lock(uint8_t locked) { cursor_registry().cursors_locked = locked; }
 

@@ -19,6 +19,9 @@ struct CursorRegistry {
   int32_t current_id = kDefaultCursorId;  // the id of the cursor set last
   std::map<int32_t, const TbxCursor*> bw_cursors;  // a missing cursor maps to default_cursor
   std::map<int32_t, TbxHandle> color_cursors;      // only cursors that were found
+
+  // The program's one registry (the same object cursor_registry answers).
+  static CursorRegistry* Instance();
 };
 
 CursorRegistry& cursor_registry();

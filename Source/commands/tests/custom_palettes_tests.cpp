@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/legacy_popup.h"
 #include "app/frame/main_window_handlers.h"
 #include "app/frame/menu_bars.h"
 #include "commands/CCmdSetBrush.h"
@@ -357,6 +358,47 @@ TEST_F(CustomPalettes, ReadingStopsAtTheFirstLineThatIsNoCardLine) {
   std::filesystem::remove(path);
   load_custom_palettes("/nonexistent/folder/CustomPalettes.pal");  // no file: nothing, no message
   EXPECT_EQ(score_card_list().size(), 47u);
+}
+
+}  // namespace
+
+namespace {
+
+int32_t g_tracked_item = 0;
+int32_t choose_second(TbxMenuHandle menu, int16_t, int16_t, int16_t item) {
+  g_tracked_item = item;
+  return static_cast<int32_t>(static_cast<uint32_t>(reinterpret_cast<const TbxMenuRecord*>(*menu)->menuID) << 16 | 2);
+}
+
+// The box at the right end of a card's title bar pops up its options menu with the first item
+// under the pointer; while a command is being picked the choice is kept, not performed.
+TEST_F(CustomPalettes, TheOptionsBoxPopsUpTheCardsMenu) {
+  score_card_object* card = new_custom_palette(kPlace, -1, P("Options"), 64, true);
+  ASSERT_NE(card, nullptr);
+  TbxMenuHandle menu = tbx_create_menu(4731, P("Card"));
+  tbx_append_literal_menu_item(menu, P("First"));
+  tbx_append_literal_menu_item(menu, P("Second"));
+  card->options_menu_id = 4731;
+  card->options_menu = menu;
+  const PopupMenuTracker saved = popup_menu_tracker();
+  popup_menu_tracker() = choose_second;
+  picking_menu_item() = 1;
+  picked_menu_item() = 0;
+  TbxEventRecord click{};
+  click.what = kTbxMouseDown;
+  click.where = ShortPoint{static_cast<int16_t>(card->bounds.top + 8), static_cast<int16_t>(card->bounds.right - 6)};
+  EXPECT_TRUE(card->Click(&click));
+  EXPECT_EQ(g_tracked_item, 1);
+  EXPECT_EQ(picked_menu_item(), 4731 << 16 | 2);
+  // Left of the box the menu stays shut.
+  picked_menu_item() = 0;
+  click.where.h = static_cast<int16_t>(card->bounds.right - 40);
+  card->Click(&click);
+  EXPECT_EQ(picked_menu_item(), 0);
+  picking_menu_item() = 0;
+  popup_menu_tracker() = saved;
+  card->options_menu = nullptr;
+  tbx_free_menu(menu);
 }
 
 }  // namespace

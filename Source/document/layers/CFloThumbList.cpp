@@ -28,6 +28,9 @@
 #include "document/tree/cruiser_group.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_pool.h"
+#include "document/undo/undo_record.h"
 #include "palettes/CThumbListSettings.h"
 #include "paint/water_color_icon_animation.h"
 #include "palettes/list_context_menus.h"
@@ -408,31 +411,72 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
     open_item_dialog(item);
     return true;
   }
-  // A drag moves the item: down past a row it goes above the row below the target (the bottom
-  // of the canvas's list past the last), up it goes above the target row.
-  ShortPoint at = point;
-  int16_t result = 0;
-  int32_t target = row;
-  while (port) {
-    wait_for_mouse_change(port, &at, &result);
-    const int32_t over = at.v < list.top ? 0 : RowAt(list, at);
-    if (over >= 0) target = std::min(over, TotalRows() - 2);
-    else if (at.v >= list.top) target = TotalRows() - 2;
-    if (result == kMouseReleased) break;
-  }
-  if (target == row || target < 0) return true;
-  cruiser* destination = nullptr;
-  if (target > row) {
-    destination = row_item(target + 1);  // past the last row: the canvas, the bottom of its list
-  } else {
-    destination = row_item(target);
-  }
-  if (!destination || destination == item) return true;
-  cruiser* ancestor = destination == c ? nullptr : layer_list_top_ancestor(destination);
-  if (ancestor && ancestor->kind == kind_image_layer) return true;
-  record_layer_move(item, destination);
-  move_layer_to(item, destination);
+  // An open group stays where it is; anything else follows the pointer row by row.
+  if (item->kind == kind_group && item->open) return true;
+  DragRows(list, port, item, row);
   return true;
+}
+
+void CFloThumbList::DragRows(const ShortRect& list, TbxCGrafPort* port, cruiser* item, int32_t row) {
+  canvas* c = current_canvas;
+  if (!c || !port) return;
+  ShortPoint at{};
+  int16_t result = 0;
+  wait_for_mouse_change(port, &at, &result);
+  if (result == kMouseReleased) return;
+  ListNode* start = item->link.prev;  // the item lies directly above this node
+  cruiser* neighbour = nullptr;       // what the last move put it directly above
+  int32_t current = row;
+  for (;;) {
+    const int32_t visible = std::max(Height() / RowHeight(), 1);
+    // Past the list's ends the list scrolls a line.
+    if (at.v >= list.bottom - 1 && FirstVisibleLine() + visible < TotalRows()) {
+      SetFirstVisibleLine(FirstVisibleLine() + 1);
+      Draw(list, port);
+    } else if (at.v < list.top && FirstVisibleLine() > 0) {
+      SetFirstVisibleLine(FirstVisibleLine() - 1);
+      Draw(list, port);
+    }
+    const int32_t line = std::clamp<int32_t>(FirstVisibleLine() + (at.v - list.top) / RowHeight(), FirstVisibleLine(),
+                                             FirstVisibleLine() + visible - 1);
+    const int32_t target = std::min(line, TotalRows() - 2);  // the canvas row is never a target
+    if (target >= 0 && target != current) {
+      // Up: above the item on the target row; down: above the one below it (past the last layer
+      // row the canvas, the bottom of its own list).
+      cruiser* to = target < current ? row_item(target) : row_item(target + 1);
+      cruiser* ancestor = to == c ? nullptr : layer_list_top_ancestor(to);
+      const bool refused = !to || to == item || (target < TotalRows() - 2 && ancestor && ancestor->kind == kind_image_layer);
+      if (!refused) {
+        if (!neighbour) begin_layer_drag_undo(item);
+        place_layer_above(item, to);
+        neighbour = to;
+        const int32_t now = layer_list_row_of(item);
+        current = now >= 0 ? now : target;
+        Draw(list, port);
+      }
+    }
+    if (result == kMouseReleased) break;
+    wait_for_mouse_change(port, &at, &result);
+  }
+  if (!neighbour) return;
+  if (item->link.prev == start) {
+    // Back where it started: no step to undo.
+    if (UndoRecord* r = newest_undo_record(c)) {
+      list_unlink(r->link);
+      free_undo_record(r);
+      update_undo_availability();
+    }
+  } else {
+    // The record names the item where it started.
+    ListNode* end = item->link.prev;
+    list_unlink(item->link);
+    list_prepend(*start, item->link);
+    record_layer_move(item, neighbour);
+    list_unlink(item->link);
+    list_prepend(*end, item->link);
+  }
+  refresh_layers_palette();
+  update_menu_state();
 }
 
 bool refresh_layer_list(canvas* c) {

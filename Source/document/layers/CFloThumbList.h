@@ -91,6 +91,10 @@ class CFloThumbList {
   bool TryContextMenu(ShortPoint point, uint16_t modifiers, cruiser* item, const LayerRowParts& parts);
 
  private:
+  // The drag of a pressed row: the item moves row by row as the pointer does, as one undo step
+  // (none when it ends where it started), recorded once at the release.
+  void DragRows(const ShortRect& list, TbxCGrafPort* port, cruiser* item, int32_t row);
+
   int16_t height_ = 0;
   // The last click, for telling a double click.
   uint32_t last_when_ = 0;

@@ -356,60 +356,47 @@ void take_lighting_weight(const uint32_t* pixels, uint32_t* out, int16_t n, bool
   }
 }
 
-// One item's part of the depth row: its own depth by its method over the whole span, then, where
-// it covers, the lighting weight it leaves.
-void add_item_depth(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_t* out) {
-  if (d->flags & kItemHidden) return;
-  auto* p = dynamic_cast<picture*>(d);
-  auto* l = dynamic_cast<layer*>(d);
-  RowBuffers& b = buffers();
-  const bool own_depth = l && (d->kind == kind_image_layer || d->kind == kind_dynamic_layer) && depth_in_use(p);
-  if (own_depth) {
-    const auto r = static_cast<int16_t>(row - d->origin_v), c = static_cast<int16_t>(col - d->origin_h);
-    p->plane_database(plane_depth)->pb_get_extended(r, c, count, b.layer_depth.data());
-    p->plane_database(plane_colour)->pb_get_extended(r, c, count, b.layer_pixels.data());
-    depth_combine_setup(l->depth_method);
-    call_depth_combine_proc(out, b.layer_depth.data(), b.layer_pixels.data(), surfacer::kPlaneToRowOffset, count);
+// A span of values along a row (from col on) or down a column (from row on): the plane's reads
+// of either direction, plain or past the plane's edges.
+void read_span(IPictureDatabase* db, int16_t r, int16_t c, int16_t n, uint32_t* out, bool along_row, bool extended) {
+  if (along_row) {
+    if (extended) db->pb_get_extended(r, c, n, out);
+    else db->pb_get(r, c, n, out);
+  } else if (extended) {
+    db->pb_get_column_extended(r, c, n, out);
+  } else {
+    db->pb_get_column(r, c, n, out);
   }
-  if (row < d->bounds.top || row >= d->bounds.bottom || !image_like(d->kind) || !p) return;
-  int16_t s = std::max(col, d->bounds.left);
-  auto n = static_cast<int16_t>(std::min<int32_t>(col + count, d->bounds.right) - s);
-  int16_t c = static_cast<int16_t>(s - d->origin_h);
-  if (c < 0) {
-    s = static_cast<int16_t>(s - c);
-    n = static_cast<int16_t>(n + c);
-    c = 0;
-  }
-  IPictureDatabase* plane = p->plane_database(plane_colour);
-  if (n <= 0 || !plane) return;
-  const int32_t o = s - col;
-  plane->pb_get(static_cast<int16_t>(row - d->origin_v), c, n, b.layer_pixels.data());
-  take_lighting_weight(b.layer_pixels.data(), out + o, n, !(own_depth && l->depth_method != 0));
 }
 
-// A column's stretch of an item: the values of [row, row + count) it covers (from first on, n
-// of them) and where they start in its planes; false when it covers none.
-struct ColumnSpan {
+// The stretch of a span that an item covers: from value first on, n values, starting at
+// (plane_row, plane_col) of its planes; false when it covers none.
+struct ItemStretch {
   int16_t first, n, plane_row, plane_col;
 };
-bool column_span(const cruiser& d, int16_t row, int16_t col, int16_t count, ColumnSpan& span) {
-  if (col < d.bounds.left || col >= d.bounds.right) return false;
-  int16_t s = std::max(row, d.bounds.top);
-  auto n = static_cast<int16_t>(std::min<int32_t>(row + count, d.bounds.bottom) - s);
-  auto r = static_cast<int16_t>(s - d.origin_v);
-  if (r < 0) {
-    s = static_cast<int16_t>(s - r);
-    n = static_cast<int16_t>(n + r);
-    r = 0;
+bool item_stretch(const cruiser& d, int16_t row, int16_t col, int16_t count, bool along_row, ItemStretch& span) {
+  const int16_t at = along_row ? row : col;  // the fixed coordinate
+  const int16_t from = along_row ? col : row;
+  const int16_t low = along_row ? d.bounds.left : d.bounds.top, high = along_row ? d.bounds.right : d.bounds.bottom;
+  const int16_t origin = along_row ? d.origin_h : d.origin_v;
+  if (at < (along_row ? d.bounds.top : d.bounds.left) || at >= (along_row ? d.bounds.bottom : d.bounds.right)) return false;
+  int16_t s = std::max(from, low);
+  auto n = static_cast<int16_t>(std::min<int32_t>(from + count, high) - s);
+  auto p = static_cast<int16_t>(s - origin);
+  if (p < 0) {
+    s = static_cast<int16_t>(s - p);
+    n = static_cast<int16_t>(n + p);
+    p = 0;
   }
-  const auto c = static_cast<int16_t>(col - d.origin_h);
-  if (n <= 0 || c < 0) return false;
-  span = ColumnSpan{static_cast<int16_t>(s - row), n, r, c};
+  const auto fixed = static_cast<int16_t>(at - (along_row ? d.origin_v : d.origin_h));
+  if (n <= 0 || fixed < 0) return false;
+  span = along_row ? ItemStretch{static_cast<int16_t>(s - from), n, fixed, p} : ItemStretch{static_cast<int16_t>(s - from), n, p, fixed};
   return true;
 }
 
-// The column form of add_item_depth.
-void add_item_depth_column(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_t* out) {
+// One item's part of a depth span: its own depth by its method over the whole span, then, where
+// it covers, the lighting weight it leaves.
+void add_item_depth(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_t* out, bool along_row) {
   if (d->flags & kItemHidden) return;
   auto* p = dynamic_cast<picture*>(d);
   auto* l = dynamic_cast<layer*>(d);
@@ -417,16 +404,32 @@ void add_item_depth_column(cruiser* d, int16_t row, int16_t col, int16_t count, 
   const bool own_depth = l && (d->kind == kind_image_layer || d->kind == kind_dynamic_layer) && depth_in_use(p);
   if (own_depth) {
     const auto r = static_cast<int16_t>(row - d->origin_v), c = static_cast<int16_t>(col - d->origin_h);
-    p->plane_database(plane_depth)->pb_get_column_extended(r, c, count, b.layer_depth.data());
-    p->plane_database(plane_colour)->pb_get_column_extended(r, c, count, b.layer_pixels.data());
+    read_span(p->plane_database(plane_depth), r, c, count, b.layer_depth.data(), along_row, true);
+    read_span(p->plane_database(plane_colour), r, c, count, b.layer_pixels.data(), along_row, true);
     depth_combine_setup(l->depth_method);
     call_depth_combine_proc(out, b.layer_depth.data(), b.layer_pixels.data(), surfacer::kPlaneToRowOffset, count);
   }
   IPictureDatabase* plane = p ? p->plane_database(plane_colour) : nullptr;
-  ColumnSpan span{};
-  if (!image_like(d->kind) || !plane || !column_span(*d, row, col, count, span)) return;
-  plane->pb_get_column(span.plane_row, span.plane_col, span.n, b.layer_pixels.data());
+  ItemStretch span{};
+  if (!image_like(d->kind) || !plane || !item_stretch(*d, row, col, count, along_row, span)) return;
+  read_span(plane, span.plane_row, span.plane_col, span.n, b.layer_pixels.data(), along_row, false);
   take_lighting_weight(b.layer_pixels.data(), out + span.first, span.n, !(own_depth && l->depth_method != 0));
+}
+
+void composite_depth_span(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count, uint32_t* out,
+                          bool along_row) {
+  if (!source || !out || count <= 0) return;
+  buffers().hold_depth(count);
+  std::fill(out, out + count, kFreshDepth);
+  if (depth_in_use(source)) {
+    uint32_t* own = buffers().layer_depth.data();
+    read_span(source->plane_database(plane_depth), row, col, count, own, along_row, false);
+    depth_composite_add(out, own, nullptr, 0, count);
+  }
+  if (list_head_empty(source->children)) return;
+  auto draw = [&](cruiser* item) { add_item_depth(item, row, col, count, out, along_row); };
+  bool ended = false;
+  walk_items(*source, 0, stop, ended, draw);
 }
 
 // Lights a span from its depth values and their neighbours: along a row the left neighbour is
@@ -449,80 +452,59 @@ void shade_span(canvas& c, uint32_t* colours, int16_t count, const uint32_t* cur
 }  // namespace
 
 void composite_depth_row(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count, uint32_t* out) {
-  if (!source || !out || count <= 0) return;
-  buffers().hold_depth(count);
-  std::fill(out, out + count, kFreshDepth);
-  if (depth_in_use(source)) {
-    uint32_t* own = buffers().layer_depth.data();
-    source->plane_database(plane_depth)->pb_get(row, col, count, own);
-    depth_composite_add(out, own, nullptr, 0, count);
-  }
-  if (list_head_empty(source->children)) return;
-  auto draw = [&](cruiser* item) { add_item_depth(item, row, col, count, out); };
-  bool ended = false;
-  walk_items(*source, 0, stop, ended, draw);
-}
-
-void light_composited_row(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
-                          uint32_t* colours) {
-  if (!colours || count <= 0 || !lighting_shown(source)) return;
-  auto* c = static_cast<canvas*>(source);
-  const auto s = static_cast<int16_t>(std::max(col - 1, 0));
-  const auto m = static_cast<int16_t>(col > 0 ? count + 1 : count);
-  RowBuffers& b = buffers();
-  b.hold_depth(m);
-  // Index 1 of each depth row holds column s; index 0 is the guard left of it.
-  if (row > 0 && !(row - 1 == layer_pick_cache[0] && s == layer_pick_cache[1] && count <= layer_pick_cache[2]))
-    composite_depth_row(source, stop, static_cast<int16_t>(row - 1), s, m, b.depth_previous.data() + 1);
-  composite_depth_row(source, stop, row, s, m, b.depth_current.data() + 1);
-  uint32_t* cur = b.depth_current.data() + 1 + (col > 0 ? 1 : 0);
-  const uint32_t* prev = row > 0 ? b.depth_previous.data() + 1 + (col > 0 ? 1 : 0) : cur;
-  // At the left edge the first value is its own left neighbour.
-  if (col == 0) cur[-1] = cur[0];
-  shade_span(*c, colours, count, cur, prev, true);
-  layer_pick_cache[0] = row;
-  layer_pick_cache[1] = s;
-  layer_pick_cache[2] = count;
-  std::swap(b.depth_current, b.depth_previous);
+  composite_depth_span(source, stop, row, col, count, out, true);
 }
 
 void composite_depth_column(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
                             uint32_t* out) {
-  if (!source || !out || count <= 0) return;
-  buffers().hold_depth(count);
-  std::fill(out, out + count, kFreshDepth);
-  if (depth_in_use(source)) {
-    uint32_t* own = buffers().layer_depth.data();
-    source->plane_database(plane_depth)->pb_get_column(row, col, count, own);
-    depth_composite_add(out, own, nullptr, 0, count);
-  }
-  if (list_head_empty(source->children)) return;
-  auto draw = [&](cruiser* item) { add_item_depth_column(item, row, col, count, out); };
-  bool ended = false;
-  walk_items(*source, 0, stop, ended, draw);
+  composite_depth_span(source, stop, row, col, count, out, false);
+}
+
+namespace {
+
+// The lighting of a span along a row or down a column: the depth of the span (with one value
+// before it) and of the one before it across (the row above, the column to the left), which the
+// previous span may have left behind.
+void light_span(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count, uint32_t* colours,
+                bool along_row) {
+  if (!colours || count <= 0 || !lighting_shown(source)) return;
+  auto* c = static_cast<canvas*>(source);
+  const int16_t along = along_row ? col : row, across = along_row ? row : col;
+  const auto s = static_cast<int16_t>(std::max(along - 1, 0));
+  const auto m = static_cast<int16_t>(along > 0 ? count + 1 : count);
+  int16_t& cache_along = layer_pick_cache[along_row ? 1 : 0];
+  int16_t& cache_across = layer_pick_cache[along_row ? 0 : 1];
+  RowBuffers& b = buffers();
+  b.hold_depth(m);
+  auto depth = [&](int16_t at, uint32_t* out) {
+    if (along_row) composite_depth_span(source, stop, at, s, m, out, true);
+    else composite_depth_span(source, stop, s, at, m, out, false);
+  };
+  // Index 1 of each depth span holds the value at s; index 0 is the guard before it.
+  if (across > 0 && !(across - 1 == cache_across && s == cache_along && count <= layer_pick_cache[2]))
+    depth(static_cast<int16_t>(across - 1), b.depth_previous.data() + 1);
+  depth(across, b.depth_current.data() + 1);
+  uint32_t* cur = b.depth_current.data() + 1 + (along > 0 ? 1 : 0);
+  const uint32_t* other = across > 0 ? b.depth_previous.data() + 1 + (along > 0 ? 1 : 0) : cur;
+  // At the first edge the first value is its own neighbour before it.
+  if (along == 0) cur[-1] = cur[0];
+  shade_span(*c, colours, count, cur, other, along_row);
+  cache_across = across;
+  cache_along = s;
+  layer_pick_cache[2] = count;
+  std::swap(b.depth_current, b.depth_previous);
+}
+
+}  // namespace
+
+void light_composited_row(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
+                          uint32_t* colours) {
+  light_span(source, stop, row, col, count, colours, true);
 }
 
 void light_composited_column(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
                              uint32_t* colours) {
-  if (!colours || count <= 0 || !lighting_shown(source)) return;
-  auto* c = static_cast<canvas*>(source);
-  const auto s = static_cast<int16_t>(std::max(row - 1, 0));
-  const auto m = static_cast<int16_t>(row > 0 ? count + 1 : count);
-  RowBuffers& b = buffers();
-  b.hold_depth(m);
-  // Index 1 of each depth column holds row s; index 0 is the guard above it.
-  if (col > 0 && !(col - 1 == layer_pick_cache[1] && s == layer_pick_cache[0] && count <= layer_pick_cache[2]))
-    composite_depth_column(source, stop, s, static_cast<int16_t>(col - 1), m, b.depth_previous.data() + 1);
-  composite_depth_column(source, stop, s, col, m, b.depth_current.data() + 1);
-  uint32_t* cur = b.depth_current.data() + 1 + (row > 0 ? 1 : 0);
-  const uint32_t* left = col > 0 ? b.depth_previous.data() + 1 + (row > 0 ? 1 : 0) : cur;
-  // At the top edge the first value is its own upper neighbour.
-  if (row == 0) cur[-1] = cur[0];
-  shade_span(*c, colours, count, cur, left, false);
-  layer_pick_cache[0] = s;
-  layer_pick_cache[1] = col;
-  layer_pick_cache[2] = count;
-  std::swap(b.depth_current, b.depth_previous);
+  light_span(source, stop, row, col, count, colours, false);
 }
 
 namespace {
@@ -533,8 +515,8 @@ void draw_item_column_below(cruiser* d, int16_t row, int16_t col, int16_t count,
   if ((d->flags & kItemHidden) || !image_like(d->kind)) return;  // shapes and texts as in the row form
   auto* p = dynamic_cast<picture*>(d);
   IPictureDatabase* plane = p ? p->plane_database(plane_colour) : nullptr;
-  ColumnSpan span{};
-  if (!plane || !column_span(*d, row, col, count, span)) return;
+  ItemStretch span{};
+  if (!plane || !item_stretch(*d, row, col, count, false, span)) return;
   RowBuffers& b = buffers();
   uint32_t* source = b.layer.data();
   plane->pb_get_column(span.plane_row, span.plane_col, span.n, source);

@@ -13,9 +13,15 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/shape.h"
+#include "effects/annotations.h"
+#include "effects/liquid_ink_layer.h"
+#include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/frisket.h"
+#include "selection/layer_masks.h"
+#include "shapes/shape_copying.h"
 #include "tbx_fixed.h"
 #include "tbx_rect.h"
 #include "transform/ReferenceRecord.h"
@@ -94,7 +100,12 @@ layer* copy_planes(layer* target, layer* item, const ShortRect* place, int16_t& 
   std::vector<uint32_t> row(static_cast<size_t>(width));
   canvas* c = current_canvas;
   layer* copy = nullptr;
-  if (item->kind != kind_image_layer && c) {
+  // A watercolour or liquid ink layer is copied into a layer of its own kind, planes and all.
+  if (item->kind == kind_watercolour_layer && c) {
+    copy = create_watercolour_layer_for_rect(c, place ? *place : b);
+  } else if (item->kind == kind_liquid_ink_layer && c) {
+    copy = create_liquid_ink_layer_for_rect(c, place ? *place : b);
+  } else if (item->kind != kind_image_layer && c) {
     copy = create_layer_for_rect(c, place ? *place : b, kEmptyLayerPixel);
   } else if (place && c) {
     copy = create_layer_for_rect(c, *place, kEmptyLayerPixel);
@@ -168,6 +179,10 @@ layer* duplicate_picture(layer* target, layer* item, const ShortRect* place) {
   if (m.bottom > m.top && m.right > m.left) copy->mask_bounds = tbx_moved_rect(m, dh, dv);
   if (!list_head_empty(item->friskets))
     copy_frisket_list(copy->friskets, item->friskets);
+  if (!item->annotations.empty()) {
+    copy_annotations(copy, item);
+    offset_annotations(copy, dh, dv);
+  }
   // A copy of a placed reference shows the same image pyramid, which counts it as one more use.
   if (item->transform_state == transform_reference && item->reference_record) {
     copy->transform_state = transform_reference;
@@ -177,6 +192,18 @@ layer* duplicate_picture(layer* target, layer* item, const ShortRect* place) {
   }
   if (!duplicate_members(*item, *copy, *item, place)) return give_up();
   if (!item->note.empty()) copy->note = item->note;
+  if (auto* ink = dynamic_cast<liquid_ink_layer*>(item))
+    if (auto* ink_copy = dynamic_cast<liquid_ink_layer*>(copy)) {
+      ink_copy->threshold = ink->threshold;
+      ink_copy->amount = ink->amount;
+      ink_copy->shading_entry = ink->shading_entry;
+    }
+  if (auto* water = as_water_color_layer(item))
+    if (auto* water_copy = as_water_color_layer(copy)) {
+      water_copy->dry = water->dry;
+      water_copy->wet_rect = water->wet_rect;
+      water_copy->delayed_diffuse = water->delayed_diffuse;
+    }
   if (item->kind == kind_watercolour_layer) copy->composite_method = kWatercolourMethod;
   return copy;
 }
@@ -205,12 +232,23 @@ cruiser* duplicate_item(layer* target, cruiser* item, const ShortRect* place) {
     copy = group;
   } else if (item->kind == kind_dynamic_layer) {
     copy = duplicate_dynamic_layer(dynamic_cast<cruiser_plugin*>(item));
+  } else if (item->kind == kind_shape) {
+    copy = copy_shape(dynamic_cast<shape*>(item));
   } else {
-    return nullptr;  // shapes and texts are copied by their own subsystems
+    return nullptr;  // a text is copied by its own subsystem
   }
   if (!copy) return nullptr;
   copy->bounds = item->bounds;
   copy->name = item->name;
+  // The copy's own layer mask, covering the canvas too.
+  if (item->layer_mask) {
+    const canvas* c = current_canvas;
+    const ShortRect limit = c ? ShortRect{0, 0, c->height, c->width} : item->bounds;
+    if (!copy_layer_mask(item, copy, limit)) {
+      release_cruiser(copy);
+      return nullptr;
+    }
+  }
   return copy;
 }
 
@@ -236,6 +274,10 @@ layer* copy_layer_for_reference(layer* source) {
   const ShortRect& m = copy->mask_bounds;
   if (m.bottom > m.top && m.right > m.left) copy->mask_bounds = tbx_moved_rect(m, dh, dv);
   if (!list_head_empty(source->friskets)) copy_frisket_list(copy->friskets, source->friskets);
+  if (!source->annotations.empty()) {
+    copy_annotations(copy, source);
+    offset_annotations(copy, dh, dv);
+  }
   copy->transform_state = transform_none;
   copy->reference_record = nullptr;
   if (!source->note.empty()) copy->note = source->note;

@@ -1,4 +1,5 @@
 #include "document/layers/layer_commands.h"
+#include "document/layers/layer_indicators.h"
 
 #include "Framework/StringTable.h"
 #include "algorithm"
@@ -31,7 +32,7 @@
 #include "commands/control_binding.h"
 #include "selection/ChannelEntry.h"
 #include "selection/channel_list.h"
-#include "selection/layer_drops.h"
+#include "selection/floating_selections.h"
 #include "selection/mask_commands.h"
 #include "windows/document_commands.h"
 
@@ -179,11 +180,11 @@ void for_each_layer_in_group(cruiser* group, const std::function<void(cruiser*)>
 
 uint8_t& layer_deselection_flag() { return layer_commands_state().layer_deselection; }
 
-uint8_t layer_marquee_shown() { return layer_commands_state().layer_marquee_shown; }
+uint8_t layer_marquee_shown() { return show_layer_indicators(); }
 
 uint8_t drop_with_mask() { return layer_commands_state().drop_with_mask; }
 
-void toggle_layer_indicators() { set_show_layer_indicators(!layer_commands_state().layer_marquee_shown); }
+void toggle_layer_indicators() { set_show_layer_indicators(!show_layer_indicators()); }
 
 void toggle_drop_layer_with_mask() {
   auto& s = layer_commands_state();
@@ -191,7 +192,7 @@ void toggle_drop_layer_with_mask() {
   set_menu_condition(45, s.drop_with_mask);
 }
 
-void layer_marquee_item_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", layer_commands_state().layer_marquee_shown ? L"Hide Layer Indicators" : L"Show Layer Indicators"); }
+void layer_marquee_item_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", show_layer_indicators() ? L"Hide Layer Indicators" : L"Show Layer Indicators"); }
 
 void set_drop_and_select_mode(int16_t, int16_t on) { layer_commands_state().drop_and_select = on; }
 
@@ -212,18 +213,18 @@ void drop_all_layers() {
   canvas* c = current_canvas;
   if (!c) return;
   if (layer_stack_has_no_locked_item(c)) {
-    drop_all_into_canvas(c, true);
+    drop_selected_layers(c, true);
     rebuild_channels_list();
     refresh_layer_controls(true);
     update_menu_state();
   }
-  record_opcode(kOpDropAll);
+  record_opcode(kDropAllOpcode);
 }
 
 void drop_current_layer() {
   canvas* c = current_canvas;
   if (!c || !c->current_layer) return;
-  drop_selected_into_canvas(c, true);
+  drop_all_selected_layers(c, true);
   record_drop_operation();
 }
 
@@ -393,7 +394,6 @@ void set_shape_stroke_width(int32_t value) { layer_commands_state().shape_stroke
 namespace {
 
 constexpr int16_t kAutoSelectLayerControl = 3;
-constexpr int16_t kLayerIndicatorsControl = 197;
 constexpr int16_t kPickUpUnderlyingControl = 274;
 constexpr int16_t kPreserveTransparencyControl = 279;
 constexpr int16_t kLayerIndicatorsCondition = 44;
@@ -431,7 +431,7 @@ bool flag_setting(int16_t mode, ScriptSession* session, void* argument, int16_t 
     }
     case kScriptPrint:
       if (session_get_bytes(session, &value, 2, kScriptWords) != kSessionDelivered) return false;
-      script_print_line(std::string(keyword) + " " + std::to_string(value) + "\n");
+      script_print_short(keyword, value);
       return true;
     case kScriptPlay:
       if (session_get_bytes(session, &value, 2, kScriptWords) != kSessionDelivered) return false;
@@ -459,7 +459,7 @@ void set_preserve_transparency(int16_t, bool on) { store_preserve(on ? 1 : 0); }
 
 void set_show_layer_indicators(bool on) {
   canvas* c = current_canvas;
-  layer_commands_state().layer_marquee_shown = on ? 1 : 0;
+  show_layer_indicators() = on ? 1 : 0;
   if (c && c->current_layer)
     for (cruiser* item : selected_layer_units(*c)) update_canvas_rect(c, item, nullptr, true, true);
   record_short_setting(kLayerIndicatorsSetting, on ? 1 : 0);
@@ -544,7 +544,7 @@ bool drop_command_handler(int16_t mode, ScriptSession* session, ScriptRecordHead
 
 bool drop_all_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
   return drop_keyword_command(mode, session, argument,
-                              KeywordCommand{"drop_all", kOpDropAll, kOpcodeNeedsDocument | kOpcodeNeedsLayer,
+                              KeywordCommand{"drop_all", kDropAllOpcode, kOpcodeNeedsDocument | kOpcodeNeedsLayer,
                                              drop_all_handler, true},
                               drop_all_layers);
 }

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "app/dialogs/alerts.h"
+#include "app/dialogs/dialog_items.h"
+#include "app/dialogs/dialog_services.h"
+#include "app/files/preferences.h"
 #include "commands/menu_table.h"
 #include "app/dialogs/progress_stack.h"
 #include "app/text/string_lists.h"
@@ -31,6 +34,8 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_notes.h"
 #include "paint/water_color_layer.h"
+#include "tbx_dialog.h"
+#include "tbx_window.h"
 #include "PicDB/picture_database.h"
 #include "selection/channel_list.h"
 
@@ -113,6 +118,30 @@ bool replace_item_by_its_render(canvas* c, cruiser* item, bool progress) {
 
 }  // namespace
 
+bool confirm_commit_before_collapse(cruiser* item) {
+  enum : int16_t { kGoOn = 1, kCancel = 2, kDoNotWarn = 4 };
+  PreferenceRecord& prefs = preference_record();
+  if (!item || prefs.byte652) return true;  // the warning was turned off
+  TbxDialogPtr dialog = new_dialog_centered(kCommitWarningDialog, nullptr, kTbxInFront);
+  if (!dialog) return false;
+  OwnedDialog owner(dialog);
+  tbx_set_dialog_item_value(dialog, kDoNotWarn, 0);
+  tbx_show_window(dialog);
+  draw_default_button_ring(dialog);
+  for (;;) {
+    int16_t hit = 0;
+    tbx_run_modal_dialog_step(nullptr, &hit);
+    if (hit == kDoNotWarn) {
+      prefs.byte652 = prefs.byte652 ? 0 : 1;
+      tbx_set_dialog_item_value(dialog, kDoNotWarn, prefs.byte652);
+    } else if (hit == kGoOn) {
+      return true;
+    } else if (hit == kCancel) {
+      return false;
+    }
+  }
+}
+
 void collapse_group(cruiser* item) {
   canvas* c = current_canvas;
   if (!c || !item || item->kind != kind_group || !can_collapse_group(item)) return;
@@ -163,11 +192,19 @@ void collapse_selected_layers() {
   cruiser* current = c->current_layer;
   if (count_selected_layers(c) == 1 && current && current->kind == kind_group) {
     if (!can_collapse_group(current)) return;
+    if (contains_non_pixel_content(current) && !confirm_commit_before_collapse(current)) return;
     begin_layer_list_undo(kOpCollapseGroup, c);
     collapse_group(current);
   } else {
     const std::vector<cruiser*> units = selected_layer_units(*c);
     if (units.empty()) return;
+    // The question is asked about the selected top-level items that hold more than pixels.
+    cruiser* committing = nullptr;
+    for (ListNode* n = c->children.next; n && n != &c->children && !committing; n = n->next) {
+      cruiser* item = cruiser::from_link(n);
+      if (item->selected && contains_non_pixel_content(item)) committing = item;
+    }
+    if (committing && !confirm_commit_before_collapse(committing)) return;
     const std::string kept_name = units.back()->name;  // the topmost selected item's
     UndoGroupScope one_step(c, kOpCollapseGroup);
     if (!group_selected_layers(false)) return;

@@ -21,6 +21,11 @@ void convert_item_to_layer(cruiser* item);
 // A group (holding no watercolour layer) gives way to one image layer holding its rendered
 // content, in its place; the caller has begun the undo record.
 bool can_collapse_group(cruiser* group);
+// Dialog 205: collapsing turns shapes, text and other layers into pixels. True to go on (at once
+// for no item or when the warning was turned off), false when the user cancelled; its check box
+// turns the warning off for good.
+bool confirm_commit_before_collapse(cruiser* item);
+constexpr int16_t kCommitWarningDialog = 205;
 void collapse_group(cruiser* group);
 
 // The Collapse command: a current group that is the only selected item becomes one layer; any

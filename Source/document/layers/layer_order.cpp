@@ -208,6 +208,18 @@ void move_layer_to(cruiser* item, cruiser* destination) {
   canvas* c = current_canvas;
   if (!c || !item || !destination || item == destination || item == c) return;
   begin_order_undo(c, item, kOpFloaterMove, 1);
+  place_layer_above(item, destination);
+  refresh_layers_palette();
+  update_menu_state();
+}
+
+void begin_layer_drag_undo(cruiser* item) {
+  if (canvas* c = current_canvas; c && item) begin_order_undo(c, item, kOpFloaterMove, 1);
+}
+
+void place_layer_above(cruiser* item, cruiser* destination) {
+  canvas* c = current_canvas;
+  if (!c || !item || !destination || item == destination || item == c) return;
   cruiser* old_top = layer_list_top_ancestor(item);
   list_unlink(item->link);
   if (destination == c) list_prepend(c->children, item->link);
@@ -218,8 +230,6 @@ void move_layer_to(cruiser* item, cruiser* destination) {
   const ShortRect area = tbx_united_rect((old_top ? old_top : item)->bounds, (new_top ? new_top : item)->bounds);
   update_canvas_area(c, area);
   set_document_changed(c->document_changed, true);
-  refresh_layers_palette();
-  update_menu_state();
 }
 
 void record_layer_move(const cruiser* item, const cruiser* destination) {

@@ -28,6 +28,13 @@ void bring_current_layer_to_front();
 // the bottom of its own list. One undo step; the old and new top-level groups' bounds and the
 // area they cover are brought up to date.
 void move_layer_to(cruiser* item, cruiser* destination);
+// The move alone, for a drag that makes its own undo step: the item goes directly above the
+// destination (the canvas: the bottom of its list), the groups it leaves and enters get their
+// bounds again and the canvas is redrawn where it changed.
+void place_layer_above(cruiser* item, cruiser* destination);
+// The undo step of a drag in the Layers list (order, labelled with the list move), noting where
+// the item lies before the first move.
+void begin_layer_drag_undo(cruiser* item);
 
 // Records opcode 150 for the move of item above destination, by their paths.
 void record_layer_move(const cruiser* item, const cruiser* destination);

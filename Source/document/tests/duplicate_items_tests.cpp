@@ -2,11 +2,19 @@
 // calls that cannot make a copy give null.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "document/layers/current_layer.h"
 #include "document/layers/duplicate_items.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/shape.h"
+#include "effects/liquid_ink_layer.h"
+#include "paint/water_color_layer.h"
+#include "selection/layer_masks.h"
+#include "shapes/shape_creation.h"
+#include "shapes/shape_fields.h"
+#include "tbx_memory.h"
 #include "transform/ReferenceRecord.h"
 #include "undo_fixture.h"
 
@@ -169,6 +177,80 @@ TEST_F(DuplicateItems, ACopyOfAPlacedReferenceCountsAsOneMoreUseOfItsImage) {
     l->transform_state = transform_none;
     l->reference_record = nullptr;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A copy has its own layer mask and annotations, and a shape is copied whole: outline, paint and members.
+TEST_F(DuplicateItems, CopiesGetTheirOwnLayerMaskAndShapesTheirOwnOutline) {
+  layer* l = painted(10, 10, 0x00203040);
+  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+  PictureAnnotation note;
+  note.values[0] = 5;
+  note.values[1] = 7;
+  note.text[0] = 'A';
+  l->annotations.push_back(note);
+  auto* copy = dynamic_cast<layer*>(kept(duplicate_item(nullptr, l, nullptr)));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy->layer_mask, nullptr);
+  EXPECT_NE(copy->layer_mask, l->layer_mask);
+  ASSERT_EQ(copy->annotations.size(), 1u);
+  EXPECT_EQ(copy->annotations[0].values[0], 5);  // the copy's planes lie as the source's
+  EXPECT_EQ(copy->annotations[0].values[1], 7);
+  EXPECT_EQ(copy->annotations[0].text[0], 'A');
+
+  shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{4, 4, 16, 30}), false);
+  ASSERT_NE(s, nullptr);
+  s->fill_colour = 0x00FF0000;
+  s->flags |= kShapeFill;
+  shape* member = add_shape_to_canvas(c, rectangle_points(ShortRect{20, 20, 24, 24}), false);
+  list_unlink(member->link);
+  s->append_member(member);
+  auto* shape_copy = dynamic_cast<shape*>(kept(duplicate_item(nullptr, s, nullptr)));
+  ASSERT_NE(shape_copy, nullptr);
+  EXPECT_EQ(shape_copy->fill_colour, 0x00FF0000u);
+  EXPECT_EQ(shape_copy->flags, s->flags);
+  EXPECT_EQ(shape_copy->point_count, s->point_count);
+  ASSERT_NE(shape_copy->points, nullptr);
+  EXPECT_NE(shape_copy->points, s->points);
+  EXPECT_EQ(std::memcmp(*shape_copy->points, *s->points, static_cast<size_t>(tbx_get_handle_size(s->points))), 0);
+  EXPECT_FALSE(list_head_empty(shape_copy->members));
+  EXPECT_NE(shape_copy->members.next, s->members.next);
+  EXPECT_EQ(shape_copy->bounds.right, s->bounds.right);
+  EXPECT_EQ(shape_copy->bounds.bottom, s->bounds.bottom);
+}
+
+}  // namespace
+
+namespace {
+
+// A watercolour or liquid ink layer is copied into a layer of its own kind with its settings.
+TEST_F(DuplicateItems, WatercolourAndLiquidInkLayersCopyIntoLayersOfTheirOwnKind) {
+  water_color_layer* water = create_watercolour_layer_for_rect(c, ShortRect{10, 10, 50, 60});
+  ASSERT_NE(water, nullptr);
+  c->append_child(water);
+  water->dry = 0;
+  water->wet_rect = ShortRect{2, 3, 8, 9};
+  auto* water_copy = dynamic_cast<layer*>(kept(duplicate_item(nullptr, water, &water->bounds)));
+  ASSERT_NE(water_copy, nullptr);
+  water_color_layer* as_water = as_water_color_layer(water_copy);
+  ASSERT_NE(as_water, nullptr);
+  EXPECT_EQ(as_water->dry, 0);
+  EXPECT_EQ(as_water->wet_rect.right, 9);
+  EXPECT_EQ(water_copy->kind, kind_watercolour_layer);
+
+  liquid_ink_layer* ink = create_liquid_ink_layer_for_rect(c, ShortRect{10, 10, 50, 60});
+  ASSERT_NE(ink, nullptr);
+  c->append_child(ink);
+  ink->threshold = 0.25f;
+  ink->amount = 0.75f;
+  auto* ink_copy = dynamic_cast<liquid_ink_layer*>(kept(duplicate_item(nullptr, ink, &ink->bounds)));
+  ASSERT_NE(ink_copy, nullptr);
+  EXPECT_EQ(ink_copy->threshold, 0.25f);
+  EXPECT_EQ(ink_copy->amount, 0.75f);
+  EXPECT_EQ(ink_copy->kind, kind_liquid_ink_layer);
 }
 
 }  // namespace

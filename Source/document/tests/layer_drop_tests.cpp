@@ -9,7 +9,8 @@
 #include "document/layers/layer_commands.h"
 #include "document/undo/undo_redo.h"
 #include "rip.h"
-#include "selection/layer_drops.h"
+#include "selection/floating_selections.h"
+#include "selection/layer_masks.h"
 #include "undo_fixture.h"
 
 namespace {
@@ -63,6 +64,18 @@ TEST_F(LayerDrops, ADroppedLayerLeavesItsPixelsByItsMethodAndOpacityAndUndoBring
   EXPECT_EQ(list_count(c->children), 0);
 }
 
+TEST_F(LayerDrops, ADroppedLayerGoesThroughItsLayerMask) {
+  layer* l = painted(10, 20, 0x00FF0000);
+  // A mask that hides everything: the canvas keeps its pixels, the layer still leaves.
+  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 0));
+  l->selected = 1;
+  c->current_layer = l;
+  const std::vector<uint32_t> before = pixels(c);
+  drop_current_layer();
+  EXPECT_EQ(list_count(c->children), 0);
+  EXPECT_EQ(pixels(c), before);
+}
+
 TEST_F(LayerDrops, DropAllSkipsEverythingWhenALayerIsLockedYetRecords) {
   painted(0, 0, 0x00FF0000);
   layer* locked = painted(50, 50, 0x0000FF00);
@@ -75,7 +88,7 @@ TEST_F(LayerDrops, DropAllSkipsEverythingWhenALayerIsLockedYetRecords) {
   drop_all_layers();
   EXPECT_EQ(list_count(c->children), 0);
   EXPECT_EQ(pixels(c)[0] & 0x00FFFFFF, 0x00FF0000u);
-  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpDropAll, kOpDropAll}));
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kDropAllOpcode, kDropAllOpcode}));
 }
 
 TEST_F(LayerDrops, DeletingRemovesTheSelectedLayersAsOneStepAndLeavesALockedOne) {

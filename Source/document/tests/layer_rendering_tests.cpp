@@ -12,6 +12,9 @@
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "undo_fixture.h"
+#include "app/files/preferences.h"
+#include "program_alerts.h"
+#include "tbx_dialog_answers.h"
 #include "document/layers/layer_commit.h"
 #include "document/layers/layer_conversion.h"
 #include "document/tree/shape.h"
@@ -146,6 +149,51 @@ TEST_F(LayerRendering, AShapeRendersItsFillAndStrokeAsTwoStepsAndConvertsToALaye
   EXPECT_EQ(at(converted, 15, 10), 0x00FF0000u);
   EXPECT_EQ(at(converted, 15, 4), 0x000000FFu);
   EXPECT_EQ(at(converted, 2, 10) >> 24, 0xFFu);  // outside the shape: clear
+}
+
+// Collapsing a group that holds a shape asks first: Cancel leaves the group, and the check box
+// turns the question off for the collapses that follow.
+TEST_F(LayerRendering, CollapsingAShapeAsksFirstUntilTheQuestionIsTurnedOff) {
+  testkit::ProgramAlerts alerts;
+  ASSERT_TRUE(alerts.open());
+  PreferenceRecord& prefs = preference_record();
+  const uint8_t kept = prefs.byte652;
+  prefs.byte652 = 0;
+  auto group_with_shape = [&] {
+    shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{4, 4, 16, 30}), false);
+    s->flags = kShapeFill;
+    s->fill_colour = 0x00FF0000;
+    set_shape_fill_opacity(*s, 0xFFFF);
+    update_object_bounds(s);
+    cruiser_group* g = create_layer_group();
+    c->append_child(g);
+    list_unlink(s->link);
+    g->append_child(s);
+    g->selected = 1;
+    c->set_current_layer(g);
+    return g;
+  };
+  cruiser_group* g = group_with_shape();
+  tbxtest_push_answer(2);
+  collapse_selected_layers();
+  EXPECT_EQ(c->current_layer, g);  // cancelled: the group stays
+  EXPECT_EQ(alerts.shown(), std::vector<int16_t>{});
+  ASSERT_FALSE(tbxtest_shown_dialogs().empty());
+  EXPECT_EQ(tbxtest_shown_dialogs().back().id, kCommitWarningDialog);
+  tbxtest_push_answer(4);  // do not ask again
+  tbxtest_push_answer(1);
+  collapse_selected_layers();
+  ASSERT_NE(c->current_layer, nullptr);
+  EXPECT_EQ(c->current_layer->kind, kind_image_layer);
+  EXPECT_EQ(prefs.byte652, 1);
+  // The next collapse goes on without asking.
+  group_with_shape();
+  tbxtest_clear_shown_dialogs();
+  collapse_selected_layers();
+  EXPECT_EQ(c->current_layer->kind, kind_image_layer);
+  EXPECT_TRUE(tbxtest_shown_dialogs().empty());
+  EXPECT_EQ(alerts.unanswered(), 0u);
+  prefs.byte652 = kept;
 }
 
 TEST_F(LayerRendering, MergedLayersCoverTheUnionAndTheSelectionTakesTheirTransparency) {

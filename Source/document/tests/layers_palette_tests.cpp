@@ -29,6 +29,7 @@
 #include "tbx_window.h"
 #include "TbxEventRecord.h"
 #include "undo_fixture.h"
+#include "document/undo/undo_checkpoint.h"
 
 namespace {
 
@@ -162,6 +163,38 @@ TEST_F(LayersPalette, DraggingARowMovesTheLayerAndUndoTakesItBack) {
   EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloatingSelect, kOpFloaterMove}));
   undo_last_operation(false);
   EXPECT_EQ(order(), "abG");
+}
+
+// The row follows the pointer as it moves; dragged back to where it started it leaves no undo
+// step and no record.
+TEST_F(LayersPalette, ARowFollowsTheDragAndADragBackLeavesNothingToUndo) {
+  open_window();
+  CFloThumbList& list = CFloThumbList::Instance();
+  list.SetHeight(static_cast<int16_t>(kList.bottom - kList.top));
+  const ShortPoint press = at_row(3, 100);  // a, the bottom layer
+  const ShortPoint up = at_row(1, 100), back = at_row(3, 100);
+  // Onto the group's member m: a goes into the group, above m, as one step.
+  desktop.input().at(ms(0)).move_to({press.h, press.v}).press(plat::test::Button::Left);
+  desktop.run_until_idle();
+  desktop.input().at(ms(40)).move_to({up.h, up.v}).at(ms(80)).release(plat::test::Button::Left);
+  undotest::start_recording_session();
+  ASSERT_TRUE(list.Click(kList, press, 0, &window_->port));
+  EXPECT_EQ(order(), "bG");
+  EXPECT_EQ(a->link.prev, &m->link);
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloatingSelect, kOpFloaterMove}));
+  undo_last_operation(false);
+  EXPECT_EQ(order(), "abG");
+  // Up and back down again.
+  desktop.input().at(ms(200)).move_to({press.h, press.v}).press(plat::test::Button::Left);
+  desktop.run_until_idle();
+  desktop.input().at(ms(240)).move_to({up.h, up.v}).at(ms(280)).move_to({back.h, back.v}).at(ms(320)).release(plat::test::Button::Left);
+  undotest::start_recording_session();
+  UndoRecord* newest = newest_undo_record(c);
+  ASSERT_TRUE(list.Click(kList, press, 0, &window_->port));
+  EXPECT_EQ(order(), "abG");
+  EXPECT_EQ(newest_undo_record(c), newest);  // the drag's step went again
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloatingSelect}));
+  list.SetHeight(0);
 }
 
 TEST_F(LayersPalette, ASelectedRowShowsTheHighlightAndRowsAreParted) {

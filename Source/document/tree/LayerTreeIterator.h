@@ -44,6 +44,10 @@ cruiser* find_layer_parent_group(cruiser_group& root, const cruiser* item);
 // The item of root's own list that is item or holds it; null when item is not in the tree.
 cruiser* find_top_level_layer(cruiser_group& root, const cruiser* item);
 
+// True when the item is not a plain image layer: a shape, text, dynamic, watercolour or liquid
+// ink layer, a placed reference, or a group holding any of them at any depth; false for none.
+bool contains_non_pixel_content(const cruiser* item);
+
 // The selected items as the layer commands pass them, bottom up: a selected item as a whole
 // (a closed or open group with everything in it); below an unselected open group or an image
 // layer holding items, its selected members one by one. Collected first, so that the caller may

@@ -1,6 +1,7 @@
 #include "document/tree/LayerTreeIterator.h"
 
 #include "document/tree/cruiser_group.h"
+#include "document/tree/layer.h"
 
 namespace {
 
@@ -151,6 +152,20 @@ cruiser* find_layer_parent_group(cruiser_group& root, const cruiser* item) {
                                                         : it.level;
   if (own >= 1) return cruiser::from_link(it.positions[own - 1]->next);
   return &root;
+}
+
+bool contains_non_pixel_content(const cruiser* item) {
+  if (!item) return false;
+  if (item->kind == kind_group) {
+    const auto* g = dynamic_cast<const cruiser_group*>(item);
+    if (!g) return false;
+    for (const ListNode* n = g->children.next; n && n != &g->children; n = n->next)
+      if (contains_non_pixel_content(cruiser::from_link(const_cast<ListNode*>(n)))) return true;
+    return false;
+  }
+  if (item->kind != kind_image_layer) return true;
+  const auto* l = dynamic_cast<const layer*>(item);
+  return l && l->reference_record != nullptr;
 }
 
 cruiser* find_top_level_layer(cruiser_group& root, const cruiser* item) {

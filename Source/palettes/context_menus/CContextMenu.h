@@ -40,8 +40,18 @@ constexpr int16_t kRotateContextMenu = 1502;
 constexpr int16_t kBrushContextMenu = 1504;
 constexpr int16_t kBucketContextMenu = 1505;
 constexpr int16_t kDropperContextMenu = 1506;
+constexpr int16_t kShapeDesignContextMenu = 1507;
+constexpr int16_t kShapeContextMenu = 1508;
 constexpr int16_t kNoSelectionContextMenu = 1509;
 constexpr int16_t kSelectionContextMenu = 1510;
+constexpr int16_t kLayerAdjusterContextMenu = 1511;
+constexpr int16_t kPerspectiveGridContextMenu = 1516;
+constexpr int16_t kGoldenGridContextMenu = 1519;
+constexpr int16_t kLayoutGridContextMenu = 1520;
+// The grid menus' first item: these texts of the frame texts while the grid is hidden, shown.
+constexpr int16_t kFrameTextList = 400;
+constexpr int16_t kShowGridText = 153;
+constexpr int16_t kHideGridText = 154;
 
 // The largest and smallest radius the brush menu's size items give.
 constexpr int32_t kContextMostBrushSize = 750;

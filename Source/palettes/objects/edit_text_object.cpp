@@ -14,11 +14,14 @@
 #include "commands/control_binding.h"
 #include "commands/menu_commands.h"
 #include "commands/slider_procedures.h"
+#include "palettes/CDropDownSliderControl.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/palette_commands.h"
+#include "palettes/palette_keys.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_text_entry.h"
 #include "palettes/records/palette_stream.h"
+#include "tbx_event.h"
 #include "tbx_fixed.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
@@ -29,8 +32,6 @@
 
 namespace {
 
-constexpr uint32_t kUpArrow = 0x7E1E;
-constexpr uint32_t kDownArrow = 0x7D1F;
 constexpr int16_t kLabelStyle = 6;
 constexpr int32_t kWholeText = 32767;
 constexpr Fixed kPi = 205888;
@@ -122,6 +123,7 @@ edit_text_object::edit_text_object(PaletteRecordReader& reader) : palette_obj(re
     slider->owner = this;
     slider->in_palette = 1;
     if (SliderInitProc init = slider_init_proc(command_name)) init(slider);
+    drop_down = std::make_unique<CDropDownSliderControl>(slider, this);
   }
   if (text_record) tbx_text_set_selection(0, 0, text_record);
   bind_control_by_name(true, bind_name, this);
@@ -135,6 +137,7 @@ edit_text_object::~edit_text_object() {
   }
   if (active_palette_text_field() == this) active_palette_text_field() = nullptr;
   if (hot_palette_object() == this) hot_palette_object() = nullptr;
+  drop_down.reset();
   slider_dispose(slider);
   if (text_record) tbx_text_dispose(text_record);
 }
@@ -247,6 +250,10 @@ bool edit_text_object::Draw(TbxHandle, const ShortRect* clip, int16_t pass) {
 bool edit_text_object::Click(TbxEventRecord* event) {
   if (disabled || !event) return false;
   if (active_palette_text_field() && active_palette_text_field() != this) end_palette_text_entry();
+  if (drop_down && HasExtraHitRect() && tbx_point_in_rect(event->where, &extra_hit_rect)) {
+    OpenDropDown(*event);
+    return true;
+  }
   if (!text_record) return false;
   if (palette && palette->window) tbx_set_current_port(&palette->window->port);
   if (g_typing != this) {
@@ -258,6 +265,23 @@ bool edit_text_object::Click(TbxEventRecord* event) {
   tbx_text_click(event->where, false, text_record);
   tbx_text_update(&text_record->destRect, text_record);
   return true;
+}
+
+void edit_text_object::OpenDropDown(const TbxEventRecord& event) {
+  end_palette_text_entry();
+  if (palette && palette->window) tbx_set_current_port(&palette->window->port);
+  ShortPoint below{static_cast<int16_t>(bounds.bottom + kDropDownGap), bounds.left};
+  tbx_port_to_screen_point(&below);
+  // A press held on the arrow opens the slider once the pointer leaves it sideways or the
+  // double-click time has passed, so that the drag goes on in the slider.
+  const uint32_t until = event.when + tbx_double_click_ticks();
+  while (tbx_mouse_button_held() && tbx_ticks_since_start() < until) {
+    ShortPoint now{};
+    tbx_mouse_position(&now);
+    if (std::abs(now.h - event.where.h) > kDropDownMoveSlop) break;
+    tbx_delay_ticks(1, nullptr);
+  }
+  drop_down->Open(below);
 }
 
 int16_t edit_text_object::KeyDown(TbxEventRecord* event) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "app/dialogs/legacy_slider.h"
 #include "palettes/objects/palette_buttons.h"
@@ -14,9 +15,13 @@
 
 constexpr int16_t kEditTextKind = 27;
 constexpr int16_t kArrowStripWidth = 10;
+constexpr int16_t kDropDownGap = 4;
+constexpr int16_t kDropDownMoveSlop = 3;
 
 // The 16.16 value a typed number stands for in the field's value format (-1: the number itself).
 int32_t edit_field_value_from_typed(int16_t value_format, double typed);
+
+class CDropDownSliderControl;
 
 class edit_text_object : public palette_obj {
  public:
@@ -48,8 +53,11 @@ class edit_text_object : public palette_obj {
   void SetPalette(PaletteRecord* palette) override;
   // The end of typing: performs the record's command with the field as its source.
   void Commit();
+  // A press on the arrow strip: the drop-down slider opens 4 pixels below the field.
+  void OpenDropDown(const TbxEventRecord& event);
 
   LegacySlider* slider = nullptr;  // the number form's slider record
+  std::unique_ptr<CDropDownSliderControl> drop_down;  // the number form's drop-down slider
   int16_t slider_option = 0;
   int16_t value_format = -1;
   int16_t text_font = -1;

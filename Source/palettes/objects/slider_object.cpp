@@ -15,6 +15,7 @@
 #include "commands/slider_procedures.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/palette_commands.h"
+#include "palettes/palette_keys.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_text_entry.h"
 #include "palettes/records/palette_stream.h"
@@ -30,8 +31,6 @@
 namespace {
 
 constexpr int16_t kLabelStyle = 6;
-constexpr uint32_t kUpArrow = 0x7E1E;
-constexpr uint32_t kDownArrow = 0x7D1F;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
 // The slider whose number box is being typed into, and the one being dragged.

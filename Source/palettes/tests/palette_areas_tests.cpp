@@ -125,6 +125,10 @@ TEST_F(PaletteAreas, ANumberedPaletteIsFoundByItsNumberAndTheCommandShowsAndHide
   EXPECT_TRUE(palette_entry_exists(30));
   EXPECT_EQ(palette_at_index(30), palette_);
   EXPECT_FALSE(palette_entry_exists(31));
+  // A palette numbered like a bar's entry is found before the bar.
+  set_numbered_palette(1, palette_);
+  EXPECT_EQ(palette_at_index(1), palette_);
+  set_numbered_palette(1, nullptr);
   ASSERT_TRUE(palette_->window->visible);
   toggle_palette(30);
   EXPECT_FALSE(palette_->window->visible);

@@ -24,7 +24,6 @@ namespace {
 
 constexpr PackedRgb kWhite = 0xFFFFFF;
 constexpr PackedRgb kLastRowLine = 0x808080;
-constexpr int16_t kScriptsContextKind = 2;
 constexpr uint16_t kModifierMask = 0x1B00;  // command, shift, option and control
 constexpr uint16_t kControlKey = 0x1000;
 constexpr uint16_t kShiftKey = 0x0200;
@@ -209,7 +208,7 @@ int32_t script_list_click(quickdraw_rect_object* area, const TbxEventRecord* eve
   if (hit && !fetch_script_row(row, &d)) return 1;
   if (hit && (event->modifiers & kModifierMask) == kControlKey) {
     ListContextMenuHolder menu;
-    menu.Popup(*event, kScriptsContextKind, true);
+    menu.Popup(*event, kScriptsListContextKind, true);
     menu.Release();
     return 0;
   }

@@ -137,8 +137,7 @@ int32_t walk_session_parameters(int16_t index, ScriptRowCallback callback, int16
     bool described = true;
     if (expanded && outer_shown) {
       // The session stands behind the header; handlers take the header with the display bits off.
-      ScriptRecordHeader plain = h;
-      plain.sub_code = static_cast<int16_t>(static_cast<uint16_t>(h.sub_code) & ~(kRowExpandedBit | kRowSelectedBit));
+      ScriptRecordHeader plain = without_row_bits(h);
       described = handler(kScriptDescribe, s, &plain, nullptr);
     }
     session_seek_stream(s, m + h.length);

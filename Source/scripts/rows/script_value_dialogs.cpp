@@ -64,27 +64,43 @@ double real_number(const std::string& text, double current) {
   return std::sscanf(text.c_str(), "%lf", &v) == 1 ? v : current;
 }
 
-// The entry dialog: the value's text in item 3, the label in item 4, OK accepted when `accept`
-// takes the entry (else a beep and the dialog stays).
-bool run_entry_dialog(int16_t template_id, const unsigned char* label, const std::string& value,
-                      const std::function<bool(TbxDialogPtr)>& accept) {
+// Runs a value dialog: fill sets its items before it shows; each item hit but Cancel goes to
+// `hit`, which answers true to end the dialog with the value taken. False on Cancel or without
+// the template.
+bool run_value_dialog(int16_t template_id, const std::function<void(TbxDialogPtr)>& fill,
+                      const std::function<bool(TbxDialogPtr, int16_t)>& hit) {
   TbxDialogPtr dialog = new_dialog_centered(template_id, nullptr, kTbxInFront);
   if (!dialog) return false;
   OwnedDialog owner(dialog);
   ModalMenusScope modal;
-  set_item_text(dialog, kValueItem, value);
-  if (label) tbx_set_item_text(dialog_item_handle(dialog, kLabelItem), label);
-  tbx_select_item_text(dialog, kValueItem, 0, 32767);
+  fill(dialog);
   tbx_show_window(dialog);
   draw_default_button_ring(dialog);
   for (;;) {
     int16_t item = 0;
     tbx_run_modal_dialog_step(nullptr, &item);
     if (item == kCancelItem) return false;
-    if (item != kOkItem) continue;
-    if (accept(dialog)) return true;
-    tbx_beep(1);
+    if (hit(dialog, item)) return true;
   }
+}
+
+// The entry dialog: the value's text in item 3, the label in item 4, OK accepted when `accept`
+// takes the entry (else a beep and the dialog stays).
+bool run_entry_dialog(int16_t template_id, const unsigned char* label, const std::string& value,
+                      const std::function<bool(TbxDialogPtr)>& accept) {
+  return run_value_dialog(
+      template_id,
+      [&](TbxDialogPtr dialog) {
+        set_item_text(dialog, kValueItem, value);
+        if (label) tbx_set_item_text(dialog_item_handle(dialog, kLabelItem), label);
+        tbx_select_item_text(dialog, kValueItem, 0, 32767);
+      },
+      [&](TbxDialogPtr dialog, int16_t item) {
+        if (item != kOkItem) return false;
+        if (accept(dialog)) return true;
+        tbx_beep(1);
+        return false;
+      });
 }
 
 // The template and the limits' texts: 312 with ^0 and ^1 when lower < upper, else 311.
@@ -168,60 +184,48 @@ bool edit_float_value(const unsigned char* label, float* value, double lower, do
 }
 
 bool edit_flag_value(const unsigned char* label, int16_t* value) {
-  TbxDialogPtr dialog = new_dialog_centered(kFlagValueDialog, nullptr, kTbxInFront);
-  if (!dialog) return false;
-  OwnedDialog owner(dialog);
-  ModalMenusScope modal;
   int16_t v = *value;
-  tbx_set_dialog_item_value(dialog, kValueItem, v ? 1 : 0);
-  if (label) tbx_set_control_title(static_cast<TbxControlHandle>(dialog_item_handle(dialog, kValueItem)), label);
-  tbx_show_window(dialog);
-  draw_default_button_ring(dialog);
-  for (;;) {
-    int16_t item = 0;
-    tbx_run_modal_dialog_step(nullptr, &item);
-    if (item == kCancelItem) return false;
-    if (item == kOkItem) {
-      *value = v;
-      return true;
-    }
-    if (item == kValueItem) {
-      v = v == 0 ? 1 : 0;
-      tbx_set_dialog_item_value(dialog, kValueItem, v);
-    }
-  }
+  const bool ok = run_value_dialog(
+      kFlagValueDialog,
+      [&](TbxDialogPtr dialog) {
+        tbx_set_dialog_item_value(dialog, kValueItem, v ? 1 : 0);
+        if (label) tbx_set_control_title(static_cast<TbxControlHandle>(dialog_item_handle(dialog, kValueItem)), label);
+      },
+      [&](TbxDialogPtr dialog, int16_t item) {
+        if (item == kValueItem) {
+          v = v == 0 ? 1 : 0;
+          tbx_set_dialog_item_value(dialog, kValueItem, v);
+        }
+        return item == kOkItem;
+      });
+  if (ok) *value = v;
+  return ok;
 }
 
 bool edit_color_value(int32_t* value) {
-  TbxDialogPtr dialog = new_dialog_centered(kColorValueDialog, nullptr, kTbxInFront);
-  if (!dialog) return false;
-  OwnedDialog owner(dialog);
-  ModalMenusScope modal;
   const auto v = static_cast<uint32_t>(*value);
-  set_item_text(dialog, kValueItem, std::to_string(v >> 16 & 0xFF));
-  set_item_text(dialog, kGreenItem, std::to_string(v >> 8 & 0xFF));
-  set_item_text(dialog, kBlueItem, std::to_string(v & 0xFF));
-  tbx_select_item_text(dialog, kValueItem, 0, 32000);
-  tbx_show_window(dialog);
-  draw_default_button_ring(dialog);
-  for (;;) {
-    int16_t item = 0;
-    tbx_run_modal_dialog_step(nullptr, &item);
-    if (item == kCancelItem) return false;
-    if (item != kOkItem) continue;
-    int32_t parts[3] = {};
-    bool ok = true;
-    for (int i = 0; i < 3 && ok; ++i) {
-      parts[i] = static_cast<int16_t>(whole_number(item_text(dialog, static_cast<int16_t>(kValueItem + i))));
-      ok = parts[i] >= 0 && parts[i] <= 255;
-    }
-    if (!ok) {
-      tbx_beep(1);
-      continue;
-    }
-    *value = parts[0] * 65536 + parts[1] * 256 + parts[2];
-    return true;
-  }
+  return run_value_dialog(
+      kColorValueDialog,
+      [&](TbxDialogPtr dialog) {
+        set_item_text(dialog, kValueItem, std::to_string(v >> 16 & 0xFF));
+        set_item_text(dialog, kGreenItem, std::to_string(v >> 8 & 0xFF));
+        set_item_text(dialog, kBlueItem, std::to_string(v & 0xFF));
+        tbx_select_item_text(dialog, kValueItem, 0, 32000);
+      },
+      [&](TbxDialogPtr dialog, int16_t item) {
+        if (item != kOkItem) return false;
+        int32_t parts[3] = {};
+        // Red, then green, then blue: the first outside 0 to 255 keeps the dialog open.
+        for (int i = 0; i < 3; ++i) {
+          parts[i] = static_cast<int16_t>(whole_number(item_text(dialog, static_cast<int16_t>(kValueItem + i))));
+          if (parts[i] < 0 || parts[i] > 255) {
+            tbx_beep(1);
+            return false;
+          }
+        }
+        *value = parts[0] * 65536 + parts[1] * 256 + parts[2];
+        return true;
+      });
 }
 
 bool edit_text_value(const unsigned char* label, unsigned char* text) {

@@ -6,6 +6,7 @@
 #include "app/dialogs/alerts.h"
 #include "app/graphics/cursor_registry.h"
 #include "commands/menu_state.h"
+#include "document/layers/layers_palette_window.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_windows.h"
@@ -22,6 +23,7 @@
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
 #include "tbx_event.h"
+#include "tbx_port.h"
 #include "tbx_menu.h"
 #include "tbx_window.h"
 
@@ -311,7 +313,16 @@ bool open_scripts_palette() {
   if (palette_entry_exists(kScriptsPaletteNumber)) return true;
   PaletteRecord* palette = read_palette_resource(kScriptsPaletteResource);
   if (!palette) return false;
-  const ShortPoint place{static_cast<int16_t>(tbx_menu_bar_height() + kBelowMenuBar), kFromScreenEdge};
+  // At the right of the screen below the Layers palette, or below the menu bar without one.
+  const ShortRect screen = tbx_screen_port()->portRect;
+  ShortPoint place{static_cast<int16_t>(tbx_menu_bar_height() + kBelowMenuBar),
+                   static_cast<int16_t>(screen.right - palette->width - kFromScreenEdge)};
+  if (PaletteRecord* layers = layers_palette(); layers && layers->window) {
+    ShortRect frame{};
+    tbx_window_screen_rect(layers->window, kTbxStructureRect, &frame);
+    if (frame.bottom + kBelowMenuBar + palette->height <= screen.bottom)
+      place = ShortPoint{static_cast<int16_t>(frame.bottom + kBelowMenuBar), static_cast<int16_t>(frame.right - palette->width)};
+  }
   if (!open_palette_window(palette, place)) {
     dispose_palette(palette);
     return false;

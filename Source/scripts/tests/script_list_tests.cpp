@@ -9,7 +9,9 @@
 
 #include "app/graphics/interface_drawing.h"
 #include "desktop.h"
+#include "palettes/list_context_menus.h"
 #include "palettes/quickdraw_rect_object.h"
+#include "tbx_menu.h"
 #include "port_pixels.h"
 #include "program_alerts.h"
 #include "scripts/rows/script_list.h"
@@ -18,6 +20,7 @@
 #include "scripts/rows/script_row_walk.h"
 #include "scripts/rows/script_value_dialogs.h"
 #include "scripts/rows/scripts_palette_commands.h"
+#include "scripts/recording.h"
 #include "scripts/script_dialogs.h"
 #include "scripts/script_library.h"
 #include "scripts/script_registry.h"
@@ -224,6 +227,69 @@ TEST_P(ScriptList, ASelectedRowIsDrawnInTheSelectionColourAndTheOthersWhite) {
   EXPECT_EQ(testkit::port_pixel(desktop_, window_, 200, 2 * kScriptRowHeight + 10), 0xFFFFFFu);
   // Below the last row the list is blank.
   EXPECT_EQ(testkit::port_pixel(desktop_, window_, 200, 6 * kScriptRowHeight + 10), 0xFFFFFFu);
+}
+
+TEST_P(ScriptList, APausedPlaybackSelectsTheRowItStandsAtAndTheNextPauseMovesTheMark) {
+  show(kScript);
+  const auto r = rows();
+  ScriptListState& list = script_list_state();
+  for (int expected : {2, 3}) {
+    list.playback_position = r[static_cast<size_t>(expected)].position;
+    walk_session_parameters(list.shown_script, mark_playback_row, 1, true);
+    EXPECT_EQ(list.found_playback_row, expected);
+    list.playback_row = list.found_playback_row;
+    EXPECT_EQ(selected(), std::vector<int>{expected});
+  }
+}
+
+TEST_P(ScriptList, ANewScriptIsNamedStoredAndShownWithItsVersionRow) {
+  // While the recording made since start-up is still being written, as in every run.
+  begin_background_recording();
+  tbxtest_push_text_answer(1, "fresh");  // the naming dialog
+  scripts_palette_new_script();
+  const int16_t recording = stored_script_id(background_session());
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  const int16_t id = find_script_resource_by_name("fresh");
+  ASSERT_GE(id, 0);
+  EXPECT_EQ(script_list_state().shown_script, id);
+  EXPECT_NE(id, recording);
+  EXPECT_EQ(labels(), std::vector<std::string>{"Script version number"});
+  // Closing shows nothing; the menus' conditions follow.
+  scripts_palette_close_script();
+  EXPECT_EQ(script_list_state().shown_script, -1);
+  end_background_recording();
+  EXPECT_EQ(find_script_resource_by_name("fresh"), id);
+  EXPECT_EQ(stored_scripts().size(), 2u);
+}
+
+TEST_P(ScriptList, TheContextMenuOffersTheEditsForTheSelectionAndTheClipboard) {
+  show(kScript);
+  ListContextMenuHolder holder;
+  TbxMenuHandle menu = holder.BuildMenu(kScriptsListContextKind);
+  ASSERT_NE(menu, nullptr);
+  for (int16_t item : {1, 2, 3, 4, 7}) EXPECT_FALSE(tbx_is_menu_item_enabled(menu, item)) << item;
+  EXPECT_TRUE(tbx_is_menu_item_enabled(menu, 6));
+  click(1, 100);
+  scripts_palette_copy();
+  menu = holder.BuildMenu(kScriptsListContextKind);
+  for (int16_t item : {1, 2, 3, 4, 6, 7}) EXPECT_TRUE(tbx_is_menu_item_enabled(menu, item)) << item;
+}
+
+// A script longer than one chunk or block: records taken out near its start and put back move
+// the whole tail across the chunk boundaries.
+TEST_P(ScriptList, RecordsMovePastTheFirstChunkOfALongScript) {
+  std::string text = "artist_name \"ab\"\n";
+  for (int i = 0; i < 10000; ++i) text += i % 2 ? "undo\n" : "redo\n";
+  show(text);
+  const std::string before = this->text();
+  ASSERT_EQ(rows().size(), 10001u);
+  click(1, 100);
+  click(2, 100, 0x0200);
+  scripts_palette_cut();
+  ASSERT_EQ(rows().size(), 9999u);
+  click(1, 100);
+  scripts_palette_paste();
+  EXPECT_EQ(this->text(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, ScriptList, ::testing::Values("", ".ssd"));

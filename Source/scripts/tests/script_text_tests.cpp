@@ -58,3 +58,33 @@ TEST(ScriptText, IntegersEndOfLineAndKeywords) {
 }
 
 }  // namespace
+
+TEST(ScriptPrintHelpers, SettingsPrintByTheirDisplayKind) {
+  struct Case {
+    int32_t value;
+    int16_t display;
+    const char* line;
+  };
+  const Case cases[] = {
+      {0x8000, 1, "size 50 percent\n"},
+      {0x10000, 4, "size 1\n"},
+      {0x18000, 4, "size 2\n"},  // halves round up
+      {0x1921F, 2, "size 90 degrees\n"},  // a quarter turn in radians
+      {0x28000, 3, "size    2.50000\n"},
+      {0x10000, 5, ""},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    set_script_print_target(&text);
+    script_print_long_setting("size", c.value, c.display);
+    set_script_print_target(nullptr);
+    EXPECT_EQ(text, c.line) << c.display;
+  }
+  std::string text;
+  set_script_print_target(&text);
+  script_print_checked("mask", 0x100);
+  script_print_checked("mask", 0);
+  script_print_short("count", -3);
+  set_script_print_target(nullptr);
+  EXPECT_EQ(text, "mask checked\nmask unchecked\ncount -3\n");
+}

@@ -7,6 +7,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "selection/fills/bucket_record_words.h"
 #include "selection/fills/paint_bucket_fill.h"
 #include "selection/paint_bucket.h"
 #include "selection/seed_fill.h"
@@ -17,44 +18,7 @@
 
 namespace {
 
-constexpr int16_t kOptionsLength = 18, kLimitLength = 16, kClickLength = 12;
-constexpr int16_t kCoordinateLimit = 32767;
-// Names of the recorded values (items of string list 24).
-constexpr int16_t kXLabel = 275, kYLabel = 276, kLayerLabel = 268, kWithLabel = 271;
-constexpr int16_t kToleranceLabel = 407, kFeatherLabel = 408, kAntialiasLabel = 409;
-constexpr int16_t kMaskThresholdLabel = 297;
-constexpr int16_t kTopLabel = 82, kLeftLabel = 83, kBottomLabel = 84, kRightLabel = 85;
-
-void record(int16_t opcode, int16_t length, const int16_t* words, int count) {
-  const ScriptRecordHeader header{opcode, 0, length};
-  record_to_all_sessions(&header, sizeof header, kScriptHeader);
-  record_to_all_sessions(words, count * 2, kScriptWords);
-}
-
-bool read_words(ScriptSession* session, int16_t* words, int count) {
-  return session_get_bytes(session, words, count * 2, kScriptWords) == 0;
-}
-
-bool put(ScriptSession* session, int16_t opcode, int16_t length, const int16_t* words, int count) {
-  const ScriptRecordHeader header{opcode, 0, length};
-  return session_put_bytes(session, &header, sizeof header, kScriptHeader) &&
-         session_put_bytes(session, words, count * 2, kScriptWords);
-}
-
-bool parse_words(ScriptTextCursor* cursor, const char* const* names, int16_t* words, int count, int16_t minimum,
-                 const int16_t* maximum) {
-  for (int i = 0; i < count; ++i)
-    if (!script_parse_short_arg(cursor, names[i], &words[i], minimum, maximum[i])) return false;
-  return script_expect_end_of_line(cursor);
-}
-
-void describe_shorts(ScriptSession* session, const int16_t* labels, int count, int16_t minimum, int16_t maximum) {
-  int16_t value = 0;
-  for (int i = 0; i < count; ++i) {
-    describe_script_short_param(labels[i], session_tell(session), minimum, maximum);
-    if (!read_words(session, &value, 1)) return;
-  }
-}
+constexpr int16_t kOptionsLength = 18, kLimitLength = 16;
 
 // The click handed to the bucket as a tool event of the front document, the bucket made the
 // tool for it.
@@ -81,18 +45,18 @@ void record_bucket_options() {
   const BucketSettings& s = bucket_settings();
   const int16_t words[5] = {s.layer_option, paint_bucket_options().fill_source, s.tolerance, s.feather,
                             static_cast<int16_t>(s.antialias ? 1 : 0)};
-  record(kBucketOptionsOpcode, kOptionsLength, words, 5);
+  record_bucket_words(kBucketOptionsOpcode, kOptionsLength, words, 5);
 }
 
 void record_bucket_limit_rect() {
   const ShortRect& r = fill_state().bounds;
   const int16_t words[4] = {r.top, r.left, r.bottom, r.right};
-  record(kBucketLimitRectOpcode, kLimitLength, words, 4);
+  record_bucket_words(kBucketLimitRectOpcode, kLimitLength, words, 4);
 }
 
 void record_bucket_click(int16_t x, int16_t y) {
   const int16_t words[2] = {x, y};
-  record(kBucketClickOpcode, kClickLength, words, 2);
+  record_bucket_words(kBucketClickOpcode, kClickLength, words, 2);
 }
 
 bool paint_bucket_options_5_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
@@ -104,12 +68,12 @@ bool paint_bucket_options_5_command(int16_t mode, ScriptSession* session, Script
     case kScriptParse: {
       int16_t words[5] = {};
       static const int16_t kMaximum[5] = {255, 255, 255, 255, 1};
-      return parse_words(static_cast<ScriptTextCursor*>(argument), kNames, words, 5, 0, kMaximum) &&
-             put(session, kBucketOptionsOpcode, kOptionsLength, words, 5);
+      return parse_bucket_words(static_cast<ScriptTextCursor*>(argument), kNames, words, 5, 0, kMaximum) &&
+             put_bucket_words(session, kBucketOptionsOpcode, kOptionsLength, words, 5);
     }
     case kScriptPrint: {
       int16_t w[5] = {};
-      if (!read_words(session, w, 5)) return false;
+      if (!read_bucket_words(session, w, 5)) return false;
       char line[160];
       std::snprintf(line, sizeof line, "paint_bucket_options_5 layer %d with %d tolerance %d feather %d antialias %d\n",
                     w[0], w[1], w[2], w[3], w[4]);
@@ -118,7 +82,7 @@ bool paint_bucket_options_5_command(int16_t mode, ScriptSession* session, Script
     }
     case kScriptPlay: {
       int16_t w[5] = {};
-      if (!read_words(session, w, 5)) return false;
+      if (!read_bucket_words(session, w, 5)) return false;
       BucketSettings& s = bucket_settings();
       s.layer_option = w[0];
       paint_bucket_options().fill_source = w[1];
@@ -136,13 +100,13 @@ bool paint_bucket_options_5_command(int16_t mode, ScriptSession* session, Script
     case kScriptDescribe: {
       int16_t value = 0;
       describe_script_menu_param(kLayerLabel, session_tell(session), 0);
-      if (!read_words(session, &value, 1)) return false;
+      if (!read_bucket_words(session, &value, 1)) return false;
       describe_script_menu_param(kWithLabel, session_tell(session), 0);
-      if (!read_words(session, &value, 1)) return false;
+      if (!read_bucket_words(session, &value, 1)) return false;
       static const int16_t kLabels[2] = {kToleranceLabel, kFeatherLabel};
-      describe_shorts(session, kLabels, 2, 0, 255);
+      describe_bucket_words(session, kLabels, 2, 0, 255);
       static const int16_t kLast[1] = {kAntialiasLabel};
-      describe_shorts(session, kLast, 1, 0, 1);
+      describe_bucket_words(session, kLast, 1, 0, 1);
       return true;
     }
     default:
@@ -159,12 +123,12 @@ bool paint_bucket_limit_rect_command(int16_t mode, ScriptSession* session, Scrip
     case kScriptParse: {
       int16_t words[4] = {};
       static const int16_t kMaximum[4] = {kCoordinateLimit, kCoordinateLimit, kCoordinateLimit, kCoordinateLimit};
-      return parse_words(static_cast<ScriptTextCursor*>(argument), kNames, words, 4, -kCoordinateLimit, kMaximum) &&
-             put(session, kBucketLimitRectOpcode, kLimitLength, words, 4);
+      return parse_bucket_words(static_cast<ScriptTextCursor*>(argument), kNames, words, 4, -kCoordinateLimit, kMaximum) &&
+             put_bucket_words(session, kBucketLimitRectOpcode, kLimitLength, words, 4);
     }
     case kScriptPrint: {
       int16_t w[4] = {};
-      if (!read_words(session, w, 4)) return false;
+      if (!read_bucket_words(session, w, 4)) return false;
       char line[160];
       std::snprintf(line, sizeof line, "paint_bucket_limit_rect top %d left %d bottom %d right %d\n", w[0], w[1], w[2],
                     w[3]);
@@ -173,7 +137,7 @@ bool paint_bucket_limit_rect_command(int16_t mode, ScriptSession* session, Scrip
     }
     case kScriptPlay: {
       int16_t w[4] = {};
-      if (!read_words(session, w, 4)) return false;
+      if (!read_bucket_words(session, w, 4)) return false;
       ShortRect r{w[0], w[1], w[2], w[3]};
       map_recorded_rect(static_cast<const PlaybackNode*>(argument), &r);
       fill_state().bounds = r;
@@ -183,7 +147,7 @@ bool paint_bucket_limit_rect_command(int16_t mode, ScriptSession* session, Scrip
     }
     case kScriptDescribe: {
       static const int16_t kLabels[4] = {kTopLabel, kLeftLabel, kBottomLabel, kRightLabel};
-      describe_shorts(session, kLabels, 4, -kCoordinateLimit, kCoordinateLimit);
+      describe_bucket_words(session, kLabels, 4, -kCoordinateLimit, kCoordinateLimit);
       return true;
     }
     default:
@@ -192,41 +156,9 @@ bool paint_bucket_limit_rect_command(int16_t mode, ScriptSession* session, Scrip
 }
 
 bool paint_bucket_click_3_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
-  static const char* const kNames[2] = {"x", "y"};
-  switch (mode) {
-    case kScriptRegister:
-      return register_script_command_name("paint_bucket_click_3", paint_bucket_click_3_command) == 0 &&
-             register_script_opcode(kBucketClickOpcode, paint_bucket_click_3_command, kOpcodeNeedsDocument) == 0;
-    case kScriptParse: {
-      int16_t words[2] = {};
-      static const int16_t kMaximum[2] = {kCoordinateLimit, kCoordinateLimit};
-      return parse_words(static_cast<ScriptTextCursor*>(argument), kNames, words, 2, -kCoordinateLimit, kMaximum) &&
-             put(session, kBucketClickOpcode, kClickLength, words, 2);
-    }
-    case kScriptPrint: {
-      int16_t w[2] = {};
-      if (!read_words(session, w, 2)) return false;
-      char line[96];
-      std::snprintf(line, sizeof line, "paint_bucket_click_3 x %d y %d\n", w[0], w[1]);
-      script_print_line(line);
-      return true;
-    }
-    case kScriptPlay: {
-      int16_t w[2] = {};
-      if (!read_words(session, w, 2)) return false;
-      ShortPoint p{w[1], w[0]};
-      map_recorded_point(static_cast<const PlaybackNode*>(argument), &p);
-      play_click(p.h, p.v);
-      return true;
-    }
-    case kScriptDescribe: {
-      static const int16_t kLabels[2] = {kXLabel, kYLabel};
-      describe_shorts(session, kLabels, 2, -kCoordinateLimit, kCoordinateLimit);
-      return true;
-    }
-    default:
-      return true;
-  }
+  static const BucketClickForm kForm{"paint_bucket_click_3", kBucketClickOpcode, -kCoordinateLimit,
+                                     paint_bucket_click_3_command, play_click};
+  return bucket_click_record(mode, session, argument, kForm);
 }
 
 bool mask_threshold_slider_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
@@ -270,7 +202,12 @@ bool register_paint_bucket_script_commands() {
   };
   for (const Row& r : {Row{kBucketOptionsOpcode, paint_bucket_options_5_command},
                        Row{kBucketLimitRectOpcode, paint_bucket_limit_rect_command},
-                       Row{kBucketClickOpcode, paint_bucket_click_3_command}})
+                       Row{kBucketClickOpcode, paint_bucket_click_3_command},
+                       Row{kBucketOldClickOpcode, paint_bucket_click_command},
+                       Row{kBucketOldOptionsOpcode, paint_bucket_options_command},
+                       Row{kBucketOptions3Opcode, paint_bucket_options_3_command},
+                       Row{kSeedFillDataOpcode, seed_fill_data_command},
+                       Row{kRectangleFillOpcode, rectangle_fill_record}})
     if (script_opcode_handler(r.opcode) != r.handler) ok = r.handler(kScriptRegister, nullptr, nullptr, nullptr) && ok;
   const ScriptRecordHeader probe{kOpcodeLongSetting, kMaskThresholdSetting, 0};
   if (script_setting_handler(probe) != mask_threshold_slider_setting)

@@ -46,6 +46,10 @@ TEST_F(PaintBucketRecords, EachLineCompilesToItsRecordAndPrintsBack) {
       {"paint_bucket_limit_rect top 1 left -2 bottom 30 right 40\n",
        {0, 88, 0, 0, 0, 0, 0, 16, 0, 1, 0xFF, 0xFE, 0, 30, 0, 40}},
       {"paint_bucket_click_3 x 12 y 300\n", {0, 117, 0, 0, 0, 0, 0, 12, 0, 12, 0x01, 0x2C}},
+      // The older generations.
+      {"paint_bucket_click x -5 y 300\n", {0, 52, 0, 0, 0, 0, 0, 12, 0xFF, 0xFB, 0x01, 0x2C}},
+      {"paint_bucket_options what 4 with 0 direction 6\n", {0, 51, 0, 0, 0, 0, 0, 14, 0, 4, 0, 0, 0, 6}},
+      {"paint_bucket_options_3 layer 2 with 1\n", {0, 116, 0, 0, 0, 0, 0, 12, 0, 2, 0, 1}},
   };
   for (const Case& k : cases) {
     ScriptSession s;
@@ -117,6 +121,108 @@ TEST_F(PaintBucketRecords, TheMaskThresholdSettingPlaysBackIntoTheFill) {
   EXPECT_EQ(bucket_settings().mask_threshold_setting, 0x8000);
   EXPECT_EQ(fill_state().mask_threshold, 0x8000 / 257);
   EXPECT_EQ(recorded().size(), 12u);  // written again while recording
+}
+
+TEST_F(PaintBucketRecords, SeedFillDataBuildsItsHueTableAndPlaysBackAsNothing) {
+  ScriptSession s;
+  s.flags = kSessionOpen;
+  const std::string line = "seed_fill_data hue min 20 max 230 wraps saturation min 1 max 2 value min 3 max 4\n";
+  ASSERT_TRUE(compile_script_text(line, &s));
+  // An even length: the table and a pad byte.
+  ASSERT_GE(s.bytes.size(), 278u);
+  const std::vector<uint8_t> record(s.bytes.end() - 278, s.bytes.end());
+  EXPECT_EQ(record[1], 75);
+  EXPECT_EQ(record[6], 278 >> 8);
+  EXPECT_EQ(record[7], 278 & 0xFF);
+  EXPECT_EQ(record[9], 20);   // hue min
+  EXPECT_EQ(record[11], 230);  // hue max
+  EXPECT_EQ(record[20], 1);   // wraps
+  const uint8_t* hues = record.data() + 21;
+  EXPECT_EQ(hues[0], 1);
+  EXPECT_EQ(hues[19], 1);
+  EXPECT_EQ(hues[20], 0);
+  EXPECT_EQ(hues[229], 0);
+  EXPECT_EQ(hues[230], 1);
+  EXPECT_EQ(hues[255], 1);
+  std::string printed;
+  s.read_position = 0;
+  ASSERT_TRUE(print_session(&s, &printed));
+  EXPECT_EQ(printed, line);
+  const uint32_t before = colour(5, 5);
+  ASSERT_TRUE(play(line));
+  EXPECT_EQ(colour(5, 5), before);
+  ScriptSession narrow;
+  narrow.flags = kSessionOpen;
+  ASSERT_TRUE(compile_script_text("seed_fill_data hue min 20 max 30 saturation min 0 max 0 value min 0 max 0\n", &narrow));
+  const uint8_t* table = narrow.bytes.data() + narrow.bytes.size() - 257;
+  EXPECT_EQ(table[19], 0);
+  EXPECT_EQ(table[20], 1);
+  EXPECT_EQ(table[30], 1);
+  EXPECT_EQ(table[31], 0);
+}
+
+TEST_F(PaintBucketRecords, OlderOptionsLinesTranslateTheirValues) {
+  ASSERT_TRUE(play("paint_bucket_options what 4 with 0 direction 6\n"));
+  EXPECT_EQ(paint_bucket_options().fill_kind, kFillMaskRegion);
+  EXPECT_EQ(bucket_settings().layer_option, 1);
+  ASSERT_TRUE(play("paint_bucket_options what 1 with 3 direction 0\n"));
+  EXPECT_EQ(paint_bucket_options().fill_kind, kFillRectangleSelection);
+  EXPECT_EQ(bucket_settings().layer_option, 0);
+  EXPECT_EQ(paint_bucket_options().fill_source, kFillSourceClone);
+  ASSERT_TRUE(play("paint_bucket_options what 9 with 0 direction 0\n"));
+  EXPECT_EQ(paint_bucket_options().fill_kind, kFillWholePicture);
+  bucket_settings().tolerance = 40;
+  ASSERT_TRUE(play("paint_bucket_options_3 layer 0 with 1\n"));
+  EXPECT_EQ(paint_bucket_options().fill_source, kFillSourceColour);
+  EXPECT_EQ(bucket_settings().tolerance, 0);
+}
+
+TEST_F(PaintBucketRecords, AnOldClickFillsAtOnceWithoutToleranceAndIsRecordedAgain) {
+  // A band 15 away from the paper: a tolerance of 40 would take it, an old click does not.
+  std::vector<uint32_t> row(20, 0x00F0F0F0);
+  for (int16_t y = 0; y < kHeight; ++y) c->plane_database(plane_colour)->pb_put_nomask(y, 60, 20, row.data());
+  const uint32_t paper = colour(5, 5);
+  set_bucket_tolerance(40 << 16);
+  recording.bytes.clear();
+  ASSERT_TRUE(play("paint_bucket_options what 0 with 0 direction 0\npaint_bucket_click x 5 y 5\n"));
+  EXPECT_EQ(colour(5, 5), kPaint);
+  EXPECT_EQ(colour(70, 5), 0x00F0F0F0u);
+  EXPECT_NE(paper, kPaint);
+  EXPECT_EQ(bucket_settings().tolerance, 0);
+  EXPECT_EQ(recorded().size(), 14u + 12u);
+}
+
+TEST_F(PaintBucketRecords, TheRectangleFillRecordFillsTheWholeRectangleOrItsSelectedPart) {
+  auto session_of = [](int16_t sub_code, uint32_t value, const ShortRect& r) {
+    ScriptSession s;
+    s.flags = kSessionOpen;
+    const ScriptRecordHeader header{kRectangleFillOpcode, sub_code, 20};
+    const int16_t words[4] = {r.top, r.left, r.bottom, r.right};
+    session_put_bytes(&s, &header, sizeof header, kScriptHeader);
+    session_put_bytes(&s, &value, 4, kScriptLongs);
+    session_put_bytes(&s, words, sizeof words, kScriptWords);
+    s.read_position = 0;
+    return s;
+  };
+  recording.bytes.clear();
+  ScriptSession whole = session_of(0, 0x00123456, ShortRect{10, 10, 20, 30});
+  PlaybackNode node{};
+  ASSERT_TRUE(play_session(&whole, &node));
+  EXPECT_EQ(colour(10, 10), 0x123456u);
+  EXPECT_EQ(colour(29, 19), 0x123456u);
+  EXPECT_NE(colour(30, 19), 0x123456u);
+  EXPECT_EQ(recorded().size(), 20u);
+  // Sub-code 1: only where the selection is.
+  set_mask(c, ShortRect{40, 40, 50, 45}, 0);
+  c->mask_bounds = ShortRect{40, 40, 50, 45};
+  c->selection_present = 1;
+  c->draw_in_selection = 1;
+  c->draw_outside_selection = 1;  // draw mode 2: painting inside the selection
+  ScriptSession part = session_of(1, 0x00654321, ShortRect{40, 40, 50, 50});
+  PlaybackNode again{};
+  ASSERT_TRUE(play_session(&part, &again));
+  EXPECT_EQ(colour(42, 45), 0x654321u);
+  EXPECT_NE(colour(47, 45), 0x654321u);
 }
 
 }  // namespace

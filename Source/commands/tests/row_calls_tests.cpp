@@ -1,0 +1,264 @@
+// Each row of the command table calls what its row says, checked from a table wherever the call
+// leaves something to observe: the tool chosen, the palettes' display settings, the swatch size
+// and order, the mixer's switches. Rows marked as needing the perform flag do nothing without it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bound_control_spy.h"
+#include "brushes/brush_controls.h"
+#include "color/color_commands.h"
+#include "color/colour_controls.h"
+#include "commands/actions/command_actions.h"
+#include "commands/command_table.h"
+#include "commands/menu_state.h"
+#include "document/layers/layer_indicators.h"
+#include "Framework/string_table_texts.h"
+#include "palettes/color_wheel_palette.h"
+#include "desktop.h"
+#include "main_resources.h"
+#include "palettes/bars_list.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_globals.h"
+#include "tools/brush/straight_line_strokes.h"
+#include "tools/tool.h"
+#include "tools/tool_stack.h"
+#include "tools/toolbox/tool_selection.h"
+#include "windows/document_lifecycle.h"
+
+namespace {
+
+namespace T = Vantyr::Brisal::Tools;
+
+const CommandTableRow* row_named(const std::string& name) {
+  for (const CommandTableRow& row : command_table)
+    if (name == row.name) return &row;
+  return nullptr;
+}
+
+void run(const CommandTableRow& row, bool perform) {
+  CommandInvocation invocation = performed_invocation(0, 1, 0);
+  invocation.perform = perform ? 1 : 0;
+  row.action(&invocation);
+}
+
+class RowCalls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_GE(resources.ref(), 0);
+    tbxtest_clear_answers();
+    if (bars_list().size() < kBarCount) palette_setup();
+    ASSERT_GE(bars_list().size(), kBarCount);
+  }
+  void TearDown() override {
+    select_tool(T::kBrushTool);
+    color_commands_state() = ColorCommandsState{};
+    close_all_documents(false);
+    tbxtest_clear_answers();
+    main_menus_disabled() = false;
+  }
+  plat::test::Desktop desktop;
+  MainResources resources;
+};
+
+// Every "Toolbox|" row selects its tool; the rows marked with the flag select it only when the
+// invocation performs.
+TEST_F(RowCalls, EachToolboxRowSelectsItsTool) {
+  struct ToolRow {
+    const char* name;
+    int16_t id;
+    bool flag;
+  };
+  const ToolRow kRows[] = {
+      {"Toolbox|Brush", 1, false},           {"Toolbox|Layer_Adjuster", 2, true},
+      {"Toolbox|Layer_Transform", 3, true},  {"Toolbox|Rectangular_Selection", 4, false},
+      {"Toolbox|Oval_Selection", 5, false},  {"Toolbox|Lasso", 6, false},
+      {"Toolbox|PolySel", 7, false},         {"Toolbox|Magic_Wand", 8, true},
+      {"Toolbox|Crop", 9, true},             {"Toolbox|Selection_Adjuster", 10, true},
+      {"Toolbox|Pen", 11, true},             {"Toolbox|Quick_Curve", 12, true},
+      {"Toolbox|Rectangular_Shape", 13, true}, {"Toolbox|Oval_Shape", 14, true},
+      {"Toolbox|Text", 15, true},            {"Toolbox|Shape_Selection", 16, true},
+      {"Toolbox|Scissors", 17, true},        {"Toolbox|Add_Point", 18, true},
+      {"Toolbox|Remove_Point", 19, true},    {"Toolbox|Convert_Point", 20, true},
+      {"Toolbox|Dodge", 21, false},          {"Toolbox|Burn", 22, false},
+      {"Toolbox|Divine_Proportion", 23, true}, {"Toolbox|Layout_Grid", 24, true},
+      {"Toolbox|Perspective_Grid", 25, true}, {"Toolbox|Cloner", 26, false},
+      {"Toolbox|Rubber_Stamp", 27, false},   {"Toolbox|Eraser", 28, false},
+      {"Toolbox|Dropper", 29, true},         {"Toolbox|Paint_Bucket", 30, true},
+      {"Toolbox|Magnifier", 31, false},      {"Toolbox|Grabber", 32, false},
+      {"Toolbox|Rotate_Page", 33, true},
+  };
+  ASSERT_EQ(escape_mode_flag(), 0);
+  for (const ToolRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    const int16_t other = r.id == T::kHandTool ? T::kBrushTool : T::kHandTool;
+    select_tool(other);
+    ASSERT_EQ(current_tool_id(), other);
+    run(*row, false);
+    EXPECT_EQ(current_tool_id(), r.flag ? other : r.id);
+    select_tool(other);
+    run(*row, true);
+    EXPECT_EQ(current_tool_id(), r.id);
+  }
+  // The brush row also turns straight-line strokes off.
+  set_straight_line_strokes(true);
+  run(*row_named("Toolbox|Brush"), true);
+  EXPECT_FALSE(get_straight_line_strokes());
+}
+
+// The colour palettes' rows: each sets or switches the setting its row names.
+TEST_F(RowCalls, EachColourPaletteRowSetsItsSetting) {
+  struct SettingRow {
+    const char* name;
+    std::function<void()> before;
+    std::function<int32_t()> setting;
+    int32_t expected;
+  };
+  ColorCommandsState& s = color_commands_state();
+  const std::vector<SettingRow> kRows = {
+      {"MenuColorsPal|Small_Colors", [&] { s.colors_palette_form = 0; }, [&] { return s.colors_palette_form; }, 1},
+      {"MenuColorsPal|Standard_Colors", [&] { s.colors_palette_form = 1; }, [&] { return s.colors_palette_form; }, 0},
+      {"MenuColorsPal|Display_as_HSV", [&] { s.colors_palette_display_mode = 0; },
+       [&] { return s.colors_palette_display_mode; }, 1},
+      {"MenuColorSetPal|Display_as_RGB", [&] { s.color_info_hsv = 0; }, [] { return color_info_shows_hsv(); }, 1},
+      {"MenuColorSetPal|Display_Name", [&] { s.color_set_names_shown = 0; },
+       [] { return color_set_names_shown(); }, 1},
+      {"MenuColorSetPal|Show_Grid", [&] { s.color_set_grid_shown = 0; }, [] { return color_set_grid_shown(); }, 1},
+      {"MenuColorSize|8_x_8_Pixels", [] {}, [&] { return s.swatch_width << 8 | s.swatch_height; }, 8 << 8 | 8},
+      {"MenuColorSize|8_x_16_Pixels", [] {}, [&] { return s.swatch_width << 8 | s.swatch_height; }, 8 << 8 | 16},
+      {"MenuColorSize|16_x_16_Pixels", [&] { s.swatch_width = s.swatch_height = 8; },
+       [&] { return s.swatch_width << 8 | s.swatch_height; }, 16 << 8 | 16},
+      {"MenuColorSize|24_x_24_Pixels", [] {}, [&] { return s.swatch_width << 8 | s.swatch_height; }, 24 << 8 | 24},
+      {"MenuColorSort|HLS", [] {}, [&] { return s.sort_order; }, 1},
+      {"MenuColorSort|LHS", [] {}, [&] { return s.sort_order; }, 2},
+      {"MenuColorSort|SHL", [] {}, [&] { return s.sort_order; }, 3},
+      {"MenuColorSort|Saved", [&] { s.sort_order = 2; }, [&] { return s.sort_order; }, 0},
+      {"MenuMixerPal|Use_Subtractive_Mixing", [&] { s.subtractive_mixing = 0; },
+       [] { return mixer_subtractive_mixing() ? 1 : 0; }, 1},
+  };
+  for (const SettingRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    r.before();
+    run(*row, true);
+    EXPECT_EQ(r.setting(), r.expected);
+  }
+  // The mixer's dirty-brush switch needs the perform flag.
+  s.dirty_brush_mode = 0;
+  run(*row_named("MenuMixerPal|Dirty_Brush_Mode"), false);
+  EXPECT_FALSE(mixer_dirty_brush_mode());
+  run(*row_named("MenuMixerPal|Dirty_Brush_Mode"), true);
+  EXPECT_TRUE(mixer_dirty_brush_mode());
+}
+
+}  // namespace
+
+namespace {
+
+// The brush rows keep straight-line strokes as their rows say and show the mode in control 42;
+// the transform modes choose the transform tool and show the mode in control 488 at once; the
+// opacity presets give the brush tool their opacity; the escape mode turns the selection adjuster
+// row into a switch of the layer's option bit.
+TEST_F(RowCalls, TheBrushTransformOpacityAndEscapeRowsDoWhatTheirRowsSay) {
+  testkit::BoundControlSpy straight(42), transform_mode(488);
+  set_straight_line_strokes(false);
+  run(*row_named("Toolbox|Brush_Line"), true);
+  EXPECT_EQ(current_tool_id(), T::kBrushTool);
+  EXPECT_TRUE(get_straight_line_strokes());
+  for (const char* name : {"Toolbox|Cloner", "Toolbox|Rubber_Stamp", "Toolbox|Burn", "Toolbox|Dodge"}) {
+    SCOPED_TRACE(name);
+    set_straight_line_strokes(true);
+    straight.values.clear();
+    run(*row_named(name), true);
+    EXPECT_FALSE(get_straight_line_strokes());
+    // Last of all the row shows the mode it read back.
+    ASSERT_FALSE(straight.values.empty());
+    EXPECT_EQ(straight.values.back(), 0);
+  }
+  struct ModeRow {
+    const char* name;
+    int16_t mode;
+  };
+  for (const ModeRow& r : {ModeRow{"MenuOrientation|PersDistort", 0}, ModeRow{"MenuOrientation|Distort", 1},
+                           ModeRow{"MenuOrientation|Skew", 2}, ModeRow{"MenuOrientation|Rotate", 3},
+                           ModeRow{"MenuOrientation|Scale", 4}, ModeRow{"MenuOrientation|Move", 5}}) {
+    SCOPED_TRACE(r.name);
+    select_tool(T::kHandTool);
+    transform_mode.values.clear();
+    transform_mode.values_now.clear();
+    run(*row_named(r.name), true);
+    EXPECT_EQ(current_tool_id(), T::kTransformTool);
+    EXPECT_EQ(transform_mode.values, std::vector<int16_t>{r.mode});
+    EXPECT_EQ(transform_mode.values_now, std::vector<bool>{true});
+  }
+  select_tool(T::kHandTool);
+  run(*row_named("MenuOrientation|Free_Transform"), true);
+  EXPECT_EQ(current_tool_id(), T::kTransformTool);
+
+  select_tool(T::kBrushTool);
+  for (int n = 10; n <= 100; n += 10) {
+    const std::string name = "MenuOther|Set_Opacity_to_" + std::to_string(n) + "%";
+    SCOPED_TRACE(name);
+    run(*row_named(name), true);
+    EXPECT_NEAR(get_brush_opacity(false), (n * 65536 / 100) / 65536.0, 1e-4);
+  }
+  // A tool that neither paints nor adjusts layers leaves the opacity alone.
+  select_tool(T::kHandTool);
+  run(*row_named("MenuOther|Set_Opacity_to_50%"), true);
+  EXPECT_NEAR(get_brush_opacity(false), 1.0, 1e-4);
+
+  // The escape mode: the selection adjuster row then clears option bit 8 instead of choosing
+  // its tool, and the colour swap row sets it; both only when performing.
+  run(*row_named("MenuUnknown|EscapeMode"), false);
+  ASSERT_EQ(escape_mode_flag(), 1);
+  tbx_set_option_bits(8, 8, 0, 0);
+  run(*row_named("Toolbox|Selection_Adjuster"), true);
+  EXPECT_EQ(current_tool_id(), T::kHandTool);
+  EXPECT_EQ(tbx_option_word(0) & 8u, 0u);
+  run(*row_named("MenuUnknown|SwapTavrinColors"), false);
+  EXPECT_EQ(tbx_option_word(0) & 8u, 0u);
+  run(*row_named("MenuUnknown|SwapTavrinColors"), true);
+  EXPECT_EQ(tbx_option_word(0) & 8u, 8u);
+  run(*row_named("MenuUnknown|EscapeMode"), false);
+  EXPECT_EQ(escape_mode_flag(), 0);
+  tbx_set_option_bits(8, 0, 0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The switch rows: each turns its setting over, and a second run turns it back.
+TEST_F(RowCalls, EachSwitchRowTurnsItsSettingOverAndBack) {
+  struct SwitchRow {
+    const char* name;
+    std::function<int32_t()> setting;
+  };
+  const std::vector<SwitchRow> kRows = {
+      {"MenuLayers|ShowHide_Layer_Indicators", [] { return show_layer_indicators(); }},
+      {"MenuWindow|ShowHide_Sketch_Pad", [] { return palette_visibility_flag(134) ? 1 : 0; }},
+      {"MenuColorsPal|Show_Hide_Color_TTip", [] { return color_wheel_palette_state().tooltip_shown; }},
+      {"MenuColorsPal|Show_Hide_Color_Wheel", [] { return color_wheel_palette_state().state; }},
+      {"MenuColorsPal|Show_Hide_Color_Info", [] { return color_wheel_palette_state().state; }},
+      {"MenuColorSetPal|Display_as_RGB", [] { return color_info_shows_hsv(); }},
+      {"MenuMixerPal|Use_Subtractive_Mixing", [] { return mixer_subtractive_mixing() ? 1 : 0; }},
+  };
+  for (const SwitchRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    const int32_t before = r.setting();
+    run(*row, true);
+    EXPECT_NE(r.setting(), before);
+    run(*row, true);
+    EXPECT_EQ(r.setting(), before);
+  }
+}
+
+}  // namespace

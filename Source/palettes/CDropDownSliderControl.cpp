@@ -1,0 +1,71 @@
+#include "palettes/CDropDownSliderControl.h"
+
+#include <algorithm>
+
+#include "TbxEventRecord.h"
+#include "TbxWindowRecord.h"
+#include "app/dialogs/legacy_slider.h"
+#include "app/graphics/screen_geometry.h"
+#include "palettes/objects/edit_text_object.h"
+#include "palettes/palette_keys.h"
+#include "tbx_event.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
+
+CDropDownSliderControl::CDropDownSliderControl(LegacySlider* s, edit_text_object* field) : slider(s), edit_text(field) {}
+
+void CDropDownSliderControl::Draw() {
+  if (slider) slider_sync_to_value(slider);
+}
+
+void CDropDownSliderControl::PerformCommand() {
+  if (edit_text) edit_text->Commit();
+}
+
+void CDropDownSliderControl::MouseDown(const TbxEventRecord* event) {
+  if (!slider || !event) return;
+  ShortPoint at = event->where;
+  slider_track_click(slider, &at);
+  PerformCommand();
+}
+
+int16_t CDropDownSliderControl::KeyDown(const TbxEventRecord* event) {
+  if (!slider || !slider->value_ptr || !event) return 0;
+  int32_t& value = *slider->value_ptr;
+  switch (event->message & 0xFFFF) {
+    case kLeftArrow:
+    case kDownArrow:
+      value = std::max(slider->min_value, value - slider->step);
+      break;
+    case kRightArrow:
+    case kUpArrow:
+      value = std::min(slider->max_value, value + slider->step);
+      break;
+    default:
+      return 0;
+  }
+  slider_sync_to_value(slider);
+  if (slider->action_proc) slider->action_proc();
+  return 1;
+}
+
+void CDropDownSliderControl::Open(ShortPoint p) {
+  TbxWindowRecord* popup = selector_popup_window();
+  if (!popup || !selector_popup_handlers() || !slider) return;
+  take_selector_popup(this);
+  slider_set_port(slider, &popup->port);
+  tbx_size_window(popup, kDropDownSliderWidth, kDropDownSliderHeight, false);
+  ShortRect place{p.v, p.h, static_cast<int16_t>(p.v + kDropDownSliderHeight), static_cast<int16_t>(p.h + kDropDownSliderWidth)};
+  move_rect_onto_monitor(get_screen_geometry(), place);
+  tbx_move_window(popup, place.left, place.top, true);
+  tbx_show_window(popup);
+  tbx_select_window(popup);
+  tbx_set_current_port(&popup->port);
+  slider_sync_to_value(slider);
+  if (!tbx_mouse_button_held()) return;
+  // Pressed on the field's arrow and still held: the thumb follows the pointer from here.
+  ShortPoint at{static_cast<int16_t>(slider->thumb_rect.top + 1), static_cast<int16_t>(slider->thumb_rect.left + 1)};
+  slider_track_click(slider, &at);
+  PerformCommand();
+  tbx_hide_window(popup);
+}

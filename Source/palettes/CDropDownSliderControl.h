@@ -1,0 +1,34 @@
+// The drop-down slider of a palette number field: a small horizontal slider shown in the shared
+// selector pop-up under the field. Dragging it changes the field's value; letting go performs
+// the field's command. The field owns it; it owns neither the slider nor the field.
+#pragma once
+
+#include <cstdint>
+
+#include "ShortPoint.h"
+#include "palettes/CSelectorWindow.h"
+
+struct LegacySlider;
+class edit_text_object;
+
+constexpr int16_t kDropDownSliderWidth = 100;
+constexpr int16_t kDropDownSliderHeight = 12;
+
+class CDropDownSliderControl : public CSelectorWindow {
+ public:
+  CDropDownSliderControl(LegacySlider* slider, edit_text_object* edit_text);
+
+  void Draw() override;
+  void MouseDown(const TbxEventRecord* event) override;
+  // The four arrows step the value (left and down back, right and up on); 1 when taken.
+  int16_t KeyDown(const TbxEventRecord* event) override;
+  // Shows the slider in the pop-up at the screen point; with the button still held the thumb
+  // follows the pointer until the release, the command is performed and the pop-up hidden.
+  void Open(ShortPoint screen_point);
+
+  LegacySlider* slider = nullptr;
+  edit_text_object* edit_text = nullptr;
+
+ private:
+  void PerformCommand();
+};
