@@ -93,7 +93,11 @@ void Layers::Rebuild() {
 void Layers::AddItem(cruiser* item) {
   if (!item) return;
   const std::wstring key = key_of(item);
-  items[key] = ItemEntry{item, new VisibilitySource((item->flags & kItemHidden) == 0)};
+  const bool visible = (item->flags & kItemHidden) == 0;
+  std::unique_ptr<VisibilitySource>& source = visibilitySources[key];
+  if (!source) source = std::make_unique<VisibilitySource>(visible);
+  else source->SetValue(visible);
+  items[key] = ItemEntry{item, source.get()};
   thumbnailSource.MutableValue().emplace_back(key, this);
 }
 

@@ -48,7 +48,7 @@ class Layers final : public NativePicturePromiseKeeper, public Vantyr::Brisal::F
 
   struct ItemEntry {
     cruiser* item = nullptr;                // not owned
-    VisibilitySource* visibility = nullptr;  // never freed: badges may still be bound to it
+    VisibilitySource* visibility = nullptr;  // one per key for the whole run (see AddItem)
   };
 
   static Layers& Instance();
@@ -93,6 +93,9 @@ class Layers final : public NativePicturePromiseKeeper, public Vantyr::Brisal::F
   SelectLayerEventResponder selectResponder;
   ClickVisibilityBadge visibilityResponder;
   std::map<std::wstring, ItemEntry> items;
+  // Every key's visibility source, kept for the run: a badge made for an earlier list may still
+  // be bound to it, and a key listed again takes its old source back instead of a new one.
+  std::map<std::wstring, std::unique_ptr<VisibilitySource>> visibilitySources;
   std::unique_ptr<Vantyr::Brisal::Framework::Timer> refreshTimer;
   NativePicture* lockPicture = nullptr;
 };

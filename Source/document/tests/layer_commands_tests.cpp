@@ -520,6 +520,10 @@ TEST_F(LayerCommands, TheLayersListNamesTheCurrentLayerAndEachItemsVisibility) {
   EXPECT_TRUE(layers.FindVisibilitySource(key(a))->GetValue());
   EXPECT_FALSE(layers.FindVisibilitySource(key(b))->GetValue());
   EXPECT_EQ(layers.FindVisibilitySource(L"no such item"), nullptr);
+  // A layer listed again keeps its source, so rebuilding the list makes no new ones.
+  Layers::VisibilitySource* first = layers.FindVisibilitySource(key(a));
+  layers.Rebuild();
+  EXPECT_EQ(layers.FindVisibilitySource(key(a)), first);
   {
     Told told(*layers.FindVisibilitySource(key(b)));
     layers.SetItemVisible(b, false);  // the value it has: nobody is told
