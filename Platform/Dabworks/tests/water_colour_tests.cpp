@@ -153,22 +153,19 @@ INSTANTIATE_TEST_SUITE_P(EveryWaterColourDabAndMethod, WaterColour, ::testing::V
                          });
 
 // A run deposits exactly what the pixels one by one do, with every action, over weights from none
-// to full (and runs where every pixel takes paint, which the wide forms write whole), water that
-// is none, negative or unreadable, and pigment at the densest.
+// to full, water that is none, negative or unreadable, and pigment at the densest.
 TEST(WaterColourDeposit, ARunIsThePixelsOneByOne) {
   using namespace dabworks;
   const float odd_water[] = {0.0f, -0.0f, -3.0f, std::nanf(""), 0.5f, 9.75f, 200.0f};
-  for (const bool gaps : {true, false})
   for (int16_t method : {22, 23, 24}) {
     SCOPED_TRACE(method);
-    SCOPED_TRACE(gaps);
     const WaterColourLoad load = water_colour_load(method, 38.0f, 0x00306090);
     constexpr int32_t kRun = 61;  // eight at a time and a tail
     std::vector<uint16_t> weights(kRun);
     std::vector<uint32_t> water(kRun), suspended(kRun), deposited(kRun);
     for (int32_t i = 0; i < kRun; ++i) {
       const uint32_t n = noise(i, method, 3);
-      weights[static_cast<size_t>(i)] = gaps && i % 9 == 0 ? 0 : i % 5 == 0 ? 65535 : static_cast<uint16_t>(gaps ? n : n | 1);
+      weights[static_cast<size_t>(i)] = i % 9 == 0 ? 0 : i % 5 == 0 ? 65535 : static_cast<uint16_t>(n);
       water[static_cast<size_t>(i)] = bits(odd_water[n % 7]);
       suspended[static_cast<size_t>(i)] = i % 4 == 0 ? 0x3FFFFFFFu : n & 0x3FFFFFFFu;
       deposited[static_cast<size_t>(i)] = (n >> 2) & 0x3FFFFFFFu;

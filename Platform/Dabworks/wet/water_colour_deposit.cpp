@@ -90,14 +90,6 @@ __attribute__((target("avx2"))) inline __m256i share_of(__m256i w, __m256i v) {
   return divide_by_65535(_mm256_add_epi32(_mm256_mullo_epi32(w, v), _mm256_set1_epi32(32767)));
 }
 
-// A group whose every pixel takes paint is written whole: masked stores are slow.
-__attribute__((target("avx2"))) inline void store_group(uint32_t* to, __m256i v, __m256i active, bool whole) {
-  if (whole)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), v);
-  else
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(to), active, v);
-}
-
 __attribute__((target("avx2"))) void deposit_run_wide(const WaterColourLoad& load, const uint16_t* weights,
                                                       uint32_t* water, uint32_t* suspended, uint32_t* deposited,
                                                       int32_t n) {
@@ -120,13 +112,12 @@ __attribute__((target("avx2"))) void deposit_run_wide(const WaterColourLoad& loa
     }
     const __m256i active = _mm256_xor_si256(_mm256_cmpeq_epi32(w, _mm256_setzero_si256()), _mm256_set1_epi32(-1));
     if (_mm256_testz_si256(active, active)) continue;
-    const bool whole = left >= 8 && _mm256_movemask_ps(_mm256_castsi256_ps(active)) == 0xFF;
     // The water: a negative or unreadable amount counts as none; it rises towards the load.
     __m256 wet = _mm256_maskload_ps(reinterpret_cast<const float*>(water + i), inside);
     wet = _mm256_and_ps(wet, _mm256_cmp_ps(wet, zero, _CMP_GE_OQ));
     const __m256 risen = _mm256_add_ps(wet, _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(w), scale), _mm256_sub_ps(goal, wet)));
     wet = _mm256_blendv_ps(wet, risen, _mm256_cmp_ps(goal, wet, _CMP_GT_OQ));
-    store_group(water + i, _mm256_castps_si256(wet), active, whole);
+    _mm256_maskstore_ps(reinterpret_cast<float*>(water + i), active, wet);
     const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(suspended + i), inside);
     __m256i new_s = _mm256_setzero_si256();
     if (lift) {
@@ -139,7 +130,7 @@ __attribute__((target("avx2"))) void deposit_run_wide(const WaterColourLoad& loa
         new_s = _mm256_or_si256(new_s, _mm256_slli_epi32(_mm256_sub_epi32(sc, share_of(w, sc)), shift));
         new_d = _mm256_or_si256(new_d, _mm256_slli_epi32(_mm256_sub_epi32(dc, share_of(w, dc)), shift));
       }
-      store_group(deposited + i, new_d, active, whole);
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(deposited + i), active, new_d);
     } else {
       #pragma GCC unroll 3
       for (int k = 0; k < 3; ++k) {
@@ -150,20 +141,13 @@ __attribute__((target("avx2"))) void deposit_run_wide(const WaterColourLoad& loa
         new_s = _mm256_or_si256(new_s, _mm256_slli_epi32(_mm256_add_epi32(sc, share_of(w, short_of)), shift));
       }
     }
-    store_group(suspended + i, new_s, active, whole);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(suspended + i), active, new_s);
   }
 }
 
 // Every lane; the zeroing forms of the shifts and conversions keep the compiler from reading an
 // undefined register for the lanes they would leave alone.
 constexpr __mmask16 kAll = 0xFFFF;
-
-__attribute__((target("avx512f"))) inline void store_group16(uint32_t* to, __m512i v, __mmask16 active) {
-  if (active == kAll)
-    _mm512_storeu_si512(to, v);
-  else
-    _mm512_mask_storeu_epi32(to, active, v);
-}
 
 __attribute__((target("avx512f"))) inline __m512i share_of16(__m512i w, __m512i v) {
   const __m512i x = _mm512_add_epi32(_mm512_mullo_epi32(w, v), _mm512_set1_epi32(32767));
@@ -191,7 +175,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void deposit_run_wide16(con
     __m512 rise = _mm512_mul_ps(_mm512_mul_ps(_mm512_maskz_cvtepi32_ps(kAll, w), scale), _mm512_sub_ps(goal, wet));
     asm("" : "+v"(rise));
     wet = _mm512_mask_mov_ps(wet, _mm512_cmp_ps_mask(goal, wet, _CMP_GT_OQ), _mm512_add_ps(wet, rise));
-    store_group16(water + i, _mm512_castps_si512(wet), active);
+    _mm512_mask_storeu_ps(water + i, active, wet);
     const __m512i s = _mm512_maskz_loadu_epi32(inside, suspended + i);
     __m512i new_s = _mm512_setzero_si512();
     if (lift) {
@@ -204,7 +188,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void deposit_run_wide16(con
         new_s = _mm512_or_si512(new_s, _mm512_maskz_slli_epi32(kAll, _mm512_sub_epi32(sc, share_of16(w, sc)), shift));
         new_d = _mm512_or_si512(new_d, _mm512_maskz_slli_epi32(kAll, _mm512_sub_epi32(dc, share_of16(w, dc)), shift));
       }
-      store_group16(deposited + i, new_d, active);
+      _mm512_mask_storeu_epi32(deposited + i, active, new_d);
     } else {
       #pragma GCC unroll 3
       for (int k = 0; k < 3; ++k) {
@@ -214,7 +198,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void deposit_run_wide16(con
         new_s = _mm512_or_si512(new_s, _mm512_maskz_slli_epi32(kAll, _mm512_add_epi32(sc, share_of16(w, short_of)), shift));
       }
     }
-    store_group16(suspended + i, new_s, active);
+    _mm512_mask_storeu_epi32(suspended + i, active, new_s);
   }
 }
 
